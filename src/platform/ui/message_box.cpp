@@ -1,0 +1,106 @@
+// Message boxes: the modal seam first, then a real QMessageBox.
+#include "platform/ui/message_box.h"
+
+#include "platform/ui/modal.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+
+namespace {
+
+QString to_qstring(const WCHAR* s)
+{
+    return s ? QString::fromUtf16(s) : QString();
+}
+
+QMessageBox::Icon qt_icon(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    int id;
+};
+
+int run_qt_box(const WCHAR* text, const WCHAR* title, UINT type)
+{
+    static const ButtonSpec kOk[] = {{QMessageBox::Ok, IDOK}};
+    static const ButtonSpec kOkCancel[] = {{QMessageBox::Ok, IDOK},
+                                           {QMessageBox::Cancel, IDCANCEL}};
+    static const ButtonSpec kAbortRetryIgnore[] = {
+        {QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY},
+        {QMessageBox::Ignore, IDIGNORE}};
+    static const ButtonSpec kYesNoCancel[] = {
+        {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    static const ButtonSpec kYesNo[] = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    static const ButtonSpec kRetryCancel[] = {{QMessageBox::Retry, IDRETRY},
+                                              {QMessageBox::Cancel, IDCANCEL}};
+    struct Set {
+        const ButtonSpec* specs;
+        int count;
+    };
+    static const Set kSets[] = {{kOk, 1},         {kOkCancel, 2}, {kAbortRetryIgnore, 3},
+                                {kYesNoCancel, 3}, {kYesNo, 2},    {kRetryCancel, 2}};
+    UINT set_index = type & MB_TYPEMASK;
+    const Set& set = set_index < std::size(kSets) ? kSets[set_index] : kSets[0];
+
+    QMessageBox box(qt_icon(type), to_qstring(title), to_qstring(text));
+    for (int i = 0; i < set.count; ++i) {
+        QPushButton* b = box.addButton(set.specs[i].button);
+        if (i == static_cast<int>((type & MB_DEFMASK) >> 8))
+            box.setDefaultButton(b);
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (int i = 0; i < set.count; ++i)
+        if (clicked == box.button(set.specs[i].button))
+            return set.specs[i].id;
+    // Closed without a button: Windows answers Cancel where there is one, else the only button.
+    for (int i = 0; i < set.count; ++i)
+        if (set.specs[i].id == IDCANCEL)
+            return IDCANCEL;
+    return set.specs[0].id;
+}
+
+} // namespace
+
+int MessageBox(HWND, const WCHAR* text, const WCHAR* title, UINT type)
+{
+    ModalRequest request;
+    request.kind = "MessageBox";
+    request.title = title ? title : u"";
+    request.text = text ? text : u"";
+    request.type = type;
+    int answer = 0;
+    if (AskModalAnswerer(request, &answer))
+        return answer;
+    if (QApplication::instance() == nullptr)
+        return IDCANCEL;
+    return run_qt_box(text, title, type);
+}
+
+int AfxMessageBox(const WCHAR* text, UINT type, UINT)
+{
+    return MessageBox(nullptr, text, kAppTitle, type);
+}
+
+BOOL MessageBeep(UINT)
+{
+    if (QApplication::instance() != nullptr)
+        QApplication::beep();
+    return TRUE;
+}

@@ -1,0 +1,32 @@
+#include "platform/ui/message_box.h"
+
+#include "support/modal_recorder.h"
+
+#include <gtest/gtest.h>
+
+TEST(MessageBox, AnswererRepliesAndRecordsEachBox)
+{
+    ModalRecorder recorder(IDOK);
+    recorder.QueueAnswer(IDNO);
+    EXPECT_EQ(MessageBox(nullptr, u"保存しますか?", u"確認", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(AfxMessageBox(u"メモリが確保できません", MB_ICONINFORMATION), IDOK);
+    ASSERT_EQ(recorder.requests().size(), 2u);
+    const ModalRequest& first = recorder.requests()[0];
+    EXPECT_EQ(first.kind, "MessageBox");
+    EXPECT_EQ(first.title, u"確認");
+    EXPECT_EQ(first.text, u"保存しますか?");
+    EXPECT_EQ(first.type & MB_TYPEMASK, MB_YESNO);
+    EXPECT_EQ(first.type & MB_ICONMASK, MB_ICONQUESTION);
+    EXPECT_EQ(recorder.requests()[1].title, kAppTitle);
+}
+
+TEST(MessageBox, RecorderRestoresThePreviousAnswerer)
+{
+    ModalRecorder outer(IDYES);
+    {
+        ModalRecorder inner(IDCANCEL);
+        EXPECT_EQ(MessageBox(nullptr, u"x", u"t", MB_YESNOCANCEL), IDCANCEL);
+    }
+    EXPECT_EQ(MessageBox(nullptr, u"y", u"t", MB_YESNOCANCEL), IDYES);
+    EXPECT_EQ(outer.requests().size(), 1u);
+}
