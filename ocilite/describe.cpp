@@ -147,23 +147,36 @@ std::vector<std::pair<size_t, size_t>> select_items(const OCIStmt& s) {
     return items;
 }
 
+std::vector<const Token*> significant(const OCIStmt& s, size_t first, size_t last) {
+    std::vector<const Token*> sig;
+    for (size_t i = first; i < last; ++i)
+        if (s.tokens[i].kind != Token::Space && s.tokens[i].kind != Token::Comment) sig.push_back(&s.tokens[i]);
+    return sig;
+}
+
+bool ends_in_alias(const OCIStmt& s, const std::vector<const Token*>& sig) {
+    if (sig.size() < 2 || (sig.back()->kind != Token::Word && sig.back()->kind != Token::Quoted)) return false;
+    const Token* before = sig[sig.size() - 2];
+    return !(before->kind == Token::Op && s.text[before->pos] != ')');
+}
+
+// Oracle names an unaliased expression by its text, upper-cased and without blanks.
+std::string expression_name(const std::string& text) {
+    std::string out;
+    for (char ch : text)
+        if (!std::isspace(static_cast<unsigned char>(ch))) out += ch;
+    return ascii_upper(out);
+}
+
 Column from_expression(const OCIStmt& s, size_t first, size_t last) {
     Column c;
     c.type = 1;
     c.size = 4000;
     c.csform = 1;
-    std::vector<const Token*> sig;
-    for (size_t i = first; i < last; ++i)
-        if (s.tokens[i].kind != Token::Space && s.tokens[i].kind != Token::Comment) sig.push_back(&s.tokens[i]);
-    if (sig.empty()) return c;
-    // Drop a trailing alias ("expr alias" or "expr AS alias").
-    if (sig.size() >= 2 && (sig.back()->kind == Token::Word || sig.back()->kind == Token::Quoted)) {
-        const Token* before = sig[sig.size() - 2];
-        bool op_before = before->kind == Token::Op && s.text[before->pos] != ')';
-        if (!op_before) {
-            sig.pop_back();
-            if (!sig.empty() && token_word(s.text, *sig.back()) == "AS") sig.pop_back();
-        }
+    std::vector<const Token*> sig = significant(s, first, last);
+    if (ends_in_alias(s, sig)) {
+        sig.pop_back();
+        if (!sig.empty() && token_word(s.text, *sig.back()) == "AS") sig.pop_back();
     }
     if (sig.empty()) return c;
     std::string head = token_word(s.text, *sig[0]);
@@ -237,6 +250,9 @@ void stmt_describe(OCIStmt& s) {
             c.csform = 1;
         }
         c.name = name ? name : "";
+        if (!decl && items_match && !sqlite3_column_origin_name(s.st, i) &&
+            !ends_in_alias(s, significant(s, items[i].first, items[i].second)))
+            c.name = expression_name(c.name);
         // NOT NULL columns of tables describe as not nullable.
         const char* table = sqlite3_column_table_name(s.st, i);
         const char* origin = sqlite3_column_origin_name(s.st, i);

@@ -115,6 +115,34 @@ const OCIBind* find_bind(const OCIStmt& s, int occurrence) {
     return nullptr;
 }
 
+// CREATE OR REPLACE [NO]FORCE VIEW: the modifiers are blanked (offsets stay) and an existing
+// view of the name is dropped first.
+bool replace_view(OCIStmt& s, ErrorRecord& err) {
+    bool replace = false;
+    for (const Token& t : s.tokens) {
+        if (t.kind != Token::Word) continue;
+        std::string w = token_word(s.text, t);
+        if (w == "VIEW") break;
+        if (w == "OR" || w == "REPLACE" || w == "FORCE" || w == "NOFORCE") {
+            replace = replace || w == "REPLACE";
+            std::fill(s.text.begin() + t.pos, s.text.begin() + t.pos + t.len, ' ');
+        }
+    }
+    s.tokens = tokenize(s.text);
+    size_t name_at = 0;
+    for (size_t i = 0; i < s.tokens.size() && !name_at; ++i)
+        if (token_word(s.text, s.tokens[i]) == "VIEW") name_at = i + 1;
+    if (!replace || name_at == 0) return true;
+    size_t first = name_at, last = name_at;
+    while (first < s.tokens.size() && s.tokens[first].kind == Token::Space) ++first;
+    last = first;
+    while (last < s.tokens.size() && (s.tokens[last].kind == Token::Word || s.tokens[last].kind == Token::Quoted ||
+                                      (s.tokens[last].kind == Token::Op && s.text[s.tokens[last].pos] == '.')))
+        ++last;
+    Rewritten name = rewrite(s.text, s.tokens, first, last, s.conn->schema);
+    return s.conn->exec(("DROP VIEW IF EXISTS " + name.sql).c_str(), err);
+}
+
 }  // namespace
 
 ErrorRecord compile_error(OCIStmt& s, int rc, int offset) {
@@ -128,6 +156,10 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset) {
         size_t at = colon == std::string::npos ? std::string::npos : find_word(s, msg.substr(colon + 2));
         if (at != std::string::npos) off = at;
         else if (offset >= 0) off = s.rewritten.original_offset(static_cast<size_t>(offset));
+    } else if (e.code == 921) {
+        // The text ended too early: the error is at its end.
+        off = s.text.size();
+        while (off > 0 && std::isspace(static_cast<unsigned char>(s.text[off - 1]))) --off;
     } else if (offset >= 0) {
         off = s.rewritten.original_offset(static_cast<size_t>(offset));
     }
@@ -210,6 +242,7 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         return OCI_SUCCESS;
     }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err)) return OCI_ERROR;
+    if (s.info.fn_code == 10 && !s.st && !replace_view(s, err)) return OCI_ERROR;
     if (!stmt_compile(s, err)) return OCI_ERROR;
     s.executed = true;
     if (s.info.cls == StmtClass::Query || sqlite3_column_count(s.st) > 0) {
