@@ -14,8 +14,8 @@ std::string format_number(double v) {
     if (v == 0) return "0";
     if (!std::isfinite(v)) return v > 0 ? "~" : "-~";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15e", v);
-    // buf: [-]d.ddddddddddddddde[+-]xx
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    // buf: [-]d.dddddddddddddde[+-]xx: the 15 digits a double holds
     bool neg = buf[0] == '-';
     const char* p = buf + (neg ? 1 : 0);
     std::string digits;
