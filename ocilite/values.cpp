@@ -105,7 +105,7 @@ WriteResult put_text(const Conn& c, const Target& t, const char* p, size_t n) {
     return result;
 }
 
-void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, ValueKind kind) {
+void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, ValueKind kind, ub1 csform) {
     loc->streaming = false;
     loc->client_ready = false;
     loc->client_bytes.clear();
@@ -122,12 +122,13 @@ void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, 
         loc->data.clear();
     } else {
         loc->lob_type = kind == ValueKind::Blob ? SQLT_BLOB : SQLT_CLOB;
+        loc->csform = csform == SQLCS_NCHAR ? SQLCS_NCHAR : SQLCS_IMPLICIT;
     }
 }
 
 }  // namespace
 
-WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind) {
+WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind, ub1 csform) {
     int type = sqlite3_column_type(st, col);
     if (type == SQLITE_NULL) {
         if (!t.ind) return WriteResult::NullNoIndicator;
@@ -195,7 +196,7 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
             return WriteResult::BadType;
         auto* loc = *static_cast<OCILobLocator**>(t.value);
         if (!loc) return WriteResult::BadType;
-        fill_locator(c, loc, st, col, kind == ValueKind::Bfile ? kind : (t.dty == SQLT_BLOB ? ValueKind::Blob : ValueKind::Clob));
+        fill_locator(c, loc, st, col, kind == ValueKind::Bfile ? kind : (t.dty == SQLT_BLOB ? ValueKind::Blob : ValueKind::Clob), csform);
         break;
     }
     default:
