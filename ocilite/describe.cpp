@@ -250,9 +250,12 @@ void stmt_describe(OCIStmt& s) {
             c.csform = 1;
         }
         c.name = name ? name : "";
-        if (!decl && items_match && !sqlite3_column_origin_name(s.st, i) &&
-            !ends_in_alias(s, significant(s, items[i].first, items[i].second)))
-            c.name = expression_name(c.name);
+        if (!decl && items_match && !sqlite3_column_origin_name(s.st, i)) {
+            auto sig = significant(s, items[i].first, items[i].second);
+            // The server names an expression by what the caller wrote, not by our rewrite.
+            if (!sig.empty() && !ends_in_alias(s, sig))
+                c.name = expression_name(s.text.substr(sig.front()->pos, sig.back()->pos + sig.back()->len - sig.front()->pos));
+        }
         // NOT NULL columns of tables describe as not nullable.
         const char* table = sqlite3_column_table_name(s.st, i);
         const char* origin = sqlite3_column_origin_name(s.st, i);

@@ -143,6 +143,28 @@ bool replace_view(OCIStmt& s, ErrorRecord& err) {
     return s.conn->exec(("DROP VIEW IF EXISTS " + name.sql).c_str(), err);
 }
 
+// The words of a statement, upper case unless quoted, with literals as written.
+std::vector<std::string> statement_words(const OCIStmt& s) {
+    std::vector<std::string> words;
+    for (const auto& t : s.tokens) {
+        if (t.kind == Token::Space || t.kind == Token::Comment) continue;
+        if (t.kind == Token::Word) words.push_back(token_word(s.text, t));
+        else if (t.kind == Token::Quoted) words.push_back(s.text.substr(t.pos + 1, t.len - 2));
+        else words.push_back(s.text.substr(t.pos, t.len));
+    }
+    return words;
+}
+
+std::string unquote(const std::string& literal) {
+    if (literal.size() < 2 || literal.front() != '\'') return literal;
+    std::string out;
+    for (size_t i = 1; i + 1 < literal.size(); ++i) {
+        out += literal[i];
+        if (literal[i] == '\'' && literal[i + 1] == '\'') ++i;
+    }
+    return out;
+}
+
 }  // namespace
 
 ErrorRecord compile_error(OCIStmt& s, int rc, int offset) {
@@ -232,14 +254,37 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     default:
         break;
     }
-    if (s.info.fn_code == 52) {
-        // ALTER SESSION SET name = value [name = value ...]: kept for the session.
-        std::vector<std::string> words;
-        for (const auto& t : s.tokens)
-            if (t.kind == Token::Word || t.kind == Token::String || t.kind == Token::Number)
-                words.push_back(t.kind == Token::Word ? token_word(s.text, t) : s.text.substr(t.pos, t.len));
-        for (size_t i = 3; i + 1 < words.size(); i += 2) c.session_settings[words[i]] = words[i + 1];
-        return OCI_SUCCESS;
+    if (s.info.fn_code == 52 || s.info.fn_code == 13 || s.info.fn_code == 14 || s.info.fn_code == 16 ||
+        s.info.fn_code == 38) {
+        std::vector<std::string> words = statement_words(s);
+        if (s.info.fn_code == 52) {
+            // ALTER SESSION SET name = value [name = value ...]
+            for (size_t i = 3; i + 2 < words.size(); i += 3) {
+                if (words[i + 1] != "=") {
+                    err = ora_error(922, "");
+                    return OCI_ERROR;
+                }
+                if (!set_session_parameter(c, words[i], unquote(words[i + 2]), err)) return OCI_ERROR;
+            }
+            return OCI_SUCCESS;
+        }
+        if (!c.commit(err)) return OCI_ERROR;
+        if (s.info.fn_code != 38) return run_sequence_ddl(c, words, err) ? OCI_SUCCESS : OCI_ERROR;
+        // COMMENT ON TABLE [schema.]t IS 'text' | COMMENT ON COLUMN [schema.]t.c IS 'text'
+        std::vector<std::string> name;
+        size_t i = 3;
+        for (; i < words.size() && words[i] != "IS"; ++i)
+            if (words[i] != ".") name.push_back(words[i]);
+        if (words.size() < 4 || i + 1 >= words.size() || name.empty()) {
+            err = ora_error(900);
+            return OCI_ERROR;
+        }
+        bool column = words[2] == "COLUMN";
+        std::string column_name = column ? name.back() : std::string();
+        if (column) name.pop_back();
+        std::string table = name.back();
+        std::string schema = name.size() > 1 ? name[name.size() - 2] : std::string();
+        return run_comment(c, schema, table, column_name, unquote(words[i + 1]), err) ? OCI_SUCCESS : OCI_ERROR;
     }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err)) return OCI_ERROR;
     if (s.info.fn_code == 10 && !s.st && !replace_view(s, err)) return OCI_ERROR;
