@@ -57,11 +57,11 @@ long day_number(const DateTime& dt) {
     long mp = (dt.month + 9) % 12;
     long doy = (153 * mp + 2) / 5 + dt.day - 1;
     long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 306 - 365;
+    return era * 146097 + doe - 306;
 }
 
 DateTime from_day_number(long n) {
-    n += 306 + 365;
+    n += 306;
     long era = (n >= 0 ? n : n - 146096) / 146097;
     long doe = n - era * 146097;
     long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;

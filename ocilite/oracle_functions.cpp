@@ -325,7 +325,8 @@ void fn_ascii(sqlite3_context* ctx, int, sqlite3_value** v) {
     std::string s = text_of(v[0]);
     if (s.empty()) return sqlite3_result_null(ctx);
     long long code = 0;
-    for (auto ch : chars_of(s)[0]) code = code * 256 + static_cast<unsigned char>(ch);
+    auto chars = chars_of(s);
+    for (auto ch : chars[0]) code = code * 256 + static_cast<unsigned char>(ch);
     sqlite3_result_int64(ctx, code);
 }
 

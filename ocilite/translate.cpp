@@ -188,9 +188,9 @@ void simple_pass(std::vector<OutTok>& toks) {
                 schema = p.at(first - 2).text;
                 first -= 2;
             }
+            std::string fn = t.text == "NEXTVAL" ? "OCILITE_NEXTVAL" : "OCILITE_CURRVAL";
             for (size_t j = first + 1; j <= k; ++j) p.at(j).text.clear();
-            p.at(first).text = "OCILITE_" + std::string(t.text == "NEXTVAL" ? "NEXTVAL" : "CURRVAL") + "('" +
-                               schema + "', '" + name + "')";
+            p.at(first).text = fn + "('" + schema + "', '" + name + "')";
         }
     }
 }
@@ -369,6 +369,24 @@ void ddl_pass(std::vector<OutTok>& toks) {
             if (p.word(k, "CASCADE") || p.word(k, "CONSTRAINTS") || p.word(k, "PURGE") || p.word(k, "FORCE"))
                 p.at(k).text.clear();
         return;
+    }
+    if (!p.word(0, "CREATE") && !p.word(0, "ALTER")) return;
+    // SQLite takes an expression as a column default only in parentheses.
+    for (size_t k = 1; k + 1 < p.size(); ++k) {
+        if (!p.word(k, "DEFAULT")) continue;
+        size_t first = k + 1;
+        const OutTok& v = p.at(first);
+        if (v.kind == Token::String || v.kind == Token::Number || p.word(first, "NULL") || p.is(first, "(")) continue;
+        int d = p.depth(first);
+        size_t last = first;
+        while (last + 1 < p.size() && !(p.depth(last + 1) == d && (p.is(last + 1, ",") || p.word(last + 1, "NOT") ||
+                                                                    p.word(last + 1, "NULL") || p.word(last + 1, "CONSTRAINT") ||
+                                                                    p.word(last + 1, "PRIMARY") || p.word(last + 1, "UNIQUE") ||
+                                                                    p.word(last + 1, "CHECK") || p.word(last + 1, "REFERENCES"))) &&
+               p.depth(last + 1) >= d)
+            ++last;
+        p.at(first).text = "(" + p.at(first).text;
+        p.at(last).text += ")";
     }
     if (!p.word(0, "CREATE")) return;
     static const std::set<std::string> kStorage = {
