@@ -245,7 +245,7 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
     r.sql.reserve(sql.size() + 64);
     for (const auto& o : out) {
         r.map.push_back({r.sql.size(), o.pos, o.len});
-        r.sql += o.text;
+        r.sql += o.full();
     }
     return r;
 }

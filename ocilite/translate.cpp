@@ -162,8 +162,8 @@ void concat_pass(std::vector<OutTok>& toks) {
         }
         for (size_t k = first; k <= last; ++k)
             if (p.is(k, "||") && p.depth(k) == p.depth(first)) p.at(k).text = ",";
-        p.at(start).text = "OCILITE_CONCAT(" + p.at(start).text;
-        p.at(end).text += ")";
+        p.at(start).before = "OCILITE_CONCAT(" + p.at(start).before;
+        p.at(end).after += ")";
     }
 }
 
@@ -210,7 +210,7 @@ void order_nulls_pass(std::vector<OutTok>& toks) {
                                                     p.word(j, "MINUS") || p.word(j, "INTERSECT") || p.is(j, ";")));
             if (end_of_list || (p.is(j, ",") && p.depth(j) == d)) {
                 if (j > item_start && !has_nulls)
-                    p.at(j - 1).text += p.word(j - 1, "DESC") ? " NULLS FIRST" : " NULLS LAST";
+                    p.at(j - 1).after += p.word(j - 1, "DESC") ? " NULLS FIRST" : " NULLS LAST";
                 item_start = j + 1;
                 has_nulls = false;
                 if (end_of_list) break;
@@ -257,7 +257,7 @@ void rownum_pass(std::vector<OutTok>& toks) {
         p.at(term_end).text = "1";
         size_t end = term_end + 1;
         while (end < p.size() && p.depth(end) >= d && !(p.depth(end) == d && p.is(end, ";"))) ++end;
-        p.at(end - 1).text += " LIMIT " + limit;
+        p.at(end - 1).after += " LIMIT " + limit;
     }
 }
 
@@ -337,14 +337,14 @@ void outer_join_pass(std::vector<OutTok>& toks) {
                         m += 2;
                         continue;
                     }
-                    on += p.at(m).text + " ";
+                    on += p.at(m).full() + " ";
                     p.at(m).text.clear();
                 }
                 for (size_t m = term.first; m <= term.last; ++m) p.at(m).text.clear();
                 p.at(term.first).text = "1 = 1";
             }
             p.at(it.first - 1).text = " LEFT JOIN";
-            p.at(it.last).text += " ON " + on;
+            p.at(it.last).after += " ON " + on;
         }
     }
 }
@@ -385,8 +385,8 @@ void ddl_pass(std::vector<OutTok>& toks) {
                                                                     p.word(last + 1, "CHECK") || p.word(last + 1, "REFERENCES"))) &&
                p.depth(last + 1) >= d)
             ++last;
-        p.at(first).text = "(" + p.at(first).text;
-        p.at(last).text += ")";
+        p.at(first).before = "(" + p.at(first).before;
+        p.at(last).after += ")";
     }
     if (!p.word(0, "CREATE")) return;
     static const std::set<std::string> kStorage = {
@@ -402,6 +402,80 @@ void ddl_pass(std::vector<OutTok>& toks) {
     }
 }
 
+// START WITH / CONNECT BY PRIOR on one table becomes a recursive common table expression
+// whose rows carry LEVEL; the select list, WHERE and ORDER BY then read that expression.
+void connect_by_pass(std::vector<OutTok>& toks) {
+    Pass p(toks);
+    for (size_t k = 0; k < p.size(); ++k) {
+        if (!p.word(k, "SELECT")) continue;
+        int d = p.depth(k);
+        size_t from = Pass::npos, where = Pass::npos, start = Pass::npos, connect = Pass::npos, end = p.size();
+        for (size_t j = k + 1; j < p.size(); ++j) {
+            if (p.depth(j) < d || (p.depth(j) == d && p.is(j, ";"))) {
+                end = j;
+                break;
+            }
+            if (p.depth(j) != d) continue;
+            if (p.word(j, "SELECT")) break;
+            if (p.word(j, "FROM") && from == Pass::npos) from = j;
+            else if (p.word(j, "WHERE") && from != Pass::npos && where == Pass::npos) where = j;
+            else if (p.word(j, "START") && p.word(j + 1, "WITH")) start = j;
+            else if (p.word(j, "CONNECT") && p.word(j + 1, "BY")) connect = j;
+            else if (p.word(j, "ORDER") || p.word(j, "GROUP") || p.word(j, "UNION") || p.word(j, "EXCEPT")) {
+                if (connect != Pass::npos) {
+                    end = j;
+                    break;
+                }
+            }
+        }
+        if (from == Pass::npos || connect == Pass::npos) continue;
+        size_t from_end = std::min({where, start, connect});
+        // One table, with or without an alias.
+        if (from_end - from < 2 || from_end - from > 3) continue;
+        std::string table = p.at(from + 1).text;
+        std::string alias = from_end - from == 3 ? p.at(from + 2).text : table;
+        auto range_end = [&](size_t first) {
+            size_t e = end;
+            for (size_t x : {where, start, connect})
+                if (x != Pass::npos && x > first && x < e) e = x;
+            return e;
+        };
+        auto qualified = [&](size_t first, size_t last) {
+            std::string out;
+            for (size_t m = first; m < last; ++m) {
+                bool prior = p.word(m, "PRIOR");
+                if (prior) ++m;
+                if (m >= last) break;
+                std::string owner = prior ? "OCILITE_H" : "OCILITE_C";
+                OutTok& t = p.at(m);
+                bool dotted = p.is(m + 1, ".");
+                bool after_dot = m > first && p.is(m - 1, ".");
+                if (dotted && t.text == alias) {
+                    out += t.before + owner + t.after;
+                } else if (t.kind == Token::Word && !after_dot && !dotted && !p.is(m + 1, "(") && primary(p, m) &&
+                           t.text != "NULL" && t.text.find('(') == std::string::npos) {
+                    out += t.before + owner + "." + t.text + t.after;
+                } else {
+                    out += t.full();
+                }
+                out += ' ';
+            }
+            return out;
+        };
+        std::string start_cond = start == Pass::npos ? "1 = 1" : qualified(start + 2, range_end(start + 2));
+        std::string connect_cond = qualified(connect + 2, range_end(connect + 2));
+        p.at(from + 1).text = "(WITH RECURSIVE OCILITE_H AS (SELECT OCILITE_C.*, 1 AS LEVEL FROM " + table +
+                              " OCILITE_C WHERE " + start_cond + " UNION ALL SELECT OCILITE_C.*, OCILITE_H.LEVEL + 1 FROM " +
+                              table + " OCILITE_C JOIN OCILITE_H ON " + connect_cond +
+                              " AND OCILITE_H.LEVEL < 10000) SELECT * FROM OCILITE_H) " + alias;
+        if (from_end - from == 3) p.at(from + 2).text.clear();
+        for (size_t x : {start, connect}) {
+            if (x == Pass::npos) continue;
+            for (size_t m = x; m < range_end(x + 2); ++m) p.at(m).text.clear();
+        }
+    }
+}
+
 }  // namespace
 
 void translate_oracle(std::vector<OutTok>& toks) {
@@ -411,6 +485,7 @@ void translate_oracle(std::vector<OutTok>& toks) {
     rownum_pass(toks);
     concat_pass(toks);
     order_nulls_pass(toks);
+    connect_by_pass(toks);
 }
 
 }  // namespace ocilite

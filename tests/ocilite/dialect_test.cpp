@@ -146,6 +146,32 @@ TEST_F(OciliteDialect, SessionSettingsSequencesAndTransactions) {
     EXPECT_EQ(s.one("select dbms_transaction.local_transaction_id() from dual"), "NULL");
 }
 
+TEST_F(OciliteDialect, ConnectByWalksTheTreeWithLevel) {
+    ASSERT_EQ(sql->exec("create table plan_table (statement_id varchar2(30), id number, parent_id number,"
+                        " operation varchar2(30), options varchar2(30), object_name varchar2(30), position number)"),
+              OCI_SUCCESS);
+    const char* rows[] = {
+        "insert into plan_table values ('tarn_edit', 0, null, 'SELECT STATEMENT', null, null, 3)",
+        "insert into plan_table values ('tarn_edit', 1, 0, 'HASH JOIN', null, null, 1)",
+        "insert into plan_table values ('tarn_edit', 2, 1, 'TABLE ACCESS', 'FULL', 'DEPT', 1)",
+        "insert into plan_table values ('tarn_edit', 3, 1, 'TABLE ACCESS', 'FULL', 'EMP', 2)",
+        "insert into plan_table values ('other', 0, null, 'SELECT STATEMENT', null, null, 9)",
+    };
+    for (const char* r : rows) ASSERT_EQ(sql->exec(r), OCI_SUCCESS) << sql->error_text();
+    run({
+        {"select lpad (' ', 4*(LEVEL-1)) || \n\toperation || ' ' || options || ' ' || object_name || ' ' || \n"
+         "\tdecode(id, 0, 'Cost = ' || position) QueryPlan \nFROM plan_table \nstart with id = 0 and statement_id = "
+         "'tarn_edit' \nconnect by prior id = parent_id and statement_id = 'tarn_edit' \norder by id, position",
+         {{"SELECT STATEMENT   Cost = 3"}, {"    HASH JOIN   "}, {"        TABLE ACCESS FULL DEPT "},
+          {"        TABLE ACCESS FULL EMP "}}},
+        {"select e.ename, level from emp e start with e.mgr is null connect by prior e.empno = e.mgr and e.empno < 8000"
+         " order by level, e.ename",
+         {{"KING", "1"}, {"BLAKE", "2"}, {"CLARK", "2"}, {"JONES", "2"}, {"ALLEN", "3"}, {"FORD", "3"},
+          {"JAMES", "3"}, {"MARTIN", "3"}, {"MILLER", "3"}, {"SCOTT", "3"}, {"TURNER", "3"}, {"WARD", "3"},
+          {"ADAMS", "4"}, {"SMITH", "4"}}},
+    });
+}
+
 TEST_F(OciliteDialect, OracleDdl) {
     const char* statements[] = {
         "create table parent (id number(5) constraint parent_pk primary key, name varchar2(20) not null,"
