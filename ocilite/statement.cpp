@@ -165,6 +165,44 @@ std::string unquote(const std::string& literal) {
     return out;
 }
 
+// The server's number for a syntax error at byte `at` of the original text, judged from the
+// tokens around it: an open parenthesis, a missing expression, comma or FROM.
+int syntax_error_code(const OCIStmt& s, size_t at, bool at_end) {
+    int depth = 0;
+    std::string prev, prev2;
+    bool in_select_list = false, in_values = false;
+    const Token* here = nullptr;
+    for (const auto& t : s.tokens) {
+        if (t.kind == Token::Space || t.kind == Token::Comment) continue;
+        if (t.pos >= at) {
+            here = &t;
+            break;
+        }
+        std::string w = t.kind == Token::Word ? token_word(s.text, t) : s.text.substr(t.pos, t.len);
+        if (w == "(") ++depth;
+        if (w == ")") --depth;
+        if (w == "SELECT") in_select_list = true;
+        if (w == "FROM") in_select_list = false;
+        if (w == "VALUES") in_values = true;
+        prev2 = prev;
+        prev = w;
+    }
+    std::string word = here ? (here->kind == Token::Word ? token_word(s.text, *here) : s.text.substr(here->pos, here->len)) : "";
+    bool prev_is_operator = prev == "," || prev == "(" || prev == "=" || prev == "<" || prev == ">" || prev == "+" ||
+                            prev == "-" || prev == "*" || prev == "/" || prev == "||" || prev == "SELECT" ||
+                            prev == "WHERE" || prev == "AND" || prev == "OR" || prev == "NOT" || prev == "BY" ||
+                            prev == "<=" || prev == ">=" || prev == "<>" || prev == "!=";
+    bool clause_end = at_end || word == "FROM" || word == "WHERE" || word == ";";
+    if (depth > 0 && clause_end && prev != "(" && prev != ",") return 907;
+    if (prev_is_operator && (clause_end || word == ")" || word == ",")) return 936;
+    if (at_end) return 921;
+    bool here_primary = here && (here->kind == Token::Word || here->kind == Token::Number || here->kind == Token::String ||
+                                 here->kind == Token::Bind || here->kind == Token::Quoted);
+    if (in_values && depth > 0 && here_primary) return 917;
+    if (in_select_list && depth == 0 && here_primary) return 923;
+    return 933;
+}
+
 }  // namespace
 
 ErrorRecord compile_error(OCIStmt& s, int rc, int offset) {
@@ -182,8 +220,10 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset) {
         // The text ended too early: the error is at its end.
         off = s.text.size();
         while (off > 0 && std::isspace(static_cast<unsigned char>(s.text[off - 1]))) --off;
+        e = ora_error(syntax_error_code(s, off, true));
     } else if (offset >= 0) {
         off = s.rewritten.original_offset(static_cast<size_t>(offset));
+        if (e.code == 933) e = ora_error(syntax_error_code(s, off, false));
     }
     s.parse_error_offset = static_cast<ub2>(client_offset(s, off));
     return e;
