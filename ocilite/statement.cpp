@@ -28,7 +28,7 @@ bool only_trailing_noise(const char* tail) {
             if (!*p) break;
             continue;
         }
-        if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') return false;
+        if (!std::isspace(static_cast<unsigned char>(*p))) return false;
     }
     return true;
 }
@@ -122,7 +122,7 @@ bool replace_view(OCIStmt& s, ErrorRecord& err) {
     for (const Token& t : s.tokens) {
         if (t.kind != Token::Word) continue;
         std::string w = token_word(s.text, t);
-        if (w == "VIEW") break;
+        if (w == "VIEW" || w == "SYNONYM") break;
         if (w == "OR" || w == "REPLACE" || w == "FORCE" || w == "NOFORCE") {
             replace = replace || w == "REPLACE";
             std::fill(s.text.begin() + t.pos, s.text.begin() + t.pos + t.len, ' ');
@@ -131,7 +131,7 @@ bool replace_view(OCIStmt& s, ErrorRecord& err) {
     s.tokens = tokenize(s.text);
     size_t name_at = 0;
     for (size_t i = 0; i < s.tokens.size() && !name_at; ++i)
-        if (token_word(s.text, s.tokens[i]) == "VIEW") name_at = i + 1;
+        if (token_word(s.text, s.tokens[i]) == "VIEW" || token_word(s.text, s.tokens[i]) == "SYNONYM") name_at = i + 1;
     if (!replace || name_at == 0) return true;
     size_t first = name_at, last = name_at;
     while (first < s.tokens.size() && s.tokens[first].kind == Token::Space) ++first;
@@ -203,6 +203,44 @@ int syntax_error_code(const OCIStmt& s, size_t at, bool at_end) {
     return 933;
 }
 
+// ALTER TABLE t ADD (c1 type, c2 type): SQLite adds one column per statement. Returns 0 when
+// done, -1 on failure, 1 when the statement has no column list.
+int add_columns(OCIStmt& s, ErrorRecord& err) {
+    std::vector<const Token*> sig;
+    for (const auto& t : s.tokens)
+        if (t.kind != Token::Space && t.kind != Token::Comment) sig.push_back(&t);
+    size_t add = 0;
+    for (size_t i = 0; i + 1 < sig.size(); ++i)
+        if (token_word(s.text, *sig[i]) == "ADD" && sig[i + 1]->kind == Token::Op && s.text[sig[i + 1]->pos] == '(') add = i;
+    if (add == 0) return 1;
+    std::string head = s.text.substr(0, sig[add]->pos + sig[add]->len);
+    std::vector<std::string> defs;
+    int depth = 0;
+    size_t start = sig[add + 1]->pos + 1;
+    for (size_t i = add + 1; i < sig.size(); ++i) {
+        char c = sig[i]->kind == Token::Op ? s.text[sig[i]->pos] : 0;
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) {
+            defs.push_back(s.text.substr(start, sig[i]->pos - start));
+            break;
+        }
+        if (c == ',' && depth == 1) {
+            defs.push_back(s.text.substr(start, sig[i]->pos - start));
+            start = sig[i]->pos + 1;
+        }
+    }
+    for (const auto& def : defs) {
+        OCIStmt sub(s.env);
+        sub.text = sub.client_text = head + " " + def;
+        sub.tokens = tokenize(sub.text);
+        sub.info = classify(sub.text, sub.tokens);
+        sub.prepared = true;
+        sub.conn = s.conn;
+        if (stmt_execute(sub, 1, 0, OCI_DEFAULT, err) != OCI_SUCCESS) return -1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 ErrorRecord compile_error(OCIStmt& s, int rc, int offset) {
@@ -231,6 +269,16 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset) {
 
 bool stmt_compile(OCIStmt& s, ErrorRecord& err) {
     if (s.st) return true;
+    // A SQL statement ends without a semicolon; the server rejects one (PL/SQL needs it).
+    for (auto it = s.tokens.rbegin(); it != s.tokens.rend(); ++it) {
+        if (it->kind == Token::Space || it->kind == Token::Comment) continue;
+        if (it->kind == Token::Op && s.text[it->pos] == ';') {
+            s.parse_error_offset = static_cast<ub2>(client_offset(s, it->pos));
+            err = ora_error(911);
+            return false;
+        }
+        break;
+    }
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema);
     const char* tail = nullptr;
     const std::string& sql = s.rewritten.sql;
@@ -327,7 +375,10 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         return run_comment(c, schema, table, column_name, unquote(words[i + 1]), err) ? OCI_SUCCESS : OCI_ERROR;
     }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err)) return OCI_ERROR;
-    if (s.info.fn_code == 10 && !s.st && !replace_view(s, err)) return OCI_ERROR;
+    if ((s.info.fn_code == 10 || s.info.fn_code == 30) && !s.st && !replace_view(s, err)) return OCI_ERROR;
+    if (s.info.fn_code == 26 && !s.st) {
+        if (int rc = add_columns(s, err); rc != 1) return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+    }
     if (!stmt_compile(s, err)) return OCI_ERROR;
     s.executed = true;
     if (s.info.cls == StmtClass::Query || sqlite3_column_count(s.st) > 0) {

@@ -187,6 +187,9 @@ TEST_F(OciliteDialect, OracleDdl) {
         "create or replace force view child_v (cid, pname) as select c.id, p.name from child c, parent p where p.id = c.parent_id",
         "create or replace view child_v as select id from child",
         "alter table parent add extra varchar2(5)",
+        "alter table parent add (more number(3) default 7, most date)",
+        "create or replace public synonym par for parent",
+        "create or replace synonym par for parent",
         "alter table parent drop column extra",
         "create table scratch (x number)",
         "rename scratch to scratch2",
@@ -201,6 +204,8 @@ TEST_F(OciliteDialect, OracleDdl) {
         {"create table parent (x number)", {}, 955},
         {"select * from scratch", {}, 942},
         {"select count(*) from scratch2", {{"0"}}},
+        {"select name, more, most from par", {{"one", "7", "NULL"}}},
+        {"select 1 from dual;", {}, 911},
     });
 }
 
