@@ -227,7 +227,8 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
             break;
         }
         case Token::Bind:
-            o.text = "?" + std::to_string(++bind_no);
+            o.text = std::to_string(++bind_no);
+            o.text.insert(o.text.begin(), '?');
             break;
         case Token::Op:
             // Oracle divides numbers exactly; SQLite would truncate integer operands.
