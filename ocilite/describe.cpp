@@ -196,6 +196,9 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last) {
         }
     }
     if (!text && arithmetic) number = true;
+    static const char* kDates[] = {"SYSDATE", "TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
+    for (const char* n : kDates)
+        if (head == n) number = false;
     if (number) {
         c = Column{};
         c.type = 2;
@@ -203,7 +206,7 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last) {
         c.scale = -127;
         c.kind = ValueKind::Number;
         c.csform = 0;
-    } else if (head == "SYSDATE" || head == "TO_DATE") {
+    } else if (head == "SYSDATE" || head == "TO_DATE" || head == "ADD_MONTHS" || head == "LAST_DAY" || head == "NEXT_DAY") {
         c = Column{};
         c.type = 12;
         c.size = 7;

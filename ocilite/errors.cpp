@@ -30,6 +30,7 @@ const Message kMessages[] = {
     {1002, "fetch out of sequence"},
     {1007, "variable not in select list"},
     {1008, "not all variables bound"},
+    {975, "date + date not allowed"},
     {1001, "invalid cursor"},
     {1012, "not logged on"},
     {1821, "date format not recognized"},

@@ -361,6 +361,64 @@ void fn_transaction_id(sqlite3_context* ctx, int, sqlite3_value**) {
     result(ctx, c.transaction_id);
 }
 
+// Seconds since 0001-01-01 of a date.
+double seconds_of(const DateTime& dt) {
+    return day_number(dt) * 86400.0 + dt.hour * 3600 + dt.minute * 60 + dt.second;
+}
+
+std::string date_from_seconds(double secs) {
+    long long whole = static_cast<long long>(std::llround(secs));
+    long days = static_cast<long>(whole / 86400);
+    long rest = static_cast<long>(whole % 86400);
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    DateTime dt = from_day_number(days);
+    dt.hour = static_cast<int>(rest / 3600);
+    dt.minute = static_cast<int>(rest / 60 % 60);
+    dt.second = static_cast<int>(rest % 60);
+    return to_iso(dt, false);
+}
+
+bool numeric(sqlite3_value* v) {
+    int t = sqlite3_value_numeric_type(v);
+    return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+}
+
+void result_number(sqlite3_context* ctx, double d) {
+    if (d == std::trunc(d) && std::fabs(d) < 9e15) sqlite3_result_int64(ctx, static_cast<long long>(d));
+    else sqlite3_result_double(ctx, d);
+}
+
+// + and - of numbers and of dates with days, as Oracle computes them.
+void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub) {
+    if (any_null(2, v)) return sqlite3_result_null(ctx);
+    DateTime a, b;
+    bool a_date = as_date(v[0], a), b_date = as_date(v[1], b);
+    if (a_date && b_date) {
+        if (!sub) return ora(ctx, 975, "date + date not allowed");
+        return result_number(ctx, (seconds_of(a) - seconds_of(b)) / 86400.0);
+    }
+    if (a_date || b_date) {
+        if (b_date && sub) return ora(ctx, 932, "inconsistent datatypes: expected NUMBER got DATE");
+        sqlite3_value* days = a_date ? v[1] : v[0];
+        if (!numeric(days)) return ora(ctx, 1722, "invalid number");
+        double secs = seconds_of(a_date ? a : b) + (sub ? -1 : 1) * sqlite3_value_double(days) * 86400.0;
+        return result(ctx, date_from_seconds(secs));
+    }
+    if (!numeric(v[0]) || !numeric(v[1])) return ora(ctx, 1722, "invalid number");
+    if (sqlite3_value_numeric_type(v[0]) == SQLITE_INTEGER && sqlite3_value_numeric_type(v[1]) == SQLITE_INTEGER) {
+        long long x = sqlite3_value_int64(v[0]), y = sqlite3_value_int64(v[1]), r;
+        if (!(sub ? __builtin_sub_overflow(x, y, &r) : __builtin_add_overflow(x, y, &r))) return sqlite3_result_int64(ctx, r);
+    }
+    double x = sqlite3_value_double(v[0]), y = sqlite3_value_double(v[1]);
+    sqlite3_result_double(ctx, sub ? x - y : x + y);
+}
+
+void fn_add(sqlite3_context* ctx, int, sqlite3_value** v) { add_or_sub(ctx, v, false); }
+void fn_sub(sqlite3_context* ctx, int, sqlite3_value** v) { add_or_sub(ctx, v, true); }
+
 struct Fn {
     const char* name;
     int argc;
@@ -368,7 +426,7 @@ struct Fn {
 };
 
 const Fn kFunctions[] = {
-    {"OCILITE_CONCAT", -1, fn_concat},   {"TO_DATE", 1, fn_to_date},         {"TO_DATE", 2, fn_to_date},
+    {"OCILITE_CONCAT", -1, fn_concat},   {"OCILITE_ADD", 2, fn_add},           {"OCILITE_SUB", 2, fn_sub},   {"TO_DATE", 1, fn_to_date},         {"TO_DATE", 2, fn_to_date},
     {"TO_TIMESTAMP", 1, fn_to_timestamp}, {"TO_TIMESTAMP", 2, fn_to_timestamp}, {"TO_CHAR", 1, fn_to_char},
     {"TO_CHAR", 2, fn_to_char},           {"TO_NUMBER", 1, fn_to_number},     {"TO_NUMBER", 2, fn_to_number},
     {"TRUNC", 1, fn_trunc},               {"TRUNC", 2, fn_trunc},             {"ROUND", 1, fn_round},

@@ -66,6 +66,11 @@ bool primary(Pass& p, size_t k) {
     }
 }
 
+// True when the token at k can end an operand (so a + or - after it is binary).
+bool ends_term(Pass& p, size_t k) {
+    return p.is(k, ")") || p.word(k, "END") || primary(p, k);
+}
+
 bool arithmetic(Pass& p, size_t k) {
     return p.is(k, "*") || p.is(k, "*1.0/") || p.is(k, "+") || p.is(k, "-");
 }
@@ -173,6 +178,9 @@ void simple_pass(std::vector<OutTok>& toks) {
         OutTok& t = p.at(k);
         if (t.kind == Token::String && t.text == "''") t.text = "NULL";
         else if (t.kind == Token::Word && t.text == "MINUS") t.text = "EXCEPT";
+        // DATE '2024-01-31' and TIMESTAMP '...' literals are the text itself here.
+        if ((p.word(k, "DATE") || p.word(k, "TIMESTAMP")) && k + 1 < p.size() && p.at(k + 1).kind == Token::String)
+            t.text.clear();
         // Package functions that the session provides under one name.
         if (p.word(k, "DBMS_TRANSACTION") && p.is(k + 1, ".") && k + 2 < p.size()) {
             t.text = "DBMS_TRANSACTION_" + p.at(k + 2).text;
@@ -191,6 +199,94 @@ void simple_pass(std::vector<OutTok>& toks) {
             std::string fn = t.text == "NEXTVAL" ? "OCILITE_NEXTVAL" : "OCILITE_CURRVAL";
             for (size_t j = first + 1; j <= k; ++j) p.at(j).text.clear();
             p.at(first).text = fn + "('" + schema + "', '" + name + "')";
+        }
+    }
+}
+
+// The first token of the multiplicative term that ends at k (k is its last token).
+size_t term_start(Pass& p, size_t k) {
+    for (;;) {
+        size_t start = k;
+        if (p.is(k, ")")) {
+            start = p.match(k);
+            if (start == Pass::npos) return k;
+            if (start > 0 && p.at(start - 1).kind == Token::Word && primary(p, start - 1)) --start;
+        } else if (p.word(k, "END")) {
+            int d = 0;
+            for (size_t j = k + 1; j-- > 0;) {
+                if (p.word(j, "END") && p.depth(j) == p.depth(k)) ++d;
+                if (p.word(j, "CASE") && p.depth(j) == p.depth(k) && --d == 0) {
+                    start = j;
+                    break;
+                }
+            }
+        } else if (!primary(p, k)) {
+            return k + 1;
+        }
+        if (start >= 2 && (p.is(start - 1, ".") || p.is(start - 1, "*") || p.is(start - 1, "*1.0/") || p.is(start - 1, "%"))) {
+            k = start - 2;
+            continue;
+        }
+        if (start >= 1 && (p.is(start - 1, "-") || p.is(start - 1, "+")) && (start < 2 || !ends_term(p, start - 2)))
+            return start - 1;  // a sign belongs to its term
+        return start;
+    }
+}
+
+// The last token of the term that starts at k.
+size_t term_end(Pass& p, size_t k) {
+    for (;;) {
+        while (k < p.size() && (p.is(k, "-") || p.is(k, "+"))) ++k;
+        if (k >= p.size()) return p.size() - 1;
+        size_t end = k;
+        if (p.is(k, "(")) {
+            end = p.match(k);
+        } else if (p.word(k, "CASE")) {
+            int d = 0;
+            for (size_t j = k; j < p.size(); ++j) {
+                if (p.word(j, "CASE") && p.depth(j) == p.depth(k)) ++d;
+                if (p.word(j, "END") && p.depth(j) == p.depth(k) && --d == 0) {
+                    end = j;
+                    break;
+                }
+            }
+        } else if (primary(p, k)) {
+            if (p.at(k).kind == Token::Word && p.is(k + 1, "(")) end = p.match(k + 1);
+        } else {
+            return k - 1;
+        }
+        if (end == Pass::npos) return p.size() - 1;
+        if (p.is(end + 1, ".") || p.is(end + 1, "*") || p.is(end + 1, "*1.0/") || p.is(end + 1, "%")) {
+            k = end + 2;
+            continue;
+        }
+        return end;
+    }
+}
+
+// Binary + and - work on dates too (days), as in Oracle: a - b + c becomes
+// OCILITE_ADD(OCILITE_SUB(a, b), c).
+void arithmetic_pass(std::vector<OutTok>& toks) {
+    for (;;) {
+        Pass p(toks);
+        size_t op = Pass::npos;
+        for (size_t k = 1; k < p.size() && op == Pass::npos; ++k)
+            if ((p.is(k, "+") || p.is(k, "-")) && ends_term(p, k - 1) && k + 1 < p.size()) op = k;
+        if (op == Pass::npos) return;
+        size_t start = term_start(p, op - 1);
+        std::vector<size_t> ops{op};
+        size_t end = term_end(p, op + 1);
+        while (end + 2 < p.size() && (p.is(end + 1, "+") || p.is(end + 1, "-"))) {
+            ops.push_back(end + 1);
+            end = term_end(p, end + 2);
+        }
+        std::string prefix;
+        for (auto it = ops.rbegin(); it != ops.rend(); ++it) prefix += p.is(*it, "+") ? "OCILITE_ADD(" : "OCILITE_SUB(";
+        p.at(start).before = prefix + p.at(start).before;
+        for (size_t i = 0; i < ops.size(); ++i) {
+            p.at(ops[i]).text = ",";
+            size_t term_last = i + 1 < ops.size() ? ops[i + 1] - 1 : end;
+            p.at(term_last).after += ")";
         }
     }
 }
@@ -492,6 +588,7 @@ void translate_oracle(std::vector<OutTok>& toks) {
     simple_pass(toks);
     outer_join_pass(toks);
     rownum_pass(toks);
+    arithmetic_pass(toks);
     concat_pass(toks);
     order_nulls_pass(toks);
     connect_by_pass(toks);

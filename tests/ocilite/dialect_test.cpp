@@ -102,6 +102,10 @@ TEST_F(OciliteDialect, FunctionsAndFormats) {
          {{"A", "65", "5", "a", "NULL", "c"}}},
         {"select userenv('ISDBA') from dual", {{"FALSE"}}},
         {"select to_date('2024-13-01', 'YYYY-MM-DD') from dual", {}, 1843},
+        {"select hiredate + 1, hiredate - 0.5, date '2024-03-01' - date '2024-02-01', 10 - 2 - 3, -sal + 1, '2' + 3"
+         " from emp where empno = 7369",
+         {{"1980-12-18 00:00:00", "1980-12-16 12:00:00", "29", "5", "-799", "5"}}},
+        {"select count(*) from emp where hiredate > to_date('1987-01-01', 'YYYY-MM-DD') - 1 and empno < 8000", {{"2"}}},
         {"select to_number('abc') from dual", {}, 1722},
     });
 }
