@@ -166,8 +166,10 @@ void concat_pass(std::vector<OutTok>& toks) {
             end = operand_end(p, last + 1);
         }
         for (size_t k = first; k <= last; ++k)
-            if (p.is(k, "||") && p.depth(k) == p.depth(first)) p.at(k).text = ",";
-        p.at(start).before = "OCILITE_CONCAT(" + p.at(start).before;
+            if (p.is(k, "||") && p.depth(k) == p.depth(first)) p.at(k).text.assign(1, ',');
+        std::string opened = "OCILITE_CONCAT(";
+        opened += p.at(start).before;
+        p.at(start).before = std::move(opened);
         p.at(end).after += ")";
     }
 }
@@ -282,9 +284,10 @@ void arithmetic_pass(std::vector<OutTok>& toks) {
         }
         std::string prefix;
         for (auto it = ops.rbegin(); it != ops.rend(); ++it) prefix += p.is(*it, "+") ? "OCILITE_ADD(" : "OCILITE_SUB(";
-        p.at(start).before = prefix + p.at(start).before;
+        prefix += p.at(start).before;
+        p.at(start).before = std::move(prefix);
         for (size_t i = 0; i < ops.size(); ++i) {
-            p.at(ops[i]).text = ",";
+            p.at(ops[i]).text.assign(1, ',');
             size_t term_last = i + 1 < ops.size() ? ops[i + 1] - 1 : end;
             p.at(term_last).after += ")";
         }
@@ -490,7 +493,7 @@ void ddl_pass(std::vector<OutTok>& toks) {
                                                                     p.word(last + 1, "CHECK") || p.word(last + 1, "REFERENCES"))) &&
                p.depth(last + 1) >= d)
             ++last;
-        p.at(first).before = "(" + p.at(first).before;
+        p.at(first).before.insert(p.at(first).before.begin(), '(');
         p.at(last).after += ")";
     }
     if (!p.word(0, "CREATE")) return;
