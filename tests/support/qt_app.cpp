@@ -12,6 +12,7 @@ QApplication& EnsureTestApplication()
     static int argc = 1;
     static char name[] = "tarnwick_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own globals (input devices) end before a static application would.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }

@@ -754,8 +754,13 @@ void CWnd::UpdateWindow()
 {
     if (m_hWnd == nullptr || m_impl->invalid.isEmpty() || m_impl->painting)
         return;
-    if (m_impl->client->isVisible())
-        m_impl->client->repaint(m_impl->invalid);
+    // WM_PAINT now, as the platform does; the screen shows the pixels on its next pass.
+    if (m_impl->client->isVisible()) {
+        QRegion region = m_impl->invalid;
+        m_impl->PaintInvalid();
+        if (m_hWnd != nullptr)
+            m_impl->client->update(region);
+    }
 }
 
 CDC* CWnd::GetDC()
