@@ -1,41 +1,14 @@
 #include "platform/base/code_page.h"
 #include "platform/base/utf8.h"
 
+#include "support/iconv_cmd.h"
 #include "support/u16.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-// Runs the iconv command over bytes; empty optional-like flag on failure.
-bool run_iconv(const char* from, const char* to, const std::string& in, std::string& out)
-{
-    char in_path[] = "/tmp/tarnwick_cp_inXXXXXX";
-    int fd = mkstemp(in_path);
-    if (fd < 0)
-        return false;
-    bool ok = write(fd, in.data(), in.size()) == static_cast<ssize_t>(in.size());
-    close(fd);
-    std::string cmd = std::string("iconv -f ") + from + " -t " + to + " " + in_path;
-    FILE* p = ok ? popen(cmd.c_str(), "r") : nullptr;
-    out.clear();
-    if (p) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ok = pclose(p) == 0;
-    }
-    unlink(in_path);
-    return ok && p;
-}
 
 std::u16string decode(UINT cp, const std::string& bytes, size_t* invalid = nullptr)
 {
