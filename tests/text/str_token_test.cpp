@@ -23,11 +23,11 @@ class SqlLikeToken : public CStrToken {
 public:
     SqlLikeToken()
     {
-        m_block_comment_start = u"/*";
-        m_block_comment_end = u"*/";
+        m_block_comment_start = std::u16string(u"/*");
+        m_block_comment_end = std::u16string(u"*/");
         addCommentMarkChars(u"/*");
         addCommentMarkChars(u"*/");
-        m_line_comments[m_line_comment_count++] = u"--";
+        m_line_comments[m_line_comment_count++] = std::u16string(u"--");
         addCommentMarkChars(u"--");
         for (WCHAR q : {u'\'', u'"'}) {
             m_quote[q] = 1;
@@ -39,7 +39,7 @@ public:
             m_delimiter[d] = 1;
         m_bracket[u')'] = 1;
         m_bracket[u'('] = 2;
-        m_close_brackets = u")";
+        m_close_brackets = std::u16string(u")");
         m_prefix[u':'] = 1;
     }
 };
