@@ -42,8 +42,11 @@ struct CEditLine {
     int InsertChars(int index, const WCHAR* units, int n);
     void DeleteChars(int index, int n);
     BOOL IsLeadSurrogateAt(int index) const;
-    // Makes room for `units` characters (terminator not counted): 0, or 1 when out of memory.
-    int Reserve(int units);
+    // Grows the buffer by InsertChars' rule so that it holds `units` units and the terminator;
+    // the text stays as it is. 0, or 1 when out of memory.
+    int Reserve(long long units);
+    // Gives the buffer back to the pool when more than kLineSpareBytes are spare.
+    void ShrinkIfSpare();
 
 private:
     int GrowTo(long long bytes);
