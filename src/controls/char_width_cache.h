@@ -34,7 +34,7 @@ public:
     int* m_widths = nullptr;
     int m_tabSize = kDefaultTabSize;
     int m_spacing = 0;
-    int m_wideThreshold = INT_MAX;  // width of U+3042; nothing is wide before Reset
+    int m_wideThreshold = INT_MAX; // width of U+3042; nothing is wide before Reset
     int m_oddWidth = 0;
     int m_oddWidthFlag = 0;
 };

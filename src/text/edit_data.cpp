@@ -85,8 +85,8 @@ public:
     explicit NewRows(int n) : m_count(n)
     {
         if (n > kInline)
-            m_heap = static_cast<CEditLine**>(std::calloc(static_cast<std::size_t>(n),
-                                                          sizeof(CEditLine*)));
+            m_heap = static_cast<CEditLine**>(
+                std::calloc(static_cast<std::size_t>(n), sizeof(CEditLine*)));
     }
     ~NewRows()
     {
@@ -165,7 +165,7 @@ void CEditData::SetUndoUnlimited(int)
     m_undo = std::make_unique<CUndoList>(kUndoUnlimited);
     m_undo->Init();
     if (modified)
-        m_savePoint = -1;  // the history that led here is gone
+        m_savePoint = -1; // the history that led here is gone
     else
         SetUnmodified();
 }
@@ -459,7 +459,7 @@ int CEditData::ReplaceCore(POINT start, POINT end, std::u16string_view text, CUn
         return 1;
     std::u16string copy;
     if (!text.empty() && Overlaps(m_lines.Get(start.y), text)) {
-        copy.assign(text);  // the row's buffer may move while it grows
+        copy.assign(text); // the row's buffer may move while it grows
         text = copy;
     }
     int breaks = 0;
@@ -498,15 +498,15 @@ int CEditData::ReplaceCore(POINT start, POINT end, std::u16string_view text, CUn
     std::u16string_view first;
     pieces.Next(&first);
     std::u16string_view lastPiece = first;
-    long long firstRowUnits = start.x + static_cast<long long>(first.size()) +
-                              (breaks == 0 ? endTail : 0);
+    long long firstRowUnits =
+        start.x + static_cast<long long>(first.size()) + (breaks == 0 ? endTail : 0);
     if (insChars - delChars > INT_MAX - m_charCount || breaks > INT_MAX - GetLineCount() - 8)
         return 1;
 
     // Take everything first.
     if (delRec != nullptr && delRec == insRec) {
-        if (delRec->ReserveAppend(static_cast<int>(std::min<long long>(delUnits + insUnits,
-                                                                         INT_MAX))) != 0)
+        if (delRec->ReserveAppend(
+                static_cast<int>(std::min<long long>(delUnits + insUnits, INT_MAX))) != 0)
             return 1;
     } else if ((delRec != nullptr && delRec->ReserveAppend(static_cast<int>(delUnits)) != 0) ||
                (insRec != nullptr && insRec->ReserveAppend(static_cast<int>(insUnits)) != 0)) {
@@ -650,7 +650,8 @@ int CEditData::InsertText(std::u16string_view text, int resetColumnMemory)
         bool truncated = false;
         std::u16string_view fits = text;
         if (m_maxLength > 0)
-            fits = text.substr(0, static_cast<std::size_t>(FitToMaxLength(text, GetTextLength(), &truncated)));
+            fits = text.substr(
+                0, static_cast<std::size_t>(FitToMaxLength(text, GetTextLength(), &truncated)));
         int failed = !fits.empty() ? InsertLines(fits) : 0;
         if (failed || truncated) {
             m_undo->CancelRecord(record);
@@ -700,8 +701,8 @@ int CEditData::InsertChar(WCHAR c)
     if (c == kCR)
         return InsertLineBreak();
     POINT after;
-    if (ReplaceCore(m_caret, m_caret, std::u16string_view(&c, 1), nullptr, OpenRecord(),
-                    &after) != 0)
+    if (ReplaceCore(m_caret, m_caret, std::u16string_view(&c, 1), nullptr, OpenRecord(), &after) !=
+        0)
         return 1;
     m_caret = after;
     MarkLineChanged(m_caret.y);
@@ -1050,9 +1051,8 @@ int CEditData::CalcWrapPos(const WCHAR* text, int len, int width, CMeasureDC* dc
     int sum = 0;
     int i = 0;
     while (i < len) {
-        int units = IS_HIGH_SURROGATE(text[i]) && i + 1 < len && IS_LOW_SURROGATE(text[i + 1])
-                        ? 2
-                        : 1;
+        int units =
+            IS_HIGH_SURROGATE(text[i]) && i + 1 < len && IS_LOW_SURROGATE(text[i + 1]) ? 2 : 1;
         int advance;
         bool fits;
         if (text[i] == kTab) {

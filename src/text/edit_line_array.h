@@ -14,8 +14,14 @@ public:
 
     int GetCount() const { return m_count; }
     int GetCapacity() const { return m_capacity; }
-    CEditLine* Get(int i) const { return m_items[i < m_gapStart ? i : i + (m_gapEnd - m_gapStart)]; }
-    void Set(int i, CEditLine* line) { m_items[i < m_gapStart ? i : i + (m_gapEnd - m_gapStart)] = line; }
+    CEditLine* Get(int i) const
+    {
+        return m_items[i < m_gapStart ? i : i + (m_gapEnd - m_gapStart)];
+    }
+    void Set(int i, CEditLine* line)
+    {
+        m_items[i < m_gapStart ? i : i + (m_gapEnd - m_gapStart)] = line;
+    }
 
     // Grows by the growth rule until count + extra + 5 is below the capacity: 0, or 1 when out of
     // memory (nothing changed).

@@ -147,10 +147,9 @@ int CUndoList::NextSlot(int index) const
 
 int CUndoList::GrowSlots(int n)
 {
-    auto* slots = AllocShouldFail()
-                      ? nullptr
-                      : static_cast<CUndoRecord**>(
-                            std::realloc(m_slots, sizeof(CUndoRecord*) * static_cast<size_t>(n)));
+    auto* slots = AllocShouldFail() ? nullptr
+                                    : static_cast<CUndoRecord**>(std::realloc(
+                                          m_slots, sizeof(CUndoRecord*) * static_cast<size_t>(n)));
     if (slots == nullptr) {
         ShowOutOfMemory();
         return 1;
@@ -177,7 +176,7 @@ void CUndoList::FreeAll()
     for (int i = 0; i < m_allocSlots; ++i)
         FreeSlot(i);
     if (m_curRecord != nullptr)
-        DestroyChain(m_curRecord);  // an open lazy chain lives outside the slots
+        DestroyChain(m_curRecord); // an open lazy chain lives outside the slots
     std::free(m_slots);
     m_slots = nullptr;
     m_allocSlots = 0;

@@ -24,8 +24,8 @@ struct CUndoRecord {
     int m_type;
     int m_row;
     int m_column;
-    int m_length;    // units in m_text; 1 marks the head of a lazy group
-    int m_capacity;  // bytes of m_text; 0 = no buffer
+    int m_length;   // units in m_text; 1 marks the head of a lazy group
+    int m_capacity; // bytes of m_text; 0 = no buffer
     WCHAR* m_text;
     CUndoRecord* m_next;
     CUndoRecord* m_prev;
@@ -91,9 +91,7 @@ public:
 // Closes the group it opened on every exit.
 class CUndoGroupGuard {
 public:
-    CUndoGroupGuard(CUndoList* list, int lazy) : m_list(list), m_result(list->BeginGroup(lazy))
-    {
-    }
+    CUndoGroupGuard(CUndoList* list, int lazy) : m_list(list), m_result(list->BeginGroup(lazy)) {}
     ~CUndoGroupGuard() { Close(); }
     CUndoGroupGuard(const CUndoGroupGuard&) = delete;
     CUndoGroupGuard& operator=(const CUndoGroupGuard&) = delete;

@@ -90,7 +90,7 @@ TEST(CharWidthCache, MeasuringHandlesTabsSpacingAndMiddles)
     ASSERT_EQ(cache.Reset(&dc), 0);
     cache.m_widths[u'i'] = 5;
     EXPECT_EQ(cache.GetTabStop(), 32);
-    EXPECT_EQ(MeasureTextWidth(u"i\t", cache, &dc, -1), 32);  // the tab advances 27
+    EXPECT_EQ(MeasureTextWidth(u"i\t", cache, &dc, -1), 32); // the tab advances 27
     EXPECT_EQ(MeasureTextWidth(u"ab\tc", cache, &dc, 2), 16);
     EXPECT_EQ(MeasureTextWidth(u"aあ\U0001F600", cache, &dc, -1), 40);
 

@@ -18,8 +18,8 @@ using Rows = std::vector<std::u16string>;
 
 struct Step {
     Rows rows;
-    POINT undoCaret;  // where undoing this step leaves the caret
-    POINT redoCaret;  // where redoing it leaves the caret
+    POINT undoCaret; // where undoing this step leaves the caret
+    POINT redoCaret; // where redoing it leaves the caret
 };
 
 // The reference history: states[0] is the bottom, states[i] the text after step i.
@@ -179,8 +179,8 @@ private:
 
     std::u16string RandomText()
     {
-        static const char16_t* const kPieces[] = {u"a", u"b", u"xyz", u"\r", u"\n", u"\r\n",
-                                                  u"\U0001F600", u"\0", u"あ", u"\t"};
+        static const char16_t* const kPieces[] = {u"a",    u"b",          u"xyz", u"\r", u"\n",
+                                                  u"\r\n", u"\U0001F600", u"\0",  u"あ", u"\t"};
         std::u16string text;
         int n = 1 + Pick(6);
         for (int i = 0; i < n; ++i) {

@@ -15,7 +15,7 @@ using namespace std::string_literals;
 
 namespace {
 
-constexpr char16_t kPair[] = u"\U0001F600";  // one character, two units
+constexpr char16_t kPair[] = u"\U0001F600"; // one character, two units
 
 void ExpectCaret(const CEditData& d, int col, int row)
 {
@@ -94,7 +94,7 @@ TEST(EditData, SecondHalfOfAPairPastTheMaximumTakesTheFirstHalfAway)
     EXPECT_EQ(AllText(d), u"ab");
     ExpectCaret(d, 2, 0);
     d.EndUndoRecording();
-    EXPECT_EQ(d.Undo(), 0);  // the typed step held nothing that stayed
+    EXPECT_EQ(d.Undo(), 0); // the typed step held nothing that stayed
     EXPECT_EQ(AllText(d), u"ab");
 }
 
@@ -125,13 +125,12 @@ TEST(EditData, PositionsStepOverPairsAndRowEnds)
     struct Case {
         POINT from;
         int n;
-        POINT move;     // MovePos
-        POINT advance;  // AdvancePos (units)
+        POINT move;    // MovePos
+        POINT advance; // AdvancePos (units)
     };
     const Case kCases[] = {
-        {{1, 0}, 1, {3, 0}, {2, 0}},  {{3, 0}, -1, {1, 0}, {3, 0}},
-        {{4, 0}, 1, {0, 1}, {0, 1}},  {{0, 1}, -1, {4, 0}, {0, 1}},
-        {{0, 0}, -3, {0, 0}, {0, 0}}, {{0, 1}, 5, {1, 1}, {1, 1}},
+        {{1, 0}, 1, {3, 0}, {2, 0}},  {{3, 0}, -1, {1, 0}, {3, 0}}, {{4, 0}, 1, {0, 1}, {0, 1}},
+        {{0, 1}, -1, {4, 0}, {0, 1}}, {{0, 0}, -3, {0, 0}, {0, 0}}, {{0, 1}, 5, {1, 1}, {1, 1}},
         {{0, 0}, 6, {1, 1}, {1, 1}},
     };
     for (const auto& c : kCases) {
@@ -166,7 +165,7 @@ TEST(EditData, CaretMovesClampAndReportEnds)
     d.ShiftCaretRow(1);
     ExpectCaret(d, 2, 1);
     d.SetCaretPos(2, 1);
-    EXPECT_EQ(d.m_caret.x, 0);  // inside the pair
+    EXPECT_EQ(d.m_caret.x, 0); // inside the pair
     d.MoveCaretToEnd();
     ExpectCaret(d, 2, 2);
     EXPECT_EQ(d.IsCaretAtEnd(), 1);
@@ -199,7 +198,7 @@ TEST(EditData, RowAccessorsTreatAnyIndexAsARow)
     d.GetLinesRange(1, 1, &s, &e);
     EXPECT_EQ((std::pair(s.x, s.y)), (std::pair(0, 1)));
     EXPECT_EQ((std::pair(e.x, e.y)), (std::pair(0, 2)));
-    d.GetLinesRange(1, 2, &s, &e);  // the last row: take the line end before the first
+    d.GetLinesRange(1, 2, &s, &e); // the last row: take the line end before the first
     EXPECT_EQ((std::pair(s.x, s.y)), (std::pair(2, 0)));
     EXPECT_EQ((std::pair(e.x, e.y)), (std::pair(0, 2)));
 }
@@ -261,7 +260,7 @@ TEST(EditData, ListenerHearsEachCompletedChange)
     EXPECT_EQ(counter.calls, 4);
     d.Undo();
     d.Undo();
-    EXPECT_EQ(counter.calls, 5);  // nothing left to undo: no notice
+    EXPECT_EQ(counter.calls, 5); // nothing left to undo: no notice
 }
 
 TEST(EditData, FailedAllocationLeavesTheTextAsItWas)
@@ -272,12 +271,19 @@ TEST(EditData, FailedAllocationLeavesTheTextAsItWas)
         POINT caret = {-1, -1};
     };
     const Op kOps[] = {
-        {"insert rows", [](CEditData& d) { return d.InsertText(u"1\n22\n" + std::u16string(300, u'3')); }},
+        {"insert rows",
+         [](CEditData& d) { return d.InsertText(u"1\n22\n" + std::u16string(300, u'3')); }},
         {"insert char", [](CEditData& d) { return d.InsertChar(u'x'); }},
         {"line break", [](CEditData& d) { return d.InsertLineBreak(); }},
         {"join rows", [](CEditData& d) { return d.DeletePrevChar(); }, {0, 1}},
-        {"delete range", [](CEditData& d) { return d.DeleteRange({1, 0}, {3, 2}, 0, 1); }},
-        {"replace", [](CEditData& d) { return d.ReplaceRange({1, 0}, {1, 1}, u"A\nB\nC"); }},
+        {"delete range",
+         [](CEditData& d) {
+             return d.DeleteRange({1, 0}, {3, 2}, 0, 1);
+         }},
+        {"replace",
+         [](CEditData& d) {
+             return d.ReplaceRange({1, 0}, {1, 1}, u"A\nB\nC");
+         }},
         {"undo", [](CEditData& d) { return d.Undo(); }},
     };
     const std::u16string kStart = u"abcdef\n" + std::u16string(200, u'g') + u"\nhijk";
@@ -289,7 +295,7 @@ TEST(EditData, FailedAllocationLeavesTheTextAsItWas)
             d.SetUndoUnlimited();
             LoadText(d, kStart);
             d.SetCaretPos(2, 1);
-            d.InsertText(u"Z");  // a step for Undo to take back
+            d.InsertText(u"Z"); // a step for Undo to take back
             if (op.caret.y >= 0)
                 d.SetCaretPos(op.caret.y, op.caret.x);
             std::u16string before = AllText(d);
@@ -305,7 +311,7 @@ TEST(EditData, FailedAllocationLeavesTheTextAsItWas)
                 continue;
             }
             if (result == 0)
-                continue;  // the refused allocation was optional (a buffer that may stay)
+                continue; // the refused allocation was optional (a buffer that may stay)
             EXPECT_EQ(AllText(d), before) << op.name << " failing allocation " << n;
             EXPECT_EQ(d.m_caret.x, caret.x) << op.name << " failing allocation " << n;
             EXPECT_EQ(d.m_caret.y, caret.y) << op.name << " failing allocation " << n;
@@ -347,16 +353,14 @@ TEST(EditData, WrapPositionAlwaysAdvances)
         int units;
     };
     const Case kCases[] = {
-        {u"abcdef", 24, 3},   {u"abcdef", 23, 2},     {u"abcdef", 0, 1},
-        {u"あい", 10, 1},     {u"あい", 32, 2},       {kPair + u"x"s, 3, 2},
-        {u"a\tb", 9, 1},      {u"a\tb", 10, 2},       {u"a\tb", 7, 1},
-        {u"a\tb", 40, 3},
-        {u"", 0, 0},
+        {u"abcdef", 24, 3}, {u"abcdef", 23, 2},    {u"abcdef", 0, 1}, {u"あい", 10, 1},
+        {u"あい", 32, 2},   {kPair + u"x"s, 3, 2}, {u"a\tb", 9, 1},   {u"a\tb", 10, 2},
+        {u"a\tb", 7, 1},    {u"a\tb", 40, 3},      {u"", 0, 0},
     };
     for (const auto& c : kCases)
-        EXPECT_EQ(d.CalcWrapPos(c.text.data(), static_cast<int>(c.text.size()), c.width, &dc,
-                                cache),
-                  c.units)
+        EXPECT_EQ(
+            d.CalcWrapPos(c.text.data(), static_cast<int>(c.text.size()), c.width, &dc, cache),
+            c.units)
             << to_utf8(c.text) << " in " << c.width;
 }
 

@@ -78,8 +78,8 @@ TEST(UndoList, TypingGroupsRunsOfWordCharactersAndRepeats)
         const char16_t* typed;
         int steps;
     };
-    const Case kCases[] = {{u"ab cd", 3}, {u"aaaa", 1}, {u"   ", 1}, {u"a  b", 3},
-                           {u"x、y", 3},  {u"ab\rc", 3}};
+    const Case kCases[] = {{u"ab cd", 3}, {u"aaaa", 1}, {u"   ", 1},
+                           {u"a  b", 3},  {u"x、y", 3}, {u"ab\rc", 3}};
     Delimiters delims;
     for (const auto& c : kCases) {
         CEditData d;
@@ -201,7 +201,7 @@ TEST(UndoList, UnlimitedHistoryGrowsItsSlotsBySixtyFour)
     while (undo->m_curSlot < kUndoSlotStep - 2)
         d.InsertText(u"x");
     EXPECT_EQ(undo->m_allocSlots, kUndoSlotStep);
-    d.InsertText(u"x");  // this step's successor is slot 64
+    d.InsertText(u"x"); // this step's successor is slot 64
     EXPECT_EQ(undo->m_curSlot, kUndoSlotStep - 1);
     EXPECT_EQ(undo->m_allocSlots, 2 * kUndoSlotStep);
     EXPECT_EQ(CountUndoSteps(d), kUndoSlotStep - 1);
