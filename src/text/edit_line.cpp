@@ -64,10 +64,20 @@ int CEditLine::GrowTo(long long bytes)
     return 0;
 }
 
-int CEditLine::Reserve(int units)
+int CEditLine::Reserve(long long units)
 {
-    long long need = (static_cast<long long>(units) + 1) * kUnit;
-    return GetCapacity() >= need ? 0 : GrowTo(need);
+    if (GetCapacity() > (units + 1) * kUnit)
+        return 0;
+    return GrowTo((units + 2) * kUnit);
+}
+
+void CEditLine::ShrinkIfSpare()
+{
+    if (GetCapacity() - m_len1 * kUnit > kLineSpareBytes) {
+        void* shrunk = mpool_realloc(g_mem_pool, m_text, static_cast<size_t>((m_len1 + 1) * kUnit));
+        if (shrunk != nullptr)
+            m_text = static_cast<WCHAR*>(shrunk);
+    }
 }
 
 int CEditLine::InsertChars(int index, const WCHAR* units, int n)
@@ -75,8 +85,7 @@ int CEditLine::InsertChars(int index, const WCHAR* units, int n)
     m_flags |= LINE_DIRTY;
     if (n <= 0)
         return 0;
-    long long total = static_cast<long long>(m_len1) + n;
-    if (GetCapacity() <= total * kUnit && GrowTo((total + 1) * kUnit) != 0)
+    if (Reserve(static_cast<long long>(m_len1) - 1 + n) != 0)
         return 1;
     std::memmove(m_text + index + n, m_text + index, (m_len1 - 1 - index) * sizeof(WCHAR));
     std::memcpy(m_text + index, units, n * sizeof(WCHAR));
@@ -92,11 +101,7 @@ void CEditLine::DeleteChars(int index, int n)
         return;
     std::memmove(m_text + index, m_text + index + n, (m_len1 - index - n) * sizeof(WCHAR));
     m_len1 -= n;
-    if (GetCapacity() - m_len1 * kUnit > kLineSpareBytes) {
-        void* shrunk = mpool_realloc(g_mem_pool, m_text, static_cast<size_t>((m_len1 + 1) * kUnit));
-        if (shrunk != nullptr)
-            m_text = static_cast<WCHAR*>(shrunk);
-    }
+    ShrinkIfSpare();
 }
 
 BOOL CEditLine::IsLeadSurrogateAt(int index) const

@@ -18,14 +18,14 @@ inline constexpr int kLineSpareBytes = 128;
 // The capacities of both buffers are read from the pool's block headers rather than stored,
 // which keeps a million rows small.
 struct CEditLine {
-    WCHAR* m_text;         // NUL-terminated; may hold NULs inside: m_len1 counts
-    int m_len1;            // UTF-16 units including the terminator
-    int m_width;           // pixel width of the whole row, kept by the display layer
-    int m_flags;           // LINE_*
-    int m_changeMark;      // undo step id of the last change since unmodified; -1 = none
-    int m_firstDispRow;    // kept by the display layer
-    int m_dispRowCount;    // display rows under wrapping
-    int* m_wrapOffsets;    // start offsets of display rows 2..n, from g_mem_pool; null = none
+    WCHAR* m_text;      // NUL-terminated; may hold NULs inside: m_len1 counts
+    int m_len1;         // UTF-16 units including the terminator
+    int m_width;        // pixel width of the whole row, kept by the display layer
+    int m_flags;        // LINE_*
+    int m_changeMark;   // undo step id of the last change since unmodified; -1 = none
+    int m_firstDispRow; // kept by the display layer
+    int m_dispRowCount; // display rows under wrapping
+    int* m_wrapOffsets; // start offsets of display rows 2..n, from g_mem_pool; null = none
 
     // A fresh empty row from g_EditLinePool; null when out of memory.
     static CEditLine* Create();
@@ -42,8 +42,11 @@ struct CEditLine {
     int InsertChars(int index, const WCHAR* units, int n);
     void DeleteChars(int index, int n);
     BOOL IsLeadSurrogateAt(int index) const;
-    // Makes room for `units` characters (terminator not counted): 0, or 1 when out of memory.
-    int Reserve(int units);
+    // Grows the buffer by InsertChars' rule so that it holds `units` units and the terminator;
+    // the text stays as it is. 0, or 1 when out of memory.
+    int Reserve(long long units);
+    // Gives the buffer back to the pool when more than kLineSpareBytes are spare.
+    void ShrinkIfSpare();
 
 private:
     int GrowTo(long long bytes);

@@ -60,8 +60,8 @@ int class_of(std::size_t n)
 
 struct mpool {
     constexpr mpool(std::size_t first, std::size_t max, std::uint32_t pool_id)
-        : first_chunk(first), next_chunk(first), max_chunk(max),
-          class_limit(class_limit_for(max)), id(pool_id)
+        : first_chunk(first), next_chunk(first), max_chunk(max), class_limit(class_limit_for(max)),
+          id(pool_id)
     {
     }
     ~mpool();
@@ -90,8 +90,8 @@ std::mutex g_pool_table_lock;
 
 mpool_block_header* header_of(const void* block)
 {
-    return reinterpret_cast<mpool_block_header*>(const_cast<char*>(static_cast<const char*>(block)) -
-                                                 kMpoolBlockHeader);
+    return reinterpret_cast<mpool_block_header*>(
+        const_cast<char*>(static_cast<const char*>(block)) - kMpoolBlockHeader);
 }
 
 mpool_large* large_of(const void* block)
@@ -171,8 +171,8 @@ void* alloc_small(mpool* pool, std::size_t n)
         return nullptr;
     if (head != nullptr)
         salvage_rest(pool, head);
-    pool->next_chunk = pool->next_chunk * 2 < pool->max_chunk ? pool->next_chunk * 2
-                                                              : pool->max_chunk;
+    pool->next_chunk =
+        pool->next_chunk * 2 < pool->max_chunk ? pool->next_chunk * 2 : pool->max_chunk;
     chunk->next = head;
     chunk->cut = reinterpret_cast<char*>(chunk) + kChunkHeader;
     chunk->end = reinterpret_cast<char*>(chunk) + chunk_size;
@@ -215,9 +215,9 @@ mpool* mpool_create(std::size_t first_chunk, std::size_t max_chunk)
     for (std::size_t id = 1; id < kMaxPools; ++id) {
         if (g_pool_table[id].load() != nullptr)
             continue;
-        mpool* pool = AllocShouldFail()
-                          ? nullptr
-                          : new (std::nothrow) mpool(first, max, static_cast<std::uint32_t>(id));
+        mpool* pool = AllocShouldFail() ? nullptr
+                                        : new (std::nothrow)
+                                              mpool(first, max, static_cast<std::uint32_t>(id));
         if (pool != nullptr)
             g_pool_table[id].store(pool);
         return pool;
@@ -276,8 +276,8 @@ void* mpool_realloc(mpool* pool, void* block, std::size_t n)
     if (block == nullptr)
         return mpool_alloc(pool, n);
     std::size_t old_size = mpool_block_size(block);
-    std::size_t wanted = n > pool->class_limit ? round_up(n, kMpoolGranule)
-                                               : kMpoolSmallestClass << class_of(n);
+    std::size_t wanted =
+        n > pool->class_limit ? round_up(n, kMpoolGranule) : kMpoolSmallestClass << class_of(n);
     if (wanted == old_size)
         return block;
     void* moved = mpool_alloc(pool, n);
@@ -291,8 +291,8 @@ void* mpool_realloc(mpool* pool, void* block, std::size_t n)
 void mpool_get_stats(mpool* pool, mpool_stats* stats)
 {
     std::lock_guard<std::mutex> guard(pool->lock);
-    *stats = mpool_stats{pool->first_chunk, pool->max_chunk, pool->next_chunk,
-                         pool->class_limit, 0, 0, 0};
+    *stats = mpool_stats{
+        pool->first_chunk, pool->max_chunk, pool->next_chunk, pool->class_limit, 0, 0, 0};
     for (mpool_chunk* c = pool->chunks; c != nullptr; c = c->next) {
         ++stats->chunks;
         stats->chunk_bytes += static_cast<std::size_t>(c->end - reinterpret_cast<char*>(c));

@@ -21,7 +21,7 @@ struct mpool_block_header {
 
 inline constexpr std::size_t kMpoolGranule = alignof(std::max_align_t) / 2;
 inline constexpr std::size_t kMpoolBlockHeader = sizeof(mpool_block_header);
-inline constexpr int kMpoolClassCount = 11;  // 8 << 0 .. 8 << 10 bytes
+inline constexpr int kMpoolClassCount = 11; // 8 << 0 .. 8 << 10 bytes
 inline constexpr std::size_t kMpoolSmallestClass = 8;
 inline constexpr std::size_t kMpoolLargestClass = kMpoolSmallestClass << (kMpoolClassCount - 1);
 inline constexpr std::size_t kMpoolMinChunk = 1024;

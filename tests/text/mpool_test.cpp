@@ -59,8 +59,8 @@ TEST(Mpool, RequestsTakeTheSmallestFittingClass)
         std::size_t n;
         std::size_t size;
     };
-    const Case kCases[] = {{0, 8},       {1, 8},       {8, 8},       {9, 16},
-                           {17, 32},     {1000, 1024}, {8191, 8192}, {8192, 8192},
+    const Case kCases[] = {{0, 8},       {1, 8},          {8, 8},       {9, 16},
+                           {17, 32},     {1000, 1024},    {8191, 8192}, {8192, 8192},
                            {8193, 8200}, {100000, 100000}};
     for (const auto& c : kCases) {
         void* block = mpool_alloc(pool.get(), c.n);
@@ -82,15 +82,14 @@ TEST(Mpool, FreedBlockIsReusedByItsClass)
 
 TEST(Mpool, ReallocKeepsTheBlockWithinAClassAndCopiesAcrossClasses)
 {
-    PoolPtr pool = MakePool(0, 0);  // class limit 512: 600 is a large block
+    PoolPtr pool = MakePool(0, 0); // class limit 512: 600 is a large block
     struct Case {
         std::size_t from;
         std::size_t to;
         bool same;
     };
-    const Case kCases[] = {{20, 30, true},   {20, 40, false},  {40, 20, false},
-                           {601, 606, true}, {600, 700, false}, {600, 100, false},
-                           {100, 600, false}};
+    const Case kCases[] = {{20, 30, true},    {20, 40, false},   {40, 20, false},  {601, 606, true},
+                           {600, 700, false}, {600, 100, false}, {100, 600, false}};
     for (const auto& c : kCases) {
         auto* block = static_cast<unsigned char*>(mpool_alloc(pool.get(), c.from));
         std::size_t size = mpool_block_size(block);
