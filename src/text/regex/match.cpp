@@ -123,12 +123,15 @@ void adopt(Ctx& c, int32_t at, bool keep_position)
     rx_pos pos = target->pos;
     const WCHAR* cur = target->cur;
     const WCHAR* prev = target->prev;
+    rx_pos match_start = target->match_start;
     std::memcpy(target, &p->stack[p->stack_top], frame_bytes(p));
     target->node = node;
     if (keep_position) {
+        // A lookaround leaves the position and the match start («\K») as they were.
         target->pos = pos;
         target->cur = cur;
         target->prev = prev;
+        target->match_start = match_start;
     }
     p->stack_top = at;
 }

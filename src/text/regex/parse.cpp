@@ -472,9 +472,11 @@ private:
             class_item(b, &lo, &set);
             if (set)
                 continue;
-            if (peek() == '-' && more(1) && peek(1) != ']') {
+            // «\-» between two characters makes a range as «-» does.
+            size_t dash_units = peek() == '-' ? 1 : (peek() == '\\' && peek(1) == '-') ? 2 : 0;
+            if (dash_units && more(dash_units) && peek(dash_units) != ']') {
                 size_t dash = i_;
-                ++i_;
+                i_ += dash_units;
                 uint32_t hi = 0;
                 bool hi_set = false;
                 class_item(b, &hi, &hi_set);
@@ -906,14 +908,14 @@ private:
     {
         if (lookbehind_ > 0)
             return fail();
+        // No loop check after the call: two nested calls may well return at one place, and
+        // a call that never consumes runs out of stack ("too complex") instead.
         rx_node* r = node(RX_NODE_RECURSE);
-        rx_node* check = node(RX_NODE_LOOP_CHECK);
         if (!ok_)
             return {};
         r->value = group;
-        r->next = check;
         recursions_.push_back(r);
-        return {r, check, -1};
+        return {r, r, -1};
     }
 
     Frag conditional()
