@@ -127,6 +127,13 @@ TEST(CodePage, Iso2022JpIsStatefulAndMatchesTheIconvCommand)
     std::string kana = encode(CP_ISO_2022_JP, u"ｶﾅ漢");
     EXPECT_EQ(kana, "\x1B(I6E\x1B$B4A\x1B(B");
     EXPECT_EQ(decode(CP_ISO_2022_JP, kana), u"ｶﾅ漢");
+    // JIS X 0212 under its four-byte designation; an unknown escape is reported, not dropped.
+    std::string supplement;
+    ASSERT_TRUE(run_iconv("UTF-8", "ISO-2022-JP-2", "\xE4\xB8\x82", supplement)); // 丂
+    EXPECT_EQ(decode(CP_ISO_2022_JP, supplement), u"丂");
+    size_t invalid = 0;
+    EXPECT_EQ(decode(CP_ISO_2022_JP, "a\x1B%Gb", &invalid), u"a\uFFFDGb");
+    EXPECT_EQ(invalid, 1u);
     EXPECT_EQ(decode(CP_ISO_2022_JP, "\x0E"
                                      "6E\x0F"
                                      "a"),

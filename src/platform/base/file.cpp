@@ -44,8 +44,8 @@ BOOL CFile::Open(const WCHAR* path, UINT flags)
     if (!path)
         return FALSE;
     m_path = u16_to_utf8(path);
-    int access = (flags & modeReadWrite) ? O_RDWR : (flags & modeWrite) ? O_WRONLY : O_RDONLY;
-    int oflags = access | O_CLOEXEC;
+    int rw = (flags & modeReadWrite) ? O_RDWR : (flags & modeWrite) ? O_WRONLY : O_RDONLY;
+    int oflags = rw | O_CLOEXEC;
     struct stat st;
     bool exists = stat(m_path.c_str(), &st) == 0;
     // A device or pipe cannot be replaced; it is written in place.
@@ -53,6 +53,10 @@ BOOL CFile::Open(const WCHAR* path, UINT flags)
         char resolved[PATH_MAX];
         if (realpath(m_path.c_str(), resolved))
             m_path = resolved;
+        if (exists && access(m_path.c_str(), W_OK) != 0) {
+            fail(errno); // a read-only file stays read-only
+            return FALSE;
+        }
         mode_t mode = exists ? (st.st_mode & 07777) : 0666;
         for (unsigned attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
             m_temp_path = temp_name_for(m_path, attempt);
@@ -60,12 +64,14 @@ BOOL CFile::Open(const WCHAR* path, UINT flags)
             if (m_fd < 0 && errno != EEXIST)
                 break;
         }
-        if (m_fd < 0) {
+        if (m_fd >= 0)
+            return TRUE;
+        m_temp_path.clear();
+        // A folder we may not write to still lets an existing file be saved in place.
+        if (!exists || (errno != EACCES && errno != EPERM)) {
             fail(errno);
-            m_temp_path.clear();
             return FALSE;
         }
-        return TRUE;
     }
     if (flags & modeCreate)
         oflags |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
