@@ -44,8 +44,8 @@ BOOL CFile::Open(const WCHAR* path, UINT flags)
     if (!path)
         return FALSE;
     m_path = u16_to_utf8(path);
-    int access = (flags & modeReadWrite) ? O_RDWR : (flags & modeWrite) ? O_WRONLY : O_RDONLY;
-    int oflags = access | O_CLOEXEC;
+    int rw = (flags & modeReadWrite) ? O_RDWR : (flags & modeWrite) ? O_WRONLY : O_RDONLY;
+    int oflags = rw | O_CLOEXEC;
     struct stat st;
     bool exists = stat(m_path.c_str(), &st) == 0;
     // A device or pipe cannot be replaced; it is written in place.
