@@ -1,0 +1,58 @@
+// Memory pool for many small blocks of varying size that live and die often: the texts of the
+// editor's rows and their wrap tables (`g_mem_pool`), and the allocations of the script
+// interpreter (its own pool). Small requests come from power-of-two size classes cut from
+// chunks; bigger ones get a heap allocation of their own, freed in constant time.
+//
+// Ownership: a block belongs to the pool that handed it out until mpool_free; destroying a pool
+// frees all its memory at once. Threads: every pool has its own lock, so any thread may call
+// any function on any pool (the grep worker loads files while the UI thread edits).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct mpool;
+
+// Header in front of every block: the pool's number in the pool table and the block size.
+struct mpool_block_header {
+    std::uint32_t pool_id;
+    std::uint32_t size;
+};
+
+inline constexpr std::size_t kMpoolGranule = alignof(std::max_align_t) / 2;
+inline constexpr std::size_t kMpoolBlockHeader = sizeof(mpool_block_header);
+inline constexpr int kMpoolClassCount = 11; // 8 << 0 .. 8 << 10 bytes
+inline constexpr std::size_t kMpoolSmallestClass = 8;
+inline constexpr std::size_t kMpoolLargestClass = kMpoolSmallestClass << (kMpoolClassCount - 1);
+inline constexpr std::size_t kMpoolMinChunk = 1024;
+// Bytes a chunk spends on its own header, in front of the first block.
+std::size_t mpool_chunk_header_size();
+
+// Null when the record cannot be allocated or the pool table is full.
+mpool* mpool_create(std::size_t first_chunk, std::size_t max_chunk);
+// Frees every chunk and large block; blocks still in use become invalid.
+void mpool_destroy(mpool* pool);
+
+// Null on failure; the pool stays usable. n = 0 is served as the smallest class.
+void* mpool_alloc(mpool* pool, std::size_t n);
+// Returns a block to the pool named in its header; null is ignored.
+void mpool_free(void* block);
+// Null block: allocates. Same class: same block. Otherwise moves; on failure returns null and
+// leaves the old block as it was.
+void* mpool_realloc(mpool* pool, void* block, std::size_t n);
+// Usable bytes of a block (its class size, or a large block's size rounded up to the granule).
+std::size_t mpool_block_size(const void* block);
+
+struct mpool_stats {
+    std::size_t first_chunk;
+    std::size_t max_chunk;
+    std::size_t next_chunk;
+    std::size_t class_limit;
+    std::size_t chunks;
+    std::size_t chunk_bytes;
+    std::size_t large_blocks;
+};
+void mpool_get_stats(mpool* pool, mpool_stats* stats);
+
+// The text pool: row texts and wrap tables of every text model. Lives for the whole program.
+extern mpool* const g_mem_pool;
