@@ -4,6 +4,13 @@
 
 #include <cstdlib>
 
+// fontconfig keeps caches for the life of the process that the leak checker cannot see
+// being freed; Qt's font database reaches them as soon as a test measures or draws text.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 QApplication& EnsureTestApplication()
 {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))

@@ -253,23 +253,31 @@ TEST_F(WndTest, StandardBarsFollowTheirInfo)
     EXPECT_EQ(wnd.GetScrollLimit(SB_VERT), 90);
     EXPECT_EQ(wnd.GetStyle() & WS_VSCROLL, WS_VSCROLL);
 
+    QWidget* bar = wnd.GetWidget()->findChild<QWidget*>("SB_VERT");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isEnabled());
+
+    // The page now covers the range: the bar stays but is disabled, and the window keeps
+    // its size (no WM_SIZE to lay bars out again).
+    size_t sizes = wnd.Messages({WM_SIZE}).size();
     info.fMask = SIF_RANGE;
-    info.nMax = 5; // the page now covers the range: the bar goes
+    info.nMax = 5;
     wnd.SetScrollInfo(SB_VERT, &info);
-    EXPECT_EQ(wnd.GetStyle() & WS_VSCROLL, 0u);
+    EXPECT_EQ(wnd.GetStyle() & WS_VSCROLL, WS_VSCROLL);
+    EXPECT_FALSE(bar->isEnabled());
     EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 0);
+    EXPECT_EQ(wnd.Messages({WM_SIZE}).size(), sizes);
+
+    info.nMax = 200;
+    wnd.SetScrollInfo(SB_VERT, &info);
+    EXPECT_TRUE(bar->isEnabled());
+
+    wnd.ShowScrollBar(SB_VERT, FALSE);
+    EXPECT_EQ(wnd.GetStyle() & WS_VSCROLL, 0u);
     CRect client;
     wnd.GetClientRect(&client);
     EXPECT_EQ(client.Width(), 100);
     EXPECT_EQ(wnd.Last(WM_SIZE)->lParam, MAKELONG(100, 100));
-
-    info.fMask = SIF_RANGE | SIF_DISABLENOSCROLL;
-    info.nMax = 200;
-    wnd.SetScrollInfo(SB_VERT, &info); // scrolls again: the bar comes back
-    EXPECT_EQ(wnd.GetStyle() & WS_VSCROLL, WS_VSCROLL);
-    info.nMax = 3;
-    wnd.SetScrollInfo(SB_VERT, &info); // disabled, not hidden
-    EXPECT_EQ(wnd.GetStyle() & WS_VSCROLL, WS_VSCROLL);
 }
 
 } // namespace

@@ -849,10 +849,8 @@ BOOL CWnd::SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw)
         return control->SetScrollInfo(info, redraw);
     if (m_hWnd == nullptr || (bar != SB_HORZ && bar != SB_VERT))
         return FALSE;
-    auto visibility = m_impl->bars[bar].state.SetInfo(*info);
+    m_impl->bars[bar].state.SetInfo(*info);
     m_impl->SyncBarWidget(bar);
-    if (visibility != ScrollBarState::Visibility::Keep)
-        m_impl->ApplyBarVisibility(bar, visibility == ScrollBarState::Visibility::Show);
     return TRUE;
 }
 
