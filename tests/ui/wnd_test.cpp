@@ -3,6 +3,7 @@
 #include "platform/base/key_state.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/ime.h"
 #include "recording_wnd.h"
 #include "support/qt_app.h"
 
@@ -145,6 +146,20 @@ TEST_F(WndTest, UnhandledWheelAndContextMenuTravelToTheParent)
 
 TEST_F(WndTest, InputMethodResultArrivesAsCharacters)
 {
+    std::vector<std::u16string> seen;
+    child.answer = [&](UINT message, WPARAM, LPARAM lParam, LRESULT*) {
+        if (message != WM_IME_COMPOSITION)
+            return false;
+        HIMC context = ImmGetContext(child.m_hWnd);
+        DWORD index = (lParam & GCS_RESULTSTR) ? GCS_RESULTSTR : GCS_COMPSTR;
+        LONG bytes = ImmGetCompositionStringW(context, index, nullptr, 0);
+        std::u16string text(static_cast<size_t>(bytes) / 2, u'\0');
+        ImmGetCompositionStringW(context, index, text.data(), static_cast<DWORD>(bytes));
+        seen.push_back(text);
+        EXPECT_TRUE(ImmGetOpenStatus(context));
+        ImmReleaseContext(child.m_hWnd, context);
+        return false;
+    };
     QInputMethodEvent preedit(QString::fromUtf16(u"にほん"), {});
     Send(&preedit);
     QInputMethodEvent commit;
@@ -158,6 +173,8 @@ TEST_F(WndTest, InputMethodResultArrivesAsCharacters)
         if (m.message == WM_CHAR)
             chars.push_back(static_cast<char16_t>(m.wParam));
     EXPECT_EQ(chars, u"日本");
+    EXPECT_EQ(seen, (std::vector<std::u16string>{u"にほん", u"日本"}));
+    EXPECT_FALSE(ImmGetOpenStatus(ImmGetContext(child.m_hWnd)));
 }
 
 TEST_F(WndTest, FocusAndCaptureChangesAreAnnounced)

@@ -66,7 +66,7 @@ QColor QColorFromRef(COLORREF color)
 
 DCState::~DCState()
 {
-    EndMemoryPainter();
+    SelectBitmap(nullptr);
     if (kind == Kind::Window && wnd->m_hWnd != nullptr) {
         WndImpl* impl = ImplOf(wnd);
         if (acquired)
@@ -80,6 +80,23 @@ void DCState::EndMemoryPainter()
 {
     delete memoryPainter;
     memoryPainter = nullptr;
+}
+
+CBitmap* DCState::SelectBitmap(CBitmap* next)
+{
+    CBitmap* previous = bitmap;
+    EndMemoryPainter();
+    if (previous != nullptr)
+        previous->m_selectedIn = nullptr;
+    bitmap = next;
+    if (next == nullptr)
+        return previous;
+    if (next->m_selectedIn != nullptr)
+        next->m_selectedIn->SelectBitmap(nullptr);
+    next->m_selectedIn = this;
+    if (!next->GetImage().isNull())
+        memoryPainter = new QPainter(&next->GetImage());
+    return previous;
 }
 
 QImage* DCState::Image() const
@@ -191,12 +208,7 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap)
 {
     if (m_state->kind != DCState::Kind::Memory)
         return nullptr;
-    CBitmap* previous = m_state->bitmap;
-    m_state->EndMemoryPainter();
-    m_state->bitmap = bitmap;
-    if (bitmap != nullptr && !bitmap->GetImage().isNull())
-        m_state->memoryPainter = new QPainter(&bitmap->GetImage());
-    return previous;
+    return m_state->SelectBitmap(bitmap);
 }
 
 CGdiObject* CDC::SelectStockObject(int index)

@@ -105,7 +105,12 @@ void FillTextMetrics(const QFont& font, TEXTMETRIC* tm)
     tm->tmItalic = info.italic() ? 1 : 0;
     tm->tmUnderlined = font.underline() ? 1 : 0;
     tm->tmStruckOut = font.strikeOut() ? 1 : 0;
-    tm->tmPitchAndFamily = info.fixedPitch() ? 0 : TMPF_FIXED_PITCH;
+    // CJK monospace fonts are "dual spaced" for fontconfig, which Qt reports as not fixed;
+    // what counts here is that the narrow characters share one width.
+    bool fixed = info.fixedPitch() ||
+                 (fm.horizontalAdvance(QLatin1Char('i')) == fm.horizontalAdvance(QLatin1Char('W')) &&
+                  fm.horizontalAdvance(QLatin1Char('i')) == fm.horizontalAdvance(QLatin1Char('x')));
+    tm->tmPitchAndFamily = fixed ? 0 : TMPF_FIXED_PITCH;
     tm->tmCharSet = SHIFTJIS_CHARSET;
 }
 

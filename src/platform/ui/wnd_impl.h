@@ -4,6 +4,7 @@
 // UI thread only.
 #pragma once
 
+#include "platform/ui/font.h"
 #include "platform/ui/wnd.h"
 
 #include <QBasicTimer>
@@ -107,7 +108,11 @@ struct WndImpl {
     std::u16string composition;
     std::u16string compositionResult;
     int compositionCursor = 0;
-    CPoint compositionPos{-1, -1};
+    bool imeOpen = false;
+    CPoint compositionPos{-1, -1}; // (-1, -1): at the caret
+    CRect compositionArea;
+    LOGFONT compositionFont;
+    bool hasCompositionFont = false;
 
     struct Msg {
         UINT message;

@@ -4,6 +4,7 @@
 #include "platform/base/key_state.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/font.h"
 #include "platform/ui/key_map.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/wnd_impl.h"
@@ -404,6 +405,17 @@ QVariant WndClientWidget::inputMethodQuery(Qt::InputMethodQuery query) const
         }
         return QRect();
     }
+    case Qt::ImInputItemClipRectangle:
+        // The area the composition window was confined to.
+        if (!impl->compositionArea.IsRectEmpty()) {
+            const CRect& area = impl->compositionArea;
+            return QRect(area.left, area.top, area.Width(), area.Height());
+        }
+        return QWidget::inputMethodQuery(query);
+    case Qt::ImFont:
+        if (impl->hasCompositionFont)
+            return QFontFromLogFont(impl->compositionFont);
+        return QWidget::inputMethodQuery(query);
     default:
         return QWidget::inputMethodQuery(query);
     }
