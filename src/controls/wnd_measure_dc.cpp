@@ -3,7 +3,9 @@
 
 #include "platform/ui/wnd.h"
 
-CWndMeasureDC::CWndMeasureDC(CWnd* wnd, CFont* font) : m_wnd(wnd), m_font(font) {}
+CWndMeasureDC::CWndMeasureDC(CWnd* wnd, CFont* font) : m_wnd(wnd), m_font(font)
+{
+}
 
 CWndMeasureDC::~CWndMeasureDC()
 {

@@ -20,7 +20,9 @@ constexpr int kMarginDigits = 5;
 
 } // namespace
 
-DemoTextView::DemoTextView(CEditData& data) : m_data(data) {}
+DemoTextView::DemoTextView(CEditData& data) : m_data(data)
+{
+}
 
 BOOL DemoTextView::Create(CWnd* parent, const RECT& rect, UINT id)
 {

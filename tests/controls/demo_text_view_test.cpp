@@ -46,7 +46,8 @@ protected:
     {
         EnsureTestApplication();
         LoadText(data, kText);
-        ASSERT_TRUE(frame.Create(nullptr, u"demo", WS_OVERLAPPED, CRect(0, 0, 480, 200), nullptr, 0));
+        ASSERT_TRUE(
+            frame.Create(nullptr, u"demo", WS_OVERLAPPED, CRect(0, 0, 480, 200), nullptr, 0));
         ASSERT_TRUE(view.Create(&frame, CRect(0, 0, 480, 200), 1));
         frame.ShowWindow(SW_SHOW);
     }
@@ -70,10 +71,10 @@ TEST_F(DemoTextViewTest, JapaneseAndAsciiRowsRenderGlyphs)
 
     int h = view.RowHeight();
     int left = view.MarginWidth();
-    EXPECT_GT(InkInRow(image, 0, h, left), 50);     // ASCII
-    EXPECT_GT(InkInRow(image, h, h, left), 100);    // Japanese comment
-    EXPECT_GT(InkInRow(image, 2 * h, h, left), 50); // katakana, tab and ASCII
-    EXPECT_EQ(InkInRow(image, 3 * h, h, left), 0);  // the empty row
+    EXPECT_GT(InkInRow(image, 0, h, left), 50);                           // ASCII
+    EXPECT_GT(InkInRow(image, h, h, left), 100);                          // Japanese comment
+    EXPECT_GT(InkInRow(image, 2 * h, h, left), 50);                       // katakana, tab and ASCII
+    EXPECT_EQ(InkInRow(image, 3 * h, h, left), 0);                        // the empty row
     EXPECT_GT(InkInRow(image, 0, h, 0) - InkInRow(image, 0, h, left), 0); // its line number
 
     // A full-width character takes two cells of the monospace font.

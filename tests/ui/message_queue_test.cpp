@@ -117,8 +117,8 @@ TEST_F(MessageQueueTest, InputOnlyPumpSeesEscAndHoldsEverythingElseBack)
     key_state_clear();
     wnd.PostMessage(WM_TEST_APPEND, 0, 7);
     QWidget* client = wnd.GetClientWidget();
-    QCoreApplication::postEvent(client, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
-                                                      Qt::NoModifier, "\x1b"));
+    QCoreApplication::postEvent(
+        client, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b"));
     key_state_pump();
     EXPECT_TRUE(GetAsyncKeyState(VK_ESCAPE) & 0x8000);
     EXPECT_TRUE(appended.empty());

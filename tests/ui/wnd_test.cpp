@@ -13,8 +13,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QWidget>
 #include <QWheelEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ protected:
         EnsureTestApplication();
         key_state_clear();
         ASSERT_TRUE(top.Create(nullptr, u"top", WS_OVERLAPPED, CRect(0, 0, 300, 200), nullptr, 0));
-        ASSERT_TRUE(child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 20, 110, 70),
-                                 &top, 5));
+        ASSERT_TRUE(
+            child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 20, 110, 70), &top, 5));
         top.log.clear();
         child.log.clear();
     }
@@ -97,7 +97,8 @@ TEST_F(WndTest, KeysBecomeKeyDownCharAndKeyUp)
             if (m.message == WM_CHAR || m.message == WM_SYSCHAR)
                 chars.push_back(static_cast<char16_t>(m.wParam));
         EXPECT_EQ(chars, c.chars) << c.vk;
-        EXPECT_TRUE(child.log.back().message == WM_KEYUP || child.log.back().message == WM_SYSKEYUP);
+        EXPECT_TRUE(child.log.back().message == WM_KEYUP ||
+                    child.log.back().message == WM_SYSKEYUP);
     }
     EXPECT_EQ(GetAsyncKeyState('A'), 0); // released again
 }
@@ -166,8 +167,8 @@ TEST_F(WndTest, InputMethodResultArrivesAsCharacters)
     commit.setCommitString(QString::fromUtf16(u"日本"));
     Send(&commit);
     EXPECT_EQ(child.Messages({WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION}),
-              (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION,
-                                 WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION}));
+              (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION,
+                                 WM_IME_ENDCOMPOSITION}));
     std::u16string chars;
     for (const auto& m : child.log)
         if (m.message == WM_CHAR)
@@ -180,8 +181,8 @@ TEST_F(WndTest, InputMethodResultArrivesAsCharacters)
 TEST_F(WndTest, FocusAndCaptureChangesAreAnnounced)
 {
     RecordingWnd other;
-    ASSERT_TRUE(other.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(120, 20, 200, 70),
-                             &top, 6));
+    ASSERT_TRUE(
+        other.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(120, 20, 200, 70), &top, 6));
     child.SetFocus();
     EXPECT_EQ(CWnd::GetFocus(), &child);
     EXPECT_EQ(other.SetFocus(), &child);
@@ -258,7 +259,8 @@ TEST_F(WndTest, PaintRepaintsWhatWasInvalidatedAndTheCaretShowsOverIt)
 TEST_F(WndTest, StandardBarsFollowTheirInfo)
 {
     RecordingWnd wnd;
-    ASSERT_TRUE(wnd.Create(nullptr, nullptr, WS_CHILD | WS_VSCROLL, CRect(0, 0, 100, 100), &top, 7));
+    ASSERT_TRUE(
+        wnd.Create(nullptr, nullptr, WS_CHILD | WS_VSCROLL, CRect(0, 0, 100, 100), &top, 7));
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     info.nMin = 0;

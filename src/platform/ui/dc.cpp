@@ -163,7 +163,9 @@ void AttachDCToWindow(CDC& dc, CWnd* wnd, const QRegion* baseClip)
 
 // ---- CDC ----
 
-CDC::CDC() : m_state(std::make_unique<DCState>()) {}
+CDC::CDC() : m_state(std::make_unique<DCState>())
+{
+}
 
 CDC::~CDC() = default;
 
@@ -389,10 +391,10 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, LPCWSTR text,
         } else {
             int pen = x;
             for (UINT i = 0; i < count; ++i) {
-                UINT units = (IS_HIGH_SURROGATE(text[i]) && i + 1 < count &&
-                              IS_LOW_SURROGATE(text[i + 1]))
-                                 ? 2
-                                 : 1;
+                UINT units =
+                    (IS_HIGH_SURROGATE(text[i]) && i + 1 < count && IS_LOW_SURROGATE(text[i + 1]))
+                        ? 2
+                        : 1;
                 painter->drawText(QPoint(pen, baseline),
                                   QString::fromUtf16(text + i, static_cast<int>(units)));
                 pen += dx[i] + (units == 2 ? dx[i + 1] : 0);

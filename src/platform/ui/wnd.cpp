@@ -236,8 +236,8 @@ void WndImpl::SendSizeIfChanged()
     if (size == lastClientSize)
         return;
     lastClientSize = size;
-    DispatchToWindow(owner, WM_SIZE, SIZE_RESTORED, MAKELONG(static_cast<WORD>(size.cx),
-                                                             static_cast<WORD>(size.cy)));
+    DispatchToWindow(owner, WM_SIZE, SIZE_RESTORED,
+                     MAKELONG(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy)));
 }
 
 void WndImpl::ResizeSurface(QSize size)
@@ -493,7 +493,9 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT&)
     return TRUE;
 }
 
-void CWnd::PostNcDestroy() {}
+void CWnd::PostNcDestroy()
+{
+}
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -954,8 +956,8 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse)
     if (m_hWnd == nullptr)
         return 0;
     auto& timers = m_impl->timers;
-    auto it = std::find_if(timers.begin(), timers.end(),
-                           [id](const WndTimer* t) { return t->id == id; });
+    auto it =
+        std::find_if(timers.begin(), timers.end(), [id](const WndTimer* t) { return t->id == id; });
     WndTimer* timer = it != timers.end() ? *it : timers.emplace_back(new WndTimer);
     timer->id = id;
     timer->timer.start(static_cast<int>(std::min<UINT>(elapse, 0x7FFFFFFF)), m_impl->client);
@@ -967,8 +969,8 @@ BOOL CWnd::KillTimer(UINT_PTR id)
     if (m_hWnd == nullptr)
         return FALSE;
     auto& timers = m_impl->timers;
-    auto it = std::find_if(timers.begin(), timers.end(),
-                           [id](const WndTimer* t) { return t->id == id; });
+    auto it =
+        std::find_if(timers.begin(), timers.end(), [id](const WndTimer* t) { return t->id == id; });
     if (it == timers.end())
         return FALSE;
     delete *it;
