@@ -256,6 +256,22 @@ TEST_F(WndTest, PaintRepaintsWhatWasInvalidatedAndTheCaretShowsOverIt)
     EXPECT_EQ(GetCaretOwner(), nullptr);
 }
 
+TEST_F(WndTest, ScrollWindowMovesPixelsOnlyInsideTheClip)
+{
+    CClientDC dc(&child); // client area 100 x 50
+    dc.FillSolidRect(0, 0, 100, 10, RGB(255, 0, 0));
+    child.ValidateRect(nullptr);
+    CRect area(0, 0, 100, 50);
+    CRect clip(0, 0, 50, 50);
+    child.ScrollWindow(0, 20, &area, &clip);
+    EXPECT_EQ(dc.GetPixel(10, 25), RGB(255, 0, 0));     // moved down inside the clip
+    EXPECT_EQ(dc.GetPixel(70, 5), RGB(255, 0, 0));      // outside it nothing moved
+    EXPECT_EQ(dc.GetPixel(70, 25), RGB(255, 255, 255));
+    CRect update;
+    ASSERT_TRUE(child.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(0, 0, 50, 20)); // what the move uncovered
+}
+
 TEST_F(WndTest, StandardBarsFollowTheirInfo)
 {
     RecordingWnd wnd;

@@ -787,7 +787,8 @@ void CWnd::ScrollWindow(int dx, int dy, const RECT* rect, const RECT* clip)
     QRect bounds = surface.rect();
     QRect area = (rect ? ToQRect(*rect) : bounds) & bounds;
     QRect clipRect = (clip ? ToQRect(*clip) : bounds) & bounds;
-    QRect dst = area.translated(dx, dy) & area & clipRect;
+    // Pixels come from the scrolled rectangle and land wherever the clip lets them.
+    QRect dst = area.translated(dx, dy) & clipRect;
     QRect src = dst.translated(-dx, -dy);
     if (!dst.isEmpty()) {
         int bytes = dst.width() * 4;
