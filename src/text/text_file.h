@@ -69,6 +69,8 @@ public:
     BOOL IsLossy() const { return m_lossy; }
     // errno of the first read or write failure, 0 when none.
     int GetError() const;
+    // Bytes written so far, byte-order mark included (0 until something was written).
+    ULONGLONG GetPosition() const { return m_written; }
 
 private:
     void Init();
@@ -101,6 +103,7 @@ private:
     const WCHAR* m_line_end_str = u"\r\n";
     bool m_lossy = false;
     int m_error = 0;
+    ULONGLONG m_written = 0;
 };
 
 // The kanji code of the archive's file (never KANJI_CODE_AUTO); the file is back at its start.

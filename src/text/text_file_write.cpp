@@ -49,6 +49,7 @@ int CTextFile::WriteBytes(const std::string& bytes)
             m_error = m_ar->GetError();
         return -1;
     }
+    m_written += bytes.size();
     return 0;
 }
 
