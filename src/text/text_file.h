@@ -97,6 +97,8 @@ private:
     std::u16string m_text;
     size_t m_line_pos = 0;
     std::string m_out;
+    std::string m_sjis;     // the JIS writer's intermediate bytes
+    std::u16string m_field; // WriteField's text with its quotes doubled
     std::unique_ptr<CFile> m_own_file;
     std::unique_ptr<CArchive> m_own_ar;
     int m_line_end = 0;
