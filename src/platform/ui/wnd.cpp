@@ -88,7 +88,6 @@ std::vector<CWnd*> ChildWindows(const WndImpl& impl)
 
 } // namespace
 
-// Reached from the focus events of the client widget.
 void WndFocusChanged(CWnd* to)
 {
     ChangeFocus(to);

@@ -19,8 +19,6 @@
 
 #include <algorithm>
 
-void WndFocusChanged(CWnd* to);
-
 namespace {
 
 constexpr UINT HTCLIENT = 1;
