@@ -923,10 +923,6 @@ void CWnd::ShowScrollBar(UINT bar, BOOL show)
         ShowScrollBar(SB_VERT, show);
         return;
     }
-    if (CScrollBar* control = GetScrollBarCtrl(static_cast<int>(bar))) {
-        control->ShowScrollBar(show);
-        return;
-    }
     if (bar == static_cast<UINT>(SB_HORZ) || bar == static_cast<UINT>(SB_VERT))
         m_impl->ApplyBarVisibility(static_cast<int>(bar), show != FALSE);
 }
