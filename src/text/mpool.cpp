@@ -48,12 +48,23 @@ constexpr std::size_t class_limit_for(std::size_t max_chunk)
     return limit;
 }
 
+constexpr int kPowerClasses = 4; // 8, 16, 32, 64
+
 int class_of(std::size_t n)
 {
     int i = 0;
-    while ((kMpoolSmallestClass << i) < n)
+    while (i < kPowerClasses - 1 && (kMpoolSmallestClass << i) < n)
         ++i;
-    return i;
+    if (n <= kMpoolFineFrom)
+        return i;
+    std::size_t base = kMpoolFineFrom;
+    i = kPowerClasses;
+    while (base * 2 < n) {
+        base *= 2;
+        i += kMpoolStepsPerDoubling;
+    }
+    std::size_t step = base / kMpoolStepsPerDoubling;
+    return i + static_cast<int>((n - base + step - 1) / step) - 1;
 }
 
 } // namespace
@@ -141,9 +152,9 @@ void salvage_rest(mpool* pool, mpool_chunk* chunk)
     std::size_t rest = static_cast<std::size_t>(chunk->end - chunk->cut);
     while (rest >= kMpoolSmallestClass + kMpoolBlockHeader) {
         int cls = kMpoolClassCount - 1;
-        while ((kMpoolSmallestClass << cls) + kMpoolBlockHeader > rest)
+        while (mpool_class_size(cls) + kMpoolBlockHeader > rest)
             --cls;
-        std::size_t size = kMpoolSmallestClass << cls;
+        std::size_t size = mpool_class_size(cls);
         push_free(pool, cls, cut_block(pool, chunk, size));
         rest -= size + kMpoolBlockHeader;
     }
@@ -152,7 +163,7 @@ void salvage_rest(mpool* pool, mpool_chunk* chunk)
 void* alloc_small(mpool* pool, std::size_t n)
 {
     int cls = class_of(n);
-    std::size_t size = kMpoolSmallestClass << cls;
+    std::size_t size = mpool_class_size(cls);
     if (void* block = pool->free_lists[cls]) {
         std::memcpy(&pool->free_lists[cls], block, sizeof(void*));
         header_of(block)->pool_id = pool->id;
@@ -197,6 +208,15 @@ mpool::~mpool()
 }
 
 mpool* const g_mem_pool = &g_text_pool;
+
+std::size_t mpool_class_size(int i)
+{
+    if (i < kPowerClasses)
+        return kMpoolSmallestClass << i;
+    int fine = i - kPowerClasses;
+    std::size_t base = kMpoolFineFrom << (fine / kMpoolStepsPerDoubling);
+    return base + base / kMpoolStepsPerDoubling * (fine % kMpoolStepsPerDoubling + 1);
+}
 
 std::size_t mpool_chunk_header_size()
 {
@@ -277,7 +297,7 @@ void* mpool_realloc(mpool* pool, void* block, std::size_t n)
         return mpool_alloc(pool, n);
     std::size_t old_size = mpool_block_size(block);
     std::size_t wanted =
-        n > pool->class_limit ? round_up(n, kMpoolGranule) : kMpoolSmallestClass << class_of(n);
+        n > pool->class_limit ? round_up(n, kMpoolGranule) : mpool_class_size(class_of(n));
     if (wanted == old_size)
         return block;
     void* moved = mpool_alloc(pool, n);

@@ -21,9 +21,15 @@ struct mpool_block_header {
 
 inline constexpr std::size_t kMpoolGranule = alignof(std::max_align_t) / 2;
 inline constexpr std::size_t kMpoolBlockHeader = sizeof(mpool_block_header);
-inline constexpr int kMpoolClassCount = 11; // 8 << 0 .. 8 << 10 bytes
+// Size classes: powers of two up to kMpoolFineFrom, then eight steps per doubling up to
+// kMpoolLargestClass, so that row texts of every length waste little.
 inline constexpr std::size_t kMpoolSmallestClass = 8;
-inline constexpr std::size_t kMpoolLargestClass = kMpoolSmallestClass << (kMpoolClassCount - 1);
+inline constexpr std::size_t kMpoolFineFrom = 64;
+inline constexpr int kMpoolStepsPerDoubling = 8;
+inline constexpr std::size_t kMpoolLargestClass = 8192;
+inline constexpr int kMpoolClassCount = 4 + 7 * kMpoolStepsPerDoubling; // 8..64, then to 8192
+// Size in bytes of class i.
+std::size_t mpool_class_size(int i);
 inline constexpr std::size_t kMpoolMinChunk = 1024;
 // Bytes a chunk spends on its own header, in front of the first block.
 std::size_t mpool_chunk_header_size();

@@ -313,8 +313,9 @@ private:
                 << "row " << r << " at step " << m_step;
         ASSERT_EQ(m_data.m_caret.x, m_caret.x) << "step " << m_step;
         ASSERT_EQ(m_data.m_caret.y, m_caret.y) << "step " << m_step;
-        if (m_groupDepth == 0)
+        if (m_groupDepth == 0) {
             ASSERT_EQ(m_data.IsModified(), m_ref.modified() ? 1 : 0) << "step " << m_step;
+        }
     }
 
     CEditData m_data;

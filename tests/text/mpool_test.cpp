@@ -59,9 +59,10 @@ TEST(Mpool, RequestsTakeTheSmallestFittingClass)
         std::size_t n;
         std::size_t size;
     };
-    const Case kCases[] = {{0, 8},       {1, 8},          {8, 8},       {9, 16},
-                           {17, 32},     {1000, 1024},    {8191, 8192}, {8192, 8192},
-                           {8193, 8200}, {100000, 100000}};
+    const Case kCases[] = {{0, 8},       {1, 8},       {8, 8},       {9, 16},
+                           {17, 32},     {64, 64},     {65, 72},     {100, 104},
+                           {129, 144},   {200, 208},   {1000, 1024}, {5000, 5120},
+                           {8191, 8192}, {8192, 8192}, {8193, 8200}, {100000, 100000}};
     for (const auto& c : kCases) {
         void* block = mpool_alloc(pool.get(), c.n);
         ASSERT_NE(block, nullptr) << c.n;
@@ -70,6 +71,9 @@ TEST(Mpool, RequestsTakeTheSmallestFittingClass)
         std::memset(block, 0xAB, c.size);
         mpool_free(block);
     }
+    for (int i = 1; i < kMpoolClassCount; ++i)
+        EXPECT_LT(mpool_class_size(i - 1), mpool_class_size(i)) << i;
+    EXPECT_EQ(mpool_class_size(kMpoolClassCount - 1), kMpoolLargestClass);
 }
 
 TEST(Mpool, FreedBlockIsReusedByItsClass)
@@ -109,24 +113,29 @@ TEST(Mpool, ReallocKeepsTheBlockWithinAClassAndCopiesAcrossClasses)
 
 TEST(Mpool, RestOfAFullChunkIsCutIntoFreeBlocks)
 {
-    // Leave exactly room for a 64-byte and an 8-byte block (with headers) in the first chunk,
-    // then ask for 128 bytes: the rest must come back as those two blocks.
+    // Leave exactly room for a 32-byte and a 16-byte block (with headers) in the first chunk,
+    // then ask for 128 bytes: the rest must come back as those two blocks, largest first.
     PoolPtr pool = MakePool(kMpoolMinChunk, 4 * kMpoolMinChunk);
     const std::size_t usable = kMpoolMinChunk - mpool_chunk_header_size();
-    const std::size_t rest = (64 + kMpoolBlockHeader) + (8 + kMpoolBlockHeader);
+    const std::size_t rest = (32 + kMpoolBlockHeader) + (16 + kMpoolBlockHeader);
     const std::size_t stride = 8 + kMpoolBlockHeader;
-    ASSERT_EQ((usable - rest) % stride, 0u);
+    std::size_t fill = usable - rest;
+    if (fill % stride != 0) {
+        mpool_alloc(pool.get(), 16);
+        fill -= 16 + kMpoolBlockHeader;
+    }
+    ASSERT_EQ(fill % stride, 0u);
     char* last = nullptr;
-    for (std::size_t used = 0; used < usable - rest; used += stride)
+    for (std::size_t used = 0; used < fill; used += stride)
         last = static_cast<char*>(mpool_alloc(pool.get(), 8));
     ASSERT_EQ(Stats(pool.get()).chunks, 1u);
 
     void* big = mpool_alloc(pool.get(), 128);
     EXPECT_EQ(Stats(pool.get()).chunks, 2u);
-    char* expect64 = last + 8 + kMpoolBlockHeader;
-    char* expect8 = expect64 + 64 + kMpoolBlockHeader;
-    EXPECT_EQ(mpool_alloc(pool.get(), 64), expect64);
-    EXPECT_EQ(mpool_alloc(pool.get(), 8), expect8);
+    char* expect32 = last + 8 + kMpoolBlockHeader;
+    char* expect16 = expect32 + 32 + kMpoolBlockHeader;
+    EXPECT_EQ(mpool_alloc(pool.get(), 32), expect32);
+    EXPECT_EQ(mpool_alloc(pool.get(), 16), expect16);
     EXPECT_NE(big, nullptr);
 }
 

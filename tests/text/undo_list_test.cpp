@@ -122,8 +122,9 @@ TEST(UndoList, EmptyGroupsLeaveTheHistoryAlone)
         d.InsertText(u"b");
         // A group takes its id even when it records nothing.
         EXPECT_EQ(undo->GetCurrentId(), id + 2) << lazy;
-        if (lazy)
+        if (lazy) {
             EXPECT_EQ(opened, id + 1);
+        }
         EXPECT_EQ(CountUndoSteps(d), 2) << lazy;
     }
 }
