@@ -999,10 +999,15 @@ int CEditData::Undo()
     if (r == nullptr)
         return 1;
     m_undoRedoState = 1;
+    POINT caret = m_caret;
     while (r->m_next != nullptr)
         r = r->m_next;
     for (; r != nullptr; r = r->m_prev) {
         if (ReplayUndo(r) != 0) {
+            // Out of memory: put back what this step already took back.
+            for (CUndoRecord* done = r->m_next; done != nullptr; done = done->m_next)
+                ReplayRedo(done);
+            m_caret = caret;
             m_undoRedoState = 0;
             return 1;
         }
@@ -1025,11 +1030,20 @@ int CEditData::Redo()
     CUndoRecord* first = m_undo->GetSlot(next);
     if (first == nullptr)
         return 1;
+    int previous = m_undo->m_curSlot;
+    CUndoRecord* previousRecord = m_undo->m_curRecord;
     m_undo->m_curSlot = next;
     m_undo->m_curRecord = first;
     m_undoRedoState = 2;
+    POINT caret = m_caret;
     for (CUndoRecord* r = first; r != nullptr; r = r->m_next) {
         if (ReplayRedo(r) != 0) {
+            // Out of memory: take back what this step already repeated.
+            for (CUndoRecord* done = r->m_prev; done != nullptr; done = done->m_prev)
+                ReplayUndo(done);
+            m_undo->m_curSlot = previous;
+            m_undo->m_curRecord = previousRecord;
+            m_caret = caret;
             m_undoRedoState = 0;
             return 1;
         }

@@ -1,6 +1,6 @@
 // Memory pool for many small blocks of varying size that live and die often: the texts of the
 // editor's rows and their wrap tables (`g_mem_pool`), and the allocations of the script
-// interpreter (its own pool). Small requests come from power-of-two size classes cut from
+// interpreter (its own pool). Small requests come from size classes with free lists, cut from
 // chunks; bigger ones get a heap allocation of their own, freed in constant time.
 //
 // Ownership: a block belongs to the pool that handed it out until mpool_free; destroying a pool
