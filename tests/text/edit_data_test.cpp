@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 using namespace std::string_literals;
 
@@ -409,4 +410,31 @@ TEST(EditLineArray, GrowsByDoublingThenBySteps)
     EXPECT_EQ(rows.GetCapacity(), doubled);
     ASSERT_EQ(rows.Reserve(doubled), 0);
     EXPECT_EQ(rows.GetCapacity(), doubled + kEditLineArrayStep);
+}
+
+TEST(EditData, TextModelsOnSeveralThreadsShareThePools)
+{
+    // The grep worker fills its own text while the UI thread edits another.
+    constexpr int kThreads = 3;
+    constexpr int kRows = 2000;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &wrong] {
+            CEditData d;
+            d.SetUndoUnlimited();
+            std::u16string row(static_cast<std::size_t>(10 + t * 40),
+                               static_cast<char16_t>(u'a' + t));
+            for (int r = 0; r < kRows; ++r) {
+                d.InsertText(row + u"\n");
+                if (r % 7 == 0)
+                    d.Undo();
+            }
+            for (int r = 0; r + 1 < d.GetLineCount(); ++r)
+                wrong[t] += std::u16string(d.GetLineText(r), d.GetLineLength(r)) != row;
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
 }

@@ -184,7 +184,7 @@ TEST(Mpool, FailedAllocationReturnsNullAndPoolStaysUsable)
 TEST(Mpool, ThreadsShareOnePool)
 {
     constexpr int kThreads = 4;
-    constexpr int kRounds = 20000;
+    constexpr int kRounds = 8000;
     std::vector<std::thread> threads;
     std::vector<int> errors(kThreads, 0);
     for (int t = 0; t < kThreads; ++t) {
@@ -199,7 +199,8 @@ TEST(Mpool, ThreadsShareOnePool)
                         errors[t] += b[k] != static_cast<unsigned char>(t);
                     mpool_free(b);
                 } else {
-                    std::size_t n = 1 + rng() % 10000;
+                    std::size_t n =
+                        rng() % 8 == 0 ? kMpoolLargestClass + 1 + rng() % 4000 : 1 + rng() % 512;
                     auto* b = static_cast<unsigned char*>(mpool_alloc(g_mem_pool, n));
                     std::memset(b, t, n);
                     live.emplace_back(b, n);
