@@ -1,41 +1,14 @@
 #include "platform/base/code_page.h"
 #include "platform/base/utf8.h"
 
+#include "support/iconv_cmd.h"
 #include "support/u16.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-// Runs the iconv command over bytes; empty optional-like flag on failure.
-bool run_iconv(const char* from, const char* to, const std::string& in, std::string& out)
-{
-    char in_path[] = "/tmp/tarnwick_cp_inXXXXXX";
-    int fd = mkstemp(in_path);
-    if (fd < 0)
-        return false;
-    bool ok = write(fd, in.data(), in.size()) == static_cast<ssize_t>(in.size());
-    close(fd);
-    std::string cmd = std::string("iconv -f ") + from + " -t " + to + " " + in_path;
-    FILE* p = ok ? popen(cmd.c_str(), "r") : nullptr;
-    out.clear();
-    if (p) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ok = pclose(p) == 0;
-    }
-    unlink(in_path);
-    return ok && p;
-}
 
 std::u16string decode(UINT cp, const std::string& bytes, size_t* invalid = nullptr)
 {
@@ -154,6 +127,13 @@ TEST(CodePage, Iso2022JpIsStatefulAndMatchesTheIconvCommand)
     std::string kana = encode(CP_ISO_2022_JP, u"ｶﾅ漢");
     EXPECT_EQ(kana, "\x1B(I6E\x1B$B4A\x1B(B");
     EXPECT_EQ(decode(CP_ISO_2022_JP, kana), u"ｶﾅ漢");
+    // JIS X 0212 under its four-byte designation; an unknown escape is reported, not dropped.
+    std::string supplement;
+    ASSERT_TRUE(run_iconv("UTF-8", "ISO-2022-JP-2", "\xE4\xB8\x82", supplement)); // 丂
+    EXPECT_EQ(decode(CP_ISO_2022_JP, supplement), u"丂");
+    size_t invalid = 0;
+    EXPECT_EQ(decode(CP_ISO_2022_JP, "a\x1B%Gb", &invalid), u"a\uFFFDGb");
+    EXPECT_EQ(invalid, 1u);
     EXPECT_EQ(decode(CP_ISO_2022_JP, "\x0E"
                                      "6E\x0F"
                                      "a"),

@@ -10,7 +10,7 @@ namespace {
 
 constexpr WCHAR kReplacement = 0xFFFD;
 constexpr char kEsc = 0x1B;
-constexpr int kSetRoman = 1, kSetKanji = 2, kSetKana = 3;
+constexpr int kSetRoman = 1, kSetKanji = 2, kSetKana = 3, kSetSupplement = 4;
 
 UINT resolve(UINT cp)
 {
@@ -160,6 +160,19 @@ cp_result decode_jis(const mb_table& t, const char* in, size_t n, bool final, st
                 i = n;
                 continue;
             }
+            if (s[i + 1] == '$' && s[i + 2] == '(') {
+                // Four-byte designation: JIS X 0212 (through the EUC-JP-MS table) or 0208.
+                if (n - i < 4) {
+                    if (!final)
+                        break;
+                    bad();
+                    i = n;
+                    continue;
+                }
+                st.jis_set = s[i + 3] == 'D' ? kSetSupplement : kSetKanji;
+                i += 4;
+                continue;
+            }
             if (s[i + 1] == '$')
                 st.jis_set = kSetKanji;
             else if (s[i + 1] == '(')
@@ -188,7 +201,7 @@ cp_result decode_jis(const mb_table& t, const char* in, size_t n, bool final, st
             ++i;
             continue;
         }
-        if (st.jis_set != kSetKanji) {
+        if (st.jis_set != kSetKanji && st.jis_set != kSetSupplement) {
             out.push_back(t.single[b]);
             ++i;
             continue;
@@ -204,6 +217,18 @@ cp_result decode_jis(const mb_table& t, const char* in, size_t n, bool final, st
         if (b > 0x7E || j2 < 0x21 || j2 > 0x7E) {
             bad();
             ++i;
+            continue;
+        }
+        if (st.jis_set == kSetSupplement) {
+            const mb_table& euc = mb_table_euc_jp();
+            std::uint16_t u =
+                euc.ok && !euc.triple.empty() ? euc.triple[((b | 0x80) << 8) | (j2 | 0x80)]
+                                              : mb_table::kNone;
+            if (u == mb_table::kNone)
+                bad();
+            else
+                out.push_back(u);
+            i += 2;
             continue;
         }
         unsigned s1 = ((b + 1) >> 1) + (b < 0x5F ? 0x70 : 0xB0);

@@ -191,7 +191,7 @@ void format_real(Sink& out, const wfmt_spec& spec, double v)
         }
         if (spec.alt && body.find('.') == std::string::npos) {
             size_t e = body.find('e');
-            body.insert(e == std::string::npos ? body.size() : e, ".");
+            body.insert(e == std::string::npos ? body.size() : e, 1, '.');
         }
     }
     if (upper)
