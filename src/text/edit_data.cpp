@@ -4,6 +4,7 @@
 #include "text/edit_data.h"
 
 #include "platform/ui/message_box.h"
+#include "text/str_token.h"
 
 #include <algorithm>
 #include <climits>
@@ -108,7 +109,8 @@ private:
 
 } // namespace
 
-CEditData::CEditData() : m_undo(std::make_unique<CUndoList>(kDefaultUndoDepth))
+CEditData::CEditData()
+    : m_undo(std::make_unique<CUndoList>(kDefaultUndoDepth)), m_strToken(&g_default_str_token)
 {
     m_undo->Init();
     ClearText();

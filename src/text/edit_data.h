@@ -119,7 +119,7 @@ public:
     int m_widestWidth = 0;
     CEditLine* m_widestLine = nullptr;
     int m_colMemory = -1;
-    CStrToken* m_strToken = nullptr; // null: the default tokenizer
+    CStrToken* m_strToken; // g_default_str_token until the owner sets another
     int m_savePoint = 0;
     int m_undoRedoState = 0;
     int m_editCount = 0;
