@@ -19,7 +19,9 @@ struct mpool_block_header {
     std::uint32_t size;
 };
 
-inline constexpr std::size_t kMpoolGranule = alignof(std::max_align_t) / 2;
+// Blocks hold pointers and doubles (the interpreter), so they are aligned for both.
+inline constexpr std::size_t kMpoolGranule = alignof(double) > alignof(void*) ? alignof(double)
+                                                                              : alignof(void*);
 inline constexpr std::size_t kMpoolBlockHeader = sizeof(mpool_block_header);
 // Size classes: powers of two up to kMpoolFineFrom, then eight steps per doubling up to
 // kMpoolLargestClass, so that row texts of every length waste little.
