@@ -438,3 +438,28 @@ TEST(EditData, TextModelsOnSeveralThreadsShareThePools)
         th.join();
     EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
 }
+
+TEST(EditData, ReplacingCountsOnlyWhatStaysAgainstTheMaximum)
+{
+    struct Case {
+        POINT start;
+        POINT end;
+        const char16_t* text;
+        int result;
+        const char16_t* after;
+    };
+    const Case kCases[] = {
+        {{1, 0}, {2, 0}, u"X", 0, u"aXc"},
+        {{1, 0}, {2, 0}, u"XY", 1, u"aXc"},
+        {{0, 0}, {3, 0}, u"uvwxyz", 1, u"uvw"},
+    };
+    for (const auto& c : kCases) {
+        CEditData d;
+        LoadText(d, u"abc");
+        d.m_maxLength = 3;
+        EXPECT_EQ(d.ReplaceRange(c.start, c.end, c.text), c.result) << to_utf8(c.text);
+        EXPECT_EQ(AllText(d), c.after) << to_utf8(c.text);
+        d.Undo();
+        EXPECT_EQ(AllText(d), u"abc") << to_utf8(c.text);
+    }
+}
