@@ -89,7 +89,7 @@ public:
     int InsertLineBreak();
     int DeletePrevChar();
     int DeleteRange(POINT start, POINT end, int reserved, int record);
-    // One undo step (caret, deletion, insertion), made in one piece.
+    // One undo step (caret, deletion, insertion), made all at once.
     int ReplaceRange(POINT start, POINT end, std::u16string_view text);
     // Exchanges two row records without recording (the undo replay and the line commands).
     void SwapRowRecords(int a, int b);
