@@ -4,6 +4,8 @@
 
 #include "text/alloc_fail_hook.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +115,7 @@ mpool_large* large_of(const void* block)
 
 void* cut_block(mpool* pool, mpool_chunk* chunk, std::size_t size)
 {
+    ASAN_UNPOISON_MEMORY_REGION(chunk->cut, size + kMpoolBlockHeader);
     auto* header = reinterpret_cast<mpool_block_header*>(chunk->cut);
     header->pool_id = pool->id;
     header->size = static_cast<std::uint32_t>(size);
@@ -120,10 +123,12 @@ void* cut_block(mpool* pool, mpool_chunk* chunk, std::size_t size)
     return header + 1;
 }
 
+// A block on a free list is poisoned for the address sanitizer, so a use after free shows.
 void push_free(mpool* pool, int cls, void* block)
 {
     std::memcpy(block, &pool->free_lists[cls], sizeof(void*));
     pool->free_lists[cls] = block;
+    ASAN_POISON_MEMORY_REGION(block, mpool_class_size(cls));
 }
 
 void* alloc_large(mpool* pool, std::size_t n)
@@ -165,6 +170,7 @@ void* alloc_small(mpool* pool, std::size_t n)
     int cls = class_of(n);
     std::size_t size = mpool_class_size(cls);
     if (void* block = pool->free_lists[cls]) {
+        ASAN_UNPOISON_MEMORY_REGION(block, size);
         std::memcpy(&pool->free_lists[cls], block, sizeof(void*));
         header_of(block)->pool_id = pool->id;
         return block;
@@ -187,6 +193,7 @@ void* alloc_small(mpool* pool, std::size_t n)
     chunk->next = head;
     chunk->cut = reinterpret_cast<char*>(chunk) + kChunkHeader;
     chunk->end = reinterpret_cast<char*>(chunk) + chunk_size;
+    ASAN_POISON_MEMORY_REGION(chunk->cut, static_cast<std::size_t>(chunk->end - chunk->cut));
     pool->chunks = chunk;
     return cut_block(pool, chunk, size);
 }
@@ -197,6 +204,8 @@ mpool::~mpool()
 {
     for (mpool_chunk* c = chunks; c != nullptr;) {
         mpool_chunk* next = c->next;
+        ASAN_UNPOISON_MEMORY_REGION(c,
+                                    static_cast<std::size_t>(c->end - reinterpret_cast<char*>(c)));
         std::free(c);
         c = next;
     }

@@ -214,3 +214,14 @@ TEST(Mpool, ThreadsShareOnePool)
         th.join();
     EXPECT_EQ(errors, std::vector<int>(kThreads, 0));
 }
+
+#ifdef __SANITIZE_ADDRESS__
+TEST(MpoolDeathTest, UseOfAFreedBlockIsCaughtByTheAddressSanitizer)
+{
+    PoolPtr pool = MakePool(0, 0);
+    auto* block = static_cast<volatile char*>(mpool_alloc(pool.get(), 32));
+    block[0] = 1;
+    mpool_free(const_cast<char*>(block));
+    EXPECT_DEATH(block[1] = 2, "use-after-poison");
+}
+#endif
