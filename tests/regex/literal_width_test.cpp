@@ -37,7 +37,7 @@ TEST(LiteralSearch, FindsFirstOccurrenceAndSkipsLowHalves)
         bm_free(bm);
     }
     bm_search* bm = bm_create(u"aba", 0);
-    EXPECT_EQ(bm->skip[u'b'], 2u);
+    EXPECT_EQ(bm->skip[u'b'], 2);
     EXPECT_EQ(bm_find(bm, u"xxabax", 4), nullptr);
     bm_free(bm);
 }
