@@ -71,7 +71,8 @@ DCState::~DCState()
         WndImpl* impl = ImplOf(wnd);
         if (acquired)
             impl->ReleasePainter();
-        if (touched)
+        // What WM_PAINT draws inside its own region is shown by the pass that runs it.
+        if (touched && !(baseClip && impl->painting))
             impl->client->update();
     }
 }
