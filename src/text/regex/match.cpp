@@ -47,7 +47,7 @@ inline bool single_matches(const rx_node* item, uint32_t c)
     case RX_NODE_ANY_NL:
         return c != 0;
     default:
-        return rx_class_test(item->cls, c);
+        return rx_class_has(item->cls, c);
     }
 }
 
@@ -362,6 +362,14 @@ int exec(Ctx& c, int32_t base)
             break;
         }
         case RX_NODE_LOOP_CHECK: {
+            if (n->value == 1) {
+                // Entry of a loop: only leaves the mark that its check looks for.
+                if (int r = push(c))
+                    return r;
+                p->stack[p->stack_top - 1].node = n->sub;
+                f = &p->stack[p->stack_top];
+                break;
+            }
             int32_t scanned = 0;
             for (int32_t k = p->stack_top - 1; k >= 0; --k, ++scanned) {
                 if (p->stack[k].node == n) {

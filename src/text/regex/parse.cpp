@@ -1150,16 +1150,9 @@ private:
     }
 
     // Loop back to the item, through a loop check when an iteration may consume nothing.
-    rx_node* loop_back(const Frag& item)
-    {
-        if (!may_be_empty(item.head, item.tail->next))
-            return item.head;
-        rx_node* check = node(RX_NODE_LOOP_CHECK);
-        if (check)
-            check->next = item.head;
-        return check;
-    }
-
+    // Loops whose item may match without consuming pass a loop check on the way back; the
+    // first pass is marked on the way in as well, so that an empty pass ends the loop there
+    // and then, as it does after a later pass.
     Frag star(Frag item, bool lazy, bool entry)
     {
         rx_node* join = node(RX_NODE_EMPTY);
@@ -1169,15 +1162,28 @@ private:
         item.tail->next = loop;
         loop->value = entry ? '*' : '+';
         loop->next = join;
-        loop->alt = loop_back(item);
+        loop->alt = item.head;
         loop->prefer_alt = lazy ? 0 : 1;
+        rx_node* first = item.head;
+        if (may_be_empty(item.head, loop)) {
+            rx_node* check = node(RX_NODE_LOOP_CHECK);
+            rx_node* mark = node(RX_NODE_LOOP_CHECK);
+            if (!ok_)
+                return {};
+            check->next = item.head;
+            loop->alt = check;
+            mark->value = 1;
+            mark->sub = check;
+            mark->next = item.head;
+            first = mark;
+        }
         if (!entry)
-            return {item.head, join, -1};
+            return {first, join, -1};
         rx_node* e = node(RX_NODE_BRANCH);
         if (!e)
             return {};
         e->value = '*';
-        e->next = item.head;
+        e->next = first;
         e->alt = join;
         e->prefer_alt = lazy ? 1 : 0;
         return {e, join, -1};

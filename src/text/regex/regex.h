@@ -95,6 +95,7 @@ struct rx_pattern {
     void* strategy_data; // bm_search (literal) or rx_class (first set)
     uint32_t first_char; // first-character strategy
     int32_t strategy_flags;
+    const void* unit_filter; // raw-unit prefilter of the first-character and first-set searches
     rx_submatch last_submatches[RX_MAX_GROUPS];
     int32_t last_closed_group;
     int32_t group_count;
