@@ -42,6 +42,15 @@ private:
 
     int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
 
+    static std::u16string wrap(const char16_t* open, const std::u16string& inner,
+                               const char16_t* close)
+    {
+        std::u16string s(open);
+        s += inner;
+        s += close;
+        return s;
+    }
+
     std::u16string alternation(int depth)
     {
         std::u16string s = sequence(depth);
@@ -94,13 +103,13 @@ private:
             if (closed_.empty())
                 return u"a";
             int g = closed_[pick(static_cast<int>(closed_.size()))];
-            return u"\\" + std::u16string(1, static_cast<char16_t>(u'0' + g));
+            return wrap(u"\\", std::u16string(1, static_cast<char16_t>(u'0' + g)), u"");
         }
         if (k == 14 || k == 15) {
             if (groups_ >= 9)
-                return u"(?:" + alternation(depth + 1) + u")";
+                return wrap(u"(?:", alternation(depth + 1), u")");
             int number = ++groups_;
-            std::u16string g = u"(" + alternation(depth + 1) + u")";
+            std::u16string g = wrap(u"(", alternation(depth + 1), u")");
             closed_.push_back(number);
             return g;
         }
@@ -108,7 +117,7 @@ private:
         if (k < 19) {
             int open = pick(4);
             *assertion = open == 1 || open == 2;
-            return kOpen[open] + alternation(depth + 1) + u")";
+            return wrap(kOpen[open], alternation(depth + 1), u")");
         }
         *assertion = true;
         static const char16_t* kBehind[] = {u"(?<=a)", u"(?<!b)", u"(?<=[ab]c)", u"(?<!\\w)",
