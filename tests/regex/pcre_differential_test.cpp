@@ -76,8 +76,8 @@ private:
         std::u16string a = atom(depth, &assertion);
         if (assertion || pick(3) != 0)
             return a;
-        static const char16_t* kQuantifiers[] = {u"*", u"+", u"?", u"{2}", u"{0,2}", u"{1,3}",
-                                                 u"{2,}"};
+        static const char16_t* kQuantifiers[] = {u"*",     u"+",     u"?",   u"{2}",
+                                                 u"{0,2}", u"{1,3}", u"{2,}"};
         std::u16string q = kQuantifiers[pick(7)];
         int mode = pick(5);
         if (mode == 0)
@@ -89,8 +89,8 @@ private:
 
     std::u16string atom(int depth, bool* assertion)
     {
-        static const char16_t* kSimple[] = {u"a", u"b",  u"c",    u".",   u"[ab]", u"[^a]",
-                                            u"\\d", u"\\w", u"\\W", u"[a-c_]", u"A", u" "};
+        static const char16_t* kSimple[] = {u"a",   u"b",   u"c",   u".",      u"[ab]", u"[^a]",
+                                            u"\\d", u"\\w", u"\\W", u"[a-c_]", u"A",    u" "};
         static const char16_t* kAnchors[] = {u"\\b", u"\\B", u"^", u"$", u"\\A", u"\\z"};
         int k = pick(depth < 3 ? 20 : 14);
         if (k < 12)

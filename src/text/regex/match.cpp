@@ -435,9 +435,10 @@ int exec(Ctx& c, int32_t base)
                 break;
             case RX_NODE_COND_NAME:
                 for (int32_t g = 0; g < p->group_count && !yes; ++g)
-                    yes = p->group_names[g] && std::u16string_view(p->group_names[g]) ==
-                                                   std::u16string_view(cond->name) &&
-                          f->sub[g].length >= 0;
+                    yes =
+                        p->group_names[g] &&
+                        std::u16string_view(p->group_names[g]) == std::u16string_view(cond->name) &&
+                        f->sub[g].length >= 0;
                 break;
             case RX_NODE_COND_RECURSION:
                 yes = cond->value == 0 ? f->rec_group >= 0 : f->rec_group == cond->value;

@@ -173,8 +173,7 @@ inline int rx_units(const WCHAR* p)
 
 inline bool rx_is_word(uint32_t c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           c == '_';
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
 // One step forward by the engine's rules: a pair and CR LF are one character, the end of a row

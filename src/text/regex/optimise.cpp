@@ -63,8 +63,8 @@ void bypass_empty(rx_pattern* p)
 
 bool same_char(const rx_node* a, const rx_node* b)
 {
-    return a && b && a->kind == RX_NODE_CHAR && b->kind == RX_NODE_CHAR &&
-           a->value == b->value && a->flags == b->flags;
+    return a && b && a->kind == RX_NODE_CHAR && b->kind == RX_NODE_CHAR && a->value == b->value &&
+           a->flags == b->flags;
 }
 
 bool factor_branches(rx_pattern* p)
@@ -91,7 +91,10 @@ bool factor_branches(rx_pattern* p)
     return true;
 }
 
-inline void mark(uint8_t* table, uint32_t c, int bit) { table[c >> 2] |= bit << (2 * (c & 3)); }
+inline void mark(uint8_t* table, uint32_t c, int bit)
+{
+    table[c >> 2] |= bit << (2 * (c & 3));
+}
 
 bool class_leaf_ok(const rx_class* cls)
 {
@@ -422,8 +425,8 @@ bool choose_strategy(rx_pattern* p)
         break;
     case RX_NODE_CHAR:
     case RX_NODE_STRING:
-        p->first_char = first->kind == RX_NODE_CHAR ? static_cast<uint32_t>(first->value)
-                                                    : first->str[0];
+        p->first_char =
+            first->kind == RX_NODE_CHAR ? static_cast<uint32_t>(first->value) : first->str[0];
         p->strategy_flags = first->flags & (RX_NF_ICASE | RX_NF_WIDTH);
         set_strategy(p, RX_SEARCH_FIRST_CHAR);
         break;

@@ -33,7 +33,10 @@ struct Atom {
     bool quantifiable = true;
 };
 
-inline int32_t add_len(int32_t a, int32_t b) { return (a < 0 || b < 0) ? -1 : a + b; }
+inline int32_t add_len(int32_t a, int32_t b)
+{
+    return (a < 0 || b < 0) ? -1 : a + b;
+}
 
 inline uint32_t upper_of(uint32_t c)
 {
@@ -42,8 +45,14 @@ inline uint32_t upper_of(uint32_t c)
     return c;
 }
 
-inline bool is_hex(WCHAR c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-inline bool is_hex_filler(WCHAR c) { return c == '-' || c == '.' || c == '/'; }
+inline bool is_hex(WCHAR c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+inline bool is_hex_filler(WCHAR c)
+{
+    return c == '-' || c == '.' || c == '/';
+}
 
 class Parser {
 public:
@@ -751,7 +760,7 @@ private:
         case '!':
         case '>':
             i_ += 2;
-            a->frag = assertion(c == '=' ? RX_NODE_LOOKAHEAD
+            a->frag = assertion(c == '='   ? RX_NODE_LOOKAHEAD
                                 : c == '!' ? RX_NODE_NEG_LOOKAHEAD
                                            : RX_NODE_ATOMIC);
             return ok_;
@@ -814,7 +823,7 @@ private:
         bool off = false;
         for (;;) {
             WCHAR c = peek();
-            int32_t bit = c == 'i' ? RX_CF_ICASE
+            int32_t bit = c == 'i'   ? RX_CF_ICASE
                           : c == 's' ? RX_CF_DOTALL
                           : c == 'S' ? RX_CF_SPACE_LF
                           : c == 'w' ? RX_CF_WIDTH

@@ -34,7 +34,10 @@ struct rx_pos {
     int32_t col;
 };
 
-inline bool operator==(rx_pos a, rx_pos b) { return a.row == b.row && a.col == b.col; }
+inline bool operator==(rx_pos a, rx_pos b)
+{
+    return a.row == b.row && a.col == b.col;
+}
 inline bool rx_pos_less(rx_pos a, rx_pos b)
 {
     return a.row < b.row || (a.row == b.row && a.col < b.col);
@@ -155,11 +158,11 @@ using rx_replace_fn = const WCHAR* (*)(void* data, rx_pattern* pattern);
 struct rx_replace_args {
     const WCHAR* tmpl;
     int replace_all;
-    WCHAR* buffer;     // may be null
-    int buffer_size;   // bytes
+    WCHAR* buffer;   // may be null
+    int buffer_size; // bytes
     rx_replace_fn callback;
     void* callback_data;
-    int status;        // out: 0, or the search result that stopped the replacement
+    int status; // out: 0, or the search result that stopped the replacement
 };
 
 // The input text itself when nothing matched, the caller's buffer when the result fits in it,

@@ -10,7 +10,10 @@ namespace {
 
 constexpr uint32_t kCancelInterval = 0xFFFF;
 
-inline bool past(rx_pos pos, rx_pos limit) { return limit.row >= 0 && rx_pos_less(limit, pos); }
+inline bool past(rx_pos pos, rx_pos limit)
+{
+    return limit.row >= 0 && rx_pos_less(limit, pos);
+}
 
 inline bool cancelled(const rx_pattern* p, uint32_t* counter)
 {
@@ -59,8 +62,7 @@ int scan(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end, rx_p
     }
 }
 
-int search_generic(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end,
-                   rx_pos limit)
+int search_generic(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end, rx_pos limit)
 {
     return scan(p, ops, start, end, limit, [](rx_pos, const WCHAR*, const WCHAR*) { return true; });
 }
@@ -167,8 +169,7 @@ int search_line_start(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_p
     return RX_NOT_FOUND;
 }
 
-int search_literal(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end,
-                   rx_pos limit)
+int search_literal(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end, rx_pos limit)
 {
     const auto* bm = static_cast<const bm_search*>(p->strategy_data);
     rx_pos pos = *start;
