@@ -1,0 +1,29 @@
+// Included by every file that defines entry points: the exported declarations (the library is
+// built with hidden visibility, so only these and the admin interface are visible) and the
+// helpers that hand a call's outcome to the caller's error handle.
+#pragma once
+
+#pragma GCC visibility push(default)
+#include "oracle/oci_abi.h"
+#pragma GCC visibility pop
+
+#include "handles.h"
+
+namespace ocilite {
+
+inline sword fail(OCIError* errhp, ErrorRecord rec) {
+    if (errhp) errhp->rec = std::move(rec);
+    return OCI_ERROR;
+}
+
+// Stores the outcome of a call whose result is rc: the error, the warning, or nothing.
+inline sword finish(OCIError* errhp, sword rc, ErrorRecord& rec) {
+    if (rc == OCI_STILL_EXECUTING) return rc;
+    if (errhp) {
+        if (rc == OCI_SUCCESS || rc == OCI_NO_DATA || rc == OCI_NEED_DATA) errhp->rec.clear();
+        else errhp->rec = std::move(rec);
+    }
+    return rc;
+}
+
+}  // namespace ocilite

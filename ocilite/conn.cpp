@@ -1,0 +1,246 @@
+// The engine side of a session: opening the schemas, the call discipline (blocking or through
+// the per-session worker), break and reset, transactions and error mapping.
+#include "conn.h"
+
+#include <chrono>
+#include <cstring>
+
+namespace ocilite {
+namespace {
+
+int progress(void* arg) { return static_cast<Conn*>(arg)->breaking() ? 1 : 0; }
+
+std::string after(const char* msg, const char* prefix) {
+    const char* p = std::strstr(msg, prefix);
+    return p ? std::string(p + std::strlen(prefix)) : std::string();
+}
+
+std::string quoted(const std::string& name) {
+    std::string q(1, '"');
+    q.append(name);
+    q.push_back('"');
+    return q;
+}
+
+}  // namespace
+
+Conn::Conn(std::shared_ptr<Database> d, Charset c) : database(std::move(d)), cs(std::move(c)) {}
+
+Conn::~Conn() {
+    {
+        std::unique_lock lock(state_mutex);
+        stopping = true;
+        break_requested = true;
+        state_cv.notify_all();
+    }
+    if (worker.joinable()) worker.join();
+    if (db) {
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+    }
+}
+
+bool Conn::open(const std::string& schema_name, const std::string& user_name, ErrorRecord& err) {
+    schema = schema_name;
+    user = user_name;
+    std::string path = database->schema_file(schema);
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        err = ora_error(3113, "");
+        return false;
+    }
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_extended_result_codes(db, 1);
+    // A double-quoted name that matches nothing must be an error, never a string.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON;", err);
+    int limit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
+    int attached = 0;
+    for (const auto& other : database->schemas()) {
+        if (other == schema || attached >= limit) continue;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
+        std::string file = database->schema_file(other);
+        sqlite3_bind_text(st, 1, file.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, other.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_DONE) ++attached;
+        sqlite3_finalize(st);
+    }
+    register_functions(*this);
+    if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err)) return false;
+    sqlite3_progress_handler(db, 1000, progress, this);
+    err.clear();
+    return true;
+}
+
+bool Conn::exec(const char* sql, ErrorRecord& err) {
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    err = sqlite_error(db, rc);
+    return false;
+}
+
+bool Conn::begin_if_needed(ErrorRecord& err) {
+    return in_transaction() || exec("BEGIN", err);
+}
+
+bool Conn::commit(ErrorRecord& err) {
+    return !in_transaction() || exec("COMMIT", err);
+}
+
+bool Conn::rollback(ErrorRecord& err) {
+    return !in_transaction() || exec("ROLLBACK", err);
+}
+
+sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err,
+                 const std::function<sword(ErrorRecord&)>& fn) {
+    if (!nonblocking) {
+        {
+            std::lock_guard lock(state_mutex);
+            ++busy;
+        }
+        sword rc;
+        {
+            std::lock_guard call_lock(call_mutex);
+            err.clear();
+            if (closed) {
+                err = ora_error(3114);
+                rc = OCI_ERROR;
+            } else {
+                rc = fn(err);
+            }
+        }
+        std::lock_guard lock(state_mutex);
+        if (--busy == 0) break_requested = false;
+        return rc;
+    }
+    std::unique_lock lock(state_mutex);
+    for (auto it = jobs.begin(); it != jobs.end(); ++it) {
+        Job& j = **it;
+        if (j.owner != owner) continue;
+        if (!j.done) return OCI_STILL_EXECUTING;
+        if (j.kind != kind) {
+            err = ora_error(3123);
+            return OCI_ERROR;
+        }
+        sword rc = j.rc;
+        err = std::move(j.err);
+        jobs.erase(it);
+        return rc;
+    }
+    auto job = std::make_unique<Job>();
+    job->owner = owner;
+    job->kind = kind;
+    job->fn = fn;
+    queue.push_back(job.get());
+    jobs.push_back(std::move(job));
+    ++busy;
+    if (!worker.joinable()) worker = std::thread([this] { worker_loop(); });
+    state_cv.notify_all();
+    return OCI_STILL_EXECUTING;
+}
+
+void Conn::worker_loop() {
+    std::unique_lock lock(state_mutex);
+    for (;;) {
+        state_cv.wait(lock, [this] { return stopping || !queue.empty(); });
+        if (queue.empty()) return;
+        Job* job = queue.front();
+        queue.pop_front();
+        lock.unlock();
+        ErrorRecord err;
+        sword rc;
+        {
+            std::lock_guard call_lock(call_mutex);
+            if (closed) {
+                err = ora_error(3114);
+                rc = OCI_ERROR;
+            } else {
+                rc = job->fn(err);
+            }
+        }
+        lock.lock();
+        job->rc = rc;
+        job->err = std::move(err);
+        job->done = true;
+        if (--busy == 0) break_requested = false;
+        state_cv.notify_all();
+    }
+}
+
+void Conn::request_break() {
+    std::lock_guard lock(state_mutex);
+    // A break with nothing running has nothing to interrupt.
+    if (busy == 0) return;
+    break_requested = true;
+    state_cv.notify_all();
+}
+
+void Conn::reset() {
+    std::unique_lock lock(state_mutex);
+    if (busy > 0) {
+        break_requested = true;
+        state_cv.notify_all();
+        state_cv.wait(lock, [this] { return queue.empty() && busy == 0; });
+    }
+    jobs.clear();
+    break_requested = false;
+}
+
+void Conn::forget(const void* owner) {
+    std::unique_lock lock(state_mutex);
+    for (auto it = jobs.begin(); it != jobs.end(); ++it) {
+        if ((*it)->owner != owner) continue;
+        Job* j = it->get();
+        if (!j->done) {
+            // Not started yet: take it off the queue; running: let it end.
+            for (auto q = queue.begin(); q != queue.end(); ++q)
+                if (*q == j) {
+                    queue.erase(q);
+                    --busy;
+                    j->done = true;
+                    break;
+                }
+            state_cv.wait(lock, [j] { return j->done; });
+        }
+        jobs.erase(it);
+        return;
+    }
+}
+
+bool Conn::sleep_interruptible(double seconds) {
+    auto until = std::chrono::steady_clock::now() +
+                 std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
+    std::unique_lock lock(state_mutex);
+    return !state_cv.wait_until(lock, until, [this] { return break_requested.load() || stopping; });
+}
+
+ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting) {
+    const char* msg = sqlite3_errmsg(db);
+    int primary = rc & 0xFF;
+    if (primary == SQLITE_INTERRUPT) return ora_error(1013);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return ora_error(54);
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return ora_error(1, after(msg, "failed: "));
+    if (rc == SQLITE_CONSTRAINT_NOTNULL) {
+        std::string col;
+        for (char c : after(msg, "failed: ")) col += c == '.' ? std::string("\".\"") : std::string(1, c);
+        return ora_error(1400, quoted(col));
+    }
+    if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) return ora_error(deleting ? 2292 : 2291, "FOREIGN KEY");
+    if (rc == SQLITE_CONSTRAINT_CHECK) return ora_error(2290, after(msg, "failed: "));
+    if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view")) return ora_error(942);
+    if (std::strstr(msg, "no such column: ")) return ora_error(904, quoted(after(msg, "no such column: ")));
+    if (std::strstr(msg, "no such function: ")) return ora_error(904, quoted(after(msg, "no such function: ")));
+    if (std::strstr(msg, "already exists")) return ora_error(955);
+    if (std::strstr(msg, "incomplete input")) return ora_error(921);
+    if (std::strstr(msg, "syntax error")) return ora_error(933);
+    if (std::strstr(msg, "unrecognized token")) return ora_error(911);
+    if (std::strstr(msg, "datatype mismatch")) return ora_error(1722);
+    return ora_error(600, std::string("sqlite], [") + msg);
+}
+
+}  // namespace ocilite

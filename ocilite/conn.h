@@ -1,0 +1,88 @@
+// A database session's engine side: the SQLite connection with every schema attached, the
+// transaction, the per-session worker for non-blocking calls and the break flag. Shared by the
+// session handle, its server handle and the statements executed on it.
+// Threads: any thread may call; call_mutex serialises the calls that use the connection;
+// request_break() and the job queue take only state_mutex, so a break never waits for a call.
+#pragma once
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "charset.h"
+#include "database.h"
+#include "errors.h"
+#include "oracle/oci_abi.h"
+
+namespace ocilite {
+
+struct Job {
+    const void* owner;
+    int kind;
+    std::function<sword(ErrorRecord&)> fn;
+    bool done = false;
+    sword rc = OCI_SUCCESS;
+    ErrorRecord err;
+};
+
+struct Conn {
+    Conn(std::shared_ptr<Database> database, Charset cs);
+    ~Conn();
+
+    // Opens the schema as main with the other schemas attached under their names.
+    bool open(const std::string& schema, const std::string& user, ErrorRecord& err);
+    // Runs fn now (blocking) or hands it to the worker and answers OCI_STILL_EXECUTING until
+    // the owner's call is repeated after it finished. err receives the call's outcome.
+    sword call(bool nonblocking, const void* owner, int kind, ErrorRecord& err,
+               const std::function<sword(ErrorRecord&)>& fn);
+    void request_break();
+    // Waits for queued work to end (breaking it) and drops uncollected results.
+    void reset();
+    // Waits for the owner's job, if any, and drops it: the owner is going away.
+    void forget(const void* owner);
+    // Sleeps up to seconds; false when a break cut it short.
+    bool sleep_interruptible(double seconds);
+    bool breaking() const { return break_requested.load(std::memory_order_relaxed); }
+
+    // Transaction state (under call_mutex).
+    bool in_transaction() const { return db && !sqlite3_get_autocommit(db); }
+    bool begin_if_needed(ErrorRecord& err);
+    bool commit(ErrorRecord& err);
+    bool rollback(ErrorRecord& err);
+    bool exec(const char* sql, ErrorRecord& err);
+
+    std::shared_ptr<Database> database;
+    Charset cs;
+    sqlite3* db = nullptr;
+    std::string schema;  // upper case
+    std::string user;
+    std::map<std::string, std::string> session_settings;  // ALTER SESSION SET name = value
+    std::recursive_mutex call_mutex;
+    bool closed = false;
+
+private:
+    void worker_loop();
+    std::mutex state_mutex;
+    std::condition_variable state_cv;
+    int busy = 0;
+    std::atomic<bool> break_requested{false};
+    std::deque<Job*> queue;
+    std::vector<std::unique_ptr<Job>> jobs;
+    std::thread worker;
+    bool stopping = false;
+};
+
+// Maps a failed SQLite call to the Oracle error a caller expects.
+ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting = false);
+
+// SQL functions of the session (SYSDATE, USER, the test sleep, ...): registered at open.
+void register_functions(Conn& c);
+
+}  // namespace ocilite

@@ -1,0 +1,60 @@
+// A database is a folder under $OCILITE_HOME named after its TNS name: catalog.db holds the
+// accounts (salted hashes), settings and directory aliases; one SQLite file per schema.
+// Used by sessions at login and by the admin interface. Every call opens the catalog for its
+// own duration, so any thread may call.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "errors.h"
+#include "password.h"
+
+struct sqlite3;
+
+namespace ocilite {
+
+struct Account {
+    std::string name;
+    PasswordHash password;
+    bool external = false;
+    bool sysdba = false;
+    bool sysoper = false;
+    int warning = 0;  // 0, 28002 or 28011: reported at every login with the password
+};
+
+class Database {
+public:
+    // $OCILITE_HOME, else $XDG_DATA_HOME/ocilite, else ~/.local/share/ocilite.
+    static std::string home();
+    // A TNS name is a plain word (letters, digits, _ . -), so it can never name another path.
+    static bool valid_name(const std::string& tns);
+    static std::string folder_of(const std::string& tns);
+    static bool exists(const std::string& tns);
+    static bool create(const std::string& tns, std::string& msg);
+
+    explicit Database(std::string tns);
+    const std::string& tns() const { return tns_; }
+    std::string folder() const { return folder_of(tns_); }
+    std::string schema_file(const std::string& schema) const;
+
+    std::vector<std::string> schemas() const;
+    std::optional<Account> account(const std::string& name) const;
+    bool put_account(const Account& a, std::string& msg);
+    bool drop_account(const std::string& name, std::string& msg);
+    std::string setting(const std::string& key, const std::string& fallback) const;
+    bool put_setting(const std::string& key, const std::string& value, std::string& msg);
+    std::optional<std::string> directory(const std::string& alias) const;
+    bool put_directory(const std::string& alias, const std::string& path, std::string& msg);
+
+private:
+    sqlite3* open_catalog(std::string& msg) const;
+    std::string tns_;
+};
+
+// Upper-cases ASCII letters (Oracle's rule for unquoted names).
+std::string ascii_upper(std::string s);
+// The operating-system user's schema name, for external credentials.
+std::string os_user_schema();
+
+}  // namespace ocilite

@@ -1,0 +1,19 @@
+// Oracle error numbers and their "ORA-nnnnn: text" messages, and the error record an error
+// handle keeps. Every call of the library reports failures through ora_error().
+#pragma once
+#include <string>
+
+namespace ocilite {
+
+// One reported error or warning: the number and the full message in UTF-8, ending with "\n".
+struct ErrorRecord {
+    int code = 0;
+    std::string text;
+    bool empty() const { return code == 0; }
+    void clear() { code = 0; text.clear(); }
+};
+
+// Builds the Oracle message of a number; detail fills the message's one variable part.
+ErrorRecord ora_error(int code, const std::string& detail = {});
+
+}  // namespace ocilite

@@ -1,0 +1,108 @@
+// The handles and descriptors behind the opaque OCI types, and the checked cast every entry
+// point starts with. A handle belongs to whoever allocated it and lives until OCIHandleFree /
+// OCIDescriptorFree; statement children (binds, defines, parameters) belong to the statement.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "charset.h"
+#include "errors.h"
+#include "oracle/oci_abi.h"
+
+namespace ocilite {
+
+constexpr uint32_t kHandleMagic = 0x4F4C4954;
+struct Conn;
+class Database;
+
+struct Handle {
+    Handle(ub4 t, OCIEnv* e) : type(t), env(e) {}
+    virtual ~Handle() { magic = 0; }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    uint32_t magic = kHandleMagic;
+    ub4 type;
+    OCIEnv* env;
+};
+
+template <class T>
+T* as(const void* p, ub4 type) {
+    if (!p) return nullptr;
+    auto* h = static_cast<Handle*>(const_cast<void*>(p));
+    if (h->magic != kHandleMagic || h->type != type) return nullptr;
+    return static_cast<T*>(h);
+}
+
+// Column description, as describe reports it and as the fetch converts it.
+enum class ValueKind { Text, Number, Date, Timestamp, Raw, Long, Clob, Blob, Bfile, Rowid };
+
+struct Column {
+    std::string name;  // UTF-8
+    ub2 type = 1;      // Oracle type code
+    ub2 size = 0;
+    sb2 precision = 0;
+    sb1 scale = 0;
+    ub1 nullable = 1;
+    ub1 csform = 0;    // 0 for non-character columns
+    ValueKind kind = ValueKind::Text;
+};
+
+}  // namespace ocilite
+
+struct OCIEnv : ocilite::Handle {
+    explicit OCIEnv(ub4 m) : Handle(OCI_HTYPE_ENV, this), mode(m), cs(ocilite::Charset::from_environment()) {}
+    ub4 mode;
+    ocilite::Charset cs;
+    ocilite::ErrorRecord rec;
+};
+
+struct OCIError : ocilite::Handle {
+    explicit OCIError(OCIEnv* e) : Handle(OCI_HTYPE_ERROR, e) {}
+    ocilite::ErrorRecord rec;
+};
+
+struct OCIServer : ocilite::Handle {
+    explicit OCIServer(OCIEnv* e) : Handle(OCI_HTYPE_SERVER, e) {}
+    std::shared_ptr<ocilite::Database> database;
+    std::atomic<bool> nonblocking{false};
+    std::shared_ptr<ocilite::Conn> conn;  // the session begun on this server, for OCIBreak
+};
+
+struct OCISession : ocilite::Handle {
+    explicit OCISession(OCIEnv* e) : Handle(OCI_HTYPE_SESSION, e) {}
+    ~OCISession() override;
+    std::string username;  // client character set, as set
+    std::string password;  // wiped once the session has begun
+    std::shared_ptr<ocilite::Conn> conn;
+};
+
+struct OCISvcCtx : ocilite::Handle {
+    explicit OCISvcCtx(OCIEnv* e) : Handle(OCI_HTYPE_SVCCTX, e) {}
+    OCIServer* server = nullptr;
+    OCISession* session = nullptr;
+};
+
+struct OCIParam : ocilite::Handle {
+    explicit OCIParam(OCIEnv* e) : Handle(OCI_DTYPE_PARAM, e) {}
+    ocilite::Column col;
+    ub4 position = 0;
+    std::string client_name;  // name in the client character set, returned by OCI_ATTR_NAME
+};
+
+struct OCILobLocator : ocilite::Handle {
+    OCILobLocator(OCIEnv* e, ub4 t) : Handle(t, e) {}
+    ub1 lob_type = 0;   // SQLT_CLOB, SQLT_BLOB or SQLT_BFILEE; 0 until fetched or assigned
+    ub1 csform = SQLCS_IMPLICIT;
+    std::string data;   // CLOB text in UTF-8, BLOB bytes; BFILE bytes once read
+    std::string dir_alias, file_name;
+    std::shared_ptr<ocilite::Database> database;
+    bool open = false;
+    // Polling reads continue from here until the piece that ends the requested amount.
+    bool streaming = false;
+    size_t stream_pos = 0;
+    size_t stream_end = 0;
+    std::string client_bytes;  // CLOB in the client character set, made on first read
+    bool client_ready = false;
+};

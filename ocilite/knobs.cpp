@@ -1,0 +1,72 @@
+// The knob table and the fault counter.
+#include "knobs.h"
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace ocilite {
+namespace {
+
+struct Knobs {
+    std::mutex mutex;
+    std::map<std::string, std::string> values;
+    std::string fault_kind;
+    long fault_at = 0;
+    int fault_code = 0;
+    long count = 0;
+    bool loaded = false;
+};
+
+Knobs& knobs() {
+    static Knobs k;
+    return k;
+}
+
+void parse_fault(Knobs& k, const std::string& spec) {
+    k.fault_kind.clear();
+    k.count = 0;
+    auto a = spec.find(':');
+    auto b = spec.find(':', a == std::string::npos ? a : a + 1);
+    if (a == std::string::npos || b == std::string::npos) return;
+    k.fault_kind = spec.substr(0, a);
+    k.fault_at = std::strtol(spec.c_str() + a + 1, nullptr, 10);
+    k.fault_code = static_cast<int>(std::strtol(spec.c_str() + b + 1, nullptr, 10));
+}
+
+void load_environment(Knobs& k) {
+    if (k.loaded) return;
+    k.loaded = true;
+    if (const char* v = std::getenv("OCILITE_SERVER_VERSION")) k.values["server_version"] = v;
+    if (const char* f = std::getenv("OCILITE_FAULT")) parse_fault(k, f);
+}
+
+}  // namespace
+
+void knob_set(const std::string& name, const std::string& value) {
+    Knobs& k = knobs();
+    std::lock_guard lock(k.mutex);
+    load_environment(k);
+    if (name == "fault") parse_fault(k, value);
+    else k.values[name] = value;
+}
+
+std::string knob(const std::string& name) {
+    Knobs& k = knobs();
+    std::lock_guard lock(k.mutex);
+    load_environment(k);
+    auto it = k.values.find(name);
+    return it == k.values.end() ? std::string() : it->second;
+}
+
+int knob_fault(const char* kind) {
+    Knobs& k = knobs();
+    std::lock_guard lock(k.mutex);
+    load_environment(k);
+    if (k.fault_kind != kind) return 0;
+    if (++k.count != k.fault_at) return 0;
+    k.fault_kind.clear();
+    return k.fault_code;
+}
+
+}  // namespace ocilite

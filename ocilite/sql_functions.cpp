@@ -1,0 +1,225 @@
+// SQL functions every session has: SYSDATE, SYSTIMESTAMP and USER (the rewrite turns the bare
+// words into calls), the Oracle functions the access layer's own queries use, BFILENAME, and
+// the interruptible OCILITE_SLEEP(seconds) that tests use to hold a statement running.
+#include <ctime>
+#include <string>
+
+#include <sys/time.h>
+
+#include "conn.h"
+
+namespace ocilite {
+namespace {
+
+Conn& conn_of(sqlite3_context* ctx) { return *static_cast<Conn*>(sqlite3_user_data(ctx)); }
+
+std::string now_text(bool fraction) {
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    struct tm tm;
+    localtime_r(&tv.tv_sec, &tm);
+    char buf[40];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    std::string s = buf;
+    if (fraction) {
+        std::snprintf(buf, sizeof buf, ".%06ld", static_cast<long>(tv.tv_usec));
+        s += buf;
+    }
+    return s;
+}
+
+void result_text(sqlite3_context* ctx, const std::string& s) {
+    sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+void fn_sysdate(sqlite3_context* ctx, int, sqlite3_value**) { result_text(ctx, now_text(false)); }
+void fn_systimestamp(sqlite3_context* ctx, int, sqlite3_value**) { result_text(ctx, now_text(true)); }
+void fn_user(sqlite3_context* ctx, int, sqlite3_value**) { result_text(ctx, conn_of(ctx).user); }
+
+void fn_sleep(sqlite3_context* ctx, int, sqlite3_value** v) {
+    if (!conn_of(ctx).sleep_interruptible(sqlite3_value_double(v[0]))) {
+        sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
+        return;
+    }
+    sqlite3_result_null(ctx);
+}
+
+void fn_nvl(sqlite3_context* ctx, int, sqlite3_value** v) {
+    sqlite3_result_value(ctx, sqlite3_value_type(v[0]) != SQLITE_NULL ? v[0] : v[1]);
+}
+
+void fn_nvl2(sqlite3_context* ctx, int, sqlite3_value** v) {
+    sqlite3_result_value(ctx, sqlite3_value_type(v[0]) != SQLITE_NULL ? v[1] : v[2]);
+}
+
+bool same(sqlite3_value* a, sqlite3_value* b) {
+    int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return ta == tb;
+    if ((ta == SQLITE_INTEGER || ta == SQLITE_FLOAT) && (tb == SQLITE_INTEGER || tb == SQLITE_FLOAT))
+        return sqlite3_value_double(a) == sqlite3_value_double(b);
+    int na = sqlite3_value_bytes(a), nb = sqlite3_value_bytes(b);
+    auto* pa = sqlite3_value_text(a);
+    auto* pb = sqlite3_value_text(b);
+    return na == nb && std::string_view(reinterpret_cast<const char*>(pa), na) ==
+                           std::string_view(reinterpret_cast<const char*>(pb), nb);
+}
+
+void fn_decode(sqlite3_context* ctx, int argc, sqlite3_value** v) {
+    int i = 1;
+    for (; i + 1 < argc; i += 2)
+        if (same(v[0], v[i])) {
+            sqlite3_result_value(ctx, v[i + 1]);
+            return;
+        }
+    if (i < argc) sqlite3_result_value(ctx, v[i]);
+    else sqlite3_result_null(ctx);
+}
+
+// Characters of UTF-8 text, as a vector of byte offsets (one past the end last).
+std::vector<size_t> char_starts(const std::string& s) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) out.push_back(i);
+    out.push_back(s.size());
+    return out;
+}
+
+std::string value_text(sqlite3_value* v) {
+    auto* t = sqlite3_value_text(v);
+    return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : std::string();
+}
+
+void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left) {
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL || sqlite3_value_type(v[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::string s = value_text(v[0]);
+    long long width = sqlite3_value_int64(v[1]);
+    std::string fill = argc > 2 ? value_text(v[2]) : " ";
+    if (width <= 0 || fill.empty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto cs = char_starts(s);
+    long long have = static_cast<long long>(cs.size()) - 1;
+    if (have >= width) {
+        result_text(ctx, s.substr(0, cs[width]));
+        return;
+    }
+    auto fs = char_starts(fill);
+    long long fill_chars = static_cast<long long>(fs.size()) - 1;
+    std::string padding;
+    for (long long k = 0; k < width - have; ++k) {
+        long long c = k % fill_chars;
+        padding += fill.substr(fs[c], fs[c + 1] - fs[c]);
+    }
+    result_text(ctx, left ? padding + s : s + padding);
+}
+
+void fn_lpad(sqlite3_context* ctx, int argc, sqlite3_value** v) { pad(ctx, argc, v, true); }
+void fn_rpad(sqlite3_context* ctx, int argc, sqlite3_value** v) { pad(ctx, argc, v, false); }
+
+void fn_chr(sqlite3_context* ctx, int, sqlite3_value** v) {
+    long long code = sqlite3_value_int64(v[0]);
+    std::string s;
+    if (code < 0x80) {
+        s += static_cast<char>(code);
+    } else {
+        // Oracle's CHR gives the character set's bytes of the code; for AL32UTF8 that is the
+        // code read as UTF-8 bytes.
+        std::string bytes;
+        while (code > 0) {
+            bytes.insert(bytes.begin(), static_cast<char>(code & 0xFF));
+            code >>= 8;
+        }
+        s = bytes;
+    }
+    result_text(ctx, s);
+}
+
+void fn_lengthb(sqlite3_context* ctx, int, sqlite3_value** v) {
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_value_text(v[0]);
+    sqlite3_result_int(ctx, sqlite3_value_bytes(v[0]));
+}
+
+void fn_to_char(sqlite3_context* ctx, int, sqlite3_value** v) {
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    result_text(ctx, value_text(v[0]));
+}
+
+void fn_to_number(sqlite3_context* ctx, int, sqlite3_value** v) {
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_value* n = v[0];
+    int t = sqlite3_value_numeric_type(n);
+    if (t == SQLITE_INTEGER) sqlite3_result_int64(ctx, sqlite3_value_int64(n));
+    else if (t == SQLITE_FLOAT) sqlite3_result_double(ctx, sqlite3_value_double(n));
+    else sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
+}
+
+void fn_bfilename(sqlite3_context* ctx, int, sqlite3_value** v) {
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL || sqlite3_value_type(v[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    result_text(ctx, value_text(v[0]) + "/" + value_text(v[1]));
+}
+
+void fn_userenv(sqlite3_context* ctx, int, sqlite3_value** v) {
+    std::string key = ascii_upper(value_text(v[0]));
+    Conn& c = conn_of(ctx);
+    if (key == "SESSIONID") sqlite3_result_int64(ctx, reinterpret_cast<intptr_t>(&c) & 0x7FFFFFFF);
+    else if (key == "LANGUAGE") result_text(ctx, c.cs.language() + "_" + c.cs.territory() + "." + c.cs.name());
+    else if (key == "LANG") result_text(ctx, c.cs.language().substr(0, 2));
+    else if (key == "TERMINAL") result_text(ctx, "unknown");
+    else if (key == "ISDBA") result_text(ctx, c.user == "SYS" ? "TRUE" : "FALSE");
+    else sqlite3_result_null(ctx);
+}
+
+struct Fn {
+    const char* name;
+    int argc;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic;
+};
+
+const Fn kFunctions[] = {
+    {"OCILITE_SYSDATE", 0, fn_sysdate, false},
+    {"OCILITE_SYSTIMESTAMP", 0, fn_systimestamp, false},
+    {"OCILITE_USER", 0, fn_user, false},
+    {"OCILITE_SLEEP", 1, fn_sleep, false},
+    {"NVL", 2, fn_nvl, true},
+    {"NVL2", 3, fn_nvl2, true},
+    {"DECODE", -1, fn_decode, true},
+    {"LPAD", 2, fn_lpad, true},
+    {"LPAD", 3, fn_lpad, true},
+    {"RPAD", 2, fn_rpad, true},
+    {"RPAD", 3, fn_rpad, true},
+    {"CHR", 1, fn_chr, true},
+    {"LENGTHB", 1, fn_lengthb, true},
+    {"TO_CHAR", 1, fn_to_char, true},
+    {"TO_NUMBER", 1, fn_to_number, true},
+    {"BFILENAME", 2, fn_bfilename, true},
+    {"USERENV", 1, fn_userenv, false},
+};
+
+}  // namespace
+
+void register_functions(Conn& c) {
+    for (const auto& f : kFunctions)
+        sqlite3_create_function_v2(c.db, f.name, f.argc,
+                                   SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), &c,
+                                   f.fn, nullptr, nullptr, nullptr);
+}
+
+}  // namespace ocilite

@@ -1,0 +1,50 @@
+// Tokenising, classifying and rewriting a statement from Oracle's rules to SQLite: unquoted
+// names upper-cased, SYSDATE / SYSTIMESTAMP / USER as functions, the session's own schema
+// as "main", placeholders numbered by occurrence. Keeps a map from the rewritten text back to
+// the original so that error offsets point into what the caller wrote. Pure functions.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ocilite {
+
+struct Token {
+    enum Kind { Space, Comment, Word, Quoted, String, Number, Bind, Op };
+    Kind kind;
+    size_t pos;
+    size_t len;
+};
+
+std::vector<Token> tokenize(std::string_view sql);
+
+enum class StmtClass { Query, Dml, Ddl, Plsql, Commit, Rollback, Other };
+
+struct StatementInfo {
+    unsigned stmt_type = 0;  // OCI_STMT_*
+    unsigned fn_code = 0;    // SQL function code
+    StmtClass cls = StmtClass::Other;
+    std::vector<std::string> bind_names;  // one per placeholder occurrence, upper case
+};
+
+StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens);
+
+struct Rewritten {
+    std::string sql;
+    // Position in the original text of a byte offset into sql.
+    size_t original_offset(size_t out) const;
+    struct Piece {
+        size_t out, in, in_len;
+    };
+    std::vector<Piece> map;
+};
+
+// Rewrites tokens [first, last) of sql; placeholders are numbered from first_bind + 1.
+Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t first,
+                  size_t last, const std::string& own_schema, int first_bind = 0);
+
+// The word of a Word token in upper case (empty for other kinds).
+std::string token_word(std::string_view sql, const Token& t);
+
+}  // namespace ocilite

@@ -1,0 +1,364 @@
+// Compiling, binding, executing and fetching a statement on its session's connection.
+#include "statement.h"
+
+#include <cstring>
+
+#include "knobs.h"
+
+OCIStmt::~OCIStmt() {
+    if (conn) conn->forget(this);
+    finalize();
+}
+
+void OCIStmt::finalize() {
+    if (st) {
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
+    cursor_open = false;
+}
+
+namespace ocilite {
+namespace {
+
+bool only_trailing_noise(const char* tail) {
+    for (const char* p = tail; *p; ++p) {
+        if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n') ++p;
+            if (!*p) break;
+            continue;
+        }
+        if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') return false;
+    }
+    return true;
+}
+
+size_t client_offset(const OCIStmt& s, size_t utf8_offset) {
+    if (s.conn->cs.is_utf8()) return utf8_offset;
+    return s.conn->cs.to_client(std::string_view(s.text).substr(0, utf8_offset)).size();
+}
+
+// Position of the first word token equal (case-insensitively) to name, or npos.
+size_t find_word(const OCIStmt& s, std::string name) {
+    auto dot = name.rfind('.');
+    if (dot != std::string::npos) name = name.substr(dot + 1);
+    name = ascii_upper(name);
+    for (const auto& t : s.tokens) {
+        if (t.kind == Token::Word && token_word(s.text, t) == name) return t.pos;
+        if (t.kind == Token::Quoted && s.text.substr(t.pos + 1, t.len - 2) == name) return t.pos;
+    }
+    return std::string::npos;
+}
+
+bool bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row, ErrorRecord& err) {
+    auto* base = static_cast<char*>(b.value);
+    ub4 skip = b.skip_value ? b.skip_value : static_cast<ub4>(b.value_sz > 0 ? b.value_sz : 0);
+    if (b.dty == SQLT_CLOB || b.dty == SQLT_BLOB) skip = b.skip_value ? b.skip_value : sizeof(void*);
+    char* addr = base ? base + static_cast<size_t>(row) * skip : nullptr;
+    sb2 ind = b.ind ? *reinterpret_cast<sb2*>(reinterpret_cast<char*>(b.ind) + row * b.skip_ind) : 0;
+    if (ind == -1 || !addr) return sqlite3_bind_null(target, p) == SQLITE_OK;
+    const Charset& cs = s.conn->cs;
+    auto bind_text = [&](const char* p0, size_t n) {
+        // Oracle has no empty string: binding one binds NULL.
+        if (n == 0) return sqlite3_bind_null(target, p) == SQLITE_OK;
+        if (cs.is_utf8())
+            return sqlite3_bind_text64(target, p, p0, n, SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+        std::string t = cs.to_internal(std::string_view(p0, n));
+        return sqlite3_bind_text64(target, p, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+    };
+    ub2 alen = b.alen ? *reinterpret_cast<ub2*>(reinterpret_cast<char*>(b.alen) + row * b.skip_alen)
+                      : static_cast<ub2>(b.value_sz > 0 ? b.value_sz : 0);
+    switch (b.dty) {
+    case SQLT_STR:
+        return bind_text(addr, strnlen(addr, b.value_sz > 0 ? static_cast<size_t>(b.value_sz) : 0x7FFFFFFF));
+    case SQLT_CHR: case SQLT_AFC: case SQLT_LNG: case SQLT_AVC:
+        return bind_text(addr, b.alen ? alen : static_cast<size_t>(b.value_sz));
+    case SQLT_VCS:
+        return bind_text(addr + 2, *reinterpret_cast<ub2*>(addr));
+    case SQLT_INT: case SQLT_UIN: {
+        long long v = 0;
+        bool u = b.dty == SQLT_UIN;
+        switch (b.value_sz) {
+        case 1: v = u ? *reinterpret_cast<uint8_t*>(addr) : *reinterpret_cast<int8_t*>(addr); break;
+        case 2: v = u ? *reinterpret_cast<uint16_t*>(addr) : *reinterpret_cast<int16_t*>(addr); break;
+        case 4: v = u ? *reinterpret_cast<uint32_t*>(addr) : *reinterpret_cast<int32_t*>(addr); break;
+        case 8: v = *reinterpret_cast<int64_t*>(addr); break;
+        default: err = ora_error(1036); return false;
+        }
+        return sqlite3_bind_int64(target, p, v) == SQLITE_OK;
+    }
+    case SQLT_FLT: case SQLT_BDOUBLE: case SQLT_BFLOAT: case SQLT_IBDOUBLE: case SQLT_IBFLOAT: {
+        double v = b.value_sz == 4 ? *reinterpret_cast<float*>(addr) : *reinterpret_cast<double*>(addr);
+        return sqlite3_bind_double(target, p, v) == SQLITE_OK;
+    }
+    case SQLT_BIN: case SQLT_LBI:
+        return sqlite3_bind_blob64(target, p, addr, b.alen ? alen : b.value_sz, SQLITE_TRANSIENT) == SQLITE_OK;
+    case SQLT_CLOB: case SQLT_BLOB: {
+        auto* loc = *reinterpret_cast<OCILobLocator**>(addr);
+        if (!loc) return sqlite3_bind_null(target, p) == SQLITE_OK;
+        if (b.dty == SQLT_CLOB)
+            return sqlite3_bind_text64(target, p, loc->data.data(), loc->data.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+        return sqlite3_bind_blob64(target, p, loc->data.data(), loc->data.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default:
+        err = ora_error(932, "");
+        return false;
+    }
+}
+
+const OCIBind* find_bind(const OCIStmt& s, int occurrence) {
+    const std::string& name = s.info.bind_names[occurrence - 1];
+    for (auto it = s.binds.rbegin(); it != s.binds.rend(); ++it)
+        if ((*it)->name.empty() && (*it)->position == static_cast<ub4>(occurrence)) return it->get();
+    for (auto it = s.binds.rbegin(); it != s.binds.rend(); ++it)
+        if (!(*it)->name.empty() && (*it)->name == name) return it->get();
+    return nullptr;
+}
+
+// CREATE OR REPLACE [NO]FORCE VIEW: the modifiers are blanked (offsets stay) and an existing
+// view of the name is dropped first.
+bool replace_view(OCIStmt& s, ErrorRecord& err) {
+    bool replace = false;
+    for (const Token& t : s.tokens) {
+        if (t.kind != Token::Word) continue;
+        std::string w = token_word(s.text, t);
+        if (w == "VIEW") break;
+        if (w == "OR" || w == "REPLACE" || w == "FORCE" || w == "NOFORCE") {
+            replace = replace || w == "REPLACE";
+            std::fill(s.text.begin() + t.pos, s.text.begin() + t.pos + t.len, ' ');
+        }
+    }
+    s.tokens = tokenize(s.text);
+    size_t name_at = 0;
+    for (size_t i = 0; i < s.tokens.size() && !name_at; ++i)
+        if (token_word(s.text, s.tokens[i]) == "VIEW") name_at = i + 1;
+    if (!replace || name_at == 0) return true;
+    size_t first = name_at, last = name_at;
+    while (first < s.tokens.size() && s.tokens[first].kind == Token::Space) ++first;
+    last = first;
+    while (last < s.tokens.size() && (s.tokens[last].kind == Token::Word || s.tokens[last].kind == Token::Quoted ||
+                                      (s.tokens[last].kind == Token::Op && s.text[s.tokens[last].pos] == '.')))
+        ++last;
+    Rewritten name = rewrite(s.text, s.tokens, first, last, s.conn->schema);
+    return s.conn->exec(("DROP VIEW IF EXISTS " + name.sql).c_str(), err);
+}
+
+}  // namespace
+
+ErrorRecord compile_error(OCIStmt& s, int rc, int offset) {
+    ErrorRecord e = sqlite_error(s.conn->db, rc);
+    size_t off = 0;
+    if (s.info.fn_code == 0 && (e.code == 933 || e.code == 921)) {
+        e = ora_error(900);
+    } else if (e.code == 942 || e.code == 904) {
+        std::string msg = sqlite3_errmsg(s.conn->db);
+        auto colon = msg.find(": ");
+        size_t at = colon == std::string::npos ? std::string::npos : find_word(s, msg.substr(colon + 2));
+        if (at != std::string::npos) off = at;
+        else if (offset >= 0) off = s.rewritten.original_offset(static_cast<size_t>(offset));
+    } else if (e.code == 921) {
+        // The text ended too early: the error is at its end.
+        off = s.text.size();
+        while (off > 0 && std::isspace(static_cast<unsigned char>(s.text[off - 1]))) --off;
+    } else if (offset >= 0) {
+        off = s.rewritten.original_offset(static_cast<size_t>(offset));
+    }
+    s.parse_error_offset = static_cast<ub2>(client_offset(s, off));
+    return e;
+}
+
+bool stmt_compile(OCIStmt& s, ErrorRecord& err) {
+    if (s.st) return true;
+    s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema);
+    const char* tail = nullptr;
+    const std::string& sql = s.rewritten.sql;
+    int rc = sqlite3_prepare_v2(s.conn->db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
+    if (rc != SQLITE_OK) {
+        err = compile_error(s, rc, sqlite3_error_offset(s.conn->db));
+        s.finalize();
+        return false;
+    }
+    if (!s.st) {
+        err = ora_error(900);
+        return false;
+    }
+    if (tail && !only_trailing_noise(tail)) {
+        // One call runs one statement, as the server does.
+        s.parse_error_offset = static_cast<ub2>(client_offset(s, s.rewritten.original_offset(tail - sql.c_str())));
+        err = ora_error(911);
+        s.finalize();
+        return false;
+    }
+    return true;
+}
+
+bool stmt_bind_row(OCIStmt& s, sqlite3_stmt* target, ub4 row, ErrorRecord& err) {
+    int count = sqlite3_bind_parameter_count(target);
+    for (int p = 1; p <= count; ++p) {
+        const char* pname = sqlite3_bind_parameter_name(target, p);
+        if (!pname) continue;
+        int occurrence = std::atoi(pname + 1);
+        if (occurrence < 1 || occurrence > static_cast<int>(s.info.bind_names.size())) continue;
+        const OCIBind* b = find_bind(s, occurrence);
+        if (!b) {
+            err = ora_error(1008);
+            return false;
+        }
+        if (!bind_one(s, target, p, *b, row, err)) {
+            if (err.empty()) err = ora_error(1036);
+            return false;
+        }
+    }
+    return true;
+}
+
+sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err) {
+    Conn& c = *s.conn;
+    s.row_count = 0;
+    s.rows_fetched = 0;
+    s.parse_error_offset = 0;
+    if (int code = knob_fault("execute")) {
+        err = ora_error(code);
+        return OCI_ERROR;
+    }
+    switch (s.info.cls) {
+    case StmtClass::Commit:
+        return c.commit(err) ? OCI_SUCCESS : OCI_ERROR;
+    case StmtClass::Rollback:
+        return c.rollback(err) ? OCI_SUCCESS : OCI_ERROR;
+    case StmtClass::Plsql:
+        if (mode & OCI_DESCRIBE_ONLY) return OCI_SUCCESS;
+        return stmt_run_block(s, err);
+    default:
+        break;
+    }
+    if (s.info.fn_code == 52) {
+        // ALTER SESSION SET name = value [name = value ...]: kept for the session.
+        std::vector<std::string> words;
+        for (const auto& t : s.tokens)
+            if (t.kind == Token::Word || t.kind == Token::String || t.kind == Token::Number)
+                words.push_back(t.kind == Token::Word ? token_word(s.text, t) : s.text.substr(t.pos, t.len));
+        for (size_t i = 3; i + 1 < words.size(); i += 2) c.session_settings[words[i]] = words[i + 1];
+        return OCI_SUCCESS;
+    }
+    if (s.info.cls == StmtClass::Ddl && !c.commit(err)) return OCI_ERROR;
+    if (s.info.fn_code == 10 && !s.st && !replace_view(s, err)) return OCI_ERROR;
+    if (!stmt_compile(s, err)) return OCI_ERROR;
+    s.executed = true;
+    if (s.info.cls == StmtClass::Query || sqlite3_column_count(s.st) > 0) {
+        if (!s.described) stmt_describe(s);
+        if (mode & OCI_DESCRIBE_ONLY) return OCI_SUCCESS;
+        if (s.info.cls == StmtClass::Query) {
+            sqlite3_reset(s.st);
+            sqlite3_clear_bindings(s.st);
+            if (!stmt_bind_row(s, s.st, 0, err)) return OCI_ERROR;
+            s.cursor_open = true;
+            return iters > 0 ? stmt_fetch(s, iters, err) : OCI_SUCCESS;
+        }
+    }
+    if (mode & OCI_DESCRIBE_ONLY) return OCI_SUCCESS;
+    if (iters == 0) {
+        err = ora_error(24333);
+        return OCI_ERROR;
+    }
+    bool dml = s.info.cls == StmtClass::Dml;
+    if ((dml || s.info.cls == StmtClass::Other) && !c.begin_if_needed(err)) return OCI_ERROR;
+    for (ub4 i = rowoff; i < iters; ++i) {
+        sqlite3_reset(s.st);
+        sqlite3_clear_bindings(s.st);
+        if (!stmt_bind_row(s, s.st, i, err)) return OCI_ERROR;
+        int rc;
+        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            err = sqlite_error(c.db, sqlite3_reset(s.st), s.info.fn_code == 9);
+            return OCI_ERROR;
+        }
+        if (dml) s.row_count += static_cast<ub4>(sqlite3_changes(c.db));
+    }
+    sqlite3_reset(s.st);
+    if (s.info.cls == StmtClass::Ddl) {
+        // Names and schema files change under DDL: later statements compile afresh.
+        s.finalize();
+    }
+    if ((mode & OCI_COMMIT_ON_SUCCESS) && !c.commit(err)) return OCI_ERROR;
+    return OCI_SUCCESS;
+}
+
+sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err) {
+    s.rows_fetched = 0;
+    if (!s.executed || !s.st || s.info.cls != StmtClass::Query) {
+        err = ora_error(s.executed ? 1002 : 24338);
+        return OCI_ERROR;
+    }
+    if (int code = knob_fault("fetch")) {
+        err = ora_error(code);
+        return OCI_ERROR;
+    }
+    if (nrows == 0) {
+        // A fetch of no rows cancels the cursor.
+        sqlite3_reset(s.st);
+        s.cursor_open = false;
+        return OCI_SUCCESS;
+    }
+    if (!s.cursor_open) return OCI_NO_DATA;
+    struct Out {
+        OCIDefine* d;
+        int col;
+        ValueKind kind;
+        ub4 skip;
+        ub1 csform;
+    };
+    std::vector<Out> outs;
+    for (size_t i = 0; i < s.define_at.size() && i < s.cols.size(); ++i) {
+        OCIDefine* d = s.define_at[i];
+        if (!d) continue;
+        ub4 skip = d->skip_value;
+        if (!skip) skip = (d->dty == SQLT_CLOB || d->dty == SQLT_BLOB || d->dty == SQLT_BFILEE) ? sizeof(void*) : static_cast<ub4>(std::max<sb4>(d->value_sz, 0));
+        outs.push_back({d, static_cast<int>(i), s.cols[i].kind, skip, s.cols[i].csform});
+    }
+    bool truncated = false;
+    Conn& c = *s.conn;
+    for (ub4 r = 0; r < nrows; ++r) {
+        int rc = sqlite3_step(s.st);
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(s.st);
+            s.cursor_open = false;
+            break;
+        }
+        if (rc != SQLITE_ROW) {
+            err = sqlite_error(c.db, sqlite3_reset(s.st));
+            s.cursor_open = false;
+            return OCI_ERROR;
+        }
+        for (const Out& o : outs) {
+            OCIDefine* d = o.d;
+            Target t{static_cast<char*>(d->value) + static_cast<size_t>(r) * o.skip, d->value_sz, d->dty,
+                     d->ind ? reinterpret_cast<sb2*>(reinterpret_cast<char*>(d->ind) + r * d->skip_ind) : nullptr,
+                     d->rlen ? reinterpret_cast<ub2*>(reinterpret_cast<char*>(d->rlen) + r * d->skip_rlen) : nullptr,
+                     d->rcode ? reinterpret_cast<ub2*>(reinterpret_cast<char*>(d->rcode) + r * d->skip_rcode) : nullptr};
+            switch (write_value(c, t, s.st, o.col, o.kind, o.csform)) {
+            case WriteResult::Ok: case WriteResult::Null: break;
+            case WriteResult::Truncated: truncated = true; break;
+            case WriteResult::NullNoIndicator:
+                ++s.rows_fetched;
+                ++s.row_count;
+                err = ora_error(1405);
+                return OCI_ERROR;
+            case WriteResult::BadType:
+                err = ora_error(932, "");
+                return OCI_ERROR;
+            }
+        }
+        ++s.rows_fetched;
+        ++s.row_count;
+    }
+    if (s.rows_fetched < nrows) return OCI_NO_DATA;
+    if (truncated) {
+        err = ora_error(24345);
+        return OCI_SUCCESS_WITH_INFO;
+    }
+    return OCI_SUCCESS;
+}
+
+}  // namespace ocilite

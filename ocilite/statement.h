@@ -1,0 +1,102 @@
+// Statement handles with their binds and defines, and the engine steps the entry points run
+// under the session's call lock: compile, bind, describe, execute, fetch. A statement is used
+// by one call at a time (the session lock or its pending job guarantees it).
+#pragma once
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conn.h"
+#include "handles.h"
+#include "sql_rewrite.h"
+
+struct OCIBind : ocilite::Handle {
+    explicit OCIBind(OCIEnv* e) : Handle(OCI_HTYPE_BIND, e) {}
+    std::string name;  // upper case without the colon; empty when bound by position
+    ub4 position = 0;
+    void* value = nullptr;
+    sb4 value_sz = 0;
+    ub2 dty = 0;
+    sb2* ind = nullptr;
+    ub2* alen = nullptr;
+    ub2* rcode = nullptr;
+    ub4 maxarr = 0;
+    ub4* curele = nullptr;
+    ub1 csform = SQLCS_IMPLICIT;
+    ub4 skip_value = 0, skip_ind = sizeof(sb2), skip_alen = sizeof(ub2), skip_rcode = sizeof(ub2);
+};
+
+struct OCIDefine : ocilite::Handle {
+    explicit OCIDefine(OCIEnv* e) : Handle(OCI_HTYPE_DEFINE, e) {}
+    ub4 position = 0;
+    void* value = nullptr;
+    sb4 value_sz = 0;
+    ub2 dty = 0;
+    sb2* ind = nullptr;
+    ub2* rlen = nullptr;
+    ub2* rcode = nullptr;
+    ub1 csform = SQLCS_IMPLICIT;
+    ub4 skip_value = 0, skip_ind = sizeof(sb2), skip_rlen = sizeof(ub2), skip_rcode = sizeof(ub2);
+};
+
+struct OCIStmt : ocilite::Handle {
+    explicit OCIStmt(OCIEnv* e) : Handle(OCI_HTYPE_STMT, e) {}
+    ~OCIStmt() override;
+    void finalize();
+
+    bool prepared = false;
+    std::string client_text;  // as the caller gave it (client character set)
+    std::string text;         // UTF-8
+    std::vector<ocilite::Token> tokens;
+    ocilite::StatementInfo info;
+
+    std::shared_ptr<ocilite::Conn> conn;
+    sqlite3_stmt* st = nullptr;
+    ocilite::Rewritten rewritten;
+    std::vector<ocilite::Column> cols;
+    std::vector<std::unique_ptr<OCIParam>> params;
+    bool described = false;
+
+    std::vector<std::unique_ptr<OCIBind>> binds;
+    std::vector<std::unique_ptr<OCIDefine>> defines;
+    std::vector<OCIDefine*> define_at;  // by position - 1
+
+    bool executed = false;
+    bool cursor_open = false;
+    ub4 row_count = 0;
+    ub4 rows_fetched = 0;
+    ub2 parse_error_offset = 0;
+    ub4 prefetch_rows = 1;
+    const std::atomic<bool>* nonblocking = nullptr;  // the server's mode, seen at execute
+};
+
+namespace ocilite {
+
+// Makes st from the text for the statement's current session; errors carry the offset.
+bool stmt_compile(OCIStmt& s, ErrorRecord& err);
+// Describes the compiled select list into s.cols and s.params.
+void stmt_describe(OCIStmt& s);
+// Binds the values of array row `row` to st (or to sub, a statement compiled from part of the
+// text whose placeholders keep their numbers).
+bool stmt_bind_row(OCIStmt& s, sqlite3_stmt* target, ub4 row, ErrorRecord& err);
+sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err);
+sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err);
+sword stmt_run_block(OCIStmt& s, ErrorRecord& err);
+// Writes the current row's column col of st into an OCI buffer; false on an unsupported type.
+struct Target {
+    void* value;
+    sb4 size;
+    ub2 dty;
+    sb2* ind;
+    ub2* len;
+    ub2* rcode;
+};
+enum class WriteResult { Ok, Null, Truncated, NullNoIndicator, BadType };
+WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind,
+                        ub1 csform = 0);
+// Error with the parse offset of the statement set from SQLite's offset into rewritten text.
+ErrorRecord compile_error(OCIStmt& s, int rc, int offset);
+
+}  // namespace ocilite

@@ -1,0 +1,210 @@
+// Writing one fetched value into the caller's buffer in the external type it asked for, with
+// Oracle's text forms of numbers and raw bytes and its truncation and NULL reporting.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "statement.h"
+
+namespace ocilite {
+namespace {
+
+// Oracle's text of a number into out (64 bytes): no exponent within 40 digits, no trailing
+// zeros, ".5" rather than "0.5", and the 15 digits a double holds. Returns the length.
+size_t format_number(double v, char* out) {
+    if (v == 0) {
+        out[0] = '0';
+        return 1;
+    }
+    if (!std::isfinite(v)) return static_cast<size_t>(std::snprintf(out, 64, "%s", v > 0 ? "~" : "-~"));
+    char* o = out;
+    if (v < 0) {
+        *o++ = '-';
+        v = -v;
+    }
+    if (v < 1e15 && v == std::floor(v)) {
+        // Whole numbers, the common case, without printf.
+        char digits[20];
+        int n = 0;
+        for (auto u = static_cast<unsigned long long>(v); u > 0; u /= 10) digits[n++] = static_cast<char>('0' + u % 10);
+        while (n > 0) *o++ = digits[--n];
+        return static_cast<size_t>(o - out);
+    }
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, 14);
+    *res.ptr = '\0';
+    // buf: d.dddddddddddddde[+-]xx
+    char digits[16];
+    int nd = 0;
+    digits[nd++] = buf[0];
+    const char* e = std::strchr(buf, 'e');
+    for (const char* p = buf + 2; p < e; ++p) digits[nd++] = *p;
+    int exp = std::atoi(e + 1);
+    while (nd > 1 && digits[nd - 1] == '0') --nd;
+    if (exp >= 40 || exp < -40) {
+        *o++ = digits[0];
+        if (nd > 1) {
+            *o++ = '.';
+            for (int i = 1; i < nd; ++i) *o++ = digits[i];
+        }
+        o += std::snprintf(o, 8, "E%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+    } else if (exp < 0) {
+        *o++ = '.';
+        for (int i = 0; i < -exp - 1; ++i) *o++ = '0';
+        for (int i = 0; i < nd; ++i) *o++ = digits[i];
+    } else {
+        for (int i = 0; i <= exp || i < nd; ++i) {
+            if (i == exp + 1) *o++ = '.';
+            *o++ = i < nd ? digits[i] : '0';
+        }
+    }
+    return static_cast<size_t>(o - out);
+}
+
+std::string hex(const void* p, int n) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string s;
+    s.reserve(static_cast<size_t>(n) * 2);
+    auto* b = static_cast<const unsigned char*>(p);
+    for (int i = 0; i < n; ++i) {
+        s += kDigits[b[i] >> 4];
+        s += kDigits[b[i] & 15];
+    }
+    return s;
+}
+
+WriteResult put_text(const Conn& c, const Target& t, const char* p, size_t n) {
+    size_t cap;
+    size_t head = 0;
+    switch (t.dty) {
+    case SQLT_STR: cap = t.size > 0 ? static_cast<size_t>(t.size) - 1 : 0; break;
+    case SQLT_VCS: cap = t.size > 2 ? static_cast<size_t>(t.size) - 2 : 0; head = 2; break;
+    default: cap = t.size > 0 ? static_cast<size_t>(t.size) : 0; break;
+    }
+    size_t take = n;
+    WriteResult result = WriteResult::Ok;
+    if (n > cap) {
+        take = c.cs.cut(std::string_view(p, n), cap);
+        result = WriteResult::Truncated;
+    }
+    auto* out = static_cast<char*>(t.value);
+    std::memcpy(out + head, p, take);
+    if (t.dty == SQLT_STR) out[take] = '\0';
+    if (t.dty == SQLT_VCS) *reinterpret_cast<ub2*>(out) = static_cast<ub2>(take);
+    if (t.dty == SQLT_AFC && take < cap) std::memset(out + take, ' ', cap - take);
+    size_t reported = t.dty == SQLT_AFC ? cap : take;
+    if (t.len) *t.len = static_cast<ub2>(reported);
+    if (result == WriteResult::Truncated) {
+        if (t.ind) *t.ind = n > 0x7FFF ? -2 : static_cast<sb2>(n);
+        if (t.rcode) *t.rcode = 1406;
+    } else {
+        if (t.ind) *t.ind = 0;
+        if (t.rcode) *t.rcode = 0;
+    }
+    return result;
+}
+
+void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, ValueKind kind, ub1 csform) {
+    loc->streaming = false;
+    loc->client_ready = false;
+    loc->client_bytes.clear();
+    loc->open = false;
+    loc->database = c.database;
+    const char* p = static_cast<const char*>(sqlite3_column_blob(st, col));
+    size_t n = static_cast<size_t>(sqlite3_column_bytes(st, col));
+    loc->data.assign(p ? p : "", n);
+    if (kind == ValueKind::Bfile) {
+        loc->lob_type = SQLT_BFILEE;
+        auto slash = loc->data.find('/');
+        loc->dir_alias = loc->data.substr(0, slash);
+        loc->file_name = slash == std::string::npos ? std::string() : loc->data.substr(slash + 1);
+        loc->data.clear();
+    } else {
+        loc->lob_type = kind == ValueKind::Blob ? SQLT_BLOB : SQLT_CLOB;
+        loc->csform = csform == SQLCS_NCHAR ? SQLCS_NCHAR : SQLCS_IMPLICIT;
+    }
+}
+
+}  // namespace
+
+WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind, ub1 csform) {
+    int type = sqlite3_column_type(st, col);
+    if (type == SQLITE_NULL) {
+        if (!t.ind) return WriteResult::NullNoIndicator;
+        *t.ind = -1;
+        if (t.len) *t.len = 0;
+        if (t.rcode) *t.rcode = 1405;
+        if (t.dty == SQLT_STR && t.size > 0) *static_cast<char*>(t.value) = '\0';
+        return WriteResult::Null;
+    }
+    switch (t.dty) {
+    case SQLT_STR: case SQLT_CHR: case SQLT_AFC: case SQLT_LNG: case SQLT_VCS: case SQLT_AVC: {
+        if (type == SQLITE_FLOAT) {
+            char num[64];
+            size_t n = format_number(sqlite3_column_double(st, col), num);
+            return put_text(c, t, num, n);
+        }
+        if (type == SQLITE_BLOB || kind == ValueKind::Raw || kind == ValueKind::Blob) {
+            std::string s = hex(sqlite3_column_blob(st, col), sqlite3_column_bytes(st, col));
+            return put_text(c, t, s.data(), s.size());
+        }
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        size_t n = static_cast<size_t>(sqlite3_column_bytes(st, col));
+        if (kind == ValueKind::Bfile) {
+            std::string s = std::string("bfilename('") + std::string(p, n) + "')";
+            return put_text(c, t, s.data(), s.size());
+        }
+        if (c.cs.is_utf8()) return put_text(c, t, p, n);
+        std::string s = c.cs.to_client(std::string_view(p, n));
+        return put_text(c, t, s.data(), s.size());
+    }
+    case SQLT_INT: case SQLT_UIN: {
+        long long v = type == SQLITE_FLOAT ? std::llround(sqlite3_column_double(st, col)) : sqlite3_column_int64(st, col);
+        switch (t.size) {
+        case 1: *static_cast<int8_t*>(t.value) = static_cast<int8_t>(v); break;
+        case 2: *static_cast<int16_t*>(t.value) = static_cast<int16_t>(v); break;
+        case 4: *static_cast<int32_t*>(t.value) = static_cast<int32_t>(v); break;
+        case 8: *static_cast<int64_t*>(t.value) = v; break;
+        default: return WriteResult::BadType;
+        }
+        break;
+    }
+    case SQLT_FLT: case SQLT_BDOUBLE: case SQLT_BFLOAT: case SQLT_IBDOUBLE: case SQLT_IBFLOAT: {
+        double v = sqlite3_column_double(st, col);
+        if (t.size == 4) *static_cast<float*>(t.value) = static_cast<float>(v);
+        else if (t.size == 8) *static_cast<double*>(t.value) = v;
+        else return WriteResult::BadType;
+        break;
+    }
+    case SQLT_BIN: case SQLT_LBI: {
+        auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
+        size_t n = static_cast<size_t>(sqlite3_column_bytes(st, col));
+        size_t cap = t.size > 0 ? static_cast<size_t>(t.size) : 0;
+        std::memcpy(t.value, p, std::min(n, cap));
+        if (t.len) *t.len = static_cast<ub2>(std::min(n, cap));
+        if (n > cap) {
+            if (t.ind) *t.ind = n > 0x7FFF ? -2 : static_cast<sb2>(n);
+            if (t.rcode) *t.rcode = 1406;
+            return WriteResult::Truncated;
+        }
+        break;
+    }
+    case SQLT_CLOB: case SQLT_BLOB: case SQLT_BFILEE: {
+        if (kind != ValueKind::Clob && kind != ValueKind::Blob && kind != ValueKind::Bfile &&
+            kind != ValueKind::Text && kind != ValueKind::Long)
+            return WriteResult::BadType;
+        auto* loc = *static_cast<OCILobLocator**>(t.value);
+        if (!loc) return WriteResult::BadType;
+        fill_locator(c, loc, st, col, kind == ValueKind::Bfile ? kind : (t.dty == SQLT_BLOB ? ValueKind::Blob : ValueKind::Clob), csform);
+        break;
+    }
+    default:
+        return WriteResult::BadType;
+    }
+    if (t.ind) *t.ind = 0;
+    if (t.rcode) *t.rcode = 0;
+    return WriteResult::Ok;
+}
+
+}  // namespace ocilite

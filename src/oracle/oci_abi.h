@@ -1,0 +1,372 @@
+/* The Oracle Call Interface as the access layer calls it and as ocilite exports it: scalar types,
+ * opaque handle types, the constants of the calls in use, and the prototypes of the core OCI8,
+ * OCI7 and LOB entry points with C linkage. Written from the public interface documentation;
+ * both sides include it, so the layer's call table and the stand-in library cannot drift. */
+#ifndef TARNWICK_ORACLE_OCI_ABI_H
+#define TARNWICK_ORACLE_OCI_ABI_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Scalar types */
+typedef uint8_t ub1;
+typedef int8_t sb1;
+typedef uint16_t ub2;
+typedef int16_t sb2;
+typedef uint32_t ub4;
+typedef int32_t sb4;
+typedef uint64_t ub8;
+typedef int64_t sb8;
+typedef int sword;
+typedef unsigned int uword;
+typedef int eword;
+typedef unsigned char text;
+typedef unsigned char OraText;
+typedef void dvoid;
+typedef int boolean;
+
+/* Handles and descriptors: opaque to callers; the library defines them. */
+typedef struct OCIEnv OCIEnv;
+typedef struct OCIError OCIError;
+typedef struct OCISvcCtx OCISvcCtx;
+typedef struct OCIStmt OCIStmt;
+typedef struct OCIBind OCIBind;
+typedef struct OCIDefine OCIDefine;
+typedef struct OCIDescribe OCIDescribe;
+typedef struct OCIServer OCIServer;
+typedef struct OCISession OCISession;
+typedef struct OCITrans OCITrans;
+typedef struct OCIParam OCIParam;
+typedef struct OCISnapshot OCISnapshot;
+typedef struct OCILobLocator OCILobLocator;
+typedef struct OCILobLocator OCIBlobLocator;
+typedef struct OCILobLocator OCIClobLocator;
+typedef struct OCILobLocator OCIBFileLocator;
+typedef struct OCIType OCIType;
+
+/* OCI7 logon and cursor data areas: 64 bytes each, public fields first. */
+#define OCI_CDA_SIZE 64
+#define OCI_HDA_SIZE 256
+struct cda_def {
+    sb2 v2_rc;  /* V2-compatible return code */
+    ub2 ft;     /* SQL function code */
+    ub4 rpc;    /* rows processed */
+    ub2 peo;    /* parse error offset */
+    ub1 fc;     /* OCI function code */
+    ub1 rcs1;
+    ub2 rc;     /* Oracle error number */
+    ub1 wrn;    /* warning flags */
+    ub1 rcs2;
+    sword rcs3;
+    ub1 rcs4[16];
+    sword ose;  /* operating-system error */
+    ub1 chk;
+    void* rcsp; /* private to the library */
+    ub1 rcs9[OCI_CDA_SIZE - 56];
+};
+typedef struct cda_def Cda_Def;
+typedef struct cda_def Lda_Def;
+
+/* Return codes */
+#define OCI_SUCCESS 0
+#define OCI_SUCCESS_WITH_INFO 1
+#define OCI_NEED_DATA 99
+#define OCI_NO_DATA 100
+#define OCI_ERROR (-1)
+#define OCI_INVALID_HANDLE (-2)
+#define OCI_STILL_EXECUTING (-3123)
+#define OCI_CONTINUE (-24200)
+
+/* Modes */
+#define OCI_DEFAULT 0x00
+#define OCI_THREADED 0x01
+#define OCI_OBJECT 0x02
+#define OCI_NON_BLOCKING 0x04
+#define OCI_EXACT_FETCH 0x02
+#define OCI_STMT_SCROLLABLE_READONLY 0x08
+#define OCI_DESCRIBE_ONLY 0x10
+#define OCI_COMMIT_ON_SUCCESS 0x20
+#define OCI_BATCH_ERRORS 0x80
+#define OCI_DATA_AT_EXEC 0x02
+#define OCI_NTV_SYNTAX 1
+#define OCI_V7_SYNTAX 2
+#define OCI_V8_SYNTAX 3
+
+/* Credentials and session modes */
+#define OCI_CRED_RDBMS 1
+#define OCI_CRED_EXT 2
+#define OCI_SYSDBA 0x02
+#define OCI_SYSOPER 0x04
+
+/* Handle types */
+#define OCI_HTYPE_ENV 1
+#define OCI_HTYPE_ERROR 2
+#define OCI_HTYPE_SVCCTX 3
+#define OCI_HTYPE_STMT 4
+#define OCI_HTYPE_BIND 5
+#define OCI_HTYPE_DEFINE 6
+#define OCI_HTYPE_DESCRIBE 7
+#define OCI_HTYPE_SERVER 8
+#define OCI_HTYPE_SESSION 9
+#define OCI_HTYPE_TRANS 10
+
+/* Descriptor types */
+#define OCI_DTYPE_LOB 50
+#define OCI_DTYPE_SNAP 51
+#define OCI_DTYPE_RSET 52
+#define OCI_DTYPE_PARAM 53
+#define OCI_DTYPE_ROWID 54
+#define OCI_DTYPE_COMPLEXOBJECTCOMP 55
+#define OCI_DTYPE_FILE 56
+
+/* Handle attributes */
+#define OCI_ATTR_FNCODE 1
+#define OCI_ATTR_OBJECT 2
+#define OCI_ATTR_NONBLOCKING_MODE 3
+#define OCI_ATTR_SQLCODE 4
+#define OCI_ATTR_ENV 5
+#define OCI_ATTR_SERVER 6
+#define OCI_ATTR_SESSION 7
+#define OCI_ATTR_TRANS 8
+#define OCI_ATTR_ROW_COUNT 9
+#define OCI_ATTR_SQLFNCODE 10
+#define OCI_ATTR_PREFETCH_ROWS 11
+#define OCI_ATTR_PREFETCH_MEMORY 13
+#define OCI_ATTR_PARAM_COUNT 18
+#define OCI_ATTR_USERNAME 22
+#define OCI_ATTR_PASSWORD 23
+#define OCI_ATTR_STMT_TYPE 24
+#define OCI_ATTR_CHARSET_ID 31
+#define OCI_ATTR_CHARSET_FORM 32
+#define OCI_ATTR_MAXDATA_SIZE 33
+#define OCI_ATTR_PARSE_ERROR_OFFSET 129
+#define OCI_ATTR_STATEMENT 144
+#define OCI_ATTR_CURRENT_POSITION 164
+#define OCI_ATTR_ROWS_FETCHED 197
+
+/* Parameter (describe) attributes */
+#define OCI_ATTR_DATA_SIZE 1
+#define OCI_ATTR_DATA_TYPE 2
+#define OCI_ATTR_DISP_SIZE 3
+#define OCI_ATTR_NAME 4
+#define OCI_ATTR_PRECISION 5
+#define OCI_ATTR_SCALE 6
+#define OCI_ATTR_IS_NULL 7
+#define OCI_ATTR_TYPE_NAME 8
+#define OCI_ATTR_SCHEMA_NAME 9
+#define OCI_ATTR_POSITION 11
+#define OCI_ATTR_REF_TDO 110
+#define OCI_ATTR_CHAR_USED 285
+#define OCI_ATTR_CHAR_SIZE 286
+
+/* Statement types (OCI_ATTR_STMT_TYPE) */
+#define OCI_STMT_UNKNOWN 0
+#define OCI_STMT_SELECT 1
+#define OCI_STMT_UPDATE 2
+#define OCI_STMT_DELETE 3
+#define OCI_STMT_INSERT 4
+#define OCI_STMT_CREATE 5
+#define OCI_STMT_DROP 6
+#define OCI_STMT_ALTER 7
+#define OCI_STMT_BEGIN 8
+#define OCI_STMT_DECLARE 9
+#define OCI_STMT_CALL 10
+#define OCI_STMT_MERGE 16
+
+/* Fetch orientation */
+#define OCI_FETCH_CURRENT 0x01
+#define OCI_FETCH_NEXT 0x02
+#define OCI_FETCH_FIRST 0x04
+#define OCI_FETCH_LAST 0x08
+#define OCI_FETCH_PRIOR 0x10
+#define OCI_FETCH_ABSOLUTE 0x20
+#define OCI_FETCH_RELATIVE 0x40
+
+/* External and internal data types */
+#define SQLT_CHR 1
+#define SQLT_NUM 2
+#define SQLT_INT 3
+#define SQLT_FLT 4
+#define SQLT_STR 5
+#define SQLT_VNU 6
+#define SQLT_LNG 8
+#define SQLT_VCS 9
+#define SQLT_RID 11
+#define SQLT_DAT 12
+#define SQLT_VBI 15
+#define SQLT_BFLOAT 21
+#define SQLT_BDOUBLE 22
+#define SQLT_BIN 23
+#define SQLT_LBI 24
+#define SQLT_UIN 68
+#define SQLT_LVC 94
+#define SQLT_LVB 95
+#define SQLT_AFC 96
+#define SQLT_AVC 97
+#define SQLT_IBFLOAT 100
+#define SQLT_IBDOUBLE 101
+#define SQLT_CUR 102
+#define SQLT_RDD 104
+#define SQLT_NTY 108
+#define SQLT_REF 110
+#define SQLT_CLOB 112
+#define SQLT_BLOB 113
+#define SQLT_BFILEE 114
+#define SQLT_CFILEE 115
+#define SQLT_RSET 116
+#define SQLT_NCO 122
+#define SQLT_TIMESTAMP_INT 180
+#define SQLT_TIMESTAMP_TZ_INT 181
+#define SQLT_INTERVAL_YM_INT 182
+#define SQLT_INTERVAL_DS_INT 183
+#define SQLT_DATE 184
+#define SQLT_TIMESTAMP 187
+#define SQLT_TIMESTAMP_TZ 188
+#define SQLT_INTERVAL_YM 189
+#define SQLT_INTERVAL_DS 190
+#define SQLT_TIMESTAMP_LTZ_INT 231
+#define SQLT_TIMESTAMP_LTZ 232
+#define SQLT_BFILE SQLT_BFILEE
+#define SQLT_CFILE SQLT_CFILEE
+
+/* Character set forms */
+#define SQLCS_IMPLICIT 1
+#define SQLCS_NCHAR 2
+
+/* LOB open modes and read/write pieces */
+#define OCI_LOB_READONLY 1
+#define OCI_LOB_READWRITE 2
+#define OCI_FILE_READONLY 1
+#define OCI_ONE_PIECE 0
+#define OCI_FIRST_PIECE 1
+#define OCI_NEXT_PIECE 2
+#define OCI_LAST_PIECE 3
+
+/* Items of OCINlsGetInfo */
+#define OCI_NLS_LANGUAGE 52
+#define OCI_NLS_TERRITORY 54
+#define OCI_NLS_CHARACTER_SET 55
+#define OCI_NLS_MAXBUFSZ 100
+
+typedef sb4 (*OCICallbackLobRead)(void* ctxp, const void* bufp, ub4 len, ub1 piece);
+typedef sb4 (*OCICallbackLobWrite)(void* ctxp, void* bufp, ub4* lenp, ub1* piece);
+
+/* Environment */
+sword OCIEnvCreate(OCIEnv** envhpp, ub4 mode, void* ctxp, void* (*malocfp)(void*, size_t),
+                   void* (*ralocfp)(void*, void*, size_t), void (*mfreefp)(void*, void*),
+                   size_t xtramem_sz, void** usrmempp);
+sword OCIInitialize(ub4 mode, void* ctxp, void* (*malocfp)(void*, size_t),
+                    void* (*ralocfp)(void*, void*, size_t), void (*mfreefp)(void*, void*));
+sword OCIEnvInit(OCIEnv** envp, ub4 mode, size_t xtramem_sz, void** usrmempp);
+void OCIClientVersion(sword* major_version, sword* minor_version, sword* update_num,
+                      sword* patch_num, sword* port_update_num);
+sword OCINlsGetInfo(void* hndl, OCIError* errhp, OraText* buf, size_t buflen, ub2 item);
+
+/* Handles, descriptors, attributes, errors */
+sword OCIHandleAlloc(const void* parenth, void** hndlpp, ub4 type, size_t xtramem_sz,
+                     void** usrmempp);
+sword OCIHandleFree(void* hndlp, ub4 type);
+sword OCIDescriptorAlloc(const void* parenth, void** descpp, ub4 type, size_t xtramem_sz,
+                         void** usrmempp);
+sword OCIDescriptorFree(void* descp, ub4 type);
+sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub4 attrtype,
+                 OCIError* errhp);
+sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* sizep,
+                 ub4 attrtype, OCIError* errhp);
+sword OCIErrorGet(void* hndlp, ub4 recordno, OraText* sqlstate, sb4* errcodep, OraText* bufp,
+                  ub4 bufsiz, ub4 type);
+sword OCIParamGet(const void* hndlp, ub4 htype, OCIError* errhp, void** parmdpp, ub4 pos);
+
+/* Server, session, transaction */
+sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* dblink, sb4 dblink_len,
+                      ub4 mode);
+sword OCIServerDetach(OCIServer* srvhp, OCIError* errhp, ub4 mode);
+sword OCIServerVersion(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1 hndltype);
+sword OCIServerRelease(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1 hndltype,
+                       ub4* version);
+sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 credt,
+                      ub4 mode);
+sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 mode);
+sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
+sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
+sword OCIBreak(void* hndlp, OCIError* errhp);
+sword OCIReset(void* hndlp, OCIError* errhp);
+sword OCISvcCtxToLda(OCISvcCtx* svchp, OCIError* errhp, Lda_Def* ldap);
+sword OCILdaToSvcCtx(OCISvcCtx** svchpp, OCIError* errhp, Lda_Def* ldap);
+
+/* Statements, binds, defines */
+sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 stmt_len,
+                     ub4 language, ub4 mode);
+sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iters, ub4 rowoff,
+                     const OCISnapshot* snap_in, OCISnapshot* snap_out, ub4 mode);
+sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2 orientation, ub4 mode);
+sword OCIBindByName(OCIStmt* stmtp, OCIBind** bindpp, OCIError* errhp, const OraText* placeholder,
+                    sb4 placeh_len, void* valuep, sb4 value_sz, ub2 dty, void* indp, ub2* alenp,
+                    ub2* rcodep, ub4 maxarr_len, ub4* curelep, ub4 mode);
+sword OCIBindByPos(OCIStmt* stmtp, OCIBind** bindpp, OCIError* errhp, ub4 position, void* valuep,
+                   sb4 value_sz, ub2 dty, void* indp, ub2* alenp, ub2* rcodep, ub4 maxarr_len,
+                   ub4* curelep, ub4 mode);
+sword OCIBindArrayOfStruct(OCIBind* bindp, OCIError* errhp, ub4 pvskip, ub4 indskip, ub4 alskip,
+                           ub4 rcskip);
+sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnpp, OCIError* errhp, ub4 position,
+                     void* valuep, sb4 value_sz, ub2 dty, void* indp, ub2* rlenp, ub2* rcodep,
+                     ub4 mode);
+sword OCIDefineArrayOfStruct(OCIDefine* defnp, OCIError* errhp, ub4 pvskip, ub4 indskip,
+                             ub4 rlskip, ub4 rcskip);
+
+/* LOBs */
+sword OCILobAssign(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* src_locp,
+                   OCILobLocator** dst_locpp);
+sword OCILobIsTemporary(OCIEnv* envhp, OCIError* errhp, OCILobLocator* locp,
+                        boolean* is_temporary);
+sword OCILobLocatorAssign(OCISvcCtx* svchp, OCIError* errhp, const OCILobLocator* src_locp,
+                          OCILobLocator** dst_locpp);
+sword OCILobOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub1 mode);
+sword OCILobClose(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp);
+sword OCILobGetLength(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* lenp);
+sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset,
+                 void* bufp, ub4 bufl, void* ctxp, OCICallbackLobRead cbfp, ub2 csid, ub1 csfrm);
+sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset,
+                  void* bufp, ub4 buflen, ub1 piece, void* ctxp, OCICallbackLobWrite cbfp,
+                  ub2 csid, ub1 csfrm);
+sword OCILobCharSetForm(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp, ub1* csfrm);
+sword OCILobCharSetId(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp, ub2* csid);
+sword OCILobTrim(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4 newlen);
+sword OCILobFileGetName(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* filep,
+                        OraText* dir_alias, ub2* d_length, OraText* filename, ub2* f_length);
+
+/* OCI7 */
+sword olog(Lda_Def* lda, ub1* hda, const OraText* uid, sword uidl, const OraText* pswd,
+           sword pswdl, const OraText* conn, sword connl, ub4 mode);
+sword ologof(Lda_Def* lda);
+sword oopen(Cda_Def* cursor, Lda_Def* lda, OraText* dbn, sword dbnl, sword arsize, OraText* uid,
+            sword uidl);
+sword oclose(Cda_Def* cursor);
+sword oparse(Cda_Def* cursor, const OraText* sqlstm, sb4 sqllen, sword defflg, ub4 lngflg);
+sword oexec(Cda_Def* cursor);
+sword oexn(Cda_Def* cursor, sword iters, sword rowoff);
+sword oexfet(Cda_Def* cursor, ub4 nrows, sword cancel, sword exact);
+sword ofen(Cda_Def* cursor, sword nrows);
+sword odescr(Cda_Def* cursor, sword pos, sb4* dbsize, sb2* dbtype, sb1* cbuf, sb4* cbufl,
+             sb4* dsize, sb2* prec, sb2* scale, sb2* nullok);
+sword odefin(Cda_Def* cursor, sword pos, ub1* buf, sword bufl, sword ftype, sword scale,
+             sb2* indp, OraText* fmt, sword fmtl, sword fmtt, ub2* rlen, ub2* rcode);
+sword obndra(Cda_Def* cursor, const OraText* sqlvar, sword sqlvl, ub1* progv, sword progvl,
+             sword ftype, sword scale, sb2* indp, ub2* alen, ub2* arcode, ub4 maxsiz,
+             ub4* cursiz, OraText* fmt, sword fmtl, sword fmtt);
+sword obreak(Lda_Def* lda);
+sword ocom(Lda_Def* lda);
+sword orol(Lda_Def* lda);
+sword oerhms(Lda_Def* lda, sb2 rcode, OraText* buf, sword bufsiz);
+sword onbset(Lda_Def* lda);
+sword onbclr(Lda_Def* lda);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

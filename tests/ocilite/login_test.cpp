@@ -1,0 +1,110 @@
+// Logging in: credentials, modes, warnings, unknown names, and that no password is stored in
+// the clear.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "ocilite/admin_api.h"
+#include "sql_session.h"
+
+namespace {
+
+struct LoginCase {
+    const char* user;
+    const char* password;
+    ub4 mode;
+    sword rc;
+    int code;
+    const char* who;  // USER after login
+};
+
+TEST(OciliteLogin, CredentialsAndModes) {
+    OciliteDb db(false);
+    ASSERT_TRUE(db.ok()) << db.error();
+    char msg[256];
+    ASSERT_EQ(ocilite_admin_create_account(OciliteDb::tns(), "DBA1", "secret", OCILITE_ACCOUNT_SYSDBA, msg, sizeof msg), 0);
+    ASSERT_EQ(ocilite_admin_create_account(OciliteDb::tns(), "SCOTT", "tiger", OCILITE_ACCOUNT_EXTERNAL, msg, sizeof msg), 0);
+    const LoginCase cases[] = {
+        {"SCOTT", "tiger", OCI_DEFAULT, OCI_SUCCESS, 0, "SCOTT"},
+        {"scott", "tiger", OCI_DEFAULT, OCI_SUCCESS, 0, "SCOTT"},
+        {"SCOTT", "TIGER", OCI_DEFAULT, OCI_ERROR, 1017, nullptr},
+        {"NOBODY", "tiger", OCI_DEFAULT, OCI_ERROR, 1017, nullptr},
+        {"SCOTT", "tiger", OCI_SYSDBA, OCI_ERROR, 1031, nullptr},
+        {"DBA1", "secret", OCI_SYSDBA, OCI_SUCCESS, 0, "SYS"},
+        {"DBA1", "secret", OCI_SYSOPER, OCI_ERROR, 1031, nullptr},
+    };
+    for (const auto& c : cases) {
+        auto l = db.login(c.user, c.password, c.mode);
+        EXPECT_EQ(l->rc, c.rc) << c.user << " " << l->message;
+        if (c.code) {
+            EXPECT_EQ(l->message.substr(0, 9), "ORA-0" + std::to_string(c.code)) << c.user;
+        } else if (l->rc == OCI_SUCCESS) {
+            SqlSession sql(*l);
+            EXPECT_EQ(sql.one("select user from dual"), c.who);
+        }
+    }
+}
+
+TEST(OciliteLogin, ExternalCredentialsUseTheOsUserSchemaOnlyWhenAllowed) {
+    OciliteDb db(true);
+    ASSERT_TRUE(db.ok()) << db.error();
+    auto l = db.login();
+    ASSERT_EQ(l->rc, OCI_SUCCESS) << l->message;
+    SqlSession sql(*l);
+    EXPECT_EQ(sql.one("select count(*) from dept"), "4");
+    EXPECT_NE(sql.one("select user from dual"), "SCOTT");
+    // SCOTT has a password but no external login: a password login of it works, and it sees
+    // the demo through the owner's schema name.
+    auto scott = db.login("SCOTT", "tiger");
+    ASSERT_EQ(scott->rc, OCI_SUCCESS);
+    SqlSession s2(*scott);
+    std::string owner = sql.one("select user from dual");
+    EXPECT_EQ(s2.one("select count(*) from " + owner + ".dept"), "4");
+}
+
+TEST(OciliteLogin, UnknownTnsNameAndPasswordWarnings) {
+    OciliteDb db(false);
+    ASSERT_TRUE(db.ok()) << db.error();
+    OCIEnv* env = nullptr;
+    OCIError* err = nullptr;
+    OCIServer* srv = nullptr;
+    OCIEnvCreate(&env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    OCIHandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+    OCIHandleAlloc(env, reinterpret_cast<void**>(&srv), OCI_HTYPE_SERVER, 0, nullptr);
+    for (const char* name : {"NOSUCHDB", "..", "host:1521/NOSUCH", "A B"}) {
+        EXPECT_EQ(OCIServerAttach(srv, err, reinterpret_cast<const OraText*>(name), static_cast<sb4>(strlen(name)), 0), OCI_ERROR);
+        EXPECT_EQ(error_of(err), 12154) << name;
+    }
+    OCIHandleFree(srv, OCI_HTYPE_SERVER);
+    OCIHandleFree(err, OCI_HTYPE_ERROR);
+    OCIHandleFree(env, OCI_HTYPE_ENV);
+
+    char msg[256];
+    for (int warning : {28002, 28011}) {
+        ASSERT_EQ(ocilite_admin_set_account_warning(OciliteDb::tns(), "SCOTT", warning, msg, sizeof msg), 0);
+        auto l = db.login("SCOTT", "tiger");
+        EXPECT_EQ(l->rc, OCI_SUCCESS_WITH_INFO);
+        EXPECT_EQ(l->message.substr(0, 9), "ORA-" + std::to_string(warning));
+        SqlSession sql(*l);
+        EXPECT_EQ(sql.one("select 1 from dual"), "1");
+    }
+}
+
+TEST(OciliteLogin, PasswordsAreStoredOnlyAsSaltedHashes) {
+    OciliteDb db(false);
+    ASSERT_TRUE(db.ok()) << db.error();
+    char msg[256];
+    ASSERT_EQ(ocilite_admin_create_account(OciliteDb::tns(), "ALICE", "tiger", 0, msg, sizeof msg), 0);
+    for (const char* file : {"/TESTDB/catalog.db", "/TESTDB/catalog.db-wal"}) {
+        std::ifstream in(db.home() + file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find("tiger"), std::string::npos) << file;
+    }
+    auto scott = db.login("SCOTT", "tiger");
+    auto alice = db.login("ALICE", "tiger");
+    EXPECT_EQ(scott->rc, OCI_SUCCESS);
+    EXPECT_EQ(alice->rc, OCI_SUCCESS);
+}
+
+}  // namespace
