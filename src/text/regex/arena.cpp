@@ -27,7 +27,6 @@ void* rx_arena_alloc(rx_pattern* pattern, size_t bytes)
         if (block == nullptr)
             return nullptr;
         block->prev = pattern->arena;
-        block->capacity = capacity;
         pattern->arena = block;
         pattern->arena_capacity = static_cast<int32_t>(capacity);
         pattern->arena_used = 0;

@@ -92,7 +92,6 @@ struct rx_node {
     rx_node* next;
     rx_node* alt;
     uint8_t prefer_alt;
-    uint8_t marks;
     int32_t id;
 };
 
@@ -121,7 +120,6 @@ struct rx_unit_filter {
 
 struct rx_arena_block {
     rx_arena_block* prev;
-    size_t capacity;
 };
 
 // Arena: null when memory is lacking; the whole arena goes with the pattern.

@@ -61,7 +61,8 @@ struct rx_text_ops {
 };
 
 // A text source over one NUL-terminated string (always row 0). The string is borrowed and
-// must outlive the source; pass &source.ops to the engine.
+// must outlive the source; pass &source.ops to the engine. CR LF is one character that reads
+// as LF and starts at the CR, so that no match ever holds half a line break.
 struct rx_string_source {
     rx_text_ops ops;
     const WCHAR* text;
