@@ -129,12 +129,14 @@ private:
 struct Pcre {
     pcre2_code* code = nullptr;
     pcre2_match_data* data = nullptr;
-    explicit Pcre(const std::u16string& pattern)
+    Pcre(const std::u16string& pattern, uint32_t options)
     {
         int error = 0;
         PCRE2_SIZE offset = 0;
-        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), pattern.size(), 0,
-                             &error, &offset, nullptr);
+        // PCRE2's start-of-match optimisations are left out: the test compares what matches,
+        // and 10.42 misses some caseless matches with them.
+        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), pattern.size(),
+                             options | PCRE2_NO_START_OPTIMIZE, &error, &offset, nullptr);
         if (code)
             data = pcre2_match_data_create_from_pattern(code, nullptr);
     }
@@ -179,32 +181,42 @@ bool same(const RxOutcome& a, const RxOutcome& b)
 
 } // namespace
 
+// The texts are ASCII, where letter folding and PCRE2's caseless matching agree.
 TEST(RegexDifferential, GeneratedPatternsAgreeWithPcre2)
 {
-    Generator gen(20261214);
-    int compared = 0;
-    int mismatches = 0;
-    for (int i = 0; i < 4000; ++i) {
-        std::u16string pattern = gen.pattern();
-        Pcre pcre(pattern);
-        rx_pattern* ours = rx_compile(pattern.c_str(), 0);
-        if ((pcre.code != nullptr) != (ours != nullptr)) {
-            ADD_FAILURE() << "compiles differently: " << to_utf8(pattern);
+    struct Mode {
+        int flags;
+        uint32_t options;
+        unsigned seed;
+    };
+    const Mode kModes[] = {{0, 0, 20261214}, {RX_IGNORE_CASE, PCRE2_CASELESS, 4242}};
+    for (const auto& mode : kModes) {
+        Generator gen(mode.seed);
+        int compared = 0;
+        int mismatches = 0;
+        for (int i = 0; i < 3000; ++i) {
+            std::u16string pattern = gen.pattern();
+            Pcre pcre(pattern, mode.options);
+            rx_pattern* ours = rx_compile(pattern.c_str(), mode.flags);
+            if ((pcre.code != nullptr) != (ours != nullptr)) {
+                ADD_FAILURE() << "compiles differently: " << to_utf8(pattern);
+                rx_free(ours);
+                continue;
+            }
+            if (ours == nullptr)
+                continue;
+            for (int t = 0; t < 8; ++t) {
+                std::u16string text = gen.text();
+                RxOutcome expected = pcre.run(text);
+                RxOutcome got = rx_run(ours, text.c_str());
+                ++compared;
+                if (!same(expected, got) && ++mismatches <= 15)
+                    ADD_FAILURE() << "flags " << mode.flags << " pattern " << to_utf8(pattern)
+                                  << " text '" << to_utf8(text) << "': pcre2 "
+                                  << describe(expected) << ", ours " << describe(got);
+            }
             rx_free(ours);
-            continue;
         }
-        if (ours == nullptr)
-            continue;
-        for (int t = 0; t < 8; ++t) {
-            std::u16string text = gen.text();
-            RxOutcome expected = pcre.run(text);
-            RxOutcome got = rx_run(ours, text.c_str());
-            ++compared;
-            if (!same(expected, got) && ++mismatches <= 15)
-                ADD_FAILURE() << "pattern " << to_utf8(pattern) << " text '" << to_utf8(text)
-                              << "': pcre2 " << describe(expected) << ", ours " << describe(got);
-        }
-        rx_free(ours);
+        EXPECT_EQ(mismatches, 0) << "of " << compared << " with flags " << mode.flags;
     }
-    EXPECT_EQ(mismatches, 0) << "of " << compared;
 }
