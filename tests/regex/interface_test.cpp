@@ -241,6 +241,8 @@ TEST(RegexInterface, HostilePatternsNeverCrash)
     EXPECT_EQ(rx_compile(deep.c_str(), 0), nullptr);
     EXPECT_EQ(rx_compile(u"((a{1000}){1000}){1000}", 0), nullptr);
     const char16_t kAlphabet[] = u"ab()[]{}|*+?^$.\\-:=!<>&#,01RKQEgkxdwsbB ";
+    RowsSource rows({u"ab(a)[b]{}", u"", u" a-b:0 1", u"ab"});
+    rows.select({0, 1}, {2, 3});
     unsigned seed = 12345;
     auto next = [&]() {
         seed = seed * 1103515245u + 12345u;
@@ -260,6 +262,12 @@ TEST(RegexInterface, HostilePatternsNeverCrash)
         EXPECT_TRUE(r == RX_FOUND || r == RX_NOT_FOUND || r == RX_TOO_COMPLEX) << to_utf8(pattern);
         if (r == RX_FOUND) {
             EXPECT_GE(length, 0) << to_utf8(pattern);
+        }
+        rx_pos s{}, e{};
+        r = rx_search(p, rows.ops(), {0, 0}, {-1, -1}, &s, &e);
+        EXPECT_TRUE(r == RX_FOUND || r == RX_NOT_FOUND || r == RX_TOO_COMPLEX) << to_utf8(pattern);
+        if (r == RX_FOUND) {
+            EXPECT_FALSE(rx_pos_less(e, s)) << to_utf8(pattern);
         }
         rx_free(p);
     }
