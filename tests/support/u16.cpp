@@ -1,8 +1,8 @@
 #include "support/u16.h"
 
-#include <QString>
+#include "platform/base/utf8.h"
 
 std::string to_utf8(const std::u16string& s)
 {
-    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())).toStdString();
+    return u16_to_utf8(s);
 }

@@ -1,0 +1,168 @@
+// Reading speed of CTextFile against the iconv command: a 100 MB file in Shift_JIS, UTF-8 and
+// UTF-16 is read to UTF-16 by each, in a fresh process, and MB/s and peak RSS are printed side
+// by side. Usage: text_file_bench [folder for the files, default /tmp]
+#include "platform/base/code_page.h"
+#include "platform/base/utf8.h"
+#include "text/text_file.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr size_t kFileBytes = 100u * 1000 * 1000;
+constexpr int kRuns = 3;
+
+struct Encoding {
+    const char* label;
+    int kanji_code;
+    const char* iconv_name;
+};
+
+const Encoding kEncodings[] = {
+    {"Shift_JIS", KANJI_CODE_SJIS, "CP932"},
+    {"UTF-8", KANJI_CODE_UTF8N, "UTF-8"},
+    {"UTF-16", KANJI_CODE_UNICODE_NOBOM, "UTF-16LE"},
+};
+
+// SQL with Japanese names and comments: a mix of one- and two-byte characters.
+std::u16string sample_text()
+{
+    const std::u16string lines[] = {
+        u"SELECT 社員番号, 氏名, 部署名 FROM 社員 e, 部署 d WHERE e.部署 = d.部署;\r\n",
+        u"-- 営業部の売上を月ごとに集計します。ｶﾀｶﾅ半角も混ざります。\r\n",
+        u"INSERT INTO ORDERS (ORDER_ID, CUSTOMER, AMOUNT) VALUES (1001, 'ACME', 12345);\r\n",
+        u"UPDATE 在庫 SET 数量 = 数量 - 1 WHERE 商品コード = 'A-100';\r\n",
+        u"\r\n",
+    };
+    std::u16string out;
+    for (int i = 0; out.size() < 500000; ++i)
+        out += lines[i % 5];
+    return out;
+}
+
+std::string encode(const Encoding& e, const std::u16string& text)
+{
+    if (e.kanji_code == KANJI_CODE_UNICODE_NOBOM) {
+        std::string bytes(text.size() * 2, '\0');
+        for (size_t i = 0; i < text.size(); ++i) {
+            bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+            bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+        }
+        return bytes;
+    }
+    std::string bytes;
+    cp_encode(e.kanji_code == KANJI_CODE_SJIS ? CP_SHIFT_JIS : CP_UTF8, text.data(), text.size(),
+              true, bytes);
+    return bytes;
+}
+
+bool make_file(const std::string& path, const std::string& chunk, size_t* size)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    size_t written = 0;
+    while (written < kFileBytes) {
+        if (std::fwrite(chunk.data(), 1, chunk.size(), f) != chunk.size()) {
+            std::fclose(f);
+            return false;
+        }
+        written += chunk.size();
+    }
+    *size = written;
+    return std::fclose(f) == 0;
+}
+
+// Runs argv with stdout to /dev/null; returns seconds and the child's peak RSS in KiB.
+bool run(std::vector<std::string> args, double* seconds, long* rss_kib)
+{
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return false;
+    int status = 0;
+    struct rusage usage;
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    *rss_kib = usage.ru_maxrss;
+    return true;
+}
+
+// The child: reads the file with CTextFile and prints the unit count (so nothing is elided).
+int read_file(const char* path, int code)
+{
+    CTextFile f;
+    if (!f.Open(utf8_to_u16(path).c_str(), u"r", code, 0))
+        return 1;
+    unsigned long long units = 0;
+    while (const WCHAR* block = f.Read())
+        units += std::char_traits<char16_t>::length(block);
+    std::printf("%llu\n", units);
+    return f.IsLossy() ? 2 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--read") == 0)
+        return read_file(argv[2], std::atoi(argv[3]));
+    std::string folder = argc > 1 ? argv[1] : "/tmp";
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return 1;
+    self[n] = 0;
+    std::u16string text = sample_text();
+    std::printf("%-10s %12s %12s %12s %12s %8s\n", "file", "ours MB/s", "iconv MB/s", "ours RSS MB",
+                "iconv RSS MB", "ratio");
+    for (const Encoding& e : kEncodings) {
+        std::string path = folder + "/tarnwick_bench_" + e.iconv_name + ".txt";
+        size_t size = 0;
+        if (!make_file(path, encode(e, text), &size)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+        double best_ours = 1e9, best_iconv = 1e9;
+        long rss_ours = 0, rss_iconv = 0;
+        for (int r = 0; r < kRuns; ++r) {
+            double s = 0;
+            long rss = 0;
+            if (!run({self, "--read", path, std::to_string(e.kanji_code)}, &s, &rss))
+                return 1;
+            best_ours = std::min(best_ours, s);
+            rss_ours = std::max(rss_ours, rss);
+            if (!run({"iconv", "-f", e.iconv_name, "-t", "UTF-16LE", path}, &s, &rss))
+                return 1;
+            best_iconv = std::min(best_iconv, s);
+            rss_iconv = std::max(rss_iconv, rss);
+        }
+        double mb = static_cast<double>(size) / 1e6;
+        std::printf("%-10s %12.1f %12.1f %12.1f %12.1f %8.2f\n", e.label, mb / best_ours,
+                    mb / best_iconv, rss_ours / 1024.0, rss_iconv / 1024.0, best_iconv / best_ours);
+        std::remove(path.c_str());
+    }
+    return 0;
+}

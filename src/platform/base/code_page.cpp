@@ -1,0 +1,405 @@
+// Block converters per code page and the Windows-named entry points over them.
+#include "platform/base/code_page.h"
+
+#include "platform/base/mb_table.h"
+#include "platform/base/utf8.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr WCHAR kReplacement = 0xFFFD;
+constexpr char kEsc = 0x1B;
+constexpr int kSetRoman = 1, kSetKanji = 2, kSetKana = 3, kSetSupplement = 4;
+
+UINT resolve(UINT cp)
+{
+    if (cp == CP_ACP)
+        return CP_SHIFT_JIS;
+    if (cp == 51932)
+        return CP_EUC_JP;
+    if (cp == 50221 || cp == 50222)
+        return CP_ISO_2022_JP;
+    return cp;
+}
+
+const mb_table* table_for(UINT cp)
+{
+    const mb_table* t = nullptr;
+    if (cp == CP_SHIFT_JIS || cp == CP_ISO_2022_JP)
+        t = &mb_table_cp932();
+    else if (cp == CP_EUC_JP)
+        t = &mb_table_euc_jp();
+    return t && t->ok ? t : nullptr;
+}
+
+// Decodes one character of a table code page at s[0..n). Returns the bytes used, or 0 when the
+// character is cut off and more input may follow.
+size_t decode_one(const mb_table& t, const unsigned char* s, size_t n, bool final,
+                  std::u16string& out, size_t& invalid)
+{
+    unsigned char b = s[0];
+    switch (t.kind[b]) {
+    case mb_table::kSingle:
+        out.push_back(t.single[b]);
+        return 1;
+    case mb_table::kPairLead:
+        if (n < 2) {
+            if (!final)
+                return 0;
+            break;
+        }
+        if (std::uint16_t u = t.pair[(b << 8) | s[1]]; u != mb_table::kNone) {
+            out.push_back(u);
+            return 2;
+        }
+        break;
+    case mb_table::kTripleLead:
+        if (n < 3) {
+            if (!final && (n < 2 || s[1] >= 0x80))
+                return 0;
+            break;
+        }
+        if (std::uint16_t u = t.triple[(s[1] << 8) | s[2]]; u != mb_table::kNone) {
+            out.push_back(u);
+            return 3;
+        }
+        break;
+    default:
+        break;
+    }
+    // Only the first byte is replaced: the next one may be a line end or a letter.
+    out.push_back(kReplacement);
+    ++invalid;
+    return 1;
+}
+
+cp_result decode_table(const mb_table& t, const char* in, size_t n, bool final, std::u16string& out)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(in);
+    size_t i = 0, invalid = 0;
+    out.reserve(out.size() + n);
+    while (i < n) {
+        if (s[i] < 0x80 && t.kind[s[i]] == mb_table::kSingle) {
+            out.push_back(t.single[s[i++]]);
+            continue;
+        }
+        size_t used = decode_one(t, s + i, n - i, final, out, invalid);
+        if (used == 0)
+            break;
+        i += used;
+    }
+    return {i, invalid};
+}
+
+// The CP932 bytes of one character at in[i]; a pair or lone surrogate is unmappable.
+std::uint32_t encode_one(const mb_table& t, const WCHAR* in, size_t n, size_t i, size_t& used)
+{
+    used = 1;
+    if (IS_HIGH_SURROGATE(in[i])) {
+        if (i + 1 < n && IS_LOW_SURROGATE(in[i + 1]))
+            used = 2;
+        return 0;
+    }
+    if (IS_LOW_SURROGATE(in[i]))
+        return 0;
+    return t.enc[in[i]];
+}
+
+void put_bytes(std::string& out, std::uint32_t e)
+{
+    int len = mb_enc_len(e);
+    for (int k = len - 1; k >= 0; --k)
+        out.push_back(static_cast<char>((e >> (8 * k)) & 0xFF));
+}
+
+cp_result encode_table(const mb_table& t, const WCHAR* in, size_t n, bool final, std::string& out,
+                       char default_char)
+{
+    size_t i = 0, invalid = 0;
+    out.reserve(out.size() + n * 2);
+    while (i < n) {
+        if (!final && i + 1 == n && IS_HIGH_SURROGATE(in[i]))
+            break;
+        size_t used = 0;
+        std::uint32_t e = encode_one(t, in, n, i, used);
+        if (e == 0) {
+            out.push_back(default_char);
+            ++invalid;
+        } else {
+            put_bytes(out, e);
+        }
+        i += used;
+    }
+    return {i, invalid};
+}
+
+// ISO-2022-JP reading: the designations and SO/SI select how bytes map onto Shift_JIS bytes,
+// which the CP932 table then decodes. Bytes with the high bit set are read as Shift_JIS.
+cp_result decode_jis(const mb_table& t, const char* in, size_t n, bool final, std::u16string& out,
+                     cp_state& st)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(in);
+    size_t i = 0, invalid = 0;
+    auto bad = [&] {
+        out.push_back(kReplacement);
+        ++invalid;
+    };
+    while (i < n) {
+        unsigned char b = s[i];
+        if (b == 0x0E || b == 0x0F) {
+            st.shift_out = b == 0x0E;
+            ++i;
+            continue;
+        }
+        if (b == kEsc) {
+            if (n - i < 3) {
+                if (!final)
+                    break;
+                bad();
+                i = n;
+                continue;
+            }
+            if (s[i + 1] == '$' && s[i + 2] == '(') {
+                // Four-byte designation: JIS X 0212 (through the EUC-JP-MS table) or 0208.
+                if (n - i < 4) {
+                    if (!final)
+                        break;
+                    bad();
+                    i = n;
+                    continue;
+                }
+                st.jis_set = s[i + 3] == 'D' ? kSetSupplement : kSetKanji;
+                i += 4;
+                continue;
+            }
+            if (s[i + 1] == '$')
+                st.jis_set = kSetKanji;
+            else if (s[i + 1] == '(')
+                st.jis_set = s[i + 2] == 'I' ? kSetKana : kSetRoman;
+            else {
+                bad();
+                i += 2;
+                continue;
+            }
+            i += 3;
+            continue;
+        }
+        if (b < 0x21 || b >= 0x80) {
+            size_t used = decode_one(t, s + i, n - i, final, out, invalid);
+            if (used == 0)
+                break;
+            i += used;
+            continue;
+        }
+        if (st.shift_out || st.jis_set == kSetKana) {
+            unsigned char kana = static_cast<unsigned char>(b + 0x80);
+            if (b <= 0x5F && t.kind[kana] == mb_table::kSingle)
+                out.push_back(t.single[kana]);
+            else
+                bad();
+            ++i;
+            continue;
+        }
+        if (st.jis_set != kSetKanji && st.jis_set != kSetSupplement) {
+            out.push_back(t.single[b]);
+            ++i;
+            continue;
+        }
+        if (n - i < 2) {
+            if (!final)
+                break;
+            bad();
+            ++i;
+            continue;
+        }
+        unsigned char j2 = s[i + 1];
+        if (b > 0x7E || j2 < 0x21 || j2 > 0x7E) {
+            bad();
+            ++i;
+            continue;
+        }
+        if (st.jis_set == kSetSupplement) {
+            const mb_table& euc = mb_table_euc_jp();
+            std::uint16_t u =
+                euc.ok && !euc.triple.empty() ? euc.triple[((b | 0x80) << 8) | (j2 | 0x80)]
+                                              : mb_table::kNone;
+            if (u == mb_table::kNone)
+                bad();
+            else
+                out.push_back(u);
+            i += 2;
+            continue;
+        }
+        unsigned s1 = ((b + 1) >> 1) + (b < 0x5F ? 0x70 : 0xB0);
+        unsigned s2 = (b & 1) ? j2 + 0x1F + (j2 + 0x1F > 0x7E ? 1 : 0) : j2 + 0x7E;
+        std::uint16_t u = t.pair[((s1 & 0xFF) << 8) | (s2 & 0xFF)];
+        if (u == mb_table::kNone)
+            bad();
+        else
+            out.push_back(u);
+        i += 2;
+    }
+    return {i, invalid};
+}
+
+void designate(std::string& out, cp_state& st, int set)
+{
+    if (st.jis_set == set || (set == kSetRoman && st.jis_set == 0))
+        return;
+    static const char* const kSeq[] = {"", "\x1B(B", "\x1B$B", "\x1B(I"};
+    out.append(kSeq[set]);
+    st.jis_set = set;
+}
+
+// ISO-2022-JP writing: ASCII as ESC ( B, JIS X 0208 (with the CP932 extensions that stay in
+// rows 1..94) as ESC $ B, half-width katakana as ESC ( I.
+cp_result encode_jis(const mb_table& t, const WCHAR* in, size_t n, bool final, std::string& out,
+                     char default_char, cp_state& st)
+{
+    size_t i = 0, invalid = 0;
+    if (st.shift_out) {
+        out.push_back(0x0F);
+        st.shift_out = 0;
+    }
+    while (i < n) {
+        if (!final && i + 1 == n && IS_HIGH_SURROGATE(in[i]))
+            break;
+        size_t used = 0;
+        std::uint32_t e = encode_one(t, in, n, i, used);
+        i += used;
+        unsigned bytes = e & 0xFFFFFF;
+        if (e != 0 && mb_enc_len(e) == 1 && bytes < 0x80) {
+            designate(out, st, kSetRoman);
+            out.push_back(static_cast<char>(bytes));
+            continue;
+        }
+        if (e != 0 && mb_enc_len(e) == 1 && bytes >= 0xA1 && bytes <= 0xDF) {
+            designate(out, st, kSetKana);
+            out.push_back(static_cast<char>(bytes - 0x80));
+            continue;
+        }
+        if (e != 0 && mb_enc_len(e) == 2) {
+            unsigned s1 = bytes >> 8, s2 = bytes & 0xFF;
+            unsigned j1, j2;
+            if (s2 >= 0x9F) {
+                j1 = s1 >= 0xA0 ? 2 * s1 - 0x160 : 2 * s1 - 0xE0;
+                j2 = s2 - 0x7E;
+            } else {
+                j1 = s1 >= 0xA0 ? 2 * s1 - 0x161 : 2 * s1 - 0xE1;
+                j2 = s2 > 0x7F ? s2 - 0x20 : s2 - 0x1F;
+            }
+            if (j1 >= 0x21 && j1 <= 0x7E) {
+                designate(out, st, kSetKanji);
+                out.push_back(static_cast<char>(j1));
+                out.push_back(static_cast<char>(j2));
+                continue;
+            }
+        }
+        designate(out, st, kSetRoman);
+        out.push_back(default_char);
+        ++invalid;
+    }
+    if (final)
+        designate(out, st, kSetRoman);
+    return {i, invalid};
+}
+
+} // namespace
+
+bool cp_is_supported(UINT codePage)
+{
+    UINT cp = resolve(codePage);
+    return cp == CP_UTF8 || table_for(cp) != nullptr;
+}
+
+cp_result cp_decode(UINT codePage, const char* in, size_t n, bool final, std::u16string& out,
+                    cp_state* state)
+{
+    UINT cp = resolve(codePage);
+    if (cp == CP_UTF8) {
+        utf8_result r = utf8_decode(in, n, final, out);
+        return {r.consumed, r.invalid};
+    }
+    const mb_table* t = table_for(cp);
+    if (!t)
+        return {0, n};
+    if (cp == CP_ISO_2022_JP) {
+        cp_state local;
+        return decode_jis(*t, in, n, final, out, state ? *state : local);
+    }
+    return decode_table(*t, in, n, final, out);
+}
+
+cp_result cp_encode(UINT codePage, const WCHAR* in, size_t n, bool final, std::string& out,
+                    char defaultChar, cp_state* state)
+{
+    UINT cp = resolve(codePage);
+    if (cp == CP_UTF8) {
+        utf8_result r = utf8_encode(in, n, final, out);
+        return {r.consumed, r.invalid};
+    }
+    const mb_table* t = table_for(cp);
+    if (!t)
+        return {0, n};
+    if (cp == CP_ISO_2022_JP) {
+        cp_state local;
+        return encode_jis(*t, in, n, final, out, defaultChar, state ? *state : local);
+    }
+    return encode_table(*t, in, n, final, out, defaultChar);
+}
+
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWSTR dst, int dstLen)
+{
+    if (!src || srcLen == 0 || srcLen < -1 || dstLen < 0 || (dstLen > 0 && !dst) ||
+        !cp_is_supported(codePage))
+        return 0;
+    size_t n = srcLen == -1 ? std::strlen(src) + 1 : static_cast<size_t>(srcLen);
+    std::u16string wide;
+    cp_result r = cp_decode(codePage, src, n, true, wide);
+    if ((flags & MB_ERR_INVALID_CHARS) && r.invalid > 0)
+        return 0;
+    if (wide.size() > 0x7FFFFFFF)
+        return 0;
+    int need = static_cast<int>(wide.size());
+    if (dstLen == 0)
+        return need;
+    if (need > dstLen)
+        return 0;
+    std::memcpy(dst, wide.data(), wide.size() * sizeof(WCHAR));
+    return need;
+}
+
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, LPSTR dst, int dstLen,
+                        LPCSTR defaultChar, BOOL* usedDefaultChar)
+{
+    if (usedDefaultChar)
+        *usedDefaultChar = FALSE;
+    if (!src || srcLen == 0 || srcLen < -1 || dstLen < 0 || (dstLen > 0 && !dst) ||
+        !cp_is_supported(codePage))
+        return 0;
+    size_t n = 0;
+    if (srcLen == -1) {
+        while (src[n])
+            ++n;
+        ++n;
+    } else {
+        n = static_cast<size_t>(srcLen);
+    }
+    std::string bytes;
+    char fallback = defaultChar && *defaultChar ? *defaultChar : '?';
+    cp_result r = cp_encode(codePage, src, n, true, bytes, fallback);
+    if ((flags & WC_ERR_INVALID_CHARS) && r.invalid > 0)
+        return 0;
+    if (usedDefaultChar)
+        *usedDefaultChar = r.invalid > 0 ? TRUE : FALSE;
+    if (bytes.size() > 0x7FFFFFFF)
+        return 0;
+    int need = static_cast<int>(bytes.size());
+    if (dstLen == 0)
+        return need;
+    if (need > dstLen)
+        return 0;
+    std::memcpy(dst, bytes.data(), bytes.size());
+    return need;
+}

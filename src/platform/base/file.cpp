@@ -1,0 +1,181 @@
+// CFile over open/read/write; path names are UTF-8 on disk.
+#include "platform/base/file.h"
+
+#include "platform/base/utf8.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string temp_name_for(const std::string& target, unsigned attempt)
+{
+    static std::atomic<unsigned> counter{0};
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    return dir + "." + base + ".tmp" + std::to_string(getpid()) + "_" +
+           std::to_string(counter.fetch_add(1) + attempt);
+}
+
+} // namespace
+
+CFile::~CFile()
+{
+    Close();
+}
+
+void CFile::fail(int err)
+{
+    if (m_error == 0)
+        m_error = err ? err : EIO;
+}
+
+BOOL CFile::Open(const WCHAR* path, UINT flags)
+{
+    Close();
+    m_error = 0;
+    m_temp_path.clear();
+    if (!path)
+        return FALSE;
+    m_path = u16_to_utf8(path);
+    int rw = (flags & modeReadWrite) ? O_RDWR : (flags & modeWrite) ? O_WRONLY : O_RDONLY;
+    int oflags = rw | O_CLOEXEC;
+    struct stat st;
+    bool exists = stat(m_path.c_str(), &st) == 0;
+    // A device or pipe cannot be replaced; it is written in place.
+    if ((flags & modeCreate) && (flags & modeReplace) && (!exists || S_ISREG(st.st_mode))) {
+        char resolved[PATH_MAX];
+        if (realpath(m_path.c_str(), resolved))
+            m_path = resolved;
+        if (exists && access(m_path.c_str(), W_OK) != 0) {
+            fail(errno); // a read-only file stays read-only
+            return FALSE;
+        }
+        mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+        for (unsigned attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            m_temp_path = temp_name_for(m_path, attempt);
+            m_fd = open(m_temp_path.c_str(), oflags | O_CREAT | O_EXCL, mode);
+            if (m_fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (m_fd >= 0)
+            return TRUE;
+        m_temp_path.clear();
+        // A folder we may not write to still lets an existing file be saved in place.
+        if (!exists || (errno != EACCES && errno != EPERM)) {
+            fail(errno);
+            return FALSE;
+        }
+    }
+    if (flags & modeCreate)
+        oflags |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
+    m_fd = open(m_path.c_str(), oflags, 0666);
+    if (m_fd < 0) {
+        fail(errno);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+UINT CFile::Read(void* buf, UINT count)
+{
+    if (m_fd < 0)
+        return 0;
+    auto* p = static_cast<char*>(buf);
+    UINT done = 0;
+    while (done < count) {
+        ssize_t n = read(m_fd, p + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(errno);
+        if (n <= 0)
+            break;
+        done += static_cast<UINT>(n);
+    }
+    return done;
+}
+
+BOOL CFile::Write(const void* buf, UINT count)
+{
+    if (m_fd < 0 || m_error != 0)
+        return FALSE;
+    const auto* p = static_cast<const char*>(buf);
+    UINT done = 0;
+    while (done < count) {
+        ssize_t n = write(m_fd, p + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            fail(n < 0 ? errno : ENOSPC);
+            return FALSE;
+        }
+        done += static_cast<UINT>(n);
+    }
+    return TRUE;
+}
+
+LONGLONG CFile::Seek(LONGLONG offset, UINT from)
+{
+    if (m_fd < 0)
+        return -1;
+    int whence = from == end ? SEEK_END : from == current ? SEEK_CUR : SEEK_SET;
+    off_t r = lseek(m_fd, static_cast<off_t>(offset), whence);
+    if (r < 0)
+        fail(errno);
+    return static_cast<LONGLONG>(r);
+}
+
+ULONGLONG CFile::GetLength() const
+{
+    struct stat st;
+    if (m_fd < 0 || fstat(m_fd, &st) != 0)
+        return 0;
+    return static_cast<ULONGLONG>(st.st_size);
+}
+
+BOOL CFile::Flush()
+{
+    if (m_fd < 0)
+        return FALSE;
+    if (fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+        fail(errno);
+    return m_error == 0;
+}
+
+BOOL CFile::Close()
+{
+    if (m_fd < 0)
+        return m_error == 0;
+    if (!m_temp_path.empty() && m_error == 0 && fsync(m_fd) != 0)
+        fail(errno);
+    if (close(m_fd) != 0)
+        fail(errno);
+    m_fd = -1;
+    if (!m_temp_path.empty()) {
+        if (m_error == 0 && rename(m_temp_path.c_str(), m_path.c_str()) != 0)
+            fail(errno);
+        if (m_error != 0)
+            unlink(m_temp_path.c_str());
+        m_temp_path.clear();
+    }
+    return m_error == 0;
+}
+
+void CFile::Abort()
+{
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp_path.empty()) {
+        unlink(m_temp_path.c_str());
+        m_temp_path.clear();
+    }
+}

@@ -1,0 +1,54 @@
+// CFile: an unbuffered file over a POSIX descriptor with the Windows open flags the program
+// uses, plus modeReplace: the data goes to a temporary file beside the target, which replaces
+// the target only when Close succeeds, so a failed save never leaves a truncated original.
+// Failures are returned (FALSE / 0) and the first one's errno is kept. One thread per object.
+#pragma once
+
+#include "platform/base/win_types.h"
+
+#include <string>
+
+class CFile {
+public:
+    enum OpenFlags : UINT {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareDenyNone = 0x0040,
+        shareExclusive = 0x0010,
+        modeCreate = 0x1000,
+        modeNoTruncate = 0x2000,
+        modeReplace = 0x100000, // with modeCreate: write beside, rename over the path at Close
+    };
+    enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
+
+    CFile() = default;
+    ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    BOOL Open(const WCHAR* path, UINT flags);
+    BOOL IsOpen() const { return m_fd >= 0; }
+    // Bytes read; fewer than asked only at the end of the file or on an error.
+    UINT Read(void* buf, UINT count);
+    BOOL Write(const void* buf, UINT count);
+    LONGLONG Seek(LONGLONG offset, UINT from);
+    void SeekToBegin() { Seek(0, begin); }
+    ULONGLONG GetLength() const;
+    BOOL Flush();
+    // Closes; for modeReplace also syncs and renames. FALSE when any step (or an earlier
+    // write) failed, in which case a modeReplace target is left as it was.
+    BOOL Close();
+    // Closes without committing: a modeReplace target is left as it was.
+    void Abort();
+    int GetError() const { return m_error; }
+    const std::string& GetFilePath() const { return m_path; }
+
+private:
+    void fail(int err);
+
+    int m_fd = -1;
+    int m_error = 0;
+    std::string m_path;      // the target (symbolic links resolved for modeReplace)
+    std::string m_temp_path; // modeReplace only
+};

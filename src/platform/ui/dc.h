@@ -1,0 +1,133 @@
+// CDC: drawing and measuring the platform's way on QPainter and QFontMetrics. A window context
+// (CPaintDC inside WM_PAINT, CClientDC or GetDC elsewhere) draws into the window's retained
+// client pixels; a memory context (CreateCompatibleDC) draws into the bitmap selected into it.
+// Objects selected into a context stay owned by the caller and must outlive the selection.
+// UI thread only.
+#pragma once
+
+#include "platform/ui/font.h"
+#include "platform/ui/gdi.h"
+
+#include <memory>
+
+class CWnd;
+class QRegion;
+struct DCState;
+
+// Background modes
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+// ExtTextOut options
+inline constexpr UINT ETO_OPAQUE = 0x0002;
+inline constexpr UINT ETO_CLIPPED = 0x0004;
+// Pen mixes (SetROP2)
+inline constexpr int R2_BLACK = 1;
+inline constexpr int R2_NOT = 6;
+inline constexpr int R2_XORPEN = 7;
+inline constexpr int R2_NOTXORPEN = 10;
+inline constexpr int R2_COPYPEN = 13;
+inline constexpr int R2_WHITE = 16;
+// Raster operations (BitBlt, PatBlt)
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD SRCPAINT = 0x00EE0086;
+inline constexpr DWORD SRCAND = 0x008800C6;
+inline constexpr DWORD SRCINVERT = 0x00660046;
+inline constexpr DWORD NOTSRCCOPY = 0x00330008;
+inline constexpr DWORD DSTINVERT = 0x00550009;
+inline constexpr DWORD PATCOPY = 0x00F00021;
+inline constexpr DWORD PATINVERT = 0x005A0049;
+inline constexpr DWORD BLACKNESS = 0x00000042;
+inline constexpr DWORD WHITENESS = 0x00FF0062;
+// Clip results
+inline constexpr int ERROR_REGION = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+
+class CDC {
+public:
+    CDC();
+    virtual ~CDC();
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    // A memory context; draws nothing until a bitmap is selected.
+    BOOL CreateCompatibleDC(CDC* dc);
+    BOOL DeleteDC();
+
+    CFont* SelectObject(CFont* font);
+    CPen* SelectObject(CPen* pen);
+    CBrush* SelectObject(CBrush* brush);
+    // Memory contexts only; returns the bitmap selected before (null at first).
+    CBitmap* SelectObject(CBitmap* bitmap);
+    CGdiObject* SelectStockObject(int index);
+    CFont* GetCurrentFont() const;
+
+    COLORREF SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const;
+    COLORREF SetBkColor(COLORREF color);
+    COLORREF GetBkColor() const;
+    int SetBkMode(int mode);
+    int GetBkMode() const;
+    int SetROP2(int mode);
+    int GetROP2() const;
+
+    // Clipping, in the context's coordinates (client coordinates for a window).
+    int IntersectClipRect(int left, int top, int right, int bottom);
+    int IntersectClipRect(const RECT* rect);
+    int ExcludeClipRect(int left, int top, int right, int bottom);
+    int ExcludeClipRect(const RECT* rect);
+    // Back to the whole drawable area (only null is accepted, as no region objects exist).
+    int SelectClipRgn(std::nullptr_t);
+    int GetClipBox(RECT* rect) const;
+    int SaveDC();
+    BOOL RestoreDC(int saved);
+
+    // Text: (x, y) is the top left of the text cell. With dx, character i advances dx[i]
+    // pixels (a surrogate pair advances by the sum of its two entries).
+    BOOL TextOut(int x, int y, LPCWSTR text, int count);
+    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                    const int* dx);
+    BOOL GetTextMetrics(LPTEXTMETRIC metrics) const;
+    CSize GetTextExtent(LPCWSTR text, int count) const;
+    BOOL GetTextExtentPoint32(LPCWSTR text, int count, SIZE* size) const;
+    // Widths of the characters first..last (code points; above U+FFFF as surrogate pairs).
+    BOOL GetCharWidth32(UINT first, UINT last, int* widths) const;
+
+    // Filling sets the background colour, as on the platform.
+    void FillSolidRect(const RECT* rect, COLORREF color);
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
+    void FillRect(const RECT* rect, CBrush* brush);
+    void InvertRect(const RECT* rect);
+    BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
+    BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, DWORD rop);
+    CPoint MoveTo(int x, int y);
+    // Draws with the current pen and mix up to, not including, the end point.
+    BOOL LineTo(int x, int y);
+    BOOL Rectangle(int left, int top, int right, int bottom);
+    BOOL Rectangle(const RECT* rect);
+    COLORREF SetPixel(int x, int y, COLORREF color);
+    COLORREF GetPixel(int x, int y) const;
+
+protected:
+    friend void AttachDCToWindow(CDC& dc, CWnd* wnd, const QRegion* baseClip);
+    std::unique_ptr<DCState> m_state;
+};
+
+struct PAINTSTRUCT {
+    BOOL fErase = FALSE;
+    RECT rcPaint = {0, 0, 0, 0};
+};
+
+// The context of WM_PAINT: clipped to the region being repainted, which it validates.
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CWnd* wnd);
+    PAINTSTRUCT m_ps;
+};
+
+// A context on the whole client area, outside WM_PAINT.
+class CClientDC : public CDC {
+public:
+    explicit CClientDC(CWnd* wnd);
+};

@@ -1,0 +1,176 @@
+// One FIFO of queued messages drained on the UI thread, one item per wake-up event, so that
+// posted messages keep their order even when some are held back during an input-only pump.
+#include "platform/ui/message_queue.h"
+
+#include "platform/base/key_state.h"
+#include "platform/ui/key_state_filter.h"
+#include "platform/ui/wnd_impl.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// A worker's send waiting for its answer.
+struct SendReply {
+    std::mutex lock;
+    std::condition_variable done_cv;
+    bool done = false;
+    LRESULT result = 0;
+
+    void Finish(LRESULT value)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        result = value;
+        done = true;
+        done_cv.notify_all();
+    }
+};
+
+struct QueuedMessage {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::shared_ptr<SendReply> reply;
+};
+
+const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+std::mutex g_queue_lock;
+std::deque<QueuedMessage> g_queue;
+bool g_shutting_down = false;
+std::atomic<QObject*> g_dispatcher{nullptr};
+std::atomic<QThread*> g_ui_thread{nullptr};
+bool g_in_pump = false;
+int g_held_wakes = 0;
+
+void FailPendingSends()
+{
+    std::deque<QueuedMessage> pending;
+    {
+        std::lock_guard<std::mutex> guard(g_queue_lock);
+        g_shutting_down = true;
+        pending.swap(g_queue);
+    }
+    for (auto& item : pending)
+        if (item.reply)
+            item.reply->Finish(0);
+}
+
+void DispatchOne()
+{
+    if (g_in_pump) {
+        ++g_held_wakes;
+        return;
+    }
+    QueuedMessage item;
+    {
+        std::lock_guard<std::mutex> guard(g_queue_lock);
+        if (g_queue.empty())
+            return;
+        item = std::move(g_queue.front());
+        g_queue.pop_front();
+    }
+    CWnd* wnd = CWnd::FromHandle(item.hwnd);
+    LRESULT result = wnd ? DispatchToWindow(wnd, item.message, item.wParam, item.lParam) : 0;
+    if (item.reply)
+        item.reply->Finish(result);
+}
+
+class MessageDispatcher : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kWakeEvent)
+            return QObject::event(e);
+        DispatchOne();
+        return true;
+    }
+};
+
+bool Enqueue(QueuedMessage item)
+{
+    QObject* dispatcher = g_dispatcher.load();
+    if (dispatcher == nullptr)
+        return false;
+    {
+        std::lock_guard<std::mutex> guard(g_queue_lock);
+        if (g_shutting_down)
+            return false;
+        g_queue.push_back(std::move(item));
+    }
+    QCoreApplication::postEvent(dispatcher, new QEvent(kWakeEvent));
+    return true;
+}
+
+// The wait of a long operation on the UI thread: let input reach the key table, hold back the
+// rest so that no handler runs in the middle of the operation.
+void PumpInputOnly()
+{
+    if (!IsUiThread() || g_in_pump)
+        return;
+    g_in_pump = true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    g_in_pump = false;
+    QObject* dispatcher = g_dispatcher.load();
+    for (; g_held_wakes > 0; --g_held_wakes)
+        QCoreApplication::postEvent(dispatcher, new QEvent(kWakeEvent));
+    RepaintHeldWindows();
+}
+
+} // namespace
+
+void InitWindowLayer()
+{
+    if (g_dispatcher.load() != nullptr)
+        return;
+    QCoreApplication* app = QCoreApplication::instance();
+    g_ui_thread.store(app->thread());
+    // Lives as long as the process: workers may still post after the application object ends.
+    g_dispatcher.store(new MessageDispatcher);
+    QObject::connect(app, &QCoreApplication::aboutToQuit, [] { FailPendingSends(); });
+    InstallKeyStateFilter();
+    key_state_set_pump(&PumpInputOnly);
+}
+
+bool IsUiThread()
+{
+    QThread* ui = g_ui_thread.load();
+    return ui != nullptr && QThread::currentThread() == ui;
+}
+
+bool InInputOnlyPump()
+{
+    return g_in_pump;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (IsUiThread()) {
+        CWnd* wnd = CWnd::FromHandle(hwnd);
+        return wnd ? DispatchToWindow(wnd, message, wParam, lParam) : 0;
+    }
+    if (!IsWindow(hwnd))
+        return 0;
+    auto reply = std::make_shared<SendReply>();
+    if (!Enqueue({hwnd, message, wParam, lParam, reply}))
+        return 0;
+    std::unique_lock<std::mutex> guard(reply->lock);
+    reply->done_cv.wait(guard, [&] { return reply->done; });
+    return reply->result;
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsWindow(hwnd))
+        return FALSE;
+    return Enqueue({hwnd, message, wParam, lParam, nullptr}) ? TRUE : FALSE;
+}

@@ -1,0 +1,21 @@
+// Messages by window handle, from any thread: SendMessage runs the window's procedure on the UI
+// thread and returns its result (a worker blocks until the UI thread has handled it);
+// PostMessage queues the message and returns at once, and posted messages are handled in the
+// order they were posted. InitWindowLayer makes the calling thread the UI thread.
+#pragma once
+
+#include "platform/base/win_types.h"
+
+// 0 when the handle names no window (or the program is shutting down).
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// FALSE when the handle names no window.
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// Sets up the queue, the key-state filter and its pump on the calling thread, which must be
+// the thread of the QApplication. Idempotent; the first window calls it too.
+void InitWindowLayer();
+bool IsUiThread();
+
+// True while the UI thread waits in the input-only pump (key_state_pump): input only updates
+// the key table then, and messages, timers and WM_PAINT wait until the pump returns.
+bool InInputOnlyPump();

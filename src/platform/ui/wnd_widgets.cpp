@@ -1,0 +1,409 @@
+// The Qt widgets of a window: Qt events in, the platform's messages out. The order follows the
+// platform: key down then its characters, button down/up then the double click, WM_SETCURSOR
+// before each mouse message, the context menu from the default processing of a right click.
+#include "platform/ui/caret.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/font.h"
+#include "platform/ui/key_map.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/wnd_impl.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT HTCLIENT = 1;
+
+LPARAM PackPoint(int x, int y)
+{
+    return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+// The characters a key produces (what TranslateMessage makes of it).
+std::u16string CharactersOf(const QKeyEvent& event, UINT vk)
+{
+    Qt::KeyboardModifiers mods = event.modifiers();
+    bool ctrl = mods & Qt::ControlModifier;
+    bool alt = mods & Qt::AltModifier;
+    if (ctrl && !alt) {
+        if (vk >= 'A' && vk <= 'Z')
+            return std::u16string(1, static_cast<char16_t>(vk - 'A' + 1));
+        switch (vk) {
+        case VK_OEM_4:
+            return u"\x1B";
+        case VK_OEM_5:
+            return u"\x1C";
+        case VK_OEM_6:
+            return u"\x1D";
+        case VK_RETURN:
+            return u"\n";
+        case VK_BACK:
+            return u"\x7F";
+        default:
+            return {};
+        }
+    }
+    switch (vk) {
+    case VK_BACK:
+        return u"\b";
+    case VK_TAB:
+        return u"\t";
+    case VK_RETURN:
+        return u"\r";
+    case VK_ESCAPE:
+        return u"\x1B";
+    default:
+        break;
+    }
+    QString text = event.text();
+    std::u16string units;
+    for (QChar c : text)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+            units.push_back(c.unicode());
+    return units;
+}
+
+} // namespace
+
+// ---- WndFrameWidget ----
+
+WndFrameWidget::WndFrameWidget(CWnd* wnd, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), m_wnd(wnd)
+{
+}
+
+bool WndFrameWidget::event(QEvent* event)
+{
+    WndEventScope scope;
+    return QWidget::event(event);
+}
+
+void WndFrameWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_wnd != nullptr && ImplOf(m_wnd)->client != nullptr)
+        ImplOf(m_wnd)->Layout();
+}
+
+void WndFrameWidget::closeEvent(QCloseEvent* event)
+{
+    // The window decides in WM_CLOSE; by default it destroys itself.
+    event->ignore();
+    if (m_wnd != nullptr)
+        DispatchToWindow(m_wnd, WM_CLOSE, 0, 0);
+}
+
+void WndFrameWidget::paintEvent(QPaintEvent*)
+{
+    if (m_wnd == nullptr)
+        return;
+    WndImpl* impl = ImplOf(m_wnd);
+    QPainter painter(this);
+    int border = impl->BorderWidth();
+    if (border > 0) {
+        painter.setPen(QPen(QColor(128, 128, 128), border));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(
+            rect().adjusted(border / 2, border / 2, -(border + 1) / 2, -(border + 1) / 2));
+    }
+    if ((impl->style & WS_VSCROLL) && (impl->style & WS_HSCROLL)) {
+        QRect client = impl->client->geometry();
+        painter.fillRect(QRect(client.right() + 1, client.bottom() + 1,
+                               GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)),
+                         palette().window());
+    }
+}
+
+// ---- WndClientWidget ----
+
+WndClientWidget::WndClientWidget(CWnd* wnd, QWidget* parent) : QWidget(parent), m_wnd(wnd)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool WndClientWidget::event(QEvent* event)
+{
+    WndEventScope scope;
+    // Tab is a key like any other for the program's windows; dialogs do their own navigation.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void WndClientWidget::paintEvent(QPaintEvent* event)
+{
+    if (m_wnd == nullptr)
+        return;
+    HWND hwnd = m_wnd->m_hWnd;
+    if (!InInputOnlyPump())
+        ImplOf(m_wnd)->PaintInvalid();
+    if (m_wnd == nullptr || CWnd::FromHandle(hwnd) != m_wnd)
+        return;
+    const QImage& surface = ImplOf(m_wnd)->surface;
+    QPainter painter(this);
+    for (const QRect& rect : event->region())
+        painter.drawImage(rect.topLeft(), surface, rect);
+    DrawCaretOver(m_wnd, painter, event->rect());
+}
+
+void WndClientWidget::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    if (m_wnd == nullptr)
+        return;
+    UINT vk = VirtualKeyFromEvent(*event);
+    bool alt = event->modifiers() & Qt::AltModifier;
+    LPARAM lParam = 1 | (IsExtendedKey(*event) ? KF_EXTENDED_BIT : 0) | (alt ? KF_ALTDOWN_BIT : 0) |
+                    (event->isAutoRepeat() ? KF_REPEAT_BIT : 0);
+    bool sys = alt || vk == VK_F10;
+    if (vk != 0)
+        DispatchToWindow(m_wnd, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lParam);
+    for (char16_t unit : CharactersOf(*event, vk)) {
+        if (m_wnd == nullptr)
+            return;
+        DispatchToWindow(m_wnd, sys ? WM_SYSCHAR : WM_CHAR, unit, lParam);
+    }
+}
+
+void WndClientWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    event->accept();
+    if (m_wnd == nullptr)
+        return;
+    UINT vk = VirtualKeyFromEvent(*event);
+    if (vk == 0)
+        return;
+    bool alt = event->modifiers() & Qt::AltModifier;
+    // Previous state down and key-up transition bits.
+    LPARAM lParam = 1 | (IsExtendedKey(*event) ? KF_EXTENDED_BIT : 0) | (alt ? KF_ALTDOWN_BIT : 0) |
+                    KF_REPEAT_BIT | (LPARAM(1) << 31);
+    DispatchToWindow(m_wnd, (alt || vk == VK_F10) ? WM_SYSKEYUP : WM_KEYUP, vk, lParam);
+}
+
+void WndClientWidget::SendMouse(UINT message, QMouseEvent* event)
+{
+    event->accept();
+    if (m_wnd == nullptr)
+        return;
+    SetCursorWindow(m_wnd);
+    if (CWnd::GetCapture() == nullptr)
+        DispatchToWindow(m_wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m_wnd->m_hWnd),
+                         MAKELONG(HTCLIENT, static_cast<WORD>(message)));
+    if (m_wnd == nullptr)
+        return;
+    QPoint p = event->position().toPoint();
+    DispatchToWindow(m_wnd, message, MouseKeyFlags(event->buttons(), event->modifiers()),
+                     PackPoint(p.x(), p.y()));
+}
+
+void WndClientWidget::mousePressEvent(QMouseEvent* event)
+{
+    switch (event->button()) {
+    case Qt::LeftButton:
+        SendMouse(WM_LBUTTONDOWN, event);
+        break;
+    case Qt::RightButton:
+        SendMouse(WM_RBUTTONDOWN, event);
+        break;
+    case Qt::MiddleButton:
+        SendMouse(WM_MBUTTONDOWN, event);
+        break;
+    default:
+        event->ignore();
+        break;
+    }
+}
+
+void WndClientWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    switch (event->button()) {
+    case Qt::LeftButton:
+        SendMouse(WM_LBUTTONUP, event);
+        break;
+    case Qt::RightButton:
+        SendMouse(WM_RBUTTONUP, event);
+        break;
+    case Qt::MiddleButton:
+        SendMouse(WM_MBUTTONUP, event);
+        break;
+    default:
+        event->ignore();
+        break;
+    }
+}
+
+void WndClientWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    switch (event->button()) {
+    case Qt::LeftButton:
+        SendMouse(WM_LBUTTONDBLCLK, event);
+        break;
+    case Qt::RightButton:
+        SendMouse(WM_RBUTTONDBLCLK, event);
+        break;
+    case Qt::MiddleButton:
+        SendMouse(WM_MBUTTONDBLCLK, event);
+        break;
+    default:
+        event->ignore();
+        break;
+    }
+}
+
+void WndClientWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    SendMouse(WM_MOUSEMOVE, event);
+}
+
+void WndClientWidget::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    if (m_wnd == nullptr)
+        return;
+    UINT flags = MouseKeyFlags(event->buttons(), event->modifiers());
+    QPoint global = event->globalPosition().toPoint();
+    LPARAM where = PackPoint(global.x(), global.y());
+    QPoint delta = event->angleDelta();
+    auto packed = [flags](int value) {
+        auto d = static_cast<short>(std::clamp(value, -32768, 32767));
+        return static_cast<WPARAM>(MAKELONG(static_cast<WORD>(flags), static_cast<WORD>(d)));
+    };
+    if (delta.y() != 0)
+        DispatchToWindow(m_wnd, WM_MOUSEWHEEL, packed(delta.y()), where);
+    // Tilting right is positive for the platform, negative for Qt.
+    if (delta.x() != 0 && m_wnd != nullptr)
+        DispatchToWindow(m_wnd, WM_MOUSEHWHEEL, packed(-delta.x()), where);
+}
+
+void WndClientWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (m_wnd != nullptr)
+        WndFocusChanged(m_wnd);
+}
+
+void WndClientWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    if (m_wnd == nullptr || CWnd::GetFocus() != m_wnd)
+        return;
+    // Another of our windows takes it in its own focus-in event.
+    CWnd* next = WndFromWidget(QApplication::focusWidget());
+    if (next == nullptr || next == m_wnd)
+        WndFocusChanged(nullptr);
+}
+
+void WndClientWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    // A right click reaches WM_CONTEXTMENU through WM_RBUTTONUP; only the menu key comes here.
+    if (m_wnd == nullptr || event->reason() != QContextMenuEvent::Keyboard)
+        return;
+    DispatchToWindow(m_wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_wnd->m_hWnd),
+                     PackPoint(-1, -1));
+}
+
+void WndClientWidget::timerEvent(QTimerEvent* event)
+{
+    if (m_wnd == nullptr || InInputOnlyPump())
+        return;
+    for (WndTimer* timer : ImplOf(m_wnd)->timers) {
+        if (timer->timer.timerId() == event->timerId()) {
+            DispatchToWindow(m_wnd, WM_TIMER, timer->id, 0);
+            return;
+        }
+    }
+    QWidget::timerEvent(event);
+}
+
+void WndClientWidget::inputMethodEvent(QInputMethodEvent* event)
+{
+    event->accept();
+    if (m_wnd == nullptr)
+        return;
+    HWND hwnd = m_wnd->m_hWnd;
+    WndImpl* impl = ImplOf(m_wnd);
+    QString commit = event->commitString();
+    QString preedit = event->preeditString();
+    auto alive = [&] { return CWnd::FromHandle(hwnd) == m_wnd && m_wnd != nullptr; };
+    if (!impl->composing && (!commit.isEmpty() || !preedit.isEmpty())) {
+        impl->composing = true;
+        DispatchToWindow(m_wnd, WM_IME_STARTCOMPOSITION, 0, 0);
+        if (!alive())
+            return;
+    }
+    if (!commit.isEmpty()) {
+        impl->compositionResult.assign(reinterpret_cast<const char16_t*>(commit.utf16()),
+                                       commit.size());
+        DispatchToWindow(m_wnd, WM_IME_COMPOSITION, impl->compositionResult.back(), GCS_RESULTSTR);
+        if (!alive())
+            return;
+        impl->compositionResult.clear();
+    }
+    impl->composition.assign(reinterpret_cast<const char16_t*>(preedit.utf16()), preedit.size());
+    impl->compositionCursor = static_cast<int>(preedit.size());
+    for (const auto& attribute : event->attributes())
+        if (attribute.type == QInputMethodEvent::Cursor)
+            impl->compositionCursor = attribute.start;
+    if (!preedit.isEmpty()) {
+        DispatchToWindow(m_wnd, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS);
+        if (!alive())
+            return;
+    }
+    if (impl->composing && preedit.isEmpty()) {
+        impl->composing = false;
+        DispatchToWindow(m_wnd, WM_IME_ENDCOMPOSITION, 0, 0);
+    }
+}
+
+QVariant WndClientWidget::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (m_wnd == nullptr)
+        return QWidget::inputMethodQuery(query);
+    const WndImpl* impl = ImplOf(m_wnd);
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle: {
+        // Where the composition window was placed, else at the caret.
+        if (impl->compositionPos.x >= 0)
+            return QRect(impl->compositionPos.x, impl->compositionPos.y, 1,
+                         std::max(1, GetCaretRect().Height()));
+        if (GetCaretOwner() == m_wnd) {
+            CRect caret = GetCaretRect();
+            return QRect(caret.left, caret.top, caret.Width(), caret.Height());
+        }
+        return QRect();
+    }
+    case Qt::ImInputItemClipRectangle:
+        // The area the composition window was confined to.
+        if (!impl->compositionArea.IsRectEmpty()) {
+            const CRect& area = impl->compositionArea;
+            return QRect(area.left, area.top, area.Width(), area.Height());
+        }
+        return QWidget::inputMethodQuery(query);
+    case Qt::ImFont:
+        if (impl->hasCompositionFont)
+            return QFontFromLogFont(impl->compositionFont);
+        return QWidget::inputMethodQuery(query);
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
+}

@@ -1,0 +1,204 @@
+// CTextFile writing: conversion in pieces, byte-order marks, and the JIS writer, which returns
+// to the roman set at the end of every text it is given so that a file never ends shifted.
+#include "text/text_file.h"
+
+#include "platform/base/utf8.h"
+
+namespace {
+
+constexpr size_t kPieceUnits = 8192;
+constexpr char kSO = 0x0E, kSI = 0x0F;
+constexpr int kSetRoman = 1, kSetKanji = 2;
+const char kToRoman[] = "\x1B(J";
+const char kToKanji[] = "\x1B$B";
+
+bool is_writing_code(int code)
+{
+    switch (code) {
+    case KANJI_CODE_SJIS:
+    case KANJI_CODE_EUC:
+    case KANJI_CODE_JIS:
+    case KANJI_CODE_UNICODE:
+    case KANJI_CODE_UTF8:
+    case KANJI_CODE_UNICODE_NOBOM:
+    case KANJI_CODE_UTF8N:
+    case KANJI_CODE_UTF16BE:
+    case KANJI_CODE_UTF16BE_NOBOM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+size_t text_len(const WCHAR* s)
+{
+    size_t n = 0;
+    while (s[n])
+        ++n;
+    return n;
+}
+
+} // namespace
+
+int CTextFile::WriteBytes(const std::string& bytes)
+{
+    if (bytes.empty())
+        return 0;
+    if (!m_ar->Write(bytes.data(), static_cast<UINT>(bytes.size()))) {
+        if (m_error == 0)
+            m_error = m_ar->GetError();
+        return -1;
+    }
+    m_written += bytes.size();
+    return 0;
+}
+
+// Shift_JIS bytes to JIS, keeping the designated set and the shift-out flag across calls.
+void CTextFile::SjisToJis(const std::string& sjis, std::string& out)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
+    size_t n = sjis.size();
+    auto to_roman = [&] {
+        if (m_jis.shift_out) {
+            out.push_back(kSI);
+            m_jis.shift_out = 0;
+        } else if (m_jis.jis_set == kSetKanji) {
+            out.append(kToRoman);
+        }
+        m_jis.jis_set = kSetRoman;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        unsigned b = s[i];
+        if (b >= 0xA0 && b <= 0xDF) {
+            if (!m_jis.shift_out) {
+                if (m_jis.jis_set == kSetKanji)
+                    out.append(kToRoman);
+                m_jis.jis_set = kSetRoman;
+                out.push_back(kSO);
+                m_jis.shift_out = 1;
+            }
+            out.push_back(static_cast<char>(b - 0x80));
+            continue;
+        }
+        if (b >= 0x80 && i + 1 < n) {
+            unsigned s1 = b, s2 = s[++i];
+            unsigned j1, j2;
+            if (s2 >= 0x9F) {
+                j1 = s1 >= 0xA0 ? 2 * s1 - 0x160 : 2 * s1 - 0xE0;
+                j2 = s2 - 0x7E;
+            } else {
+                j1 = s1 >= 0xA0 ? 2 * s1 - 0x161 : 2 * s1 - 0xE1;
+                j2 = s2 > 0x7F ? s2 - 0x20 : s2 - 0x1F;
+            }
+            if (j1 >= 0x21 && j1 <= 0x7E) {
+                if (m_jis.shift_out) {
+                    out.push_back(kSI);
+                    m_jis.shift_out = 0;
+                    m_jis.jis_set = kSetRoman;
+                }
+                if (m_jis.jis_set != kSetKanji) {
+                    out.append(kToKanji);
+                    m_jis.jis_set = kSetKanji;
+                }
+                out.push_back(static_cast<char>(j1));
+                out.push_back(static_cast<char>(j2));
+                continue;
+            }
+            // Extension rows of CP932 have no JIS code.
+            b = '?';
+            m_lossy = true;
+        }
+        to_roman();
+        out.push_back(static_cast<char>(b));
+    }
+}
+
+int CTextFile::Write(const WCHAR* text)
+{
+    if (!is_writing_code(m_kanji_code))
+        return m_kanji_code;
+    if (!m_ar || !m_ar->IsStoring() || !text)
+        return -1;
+    if (!m_started) {
+        m_started = true;
+        m_out.clear();
+        if (m_kanji_code == KANJI_CODE_UNICODE)
+            m_out = "\xFF\xFE";
+        else if (m_kanji_code == KANJI_CODE_UTF16BE)
+            m_out = "\xFE\xFF";
+        else if (m_kanji_code == KANJI_CODE_UTF8)
+            m_out = "\xEF\xBB\xBF";
+        if (WriteBytes(m_out) != 0)
+            return -1;
+    }
+    size_t n = text_len(text);
+    for (size_t pos = 0; pos < n;) {
+        size_t len = std::min(kPieceUnits, n - pos);
+        if (pos + len < n && IS_HIGH_SURROGATE(text[pos + len - 1]))
+            ++len;
+        const WCHAR* piece = text + pos;
+        m_out.clear();
+        size_t invalid = 0;
+        switch (m_kanji_code) {
+        case KANJI_CODE_UNICODE:
+        case KANJI_CODE_UNICODE_NOBOM:
+        case KANJI_CODE_UTF16BE:
+        case KANJI_CODE_UTF16BE_NOBOM: {
+            bool big =
+                m_kanji_code == KANJI_CODE_UTF16BE || m_kanji_code == KANJI_CODE_UTF16BE_NOBOM;
+            for (size_t i = 0; i < len; ++i) {
+                char lo = static_cast<char>(piece[i] & 0xFF), hi = static_cast<char>(piece[i] >> 8);
+                m_out.push_back(big ? hi : lo);
+                m_out.push_back(big ? lo : hi);
+            }
+            break;
+        }
+        case KANJI_CODE_UTF8:
+        case KANJI_CODE_UTF8N:
+            invalid = utf8_encode(piece, len, true, m_out).invalid;
+            break;
+        case KANJI_CODE_EUC:
+            invalid = cp_encode(CP_EUC_JP, piece, len, true, m_out).invalid;
+            break;
+        case KANJI_CODE_SJIS:
+            invalid = cp_encode(CP_SHIFT_JIS, piece, len, true, m_out).invalid;
+            break;
+        default: // KANJI_CODE_JIS
+            m_sjis.clear();
+            invalid = cp_encode(CP_SHIFT_JIS, piece, len, true, m_sjis).invalid;
+            SjisToJis(m_sjis, m_out);
+            break;
+        }
+        if (invalid > 0)
+            m_lossy = true;
+        if (WriteBytes(m_out) != 0)
+            return -1;
+        pos += len;
+    }
+    if (m_kanji_code == KANJI_CODE_JIS && (m_jis.shift_out || m_jis.jis_set == kSetKanji)) {
+        m_out = m_jis.shift_out ? std::string(1, kSI) : std::string(kToRoman);
+        m_jis.shift_out = 0;
+        m_jis.jis_set = kSetRoman;
+        if (WriteBytes(m_out) != 0)
+            return -1;
+    }
+    return 0;
+}
+
+int CTextFile::WriteField(const WCHAR* text, int quote)
+{
+    if (!quote)
+        return Write(text);
+    m_field.clear();
+    for (const WCHAR* p = text ? text : u""; *p; ++p) {
+        m_field.push_back(*p);
+        if (*p == u'"')
+            m_field.push_back(u'"');
+    }
+    int r = Write(u"\"");
+    if (r == 0)
+        r = Write(m_field.c_str());
+    if (r == 0)
+        r = Write(u"\"");
+    return r;
+}
