@@ -237,7 +237,13 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting) {
         return ora_error(1400, quoted(col));
     }
     if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) return ora_error(deleting ? 2292 : 2291, "FOREIGN KEY");
-    if (rc == SQLITE_CONSTRAINT_CHECK) return ora_error(2290, after(msg, "failed: "));
+    if (rc == SQLITE_CONSTRAINT_CHECK) {
+        std::string name = after(msg, "failed: ");
+        // The checks that stand for NUMBER columns' rules raise the server's errors for them.
+        if (name.rfind("OCILITE_01722_", 0) == 0) return ora_error(1722);
+        if (name.rfind("OCILITE_01438_", 0) == 0) return ora_error(1438);
+        return ora_error(2290, name);
+    }
     if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view")) return ora_error(942);
     if (std::strstr(msg, "no such column: ")) return ora_error(904, quoted(after(msg, "no such column: ")));
     if (std::strstr(msg, "no such function: ")) return ora_error(904, quoted(after(msg, "no such function: ")));

@@ -448,6 +448,42 @@ void outer_join_pass(std::vector<OutTok>& toks) {
     }
 }
 
+// NUMBER columns of a new table hold numbers only (ORA-01722) and no more digits before the
+// point than their precision allows (ORA-01438); the checks carry names that say which.
+void number_checks(Pass& p) {
+    size_t open = Pass::npos;
+    for (size_t k = 2; k < p.size() && open == Pass::npos; ++k)
+        if (p.is(k, "(")) open = k;
+        else if (p.word(k, "AS")) return;
+    if (open == Pass::npos) return;
+    size_t close = p.match(open);
+    if (close == Pass::npos) return;
+    int serial = 0;
+    size_t item = open + 1;
+    for (size_t k = open + 1; k <= close; ++k) {
+        if (!(k == close || (p.is(k, ",") && p.depth(k) == p.depth(open) + 1))) continue;
+        size_t first = item;
+        item = k + 1;
+        if (k - first < 2) continue;
+        const OutTok& name = p.at(first);
+        static const std::set<std::string> kNumeric = {"NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT", "FLOAT"};
+        if ((name.kind != Token::Word && name.kind != Token::Quoted) || p.at(first + 1).kind != Token::Word ||
+            !kNumeric.count(p.at(first + 1).text))
+            continue;
+        std::string column = name.kind == Token::Quoted ? name.text : "\"" + name.text + "\"";
+        std::string checks = " CONSTRAINT \"OCILITE_01722_" + std::to_string(++serial) + "\" CHECK (typeof(" + column +
+                             ") IN ('integer', 'real', 'null'))";
+        if (p.is(first + 2, "(") && p.at(first + 3).kind == Token::Number && p.at(first + 1).text != "FLOAT") {
+            long precision = std::atol(p.at(first + 3).text.c_str());
+            long scale = p.is(first + 4, ",") ? std::atol(p.at(first + 5).text.c_str()) : 0;
+            if (p.is(first + 4, ",") && p.is(first + 5, "-")) scale = -std::atol(p.at(first + 6).text.c_str());
+            checks += " CONSTRAINT \"OCILITE_01438_" + std::to_string(serial) + "\" CHECK (" + column +
+                      " IS NULL OR abs(" + column + ") < 1e" + std::to_string(precision - scale) + ")";
+        }
+        p.at(k - 1).after += checks;
+    }
+}
+
 // DDL that SQLite words differently or has no use for.
 void ddl_pass(std::vector<OutTok>& toks) {
     Pass p(toks);
@@ -497,6 +533,7 @@ void ddl_pass(std::vector<OutTok>& toks) {
         p.at(last).after += ")";
     }
     if (!p.word(0, "CREATE")) return;
+    if (p.word(1, "TABLE")) number_checks(p);
     static const std::set<std::string> kStorage = {
         "TABLESPACE", "STORAGE", "PCTFREE", "PCTUSED", "INITRANS", "MAXTRANS", "LOGGING", "NOLOGGING",
         "COMPRESS", "NOCOMPRESS", "CACHE", "NOCACHE", "PARALLEL", "NOPARALLEL", "MONITORING",

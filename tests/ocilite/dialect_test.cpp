@@ -210,6 +210,9 @@ TEST_F(OciliteDialect, OracleDdl) {
         {"select count(*) from scratch2", {{"0"}}},
         {"select name, more, most from par", {{"one", "7", "NULL"}}},
         {"select 1 from dual;", {}, 911},
+        {"insert into parent (id, name) values (123456, 'too many digits')", {}, 1438},
+        {"insert into parent (id, name) values ('x', 'not a number')", {}, 1722},
+        {"insert into parent (id, name) values ('12', 'a number in text')", {}},
     });
 }
 
