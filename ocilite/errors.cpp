@@ -35,6 +35,7 @@ const Message kMessages[] = {
     {1012, "not logged on"},
     {1821, "date format not recognized"},
     {2289, "sequence does not exist"},
+    {2296, "cannot enable (%s) - null values found"},
     {8002, "sequence %s.CURRVAL is not yet defined in this session"},
     {8004, "sequence %s.NEXTVAL exceeds MAXVALUE and cannot be instantiated"},
     {1013, "user requested cancel of current operation"},

@@ -120,6 +120,9 @@ TEST_F(OciliteDialect, SessionSettingsSequencesAndTransactions) {
     EXPECT_EQ(s.one("select d from t"), "05/03/2024");
     EXPECT_EQ(s.one("select value from nls_session_parameters where parameter = 'NLS_DATE_FORMAT'"), "DD/MM/YYYY");
     EXPECT_EQ(s.one("select value from nls_database_parameters where parameter = 'NLS_CHARACTERSET'"), "AL32UTF8");
+    EXPECT_EQ(s.one("select sessiontimezone from dual"), "+00:00");
+    ASSERT_EQ(s.exec("alter session set time_zone = '+09:00'"), OCI_SUCCESS);
+    EXPECT_EQ(s.one("select sessiontimezone from dual"), "+09:00");
     EXPECT_EQ(s.exec("alter session set nls_date_format = 'NOPE'"), OCI_ERROR);
     EXPECT_EQ(s.error_code(), 1821);
 
@@ -195,6 +198,8 @@ TEST_F(OciliteDialect, OracleDdl) {
         "create or replace public synonym par for parent",
         "create or replace synonym par for parent",
         "alter table parent drop column extra",
+        "alter table parent modify name varchar2(40)",
+        "alter table parent modify (more number(6), created not null)",
         "create table scratch (x number)",
         "rename scratch to scratch2",
         "truncate table child",
@@ -210,6 +215,10 @@ TEST_F(OciliteDialect, OracleDdl) {
         {"select count(*) from scratch2", {{"0"}}},
         {"select name, more, most from par", {{"one", "7", "NULL"}}},
         {"select 1 from dual;", {}, 911},
+        {"alter table parent modify (most not null)", {}, 2296},
+        {"alter table parent modify (nosuch number)", {}, 904},
+        {"alter table parent modify name null", {}},
+        {"insert into parent (id, name) values (3, null)", {}},
         {"insert into parent (id, name) values (123456, 'too many digits')", {}, 1438},
         {"insert into parent (id, name) values ('x', 'not a number')", {}, 1722},
         {"insert into parent (id, name) values ('12', 'a number in text')", {}},
