@@ -178,6 +178,8 @@ const Fn kFunctions[] = {
     {"OCILITE_SYSTIMESTAMP", 0, fn_systimestamp, false},
     {"OCILITE_USER", 0, fn_user, false},
     {"OCILITE_SLEEP", 1, fn_sleep, false},
+    {"DBMS_LOCK_SLEEP", 1, fn_sleep, false},
+    {"DBMS_SESSION_SLEEP", 1, fn_sleep, false},
     {"NVL", 2, fn_nvl, true},
     {"NVL2", 3, fn_nvl2, true},
     {"DECODE", -1, fn_decode, true},

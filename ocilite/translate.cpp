@@ -184,8 +184,9 @@ void simple_pass(std::vector<OutTok>& toks) {
         if ((p.word(k, "DATE") || p.word(k, "TIMESTAMP")) && k + 1 < p.size() && p.at(k + 1).kind == Token::String)
             t.text.clear();
         // Package functions that the session provides under one name.
-        if (p.word(k, "DBMS_TRANSACTION") && p.is(k + 1, ".") && k + 2 < p.size()) {
-            t.text = "DBMS_TRANSACTION_" + p.at(k + 2).text;
+        if ((p.word(k, "DBMS_TRANSACTION") || p.word(k, "DBMS_LOCK") || p.word(k, "DBMS_SESSION")) && p.is(k + 1, ".") &&
+            k + 2 < p.size()) {
+            t.text += "_" + p.at(k + 2).text;
             p.at(k + 1).text.clear();
             p.at(k + 2).text.clear();
         }

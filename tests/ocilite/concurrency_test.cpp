@@ -88,7 +88,7 @@ TEST_F(OciliteConcurrency, NonBlockingSleepIsBrokenAndTheSessionRunsTheNextState
 TEST_F(OciliteConcurrency, BlockingCallIsBrokenFromAnotherThread) {
     auto l = db.login();
     ASSERT_EQ(l->rc, OCI_SUCCESS);
-    OCIStmt* s = prepare(*l, "begin ocilite_sleep(30); end;");
+    OCIStmt* s = prepare(*l, "begin dbms_lock.sleep(30); end;");
     std::atomic<bool> done{false};
     sword rc = OCI_SUCCESS;
     int code = 0;
