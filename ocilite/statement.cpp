@@ -380,6 +380,15 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         if (int rc = add_columns(s, err); rc != 1) return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = modify_columns(s, err); rc != 1) return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
     }
+    if (s.info.fn_code == 189) {
+        if (iters == 0) {
+            err = ora_error(24333);
+            return OCI_ERROR;
+        }
+        sword rc = stmt_run_merge(s, iters, rowoff, err);
+        if (rc == OCI_SUCCESS && (mode & OCI_COMMIT_ON_SUCCESS) && !c.commit(err)) return OCI_ERROR;
+        return rc;
+    }
     if (!stmt_compile(s, err)) return OCI_ERROR;
     s.executed = true;
     if (s.info.cls == StmtClass::Query || sqlite3_column_count(s.st) > 0) {

@@ -153,6 +153,31 @@ TEST_F(OciliteDialect, SessionSettingsSequencesAndTransactions) {
     EXPECT_EQ(s.one("select dbms_transaction.local_transaction_id() from dual"), "NULL");
 }
 
+TEST_F(OciliteDialect, MergeUpdatesMatchedRowsAndInsertsTheOthers) {
+    ASSERT_EQ(sql->exec("create table stock (id number primary key, qty number)"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("insert into stock values (1, 10)"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("insert into stock values (2, 20)"), OCI_SUCCESS);
+    OCIStmt* s = nullptr;
+    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
+    std::string text = "merge into stock t using (select 1 id, 5 qty from dual union all select 3, :n from dual) s"
+                       " on (t.id = s.id) when matched then update set t.qty = t.qty + s.qty"
+                       " when not matched then insert values (s.id, s.qty)";
+    OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()), static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, 0);
+    int n = 7;
+    OCIBind* b = nullptr;
+    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":n"), 2, &n, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    ASSERT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << [&] {
+        std::string t;
+        error_of(l->err, &t);
+        return t;
+    }();
+    ub4 rows = 0;
+    OCIAttrGet(s, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, l->err);
+    EXPECT_EQ(rows, 2u);
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+    run({{"select id, qty from stock order by id", {{"1", "15"}, {"2", "20"}, {"3", "7"}}}});
+}
+
 TEST_F(OciliteDialect, ConnectByWalksTheTreeWithLevel) {
     ASSERT_EQ(sql->exec("create table plan_table (statement_id varchar2(30), id number, parent_id number,"
                         " operation varchar2(30), options varchar2(30), object_name varchar2(30), position number)"),

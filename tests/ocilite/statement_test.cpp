@@ -44,7 +44,11 @@ TEST_F(OciliteStatement, TypesFunctionCodesAndRowCounts) {
         {"create or replace view t1_v as select a from t1", OCI_STMT_CREATE, 10, 0},
         {"drop view t1_v", OCI_STMT_DROP, 7, 0},
         {"alter table t1 add c date", OCI_STMT_ALTER, 26, 0},
+        {"select * from t1 where b = 'merged' or a = 7369", OCI_STMT_SELECT, 4, 0},
         {"begin null; end;", OCI_STMT_BEGIN, 34, 1},
+        {"merge into t1 d using (select empno, ename from emp where empno in (7839, 7369)) s on (d.a = s.empno)"
+         " when matched then update set d.b = 'merged' when not matched then insert (a, b) values (s.empno, s.ename)",
+         OCI_STMT_MERGE, 189, 2},
         {"commit", 0, 54, 0},
         {"drop table t1", OCI_STMT_DROP, 8, 0},
     };
