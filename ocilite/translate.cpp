@@ -414,8 +414,8 @@ void outer_join_pass(std::vector<OutTok>& toks) {
             if (j == end || (p.word(j, "AND") && p.depth(j) == d)) {
                 std::string outer;
                 for (size_t m = s; m + 2 < j; ++m)
-                    if (p.is(m, "(") && p.is(m + 1, "+") && p.is(m + 2, ")") && m >= 2 && p.is(m - 2, "."))
-                        outer = p.at(m - 3 < m ? m - 3 : m).text;
+                    if (m >= 3 && p.is(m, "(") && p.is(m + 1, "+") && p.is(m + 2, ")") && p.is(m - 2, "."))
+                        outer = p.at(m - 3).text;  // the alias in alias.column(+)
                 if (!outer.empty()) terms.push_back({s, j - 1, outer});
                 s = j + 1;
             }
@@ -425,6 +425,9 @@ void outer_join_pass(std::vector<OutTok>& toks) {
             for (auto& it : items)
                 if (it.name == terms[ti].outer) it.terms.push_back(ti);
         // Move each outer table's terms into ON; the WHERE keeps "1 = 1" in their place.
+        // With two tables the first may be the optional one: the second then drives (RIGHT JOIN).
+        bool right = items.size() == 2 && !items[0].terms.empty() && items[1].terms.empty();
+        if (right) std::swap(items[0].terms, items[1].terms);
         for (size_t ii = 1; ii < items.size(); ++ii) {
             Item& it = items[ii];
             if (it.terms.empty()) continue;
@@ -443,7 +446,7 @@ void outer_join_pass(std::vector<OutTok>& toks) {
                 for (size_t m = term.first; m <= term.last; ++m) p.at(m).text.clear();
                 p.at(term.first).text = "1 = 1";
             }
-            p.at(it.first - 1).text = " LEFT JOIN";
+            p.at(it.first - 1).text = right ? " RIGHT JOIN" : " LEFT JOIN";
             p.at(it.last).after += " ON " + on;
         }
     }

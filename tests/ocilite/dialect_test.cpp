@@ -68,6 +68,11 @@ TEST_F(OciliteDialect, OrderingRownumSetOperationsAndJoins) {
         {"select d.dname, count(e.empno) from dept d, emp e where e.deptno(+) = d.deptno and d.deptno in (10, 50)"
          " group by d.dname order by d.dname",
          {{"ACCOUNTING", "499"}, {"EMPTY", "0"}}},
+        {"select d.dname, count(e.empno) from emp e, dept d where e.deptno(+) = d.deptno and d.deptno in (10, 50)"
+         " group by d.dname order by d.dname",
+         {{"ACCOUNTING", "499"}, {"EMPTY", "0"}}},
+        {"select count(*) from (select deptno from dept) v, emp e where v.deptno = e.deptno(+) and e.empno(+) < 7500",
+         {{"5"}}},
         {"select count(*) from emp where (deptno, job) in (select deptno, 'CLERK' from dept where deptno = 20)",
          {{"2"}}},
         {"with d as (select deptno from dept where loc = 'DALLAS') select dname from dept where deptno in (select deptno from d)",
