@@ -6,8 +6,10 @@
 #pragma once
 
 #include "controls/edit_disp_data.h"
+#include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 #include "text/edit_line_array.h"
+#include "text/lex_class_cache.h"
 #include "text/undo_list.h"
 
 #include <memory>
@@ -18,6 +20,10 @@ class CStrToken;
 inline constexpr int LINE_END_CRLF = 1;
 inline constexpr int LINE_END_LF = 2;
 inline constexpr int LINE_END_CR = 3;
+
+// Editor option bits that the comment-state scan reads.
+inline constexpr int EOPT_NOCOMMENTSTATE = 0x80;
+inline constexpr int EOPT_TAGS = 0x100;
 
 // Depth of a new text's undo ring: it keeps one step.
 inline constexpr int kDefaultUndoDepth = 2;
@@ -104,6 +110,24 @@ public:
     // Closes the open undo record, so that the next edit starts a record of its own.
     void EndUndoRecording() { m_undo->m_recType = 0; }
     CUndoList* GetUndoList() const { return m_undo.get(); }
+
+    // Words, blanks and comments, seen through the tokenizer
+    int CharClass(unsigned cp) const;
+    void MoveWord(int direction);
+    void MoveCaretToDelimiter(int direction);
+    void SkipBlanks(int direction);
+    CString GetCaretWord(int atEnd, int mode, int flags);
+    CString GetPrevWord();
+    void SkipSpaceAndComments(POINT* out, int column, int row, int skipWideSpace,
+                              int commentsOnly) const;
+    void SkipCaretSpaceAndComments();
+
+    // Lexical classes (LEX_*), the rows' block-comment state and bracket matching
+    int GetLexClassAt(int row, int column, CLexClassCache* cache) const;
+    int RecalcCommentState(int first, int last, int options, int* changed);
+    int FindMatchingBracket(WCHAR target, WCHAR counterpart, int depth, const POINT* limit,
+                            WCHAR stop, int direction, POINT* out) const;
+    CStrToken* GetStrToken() const;
 
     // Units of text that fit `width` pixels; at least one character while text remains.
     int CalcWrapPos(const WCHAR* text, int len, int width, CMeasureDC* dc,
