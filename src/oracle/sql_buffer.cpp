@@ -84,7 +84,9 @@ bool IsToolCommand(const WCHAR* word)
 
 } // namespace
 
-CSqlBuffer::CSqlBuffer() : m_token(&g_sql_token) {}
+CSqlBuffer::CSqlBuffer() : m_token(&g_sql_token)
+{
+}
 
 CSqlBuffer::~CSqlBuffer() = default;
 
@@ -214,8 +216,8 @@ int CSqlBuffer::GetNextSql(int startRow, CEditData* data)
     } else if (m_firstToken != nullptr) {
         if (token.isSelectSql(m_firstToken))
             m_kind = SQL_KIND_QUERY;
-        else if (m_kind == SQL_KIND_SQL && token.isPlsqlBlock(m_firstToken, nullptr, nullptr,
-                                                              nullptr))
+        else if (m_kind == SQL_KIND_SQL &&
+                 token.isPlsqlBlock(m_firstToken, nullptr, nullptr, nullptr))
             m_kind = SQL_KIND_PLSQL;
     }
     if (m_len > 0 && buf[m_len - 1] == u'"') {

@@ -14,9 +14,9 @@ inline constexpr int SQL_MSG_CATEGORY_DDL = 2;
 inline constexpr int kSqlMessageCount = 256;
 
 struct SqlMessage {
-    int with_rows = 0;                  // 1: the text shows the rows processed at its %d
-    int category = 0;                   // SQL_MSG_CATEGORY_DDL marks DDL
-    std::unique_ptr<WCHAR[]> text;      // null: no message for this code
+    int with_rows = 0;             // 1: the text shows the rows processed at its %d
+    int category = 0;              // SQL_MSG_CATEGORY_DDL marks DDL
+    std::unique_ptr<WCHAR[]> text; // null: no message for this code
 };
 
 extern SqlMessage g_sql_messages[kSqlMessageCount];

@@ -116,8 +116,7 @@ int CSQLStrToken::getQuotedLength(const WCHAR* text, int stopAtLf)
     for (;;) {
         if (*p == 0 || (stopAtLf && *p == kLF))
             return static_cast<int>(p - text);
-        if (p[0] == close[0] && (openUnits == 1 || p[1] == close[1]) &&
-            p[openUnits] == kApostrophe)
+        if (p[0] == close[0] && (openUnits == 1 || p[1] == close[1]) && p[openUnits] == kApostrophe)
             return static_cast<int>(p - text) + openUnits + 1;
         p += wstr_char_units(p);
     }

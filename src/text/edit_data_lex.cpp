@@ -190,9 +190,8 @@ int CEditData::RecalcCommentState(int first, int last, int options, int* changed
     }
 }
 
-int CEditData::FindMatchingBracket(WCHAR target, WCHAR counterpart, int depth,
-                                   const POINT* limit, WCHAR stop, int direction,
-                                   POINT* out) const
+int CEditData::FindMatchingBracket(WCHAR target, WCHAR counterpart, int depth, const POINT* limit,
+                                   WCHAR stop, int direction, POINT* out) const
 {
     const int lastRow = GetLineCount() - 1;
     POINT end;

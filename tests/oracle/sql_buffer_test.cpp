@@ -163,7 +163,8 @@ TEST_F(SqlBuffer, ScriptsSplitIntoTheirStatements)
     };
     const Case kCases[] = {
         {u"select 1 from dual;\nselect 2 from dual;",
-         {{u"select 1 from dual ", SQL_KIND_QUERY, 1}, {u"select 2 from dual ", SQL_KIND_QUERY, 2}}},
+         {{u"select 1 from dual ", SQL_KIND_QUERY, 1},
+          {u"select 2 from dual ", SQL_KIND_QUERY, 2}}},
         {u"select 1 from dual; -- x\ndelete t;",
          {{u"select 1 from dual  -- x", SQL_KIND_QUERY, 1}, {u"delete t ", SQL_KIND_SQL, 2}}},
         {u"update t set a=1; update t set b=2;",
@@ -172,9 +173,9 @@ TEST_F(SqlBuffer, ScriptsSplitIntoTheirStatements)
          {{u"insert into t\nvalues (1\n) ", SQL_KIND_SQL, 3}, {u"commit ", SQL_KIND_SQL, 6}}},
         // Slash rows: only a row that is exactly "/" once the statement has a token.
         {u"begin\n  null;\nend;\n/\nselect 1 from dual;",
-         {{u"begin\n  null;\nend;", SQL_KIND_PLSQL, 4}, {u"select 1 from dual ", SQL_KIND_QUERY, 5}}},
-        {u"begin null; end;\n/ \n/",
-         {{u"begin null; end;\n/ ", SQL_KIND_PLSQL, 3}}},
+         {{u"begin\n  null;\nend;", SQL_KIND_PLSQL, 4},
+          {u"select 1 from dual ", SQL_KIND_QUERY, 5}}},
+        {u"begin null; end;\n/ \n/", {{u"begin null; end;\n/ ", SQL_KIND_PLSQL, 3}}},
         {u"/\n/\nselect 1 from dual;",
          {{u"/", SQL_KIND_SQL, 2}, {u"select 1 from dual ", SQL_KIND_QUERY, 3}}},
         {u"select 1 from dual\n/\n", {{u"select 1 from dual", SQL_KIND_QUERY, 2}}},
@@ -217,11 +218,14 @@ TEST_F(SqlBuffer, ScriptsSplitIntoTheirStatements)
         {u"begin\n null\nend\n/", {{u"begin\n null\nend", SQL_KIND_PLSQL, 4}}},
         // Tool commands and script calls end at their own row.
         {u"@setup.sql;\n@@child\nselect 1 from dual;",
-         {{u"@setup.sql", SQL_KIND_SCRIPT, 1}, {u"@@child", SQL_KIND_SCRIPT, 2},
+         {{u"@setup.sql", SQL_KIND_SCRIPT, 1},
+          {u"@@child", SQL_KIND_SCRIPT, 2},
           {u"select 1 from dual ", SQL_KIND_QUERY, 3}}},
         {u"!ls -l\ndesc emp;\nDESCRIBE dept\nconnect scott/tiger@db\ndisconnect",
-         {{u"!ls -l", SQL_KIND_COMMAND, 1}, {u"desc emp", SQL_KIND_COMMAND, 2},
-          {u"DESCRIBE dept", SQL_KIND_COMMAND, 3}, {u"connect scott/tiger@db", SQL_KIND_COMMAND, 4},
+         {{u"!ls -l", SQL_KIND_COMMAND, 1},
+          {u"desc emp", SQL_KIND_COMMAND, 2},
+          {u"DESCRIBE dept", SQL_KIND_COMMAND, 3},
+          {u"connect scott/tiger@db", SQL_KIND_COMMAND, 4},
           {u"disconnect", SQL_KIND_COMMAND, 5}}},
         {u"-- lead\n  @x.sql", {{u"-- lead\n  @x.sql", SQL_KIND_SCRIPT, 2}}},
         {u"descx emp;", {{u"descx emp ", SQL_KIND_SQL, 1}}},
@@ -258,11 +262,14 @@ TEST_F(SqlBuffer, ScriptsSplitIntoTheirStatements)
 TEST_F(SqlBuffer, AgreesWithAWholeBufferRescanOnGeneratedScripts)
 {
     static const char16_t* const kPieces[] = {
-        u"select", u"begin", u"end", u"create", u"or", u"replace", u"procedure", u"package",
-        u"body", u"declare", u"with", u"desc", u"rem", u"REM", u"x", u" ", u" ", u"  ", u"\n",
-        u"\n", u"\n", u"\n/\n", u"/", u";", u";", u";", u"'", u"''", u"\"", u"q'", u"Q'[", u"]'",
-        u"q'!", u"!'", u"--", u"/*", u"*/", u"@", u"!", u"(", u")", u"<<", u">>", u",",
-        u"\u3000", u"\U0001F600", u"\xD800", u"\t", u"q", u"'\n", u"\n;", u"q'\n",
+        u"select",  u"begin", u"end",     u"create",     u"or",     u"replace", u"procedure",
+        u"package", u"body",  u"declare", u"with",       u"desc",   u"rem",     u"REM",
+        u"x",       u" ",     u" ",       u"  ",         u"\n",     u"\n",      u"\n",
+        u"\n/\n",   u"/",     u";",       u";",          u";",      u"'",       u"''",
+        u"\"",      u"q'",    u"Q'[",     u"]'",         u"q'!",    u"!'",      u"--",
+        u"/*",      u"*/",    u"@",       u"!",          u"(",      u")",       u"<<",
+        u">>",      u",",     u"\u3000",  u"\U0001F600", u"\xD800", u"\t",      u"q",
+        u"'\n",     u"\n;",   u"q'\n",
     };
     std::mt19937 rng(20261214);
     std::uniform_int_distribution<size_t> pick(0, std::size(kPieces) - 1);

@@ -122,8 +122,8 @@ TEST_F(SqlMessages, TextIsNeverUsedAsAFormat)
         const char* text;
     };
     const Case kCases[] = {
-        {3, 5, "%s%n5行:%d"},  {4, 42, "   42件%-4d|"}, {5, 9, "%d行%"},
-        {6, -7, "%d=-07"},      {7, 3, "%*d"},          {3, 3000000000LL, "%s%n3000000000行:%d"},
+        {3, 5, "%s%n5行:%d"}, {4, 42, "   42件%-4d|"}, {5, 9, "%d行%"},
+        {6, -7, "%d=-07"},    {7, 3, "%*d"},           {3, 3000000000LL, "%s%n3000000000行:%d"},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(to_utf8(SqlMessageCreator::FormatMessage(c.code, c.rows, nullptr)), c.text)
@@ -155,8 +155,8 @@ TEST_F(SqlMessages, ShippedFileCoversEveryReportedStatement)
     ASSERT_EQ(SqlMessageCreator::InitMessage(utf8_to_u16(file.string()).c_str()), 0);
 
     // Queries, DML, MERGE, DDL of each object kind, PL/SQL, transactions, ALTER SESSION.
-    const int kReported[] = {1,  3,  4,  5,  7,  8,  9,  10, 11, 13, 14, 16, 19, 20, 21, 24,
-                             26, 27, 28, 29, 30, 31, 34, 35, 37, 38, 41, 52, 53, 54, 55, 56,
+    const int kReported[] = {1,  3,  4,  5,  7,  8,  9,  10, 11, 13, 14, 16, 19, 20, 21,  24,
+                             26, 27, 28, 29, 30, 31, 34, 35, 37, 38, 41, 52, 53, 54, 55,  56,
                              59, 61, 62, 68, 77, 78, 81, 85, 91, 93, 94, 96, 97, 99, 157, 189};
     for (int code : kReported)
         EXPECT_NE(Text(code), "(none)") << code;
@@ -167,5 +167,6 @@ TEST_F(SqlMessages, ShippedFileCoversEveryReportedStatement)
     for (int code : {3, 4, 34, 52, 54, 55})
         EXPECT_NE(SqlMessageCreator::GetCategory(code), SQL_MSG_CATEGORY_DDL) << code;
     EXPECT_EQ(to_utf8(SqlMessageCreator::FormatMessage(3, 2, nullptr)), "2行が挿入されました。");
-    EXPECT_EQ(to_utf8(SqlMessageCreator::FormatMessage(54, 0, nullptr)), "コミットが完了しました。");
+    EXPECT_EQ(to_utf8(SqlMessageCreator::FormatMessage(54, 0, nullptr)),
+              "コミットが完了しました。");
 }

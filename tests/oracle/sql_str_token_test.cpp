@@ -49,11 +49,13 @@ TEST_F(SqlStrToken, QuotedLiteralsIncludingAlternativeQuoting)
         int length;
     };
     const Case kCases[] = {
-        {u"q'[it's]' x", 0, 1, 9},  {u"q'!a'b!' x", 0, 1, 8}, {u"Q'[it's]' x", 0, 1, 9},
-        {u"q'(a)b)' x", 0, 1, 8},   {u"q'<a>'", 0, 1, 6},     {u"q'{;}' x", 0, 1, 6},
-        {u"q'#a\nb#'", 1, 1, 4},    {u"q'#a\nb#'", 0, 1, 8},  {u"q'[never", 0, 1, 8},
-        {u"'it''s' x", 0, 1, 7},    {u"\"a\"\"b\"", 0, 1, 3}, {u"q'", 0, 0, 0},
-        {u"qx'a'", 0, 0, 0},        {u"q'\U0001F600a\U0001F600'", 0, 1, 8},
+        {u"q'[it's]' x", 0, 1, 9}, {u"q'!a'b!' x", 0, 1, 8},
+        {u"Q'[it's]' x", 0, 1, 9}, {u"q'(a)b)' x", 0, 1, 8},
+        {u"q'<a>'", 0, 1, 6},      {u"q'{;}' x", 0, 1, 6},
+        {u"q'#a\nb#'", 1, 1, 4},   {u"q'#a\nb#'", 0, 1, 8},
+        {u"q'[never", 0, 1, 8},    {u"'it''s' x", 0, 1, 7},
+        {u"\"a\"\"b\"", 0, 1, 3},  {u"q'", 0, 0, 0},
+        {u"qx'a'", 0, 0, 0},       {u"q'\U0001F600a\U0001F600'", 0, 1, 8},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(t.isQuote(c.text), c.isQuote) << to_utf8(c.text);
@@ -147,9 +149,12 @@ TEST_F(SqlStrToken, ObjectNamesAndQueries)
         int result;
     };
     const Case kCases[] = {
-        {u"((select 1 from dual))", 1}, {u"/* c */ with x as (select 1 from dual)", 1},
-        {u"SeLeCt*from t", 1},          {u"insert into t values (1)", 0},
-        {u"", 0},                       {u"( -- c\n( select", 1},
+        {u"((select 1 from dual))", 1},
+        {u"/* c */ with x as (select 1 from dual)", 1},
+        {u"SeLeCt*from t", 1},
+        {u"insert into t values (1)", 0},
+        {u"", 0},
+        {u"( -- c\n( select", 1},
         {u"selected", 0},
     };
     for (const Case& c : kCases)

@@ -40,9 +40,9 @@ TEST_F(EditDataWords, CharClassFollowsTheScriptTable)
         int cls;
     };
     const Case kCases[] = {
-        {0, 0},       {u' ', 2},    {u'\t', 2},   {u'\n', 1},   {0x3001, 1},  {0xFF0C, 1},
-        {0xFF0E, 1},  {u'a', 3},    {u'.', 3},    {0xE9, 3},    {0x3042, 12}, {0x30A2, 13},
-        {0x30FC, 16}, {0x30FD, 13}, {0x31F0, 13}, {0xFF01, 10}, {0xFF10, 11}, {0xFF21, 11},
+        {0, 0},       {u' ', 2},    {u'\t', 2},   {u'\n', 1},    {0x3001, 1},  {0xFF0C, 1},
+        {0xFF0E, 1},  {u'a', 3},    {u'.', 3},    {0xE9, 3},     {0x3042, 12}, {0x30A2, 13},
+        {0x30FC, 16}, {0x30FD, 13}, {0x31F0, 13}, {0xFF01, 10},  {0xFF10, 11}, {0xFF21, 11},
         {0xFF41, 11}, {0xFF76, 14}, {0x6F22, 15}, {0x1F600, 15},
     };
     for (const Case& c : kCases)
@@ -153,18 +153,16 @@ TEST_F(EditDataWords, LexicalClassesInCodeCommentsAndQuotes)
         int cls;
     };
     const Case kCases[] = {
-        {0, 0, LEX_CODE},           {0, 7, LEX_QUOTED},        {0, 9, LEX_QUOTED},
-        {0, 10, LEX_CODE},          {0, 11, LEX_LINE_COMMENT}, {0, 15, LEX_LINE_COMMENT},
-        {0, 99, LEX_LINE_COMMENT},  {1, 0, LEX_BLOCK_COMMENT}, {1, 4, LEX_BLOCK_COMMENT},
-        {2, 0, LEX_BLOCK_COMMENT},  {2, 3, LEX_BLOCK_COMMENT}, {2, 4, LEX_BLOCK_COMMENT},
-        {2, 5, LEX_CODE},           {2, 6, LEX_CODE},          {2, 8, LEX_QUOTED},
-        {2, 13, LEX_QUOTED},        {2, 16, LEX_QUOTED},       {2, 17, LEX_CODE},
-        {2, 18, LEX_QUOTED},
-        {2, 99, LEX_QUOTED},
+        {0, 0, LEX_CODE},          {0, 7, LEX_QUOTED},        {0, 9, LEX_QUOTED},
+        {0, 10, LEX_CODE},         {0, 11, LEX_LINE_COMMENT}, {0, 15, LEX_LINE_COMMENT},
+        {0, 99, LEX_LINE_COMMENT}, {1, 0, LEX_BLOCK_COMMENT}, {1, 4, LEX_BLOCK_COMMENT},
+        {2, 0, LEX_BLOCK_COMMENT}, {2, 3, LEX_BLOCK_COMMENT}, {2, 4, LEX_BLOCK_COMMENT},
+        {2, 5, LEX_CODE},          {2, 6, LEX_CODE},          {2, 8, LEX_QUOTED},
+        {2, 13, LEX_QUOTED},       {2, 16, LEX_QUOTED},       {2, 17, LEX_CODE},
+        {2, 18, LEX_QUOTED},       {2, 99, LEX_QUOTED},
     };
     for (const Case& c : kCases) {
-        EXPECT_EQ(d.GetLexClassAt(c.row, c.column, nullptr), c.cls)
-            << c.row << "," << c.column;
+        EXPECT_EQ(d.GetLexClassAt(c.row, c.column, nullptr), c.cls) << c.row << "," << c.column;
     }
     // A cache walked forward over a row gives what the uncached query gives, except on the end
     // marker of a comment, which the cache records as code once passed.
