@@ -160,16 +160,22 @@ CString CEditData::GetCaretWord(int atEnd, int mode, int flags)
     if ((flags & 2) != 0 && token->isQuote(GetCaretText())) {
         quoted = true;
         WCHAR quote = GetCaretText()[0];
-        MovePos(&m_caret, 1);
-        for (;;) {
-            if (IsCaretAtEnd())
-                break;
-            int step = 1;
-            if (token->isQuoteEnd(GetCaretText(), quote, &step)) {
-                MovePos(&m_caret, 1);
-                break;
+        const WCHAR alone[2] = {quote, 0};
+        if (!token->isQuote(alone)) {
+            // A literal opened by more than its quote character (SQL's q'[...]') closes only
+            // where the tokenizer says; such literals are taken within the row.
+            m_caret.x += token->getQuotedLength(GetCaretText(), 1);
+            NormalizePos(&m_caret);
+        } else {
+            MovePos(&m_caret, 1);
+            while (!IsCaretAtEnd()) {
+                int step = 1;
+                if (token->isQuoteEnd(GetCaretText(), quote, &step)) {
+                    MovePos(&m_caret, 1);
+                    break;
+                }
+                MovePos(&m_caret, step);
             }
-            MovePos(&m_caret, step);
         }
         end = m_caret;
     } else {

@@ -102,6 +102,14 @@ TEST_F(EditDataWords, CaretWordsByWordAndByDelimiter)
     EXPECT_EQ(to_utf8(d.GetCaretWord(0, 0, 2)), "'it''s'");
     EXPECT_EQ(d.m_caret.x, 16);
 
+    Load(u"x = Q'[a'b]' || 'c\nd'", true);
+    d.SetCaretPos(0, 4);
+    EXPECT_EQ(to_utf8(d.GetCaretWord(0, 0, 2)), "Q'[a'b]'");
+    d.SetCaretPos(0, 16);
+    EXPECT_EQ(to_utf8(d.GetCaretWord(0, 0, 3)), "'c\r\nd'");
+    EXPECT_EQ(d.m_caret.x, 2);
+    EXPECT_EQ(d.m_caret.y, 1);
+
     Load(u"where alias.col", true);
     d.MoveCaretToEnd();
     EXPECT_EQ(to_utf8(d.GetPrevWord()), "alias");
