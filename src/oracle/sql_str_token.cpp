@@ -124,7 +124,7 @@ int CSQLStrToken::getQuotedLength(const WCHAR* text, int stopAtLf)
 
 int CSQLStrToken::useCompletionDetail()
 {
-    // The option that shows comments in completion rows is not part of the program yet.
+    // DISP_COMMENT_ON_CODE_ASSIST at its default (0): completion rows show no comments.
     return 0;
 }
 
