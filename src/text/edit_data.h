@@ -6,10 +6,8 @@
 #pragma once
 
 #include "controls/edit_disp_data.h"
-#include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 #include "text/edit_line_array.h"
-#include "text/lex_class_cache.h"
 #include "text/undo_list.h"
 
 #include <memory>
@@ -21,12 +19,16 @@ inline constexpr int LINE_END_CRLF = 1;
 inline constexpr int LINE_END_LF = 2;
 inline constexpr int LINE_END_CR = 3;
 
+// Depth of a new text's undo ring: it keeps one step.
+inline constexpr int kDefaultUndoDepth = 2;
+
+// Defined in text/lex_class_cache.h (with the LEX_* values) and platform/base/cstring.h.
+class CLexClassCache;
+class CString;
+
 // Editor option bits that the comment-state scan reads.
 inline constexpr int EOPT_NOCOMMENTSTATE = 0x80;
 inline constexpr int EOPT_TAGS = 0x100;
-
-// Depth of a new text's undo ring: it keeps one step.
-inline constexpr int kDefaultUndoDepth = 2;
 
 class CEditDataListener {
 public:
@@ -114,6 +116,10 @@ public:
     void EndUndoRecording() { m_undo->m_recType = 0; }
     CUndoList* GetUndoList() const { return m_undo.get(); }
 
+    // Units of text that fit `width` pixels; at least one character while text remains.
+    int CalcWrapPos(const WCHAR* text, int len, int width, CMeasureDC* dc,
+                    CCharWidthCache& cache) const;
+
     // Words, blanks and comments, seen through the tokenizer
     int CharClass(unsigned cp) const;
     void MoveWord(int direction);
@@ -131,10 +137,6 @@ public:
     int FindMatchingBracket(WCHAR target, WCHAR counterpart, int depth, const POINT* limit,
                             WCHAR stop, int direction, POINT* out) const;
     CStrToken* GetStrToken() const;
-
-    // Units of text that fit `width` pixels; at least one character while text remains.
-    int CalcWrapPos(const WCHAR* text, int len, int width, CMeasureDC* dc,
-                    CCharWidthCache& cache) const;
 
     CEditLineArray m_lines;
     long long m_charCount = 0;
