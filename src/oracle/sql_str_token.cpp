@@ -153,7 +153,7 @@ void CSQLStrToken::initSqlToken()
     m_double_quote = kApostrophe;
     for (WCHAR c : std::u16string_view(u" ,;'\".%()=><|@"))
         m_delimiter[c] = 1;
-    m_close_brackets = u")";
+    m_close_brackets.assign(1, u')');
     m_bracket[u')'] = 1;
     m_bracket[u'('] = 2;
     m_delimiter[u')'] = 1;
