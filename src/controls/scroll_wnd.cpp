@@ -25,9 +25,13 @@ int ClampToInt(long long value)
 
 CScrollWnd::CScrollWnd() = default;
 
-void CScrollWnd::OnScrolled(int, int, BOOL) {}
+void CScrollWnd::OnScrolled(int, int, BOOL)
+{
+}
 
-void CScrollWnd::OnEndScroll() {}
+void CScrollWnd::OnEndScroll()
+{
+}
 
 CScrollBar* CScrollWnd::GetScrollBarCtrl(int bar) const
 {

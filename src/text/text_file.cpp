@@ -57,6 +57,7 @@ void CTextFile::Init()
     m_line_pos = 0;
     m_lossy = false;
     m_error = 0;
+    m_written = 0;
 }
 
 void CTextFile::SetLineEnd(int lineEnd)
@@ -69,7 +70,6 @@ BOOL CTextFile::Open(const WCHAR* path, const WCHAR* mode, int kanjiCode, int li
 {
     if (!path || !mode || (mode[0] != u'r' && mode[0] != u'w'))
         return FALSE;
-    Close();
     bool reading = mode[0] == u'r';
     auto file = std::make_unique<CFile>();
     UINT flags = reading ? (CFile::modeRead | CFile::shareDenyNone)
@@ -77,6 +77,7 @@ BOOL CTextFile::Open(const WCHAR* path, const WCHAR* mode, int kanjiCode, int li
                             CFile::shareExclusive);
     if (!file->Open(path, flags))
         return FALSE;
+    Close();
     m_own_file = std::move(file);
     m_own_ar = std::make_unique<CArchive>(
         m_own_file.get(), reading ? CArchive::load : CArchive::store, static_cast<int>(kBlockSize));

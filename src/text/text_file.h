@@ -69,6 +69,8 @@ public:
     BOOL IsLossy() const { return m_lossy; }
     // errno of the first read or write failure, 0 when none.
     int GetError() const;
+    // Bytes written so far, byte-order mark included (0 until something was written).
+    ULONGLONG GetPosition() const { return m_written; }
 
 private:
     void Init();
@@ -95,12 +97,15 @@ private:
     std::u16string m_text;
     size_t m_line_pos = 0;
     std::string m_out;
+    std::string m_sjis;     // the JIS writer's intermediate bytes
+    std::u16string m_field; // WriteField's text with its quotes doubled
     std::unique_ptr<CFile> m_own_file;
     std::unique_ptr<CArchive> m_own_ar;
     int m_line_end = 0;
     const WCHAR* m_line_end_str = u"\r\n";
     bool m_lossy = false;
     int m_error = 0;
+    ULONGLONG m_written = 0;
 };
 
 // The kanji code of the archive's file (never KANJI_CODE_AUTO); the file is back at its start.

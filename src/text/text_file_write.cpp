@@ -49,6 +49,7 @@ int CTextFile::WriteBytes(const std::string& bytes)
             m_error = m_ar->GetError();
         return -1;
     }
+    m_written += bytes.size();
     return 0;
 }
 
@@ -131,7 +132,6 @@ int CTextFile::Write(const WCHAR* text)
             return -1;
     }
     size_t n = text_len(text);
-    std::string sjis;
     for (size_t pos = 0; pos < n;) {
         size_t len = std::min(kPieceUnits, n - pos);
         if (pos + len < n && IS_HIGH_SURROGATE(text[pos + len - 1]))
@@ -164,9 +164,9 @@ int CTextFile::Write(const WCHAR* text)
             invalid = cp_encode(CP_SHIFT_JIS, piece, len, true, m_out).invalid;
             break;
         default: // KANJI_CODE_JIS
-            sjis.clear();
-            invalid = cp_encode(CP_SHIFT_JIS, piece, len, true, sjis).invalid;
-            SjisToJis(sjis, m_out);
+            m_sjis.clear();
+            invalid = cp_encode(CP_SHIFT_JIS, piece, len, true, m_sjis).invalid;
+            SjisToJis(m_sjis, m_out);
             break;
         }
         if (invalid > 0)
@@ -189,15 +189,15 @@ int CTextFile::WriteField(const WCHAR* text, int quote)
 {
     if (!quote)
         return Write(text);
-    std::u16string doubled;
+    m_field.clear();
     for (const WCHAR* p = text ? text : u""; *p; ++p) {
-        doubled.push_back(*p);
+        m_field.push_back(*p);
         if (*p == u'"')
-            doubled.push_back(u'"');
+            m_field.push_back(u'"');
     }
     int r = Write(u"\"");
     if (r == 0)
-        r = Write(doubled.c_str());
+        r = Write(m_field.c_str());
     if (r == 0)
         r = Write(u"\"");
     return r;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -191,4 +193,19 @@ TEST(CodePage, WindowsEntryPointsFollowTheirCountingRules)
     EXPECT_EQ(WideCharToMultiByte(CP_EUC_JP, 0, u"表", -1, bytes, 16, nullptr, &used), 3);
     EXPECT_EQ(std::string(bytes), "\xC9\xBD");
     EXPECT_EQ(used, FALSE);
+}
+
+TEST(CodePage, ThreadsMayConvertConcurrentlyFromTheFirstUse)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> ok(8, 0);
+    for (size_t i = 0; i < ok.size(); ++i)
+        threads.emplace_back([&ok, i] {
+            UINT cp = (i % 2) ? CP_EUC_JP : CP_SHIFT_JIS;
+            ok[i] = decode(cp, encode(cp, kJapanese)) == kJapanese;
+        });
+    for (auto& t : threads)
+        t.join();
+    for (int v : ok)
+        EXPECT_TRUE(v);
 }

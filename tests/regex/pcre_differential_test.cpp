@@ -45,8 +45,10 @@ private:
     std::u16string alternation(int depth)
     {
         std::u16string s = sequence(depth);
-        while (depth < 3 && pick(6) == 0)
-            s += u"|" + sequence(depth);
+        while (depth < 3 && pick(6) == 0) {
+            s += u'|';
+            s += sequence(depth);
+        }
         return s;
     }
 

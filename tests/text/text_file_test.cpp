@@ -381,8 +381,10 @@ TEST_F(TextFileTest, WritingRules)
 
     CTextFile field;
     ASSERT_TRUE(field.Open(path("f.txt").c_str(), u"w", KANJI_CODE_SJIS, LINE_END_CRLF));
+    EXPECT_EQ(field.GetPosition(), 0u);
     EXPECT_EQ(field.WriteField(u"say \"hi\"", 1), 0);
     EXPECT_EQ(field.WriteField(u",", 0), 0);
+    EXPECT_EQ(field.GetPosition(), 13u);
     EXPECT_TRUE(field.Close());
     EXPECT_EQ(get("f.txt"), "\"say \"\"hi\"\"\",");
 

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <mutex>
 
 namespace {
 
@@ -52,6 +53,10 @@ long decode_unit(Iconv& dec, const char* bytes, size_t n)
 
 mb_table build(const char* name)
 {
+    // iconv loads and unloads its modules under the C library's own locks, which the thread
+    // checker cannot see; one lock of ours makes the two builds plainly ordered.
+    static std::mutex iconv_lock;
+    std::lock_guard<std::mutex> hold(iconv_lock);
     mb_table t;
     Iconv dec("UTF-16LE", name);
     Iconv enc(name, "UTF-16LE");

@@ -66,7 +66,7 @@ QColor QColorFromRef(COLORREF color)
 
 DCState::~DCState()
 {
-    EndMemoryPainter();
+    SelectBitmap(nullptr);
     if (kind == Kind::Window && wnd->m_hWnd != nullptr) {
         WndImpl* impl = ImplOf(wnd);
         if (acquired)
@@ -80,6 +80,23 @@ void DCState::EndMemoryPainter()
 {
     delete memoryPainter;
     memoryPainter = nullptr;
+}
+
+CBitmap* DCState::SelectBitmap(CBitmap* next)
+{
+    CBitmap* previous = bitmap;
+    EndMemoryPainter();
+    if (previous != nullptr)
+        previous->m_selectedIn = nullptr;
+    bitmap = next;
+    if (next == nullptr)
+        return previous;
+    if (next->m_selectedIn != nullptr)
+        next->m_selectedIn->SelectBitmap(nullptr);
+    next->m_selectedIn = this;
+    if (!next->GetImage().isNull())
+        memoryPainter = new QPainter(&next->GetImage());
+    return previous;
 }
 
 QImage* DCState::Image() const
@@ -146,7 +163,9 @@ void AttachDCToWindow(CDC& dc, CWnd* wnd, const QRegion* baseClip)
 
 // ---- CDC ----
 
-CDC::CDC() : m_state(std::make_unique<DCState>()) {}
+CDC::CDC() : m_state(std::make_unique<DCState>())
+{
+}
 
 CDC::~CDC() = default;
 
@@ -191,12 +210,7 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap)
 {
     if (m_state->kind != DCState::Kind::Memory)
         return nullptr;
-    CBitmap* previous = m_state->bitmap;
-    m_state->EndMemoryPainter();
-    m_state->bitmap = bitmap;
-    if (bitmap != nullptr && !bitmap->GetImage().isNull())
-        m_state->memoryPainter = new QPainter(&bitmap->GetImage());
-    return previous;
+    return m_state->SelectBitmap(bitmap);
 }
 
 CGdiObject* CDC::SelectStockObject(int index)
@@ -377,10 +391,10 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, LPCWSTR text,
         } else {
             int pen = x;
             for (UINT i = 0; i < count; ++i) {
-                UINT units = (IS_HIGH_SURROGATE(text[i]) && i + 1 < count &&
-                              IS_LOW_SURROGATE(text[i + 1]))
-                                 ? 2
-                                 : 1;
+                UINT units =
+                    (IS_HIGH_SURROGATE(text[i]) && i + 1 < count && IS_LOW_SURROGATE(text[i + 1]))
+                        ? 2
+                        : 1;
                 painter->drawText(QPoint(pen, baseline),
                                   QString::fromUtf16(text + i, static_cast<int>(units)));
                 pen += dx[i] + (units == 2 ? dx[i + 1] : 0);

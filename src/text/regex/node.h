@@ -133,15 +133,21 @@ rx_search_fn rx_search_function(int strategy);
 // Test hook: compiles as rx_compile does but always searches with the generic strategy.
 rx_pattern* rx_compile_generic(const WCHAR* pattern, int flags);
 
-// The code point at p: a pair is combined, the terminator reads 0.
+// The code point at p: a pair is combined, CR LF reads as one LF, the terminator reads 0.
 inline uint32_t rx_cp(const WCHAR* p)
 {
     if (IS_HIGH_SURROGATE(p[0]) && p[1] != 0)
         return 0x10000u + ((static_cast<uint32_t>(p[0]) & 0x3FF) << 10) + (p[1] & 0x3FFu);
+    if (p[0] == '\r' && p[1] == '\n')
+        return '\n';
     return p[0];
 }
 
-inline int rx_units(const WCHAR* p) { return (IS_HIGH_SURROGATE(p[0]) && p[1] != 0) ? 2 : 1; }
+// Units of the character at p: a pair and CR LF take two.
+inline int rx_units(const WCHAR* p)
+{
+    return ((IS_HIGH_SURROGATE(p[0]) && p[1] != 0) || (p[0] == '\r' && p[1] == '\n')) ? 2 : 1;
+}
 
 inline bool rx_is_word(uint32_t c)
 {
@@ -149,8 +155,9 @@ inline bool rx_is_word(uint32_t c)
            c == '_';
 }
 
-// One step forward by the engine's rules: a pair is one character, CR LF reads as one LF, the
-// end of a row asks the text source. Never called at the end of the text.
+// One step forward by the engine's rules: a pair and CR LF are one character, the end of a row
+// asks the text source. A position never falls between CR and LF, so that a match never takes
+// half a line break (a replacement would otherwise lose the CR). Never called at the end.
 inline void rx_step(const rx_text_ops* ops, rx_pos* pos, const WCHAR** cur)
 {
     const WCHAR* p = *cur;
@@ -159,11 +166,6 @@ inline void rx_step(const rx_text_ops* ops, rx_pos* pos, const WCHAR** cur)
         *cur = ops->next(ops->data, pos);
         return;
     }
-    p += u;
     pos->col += u;
-    if (p[0] == '\r' && p[1] == '\n') {
-        ++p;
-        ++pos->col;
-    }
-    *cur = p;
+    *cur = p + u;
 }

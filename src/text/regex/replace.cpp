@@ -27,10 +27,6 @@ void copy_text(Writer& w, const rx_text_ops* ops, rx_pos start, int count)
 {
     rx_pos pos = start;
     const WCHAR* cur = ops->at(ops->data, pos);
-    if (cur[0] == '\r' && cur[1] == '\n') {
-        ++cur;
-        ++pos.col;
-    }
     while (*cur && ops->distance(ops->data, start, pos) < count) {
         w.put(rx_cp(cur));
         rx_step(ops, &pos, &cur);
@@ -49,7 +45,7 @@ void copy_group(Writer& w, const rx_text_ops* ops, const rx_pattern* p, int g)
 void copy_rest_of_line(Writer& w, const rx_text_ops* ops, rx_pos from)
 {
     const WCHAR* cur = ops->at(ops->data, from);
-    while (*cur && *cur != '\n' && !(cur[0] == '\r' && cur[1] == '\n')) {
+    while (*cur && rx_cp(cur) != '\n') {
         w.put(rx_cp(cur));
         rx_step(ops, &from, &cur);
     }

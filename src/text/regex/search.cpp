@@ -154,7 +154,8 @@ int search_literal(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos*
         }
         const WCHAR* prev = nullptr;
         if (at.col > 0)
-            prev = (at.col > 1 && IS_LOW_SURROGATE(hit[-1]) && IS_HIGH_SURROGATE(hit[-2]))
+            prev = (at.col > 1 && ((IS_LOW_SURROGATE(hit[-1]) && IS_HIGH_SURROGATE(hit[-2])) ||
+                                   (hit[-1] == '\n' && hit[-2] == '\r')))
                        ? hit - 2
                        : hit - 1;
         rx_pos s = at;

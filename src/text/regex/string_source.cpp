@@ -27,17 +27,15 @@ const WCHAR* line(void* data, int32_t row, int32_t* length)
     return s->text;
 }
 
+// CR LF is one character that starts at the CR.
 const WCHAR* next(void* data, rx_pos* pos)
 {
     const rx_string_source* s = src(data);
-    const WCHAR* t = s->text;
     int32_t col = pos->col;
     if (col < s->length)
-        col += rx_units(t + col);
-    if (col < s->length - 1 && t[col] == '\r' && t[col + 1] == '\n')
-        ++col;
+        col += rx_units(s->text + col);
     pos->col = col;
-    return t + col;
+    return s->text + col;
 }
 
 const WCHAR* prev(void* data, rx_pos* pos)
@@ -49,10 +47,11 @@ const WCHAR* prev(void* data, rx_pos* pos)
         return nullptr;
     if (col == 1)
         col = 0;
+    else if ((IS_HIGH_SURROGATE(t[col - 2]) && IS_LOW_SURROGATE(t[col - 1])) ||
+             (t[col - 2] == '\r' && t[col - 1] == '\n'))
+        col -= 2;
     else
-        col -= (IS_HIGH_SURROGATE(t[col - 2]) && IS_LOW_SURROGATE(t[col - 1])) ? 2 : 1;
-    if (col > 0 && t[col] == '\r' && t[col + 1] == '\n')
-        --col;
+        col -= 1;
     pos->col = col;
     return t + col;
 }
