@@ -8,7 +8,10 @@
 #include "oracle/oci_loader.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_type_name.h"
+#include "platform/base/utf8.h"
 #include "support/u16.h"
+
+#include <cstdlib>
 
 #include <vector>
 
@@ -245,4 +248,108 @@ TEST_F(OciTest, TableDefinitionsOfTablesAndRefusedNames)
     EXPECT_EQ(oci_get_table_def2(session, &missing, long_name.c_str(), msg), ORARC_BAD_ARGUMENT);
     EXPECT_EQ(to_utf8(msg), "エラー(oci_get_table_def2())\n");
     EXPECT_EQ(oci_compare_str("a", "\xE3"), -1);
+}
+
+TEST_F(OciTest, LobColumnsFetchUnderOci8AndAreUnsupportedUnderOci7)
+{
+    ASSERT_EQ(load(), ORARC_OK);
+    session = login(u"", u"");
+    ASSERT_NE(session, nullptr) << to_utf8(msg);
+    oci_cursor cursor;
+    oci_init_cursor(&cursor);
+    ASSERT_EQ(oci_cre_sel_cursor(session, &cursor,
+                                 u"select doc_id, body, attachment, title from document "
+                                 u"order by doc_id",
+                                 7, 0, msg),
+              ORARC_OK)
+        << to_utf8(msg);
+    EXPECT_EQ(cursor.lob_col_cnt, 2);
+    EXPECT_EQ(cursor.cols[1].obj_kind, OCI_OBJ_KIND_LOB);
+    EXPECT_EQ(cursor.cols[1].define_type, SQLT_CLOB);
+    EXPECT_EQ(cursor.cols[2].lob_disp_size, 48);
+    ASSERT_EQ(oci_exec_non_block_cursor(session, &cursor, msg, nullptr, 1, 1), ORARC_OK)
+        << to_utf8(msg);
+    int rows = 0;
+    for (;;) {
+        for (cursor.fetch_pos = 0; cursor.fetch_pos < cursor.rows_in_batch; ++cursor.fetch_pos) {
+            ++rows;
+            auto* head =
+                reinterpret_cast<oci_lob_info*>(cursor.col_bufs[1] - OCI_LOB_HEAD_SIZE +
+                                                cursor.fetch_pos * cursor.cols[1].buf_size);
+            EXPECT_NE(head->locator, nullptr);
+            EXPECT_EQ(oci_get_fetch_str(&cursor, 3), u"文書 " + utf8_to_u16(std::to_string(rows)));
+        }
+        if (oci_is_fetch_end(&cursor))
+            break;
+        ASSERT_EQ(oci_fetch_sel_cursor(session, &cursor, msg), ORARC_OK) << to_utf8(msg);
+    }
+    EXPECT_EQ(rows, 50);
+    EXPECT_EQ(oci_close_cursor(session, &cursor, msg), ORARC_OK);
+    oci_ora_logout(session, msg);
+    session = nullptr;
+    oci_free_library();
+
+    // OCI7 has no LOB types: the other columns are still described.
+    ASSERT_EQ(load("no_oci8"), ORARC_OK);
+    session = login(u"", u"");
+    ASSERT_NE(session, nullptr) << to_utf8(msg);
+    oci_table_def def{};
+    EXPECT_EQ(oci_get_table_def2(session, &def, u"DOCUMENT", msg), ORARC_OK) << to_utf8(msg);
+    ASSERT_EQ(def.col_cnt, 7);
+    EXPECT_EQ(std::u16string(def.cols[1].wtype_name), u"VARCHAR2");
+    EXPECT_EQ(std::u16string(def.cols[2].wtype_name), u"CLOB");
+    EXPECT_EQ(std::u16string(def.cols[3].wtype_name), u"BLOB");
+    std::free(def.cols);
+    oci_init_cursor(&cursor);
+    EXPECT_EQ(
+        oci_cre_sel_cursor(session, &cursor, u"select doc_id, body from document", 10, 0, msg),
+        ORARC_UNSUPPORTED_TYPE);
+    EXPECT_EQ(to_utf8(msg), "サポートしていないデータ型です(項目名:BODY, データ型:112)\n");
+    EXPECT_EQ(cursor.col_cnt, 2);
+    EXPECT_EQ(std::u16string(cursor.cols[0].wname), u"DOC_ID");
+    oci_close_cursor(session, &cursor, msg);
+}
+
+TEST_F(OciTest, Oci7RefusesASelectListOf1024Columns)
+{
+    ASSERT_EQ(load("no_oci8"), ORARC_OK);
+    session = login(u"", u"");
+    ASSERT_NE(session, nullptr) << to_utf8(msg);
+    for (int count : {1023, 1024}) {
+        std::u16string sql = u"select 1 c1";
+        for (int i = 2; i <= count; ++i)
+            sql += u", " + utf8_to_u16(std::to_string(i)) + u" c" + utf8_to_u16(std::to_string(i));
+        sql += u" from dual";
+        oci_cursor cursor;
+        oci_init_cursor(&cursor);
+        int rc = oci_cre_sel_cursor(session, &cursor, sql.c_str(), 1, 0, msg);
+        if (count == 1023) {
+            EXPECT_EQ(rc, ORARC_OK) << to_utf8(msg);
+            EXPECT_EQ(cursor.col_cnt, 1023);
+        } else {
+            EXPECT_EQ(rc, ORARC_TOO_MANY_COLUMNS);
+            EXPECT_EQ(to_utf8(msg), "検索するカラム数が多すぎます\n");
+        }
+        oci_close_cursor(session, &cursor, msg);
+    }
+}
+
+TEST_F(OciTest, ABatchEndingExactlyAtTheArrayEndsWithAnEmptyFetch)
+{
+    ASSERT_EQ(load(), ORARC_OK);
+    session = login(u"", u"");
+    ASSERT_NE(session, nullptr) << to_utf8(msg);
+    oci_cursor cursor;
+    oci_init_cursor(&cursor);
+    ASSERT_EQ(oci_cre_sel_cursor(session, &cursor, u"select deptno from dept", 4, 0, msg),
+              ORARC_OK);
+    ASSERT_EQ(oci_exec_non_block_cursor(session, &cursor, msg, nullptr, 1, 1), ORARC_OK);
+    EXPECT_EQ(cursor.rows_in_batch, 4);
+    EXPECT_EQ(oci_is_fetch_end(&cursor), 0);
+    cursor.fetch_pos = 4;
+    ASSERT_EQ(oci_fetch_sel_cursor(session, &cursor, msg), ORARC_OK);
+    EXPECT_EQ(cursor.rows_in_batch, 0);
+    EXPECT_EQ(cursor.end_of_fetch, 1);
+    EXPECT_EQ(oci_is_fetch_end(&cursor), 1);
+    oci_close_cursor(session, &cursor, msg);
 }

@@ -89,6 +89,30 @@ TEST_F(OciTest, UnknownTnsNameAndOci7SwitchAndRollbackWithoutSession)
     EXPECT_EQ(query_first(session, u"select ename from emp where empno = 7839"), u"KING");
     EXPECT_EQ(oci_set_oci7_mode(session, 0, msg), ORARC_OK) << to_utf8(msg);
     EXPECT_EQ(query_first(session, u"select ename from emp where empno = 7839"), u"KING");
+    EXPECT_EQ(oci_set_oci7_mode(session, 1, msg), ORARC_OK) << to_utf8(msg);
+    EXPECT_EQ(oci_ora_logout(session, msg), ORARC_OK) << to_utf8(msg);
+    session = nullptr;
+}
+
+TEST(OciTrace, TraceGoesToThePerUserFolderWhenTheProgramFolderIsNotWritable)
+{
+    EXPECT_EQ(oci_trace_path_for(u"/tmp/"), u"/tmp/ocitrc.txt");
+    std::filesystem::path home = std::filesystem::temp_directory_path() / "oci-trace-home";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    EXPECT_EQ(oci_trace_path_for(u"/no/such/folder/"),
+              (home / "tarnwick" / "ocitrc.txt").u16string());
+    struct stat st {};
+    ASSERT_EQ(stat((home / "tarnwick").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(home);
 }
 
 TEST_F(OciTest, PasswordInGracePeriodLogsInWithTheExpiryFlag)
