@@ -111,6 +111,7 @@ private:
 CEditData::CEditData() : m_undo(std::make_unique<CUndoList>(kDefaultUndoDepth))
 {
     m_undo->Init();
+    BindRxOps();
     ClearText();
     m_disp.ResetSelection();
 }
@@ -956,6 +957,9 @@ int CEditData::ReplayUndo(CUndoRecord* r)
     case UNDO_SWAP_LINES:
         SwapRowRecords(r->m_row, r->m_column);
         return 0;
+    case UNDO_ROW_ORDER:
+        ApplyRowOrder(r, true);
+        return 0;
     default:
         return 0;
     }
@@ -985,6 +989,9 @@ int CEditData::ReplayRedo(CUndoRecord* r)
         return 0;
     case UNDO_SWAP_LINES:
         SwapRowRecords(r->m_row, r->m_column);
+        return 0;
+    case UNDO_ROW_ORDER:
+        ApplyRowOrder(r, false);
         return 0;
     default:
         return 0;
