@@ -960,6 +960,8 @@ int CEditData::ReplayUndo(CUndoRecord* r)
     case UNDO_ROW_ORDER:
         ApplyRowOrder(r, true);
         return 0;
+    case UNDO_REPLACE_LOG:
+        return ReplayReplaceLog(r, true);
     default:
         return 0;
     }
@@ -993,6 +995,8 @@ int CEditData::ReplayRedo(CUndoRecord* r)
     case UNDO_ROW_ORDER:
         ApplyRowOrder(r, false);
         return 0;
+    case UNDO_REPLACE_LOG:
+        return ReplayReplaceLog(r, false);
     default:
         return 0;
     }

@@ -187,6 +187,9 @@ private:
     int FitToMaxLength(std::u16string_view text, long long length, bool* truncated) const;
     void DropHalfPair();
     void BindRxOps();
+    // Replaces a range and logs it into *log, or into a new log record that it makes current.
+    int ReplaceLogged(CUndoRecord** log, POINT start, POINT end, std::u16string_view text);
+    int ReplayReplaceLog(const CUndoRecord* r, bool undo);
     void ApplyRowOrder(const CUndoRecord* r, bool inverse);
     int SortLines(int first, int last, bool descending);
     int WriteRows(CTextFile& file);

@@ -6,8 +6,8 @@
 #include "text/regex/width_fold.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +18,7 @@ namespace {
 constexpr WCHAR kTab = u'\t';
 constexpr WCHAR kSpace = u' ';
 constexpr int kUnitsPerIndex = 2;
+constexpr std::size_t kKeyUnits = 4;
 
 std::u16string_view RowView(const CEditData& data, int row)
 {
@@ -28,6 +29,25 @@ int TabSize(const CEditData& data)
 {
     int tab = data.m_disp.m_widthCache.m_tabSize;
     return tab > 0 ? tab : kDefaultTabSize;
+}
+
+// Unit-by-unit order of two rows as unsigned 16-bit values, a prefix first. Equal runs are
+// skipped four units at a time, which matters for rows that share a long beginning.
+bool RowLess(const std::u16string_view& a, const std::u16string_view& b)
+{
+    std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a.data() + i, sizeof x);
+        std::memcpy(&y, b.data() + i, sizeof y);
+        if (x != y)
+            break;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i < n ? a[i] < b[i] : a.size() < b.size();
 }
 
 int CountLeading(const CEditData& data, int row, WCHAR unit)
@@ -66,13 +86,45 @@ int CEditData::SortLines(int first, int last, bool descending)
     if (first >= last)
         return 0;
     int n = last - first + 1;
+    std::vector<std::u16string_view> rows(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        rows[static_cast<std::size_t>(i)] = RowView(*this, first + i);
+    // Rows of one file often share a long beginning (indentation, a keyword); comparing from
+    // behind it, with the next four units packed into one number, settles most comparisons
+    // without touching the rows at all.
+    std::size_t common = rows[0].size();
+    for (const std::u16string_view& row : rows) {
+        std::size_t i = 0;
+        std::size_t limit = std::min(common, row.size());
+        while (i < limit && row[i] == rows[0][i])
+            ++i;
+        common = i;
+    }
+    struct Key {
+        std::uint64_t next; // the four units behind the common part, 0 past the row's end
+        int index;
+    };
+    std::vector<Key> keys(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const std::u16string_view& row = rows[static_cast<std::size_t>(i)];
+        std::uint64_t next = 0;
+        for (std::size_t k = 0; k < kKeyUnits; ++k)
+            next = (next << 16) | (common + k < row.size() ? row[common + k] : 0u);
+        keys[static_cast<std::size_t>(i)] = {next, i};
+    }
+    auto less = [&](const Key& x, const Key& y) {
+        if (x.next != y.next)
+            return x.next < y.next;
+        std::u16string_view a = rows[static_cast<std::size_t>(x.index)].substr(common);
+        std::u16string_view b = rows[static_cast<std::size_t>(y.index)].substr(common);
+        return RowLess(a, b);
+    };
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](const Key& x, const Key& y) { return descending ? less(y, x) : less(x, y); });
     std::vector<int> order(static_cast<std::size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        std::u16string_view a = RowView(*this, first + x);
-        std::u16string_view b = RowView(*this, first + y);
-        return descending ? b < a : a < b;
-    });
+    for (int i = 0; i < n; ++i)
+        order[static_cast<std::size_t>(i)] = keys[static_cast<std::size_t>(i)].index;
+    keys = {};
     bool moved = false;
     for (int i = 0; i < n && !moved; ++i)
         moved = order[static_cast<std::size_t>(i)] != i;

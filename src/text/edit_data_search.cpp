@@ -393,6 +393,7 @@ int CEditData::ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, 
     int boxRow = -1;
     int boxRightTail = 0;
     std::optional<CUndoGroupGuard> group;
+    CUndoRecord* log = nullptr;
     int replaced = 0;
     int result = 0;
     POINT lastAfter = {-1, -1};
@@ -473,11 +474,10 @@ int CEditData::ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, 
             }
         }
         int rowsBefore = GetLineCount();
-        result = DeleteRange(cur.pos, curEnd, 0, 1);
-        if (result == 0)
-            result = InsertText(expands ? std::u16string_view(cur.replacement)
-                                        : std::u16string_view(plain),
-                                0);
+        ++m_editCount;
+        result = ReplaceLogged(
+            &log, cur.pos, curEnd,
+            expands ? std::u16string_view(cur.replacement) : std::u16string_view(plain));
         if (result != 0)
             break;
         ++replaced;
@@ -507,12 +507,17 @@ int CEditData::ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, 
             from = m_caret;
         }
     }
+    if (log != nullptr)
+        m_undo->CancelRecord(log); // only when no replacement went into it
+    EndUndoRecording();
     m_colMemory = -1;
     POINT caret = range && !Same(saved, *start) ? *end : saved;
     NormalizePos(&caret);
     m_caret = caret;
     if (count != nullptr)
         *count = replaced;
+    if (replaced > 0)
+        NotifyListener();
     return result;
 }
 

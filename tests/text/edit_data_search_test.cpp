@@ -43,6 +43,14 @@ std::vector<std::pair<int, int>> MatchPositions(CEditData& d, rx_pattern* p)
     return at;
 }
 
+// A step before the replacement, so that Undo shows where the replacement's step ends.
+void TypeAndKeep(CEditData& d)
+{
+    d.SetCaretPos(0, 0);
+    d.TypeChar(u'!');
+    d.SetCaretPos(0, 0);
+}
+
 HWND FakeWindow()
 {
     static int anchor;
@@ -101,8 +109,9 @@ TEST(EditDataSearch, SearchInLineForwardAndBackward)
         int length = -1;
         EXPECT_EQ(d.SearchInLine(0, c.column, c.direction, &length, p.get()), c.expected)
             << c.column << " " << c.direction;
-        if (c.expected >= 0)
+        if (c.expected >= 0) {
             EXPECT_EQ(length, 2);
+        }
     }
 }
 
@@ -221,8 +230,55 @@ TEST(EditDataSearch, ReplaceAllOverTheWholeText)
         EXPECT_EQ(count, c.count) << to_utf8(c.text) << " " << to_utf8(c.pattern);
         EXPECT_EQ(d.Undo(), 0);
         EXPECT_EQ(AllText(d), c.text);
+        EXPECT_EQ(d.IsModified(), 0);
+        EXPECT_EQ(d.Redo(), 0);
+        EXPECT_EQ(AllText(d), c.after);
+        EXPECT_EQ(d.Undo(), 0);
         EXPECT_EQ(d.Undo(), 1);
     }
+}
+
+TEST(EditDataSearch, ReplaceAllOfManyMatchesIsStillOneStep)
+{
+    // Enough replacements that their log spans several undo records.
+    constexpr int kRows = 40000;
+    std::u16string text;
+    std::u16string after;
+    for (int r = 0; r < kRows; ++r) {
+        text += r > 0 ? u"\nx" : u"x";
+        after += r > 0 ? u"\n[0123456789]" : u"[0123456789]";
+    }
+    CEditData d;
+    d.SetUndoUnlimited();
+    LoadText(d, text);
+    TypeAndKeep(d);
+    Pattern p = Compile(u"x");
+    int count = 0;
+    EXPECT_EQ(d.ReplaceAll(u"[0123456789]", 0, nullptr, nullptr, &count, p.get(), 0), 0);
+    EXPECT_EQ(count, kRows);
+    EXPECT_EQ(AllText(d), u"!" + after);
+    EXPECT_EQ(d.Undo(), 0);
+    EXPECT_EQ(AllText(d), u"!" + text);
+    EXPECT_EQ(d.Redo(), 0);
+    EXPECT_EQ(AllText(d), u"!" + after);
+    EXPECT_EQ(d.Undo(), 0);
+    EXPECT_EQ(d.Undo(), 0); // the typed "!" was a step of its own
+    EXPECT_EQ(AllText(d), text);
+}
+
+TEST(EditDataSearch, ReplaceAllStopsAtTheMaximumLength)
+{
+    CEditData d;
+    d.SetUndoUnlimited();
+    LoadText(d, u"a a a");
+    d.m_maxLength = 7;
+    Pattern p = Compile(u"a");
+    int count = 0;
+    EXPECT_EQ(d.ReplaceAll(u"bb", 0, nullptr, nullptr, &count, p.get(), 0), 1);
+    EXPECT_EQ(AllText(d), u"bb bb a");
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(d.Undo(), 0);
+    EXPECT_EQ(AllText(d), u"a a a");
 }
 
 TEST(EditDataSearch, ReplaceAllInAStreamRangeFollowsTheEnd)
