@@ -15,6 +15,13 @@ std::string after(const char* msg, const char* prefix) {
     return p ? std::string(p + std::strlen(prefix)) : std::string();
 }
 
+std::string quoted(const std::string& name) {
+    std::string q(1, '"');
+    q.append(name);
+    q.push_back('"');
+    return q;
+}
+
 }  // namespace
 
 Conn::Conn(std::shared_ptr<Database> d, Charset c) : database(std::move(d)), cs(std::move(c)) {}
@@ -219,16 +226,15 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting) {
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         return ora_error(1, after(msg, "failed: "));
     if (rc == SQLITE_CONSTRAINT_NOTNULL) {
-        std::string col = after(msg, "failed: ");
-        std::string quoted = "\"";
-        for (char c : col) quoted += c == '.' ? std::string("\".\"") : std::string(1, c);
-        return ora_error(1400, quoted + "\"");
+        std::string col;
+        for (char c : after(msg, "failed: ")) col += c == '.' ? std::string("\".\"") : std::string(1, c);
+        return ora_error(1400, quoted(col));
     }
     if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) return ora_error(deleting ? 2292 : 2291, "FOREIGN KEY");
     if (rc == SQLITE_CONSTRAINT_CHECK) return ora_error(2290, after(msg, "failed: "));
     if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view")) return ora_error(942);
-    if (std::strstr(msg, "no such column: ")) return ora_error(904, "\"" + after(msg, "no such column: ") + "\"");
-    if (std::strstr(msg, "no such function: ")) return ora_error(904, "\"" + after(msg, "no such function: ") + "\"");
+    if (std::strstr(msg, "no such column: ")) return ora_error(904, quoted(after(msg, "no such column: ")));
+    if (std::strstr(msg, "no such function: ")) return ora_error(904, quoted(after(msg, "no such function: ")));
     if (std::strstr(msg, "already exists")) return ora_error(955);
     if (std::strstr(msg, "incomplete input")) return ora_error(921);
     if (std::strstr(msg, "syntax error")) return ora_error(933);

@@ -227,6 +227,11 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         case Token::Bind:
             r.sql += "?" + std::to_string(++bind_no);
             break;
+        case Token::Op:
+            // Oracle divides numbers exactly; SQLite would truncate integer operands.
+            if (text == "/") r.sql += "*1.0/";
+            else r.sql.append(text);
+            break;
         default:
             r.sql.append(text);
             break;

@@ -307,6 +307,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err) {
         int col;
         ValueKind kind;
         ub4 skip;
+        ub1 csform;
     };
     std::vector<Out> outs;
     for (size_t i = 0; i < s.define_at.size() && i < s.cols.size(); ++i) {
@@ -314,7 +315,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err) {
         if (!d) continue;
         ub4 skip = d->skip_value;
         if (!skip) skip = (d->dty == SQLT_CLOB || d->dty == SQLT_BLOB || d->dty == SQLT_BFILEE) ? sizeof(void*) : static_cast<ub4>(std::max<sb4>(d->value_sz, 0));
-        outs.push_back({d, static_cast<int>(i), s.cols[i].kind, skip});
+        outs.push_back({d, static_cast<int>(i), s.cols[i].kind, skip, s.cols[i].csform});
     }
     bool truncated = false;
     Conn& c = *s.conn;
@@ -336,7 +337,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err) {
                      d->ind ? reinterpret_cast<sb2*>(reinterpret_cast<char*>(d->ind) + r * d->skip_ind) : nullptr,
                      d->rlen ? reinterpret_cast<ub2*>(reinterpret_cast<char*>(d->rlen) + r * d->skip_rlen) : nullptr,
                      d->rcode ? reinterpret_cast<ub2*>(reinterpret_cast<char*>(d->rcode) + r * d->skip_rcode) : nullptr};
-            switch (write_value(c, t, s.st, o.col, o.kind)) {
+            switch (write_value(c, t, s.st, o.col, o.kind, o.csform)) {
             case WriteResult::Ok: case WriteResult::Null: break;
             case WriteResult::Truncated: truncated = true; break;
             case WriteResult::NullNoIndicator:

@@ -94,7 +94,8 @@ struct Target {
     ub2* rcode;
 };
 enum class WriteResult { Ok, Null, Truncated, NullNoIndicator, BadType };
-WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind);
+WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind,
+                        ub1 csform = 0);
 // Error with the parse offset of the statement set from SQLite's offset into rewritten text.
 ErrorRecord compile_error(OCIStmt& s, int rc, int offset);
 

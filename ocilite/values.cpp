@@ -1,5 +1,6 @@
 // Writing one fetched value into the caller's buffer in the external type it asked for, with
 // Oracle's text forms of numbers and raw bytes and its truncation and NULL reporting.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,36 +10,56 @@
 namespace ocilite {
 namespace {
 
-// Oracle's text of a number: no exponent within 40 digits, no trailing zeros, ".5" not "0.5".
-std::string format_number(double v) {
-    if (v == 0) return "0";
-    if (!std::isfinite(v)) return v > 0 ? "~" : "-~";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15e", v);
-    // buf: [-]d.ddddddddddddddde[+-]xx
-    bool neg = buf[0] == '-';
-    const char* p = buf + (neg ? 1 : 0);
-    std::string digits;
-    digits += p[0];
-    const char* e = std::strchr(p, 'e');
-    digits.append(p + 2, e);
+// Oracle's text of a number into out (64 bytes): no exponent within 40 digits, no trailing
+// zeros, ".5" rather than "0.5", and the 15 digits a double holds. Returns the length.
+size_t format_number(double v, char* out) {
+    if (v == 0) {
+        out[0] = '0';
+        return 1;
+    }
+    if (!std::isfinite(v)) return static_cast<size_t>(std::snprintf(out, 64, "%s", v > 0 ? "~" : "-~"));
+    char* o = out;
+    if (v < 0) {
+        *o++ = '-';
+        v = -v;
+    }
+    if (v < 1e15 && v == std::floor(v)) {
+        // Whole numbers, the common case, without printf.
+        char digits[20];
+        int n = 0;
+        for (auto u = static_cast<unsigned long long>(v); u > 0; u /= 10) digits[n++] = static_cast<char>('0' + u % 10);
+        while (n > 0) *o++ = digits[--n];
+        return static_cast<size_t>(o - out);
+    }
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, 14);
+    *res.ptr = '\0';
+    // buf: d.dddddddddddddde[+-]xx
+    char digits[16];
+    int nd = 0;
+    digits[nd++] = buf[0];
+    const char* e = std::strchr(buf, 'e');
+    for (const char* p = buf + 2; p < e; ++p) digits[nd++] = *p;
     int exp = std::atoi(e + 1);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    std::string out = neg ? "-" : "";
+    while (nd > 1 && digits[nd - 1] == '0') --nd;
     if (exp >= 40 || exp < -40) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
-        std::snprintf(buf, sizeof buf, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
-        return out + buf;
-    }
-    if (exp < 0) {
-        out += "." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
-    } else if (static_cast<size_t>(exp) + 1 >= digits.size()) {
-        out += digits + std::string(exp + 1 - digits.size(), '0');
+        *o++ = digits[0];
+        if (nd > 1) {
+            *o++ = '.';
+            for (int i = 1; i < nd; ++i) *o++ = digits[i];
+        }
+        o += std::snprintf(o, 8, "E%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+    } else if (exp < 0) {
+        *o++ = '.';
+        for (int i = 0; i < -exp - 1; ++i) *o++ = '0';
+        for (int i = 0; i < nd; ++i) *o++ = digits[i];
     } else {
-        out += digits.substr(0, exp + 1) + "." + digits.substr(exp + 1);
+        for (int i = 0; i <= exp || i < nd; ++i) {
+            if (i == exp + 1) *o++ = '.';
+            *o++ = i < nd ? digits[i] : '0';
+        }
     }
-    return out;
+    return static_cast<size_t>(o - out);
 }
 
 std::string hex(const void* p, int n) {
@@ -84,7 +105,7 @@ WriteResult put_text(const Conn& c, const Target& t, const char* p, size_t n) {
     return result;
 }
 
-void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, ValueKind kind) {
+void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, ValueKind kind, ub1 csform) {
     loc->streaming = false;
     loc->client_ready = false;
     loc->client_bytes.clear();
@@ -101,12 +122,13 @@ void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, 
         loc->data.clear();
     } else {
         loc->lob_type = kind == ValueKind::Blob ? SQLT_BLOB : SQLT_CLOB;
+        loc->csform = csform == SQLCS_NCHAR ? SQLCS_NCHAR : SQLCS_IMPLICIT;
     }
 }
 
 }  // namespace
 
-WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind) {
+WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind, ub1 csform) {
     int type = sqlite3_column_type(st, col);
     if (type == SQLITE_NULL) {
         if (!t.ind) return WriteResult::NullNoIndicator;
@@ -119,8 +141,9 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
     switch (t.dty) {
     case SQLT_STR: case SQLT_CHR: case SQLT_AFC: case SQLT_LNG: case SQLT_VCS: case SQLT_AVC: {
         if (type == SQLITE_FLOAT) {
-            std::string s = format_number(sqlite3_column_double(st, col));
-            return put_text(c, t, s.data(), s.size());
+            char num[64];
+            size_t n = format_number(sqlite3_column_double(st, col), num);
+            return put_text(c, t, num, n);
         }
         if (type == SQLITE_BLOB || kind == ValueKind::Raw || kind == ValueKind::Blob) {
             std::string s = hex(sqlite3_column_blob(st, col), sqlite3_column_bytes(st, col));
@@ -173,7 +196,7 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
             return WriteResult::BadType;
         auto* loc = *static_cast<OCILobLocator**>(t.value);
         if (!loc) return WriteResult::BadType;
-        fill_locator(c, loc, st, col, kind == ValueKind::Bfile ? kind : (t.dty == SQLT_BLOB ? ValueKind::Blob : ValueKind::Clob));
+        fill_locator(c, loc, st, col, kind == ValueKind::Bfile ? kind : (t.dty == SQLT_BLOB ? ValueKind::Blob : ValueKind::Clob), csform);
         break;
     }
     default:

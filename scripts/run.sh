@@ -7,7 +7,7 @@ scripts/setup.sh release
 bin=build/release/bin
 demo_tns=DEMO
 ocilite_home=${OCILITE_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/ocilite}
-if [ ! -d "$ocilite_home/$demo_tns" ]; then
+if [ ! -f "$ocilite_home/$demo_tns/catalog.db" ]; then
     echo "Creating the demo database $demo_tns in $ocilite_home"
     "$bin/ocilite-admin" create-db "$demo_tns"
     "$bin/ocilite-admin" load-demo "$demo_tns"

@@ -4,6 +4,7 @@
 #include "text/edit_data.h"
 
 #include "platform/ui/message_box.h"
+#include "text/str_token.h"
 
 #include <algorithm>
 #include <climits>
@@ -33,18 +34,18 @@ unsigned Combine(WCHAR hi, WCHAR lo)
 }
 
 // Splits text at CR, LF and CR LF; a line break is one CR in the undo texts.
-class Pieces {
+class Segments {
 public:
-    explicit Pieces(std::u16string_view text) : m_text(text) {}
-    // The next piece, or false after the last one.
-    bool Next(std::u16string_view* piece)
+    explicit Segments(std::u16string_view text) : m_text(text) {}
+    // The next segment, or false after the last one.
+    bool Next(std::u16string_view* segment)
     {
         if (m_pos > m_text.size())
             return false;
         std::size_t i = m_pos;
         while (i < m_text.size() && m_text[i] != kCR && m_text[i] != kLF)
             ++i;
-        *piece = m_text.substr(m_pos, i - m_pos);
+        *segment = m_text.substr(m_pos, i - m_pos);
         if (i < m_text.size() && m_text[i] == kCR && i + 1 < m_text.size() && m_text[i + 1] == kLF)
             ++i;
         m_pos = i + 1;
@@ -108,7 +109,8 @@ private:
 
 } // namespace
 
-CEditData::CEditData() : m_undo(std::make_unique<CUndoList>(kDefaultUndoDepth))
+CEditData::CEditData()
+    : m_undo(std::make_unique<CUndoList>(kDefaultUndoDepth)), m_strToken(&g_default_str_token)
 {
     m_undo->Init();
     BindRxOps();
@@ -495,10 +497,10 @@ int CEditData::ReplaceCore(POINT start, POINT end, std::u16string_view text, CUn
         return 0;
     }
 
-    Pieces pieces(text);
+    Segments segments(text);
     std::u16string_view first;
-    pieces.Next(&first);
-    std::u16string_view lastPiece = first;
+    segments.Next(&first);
+    std::u16string_view lastSegment = first;
     long long firstRowUnits =
         start.x + static_cast<long long>(first.size()) + (breaks == 0 ? endTail : 0);
     if (insChars - delChars > INT_MAX - m_charCount || breaks > INT_MAX - GetLineCount() - 8)
@@ -520,13 +522,13 @@ int CEditData::ReplaceCore(POINT start, POINT end, std::u16string_view text, CUn
     if (rows == nullptr)
         return 1;
     for (int i = 0; i < breaks; ++i) {
-        std::u16string_view piece;
-        pieces.Next(&piece);
-        lastPiece = piece;
+        std::u16string_view segment;
+        segments.Next(&segment);
+        lastSegment = segment;
         rows[i] = CEditLine::Create();
         if (rows[i] == nullptr)
             return 1;
-        long long units = static_cast<long long>(piece.size()) + (i == breaks - 1 ? endTail : 0);
+        long long units = static_cast<long long>(segment.size()) + (i == breaks - 1 ? endTail : 0);
         if (units > 0 && rows[i]->Reserve(units) != 0)
             return 1;
     }
@@ -547,21 +549,21 @@ int CEditData::ReplaceCore(POINT start, POINT end, std::u16string_view text, CUn
         }
     }
     if (insRec != nullptr) {
-        Pieces all(text);
-        std::u16string_view piece;
-        for (int i = 0; all.Next(&piece); ++i) {
+        Segments all(text);
+        std::u16string_view segment;
+        for (int i = 0; all.Next(&segment); ++i) {
             if (i > 0)
                 insRec->AppendText(&kCR, 1);
-            insRec->AppendText(piece.data(), static_cast<int>(piece.size()));
+            insRec->AppendText(segment.data(), static_cast<int>(segment.size()));
         }
     }
     if (breaks > 0) {
-        Pieces rest(text);
-        std::u16string_view piece;
-        rest.Next(&piece);
+        Segments rest(text);
+        std::u16string_view segment;
+        rest.Next(&segment);
         for (int i = 0; i < breaks; ++i) {
-            rest.Next(&piece);
-            AppendReserved(rows[i], piece.data(), static_cast<int>(piece.size()));
+            rest.Next(&segment);
+            AppendReserved(rows[i], segment.data(), static_cast<int>(segment.size()));
             rows[i]->m_flags = LINE_DIRTY;
         }
         AppendReserved(rows[breaks - 1], E->m_text + end.x, endTail);
@@ -606,7 +608,7 @@ int CEditData::ReplaceCore(POINT start, POINT end, std::u16string_view text, CUn
     if (breaks == 0)
         *after = {static_cast<LONG>(start.x + first.size()), start.y};
     else
-        *after = {static_cast<LONG>(lastPiece.size()), start.y + breaks};
+        *after = {static_cast<LONG>(lastSegment.size()), start.y + breaks};
     return 0;
 }
 
@@ -1010,10 +1012,15 @@ int CEditData::Undo()
     if (r == nullptr)
         return 1;
     m_undoRedoState = 1;
+    POINT caret = m_caret;
     while (r->m_next != nullptr)
         r = r->m_next;
     for (; r != nullptr; r = r->m_prev) {
         if (ReplayUndo(r) != 0) {
+            // Out of memory: put back what this step already took back.
+            for (CUndoRecord* done = r->m_next; done != nullptr; done = done->m_next)
+                ReplayRedo(done);
+            m_caret = caret;
             m_undoRedoState = 0;
             return 1;
         }
@@ -1036,11 +1043,20 @@ int CEditData::Redo()
     CUndoRecord* first = m_undo->GetSlot(next);
     if (first == nullptr)
         return 1;
+    int previous = m_undo->m_curSlot;
+    CUndoRecord* previousRecord = m_undo->m_curRecord;
     m_undo->m_curSlot = next;
     m_undo->m_curRecord = first;
     m_undoRedoState = 2;
+    POINT caret = m_caret;
     for (CUndoRecord* r = first; r != nullptr; r = r->m_next) {
         if (ReplayRedo(r) != 0) {
+            // Out of memory: take back what this step already repeated.
+            for (CUndoRecord* done = r->m_prev; done != nullptr; done = done->m_prev)
+                ReplayUndo(done);
+            m_undo->m_curSlot = previous;
+            m_undo->m_curRecord = previousRecord;
+            m_caret = caret;
             m_undoRedoState = 0;
             return 1;
         }

@@ -81,6 +81,8 @@ public:
 
     // Edit primitives: 0 on success, 1 on failure (the text is then as it was, except that a
     // maximum length keeps what fitted).
+    // The general insert at the caret. A subclass overriding it adds `using
+    // CEditData::InsertText;` to keep the form for NUL-terminated text (null inserts nothing).
     virtual int InsertText(std::u16string_view text, int resetColumnMemory = 1);
     int InsertText(const WCHAR* text, int resetColumnMemory = 1);
     int InsertLines(std::u16string_view text);
@@ -88,6 +90,7 @@ public:
     int InsertLineBreak();
     int DeletePrevChar();
     int DeleteRange(POINT start, POINT end, int reserved, int record);
+    // One undo step (caret, deletion, insertion), made all at once.
     int ReplaceRange(POINT start, POINT end, std::u16string_view text);
     // Exchanges two row records without recording (the undo replay and the line commands).
     void SwapRowRecords(int a, int b);
@@ -164,7 +167,7 @@ public:
     int m_widestWidth = 0;
     CEditLine* m_widestLine = nullptr;
     int m_colMemory = -1;
-    CStrToken* m_strToken = nullptr; // null: the default tokenizer
+    CStrToken* m_strToken; // g_default_str_token until the owner sets another
     int m_savePoint = 0;
     int m_undoRedoState = 0;
     int m_editCount = 0;

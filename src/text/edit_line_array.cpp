@@ -46,8 +46,8 @@ int CEditLineArray::Resize(int n)
     auto* items = static_cast<CEditLine**>(std::realloc(m_items, sizeof(CEditLine*) * n));
     if (items == nullptr)
         return 1;
-    if (n > m_count)
-        std::memset(items + m_count, 0, sizeof(CEditLine*) * (n - m_count));
+    // The new entries are gap, never read before a row is put there; leaving them untouched
+    // keeps the pages of a large table from becoming resident before they are used.
     m_items = items;
     m_capacity = n;
     m_gapStart = m_count;

@@ -4,6 +4,8 @@
 #include "platform/ui/message_box.h"
 #include "text/alloc_fail_hook.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -34,6 +36,8 @@ int CFixedBlockPool::GrowLocked()
         std::memcpy(chunk + i * stride, &next, sizeof(void*));
     }
     m_free = chunk;
+    // Free blocks are poisoned for the address sanitizer, so a use after free shows.
+    ASAN_POISON_MEMORY_REGION(chunk, stride * m_blocksPerChunk);
     return 0;
 }
 
@@ -53,6 +57,7 @@ void* CFixedBlockPool::Alloc()
     if (m_free == nullptr && GrowLocked() != 0)
         return nullptr;
     void* block = m_free;
+    ASAN_UNPOISON_MEMORY_REGION(block, GetBlockStride());
     std::memcpy(&m_free, block, sizeof(void*));
     return block;
 }
@@ -64,6 +69,7 @@ void CFixedBlockPool::Free(void* block)
     std::lock_guard<std::mutex> guard(m_lock);
     std::memcpy(block, &m_free, sizeof(void*));
     m_free = block;
+    ASAN_POISON_MEMORY_REGION(block, GetBlockStride());
 }
 
 void CFixedBlockPool::FreeAll()
@@ -71,6 +77,7 @@ void CFixedBlockPool::FreeAll()
     std::lock_guard<std::mutex> guard(m_lock);
     while (m_chunks != nullptr) {
         Node* next = m_chunks->next;
+        ASAN_UNPOISON_MEMORY_REGION(m_chunks->chunk, GetBlockStride() * m_blocksPerChunk);
         std::free(m_chunks->chunk);
         std::free(m_chunks);
         m_chunks = next;

@@ -4,6 +4,8 @@
 
 #include "text/alloc_fail_hook.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -48,12 +50,23 @@ constexpr std::size_t class_limit_for(std::size_t max_chunk)
     return limit;
 }
 
+constexpr int kPowerClasses = 4; // 8, 16, 32, 64
+
 int class_of(std::size_t n)
 {
     int i = 0;
-    while ((kMpoolSmallestClass << i) < n)
+    while (i < kPowerClasses - 1 && (kMpoolSmallestClass << i) < n)
         ++i;
-    return i;
+    if (n <= kMpoolFineFrom)
+        return i;
+    std::size_t base = kMpoolFineFrom;
+    i = kPowerClasses;
+    while (base * 2 < n) {
+        base *= 2;
+        i += kMpoolStepsPerDoubling;
+    }
+    std::size_t step = base / kMpoolStepsPerDoubling;
+    return i + static_cast<int>((n - base + step - 1) / step) - 1;
 }
 
 } // namespace
@@ -102,6 +115,7 @@ mpool_large* large_of(const void* block)
 
 void* cut_block(mpool* pool, mpool_chunk* chunk, std::size_t size)
 {
+    ASAN_UNPOISON_MEMORY_REGION(chunk->cut, size + kMpoolBlockHeader);
     auto* header = reinterpret_cast<mpool_block_header*>(chunk->cut);
     header->pool_id = pool->id;
     header->size = static_cast<std::uint32_t>(size);
@@ -109,10 +123,12 @@ void* cut_block(mpool* pool, mpool_chunk* chunk, std::size_t size)
     return header + 1;
 }
 
+// A block on a free list is poisoned for the address sanitizer, so a use after free shows.
 void push_free(mpool* pool, int cls, void* block)
 {
     std::memcpy(block, &pool->free_lists[cls], sizeof(void*));
     pool->free_lists[cls] = block;
+    ASAN_POISON_MEMORY_REGION(block, mpool_class_size(cls));
 }
 
 void* alloc_large(mpool* pool, std::size_t n)
@@ -141,9 +157,9 @@ void salvage_rest(mpool* pool, mpool_chunk* chunk)
     std::size_t rest = static_cast<std::size_t>(chunk->end - chunk->cut);
     while (rest >= kMpoolSmallestClass + kMpoolBlockHeader) {
         int cls = kMpoolClassCount - 1;
-        while ((kMpoolSmallestClass << cls) + kMpoolBlockHeader > rest)
+        while (mpool_class_size(cls) + kMpoolBlockHeader > rest)
             --cls;
-        std::size_t size = kMpoolSmallestClass << cls;
+        std::size_t size = mpool_class_size(cls);
         push_free(pool, cls, cut_block(pool, chunk, size));
         rest -= size + kMpoolBlockHeader;
     }
@@ -152,8 +168,9 @@ void salvage_rest(mpool* pool, mpool_chunk* chunk)
 void* alloc_small(mpool* pool, std::size_t n)
 {
     int cls = class_of(n);
-    std::size_t size = kMpoolSmallestClass << cls;
+    std::size_t size = mpool_class_size(cls);
     if (void* block = pool->free_lists[cls]) {
+        ASAN_UNPOISON_MEMORY_REGION(block, size);
         std::memcpy(&pool->free_lists[cls], block, sizeof(void*));
         header_of(block)->pool_id = pool->id;
         return block;
@@ -176,6 +193,7 @@ void* alloc_small(mpool* pool, std::size_t n)
     chunk->next = head;
     chunk->cut = reinterpret_cast<char*>(chunk) + kChunkHeader;
     chunk->end = reinterpret_cast<char*>(chunk) + chunk_size;
+    ASAN_POISON_MEMORY_REGION(chunk->cut, static_cast<std::size_t>(chunk->end - chunk->cut));
     pool->chunks = chunk;
     return cut_block(pool, chunk, size);
 }
@@ -186,6 +204,8 @@ mpool::~mpool()
 {
     for (mpool_chunk* c = chunks; c != nullptr;) {
         mpool_chunk* next = c->next;
+        ASAN_UNPOISON_MEMORY_REGION(c,
+                                    static_cast<std::size_t>(c->end - reinterpret_cast<char*>(c)));
         std::free(c);
         c = next;
     }
@@ -197,6 +217,15 @@ mpool::~mpool()
 }
 
 mpool* const g_mem_pool = &g_text_pool;
+
+std::size_t mpool_class_size(int i)
+{
+    if (i < kPowerClasses)
+        return kMpoolSmallestClass << i;
+    int fine = i - kPowerClasses;
+    std::size_t base = kMpoolFineFrom << (fine / kMpoolStepsPerDoubling);
+    return base + base / kMpoolStepsPerDoubling * (fine % kMpoolStepsPerDoubling + 1);
+}
 
 std::size_t mpool_chunk_header_size()
 {
@@ -277,7 +306,7 @@ void* mpool_realloc(mpool* pool, void* block, std::size_t n)
         return mpool_alloc(pool, n);
     std::size_t old_size = mpool_block_size(block);
     std::size_t wanted =
-        n > pool->class_limit ? round_up(n, kMpoolGranule) : kMpoolSmallestClass << class_of(n);
+        n > pool->class_limit ? round_up(n, kMpoolGranule) : mpool_class_size(class_of(n));
     if (wanted == old_size)
         return block;
     void* moved = mpool_alloc(pool, n);

@@ -1,6 +1,6 @@
 // Memory pool for many small blocks of varying size that live and die often: the texts of the
 // editor's rows and their wrap tables (`g_mem_pool`), and the allocations of the script
-// interpreter (its own pool). Small requests come from power-of-two size classes cut from
+// interpreter (its own pool). Small requests come from size classes with free lists, cut from
 // chunks; bigger ones get a heap allocation of their own, freed in constant time.
 //
 // Ownership: a block belongs to the pool that handed it out until mpool_free; destroying a pool
@@ -19,11 +19,19 @@ struct mpool_block_header {
     std::uint32_t size;
 };
 
-inline constexpr std::size_t kMpoolGranule = alignof(std::max_align_t) / 2;
+// Blocks hold pointers and doubles (the interpreter), so they are aligned for both.
+inline constexpr std::size_t kMpoolGranule = alignof(double) > alignof(void*) ? alignof(double)
+                                                                              : alignof(void*);
 inline constexpr std::size_t kMpoolBlockHeader = sizeof(mpool_block_header);
-inline constexpr int kMpoolClassCount = 11; // 8 << 0 .. 8 << 10 bytes
+// Size classes: powers of two up to kMpoolFineFrom, then eight steps per doubling up to
+// kMpoolLargestClass, so that row texts of every length waste little.
 inline constexpr std::size_t kMpoolSmallestClass = 8;
-inline constexpr std::size_t kMpoolLargestClass = kMpoolSmallestClass << (kMpoolClassCount - 1);
+inline constexpr std::size_t kMpoolFineFrom = 64;
+inline constexpr int kMpoolStepsPerDoubling = 8;
+inline constexpr std::size_t kMpoolLargestClass = 8192;
+inline constexpr int kMpoolClassCount = 4 + 7 * kMpoolStepsPerDoubling; // 8..64, then to 8192
+// Size in bytes of class i.
+std::size_t mpool_class_size(int i);
 inline constexpr std::size_t kMpoolMinChunk = 1024;
 // Bytes a chunk spends on its own header, in front of the first block.
 std::size_t mpool_chunk_header_size();

@@ -3,6 +3,7 @@
 
 #include "platform/ui/message_box.h"
 #include "text/alloc_fail_hook.h"
+#include "text/str_token.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,6 @@ namespace {
 constexpr int kUnit = static_cast<int>(sizeof(WCHAR));
 constexpr int kFirstTextBytes = 64;
 constexpr int kReserveDefaultBytes = 32;
-constexpr int kTypingTableSize = 256;
 
 void ShowOutOfMemory()
 {
@@ -36,13 +36,6 @@ void DestroyChain(CUndoRecord* r)
         CUndoRecord::Destroy(r);
         r = next;
     }
-}
-
-bool IsTypingDelimiter(WCHAR c, const unsigned short* delimiters)
-{
-    if (c < kTypingTableSize)
-        return delimiters != nullptr && delimiters[c] != 0;
-    return c == 0x3000 || c == 0x3001 || c == 0x3002 || c == 0xFF0C || c == 0xFF0E;
 }
 
 } // namespace
@@ -305,11 +298,9 @@ void CUndoList::CancelRecord(CUndoRecord* record)
     m_recType = 0;
 }
 
-bool UndoTypingContinues(int recordingType, WCHAR unit, WCHAR lastTyped,
-                         const unsigned short* delimiters)
+bool UndoTypingContinues(int recordingType, WCHAR unit, WCHAR lastTyped, const CStrToken& token)
 {
     if (recordingType != UNDO_INSERT)
         return false;
-    return unit == lastTyped ||
-           (!IsTypingDelimiter(unit, delimiters) && !IsTypingDelimiter(lastTyped, delimiters));
+    return unit == lastTyped || (!token.isDelimiter(unit) && !token.isDelimiter(lastTyped));
 }

@@ -116,7 +116,8 @@ private:
     bool m_open = true;
 };
 
-// Typing grouping: whether a typed unit continues the open insert record of the previous one.
-// `delimiters` is the tokenizer's 256-entry delimiter table.
-bool UndoTypingContinues(int recordingType, WCHAR unit, WCHAR lastTyped,
-                         const unsigned short* delimiters);
+class CStrToken;
+
+// Typing grouping: whether a typed unit continues the open insert record of the previous one,
+// by the delimiters of the text's tokenizer.
+bool UndoTypingContinues(int recordingType, WCHAR unit, WCHAR lastTyped, const CStrToken& token);

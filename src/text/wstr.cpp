@@ -18,9 +18,8 @@ unsigned next_cp(const WCHAR*& p)
 
 bool needs_quote_cp(unsigned cp)
 {
-    return cp <= 0x22 || (cp >= 0x25 && cp <= 0x2D) || cp == 0x2F ||
-           (cp >= 0x3A && cp <= 0x40) || (cp >= 0x5B && cp <= 0x5E) ||
-           (cp >= 0x60 && cp <= 0x7F);
+    return cp <= 0x22 || (cp >= 0x25 && cp <= 0x2D) || cp == 0x2F || (cp >= 0x3A && cp <= 0x40) ||
+           (cp >= 0x5B && cp <= 0x5E) || (cp >= 0x60 && cp <= 0x7F);
 }
 
 // Oracle rejects an unquoted name part that starts with a digit, "_", "$" or "#".

@@ -80,8 +80,8 @@ protected:
     void SetUp() override
     {
         EnsureTestApplication();
-        ASSERT_TRUE(parent.Create(nullptr, u"parent", WS_OVERLAPPED, CRect(0, 0, 400, 400),
-                                  nullptr, 0));
+        ASSERT_TRUE(
+            parent.Create(nullptr, u"parent", WS_OVERLAPPED, CRect(0, 0, 400, 400), nullptr, 0));
     }
     // A client area of width x height pixels inside the bars the style asks for.
     void Make(GridLikeWnd& wnd, DWORD style, int width, int height)
@@ -103,14 +103,14 @@ TEST_F(ScrollWndTest, WheelNotchesAndRunsOfSmallDeltasScrollBothWays)
         int rowAfter; // starting at row 50
     };
     const Case kCases[] = {
-        {{120}, 47},                 // a notch up: three rows
-        {{-120}, 53},                // a notch down: three rows
-        {{30}, 49},                  // a small delta up still moves one row
-        {{-30}, 51},                 // ... and so does one down
-        {{-30, -30, -30, -30}, 53},  // four small deltas down: as far as one notch
-        {{30, 30, 30, 30}, 47},      // four small deltas up
+        {{120}, 47},                // a notch up: three rows
+        {{-120}, 53},               // a notch down: three rows
+        {{30}, 49},                 // a small delta up still moves one row
+        {{-30}, 51},                // ... and so does one down
+        {{-30, -30, -30, -30}, 53}, // four small deltas down: as far as one notch
+        {{30, 30, 30, 30}, 47},     // four small deltas up
         {{-15, -15, -15, -15, -15, -15, -15, -15}, 53},
-        {{30, -120}, 52},            // a turn of the wheel drops what was carried
+        {{30, -120}, 52}, // a turn of the wheel drops what was carried
         {{240, -240}, 50},
     };
     for (const auto& c : kCases) {
@@ -137,7 +137,7 @@ TEST_F(ScrollWndTest, ScrollCodesMoveWithinTheScrollLimit)
         int row;
     };
     const Step kSteps[] = {
-        {SB_LINEDOWN, 1}, {SB_PAGEDOWN, 10}, {SB_LINEUP, 9}, {SB_PAGEUP, 0},
+        {SB_LINEDOWN, 1},   {SB_PAGEDOWN, 10},    {SB_LINEUP, 9}, {SB_PAGEUP, 0},
         {SB_BOTTOM, limit}, {SB_PAGEDOWN, limit}, {SB_TOP, 0},
     };
     for (const auto& step : kSteps) {
@@ -285,8 +285,8 @@ TEST_F(ScrollWndTest, RightClickIsPassedToTheParentInItsCoordinates)
     } owner;
     ASSERT_TRUE(owner.Create(nullptr, nullptr, WS_OVERLAPPED, CRect(0, 0, 300, 300), nullptr, 0));
     GridLikeWnd wnd;
-    ASSERT_TRUE(wnd.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(30, 40, 200, 200),
-                           &owner, 1));
+    ASSERT_TRUE(
+        wnd.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(30, 40, 200, 200), &owner, 1));
     wnd.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELONG(5, 6));
     EXPECT_EQ(owner.last, CPoint(35, 46));
 }
@@ -314,20 +314,25 @@ TEST_F(ScrollWndTest, ParentBarModeUsesTheSplitterBars)
     ASSERT_TRUE(splitter.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300),
                                 &parent, 1));
     PaneView view;
-    ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 160, 160),
-                            &splitter, 2));
-    ASSERT_TRUE(view.shared[SB_VERT].Create(SBS_VERT, CRect(280, 0, 296, 300), &splitter, 3));
-    ASSERT_TRUE(view.shared[SB_HORZ].Create(SBS_HORZ, CRect(0, 280, 280, 296), &splitter, 4));
+    ASSERT_TRUE(
+        view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 160, 160), &splitter, 2));
+    ASSERT_TRUE(view.shared[SB_VERT].Create(WS_CHILD | WS_VISIBLE | SBS_VERT,
+                                            CRect(280, 0, 296, 300), &splitter, 3));
+    ASSERT_TRUE(view.shared[SB_HORZ].Create(WS_CHILD | WS_VISIBLE | SBS_HORZ,
+                                            CRect(0, 280, 280, 296), &splitter, 4));
 
     GridLikeWnd wnd;
     wnd.m_useParentBars = TRUE;
     wnd.rows = 5; // fits: only the two rows of the splitter keep the vertical bar
     wnd.cols = 10;
-    ASSERT_TRUE(wnd.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 160, 160), &view, 5));
+    ASSERT_TRUE(
+        wnd.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 160, 160), &view, 5));
     wnd.UpdateScrollBars();
     EXPECT_EQ(splitter.GetScrollStyle(), WS_VSCROLL);
     EXPECT_GE(splitter.layouts, 1);
     EXPECT_EQ(wnd.GetScrollBarCtrl(SB_VERT), &view.shared[SB_VERT]);
+    // Hiding the pane's own unneeded bar leaves the splitter's shared bar alone.
+    EXPECT_EQ(view.shared[SB_HORZ].GetStyle() & WS_VISIBLE, WS_VISIBLE);
 
     wnd.rows = 100;
     wnd.UpdateScrollBars();
@@ -344,9 +349,11 @@ TEST_F(ScrollWndTest, InsideAnMdiFrameAShrunkClientKeepsItsBars)
     CMDIFrameWnd frame;
     ASSERT_TRUE(frame.Create(nullptr, u"frame", WS_OVERLAPPED, CRect(0, 0, 400, 400), nullptr, 0));
     CWnd host;
-    ASSERT_TRUE(host.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), &frame, 1));
+    ASSERT_TRUE(
+        host.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), &frame, 1));
     GridLikeWnd wnd;
-    ASSERT_TRUE(wnd.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), &host, 2));
+    ASSERT_TRUE(
+        wnd.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), &host, 2));
     EXPECT_TRUE(wnd.m_inMdiFrame);
     wnd.UpdateScrollBars();
     ASSERT_EQ(wnd.GetStyle() & (WS_VSCROLL | WS_HSCROLL), WS_VSCROLL | WS_HSCROLL);
@@ -355,7 +362,8 @@ TEST_F(ScrollWndTest, InsideAnMdiFrameAShrunkClientKeepsItsBars)
     EXPECT_EQ(wnd.GetStyle() & (WS_VSCROLL | WS_HSCROLL), WS_VSCROLL | WS_HSCROLL);
 
     CDialog dialog;
-    ASSERT_TRUE(dialog.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), &frame, 3));
+    ASSERT_TRUE(
+        dialog.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), &frame, 3));
     GridLikeWnd inDialog;
     ASSERT_TRUE(inDialog.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 100, 100), &dialog, 4));
     EXPECT_FALSE(inDialog.m_inMdiFrame);

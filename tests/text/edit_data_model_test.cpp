@@ -179,13 +179,13 @@ private:
 
     std::u16string RandomText()
     {
-        static const char16_t* const kPieces[] = {u"a",    u"b",          u"xyz", u"\r", u"\n",
-                                                  u"\r\n", u"\U0001F600", u"\0",  u"あ", u"\t"};
+        static const char16_t* const kFragments[] = {u"a",    u"b",          u"xyz", u"\r", u"\n",
+                                                     u"\r\n", u"\U0001F600", u"\0",  u"あ", u"\t"};
         std::u16string text;
         int n = 1 + Pick(6);
         for (int i = 0; i < n; ++i) {
             int k = Pick(10);
-            text += k == 7 ? std::u16string(1, u'\0') : std::u16string(kPieces[k]);
+            text += k == 7 ? std::u16string(1, u'\0') : std::u16string(kFragments[k]);
         }
         return text;
     }
@@ -313,8 +313,9 @@ private:
                 << "row " << r << " at step " << m_step;
         ASSERT_EQ(m_data.m_caret.x, m_caret.x) << "step " << m_step;
         ASSERT_EQ(m_data.m_caret.y, m_caret.y) << "step " << m_step;
-        if (m_groupDepth == 0)
+        if (m_groupDepth == 0) {
             ASSERT_EQ(m_data.IsModified(), m_ref.modified() ? 1 : 0) << "step " << m_step;
+        }
     }
 
     CEditData m_data;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 using namespace std::string_literals;
 
@@ -265,39 +266,55 @@ TEST(EditData, ListenerHearsEachCompletedChange)
 
 TEST(EditData, FailedAllocationLeavesTheTextAsItWas)
 {
+    // Each operation runs with the n-th allocation refused, for every n until it needs no more.
     struct Op {
         const char* name;
+        void (*setup)(CEditData&);
         int (*run)(CEditData&);
-        POINT caret = {-1, -1};
+    };
+    auto none = [](CEditData&) {};
+    auto replaced = [](CEditData& d) { d.ReplaceRange({1, 0}, {2, 1}, u"P\nQ\nR"); };
+    auto undone = [](CEditData& d) {
+        d.InsertText(u"1\n2\n3");
+        d.Undo();
     };
     const Op kOps[] = {
-        {"insert rows",
+        {"insert rows", none,
          [](CEditData& d) { return d.InsertText(u"1\n22\n" + std::u16string(300, u'3')); }},
-        {"insert char", [](CEditData& d) { return d.InsertChar(u'x'); }},
-        {"line break", [](CEditData& d) { return d.InsertLineBreak(); }},
-        {"join rows", [](CEditData& d) { return d.DeletePrevChar(); }, {0, 1}},
-        {"delete range",
+        {"insert char", [](CEditData& d) { d.SetCaretPos(0, 3); },
+         [](CEditData& d) { return d.InsertChar(u'x'); }},
+        {"line break", none, [](CEditData& d) { return d.InsertLineBreak(); }},
+        {"join rows", [](CEditData& d) { d.SetCaretPos(1, 0); },
+         [](CEditData& d) { return d.DeletePrevChar(); }},
+        {"delete range", none,
          [](CEditData& d) {
              return d.DeleteRange({1, 0}, {3, 2}, 0, 1);
          }},
-        {"replace",
+        {"replace", none,
          [](CEditData& d) {
              return d.ReplaceRange({1, 0}, {1, 1}, u"A\nB\nC");
          }},
-        {"undo", [](CEditData& d) { return d.Undo(); }},
+        {"undo replace", replaced, [](CEditData& d) { return d.Undo(); }},
+        {"redo replace",
+         [](CEditData& d) {
+             d.ReplaceRange({1, 0}, {2, 1}, u"P\nQ\nR");
+             d.Undo();
+         },
+         [](CEditData& d) { return d.Redo(); }},
+        {"redo insert", undone, [](CEditData& d) { return d.Redo(); }},
     };
     const std::u16string kStart = u"abcdef\n" + std::u16string(200, u'g') + u"\nhijk";
     for (const Op& op : kOps) {
         bool succeeded = false;
+        int failures = 0;
         for (long n = 1; !succeeded && n < 200; ++n) {
             ModalRecorder boxes;
             CEditData d;
             d.SetUndoUnlimited();
             LoadText(d, kStart);
             d.SetCaretPos(2, 1);
-            d.InsertText(u"Z"); // a step for Undo to take back
-            if (op.caret.y >= 0)
-                d.SetCaretPos(op.caret.y, op.caret.x);
+            d.InsertText(u"Z"); // a step of history before the operation
+            op.setup(d);
             std::u16string before = AllText(d);
             POINT caret = d.m_caret;
             int result;
@@ -312,16 +329,17 @@ TEST(EditData, FailedAllocationLeavesTheTextAsItWas)
             }
             if (result == 0)
                 continue; // the refused allocation was optional (a buffer that may stay)
+            ++failures;
             EXPECT_EQ(AllText(d), before) << op.name << " failing allocation " << n;
             EXPECT_EQ(d.m_caret.x, caret.x) << op.name << " failing allocation " << n;
             EXPECT_EQ(d.m_caret.y, caret.y) << op.name << " failing allocation " << n;
-            // The history is still usable: the earlier step undoes cleanly.
-            if (std::string(op.name) != "undo") {
-                EXPECT_EQ(d.Undo(), 0) << op.name << " failing allocation " << n;
-                EXPECT_EQ(AllText(d), kStart) << op.name << " failing allocation " << n;
+            // The history is still whole: undoing everything gives the loaded text.
+            while (d.Undo() == 0) {
             }
+            EXPECT_EQ(AllText(d), kStart) << op.name << " failing allocation " << n;
         }
         EXPECT_TRUE(succeeded) << op.name;
+        EXPECT_GT(failures, 0) << op.name;
     }
 }
 
@@ -392,4 +410,56 @@ TEST(EditLineArray, GrowsByDoublingThenBySteps)
     EXPECT_EQ(rows.GetCapacity(), doubled);
     ASSERT_EQ(rows.Reserve(doubled), 0);
     EXPECT_EQ(rows.GetCapacity(), doubled + kEditLineArrayStep);
+}
+
+TEST(EditData, TextModelsOnSeveralThreadsShareThePools)
+{
+    // The grep worker fills its own text while the UI thread edits another.
+    constexpr int kThreads = 3;
+    constexpr int kRows = 2000;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &wrong] {
+            CEditData d;
+            d.SetUndoUnlimited();
+            std::u16string row(static_cast<std::size_t>(10 + t * 40),
+                               static_cast<char16_t>(u'a' + t));
+            for (int r = 0; r < kRows; ++r) {
+                d.InsertText(row + u"\n");
+                if (r % 7 == 0)
+                    d.Undo();
+            }
+            for (int r = 0; r + 1 < d.GetLineCount(); ++r)
+                wrong[t] += std::u16string(d.GetLineText(r), d.GetLineLength(r)) != row;
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
+}
+
+TEST(EditData, ReplacingCountsOnlyWhatStaysAgainstTheMaximum)
+{
+    struct Case {
+        POINT start;
+        POINT end;
+        const char16_t* text;
+        int result;
+        const char16_t* after;
+    };
+    const Case kCases[] = {
+        {{1, 0}, {2, 0}, u"X", 0, u"aXc"},
+        {{1, 0}, {2, 0}, u"XY", 1, u"aXc"},
+        {{0, 0}, {3, 0}, u"uvwxyz", 1, u"uvw"},
+    };
+    for (const auto& c : kCases) {
+        CEditData d;
+        LoadText(d, u"abc");
+        d.m_maxLength = 3;
+        EXPECT_EQ(d.ReplaceRange(c.start, c.end, c.text), c.result) << to_utf8(c.text);
+        EXPECT_EQ(AllText(d), c.after) << to_utf8(c.text);
+        d.Undo();
+        EXPECT_EQ(AllText(d), u"abc") << to_utf8(c.text);
+    }
 }

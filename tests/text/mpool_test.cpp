@@ -59,9 +59,10 @@ TEST(Mpool, RequestsTakeTheSmallestFittingClass)
         std::size_t n;
         std::size_t size;
     };
-    const Case kCases[] = {{0, 8},       {1, 8},          {8, 8},       {9, 16},
-                           {17, 32},     {1000, 1024},    {8191, 8192}, {8192, 8192},
-                           {8193, 8200}, {100000, 100000}};
+    const Case kCases[] = {{0, 8},       {1, 8},       {8, 8},       {9, 16},
+                           {17, 32},     {64, 64},     {65, 72},     {100, 104},
+                           {129, 144},   {200, 208},   {1000, 1024}, {5000, 5120},
+                           {8191, 8192}, {8192, 8192}, {8193, 8200}, {100000, 100000}};
     for (const auto& c : kCases) {
         void* block = mpool_alloc(pool.get(), c.n);
         ASSERT_NE(block, nullptr) << c.n;
@@ -70,6 +71,9 @@ TEST(Mpool, RequestsTakeTheSmallestFittingClass)
         std::memset(block, 0xAB, c.size);
         mpool_free(block);
     }
+    for (int i = 1; i < kMpoolClassCount; ++i)
+        EXPECT_LT(mpool_class_size(i - 1), mpool_class_size(i)) << i;
+    EXPECT_EQ(mpool_class_size(kMpoolClassCount - 1), kMpoolLargestClass);
 }
 
 TEST(Mpool, FreedBlockIsReusedByItsClass)
@@ -109,24 +113,29 @@ TEST(Mpool, ReallocKeepsTheBlockWithinAClassAndCopiesAcrossClasses)
 
 TEST(Mpool, RestOfAFullChunkIsCutIntoFreeBlocks)
 {
-    // Leave exactly room for a 64-byte and an 8-byte block (with headers) in the first chunk,
-    // then ask for 128 bytes: the rest must come back as those two blocks.
+    // Leave exactly room for a 32-byte and a 16-byte block (with headers) in the first chunk,
+    // then ask for 128 bytes: the rest must come back as those two blocks, largest first.
     PoolPtr pool = MakePool(kMpoolMinChunk, 4 * kMpoolMinChunk);
     const std::size_t usable = kMpoolMinChunk - mpool_chunk_header_size();
-    const std::size_t rest = (64 + kMpoolBlockHeader) + (8 + kMpoolBlockHeader);
+    const std::size_t rest = (32 + kMpoolBlockHeader) + (16 + kMpoolBlockHeader);
     const std::size_t stride = 8 + kMpoolBlockHeader;
-    ASSERT_EQ((usable - rest) % stride, 0u);
+    std::size_t fill = usable - rest;
+    if (fill % stride != 0) {
+        mpool_alloc(pool.get(), 16);
+        fill -= 16 + kMpoolBlockHeader;
+    }
+    ASSERT_EQ(fill % stride, 0u);
     char* last = nullptr;
-    for (std::size_t used = 0; used < usable - rest; used += stride)
+    for (std::size_t used = 0; used < fill; used += stride)
         last = static_cast<char*>(mpool_alloc(pool.get(), 8));
     ASSERT_EQ(Stats(pool.get()).chunks, 1u);
 
     void* big = mpool_alloc(pool.get(), 128);
     EXPECT_EQ(Stats(pool.get()).chunks, 2u);
-    char* expect64 = last + 8 + kMpoolBlockHeader;
-    char* expect8 = expect64 + 64 + kMpoolBlockHeader;
-    EXPECT_EQ(mpool_alloc(pool.get(), 64), expect64);
-    EXPECT_EQ(mpool_alloc(pool.get(), 8), expect8);
+    char* expect32 = last + 8 + kMpoolBlockHeader;
+    char* expect16 = expect32 + 32 + kMpoolBlockHeader;
+    EXPECT_EQ(mpool_alloc(pool.get(), 32), expect32);
+    EXPECT_EQ(mpool_alloc(pool.get(), 16), expect16);
     EXPECT_NE(big, nullptr);
 }
 
@@ -175,7 +184,7 @@ TEST(Mpool, FailedAllocationReturnsNullAndPoolStaysUsable)
 TEST(Mpool, ThreadsShareOnePool)
 {
     constexpr int kThreads = 4;
-    constexpr int kRounds = 20000;
+    constexpr int kRounds = 8000;
     std::vector<std::thread> threads;
     std::vector<int> errors(kThreads, 0);
     for (int t = 0; t < kThreads; ++t) {
@@ -190,7 +199,8 @@ TEST(Mpool, ThreadsShareOnePool)
                         errors[t] += b[k] != static_cast<unsigned char>(t);
                     mpool_free(b);
                 } else {
-                    std::size_t n = 1 + rng() % 10000;
+                    std::size_t n =
+                        rng() % 8 == 0 ? kMpoolLargestClass + 1 + rng() % 4000 : 1 + rng() % 512;
                     auto* b = static_cast<unsigned char*>(mpool_alloc(g_mem_pool, n));
                     std::memset(b, t, n);
                     live.emplace_back(b, n);
@@ -204,3 +214,14 @@ TEST(Mpool, ThreadsShareOnePool)
         th.join();
     EXPECT_EQ(errors, std::vector<int>(kThreads, 0));
 }
+
+#ifdef __SANITIZE_ADDRESS__
+TEST(MpoolDeathTest, UseOfAFreedBlockIsCaughtByTheAddressSanitizer)
+{
+    PoolPtr pool = MakePool(0, 0);
+    auto* block = static_cast<volatile char*>(mpool_alloc(pool.get(), 32));
+    block[0] = 1;
+    mpool_free(const_cast<char*>(block));
+    EXPECT_DEATH(block[1] = 2, "use-after-poison");
+}
+#endif

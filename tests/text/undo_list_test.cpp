@@ -5,6 +5,7 @@
 #include "support/edit_text.h"
 #include "support/modal_recorder.h"
 #include "support/u16.h"
+#include "text/str_token.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,13 @@
 
 namespace {
 
-// Delimiters of the default tokenizer: NUL, TAB, LF, CR and space.
-struct Delimiters {
-    unsigned short table[256] = {};
-    Delimiters()
-    {
-        for (int c : {0, 9, 10, 13, 32})
-            table[c] = 1;
-    }
-};
-
 // Typing as the editor does it: a typed unit continues the open insert record by the rule.
-void Type(CEditData& d, WCHAR c, const Delimiters& delims)
+// The default tokenizer's delimiters are NUL, TAB, LF, CR and space (and the wide ones).
+void Type(CEditData& d, WCHAR c)
 {
     CUndoList* undo = d.GetUndoList();
     if (!UndoTypingContinues(undo->m_recType, c, static_cast<WCHAR>(d.m_lastTypedChar),
-                             delims.table)) {
+                             *d.m_strToken)) {
         undo->NewRecord(UNDO_INSERT, 0);
         undo->m_curRecord->m_row = d.m_caret.y;
         undo->m_curRecord->m_column = d.m_caret.x;
@@ -59,12 +51,11 @@ int CountUndoSteps(CEditData& d)
 TEST(UndoList, NewTextKeepsOnlyItsLastStep)
 {
     CEditData d;
-    Delimiters delims;
     for (WCHAR c : u"abc")
         if (c != 0)
-            Type(d, c, delims);
+            Type(d, c);
     d.MoveCaretByChars(-1);
-    Type(d, u'd', delims);
+    Type(d, u'd');
     EXPECT_EQ(AllText(d), u"abdc");
     EXPECT_EQ(d.Undo(), 0);
     EXPECT_EQ(AllText(d), u"abc");
@@ -80,12 +71,11 @@ TEST(UndoList, TypingGroupsRunsOfWordCharactersAndRepeats)
     };
     const Case kCases[] = {{u"ab cd", 3}, {u"aaaa", 1}, {u"   ", 1},
                            {u"a  b", 3},  {u"x、y", 3}, {u"ab\rc", 3}};
-    Delimiters delims;
     for (const auto& c : kCases) {
         CEditData d;
         d.SetUndoUnlimited();
         for (const char16_t* p = c.typed; *p != 0; ++p)
-            Type(d, *p, delims);
+            Type(d, *p);
         EXPECT_EQ(CountUndoSteps(d), c.steps) << to_utf8(c.typed);
         EXPECT_EQ(AllText(d), u"") << to_utf8(c.typed);
     }
@@ -122,8 +112,9 @@ TEST(UndoList, EmptyGroupsLeaveTheHistoryAlone)
         d.InsertText(u"b");
         // A group takes its id even when it records nothing.
         EXPECT_EQ(undo->GetCurrentId(), id + 2) << lazy;
-        if (lazy)
+        if (lazy) {
             EXPECT_EQ(opened, id + 1);
+        }
         EXPECT_EQ(CountUndoSteps(d), 2) << lazy;
     }
 }

@@ -12,7 +12,7 @@ TEST(Wstr, ChompCutsTrailingLineEndsAndChar)
         const char16_t* text;
         char16_t ch;
         const char16_t* left;
-        int cut_at;  // -1: null result
+        int cut_at; // -1: null result
     };
     const Case kCases[] = {
         {u"abc \r\n", u' ', u"abc", 3}, {u"abc", u' ', u"abc", -1}, {u"\r\n", 0, u"", 0},
@@ -33,7 +33,10 @@ TEST(Wstr, ChompCutsTrailingLineEndsAndChar)
 TEST(Wstr, TrimRemovesOnlyBlanks)
 {
     const std::pair<const char16_t*, const char16_t*> kCases[] = {
-        {u"  a b  ", u"a b"}, {u"\tx ", u"\tx"}, {u"   ", u""}, {u"\u3000y\u3000", u"\u3000y\u3000"},
+        {u"  a b  ", u"a b"},
+        {u"\tx ", u"\tx"},
+        {u"   ", u""},
+        {u"\u3000y\u3000", u"\u3000y\u3000"},
     };
     for (const auto& [in, out] : kCases) {
         std::u16string buf = in;
@@ -80,12 +83,9 @@ TEST(Wstr, ReadFieldPlainAndQuoted)
         int end;
     };
     const Case kCases[] = {
-        {u"abc\tdef", u"abc", 3},
-        {u"x\r\ny", u"x", 2},
-        {u"\"a\"\"b\"\tz", u"a\"b", 6},
-        {u"\"a\tb\nc\"\r\nq", u"a\tb\nc", 8},
-        {u"\"open", u"open", 5},
-        {u"", u"", 0},
+        {u"abc\tdef", u"abc", 3},       {u"x\r\ny", u"x", 2},
+        {u"\"a\"\"b\"\tz", u"a\"b", 6}, {u"\"a\tb\nc\"\r\nq", u"a\tb\nc", 8},
+        {u"\"open", u"open", 5},        {u"", u"", 0},
     };
     for (const auto& c : kCases) {
         WCHAR dst[32];
@@ -112,10 +112,10 @@ TEST(Wstr, NeedsQuote)
         int expected;
     };
     const Case kCases[] = {
-        {u"EMP_1", 0},    {u"emp", 1},        {u"A-B", 1},       {u"表1", 0},
-        {u"ＥＭＰ", 0},   {u"SCOTT.EMP", 0},  {u"", 0},          {u"A B", 1},
-        {u"X$Y#", 0},     {u"1ABC", 1},       {u"_ABC", 1},      {u"$ABC", 1},
-        {u"#ABC", 1},     {u"SCOTT.1EMP", 1}, {u"SCOTT._X", 1},  {u"ｅｍｐ", 1},
+        {u"EMP_1", 0},       {u"emp", 1},        {u"A-B", 1},      {u"表1", 0},
+        {u"ＥＭＰ", 0},      {u"SCOTT.EMP", 0},  {u"", 0},         {u"A B", 1},
+        {u"X$Y#", 0},        {u"1ABC", 1},       {u"_ABC", 1},     {u"$ABC", 1},
+        {u"#ABC", 1},        {u"SCOTT.1EMP", 1}, {u"SCOTT._X", 1}, {u"ｅｍｐ", 1},
         {u"A\U0001F600", 0},
     };
     for (const auto& c : kCases)
@@ -133,7 +133,8 @@ TEST(Wstr, CaseChangeStepsOverPairs)
 
 TEST(Wstr, FindNeverMatchesALowHalf)
 {
-    const char16_t* s = u"\xD800\xDC41" u"A\xDC41";
+    const char16_t* s = u"\xD800\xDC41"
+                        u"A\xDC41";
     EXPECT_EQ(wstr_chr(s, 0xDC41), s + 3);
     EXPECT_EQ(wstr_str(s, u"\xDC41"), s + 3);
     const char16_t* t = u"abcabc";
@@ -158,8 +159,10 @@ TEST(Wstr, CodePointsAndStepping)
 
 TEST(Wstr, ReplaceAndCountStepOverPairs)
 {
-    std::u16string s = u"a\xD800\xDC00" u"a";
+    std::u16string s = u"a\xD800\xDC00"
+                       u"a";
     EXPECT_EQ(wstr_count_char(s.c_str(), 0xDC00), 0);
     wstr_replace_char(s.data(), u'a', u'b');
-    EXPECT_EQ(s, std::u16string(u"b\xD800\xDC00" u"b"));
+    EXPECT_EQ(s, std::u16string(u"b\xD800\xDC00"
+                                u"b"));
 }

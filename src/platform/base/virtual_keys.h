@@ -58,8 +58,8 @@ inline constexpr UINT VK_LCONTROL = 0xA2;
 inline constexpr UINT VK_RCONTROL = 0xA3;
 inline constexpr UINT VK_LMENU = 0xA4;
 inline constexpr UINT VK_RMENU = 0xA5;
-inline constexpr UINT VK_OEM_1 = 0xBA;      // ;: on a US layout, :* on a Japanese one
-inline constexpr UINT VK_OEM_PLUS = 0xBB;   // =+ / ;+
+inline constexpr UINT VK_OEM_1 = 0xBA;    // ;: on a US layout, :* on a Japanese one
+inline constexpr UINT VK_OEM_PLUS = 0xBB; // =+ / ;+
 inline constexpr UINT VK_OEM_COMMA = 0xBC;
 inline constexpr UINT VK_OEM_MINUS = 0xBD;
 inline constexpr UINT VK_OEM_PERIOD = 0xBE;

@@ -66,12 +66,13 @@ QColor QColorFromRef(COLORREF color)
 
 DCState::~DCState()
 {
-    EndMemoryPainter();
+    SelectBitmap(nullptr);
     if (kind == Kind::Window && wnd->m_hWnd != nullptr) {
         WndImpl* impl = ImplOf(wnd);
         if (acquired)
             impl->ReleasePainter();
-        if (touched)
+        // What WM_PAINT draws inside its own region is shown by the pass that runs it.
+        if (touched && !(baseClip && impl->painting))
             impl->client->update();
     }
 }
@@ -80,6 +81,23 @@ void DCState::EndMemoryPainter()
 {
     delete memoryPainter;
     memoryPainter = nullptr;
+}
+
+CBitmap* DCState::SelectBitmap(CBitmap* next)
+{
+    CBitmap* previous = bitmap;
+    EndMemoryPainter();
+    if (previous != nullptr)
+        previous->m_selectedIn = nullptr;
+    bitmap = next;
+    if (next == nullptr)
+        return previous;
+    if (next->m_selectedIn != nullptr)
+        next->m_selectedIn->SelectBitmap(nullptr);
+    next->m_selectedIn = this;
+    if (!next->GetImage().isNull())
+        memoryPainter = new QPainter(&next->GetImage());
+    return previous;
 }
 
 QImage* DCState::Image() const
@@ -146,7 +164,9 @@ void AttachDCToWindow(CDC& dc, CWnd* wnd, const QRegion* baseClip)
 
 // ---- CDC ----
 
-CDC::CDC() : m_state(std::make_unique<DCState>()) {}
+CDC::CDC() : m_state(std::make_unique<DCState>())
+{
+}
 
 CDC::~CDC() = default;
 
@@ -191,12 +211,7 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap)
 {
     if (m_state->kind != DCState::Kind::Memory)
         return nullptr;
-    CBitmap* previous = m_state->bitmap;
-    m_state->EndMemoryPainter();
-    m_state->bitmap = bitmap;
-    if (bitmap != nullptr && !bitmap->GetImage().isNull())
-        m_state->memoryPainter = new QPainter(&bitmap->GetImage());
-    return previous;
+    return m_state->SelectBitmap(bitmap);
 }
 
 CGdiObject* CDC::SelectStockObject(int index)
@@ -375,17 +390,35 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, LPCWSTR text,
         if (dx == nullptr) {
             painter->drawText(QPoint(x, baseline), string);
         } else {
+            // Characters whose advance is the font's own are drawn as one run (kerning is
+            // off); one the caller moves differently (a tab, a rounded wide character, extra
+            // spacing) is drawn on its own at its place.
             int pen = x;
-            for (UINT i = 0; i < count; ++i) {
-                UINT units = (IS_HIGH_SURROGATE(text[i]) && i + 1 < count &&
-                              IS_LOW_SURROGATE(text[i + 1]))
-                                 ? 2
-                                 : 1;
-                painter->drawText(QPoint(pen, baseline),
-                                  QString::fromUtf16(text + i, static_cast<int>(units)));
-                pen += dx[i] + (units == 2 ? dx[i + 1] : 0);
-                i += units - 1;
+            int runStart = 0;
+            int runPen = x;
+            auto flush = [&](int end) {
+                if (end > runStart)
+                    painter->drawText(QPoint(runPen, baseline),
+                                      string.mid(runStart, end - runStart));
+            };
+            for (int i = 0; i < static_cast<int>(count);) {
+                int units = (IS_HIGH_SURROGATE(text[i]) && i + 1 < static_cast<int>(count) &&
+                             IS_LOW_SURROGATE(text[i + 1]))
+                                ? 2
+                                : 1;
+                int advance = dx[i] + (units == 2 ? dx[i + 1] : 0);
+                int natural = units == 2 ? metrics.horizontalAdvance(string.mid(i, 2))
+                                         : metrics.horizontalAdvance(string.at(i));
+                if (advance != natural) {
+                    flush(i);
+                    painter->drawText(QPoint(pen, baseline), string.mid(i, units));
+                    runStart = i + units;
+                    runPen = pen + advance;
+                }
+                pen += advance;
+                i += units;
             }
+            flush(static_cast<int>(count));
         }
     }
     m_state->Done();

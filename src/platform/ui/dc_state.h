@@ -46,6 +46,8 @@ struct DCState {
     QRegion EffectiveClip() const;
     const QFont& Font() const;
     void EndMemoryPainter();
+    // Selects a bitmap into this memory context (null: none), taking it from any other.
+    CBitmap* SelectBitmap(CBitmap* next);
 };
 
 // Binds dc to the window's client pixels, clipped to baseClip (null: the whole area).

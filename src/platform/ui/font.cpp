@@ -24,15 +24,24 @@ struct FaceMapping {
 };
 
 const FaceMapping kFaces[] = {
-    {u"ＭＳ ゴシック", kMonospaceCjk}, {u"MS Gothic", kMonospaceCjk},
-    {u"ＭＳ 明朝", kMonospaceCjk},     {u"MS Mincho", kMonospaceCjk},
-    {u"Terminal", kMonospaceCjk},      {u"FixedSys", kMonospaceCjk},
-    {u"Courier", kMonospaceCjk},       {u"Courier New", kMonospaceCjk},
-    {u"ＭＳ Ｐゴシック", kProportionalCjk}, {u"MS PGothic", kProportionalCjk},
-    {u"MS UI Gothic", kProportionalCjk}, {u"MS Shell Dlg", kProportionalCjk},
-    {u"MS Shell Dlg 2", kProportionalCjk}, {u"MS Sans Serif", kProportionalCjk},
-    {u"System", kProportionalCjk},     {u"Tahoma", kProportionalCjk},
-    {u"メイリオ", kProportionalCjk},    {u"Meiryo", kProportionalCjk},
+    {u"ＭＳ ゴシック", kMonospaceCjk},
+    {u"MS Gothic", kMonospaceCjk},
+    {u"ＭＳ 明朝", kMonospaceCjk},
+    {u"MS Mincho", kMonospaceCjk},
+    {u"Terminal", kMonospaceCjk},
+    {u"FixedSys", kMonospaceCjk},
+    {u"Courier", kMonospaceCjk},
+    {u"Courier New", kMonospaceCjk},
+    {u"ＭＳ Ｐゴシック", kProportionalCjk},
+    {u"MS PGothic", kProportionalCjk},
+    {u"MS UI Gothic", kProportionalCjk},
+    {u"MS Shell Dlg", kProportionalCjk},
+    {u"MS Shell Dlg 2", kProportionalCjk},
+    {u"MS Sans Serif", kProportionalCjk},
+    {u"System", kProportionalCjk},
+    {u"Tahoma", kProportionalCjk},
+    {u"メイリオ", kProportionalCjk},
+    {u"Meiryo", kProportionalCjk},
 };
 
 QStringList FamiliesFor(const QString& face, bool fixed)
@@ -56,7 +65,8 @@ QFont QFontFromLogFont(const LOGFONT& lf)
     while (length < LF_FACESIZE && lf.lfFaceName[length] != 0)
         ++length;
     QString face = QString::fromUtf16(lf.lfFaceName, length);
-    bool fixed = (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN;
+    bool fixed =
+        (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN;
     QStringList families = FamiliesFor(face, fixed);
     fixed = fixed || families.first() == QString::fromLatin1(kMonospaceCjk);
 
@@ -105,7 +115,13 @@ void FillTextMetrics(const QFont& font, TEXTMETRIC* tm)
     tm->tmItalic = info.italic() ? 1 : 0;
     tm->tmUnderlined = font.underline() ? 1 : 0;
     tm->tmStruckOut = font.strikeOut() ? 1 : 0;
-    tm->tmPitchAndFamily = info.fixedPitch() ? 0 : TMPF_FIXED_PITCH;
+    // CJK monospace fonts are "dual spaced" for fontconfig, which Qt reports as not fixed;
+    // what counts here is that the narrow characters share one width.
+    bool fixed =
+        info.fixedPitch() ||
+        (fm.horizontalAdvance(QLatin1Char('i')) == fm.horizontalAdvance(QLatin1Char('W')) &&
+         fm.horizontalAdvance(QLatin1Char('i')) == fm.horizontalAdvance(QLatin1Char('x')));
+    tm->tmPitchAndFamily = fixed ? 0 : TMPF_FIXED_PITCH;
     tm->tmCharSet = SHIFTJIS_CHARSET;
 }
 

@@ -1,6 +1,8 @@
 // Pens, brushes and bitmaps as plain values.
 #include "platform/ui/gdi.h"
 
+#include "platform/ui/dc_state.h"
+
 #include <QImage>
 
 BOOL CPen::CreatePen(int style, int width, COLORREF color)
@@ -43,12 +45,18 @@ CBrush CBrush::Hollow()
 }
 
 CBitmap::CBitmap() = default;
-CBitmap::~CBitmap() = default;
+CBitmap::~CBitmap()
+{
+    if (m_selectedIn != nullptr)
+        m_selectedIn->SelectBitmap(nullptr);
+}
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return FALSE;
+    if (m_selectedIn != nullptr)
+        m_selectedIn->SelectBitmap(nullptr);
     auto image = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
     if (image->isNull())
         return FALSE;
@@ -59,6 +67,8 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height)
 
 BOOL CBitmap::DeleteObject()
 {
+    if (m_selectedIn != nullptr)
+        m_selectedIn->SelectBitmap(nullptr);
     BOOL was = m_image != nullptr;
     m_image.reset();
     return was;

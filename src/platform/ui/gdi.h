@@ -57,6 +57,7 @@ private:
 };
 
 class CDC;
+struct DCState;
 
 class CBitmap : public CGdiObject {
 public:
@@ -71,7 +72,10 @@ public:
     const QImage& GetImage() const;
 
 private:
+    friend struct DCState;
     std::unique_ptr<QImage> m_image;
+    // The memory context the bitmap is selected into: it stops drawing when the bitmap goes.
+    DCState* m_selectedIn = nullptr;
 };
 
 // Stock objects for SelectStockObject.

@@ -55,15 +55,14 @@ void ConnectScrollBarWidget(QScrollBar* widget, ScrollBarState* state,
                          notify(CodeOfAction(action), 0);
                          notify(SB_ENDSCROLL, 0);
                      });
-    QObject::connect(widget, &QAbstractSlider::sliderReleased, widget,
-                     [widget, state, notify] {
-                         WndEventScope scope;
-                         int track = state->TrackPos();
-                         notify(SB_THUMBPOSITION, track);
-                         state->EndTrack();
-                         notify(SB_ENDSCROLL, 0);
-                         SyncScrollBarWidget(widget, *state);
-                     });
+    QObject::connect(widget, &QAbstractSlider::sliderReleased, widget, [widget, state, notify] {
+        WndEventScope scope;
+        int track = state->TrackPos();
+        notify(SB_THUMBPOSITION, track);
+        state->EndTrack();
+        notify(SB_ENDSCROLL, 0);
+        SyncScrollBarWidget(widget, *state);
+    });
 }
 
 void SyncScrollBarWidget(QScrollBar* widget, const ScrollBarState& state)

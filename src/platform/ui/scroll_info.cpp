@@ -30,19 +30,14 @@ void ScrollBarState::BeginTrack(int trackPos)
     m_trackPos = std::clamp(trackPos, m_min, Limit());
 }
 
-ScrollBarState::Visibility ScrollBarState::SetInfo(const SCROLLINFO& info)
+void ScrollBarState::SetInfo(const SCROLLINFO& info)
 {
-    bool changed = false;
-    if (info.fMask & SIF_PAGE) {
-        changed = changed || m_page != info.nPage;
+    if (info.fMask & SIF_PAGE)
         m_page = info.nPage;
-    }
     if (info.fMask & SIF_RANGE) {
         // An inverted range collapses to its minimum.
-        int max = std::max(info.nMin, info.nMax);
-        changed = changed || m_min != info.nMin || m_max != max;
         m_min = info.nMin;
-        m_max = max;
+        m_max = std::max(info.nMin, info.nMax);
     }
     long long span = static_cast<long long>(m_max) - m_min + 1;
     if (m_page > span)
@@ -50,22 +45,9 @@ ScrollBarState::Visibility ScrollBarState::SetInfo(const SCROLLINFO& info)
     if (info.fMask & SIF_POS)
         m_pos = info.nPos;
     m_pos = Clamp(m_pos);
-
-    if (!(info.fMask & (SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL)))
-        return Visibility::Keep;
-    bool scrolls = m_min < Limit();
-    if (!scrolls) {
-        if (info.fMask & SIF_DISABLENOSCROLL) {
-            m_disabledArrows = ESB_DISABLE_BOTH;
-            return Visibility::Keep;
-        }
-        return changed ? Visibility::Hide : Visibility::Keep;
-    }
-    // A change of the page alone does not bring a hidden bar back.
-    if (info.fMask == SIF_PAGE)
-        return Visibility::Keep;
-    m_disabledArrows = ESB_ENABLE_BOTH;
-    return changed ? Visibility::Show : Visibility::Keep;
+    // A change of the page alone leaves the arrows as they are, as on the platform.
+    if ((info.fMask & (SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL)) && info.fMask != SIF_PAGE)
+        m_disabledArrows = m_min < Limit() ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH;
 }
 
 void ScrollBarState::GetInfo(SCROLLINFO* info) const

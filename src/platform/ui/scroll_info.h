@@ -1,7 +1,6 @@
 // SCROLLINFO and the state of one scroll bar with the platform's rules: range, page, position
-// clamped to the scroll limit, 32-bit track position, enabled arrows, and whether a standard
-// bar should show or hide after new parameters. Used by CWnd's own bars and CScrollBar.
-// UI thread only, like the window that owns the bar.
+// clamped to the scroll limit, 32-bit track position, enabled arrows. Used by CWnd's own bars
+// and CScrollBar. UI thread only, like the window that owns the bar.
 #pragma once
 
 #include "platform/base/win_types.h"
@@ -19,12 +18,12 @@ using LPSCROLLINFO = SCROLLINFO*;
 
 class ScrollBarState {
 public:
-    enum class Visibility { Keep, Show, Hide };
-
-    // Applies the masked parts of info and returns what a standard bar should do: hide when
-    // the range no longer scrolls (unless SIF_DISABLENOSCROLL, which disables instead), show
-    // when a change of range makes it scroll again.
-    Visibility SetInfo(const SCROLLINFO& info);
+    // Applies the masked parts of info. New range or page parameters that leave nothing to
+    // scroll disable the bar, parameters that scroll enable it. The platform hides a standard
+    // bar instead (unless SIF_DISABLENOSCROLL) and shows it again later; here a bar shows and
+    // hides only by its window's style, because that hiding resizes the window, whose
+    // WM_SIZE lays the bars out again and can flip the two bars on and off without end.
+    void SetInfo(const SCROLLINFO& info);
     void GetInfo(SCROLLINFO* info) const;
 
     int Min() const { return m_min; }

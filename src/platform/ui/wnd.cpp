@@ -88,7 +88,6 @@ std::vector<CWnd*> ChildWindows(const WndImpl& impl)
 
 } // namespace
 
-// Reached from the focus events of the client widget.
 void WndFocusChanged(CWnd* to)
 {
     ChangeFocus(to);
@@ -236,8 +235,8 @@ void WndImpl::SendSizeIfChanged()
     if (size == lastClientSize)
         return;
     lastClientSize = size;
-    DispatchToWindow(owner, WM_SIZE, SIZE_RESTORED, MAKELONG(static_cast<WORD>(size.cx),
-                                                             static_cast<WORD>(size.cy)));
+    DispatchToWindow(owner, WM_SIZE, SIZE_RESTORED,
+                     MAKELONG(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy)));
 }
 
 void WndImpl::ResizeSurface(QSize size)
@@ -493,7 +492,9 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT&)
     return TRUE;
 }
 
-void CWnd::PostNcDestroy() {}
+void CWnd::PostNcDestroy()
+{
+}
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -754,8 +755,13 @@ void CWnd::UpdateWindow()
 {
     if (m_hWnd == nullptr || m_impl->invalid.isEmpty() || m_impl->painting)
         return;
-    if (m_impl->client->isVisible())
-        m_impl->client->repaint(m_impl->invalid);
+    // WM_PAINT now, as the platform does; the screen shows the pixels on its next pass.
+    if (m_impl->client->isVisible()) {
+        QRegion region = m_impl->invalid;
+        m_impl->PaintInvalid();
+        if (m_hWnd != nullptr)
+            m_impl->client->update(region);
+    }
 }
 
 CDC* CWnd::GetDC()
@@ -780,7 +786,8 @@ void CWnd::ScrollWindow(int dx, int dy, const RECT* rect, const RECT* clip)
     QRect bounds = surface.rect();
     QRect area = (rect ? ToQRect(*rect) : bounds) & bounds;
     QRect clipRect = (clip ? ToQRect(*clip) : bounds) & bounds;
-    QRect dst = area.translated(dx, dy) & area & clipRect;
+    // Pixels come from the scrolled rectangle and land wherever the clip lets them.
+    QRect dst = area.translated(dx, dy) & clipRect;
     QRect src = dst.translated(-dx, -dy);
     if (!dst.isEmpty()) {
         int bytes = dst.width() * 4;
@@ -844,10 +851,8 @@ BOOL CWnd::SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw)
         return control->SetScrollInfo(info, redraw);
     if (m_hWnd == nullptr || (bar != SB_HORZ && bar != SB_VERT))
         return FALSE;
-    auto visibility = m_impl->bars[bar].state.SetInfo(*info);
+    m_impl->bars[bar].state.SetInfo(*info);
     m_impl->SyncBarWidget(bar);
-    if (visibility != ScrollBarState::Visibility::Keep)
-        m_impl->ApplyBarVisibility(bar, visibility == ScrollBarState::Visibility::Show);
     return TRUE;
 }
 
@@ -918,10 +923,6 @@ void CWnd::ShowScrollBar(UINT bar, BOOL show)
         ShowScrollBar(SB_VERT, show);
         return;
     }
-    if (CScrollBar* control = GetScrollBarCtrl(static_cast<int>(bar))) {
-        control->ShowScrollBar(show);
-        return;
-    }
     if (bar == static_cast<UINT>(SB_HORZ) || bar == static_cast<UINT>(SB_VERT))
         m_impl->ApplyBarVisibility(static_cast<int>(bar), show != FALSE);
 }
@@ -951,8 +952,8 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse)
     if (m_hWnd == nullptr)
         return 0;
     auto& timers = m_impl->timers;
-    auto it = std::find_if(timers.begin(), timers.end(),
-                           [id](const WndTimer* t) { return t->id == id; });
+    auto it =
+        std::find_if(timers.begin(), timers.end(), [id](const WndTimer* t) { return t->id == id; });
     WndTimer* timer = it != timers.end() ? *it : timers.emplace_back(new WndTimer);
     timer->id = id;
     timer->timer.start(static_cast<int>(std::min<UINT>(elapse, 0x7FFFFFFF)), m_impl->client);
@@ -964,8 +965,8 @@ BOOL CWnd::KillTimer(UINT_PTR id)
     if (m_hWnd == nullptr)
         return FALSE;
     auto& timers = m_impl->timers;
-    auto it = std::find_if(timers.begin(), timers.end(),
-                           [id](const WndTimer* t) { return t->id == id; });
+    auto it =
+        std::find_if(timers.begin(), timers.end(), [id](const WndTimer* t) { return t->id == id; });
     if (it == timers.end())
         return FALSE;
     delete *it;

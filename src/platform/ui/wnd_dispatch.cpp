@@ -133,10 +133,12 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         OnTimer(static_cast<UINT_PTR>(wParam));
         return TRUE;
     case WM_HSCROLL:
-        OnHScroll(low, high, dynamic_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam))));
+        OnHScroll(low, high,
+                  dynamic_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam))));
         return TRUE;
     case WM_VSCROLL:
-        OnVScroll(low, high, dynamic_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam))));
+        OnVScroll(low, high,
+                  dynamic_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam))));
         return TRUE;
     case WM_CONTEXTMENU:
         OnContextMenu(WndOf(wParam), PointOf(lParam));

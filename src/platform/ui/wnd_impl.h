@@ -4,6 +4,7 @@
 // UI thread only.
 #pragma once
 
+#include "platform/ui/font.h"
 #include "platform/ui/wnd.h"
 
 #include <QBasicTimer>
@@ -44,7 +45,6 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -107,7 +107,11 @@ struct WndImpl {
     std::u16string composition;
     std::u16string compositionResult;
     int compositionCursor = 0;
-    CPoint compositionPos{-1, -1};
+    bool imeOpen = false;
+    CPoint compositionPos{-1, -1}; // (-1, -1): at the caret
+    CRect compositionArea;
+    LOGFONT compositionFont;
+    bool hasCompositionFont = false;
 
     struct Msg {
         UINT message;
@@ -138,6 +142,9 @@ WndImpl* ImplOf(const CWnd* wnd);
 
 // Runs the message through the window's procedure with it recorded as the current message.
 LRESULT DispatchToWindow(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Moves the focus as the platform does: WM_KILLFOCUS to the old window, WM_SETFOCUS to the new.
+void WndFocusChanged(CWnd* to);
 
 // After an input-only pump: WM_PAINT for what was invalidated while it ran.
 void RepaintHeldWindows();

@@ -1,9 +1,9 @@
 // The Qt widgets of a window: Qt events in, the platform's messages out. The order follows the
 // platform: key down then its characters, button down/up then the double click, WM_SETCURSOR
 // before each mouse message, the context menu from the default processing of a right click.
-#include "platform/base/key_state.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/font.h"
 #include "platform/ui/key_map.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/wnd_impl.h"
@@ -18,8 +18,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-
-void WndFocusChanged(CWnd* to);
 
 namespace {
 
@@ -114,8 +112,8 @@ void WndFrameWidget::paintEvent(QPaintEvent*)
     if (border > 0) {
         painter.setPen(QPen(QColor(128, 128, 128), border));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(border / 2, border / 2, -(border + 1) / 2,
-                                         -(border + 1) / 2));
+        painter.drawRect(
+            rect().adjusted(border / 2, border / 2, -(border + 1) / 2, -(border + 1) / 2));
     }
     if ((impl->style & WS_VSCROLL) && (impl->style & WS_HSCROLL)) {
         QRect client = impl->client->geometry();
@@ -165,11 +163,6 @@ void WndClientWidget::paintEvent(QPaintEvent* event)
     DrawCaretOver(m_wnd, painter, event->rect());
 }
 
-void WndClientWidget::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-}
-
 void WndClientWidget::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
@@ -177,11 +170,8 @@ void WndClientWidget::keyPressEvent(QKeyEvent* event)
         return;
     UINT vk = VirtualKeyFromEvent(*event);
     bool alt = event->modifiers() & Qt::AltModifier;
-    LPARAM lParam = 1 | (IsExtendedKey(*event) ? KF_EXTENDED_BIT : 0) |
-                    (alt ? KF_ALTDOWN_BIT : 0) | (event->isAutoRepeat() ? KF_REPEAT_BIT : 0);
-    // The filter has not seen events sent straight to the widget (tests, synthesized keys).
-    if (vk != 0)
-        key_state_set(vk, true);
+    LPARAM lParam = 1 | (IsExtendedKey(*event) ? KF_EXTENDED_BIT : 0) | (alt ? KF_ALTDOWN_BIT : 0) |
+                    (event->isAutoRepeat() ? KF_REPEAT_BIT : 0);
     bool sys = alt || vk == VK_F10;
     if (vk != 0)
         DispatchToWindow(m_wnd, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lParam);
@@ -200,11 +190,10 @@ void WndClientWidget::keyReleaseEvent(QKeyEvent* event)
     UINT vk = VirtualKeyFromEvent(*event);
     if (vk == 0)
         return;
-    key_state_set(vk, false);
     bool alt = event->modifiers() & Qt::AltModifier;
     // Previous state down and key-up transition bits.
-    LPARAM lParam = 1 | (IsExtendedKey(*event) ? KF_EXTENDED_BIT : 0) |
-                    (alt ? KF_ALTDOWN_BIT : 0) | KF_REPEAT_BIT | (LPARAM(1) << 31);
+    LPARAM lParam = 1 | (IsExtendedKey(*event) ? KF_EXTENDED_BIT : 0) | (alt ? KF_ALTDOWN_BIT : 0) |
+                    KF_REPEAT_BIT | (LPARAM(1) << 31);
     DispatchToWindow(m_wnd, (alt || vk == VK_F10) ? WM_SYSKEYUP : WM_KEYUP, vk, lParam);
 }
 
@@ -363,8 +352,7 @@ void WndClientWidget::inputMethodEvent(QInputMethodEvent* event)
     if (!commit.isEmpty()) {
         impl->compositionResult.assign(reinterpret_cast<const char16_t*>(commit.utf16()),
                                        commit.size());
-        DispatchToWindow(m_wnd, WM_IME_COMPOSITION, impl->compositionResult.back(),
-                         GCS_RESULTSTR);
+        DispatchToWindow(m_wnd, WM_IME_COMPOSITION, impl->compositionResult.back(), GCS_RESULTSTR);
         if (!alive())
             return;
         impl->compositionResult.clear();
@@ -404,6 +392,17 @@ QVariant WndClientWidget::inputMethodQuery(Qt::InputMethodQuery query) const
         }
         return QRect();
     }
+    case Qt::ImInputItemClipRectangle:
+        // The area the composition window was confined to.
+        if (!impl->compositionArea.IsRectEmpty()) {
+            const CRect& area = impl->compositionArea;
+            return QRect(area.left, area.top, area.Width(), area.Height());
+        }
+        return QWidget::inputMethodQuery(query);
+    case Qt::ImFont:
+        if (impl->hasCompositionFont)
+            return QFontFromLogFont(impl->compositionFont);
+        return QWidget::inputMethodQuery(query);
     default:
         return QWidget::inputMethodQuery(query);
     }

@@ -1,6 +1,7 @@
-// Fast search for a fixed UTF-16 text with a shift table over all 65536 units (the unit just
-// after the window decides the shift). Serves plain-text search and the literal prefix of
-// patterns. An object is owned by its creator (bm_free) and may be used by one thread at a time.
+// Fast search for a fixed UTF-16 text: the unit just after the window decides the shift
+// (a Horspool-style search). Serves plain-text search and the literal prefix of patterns.
+// An object is owned by its creator (bm_free); it is not changed by searching, so several
+// threads may search with one object at once.
 #pragma once
 
 #include "platform/base/win_types.h"
@@ -14,7 +15,9 @@ struct bm_search {
     bm_search_fn search;
     WCHAR* pattern; // folded by wstr_fold_case under ignore case
     int32_t length;
-    uint32_t skip[65536];
+    // Shifts indexed by the low byte of a unit: units that share it share the smallest shift,
+    // which keeps the table in the first-level cache.
+    uint8_t skip[256];
 };
 
 // Null when memory is lacking.

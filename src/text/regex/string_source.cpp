@@ -7,7 +7,10 @@ namespace {
 
 const WCHAR kEmpty[] = u"";
 
-const rx_string_source* src(void* data) { return static_cast<const rx_string_source*>(data); }
+const rx_string_source* src(void* data)
+{
+    return static_cast<const rx_string_source*>(data);
+}
 
 const WCHAR* at(void* data, rx_pos pos)
 {
@@ -27,17 +30,15 @@ const WCHAR* line(void* data, int32_t row, int32_t* length)
     return s->text;
 }
 
+// CR LF is one character that starts at the CR.
 const WCHAR* next(void* data, rx_pos* pos)
 {
     const rx_string_source* s = src(data);
-    const WCHAR* t = s->text;
     int32_t col = pos->col;
     if (col < s->length)
-        col += rx_units(t + col);
-    if (col < s->length - 1 && t[col] == '\r' && t[col + 1] == '\n')
-        ++col;
+        col += rx_units(s->text + col);
     pos->col = col;
-    return t + col;
+    return s->text + col;
 }
 
 const WCHAR* prev(void* data, rx_pos* pos)
@@ -49,10 +50,11 @@ const WCHAR* prev(void* data, rx_pos* pos)
         return nullptr;
     if (col == 1)
         col = 0;
+    else if ((IS_HIGH_SURROGATE(t[col - 2]) && IS_LOW_SURROGATE(t[col - 1])) ||
+             (t[col - 2] == '\r' && t[col - 1] == '\n'))
+        col -= 2;
     else
-        col -= (IS_HIGH_SURROGATE(t[col - 2]) && IS_LOW_SURROGATE(t[col - 1])) ? 2 : 1;
-    if (col > 0 && t[col] == '\r' && t[col + 1] == '\n')
-        --col;
+        col -= 1;
     pos->col = col;
     return t + col;
 }
@@ -70,7 +72,10 @@ const WCHAR* next_line(void* data, rx_pos* pos)
     return nullptr;
 }
 
-int distance(void*, rx_pos from, rx_pos to) { return to.col - from.col; }
+int distance(void*, rx_pos from, rx_pos to)
+{
+    return to.col - from.col;
+}
 
 int is_line_start(void* data, rx_pos pos)
 {

@@ -1,0 +1,71 @@
+// Measuring through a window's DC: widths are GetTextExtentPoint32 of the character.
+#include "controls/wnd_measure_dc.h"
+
+#include "platform/ui/wnd.h"
+
+CWndMeasureDC::CWndMeasureDC(CWnd* wnd, CFont* font) : m_wnd(wnd), m_font(font)
+{
+}
+
+CWndMeasureDC::~CWndMeasureDC()
+{
+    Release();
+}
+
+CDC* CWndMeasureDC::Dc()
+{
+    if (m_dc != nullptr)
+        return m_dc;
+    if (m_wnd != nullptr && m_wnd->GetSafeHwnd() != nullptr) {
+        m_dc = m_wnd->GetDC();
+    } else {
+        m_ownDc = std::make_unique<CDC>();
+        m_ownDc->CreateCompatibleDC(nullptr);
+        m_dc = m_ownDc.get();
+    }
+    if (m_font != nullptr)
+        m_previousFont = m_dc->SelectObject(m_font);
+    return m_dc;
+}
+
+void CWndMeasureDC::Release()
+{
+    if (m_dc == nullptr)
+        return;
+    if (m_font != nullptr)
+        m_dc->SelectObject(m_previousFont);
+    if (m_ownDc)
+        m_ownDc.reset();
+    else if (m_wnd != nullptr)
+        m_wnd->ReleaseDC(m_dc);
+    m_dc = nullptr;
+    m_previousFont = nullptr;
+}
+
+int CWndMeasureDC::MeasureChar(unsigned cp)
+{
+    WCHAR units[2];
+    int count = 1;
+    if (cp > 0xFFFF) {
+        units[0] = static_cast<WCHAR>(0xD800 + ((cp - 0x10000) >> 10));
+        units[1] = static_cast<WCHAR>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        count = 2;
+    } else {
+        units[0] = static_cast<WCHAR>(cp);
+    }
+    SIZE size;
+    Dc()->GetTextExtentPoint32(units, count, &size);
+    return size.cx;
+}
+
+bool CWndMeasureDC::IsFixedPitch()
+{
+    TEXTMETRIC tm;
+    Dc()->GetTextMetrics(&tm);
+    return (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;
+}
+
+void CWndMeasureDC::MeasureAscii(int* widths)
+{
+    Dc()->GetCharWidth32(0x20, 0x7E, widths);
+}

@@ -1,0 +1,182 @@
+// Non-blocking execution and cancel, one session shared by threads, several sessions and a
+// second process on one database.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "sql_session.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Repeats a non-blocking call until it stops answering OCI_STILL_EXECUTING (bounded), calling
+// on_busy once per poll. Returns the final result.
+template <class Call, class Busy>
+sword poll(Call call, Busy on_busy, int* polls = nullptr) {
+    auto limit = Clock::now() + std::chrono::seconds(60);
+    sword rc;
+    int n = 0;
+    while ((rc = call()) == OCI_STILL_EXECUTING && Clock::now() < limit) {
+        ++n;
+        on_busy(n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (polls) *polls = n;
+    return rc;
+}
+
+class OciliteConcurrency : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(db.ok()) << db.error(); }
+    OCIStmt* prepare(OciliteDb::Login& l, const std::string& text) {
+        OCIStmt* s = nullptr;
+        OCIHandleAlloc(l.env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
+        OCIStmtPrepare(s, l.err, reinterpret_cast<const OraText*>(text.c_str()), static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+        return s;
+    }
+    OciliteDb db;
+};
+
+TEST_F(OciliteConcurrency, NonBlockingSleepIsBrokenAndTheSessionRunsTheNextStatement) {
+    auto l = db.login();
+    ASSERT_EQ(l->rc, OCI_SUCCESS);
+    ASSERT_EQ(OCIAttrSet(l->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, l->err), OCI_SUCCESS);
+    ub1 mode = 0;
+    OCIAttrGet(l->srv, OCI_HTYPE_SERVER, &mode, nullptr, OCI_ATTR_NONBLOCKING_MODE, l->err);
+    EXPECT_EQ(mode, 1);
+
+    // Execute with a first fetch of one row: the statement sleeps 30 s inside the call.
+    OCIStmt* s = prepare(*l, "select ocilite_sleep(30) from dual");
+    char buf[8];
+    sb2 ind;
+    OCIDefine* d = nullptr;
+    OCIDefineByPos(s, &d, l->err, 1, buf, sizeof buf, SQLT_STR, &ind, nullptr, nullptr, 0);
+    int polls = 0;
+    sword rc = poll([&] { return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT); },
+                    [&](int n) {
+                        if (n == 3) {
+                            EXPECT_EQ(OCIBreak(l->svc, l->err), OCI_SUCCESS);
+                        }
+                    },
+                    &polls);
+    EXPECT_GE(polls, 3);
+    EXPECT_EQ(rc, OCI_ERROR);
+    EXPECT_EQ(error_of(l->err), 1013);
+    EXPECT_EQ(OCIReset(l->svc, l->err), OCI_SUCCESS);
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+
+    // The same session, still non-blocking, runs the next statement to its result.
+    s = prepare(*l, "select count(*) from dept");
+    OCIDefineByPos(s, &d, l->err, 1, buf, sizeof buf, SQLT_STR, &ind, nullptr, nullptr, 0);
+    rc = poll([&] { return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT); }, [](int) {});
+    EXPECT_EQ(rc, OCI_SUCCESS);
+    EXPECT_STREQ(buf, "4");
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+
+    // Toggling again makes calls blocking: no more OCI_STILL_EXECUTING.
+    OCIAttrSet(l->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, l->err);
+    SqlSession sql(*l);
+    EXPECT_EQ(sql.one("select dname from dept where deptno = 20"), "RESEARCH");
+}
+
+TEST_F(OciliteConcurrency, BlockingCallIsBrokenFromAnotherThread) {
+    auto l = db.login();
+    ASSERT_EQ(l->rc, OCI_SUCCESS);
+    OCIStmt* s = prepare(*l, "begin ocilite_sleep(30); end;");
+    std::atomic<bool> done{false};
+    sword rc = OCI_SUCCESS;
+    int code = 0;
+    std::thread worker([&] {
+        rc = OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
+        code = error_of(l->err);
+        done = true;
+    });
+    // A break only reaches a call that is running, so repeat it until the call has returned.
+    OCIError* err2 = nullptr;
+    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&err2), OCI_HTYPE_ERROR, 0, nullptr);
+    auto limit = Clock::now() + std::chrono::seconds(60);
+    while (!done && Clock::now() < limit) {
+        OCIBreak(l->svc, err2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    worker.join();
+    EXPECT_EQ(rc, OCI_ERROR);
+    EXPECT_EQ(code, 1013);
+    OCIReset(l->svc, err2);
+    OCIHandleFree(err2, OCI_HTYPE_ERROR);
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+    SqlSession sql(*l);
+    EXPECT_EQ(sql.one("select 6 * 7 from dual"), "42");
+}
+
+TEST_F(OciliteConcurrency, ThreadsSharingOneSessionAreSerialised) {
+    auto l = db.login();
+    ASSERT_EQ(l->rc, OCI_SUCCESS);
+    SqlSession setup(*l);
+    ASSERT_EQ(setup.exec("create table hits (t number, i number)"), OCI_SUCCESS);
+    constexpr int kThreads = 4, kRows = 50;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            OCIError* err = nullptr;
+            OCIHandleAlloc(l->env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+            for (int i = 0; i < kRows; ++i) {
+                std::string text = "insert into hits values (" + std::to_string(t) + ", " + std::to_string(i) + ")";
+                OCIStmt* s = nullptr;
+                OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
+                OCIStmtPrepare(s, err, reinterpret_cast<const OraText*>(text.c_str()), static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, 0);
+                if (OCIStmtExecute(l->svc, s, err, 1, 0, nullptr, nullptr, OCI_DEFAULT) != OCI_SUCCESS) ++failures;
+                OCIHandleFree(s, OCI_HTYPE_STMT);
+            }
+            OCIHandleFree(err, OCI_HTYPE_ERROR);
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(setup.one("select count(*) || '/' || count(distinct t * 1000 + i) from hits"), "200/200");
+}
+
+TEST_F(OciliteConcurrency, SessionsAndASecondProcessShareTheDatabase) {
+    auto a = db.login(), b = db.login(), c = db.login("SCOTT", "tiger");
+    ASSERT_EQ(a->rc, OCI_SUCCESS);
+    ASSERT_EQ(c->rc, OCI_SUCCESS);
+    SqlSession sa(*a), sb(*b), sc(*c);
+    std::string owner = sa.one("select user from dual");
+    ASSERT_EQ(sa.exec("create table ledger (who varchar2(10), n number)"), OCI_SUCCESS);
+    ASSERT_EQ(sa.exec("insert into ledger values ('a', 1)"), OCI_SUCCESS);
+    ASSERT_EQ(sa.exec("commit"), OCI_SUCCESS);
+    ASSERT_EQ(sb.exec("insert into ledger values ('b', 2)"), OCI_SUCCESS);
+    ASSERT_EQ(sb.exec("commit"), OCI_SUCCESS);
+    ASSERT_EQ(sc.exec("insert into " + owner + ".ledger values ('c', 3)"), OCI_SUCCESS) << sc.error_text();
+    ASSERT_EQ(sc.exec("commit"), OCI_SUCCESS);
+
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The child reads what the parent committed, then writes its own row.
+        int status = 1;
+        {
+            auto l = db.login();
+            SqlSession s(*l);
+            if (l->rc == OCI_SUCCESS && s.one("select sum(n) from ledger") == "6" &&
+                s.exec("insert into ledger values ('child', 4)") == OCI_SUCCESS && s.exec("commit") == OCI_SUCCESS)
+                status = 0;
+        }
+        _exit(status);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(sb.one("select sum(n) from ledger"), "10");
+    EXPECT_EQ(sc.one("select max(who) from " + owner + ".ledger where n = 4"), "child");
+}
+
+}  // namespace

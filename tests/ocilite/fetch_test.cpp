@@ -1,0 +1,155 @@
+// Array fetch: defines with indicator, length and return-code arrays, arrays of structs, the
+// end of the rows, truncation warnings, NULL without an indicator, other external types, and
+// text in a CP932 client.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "sql_session.h"
+
+namespace {
+
+class OciliteFetch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << db.error();
+        l = db.login();
+        ASSERT_EQ(l->rc, OCI_SUCCESS) << l->message;
+    }
+    OCIStmt* run(const std::string& text) {
+        OCIStmt* s = nullptr;
+        OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
+        OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()), static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+        EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+        return s;
+    }
+    OciliteDb db;
+    std::unique_ptr<OciliteDb::Login> l;
+};
+
+TEST_F(OciliteFetch, ArrayOfStructsEndsWithNoDataAndCumulativeCounts) {
+    OCIStmt* s = run("select empno, ename, comm from emp where empno < 8000 order by empno");
+    struct Row {
+        int empno;
+        char ename[11];
+        sb2 ename_ind;
+        ub2 ename_len;
+        char comm[8];
+        sb2 comm_ind;
+        ub2 comm_code;
+    } rows[5];
+    std::memset(rows, 0x7F, sizeof rows);
+    OCIDefine* d = nullptr;
+    OCIDefineByPos(s, &d, l->err, 1, &rows[0].empno, 4, SQLT_INT, nullptr, nullptr, nullptr, 0);
+    OCIDefineArrayOfStruct(d, l->err, sizeof(Row), 0, 0, 0);
+    OCIDefineByPos(s, &d, l->err, 2, rows[0].ename, 11, SQLT_STR, &rows[0].ename_ind, &rows[0].ename_len, nullptr, 0);
+    OCIDefineArrayOfStruct(d, l->err, sizeof(Row), sizeof(Row), sizeof(Row), 0);
+    OCIDefineByPos(s, &d, l->err, 3, rows[0].comm, 8, SQLT_STR, &rows[0].comm_ind, nullptr, &rows[0].comm_code, 0);
+    OCIDefineArrayOfStruct(d, l->err, sizeof(Row), sizeof(Row), 0, sizeof(Row));
+    struct Batch {
+        sword rc;
+        ub4 fetched;
+        ub4 total;
+    };
+    const Batch batches[] = {{OCI_SUCCESS, 5, 5}, {OCI_SUCCESS, 5, 10}, {OCI_NO_DATA, 4, 14}, {OCI_NO_DATA, 0, 14}};
+    for (const auto& b : batches) {
+        EXPECT_EQ(OCIStmtFetch(s, l->err, 5, OCI_FETCH_NEXT, OCI_DEFAULT), b.rc);
+        ub4 fetched = 0, total = 0;
+        OCIAttrGet(s, OCI_HTYPE_STMT, &fetched, nullptr, OCI_ATTR_ROWS_FETCHED, l->err);
+        OCIAttrGet(s, OCI_HTYPE_STMT, &total, nullptr, OCI_ATTR_ROW_COUNT, l->err);
+        EXPECT_EQ(fetched, b.fetched);
+        EXPECT_EQ(total, b.total);
+        if (total == 5) {
+            EXPECT_EQ(rows[0].empno, 7369);
+            EXPECT_STREQ(rows[0].ename, "SMITH");
+            EXPECT_EQ(rows[0].ename_len, 5);
+            EXPECT_EQ(rows[0].comm_ind, -1);
+            EXPECT_EQ(rows[0].comm_code, 1405);
+            EXPECT_STREQ(rows[1].ename, "ALLEN");
+            EXPECT_STREQ(rows[1].comm, "300");
+            EXPECT_EQ(rows[1].comm_ind, 0);
+            EXPECT_EQ(rows[1].comm_code, 0);
+        }
+    }
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+}
+
+TEST_F(OciliteFetch, TruncationIsAWarningPerColumnAndNullNeedsAnIndicator) {
+    SqlSession sql(*l);
+    ASSERT_EQ(sql.exec("create table notes (id number, body long)"), OCI_SUCCESS);
+    ASSERT_EQ(sql.exec("insert into notes values (1, '1.50 and a long text of thirty-five')"), OCI_SUCCESS);
+    ASSERT_EQ(sql.exec("insert into notes values (2, 'short')"), OCI_SUCCESS);
+    OCIStmt* s = run("select body from notes order by id");
+    char buf[2][11];
+    sb2 ind[2];
+    ub2 len[2], code[2];
+    OCIDefine* d = nullptr;
+    OCIDefineByPos(s, &d, l->err, 1, buf, 11, SQLT_STR, ind, len, code, 0);
+    EXPECT_EQ(OCIStmtFetch(s, l->err, 2, OCI_FETCH_NEXT, 0), OCI_SUCCESS_WITH_INFO);
+    EXPECT_EQ(error_of(l->err), 24345);
+    EXPECT_STREQ(buf[0], "1.50 and a");
+    EXPECT_EQ(code[0], 1406);
+    EXPECT_EQ(ind[0], 35);
+    EXPECT_EQ(len[0], 10);
+    EXPECT_STREQ(buf[1], "short");
+    EXPECT_EQ(code[1], 0);
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+
+    s = run("select comm from emp where empno = 7369");
+    OCIDefineByPos(s, &d, l->err, 1, buf, 11, SQLT_STR, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(OCIStmtFetch(s, l->err, 1, OCI_FETCH_NEXT, 0), OCI_ERROR);
+    EXPECT_EQ(error_of(l->err), 1405);
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+}
+
+TEST_F(OciliteFetch, NumbersAndRawAsOracleWritesThem) {
+    SqlSession sql(*l);
+    EXPECT_EQ(sql.query("select 0.5, -0.25, 100.0, 1e20, 2/3, 1e-5, 7 from dual"),
+              (Rows{{".5", "-.25", "100", "100000000000000000000", ".666666666666667", ".00001", "7"}}));
+    EXPECT_EQ(sql.one("select sal from emp where empno = 7499"), "1600");
+    ASSERT_EQ(sql.exec("create table bin (r raw(4))"), OCI_SUCCESS);
+    ASSERT_EQ(sql.exec("insert into bin values (x'0aff10')"), OCI_SUCCESS);
+    EXPECT_EQ(sql.one("select r from bin"), "0AFF10");
+    OCIStmt* s = run("select sal, sal from emp where empno = 7566");
+    double d = 0;
+    sb8 i = 0;
+    OCIDefine* def = nullptr;
+    OCIDefineByPos(s, &def, l->err, 1, &d, 8, SQLT_FLT, nullptr, nullptr, nullptr, 0);
+    OCIDefineByPos(s, &def, l->err, 2, &i, 8, SQLT_INT, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(OCIStmtFetch(s, l->err, 1, OCI_FETCH_NEXT, 0), OCI_SUCCESS);
+    EXPECT_EQ(d, 2975.0);
+    EXPECT_EQ(i, 2975);
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+}
+
+TEST(OciliteNls, ClientCharacterSetFollowsNlsLang) {
+    OciliteDb db;
+    ASSERT_TRUE(db.ok()) << db.error();
+    struct Case {
+        const char* nls_lang;
+        const char* charset;
+        const char* kanji;  // KING's name as the client receives it
+    };
+    const Case cases[] = {
+        {nullptr, "AL32UTF8", "王様 一郎"},
+        {"JAPANESE_JAPAN.JA16SJIS", "JA16SJIS", "\x89\xa4\x97\x6c \x88\xea\x98\x59"},
+        {"AMERICAN_AMERICA.UTF8", "UTF8", "王様 一郎"},
+    };
+    for (const auto& c : cases) {
+        if (c.nls_lang) setenv("NLS_LANG", c.nls_lang, 1);
+        else unsetenv("NLS_LANG");
+        auto l = db.login();
+        ASSERT_EQ(l->rc, OCI_SUCCESS);
+        char name[64] = "";
+        ASSERT_EQ(OCINlsGetInfo(l->env, l->err, reinterpret_cast<OraText*>(name), sizeof name, OCI_NLS_CHARACTER_SET), OCI_SUCCESS);
+        EXPECT_STREQ(name, c.charset);
+        SqlSession sql(*l);
+        EXPECT_EQ(sql.one("select ename_kanji from emp where empno = 7839"), c.kanji) << c.charset;
+        // Text sent in the client set arrives intact.
+        EXPECT_EQ(sql.one(std::string("select count(*) from emp where ename_kanji = '") + c.kanji + "'"), "1") << c.charset;
+    }
+    unsetenv("NLS_LANG");
+}
+
+}  // namespace
