@@ -23,6 +23,14 @@ class CTextFile;
 // Depth of a new text's undo ring: it keeps one step.
 inline constexpr int kDefaultUndoDepth = 2;
 
+// Defined in text/lex_class_cache.h (with the LEX_* values) and platform/base/cstring.h.
+class CLexClassCache;
+class CString;
+
+// Editor option bits that the comment-state scan reads.
+inline constexpr int EOPT_NOCOMMENTSTATE = 0x80;
+inline constexpr int EOPT_TAGS = 0x100;
+
 class CEditDataListener {
 public:
     virtual ~CEditDataListener() = default;
@@ -156,6 +164,24 @@ public:
     // Units of text that fit `width` pixels; at least one character while text remains.
     int CalcWrapPos(const WCHAR* text, int len, int width, CMeasureDC* dc,
                     CCharWidthCache& cache) const;
+
+    // Words, blanks and comments, seen through the tokenizer
+    int CharClass(unsigned cp) const;
+    void MoveWord(int direction);
+    void MoveCaretToDelimiter(int direction);
+    void SkipBlanks(int direction);
+    CString GetCaretWord(int atEnd, int mode, int flags);
+    CString GetPrevWord();
+    void SkipSpaceAndComments(POINT* out, int column, int row, int skipWideSpace,
+                              int commentsOnly) const;
+    void SkipCaretSpaceAndComments();
+
+    // Lexical classes (LEX_*), the rows' block-comment state and bracket matching
+    int GetLexClassAt(int row, int column, CLexClassCache* cache) const;
+    int RecalcCommentState(int first, int last, int options, int* changed);
+    int FindMatchingBracket(WCHAR target, WCHAR counterpart, int depth, const POINT* limit,
+                            WCHAR stop, int direction, POINT* out) const;
+    CStrToken* GetStrToken() const;
 
     CEditLineArray m_lines;
     long long m_charCount = 0;
