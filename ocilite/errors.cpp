@@ -62,6 +62,7 @@ const Message kMessages[] = {
     {22275, "invalid LOB locator specified"},
     {22288, "file or LOB operation FILEOPEN failed\n%s"},
     {22289, "cannot perform %s operation on an unopened file or LOB"},
+    {22920, "row containing the LOB value is not locked"},
     {24315, "illegal attribute type"},
     {24333, "zero iteration count"},
     {24334, "no descriptor for this position"},

@@ -99,6 +99,9 @@ struct OCILobLocator : ocilite::Handle {
     std::string dir_alias, file_name;
     std::shared_ptr<ocilite::Database> database;
     bool open = false;
+    // A locator fetched from a row reads that row's value; writing through it is refused
+    // rather than changing a copy the row never sees.
+    bool persistent = false;
     // Polling reads continue from here until the piece that ends the requested amount.
     bool streaming = false;
     size_t stream_pos = 0;

@@ -98,6 +98,7 @@ sword OCILobAssign(OCIEnv* envhp, OCIError*, const OCILobLocator* src_locp, OCIL
     dst->file_name = src->file_name;
     dst->database = src->database;
     dst->open = false;
+    dst->persistent = src->persistent;
     dst->streaming = false;
     dst->client_ready = false;
     return OCI_SUCCESS;
@@ -218,6 +219,7 @@ sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* a
     auto* loc = locator(locp);
     if (!loc || !amtp || !bufp) return OCI_INVALID_HANDLE;
     if (loc->lob_type == SQLT_BFILEE || loc->lob_type == 0) return fail(errhp, ora_error(22275));
+    if (loc->persistent) return fail(errhp, ora_error(22920));
     auto* svc = as<OCISvcCtx>(svchp, OCI_HTYPE_SVCCTX);
     const Charset& cs = svc ? svc->env->cs : loc->env->cs;
     std::string piece(static_cast<const char*>(bufp), std::min<ub4>(buflen, *amtp ? *amtp : buflen));
@@ -235,6 +237,7 @@ sword OCILobTrim(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub4 newlen) {
     auto* loc = locator(locp);
     if (!loc) return OCI_INVALID_HANDLE;
     if (loc->lob_type == SQLT_BFILEE || loc->lob_type == 0) return fail(errhp, ora_error(22275));
+    if (loc->persistent) return fail(errhp, ora_error(22920));
     size_t bytes = loc->lob_type == SQLT_CLOB ? byte_of_char(loc->data, newlen, Charset()) : newlen;
     if (bytes < loc->data.size()) loc->data.resize(bytes);
     loc->client_ready = false;

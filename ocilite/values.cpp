@@ -112,6 +112,7 @@ void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, 
     loc->client_ready = false;
     loc->client_bytes.clear();
     loc->open = false;
+    loc->persistent = true;
     loc->database = c.database;
     const char* p = static_cast<const char*>(sqlite3_column_blob(st, col));
     size_t n = static_cast<size_t>(sqlite3_column_bytes(st, col));

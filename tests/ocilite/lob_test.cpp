@@ -77,6 +77,10 @@ TEST_F(OciliteLob, ClobReadsCountCharactersAndPollingReturnsPieces) {
     ub4 bytes = 0;
     OCILobGetLength(l->svc, l->err, loc, &bytes);
     EXPECT_EQ(bytes, 192u);
+    // Writing through a fetched locator would change a copy only: it is refused.
+    ub4 write_amount = 1;
+    EXPECT_EQ(OCILobWrite(l->svc, l->err, loc, &write_amount, 1, buf, 1, OCI_ONE_PIECE, nullptr, nullptr, 0, 0), OCI_ERROR);
+    EXPECT_EQ(error_of(l->err), 22920);
     OCIDescriptorFree(loc, OCI_DTYPE_LOB);
 }
 
