@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "conn.h"
@@ -443,8 +444,14 @@ const Fn kFunctions[] = {
 }  // namespace
 
 void register_oracle_functions(Conn& c) {
-    for (const auto& f : kFunctions)
-        sqlite3_create_function_v2(c.db, f.name, f.argc, SQLITE_UTF8, &c, f.fn, nullptr, nullptr, nullptr);
+    // Functions whose result depends on nothing but their arguments may appear in indexes.
+    static const std::set<std::string> kSessionDependent = {"TO_DATE", "TO_TIMESTAMP", "TO_CHAR",
+                                                            "OCILITE_SESSIONTIMEZONE",
+                                                            "DBMS_TRANSACTION_LOCAL_TRANSACTION_ID"};
+    for (const auto& f : kFunctions) {
+        int flags = SQLITE_UTF8 | (kSessionDependent.count(f.name) ? 0 : SQLITE_DETERMINISTIC);
+        sqlite3_create_function_v2(c.db, f.name, f.argc, flags, &c, f.fn, nullptr, nullptr, nullptr);
+    }
 }
 
 }  // namespace ocilite

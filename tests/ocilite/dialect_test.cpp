@@ -217,6 +217,7 @@ TEST_F(OciliteDialect, OracleDdl) {
         " qty number(3) check (qty > 0), note long)",
         "create unique index child_ix on child (parent_id, id desc) tablespace users",
         "create index child_upper_ix on child (upper(note))",
+        "create index child_expr_ix on child (qty + 1, substr(note, 0, 2) || 'x')",
         "comment on table parent is 'the parents'",
         "comment on column parent.name is 'their names'",
         "insert into parent (id, name) values (1, 'one')",
