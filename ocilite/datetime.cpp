@@ -242,6 +242,9 @@ int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out) {
     long v;
     int index;
     for (size_t i = 0; i < fmt.size();) {
+        skip_blank();
+        // Text that ends before the model leaves the remaining fields at their start values.
+        if (t >= text.size()) break;
         char c = fmt[i];
         if (c == '"') {
             size_t close = fmt.find('"', i + 1);

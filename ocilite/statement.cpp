@@ -279,7 +279,7 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err) {
         }
         break;
     }
-    s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema);
+    s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, date_targets(s));
     const char* tail = nullptr;
     const std::string& sql = s.rewritten.sql;
     int rc = sqlite3_prepare_v2(s.conn->db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);

@@ -123,6 +123,13 @@ TEST_F(OciliteDialect, SessionSettingsSequencesAndTransactions) {
     EXPECT_EQ(s.one("select d from t"), "2024-03-05 06:07:08");
     ASSERT_EQ(s.exec("alter session set nls_date_format = 'DD/MM/YYYY'"), OCI_SUCCESS);
     EXPECT_EQ(s.one("select d from t"), "05/03/2024");
+    // Text for a DATE column is read in the session's format and stored like every other date.
+    ASSERT_EQ(s.exec("insert into t (id, d) values (9, '31/12/2023')"), OCI_SUCCESS);
+    ASSERT_EQ(s.exec("update t set d = '01/03/2024' where id = 9"), OCI_SUCCESS) << s.error_text();
+    EXPECT_EQ(s.one("select count(*) from t where d < to_date('2024-03-05', 'YYYY-MM-DD') and id = 9"), "1");
+    EXPECT_EQ(s.exec("insert into t values (10, 'not a date')"), OCI_ERROR);
+    EXPECT_EQ(s.error_code(), 1861);
+    ASSERT_EQ(s.exec("delete from t where id = 9"), OCI_SUCCESS);
     EXPECT_EQ(s.one("select value from nls_session_parameters where parameter = 'NLS_DATE_FORMAT'"), "DD/MM/YYYY");
     EXPECT_EQ(s.one("select value from nls_database_parameters where parameter = 'NLS_CHARACTERSET'"), "AL32UTF8");
     EXPECT_EQ(s.one("select sessiontimezone from dual"), "+00:00");
