@@ -66,7 +66,8 @@ struct OCIError : ocilite::Handle {
 struct OCIServer : ocilite::Handle {
     explicit OCIServer(OCIEnv* e) : Handle(OCI_HTYPE_SERVER, e) {}
     std::shared_ptr<ocilite::Database> database;
-    std::atomic<bool> nonblocking{false};
+    // Shared with the statements executed through this server, which may outlive it.
+    std::shared_ptr<std::atomic<bool>> nonblocking = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<ocilite::Conn> conn;  // the session begun on this server, for OCIBreak
 };
 

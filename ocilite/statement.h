@@ -69,7 +69,7 @@ struct OCIStmt : ocilite::Handle {
     ub4 rows_fetched = 0;
     ub2 parse_error_offset = 0;
     ub4 prefetch_rows = 1;
-    const std::atomic<bool>* nonblocking = nullptr;  // the server's mode, seen at execute
+    std::shared_ptr<const std::atomic<bool>> nonblocking;  // the server's mode, seen at execute
 };
 
 namespace ocilite {
