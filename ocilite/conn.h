@@ -67,6 +67,7 @@ struct Conn {
     std::string date_format = "YYYY-MM-DD HH24:MI:SS";
     std::string timestamp_format = "YYYY-MM-DD HH24:MI:SSXFF";
     std::string time_zone = "+00:00";
+    bool japanese_dates = false;  // NLS_DATE_LANGUAGE JAPANESE
     std::map<std::string, std::string> currval;  // sequence "SCHEMA.NAME" -> last NEXTVAL text
     std::string transaction_id;                   // of the open transaction, once asked for
     sqlite3* sequence_db = nullptr;               // the catalog, for sequences

@@ -121,7 +121,7 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v) {
     if (as_date(v[0], dt)) {
         std::string fmt = argc > 1 ? text_of(v[1]) : (text_of(v[0]).size() > 19 ? c.timestamp_format : c.date_format);
         if (!valid_format(fmt)) return ora(ctx, 1821, error_text(1821));
-        return result(ctx, format_datetime(dt, fmt));
+        return result(ctx, format_datetime(dt, fmt, c.japanese_dates));
     }
     if (argc > 1 && sqlite3_value_numeric_type(v[0]) != SQLITE_TEXT)
         return result(ctx, format_number_model(sqlite3_value_double(v[0]), text_of(v[1])));

@@ -132,6 +132,10 @@ TEST_F(OciliteDialect, SessionSettingsSequencesAndTransactions) {
     ASSERT_EQ(s.exec("delete from t where id = 9"), OCI_SUCCESS);
     EXPECT_EQ(s.one("select value from nls_session_parameters where parameter = 'NLS_DATE_FORMAT'"), "DD/MM/YYYY");
     EXPECT_EQ(s.one("select value from nls_database_parameters where parameter = 'NLS_CHARACTERSET'"), "AL32UTF8");
+    ASSERT_EQ(s.exec("alter session set nls_date_language = 'JAPANESE'"), OCI_SUCCESS);
+    EXPECT_EQ(s.one("select to_char(d, 'YYYY MON DD DAY DY AM') from t where id = 1"), "2024 3月 05 火曜日 火 午前");
+    ASSERT_EQ(s.exec("alter session set nls_date_language = 'AMERICAN'"), OCI_SUCCESS);
+    EXPECT_EQ(s.one("select to_char(d, 'YYYY MON DD DAY DY AM') from t where id = 1"), "2024 MAR 05 TUESDAY   TUE AM");
     EXPECT_EQ(s.one("select sessiontimezone from dual"), "+00:00");
     ASSERT_EQ(s.exec("alter session set time_zone = '+09:00'"), OCI_SUCCESS);
     EXPECT_EQ(s.one("select sessiontimezone from dual"), "+09:00");
