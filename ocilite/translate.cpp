@@ -536,6 +536,20 @@ void ddl_pass(std::vector<OutTok>& toks) {
         p.at(first).before.insert(p.at(first).before.begin(), '(');
         p.at(last).after += ")";
     }
+    // Type names SQLite cannot read: NUMBER(*, s) and TIMESTAMP(n) WITH [LOCAL] TIME ZONE.
+    for (size_t k = 2; k < p.size(); ++k) {
+        if (p.is(k, "*") && p.is(k - 1, "(") && p.word(k - 2, "NUMBER")) p.at(k).text = "38";
+        if (p.word(k, "TIMESTAMP") && p.is(k + 1, "(") && p.is(k + 3, ")") && p.word(k + 4, "WITH")) {
+            size_t last = p.word(k + 5, "LOCAL") ? k + 7 : k + 6;
+            if (!p.word(last, "ZONE")) continue;
+            std::string zone;
+            for (size_t j = k + 4; j <= last; ++j) {
+                zone += " " + p.at(j).text;
+                p.at(j).text.clear();
+            }
+            p.at(k).text += zone;
+        }
+    }
     if (!p.word(0, "CREATE")) return;
     if (p.word(1, "TABLE")) number_checks(p);
     static const std::set<std::string> kStorage = {

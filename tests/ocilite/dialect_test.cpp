@@ -242,7 +242,7 @@ TEST_F(OciliteDialect, OracleDdl) {
         "alter table parent drop column extra",
         "alter table parent modify name varchar2(40)",
         "alter table parent modify (more number(6), created not null)",
-        "create table scratch (x number)",
+        "create table scratch (x number(*, 0), t timestamp(3) with time zone, l timestamp with local time zone)",
         "rename scratch to scratch2",
         "truncate table child",
         "drop table child cascade constraints purge",
