@@ -154,8 +154,14 @@ TEST_F(OciliteConcurrency, SessionsAndASecondProcessShareTheDatabase) {
     ASSERT_EQ(sa.exec("commit"), OCI_SUCCESS);
     ASSERT_EQ(sb.exec("insert into ledger values ('b', 2)"), OCI_SUCCESS);
     ASSERT_EQ(sb.exec("commit"), OCI_SUCCESS);
-    ASSERT_EQ(sc.exec("insert into " + owner + ".ledger values ('c', 3)"), OCI_SUCCESS) << sc.error_text();
-    ASSERT_EQ(sc.exec("commit"), OCI_SUCCESS);
+    // Another account reads the owner's table but may not change it.
+    EXPECT_EQ(sc.one("select count(*) from " + owner + ".ledger"), "2");
+    EXPECT_EQ(sc.exec("insert into " + owner + ".ledger values ('c', 3)"), OCI_ERROR);
+    EXPECT_EQ(sc.error_code(), 1031);
+    EXPECT_EQ(sc.exec("drop table " + owner + ".ledger"), OCI_ERROR);
+    EXPECT_EQ(sc.error_code(), 1031);
+    ASSERT_EQ(sb.exec("insert into ledger values ('c', 3)"), OCI_SUCCESS);
+    ASSERT_EQ(sb.exec("commit"), OCI_SUCCESS);
 
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
