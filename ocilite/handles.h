@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "charset.h"
@@ -55,11 +56,23 @@ struct OCIEnv : ocilite::Handle {
     explicit OCIEnv(ub4 m) : Handle(OCI_HTYPE_ENV, this), mode(m), cs(ocilite::Charset::from_environment()) {}
     ub4 mode;
     ocilite::Charset cs;
-    ocilite::ErrorRecord rec;
 };
 
+// Threads that share an error handle (as threaded mode allows) take turns on its record.
 struct OCIError : ocilite::Handle {
     explicit OCIError(OCIEnv* e) : Handle(OCI_HTYPE_ERROR, e) {}
+    void set(ocilite::ErrorRecord r) {
+        std::lock_guard lock(mutex);
+        rec = std::move(r);
+    }
+    void clear() { set({}); }
+    ocilite::ErrorRecord get() {
+        std::lock_guard lock(mutex);
+        return rec;
+    }
+
+private:
+    std::mutex mutex;
     ocilite::ErrorRecord rec;
 };
 

@@ -52,7 +52,7 @@ sword outcome(Cda_Def* area, Logon* l, sword rc) {
         return set_rc(area, 0);
     }
     if (rc == OCI_NO_DATA) return set_rc(area, 1403);
-    l->last = l->err->rec;
+    l->last = l->err->get();
     return set_rc(area, l->last.code ? l->last.code : 3113);
 }
 

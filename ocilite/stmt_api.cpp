@@ -61,7 +61,7 @@ sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 s
     s->tokens = tokenize(s->text);
     s->info = classify(s->text, s->tokens);
     s->prepared = true;
-    if (errhp) errhp->rec.clear();
+    if (errhp) errhp->clear();
     return OCI_SUCCESS;
 }
 
