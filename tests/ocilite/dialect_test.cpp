@@ -268,3 +268,41 @@ TEST_F(OciliteDialect, OracleDdl) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every prefix of statements that use the rewritten constructs is answered (a result or an
+// ORA error), never a crash, and the session stays usable.
+TEST_F(OciliteDialect, CutStatementsAreAnsweredAndTheSessionStaysUsable) {
+    const char* statements[] = {
+        "select d.dname || ' ' || nvl(e.ename, '-') n from dept d, emp e where e.deptno(+) = d.deptno and rownum <= 3"
+        " order by 1 desc",
+        "select lpad(' ', 2 * (level - 1)) || ename from emp start with mgr is null connect by prior empno = mgr",
+        "merge into dept t using (select 10 deptno from dual) s on (t.deptno = s.deptno) when matched then update"
+        " set t.loc = t.loc when not matched then insert (deptno) values (s.deptno)",
+        "create table cut_t (a number(5,2) default 1 + 2, b date default sysdate, c varchar2(5)) tablespace x",
+        "alter table emp modify (ename varchar2(10) not null)",
+        "begin :x := to_char(sysdate - 1, 'YYYY'); end;",
+    };
+    for (const char* full : statements) {
+        std::string text = full;
+        for (size_t n = 1; n <= text.size(); ++n) {
+            OCIStmt* s = nullptr;
+            OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
+            OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.data()), static_cast<ub4>(n), OCI_NTV_SYNTAX, 0);
+            char out[64];
+            OCIBind* b = nullptr;
+            OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":x"), 2, out, sizeof out, SQLT_STR, nullptr,
+                          nullptr, nullptr, 0, nullptr, 0);
+            ub2 type = 0;
+            OCIAttrGet(s, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, l->err);
+            sword rc = OCIStmtExecute(l->svc, s, l->err, type == OCI_STMT_SELECT ? 0 : 1, 0, nullptr, nullptr, OCI_DEFAULT);
+            EXPECT_TRUE(rc == OCI_SUCCESS || rc == OCI_ERROR || rc == OCI_NO_DATA) << text.substr(0, n);
+            OCIHandleFree(s, OCI_HTYPE_STMT);
+            ASSERT_EQ(sql->exec("rollback"), OCI_SUCCESS);
+        }
+    }
+    EXPECT_EQ(sql->one("select count(*) from dept"), "4");
+}
+
+}  // namespace
