@@ -346,6 +346,11 @@ void rownum_pass(std::vector<OutTok>& toks) {
             else if (p.is(k + 1, "<")) limit = std::to_string(n > 0 ? n - 1 : 0);
             else if (p.is(k + 1, "=") && n == 1) limit = "1";
             term_end = k + 2;
+        } else if (in_where && k + 2 < p.size() && p.at(k + 2).kind == Token::Bind) {
+            // The placeholder keeps its number in LIMIT, so its bind still applies.
+            if (p.is(k + 1, "<=")) limit = p.at(k + 2).text;
+            else if (p.is(k + 1, "<")) limit = "(" + p.at(k + 2).text + " - 1)";
+            term_end = k + 2;
         }
         if (limit.empty()) {
             p.at(k).text = "ROW_NUMBER() OVER ()";
@@ -645,10 +650,11 @@ void translate_oracle(std::vector<OutTok>& toks) {
     ddl_pass(toks);
     simple_pass(toks);
     outer_join_pass(toks);
+    // NULLS LAST goes on an ORDER BY item before a LIMIT from ROWNUM follows it.
+    order_nulls_pass(toks);
     rownum_pass(toks);
     arithmetic_pass(toks);
     concat_pass(toks);
-    order_nulls_pass(toks);
     connect_by_pass(toks);
 }
 

@@ -169,6 +169,18 @@ TEST_F(OciliteStatement, BindsByNameAndPosition) {
     EXPECT_STREQ(buf, "2");
     OCIHandleFree(s, OCI_HTYPE_STMT);
 
+    // A bound ROWNUM limit.
+    s = prepare("select ename from emp where empno < 8000 and rownum <= :n order by ename");
+    int n = 2;
+    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":n"), 2, &n, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    char names[5][16];
+    OCIDefineByPos(s, &d, l->err, 1, names, sizeof names[0], SQLT_STR, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 5, 0, nullptr, nullptr, OCI_DEFAULT), OCI_NO_DATA);
+    ub4 got = 0;
+    OCIAttrGet(s, OCI_HTYPE_STMT, &got, nullptr, OCI_ATTR_ROW_COUNT, l->err);
+    EXPECT_EQ(got, 2u);
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+
     // A missing bind is an error, not a NULL.
     s = prepare("select 1 from dual where :x = 1");
     EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR);
