@@ -115,6 +115,19 @@ TEST(OciTrace, TraceGoesToThePerUserFolderWhenTheProgramFolderIsNotWritable)
     std::filesystem::remove_all(home);
 }
 
+TEST_F(OciTest, LoginReadsTheServerCharacterSetWhenTheServerShowsIt)
+{
+    ASSERT_EQ(load(), ORARC_OK);
+    session = login(u"", u"");
+    ASSERT_NE(session, nullptr) << to_utf8(msg);
+    std::u16string value = query_first(
+        session, u"select value from nls_database_parameters where parameter = 'NLS_CHARACTERSET'");
+    if (value.rfind(u"<error", 0) == 0)
+        value.clear(); // a server that does not show it still logs in
+    EXPECT_EQ(std::u16string(session->charset), value);
+    EXPECT_EQ(session->sjis_server, value.find(u"SJIS") != std::u16string::npos ? 1 : 0);
+}
+
 TEST_F(OciTest, PasswordInGracePeriodLogsInWithTheExpiryFlag)
 {
     char text[256];
