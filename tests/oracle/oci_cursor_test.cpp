@@ -360,3 +360,25 @@ TEST_F(OciTest, ABatchEndingExactlyAtTheArrayEndsWithAnEmptyFetch)
     EXPECT_EQ(oci_is_fetch_end(&cursor), 1);
     oci_close_cursor(session, &cursor, msg);
 }
+
+TEST_F(OciTest, StringBindsCarryTextOutsideTheLocaleCodePageBothWays)
+{
+    ASSERT_EQ(load(), ORARC_OK);
+    session = login(u"", u"");
+    ASSERT_NE(session, nullptr) << to_utf8(msg);
+    ASSERT_EQ(g_oci_code_page, 65001);
+    for (const char16_t* value : {u"日本語", u"\U0001F600 emoji", u""}) {
+        oci_cursor cursor;
+        oci_init_cursor(&cursor);
+        ASSERT_EQ(oci_cre_cursor(session, &cursor, u"begin :o := :i; end;", msg), ORARC_OK);
+        char out[OCI_BIND_STR_OUT_MAX] = "";
+        sb2 ind = 0;
+        ASSERT_EQ(oci_bind_str(session, &cursor, u":i", value, msg), ORARC_OK) << to_utf8(msg);
+        ASSERT_EQ(oci_bind_str_out(session, &cursor, u":o", out, &ind, msg), ORARC_OK);
+        ASSERT_EQ(oci_exec_non_block_cursor(session, &cursor, msg, nullptr, 0, 1), ORARC_OK)
+            << to_utf8(msg);
+        EXPECT_EQ(oci_mb_to_u16(out), *value ? std::u16string(value) : std::u16string())
+            << to_utf8(value);
+        oci_close_cursor(session, &cursor, msg);
+    }
+}
