@@ -382,3 +382,26 @@ TEST_F(OciTest, StringBindsCarryTextOutsideTheLocaleCodePageBothWays)
         oci_close_cursor(session, &cursor, msg);
     }
 }
+
+TEST(OciDefine, AFetchArrayBeyondTheAddressableSizeIsRefusedNotWrapped)
+{
+    constexpr int kColumns = 300;
+    std::vector<oci_col_info> cols(kColumns);
+    std::vector<char*> bufs(kColumns);
+    std::vector<sb2*> inds(kColumns);
+    std::vector<ub2*> rlens(kColumns), rcodes(kColumns);
+    for (auto& c : cols)
+        c.buf_size = 16777216; // the largest LONG buffer
+    oci_cursor cursor;
+    oci_init_cursor(&cursor);
+    cursor.col_cnt = kColumns;
+    cursor.cols = cols.data();
+    cursor.col_bufs = bufs.data();
+    cursor.col_inds = inds.data();
+    cursor.col_rlens = rlens.data();
+    cursor.col_rcodes = rcodes.data();
+    WCHAR text[OCI_MSG_LEN] = {};
+    EXPECT_EQ(oci_alloc_define_buf(&cursor, 100, 1, text), ORARC_NO_MEMORY);
+    EXPECT_EQ(cursor.fetch_buf, nullptr);
+    EXPECT_EQ(to_utf8(text), "メモリ確保に失敗しました\n");
+}
