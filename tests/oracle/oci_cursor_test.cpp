@@ -3,6 +3,7 @@
 #include "oci_fixture.h"
 
 #include "oracle/oci_cursor.h"
+#include "oracle/oci_define.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_loader.h"

@@ -1,6 +1,7 @@
 // The Oracle layer's test fixture.
 #include "oci_fixture.h"
 
+#include "oracle/oci_define.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_loader.h"
