@@ -104,6 +104,10 @@ TEST_F(OciTest, QueriesFetchEveryRowUnderBothCallSets)
         session = login(u"", u"");
         ASSERT_NE(session, nullptr) << to_utf8(msg);
         std::u16string expected = query_first(session, u"select count(*) from emp");
+        // Old servers and the ORA-3113 setting execute a fresh statement, not the described one.
+        g_oci_avoid_ora3113 = 1;
+        EXPECT_EQ(query_first(session, u"select count(*) from emp"), expected);
+        g_oci_avoid_ora3113 = 0;
         for (int rows : {1, 5, 14, 100}) {
             oci_cursor cursor;
             oci_init_cursor(&cursor);

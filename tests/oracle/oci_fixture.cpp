@@ -20,6 +20,7 @@ void OciTest::SetUp()
     g_oci_to_wide = oci_mb_to_wide;
     g_oci_trace = 0;
     g_oci_use_oci7 = 0;
+    g_oci_avoid_ora3113 = 0;
     g_oci_fetch_block_mode = 0;
     g_max_fetch_records = 400;
     db = std::make_unique<OciliteDb>(true);
