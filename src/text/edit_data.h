@@ -9,6 +9,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 #include "text/edit_line_array.h"
+#include "text/lex_class_cache.h"
 #include "text/line_end.h"
 #include "text/regex/regex.h"
 #include "text/undo_list.h"
@@ -19,6 +20,10 @@
 class CArchive;
 class CStrToken;
 class CTextFile;
+
+// Editor option bits that the comment-state scan reads.
+inline constexpr int EOPT_NOCOMMENTSTATE = 0x80;
+inline constexpr int EOPT_TAGS = 0x100;
 
 // Depth of a new text's undo ring: it keeps one step.
 inline constexpr int kDefaultUndoDepth = 2;
@@ -152,6 +157,24 @@ public:
                    rx_pattern* pattern, int box);
     int DeleteMatchingLines(int first, int last, int* count, rx_pattern* pattern,
                             int deleteFlag);
+
+    // Words, blanks and comments, seen through the tokenizer
+    int CharClass(unsigned cp) const;
+    void MoveWord(int direction);
+    void MoveCaretToDelimiter(int direction);
+    void SkipBlanks(int direction);
+    CString GetCaretWord(int atEnd, int mode, int flags);
+    CString GetPrevWord();
+    void SkipSpaceAndComments(POINT* out, int column, int row, int skipWideSpace,
+                              int commentsOnly) const;
+    void SkipCaretSpaceAndComments();
+
+    // Lexical classes (LEX_*), the rows' block-comment state and bracket matching
+    int GetLexClassAt(int row, int column, CLexClassCache* cache) const;
+    int RecalcCommentState(int first, int last, int options, int* changed);
+    int FindMatchingBracket(WCHAR target, WCHAR counterpart, int depth, const POINT* limit,
+                            WCHAR stop, int direction, POINT* out) const;
+    CStrToken* GetStrToken() const;
 
     // Units of text that fit `width` pixels; at least one character while text remains.
     int CalcWrapPos(const WCHAR* text, int len, int width, CMeasureDC* dc,

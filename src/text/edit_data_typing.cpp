@@ -12,27 +12,12 @@ namespace {
 constexpr WCHAR kCR = u'\r';
 constexpr WCHAR kTab = u'\t';
 constexpr WCHAR kSpace = u' ';
-constexpr int kTypingTableSize = 256;
 
-const CStrToken& TokenOf(const CEditData& data)
-{
-    return data.m_strToken != nullptr ? *data.m_strToken : g_default_str_token;
-}
-
-// Whether the unit continues the open insert record of the previous typed unit. Only the two
-// units' entries of the delimiter table matter, so just those are filled in.
+// Whether the unit continues the open insert record of the previous typed unit.
 bool ContinuesTyping(const CEditData& data, WCHAR c)
 {
-    int recType = data.GetUndoList()->m_recType;
-    if (recType != UNDO_INSERT)
-        return false;
-    WCHAR last = static_cast<WCHAR>(data.m_lastTypedChar);
-    unsigned short table[kTypingTableSize] = {};
-    const CStrToken& token = TokenOf(data);
-    for (WCHAR u : {c, last})
-        if (u < kTypingTableSize)
-            table[u] = token.isDelimiter(u) ? 1 : 0;
-    return UndoTypingContinues(recType, c, last, table);
+    return UndoTypingContinues(data.GetUndoList()->m_recType, c,
+                               static_cast<WCHAR>(data.m_lastTypedChar), *data.GetStrToken());
 }
 
 // Pixel x of the caret in its row.
