@@ -3,6 +3,7 @@
 // decides which key means what; these work at the caret.
 #include "text/edit_data.h"
 
+#include "controls/smart_indent.h"
 #include "text/str_token.h"
 
 #include <optional>
@@ -49,6 +50,15 @@ int CEditData::TypeChar(WCHAR c)
     }
     m_lastTypedChar = c;
     int result = InsertChar(c);
+    if (result == 0 && m_autoIndent == 2 && CSmartIndent::IsTrigger(c)) {
+        if (c != kCR && m_undo->m_groupDepth == 0)
+            group.emplace(m_undo.get(), 0);
+        SmartIndentProc(this, c);
+    } else if (result == 0 && m_autoIndent == 1 && c == kCR && m_caret.y > 0) {
+        CSmartIndent& indent = CSmartIndent::Get(this);
+        int above = m_caret.y - 1;
+        indent.IndentLike(above, 1, 0, indent.GetLastChar(above) != 0 ? 1 : 0);
+    }
     m_colMemory = -1;
     NotifyListener();
     return result;
