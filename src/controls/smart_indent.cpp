@@ -162,8 +162,8 @@ void CSmartIndent::IndentLike(int model, int mode, int deeper, int strip)
     if (strip && m + (deeper ? 1 : 0) == c) {
         // Already indented so: the model's blanks, then the extra TAB.
         const WCHAR* mine = m_data->GetLineText(row);
-        bool same = std::equal(mine, mine + m, m_data->GetLineText(model)) &&
-                    (!deeper || mine[m] == kTab);
+        bool same =
+            std::equal(mine, mine + m, m_data->GetLineText(model)) && (!deeper || mine[m] == kTab);
         if (same) {
             if (mode == 1)
                 m_data->SetCaretPos(row, c);
@@ -294,8 +294,7 @@ void SmartIndentProc(CEditData* data, WCHAR c)
     // A line break hands the row's comment flag to the new row; the rows around the caret are
     // brought up to date before their lexical classes are asked.
     int changed = 0;
-    data->RecalcCommentState(std::max<int>(caret.y - 1, 0), caret.y, EOPT_NOCOMMENTSTATE,
-                             &changed);
+    data->RecalcCommentState(std::max<int>(caret.y - 1, 0), caret.y, EOPT_NOCOMMENTSTATE, &changed);
     if (c == kCR) {
         indent.OnReturn();
         return;

@@ -149,14 +149,12 @@ public:
     // Search and replace (edit_data_search.cpp). The pattern is the caller's.
     int SearchInLine(int row, int column, int direction, int* length, rx_pattern* pattern);
     int SearchLines(POINT* pos, int direction, int startRow, int rowCount, rx_pattern* pattern);
-    int Search(POINT* pos, int direction, int wrap, HWND window, rx_pattern* pattern,
-               int* wrapped);
+    int Search(POINT* pos, int direction, int wrap, HWND window, rx_pattern* pattern, int* wrapped);
     CString ExpandTemplate(POINT start, int length, const WCHAR* tmpl, rx_pattern* pattern);
     int GetPrevMatchGroup(POINT* pos, rx_pattern* pattern, CString* text);
     int ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, POINT* end, int* count,
                    rx_pattern* pattern, int box);
-    int DeleteMatchingLines(int first, int last, int* count, rx_pattern* pattern,
-                            int deleteFlag);
+    int DeleteMatchingLines(int first, int last, int* count, rx_pattern* pattern, int deleteFlag);
 
     // Words, blanks and comments, seen through the tokenizer
     int CharClass(unsigned cp) const;

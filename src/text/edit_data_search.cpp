@@ -202,13 +202,12 @@ struct Match {
 
 void CEditData::BindRxOps()
 {
-    m_rxOps = {this,           OpsAt,         OpsLine,       OpsNext,
-               OpsPrev,        OpsNextLine,   OpsDistance,   OpsIsLineStart,
-               OpsRangeStart,  OpsRangeEnd,   OpsRangeRowStart, OpsRangeRowEnd};
+    m_rxOps = {this,          OpsAt,       OpsLine,          OpsNext,
+               OpsPrev,       OpsNextLine, OpsDistance,      OpsIsLineStart,
+               OpsRangeStart, OpsRangeEnd, OpsRangeRowStart, OpsRangeRowEnd};
 }
 
-int CEditData::SearchInLine(int row, int column, int direction, int* length,
-                            rx_pattern* pattern)
+int CEditData::SearchInLine(int row, int column, int direction, int* length, rx_pattern* pattern)
 {
     if (pattern == nullptr || row < 0 || row >= GetLineCount())
         return -1;
@@ -223,9 +222,7 @@ int CEditData::SearchInLine(int row, int column, int direction, int* length,
     }
     if (rx_search(pattern, &m_rxOps, {row, 0}, rowEnd, &ms, &me) != RX_FOUND)
         return -1;
-    auto fits = [&](rx_pos e) {
-        return column <= 0 || (e.row == row && e.col <= column);
-    };
+    auto fits = [&](rx_pos e) { return column <= 0 || (e.row == row && e.col <= column); };
     if (column > 0 && (ms == me || !fits(me)))
         return -1;
     rx_pos keptStart = ms;
@@ -310,9 +307,8 @@ int CEditData::Search(POINT* pos, int direction, int wrap, HWND window, rx_patte
                             : SearchLines(pos, -1, caret.y - 1, caret.y, pattern);
     if (length >= 0 || wrap != 1)
         return length;
-    if (window != nullptr &&
-        MessageBox(window, direction == 1 ? kWrapForward : kWrapBackward, kTitle,
-                   MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (window != nullptr && MessageBox(window, direction == 1 ? kWrapForward : kWrapBackward,
+                                        kTitle, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return -2;
     if (wrapped != nullptr)
         *wrapped = 1;
@@ -320,8 +316,7 @@ int CEditData::Search(POINT* pos, int direction, int wrap, HWND window, rx_patte
                           : SearchLines(pos, -1, rows - 1, rows - caret.y, pattern);
 }
 
-CString CEditData::ExpandTemplate(POINT start, int length, const WCHAR* tmpl,
-                                  rx_pattern* pattern)
+CString CEditData::ExpandTemplate(POINT start, int length, const WCHAR* tmpl, rx_pattern* pattern)
 {
     POINT end = start;
     AdvancePos(&end, length);
@@ -475,9 +470,9 @@ int CEditData::ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, 
         }
         int rowsBefore = GetLineCount();
         ++m_editCount;
-        result = ReplaceLogged(
-            &log, cur.pos, curEnd,
-            expands ? std::u16string_view(cur.replacement) : std::u16string_view(plain));
+        result = ReplaceLogged(&log, cur.pos, curEnd,
+                               expands ? std::u16string_view(cur.replacement)
+                                       : std::u16string_view(plain));
         if (result != 0)
             break;
         ++replaced;

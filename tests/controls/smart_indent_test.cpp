@@ -145,4 +145,3 @@ TEST(CopyIndent, SecondEnterUnderAutoIndentIsAStepOfItsOwn)
     EXPECT_EQ(d.Undo(), 0);
     EXPECT_EQ(AllText(d), u"\tx");
 }
-

@@ -103,7 +103,8 @@ TEST(EditDataSearch, SearchInLineForwardAndBackward)
         int expected;
     };
     const Case kCases[] = {
-        {0, 1, 0}, {1, 1, 3}, {7, 1, -1}, {0, -1, 6}, {8, -1, 6}, {7, -1, 3}, {4, -1, 0}, {1, -1, -1},
+        {0, 1, 0},  {1, 1, 3},  {7, 1, -1}, {0, -1, 6},
+        {8, -1, 6}, {7, -1, 3}, {4, -1, 0}, {1, -1, -1},
     };
     for (const Case& c : kCases) {
         int length = -1;
@@ -137,7 +138,7 @@ TEST(EditDataSearch, SearchFromTheCaretInBothDirections)
         POINT found;
     };
     const Case kCases[] = {
-        {{0, 0}, 1, {0, 0}},  {{1, 0}, 1, {0, 2}}, {{2, 2}, 1, {3, 2}},
+        {{0, 0}, 1, {0, 0}},  {{1, 0}, 1, {0, 2}},  {{2, 2}, 1, {3, 2}},
         {{4, 2}, -1, {0, 2}}, {{0, 2}, -1, {0, 0}}, {{2, 3}, -1, {3, 2}},
     };
     for (const Case& c : kCases) {
