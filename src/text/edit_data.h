@@ -146,7 +146,10 @@ public:
     // Saves to a path through a file written beside it: 0, or 1 with the old file untouched.
     int SaveToFile(const WCHAR* path, int kanjiCode, int lineEnd);
 
-    // Search and replace (edit_data_search.cpp). The pattern is the caller's.
+    // Search and replace (edit_data_search.cpp). The pattern is the caller's. A search that
+    // the engine gave up on (RX_TOO_COMPLEX, RX_CANCELLED) answers "not found" and leaves the
+    // reason in m_searchStatus (RX_NOT_FOUND otherwise) for the caller to tell the user;
+    // ReplaceAll and DeleteMatchingLines stop there.
     int SearchInLine(int row, int column, int direction, int* length, rx_pattern* pattern);
     int SearchLines(POINT* pos, int direction, int startRow, int rowCount, rx_pattern* pattern);
     int Search(POINT* pos, int direction, int wrap, HWND window, rx_pattern* pattern, int* wrapped);
@@ -195,6 +198,7 @@ public:
     int m_lastTypedChar = 0;
     CEditDispData m_disp;
     rx_text_ops m_rxOps;
+    int m_searchStatus = RX_NOT_FOUND;
     int m_lineEndMode = LINE_END_CRLF;
     WCHAR m_lineEndChars[3] = {u'\r', u'\n', 0};
     int m_lineEndLen = 2;
@@ -211,6 +215,8 @@ private:
     int FitToMaxLength(std::u16string_view text, long long length, bool* truncated) const;
     void DropHalfPair();
     void BindRxOps();
+    // rx_search that also records a give-up in m_searchStatus.
+    int RunSearch(rx_pattern* pattern, rx_pos start, rx_pos limit, rx_pos* ms, rx_pos* me);
     // Replaces a range and logs it into *log, or into a new log record that it makes current.
     int ReplaceLogged(CUndoRecord** log, POINT start, POINT end, std::u16string_view text);
     int ReplayReplaceLog(const CUndoRecord* r, bool undo);

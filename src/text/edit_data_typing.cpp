@@ -35,6 +35,7 @@ int CEditData::TypeChar(WCHAR c)
     ++m_editCount;
     bool indents = (m_autoIndent == 1 || m_autoIndent == 2) && c == kCR;
     std::optional<CUndoGroupGuard> group;
+    CUndoRecord* started = nullptr;
     // A line break that gets indentation always starts a step of its own, so that one Undo
     // takes back the break together with the indentation typed for it.
     if (indents || !ContinuesTyping(*this, c)) {
@@ -45,11 +46,14 @@ int CEditData::TypeChar(WCHAR c)
         }
         if (m_undo->NewRecord(UNDO_INSERT, 0) != 0)
             return 1;
-        m_undo->m_curRecord->m_row = m_caret.y;
-        m_undo->m_curRecord->m_column = m_caret.x;
+        started = m_undo->m_curRecord;
+        started->m_row = m_caret.y;
+        started->m_column = m_caret.x;
     }
     m_lastTypedChar = c;
     int result = InsertChar(c);
+    if (result != 0)
+        m_undo->CancelRecord(started); // a refused unit leaves no empty step behind
     if (result == 0 && m_autoIndent == 2 && CSmartIndent::IsTrigger(c)) {
         if (c != kCR && m_undo->m_groupDepth == 0)
             group.emplace(m_undo.get(), 0);

@@ -390,3 +390,27 @@ TEST(EditDataSearch, PreviousMatchGroupBeforeTheCaret)
     d.SetCaretPos(1, 0);
     EXPECT_EQ(d.GetPrevMatchGroup(&pos, p.get(), &group), -1);
 }
+
+TEST(EditDataSearch, AnAbandonedSearchIsNeitherAMatchNorAMiss)
+{
+    CEditData d;
+    d.SetUndoUnlimited();
+    LoadText(d, u"a\nb1\nc");
+    Pattern p = Compile(u"(b|x)+\\d");
+    rx_set_limits(p.get(), 1, nullptr, nullptr);
+    int count = -1;
+    EXPECT_EQ(d.DeleteMatchingLines(0, -1, &count, p.get(), 0), 0);
+    EXPECT_EQ(AllText(d), u"a\nb1\nc");
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(d.m_searchStatus, RX_TOO_COMPLEX);
+
+    ModalRecorder modal;
+    POINT pos;
+    EXPECT_EQ(d.Search(&pos, 1, 1, FakeWindow(), p.get(), nullptr), -1);
+    EXPECT_EQ(d.m_searchStatus, RX_TOO_COMPLEX);
+    EXPECT_TRUE(modal.requests().empty());
+
+    rx_set_limits(p.get(), 0, nullptr, nullptr);
+    EXPECT_EQ(d.Search(&pos, 1, 1, FakeWindow(), p.get(), nullptr), 2);
+    EXPECT_EQ(d.m_searchStatus, RX_NOT_FOUND);
+}
