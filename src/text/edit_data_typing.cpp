@@ -128,7 +128,8 @@ int CEditData::DeleteChar()
     POINT start = m_caret;
     const WCHAR* text = GetLineText(m_caret.y);
     int result = 0;
-    if (IS_HIGH_SURROGATE(text[m_caret.x]) && m_caret.x + 1 < GetLineLength(m_caret.y)) {
+    if (IS_HIGH_SURROGATE(text[m_caret.x]) && m_caret.x + 1 < GetLineLength(m_caret.y) &&
+        IS_LOW_SURROGATE(text[m_caret.x + 1])) {
         for (int i = 0; i < 2 && result == 0; ++i) {
             m_caret.x = start.x + 1;
             result = DeletePrevChar();
