@@ -3,6 +3,7 @@
 #include "controls/smart_indent.h"
 
 #include "text/edit_data.h"
+#include "text/lex_class_cache.h"
 #include "text/str_token.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include "platform/ui/message_box.h"
 #include "text/alloc_fail_hook.h"
 #include "text/edit_data.h"
+#include "text/lex_class_cache.h"
 #include "text/wstr.h"
 
 #include <climits>

@@ -9,7 +9,6 @@
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 #include "text/edit_line_array.h"
-#include "text/lex_class_cache.h"
 #include "text/line_end.h"
 #include "text/regex/regex.h"
 #include "text/undo_list.h"
@@ -21,12 +20,16 @@ class CArchive;
 class CStrToken;
 class CTextFile;
 
+// Depth of a new text's undo ring: it keeps one step.
+inline constexpr int kDefaultUndoDepth = 2;
+
+// Defined in text/lex_class_cache.h (with the LEX_* values) and platform/base/cstring.h.
+class CLexClassCache;
+class CString;
+
 // Editor option bits that the comment-state scan reads.
 inline constexpr int EOPT_NOCOMMENTSTATE = 0x80;
 inline constexpr int EOPT_TAGS = 0x100;
-
-// Depth of a new text's undo ring: it keeps one step.
-inline constexpr int kDefaultUndoDepth = 2;
 
 class CEditDataListener {
 public:
@@ -159,6 +162,10 @@ public:
                    rx_pattern* pattern, int box);
     int DeleteMatchingLines(int first, int last, int* count, rx_pattern* pattern, int deleteFlag);
 
+    // Units of text that fit `width` pixels; at least one character while text remains.
+    int CalcWrapPos(const WCHAR* text, int len, int width, CMeasureDC* dc,
+                    CCharWidthCache& cache) const;
+
     // Words, blanks and comments, seen through the tokenizer
     int CharClass(unsigned cp) const;
     void MoveWord(int direction);
@@ -176,10 +183,6 @@ public:
     int FindMatchingBracket(WCHAR target, WCHAR counterpart, int depth, const POINT* limit,
                             WCHAR stop, int direction, POINT* out) const;
     CStrToken* GetStrToken() const;
-
-    // Units of text that fit `width` pixels; at least one character while text remains.
-    int CalcWrapPos(const WCHAR* text, int len, int width, CMeasureDC* dc,
-                    CCharWidthCache& cache) const;
 
     CEditLineArray m_lines;
     long long m_charCount = 0;

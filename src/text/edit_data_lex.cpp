@@ -3,6 +3,7 @@
 // The splitter, the painter, completion and the bracket marks read them.
 #include "text/edit_data.h"
 
+#include "text/lex_class_cache.h"
 #include "text/str_token.h"
 
 #include <algorithm>

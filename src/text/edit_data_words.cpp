@@ -3,6 +3,7 @@
 // the one before it, and skipping blanks and comments. The tokenizer decides what delimits.
 #include "text/edit_data.h"
 
+#include "platform/base/cstring.h"
 #include "text/str_token.h"
 
 #include <string>

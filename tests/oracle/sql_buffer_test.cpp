@@ -212,6 +212,11 @@ TEST_F(SqlBuffer, ScriptsSplitIntoTheirStatements)
           {u"create or replace view w as select 2 b from dual ", SQL_KIND_SQL, 2}}},
         {u"declare\n x number := 1;\nbegin\n  x := x + 1;\nend;\n/",
          {{u"declare\n x number := 1;\nbegin\n  x := x + 1;\nend;", SQL_KIND_PLSQL, 6}}},
+        {u"begin\n  begin\n    null;\n  end;\n  declare x number; begin x := 1; end;\nend;\n/\n"
+         u"select 1 from dual;",
+         {{u"begin\n  begin\n    null;\n  end;\n  declare x number; begin x := 1; end;\nend;",
+           SQL_KIND_PLSQL, 7},
+          {u"select 1 from dual ", SQL_KIND_QUERY, 8}}},
         {u"<<outer>>\nbegin\n null;\nend;\n/",
          {{u"<<outer>>\nbegin\n null;\nend;", SQL_KIND_PLSQL, 5}}},
         // A PL/SQL block that never meets a semicolon row is still PL/SQL.

@@ -2,8 +2,10 @@
 #include "text/edit_data.h"
 
 #include "oracle/sql_str_token.h"
+#include "platform/base/cstring.h"
 #include "support/edit_text.h"
 #include "support/u16.h"
+#include "text/lex_class_cache.h"
 
 #include <gtest/gtest.h>
 
