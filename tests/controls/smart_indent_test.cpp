@@ -70,6 +70,10 @@ TEST_F(SmartIndentTest, TriggersReindentTheCaretLine)
         // An opening brace on its own line: under the statement, inside the enclosing block.
         {u"if (a)\n\t\t", u"{", u"if (a)\n{"},
         {u"void f() {\n\tif (a)\n", u"{", u"void f() {\n\tif (a)\n\t{"},
+        // A preprocessor line is copied, not continued.
+        {u"\t#if x", u"\r", u"\t#if x\n\t"},
+        // A double colon lines up with the statement above.
+        {u"class A {\n\tpublic\n\t\tstd:", u":", u"class A {\n\tpublic\n\tstd::"},
         // Triggers inside literals and comments change nothing.
         {u"\t\tx = '", u"{", u"\t\tx = '{"},
         {u"\t\t-- a", u":", u"\t\t-- a:"},
