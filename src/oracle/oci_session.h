@@ -1,0 +1,44 @@
+// Database sessions: the oci_session record, login under the OCI8 or OCI7 call set, logout,
+// rollback, the OCI7 switch and the parsing of "user/password@tns" texts. A session is used by
+// one thread at a time; the holder passed to oci_login2 owns the record until oci_ora_logout.
+#pragma once
+
+#include "oracle/oci_abi.h"
+#include "platform/base/win_types.h"
+
+#include <string>
+
+using oci_cancel_cb = int (*)(int);
+
+struct oci_session {
+    Lda_Def lda;
+    ub1 hda[OCI_HDA_SIZE];
+    std::u16string trace_path; // empty: no trace
+    int mode;
+    oci_cancel_cb cancel_cb; // polled during non-blocking calls; callers set it directly
+    int cancel_arg;
+    WCHAR charset[20];
+    BYTE sjis_server;
+    OCIServer* srvhp;
+    OCISvcCtx* svchp;
+    OCIError* errhp;
+    OCISession* usrhp;
+    int oci7_mode;
+    int last_error;
+    WCHAR err_object[100];
+};
+
+// Bytes of user, password and TNS name in the client code page, terminator included.
+inline constexpr int OCI_CONNECT_BUF_SIZE = 500;
+
+int oci_login2(oci_session** holder, const WCHAR* user, const WCHAR* password, const WCHAR* tns,
+               const WCHAR* trace_path, int mode, WCHAR* msg, int* password_expiry);
+// Frees the record in every case; the caller clears its holder.
+int oci_ora_logout(oci_session* session, WCHAR* msg);
+// A null session uses the OCI7 call with no logon area.
+int oci_ora_rollback(oci_session* session, WCHAR* msg);
+int oci_set_oci7_mode(oci_session* session, int oci7, WCHAR* msg);
+// Outputs hold at least OCI_CONNECT_BUF_SIZE characters.
+void oci_parse_connect_str(const WCHAR* src, WCHAR* user, WCHAR* password, WCHAR* tns);
+void oci_free_session(oci_session* session);
+void oci8_free_handles(oci_session* session);

@@ -1,0 +1,131 @@
+// A stand-in client for the loader tests: every entry point of shim_entries.inc jumps to the
+// same entry of ocilite; entry points left out of the list are missing from this library. A
+// statement holding "/*warn:NNNNN*/" succeeds with that warning (OCI8 variant) or with the
+// compile-error flags (OCI7 variant), so that warning paths can be driven.
+#include "oracle/oci_abi.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+#define OCI_SHIM_FORWARD(name)                                                                     \
+    extern "C" __attribute__((visibility("hidden"))) void* oci_shim_ptr_##name;                    \
+    void* oci_shim_ptr_##name;                                                                     \
+    asm(".pushsection .text\n.globl " #name "\n.type " #name ",@function\n" #name                  \
+        ":\n\tjmp *oci_shim_ptr_" #name "(%rip)\n.size " #name ", .-" #name "\n.popsection\n");
+#include "shim_entries.inc"
+#undef OCI_SHIM_FORWARD
+
+namespace {
+
+void* g_target = nullptr;
+
+void* real(const char* name)
+{
+    return g_target ? dlsym(g_target, name) : nullptr;
+}
+
+__attribute__((constructor)) void resolve()
+{
+    g_target = dlopen(OCI_SHIM_TARGET, RTLD_NOW | RTLD_LOCAL);
+#define OCI_SHIM_FORWARD(name) oci_shim_ptr_##name = real(#name);
+#include "shim_entries.inc"
+#undef OCI_SHIM_FORWARD
+}
+
+// The warning number a statement asks for, or 0.
+[[maybe_unused]] int marker(const char* text, size_t len)
+{
+    std::string s(text, len);
+    auto at = s.find("/*warn:");
+    return at == std::string::npos ? 0 : std::atoi(s.c_str() + at + 7);
+}
+
+} // namespace
+
+#ifdef OCI_SHIM_OCI8_WARNINGS
+namespace {
+std::mutex g_mutex;
+std::map<void*, int> g_warning; // error handle -> pending warning
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) sword
+OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iters, ub4 rowoff,
+               const OCISnapshot* snap_in, OCISnapshot* snap_out, ub4 mode)
+{
+    static auto exec = reinterpret_cast<decltype(&OCIStmtExecute)>(real("OCIStmtExecute"));
+    static auto attr = reinterpret_cast<decltype(&OCIAttrGet)>(real("OCIAttrGet"));
+    {
+        std::lock_guard lock(g_mutex);
+        g_warning.erase(errhp);
+    }
+    sword rc = exec(svchp, stmtp, errhp, iters, rowoff, snap_in, snap_out, mode);
+    if (rc != OCI_SUCCESS || (mode & OCI_DESCRIBE_ONLY))
+        return rc;
+    OraText* text = nullptr;
+    ub4 len = 0;
+    attr(stmtp, OCI_HTYPE_STMT, &text, &len, OCI_ATTR_STATEMENT, errhp);
+    int code = text ? marker(reinterpret_cast<char*>(text), len) : 0;
+    if (!code)
+        return rc;
+    std::lock_guard lock(g_mutex);
+    g_warning[errhp] = code;
+    return OCI_SUCCESS_WITH_INFO;
+}
+
+extern "C" __attribute__((visibility("default"))) sword OCIErrorGet(void* hndlp, ub4 recordno,
+                                                                    OraText* sqlstate,
+                                                                    sb4* errcodep, OraText* bufp,
+                                                                    ub4 bufsiz, ub4 type)
+{
+    static auto get = reinterpret_cast<decltype(&OCIErrorGet)>(real("OCIErrorGet"));
+    int code = 0;
+    {
+        std::lock_guard lock(g_mutex);
+        auto it = g_warning.find(hndlp);
+        if (it != g_warning.end())
+            code = it->second;
+    }
+    if (!code)
+        return get(hndlp, recordno, sqlstate, errcodep, bufp, bufsiz, type);
+    if (errcodep)
+        *errcodep = code;
+    std::snprintf(reinterpret_cast<char*>(bufp), bufsiz, "ORA-%05d: test warning\n", code);
+    return OCI_SUCCESS;
+}
+#endif
+
+#ifdef OCI_SHIM_OCI7_WARNINGS
+namespace {
+std::mutex g_mutex;
+std::map<Cda_Def*, bool> g_compile_warning;
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) sword
+oparse(Cda_Def* cursor, const OraText* sqlstm, sb4 sqllen, sword defflg, ub4 lngflg)
+{
+    static auto parse = reinterpret_cast<decltype(&oparse)>(real("oparse"));
+    const char* text = reinterpret_cast<const char*>(sqlstm);
+    size_t len = sqllen < 0 ? std::strlen(text) : static_cast<size_t>(sqllen);
+    {
+        std::lock_guard lock(g_mutex);
+        g_compile_warning[cursor] = marker(text, len) != 0;
+    }
+    return parse(cursor, sqlstm, sqllen, defflg, lngflg);
+}
+
+extern "C" __attribute__((visibility("default"))) sword oexec(Cda_Def* cursor)
+{
+    static auto exec = reinterpret_cast<decltype(&oexec)>(real("oexec"));
+    sword rc = exec(cursor);
+    std::lock_guard lock(g_mutex);
+    if (rc == 0 && g_compile_warning[cursor])
+        cursor->wrn |= 0x21;
+    return rc;
+}
+#endif
