@@ -222,13 +222,9 @@ int oci8_exec(oci_session* s, oci_cursor* cursor, WCHAR* msg, const oci_cancel_f
             // A warning other than compile errors is a success that carries its text.
             WCHAR buf[OCI_MSG_LEN];
             oci8_get_cursor_error(s, cursor, buf);
-            if (s->last_error == kCompileWithErrors) {
-                put_msg(msg, buf);
+            put_msg(msg, buf);
+            if (s->last_error == kCompileWithErrors)
                 result = ORARC_PLSQL_COMPILE_ERROR;
-            } else {
-                cursor->warn_code = s->last_error;
-                put_msg(msg, buf);
-            }
         }
     } else if (cancelled) {
         g_oci_api.OCIReset(s->svchp, s->errhp);

@@ -150,7 +150,12 @@ int oci_trace_title(oci_session* session, const WCHAR* title)
 
 std::u16string oci_trace_default_path()
 {
-    std::u16string folder = module_program_folder();
+    return oci_trace_path_for(module_program_folder());
+}
+
+std::u16string oci_trace_path_for(const std::u16string& program_folder)
+{
+    std::u16string folder = program_folder;
     if (folder.empty() || access(u16_to_utf8(folder).c_str(), W_OK) != 0)
         folder = user_data_folder();
     if (folder.empty())

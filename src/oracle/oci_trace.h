@@ -24,3 +24,5 @@ int oci_trace_title(oci_session* session, const WCHAR* title);
 std::u16string oci_trace_mask_secrets(const std::u16string& sql);
 // "ocitrc.txt" in the program folder, or in the per-user folder when that is not writable.
 std::u16string oci_trace_default_path();
+// The same for a given program folder (with a final '/').
+std::u16string oci_trace_path_for(const std::u16string& program_folder);

@@ -47,7 +47,7 @@ int oci_get_type_name(oci_session*, const oci_col_info* col, char* type_name, ch
     case SQLT_NUM: {
         // Under OCI8 the scale is the client's byte; a negative scale prints as written.
         int scale = col->scale > 127 ? col->scale - 256 : static_cast<sb2>(col->scale);
-        if (col->scale == kFloatScale) {
+        if (col->precision != 0 && col->scale == kFloatScale) {
             set(type_name, kNameBytes, "FLOAT");
             set_num(size_text, col->precision);
         } else {

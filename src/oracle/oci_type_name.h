@@ -29,5 +29,6 @@ int oci_set_type_name(oci_session* session, oci_table_def* def, int index, WCHAR
 int oci_get_table_def(oci_session* session, oci_table_def* def, const WCHAR* sql, const WCHAR* name,
                       WCHAR* msg);
 int oci_get_table_def2(oci_session* session, oci_table_def* def, const WCHAR* name, WCHAR* msg);
+// Frees a definition made with new and its columns; the holder becomes null.
 void oci_free_table_def(oci_table_def** holder);
 int oci_compare_str(const char* a, const char* b);

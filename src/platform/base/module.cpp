@@ -4,7 +4,6 @@
 #include "platform/base/utf8.h"
 
 #include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -135,30 +134,6 @@ BOOL SetDllDirectoryW(LPCWSTR folder)
     std::lock_guard lock(g_dir_mutex);
     g_dll_dir = folder ? u16_to_utf8(folder) : std::string();
     return TRUE;
-}
-
-DWORD GetModuleFileNameW(HMODULE module, LPWSTR name, DWORD size)
-{
-    if (!name || size == 0)
-        return 0;
-    std::string path;
-    if (!module) {
-        char buf[4096];
-        ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-        if (n <= 0)
-            return 0;
-        path.assign(buf, static_cast<size_t>(n));
-    } else {
-        link_map* map = nullptr;
-        if (dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
-            return 0;
-        path = map->l_name;
-    }
-    std::u16string w = utf8_to_u16(path);
-    size_t n = std::min<size_t>(w.size(), size - 1);
-    std::memcpy(name, w.data(), n * sizeof(WCHAR));
-    name[n] = 0;
-    return static_cast<DWORD>(n);
 }
 
 std::u16string module_program_folder()

@@ -21,9 +21,6 @@ BOOL FreeLibrary(HMODULE module);
 void* GetProcAddress(HMODULE module, const char* name);
 // The folder searched first; null or empty returns to the default.
 BOOL SetDllDirectoryW(LPCWSTR folder);
-// The file of a loaded library (null: the executable); characters written without the
-// terminator, 0 on failure. The text is cut to size - 1 characters.
-DWORD GetModuleFileNameW(HMODULE module, LPWSTR name, DWORD size);
 
 // The Linux file names tried for a library name, in order.
 std::vector<std::string> module_linux_names(std::u16string_view name);
