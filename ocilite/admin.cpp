@@ -61,6 +61,17 @@ bool run_statements(const std::string& tns, const std::string& schema,
     return conn->commit(err) || (why = err.text, false);
 }
 
+// A script statement may end with ";" as in a SQL tool; PL/SQL blocks keep theirs.
+std::string without_semicolon(std::string sql) {
+    while (!sql.empty() && std::isspace(static_cast<unsigned char>(sql.back()))) sql.pop_back();
+    auto tokens = tokenize(sql);
+    StatementInfo info = classify(sql, tokens);
+    if (info.cls != StmtClass::Plsql && info.fn_code != 24 && info.fn_code != 91 && info.fn_code != 94 &&
+        info.fn_code != 97 && info.fn_code != 59 && !sql.empty() && sql.back() == ';')
+        sql.pop_back();
+    return sql;
+}
+
 std::vector<std::string> split_script(const std::string& script) {
     std::vector<std::string> out;
     std::string current, line;
@@ -72,13 +83,13 @@ std::vector<std::string> split_script(const std::string& script) {
         std::string trimmed = line;
         while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
         if (trimmed == "/") {
-            if (current.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(current);
+            if (current.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(without_semicolon(current));
             current.clear();
         } else {
             current += line + "\n";
         }
     }
-    if (current.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(current);
+    if (current.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(without_semicolon(current));
     return out;
 }
 

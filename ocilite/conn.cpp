@@ -3,6 +3,7 @@
 #include "conn.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 namespace ocilite {
@@ -38,6 +39,7 @@ Conn::~Conn() {
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db);
     }
+    sqlite3_close_v2(sequence_db);
 }
 
 bool Conn::open(const std::string& schema_name, const std::string& user_name, ErrorRecord& err) {
@@ -70,7 +72,9 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
         sqlite3_finalize(st);
     }
     register_functions(*this);
-    if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err)) return false;
+    register_oracle_functions(*this);
+    register_sequence_functions(*this);
+    if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err) || !create_nls_tables(*this, err)) return false;
     sqlite3_progress_handler(db, 1000, progress, this);
     err.clear();
     return true;
@@ -220,6 +224,8 @@ bool Conn::sleep_interruptible(double seconds) {
 
 ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting) {
     const char* msg = sqlite3_errmsg(db);
+    // Our SQL functions raise Oracle errors as "ORA-nnnnn: text".
+    if (std::strncmp(msg, "ORA-", 4) == 0) return ErrorRecord{std::atoi(msg + 4), std::string(msg) + "\n"};
     int primary = rc & 0xFF;
     if (primary == SQLITE_INTERRUPT) return ora_error(1013);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return ora_error(54);

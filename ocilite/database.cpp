@@ -19,7 +19,11 @@ const char kCatalogSchema[] =
     "CREATE TABLE IF NOT EXISTS accounts(name TEXT PRIMARY KEY, salt TEXT, hash TEXT,"
     " iterations INTEGER, external INTEGER, sysdba INTEGER, sysoper INTEGER, warning INTEGER);"
     "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT);"
-    "CREATE TABLE IF NOT EXISTS directories(name TEXT PRIMARY KEY, path TEXT);";
+    "CREATE TABLE IF NOT EXISTS directories(name TEXT PRIMARY KEY, path TEXT);"
+    "CREATE TABLE IF NOT EXISTS sequences(schema TEXT, name TEXT, next INTEGER, increment INTEGER,"
+    " minvalue INTEGER, maxvalue INTEGER, cycle INTEGER, cache INTEGER, PRIMARY KEY (schema, name));"
+    "CREATE TABLE IF NOT EXISTS comments(schema TEXT, table_name TEXT, column_name TEXT, text TEXT,"
+    " PRIMARY KEY (schema, table_name, column_name));";
 
 bool make_dirs(const std::string& path) {
     for (size_t pos = 1; pos <= path.size(); ++pos) {

@@ -196,6 +196,9 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last) {
         }
     }
     if (!text && arithmetic) number = true;
+    static const char* kDates[] = {"SYSDATE", "TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
+    for (const char* n : kDates)
+        if (head == n) number = false;
     if (number) {
         c = Column{};
         c.type = 2;
@@ -203,7 +206,7 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last) {
         c.scale = -127;
         c.kind = ValueKind::Number;
         c.csform = 0;
-    } else if (head == "SYSDATE" || head == "TO_DATE") {
+    } else if (head == "SYSDATE" || head == "TO_DATE" || head == "ADD_MONTHS" || head == "LAST_DAY" || head == "NEXT_DAY") {
         c = Column{};
         c.type = 12;
         c.size = 7;
@@ -250,9 +253,12 @@ void stmt_describe(OCIStmt& s) {
             c.csform = 1;
         }
         c.name = name ? name : "";
-        if (!decl && items_match && !sqlite3_column_origin_name(s.st, i) &&
-            !ends_in_alias(s, significant(s, items[i].first, items[i].second)))
-            c.name = expression_name(c.name);
+        if (!decl && items_match && !sqlite3_column_origin_name(s.st, i)) {
+            auto sig = significant(s, items[i].first, items[i].second);
+            // The server names an expression by what the caller wrote, not by our rewrite.
+            if (!sig.empty() && !ends_in_alias(s, sig))
+                c.name = expression_name(s.text.substr(sig.front()->pos, sig.back()->pos + sig.back()->len - sig.front()->pos));
+        }
         // NOT NULL columns of tables describe as not nullable.
         const char* table = sqlite3_column_table_name(s.st, i);
         const char* origin = sqlite3_column_origin_name(s.st, i);

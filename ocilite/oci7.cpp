@@ -72,7 +72,9 @@ void free_logon(Logon* l) {
     delete l;
 }
 
-void update_cursor(Cda_Def* cda, Cursor* c) {
+// The statement's results, once its call has finished (the worker owns them while it runs).
+void update_cursor(Cda_Def* cda, Cursor* c, sword rc) {
+    if (rc == OCI_STILL_EXECUTING) return;
     cda->ft = static_cast<ub2>(c->stmt->info.fn_code);
     cda->rpc = c->stmt->row_count;
     cda->peo = c->stmt->parse_error_offset;
@@ -176,7 +178,7 @@ sword oparse(Cda_Def* cursor, const OraText* sqlstm, sb4 sqllen, sword defflg, u
     // An immediate parse reports errors now; only queries can be parsed without running.
     if (c->stmt->info.cls != StmtClass::Query) return set_rc(cursor, 0);
     sword rc = OCIStmtExecute(c->logon->svc, c->stmt, c->logon->err, 0, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY);
-    update_cursor(cursor, c);
+    update_cursor(cursor, c, rc);
     return outcome(cursor, c->logon, rc);
 }
 
@@ -185,7 +187,7 @@ sword oexn(Cda_Def* cursor, sword iters, sword rowoff) {
     if (!c) return cursor ? set_rc(cursor, 1001) : -1;
     ub4 n = c->stmt->info.cls == StmtClass::Query ? 0 : static_cast<ub4>(iters);
     sword rc = OCIStmtExecute(c->logon->svc, c->stmt, c->logon->err, n, static_cast<ub4>(rowoff), nullptr, nullptr, OCI_DEFAULT);
-    update_cursor(cursor, c);
+    update_cursor(cursor, c, rc);
     return outcome(cursor, c->logon, rc);
 }
 
@@ -195,7 +197,7 @@ sword oexfet(Cda_Def* cursor, ub4 nrows, sword, sword) {
     Cursor* c = cursor_of(cursor);
     if (!c) return cursor ? set_rc(cursor, 1001) : -1;
     sword rc = OCIStmtExecute(c->logon->svc, c->stmt, c->logon->err, nrows, 0, nullptr, nullptr, OCI_DEFAULT);
-    update_cursor(cursor, c);
+    update_cursor(cursor, c, rc);
     return outcome(cursor, c->logon, rc);
 }
 
@@ -203,7 +205,7 @@ sword ofen(Cda_Def* cursor, sword nrows) {
     Cursor* c = cursor_of(cursor);
     if (!c) return cursor ? set_rc(cursor, 1001) : -1;
     sword rc = OCIStmtFetch(c->stmt, c->logon->err, static_cast<ub4>(nrows), OCI_FETCH_NEXT, OCI_DEFAULT);
-    update_cursor(cursor, c);
+    update_cursor(cursor, c, rc);
     return outcome(cursor, c->logon, rc);
 }
 

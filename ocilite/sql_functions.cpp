@@ -147,26 +147,6 @@ void fn_lengthb(sqlite3_context* ctx, int, sqlite3_value** v) {
     sqlite3_result_int(ctx, sqlite3_value_bytes(v[0]));
 }
 
-void fn_to_char(sqlite3_context* ctx, int, sqlite3_value** v) {
-    if (sqlite3_value_type(v[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    result_text(ctx, value_text(v[0]));
-}
-
-void fn_to_number(sqlite3_context* ctx, int, sqlite3_value** v) {
-    if (sqlite3_value_type(v[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    sqlite3_value* n = v[0];
-    int t = sqlite3_value_numeric_type(n);
-    if (t == SQLITE_INTEGER) sqlite3_result_int64(ctx, sqlite3_value_int64(n));
-    else if (t == SQLITE_FLOAT) sqlite3_result_double(ctx, sqlite3_value_double(n));
-    else sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
-}
-
 void fn_bfilename(sqlite3_context* ctx, int, sqlite3_value** v) {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL || sqlite3_value_type(v[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -207,8 +187,6 @@ const Fn kFunctions[] = {
     {"RPAD", 3, fn_rpad, true},
     {"CHR", 1, fn_chr, true},
     {"LENGTHB", 1, fn_lengthb, true},
-    {"TO_CHAR", 1, fn_to_char, true},
-    {"TO_NUMBER", 1, fn_to_number, true},
     {"BFILENAME", 2, fn_bfilename, true},
     {"USERENV", 1, fn_userenv, false},
 };

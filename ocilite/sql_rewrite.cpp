@@ -1,6 +1,8 @@
 // The tokenizer and the identifier-level rewrite of statements.
 #include "sql_rewrite.h"
 
+#include "translate.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -181,8 +183,8 @@ size_t Rewritten::original_offset(size_t out) const {
 
 Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t first,
                   size_t last, const std::string& own_schema, int first_bind) {
-    Rewritten r;
-    r.sql.reserve(sql.size() + 32);
+    std::vector<OutTok> out;
+    out.reserve(last - first);
     int bind_no = first_bind;
     bool table_ddl = false;
     std::vector<std::string> lead;
@@ -195,7 +197,7 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
     for (size_t k = first; k < last; ++k) {
         const Token& t = tokens[k];
         std::string_view text = sql.substr(t.pos, t.len);
-        r.map.push_back({r.sql.size(), t.pos, t.len});
+        OutTok o{t.kind, std::string(), t.pos, t.len};
         bool after_dot = prev_sig != last && tokens[prev_sig].kind == Token::Op && sql[tokens[prev_sig].pos] == '.';
         if (t.kind != Token::Space && t.kind != Token::Comment) {
             if (lead.size() < 3 && t.kind == Token::Word) {
@@ -211,32 +213,40 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
             bool before_dot = nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '.';
             bool before_paren = nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '(';
             if (!after_dot && !before_dot && !before_paren &&
-                (w == "SYSDATE" || w == "SYSTIMESTAMP" || w == "USER")) {
-                r.sql += "OCILITE_" + w + "()";
+                (w == "SYSDATE" || w == "SYSTIMESTAMP" || w == "USER" || w == "SESSIONTIMEZONE")) {
+                o.text = "OCILITE_" + w + "()";
             } else if (before_dot && !after_dot && !own_schema.empty() && w == own_schema) {
-                r.sql += "main";
+                o.text = "main";
             } else if (table_ddl && w == "LONG" &&
                        !(nx < last && token_word(sql, tokens[nx]) == "RAW")) {
                 // LONG would get numeric affinity and turn "1.50" into 1.5; keep it text.
-                r.sql += "LONG VARCHAR";
+                o.text = "LONG VARCHAR";
             } else {
-                r.sql += w;
+                o.text = w;
             }
             break;
         }
         case Token::Bind:
-            r.sql += "?" + std::to_string(++bind_no);
+            o.text = std::to_string(++bind_no);
+            o.text.insert(o.text.begin(), '?');
             break;
         case Token::Op:
             // Oracle divides numbers exactly; SQLite would truncate integer operands.
-            if (text == "/") r.sql += "*1.0/";
-            else r.sql.append(text);
+            o.text = text == "/" ? std::string("*1.0/") : std::string(text);
             break;
         default:
-            r.sql.append(text);
+            o.text = std::string(text);
             break;
         }
+        out.push_back(std::move(o));
         if (t.kind != Token::Space && t.kind != Token::Comment) prev_sig = k;
+    }
+    translate_oracle(out);
+    Rewritten r;
+    r.sql.reserve(sql.size() + 64);
+    for (const auto& o : out) {
+        r.map.push_back({r.sql.size(), o.pos, o.len});
+        r.sql += o.full();
     }
     return r;
 }

@@ -28,7 +28,7 @@ bool only_trailing_noise(const char* tail) {
             if (!*p) break;
             continue;
         }
-        if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') return false;
+        if (!std::isspace(static_cast<unsigned char>(*p))) return false;
     }
     return true;
 }
@@ -122,7 +122,7 @@ bool replace_view(OCIStmt& s, ErrorRecord& err) {
     for (const Token& t : s.tokens) {
         if (t.kind != Token::Word) continue;
         std::string w = token_word(s.text, t);
-        if (w == "VIEW") break;
+        if (w == "VIEW" || w == "SYNONYM") break;
         if (w == "OR" || w == "REPLACE" || w == "FORCE" || w == "NOFORCE") {
             replace = replace || w == "REPLACE";
             std::fill(s.text.begin() + t.pos, s.text.begin() + t.pos + t.len, ' ');
@@ -131,7 +131,7 @@ bool replace_view(OCIStmt& s, ErrorRecord& err) {
     s.tokens = tokenize(s.text);
     size_t name_at = 0;
     for (size_t i = 0; i < s.tokens.size() && !name_at; ++i)
-        if (token_word(s.text, s.tokens[i]) == "VIEW") name_at = i + 1;
+        if (token_word(s.text, s.tokens[i]) == "VIEW" || token_word(s.text, s.tokens[i]) == "SYNONYM") name_at = i + 1;
     if (!replace || name_at == 0) return true;
     size_t first = name_at, last = name_at;
     while (first < s.tokens.size() && s.tokens[first].kind == Token::Space) ++first;
@@ -141,6 +141,104 @@ bool replace_view(OCIStmt& s, ErrorRecord& err) {
         ++last;
     Rewritten name = rewrite(s.text, s.tokens, first, last, s.conn->schema);
     return s.conn->exec(("DROP VIEW IF EXISTS " + name.sql).c_str(), err);
+}
+
+// The words of a statement, upper case unless quoted, with literals as written.
+std::vector<std::string> statement_words(const OCIStmt& s) {
+    std::vector<std::string> words;
+    for (const auto& t : s.tokens) {
+        if (t.kind == Token::Space || t.kind == Token::Comment) continue;
+        if (t.kind == Token::Word) words.push_back(token_word(s.text, t));
+        else if (t.kind == Token::Quoted) words.push_back(s.text.substr(t.pos + 1, t.len - 2));
+        else words.push_back(s.text.substr(t.pos, t.len));
+    }
+    return words;
+}
+
+std::string unquote(const std::string& literal) {
+    if (literal.size() < 2 || literal.front() != '\'') return literal;
+    std::string out;
+    for (size_t i = 1; i + 1 < literal.size(); ++i) {
+        out += literal[i];
+        if (literal[i] == '\'' && literal[i + 1] == '\'') ++i;
+    }
+    return out;
+}
+
+// The server's number for a syntax error at byte `at` of the original text, judged from the
+// tokens around it: an open parenthesis, a missing expression, comma or FROM.
+int syntax_error_code(const OCIStmt& s, size_t at, bool at_end) {
+    int depth = 0;
+    std::string prev, prev2;
+    bool in_select_list = false, in_values = false;
+    const Token* here = nullptr;
+    for (const auto& t : s.tokens) {
+        if (t.kind == Token::Space || t.kind == Token::Comment) continue;
+        if (t.pos >= at) {
+            here = &t;
+            break;
+        }
+        std::string w = t.kind == Token::Word ? token_word(s.text, t) : s.text.substr(t.pos, t.len);
+        if (w == "(") ++depth;
+        if (w == ")") --depth;
+        if (w == "SELECT") in_select_list = true;
+        if (w == "FROM") in_select_list = false;
+        if (w == "VALUES") in_values = true;
+        prev2 = prev;
+        prev = w;
+    }
+    std::string word = here ? (here->kind == Token::Word ? token_word(s.text, *here) : s.text.substr(here->pos, here->len)) : "";
+    bool prev_is_operator = prev == "," || prev == "(" || prev == "=" || prev == "<" || prev == ">" || prev == "+" ||
+                            prev == "-" || prev == "*" || prev == "/" || prev == "||" || prev == "SELECT" ||
+                            prev == "WHERE" || prev == "AND" || prev == "OR" || prev == "NOT" || prev == "BY" ||
+                            prev == "<=" || prev == ">=" || prev == "<>" || prev == "!=";
+    bool clause_end = at_end || word == "FROM" || word == "WHERE" || word == ";";
+    if (depth > 0 && clause_end && prev != "(" && prev != ",") return 907;
+    if (prev_is_operator && (clause_end || word == ")" || word == ",")) return 936;
+    if (at_end) return 921;
+    bool here_primary = here && (here->kind == Token::Word || here->kind == Token::Number || here->kind == Token::String ||
+                                 here->kind == Token::Bind || here->kind == Token::Quoted);
+    if (in_values && depth > 0 && here_primary) return 917;
+    if (in_select_list && depth == 0 && here_primary) return 923;
+    return 933;
+}
+
+// ALTER TABLE t ADD (c1 type, c2 type): SQLite adds one column per statement. Returns 0 when
+// done, -1 on failure, 1 when the statement has no column list.
+int add_columns(OCIStmt& s, ErrorRecord& err) {
+    std::vector<const Token*> sig;
+    for (const auto& t : s.tokens)
+        if (t.kind != Token::Space && t.kind != Token::Comment) sig.push_back(&t);
+    size_t add = 0;
+    for (size_t i = 0; i + 1 < sig.size(); ++i)
+        if (token_word(s.text, *sig[i]) == "ADD" && sig[i + 1]->kind == Token::Op && s.text[sig[i + 1]->pos] == '(') add = i;
+    if (add == 0) return 1;
+    std::string head = s.text.substr(0, sig[add]->pos + sig[add]->len);
+    std::vector<std::string> defs;
+    int depth = 0;
+    size_t start = sig[add + 1]->pos + 1;
+    for (size_t i = add + 1; i < sig.size(); ++i) {
+        char c = sig[i]->kind == Token::Op ? s.text[sig[i]->pos] : 0;
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) {
+            defs.push_back(s.text.substr(start, sig[i]->pos - start));
+            break;
+        }
+        if (c == ',' && depth == 1) {
+            defs.push_back(s.text.substr(start, sig[i]->pos - start));
+            start = sig[i]->pos + 1;
+        }
+    }
+    for (const auto& def : defs) {
+        OCIStmt sub(s.env);
+        sub.text = sub.client_text = head + " " + def;
+        sub.tokens = tokenize(sub.text);
+        sub.info = classify(sub.text, sub.tokens);
+        sub.prepared = true;
+        sub.conn = s.conn;
+        if (stmt_execute(sub, 1, 0, OCI_DEFAULT, err) != OCI_SUCCESS) return -1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -160,8 +258,10 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset) {
         // The text ended too early: the error is at its end.
         off = s.text.size();
         while (off > 0 && std::isspace(static_cast<unsigned char>(s.text[off - 1]))) --off;
+        e = ora_error(syntax_error_code(s, off, true));
     } else if (offset >= 0) {
         off = s.rewritten.original_offset(static_cast<size_t>(offset));
+        if (e.code == 933) e = ora_error(syntax_error_code(s, off, false));
     }
     s.parse_error_offset = static_cast<ub2>(client_offset(s, off));
     return e;
@@ -169,6 +269,16 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset) {
 
 bool stmt_compile(OCIStmt& s, ErrorRecord& err) {
     if (s.st) return true;
+    // A SQL statement ends without a semicolon; the server rejects one (PL/SQL needs it).
+    for (auto it = s.tokens.rbegin(); it != s.tokens.rend(); ++it) {
+        if (it->kind == Token::Space || it->kind == Token::Comment) continue;
+        if (it->kind == Token::Op && s.text[it->pos] == ';') {
+            s.parse_error_offset = static_cast<ub2>(client_offset(s, it->pos));
+            err = ora_error(911);
+            return false;
+        }
+        break;
+    }
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema);
     const char* tail = nullptr;
     const std::string& sql = s.rewritten.sql;
@@ -232,17 +342,43 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     default:
         break;
     }
-    if (s.info.fn_code == 52) {
-        // ALTER SESSION SET name = value [name = value ...]: kept for the session.
-        std::vector<std::string> words;
-        for (const auto& t : s.tokens)
-            if (t.kind == Token::Word || t.kind == Token::String || t.kind == Token::Number)
-                words.push_back(t.kind == Token::Word ? token_word(s.text, t) : s.text.substr(t.pos, t.len));
-        for (size_t i = 3; i + 1 < words.size(); i += 2) c.session_settings[words[i]] = words[i + 1];
-        return OCI_SUCCESS;
+    if (s.info.fn_code == 52 || s.info.fn_code == 13 || s.info.fn_code == 14 || s.info.fn_code == 16 ||
+        s.info.fn_code == 38) {
+        std::vector<std::string> words = statement_words(s);
+        if (s.info.fn_code == 52) {
+            // ALTER SESSION SET name = value [name = value ...]
+            for (size_t i = 3; i + 2 < words.size(); i += 3) {
+                if (words[i + 1] != "=") {
+                    err = ora_error(922, "");
+                    return OCI_ERROR;
+                }
+                if (!set_session_parameter(c, words[i], unquote(words[i + 2]), err)) return OCI_ERROR;
+            }
+            return OCI_SUCCESS;
+        }
+        if (!c.commit(err)) return OCI_ERROR;
+        if (s.info.fn_code != 38) return run_sequence_ddl(c, words, err) ? OCI_SUCCESS : OCI_ERROR;
+        // COMMENT ON TABLE [schema.]t IS 'text' | COMMENT ON COLUMN [schema.]t.c IS 'text'
+        std::vector<std::string> name;
+        size_t i = 3;
+        for (; i < words.size() && words[i] != "IS"; ++i)
+            if (words[i] != ".") name.push_back(words[i]);
+        if (words.size() < 4 || i + 1 >= words.size() || name.empty()) {
+            err = ora_error(900);
+            return OCI_ERROR;
+        }
+        bool column = words[2] == "COLUMN";
+        std::string column_name = column ? name.back() : std::string();
+        if (column) name.pop_back();
+        std::string table = name.back();
+        std::string schema = name.size() > 1 ? name[name.size() - 2] : std::string();
+        return run_comment(c, schema, table, column_name, unquote(words[i + 1]), err) ? OCI_SUCCESS : OCI_ERROR;
     }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err)) return OCI_ERROR;
-    if (s.info.fn_code == 10 && !s.st && !replace_view(s, err)) return OCI_ERROR;
+    if ((s.info.fn_code == 10 || s.info.fn_code == 30) && !s.st && !replace_view(s, err)) return OCI_ERROR;
+    if (s.info.fn_code == 26 && !s.st) {
+        if (int rc = add_columns(s, err); rc != 1) return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+    }
     if (!stmt_compile(s, err)) return OCI_ERROR;
     s.executed = true;
     if (s.info.cls == StmtClass::Query || sqlite3_column_count(s.st) > 0) {

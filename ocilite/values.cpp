@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "datetime.h"
 #include "statement.h"
 
 namespace ocilite {
-namespace {
 
-// Oracle's text of a number into out (64 bytes): no exponent within 40 digits, no trailing
-// zeros, ".5" rather than "0.5", and the 15 digits a double holds. Returns the length.
+// No exponent within 40 digits, no trailing zeros, ".5" rather than "0.5", and the 15 digits a
+// double holds.
 size_t format_number(double v, char* out) {
     if (v == 0) {
         out[0] = '0';
@@ -61,6 +61,8 @@ size_t format_number(double v, char* out) {
     }
     return static_cast<size_t>(o - out);
 }
+
+namespace {
 
 std::string hex(const void* p, int n) {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -151,6 +153,16 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
         }
         auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
         size_t n = static_cast<size_t>(sqlite3_column_bytes(st, col));
+        if ((kind == ValueKind::Date || kind == ValueKind::Timestamp) && type == SQLITE_TEXT) {
+            // Dates are kept as ISO text and shown in the session's NLS format.
+            static const std::string kIsoDateFormat = "YYYY-MM-DD HH24:MI:SS";
+            const std::string& fmt = kind == ValueKind::Date ? c.date_format : c.timestamp_format;
+            DateTime dt;
+            if (!(kind == ValueKind::Date && n == 19 && fmt == kIsoDateFormat) && parse_iso(std::string_view(p, n), dt)) {
+                std::string s = c.cs.to_client(format_datetime(dt, fmt));
+                return put_text(c, t, s.data(), s.size());
+            }
+        }
         if (kind == ValueKind::Bfile) {
             std::string s = std::string("bfilename('") + std::string(p, n) + "')";
             return put_text(c, t, s.data(), s.size());

@@ -87,8 +87,8 @@ Run run_pcre(const char16_t* pattern, uint32_t options, bool jit, const std::u16
 {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern),
-                                     PCRE2_ZERO_TERMINATED, options, &error, &offset, nullptr);
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                                     options, &error, &offset, nullptr);
     if (jit)
         pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
@@ -121,8 +121,7 @@ Run run_std(const char* pattern, bool icase, bool multiline, const std::u16strin
         flags |= std::regex::icase;
     if (multiline)
         flags |= std::regex::multiline;
-    std::wregex re(std::wstring(pattern, pattern + std::char_traits<char>::length(pattern)),
-                   flags);
+    std::wregex re(std::wstring(pattern, pattern + std::char_traits<char>::length(pattern)), flags);
     Run r;
     auto t0 = Clock::now();
     for (auto it = std::wsregex_iterator(wide.begin(), wide.end(), re);
@@ -158,8 +157,8 @@ int main(int argc, char** argv)
         {"line-start anchor", u"^SELECT", "^SELECT", false, true},
         {"backtracking", u"(\\w+)\\s*=\\s*(\\w+)", "(\\w+)\\s*=\\s*(\\w+)", false, false},
     };
-    std::printf("text: %.0f MB of UTF-16 (%zu units); std::regex on the first %.0f MB\n",
-                megabytes, text.size(), slice_mb);
+    std::printf("text: %.0f MB of UTF-16 (%zu units); std::regex on the first %.0f MB\n", megabytes,
+                text.size(), slice_mb);
     std::printf("%-22s %14s %14s %14s %14s   matches (ours / pcre2)\n", "pattern", "ours MB/s",
                 "pcre2 MB/s", "pcre2-jit MB/s", "std MB/s");
     for (const auto& p : kPatterns) {

@@ -336,9 +336,11 @@ int CScrollWnd::OnCreate(LPCREATESTRUCT cs)
 
 BOOL CScrollWnd::OnMouseWheel(UINT, short delta, CPoint)
 {
-    // Whole steps of the divisor, the first partial step rounded away from zero as before;
+    // Steps of the divisor with a partial step rounded away from zero, in both directions;
     // what a step overshoots is carried to the next message of the same direction, so that a
-    // run of small deltas (touchpads) scrolls as far as one delta of their sum, either way.
+    // run of small deltas (touchpads) scrolls as far as one delta of their sum.
+    if (m_wheelDivisor <= 0)
+        return TRUE;
     int direction = delta > 0 ? 1 : (delta < 0 ? -1 : 0);
     if (direction != m_wheelDirection) {
         m_wheelCarry = 0;

@@ -248,11 +248,10 @@ const WCHAR* oci_get_fetch_str(oci_cursor* cursor, int col)
     static const WCHAR kEmpty[] = u"";
     const oci_col_info& info = cursor->cols[col];
     int row = cursor->fetch_pos;
-    if (cursor->col_inds[col][row] == -1)
+    // Object values are rendered from their pointers, not read as text here.
+    if (info.obj_kind == OCI_OBJ_KIND_OBJECT || cursor->col_inds[col][row] == -1)
         return kEmpty;
-    size_t head = info.obj_kind == OCI_OBJ_KIND_LOB      ? OCI_LOB_HEAD_SIZE
-                  : info.obj_kind == OCI_OBJ_KIND_OBJECT ? OCI_OBJ_HEAD_SIZE
-                                                         : 0;
+    size_t head = info.obj_kind == OCI_OBJ_KIND_LOB ? OCI_LOB_HEAD_SIZE : 0;
     char* slot = cursor->col_bufs[col] - head + static_cast<size_t>(row) * info.buf_size;
     // The client terminates the value; the last byte of the slot makes sure of it.
     slot[info.buf_size - 1] = '\0';

@@ -3,6 +3,7 @@
 #include "oracle/oci_cursor.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_error.h"
+#include "oracle/oci_object_api.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_trace.h"
 #include "platform/base/code_page.h"
@@ -212,6 +213,14 @@ int oci8_desc_cursor(oci_session* session, oci_cursor* cursor, WCHAR* msg)
             unsupported(session, col, msg);
             result = ORARC_UNSUPPORTED_TYPE;
             continue;
+        }
+        if (type == SQLT_NTY) {
+            OCIRef* ref = nullptr;
+            if (g_oci_api.OCIAttrGet(param, OCI_DTYPE_PARAM, &ref, nullptr, OCI_ATTR_REF_TDO,
+                                     err) != OCI_SUCCESS ||
+                oci_type_by_ref()(g_oci_env, err, ref, OCI_DURATION_SESSION, OCI_TYPEGET_HEADER,
+                                  &col.type_desc) != OCI_SUCCESS)
+                return oci8_desc_fail(session, cursor, msg);
         }
         if (col.obj_kind == OCI_OBJ_KIND_LOB)
             ++cursor->lob_col_cnt;
@@ -454,8 +463,19 @@ int oci8_define_by_pos(oci_session* session, oci_cursor* cursor, WCHAR* msg)
                 rc = g_oci_api.OCIDefineArrayOfStruct(def, err, static_cast<ub4>(col.buf_size), 2,
                                                       2, 2);
         } else if (col.obj_kind == OCI_OBJ_KIND_OBJECT) {
-            // Object values need the object entry points, which this layer does not drive yet.
-            rc = OCI_ERROR;
+            // Each slot's head holds the object pointer, then (named types) the indicator's.
+            auto** head = reinterpret_cast<void**>(slot_of(cursor, c, 0));
+            bool named = col.define_type == SQLT_NTY;
+            rc = g_oci_api.OCIDefineByPos(cursor->stmt, &def, err, static_cast<ub4>(c + 1), nullptr,
+                                          0, col.define_type, nullptr, nullptr, nullptr,
+                                          OCI_DEFAULT);
+            if (rc == OCI_SUCCESS)
+                rc = oci_define_object()(def, err, named ? col.type_desc : nullptr, &head[0],
+                                         nullptr, named ? &head[1] : nullptr, nullptr);
+            if (rc == OCI_SUCCESS)
+                rc = g_oci_api.OCIDefineArrayOfStruct(def, err, static_cast<ub4>(col.buf_size),
+                                                      named ? static_cast<ub4>(col.buf_size) : 0, 0,
+                                                      0);
         } else {
             rc = g_oci_api.OCIDefineByPos(cursor->stmt, &def, err, static_cast<ub4>(c + 1),
                                           cursor->col_bufs[c], col.buf_size, col.define_type,

@@ -2,7 +2,10 @@
 #include "oracle/oci_type_name.h"
 
 #include "oracle/oci_env.h"
+#include "oracle/oci_error.h"
+#include "oracle/oci_object_api.h"
 #include "oracle/oci_result.h"
+#include "oracle/oci_trace.h"
 #include "platform/base/wformat.h"
 
 #include <cstdio>
@@ -32,10 +35,39 @@ void to_wide(WCHAR* out, int size, const char* text)
     wfmt_snprintf(out, static_cast<size_t>(size), u"%s", w.c_str());
 }
 
+// The name of a named type from its descriptor; false when it cannot be described.
+bool object_type_name(oci_session* session, const oci_col_info* col, char* type_name, WCHAR* msg)
+{
+    if (!session || !g_oci_object_support || !col->type_desc || oci_use_oci7(session))
+        return false;
+    OCIDescribe* describe = nullptr;
+    if (g_oci_api.OCIHandleAlloc(g_oci_env, reinterpret_cast<void**>(&describe), OCI_HTYPE_DESCRIBE,
+                                 0, nullptr) != OCI_SUCCESS)
+        return false;
+    void* param = nullptr;
+    OraText* name = nullptr;
+    ub4 len = 0;
+    bool ok = oci_describe_any()(session->svchp, session->errhp, col->type_desc, 0, OCI_OTYPE_PTR,
+                                 OCI_DEFAULT, OCI_PTYPE_TYPE, describe) == OCI_SUCCESS &&
+              g_oci_api.OCIAttrGet(describe, OCI_HTYPE_DESCRIBE, &param, nullptr, OCI_ATTR_PARAM,
+                                   session->errhp) == OCI_SUCCESS &&
+              g_oci_api.OCIAttrGet(param, OCI_DTYPE_PARAM, &name, &len, OCI_ATTR_NAME,
+                                   session->errhp) == OCI_SUCCESS;
+    if (ok) {
+        std::snprintf(type_name, kNameBytes, "%.*s", static_cast<int>(len),
+                      reinterpret_cast<const char*>(name));
+    } else {
+        oci_trace(session, u"\n---\nerror in oci8_set_dataset_object_main:\n");
+        oci8_get_error(session, msg);
+    }
+    g_oci_api.OCIHandleFree(describe, OCI_HTYPE_DESCRIBE);
+    return ok;
+}
+
 } // namespace
 
-int oci_get_type_name(oci_session*, const oci_col_info* col, char* type_name, char* size_text,
-                      WCHAR*)
+int oci_get_type_name(oci_session* session, const oci_col_info* col, char* type_name,
+                      char* size_text, WCHAR* msg)
 {
     type_name[0] = size_text[0] = '\0';
     const bool national = col->charset_form == SQLCS_NCHAR;
@@ -94,8 +126,8 @@ int oci_get_type_name(oci_session*, const oci_col_info* col, char* type_name, ch
         set(type_name, kNameBytes, "BINARY_DOUBLE");
         break;
     case SQLT_NTY:
-        // The type's own name needs the object entry points.
-        std::snprintf(type_name, kNameBytes, "-UNKNOWN TYPE-%d", col->data_type);
+        if (!object_type_name(session, col, type_name, msg))
+            std::snprintf(type_name, kNameBytes, "-UNKNOWN TYPE-%d", col->data_type);
         break;
     case SQLT_CLOB:
         set(type_name, kNameBytes, national ? "NCLOB" : "CLOB");

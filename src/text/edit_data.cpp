@@ -113,6 +113,7 @@ CEditData::CEditData()
     : m_undo(std::make_unique<CUndoList>(kDefaultUndoDepth)), m_strToken(&g_default_str_token)
 {
     m_undo->Init();
+    BindRxOps();
     ClearText();
     m_disp.ResetSelection();
 }
@@ -958,6 +959,11 @@ int CEditData::ReplayUndo(CUndoRecord* r)
     case UNDO_SWAP_LINES:
         SwapRowRecords(r->m_row, r->m_column);
         return 0;
+    case UNDO_ROW_ORDER:
+        ApplyRowOrder(r, true);
+        return 0;
+    case UNDO_REPLACE_LOG:
+        return ReplayReplaceLog(r, true);
     default:
         return 0;
     }
@@ -988,6 +994,11 @@ int CEditData::ReplayRedo(CUndoRecord* r)
     case UNDO_SWAP_LINES:
         SwapRowRecords(r->m_row, r->m_column);
         return 0;
+    case UNDO_ROW_ORDER:
+        ApplyRowOrder(r, false);
+        return 0;
+    case UNDO_REPLACE_LOG:
+        return ReplayReplaceLog(r, false);
     default:
         return 0;
     }

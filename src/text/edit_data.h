@@ -6,21 +6,30 @@
 #pragma once
 
 #include "controls/edit_disp_data.h"
+#include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 #include "text/edit_line_array.h"
+#include "text/line_end.h"
+#include "text/regex/regex.h"
 #include "text/undo_list.h"
 
 #include <memory>
 #include <string_view>
 
+class CArchive;
 class CStrToken;
-
-inline constexpr int LINE_END_CRLF = 1;
-inline constexpr int LINE_END_LF = 2;
-inline constexpr int LINE_END_CR = 3;
+class CTextFile;
 
 // Depth of a new text's undo ring: it keeps one step.
 inline constexpr int kDefaultUndoDepth = 2;
+
+// Defined in text/lex_class_cache.h (with the LEX_* values) and platform/base/cstring.h.
+class CLexClassCache;
+class CString;
+
+// Editor option bits that the comment-state scan reads.
+inline constexpr int EOPT_NOCOMMENTSTATE = 0x80;
+inline constexpr int EOPT_TAGS = 0x100;
 
 class CEditDataListener {
 public:
@@ -108,9 +117,71 @@ public:
     void EndUndoRecording() { m_undo->m_recType = 0; }
     CUndoList* GetUndoList() const { return m_undo.get(); }
 
+    // Typing, indentation and line commands (edit_data_typing.cpp, edit_data_lines.cpp)
+    int TypeChar(WCHAR c);
+    int InputTab(CMeasureDC* dc);
+    void PadToPixel(int x, CMeasureDC* dc);
+    int Backspace();
+    int DeleteChar();
+    int SwapLines(int a, int b, int record);
+    int SortLinesAsc(int first, int last);
+    int SortLinesDesc(int first, int last);
+    int TabsToSpaces();
+    int LeadingTabsToSpaces(POINT start, POINT end);
+    int LeadingSpacesToTabs(POINT start, POINT end);
+    int ConvertRangeWidth(POINT start, POINT* end, int ascii, int kana, int toFullWidth);
+
+    // Ranges, boxes and files (edit_data_range.cpp, edit_data_file.cpp). Sizes are bytes.
+    long long GetRangeSize(POINT start, POINT end) const;
+    void GetRangeText(POINT start, POINT end, WCHAR* buffer) const;
+    CString GetRangeString(POINT start, POINT end) const;
+    CString GetAllText() const;
+    CString GetSelectedString() const;
+    void GetBoxColumns(int row, int* start, int* end);
+    long long GetBoxSelectionSize();
+    void GetBoxSelectionText(WCHAR* buffer);
+    CString GetBoxSelectedString();
+    int PasteBox(std::u16string_view text);
+    int DeleteBoxSelection();
+    int LoadFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd);
+    int InsertFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd);
+    int SaveToArchive(CArchive& ar, int kanjiCode, int lineEnd);
+    // Saves to a path through a file written beside it: 0, or 1 with the old file untouched.
+    int SaveToFile(const WCHAR* path, int kanjiCode, int lineEnd);
+
+    // Search and replace (edit_data_search.cpp). The pattern is the caller's.
+    int SearchInLine(int row, int column, int direction, int* length, rx_pattern* pattern);
+    int SearchLines(POINT* pos, int direction, int startRow, int rowCount, rx_pattern* pattern);
+    int Search(POINT* pos, int direction, int wrap, HWND window, rx_pattern* pattern,
+               int* wrapped);
+    CString ExpandTemplate(POINT start, int length, const WCHAR* tmpl, rx_pattern* pattern);
+    int GetPrevMatchGroup(POINT* pos, rx_pattern* pattern, CString* text);
+    int ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, POINT* end, int* count,
+                   rx_pattern* pattern, int box);
+    int DeleteMatchingLines(int first, int last, int* count, rx_pattern* pattern,
+                            int deleteFlag);
+
     // Units of text that fit `width` pixels; at least one character while text remains.
     int CalcWrapPos(const WCHAR* text, int len, int width, CMeasureDC* dc,
                     CCharWidthCache& cache) const;
+
+    // Words, blanks and comments, seen through the tokenizer
+    int CharClass(unsigned cp) const;
+    void MoveWord(int direction);
+    void MoveCaretToDelimiter(int direction);
+    void SkipBlanks(int direction);
+    CString GetCaretWord(int atEnd, int mode, int flags);
+    CString GetPrevWord();
+    void SkipSpaceAndComments(POINT* out, int column, int row, int skipWideSpace,
+                              int commentsOnly) const;
+    void SkipCaretSpaceAndComments();
+
+    // Lexical classes (LEX_*), the rows' block-comment state and bracket matching
+    int GetLexClassAt(int row, int column, CLexClassCache* cache) const;
+    int RecalcCommentState(int first, int last, int options, int* changed);
+    int FindMatchingBracket(WCHAR target, WCHAR counterpart, int depth, const POINT* limit,
+                            WCHAR stop, int direction, POINT* out) const;
+    CStrToken* GetStrToken() const;
 
     CEditLineArray m_lines;
     long long m_charCount = 0;
@@ -128,6 +199,7 @@ public:
     int m_editCount = 0;
     int m_lastTypedChar = 0;
     CEditDispData m_disp;
+    rx_text_ops m_rxOps;
     int m_lineEndMode = LINE_END_CRLF;
     WCHAR m_lineEndChars[3] = {u'\r', u'\n', 0};
     int m_lineEndLen = 2;
@@ -143,6 +215,14 @@ private:
     bool AtSavePoint() const;
     int FitToMaxLength(std::u16string_view text, long long length, bool* truncated) const;
     void DropHalfPair();
+    void BindRxOps();
+    // Replaces a range and logs it into *log, or into a new log record that it makes current.
+    int ReplaceLogged(CUndoRecord** log, POINT start, POINT end, std::u16string_view text);
+    int ReplayReplaceLog(const CUndoRecord* r, bool undo);
+    void ApplyRowOrder(const CUndoRecord* r, bool inverse);
+    int SortLines(int first, int last, bool descending);
+    int WriteRows(CTextFile& file);
+    int LoadBlocks(CArchive& ar, int* kanjiCode, int* lineEnd, bool insert);
 
     // Bottom-of-ring drops counted when the save point was taken.
     long m_savePointDrops = 0;

@@ -67,6 +67,8 @@ public:
     int isBlockCommentStart(const WCHAR* text) const;
     int isBlockCommentEnd(const WCHAR* text) const;
     int isLineCommentStart(const WCHAR* text) const;
+    const std::u16string& getBlockCommentStart() const { return m_block_comment_start; }
+    const std::u16string& getBlockCommentEnd() const { return m_block_comment_end; }
 
     int getKeywordType(const WCHAR* text, int* matchLen, int tokenLen);
     int completeFromTable(const WCHAR* prefix, int index, WCHAR* out, int outSize, int direction,

@@ -11,6 +11,7 @@
 #include "platform/base/file.h"
 #include "platform/base/win_types.h"
 #include "text/item_sink.h"
+#include "text/line_end.h"
 
 #include <memory>
 #include <string>
@@ -26,9 +27,6 @@ inline constexpr int KANJI_CODE_AUTO = 9;
 inline constexpr int KANJI_CODE_UTF16BE = 10;
 inline constexpr int KANJI_CODE_UTF16BE_NOBOM = 11;
 
-inline constexpr int LINE_END_CRLF = 1;
-inline constexpr int LINE_END_LF = 2;
-inline constexpr int LINE_END_CR = 3;
 
 class CTextFile {
 public:

@@ -14,6 +14,11 @@ inline constexpr int UNDO_BACKSPACE = 2;
 inline constexpr int UNDO_DELETE = 3;
 inline constexpr int UNDO_CARET = 4;
 inline constexpr int UNDO_SWAP_LINES = 5;
+// A new order of rows m_row..m_column as one record: the text holds, for each new row, the old
+// index relative to m_row as two units (low half first).
+inline constexpr int UNDO_ROW_ORDER = 6;
+// Every replacement of one ReplaceAll as one record (layout in edit_data_replace_log.cpp).
+inline constexpr int UNDO_REPLACE_LOG = 7;
 
 inline constexpr int kUndoUnlimited = INT_MAX;
 inline constexpr int kUndoSlotStep = 64;

@@ -65,8 +65,9 @@ protected:
 TEST_F(DemoTextViewTest, JapaneseAndAsciiRowsRenderGlyphs)
 {
     QImage image = Shot();
+    // The whole window, bars included, for a person to look at.
     QString path = QDir::current().absoluteFilePath("demo_text_view.png");
-    ASSERT_TRUE(image.save(path)) << path.toStdString();
+    ASSERT_TRUE(view.GetWidget()->grab().save(path)) << path.toStdString();
     std::cout << "rendered " << path.toStdString() << "\n";
 
     int h = view.RowHeight();

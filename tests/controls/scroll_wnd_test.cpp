@@ -316,8 +316,10 @@ TEST_F(ScrollWndTest, ParentBarModeUsesTheSplitterBars)
     PaneView view;
     ASSERT_TRUE(
         view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 160, 160), &splitter, 2));
-    ASSERT_TRUE(view.shared[SB_VERT].Create(SBS_VERT, CRect(280, 0, 296, 300), &splitter, 3));
-    ASSERT_TRUE(view.shared[SB_HORZ].Create(SBS_HORZ, CRect(0, 280, 280, 296), &splitter, 4));
+    ASSERT_TRUE(view.shared[SB_VERT].Create(WS_CHILD | WS_VISIBLE | SBS_VERT,
+                                            CRect(280, 0, 296, 300), &splitter, 3));
+    ASSERT_TRUE(view.shared[SB_HORZ].Create(WS_CHILD | WS_VISIBLE | SBS_HORZ,
+                                            CRect(0, 280, 280, 296), &splitter, 4));
 
     GridLikeWnd wnd;
     wnd.m_useParentBars = TRUE;
@@ -329,6 +331,8 @@ TEST_F(ScrollWndTest, ParentBarModeUsesTheSplitterBars)
     EXPECT_EQ(splitter.GetScrollStyle(), WS_VSCROLL);
     EXPECT_GE(splitter.layouts, 1);
     EXPECT_EQ(wnd.GetScrollBarCtrl(SB_VERT), &view.shared[SB_VERT]);
+    // Hiding the pane's own unneeded bar leaves the splitter's shared bar alone.
+    EXPECT_EQ(view.shared[SB_HORZ].GetStyle() & WS_VISIBLE, WS_VISIBLE);
 
     wnd.rows = 100;
     wnd.UpdateScrollBars();

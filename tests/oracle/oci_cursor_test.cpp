@@ -68,6 +68,12 @@ TEST(OciDefine, DefineSizesByTypeAndCallSet)
             << c.type << " size " << c.size << " p " << c.precision << " s " << c.scale
             << (c.oci7 ? " oci7" : " oci8");
     }
+    for (ub2 type : {SQLT_NTY, SQLT_REF}) {
+        oci_define_size_in in{type, 0, 0, 0, false, false, false, true};
+        EXPECT_EQ(oci_define_size(in), OCI_OBJ_HEAD_SIZE) << type;
+        in.oci7 = true;
+        EXPECT_EQ(oci_define_size(in), 0) << type;
+    }
 }
 
 TEST(OciDefine, FetchArraySizes)
@@ -209,6 +215,7 @@ TEST(OciTypeName, NamesAndSizes)
         {SQLT_INTERVAL_DS, 11, 0, 0, 0, "INTERVAL DAY(2) TO SECOND(6)", ""},
         {SQLT_RDD, 10, 0, 0, 0, "ROWID", ""},
         {77, 9, 0, 0, 0, "-UNKNOWN-77", "9"},
+        {SQLT_NTY, 0, 0, 0, 0, "-UNKNOWN TYPE-108", ""},
     };
     for (const auto& c : cases) {
         oci_col_info col{};

@@ -204,11 +204,7 @@ TEST(RegexInterface, CancelHookStopsASearch)
     rx_pattern* p = rx_compile(u"(a+)+b", 0);
     int calls = 0;
     rx_set_limits(
-        p, 0,
-        [](void* data) {
-            return ++*static_cast<int*>(data) >= 3 ? 1 : 0;
-        },
-        &calls);
+        p, 0, [](void* data) { return ++*static_cast<int*>(data) >= 3 ? 1 : 0; }, &calls);
     std::u16string text(200, u'a');
     int index = 0, length = 0;
     EXPECT_EQ(rx_search_string(p, text.c_str(), 0, &index, &length), RX_CANCELLED);
@@ -226,8 +222,8 @@ TEST(RegexInterface, LongRowsNeedNoFramePerCharacter)
     };
     const int n = static_cast<int>(row.size());
     const Case kCases[] = {
-        {u"a.*b", 0, n - 2},   {u"a[^,]*,", 0, n - 1}, {u"a.*?b", 0, n - 2},
-        {u"(a.*)b", 0, n - 2}, {u"a\\w*b", 0, n - 2},    {u"x+?b", 1, n - 2},
+        {u"a.*b", 0, n - 2},    {u"a[^,]*,", 0, n - 1},       {u"a.*?b", 0, n - 2},
+        {u"(a.*)b", 0, n - 2},  {u"a\\w*b", 0, n - 2},        {u"x+?b", 1, n - 2},
         {u"(?:x)*b", 1, n - 2}, {u"a\\w{0,65535}", 0, 65536},
     };
     for (const auto& c : kCases) {
@@ -245,6 +241,8 @@ TEST(RegexInterface, HostilePatternsNeverCrash)
     EXPECT_EQ(rx_compile(deep.c_str(), 0), nullptr);
     EXPECT_EQ(rx_compile(u"((a{1000}){1000}){1000}", 0), nullptr);
     const char16_t kAlphabet[] = u"ab()[]{}|*+?^$.\\-:=!<>&#,01RKQEgkxdwsbB ";
+    RowsSource rows({u"ab(a)[b]{}", u"", u" a-b:0 1", u"ab"});
+    rows.select({0, 1}, {2, 3});
     unsigned seed = 12345;
     auto next = [&]() {
         seed = seed * 1103515245u + 12345u;
@@ -261,10 +259,15 @@ TEST(RegexInterface, HostilePatternsNeverCrash)
         rx_set_limits(p, 100000, nullptr, nullptr);
         int index = 0, length = 0;
         int r = rx_search_string(p, u"ab(a)[b]{}\n a-b:0 1\r\nab", 0, &index, &length);
-        EXPECT_TRUE(r == RX_FOUND || r == RX_NOT_FOUND || r == RX_TOO_COMPLEX)
-            << to_utf8(pattern);
+        EXPECT_TRUE(r == RX_FOUND || r == RX_NOT_FOUND || r == RX_TOO_COMPLEX) << to_utf8(pattern);
         if (r == RX_FOUND) {
             EXPECT_GE(length, 0) << to_utf8(pattern);
+        }
+        rx_pos s{}, e{};
+        r = rx_search(p, rows.ops(), {0, 0}, {-1, -1}, &s, &e);
+        EXPECT_TRUE(r == RX_FOUND || r == RX_NOT_FOUND || r == RX_TOO_COMPLEX) << to_utf8(pattern);
+        if (r == RX_FOUND) {
+            EXPECT_FALSE(rx_pos_less(e, s)) << to_utf8(pattern);
         }
         rx_free(p);
     }

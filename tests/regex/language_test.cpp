@@ -27,8 +27,8 @@ struct Case {
 void check(const Case& c)
 {
     RxOutcome o = rx_run(c.pattern, c.flags, c.text);
-    std::string where = "pattern «" + to_utf8(c.pattern) + "» text «" + to_utf8(c.text) +
-                        "»: " + describe(o);
+    std::string where =
+        "pattern «" + to_utf8(c.pattern) + "» text «" + to_utf8(c.text) + "»: " + describe(o);
     if (c.start == kError) {
         EXPECT_EQ(o.rc, kCompileError) << where;
         return;
@@ -250,20 +250,13 @@ TEST(RegexLanguage, Quantifiers)
 TEST(RegexLanguage, EscapesAndQuoting)
 {
     const Case kCases[] = {
-        {u"\\xab", 0, u"«", 0, 1, {}},
-        {u"\\xAB", 0, u"", kError, 0, {}},
-        {u"\\x4", 0, u"", kError, 0, {}},
-        {u"\\x-.", 0, u"x-.", kNoMatch, 0, {}},
-        {u"\\x{3042}", 0, u"あ", 0, 1, {}},
-        {u"\\x{1f600}", 0, u"a😀", 1, 3, {}},
-        {u"\\x{}", 0, u"", kError, 0, {}},
-        {u"\\x{110000}", 0, u"", kError, 0, {}},
-        {u"\\Qa.b\\E.", 0, u"a.bc", 0, 4, {}},
-        {u"\\Qa.b", 0, u"axb a.b", 4, 7, {}},
-        {u"\\Qab\\E+", 0, u"abbb", 0, 4, {}},
-        {u"\\Q(|)\\E", 0, u"(|)", 0, 3, {}},
-        {u"\\.\\*", 0, u"a.*", 1, 3, {}},
-        {u"a\\", 0, u"", kError, 0, {}},
+        {u"\\xab", 0, u"«", 0, 1, {}},         {u"\\xAB", 0, u"", kError, 0, {}},
+        {u"\\x4", 0, u"", kError, 0, {}},      {u"\\x-.", 0, u"x-.", kNoMatch, 0, {}},
+        {u"\\x{3042}", 0, u"あ", 0, 1, {}},    {u"\\x{1f600}", 0, u"a😀", 1, 3, {}},
+        {u"\\x{}", 0, u"", kError, 0, {}},     {u"\\x{110000}", 0, u"", kError, 0, {}},
+        {u"\\Qa.b\\E.", 0, u"a.bc", 0, 4, {}}, {u"\\Qa.b", 0, u"axb a.b", 4, 7, {}},
+        {u"\\Qab\\E+", 0, u"abbb", 0, 4, {}},  {u"\\Q(|)\\E", 0, u"(|)", 0, 3, {}},
+        {u"\\.\\*", 0, u"a.*", 1, 3, {}},      {u"a\\", 0, u"", kError, 0, {}},
     };
     for (const auto& c : kCases)
         check(c);
@@ -326,14 +319,10 @@ TEST(RegexLanguage, RecursionAndConditionals)
 TEST(RegexLanguage, SurrogatePairsAreOneCharacter)
 {
     const Case kCases[] = {
-        {u"[😀]", 0, u"a😀", 1, 3, {}},
-        {u"[😀-😂]+", 0, u"😁😂", 0, 4, {}},
-        {u"[^a]", 0, u"😀", 0, 2, {}},
-        {u".", 0, u"😀", 0, 2, {}},
-        {u"^.$", 0, u"😀", 0, 2, {}},
-        {u"😀+", 0, u"😀😀", 0, 4, {}},
-        {u"😀{2}", 0, u"😀😀😀", 0, 4, {}},
-        {u"(.)\\1", 0, u"😀😀", 0, 4, {u"😀"}},
+        {u"[😀]", 0, u"a😀", 1, 3, {}},   {u"[😀-😂]+", 0, u"😁😂", 0, 4, {}},
+        {u"[^a]", 0, u"😀", 0, 2, {}},   {u".", 0, u"😀", 0, 2, {}},
+        {u"^.$", 0, u"😀", 0, 2, {}},    {u"😀+", 0, u"😀😀", 0, 4, {}},
+        {u"😀{2}", 0, u"😀😀😀", 0, 4, {}}, {u"(.)\\1", 0, u"😀😀", 0, 4, {u"😀"}},
         {u"\\W", 0, u"😀", 0, 2, {}},
     };
     for (const auto& c : kCases)

@@ -42,6 +42,15 @@ private:
 
     int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
 
+    static std::u16string wrap(const char16_t* open, const std::u16string& inner,
+                               const char16_t* close)
+    {
+        std::u16string s(open);
+        s += inner;
+        s += close;
+        return s;
+    }
+
     std::u16string alternation(int depth)
     {
         std::u16string s = sequence(depth);
@@ -67,8 +76,8 @@ private:
         std::u16string a = atom(depth, &assertion);
         if (assertion || pick(3) != 0)
             return a;
-        static const char16_t* kQuantifiers[] = {u"*", u"+", u"?", u"{2}", u"{0,2}", u"{1,3}",
-                                                 u"{2,}"};
+        static const char16_t* kQuantifiers[] = {u"*",     u"+",     u"?",   u"{2}",
+                                                 u"{0,2}", u"{1,3}", u"{2,}"};
         std::u16string q = kQuantifiers[pick(7)];
         int mode = pick(5);
         if (mode == 0)
@@ -80,8 +89,8 @@ private:
 
     std::u16string atom(int depth, bool* assertion)
     {
-        static const char16_t* kSimple[] = {u"a", u"b",  u"c",    u".",   u"[ab]", u"[^a]",
-                                            u"\\d", u"\\w", u"\\W", u"[a-c_]", u"A", u" "};
+        static const char16_t* kSimple[] = {u"a",   u"b",   u"c",   u".",      u"[ab]", u"[^a]",
+                                            u"\\d", u"\\w", u"\\W", u"[a-c_]", u"A",    u" "};
         static const char16_t* kAnchors[] = {u"\\b", u"\\B", u"^", u"$", u"\\A", u"\\z"};
         int k = pick(depth < 3 ? 20 : 14);
         if (k < 12)
@@ -94,13 +103,13 @@ private:
             if (closed_.empty())
                 return u"a";
             int g = closed_[pick(static_cast<int>(closed_.size()))];
-            return u"\\" + std::u16string(1, static_cast<char16_t>(u'0' + g));
+            return wrap(u"\\", std::u16string(1, static_cast<char16_t>(u'0' + g)), u"");
         }
         if (k == 14 || k == 15) {
             if (groups_ >= 9)
-                return u"(?:" + alternation(depth + 1) + u")";
+                return wrap(u"(?:", alternation(depth + 1), u")");
             int number = ++groups_;
-            std::u16string g = u"(" + alternation(depth + 1) + u")";
+            std::u16string g = wrap(u"(", alternation(depth + 1), u")");
             closed_.push_back(number);
             return g;
         }
@@ -108,7 +117,7 @@ private:
         if (k < 19) {
             int open = pick(4);
             *assertion = open == 1 || open == 2;
-            return kOpen[open] + alternation(depth + 1) + u")";
+            return wrap(kOpen[open], alternation(depth + 1), u")");
         }
         *assertion = true;
         static const char16_t* kBehind[] = {u"(?<=a)", u"(?<!b)", u"(?<=[ab]c)", u"(?<!\\w)",
@@ -120,12 +129,14 @@ private:
 struct Pcre {
     pcre2_code* code = nullptr;
     pcre2_match_data* data = nullptr;
-    explicit Pcre(const std::u16string& pattern)
+    Pcre(const std::u16string& pattern, uint32_t options)
     {
         int error = 0;
         PCRE2_SIZE offset = 0;
-        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), pattern.size(), 0,
-                             &error, &offset, nullptr);
+        // PCRE2's start-of-match optimisations are left out: the test compares what matches,
+        // and 10.42 misses some caseless matches with them.
+        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), pattern.size(),
+                             options | PCRE2_NO_START_OPTIMIZE, &error, &offset, nullptr);
         if (code)
             data = pcre2_match_data_create_from_pattern(code, nullptr);
     }
@@ -170,32 +181,42 @@ bool same(const RxOutcome& a, const RxOutcome& b)
 
 } // namespace
 
+// The texts are ASCII, where letter folding and PCRE2's caseless matching agree.
 TEST(RegexDifferential, GeneratedPatternsAgreeWithPcre2)
 {
-    Generator gen(20261214);
-    int compared = 0;
-    int mismatches = 0;
-    for (int i = 0; i < 4000; ++i) {
-        std::u16string pattern = gen.pattern();
-        Pcre pcre(pattern);
-        rx_pattern* ours = rx_compile(pattern.c_str(), 0);
-        if ((pcre.code != nullptr) != (ours != nullptr)) {
-            ADD_FAILURE() << "compiles differently: " << to_utf8(pattern);
+    struct Mode {
+        int flags;
+        uint32_t options;
+        unsigned seed;
+    };
+    const Mode kModes[] = {{0, 0, 20261214}, {RX_IGNORE_CASE, PCRE2_CASELESS, 4242}};
+    for (const auto& mode : kModes) {
+        Generator gen(mode.seed);
+        int compared = 0;
+        int mismatches = 0;
+        for (int i = 0; i < 3000; ++i) {
+            std::u16string pattern = gen.pattern();
+            Pcre pcre(pattern, mode.options);
+            rx_pattern* ours = rx_compile(pattern.c_str(), mode.flags);
+            if ((pcre.code != nullptr) != (ours != nullptr)) {
+                ADD_FAILURE() << "compiles differently: " << to_utf8(pattern);
+                rx_free(ours);
+                continue;
+            }
+            if (ours == nullptr)
+                continue;
+            for (int t = 0; t < 8; ++t) {
+                std::u16string text = gen.text();
+                RxOutcome expected = pcre.run(text);
+                RxOutcome got = rx_run(ours, text.c_str());
+                ++compared;
+                if (!same(expected, got) && ++mismatches <= 15)
+                    ADD_FAILURE() << "flags " << mode.flags << " pattern " << to_utf8(pattern)
+                                  << " text '" << to_utf8(text) << "': pcre2 "
+                                  << describe(expected) << ", ours " << describe(got);
+            }
             rx_free(ours);
-            continue;
         }
-        if (ours == nullptr)
-            continue;
-        for (int t = 0; t < 8; ++t) {
-            std::u16string text = gen.text();
-            RxOutcome expected = pcre.run(text);
-            RxOutcome got = rx_run(ours, text.c_str());
-            ++compared;
-            if (!same(expected, got) && ++mismatches <= 15)
-                ADD_FAILURE() << "pattern " << to_utf8(pattern) << " text '" << to_utf8(text)
-                              << "': pcre2 " << describe(expected) << ", ours " << describe(got);
-        }
-        rx_free(ours);
+        EXPECT_EQ(mismatches, 0) << "of " << compared << " with flags " << mode.flags;
     }
-    EXPECT_EQ(mismatches, 0) << "of " << compared;
 }

@@ -108,13 +108,17 @@ TEST(RegexReplace, CallbackTextAndAbort)
 {
     rx_pattern* p = rx_compile(u"\\d+", 0);
     int calls = 0;
-    rx_replace_args args{nullptr, 1, nullptr, 0,
+    rx_replace_args args{nullptr,
+                         1,
+                         nullptr,
+                         0,
                          [](void* data, rx_pattern* pattern) -> const WCHAR* {
                              int* n = static_cast<int*>(data);
                              ++*n;
                              return pattern->last_match_start.col == 1 ? u"<1>" : u"<2>";
                          },
-                         &calls, 0};
+                         &calls,
+                         0};
     WCHAR* r = rx_replace_string(&args, p, u"a1b22");
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(std::u16string(r), u"a<1>b<2>");

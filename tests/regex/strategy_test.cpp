@@ -79,11 +79,28 @@ TEST(RegexStrategy, ChosenByHowThePatternStarts)
 TEST(RegexStrategy, EveryStrategyFindsWhatTheGenericOneFinds)
 {
     const char16_t* kPatterns[] = {
-        u"select",        u"SELECT",          u"select\\s+\\w+", u"sel(?i)ECT", u"ab",
-        u"abc|abd",       u"表示",            u"^\\w+",          u"^$",         u"\\bse\\w*",
-        u"\\b",           u"[0-9]+",          u"\\d",            u"FROM|WHERE|JOIN",
-        u"(?=s)\\w+",     u"(a|b)x",          u"a$",             u"x*",         u"\\bx\\b",
-        u"(?i)from|where", u"ｓｅｌ",         u"😀+",
+        u"select",
+        u"SELECT",
+        u"select\\s+\\w+",
+        u"sel(?i)ECT",
+        u"ab",
+        u"abc|abd",
+        u"表示",
+        u"^\\w+",
+        u"^$",
+        u"\\bse\\w*",
+        u"\\b",
+        u"[0-9]+",
+        u"\\d",
+        u"FROM|WHERE|JOIN",
+        u"(?=s)\\w+",
+        u"(a|b)x",
+        u"a$",
+        u"x*",
+        u"\\bx\\b",
+        u"(?i)from|where",
+        u"ｓｅｌ",
+        u"😀+",
     };
     const char16_t* kTexts[] = {
         u"select a from t\nwhere b = 1 SELECT x\r\nFROM abd abc",

@@ -106,6 +106,18 @@ TEST_F(DcTest, ExtTextOutPlacesEachCharacterAtItsAdvance)
     EXPECT_TRUE(hasStrokeAt(first + 20));
     EXPECT_TRUE(hasStrokeAt(first + 40));
     EXPECT_FALSE(hasStrokeAt(first + 10));
+
+    // Natural advances with one widened character: the rest keeps its place around it.
+    dc.FillSolidRect(0, 0, 64, 32, RGB(255, 255, 255));
+    int cell = dc.GetTextExtent(u"|", 1).cx;
+    const int widened[] = {cell, cell + 12, cell};
+    ASSERT_TRUE(dc.ExtTextOut(0, 0, 0, nullptr, u"|||", 3, widened));
+    ink = InkColumns();
+    ASSERT_FALSE(ink.empty());
+    first = ink.front();
+    EXPECT_TRUE(hasStrokeAt(first + cell));
+    EXPECT_TRUE(hasStrokeAt(first + 2 * cell + 12));
+    EXPECT_FALSE(hasStrokeAt(first + 2 * cell));
 }
 
 TEST_F(DcTest, OpaqueTextFillsItsCellAndClippingKeepsItInside)

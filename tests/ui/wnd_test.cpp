@@ -2,6 +2,7 @@
 
 #include "platform/base/key_state.h"
 #include "platform/ui/caret.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/ime.h"
 #include "recording_wnd.h"
@@ -83,8 +84,15 @@ TEST_F(WndTest, KeysBecomeKeyDownCharAndKeyUp)
         {Qt::Key_Tab, Qt::NoModifier, "\t", WM_KEYDOWN, VK_TAB, u"\t"},
         {Qt::Key_F, Qt::AltModifier, "f", WM_SYSKEYDOWN, 'F', u"f"},
     };
+    SHORT stateInHandler = 0;
+    child.answer = [&](UINT message, WPARAM wParam, LPARAM, LRESULT*) {
+        if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+            stateInHandler = GetAsyncKeyState(static_cast<int>(wParam));
+        return false;
+    };
     for (const auto& c : kCases) {
         child.log.clear();
+        stateInHandler = 0;
         QKeyEvent press(QEvent::KeyPress, c.key, c.mods, QString::fromLatin1(c.text));
         Send(&press);
         QKeyEvent release(QEvent::KeyRelease, c.key, c.mods, QString::fromLatin1(c.text));
@@ -99,6 +107,8 @@ TEST_F(WndTest, KeysBecomeKeyDownCharAndKeyUp)
         EXPECT_EQ(chars, c.chars) << c.vk;
         EXPECT_TRUE(child.log.back().message == WM_KEYUP ||
                     child.log.back().message == WM_SYSKEYUP);
+        // The event filter saw the key before the window did.
+        EXPECT_EQ(stateInHandler & 0x8000, 0x8000) << c.vk;
     }
     EXPECT_EQ(GetAsyncKeyState('A'), 0); // released again
 }
@@ -201,6 +211,31 @@ TEST_F(WndTest, FocusAndCaptureChangesAreAnnounced)
     EXPECT_EQ(CWnd::GetFocus(), nullptr);
 }
 
+TEST_F(WndTest, CursorsGoToTheWindowUnderTheMouse)
+{
+    HCURSOR beam = LoadCursor(nullptr, IDC_IBEAM);
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(LoadCursor(nullptr, reinterpret_cast<CursorName>(1)), nullptr);
+    child.answer = [&](UINT message, WPARAM, LPARAM, LRESULT* result) {
+        if (message != WM_SETCURSOR)
+            return false;
+        SetCursor(beam);
+        *result = TRUE;
+        return true;
+    };
+    QPointF at(3, 3);
+    QMouseEvent move(QEvent::MouseMove, at, child.GetClientWidget()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    Send(&move);
+    EXPECT_EQ(GetCursor(), beam);
+    EXPECT_EQ(child.GetClientWidget()->cursor().shape(), Qt::IBeamCursor);
+    {
+        CWaitCursor wait;
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(WndTest, TimersTickUntilKilled)
 {
     QEventLoop loop;
@@ -264,8 +299,8 @@ TEST_F(WndTest, ScrollWindowMovesPixelsOnlyInsideTheClip)
     CRect area(0, 0, 100, 50);
     CRect clip(0, 0, 50, 50);
     child.ScrollWindow(0, 20, &area, &clip);
-    EXPECT_EQ(dc.GetPixel(10, 25), RGB(255, 0, 0));     // moved down inside the clip
-    EXPECT_EQ(dc.GetPixel(70, 5), RGB(255, 0, 0));      // outside it nothing moved
+    EXPECT_EQ(dc.GetPixel(10, 25), RGB(255, 0, 0)); // moved down inside the clip
+    EXPECT_EQ(dc.GetPixel(70, 5), RGB(255, 0, 0));  // outside it nothing moved
     EXPECT_EQ(dc.GetPixel(70, 25), RGB(255, 255, 255));
     CRect update;
     ASSERT_TRUE(child.GetUpdateRect(&update));

@@ -71,7 +71,8 @@ DCState::~DCState()
         WndImpl* impl = ImplOf(wnd);
         if (acquired)
             impl->ReleasePainter();
-        if (touched)
+        // What WM_PAINT draws inside its own region is shown by the pass that runs it.
+        if (touched && !(baseClip && impl->painting))
             impl->client->update();
     }
 }
@@ -389,17 +390,35 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, LPCWSTR text,
         if (dx == nullptr) {
             painter->drawText(QPoint(x, baseline), string);
         } else {
+            // Characters whose advance is the font's own are drawn as one run (kerning is
+            // off); one the caller moves differently (a tab, a rounded wide character, extra
+            // spacing) is drawn on its own at its place.
             int pen = x;
-            for (UINT i = 0; i < count; ++i) {
-                UINT units =
-                    (IS_HIGH_SURROGATE(text[i]) && i + 1 < count && IS_LOW_SURROGATE(text[i + 1]))
-                        ? 2
-                        : 1;
-                painter->drawText(QPoint(pen, baseline),
-                                  QString::fromUtf16(text + i, static_cast<int>(units)));
-                pen += dx[i] + (units == 2 ? dx[i + 1] : 0);
-                i += units - 1;
+            int runStart = 0;
+            int runPen = x;
+            auto flush = [&](int end) {
+                if (end > runStart)
+                    painter->drawText(QPoint(runPen, baseline),
+                                      string.mid(runStart, end - runStart));
+            };
+            for (int i = 0; i < static_cast<int>(count);) {
+                int units = (IS_HIGH_SURROGATE(text[i]) && i + 1 < static_cast<int>(count) &&
+                             IS_LOW_SURROGATE(text[i + 1]))
+                                ? 2
+                                : 1;
+                int advance = dx[i] + (units == 2 ? dx[i + 1] : 0);
+                int natural = units == 2 ? metrics.horizontalAdvance(string.mid(i, 2))
+                                         : metrics.horizontalAdvance(string.at(i));
+                if (advance != natural) {
+                    flush(i);
+                    painter->drawText(QPoint(pen, baseline), string.mid(i, units));
+                    runStart = i + units;
+                    runPen = pen + advance;
+                }
+                pen += advance;
+                i += units;
             }
+            flush(static_cast<int>(count));
         }
     }
     m_state->Done();

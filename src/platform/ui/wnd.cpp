@@ -88,7 +88,6 @@ std::vector<CWnd*> ChildWindows(const WndImpl& impl)
 
 } // namespace
 
-// Reached from the focus events of the client widget.
 void WndFocusChanged(CWnd* to)
 {
     ChangeFocus(to);
@@ -922,10 +921,6 @@ void CWnd::ShowScrollBar(UINT bar, BOOL show)
     if (bar == static_cast<UINT>(SB_BOTH)) {
         ShowScrollBar(SB_HORZ, show);
         ShowScrollBar(SB_VERT, show);
-        return;
-    }
-    if (CScrollBar* control = GetScrollBarCtrl(static_cast<int>(bar))) {
-        control->ShowScrollBar(show);
         return;
     }
     if (bar == static_cast<UINT>(SB_HORZ) || bar == static_cast<UINT>(SB_VERT))

@@ -110,7 +110,8 @@ public:
     CWnd* SetCapture();
     static CWnd* GetCapture();
 
-    // Standard scroll bars (SB_HORZ, SB_VERT)
+    // Standard scroll bars (SB_HORZ, SB_VERT). Where GetScrollBarCtrl names a bar control,
+    // all but ShowScrollBar act on that control instead.
     BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE);
     BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL);
     int GetScrollPos(int bar) const;

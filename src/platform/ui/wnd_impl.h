@@ -143,6 +143,9 @@ WndImpl* ImplOf(const CWnd* wnd);
 // Runs the message through the window's procedure with it recorded as the current message.
 LRESULT DispatchToWindow(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Moves the focus as the platform does: WM_KILLFOCUS to the old window, WM_SETFOCUS to the new.
+void WndFocusChanged(CWnd* to);
+
 // After an input-only pump: WM_PAINT for what was invalidated while it ran.
 void RepaintHeldWindows();
 

@@ -1,7 +1,6 @@
 // The Qt widgets of a window: Qt events in, the platform's messages out. The order follows the
 // platform: key down then its characters, button down/up then the double click, WM_SETCURSOR
 // before each mouse message, the context menu from the default processing of a right click.
-#include "platform/base/key_state.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/font.h"
@@ -19,8 +18,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-
-void WndFocusChanged(CWnd* to);
 
 namespace {
 
@@ -175,9 +172,6 @@ void WndClientWidget::keyPressEvent(QKeyEvent* event)
     bool alt = event->modifiers() & Qt::AltModifier;
     LPARAM lParam = 1 | (IsExtendedKey(*event) ? KF_EXTENDED_BIT : 0) | (alt ? KF_ALTDOWN_BIT : 0) |
                     (event->isAutoRepeat() ? KF_REPEAT_BIT : 0);
-    // The filter has not seen events sent straight to the widget (tests, synthesized keys).
-    if (vk != 0)
-        key_state_set(vk, true);
     bool sys = alt || vk == VK_F10;
     if (vk != 0)
         DispatchToWindow(m_wnd, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lParam);
@@ -196,7 +190,6 @@ void WndClientWidget::keyReleaseEvent(QKeyEvent* event)
     UINT vk = VirtualKeyFromEvent(*event);
     if (vk == 0)
         return;
-    key_state_set(vk, false);
     bool alt = event->modifiers() & Qt::AltModifier;
     // Previous state down and key-up transition bits.
     LPARAM lParam = 1 | (IsExtendedKey(*event) ? KF_EXTENDED_BIT : 0) | (alt ? KF_ALTDOWN_BIT : 0) |

@@ -9,15 +9,17 @@ namespace {
 constexpr size_t kBlockSize = 1024;
 constexpr size_t kAlign = alignof(std::max_align_t);
 
-size_t header_size() { return (sizeof(rx_arena_block) + kAlign - 1) & ~(kAlign - 1); }
+size_t header_size()
+{
+    return (sizeof(rx_arena_block) + kAlign - 1) & ~(kAlign - 1);
+}
 } // namespace
 
 void* rx_arena_alloc(rx_pattern* pattern, size_t bytes)
 {
     bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
-    if (pattern->arena == nullptr ||
-        static_cast<size_t>(pattern->arena_used) + bytes >
-            static_cast<size_t>(pattern->arena_capacity)) {
+    if (pattern->arena == nullptr || static_cast<size_t>(pattern->arena_used) + bytes >
+                                         static_cast<size_t>(pattern->arena_capacity)) {
         size_t capacity = bytes > kBlockSize ? bytes : kBlockSize;
         if (capacity > 0x7FFFFFFF)
             return nullptr;
@@ -25,7 +27,6 @@ void* rx_arena_alloc(rx_pattern* pattern, size_t bytes)
         if (block == nullptr)
             return nullptr;
         block->prev = pattern->arena;
-        block->capacity = capacity;
         pattern->arena = block;
         pattern->arena_capacity = static_cast<int32_t>(capacity);
         pattern->arena_used = 0;

@@ -42,8 +42,7 @@ struct Folded {
     static WCHAR other(WCHAR u) { return unfold_unit(u); }
 };
 
-template <class Fold>
-bool matches_at(const bm_search* bm, const WCHAR* base, const WCHAR* w)
+template <class Fold> bool matches_at(const bm_search* bm, const WCHAR* base, const WCHAR* w)
 {
     for (int j = bm->length - 1; j >= 0; --j)
         if (Fold::get(w[j]) != bm->pattern[j])
@@ -70,8 +69,7 @@ const WCHAR* shift_search(const bm_search* bm, const WCHAR* base, int from, int 
     return nullptr;
 }
 
-template <class Fold>
-const WCHAR* search(const bm_search* bm, const WCHAR* text, int count)
+template <class Fold> const WCHAR* search(const bm_search* bm, const WCHAR* text, int count)
 {
     const int len = bm->length;
     if (len == 0 || count < len)
@@ -129,7 +127,8 @@ bm_search* bm_create(const WCHAR* text, int ignore_case)
         s = static_cast<uint8_t>(longest);
     for (size_t j = 0; j < len; ++j) {
         uint8_t shift = static_cast<uint8_t>(len - j < longest ? len - j : longest);
-        WCHAR forms[2] = {bm->pattern[j], ignore_case ? unfold_unit(bm->pattern[j]) : bm->pattern[j]};
+        WCHAR forms[2] = {bm->pattern[j],
+                          ignore_case ? unfold_unit(bm->pattern[j]) : bm->pattern[j]};
         for (WCHAR u : forms)
             if (shift < bm->skip[u & 0xFF])
                 bm->skip[u & 0xFF] = shift;

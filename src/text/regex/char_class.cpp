@@ -7,8 +7,14 @@
 #include <cstring>
 
 namespace {
-inline void set_bit(uint32_t* table, uint32_t c) { table[c >> 5] |= 1u << (c & 31); }
-inline bool has_bit(const uint32_t* table, uint32_t c) { return table[c >> 5] >> (c & 31) & 1; }
+inline void set_bit(uint32_t* table, uint32_t c)
+{
+    table[c >> 5] |= 1u << (c & 31);
+}
+inline bool has_bit(const uint32_t* table, uint32_t c)
+{
+    return table[c >> 5] >> (c & 31) & 1;
+}
 } // namespace
 
 void rx_class_builder::add(uint32_t cp)

@@ -75,7 +75,10 @@ std::u16string quote_literal(const WCHAR* text)
 
 } // namespace
 
-rx_pattern* rx_compile(const WCHAR* pattern, int flags) { return compile(pattern, flags, false); }
+rx_pattern* rx_compile(const WCHAR* pattern, int flags)
+{
+    return compile(pattern, flags, false);
+}
 
 rx_pattern* rx_compile_generic(const WCHAR* pattern, int flags)
 {

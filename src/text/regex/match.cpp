@@ -47,7 +47,7 @@ inline bool single_matches(const rx_node* item, uint32_t c)
     case RX_NODE_ANY_NL:
         return c != 0;
     default:
-        return rx_class_test(item->cls, c);
+        return rx_class_has(item->cls, c);
     }
 }
 
@@ -362,6 +362,14 @@ int exec(Ctx& c, int32_t base)
             break;
         }
         case RX_NODE_LOOP_CHECK: {
+            if (n->value == 1) {
+                // Entry of a loop: only leaves the mark that its check looks for.
+                if (int r = push(c))
+                    return r;
+                p->stack[p->stack_top - 1].node = n->sub;
+                f = &p->stack[p->stack_top];
+                break;
+            }
             int32_t scanned = 0;
             for (int32_t k = p->stack_top - 1; k >= 0; --k, ++scanned) {
                 if (p->stack[k].node == n) {
@@ -427,9 +435,10 @@ int exec(Ctx& c, int32_t base)
                 break;
             case RX_NODE_COND_NAME:
                 for (int32_t g = 0; g < p->group_count && !yes; ++g)
-                    yes = p->group_names[g] && std::u16string_view(p->group_names[g]) ==
-                                                   std::u16string_view(cond->name) &&
-                          f->sub[g].length >= 0;
+                    yes =
+                        p->group_names[g] &&
+                        std::u16string_view(p->group_names[g]) == std::u16string_view(cond->name) &&
+                        f->sub[g].length >= 0;
                 break;
             case RX_NODE_COND_RECURSION:
                 yes = cond->value == 0 ? f->rec_group >= 0 : f->rec_group == cond->value;

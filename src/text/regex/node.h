@@ -92,7 +92,6 @@ struct rx_node {
     rx_node* next;
     rx_node* alt;
     uint8_t prefer_alt;
-    uint8_t marks;
     int32_t id;
 };
 
@@ -110,9 +109,17 @@ struct rx_frame {
     rx_submatch sub[RX_MAX_GROUPS]; // last: only the pattern's groups are copied
 };
 
+// A quick test on raw units: a bit for each unit below 256, and whether a unit above may start
+// a match. It only narrows the places where the exact first-character test runs.
+struct rx_unit_filter {
+    uint32_t bits[8];
+    bool above;
+
+    bool may(WCHAR u) const { return u < 256 ? (bits[u >> 5] >> (u & 31) & 1) != 0 : above; }
+};
+
 struct rx_arena_block {
     rx_arena_block* prev;
-    size_t capacity;
 };
 
 // Arena: null when memory is lacking; the whole arena goes with the pattern.
@@ -122,6 +129,15 @@ void rx_arena_free(rx_pattern* pattern);
 
 bool rx_class_test(const rx_class* cls, uint32_t cp);
 
+// The class test with the common case (a Latin-1 character, no width folding) inline.
+inline bool rx_class_has(const rx_class* cls, uint32_t c)
+{
+    if (c - 1 < 0xFF && !(cls->flags & RX_CLASS_WIDTH))
+        return ((cls->table[c >> 5] >> (c & 31) & 1) != 0) !=
+               ((cls->flags & RX_CLASS_NEGATED) != 0);
+    return rx_class_test(cls, c);
+}
+
 // Stages.
 bool rx_parse(rx_pattern* pattern, const WCHAR* text, size_t length);
 // generic: keep the generic search strategy (a test hook to compare strategies).
@@ -129,6 +145,10 @@ bool rx_optimise(rx_pattern* pattern, bool generic);
 int rx_match_at(rx_pattern* pattern, const rx_text_ops* ops, rx_pos* start, rx_pos* end,
                 const WCHAR* cur, const WCHAR* prev);
 rx_search_fn rx_search_function(int strategy);
+// The exact first-character tests of the two strategies, and their unit filter (null when
+// memory is lacking).
+bool rx_first_char_test(const rx_pattern* pattern, uint32_t c);
+const rx_unit_filter* rx_make_unit_filter(rx_pattern* pattern);
 
 // Test hook: compiles as rx_compile does but always searches with the generic strategy.
 rx_pattern* rx_compile_generic(const WCHAR* pattern, int flags);
@@ -151,8 +171,7 @@ inline int rx_units(const WCHAR* p)
 
 inline bool rx_is_word(uint32_t c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           c == '_';
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
 // One step forward by the engine's rules: a pair and CR LF are one character, the end of a row

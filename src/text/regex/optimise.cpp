@@ -4,6 +4,8 @@
 #include "text/regex/bm_search.h"
 #include "text/regex/char_class.h"
 #include "text/regex/node.h"
+#include "text/regex/width_fold.h"
+#include "text/wstr.h"
 
 #include <vector>
 
@@ -61,8 +63,8 @@ void bypass_empty(rx_pattern* p)
 
 bool same_char(const rx_node* a, const rx_node* b)
 {
-    return a && b && a->kind == RX_NODE_CHAR && b->kind == RX_NODE_CHAR &&
-           a->value == b->value && a->flags == b->flags;
+    return a && b && a->kind == RX_NODE_CHAR && b->kind == RX_NODE_CHAR && a->value == b->value &&
+           a->flags == b->flags;
 }
 
 bool factor_branches(rx_pattern* p)
@@ -89,7 +91,10 @@ bool factor_branches(rx_pattern* p)
     return true;
 }
 
-inline void mark(uint8_t* table, uint32_t c, int bit) { table[c >> 2] |= bit << (2 * (c & 3)); }
+inline void mark(uint8_t* table, uint32_t c, int bit)
+{
+    table[c >> 2] |= bit << (2 * (c & 3));
+}
 
 bool class_leaf_ok(const rx_class* cls)
 {
@@ -223,6 +228,120 @@ bool make_strings(rx_pattern* p)
     return true;
 }
 
+// The characters a single-character node can read: Latin-1 as bits, the rest as one flag.
+struct CharSet {
+    uint32_t bits[8] = {};
+    bool above = false;
+
+    void unite(const CharSet& o)
+    {
+        for (int k = 0; k < 8; ++k)
+            bits[k] |= o.bits[k];
+        above = above || o.above;
+    }
+    bool meets(const CharSet& o) const
+    {
+        for (int k = 0; k < 8; ++k)
+            if (bits[k] & o.bits[k])
+                return true;
+        return above && o.above;
+    }
+};
+
+bool char_set(const rx_node* n, CharSet* out)
+{
+    CharSet set;
+    switch (n->kind) {
+    case RX_NODE_CHAR:
+    case RX_NODE_STRING: {
+        uint32_t v = n->kind == RX_NODE_CHAR ? static_cast<uint32_t>(n->value) : n->str[0];
+        for (uint32_t c = 1; c < 256; ++c) {
+            uint32_t f = (n->flags & RX_NF_ICASE) ? wstr_fold_case(c) : c;
+            if ((n->flags & RX_NF_WIDTH ? width_fold_char(f) : f) == v)
+                set.bits[c >> 5] |= 1u << (c & 31);
+        }
+        set.above = v >= 0x100 || (n->flags & RX_NF_WIDTH);
+        break;
+    }
+    case RX_NODE_ANY:
+    case RX_NODE_ANY_NL:
+        for (auto& b : set.bits)
+            b = ~0u;
+        set.bits[0] &= ~1u;
+        if (n->kind == RX_NODE_ANY)
+            set.bits[0] &= ~(1u << '\n');
+        set.above = true;
+        break;
+    case RX_NODE_CLASS:
+        for (uint32_t c = 1; c < 256; ++c)
+            if (rx_class_has(n->cls, c))
+                set.bits[c >> 5] |= 1u << (c & 31);
+        set.above = (n->cls->flags & (RX_CLASS_NEGATED | RX_CLASS_ABOVE_FF | RX_CLASS_WIDTH)) ||
+                    n->cls->range_count > 0 || n->cls->single_count > 0;
+        break;
+    default:
+        return false;
+    }
+    *out = set;
+    return true;
+}
+
+// What the continuation must read first; false when it may match without reading or cannot
+// be told.
+bool first_read(const rx_node* n, bool through_close, int depth, CharSet* out)
+{
+    if (depth > 6)
+        return false;
+    for (int guard = 0; n && guard < 64; ++guard) {
+        int32_t k = n->kind;
+        if (k == RX_NODE_EMPTY || k == RX_NODE_GROUP_OPEN ||
+            (k == RX_NODE_GROUP_CLOSE && through_close)) {
+            n = n->next;
+            continue;
+        }
+        if (k == RX_NODE_REPEAT) {
+            if (!char_set(n->sub, out))
+                return false;
+            if (n->value > 0)
+                return true;
+            CharSet rest;
+            if (!first_read(n->next, through_close, depth + 1, &rest))
+                return false;
+            out->unite(rest);
+            return true;
+        }
+        if (k == RX_NODE_BRANCH) {
+            CharSet a, b;
+            if (!first_read(n->next, through_close, depth + 1, &a) ||
+                !first_read(n->alt, through_close, depth + 1, &b))
+                return false;
+            a.unite(b);
+            *out = a;
+            return true;
+        }
+        return char_set(n, out);
+    }
+    return false;
+}
+
+// A greedy repeat of a single character never gives back what it took when what follows
+// cannot start with a character it matches: «\w+\s*=» backtracks nothing into «\w+».
+void possessive_repeats(rx_pattern* p)
+{
+    std::vector<rx_node*> nodes = reachable(p);
+    bool recursion = false;
+    for (const rx_node* n : nodes)
+        recursion = recursion || n->kind == RX_NODE_RECURSE;
+    for (rx_node* n : nodes) {
+        if (n->kind != RX_NODE_REPEAT || (n->flags & (RX_RF_LAZY | RX_RF_POSSESSIVE)))
+            continue;
+        CharSet item, next;
+        if (char_set(n->sub, &item) && first_read(n->next, !recursion, 0, &next) &&
+            !item.meets(next))
+            n->flags |= RX_RF_POSSESSIVE;
+    }
+}
+
 bool only_literal(const rx_pattern* p, const rx_node* lit)
 {
     if (p->group_count > 0)
@@ -306,8 +425,8 @@ bool choose_strategy(rx_pattern* p)
         break;
     case RX_NODE_CHAR:
     case RX_NODE_STRING:
-        p->first_char = first->kind == RX_NODE_CHAR ? static_cast<uint32_t>(first->value)
-                                                    : first->str[0];
+        p->first_char =
+            first->kind == RX_NODE_CHAR ? static_cast<uint32_t>(first->value) : first->str[0];
         p->strategy_flags = first->flags & (RX_NF_ICASE | RX_NF_WIDTH);
         set_strategy(p, RX_SEARCH_FIRST_CHAR);
         break;
@@ -334,9 +453,16 @@ bool rx_optimise(rx_pattern* pattern, bool generic)
     bypass_empty(pattern);
     if (!factor_branches(pattern) || !first_char_tables(pattern) || !make_strings(pattern))
         return false;
+    possessive_repeats(pattern);
     if (generic) {
         set_strategy(pattern, RX_SEARCH_GENERIC);
         return true;
     }
-    return choose_strategy(pattern);
+    if (!choose_strategy(pattern))
+        return false;
+    if (pattern->strategy == RX_SEARCH_FIRST_CHAR || pattern->strategy == RX_SEARCH_FIRST_SET) {
+        pattern->unit_filter = rx_make_unit_filter(pattern);
+        return pattern->unit_filter != nullptr;
+    }
+    return true;
 }

@@ -33,7 +33,10 @@ struct Atom {
     bool quantifiable = true;
 };
 
-inline int32_t add_len(int32_t a, int32_t b) { return (a < 0 || b < 0) ? -1 : a + b; }
+inline int32_t add_len(int32_t a, int32_t b)
+{
+    return (a < 0 || b < 0) ? -1 : a + b;
+}
 
 inline uint32_t upper_of(uint32_t c)
 {
@@ -42,8 +45,14 @@ inline uint32_t upper_of(uint32_t c)
     return c;
 }
 
-inline bool is_hex(WCHAR c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-inline bool is_hex_filler(WCHAR c) { return c == '-' || c == '.' || c == '/'; }
+inline bool is_hex(WCHAR c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+inline bool is_hex_filler(WCHAR c)
+{
+    return c == '-' || c == '.' || c == '/';
+}
 
 class Parser {
 public:
@@ -751,7 +760,7 @@ private:
         case '!':
         case '>':
             i_ += 2;
-            a->frag = assertion(c == '=' ? RX_NODE_LOOKAHEAD
+            a->frag = assertion(c == '='   ? RX_NODE_LOOKAHEAD
                                 : c == '!' ? RX_NODE_NEG_LOOKAHEAD
                                            : RX_NODE_ATOMIC);
             return ok_;
@@ -814,7 +823,7 @@ private:
         bool off = false;
         for (;;) {
             WCHAR c = peek();
-            int32_t bit = c == 'i' ? RX_CF_ICASE
+            int32_t bit = c == 'i'   ? RX_CF_ICASE
                           : c == 's' ? RX_CF_DOTALL
                           : c == 'S' ? RX_CF_SPACE_LF
                           : c == 'w' ? RX_CF_WIDTH
@@ -1150,16 +1159,9 @@ private:
     }
 
     // Loop back to the item, through a loop check when an iteration may consume nothing.
-    rx_node* loop_back(const Frag& item)
-    {
-        if (!may_be_empty(item.head, item.tail->next))
-            return item.head;
-        rx_node* check = node(RX_NODE_LOOP_CHECK);
-        if (check)
-            check->next = item.head;
-        return check;
-    }
-
+    // Loops whose item may match without consuming pass a loop check on the way back; the
+    // first pass is marked on the way in as well, so that an empty pass ends the loop there
+    // and then, as it does after a later pass.
     Frag star(Frag item, bool lazy, bool entry)
     {
         rx_node* join = node(RX_NODE_EMPTY);
@@ -1169,15 +1171,28 @@ private:
         item.tail->next = loop;
         loop->value = entry ? '*' : '+';
         loop->next = join;
-        loop->alt = loop_back(item);
+        loop->alt = item.head;
         loop->prefer_alt = lazy ? 0 : 1;
+        rx_node* first = item.head;
+        if (may_be_empty(item.head, loop)) {
+            rx_node* check = node(RX_NODE_LOOP_CHECK);
+            rx_node* mark = node(RX_NODE_LOOP_CHECK);
+            if (!ok_)
+                return {};
+            check->next = item.head;
+            loop->alt = check;
+            mark->value = 1;
+            mark->sub = check;
+            mark->next = item.head;
+            first = mark;
+        }
         if (!entry)
-            return {item.head, join, -1};
+            return {first, join, -1};
         rx_node* e = node(RX_NODE_BRANCH);
         if (!e)
             return {};
         e->value = '*';
-        e->next = item.head;
+        e->next = first;
         e->alt = join;
         e->prefer_alt = lazy ? 1 : 0;
         return {e, join, -1};

@@ -34,7 +34,10 @@ struct rx_pos {
     int32_t col;
 };
 
-inline bool operator==(rx_pos a, rx_pos b) { return a.row == b.row && a.col == b.col; }
+inline bool operator==(rx_pos a, rx_pos b)
+{
+    return a.row == b.row && a.col == b.col;
+}
 inline bool rx_pos_less(rx_pos a, rx_pos b)
 {
     return a.row < b.row || (a.row == b.row && a.col < b.col);
@@ -58,7 +61,8 @@ struct rx_text_ops {
 };
 
 // A text source over one NUL-terminated string (always row 0). The string is borrowed and
-// must outlive the source; pass &source.ops to the engine.
+// must outlive the source; pass &source.ops to the engine. CR LF is one character that reads
+// as LF and starts at the CR, so that no match ever holds half a line break.
 struct rx_string_source {
     rx_text_ops ops;
     const WCHAR* text;
@@ -95,6 +99,7 @@ struct rx_pattern {
     void* strategy_data; // bm_search (literal) or rx_class (first set)
     uint32_t first_char; // first-character strategy
     int32_t strategy_flags;
+    const void* unit_filter; // raw-unit prefilter of the first-character and first-set searches
     rx_submatch last_submatches[RX_MAX_GROUPS];
     int32_t last_closed_group;
     int32_t group_count;
@@ -154,11 +159,11 @@ using rx_replace_fn = const WCHAR* (*)(void* data, rx_pattern* pattern);
 struct rx_replace_args {
     const WCHAR* tmpl;
     int replace_all;
-    WCHAR* buffer;     // may be null
-    int buffer_size;   // bytes
+    WCHAR* buffer;   // may be null
+    int buffer_size; // bytes
     rx_replace_fn callback;
     void* callback_data;
-    int status;        // out: 0, or the search result that stopped the replacement
+    int status; // out: 0, or the search result that stopped the replacement
 };
 
 // The input text itself when nothing matched, the caller's buffer when the result fits in it,

@@ -35,7 +35,7 @@ void copy_text(Writer& w, const rx_text_ops* ops, rx_pos start, int count)
 
 void copy_group(Writer& w, const rx_text_ops* ops, const rx_pattern* p, int g)
 {
-    if (g < 0 || g >= p->group_count || p->last_submatches[g].length < 0)
+    if (p == nullptr || g < 0 || g >= p->group_count || p->last_submatches[g].length < 0)
         return;
     const rx_submatch& sm = p->last_submatches[g];
     rx_pos from{sm.start_row, sm.start_col};
@@ -100,7 +100,7 @@ int rx_expand_template(const rx_text_ops* ops, rx_pos match_start, rx_pos match_
             const WCHAR* close = t[2] == '{' ? wstr_chr(t + 3, '}') : nullptr;
             if (close) {
                 std::u16string_view name(t + 3, static_cast<size_t>(close - (t + 3)));
-                for (int g = 0; g < pattern->group_count; ++g) {
+                for (int g = 0; pattern && g < pattern->group_count; ++g) {
                     if (pattern->group_names[g][0] && name == pattern->group_names[g]) {
                         copy_group(w, ops, pattern, g);
                         break;
@@ -108,7 +108,7 @@ int rx_expand_template(const rx_text_ops* ops, rx_pos match_start, rx_pos match_
                 }
                 t = close + 1;
             } else {
-                copy_group(w, ops, pattern, pattern->last_closed_group);
+                copy_group(w, ops, pattern, pattern ? pattern->last_closed_group : -1);
                 t += 2;
             }
         } else if (d >= '1' && d <= '9') {
@@ -117,7 +117,7 @@ int rx_expand_template(const rx_text_ops* ops, rx_pos match_start, rx_pos match_
             const WCHAR* e = digits;
             while (*e >= '0' && *e <= '9' && num <= RX_MAX_GROUPS)
                 num = num * 10 + (*e++ - '0');
-            if (num > pattern->group_count) {
+            if (num > (pattern ? pattern->group_count : 0)) {
                 num = d - '0';
                 e = digits + 1;
             }

@@ -10,7 +10,10 @@ namespace {
 
 constexpr uint32_t kCancelInterval = 0xFFFF;
 
-inline bool past(rx_pos pos, rx_pos limit) { return limit.row >= 0 && rx_pos_less(limit, pos); }
+inline bool past(rx_pos pos, rx_pos limit)
+{
+    return limit.row >= 0 && rx_pos_less(limit, pos);
+}
 
 inline bool cancelled(const rx_pattern* p, uint32_t* counter)
 {
@@ -59,34 +62,77 @@ int scan(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end, rx_p
     }
 }
 
-int search_generic(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end,
-                   rx_pos limit)
+int search_generic(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end, rx_pos limit)
 {
     return scan(p, ops, start, end, limit, [](rx_pos, const WCHAR*, const WCHAR*) { return true; });
+}
+
+// Walks the rows through the source's line operation, testing raw units first, and runs the
+// matcher where the exact test holds.
+template <class Test>
+int scan_rows(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end, rx_pos limit,
+              const rx_unit_filter& filter, Test exact)
+{
+    rx_pos pos = *start;
+    uint32_t counter = 0;
+    for (;; pos = {pos.row + 1, 0}) {
+        if (limit.row >= 0 && pos.row > limit.row)
+            return RX_NOT_FOUND;
+        int32_t length = 0;
+        const WCHAR* row = ops->line(ops->data, pos.row, &length);
+        if (row == nullptr)
+            return RX_NOT_FOUND;
+        // The row end (the source's LF, or the end of the text) is tried as well.
+        for (int32_t col = pos.col < 0 ? 0 : pos.col; col <= length; ++col) {
+            const WCHAR* cur;
+            if (col < length) {
+                if (!filter.may(row[col])) {
+                    if ((++counter & kCancelInterval) == 0 && p->cancel &&
+                        p->cancel(p->cancel_data))
+                        return RX_CANCELLED;
+                    continue;
+                }
+                // Not the second half of a pair or of CR LF.
+                if (col > 0 && ((IS_LOW_SURROGATE(row[col]) && IS_HIGH_SURROGATE(row[col - 1])) ||
+                                (row[col] == '\n' && row[col - 1] == '\r')))
+                    continue;
+                cur = row + col;
+            } else {
+                cur = ops->at(ops->data, {pos.row, col});
+            }
+            rx_pos at{pos.row, col};
+            if (past(at, limit))
+                return RX_NOT_FOUND;
+            if (!exact(rx_cp(cur)))
+                continue;
+            rx_pos s = at;
+            rx_pos e{};
+            int r = rx_match_at(p, ops, &s, &e, cur, nullptr);
+            if (r == RX_FOUND) {
+                *start = s;
+                *end = e;
+            }
+            if (r != RX_NOT_FOUND)
+                return r;
+        }
+    }
 }
 
 int search_first_char(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end,
                       rx_pos limit)
 {
-    const uint32_t want = p->first_char;
-    const int32_t flags = p->strategy_flags;
-    return scan(p, ops, start, end, limit, [want, flags](rx_pos, const WCHAR* cur, const WCHAR*) {
-        uint32_t c = rx_cp(cur);
-        if (flags & RX_NF_ICASE)
-            c = wstr_fold_case(c);
-        if (flags & RX_NF_WIDTH)
-            c = width_fold_char(c);
-        return c == want && c != 0;
-    });
+    const auto* filter = static_cast<const rx_unit_filter*>(p->unit_filter);
+    return scan_rows(p, ops, start, end, limit, *filter,
+                     [p](uint32_t c) { return rx_first_char_test(p, c); });
 }
 
 int search_first_set(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end,
                      rx_pos limit)
 {
     const auto* cls = static_cast<const rx_class*>(p->strategy_data);
-    return scan(p, ops, start, end, limit, [cls](rx_pos, const WCHAR* cur, const WCHAR*) {
-        return rx_class_test(cls, rx_cp(cur));
-    });
+    const auto* filter = static_cast<const rx_unit_filter*>(p->unit_filter);
+    return scan_rows(p, ops, start, end, limit, *filter,
+                     [cls](uint32_t c) { return rx_class_has(cls, c); });
 }
 
 int search_word_boundary(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end,
@@ -123,8 +169,7 @@ int search_line_start(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_p
     return RX_NOT_FOUND;
 }
 
-int search_literal(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end,
-                   rx_pos limit)
+int search_literal(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end, rx_pos limit)
 {
     const auto* bm = static_cast<const bm_search*>(p->strategy_data);
     rx_pos pos = *start;
@@ -174,6 +219,40 @@ int search_literal(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos*
 }
 
 } // namespace
+
+bool rx_first_char_test(const rx_pattern* p, uint32_t c)
+{
+    if (p->strategy_flags & RX_NF_ICASE)
+        c = wstr_fold_case(c);
+    if (p->strategy_flags & RX_NF_WIDTH)
+        c = width_fold_char(c);
+    return c == p->first_char && c != 0;
+}
+
+const rx_unit_filter* rx_make_unit_filter(rx_pattern* p)
+{
+    auto* f = static_cast<rx_unit_filter*>(rx_arena_alloc(p, sizeof(rx_unit_filter)));
+    if (f == nullptr)
+        return nullptr;
+    auto exact = [p](uint32_t c) {
+        if (p->strategy == RX_SEARCH_FIRST_CHAR)
+            return rx_first_char_test(p, c);
+        return rx_class_has(static_cast<const rx_class*>(p->strategy_data), c);
+    };
+    for (uint32_t u = 1; u < 256; ++u)
+        if (exact(u))
+            f->bits[u >> 5] |= 1u << (u & 31);
+    if (exact('\n')) // CR LF reads as LF from its CR
+        f->bits['\r' >> 5] |= 1u << ('\r' & 31);
+    if (p->strategy == RX_SEARCH_FIRST_CHAR) {
+        f->above = p->first_char >= 0x100 || p->strategy_flags != 0;
+    } else {
+        const auto* cls = static_cast<const rx_class*>(p->strategy_data);
+        f->above = (cls->flags & (RX_CLASS_NEGATED | RX_CLASS_ABOVE_FF | RX_CLASS_WIDTH)) ||
+                   cls->range_count > 0 || cls->single_count > 0;
+    }
+    return f;
+}
 
 rx_search_fn rx_search_function(int strategy)
 {

@@ -7,7 +7,10 @@ namespace {
 
 const WCHAR kEmpty[] = u"";
 
-const rx_string_source* src(void* data) { return static_cast<const rx_string_source*>(data); }
+const rx_string_source* src(void* data)
+{
+    return static_cast<const rx_string_source*>(data);
+}
 
 const WCHAR* at(void* data, rx_pos pos)
 {
@@ -69,7 +72,10 @@ const WCHAR* next_line(void* data, rx_pos* pos)
     return nullptr;
 }
 
-int distance(void*, rx_pos from, rx_pos to) { return to.col - from.col; }
+int distance(void*, rx_pos from, rx_pos to)
+{
+    return to.col - from.col;
+}
 
 int is_line_start(void* data, rx_pos pos)
 {

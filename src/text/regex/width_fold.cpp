@@ -12,12 +12,13 @@ struct SymbolPair {
 };
 // Symbols that fold by width besides the U+FF01..U+FF5D block.
 constexpr SymbolPair kSymbols[] = {
-    {0x3000, u' '}, {0xFFE5, u'\\'}, {0xFFE3, u'~'}, {0x201D, u'"'}, {0x2019, u'\''}, {0x2018, u'`'},
+    {0x3000, u' '}, {0xFFE5, u'\\'}, {0xFFE3, u'~'},
+    {0x201D, u'"'}, {0x2019, u'\''}, {0x2018, u'`'},
 };
 
 // Full-width katakana for the half-width forms U+FF61..U+FF9F, in order.
-constexpr char16_t kKana[] =
-    u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+constexpr char16_t kKana[] = u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツ"
+                             u"テトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
 constexpr int kKanaCount = 63;
 constexpr WCHAR kHalfKanaFirst = 0xFF61;
 constexpr WCHAR kVoicedMark = 0xFF9E;

@@ -19,5 +19,4 @@ int wstr_to_fullwidth(const WCHAR* source, WCHAR* destination, int ascii, int ka
 int wstr_to_halfwidth(const WCHAR* source, WCHAR* destination, int ascii, int kana);
 
 // The common signature through which a caller holds either conversion.
-using wstr_width_convert_fn = int (*)(const WCHAR* source, WCHAR* destination, int ascii,
-                                      int kana);
+using wstr_width_convert_fn = int (*)(const WCHAR* source, WCHAR* destination, int ascii, int kana);

@@ -1,0 +1,29 @@
+// Dates and timestamps as ocilite stores them (ISO text "YYYY-MM-DD HH:MM:SS[.ffffff]") and
+// Oracle's format models (YYYY MM DD HH24 MI SS FF MON DY FM ...) for TO_CHAR, TO_DATE and the
+// NLS date and timestamp formats of a session. Pure functions.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace ocilite {
+
+struct DateTime {
+    int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    long nanos = 0;
+};
+
+bool parse_iso(std::string_view text, DateTime& out);
+std::string to_iso(const DateTime& dt, bool fraction);
+// True when the model holds only elements that format_datetime knows.
+bool valid_format(std::string_view fmt);
+std::string format_datetime(const DateTime& dt, std::string_view fmt);
+// Reads text by the model; on failure returns the Oracle error number (1830, 1843, 1847, ...).
+int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out);
+// Oracle's TO_CHAR of a number with a model of 9 0 , . D G FM S $; "#" when it does not fit.
+std::string format_number_model(double v, std::string_view fmt);
+int days_in_month(int year, int month);
+// Days since 0001-01-01 and back, for date arithmetic.
+long day_number(const DateTime& dt);
+DateTime from_day_number(long n);
+
+}  // namespace ocilite

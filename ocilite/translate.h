@@ -1,0 +1,25 @@
+// Structural rewrites from Oracle SQL to SQLite SQL on the token list of one statement:
+// "||" with NULL as '' and Oracle's number text, '' as NULL, MINUS, NULLS LAST ordering,
+// ROWNUM limits, (+) outer joins, sequence NEXTVAL / CURRVAL, TRUNCATE, RENAME and the DDL
+// clauses SQLite has no use for. Tokens keep their original positions, so error offsets map
+// back to the caller's text. Pure functions.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "sql_rewrite.h"
+
+namespace ocilite {
+
+struct OutTok {
+    Token::Kind kind;
+    std::string text;  // the rewritten text of the token; empty when removed
+    size_t pos;        // position and length in the original statement
+    size_t len;
+    std::string before = {}, after = {};  // wrapping added around the token by the passes
+    std::string full() const { return before + text + after; }
+};
+
+void translate_oracle(std::vector<OutTok>& toks);
+
+}  // namespace ocilite

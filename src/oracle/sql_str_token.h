@@ -1,0 +1,62 @@
+// CSQLStrToken: the tokenizer for SQL and PL/SQL text (comments, REM lines, quotes with
+// Oracle's alternative quoting, PL/SQL-block and query recognition, FROM-item reading), and its
+// one instance g_sql_token, which colours the SQL editors and feeds the statement splitter.
+// Threads: the character and keyword tables are written by initSqlToken and the keyword loader
+// at start-up only, so any thread may tokenize; completion runs under the tokenizer's lock.
+#pragma once
+
+#include "text/str_token.h"
+
+#include <mutex>
+
+// Units of the owner and name buffers of getObjectName and isPlsqlBlock, terminator included.
+inline constexpr int kSqlObjectNameSize = 100;
+// Units of the type buffer of isPlsqlBlock, terminator included.
+inline constexpr int kSqlObjectTypeSize = 32;
+
+class CSQLStrToken : public CStrToken {
+public:
+    CSQLStrToken() = default;
+    ~CSQLStrToken() override = default;
+
+    int isQuote(const WCHAR* text) override;
+    int completeKeyword(const WCHAR* prefix, int index, WCHAR* out, int outSize,
+                        int direction) override;
+    const WCHAR* skipBlanks(const WCHAR* text) override;
+    int fillCompletionList(CompletionListSink& list, const WCHAR* prefix) override;
+    int getQuotedLength(const WCHAR* text, int stopAtLf) override;
+    int useCompletionDetail() override;
+
+    // Sets SQL's comments, quotes, delimiters, brackets, operators and bind prefix.
+    void initSqlToken();
+
+    // The start of the next token after blanks, "--" lines, block comments and, with skipRem,
+    // REM lines; null at the end of the text or inside an unterminated block comment.
+    const WCHAR* skipBlankAndComment(const WCHAR* text, int skipRem);
+    // 1 when the statement at text is a PL/SQL block or creates a stored PL/SQL unit. The
+    // outputs are optional: type (kSqlObjectTypeSize units), owner and name (kSqlObjectNameSize).
+    int isPlsqlBlock(const WCHAR* text, WCHAR* type, WCHAR* owner, WCHAR* name);
+    // Reads name or owner.name into buffers of kSqlObjectNameSize units; the position after the
+    // name, or null when no word follows.
+    const WCHAR* getObjectName(const WCHAR* text, WCHAR* owner, WCHAR* name);
+    // 1 when the first word after opening parentheses, blanks and comments is SELECT or WITH.
+    int isSelectSql(const WCHAR* text);
+
+    // isPlsqlBlock for a text that grows at its end: *stop receives the end of the last token
+    // read when the answer may change once more text follows (it ran into the end of the text),
+    // else null.
+    int scanPlsqlBlock(const WCHAR* text, WCHAR* type, WCHAR* owner, WCHAR* name,
+                       const WCHAR** stop);
+
+    // True when text opens an alternative-quoting literal (q'x...x' or Q'x...x').
+    static bool isAltQuote(const WCHAR* text);
+
+private:
+    std::mutex m_completionLock;
+};
+
+extern CSQLStrToken g_sql_token;
+
+// Copies one item of a FROM clause into out (sizeBytes bytes, terminator included) and returns
+// the position after it; null for an empty text, an unreadable word or an item that does not fit.
+const WCHAR* GetFromClauseItem(const WCHAR* text, WCHAR* out, int sizeBytes);

@@ -1,0 +1,128 @@
+// Loading a file into the text model, inserting a file at the caret and saving the model,
+// through the text-file reader and writer. The documents and the file grep use them.
+// A load or save that fails says so: the text is never shown unmodified after a short read,
+// nor marked saved before every byte went out.
+#include "text/edit_data.h"
+
+#include "text/text_file.h"
+
+#include <string>
+
+namespace {
+
+// Rows are gathered into blocks of about this many units before they go to the writer.
+constexpr std::size_t kWriteBlockUnits = 32768;
+
+bool ReadFailed(CTextFile& file, CArchive& ar)
+{
+    return file.GetError() != 0 || ar.GetError() != 0;
+}
+
+} // namespace
+
+int CEditData::LoadBlocks(CArchive& ar, int* kanjiCode, int* lineEnd, bool insert)
+{
+    if (*kanjiCode == KANJI_CODE_AUTO)
+        *kanjiCode = DetectKanjiCode(ar);
+    CTextFile file(ar, *kanjiCode, LINE_END_CRLF);
+    *lineEnd = file.DetectLineEnd();
+    int result = 0;
+    while (const WCHAR* block = file.Read()) {
+        if (!insert)
+            EndUndoRecording();
+        result = insert ? InsertText(block, 0) : InsertLines(block);
+        if (result != 0)
+            return result;
+    }
+    return ReadFailed(file, ar) ? 1 : 0;
+}
+
+int CEditData::LoadFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd)
+{
+    m_disp.ResetSelection();
+    ClearText();
+    ResetUndo();
+    int result = LoadBlocks(ar, kanjiCode, lineEnd, false);
+    if (result != 0) {
+        // Half a file must not pass for the file.
+        ClearText();
+        ResetUndo();
+        return result;
+    }
+    m_caret = {0, 0};
+    m_colMemory = -1;
+    ResetUndo();
+    return 0;
+}
+
+int CEditData::InsertFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd)
+{
+    POINT before = m_caret;
+    CUndoGroupGuard group(m_undo.get(), 0);
+    if (group.GetResult() != 0)
+        return 1;
+    int result = LoadBlocks(ar, kanjiCode, lineEnd, true);
+    NormalizePos(&before);
+    m_caret = before;
+    if (RecordCaretUndo() != 0 && result == 0)
+        result = 1;
+    EndUndoRecording();
+    m_colMemory = -1;
+    return result;
+}
+
+int CEditData::WriteRows(CTextFile& file)
+{
+    std::u16string block;
+    const WCHAR* lineEnd = file.GetLineEndStr();
+    int last = GetLineCount() - 1;
+    for (int r = 0; r <= last; ++r) {
+        const WCHAR* text = GetLineText(r);
+        int len = GetLineLength(r);
+        // The writer takes terminated text, so a NUL inside a row cannot go out.
+        for (int i = 0; i < len; ++i)
+            if (text[i] != 0)
+                block += text[i];
+        if (r < last)
+            block += lineEnd;
+        if (block.size() >= kWriteBlockUnits || r == last) {
+            if (file.Write(block.c_str()) != 0)
+                return 1;
+            block.clear();
+        }
+    }
+    return 0;
+}
+
+int CEditData::SaveToArchive(CArchive& ar, int kanjiCode, int lineEnd)
+{
+    CTextFile file(ar, kanjiCode, lineEnd);
+    if (WriteRows(file) != 0 || !ar.Flush())
+        return 1;
+    SetUnmodified();
+    return 0;
+}
+
+int CEditData::SaveToFile(const WCHAR* path, int kanjiCode, int lineEnd)
+{
+    // Written beside the file, which is replaced only once every byte went out; any failure
+    // leaves the old file as it was.
+    CFile out;
+    if (!out.Open(path, CFile::modeCreate | CFile::modeReplace | CFile::modeReadWrite |
+                            CFile::shareExclusive))
+        return 1;
+    bool ok;
+    {
+        CArchive ar(&out, CArchive::store);
+        CTextFile file(ar, kanjiCode, lineEnd);
+        ok = WriteRows(file) == 0 && ar.Close();
+    }
+    if (!ok) {
+        out.Abort();
+        return 1;
+    }
+    if (!out.Close())
+        return 1;
+    SetUnmodified();
+    return 0;
+}

@@ -1,0 +1,216 @@
+// The Oracle dialect: each construct with the rows it must return (or the ORA error) on the
+// demo schema, run through the OCI interface.
+#include <gtest/gtest.h>
+
+#include "sql_session.h"
+
+namespace {
+
+struct Case {
+    const char* sql;
+    Rows rows;  // empty with code set: the statement fails
+    int code = 0;
+};
+
+class OciliteDialect : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << db.error();
+        l = db.login();
+        ASSERT_EQ(l->rc, OCI_SUCCESS);
+        sql = std::make_unique<SqlSession>(*l);
+    }
+    void run(const std::vector<Case>& cases) {
+        for (const auto& c : cases) {
+            std::string text = c.sql;
+            bool query = text.rfind("select", 0) == 0 || text.rfind("with", 0) == 0;
+            Rows got;
+            if (query) got = sql->query(text);
+            else sql->exec(text);
+            if (c.code) {
+                EXPECT_EQ(sql->error_code(), c.code) << c.sql << "\n" << sql->error_text();
+            } else {
+                EXPECT_EQ(sql->error_code(), 0) << c.sql << "\n" << sql->error_text();
+                EXPECT_EQ(got, c.rows) << c.sql;
+            }
+        }
+    }
+    OciliteDb db;
+    std::unique_ptr<OciliteDb::Login> l;
+    std::unique_ptr<SqlSession> sql;
+};
+
+TEST_F(OciliteDialect, NullsConcatenationAndDecode) {
+    run({
+        {"select 'a' || null || 'b', 'n=' || 1.5, null || null from dual", {{"ab", "n=1.5", "NULL"}}},
+        {"select ename || ' (' || job || ')' from emp where empno = 7369", {{"SMITH (CLERK)"}}},
+        {"select decode(comm, null, 'none', 0, 'zero', 'some') from emp where empno in (7369, 7844, 7499) order by empno",
+         {{"none"}, {"some"}, {"zero"}}},
+        {"select nvl(comm, -1), nvl2(comm, 'y', 'n'), coalesce(null, comm, 5), nullif(1, 1) from emp where empno = 7369",
+         {{"-1", "n", "5", "NULL"}}},
+        {"select count(*) from emp where '' is null and ename = ''", {{"0"}}},
+        {"select count(*) from emp where ename like 'smith'", {{"0"}}},
+        {"select count(*) from emp where ename like 'S_I%'", {{"1"}}},
+        {"select count(*) from emp where ename like 'X!_%' escape '!'", {{"0"}}},
+    });
+}
+
+TEST_F(OciliteDialect, OrderingRownumSetOperationsAndJoins) {
+    ASSERT_EQ(sql->exec("insert into dept values (50, 'EMPTY', null, null)"), OCI_SUCCESS);
+    run({
+        {"select comm from emp where empno in (7369, 7499, 7844) order by comm", {{"0"}, {"300"}, {"NULL"}}},
+        {"select comm from emp where empno in (7369, 7499, 7844) order by comm desc", {{"NULL"}, {"300"}, {"0"}}},
+        {"select comm from emp where empno in (7369, 7499) order by comm nulls first", {{"NULL"}, {"300"}}},
+        {"select ename from (select ename from emp where empno < 8000 order by sal desc) where rownum <= 3",
+         {{"KING"}, {"SCOTT"}, {"FORD"}}},
+        {"select rownum, dname from dept where rownum < 3", {{"1", "ACCOUNTING"}, {"2", "RESEARCH"}}},
+        {"select deptno from dept minus select deptno from emp", {{"50"}}},
+        {"select d.dname, count(e.empno) from dept d, emp e where e.deptno(+) = d.deptno and d.deptno in (10, 50)"
+         " group by d.dname order by d.dname",
+         {{"ACCOUNTING", "499"}, {"EMPTY", "0"}}},
+        {"select count(*) from emp where (deptno, job) in (select deptno, 'CLERK' from dept where deptno = 20)",
+         {{"2"}}},
+        {"with d as (select deptno from dept where loc = 'DALLAS') select dname from dept where deptno in (select deptno from d)",
+         {{"RESEARCH"}}},
+        {"select (select dname from dept where deptno = e.deptno) from emp e where empno = 7839", {{"ACCOUNTING"}}},
+    });
+}
+
+TEST_F(OciliteDialect, FunctionsAndFormats) {
+    run({
+        {"select to_char(hiredate, 'YYYY/MM/DD HH24:MI') , to_char(hiredate, 'DD-MON-YY'), to_char(hiredate, 'fmDay')"
+         " from emp where empno = 7369",
+         {{"1980/12/17 00:00", "17-DEC-80", "Wednesday"}}},
+        {"select to_char(to_date('2024-02-29 13:05', 'YYYY-MM-DD HH24:MI'), 'YYYY-MM-DD HH24:MI:SS') from dual",
+         {{"2024-02-29 13:05:00"}}},
+        {"select to_char(1234.5, '99,999.00'), to_char(7, 'FM000'), to_char(-3.14159, 'FM9.99') from dual",
+         {{"  1,234.50", "007", "-3.14"}}},
+        {"select to_number('1,234.5', '9,999.9') + 1, mod(7, 3), abs(-2), sign(-5), ceil(1.2), floor(1.8), power(2, 10) from dual",
+         {{"1235.5", "1", "2", "-1", "2", "1", "1024"}}},
+        {"select trunc(15.79, 1), round(15.75, 1), round(-2.5), trunc(to_date('2024-05-17 15:00:00'), 'MM') from dual",
+         {{"15.7", "15.8", "-3", "2024-05-01 00:00:00"}}},
+        {"select add_months(to_date('2024-01-31', 'YYYY-MM-DD'), 1), last_day(to_date('2023-02-10', 'YYYY-MM-DD')),"
+         " months_between(to_date('2024-03-15', 'YYYY-MM-DD'), to_date('2024-01-15', 'YYYY-MM-DD')) from dual",
+         {{"2024-02-29 00:00:00", "2023-02-28 00:00:00", "2"}}},
+        {"select substr('abcdef', 0, 2), substr('日本語テキスト', 3, 2), substrb('abc', 2), instr('banana', 'an', 1, 2),"
+         " length('日本'), lengthb('日本') from dual",
+         {{"ab", "語テ", "bc", "4", "2", "6"}}},
+        {"select lpad('7', 3, '0'), rpad('a', 3, '*'), ltrim('xxa', 'x'), rtrim('a  '), trim('  b  '), upper('q'),"
+         " lower('Q'), initcap('hello wORLD'), replace('aXbX', 'X'), translate('abc', 'ab', 'xy') from dual",
+         {{"007", "a**", "a", "a", "b", "Q", "q", "Hello World", "ab", "xyc"}}},
+        {"select chr(65), ascii('A'), greatest(1, 5, 3), least('b', 'a'), greatest(1, null), to_clob('c') from dual",
+         {{"A", "65", "5", "a", "NULL", "c"}}},
+        {"select userenv('ISDBA') from dual", {{"FALSE"}}},
+        {"select to_date('2024-13-01', 'YYYY-MM-DD') from dual", {}, 1843},
+        {"select hiredate + 1, hiredate - 0.5, date '2024-03-01' - date '2024-02-01', 10 - 2 - 3, -sal + 1, '2' + 3"
+         " from emp where empno = 7369",
+         {{"1980-12-18 00:00:00", "1980-12-16 12:00:00", "29", "5", "-799", "5"}}},
+        {"select count(*) from emp where hiredate > to_date('1987-01-01', 'YYYY-MM-DD') - 1 and empno < 8000", {{"2"}}},
+        {"select to_number('abc') from dual", {}, 1722},
+    });
+}
+
+TEST_F(OciliteDialect, SessionSettingsSequencesAndTransactions) {
+    auto scott = db.login("SCOTT", "tiger");
+    SqlSession s(*scott);
+    ASSERT_EQ(s.exec("create table t (id number, d date)"), OCI_SUCCESS);
+    ASSERT_EQ(s.exec("insert into t values (1, to_date('2024-03-05 06:07:08', 'YYYY-MM-DD HH24:MI:SS'))"), OCI_SUCCESS);
+    EXPECT_EQ(s.one("select d from t"), "2024-03-05 06:07:08");
+    ASSERT_EQ(s.exec("alter session set nls_date_format = 'DD/MM/YYYY'"), OCI_SUCCESS);
+    EXPECT_EQ(s.one("select d from t"), "05/03/2024");
+    EXPECT_EQ(s.one("select value from nls_session_parameters where parameter = 'NLS_DATE_FORMAT'"), "DD/MM/YYYY");
+    EXPECT_EQ(s.one("select value from nls_database_parameters where parameter = 'NLS_CHARACTERSET'"), "AL32UTF8");
+    EXPECT_EQ(s.exec("alter session set nls_date_format = 'NOPE'"), OCI_ERROR);
+    EXPECT_EQ(s.error_code(), 1821);
+
+    ASSERT_EQ(s.exec("create sequence seq1 start with 10 increment by 5 maxvalue 20"), OCI_SUCCESS);
+    s.query("select seq1.currval from dual");
+    EXPECT_EQ(s.error_code(), 8002);
+    EXPECT_EQ(s.query("select seq1.nextval, seq1.currval from dual"), (Rows{{"10", "10"}}));
+    EXPECT_EQ(s.one("select scott.seq1.nextval from dual"), "15");
+    EXPECT_EQ(s.one("select seq1.nextval from dual"), "20");
+    s.query("select seq1.nextval from dual");
+    EXPECT_EQ(s.error_code(), 8004);
+    EXPECT_EQ(s.exec("create sequence seq1"), OCI_ERROR);
+    EXPECT_EQ(s.error_code(), 955);
+    ASSERT_EQ(s.exec("drop sequence seq1"), OCI_SUCCESS);
+    EXPECT_EQ(s.exec("drop sequence seq1"), OCI_ERROR);
+    EXPECT_EQ(s.error_code(), 2289);
+
+    EXPECT_EQ(s.one("select dbms_transaction.local_transaction_id() from dual"), "NULL");
+    ASSERT_EQ(s.exec("insert into t values (2, null)"), OCI_SUCCESS);
+    std::string id = s.one("select dbms_transaction.local_transaction_id() from dual");
+    EXPECT_NE(id, "NULL");
+    EXPECT_EQ(s.one("select dbms_transaction.local_transaction_id() from dual"), id);
+    ASSERT_EQ(s.exec("savepoint a"), OCI_SUCCESS);
+    ASSERT_EQ(s.exec("insert into t values (3, null)"), OCI_SUCCESS);
+    ASSERT_EQ(s.exec("rollback to savepoint a"), OCI_SUCCESS);
+    ASSERT_EQ(s.exec("commit"), OCI_SUCCESS);
+    EXPECT_EQ(s.one("select count(*) from t"), "2");
+    EXPECT_EQ(s.one("select dbms_transaction.local_transaction_id() from dual"), "NULL");
+}
+
+TEST_F(OciliteDialect, ConnectByWalksTheTreeWithLevel) {
+    ASSERT_EQ(sql->exec("create table plan_table (statement_id varchar2(30), id number, parent_id number,"
+                        " operation varchar2(30), options varchar2(30), object_name varchar2(30), position number)"),
+              OCI_SUCCESS);
+    const char* rows[] = {
+        "insert into plan_table values ('tarn_edit', 0, null, 'SELECT STATEMENT', null, null, 3)",
+        "insert into plan_table values ('tarn_edit', 1, 0, 'HASH JOIN', null, null, 1)",
+        "insert into plan_table values ('tarn_edit', 2, 1, 'TABLE ACCESS', 'FULL', 'DEPT', 1)",
+        "insert into plan_table values ('tarn_edit', 3, 1, 'TABLE ACCESS', 'FULL', 'EMP', 2)",
+        "insert into plan_table values ('other', 0, null, 'SELECT STATEMENT', null, null, 9)",
+    };
+    for (const char* r : rows) ASSERT_EQ(sql->exec(r), OCI_SUCCESS) << sql->error_text();
+    run({
+        {"select lpad (' ', 4*(LEVEL-1)) || \n\toperation || ' ' || options || ' ' || object_name || ' ' || \n"
+         "\tdecode(id, 0, 'Cost = ' || position) QueryPlan \nFROM plan_table \nstart with id = 0 and statement_id = "
+         "'tarn_edit' \nconnect by prior id = parent_id and statement_id = 'tarn_edit' \norder by id, position",
+         {{"SELECT STATEMENT   Cost = 3"}, {"    HASH JOIN   "}, {"        TABLE ACCESS FULL DEPT "},
+          {"        TABLE ACCESS FULL EMP "}}},
+        {"select e.ename, level from emp e start with e.mgr is null connect by prior e.empno = e.mgr and e.empno < 8000"
+         " order by level, e.ename",
+         {{"KING", "1"}, {"BLAKE", "2"}, {"CLARK", "2"}, {"JONES", "2"}, {"ALLEN", "3"}, {"FORD", "3"},
+          {"JAMES", "3"}, {"MARTIN", "3"}, {"MILLER", "3"}, {"SCOTT", "3"}, {"TURNER", "3"}, {"WARD", "3"},
+          {"ADAMS", "4"}, {"SMITH", "4"}}},
+    });
+}
+
+TEST_F(OciliteDialect, OracleDdl) {
+    const char* statements[] = {
+        "create table parent (id number(5) constraint parent_pk primary key, name varchar2(20) not null,"
+        " created date default sysdate) tablespace users pctfree 10 storage (initial 64k)",
+        "create table child (id number primary key, parent_id number references parent(id) on delete cascade,"
+        " qty number(3) check (qty > 0), note long)",
+        "create unique index child_ix on child (parent_id, id desc) tablespace users",
+        "create index child_upper_ix on child (upper(note))",
+        "comment on table parent is 'the parents'",
+        "comment on column parent.name is 'their names'",
+        "insert into parent (id, name) values (1, 'one')",
+        "insert into child values (10, 1, 5, 'x')",
+        "create or replace force view child_v (cid, pname) as select c.id, p.name from child c, parent p where p.id = c.parent_id",
+        "create or replace view child_v as select id from child",
+        "alter table parent add extra varchar2(5)",
+        "alter table parent add (more number(3) default 7, most date)",
+        "create or replace public synonym par for parent",
+        "create or replace synonym par for parent",
+        "alter table parent drop column extra",
+        "create table scratch (x number)",
+        "rename scratch to scratch2",
+        "truncate table child",
+        "drop table child cascade constraints purge",
+    };
+    for (const char* stmt : statements) EXPECT_EQ(sql->exec(stmt), OCI_SUCCESS) << stmt << "\n" << sql->error_text();
+    EXPECT_NE(sql->one("select created from parent"), "NULL");
+    run({
+        {"insert into parent (id, name) values (1, 'dup')", {}, 1},
+        {"insert into parent (id) values (2)", {}, 1400},
+        {"create table parent (x number)", {}, 955},
+        {"select * from scratch", {}, 942},
+        {"select count(*) from scratch2", {{"0"}}},
+        {"select name, more, most from par", {{"one", "7", "NULL"}}},
+        {"select 1 from dual;", {}, 911},
+    });
+}
+
+}  // namespace

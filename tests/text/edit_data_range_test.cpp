@@ -1,0 +1,288 @@
+#include "text/edit_data.h"
+
+#include "platform/base/archive.h"
+#include "platform/base/file.h"
+#include "text/text_file.h"
+
+#include "support/edit_text.h"
+#include "support/fixed_width_measurer.h"
+#include "support/u16.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kNarrow = 8;
+
+// A text whose box selection covers pixel x from `left` to `right` on rows first..last.
+void SelectBox(CEditData& d, int first, int last, int left, int right)
+{
+    d.m_disp.m_measureDC = std::make_unique<FixedWidthMeasurer>(kNarrow);
+    d.m_disp.m_widthCache.Reset(d.m_disp.m_measureDC.get());
+    d.m_disp.m_boxSel = 1;
+    d.m_disp.m_selStart = {0, first};
+    d.m_disp.m_selEnd = {0, last};
+    d.m_disp.m_anchorX = right;
+    d.m_disp.m_boxRightX = left;
+}
+
+std::u16string FromBuffer(const std::u16string& buffer)
+{
+    return buffer.substr(0, std::char_traits<char16_t>::length(buffer.c_str()));
+}
+
+class EditDataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() /
+                ("tarnwick_edit_file_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Path(const char* name) const { return (m_dir / name).string(); }
+    std::u16string Path16(const char* name) const
+    {
+        std::string p = Path(name);
+        return std::u16string(p.begin(), p.end());
+    }
+    static std::string Bytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void WriteBytes(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    int Load(CEditData& d, const char* name, int* code, int* lineEnd)
+    {
+        CFile file;
+        EXPECT_TRUE(file.Open(Path16(name).c_str(), CFile::modeRead));
+        CArchive ar(&file, CArchive::load);
+        return d.LoadFromArchive(ar, code, lineEnd);
+    }
+    int Save(CEditData& d, const char* name, int code, int lineEnd)
+    {
+        CFile file;
+        EXPECT_TRUE(file.Open(Path16(name).c_str(), CFile::modeCreate | CFile::modeWrite));
+        CArchive ar(&file, CArchive::store);
+        int result = d.SaveToArchive(ar, code, lineEnd);
+        ar.Close();
+        file.Close();
+        return result;
+    }
+
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST(EditDataRange, RangeTextUsesTheLineEndMode)
+{
+    struct Case {
+        int mode;
+        std::u16string all;
+    };
+    const Case kCases[] = {
+        {LINE_END_CRLF, u"a\r\nb"}, {LINE_END_LF, u"a\nb"}, {LINE_END_CR, u"a\rb"}};
+    for (const Case& c : kCases) {
+        CEditData d;
+        LoadText(d, u"a\nb");
+        d.SetLineEnd(c.mode);
+        EXPECT_EQ(d.GetAllText().str(), c.all);
+        EXPECT_EQ(d.GetRangeSize({0, 0}, {1, 1}),
+                  static_cast<long long>(c.all.size() + 1) * 2);
+    }
+    CEditData d;
+    LoadText(d, u"abc\ndef\nghi");
+    EXPECT_EQ(d.GetRangeSize({1, 1}, {1, 1}), 2);
+    EXPECT_EQ(d.GetRangeString({2, 0}, {1, 2}).str(), u"c\r\ndef\r\ng");
+    EXPECT_EQ(d.GetSelectedString().str(), u"");
+    d.m_disp.m_selStart = {1, 2};
+    d.m_disp.m_selEnd = {1, 0};
+    EXPECT_EQ(d.GetSelectedString().str(), u"bc\r\ndef\r\ng");
+    d.m_disp.m_selEnd = {1, 2};
+    EXPECT_EQ(d.GetSelectedString().str(), u"");
+}
+
+TEST(EditDataRange, BoxTextEndsEachRowWithLF)
+{
+    CEditData d;
+    LoadText(d, u"abcdef\nxy\n\x3042\x3044\x3046z");
+    SelectBox(d, 0, 2, kNarrow * 1, kNarrow * 4);
+    int c0;
+    int c1;
+    d.GetBoxColumns(2, &c0, &c1);
+    EXPECT_EQ(c0, 1); // x 8 is past the middle of the wide first character
+    EXPECT_EQ(c1, 2);
+    std::u16string buffer(static_cast<std::size_t>(d.GetBoxSelectionSize() / 2), u'\0');
+    d.GetBoxSelectionText(buffer.data());
+    EXPECT_EQ(FromBuffer(buffer), u"bcd\ny\n\x3044\n");
+    EXPECT_EQ(d.GetBoxSelectedString().str(), u"bcd\ny\n\x3044\n");
+}
+
+TEST(EditDataRange, PasteBoxOfRaggedLinesPadsShortRowsAndAddsRows)
+{
+    CEditData d;
+    d.SetUndoUnlimited();
+    LoadText(d, u"abcd\nx\nlonger row");
+    SelectBox(d, 0, 0, kNarrow * 2, kNarrow * 2);
+    EXPECT_EQ(d.PasteBox(u"1\r\n22\n333\n4444\n"), 0);
+    EXPECT_EQ(AllText(d), u"ab1cd\nx 22\nlo333nger row\n  4444");
+    EXPECT_EQ(d.Undo(), 0);
+    EXPECT_EQ(AllText(d), u"abcd\nx\nlonger row");
+}
+
+TEST(EditDataRange, PasteBoxReplacesTheBoxColumns)
+{
+    CEditData d;
+    LoadText(d, u"abcd\nefgh");
+    SelectBox(d, 0, 1, kNarrow * 1, kNarrow * 3);
+    EXPECT_EQ(d.PasteBox(u"X\nY"), 0);
+    EXPECT_EQ(AllText(d), u"aXd\neYh");
+}
+
+TEST(EditDataRange, DeleteBoxSelectionRemovesEachRowsPartInOneStep)
+{
+    CEditData d;
+    d.SetUndoUnlimited();
+    LoadText(d, u"abcd\nx\nefgh");
+    SelectBox(d, 0, 2, kNarrow * 1, kNarrow * 3);
+    EXPECT_EQ(d.DeleteBoxSelection(), 0);
+    EXPECT_EQ(AllText(d), u"ad\nx\neh");
+    EXPECT_EQ(d.Undo(), 0);
+    EXPECT_EQ(AllText(d), u"abcd\nx\nefgh");
+}
+
+TEST_F(EditDataFileTest, LoadReportsTheLineEndAndLeavesAFreshText)
+{
+    WriteBytes(Path("a.txt"), "select 1\nfrom dual\n");
+    CEditData d;
+    d.SetUndoUnlimited();
+    d.InsertText(u"old");
+    d.SetCaretPos(0, 2);
+    int code = KANJI_CODE_AUTO;
+    int lineEnd = 0;
+    EXPECT_EQ(Load(d, "a.txt", &code, &lineEnd), 0);
+    EXPECT_EQ(AllText(d), u"select 1\nfrom dual\n");
+    EXPECT_EQ(lineEnd, LINE_END_LF);
+    EXPECT_NE(code, KANJI_CODE_AUTO);
+    EXPECT_EQ(d.m_caret.x, 0);
+    EXPECT_EQ(d.m_caret.y, 0);
+    EXPECT_EQ(d.IsModified(), 0);
+    EXPECT_EQ(d.Undo(), 1);
+}
+
+TEST_F(EditDataFileTest, LoadOfAnUnreadableFileFailsAndLeavesNoText)
+{
+    fs::create_directories(m_dir / "dir");
+    CEditData d;
+    LoadText(d, u"old");
+    CFile file;
+    ASSERT_TRUE(file.Open(Path16("dir").c_str(), CFile::modeRead));
+    CArchive ar(&file, CArchive::load);
+    int code = KANJI_CODE_SJIS;
+    int lineEnd = 0;
+    EXPECT_EQ(d.LoadFromArchive(ar, &code, &lineEnd), 1);
+    EXPECT_EQ(d.IsEmpty(), 1);
+}
+
+TEST_F(EditDataFileTest, SaveAndLoadRoundTripInTwoEncodings)
+{
+    struct Case {
+        int code;
+        int lineEnd;
+        std::string bytesOfAB; // the rows "あ" and "b"
+    };
+    const Case kCases[] = {
+        {KANJI_CODE_SJIS, LINE_END_CRLF, "\x82\xA0\r\nb"},
+        {KANJI_CODE_UNICODE, LINE_END_LF, std::string("\xFF\xFE\x42\x30\n\0b\0", 8)},
+    };
+    for (const Case& c : kCases) {
+        CEditData d;
+        d.SetText(u"\x3042\nb");
+        ASSERT_EQ(d.IsModified(), 1);
+        ASSERT_EQ(Save(d, "s.txt", c.code, c.lineEnd), 0);
+        EXPECT_EQ(Bytes(Path("s.txt")), c.bytesOfAB) << c.code;
+        EXPECT_EQ(d.IsModified(), 0);
+
+        CEditData back;
+        int code = KANJI_CODE_AUTO;
+        int lineEnd = 0;
+        ASSERT_EQ(Load(back, "s.txt", &code, &lineEnd), 0);
+        EXPECT_EQ(AllText(back), u"\x3042\nb");
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(lineEnd, c.lineEnd);
+    }
+}
+
+TEST_F(EditDataFileTest, SaveEndsWithALineEndOnlyAfterAnEmptyLastRow)
+{
+    CEditData d;
+    LoadText(d, u"a\n");
+    ASSERT_EQ(Save(d, "e.txt", KANJI_CODE_SJIS, LINE_END_CRLF), 0);
+    EXPECT_EQ(Bytes(Path("e.txt")), "a\r\n");
+    LoadText(d, u"a");
+    ASSERT_EQ(Save(d, "e.txt", KANJI_CODE_SJIS, LINE_END_CRLF), 0);
+    EXPECT_EQ(Bytes(Path("e.txt")), "a");
+}
+
+TEST_F(EditDataFileTest, FailedSaveKeepsTheTextModified)
+{
+    CEditData d;
+    d.InsertText(u"abc");
+    CFile file;
+    ASSERT_TRUE(file.Open(u"/dev/full", CFile::modeWrite));
+    CArchive ar(&file, CArchive::store);
+    EXPECT_EQ(d.SaveToArchive(ar, KANJI_CODE_SJIS, LINE_END_CRLF), 1);
+    EXPECT_EQ(d.IsModified(), 1);
+}
+
+TEST_F(EditDataFileTest, SaveToFileLeavesTheOldFileWhenTheCodeCannotBeWritten)
+{
+    WriteBytes(Path("keep.txt"), "old contents");
+    CEditData d;
+    d.InsertText(u"new");
+    EXPECT_EQ(d.SaveToFile(Path16("keep.txt").c_str(), KANJI_CODE_AUTO, LINE_END_CRLF), 1);
+    EXPECT_EQ(Bytes(Path("keep.txt")), "old contents");
+    EXPECT_EQ(d.IsModified(), 1);
+    EXPECT_EQ(d.SaveToFile(Path16("keep.txt").c_str(), KANJI_CODE_UTF8N, LINE_END_CRLF), 0);
+    EXPECT_EQ(Bytes(Path("keep.txt")), "new");
+    EXPECT_EQ(d.IsModified(), 0);
+}
+
+TEST_F(EditDataFileTest, InsertFromArchiveIsOneStepThatPutsTheCaretBack)
+{
+    WriteBytes(Path("i.txt"), "12\r\n34");
+    CEditData d;
+    d.SetUndoUnlimited();
+    LoadText(d, u"ab");
+    d.SetCaretPos(0, 1);
+    CFile file;
+    ASSERT_TRUE(file.Open(Path16("i.txt").c_str(), CFile::modeRead));
+    CArchive ar(&file, CArchive::load);
+    int code = KANJI_CODE_AUTO;
+    int lineEnd = 0;
+    EXPECT_EQ(d.InsertFromArchive(ar, &code, &lineEnd), 0);
+    EXPECT_EQ(AllText(d), u"a12\n34b");
+    EXPECT_EQ(lineEnd, LINE_END_CRLF);
+    EXPECT_EQ(d.m_caret.x, 1);
+    EXPECT_EQ(d.m_caret.y, 0);
+    d.SetCaretPos(1, 2);
+    EXPECT_EQ(d.Undo(), 0);
+    EXPECT_EQ(AllText(d), u"ab");
+    EXPECT_EQ(d.m_caret.x, 1);
+    EXPECT_EQ(d.m_caret.y, 0);
+    EXPECT_EQ(d.Undo(), 1);
+}
