@@ -185,15 +185,6 @@ int convert_batch(const batch& b, int rows)
     return ORARC_OK;
 }
 
-// The cell texts of LOB columns are made after every OCI8 batch.
-int after_fetch(oci_session* session, oci_cursor* cursor, int rc, WCHAR* msg)
-{
-    if (rc != ORARC_OK || cursor->lob_col_cnt == 0 || oci_use_oci7(session))
-        return rc;
-    int rows = cursor->end_of_fetch ? cursor->rows_in_batch : cursor->rows_per_fetch;
-    return oci_get_lob_text(session, cursor, rows, msg);
-}
-
 } // namespace
 
 int oci_check_dataset_cancel(oci_session* session, const oci_cancel_flag* flag, WCHAR* msg)
@@ -229,7 +220,8 @@ int oci_select_dataset(oci_session* session, oci_cursor* cursor, oci_dataset* ds
     if (progress)
         progress->SetText(1, u"データベース検索中");
     rc = oci_exec_non_block_cursor(session, cursor, msg, cancel_flag, 1, 1);
-    rc = after_fetch(session, cursor, rc, msg);
+    if (rc == ORARC_OK)
+        rc = oci_fetch_lob_text(session, cursor, msg);
 
     oci_row_block* tail = nullptr;
     int64_t rows = 0;
@@ -250,7 +242,8 @@ int oci_select_dataset(oci_session* session, oci_cursor* cursor, oci_dataset* ds
         if (rc != ORARC_OK)
             break;
         rc = oci_fetch_sel_cursor(session, cursor, msg);
-        rc = after_fetch(session, cursor, rc, msg);
+        if (rc == ORARC_OK)
+            rc = oci_fetch_lob_text(session, cursor, msg);
     }
     if (rc == ORARC_OK && cursor->end_of_fetch && cursor->rows_in_batch > 0) {
         b.block = oci_dataset_add_block(ds, &tail, cursor->rows_in_batch, msg);

@@ -158,6 +158,14 @@ int oci_get_lob_text(oci_session* session, oci_cursor* cursor, int rows, WCHAR* 
     return ORARC_OK;
 }
 
+int oci_fetch_lob_text(oci_session* session, oci_cursor* cursor, WCHAR* msg)
+{
+    if (cursor->lob_col_cnt == 0 || oci_use_oci7(session))
+        return ORARC_OK;
+    int rows = cursor->end_of_fetch ? cursor->rows_in_batch : cursor->rows_per_fetch;
+    return oci_get_lob_text(session, cursor, rows, msg);
+}
+
 int oci_read_lob_head(oci_session* session, oci_lob_info* lob, ub4* amount, char* buf, int size,
                       WCHAR* msg)
 {

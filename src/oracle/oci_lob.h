@@ -17,6 +17,9 @@ inline constexpr int OCI_BFILE_NAME_LEN = 255;
 
 // Makes the headers and cell texts of the LOB columns for the first rows of the batch.
 int oci_get_lob_text(oci_session* session, oci_cursor* cursor, int rows, WCHAR* msg);
+// The cell texts of the batch just fetched, for an OCI8 cursor with LOB columns; ORARC_OK
+// otherwise. Every caller that reads fetched LOB columns calls it after each fetch.
+int oci_fetch_lob_text(oci_session* session, oci_cursor* cursor, WCHAR* msg);
 // One read from offset 1 of *amount characters (CLOB) or bytes into buf; *amount becomes the
 // bytes read. ORARC_NEED_DATA when the client holds more, ORARC_OK when done.
 int oci_read_lob_head(oci_session* session, oci_lob_info* lob, ub4* amount, char* buf, int size,
