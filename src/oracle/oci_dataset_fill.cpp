@@ -232,9 +232,7 @@ int oci_select_dataset(oci_session* session, oci_cursor* cursor, oci_dataset* ds
         if (cursor->end_of_fetch)
             break;
         b.block = oci_dataset_add_block(ds, &tail, cursor->rows_per_fetch, msg);
-        if (!b.block)
-            return ORARC_NO_MEMORY;
-        rc = convert_batch(b, cursor->rows_per_fetch);
+        rc = b.block ? convert_batch(b, cursor->rows_per_fetch) : ORARC_NO_MEMORY;
         if (rc != ORARC_OK)
             break;
         rows += cursor->rows_per_fetch;
@@ -247,15 +245,13 @@ int oci_select_dataset(oci_session* session, oci_cursor* cursor, oci_dataset* ds
     }
     if (rc == ORARC_OK && cursor->end_of_fetch && cursor->rows_in_batch > 0) {
         b.block = oci_dataset_add_block(ds, &tail, cursor->rows_in_batch, msg);
-        if (!b.block)
-            return ORARC_NO_MEMORY;
-        rc = convert_batch(b, cursor->rows_in_batch);
+        rc = b.block ? convert_batch(b, cursor->rows_in_batch) : ORARC_NO_MEMORY;
         if (rc == ORARC_OK)
             rows += cursor->rows_in_batch;
     }
     // What was converted stays readable, also after a failure or a cancel.
     ds->row_cnt = static_cast<int>(rows);
-    int built = oci_dataset_build_rows(ds, msg);
+    int built = oci_dataset_build_rows(ds, rc == ORARC_OK ? msg : nullptr);
     if (rc != ORARC_OK)
         return rc;
     if (built != ORARC_OK)

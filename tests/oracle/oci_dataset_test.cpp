@@ -6,6 +6,7 @@
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_dataset_ops.h"
 #include "oracle/oci_exec.h"
+#include "oracle/oci_loader.h"
 #include "support/progress_recorder.h"
 #include "support/u16.h"
 
@@ -136,6 +137,28 @@ TEST_F(DatasetTest, ExactMultipleAndEmptyResults)
     EXPECT_EQ(ds->col_cnt, 2);
     EXPECT_EQ(ds->blocks, nullptr);
     EXPECT_EQ(std::u16string(ds->cols[1].wname), u"LONG_TXT");
+}
+
+TEST_F(DatasetTest, TheOlderCallSetFillsTheSameRows)
+{
+    make_rows(25);
+    exec(u"commit");
+    oci_ora_logout(session, nullptr);
+    session = nullptr;
+    oci_free_library();
+    ASSERT_EQ(load("no_oci8"), ORARC_OK);
+    session = login();
+    ASSERT_NE(session, nullptr) << to_utf8(msg);
+    ASSERT_EQ(fill(u"select id, short_txt, long_txt from t order by id", 10), ORARC_OK)
+        << to_utf8(msg);
+    ASSERT_EQ(ds->row_cnt, 25);
+    std::vector<int> block_rows;
+    for (oci_row_block* b = ds->blocks; b; b = b->next)
+        block_rows.push_back(b->row_cnt);
+    EXPECT_EQ(block_rows, (std::vector<int>{10, 10, 5}));
+    EXPECT_EQ(std::u16string(oci_get_data(ds, 24, 0)), u"25");
+    EXPECT_EQ(std::u16string(oci_get_data(ds, 21, 1)), u"");
+    EXPECT_EQ(std::u16string(oci_get_data(ds, 23, 2)), u"値 24");
 }
 
 TEST_F(DatasetTest, CancelBetweenBatchesKeepsTheCompleteBatches)
