@@ -8,6 +8,7 @@
 #include "oracle/exec_runner.h"
 #include "oracle/oci_api.h"
 #include "oracle/oci_dataset.h"
+#include "oracle/oci_define.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_loader.h"
 #include "oracle/oci_session.h"

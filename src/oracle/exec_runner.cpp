@@ -4,6 +4,7 @@
 #include "app/main_session.h"
 #include "app/msg_buf.h"
 #include "controls/file_utils.h"
+#include "oracle/oci_define.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_lob.h"
 #include "oracle/sql_message.h"

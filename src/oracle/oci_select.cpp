@@ -1,4 +1,5 @@
 // The query interface: prepare, typed binds to :X<n>, fill, close.
+#include "oracle/oci_define.h"
 #include "oracle/oci_select.h"
 
 #include "platform/base/wformat.h"

@@ -13,33 +13,6 @@ namespace {
 constexpr WCHAR kLF = u'\n';
 constexpr WCHAR kApostrophe = u'\'';
 
-bool IsSqlBlank(WCHAR c)
-{
-    return c == u'\t' || c == kLF || c == u'\r' || c == u' ' || c == 0x3000;
-}
-
-bool IsRemLine(const WCHAR* p, CSQLStrToken& token)
-{
-    return (p[0] == u'R' || p[0] == u'r') && (p[1] == u'E' || p[1] == u'e') &&
-           (p[2] == u'M' || p[2] == u'm') && token.isDelimiter(p[3]);
-}
-
-WCHAR AltQuoteClose(WCHAR open)
-{
-    switch (open) {
-    case u'(':
-        return u')';
-    case u'<':
-        return u'>';
-    case u'[':
-        return u']';
-    case u'{':
-        return u'}';
-    default:
-        return open;
-    }
-}
-
 } // namespace
 
 int SqlSkipScan::Run(const WCHAR* buf, int len, CSQLStrToken& token)
@@ -65,9 +38,9 @@ int SqlSkipScan::Run(const WCHAR* buf, int len, CSQLStrToken& token)
             }
             break;
         case kNormal:
-            if (IsSqlBlank(*p)) {
+            if (CSQLStrToken::isSqlBlank(*p)) {
                 ++m_pos;
-            } else if ((p[0] == u'-' && p[1] == u'-') || (m_skipRem && IsRemLine(p, token))) {
+            } else if ((p[0] == u'-' && p[1] == u'-') || (m_skipRem && token.isRemLine(p))) {
                 m_state = kLine;
             } else if (token.isBlockCommentStart(p)) {
                 m_pos += openLen;
@@ -99,7 +72,7 @@ void SqlTermWalk::Run(const WCHAR* buf, int len, CSQLStrToken& token)
         }
         switch (m_state) {
         case kCode:
-            if (IsSqlBlank(*p)) {
+            if (CSQLStrToken::isSqlBlank(*p)) {
                 ++m_pos;
             } else if (p[0] == u'-' && p[1] == u'-') {
                 m_pos += 2;
@@ -117,7 +90,7 @@ void SqlTermWalk::Run(const WCHAR* buf, int len, CSQLStrToken& token)
                 m_semicolon = -1;
                 if (CSQLStrToken::isAltQuote(p)) {
                     m_closeUnits = wstr_char_units(p + 2);
-                    m_close[0] = AltQuoteClose(p[2]);
+                    m_close[0] = CSQLStrToken::altQuoteClose(p[2]);
                     m_close[1] = m_closeUnits == 2 ? p[3] : WCHAR(0);
                     m_pos += 2 + m_closeUnits;
                     m_state = kAltQuote;

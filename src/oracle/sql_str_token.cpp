@@ -20,27 +20,6 @@ constexpr int kFromWordSize = 1024;
 // Units of a first-word buffer, terminator included.
 constexpr int kWordSize = 100;
 
-bool IsSqlBlank(WCHAR c)
-{
-    return c == u'\t' || c == kLF || c == u'\r' || c == u' ' || c == kWideSpace;
-}
-
-WCHAR AltQuoteClose(WCHAR open)
-{
-    switch (open) {
-    case u'(':
-        return u')';
-    case u'<':
-        return u'>';
-    case u'[':
-        return u']';
-    case u'{':
-        return u'}';
-    default:
-        return open;
-    }
-}
-
 bool Is(const WCHAR* word, std::u16string_view what)
 {
     return std::u16string_view(word) == what;
@@ -72,6 +51,33 @@ void NormaliseName(WCHAR* name)
 }
 
 } // namespace
+
+WCHAR CSQLStrToken::altQuoteClose(WCHAR open)
+{
+    switch (open) {
+    case u'(':
+        return u')';
+    case u'<':
+        return u'>';
+    case u'[':
+        return u']';
+    case u'{':
+        return u'}';
+    default:
+        return open;
+    }
+}
+
+bool CSQLStrToken::isSqlBlank(WCHAR c)
+{
+    return c == u'\t' || c == kLF || c == u'\r' || c == u' ' || c == kWideSpace;
+}
+
+bool CSQLStrToken::isRemLine(const WCHAR* text) const
+{
+    return (text[0] == u'R' || text[0] == u'r') && (text[1] == u'E' || text[1] == u'e') &&
+           (text[2] == u'M' || text[2] == u'm') && isDelimiter(text[3]);
+}
 
 bool CSQLStrToken::isAltQuote(const WCHAR* text)
 {
@@ -111,7 +117,7 @@ int CSQLStrToken::getQuotedLength(const WCHAR* text, int stopAtLf)
         return CStrToken::getQuotedLength(text, stopAtLf);
     const WCHAR* open = text + 2;
     int openUnits = wstr_char_units(open);
-    WCHAR close[2] = {AltQuoteClose(open[0]), openUnits == 2 ? open[1] : WCHAR(0)};
+    WCHAR close[2] = {altQuoteClose(open[0]), openUnits == 2 ? open[1] : WCHAR(0)};
     const WCHAR* p = open + openUnits;
     for (;;) {
         if (*p == 0 || (stopAtLf && *p == kLF))
@@ -147,7 +153,7 @@ void CSQLStrToken::initSqlToken()
     m_double_quote = kApostrophe;
     for (WCHAR c : std::u16string_view(u" ,;'\".%()=><|@"))
         m_delimiter[c] = 1;
-    m_close_brackets = u")";
+    m_close_brackets.assign(1, u')');
     m_bracket[u')'] = 1;
     m_bracket[u'('] = 2;
     m_delimiter[u')'] = 1;
@@ -165,15 +171,11 @@ const WCHAR* CSQLStrToken::skipBlankAndComment(const WCHAR* text, int skipRem)
         return nullptr;
     const WCHAR* p = text;
     for (;;) {
-        while (IsSqlBlank(*p))
+        while (isSqlBlank(*p))
             ++p;
         if (*p == 0)
             return nullptr;
-        bool lineComment = p[0] == u'-' && p[1] == u'-';
-        if (!lineComment && skipRem && (p[0] == u'R' || p[0] == u'r') &&
-            (p[1] == u'E' || p[1] == u'e') && (p[2] == u'M' || p[2] == u'm'))
-            lineComment = isDelimiter(p[3]) != 0;
-        if (lineComment) {
+        if ((p[0] == u'-' && p[1] == u'-') || (skipRem && isRemLine(p))) {
             while (*p != 0 && *p != kLF)
                 ++p;
             if (*p == 0)

@@ -5,6 +5,7 @@
 
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_dataset_ops.h"
+#include "oracle/oci_define.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_loader.h"
 #include "support/progress_recorder.h"

@@ -6,6 +6,7 @@
 #include "app/main_session.h"
 #include "app/msg_buf.h"
 #include "oracle/oci_dataset.h"
+#include "oracle/oci_define.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_lob.h"

@@ -1,6 +1,13 @@
 #include "platform/ui/message_box.h"
 
 #include "support/modal_recorder.h"
+#include "support/qt_app.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -29,4 +36,23 @@ TEST(MessageBox, RecorderRestoresThePreviousAnswerer)
     }
     EXPECT_EQ(MessageBox(nullptr, u"y", u"t", MB_YESNOCANCEL), IDYES);
     EXPECT_EQ(outer.requests().size(), 1u);
+}
+
+TEST(MessageBox, WorkerThreadIsAnsweredOnTheUiThread)
+{
+    QApplication& app = EnsureTestApplication();
+    std::thread::id answered_on;
+    ModalAnswerer previous = SetModalAnswerer([&](ModalRequest&) {
+        answered_on = std::this_thread::get_id();
+        return IDRETRY;
+    });
+    std::atomic<int> result{0};
+    std::thread worker([&] { result = MessageBox(nullptr, u"x", u"Error", MB_RETRYCANCEL); });
+    QDeadlineTimer deadline(30000);
+    while (result == 0 && !deadline.hasExpired())
+        app.processEvents(QEventLoop::AllEvents, 50);
+    worker.join();
+    SetModalAnswerer(std::move(previous));
+    EXPECT_EQ(result, IDRETRY);
+    EXPECT_EQ(answered_on, std::this_thread::get_id());
 }

@@ -7,6 +7,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
+#include <QThread>
+
+#include <iterator>
 
 namespace {
 
@@ -76,9 +79,7 @@ int run_qt_box(const WCHAR* text, const WCHAR* title, UINT type)
     return set.specs[0].id;
 }
 
-} // namespace
-
-int MessageBox(HWND, const WCHAR* text, const WCHAR* title, UINT type)
+int ask_on_this_thread(const WCHAR* text, const WCHAR* title, UINT type)
 {
     ModalRequest request;
     request.kind = "MessageBox";
@@ -91,6 +92,23 @@ int MessageBox(HWND, const WCHAR* text, const WCHAR* title, UINT type)
     if (QApplication::instance() == nullptr)
         return IDCANCEL;
     return run_qt_box(text, title, type);
+}
+
+} // namespace
+
+int MessageBox(HWND, const WCHAR* text, const WCHAR* title, UINT type)
+{
+    // Workers (SQL execution, grep) report out-of-memory and similar errors too; widgets live
+    // on the UI thread only, so the box is asked there while the worker waits.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app != nullptr && QThread::currentThread() != app->thread()) {
+        int answer = IDCANCEL;
+        QMetaObject::invokeMethod(
+            app, [&] { answer = ask_on_this_thread(text, title, type); },
+            Qt::BlockingQueuedConnection);
+        return answer;
+    }
+    return ask_on_this_thread(text, title, type);
 }
 
 int AfxMessageBox(const WCHAR* text, UINT type, UINT)
