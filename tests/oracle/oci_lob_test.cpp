@@ -142,6 +142,14 @@ TEST_F(LobTest, ClobCellsHoldTheirHeadAndTellWhetherItIsWhole)
     read += piece;
     EXPECT_EQ(read, whole_1500);
     EXPECT_GT(pieces, 40);
+
+    // A national-character CLOB keeps its character set form for later reads.
+    exec(u"create table ndocs (id number(4), body nclob)");
+    exec(u"insert into ndocs values (1, '全角テキスト')");
+    ASSERT_EQ(fill(u"select body from ndocs"), ORARC_OK) << to_utf8(msg);
+    EXPECT_EQ(cell(0, 0), u"全角テキスト");
+    EXPECT_EQ(oci_get_lob_info(ds, 0, 0)->charset_form, SQLCS_NCHAR);
+    EXPECT_EQ(oci_get_lob_info(ds, 0, 0)->fully_read, 1);
 }
 
 TEST_F(LobTest, BlobAndBfileCellsShowSizesAndNames)
