@@ -71,6 +71,12 @@ int make_clob_text(oci_session* s, const oci_col_info& col, oci_lob_info* head, 
     }
     ub4 bytes = amount < static_cast<ub4>(room) ? amount : static_cast<ub4>(room);
     text[bytes] = 0;
+    // The client's read is finished, so that later reads of this LOB start at its beginning.
+    for (int more = rc; more == ORARC_NEED_DATA;) {
+        char scratch[kDownloadPiece];
+        ub4 ignored = 0;
+        more = oci_read_lob_head(s, head, &ignored, scratch, sizeof scratch, nullptr);
+    }
     head->fully_read = rc == ORARC_OK && chars >= length ? 1 : 0;
     return ORARC_OK;
 }
