@@ -9,7 +9,10 @@
 namespace ocilite {
 namespace {
 
-int progress(void* arg) { return static_cast<Conn*>(arg)->breaking() ? 1 : 0; }
+int progress(void* arg) {
+    auto* c = static_cast<Conn*>(arg);
+    return c->breaking() && !c->writing ? 1 : 0;
+}
 
 // Other schemas are readable by every session but changed only by their owner (and SYSDBA):
 // without grants, that is the rule that keeps one account's work safe from another's.
@@ -101,6 +104,14 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     sqlite3_set_authorizer(db, authorize, this);
     err.clear();
     return true;
+}
+
+int Conn::step(sqlite3_stmt* st) {
+    bool writes = !sqlite3_stmt_readonly(st);
+    if (writes) writing = true;
+    int rc = sqlite3_step(st);
+    if (writes) writing = false;
+    return rc;
 }
 
 bool Conn::exec(const char* sql, ErrorRecord& err) {

@@ -66,7 +66,7 @@ bool run(Conn& c, OCIStmt& s, const std::string& sql, ub4 row, ub4& count, Error
     }
     bool ok = stmt_bind_row(s, st, row, err);
     if (ok) {
-        int rc = sqlite3_step(st);
+        int rc = c.step(st);
         if (rc != SQLITE_DONE) {
             err = sqlite_error(c.db, sqlite3_reset(st));
             ok = false;

@@ -38,7 +38,8 @@ void fn_user(sqlite3_context* ctx, int, sqlite3_value**) { result_text(ctx, conn
 
 void fn_sleep(sqlite3_context* ctx, int, sqlite3_value** v) {
     if (!conn_of(ctx).sleep_interruptible(sqlite3_value_double(v[0]))) {
-        sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
+        // An ordinary error, so that only this statement is undone, not the transaction.
+        sqlite3_result_error(ctx, "ORA-01013: user requested cancel of current operation", -1);
         return;
     }
     sqlite3_result_null(ctx);

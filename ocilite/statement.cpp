@@ -414,7 +414,7 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         sqlite3_clear_bindings(s.st);
         if (!stmt_bind_row(s, s.st, i, err)) return OCI_ERROR;
         int rc;
-        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+        while ((rc = c.step(s.st)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
             err = sqlite_error(c.db, sqlite3_reset(s.st), s.info.fn_code == 9);

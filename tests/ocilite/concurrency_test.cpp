@@ -115,6 +115,28 @@ TEST_F(OciliteConcurrency, BlockingCallIsBrokenFromAnotherThread) {
     EXPECT_EQ(sql.one("select 6 * 7 from dual"), "42");
 }
 
+TEST_F(OciliteConcurrency, ABrokenUpdateUndoesItselfButNotTheTransaction) {
+    auto l = db.login();
+    ASSERT_EQ(l->rc, OCI_SUCCESS);
+    SqlSession sql(*l);
+    ASSERT_EQ(sql.exec("create table work (id number, v number)"), OCI_SUCCESS);
+    ASSERT_EQ(sql.exec("insert into work values (1, 0)"), OCI_SUCCESS);
+    OCIAttrSet(l->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, l->err);
+    OCIStmt* s = prepare(*l, "update work set v = ocilite_sleep(30) where id = 1");
+    sword rc = poll([&] { return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT); },
+                    [&](int n) {
+                        if (n == 3) OCIBreak(l->svc, l->err);
+                    });
+    EXPECT_EQ(rc, OCI_ERROR);
+    EXPECT_EQ(error_of(l->err), 1013);
+    OCIReset(l->svc, l->err);
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+    OCIAttrSet(l->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, l->err);
+    // The insert before it is still there to commit.
+    ASSERT_EQ(sql.exec("commit"), OCI_SUCCESS);
+    EXPECT_EQ(sql.query("select id, v from work"), (Rows{{"1", "0"}}));
+}
+
 TEST_F(OciliteConcurrency, ThreadsSharingOneSessionAreSerialised) {
     auto l = db.login();
     ASSERT_EQ(l->rc, OCI_SUCCESS);
