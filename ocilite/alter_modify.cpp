@@ -19,7 +19,7 @@ std::string words_text(const std::string& text, const std::vector<const Token*>&
     return text.substr(toks[first]->pos, toks[last - 1]->pos + toks[last - 1]->len - toks[first]->pos);
 }
 
-// One column specification "name [type] [NOT NULL | NULL]" from tokens [first, last).
+// One column's change "name [type] [NOT NULL | NULL]" from tokens [first, last).
 ColumnChange parse_change(const std::string& text, const std::vector<const Token*>& sig, size_t first, size_t last) {
     ColumnChange c;
     c.name = sig[first]->kind == Token::Quoted ? text.substr(sig[first]->pos + 1, sig[first]->len - 2)

@@ -33,7 +33,7 @@ struct Merge {
         return n;
     }
     // Rewritten text of significant tokens [a, b).
-    std::string piece(size_t a, size_t b) const {
+    std::string text_of(size_t a, size_t b) const {
         if (a >= b) return {};
         size_t first = sig[a], last = sig[b - 1] + 1;
         return rewrite(s.text, s.tokens, first, last, s.conn->schema, binds_before(first)).sql;
@@ -50,7 +50,7 @@ struct Merge {
                 size_t from = item;
                 if (k - item > 2 && word(item) == alias && op(item + 1, '.')) from = item + 2;
                 if (!out.empty()) out += ", ";
-                out += piece(from, k);
+                out += text_of(from, k);
                 item = k + 1;
             }
         }
@@ -95,7 +95,7 @@ sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err) {
         err = ora_error(900);
         return OCI_ERROR;
     }
-    std::string target = m.piece(into + 1, into + 2);
+    std::string target = m.text_of(into + 1, into + 2);
     std::string target_alias = using_at - into == 3 ? m.word(into + 2) : m.word(into + 1);
     size_t source_end = on;
     std::string source_alias;
@@ -106,10 +106,10 @@ sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err) {
             source_end = on - 1;
         }
     }
-    std::string source = m.piece(using_at + 1, source_end);
+    std::string source = m.text_of(using_at + 1, source_end);
     if (source_alias.empty()) source_alias = m.op(using_at + 1, '(') ? "OCILITE_S" : m.word(source_end - 1);
     size_t cond_close = m.match(on + 1);
-    std::string condition = m.piece(on + 2, cond_close);
+    std::string condition = m.text_of(on + 2, cond_close);
 
     std::string update, insert;
     for (size_t k = cond_close + 1; k < m.sig.size(); ++k) {
@@ -134,7 +134,7 @@ sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err) {
             update = "UPDATE " + target + " AS " + target_alias + " SET " +
                      m.unqualified_list(body + 2, set_end, target_alias) + " FROM " + source + " AS " + source_alias +
                      " WHERE " + condition;
-            if (where < end) update += " AND (" + m.piece(where + 1, end) + ")";
+            if (where < end) update += " AND (" + m.text_of(where + 1, end) + ")";
         } else if (!matched && m.word(body) == "INSERT") {
             size_t at = body + 1;
             std::string columns;
@@ -148,10 +148,10 @@ sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err) {
                 return OCI_ERROR;
             }
             size_t close = m.match(at + 1);
-            insert = "INSERT INTO " + target + columns + " SELECT " + m.piece(at + 2, close) + " FROM " + source + " AS " +
+            insert = "INSERT INTO " + target + columns + " SELECT " + m.text_of(at + 2, close) + " FROM " + source + " AS " +
                      source_alias + " WHERE NOT EXISTS (SELECT 1 FROM " + target + " AS " + target_alias + " WHERE " +
                      condition + ")";
-            if (m.word(close + 1) == "WHERE") insert += " AND (" + m.piece(close + 2, end) + ")";
+            if (m.word(close + 1) == "WHERE") insert += " AND (" + m.text_of(close + 2, end) + ")";
         }
         k = end - 1;
     }

@@ -175,7 +175,7 @@ StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens) {
 
 size_t Rewritten::original_offset(size_t out) const {
     auto it = std::upper_bound(map.begin(), map.end(), out,
-                               [](size_t o, const Piece& p) { return o < p.out; });
+                               [](size_t o, const Span& p) { return o < p.out; });
     if (it == map.begin()) return 0;
     --it;
     return it->in + std::min(out - it->out, it->in_len);

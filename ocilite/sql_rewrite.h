@@ -34,10 +34,10 @@ struct Rewritten {
     std::string sql;
     // Position in the original text of a byte offset into sql.
     size_t original_offset(size_t out) const;
-    struct Piece {
+    struct Span {
         size_t out, in, in_len;
     };
-    std::vector<Piece> map;
+    std::vector<Span> map;
 };
 
 // A call put around tokens [first, last] of the statement (indices into its tokens).
