@@ -15,7 +15,8 @@ using namespace ocilite;
 
 namespace {
 
-int result(bool ok, const std::string& why, char* msg, size_t msglen) {
+int result(bool ok, const std::string& why, char* msg, size_t msglen)
+{
     if (msg && msglen > 0) {
         size_t n = ok ? 0 : std::min(why.size(), msglen - 1);
         std::memcpy(msg, why.data(), n);
@@ -24,7 +25,8 @@ int result(bool ok, const std::string& why, char* msg, size_t msglen) {
     return ok ? 0 : -1;
 }
 
-bool database_ready(const char* tns, std::string& why) {
+bool database_ready(const char* tns, std::string& why)
+{
     if (!tns || !Database::exists(tns)) {
         why = "no such database";
         return false;
@@ -34,7 +36,8 @@ bool database_ready(const char* tns, std::string& why) {
 
 // Runs statements one by one as the schema's owner; stops at the first failure.
 bool run_statements(const std::string& tns, const std::string& schema,
-                    const std::vector<std::string>& statements, std::string& why) {
+                    const std::vector<std::string>& statements, std::string& why)
+{
     auto db = std::make_shared<Database>(tns);
     auto conn = std::make_shared<Conn>(db, Charset());
     ErrorRecord err;
@@ -62,17 +65,21 @@ bool run_statements(const std::string& tns, const std::string& schema,
 }
 
 // A script statement may end with ";" as in a SQL tool; PL/SQL blocks keep theirs.
-std::string without_semicolon(std::string sql) {
-    while (!sql.empty() && std::isspace(static_cast<unsigned char>(sql.back()))) sql.pop_back();
+std::string without_semicolon(std::string sql)
+{
+    while (!sql.empty() && std::isspace(static_cast<unsigned char>(sql.back())))
+        sql.pop_back();
     auto tokens = tokenize(sql);
     StatementInfo info = classify(sql, tokens);
-    if (info.cls != StmtClass::Plsql && info.fn_code != 24 && info.fn_code != 91 && info.fn_code != 94 &&
-        info.fn_code != 97 && info.fn_code != 59 && !sql.empty() && sql.back() == ';')
+    if (info.cls != StmtClass::Plsql && info.fn_code != 24 && info.fn_code != 91 &&
+        info.fn_code != 94 && info.fn_code != 97 && info.fn_code != 59 && !sql.empty() &&
+        sql.back() == ';')
         sql.pop_back();
     return sql;
 }
 
-std::vector<std::string> split_script(const std::string& script) {
+std::vector<std::string> split_script(const std::string& script)
+{
     std::vector<std::string> out;
     std::string current, line;
     size_t pos = 0;
@@ -81,30 +88,35 @@ std::vector<std::string> split_script(const std::string& script) {
         line = script.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
         pos = nl == std::string::npos ? script.size() + 1 : nl + 1;
         std::string trimmed = line;
-        while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
+        while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back())))
+            trimmed.pop_back();
         if (trimmed == "/") {
-            if (current.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(without_semicolon(current));
+            if (current.find_first_not_of(" \t\r\n") != std::string::npos)
+                out.push_back(without_semicolon(current));
             current.clear();
         } else {
             current += line + "\n";
         }
     }
-    if (current.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(without_semicolon(current));
+    if (current.find_first_not_of(" \t\r\n") != std::string::npos)
+        out.push_back(without_semicolon(current));
     return out;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-int ocilite_admin_create_database(const char* tns, char* msg, size_t msglen) {
+int ocilite_admin_create_database(const char* tns, char* msg, size_t msglen)
+{
     std::string why;
     bool ok = tns && Database::create(tns, why);
     if (ok) {
         // SYS holds what SYSDBA sessions create; PUBLIC what SYSOPER sessions do.
         Database db(tns);
         for (const char* name : {"SYS", "PUBLIC"}) {
-            if (db.account(name)) continue;
+            if (db.account(name))
+                continue;
             Account a;
             a.name = name;
             ok = ok && db.put_account(a, why);
@@ -114,52 +126,65 @@ int ocilite_admin_create_database(const char* tns, char* msg, size_t msglen) {
 }
 
 int ocilite_admin_create_account(const char* tns, const char* user, const char* password,
-                                                                        unsigned flags, char* msg, size_t msglen) {
+                                 unsigned flags, char* msg, size_t msglen)
+{
     std::string why;
-    if (!database_ready(tns, why) || !user || !*user) return result(false, why.empty() ? "no user" : why, msg, msglen);
+    if (!database_ready(tns, why) || !user || !*user)
+        return result(false, why.empty() ? "no user" : why, msg, msglen);
     Account a;
     a.name = ascii_upper(user);
     for (char c : a.name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#'))
             return result(false, "an account name is letters, digits, _ $ #", msg, msglen);
-    if (password && *password) a.password = password_hash_new(password);
+    if (password && *password)
+        a.password = password_hash_new(password);
     a.external = flags & OCILITE_ACCOUNT_EXTERNAL;
     a.sysdba = flags & OCILITE_ACCOUNT_SYSDBA;
     a.sysoper = flags & OCILITE_ACCOUNT_SYSOPER;
     Database db(tns);
-    if (auto old = db.account(a.name)) a.warning = old->warning;
+    if (auto old = db.account(a.name))
+        a.warning = old->warning;
     return result(db.put_account(a, why), why, msg, msglen);
 }
 
-int ocilite_admin_drop_account(const char* tns, const char* user, char* msg, size_t msglen) {
+int ocilite_admin_drop_account(const char* tns, const char* user, char* msg, size_t msglen)
+{
     std::string why;
-    if (!database_ready(tns, why) || !user) return result(false, why, msg, msglen);
+    if (!database_ready(tns, why) || !user)
+        return result(false, why, msg, msglen);
     Database db(tns);
     return result(db.drop_account(ascii_upper(user), why), why, msg, msglen);
 }
 
 int ocilite_admin_set_account_warning(const char* tns, const char* user, int ora, char* msg,
-                                                                             size_t msglen) {
+                                      size_t msglen)
+{
     std::string why;
-    if (!database_ready(tns, why) || !user) return result(false, why, msg, msglen);
-    if (ora != 0 && ora != 28002 && ora != 28011) return result(false, "warning is 0, 28002 or 28011", msg, msglen);
+    if (!database_ready(tns, why) || !user)
+        return result(false, why, msg, msglen);
+    if (ora != 0 && ora != 28002 && ora != 28011)
+        return result(false, "warning is 0, 28002 or 28011", msg, msglen);
     Database db(tns);
     auto a = db.account(ascii_upper(user));
-    if (!a) return result(false, "no such account", msg, msglen);
+    if (!a)
+        return result(false, "no such account", msg, msglen);
     a->warning = ora;
     return result(db.put_account(*a, why), why, msg, msglen);
 }
 
 int ocilite_admin_set_setting(const char* tns, const char* key, const char* value, char* msg,
-                                                                     size_t msglen) {
+                              size_t msglen)
+{
     std::string why;
-    if (!database_ready(tns, why) || !key || !value) return result(false, why, msg, msglen);
+    if (!database_ready(tns, why) || !key || !value)
+        return result(false, why, msg, msglen);
     Database db(tns);
     return result(db.put_setting(key, value, why), why, msg, msglen);
 }
 
-int ocilite_admin_create_directory(const char* tns, const char* alias, const char* path,
-                                                                          char* msg, size_t msglen) {
+int ocilite_admin_create_directory(const char* tns, const char* alias, const char* path, char* msg,
+                                   size_t msglen)
+{
     std::string why;
     if (!database_ready(tns, why) || !alias || !path || path[0] != '/')
         return result(false, why.empty() ? "the path must be absolute" : why, msg, msglen);
@@ -167,32 +192,42 @@ int ocilite_admin_create_directory(const char* tns, const char* alias, const cha
     return result(db.put_directory(alias, path, why), why, msg, msglen);
 }
 
-int ocilite_admin_load_demo(const char* tns, const char* schema, char* msg, size_t msglen) {
+int ocilite_admin_load_demo(const char* tns, const char* schema, char* msg, size_t msglen)
+{
     std::string why;
-    if (!database_ready(tns, why)) return result(false, why, msg, msglen);
+    if (!database_ready(tns, why))
+        return result(false, why, msg, msglen);
     Database db(tns);
     std::string owner = schema && *schema ? ascii_upper(schema) : os_user_schema();
     if (!db.account(owner)) {
-        if (schema && *schema) return result(false, "no such account", msg, msglen);
+        if (schema && *schema)
+            return result(false, "no such account", msg, msglen);
         Account a;
         a.name = owner;
         a.external = true;
-        if (!db.put_account(a, why)) return result(false, why, msg, msglen);
+        if (!db.put_account(a, why))
+            return result(false, why, msg, msglen);
     }
     return result(run_statements(tns, owner, demo_schema_statements(), why), why, msg, msglen);
 }
 
-int ocilite_admin_run_script(const char* tns, const char* schema, const char* script,
-                                                                    char* msg, size_t msglen) {
+int ocilite_admin_run_script(const char* tns, const char* schema, const char* script, char* msg,
+                             size_t msglen)
+{
     std::string why;
-    if (!database_ready(tns, why) || !schema || !script) return result(false, why, msg, msglen);
+    if (!database_ready(tns, why) || !schema || !script)
+        return result(false, why, msg, msglen);
     Database db(tns);
-    if (!db.account(ascii_upper(schema))) return result(false, "no such account", msg, msglen);
-    return result(run_statements(tns, ascii_upper(schema), split_script(script), why), why, msg, msglen);
+    if (!db.account(ascii_upper(schema)))
+        return result(false, "no such account", msg, msglen);
+    return result(run_statements(tns, ascii_upper(schema), split_script(script), why), why, msg,
+                  msglen);
 }
 
-void ocilite_set_knob(const char* name, const char* value) {
-    if (name) knob_set(name, value ? value : "");
+void ocilite_set_knob(const char* name, const char* value)
+{
+    if (name)
+        knob_set(name, value ? value : "");
 }
 
-}  // extern "C"
+} // extern "C"

@@ -25,8 +25,8 @@ int ocilite_admin_set_account_warning(const char* tns, const char* user, int ora
                                       size_t msglen);
 int ocilite_admin_set_setting(const char* tns, const char* key, const char* value, char* msg,
                               size_t msglen);
-int ocilite_admin_create_directory(const char* tns, const char* alias, const char* path,
-                                   char* msg, size_t msglen);
+int ocilite_admin_create_directory(const char* tns, const char* alias, const char* path, char* msg,
+                                   size_t msglen);
 /* Loads the demo company schema into schema (null: the operating-system user's schema, made
  * as an external account when missing). */
 int ocilite_admin_load_demo(const char* tns, const char* schema, char* msg, size_t msglen);

@@ -27,10 +27,12 @@ const char kUsage[] =
     "  run-script TNS SCHEMA FILE            (statements separated by lines holding \"/\")\n"
     "The databases live under $OCILITE_HOME (default $XDG_DATA_HOME/ocilite).\n";
 
-bool read_password(const std::string& file, std::string& out) {
+bool read_password(const std::string& file, std::string& out)
+{
     if (!file.empty()) {
         std::ifstream in(file);
-        if (!in) return false;
+        if (!in)
+            return false;
         std::getline(in, out);
     } else {
         bool tty = isatty(STDIN_FILENO);
@@ -47,21 +49,25 @@ bool read_password(const std::string& file, std::string& out) {
             tcsetattr(STDIN_FILENO, TCSANOW, &old_mode);
             std::fprintf(stderr, "\n");
         }
-        if (!ok) return false;
+        if (!ok)
+            return false;
     }
-    if (!out.empty() && out.back() == '\r') out.pop_back();
+    if (!out.empty() && out.back() == '\r')
+        out.pop_back();
     return true;
 }
 
-std::string slurp(const std::string& path, bool& ok) {
+std::string slurp(const std::string& path, bool& ok)
+{
     std::ifstream in(path, std::ios::binary);
     ok = static_cast<bool>(in);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() < 2) {
         std::fputs(kUsage, stderr);
@@ -78,11 +84,16 @@ int main(int argc, char** argv) {
         bool no_password = false;
         std::string file;
         for (size_t i = 3; i < a.size(); ++i) {
-            if (a[i] == "--external") flags |= OCILITE_ACCOUNT_EXTERNAL;
-            else if (a[i] == "--sysdba") flags |= OCILITE_ACCOUNT_SYSDBA;
-            else if (a[i] == "--sysoper") flags |= OCILITE_ACCOUNT_SYSOPER;
-            else if (a[i] == "--no-password") no_password = true;
-            else if (a[i] == "--password-file" && i + 1 < a.size()) file = a[++i];
+            if (a[i] == "--external")
+                flags |= OCILITE_ACCOUNT_EXTERNAL;
+            else if (a[i] == "--sysdba")
+                flags |= OCILITE_ACCOUNT_SYSDBA;
+            else if (a[i] == "--sysoper")
+                flags |= OCILITE_ACCOUNT_SYSOPER;
+            else if (a[i] == "--no-password")
+                no_password = true;
+            else if (a[i] == "--password-file" && i + 1 < a.size())
+                file = a[++i];
             else {
                 std::fputs(kUsage, stderr);
                 return 2;
@@ -93,13 +104,14 @@ int main(int argc, char** argv) {
             std::fputs("ocilite-admin: cannot read the password\n", stderr);
             return 1;
         }
-        rc = ocilite_admin_create_account(tns, a[2].c_str(), no_password ? nullptr : password.c_str(),
-                                          flags, msg, sizeof msg);
+        rc = ocilite_admin_create_account(
+            tns, a[2].c_str(), no_password ? nullptr : password.c_str(), flags, msg, sizeof msg);
         std::fill(password.begin(), password.end(), '\0');
     } else if (cmd == "drop-user" && a.size() == 3) {
         rc = ocilite_admin_drop_account(tns, a[2].c_str(), msg, sizeof msg);
     } else if (cmd == "set-warning" && a.size() == 4) {
-        rc = ocilite_admin_set_account_warning(tns, a[2].c_str(), std::atoi(a[3].c_str()), msg, sizeof msg);
+        rc = ocilite_admin_set_account_warning(tns, a[2].c_str(), std::atoi(a[3].c_str()), msg,
+                                               sizeof msg);
     } else if (cmd == "set" && a.size() == 4) {
         rc = ocilite_admin_set_setting(tns, a[2].c_str(), a[3].c_str(), msg, sizeof msg);
     } else if (cmd == "create-directory" && a.size() == 4) {

@@ -11,19 +11,25 @@
 
 namespace ocilite {
 
-inline sword fail(OCIError* errhp, ErrorRecord rec) {
-    if (errhp) errhp->set(std::move(rec));
+inline sword fail(OCIError* errhp, ErrorRecord rec)
+{
+    if (errhp)
+        errhp->set(std::move(rec));
     return OCI_ERROR;
 }
 
 // Stores the outcome of a call whose result is rc: the error, the warning, or nothing.
-inline sword finish(OCIError* errhp, sword rc, ErrorRecord& rec) {
-    if (rc == OCI_STILL_EXECUTING) return rc;
+inline sword finish(OCIError* errhp, sword rc, ErrorRecord& rec)
+{
+    if (rc == OCI_STILL_EXECUTING)
+        return rc;
     if (errhp) {
-        if (rc == OCI_SUCCESS || rc == OCI_NO_DATA || rc == OCI_NEED_DATA) errhp->clear();
-        else errhp->set(std::move(rec));
+        if (rc == OCI_SUCCESS || rc == OCI_NO_DATA || rc == OCI_NEED_DATA)
+            errhp->clear();
+        else
+            errhp->set(std::move(rec));
     }
     return rc;
 }
 
-}  // namespace ocilite
+} // namespace ocilite

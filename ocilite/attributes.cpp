@@ -9,50 +9,73 @@ using namespace ocilite;
 
 namespace {
 
-template <class T>
-sword put(void* attributep, ub4* sizep, T value) {
-    if (!attributep) return OCI_INVALID_HANDLE;
+template <class T> sword put(void* attributep, ub4* sizep, T value)
+{
+    if (!attributep)
+        return OCI_INVALID_HANDLE;
     std::memcpy(attributep, &value, sizeof value);
-    if (sizep) *sizep = sizeof value;
+    if (sizep)
+        *sizep = sizeof value;
     return OCI_SUCCESS;
 }
 
-sword put_text(void* attributep, ub4* sizep, const std::string& s) {
-    if (!attributep) return OCI_INVALID_HANDLE;
+sword put_text(void* attributep, ub4* sizep, const std::string& s)
+{
+    if (!attributep)
+        return OCI_INVALID_HANDLE;
     *static_cast<const OraText**>(attributep) = reinterpret_cast<const OraText*>(s.c_str());
-    if (sizep) *sizep = static_cast<ub4>(s.size());
+    if (sizep)
+        *sizep = static_cast<ub4>(s.size());
     return OCI_SUCCESS;
 }
 
-sword get_param(const OCIParam& p, void* attributep, ub4* sizep, ub4 attr, OCIError* errhp) {
+sword get_param(const OCIParam& p, void* attributep, ub4* sizep, ub4 attr, OCIError* errhp)
+{
     const Column& c = p.col;
     static const std::string kEmpty;
     switch (attr) {
-    case OCI_ATTR_DATA_SIZE: return put<ub2>(attributep, sizep, c.size);
-    case OCI_ATTR_DATA_TYPE: return put<ub2>(attributep, sizep, c.type);
-    case OCI_ATTR_DISP_SIZE: return put<ub2>(attributep, sizep, c.size);
-    case OCI_ATTR_NAME: return put_text(attributep, sizep, p.client_name);
-    case OCI_ATTR_PRECISION: return put<sb2>(attributep, sizep, c.precision);
-    case OCI_ATTR_SCALE: return put<sb1>(attributep, sizep, c.scale);
-    case OCI_ATTR_IS_NULL: return put<ub1>(attributep, sizep, c.nullable);
-    case OCI_ATTR_CHARSET_FORM: return put<ub1>(attributep, sizep, c.csform);
-    case OCI_ATTR_CHARSET_ID: return put<ub2>(attributep, sizep, static_cast<ub2>(c.csform ? p.env->cs.id() : 0));
-    case OCI_ATTR_CHAR_SIZE: return put<ub2>(attributep, sizep, c.size);
-    case OCI_ATTR_CHAR_USED: return put<ub1>(attributep, sizep, 0);
-    case OCI_ATTR_POSITION: return put<ub4>(attributep, sizep, p.position);
-    case OCI_ATTR_TYPE_NAME: case OCI_ATTR_SCHEMA_NAME: return put_text(attributep, sizep, kEmpty);
-    default: return fail(errhp, ora_error(24315));
+    case OCI_ATTR_DATA_SIZE:
+        return put<ub2>(attributep, sizep, c.size);
+    case OCI_ATTR_DATA_TYPE:
+        return put<ub2>(attributep, sizep, c.type);
+    case OCI_ATTR_DISP_SIZE:
+        return put<ub2>(attributep, sizep, c.size);
+    case OCI_ATTR_NAME:
+        return put_text(attributep, sizep, p.client_name);
+    case OCI_ATTR_PRECISION:
+        return put<sb2>(attributep, sizep, c.precision);
+    case OCI_ATTR_SCALE:
+        return put<sb1>(attributep, sizep, c.scale);
+    case OCI_ATTR_IS_NULL:
+        return put<ub1>(attributep, sizep, c.nullable);
+    case OCI_ATTR_CHARSET_FORM:
+        return put<ub1>(attributep, sizep, c.csform);
+    case OCI_ATTR_CHARSET_ID:
+        return put<ub2>(attributep, sizep, static_cast<ub2>(c.csform ? p.env->cs.id() : 0));
+    case OCI_ATTR_CHAR_SIZE:
+        return put<ub2>(attributep, sizep, c.size);
+    case OCI_ATTR_CHAR_USED:
+        return put<ub1>(attributep, sizep, 0);
+    case OCI_ATTR_POSITION:
+        return put<ub4>(attributep, sizep, p.position);
+    case OCI_ATTR_TYPE_NAME:
+    case OCI_ATTR_SCHEMA_NAME:
+        return put_text(attributep, sizep, kEmpty);
+    default:
+        return fail(errhp, ora_error(24315));
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
 sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub4 attrtype,
-                 OCIError* errhp) {
+                 OCIError* errhp)
+{
     auto* h = static_cast<Handle*>(trgthndlp);
-    if (!h || h->magic != kHandleMagic || h->type != trghndltyp) return OCI_INVALID_HANDLE;
+    if (!h || h->magic != kHandleMagic || h->type != trghndltyp)
+        return OCI_INVALID_HANDLE;
     switch (trghndltyp) {
     case OCI_HTYPE_SVCCTX: {
         auto* svc = static_cast<OCISvcCtx*>(h);
@@ -68,7 +91,8 @@ sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub
     }
     case OCI_HTYPE_SESSION: {
         auto* ses = static_cast<OCISession*>(h);
-        std::string value(static_cast<const char*>(attributep ? attributep : ""), attributep ? size : 0);
+        std::string value(static_cast<const char*>(attributep ? attributep : ""),
+                          attributep ? size : 0);
         if (attrtype == OCI_ATTR_USERNAME) {
             ses->username = value;
             return OCI_SUCCESS;
@@ -89,24 +113,28 @@ sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub
         break;
     case OCI_HTYPE_STMT:
         if (attrtype == OCI_ATTR_PREFETCH_ROWS) {
-            if (attributep) static_cast<OCIStmt*>(h)->prefetch_rows = *static_cast<ub4*>(attributep);
+            if (attributep)
+                static_cast<OCIStmt*>(h)->prefetch_rows = *static_cast<ub4*>(attributep);
             return OCI_SUCCESS;
         }
-        if (attrtype == OCI_ATTR_PREFETCH_MEMORY) return OCI_SUCCESS;
+        if (attrtype == OCI_ATTR_PREFETCH_MEMORY)
+            return OCI_SUCCESS;
         break;
     case OCI_HTYPE_BIND:
         if (attrtype == OCI_ATTR_CHARSET_FORM && attributep) {
             static_cast<OCIBind*>(h)->csform = *static_cast<ub1*>(attributep);
             return OCI_SUCCESS;
         }
-        if (attrtype == OCI_ATTR_CHARSET_ID || attrtype == OCI_ATTR_MAXDATA_SIZE) return OCI_SUCCESS;
+        if (attrtype == OCI_ATTR_CHARSET_ID || attrtype == OCI_ATTR_MAXDATA_SIZE)
+            return OCI_SUCCESS;
         break;
     case OCI_HTYPE_DEFINE:
         if (attrtype == OCI_ATTR_CHARSET_FORM && attributep) {
             static_cast<OCIDefine*>(h)->csform = *static_cast<ub1*>(attributep);
             return OCI_SUCCESS;
         }
-        if (attrtype == OCI_ATTR_CHARSET_ID) return OCI_SUCCESS;
+        if (attrtype == OCI_ATTR_CHARSET_ID)
+            return OCI_SUCCESS;
         break;
     default:
         break;
@@ -114,24 +142,36 @@ sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub
     return fail(errhp, ora_error(24315));
 }
 
-sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* sizep,
-                 ub4 attrtype, OCIError* errhp) {
+sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* sizep, ub4 attrtype,
+                 OCIError* errhp)
+{
     auto* h = static_cast<Handle*>(const_cast<void*>(trgthndlp));
-    if (!h || h->magic != kHandleMagic || h->type != trghndltyp) return OCI_INVALID_HANDLE;
+    if (!h || h->magic != kHandleMagic || h->type != trghndltyp)
+        return OCI_INVALID_HANDLE;
     switch (trghndltyp) {
     case OCI_HTYPE_STMT: {
         auto* s = static_cast<OCIStmt*>(h);
         switch (attrtype) {
-        case OCI_ATTR_STMT_TYPE: return put<ub2>(attributep, sizep, static_cast<ub2>(s->info.stmt_type));
-        case OCI_ATTR_SQLFNCODE: return put<ub2>(attributep, sizep, static_cast<ub2>(s->info.fn_code));
-        case OCI_ATTR_ROW_COUNT: return put<ub4>(attributep, sizep, s->row_count);
-        case OCI_ATTR_ROWS_FETCHED: return put<ub4>(attributep, sizep, s->rows_fetched);
-        case OCI_ATTR_CURRENT_POSITION: return put<ub4>(attributep, sizep, s->row_count);
-        case OCI_ATTR_PARAM_COUNT: return put<ub4>(attributep, sizep, static_cast<ub4>(s->cols.size()));
-        case OCI_ATTR_PARSE_ERROR_OFFSET: return put<ub2>(attributep, sizep, s->parse_error_offset);
-        case OCI_ATTR_PREFETCH_ROWS: return put<ub4>(attributep, sizep, s->prefetch_rows);
-        case OCI_ATTR_STATEMENT: return put_text(attributep, sizep, s->client_text);
-        default: break;
+        case OCI_ATTR_STMT_TYPE:
+            return put<ub2>(attributep, sizep, static_cast<ub2>(s->info.stmt_type));
+        case OCI_ATTR_SQLFNCODE:
+            return put<ub2>(attributep, sizep, static_cast<ub2>(s->info.fn_code));
+        case OCI_ATTR_ROW_COUNT:
+            return put<ub4>(attributep, sizep, s->row_count);
+        case OCI_ATTR_ROWS_FETCHED:
+            return put<ub4>(attributep, sizep, s->rows_fetched);
+        case OCI_ATTR_CURRENT_POSITION:
+            return put<ub4>(attributep, sizep, s->row_count);
+        case OCI_ATTR_PARAM_COUNT:
+            return put<ub4>(attributep, sizep, static_cast<ub4>(s->cols.size()));
+        case OCI_ATTR_PARSE_ERROR_OFFSET:
+            return put<ub2>(attributep, sizep, s->parse_error_offset);
+        case OCI_ATTR_PREFETCH_ROWS:
+            return put<ub4>(attributep, sizep, s->prefetch_rows);
+        case OCI_ATTR_STATEMENT:
+            return put_text(attributep, sizep, s->client_text);
+        default:
+            break;
         }
         break;
     }
@@ -143,8 +183,10 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
         break;
     case OCI_HTYPE_SVCCTX: {
         auto* svc = static_cast<OCISvcCtx*>(h);
-        if (attrtype == OCI_ATTR_SERVER) return put<void*>(attributep, sizep, svc->server);
-        if (attrtype == OCI_ATTR_SESSION) return put<void*>(attributep, sizep, svc->session);
+        if (attrtype == OCI_ATTR_SERVER)
+            return put<void*>(attributep, sizep, svc->server);
+        if (attrtype == OCI_ATTR_SESSION)
+            return put<void*>(attributep, sizep, svc->session);
         break;
     }
     case OCI_HTYPE_SESSION:
@@ -152,10 +194,12 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
             return put_text(attributep, sizep, static_cast<OCISession*>(h)->username);
         break;
     case OCI_HTYPE_BIND:
-        if (attrtype == OCI_ATTR_CHARSET_FORM) return put<ub1>(attributep, sizep, static_cast<OCIBind*>(h)->csform);
+        if (attrtype == OCI_ATTR_CHARSET_FORM)
+            return put<ub1>(attributep, sizep, static_cast<OCIBind*>(h)->csform);
         break;
     case OCI_HTYPE_DEFINE:
-        if (attrtype == OCI_ATTR_CHARSET_FORM) return put<ub1>(attributep, sizep, static_cast<OCIDefine*>(h)->csform);
+        if (attrtype == OCI_ATTR_CHARSET_FORM)
+            return put<ub1>(attributep, sizep, static_cast<OCIDefine*>(h)->csform);
         break;
     default:
         break;
@@ -163,4 +207,4 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
     return fail(errhp, ora_error(24315));
 }
 
-}  // extern "C"
+} // extern "C"

@@ -33,4 +33,4 @@ private:
     bool cp932_ = false;
 };
 
-}  // namespace ocilite
+} // namespace ocilite

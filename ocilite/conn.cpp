@@ -9,21 +9,32 @@
 namespace ocilite {
 namespace {
 
-int progress(void* arg) {
+int progress(void* arg)
+{
     auto* c = static_cast<Conn*>(arg);
     return c->breaking() && !c->writing ? 1 : 0;
 }
 
 // Other schemas are readable by every session but changed only by their owner (and SYSDBA):
 // without grants, that is the rule that keeps one account's work safe from another's.
-int authorize(void* arg, int action, const char* a1, const char*, const char* a3, const char*) {
+int authorize(void* arg, int action, const char* a1, const char*, const char* a3, const char*)
+{
     auto* c = static_cast<Conn*>(arg);
-    if (c->schema == "SYS") return SQLITE_OK;
+    if (c->schema == "SYS")
+        return SQLITE_OK;
     const char* db = nullptr;
     switch (action) {
-    case SQLITE_INSERT: case SQLITE_UPDATE: case SQLITE_DELETE: case SQLITE_CREATE_TABLE:
-    case SQLITE_CREATE_INDEX: case SQLITE_CREATE_VIEW: case SQLITE_CREATE_TRIGGER: case SQLITE_DROP_TABLE:
-    case SQLITE_DROP_INDEX: case SQLITE_DROP_VIEW: case SQLITE_DROP_TRIGGER:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TRIGGER:
         db = a3;
         break;
     case SQLITE_ALTER_TABLE:
@@ -32,48 +43,57 @@ int authorize(void* arg, int action, const char* a1, const char*, const char* a3
     default:
         return SQLITE_OK;
     }
-    if (!db || std::strcmp(db, "main") == 0 || std::strcmp(db, "temp") == 0) return SQLITE_OK;
+    if (!db || std::strcmp(db, "main") == 0 || std::strcmp(db, "temp") == 0)
+        return SQLITE_OK;
     return SQLITE_DENY;
 }
 
-std::string after(const char* msg, const char* prefix) {
+std::string after(const char* msg, const char* prefix)
+{
     const char* p = std::strstr(msg, prefix);
     return p ? std::string(p + std::strlen(prefix)) : std::string();
 }
 
-std::string quoted(const std::string& name) {
+std::string quoted(const std::string& name)
+{
     std::string q(1, '"');
     q.append(name);
     q.push_back('"');
     return q;
 }
 
-}  // namespace
+} // namespace
 
-Conn::Conn(std::shared_ptr<Database> d, Charset c) : database(std::move(d)), cs(std::move(c)) {}
+Conn::Conn(std::shared_ptr<Database> d, Charset c) : database(std::move(d)), cs(std::move(c))
+{
+}
 
-Conn::~Conn() {
+Conn::~Conn()
+{
     {
         std::unique_lock lock(state_mutex);
         stopping = true;
         break_requested = true;
         state_cv.notify_all();
     }
-    if (worker.joinable()) worker.join();
+    if (worker.joinable())
+        worker.join();
     if (db) {
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db);
     }
     sqlite3_close_v2(sequence_db);
 }
 
-bool Conn::open(const std::string& schema_name, const std::string& user_name, ErrorRecord& err) {
+bool Conn::open(const std::string& schema_name, const std::string& user_name, ErrorRecord& err)
+{
     schema = schema_name;
     user = user_name;
     std::string path = database->schema_file(schema);
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         err = ora_error(3113, "");
         return false;
@@ -87,54 +107,67 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     int limit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
     int attached = 0;
     for (const auto& other : database->schemas()) {
-        if (other == schema || attached >= limit) continue;
+        if (other == schema || attached >= limit)
+            continue;
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
         std::string file = database->schema_file(other);
         sqlite3_bind_text(st, 1, file.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, other.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_DONE) ++attached;
+        if (sqlite3_step(st) == SQLITE_DONE)
+            ++attached;
         sqlite3_finalize(st);
     }
     register_functions(*this);
     register_oracle_functions(*this);
     register_sequence_functions(*this);
-    if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err) || !create_nls_tables(*this, err)) return false;
+    if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err) ||
+        !create_nls_tables(*this, err))
+        return false;
     sqlite3_progress_handler(db, 1000, progress, this);
     sqlite3_set_authorizer(db, authorize, this);
     err.clear();
     return true;
 }
 
-int Conn::step(sqlite3_stmt* st) {
+int Conn::step(sqlite3_stmt* st)
+{
     bool writes = !sqlite3_stmt_readonly(st);
-    if (writes) writing = true;
+    if (writes)
+        writing = true;
     int rc = sqlite3_step(st);
-    if (writes) writing = false;
+    if (writes)
+        writing = false;
     return rc;
 }
 
-bool Conn::exec(const char* sql, ErrorRecord& err) {
+bool Conn::exec(const char* sql, ErrorRecord& err)
+{
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_OK)
+        return true;
     err = sqlite_error(db, rc);
     return false;
 }
 
-bool Conn::begin_if_needed(ErrorRecord& err) {
+bool Conn::begin_if_needed(ErrorRecord& err)
+{
     return in_transaction() || exec("BEGIN", err);
 }
 
-bool Conn::commit(ErrorRecord& err) {
+bool Conn::commit(ErrorRecord& err)
+{
     return !in_transaction() || exec("COMMIT", err);
 }
 
-bool Conn::rollback(ErrorRecord& err) {
+bool Conn::rollback(ErrorRecord& err)
+{
     return !in_transaction() || exec("ROLLBACK", err);
 }
 
 sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err,
-                 const std::function<sword(ErrorRecord&)>& fn) {
+                 const std::function<sword(ErrorRecord&)>& fn)
+{
     if (!nonblocking) {
         {
             std::lock_guard lock(state_mutex);
@@ -152,14 +185,17 @@ sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err
             }
         }
         std::lock_guard lock(state_mutex);
-        if (--busy == 0) break_requested = false;
+        if (--busy == 0)
+            break_requested = false;
         return rc;
     }
     std::unique_lock lock(state_mutex);
     for (auto it = jobs.begin(); it != jobs.end(); ++it) {
         Job& j = **it;
-        if (j.owner != owner) continue;
-        if (!j.done) return OCI_STILL_EXECUTING;
+        if (j.owner != owner)
+            continue;
+        if (!j.done)
+            return OCI_STILL_EXECUTING;
         if (j.kind != kind) {
             err = ora_error(3123);
             return OCI_ERROR;
@@ -176,16 +212,19 @@ sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err
     queue.push_back(job.get());
     jobs.push_back(std::move(job));
     ++busy;
-    if (!worker.joinable()) worker = std::thread([this] { worker_loop(); });
+    if (!worker.joinable())
+        worker = std::thread([this] { worker_loop(); });
     state_cv.notify_all();
     return OCI_STILL_EXECUTING;
 }
 
-void Conn::worker_loop() {
+void Conn::worker_loop()
+{
     std::unique_lock lock(state_mutex);
     for (;;) {
         state_cv.wait(lock, [this] { return stopping || !queue.empty(); });
-        if (queue.empty()) return;
+        if (queue.empty())
+            return;
         Job* job = queue.front();
         queue.pop_front();
         lock.unlock();
@@ -204,20 +243,24 @@ void Conn::worker_loop() {
         job->rc = rc;
         job->err = std::move(err);
         job->done = true;
-        if (--busy == 0) break_requested = false;
+        if (--busy == 0)
+            break_requested = false;
         state_cv.notify_all();
     }
 }
 
-void Conn::request_break() {
+void Conn::request_break()
+{
     std::lock_guard lock(state_mutex);
     // A break with nothing running has nothing to interrupt.
-    if (busy == 0) return;
+    if (busy == 0)
+        return;
     break_requested = true;
     state_cv.notify_all();
 }
 
-void Conn::reset() {
+void Conn::reset()
+{
     std::unique_lock lock(state_mutex);
     if (busy > 0) {
         break_requested = true;
@@ -228,10 +271,12 @@ void Conn::reset() {
     break_requested = false;
 }
 
-void Conn::forget(const void* owner) {
+void Conn::forget(const void* owner)
+{
     std::unique_lock lock(state_mutex);
     for (auto it = jobs.begin(); it != jobs.end(); ++it) {
-        if ((*it)->owner != owner) continue;
+        if ((*it)->owner != owner)
+            continue;
         Job* j = it->get();
         if (!j->done) {
             // Not started yet: take it off the queue; running: let it end.
@@ -249,45 +294,63 @@ void Conn::forget(const void* owner) {
     }
 }
 
-bool Conn::sleep_interruptible(double seconds) {
+bool Conn::sleep_interruptible(double seconds)
+{
     auto until = std::chrono::steady_clock::now() +
                  std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
     std::unique_lock lock(state_mutex);
     return !state_cv.wait_until(lock, until, [this] { return break_requested.load() || stopping; });
 }
 
-ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting) {
+ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
+{
     const char* msg = sqlite3_errmsg(db);
     // Our SQL functions raise Oracle errors as "ORA-nnnnn: text".
-    if (std::strncmp(msg, "ORA-", 4) == 0) return ErrorRecord{std::atoi(msg + 4), std::string(msg) + "\n"};
+    if (std::strncmp(msg, "ORA-", 4) == 0)
+        return ErrorRecord{std::atoi(msg + 4), std::string(msg) + "\n"};
     int primary = rc & 0xFF;
-    if (primary == SQLITE_INTERRUPT) return ora_error(1013);
-    if (primary == SQLITE_AUTH) return ora_error(1031);
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return ora_error(54);
+    if (primary == SQLITE_INTERRUPT)
+        return ora_error(1013);
+    if (primary == SQLITE_AUTH)
+        return ora_error(1031);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return ora_error(54);
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         return ora_error(1, after(msg, "failed: "));
     if (rc == SQLITE_CONSTRAINT_NOTNULL) {
         std::string col;
-        for (char c : after(msg, "failed: ")) col += c == '.' ? std::string("\".\"") : std::string(1, c);
+        for (char c : after(msg, "failed: "))
+            col += c == '.' ? std::string("\".\"") : std::string(1, c);
         return ora_error(1400, quoted(col));
     }
-    if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) return ora_error(deleting ? 2292 : 2291, "FOREIGN KEY");
+    if (rc == SQLITE_CONSTRAINT_FOREIGNKEY)
+        return ora_error(deleting ? 2292 : 2291, "FOREIGN KEY");
     if (rc == SQLITE_CONSTRAINT_CHECK) {
         std::string name = after(msg, "failed: ");
         // The checks that stand for NUMBER columns' rules raise the server's errors for them.
-        if (name.rfind("OCILITE_01722_", 0) == 0) return ora_error(1722);
-        if (name.rfind("OCILITE_01438_", 0) == 0) return ora_error(1438);
+        if (name.rfind("OCILITE_01722_", 0) == 0)
+            return ora_error(1722);
+        if (name.rfind("OCILITE_01438_", 0) == 0)
+            return ora_error(1438);
         return ora_error(2290, name);
     }
-    if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view")) return ora_error(942);
-    if (std::strstr(msg, "no such column: ")) return ora_error(904, quoted(after(msg, "no such column: ")));
-    if (std::strstr(msg, "no such function: ")) return ora_error(904, quoted(after(msg, "no such function: ")));
-    if (std::strstr(msg, "already exists")) return ora_error(955);
-    if (std::strstr(msg, "incomplete input")) return ora_error(921);
-    if (std::strstr(msg, "syntax error")) return ora_error(933);
-    if (std::strstr(msg, "unrecognized token")) return ora_error(911);
-    if (std::strstr(msg, "datatype mismatch")) return ora_error(1722);
+    if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view"))
+        return ora_error(942);
+    if (std::strstr(msg, "no such column: "))
+        return ora_error(904, quoted(after(msg, "no such column: ")));
+    if (std::strstr(msg, "no such function: "))
+        return ora_error(904, quoted(after(msg, "no such function: ")));
+    if (std::strstr(msg, "already exists"))
+        return ora_error(955);
+    if (std::strstr(msg, "incomplete input"))
+        return ora_error(921);
+    if (std::strstr(msg, "syntax error"))
+        return ora_error(933);
+    if (std::strstr(msg, "unrecognized token"))
+        return ora_error(911);
+    if (std::strstr(msg, "datatype mismatch"))
+        return ora_error(1722);
     return ora_error(600, std::string("sqlite], [") + msg);
 }
 
-}  // namespace ocilite
+} // namespace ocilite

@@ -65,16 +65,16 @@ struct Conn {
     std::shared_ptr<Database> database;
     Charset cs;
     sqlite3* db = nullptr;
-    std::string schema;  // upper case
+    std::string schema; // upper case
     std::string user;
     // NLS settings of the session (ALTER SESSION SET), under call_mutex.
     std::string date_format = "YYYY-MM-DD HH24:MI:SS";
     std::string timestamp_format = "YYYY-MM-DD HH24:MI:SSXFF";
     std::string time_zone = "+00:00";
-    bool japanese_dates = false;  // NLS_DATE_LANGUAGE JAPANESE
-    std::map<std::string, std::string> currval;  // sequence "SCHEMA.NAME" -> last NEXTVAL text
-    std::string transaction_id;                   // of the open transaction, once asked for
-    sqlite3* sequence_db = nullptr;               // the catalog, for sequences
+    bool japanese_dates = false;                // NLS_DATE_LANGUAGE JAPANESE
+    std::map<std::string, std::string> currval; // sequence "SCHEMA.NAME" -> last NEXTVAL text
+    std::string transaction_id;                 // of the open transaction, once asked for
+    sqlite3* sequence_db = nullptr;             // the catalog, for sequences
     std::recursive_mutex call_mutex;
     bool closed = false;
 
@@ -99,14 +99,15 @@ void register_oracle_functions(Conn& c);
 // The NLS parameter tables of a new session (temporary, per connection).
 bool create_nls_tables(Conn& c, ErrorRecord& err);
 // ALTER SESSION SET name = value.
-bool set_session_parameter(Conn& c, const std::string& name, const std::string& value, ErrorRecord& err);
+bool set_session_parameter(Conn& c, const std::string& name, const std::string& value,
+                           ErrorRecord& err);
 // CREATE / ALTER / DROP SEQUENCE, by the statement's words (upper case, literals as written).
 bool run_sequence_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord& err);
 void register_sequence_functions(Conn& c);
 // COMMENT ON TABLE / COLUMN: kept in the catalog (column empty for a table comment).
-bool run_comment(Conn& c, const std::string& schema, const std::string& table, const std::string& column,
-                 const std::string& text, ErrorRecord& err);
+bool run_comment(Conn& c, const std::string& schema, const std::string& table,
+                 const std::string& column, const std::string& text, ErrorRecord& err);
 // Oracle's text of a number into out (64 bytes); returns the length.
 size_t format_number(double v, char* out);
 
-}  // namespace ocilite
+} // namespace ocilite

@@ -21,15 +21,18 @@ const char kCatalogSchema[] =
     "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT);"
     "CREATE TABLE IF NOT EXISTS directories(name TEXT PRIMARY KEY, path TEXT);"
     "CREATE TABLE IF NOT EXISTS sequences(schema TEXT, name TEXT, next INTEGER, increment INTEGER,"
-    " minvalue INTEGER, maxvalue INTEGER, cycle INTEGER, cache INTEGER, PRIMARY KEY (schema, name));"
+    " minvalue INTEGER, maxvalue INTEGER, cycle INTEGER, cache INTEGER, PRIMARY KEY (schema, "
+    "name));"
     "CREATE TABLE IF NOT EXISTS comments(schema TEXT, table_name TEXT, column_name TEXT, text TEXT,"
     " PRIMARY KEY (schema, table_name, column_name));";
 
-bool make_dirs(const std::string& path) {
+bool make_dirs(const std::string& path)
+{
     for (size_t pos = 1; pos <= path.size(); ++pos) {
         if (pos == path.size() || path[pos] == '/') {
             std::string part = path.substr(0, pos);
-            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+                return false;
         }
     }
     return true;
@@ -44,32 +47,38 @@ struct Stmt {
     sqlite3_stmt* s = nullptr;
     Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
     ~Stmt() { sqlite3_finalize(s); }
-    Stmt& bind(int i, const std::string& v) {
+    Stmt& bind(int i, const std::string& v)
+    {
         sqlite3_bind_text(s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         return *this;
     }
-    Stmt& bind(int i, long long v) {
+    Stmt& bind(int i, long long v)
+    {
         sqlite3_bind_int64(s, i, v);
         return *this;
     }
     bool row() { return s && sqlite3_step(s) == SQLITE_ROW; }
     bool done() { return s && sqlite3_step(s) == SQLITE_DONE; }
-    std::string text(int i) {
+    std::string text(int i)
+    {
         auto* t = sqlite3_column_text(s, i);
         return t ? reinterpret_cast<const char*>(t) : "";
     }
     long long num(int i) { return sqlite3_column_int64(s, i); }
 };
 
-}  // namespace
+} // namespace
 
-std::string ascii_upper(std::string s) {
+std::string ascii_upper(std::string s)
+{
     for (auto& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return s;
 }
 
-std::string os_user_schema() {
+std::string os_user_schema()
+{
     struct passwd* pw = getpwuid(geteuid());
     std::string name = pw && pw->pw_name ? pw->pw_name : "";
     if (name.empty()) {
@@ -79,32 +88,41 @@ std::string os_user_schema() {
     return ascii_upper(name);
 }
 
-std::string Database::home() {
-    if (const char* h = std::getenv("OCILITE_HOME"); h && *h) return h;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/ocilite";
+std::string Database::home()
+{
+    if (const char* h = std::getenv("OCILITE_HOME"); h && *h)
+        return h;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return std::string(x) + "/ocilite";
     const char* home = std::getenv("HOME");
     return std::string(home ? home : "/tmp") + "/.local/share/ocilite";
 }
 
-bool Database::valid_name(const std::string& tns) {
-    if (tns.empty() || tns.size() > 128 || tns[0] == '.') return false;
+bool Database::valid_name(const std::string& tns)
+{
+    if (tns.empty() || tns.size() > 128 || tns[0] == '.')
+        return false;
     for (char c : tns)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-'))
             return false;
     return true;
 }
 
-std::string Database::folder_of(const std::string& tns) {
+std::string Database::folder_of(const std::string& tns)
+{
     return home() + "/" + ascii_upper(tns);
 }
 
-bool Database::exists(const std::string& tns) {
-    if (!valid_name(tns)) return false;
+bool Database::exists(const std::string& tns)
+{
+    if (!valid_name(tns))
+        return false;
     struct stat st;
     return stat((folder_of(tns) + "/catalog.db").c_str(), &st) == 0;
 }
 
-bool Database::create(const std::string& tns, std::string& msg) {
+bool Database::create(const std::string& tns, std::string& msg)
+{
     if (!valid_name(tns)) {
         msg = "invalid database name";
         return false;
@@ -115,18 +133,23 @@ bool Database::create(const std::string& tns, std::string& msg) {
     }
     Database db(tns);
     sqlite3* h = db.open_catalog(msg);
-    if (!h) return false;
+    if (!h)
+        return false;
     sqlite3_close_v2(h);
     return true;
 }
 
-Database::Database(std::string tns) : tns_(ascii_upper(std::move(tns))) {}
+Database::Database(std::string tns) : tns_(ascii_upper(std::move(tns)))
+{
+}
 
-std::string Database::schema_file(const std::string& schema) const {
+std::string Database::schema_file(const std::string& schema) const
+{
     return folder() + "/" + schema + ".db";
 }
 
-sqlite3* Database::open_catalog(std::string& msg) const {
+sqlite3* Database::open_catalog(std::string& msg) const
+{
     sqlite3* h = nullptr;
     std::string path = folder() + "/catalog.db";
     if (sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
@@ -147,25 +170,31 @@ sqlite3* Database::open_catalog(std::string& msg) const {
     return h;
 }
 
-std::vector<std::string> Database::schemas() const {
+std::vector<std::string> Database::schemas() const
+{
     std::vector<std::string> out;
     std::string msg;
     DbPtr db(open_catalog(msg));
-    if (!db) return out;
+    if (!db)
+        return out;
     Stmt s(db.get(), "SELECT name FROM accounts ORDER BY name");
-    while (s.row()) out.push_back(s.text(0));
+    while (s.row())
+        out.push_back(s.text(0));
     return out;
 }
 
-std::optional<Account> Database::account(const std::string& name) const {
+std::optional<Account> Database::account(const std::string& name) const
+{
     std::string msg;
     DbPtr db(open_catalog(msg));
-    if (!db) return std::nullopt;
+    if (!db)
+        return std::nullopt;
     Stmt s(db.get(),
            "SELECT name, salt, hash, iterations, external, sysdba, sysoper, warning FROM accounts"
            " WHERE name = ?");
     s.bind(1, name);
-    if (!s.row()) return std::nullopt;
+    if (!s.row())
+        return std::nullopt;
     Account a;
     a.name = s.text(0);
     a.password = {s.text(1), s.text(2), static_cast<int>(s.num(3))};
@@ -176,9 +205,11 @@ std::optional<Account> Database::account(const std::string& name) const {
     return a;
 }
 
-bool Database::put_account(const Account& a, std::string& msg) {
+bool Database::put_account(const Account& a, std::string& msg)
+{
     DbPtr db(open_catalog(msg));
-    if (!db) return false;
+    if (!db)
+        return false;
     Stmt s(db.get(), "INSERT OR REPLACE INTO accounts VALUES(?,?,?,?,?,?,?,?)");
     s.bind(1, a.name).bind(2, a.password.salt_hex).bind(3, a.password.hash_hex);
     s.bind(4, static_cast<long long>(a.password.iterations)).bind(5, (long long)a.external);
@@ -190,65 +221,81 @@ bool Database::put_account(const Account& a, std::string& msg) {
     // The schema file exists from the account's creation, so other sessions can attach it.
     sqlite3* schema = nullptr;
     std::string path = schema_file(a.name);
-    int rc = sqlite3_open_v2(path.c_str(), &schema, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(schema, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) msg = schema ? sqlite3_errmsg(schema) : "cannot create the schema file";
+    int rc =
+        sqlite3_open_v2(path.c_str(), &schema, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(schema, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        msg = schema ? sqlite3_errmsg(schema) : "cannot create the schema file";
     sqlite3_close_v2(schema);
     chmod(path.c_str(), 0600);
     return rc == SQLITE_OK;
 }
 
-bool Database::drop_account(const std::string& name, std::string& msg) {
+bool Database::drop_account(const std::string& name, std::string& msg)
+{
     DbPtr db(open_catalog(msg));
-    if (!db) return false;
+    if (!db)
+        return false;
     Stmt s(db.get(), "DELETE FROM accounts WHERE name = ?");
     s.bind(1, name);
     if (!s.done() || sqlite3_changes(db.get()) == 0) {
         msg = "no such account: " + name;
         return false;
     }
-    for (const char* suffix : {".db", ".db-wal", ".db-shm"}) unlink((folder() + "/" + name + suffix).c_str());
+    for (const char* suffix : {".db", ".db-wal", ".db-shm"})
+        unlink((folder() + "/" + name + suffix).c_str());
     return true;
 }
 
-std::string Database::setting(const std::string& key, const std::string& fallback) const {
+std::string Database::setting(const std::string& key, const std::string& fallback) const
+{
     std::string msg;
     DbPtr db(open_catalog(msg));
-    if (!db) return fallback;
+    if (!db)
+        return fallback;
     Stmt s(db.get(), "SELECT value FROM settings WHERE key = ?");
     s.bind(1, key);
     return s.row() ? s.text(0) : fallback;
 }
 
-bool Database::put_setting(const std::string& key, const std::string& value, std::string& msg) {
+bool Database::put_setting(const std::string& key, const std::string& value, std::string& msg)
+{
     DbPtr db(open_catalog(msg));
-    if (!db) return false;
+    if (!db)
+        return false;
     Stmt s(db.get(), "INSERT OR REPLACE INTO settings VALUES(?,?)");
     s.bind(1, key).bind(2, value);
-    if (s.done()) return true;
+    if (s.done())
+        return true;
     msg = sqlite3_errmsg(db.get());
     return false;
 }
 
-std::optional<std::string> Database::directory(const std::string& alias) const {
+std::optional<std::string> Database::directory(const std::string& alias) const
+{
     std::string msg;
     DbPtr db(open_catalog(msg));
-    if (!db) return std::nullopt;
+    if (!db)
+        return std::nullopt;
     Stmt s(db.get(), "SELECT path FROM directories WHERE name = ?");
     s.bind(1, alias);
-    if (!s.row()) return std::nullopt;
+    if (!s.row())
+        return std::nullopt;
     return s.text(0);
 }
 
-bool Database::put_directory(const std::string& alias, const std::string& path, std::string& msg) {
+bool Database::put_directory(const std::string& alias, const std::string& path, std::string& msg)
+{
     DbPtr db(open_catalog(msg));
-    if (!db) return false;
+    if (!db)
+        return false;
     Stmt s(db.get(), "INSERT OR REPLACE INTO directories VALUES(?,?)");
     s.bind(1, ascii_upper(alias)).bind(2, path);
-    if (s.done()) return true;
+    if (s.done())
+        return true;
     msg = sqlite3_errmsg(db.get());
     return false;
 }
 
-}  // namespace ocilite
+} // namespace ocilite

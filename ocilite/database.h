@@ -20,7 +20,7 @@ struct Account {
     bool external = false;
     bool sysdba = false;
     bool sysoper = false;
-    int warning = 0;  // 0, 28002 or 28011: reported at every login with the password
+    int warning = 0; // 0, 28002 or 28011: reported at every login with the password
 };
 
 class Database {
@@ -57,4 +57,4 @@ std::string ascii_upper(std::string s);
 // The operating-system user's schema name, for external credentials.
 std::string os_user_schema();
 
-}  // namespace ocilite
+} // namespace ocilite

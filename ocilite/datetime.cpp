@@ -10,20 +10,25 @@
 namespace ocilite {
 namespace {
 
-const char* kMonths[] = {"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY",
-                         "AUGUST", "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
-const char* kDays[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
+const char* kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                         "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char* kDays[] = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
+                       "THURSDAY", "FRIDAY", "SATURDAY"};
 
-bool starts(std::string_view fmt, size_t i, const char* el) {
+bool starts(std::string_view fmt, size_t i, const char* el)
+{
     size_t n = std::strlen(el);
-    if (i + n > fmt.size()) return false;
+    if (i + n > fmt.size())
+        return false;
     for (size_t k = 0; k < n; ++k)
-        if (std::toupper(static_cast<unsigned char>(fmt[i + k])) != el[k]) return false;
+        if (std::toupper(static_cast<unsigned char>(fmt[i + k])) != el[k])
+            return false;
     return true;
 }
 
 // Name in the case of the element as written: "MON" upper, "Mon" capitalised, "mon" lower.
-std::string cased(std::string name, std::string_view el) {
+std::string cased(std::string name, std::string_view el)
+{
     bool first_upper = std::isupper(static_cast<unsigned char>(el[0]));
     bool second_upper = el.size() > 1 && std::isupper(static_cast<unsigned char>(el[1]));
     for (size_t i = 0; i < name.size(); ++i) {
@@ -34,22 +39,27 @@ std::string cased(std::string name, std::string_view el) {
     return name;
 }
 
-int weekday(const DateTime& dt) { return static_cast<int>((day_number(dt) + 1) % 7); }  // 0001-01-01 was a Monday
+int weekday(const DateTime& dt)
+{
+    return static_cast<int>((day_number(dt) + 1) % 7);
+} // 0001-01-01 was a Monday
 
 const char* const kElements[] = {"SSSSS", "MONTH", "HH24", "HH12", "YYYY", "RRRR", "A.M.", "P.M.",
                                  "DAY",   "MON",   "DDD",  "FF",   "YYY",  "HH",   "MI",   "SS",
                                  "MM",    "DD",    "DY",   "YY",   "RR",   "AM",   "PM",   "FM",
                                  "TZH",   "TZM",   "TZR",  "D",    "Y",    "X",    "J",    "Q"};
 
-}  // namespace
+} // namespace
 
-int days_in_month(int year, int month) {
+int days_in_month(int year, int month)
+{
     static const int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return month == 2 && leap ? 29 : kDaysIn[month - 1];
 }
 
-long day_number(const DateTime& dt) {
+long day_number(const DateTime& dt)
+{
     // Days from civil (proleptic Gregorian), counted from 0001-01-01.
     long y = dt.year - (dt.month <= 2);
     long era = (y >= 0 ? y : y - 399) / 400;
@@ -60,7 +70,8 @@ long day_number(const DateTime& dt) {
     return era * 146097 + doe - 306;
 }
 
-DateTime from_day_number(long n) {
+DateTime from_day_number(long n)
+{
     n += 306;
     long era = (n >= 0 ? n : n - 146096) / 146097;
     long doe = n - era * 146097;
@@ -74,28 +85,34 @@ DateTime from_day_number(long n) {
     return dt;
 }
 
-bool parse_iso(std::string_view t, DateTime& out) {
+bool parse_iso(std::string_view t, DateTime& out)
+{
     auto num = [&](size_t at, size_t n, int& v) {
-        if (at + n > t.size()) return false;
+        if (at + n > t.size())
+            return false;
         v = 0;
         for (size_t i = at; i < at + n; ++i) {
-            if (!std::isdigit(static_cast<unsigned char>(t[i]))) return false;
+            if (!std::isdigit(static_cast<unsigned char>(t[i])))
+                return false;
             v = v * 10 + (t[i] - '0');
         }
         return true;
     };
     DateTime dt;
-    if (t.size() < 10 || t[4] != '-' || t[7] != '-' || !num(0, 4, dt.year) || !num(5, 2, dt.month) ||
-        !num(8, 2, dt.day))
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-' || !num(0, 4, dt.year) ||
+        !num(5, 2, dt.month) || !num(8, 2, dt.day))
         return false;
-    if (dt.month < 1 || dt.month > 12 || dt.day < 1 || dt.day > days_in_month(dt.year, dt.month)) return false;
+    if (dt.month < 1 || dt.month > 12 || dt.day < 1 || dt.day > days_in_month(dt.year, dt.month))
+        return false;
     if (t.size() >= 19) {
-        if ((t[10] != ' ' && t[10] != 'T') || t[13] != ':' || t[16] != ':' || !num(11, 2, dt.hour) ||
-            !num(14, 2, dt.minute) || !num(17, 2, dt.second))
+        if ((t[10] != ' ' && t[10] != 'T') || t[13] != ':' || t[16] != ':' ||
+            !num(11, 2, dt.hour) || !num(14, 2, dt.minute) || !num(17, 2, dt.second))
             return false;
         if (t.size() > 20 && t[19] == '.') {
             long scale = 100000000;
-            for (size_t i = 20; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])) && scale > 0; ++i, scale /= 10)
+            for (size_t i = 20;
+                 i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])) && scale > 0;
+                 ++i, scale /= 10)
                 dt.nanos += (t[i] - '0') * scale;
         }
     } else if (t.size() != 10) {
@@ -105,20 +122,24 @@ bool parse_iso(std::string_view t, DateTime& out) {
     return true;
 }
 
-std::string to_iso(const DateTime& dt, bool fraction) {
+std::string to_iso(const DateTime& dt, bool fraction)
+{
     char buf[40];
-    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", dt.year, dt.month, dt.day, dt.hour,
-                          dt.minute, dt.second);
-    if (fraction) std::snprintf(buf + n, sizeof buf - n, ".%06ld", dt.nanos / 1000);
+    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", dt.year, dt.month,
+                          dt.day, dt.hour, dt.minute, dt.second);
+    if (fraction)
+        std::snprintf(buf + n, sizeof buf - n, ".%06ld", dt.nanos / 1000);
     return buf;
 }
 
-bool valid_format(std::string_view fmt) {
+bool valid_format(std::string_view fmt)
+{
     for (size_t i = 0; i < fmt.size();) {
         char c = fmt[i];
         if (c == '"') {
             size_t close = fmt.find('"', i + 1);
-            if (close == std::string_view::npos) return false;
+            if (close == std::string_view::npos)
+                return false;
             i = close + 1;
             continue;
         }
@@ -133,7 +154,8 @@ bool valid_format(std::string_view fmt) {
                 known = true;
                 break;
             }
-        if (!known) return false;
+        if (!known)
+            return false;
         while (i < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[i])) && i > 0 &&
                (fmt[i - 1] == 'F' || fmt[i - 1] == 'f'))
             ++i;
@@ -141,19 +163,24 @@ bool valid_format(std::string_view fmt) {
     return true;
 }
 
-std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japanese) {
-    static const char* kJapaneseDays[] = {"日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"};
+std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japanese)
+{
+    static const char* kJapaneseDays[] = {"日曜日", "月曜日", "火曜日", "水曜日",
+                                          "木曜日", "金曜日", "土曜日"};
     std::string out;
     bool fm = false;
     char buf[32];
     auto num = [&](long v, int width) {
-        if (fm) std::snprintf(buf, sizeof buf, "%ld", v);
-        else std::snprintf(buf, sizeof buf, "%0*ld", width, v);
+        if (fm)
+            std::snprintf(buf, sizeof buf, "%ld", v);
+        else
+            std::snprintf(buf, sizeof buf, "%0*ld", width, v);
         out += buf;
     };
     auto name = [&](const std::string& full, std::string_view el, size_t pad) {
         std::string s = japanese ? full : cased(full, el);
-        if (!fm && s.size() < pad) s.append(pad - s.size(), ' ');
+        if (!fm && s.size() < pad)
+            s.append(pad - s.size(), ' ');
         out += s;
     };
     for (size_t i = 0; i < fmt.size();) {
@@ -165,73 +192,143 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japan
             continue;
         }
         std::string_view rest = fmt.substr(i);
-        if (starts(fmt, i, "FM")) { fm = !fm; i += 2; }
-        else if (starts(fmt, i, "SSSSS")) { num(dt.hour * 3600 + dt.minute * 60 + dt.second, 5); i += 5; }
-        else if (starts(fmt, i, "MONTH")) { name(japanese ? std::to_string(dt.month) + "月" : kMonths[dt.month - 1], rest.substr(0, 5), japanese ? 0 : 9); i += 5; }
-        else if (starts(fmt, i, "HH24")) { num(dt.hour, 2); i += 4; }
-        else if (starts(fmt, i, "HH12")) { num(dt.hour % 12 == 0 ? 12 : dt.hour % 12, 2); i += 4; }
-        else if (starts(fmt, i, "YYYY") || starts(fmt, i, "RRRR")) { num(dt.year, 4); i += 4; }
-        else if (starts(fmt, i, "A.M.") || starts(fmt, i, "P.M.")) { out += japanese ? (dt.hour < 12 ? "午前" : "午後") : (dt.hour < 12 ? "A.M." : "P.M."); i += 4; }
-        else if (starts(fmt, i, "DAY")) { name(japanese ? kJapaneseDays[weekday(dt)] : kDays[weekday(dt)], rest.substr(0, 3), japanese ? 0 : 9); i += 3; }
-        else if (starts(fmt, i, "MON")) { name(japanese ? std::to_string(dt.month) + "月" : std::string(kMonths[dt.month - 1]).substr(0, 3), rest.substr(0, 3), japanese ? 0 : 3); i += 3; }
-        else if (starts(fmt, i, "DDD")) { num(day_number(dt) - day_number(DateTime{dt.year, 1, 1}) + 1, 3); i += 3; }
-        else if (starts(fmt, i, "YYY")) { num(dt.year % 1000, 3); i += 3; }
-        else if (starts(fmt, i, "TZH")) { out += "+00"; i += 3; }
-        else if (starts(fmt, i, "TZM")) { out += "00"; i += 3; }
-        else if (starts(fmt, i, "TZR")) { out += "+00:00"; i += 3; }
-        else if (starts(fmt, i, "FF")) {
+        if (starts(fmt, i, "FM")) {
+            fm = !fm;
+            i += 2;
+        } else if (starts(fmt, i, "SSSSS")) {
+            num(dt.hour * 3600 + dt.minute * 60 + dt.second, 5);
+            i += 5;
+        } else if (starts(fmt, i, "MONTH")) {
+            name(japanese ? std::to_string(dt.month) + "月" : kMonths[dt.month - 1],
+                 rest.substr(0, 5), japanese ? 0 : 9);
+            i += 5;
+        } else if (starts(fmt, i, "HH24")) {
+            num(dt.hour, 2);
+            i += 4;
+        } else if (starts(fmt, i, "HH12")) {
+            num(dt.hour % 12 == 0 ? 12 : dt.hour % 12, 2);
+            i += 4;
+        } else if (starts(fmt, i, "YYYY") || starts(fmt, i, "RRRR")) {
+            num(dt.year, 4);
+            i += 4;
+        } else if (starts(fmt, i, "A.M.") || starts(fmt, i, "P.M.")) {
+            out += japanese ? (dt.hour < 12 ? "午前" : "午後") : (dt.hour < 12 ? "A.M." : "P.M.");
+            i += 4;
+        } else if (starts(fmt, i, "DAY")) {
+            name(japanese ? kJapaneseDays[weekday(dt)] : kDays[weekday(dt)], rest.substr(0, 3),
+                 japanese ? 0 : 9);
+            i += 3;
+        } else if (starts(fmt, i, "MON")) {
+            name(japanese ? std::to_string(dt.month) + "月"
+                          : std::string(kMonths[dt.month - 1]).substr(0, 3),
+                 rest.substr(0, 3), japanese ? 0 : 3);
+            i += 3;
+        } else if (starts(fmt, i, "DDD")) {
+            num(day_number(dt) - day_number(DateTime{dt.year, 1, 1}) + 1, 3);
+            i += 3;
+        } else if (starts(fmt, i, "YYY")) {
+            num(dt.year % 1000, 3);
+            i += 3;
+        } else if (starts(fmt, i, "TZH")) {
+            out += "+00";
+            i += 3;
+        } else if (starts(fmt, i, "TZM")) {
+            out += "00";
+            i += 3;
+        } else if (starts(fmt, i, "TZR")) {
+            out += "+00:00";
+            i += 3;
+        } else if (starts(fmt, i, "FF")) {
             i += 2;
             int digits = 6;
-            if (i < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[i]))) digits = fmt[i++] - '0';
+            if (i < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[i])))
+                digits = fmt[i++] - '0';
             std::snprintf(buf, sizeof buf, "%09ld", dt.nanos);
             out.append(buf, static_cast<size_t>(std::max(1, std::min(9, digits))));
+        } else if (starts(fmt, i, "HH")) {
+            num(dt.hour % 12 == 0 ? 12 : dt.hour % 12, 2);
+            i += 2;
+        } else if (starts(fmt, i, "MI")) {
+            num(dt.minute, 2);
+            i += 2;
+        } else if (starts(fmt, i, "SS")) {
+            num(dt.second, 2);
+            i += 2;
+        } else if (starts(fmt, i, "MM")) {
+            num(dt.month, 2);
+            i += 2;
+        } else if (starts(fmt, i, "DD")) {
+            num(dt.day, 2);
+            i += 2;
+        } else if (starts(fmt, i, "DY")) {
+            name(japanese ? std::string(kJapaneseDays[weekday(dt)]).substr(0, 3)
+                          : std::string(kDays[weekday(dt)]).substr(0, 3),
+                 rest.substr(0, 2), japanese ? 0 : 3);
+            i += 2;
+        } else if (starts(fmt, i, "YY") || starts(fmt, i, "RR")) {
+            num(dt.year % 100, 2);
+            i += 2;
+        } else if (starts(fmt, i, "AM") || starts(fmt, i, "PM")) {
+            out += japanese ? (dt.hour < 12 ? "午前" : "午後") : (dt.hour < 12 ? "AM" : "PM");
+            i += 2;
+        } else if (starts(fmt, i, "D")) {
+            num(weekday(dt) + 1, 1);
+            i += 1;
+        } else if (starts(fmt, i, "J")) {
+            num(day_number(dt) + 1721426, 7);
+            i += 1;
+        } else if (starts(fmt, i, "Q")) {
+            num((dt.month - 1) / 3 + 1, 1);
+            i += 1;
+        } else if (starts(fmt, i, "Y")) {
+            num(dt.year % 10, 1);
+            i += 1;
+        } else if (starts(fmt, i, "X")) {
+            out += '.';
+            i += 1;
+        } else {
+            out += c;
+            ++i;
         }
-        else if (starts(fmt, i, "HH")) { num(dt.hour % 12 == 0 ? 12 : dt.hour % 12, 2); i += 2; }
-        else if (starts(fmt, i, "MI")) { num(dt.minute, 2); i += 2; }
-        else if (starts(fmt, i, "SS")) { num(dt.second, 2); i += 2; }
-        else if (starts(fmt, i, "MM")) { num(dt.month, 2); i += 2; }
-        else if (starts(fmt, i, "DD")) { num(dt.day, 2); i += 2; }
-        else if (starts(fmt, i, "DY")) { name(japanese ? std::string(kJapaneseDays[weekday(dt)]).substr(0, 3) : std::string(kDays[weekday(dt)]).substr(0, 3), rest.substr(0, 2), japanese ? 0 : 3); i += 2; }
-        else if (starts(fmt, i, "YY") || starts(fmt, i, "RR")) { num(dt.year % 100, 2); i += 2; }
-        else if (starts(fmt, i, "AM") || starts(fmt, i, "PM")) { out += japanese ? (dt.hour < 12 ? "午前" : "午後") : (dt.hour < 12 ? "AM" : "PM"); i += 2; }
-        else if (starts(fmt, i, "D")) { num(weekday(dt) + 1, 1); i += 1; }
-        else if (starts(fmt, i, "J")) { num(day_number(dt) + 1721426, 7); i += 1; }
-        else if (starts(fmt, i, "Q")) { num((dt.month - 1) / 3 + 1, 1); i += 1; }
-        else if (starts(fmt, i, "Y")) { num(dt.year % 10, 1); i += 1; }
-        else if (starts(fmt, i, "X")) { out += '.'; i += 1; }
-        else { out += c; ++i; }
     }
     return out;
 }
 
-int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out) {
+int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out)
+{
     DateTime dt;
     bool pm = false, has_ampm = false;
     size_t t = 0;
     auto skip_blank = [&] {
-        while (t < text.size() && text[t] == ' ') ++t;
+        while (t < text.size() && text[t] == ' ')
+            ++t;
     };
     auto read_num = [&](int max_digits, long& v) {
         skip_blank();
         size_t start = t;
         bool neg = t < text.size() && text[t] == '-';
-        if (neg) ++t;
+        if (neg)
+            ++t;
         v = 0;
-        while (t < text.size() && std::isdigit(static_cast<unsigned char>(text[t])) && static_cast<int>(t - start) < max_digits) {
+        while (t < text.size() && std::isdigit(static_cast<unsigned char>(text[t])) &&
+               static_cast<int>(t - start) < max_digits) {
             v = v * 10 + (text[t] - '0');
             ++t;
         }
-        if (neg) v = -v;
+        if (neg)
+            v = -v;
         return t > start;
     };
     auto read_name = [&](const char* const* names, int count, size_t len, int& index) {
         skip_blank();
         for (int k = 0; k < count; ++k) {
             std::string n = len ? std::string(names[k]).substr(0, len) : names[k];
-            if (t + n.size() > text.size()) continue;
+            if (t + n.size() > text.size())
+                continue;
             bool eq = true;
             for (size_t m = 0; m < n.size(); ++m)
-                if (std::toupper(static_cast<unsigned char>(text[t + m])) != n[m]) eq = false;
+                if (std::toupper(static_cast<unsigned char>(text[t + m])) != n[m])
+                    eq = false;
             if (eq) {
                 index = k;
                 t += n.size();
@@ -245,7 +342,8 @@ int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out) {
     for (size_t i = 0; i < fmt.size();) {
         skip_blank();
         // Text that ends before the model leaves the remaining fields at their start values.
-        if (t >= text.size()) break;
+        if (t >= text.size())
+            break;
         char c = fmt[i];
         if (c == '"') {
             size_t close = fmt.find('"', i + 1);
@@ -253,56 +351,131 @@ int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out) {
             i = close == std::string_view::npos ? fmt.size() : close + 1;
             continue;
         }
-        if (starts(fmt, i, "FM")) { i += 2; continue; }
-        if (starts(fmt, i, "SSSSS")) { if (!read_num(5, v)) return 1850; dt.hour = int(v / 3600); dt.minute = int(v / 60 % 60); dt.second = int(v % 60); i += 5; }
-        else if (starts(fmt, i, "MONTH")) { if (!read_name(kMonths, 12, 0, index)) return 1843; dt.month = index + 1; i += 5; }
-        else if (starts(fmt, i, "HH24")) { if (!read_num(2, v) || v > 23) return 1850; dt.hour = int(v); i += 4; }
-        else if (starts(fmt, i, "HH12")) { if (!read_num(2, v) || v < 1 || v > 12) return 1849; dt.hour = int(v % 12); i += 4; }
-        else if (starts(fmt, i, "YYYY") || starts(fmt, i, "RRRR")) { if (!read_num(4, v)) return 1841; dt.year = int(v); i += 4; }
-        else if (starts(fmt, i, "A.M.") || starts(fmt, i, "P.M.")) { skip_blank(); has_ampm = true; pm = t < text.size() && std::toupper(static_cast<unsigned char>(text[t])) == 'P'; t += 4; i += 4; }
-        else if (starts(fmt, i, "DAY")) { if (!read_name(kDays, 7, 0, index)) return 1846; i += 3; }
-        else if (starts(fmt, i, "MON")) { if (!read_name(kMonths, 12, 3, index)) return 1843; dt.month = index + 1; i += 3; }
-        else if (starts(fmt, i, "FF")) {
+        if (starts(fmt, i, "FM")) {
             i += 2;
-            if (i < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[i]))) ++i;
+            continue;
+        }
+        if (starts(fmt, i, "SSSSS")) {
+            if (!read_num(5, v))
+                return 1850;
+            dt.hour = int(v / 3600);
+            dt.minute = int(v / 60 % 60);
+            dt.second = int(v % 60);
+            i += 5;
+        } else if (starts(fmt, i, "MONTH")) {
+            if (!read_name(kMonths, 12, 0, index))
+                return 1843;
+            dt.month = index + 1;
+            i += 5;
+        } else if (starts(fmt, i, "HH24")) {
+            if (!read_num(2, v) || v > 23)
+                return 1850;
+            dt.hour = int(v);
+            i += 4;
+        } else if (starts(fmt, i, "HH12")) {
+            if (!read_num(2, v) || v < 1 || v > 12)
+                return 1849;
+            dt.hour = int(v % 12);
+            i += 4;
+        } else if (starts(fmt, i, "YYYY") || starts(fmt, i, "RRRR")) {
+            if (!read_num(4, v))
+                return 1841;
+            dt.year = int(v);
+            i += 4;
+        } else if (starts(fmt, i, "A.M.") || starts(fmt, i, "P.M.")) {
+            skip_blank();
+            has_ampm = true;
+            pm = t < text.size() && std::toupper(static_cast<unsigned char>(text[t])) == 'P';
+            t += 4;
+            i += 4;
+        } else if (starts(fmt, i, "DAY")) {
+            if (!read_name(kDays, 7, 0, index))
+                return 1846;
+            i += 3;
+        } else if (starts(fmt, i, "MON")) {
+            if (!read_name(kMonths, 12, 3, index))
+                return 1843;
+            dt.month = index + 1;
+            i += 3;
+        } else if (starts(fmt, i, "FF")) {
+            i += 2;
+            if (i < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[i])))
+                ++i;
             size_t start = t;
             long scale = 100000000;
             while (t < text.size() && std::isdigit(static_cast<unsigned char>(text[t]))) {
-                if (scale > 0) dt.nanos += (text[t] - '0') * scale;
+                if (scale > 0)
+                    dt.nanos += (text[t] - '0') * scale;
                 scale /= 10;
                 ++t;
             }
-            if (t == start) return 1830;
-        }
-        else if (starts(fmt, i, "HH")) { if (!read_num(2, v) || v < 1 || v > 12) return 1849; dt.hour = int(v % 12); i += 2; }
-        else if (starts(fmt, i, "MI")) { if (!read_num(2, v) || v > 59) return 1851; dt.minute = int(v); i += 2; }
-        else if (starts(fmt, i, "SS")) { if (!read_num(2, v) || v > 59) return 1852; dt.second = int(v); i += 2; }
-        else if (starts(fmt, i, "MM")) { if (!read_num(2, v) || v < 1 || v > 12) return 1843; dt.month = int(v); i += 2; }
-        else if (starts(fmt, i, "DD")) { if (!read_num(2, v) || v < 1 || v > 31) return 1847; dt.day = int(v); i += 2; }
-        else if (starts(fmt, i, "DY")) { if (!read_name(kDays, 7, 3, index)) return 1846; i += 2; }
-        else if (starts(fmt, i, "YY") || starts(fmt, i, "RR")) {
-            if (!read_num(2, v)) return 1841;
+            if (t == start)
+                return 1830;
+        } else if (starts(fmt, i, "HH")) {
+            if (!read_num(2, v) || v < 1 || v > 12)
+                return 1849;
+            dt.hour = int(v % 12);
+            i += 2;
+        } else if (starts(fmt, i, "MI")) {
+            if (!read_num(2, v) || v > 59)
+                return 1851;
+            dt.minute = int(v);
+            i += 2;
+        } else if (starts(fmt, i, "SS")) {
+            if (!read_num(2, v) || v > 59)
+                return 1852;
+            dt.second = int(v);
+            i += 2;
+        } else if (starts(fmt, i, "MM")) {
+            if (!read_num(2, v) || v < 1 || v > 12)
+                return 1843;
+            dt.month = int(v);
+            i += 2;
+        } else if (starts(fmt, i, "DD")) {
+            if (!read_num(2, v) || v < 1 || v > 31)
+                return 1847;
+            dt.day = int(v);
+            i += 2;
+        } else if (starts(fmt, i, "DY")) {
+            if (!read_name(kDays, 7, 3, index))
+                return 1846;
+            i += 2;
+        } else if (starts(fmt, i, "YY") || starts(fmt, i, "RR")) {
+            if (!read_num(2, v))
+                return 1841;
             bool rr = starts(fmt, i, "RR");
             dt.year = int(rr ? (v < 50 ? 2000 + v : 1900 + v) : 2000 + v);
             i += 2;
-        }
-        else if (starts(fmt, i, "AM") || starts(fmt, i, "PM")) { skip_blank(); has_ampm = true; pm = t < text.size() && std::toupper(static_cast<unsigned char>(text[t])) == 'P'; t += 2; i += 2; }
-        else if (starts(fmt, i, "X")) { if (t < text.size() && text[t] == '.') ++t; i += 1; }
-        else {
+        } else if (starts(fmt, i, "AM") || starts(fmt, i, "PM")) {
+            skip_blank();
+            has_ampm = true;
+            pm = t < text.size() && std::toupper(static_cast<unsigned char>(text[t])) == 'P';
+            t += 2;
+            i += 2;
+        } else if (starts(fmt, i, "X")) {
+            if (t < text.size() && text[t] == '.')
+                ++t;
+            i += 1;
+        } else {
             // Punctuation in the model matches any punctuation (or none) in the text.
-            if (t < text.size() && !std::isalnum(static_cast<unsigned char>(text[t]))) ++t;
+            if (t < text.size() && !std::isalnum(static_cast<unsigned char>(text[t])))
+                ++t;
             ++i;
         }
     }
     skip_blank();
-    if (t < text.size()) return 1830;
-    if (has_ampm && pm) dt.hour += 12;
-    if (dt.day > days_in_month(dt.year, dt.month)) return 1839;
+    if (t < text.size())
+        return 1830;
+    if (has_ampm && pm)
+        dt.hour += 12;
+    if (dt.day > days_in_month(dt.year, dt.month))
+        return 1839;
     out = dt;
     return 0;
 }
 
-std::string format_number_model(double v, std::string_view fmt) {
+std::string format_number_model(double v, std::string_view fmt)
+{
     bool fm = false;
     std::string model;
     for (size_t i = 0; i < fmt.size(); ++i) {
@@ -317,7 +490,8 @@ std::string format_number_model(double v, std::string_view fmt) {
     bool dollar = model.find('$') != std::string::npos;
     std::string digits_model;
     for (char c : model)
-        if (c != '$' && c != 'S') digits_model += c;
+        if (c != '$' && c != 'S')
+            digits_model += c;
     size_t dot = digits_model.find('.');
     std::string int_model = digits_model.substr(0, dot);
     std::string frac_model = dot == std::string::npos ? "" : digits_model.substr(dot + 1);
@@ -326,10 +500,12 @@ std::string format_number_model(double v, std::string_view fmt) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.0f", scaled);
     std::string all = buf;
-    while (static_cast<int>(all.size()) <= frac_digits) all.insert(all.begin(), '0');
+    while (static_cast<int>(all.size()) <= frac_digits)
+        all.insert(all.begin(), '0');
     std::string int_part = all.substr(0, all.size() - frac_digits);
     std::string frac_part = all.substr(all.size() - frac_digits);
-    if (int_part == "0") int_part.clear();
+    if (int_part == "0")
+        int_part.clear();
     // Fill the integer model from the right.
     std::string out_int;
     int di = static_cast<int>(int_part.size()) - 1;
@@ -337,20 +513,26 @@ std::string format_number_model(double v, std::string_view fmt) {
     for (int m = static_cast<int>(int_model.size()) - 1; m >= 0; --m) {
         char mc = int_model[m];
         if (mc == ',') {
-            if (di >= 0 || (zero_from != std::string::npos && static_cast<size_t>(m) > zero_from)) out_int.insert(out_int.begin(), ',');
-            else out_int.insert(out_int.begin(), ' ');
+            if (di >= 0 || (zero_from != std::string::npos && static_cast<size_t>(m) > zero_from))
+                out_int.insert(out_int.begin(), ',');
+            else
+                out_int.insert(out_int.begin(), ' ');
         } else if (di >= 0) {
             out_int.insert(out_int.begin(), int_part[di--]);
-        } else if (mc == '0' || (zero_from != std::string::npos && static_cast<size_t>(m) >= zero_from)) {
+        } else if (mc == '0' ||
+                   (zero_from != std::string::npos && static_cast<size_t>(m) >= zero_from)) {
             out_int.insert(out_int.begin(), '0');
         } else {
             out_int.insert(out_int.begin(), ' ');
         }
     }
-    if (di >= 0) return std::string(model.size() + 1, '#');
-    if (out_int.find_first_not_of(' ') == std::string::npos && frac_digits == 0) out_int.back() = '0';
+    if (di >= 0)
+        return std::string(model.size() + 1, '#');
+    if (out_int.find_first_not_of(' ') == std::string::npos && frac_digits == 0)
+        out_int.back() = '0';
     std::string body = out_int;
-    if (dot != std::string::npos) body += "." + frac_part;
+    if (dot != std::string::npos)
+        body += "." + frac_part;
     size_t lead = body.find_first_not_of(' ');
     std::string sign = v < 0 ? "-" : (fm ? "" : " ");
     std::string text = body.substr(lead == std::string::npos ? body.size() : lead);
@@ -358,4 +540,4 @@ std::string format_number_model(double v, std::string_view fmt) {
     return pad + sign + (dollar ? "$" : "") + text;
 }
 
-}  // namespace ocilite
+} // namespace ocilite

@@ -27,4 +27,4 @@ int days_in_month(int year, int month);
 long day_number(const DateTime& dt);
 DateTime from_day_number(long n);
 
-}  // namespace ocilite
+} // namespace ocilite

@@ -7,4 +7,4 @@ namespace ocilite {
 
 std::vector<std::string> demo_schema_statements();
 
-}  // namespace ocilite
+} // namespace ocilite

@@ -15,34 +15,52 @@ struct TypeRule {
 };
 
 const TypeRule kTypes[] = {
-    {"VARCHAR2", 1, ValueKind::Text, 1},   {"VARCHAR", 1, ValueKind::Text, 1},
-    {"NVARCHAR2", 1, ValueKind::Text, 2},  {"NCHAR", 96, ValueKind::Text, 2},
-    {"CHAR", 96, ValueKind::Text, 1},      {"NUMBER", 2, ValueKind::Number, 0},
-    {"INTEGER", 2, ValueKind::Number, 0},  {"INT", 2, ValueKind::Number, 0},
-    {"SMALLINT", 2, ValueKind::Number, 0}, {"DECIMAL", 2, ValueKind::Number, 0},
-    {"NUMERIC", 2, ValueKind::Number, 0},  {"FLOAT", 2, ValueKind::Number, 0},
-    {"REAL", 2, ValueKind::Number, 0},     {"DOUBLE", 2, ValueKind::Number, 0},
-    {"BINARY_DOUBLE", 101, ValueKind::Number, 0}, {"BINARY_FLOAT", 100, ValueKind::Number, 0},
-    {"DATE", 12, ValueKind::Date, 0},      {"TIMESTAMP", 180, ValueKind::Timestamp, 0},
-    {"RAW", 23, ValueKind::Raw, 0},        {"LONG RAW", 24, ValueKind::Raw, 0},
-    {"LONG VARCHAR", 8, ValueKind::Long, 1}, {"LONG", 8, ValueKind::Long, 1},
-    {"NCLOB", 112, ValueKind::Clob, 2},    {"CLOB", 112, ValueKind::Clob, 1},
-    {"BLOB", 113, ValueKind::Blob, 0},     {"BFILE", 114, ValueKind::Bfile, 0},
-    {"ROWID", 11, ValueKind::Rowid, 0},    {"UROWID", 104, ValueKind::Rowid, 0},
+    {"VARCHAR2", 1, ValueKind::Text, 1},
+    {"VARCHAR", 1, ValueKind::Text, 1},
+    {"NVARCHAR2", 1, ValueKind::Text, 2},
+    {"NCHAR", 96, ValueKind::Text, 2},
+    {"CHAR", 96, ValueKind::Text, 1},
+    {"NUMBER", 2, ValueKind::Number, 0},
+    {"INTEGER", 2, ValueKind::Number, 0},
+    {"INT", 2, ValueKind::Number, 0},
+    {"SMALLINT", 2, ValueKind::Number, 0},
+    {"DECIMAL", 2, ValueKind::Number, 0},
+    {"NUMERIC", 2, ValueKind::Number, 0},
+    {"FLOAT", 2, ValueKind::Number, 0},
+    {"REAL", 2, ValueKind::Number, 0},
+    {"DOUBLE", 2, ValueKind::Number, 0},
+    {"BINARY_DOUBLE", 101, ValueKind::Number, 0},
+    {"BINARY_FLOAT", 100, ValueKind::Number, 0},
+    {"DATE", 12, ValueKind::Date, 0},
+    {"TIMESTAMP", 180, ValueKind::Timestamp, 0},
+    {"RAW", 23, ValueKind::Raw, 0},
+    {"LONG RAW", 24, ValueKind::Raw, 0},
+    {"LONG VARCHAR", 8, ValueKind::Long, 1},
+    {"LONG", 8, ValueKind::Long, 1},
+    {"NCLOB", 112, ValueKind::Clob, 2},
+    {"CLOB", 112, ValueKind::Clob, 1},
+    {"BLOB", 113, ValueKind::Blob, 0},
+    {"BFILE", 114, ValueKind::Bfile, 0},
+    {"ROWID", 11, ValueKind::Rowid, 0},
+    {"UROWID", 104, ValueKind::Rowid, 0},
     {"TEXT", 1, ValueKind::Text, 1},
 };
 
-void numbers_in_parens(const std::string& decl, int& a, int& b, bool& has_a, bool& has_b) {
+void numbers_in_parens(const std::string& decl, int& a, int& b, bool& has_a, bool& has_b)
+{
     auto open = decl.find('(');
     has_a = has_b = false;
-    if (open == std::string::npos) return;
+    if (open == std::string::npos)
+        return;
     const char* p = decl.c_str() + open + 1;
     char* end;
     long v = std::strtol(p, &end, 10);
-    if (end == p) return;
+    if (end == p)
+        return;
     a = static_cast<int>(v);
     has_a = true;
-    while (*end == ' ') ++end;
+    while (*end == ' ')
+        ++end;
     if (*end == ',') {
         p = end + 1;
         v = std::strtol(p, &end, 10);
@@ -53,7 +71,8 @@ void numbers_in_parens(const std::string& decl, int& a, int& b, bool& has_a, boo
     }
 }
 
-Column from_decl(std::string decl) {
+Column from_decl(std::string decl)
+{
     decl = ascii_upper(decl);
     Column c;
     const TypeRule* rule = nullptr;
@@ -79,17 +98,23 @@ Column from_decl(std::string decl) {
     numbers_in_parens(decl, a, b, has_a, has_b);
     std::string name = rule->name;
     switch (c.type) {
-    case 1: case 96:
+    case 1:
+    case 96:
         c.size = static_cast<ub2>(has_a ? a : (c.type == 96 ? 1 : 4000));
-        if (c.csform == 2) c.size = static_cast<ub2>(c.size * 2);
-        else if (decl.find(" CHAR)") != std::string::npos) c.size = static_cast<ub2>(c.size * 4);
+        if (c.csform == 2)
+            c.size = static_cast<ub2>(c.size * 2);
+        else if (decl.find(" CHAR)") != std::string::npos)
+            c.size = static_cast<ub2>(c.size * 4);
         break;
     case 2:
         c.size = 22;
         if (name == "NUMBER" || name == "DECIMAL" || name == "NUMERIC") {
             c.precision = static_cast<sb2>(has_a ? a : 0);
             c.scale = static_cast<sb1>(has_a ? (has_b ? b : 0) : -127);
-            if (!has_a && name != "NUMBER") { c.precision = 38; c.scale = 0; }
+            if (!has_a && name != "NUMBER") {
+                c.precision = 38;
+                c.scale = 0;
+            }
         } else if (name == "FLOAT" || name == "REAL" || name == "DOUBLE") {
             c.precision = static_cast<sb2>(has_a ? a : 126);
             c.scale = -127;
@@ -97,25 +122,45 @@ Column from_decl(std::string decl) {
             c.precision = 38;
         }
         break;
-    case 100: c.size = 4; break;
-    case 101: c.size = 8; break;
-    case 12: c.size = 7; break;
+    case 100:
+        c.size = 4;
+        break;
+    case 101:
+        c.size = 8;
+        break;
+    case 12:
+        c.size = 7;
+        break;
     case 180:
         c.size = 11;
         c.scale = static_cast<sb1>(has_a ? a : 6);
-        if (decl.find("LOCAL TIME ZONE") != std::string::npos) c.type = 231;
-        else if (decl.find("TIME ZONE") != std::string::npos) { c.type = 181; c.size = 13; }
+        if (decl.find("LOCAL TIME ZONE") != std::string::npos)
+            c.type = 231;
+        else if (decl.find("TIME ZONE") != std::string::npos) {
+            c.type = 181;
+            c.size = 13;
+        }
         break;
-    case 23: c.size = static_cast<ub2>(has_a ? a : 2000); break;
-    case 112: case 113: case 114: c.size = 4000; break;
-    case 11: c.size = 10; break;
-    default: break;
+    case 23:
+        c.size = static_cast<ub2>(has_a ? a : 2000);
+        break;
+    case 112:
+    case 113:
+    case 114:
+        c.size = 4000;
+        break;
+    case 11:
+        c.size = 10;
+        break;
+    default:
+        break;
     }
     return c;
 }
 
 // Select-list items of the outermost query, as token index ranges; empty when unsure.
-std::vector<std::pair<size_t, size_t>> select_items(const OCIStmt& s) {
+std::vector<std::pair<size_t, size_t>> select_items(const OCIStmt& s)
+{
     std::vector<std::pair<size_t, size_t>> items;
     const auto& t = s.tokens;
     size_t i = 0, depth = 0, start = 0;
@@ -123,9 +168,12 @@ std::vector<std::pair<size_t, size_t>> select_items(const OCIStmt& s) {
     for (; i < t.size(); ++i) {
         std::string w = token_word(s.text, t[i]);
         char op = t[i].kind == Token::Op ? s.text[t[i].pos] : 0;
-        if (op == '(') ++depth;
-        if (op == ')' && depth > 0) --depth;
-        if (depth != 0) continue;
+        if (op == '(')
+            ++depth;
+        if (op == ')' && depth > 0)
+            --depth;
+        if (depth != 0)
+            continue;
         if (!in_list) {
             if (w == "SELECT") {
                 in_list = true;
@@ -134,41 +182,51 @@ std::vector<std::pair<size_t, size_t>> select_items(const OCIStmt& s) {
             continue;
         }
         if (w == "DISTINCT" || w == "UNIQUE" || w == "ALL") {
-            if (start == i) start = i + 1;
+            if (start == i)
+                start = i + 1;
             continue;
         }
         if (op == ',' || w == "FROM") {
             items.push_back({start, i});
             start = i + 1;
-            if (w == "FROM") return items;
+            if (w == "FROM")
+                return items;
         }
     }
-    if (in_list) items.push_back({start, t.size()});
+    if (in_list)
+        items.push_back({start, t.size()});
     return items;
 }
 
-std::vector<const Token*> significant(const OCIStmt& s, size_t first, size_t last) {
+std::vector<const Token*> significant(const OCIStmt& s, size_t first, size_t last)
+{
     std::vector<const Token*> sig;
     for (size_t i = first; i < last; ++i)
-        if (s.tokens[i].kind != Token::Space && s.tokens[i].kind != Token::Comment) sig.push_back(&s.tokens[i]);
+        if (s.tokens[i].kind != Token::Space && s.tokens[i].kind != Token::Comment)
+            sig.push_back(&s.tokens[i]);
     return sig;
 }
 
-bool ends_in_alias(const OCIStmt& s, const std::vector<const Token*>& sig) {
-    if (sig.size() < 2 || (sig.back()->kind != Token::Word && sig.back()->kind != Token::Quoted)) return false;
+bool ends_in_alias(const OCIStmt& s, const std::vector<const Token*>& sig)
+{
+    if (sig.size() < 2 || (sig.back()->kind != Token::Word && sig.back()->kind != Token::Quoted))
+        return false;
     const Token* before = sig[sig.size() - 2];
     return !(before->kind == Token::Op && s.text[before->pos] != ')');
 }
 
 // Oracle names an unaliased expression by its text, upper-cased and without blanks.
-std::string expression_name(const std::string& text) {
+std::string expression_name(const std::string& text)
+{
     std::string out;
     for (char ch : text)
-        if (!std::isspace(static_cast<unsigned char>(ch))) out += ch;
+        if (!std::isspace(static_cast<unsigned char>(ch)))
+            out += ch;
     return ascii_upper(out);
 }
 
-Column from_expression(const OCIStmt& s, size_t first, size_t last) {
+Column from_expression(const OCIStmt& s, size_t first, size_t last)
+{
     Column c;
     c.type = 1;
     c.size = 4000;
@@ -176,29 +234,38 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last) {
     std::vector<const Token*> sig = significant(s, first, last);
     if (ends_in_alias(s, sig)) {
         sig.pop_back();
-        if (!sig.empty() && token_word(s.text, *sig.back()) == "AS") sig.pop_back();
+        if (!sig.empty() && token_word(s.text, *sig.back()) == "AS")
+            sig.pop_back();
     }
-    if (sig.empty()) return c;
+    if (sig.empty())
+        return c;
     std::string head = token_word(s.text, *sig[0]);
     bool number = sig.size() == 1 && sig[0]->kind == Token::Number;
-    static const char* kNumeric[] = {"COUNT", "SUM", "AVG", "LENGTH", "LENGTHB", "INSTR", "ROUND",
-                                     "TRUNC", "ABS", "MOD", "CEIL", "FLOOR", "POWER", "SIGN",
-                                     "ROWNUM", "LEVEL", "TO_NUMBER", "STDDEV", "VARIANCE", "SQRT"};
+    static const char* kNumeric[] = {"COUNT", "SUM",       "AVG",    "LENGTH",   "LENGTHB",
+                                     "INSTR", "ROUND",     "TRUNC",  "ABS",      "MOD",
+                                     "CEIL",  "FLOOR",     "POWER",  "SIGN",     "ROWNUM",
+                                     "LEVEL", "TO_NUMBER", "STDDEV", "VARIANCE", "SQRT"};
     for (const char* n : kNumeric)
-        if (head == n) number = true;
+        if (head == n)
+            number = true;
     bool text = false, arithmetic = false;
     for (const Token* t : sig) {
-        if (t->kind == Token::String) text = true;
+        if (t->kind == Token::String)
+            text = true;
         if (t->kind == Token::Op) {
             char o = s.text[t->pos];
-            if (t->len == 2 && o == '|') text = true;
-            else if (t->len == 1 && (o == '+' || o == '-' || o == '*' || o == '/')) arithmetic = true;
+            if (t->len == 2 && o == '|')
+                text = true;
+            else if (t->len == 1 && (o == '+' || o == '-' || o == '*' || o == '/'))
+                arithmetic = true;
         }
     }
-    if (!text && arithmetic) number = true;
+    if (!text && arithmetic)
+        number = true;
     static const char* kDates[] = {"SYSDATE", "TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
     for (const char* n : kDates)
-        if (head == n) number = false;
+        if (head == n)
+            number = false;
     if (number) {
         c = Column{};
         c.type = 2;
@@ -206,7 +273,8 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last) {
         c.scale = -127;
         c.kind = ValueKind::Number;
         c.csform = 0;
-    } else if (head == "SYSDATE" || head == "TO_DATE" || head == "ADD_MONTHS" || head == "LAST_DAY" || head == "NEXT_DAY") {
+    } else if (head == "SYSDATE" || head == "TO_DATE" || head == "ADD_MONTHS" ||
+               head == "LAST_DAY" || head == "NEXT_DAY") {
         c = Column{};
         c.type = 12;
         c.size = 7;
@@ -226,9 +294,10 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last) {
     return c;
 }
 
-}  // namespace
+} // namespace
 
-void stmt_describe(OCIStmt& s) {
+void stmt_describe(OCIStmt& s)
+{
     s.cols.clear();
     s.params.clear();
     int n = sqlite3_column_count(s.st);
@@ -257,7 +326,8 @@ void stmt_describe(OCIStmt& s) {
             auto sig = significant(s, items[i].first, items[i].second);
             // The server names an expression by what the caller wrote, not by our rewrite.
             if (!sig.empty() && !ends_in_alias(s, sig))
-                c.name = expression_name(s.text.substr(sig.front()->pos, sig.back()->pos + sig.back()->len - sig.front()->pos));
+                c.name = expression_name(s.text.substr(
+                    sig.front()->pos, sig.back()->pos + sig.back()->len - sig.front()->pos));
         }
         // NOT NULL columns of tables describe as not nullable.
         const char* table = sqlite3_column_table_name(s.st, i);
@@ -279,4 +349,4 @@ void stmt_describe(OCIStmt& s) {
     s.described = true;
 }
 
-}  // namespace ocilite
+} // namespace ocilite

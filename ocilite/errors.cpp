@@ -8,7 +8,7 @@ namespace {
 
 struct Message {
     int code;
-    const char* text;  // "%s" marks the detail
+    const char* text; // "%s" marks the detail
 };
 
 const Message kMessages[] = {
@@ -75,12 +75,14 @@ const Message kMessages[] = {
     {28011, "the account will expire soon; change your password now"},
 };
 
-}  // namespace
+} // namespace
 
-ErrorRecord ora_error(int code, const std::string& detail) {
+ErrorRecord ora_error(int code, const std::string& detail)
+{
     const char* pattern = "%s";
     for (const auto& m : kMessages)
-        if (m.code == code) pattern = m.text;
+        if (m.code == code)
+            pattern = m.text;
     std::string body;
     for (const char* p = pattern; *p; ++p) {
         if (p[0] == '%' && p[1] == 's') {
@@ -95,4 +97,4 @@ ErrorRecord ora_error(int code, const std::string& detail) {
     return ErrorRecord{code, head + body + "\n"};
 }
 
-}  // namespace ocilite
+} // namespace ocilite

@@ -10,10 +10,14 @@ struct ErrorRecord {
     int code = 0;
     std::string text;
     bool empty() const { return code == 0; }
-    void clear() { code = 0; text.clear(); }
+    void clear()
+    {
+        code = 0;
+        text.clear();
+    }
 };
 
 // Builds the Oracle message of a number; detail fills the message's one variable part.
 ErrorRecord ora_error(int code, const std::string& detail = {});
 
-}  // namespace ocilite
+} // namespace ocilite

@@ -28,11 +28,13 @@ struct Handle {
     OCIEnv* env;
 };
 
-template <class T>
-T* as(const void* p, ub4 type) {
-    if (!p) return nullptr;
+template <class T> T* as(const void* p, ub4 type)
+{
+    if (!p)
+        return nullptr;
     auto* h = static_cast<Handle*>(const_cast<void*>(p));
-    if (h->magic != kHandleMagic || h->type != type) return nullptr;
+    if (h->magic != kHandleMagic || h->type != type)
+        return nullptr;
     return static_cast<T*>(h);
 }
 
@@ -40,20 +42,23 @@ T* as(const void* p, ub4 type) {
 enum class ValueKind { Text, Number, Date, Timestamp, Raw, Long, Clob, Blob, Bfile, Rowid };
 
 struct Column {
-    std::string name;  // UTF-8
-    ub2 type = 1;      // Oracle type code
+    std::string name; // UTF-8
+    ub2 type = 1;     // Oracle type code
     ub2 size = 0;
     sb2 precision = 0;
     sb1 scale = 0;
     ub1 nullable = 1;
-    ub1 csform = 0;    // 0 for non-character columns
+    ub1 csform = 0; // 0 for non-character columns
     ValueKind kind = ValueKind::Text;
 };
 
-}  // namespace ocilite
+} // namespace ocilite
 
 struct OCIEnv : ocilite::Handle {
-    explicit OCIEnv(ub4 m) : Handle(OCI_HTYPE_ENV, this), mode(m), cs(ocilite::Charset::from_environment()) {}
+    explicit OCIEnv(ub4 m)
+        : Handle(OCI_HTYPE_ENV, this), mode(m), cs(ocilite::Charset::from_environment())
+    {
+    }
     ub4 mode;
     ocilite::Charset cs;
 };
@@ -61,12 +66,14 @@ struct OCIEnv : ocilite::Handle {
 // Threads that share an error handle (as threaded mode allows) take turns on its record.
 struct OCIError : ocilite::Handle {
     explicit OCIError(OCIEnv* e) : Handle(OCI_HTYPE_ERROR, e) {}
-    void set(ocilite::ErrorRecord r) {
+    void set(ocilite::ErrorRecord r)
+    {
         std::lock_guard lock(mutex);
         rec = std::move(r);
     }
     void clear() { set({}); }
-    ocilite::ErrorRecord get() {
+    ocilite::ErrorRecord get()
+    {
         std::lock_guard lock(mutex);
         return rec;
     }
@@ -81,14 +88,14 @@ struct OCIServer : ocilite::Handle {
     std::shared_ptr<ocilite::Database> database;
     // Shared with the statements executed through this server, which may outlive it.
     std::shared_ptr<std::atomic<bool>> nonblocking = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<ocilite::Conn> conn;  // the session begun on this server, for OCIBreak
+    std::shared_ptr<ocilite::Conn> conn; // the session begun on this server, for OCIBreak
 };
 
 struct OCISession : ocilite::Handle {
     explicit OCISession(OCIEnv* e) : Handle(OCI_HTYPE_SESSION, e) {}
     ~OCISession() override;
-    std::string username;  // client character set, as set
-    std::string password;  // wiped once the session has begun
+    std::string username; // client character set, as set
+    std::string password; // wiped once the session has begun
     std::shared_ptr<ocilite::Conn> conn;
 };
 
@@ -102,14 +109,14 @@ struct OCIParam : ocilite::Handle {
     explicit OCIParam(OCIEnv* e) : Handle(OCI_DTYPE_PARAM, e) {}
     ocilite::Column col;
     ub4 position = 0;
-    std::string client_name;  // name in the client character set, returned by OCI_ATTR_NAME
+    std::string client_name; // name in the client character set, returned by OCI_ATTR_NAME
 };
 
 struct OCILobLocator : ocilite::Handle {
     OCILobLocator(OCIEnv* e, ub4 t) : Handle(t, e) {}
-    ub1 lob_type = 0;   // SQLT_CLOB, SQLT_BLOB or SQLT_BFILEE; 0 until fetched or assigned
+    ub1 lob_type = 0; // SQLT_CLOB, SQLT_BLOB or SQLT_BFILEE; 0 until fetched or assigned
     ub1 csform = SQLCS_IMPLICIT;
-    std::string data;   // CLOB text in UTF-8, BLOB bytes; BFILE bytes once read
+    std::string data; // CLOB text in UTF-8, BLOB bytes; BFILE bytes once read
     std::string dir_alias, file_name;
     std::shared_ptr<ocilite::Database> database;
     bool open = false;
@@ -120,6 +127,6 @@ struct OCILobLocator : ocilite::Handle {
     bool streaming = false;
     size_t stream_pos = 0;
     size_t stream_end = 0;
-    std::string client_bytes;  // CLOB in the client character set, made on first read
+    std::string client_bytes; // CLOB in the client character set, made on first read
     bool client_ready = false;
 };

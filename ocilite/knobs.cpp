@@ -18,40 +18,51 @@ struct Knobs {
     bool loaded = false;
 };
 
-Knobs& knobs() {
+Knobs& knobs()
+{
     static Knobs k;
     return k;
 }
 
-void parse_fault(Knobs& k, const std::string& text) {
+void parse_fault(Knobs& k, const std::string& text)
+{
     k.fault_kind.clear();
     k.count = 0;
     auto a = text.find(':');
     auto b = text.find(':', a == std::string::npos ? a : a + 1);
-    if (a == std::string::npos || b == std::string::npos) return;
+    if (a == std::string::npos || b == std::string::npos)
+        return;
     k.fault_kind = text.substr(0, a);
     k.fault_at = std::strtol(text.c_str() + a + 1, nullptr, 10);
     k.fault_code = static_cast<int>(std::strtol(text.c_str() + b + 1, nullptr, 10));
 }
 
-void load_environment(Knobs& k) {
-    if (k.loaded) return;
+void load_environment(Knobs& k)
+{
+    if (k.loaded)
+        return;
     k.loaded = true;
-    if (const char* v = std::getenv("OCILITE_SERVER_VERSION")) k.values["server_version"] = v;
-    if (const char* f = std::getenv("OCILITE_FAULT")) parse_fault(k, f);
+    if (const char* v = std::getenv("OCILITE_SERVER_VERSION"))
+        k.values["server_version"] = v;
+    if (const char* f = std::getenv("OCILITE_FAULT"))
+        parse_fault(k, f);
 }
 
-}  // namespace
+} // namespace
 
-void knob_set(const std::string& name, const std::string& value) {
+void knob_set(const std::string& name, const std::string& value)
+{
     Knobs& k = knobs();
     std::lock_guard lock(k.mutex);
     load_environment(k);
-    if (name == "fault") parse_fault(k, value);
-    else k.values[name] = value;
+    if (name == "fault")
+        parse_fault(k, value);
+    else
+        k.values[name] = value;
 }
 
-std::string knob(const std::string& name) {
+std::string knob(const std::string& name)
+{
     Knobs& k = knobs();
     std::lock_guard lock(k.mutex);
     load_environment(k);
@@ -59,14 +70,17 @@ std::string knob(const std::string& name) {
     return it == k.values.end() ? std::string() : it->second;
 }
 
-int knob_fault(const char* kind) {
+int knob_fault(const char* kind)
+{
     Knobs& k = knobs();
     std::lock_guard lock(k.mutex);
     load_environment(k);
-    if (k.fault_kind != kind) return 0;
-    if (++k.count != k.fault_at) return 0;
+    if (k.fault_kind != kind)
+        return 0;
+    if (++k.count != k.fault_at)
+        return 0;
     k.fault_kind.clear();
     return k.fault_code;
 }
 
-}  // namespace ocilite
+} // namespace ocilite

@@ -12,4 +12,4 @@ std::string knob(const std::string& name);
 // Counts one call of kind; the Oracle number to fail it with, or 0.
 int knob_fault(const char* kind);
 
-}  // namespace ocilite
+} // namespace ocilite

@@ -1,5 +1,5 @@
-// LOB and BFILE locators: lengths, reads in one call, by callback or by polling, writes into the locator's
-// value, assignment, and BFILE names resolved through the database's directory aliases.
+// LOB and BFILE locators: lengths, reads in one call, by callback or by polling, writes into the
+// locator's value, assignment, and BFILE names resolved through the database's directory aliases.
 #include <sys/stat.h>
 
 #include <cstring>
@@ -14,15 +14,19 @@ using namespace ocilite;
 
 namespace {
 
-OCILobLocator* locator(const void* p) {
+OCILobLocator* locator(const void* p)
+{
     auto* h = static_cast<Handle*>(const_cast<void*>(p));
-    if (!h || h->magic != kHandleMagic) return nullptr;
-    if (h->type != OCI_DTYPE_LOB && h->type != OCI_DTYPE_FILE) return nullptr;
+    if (!h || h->magic != kHandleMagic)
+        return nullptr;
+    if (h->type != OCI_DTYPE_LOB && h->type != OCI_DTYPE_FILE)
+        return nullptr;
     return static_cast<OCILobLocator*>(h);
 }
 
 // Reads a BFILE's bytes into data; the file must lie inside its directory's folder.
-bool load_file(OCILobLocator& loc, ErrorRecord& err) {
+bool load_file(OCILobLocator& loc, ErrorRecord& err)
+{
     if (!loc.database) {
         err = ora_error(22275);
         return false;
@@ -33,8 +37,8 @@ bool load_file(OCILobLocator& loc, ErrorRecord& err) {
         return false;
     }
     // A name that climbs out of the folder or names a sub-path is refused.
-    if (loc.file_name.empty() || loc.file_name.find('/') != std::string::npos || loc.file_name == ".." ||
-        loc.file_name == ".") {
+    if (loc.file_name.empty() || loc.file_name.find('/') != std::string::npos ||
+        loc.file_name == ".." || loc.file_name == ".") {
         err = ora_error(22288, "invalid file name");
         return false;
     }
@@ -50,7 +54,8 @@ bool load_file(OCILobLocator& loc, ErrorRecord& err) {
 }
 
 // The value as the client reads it: CLOB text in the client character set, else bytes.
-const std::string& client_value(OCILobLocator& loc, const Charset& cs) {
+const std::string& client_value(OCILobLocator& loc, const Charset& cs)
+{
     if (!loc.client_ready) {
         loc.client_bytes = loc.lob_type == SQLT_CLOB ? cs.to_client(loc.data) : loc.data;
         loc.client_ready = true;
@@ -58,7 +63,8 @@ const std::string& client_value(OCILobLocator& loc, const Charset& cs) {
     return loc.client_bytes;
 }
 
-size_t char_count(const std::string& s, const Charset& cs) {
+size_t char_count(const std::string& s, const Charset& cs)
+{
     size_t n = 0;
     auto* p = reinterpret_cast<const unsigned char*>(s.data());
     auto* end = p + s.size();
@@ -70,7 +76,8 @@ size_t char_count(const std::string& s, const Charset& cs) {
 }
 
 // Byte offset in client text of character index chars (0-based).
-size_t byte_of_char(const std::string& s, size_t chars, const Charset& cs) {
+size_t byte_of_char(const std::string& s, size_t chars, const Charset& cs)
+{
     auto* p = reinterpret_cast<const unsigned char*>(s.data());
     auto* end = p + s.size();
     size_t pos = 0;
@@ -81,16 +88,21 @@ size_t byte_of_char(const std::string& s, size_t chars, const Charset& cs) {
     return pos;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-sword OCILobAssign(OCIEnv* envhp, OCIError*, const OCILobLocator* src_locp, OCILobLocator** dst_locpp) {
+sword OCILobAssign(OCIEnv* envhp, OCIError*, const OCILobLocator* src_locp,
+                   OCILobLocator** dst_locpp)
+{
     auto* src = locator(src_locp);
-    if (!src || !dst_locpp) return OCI_INVALID_HANDLE;
-    if (!*dst_locpp) *dst_locpp = new OCILobLocator(envhp ? envhp : src->env, src->type);
+    if (!src || !dst_locpp)
+        return OCI_INVALID_HANDLE;
+    if (!*dst_locpp)
+        *dst_locpp = new OCILobLocator(envhp ? envhp : src->env, src->type);
     OCILobLocator* dst = locator(*dst_locpp);
-    if (!dst) return OCI_INVALID_HANDLE;
+    if (!dst)
+        return OCI_INVALID_HANDLE;
     dst->lob_type = src->lob_type;
     dst->csform = src->csform;
     dst->data = src->data;
@@ -104,47 +116,61 @@ sword OCILobAssign(OCIEnv* envhp, OCIError*, const OCILobLocator* src_locp, OCIL
     return OCI_SUCCESS;
 }
 
-sword OCILobLocatorAssign(OCISvcCtx*, OCIError* errhp, const OCILobLocator* src_locp, OCILobLocator** dst_locpp) {
+sword OCILobLocatorAssign(OCISvcCtx*, OCIError* errhp, const OCILobLocator* src_locp,
+                          OCILobLocator** dst_locpp)
+{
     auto* src = locator(src_locp);
     return OCILobAssign(src ? src->env : nullptr, errhp, src_locp, dst_locpp);
 }
 
-sword OCILobIsTemporary(OCIEnv*, OCIError*, OCILobLocator* locp, boolean* is_temporary) {
-    if (!locator(locp) || !is_temporary) return OCI_INVALID_HANDLE;
+sword OCILobIsTemporary(OCIEnv*, OCIError*, OCILobLocator* locp, boolean* is_temporary)
+{
+    if (!locator(locp) || !is_temporary)
+        return OCI_INVALID_HANDLE;
     *is_temporary = 0;
     return OCI_SUCCESS;
 }
 
-sword OCILobOpen(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub1) {
+sword OCILobOpen(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub1)
+{
     auto* loc = locator(locp);
-    if (!loc) return OCI_INVALID_HANDLE;
-    if (loc->lob_type == 0) return fail(errhp, ora_error(22275));
+    if (!loc)
+        return OCI_INVALID_HANDLE;
+    if (loc->lob_type == 0)
+        return fail(errhp, ora_error(22275));
     if (loc->lob_type == SQLT_BFILEE) {
         ErrorRecord err;
-        if (!load_file(*loc, err)) return fail(errhp, err);
+        if (!load_file(*loc, err))
+            return fail(errhp, err);
         loc->client_ready = false;
     }
     loc->open = true;
     return OCI_SUCCESS;
 }
 
-sword OCILobClose(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp) {
+sword OCILobClose(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp)
+{
     auto* loc = locator(locp);
-    if (!loc) return OCI_INVALID_HANDLE;
-    if (!loc->open) return fail(errhp, ora_error(22289, "CLOSE"));
+    if (!loc)
+        return OCI_INVALID_HANDLE;
+    if (!loc->open)
+        return fail(errhp, ora_error(22289, "CLOSE"));
     loc->open = false;
     loc->streaming = false;
     return OCI_SUCCESS;
 }
 
-sword OCILobGetLength(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub4* lenp) {
+sword OCILobGetLength(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub4* lenp)
+{
     auto* loc = locator(locp);
-    if (!loc || !lenp) return OCI_INVALID_HANDLE;
+    if (!loc || !lenp)
+        return OCI_INVALID_HANDLE;
     switch (loc->lob_type) {
     case SQLT_CLOB: {
         // CLOB lengths are characters.
         size_t n = 0;
-        for (unsigned char ch : loc->data) n += (ch & 0xC0) != 0x80;
+        for (unsigned char ch : loc->data)
+            n += (ch & 0xC0) != 0x80;
         *lenp = static_cast<ub4>(n);
         return OCI_SUCCESS;
     }
@@ -167,12 +193,17 @@ sword OCILobGetLength(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub4* len
 }
 
 sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset,
-                 void* bufp, ub4 bufl, void* ctxp, OCICallbackLobRead cbfp, ub2, ub1) {
+                 void* bufp, ub4 bufl, void* ctxp, OCICallbackLobRead cbfp, ub2, ub1)
+{
     auto* loc = locator(locp);
-    if (!loc || !amtp || !bufp) return OCI_INVALID_HANDLE;
-    if (loc->lob_type == 0) return fail(errhp, ora_error(22275));
-    if (int code = knob_fault("lob_read")) return fail(errhp, ora_error(code));
-    if (loc->lob_type == SQLT_BFILEE && !loc->open) return fail(errhp, ora_error(22289, "FILE READ"));
+    if (!loc || !amtp || !bufp)
+        return OCI_INVALID_HANDLE;
+    if (loc->lob_type == 0)
+        return fail(errhp, ora_error(22275));
+    if (int code = knob_fault("lob_read"))
+        return fail(errhp, ora_error(code));
+    if (loc->lob_type == SQLT_BFILEE && !loc->open)
+        return fail(errhp, ora_error(22289, "FILE READ"));
     auto* svc = as<OCISvcCtx>(svchp, OCI_HTYPE_SVCCTX);
     const Charset& cs = svc ? svc->env->cs : loc->env->cs;
     const std::string& value = client_value(*loc, cs);
@@ -193,7 +224,8 @@ sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* am
         size_t left = loc->stream_end - loc->stream_pos;
         size_t take = std::min<size_t>(left, bufl);
         // Each part returned holds whole characters only.
-        if (clob && take < left) take = cs.cut(std::string_view(value).substr(loc->stream_pos), take);
+        if (clob && take < left)
+            take = cs.cut(std::string_view(value).substr(loc->stream_pos), take);
         std::memcpy(out, value.data() + loc->stream_pos, take);
         loc->stream_pos += take;
         bool last = loc->stream_pos >= loc->stream_end || take == 0;
@@ -206,7 +238,8 @@ sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* am
                 loc->streaming = false;
                 return OCI_SUCCESS;
             }
-            if (last) return OCI_SUCCESS;
+            if (last)
+                return OCI_SUCCESS;
             continue;
         }
         loc->streaming = !last;
@@ -215,61 +248,84 @@ sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* am
 }
 
 sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset,
-                  void* bufp, ub4 buflen, ub1, void*, OCICallbackLobWrite, ub2, ub1) {
+                  void* bufp, ub4 buflen, ub1, void*, OCICallbackLobWrite, ub2, ub1)
+{
     auto* loc = locator(locp);
-    if (!loc || !amtp || !bufp) return OCI_INVALID_HANDLE;
-    if (loc->lob_type == SQLT_BFILEE || loc->lob_type == 0) return fail(errhp, ora_error(22275));
-    if (loc->persistent) return fail(errhp, ora_error(22920));
+    if (!loc || !amtp || !bufp)
+        return OCI_INVALID_HANDLE;
+    if (loc->lob_type == SQLT_BFILEE || loc->lob_type == 0)
+        return fail(errhp, ora_error(22275));
+    if (loc->persistent)
+        return fail(errhp, ora_error(22920));
     auto* svc = as<OCISvcCtx>(svchp, OCI_HTYPE_SVCCTX);
     const Charset& cs = svc ? svc->env->cs : loc->env->cs;
-    std::string chunk(static_cast<const char*>(bufp), std::min<ub4>(buflen, *amtp ? *amtp : buflen));
-    if (loc->lob_type == SQLT_CLOB) chunk = cs.to_internal(chunk);
+    std::string chunk(static_cast<const char*>(bufp),
+                      std::min<ub4>(buflen, *amtp ? *amtp : buflen));
+    if (loc->lob_type == SQLT_CLOB)
+        chunk = cs.to_internal(chunk);
     size_t at = offset > 0 ? offset - 1 : 0;
-    if (loc->lob_type == SQLT_CLOB) at = byte_of_char(loc->data, at, Charset());
-    if (at > loc->data.size()) loc->data.resize(at, loc->lob_type == SQLT_CLOB ? ' ' : '\0');
+    if (loc->lob_type == SQLT_CLOB)
+        at = byte_of_char(loc->data, at, Charset());
+    if (at > loc->data.size())
+        loc->data.resize(at, loc->lob_type == SQLT_CLOB ? ' ' : '\0');
     loc->data.replace(at, std::min(chunk.size(), loc->data.size() - at), chunk);
     loc->client_ready = false;
-    *amtp = static_cast<ub4>(loc->lob_type == SQLT_CLOB ? char_count(chunk, Charset()) : chunk.size());
+    *amtp =
+        static_cast<ub4>(loc->lob_type == SQLT_CLOB ? char_count(chunk, Charset()) : chunk.size());
     return OCI_SUCCESS;
 }
 
-sword OCILobTrim(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub4 newlen) {
+sword OCILobTrim(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub4 newlen)
+{
     auto* loc = locator(locp);
-    if (!loc) return OCI_INVALID_HANDLE;
-    if (loc->lob_type == SQLT_BFILEE || loc->lob_type == 0) return fail(errhp, ora_error(22275));
-    if (loc->persistent) return fail(errhp, ora_error(22920));
+    if (!loc)
+        return OCI_INVALID_HANDLE;
+    if (loc->lob_type == SQLT_BFILEE || loc->lob_type == 0)
+        return fail(errhp, ora_error(22275));
+    if (loc->persistent)
+        return fail(errhp, ora_error(22920));
     size_t bytes = loc->lob_type == SQLT_CLOB ? byte_of_char(loc->data, newlen, Charset()) : newlen;
-    if (bytes < loc->data.size()) loc->data.resize(bytes);
+    if (bytes < loc->data.size())
+        loc->data.resize(bytes);
     loc->client_ready = false;
     return OCI_SUCCESS;
 }
 
-sword OCILobCharSetForm(OCIEnv*, OCIError*, const OCILobLocator* locp, ub1* csfrm) {
+sword OCILobCharSetForm(OCIEnv*, OCIError*, const OCILobLocator* locp, ub1* csfrm)
+{
     auto* loc = locator(locp);
-    if (!loc || !csfrm) return OCI_INVALID_HANDLE;
+    if (!loc || !csfrm)
+        return OCI_INVALID_HANDLE;
     *csfrm = loc->lob_type == SQLT_CLOB ? loc->csform : 0;
     return OCI_SUCCESS;
 }
 
-sword OCILobCharSetId(OCIEnv* envhp, OCIError*, const OCILobLocator* locp, ub2* csid) {
+sword OCILobCharSetId(OCIEnv* envhp, OCIError*, const OCILobLocator* locp, ub2* csid)
+{
     auto* loc = locator(locp);
-    if (!loc || !csid) return OCI_INVALID_HANDLE;
+    if (!loc || !csid)
+        return OCI_INVALID_HANDLE;
     *csid = loc->lob_type == SQLT_CLOB ? static_cast<ub2>((envhp ? envhp : loc->env)->cs.id()) : 0;
     return OCI_SUCCESS;
 }
 
 sword OCILobFileGetName(OCIEnv*, OCIError* errhp, const OCILobLocator* filep, OraText* dir_alias,
-                        ub2* d_length, OraText* filename, ub2* f_length) {
+                        ub2* d_length, OraText* filename, ub2* f_length)
+{
     auto* loc = locator(filep);
-    if (!loc || !d_length || !f_length) return OCI_INVALID_HANDLE;
-    if (loc->lob_type != SQLT_BFILEE) return fail(errhp, ora_error(22275));
+    if (!loc || !d_length || !f_length)
+        return OCI_INVALID_HANDLE;
+    if (loc->lob_type != SQLT_BFILEE)
+        return fail(errhp, ora_error(22275));
     if (loc->dir_alias.size() > *d_length || loc->file_name.size() > *f_length)
         return fail(errhp, ora_error(22275));
-    if (dir_alias) std::memcpy(dir_alias, loc->dir_alias.data(), loc->dir_alias.size());
-    if (filename) std::memcpy(filename, loc->file_name.data(), loc->file_name.size());
+    if (dir_alias)
+        std::memcpy(dir_alias, loc->dir_alias.data(), loc->dir_alias.size());
+    if (filename)
+        std::memcpy(filename, loc->file_name.data(), loc->file_name.size());
     *d_length = static_cast<ub2>(loc->dir_alias.size());
     *f_length = static_cast<ub2>(loc->file_name.size());
     return OCI_SUCCESS;
 }
 
-}  // extern "C"
+} // extern "C"

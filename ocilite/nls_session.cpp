@@ -7,10 +7,12 @@
 namespace ocilite {
 namespace {
 
-bool put_parameter(Conn& c, const char* table, const std::string& name, const std::string& value) {
+bool put_parameter(Conn& c, const char* table, const std::string& name, const std::string& value)
+{
     std::string sql = std::string("INSERT OR REPLACE INTO temp.") + table + " VALUES (?1, ?2)";
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        return false;
     sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, value.c_str(), -1, SQLITE_TRANSIENT);
     bool ok = sqlite3_step(st) == SQLITE_DONE;
@@ -18,46 +20,61 @@ bool put_parameter(Conn& c, const char* table, const std::string& name, const st
     return ok;
 }
 
-}  // namespace
+} // namespace
 
-bool create_nls_tables(Conn& c, ErrorRecord& err) {
+bool create_nls_tables(Conn& c, ErrorRecord& err)
+{
     c.japanese_dates = c.cs.language() == "JAPANESE";
-    if (!c.exec("CREATE TEMP TABLE NLS_SESSION_PARAMETERS (PARAMETER VARCHAR2(30) PRIMARY KEY, VALUE VARCHAR2(64));"
-                "CREATE TEMP TABLE NLS_DATABASE_PARAMETERS (PARAMETER VARCHAR2(30) PRIMARY KEY, VALUE VARCHAR2(64))",
+    if (!c.exec("CREATE TEMP TABLE NLS_SESSION_PARAMETERS (PARAMETER VARCHAR2(30) PRIMARY KEY, "
+                "VALUE VARCHAR2(64));"
+                "CREATE TEMP TABLE NLS_DATABASE_PARAMETERS (PARAMETER VARCHAR2(30) PRIMARY KEY, "
+                "VALUE VARCHAR2(64))",
                 err))
         return false;
     std::string version = knob("server_version");
-    if (version.empty()) version = c.database->setting("server_version", "19.3.0.0.0");
+    if (version.empty())
+        version = c.database->setting("server_version", "19.3.0.0.0");
     const std::pair<const char*, std::string> database[] = {
-        {"NLS_CHARACTERSET", "AL32UTF8"},       {"NLS_NCHAR_CHARACTERSET", "AL16UTF16"},
-        {"NLS_LANGUAGE", "AMERICAN"},           {"NLS_TERRITORY", "AMERICA"},
-        {"NLS_DATE_FORMAT", c.date_format},     {"NLS_TIMESTAMP_FORMAT", c.timestamp_format},
-        {"NLS_LENGTH_SEMANTICS", "BYTE"},       {"NLS_RDBMS_VERSION", version},
-        {"NLS_DATE_LANGUAGE", "AMERICAN"},      {"NLS_NUMERIC_CHARACTERS", ".,"},
+        {"NLS_CHARACTERSET", "AL32UTF8"},   {"NLS_NCHAR_CHARACTERSET", "AL16UTF16"},
+        {"NLS_LANGUAGE", "AMERICAN"},       {"NLS_TERRITORY", "AMERICA"},
+        {"NLS_DATE_FORMAT", c.date_format}, {"NLS_TIMESTAMP_FORMAT", c.timestamp_format},
+        {"NLS_LENGTH_SEMANTICS", "BYTE"},   {"NLS_RDBMS_VERSION", version},
+        {"NLS_DATE_LANGUAGE", "AMERICAN"},  {"NLS_NUMERIC_CHARACTERS", ".,"},
     };
     for (const auto& [name, value] : database)
-        if (!put_parameter(c, "NLS_DATABASE_PARAMETERS", name, value)) return false;
+        if (!put_parameter(c, "NLS_DATABASE_PARAMETERS", name, value))
+            return false;
     const std::pair<const char*, std::string> session[] = {
-        {"NLS_LANGUAGE", c.cs.language()},       {"NLS_TERRITORY", c.cs.territory()},
-        {"NLS_DATE_FORMAT", c.date_format},      {"NLS_TIMESTAMP_FORMAT", c.timestamp_format},
+        {"NLS_LANGUAGE", c.cs.language()},
+        {"NLS_TERRITORY", c.cs.territory()},
+        {"NLS_DATE_FORMAT", c.date_format},
+        {"NLS_TIMESTAMP_FORMAT", c.timestamp_format},
         {"NLS_TIMESTAMP_TZ_FORMAT", c.timestamp_format + " TZH:TZM"},
-        {"NLS_DATE_LANGUAGE", c.cs.language()},  {"NLS_LENGTH_SEMANTICS", "BYTE"},
-        {"NLS_NUMERIC_CHARACTERS", ".,"},        {"NLS_SORT", "BINARY"},
+        {"NLS_DATE_LANGUAGE", c.cs.language()},
+        {"NLS_LENGTH_SEMANTICS", "BYTE"},
+        {"NLS_NUMERIC_CHARACTERS", ".,"},
+        {"NLS_SORT", "BINARY"},
         {"NLS_COMP", "BINARY"},
     };
     for (const auto& [name, value] : session)
-        if (!put_parameter(c, "NLS_SESSION_PARAMETERS", name, value)) return false;
+        if (!put_parameter(c, "NLS_SESSION_PARAMETERS", name, value))
+            return false;
     return true;
 }
 
-bool set_session_parameter(Conn& c, const std::string& name, const std::string& value, ErrorRecord& err) {
-    if (name == "NLS_DATE_FORMAT" || name == "NLS_TIMESTAMP_FORMAT" || name == "NLS_TIMESTAMP_TZ_FORMAT") {
+bool set_session_parameter(Conn& c, const std::string& name, const std::string& value,
+                           ErrorRecord& err)
+{
+    if (name == "NLS_DATE_FORMAT" || name == "NLS_TIMESTAMP_FORMAT" ||
+        name == "NLS_TIMESTAMP_TZ_FORMAT") {
         if (!valid_format(value)) {
             err = ora_error(1821);
             return false;
         }
-        if (name == "NLS_DATE_FORMAT") c.date_format = value;
-        if (name == "NLS_TIMESTAMP_FORMAT") c.timestamp_format = value;
+        if (name == "NLS_DATE_FORMAT")
+            c.date_format = value;
+        if (name == "NLS_TIMESTAMP_FORMAT")
+            c.timestamp_format = value;
     } else if (name == "NLS_DATE_LANGUAGE" || name == "NLS_LANGUAGE") {
         c.japanese_dates = ascii_upper(value) == "JAPANESE";
     } else if (name == "TIME_ZONE") {
@@ -74,4 +91,4 @@ bool set_session_parameter(Conn& c, const std::string& name, const std::string& 
     return true;
 }
 
-}  // namespace ocilite
+} // namespace ocilite

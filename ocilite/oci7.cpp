@@ -16,7 +16,7 @@ struct Logon {
     OCIServer* srv = nullptr;
     OCISvcCtx* svc = nullptr;
     OCISession* ses = nullptr;
-    bool owned = true;  // false when made by OCISvcCtxToLda around the caller's handles
+    bool owned = true; // false when made by OCISvcCtxToLda around the caller's handles
     ErrorRecord last;
 };
 
@@ -28,40 +28,52 @@ struct Cursor {
 
 constexpr uint32_t kAreaMagic = 0x4F434937;
 
-Logon* logon_of(Lda_Def* lda) {
-    if (!lda || static_cast<uint32_t>(lda->rcs3) != kAreaMagic) return nullptr;
+Logon* logon_of(Lda_Def* lda)
+{
+    if (!lda || static_cast<uint32_t>(lda->rcs3) != kAreaMagic)
+        return nullptr;
     return static_cast<Logon*>(lda->rcsp);
 }
 
-Cursor* cursor_of(Cda_Def* cda) {
-    if (!cda || static_cast<uint32_t>(cda->rcs3) != kAreaMagic) return nullptr;
+Cursor* cursor_of(Cda_Def* cda)
+{
+    if (!cda || static_cast<uint32_t>(cda->rcs3) != kAreaMagic)
+        return nullptr;
     return static_cast<Cursor*>(cda->rcsp);
 }
 
 // Stores an outcome in an area and gives the call's result: 0, or minus the error number.
-sword set_rc(Cda_Def* area, int code) {
+sword set_rc(Cda_Def* area, int code)
+{
     area->rc = static_cast<ub2>(code);
     area->v2_rc = static_cast<sb2>(code == 0 ? 0 : (code == 1403 ? 4 : -code));
     return code == 0 ? 0 : -code;
 }
 
-sword outcome(Cda_Def* area, Logon* l, sword rc) {
-    if (rc == OCI_STILL_EXECUTING) return set_rc(area, 3123);
+sword outcome(Cda_Def* area, Logon* l, sword rc)
+{
+    if (rc == OCI_STILL_EXECUTING)
+        return set_rc(area, 3123);
     if (rc == OCI_SUCCESS || rc == OCI_SUCCESS_WITH_INFO) {
         area->wrn = rc == OCI_SUCCESS_WITH_INFO ? 0x01 : 0;
         return set_rc(area, 0);
     }
-    if (rc == OCI_NO_DATA) return set_rc(area, 1403);
+    if (rc == OCI_NO_DATA)
+        return set_rc(area, 1403);
     l->last = l->err->get();
     return set_rc(area, l->last.code ? l->last.code : 3113);
 }
 
-std::string arg(const OraText* p, sword len) {
-    if (!p) return {};
-    return len < 0 ? std::string(reinterpret_cast<const char*>(p)) : std::string(reinterpret_cast<const char*>(p), len);
+std::string arg(const OraText* p, sword len)
+{
+    if (!p)
+        return {};
+    return len < 0 ? std::string(reinterpret_cast<const char*>(p))
+                   : std::string(reinterpret_cast<const char*>(p), len);
 }
 
-void free_logon(Logon* l) {
+void free_logon(Logon* l)
+{
     if (l->owned) {
         OCIHandleFree(l->ses, OCI_HTYPE_SESSION);
         OCIHandleFree(l->svc, OCI_HTYPE_SVCCTX);
@@ -73,28 +85,34 @@ void free_logon(Logon* l) {
 }
 
 // The statement's results, once its call has finished (the worker owns them while it runs).
-void update_cursor(Cda_Def* cda, Cursor* c, sword rc) {
-    if (rc == OCI_STILL_EXECUTING) return;
+void update_cursor(Cda_Def* cda, Cursor* c, sword rc)
+{
+    if (rc == OCI_STILL_EXECUTING)
+        return;
     cda->ft = static_cast<ub2>(c->stmt->info.fn_code);
     cda->rpc = c->stmt->row_count;
     cda->peo = c->stmt->parse_error_offset;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
 sword olog(Lda_Def* lda, ub1* hda, const OraText* uid, sword uidl, const OraText* pswd, sword pswdl,
-           const OraText* conn, sword connl, ub4) {
-    if (!lda) return -1;
+           const OraText* conn, sword connl, ub4)
+{
+    if (!lda)
+        return -1;
     std::memset(lda, 0, sizeof *lda);
-    if (hda) std::memset(hda, 0, OCI_HDA_SIZE);
+    if (hda)
+        std::memset(hda, 0, OCI_HDA_SIZE);
     std::string user = arg(uid, uidl), password = arg(pswd, pswdl), tns = arg(conn, connl);
     // OCI7 also takes "user/password@tns" in the user argument alone.
     if (!pswd) {
         auto at = user.find('@');
         if (at != std::string::npos) {
-            if (tns.empty()) tns = user.substr(at + 1);
+            if (tns.empty())
+                tns = user.substr(at + 1);
             user.erase(at);
         }
         auto slash = user.find('/');
@@ -116,7 +134,8 @@ sword olog(Lda_Def* lda, ub1* hda, const OraText* uid, sword uidl, const OraText
         l->ses->username = user;
         l->ses->password = password;
         rc = OCISessionBegin(l->svc, l->err, l->ses,
-                             user.empty() && password.empty() ? OCI_CRED_EXT : OCI_CRED_RDBMS, OCI_DEFAULT);
+                             user.empty() && password.empty() ? OCI_CRED_EXT : OCI_CRED_RDBMS,
+                             OCI_DEFAULT);
     }
     std::fill(password.begin(), password.end(), '\0');
     lda->rcs3 = static_cast<sword>(kAreaMagic);
@@ -131,9 +150,11 @@ sword olog(Lda_Def* lda, ub1* hda, const OraText* uid, sword uidl, const OraText
     return set_rc(lda, 0);
 }
 
-sword ologof(Lda_Def* lda) {
+sword ologof(Lda_Def* lda)
+{
     Logon* l = logon_of(lda);
-    if (!l) return set_rc(lda, 1012);
+    if (!l)
+        return set_rc(lda, 1012);
     sword rc = OCISessionEnd(l->svc, l->err, l->ses, OCI_DEFAULT);
     sword out = outcome(lda, l, rc);
     lda->rcsp = nullptr;
@@ -142,11 +163,14 @@ sword ologof(Lda_Def* lda) {
     return out;
 }
 
-sword oopen(Cda_Def* cursor, Lda_Def* lda, OraText*, sword, sword, OraText*, sword) {
+sword oopen(Cda_Def* cursor, Lda_Def* lda, OraText*, sword, sword, OraText*, sword)
+{
     Logon* l = logon_of(lda);
-    if (!cursor) return -1;
+    if (!cursor)
+        return -1;
     std::memset(cursor, 0, sizeof *cursor);
-    if (!l) return set_rc(cursor, 1012);
+    if (!l)
+        return set_rc(cursor, 1012);
     auto* c = new Cursor;
     c->logon = l;
     OCIHandleAlloc(l->env, reinterpret_cast<void**>(&c->stmt), OCI_HTYPE_STMT, 0, nullptr);
@@ -155,9 +179,11 @@ sword oopen(Cda_Def* cursor, Lda_Def* lda, OraText*, sword, sword, OraText*, swo
     return set_rc(cursor, 0);
 }
 
-sword oclose(Cda_Def* cursor) {
+sword oclose(Cda_Def* cursor)
+{
     Cursor* c = cursor_of(cursor);
-    if (!c) return cursor ? set_rc(cursor, 1001) : -1;
+    if (!c)
+        return cursor ? set_rc(cursor, 1001) : -1;
     OCIHandleFree(c->stmt, OCI_HTYPE_STMT);
     delete c;
     cursor->rcsp = nullptr;
@@ -165,116 +191,159 @@ sword oclose(Cda_Def* cursor) {
     return set_rc(cursor, 0);
 }
 
-sword oparse(Cda_Def* cursor, const OraText* sqlstm, sb4 sqllen, sword defflg, ub4) {
+sword oparse(Cda_Def* cursor, const OraText* sqlstm, sb4 sqllen, sword defflg, ub4)
+{
     Cursor* c = cursor_of(cursor);
-    if (!c) return cursor ? set_rc(cursor, 1001) : -1;
+    if (!c)
+        return cursor ? set_rc(cursor, 1001) : -1;
     std::string sql = sqllen < 0 ? std::string(reinterpret_cast<const char*>(sqlstm))
                                  : std::string(reinterpret_cast<const char*>(sqlstm), sqllen);
     OCIStmtPrepare(c->stmt, c->logon->err, reinterpret_cast<const OraText*>(sql.c_str()),
                    static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
     c->executed = false;
     cursor->ft = static_cast<ub2>(c->stmt->info.fn_code);
-    if (defflg) return set_rc(cursor, 0);
+    if (defflg)
+        return set_rc(cursor, 0);
     // An immediate parse reports errors now; only queries can be parsed without running.
-    if (c->stmt->info.cls != StmtClass::Query) return set_rc(cursor, 0);
-    sword rc = OCIStmtExecute(c->logon->svc, c->stmt, c->logon->err, 0, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY);
+    if (c->stmt->info.cls != StmtClass::Query)
+        return set_rc(cursor, 0);
+    sword rc = OCIStmtExecute(c->logon->svc, c->stmt, c->logon->err, 0, 0, nullptr, nullptr,
+                              OCI_DESCRIBE_ONLY);
     update_cursor(cursor, c, rc);
     return outcome(cursor, c->logon, rc);
 }
 
-sword oexn(Cda_Def* cursor, sword iters, sword rowoff) {
+sword oexn(Cda_Def* cursor, sword iters, sword rowoff)
+{
     Cursor* c = cursor_of(cursor);
-    if (!c) return cursor ? set_rc(cursor, 1001) : -1;
+    if (!c)
+        return cursor ? set_rc(cursor, 1001) : -1;
     ub4 n = c->stmt->info.cls == StmtClass::Query ? 0 : static_cast<ub4>(iters);
-    sword rc = OCIStmtExecute(c->logon->svc, c->stmt, c->logon->err, n, static_cast<ub4>(rowoff), nullptr, nullptr, OCI_DEFAULT);
+    sword rc = OCIStmtExecute(c->logon->svc, c->stmt, c->logon->err, n, static_cast<ub4>(rowoff),
+                              nullptr, nullptr, OCI_DEFAULT);
     update_cursor(cursor, c, rc);
     return outcome(cursor, c->logon, rc);
 }
 
-sword oexec(Cda_Def* cursor) { return oexn(cursor, 1, 0); }
+sword oexec(Cda_Def* cursor)
+{
+    return oexn(cursor, 1, 0);
+}
 
-sword oexfet(Cda_Def* cursor, ub4 nrows, sword, sword) {
+sword oexfet(Cda_Def* cursor, ub4 nrows, sword, sword)
+{
     Cursor* c = cursor_of(cursor);
-    if (!c) return cursor ? set_rc(cursor, 1001) : -1;
-    sword rc = OCIStmtExecute(c->logon->svc, c->stmt, c->logon->err, nrows, 0, nullptr, nullptr, OCI_DEFAULT);
+    if (!c)
+        return cursor ? set_rc(cursor, 1001) : -1;
+    sword rc = OCIStmtExecute(c->logon->svc, c->stmt, c->logon->err, nrows, 0, nullptr, nullptr,
+                              OCI_DEFAULT);
     update_cursor(cursor, c, rc);
     return outcome(cursor, c->logon, rc);
 }
 
-sword ofen(Cda_Def* cursor, sword nrows) {
+sword ofen(Cda_Def* cursor, sword nrows)
+{
     Cursor* c = cursor_of(cursor);
-    if (!c) return cursor ? set_rc(cursor, 1001) : -1;
-    sword rc = OCIStmtFetch(c->stmt, c->logon->err, static_cast<ub4>(nrows), OCI_FETCH_NEXT, OCI_DEFAULT);
+    if (!c)
+        return cursor ? set_rc(cursor, 1001) : -1;
+    sword rc =
+        OCIStmtFetch(c->stmt, c->logon->err, static_cast<ub4>(nrows), OCI_FETCH_NEXT, OCI_DEFAULT);
     update_cursor(cursor, c, rc);
     return outcome(cursor, c->logon, rc);
 }
 
-sword odescr(Cda_Def* cursor, sword pos, sb4* dbsize, sb2* dbtype, sb1* cbuf, sb4* cbufl, sb4* dsize,
-             sb2* prec, sb2* scale, sb2* nullok) {
+sword odescr(Cda_Def* cursor, sword pos, sb4* dbsize, sb2* dbtype, sb1* cbuf, sb4* cbufl,
+             sb4* dsize, sb2* prec, sb2* scale, sb2* nullok)
+{
     Cursor* c = cursor_of(cursor);
-    if (!c) return cursor ? set_rc(cursor, 1001) : -1;
+    if (!c)
+        return cursor ? set_rc(cursor, 1001) : -1;
     if (!c->stmt->described) {
-        sword rc = OCIStmtExecute(c->logon->svc, c->stmt, c->logon->err, 0, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY);
-        if (rc != OCI_SUCCESS) return outcome(cursor, c->logon, rc);
+        sword rc = OCIStmtExecute(c->logon->svc, c->stmt, c->logon->err, 0, 0, nullptr, nullptr,
+                                  OCI_DESCRIBE_ONLY);
+        if (rc != OCI_SUCCESS)
+            return outcome(cursor, c->logon, rc);
     }
-    if (pos < 1 || static_cast<size_t>(pos) > c->stmt->cols.size()) return set_rc(cursor, 1007);
+    if (pos < 1 || static_cast<size_t>(pos) > c->stmt->cols.size())
+        return set_rc(cursor, 1007);
     const OCIParam& p = *c->stmt->params[pos - 1];
-    if (dbsize) *dbsize = p.col.size;
-    if (dbtype) *dbtype = static_cast<sb2>(p.col.type);
+    if (dbsize)
+        *dbsize = p.col.size;
+    if (dbtype)
+        *dbtype = static_cast<sb2>(p.col.type);
     if (cbuf && cbufl) {
-        size_t n = std::min<size_t>(p.client_name.size(), *cbufl > 0 ? static_cast<size_t>(*cbufl) : 0);
+        size_t n =
+            std::min<size_t>(p.client_name.size(), *cbufl > 0 ? static_cast<size_t>(*cbufl) : 0);
         std::memcpy(cbuf, p.client_name.data(), n);
         *cbufl = static_cast<sb4>(n);
     }
-    if (dsize) *dsize = p.col.size;
-    if (prec) *prec = p.col.precision;
-    if (scale) *scale = p.col.scale;
-    if (nullok) *nullok = p.col.nullable;
+    if (dsize)
+        *dsize = p.col.size;
+    if (prec)
+        *prec = p.col.precision;
+    if (scale)
+        *scale = p.col.scale;
+    if (nullok)
+        *nullok = p.col.nullable;
     return set_rc(cursor, 0);
 }
 
-sword odefin(Cda_Def* cursor, sword pos, ub1* buf, sword bufl, sword ftype, sword, sb2* indp, OraText*,
-             sword, sword, ub2* rlen, ub2* rcode) {
+sword odefin(Cda_Def* cursor, sword pos, ub1* buf, sword bufl, sword ftype, sword, sb2* indp,
+             OraText*, sword, sword, ub2* rlen, ub2* rcode)
+{
     Cursor* c = cursor_of(cursor);
-    if (!c) return cursor ? set_rc(cursor, 1001) : -1;
+    if (!c)
+        return cursor ? set_rc(cursor, 1001) : -1;
     OCIDefine* d = nullptr;
     sword rc = OCIDefineByPos(c->stmt, &d, c->logon->err, static_cast<ub4>(pos), buf, bufl,
                               static_cast<ub2>(ftype), indp, rlen, rcode, OCI_DEFAULT);
     return outcome(cursor, c->logon, rc);
 }
 
-sword obndra(Cda_Def* cursor, const OraText* sqlvar, sword sqlvl, ub1* progv, sword progvl, sword ftype,
-             sword, sb2* indp, ub2* alen, ub2* arcode, ub4 maxsiz, ub4* cursiz, OraText*, sword, sword) {
+sword obndra(Cda_Def* cursor, const OraText* sqlvar, sword sqlvl, ub1* progv, sword progvl,
+             sword ftype, sword, sb2* indp, ub2* alen, ub2* arcode, ub4 maxsiz, ub4* cursiz,
+             OraText*, sword, sword)
+{
     Cursor* c = cursor_of(cursor);
-    if (!c) return cursor ? set_rc(cursor, 1001) : -1;
+    if (!c)
+        return cursor ? set_rc(cursor, 1001) : -1;
     OCIBind* b = nullptr;
     std::string name = arg(sqlvar, sqlvl);
-    sword rc = OCIBindByName(c->stmt, &b, c->logon->err, reinterpret_cast<const OraText*>(name.c_str()),
-                             static_cast<sb4>(name.size()), progv, progvl, static_cast<ub2>(ftype), indp,
-                             alen, arcode, maxsiz, cursiz, OCI_DEFAULT);
+    sword rc =
+        OCIBindByName(c->stmt, &b, c->logon->err, reinterpret_cast<const OraText*>(name.c_str()),
+                      static_cast<sb4>(name.size()), progv, progvl, static_cast<ub2>(ftype), indp,
+                      alen, arcode, maxsiz, cursiz, OCI_DEFAULT);
     return outcome(cursor, c->logon, rc);
 }
 
-sword obreak(Lda_Def* lda) {
+sword obreak(Lda_Def* lda)
+{
     Logon* l = logon_of(lda);
-    if (!l) return set_rc(lda, 1012);
+    if (!l)
+        return set_rc(lda, 1012);
     return outcome(lda, l, OCIBreak(l->svc, l->err));
 }
 
-sword ocom(Lda_Def* lda) {
+sword ocom(Lda_Def* lda)
+{
     Logon* l = logon_of(lda);
-    if (!l) return set_rc(lda, 1012);
+    if (!l)
+        return set_rc(lda, 1012);
     return outcome(lda, l, OCITransCommit(l->svc, l->err, OCI_DEFAULT));
 }
 
-sword orol(Lda_Def* lda) {
+sword orol(Lda_Def* lda)
+{
     Logon* l = logon_of(lda);
-    if (!l) return lda ? set_rc(lda, 1012) : -1;
+    if (!l)
+        return lda ? set_rc(lda, 1012) : -1;
     return outcome(lda, l, OCITransRollback(l->svc, l->err, OCI_DEFAULT));
 }
 
-sword oerhms(Lda_Def* lda, sb2 rcode, OraText* buf, sword bufsiz) {
-    if (!buf || bufsiz <= 0) return -1;
+sword oerhms(Lda_Def* lda, sb2 rcode, OraText* buf, sword bufsiz)
+{
+    if (!buf || bufsiz <= 0)
+        return -1;
     Logon* l = logon_of(lda);
     ErrorRecord rec = l && l->last.code == rcode ? l->last : ora_error(rcode);
     const Charset& cs = l ? l->env->cs : Charset();
@@ -285,26 +354,33 @@ sword oerhms(Lda_Def* lda, sb2 rcode, OraText* buf, sword bufsiz) {
     return static_cast<sword>(n);
 }
 
-sword onbset(Lda_Def* lda) {
+sword onbset(Lda_Def* lda)
+{
     Logon* l = logon_of(lda);
-    if (!l) return set_rc(lda, 1012);
+    if (!l)
+        return set_rc(lda, 1012);
     *l->srv->nonblocking = true;
     return set_rc(lda, 0);
 }
 
-sword onbclr(Lda_Def* lda) {
+sword onbclr(Lda_Def* lda)
+{
     Logon* l = logon_of(lda);
-    if (!l) return set_rc(lda, 1012);
+    if (!l)
+        return set_rc(lda, 1012);
     *l->srv->nonblocking = false;
     // Pending work of a cleared session is dropped, as after a break.
     OCIReset(l->svc, l->err);
     return set_rc(lda, 0);
 }
 
-sword OCISvcCtxToLda(OCISvcCtx* svchp, OCIError* errhp, Lda_Def* ldap) {
+sword OCISvcCtxToLda(OCISvcCtx* svchp, OCIError* errhp, Lda_Def* ldap)
+{
     auto* svc = as<OCISvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-    if (!svc || !ldap) return OCI_INVALID_HANDLE;
-    if (!svc->session || !svc->server) return fail(errhp, ora_error(3114));
+    if (!svc || !ldap)
+        return OCI_INVALID_HANDLE;
+    if (!svc->session || !svc->server)
+        return fail(errhp, ora_error(3114));
     std::memset(ldap, 0, sizeof *ldap);
     auto* l = new Logon;
     l->owned = false;
@@ -318,10 +394,13 @@ sword OCISvcCtxToLda(OCISvcCtx* svchp, OCIError* errhp, Lda_Def* ldap) {
     return OCI_SUCCESS;
 }
 
-sword OCILdaToSvcCtx(OCISvcCtx** svchpp, OCIError* errhp, Lda_Def* ldap) {
+sword OCILdaToSvcCtx(OCISvcCtx** svchpp, OCIError* errhp, Lda_Def* ldap)
+{
     Logon* l = logon_of(ldap);
-    if (!svchpp) return OCI_INVALID_HANDLE;
-    if (!l || l->owned) return fail(errhp, ora_error(1012));
+    if (!svchpp)
+        return OCI_INVALID_HANDLE;
+    if (!l || l->owned)
+        return fail(errhp, ora_error(1012));
     *svchpp = l->svc;
     ldap->rcsp = nullptr;
     ldap->rcs3 = 0;
@@ -329,4 +408,4 @@ sword OCILdaToSvcCtx(OCISvcCtx** svchpp, OCIError* errhp, Lda_Def* ldap) {
     return OCI_SUCCESS;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -14,113 +14,169 @@
 namespace ocilite {
 namespace {
 
-Conn& conn_of(sqlite3_context* ctx) { return *static_cast<Conn*>(sqlite3_user_data(ctx)); }
-
-std::string text_of(sqlite3_value* v) {
-    auto* t = sqlite3_value_text(v);
-    return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : std::string();
+Conn& conn_of(sqlite3_context* ctx)
+{
+    return *static_cast<Conn*>(sqlite3_user_data(ctx));
 }
 
-void result(sqlite3_context* ctx, const std::string& s) {
+std::string text_of(sqlite3_value* v)
+{
+    auto* t = sqlite3_value_text(v);
+    return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v))
+             : std::string();
+}
+
+void result(sqlite3_context* ctx, const std::string& s)
+{
     sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
-void ora(sqlite3_context* ctx, int code, const char* text) {
+void ora(sqlite3_context* ctx, int code, const char* text)
+{
     char buf[160];
     std::snprintf(buf, sizeof buf, "ORA-%05d: %s", code, text);
     sqlite3_result_error(ctx, buf, -1);
 }
 
-bool any_null(int argc, sqlite3_value** v) {
+bool any_null(int argc, sqlite3_value** v)
+{
     for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(v[i]) == SQLITE_NULL) return true;
+        if (sqlite3_value_type(v[i]) == SQLITE_NULL)
+            return true;
     return false;
 }
 
 // A value as Oracle turns it into text: numbers in Oracle's form.
-std::string oracle_text(sqlite3_value* v) {
+std::string oracle_text(sqlite3_value* v)
+{
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return {};
+    case SQLITE_NULL:
+        return {};
     case SQLITE_FLOAT: {
         char buf[64];
         return std::string(buf, format_number(sqlite3_value_double(v), buf));
     }
-    default: return text_of(v);
+    default:
+        return text_of(v);
     }
 }
 
-bool as_date(sqlite3_value* v, DateTime& dt) {
+bool as_date(sqlite3_value* v, DateTime& dt)
+{
     return sqlite3_value_type(v) == SQLITE_TEXT && parse_iso(text_of(v), dt);
 }
 
-void fn_concat(sqlite3_context* ctx, int argc, sqlite3_value** v) {
+void fn_concat(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
     std::string s;
-    for (int i = 0; i < argc; ++i) s += oracle_text(v[i]);
+    for (int i = 0; i < argc; ++i)
+        s += oracle_text(v[i]);
     // Oracle's NULL and '' are one: a concatenation of nothing is NULL.
-    if (s.empty()) sqlite3_result_null(ctx);
-    else result(ctx, s);
+    if (s.empty())
+        sqlite3_result_null(ctx);
+    else
+        result(ctx, s);
 }
 
-const char* error_text(int code) {
+const char* error_text(int code)
+{
     switch (code) {
-    case 1821: return "date format not recognized";
-    case 1830: return "date format picture ends before converting entire input string";
-    case 1839: return "date not valid for month specified";
-    case 1841: return "(full) year must be between -4713 and +9999, and not be 0";
-    case 1843: return "not a valid month";
-    case 1846: return "not a valid day of the week";
-    case 1847: return "day of month must be between 1 and last day of month";
-    case 1849: return "hour must be between 1 and 12";
-    case 1850: return "hour must be between 0 and 23";
-    case 1851: return "minutes must be between 0 and 59";
-    case 1852: return "seconds must be between 0 and 59";
-    default: return "invalid date";
+    case 1821:
+        return "date format not recognized";
+    case 1830:
+        return "date format picture ends before converting entire input string";
+    case 1839:
+        return "date not valid for month specified";
+    case 1841:
+        return "(full) year must be between -4713 and +9999, and not be 0";
+    case 1843:
+        return "not a valid month";
+    case 1846:
+        return "not a valid day of the week";
+    case 1847:
+        return "day of month must be between 1 and last day of month";
+    case 1849:
+        return "hour must be between 1 and 12";
+    case 1850:
+        return "hour must be between 0 and 23";
+    case 1851:
+        return "minutes must be between 0 and 59";
+    case 1852:
+        return "seconds must be between 0 and 59";
+    default:
+        return "invalid date";
     }
 }
 
-void to_datetime(sqlite3_context* ctx, int argc, sqlite3_value** v, bool timestamp) {
-    if (sqlite3_value_type(v[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+void to_datetime(sqlite3_context* ctx, int argc, sqlite3_value** v, bool timestamp)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
     Conn& c = conn_of(ctx);
     std::string text = text_of(v[0]);
     DateTime dt;
-    if (argc == 1 && parse_iso(text, dt)) return result(ctx, to_iso(dt, timestamp));
+    if (argc == 1 && parse_iso(text, dt))
+        return result(ctx, to_iso(dt, timestamp));
     std::string fmt = argc > 1 ? text_of(v[1]) : (timestamp ? c.timestamp_format : c.date_format);
-    if (!valid_format(fmt)) return ora(ctx, 1821, error_text(1821));
-    if (int code = parse_datetime(text, fmt, dt)) return ora(ctx, code, error_text(code));
+    if (!valid_format(fmt))
+        return ora(ctx, 1821, error_text(1821));
+    if (int code = parse_datetime(text, fmt, dt))
+        return ora(ctx, code, error_text(code));
     result(ctx, to_iso(dt, timestamp));
 }
 
 // Text given for a DATE or TIMESTAMP column, read as the server would: the stored form as is,
 // else the session's format; other values pass unchanged.
-void date_value(sqlite3_context* ctx, sqlite3_value* v, bool timestamp) {
-    if (sqlite3_value_type(v) != SQLITE_TEXT) return sqlite3_result_value(ctx, v);
+void date_value(sqlite3_context* ctx, sqlite3_value* v, bool timestamp)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return sqlite3_result_value(ctx, v);
     Conn& c = conn_of(ctx);
     std::string text = text_of(v);
     DateTime dt;
-    if (parse_iso(text, dt)) return result(ctx, to_iso(dt, timestamp));
+    if (parse_iso(text, dt))
+        return result(ctx, to_iso(dt, timestamp));
     if (parse_datetime(text, timestamp ? c.timestamp_format : c.date_format, dt) != 0)
         return ora(ctx, 1861, "literal does not match format string");
     result(ctx, to_iso(dt, timestamp));
 }
 
-void fn_date_value(sqlite3_context* ctx, int, sqlite3_value** v) { date_value(ctx, v[0], false); }
-void fn_timestamp_value(sqlite3_context* ctx, int, sqlite3_value** v) { date_value(ctx, v[0], true); }
+void fn_date_value(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    date_value(ctx, v[0], false);
+}
+void fn_timestamp_value(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    date_value(ctx, v[0], true);
+}
 
-void fn_to_date(sqlite3_context* ctx, int argc, sqlite3_value** v) { to_datetime(ctx, argc, v, false); }
-void fn_to_timestamp(sqlite3_context* ctx, int argc, sqlite3_value** v) { to_datetime(ctx, argc, v, true); }
+void fn_to_date(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    to_datetime(ctx, argc, v, false);
+}
+void fn_to_timestamp(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    to_datetime(ctx, argc, v, true);
+}
 
-void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v) {
-    if (sqlite3_value_type(v[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
     Conn& c = conn_of(ctx);
     int type = sqlite3_value_type(v[0]);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-        if (argc > 1) return result(ctx, format_number_model(sqlite3_value_double(v[0]), text_of(v[1])));
+        if (argc > 1)
+            return result(ctx, format_number_model(sqlite3_value_double(v[0]), text_of(v[1])));
         return result(ctx, oracle_text(v[0]));
     }
     DateTime dt;
     if (as_date(v[0], dt)) {
-        std::string fmt = argc > 1 ? text_of(v[1]) : (text_of(v[0]).size() > 19 ? c.timestamp_format : c.date_format);
-        if (!valid_format(fmt)) return ora(ctx, 1821, error_text(1821));
+        std::string fmt = argc > 1
+                              ? text_of(v[1])
+                              : (text_of(v[0]).size() > 19 ? c.timestamp_format : c.date_format);
+        if (!valid_format(fmt))
+            return ora(ctx, 1821, error_text(1821));
         return result(ctx, format_datetime(dt, fmt, c.japanese_dates));
     }
     if (argc > 1 && sqlite3_value_numeric_type(v[0]) != SQLITE_TEXT)
@@ -128,37 +184,49 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v) {
     result(ctx, text_of(v[0]));
 }
 
-void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v) {
-    if (sqlite3_value_type(v[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
     std::string s = text_of(v[0]);
     if (argc > 1) {
         std::string kept;
         for (char ch : s)
-            if (ch != ',' && ch != '$' && ch != ' ') kept += ch;
+            if (ch != ',' && ch != '$' && ch != ' ')
+                kept += ch;
         s = kept;
     }
     char* end = nullptr;
     errno = 0;
-    while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.front() == ' ')
+        s.erase(0, 1);
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
     long long i = std::strtoll(s.c_str(), &end, 10);
-    if (!s.empty() && *end == '\0' && errno == 0) return sqlite3_result_int64(ctx, i);
+    if (!s.empty() && *end == '\0' && errno == 0)
+        return sqlite3_result_int64(ctx, i);
     double d = std::strtod(s.c_str(), &end);
-    if (s.empty() || *end != '\0') return ora(ctx, 1722, "invalid number");
+    if (s.empty() || *end != '\0')
+        return ora(ctx, 1722, "invalid number");
     sqlite3_result_double(ctx, d);
 }
 
 // TRUNC / ROUND of a date to a unit.
-DateTime date_to_unit(DateTime dt, std::string unit, bool round) {
-    for (auto& ch : unit) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+DateTime date_to_unit(DateTime dt, std::string unit, bool round)
+{
+    for (auto& ch : unit)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     DateTime out;
     out.year = dt.year;
-    if (unit == "YYYY" || unit == "YEAR" || unit == "Y" || unit == "YY" || unit == "RR" || unit == "SYYYY") {
-        if (round && dt.month >= 7) ++out.year;
+    if (unit == "YYYY" || unit == "YEAR" || unit == "Y" || unit == "YY" || unit == "RR" ||
+        unit == "SYYYY") {
+        if (round && dt.month >= 7)
+            ++out.year;
     } else if (unit == "MM" || unit == "MON" || unit == "MONTH") {
         out.month = dt.month;
         if (round && dt.day >= 16) {
-            out = from_day_number(day_number(DateTime{dt.year, dt.month, days_in_month(dt.year, dt.month)}) + 1);
+            out = from_day_number(
+                day_number(DateTime{dt.year, dt.month, days_in_month(dt.year, dt.month)}) + 1);
         }
     } else if (unit == "Q") {
         out.month = (dt.month - 1) / 3 * 3 + 1;
@@ -179,49 +247,69 @@ DateTime date_to_unit(DateTime dt, std::string unit, bool round) {
     return out;
 }
 
-void number_to(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round) {
+void number_to(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
+{
     double x = sqlite3_value_double(v[0]);
     int places = argc > 1 ? static_cast<int>(sqlite3_value_int64(v[1])) : 0;
     double scale = std::pow(10.0, places);
     double r = round ? std::round(x * scale) / scale : std::trunc(x * scale) / scale;
-    if (r == std::trunc(r) && std::fabs(r) < 9e15) sqlite3_result_int64(ctx, static_cast<long long>(r));
-    else sqlite3_result_double(ctx, r);
+    if (r == std::trunc(r) && std::fabs(r) < 9e15)
+        sqlite3_result_int64(ctx, static_cast<long long>(r));
+    else
+        sqlite3_result_double(ctx, r);
 }
 
-void trunc_or_round(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round) {
-    if (any_null(argc, v)) return sqlite3_result_null(ctx);
+void trunc_or_round(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
+{
+    if (any_null(argc, v))
+        return sqlite3_result_null(ctx);
     DateTime dt;
-    if (as_date(v[0], dt)) return result(ctx, to_iso(date_to_unit(dt, argc > 1 ? text_of(v[1]) : "DD", round), false));
+    if (as_date(v[0], dt))
+        return result(ctx, to_iso(date_to_unit(dt, argc > 1 ? text_of(v[1]) : "DD", round), false));
     number_to(ctx, argc, v, round);
 }
 
-void fn_trunc(sqlite3_context* ctx, int argc, sqlite3_value** v) { trunc_or_round(ctx, argc, v, false); }
-void fn_round(sqlite3_context* ctx, int argc, sqlite3_value** v) { trunc_or_round(ctx, argc, v, true); }
+void fn_trunc(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    trunc_or_round(ctx, argc, v, false);
+}
+void fn_round(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    trunc_or_round(ctx, argc, v, true);
+}
 
-void fn_add_months(sqlite3_context* ctx, int argc, sqlite3_value** v) {
+void fn_add_months(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
     DateTime dt;
-    if (any_null(argc, v) || !as_date(v[0], dt)) return sqlite3_result_null(ctx);
+    if (any_null(argc, v) || !as_date(v[0], dt))
+        return sqlite3_result_null(ctx);
     bool last = dt.day == days_in_month(dt.year, dt.month);
     long months = dt.year * 12L + (dt.month - 1) + sqlite3_value_int64(v[1]);
     dt.year = static_cast<int>(months / 12);
     dt.month = static_cast<int>(months % 12) + 1;
     int dim = days_in_month(dt.year, dt.month);
-    if (last || dt.day > dim) dt.day = dim;
+    if (last || dt.day > dim)
+        dt.day = dim;
     result(ctx, to_iso(dt, false));
 }
 
-void fn_last_day(sqlite3_context* ctx, int, sqlite3_value** v) {
+void fn_last_day(sqlite3_context* ctx, int, sqlite3_value** v)
+{
     DateTime dt;
-    if (!as_date(v[0], dt)) return sqlite3_result_null(ctx);
+    if (!as_date(v[0], dt))
+        return sqlite3_result_null(ctx);
     dt.day = days_in_month(dt.year, dt.month);
     result(ctx, to_iso(dt, false));
 }
 
-void fn_months_between(sqlite3_context* ctx, int, sqlite3_value** v) {
+void fn_months_between(sqlite3_context* ctx, int, sqlite3_value** v)
+{
     DateTime a, b;
-    if (!as_date(v[0], a) || !as_date(v[1], b)) return sqlite3_result_null(ctx);
+    if (!as_date(v[0], a) || !as_date(v[1], b))
+        return sqlite3_result_null(ctx);
     double months = (a.year - b.year) * 12.0 + (a.month - b.month);
-    bool both_last = a.day == days_in_month(a.year, a.month) && b.day == days_in_month(b.year, b.month);
+    bool both_last =
+        a.day == days_in_month(a.year, a.month) && b.day == days_in_month(b.year, b.month);
     if (a.day != b.day && !both_last) {
         double sa = a.day + (a.hour * 3600 + a.minute * 60 + a.second) / 86400.0;
         double sb = b.day + (b.hour * 3600 + b.minute * 60 + b.second) / 86400.0;
@@ -231,62 +319,84 @@ void fn_months_between(sqlite3_context* ctx, int, sqlite3_value** v) {
 }
 
 // SUBSTR counts a start of 0 as 1, as Oracle does.
-void fn_substr(sqlite3_context* ctx, int argc, sqlite3_value** v) {
-    if (any_null(argc, v)) return sqlite3_result_null(ctx);
+void fn_substr(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (any_null(argc, v))
+        return sqlite3_result_null(ctx);
     std::string s = text_of(v[0]);
     std::vector<size_t> starts;
     for (size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
     long long n = static_cast<long long>(starts.size());
     starts.push_back(s.size());
     long long pos = sqlite3_value_int64(v[1]);
-    if (pos == 0) pos = 1;
-    if (pos < 0) pos = n + pos + 1;
-    if (pos < 1 || pos > n) return sqlite3_result_null(ctx);
+    if (pos == 0)
+        pos = 1;
+    if (pos < 0)
+        pos = n + pos + 1;
+    if (pos < 1 || pos > n)
+        return sqlite3_result_null(ctx);
     long long len = argc > 2 ? sqlite3_value_int64(v[2]) : n;
-    if (len < 1) return sqlite3_result_null(ctx);
+    if (len < 1)
+        return sqlite3_result_null(ctx);
     long long end = std::min(n, pos - 1 + len);
     result(ctx, s.substr(starts[pos - 1], starts[end] - starts[pos - 1]));
 }
 
-void fn_substrb(sqlite3_context* ctx, int argc, sqlite3_value** v) {
-    if (any_null(argc, v)) return sqlite3_result_null(ctx);
+void fn_substrb(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (any_null(argc, v))
+        return sqlite3_result_null(ctx);
     std::string s = text_of(v[0]);
     long long n = static_cast<long long>(s.size());
     long long pos = sqlite3_value_int64(v[1]);
-    if (pos == 0) pos = 1;
-    if (pos < 0) pos = n + pos + 1;
-    if (pos < 1 || pos > n) return sqlite3_result_null(ctx);
+    if (pos == 0)
+        pos = 1;
+    if (pos < 0)
+        pos = n + pos + 1;
+    if (pos < 1 || pos > n)
+        return sqlite3_result_null(ctx);
     long long len = argc > 2 ? sqlite3_value_int64(v[2]) : n;
-    if (len < 1) return sqlite3_result_null(ctx);
+    if (len < 1)
+        return sqlite3_result_null(ctx);
     result(ctx, s.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(len)));
 }
 
-void fn_instr(sqlite3_context* ctx, int argc, sqlite3_value** v) {
-    if (any_null(argc, v)) return sqlite3_result_null(ctx);
+void fn_instr(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (any_null(argc, v))
+        return sqlite3_result_null(ctx);
     std::string s = text_of(v[0]), find = text_of(v[1]);
     long long start = argc > 2 ? sqlite3_value_int64(v[2]) : 1;
     long long nth = argc > 3 ? sqlite3_value_int64(v[3]) : 1;
     std::vector<size_t> starts;
     for (size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
     long long n = static_cast<long long>(starts.size());
-    if (start == 0 || nth < 1 || find.empty()) return sqlite3_result_int(ctx, 0);
+    if (start == 0 || nth < 1 || find.empty())
+        return sqlite3_result_int(ctx, 0);
     long long found = 0;
     if (start > 0) {
         for (long long i = start - 1; i < n; ++i)
-            if (s.compare(starts[i], find.size(), find) == 0 && ++found == nth) return sqlite3_result_int64(ctx, i + 1);
+            if (s.compare(starts[i], find.size(), find) == 0 && ++found == nth)
+                return sqlite3_result_int64(ctx, i + 1);
     } else {
         for (long long i = n + start; i >= 0; --i)
-            if (s.compare(starts[i], find.size(), find) == 0 && ++found == nth) return sqlite3_result_int64(ctx, i + 1);
+            if (s.compare(starts[i], find.size(), find) == 0 && ++found == nth)
+                return sqlite3_result_int64(ctx, i + 1);
     }
     sqlite3_result_int(ctx, 0);
 }
 
-void fn_replace2(sqlite3_context* ctx, int argc, sqlite3_value** v) {
-    if (sqlite3_value_type(v[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+void fn_replace2(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
     std::string s = text_of(v[0]), from = text_of(v[1]), to = argc > 2 ? text_of(v[2]) : "";
-    if (from.empty()) return result(ctx, s);
+    if (from.empty())
+        return result(ctx, s);
     std::string out;
     for (size_t i = 0; i < s.size();) {
         if (s.compare(i, from.size(), from) == 0) {
@@ -296,12 +406,16 @@ void fn_replace2(sqlite3_context* ctx, int argc, sqlite3_value** v) {
             out += s[i++];
         }
     }
-    if (out.empty()) sqlite3_result_null(ctx);
-    else result(ctx, out);
+    if (out.empty())
+        sqlite3_result_null(ctx);
+    else
+        result(ctx, out);
 }
 
-void fn_initcap(sqlite3_context* ctx, int, sqlite3_value** v) {
-    if (sqlite3_value_type(v[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+void fn_initcap(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
     std::string s = text_of(v[0]);
     bool start = true;
     for (auto& ch : s) {
@@ -316,57 +430,88 @@ void fn_initcap(sqlite3_context* ctx, int, sqlite3_value** v) {
     result(ctx, s);
 }
 
-std::vector<std::string> chars_of(const std::string& s) {
+std::vector<std::string> chars_of(const std::string& s)
+{
     std::vector<std::string> out;
     for (size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) out.emplace_back();
-        if (!out.empty()) out.back() += s[i];
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
+            out.emplace_back();
+        if (!out.empty())
+            out.back() += s[i];
     }
     return out;
 }
 
-void fn_translate(sqlite3_context* ctx, int argc, sqlite3_value** v) {
-    if (any_null(argc, v)) return sqlite3_result_null(ctx);
+void fn_translate(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (any_null(argc, v))
+        return sqlite3_result_null(ctx);
     auto s = chars_of(text_of(v[0])), from = chars_of(text_of(v[1])), to = chars_of(text_of(v[2]));
     std::string out;
     for (const auto& ch : s) {
         auto it = std::find(from.begin(), from.end(), ch);
-        if (it == from.end()) out += ch;
-        else if (static_cast<size_t>(it - from.begin()) < to.size()) out += to[it - from.begin()];
+        if (it == from.end())
+            out += ch;
+        else if (static_cast<size_t>(it - from.begin()) < to.size())
+            out += to[it - from.begin()];
     }
-    if (out.empty()) sqlite3_result_null(ctx);
-    else result(ctx, out);
+    if (out.empty())
+        sqlite3_result_null(ctx);
+    else
+        result(ctx, out);
 }
 
-void fn_ascii(sqlite3_context* ctx, int, sqlite3_value** v) {
+void fn_ascii(sqlite3_context* ctx, int, sqlite3_value** v)
+{
     std::string s = text_of(v[0]);
-    if (s.empty()) return sqlite3_result_null(ctx);
+    if (s.empty())
+        return sqlite3_result_null(ctx);
     long long code = 0;
     auto chars = chars_of(s);
-    for (auto ch : chars[0]) code = code * 256 + static_cast<unsigned char>(ch);
+    for (auto ch : chars[0])
+        code = code * 256 + static_cast<unsigned char>(ch);
     sqlite3_result_int64(ctx, code);
 }
 
-void extreme(sqlite3_context* ctx, int argc, sqlite3_value** v, bool greatest) {
-    if (any_null(argc, v)) return sqlite3_result_null(ctx);
+void extreme(sqlite3_context* ctx, int argc, sqlite3_value** v, bool greatest)
+{
+    if (any_null(argc, v))
+        return sqlite3_result_null(ctx);
     bool numeric = true;
-    for (int i = 0; i < argc; ++i) numeric = numeric && sqlite3_value_numeric_type(v[i]) != SQLITE_TEXT;
+    for (int i = 0; i < argc; ++i)
+        numeric = numeric && sqlite3_value_numeric_type(v[i]) != SQLITE_TEXT;
     int best = 0;
     for (int i = 1; i < argc; ++i) {
-        bool better = numeric ? (greatest ? sqlite3_value_double(v[i]) > sqlite3_value_double(v[best])
-                                          : sqlite3_value_double(v[i]) < sqlite3_value_double(v[best]))
-                              : (greatest ? text_of(v[i]) > text_of(v[best]) : text_of(v[i]) < text_of(v[best]));
-        if (better) best = i;
+        bool better =
+            numeric
+                ? (greatest ? sqlite3_value_double(v[i]) > sqlite3_value_double(v[best])
+                            : sqlite3_value_double(v[i]) < sqlite3_value_double(v[best]))
+                : (greatest ? text_of(v[i]) > text_of(v[best]) : text_of(v[i]) < text_of(v[best]));
+        if (better)
+            best = i;
     }
     sqlite3_result_value(ctx, v[best]);
 }
 
-void fn_greatest(sqlite3_context* ctx, int argc, sqlite3_value** v) { extreme(ctx, argc, v, true); }
-void fn_least(sqlite3_context* ctx, int argc, sqlite3_value** v) { extreme(ctx, argc, v, false); }
-void fn_identity(sqlite3_context* ctx, int, sqlite3_value** v) { sqlite3_result_value(ctx, v[0]); }
-void fn_timezone(sqlite3_context* ctx, int, sqlite3_value**) { result(ctx, conn_of(ctx).time_zone); }
+void fn_greatest(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    extreme(ctx, argc, v, true);
+}
+void fn_least(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    extreme(ctx, argc, v, false);
+}
+void fn_identity(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    sqlite3_result_value(ctx, v[0]);
+}
+void fn_timezone(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    result(ctx, conn_of(ctx).time_zone);
+}
 
-void fn_transaction_id(sqlite3_context* ctx, int, sqlite3_value**) {
+void fn_transaction_id(sqlite3_context* ctx, int, sqlite3_value**)
+{
     Conn& c = conn_of(ctx);
     if (!c.in_transaction()) {
         c.transaction_id.clear();
@@ -379,11 +524,13 @@ void fn_transaction_id(sqlite3_context* ctx, int, sqlite3_value**) {
 }
 
 // Seconds since 0001-01-01 of a date.
-double seconds_of(const DateTime& dt) {
+double seconds_of(const DateTime& dt)
+{
     return day_number(dt) * 86400.0 + dt.hour * 3600 + dt.minute * 60 + dt.second;
 }
 
-std::string date_from_seconds(double secs) {
+std::string date_from_seconds(double secs)
+{
     long long whole = static_cast<long long>(std::llround(secs));
     long days = static_cast<long>(whole / 86400);
     long rest = static_cast<long>(whole % 86400);
@@ -398,43 +545,62 @@ std::string date_from_seconds(double secs) {
     return to_iso(dt, false);
 }
 
-bool numeric(sqlite3_value* v) {
+bool numeric(sqlite3_value* v)
+{
     int t = sqlite3_value_numeric_type(v);
     return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
 }
 
-void result_number(sqlite3_context* ctx, double d) {
-    if (d == std::trunc(d) && std::fabs(d) < 9e15) sqlite3_result_int64(ctx, static_cast<long long>(d));
-    else sqlite3_result_double(ctx, d);
+void result_number(sqlite3_context* ctx, double d)
+{
+    if (d == std::trunc(d) && std::fabs(d) < 9e15)
+        sqlite3_result_int64(ctx, static_cast<long long>(d));
+    else
+        sqlite3_result_double(ctx, d);
 }
 
 // + and - of numbers and of dates with days, as Oracle computes them.
-void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub) {
-    if (any_null(2, v)) return sqlite3_result_null(ctx);
+void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
+{
+    if (any_null(2, v))
+        return sqlite3_result_null(ctx);
     DateTime a, b;
     bool a_date = as_date(v[0], a), b_date = as_date(v[1], b);
     if (a_date && b_date) {
-        if (!sub) return ora(ctx, 975, "date + date not allowed");
+        if (!sub)
+            return ora(ctx, 975, "date + date not allowed");
         return result_number(ctx, (seconds_of(a) - seconds_of(b)) / 86400.0);
     }
     if (a_date || b_date) {
-        if (b_date && sub) return ora(ctx, 932, "inconsistent datatypes: expected NUMBER got DATE");
+        if (b_date && sub)
+            return ora(ctx, 932, "inconsistent datatypes: expected NUMBER got DATE");
         sqlite3_value* days = a_date ? v[1] : v[0];
-        if (!numeric(days)) return ora(ctx, 1722, "invalid number");
-        double secs = seconds_of(a_date ? a : b) + (sub ? -1 : 1) * sqlite3_value_double(days) * 86400.0;
+        if (!numeric(days))
+            return ora(ctx, 1722, "invalid number");
+        double secs =
+            seconds_of(a_date ? a : b) + (sub ? -1 : 1) * sqlite3_value_double(days) * 86400.0;
         return result(ctx, date_from_seconds(secs));
     }
-    if (!numeric(v[0]) || !numeric(v[1])) return ora(ctx, 1722, "invalid number");
-    if (sqlite3_value_numeric_type(v[0]) == SQLITE_INTEGER && sqlite3_value_numeric_type(v[1]) == SQLITE_INTEGER) {
+    if (!numeric(v[0]) || !numeric(v[1]))
+        return ora(ctx, 1722, "invalid number");
+    if (sqlite3_value_numeric_type(v[0]) == SQLITE_INTEGER &&
+        sqlite3_value_numeric_type(v[1]) == SQLITE_INTEGER) {
         long long x = sqlite3_value_int64(v[0]), y = sqlite3_value_int64(v[1]), r;
-        if (!(sub ? __builtin_sub_overflow(x, y, &r) : __builtin_add_overflow(x, y, &r))) return sqlite3_result_int64(ctx, r);
+        if (!(sub ? __builtin_sub_overflow(x, y, &r) : __builtin_add_overflow(x, y, &r)))
+            return sqlite3_result_int64(ctx, r);
     }
     double x = sqlite3_value_double(v[0]), y = sqlite3_value_double(v[1]);
     sqlite3_result_double(ctx, sub ? x - y : x + y);
 }
 
-void fn_add(sqlite3_context* ctx, int, sqlite3_value** v) { add_or_sub(ctx, v, false); }
-void fn_sub(sqlite3_context* ctx, int, sqlite3_value** v) { add_or_sub(ctx, v, true); }
+void fn_add(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    add_or_sub(ctx, v, false);
+}
+void fn_sub(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    add_or_sub(ctx, v, true);
+}
 
 struct Fn {
     const char* name;
@@ -443,33 +609,64 @@ struct Fn {
 };
 
 const Fn kFunctions[] = {
-    {"OCILITE_DATE_VALUE", 1, fn_date_value}, {"OCILITE_TIMESTAMP_VALUE", 1, fn_timestamp_value},
-    {"OCILITE_CONCAT", -1, fn_concat},   {"OCILITE_ADD", 2, fn_add},           {"OCILITE_SUB", 2, fn_sub},   {"TO_DATE", 1, fn_to_date},         {"TO_DATE", 2, fn_to_date},
-    {"TO_TIMESTAMP", 1, fn_to_timestamp}, {"TO_TIMESTAMP", 2, fn_to_timestamp}, {"TO_CHAR", 1, fn_to_char},
-    {"TO_CHAR", 2, fn_to_char},           {"TO_NUMBER", 1, fn_to_number},     {"TO_NUMBER", 2, fn_to_number},
-    {"TRUNC", 1, fn_trunc},               {"TRUNC", 2, fn_trunc},             {"ROUND", 1, fn_round},
-    {"ROUND", 2, fn_round},               {"ADD_MONTHS", 2, fn_add_months},   {"LAST_DAY", 1, fn_last_day},
-    {"MONTHS_BETWEEN", 2, fn_months_between}, {"SUBSTR", 2, fn_substr},     {"SUBSTR", 3, fn_substr},
-    {"SUBSTRB", 2, fn_substrb},           {"SUBSTRB", 3, fn_substrb},         {"INSTR", 2, fn_instr},
-    {"INSTR", 3, fn_instr},               {"INSTR", 4, fn_instr},             {"REPLACE", 2, fn_replace2},
-    {"REPLACE", 3, fn_replace2},          {"INITCAP", 1, fn_initcap},         {"TRANSLATE", 3, fn_translate},
-    {"ASCII", 1, fn_ascii},               {"GREATEST", -1, fn_greatest},      {"LEAST", -1, fn_least},
-    {"TO_CLOB", 1, fn_identity},          {"TO_NCHAR", 1, fn_identity},       {"OCILITE_SESSIONTIMEZONE", 0, fn_timezone},
+    {"OCILITE_DATE_VALUE", 1, fn_date_value},
+    {"OCILITE_TIMESTAMP_VALUE", 1, fn_timestamp_value},
+    {"OCILITE_CONCAT", -1, fn_concat},
+    {"OCILITE_ADD", 2, fn_add},
+    {"OCILITE_SUB", 2, fn_sub},
+    {"TO_DATE", 1, fn_to_date},
+    {"TO_DATE", 2, fn_to_date},
+    {"TO_TIMESTAMP", 1, fn_to_timestamp},
+    {"TO_TIMESTAMP", 2, fn_to_timestamp},
+    {"TO_CHAR", 1, fn_to_char},
+    {"TO_CHAR", 2, fn_to_char},
+    {"TO_NUMBER", 1, fn_to_number},
+    {"TO_NUMBER", 2, fn_to_number},
+    {"TRUNC", 1, fn_trunc},
+    {"TRUNC", 2, fn_trunc},
+    {"ROUND", 1, fn_round},
+    {"ROUND", 2, fn_round},
+    {"ADD_MONTHS", 2, fn_add_months},
+    {"LAST_DAY", 1, fn_last_day},
+    {"MONTHS_BETWEEN", 2, fn_months_between},
+    {"SUBSTR", 2, fn_substr},
+    {"SUBSTR", 3, fn_substr},
+    {"SUBSTRB", 2, fn_substrb},
+    {"SUBSTRB", 3, fn_substrb},
+    {"INSTR", 2, fn_instr},
+    {"INSTR", 3, fn_instr},
+    {"INSTR", 4, fn_instr},
+    {"REPLACE", 2, fn_replace2},
+    {"REPLACE", 3, fn_replace2},
+    {"INITCAP", 1, fn_initcap},
+    {"TRANSLATE", 3, fn_translate},
+    {"ASCII", 1, fn_ascii},
+    {"GREATEST", -1, fn_greatest},
+    {"LEAST", -1, fn_least},
+    {"TO_CLOB", 1, fn_identity},
+    {"TO_NCHAR", 1, fn_identity},
+    {"OCILITE_SESSIONTIMEZONE", 0, fn_timezone},
     {"DBMS_TRANSACTION_LOCAL_TRANSACTION_ID", 0, fn_transaction_id},
 };
 
-}  // namespace
+} // namespace
 
-void register_oracle_functions(Conn& c) {
+void register_oracle_functions(Conn& c)
+{
     // Functions whose result depends on nothing but their arguments may appear in indexes.
-    static const std::set<std::string> kSessionDependent = {"TO_DATE", "TO_TIMESTAMP", "TO_CHAR",
-                                                            "OCILITE_DATE_VALUE", "OCILITE_TIMESTAMP_VALUE",
-                                                            "OCILITE_SESSIONTIMEZONE",
-                                                            "DBMS_TRANSACTION_LOCAL_TRANSACTION_ID"};
+    static const std::set<std::string> kSessionDependent = {
+        "TO_DATE",
+        "TO_TIMESTAMP",
+        "TO_CHAR",
+        "OCILITE_DATE_VALUE",
+        "OCILITE_TIMESTAMP_VALUE",
+        "OCILITE_SESSIONTIMEZONE",
+        "DBMS_TRANSACTION_LOCAL_TRANSACTION_ID"};
     for (const auto& f : kFunctions) {
         int flags = SQLITE_UTF8 | (kSessionDependent.count(f.name) ? 0 : SQLITE_DETERMINISTIC);
-        sqlite3_create_function_v2(c.db, f.name, f.argc, flags, &c, f.fn, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(c.db, f.name, f.argc, flags, &c, f.fn, nullptr, nullptr,
+                                   nullptr);
     }
 }
 
-}  // namespace ocilite
+} // namespace ocilite

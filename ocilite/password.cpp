@@ -25,7 +25,8 @@ const uint32_t kRound[64] = {
 
 class Sha256 {
 public:
-    void update(const uint8_t* p, size_t n) {
+    void update(const uint8_t* p, size_t n)
+    {
         total_ += n;
         while (n > 0) {
             size_t take = std::min(n, size_t{64} - fill_);
@@ -39,24 +40,29 @@ public:
             }
         }
     }
-    Digest finish() {
+    Digest finish()
+    {
         uint64_t bits = total_ * 8;
         uint8_t pad = 0x80;
         update(&pad, 1);
         uint8_t zero = 0;
-        while (fill_ != 56) update(&zero, 1);
+        while (fill_ != 56)
+            update(&zero, 1);
         uint8_t len[8];
-        for (int i = 0; i < 8; ++i) len[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+        for (int i = 0; i < 8; ++i)
+            len[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
         update(len, 8);
         Digest d;
         for (int i = 0; i < 8; ++i)
-            for (int j = 0; j < 4; ++j) d[i * 4 + j] = static_cast<uint8_t>(h_[i] >> (24 - 8 * j));
+            for (int j = 0; j < 4; ++j)
+                d[i * 4 + j] = static_cast<uint8_t>(h_[i] >> (24 - 8 * j));
         return d;
     }
 
 private:
     static uint32_t rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-    void compress() {
+    void compress()
+    {
         uint32_t w[64];
         for (int i = 0; i < 16; ++i)
             w[i] = uint32_t(block_[i * 4]) << 24 | uint32_t(block_[i * 4 + 1]) << 16 |
@@ -72,10 +78,23 @@ private:
             uint32_t t1 = h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) +
                           kRound[i] + w[i];
             uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-            h = g; g = f; f = e; e = d + t1; d = c; c = b; b = a; a = t1 + t2;
+            h = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
         }
-        h_[0] += a; h_[1] += b; h_[2] += c; h_[3] += d;
-        h_[4] += e; h_[5] += f; h_[6] += g; h_[7] += h;
+        h_[0] += a;
+        h_[1] += b;
+        h_[2] += c;
+        h_[3] += d;
+        h_[4] += e;
+        h_[5] += f;
+        h_[6] += g;
+        h_[7] += h;
     }
     uint32_t h_[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                       0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
@@ -84,7 +103,8 @@ private:
     uint64_t total_ = 0;
 };
 
-Digest hmac(const std::string& key, const uint8_t* msg, size_t n) {
+Digest hmac(const std::string& key, const uint8_t* msg, size_t n)
+{
     uint8_t k[64] = {};
     if (key.size() > 64) {
         Sha256 s;
@@ -109,18 +129,21 @@ Digest hmac(const std::string& key, const uint8_t* msg, size_t n) {
     return outer.finish();
 }
 
-Digest pbkdf2(const std::string& password, const std::string& salt, int iterations) {
+Digest pbkdf2(const std::string& password, const std::string& salt, int iterations)
+{
     std::string first = salt + std::string("\0\0\0\1", 4);
     Digest u = hmac(password, reinterpret_cast<const uint8_t*>(first.data()), first.size());
     Digest out = u;
     for (int i = 1; i < iterations; ++i) {
         u = hmac(password, u.data(), u.size());
-        for (size_t j = 0; j < out.size(); ++j) out[j] ^= u[j];
+        for (size_t j = 0; j < out.size(); ++j)
+            out[j] ^= u[j];
     }
     return out;
 }
 
-std::string to_hex(const uint8_t* p, size_t n) {
+std::string to_hex(const uint8_t* p, size_t n)
+{
     static const char kDigits[] = "0123456789abcdef";
     std::string s;
     for (size_t i = 0; i < n; ++i) {
@@ -130,20 +153,24 @@ std::string to_hex(const uint8_t* p, size_t n) {
     return s;
 }
 
-std::string from_hex(const std::string& hex) {
+std::string from_hex(const std::string& hex)
+{
     std::string s;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) s += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        s += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return s;
 }
 
-}  // namespace
+} // namespace
 
-PasswordHash password_hash_new(const std::string& password) {
+PasswordHash password_hash_new(const std::string& password)
+{
     uint8_t salt[16];
     size_t got = 0;
     while (got < sizeof salt) {
         ssize_t n = getrandom(salt + got, sizeof salt - got, 0);
-        if (n > 0) got += static_cast<size_t>(n);
+        if (n > 0)
+            got += static_cast<size_t>(n);
     }
     PasswordHash h;
     h.salt_hex = to_hex(salt, sizeof salt);
@@ -153,15 +180,19 @@ PasswordHash password_hash_new(const std::string& password) {
     return h;
 }
 
-bool password_matches(const std::string& password, const PasswordHash& stored) {
-    if (stored.iterations <= 0 || stored.hash_hex.empty()) return false;
+bool password_matches(const std::string& password, const PasswordHash& stored)
+{
+    if (stored.iterations <= 0 || stored.hash_hex.empty())
+        return false;
     Digest d = pbkdf2(password, from_hex(stored.salt_hex), stored.iterations);
     std::string hex = to_hex(d.data(), d.size());
     // Constant-time comparison: the time taken says nothing about how much matched.
-    if (hex.size() != stored.hash_hex.size()) return false;
+    if (hex.size() != stored.hash_hex.size())
+        return false;
     unsigned diff = 0;
-    for (size_t i = 0; i < hex.size(); ++i) diff |= static_cast<unsigned>(hex[i] ^ stored.hash_hex[i]);
+    for (size_t i = 0; i < hex.size(); ++i)
+        diff |= static_cast<unsigned>(hex[i] ^ stored.hash_hex[i]);
     return diff == 0;
 }
 
-}  // namespace ocilite
+} // namespace ocilite

@@ -14,4 +14,4 @@ struct PasswordHash {
 PasswordHash password_hash_new(const std::string& password);
 bool password_matches(const std::string& password, const PasswordHash& stored);
 
-}  // namespace ocilite
+} // namespace ocilite

@@ -12,10 +12,13 @@ namespace {
 
 constexpr long long kMax = 999999999999999999LL;
 
-sqlite3* catalog(Conn& c, ErrorRecord& err) {
-    if (c.sequence_db) return c.sequence_db;
+sqlite3* catalog(Conn& c, ErrorRecord& err)
+{
+    if (c.sequence_db)
+        return c.sequence_db;
     std::string path = c.database->folder() + "/catalog.db";
-    if (sqlite3_open_v2(path.c_str(), &c.sequence_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &c.sequence_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         err = ora_error(600, "sequence catalog");
         return nullptr;
     }
@@ -28,37 +31,49 @@ struct Query {
     sqlite3_stmt* st = nullptr;
     Query(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
     ~Query() { sqlite3_finalize(st); }
-    Query& text(int i, const std::string& v) {
+    Query& text(int i, const std::string& v)
+    {
         sqlite3_bind_text(st, i, v.c_str(), -1, SQLITE_TRANSIENT);
         return *this;
     }
-    Query& num(int i, long long v) {
+    Query& num(int i, long long v)
+    {
         sqlite3_bind_int64(st, i, v);
         return *this;
     }
 };
 
-std::string owner(const Conn& c, const std::string& schema) {
+std::string owner(const Conn& c, const std::string& schema)
+{
     return schema.empty() || schema == "main" || schema == "MAIN" ? c.schema : schema;
 }
 
-Conn& conn_of(sqlite3_context* ctx) { return *static_cast<Conn*>(sqlite3_user_data(ctx)); }
+Conn& conn_of(sqlite3_context* ctx)
+{
+    return *static_cast<Conn*>(sqlite3_user_data(ctx));
+}
 
-void raise(sqlite3_context* ctx, const ErrorRecord& e) {
+void raise(sqlite3_context* ctx, const ErrorRecord& e)
+{
     std::string text = e.text;
-    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
     sqlite3_result_error(ctx, text.c_str(), -1);
 }
 
-void fn_nextval(sqlite3_context* ctx, int, sqlite3_value** v) {
+void fn_nextval(sqlite3_context* ctx, int, sqlite3_value** v)
+{
     Conn& c = conn_of(ctx);
     std::string schema = owner(c, reinterpret_cast<const char*>(sqlite3_value_text(v[0])));
     std::string name = reinterpret_cast<const char*>(sqlite3_value_text(v[1]));
     ErrorRecord err;
     sqlite3* db = catalog(c, err);
-    if (!db) return raise(ctx, err);
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return raise(ctx, ora_error(54));
-    Query q(db, "SELECT next, increment, minvalue, maxvalue, cycle FROM sequences WHERE schema = ?1 AND name = ?2");
+    if (!db)
+        return raise(ctx, err);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return raise(ctx, ora_error(54));
+    Query q(db, "SELECT next, increment, minvalue, maxvalue, cycle FROM sequences WHERE schema = "
+                "?1 AND name = ?2");
     q.text(1, schema).text(2, name);
     if (sqlite3_step(q.st) != SQLITE_ROW) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -78,28 +93,35 @@ void fn_nextval(sqlite3_context* ctx, int, sqlite3_value** v) {
     u.text(1, schema).text(2, name).num(3, value + inc);
     bool ok = sqlite3_step(u.st) == SQLITE_DONE;
     sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-    if (!ok) return raise(ctx, ora_error(54));
+    if (!ok)
+        return raise(ctx, ora_error(54));
     c.currval[schema + "." + name] = std::to_string(value);
     sqlite3_result_int64(ctx, value);
 }
 
-void fn_currval(sqlite3_context* ctx, int, sqlite3_value** v) {
+void fn_currval(sqlite3_context* ctx, int, sqlite3_value** v)
+{
     Conn& c = conn_of(ctx);
     std::string key = owner(c, reinterpret_cast<const char*>(sqlite3_value_text(v[0]))) + "." +
                       reinterpret_cast<const char*>(sqlite3_value_text(v[1]));
     auto it = c.currval.find(key);
-    if (it == c.currval.end()) return raise(ctx, ora_error(8002, key));
+    if (it == c.currval.end())
+        return raise(ctx, ora_error(8002, key));
     sqlite3_result_int64(ctx, std::atoll(it->second.c_str()));
 }
 
-}  // namespace
+} // namespace
 
-void register_sequence_functions(Conn& c) {
-    sqlite3_create_function_v2(c.db, "OCILITE_NEXTVAL", 2, SQLITE_UTF8, &c, fn_nextval, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(c.db, "OCILITE_CURRVAL", 2, SQLITE_UTF8, &c, fn_currval, nullptr, nullptr, nullptr);
+void register_sequence_functions(Conn& c)
+{
+    sqlite3_create_function_v2(c.db, "OCILITE_NEXTVAL", 2, SQLITE_UTF8, &c, fn_nextval, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_CURRVAL", 2, SQLITE_UTF8, &c, fn_currval, nullptr,
+                               nullptr, nullptr);
 }
 
-bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& err) {
+bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& err)
+{
     // w: CREATE|ALTER|DROP SEQUENCE [schema .] name options...
     if (w.size() < 3) {
         err = ora_error(900);
@@ -118,7 +140,8 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         return false;
     }
     sqlite3* db = catalog(c, err);
-    if (!db) return false;
+    if (!db)
+        return false;
     if (w[0] == "DROP") {
         Query q(db, "DELETE FROM sequences WHERE schema = ?1 AND name = ?2");
         q.text(1, schema).text(2, name);
@@ -131,7 +154,8 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
     }
     long long inc = 1, start = 0, lo = 0, hi = 0, cache = 20;
     bool has_start = false, has_lo = false, has_hi = false, cycle = false;
-    Query old(db, "SELECT next, increment, minvalue, maxvalue, cycle, cache FROM sequences WHERE schema = ?1 AND name = ?2");
+    Query old(db, "SELECT next, increment, minvalue, maxvalue, cycle, cache FROM sequences WHERE "
+                  "schema = ?1 AND name = ?2");
     old.text(1, schema).text(2, name);
     bool exists = sqlite3_step(old.st) == SQLITE_ROW;
     if (w[0] == "CREATE" && exists) {
@@ -152,9 +176,11 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         has_start = has_lo = has_hi = true;
     }
     auto number = [&](size_t at, long long& out) {
-        if (at >= w.size()) return false;
+        if (at >= w.size())
+            return false;
         std::string t = w[at];
-        if (t == "-" && at + 1 < w.size()) t = "-" + w[at + 1];
+        if (t == "-" && at + 1 < w.size())
+            t = "-" + w[at + 1];
         char* end = nullptr;
         out = std::strtoll(t.c_str(), &end, 10);
         return end && *end == '\0';
@@ -162,18 +188,31 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
     for (; i < w.size(); ++i) {
         const std::string& k = w[i];
         size_t skip = (i + 2 < w.size() && w[i + 2] == "-") ? 1 : 0;
-        if (k == "START" && i + 2 < w.size() && w[i + 1] == "WITH" && number(i + 2, start)) { has_start = true; i += 2 + skip; }
-        else if (k == "INCREMENT" && i + 2 < w.size() && w[i + 1] == "BY" && number(i + 2, inc)) { i += 2 + skip; }
-        else if (k == "MINVALUE" && number(i + 1, lo)) { has_lo = true; i += 1 + (w[i + 1] == "-"); }
-        else if (k == "MAXVALUE" && number(i + 1, hi)) { has_hi = true; i += 1 + (w[i + 1] == "-"); }
-        else if (k == "CACHE" && number(i + 1, cache)) { ++i; }
-        else if (k == "CYCLE") cycle = true;
-        else if (k == "NOCYCLE") cycle = false;
-        else if (k == "NOMINVALUE") has_lo = false;
-        else if (k == "NOMAXVALUE") has_hi = false;
-        else if (k == "NOCACHE") cache = 0;
-        else if (k == "ORDER" || k == "NOORDER" || k == ";") {}
-        else {
+        if (k == "START" && i + 2 < w.size() && w[i + 1] == "WITH" && number(i + 2, start)) {
+            has_start = true;
+            i += 2 + skip;
+        } else if (k == "INCREMENT" && i + 2 < w.size() && w[i + 1] == "BY" && number(i + 2, inc)) {
+            i += 2 + skip;
+        } else if (k == "MINVALUE" && number(i + 1, lo)) {
+            has_lo = true;
+            i += 1 + (w[i + 1] == "-");
+        } else if (k == "MAXVALUE" && number(i + 1, hi)) {
+            has_hi = true;
+            i += 1 + (w[i + 1] == "-");
+        } else if (k == "CACHE" && number(i + 1, cache)) {
+            ++i;
+        } else if (k == "CYCLE")
+            cycle = true;
+        else if (k == "NOCYCLE")
+            cycle = false;
+        else if (k == "NOMINVALUE")
+            has_lo = false;
+        else if (k == "NOMAXVALUE")
+            has_hi = false;
+        else if (k == "NOCACHE")
+            cache = 0;
+        else if (k == "ORDER" || k == "NOORDER" || k == ";") {
+        } else {
             err = ora_error(933);
             return false;
         }
@@ -182,11 +221,21 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         err = ora_error(900);
         return false;
     }
-    if (!has_lo) lo = inc > 0 ? 1 : -kMax;
-    if (!has_hi) hi = inc > 0 ? kMax : -1;
-    if (!has_start) start = inc > 0 ? lo : hi;
+    if (!has_lo)
+        lo = inc > 0 ? 1 : -kMax;
+    if (!has_hi)
+        hi = inc > 0 ? kMax : -1;
+    if (!has_start)
+        start = inc > 0 ? lo : hi;
     Query put(db, "INSERT OR REPLACE INTO sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    put.text(1, schema).text(2, name).num(3, start).num(4, inc).num(5, lo).num(6, hi).num(7, cycle).num(8, cache);
+    put.text(1, schema)
+        .text(2, name)
+        .num(3, start)
+        .num(4, inc)
+        .num(5, lo)
+        .num(6, hi)
+        .num(7, cycle)
+        .num(8, cache);
     if (sqlite3_step(put.st) != SQLITE_DONE) {
         err = ora_error(54);
         return false;
@@ -194,19 +243,22 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
     return true;
 }
 
-bool run_comment(Conn& c, const std::string& schema_in, const std::string& table, const std::string& column,
-                 const std::string& text, ErrorRecord& err) {
+bool run_comment(Conn& c, const std::string& schema_in, const std::string& table,
+                 const std::string& column, const std::string& text, ErrorRecord& err)
+{
     if (owner(c, schema_in) != c.schema && c.schema != "SYS") {
         err = ora_error(1031);
         return false;
     }
     sqlite3* db = catalog(c, err);
-    if (!db) return false;
+    if (!db)
+        return false;
     Query q(db, "INSERT OR REPLACE INTO comments VALUES (?1, ?2, ?3, ?4)");
     q.text(1, owner(c, schema_in)).text(2, table).text(3, column).text(4, text);
-    if (sqlite3_step(q.st) == SQLITE_DONE) return true;
+    if (sqlite3_step(q.st) == SQLITE_DONE)
+        return true;
     err = ora_error(54);
     return false;
 }
 
-}  // namespace ocilite
+} // namespace ocilite

@@ -11,7 +11,8 @@
 
 using namespace ocilite;
 
-OCISession::~OCISession() {
+OCISession::~OCISession()
+{
     std::fill(password.begin(), password.end(), '\0');
     if (conn) {
         conn->reset();
@@ -24,71 +25,94 @@ OCISession::~OCISession() {
 
 namespace {
 
-std::shared_ptr<Conn> conn_of(void* hndlp) {
+std::shared_ptr<Conn> conn_of(void* hndlp)
+{
     auto* h = static_cast<Handle*>(hndlp);
-    if (!h || h->magic != kHandleMagic) return nullptr;
+    if (!h || h->magic != kHandleMagic)
+        return nullptr;
     if (h->type == OCI_HTYPE_SVCCTX) {
         auto* svc = static_cast<OCISvcCtx*>(h);
-        if (svc->session && svc->session->conn) return svc->session->conn;
+        if (svc->session && svc->session->conn)
+            return svc->session->conn;
         return svc->server ? svc->server->conn : nullptr;
     }
-    if (h->type == OCI_HTYPE_SERVER) return static_cast<OCIServer*>(h)->conn;
+    if (h->type == OCI_HTYPE_SERVER)
+        return static_cast<OCIServer*>(h)->conn;
     return nullptr;
 }
 
-std::string server_version(const Database* db) {
+std::string server_version(const Database* db)
+{
     std::string v = knob("server_version");
-    if (v.empty() && db) v = db->setting("server_version", "");
+    if (v.empty() && db)
+        v = db->setting("server_version", "");
     return v.empty() ? "19.3.0.0.0" : v;
 }
 
-void wipe(std::string& s) {
+void wipe(std::string& s)
+{
     std::fill(s.begin(), s.end(), '\0');
     s.clear();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* dblink, sb4 dblink_len,
-                      ub4) {
+sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* dblink, sb4 dblink_len, ub4)
+{
     auto* srv = as<OCIServer>(srvhp, OCI_HTYPE_SERVER);
-    if (!srv) return OCI_INVALID_HANDLE;
-    if (int code = knob_fault("attach")) return fail(errhp, ora_error(code));
+    if (!srv)
+        return OCI_INVALID_HANDLE;
+    if (int code = knob_fault("attach"))
+        return fail(errhp, ora_error(code));
     std::string name;
-    if (dblink && dblink_len > 0) name.assign(reinterpret_cast<const char*>(dblink), dblink_len);
-    else if (dblink && dblink_len < 0) name = reinterpret_cast<const char*>(dblink);
-    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
-    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.erase(0, 1);
+    if (dblink && dblink_len > 0)
+        name.assign(reinterpret_cast<const char*>(dblink), dblink_len);
+    else if (dblink && dblink_len < 0)
+        name = reinterpret_cast<const char*>(dblink);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+        name.pop_back();
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front())))
+        name.erase(0, 1);
     if (name.empty()) {
         const char* two_task = std::getenv("TWO_TASK");
         const char* sid = std::getenv("ORACLE_SID");
         name = two_task && *two_task ? two_task : (sid ? sid : "");
-        if (name.empty()) return fail(errhp, ora_error(12162));
+        if (name.empty())
+            return fail(errhp, ora_error(12162));
     }
     // An easy-connect text ("host:port/service") names its service last.
-    if (auto slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
-    if (!Database::exists(name)) return fail(errhp, ora_error(12154));
+    if (auto slash = name.rfind('/'); slash != std::string::npos)
+        name = name.substr(slash + 1);
+    if (!Database::exists(name))
+        return fail(errhp, ora_error(12154));
     srv->database = std::make_shared<Database>(name);
-    if (errhp) errhp->clear();
+    if (errhp)
+        errhp->clear();
     return OCI_SUCCESS;
 }
 
-sword OCIServerDetach(OCIServer* srvhp, OCIError* errhp, ub4) {
+sword OCIServerDetach(OCIServer* srvhp, OCIError* errhp, ub4)
+{
     auto* srv = as<OCIServer>(srvhp, OCI_HTYPE_SERVER);
-    if (!srv) return OCI_INVALID_HANDLE;
-    if (!srv->database) return fail(errhp, ora_error(3114));
+    if (!srv)
+        return OCI_INVALID_HANDLE;
+    if (!srv->database)
+        return fail(errhp, ora_error(3114));
     srv->database.reset();
     srv->conn.reset();
     return OCI_SUCCESS;
 }
 
-sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 credt, ub4 mode) {
+sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 credt, ub4 mode)
+{
     auto* svc = as<OCISvcCtx>(svchp, OCI_HTYPE_SVCCTX);
     auto* usr = as<OCISession>(usrhp, OCI_HTYPE_SESSION);
-    if (!svc || !usr) return OCI_INVALID_HANDLE;
-    if (!svc->server || !svc->server->database) return fail(errhp, ora_error(3114));
+    if (!svc || !usr)
+        return OCI_INVALID_HANDLE;
+    if (!svc->server || !svc->server->database)
+        return fail(errhp, ora_error(3114));
     Database& db = *svc->server->database;
     const Charset& cs = usr->env->cs;
     std::string password = cs.to_internal(usr->password);
@@ -107,36 +131,46 @@ sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 
         name = ascii_upper(name);
     }
     auto account = db.account(name);
-    bool ok = account && (external ? account->external : password_matches(password, account->password));
+    bool ok =
+        account && (external ? account->external : password_matches(password, account->password));
     wipe(password);
-    if (!ok) return fail(errhp, ora_error(1017));
+    if (!ok)
+        return fail(errhp, ora_error(1017));
     std::string schema = account->name;
     if (mode & OCI_SYSDBA) {
-        if (!account->sysdba) return fail(errhp, ora_error(1031));
+        if (!account->sysdba)
+            return fail(errhp, ora_error(1031));
         schema = "SYS";
     } else if (mode & OCI_SYSOPER) {
-        if (!account->sysoper) return fail(errhp, ora_error(1031));
+        if (!account->sysoper)
+            return fail(errhp, ora_error(1031));
         schema = "PUBLIC";
     }
     auto conn = std::make_shared<Conn>(svc->server->database, cs);
     ErrorRecord err;
-    if (!conn->open(schema, schema, err)) return fail(errhp, err);
+    if (!conn->open(schema, schema, err))
+        return fail(errhp, err);
     usr->conn = conn;
     svc->server->conn = conn;
     svc->session = usr;
     if (!external && account->warning) {
-        if (errhp) errhp->set(ora_error(account->warning));
+        if (errhp)
+            errhp->set(ora_error(account->warning));
         return OCI_SUCCESS_WITH_INFO;
     }
-    if (errhp) errhp->clear();
+    if (errhp)
+        errhp->clear();
     return OCI_SUCCESS;
 }
 
-sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4) {
+sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4)
+{
     auto* svc = as<OCISvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-    if (!svc) return OCI_INVALID_HANDLE;
+    if (!svc)
+        return OCI_INVALID_HANDLE;
     OCISession* usr = usrhp ? as<OCISession>(usrhp, OCI_HTYPE_SESSION) : svc->session;
-    if (!usr || !usr->conn) return fail(errhp, ora_error(3114));
+    if (!usr || !usr->conn)
+        return fail(errhp, ora_error(3114));
     std::shared_ptr<Conn> conn = std::move(usr->conn);
     conn->reset();
     {
@@ -146,13 +180,16 @@ sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4) {
         conn->rollback(ignored);
         conn->closed = true;
     }
-    if (svc->server && svc->server->conn == conn) svc->server->conn.reset();
+    if (svc->server && svc->server->conn == conn)
+        svc->server->conn.reset();
     return OCI_SUCCESS;
 }
 
-sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4) {
+sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4)
+{
     auto conn = conn_of(svchp);
-    if (!conn) return fail(errhp, ora_error(3114));
+    if (!conn)
+        return fail(errhp, ora_error(3114));
     ErrorRecord err;
     sword rc = conn->call(false, svchp, 0, err, [&](ErrorRecord& e) {
         if (int code = knob_fault("commit")) {
@@ -164,52 +201,65 @@ sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4) {
     return finish(errhp, rc, err);
 }
 
-sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4) {
+sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4)
+{
     auto conn = conn_of(svchp);
-    if (!conn) return fail(errhp, ora_error(3114));
+    if (!conn)
+        return fail(errhp, ora_error(3114));
     ErrorRecord err;
-    sword rc = conn->call(false, svchp, 0, err,
-                          [&](ErrorRecord& e) { return conn->rollback(e) ? OCI_SUCCESS : OCI_ERROR; });
+    sword rc = conn->call(false, svchp, 0, err, [&](ErrorRecord& e) {
+        return conn->rollback(e) ? OCI_SUCCESS : OCI_ERROR;
+    });
     return finish(errhp, rc, err);
 }
 
-sword OCIBreak(void* hndlp, OCIError* errhp) {
+sword OCIBreak(void* hndlp, OCIError* errhp)
+{
     auto conn = conn_of(hndlp);
-    if (!conn) return fail(errhp, ora_error(3114));
+    if (!conn)
+        return fail(errhp, ora_error(3114));
     conn->request_break();
     return OCI_SUCCESS;
 }
 
-sword OCIReset(void* hndlp, OCIError* errhp) {
+sword OCIReset(void* hndlp, OCIError* errhp)
+{
     auto conn = conn_of(hndlp);
-    if (!conn) return fail(errhp, ora_error(3114));
+    if (!conn)
+        return fail(errhp, ora_error(3114));
     conn->reset();
     return OCI_SUCCESS;
 }
 
-sword OCIServerVersion(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1) {
+sword OCIServerVersion(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1)
+{
     auto* h = static_cast<Handle*>(hndlp);
-    if (!h || h->magic != kHandleMagic || !bufp || bufsz == 0) return OCI_INVALID_HANDLE;
+    if (!h || h->magic != kHandleMagic || !bufp || bufsz == 0)
+        return OCI_INVALID_HANDLE;
     const Database* db = nullptr;
     if (h->type == OCI_HTYPE_SVCCTX && static_cast<OCISvcCtx*>(h)->server)
         db = static_cast<OCISvcCtx*>(h)->server->database.get();
     else if (h->type == OCI_HTYPE_SERVER)
         db = static_cast<OCIServer*>(h)->database.get();
-    if (!db) return fail(errhp, ora_error(3114));
+    if (!db)
+        return fail(errhp, ora_error(3114));
     std::snprintf(reinterpret_cast<char*>(bufp), bufsz, "ocilite Release %s - Production",
                   server_version(db).c_str());
     return OCI_SUCCESS;
 }
 
 sword OCIServerRelease(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1 hndltype,
-                       ub4* version) {
+                       ub4* version)
+{
     sword rc = OCIServerVersion(hndlp, errhp, bufp, bufsz, hndltype);
-    if (rc != OCI_SUCCESS || !version) return rc;
+    if (rc != OCI_SUCCESS || !version)
+        return rc;
     const char* v = std::strstr(reinterpret_cast<char*>(bufp), "Release ");
     unsigned a = 0, b = 0, c = 0, d = 0, e = 0;
-    if (v) std::sscanf(v + 8, "%u.%u.%u.%u.%u", &a, &b, &c, &d, &e);
+    if (v)
+        std::sscanf(v + 8, "%u.%u.%u.%u.%u", &a, &b, &c, &d, &e);
     *version = (a << 24) | (b << 20) | (c << 12) | (d << 8) | e;
     return OCI_SUCCESS;
 }
 
-}  // extern "C"
+} // extern "C"

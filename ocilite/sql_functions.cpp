@@ -11,9 +11,13 @@
 namespace ocilite {
 namespace {
 
-Conn& conn_of(sqlite3_context* ctx) { return *static_cast<Conn*>(sqlite3_user_data(ctx)); }
+Conn& conn_of(sqlite3_context* ctx)
+{
+    return *static_cast<Conn*>(sqlite3_user_data(ctx));
+}
 
-std::string now_text(bool fraction) {
+std::string now_text(bool fraction)
+{
     struct timeval tv;
     gettimeofday(&tv, nullptr);
     struct tm tm;
@@ -28,15 +32,26 @@ std::string now_text(bool fraction) {
     return s;
 }
 
-void result_text(sqlite3_context* ctx, const std::string& s) {
+void result_text(sqlite3_context* ctx, const std::string& s)
+{
     sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
-void fn_sysdate(sqlite3_context* ctx, int, sqlite3_value**) { result_text(ctx, now_text(false)); }
-void fn_systimestamp(sqlite3_context* ctx, int, sqlite3_value**) { result_text(ctx, now_text(true)); }
-void fn_user(sqlite3_context* ctx, int, sqlite3_value**) { result_text(ctx, conn_of(ctx).user); }
+void fn_sysdate(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    result_text(ctx, now_text(false));
+}
+void fn_systimestamp(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    result_text(ctx, now_text(true));
+}
+void fn_user(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    result_text(ctx, conn_of(ctx).user);
+}
 
-void fn_sleep(sqlite3_context* ctx, int, sqlite3_value** v) {
+void fn_sleep(sqlite3_context* ctx, int, sqlite3_value** v)
+{
     if (!conn_of(ctx).sleep_interruptible(sqlite3_value_double(v[0]))) {
         // An ordinary error, so that only this statement is undone, not the transaction.
         sqlite3_result_error(ctx, "ORA-01013: user requested cancel of current operation", -1);
@@ -45,18 +60,23 @@ void fn_sleep(sqlite3_context* ctx, int, sqlite3_value** v) {
     sqlite3_result_null(ctx);
 }
 
-void fn_nvl(sqlite3_context* ctx, int, sqlite3_value** v) {
+void fn_nvl(sqlite3_context* ctx, int, sqlite3_value** v)
+{
     sqlite3_result_value(ctx, sqlite3_value_type(v[0]) != SQLITE_NULL ? v[0] : v[1]);
 }
 
-void fn_nvl2(sqlite3_context* ctx, int, sqlite3_value** v) {
+void fn_nvl2(sqlite3_context* ctx, int, sqlite3_value** v)
+{
     sqlite3_result_value(ctx, sqlite3_value_type(v[0]) != SQLITE_NULL ? v[1] : v[2]);
 }
 
-bool same(sqlite3_value* a, sqlite3_value* b) {
+bool same(sqlite3_value* a, sqlite3_value* b)
+{
     int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
-    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return ta == tb;
-    if ((ta == SQLITE_INTEGER || ta == SQLITE_FLOAT) && (tb == SQLITE_INTEGER || tb == SQLITE_FLOAT))
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL)
+        return ta == tb;
+    if ((ta == SQLITE_INTEGER || ta == SQLITE_FLOAT) &&
+        (tb == SQLITE_INTEGER || tb == SQLITE_FLOAT))
         return sqlite3_value_double(a) == sqlite3_value_double(b);
     int na = sqlite3_value_bytes(a), nb = sqlite3_value_bytes(b);
     auto* pa = sqlite3_value_text(a);
@@ -65,32 +85,40 @@ bool same(sqlite3_value* a, sqlite3_value* b) {
                            std::string_view(reinterpret_cast<const char*>(pb), nb);
 }
 
-void fn_decode(sqlite3_context* ctx, int argc, sqlite3_value** v) {
+void fn_decode(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
     int i = 1;
     for (; i + 1 < argc; i += 2)
         if (same(v[0], v[i])) {
             sqlite3_result_value(ctx, v[i + 1]);
             return;
         }
-    if (i < argc) sqlite3_result_value(ctx, v[i]);
-    else sqlite3_result_null(ctx);
+    if (i < argc)
+        sqlite3_result_value(ctx, v[i]);
+    else
+        sqlite3_result_null(ctx);
 }
 
 // Characters of UTF-8 text, as a vector of byte offsets (one past the end last).
-std::vector<size_t> char_starts(const std::string& s) {
+std::vector<size_t> char_starts(const std::string& s)
+{
     std::vector<size_t> out;
     for (size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) out.push_back(i);
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
+            out.push_back(i);
     out.push_back(s.size());
     return out;
 }
 
-std::string value_text(sqlite3_value* v) {
+std::string value_text(sqlite3_value* v)
+{
     auto* t = sqlite3_value_text(v);
-    return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : std::string();
+    return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v))
+             : std::string();
 }
 
-void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left) {
+void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left)
+{
     if (sqlite3_value_type(v[0]) == SQLITE_NULL || sqlite3_value_type(v[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -118,10 +146,17 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left) {
     result_text(ctx, left ? padding + s : s + padding);
 }
 
-void fn_lpad(sqlite3_context* ctx, int argc, sqlite3_value** v) { pad(ctx, argc, v, true); }
-void fn_rpad(sqlite3_context* ctx, int argc, sqlite3_value** v) { pad(ctx, argc, v, false); }
+void fn_lpad(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    pad(ctx, argc, v, true);
+}
+void fn_rpad(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    pad(ctx, argc, v, false);
+}
 
-void fn_chr(sqlite3_context* ctx, int, sqlite3_value** v) {
+void fn_chr(sqlite3_context* ctx, int, sqlite3_value** v)
+{
     long long code = sqlite3_value_int64(v[0]);
     std::string s;
     if (code < 0x80) {
@@ -139,7 +174,8 @@ void fn_chr(sqlite3_context* ctx, int, sqlite3_value** v) {
     result_text(ctx, s);
 }
 
-void fn_lengthb(sqlite3_context* ctx, int, sqlite3_value** v) {
+void fn_lengthb(sqlite3_context* ctx, int, sqlite3_value** v)
+{
     if (sqlite3_value_type(v[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -148,7 +184,8 @@ void fn_lengthb(sqlite3_context* ctx, int, sqlite3_value** v) {
     sqlite3_result_int(ctx, sqlite3_value_bytes(v[0]));
 }
 
-void fn_bfilename(sqlite3_context* ctx, int, sqlite3_value** v) {
+void fn_bfilename(sqlite3_context* ctx, int, sqlite3_value** v)
+{
     if (sqlite3_value_type(v[0]) == SQLITE_NULL || sqlite3_value_type(v[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -156,15 +193,22 @@ void fn_bfilename(sqlite3_context* ctx, int, sqlite3_value** v) {
     result_text(ctx, value_text(v[0]) + "/" + value_text(v[1]));
 }
 
-void fn_userenv(sqlite3_context* ctx, int, sqlite3_value** v) {
+void fn_userenv(sqlite3_context* ctx, int, sqlite3_value** v)
+{
     std::string key = ascii_upper(value_text(v[0]));
     Conn& c = conn_of(ctx);
-    if (key == "SESSIONID") sqlite3_result_int64(ctx, reinterpret_cast<intptr_t>(&c) & 0x7FFFFFFF);
-    else if (key == "LANGUAGE") result_text(ctx, c.cs.language() + "_" + c.cs.territory() + "." + c.cs.name());
-    else if (key == "LANG") result_text(ctx, c.cs.language().substr(0, 2));
-    else if (key == "TERMINAL") result_text(ctx, "unknown");
-    else if (key == "ISDBA") result_text(ctx, c.user == "SYS" ? "TRUE" : "FALSE");
-    else sqlite3_result_null(ctx);
+    if (key == "SESSIONID")
+        sqlite3_result_int64(ctx, reinterpret_cast<intptr_t>(&c) & 0x7FFFFFFF);
+    else if (key == "LANGUAGE")
+        result_text(ctx, c.cs.language() + "_" + c.cs.territory() + "." + c.cs.name());
+    else if (key == "LANG")
+        result_text(ctx, c.cs.language().substr(0, 2));
+    else if (key == "TERMINAL")
+        result_text(ctx, "unknown");
+    else if (key == "ISDBA")
+        result_text(ctx, c.user == "SYS" ? "TRUE" : "FALSE");
+    else
+        sqlite3_result_null(ctx);
 }
 
 struct Fn {
@@ -194,13 +238,14 @@ const Fn kFunctions[] = {
     {"USERENV", 1, fn_userenv, false},
 };
 
-}  // namespace
+} // namespace
 
-void register_functions(Conn& c) {
+void register_functions(Conn& c)
+{
     for (const auto& f : kFunctions)
         sqlite3_create_function_v2(c.db, f.name, f.argc,
                                    SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), &c,
                                    f.fn, nullptr, nullptr, nullptr);
 }
 
-}  // namespace ocilite
+} // namespace ocilite

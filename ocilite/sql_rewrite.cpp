@@ -9,107 +9,131 @@
 namespace ocilite {
 namespace {
 
-bool ident_start(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
-bool ident_char(unsigned char c) {
+bool ident_start(unsigned char c)
+{
+    return std::isalpha(c) || c == '_' || c >= 0x80;
+}
+bool ident_char(unsigned char c)
+{
     return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
 }
 
-std::string upper(std::string_view s) {
+std::string upper(std::string_view s)
+{
     std::string out(s);
     for (auto& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return out;
 }
 
 struct Code {
     const char* first;
-    const char* second;  // null: any
+    const char* second; // null: any
     unsigned type;
     unsigned fn;
 };
 
 // Statement type and SQL function code by the leading words (after CREATE OR REPLACE etc.).
 const Code kCodes[] = {
-    {"SELECT", nullptr, 1, 4},    {"WITH", nullptr, 1, 4},        {"INSERT", nullptr, 4, 3},
-    {"UPDATE", nullptr, 2, 5},    {"DELETE", nullptr, 3, 9},      {"MERGE", nullptr, 16, 189},
-    {"CREATE", "TABLE", 5, 1},    {"CREATE", "VIEW", 5, 10},      {"CREATE", "INDEX", 5, 20},
-    {"CREATE", "SEQUENCE", 5, 13}, {"CREATE", "SYNONYM", 5, 30},  {"CREATE", "PROCEDURE", 5, 24},
-    {"CREATE", "FUNCTION", 5, 91}, {"CREATE", "PACKAGE", 5, 94},  {"CREATE", "TRIGGER", 5, 59},
-    {"CREATE", "TYPE", 5, 77},    {"CREATE", "USER", 5, 19},      {"CREATE", "DIRECTORY", 5, 157},
-    {"CREATE", nullptr, 5, 1},    {"DROP", "TABLE", 6, 8},        {"DROP", "VIEW", 6, 7},
-    {"DROP", "INDEX", 6, 21},     {"DROP", "SEQUENCE", 6, 16},    {"DROP", "SYNONYM", 6, 31},
-    {"DROP", "PROCEDURE", 6, 68}, {"DROP", "FUNCTION", 6, 93},    {"DROP", "PACKAGE", 6, 96},
-    {"DROP", "TRIGGER", 6, 61},   {"DROP", "USER", 6, 11},        {"DROP", "TYPE", 6, 78},
-    {"DROP", nullptr, 6, 8},      {"ALTER", "TABLE", 7, 26},      {"ALTER", "SESSION", 7, 52},
-    {"ALTER", "INDEX", 7, 41},    {"ALTER", "SEQUENCE", 7, 14},   {"ALTER", "USER", 7, 53},
-    {"ALTER", nullptr, 7, 26},    {"TRUNCATE", nullptr, 0, 85},   {"RENAME", nullptr, 0, 37},
-    {"COMMENT", nullptr, 0, 38},  {"GRANT", nullptr, 0, 28},      {"REVOKE", nullptr, 0, 29},
-    {"ANALYZE", nullptr, 0, 62},  {"COMMIT", nullptr, 0, 54},     {"ROLLBACK", nullptr, 0, 55},
-    {"SAVEPOINT", nullptr, 0, 56}, {"LOCK", nullptr, 0, 35},      {"EXPLAIN", nullptr, 0, 27},
-    {"BEGIN", nullptr, 8, 34},    {"DECLARE", nullptr, 9, 34},    {"CALL", nullptr, 10, 34},
+    {"SELECT", nullptr, 1, 4},     {"WITH", nullptr, 1, 4},      {"INSERT", nullptr, 4, 3},
+    {"UPDATE", nullptr, 2, 5},     {"DELETE", nullptr, 3, 9},    {"MERGE", nullptr, 16, 189},
+    {"CREATE", "TABLE", 5, 1},     {"CREATE", "VIEW", 5, 10},    {"CREATE", "INDEX", 5, 20},
+    {"CREATE", "SEQUENCE", 5, 13}, {"CREATE", "SYNONYM", 5, 30}, {"CREATE", "PROCEDURE", 5, 24},
+    {"CREATE", "FUNCTION", 5, 91}, {"CREATE", "PACKAGE", 5, 94}, {"CREATE", "TRIGGER", 5, 59},
+    {"CREATE", "TYPE", 5, 77},     {"CREATE", "USER", 5, 19},    {"CREATE", "DIRECTORY", 5, 157},
+    {"CREATE", nullptr, 5, 1},     {"DROP", "TABLE", 6, 8},      {"DROP", "VIEW", 6, 7},
+    {"DROP", "INDEX", 6, 21},      {"DROP", "SEQUENCE", 6, 16},  {"DROP", "SYNONYM", 6, 31},
+    {"DROP", "PROCEDURE", 6, 68},  {"DROP", "FUNCTION", 6, 93},  {"DROP", "PACKAGE", 6, 96},
+    {"DROP", "TRIGGER", 6, 61},    {"DROP", "USER", 6, 11},      {"DROP", "TYPE", 6, 78},
+    {"DROP", nullptr, 6, 8},       {"ALTER", "TABLE", 7, 26},    {"ALTER", "SESSION", 7, 52},
+    {"ALTER", "INDEX", 7, 41},     {"ALTER", "SEQUENCE", 7, 14}, {"ALTER", "USER", 7, 53},
+    {"ALTER", nullptr, 7, 26},     {"TRUNCATE", nullptr, 0, 85}, {"RENAME", nullptr, 0, 37},
+    {"COMMENT", nullptr, 0, 38},   {"GRANT", nullptr, 0, 28},    {"REVOKE", nullptr, 0, 29},
+    {"ANALYZE", nullptr, 0, 62},   {"COMMIT", nullptr, 0, 54},   {"ROLLBACK", nullptr, 0, 55},
+    {"SAVEPOINT", nullptr, 0, 56}, {"LOCK", nullptr, 0, 35},     {"EXPLAIN", nullptr, 0, 27},
+    {"BEGIN", nullptr, 8, 34},     {"DECLARE", nullptr, 9, 34},  {"CALL", nullptr, 10, 34},
 };
 
-}  // namespace
+} // namespace
 
-std::vector<Token> tokenize(std::string_view sql) {
+std::vector<Token> tokenize(std::string_view sql)
+{
     std::vector<Token> out;
     size_t i = 0, n = sql.size();
-    auto at = [&](size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(sql[k]) : 0; };
+    auto at = [&](size_t k) -> unsigned char {
+        return k < n ? static_cast<unsigned char>(sql[k]) : 0;
+    };
     while (i < n) {
         size_t start = i;
         unsigned char c = at(i);
         Token::Kind kind;
         if (std::isspace(c)) {
-            while (i < n && std::isspace(at(i))) ++i;
+            while (i < n && std::isspace(at(i)))
+                ++i;
             kind = Token::Space;
         } else if (c == '-' && at(i + 1) == '-') {
-            while (i < n && at(i) != '\n') ++i;
+            while (i < n && at(i) != '\n')
+                ++i;
             kind = Token::Comment;
         } else if (c == '/' && at(i + 1) == '*') {
             i += 2;
-            while (i < n && !(at(i) == '*' && at(i + 1) == '/')) ++i;
+            while (i < n && !(at(i) == '*' && at(i + 1) == '/'))
+                ++i;
             i = std::min(n, i + 2);
             kind = Token::Comment;
         } else if (c == '\'') {
             ++i;
             while (i < n) {
-                if (at(i) == '\'' && at(i + 1) == '\'') i += 2;
-                else if (at(i) == '\'') { ++i; break; }
-                else ++i;
+                if (at(i) == '\'' && at(i + 1) == '\'')
+                    i += 2;
+                else if (at(i) == '\'') {
+                    ++i;
+                    break;
+                } else
+                    ++i;
             }
             kind = Token::String;
         } else if (c == '"') {
             ++i;
-            while (i < n && at(i) != '"') ++i;
+            while (i < n && at(i) != '"')
+                ++i;
             i = std::min(n, i + 1);
             kind = Token::Quoted;
         } else if (std::isdigit(c) || (c == '.' && std::isdigit(at(i + 1)))) {
-            while (i < n && (std::isdigit(at(i)) || at(i) == '.')) ++i;
+            while (i < n && (std::isdigit(at(i)) || at(i) == '.'))
+                ++i;
             if ((at(i) == 'e' || at(i) == 'E') &&
-                (std::isdigit(at(i + 1)) || ((at(i + 1) == '+' || at(i + 1) == '-') && std::isdigit(at(i + 2))))) {
+                (std::isdigit(at(i + 1)) ||
+                 ((at(i + 1) == '+' || at(i + 1) == '-') && std::isdigit(at(i + 2))))) {
                 i += 2;
-                while (i < n && std::isdigit(at(i))) ++i;
+                while (i < n && std::isdigit(at(i)))
+                    ++i;
             }
             kind = Token::Number;
         } else if (c == ':' && (ident_char(at(i + 1)) || at(i + 1) == '"')) {
             ++i;
             if (at(i) == '"') {
                 ++i;
-                while (i < n && at(i) != '"') ++i;
+                while (i < n && at(i) != '"')
+                    ++i;
                 i = std::min(n, i + 1);
             } else {
-                while (i < n && ident_char(at(i))) ++i;
+                while (i < n && ident_char(at(i)))
+                    ++i;
             }
             kind = Token::Bind;
         } else if (ident_start(c)) {
-            while (i < n && ident_char(at(i))) ++i;
+            while (i < n && ident_char(at(i)))
+                ++i;
             kind = Token::Word;
         } else {
             ++i;
             // Two-character operators stay one token.
             static const char* kPairs[] = {"||", "<=", ">=", "<>", "!=", ":=", "=>", "**", ".."};
             for (const char* p : kPairs)
-                if (c == static_cast<unsigned char>(p[0]) && at(i) == static_cast<unsigned char>(p[1])) {
+                if (c == static_cast<unsigned char>(p[0]) &&
+                    at(i) == static_cast<unsigned char>(p[1])) {
                     ++i;
                     break;
                 }
@@ -120,18 +144,22 @@ std::vector<Token> tokenize(std::string_view sql) {
     return out;
 }
 
-std::string token_word(std::string_view sql, const Token& t) {
+std::string token_word(std::string_view sql, const Token& t)
+{
     return t.kind == Token::Word ? upper(sql.substr(t.pos, t.len)) : std::string();
 }
 
-StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens) {
+StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens)
+{
     StatementInfo info;
     std::vector<std::string> words;
     for (const auto& t : tokens) {
         if (t.kind == Token::Bind) {
             std::string name(sql.substr(t.pos + 1, t.len - 1));
-            if (!name.empty() && name[0] == '"') name = name.substr(1, name.size() - 2);
-            else name = upper(name);
+            if (!name.empty() && name[0] == '"')
+                name = name.substr(1, name.size() - 2);
+            else
+                name = upper(name);
             info.bind_names.push_back(name);
         }
         if (words.size() < 6 && t.kind == Token::Word) {
@@ -142,14 +170,18 @@ StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens) {
                  w == "NOFORCE" || w == "PUBLIC" || w == "GLOBAL" || w == "TEMPORARY" ||
                  w == "EDITIONABLE" || w == "NONEDITIONABLE"))
                 continue;
-            if (!words.empty() && words[0] == "DROP" && w == "PUBLIC") continue;
+            if (!words.empty() && words[0] == "DROP" && w == "PUBLIC")
+                continue;
             words.push_back(w);
         }
     }
-    if (words.empty()) return info;
+    if (words.empty())
+        return info;
     for (const auto& c : kCodes) {
-        if (words[0] != c.first) continue;
-        if (c.second && (words.size() < 2 || words[1] != c.second)) continue;
+        if (words[0] != c.first)
+            continue;
+        if (c.second && (words.size() < 2 || words[1] != c.second))
+            continue;
         info.stmt_type = c.type;
         info.fn_code = c.fn;
         break;
@@ -159,30 +191,54 @@ StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens) {
     if (words[0] == "DROP" && words.size() > 2 && words[1] == "PACKAGE" && words[2] == "BODY")
         info.fn_code = 99;
     switch (info.fn_code) {
-    case 0: break;
-    case 4: info.cls = StmtClass::Query; break;
-    case 3: case 5: case 9: case 189: case 35: info.cls = StmtClass::Dml; break;
-    case 34: info.cls = StmtClass::Plsql; break;
-    case 54: info.cls = StmtClass::Commit; break;
-    case 55: info.cls = StmtClass::Rollback; break;
-    case 27: case 56: case 52: info.cls = StmtClass::Other; break;
-    default: info.cls = StmtClass::Ddl; break;
+    case 0:
+        break;
+    case 4:
+        info.cls = StmtClass::Query;
+        break;
+    case 3:
+    case 5:
+    case 9:
+    case 189:
+    case 35:
+        info.cls = StmtClass::Dml;
+        break;
+    case 34:
+        info.cls = StmtClass::Plsql;
+        break;
+    case 54:
+        info.cls = StmtClass::Commit;
+        break;
+    case 55:
+        info.cls = StmtClass::Rollback;
+        break;
+    case 27:
+    case 56:
+    case 52:
+        info.cls = StmtClass::Other;
+        break;
+    default:
+        info.cls = StmtClass::Ddl;
+        break;
     }
     if (words[0] == "SAVEPOINT" || (words[0] == "ROLLBACK" && words.size() > 1 && words[1] == "TO"))
         info.cls = StmtClass::Other;
     return info;
 }
 
-size_t Rewritten::original_offset(size_t out) const {
+size_t Rewritten::original_offset(size_t out) const
+{
     auto it = std::upper_bound(map.begin(), map.end(), out,
                                [](size_t o, const Span& p) { return o < p.out; });
-    if (it == map.begin()) return 0;
+    if (it == map.begin())
+        return 0;
     --it;
     return it->in + std::min(out - it->out, it->in_len);
 }
 
-Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t first,
-                  size_t last, const std::string& own_schema, int first_bind, const std::vector<Wrap>& wraps) {
+Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t first, size_t last,
+                  const std::string& own_schema, int first_bind, const std::vector<Wrap>& wraps)
+{
     std::vector<OutTok> out;
     out.reserve(last - first);
     int bind_no = first_bind;
@@ -190,7 +246,8 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
     std::vector<std::string> lead;
     auto next_sig = [&](size_t k) {
         for (size_t j = k + 1; j < last; ++j)
-            if (tokens[j].kind != Token::Space && tokens[j].kind != Token::Comment) return j;
+            if (tokens[j].kind != Token::Space && tokens[j].kind != Token::Comment)
+                return j;
         return last;
     };
     size_t prev_sig = last;
@@ -198,7 +255,8 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         const Token& t = tokens[k];
         std::string_view text = sql.substr(t.pos, t.len);
         OutTok o{t.kind, std::string(), t.pos, t.len};
-        bool after_dot = prev_sig != last && tokens[prev_sig].kind == Token::Op && sql[tokens[prev_sig].pos] == '.';
+        bool after_dot = prev_sig != last && tokens[prev_sig].kind == Token::Op &&
+                         sql[tokens[prev_sig].pos] == '.';
         if (t.kind != Token::Space && t.kind != Token::Comment) {
             if (lead.size() < 3 && t.kind == Token::Word) {
                 lead.push_back(upper(text));
@@ -210,8 +268,10 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         case Token::Word: {
             std::string w = upper(text);
             size_t nx = next_sig(k);
-            bool before_dot = nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '.';
-            bool before_paren = nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '(';
+            bool before_dot =
+                nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '.';
+            bool before_paren =
+                nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '(';
             if (!after_dot && !before_dot && !before_paren &&
                 (w == "SYSDATE" || w == "SYSTIMESTAMP" || w == "USER" || w == "SESSIONTIMEZONE")) {
                 o.text = "OCILITE_" + w + "()";
@@ -239,12 +299,14 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
             break;
         }
         out.push_back(std::move(o));
-        if (t.kind != Token::Space && t.kind != Token::Comment) prev_sig = k;
+        if (t.kind != Token::Space && t.kind != Token::Comment)
+            prev_sig = k;
     }
     translate_oracle(out);
     // Wraps go outside whatever the translation put around the same tokens.
     for (const auto& w : wraps) {
-        if (w.first < first || w.last >= last) continue;
+        if (w.first < first || w.last >= last)
+            continue;
         out[w.first - first].before.insert(0, w.function + "(");
         out[w.last - first].after += ")";
     }
@@ -257,4 +319,4 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
     return r;
 }
 
-}  // namespace ocilite
+} // namespace ocilite

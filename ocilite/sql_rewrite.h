@@ -22,10 +22,10 @@ std::vector<Token> tokenize(std::string_view sql);
 enum class StmtClass { Query, Dml, Ddl, Plsql, Commit, Rollback, Other };
 
 struct StatementInfo {
-    unsigned stmt_type = 0;  // OCI_STMT_*
-    unsigned fn_code = 0;    // SQL function code
+    unsigned stmt_type = 0; // OCI_STMT_*
+    unsigned fn_code = 0;   // SQL function code
     StmtClass cls = StmtClass::Other;
-    std::vector<std::string> bind_names;  // one per placeholder occurrence, upper case
+    std::vector<std::string> bind_names; // one per placeholder occurrence, upper case
 };
 
 StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens);
@@ -47,11 +47,11 @@ struct Wrap {
 };
 
 // Rewrites tokens [first, last) of sql; placeholders are numbered from first_bind + 1.
-Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t first,
-                  size_t last, const std::string& own_schema, int first_bind = 0,
+Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t first, size_t last,
+                  const std::string& own_schema, int first_bind = 0,
                   const std::vector<Wrap>& wraps = {});
 
 // The word of a Word token in upper case (empty for other kinds).
 std::string token_word(std::string_view sql, const Token& t);
 
-}  // namespace ocilite
+} // namespace ocilite

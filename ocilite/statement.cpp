@@ -5,12 +5,15 @@
 
 #include "knobs.h"
 
-OCIStmt::~OCIStmt() {
-    if (conn) conn->forget(this);
+OCIStmt::~OCIStmt()
+{
+    if (conn)
+        conn->forget(this);
     finalize();
 }
 
-void OCIStmt::finalize() {
+void OCIStmt::finalize()
+{
     if (st) {
         sqlite3_finalize(st);
         st = nullptr;
@@ -21,84 +24,127 @@ void OCIStmt::finalize() {
 namespace ocilite {
 namespace {
 
-bool only_trailing_noise(const char* tail) {
+bool only_trailing_noise(const char* tail)
+{
     for (const char* p = tail; *p; ++p) {
         if (p[0] == '-' && p[1] == '-') {
-            while (*p && *p != '\n') ++p;
-            if (!*p) break;
+            while (*p && *p != '\n')
+                ++p;
+            if (!*p)
+                break;
             continue;
         }
-        if (!std::isspace(static_cast<unsigned char>(*p))) return false;
+        if (!std::isspace(static_cast<unsigned char>(*p)))
+            return false;
     }
     return true;
 }
 
-size_t client_offset(const OCIStmt& s, size_t utf8_offset) {
-    if (s.conn->cs.is_utf8()) return utf8_offset;
+size_t client_offset(const OCIStmt& s, size_t utf8_offset)
+{
+    if (s.conn->cs.is_utf8())
+        return utf8_offset;
     return s.conn->cs.to_client(std::string_view(s.text).substr(0, utf8_offset)).size();
 }
 
 // Position of the first word token equal (case-insensitively) to name, or npos.
-size_t find_word(const OCIStmt& s, std::string name) {
+size_t find_word(const OCIStmt& s, std::string name)
+{
     auto dot = name.rfind('.');
-    if (dot != std::string::npos) name = name.substr(dot + 1);
+    if (dot != std::string::npos)
+        name = name.substr(dot + 1);
     name = ascii_upper(name);
     for (const auto& t : s.tokens) {
-        if (t.kind == Token::Word && token_word(s.text, t) == name) return t.pos;
-        if (t.kind == Token::Quoted && s.text.substr(t.pos + 1, t.len - 2) == name) return t.pos;
+        if (t.kind == Token::Word && token_word(s.text, t) == name)
+            return t.pos;
+        if (t.kind == Token::Quoted && s.text.substr(t.pos + 1, t.len - 2) == name)
+            return t.pos;
     }
     return std::string::npos;
 }
 
-bool bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row, ErrorRecord& err) {
+bool bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row, ErrorRecord& err)
+{
     auto* base = static_cast<char*>(b.value);
     ub4 skip = b.skip_value ? b.skip_value : static_cast<ub4>(b.value_sz > 0 ? b.value_sz : 0);
-    if (b.dty == SQLT_CLOB || b.dty == SQLT_BLOB) skip = b.skip_value ? b.skip_value : sizeof(void*);
+    if (b.dty == SQLT_CLOB || b.dty == SQLT_BLOB)
+        skip = b.skip_value ? b.skip_value : sizeof(void*);
     char* addr = base ? base + static_cast<size_t>(row) * skip : nullptr;
-    sb2 ind = b.ind ? *reinterpret_cast<sb2*>(reinterpret_cast<char*>(b.ind) + row * b.skip_ind) : 0;
-    if (ind == -1 || !addr) return sqlite3_bind_null(target, p) == SQLITE_OK;
+    sb2 ind =
+        b.ind ? *reinterpret_cast<sb2*>(reinterpret_cast<char*>(b.ind) + row * b.skip_ind) : 0;
+    if (ind == -1 || !addr)
+        return sqlite3_bind_null(target, p) == SQLITE_OK;
     const Charset& cs = s.conn->cs;
     auto bind_text = [&](const char* p0, size_t n) {
         // Oracle has no empty string: binding one binds NULL.
-        if (n == 0) return sqlite3_bind_null(target, p) == SQLITE_OK;
+        if (n == 0)
+            return sqlite3_bind_null(target, p) == SQLITE_OK;
         if (cs.is_utf8())
-            return sqlite3_bind_text64(target, p, p0, n, SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+            return sqlite3_bind_text64(target, p, p0, n, SQLITE_TRANSIENT, SQLITE_UTF8) ==
+                   SQLITE_OK;
         std::string t = cs.to_internal(std::string_view(p0, n));
-        return sqlite3_bind_text64(target, p, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+        return sqlite3_bind_text64(target, p, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
+               SQLITE_OK;
     };
     ub2 alen = b.alen ? *reinterpret_cast<ub2*>(reinterpret_cast<char*>(b.alen) + row * b.skip_alen)
                       : static_cast<ub2>(b.value_sz > 0 ? b.value_sz : 0);
     switch (b.dty) {
     case SQLT_STR:
-        return bind_text(addr, strnlen(addr, b.value_sz > 0 ? static_cast<size_t>(b.value_sz) : 0x7FFFFFFF));
-    case SQLT_CHR: case SQLT_AFC: case SQLT_LNG: case SQLT_AVC:
+        return bind_text(
+            addr, strnlen(addr, b.value_sz > 0 ? static_cast<size_t>(b.value_sz) : 0x7FFFFFFF));
+    case SQLT_CHR:
+    case SQLT_AFC:
+    case SQLT_LNG:
+    case SQLT_AVC:
         return bind_text(addr, b.alen ? alen : static_cast<size_t>(b.value_sz));
     case SQLT_VCS:
         return bind_text(addr + 2, *reinterpret_cast<ub2*>(addr));
-    case SQLT_INT: case SQLT_UIN: {
+    case SQLT_INT:
+    case SQLT_UIN: {
         long long v = 0;
         bool u = b.dty == SQLT_UIN;
         switch (b.value_sz) {
-        case 1: v = u ? *reinterpret_cast<uint8_t*>(addr) : *reinterpret_cast<int8_t*>(addr); break;
-        case 2: v = u ? *reinterpret_cast<uint16_t*>(addr) : *reinterpret_cast<int16_t*>(addr); break;
-        case 4: v = u ? *reinterpret_cast<uint32_t*>(addr) : *reinterpret_cast<int32_t*>(addr); break;
-        case 8: v = *reinterpret_cast<int64_t*>(addr); break;
-        default: err = ora_error(1036); return false;
+        case 1:
+            v = u ? *reinterpret_cast<uint8_t*>(addr) : *reinterpret_cast<int8_t*>(addr);
+            break;
+        case 2:
+            v = u ? *reinterpret_cast<uint16_t*>(addr) : *reinterpret_cast<int16_t*>(addr);
+            break;
+        case 4:
+            v = u ? *reinterpret_cast<uint32_t*>(addr) : *reinterpret_cast<int32_t*>(addr);
+            break;
+        case 8:
+            v = *reinterpret_cast<int64_t*>(addr);
+            break;
+        default:
+            err = ora_error(1036);
+            return false;
         }
         return sqlite3_bind_int64(target, p, v) == SQLITE_OK;
     }
-    case SQLT_FLT: case SQLT_BDOUBLE: case SQLT_BFLOAT: case SQLT_IBDOUBLE: case SQLT_IBFLOAT: {
-        double v = b.value_sz == 4 ? *reinterpret_cast<float*>(addr) : *reinterpret_cast<double*>(addr);
+    case SQLT_FLT:
+    case SQLT_BDOUBLE:
+    case SQLT_BFLOAT:
+    case SQLT_IBDOUBLE:
+    case SQLT_IBFLOAT: {
+        double v =
+            b.value_sz == 4 ? *reinterpret_cast<float*>(addr) : *reinterpret_cast<double*>(addr);
         return sqlite3_bind_double(target, p, v) == SQLITE_OK;
     }
-    case SQLT_BIN: case SQLT_LBI:
-        return sqlite3_bind_blob64(target, p, addr, b.alen ? alen : b.value_sz, SQLITE_TRANSIENT) == SQLITE_OK;
-    case SQLT_CLOB: case SQLT_BLOB: {
+    case SQLT_BIN:
+    case SQLT_LBI:
+        return sqlite3_bind_blob64(target, p, addr, b.alen ? alen : b.value_sz, SQLITE_TRANSIENT) ==
+               SQLITE_OK;
+    case SQLT_CLOB:
+    case SQLT_BLOB: {
         auto* loc = *reinterpret_cast<OCILobLocator**>(addr);
-        if (!loc) return sqlite3_bind_null(target, p) == SQLITE_OK;
+        if (!loc)
+            return sqlite3_bind_null(target, p) == SQLITE_OK;
         if (b.dty == SQLT_CLOB)
-            return sqlite3_bind_text64(target, p, loc->data.data(), loc->data.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
-        return sqlite3_bind_blob64(target, p, loc->data.data(), loc->data.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+            return sqlite3_bind_text64(target, p, loc->data.data(), loc->data.size(),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+        return sqlite3_bind_blob64(target, p, loc->data.data(), loc->data.size(),
+                                   SQLITE_TRANSIENT) == SQLITE_OK;
     }
     default:
         err = ora_error(932, "");
@@ -106,23 +152,29 @@ bool bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row
     }
 }
 
-const OCIBind* find_bind(const OCIStmt& s, int occurrence) {
+const OCIBind* find_bind(const OCIStmt& s, int occurrence)
+{
     const std::string& name = s.info.bind_names[occurrence - 1];
     for (auto it = s.binds.rbegin(); it != s.binds.rend(); ++it)
-        if ((*it)->name.empty() && (*it)->position == static_cast<ub4>(occurrence)) return it->get();
+        if ((*it)->name.empty() && (*it)->position == static_cast<ub4>(occurrence))
+            return it->get();
     for (auto it = s.binds.rbegin(); it != s.binds.rend(); ++it)
-        if (!(*it)->name.empty() && (*it)->name == name) return it->get();
+        if (!(*it)->name.empty() && (*it)->name == name)
+            return it->get();
     return nullptr;
 }
 
 // CREATE OR REPLACE [NO]FORCE VIEW: the modifiers are blanked (offsets stay) and an existing
 // view of the name is dropped first.
-bool replace_view(OCIStmt& s, ErrorRecord& err) {
+bool replace_view(OCIStmt& s, ErrorRecord& err)
+{
     bool replace = false;
     for (const Token& t : s.tokens) {
-        if (t.kind != Token::Word) continue;
+        if (t.kind != Token::Word)
+            continue;
         std::string w = token_word(s.text, t);
-        if (w == "VIEW" || w == "SYNONYM") break;
+        if (w == "VIEW" || w == "SYNONYM")
+            break;
         if (w == "OR" || w == "REPLACE" || w == "FORCE" || w == "NOFORCE") {
             replace = replace || w == "REPLACE";
             std::fill(s.text.begin() + t.pos, s.text.begin() + t.pos + t.len, ' ');
@@ -131,95 +183,130 @@ bool replace_view(OCIStmt& s, ErrorRecord& err) {
     s.tokens = tokenize(s.text);
     size_t name_at = 0;
     for (size_t i = 0; i < s.tokens.size() && !name_at; ++i)
-        if (token_word(s.text, s.tokens[i]) == "VIEW" || token_word(s.text, s.tokens[i]) == "SYNONYM") name_at = i + 1;
-    if (!replace || name_at == 0) return true;
+        if (token_word(s.text, s.tokens[i]) == "VIEW" ||
+            token_word(s.text, s.tokens[i]) == "SYNONYM")
+            name_at = i + 1;
+    if (!replace || name_at == 0)
+        return true;
     size_t first = name_at, last = name_at;
-    while (first < s.tokens.size() && s.tokens[first].kind == Token::Space) ++first;
+    while (first < s.tokens.size() && s.tokens[first].kind == Token::Space)
+        ++first;
     last = first;
-    while (last < s.tokens.size() && (s.tokens[last].kind == Token::Word || s.tokens[last].kind == Token::Quoted ||
-                                      (s.tokens[last].kind == Token::Op && s.text[s.tokens[last].pos] == '.')))
+    while (last < s.tokens.size() &&
+           (s.tokens[last].kind == Token::Word || s.tokens[last].kind == Token::Quoted ||
+            (s.tokens[last].kind == Token::Op && s.text[s.tokens[last].pos] == '.')))
         ++last;
     Rewritten name = rewrite(s.text, s.tokens, first, last, s.conn->schema);
     return s.conn->exec(("DROP VIEW IF EXISTS " + name.sql).c_str(), err);
 }
 
 // The words of a statement, upper case unless quoted, with literals as written.
-std::vector<std::string> statement_words(const OCIStmt& s) {
+std::vector<std::string> statement_words(const OCIStmt& s)
+{
     std::vector<std::string> words;
     for (const auto& t : s.tokens) {
-        if (t.kind == Token::Space || t.kind == Token::Comment) continue;
-        if (t.kind == Token::Word) words.push_back(token_word(s.text, t));
-        else if (t.kind == Token::Quoted) words.push_back(s.text.substr(t.pos + 1, t.len - 2));
-        else words.push_back(s.text.substr(t.pos, t.len));
+        if (t.kind == Token::Space || t.kind == Token::Comment)
+            continue;
+        if (t.kind == Token::Word)
+            words.push_back(token_word(s.text, t));
+        else if (t.kind == Token::Quoted)
+            words.push_back(s.text.substr(t.pos + 1, t.len - 2));
+        else
+            words.push_back(s.text.substr(t.pos, t.len));
     }
     return words;
 }
 
-std::string unquote(const std::string& literal) {
-    if (literal.size() < 2 || literal.front() != '\'') return literal;
+std::string unquote(const std::string& literal)
+{
+    if (literal.size() < 2 || literal.front() != '\'')
+        return literal;
     std::string out;
     for (size_t i = 1; i + 1 < literal.size(); ++i) {
         out += literal[i];
-        if (literal[i] == '\'' && literal[i + 1] == '\'') ++i;
+        if (literal[i] == '\'' && literal[i + 1] == '\'')
+            ++i;
     }
     return out;
 }
 
 // The server's number for a syntax error at byte `at` of the original text, judged from the
 // tokens around it: an open parenthesis, a missing expression, comma or FROM.
-int syntax_error_code(const OCIStmt& s, size_t at, bool at_end) {
+int syntax_error_code(const OCIStmt& s, size_t at, bool at_end)
+{
     int depth = 0;
     std::string prev, prev2;
     bool in_select_list = false, in_values = false;
     const Token* here = nullptr;
     for (const auto& t : s.tokens) {
-        if (t.kind == Token::Space || t.kind == Token::Comment) continue;
+        if (t.kind == Token::Space || t.kind == Token::Comment)
+            continue;
         if (t.pos >= at) {
             here = &t;
             break;
         }
         std::string w = t.kind == Token::Word ? token_word(s.text, t) : s.text.substr(t.pos, t.len);
-        if (w == "(") ++depth;
-        if (w == ")") --depth;
-        if (w == "SELECT") in_select_list = true;
-        if (w == "FROM") in_select_list = false;
-        if (w == "VALUES") in_values = true;
+        if (w == "(")
+            ++depth;
+        if (w == ")")
+            --depth;
+        if (w == "SELECT")
+            in_select_list = true;
+        if (w == "FROM")
+            in_select_list = false;
+        if (w == "VALUES")
+            in_values = true;
         prev2 = prev;
         prev = w;
     }
-    std::string word = here ? (here->kind == Token::Word ? token_word(s.text, *here) : s.text.substr(here->pos, here->len)) : "";
-    bool prev_is_operator = prev == "," || prev == "(" || prev == "=" || prev == "<" || prev == ">" || prev == "+" ||
-                            prev == "-" || prev == "*" || prev == "/" || prev == "||" || prev == "SELECT" ||
-                            prev == "WHERE" || prev == "AND" || prev == "OR" || prev == "NOT" || prev == "BY" ||
+    std::string word = here ? (here->kind == Token::Word ? token_word(s.text, *here)
+                                                         : s.text.substr(here->pos, here->len))
+                            : "";
+    bool prev_is_operator = prev == "," || prev == "(" || prev == "=" || prev == "<" ||
+                            prev == ">" || prev == "+" || prev == "-" || prev == "*" ||
+                            prev == "/" || prev == "||" || prev == "SELECT" || prev == "WHERE" ||
+                            prev == "AND" || prev == "OR" || prev == "NOT" || prev == "BY" ||
                             prev == "<=" || prev == ">=" || prev == "<>" || prev == "!=";
     bool clause_end = at_end || word == "FROM" || word == "WHERE" || word == ";";
-    if (depth > 0 && clause_end && prev != "(" && prev != ",") return 907;
-    if (prev_is_operator && (clause_end || word == ")" || word == ",")) return 936;
-    if (at_end) return 921;
-    bool here_primary = here && (here->kind == Token::Word || here->kind == Token::Number || here->kind == Token::String ||
-                                 here->kind == Token::Bind || here->kind == Token::Quoted);
-    if (in_values && depth > 0 && here_primary) return 917;
-    if (in_select_list && depth == 0 && here_primary) return 923;
+    if (depth > 0 && clause_end && prev != "(" && prev != ",")
+        return 907;
+    if (prev_is_operator && (clause_end || word == ")" || word == ","))
+        return 936;
+    if (at_end)
+        return 921;
+    bool here_primary = here && (here->kind == Token::Word || here->kind == Token::Number ||
+                                 here->kind == Token::String || here->kind == Token::Bind ||
+                                 here->kind == Token::Quoted);
+    if (in_values && depth > 0 && here_primary)
+        return 917;
+    if (in_select_list && depth == 0 && here_primary)
+        return 923;
     return 933;
 }
 
 // ALTER TABLE t ADD (c1 type, c2 type): SQLite adds one column per statement. Returns 0 when
 // done, -1 on failure, 1 when the statement has no column list.
-int add_columns(OCIStmt& s, ErrorRecord& err) {
+int add_columns(OCIStmt& s, ErrorRecord& err)
+{
     std::vector<const Token*> sig;
     for (const auto& t : s.tokens)
-        if (t.kind != Token::Space && t.kind != Token::Comment) sig.push_back(&t);
+        if (t.kind != Token::Space && t.kind != Token::Comment)
+            sig.push_back(&t);
     size_t add = 0;
     for (size_t i = 0; i + 1 < sig.size(); ++i)
-        if (token_word(s.text, *sig[i]) == "ADD" && sig[i + 1]->kind == Token::Op && s.text[sig[i + 1]->pos] == '(') add = i;
-    if (add == 0) return 1;
+        if (token_word(s.text, *sig[i]) == "ADD" && sig[i + 1]->kind == Token::Op &&
+            s.text[sig[i + 1]->pos] == '(')
+            add = i;
+    if (add == 0)
+        return 1;
     std::string head = s.text.substr(0, sig[add]->pos + sig[add]->len);
     std::vector<std::string> defs;
     int depth = 0;
     size_t start = sig[add + 1]->pos + 1;
     for (size_t i = add + 1; i < sig.size(); ++i) {
         char c = sig[i]->kind == Token::Op ? s.text[sig[i]->pos] : 0;
-        if (c == '(') ++depth;
+        if (c == '(')
+            ++depth;
         if (c == ')' && --depth == 0) {
             defs.push_back(s.text.substr(start, sig[i]->pos - start));
             break;
@@ -236,14 +323,16 @@ int add_columns(OCIStmt& s, ErrorRecord& err) {
         sub.info = classify(sub.text, sub.tokens);
         sub.prepared = true;
         sub.conn = s.conn;
-        if (stmt_execute(sub, 1, 0, OCI_DEFAULT, err) != OCI_SUCCESS) return -1;
+        if (stmt_execute(sub, 1, 0, OCI_DEFAULT, err) != OCI_SUCCESS)
+            return -1;
     }
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-ErrorRecord compile_error(OCIStmt& s, int rc, int offset) {
+ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
+{
     ErrorRecord e = sqlite_error(s.conn->db, rc);
     size_t off = 0;
     if (s.info.fn_code == 0 && (e.code == 933 || e.code == 921)) {
@@ -251,27 +340,35 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset) {
     } else if (e.code == 942 || e.code == 904) {
         std::string msg = sqlite3_errmsg(s.conn->db);
         auto colon = msg.find(": ");
-        size_t at = colon == std::string::npos ? std::string::npos : find_word(s, msg.substr(colon + 2));
-        if (at != std::string::npos) off = at;
-        else if (offset >= 0) off = s.rewritten.original_offset(static_cast<size_t>(offset));
+        size_t at =
+            colon == std::string::npos ? std::string::npos : find_word(s, msg.substr(colon + 2));
+        if (at != std::string::npos)
+            off = at;
+        else if (offset >= 0)
+            off = s.rewritten.original_offset(static_cast<size_t>(offset));
     } else if (e.code == 921) {
         // The text ended too early: the error is at its end.
         off = s.text.size();
-        while (off > 0 && std::isspace(static_cast<unsigned char>(s.text[off - 1]))) --off;
+        while (off > 0 && std::isspace(static_cast<unsigned char>(s.text[off - 1])))
+            --off;
         e = ora_error(syntax_error_code(s, off, true));
     } else if (offset >= 0) {
         off = s.rewritten.original_offset(static_cast<size_t>(offset));
-        if (e.code == 933) e = ora_error(syntax_error_code(s, off, false));
+        if (e.code == 933)
+            e = ora_error(syntax_error_code(s, off, false));
     }
     s.parse_error_offset = static_cast<ub2>(client_offset(s, off));
     return e;
 }
 
-bool stmt_compile(OCIStmt& s, ErrorRecord& err) {
-    if (s.st) return true;
+bool stmt_compile(OCIStmt& s, ErrorRecord& err)
+{
+    if (s.st)
+        return true;
     // A SQL statement ends without a semicolon; the server rejects one (PL/SQL needs it).
     for (auto it = s.tokens.rbegin(); it != s.tokens.rend(); ++it) {
-        if (it->kind == Token::Space || it->kind == Token::Comment) continue;
+        if (it->kind == Token::Space || it->kind == Token::Comment)
+            continue;
         if (it->kind == Token::Op && s.text[it->pos] == ';') {
             s.parse_error_offset = static_cast<ub2>(client_offset(s, it->pos));
             err = ora_error(911);
@@ -282,7 +379,8 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err) {
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, date_targets(s));
     const char* tail = nullptr;
     const std::string& sql = s.rewritten.sql;
-    int rc = sqlite3_prepare_v2(s.conn->db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
+    int rc =
+        sqlite3_prepare_v2(s.conn->db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
     if (rc != SQLITE_OK) {
         err = compile_error(s, rc, sqlite3_error_offset(s.conn->db));
         s.finalize();
@@ -294,7 +392,8 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err) {
     }
     if (tail && !only_trailing_noise(tail)) {
         // One call runs one statement, as the server does.
-        s.parse_error_offset = static_cast<ub2>(client_offset(s, s.rewritten.original_offset(tail - sql.c_str())));
+        s.parse_error_offset =
+            static_cast<ub2>(client_offset(s, s.rewritten.original_offset(tail - sql.c_str())));
         err = ora_error(911);
         s.finalize();
         return false;
@@ -302,27 +401,32 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err) {
     return true;
 }
 
-bool stmt_bind_row(OCIStmt& s, sqlite3_stmt* target, ub4 row, ErrorRecord& err) {
+bool stmt_bind_row(OCIStmt& s, sqlite3_stmt* target, ub4 row, ErrorRecord& err)
+{
     int count = sqlite3_bind_parameter_count(target);
     for (int p = 1; p <= count; ++p) {
         const char* pname = sqlite3_bind_parameter_name(target, p);
-        if (!pname) continue;
+        if (!pname)
+            continue;
         int occurrence = std::atoi(pname + 1);
-        if (occurrence < 1 || occurrence > static_cast<int>(s.info.bind_names.size())) continue;
+        if (occurrence < 1 || occurrence > static_cast<int>(s.info.bind_names.size()))
+            continue;
         const OCIBind* b = find_bind(s, occurrence);
         if (!b) {
             err = ora_error(1008);
             return false;
         }
         if (!bind_one(s, target, p, *b, row, err)) {
-            if (err.empty()) err = ora_error(1036);
+            if (err.empty())
+                err = ora_error(1036);
             return false;
         }
     }
     return true;
 }
 
-sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err) {
+sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err)
+{
     Conn& c = *s.conn;
     s.row_count = 0;
     s.rows_fetched = 0;
@@ -337,13 +441,14 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     case StmtClass::Rollback:
         return c.rollback(err) ? OCI_SUCCESS : OCI_ERROR;
     case StmtClass::Plsql:
-        if (mode & OCI_DESCRIBE_ONLY) return OCI_SUCCESS;
+        if (mode & OCI_DESCRIBE_ONLY)
+            return OCI_SUCCESS;
         return stmt_run_block(s, err);
     default:
         break;
     }
-    if (s.info.fn_code == 52 || s.info.fn_code == 13 || s.info.fn_code == 14 || s.info.fn_code == 16 ||
-        s.info.fn_code == 38) {
+    if (s.info.fn_code == 52 || s.info.fn_code == 13 || s.info.fn_code == 14 ||
+        s.info.fn_code == 16 || s.info.fn_code == 38) {
         std::vector<std::string> words = statement_words(s);
         if (s.info.fn_code == 52) {
             // ALTER SESSION SET name = value [name = value ...]
@@ -352,33 +457,43 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
                     err = ora_error(922, "");
                     return OCI_ERROR;
                 }
-                if (!set_session_parameter(c, words[i], unquote(words[i + 2]), err)) return OCI_ERROR;
+                if (!set_session_parameter(c, words[i], unquote(words[i + 2]), err))
+                    return OCI_ERROR;
             }
             return OCI_SUCCESS;
         }
-        if (!c.commit(err)) return OCI_ERROR;
-        if (s.info.fn_code != 38) return run_sequence_ddl(c, words, err) ? OCI_SUCCESS : OCI_ERROR;
+        if (!c.commit(err))
+            return OCI_ERROR;
+        if (s.info.fn_code != 38)
+            return run_sequence_ddl(c, words, err) ? OCI_SUCCESS : OCI_ERROR;
         // COMMENT ON TABLE [schema.]t IS 'text' | COMMENT ON COLUMN [schema.]t.c IS 'text'
         std::vector<std::string> name;
         size_t i = 3;
         for (; i < words.size() && words[i] != "IS"; ++i)
-            if (words[i] != ".") name.push_back(words[i]);
+            if (words[i] != ".")
+                name.push_back(words[i]);
         if (words.size() < 4 || i + 1 >= words.size() || name.empty()) {
             err = ora_error(900);
             return OCI_ERROR;
         }
         bool column = words[2] == "COLUMN";
         std::string column_name = column ? name.back() : std::string();
-        if (column) name.pop_back();
+        if (column)
+            name.pop_back();
         std::string table = name.back();
         std::string schema = name.size() > 1 ? name[name.size() - 2] : std::string();
-        return run_comment(c, schema, table, column_name, unquote(words[i + 1]), err) ? OCI_SUCCESS : OCI_ERROR;
+        return run_comment(c, schema, table, column_name, unquote(words[i + 1]), err) ? OCI_SUCCESS
+                                                                                      : OCI_ERROR;
     }
-    if (s.info.cls == StmtClass::Ddl && !c.commit(err)) return OCI_ERROR;
-    if ((s.info.fn_code == 10 || s.info.fn_code == 30) && !s.st && !replace_view(s, err)) return OCI_ERROR;
+    if (s.info.cls == StmtClass::Ddl && !c.commit(err))
+        return OCI_ERROR;
+    if ((s.info.fn_code == 10 || s.info.fn_code == 30) && !s.st && !replace_view(s, err))
+        return OCI_ERROR;
     if (s.info.fn_code == 26 && !s.st) {
-        if (int rc = add_columns(s, err); rc != 1) return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
-        if (int rc = modify_columns(s, err); rc != 1) return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+        if (int rc = add_columns(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+        if (int rc = modify_columns(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
     }
     if (s.info.fn_code == 189) {
         if (iters == 0) {
@@ -386,33 +501,41 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
             return OCI_ERROR;
         }
         sword rc = stmt_run_merge(s, iters, rowoff, err);
-        if (rc == OCI_SUCCESS && (mode & OCI_COMMIT_ON_SUCCESS) && !c.commit(err)) return OCI_ERROR;
+        if (rc == OCI_SUCCESS && (mode & OCI_COMMIT_ON_SUCCESS) && !c.commit(err))
+            return OCI_ERROR;
         return rc;
     }
-    if (!stmt_compile(s, err)) return OCI_ERROR;
+    if (!stmt_compile(s, err))
+        return OCI_ERROR;
     s.executed = true;
     if (s.info.cls == StmtClass::Query || sqlite3_column_count(s.st) > 0) {
-        if (!s.described) stmt_describe(s);
-        if (mode & OCI_DESCRIBE_ONLY) return OCI_SUCCESS;
+        if (!s.described)
+            stmt_describe(s);
+        if (mode & OCI_DESCRIBE_ONLY)
+            return OCI_SUCCESS;
         if (s.info.cls == StmtClass::Query) {
             sqlite3_reset(s.st);
             sqlite3_clear_bindings(s.st);
-            if (!stmt_bind_row(s, s.st, 0, err)) return OCI_ERROR;
+            if (!stmt_bind_row(s, s.st, 0, err))
+                return OCI_ERROR;
             s.cursor_open = true;
             return iters > 0 ? stmt_fetch(s, iters, err) : OCI_SUCCESS;
         }
     }
-    if (mode & OCI_DESCRIBE_ONLY) return OCI_SUCCESS;
+    if (mode & OCI_DESCRIBE_ONLY)
+        return OCI_SUCCESS;
     if (iters == 0) {
         err = ora_error(24333);
         return OCI_ERROR;
     }
     bool dml = s.info.cls == StmtClass::Dml;
-    if ((dml || s.info.cls == StmtClass::Other) && !c.begin_if_needed(err)) return OCI_ERROR;
+    if ((dml || s.info.cls == StmtClass::Other) && !c.begin_if_needed(err))
+        return OCI_ERROR;
     for (ub4 i = rowoff; i < iters; ++i) {
         sqlite3_reset(s.st);
         sqlite3_clear_bindings(s.st);
-        if (!stmt_bind_row(s, s.st, i, err)) return OCI_ERROR;
+        if (!stmt_bind_row(s, s.st, i, err))
+            return OCI_ERROR;
         int rc;
         while ((rc = c.step(s.st)) == SQLITE_ROW) {
         }
@@ -420,18 +543,21 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
             err = sqlite_error(c.db, sqlite3_reset(s.st), s.info.fn_code == 9);
             return OCI_ERROR;
         }
-        if (dml) s.row_count += static_cast<ub4>(sqlite3_changes(c.db));
+        if (dml)
+            s.row_count += static_cast<ub4>(sqlite3_changes(c.db));
     }
     sqlite3_reset(s.st);
     if (s.info.cls == StmtClass::Ddl) {
         // Names and schema files change under DDL: later statements compile afresh.
         s.finalize();
     }
-    if ((mode & OCI_COMMIT_ON_SUCCESS) && !c.commit(err)) return OCI_ERROR;
+    if ((mode & OCI_COMMIT_ON_SUCCESS) && !c.commit(err))
+        return OCI_ERROR;
     return OCI_SUCCESS;
 }
 
-sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err) {
+sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
+{
     s.rows_fetched = 0;
     if (!s.executed || !s.st || s.info.cls != StmtClass::Query) {
         err = ora_error(s.executed ? 1002 : 24338);
@@ -447,7 +573,8 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err) {
         s.cursor_open = false;
         return OCI_SUCCESS;
     }
-    if (!s.cursor_open) return OCI_NO_DATA;
+    if (!s.cursor_open)
+        return OCI_NO_DATA;
     struct Out {
         OCIDefine* d;
         int col;
@@ -458,9 +585,13 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err) {
     std::vector<Out> outs;
     for (size_t i = 0; i < s.define_at.size() && i < s.cols.size(); ++i) {
         OCIDefine* d = s.define_at[i];
-        if (!d) continue;
+        if (!d)
+            continue;
         ub4 skip = d->skip_value;
-        if (!skip) skip = (d->dty == SQLT_CLOB || d->dty == SQLT_BLOB || d->dty == SQLT_BFILEE) ? sizeof(void*) : static_cast<ub4>(std::max<sb4>(d->value_sz, 0));
+        if (!skip)
+            skip = (d->dty == SQLT_CLOB || d->dty == SQLT_BLOB || d->dty == SQLT_BFILEE)
+                       ? sizeof(void*)
+                       : static_cast<ub4>(std::max<sb4>(d->value_sz, 0));
         outs.push_back({d, static_cast<int>(i), s.cols[i].kind, skip, s.cols[i].csform});
     }
     bool truncated = false;
@@ -479,13 +610,25 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err) {
         }
         for (const Out& o : outs) {
             OCIDefine* d = o.d;
-            Target t{static_cast<char*>(d->value) + static_cast<size_t>(r) * o.skip, d->value_sz, d->dty,
-                     d->ind ? reinterpret_cast<sb2*>(reinterpret_cast<char*>(d->ind) + r * d->skip_ind) : nullptr,
-                     d->rlen ? reinterpret_cast<ub2*>(reinterpret_cast<char*>(d->rlen) + r * d->skip_rlen) : nullptr,
-                     d->rcode ? reinterpret_cast<ub2*>(reinterpret_cast<char*>(d->rcode) + r * d->skip_rcode) : nullptr};
+            Target t{
+                static_cast<char*>(d->value) + static_cast<size_t>(r) * o.skip,
+                d->value_sz,
+                d->dty,
+                d->ind ? reinterpret_cast<sb2*>(reinterpret_cast<char*>(d->ind) + r * d->skip_ind)
+                       : nullptr,
+                d->rlen
+                    ? reinterpret_cast<ub2*>(reinterpret_cast<char*>(d->rlen) + r * d->skip_rlen)
+                    : nullptr,
+                d->rcode
+                    ? reinterpret_cast<ub2*>(reinterpret_cast<char*>(d->rcode) + r * d->skip_rcode)
+                    : nullptr};
             switch (write_value(c, t, s.st, o.col, o.kind, o.csform)) {
-            case WriteResult::Ok: case WriteResult::Null: break;
-            case WriteResult::Truncated: truncated = true; break;
+            case WriteResult::Ok:
+            case WriteResult::Null:
+                break;
+            case WriteResult::Truncated:
+                truncated = true;
+                break;
             case WriteResult::NullNoIndicator:
                 ++s.rows_fetched;
                 ++s.row_count;
@@ -499,7 +642,8 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err) {
         ++s.rows_fetched;
         ++s.row_count;
     }
-    if (s.rows_fetched < nrows) return OCI_NO_DATA;
+    if (s.rows_fetched < nrows)
+        return OCI_NO_DATA;
     if (truncated) {
         err = ora_error(24345);
         return OCI_SUCCESS_WITH_INFO;
@@ -507,4 +651,4 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err) {
     return OCI_SUCCESS;
 }
 
-}  // namespace ocilite
+} // namespace ocilite

@@ -14,7 +14,7 @@
 
 struct OCIBind : ocilite::Handle {
     explicit OCIBind(OCIEnv* e) : Handle(OCI_HTYPE_BIND, e) {}
-    std::string name;  // upper case without the colon; empty when bound by position
+    std::string name; // upper case without the colon; empty when bound by position
     ub4 position = 0;
     void* value = nullptr;
     sb4 value_sz = 0;
@@ -47,8 +47,8 @@ struct OCIStmt : ocilite::Handle {
     void finalize();
 
     bool prepared = false;
-    std::string client_text;  // as the caller gave it (client character set)
-    std::string text;         // UTF-8
+    std::string client_text; // as the caller gave it (client character set)
+    std::string text;        // UTF-8
     std::vector<ocilite::Token> tokens;
     ocilite::StatementInfo info;
 
@@ -61,7 +61,7 @@ struct OCIStmt : ocilite::Handle {
 
     std::vector<std::unique_ptr<OCIBind>> binds;
     std::vector<std::unique_ptr<OCIDefine>> defines;
-    std::vector<OCIDefine*> define_at;  // by position - 1
+    std::vector<OCIDefine*> define_at; // by position - 1
 
     bool executed = false;
     bool cursor_open = false;
@@ -69,7 +69,7 @@ struct OCIStmt : ocilite::Handle {
     ub4 rows_fetched = 0;
     ub2 parse_error_offset = 0;
     ub4 prefetch_rows = 1;
-    std::shared_ptr<const std::atomic<bool>> nonblocking;  // the server's mode, seen at execute
+    std::shared_ptr<const std::atomic<bool>> nonblocking; // the server's mode, seen at execute
 };
 
 namespace ocilite {
@@ -104,4 +104,4 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
 // Error with the parse offset of the statement set from SQLite's offset into rewritten text.
 ErrorRecord compile_error(OCIStmt& s, int rc, int offset);
 
-}  // namespace ocilite
+} // namespace ocilite

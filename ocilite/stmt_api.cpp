@@ -11,12 +11,27 @@ namespace {
 
 enum CallKind { kExecute = 1, kFetch = 2 };
 
-bool define_type_supported(ub2 dty) {
+bool define_type_supported(ub2 dty)
+{
     switch (dty) {
-    case SQLT_STR: case SQLT_CHR: case SQLT_AFC: case SQLT_LNG: case SQLT_VCS: case SQLT_AVC:
-    case SQLT_INT: case SQLT_UIN: case SQLT_FLT: case SQLT_BDOUBLE: case SQLT_BFLOAT:
-    case SQLT_IBDOUBLE: case SQLT_IBFLOAT: case SQLT_BIN: case SQLT_LBI: case SQLT_CLOB:
-    case SQLT_BLOB: case SQLT_BFILEE:
+    case SQLT_STR:
+    case SQLT_CHR:
+    case SQLT_AFC:
+    case SQLT_LNG:
+    case SQLT_VCS:
+    case SQLT_AVC:
+    case SQLT_INT:
+    case SQLT_UIN:
+    case SQLT_FLT:
+    case SQLT_BDOUBLE:
+    case SQLT_BFLOAT:
+    case SQLT_IBDOUBLE:
+    case SQLT_IBFLOAT:
+    case SQLT_BIN:
+    case SQLT_LBI:
+    case SQLT_CLOB:
+    case SQLT_BLOB:
+    case SQLT_BFILEE:
         return true;
     default:
         return false;
@@ -24,7 +39,8 @@ bool define_type_supported(ub2 dty) {
 }
 
 OCIBind* add_bind(OCIStmt& s, void* valuep, sb4 value_sz, ub2 dty, void* indp, ub2* alenp,
-                  ub2* rcodep, ub4 maxarr_len, ub4* curelep) {
+                  ub2* rcodep, ub4 maxarr_len, ub4* curelep)
+{
     auto b = std::make_unique<OCIBind>(s.env);
     b->value = valuep;
     b->value_sz = value_sz;
@@ -38,15 +54,17 @@ OCIBind* add_bind(OCIStmt& s, void* valuep, sb4 value_sz, ub2 dty, void* indp, u
     return s.binds.back().get();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 stmt_len, ub4,
-                     ub4) {
+sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 stmt_len, ub4, ub4)
+{
     auto* s = as<OCIStmt>(stmtp, OCI_HTYPE_STMT);
-    if (!s || !stmt) return OCI_INVALID_HANDLE;
-    if (s->conn) s->conn->forget(s);
+    if (!s || !stmt)
+        return OCI_INVALID_HANDLE;
+    if (s->conn)
+        s->conn->forget(s);
     s->finalize();
     s->binds.clear();
     s->defines.clear();
@@ -61,20 +79,26 @@ sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 s
     s->tokens = tokenize(s->text);
     s->info = classify(s->text, s->tokens);
     s->prepared = true;
-    if (errhp) errhp->clear();
+    if (errhp)
+        errhp->clear();
     return OCI_SUCCESS;
 }
 
 sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iters, ub4 rowoff,
-                     const OCISnapshot*, OCISnapshot*, ub4 mode) {
+                     const OCISnapshot*, OCISnapshot*, ub4 mode)
+{
     auto* svc = as<OCISvcCtx>(svchp, OCI_HTYPE_SVCCTX);
     auto* s = as<OCIStmt>(stmtp, OCI_HTYPE_STMT);
-    if (!svc || !s) return OCI_INVALID_HANDLE;
-    if (!s->prepared) return fail(errhp, ora_error(24337));
+    if (!svc || !s)
+        return OCI_INVALID_HANDLE;
+    if (!s->prepared)
+        return fail(errhp, ora_error(24337));
     std::shared_ptr<Conn> conn = svc->session ? svc->session->conn : nullptr;
-    if (!conn || !svc->server) return fail(errhp, ora_error(3114));
+    if (!conn || !svc->server)
+        return fail(errhp, ora_error(3114));
     if (s->conn != conn) {
-        if (s->conn) s->conn->forget(s);
+        if (s->conn)
+            s->conn->forget(s);
         s->finalize();
         s->described = false;
         s->conn = conn;
@@ -88,10 +112,13 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
     return finish(errhp, rc, err);
 }
 
-sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2, ub4) {
+sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2, ub4)
+{
     auto* s = as<OCIStmt>(stmtp, OCI_HTYPE_STMT);
-    if (!s) return OCI_INVALID_HANDLE;
-    if (!s->conn) return fail(errhp, ora_error(24338));
+    if (!s)
+        return OCI_INVALID_HANDLE;
+    if (!s->conn)
+        return fail(errhp, ora_error(24338));
     bool nonblocking = s->nonblocking && s->nonblocking->load();
     ErrorRecord err;
     sword rc = s->conn->call(nonblocking, s, kFetch, err,
@@ -101,18 +128,26 @@ sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2, ub4) {
 
 sword OCIBindByName(OCIStmt* stmtp, OCIBind** bindpp, OCIError* errhp, const OraText* placeholder,
                     sb4 placeh_len, void* valuep, sb4 value_sz, ub2 dty, void* indp, ub2* alenp,
-                    ub2* rcodep, ub4 maxarr_len, ub4* curelep, ub4) {
+                    ub2* rcodep, ub4 maxarr_len, ub4* curelep, ub4)
+{
     auto* s = as<OCIStmt>(stmtp, OCI_HTYPE_STMT);
-    if (!s || !placeholder || !bindpp) return OCI_INVALID_HANDLE;
-    std::string name = placeh_len < 0 ? std::string(reinterpret_cast<const char*>(placeholder))
-                                      : std::string(reinterpret_cast<const char*>(placeholder), placeh_len);
+    if (!s || !placeholder || !bindpp)
+        return OCI_INVALID_HANDLE;
+    std::string name = placeh_len < 0
+                           ? std::string(reinterpret_cast<const char*>(placeholder))
+                           : std::string(reinterpret_cast<const char*>(placeholder), placeh_len);
     name = s->env->cs.to_internal(name);
-    if (!name.empty() && name[0] == ':') name.erase(0, 1);
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-    else name = ascii_upper(name);
+    if (!name.empty() && name[0] == ':')
+        name.erase(0, 1);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    else
+        name = ascii_upper(name);
     bool known = false;
-    for (const auto& n : s->info.bind_names) known = known || n == name;
-    if (!known || name.empty()) return fail(errhp, ora_error(1036));
+    for (const auto& n : s->info.bind_names)
+        known = known || n == name;
+    if (!known || name.empty())
+        return fail(errhp, ora_error(1036));
     OCIBind* b = add_bind(*s, valuep, value_sz, dty, indp, alenp, rcodep, maxarr_len, curelep);
     b->name = name;
     *bindpp = b;
@@ -121,10 +156,13 @@ sword OCIBindByName(OCIStmt* stmtp, OCIBind** bindpp, OCIError* errhp, const Ora
 
 sword OCIBindByPos(OCIStmt* stmtp, OCIBind** bindpp, OCIError* errhp, ub4 position, void* valuep,
                    sb4 value_sz, ub2 dty, void* indp, ub2* alenp, ub2* rcodep, ub4 maxarr_len,
-                   ub4* curelep, ub4) {
+                   ub4* curelep, ub4)
+{
     auto* s = as<OCIStmt>(stmtp, OCI_HTYPE_STMT);
-    if (!s || !bindpp) return OCI_INVALID_HANDLE;
-    if (position < 1 || position > s->info.bind_names.size()) return fail(errhp, ora_error(1036));
+    if (!s || !bindpp)
+        return OCI_INVALID_HANDLE;
+    if (position < 1 || position > s->info.bind_names.size())
+        return fail(errhp, ora_error(1036));
     OCIBind* b = add_bind(*s, valuep, value_sz, dty, indp, alenp, rcodep, maxarr_len, curelep);
     b->position = position;
     *bindpp = b;
@@ -132,9 +170,11 @@ sword OCIBindByPos(OCIStmt* stmtp, OCIBind** bindpp, OCIError* errhp, ub4 positi
 }
 
 sword OCIBindArrayOfStruct(OCIBind* bindp, OCIError*, ub4 pvskip, ub4 indskip, ub4 alskip,
-                           ub4 rcskip) {
+                           ub4 rcskip)
+{
     auto* b = as<OCIBind>(bindp, OCI_HTYPE_BIND);
-    if (!b) return OCI_INVALID_HANDLE;
+    if (!b)
+        return OCI_INVALID_HANDLE;
     b->skip_value = pvskip;
     b->skip_ind = indskip;
     b->skip_alen = alskip;
@@ -143,12 +183,15 @@ sword OCIBindArrayOfStruct(OCIBind* bindp, OCIError*, ub4 pvskip, ub4 indskip, u
 }
 
 sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnpp, OCIError* errhp, ub4 position,
-                     void* valuep, sb4 value_sz, ub2 dty, void* indp, ub2* rlenp, ub2* rcodep,
-                     ub4) {
+                     void* valuep, sb4 value_sz, ub2 dty, void* indp, ub2* rlenp, ub2* rcodep, ub4)
+{
     auto* s = as<OCIStmt>(stmtp, OCI_HTYPE_STMT);
-    if (!s || !defnpp) return OCI_INVALID_HANDLE;
-    if (position < 1) return fail(errhp, ora_error(1007));
-    if (!define_type_supported(dty)) return fail(errhp, ora_error(932, ""));
+    if (!s || !defnpp)
+        return OCI_INVALID_HANDLE;
+    if (position < 1)
+        return fail(errhp, ora_error(1007));
+    if (!define_type_supported(dty))
+        return fail(errhp, ora_error(932, ""));
     auto d = std::make_unique<OCIDefine>(s->env);
     d->position = position;
     d->value = valuep;
@@ -157,7 +200,8 @@ sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnpp, OCIError* errhp, ub4 po
     d->ind = static_cast<sb2*>(indp);
     d->rlen = rlenp;
     d->rcode = rcodep;
-    if (s->define_at.size() < position) s->define_at.resize(position, nullptr);
+    if (s->define_at.size() < position)
+        s->define_at.resize(position, nullptr);
     s->define_at[position - 1] = d.get();
     *defnpp = d.get();
     s->defines.push_back(std::move(d));
@@ -165,9 +209,11 @@ sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnpp, OCIError* errhp, ub4 po
 }
 
 sword OCIDefineArrayOfStruct(OCIDefine* defnp, OCIError*, ub4 pvskip, ub4 indskip, ub4 rlskip,
-                             ub4 rcskip) {
+                             ub4 rcskip)
+{
     auto* d = as<OCIDefine>(defnp, OCI_HTYPE_DEFINE);
-    if (!d) return OCI_INVALID_HANDLE;
+    if (!d)
+        return OCI_INVALID_HANDLE;
     d->skip_value = pvskip;
     d->skip_ind = indskip;
     d->skip_rlen = rlskip;
@@ -175,4 +221,4 @@ sword OCIDefineArrayOfStruct(OCIDefine* defnp, OCIError*, ub4 pvskip, ub4 indski
     return OCI_SUCCESS;
 }
 
-}  // extern "C"
+} // extern "C"

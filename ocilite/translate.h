@@ -13,13 +13,13 @@ namespace ocilite {
 
 struct OutTok {
     Token::Kind kind;
-    std::string text;  // the rewritten text of the token; empty when removed
-    size_t pos;        // position and length in the original statement
+    std::string text; // the rewritten text of the token; empty when removed
+    size_t pos;       // position and length in the original statement
     size_t len;
-    std::string before = {}, after = {};  // wrapping added around the token by the passes
+    std::string before = {}, after = {}; // wrapping added around the token by the passes
     std::string full() const { return before + text + after; }
 };
 
 void translate_oracle(std::vector<OutTok>& toks);
 
-}  // namespace ocilite
+} // namespace ocilite

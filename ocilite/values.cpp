@@ -12,12 +12,14 @@ namespace ocilite {
 
 // No exponent within 40 digits, no trailing zeros, ".5" rather than "0.5", and the 15 digits a
 // double holds.
-size_t format_number(double v, char* out) {
+size_t format_number(double v, char* out)
+{
     if (v == 0) {
         out[0] = '0';
         return 1;
     }
-    if (!std::isfinite(v)) return static_cast<size_t>(std::snprintf(out, 64, "%s", v > 0 ? "~" : "-~"));
+    if (!std::isfinite(v))
+        return static_cast<size_t>(std::snprintf(out, 64, "%s", v > 0 ? "~" : "-~"));
     char* o = out;
     if (v < 0) {
         *o++ = '-';
@@ -27,8 +29,10 @@ size_t format_number(double v, char* out) {
         // Whole numbers, the common case, without printf.
         char digits[20];
         int n = 0;
-        for (auto u = static_cast<unsigned long long>(v); u > 0; u /= 10) digits[n++] = static_cast<char>('0' + u % 10);
-        while (n > 0) *o++ = digits[--n];
+        for (auto u = static_cast<unsigned long long>(v); u > 0; u /= 10)
+            digits[n++] = static_cast<char>('0' + u % 10);
+        while (n > 0)
+            *o++ = digits[--n];
         return static_cast<size_t>(o - out);
     }
     char buf[32];
@@ -39,23 +43,29 @@ size_t format_number(double v, char* out) {
     int nd = 0;
     digits[nd++] = buf[0];
     const char* e = std::strchr(buf, 'e');
-    for (const char* p = buf + 2; p < e; ++p) digits[nd++] = *p;
+    for (const char* p = buf + 2; p < e; ++p)
+        digits[nd++] = *p;
     int exp = std::atoi(e + 1);
-    while (nd > 1 && digits[nd - 1] == '0') --nd;
+    while (nd > 1 && digits[nd - 1] == '0')
+        --nd;
     if (exp >= 40 || exp < -40) {
         *o++ = digits[0];
         if (nd > 1) {
             *o++ = '.';
-            for (int i = 1; i < nd; ++i) *o++ = digits[i];
+            for (int i = 1; i < nd; ++i)
+                *o++ = digits[i];
         }
         o += std::snprintf(o, 8, "E%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
     } else if (exp < 0) {
         *o++ = '.';
-        for (int i = 0; i < -exp - 1; ++i) *o++ = '0';
-        for (int i = 0; i < nd; ++i) *o++ = digits[i];
+        for (int i = 0; i < -exp - 1; ++i)
+            *o++ = '0';
+        for (int i = 0; i < nd; ++i)
+            *o++ = digits[i];
     } else {
         for (int i = 0; i <= exp || i < nd; ++i) {
-            if (i == exp + 1) *o++ = '.';
+            if (i == exp + 1)
+                *o++ = '.';
             *o++ = i < nd ? digits[i] : '0';
         }
     }
@@ -64,7 +74,8 @@ size_t format_number(double v, char* out) {
 
 namespace {
 
-std::string hex(const void* p, int n) {
+std::string hex(const void* p, int n)
+{
     static const char kDigits[] = "0123456789ABCDEF";
     std::string s;
     s.reserve(static_cast<size_t>(n) * 2);
@@ -76,13 +87,21 @@ std::string hex(const void* p, int n) {
     return s;
 }
 
-WriteResult put_text(const Conn& c, const Target& t, const char* p, size_t n) {
+WriteResult put_text(const Conn& c, const Target& t, const char* p, size_t n)
+{
     size_t cap;
     size_t head = 0;
     switch (t.dty) {
-    case SQLT_STR: cap = t.size > 0 ? static_cast<size_t>(t.size) - 1 : 0; break;
-    case SQLT_VCS: cap = t.size > 2 ? static_cast<size_t>(t.size) - 2 : 0; head = 2; break;
-    default: cap = t.size > 0 ? static_cast<size_t>(t.size) : 0; break;
+    case SQLT_STR:
+        cap = t.size > 0 ? static_cast<size_t>(t.size) - 1 : 0;
+        break;
+    case SQLT_VCS:
+        cap = t.size > 2 ? static_cast<size_t>(t.size) - 2 : 0;
+        head = 2;
+        break;
+    default:
+        cap = t.size > 0 ? static_cast<size_t>(t.size) : 0;
+        break;
     }
     size_t take = n;
     WriteResult result = WriteResult::Ok;
@@ -92,22 +111,32 @@ WriteResult put_text(const Conn& c, const Target& t, const char* p, size_t n) {
     }
     auto* out = static_cast<char*>(t.value);
     std::memcpy(out + head, p, take);
-    if (t.dty == SQLT_STR) out[take] = '\0';
-    if (t.dty == SQLT_VCS) *reinterpret_cast<ub2*>(out) = static_cast<ub2>(take);
-    if (t.dty == SQLT_AFC && take < cap) std::memset(out + take, ' ', cap - take);
+    if (t.dty == SQLT_STR)
+        out[take] = '\0';
+    if (t.dty == SQLT_VCS)
+        *reinterpret_cast<ub2*>(out) = static_cast<ub2>(take);
+    if (t.dty == SQLT_AFC && take < cap)
+        std::memset(out + take, ' ', cap - take);
     size_t reported = t.dty == SQLT_AFC ? cap : take;
-    if (t.len) *t.len = static_cast<ub2>(reported);
+    if (t.len)
+        *t.len = static_cast<ub2>(reported);
     if (result == WriteResult::Truncated) {
-        if (t.ind) *t.ind = n > 0x7FFF ? -2 : static_cast<sb2>(n);
-        if (t.rcode) *t.rcode = 1406;
+        if (t.ind)
+            *t.ind = n > 0x7FFF ? -2 : static_cast<sb2>(n);
+        if (t.rcode)
+            *t.rcode = 1406;
     } else {
-        if (t.ind) *t.ind = 0;
-        if (t.rcode) *t.rcode = 0;
+        if (t.ind)
+            *t.ind = 0;
+        if (t.rcode)
+            *t.rcode = 0;
     }
     return result;
 }
 
-void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, ValueKind kind, ub1 csform) {
+void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, ValueKind kind,
+                  ub1 csform)
+{
     loc->streaming = false;
     loc->client_ready = false;
     loc->client_bytes.clear();
@@ -129,20 +158,31 @@ void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, 
     }
 }
 
-}  // namespace
+} // namespace
 
-WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind, ub1 csform) {
+WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind,
+                        ub1 csform)
+{
     int type = sqlite3_column_type(st, col);
     if (type == SQLITE_NULL) {
-        if (!t.ind) return WriteResult::NullNoIndicator;
+        if (!t.ind)
+            return WriteResult::NullNoIndicator;
         *t.ind = -1;
-        if (t.len) *t.len = 0;
-        if (t.rcode) *t.rcode = 1405;
-        if (t.dty == SQLT_STR && t.size > 0) *static_cast<char*>(t.value) = '\0';
+        if (t.len)
+            *t.len = 0;
+        if (t.rcode)
+            *t.rcode = 1405;
+        if (t.dty == SQLT_STR && t.size > 0)
+            *static_cast<char*>(t.value) = '\0';
         return WriteResult::Null;
     }
     switch (t.dty) {
-    case SQLT_STR: case SQLT_CHR: case SQLT_AFC: case SQLT_LNG: case SQLT_VCS: case SQLT_AVC: {
+    case SQLT_STR:
+    case SQLT_CHR:
+    case SQLT_AFC:
+    case SQLT_LNG:
+    case SQLT_VCS:
+    case SQLT_AVC: {
         if (type == SQLITE_FLOAT) {
             char num[64];
             size_t n = format_number(sqlite3_column_double(st, col), num);
@@ -159,7 +199,8 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
             static const std::string kIsoDateFormat = "YYYY-MM-DD HH24:MI:SS";
             const std::string& fmt = kind == ValueKind::Date ? c.date_format : c.timestamp_format;
             DateTime dt;
-            if (!(kind == ValueKind::Date && n == 19 && fmt == kIsoDateFormat) && parse_iso(std::string_view(p, n), dt)) {
+            if (!(kind == ValueKind::Date && n == 19 && fmt == kIsoDateFormat) &&
+                parse_iso(std::string_view(p, n), dt)) {
                 std::string s = c.cs.to_client(format_datetime(dt, fmt, c.japanese_dates));
                 return put_text(c, t, s.data(), s.size());
             }
@@ -168,56 +209,88 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
             std::string s = std::string("bfilename('") + std::string(p, n) + "')";
             return put_text(c, t, s.data(), s.size());
         }
-        if (c.cs.is_utf8()) return put_text(c, t, p, n);
+        if (c.cs.is_utf8())
+            return put_text(c, t, p, n);
         std::string s = c.cs.to_client(std::string_view(p, n));
         return put_text(c, t, s.data(), s.size());
     }
-    case SQLT_INT: case SQLT_UIN: {
-        long long v = type == SQLITE_FLOAT ? std::llround(sqlite3_column_double(st, col)) : sqlite3_column_int64(st, col);
+    case SQLT_INT:
+    case SQLT_UIN: {
+        long long v = type == SQLITE_FLOAT ? std::llround(sqlite3_column_double(st, col))
+                                           : sqlite3_column_int64(st, col);
         switch (t.size) {
-        case 1: *static_cast<int8_t*>(t.value) = static_cast<int8_t>(v); break;
-        case 2: *static_cast<int16_t*>(t.value) = static_cast<int16_t>(v); break;
-        case 4: *static_cast<int32_t*>(t.value) = static_cast<int32_t>(v); break;
-        case 8: *static_cast<int64_t*>(t.value) = v; break;
-        default: return WriteResult::BadType;
+        case 1:
+            *static_cast<int8_t*>(t.value) = static_cast<int8_t>(v);
+            break;
+        case 2:
+            *static_cast<int16_t*>(t.value) = static_cast<int16_t>(v);
+            break;
+        case 4:
+            *static_cast<int32_t*>(t.value) = static_cast<int32_t>(v);
+            break;
+        case 8:
+            *static_cast<int64_t*>(t.value) = v;
+            break;
+        default:
+            return WriteResult::BadType;
         }
         break;
     }
-    case SQLT_FLT: case SQLT_BDOUBLE: case SQLT_BFLOAT: case SQLT_IBDOUBLE: case SQLT_IBFLOAT: {
+    case SQLT_FLT:
+    case SQLT_BDOUBLE:
+    case SQLT_BFLOAT:
+    case SQLT_IBDOUBLE:
+    case SQLT_IBFLOAT: {
         double v = sqlite3_column_double(st, col);
-        if (t.size == 4) *static_cast<float*>(t.value) = static_cast<float>(v);
-        else if (t.size == 8) *static_cast<double*>(t.value) = v;
-        else return WriteResult::BadType;
+        if (t.size == 4)
+            *static_cast<float*>(t.value) = static_cast<float>(v);
+        else if (t.size == 8)
+            *static_cast<double*>(t.value) = v;
+        else
+            return WriteResult::BadType;
         break;
     }
-    case SQLT_BIN: case SQLT_LBI: {
+    case SQLT_BIN:
+    case SQLT_LBI: {
         auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
         size_t n = static_cast<size_t>(sqlite3_column_bytes(st, col));
         size_t cap = t.size > 0 ? static_cast<size_t>(t.size) : 0;
         std::memcpy(t.value, p, std::min(n, cap));
-        if (t.len) *t.len = static_cast<ub2>(std::min(n, cap));
+        if (t.len)
+            *t.len = static_cast<ub2>(std::min(n, cap));
         if (n > cap) {
-            if (t.ind) *t.ind = n > 0x7FFF ? -2 : static_cast<sb2>(n);
-            if (t.rcode) *t.rcode = 1406;
+            if (t.ind)
+                *t.ind = n > 0x7FFF ? -2 : static_cast<sb2>(n);
+            if (t.rcode)
+                *t.rcode = 1406;
             return WriteResult::Truncated;
         }
         break;
     }
-    case SQLT_CLOB: case SQLT_BLOB: case SQLT_BFILEE: {
+    case SQLT_CLOB:
+    case SQLT_BLOB:
+    case SQLT_BFILEE: {
         if (kind != ValueKind::Clob && kind != ValueKind::Blob && kind != ValueKind::Bfile &&
             kind != ValueKind::Text && kind != ValueKind::Long)
             return WriteResult::BadType;
         auto* loc = *static_cast<OCILobLocator**>(t.value);
-        if (!loc) return WriteResult::BadType;
-        fill_locator(c, loc, st, col, kind == ValueKind::Bfile ? kind : (t.dty == SQLT_BLOB ? ValueKind::Blob : ValueKind::Clob), csform);
+        if (!loc)
+            return WriteResult::BadType;
+        fill_locator(c, loc, st, col,
+                     kind == ValueKind::Bfile
+                         ? kind
+                         : (t.dty == SQLT_BLOB ? ValueKind::Blob : ValueKind::Clob),
+                     csform);
         break;
     }
     default:
         return WriteResult::BadType;
     }
-    if (t.ind) *t.ind = 0;
-    if (t.rcode) *t.rcode = 0;
+    if (t.ind)
+        *t.ind = 0;
+    if (t.rcode)
+        *t.rcode = 0;
     return WriteResult::Ok;
 }
 
-}  // namespace ocilite
+} // namespace ocilite

@@ -17,8 +17,8 @@ using Clock = std::chrono::steady_clock;
 
 // Repeats a non-blocking call until it stops answering OCI_STILL_EXECUTING (bounded), calling
 // on_busy once per poll. Returns the final result.
-template <class Call, class Busy>
-sword poll(Call call, Busy on_busy, int* polls = nullptr) {
+template <class Call, class Busy> sword poll(Call call, Busy on_busy, int* polls = nullptr)
+{
     auto limit = Clock::now() + std::chrono::seconds(60);
     sword rc;
     int n = 0;
@@ -27,26 +27,31 @@ sword poll(Call call, Busy on_busy, int* polls = nullptr) {
         on_busy(n);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (polls) *polls = n;
+    if (polls)
+        *polls = n;
     return rc;
 }
 
 class OciliteConcurrency : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(db.ok()) << db.error(); }
-    OCIStmt* prepare(OciliteDb::Login& l, const std::string& text) {
+    OCIStmt* prepare(OciliteDb::Login& l, const std::string& text)
+    {
         OCIStmt* s = nullptr;
         OCIHandleAlloc(l.env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
-        OCIStmtPrepare(s, l.err, reinterpret_cast<const OraText*>(text.c_str()), static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+        OCIStmtPrepare(s, l.err, reinterpret_cast<const OraText*>(text.c_str()),
+                       static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
         return s;
     }
     OciliteDb db;
 };
 
-TEST_F(OciliteConcurrency, NonBlockingSleepIsBrokenAndTheSessionRunsTheNextStatement) {
+TEST_F(OciliteConcurrency, NonBlockingSleepIsBrokenAndTheSessionRunsTheNextStatement)
+{
     auto l = db.login();
     ASSERT_EQ(l->rc, OCI_SUCCESS);
-    ASSERT_EQ(OCIAttrSet(l->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, l->err), OCI_SUCCESS);
+    ASSERT_EQ(OCIAttrSet(l->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, l->err),
+              OCI_SUCCESS);
     ub1 mode = 0;
     OCIAttrGet(l->srv, OCI_HTYPE_SERVER, &mode, nullptr, OCI_ATTR_NONBLOCKING_MODE, l->err);
     EXPECT_EQ(mode, 1);
@@ -58,13 +63,14 @@ TEST_F(OciliteConcurrency, NonBlockingSleepIsBrokenAndTheSessionRunsTheNextState
     OCIDefine* d = nullptr;
     OCIDefineByPos(s, &d, l->err, 1, buf, sizeof buf, SQLT_STR, &ind, nullptr, nullptr, 0);
     int polls = 0;
-    sword rc = poll([&] { return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT); },
-                    [&](int n) {
-                        if (n == 3) {
-                            EXPECT_EQ(OCIBreak(l->svc, l->err), OCI_SUCCESS);
-                        }
-                    },
-                    &polls);
+    sword rc =
+        poll([&] { return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT); },
+             [&](int n) {
+                 if (n == 3) {
+                     EXPECT_EQ(OCIBreak(l->svc, l->err), OCI_SUCCESS);
+                 }
+             },
+             &polls);
     EXPECT_GE(polls, 3);
     EXPECT_EQ(rc, OCI_ERROR);
     EXPECT_EQ(error_of(l->err), 1013);
@@ -74,7 +80,9 @@ TEST_F(OciliteConcurrency, NonBlockingSleepIsBrokenAndTheSessionRunsTheNextState
     // The same session, still non-blocking, runs the next statement to its result.
     s = prepare(*l, "select count(*) from dept");
     OCIDefineByPos(s, &d, l->err, 1, buf, sizeof buf, SQLT_STR, &ind, nullptr, nullptr, 0);
-    rc = poll([&] { return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT); }, [](int) {});
+    rc =
+        poll([&] { return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT); },
+             [](int) {});
     EXPECT_EQ(rc, OCI_SUCCESS);
     EXPECT_STREQ(buf, "4");
     OCIHandleFree(s, OCI_HTYPE_STMT);
@@ -85,7 +93,8 @@ TEST_F(OciliteConcurrency, NonBlockingSleepIsBrokenAndTheSessionRunsTheNextState
     EXPECT_EQ(sql.one("select dname from dept where deptno = 20"), "RESEARCH");
 }
 
-TEST_F(OciliteConcurrency, BlockingCallIsBrokenFromAnotherThread) {
+TEST_F(OciliteConcurrency, BlockingCallIsBrokenFromAnotherThread)
+{
     auto l = db.login();
     ASSERT_EQ(l->rc, OCI_SUCCESS);
     OCIStmt* s = prepare(*l, "begin dbms_lock.sleep(30); end;");
@@ -115,7 +124,8 @@ TEST_F(OciliteConcurrency, BlockingCallIsBrokenFromAnotherThread) {
     EXPECT_EQ(sql.one("select 6 * 7 from dual"), "42");
 }
 
-TEST_F(OciliteConcurrency, ABrokenUpdateUndoesItselfButNotTheTransaction) {
+TEST_F(OciliteConcurrency, ABrokenUpdateUndoesItselfButNotTheTransaction)
+{
     auto l = db.login();
     ASSERT_EQ(l->rc, OCI_SUCCESS);
     SqlSession sql(*l);
@@ -123,10 +133,12 @@ TEST_F(OciliteConcurrency, ABrokenUpdateUndoesItselfButNotTheTransaction) {
     ASSERT_EQ(sql.exec("insert into work values (1, 0)"), OCI_SUCCESS);
     OCIAttrSet(l->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, l->err);
     OCIStmt* s = prepare(*l, "update work set v = ocilite_sleep(30) where id = 1");
-    sword rc = poll([&] { return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT); },
-                    [&](int n) {
-                        if (n == 3) OCIBreak(l->svc, l->err);
-                    });
+    sword rc =
+        poll([&] { return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT); },
+             [&](int n) {
+                 if (n == 3)
+                     OCIBreak(l->svc, l->err);
+             });
     EXPECT_EQ(rc, OCI_ERROR);
     EXPECT_EQ(error_of(l->err), 1013);
     OCIReset(l->svc, l->err);
@@ -137,7 +149,8 @@ TEST_F(OciliteConcurrency, ABrokenUpdateUndoesItselfButNotTheTransaction) {
     EXPECT_EQ(sql.query("select id, v from work"), (Rows{{"1", "0"}}));
 }
 
-TEST_F(OciliteConcurrency, ThreadsSharingOneSessionAreSerialised) {
+TEST_F(OciliteConcurrency, ThreadsSharingOneSessionAreSerialised)
+{
     auto l = db.login();
     ASSERT_EQ(l->rc, OCI_SUCCESS);
     SqlSession setup(*l);
@@ -150,22 +163,29 @@ TEST_F(OciliteConcurrency, ThreadsSharingOneSessionAreSerialised) {
             OCIError* err = nullptr;
             OCIHandleAlloc(l->env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
             for (int i = 0; i < kRows; ++i) {
-                std::string text = "insert into hits values (" + std::to_string(t) + ", " + std::to_string(i) + ")";
+                std::string text = "insert into hits values (" + std::to_string(t) + ", " +
+                                   std::to_string(i) + ")";
                 OCIStmt* s = nullptr;
                 OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
-                OCIStmtPrepare(s, err, reinterpret_cast<const OraText*>(text.c_str()), static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, 0);
-                if (OCIStmtExecute(l->svc, s, err, 1, 0, nullptr, nullptr, OCI_DEFAULT) != OCI_SUCCESS) ++failures;
+                OCIStmtPrepare(s, err, reinterpret_cast<const OraText*>(text.c_str()),
+                               static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, 0);
+                if (OCIStmtExecute(l->svc, s, err, 1, 0, nullptr, nullptr, OCI_DEFAULT) !=
+                    OCI_SUCCESS)
+                    ++failures;
                 OCIHandleFree(s, OCI_HTYPE_STMT);
             }
             OCIHandleFree(err, OCI_HTYPE_ERROR);
         });
     }
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     EXPECT_EQ(failures, 0);
-    EXPECT_EQ(setup.one("select count(*) || '/' || count(distinct t * 1000 + i) from hits"), "200/200");
+    EXPECT_EQ(setup.one("select count(*) || '/' || count(distinct t * 1000 + i) from hits"),
+              "200/200");
 }
 
-TEST_F(OciliteConcurrency, SessionsAndASecondProcessShareTheDatabase) {
+TEST_F(OciliteConcurrency, SessionsAndASecondProcessShareTheDatabase)
+{
     auto a = db.login(), b = db.login(), c = db.login("SCOTT", "tiger");
     ASSERT_EQ(a->rc, OCI_SUCCESS);
     ASSERT_EQ(c->rc, OCI_SUCCESS);
@@ -194,7 +214,8 @@ TEST_F(OciliteConcurrency, SessionsAndASecondProcessShareTheDatabase) {
             auto l = db.login();
             SqlSession s(*l);
             if (l->rc == OCI_SUCCESS && s.one("select sum(n) from ledger") == "6" &&
-                s.exec("insert into ledger values ('child', 4)") == OCI_SUCCESS && s.exec("commit") == OCI_SUCCESS)
+                s.exec("insert into ledger values ('child', 4)") == OCI_SUCCESS &&
+                s.exec("commit") == OCI_SUCCESS)
                 status = 0;
         }
         _exit(status);
@@ -207,4 +228,4 @@ TEST_F(OciliteConcurrency, SessionsAndASecondProcessShareTheDatabase) {
     EXPECT_EQ(sc.one("select max(who) from " + owner + ".ledger where n = 4"), "child");
 }
 
-}  // namespace
+} // namespace

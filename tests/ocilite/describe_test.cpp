@@ -16,17 +16,24 @@ struct ColumnCase {
     ub1 csform;
 };
 
-std::vector<ColumnCase> describe(OciliteDb::Login& l, const std::string& sql, ub4 mode = OCI_DESCRIBE_ONLY) {
+std::vector<ColumnCase> describe(OciliteDb::Login& l, const std::string& sql,
+                                 ub4 mode = OCI_DESCRIBE_ONLY)
+{
     std::vector<ColumnCase> out;
     OCIStmt* stmt = nullptr;
     OCIHandleAlloc(l.env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
-    OCIStmtPrepare(stmt, l.err, reinterpret_cast<const OraText*>(sql.c_str()), static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
-    EXPECT_EQ(OCIStmtExecute(l.svc, stmt, l.err, mode == OCI_DESCRIBE_ONLY ? 1 : 0, 0, nullptr, nullptr, mode), OCI_SUCCESS) << sql;
+    OCIStmtPrepare(stmt, l.err, reinterpret_cast<const OraText*>(sql.c_str()),
+                   static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+    EXPECT_EQ(OCIStmtExecute(l.svc, stmt, l.err, mode == OCI_DESCRIBE_ONLY ? 1 : 0, 0, nullptr,
+                             nullptr, mode),
+              OCI_SUCCESS)
+        << sql;
     ub4 count = 0;
     OCIAttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, l.err);
     for (ub4 i = 1; i <= count; ++i) {
         OCIParam* p = nullptr;
-        EXPECT_EQ(OCIParamGet(stmt, OCI_HTYPE_STMT, l.err, reinterpret_cast<void**>(&p), i), OCI_SUCCESS);
+        EXPECT_EQ(OCIParamGet(stmt, OCI_HTYPE_STMT, l.err, reinterpret_cast<void**>(&p), i),
+                  OCI_SUCCESS);
         ColumnCase c{};
         OraText* name = nullptr;
         ub4 name_len = 0;
@@ -45,7 +52,8 @@ std::vector<ColumnCase> describe(OciliteDb::Login& l, const std::string& sql, ub
     return out;
 }
 
-void expect_columns(const std::vector<ColumnCase>& got, const std::vector<ColumnCase>& want) {
+void expect_columns(const std::vector<ColumnCase>& got, const std::vector<ColumnCase>& want)
+{
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].name, want[i].name);
@@ -58,19 +66,22 @@ void expect_columns(const std::vector<ColumnCase>& got, const std::vector<Column
     }
 }
 
-TEST(OciliteDescribe, DemoTablesReportOracleTypes) {
+TEST(OciliteDescribe, DemoTablesReportOracleTypes)
+{
     OciliteDb db;
     ASSERT_TRUE(db.ok()) << db.error();
     auto l = db.login();
     ASSERT_EQ(l->rc, OCI_SUCCESS);
-    expect_columns(describe(*l, "select empno e, ename, ename_kanji, hiredate, sal, deptno from emp"),
-                   {{"E", 2, 22, 4, 0, 0, 0},
-                    {"ENAME", 1, 10, 0, 0, 1, 1},
-                    {"ENAME_KANJI", 1, 40, 0, 0, 1, 2},
-                    {"HIREDATE", 12, 7, 0, 0, 1, 0},
-                    {"SAL", 2, 22, 7, 2, 1, 0},
-                    {"DEPTNO", 2, 22, 2, 0, 1, 0}});
-    expect_columns(describe(*l, "select body, attachment, modified, code, hours from document, project, project_member where 1 = 0"),
+    expect_columns(
+        describe(*l, "select empno e, ename, ename_kanji, hiredate, sal, deptno from emp"),
+        {{"E", 2, 22, 4, 0, 0, 0},
+         {"ENAME", 1, 10, 0, 0, 1, 1},
+         {"ENAME_KANJI", 1, 40, 0, 0, 1, 2},
+         {"HIREDATE", 12, 7, 0, 0, 1, 0},
+         {"SAL", 2, 22, 7, 2, 1, 0},
+         {"DEPTNO", 2, 22, 2, 0, 1, 0}});
+    expect_columns(describe(*l, "select body, attachment, modified, code, hours from document, "
+                                "project, project_member where 1 = 0"),
                    {{"BODY", 112, 4000, 0, 0, 1, 1},
                     {"ATTACHMENT", 113, 4000, 0, 0, 1, 0},
                     {"MODIFIED", 180, 11, 0, 6, 1, 0},
@@ -78,20 +89,26 @@ TEST(OciliteDescribe, DemoTablesReportOracleTypes) {
                     {"HOURS", 2, 22, 0, -127, 1, 0}});
 }
 
-TEST(OciliteDescribe, NamesFollowOracleCaseRulesAndExpressionsGetTypes) {
+TEST(OciliteDescribe, NamesFollowOracleCaseRulesAndExpressionsGetTypes)
+{
     OciliteDb db;
     ASSERT_TRUE(db.ok()) << db.error();
     auto l = db.login();
     SqlSession sql(*l);
-    ASSERT_EQ(sql.exec("create table \"Mixed\" (\"lower\" varchar2(5), Upper number(3))"), OCI_SUCCESS) << sql.error_text();
-    expect_columns(describe(*l, "select \"lower\", upper, upper \"alias\" from \"Mixed\""),
-                   {{"lower", 1, 5, 0, 0, 1, 1}, {"UPPER", 2, 22, 3, 0, 1, 0}, {"alias", 2, 22, 3, 0, 1, 0}});
+    ASSERT_EQ(sql.exec("create table \"Mixed\" (\"lower\" varchar2(5), Upper number(3))"),
+              OCI_SUCCESS)
+        << sql.error_text();
+    expect_columns(
+        describe(*l, "select \"lower\", upper, upper \"alias\" from \"Mixed\""),
+        {{"lower", 1, 5, 0, 0, 1, 1}, {"UPPER", 2, 22, 3, 0, 1, 0}, {"alias", 2, 22, 3, 0, 1, 0}});
     // Executing (not describe-only) describes too.
-    expect_columns(describe(*l, "select count(*), sal * 2 doubled, 'ab' || ename, sysdate now from emp", OCI_DEFAULT),
+    expect_columns(describe(*l,
+                            "select count(*), sal * 2 doubled, 'ab' || ename, sysdate now from emp",
+                            OCI_DEFAULT),
                    {{"COUNT(*)", 2, 22, 0, -127, 1, 0},
                     {"DOUBLED", 2, 22, 0, -127, 1, 0},
                     {"'AB'||ENAME", 1, 4000, 0, 0, 1, 1},
                     {"NOW", 12, 7, 0, 0, 1, 0}});
 }
 
-}  // namespace
+} // namespace

@@ -8,25 +8,29 @@ namespace {
 
 struct Case {
     const char* sql;
-    Rows rows;  // empty with code set: the statement fails
+    Rows rows; // empty with code set: the statement fails
     int code = 0;
 };
 
 class OciliteDialect : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(db.ok()) << db.error();
         l = db.login();
         ASSERT_EQ(l->rc, OCI_SUCCESS);
         sql = std::make_unique<SqlSession>(*l);
     }
-    void run(const std::vector<Case>& cases) {
+    void run(const std::vector<Case>& cases)
+    {
         for (const auto& c : cases) {
             std::string text = c.sql;
             bool query = text.rfind("select", 0) == 0 || text.rfind("with", 0) == 0;
             Rows got;
-            if (query) got = sql->query(text);
-            else sql->exec(text);
+            if (query)
+                got = sql->query(text);
+            else
+                sql->exec(text);
             if (c.code) {
                 EXPECT_EQ(sql->error_code(), c.code) << c.sql << "\n" << sql->error_text();
             } else {
@@ -40,13 +44,17 @@ protected:
     std::unique_ptr<SqlSession> sql;
 };
 
-TEST_F(OciliteDialect, NullsConcatenationAndDecode) {
+TEST_F(OciliteDialect, NullsConcatenationAndDecode)
+{
     run({
-        {"select 'a' || null || 'b', 'n=' || 1.5, null || null from dual", {{"ab", "n=1.5", "NULL"}}},
+        {"select 'a' || null || 'b', 'n=' || 1.5, null || null from dual",
+         {{"ab", "n=1.5", "NULL"}}},
         {"select ename || ' (' || job || ')' from emp where empno = 7369", {{"SMITH (CLERK)"}}},
-        {"select decode(comm, null, 'none', 0, 'zero', 'some') from emp where empno in (7369, 7844, 7499) order by empno",
+        {"select decode(comm, null, 'none', 0, 'zero', 'some') from emp where empno in (7369, "
+         "7844, 7499) order by empno",
          {{"none"}, {"some"}, {"zero"}}},
-        {"select nvl(comm, -1), nvl2(comm, 'y', 'n'), coalesce(null, comm, 5), nullif(1, 1) from emp where empno = 7369",
+        {"select nvl(comm, -1), nvl2(comm, 'y', 'n'), coalesce(null, comm, 5), nullif(1, 1) from "
+         "emp where empno = 7369",
          {{"-1", "n", "5", "NULL"}}},
         {"select count(*) from emp where '' is null and ename = ''", {{"0"}}},
         {"select count(*) from emp where ename like 'smith'", {{"0"}}},
@@ -55,87 +63,124 @@ TEST_F(OciliteDialect, NullsConcatenationAndDecode) {
     });
 }
 
-TEST_F(OciliteDialect, OrderingRownumSetOperationsAndJoins) {
+TEST_F(OciliteDialect, OrderingRownumSetOperationsAndJoins)
+{
     ASSERT_EQ(sql->exec("insert into dept values (50, 'EMPTY', null, null)"), OCI_SUCCESS);
     run({
-        {"select comm from emp where empno in (7369, 7499, 7844) order by comm", {{"0"}, {"300"}, {"NULL"}}},
-        {"select comm from emp where empno in (7369, 7499, 7844) order by comm desc", {{"NULL"}, {"300"}, {"0"}}},
-        {"select comm from emp where empno in (7369, 7499) order by comm nulls first", {{"NULL"}, {"300"}}},
-        {"select ename from (select ename from emp where empno < 8000 order by sal desc) where rownum <= 3",
+        {"select comm from emp where empno in (7369, 7499, 7844) order by comm",
+         {{"0"}, {"300"}, {"NULL"}}},
+        {"select comm from emp where empno in (7369, 7499, 7844) order by comm desc",
+         {{"NULL"}, {"300"}, {"0"}}},
+        {"select comm from emp where empno in (7369, 7499) order by comm nulls first",
+         {{"NULL"}, {"300"}}},
+        {"select ename from (select ename from emp where empno < 8000 order by sal desc) where "
+         "rownum <= 3",
          {{"KING"}, {"SCOTT"}, {"FORD"}}},
-        {"select rownum, dname from dept where rownum < 3", {{"1", "ACCOUNTING"}, {"2", "RESEARCH"}}},
+        {"select rownum, dname from dept where rownum < 3",
+         {{"1", "ACCOUNTING"}, {"2", "RESEARCH"}}},
         {"select deptno from dept minus select deptno from emp", {{"50"}}},
-        {"select d.dname, count(e.empno) from dept d, emp e where e.deptno(+) = d.deptno and d.deptno in (10, 50)"
+        {"select d.dname, count(e.empno) from dept d, emp e where e.deptno(+) = d.deptno and "
+         "d.deptno in (10, 50)"
          " group by d.dname order by d.dname",
          {{"ACCOUNTING", "499"}, {"EMPTY", "0"}}},
-        {"select d.dname, count(e.empno) from emp e, dept d where e.deptno(+) = d.deptno and d.deptno in (10, 50)"
+        {"select d.dname, count(e.empno) from emp e, dept d where e.deptno(+) = d.deptno and "
+         "d.deptno in (10, 50)"
          " group by d.dname order by d.dname",
          {{"ACCOUNTING", "499"}, {"EMPTY", "0"}}},
-        {"select count(*) from (select deptno from dept) v, emp e where v.deptno = e.deptno(+) and e.empno(+) < 7500",
+        {"select count(*) from (select deptno from dept) v, emp e where v.deptno = e.deptno(+) and "
+         "e.empno(+) < 7500",
          {{"5"}}},
-        {"select count(*) from emp where (deptno, job) in (select deptno, 'CLERK' from dept where deptno = 20)",
+        {"select count(*) from emp where (deptno, job) in (select deptno, 'CLERK' from dept where "
+         "deptno = 20)",
          {{"2"}}},
-        {"with d as (select deptno from dept where loc = 'DALLAS') select dname from dept where deptno in (select deptno from d)",
+        {"with d as (select deptno from dept where loc = 'DALLAS') select dname from dept where "
+         "deptno in (select deptno from d)",
          {{"RESEARCH"}}},
-        {"select (select dname from dept where deptno = e.deptno) from emp e where empno = 7839", {{"ACCOUNTING"}}},
+        {"select (select dname from dept where deptno = e.deptno) from emp e where empno = 7839",
+         {{"ACCOUNTING"}}},
     });
 }
 
-TEST_F(OciliteDialect, FunctionsAndFormats) {
+TEST_F(OciliteDialect, FunctionsAndFormats)
+{
     run({
-        {"select to_char(hiredate, 'YYYY/MM/DD HH24:MI') , to_char(hiredate, 'DD-MON-YY'), to_char(hiredate, 'fmDay')"
+        {"select to_char(hiredate, 'YYYY/MM/DD HH24:MI') , to_char(hiredate, 'DD-MON-YY'), "
+         "to_char(hiredate, 'fmDay')"
          " from emp where empno = 7369",
          {{"1980/12/17 00:00", "17-DEC-80", "Wednesday"}}},
-        {"select to_char(to_date('2024-02-29 13:05', 'YYYY-MM-DD HH24:MI'), 'YYYY-MM-DD HH24:MI:SS') from dual",
+        {"select to_char(to_date('2024-02-29 13:05', 'YYYY-MM-DD HH24:MI'), 'YYYY-MM-DD "
+         "HH24:MI:SS') from dual",
          {{"2024-02-29 13:05:00"}}},
-        {"select to_char(1234.5, '99,999.00'), to_char(7, 'FM000'), to_char(-3.14159, 'FM9.99') from dual",
+        {"select to_char(1234.5, '99,999.00'), to_char(7, 'FM000'), to_char(-3.14159, 'FM9.99') "
+         "from dual",
          {{"  1,234.50", "007", "-3.14"}}},
-        {"select to_number('1,234.5', '9,999.9') + 1, mod(7, 3), abs(-2), sign(-5), ceil(1.2), floor(1.8), power(2, 10) from dual",
+        {"select to_number('1,234.5', '9,999.9') + 1, mod(7, 3), abs(-2), sign(-5), ceil(1.2), "
+         "floor(1.8), power(2, 10) from dual",
          {{"1235.5", "1", "2", "-1", "2", "1", "1024"}}},
-        {"select trunc(15.79, 1), round(15.75, 1), round(-2.5), trunc(to_date('2024-05-17 15:00:00'), 'MM') from dual",
+        {"select trunc(15.79, 1), round(15.75, 1), round(-2.5), trunc(to_date('2024-05-17 "
+         "15:00:00'), 'MM') from dual",
          {{"15.7", "15.8", "-3", "2024-05-01 00:00:00"}}},
-        {"select add_months(to_date('2024-01-31', 'YYYY-MM-DD'), 1), last_day(to_date('2023-02-10', 'YYYY-MM-DD')),"
-         " months_between(to_date('2024-03-15', 'YYYY-MM-DD'), to_date('2024-01-15', 'YYYY-MM-DD')) from dual",
+        {"select add_months(to_date('2024-01-31', 'YYYY-MM-DD'), 1), "
+         "last_day(to_date('2023-02-10', 'YYYY-MM-DD')),"
+         " months_between(to_date('2024-03-15', 'YYYY-MM-DD'), to_date('2024-01-15', "
+         "'YYYY-MM-DD')) from dual",
          {{"2024-02-29 00:00:00", "2023-02-28 00:00:00", "2"}}},
-        {"select substr('abcdef', 0, 2), substr('日本語テキスト', 3, 2), substrb('abc', 2), instr('banana', 'an', 1, 2),"
+        {"select substr('abcdef', 0, 2), substr('日本語テキスト', 3, 2), substrb('abc', 2), "
+         "instr('banana', 'an', 1, 2),"
          " length('日本'), lengthb('日本') from dual",
          {{"ab", "語テ", "bc", "4", "2", "6"}}},
-        {"select lpad('7', 3, '0'), rpad('a', 3, '*'), ltrim('xxa', 'x'), rtrim('a  '), trim('  b  '), upper('q'),"
-         " lower('Q'), initcap('hello wORLD'), replace('aXbX', 'X'), translate('abc', 'ab', 'xy') from dual",
+        {"select lpad('7', 3, '0'), rpad('a', 3, '*'), ltrim('xxa', 'x'), rtrim('a  '), trim('  b  "
+         "'), upper('q'),"
+         " lower('Q'), initcap('hello wORLD'), replace('aXbX', 'X'), translate('abc', 'ab', 'xy') "
+         "from dual",
          {{"007", "a**", "a", "a", "b", "Q", "q", "Hello World", "ab", "xyc"}}},
-        {"select chr(65), ascii('A'), greatest(1, 5, 3), least('b', 'a'), greatest(1, null), to_clob('c') from dual",
+        {"select chr(65), ascii('A'), greatest(1, 5, 3), least('b', 'a'), greatest(1, null), "
+         "to_clob('c') from dual",
          {{"A", "65", "5", "a", "NULL", "c"}}},
         {"select userenv('ISDBA') from dual", {{"FALSE"}}},
         {"select to_date('2024-13-01', 'YYYY-MM-DD') from dual", {}, 1843},
-        {"select hiredate + 1, hiredate - 0.5, date '2024-03-01' - date '2024-02-01', 10 - 2 - 3, -sal + 1, '2' + 3"
+        {"select hiredate + 1, hiredate - 0.5, date '2024-03-01' - date '2024-02-01', 10 - 2 - 3, "
+         "-sal + 1, '2' + 3"
          " from emp where empno = 7369",
          {{"1980-12-18 00:00:00", "1980-12-16 12:00:00", "29", "5", "-799", "5"}}},
-        {"select count(*) from emp where hiredate > to_date('1987-01-01', 'YYYY-MM-DD') - 1 and empno < 8000", {{"2"}}},
+        {"select count(*) from emp where hiredate > to_date('1987-01-01', 'YYYY-MM-DD') - 1 and "
+         "empno < 8000",
+         {{"2"}}},
         {"select to_number('abc') from dual", {}, 1722},
     });
 }
 
-TEST_F(OciliteDialect, SessionSettingsSequencesAndTransactions) {
+TEST_F(OciliteDialect, SessionSettingsSequencesAndTransactions)
+{
     auto scott = db.login("SCOTT", "tiger");
     SqlSession s(*scott);
     ASSERT_EQ(s.exec("create table t (id number, d date)"), OCI_SUCCESS);
-    ASSERT_EQ(s.exec("insert into t values (1, to_date('2024-03-05 06:07:08', 'YYYY-MM-DD HH24:MI:SS'))"), OCI_SUCCESS);
+    ASSERT_EQ(
+        s.exec("insert into t values (1, to_date('2024-03-05 06:07:08', 'YYYY-MM-DD HH24:MI:SS'))"),
+        OCI_SUCCESS);
     EXPECT_EQ(s.one("select d from t"), "2024-03-05 06:07:08");
     ASSERT_EQ(s.exec("alter session set nls_date_format = 'DD/MM/YYYY'"), OCI_SUCCESS);
     EXPECT_EQ(s.one("select d from t"), "05/03/2024");
     // Text for a DATE column is read in the session's format and stored like every other date.
     ASSERT_EQ(s.exec("insert into t (id, d) values (9, '31/12/2023')"), OCI_SUCCESS);
     ASSERT_EQ(s.exec("update t set d = '01/03/2024' where id = 9"), OCI_SUCCESS) << s.error_text();
-    EXPECT_EQ(s.one("select count(*) from t where d < to_date('2024-03-05', 'YYYY-MM-DD') and id = 9"), "1");
+    EXPECT_EQ(
+        s.one("select count(*) from t where d < to_date('2024-03-05', 'YYYY-MM-DD') and id = 9"),
+        "1");
     EXPECT_EQ(s.exec("insert into t values (10, 'not a date')"), OCI_ERROR);
     EXPECT_EQ(s.error_code(), 1861);
     ASSERT_EQ(s.exec("delete from t where id = 9"), OCI_SUCCESS);
-    EXPECT_EQ(s.one("select value from nls_session_parameters where parameter = 'NLS_DATE_FORMAT'"), "DD/MM/YYYY");
-    EXPECT_EQ(s.one("select value from nls_database_parameters where parameter = 'NLS_CHARACTERSET'"), "AL32UTF8");
+    EXPECT_EQ(s.one("select value from nls_session_parameters where parameter = 'NLS_DATE_FORMAT'"),
+              "DD/MM/YYYY");
+    EXPECT_EQ(
+        s.one("select value from nls_database_parameters where parameter = 'NLS_CHARACTERSET'"),
+        "AL32UTF8");
     ASSERT_EQ(s.exec("alter session set nls_date_language = 'JAPANESE'"), OCI_SUCCESS);
-    EXPECT_EQ(s.one("select to_char(d, 'YYYY MON DD DAY DY AM') from t where id = 1"), "2024 3月 05 火曜日 火 午前");
+    EXPECT_EQ(s.one("select to_char(d, 'YYYY MON DD DAY DY AM') from t where id = 1"),
+              "2024 3月 05 火曜日 火 午前");
     ASSERT_EQ(s.exec("alter session set nls_date_language = 'AMERICAN'"), OCI_SUCCESS);
-    EXPECT_EQ(s.one("select to_char(d, 'YYYY MON DD DAY DY AM') from t where id = 1"), "2024 MAR 05 TUESDAY   TUE AM");
+    EXPECT_EQ(s.one("select to_char(d, 'YYYY MON DD DAY DY AM') from t where id = 1"),
+              "2024 MAR 05 TUESDAY   TUE AM");
     EXPECT_EQ(s.one("select sessiontimezone from dual"), "+00:00");
     ASSERT_EQ(s.exec("alter session set time_zone = '+09:00'"), OCI_SUCCESS);
     EXPECT_EQ(s.one("select sessiontimezone from dual"), "+09:00");
@@ -169,24 +214,29 @@ TEST_F(OciliteDialect, SessionSettingsSequencesAndTransactions) {
     EXPECT_EQ(s.one("select dbms_transaction.local_transaction_id() from dual"), "NULL");
 }
 
-TEST_F(OciliteDialect, MergeUpdatesMatchedRowsAndInsertsTheOthers) {
+TEST_F(OciliteDialect, MergeUpdatesMatchedRowsAndInsertsTheOthers)
+{
     ASSERT_EQ(sql->exec("create table stock (id number primary key, qty number)"), OCI_SUCCESS);
     ASSERT_EQ(sql->exec("insert into stock values (1, 10)"), OCI_SUCCESS);
     ASSERT_EQ(sql->exec("insert into stock values (2, 20)"), OCI_SUCCESS);
     OCIStmt* s = nullptr;
     OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
-    std::string text = "merge into stock t using (select 1 id, 5 qty from dual union all select 3, :n from dual) s"
-                       " on (t.id = s.id) when matched then update set t.qty = t.qty + s.qty"
-                       " when not matched then insert values (s.id, s.qty)";
-    OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()), static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, 0);
+    std::string text =
+        "merge into stock t using (select 1 id, 5 qty from dual union all select 3, :n from dual) s"
+        " on (t.id = s.id) when matched then update set t.qty = t.qty + s.qty"
+        " when not matched then insert values (s.id, s.qty)";
+    OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()),
+                   static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, 0);
     int n = 7;
     OCIBind* b = nullptr;
-    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":n"), 2, &n, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0);
-    ASSERT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << [&] {
-        std::string t;
-        error_of(l->err, &t);
-        return t;
-    }();
+    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":n"), 2, &n, 4, SQLT_INT,
+                  nullptr, nullptr, nullptr, 0, nullptr, 0);
+    ASSERT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+        << [&] {
+               std::string t;
+               error_of(l->err, &t);
+               return t;
+           }();
     ub4 rows = 0;
     OCIAttrGet(s, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, l->err);
     EXPECT_EQ(rows, 2u);
@@ -194,10 +244,13 @@ TEST_F(OciliteDialect, MergeUpdatesMatchedRowsAndInsertsTheOthers) {
     run({{"select id, qty from stock order by id", {{"1", "15"}, {"2", "20"}, {"3", "7"}}}});
 }
 
-TEST_F(OciliteDialect, ConnectByWalksTheTreeWithLevel) {
-    ASSERT_EQ(sql->exec("create table plan_table (statement_id varchar2(30), id number, parent_id number,"
-                        " operation varchar2(30), options varchar2(30), object_name varchar2(30), position number)"),
-              OCI_SUCCESS);
+TEST_F(OciliteDialect, ConnectByWalksTheTreeWithLevel)
+{
+    ASSERT_EQ(
+        sql->exec("create table plan_table (statement_id varchar2(30), id number, parent_id number,"
+                  " operation varchar2(30), options varchar2(30), object_name varchar2(30), "
+                  "position number)"),
+        OCI_SUCCESS);
     const char* rows[] = {
         "insert into plan_table values ('tarn_edit', 0, null, 'SELECT STATEMENT', null, null, 3)",
         "insert into plan_table values ('tarn_edit', 1, 0, 'HASH JOIN', null, null, 1)",
@@ -205,26 +258,47 @@ TEST_F(OciliteDialect, ConnectByWalksTheTreeWithLevel) {
         "insert into plan_table values ('tarn_edit', 3, 1, 'TABLE ACCESS', 'FULL', 'EMP', 2)",
         "insert into plan_table values ('other', 0, null, 'SELECT STATEMENT', null, null, 9)",
     };
-    for (const char* r : rows) ASSERT_EQ(sql->exec(r), OCI_SUCCESS) << sql->error_text();
+    for (const char* r : rows)
+        ASSERT_EQ(sql->exec(r), OCI_SUCCESS) << sql->error_text();
     run({
-        {"select lpad (' ', 4*(LEVEL-1)) || \n\toperation || ' ' || options || ' ' || object_name || ' ' || \n"
-         "\tdecode(id, 0, 'Cost = ' || position) QueryPlan \nFROM plan_table \nstart with id = 0 and statement_id = "
-         "'tarn_edit' \nconnect by prior id = parent_id and statement_id = 'tarn_edit' \norder by id, position",
-         {{"SELECT STATEMENT   Cost = 3"}, {"    HASH JOIN   "}, {"        TABLE ACCESS FULL DEPT "},
+        {"select lpad (' ', 4*(LEVEL-1)) || \n\toperation || ' ' || options || ' ' || object_name "
+         "|| ' ' || \n"
+         "\tdecode(id, 0, 'Cost = ' || position) QueryPlan \nFROM plan_table \nstart with id = 0 "
+         "and statement_id = "
+         "'tarn_edit' \nconnect by prior id = parent_id and statement_id = 'tarn_edit' \norder by "
+         "id, position",
+         {{"SELECT STATEMENT   Cost = 3"},
+          {"    HASH JOIN   "},
+          {"        TABLE ACCESS FULL DEPT "},
           {"        TABLE ACCESS FULL EMP "}}},
-        {"select e.ename, level from emp e start with e.mgr is null connect by prior e.empno = e.mgr and e.empno < 8000"
+        {"select e.ename, level from emp e start with e.mgr is null connect by prior e.empno = "
+         "e.mgr and e.empno < 8000"
          " order by level, e.ename",
-         {{"KING", "1"}, {"BLAKE", "2"}, {"CLARK", "2"}, {"JONES", "2"}, {"ALLEN", "3"}, {"FORD", "3"},
-          {"JAMES", "3"}, {"MARTIN", "3"}, {"MILLER", "3"}, {"SCOTT", "3"}, {"TURNER", "3"}, {"WARD", "3"},
-          {"ADAMS", "4"}, {"SMITH", "4"}}},
+         {{"KING", "1"},
+          {"BLAKE", "2"},
+          {"CLARK", "2"},
+          {"JONES", "2"},
+          {"ALLEN", "3"},
+          {"FORD", "3"},
+          {"JAMES", "3"},
+          {"MARTIN", "3"},
+          {"MILLER", "3"},
+          {"SCOTT", "3"},
+          {"TURNER", "3"},
+          {"WARD", "3"},
+          {"ADAMS", "4"},
+          {"SMITH", "4"}}},
     });
 }
 
-TEST_F(OciliteDialect, OracleDdl) {
+TEST_F(OciliteDialect, OracleDdl)
+{
     const char* statements[] = {
-        "create table parent (id number(5) constraint parent_pk primary key, name varchar2(20) not null,"
+        "create table parent (id number(5) constraint parent_pk primary key, name varchar2(20) not "
+        "null,"
         " created date default sysdate) tablespace users pctfree 10 storage (initial 64k)",
-        "create table child (id number primary key, parent_id number references parent(id) on delete cascade,"
+        "create table child (id number primary key, parent_id number references parent(id) on "
+        "delete cascade,"
         " qty number(3) check (qty > 0), note long)",
         "create unique index child_ix on child (parent_id, id desc) tablespace users",
         "create index child_upper_ix on child (upper(note))",
@@ -233,7 +307,8 @@ TEST_F(OciliteDialect, OracleDdl) {
         "comment on column parent.name is 'their names'",
         "insert into parent (id, name) values (1, 'one')",
         "insert into child values (10, 1, 5, 'x')",
-        "create or replace force view child_v (cid, pname) as select c.id, p.name from child c, parent p where p.id = c.parent_id",
+        "create or replace force view child_v (cid, pname) as select c.id, p.name from child c, "
+        "parent p where p.id = c.parent_id",
         "create or replace view child_v as select id from child",
         "alter table parent add extra varchar2(5)",
         "alter table parent add (more number(3) default 7, most date)",
@@ -242,12 +317,14 @@ TEST_F(OciliteDialect, OracleDdl) {
         "alter table parent drop column extra",
         "alter table parent modify name varchar2(40)",
         "alter table parent modify (more number(6), created not null)",
-        "create table scratch (x number(*, 0), t timestamp(3) with time zone, l timestamp with local time zone)",
+        "create table scratch (x number(*, 0), t timestamp(3) with time zone, l timestamp with "
+        "local time zone)",
         "rename scratch to scratch2",
         "truncate table child",
         "drop table child cascade constraints purge",
     };
-    for (const char* stmt : statements) EXPECT_EQ(sql->exec(stmt), OCI_SUCCESS) << stmt << "\n" << sql->error_text();
+    for (const char* stmt : statements)
+        EXPECT_EQ(sql->exec(stmt), OCI_SUCCESS) << stmt << "\n" << sql->error_text();
     EXPECT_NE(sql->one("select created from parent"), "NULL");
     run({
         {"insert into parent (id, name) values (1, 'dup')", {}, 1},
@@ -267,20 +344,25 @@ TEST_F(OciliteDialect, OracleDdl) {
     });
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 // Every prefix of statements that use the rewritten constructs is answered (a result or an
 // ORA error), never a crash, and the session stays usable.
-TEST_F(OciliteDialect, CutStatementsAreAnsweredAndTheSessionStaysUsable) {
+TEST_F(OciliteDialect, CutStatementsAreAnsweredAndTheSessionStaysUsable)
+{
     const char* statements[] = {
-        "select d.dname || ' ' || nvl(e.ename, '-') n from dept d, emp e where e.deptno(+) = d.deptno and rownum <= 3"
+        "select d.dname || ' ' || nvl(e.ename, '-') n from dept d, emp e where e.deptno(+) = "
+        "d.deptno and rownum <= 3"
         " order by 1 desc",
-        "select lpad(' ', 2 * (level - 1)) || ename from emp start with mgr is null connect by prior empno = mgr",
-        "merge into dept t using (select 10 deptno from dual) s on (t.deptno = s.deptno) when matched then update"
+        "select lpad(' ', 2 * (level - 1)) || ename from emp start with mgr is null connect by "
+        "prior empno = mgr",
+        "merge into dept t using (select 10 deptno from dual) s on (t.deptno = s.deptno) when "
+        "matched then update"
         " set t.loc = t.loc when not matched then insert (deptno) values (s.deptno)",
-        "create table cut_t (a number(5,2) default 1 + 2, b date default sysdate, c varchar2(5)) tablespace x",
+        "create table cut_t (a number(5,2) default 1 + 2, b date default sysdate, c varchar2(5)) "
+        "tablespace x",
         "alter table emp modify (ename varchar2(10) not null)",
         "begin :x := to_char(sysdate - 1, 'YYYY'); end;",
     };
@@ -289,15 +371,18 @@ TEST_F(OciliteDialect, CutStatementsAreAnsweredAndTheSessionStaysUsable) {
         for (size_t n = 1; n <= text.size(); ++n) {
             OCIStmt* s = nullptr;
             OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
-            OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.data()), static_cast<ub4>(n), OCI_NTV_SYNTAX, 0);
+            OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.data()),
+                           static_cast<ub4>(n), OCI_NTV_SYNTAX, 0);
             char out[64];
             OCIBind* b = nullptr;
-            OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":x"), 2, out, sizeof out, SQLT_STR, nullptr,
-                          nullptr, nullptr, 0, nullptr, 0);
+            OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":x"), 2, out, sizeof out,
+                          SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr, 0);
             ub2 type = 0;
             OCIAttrGet(s, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, l->err);
-            sword rc = OCIStmtExecute(l->svc, s, l->err, type == OCI_STMT_SELECT ? 0 : 1, 0, nullptr, nullptr, OCI_DEFAULT);
-            EXPECT_TRUE(rc == OCI_SUCCESS || rc == OCI_ERROR || rc == OCI_NO_DATA) << text.substr(0, n);
+            sword rc = OCIStmtExecute(l->svc, s, l->err, type == OCI_STMT_SELECT ? 0 : 1, 0,
+                                      nullptr, nullptr, OCI_DEFAULT);
+            EXPECT_TRUE(rc == OCI_SUCCESS || rc == OCI_ERROR || rc == OCI_NO_DATA)
+                << text.substr(0, n);
             OCIHandleFree(s, OCI_HTYPE_STMT);
             ASSERT_EQ(sql->exec("rollback"), OCI_SUCCESS);
         }
@@ -305,4 +390,4 @@ TEST_F(OciliteDialect, CutStatementsAreAnsweredAndTheSessionStaysUsable) {
     EXPECT_EQ(sql->one("select count(*) from dept"), "4");
 }
 
-}  // namespace
+} // namespace

@@ -12,23 +12,28 @@ namespace {
 
 class OciliteFetch : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(db.ok()) << db.error();
         l = db.login();
         ASSERT_EQ(l->rc, OCI_SUCCESS) << l->message;
     }
-    OCIStmt* run(const std::string& text) {
+    OCIStmt* run(const std::string& text)
+    {
         OCIStmt* s = nullptr;
         OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
-        OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()), static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
-        EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+        OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()),
+                       static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+        EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 0, 0, nullptr, nullptr, OCI_DEFAULT),
+                  OCI_SUCCESS);
         return s;
     }
     OciliteDb db;
     std::unique_ptr<OciliteDb::Login> l;
 };
 
-TEST_F(OciliteFetch, ArrayOfStructsEndsWithNoDataAndCumulativeCounts) {
+TEST_F(OciliteFetch, ArrayOfStructsEndsWithNoDataAndCumulativeCounts)
+{
     OCIStmt* s = run("select empno, ename, comm from emp where empno < 8000 order by empno");
     struct Row {
         int empno;
@@ -43,16 +48,19 @@ TEST_F(OciliteFetch, ArrayOfStructsEndsWithNoDataAndCumulativeCounts) {
     OCIDefine* d = nullptr;
     OCIDefineByPos(s, &d, l->err, 1, &rows[0].empno, 4, SQLT_INT, nullptr, nullptr, nullptr, 0);
     OCIDefineArrayOfStruct(d, l->err, sizeof(Row), 0, 0, 0);
-    OCIDefineByPos(s, &d, l->err, 2, rows[0].ename, 11, SQLT_STR, &rows[0].ename_ind, &rows[0].ename_len, nullptr, 0);
+    OCIDefineByPos(s, &d, l->err, 2, rows[0].ename, 11, SQLT_STR, &rows[0].ename_ind,
+                   &rows[0].ename_len, nullptr, 0);
     OCIDefineArrayOfStruct(d, l->err, sizeof(Row), sizeof(Row), sizeof(Row), 0);
-    OCIDefineByPos(s, &d, l->err, 3, rows[0].comm, 8, SQLT_STR, &rows[0].comm_ind, nullptr, &rows[0].comm_code, 0);
+    OCIDefineByPos(s, &d, l->err, 3, rows[0].comm, 8, SQLT_STR, &rows[0].comm_ind, nullptr,
+                   &rows[0].comm_code, 0);
     OCIDefineArrayOfStruct(d, l->err, sizeof(Row), sizeof(Row), 0, sizeof(Row));
     struct Batch {
         sword rc;
         ub4 fetched;
         ub4 total;
     };
-    const Batch batches[] = {{OCI_SUCCESS, 5, 5}, {OCI_SUCCESS, 5, 10}, {OCI_NO_DATA, 4, 14}, {OCI_NO_DATA, 0, 14}};
+    const Batch batches[] = {
+        {OCI_SUCCESS, 5, 5}, {OCI_SUCCESS, 5, 10}, {OCI_NO_DATA, 4, 14}, {OCI_NO_DATA, 0, 14}};
     for (const auto& b : batches) {
         EXPECT_EQ(OCIStmtFetch(s, l->err, 5, OCI_FETCH_NEXT, OCI_DEFAULT), b.rc);
         ub4 fetched = 0, total = 0;
@@ -75,10 +83,12 @@ TEST_F(OciliteFetch, ArrayOfStructsEndsWithNoDataAndCumulativeCounts) {
     OCIHandleFree(s, OCI_HTYPE_STMT);
 }
 
-TEST_F(OciliteFetch, TruncationIsAWarningPerColumnAndNullNeedsAnIndicator) {
+TEST_F(OciliteFetch, TruncationIsAWarningPerColumnAndNullNeedsAnIndicator)
+{
     SqlSession sql(*l);
     ASSERT_EQ(sql.exec("create table notes (id number, body long)"), OCI_SUCCESS);
-    ASSERT_EQ(sql.exec("insert into notes values (1, '1.50 and a long text of thirty-five')"), OCI_SUCCESS);
+    ASSERT_EQ(sql.exec("insert into notes values (1, '1.50 and a long text of thirty-five')"),
+              OCI_SUCCESS);
     ASSERT_EQ(sql.exec("insert into notes values (2, 'short')"), OCI_SUCCESS);
     OCIStmt* s = run("select body from notes order by id");
     char buf[2][11];
@@ -103,10 +113,12 @@ TEST_F(OciliteFetch, TruncationIsAWarningPerColumnAndNullNeedsAnIndicator) {
     OCIHandleFree(s, OCI_HTYPE_STMT);
 }
 
-TEST_F(OciliteFetch, NumbersAndRawAsOracleWritesThem) {
+TEST_F(OciliteFetch, NumbersAndRawAsOracleWritesThem)
+{
     SqlSession sql(*l);
-    EXPECT_EQ(sql.query("select 0.5, -0.25, 100.0, 1e20, 2/3, 1e-5, 7 from dual"),
-              (Rows{{".5", "-.25", "100", "100000000000000000000", ".666666666666667", ".00001", "7"}}));
+    EXPECT_EQ(
+        sql.query("select 0.5, -0.25, 100.0, 1e20, 2/3, 1e-5, 7 from dual"),
+        (Rows{{".5", "-.25", "100", "100000000000000000000", ".666666666666667", ".00001", "7"}}));
     EXPECT_EQ(sql.one("select sal from emp where empno = 7499"), "1600");
     ASSERT_EQ(sql.exec("create table bin (r raw(4))"), OCI_SUCCESS);
     ASSERT_EQ(sql.exec("insert into bin values (x'0aff10')"), OCI_SUCCESS);
@@ -123,13 +135,14 @@ TEST_F(OciliteFetch, NumbersAndRawAsOracleWritesThem) {
     OCIHandleFree(s, OCI_HTYPE_STMT);
 }
 
-TEST(OciliteNls, ClientCharacterSetFollowsNlsLang) {
+TEST(OciliteNls, ClientCharacterSetFollowsNlsLang)
+{
     OciliteDb db;
     ASSERT_TRUE(db.ok()) << db.error();
     struct Case {
         const char* nls_lang;
         const char* charset;
-        const char* kanji;  // KING's name as the client receives it
+        const char* kanji; // KING's name as the client receives it
     };
     const Case cases[] = {
         {nullptr, "AL32UTF8", "王様 一郎"},
@@ -137,19 +150,26 @@ TEST(OciliteNls, ClientCharacterSetFollowsNlsLang) {
         {"AMERICAN_AMERICA.UTF8", "UTF8", "王様 一郎"},
     };
     for (const auto& c : cases) {
-        if (c.nls_lang) setenv("NLS_LANG", c.nls_lang, 1);
-        else unsetenv("NLS_LANG");
+        if (c.nls_lang)
+            setenv("NLS_LANG", c.nls_lang, 1);
+        else
+            unsetenv("NLS_LANG");
         auto l = db.login();
         ASSERT_EQ(l->rc, OCI_SUCCESS);
         char name[64] = "";
-        ASSERT_EQ(OCINlsGetInfo(l->env, l->err, reinterpret_cast<OraText*>(name), sizeof name, OCI_NLS_CHARACTER_SET), OCI_SUCCESS);
+        ASSERT_EQ(OCINlsGetInfo(l->env, l->err, reinterpret_cast<OraText*>(name), sizeof name,
+                                OCI_NLS_CHARACTER_SET),
+                  OCI_SUCCESS);
         EXPECT_STREQ(name, c.charset);
         SqlSession sql(*l);
         EXPECT_EQ(sql.one("select ename_kanji from emp where empno = 7839"), c.kanji) << c.charset;
         // Text sent in the client set arrives intact.
-        EXPECT_EQ(sql.one(std::string("select count(*) from emp where ename_kanji = '") + c.kanji + "'"), "1") << c.charset;
+        EXPECT_EQ(
+            sql.one(std::string("select count(*) from emp where ename_kanji = '") + c.kanji + "'"),
+            "1")
+            << c.charset;
     }
     unsetenv("NLS_LANG");
 }
 
-}  // namespace
+} // namespace

@@ -13,21 +13,26 @@ namespace {
 
 class OciliteLob : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(db.ok()) << db.error();
         l = db.login();
         ASSERT_EQ(l->rc, OCI_SUCCESS) << l->message;
     }
     // Fetches one row of a LOB column into a fresh locator; ind receives the indicator.
-    OCILobLocator* fetch(const std::string& text, ub4 dtype, ub2 sqlt, sb2& ind) {
+    OCILobLocator* fetch(const std::string& text, ub4 dtype, ub2 sqlt, sb2& ind)
+    {
         OCILobLocator* loc = nullptr;
         OCIDescriptorAlloc(l->env, reinterpret_cast<void**>(&loc), dtype, 0, nullptr);
         OCIStmt* s = nullptr;
         OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
-        OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()), static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, 0);
+        OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()),
+                       static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, 0);
         OCIDefine* d = nullptr;
         OCIDefineByPos(s, &d, l->err, 1, &loc, -1, sqlt, &ind, nullptr, nullptr, 0);
-        EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << text;
+        EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+                  OCI_SUCCESS)
+            << text;
         OCIHandleFree(s, OCI_HTYPE_STMT);
         return loc;
     }
@@ -35,11 +40,13 @@ protected:
     std::unique_ptr<OciliteDb::Login> l;
 };
 
-TEST_F(OciliteLob, ClobReadsCountCharactersAndPollingReturnsParts) {
+TEST_F(OciliteLob, ClobReadsCountCharactersAndPollingReturnsParts)
+{
     SqlSession sql(*l);
     std::string whole = sql.one("select body from document where doc_id = 2");
     sb2 ind = 0;
-    OCILobLocator* loc = fetch("select body from document where doc_id = 2", OCI_DTYPE_LOB, SQLT_CLOB, ind);
+    OCILobLocator* loc =
+        fetch("select body from document where doc_id = 2", OCI_DTYPE_LOB, SQLT_CLOB, ind);
     EXPECT_EQ(ind, 0);
     ub4 chars = 0;
     ASSERT_EQ(OCILobGetLength(l->svc, l->err, loc, &chars), OCI_SUCCESS);
@@ -51,7 +58,9 @@ TEST_F(OciliteLob, ClobReadsCountCharactersAndPollingReturnsParts) {
     // Five characters from the start: "本文 2:" is five characters of 11 bytes.
     char buf[8192];
     ub4 amount = 5;
-    ASSERT_EQ(OCILobRead(l->svc, l->err, loc, &amount, 1, buf, sizeof buf, nullptr, nullptr, 0, SQLCS_IMPLICIT), OCI_SUCCESS);
+    ASSERT_EQ(OCILobRead(l->svc, l->err, loc, &amount, 1, buf, sizeof buf, nullptr, nullptr, 0,
+                         SQLCS_IMPLICIT),
+              OCI_SUCCESS);
     EXPECT_EQ(std::string(buf, amount), "本文 2:");
 
     // Polling: parts of at most 100 bytes, whole characters only, until OCI_SUCCESS.
@@ -59,7 +68,8 @@ TEST_F(OciliteLob, ClobReadsCountCharactersAndPollingReturnsParts) {
     amount = 0;
     sword rc;
     int parts = 0;
-    while ((rc = OCILobRead(l->svc, l->err, loc, &amount, 1, buf, 100, nullptr, nullptr, 0, SQLCS_IMPLICIT)) == OCI_NEED_DATA) {
+    while ((rc = OCILobRead(l->svc, l->err, loc, &amount, 1, buf, 100, nullptr, nullptr, 0,
+                            SQLCS_IMPLICIT)) == OCI_NEED_DATA) {
         ASSERT_LE(amount, 100u);
         collected.append(buf, amount);
         ASSERT_LT(++parts, 1000);
@@ -79,29 +89,40 @@ TEST_F(OciliteLob, ClobReadsCountCharactersAndPollingReturnsParts) {
     EXPECT_EQ(bytes, 192u);
     // Writing through a fetched locator would change a copy only: it is refused.
     ub4 write_amount = 1;
-    EXPECT_EQ(OCILobWrite(l->svc, l->err, loc, &write_amount, 1, buf, 1, OCI_ONE_PIECE, nullptr, nullptr, 0, 0), OCI_ERROR);
+    EXPECT_EQ(OCILobWrite(l->svc, l->err, loc, &write_amount, 1, buf, 1, OCI_ONE_PIECE, nullptr,
+                          nullptr, 0, 0),
+              OCI_ERROR);
     EXPECT_EQ(error_of(l->err), 22920);
     OCIDescriptorFree(loc, OCI_DTYPE_LOB);
 }
 
-TEST_F(OciliteLob, BfilesResolveThroughDirectoryAliases) {
+TEST_F(OciliteLob, BfilesResolveThroughDirectoryAliases)
+{
     std::string folder = db.home() + "/files";
     ASSERT_EQ(system(("mkdir -p " + folder).c_str()), 0);
     std::ofstream(folder + "/a.txt") << "hello bfile";
     std::ofstream(db.home() + "/secret.txt") << "outside";
     char msg[256];
-    ASSERT_EQ(ocilite_admin_create_directory(OciliteDb::tns(), "docs", folder.c_str(), msg, sizeof msg), 0) << msg;
+    ASSERT_EQ(
+        ocilite_admin_create_directory(OciliteDb::tns(), "docs", folder.c_str(), msg, sizeof msg),
+        0)
+        << msg;
     SqlSession sql(*l);
     ASSERT_EQ(sql.exec("create table files (id number, f bfile)"), OCI_SUCCESS);
     ASSERT_EQ(sql.exec("insert into files values (1, bfilename('DOCS', 'a.txt'))"), OCI_SUCCESS);
-    ASSERT_EQ(sql.exec("insert into files values (2, bfilename('DOCS', 'missing.txt'))"), OCI_SUCCESS);
-    ASSERT_EQ(sql.exec("insert into files values (3, bfilename('DOCS', '../secret.txt'))"), OCI_SUCCESS);
+    ASSERT_EQ(sql.exec("insert into files values (2, bfilename('DOCS', 'missing.txt'))"),
+              OCI_SUCCESS);
+    ASSERT_EQ(sql.exec("insert into files values (3, bfilename('DOCS', '../secret.txt'))"),
+              OCI_SUCCESS);
 
     sb2 ind = 0;
-    OCILobLocator* loc = fetch("select f from files where id = 1", OCI_DTYPE_FILE, SQLT_BFILEE, ind);
+    OCILobLocator* loc =
+        fetch("select f from files where id = 1", OCI_DTYPE_FILE, SQLT_BFILEE, ind);
     char dir[60], name[256];
     ub2 dlen = sizeof dir, nlen = sizeof name;
-    ASSERT_EQ(OCILobFileGetName(l->env, l->err, loc, reinterpret_cast<OraText*>(dir), &dlen, reinterpret_cast<OraText*>(name), &nlen), OCI_SUCCESS);
+    ASSERT_EQ(OCILobFileGetName(l->env, l->err, loc, reinterpret_cast<OraText*>(dir), &dlen,
+                                reinterpret_cast<OraText*>(name), &nlen),
+              OCI_SUCCESS);
     EXPECT_EQ(std::string(dir, dlen), "DOCS");
     EXPECT_EQ(std::string(name, nlen), "a.txt");
     ub4 size = 0;
@@ -110,13 +131,15 @@ TEST_F(OciliteLob, BfilesResolveThroughDirectoryAliases) {
     char buf[64];
     ub4 amount = 0;
     ASSERT_EQ(OCILobOpen(l->svc, l->err, loc, OCI_FILE_READONLY), OCI_SUCCESS);
-    ASSERT_EQ(OCILobRead(l->svc, l->err, loc, &amount, 1, buf, sizeof buf, nullptr, nullptr, 0, 0), OCI_SUCCESS);
+    ASSERT_EQ(OCILobRead(l->svc, l->err, loc, &amount, 1, buf, sizeof buf, nullptr, nullptr, 0, 0),
+              OCI_SUCCESS);
     EXPECT_EQ(std::string(buf, amount), "hello bfile");
     EXPECT_EQ(OCILobClose(l->svc, l->err, loc), OCI_SUCCESS);
     OCIDescriptorFree(loc, OCI_DTYPE_FILE);
 
     for (int id : {2, 3}) {
-        loc = fetch("select f from files where id = " + std::to_string(id), OCI_DTYPE_FILE, SQLT_BFILEE, ind);
+        loc = fetch("select f from files where id = " + std::to_string(id), OCI_DTYPE_FILE,
+                    SQLT_BFILEE, ind);
         EXPECT_EQ(OCILobGetLength(l->svc, l->err, loc, &size), OCI_ERROR) << id;
         EXPECT_EQ(error_of(l->err), 22288);
         EXPECT_EQ(OCILobOpen(l->svc, l->err, loc, OCI_FILE_READONLY), OCI_ERROR) << id;
@@ -124,4 +147,4 @@ TEST_F(OciliteLob, BfilesResolveThroughDirectoryAliases) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -16,15 +16,20 @@ struct LoginCase {
     ub4 mode;
     sword rc;
     int code;
-    const char* who;  // USER after login
+    const char* who; // USER after login
 };
 
-TEST(OciliteLogin, CredentialsAndModes) {
+TEST(OciliteLogin, CredentialsAndModes)
+{
     OciliteDb db(false);
     ASSERT_TRUE(db.ok()) << db.error();
     char msg[256];
-    ASSERT_EQ(ocilite_admin_create_account(OciliteDb::tns(), "DBA1", "secret", OCILITE_ACCOUNT_SYSDBA, msg, sizeof msg), 0);
-    ASSERT_EQ(ocilite_admin_create_account(OciliteDb::tns(), "SCOTT", "tiger", OCILITE_ACCOUNT_EXTERNAL, msg, sizeof msg), 0);
+    ASSERT_EQ(ocilite_admin_create_account(OciliteDb::tns(), "DBA1", "secret",
+                                           OCILITE_ACCOUNT_SYSDBA, msg, sizeof msg),
+              0);
+    ASSERT_EQ(ocilite_admin_create_account(OciliteDb::tns(), "SCOTT", "tiger",
+                                           OCILITE_ACCOUNT_EXTERNAL, msg, sizeof msg),
+              0);
     const LoginCase cases[] = {
         {"SCOTT", "tiger", OCI_DEFAULT, OCI_SUCCESS, 0, "SCOTT"},
         {"scott", "tiger", OCI_DEFAULT, OCI_SUCCESS, 0, "SCOTT"},
@@ -46,7 +51,8 @@ TEST(OciliteLogin, CredentialsAndModes) {
     }
 }
 
-TEST(OciliteLogin, ExternalCredentialsUseTheOsUserSchemaOnlyWhenAllowed) {
+TEST(OciliteLogin, ExternalCredentialsUseTheOsUserSchemaOnlyWhenAllowed)
+{
     OciliteDb db(true);
     ASSERT_TRUE(db.ok()) << db.error();
     auto l = db.login();
@@ -64,7 +70,8 @@ TEST(OciliteLogin, ExternalCredentialsUseTheOsUserSchemaOnlyWhenAllowed) {
     EXPECT_EQ(s2.one("select count(*) from " + owner + ".dept"), "4");
 }
 
-TEST(OciliteLogin, UnknownTnsNameAndPasswordWarnings) {
+TEST(OciliteLogin, UnknownTnsNameAndPasswordWarnings)
+{
     OciliteDb db(false);
     ASSERT_TRUE(db.ok()) << db.error();
     OCIEnv* env = nullptr;
@@ -74,7 +81,9 @@ TEST(OciliteLogin, UnknownTnsNameAndPasswordWarnings) {
     OCIHandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
     OCIHandleAlloc(env, reinterpret_cast<void**>(&srv), OCI_HTYPE_SERVER, 0, nullptr);
     for (const char* name : {"NOSUCHDB", "..", "host:1521/NOSUCH", "A B"}) {
-        EXPECT_EQ(OCIServerAttach(srv, err, reinterpret_cast<const OraText*>(name), static_cast<sb4>(strlen(name)), 0), OCI_ERROR);
+        EXPECT_EQ(OCIServerAttach(srv, err, reinterpret_cast<const OraText*>(name),
+                                  static_cast<sb4>(strlen(name)), 0),
+                  OCI_ERROR);
         EXPECT_EQ(error_of(err), 12154) << name;
     }
     OCIHandleFree(srv, OCI_HTYPE_SERVER);
@@ -83,7 +92,9 @@ TEST(OciliteLogin, UnknownTnsNameAndPasswordWarnings) {
 
     char msg[256];
     for (int warning : {28002, 28011}) {
-        ASSERT_EQ(ocilite_admin_set_account_warning(OciliteDb::tns(), "SCOTT", warning, msg, sizeof msg), 0);
+        ASSERT_EQ(
+            ocilite_admin_set_account_warning(OciliteDb::tns(), "SCOTT", warning, msg, sizeof msg),
+            0);
         auto l = db.login("SCOTT", "tiger");
         EXPECT_EQ(l->rc, OCI_SUCCESS_WITH_INFO);
         EXPECT_EQ(l->message.substr(0, 9), "ORA-" + std::to_string(warning));
@@ -92,11 +103,13 @@ TEST(OciliteLogin, UnknownTnsNameAndPasswordWarnings) {
     }
 }
 
-TEST(OciliteLogin, PasswordsAreStoredOnlyAsSaltedHashes) {
+TEST(OciliteLogin, PasswordsAreStoredOnlyAsSaltedHashes)
+{
     OciliteDb db(false);
     ASSERT_TRUE(db.ok()) << db.error();
     char msg[256];
-    ASSERT_EQ(ocilite_admin_create_account(OciliteDb::tns(), "ALICE", "tiger", 0, msg, sizeof msg), 0);
+    ASSERT_EQ(ocilite_admin_create_account(OciliteDb::tns(), "ALICE", "tiger", 0, msg, sizeof msg),
+              0);
     for (const char* file : {"/TESTDB/catalog.db", "/TESTDB/catalog.db-wal"}) {
         std::ifstream in(db.home() + file, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -108,4 +121,4 @@ TEST(OciliteLogin, PasswordsAreStoredOnlyAsSaltedHashes) {
     EXPECT_EQ(alice->rc, OCI_SUCCESS);
 }
 
-}  // namespace
+} // namespace

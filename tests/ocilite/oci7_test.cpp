@@ -9,19 +9,23 @@
 
 namespace {
 
-TEST(OciliteOci7, QueryThroughTheDataAreas) {
+TEST(OciliteOci7, QueryThroughTheDataAreas)
+{
     OciliteDb db;
     ASSERT_TRUE(db.ok()) << db.error();
-    ASSERT_TRUE(db.run_script("SCOTT", "create table mine (x number)\n/\ninsert into mine values (1)\n/\n"
-                                       "insert into mine values (2)\n/\ninsert into mine values (3)\n/\n"
-                                       "insert into mine values (4)\n/\n"))
+    ASSERT_TRUE(db.run_script("SCOTT",
+                              "create table mine (x number)\n/\ninsert into mine values (1)\n/\n"
+                              "insert into mine values (2)\n/\ninsert into mine values (3)\n/\n"
+                              "insert into mine values (4)\n/\n"))
         << db.error();
     Lda_Def lda;
     ub1 hda[OCI_HDA_SIZE];
     const char* user = "scott";
     const char* pw = "tiger";
-    ASSERT_EQ(olog(&lda, hda, reinterpret_cast<const OraText*>(user), -1, reinterpret_cast<const OraText*>(pw), -1,
-                   reinterpret_cast<const OraText*>(OciliteDb::tns()), -1, 0), 0);
+    ASSERT_EQ(olog(&lda, hda, reinterpret_cast<const OraText*>(user), -1,
+                   reinterpret_cast<const OraText*>(pw), -1,
+                   reinterpret_cast<const OraText*>(OciliteDb::tns()), -1, 0),
+              0);
     EXPECT_EQ(lda.rc, 0);
     Cda_Def cda;
     ASSERT_EQ(oopen(&cda, &lda, nullptr, -1, -1, nullptr, -1), 0);
@@ -29,8 +33,9 @@ TEST(OciliteOci7, QueryThroughTheDataAreas) {
     ASSERT_EQ(oparse(&cda, reinterpret_cast<const OraText*>(sql), -1, 1, 2), 0);
     EXPECT_EQ(cda.ft, 4);
     int lo = 20;
-    ASSERT_EQ(obndra(&cda, reinterpret_cast<const OraText*>(":lo"), -1, reinterpret_cast<ub1*>(&lo), 4, SQLT_INT, -1,
-                     nullptr, nullptr, nullptr, 0, nullptr, nullptr, -1, -1), 0);
+    ASSERT_EQ(obndra(&cda, reinterpret_cast<const OraText*>(":lo"), -1, reinterpret_cast<ub1*>(&lo),
+                     4, SQLT_INT, -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr, -1, -1),
+              0);
     sb4 dbsize = 0, cbufl = 20, dsize = 0;
     sb2 dbtype = 0, prec = 0, scale = 0, nullok = 0;
     sb1 name[20];
@@ -38,14 +43,19 @@ TEST(OciliteOci7, QueryThroughTheDataAreas) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(name), cbufl), "DNAME");
     EXPECT_EQ(dbtype, 1);
     EXPECT_EQ(dbsize, 14);
-    EXPECT_EQ(odescr(&cda, 3, &dbsize, &dbtype, name, &cbufl, &dsize, &prec, &scale, &nullok), -1007);
+    EXPECT_EQ(odescr(&cda, 3, &dbsize, &dbtype, name, &cbufl, &dsize, &prec, &scale, &nullok),
+              -1007);
     EXPECT_EQ(cda.rc, 1007);
 
     char deptno[2][8], dname[2][16];
     sb2 ind1[2], ind2[2];
     ub2 len1[2], len2[2];
-    ASSERT_EQ(odefin(&cda, 1, reinterpret_cast<ub1*>(deptno), 8, SQLT_STR, -1, ind1, nullptr, -1, -1, len1, nullptr), 0);
-    ASSERT_EQ(odefin(&cda, 2, reinterpret_cast<ub1*>(dname), 16, SQLT_STR, -1, ind2, nullptr, -1, -1, len2, nullptr), 0);
+    ASSERT_EQ(odefin(&cda, 1, reinterpret_cast<ub1*>(deptno), 8, SQLT_STR, -1, ind1, nullptr, -1,
+                     -1, len1, nullptr),
+              0);
+    ASSERT_EQ(odefin(&cda, 2, reinterpret_cast<ub1*>(dname), 16, SQLT_STR, -1, ind2, nullptr, -1,
+                     -1, len2, nullptr),
+              0);
     ASSERT_EQ(oexfet(&cda, 2, 0, 0), 0);
     EXPECT_EQ(cda.rpc, 2u);
     EXPECT_STREQ(dname[0], "RESEARCH");
@@ -75,7 +85,8 @@ TEST(OciliteOci7, QueryThroughTheDataAreas) {
     oparse(&cda, reinterpret_cast<const OraText*>(upd), -1, 1, 2);
     sword rc;
     int polls = 0;
-    while ((rc = oexec(&cda)) == -3123 && polls < 100000) ++polls;
+    while ((rc = oexec(&cda)) == -3123 && polls < 100000)
+        ++polls;
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(cda.rpc, 4u);
     EXPECT_EQ(cda.ft, 5);
@@ -85,10 +96,12 @@ TEST(OciliteOci7, QueryThroughTheDataAreas) {
     EXPECT_EQ(ologof(&lda), 0);
 
     EXPECT_EQ(olog(&lda, hda, reinterpret_cast<const OraText*>("scott/wrong"), -1, nullptr, -1,
-                   reinterpret_cast<const OraText*>(OciliteDb::tns()), -1, 0), -1017);
+                   reinterpret_cast<const OraText*>(OciliteDb::tns()), -1, 0),
+              -1017);
 }
 
-TEST(OciliteOci7, ServiceContextAndLogonAreaSwitch) {
+TEST(OciliteOci7, ServiceContextAndLogonAreaSwitch)
+{
     OciliteDb db;
     ASSERT_TRUE(db.ok()) << db.error();
     auto l = db.login();
@@ -100,7 +113,8 @@ TEST(OciliteOci7, ServiceContextAndLogonAreaSwitch) {
     const char* sql = "select count(*) from emp";
     oparse(&cda, reinterpret_cast<const OraText*>(sql), -1, 1, 2);
     char n[16];
-    odefin(&cda, 1, reinterpret_cast<ub1*>(n), sizeof n, SQLT_STR, -1, nullptr, nullptr, -1, -1, nullptr, nullptr);
+    odefin(&cda, 1, reinterpret_cast<ub1*>(n), sizeof n, SQLT_STR, -1, nullptr, nullptr, -1, -1,
+           nullptr, nullptr);
     EXPECT_EQ(oexfet(&cda, 1, 0, 0), 0);
     EXPECT_STREQ(n, "2000");
     oclose(&cda);
@@ -111,7 +125,8 @@ TEST(OciliteOci7, ServiceContextAndLogonAreaSwitch) {
     EXPECT_EQ(s.one("select count(*) from dept"), "4");
 }
 
-TEST(OciliteKnobs, FaultAtTheNthCallAndServerVersion) {
+TEST(OciliteKnobs, FaultAtTheNthCallAndServerVersion)
+{
     OciliteDb db;
     ASSERT_TRUE(db.ok()) << db.error();
     auto l = db.login();
@@ -124,13 +139,17 @@ TEST(OciliteKnobs, FaultAtTheNthCallAndServerVersion) {
 
     char text[128];
     ub4 version = 0;
-    ASSERT_EQ(OCIServerRelease(l->svc, l->err, reinterpret_cast<OraText*>(text), sizeof text, OCI_HTYPE_SVCCTX, &version), OCI_SUCCESS);
+    ASSERT_EQ(OCIServerRelease(l->svc, l->err, reinterpret_cast<OraText*>(text), sizeof text,
+                               OCI_HTYPE_SVCCTX, &version),
+              OCI_SUCCESS);
     EXPECT_EQ(version >> 24, 19u);
     ocilite_set_knob("server_version", "9.2.0.1.0");
-    ASSERT_EQ(OCIServerRelease(l->svc, l->err, reinterpret_cast<OraText*>(text), sizeof text, OCI_HTYPE_SVCCTX, &version), OCI_SUCCESS);
+    ASSERT_EQ(OCIServerRelease(l->svc, l->err, reinterpret_cast<OraText*>(text), sizeof text,
+                               OCI_HTYPE_SVCCTX, &version),
+              OCI_SUCCESS);
     EXPECT_NE(std::strstr(text, "9.2.0.1.0"), nullptr);
     EXPECT_EQ(version >> 24, 9u);
     ocilite_set_knob("server_version", "");
 }
 
-}  // namespace
+} // namespace

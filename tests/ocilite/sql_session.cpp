@@ -3,38 +3,45 @@
 
 #include <cstring>
 
-int error_of(OCIError* err, std::string* text) {
+int error_of(OCIError* err, std::string* text)
+{
     char buf[2048] = "";
     sb4 code = 0;
-    if (OCIErrorGet(err, 1, nullptr, &code, reinterpret_cast<OraText*>(buf), sizeof buf, OCI_HTYPE_ERROR) != OCI_SUCCESS)
+    if (OCIErrorGet(err, 1, nullptr, &code, reinterpret_cast<OraText*>(buf), sizeof buf,
+                    OCI_HTYPE_ERROR) != OCI_SUCCESS)
         code = 0;
-    if (text) *text = buf;
+    if (text)
+        *text = buf;
     return code;
 }
 
-void SqlSession::read_error(OCIStmt* stmt) {
+void SqlSession::read_error(OCIStmt* stmt)
+{
     code_ = error_of(l_.err, &text_);
     offset_ = 0;
-    if (stmt) OCIAttrGet(stmt, OCI_HTYPE_STMT, &offset_, nullptr, OCI_ATTR_PARSE_ERROR_OFFSET, l_.err);
+    if (stmt)
+        OCIAttrGet(stmt, OCI_HTYPE_STMT, &offset_, nullptr, OCI_ATTR_PARSE_ERROR_OFFSET, l_.err);
 }
 
-sword SqlSession::exec(const std::string& sql) {
+sword SqlSession::exec(const std::string& sql)
+{
     OCIStmt* stmt = nullptr;
     OCIHandleAlloc(l_.env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
-    OCIStmtPrepare(stmt, l_.err, reinterpret_cast<const OraText*>(sql.c_str()), static_cast<ub4>(sql.size()),
-                   OCI_NTV_SYNTAX, OCI_DEFAULT);
+    OCIStmtPrepare(stmt, l_.err, reinterpret_cast<const OraText*>(sql.c_str()),
+                   static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
     sword rc = OCIStmtExecute(l_.svc, stmt, l_.err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
     read_error(stmt);
     OCIHandleFree(stmt, OCI_HTYPE_STMT);
     return rc;
 }
 
-Rows SqlSession::query(const std::string& sql, ub4 batch) {
+Rows SqlSession::query(const std::string& sql, ub4 batch)
+{
     Rows rows;
     OCIStmt* stmt = nullptr;
     OCIHandleAlloc(l_.env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
-    OCIStmtPrepare(stmt, l_.err, reinterpret_cast<const OraText*>(sql.c_str()), static_cast<ub4>(sql.size()),
-                   OCI_NTV_SYNTAX, OCI_DEFAULT);
+    OCIStmtPrepare(stmt, l_.err, reinterpret_cast<const OraText*>(sql.c_str()),
+                   static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
     sword rc = OCIStmtExecute(l_.svc, stmt, l_.err, 0, 0, nullptr, nullptr, OCI_DEFAULT);
     if (rc != OCI_SUCCESS) {
         read_error(stmt);
@@ -48,11 +55,13 @@ Rows SqlSession::query(const std::string& sql, ub4 batch) {
     std::vector<std::vector<sb2>> inds(cols, std::vector<sb2>(batch));
     for (ub4 c = 0; c < cols; ++c) {
         OCIDefine* d = nullptr;
-        OCIDefineByPos(stmt, &d, l_.err, c + 1, bufs[c].data(), kWidth, SQLT_STR, inds[c].data(), nullptr, nullptr, OCI_DEFAULT);
+        OCIDefineByPos(stmt, &d, l_.err, c + 1, bufs[c].data(), kWidth, SQLT_STR, inds[c].data(),
+                       nullptr, nullptr, OCI_DEFAULT);
     }
     for (;;) {
         rc = OCIStmtFetch(stmt, l_.err, batch, OCI_FETCH_NEXT, OCI_DEFAULT);
-        if (rc != OCI_SUCCESS && rc != OCI_NO_DATA && rc != OCI_SUCCESS_WITH_INFO) break;
+        if (rc != OCI_SUCCESS && rc != OCI_NO_DATA && rc != OCI_SUCCESS_WITH_INFO)
+            break;
         ub4 got = 0;
         OCIAttrGet(stmt, OCI_HTYPE_STMT, &got, nullptr, OCI_ATTR_ROWS_FETCHED, l_.err);
         for (ub4 r = 0; r < got; ++r) {
@@ -61,7 +70,8 @@ Rows SqlSession::query(const std::string& sql, ub4 batch) {
                 row.push_back(inds[c][r] == -1 ? "NULL" : std::string(&bufs[c][r * kWidth]));
             rows.push_back(row);
         }
-        if (rc == OCI_NO_DATA) break;
+        if (rc == OCI_NO_DATA)
+            break;
     }
     read_error(stmt);
     OCIHandleFree(stmt, OCI_HTYPE_STMT);

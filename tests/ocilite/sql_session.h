@@ -16,7 +16,8 @@ public:
     sword exec(const std::string& sql);
     // Runs a query and fetches every row as text ("NULL" for NULL), in arrays of `batch`.
     Rows query(const std::string& sql, ub4 batch = 7);
-    std::string one(const std::string& sql) {
+    std::string one(const std::string& sql)
+    {
         Rows r = query(sql);
         return r.empty() || r[0].empty() ? "<none>" : r[0][0];
     }

@@ -10,16 +10,19 @@ namespace {
 
 class OciliteStatement : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(db.ok()) << db.error();
         l = db.login();
         ASSERT_EQ(l->rc, OCI_SUCCESS) << l->message;
         sql = std::make_unique<SqlSession>(*l);
     }
-    OCIStmt* prepare(const std::string& text) {
+    OCIStmt* prepare(const std::string& text)
+    {
         OCIStmt* s = nullptr;
         OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
-        OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()), static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+        OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()),
+                       static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
         return s;
     }
     OciliteDb db;
@@ -27,7 +30,8 @@ protected:
     std::unique_ptr<SqlSession> sql;
 };
 
-TEST_F(OciliteStatement, TypesFunctionCodesAndRowCounts) {
+TEST_F(OciliteStatement, TypesFunctionCodesAndRowCounts)
+{
     struct Case {
         const char* text;
         ub2 type;
@@ -36,7 +40,8 @@ TEST_F(OciliteStatement, TypesFunctionCodesAndRowCounts) {
     };
     const Case cases[] = {
         {"create table t1 (a number, b varchar2(10))", OCI_STMT_CREATE, 1, 0},
-        {"insert into t1 select empno, ename from emp where deptno = 10 and empno < 8000", OCI_STMT_INSERT, 3, 3},
+        {"insert into t1 select empno, ename from emp where deptno = 10 and empno < 8000",
+         OCI_STMT_INSERT, 3, 3},
         {"update t1 set b = lower(b) where a > 7800", OCI_STMT_UPDATE, 5, 2},
         {"delete from t1 where a = 7839", OCI_STMT_DELETE, 9, 1},
         {"select * from t1", OCI_STMT_SELECT, 4, 0},
@@ -46,8 +51,10 @@ TEST_F(OciliteStatement, TypesFunctionCodesAndRowCounts) {
         {"alter table t1 add c date", OCI_STMT_ALTER, 26, 0},
         {"select * from t1 where b = 'merged' or a = 7369", OCI_STMT_SELECT, 4, 0},
         {"begin null; end;", OCI_STMT_BEGIN, 34, 1},
-        {"merge into t1 d using (select empno, ename from emp where empno in (7839, 7369)) s on (d.a = s.empno)"
-         " when matched then update set d.b = 'merged' when not matched then insert (a, b) values (s.empno, s.ename)",
+        {"merge into t1 d using (select empno, ename from emp where empno in (7839, 7369)) s on "
+         "(d.a = s.empno)"
+         " when matched then update set d.b = 'merged' when not matched then insert (a, b) values "
+         "(s.empno, s.ename)",
          OCI_STMT_MERGE, 189, 2},
         {"commit", 0, 54, 0},
         {"drop table t1", OCI_STMT_DROP, 8, 0},
@@ -59,7 +66,13 @@ TEST_F(OciliteStatement, TypesFunctionCodesAndRowCounts) {
         OCIAttrGet(s, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, l->err);
         EXPECT_EQ(type, c.type) << c.text;
         ub4 iters = c.type == OCI_STMT_SELECT ? 0 : 1;
-        EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, iters, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << c.text << " " << [&] { std::string t; error_of(l->err, &t); return t; }();
+        EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, iters, 0, nullptr, nullptr, OCI_DEFAULT),
+                  OCI_SUCCESS)
+            << c.text << " " << [&] {
+                   std::string t;
+                   error_of(l->err, &t);
+                   return t;
+               }();
         OCIAttrGet(s, OCI_HTYPE_STMT, &fn, nullptr, OCI_ATTR_SQLFNCODE, l->err);
         OCIAttrGet(s, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, l->err);
         EXPECT_EQ(fn, c.fn) << c.text;
@@ -68,7 +81,8 @@ TEST_F(OciliteStatement, TypesFunctionCodesAndRowCounts) {
     }
 }
 
-TEST_F(OciliteStatement, CommitRollbackDdlAndLogout) {
+TEST_F(OciliteStatement, CommitRollbackDdlAndLogout)
+{
     ASSERT_EQ(sql->exec("create table acct (id number primary key, v varchar2(10))"), OCI_SUCCESS);
     ASSERT_EQ(sql->exec("insert into acct values (1, 'kept')"), OCI_SUCCESS);
     ASSERT_EQ(OCITransCommit(l->svc, l->err, OCI_DEFAULT), OCI_SUCCESS);
@@ -79,10 +93,11 @@ TEST_F(OciliteStatement, CommitRollbackDdlAndLogout) {
     ASSERT_EQ(sql->exec("create table other (x number)"), OCI_SUCCESS);
     ASSERT_EQ(sql->exec("rollback"), OCI_SUCCESS);
     ASSERT_EQ(sql->exec("insert into acct values (4, 'lost')"), OCI_SUCCESS);
-    l.reset();  // logout rolls back
+    l.reset(); // logout rolls back
     l = db.login();
     SqlSession again(*l);
-    EXPECT_EQ(again.query("select id, v from acct order by id"), (Rows{{"1", "kept"}, {"3", "by ddl"}}));
+    EXPECT_EQ(again.query("select id, v from acct order by id"),
+              (Rows{{"1", "kept"}, {"3", "by ddl"}}));
     // Another session does not see uncommitted rows.
     SqlSession a(*l);
     ASSERT_EQ(a.exec("insert into acct values (5, 'pending')"), OCI_SUCCESS);
@@ -93,7 +108,8 @@ TEST_F(OciliteStatement, CommitRollbackDdlAndLogout) {
     EXPECT_EQ(b.one("select count(*) from acct"), "3");
 }
 
-TEST_F(OciliteStatement, ErrorsCarryOracleNumbersAndOffsetsIntoTheOriginalText) {
+TEST_F(OciliteStatement, ErrorsCarryOracleNumbersAndOffsetsIntoTheOriginalText)
+{
     struct Case {
         const char* text;
         int code;
@@ -122,9 +138,13 @@ TEST_F(OciliteStatement, ErrorsCarryOracleNumbersAndOffsetsIntoTheOriginalText) 
         OCIStmt* s = prepare(c.text);
         OCIBind* b = nullptr;
         int one = 1;
-        if (std::strstr(c.text, ":a")) OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":a"), 2, &one, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+        if (std::strstr(c.text, ":a"))
+            OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":a"), 2, &one, 4,
+                          SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
         ub4 iters = std::strncmp(c.text, "select", 6) == 0 ? 0 : 1;
-        EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, iters, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR) << c.text;
+        EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, iters, 0, nullptr, nullptr, OCI_DEFAULT),
+                  OCI_ERROR)
+            << c.text;
         std::string text;
         EXPECT_EQ(error_of(l->err, &text), c.code) << c.text << " " << text;
         char prefix[16];
@@ -140,16 +160,24 @@ TEST_F(OciliteStatement, ErrorsCarryOracleNumbersAndOffsetsIntoTheOriginalText) 
     }
 }
 
-TEST_F(OciliteStatement, BindsByNameAndPosition) {
-    const char* text = "select count(*) from emp where empno < 8000 and deptno = :Dept and (sal > :min or sal > :MIN) and :dept > 0";
+TEST_F(OciliteStatement, BindsByNameAndPosition)
+{
+    const char* text = "select count(*) from emp where empno < 8000 and deptno = :Dept and (sal > "
+                       ":min or sal > :MIN) and :dept > 0";
     OCIStmt* s = prepare(text);
     int dept = 20, min_sal = 2000;
     char buf[32];
     OCIBind* b = nullptr;
     // Without the colon, in another case; one bind serves every occurrence of its name.
-    EXPECT_EQ(OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>("DEPT"), 4, &dept, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0), OCI_SUCCESS);
-    EXPECT_EQ(OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":min"), -1, &min_sal, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0), OCI_SUCCESS);
-    EXPECT_EQ(OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":nosuch"), 7, &min_sal, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0), OCI_ERROR);
+    EXPECT_EQ(OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>("DEPT"), 4, &dept, 4,
+                            SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0),
+              OCI_SUCCESS);
+    EXPECT_EQ(OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":min"), -1, &min_sal,
+                            4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0),
+              OCI_SUCCESS);
+    EXPECT_EQ(OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":nosuch"), 7, &min_sal,
+                            4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0),
+              OCI_ERROR);
     EXPECT_EQ(error_of(l->err), 1036);
     OCIDefine* d = nullptr;
     OCIDefineByPos(s, &d, l->err, 1, buf, sizeof buf, SQLT_STR, nullptr, nullptr, nullptr, 0);
@@ -158,12 +186,16 @@ TEST_F(OciliteStatement, BindsByNameAndPosition) {
     OCIHandleFree(s, OCI_HTYPE_STMT);
 
     // By position, with strings; an empty string is NULL.
-    s = prepare("select count(*) from emp where empno < 8000 and job = :1 and ename like :2 and :3 is null");
+    s = prepare("select count(*) from emp where empno < 8000 and job = :1 and ename like :2 and :3 "
+                "is null");
     const char* job = "ANALYST";
     const char* like = "%O%";
-    OCIBindByPos(s, &b, l->err, 1, const_cast<char*>(job), static_cast<sb4>(std::strlen(job) + 1), SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr, 0);
-    OCIBindByPos(s, &b, l->err, 2, const_cast<char*>(like), static_cast<sb4>(std::strlen(like) + 1), SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr, 0);
-    OCIBindByPos(s, &b, l->err, 3, const_cast<char*>(""), 1, SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    OCIBindByPos(s, &b, l->err, 1, const_cast<char*>(job), static_cast<sb4>(std::strlen(job) + 1),
+                 SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    OCIBindByPos(s, &b, l->err, 2, const_cast<char*>(like), static_cast<sb4>(std::strlen(like) + 1),
+                 SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    OCIBindByPos(s, &b, l->err, 3, const_cast<char*>(""), 1, SQLT_STR, nullptr, nullptr, nullptr, 0,
+                 nullptr, 0);
     OCIDefineByPos(s, &d, l->err, 1, buf, sizeof buf, SQLT_STR, nullptr, nullptr, nullptr, 0);
     ASSERT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
     EXPECT_STREQ(buf, "2");
@@ -172,9 +204,11 @@ TEST_F(OciliteStatement, BindsByNameAndPosition) {
     // A bound ROWNUM limit.
     s = prepare("select ename from emp where empno < 8000 and rownum <= :n order by ename");
     int n = 2;
-    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":n"), 2, &n, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":n"), 2, &n, 4, SQLT_INT,
+                  nullptr, nullptr, nullptr, 0, nullptr, 0);
     char names[5][16];
-    OCIDefineByPos(s, &d, l->err, 1, names, sizeof names[0], SQLT_STR, nullptr, nullptr, nullptr, 0);
+    OCIDefineByPos(s, &d, l->err, 1, names, sizeof names[0], SQLT_STR, nullptr, nullptr, nullptr,
+                   0);
     EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 5, 0, nullptr, nullptr, OCI_DEFAULT), OCI_NO_DATA);
     ub4 got = 0;
     OCIAttrGet(s, OCI_HTYPE_STMT, &got, nullptr, OCI_ATTR_ROW_COUNT, l->err);
@@ -188,17 +222,22 @@ TEST_F(OciliteStatement, BindsByNameAndPosition) {
     OCIHandleFree(s, OCI_HTYPE_STMT);
 }
 
-TEST_F(OciliteStatement, OutBindsOfABlockAndArrayInsert) {
+TEST_F(OciliteStatement, OutBindsOfABlockAndArrayInsert)
+{
     OCIStmt* s = prepare("begin :name := 'x' || upper(:v); :n := 6 * 7; end;");
     char name[16] = "";
     char v[] = "abc";
     int n = 0;
     sb2 ind = -5;
     OCIBind* b = nullptr;
-    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":name"), 5, name, sizeof name, SQLT_STR, &ind, nullptr, nullptr, 0, nullptr, 0);
-    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":v"), 2, v, sizeof v, SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr, 0);
-    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":n"), 2, &n, sizeof n, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0);
-    ASSERT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << l->message;
+    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":name"), 5, name, sizeof name,
+                  SQLT_STR, &ind, nullptr, nullptr, 0, nullptr, 0);
+    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":v"), 2, v, sizeof v, SQLT_STR,
+                  nullptr, nullptr, nullptr, 0, nullptr, 0);
+    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":n"), 2, &n, sizeof n, SQLT_INT,
+                  nullptr, nullptr, nullptr, 0, nullptr, 0);
+    ASSERT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+        << l->message;
     EXPECT_STREQ(name, "xABC");
     EXPECT_EQ(ind, 0);
     EXPECT_EQ(n, 42);
@@ -212,16 +251,19 @@ TEST_F(OciliteStatement, OutBindsOfABlockAndArrayInsert) {
         sb2 ind;
     } rows[3] = {{1, "one", 0}, {2, "", -1}, {3, "three", 0}};
     s = prepare("insert into pairs values (:k, :v)");
-    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":k"), 2, &rows[0].k, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":k"), 2, &rows[0].k, 4, SQLT_INT,
+                  nullptr, nullptr, nullptr, 0, nullptr, 0);
     OCIBindArrayOfStruct(b, l->err, sizeof(Row), 0, 0, 0);
-    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":v"), 2, rows[0].v, 8, SQLT_STR, &rows[0].ind, nullptr, nullptr, 0, nullptr, 0);
+    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":v"), 2, rows[0].v, 8, SQLT_STR,
+                  &rows[0].ind, nullptr, nullptr, 0, nullptr, 0);
     OCIBindArrayOfStruct(b, l->err, sizeof(Row), sizeof(Row), 0, 0);
     ASSERT_EQ(OCIStmtExecute(l->svc, s, l->err, 3, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
     ub4 count = 0;
     OCIAttrGet(s, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, l->err);
     EXPECT_EQ(count, 3u);
     OCIHandleFree(s, OCI_HTYPE_STMT);
-    EXPECT_EQ(sql->query("select k, v from pairs order by k"), (Rows{{"1", "one"}, {"2", "NULL"}, {"3", "three"}}));
+    EXPECT_EQ(sql->query("select k, v from pairs order by k"),
+              (Rows{{"1", "one"}, {"2", "NULL"}, {"3", "three"}}));
 }
 
-}  // namespace
+} // namespace
