@@ -302,7 +302,7 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         if (t.kind != Token::Space && t.kind != Token::Comment)
             prev_sig = k;
     }
-    translate_oracle(out);
+    TranslateError error = translate_oracle(out);
     // Wraps go outside whatever the translation put around the same tokens.
     for (const auto& w : wraps) {
         if (w.first < first || w.last >= last)
@@ -311,6 +311,7 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         out[w.last - first].after += ")";
     }
     Rewritten r;
+    r.error = error;
     r.sql.reserve(sql.size() + 64);
     for (const auto& o : out) {
         r.map.push_back({r.sql.size(), o.pos, o.len});

@@ -30,6 +30,11 @@ struct StatementInfo {
 
 StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens);
 
+struct TranslateError {
+    int code = 0;   // ORA number; 0 when none
+    size_t pos = 0; // in the original statement
+};
+
 struct Rewritten {
     std::string sql;
     // Position in the original text of a byte offset into sql.
@@ -38,6 +43,7 @@ struct Rewritten {
         size_t out, in, in_len;
     };
     std::vector<Span> map;
+    TranslateError error;
 };
 
 // A call put around tokens [first, last] of the statement (indices into its tokens).

@@ -377,6 +377,11 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         break;
     }
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, date_targets(s));
+    if (s.rewritten.error.code) {
+        s.parse_error_offset = static_cast<ub2>(client_offset(s, s.rewritten.error.pos));
+        err = ora_error(s.rewritten.error.code);
+        return false;
+    }
     const char* tail = nullptr;
     const std::string& sql = s.rewritten.sql;
     int rc =

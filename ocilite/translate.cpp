@@ -2,10 +2,14 @@
 #include "translate.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <set>
 
 namespace ocilite {
 namespace {
+
+constexpr int kUnimplemented = 3001;
 
 class Pass {
 public:
@@ -385,59 +389,228 @@ void order_nulls_pass(std::vector<OutTok>& toks)
     }
 }
 
-// WHERE ... ROWNUM <= n (as an AND term of the query) becomes LIMIT n at the query's end; ROWNUM
-// elsewhere counts the rows as they come.
-void rownum_pass(std::vector<OutTok>& toks)
+// The clauses of the query level whose WHERE holds the token at k, found by walking out from it.
+struct Level {
+    size_t select = Pass::npos, from = Pass::npos, where = Pass::npos;
+    size_t where_end = 0; // the first token after the WHERE condition
+    size_t end = 0;       // the first token after the level (and its ORDER BY)
+    bool shaped = false;  // DISTINCT, aggregates, GROUP BY, HAVING, ORDER BY or a set operator
+    bool hierarchical = false;
+};
+
+bool set_operator(Pass& p, size_t k)
+{
+    return p.word(k, "UNION") || p.word(k, "EXCEPT") || p.word(k, "INTERSECT") ||
+           p.word(k, "MINUS");
+}
+
+Level level_of_where(Pass& p, size_t k)
+{
+    Level l;
+    int d = p.depth(k);
+    for (size_t j = k + 1; j-- > 0;) {
+        if (p.depth(j) < d)
+            break;
+        if (p.depth(j) > d)
+            continue;
+        if (p.word(j, "WHERE") && l.where == Pass::npos)
+            l.where = j;
+        else if (p.word(j, "FROM") && l.from == Pass::npos)
+            l.from = j;
+        else if (p.word(j, "SELECT")) {
+            l.select = j;
+            break;
+        }
+    }
+    size_t start = l.select == Pass::npos ? 0 : l.select;
+    while (start > 0 && p.depth(start - 1) >= d)
+        --start;
+    l.end = k;
+    while (l.end < p.size() && p.depth(l.end) >= d && !(p.depth(l.end) == d && p.is(l.end, ";")))
+        ++l.end;
+    l.where_end = l.end;
+    for (size_t j = k; j < l.end; ++j) {
+        if (p.depth(j) != d)
+            continue;
+        if (p.word(j, "GROUP") || p.word(j, "ORDER") || p.word(j, "HAVING") || set_operator(p, j) ||
+            p.word(j, "CONNECT") || p.word(j, "START") || p.word(j, "FOR")) {
+            l.where_end = j;
+            break;
+        }
+    }
+    for (size_t j = start; j < l.end; ++j) {
+        if (p.depth(j) != d)
+            continue;
+        bool aggregate = j > l.select && j < l.from && p.is(j + 1, "(") &&
+                         (p.word(j, "COUNT") || p.word(j, "SUM") || p.word(j, "AVG") ||
+                          p.word(j, "MIN") || p.word(j, "MAX") || p.word(j, "STDDEV") ||
+                          p.word(j, "VARIANCE") || p.word(j, "MEDIAN") || p.word(j, "LISTAGG"));
+        if (aggregate || set_operator(p, j) || p.word(j, "GROUP") || p.word(j, "HAVING") ||
+            p.word(j, "ORDER") ||
+            (j == l.select + 1 && (p.word(j, "DISTINCT") || p.word(j, "UNIQUE"))))
+            l.shaped = true;
+        if (p.word(j, "CONNECT") || (p.word(j, "START") && p.word(j + 1, "WITH") && j > l.from))
+            l.hierarchical = true;
+    }
+    return l;
+}
+
+// The alias that names the rows of a FROM clause holding one table, view or inline view
+// ("emp", "emp e", "s.emp", "(select ...) v"); empty for an unnamed inline view; nullopt for
+// anything else (joins, several items).
+std::optional<std::string> single_source(Pass& p, size_t first, size_t last)
+{
+    if (first > last)
+        return std::nullopt;
+    size_t k = first;
+    std::string name;
+    if (p.is(k, "(")) {
+        k = p.match(k);
+        if (k == Pass::npos || k > last)
+            return std::nullopt;
+        ++k;
+    } else {
+        auto named = [&](size_t j) {
+            return j <= last && (p.at(j).kind == Token::Word || p.at(j).kind == Token::Quoted) &&
+                   primary(p, j);
+        };
+        if (!named(k))
+            return std::nullopt;
+        name = p.at(k).text;
+        ++k;
+        if (p.is(k, ".") && named(k + 1)) {
+            name = p.at(k + 1).text;
+            k += 2;
+        }
+    }
+    if (k <= last && (p.at(k).kind == Token::Word || p.at(k).kind == Token::Quoted) &&
+        primary(p, k)) {
+        name = p.at(k).text;
+        ++k;
+    }
+    if (k <= last)
+        return std::nullopt;
+    return name;
+}
+
+// The LIMIT that "ROWNUM op value" (or "value op ROWNUM") puts on the rows of its query level:
+// "" when the term holds for every row, "0" when for none.
+std::optional<std::string> rownum_limit(std::string op, const OutTok& value, bool reversed)
+{
+    if (reversed) {
+        static const std::pair<const char*, const char*> kMirror[] = {
+            {"<", ">"}, {">", "<"}, {"<=", ">="}, {">=", "<="}};
+        for (auto [from, to] : kMirror)
+            if (op == from) {
+                op = to;
+                break;
+            }
+    }
+    if (value.kind == Token::Bind) {
+        // The placeholder keeps its number in LIMIT, so its bind still applies.
+        if (op == "<=")
+            return value.text;
+        if (op == "<")
+            return "(" + value.text + " - 1)";
+        if (op == "=")
+            return "(" + value.text + " = 1)";
+        return std::nullopt;
+    }
+    if (value.kind != Token::Number)
+        return std::nullopt;
+    double n = std::strtod(value.text.c_str(), nullptr);
+    auto count = [](double v) { return std::to_string(static_cast<long long>(std::max(v, 0.0))); };
+    if (op == "<=")
+        return count(std::floor(n));
+    if (op == "<")
+        return count(std::ceil(n) - 1);
+    if (op == "=")
+        return n == 1 ? "1" : "0";
+    if (op == ">")
+        return n < 1 ? "" : "0";
+    if (op == ">=")
+        return n <= 1 ? "" : "0";
+    if (op == "<>" || op == "!=") {
+        // Once a row would be number n, every later row would be too.
+        if (n == 1)
+            return "0";
+        return n > 1 && n == std::floor(n) ? count(n - 1) : "";
+    }
+    return std::nullopt;
+}
+
+// ROWNUM numbers the rows that pass the WHERE clause before any grouping, DISTINCT or ORDER BY
+// of the same query. An AND term of WHERE that limits it becomes a LIMIT on the rows of the
+// FROM clause: "FROM t a WHERE c AND ROWNUM <= 3" reads "FROM (SELECT * FROM t a WHERE c LIMIT
+// 3) a". ROWNUM in the select list counts the rows as they come. Any other use is reported as
+// unimplemented rather than answered wrongly.
+void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
 {
     Pass p(toks);
+    auto unsupported = [&](size_t k) {
+        if (!error.code)
+            error = {kUnimplemented, p.at(k).pos};
+    };
     for (size_t k = 0; k < p.size(); ++k) {
         if (!p.word(k, "ROWNUM"))
             continue;
+        // Where it stands: the clause keyword that governs it at its level or an outer one.
+        std::string clause;
         int d = p.depth(k);
-        bool in_where = false;
-        for (size_t j = k; j-- > 0;) {
-            if (p.depth(j) < d)
-                break;
+        for (size_t j = k; j-- > 0 && clause.empty();) {
             if (p.depth(j) > d)
                 continue;
-            if (p.word(j, "WHERE")) {
-                in_where = true;
-                break;
-            }
-            if (p.word(j, "SELECT") || p.word(j, "FROM") || p.word(j, "OR"))
-                break;
+            d = p.depth(j);
+            for (const char* w : {"SELECT", "FROM", "WHERE", "ORDER", "GROUP", "HAVING", "ON",
+                                  "SET", "VALUES", "BY"})
+                if (p.word(j, w))
+                    clause = w;
         }
-        std::string limit;
-        size_t term_end = k;
-        if (in_where && k + 2 < p.size() && p.at(k + 2).kind == Token::Number) {
-            long n = std::atol(p.at(k + 2).text.c_str());
-            if (p.is(k + 1, "<="))
-                limit = std::to_string(n);
-            else if (p.is(k + 1, "<"))
-                limit = std::to_string(n > 0 ? n - 1 : 0);
-            else if (p.is(k + 1, "=") && n == 1)
-                limit = "1";
-            term_end = k + 2;
-        } else if (in_where && k + 2 < p.size() && p.at(k + 2).kind == Token::Bind) {
-            // The placeholder keeps its number in LIMIT, so its bind still applies.
-            if (p.is(k + 1, "<="))
-                limit = p.at(k + 2).text;
-            else if (p.is(k + 1, "<"))
-                limit = "(" + p.at(k + 2).text + " - 1)";
-            term_end = k + 2;
-        }
-        if (limit.empty()) {
+        if (clause == "SELECT" || clause == "BY") {
             p.at(k).text = "ROW_NUMBER() OVER ()";
             continue;
         }
-        // The term becomes a true condition; LIMIT goes where this query level ends.
-        p.at(k).text = "1";
-        p.at(k + 1).text = "=";
-        p.at(term_end).text = "1";
-        size_t end = term_end + 1;
-        while (end < p.size() && p.depth(end) >= d && !(p.depth(end) == d && p.is(end, ";")))
-            ++end;
-        p.at(end - 1).after += " LIMIT " + limit;
+        bool reversed = k >= 1 && !p.word(k - 1, "WHERE") && !p.word(k - 1, "AND");
+        size_t value = reversed ? k - 2 : k + 2;
+        size_t op = reversed ? k - 1 : k + 1;
+        size_t first = reversed ? k - 2 : k, last = reversed ? k : k + 2;
+        if (clause != "WHERE" || last >= p.size() || first == 0 || p.at(op).kind != Token::Op) {
+            unsupported(k);
+            continue;
+        }
+        Level l = level_of_where(p, k);
+        auto limit = rownum_limit(p.at(op).text, p.at(value), reversed);
+        bool and_term = (p.word(first - 1, "WHERE") || p.word(first - 1, "AND")) &&
+                        p.depth(first - 1) == p.depth(k) &&
+                        (last + 1 == l.where_end || p.word(last + 1, "AND"));
+        bool has_or = false;
+        for (size_t j = l.where; j < l.where_end && l.where != Pass::npos; ++j)
+            has_or = has_or || (p.depth(j) == p.depth(k) && p.word(j, "OR"));
+        if (!limit || !and_term || has_or || l.select == Pass::npos || l.where == Pass::npos ||
+            l.from == Pass::npos) {
+            unsupported(k);
+            continue;
+        }
+        auto source = single_source(p, l.from + 1, l.where - 1);
+        bool at_end = l.hierarchical || !source;
+        if (!limit->empty() && at_end && (l.shaped || (!l.hierarchical && l.where_end != l.end))) {
+            unsupported(k);
+            continue;
+        }
+        // The term becomes a true condition.
+        p.at(first).text = "1";
+        p.at(op).text = "=";
+        p.at(last).text = "1";
+        if (limit->empty())
+            continue;
+        if (at_end) {
+            p.at(l.end - 1).after += " LIMIT " + *limit;
+            continue;
+        }
+        // OFFSET 0 keeps SQLite from merging the subquery into the query around it, which would
+        // let it choose the rows by the outer ORDER BY.
+        p.at(l.from + 1).before.insert(0, "(SELECT * FROM ");
+        p.at(l.where_end - 1).after += " LIMIT " + *limit + " OFFSET 0) " + *source;
     }
 }
 
@@ -810,17 +983,20 @@ void connect_by_pass(std::vector<OutTok>& toks)
 
 } // namespace
 
-void translate_oracle(std::vector<OutTok>& toks)
+TranslateError translate_oracle(std::vector<OutTok>& toks)
 {
+    TranslateError error;
     ddl_pass(toks);
     simple_pass(toks);
     outer_join_pass(toks);
     // NULLS LAST goes on an ORDER BY item before a LIMIT from ROWNUM follows it.
     order_nulls_pass(toks);
-    rownum_pass(toks);
     arithmetic_pass(toks);
     concat_pass(toks);
+    // After the passes that wrap operands, so that its LIMIT closes outside their calls.
+    rownum_pass(toks, error);
     connect_by_pass(toks);
+    return error;
 }
 
 } // namespace ocilite

@@ -20,6 +20,8 @@ struct OutTok {
     std::string full() const { return before + text + after; }
 };
 
-void translate_oracle(std::vector<OutTok>& toks);
+// Rewrites toks in place. A construct whose Oracle meaning the rewrite cannot give is reported
+// (its ORA number and position) instead of being answered wrongly.
+TranslateError translate_oracle(std::vector<OutTok>& toks);
 
 } // namespace ocilite

@@ -101,6 +101,46 @@ TEST_F(OciliteDialect, OrderingRownumSetOperationsAndJoins)
     });
 }
 
+// ROWNUM numbers the rows that pass WHERE before grouping, DISTINCT, set operators and ORDER
+// BY of its own query; dept and emp are read in the order they were filled.
+TEST_F(OciliteDialect, RownumNumbersRowsBeforeTheyAreSortedOrGrouped)
+{
+    run({
+        {"select dname from dept where rownum <= 2 order by dname desc",
+         {{"RESEARCH"}, {"ACCOUNTING"}}},
+        {"select e.ename from emp e where 2 >= rownum and e.deptno = 20 order by e.ename",
+         {{"JONES"}, {"SCOTT"}}},
+        {"select count(*), max(sal) from emp where rownum <= 5", {{"5", "5000"}}},
+        {"select count(*) from emp where deptno = 30 and rownum < 3", {{"2"}}},
+        {"select deptno, count(*) from emp where rownum <= 3 group by deptno order by deptno",
+         {{"10", "1"}, {"20", "1"}, {"30", "1"}}},
+        {"select dname from dept where rownum <= 1 union all select dname from dept where deptno = "
+         "40",
+         {{"ACCOUNTING"}, {"OPERATIONS"}}},
+        {"select rownum, dname from (select dname from dept order by dname desc) where rownum <= 2",
+         {{"1", "SALES"}, {"2", "RESEARCH"}}},
+        {"select count(*) from dept where rownum = 2", {{"0"}}},
+        {"select count(*) from dept where rownum = 1", {{"1"}}},
+        {"select count(*) from dept where rownum > 0", {{"4"}}},
+        {"select count(*) from dept where rownum > 1", {{"0"}}},
+        {"select count(*) from dept where rownum != 3", {{"2"}}},
+        {"select count(*) from dept where rownum <= 2.5", {{"2"}}},
+        {"select d.dname from dept d, emp e where d.deptno = e.deptno and e.empno = 7369 and "
+         "rownum <= 5",
+         {{"RESEARCH"}}},
+        // Shapes whose numbering the rewrite cannot give are refused, never answered wrongly.
+        {"select count(*) from dept where rownum <= 1 or deptno = 40", {}, 3001},
+        {"select count(*) from dept where (rownum <= 1)", {}, 3001},
+        {"select d.dname from dept d, emp e where d.deptno = e.deptno and rownum <= 2 order by 1",
+         {},
+         3001},
+        {"update dept set loc = 'X' where rownum <= 1", {}, 3001},
+    });
+    sql->query("select dname from dept where deptno > 10 and rownum between 1 and 2");
+    EXPECT_EQ(sql->error_code(), 3001);
+    EXPECT_EQ(sql->parse_offset(), 45);
+}
+
 TEST_F(OciliteDialect, FunctionsAndFormats)
 {
     run({
