@@ -37,6 +37,7 @@ const Message kMessages[] = {
     {1012, "not logged on"},
     {1821, "date format not recognized"},
     {1861, "literal does not match format string"},
+    {2449, "unique/primary keys in table referenced by foreign keys"},
     {3001, "unimplemented feature"},
     {2289, "sequence does not exist"},
     {2296, "cannot enable (%s) - null values found"},

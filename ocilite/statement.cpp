@@ -494,6 +494,10 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         return OCI_ERROR;
     if ((s.info.fn_code == 10 || s.info.fn_code == 30) && !s.st && !replace_view(s, err))
         return OCI_ERROR;
+    if (s.info.fn_code == 8 && !s.st && !(mode & OCI_DESCRIBE_ONLY)) {
+        if (int rc = drop_table(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+    }
     if (s.info.fn_code == 26 && !s.st) {
         if (int rc = add_columns(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;

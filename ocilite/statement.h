@@ -87,6 +87,8 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err);
 // DATE and TIMESTAMP values of an INSERT ... VALUES or UPDATE ... SET, to be converted.
 std::vector<Wrap> date_targets(OCIStmt& s);
 sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err);
+// DROP TABLE: 0 done, -1 failed (err set), 1 left to the engine (not a table of this session).
+int drop_table(OCIStmt& s, ErrorRecord& err);
 // ALTER TABLE ... MODIFY: 0 done, -1 failed (err set), 1 not a MODIFY statement.
 int modify_columns(OCIStmt& s, ErrorRecord& err);
 // Writes the current row's column col of st into an OCI buffer; false on an unsupported type.

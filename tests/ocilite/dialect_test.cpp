@@ -384,6 +384,43 @@ TEST_F(OciliteDialect, OracleDdl)
     });
 }
 
+TEST_F(OciliteDialect, DropTableHonoursTheForeignKeysThatReferenceIt)
+{
+    run({
+        {"create table p1 (id number primary key, name varchar2(5))", {}},
+        {"create table c1 (id number primary key, pid number constraint c1_p1_fk references p1 (id)"
+         " on delete set null, note varchar2(5) not null)",
+         {}},
+        {"create table c2 (id number, pid number, constraint c2_fk foreign key (pid) references p1 "
+         "(id),"
+         " constraint c2_pk primary key (id))",
+         {}},
+        {"create table c3 (pid number references p1, qty number check (qty > 0))", {}},
+        {"create table tree (id number primary key, parent number references tree (id))", {}},
+        {"insert into p1 values (1, 'a')", {}},
+        {"insert into c1 values (1, 1, 'x')", {}},
+        {"insert into c2 values (1, 1)", {}},
+        {"insert into c3 values (1, 5)", {}},
+        {"commit", {}},
+        {"drop table p1", {}, 2449},
+        {"drop table p1 purge", {}, 2449},
+        {"drop table emp", {}, 2449},
+        {"select count(*) from p1", {{"1"}}},
+        {"drop table tree", {}},
+        {"drop table p1 cascade constraints", {}},
+        {"select count(*) from p1", {}, 942},
+        // The foreign keys are gone; every other rule of the tables stays.
+        {"insert into c1 values (2, 99, 'y')", {}},
+        {"insert into c1 (id, pid) values (3, 1)", {}, 1400},
+        {"insert into c2 values (2, 99)", {}},
+        {"insert into c2 values (2, 5)", {}, 1},
+        {"insert into c3 values (99, 1)", {}},
+        {"insert into c3 values (98, 0)", {}, 2290},
+        {"select count(*) from c1 where pid = 1", {{"1"}}},
+        {"drop table nosuch cascade constraints", {}, 942},
+    });
+}
+
 } // namespace
 
 namespace {

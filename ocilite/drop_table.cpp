@@ -1,0 +1,231 @@
+// DROP TABLE with Oracle's rule for foreign keys: a table that other tables' foreign keys
+// reference is dropped only with CASCADE CONSTRAINTS (else ORA-02449), which first removes those
+// foreign keys from the referencing tables' stored definitions. Used by stmt_execute.
+#include "statement.h"
+
+namespace ocilite {
+namespace {
+
+std::string name_of(const std::string& text, const Token& t)
+{
+    return t.kind == Token::Quoted ? text.substr(t.pos + 1, t.len - 2) : token_word(text, t);
+}
+
+bool is_op(const std::string& text, const Token& t, char c)
+{
+    return t.kind == Token::Op && text[t.pos] == c;
+}
+
+// Words that start a column constraint, and so end the foreign key clause before them.
+bool starts_constraint(const std::string& w)
+{
+    static const char* kWords[] = {"CONSTRAINT", "PRIMARY", "UNIQUE",  "CHECK",   "REFERENCES",
+                                   "NOT",        "NULL",    "DEFAULT", "COLLATE", "GENERATED"};
+    for (const char* k : kWords)
+        if (w == k)
+            return true;
+    return false;
+}
+
+// The stored CREATE TABLE text without its foreign keys that reference `target`.
+std::string without_references(const std::string& sql, const std::string& target)
+{
+    auto tokens = tokenize(sql);
+    std::vector<const Token*> sig;
+    for (const auto& t : tokens)
+        if (t.kind != Token::Space && t.kind != Token::Comment)
+            sig.push_back(&t);
+    size_t open = 0;
+    while (open < sig.size() && !is_op(sql, *sig[open], '('))
+        ++open;
+    std::vector<std::pair<size_t, size_t>> cuts; // byte ranges [from, to)
+    int depth = 0;
+    size_t item = open + 1;
+    for (size_t k = open; k < sig.size(); ++k) {
+        bool end_of_item = false;
+        if (is_op(sql, *sig[k], '('))
+            ++depth;
+        if (is_op(sql, *sig[k], ')'))
+            end_of_item = --depth == 0;
+        if (is_op(sql, *sig[k], ',') && depth == 1)
+            end_of_item = true;
+        if (!end_of_item)
+            continue;
+        size_t first = item, last = k; // the item is sig[first, last)
+        item = k + 1;
+        for (size_t r = first; r < last; ++r) {
+            if (token_word(sql, *sig[r]) != "REFERENCES" || r + 1 >= last ||
+                ascii_upper(name_of(sql, *sig[r + 1])) != ascii_upper(target))
+                continue;
+            size_t from = r;
+            if (from >= first + 2 && token_word(sql, *sig[from - 2]) == "CONSTRAINT")
+                from -= 2;
+            bool table_level = token_word(sql, *sig[first]) == "FOREIGN" ||
+                               (token_word(sql, *sig[first]) == "CONSTRAINT" && first + 2 < last &&
+                                token_word(sql, *sig[first + 2]) == "FOREIGN");
+            if (table_level) {
+                // The whole item goes, with the comma before it (or after it, when first).
+                size_t a = sig[first - 1]->pos, b = sig[last - 1]->pos + sig[last - 1]->len;
+                if (is_op(sql, *sig[first - 1], '(') && is_op(sql, *sig[last], ','))
+                    a = sig[first]->pos, b = sig[last]->pos + 1;
+                cuts.push_back({a, b});
+                break;
+            }
+            size_t to = r + 2;
+            int d = 0;
+            for (; to < last; ++to) {
+                if (is_op(sql, *sig[to], '('))
+                    ++d;
+                if (is_op(sql, *sig[to], ')'))
+                    --d;
+                std::string w = token_word(sql, *sig[to]);
+                // SET NULL, SET DEFAULT and NOT DEFERRABLE belong to the foreign key.
+                bool inner =
+                    token_word(sql, *sig[to - 1]) == "SET" ||
+                    (w == "NOT" && to + 1 < last && token_word(sql, *sig[to + 1]) == "DEFERRABLE");
+                if (d == 0 && to > r + 2 && !inner && starts_constraint(w))
+                    break;
+            }
+            cuts.push_back({sig[from]->pos, sig[to - 1]->pos + sig[to - 1]->len});
+            r = to - 1;
+        }
+        if (depth == 0 && end_of_item && is_op(sql, *sig[k], ')'))
+            break;
+    }
+    std::string out;
+    size_t at = 0;
+    for (auto [a, b] : cuts) {
+        out += sql.substr(at, a - at);
+        at = b;
+    }
+    return out + sql.substr(at);
+}
+
+struct Stmt {
+    sqlite3_stmt* st = nullptr;
+    Stmt(sqlite3* db, const std::string& sql)
+    {
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    }
+    ~Stmt() { sqlite3_finalize(st); }
+    bool row() { return st && sqlite3_step(st) == SQLITE_ROW; }
+    std::string text(int col)
+    {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        return p ? p : "";
+    }
+};
+
+std::string quoted(const std::string& name)
+{
+    std::string out = "\"";
+    for (char c : name)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+// Drops the foreign keys to `table` from the tables that name them, then the table, as one step.
+bool drop_cascade(Conn& c, const std::string& schema, const std::string& table,
+                  const std::vector<std::string>& referencing, ErrorRecord& err)
+{
+    if (!c.exec("SAVEPOINT ocilite_drop", err))
+        return false;
+    bool ok = true;
+    if (!referencing.empty()) {
+        int version = 0;
+        {
+            Stmt v(c.db, "PRAGMA " + quoted(schema) + ".schema_version");
+            if (v.row())
+                version = sqlite3_column_int(v.st, 0);
+        }
+        ok = c.exec("PRAGMA writable_schema = ON", err);
+        for (const auto& child : referencing) {
+            if (!ok)
+                break;
+            Stmt read(c.db, "SELECT sql FROM " + quoted(schema) +
+                                ".sqlite_master WHERE type = 'table' AND name = ?1");
+            sqlite3_bind_text(read.st, 1, child.c_str(), -1, SQLITE_TRANSIENT);
+            if (!read.row())
+                continue;
+            Stmt write(c.db, "UPDATE " + quoted(schema) +
+                                 ".sqlite_master SET sql = ?1 WHERE type = 'table' AND name = ?2");
+            std::string changed = without_references(read.text(0), table);
+            sqlite3_bind_text(write.st, 1, changed.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(write.st, 2, child.c_str(), -1, SQLITE_TRANSIENT);
+            int rc = sqlite3_step(write.st);
+            if (rc != SQLITE_DONE) {
+                err = sqlite_error(c.db, rc);
+                ok = false;
+            }
+        }
+        ok =
+            ok &&
+            c.exec(("PRAGMA " + quoted(schema) + ".schema_version = " + std::to_string(version + 1))
+                       .c_str(),
+                   err);
+        ErrorRecord ignored;
+        c.exec("PRAGMA writable_schema = OFF", ignored);
+    }
+    ok = ok && c.exec(("DROP TABLE " + quoted(schema) + "." + quoted(table)).c_str(), err);
+    ErrorRecord ignored;
+    if (!ok)
+        c.exec("ROLLBACK TO ocilite_drop", ignored);
+    c.exec("RELEASE ocilite_drop", ignored);
+    return ok;
+}
+
+} // namespace
+
+int drop_table(OCIStmt& s, ErrorRecord& err)
+{
+    std::vector<const Token*> sig;
+    for (const auto& t : s.tokens)
+        if (t.kind != Token::Space && t.kind != Token::Comment)
+            sig.push_back(&t);
+    if (sig.size() < 3 || token_word(s.text, *sig[1]) != "TABLE")
+        return 1;
+    Conn& c = *s.conn;
+    size_t k = 2;
+    std::string schema = "main", table = name_of(s.text, *sig[2]);
+    if (k + 2 < sig.size() && is_op(s.text, *sig[k + 1], '.')) {
+        schema = table == c.schema ? "main" : table;
+        table = name_of(s.text, *sig[k + 2]);
+        k += 2;
+    }
+    bool cascade = false;
+    for (++k; k < sig.size(); ++k) {
+        std::string w = token_word(s.text, *sig[k]);
+        if (w == "CASCADE" && k + 1 < sig.size() &&
+            token_word(s.text, *sig[k + 1]) == "CONSTRAINTS") {
+            cascade = true;
+            ++k;
+        } else if (w != "PURGE") {
+            return 1; // the engine reports what is wrong with the statement
+        }
+    }
+    std::string stored; // the table's name as stored
+    {
+        Stmt find(c.db, "SELECT name FROM " + quoted(schema) +
+                            ".sqlite_master WHERE type = 'table' AND upper(name) = upper(?1)");
+        sqlite3_bind_text(find.st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        if (!find.row())
+            return 1;
+        stored = find.text(0);
+    }
+    std::vector<std::string> referencing;
+    Stmt children(
+        c.db, "SELECT DISTINCT m.name FROM " + quoted(schema) +
+                  ".sqlite_master m, pragma_foreign_key_list(m.name, ?2) f"
+                  " WHERE m.type = 'table' AND m.name <> ?1 AND upper(f.\"table\") = upper(?1)");
+    sqlite3_bind_text(children.st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(children.st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+    while (children.row())
+        referencing.push_back(children.text(0));
+    if (!referencing.empty() && !cascade) {
+        err = ora_error(2449);
+        return -1;
+    }
+    return drop_cascade(c, schema, stored, referencing, err) ? 0 : -1;
+}
+
+} // namespace ocilite
