@@ -121,6 +121,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_functions(*this);
     register_oracle_functions(*this);
     register_sequence_functions(*this);
+    register_column_value_functions(*this);
     if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err) ||
         !create_nls_tables(*this, err))
         return false;

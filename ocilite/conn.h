@@ -104,6 +104,8 @@ bool set_session_parameter(Conn& c, const std::string& name, const std::string& 
 // CREATE / ALTER / DROP SEQUENCE, by the statement's words (upper case, literals as written).
 bool run_sequence_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord& err);
 void register_sequence_functions(Conn& c);
+// OCILITE_TEXT_VALUE and OCILITE_NUMBER_VALUE, the store rules of column_targets().
+void register_column_value_functions(Conn& c);
 // COMMENT ON TABLE / COLUMN: kept in the catalog (column empty for a table comment).
 bool run_comment(Conn& c, const std::string& schema, const std::string& table,
                  const std::string& column, const std::string& text, ErrorRecord& err);

@@ -39,6 +39,7 @@ const Message kMessages[] = {
     {1861, "literal does not match format string"},
     {2449, "unique/primary keys in table referenced by foreign keys"},
     {3001, "unimplemented feature"},
+    {12899, "value too large for column %s"},
     {2289, "sequence does not exist"},
     {2296, "cannot enable (%s) - null values found"},
     {8002, "sequence %s.CURRVAL is not yet defined in this session"},

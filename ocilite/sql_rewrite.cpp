@@ -308,7 +308,7 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         if (w.first < first || w.last >= last)
             continue;
         out[w.first - first].before.insert(0, w.function + "(");
-        out[w.last - first].after += ")";
+        out[w.last - first].after += w.more_args + ")";
     }
     Rewritten r;
     r.error = error;

@@ -50,6 +50,7 @@ struct Rewritten {
 struct Wrap {
     size_t first, last;
     std::string function;
+    std::string more_args = {}; // after the wrapped tokens, each with its leading ", "
 };
 
 // Rewrites tokens [first, last) of sql; placeholders are numbered from first_bind + 1.

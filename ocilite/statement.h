@@ -84,8 +84,9 @@ bool stmt_bind_row(OCIStmt& s, sqlite3_stmt* target, ub4 row, ErrorRecord& err);
 sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err);
 sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err);
 sword stmt_run_block(OCIStmt& s, ErrorRecord& err);
-// DATE and TIMESTAMP values of an INSERT ... VALUES or UPDATE ... SET, to be converted.
-std::vector<Wrap> date_targets(OCIStmt& s);
+// The values that an INSERT ... VALUES or UPDATE ... SET stores into DATE, TIMESTAMP, character
+// and NUMBER(p, s) columns, to pass through the store rule of their column.
+std::vector<Wrap> column_targets(OCIStmt& s);
 sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err);
 // DROP TABLE: 0 done, -1 failed (err set), 1 left to the engine (not a table of this session).
 int drop_table(OCIStmt& s, ErrorRecord& err);

@@ -384,6 +384,62 @@ TEST_F(OciliteDialect, OracleDdl)
     });
 }
 
+TEST_F(OciliteDialect, CharacterLengthsAndNumberScalesHoldOnStore)
+{
+    auto scott = db.login("SCOTT", "tiger");
+    SqlSession s(*scott);
+    ASSERT_EQ(s.exec("create table sizes (id number, v varchar2(5), c char(3), n nvarchar2(2),"
+                     " amt number(5,2), whole number(3), hundreds number(5,-2))"),
+              OCI_SUCCESS)
+        << s.error_text();
+    ASSERT_EQ(s.exec("insert into sizes (id, v) values (1, 'abcdef')"), OCI_ERROR);
+    EXPECT_EQ(s.error_text(),
+              "ORA-12899: value too large for column \"SCOTT\".\"SIZES\".\"V\" (actual: "
+              "6, maximum: 5)\n");
+    struct StoreCase {
+        const char* sql;
+        int code;
+    };
+    const StoreCase cases[] = {
+        {"insert into sizes (id, v, c, n) values (1, 'abcde', 'abc', '日本')", 0},
+        {"insert into sizes (id, v) values (2, '日本')", 12899}, // six bytes
+        {"insert into sizes (id, n) values (2, '日本語')", 12899},
+        {"insert into sizes (id, c) values (2, 'abcd')", 12899},
+        {"insert into sizes (id, v) values (2, 123456)", 12899},
+        {"update sizes set v = 'toolong' where id = 1", 12899},
+        {"update sizes set v = 'fits', amt = 123.456, whole = 12.5, hundreds = 12351 where id = 1",
+         0},
+        {"insert into sizes (id, amt) values (3, 999.996)", 1438},
+        {"insert into sizes (id, amt, whole) values (3, 999.994, -0.5)", 0},
+        {"insert into sizes (id, amt) values (4, '1.005')", 0},
+        {"insert into sizes (id, amt) values (5, -2.345)", 0},
+        {"insert into sizes (id, whole) values (6, 999.5)", 1438},
+        {"insert into sizes (id, amt) values (6, 'x')", 1722},
+    };
+    for (const auto& c : cases) {
+        s.exec(c.sql);
+        EXPECT_EQ(s.error_code(), c.code) << c.sql << "\n" << s.error_text();
+    }
+    EXPECT_EQ(s.query("select v, amt, whole, hundreds from sizes where id = 1"),
+              (Rows{{"fits", "123.46", "13", "12400"}}));
+    EXPECT_EQ(s.query("select amt, whole from sizes where id > 2 order by id"),
+              (Rows{{"999.99", "-1"}, {"1.01", "NULL"}, {"-2.35", "NULL"}}));
+    // A bound value is held to the same rules.
+    OCIStmt* st = nullptr;
+    OCIHandleAlloc(scott->env, reinterpret_cast<void**>(&st), OCI_HTYPE_STMT, 0, nullptr);
+    std::string text = "insert into sizes (id, v) values (7, :v)";
+    OCIStmtPrepare(st, scott->err, reinterpret_cast<const OraText*>(text.c_str()),
+                   static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, 0);
+    char value[] = "sixsix";
+    OCIBind* b = nullptr;
+    OCIBindByName(st, &b, scott->err, reinterpret_cast<const OraText*>(":v"), 2, value,
+                  sizeof value, SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    EXPECT_EQ(OCIStmtExecute(scott->svc, st, scott->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+              OCI_ERROR);
+    EXPECT_EQ(error_of(scott->err), 12899);
+    OCIHandleFree(st, OCI_HTYPE_STMT);
+}
+
 TEST_F(OciliteDialect, DropTableHonoursTheForeignKeysThatReferenceIt)
 {
     run({

@@ -1,7 +1,9 @@
-// Values that INSERT ... VALUES and UPDATE ... SET give to DATE and TIMESTAMP columns pass
-// through OCILITE_DATE_VALUE, which turns text in the session's date format into the stored
-// form, as the server converts text for a date column; so every date of a column compares and
-// sorts alike.
+// Values that INSERT ... VALUES and UPDATE ... SET store pass through their column's rule, as
+// the server applies it: DATE and TIMESTAMP columns read text in the session's format into the
+// stored form (so every date of a column compares and sorts alike), character columns refuse
+// text longer than their length, NUMBER(p, s) columns round to their scale.
+#include <cstring>
+
 #include "statement.h"
 
 namespace ocilite {
@@ -76,18 +78,57 @@ std::vector<std::pair<std::string, std::string>> columns_of(Conn& c, const std::
     return out;
 }
 
-const char* date_function(const std::string& type)
+// The rule for a value stored into a column of the declared type; function empty when none.
+Wrap store_rule(const std::string& type, const std::string& column)
 {
-    if (type.rfind("DATE", 0) == 0)
-        return "OCILITE_DATE_VALUE";
-    if (type.rfind("TIMESTAMP", 0) == 0)
-        return "OCILITE_TIMESTAMP_VALUE";
-    return nullptr;
+    Wrap w{0, 0, {}};
+    auto starts = [&](const char* name) {
+        size_t n = std::strlen(name);
+        return type.compare(0, n, name) == 0 &&
+               (type.size() == n || type[n] == '(' || type[n] == ' ');
+    };
+    if (starts("DATE")) {
+        w.function = "OCILITE_DATE_VALUE";
+        return w;
+    }
+    if (type.rfind("TIMESTAMP", 0) == 0) {
+        w.function = "OCILITE_TIMESTAMP_VALUE";
+        return w;
+    }
+    auto open = type.find('(');
+    long a = 0, b = 0;
+    bool has_b = false;
+    if (open != std::string::npos) {
+        char* end = nullptr;
+        a = std::strtol(type.c_str() + open + 1, &end, 10);
+        while (*end == ' ')
+            ++end;
+        if (*end == ',') {
+            b = std::strtol(end + 1, &end, 10);
+            has_b = true;
+        }
+    }
+    bool national = starts("NVARCHAR2") || starts("NCHAR");
+    if (a > 0 && (national || starts("VARCHAR2") || starts("VARCHAR") || starts("CHAR"))) {
+        std::string name;
+        for (char c : column)
+            name += c == '\'' ? std::string("''") : std::string(1, c);
+        bool chars = national || type.find(" CHAR)") != std::string::npos;
+        w.function = "OCILITE_TEXT_VALUE";
+        w.more_args = ", " + std::to_string(a) + ", " + (chars ? "1" : "0") + ", '" + name + "'";
+        return w;
+    }
+    bool whole = starts("INTEGER") || starts("INT") || starts("SMALLINT");
+    if (whole || (a > 0 && (starts("NUMBER") || starts("NUMERIC") || starts("DECIMAL")))) {
+        w.function = "OCILITE_NUMBER_VALUE";
+        w.more_args = ", " + std::to_string(whole ? 38 : a) + ", " + std::to_string(has_b ? b : 0);
+    }
+    return w;
 }
 
 } // namespace
 
-std::vector<Wrap> date_targets(OCIStmt& s)
+std::vector<Wrap> column_targets(OCIStmt& s)
 {
     std::vector<Wrap> wraps;
     if (s.info.fn_code != 3 && s.info.fn_code != 5)
@@ -106,11 +147,12 @@ std::vector<Wrap> date_targets(OCIStmt& s)
     auto cols = columns_of(*s.conn, schema, table);
     if (cols.empty())
         return wraps;
-    auto type_of = [&](const std::string& name) -> std::string {
+    std::string owner = schema == "main" ? s.conn->schema : schema;
+    auto rule_of = [&](const std::string& name) {
         for (const auto& [n, t] : cols)
             if (ascii_upper(n) == name || n == name)
-                return t;
-        return {};
+                return store_rule(t, "\"" + owner + "\".\"" + table + "\".\"" + n + "\"");
+        return Wrap{0, 0, {}};
     };
     if (s.info.fn_code == 3) {
         std::vector<std::string> names;
@@ -128,8 +170,11 @@ std::vector<Wrap> date_targets(OCIStmt& s)
             return wraps;
         auto items = g.items(values + 2, nullptr);
         for (size_t i = 0; i < items.size() && i < names.size(); ++i)
-            if (const char* fn = date_function(type_of(names[i])))
-                wraps.push_back({g.at[items[i].first], g.at[items[i].second], fn});
+            if (Wrap w = rule_of(names[i]); !w.function.empty()) {
+                w.first = g.at[items[i].first];
+                w.last = g.at[items[i].second];
+                wraps.push_back(std::move(w));
+            }
         return wraps;
     }
     // UPDATE t [alias] SET col = expr, ... [WHERE ...]
@@ -142,8 +187,11 @@ std::vector<Wrap> date_targets(OCIStmt& s)
             ++eq;
         if (eq > b || eq == a || eq + 1 > b)
             continue;
-        if (const char* fn = date_function(type_of(g.word(eq - 1))))
-            wraps.push_back({g.at[eq + 1], g.at[b], fn});
+        if (Wrap w = rule_of(g.word(eq - 1)); !w.function.empty()) {
+            w.first = g.at[eq + 1];
+            w.last = g.at[b];
+            wraps.push_back(std::move(w));
+        }
     }
     return wraps;
 }

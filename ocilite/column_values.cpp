@@ -1,0 +1,130 @@
+// The store rules of character and NUMBER columns, as SQL functions that INSERT ... VALUES and
+// UPDATE ... SET put around the values they store (see column_targets.cpp):
+// OCILITE_TEXT_VALUE(v, max, in_chars, 'column') refuses text longer than the column
+// (ORA-12899) and OCILITE_NUMBER_VALUE(v, precision, scale) rounds to the scale and refuses
+// more digits than the precision allows (ORA-01438).
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "conn.h"
+
+namespace ocilite {
+namespace {
+
+void ora(sqlite3_context* ctx, int code, const std::string& detail)
+{
+    std::string text = ora_error(code, detail).text;
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    sqlite3_result_error(ctx, text.c_str(), static_cast<int>(text.size()));
+}
+
+size_t char_count(const unsigned char* p, size_t n)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < n; ++i)
+        if ((p[i] & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+void fn_text_value(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    int type = sqlite3_value_type(v[0]);
+    if (type == SQLITE_NULL || type == SQLITE_BLOB)
+        return sqlite3_result_value(ctx, v[0]);
+    size_t length;
+    if (type == SQLITE_FLOAT) {
+        // A number is stored as the text Oracle writes for it.
+        char num[64];
+        length = format_number(sqlite3_value_double(v[0]), num);
+    } else {
+        auto* p = sqlite3_value_text(v[0]);
+        auto n = static_cast<size_t>(sqlite3_value_bytes(v[0]));
+        length = sqlite3_value_int(v[2]) ? char_count(p, n) : n;
+    }
+    auto max = static_cast<size_t>(sqlite3_value_int64(v[1]));
+    if (length > max) {
+        auto* column = reinterpret_cast<const char*>(sqlite3_value_text(v[3]));
+        return ora(ctx, 12899,
+                   std::string(column ? column : "") + " (actual: " + std::to_string(length) +
+                       ", maximum: " + std::to_string(max) + ")");
+    }
+    sqlite3_result_value(ctx, v[0]);
+}
+
+// v rounded half away from zero to `scale` decimal places, worked on its shortest decimal form
+// so that 1.005 rounds as written rather than as its binary neighbour.
+double round_decimal(double v, int scale)
+{
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific);
+    *res.ptr = '\0';
+    // buf: [-]d[.ddd]e[+-]x
+    bool negative = buf[0] == '-';
+    const char* p = buf + (negative ? 1 : 0);
+    std::string digits;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.')
+            digits += *p;
+    int exp = std::atoi(p + 1);
+    // Digit i of `digits` has weight 10^(exp - i); keep those of weight >= 10^-scale.
+    long keep = static_cast<long>(exp) + scale + 1;
+    if (keep >= static_cast<long>(digits.size()))
+        return v;
+    if (keep < 0)
+        return 0.0;
+    bool up = digits[static_cast<size_t>(keep)] >= '5';
+    digits.resize(static_cast<size_t>(keep));
+    std::string text = (negative ? "-0" : "0") + digits;
+    if (up) {
+        size_t i = text.size();
+        while (i-- > 0 && text[i] == '9')
+            text[i] = '0';
+        ++text[i];
+    }
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "e%d", exp - static_cast<int>(keep) + 1);
+    return std::strtod((text + exponent).c_str(), nullptr);
+}
+
+void fn_number_value(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    sqlite3_value* value = v[0];
+    // Text that reads as a number is stored as that number (the column's affinity would do the
+    // same afterwards); other text is left to the column's own check.
+    int type = sqlite3_value_numeric_type(value);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        return sqlite3_result_value(ctx, value);
+    int precision = sqlite3_value_int(v[1]);
+    int scale = sqlite3_value_int(v[2]);
+    double limit = std::pow(10.0, precision - scale);
+    if (type == SQLITE_INTEGER && scale >= 0) {
+        sqlite3_int64 i = sqlite3_value_int64(value);
+        if (std::fabs(static_cast<double>(i)) >= limit)
+            return ora(ctx, 1438, "");
+        return sqlite3_result_int64(ctx, i);
+    }
+    double rounded = round_decimal(sqlite3_value_double(value), scale);
+    if (std::fabs(rounded) >= limit)
+        return ora(ctx, 1438, "");
+    if (scale <= 0 && std::fabs(rounded) < 9.0e18)
+        return sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(rounded));
+    sqlite3_result_double(ctx, rounded);
+}
+
+} // namespace
+
+void register_column_value_functions(Conn& c)
+{
+    int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(c.db, "OCILITE_TEXT_VALUE", 4, flags, &c, fn_text_value, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_NUMBER_VALUE", 3, flags, &c, fn_number_value, nullptr,
+                               nullptr, nullptr);
+}
+
+} // namespace ocilite
