@@ -294,7 +294,10 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japan
     return out;
 }
 
-int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out)
+namespace {
+
+// parse_datetime's work; non_numeric tells that a number element found no digit.
+int parse_fields(std::string_view text, std::string_view fmt, DateTime& out, bool& non_numeric)
 {
     DateTime dt;
     bool pm = false, has_ampm = false;
@@ -317,6 +320,7 @@ int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out)
         }
         if (neg)
             v = -v;
+        non_numeric = t == start;
         return t > start;
     };
     auto read_name = [&](const char* const* names, int count, size_t len, int& index) {
@@ -472,6 +476,15 @@ int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out)
         return 1839;
     out = dt;
     return 0;
+}
+
+} // namespace
+
+int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out)
+{
+    bool non_numeric = false;
+    int code = parse_fields(text, fmt, out, non_numeric);
+    return code && non_numeric ? 1858 : code;
 }
 
 std::string format_number_model(double v, std::string_view fmt)

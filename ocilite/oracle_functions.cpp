@@ -91,6 +91,10 @@ const char* error_text(int code)
         return "(full) year must be between -4713 and +9999, and not be 0";
     case 1843:
         return "not a valid month";
+    case 1858:
+        return "a non-numeric character was found where a numeric was expected";
+    case 1861:
+        return "literal does not match format string";
     case 1846:
         return "not a valid day of the week";
     case 1847:
@@ -125,19 +129,20 @@ void to_datetime(sqlite3_context* ctx, int argc, sqlite3_value** v, bool timesta
     result(ctx, to_iso(dt, timestamp));
 }
 
-// Text given for a DATE or TIMESTAMP column, read as the server would: the stored form as is,
-// else the session's format; other values pass unchanged.
-void date_value(sqlite3_context* ctx, sqlite3_value* v, bool timestamp)
+// Text given for a DATE or TIMESTAMP column, read as the server would: the stored form as is
+// (a value may come from another date column), else the session's format; other values pass
+// unchanged. Text the caller wrote (strict) is read by the session's format only.
+void date_value(sqlite3_context* ctx, sqlite3_value* v, bool timestamp, bool strict = false)
 {
     if (sqlite3_value_type(v) != SQLITE_TEXT)
         return sqlite3_result_value(ctx, v);
     Conn& c = conn_of(ctx);
     std::string text = text_of(v);
     DateTime dt;
-    if (parse_iso(text, dt))
+    if (!strict && parse_iso(text, dt))
         return result(ctx, to_iso(dt, timestamp));
-    if (parse_datetime(text, timestamp ? c.timestamp_format : c.date_format, dt) != 0)
-        return ora(ctx, 1861, "literal does not match format string");
+    if (int code = parse_datetime(text, timestamp ? c.timestamp_format : c.date_format, dt))
+        return ora(ctx, code, error_text(code));
     result(ctx, to_iso(dt, timestamp));
 }
 
@@ -148,6 +153,14 @@ void fn_date_value(sqlite3_context* ctx, int, sqlite3_value** v)
 void fn_timestamp_value(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     date_value(ctx, v[0], true);
+}
+void fn_date_text(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    date_value(ctx, v[0], false, true);
+}
+void fn_timestamp_text(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    date_value(ctx, v[0], true, true);
 }
 
 void fn_to_date(sqlite3_context* ctx, int argc, sqlite3_value** v)
@@ -611,6 +624,8 @@ struct Fn {
 const Fn kFunctions[] = {
     {"OCILITE_DATE_VALUE", 1, fn_date_value},
     {"OCILITE_TIMESTAMP_VALUE", 1, fn_timestamp_value},
+    {"OCILITE_DATE_TEXT", 1, fn_date_text},
+    {"OCILITE_TIMESTAMP_TEXT", 1, fn_timestamp_text},
     {"OCILITE_CONCAT", -1, fn_concat},
     {"OCILITE_ADD", 2, fn_add},
     {"OCILITE_SUB", 2, fn_sub},

@@ -376,8 +376,10 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         }
         break;
     }
-    s.rewritten =
-        rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, column_targets(s));
+    std::vector<Wrap> wraps = column_targets(s);
+    for (Wrap& w : date_comparisons(s))
+        wraps.push_back(std::move(w));
+    s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps);
     if (s.rewritten.error.code) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, s.rewritten.error.pos));
         err = ora_error(s.rewritten.error.code);

@@ -87,6 +87,8 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err);
 // The values that an INSERT ... VALUES or UPDATE ... SET stores into DATE, TIMESTAMP, character
 // and NUMBER(p, s) columns, to pass through the store rule of their column.
 std::vector<Wrap> column_targets(OCIStmt& s);
+// Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.
+std::vector<Wrap> date_comparisons(OCIStmt& s);
 sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err);
 // DROP TABLE: 0 done, -1 failed (err set), 1 left to the engine (not a table of this session).
 int drop_table(OCIStmt& s, ErrorRecord& err);

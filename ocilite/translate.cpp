@@ -223,10 +223,13 @@ void simple_pass(std::vector<OutTok>& toks)
             t.text = "NULL";
         else if (t.kind == Token::Word && t.text == "MINUS")
             t.text = "EXCEPT";
-        // DATE '2024-01-31' and TIMESTAMP '...' literals are the text itself here.
+        // DATE '2024-01-31' and TIMESTAMP '...' literals take the stored form of their type.
         if ((p.word(k, "DATE") || p.word(k, "TIMESTAMP")) && k + 1 < p.size() &&
-            p.at(k + 1).kind == Token::String)
+            p.at(k + 1).kind == Token::String) {
+            p.at(k + 1).before.insert(0, t.text == "DATE" ? "TO_DATE(" : "TO_TIMESTAMP(");
+            p.at(k + 1).after += ")";
             t.text.clear();
+        }
         // Package functions that the session provides under one name.
         if ((p.word(k, "DBMS_TRANSACTION") || p.word(k, "DBMS_LOCK") ||
              p.word(k, "DBMS_SESSION")) &&

@@ -208,7 +208,7 @@ TEST_F(OciliteDialect, SessionSettingsSequencesAndTransactions)
         s.one("select count(*) from t where d < to_date('2024-03-05', 'YYYY-MM-DD') and id = 9"),
         "1");
     EXPECT_EQ(s.exec("insert into t values (10, 'not a date')"), OCI_ERROR);
-    EXPECT_EQ(s.error_code(), 1861);
+    EXPECT_EQ(s.error_code(), 1858);
     ASSERT_EQ(s.exec("delete from t where id = 9"), OCI_SUCCESS);
     EXPECT_EQ(s.one("select value from nls_session_parameters where parameter = 'NLS_DATE_FORMAT'"),
               "DD/MM/YYYY");
@@ -381,6 +381,34 @@ TEST_F(OciliteDialect, OracleDdl)
         {"insert into parent (id, name) values (123456, 'too many digits')", {}, 1438},
         {"insert into parent (id, name) values ('x', 'not a number')", {}, 1722},
         {"insert into parent (id, name) values ('12', 'a number in text')", {}},
+    });
+}
+
+TEST_F(OciliteDialect, TextComparedWithADateIsReadAsADate)
+{
+    run({
+        {"alter session set nls_date_format = 'YYYY-MM-DD'", {}},
+        {"select ename from emp where hiredate = '1981-02-20'", {{"ALLEN"}}},
+        {"select ename from emp where hiredate = to_date('1981-02-20', 'YYYY-MM-DD')", {{"ALLEN"}}},
+        {"select ename from emp where hiredate = date '1981-02-22'", {{"WARD"}}},
+        {"select count(*) from emp where hiredate > '1987-01-01' and empno < 8000", {{"2"}}},
+        {"alter session set nls_date_format = 'DD/MM/YYYY'", {}},
+        {"select e.ename from emp e where e.hiredate between '20/02/1981' and '22/02/1981' order "
+         "by 1",
+         {{"ALLEN"}, {"WARD"}}},
+        {"select ename from emp where '17/12/1980' = hiredate", {{"SMITH"}}},
+        {"select ename from emp where hiredate in ('17/12/1980', '20/02/1981') order by 1",
+         {{"ALLEN"}, {"SMITH"}}},
+        {"select count(*) from emp where hiredate < '01/01/1981' and empno < 8000", {{"1"}}},
+        {"select d.dname from dept d where exists (select 1 from emp e where e.deptno = d.deptno"
+         " and hiredate = '17/12/1980')",
+         {{"RESEARCH"}}},
+        {"select count(*) from emp where ename > '01/01/1981' and empno = 7369", {{"1"}}},
+        {"update emp set sal = sal + 1 where hiredate = '17/12/1980'", {}},
+        {"select sal from emp where empno = 7369", {{"801"}}},
+        {"select count(*) from emp where hiredate > '01/13/1981'", {}, 1843},
+        {"select count(*) from emp where hiredate > '1981-01-01'", {}, 1843},
+        {"select count(*) from emp where hiredate > 'yesterday'", {}, 1858},
     });
 }
 

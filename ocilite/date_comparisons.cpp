@@ -1,0 +1,240 @@
+// Text compared with a DATE or TIMESTAMP column ("hiredate > '1981-01-01'", BETWEEN, IN lists,
+// binds) is converted to a date first, as the server converts it: by the session's format, with
+// its ORA error on a mismatch. The column's type comes from the tables of the FROM clauses (and
+// the UPDATE target) around the comparison. Used by stmt_compile.
+#include "statement.h"
+
+namespace ocilite {
+namespace {
+
+struct Source {
+    std::string alias;                                        // upper case, or as quoted
+    std::vector<std::pair<std::string, std::string>> columns; // name, declared type (upper)
+    size_t level_first, level_last;                           // tokens its names are seen from
+    int depth;
+};
+
+class Comparisons {
+public:
+    explicit Comparisons(OCIStmt& s) : s_(s)
+    {
+        for (size_t i = 0; i < s.tokens.size(); ++i)
+            if (s.tokens[i].kind != Token::Space && s.tokens[i].kind != Token::Comment)
+                at_.push_back(i);
+        depth_.resize(at_.size());
+        int d = 0;
+        for (size_t k = 0; k < at_.size(); ++k) {
+            if (op(k, ")"))
+                --d;
+            depth_[k] = d;
+            if (op(k, "("))
+                ++d;
+        }
+    }
+
+    std::vector<Wrap> find()
+    {
+        collect_sources();
+        std::vector<Wrap> wraps;
+        if (sources_.empty())
+            return wraps;
+        // The assignments of UPDATE ... SET are stores, which column_targets() converts.
+        size_t set = npos, set_end = npos;
+        for (size_t k = 0; k < at_.size() && word(0) == "UPDATE"; ++k)
+            if (depth_[k] == 0 && word(k) == "SET")
+                set = k;
+            else if (depth_[k] == 0 && word(k) == "WHERE" && set != npos)
+                set_end = k;
+        for (size_t k = 0; k < at_.size(); ++k) {
+            const Token& t = tok(k);
+            if (t.kind != Token::String && t.kind != Token::Bind)
+                continue;
+            if (set != npos && k > set && k < set_end && depth_[k] == 0)
+                continue;
+            size_t col = column_compared_with(k);
+            if (col == npos)
+                continue;
+            std::string type = type_of(col);
+            const char* fn = type.rfind("DATE", 0) == 0        ? "OCILITE_DATE_TEXT"
+                             : type.rfind("TIMESTAMP", 0) == 0 ? "OCILITE_TIMESTAMP_TEXT"
+                                                               : nullptr;
+            if (fn)
+                wraps.push_back({at_[k], at_[k], fn});
+        }
+        return wraps;
+    }
+
+private:
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    const Token& tok(size_t k) const { return s_.tokens[at_[k]]; }
+    bool op(size_t k, const char* o) const
+    {
+        return k < at_.size() && tok(k).kind == Token::Op &&
+               s_.text.compare(tok(k).pos, tok(k).len, o) == 0;
+    }
+    std::string word(size_t k) const
+    {
+        if (k >= at_.size())
+            return {};
+        if (tok(k).kind == Token::Quoted)
+            return s_.text.substr(tok(k).pos + 1, tok(k).len - 2);
+        return token_word(s_.text, tok(k));
+    }
+    bool name(size_t k) const
+    {
+        return k < at_.size() && (tok(k).kind == Token::Word || tok(k).kind == Token::Quoted);
+    }
+    bool comparison(size_t k) const
+    {
+        for (const char* o : {"=", "<", ">", "<=", ">=", "<>", "!="})
+            if (op(k, o))
+                return true;
+        return false;
+    }
+
+    // The first token of a column reference ending at k ("c" or "a.c"), or npos.
+    size_t reference_ending_at(size_t k) const
+    {
+        if (k == npos || !name(k) || op(k + 1, "("))
+            return npos;
+        if (k >= 2 && op(k - 1, ".") && name(k - 2))
+            return k - 2;
+        return k;
+    }
+
+    // The column reference that the literal or bind at k is compared with, or npos.
+    size_t column_compared_with(size_t k) const
+    {
+        if (k >= 2 && comparison(k - 1))
+            return reference_ending_at(k - 2);
+        if (comparison(k + 1)) {
+            size_t first = k + 2;
+            size_t last = name(first) && op(first + 1, ".") ? first + 2 : first;
+            return reference_ending_at(last) == first ? first : npos;
+        }
+        // c BETWEEN v AND v
+        if (k >= 2 && word(k - 1) == "BETWEEN")
+            return reference_ending_at(k - 2);
+        if (k >= 4 && word(k - 1) == "AND" && word(k - 3) == "BETWEEN")
+            return reference_ending_at(k - 4);
+        // c IN (v, v, ...)
+        size_t j = k;
+        while (j >= 2 && op(j - 1, ",") &&
+               (tok(j - 2).kind == Token::String || tok(j - 2).kind == Token::Bind))
+            j -= 2;
+        if (j >= 3 && op(j - 1, "(") && word(j - 2) == "IN")
+            return reference_ending_at(j - 3);
+        return npos;
+    }
+
+    std::string type_of(size_t first) const
+    {
+        std::string qualifier, column = word(first);
+        if (op(first + 1, ".")) {
+            qualifier = word(first);
+            column = word(first + 2);
+        }
+        // The innermost query level around the reference that knows the name decides.
+        const Source* best = nullptr;
+        std::string type;
+        for (const auto& src : sources_) {
+            if (first < src.level_first || first > src.level_last)
+                continue;
+            if (!qualifier.empty() && src.alias != qualifier)
+                continue;
+            for (const auto& [n, t] : src.columns)
+                if (ascii_upper(n) == column || n == column)
+                    if (!best || src.depth > best->depth) {
+                        best = &src;
+                        type = t;
+                    }
+        }
+        return type;
+    }
+
+    // Each FROM item that names a table or view, and the target of UPDATE.
+    void collect_sources()
+    {
+        for (size_t k = 0; k < at_.size(); ++k) {
+            bool from = word(k) == "FROM" && tok(k).kind == Token::Word;
+            bool update = k == 0 && word(k) == "UPDATE";
+            if (!from && !update)
+                continue;
+            int d = depth_[k];
+            // The level: back to its SELECT (or the statement's start), on to where it ends.
+            size_t first = k, last = k;
+            while (first > 0 && depth_[first - 1] >= d)
+                --first;
+            while (last + 1 < at_.size() && depth_[last + 1] >= d)
+                ++last;
+            size_t j = k + 1;
+            while (j < at_.size() && depth_[j] >= d) {
+                if (depth_[j] == d &&
+                    (word(j) == "WHERE" || word(j) == "GROUP" || word(j) == "ORDER" ||
+                     word(j) == "HAVING" || word(j) == "CONNECT" || word(j) == "START" ||
+                     word(j) == "UNION" || word(j) == "MINUS" || word(j) == "INTERSECT" ||
+                     word(j) == "SET"))
+                    break;
+                if (depth_[j] == d && name(j) &&
+                    (j == k + 1 || op(j - 1, ",") || word(j - 1) == "JOIN")) {
+                    add_source(j, first, last, d);
+                    if (update)
+                        break;
+                }
+                ++j;
+            }
+        }
+    }
+
+    void add_source(size_t j, size_t level_first, size_t level_last, int d)
+    {
+        std::string schema = "main", table = word(j);
+        size_t k = j;
+        if (op(j + 1, ".") && name(j + 2)) {
+            schema = table == s_.conn->schema ? "main" : table;
+            table = word(j + 2);
+            k = j + 2;
+        }
+        std::string alias = table;
+        static const char* kNotAlias[] = {"WHERE", "JOIN",  "LEFT",    "RIGHT",  "INNER", "FULL",
+                                          "CROSS", "ON",    "SET",     "GROUP",  "ORDER", "UNION",
+                                          "MINUS", "START", "CONNECT", "HAVING", "USING"};
+        if (name(k + 1)) {
+            bool keyword = false;
+            for (const char* w : kNotAlias)
+                keyword = keyword || (tok(k + 1).kind == Token::Word && word(k + 1) == w);
+            if (!keyword)
+                alias = word(k + 1);
+        }
+        Source src{alias, {}, level_first, level_last, d};
+        std::string sql = "PRAGMA \"" + schema + "\".table_info(\"" + table + "\")";
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(s_.conn->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+                src.columns.push_back({n ? n : "", ascii_upper(t ? t : "")});
+            }
+        }
+        sqlite3_finalize(st);
+        if (!src.columns.empty())
+            sources_.push_back(std::move(src));
+    }
+
+    OCIStmt& s_;
+    std::vector<size_t> at_;
+    std::vector<int> depth_;
+    std::vector<Source> sources_;
+};
+
+} // namespace
+
+std::vector<Wrap> date_comparisons(OCIStmt& s)
+{
+    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
+        return {};
+    return Comparisons(s).find();
+}
+
+} // namespace ocilite
