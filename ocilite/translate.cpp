@@ -891,7 +891,7 @@ void ddl_pass(std::vector<OutTok>& toks)
 
 // START WITH / CONNECT BY PRIOR on one table becomes a recursive common table expression
 // whose rows carry LEVEL; the select list, WHERE and ORDER BY then read that expression.
-void connect_by_pass(std::vector<OutTok>& toks)
+void connect_by_pass(std::vector<OutTok>& toks, TranslateError& error)
 {
     Pass p(toks);
     for (size_t k = 0; k < p.size(); ++k) {
@@ -928,11 +928,29 @@ void connect_by_pass(std::vector<OutTok>& toks)
         if (from == Pass::npos || connect == Pass::npos)
             continue;
         size_t from_end = std::min({where, start, connect});
-        // One table, with or without an alias.
-        if (from_end - from < 2 || from_end - from > 3)
+        // One table, view or inline view, with or without an alias. A hierarchy over a join
+        // would need the join made first: refused rather than walked wrongly.
+        size_t last = from_end - 1;
+        bool inline_view = p.is(from + 1, "(");
+        size_t body_end =
+            inline_view ? p.match(from + 1) : (p.is(from + 2, ".") ? from + 3 : from + 1);
+        bool aliased = body_end != Pass::npos && last == body_end + 1 &&
+                       (p.at(last).kind == Token::Word || p.at(last).kind == Token::Quoted);
+        if (from_end <= from + 1 || body_end == Pass::npos || body_end > last ||
+            (last != body_end && !aliased)) {
+            if (!error.code)
+                error = {kUnimplemented, p.at(connect).pos};
             continue;
-        std::string table = p.at(from + 1).text;
-        std::string alias = from_end - from == 3 ? p.at(from + 2).text : table;
+        }
+        std::string table;
+        for (size_t m = from + 1; m <= body_end; ++m) {
+            table += p.at(m).full() + " ";
+            p.at(m).text.clear();
+            p.at(m).before.clear();
+            p.at(m).after.clear();
+        }
+        std::string alias =
+            aliased ? p.at(last).text : (inline_view ? "OCILITE_V" : p.at(body_end).text);
         auto range_end = [&](size_t first) {
             size_t e = end;
             for (size_t x : {where, start, connect})
@@ -973,8 +991,8 @@ void connect_by_pass(std::vector<OutTok>& toks)
                               " UNION ALL SELECT OCILITE_C.*, OCILITE_H.LEVEL + 1 FROM " + table +
                               " OCILITE_C JOIN OCILITE_H ON " + connect_cond +
                               " AND OCILITE_H.LEVEL < 10000) SELECT * FROM OCILITE_H) " + alias;
-        if (from_end - from == 3)
-            p.at(from + 2).text.clear();
+        if (aliased)
+            p.at(last).text.clear();
         for (size_t x : {start, connect}) {
             if (x == Pass::npos)
                 continue;
@@ -998,7 +1016,7 @@ TranslateError translate_oracle(std::vector<OutTok>& toks)
     concat_pass(toks);
     // After the passes that wrap operands, so that its LIMIT closes outside their calls.
     rownum_pass(toks, error);
-    connect_by_pass(toks);
+    connect_by_pass(toks, error);
     return error;
 }
 

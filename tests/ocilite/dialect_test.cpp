@@ -328,6 +328,22 @@ TEST_F(OciliteDialect, ConnectByWalksTheTreeWithLevel)
           {"WARD", "3"},
           {"ADAMS", "4"},
           {"SMITH", "4"}}},
+        {"create view emp_v as select empno, ename, mgr from emp where empno < 8000", {}},
+        {"select ename from emp_v start with ename = 'JONES' connect by prior empno = mgr order by "
+         "ename",
+         {{"ADAMS"}, {"FORD"}, {"JONES"}, {"SCOTT"}, {"SMITH"}}},
+        {"select x.ename, level from (select empno, ename, mgr from emp where empno < 8000) x"
+         " where level <= 2 start with x.mgr is null connect by prior x.empno = x.mgr order by 2, "
+         "1",
+         {{"KING", "1"}, {"BLAKE", "2"}, {"CLARK", "2"}, {"JONES", "2"}}},
+        {"select ename from (select * from emp where empno = 7839) start with mgr is null"
+         " connect by prior empno = mgr",
+         {{"KING"}}},
+        // A hierarchy over a join is refused, never walked wrongly.
+        {"select e.ename from emp e, dept d where e.deptno = d.deptno start with e.mgr is null"
+         " connect by prior e.empno = e.mgr",
+         {},
+         3001},
     });
 }
 
