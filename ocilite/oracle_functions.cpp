@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "case_mapping.h"
 #include "conn.h"
 #include "datetime.h"
 
@@ -429,18 +430,21 @@ void fn_initcap(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    std::string s = text_of(v[0]);
-    bool start = true;
-    for (auto& ch : s) {
-        unsigned char u = static_cast<unsigned char>(ch);
-        if (std::isalnum(u)) {
-            ch = static_cast<char>(start ? std::toupper(u) : std::tolower(u));
-            start = false;
-        } else {
-            start = u < 0x80;
-        }
-    }
-    result(ctx, s);
+    result(ctx, utf8_initcap(oracle_text(v[0])));
+}
+
+void fn_upper(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    result(ctx, utf8_upper(oracle_text(v[0])));
+}
+
+void fn_lower(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    result(ctx, utf8_lower(oracle_text(v[0])));
 }
 
 std::vector<std::string> chars_of(const std::string& s)
@@ -654,6 +658,8 @@ const Fn kFunctions[] = {
     {"REPLACE", 2, fn_replace2},
     {"REPLACE", 3, fn_replace2},
     {"INITCAP", 1, fn_initcap},
+    {"UPPER", 1, fn_upper},
+    {"LOWER", 1, fn_lower},
     {"TRANSLATE", 3, fn_translate},
     {"ASCII", 1, fn_ascii},
     {"GREATEST", -1, fn_greatest},

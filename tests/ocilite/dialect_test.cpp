@@ -400,6 +400,27 @@ TEST_F(OciliteDialect, OracleDdl)
     });
 }
 
+TEST_F(OciliteDialect, CaseFunctionsMapLettersOfEveryScript)
+{
+    run({
+        {"select upper('àéîõü ÿ µ'), lower('ÀÉÎÕÜ Ÿ'), upper('ąčęėįšųūž'), lower('ĲŁŃŽ İ') from "
+         "dual",
+         {{"ÀÉÎÕÜ Ÿ Μ", "àéîõü ÿ", "ĄČĘĖĮŠŲŪŽ", "ĳłńž i"}}},
+        {"select upper('αβγ ς άέήίόύώ'), lower('ΑΘΗΝΑ ΆΏ'), upper('москва ёж ґ'), lower('ПРИВЕТ "
+         "ЇЄ')"
+         " from dual",
+         {{"ΑΒΓ Σ ΆΈΉΊΌΎΏ", "αθηνα άώ", "МОСКВА ЁЖ Ґ", "привет їє"}}},
+        {"select upper('ａｂｃ'), lower('ＸＹＺ'), upper('日本 ß ı'), upper(null), upper(12.5) "
+         "from dual",
+         {{"ＡＢＣ", "ｘｙｚ", "日本 ß I", "NULL", "12.5"}}},
+        {"select initcap('élan vital-ÉTÉ москва ΑΘΗΝΑ ｆｕｌｌ 2nd'), initcap('hello wORLD') from "
+         "dual",
+         {{"Élan Vital-Été Москва Αθηνα Ｆｕｌｌ 2nd", "Hello World"}}},
+        {"select count(*) from emp where upper(ename) = 'KING' and lower(job) = 'president'",
+         {{"1"}}},
+    });
+}
+
 TEST_F(OciliteDialect, TextComparedWithADateIsReadAsADate)
 {
     run({
