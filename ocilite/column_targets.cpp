@@ -58,6 +58,28 @@ struct Sig {
             out.push_back({first, k - 1});
         return out;
     }
+    // The expressions of a select list starting at k, without DISTINCT and column aliases;
+    // empty when an item is "*" (its columns are not known here).
+    std::vector<std::pair<size_t, size_t>> select_list(size_t k) const
+    {
+        if (word(k) == "DISTINCT" || word(k) == "UNIQUE" || word(k) == "ALL")
+            ++k;
+        auto items = this->items(k, "FROM");
+        for (auto& [first, last] : items) {
+            if (op(last, '*'))
+                return {};
+            const Token& t = s.tokens[at[last]];
+            bool named = t.kind == Token::Word || t.kind == Token::Quoted;
+            if (!named || last == first || word(last) == "END" || word(last) == "NULL")
+                continue;
+            const Token& before = s.tokens[at[last - 1]];
+            if (word(last - 1) == "AS")
+                last -= 2;
+            else if (before.kind != Token::Op || op(last - 1, ')'))
+                last -= 1;
+        }
+        return items;
+    }
 };
 
 // Declared types of a table's columns, by upper-case name.
@@ -156,25 +178,38 @@ std::vector<Wrap> column_targets(OCIStmt& s)
     };
     if (s.info.fn_code == 3) {
         std::vector<std::string> names;
-        size_t values = k + 1;
+        size_t body = k + 1;
         if (g.op(k + 1, '(')) {
-            for (auto [a, b] : g.items(k + 2, nullptr))
+            auto list = g.items(k + 2, nullptr);
+            for (auto [a, b] : list)
                 names.push_back(g.word(b));
-            while (values < g.at.size() && !(g.word(values) == "VALUES"))
-                ++values;
+            body = list.empty() ? k + 3 : list.back().second + 2;
         } else {
             for (const auto& c : cols)
                 names.push_back(ascii_upper(c.first));
         }
-        if (g.word(values) != "VALUES" || !g.op(values + 1, '('))
+        auto wrap_items = [&](const std::vector<std::pair<size_t, size_t>>& items) {
+            for (size_t i = 0; i < items.size() && i < names.size(); ++i)
+                if (Wrap w = rule_of(names[i]); !w.function.empty()) {
+                    w.first = g.at[items[i].first];
+                    w.last = g.at[items[i].second];
+                    wraps.push_back(std::move(w));
+                }
+        };
+        if (g.word(body) == "VALUES" && g.op(body + 1, '(')) {
+            wrap_items(g.items(body + 2, nullptr));
             return wraps;
-        auto items = g.items(values + 2, nullptr);
-        for (size_t i = 0; i < items.size() && i < names.size(); ++i)
-            if (Wrap w = rule_of(names[i]); !w.function.empty()) {
-                w.first = g.at[items[i].first];
-                w.last = g.at[items[i].second];
-                wraps.push_back(std::move(w));
+        }
+        // INSERT ... SELECT: the select list of each branch at the statement's level.
+        int depth = 0;
+        for (size_t j = body; j < g.at.size(); ++j) {
+            depth += g.op(j, '(') ? 1 : g.op(j, ')') ? -1 : 0;
+            if (depth == 0 && g.word(j) == "SELECT" && s.tokens[g.at[j]].kind == Token::Word) {
+                auto items = g.select_list(j + 1);
+                if (!items.empty())
+                    wrap_items(items);
             }
+        }
         return wraps;
     }
     // UPDATE t [alias] SET col = expr, ... [WHERE ...]

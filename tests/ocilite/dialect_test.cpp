@@ -480,6 +480,11 @@ TEST_F(OciliteDialect, CharacterLengthsAndNumberScalesHoldOnStore)
         {"insert into sizes (id, amt) values (5, -2.345)", 0},
         {"insert into sizes (id, whole) values (6, 999.5)", 1438},
         {"insert into sizes (id, amt) values (6, 'x')", 1722},
+        {"insert into sizes (id, v, amt) select 8, 'ok' x, 1.237 from dual"
+         " union all select 9, 'ok', 2.5 as y from dual",
+         0},
+        {"insert into sizes (id, v) select distinct 10, dname from dept", 12899},
+        {"insert into sizes select 11, 'v', 'c', 'n', 999.999, 1, 1 from dual", 1438},
     };
     for (const auto& c : cases) {
         s.exec(c.sql);
@@ -488,7 +493,11 @@ TEST_F(OciliteDialect, CharacterLengthsAndNumberScalesHoldOnStore)
     EXPECT_EQ(s.query("select v, amt, whole, hundreds from sizes where id = 1"),
               (Rows{{"fits", "123.46", "13", "12400"}}));
     EXPECT_EQ(s.query("select amt, whole from sizes where id > 2 order by id"),
-              (Rows{{"999.99", "-1"}, {"1.01", "NULL"}, {"-2.35", "NULL"}}));
+              (Rows{{"999.99", "-1"},
+                    {"1.01", "NULL"},
+                    {"-2.35", "NULL"},
+                    {"1.24", "NULL"},
+                    {"2.5", "NULL"}}));
     // A bound value is held to the same rules.
     OCIStmt* st = nullptr;
     OCIHandleAlloc(scott->env, reinterpret_cast<void**>(&st), OCI_HTYPE_STMT, 0, nullptr);
