@@ -70,6 +70,10 @@ void CEditCtrl::SetSelection(int column1, int row1, int column2, int row2, BOOL 
         m_pData->m_disp.m_boxPending = box ? 1 : 0;
         PlaceCaret(column1, row1);
         SelectToPos(TRUE, column2, row2);
+        // A selection set by the program is no double-clicked word: keyboard extension must
+        // move its end with the caret.
+        m_pData->m_disp.m_wordStart = {-1, -1};
+        m_pData->m_disp.m_wordEnd = {-1, -1};
     } else {
         m_pData->SetCaretPos(row1, column1);
         UpdateCaret(TRUE, TRUE);
