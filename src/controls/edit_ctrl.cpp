@@ -2,6 +2,7 @@
 // the shared row table, relayout, the geometry for CScrollWnd and the messages between views.
 #include "controls/edit_ctrl.h"
 
+#include "controls/token_tables.h"
 #include "controls/wnd_measure_dc.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/dc.h"
@@ -10,22 +11,11 @@
 #include "platform/ui/message_queue.h"
 #include "text/edit_line.h"
 #include "text/mpool.h"
-#include "text/str_token.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace {
-
-// The tokenizer keeps its comment-or-quote start class to itself; this reads it.
-struct LexStartClass : CStrToken {
-    static bool Has(const CStrToken* token, WCHAR c)
-    {
-        constexpr auto table = &LexStartClass::m_lex_start;
-        constexpr auto quotes = &LexStartClass::m_quote;
-        return c <= 0xFF && ((token->*table)[c] != 0 || (token->*quotes)[c] != 0);
-    }
-};
 
 // Stores the start offset of display row `index` + 2 of the line; FALSE when out of memory.
 bool StoreWrapOffset(CEditLine* line, int index, int offset)
@@ -85,6 +75,7 @@ int CEditCtrl::OnCreate(LPCREATESTRUCT cs)
     if (m_pData == nullptr)
         return -1;
     m_pData->m_disp.AddView(m_hWnd);
+    m_pData->m_disp.m_lineCache.m_owner = m_pData;
     LOGFONT lf;
     lf.lfHeight = -18;
     lf.lfWidth = 0;
@@ -235,10 +226,10 @@ void CEditCtrl::CalcVisibleRows()
 BOOL CEditCtrl::AffectsCommentState(WCHAR c)
 {
     const CStrToken* token = m_pData->GetStrToken();
-    if (LexStartClass::Has(token, c))
+    if (TokenTables::IsLexStart(token, c))
         return TRUE;
     const WCHAR* caret = m_pData->GetCaretText();
-    return caret != nullptr && LexStartClass::Has(token, caret[0]);
+    return caret != nullptr && TokenTables::IsLexStart(token, caret[0]);
 }
 
 void CEditCtrl::UpdateCommentState(int firstRow, int lastRow)
@@ -354,6 +345,7 @@ void CEditCtrl::RecalcLayoutEx(BOOL scrollCaret, BOOL rewrap)
 {
     if (m_hWnd == nullptr)
         return;
+    m_pData->m_disp.m_lineCache.Invalidate();
     CalcTextOrigin();
     if (rewrap) {
         UpdateWrapRows(TRUE, 0, 0);

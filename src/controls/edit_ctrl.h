@@ -5,6 +5,7 @@
 // control's. UI thread only.
 #pragma once
 
+#include "controls/line_attr_cache.h"
 #include "controls/scroll_wnd.h"
 #include "platform/ui/font.h"
 #include "text/edit_data.h"
@@ -220,6 +221,29 @@ public:
     void CalcTextRect();
     void UpdateModifiedBkColor();
 
+    // Painting (edit_ctrl_paint.cpp). dc is the memory context drawn into; paintDc's clip
+    // area decides what is drawn at all.
+    void DrawContent(CDC* dc, CDC* paintDc);
+    void DrawRuler(CDC* dc, CDC* paintDc);
+    // Returns the y below the line.
+    int DrawLine(CDC* dc, CDC* paintDc, int line, int y);
+    void DrawLineText(CDC* dc, CDC* paintDc, CLineAttr* attrs, int line, const WCHAR* text, int y);
+    void DrawRowEnd(CDC* dc, CDC* paintDc, CLineAttr* attrs, int line, int rowInLine, int y, int x);
+    void DrawEofMark(CDC* dc, int x, int y);
+    void DrawLineFeedMark(CDC* dc, int x, int y);
+    void DrawCaretLine(CDC* dc);
+    void InvertBracketFlash(CDC* dc, POINT pos);
+    void FillBackground(CDC* dc, const RECT& rect, COLORREF color);
+    void DrawTextAt(CDC* dc, CDC* paintDc, const WCHAR* text, int n, const RECT& rect);
+    // The attribute buffer of a line as painting uses it (from the cache or built anew).
+    CLineAttrEntry* GetLineAttrs(int line);
+    void ColorizeLine(CLineAttr* attrs, int line, const WCHAR* text, int length);
+    void MarkSelection(CLineAttr* attrs, int line);
+    void MarkLinks(CLineAttr* attrs, const WCHAR* text, int length);
+    void MarkUrlPrefix(CLineAttr* attrs, const WCHAR* text, int length, std::u16string_view prefix);
+    void MarkMailAddresses(CLineAttr* attrs, const WCHAR* text, int length);
+    void MarkBrackets(CLineAttr* attrs, int line);
+
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
 
@@ -228,6 +252,7 @@ protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
+    void OnPaint() override;
     UINT OnGetDlgCode() override { return static_cast<UINT>(m_dlgCode); }
 
     // Measuring seam: the context the control measures text with (the normal font on its
@@ -248,4 +273,11 @@ protected:
 
 private:
     void MoveToColumnOnCaretLine(int column, BOOL extend, BOOL boundary);
+    // Draws units [col, col + n) of the line, continuing on the next display rows as the
+    // wrap offsets say; x, y and rowInLine follow.
+    void DrawLineSegment(CDC* dc, CDC* paintDc, CLineAttr* attrs, int line, const WCHAR* text,
+                         int col, int n, int* x, int* y, int* rowInLine);
+
+    // The measuring context of the paint in progress.
+    std::unique_ptr<CMeasureDC> m_paintMeasure;
 };

@@ -492,8 +492,12 @@ void CEditCtrl::UpdateEnclosingBrackets()
     auto update = [&](POINT& mark, POINT now) {
         if (Same(mark, now))
             return;
-        if (mark.y != -1)
+        if (mark.y != -1) {
+            CLineAttrEntry* cached = disp.m_lineCache.Lookup(mark.y);
+            if (cached != nullptr && mark.x >= 0 && mark.x < cached->m_length)
+                cached->m_attrs[static_cast<std::size_t>(mark.x)].flags &= ~ATTR_BRACKET;
             RedrawLineAllViews(mark.y);
+        }
         mark = now;
         if (mark.y != -1)
             RedrawLineAllViews(mark.y);
@@ -596,5 +600,6 @@ void CEditCtrl::OnTextChanged(int lineCountBefore, int rowsBefore, int firstLine
     }
     CalcTextOrigin();
     UpdateScrollBars();
+    m_pData->m_disp.m_lineCache.Invalidate();
     Redraw(TRUE);
 }
