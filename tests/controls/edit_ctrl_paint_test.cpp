@@ -5,9 +5,11 @@
 #include "text/edit_line.h"
 #include "text/str_token.h"
 
+#include <QDir>
 #include <QImage>
 #include <QWidget>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -239,4 +241,39 @@ TEST_F(EditPaintTest, TextRunsAdvanceByTheWidthCache)
     EXPECT_EQ(DrawTextRun(kTabToStops, &dc, nullptr, pairs.data(), static_cast<int>(pairs.size()),
                           rect, cache, &measure, 0, 0, 0, 0),
               99 * kCharW + 2 * kCharW + kCharW);
+}
+
+TEST_F(EditPaintTest, RealFontRendersTheEditor)
+{
+    LoadText(data, u"SELECT ENAME, SAL -- 社員\nFROM EMP\tWHERE SAL > 1000;\n"
+                   u"/* 複数行の\nコメント */ 'literal'\n\nhttp://example.com/x");
+    data.m_strToken = &token;
+    data.RecalcCommentState(0, data.GetLineCount() - 1, 0, nullptr);
+    CEditCtrl real;
+    real.m_pData = &data;
+    ASSERT_TRUE(real.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                            CRect(0, 0, 480, 200), &parent, 4));
+    real.SetOptions(EOPT_LINENUMBERS | EOPT_RULER | EOPT_SHOWLINEFEED | EOPT_SHOWTAB | EOPT_LINKS |
+                    EOPT_CARETLINE);
+    real.RecalcFontMetrics();
+    real.SetSelection(7, 1, 3, 2, FALSE);
+    parent.ShowWindow(SW_SHOW);
+    real.UpdateWindow();
+    QString path = QDir::current().absoluteFilePath("edit_ctrl.png");
+    ASSERT_TRUE(real.GetWidget()->grab().save(path)) << path.toStdString();
+    std::cout << "rendered " << path.toStdString() << "\n";
+
+    QImage image = real.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = Rgb(data.m_disp.m_colors[kColorBackground]);
+    const QRgb comment = Rgb(data.m_disp.m_colors[2]);
+    int ink = 0;
+    int commentInk = 0;
+    for (int y = real.m_textTop; y < real.m_textTop + real.m_lineHeight; ++y)
+        for (int x = real.m_textLeft; x < image.width(); ++x) {
+            ink += image.pixel(x, y) != background ? 1 : 0;
+            commentInk += image.pixel(x, y) == comment ? 1 : 0;
+        }
+    EXPECT_GT(ink, 100);
+    EXPECT_GT(commentInk, 10);
+    data.m_strToken = &g_default_str_token;
 }

@@ -1,5 +1,8 @@
 #include "edit_ctrl_fixture.h"
 
+#include "platform/ui/message_box.h"
+#include "support/alloc_failer.h"
+#include "support/modal_recorder.h"
 #include "text/str_token.h"
 
 #include <string>
@@ -246,4 +249,28 @@ TEST_F(EditCtrlTest, CommentAndQuoteStartsAffectTheCommentState)
     data.SetCaretPos(0, 1);
     EXPECT_TRUE(edit.AffectsCommentState(u'x')); // the "/" at the caret
     data.m_strToken = &g_default_str_token;
+}
+
+TEST_F(EditCtrlTest, RowTableOutOfMemoryIsReportedAndLeavesAUsableLayout)
+{
+    Make(u"abc");
+    std::u16string many = Lines(3000);
+    data.SetCaretPos(0, 3);
+    data.InsertText(many);
+    ModalRecorder modal;
+    {
+        AllocFailer fail;
+        edit.RecalcAllViews(FALSE);
+    }
+    ASSERT_EQ(modal.requests().size(), 1u);
+    EXPECT_EQ(modal.requests()[0].text, u"メモリが確保できません");
+    EXPECT_EQ(modal.requests()[0].title, u"メッセージ");
+    EXPECT_TRUE(modal.requests()[0].type & MB_ICONINFORMATION);
+    EXPECT_LE(data.m_disp.m_rowCount, data.m_disp.m_rowTable.GetCapacity());
+    POINT hit;
+    edit.HitTest(&hit, FALSE, 10, 100000);
+    EXPECT_LT(hit.y, data.GetLineCount());
+
+    edit.RecalcAllViews(FALSE);
+    EXPECT_EQ(data.m_disp.m_rowCount, 3000);
 }
