@@ -312,3 +312,41 @@ TEST_F(EditCtrlTest, BracketsEnclosingTheCaretAreFound)
     }
     data.m_strToken = &g_default_str_token;
 }
+
+TEST_F(EditCtrlTest, RedrawRequestsCoverTheLinesRows)
+{
+    Make(Lines(50), 320, 160);
+    parent.ShowWindow(SW_SHOW);
+    edit.ScrollBy(0, 10, FALSE);
+    auto pending = [&]() {
+        CRect rect;
+        edit.GetUpdateRect(&rect);
+        return rect;
+    };
+    edit.UpdateWindow();
+    ASSERT_TRUE(pending().IsRectEmpty());
+
+    edit.RedrawLine(12); // the third visible row
+    EXPECT_EQ(pending(), CRect(0, 1 + 2 * kRowH, 320, 1 + 3 * kRowH));
+    edit.UpdateWindow();
+    edit.RedrawLine(5);  // above the view
+    edit.RedrawLine(60); // past the text
+    edit.RedrawMarginRow(3);
+    edit.RedrawRulerCell(0); // left of the text
+    EXPECT_TRUE(pending().IsRectEmpty());
+    edit.RedrawMarginRow(11);
+    EXPECT_EQ(pending(), CRect(0, 1 + kRowH, edit.m_textLeft, 1 + 2 * kRowH));
+}
+
+TEST_F(EditCtrlTest, DestroyedControlLeavesNoViewBehind)
+{
+    Make(u"abc");
+    {
+        TestEditCtrl second;
+        second.m_pData = &data;
+        ASSERT_TRUE(second.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 50, 50), &parent, 2));
+        EXPECT_EQ(data.m_disp.m_views[1], second.GetSafeHwnd());
+    }
+    EXPECT_EQ(data.m_disp.m_views[1], nullptr);
+    edit.RedrawAllViews(); // no message to a window that is gone
+}
