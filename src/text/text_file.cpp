@@ -117,7 +117,7 @@ int CTextFile::GetError() const
     return m_ar ? m_ar->GetError() : 0;
 }
 
-bool CTextFile::IsReadingCode() const
+bool CTextFile::IsConvertedCode() const
 {
     switch (m_kanji_code) {
     case KANJI_CODE_SJIS:
@@ -242,7 +242,7 @@ size_t CTextFile::DecodeBlock(const char* block, size_t n, bool final)
 
 const WCHAR* CTextFile::Read()
 {
-    if (!m_ar || !m_ar->IsLoading() || !IsReadingCode())
+    if (!m_ar || !m_ar->IsLoading() || !IsConvertedCode())
         return nullptr;
     m_block.resize(kBlockSize);
     std::memcpy(m_block.data(), m_carry, m_carry_len);

@@ -27,7 +27,6 @@ inline constexpr int KANJI_CODE_AUTO = 9;
 inline constexpr int KANJI_CODE_UTF16BE = 10;
 inline constexpr int KANJI_CODE_UTF16BE_NOBOM = 11;
 
-
 class CTextFile {
 public:
     static constexpr size_t kBlockSize = 4096;
@@ -73,13 +72,15 @@ public:
 private:
     void Init();
     void SetLineEnd(int lineEnd);
-    bool IsReadingCode() const;
+    // A concrete code (not AUTO, not unknown): the same set is read and written.
+    bool IsConvertedCode() const;
     size_t SkipByteOrderMark(const char* block, size_t n);
     size_t DecodeBlock(const char* block, size_t n, bool final);
     size_t DecodeUtf16(const char* block, size_t n, bool final, bool big_endian);
     bool NextLineUnits(std::u16string* line, WCHAR* buf, int size);
     int WriteBytes(const std::string& bytes);
     void SjisToJis(const std::string& sjis, std::string& out);
+    void JisToRoman(std::string& out);
 
     CArchive* m_ar = nullptr;
     std::u16string m_mode;

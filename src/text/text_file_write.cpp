@@ -3,6 +3,7 @@
 #include "text/text_file.h"
 
 #include "platform/base/utf8.h"
+#include "text/wstr.h"
 
 namespace {
 
@@ -11,32 +12,6 @@ constexpr char kSO = 0x0E, kSI = 0x0F;
 constexpr int kSetRoman = 1, kSetKanji = 2;
 const char kToRoman[] = "\x1B(J";
 const char kToKanji[] = "\x1B$B";
-
-bool is_writing_code(int code)
-{
-    switch (code) {
-    case KANJI_CODE_SJIS:
-    case KANJI_CODE_EUC:
-    case KANJI_CODE_JIS:
-    case KANJI_CODE_UNICODE:
-    case KANJI_CODE_UTF8:
-    case KANJI_CODE_UNICODE_NOBOM:
-    case KANJI_CODE_UTF8N:
-    case KANJI_CODE_UTF16BE:
-    case KANJI_CODE_UTF16BE_NOBOM:
-        return true;
-    default:
-        return false;
-    }
-}
-
-size_t text_len(const WCHAR* s)
-{
-    size_t n = 0;
-    while (s[n])
-        ++n;
-    return n;
-}
 
 } // namespace
 
@@ -53,27 +28,27 @@ int CTextFile::WriteBytes(const std::string& bytes)
     return 0;
 }
 
+void CTextFile::JisToRoman(std::string& out)
+{
+    if (m_jis.shift_out) {
+        out.push_back(kSI);
+        m_jis.shift_out = 0;
+    } else if (m_jis.jis_set == kSetKanji) {
+        out.append(kToRoman);
+    }
+    m_jis.jis_set = kSetRoman;
+}
+
 // Shift_JIS bytes to JIS, keeping the designated set and the shift-out flag across calls.
 void CTextFile::SjisToJis(const std::string& sjis, std::string& out)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
     size_t n = sjis.size();
-    auto to_roman = [&] {
-        if (m_jis.shift_out) {
-            out.push_back(kSI);
-            m_jis.shift_out = 0;
-        } else if (m_jis.jis_set == kSetKanji) {
-            out.append(kToRoman);
-        }
-        m_jis.jis_set = kSetRoman;
-    };
     for (size_t i = 0; i < n; ++i) {
         unsigned b = s[i];
         if (b >= 0xA0 && b <= 0xDF) {
             if (!m_jis.shift_out) {
-                if (m_jis.jis_set == kSetKanji)
-                    out.append(kToRoman);
-                m_jis.jis_set = kSetRoman;
+                JisToRoman(out);
                 out.push_back(kSO);
                 m_jis.shift_out = 1;
             }
@@ -81,41 +56,29 @@ void CTextFile::SjisToJis(const std::string& sjis, std::string& out)
             continue;
         }
         if (b >= 0x80 && i + 1 < n) {
-            unsigned s1 = b, s2 = s[++i];
-            unsigned j1, j2;
-            if (s2 >= 0x9F) {
-                j1 = s1 >= 0xA0 ? 2 * s1 - 0x160 : 2 * s1 - 0xE0;
-                j2 = s2 - 0x7E;
-            } else {
-                j1 = s1 >= 0xA0 ? 2 * s1 - 0x161 : 2 * s1 - 0xE1;
-                j2 = s2 > 0x7F ? s2 - 0x20 : s2 - 0x1F;
-            }
-            if (j1 >= 0x21 && j1 <= 0x7E) {
-                if (m_jis.shift_out) {
-                    out.push_back(kSI);
-                    m_jis.shift_out = 0;
-                    m_jis.jis_set = kSetRoman;
-                }
+            char jis[2];
+            if (cp_sjis_to_jis(b, s[++i], jis)) {
+                if (m_jis.shift_out)
+                    JisToRoman(out);
                 if (m_jis.jis_set != kSetKanji) {
                     out.append(kToKanji);
                     m_jis.jis_set = kSetKanji;
                 }
-                out.push_back(static_cast<char>(j1));
-                out.push_back(static_cast<char>(j2));
+                out.append(jis, 2);
                 continue;
             }
             // Extension rows of CP932 have no JIS code.
             b = '?';
             m_lossy = true;
         }
-        to_roman();
+        JisToRoman(out);
         out.push_back(static_cast<char>(b));
     }
 }
 
 int CTextFile::Write(const WCHAR* text)
 {
-    if (!is_writing_code(m_kanji_code))
+    if (!IsConvertedCode())
         return m_kanji_code;
     if (!m_ar || !m_ar->IsStoring() || !text)
         return -1;
@@ -131,7 +94,7 @@ int CTextFile::Write(const WCHAR* text)
         if (WriteBytes(m_out) != 0)
             return -1;
     }
-    size_t n = text_len(text);
+    size_t n = wstr_len(text);
     for (size_t pos = 0; pos < n;) {
         size_t len = std::min(kPieceUnits, n - pos);
         if (pos + len < n && IS_HIGH_SURROGATE(text[pos + len - 1]))
@@ -175,10 +138,9 @@ int CTextFile::Write(const WCHAR* text)
             return -1;
         pos += len;
     }
-    if (m_kanji_code == KANJI_CODE_JIS && (m_jis.shift_out || m_jis.jis_set == kSetKanji)) {
-        m_out = m_jis.shift_out ? std::string(1, kSI) : std::string(kToRoman);
-        m_jis.shift_out = 0;
-        m_jis.jis_set = kSetRoman;
+    if (m_kanji_code == KANJI_CODE_JIS) {
+        m_out.clear();
+        JisToRoman(m_out);
         if (WriteBytes(m_out) != 0)
             return -1;
     }
