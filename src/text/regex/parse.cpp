@@ -899,6 +899,19 @@ private:
             return {};
         if (behind && body.len < 0)
             return fail();
+        Frag f = enclose(kind, body);
+        if (!ok_)
+            return {};
+        if (behind)
+            f.head->value = body.len;
+        f.len = kind == RX_NODE_ATOMIC ? body.len : 0;
+        return f;
+    }
+
+    // A node of `kind` whose sub-pattern is body, closed by a SUB_END; the fragment goes on
+    // after that sub-pattern and consumes nothing.
+    Frag enclose(int32_t kind, const Frag& body)
+    {
         rx_node* n = node(kind);
         rx_node* end = node(RX_NODE_SUB_END);
         rx_node* after = node(RX_NODE_EMPTY);
@@ -908,9 +921,7 @@ private:
         body.tail->next = end;
         end->next = after;
         n->sub = end;
-        if (behind)
-            n->value = body.len;
-        return {n, after, kind == RX_NODE_ATOMIC ? body.len : 0};
+        return {n, after, 0};
     }
 
     Frag recursion(int32_t group)
@@ -1111,17 +1122,7 @@ private:
     // settle among themselves, so «(?:a{1,3}){2}+» matches «aa».
     Frag possessive_repeat(const Atom& a, int32_t min, int32_t max)
     {
-        Frag body = counted(a, min, max, false);
-        rx_node* n = node(RX_NODE_ATOMIC);
-        rx_node* end = node(RX_NODE_SUB_END);
-        rx_node* after = node(RX_NODE_EMPTY);
-        if (!ok_)
-            return {};
-        n->next = body.head;
-        body.tail->next = end;
-        end->next = after;
-        n->sub = end;
-        return {n, after, 0};
+        return enclose(RX_NODE_ATOMIC, counted(a, min, max, false));
     }
 
     bool may_be_empty(rx_node* from, const rx_node* end)
