@@ -38,9 +38,9 @@ int SqlSkipScan::Run(const WCHAR* buf, int len, CSQLStrToken& token)
             }
             break;
         case kNormal:
-            if (CSQLStrToken::isSqlBlank(*p)) {
+            if (IsSpaceWide(*p)) {
                 ++m_pos;
-            } else if ((p[0] == u'-' && p[1] == u'-') || (m_skipRem && token.isRemLine(p))) {
+            } else if (token.isSqlLineComment(p, m_skipRem)) {
                 m_state = kLine;
             } else if (token.isBlockCommentStart(p)) {
                 m_pos += openLen;
@@ -72,9 +72,9 @@ void SqlTermWalk::Run(const WCHAR* buf, int len, CSQLStrToken& token)
         }
         switch (m_state) {
         case kCode:
-            if (CSQLStrToken::isSqlBlank(*p)) {
+            if (IsSpaceWide(*p)) {
                 ++m_pos;
-            } else if (p[0] == u'-' && p[1] == u'-') {
+            } else if (token.isSqlLineComment(p, false)) {
                 m_pos += 2;
                 m_state = kLine;
             } else if (token.isBlockCommentStart(p)) {
