@@ -1,6 +1,8 @@
 // The wide-string routines; see wstr.h for the surrogate and folding conventions.
 #include "text/wstr.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr WCHAR kCR = u'\r';
@@ -14,6 +16,20 @@ unsigned next_cp(const WCHAR*& p)
     unsigned cp = wstr_get_cp(p);
     p += wstr_char_units(p);
     return cp;
+}
+
+// Compares at most n characters, letters folded.
+int compare_folded(const WCHAR* a, const WCHAR* b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (*a == 0 && *b == 0)
+            return 0;
+        unsigned ca = wstr_fold_case(next_cp(a));
+        unsigned cb = wstr_fold_case(next_cp(b));
+        if (ca != cb)
+            return static_cast<int>(ca) - static_cast<int>(cb);
+    }
+    return 0;
 }
 
 bool needs_quote_cp(unsigned cp)
@@ -103,27 +119,12 @@ int wstr_count_char(const WCHAR* s, WCHAR ch)
 
 int wstr_nicmp(const WCHAR* a, const WCHAR* b, int n)
 {
-    for (int i = 0; i < n; ++i) {
-        if (*a == 0 && *b == 0)
-            return 0;
-        unsigned ca = wstr_fold_case(next_cp(a));
-        unsigned cb = wstr_fold_case(next_cp(b));
-        if (ca != cb)
-            return static_cast<int>(ca) - static_cast<int>(cb);
-    }
-    return 0;
+    return compare_folded(a, b, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
 int wstr_icmp(const WCHAR* a, const WCHAR* b)
 {
-    for (;;) {
-        if (*a == 0 && *b == 0)
-            return 0;
-        unsigned ca = wstr_fold_case(next_cp(a));
-        unsigned cb = wstr_fold_case(next_cp(b));
-        if (ca != cb)
-            return static_cast<int>(ca) - static_cast<int>(cb);
-    }
+    return compare_folded(a, b, SIZE_MAX);
 }
 
 int wstr_imatch_len(const WCHAR* a, const WCHAR* b, int n)
