@@ -1,4 +1,4 @@
-// CTextFile writing: conversion in pieces, byte-order marks, and the JIS writer, which returns
+// CTextFile writing: conversion in chunks, byte-order marks, and the JIS writer, which returns
 // to the roman set at the end of every text it is given so that a file never ends shifted.
 #include "text/text_file.h"
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kPieceUnits = 8192;
+constexpr size_t kChunkUnits = 8192;
 constexpr char kSO = 0x0E, kSI = 0x0F;
 constexpr int kSetRoman = 1, kSetKanji = 2;
 const char kToRoman[] = "\x1B(J";
@@ -96,10 +96,10 @@ int CTextFile::Write(const WCHAR* text)
     }
     size_t n = wstr_len(text);
     for (size_t pos = 0; pos < n;) {
-        size_t len = std::min(kPieceUnits, n - pos);
+        size_t len = std::min(kChunkUnits, n - pos);
         if (pos + len < n && IS_HIGH_SURROGATE(text[pos + len - 1]))
             ++len;
-        const WCHAR* piece = text + pos;
+        const WCHAR* chunk = text + pos;
         m_out.clear();
         size_t invalid = 0;
         switch (m_kanji_code) {
@@ -110,7 +110,7 @@ int CTextFile::Write(const WCHAR* text)
             bool big =
                 m_kanji_code == KANJI_CODE_UTF16BE || m_kanji_code == KANJI_CODE_UTF16BE_NOBOM;
             for (size_t i = 0; i < len; ++i) {
-                char lo = static_cast<char>(piece[i] & 0xFF), hi = static_cast<char>(piece[i] >> 8);
+                char lo = static_cast<char>(chunk[i] & 0xFF), hi = static_cast<char>(chunk[i] >> 8);
                 m_out.push_back(big ? hi : lo);
                 m_out.push_back(big ? lo : hi);
             }
@@ -118,17 +118,17 @@ int CTextFile::Write(const WCHAR* text)
         }
         case KANJI_CODE_UTF8:
         case KANJI_CODE_UTF8N:
-            invalid = utf8_encode(piece, len, true, m_out).invalid;
+            invalid = utf8_encode(chunk, len, true, m_out).invalid;
             break;
         case KANJI_CODE_EUC:
-            invalid = cp_encode(CP_EUC_JP, piece, len, true, m_out).invalid;
+            invalid = cp_encode(CP_EUC_JP, chunk, len, true, m_out).invalid;
             break;
         case KANJI_CODE_SJIS:
-            invalid = cp_encode(CP_SHIFT_JIS, piece, len, true, m_out).invalid;
+            invalid = cp_encode(CP_SHIFT_JIS, chunk, len, true, m_out).invalid;
             break;
         default: // KANJI_CODE_JIS
             m_sjis.clear();
-            invalid = cp_encode(CP_SHIFT_JIS, piece, len, true, m_sjis).invalid;
+            invalid = cp_encode(CP_SHIFT_JIS, chunk, len, true, m_sjis).invalid;
             SjisToJis(m_sjis, m_out);
             break;
         }

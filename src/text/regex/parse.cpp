@@ -16,7 +16,7 @@ constexpr int kMaxNesting = 400;
 constexpr int32_t kMaxNodes = 400000;
 constexpr int32_t kMaxCount = 65535;
 
-// A piece of graph: head is entered, tail's next is still to be linked. len is the fixed
+// A fragment of the graph: head is entered, tail's next is still to be linked. len is the fixed
 // length in characters, -1 when it varies.
 struct Frag {
     rx_node* head = nullptr;
