@@ -2,6 +2,7 @@
 #include "platform/ui/message_box.h"
 
 #include "platform/ui/modal.h"
+#include "platform/ui/qt_convert.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,11 +13,6 @@
 #include <iterator>
 
 namespace {
-
-QString to_qstring(const WCHAR* s)
-{
-    return s ? QString::fromUtf16(s) : QString();
-}
 
 QMessageBox::Icon qt_icon(UINT type)
 {
@@ -61,7 +57,7 @@ int run_qt_box(const WCHAR* text, const WCHAR* title, UINT type)
     UINT set_index = type & MB_TYPEMASK;
     const Set& set = set_index < std::size(kSets) ? kSets[set_index] : kSets[0];
 
-    QMessageBox box(qt_icon(type), to_qstring(title), to_qstring(text));
+    QMessageBox box(qt_icon(type), ToQString(title), ToQString(text));
     for (int i = 0; i < set.count; ++i) {
         QPushButton* b = box.addButton(set.choices[i].button);
         if (i == static_cast<int>((type & MB_DEFMASK) >> 8))
