@@ -723,12 +723,19 @@ private:
         ++group_depth_;
         Frag f = alternation();
         --group_depth_;
-        if (!ok_)
+        if (!close_group())
             return {};
-        if (peek() != ')')
-            return fail();
-        ++i_;
         return f;
+    }
+
+    // Steps over the ")" that ends a group; false when the parse has failed or it is missing.
+    bool close_group()
+    {
+        if (ok_ && peek() != ')')
+            fail();
+        if (ok_)
+            ++i_;
+        return ok_;
     }
 
     bool group(Atom* a)
@@ -987,11 +994,8 @@ private:
             has_no = true;
         }
         --group_depth_;
-        if (!ok_)
+        if (!close_group())
             return {};
-        if (peek() != ')')
-            return fail();
-        ++i_;
         rx_node* n = node(RX_NODE_COND);
         rx_node* join = node(RX_NODE_EMPTY);
         if (!ok_)
