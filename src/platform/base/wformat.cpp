@@ -248,8 +248,8 @@ void format_all(Sink& out, const WCHAR* fmt, const wfmt_arg* args, size_t count)
                 const wfmt_arg& a = args[next++];
                 // Signed values are held sign-extended, so this is the value itself.
                 long long v = static_cast<long long>(a.int_bits());
-                constexpr long long kLimit = 100000;
-                value = static_cast<int>(v > kLimit ? kLimit : v < -kLimit ? -kLimit : v);
+                const long long limit = wfmt_max_number;
+                value = static_cast<int>(v > limit ? limit : v < -limit ? -limit : v);
                 return true;
             }
             ++next; // a mismatched argument still takes its place

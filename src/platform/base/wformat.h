@@ -63,6 +63,10 @@ private:
     const char* m_nstr = nullptr;
 };
 
+// The largest width or precision honoured, written or passed as `*`, so that a silly one
+// cannot ask for unbounded padding.
+inline constexpr int wfmt_max_number = 100000;
+
 // One parsed conversion. width / precision: -1 absent, -2 taken from an argument (`*`).
 struct wfmt_conversion {
     bool left = false, plus = false, space = false, zero = false, alt = false;
@@ -89,14 +93,17 @@ constexpr const WCHAR* wfmt_parse_conversion(const WCHAR* p, wfmt_conversion& cv
         else
             break;
     }
-    constexpr int kMaxNumber = 100000; // keeps a silly width from overflowing
+    auto read_number = [&p] {
+        int n = 0;
+        for (; *p >= u'0' && *p <= u'9'; ++p)
+            n = n * 10 + (*p - u'0') < wfmt_max_number ? n * 10 + (*p - u'0') : wfmt_max_number;
+        return n;
+    };
     if (*p == u'*') {
         cv.width = -2;
         ++p;
     } else if (*p >= u'0' && *p <= u'9') {
-        cv.width = 0;
-        for (; *p >= u'0' && *p <= u'9'; ++p)
-            cv.width = cv.width < kMaxNumber ? cv.width * 10 + (*p - u'0') : kMaxNumber;
+        cv.width = read_number();
     }
     if (*p == u'.') {
         ++p;
@@ -104,10 +111,7 @@ constexpr const WCHAR* wfmt_parse_conversion(const WCHAR* p, wfmt_conversion& cv
             cv.precision = -2;
             ++p;
         } else {
-            cv.precision = 0;
-            for (; *p >= u'0' && *p <= u'9'; ++p)
-                cv.precision =
-                    cv.precision < kMaxNumber ? cv.precision * 10 + (*p - u'0') : kMaxNumber;
+            cv.precision = read_number();
         }
     }
     if (*p == u'h') {
