@@ -38,7 +38,7 @@ CTextFile::CTextFile()
 CTextFile::CTextFile(CArchive& ar, int kanjiCode, int lineEnd) : m_ar(&ar), m_kanji_code(kanjiCode)
 {
     Init();
-    SetLineEnd(lineEnd);
+    m_line_end = lineEnd;
 }
 
 CTextFile::~CTextFile()
@@ -60,10 +60,9 @@ void CTextFile::Init()
     m_written = 0;
 }
 
-void CTextFile::SetLineEnd(int lineEnd)
+const WCHAR* CTextFile::GetLineEndStr() const
 {
-    m_line_end = lineEnd;
-    m_line_end_str = lineEnd == LINE_END_LF ? u"\n" : lineEnd == LINE_END_CR ? u"\r" : u"\r\n";
+    return m_line_end == LINE_END_LF ? u"\n" : m_line_end == LINE_END_CR ? u"\r" : u"\r\n";
 }
 
 BOOL CTextFile::Open(const WCHAR* path, const WCHAR* mode, int kanjiCode, int lineEnd)
@@ -86,7 +85,7 @@ BOOL CTextFile::Open(const WCHAR* path, const WCHAR* mode, int kanjiCode, int li
     m_path = path;
     Init();
     m_kanji_code = (reading && kanjiCode == KANJI_CODE_AUTO) ? DetectKanjiCode(*m_ar) : kanjiCode;
-    SetLineEnd(lineEnd);
+    m_line_end = lineEnd;
     return TRUE;
 }
 
@@ -174,7 +173,7 @@ int CTextFile::DetectLineEnd()
     if (found == 0)
         found = (m_kanji_code == KANJI_CODE_EUC || m_kanji_code == KANJI_CODE_JIS) ? LINE_END_LF
                                                                                    : LINE_END_CRLF;
-    SetLineEnd(found);
+    m_line_end = found;
     return found;
 }
 

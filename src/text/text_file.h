@@ -61,7 +61,7 @@ public:
 
     int GetKanjiCode() const { return m_kanji_code; }
     int GetLineEnd() const { return m_line_end; }
-    const WCHAR* GetLineEndStr() const { return m_line_end_str; }
+    const WCHAR* GetLineEndStr() const;
     // Some input became U+FFFD (reading) or some text was written as "?" (writing).
     BOOL IsLossy() const { return m_lossy; }
     // errno of the first read or write failure, 0 when none.
@@ -71,7 +71,6 @@ public:
 
 private:
     void Init();
-    void SetLineEnd(int lineEnd);
     // A concrete code (not AUTO, not unknown): the same set is read and written.
     bool IsConvertedCode() const;
     size_t SkipByteOrderMark(const char* block, size_t n);
@@ -101,7 +100,6 @@ private:
     std::unique_ptr<CFile> m_own_file;
     std::unique_ptr<CArchive> m_own_ar;
     int m_line_end = 0;
-    const WCHAR* m_line_end_str = u"\r\n";
     bool m_lossy = false;
     int m_error = 0;
     ULONGLONG m_written = 0;
