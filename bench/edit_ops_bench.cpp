@@ -125,8 +125,7 @@ int RunSort(int rows)
     return 0;
 }
 
-template <typename Fn>
-int InChild(Fn fn)
+template <typename Fn> int InChild(Fn fn)
 {
     std::fflush(stdout);
     pid_t pid = fork();

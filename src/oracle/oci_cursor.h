@@ -1,14 +1,12 @@
-// Cursors: one statement from its text to its fetch buffers under either call set: prepare,
-// bind, describe, the define sizes and the fetch array. Execution and fetching are in
-// oci_exec.h. A cursor belongs to the thread that made it; the record and everything it points
-// to are freed by oci_del_cursor.
+// Cursors: one statement from its text to its fetch buffers under either call set: the
+// records, prepare, binds, close and cell texts. Describe and define are in oci_define.h,
+// execution and fetching in oci_exec.h. A cursor belongs to the thread that made it; the record and
+// everything it points to are freed by oci_del_cursor.
 #pragma once
 
 #include "oracle/oci_abi.h"
 #include "oracle/oci_session.h"
 #include "platform/base/win_types.h"
-
-#include <cstdint>
 
 struct oci_col_info {
     char name[60];
@@ -95,12 +93,6 @@ int oci_bind_str(oci_session* session, oci_cursor* cursor, const WCHAR* name, co
                  WCHAR* msg);
 int oci_bind_str_out(oci_session* session, oci_cursor* cursor, const WCHAR* name, char* buf,
                      sb2* ind, WCHAR* msg);
-int oci_desc_cursor(oci_session* session, oci_cursor* cursor, WCHAR* msg);
-int oci_alloc_define_buf(oci_cursor* cursor, int rows, int enlarge, WCHAR* msg);
-int oci8_define_by_pos(oci_session* session, oci_cursor* cursor, WCHAR* msg);
-int oci_define_cursor7(oci_session* session, oci_cursor* cursor, WCHAR* msg);
-int oci_cre_sel_cursor(oci_session* session, oci_cursor* cursor, const WCHAR* sql, int rows,
-                       int enlarge, WCHAR* msg);
 // Closes and frees a heap cursor (allocated with new); the holder becomes null.
 int oci_del_cursor(oci_session* session, oci_cursor** holder, WCHAR* msg);
 // Closes a cursor record the caller owns and zeroes it again.
@@ -110,18 +102,3 @@ int oci_get_col_index(const oci_col_info* cols, int count, const WCHAR* name);
 
 // Whether the session's calls go through the OCI7 set.
 bool oci_use_oci7(const oci_session* session);
-
-// Define size of a described column (0: the type is not supported under that call set).
-struct oci_define_size_in {
-    ub2 data_type;
-    int data_size;
-    sb2 precision;
-    int scale; // as stored in oci_col_info::scale, signed under OCI7
-    bool oci7;
-    bool utf8;        // g_oci_code_page is 65001
-    bool sjis_server; // session's sjis_server
-    bool object_support;
-};
-int oci_define_size(const oci_define_size_in& in);
-// Rows of the fetch array for a row width and requested rows.
-int oci_fetch_rows(int64_t width, int rows, int enlarge, int max_rows);

@@ -1,6 +1,6 @@
 // Describe, define sizes, the fetch array and defines of a query under both call sets.
+#include "oracle/oci_define.h"
 #include "oracle/oci_api.h"
-#include "oracle/oci_cursor.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_error.h"
 #include "oracle/oci_object_api.h"

@@ -2,6 +2,7 @@
 #include "oracle/oci_session.h"
 
 #include "oracle/oci_api.h"
+#include "oracle/oci_define.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_error.h"
 #include "oracle/oci_exec.h"

@@ -1,6 +1,7 @@
 // Type names and size texts of described columns, and table definitions.
 #include "oracle/oci_type_name.h"
 
+#include "oracle/oci_define.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_error.h"
 #include "oracle/oci_object_api.h"

@@ -149,17 +149,18 @@ public:
     // Saves to a path through a file written beside it: 0, or 1 with the old file untouched.
     int SaveToFile(const WCHAR* path, int kanjiCode, int lineEnd);
 
-    // Search and replace (edit_data_search.cpp). The pattern is the caller's.
+    // Search and replace (edit_data_search.cpp). The pattern is the caller's. A search that
+    // the engine gave up on (RX_TOO_COMPLEX, RX_CANCELLED) answers "not found" and leaves the
+    // reason in m_searchStatus (RX_NOT_FOUND otherwise) for the caller to tell the user;
+    // ReplaceAll and DeleteMatchingLines stop there.
     int SearchInLine(int row, int column, int direction, int* length, rx_pattern* pattern);
     int SearchLines(POINT* pos, int direction, int startRow, int rowCount, rx_pattern* pattern);
-    int Search(POINT* pos, int direction, int wrap, HWND window, rx_pattern* pattern,
-               int* wrapped);
+    int Search(POINT* pos, int direction, int wrap, HWND window, rx_pattern* pattern, int* wrapped);
     CString ExpandTemplate(POINT start, int length, const WCHAR* tmpl, rx_pattern* pattern);
     int GetPrevMatchGroup(POINT* pos, rx_pattern* pattern, CString* text);
     int ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, POINT* end, int* count,
                    rx_pattern* pattern, int box);
-    int DeleteMatchingLines(int first, int last, int* count, rx_pattern* pattern,
-                            int deleteFlag);
+    int DeleteMatchingLines(int first, int last, int* count, rx_pattern* pattern, int deleteFlag);
 
     // Units of text that fit `width` pixels; at least one character while text remains.
     int CalcWrapPos(const WCHAR* text, int len, int width, CMeasureDC* dc,
@@ -200,6 +201,7 @@ public:
     int m_lastTypedChar = 0;
     CEditDispData m_disp;
     rx_text_ops m_rxOps;
+    int m_searchStatus = RX_NOT_FOUND;
     int m_lineEndMode = LINE_END_CRLF;
     WCHAR m_lineEndChars[3] = {u'\r', u'\n', 0};
     int m_lineEndLen = 2;
@@ -216,6 +218,8 @@ private:
     int FitToMaxLength(std::u16string_view text, long long length, bool* truncated) const;
     void DropHalfPair();
     void BindRxOps();
+    // rx_search that also records a give-up in m_searchStatus.
+    int RunSearch(rx_pattern* pattern, rx_pos start, rx_pos limit, rx_pos* ms, rx_pos* me);
     // Replaces a range and logs it into *log, or into a new log record that it makes current.
     int ReplaceLogged(CUndoRecord** log, POINT start, POINT end, std::u16string_view text);
     int ReplayReplaceLog(const CUndoRecord* r, bool undo);

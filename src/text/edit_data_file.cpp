@@ -40,7 +40,8 @@ int CEditData::LoadBlocks(CArchive& ar, int* kanjiCode, int* lineEnd, bool inser
 int CEditData::LoadFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd)
 {
     m_disp.ResetSelection();
-    ClearText();
+    if (ClearText() != 0)
+        return 1;
     ResetUndo();
     int result = LoadBlocks(ar, kanjiCode, lineEnd, false);
     if (result != 0) {

@@ -119,8 +119,9 @@ int CEditData::SortLines(int first, int last, bool descending)
         std::u16string_view b = rows[static_cast<std::size_t>(y.index)].substr(common);
         return RowLess(a, b);
     };
-    std::stable_sort(keys.begin(), keys.end(),
-                     [&](const Key& x, const Key& y) { return descending ? less(y, x) : less(x, y); });
+    std::stable_sort(keys.begin(), keys.end(), [&](const Key& x, const Key& y) {
+        return descending ? less(y, x) : less(x, y);
+    });
     std::vector<int> order(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         order[static_cast<std::size_t>(i)] = keys[static_cast<std::size_t>(i)].index;
@@ -210,8 +211,7 @@ int CEditData::LeadingTabsToSpaces(POINT start, POINT end)
     if (group.GetResult() != 0)
         return 1;
     int result = 0;
-    for (int r = std::max<int>(start.y, 0); r <= end.y && r < GetLineCount() && result == 0;
-         ++r) {
+    for (int r = std::max<int>(start.y, 0); r <= end.y && r < GetLineCount() && result == 0; ++r) {
         int n = CountLeading(*this, r, kTab);
         if (n == 0)
             continue;
@@ -230,8 +230,7 @@ int CEditData::LeadingSpacesToTabs(POINT start, POINT end)
     if (group.GetResult() != 0)
         return 1;
     int result = 0;
-    for (int r = std::max<int>(start.y, 0); r <= end.y && r < GetLineCount() && result == 0;
-         ++r) {
+    for (int r = std::max<int>(start.y, 0); r <= end.y && r < GetLineCount() && result == 0; ++r) {
         int k = CountLeading(*this, r, kSpace) / tab;
         if (k == 0)
             continue;

@@ -202,30 +202,37 @@ struct Match {
 
 void CEditData::BindRxOps()
 {
-    m_rxOps = {this,           OpsAt,         OpsLine,       OpsNext,
-               OpsPrev,        OpsNextLine,   OpsDistance,   OpsIsLineStart,
-               OpsRangeStart,  OpsRangeEnd,   OpsRangeRowStart, OpsRangeRowEnd};
+    m_rxOps = {this,          OpsAt,       OpsLine,          OpsNext,
+               OpsPrev,       OpsNextLine, OpsDistance,      OpsIsLineStart,
+               OpsRangeStart, OpsRangeEnd, OpsRangeRowStart, OpsRangeRowEnd};
 }
 
-int CEditData::SearchInLine(int row, int column, int direction, int* length,
-                            rx_pattern* pattern)
+int CEditData::RunSearch(rx_pattern* pattern, rx_pos start, rx_pos limit, rx_pos* ms, rx_pos* me)
 {
+    int result = rx_search(pattern, &m_rxOps, start, limit, ms, me);
+    if (result != RX_FOUND && result != RX_NOT_FOUND)
+        m_searchStatus = result;
+    return result;
+}
+
+int CEditData::SearchInLine(int row, int column, int direction, int* length, rx_pattern* pattern)
+{
+    m_searchStatus = RX_NOT_FOUND;
     if (pattern == nullptr || row < 0 || row >= GetLineCount())
         return -1;
     rx_pos rowEnd = {row, GetLineLength(row)};
+    column = std::clamp(column, 0, rowEnd.col);
     rx_pos ms;
     rx_pos me;
     if (direction == 1) {
-        if (rx_search(pattern, &m_rxOps, {row, column}, rowEnd, &ms, &me) != RX_FOUND)
+        if (RunSearch(pattern, {row, column}, rowEnd, &ms, &me) != RX_FOUND)
             return -1;
         *length = OpsDistance(this, ms, me);
         return ms.col;
     }
-    if (rx_search(pattern, &m_rxOps, {row, 0}, rowEnd, &ms, &me) != RX_FOUND)
+    if (RunSearch(pattern, {row, 0}, rowEnd, &ms, &me) != RX_FOUND)
         return -1;
-    auto fits = [&](rx_pos e) {
-        return column <= 0 || (e.row == row && e.col <= column);
-    };
+    auto fits = [&](rx_pos e) { return column <= 0 || (e.row == row && e.col <= column); };
     if (column > 0 && (ms == me || !fits(me)))
         return -1;
     rx_pos keptStart = ms;
@@ -236,8 +243,10 @@ int CEditData::SearchInLine(int row, int column, int direction, int* length,
         OpsNext(this, &p);
         if (p.row != row || p.col > rowEnd.col)
             break;
-        int found = rx_search(pattern, &m_rxOps, p, rowEnd, &ms, &me);
+        int found = RunSearch(pattern, p, rowEnd, &ms, &me);
         stale = true;
+        if (found < 0)
+            return -1;
         if (found != RX_FOUND || ms.row != row || !fits(me))
             break;
         keptStart = ms;
@@ -254,6 +263,7 @@ int CEditData::SearchInLine(int row, int column, int direction, int* length,
 int CEditData::SearchLines(POINT* pos, int direction, int startRow, int rowCount,
                            rx_pattern* pattern)
 {
+    m_searchStatus = RX_NOT_FOUND;
     if (pattern == nullptr || rowCount <= 0)
         return -1;
     if (direction == 1) {
@@ -267,8 +277,7 @@ int CEditData::SearchLines(POINT* pos, int direction, int startRow, int rowCount
         int last = static_cast<int>(lastRow);
         rx_pos ms;
         rx_pos me;
-        if (rx_search(pattern, &m_rxOps, {first, 0}, {last, GetLineLength(last)}, &ms, &me) !=
-            RX_FOUND)
+        if (RunSearch(pattern, {first, 0}, {last, GetLineLength(last)}, &ms, &me) != RX_FOUND)
             return -1;
         *pos = FromRx(ms);
         return OpsDistance(this, ms, me);
@@ -285,6 +294,8 @@ int CEditData::SearchLines(POINT* pos, int direction, int startRow, int rowCount
             *pos = {col, row};
             return length;
         }
+        if (m_searchStatus != RX_NOT_FOUND)
+            break;
     }
     return -1;
 }
@@ -294,6 +305,7 @@ int CEditData::Search(POINT* pos, int direction, int wrap, HWND window, rx_patte
 {
     if (wrapped != nullptr)
         *wrapped = 0;
+    m_searchStatus = RX_NOT_FOUND;
     if (direction != 1 && direction != -1)
         return -1;
     POINT caret = m_caret;
@@ -305,14 +317,15 @@ int CEditData::Search(POINT* pos, int direction, int wrap, HWND window, rx_patte
             *pos = {col, caret.y};
             return length;
         }
+        if (m_searchStatus != RX_NOT_FOUND)
+            return -1;
     }
     length = direction == 1 ? SearchLines(pos, 1, caret.y + 1, rows - caret.y - 1, pattern)
                             : SearchLines(pos, -1, caret.y - 1, caret.y, pattern);
-    if (length >= 0 || wrap != 1)
+    if (length >= 0 || wrap != 1 || m_searchStatus != RX_NOT_FOUND)
         return length;
-    if (window != nullptr &&
-        MessageBox(window, direction == 1 ? kWrapForward : kWrapBackward, kTitle,
-                   MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (window != nullptr && MessageBox(window, direction == 1 ? kWrapForward : kWrapBackward,
+                                        kTitle, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return -2;
     if (wrapped != nullptr)
         *wrapped = 1;
@@ -320,8 +333,7 @@ int CEditData::Search(POINT* pos, int direction, int wrap, HWND window, rx_patte
                           : SearchLines(pos, -1, rows - 1, rows - caret.y, pattern);
 }
 
-CString CEditData::ExpandTemplate(POINT start, int length, const WCHAR* tmpl,
-                                  rx_pattern* pattern)
+CString CEditData::ExpandTemplate(POINT start, int length, const WCHAR* tmpl, rx_pattern* pattern)
 {
     POINT end = start;
     AdvancePos(&end, length);
@@ -336,6 +348,7 @@ CString CEditData::ExpandTemplate(POINT start, int length, const WCHAR* tmpl,
 
 int CEditData::GetPrevMatchGroup(POINT* pos, rx_pattern* pattern, CString* text)
 {
+    m_searchStatus = RX_NOT_FOUND;
     int length = -1;
     if (m_caret.x > 0) {
         int col = SearchInLine(m_caret.y, m_caret.x, -1, &length, pattern);
@@ -344,7 +357,7 @@ int CEditData::GetPrevMatchGroup(POINT* pos, rx_pattern* pattern, CString* text)
         else
             length = -1;
     }
-    if (length < 0)
+    if (length < 0 && m_searchStatus == RX_NOT_FOUND)
         length = SearchLines(pos, -1, m_caret.y - 1, m_caret.y, pattern);
     if (length >= 0)
         *text = ExpandTemplate(*pos, length, u"$1", pattern);
@@ -363,6 +376,8 @@ bool FindFrom(CEditData* d, POINT from, rx_pattern* pattern, Match* m)
         m->length = length;
         return true;
     }
+    if (d->m_searchStatus != RX_NOT_FOUND)
+        return false;
     length = d->SearchLines(&m->pos, 1, from.y + 1, d->GetLineCount() - from.y - 1, pattern);
     m->length = length;
     return length >= 0;
@@ -379,6 +394,7 @@ bool AtTextEnd(const CEditData* d, POINT p)
 int CEditData::ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, POINT* end,
                           int* count, rx_pattern* pattern, int box)
 {
+    m_searchStatus = RX_NOT_FOUND;
     const WCHAR* plain = tmpl != nullptr ? tmpl : u"";
     bool expands = regexMode && rx_has_template_refs(plain);
     POINT saved = m_caret;
@@ -475,9 +491,9 @@ int CEditData::ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, 
         }
         int rowsBefore = GetLineCount();
         ++m_editCount;
-        result = ReplaceLogged(
-            &log, cur.pos, curEnd,
-            expands ? std::u16string_view(cur.replacement) : std::u16string_view(plain));
+        result = ReplaceLogged(&log, cur.pos, curEnd,
+                               expands ? std::u16string_view(cur.replacement)
+                                       : std::u16string_view(plain));
         if (result != 0)
             break;
         ++replaced;
@@ -524,6 +540,11 @@ int CEditData::ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, 
 int CEditData::DeleteMatchingLines(int first, int last, int* count, rx_pattern* pattern,
                                    int deleteFlag)
 {
+    m_searchStatus = RX_NOT_FOUND;
+    if (count != nullptr)
+        *count = 0;
+    if (pattern == nullptr)
+        return 0;
     m_caret = {0, std::clamp(first, 0, GetLineCount() - 1)};
     EndUndoRecording();
     if (last == -1)
@@ -533,7 +554,8 @@ int CEditData::DeleteMatchingLines(int first, int last, int* count, rx_pattern* 
     for (;;) {
         Match m;
         bool found = FindFrom(this, m_caret, pattern, &m);
-        if (deleteFlag && (!found || m.pos.y > last))
+        // A row the engine could not decide is neither kept nor deleted by a guess.
+        if (m_searchStatus != RX_NOT_FOUND || (deleteFlag && (!found || m.pos.y > last)))
             break;
         POINT mEnd = m.pos;
         if (found)

@@ -3,6 +3,7 @@
 // decides which key means what; these work at the caret.
 #include "text/edit_data.h"
 
+#include "controls/smart_indent.h"
 #include "text/str_token.h"
 
 #include <optional>
@@ -34,6 +35,7 @@ int CEditData::TypeChar(WCHAR c)
     ++m_editCount;
     bool indents = (m_autoIndent == 1 || m_autoIndent == 2) && c == kCR;
     std::optional<CUndoGroupGuard> group;
+    CUndoRecord* started = nullptr;
     // A line break that gets indentation always starts a step of its own, so that one Undo
     // takes back the break together with the indentation typed for it.
     if (indents || !ContinuesTyping(*this, c)) {
@@ -44,11 +46,23 @@ int CEditData::TypeChar(WCHAR c)
         }
         if (m_undo->NewRecord(UNDO_INSERT, 0) != 0)
             return 1;
-        m_undo->m_curRecord->m_row = m_caret.y;
-        m_undo->m_curRecord->m_column = m_caret.x;
+        started = m_undo->m_curRecord;
+        started->m_row = m_caret.y;
+        started->m_column = m_caret.x;
     }
     m_lastTypedChar = c;
     int result = InsertChar(c);
+    if (result != 0)
+        m_undo->CancelRecord(started); // a refused unit leaves no empty step behind
+    if (result == 0 && m_autoIndent == 2 && CSmartIndent::IsTrigger(c)) {
+        if (c != kCR && m_undo->m_groupDepth == 0)
+            group.emplace(m_undo.get(), 0);
+        SmartIndentProc(this, c);
+    } else if (result == 0 && m_autoIndent == 1 && c == kCR && m_caret.y > 0) {
+        CSmartIndent& indent = CSmartIndent::Get(this);
+        int above = m_caret.y - 1;
+        indent.IndentLike(above, 1, 0, indent.GetLastChar(above) != 0 ? 1 : 0);
+    }
     m_colMemory = -1;
     NotifyListener();
     return result;
@@ -114,7 +128,8 @@ int CEditData::DeleteChar()
     POINT start = m_caret;
     const WCHAR* text = GetLineText(m_caret.y);
     int result = 0;
-    if (IS_HIGH_SURROGATE(text[m_caret.x]) && m_caret.x + 1 < GetLineLength(m_caret.y)) {
+    if (IS_HIGH_SURROGATE(text[m_caret.x]) && m_caret.x + 1 < GetLineLength(m_caret.y) &&
+        IS_LOW_SURROGATE(text[m_caret.x + 1])) {
         for (int i = 0; i < 2 && result == 0; ++i) {
             m_caret.x = start.x + 1;
             result = DeletePrevChar();

@@ -3,6 +3,7 @@
 #include "oci_fixture.h"
 
 #include "oracle/oci_cursor.h"
+#include "oracle/oci_define.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_loader.h"
@@ -103,6 +104,10 @@ TEST_F(OciTest, QueriesFetchEveryRowUnderBothCallSets)
         session = login(u"", u"");
         ASSERT_NE(session, nullptr) << to_utf8(msg);
         std::u16string expected = query_first(session, u"select count(*) from emp");
+        // Old servers and the ORA-3113 setting execute a fresh statement, not the described one.
+        g_oci_avoid_ora3113 = 1;
+        EXPECT_EQ(query_first(session, u"select count(*) from emp"), expected);
+        g_oci_avoid_ora3113 = 0;
         for (int rows : {1, 5, 14, 100}) {
             oci_cursor cursor;
             oci_init_cursor(&cursor);
@@ -359,4 +364,49 @@ TEST_F(OciTest, ABatchEndingExactlyAtTheArrayEndsWithAnEmptyFetch)
     EXPECT_EQ(cursor.end_of_fetch, 1);
     EXPECT_EQ(oci_is_fetch_end(&cursor), 1);
     oci_close_cursor(session, &cursor, msg);
+}
+
+TEST_F(OciTest, StringBindsCarryTextOutsideTheLocaleCodePageBothWays)
+{
+    ASSERT_EQ(load(), ORARC_OK);
+    session = login(u"", u"");
+    ASSERT_NE(session, nullptr) << to_utf8(msg);
+    ASSERT_EQ(g_oci_code_page, 65001);
+    for (const char16_t* value : {u"日本語", u"\U0001F600 emoji", u""}) {
+        oci_cursor cursor;
+        oci_init_cursor(&cursor);
+        ASSERT_EQ(oci_cre_cursor(session, &cursor, u"begin :o := :i; end;", msg), ORARC_OK);
+        char out[OCI_BIND_STR_OUT_MAX] = "";
+        sb2 ind = 0;
+        ASSERT_EQ(oci_bind_str(session, &cursor, u":i", value, msg), ORARC_OK) << to_utf8(msg);
+        ASSERT_EQ(oci_bind_str_out(session, &cursor, u":o", out, &ind, msg), ORARC_OK);
+        ASSERT_EQ(oci_exec_non_block_cursor(session, &cursor, msg, nullptr, 0, 1), ORARC_OK)
+            << to_utf8(msg);
+        EXPECT_EQ(oci_mb_to_u16(out), *value ? std::u16string(value) : std::u16string())
+            << to_utf8(value);
+        oci_close_cursor(session, &cursor, msg);
+    }
+}
+
+TEST(OciDefine, AFetchArrayBeyondTheAddressableSizeIsRefusedNotWrapped)
+{
+    constexpr int kColumns = 300;
+    std::vector<oci_col_info> cols(kColumns);
+    std::vector<char*> bufs(kColumns);
+    std::vector<sb2*> inds(kColumns);
+    std::vector<ub2*> rlens(kColumns), rcodes(kColumns);
+    for (auto& c : cols)
+        c.buf_size = 16777216; // the largest LONG buffer
+    oci_cursor cursor;
+    oci_init_cursor(&cursor);
+    cursor.col_cnt = kColumns;
+    cursor.cols = cols.data();
+    cursor.col_bufs = bufs.data();
+    cursor.col_inds = inds.data();
+    cursor.col_rlens = rlens.data();
+    cursor.col_rcodes = rcodes.data();
+    WCHAR text[OCI_MSG_LEN] = {};
+    EXPECT_EQ(oci_alloc_define_buf(&cursor, 100, 1, text), ORARC_NO_MEMORY);
+    EXPECT_EQ(cursor.fetch_buf, nullptr);
+    EXPECT_EQ(to_utf8(text), "メモリ確保に失敗しました\n");
 }

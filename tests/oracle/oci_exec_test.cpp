@@ -2,6 +2,7 @@
 // polling and the poll sleeps. Waits are bounded conditions, never timing assertions.
 #include "oci_fixture.h"
 
+#include "oracle/oci_define.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_loader.h"
 #include "oracle/oci_result.h"

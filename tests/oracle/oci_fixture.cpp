@@ -1,6 +1,7 @@
 // The Oracle layer's test fixture.
 #include "oci_fixture.h"
 
+#include "oracle/oci_define.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_loader.h"
@@ -19,6 +20,7 @@ void OciTest::SetUp()
     g_oci_to_wide = oci_mb_to_wide;
     g_oci_trace = 0;
     g_oci_use_oci7 = 0;
+    g_oci_avoid_ora3113 = 0;
     g_oci_fetch_block_mode = 0;
     g_max_fetch_records = 400;
     db = std::make_unique<OciliteDb>(true);

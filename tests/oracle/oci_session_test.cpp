@@ -115,6 +115,19 @@ TEST(OciTrace, TraceGoesToThePerUserFolderWhenTheProgramFolderIsNotWritable)
     std::filesystem::remove_all(home);
 }
 
+TEST_F(OciTest, LoginReadsTheServerCharacterSetWhenTheServerShowsIt)
+{
+    ASSERT_EQ(load(), ORARC_OK);
+    session = login(u"", u"");
+    ASSERT_NE(session, nullptr) << to_utf8(msg);
+    std::u16string value = query_first(
+        session, u"select value from nls_database_parameters where parameter = 'NLS_CHARACTERSET'");
+    if (value.rfind(u"<error", 0) == 0)
+        value.clear(); // a server that does not show it still logs in
+    EXPECT_EQ(std::u16string(session->charset), value);
+    EXPECT_EQ(session->sjis_server, value.find(u"SJIS") != std::u16string::npos ? 1 : 0);
+}
+
 TEST_F(OciTest, PasswordInGracePeriodLogsInWithTheExpiryFlag)
 {
     char text[256];
@@ -234,15 +247,19 @@ TEST_F(OciTest, TraceRecordsCallsButNoSecrets)
     oci_exec_sql(session, u"select * from missing_table", msg);
     EXPECT_EQ(oci_ora_logout(session, msg), ORARC_OK);
     session = nullptr;
+    oci_session* failed = nullptr;
+    EXPECT_EQ(oci_login2(&failed, u"SCOTT", u"hunter2", u"TESTDB", wpath.c_str(), 1, msg, nullptr),
+              ORARC_OCI_ERROR);
 
     std::ifstream in(path);
     std::stringstream all;
     all << in.rdbuf();
     std::string trace = all.str();
     for (const char* want : {"\nlogin\n---\n", "identified by *** replace ***", "bind: :n\n",
-                             "error in oci8_exec_non_block_cursor", "\nlogout\n---\n"})
+                             "error in oci8_exec_non_block_cursor", "\nlogout\n---\n",
+                             "\n---\nerror in oci_login2:\n user:SCOTT tns:TESTDB\n"})
         EXPECT_NE(trace.find(want), std::string::npos) << want << "\n" << trace;
-    for (const char* secret : {"s3cret", "tiger", "topsecret"})
+    for (const char* secret : {"s3cret", "tiger", "topsecret", "hunter2"})
         EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);

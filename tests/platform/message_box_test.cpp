@@ -1,4 +1,5 @@
 #include "platform/ui/message_box.h"
+#include "platform/ui/message_queue.h"
 
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
@@ -41,6 +42,7 @@ TEST(MessageBox, RecorderRestoresThePreviousAnswerer)
 TEST(MessageBox, WorkerThreadIsAnsweredOnTheUiThread)
 {
     QApplication& app = EnsureTestApplication();
+    InitWindowLayer();
     std::thread::id answered_on;
     ModalAnswerer previous = SetModalAnswerer([&](ModalRequest&) {
         answered_on = std::this_thread::get_id();

@@ -4,8 +4,10 @@
 #include "platform/base/file.h"
 #include "text/text_file.h"
 
+#include "support/alloc_failer.h"
 #include "support/edit_text.h"
 #include "support/fixed_width_measurer.h"
+#include "support/modal_recorder.h"
 #include "support/u16.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -101,8 +104,7 @@ TEST(EditDataRange, RangeTextUsesTheLineEndMode)
         LoadText(d, u"a\nb");
         d.SetLineEnd(c.mode);
         EXPECT_EQ(d.GetAllText().str(), c.all);
-        EXPECT_EQ(d.GetRangeSize({0, 0}, {1, 1}),
-                  static_cast<long long>(c.all.size() + 1) * 2);
+        EXPECT_EQ(d.GetRangeSize({0, 0}, {1, 1}), static_cast<long long>(c.all.size() + 1) * 2);
     }
     CEditData d;
     LoadText(d, u"abc\ndef\nghi");
@@ -196,6 +198,45 @@ TEST_F(EditDataFileTest, LoadOfAnUnreadableFileFailsAndLeavesNoText)
     int lineEnd = 0;
     EXPECT_EQ(d.LoadFromArchive(ar, &code, &lineEnd), 1);
     EXPECT_EQ(d.IsEmpty(), 1);
+}
+
+TEST_F(EditDataFileTest, LoadThatRunsOutOfMemoryFailsInsteadOfShowingHalfTheFile)
+{
+    std::string bytes;
+    std::u16string expected;
+    for (int r = 0; r < 3000; ++r) {
+        std::string row = "row " + std::to_string(r);
+        bytes += row + "\n";
+        expected += std::u16string(row.begin(), row.end()) + u"\n";
+    }
+    WriteBytes(Path("big.txt"), bytes);
+    ModalRecorder boxes;
+    int failures = 0;
+    for (long n = 1;; n += 397) {
+        CEditData d;
+        LoadText(d, u"old");
+        int code = KANJI_CODE_SJIS;
+        int lineEnd = 0;
+        int result;
+        bool fired;
+        {
+            AllocFailer fail(n);
+            result = Load(d, "big.txt", &code, &lineEnd);
+            fired = fail.fired();
+        }
+        // Compared as booleans: a failure must not print thousands of rows.
+        if (!fired || result == 0) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(AllText(d) == expected) << "failing allocation " << n;
+            if (!fired)
+                break;
+            continue;
+        }
+        ++failures;
+        // Either nothing was touched yet, or nothing of the file is left.
+        EXPECT_TRUE(d.IsEmpty() || AllText(d) == u"old") << "failing allocation " << n;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST_F(EditDataFileTest, SaveAndLoadRoundTripInTwoEncodings)

@@ -103,7 +103,8 @@ TEST(EditDataSearch, SearchInLineForwardAndBackward)
         int expected;
     };
     const Case kCases[] = {
-        {0, 1, 0}, {1, 1, 3}, {7, 1, -1}, {0, -1, 6}, {8, -1, 6}, {7, -1, 3}, {4, -1, 0}, {1, -1, -1},
+        {0, 1, 0},  {1, 1, 3},  {7, 1, -1}, {0, -1, 6},
+        {8, -1, 6}, {7, -1, 3}, {4, -1, 0}, {1, -1, -1},
     };
     for (const Case& c : kCases) {
         int length = -1;
@@ -137,7 +138,7 @@ TEST(EditDataSearch, SearchFromTheCaretInBothDirections)
         POINT found;
     };
     const Case kCases[] = {
-        {{0, 0}, 1, {0, 0}},  {{1, 0}, 1, {0, 2}}, {{2, 2}, 1, {3, 2}},
+        {{0, 0}, 1, {0, 0}},  {{1, 0}, 1, {0, 2}},  {{2, 2}, 1, {3, 2}},
         {{4, 2}, -1, {0, 2}}, {{0, 2}, -1, {0, 0}}, {{2, 3}, -1, {3, 2}},
     };
     for (const Case& c : kCases) {
@@ -388,4 +389,28 @@ TEST(EditDataSearch, PreviousMatchGroupBeforeTheCaret)
     EXPECT_EQ(group.str(), u"e");
     d.SetCaretPos(1, 0);
     EXPECT_EQ(d.GetPrevMatchGroup(&pos, p.get(), &group), -1);
+}
+
+TEST(EditDataSearch, AnAbandonedSearchIsNeitherAMatchNorAMiss)
+{
+    CEditData d;
+    d.SetUndoUnlimited();
+    LoadText(d, u"a\nb1\nc");
+    Pattern p = Compile(u"(b|x)+\\d");
+    rx_set_limits(p.get(), 1, nullptr, nullptr);
+    int count = -1;
+    EXPECT_EQ(d.DeleteMatchingLines(0, -1, &count, p.get(), 0), 0);
+    EXPECT_EQ(AllText(d), u"a\nb1\nc");
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(d.m_searchStatus, RX_TOO_COMPLEX);
+
+    ModalRecorder modal;
+    POINT pos;
+    EXPECT_EQ(d.Search(&pos, 1, 1, FakeWindow(), p.get(), nullptr), -1);
+    EXPECT_EQ(d.m_searchStatus, RX_TOO_COMPLEX);
+    EXPECT_TRUE(modal.requests().empty());
+
+    rx_set_limits(p.get(), 0, nullptr, nullptr);
+    EXPECT_EQ(d.Search(&pos, 1, 1, FakeWindow(), p.get(), nullptr), 2);
+    EXPECT_EQ(d.m_searchStatus, RX_NOT_FOUND);
 }

@@ -43,6 +43,19 @@ TEST(EditDataTyping, TypingGroupsWordsAndUndoesThemStepByStep)
     EXPECT_EQ(d.IsModified(), 0);
 }
 
+TEST(EditDataTyping, TypingPastTheMaximumLengthLeavesNoStep)
+{
+    CEditData d;
+    d.SetUndoUnlimited();
+    TypeAll(d, u"ab");
+    d.m_maxLength = 2;
+    d.SetCaretPos(0, 2);
+    EXPECT_EQ(d.TypeChar(u' '), 1);
+    EXPECT_EQ(AllText(d), u"ab");
+    EXPECT_EQ(d.Undo(), 0);
+    EXPECT_EQ(AllText(d), u"");
+}
+
 TEST(EditDataTyping, TabAsSpacesPadsToTheNextStop)
 {
     struct Case {

@@ -1,6 +1,7 @@
 // Message boxes: the modal seam first, then a real QMessageBox.
 #include "platform/ui/message_box.h"
 
+#include "platform/ui/message_queue.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/qt_convert.h"
 
@@ -98,11 +99,9 @@ int MessageBox(HWND, const WCHAR* text, const WCHAR* title, UINT type)
     // on the UI thread only, so the box is asked there while the worker waits.
     QCoreApplication* app = QCoreApplication::instance();
     if (app != nullptr && QThread::currentThread() != app->thread()) {
-        int answer = IDCANCEL;
-        QMetaObject::invokeMethod(
-            app, [&] { answer = ask_on_this_thread(text, title, type); },
-            Qt::BlockingQueuedConnection);
-        return answer;
+        LRESULT answer = IDCANCEL;
+        RunOnUiThread([&] { return LRESULT{ask_on_this_thread(text, title, type)}; }, &answer);
+        return static_cast<int>(answer);
     }
     return ask_on_this_thread(text, title, type);
 }

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -23,29 +24,30 @@ struct SendReply {
     std::mutex lock;
     std::condition_variable done_cv;
     bool done = false;
+    bool ran = false;
     LRESULT result = 0;
 
-    void Finish(LRESULT value)
+    // ran is false when the program shut down before the call could run.
+    void Finish(LRESULT value, bool has_run = true)
     {
         std::lock_guard<std::mutex> guard(lock);
         result = value;
+        ran = has_run;
         done = true;
         done_cv.notify_all();
     }
 };
 
-struct QueuedMessage {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
+// A window message, or any call a worker wants run on the UI thread, bound into one call.
+struct QueuedCall {
+    std::function<LRESULT()> run;
     std::shared_ptr<SendReply> reply;
 };
 
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 std::mutex g_queue_lock;
-std::deque<QueuedMessage> g_queue;
+std::deque<QueuedCall> g_queue;
 bool g_shutting_down = false;
 std::atomic<QObject*> g_dispatcher{nullptr};
 std::atomic<QThread*> g_ui_thread{nullptr};
@@ -54,7 +56,7 @@ int g_held_wakes = 0;
 
 void FailPendingSends()
 {
-    std::deque<QueuedMessage> pending;
+    std::deque<QueuedCall> pending;
     {
         std::lock_guard<std::mutex> guard(g_queue_lock);
         g_shutting_down = true;
@@ -62,7 +64,7 @@ void FailPendingSends()
     }
     for (auto& item : pending)
         if (item.reply)
-            item.reply->Finish(0);
+            item.reply->Finish(0, false);
 }
 
 void DispatchOne()
@@ -71,7 +73,7 @@ void DispatchOne()
         ++g_held_wakes;
         return;
     }
-    QueuedMessage item;
+    QueuedCall item;
     {
         std::lock_guard<std::mutex> guard(g_queue_lock);
         if (g_queue.empty())
@@ -79,8 +81,7 @@ void DispatchOne()
         item = std::move(g_queue.front());
         g_queue.pop_front();
     }
-    CWnd* wnd = CWnd::FromHandle(item.hwnd);
-    LRESULT result = wnd ? DispatchToWindow(wnd, item.message, item.wParam, item.lParam) : 0;
+    LRESULT result = item.run();
     if (item.reply)
         item.reply->Finish(result);
 }
@@ -96,7 +97,7 @@ public:
     }
 };
 
-bool Enqueue(QueuedMessage item)
+bool Enqueue(QueuedCall item)
 {
     QObject* dispatcher = g_dispatcher.load();
     if (dispatcher == nullptr)
@@ -126,6 +127,15 @@ void PumpInputOnly()
     RepaintHeldWindows();
 }
 
+// Looks the window up when the message is handled: it may have gone since it was queued.
+std::function<LRESULT()> WindowCall(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return [=] {
+        CWnd* wnd = CWnd::FromHandle(hwnd);
+        return wnd ? DispatchToWindow(wnd, message, wParam, lParam) : LRESULT{0};
+    };
+}
+
 } // namespace
 
 void InitWindowLayer()
@@ -152,25 +162,35 @@ bool InInputOnlyPump()
     return g_in_pump;
 }
 
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+bool RunOnUiThread(const std::function<LRESULT()>& call, LRESULT* result)
 {
     if (IsUiThread()) {
-        CWnd* wnd = CWnd::FromHandle(hwnd);
-        return wnd ? DispatchToWindow(wnd, message, wParam, lParam) : 0;
+        *result = call();
+        return true;
     }
-    if (!IsWindow(hwnd))
-        return 0;
     auto reply = std::make_shared<SendReply>();
-    if (!Enqueue({hwnd, message, wParam, lParam, reply}))
-        return 0;
+    if (!Enqueue({call, reply}))
+        return false;
     std::unique_lock<std::mutex> guard(reply->lock);
     reply->done_cv.wait(guard, [&] { return reply->done; });
-    return reply->result;
+    if (!reply->ran)
+        return false;
+    *result = reply->result;
+    return true;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsUiThread() && !IsWindow(hwnd))
+        return 0;
+    LRESULT result = 0;
+    RunOnUiThread(WindowCall(hwnd, message, wParam, lParam), &result);
+    return result;
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!IsWindow(hwnd))
         return FALSE;
-    return Enqueue({hwnd, message, wParam, lParam, nullptr}) ? TRUE : FALSE;
+    return Enqueue({WindowCall(hwnd, message, wParam, lParam), nullptr}) ? TRUE : FALSE;
 }

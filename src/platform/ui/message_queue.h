@@ -6,6 +6,13 @@
 
 #include "platform/base/win_types.h"
 
+#include <functional>
+
+// Runs call on the UI thread and stores its result: at once on the UI thread, otherwise the
+// calling worker blocks until the UI thread has run it. False (result untouched) when the window
+// layer is not set up or the program is shutting down.
+bool RunOnUiThread(const std::function<LRESULT()>& call, LRESULT* result);
+
 // 0 when the handle names no window (or the program is shutting down).
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // FALSE when the handle names no window.

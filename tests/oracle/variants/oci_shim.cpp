@@ -13,11 +13,21 @@
 #include <mutex>
 #include <string>
 
+// Each forwarder is a bare jump through its pointer, so it needs no knowledge of the signature.
+#if defined(__x86_64__)
+#define OCI_SHIM_JUMP(name) "\tjmp *oci_shim_ptr_" #name "(%rip)\n"
+#elif defined(__aarch64__)
+#define OCI_SHIM_JUMP(name)                                                                        \
+    "\tadrp x16, oci_shim_ptr_" #name "\n\tldr x16, [x16, :lo12:oci_shim_ptr_" #name "]\n\tbr "    \
+                                                                                     "x16\n"
+#else
+#error "the loader-test client variants need a jump for this processor"
+#endif
 #define OCI_SHIM_FORWARD(name)                                                                     \
     extern "C" __attribute__((visibility("hidden"))) void* oci_shim_ptr_##name;                    \
     void* oci_shim_ptr_##name;                                                                     \
     asm(".pushsection .text\n.globl " #name "\n.type " #name ",@function\n" #name                  \
-        ":\n\tjmp *oci_shim_ptr_" #name "(%rip)\n.size " #name ", .-" #name "\n.popsection\n");
+        ":\n" OCI_SHIM_JUMP(name) ".size " #name ", .-" #name "\n.popsection\n");
 #include "shim_entries.inc"
 #undef OCI_SHIM_FORWARD
 

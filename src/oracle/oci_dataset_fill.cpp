@@ -1,0 +1,260 @@
+// Filling a dataset from a defined query cursor: executes it, converts every fetched batch
+// into a row block and the string heap, reports progress and honours the cancel flag between
+// batches.
+#include "oracle/oci_api.h"
+#include "oracle/oci_dataset.h"
+#include "oracle/oci_env.h"
+#include "oracle/oci_error.h"
+#include "oracle/oci_exec.h"
+#include "oracle/oci_lob.h"
+#include "oracle/oci_trace.h"
+#include "platform/base/progress_sink.h"
+#include "platform/base/wformat.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr int64_t kSmallFetch = 21;
+constexpr int64_t kMinObjectHeapBlock = 2097152;
+constexpr int kPauseSleepMs = 500;
+
+void put_msg(WCHAR* msg, const WCHAR* text)
+{
+    if (msg)
+        wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", text);
+}
+
+// Heap block size from the widest texts a batch can bring.
+size_t heap_block_size(const oci_dataset* ds, int rows_per_fetch)
+{
+    int64_t s = 0;
+    for (int c = 0; c < ds->col_cnt; ++c) {
+        const oci_col_info& col = ds->cols[c];
+        if (col.obj_kind == OCI_OBJ_KIND_OBJECT)
+            s += col.lob_disp_size;
+        else if (oci_dataset_is_ool(ds, c))
+            s += col.disp_width;
+    }
+    int64_t rows = rows_per_fetch;
+    int64_t size = rows < kSmallFetch ? rows * s : rows * s / 4;
+    if (size < g_long_read_buf_size)
+        size = 10 * static_cast<int64_t>(g_long_read_buf_size);
+    if (ds->obj_col_cnt > 0 && size < kMinObjectHeapBlock)
+        size = kMinObjectHeapBlock;
+    return static_cast<size_t>(size);
+}
+
+struct batch {
+    oci_session* session;
+    oci_cursor* cursor;
+    oci_dataset* ds;
+    oci_str_heap* heap;
+    oci_row_block* block;
+    WCHAR* msg;
+};
+
+char* block_cell(const batch& b, int row, int col)
+{
+    return b.block->data + static_cast<size_t>(row) * static_cast<size_t>(b.ds->row_size) +
+           b.ds->col_offsets[col];
+}
+
+// Converts a client text of at most max_bytes bytes into the heap.
+const WCHAR* heap_text(const batch& b, const char* src, size_t max_bytes)
+{
+    size_t n = strnlen(src, max_bytes);
+    if (n == 0)
+        return oci_empty_text;
+    WCHAR* dst = oci_heap_reserve(b.ds, b.heap, n + 1);
+    if (!dst)
+        return nullptr;
+    int written = g_oci_to_wide(src, dst, static_cast<int>(n + 1));
+    if (written <= 1)
+        return oci_empty_text;
+    oci_heap_commit(b.heap, static_cast<size_t>(written));
+    return dst;
+}
+
+int oci_set_dataset_column(const batch& b, int col, int rows)
+{
+    const oci_col_info& info = b.cursor->cols[col];
+    const char* values = b.cursor->col_bufs[col];
+    const sb2* inds = b.cursor->col_inds[col];
+    const size_t size = static_cast<size_t>(info.buf_size);
+    const bool ool = oci_dataset_is_ool(b.ds, col);
+    for (int r = 0; r < rows; ++r) {
+        char* cell = block_cell(b, r, col);
+        const char* src = values + static_cast<size_t>(r) * size;
+        if (!ool) {
+            auto* dst = reinterpret_cast<WCHAR*>(cell);
+            if (inds[r] == -1 || g_oci_to_wide(src, dst, info.buf_size) <= 0)
+                dst[0] = 0;
+            continue;
+        }
+        const WCHAR* text = inds[r] == -1 ? oci_empty_text : heap_text(b, src, size);
+        if (!text) {
+            put_msg(b.msg, u"メモリ確保に失敗しました\n");
+            return ORARC_NO_MEMORY;
+        }
+        oci_dataset_set_ptr(cell, text);
+    }
+    return ORARC_OK;
+}
+
+int oci8_set_dataset_object(const batch& b, int col, int rows)
+{
+    const oci_col_info& info = b.cursor->cols[col];
+    oci_session* s = b.session;
+    for (int r = 0; r < rows; ++r) {
+        char* cell = block_cell(b, r, col);
+        auto* dst = reinterpret_cast<oci_lob_info*>(cell - sizeof(oci_lob_info));
+        const char* text = b.cursor->col_bufs[col] + static_cast<size_t>(r) * info.buf_size;
+        auto* src = reinterpret_cast<const oci_lob_info*>(text - OCI_LOB_HEAD_SIZE);
+        if (!src->null_flag && src->locator) {
+            boolean temporary = 0;
+            sword rc = g_oci_api.OCILobIsTemporary(g_oci_env, s->errhp, src->locator, &temporary);
+            if (rc == OCI_SUCCESS)
+                rc = temporary
+                         ? g_oci_api.OCILobLocatorAssign(s->svchp, s->errhp, src->locator,
+                                                         &dst->locator)
+                         : g_oci_api.OCILobAssign(g_oci_env, s->errhp, src->locator, &dst->locator);
+            if (rc != OCI_SUCCESS) {
+                oci_trace(s, u"\n---\nerror in oci8_set_dataset_object:\n");
+                oci8_get_error(s, b.msg);
+                return ORARC_OCI_ERROR;
+            }
+        }
+        const WCHAR* copied =
+            heap_text(b, text, static_cast<size_t>(info.buf_size - OCI_LOB_HEAD_SIZE));
+        if (!copied) {
+            put_msg(b.msg, u"メモリ確保に失敗しました\n");
+            return ORARC_NO_MEMORY;
+        }
+        oci_dataset_set_ptr(cell, copied);
+        dst->length = src->length;
+        dst->charset_form = src->charset_form;
+        dst->charset_id = src->charset_id;
+        dst->null_flag = src->null_flag;
+        dst->lob_type = src->lob_type;
+        dst->fully_read = src->fully_read;
+    }
+    return ORARC_OK;
+}
+
+// Object and REF values need the client's object calls, which the layer does not drive:
+// NULLs read as "", anything else is reported as unsupported.
+int set_dataset_object_text(const batch& b, int col, int rows)
+{
+    const oci_col_info& info = b.cursor->cols[col];
+    for (int r = 0; r < rows; ++r) {
+        oci_dataset_set_ptr(block_cell(b, r, col), oci_empty_text);
+        if (b.cursor->col_inds[col][r] == -1)
+            continue;
+        if (b.msg)
+            wfmt_snprintf(b.msg, OCI_MSG_LEN,
+                          u"サポートしていないデータ型です(項目名:%s, データ型:%d)\n",
+                          info.define_type == SQLT_REF ? u"[REF]" : u"[OBJECT]",
+                          static_cast<int>(info.data_type));
+        return ORARC_UNSUPPORTED_TYPE;
+    }
+    return ORARC_OK;
+}
+
+int convert_batch(const batch& b, int rows)
+{
+    for (int c = 0; c < b.ds->col_cnt; ++c) {
+        int rc;
+        switch (b.cursor->cols[c].obj_kind) {
+        case OCI_OBJ_KIND_LOB:
+            rc = oci8_set_dataset_object(b, c, rows);
+            break;
+        case OCI_OBJ_KIND_OBJECT:
+            rc = set_dataset_object_text(b, c, rows);
+            break;
+        default:
+            rc = oci_set_dataset_column(b, c, rows);
+            break;
+        }
+        if (rc != ORARC_OK)
+            return rc;
+    }
+    return ORARC_OK;
+}
+
+} // namespace
+
+int oci_check_dataset_cancel(oci_session* session, const oci_cancel_flag* flag, WCHAR* msg)
+{
+    bool cancel = false;
+    if (session && session->cancel_cb && session->cancel_cb(session->cancel_arg) != 0) {
+        cancel = true;
+    } else if (flag) {
+        while (flag->load() == CANCEL_FLAG_PAUSE)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPauseSleepMs));
+        cancel = flag->load() == CANCEL_FLAG_CANCEL;
+    }
+    if (!cancel)
+        return ORARC_OK;
+    put_msg(msg, u"キャンセルしました\n");
+    return ORARC_CANCELLED;
+}
+
+int oci_select_dataset(oci_session* session, oci_cursor* cursor, oci_dataset* ds, WCHAR* msg,
+                       ProgressSink* progress, const oci_cancel_flag* cancel_flag)
+{
+    int rc = oci_dataset_alloc_cols(ds, cursor->col_cnt, msg);
+    if (rc != ORARC_OK)
+        return rc;
+    if (cursor->col_cnt > 0)
+        std::memcpy(ds->cols, cursor->cols,
+                    static_cast<size_t>(cursor->col_cnt) * sizeof(oci_col_info));
+    ds->lob_col_cnt = cursor->lob_col_cnt;
+    ds->obj_col_cnt = cursor->obj_col_cnt;
+    oci_dataset_layout(ds);
+    oci_str_heap heap{nullptr, 0, heap_block_size(ds, cursor->rows_per_fetch)};
+
+    if (progress)
+        progress->SetText(1, u"データベース検索中");
+    rc = oci_exec_non_block_cursor(session, cursor, msg, cancel_flag, 1, 1);
+    if (rc == ORARC_OK)
+        rc = oci_fetch_lob_text(session, cursor, msg);
+
+    oci_row_block* tail = nullptr;
+    int64_t rows = 0;
+    batch b{session, cursor, ds, &heap, nullptr, msg};
+    while (rc == ORARC_OK) {
+        if (progress)
+            progress->FetchCount(static_cast<long long>(cursor->cda.rpc));
+        if (cursor->end_of_fetch)
+            break;
+        b.block = oci_dataset_add_block(ds, &tail, cursor->rows_per_fetch, msg);
+        rc = b.block ? convert_batch(b, cursor->rows_per_fetch) : ORARC_NO_MEMORY;
+        if (rc != ORARC_OK)
+            break;
+        rows += cursor->rows_per_fetch;
+        rc = oci_check_dataset_cancel(session, cancel_flag, msg);
+        if (rc != ORARC_OK)
+            break;
+        rc = oci_fetch_sel_cursor(session, cursor, msg);
+        if (rc == ORARC_OK)
+            rc = oci_fetch_lob_text(session, cursor, msg);
+    }
+    if (rc == ORARC_OK && cursor->end_of_fetch && cursor->rows_in_batch > 0) {
+        b.block = oci_dataset_add_block(ds, &tail, cursor->rows_in_batch, msg);
+        rc = b.block ? convert_batch(b, cursor->rows_in_batch) : ORARC_NO_MEMORY;
+        if (rc == ORARC_OK)
+            rows += cursor->rows_in_batch;
+    }
+    // What was converted stays readable, also after a failure or a cancel.
+    ds->row_cnt = static_cast<int>(rows);
+    int built = oci_dataset_build_rows(ds, rc == ORARC_OK ? msg : nullptr);
+    if (rc != ORARC_OK)
+        return rc;
+    if (built != ORARC_OK)
+        return built;
+    return oci_check_dataset_cancel(session, cancel_flag, msg);
+}
