@@ -258,8 +258,7 @@ const WCHAR* wstr_str(const WCHAR* s, const WCHAR* sub)
 unsigned wstr_get_cp(const WCHAR* p)
 {
     if (IS_HIGH_SURROGATE(p[0]) && p[1] != 0)
-        return 0x10000 + ((static_cast<unsigned>(p[0]) & 0x3FF) << 10) +
-               (static_cast<unsigned>(p[1]) & 0x3FF);
+        return utf16_pair_cp(p[0], p[1]);
     return p[0];
 }
 
@@ -269,9 +268,8 @@ WCHAR* wstr_put_cp(WCHAR* p, unsigned cp)
         *p++ = static_cast<WCHAR>(cp);
         return p;
     }
-    cp -= 0x10000;
-    *p++ = static_cast<WCHAR>(0xD800 + (cp >> 10));
-    *p++ = static_cast<WCHAR>(0xDC00 + (cp & 0x3FF));
+    *p++ = utf16_high_half(cp);
+    *p++ = utf16_low_half(cp);
     return p;
 }
 

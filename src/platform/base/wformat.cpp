@@ -105,9 +105,8 @@ void format_integer(Sink& out, const wfmt_conversion& cv, const wfmt_arg& arg)
             char byte = static_cast<char>(raw & 0xFF);
             cp_decode(CP_ACP, &byte, 1, true, ch);
         } else if (raw > 0xFFFF && raw <= 0x10FFFF) {
-            unsigned v = static_cast<unsigned>(raw) - 0x10000;
-            ch.push_back(static_cast<WCHAR>(0xD800 + (v >> 10)));
-            ch.push_back(static_cast<WCHAR>(0xDC00 + (v & 0x3FF)));
+            ch.push_back(utf16_high_half(static_cast<unsigned>(raw)));
+            ch.push_back(utf16_low_half(static_cast<unsigned>(raw)));
         } else {
             ch.push_back(raw <= 0xFFFF ? static_cast<WCHAR>(raw) : u'\uFFFD');
         }

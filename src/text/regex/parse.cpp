@@ -124,7 +124,7 @@ private:
     {
         uint32_t c = s_[i_];
         if (IS_HIGH_SURROGATE(s_[i_]) && i_ + 1 < n_ && IS_LOW_SURROGATE(s_[i_ + 1])) {
-            c = 0x10000u + ((c & 0x3FF) << 10) + (s_[i_ + 1] & 0x3FFu);
+            c = utf16_pair_cp(s_[i_], s_[i_ + 1]);
             i_ += 2;
         } else {
             ++i_;
