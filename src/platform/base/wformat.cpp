@@ -211,14 +211,6 @@ void format_string(Sink& out, const wfmt_conversion& cv, const WCHAR* s, size_t 
     put_padded(out, cv, nullptr, 0, s, n, false);
 }
 
-size_t wide_len(const WCHAR* s)
-{
-    size_t n = 0;
-    while (s[n])
-        ++n;
-    return n;
-}
-
 void format_all(Sink& out, const WCHAR* fmt, const wfmt_arg* args, size_t count)
 {
     static const WCHAR kNull[] = u"(null)";
@@ -286,12 +278,12 @@ void format_all(Sink& out, const WCHAR* fmt, const wfmt_arg* args, size_t count)
             break;
         case wfmt_kind::wide_string: {
             const WCHAR* s = arg.wide() ? arg.wide() : kNull;
-            format_string(out, cv, s, wide_len(s));
+            format_string(out, cv, s, std::char_traits<WCHAR>::length(s));
             break;
         }
         case wfmt_kind::narrow_string: {
             if (!arg.narrow()) {
-                format_string(out, cv, kNull, wide_len(kNull));
+                format_string(out, cv, kNull, std::char_traits<WCHAR>::length(kNull));
                 break;
             }
             std::u16string wide;

@@ -22,10 +22,7 @@ inline QString ToQString(const WCHAR* text, int count = -1)
 {
     if (text == nullptr)
         return QString();
-    if (count < 0) {
-        count = 0;
-        while (text[count] != 0)
-            ++count;
-    }
+    if (count < 0)
+        return QString::fromUtf16(text);
     return QString::fromUtf16(text, count);
 }
