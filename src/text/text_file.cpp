@@ -3,23 +3,14 @@
 // are carried to the next block so that neither a character nor a CR LF pair is ever split.
 #include "text/text_file.h"
 
+#include "text/text_file_codes.h"
+
 #include <cstring>
 
 namespace {
 
 constexpr WCHAR kCR = u'\r';
 constexpr WCHAR kLF = u'\n';
-
-bool is_utf16_code(int code)
-{
-    return code == KANJI_CODE_UNICODE || code == KANJI_CODE_UNICODE_NOBOM ||
-           code == KANJI_CODE_UTF16BE || code == KANJI_CODE_UTF16BE_NOBOM;
-}
-
-bool is_big_endian_code(int code)
-{
-    return code == KANJI_CODE_UTF16BE || code == KANJI_CODE_UTF16BE_NOBOM;
-}
 
 void rewind(CArchive& ar)
 {
@@ -179,28 +170,8 @@ int CTextFile::DetectLineEnd()
 
 size_t CTextFile::SkipByteOrderMark(const char* block, size_t n)
 {
-    const char* mark = nullptr;
-    size_t len = 0;
-    switch (m_kanji_code) {
-    case KANJI_CODE_UNICODE:
-    case KANJI_CODE_UNICODE_NOBOM:
-        mark = "\xFF\xFE";
-        len = 2;
-        break;
-    case KANJI_CODE_UTF16BE:
-    case KANJI_CODE_UTF16BE_NOBOM:
-        mark = "\xFE\xFF";
-        len = 2;
-        break;
-    case KANJI_CODE_UTF8:
-    case KANJI_CODE_UTF8N:
-        mark = "\xEF\xBB\xBF";
-        len = 3;
-        break;
-    default:
-        return 0;
-    }
-    return (n >= len && std::memcmp(block, mark, len) == 0) ? len : 0;
+    std::string_view mark = byte_order_mark(m_kanji_code);
+    return !mark.empty() && std::string_view(block, n).starts_with(mark) ? mark.size() : 0;
 }
 
 size_t CTextFile::DecodeUtf16(const char* block, size_t n, bool final, bool big_endian)

@@ -2,6 +2,8 @@
 // to the roman set at the end of every text it is given so that a file never ends shifted.
 #include "text/text_file.h"
 
+#include "text/text_file_codes.h"
+
 #include "platform/base/utf8.h"
 #include "text/wstr.h"
 
@@ -85,12 +87,9 @@ int CTextFile::Write(const WCHAR* text)
     if (!m_started) {
         m_started = true;
         m_out.clear();
-        if (m_kanji_code == KANJI_CODE_UNICODE)
-            m_out = "\xFF\xFE";
-        else if (m_kanji_code == KANJI_CODE_UTF16BE)
-            m_out = "\xFE\xFF";
-        else if (m_kanji_code == KANJI_CODE_UTF8)
-            m_out = "\xEF\xBB\xBF";
+        if (m_kanji_code == KANJI_CODE_UNICODE || m_kanji_code == KANJI_CODE_UTF16BE ||
+            m_kanji_code == KANJI_CODE_UTF8)
+            m_out = byte_order_mark(m_kanji_code);
         if (WriteBytes(m_out) != 0)
             return -1;
     }
@@ -107,8 +106,7 @@ int CTextFile::Write(const WCHAR* text)
         case KANJI_CODE_UNICODE_NOBOM:
         case KANJI_CODE_UTF16BE:
         case KANJI_CODE_UTF16BE_NOBOM: {
-            bool big =
-                m_kanji_code == KANJI_CODE_UTF16BE || m_kanji_code == KANJI_CODE_UTF16BE_NOBOM;
+            bool big = is_big_endian_code(m_kanji_code);
             for (size_t i = 0; i < len; ++i) {
                 char lo = static_cast<char>(chunk[i] & 0xFF), hi = static_cast<char>(chunk[i] >> 8);
                 m_out.push_back(big ? hi : lo);
