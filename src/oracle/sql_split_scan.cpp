@@ -13,6 +13,17 @@ namespace {
 constexpr WCHAR kLF = u'\n';
 constexpr WCHAR kApostrophe = u'\'';
 
+// One step inside a line or block comment; true when the step leaves the comment.
+bool StepComment(bool block, const WCHAR* p, int* pos, CSQLStrToken& token, int closeLen)
+{
+    if (block && token.isBlockCommentEnd(p)) {
+        *pos += closeLen;
+        return true;
+    }
+    ++*pos;
+    return !block && *p == kLF;
+}
+
 } // namespace
 
 int SqlSkipScan::Run(const WCHAR* buf, int len, CSQLStrToken& token)
@@ -25,17 +36,9 @@ int SqlSkipScan::Run(const WCHAR* buf, int len, CSQLStrToken& token)
             return -1;
         switch (m_state) {
         case kLine:
-            if (*p == kLF)
-                m_state = kNormal;
-            ++m_pos;
-            break;
         case kBlock:
-            if (token.isBlockCommentEnd(p)) {
-                m_pos += closeLen;
+            if (StepComment(m_state == kBlock, p, &m_pos, token, closeLen))
                 m_state = kNormal;
-            } else {
-                ++m_pos;
-            }
             break;
         case kNormal:
             if (IsSpaceWide(*p)) {
@@ -118,17 +121,9 @@ void SqlTermWalk::Run(const WCHAR* buf, int len, CSQLStrToken& token)
             }
             break;
         case kLine:
-            if (*p == kLF)
-                m_state = kCode;
-            ++m_pos;
-            break;
         case kBlock:
-            if (token.isBlockCommentEnd(p)) {
-                m_pos += closeLen;
+            if (StepComment(m_state == kBlock, p, &m_pos, token, closeLen))
                 m_state = kCode;
-            } else {
-                ++m_pos;
-            }
             break;
         case kQuote:
             if (IS_HIGH_SURROGATE(*p)) {
