@@ -41,6 +41,14 @@ inline bool second_half(const WCHAR* u)
     return (IS_LOW_SURROGATE(u[0]) && IS_HIGH_SURROGATE(u[-1])) || (u[0] == '\n' && u[-1] == '\r');
 }
 
+// The text of a row and its length, or null past the limit's row or the last row.
+const WCHAR* row_within(const rx_text_ops* ops, int32_t row, rx_pos limit, int32_t* length)
+{
+    if (limit.row >= 0 && row > limit.row)
+        return nullptr;
+    return ops->line(ops->data, row, length);
+}
+
 uint32_t prev_cp(const rx_text_ops* ops, rx_pos pos, const WCHAR* prev)
 {
     if (pos.row == 0 && pos.col == 0)
@@ -91,10 +99,8 @@ int scan_rows(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end,
     rx_pos pos = *start;
     uint32_t counter = 0;
     for (;; pos = {pos.row + 1, 0}) {
-        if (limit.row >= 0 && pos.row > limit.row)
-            return RX_NOT_FOUND;
         int32_t length = 0;
-        const WCHAR* row = ops->line(ops->data, pos.row, &length);
+        const WCHAR* row = row_within(ops, pos.row, limit, &length);
         if (row == nullptr)
             return RX_NOT_FOUND;
         // The row end (the source's LF, or the end of the text) is tried as well.
@@ -175,10 +181,8 @@ int search_literal(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos*
     rx_pos pos = *start;
     uint32_t counter = 0;
     for (;;) {
-        if (limit.row >= 0 && pos.row > limit.row)
-            return RX_NOT_FOUND;
         int32_t length = 0;
-        const WCHAR* row = ops->line(ops->data, pos.row, &length);
+        const WCHAR* row = row_within(ops, pos.row, limit, &length);
         if (row == nullptr)
             return RX_NOT_FOUND;
         int32_t col = pos.col < 0 ? 0 : pos.col > length ? length : pos.col;
