@@ -12,13 +12,6 @@ namespace {
 constexpr WCHAR kCR = u'\r';
 constexpr WCHAR kLF = u'\n';
 
-void rewind(CArchive& ar)
-{
-    ar.Flush();
-    if (CFile* f = ar.GetFile())
-        f->SeekToBegin();
-}
-
 } // namespace
 
 CTextFile::CTextFile()
@@ -159,7 +152,7 @@ int CTextFile::DetectLineEnd()
         }
         if (found == 0 && held_cr)
             found = LINE_END_CR;
-        rewind(*m_ar);
+        rewind_archive(*m_ar);
     }
     if (found == 0)
         found = (m_kanji_code == KANJI_CODE_EUC || m_kanji_code == KANJI_CODE_JIS) ? LINE_END_LF

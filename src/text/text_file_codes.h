@@ -1,5 +1,6 @@
-// What the text file's reader, writer and detector share about the kanji codes: the UTF-16
-// forms and the byte-order marks. For the text_file*.cpp files only; stateless, any thread.
+// What the text file's reader, writer and detector share: the UTF-16 forms and byte-order
+// marks of the kanji codes, and going back to the start of a file after a look ahead. For the
+// text_file*.cpp files only; stateless.
 #pragma once
 
 #include "text/text_file.h"
@@ -15,6 +16,14 @@ inline bool is_utf16_code(int code)
 inline bool is_big_endian_code(int code)
 {
     return code == KANJI_CODE_UTF16BE || code == KANJI_CODE_UTF16BE_NOBOM;
+}
+
+// Puts the archive's file back at its start, for the reading that follows a look ahead.
+inline void rewind_archive(CArchive& ar)
+{
+    ar.Flush();
+    if (CFile* f = ar.GetFile())
+        f->SeekToBegin();
 }
 
 // The byte-order mark of the code's encoding, whether or not the code writes one; empty for

@@ -248,9 +248,7 @@ int DetectKanjiCode(CArchive& ar)
     int n = static_cast<int>(ar.Read(buf.data(), static_cast<UINT>(CTextFile::kDetectSize)));
     if (n == 0)
         return KANJI_CODE_SJIS;
-    ar.Flush();
-    if (CFile* f = ar.GetFile())
-        f->SeekToBegin();
+    rewind_archive(ar);
     buf[static_cast<size_t>(n)] = 0;
     const BYTE* s = buf.data();
     std::string_view head(reinterpret_cast<const char*>(s), static_cast<size_t>(n));
