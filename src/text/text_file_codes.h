@@ -1,6 +1,6 @@
 // What the text file's reader, writer and detector share: the UTF-16 forms and byte-order
 // marks of the kanji codes, and going back to the start of a file after a look ahead. For the
-// text_file*.cpp files only; stateless.
+// text_file*.cpp files only; nothing here keeps state.
 #pragma once
 
 #include "text/text_file.h"
