@@ -46,7 +46,7 @@ void CTextFile::Init()
 
 const WCHAR* CTextFile::GetLineEndStr() const
 {
-    return m_line_end == LINE_END_LF ? u"\n" : m_line_end == LINE_END_CR ? u"\r" : u"\r\n";
+    return line_end_chars(m_line_end);
 }
 
 BOOL CTextFile::Open(const WCHAR* path, const WCHAR* mode, int kanjiCode, int lineEnd)

@@ -49,6 +49,8 @@ public:
     int DetectLineEnd();
     // The next block as NUL-terminated UTF-16, or null at the end. Valid until the next call.
     const WCHAR* Read();
+    // Units in the block Read returned last; a U+0000 read from the file is text, not its end.
+    size_t GetReadLength() const { return m_text.size(); }
     // The next line with its line end; a last line without one is delivered too. Returns 0 at
     // the end. The bounded form copies at most size - 1 units and hands the rest of a longer
     // line out on the next call.
@@ -57,6 +59,8 @@ public:
     // 0 on success; the kanji code itself when it is not a writing code; -1 when the archive
     // or file failed to take the bytes.
     int Write(const WCHAR* text);
+    // The same for n units, which may include U+0000.
+    int Write(const WCHAR* text, size_t n);
     int WriteField(const WCHAR* text, int quote);
 
     int GetKanjiCode() const { return m_kanji_code; }

@@ -80,6 +80,11 @@ void CTextFile::SjisToJis(const std::string& sjis, std::string& out)
 
 int CTextFile::Write(const WCHAR* text)
 {
+    return Write(text, text ? wstr_len(text) : 0);
+}
+
+int CTextFile::Write(const WCHAR* text, size_t n)
+{
     if (!IsConvertedCode())
         return m_kanji_code;
     if (!m_ar || !m_ar->IsStoring() || !text)
@@ -93,7 +98,6 @@ int CTextFile::Write(const WCHAR* text)
         if (WriteBytes(m_out) != 0)
             return -1;
     }
-    size_t n = wstr_len(text);
     for (size_t pos = 0; pos < n;) {
         size_t len = std::min(kChunkUnits, n - pos);
         if (pos + len < n && IS_HIGH_SURROGATE(text[pos + len - 1]))
