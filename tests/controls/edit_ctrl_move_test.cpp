@@ -257,3 +257,20 @@ TEST_F(EditCtrlTest, NarrowFixedWrapStillAdvancesOverWideCharacters)
     EXPECT_EQ(data.GetLine(0)->m_dispRowCount, 3);
     EXPECT_EQ(data.m_disp.m_rowCount, 3);
 }
+
+TEST_F(EditCtrlTest, DownOntoAWrapOffsetStaysOnTheTargetRow)
+{
+    Make(u"0123456789\n0123456789ABCDEFGHIJ");
+    edit.SetFocus();
+    edit.SetWrapMode(2, 10, TRUE);
+    edit.MoveCaretTo(0, 10, FALSE);
+    edit.MoveCaretRows(1, FALSE, FALSE);
+    EXPECT_EQ(Caret(), (POINT{10, 1}));
+    EXPECT_EQ(data.m_disp.m_caretDispRow, 1);
+    EXPECT_EQ(data.m_disp.m_caretDispCol, 10);
+    edit.MoveCaretRows(1, FALSE, FALSE);
+    EXPECT_EQ(Caret(), (POINT{20, 1}));
+    EXPECT_EQ(data.m_disp.m_caretDispRow, 2);
+    edit.MoveCaretRows(-2, FALSE, FALSE);
+    EXPECT_EQ(Caret(), (POINT{10, 0}));
+}
