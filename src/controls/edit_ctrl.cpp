@@ -56,6 +56,9 @@ CEditCtrl::~CEditCtrl()
     // The view slot and the fonts go with the window, so the text never keeps a dead handle.
     if (m_hWnd != nullptr)
         DestroyWindow();
+    // The text outlives the control: it must not call a listener that is gone.
+    if (m_pData != nullptr && m_pData->m_listener == &m_listener)
+        m_pData->m_listener = nullptr;
     m_font.DeleteObject();
     m_underlineFont.DeleteObject();
     m_boldFont.DeleteObject();

@@ -346,7 +346,10 @@ TEST_F(EditCtrlTest, DestroyedControlLeavesNoViewBehind)
         second.m_pData = &data;
         ASSERT_TRUE(second.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 50, 50), &parent, 2));
         EXPECT_EQ(data.m_disp.m_views[1], second.GetSafeHwnd());
+        data.m_listener = &second.m_listener;
     }
     EXPECT_EQ(data.m_disp.m_views[1], nullptr);
+    EXPECT_EQ(data.m_listener, nullptr);
+    data.InsertText(u"x"); // tells no listener
     edit.RedrawAllViews(); // no message to a window that is gone
 }
