@@ -251,7 +251,7 @@ void CEditCtrl::OnCaretMoved()
 
 void CEditCtrl::SetColor(int index, COLORREF color)
 {
-    if (index < 0 || index >= kEditColorCount)
+    if (index < 0 || index >= kEditColorCount || m_pData == nullptr)
         return;
     CEditDispData& disp = m_pData->m_disp;
     if (disp.m_colors[index] == color)

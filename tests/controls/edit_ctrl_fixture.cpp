@@ -1,8 +1,7 @@
+// The editor-control test fixture: recording parent, fixed-geometry control, window set-up.
 #include "edit_ctrl_fixture.h"
 
 #include "support/qt_app.h"
-
-#include <ostream>
 
 int RecordingWnd::Count(UINT message) const
 {
@@ -74,14 +73,4 @@ void EditCtrlTest::Make(TestEditCtrl& ctrl, const std::u16string& text, int widt
                             &parent, 1));
     ctrl.SetOptions(options);
     ctrl.RecalcFontMetrics();
-}
-
-bool operator==(const POINT& a, const POINT& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
-std::ostream& operator<<(std::ostream& out, const POINT& p)
-{
-    return out << "(" << p.x << "," << p.y << ")";
 }

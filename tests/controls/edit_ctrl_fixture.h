@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 inline constexpr int kCharW = 8;
@@ -66,5 +67,12 @@ protected:
     TestEditCtrl edit;
 };
 
-bool operator==(const POINT& a, const POINT& b);
-std::ostream& operator<<(std::ostream& out, const POINT& p);
+inline bool operator==(const POINT& a, const POINT& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const POINT& p)
+{
+    return out << "(" << p.x << "," << p.y << ")";
+}
