@@ -277,3 +277,24 @@ TEST_F(EditPaintTest, RealFontRendersTheEditor)
     EXPECT_GT(commentInk, 10);
     data.m_strToken = &g_default_str_token;
 }
+
+TEST_F(EditPaintTest, CommentStateFollowsEditsUnlessSwitchedOff)
+{
+    Make(u"a\nb\nc");
+    data.m_strToken = &token;
+    data.SetCaretPos(0, 1);
+    data.InsertText(u"/*");
+    edit.SetOptions(EOPT_NOCOMMENTSTATE);
+    edit.UpdateCommentState(0, 2);
+    EXPECT_EQ(data.GetLineFlags(1, LINE_IN_COMMENT), 0);
+
+    edit.SetOptions(0);
+    parent.Clear();
+    edit.UpdateCommentState(0, 2);
+    EXPECT_NE(data.GetLineFlags(1, LINE_IN_COMMENT), 0);
+    EXPECT_NE(data.GetLineFlags(2, LINE_IN_COMMENT), 0);
+    EXPECT_EQ(parent.Count(WM_EDIT_UPDATED), 1);
+    data.m_disp.m_lineCache.Invalidate();
+    EXPECT_EQ(Slots(2), "2");
+    data.m_strToken = &g_default_str_token;
+}
