@@ -1,7 +1,7 @@
 // CGridData: the table model behind every grid window, and the state the windows of one data
 // share (cursor, selection, column widths, attached windows, colours, tip, width cache). A plain
 // CGridData is a complete demonstration table; real models derive from it and override the
-// virtual operations.
+// virtual operations. Statistics and text export are in grid_stats.cpp.
 // Ownership: texts returned by the text operations belong to the data and stay valid at least
 // until the next call of the same operation. The data does not own its attached windows.
 // Threads: UI thread only, except GetColMaxTextWidth / GetColMaxTextWidthTrim on a worker.
@@ -15,6 +15,7 @@
 #include <atomic>
 
 class CMeasureDC;
+class CTextFile;
 class CUndoList;
 struct rx_pattern;
 
@@ -31,6 +32,13 @@ inline constexpr int GRID_SCALE_NONE = 129;
 inline constexpr int GRID_CELL_NUMBER = 0;
 inline constexpr int GRID_CELL_TEXT = 1;
 inline constexpr int GRID_CELL_PADDED_TEXT = 2;
+
+// GridCalcType: the kinds of statistics.
+inline constexpr int GRID_CALC_SUM = 0;
+inline constexpr int GRID_CALC_AVERAGE = 1;
+inline constexpr int GRID_CALC_MAX = 2;
+inline constexpr int GRID_CALC_MIN = 3;
+inline constexpr int GRID_CALC_ROWS = 4;
 
 // The display state shared by the windows of one data.
 struct CGridDispData {
@@ -128,6 +136,18 @@ public:
     // Pixel width of text up to its terminator or end (null), at most limit.
     int MeasureText(const WCHAR* text, int limit, CMeasureDC* dc, const WCHAR* end = nullptr);
 
+    // The status-bar statistics over the cells between two points (either corner first): an
+    // empty text when there is nothing to show. type is a GRID_CALC_* kind.
+    CString GetStatisticsText(int type, POINT p1, POINT p2);
+    // The numbers of a normalised range; cell gets the maximum's or minimum's cell. DBL_MAX
+    // when no cell was taken.
+    double CalcStatistics(int type, POINT from, POINT to, POINT* cell, int* textDecimals);
+    // Writes all rows to a new file: 1, or 0 with the reason in g_msg_buf.
+    int SaveToFile(const WCHAR* path, int kanjiCode, int lineEnd, int separator, BOOL withHeader,
+                   BOOL quote);
+    // 1 written; 0 for a separator other than 0 and 1, or when the file took no bytes.
+    int WriteText(CTextFile* file, int separator, BOOL withHeader, BOOL quote);
+
     COLORREF m_defTextColor = 0;
     POINT m_cursor = {0, 0};
     int m_mouseSelState = 0;
@@ -147,6 +167,10 @@ protected:
     int MaxTextWidth(int col, int limit, CMeasureDC* dc, const std::atomic<int>* cancelFlag,
                      bool trim);
 };
+
+// Digit grouping of a number (formatted with decimals) or of a numeric text when one is given:
+// 1234.56 with 1 decimal gives "1,234.6", the text "-1234" gives "-1,234".
+void FormatGroupedNumber(CString* out, int decimals, double value, const WCHAR* text);
 
 // The value of a cell text as the standard wide-text-to-double conversion reads it (leading
 // blanks skipped, stops at the first character that does not fit, 0 when nothing fits).
