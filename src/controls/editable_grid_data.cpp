@@ -214,8 +214,10 @@ int CEditableGridData::InsertRowState(int row)
 
 int CEditableGridData::InsertRowStates(int row, int count)
 {
-    if (count <= 0 || m_rows == nullptr)
+    if (count <= 0)
         return count < 0 ? 1 : 0;
+    if (m_rows == nullptr)
+        return 1;
     if (EnsureCapacity(static_cast<int64_t>(m_rowCount) + count) != 0)
         return 1;
     const int first = std::clamp(row + 1, 0, m_rowCount);

@@ -39,6 +39,8 @@ unsigned ReadCodePoint(const WCHAR* p, const WCHAR* end, int* units)
 int CGridData::FindColName(int startCol, int* outCol, int direction, int, int*, BOOL includeStart,
                            rx_pattern* rx)
 {
+    if (rx == nullptr)
+        return 0;
     const int count = GetColCount();
     auto test = [&](int col) { return rx_match_string(rx, GetColName(col)); };
     if (includeStart && startCol >= 0 && startCol < count) {
@@ -79,7 +81,7 @@ int CGridData::FindCell(int col, int row, POINT* hit, int direction, int, int* w
 {
     const int colCount = GetColCount();
     const int rowCount = GetRowCount();
-    if (col < 0 || col > colCount || row < 0 || row > rowCount)
+    if (rx == nullptr || col < 0 || col > colCount || row < 0 || row > rowCount)
         return 0;
     if (wrapped != nullptr)
         *wrapped = 0;
