@@ -88,6 +88,11 @@ int CEditableGridData::EnsureCapacity(int64_t rows)
         else
             capacity += kLinearGrowth;
     }
+    return GrowTo(capacity);
+}
+
+int CEditableGridData::GrowTo(int64_t capacity)
+{
     if (capacity > INT32_MAX || static_cast<uint64_t>(capacity) > SIZE_MAX / sizeof(GridRowState))
         return 1;
     auto* grown = AllocShouldFail() ? nullptr
@@ -167,9 +172,8 @@ int CEditableGridData::InitEditState(int rows, int columns)
         FreeEditState();
         return 1;
     }
-    const int64_t capacity = rows + kInitialMargin;
-    m_capacity = 0;
-    if (EnsureCapacity(capacity - kReserve - 1) != 0) {
+    const int64_t capacity = static_cast<int64_t>(rows) + kInitialMargin;
+    if (GrowTo(capacity > 0 ? capacity : kFirstCapacity) != 0) {
         FreeEditState();
         return 1;
     }

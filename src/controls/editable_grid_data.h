@@ -128,6 +128,7 @@ private:
     bool InTable(int row) const { return row >= 0 && row < m_rowCount; }
     bool ColumnEditable(int row, int col);
     int EnsureCapacity(int64_t rows);
+    int GrowTo(int64_t capacity);
     void MoveGap(int pos);
     void FreeRowBlocks(GridRowState& state);
     void ToggleDeleted(int row);
