@@ -12,7 +12,7 @@
 namespace ocilite {
 
 inline sword fail(OCIError* errhp, ErrorRecord rec) {
-    if (errhp) errhp->rec = std::move(rec);
+    if (errhp) errhp->set(std::move(rec));
     return OCI_ERROR;
 }
 
@@ -20,8 +20,8 @@ inline sword fail(OCIError* errhp, ErrorRecord rec) {
 inline sword finish(OCIError* errhp, sword rc, ErrorRecord& rec) {
     if (rc == OCI_STILL_EXECUTING) return rc;
     if (errhp) {
-        if (rc == OCI_SUCCESS || rc == OCI_NO_DATA || rc == OCI_NEED_DATA) errhp->rec.clear();
-        else errhp->rec = std::move(rec);
+        if (rc == OCI_SUCCESS || rc == OCI_NO_DATA || rc == OCI_NEED_DATA) errhp->clear();
+        else errhp->set(std::move(rec));
     }
     return rc;
 }

@@ -83,7 +83,7 @@ sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub
         if (attrtype == OCI_ATTR_NONBLOCKING_MODE) {
             // Setting the attribute toggles the mode, as the interface documents.
             auto* srv = static_cast<OCIServer*>(h);
-            srv->nonblocking = !srv->nonblocking;
+            *srv->nonblocking = !*srv->nonblocking;
             return OCI_SUCCESS;
         }
         break;
@@ -139,7 +139,7 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
         return get_param(*static_cast<OCIParam*>(h), attributep, sizep, attrtype, errhp);
     case OCI_HTYPE_SERVER:
         if (attrtype == OCI_ATTR_NONBLOCKING_MODE)
-            return put<ub1>(attributep, sizep, static_cast<OCIServer*>(h)->nonblocking ? 1 : 0);
+            return put<ub1>(attributep, sizep, *static_cast<OCIServer*>(h)->nonblocking ? 1 : 0);
         break;
     case OCI_HTYPE_SVCCTX: {
         auto* svc = static_cast<OCISvcCtx*>(h);

@@ -9,7 +9,32 @@
 namespace ocilite {
 namespace {
 
-int progress(void* arg) { return static_cast<Conn*>(arg)->breaking() ? 1 : 0; }
+int progress(void* arg) {
+    auto* c = static_cast<Conn*>(arg);
+    return c->breaking() && !c->writing ? 1 : 0;
+}
+
+// Other schemas are readable by every session but changed only by their owner (and SYSDBA):
+// without grants, that is the rule that keeps one account's work safe from another's.
+int authorize(void* arg, int action, const char* a1, const char*, const char* a3, const char*) {
+    auto* c = static_cast<Conn*>(arg);
+    if (c->schema == "SYS") return SQLITE_OK;
+    const char* db = nullptr;
+    switch (action) {
+    case SQLITE_INSERT: case SQLITE_UPDATE: case SQLITE_DELETE: case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX: case SQLITE_CREATE_VIEW: case SQLITE_CREATE_TRIGGER: case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX: case SQLITE_DROP_VIEW: case SQLITE_DROP_TRIGGER:
+        db = a3;
+        break;
+    case SQLITE_ALTER_TABLE:
+        db = a1;
+        break;
+    default:
+        return SQLITE_OK;
+    }
+    if (!db || std::strcmp(db, "main") == 0 || std::strcmp(db, "temp") == 0) return SQLITE_OK;
+    return SQLITE_DENY;
+}
 
 std::string after(const char* msg, const char* prefix) {
     const char* p = std::strstr(msg, prefix);
@@ -76,8 +101,17 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_sequence_functions(*this);
     if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err) || !create_nls_tables(*this, err)) return false;
     sqlite3_progress_handler(db, 1000, progress, this);
+    sqlite3_set_authorizer(db, authorize, this);
     err.clear();
     return true;
+}
+
+int Conn::step(sqlite3_stmt* st) {
+    bool writes = !sqlite3_stmt_readonly(st);
+    if (writes) writing = true;
+    int rc = sqlite3_step(st);
+    if (writes) writing = false;
+    return rc;
 }
 
 bool Conn::exec(const char* sql, ErrorRecord& err) {
@@ -228,6 +262,7 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting) {
     if (std::strncmp(msg, "ORA-", 4) == 0) return ErrorRecord{std::atoi(msg + 4), std::string(msg) + "\n"};
     int primary = rc & 0xFF;
     if (primary == SQLITE_INTERRUPT) return ora_error(1013);
+    if (primary == SQLITE_AUTH) return ora_error(1031);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return ora_error(54);
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         return ora_error(1, after(msg, "failed: "));
@@ -237,7 +272,13 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting) {
         return ora_error(1400, quoted(col));
     }
     if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) return ora_error(deleting ? 2292 : 2291, "FOREIGN KEY");
-    if (rc == SQLITE_CONSTRAINT_CHECK) return ora_error(2290, after(msg, "failed: "));
+    if (rc == SQLITE_CONSTRAINT_CHECK) {
+        std::string name = after(msg, "failed: ");
+        // The checks that stand for NUMBER columns' rules raise the server's errors for them.
+        if (name.rfind("OCILITE_01722_", 0) == 0) return ora_error(1722);
+        if (name.rfind("OCILITE_01438_", 0) == 0) return ora_error(1438);
+        return ora_error(2290, name);
+    }
     if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view")) return ora_error(942);
     if (std::strstr(msg, "no such column: ")) return ora_error(904, quoted(after(msg, "no such column: ")));
     if (std::strstr(msg, "no such function: ")) return ora_error(904, quoted(after(msg, "no such function: ")));

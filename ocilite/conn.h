@@ -50,6 +50,10 @@ struct Conn {
     // Sleeps up to seconds; false when a break cut it short.
     bool sleep_interruptible(double seconds);
     bool breaking() const { return break_requested.load(std::memory_order_relaxed); }
+    // Steps a statement; one that writes is not interrupted midway, because SQLite would then
+    // roll back the whole transaction where the server rolls back only the statement.
+    int step(sqlite3_stmt* st);
+    std::atomic<bool> writing{false};
 
     // Transaction state (under call_mutex).
     bool in_transaction() const { return db && !sqlite3_get_autocommit(db); }
@@ -67,6 +71,7 @@ struct Conn {
     std::string date_format = "YYYY-MM-DD HH24:MI:SS";
     std::string timestamp_format = "YYYY-MM-DD HH24:MI:SSXFF";
     std::string time_zone = "+00:00";
+    bool japanese_dates = false;  // NLS_DATE_LANGUAGE JAPANESE
     std::map<std::string, std::string> currval;  // sequence "SCHEMA.NAME" -> last NEXTVAL text
     std::string transaction_id;                   // of the open transaction, once asked for
     sqlite3* sequence_db = nullptr;               // the catalog, for sequences

@@ -141,7 +141,8 @@ bool valid_format(std::string_view fmt) {
     return true;
 }
 
-std::string format_datetime(const DateTime& dt, std::string_view fmt) {
+std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japanese) {
+    static const char* kJapaneseDays[] = {"日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"};
     std::string out;
     bool fm = false;
     char buf[32];
@@ -151,7 +152,7 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt) {
         out += buf;
     };
     auto name = [&](const std::string& full, std::string_view el, size_t pad) {
-        std::string s = cased(full, el);
+        std::string s = japanese ? full : cased(full, el);
         if (!fm && s.size() < pad) s.append(pad - s.size(), ' ');
         out += s;
     };
@@ -166,13 +167,13 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt) {
         std::string_view rest = fmt.substr(i);
         if (starts(fmt, i, "FM")) { fm = !fm; i += 2; }
         else if (starts(fmt, i, "SSSSS")) { num(dt.hour * 3600 + dt.minute * 60 + dt.second, 5); i += 5; }
-        else if (starts(fmt, i, "MONTH")) { name(kMonths[dt.month - 1], rest.substr(0, 5), 9); i += 5; }
+        else if (starts(fmt, i, "MONTH")) { name(japanese ? std::to_string(dt.month) + "月" : kMonths[dt.month - 1], rest.substr(0, 5), japanese ? 0 : 9); i += 5; }
         else if (starts(fmt, i, "HH24")) { num(dt.hour, 2); i += 4; }
         else if (starts(fmt, i, "HH12")) { num(dt.hour % 12 == 0 ? 12 : dt.hour % 12, 2); i += 4; }
         else if (starts(fmt, i, "YYYY") || starts(fmt, i, "RRRR")) { num(dt.year, 4); i += 4; }
-        else if (starts(fmt, i, "A.M.") || starts(fmt, i, "P.M.")) { out += dt.hour < 12 ? "A.M." : "P.M."; i += 4; }
-        else if (starts(fmt, i, "DAY")) { name(kDays[weekday(dt)], rest.substr(0, 3), 9); i += 3; }
-        else if (starts(fmt, i, "MON")) { name(std::string(kMonths[dt.month - 1]).substr(0, 3), rest.substr(0, 3), 3); i += 3; }
+        else if (starts(fmt, i, "A.M.") || starts(fmt, i, "P.M.")) { out += japanese ? (dt.hour < 12 ? "午前" : "午後") : (dt.hour < 12 ? "A.M." : "P.M."); i += 4; }
+        else if (starts(fmt, i, "DAY")) { name(japanese ? kJapaneseDays[weekday(dt)] : kDays[weekday(dt)], rest.substr(0, 3), japanese ? 0 : 9); i += 3; }
+        else if (starts(fmt, i, "MON")) { name(japanese ? std::to_string(dt.month) + "月" : std::string(kMonths[dt.month - 1]).substr(0, 3), rest.substr(0, 3), japanese ? 0 : 3); i += 3; }
         else if (starts(fmt, i, "DDD")) { num(day_number(dt) - day_number(DateTime{dt.year, 1, 1}) + 1, 3); i += 3; }
         else if (starts(fmt, i, "YYY")) { num(dt.year % 1000, 3); i += 3; }
         else if (starts(fmt, i, "TZH")) { out += "+00"; i += 3; }
@@ -190,9 +191,9 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt) {
         else if (starts(fmt, i, "SS")) { num(dt.second, 2); i += 2; }
         else if (starts(fmt, i, "MM")) { num(dt.month, 2); i += 2; }
         else if (starts(fmt, i, "DD")) { num(dt.day, 2); i += 2; }
-        else if (starts(fmt, i, "DY")) { name(std::string(kDays[weekday(dt)]).substr(0, 3), rest.substr(0, 2), 3); i += 2; }
+        else if (starts(fmt, i, "DY")) { name(japanese ? std::string(kJapaneseDays[weekday(dt)]).substr(0, 3) : std::string(kDays[weekday(dt)]).substr(0, 3), rest.substr(0, 2), japanese ? 0 : 3); i += 2; }
         else if (starts(fmt, i, "YY") || starts(fmt, i, "RR")) { num(dt.year % 100, 2); i += 2; }
-        else if (starts(fmt, i, "AM") || starts(fmt, i, "PM")) { out += dt.hour < 12 ? "AM" : "PM"; i += 2; }
+        else if (starts(fmt, i, "AM") || starts(fmt, i, "PM")) { out += japanese ? (dt.hour < 12 ? "午前" : "午後") : (dt.hour < 12 ? "AM" : "PM"); i += 2; }
         else if (starts(fmt, i, "D")) { num(weekday(dt) + 1, 1); i += 1; }
         else if (starts(fmt, i, "J")) { num(day_number(dt) + 1721426, 7); i += 1; }
         else if (starts(fmt, i, "Q")) { num((dt.month - 1) / 3 + 1, 1); i += 1; }
@@ -242,6 +243,9 @@ int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out) {
     long v;
     int index;
     for (size_t i = 0; i < fmt.size();) {
+        skip_blank();
+        // Text that ends before the model leaves the remaining fields at their start values.
+        if (t >= text.size()) break;
         char c = fmt[i];
         if (c == '"') {
             size_t close = fmt.find('"', i + 1);

@@ -16,7 +16,8 @@ bool parse_iso(std::string_view text, DateTime& out);
 std::string to_iso(const DateTime& dt, bool fraction);
 // True when the model holds only elements that format_datetime knows.
 bool valid_format(std::string_view fmt);
-std::string format_datetime(const DateTime& dt, std::string_view fmt);
+// japanese: month, day and meridian names of NLS_DATE_LANGUAGE JAPANESE, else English.
+std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japanese = false);
 // Reads text by the model; on failure returns the Oracle error number (1830, 1843, 1847, ...).
 int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out);
 // Oracle's TO_CHAR of a number with a model of 9 0 , . D G FM S $; "#" when it does not fit.

@@ -1,6 +1,6 @@
 // The demo schema: departments, employees with Japanese names, projects and their members,
-// documents with a CLOB and a BLOB, a view, indexes, a primary and a foreign key, a few
-// thousand rows made by recursive queries.
+// documents with a CLOB and a BLOB, a view, indexes, a primary and a foreign key, a sequence,
+// comments, a few thousand rows made by recursive queries.
 #include "demo_schema.h"
 
 namespace ocilite {
@@ -71,6 +71,9 @@ std::vector<std::string> demo_schema_statements() {
         "CREATE INDEX emp_deptno_ix ON emp (deptno)",
         "CREATE INDEX emp_ename_ix ON emp (ename)",
         "CREATE INDEX project_member_emp_ix ON project_member (empno)",
+        "CREATE SEQUENCE emp_seq START WITH 10000 INCREMENT BY 1 NOCACHE",
+        "COMMENT ON TABLE emp IS '従業員'",
+        "COMMENT ON COLUMN emp.ename_kanji IS '氏名（漢字）'",
         "CREATE VIEW emp_dept_v AS SELECT e.empno, e.ename, e.ename_kanji, e.job, e.sal,"
         " d.deptno, d.dname, d.dname_kanji FROM emp e JOIN dept d ON d.deptno = e.deptno",
     };

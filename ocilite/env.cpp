@@ -122,25 +122,24 @@ sword OCIDescriptorFree(void* descp, ub4 type) {
 
 sword OCIErrorGet(void* hndlp, ub4 recordno, OraText* sqlstate, sb4* errcodep, OraText* bufp,
                   ub4 bufsiz, ub4 type) {
-    const ErrorRecord* rec = nullptr;
+    ErrorRecord rec;
     const Charset* cs = nullptr;
     if (type == OCI_HTYPE_ERROR) {
         auto* e = as<OCIError>(hndlp, OCI_HTYPE_ERROR);
         if (!e) return OCI_INVALID_HANDLE;
-        rec = &e->rec;
+        rec = e->get();
         cs = &e->env->cs;
     } else if (type == OCI_HTYPE_ENV) {
         auto* e = as<OCIEnv>(hndlp, OCI_HTYPE_ENV);
         if (!e) return OCI_INVALID_HANDLE;
-        rec = &e->rec;
         cs = &e->cs;
     } else {
         return OCI_INVALID_HANDLE;
     }
-    if (rec->empty() || recordno != 1) return OCI_NO_DATA;
-    if (errcodep) *errcodep = rec->code;
+    if (rec.empty() || recordno != 1) return OCI_NO_DATA;
+    if (errcodep) *errcodep = rec.code;
     if (sqlstate) sqlstate[0] = '\0';
-    copy_text(cs->to_client(rec->text), bufp, bufsiz, cs);
+    copy_text(cs->to_client(rec.text), bufp, bufsiz, cs);
     return OCI_SUCCESS;
 }
 

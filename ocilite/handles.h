@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "charset.h"
@@ -55,18 +56,31 @@ struct OCIEnv : ocilite::Handle {
     explicit OCIEnv(ub4 m) : Handle(OCI_HTYPE_ENV, this), mode(m), cs(ocilite::Charset::from_environment()) {}
     ub4 mode;
     ocilite::Charset cs;
-    ocilite::ErrorRecord rec;
 };
 
+// Threads that share an error handle (as threaded mode allows) take turns on its record.
 struct OCIError : ocilite::Handle {
     explicit OCIError(OCIEnv* e) : Handle(OCI_HTYPE_ERROR, e) {}
+    void set(ocilite::ErrorRecord r) {
+        std::lock_guard lock(mutex);
+        rec = std::move(r);
+    }
+    void clear() { set({}); }
+    ocilite::ErrorRecord get() {
+        std::lock_guard lock(mutex);
+        return rec;
+    }
+
+private:
+    std::mutex mutex;
     ocilite::ErrorRecord rec;
 };
 
 struct OCIServer : ocilite::Handle {
     explicit OCIServer(OCIEnv* e) : Handle(OCI_HTYPE_SERVER, e) {}
     std::shared_ptr<ocilite::Database> database;
-    std::atomic<bool> nonblocking{false};
+    // Shared with the statements executed through this server, which may outlive it.
+    std::shared_ptr<std::atomic<bool>> nonblocking = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<ocilite::Conn> conn;  // the session begun on this server, for OCIBreak
 };
 
@@ -99,7 +113,10 @@ struct OCILobLocator : ocilite::Handle {
     std::string dir_alias, file_name;
     std::shared_ptr<ocilite::Database> database;
     bool open = false;
-    // Polling reads continue from here until the piece that ends the requested amount.
+    // A locator fetched from a row reads that row's value; writing through it is refused
+    // rather than changing a copy the row never sees.
+    bool persistent = false;
+    // Polling reads continue from here until the call that ends the requested amount.
     bool streaming = false;
     size_t stream_pos = 0;
     size_t stream_end = 0;

@@ -23,15 +23,15 @@ Knobs& knobs() {
     return k;
 }
 
-void parse_fault(Knobs& k, const std::string& spec) {
+void parse_fault(Knobs& k, const std::string& text) {
     k.fault_kind.clear();
     k.count = 0;
-    auto a = spec.find(':');
-    auto b = spec.find(':', a == std::string::npos ? a : a + 1);
+    auto a = text.find(':');
+    auto b = text.find(':', a == std::string::npos ? a : a + 1);
     if (a == std::string::npos || b == std::string::npos) return;
-    k.fault_kind = spec.substr(0, a);
-    k.fault_at = std::strtol(spec.c_str() + a + 1, nullptr, 10);
-    k.fault_code = static_cast<int>(std::strtol(spec.c_str() + b + 1, nullptr, 10));
+    k.fault_kind = text.substr(0, a);
+    k.fault_at = std::strtol(text.c_str() + a + 1, nullptr, 10);
+    k.fault_code = static_cast<int>(std::strtol(text.c_str() + b + 1, nullptr, 10));
 }
 
 void load_environment(Knobs& k) {

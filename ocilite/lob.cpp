@@ -1,4 +1,4 @@
-// LOB and BFILE locators: lengths, piecewise and polling reads, writes into the locator's
+// LOB and BFILE locators: lengths, reads in one call, by callback or by polling, writes into the locator's
 // value, assignment, and BFILE names resolved through the database's directory aliases.
 #include <sys/stat.h>
 
@@ -98,6 +98,7 @@ sword OCILobAssign(OCIEnv* envhp, OCIError*, const OCILobLocator* src_locp, OCIL
     dst->file_name = src->file_name;
     dst->database = src->database;
     dst->open = false;
+    dst->persistent = src->persistent;
     dst->streaming = false;
     dst->client_ready = false;
     return OCI_SUCCESS;
@@ -191,17 +192,17 @@ sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* am
     for (;;) {
         size_t left = loc->stream_end - loc->stream_pos;
         size_t take = std::min<size_t>(left, bufl);
-        // A piece holds whole characters only.
+        // Each part returned holds whole characters only.
         if (clob && take < left) take = cs.cut(std::string_view(value).substr(loc->stream_pos), take);
         std::memcpy(out, value.data() + loc->stream_pos, take);
         loc->stream_pos += take;
         bool last = loc->stream_pos >= loc->stream_end || take == 0;
         *amtp = static_cast<ub4>(take);
         if (cbfp) {
-            // Callback mode: every piece goes to the callback, the call returns at the end.
-            ub1 piece = last ? OCI_LAST_PIECE : (loc->streaming ? OCI_NEXT_PIECE : OCI_FIRST_PIECE);
+            // Callback mode: every part goes to the callback, the call returns at the end.
+            ub1 step = last ? OCI_LAST_PIECE : (loc->streaming ? OCI_NEXT_PIECE : OCI_FIRST_PIECE);
             loc->streaming = !last;
-            if (cbfp(ctxp, out, static_cast<ub4>(take), piece) != OCI_CONTINUE && !last) {
+            if (cbfp(ctxp, out, static_cast<ub4>(take), step) != OCI_CONTINUE && !last) {
                 loc->streaming = false;
                 return OCI_SUCCESS;
             }
@@ -218,16 +219,17 @@ sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* a
     auto* loc = locator(locp);
     if (!loc || !amtp || !bufp) return OCI_INVALID_HANDLE;
     if (loc->lob_type == SQLT_BFILEE || loc->lob_type == 0) return fail(errhp, ora_error(22275));
+    if (loc->persistent) return fail(errhp, ora_error(22920));
     auto* svc = as<OCISvcCtx>(svchp, OCI_HTYPE_SVCCTX);
     const Charset& cs = svc ? svc->env->cs : loc->env->cs;
-    std::string piece(static_cast<const char*>(bufp), std::min<ub4>(buflen, *amtp ? *amtp : buflen));
-    if (loc->lob_type == SQLT_CLOB) piece = cs.to_internal(piece);
+    std::string chunk(static_cast<const char*>(bufp), std::min<ub4>(buflen, *amtp ? *amtp : buflen));
+    if (loc->lob_type == SQLT_CLOB) chunk = cs.to_internal(chunk);
     size_t at = offset > 0 ? offset - 1 : 0;
     if (loc->lob_type == SQLT_CLOB) at = byte_of_char(loc->data, at, Charset());
     if (at > loc->data.size()) loc->data.resize(at, loc->lob_type == SQLT_CLOB ? ' ' : '\0');
-    loc->data.replace(at, std::min(piece.size(), loc->data.size() - at), piece);
+    loc->data.replace(at, std::min(chunk.size(), loc->data.size() - at), chunk);
     loc->client_ready = false;
-    *amtp = static_cast<ub4>(loc->lob_type == SQLT_CLOB ? char_count(piece, Charset()) : piece.size());
+    *amtp = static_cast<ub4>(loc->lob_type == SQLT_CLOB ? char_count(chunk, Charset()) : chunk.size());
     return OCI_SUCCESS;
 }
 
@@ -235,6 +237,7 @@ sword OCILobTrim(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub4 newlen) {
     auto* loc = locator(locp);
     if (!loc) return OCI_INVALID_HANDLE;
     if (loc->lob_type == SQLT_BFILEE || loc->lob_type == 0) return fail(errhp, ora_error(22275));
+    if (loc->persistent) return fail(errhp, ora_error(22920));
     size_t bytes = loc->lob_type == SQLT_CLOB ? byte_of_char(loc->data, newlen, Charset()) : newlen;
     if (bytes < loc->data.size()) loc->data.resize(bytes);
     loc->client_ready = false;

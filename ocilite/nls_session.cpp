@@ -21,6 +21,7 @@ bool put_parameter(Conn& c, const char* table, const std::string& name, const st
 }  // namespace
 
 bool create_nls_tables(Conn& c, ErrorRecord& err) {
+    c.japanese_dates = c.cs.language() == "JAPANESE";
     if (!c.exec("CREATE TEMP TABLE NLS_SESSION_PARAMETERS (PARAMETER VARCHAR2(30) PRIMARY KEY, VALUE VARCHAR2(64));"
                 "CREATE TEMP TABLE NLS_DATABASE_PARAMETERS (PARAMETER VARCHAR2(30) PRIMARY KEY, VALUE VARCHAR2(64))",
                 err))
@@ -57,6 +58,8 @@ bool set_session_parameter(Conn& c, const std::string& name, const std::string& 
         }
         if (name == "NLS_DATE_FORMAT") c.date_format = value;
         if (name == "NLS_TIMESTAMP_FORMAT") c.timestamp_format = value;
+    } else if (name == "NLS_DATE_LANGUAGE" || name == "NLS_LANGUAGE") {
+        c.japanese_dates = ascii_upper(value) == "JAPANESE";
     } else if (name == "TIME_ZONE") {
         c.time_zone = value;
         return true;

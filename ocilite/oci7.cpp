@@ -52,7 +52,7 @@ sword outcome(Cda_Def* area, Logon* l, sword rc) {
         return set_rc(area, 0);
     }
     if (rc == OCI_NO_DATA) return set_rc(area, 1403);
-    l->last = l->err->rec;
+    l->last = l->err->get();
     return set_rc(area, l->last.code ? l->last.code : 3113);
 }
 
@@ -288,14 +288,14 @@ sword oerhms(Lda_Def* lda, sb2 rcode, OraText* buf, sword bufsiz) {
 sword onbset(Lda_Def* lda) {
     Logon* l = logon_of(lda);
     if (!l) return set_rc(lda, 1012);
-    l->srv->nonblocking = true;
+    *l->srv->nonblocking = true;
     return set_rc(lda, 0);
 }
 
 sword onbclr(Lda_Def* lda) {
     Logon* l = logon_of(lda);
     if (!l) return set_rc(lda, 1012);
-    l->srv->nonblocking = false;
+    *l->srv->nonblocking = false;
     // Pending work of a cleared session is dropped, as after a break.
     OCIReset(l->svc, l->err);
     return set_rc(lda, 0);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "conn.h"
@@ -89,6 +90,22 @@ void to_datetime(sqlite3_context* ctx, int argc, sqlite3_value** v, bool timesta
     result(ctx, to_iso(dt, timestamp));
 }
 
+// Text given for a DATE or TIMESTAMP column, read as the server would: the stored form as is,
+// else the session's format; other values pass unchanged.
+void date_value(sqlite3_context* ctx, sqlite3_value* v, bool timestamp) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return sqlite3_result_value(ctx, v);
+    Conn& c = conn_of(ctx);
+    std::string text = text_of(v);
+    DateTime dt;
+    if (parse_iso(text, dt)) return result(ctx, to_iso(dt, timestamp));
+    if (parse_datetime(text, timestamp ? c.timestamp_format : c.date_format, dt) != 0)
+        return ora(ctx, 1861, "literal does not match format string");
+    result(ctx, to_iso(dt, timestamp));
+}
+
+void fn_date_value(sqlite3_context* ctx, int, sqlite3_value** v) { date_value(ctx, v[0], false); }
+void fn_timestamp_value(sqlite3_context* ctx, int, sqlite3_value** v) { date_value(ctx, v[0], true); }
+
 void fn_to_date(sqlite3_context* ctx, int argc, sqlite3_value** v) { to_datetime(ctx, argc, v, false); }
 void fn_to_timestamp(sqlite3_context* ctx, int argc, sqlite3_value** v) { to_datetime(ctx, argc, v, true); }
 
@@ -104,7 +121,7 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v) {
     if (as_date(v[0], dt)) {
         std::string fmt = argc > 1 ? text_of(v[1]) : (text_of(v[0]).size() > 19 ? c.timestamp_format : c.date_format);
         if (!valid_format(fmt)) return ora(ctx, 1821, error_text(1821));
-        return result(ctx, format_datetime(dt, fmt));
+        return result(ctx, format_datetime(dt, fmt, c.japanese_dates));
     }
     if (argc > 1 && sqlite3_value_numeric_type(v[0]) != SQLITE_TEXT)
         return result(ctx, format_number_model(sqlite3_value_double(v[0]), text_of(v[1])));
@@ -426,6 +443,7 @@ struct Fn {
 };
 
 const Fn kFunctions[] = {
+    {"OCILITE_DATE_VALUE", 1, fn_date_value}, {"OCILITE_TIMESTAMP_VALUE", 1, fn_timestamp_value},
     {"OCILITE_CONCAT", -1, fn_concat},   {"OCILITE_ADD", 2, fn_add},           {"OCILITE_SUB", 2, fn_sub},   {"TO_DATE", 1, fn_to_date},         {"TO_DATE", 2, fn_to_date},
     {"TO_TIMESTAMP", 1, fn_to_timestamp}, {"TO_TIMESTAMP", 2, fn_to_timestamp}, {"TO_CHAR", 1, fn_to_char},
     {"TO_CHAR", 2, fn_to_char},           {"TO_NUMBER", 1, fn_to_number},     {"TO_NUMBER", 2, fn_to_number},
@@ -443,8 +461,15 @@ const Fn kFunctions[] = {
 }  // namespace
 
 void register_oracle_functions(Conn& c) {
-    for (const auto& f : kFunctions)
-        sqlite3_create_function_v2(c.db, f.name, f.argc, SQLITE_UTF8, &c, f.fn, nullptr, nullptr, nullptr);
+    // Functions whose result depends on nothing but their arguments may appear in indexes.
+    static const std::set<std::string> kSessionDependent = {"TO_DATE", "TO_TIMESTAMP", "TO_CHAR",
+                                                            "OCILITE_DATE_VALUE", "OCILITE_TIMESTAMP_VALUE",
+                                                            "OCILITE_SESSIONTIMEZONE",
+                                                            "DBMS_TRANSACTION_LOCAL_TRANSACTION_ID"};
+    for (const auto& f : kFunctions) {
+        int flags = SQLITE_UTF8 | (kSessionDependent.count(f.name) ? 0 : SQLITE_DETERMINISTIC);
+        sqlite3_create_function_v2(c.db, f.name, f.argc, flags, &c, f.fn, nullptr, nullptr, nullptr);
+    }
 }
 
 }  // namespace ocilite

@@ -82,7 +82,7 @@ bool run_part(OCIStmt& s, size_t a, size_t b, ErrorRecord& err) {
     if (sql && head != "SELECT" && head != "WITH" && !c.begin_if_needed(err)) return false;
     if (!compile_part(s, a, b, sql ? "" : "SELECT ", f, err)) return false;
     int rc;
-    while ((rc = sqlite3_step(f.st)) == SQLITE_ROW) {
+    while ((rc = c.step(f.st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
         err = sqlite_error(c.db, sqlite3_reset(f.st), head == "DELETE");

@@ -113,6 +113,10 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         i += 2;
     }
     schema = owner(c, schema);
+    if (schema != c.schema && c.schema != "SYS") {
+        err = ora_error(1031);
+        return false;
+    }
     sqlite3* db = catalog(c, err);
     if (!db) return false;
     if (w[0] == "DROP") {
@@ -192,6 +196,10 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
 
 bool run_comment(Conn& c, const std::string& schema_in, const std::string& table, const std::string& column,
                  const std::string& text, ErrorRecord& err) {
+    if (owner(c, schema_in) != c.schema && c.schema != "SYS") {
+        err = ora_error(1031);
+        return false;
+    }
     sqlite3* db = catalog(c, err);
     if (!db) return false;
     Query q(db, "INSERT OR REPLACE INTO comments VALUES (?1, ?2, ?3, ?4)");

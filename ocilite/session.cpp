@@ -71,7 +71,7 @@ sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* dblink, 
     if (auto slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
     if (!Database::exists(name)) return fail(errhp, ora_error(12154));
     srv->database = std::make_shared<Database>(name);
-    if (errhp) errhp->rec.clear();
+    if (errhp) errhp->clear();
     return OCI_SUCCESS;
 }
 
@@ -125,10 +125,10 @@ sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 
     svc->server->conn = conn;
     svc->session = usr;
     if (!external && account->warning) {
-        if (errhp) errhp->rec = ora_error(account->warning);
+        if (errhp) errhp->set(ora_error(account->warning));
         return OCI_SUCCESS_WITH_INFO;
     }
-    if (errhp) errhp->rec.clear();
+    if (errhp) errhp->clear();
     return OCI_SUCCESS;
 }
 

@@ -38,7 +38,8 @@ void fn_user(sqlite3_context* ctx, int, sqlite3_value**) { result_text(ctx, conn
 
 void fn_sleep(sqlite3_context* ctx, int, sqlite3_value** v) {
     if (!conn_of(ctx).sleep_interruptible(sqlite3_value_double(v[0]))) {
-        sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
+        // An ordinary error, so that only this statement is undone, not the transaction.
+        sqlite3_result_error(ctx, "ORA-01013: user requested cancel of current operation", -1);
         return;
     }
     sqlite3_result_null(ctx);
@@ -178,6 +179,8 @@ const Fn kFunctions[] = {
     {"OCILITE_SYSTIMESTAMP", 0, fn_systimestamp, false},
     {"OCILITE_USER", 0, fn_user, false},
     {"OCILITE_SLEEP", 1, fn_sleep, false},
+    {"DBMS_LOCK_SLEEP", 1, fn_sleep, false},
+    {"DBMS_SESSION_SLEEP", 1, fn_sleep, false},
     {"NVL", 2, fn_nvl, true},
     {"NVL2", 3, fn_nvl2, true},
     {"DECODE", -1, fn_decode, true},

@@ -175,14 +175,14 @@ StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens) {
 
 size_t Rewritten::original_offset(size_t out) const {
     auto it = std::upper_bound(map.begin(), map.end(), out,
-                               [](size_t o, const Piece& p) { return o < p.out; });
+                               [](size_t o, const Span& p) { return o < p.out; });
     if (it == map.begin()) return 0;
     --it;
     return it->in + std::min(out - it->out, it->in_len);
 }
 
 Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t first,
-                  size_t last, const std::string& own_schema, int first_bind) {
+                  size_t last, const std::string& own_schema, int first_bind, const std::vector<Wrap>& wraps) {
     std::vector<OutTok> out;
     out.reserve(last - first);
     int bind_no = first_bind;
@@ -242,6 +242,12 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         if (t.kind != Token::Space && t.kind != Token::Comment) prev_sig = k;
     }
     translate_oracle(out);
+    // Wraps go outside whatever the translation put around the same tokens.
+    for (const auto& w : wraps) {
+        if (w.first < first || w.last >= last) continue;
+        out[w.first - first].before.insert(0, w.function + "(");
+        out[w.last - first].after += ")";
+    }
     Rewritten r;
     r.sql.reserve(sql.size() + 64);
     for (const auto& o : out) {

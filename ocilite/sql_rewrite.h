@@ -34,15 +34,22 @@ struct Rewritten {
     std::string sql;
     // Position in the original text of a byte offset into sql.
     size_t original_offset(size_t out) const;
-    struct Piece {
+    struct Span {
         size_t out, in, in_len;
     };
-    std::vector<Piece> map;
+    std::vector<Span> map;
+};
+
+// A call put around tokens [first, last] of the statement (indices into its tokens).
+struct Wrap {
+    size_t first, last;
+    std::string function;
 };
 
 // Rewrites tokens [first, last) of sql; placeholders are numbered from first_bind + 1.
 Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t first,
-                  size_t last, const std::string& own_schema, int first_bind = 0);
+                  size_t last, const std::string& own_schema, int first_bind = 0,
+                  const std::vector<Wrap>& wraps = {});
 
 // The word of a Word token in upper case (empty for other kinds).
 std::string token_word(std::string_view sql, const Token& t);

@@ -279,7 +279,7 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err) {
         }
         break;
     }
-    s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema);
+    s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, date_targets(s));
     const char* tail = nullptr;
     const std::string& sql = s.rewritten.sql;
     int rc = sqlite3_prepare_v2(s.conn->db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
@@ -378,6 +378,16 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     if ((s.info.fn_code == 10 || s.info.fn_code == 30) && !s.st && !replace_view(s, err)) return OCI_ERROR;
     if (s.info.fn_code == 26 && !s.st) {
         if (int rc = add_columns(s, err); rc != 1) return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+        if (int rc = modify_columns(s, err); rc != 1) return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+    }
+    if (s.info.fn_code == 189) {
+        if (iters == 0) {
+            err = ora_error(24333);
+            return OCI_ERROR;
+        }
+        sword rc = stmt_run_merge(s, iters, rowoff, err);
+        if (rc == OCI_SUCCESS && (mode & OCI_COMMIT_ON_SUCCESS) && !c.commit(err)) return OCI_ERROR;
+        return rc;
     }
     if (!stmt_compile(s, err)) return OCI_ERROR;
     s.executed = true;
@@ -404,7 +414,7 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         sqlite3_clear_bindings(s.st);
         if (!stmt_bind_row(s, s.st, i, err)) return OCI_ERROR;
         int rc;
-        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+        while ((rc = c.step(s.st)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
             err = sqlite_error(c.db, sqlite3_reset(s.st), s.info.fn_code == 9);

@@ -69,7 +69,7 @@ struct OCIStmt : ocilite::Handle {
     ub4 rows_fetched = 0;
     ub2 parse_error_offset = 0;
     ub4 prefetch_rows = 1;
-    const std::atomic<bool>* nonblocking = nullptr;  // the server's mode, seen at execute
+    std::shared_ptr<const std::atomic<bool>> nonblocking;  // the server's mode, seen at execute
 };
 
 namespace ocilite {
@@ -84,6 +84,11 @@ bool stmt_bind_row(OCIStmt& s, sqlite3_stmt* target, ub4 row, ErrorRecord& err);
 sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err);
 sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err);
 sword stmt_run_block(OCIStmt& s, ErrorRecord& err);
+// DATE and TIMESTAMP values of an INSERT ... VALUES or UPDATE ... SET, to be converted.
+std::vector<Wrap> date_targets(OCIStmt& s);
+sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err);
+// ALTER TABLE ... MODIFY: 0 done, -1 failed (err set), 1 not a MODIFY statement.
+int modify_columns(OCIStmt& s, ErrorRecord& err);
 // Writes the current row's column col of st into an OCI buffer; false on an unsupported type.
 struct Target {
     void* value;

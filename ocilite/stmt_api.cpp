@@ -61,7 +61,7 @@ sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 s
     s->tokens = tokenize(s->text);
     s->info = classify(s->text, s->tokens);
     s->prepared = true;
-    if (errhp) errhp->rec.clear();
+    if (errhp) errhp->clear();
     return OCI_SUCCESS;
 }
 
@@ -79,8 +79,8 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
         s->described = false;
         s->conn = conn;
     }
-    bool nonblocking = svc->server->nonblocking;
-    s->nonblocking = &svc->server->nonblocking;
+    bool nonblocking = *svc->server->nonblocking;
+    s->nonblocking = svc->server->nonblocking;
     ErrorRecord err;
     sword rc = conn->call(nonblocking, s, kExecute, err, [s, iters, rowoff, mode](ErrorRecord& e) {
         return stmt_execute(*s, iters, rowoff, mode, e);

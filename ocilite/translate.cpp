@@ -184,8 +184,9 @@ void simple_pass(std::vector<OutTok>& toks) {
         if ((p.word(k, "DATE") || p.word(k, "TIMESTAMP")) && k + 1 < p.size() && p.at(k + 1).kind == Token::String)
             t.text.clear();
         // Package functions that the session provides under one name.
-        if (p.word(k, "DBMS_TRANSACTION") && p.is(k + 1, ".") && k + 2 < p.size()) {
-            t.text = "DBMS_TRANSACTION_" + p.at(k + 2).text;
+        if ((p.word(k, "DBMS_TRANSACTION") || p.word(k, "DBMS_LOCK") || p.word(k, "DBMS_SESSION")) && p.is(k + 1, ".") &&
+            k + 2 < p.size()) {
+            t.text += "_" + p.at(k + 2).text;
             p.at(k + 1).text.clear();
             p.at(k + 2).text.clear();
         }
@@ -345,6 +346,11 @@ void rownum_pass(std::vector<OutTok>& toks) {
             else if (p.is(k + 1, "<")) limit = std::to_string(n > 0 ? n - 1 : 0);
             else if (p.is(k + 1, "=") && n == 1) limit = "1";
             term_end = k + 2;
+        } else if (in_where && k + 2 < p.size() && p.at(k + 2).kind == Token::Bind) {
+            // The placeholder keeps its number in LIMIT, so its bind still applies.
+            if (p.is(k + 1, "<=")) limit = p.at(k + 2).text;
+            else if (p.is(k + 1, "<")) limit = "(" + p.at(k + 2).text + " - 1)";
+            term_end = k + 2;
         }
         if (limit.empty()) {
             p.at(k).text = "ROW_NUMBER() OVER ()";
@@ -413,8 +419,8 @@ void outer_join_pass(std::vector<OutTok>& toks) {
             if (j == end || (p.word(j, "AND") && p.depth(j) == d)) {
                 std::string outer;
                 for (size_t m = s; m + 2 < j; ++m)
-                    if (p.is(m, "(") && p.is(m + 1, "+") && p.is(m + 2, ")") && m >= 2 && p.is(m - 2, "."))
-                        outer = p.at(m - 3 < m ? m - 3 : m).text;
+                    if (m >= 3 && p.is(m, "(") && p.is(m + 1, "+") && p.is(m + 2, ")") && p.is(m - 2, "."))
+                        outer = p.at(m - 3).text;  // the alias in alias.column(+)
                 if (!outer.empty()) terms.push_back({s, j - 1, outer});
                 s = j + 1;
             }
@@ -424,6 +430,9 @@ void outer_join_pass(std::vector<OutTok>& toks) {
             for (auto& it : items)
                 if (it.name == terms[ti].outer) it.terms.push_back(ti);
         // Move each outer table's terms into ON; the WHERE keeps "1 = 1" in their place.
+        // With two tables the first may be the optional one: the second then drives (RIGHT JOIN).
+        bool right = items.size() == 2 && !items[0].terms.empty() && items[1].terms.empty();
+        if (right) std::swap(items[0].terms, items[1].terms);
         for (size_t ii = 1; ii < items.size(); ++ii) {
             Item& it = items[ii];
             if (it.terms.empty()) continue;
@@ -442,9 +451,45 @@ void outer_join_pass(std::vector<OutTok>& toks) {
                 for (size_t m = term.first; m <= term.last; ++m) p.at(m).text.clear();
                 p.at(term.first).text = "1 = 1";
             }
-            p.at(it.first - 1).text = " LEFT JOIN";
+            p.at(it.first - 1).text = right ? " RIGHT JOIN" : " LEFT JOIN";
             p.at(it.last).after += " ON " + on;
         }
+    }
+}
+
+// NUMBER columns of a new table hold numbers only (ORA-01722) and no more digits before the
+// point than their precision allows (ORA-01438); the checks carry names that say which.
+void number_checks(Pass& p) {
+    size_t open = Pass::npos;
+    for (size_t k = 2; k < p.size() && open == Pass::npos; ++k)
+        if (p.is(k, "(")) open = k;
+        else if (p.word(k, "AS")) return;
+    if (open == Pass::npos) return;
+    size_t close = p.match(open);
+    if (close == Pass::npos) return;
+    int serial = 0;
+    size_t item = open + 1;
+    for (size_t k = open + 1; k <= close; ++k) {
+        if (!(k == close || (p.is(k, ",") && p.depth(k) == p.depth(open) + 1))) continue;
+        size_t first = item;
+        item = k + 1;
+        if (k - first < 2) continue;
+        const OutTok& name = p.at(first);
+        static const std::set<std::string> kNumeric = {"NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT", "FLOAT"};
+        if ((name.kind != Token::Word && name.kind != Token::Quoted) || p.at(first + 1).kind != Token::Word ||
+            !kNumeric.count(p.at(first + 1).text))
+            continue;
+        std::string column = name.kind == Token::Quoted ? name.text : "\"" + name.text + "\"";
+        std::string checks = " CONSTRAINT \"OCILITE_01722_" + std::to_string(++serial) + "\" CHECK (typeof(" + column +
+                             ") IN ('integer', 'real', 'null'))";
+        if (p.is(first + 2, "(") && p.at(first + 3).kind == Token::Number && p.at(first + 1).text != "FLOAT") {
+            long precision = std::atol(p.at(first + 3).text.c_str());
+            long scale = p.is(first + 4, ",") ? std::atol(p.at(first + 5).text.c_str()) : 0;
+            if (p.is(first + 4, ",") && p.is(first + 5, "-")) scale = -std::atol(p.at(first + 6).text.c_str());
+            checks += " CONSTRAINT \"OCILITE_01438_" + std::to_string(serial) + "\" CHECK (" + column +
+                      " IS NULL OR abs(" + column + ") < 1e" + std::to_string(precision - scale) + ")";
+        }
+        p.at(k - 1).after += checks;
     }
 }
 
@@ -496,7 +541,22 @@ void ddl_pass(std::vector<OutTok>& toks) {
         p.at(first).before.insert(p.at(first).before.begin(), '(');
         p.at(last).after += ")";
     }
+    // Type names SQLite cannot read: NUMBER(*, s) and TIMESTAMP(n) WITH [LOCAL] TIME ZONE.
+    for (size_t k = 2; k < p.size(); ++k) {
+        if (p.is(k, "*") && p.is(k - 1, "(") && p.word(k - 2, "NUMBER")) p.at(k).text = "38";
+        if (p.word(k, "TIMESTAMP") && p.is(k + 1, "(") && p.is(k + 3, ")") && p.word(k + 4, "WITH")) {
+            size_t last = p.word(k + 5, "LOCAL") ? k + 7 : k + 6;
+            if (!p.word(last, "ZONE")) continue;
+            std::string zone;
+            for (size_t j = k + 4; j <= last; ++j) {
+                zone += " " + p.at(j).text;
+                p.at(j).text.clear();
+            }
+            p.at(k).text += zone;
+        }
+    }
     if (!p.word(0, "CREATE")) return;
+    if (p.word(1, "TABLE")) number_checks(p);
     static const std::set<std::string> kStorage = {
         "TABLESPACE", "STORAGE", "PCTFREE", "PCTUSED", "INITRANS", "MAXTRANS", "LOGGING", "NOLOGGING",
         "COMPRESS", "NOCOMPRESS", "CACHE", "NOCACHE", "PARALLEL", "NOPARALLEL", "MONITORING",
@@ -590,10 +650,11 @@ void translate_oracle(std::vector<OutTok>& toks) {
     ddl_pass(toks);
     simple_pass(toks);
     outer_join_pass(toks);
+    // NULLS LAST goes on an ORDER BY item before a LIMIT from ROWNUM follows it.
+    order_nulls_pass(toks);
     rownum_pass(toks);
     arithmetic_pass(toks);
     concat_pass(toks);
-    order_nulls_pass(toks);
     connect_by_pass(toks);
 }
 

@@ -112,6 +112,7 @@ void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, 
     loc->client_ready = false;
     loc->client_bytes.clear();
     loc->open = false;
+    loc->persistent = true;
     loc->database = c.database;
     const char* p = static_cast<const char*>(sqlite3_column_blob(st, col));
     size_t n = static_cast<size_t>(sqlite3_column_bytes(st, col));
@@ -159,7 +160,7 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
             const std::string& fmt = kind == ValueKind::Date ? c.date_format : c.timestamp_format;
             DateTime dt;
             if (!(kind == ValueKind::Date && n == 19 && fmt == kIsoDateFormat) && parse_iso(std::string_view(p, n), dt)) {
-                std::string s = c.cs.to_client(format_datetime(dt, fmt));
+                std::string s = c.cs.to_client(format_datetime(dt, fmt, c.japanese_dates));
                 return put_text(c, t, s.data(), s.size());
             }
         }

@@ -20,8 +20,7 @@ unsigned ReadChar(const WCHAR* p, int left, int* units)
 {
     if (IS_HIGH_SURROGATE(p[0]) && left >= 2 && IS_LOW_SURROGATE(p[1])) {
         *units = 2;
-        return 0x10000 + ((static_cast<unsigned>(p[0]) - 0xD800) << 10) +
-               (static_cast<unsigned>(p[1]) - 0xDC00);
+        return utf16_pair_cp(p[0], p[1]);
     }
     *units = 1;
     return p[0];

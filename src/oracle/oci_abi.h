@@ -237,7 +237,7 @@ typedef struct cda_def Lda_Def;
 #define SQLCS_IMPLICIT 1
 #define SQLCS_NCHAR 2
 
-/* LOB open modes and read/write pieces */
+/* LOB open modes and the steps of a read or write in several calls */
 #define OCI_LOB_READONLY 1
 #define OCI_LOB_READWRITE 2
 #define OCI_FILE_READONLY 1
@@ -252,8 +252,8 @@ typedef struct cda_def Lda_Def;
 #define OCI_NLS_CHARACTER_SET 55
 #define OCI_NLS_MAXBUFSZ 100
 
-typedef sb4 (*OCICallbackLobRead)(void* ctxp, const void* bufp, ub4 len, ub1 piece);
-typedef sb4 (*OCICallbackLobWrite)(void* ctxp, void* bufp, ub4* lenp, ub1* piece);
+typedef sb4 (*OCICallbackLobRead)(void* ctxp, const void* bufp, ub4 len, ub1 step);
+typedef sb4 (*OCICallbackLobWrite)(void* ctxp, void* bufp, ub4* lenp, ub1* step);
 
 /* Environment */
 sword OCIEnvCreate(OCIEnv** envhpp, ub4 mode, void* ctxp, void* (*malocfp)(void*, size_t),
@@ -331,7 +331,7 @@ sword OCILobGetLength(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub
 sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset,
                  void* bufp, ub4 bufl, void* ctxp, OCICallbackLobRead cbfp, ub2 csid, ub1 csfrm);
 sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset,
-                  void* bufp, ub4 buflen, ub1 piece, void* ctxp, OCICallbackLobWrite cbfp,
+                  void* bufp, ub4 buflen, ub1 step, void* ctxp, OCICallbackLobWrite cbfp,
                   ub2 csid, ub1 csfrm);
 sword OCILobCharSetForm(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp, ub1* csfrm);
 sword OCILobCharSetId(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp, ub2* csid);

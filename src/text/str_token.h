@@ -31,7 +31,11 @@ struct CStrTokenKeyword {
 
 int IsWideDelimiter(WCHAR c);
 int IsAsciiAlnum(WCHAR c);
+// TAB, LF, CR, space and the ideographic space U+3000.
+int IsSpaceWide(WCHAR c);
+// The other half of a bracket pair: (), [], {} or <>; 0 when c is no such bracket.
 WCHAR GetOpenBracket(WCHAR close);
+WCHAR GetCloseBracket(WCHAR open);
 
 class CStrToken {
 public:

@@ -88,7 +88,7 @@ TEST_F(OciliteConcurrency, NonBlockingSleepIsBrokenAndTheSessionRunsTheNextState
 TEST_F(OciliteConcurrency, BlockingCallIsBrokenFromAnotherThread) {
     auto l = db.login();
     ASSERT_EQ(l->rc, OCI_SUCCESS);
-    OCIStmt* s = prepare(*l, "begin ocilite_sleep(30); end;");
+    OCIStmt* s = prepare(*l, "begin dbms_lock.sleep(30); end;");
     std::atomic<bool> done{false};
     sword rc = OCI_SUCCESS;
     int code = 0;
@@ -113,6 +113,28 @@ TEST_F(OciliteConcurrency, BlockingCallIsBrokenFromAnotherThread) {
     OCIHandleFree(s, OCI_HTYPE_STMT);
     SqlSession sql(*l);
     EXPECT_EQ(sql.one("select 6 * 7 from dual"), "42");
+}
+
+TEST_F(OciliteConcurrency, ABrokenUpdateUndoesItselfButNotTheTransaction) {
+    auto l = db.login();
+    ASSERT_EQ(l->rc, OCI_SUCCESS);
+    SqlSession sql(*l);
+    ASSERT_EQ(sql.exec("create table work (id number, v number)"), OCI_SUCCESS);
+    ASSERT_EQ(sql.exec("insert into work values (1, 0)"), OCI_SUCCESS);
+    OCIAttrSet(l->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, l->err);
+    OCIStmt* s = prepare(*l, "update work set v = ocilite_sleep(30) where id = 1");
+    sword rc = poll([&] { return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT); },
+                    [&](int n) {
+                        if (n == 3) OCIBreak(l->svc, l->err);
+                    });
+    EXPECT_EQ(rc, OCI_ERROR);
+    EXPECT_EQ(error_of(l->err), 1013);
+    OCIReset(l->svc, l->err);
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+    OCIAttrSet(l->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, l->err);
+    // The insert before it is still there to commit.
+    ASSERT_EQ(sql.exec("commit"), OCI_SUCCESS);
+    EXPECT_EQ(sql.query("select id, v from work"), (Rows{{"1", "0"}}));
 }
 
 TEST_F(OciliteConcurrency, ThreadsSharingOneSessionAreSerialised) {
@@ -154,8 +176,14 @@ TEST_F(OciliteConcurrency, SessionsAndASecondProcessShareTheDatabase) {
     ASSERT_EQ(sa.exec("commit"), OCI_SUCCESS);
     ASSERT_EQ(sb.exec("insert into ledger values ('b', 2)"), OCI_SUCCESS);
     ASSERT_EQ(sb.exec("commit"), OCI_SUCCESS);
-    ASSERT_EQ(sc.exec("insert into " + owner + ".ledger values ('c', 3)"), OCI_SUCCESS) << sc.error_text();
-    ASSERT_EQ(sc.exec("commit"), OCI_SUCCESS);
+    // Another account reads the owner's table but may not change it.
+    EXPECT_EQ(sc.one("select count(*) from " + owner + ".ledger"), "2");
+    EXPECT_EQ(sc.exec("insert into " + owner + ".ledger values ('c', 3)"), OCI_ERROR);
+    EXPECT_EQ(sc.error_code(), 1031);
+    EXPECT_EQ(sc.exec("drop table " + owner + ".ledger"), OCI_ERROR);
+    EXPECT_EQ(sc.error_code(), 1031);
+    ASSERT_EQ(sb.exec("insert into ledger values ('c', 3)"), OCI_SUCCESS);
+    ASSERT_EQ(sb.exec("commit"), OCI_SUCCESS);
 
     pid_t pid = fork();
     ASSERT_GE(pid, 0);

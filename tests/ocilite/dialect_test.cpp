@@ -68,6 +68,11 @@ TEST_F(OciliteDialect, OrderingRownumSetOperationsAndJoins) {
         {"select d.dname, count(e.empno) from dept d, emp e where e.deptno(+) = d.deptno and d.deptno in (10, 50)"
          " group by d.dname order by d.dname",
          {{"ACCOUNTING", "499"}, {"EMPTY", "0"}}},
+        {"select d.dname, count(e.empno) from emp e, dept d where e.deptno(+) = d.deptno and d.deptno in (10, 50)"
+         " group by d.dname order by d.dname",
+         {{"ACCOUNTING", "499"}, {"EMPTY", "0"}}},
+        {"select count(*) from (select deptno from dept) v, emp e where v.deptno = e.deptno(+) and e.empno(+) < 7500",
+         {{"5"}}},
         {"select count(*) from emp where (deptno, job) in (select deptno, 'CLERK' from dept where deptno = 20)",
          {{"2"}}},
         {"with d as (select deptno from dept where loc = 'DALLAS') select dname from dept where deptno in (select deptno from d)",
@@ -118,8 +123,22 @@ TEST_F(OciliteDialect, SessionSettingsSequencesAndTransactions) {
     EXPECT_EQ(s.one("select d from t"), "2024-03-05 06:07:08");
     ASSERT_EQ(s.exec("alter session set nls_date_format = 'DD/MM/YYYY'"), OCI_SUCCESS);
     EXPECT_EQ(s.one("select d from t"), "05/03/2024");
+    // Text for a DATE column is read in the session's format and stored like every other date.
+    ASSERT_EQ(s.exec("insert into t (id, d) values (9, '31/12/2023')"), OCI_SUCCESS);
+    ASSERT_EQ(s.exec("update t set d = '01/03/2024' where id = 9"), OCI_SUCCESS) << s.error_text();
+    EXPECT_EQ(s.one("select count(*) from t where d < to_date('2024-03-05', 'YYYY-MM-DD') and id = 9"), "1");
+    EXPECT_EQ(s.exec("insert into t values (10, 'not a date')"), OCI_ERROR);
+    EXPECT_EQ(s.error_code(), 1861);
+    ASSERT_EQ(s.exec("delete from t where id = 9"), OCI_SUCCESS);
     EXPECT_EQ(s.one("select value from nls_session_parameters where parameter = 'NLS_DATE_FORMAT'"), "DD/MM/YYYY");
     EXPECT_EQ(s.one("select value from nls_database_parameters where parameter = 'NLS_CHARACTERSET'"), "AL32UTF8");
+    ASSERT_EQ(s.exec("alter session set nls_date_language = 'JAPANESE'"), OCI_SUCCESS);
+    EXPECT_EQ(s.one("select to_char(d, 'YYYY MON DD DAY DY AM') from t where id = 1"), "2024 3月 05 火曜日 火 午前");
+    ASSERT_EQ(s.exec("alter session set nls_date_language = 'AMERICAN'"), OCI_SUCCESS);
+    EXPECT_EQ(s.one("select to_char(d, 'YYYY MON DD DAY DY AM') from t where id = 1"), "2024 MAR 05 TUESDAY   TUE AM");
+    EXPECT_EQ(s.one("select sessiontimezone from dual"), "+00:00");
+    ASSERT_EQ(s.exec("alter session set time_zone = '+09:00'"), OCI_SUCCESS);
+    EXPECT_EQ(s.one("select sessiontimezone from dual"), "+09:00");
     EXPECT_EQ(s.exec("alter session set nls_date_format = 'NOPE'"), OCI_ERROR);
     EXPECT_EQ(s.error_code(), 1821);
 
@@ -148,6 +167,31 @@ TEST_F(OciliteDialect, SessionSettingsSequencesAndTransactions) {
     ASSERT_EQ(s.exec("commit"), OCI_SUCCESS);
     EXPECT_EQ(s.one("select count(*) from t"), "2");
     EXPECT_EQ(s.one("select dbms_transaction.local_transaction_id() from dual"), "NULL");
+}
+
+TEST_F(OciliteDialect, MergeUpdatesMatchedRowsAndInsertsTheOthers) {
+    ASSERT_EQ(sql->exec("create table stock (id number primary key, qty number)"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("insert into stock values (1, 10)"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("insert into stock values (2, 20)"), OCI_SUCCESS);
+    OCIStmt* s = nullptr;
+    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
+    std::string text = "merge into stock t using (select 1 id, 5 qty from dual union all select 3, :n from dual) s"
+                       " on (t.id = s.id) when matched then update set t.qty = t.qty + s.qty"
+                       " when not matched then insert values (s.id, s.qty)";
+    OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()), static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, 0);
+    int n = 7;
+    OCIBind* b = nullptr;
+    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":n"), 2, &n, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    ASSERT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << [&] {
+        std::string t;
+        error_of(l->err, &t);
+        return t;
+    }();
+    ub4 rows = 0;
+    OCIAttrGet(s, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, l->err);
+    EXPECT_EQ(rows, 2u);
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+    run({{"select id, qty from stock order by id", {{"1", "15"}, {"2", "20"}, {"3", "7"}}}});
 }
 
 TEST_F(OciliteDialect, ConnectByWalksTheTreeWithLevel) {
@@ -184,6 +228,7 @@ TEST_F(OciliteDialect, OracleDdl) {
         " qty number(3) check (qty > 0), note long)",
         "create unique index child_ix on child (parent_id, id desc) tablespace users",
         "create index child_upper_ix on child (upper(note))",
+        "create index child_expr_ix on child (qty + 1, substr(note, 0, 2) || 'x')",
         "comment on table parent is 'the parents'",
         "comment on column parent.name is 'their names'",
         "insert into parent (id, name) values (1, 'one')",
@@ -195,7 +240,9 @@ TEST_F(OciliteDialect, OracleDdl) {
         "create or replace public synonym par for parent",
         "create or replace synonym par for parent",
         "alter table parent drop column extra",
-        "create table scratch (x number)",
+        "alter table parent modify name varchar2(40)",
+        "alter table parent modify (more number(6), created not null)",
+        "create table scratch (x number(*, 0), t timestamp(3) with time zone, l timestamp with local time zone)",
         "rename scratch to scratch2",
         "truncate table child",
         "drop table child cascade constraints purge",
@@ -210,7 +257,52 @@ TEST_F(OciliteDialect, OracleDdl) {
         {"select count(*) from scratch2", {{"0"}}},
         {"select name, more, most from par", {{"one", "7", "NULL"}}},
         {"select 1 from dual;", {}, 911},
+        {"alter table parent modify (most not null)", {}, 2296},
+        {"alter table parent modify (nosuch number)", {}, 904},
+        {"alter table parent modify name null", {}},
+        {"insert into parent (id, name) values (3, null)", {}},
+        {"insert into parent (id, name) values (123456, 'too many digits')", {}, 1438},
+        {"insert into parent (id, name) values ('x', 'not a number')", {}, 1722},
+        {"insert into parent (id, name) values ('12', 'a number in text')", {}},
     });
+}
+
+}  // namespace
+
+namespace {
+
+// Every prefix of statements that use the rewritten constructs is answered (a result or an
+// ORA error), never a crash, and the session stays usable.
+TEST_F(OciliteDialect, CutStatementsAreAnsweredAndTheSessionStaysUsable) {
+    const char* statements[] = {
+        "select d.dname || ' ' || nvl(e.ename, '-') n from dept d, emp e where e.deptno(+) = d.deptno and rownum <= 3"
+        " order by 1 desc",
+        "select lpad(' ', 2 * (level - 1)) || ename from emp start with mgr is null connect by prior empno = mgr",
+        "merge into dept t using (select 10 deptno from dual) s on (t.deptno = s.deptno) when matched then update"
+        " set t.loc = t.loc when not matched then insert (deptno) values (s.deptno)",
+        "create table cut_t (a number(5,2) default 1 + 2, b date default sysdate, c varchar2(5)) tablespace x",
+        "alter table emp modify (ename varchar2(10) not null)",
+        "begin :x := to_char(sysdate - 1, 'YYYY'); end;",
+    };
+    for (const char* full : statements) {
+        std::string text = full;
+        for (size_t n = 1; n <= text.size(); ++n) {
+            OCIStmt* s = nullptr;
+            OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
+            OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.data()), static_cast<ub4>(n), OCI_NTV_SYNTAX, 0);
+            char out[64];
+            OCIBind* b = nullptr;
+            OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":x"), 2, out, sizeof out, SQLT_STR, nullptr,
+                          nullptr, nullptr, 0, nullptr, 0);
+            ub2 type = 0;
+            OCIAttrGet(s, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, l->err);
+            sword rc = OCIStmtExecute(l->svc, s, l->err, type == OCI_STMT_SELECT ? 0 : 1, 0, nullptr, nullptr, OCI_DEFAULT);
+            EXPECT_TRUE(rc == OCI_SUCCESS || rc == OCI_ERROR || rc == OCI_NO_DATA) << text.substr(0, n);
+            OCIHandleFree(s, OCI_HTYPE_STMT);
+            ASSERT_EQ(sql->exec("rollback"), OCI_SUCCESS);
+        }
+    }
+    EXPECT_EQ(sql->one("select count(*) from dept"), "4");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ protected:
     std::unique_ptr<OciliteDb::Login> l;
 };
 
-TEST_F(OciliteLob, ClobReadsCountCharactersAndPollingReturnsPieces) {
+TEST_F(OciliteLob, ClobReadsCountCharactersAndPollingReturnsParts) {
     SqlSession sql(*l);
     std::string whole = sql.one("select body from document where doc_id = 2");
     sb2 ind = 0;
@@ -54,19 +54,19 @@ TEST_F(OciliteLob, ClobReadsCountCharactersAndPollingReturnsPieces) {
     ASSERT_EQ(OCILobRead(l->svc, l->err, loc, &amount, 1, buf, sizeof buf, nullptr, nullptr, 0, SQLCS_IMPLICIT), OCI_SUCCESS);
     EXPECT_EQ(std::string(buf, amount), "本文 2:");
 
-    // Polling: pieces of at most 100 bytes, whole characters only, until OCI_SUCCESS.
+    // Polling: parts of at most 100 bytes, whole characters only, until OCI_SUCCESS.
     std::string collected;
     amount = 0;
     sword rc;
-    int pieces = 0;
+    int parts = 0;
     while ((rc = OCILobRead(l->svc, l->err, loc, &amount, 1, buf, 100, nullptr, nullptr, 0, SQLCS_IMPLICIT)) == OCI_NEED_DATA) {
         ASSERT_LE(amount, 100u);
         collected.append(buf, amount);
-        ASSERT_LT(++pieces, 1000);
+        ASSERT_LT(++parts, 1000);
     }
     ASSERT_EQ(rc, OCI_SUCCESS);
     collected.append(buf, amount);
-    EXPECT_GT(pieces, 1);
+    EXPECT_GT(parts, 1);
     EXPECT_TRUE(collected == whole) << collected.size() << " vs " << whole.size();
     OCIDescriptorFree(loc, OCI_DTYPE_LOB);
 
@@ -77,6 +77,10 @@ TEST_F(OciliteLob, ClobReadsCountCharactersAndPollingReturnsPieces) {
     ub4 bytes = 0;
     OCILobGetLength(l->svc, l->err, loc, &bytes);
     EXPECT_EQ(bytes, 192u);
+    // Writing through a fetched locator would change a copy only: it is refused.
+    ub4 write_amount = 1;
+    EXPECT_EQ(OCILobWrite(l->svc, l->err, loc, &write_amount, 1, buf, 1, OCI_ONE_PIECE, nullptr, nullptr, 0, 0), OCI_ERROR);
+    EXPECT_EQ(error_of(l->err), 22920);
     OCIDescriptorFree(loc, OCI_DTYPE_LOB);
 }
 

@@ -53,6 +53,7 @@ TEST(OciliteLogin, ExternalCredentialsUseTheOsUserSchemaOnlyWhenAllowed) {
     ASSERT_EQ(l->rc, OCI_SUCCESS) << l->message;
     SqlSession sql(*l);
     EXPECT_EQ(sql.one("select count(*) from dept"), "4");
+    EXPECT_EQ(sql.one("select emp_seq.nextval from dual"), "10000");
     EXPECT_NE(sql.one("select user from dual"), "SCOTT");
     // SCOTT has a password but no external login: a password login of it works, and it sees
     // the demo through the owner's schema name.

@@ -12,6 +12,10 @@ namespace {
 TEST(OciliteOci7, QueryThroughTheDataAreas) {
     OciliteDb db;
     ASSERT_TRUE(db.ok()) << db.error();
+    ASSERT_TRUE(db.run_script("SCOTT", "create table mine (x number)\n/\ninsert into mine values (1)\n/\n"
+                                       "insert into mine values (2)\n/\ninsert into mine values (3)\n/\n"
+                                       "insert into mine values (4)\n/\n"))
+        << db.error();
     Lda_Def lda;
     ub1 hda[OCI_HDA_SIZE];
     const char* user = "scott";
@@ -67,7 +71,7 @@ TEST(OciliteOci7, QueryThroughTheDataAreas) {
     // Non-blocking: a statement still running answers -3123 until it is done.
     ASSERT_EQ(onbset(&lda), 0);
     ASSERT_EQ(oopen(&cda, &lda, nullptr, -1, -1, nullptr, -1), 0);
-    const char* upd = "update dept set loc = loc where deptno > 0";
+    const char* upd = "update mine set x = x where x > 0";
     oparse(&cda, reinterpret_cast<const OraText*>(upd), -1, 1, 2);
     sword rc;
     int polls = 0;

@@ -44,7 +44,11 @@ TEST_F(OciliteStatement, TypesFunctionCodesAndRowCounts) {
         {"create or replace view t1_v as select a from t1", OCI_STMT_CREATE, 10, 0},
         {"drop view t1_v", OCI_STMT_DROP, 7, 0},
         {"alter table t1 add c date", OCI_STMT_ALTER, 26, 0},
+        {"select * from t1 where b = 'merged' or a = 7369", OCI_STMT_SELECT, 4, 0},
         {"begin null; end;", OCI_STMT_BEGIN, 34, 1},
+        {"merge into t1 d using (select empno, ename from emp where empno in (7839, 7369)) s on (d.a = s.empno)"
+         " when matched then update set d.b = 'merged' when not matched then insert (a, b) values (s.empno, s.ename)",
+         OCI_STMT_MERGE, 189, 2},
         {"commit", 0, 54, 0},
         {"drop table t1", OCI_STMT_DROP, 8, 0},
     };
@@ -163,6 +167,18 @@ TEST_F(OciliteStatement, BindsByNameAndPosition) {
     OCIDefineByPos(s, &d, l->err, 1, buf, sizeof buf, SQLT_STR, nullptr, nullptr, nullptr, 0);
     ASSERT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
     EXPECT_STREQ(buf, "2");
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+
+    // A bound ROWNUM limit.
+    s = prepare("select ename from emp where empno < 8000 and rownum <= :n order by ename");
+    int n = 2;
+    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":n"), 2, &n, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    char names[5][16];
+    OCIDefineByPos(s, &d, l->err, 1, names, sizeof names[0], SQLT_STR, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 5, 0, nullptr, nullptr, OCI_DEFAULT), OCI_NO_DATA);
+    ub4 got = 0;
+    OCIAttrGet(s, OCI_HTYPE_STMT, &got, nullptr, OCI_ATTR_ROW_COUNT, l->err);
+    EXPECT_EQ(got, 2u);
     OCIHandleFree(s, OCI_HTYPE_STMT);
 
     // A missing bind is an error, not a NULL.

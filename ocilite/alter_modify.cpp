@@ -1,0 +1,179 @@
+// ALTER TABLE ... MODIFY, which SQLite lacks: a column's declared type and its NOT NULL rule are
+// changed in the table's stored definition (the rows keep their values, as the server's would
+// for a wider type); NOT NULL is refused while NULLs remain (ORA-02296).
+#include "statement.h"
+
+namespace ocilite {
+namespace {
+
+struct ColumnChange {
+    std::string name;
+    std::string type;  // empty: unchanged
+    int nullable = -1; // -1 unchanged, 0 NOT NULL, 1 NULL
+};
+
+bool is_op(const std::string& text, const Token& t, char c) { return t.kind == Token::Op && text[t.pos] == c; }
+
+std::string words_text(const std::string& text, const std::vector<const Token*>& toks, size_t first, size_t last) {
+    if (first >= last) return {};
+    return text.substr(toks[first]->pos, toks[last - 1]->pos + toks[last - 1]->len - toks[first]->pos);
+}
+
+// One column's change "name [type] [NOT NULL | NULL]" from tokens [first, last).
+ColumnChange parse_change(const std::string& text, const std::vector<const Token*>& sig, size_t first, size_t last) {
+    ColumnChange c;
+    c.name = sig[first]->kind == Token::Quoted ? text.substr(sig[first]->pos + 1, sig[first]->len - 2)
+                                                : token_word(text, *sig[first]);
+    size_t type_end = first + 1;
+    while (type_end < last && token_word(text, *sig[type_end]) != "NOT" && token_word(text, *sig[type_end]) != "NULL" &&
+           token_word(text, *sig[type_end]) != "DEFAULT")
+        ++type_end;
+    c.type = words_text(text, sig, first + 1, type_end);
+    for (size_t i = type_end; i < last; ++i) {
+        std::string w = token_word(text, *sig[i]);
+        if (w == "NOT" && i + 1 < last && token_word(text, *sig[i + 1]) == "NULL") {
+            c.nullable = 0;
+            ++i;
+        } else if (w == "NULL") {
+            c.nullable = 1;
+        }
+    }
+    return c;
+}
+
+// The table's CREATE TABLE text with one column's definition changed; empty when not found.
+std::string changed_definition(const std::string& sql, const ColumnChange& change) {
+    auto tokens = tokenize(sql);
+    std::vector<const Token*> sig;
+    for (const auto& t : tokens)
+        if (t.kind != Token::Space && t.kind != Token::Comment) sig.push_back(&t);
+    size_t open = 0;
+    while (open < sig.size() && !is_op(sql, *sig[open], '(')) ++open;
+    int depth = 0;
+    size_t item = open + 1;
+    for (size_t k = open; k < sig.size(); ++k) {
+        bool end_of_item = false;
+        if (is_op(sql, *sig[k], '(')) ++depth;
+        if (is_op(sql, *sig[k], ')')) end_of_item = --depth == 0;
+        if (is_op(sql, *sig[k], ',') && depth == 1) end_of_item = true;
+        if (!end_of_item) continue;
+        size_t first = item;
+        item = k + 1;
+        if (first >= k) continue;
+        std::string name = sig[first]->kind == Token::Quoted ? sql.substr(sig[first]->pos + 1, sig[first]->len - 2)
+                                                             : token_word(sql, *sig[first]);
+        if (name != change.name) continue;
+        // Type: from the second token to the first constraint word at the item's level.
+        size_t type_end = first + 1;
+        int d = 0;
+        static const char* kStops[] = {"NOT", "NULL", "DEFAULT", "CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "REFERENCES", "COLLATE", "GENERATED", "AS"};
+        for (; type_end < k; ++type_end) {
+            if (is_op(sql, *sig[type_end], '(')) ++d;
+            if (is_op(sql, *sig[type_end], ')')) --d;
+            bool stop = false;
+            for (const char* w : kStops) stop = stop || (d == 0 && token_word(sql, *sig[type_end]) == w);
+            if (stop) break;
+        }
+        std::string out = sql.substr(0, sig[first]->pos + sig[first]->len);
+        std::string type = change.type.empty() ? words_text(sql, sig, first + 1, type_end) : change.type;
+        out += " " + type;
+        std::string rest = words_text(sql, sig, type_end, k);
+        if (change.nullable == 1) {
+            // Drop "NOT NULL" from the column's constraints.
+            auto at = rest.find("NOT NULL");
+            if (at != std::string::npos) rest.erase(at, 8);
+        } else if (change.nullable == 0 && rest.find("NOT NULL") == std::string::npos) {
+            rest = "NOT NULL " + rest;
+        }
+        if (!rest.empty()) out += " " + rest;
+        out += sql.substr(sig[k]->pos);
+        return out;
+    }
+    return {};
+}
+
+}  // namespace
+
+int modify_columns(OCIStmt& s, ErrorRecord& err) {
+    std::vector<const Token*> sig;
+    for (const auto& t : s.tokens)
+        if (t.kind != Token::Space && t.kind != Token::Comment) sig.push_back(&t);
+    size_t modify = 0;
+    for (size_t i = 0; i < sig.size() && !modify; ++i)
+        if (token_word(s.text, *sig[i]) == "MODIFY") modify = i;
+    if (modify < 3) return 1;
+    std::string schema = "main", table = token_word(s.text, *sig[2]);
+    if (modify == 5 && is_op(s.text, *sig[3], '.')) {
+        schema = token_word(s.text, *sig[2]) == s.conn->schema ? "main" : token_word(s.text, *sig[2]);
+        table = token_word(s.text, *sig[4]);
+    }
+    std::vector<ColumnChange> changes;
+    size_t first = modify + 1, last = sig.size();
+    if (first < last && is_op(s.text, *sig[first], '(')) {
+        int depth = 0;
+        size_t item = first + 1;
+        for (size_t k = first; k < last; ++k) {
+            if (is_op(s.text, *sig[k], '(')) ++depth;
+            bool end = is_op(s.text, *sig[k], ')') && --depth == 0;
+            if (end || (is_op(s.text, *sig[k], ',') && depth == 1)) {
+                if (k > item) changes.push_back(parse_change(s.text, sig, item, k));
+                item = k + 1;
+            }
+            if (end) break;
+        }
+    } else if (first < last) {
+        changes.push_back(parse_change(s.text, sig, first, last));
+    }
+    Conn& c = *s.conn;
+    for (const auto& change : changes) {
+        sqlite3_stmt* st = nullptr;
+        std::string q = "SELECT sql FROM \"" + schema + "\".sqlite_master WHERE type = 'table' AND name = ?1";
+        sqlite3_prepare_v2(c.db, q.c_str(), -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        std::string sql = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+        sqlite3_finalize(st);
+        if (sql.empty()) {
+            err = ora_error(942);
+            return -1;
+        }
+        std::string changed = changed_definition(sql, change);
+        if (changed.empty()) {
+            err = ora_error(904, "\"" + change.name + "\"");
+            return -1;
+        }
+        if (change.nullable == 0) {
+            std::string count = "SELECT count(*) FROM \"" + schema + "\".\"" + table + "\" WHERE \"" + change.name + "\" IS NULL";
+            sqlite3_prepare_v2(c.db, count.c_str(), -1, &st, nullptr);
+            bool nulls = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) > 0;
+            sqlite3_finalize(st);
+            if (nulls) {
+                err = ora_error(2296, table + "." + change.name);
+                return -1;
+            }
+        }
+        // Only the stored text changes; the schema version makes every connection read it again.
+        int version = 0;
+        std::string read_version = "PRAGMA \"" + schema + "\".schema_version";
+        sqlite3_prepare_v2(c.db, read_version.c_str(), -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) version = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        std::string update = "UPDATE \"" + schema + "\".sqlite_master SET sql = ?1 WHERE type = 'table' AND name = ?2";
+        if (!c.exec("PRAGMA writable_schema = ON", err)) return -1;
+        sqlite3_prepare_v2(c.db, update.c_str(), -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, changed.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, table.c_str(), -1, SQLITE_TRANSIENT);
+        int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        std::string bump = "PRAGMA \"" + schema + "\".schema_version = " + std::to_string(version + 1);
+        bool ok = rc == SQLITE_DONE && c.exec(bump.c_str(), err);
+        c.exec("PRAGMA writable_schema = OFF", err);
+        if (!ok) {
+            if (err.empty()) err = sqlite_error(c.db, rc);
+            return -1;
+        }
+        err.clear();
+    }
+    return 0;
+}
+
+}  // namespace ocilite

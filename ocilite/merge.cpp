@@ -1,0 +1,171 @@
+// MERGE, which SQLite lacks: the WHEN MATCHED branch runs as UPDATE ... FROM the source and the
+// WHEN NOT MATCHED branch as INSERT ... SELECT of the source rows that match no target row; the
+// row count is the sum, as the server reports it. Placeholders keep their numbers, so binds
+// apply as for any statement.
+#include "statement.h"
+
+namespace ocilite {
+namespace {
+
+struct Merge {
+    const OCIStmt& s;
+    std::vector<size_t> sig;  // indices into s.tokens of the significant tokens
+
+    explicit Merge(const OCIStmt& stmt) : s(stmt) {
+        for (size_t i = 0; i < s.tokens.size(); ++i)
+            if (s.tokens[i].kind != Token::Space && s.tokens[i].kind != Token::Comment) sig.push_back(i);
+    }
+    std::string word(size_t k) const { return k < sig.size() ? token_word(s.text, s.tokens[sig[k]]) : std::string(); }
+    bool op(size_t k, char c) const {
+        return k < sig.size() && s.tokens[sig[k]].kind == Token::Op && s.text[s.tokens[sig[k]].pos] == c;
+    }
+    size_t match(size_t k) const {
+        int d = 0;
+        for (size_t j = k; j < sig.size(); ++j) {
+            if (op(j, '(')) ++d;
+            if (op(j, ')') && --d == 0) return j;
+        }
+        return sig.size();
+    }
+    int binds_before(size_t token) const {
+        int n = 0;
+        for (size_t i = 0; i < token; ++i) n += s.tokens[i].kind == Token::Bind;
+        return n;
+    }
+    // Rewritten text of significant tokens [a, b).
+    std::string text_of(size_t a, size_t b) const {
+        if (a >= b) return {};
+        size_t first = sig[a], last = sig[b - 1] + 1;
+        return rewrite(s.text, s.tokens, first, last, s.conn->schema, binds_before(first)).sql;
+    }
+    // A comma-separated list with "alias." taken off the front of each item.
+    std::string unqualified_list(size_t a, size_t b, const std::string& alias) const {
+        std::string out;
+        int depth = 0;
+        size_t item = a;
+        for (size_t k = a; k <= b; ++k) {
+            if (k < b && op(k, '(')) ++depth;
+            if (k < b && op(k, ')')) --depth;
+            if (k == b || (op(k, ',') && depth == 0)) {
+                size_t from = item;
+                if (k - item > 2 && word(item) == alias && op(item + 1, '.')) from = item + 2;
+                if (!out.empty()) out += ", ";
+                out += text_of(from, k);
+                item = k + 1;
+            }
+        }
+        return out;
+    }
+};
+
+bool run(Conn& c, OCIStmt& s, const std::string& sql, ub4 row, ub4& count, ErrorRecord& err) {
+    sqlite3_stmt* st = nullptr;
+    if (int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr); rc != SQLITE_OK) {
+        err = sqlite_error(c.db, rc);
+        return false;
+    }
+    bool ok = stmt_bind_row(s, st, row, err);
+    if (ok) {
+        int rc = c.step(st);
+        if (rc != SQLITE_DONE) {
+            err = sqlite_error(c.db, sqlite3_reset(st));
+            ok = false;
+        } else {
+            count += static_cast<ub4>(sqlite3_changes(c.db));
+        }
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
+}  // namespace
+
+sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err) {
+    Merge m(s);
+    // MERGE INTO target [alias] USING source [alias] ON (condition) WHEN ...
+    size_t into = 1, using_at = 0, on = 0;
+    for (size_t k = 0; k < m.sig.size(); ++k) {
+        if (!using_at && m.word(k) == "USING") using_at = k;
+        if (using_at && !on && m.word(k) == "ON" && m.op(k + 1, '(')) on = k;
+        if (m.op(k, '(') && !(using_at && k == using_at + 1)) {
+            if (!on || k != on + 1) k = m.match(k);
+        }
+    }
+    if (m.word(into) != "INTO" || !using_at || !on || using_at - into < 2) {
+        err = ora_error(900);
+        return OCI_ERROR;
+    }
+    std::string target = m.text_of(into + 1, into + 2);
+    std::string target_alias = using_at - into == 3 ? m.word(into + 2) : m.word(into + 1);
+    size_t source_end = on;
+    std::string source_alias;
+    if (on - using_at >= 2 && m.sig.size() > on && (on - using_at > 2 || !m.op(using_at + 1, '('))) {
+        bool has_alias = on - using_at >= 3 && !m.op(on - 1, ')') && !m.op(on - 2, '.');
+        if (has_alias) {
+            source_alias = m.word(on - 1);
+            source_end = on - 1;
+        }
+    }
+    std::string source = m.text_of(using_at + 1, source_end);
+    if (source_alias.empty()) source_alias = m.op(using_at + 1, '(') ? "OCILITE_S" : m.word(source_end - 1);
+    size_t cond_close = m.match(on + 1);
+    std::string condition = m.text_of(on + 2, cond_close);
+
+    std::string update, insert;
+    for (size_t k = cond_close + 1; k < m.sig.size(); ++k) {
+        if (m.word(k) != "WHEN") continue;
+        size_t end = k + 1;
+        while (end < m.sig.size() && m.word(end) != "WHEN") {
+            if (m.op(end, '(')) end = m.match(end);
+            ++end;
+        }
+        bool matched = m.word(k + 1) == "MATCHED";
+        size_t body = matched ? k + 3 : k + 4;  // after THEN
+        if (matched && m.word(body) == "UPDATE" && m.word(body + 1) == "SET") {
+            size_t set_end = end, where = end;
+            for (size_t j = body + 2; j < end; ++j) {
+                if (m.op(j, '(')) j = m.match(j);
+                if (m.word(j) == "WHERE" || m.word(j) == "DELETE") {
+                    set_end = j;
+                    if (m.word(j) == "WHERE") where = j;
+                    break;
+                }
+            }
+            update = "UPDATE " + target + " AS " + target_alias + " SET " +
+                     m.unqualified_list(body + 2, set_end, target_alias) + " FROM " + source + " AS " + source_alias +
+                     " WHERE " + condition;
+            if (where < end) update += " AND (" + m.text_of(where + 1, end) + ")";
+        } else if (!matched && m.word(body) == "INSERT") {
+            size_t at = body + 1;
+            std::string columns;
+            if (m.op(at, '(')) {
+                size_t close = m.match(at);
+                columns = " (" + m.unqualified_list(at + 1, close, target_alias) + ")";
+                at = close + 1;
+            }
+            if (m.word(at) != "VALUES" || !m.op(at + 1, '(')) {
+                err = ora_error(926, "");
+                return OCI_ERROR;
+            }
+            size_t close = m.match(at + 1);
+            insert = "INSERT INTO " + target + columns + " SELECT " + m.text_of(at + 2, close) + " FROM " + source + " AS " +
+                     source_alias + " WHERE NOT EXISTS (SELECT 1 FROM " + target + " AS " + target_alias + " WHERE " +
+                     condition + ")";
+            if (m.word(close + 1) == "WHERE") insert += " AND (" + m.text_of(close + 2, end) + ")";
+        }
+        k = end - 1;
+    }
+    if (update.empty() && insert.empty()) {
+        err = ora_error(905, "");
+        return OCI_ERROR;
+    }
+    Conn& c = *s.conn;
+    if (!c.begin_if_needed(err)) return OCI_ERROR;
+    for (ub4 row = rowoff; row < iters; ++row) {
+        if (!update.empty() && !run(c, s, update, row, s.row_count, err)) return OCI_ERROR;
+        if (!insert.empty() && !run(c, s, insert, row, s.row_count, err)) return OCI_ERROR;
+    }
+    return OCI_SUCCESS;
+}
+
+}  // namespace ocilite
