@@ -1,8 +1,8 @@
 // CEditCtrl: creation and destruction, options, fonts and metrics, colours, the wrap layout of
 // the shared row table, relayout, the geometry for CScrollWnd and the messages between views.
 #include "controls/edit_ctrl.h"
+#include "text/str_token.h"
 
-#include "controls/token_tables.h"
 #include "controls/wnd_measure_dc.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/dc.h"
@@ -229,10 +229,10 @@ void CEditCtrl::CalcVisibleRows()
 BOOL CEditCtrl::AffectsCommentState(WCHAR c)
 {
     const CStrToken* token = m_pData->GetStrToken();
-    if (TokenTables::IsLexStart(token, c))
+    if (token->isLexStart(c))
         return TRUE;
     const WCHAR* caret = m_pData->GetCaretText();
-    return caret != nullptr && TokenTables::IsLexStart(token, caret[0]);
+    return caret != nullptr && token->isLexStart(caret[0]);
 }
 
 void CEditCtrl::UpdateCommentState(int firstRow, int lastRow)

@@ -449,16 +449,13 @@ void CEditCtrl::UpdateEnclosingBrackets()
 
     POINT open = kNoPos;
     WCHAR closeChar = 0;
-    for (unsigned c = 1; c <= 0xFF; ++c) {
-        if (!token->isCloseBracket(static_cast<WCHAR>(c)))
-            continue;
-        WCHAR openChar = GetOpenBracket(static_cast<WCHAR>(c));
+    for (WCHAR c : token->getCloseBrackets()) {
+        WCHAR openChar = GetOpenBracket(c);
         POINT hit;
-        if (m_pData->FindMatchingBracket(openChar, static_cast<WCHAR>(c), 1, &backLimit, 0, -1,
-                                         &hit) &&
+        if (m_pData->FindMatchingBracket(openChar, c, 1, &backLimit, 0, -1, &hit) &&
             (open.y == -1 || Before(open, hit))) {
             open = hit;
-            closeChar = static_cast<WCHAR>(c);
+            closeChar = c;
         }
     }
     unsigned atCaret = m_pData->GetCharAt(caret.y, caret.x);
@@ -478,13 +475,9 @@ void CEditCtrl::UpdateEnclosingBrackets()
                caretInCode) {
         close = caret;
     } else {
-        for (unsigned c = 1; c <= 0xFF; ++c) {
-            if (!token->isCloseBracket(static_cast<WCHAR>(c)))
-                continue;
+        for (WCHAR c : token->getCloseBrackets()) {
             POINT hit;
-            if (m_pData->FindMatchingBracket(static_cast<WCHAR>(c),
-                                             GetOpenBracket(static_cast<WCHAR>(c)), 1,
-                                             &forwardLimit, 0, 1, &hit) &&
+            if (m_pData->FindMatchingBracket(c, GetOpenBracket(c), 1, &forwardLimit, 0, 1, &hit) &&
                 (close.y == -1 || Before(hit, close)))
                 close = hit;
         }

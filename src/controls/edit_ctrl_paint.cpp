@@ -3,10 +3,10 @@
 // line ends, the line-number margin and the column ruler, double-buffered into one bitmap.
 #include "controls/draw_text_run.h"
 #include "controls/edit_ctrl.h"
-#include "controls/token_tables.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/dc.h"
 #include "text/edit_line.h"
+#include "text/str_token.h"
 
 #include <algorithm>
 #include <string>
@@ -107,13 +107,13 @@ void CEditCtrl::ColorizeLine(CLineAttr* attrs, int line, const WCHAR* text, int 
         bool closeTag = false;
         if (!tags) {
             kwType = token->getKeywordType(at, &matched, len);
-            op = TokenTables::IsOperator(token, at[0]);
+            op = token->isOperator(at[0]);
         } else {
             if (at[0] == u'<' && !inComment && !lineComment)
                 inTag = true;
             if (inTag) {
                 kwType = token->getKeywordType(at, &matched, len);
-                op = TokenTables::IsOperator(token, at[0]);
+                op = token->isOperator(at[0]);
                 closeTag = at[0] == u'>';
             }
         }
