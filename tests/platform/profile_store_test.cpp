@@ -49,6 +49,7 @@ TEST_F(ProfileStore, UserStoreKeepsAnyTextWithCaseBlindNamesPrivatelyOnDisk)
     EXPECT_TRUE(WriteProfileInt(u"GRID", u"GRID_TEXT_COLOR", 0x123456));
     EXPECT_TRUE(WriteProfileString(u"SHORTCUT_SQL", u"SQL-0", u"select 1\r\nfrom dual;\n表"));
     EXPECT_TRUE(WriteProfileString(u"Odd]Section", u"[key=with;specials\\", u" padded "));
+    EXPECT_EQ(profile_user_store_path(), utf8_to_u16(box.user_store_file()));
     EXPECT_EQ(file_mode(box.user_store_file()), 0600u);
     EXPECT_EQ(file_mode(box.folder() + "config"), 0700u);
 

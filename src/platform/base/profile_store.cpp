@@ -229,8 +229,6 @@ public:
         return m_kind == store_kind::ini;
     }
 
-    bool dirty() const { return m_dirty; }
-
     // Writes the document when it changed; on failure the next access reads the file again,
     // so that nothing unwritten is reported as stored.
     bool flush()
