@@ -52,6 +52,9 @@ TEST_F(ProfileStore, UserStoreKeepsAnyTextWithCaseBlindNamesPrivatelyOnDisk)
     EXPECT_EQ(profile_user_store_path(), utf8_to_u16(box.user_store_file()));
     EXPECT_EQ(file_mode(box.user_store_file()), 0600u);
     EXPECT_EQ(file_mode(box.folder() + "config"), 0700u);
+    chmod(box.user_store_file().c_str(), 0644);
+    EXPECT_TRUE(WriteProfileInt(u"GRID", u"OTHER", 1));
+    EXPECT_EQ(file_mode(box.user_store_file()), 0600u);
 
     // Another writer's copy of the file is read afresh.
     write_file_bytes(box.user_store_file() + ".copy", read_file_bytes(box.user_store_file()));
