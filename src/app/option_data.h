@@ -14,8 +14,7 @@ inline constexpr int kMinReadBufSize = 1;
 inline constexpr int kMaxReadBufSize = 16777216;
 
 // Fields in their fixed order; a field takes the name of its settings key, with its section in
-// front where a key occurs in two sections. Integers start at 0 and strings empty
-// until loaded.
+// front where a key occurs in two sections. Integers start at 0 and strings empty until loaded.
 class COptionData {
 public:
     COptionData() = default;
