@@ -44,30 +44,32 @@ CScrollBar* CScrollWnd::GetScrollBarCtrl(int bar) const
     return parent ? parent->GetScrollBarCtrl(bar) : nullptr;
 }
 
+CWnd* CScrollWnd::GetBarOwner()
+{
+    return m_useParentBars && GetParent() ? GetParent() : this;
+}
+
 void CScrollWnd::OnHScroll(UINT code, UINT, CScrollBar* bar)
 {
-    if (bar != nullptr && bar->SendChildNotifyLastMsg())
-        return;
-    if (bar != GetScrollBarCtrl(SB_HORZ))
-        return;
-    CWnd* source = m_useParentBars && GetParent() ? GetParent() : this;
-    SCROLLINFO info;
-    source->GetScrollInfo(SB_HORZ, &info, SIF_POS | SIF_TRACKPOS);
-    int pos = code == SB_THUMBTRACK ? info.nTrackPos : info.nPos;
-    OnScroll((code & 0xFF) | (kNoMove << 8), pos);
+    OnBarScroll(SB_HORZ, code, bar);
 }
 
 void CScrollWnd::OnVScroll(UINT code, UINT, CScrollBar* bar)
 {
+    OnBarScroll(SB_VERT, code, bar);
+}
+
+void CScrollWnd::OnBarScroll(int which, UINT code, CScrollBar* bar)
+{
     if (bar != nullptr && bar->SendChildNotifyLastMsg())
         return;
-    if (bar != GetScrollBarCtrl(SB_VERT))
+    if (bar != GetScrollBarCtrl(which))
         return;
-    CWnd* source = m_useParentBars && GetParent() ? GetParent() : this;
     SCROLLINFO info;
-    source->GetScrollInfo(SB_VERT, &info, SIF_POS | SIF_TRACKPOS);
+    GetBarOwner()->GetScrollInfo(which, &info, SIF_POS | SIF_TRACKPOS);
     int pos = code == SB_THUMBTRACK ? info.nTrackPos : info.nPos;
-    OnScroll(((code & 0xFF) << 8) | kNoMove, pos);
+    code &= 0xFF;
+    OnScroll(which == SB_HORZ ? code | (kNoMove << 8) : (code << 8) | kNoMove, pos);
 }
 
 void CScrollWnd::OnScroll(UINT codes, int thumbPos)
@@ -127,9 +129,8 @@ BOOL CScrollWnd::ScrollBy(int dx, int dy, BOOL thumbTracking)
     if ((!hUsable || !m_canScrollH) && !(m_scrollFlags & SWF_HSCROLL_NOBAR))
         dx = 0;
 
-    CWnd* source = m_useParentBars && GetParent() ? GetParent() : this;
-    int oldX = source->GetScrollPos(SB_HORZ);
-    int oldY = source->GetScrollPos(SB_VERT);
+    int oldX = GetScrollPosEx(SB_HORZ);
+    int oldY = GetScrollPosEx(SB_VERT);
     auto clamp = [](int old, int delta, int min, int limit) {
         long long to = static_cast<long long>(old) + delta;
         if (to < min)
@@ -154,15 +155,8 @@ BOOL CScrollWnd::ScrollBy(int dx, int dy, BOOL thumbTracking)
     CRect content(fixedWidth, fixedHeight, right, bottom);
     ScrollWindow(pixelsX, pixelsY, &content, &content);
 
-    if (newX != oldX) {
-        if (m_useParentBars) {
-            if (GetStyle() & WS_HSCROLL)
-                SetScrollPos(SB_HORZ, newX, TRUE);
-            source->SetScrollPos(SB_HORZ, newX, TRUE);
-        } else {
-            SetScrollPos(SB_HORZ, newX, TRUE);
-        }
-    }
+    if (newX != oldX)
+        SetScrollPosEx(SB_HORZ, newX);
     if (newY != oldY)
         SetScrollPosEx(SB_VERT, newY);
 
@@ -241,9 +235,7 @@ void CScrollWnd::UpdateScrollBars()
 
 int CScrollWnd::GetScrollPosEx(int bar)
 {
-    if (m_useParentBars && GetParent())
-        return GetParent()->GetScrollPos(bar);
-    return GetScrollPos(bar);
+    return GetBarOwner()->GetScrollPos(bar);
 }
 
 int CScrollWnd::GetScrollLimitEx(int bar)
@@ -262,8 +254,7 @@ void CScrollWnd::SetScrollPosEx(int bar, int pos)
     }
     if (GetStyle() & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))
         SetScrollPos(bar, pos, TRUE);
-    CWnd* target = GetParent() ? GetParent() : this;
-    target->SetScrollPos(bar, pos, TRUE);
+    GetBarOwner()->SetScrollPos(bar, pos, TRUE);
 }
 
 void CScrollWnd::SetScrollInfoEx(int bar, SCROLLINFO* info, BOOL redraw)
@@ -275,16 +266,12 @@ void CScrollWnd::SetScrollInfoEx(int bar, SCROLLINFO* info, BOOL redraw)
     if ((GetStyle() & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) && info->nMax > 0 &&
         info->nPage < static_cast<UINT>(info->nMax))
         SetScrollInfo(bar, info, redraw);
-    CWnd* target = GetParent() ? GetParent() : this;
-    target->SetScrollInfo(bar, info, redraw);
+    GetBarOwner()->SetScrollInfo(bar, info, redraw);
 }
 
 void CScrollWnd::GetViewClientRect(RECT* rect)
 {
-    if (m_useParentBars && GetParent())
-        GetParent()->GetClientRect(rect);
-    else
-        GetClientRect(rect);
+    GetBarOwner()->GetClientRect(rect);
 }
 
 CSplitterWnd* CScrollWnd::GetParentSplitter()

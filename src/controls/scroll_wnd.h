@@ -82,6 +82,10 @@ protected:
     void OnRButtonDown(UINT flags, CPoint point) override;
 
 private:
+    // The window whose bars hold the positions: the parent in parent-bar mode, else this one.
+    CWnd* GetBarOwner();
+    void OnBarScroll(int which, UINT code, CScrollBar* bar);
+
     // Wheel input not yet turned into steps, kept while the wheel turns one way.
     double m_wheelCarry = 0;
     int m_wheelDirection = 0;

@@ -46,8 +46,7 @@ unsigned ReadCodePoint(const WCHAR* text, int len, int i, int* units)
     *units = 1;
     if (IS_HIGH_SURROGATE(text[i]) && i + 1 < len && IS_LOW_SURROGATE(text[i + 1])) {
         *units = 2;
-        return 0x10000 + ((static_cast<unsigned>(text[i]) - 0xD800) << 10) +
-               (static_cast<unsigned>(text[i + 1]) - 0xDC00);
+        return utf16_pair_cp(text[i], text[i + 1]);
     }
     return text[i];
 }

@@ -2,6 +2,7 @@
 #include "controls/wnd_measure_dc.h"
 
 #include "platform/ui/wnd.h"
+#include "text/wstr.h"
 
 CWndMeasureDC::CWndMeasureDC(CWnd* wnd, CFont* font) : m_wnd(wnd), m_font(font)
 {
@@ -45,14 +46,7 @@ void CWndMeasureDC::Release()
 int CWndMeasureDC::MeasureChar(unsigned cp)
 {
     WCHAR units[2];
-    int count = 1;
-    if (cp > 0xFFFF) {
-        units[0] = static_cast<WCHAR>(0xD800 + ((cp - 0x10000) >> 10));
-        units[1] = static_cast<WCHAR>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        count = 2;
-    } else {
-        units[0] = static_cast<WCHAR>(cp);
-    }
+    int count = static_cast<int>(wstr_put_cp(units, cp) - units);
     SIZE size;
     Dc()->GetTextExtentPoint32(units, count, &size);
     return size.cx;

@@ -18,8 +18,8 @@ SqlMessage g_sql_messages[kSqlMessageCount];
 
 namespace {
 
-// The longest piece of a line read at once, in characters.
-constexpr size_t kLinePiece = 255;
+// The most characters of a line read at once.
+constexpr size_t kLineChunk = 255;
 constexpr size_t kReadBlock = 65536;
 
 bool IsScanSpace(WCHAR c)
@@ -122,22 +122,17 @@ std::u16string Substitute(const WCHAR* text, const long long* rows)
             continue;
         }
         if (!used) {
-            wfmt_spec spec;
-            const WCHAR* after = wfmt_parse_spec(p + 1, spec);
-            if ((spec.conv == u'd' || spec.conv == u'i') && spec.width != -2 &&
-                spec.precision == -1) {
-                std::u16string digits = wfmt_format<long long>(u"%lld", *rows);
-                size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
-                if (digits.size() < width) {
-                    size_t pad = width - digits.size();
-                    if (spec.left)
-                        digits.append(pad, u' ');
-                    else if (spec.zero && digits[0] == u'-')
-                        digits.insert(1, pad, u'0');
-                    else
-                        digits.insert(0, pad, spec.zero ? u'0' : u' ');
-                }
-                out += digits;
+            wfmt_conversion cv;
+            const WCHAR* after = wfmt_parse_conversion(p + 1, cv);
+            if ((cv.conv == u'd' || cv.conv == u'i') && cv.width != -2 && cv.precision == -1) {
+                // Only the flags that move the digits are honoured.
+                int width = cv.width > 0 ? cv.width : 0;
+                if (cv.left)
+                    wfmt_append<int, long long>(out, u"%-*lld", width, *rows);
+                else if (cv.zero)
+                    wfmt_append<int, long long>(out, u"%0*lld", width, *rows);
+                else
+                    wfmt_append<int, long long>(out, u"%*lld", width, *rows);
                 used = true;
                 p = after;
                 continue;
@@ -175,8 +170,8 @@ int SqlMessageCreator::InitMessage(const WCHAR* path)
     while (!rest.empty()) {
         size_t lf = rest.find(u'\n');
         size_t take = lf == std::u16string_view::npos ? rest.size() : lf + 1;
-        if (take > kLinePiece)
-            take = kLinePiece;
+        if (take > kLineChunk)
+            take = kLineChunk;
         if (ReadLine(rest.substr(0, take)) == LineResult::kNoMemory) {
             wfmt_snprintf(g_msg_buf, kMsgBufSize,
                           u"SqlMessageCreator::InitMessage(): memory allocate error");

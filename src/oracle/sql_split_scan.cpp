@@ -13,6 +13,17 @@ namespace {
 constexpr WCHAR kLF = u'\n';
 constexpr WCHAR kApostrophe = u'\'';
 
+// One step inside a line or block comment; true when the step leaves the comment.
+bool StepComment(bool block, const WCHAR* p, int* pos, CSQLStrToken& token, int closeLen)
+{
+    if (block && token.isBlockCommentEnd(p)) {
+        *pos += closeLen;
+        return true;
+    }
+    ++*pos;
+    return !block && *p == kLF;
+}
+
 } // namespace
 
 int SqlSkipScan::Run(const WCHAR* buf, int len, CSQLStrToken& token)
@@ -25,22 +36,14 @@ int SqlSkipScan::Run(const WCHAR* buf, int len, CSQLStrToken& token)
             return -1;
         switch (m_state) {
         case kLine:
-            if (*p == kLF)
-                m_state = kNormal;
-            ++m_pos;
-            break;
         case kBlock:
-            if (token.isBlockCommentEnd(p)) {
-                m_pos += closeLen;
+            if (StepComment(m_state == kBlock, p, &m_pos, token, closeLen))
                 m_state = kNormal;
-            } else {
-                ++m_pos;
-            }
             break;
         case kNormal:
-            if (CSQLStrToken::isSqlBlank(*p)) {
+            if (IsSpaceWide(*p)) {
                 ++m_pos;
-            } else if ((p[0] == u'-' && p[1] == u'-') || (m_skipRem && token.isRemLine(p))) {
+            } else if (token.isSqlLineComment(p, m_skipRem)) {
                 m_state = kLine;
             } else if (token.isBlockCommentStart(p)) {
                 m_pos += openLen;
@@ -72,9 +75,9 @@ void SqlTermWalk::Run(const WCHAR* buf, int len, CSQLStrToken& token)
         }
         switch (m_state) {
         case kCode:
-            if (CSQLStrToken::isSqlBlank(*p)) {
+            if (IsSpaceWide(*p)) {
                 ++m_pos;
-            } else if (p[0] == u'-' && p[1] == u'-') {
+            } else if (token.isSqlLineComment(p, false)) {
                 m_pos += 2;
                 m_state = kLine;
             } else if (token.isBlockCommentStart(p)) {
@@ -118,17 +121,9 @@ void SqlTermWalk::Run(const WCHAR* buf, int len, CSQLStrToken& token)
             }
             break;
         case kLine:
-            if (*p == kLF)
-                m_state = kCode;
-            ++m_pos;
-            break;
         case kBlock:
-            if (token.isBlockCommentEnd(p)) {
-                m_pos += closeLen;
+            if (StepComment(m_state == kBlock, p, &m_pos, token, closeLen))
                 m_state = kCode;
-            } else {
-                ++m_pos;
-            }
             break;
         case kQuote:
             if (IS_HIGH_SURROGATE(*p)) {

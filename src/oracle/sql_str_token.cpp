@@ -14,7 +14,6 @@ namespace {
 constexpr WCHAR kLF = u'\n';
 constexpr WCHAR kApostrophe = u'\'';
 constexpr WCHAR kDoubleQuote = u'"';
-constexpr WCHAR kWideSpace = 0x3000;
 // Units of the word buffers of the FROM-item reader, terminator included.
 constexpr int kFromWordSize = 1024;
 // Units of a first-word buffer, terminator included.
@@ -54,29 +53,17 @@ void NormaliseName(WCHAR* name)
 
 WCHAR CSQLStrToken::altQuoteClose(WCHAR open)
 {
-    switch (open) {
-    case u'(':
-        return u')';
-    case u'<':
-        return u'>';
-    case u'[':
-        return u']';
-    case u'{':
-        return u'}';
-    default:
-        return open;
-    }
+    WCHAR close = GetCloseBracket(open);
+    return close != 0 ? close : open;
 }
 
-bool CSQLStrToken::isSqlBlank(WCHAR c)
+bool CSQLStrToken::isSqlLineComment(const WCHAR* text, bool withRem) const
 {
-    return c == u'\t' || c == kLF || c == u'\r' || c == u' ' || c == kWideSpace;
-}
-
-bool CSQLStrToken::isRemLine(const WCHAR* text) const
-{
-    return (text[0] == u'R' || text[0] == u'r') && (text[1] == u'E' || text[1] == u'e') &&
-           (text[2] == u'M' || text[2] == u'm') && isDelimiter(text[3]);
+    if (text[0] == u'-' && text[1] == u'-')
+        return true;
+    return withRem && (text[0] == u'R' || text[0] == u'r') &&
+           (text[1] == u'E' || text[1] == u'e') && (text[2] == u'M' || text[2] == u'm') &&
+           isDelimiter(text[3]);
 }
 
 bool CSQLStrToken::isAltQuote(const WCHAR* text)
@@ -171,11 +158,10 @@ const WCHAR* CSQLStrToken::skipBlankAndComment(const WCHAR* text, int skipRem)
         return nullptr;
     const WCHAR* p = text;
     for (;;) {
-        while (isSqlBlank(*p))
-            ++p;
+        p = skipSpaceWide(p);
         if (*p == 0)
             return nullptr;
-        if ((p[0] == u'-' && p[1] == u'-') || (skipRem && isRemLine(p))) {
+        if (isSqlLineComment(p, skipRem != 0)) {
             while (*p != 0 && *p != kLF)
                 ++p;
             if (*p == 0)

@@ -50,10 +50,9 @@ public:
 
     // True when text opens an alternative-quoting literal (q'x...x' or Q'x...x').
     static bool isAltQuote(const WCHAR* text);
-    // TAB, LF, CR, space and U+3000: what skipBlankAndComment steps over.
-    static bool isSqlBlank(WCHAR c);
-    // True when text starts a REM line: REM in any letter case and a delimiter (or the end).
-    bool isRemLine(const WCHAR* text) const;
+    // True when text starts a comment that runs to the line end: "--", or with withRem a REM
+    // line (REM in any letter case and a delimiter, or the end).
+    bool isSqlLineComment(const WCHAR* text, bool withRem) const;
     // The character that closes an alternative-quoting literal opened by `open`.
     static WCHAR altQuoteClose(WCHAR open);
 

@@ -27,12 +27,6 @@ bool BetweenPair(const CEditLine* line, int col)
            IS_LOW_SURROGATE(line->m_text[col]);
 }
 
-unsigned Combine(WCHAR hi, WCHAR lo)
-{
-    return 0x10000 + ((static_cast<unsigned>(hi) - 0xD800) << 10) +
-           (static_cast<unsigned>(lo) - 0xDC00);
-}
-
 // Splits text at CR, LF and CR LF; a line break is one CR in the undo texts.
 class Segments {
 public:
@@ -176,8 +170,7 @@ void CEditData::SetUndoUnlimited(int)
 void CEditData::SetLineEnd(int mode)
 {
     m_lineEndMode = mode == LINE_END_LF || mode == LINE_END_CR ? mode : LINE_END_CRLF;
-    static const WCHAR* const kChars[] = {u"\r\n", u"\r\n", u"\n", u"\r"};
-    std::u16string_view chars = kChars[m_lineEndMode];
+    std::u16string_view chars = line_end_chars(m_lineEndMode);
     std::copy(chars.begin(), chars.end(), m_lineEndChars);
     m_lineEndChars[chars.size()] = 0;
     m_lineEndLen = static_cast<int>(chars.size());
@@ -248,7 +241,7 @@ unsigned CEditData::GetCharAt(int row, int column) const
     WCHAR c = line->m_text[column];
     if (IS_HIGH_SURROGATE(c) && column + 1 < line->GetLength() &&
         IS_LOW_SURROGATE(line->m_text[column + 1]))
-        return Combine(c, line->m_text[column + 1]);
+        return utf16_pair_cp(c, line->m_text[column + 1]);
     return c;
 }
 
@@ -282,7 +275,7 @@ int CEditData::GetDisplayColumn(int row, int column)
                             IS_LOW_SURROGATE(line->m_text[i + 1])
                         ? 2
                         : 1;
-        unsigned cp = units == 2 ? Combine(c, line->m_text[i + 1]) : c;
+        unsigned cp = units == 2 ? utf16_pair_cp(c, line->m_text[i + 1]) : c;
         // Not measured yet and no measuring context at hand: counted narrow.
         int width = units == 1 ? cache.GetStoredWidth(c) : -1;
         if (width < 0 && m_disp.m_measureDC != nullptr)
@@ -337,7 +330,7 @@ unsigned CEditData::GetPrevChar() const
     const WCHAR* text = GetLineText(m_caret.y);
     WCHAR c = text[m_caret.x - 1];
     if (IS_LOW_SURROGATE(c) && m_caret.x >= 2 && IS_HIGH_SURROGATE(text[m_caret.x - 2]))
-        return Combine(text[m_caret.x - 2], c);
+        return utf16_pair_cp(text[m_caret.x - 2], c);
     return c;
 }
 
@@ -1086,7 +1079,7 @@ int CEditData::CalcWrapPos(const WCHAR* text, int len, int width, CMeasureDC* dc
             advance = tab > 0 ? tab - sum % tab : 0;
             fits = width - sum >= 2;
         } else {
-            unsigned cp = units == 2 ? Combine(text[i], text[i + 1]) : text[i];
+            unsigned cp = units == 2 ? utf16_pair_cp(text[i], text[i + 1]) : text[i];
             advance = cache.GetAdvance(dc, cp);
             fits = sum + advance <= width;
         }

@@ -30,7 +30,8 @@ int CEditData::LoadBlocks(CArchive& ar, int* kanjiCode, int* lineEnd, bool inser
     while (const WCHAR* block = file.Read()) {
         if (!insert)
             EndUndoRecording();
-        result = insert ? InsertText(block, 0) : InsertLines(block);
+        std::u16string_view text(block, file.GetReadLength());
+        result = insert ? InsertText(text, 0) : InsertLines(text);
         if (result != 0)
             return result;
     }
@@ -80,14 +81,11 @@ int CEditData::WriteRows(CTextFile& file)
     for (int r = 0; r <= last; ++r) {
         const WCHAR* text = GetLineText(r);
         int len = GetLineLength(r);
-        // The writer takes terminated text, so a NUL inside a row cannot go out.
-        for (int i = 0; i < len; ++i)
-            if (text[i] != 0)
-                block += text[i];
+        block.append(text, static_cast<size_t>(len));
         if (r < last)
             block += lineEnd;
         if (block.size() >= kWriteBlockUnits || r == last) {
-            if (file.Write(block.c_str()) != 0)
+            if (file.Write(block.data(), block.size()) != 0)
                 return 1;
             block.clear();
         }

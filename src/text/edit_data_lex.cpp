@@ -30,6 +30,44 @@ const WCHAR* FindText(const WCHAR* text, int len, const WCHAR* what, int whatLen
     return nullptr;
 }
 
+// Carries the block-comment and tag state across the text of one row.
+struct CommentStateScan {
+    CStrToken* token;
+    const WCHAR* close; // the end marker, or kNoEndMarker
+    int closeLen;
+    int openLen;
+    bool tags;
+
+    void Row(const WCHAR* text, int len, bool* inComment, bool* inTag) const
+    {
+        for (int i = 0; i < len;) {
+            if (*inComment) {
+                const WCHAR* end = FindText(text + i, len - i, close, closeLen);
+                if (end == nullptr)
+                    return;
+                i = static_cast<int>(end - text) + closeLen;
+                *inComment = false;
+                continue;
+            }
+            const WCHAR* p = text + i;
+            if (token->isQuote(p)) {
+                i += std::max(1, token->getQuotedLength(p, 1));
+            } else if (token->isLineCommentStart(p)) {
+                return;
+            } else if (token->isBlockCommentStart(p)) {
+                i += openLen;
+                *inComment = true;
+            } else {
+                if (tags && *p == kTagOpen)
+                    *inTag = true;
+                else if (tags && *p == kTagClose && *inTag)
+                    *inTag = false;
+                ++i;
+            }
+        }
+    }
+};
+
 } // namespace
 
 bool CLexClassCache::Reserve(int units)
@@ -127,10 +165,10 @@ int CEditData::RecalcCommentState(int first, int last, int options, int* changed
     CStrToken* token = GetStrToken();
     const bool tags = (options & EOPT_TAGS) != 0;
     const int mask = LINE_IN_COMMENT | (tags ? LINE_IN_TAG : 0);
-    const std::u16string& open = token->getBlockCommentStart();
     const std::u16string& closeMarker = token->getBlockCommentEnd();
-    const WCHAR* close = closeMarker.empty() ? kNoEndMarker : closeMarker.c_str();
-    const int closeLen = closeMarker.empty() ? 1 : static_cast<int>(closeMarker.size());
+    const CommentStateScan scan{token, closeMarker.empty() ? kNoEndMarker : closeMarker.c_str(),
+                                closeMarker.empty() ? 1 : static_cast<int>(closeMarker.size()),
+                                static_cast<int>(token->getBlockCommentStart().size()), tags};
     const int count = GetLineCount();
     if (changed != nullptr)
         *changed = 0;
@@ -151,33 +189,7 @@ int CEditData::RecalcCommentState(int first, int last, int options, int* changed
                 line->m_flags = flags;
                 anyChange = true;
             }
-            const WCHAR* text = line->m_text;
-            const int len = line->GetLength();
-            for (int i = 0; i < len;) {
-                if (inComment) {
-                    const WCHAR* end = FindText(text + i, len - i, close, closeLen);
-                    if (end == nullptr)
-                        break;
-                    i = static_cast<int>(end - text) + closeLen;
-                    inComment = false;
-                    continue;
-                }
-                const WCHAR* p = text + i;
-                if (token->isQuote(p)) {
-                    i += std::max(1, token->getQuotedLength(p, 1));
-                } else if (token->isLineCommentStart(p)) {
-                    break;
-                } else if (token->isBlockCommentStart(p)) {
-                    i += static_cast<int>(open.size());
-                    inComment = true;
-                } else {
-                    if (tags && *p == kTagOpen)
-                        inTag = true;
-                    else if (tags && *p == kTagClose && inTag)
-                        inTag = false;
-                    ++i;
-                }
-            }
+            scan.Row(line->m_text, line->GetLength(), &inComment, &inTag);
         }
         if (anyChange && changed != nullptr)
             *changed = 1;

@@ -36,6 +36,11 @@ bool IsBlank(unsigned c)
     return c == kSpace || c == kTab;
 }
 
+bool IsDelimiter(const CStrToken* token, unsigned cp)
+{
+    return cp <= 0xFFFF && token->isDelimiter(static_cast<WCHAR>(cp));
+}
+
 } // namespace
 
 CStrToken* CEditData::GetStrToken() const
@@ -49,8 +54,7 @@ int CEditData::CharClass(unsigned cp) const
         return 0;
     if (IsBlank(cp))
         return 2;
-    if ((cp <= 0xFF && GetStrToken()->isDelimiter(static_cast<WCHAR>(cp))) ||
-        (cp <= 0xFFFF && IsWideDelimiter(static_cast<WCHAR>(cp))))
+    if (IsDelimiter(GetStrToken(), cp))
         return 1;
     if (cp <= 0xFF)
         return 3;
@@ -109,15 +113,12 @@ void CEditData::MoveCaretToDelimiter(int direction)
 {
     EndUndoRecording();
     m_colMemory = -1;
-    CStrToken* token = GetStrToken();
-    auto isDelimiter = [token](unsigned c) {
-        return c <= 0xFFFF && token->isDelimiter(static_cast<WCHAR>(c));
-    };
+    const CStrToken* token = GetStrToken();
     if (direction >= 1) {
         for (;;) {
             POINT before = m_caret;
             MovePos(&m_caret, 1);
-            if (SamePos(before, m_caret) || isDelimiter(GetCharAt(m_caret.y, m_caret.x)))
+            if (SamePos(before, m_caret) || IsDelimiter(token, GetCharAt(m_caret.y, m_caret.x)))
                 return;
         }
     }
@@ -125,7 +126,7 @@ void CEditData::MoveCaretToDelimiter(int direction)
         return;
     for (;;) {
         MovePos(&m_caret, -1);
-        if (isDelimiter(GetCharAt(m_caret.y, m_caret.x))) {
+        if (IsDelimiter(token, GetCharAt(m_caret.y, m_caret.x))) {
             MovePos(&m_caret, 1);
             return;
         }

@@ -11,6 +11,11 @@ namespace {
 constexpr WCHAR kTab = u'\t', kLF = u'\n', kCR = u'\r', kSpace = u' ';
 constexpr size_t kFirstTokenBufSize = 1024;
 
+struct BracketPair {
+    WCHAR open, close;
+};
+constexpr BracketPair kBracketPairs[] = {{u'(', u')'}, {u'[', u']'}, {u'{', u'}'}, {u'<', u'>'}};
+
 bool starts_with(const WCHAR* text, const std::u16string& marker)
 {
     if (marker.empty() || !text)
@@ -33,20 +38,25 @@ int IsAsciiAlnum(WCHAR c)
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
+int IsSpaceWide(WCHAR c)
+{
+    return c == kTab || c == kLF || c == kCR || c == kSpace || c == 0x3000;
+}
+
 WCHAR GetOpenBracket(WCHAR close)
 {
-    switch (close) {
-    case u')':
-        return u'(';
-    case u']':
-        return u'[';
-    case u'}':
-        return u'{';
-    case u'>':
-        return u'<';
-    default:
-        return 0;
-    }
+    for (const BracketPair& b : kBracketPairs)
+        if (b.close == close)
+            return b.open;
+    return 0;
+}
+
+WCHAR GetCloseBracket(WCHAR open)
+{
+    for (const BracketPair& b : kBracketPairs)
+        if (b.open == open)
+            return b.close;
+    return 0;
 }
 
 CStrToken::CStrToken()
@@ -158,7 +168,7 @@ const WCHAR* CStrToken::skipSpace(const WCHAR* text) const
 
 const WCHAR* CStrToken::skipSpaceWide(const WCHAR* text) const
 {
-    while (*text == kTab || *text == kLF || *text == kCR || *text == kSpace || *text == 0x3000)
+    while (IsSpaceWide(*text))
         ++text;
     return text;
 }

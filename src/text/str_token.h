@@ -31,7 +31,11 @@ struct CStrTokenKeyword {
 
 int IsWideDelimiter(WCHAR c);
 int IsAsciiAlnum(WCHAR c);
+// TAB, LF, CR, space and the ideographic space U+3000.
+int IsSpaceWide(WCHAR c);
+// The other half of a bracket pair: (), [], {} or <>; 0 when c is no such bracket.
 WCHAR GetOpenBracket(WCHAR close);
+WCHAR GetCloseBracket(WCHAR open);
 
 class CStrToken {
 public:
@@ -57,6 +61,11 @@ public:
 
     int isDelimiter(WCHAR c) const { return c <= 0xFF ? m_delimiter[c] != 0 : IsWideDelimiter(c); }
     int isCloseBracket(WCHAR c) const { return c <= 0xFF && m_bracket[c] == 1; }
+    // The closing brackets in the order they were set up.
+    const std::u16string& getCloseBrackets() const { return m_close_brackets; }
+    // A character that may start a comment or a quoted literal.
+    int isLexStart(WCHAR c) const { return c <= 0xFF && (m_lex_start[c] != 0 || m_quote[c] != 0); }
+    int isOperator(WCHAR c) const { return c <= 0xFF && m_operator[c] != 0; }
     const WCHAR* skipSpace(const WCHAR* text) const;
     const WCHAR* skipSpaceWide(const WCHAR* text) const;
     int getTokenLen(const WCHAR* text) const;

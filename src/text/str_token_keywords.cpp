@@ -53,14 +53,16 @@ int lower_bound(const CStrTokenKeyword* table, int first, int last, const WCHAR*
     return lo;
 }
 
-// A per-call buffer for a folded copy: on the stack for ordinary words.
-class WorkBuffer {
+// A per-call copy of s[0..n), A-Z lowered when fold is set: on the stack for ordinary words.
+class FoldedCopy {
 public:
-    explicit WorkBuffer(size_t n)
-        : m_ptr(n <= kLocalWork ? m_local : (m_heap.resize(n), m_heap.data()))
+    FoldedCopy(const WCHAR* s, size_t n, bool fold)
+        : m_ptr(n < kLocalWork ? m_local : (m_heap.resize(n + 1), m_heap.data()))
     {
+        for (size_t i = 0; i < n; ++i)
+            m_ptr[i] = fold ? ascii_lower(s[i]) : s[i];
     }
-    WCHAR* data() { return m_ptr; }
+    const WCHAR* data() const { return m_ptr; }
 
 private:
     WCHAR m_local[kLocalWork];
@@ -141,10 +143,8 @@ int CStrToken::getKeywordType(const WCHAR* text, int* matchLen, int tokenLen)
         }
         return result;
     }
-    WorkBuffer work(static_cast<size_t>(tokenLen));
-    WCHAR* w = work.data();
-    for (int i = 0; i < tokenLen; ++i)
-        w[i] = m_case_fold ? ascii_lower(text[i]) : text[i];
+    FoldedCopy work(text, static_cast<size_t>(tokenLen), m_case_fold != 0);
+    const WCHAR* w = work.data();
     const CStrTokenKeyword* hit = nullptr;
     if (bucket.delimiter_flag == 0) {
         int at = lower_bound(table, bucket.first, bucket.last, w, tokenLen);
@@ -185,10 +185,8 @@ int CStrToken::completeFromTable(const WCHAR* prefix, int index, WCHAR* out, int
     int plen = static_cast<int>(wstr_len(prefix));
     if (plen > m_max_key_len)
         return -1;
-    WorkBuffer work(static_cast<size_t>(plen) + 1);
-    WCHAR* w = work.data();
-    for (int i = 0; i < plen; ++i)
-        w[i] = m_case_fold ? ascii_lower(prefix[i]) : prefix[i];
+    FoldedCopy work(prefix, static_cast<size_t>(plen), m_case_fold != 0);
+    const WCHAR* w = work.data();
     int first = lower_bound(table, 0, count - 1, w, plen);
     if (direction == 0) {
         ++index;
@@ -232,10 +230,8 @@ int CStrToken::fillCompletionList(CompletionListSink& list, const WCHAR* prefix)
         return 0;
     int show_comment = useCompletionDetail();
     list.Reset(show_comment);
-    WorkBuffer work(static_cast<size_t>(plen) + 1);
-    WCHAR* w = work.data();
-    for (int i = 0; i < plen; ++i)
-        w[i] = ascii_lower(prefix[i]);
+    FoldedCopy work(prefix, static_cast<size_t>(plen), true);
+    const WCHAR* w = work.data();
     auto matches = [&](const CStrTokenKeyword& kw) {
         int n = kw.lower ? static_cast<int>(wstr_len(kw.lower)) : 0;
         return kw.lower && key_starts_with(kw.lower, n, w, plen);

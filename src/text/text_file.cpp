@@ -3,30 +3,14 @@
 // are carried to the next block so that neither a character nor a CR LF pair is ever split.
 #include "text/text_file.h"
 
+#include "text/text_file_codes.h"
+
 #include <cstring>
 
 namespace {
 
 constexpr WCHAR kCR = u'\r';
 constexpr WCHAR kLF = u'\n';
-
-bool is_utf16_code(int code)
-{
-    return code == KANJI_CODE_UNICODE || code == KANJI_CODE_UNICODE_NOBOM ||
-           code == KANJI_CODE_UTF16BE || code == KANJI_CODE_UTF16BE_NOBOM;
-}
-
-bool is_big_endian_code(int code)
-{
-    return code == KANJI_CODE_UTF16BE || code == KANJI_CODE_UTF16BE_NOBOM;
-}
-
-void rewind(CArchive& ar)
-{
-    ar.Flush();
-    if (CFile* f = ar.GetFile())
-        f->SeekToBegin();
-}
 
 } // namespace
 
@@ -38,7 +22,7 @@ CTextFile::CTextFile()
 CTextFile::CTextFile(CArchive& ar, int kanjiCode, int lineEnd) : m_ar(&ar), m_kanji_code(kanjiCode)
 {
     Init();
-    SetLineEnd(lineEnd);
+    m_line_end = lineEnd;
 }
 
 CTextFile::~CTextFile()
@@ -60,10 +44,9 @@ void CTextFile::Init()
     m_written = 0;
 }
 
-void CTextFile::SetLineEnd(int lineEnd)
+const WCHAR* CTextFile::GetLineEndStr() const
 {
-    m_line_end = lineEnd;
-    m_line_end_str = lineEnd == LINE_END_LF ? u"\n" : lineEnd == LINE_END_CR ? u"\r" : u"\r\n";
+    return line_end_chars(m_line_end);
 }
 
 BOOL CTextFile::Open(const WCHAR* path, const WCHAR* mode, int kanjiCode, int lineEnd)
@@ -86,7 +69,7 @@ BOOL CTextFile::Open(const WCHAR* path, const WCHAR* mode, int kanjiCode, int li
     m_path = path;
     Init();
     m_kanji_code = (reading && kanjiCode == KANJI_CODE_AUTO) ? DetectKanjiCode(*m_ar) : kanjiCode;
-    SetLineEnd(lineEnd);
+    m_line_end = lineEnd;
     return TRUE;
 }
 
@@ -117,7 +100,7 @@ int CTextFile::GetError() const
     return m_ar ? m_ar->GetError() : 0;
 }
 
-bool CTextFile::IsReadingCode() const
+bool CTextFile::IsConvertedCode() const
 {
     switch (m_kanji_code) {
     case KANJI_CODE_SJIS:
@@ -169,39 +152,19 @@ int CTextFile::DetectLineEnd()
         }
         if (found == 0 && held_cr)
             found = LINE_END_CR;
-        rewind(*m_ar);
+        rewind_archive(*m_ar);
     }
     if (found == 0)
         found = (m_kanji_code == KANJI_CODE_EUC || m_kanji_code == KANJI_CODE_JIS) ? LINE_END_LF
                                                                                    : LINE_END_CRLF;
-    SetLineEnd(found);
+    m_line_end = found;
     return found;
 }
 
 size_t CTextFile::SkipByteOrderMark(const char* block, size_t n)
 {
-    const char* mark = nullptr;
-    size_t len = 0;
-    switch (m_kanji_code) {
-    case KANJI_CODE_UNICODE:
-    case KANJI_CODE_UNICODE_NOBOM:
-        mark = "\xFF\xFE";
-        len = 2;
-        break;
-    case KANJI_CODE_UTF16BE:
-    case KANJI_CODE_UTF16BE_NOBOM:
-        mark = "\xFE\xFF";
-        len = 2;
-        break;
-    case KANJI_CODE_UTF8:
-    case KANJI_CODE_UTF8N:
-        mark = "\xEF\xBB\xBF";
-        len = 3;
-        break;
-    default:
-        return 0;
-    }
-    return (n >= len && std::memcmp(block, mark, len) == 0) ? len : 0;
+    std::string_view mark = byte_order_mark(m_kanji_code);
+    return !mark.empty() && std::string_view(block, n).starts_with(mark) ? mark.size() : 0;
 }
 
 size_t CTextFile::DecodeUtf16(const char* block, size_t n, bool final, bool big_endian)
@@ -242,7 +205,7 @@ size_t CTextFile::DecodeBlock(const char* block, size_t n, bool final)
 
 const WCHAR* CTextFile::Read()
 {
-    if (!m_ar || !m_ar->IsLoading() || !IsReadingCode())
+    if (!m_ar || !m_ar->IsLoading() || !IsConvertedCode())
         return nullptr;
     m_block.resize(kBlockSize);
     std::memcpy(m_block.data(), m_carry, m_carry_len);

@@ -27,7 +27,6 @@ inline constexpr int KANJI_CODE_AUTO = 9;
 inline constexpr int KANJI_CODE_UTF16BE = 10;
 inline constexpr int KANJI_CODE_UTF16BE_NOBOM = 11;
 
-
 class CTextFile {
 public:
     static constexpr size_t kBlockSize = 4096;
@@ -50,6 +49,8 @@ public:
     int DetectLineEnd();
     // The next block as NUL-terminated UTF-16, or null at the end. Valid until the next call.
     const WCHAR* Read();
+    // Units in the block Read returned last; a U+0000 read from the file is text, not its end.
+    size_t GetReadLength() const { return m_text.size(); }
     // The next line with its line end; a last line without one is delivered too. Returns 0 at
     // the end. The bounded form copies at most size - 1 units and hands the rest of a longer
     // line out on the next call.
@@ -58,11 +59,13 @@ public:
     // 0 on success; the kanji code itself when it is not a writing code; -1 when the archive
     // or file failed to take the bytes.
     int Write(const WCHAR* text);
+    // The same for n units, which may include U+0000.
+    int Write(const WCHAR* text, size_t n);
     int WriteField(const WCHAR* text, int quote);
 
     int GetKanjiCode() const { return m_kanji_code; }
     int GetLineEnd() const { return m_line_end; }
-    const WCHAR* GetLineEndStr() const { return m_line_end_str; }
+    const WCHAR* GetLineEndStr() const;
     // Some input became U+FFFD (reading) or some text was written as "?" (writing).
     BOOL IsLossy() const { return m_lossy; }
     // errno of the first read or write failure, 0 when none.
@@ -72,14 +75,15 @@ public:
 
 private:
     void Init();
-    void SetLineEnd(int lineEnd);
-    bool IsReadingCode() const;
+    // A concrete code (not AUTO, not unknown): the same set is read and written.
+    bool IsConvertedCode() const;
     size_t SkipByteOrderMark(const char* block, size_t n);
     size_t DecodeBlock(const char* block, size_t n, bool final);
     size_t DecodeUtf16(const char* block, size_t n, bool final, bool big_endian);
     bool NextLineUnits(std::u16string* line, WCHAR* buf, int size);
     int WriteBytes(const std::string& bytes);
     void SjisToJis(const std::string& sjis, std::string& out);
+    void JisToRoman(std::string& out);
 
     CArchive* m_ar = nullptr;
     std::u16string m_mode;
@@ -100,7 +104,6 @@ private:
     std::unique_ptr<CFile> m_own_file;
     std::unique_ptr<CArchive> m_own_ar;
     int m_line_end = 0;
-    const WCHAR* m_line_end_str = u"\r\n";
     bool m_lossy = false;
     int m_error = 0;
     ULONGLONG m_written = 0;

@@ -2,6 +2,8 @@
 // then three scorers that count kana, half-width kana and frequent kanji in each encoding.
 #include "text/text_file.h"
 
+#include "text/text_file_codes.h"
+
 #include <vector>
 
 namespace {
@@ -246,17 +248,13 @@ int DetectKanjiCode(CArchive& ar)
     int n = static_cast<int>(ar.Read(buf.data(), static_cast<UINT>(CTextFile::kDetectSize)));
     if (n == 0)
         return KANJI_CODE_SJIS;
-    ar.Flush();
-    if (CFile* f = ar.GetFile())
-        f->SeekToBegin();
+    rewind_archive(ar);
     buf[static_cast<size_t>(n)] = 0;
     const BYTE* s = buf.data();
-    if (n >= 2 && s[0] == 0xFF && s[1] == 0xFE)
-        return KANJI_CODE_UNICODE;
-    if (n >= 2 && s[0] == 0xFE && s[1] == 0xFF)
-        return KANJI_CODE_UTF16BE;
-    if (n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF)
-        return KANJI_CODE_UTF8;
+    std::string_view head(reinterpret_cast<const char*>(s), static_cast<size_t>(n));
+    for (int code : {KANJI_CODE_UNICODE, KANJI_CODE_UTF16BE, KANJI_CODE_UTF8})
+        if (head.starts_with(byte_order_mark(code)))
+            return code;
     auto ascii = [](BYTE b) { return b >= 0x01 && b <= 0x7F; };
     bool ascii_pair = false;
     for (int i = 0; i + 1 < n && !ascii_pair; ++i)

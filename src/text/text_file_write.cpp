@@ -1,42 +1,19 @@
-// CTextFile writing: conversion in pieces, byte-order marks, and the JIS writer, which returns
+// CTextFile writing: conversion in chunks, byte-order marks, and the JIS writer, which returns
 // to the roman set at the end of every text it is given so that a file never ends shifted.
 #include "text/text_file.h"
 
+#include "text/text_file_codes.h"
+
 #include "platform/base/utf8.h"
+#include "text/wstr.h"
 
 namespace {
 
-constexpr size_t kPieceUnits = 8192;
+constexpr size_t kChunkUnits = 8192;
 constexpr char kSO = 0x0E, kSI = 0x0F;
 constexpr int kSetRoman = 1, kSetKanji = 2;
 const char kToRoman[] = "\x1B(J";
 const char kToKanji[] = "\x1B$B";
-
-bool is_writing_code(int code)
-{
-    switch (code) {
-    case KANJI_CODE_SJIS:
-    case KANJI_CODE_EUC:
-    case KANJI_CODE_JIS:
-    case KANJI_CODE_UNICODE:
-    case KANJI_CODE_UTF8:
-    case KANJI_CODE_UNICODE_NOBOM:
-    case KANJI_CODE_UTF8N:
-    case KANJI_CODE_UTF16BE:
-    case KANJI_CODE_UTF16BE_NOBOM:
-        return true;
-    default:
-        return false;
-    }
-}
-
-size_t text_len(const WCHAR* s)
-{
-    size_t n = 0;
-    while (s[n])
-        ++n;
-    return n;
-}
 
 } // namespace
 
@@ -53,27 +30,27 @@ int CTextFile::WriteBytes(const std::string& bytes)
     return 0;
 }
 
+void CTextFile::JisToRoman(std::string& out)
+{
+    if (m_jis.shift_out) {
+        out.push_back(kSI);
+        m_jis.shift_out = 0;
+    } else if (m_jis.jis_set == kSetKanji) {
+        out.append(kToRoman);
+    }
+    m_jis.jis_set = kSetRoman;
+}
+
 // Shift_JIS bytes to JIS, keeping the designated set and the shift-out flag across calls.
 void CTextFile::SjisToJis(const std::string& sjis, std::string& out)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
     size_t n = sjis.size();
-    auto to_roman = [&] {
-        if (m_jis.shift_out) {
-            out.push_back(kSI);
-            m_jis.shift_out = 0;
-        } else if (m_jis.jis_set == kSetKanji) {
-            out.append(kToRoman);
-        }
-        m_jis.jis_set = kSetRoman;
-    };
     for (size_t i = 0; i < n; ++i) {
         unsigned b = s[i];
         if (b >= 0xA0 && b <= 0xDF) {
             if (!m_jis.shift_out) {
-                if (m_jis.jis_set == kSetKanji)
-                    out.append(kToRoman);
-                m_jis.jis_set = kSetRoman;
+                JisToRoman(out);
                 out.push_back(kSO);
                 m_jis.shift_out = 1;
             }
@@ -81,62 +58,51 @@ void CTextFile::SjisToJis(const std::string& sjis, std::string& out)
             continue;
         }
         if (b >= 0x80 && i + 1 < n) {
-            unsigned s1 = b, s2 = s[++i];
-            unsigned j1, j2;
-            if (s2 >= 0x9F) {
-                j1 = s1 >= 0xA0 ? 2 * s1 - 0x160 : 2 * s1 - 0xE0;
-                j2 = s2 - 0x7E;
-            } else {
-                j1 = s1 >= 0xA0 ? 2 * s1 - 0x161 : 2 * s1 - 0xE1;
-                j2 = s2 > 0x7F ? s2 - 0x20 : s2 - 0x1F;
-            }
-            if (j1 >= 0x21 && j1 <= 0x7E) {
-                if (m_jis.shift_out) {
-                    out.push_back(kSI);
-                    m_jis.shift_out = 0;
-                    m_jis.jis_set = kSetRoman;
-                }
+            char jis[2];
+            if (cp_sjis_to_jis(b, s[++i], jis)) {
+                if (m_jis.shift_out)
+                    JisToRoman(out);
                 if (m_jis.jis_set != kSetKanji) {
                     out.append(kToKanji);
                     m_jis.jis_set = kSetKanji;
                 }
-                out.push_back(static_cast<char>(j1));
-                out.push_back(static_cast<char>(j2));
+                out.append(jis, 2);
                 continue;
             }
             // Extension rows of CP932 have no JIS code.
             b = '?';
             m_lossy = true;
         }
-        to_roman();
+        JisToRoman(out);
         out.push_back(static_cast<char>(b));
     }
 }
 
 int CTextFile::Write(const WCHAR* text)
 {
-    if (!is_writing_code(m_kanji_code))
+    return Write(text, text ? wstr_len(text) : 0);
+}
+
+int CTextFile::Write(const WCHAR* text, size_t n)
+{
+    if (!IsConvertedCode())
         return m_kanji_code;
     if (!m_ar || !m_ar->IsStoring() || !text)
         return -1;
     if (!m_started) {
         m_started = true;
         m_out.clear();
-        if (m_kanji_code == KANJI_CODE_UNICODE)
-            m_out = "\xFF\xFE";
-        else if (m_kanji_code == KANJI_CODE_UTF16BE)
-            m_out = "\xFE\xFF";
-        else if (m_kanji_code == KANJI_CODE_UTF8)
-            m_out = "\xEF\xBB\xBF";
+        if (m_kanji_code == KANJI_CODE_UNICODE || m_kanji_code == KANJI_CODE_UTF16BE ||
+            m_kanji_code == KANJI_CODE_UTF8)
+            m_out = byte_order_mark(m_kanji_code);
         if (WriteBytes(m_out) != 0)
             return -1;
     }
-    size_t n = text_len(text);
     for (size_t pos = 0; pos < n;) {
-        size_t len = std::min(kPieceUnits, n - pos);
+        size_t len = std::min(kChunkUnits, n - pos);
         if (pos + len < n && IS_HIGH_SURROGATE(text[pos + len - 1]))
             ++len;
-        const WCHAR* piece = text + pos;
+        const WCHAR* chunk = text + pos;
         m_out.clear();
         size_t invalid = 0;
         switch (m_kanji_code) {
@@ -144,10 +110,9 @@ int CTextFile::Write(const WCHAR* text)
         case KANJI_CODE_UNICODE_NOBOM:
         case KANJI_CODE_UTF16BE:
         case KANJI_CODE_UTF16BE_NOBOM: {
-            bool big =
-                m_kanji_code == KANJI_CODE_UTF16BE || m_kanji_code == KANJI_CODE_UTF16BE_NOBOM;
+            bool big = is_big_endian_code(m_kanji_code);
             for (size_t i = 0; i < len; ++i) {
-                char lo = static_cast<char>(piece[i] & 0xFF), hi = static_cast<char>(piece[i] >> 8);
+                char lo = static_cast<char>(chunk[i] & 0xFF), hi = static_cast<char>(chunk[i] >> 8);
                 m_out.push_back(big ? hi : lo);
                 m_out.push_back(big ? lo : hi);
             }
@@ -155,17 +120,17 @@ int CTextFile::Write(const WCHAR* text)
         }
         case KANJI_CODE_UTF8:
         case KANJI_CODE_UTF8N:
-            invalid = utf8_encode(piece, len, true, m_out).invalid;
+            invalid = utf8_encode(chunk, len, true, m_out).invalid;
             break;
         case KANJI_CODE_EUC:
-            invalid = cp_encode(CP_EUC_JP, piece, len, true, m_out).invalid;
+            invalid = cp_encode(CP_EUC_JP, chunk, len, true, m_out).invalid;
             break;
         case KANJI_CODE_SJIS:
-            invalid = cp_encode(CP_SHIFT_JIS, piece, len, true, m_out).invalid;
+            invalid = cp_encode(CP_SHIFT_JIS, chunk, len, true, m_out).invalid;
             break;
         default: // KANJI_CODE_JIS
             m_sjis.clear();
-            invalid = cp_encode(CP_SHIFT_JIS, piece, len, true, m_sjis).invalid;
+            invalid = cp_encode(CP_SHIFT_JIS, chunk, len, true, m_sjis).invalid;
             SjisToJis(m_sjis, m_out);
             break;
         }
@@ -175,10 +140,9 @@ int CTextFile::Write(const WCHAR* text)
             return -1;
         pos += len;
     }
-    if (m_kanji_code == KANJI_CODE_JIS && (m_jis.shift_out || m_jis.jis_set == kSetKanji)) {
-        m_out = m_jis.shift_out ? std::string(1, kSI) : std::string(kToRoman);
-        m_jis.shift_out = 0;
-        m_jis.jis_set = kSetRoman;
+    if (m_kanji_code == KANJI_CODE_JIS) {
+        m_out.clear();
+        JisToRoman(m_out);
         if (WriteBytes(m_out) != 0)
             return -1;
     }

@@ -1,6 +1,8 @@
 // The wide-string routines; see wstr.h for the surrogate and folding conventions.
 #include "text/wstr.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr WCHAR kCR = u'\r';
@@ -14,6 +16,20 @@ unsigned next_cp(const WCHAR*& p)
     unsigned cp = wstr_get_cp(p);
     p += wstr_char_units(p);
     return cp;
+}
+
+// Compares at most n characters, letters folded.
+int compare_folded(const WCHAR* a, const WCHAR* b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (*a == 0 && *b == 0)
+            return 0;
+        unsigned ca = wstr_fold_case(next_cp(a));
+        unsigned cb = wstr_fold_case(next_cp(b));
+        if (ca != cb)
+            return static_cast<int>(ca) - static_cast<int>(cb);
+    }
+    return 0;
 }
 
 bool needs_quote_cp(unsigned cp)
@@ -103,27 +119,12 @@ int wstr_count_char(const WCHAR* s, WCHAR ch)
 
 int wstr_nicmp(const WCHAR* a, const WCHAR* b, int n)
 {
-    for (int i = 0; i < n; ++i) {
-        if (*a == 0 && *b == 0)
-            return 0;
-        unsigned ca = wstr_fold_case(next_cp(a));
-        unsigned cb = wstr_fold_case(next_cp(b));
-        if (ca != cb)
-            return static_cast<int>(ca) - static_cast<int>(cb);
-    }
-    return 0;
+    return compare_folded(a, b, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
 int wstr_icmp(const WCHAR* a, const WCHAR* b)
 {
-    for (;;) {
-        if (*a == 0 && *b == 0)
-            return 0;
-        unsigned ca = wstr_fold_case(next_cp(a));
-        unsigned cb = wstr_fold_case(next_cp(b));
-        if (ca != cb)
-            return static_cast<int>(ca) - static_cast<int>(cb);
-    }
+    return compare_folded(a, b, SIZE_MAX);
 }
 
 int wstr_imatch_len(const WCHAR* a, const WCHAR* b, int n)
@@ -257,8 +258,7 @@ const WCHAR* wstr_str(const WCHAR* s, const WCHAR* sub)
 unsigned wstr_get_cp(const WCHAR* p)
 {
     if (IS_HIGH_SURROGATE(p[0]) && p[1] != 0)
-        return 0x10000 + ((static_cast<unsigned>(p[0]) & 0x3FF) << 10) +
-               (static_cast<unsigned>(p[1]) & 0x3FF);
+        return utf16_pair_cp(p[0], p[1]);
     return p[0];
 }
 
@@ -268,9 +268,8 @@ WCHAR* wstr_put_cp(WCHAR* p, unsigned cp)
         *p++ = static_cast<WCHAR>(cp);
         return p;
     }
-    cp -= 0x10000;
-    *p++ = static_cast<WCHAR>(0xD800 + (cp >> 10));
-    *p++ = static_cast<WCHAR>(0xDC00 + (cp & 0x3FF));
+    *p++ = utf16_high_half(cp);
+    *p++ = utf16_low_half(cp);
     return p;
 }
 

@@ -31,7 +31,8 @@ const WCHAR* wstr_advance(const WCHAR* p, int n);
 // Length in UTF-16 units, without the terminator.
 size_t wstr_len(const WCHAR* s);
 
-// Units of the character at p: 2 for a complete pair, else 1 (0 at the terminator).
+// Units of the character at p: 2 for a high surrogate and the unit after it, else 1 (0 at the
+// terminator).
 inline int wstr_char_units(const WCHAR* p)
 {
     if (*p == 0)

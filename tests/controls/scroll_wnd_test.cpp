@@ -342,6 +342,12 @@ TEST_F(ScrollWndTest, ParentBarModeUsesTheSplitterBars)
     wnd.OnVScroll(SB_PAGEDOWN, 0, wnd.GetScrollBarCtrl(SB_VERT));
     EXPECT_EQ(view.shared[SB_VERT].GetScrollPos(), 9);
     EXPECT_EQ(wnd.Row(), 9);
+
+    wnd.cols = 100;
+    wnd.UpdateScrollBars();
+    wnd.OnHScroll(SB_PAGEDOWN, 0, wnd.GetScrollBarCtrl(SB_HORZ));
+    EXPECT_EQ(view.shared[SB_HORZ].GetScrollPos(), 19);
+    EXPECT_EQ(wnd.Col(), 19);
 }
 
 TEST_F(ScrollWndTest, InsideAnMdiFrameAShrunkClientKeepsItsBars)

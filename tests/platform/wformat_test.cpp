@@ -56,6 +56,10 @@ TEST(WFormat, BoundedOutputTruncatesAndReportsLength)
     EXPECT_EQ(wfmt_snprintf(buf, 1, u"%d", 5), 1u);
     EXPECT_EQ(buf[0], 0);
     EXPECT_EQ(wfmt_snprintf(nullptr, 0, u"%d", 12345), 5u);
+    // Written widths and precisions are held at the limit of `*` arguments (100,000).
+    EXPECT_EQ(wfmt_snprintf(nullptr, 0, u"%999999d", 1), 100000u);
+    EXPECT_EQ(wfmt_snprintf(nullptr, 0, u"%.999999d", 1), 100000u);
+    EXPECT_EQ(wfmt_snprintf(nullptr, 0, u"%*d", 999999, 1), 100000u);
     // Truncation drops a high half whose low half would not fit.
     WCHAR small[3];
     wfmt_snprintf(small, 3, u"a%s", u"\U00020BB7");

@@ -327,3 +327,18 @@ TEST_F(EditDataFileTest, InsertFromArchiveIsOneStepThatPutsTheCaretBack)
     EXPECT_EQ(d.m_caret.y, 0);
     EXPECT_EQ(d.Undo(), 1);
 }
+
+TEST_F(EditDataFileTest, NulInsideARowSurvivesSaveAndLoad)
+{
+    const std::u16string rows(u"a\0b\nc\0", 6);
+    for (int code : {KANJI_CODE_UTF8N, KANJI_CODE_UNICODE, KANJI_CODE_SJIS}) {
+        CEditData d;
+        d.SetText(rows);
+        ASSERT_EQ(Save(d, "nul.txt", code, LINE_END_LF), 0) << code;
+        CEditData back;
+        int detected = code;
+        int lineEnd = 0;
+        ASSERT_EQ(Load(back, "nul.txt", &detected, &lineEnd), 0) << code;
+        EXPECT_EQ(AllText(back), rows) << code;
+    }
+}

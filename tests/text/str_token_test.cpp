@@ -252,6 +252,9 @@ TEST(StrToken, TokensQuotesAndComments)
     EXPECT_EQ(t.isCloseBracket(u')'), 1);
     EXPECT_EQ(t.isCloseBracket(u'('), 0);
     EXPECT_EQ(GetOpenBracket(u']'), u'[');
+    EXPECT_EQ(GetOpenBracket(u'!'), 0);
+    EXPECT_EQ(GetCloseBracket(u'<'), u'>');
+    EXPECT_EQ(GetCloseBracket(u'!'), 0);
     EXPECT_EQ(t.skipSpaceWide(u" \u3000\tx")[0], u'x');
     EXPECT_EQ(t.skipSpace(u" \u3000x")[0], 0x3000);
     EXPECT_EQ(g_default_str_token.getTokenLen(u"a,b c"), 3);

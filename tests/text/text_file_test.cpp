@@ -45,11 +45,11 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::string write_file(const char* name, int code, int line_end,
-                           const std::vector<std::u16string>& pieces) const
+                           const std::vector<std::u16string>& parts) const
     {
         CTextFile f;
         EXPECT_TRUE(f.Open(path(name).c_str(), u"w", code, line_end));
-        for (const auto& p : pieces)
+        for (const auto& p : parts)
             EXPECT_EQ(f.Write(p.c_str()), 0);
         EXPECT_TRUE(f.Close());
         return get(name);
@@ -107,12 +107,12 @@ const CodeCase kCodes[] = {
 // Mixed lines whose lengths vary, so that the block ends fall at every kind of position.
 std::u16string mixed_body(bool unicode, int lines)
 {
-    const std::u16string pieces[] = {
+    const std::u16string parts[] = {
         u"漢字", u"a", u"かな", u"ｶﾅ", u"表示", u"x1", unicode ? u"😀" : u"＠", u"、。", u"\t"};
     std::u16string out;
     for (int i = 0; i < lines; ++i) {
         for (int k = 0; k <= i % 23; ++k)
-            out += pieces[(i * 7 + k) % std::size(pieces)];
+            out += parts[(i * 7 + k) % std::size(parts)];
         out += u"\n";
     }
     return out;
@@ -344,7 +344,7 @@ TEST_F(TextFileTest, WritingRules)
 {
     struct Case {
         int code;
-        std::vector<std::u16string> pieces;
+        std::vector<std::u16string> parts;
         std::string bytes;
         bool lossy;
     };
@@ -372,7 +372,7 @@ TEST_F(TextFileTest, WritingRules)
     for (const auto& c : kCases) {
         CTextFile f;
         ASSERT_TRUE(f.Open(path("w.txt").c_str(), u"w", c.code, LINE_END_CRLF));
-        for (const auto& p : c.pieces)
+        for (const auto& p : c.parts)
             EXPECT_EQ(f.Write(p.c_str()), 0);
         EXPECT_EQ(f.IsLossy() != 0, c.lossy) << c.bytes;
         EXPECT_TRUE(f.Close());

@@ -221,9 +221,9 @@ cp_result decode_jis(const mb_table& t, const char* in, size_t n, bool final, st
         }
         if (st.jis_set == kSetSupplement) {
             const mb_table& euc = mb_table_euc_jp();
-            std::uint16_t u =
-                euc.ok && !euc.triple.empty() ? euc.triple[((b | 0x80) << 8) | (j2 | 0x80)]
-                                              : mb_table::kNone;
+            std::uint16_t u = euc.ok && !euc.triple.empty()
+                                  ? euc.triple[((b | 0x80) << 8) | (j2 | 0x80)]
+                                  : mb_table::kNone;
             if (u == mb_table::kNone)
                 bad();
             else
@@ -279,22 +279,11 @@ cp_result encode_jis(const mb_table& t, const WCHAR* in, size_t n, bool final, s
             out.push_back(static_cast<char>(bytes - 0x80));
             continue;
         }
-        if (e != 0 && mb_enc_len(e) == 2) {
-            unsigned s1 = bytes >> 8, s2 = bytes & 0xFF;
-            unsigned j1, j2;
-            if (s2 >= 0x9F) {
-                j1 = s1 >= 0xA0 ? 2 * s1 - 0x160 : 2 * s1 - 0xE0;
-                j2 = s2 - 0x7E;
-            } else {
-                j1 = s1 >= 0xA0 ? 2 * s1 - 0x161 : 2 * s1 - 0xE1;
-                j2 = s2 > 0x7F ? s2 - 0x20 : s2 - 0x1F;
-            }
-            if (j1 >= 0x21 && j1 <= 0x7E) {
-                designate(out, st, kSetKanji);
-                out.push_back(static_cast<char>(j1));
-                out.push_back(static_cast<char>(j2));
-                continue;
-            }
+        char jis[2];
+        if (e != 0 && mb_enc_len(e) == 2 && cp_sjis_to_jis(bytes >> 8, bytes & 0xFF, jis)) {
+            designate(out, st, kSetKanji);
+            out.append(jis, 2);
+            continue;
         }
         designate(out, st, kSetRoman);
         out.push_back(default_char);
@@ -306,6 +295,23 @@ cp_result encode_jis(const mb_table& t, const WCHAR* in, size_t n, bool final, s
 }
 
 } // namespace
+
+bool cp_sjis_to_jis(unsigned s1, unsigned s2, char jis[2])
+{
+    unsigned j1, j2;
+    if (s2 >= 0x9F) {
+        j1 = s1 >= 0xA0 ? 2 * s1 - 0x160 : 2 * s1 - 0xE0;
+        j2 = s2 - 0x7E;
+    } else {
+        j1 = s1 >= 0xA0 ? 2 * s1 - 0x161 : 2 * s1 - 0xE1;
+        j2 = s2 > 0x7F ? s2 - 0x20 : s2 - 0x1F;
+    }
+    if (j1 < 0x21 || j1 > 0x7E)
+        return false;
+    jis[0] = static_cast<char>(j1);
+    jis[1] = static_cast<char>(j2);
+    return true;
+}
 
 bool cp_is_supported(UINT codePage)
 {
@@ -349,25 +355,44 @@ cp_result cp_encode(UINT codePage, const WCHAR* in, size_t n, bool final, std::s
     return encode_table(*t, in, n, final, out, defaultChar);
 }
 
-int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWSTR dst, int dstLen)
+namespace {
+
+bool bad_call(UINT codePage, const void* src, int srcLen, const void* dst, int dstLen)
 {
-    if (!src || srcLen == 0 || srcLen < -1 || dstLen < 0 || (dstLen > 0 && !dst) ||
-        !cp_is_supported(codePage))
+    return !src || srcLen == 0 || srcLen < -1 || dstLen < 0 || (dstLen > 0 && !dst) ||
+           !cp_is_supported(codePage);
+}
+
+template <class C> size_t source_units(const C* src, int srcLen)
+{
+    return srcLen == -1 ? std::char_traits<C>::length(src) + 1 : static_cast<size_t>(srcLen);
+}
+
+// Windows' result rules: the size when asked for it, 0 when it does not fit.
+template <class C> int deliver(const std::basic_string<C>& converted, C* dst, int dstLen)
+{
+    if (converted.size() > 0x7FFFFFFF)
         return 0;
-    size_t n = srcLen == -1 ? std::strlen(src) + 1 : static_cast<size_t>(srcLen);
-    std::u16string wide;
-    cp_result r = cp_decode(codePage, src, n, true, wide);
-    if ((flags & MB_ERR_INVALID_CHARS) && r.invalid > 0)
-        return 0;
-    if (wide.size() > 0x7FFFFFFF)
-        return 0;
-    int need = static_cast<int>(wide.size());
+    int need = static_cast<int>(converted.size());
     if (dstLen == 0)
         return need;
     if (need > dstLen)
         return 0;
-    std::memcpy(dst, wide.data(), wide.size() * sizeof(WCHAR));
+    std::memcpy(dst, converted.data(), converted.size() * sizeof(C));
     return need;
+}
+
+} // namespace
+
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWSTR dst, int dstLen)
+{
+    if (bad_call(codePage, src, srcLen, dst, dstLen))
+        return 0;
+    std::u16string wide;
+    cp_result r = cp_decode(codePage, src, source_units(src, srcLen), true, wide);
+    if ((flags & MB_ERR_INVALID_CHARS) && r.invalid > 0)
+        return 0;
+    return deliver(wide, dst, dstLen);
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, LPSTR dst, int dstLen,
@@ -375,31 +400,14 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, LPS
 {
     if (usedDefaultChar)
         *usedDefaultChar = FALSE;
-    if (!src || srcLen == 0 || srcLen < -1 || dstLen < 0 || (dstLen > 0 && !dst) ||
-        !cp_is_supported(codePage))
+    if (bad_call(codePage, src, srcLen, dst, dstLen))
         return 0;
-    size_t n = 0;
-    if (srcLen == -1) {
-        while (src[n])
-            ++n;
-        ++n;
-    } else {
-        n = static_cast<size_t>(srcLen);
-    }
     std::string bytes;
     char fallback = defaultChar && *defaultChar ? *defaultChar : '?';
-    cp_result r = cp_encode(codePage, src, n, true, bytes, fallback);
+    cp_result r = cp_encode(codePage, src, source_units(src, srcLen), true, bytes, fallback);
     if ((flags & WC_ERR_INVALID_CHARS) && r.invalid > 0)
         return 0;
     if (usedDefaultChar)
         *usedDefaultChar = r.invalid > 0 ? TRUE : FALSE;
-    if (bytes.size() > 0x7FFFFFFF)
-        return 0;
-    int need = static_cast<int>(bytes.size());
-    if (dstLen == 0)
-        return need;
-    if (need > dstLen)
-        return 0;
-    std::memcpy(dst, bytes.data(), bytes.size());
-    return need;
+    return deliver(bytes, dst, dstLen);
 }

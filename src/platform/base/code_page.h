@@ -30,6 +30,10 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, LPS
 
 bool cp_is_supported(UINT codePage);
 
+// The JIS X 0208 bytes of a Shift_JIS pair; false for the CP932 extension rows, which JIS has
+// no code for. Shared by the ISO-2022-JP coder and the text file's JIS writer.
+bool cp_sjis_to_jis(unsigned s1, unsigned s2, char jis[2]);
+
 // Shift state of ISO-2022-JP, kept by the caller between blocks of one stream.
 struct cp_state {
     int jis_set = 0;   // 0 or 1 roman, 2 kanji, 3 half-width katakana

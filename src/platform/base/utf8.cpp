@@ -38,9 +38,8 @@ void put_cp(std::u16string& out, unsigned cp)
     if (cp < 0x10000) {
         out.push_back(static_cast<WCHAR>(cp));
     } else {
-        cp -= 0x10000;
-        out.push_back(static_cast<WCHAR>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<WCHAR>(0xDC00 + (cp & 0x3FF)));
+        out.push_back(utf16_high_half(cp));
+        out.push_back(utf16_low_half(cp));
     }
 }
 
@@ -105,7 +104,7 @@ utf8_result utf8_encode(const WCHAR* in, size_t n, bool final, std::string& out)
         size_t used = 1;
         if (IS_HIGH_SURROGATE(in[i])) {
             if (i + 1 < n && IS_LOW_SURROGATE(in[i + 1])) {
-                cp = 0x10000 + ((cp & 0x3FF) << 10) + (in[i + 1] & 0x3FF);
+                cp = utf16_pair_cp(in[i], in[i + 1]);
                 used = 2;
             } else if (i + 1 >= n && !final) {
                 break;

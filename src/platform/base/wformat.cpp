@@ -55,88 +55,87 @@ private:
 };
 
 // Writes body with sign/prefix, padding to the width as the flags ask.
-void put_padded(Sink& out, const wfmt_spec& spec, const WCHAR* prefix, size_t prefix_len,
+void put_padded(Sink& out, const wfmt_conversion& cv, const WCHAR* prefix, size_t prefix_len,
                 const WCHAR* body, size_t body_len, bool zero_pad)
 {
     size_t len = prefix_len + body_len;
-    size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+    size_t width = cv.width > 0 ? static_cast<size_t>(cv.width) : 0;
     size_t pad = width > len ? width - len : 0;
-    if (!spec.left && !zero_pad)
+    if (!cv.left && !zero_pad)
         out.repeat(u' ', pad);
     out.put(prefix, prefix_len);
-    if (!spec.left && zero_pad)
+    if (!cv.left && zero_pad)
         out.repeat(u'0', pad);
     out.put(body, body_len);
-    if (spec.left)
+    if (cv.left)
         out.repeat(u' ', pad);
 }
 
-void put_ascii_padded(Sink& out, const wfmt_spec& spec, const char* prefix, const char* body,
+void put_ascii_padded(Sink& out, const wfmt_conversion& cv, const char* prefix, const char* body,
                       size_t body_len, bool zero_pad)
 {
     std::u16string p(prefix, prefix + std::strlen(prefix));
     std::u16string b(body, body + body_len);
-    put_padded(out, spec, p.data(), p.size(), b.data(), b.size(), zero_pad);
+    put_padded(out, cv, p.data(), p.size(), b.data(), b.size(), zero_pad);
 }
 
-void format_integer(Sink& out, const wfmt_spec& spec, const wfmt_arg& arg)
+void format_integer(Sink& out, const wfmt_conversion& cv, const wfmt_arg& arg)
 {
     unsigned bits = arg.size() * 8;
     unsigned long long raw = arg.int_bits();
-    if (spec.length == 'h')
+    if (cv.length == 'h')
         bits = bits < 16 ? bits : 16;
-    else if (spec.length == 'H')
+    else if (cv.length == 'H')
         bits = 8;
     if (bits < 64)
         raw &= (1ULL << bits) - 1;
-    bool is_signed_conv = spec.conv == u'd' || spec.conv == u'i';
+    bool is_signed_conv = cv.conv == u'd' || cv.conv == u'i';
     bool negative = false;
     unsigned long long magnitude = raw;
-    if (is_signed_conv && (arg.is_signed() || spec.length == 'h' || spec.length == 'H')) {
+    if (is_signed_conv && (arg.is_signed() || cv.length == 'h' || cv.length == 'H')) {
         unsigned long long sign_bit = 1ULL << (bits - 1);
         if (raw & sign_bit) {
             negative = true;
             magnitude = (~raw + 1) & (bits < 64 ? (1ULL << bits) - 1 : ~0ULL);
         }
     }
-    if (spec.conv == u'c') {
+    if (cv.conv == u'c') {
         std::u16string ch;
-        if (spec.length == 'h' || spec.length == 'H') {
+        if (cv.length == 'h' || cv.length == 'H') {
             char byte = static_cast<char>(raw & 0xFF);
             cp_decode(CP_ACP, &byte, 1, true, ch);
         } else if (raw > 0xFFFF && raw <= 0x10FFFF) {
-            unsigned v = static_cast<unsigned>(raw) - 0x10000;
-            ch.push_back(static_cast<WCHAR>(0xD800 + (v >> 10)));
-            ch.push_back(static_cast<WCHAR>(0xDC00 + (v & 0x3FF)));
+            ch.push_back(utf16_high_half(static_cast<unsigned>(raw)));
+            ch.push_back(utf16_low_half(static_cast<unsigned>(raw)));
         } else {
             ch.push_back(raw <= 0xFFFF ? static_cast<WCHAR>(raw) : u'\uFFFD');
         }
-        put_padded(out, spec, nullptr, 0, ch.data(), ch.size(), false);
+        put_padded(out, cv, nullptr, 0, ch.data(), ch.size(), false);
         return;
     }
-    int base = (spec.conv == u'x' || spec.conv == u'X') ? 16 : 10;
+    int base = (cv.conv == u'x' || cv.conv == u'X') ? 16 : 10;
     char digits[32];
     auto res = std::to_chars(digits, digits + sizeof digits, magnitude, base);
     size_t n = static_cast<size_t>(res.ptr - digits);
-    if (spec.conv == u'X')
+    if (cv.conv == u'X')
         for (size_t i = 0; i < n; ++i)
             if (digits[i] >= 'a' && digits[i] <= 'f')
                 digits[i] = static_cast<char>(digits[i] - 'a' + 'A');
     std::string body;
-    if (spec.precision >= 0) {
-        if (spec.precision == 0 && magnitude == 0)
+    if (cv.precision >= 0) {
+        if (cv.precision == 0 && magnitude == 0)
             n = 0;
-        if (static_cast<size_t>(spec.precision) > n)
-            body.assign(static_cast<size_t>(spec.precision) - n, '0');
+        if (static_cast<size_t>(cv.precision) > n)
+            body.assign(static_cast<size_t>(cv.precision) - n, '0');
     }
     body.append(digits, n);
     const char* prefix = "";
     if (is_signed_conv)
-        prefix = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
-    else if (spec.alt && base == 16 && magnitude != 0)
-        prefix = spec.conv == u'X' ? "0X" : "0x";
-    bool zero_pad = spec.zero && !spec.left && spec.precision < 0;
-    put_ascii_padded(out, spec, prefix, body.data(), body.size(), zero_pad);
+        prefix = negative ? "-" : cv.plus ? "+" : cv.space ? " " : "";
+    else if (cv.alt && base == 16 && magnitude != 0)
+        prefix = cv.conv == u'X' ? "0X" : "0x";
+    bool zero_pad = cv.zero && !cv.left && cv.precision < 0;
+    put_ascii_padded(out, cv, prefix, body.data(), body.size(), zero_pad);
 }
 
 // Removes trailing fraction zeros (and a bare point) of a fixed or scientific number.
@@ -161,19 +160,19 @@ std::string to_chars_string(double v, std::chars_format fmt, int precision)
     return std::string(buf.data(), res.ptr);
 }
 
-void format_real(Sink& out, const wfmt_spec& spec, double v)
+void format_real(Sink& out, const wfmt_conversion& cv, double v)
 {
-    bool upper = spec.conv == u'E' || spec.conv == u'G' || spec.conv == u'F';
+    bool upper = cv.conv == u'E' || cv.conv == u'G' || cv.conv == u'F';
     bool negative = std::signbit(v);
     double a = std::fabs(v);
-    const char* prefix = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    const char* prefix = negative ? "-" : cv.plus ? "+" : cv.space ? " " : "";
     std::string body;
     bool finite = std::isfinite(a);
     if (!finite) {
         body = std::isnan(a) ? "nan" : "inf";
     } else {
-        int precision = spec.precision < 0 ? 6 : spec.precision;
-        WCHAR conv = spec.conv;
+        int precision = cv.precision < 0 ? 6 : cv.precision;
+        WCHAR conv = cv.conv;
         if (conv == u'f' || conv == u'F') {
             body = to_chars_string(a, std::chars_format::fixed, precision);
         } else if (conv == u'e' || conv == u'E') {
@@ -186,10 +185,10 @@ void format_real(Sink& out, const wfmt_spec& spec, double v)
                 body = to_chars_string(a, std::chars_format::fixed, p - 1 - exponent);
             else
                 body = sci;
-            if (!spec.alt)
+            if (!cv.alt)
                 strip_fraction_zeros(body);
         }
-        if (spec.alt && body.find('.') == std::string::npos) {
+        if (cv.alt && body.find('.') == std::string::npos) {
             size_t e = body.find('e');
             body.insert(e == std::string::npos ? body.size() : e, 1, '.');
         }
@@ -198,26 +197,18 @@ void format_real(Sink& out, const wfmt_spec& spec, double v)
         for (char& c : body)
             if (c >= 'a' && c <= 'z')
                 c = static_cast<char>(c - 'a' + 'A');
-    bool zero_pad = finite && spec.zero && !spec.left;
-    put_ascii_padded(out, spec, prefix, body.data(), body.size(), zero_pad);
+    bool zero_pad = finite && cv.zero && !cv.left;
+    put_ascii_padded(out, cv, prefix, body.data(), body.size(), zero_pad);
 }
 
-void format_string(Sink& out, const wfmt_spec& spec, const WCHAR* s, size_t n)
+void format_string(Sink& out, const wfmt_conversion& cv, const WCHAR* s, size_t n)
 {
-    if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < n) {
-        n = static_cast<size_t>(spec.precision);
+    if (cv.precision >= 0 && static_cast<size_t>(cv.precision) < n) {
+        n = static_cast<size_t>(cv.precision);
         if (n > 0 && IS_HIGH_SURROGATE(s[n - 1]))
             --n;
     }
-    put_padded(out, spec, nullptr, 0, s, n, false);
-}
-
-size_t wide_len(const WCHAR* s)
-{
-    size_t n = 0;
-    while (s[n])
-        ++n;
-    return n;
+    put_padded(out, cv, nullptr, 0, s, n, false);
 }
 
 void format_all(Sink& out, const WCHAR* fmt, const wfmt_arg* args, size_t count)
@@ -230,14 +221,14 @@ void format_all(Sink& out, const WCHAR* fmt, const wfmt_arg* args, size_t count)
             continue;
         }
         const WCHAR* start = p++;
-        wfmt_spec spec;
-        p = wfmt_parse_spec(p, spec);
+        wfmt_conversion cv;
+        p = wfmt_parse_conversion(p, cv);
         auto literal = [&] { out.put(start, static_cast<size_t>(p - start)); };
-        if (spec.conv == 0) {
+        if (cv.conv == 0) {
             literal();
             continue;
         }
-        if (spec.conv == u'%') {
+        if (cv.conv == u'%') {
             out.put(u'%');
             continue;
         }
@@ -248,29 +239,29 @@ void format_all(Sink& out, const WCHAR* fmt, const wfmt_arg* args, size_t count)
                 const wfmt_arg& a = args[next++];
                 // Signed values are held sign-extended, so this is the value itself.
                 long long v = static_cast<long long>(a.int_bits());
-                constexpr long long kLimit = 100000;
-                value = static_cast<int>(v > kLimit ? kLimit : v < -kLimit ? -kLimit : v);
+                const long long limit = wfmt_max_number;
+                value = static_cast<int>(v > limit ? limit : v < -limit ? -limit : v);
                 return true;
             }
             ++next; // a mismatched argument still takes its place
             return false;
         };
         bool ok = true;
-        if (spec.width == -2) {
+        if (cv.width == -2) {
             int w = 0;
             ok = take_int(w);
             if (w < 0) {
-                spec.left = true;
+                cv.left = true;
                 w = -w;
             }
-            spec.width = w;
+            cv.width = w;
         }
-        if (ok && spec.precision == -2) {
+        if (ok && cv.precision == -2) {
             int pr = 0;
             ok = take_int(pr);
-            spec.precision = pr < 0 ? -1 : pr;
+            cv.precision = pr < 0 ? -1 : pr;
         }
-        wfmt_kind want = wfmt_kind_for(spec);
+        wfmt_kind want = wfmt_kind_for(cv);
         if (!ok || next >= count || args[next].kind() != want) {
             if (ok && next < count)
                 ++next;
@@ -280,24 +271,24 @@ void format_all(Sink& out, const WCHAR* fmt, const wfmt_arg* args, size_t count)
         const wfmt_arg& arg = args[next++];
         switch (want) {
         case wfmt_kind::integer:
-            format_integer(out, spec, arg);
+            format_integer(out, cv, arg);
             break;
         case wfmt_kind::real:
-            format_real(out, spec, arg.real());
+            format_real(out, cv, arg.real());
             break;
         case wfmt_kind::wide_string: {
             const WCHAR* s = arg.wide() ? arg.wide() : kNull;
-            format_string(out, spec, s, wide_len(s));
+            format_string(out, cv, s, std::char_traits<WCHAR>::length(s));
             break;
         }
         case wfmt_kind::narrow_string: {
             if (!arg.narrow()) {
-                format_string(out, spec, kNull, wide_len(kNull));
+                format_string(out, cv, kNull, std::char_traits<WCHAR>::length(kNull));
                 break;
             }
             std::u16string wide;
             cp_decode(CP_ACP, arg.narrow(), std::strlen(arg.narrow()), true, wide);
-            format_string(out, spec, wide.data(), wide.size());
+            format_string(out, cv, wide.data(), wide.size());
             break;
         }
         case wfmt_kind::none:

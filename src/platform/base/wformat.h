@@ -63,8 +63,12 @@ private:
     const char* m_nstr = nullptr;
 };
 
+// The largest width or precision honoured, written or passed as `*`, so that a silly one
+// cannot ask for unbounded padding.
+inline constexpr int wfmt_max_number = 100000;
+
 // One parsed conversion. width / precision: -1 absent, -2 taken from an argument (`*`).
-struct wfmt_spec {
+struct wfmt_conversion {
     bool left = false, plus = false, space = false, zero = false, alt = false;
     int width = -1;
     int precision = -1;
@@ -73,54 +77,54 @@ struct wfmt_spec {
 };
 
 // Parses the conversion that starts after a '%'; returns the position after it.
-constexpr const WCHAR* wfmt_parse_spec(const WCHAR* p, wfmt_spec& spec)
+constexpr const WCHAR* wfmt_parse_conversion(const WCHAR* p, wfmt_conversion& cv)
 {
     for (;; ++p) {
         if (*p == u'-')
-            spec.left = true;
+            cv.left = true;
         else if (*p == u'+')
-            spec.plus = true;
+            cv.plus = true;
         else if (*p == u' ')
-            spec.space = true;
+            cv.space = true;
         else if (*p == u'0')
-            spec.zero = true;
+            cv.zero = true;
         else if (*p == u'#')
-            spec.alt = true;
+            cv.alt = true;
         else
             break;
     }
-    constexpr int kMaxNumber = 100000; // keeps a silly width from overflowing
+    auto read_number = [&p] {
+        int n = 0;
+        for (; *p >= u'0' && *p <= u'9'; ++p)
+            n = n * 10 + (*p - u'0') < wfmt_max_number ? n * 10 + (*p - u'0') : wfmt_max_number;
+        return n;
+    };
     if (*p == u'*') {
-        spec.width = -2;
+        cv.width = -2;
         ++p;
     } else if (*p >= u'0' && *p <= u'9') {
-        spec.width = 0;
-        for (; *p >= u'0' && *p <= u'9'; ++p)
-            spec.width = spec.width < kMaxNumber ? spec.width * 10 + (*p - u'0') : kMaxNumber;
+        cv.width = read_number();
     }
     if (*p == u'.') {
         ++p;
         if (*p == u'*') {
-            spec.precision = -2;
+            cv.precision = -2;
             ++p;
         } else {
-            spec.precision = 0;
-            for (; *p >= u'0' && *p <= u'9'; ++p)
-                spec.precision =
-                    spec.precision < kMaxNumber ? spec.precision * 10 + (*p - u'0') : kMaxNumber;
+            cv.precision = read_number();
         }
     }
     if (*p == u'h') {
-        spec.length = (p[1] == u'h') ? 'H' : 'h';
+        cv.length = (p[1] == u'h') ? 'H' : 'h';
         p += (p[1] == u'h') ? 2 : 1;
     } else if (*p == u'l') {
-        spec.length = (p[1] == u'l') ? 'L' : 'l';
+        cv.length = (p[1] == u'l') ? 'L' : 'l';
         p += (p[1] == u'l') ? 2 : 1;
     } else if (*p == u'I' && p[1] == u'6' && p[2] == u'4') {
-        spec.length = 'L';
+        cv.length = 'L';
         p += 3;
     } else if (*p == u'z' || *p == u'j' || *p == u't') {
-        spec.length = 'L';
+        cv.length = 'L';
         ++p;
     }
     switch (*p) {
@@ -138,18 +142,18 @@ constexpr const WCHAR* wfmt_parse_spec(const WCHAR* p, wfmt_spec& spec)
     case u'g':
     case u'G':
     case u'%':
-        spec.conv = *p;
+        cv.conv = *p;
         return p + 1;
     default:
-        spec.conv = 0;
+        cv.conv = 0;
         return p;
     }
 }
 
 // The kind of argument a parsed conversion consumes.
-constexpr wfmt_kind wfmt_kind_for(const wfmt_spec& spec)
+constexpr wfmt_kind wfmt_kind_for(const wfmt_conversion& cv)
 {
-    switch (spec.conv) {
+    switch (cv.conv) {
     case u'd':
     case u'i':
     case u'u':
@@ -165,7 +169,7 @@ constexpr wfmt_kind wfmt_kind_for(const wfmt_spec& spec)
     case u'G':
         return wfmt_kind::real;
     case u's':
-        return spec.length == 'h' ? wfmt_kind::narrow_string : wfmt_kind::wide_string;
+        return cv.length == 'h' ? wfmt_kind::narrow_string : wfmt_kind::wide_string;
     default:
         return wfmt_kind::none;
     }
@@ -205,15 +209,15 @@ constexpr void wfmt_check(const WCHAR* fmt, const wfmt_kind* kinds, size_t count
     for (const WCHAR* p = fmt; *p;) {
         if (*p++ != u'%')
             continue;
-        wfmt_spec spec;
-        p = wfmt_parse_spec(p, spec);
-        if (spec.conv == 0 || spec.conv == u'%')
+        wfmt_conversion cv;
+        p = wfmt_parse_conversion(p, cv);
+        if (cv.conv == 0 || cv.conv == u'%')
             continue;
-        if (spec.width == -2)
+        if (cv.width == -2)
             take(wfmt_kind::integer);
-        if (spec.precision == -2)
+        if (cv.precision == -2)
             take(wfmt_kind::integer);
-        take(wfmt_kind_for(spec));
+        take(wfmt_kind_for(cv));
     }
     if (next != count)
         wfmt_error_too_many_arguments_for_format();

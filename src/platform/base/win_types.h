@@ -61,17 +61,52 @@ constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b)
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
            (static_cast<COLORREF>(b) << 16);
 }
-constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
+constexpr BYTE GetRValue(COLORREF c)
+{
+    return static_cast<BYTE>(c & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF c)
+{
+    return static_cast<BYTE>((c >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF c)
+{
+    return static_cast<BYTE>((c >> 16) & 0xFF);
+}
 
-constexpr WORD LOWORD(DWORD_PTR v) { return static_cast<WORD>(v & 0xFFFF); }
-constexpr WORD HIWORD(DWORD_PTR v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr WORD LOWORD(DWORD_PTR v)
+{
+    return static_cast<WORD>(v & 0xFFFF);
+}
+constexpr WORD HIWORD(DWORD_PTR v)
+{
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
 constexpr DWORD MAKELONG(WORD lo, WORD hi)
 {
     return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16);
 }
 
 // Surrogate halves: a pair counts as one character throughout the program.
-constexpr bool IS_HIGH_SURROGATE(WCHAR c) { return c >= 0xD800 && c <= 0xDBFF; }
-constexpr bool IS_LOW_SURROGATE(WCHAR c) { return c >= 0xDC00 && c <= 0xDFFF; }
+constexpr bool IS_HIGH_SURROGATE(WCHAR c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+constexpr bool IS_LOW_SURROGATE(WCHAR c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+// The code point of a high and a low half; the halves of a code point above U+FFFF.
+constexpr unsigned utf16_pair_cp(WCHAR high, WCHAR low)
+{
+    return 0x10000 + ((static_cast<unsigned>(high) & 0x3FF) << 10) +
+           (static_cast<unsigned>(low) & 0x3FF);
+}
+constexpr WCHAR utf16_high_half(unsigned cp)
+{
+    return static_cast<WCHAR>(0xD800 + ((cp - 0x10000) >> 10));
+}
+constexpr WCHAR utf16_low_half(unsigned cp)
+{
+    return static_cast<WCHAR>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+}

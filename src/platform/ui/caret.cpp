@@ -3,6 +3,7 @@
 #include "platform/ui/caret.h"
 
 #include "platform/ui/gdi.h"
+#include "platform/ui/qt_convert.h"
 #include "platform/ui/wnd.h"
 
 #include <QPainter>
@@ -26,11 +27,6 @@ struct Caret {
 };
 
 Caret g_caret;
-
-QRect ToQRect(const RECT& r)
-{
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
 
 void UpdateCaretArea()
 {

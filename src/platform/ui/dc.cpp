@@ -3,6 +3,7 @@
 #include "platform/ui/dc.h"
 
 #include "platform/ui/dc_state.h"
+#include "platform/ui/qt_convert.h"
 #include "platform/ui/wnd_impl.h"
 
 #include <QFontMetrics>
@@ -11,23 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-QRect ToQRect(const RECT& r)
-{
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-QString ToQString(LPCWSTR text, int count)
-{
-    if (text == nullptr)
-        return QString();
-    if (count < 0) {
-        count = 0;
-        while (text[count] != 0)
-            ++count;
-    }
-    return QString::fromUtf16(text, count);
-}
 
 QPainter::CompositionMode ModeOfRop2(int rop2)
 {

@@ -3,6 +3,7 @@
 
 #include "platform/ui/message_queue.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/qt_convert.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,11 +14,6 @@
 #include <iterator>
 
 namespace {
-
-QString to_qstring(const WCHAR* s)
-{
-    return s ? QString::fromUtf16(s) : QString();
-}
 
 QMessageBox::Icon qt_icon(UINT type)
 {
@@ -35,49 +31,49 @@ QMessageBox::Icon qt_icon(UINT type)
     }
 }
 
-struct ButtonSpec {
+struct ButtonChoice {
     QMessageBox::StandardButton button;
     int id;
 };
 
 int run_qt_box(const WCHAR* text, const WCHAR* title, UINT type)
 {
-    static const ButtonSpec kOk[] = {{QMessageBox::Ok, IDOK}};
-    static const ButtonSpec kOkCancel[] = {{QMessageBox::Ok, IDOK},
-                                           {QMessageBox::Cancel, IDCANCEL}};
-    static const ButtonSpec kAbortRetryIgnore[] = {
-        {QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY},
-        {QMessageBox::Ignore, IDIGNORE}};
-    static const ButtonSpec kYesNoCancel[] = {
+    static const ButtonChoice kOk[] = {{QMessageBox::Ok, IDOK}};
+    static const ButtonChoice kOkCancel[] = {{QMessageBox::Ok, IDOK},
+                                             {QMessageBox::Cancel, IDCANCEL}};
+    static const ButtonChoice kAbortRetryIgnore[] = {{QMessageBox::Abort, IDABORT},
+                                                     {QMessageBox::Retry, IDRETRY},
+                                                     {QMessageBox::Ignore, IDIGNORE}};
+    static const ButtonChoice kYesNoCancel[] = {
         {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-    static const ButtonSpec kYesNo[] = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-    static const ButtonSpec kRetryCancel[] = {{QMessageBox::Retry, IDRETRY},
-                                              {QMessageBox::Cancel, IDCANCEL}};
+    static const ButtonChoice kYesNo[] = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    static const ButtonChoice kRetryCancel[] = {{QMessageBox::Retry, IDRETRY},
+                                                {QMessageBox::Cancel, IDCANCEL}};
     struct Set {
-        const ButtonSpec* specs;
+        const ButtonChoice* choices;
         int count;
     };
-    static const Set kSets[] = {{kOk, 1},         {kOkCancel, 2}, {kAbortRetryIgnore, 3},
+    static const Set kSets[] = {{kOk, 1},          {kOkCancel, 2}, {kAbortRetryIgnore, 3},
                                 {kYesNoCancel, 3}, {kYesNo, 2},    {kRetryCancel, 2}};
     UINT set_index = type & MB_TYPEMASK;
     const Set& set = set_index < std::size(kSets) ? kSets[set_index] : kSets[0];
 
-    QMessageBox box(qt_icon(type), to_qstring(title), to_qstring(text));
+    QMessageBox box(qt_icon(type), ToQString(title), ToQString(text));
     for (int i = 0; i < set.count; ++i) {
-        QPushButton* b = box.addButton(set.specs[i].button);
+        QPushButton* b = box.addButton(set.choices[i].button);
         if (i == static_cast<int>((type & MB_DEFMASK) >> 8))
             box.setDefaultButton(b);
     }
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (int i = 0; i < set.count; ++i)
-        if (clicked == box.button(set.specs[i].button))
-            return set.specs[i].id;
+        if (clicked == box.button(set.choices[i].button))
+            return set.choices[i].id;
     // Closed without a button: Windows answers Cancel where there is one, else the only button.
     for (int i = 0; i < set.count; ++i)
-        if (set.specs[i].id == IDCANCEL)
+        if (set.choices[i].id == IDCANCEL)
             return IDCANCEL;
-    return set.specs[0].id;
+    return set.choices[0].id;
 }
 
 int ask_on_this_thread(const WCHAR* text, const WCHAR* title, UINT type)

@@ -8,6 +8,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_state.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/qt_convert.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/scroll_bar_widget.h"
 #include "platform/ui/wnd_impl.h"
@@ -51,16 +52,6 @@ void FreeHandle(HWND hwnd)
     g_handles.erase(hwnd);
 }
 
-QRect ToQRect(const RECT& r)
-{
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-CRect ToRect(const QRect& r)
-{
-    return CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
-}
-
 void ChangeFocus(CWnd* to)
 {
     CWnd* from = g_focus;
@@ -84,6 +75,16 @@ std::vector<CWnd*> ChildWindows(const WndImpl& impl)
                 if (frame->wnd() != nullptr)
                     children.push_back(frame->wnd());
     return children;
+}
+
+// Moves the rectangle as mapPoint moves its top-left corner; its size stays.
+template <class MapPoint> void MoveRect(RECT* rect, MapPoint mapPoint)
+{
+    CPoint topLeft(rect->left, rect->top);
+    mapPoint(&topLeft);
+    CRect moved(*rect);
+    moved.OffsetRect(topLeft.x - rect->left, topLeft.y - rect->top);
+    *rect = moved;
 }
 
 } // namespace
@@ -678,11 +679,7 @@ void CWnd::ClientToScreen(POINT* point) const
 
 void CWnd::ClientToScreen(RECT* rect) const
 {
-    CPoint topLeft(rect->left, rect->top);
-    ClientToScreen(&topLeft);
-    CRect moved(*rect);
-    moved.OffsetRect(topLeft.x - rect->left, topLeft.y - rect->top);
-    *rect = moved;
+    MoveRect(rect, [this](POINT* p) { ClientToScreen(p); });
 }
 
 void CWnd::ScreenToClient(POINT* point) const
@@ -695,11 +692,7 @@ void CWnd::ScreenToClient(POINT* point) const
 
 void CWnd::ScreenToClient(RECT* rect) const
 {
-    CPoint topLeft(rect->left, rect->top);
-    ScreenToClient(&topLeft);
-    CRect moved(*rect);
-    moved.OffsetRect(topLeft.x - rect->left, topLeft.y - rect->top);
-    *rect = moved;
+    MoveRect(rect, [this](POINT* p) { ScreenToClient(p); });
 }
 
 void CWnd::MapWindowPoints(const CWnd* to, POINT* points, UINT count) const

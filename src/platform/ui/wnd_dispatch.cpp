@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr UINT HTCLIENT = 1;
-
 CPoint PointOf(LPARAM lParam)
 {
     return CPoint(lParam);

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr UINT HTCLIENT = 1;
-
 LPARAM PackPoint(int x, int y)
 {
     return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
@@ -70,6 +68,21 @@ std::u16string CharactersOf(const QKeyEvent& event, UINT vk)
         if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
             units.push_back(c.unicode());
     return units;
+}
+
+// The message for the left, right or middle button; 0 for any other button.
+UINT ButtonMessage(Qt::MouseButton button, UINT left, UINT right, UINT middle)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return left;
+    case Qt::RightButton:
+        return right;
+    case Qt::MiddleButton:
+        return middle;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -215,56 +228,28 @@ void WndClientWidget::SendMouse(UINT message, QMouseEvent* event)
 
 void WndClientWidget::mousePressEvent(QMouseEvent* event)
 {
-    switch (event->button()) {
-    case Qt::LeftButton:
-        SendMouse(WM_LBUTTONDOWN, event);
-        break;
-    case Qt::RightButton:
-        SendMouse(WM_RBUTTONDOWN, event);
-        break;
-    case Qt::MiddleButton:
-        SendMouse(WM_MBUTTONDOWN, event);
-        break;
-    default:
+    if (UINT message =
+            ButtonMessage(event->button(), WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN))
+        SendMouse(message, event);
+    else
         event->ignore();
-        break;
-    }
 }
 
 void WndClientWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    switch (event->button()) {
-    case Qt::LeftButton:
-        SendMouse(WM_LBUTTONUP, event);
-        break;
-    case Qt::RightButton:
-        SendMouse(WM_RBUTTONUP, event);
-        break;
-    case Qt::MiddleButton:
-        SendMouse(WM_MBUTTONUP, event);
-        break;
-    default:
+    if (UINT message = ButtonMessage(event->button(), WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP))
+        SendMouse(message, event);
+    else
         event->ignore();
-        break;
-    }
 }
 
 void WndClientWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    switch (event->button()) {
-    case Qt::LeftButton:
-        SendMouse(WM_LBUTTONDBLCLK, event);
-        break;
-    case Qt::RightButton:
-        SendMouse(WM_RBUTTONDBLCLK, event);
-        break;
-    case Qt::MiddleButton:
-        SendMouse(WM_MBUTTONDBLCLK, event);
-        break;
-    default:
+    if (UINT message =
+            ButtonMessage(event->button(), WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK))
+        SendMouse(message, event);
+    else
         event->ignore();
-        break;
-    }
 }
 
 void WndClientWidget::mouseMoveEvent(QMouseEvent* event)

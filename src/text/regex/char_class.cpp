@@ -121,22 +121,22 @@ const rx_class* rx_class_builder::finish(rx_pattern* pattern)
         return nullptr;
     cls->flags = flags_;
     std::memcpy(cls->table, table_, sizeof table_);
-    if (!ranges_.empty()) {
-        auto* r = static_cast<uint32_t*>(rx_arena_alloc(pattern, ranges_.size() * 4));
-        if (r == nullptr)
-            return nullptr;
-        std::memcpy(r, ranges_.data(), ranges_.size() * 4);
-        cls->ranges = r;
-        cls->range_count = static_cast<int32_t>(ranges_.size() / 2);
-    }
-    if (!singles_.empty()) {
-        auto* s = static_cast<uint32_t*>(rx_arena_alloc(pattern, singles_.size() * 4));
-        if (s == nullptr)
-            return nullptr;
-        std::memcpy(s, singles_.data(), singles_.size() * 4);
-        cls->singles = s;
-        cls->single_count = static_cast<int32_t>(singles_.size());
-    }
+    // Copies a list into the pattern's arena; false when that fails.
+    auto keep = [pattern](const std::vector<uint32_t>& list, const uint32_t** to) {
+        if (list.empty())
+            return true;
+        auto* copy =
+            static_cast<uint32_t*>(rx_arena_alloc(pattern, list.size() * sizeof(uint32_t)));
+        if (copy == nullptr)
+            return false;
+        std::memcpy(copy, list.data(), list.size() * sizeof(uint32_t));
+        *to = copy;
+        return true;
+    };
+    if (!keep(ranges_, &cls->ranges) || !keep(singles_, &cls->singles))
+        return nullptr;
+    cls->range_count = static_cast<int32_t>(ranges_.size() / 2);
+    cls->single_count = static_cast<int32_t>(singles_.size());
     return cls;
 }
 

@@ -157,7 +157,7 @@ rx_pattern* rx_compile_generic(const WCHAR* pattern, int flags);
 inline uint32_t rx_cp(const WCHAR* p)
 {
     if (IS_HIGH_SURROGATE(p[0]) && p[1] != 0)
-        return 0x10000u + ((static_cast<uint32_t>(p[0]) & 0x3FF) << 10) + (p[1] & 0x3FFu);
+        return utf16_pair_cp(p[0], p[1]);
     if (p[0] == '\r' && p[1] == '\n')
         return '\n';
     return p[0];

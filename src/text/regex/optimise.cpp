@@ -394,8 +394,8 @@ bool choose_strategy(rx_pattern* p)
         for (int32_t k = 0; k < n->value && units < kLiteralBuffer - 1; ++k) {
             uint32_t c = n->str[k];
             if (c >= 0x10000) {
-                buffer[units++] = static_cast<WCHAR>(0xD800 + ((c - 0x10000) >> 10));
-                buffer[units++] = static_cast<WCHAR>(0xDC00 + ((c - 0x10000) & 0x3FF));
+                buffer[units++] = utf16_high_half(c);
+                buffer[units++] = utf16_low_half(c);
             } else {
                 buffer[units++] = static_cast<WCHAR>(c);
             }

@@ -16,7 +16,7 @@ constexpr int kMaxNesting = 400;
 constexpr int32_t kMaxNodes = 400000;
 constexpr int32_t kMaxCount = 65535;
 
-// A piece of graph: head is entered, tail's next is still to be linked. len is the fixed
+// A fragment of the graph: head is entered, tail's next is still to be linked. len is the fixed
 // length in characters, -1 when it varies.
 struct Frag {
     rx_node* head = nullptr;
@@ -124,7 +124,7 @@ private:
     {
         uint32_t c = s_[i_];
         if (IS_HIGH_SURROGATE(s_[i_]) && i_ + 1 < n_ && IS_LOW_SURROGATE(s_[i_ + 1])) {
-            c = 0x10000u + ((c & 0x3FF) << 10) + (s_[i_ + 1] & 0x3FFu);
+            c = utf16_pair_cp(s_[i_], s_[i_ + 1]);
             i_ += 2;
         } else {
             ++i_;
@@ -723,12 +723,19 @@ private:
         ++group_depth_;
         Frag f = alternation();
         --group_depth_;
-        if (!ok_)
+        if (!close_group())
             return {};
-        if (peek() != ')')
-            return fail();
-        ++i_;
         return f;
+    }
+
+    // Steps over the ")" that ends a group; false when the parse has failed or it is missing.
+    bool close_group()
+    {
+        if (ok_ && peek() != ')')
+            fail();
+        if (ok_)
+            ++i_;
+        return ok_;
     }
 
     bool group(Atom* a)
@@ -899,6 +906,19 @@ private:
             return {};
         if (behind && body.len < 0)
             return fail();
+        Frag f = enclose(kind, body);
+        if (!ok_)
+            return {};
+        if (behind)
+            f.head->value = body.len;
+        f.len = kind == RX_NODE_ATOMIC ? body.len : 0;
+        return f;
+    }
+
+    // A node of `kind` whose sub-pattern is body, closed by a SUB_END; the fragment goes on
+    // after that sub-pattern and consumes nothing.
+    Frag enclose(int32_t kind, const Frag& body)
+    {
         rx_node* n = node(kind);
         rx_node* end = node(RX_NODE_SUB_END);
         rx_node* after = node(RX_NODE_EMPTY);
@@ -908,9 +928,7 @@ private:
         body.tail->next = end;
         end->next = after;
         n->sub = end;
-        if (behind)
-            n->value = body.len;
-        return {n, after, kind == RX_NODE_ATOMIC ? body.len : 0};
+        return {n, after, 0};
     }
 
     Frag recursion(int32_t group)
@@ -976,11 +994,8 @@ private:
             has_no = true;
         }
         --group_depth_;
-        if (!ok_)
+        if (!close_group())
             return {};
-        if (peek() != ')')
-            return fail();
-        ++i_;
         rx_node* n = node(RX_NODE_COND);
         rx_node* join = node(RX_NODE_EMPTY);
         if (!ok_)
@@ -1111,17 +1126,7 @@ private:
     // settle among themselves, so «(?:a{1,3}){2}+» matches «aa».
     Frag possessive_repeat(const Atom& a, int32_t min, int32_t max)
     {
-        Frag body = counted(a, min, max, false);
-        rx_node* n = node(RX_NODE_ATOMIC);
-        rx_node* end = node(RX_NODE_SUB_END);
-        rx_node* after = node(RX_NODE_EMPTY);
-        if (!ok_)
-            return {};
-        n->next = body.head;
-        body.tail->next = end;
-        end->next = after;
-        n->sub = end;
-        return {n, after, 0};
+        return enclose(RX_NODE_ATOMIC, counted(a, min, max, false));
     }
 
     bool may_be_empty(rx_node* from, const rx_node* end)

@@ -20,6 +20,35 @@ inline bool cancelled(const rx_pattern* p, uint32_t* counter)
     return (++*counter & kCancelInterval) == 0 && p->cancel && p->cancel(p->cancel_data);
 }
 
+// The matcher at one place; a match's bounds go to *start and *end.
+int try_at(rx_pattern* p, const rx_text_ops* ops, rx_pos at, const WCHAR* cur, const WCHAR* prev,
+           rx_pos* start, rx_pos* end)
+{
+    rx_pos s = at;
+    rx_pos e{};
+    int r = rx_match_at(p, ops, &s, &e, cur, prev);
+    if (r == RX_FOUND) {
+        *start = s;
+        *end = e;
+    }
+    return r;
+}
+
+// The unit at u (not the first of its row) ends a surrogate pair or a CR LF, which the matcher
+// reads as one character from the unit before.
+inline bool second_half(const WCHAR* u)
+{
+    return (IS_LOW_SURROGATE(u[0]) && IS_HIGH_SURROGATE(u[-1])) || (u[0] == '\n' && u[-1] == '\r');
+}
+
+// The text of a row and its length, or null past the limit's row or the last row.
+const WCHAR* row_within(const rx_text_ops* ops, int32_t row, rx_pos limit, int32_t* length)
+{
+    if (limit.row >= 0 && row > limit.row)
+        return nullptr;
+    return ops->line(ops->data, row, length);
+}
+
 uint32_t prev_cp(const rx_text_ops* ops, rx_pos pos, const WCHAR* prev)
 {
     if (pos.row == 0 && pos.col == 0)
@@ -43,13 +72,7 @@ int scan(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end, rx_p
         if (past(pos, limit))
             return RX_NOT_FOUND;
         if (accept(pos, cur, prev)) {
-            rx_pos s = pos;
-            rx_pos e{};
-            int r = rx_match_at(p, ops, &s, &e, cur, prev);
-            if (r == RX_FOUND) {
-                *start = s;
-                *end = e;
-            }
+            int r = try_at(p, ops, pos, cur, prev, start, end);
             if (r != RX_NOT_FOUND)
                 return r;
         }
@@ -76,10 +99,8 @@ int scan_rows(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end,
     rx_pos pos = *start;
     uint32_t counter = 0;
     for (;; pos = {pos.row + 1, 0}) {
-        if (limit.row >= 0 && pos.row > limit.row)
-            return RX_NOT_FOUND;
         int32_t length = 0;
-        const WCHAR* row = ops->line(ops->data, pos.row, &length);
+        const WCHAR* row = row_within(ops, pos.row, limit, &length);
         if (row == nullptr)
             return RX_NOT_FOUND;
         // The row end (the source's LF, or the end of the text) is tried as well.
@@ -87,14 +108,11 @@ int scan_rows(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end,
             const WCHAR* cur;
             if (col < length) {
                 if (!filter.may(row[col])) {
-                    if ((++counter & kCancelInterval) == 0 && p->cancel &&
-                        p->cancel(p->cancel_data))
+                    if (cancelled(p, &counter))
                         return RX_CANCELLED;
                     continue;
                 }
-                // Not the second half of a pair or of CR LF.
-                if (col > 0 && ((IS_LOW_SURROGATE(row[col]) && IS_HIGH_SURROGATE(row[col - 1])) ||
-                                (row[col] == '\n' && row[col - 1] == '\r')))
+                if (col > 0 && second_half(row + col))
                     continue;
                 cur = row + col;
             } else {
@@ -105,13 +123,7 @@ int scan_rows(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end,
                 return RX_NOT_FOUND;
             if (!exact(rx_cp(cur)))
                 continue;
-            rx_pos s = at;
-            rx_pos e{};
-            int r = rx_match_at(p, ops, &s, &e, cur, nullptr);
-            if (r == RX_FOUND) {
-                *start = s;
-                *end = e;
-            }
+            int r = try_at(p, ops, at, cur, nullptr, start, end);
             if (r != RX_NOT_FOUND)
                 return r;
         }
@@ -153,13 +165,7 @@ int search_line_start(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_p
     while (cur) {
         if (past(pos, limit))
             return RX_NOT_FOUND;
-        rx_pos s = pos;
-        rx_pos e{};
-        int r = rx_match_at(p, ops, &s, &e, cur, nullptr);
-        if (r == RX_FOUND) {
-            *start = s;
-            *end = e;
-        }
+        int r = try_at(p, ops, pos, cur, nullptr, start, end);
         if (r != RX_NOT_FOUND)
             return r;
         if (cancelled(p, &counter))
@@ -175,10 +181,8 @@ int search_literal(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos*
     rx_pos pos = *start;
     uint32_t counter = 0;
     for (;;) {
-        if (limit.row >= 0 && pos.row > limit.row)
-            return RX_NOT_FOUND;
         int32_t length = 0;
-        const WCHAR* row = ops->line(ops->data, pos.row, &length);
+        const WCHAR* row = row_within(ops, pos.row, limit, &length);
         if (row == nullptr)
             return RX_NOT_FOUND;
         int32_t col = pos.col < 0 ? 0 : pos.col > length ? length : pos.col;
@@ -199,17 +203,8 @@ int search_literal(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos*
         }
         const WCHAR* prev = nullptr;
         if (at.col > 0)
-            prev = (at.col > 1 && ((IS_LOW_SURROGATE(hit[-1]) && IS_HIGH_SURROGATE(hit[-2])) ||
-                                   (hit[-1] == '\n' && hit[-2] == '\r')))
-                       ? hit - 2
-                       : hit - 1;
-        rx_pos s = at;
-        rx_pos e{};
-        int r = rx_match_at(p, ops, &s, &e, hit, prev);
-        if (r == RX_FOUND) {
-            *start = s;
-            *end = e;
-        }
+            prev = at.col > 1 && second_half(hit - 1) ? hit - 2 : hit - 1;
+        int r = try_at(p, ops, at, hit, prev, start, end);
         if (r != RX_NOT_FOUND)
             return r;
         if (cancelled(p, &counter))

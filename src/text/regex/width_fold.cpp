@@ -29,12 +29,42 @@ constexpr char16_t kVoiced[] = u"ガギグゲゴザジズゼゾダヂヅデド�
 constexpr char16_t kSemiVoicedBases[] = u"ﾊﾋﾌﾍﾎ";
 constexpr char16_t kSemiVoiced[] = u"パピプペポ";
 
+// A full-width kana with a sound mark is its half-width base followed by the mark.
+struct MarkedKana {
+    const char16_t* wide;
+    const char16_t* bases;
+    WCHAR mark;
+};
+constexpr MarkedKana kMarkedKana[] = {{kVoiced, kVoicedBases, kVoicedMark},
+                                      {kSemiVoiced, kSemiVoicedBases, kSemiVoicedMark}};
+
 int index_in(const char16_t* list, WCHAR c)
 {
     for (int i = 0; list[i]; ++i)
         if (list[i] == c)
             return i;
     return -1;
+}
+
+// The full-width kana of a half-width base followed by a sound mark; 0 when they do not join.
+WCHAR join_mark(WCHAR base, WCHAR mark)
+{
+    for (const MarkedKana& m : kMarkedKana)
+        if (int i = index_in(m.bases, base); mark == m.mark && i >= 0)
+            return m.wide[i];
+    return 0;
+}
+
+// The half-width base and mark of a full-width kana with a sound mark; false for other text.
+bool split_mark(WCHAR c, WCHAR* base, WCHAR* mark)
+{
+    for (const MarkedKana& m : kMarkedKana)
+        if (int i = index_in(m.wide, c); i >= 0) {
+            *base = m.bases[i];
+            *mark = m.mark;
+            return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -80,15 +110,8 @@ int wstr_to_fullwidth(const WCHAR* source, WCHAR* destination, int ascii, int ka
         }
         if (kana && c >= kHalfKanaFirst && c <= kSemiVoicedMark) {
             changed = 1;
-            int v = index_in(kVoicedBases, c);
-            if (s[1] == kVoicedMark && v >= 0) {
-                *d++ = kVoiced[v];
-                s += 2;
-                continue;
-            }
-            int sv = index_in(kSemiVoicedBases, c);
-            if (s[1] == kSemiVoicedMark && sv >= 0) {
-                *d++ = kSemiVoiced[sv];
+            if (WCHAR joined = join_mark(c, s[1])) {
+                *d++ = joined;
                 s += 2;
                 continue;
             }
@@ -128,18 +151,10 @@ int wstr_to_halfwidth(const WCHAR* source, WCHAR* destination, int ascii, int ka
                 ++s;
                 continue;
             }
-            int v = index_in(kVoiced, c);
-            if (v >= 0) {
-                *d++ = kVoicedBases[v];
-                *d++ = kVoicedMark;
-                changed = 1;
-                ++s;
-                continue;
-            }
-            int sv = index_in(kSemiVoiced, c);
-            if (sv >= 0) {
-                *d++ = kSemiVoicedBases[sv];
-                *d++ = kSemiVoicedMark;
+            WCHAR base, mark;
+            if (split_mark(c, &base, &mark)) {
+                *d++ = base;
+                *d++ = mark;
                 changed = 1;
                 ++s;
                 continue;
