@@ -424,6 +424,8 @@ TEST_F(OciliteDialect, CaseFunctionsMapLettersOfEveryScript)
 TEST_F(OciliteDialect, TextComparedWithADateIsReadAsADate)
 {
     run({
+        {"select ename from emp where hiredate = '1981-02-20 00:00:00'", {{"ALLEN"}}},
+        {"select ename from emp where hiredate = '1981-02-22'", {{"WARD"}}},
         {"alter session set nls_date_format = 'YYYY-MM-DD'", {}},
         {"select ename from emp where hiredate = '1981-02-20'", {{"ALLEN"}}},
         {"select ename from emp where hiredate = to_date('1981-02-20', 'YYYY-MM-DD')", {{"ALLEN"}}},
@@ -447,6 +449,23 @@ TEST_F(OciliteDialect, TextComparedWithADateIsReadAsADate)
         {"select count(*) from emp where hiredate > '1981-01-01'", {}, 1843},
         {"select count(*) from emp where hiredate > 'yesterday'", {}, 1858},
     });
+    // A bound text is read by the session's format too.
+    OCIStmt* st = nullptr;
+    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&st), OCI_HTYPE_STMT, 0, nullptr);
+    std::string text = "select count(*) from emp where hiredate = :d";
+    OCIStmtPrepare(st, l->err, reinterpret_cast<const OraText*>(text.c_str()),
+                   static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, 0);
+    char day[] = "20/02/1981";
+    OCIBind* b = nullptr;
+    OCIBindByName(st, &b, l->err, reinterpret_cast<const OraText*>(":d"), 2, day, sizeof day,
+                  SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    int count = 0;
+    OCIDefine* def = nullptr;
+    OCIDefineByPos(st, &def, l->err, 1, &count, sizeof count, SQLT_INT, nullptr, nullptr, nullptr,
+                   OCI_DEFAULT);
+    EXPECT_EQ(OCIStmtExecute(l->svc, st, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+    EXPECT_EQ(count, 1);
+    OCIHandleFree(st, OCI_HTYPE_STMT);
 }
 
 TEST_F(OciliteDialect, CharacterLengthsAndNumberScalesHoldOnStore)
