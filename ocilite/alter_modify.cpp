@@ -52,6 +52,32 @@ ColumnChange parse_change(const std::string& text, const std::vector<const Token
     return c;
 }
 
+// The checks that a NUMBER column got when its table was made hold its old precision: they go
+// when the type changes (the store rule reads the new one), the type check unless still numeric.
+void drop_number_checks(std::string& rest, const std::string& new_type)
+{
+    std::string upper = ascii_upper(new_type);
+    bool numeric = false;
+    for (const char* n : {"NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT", "FLOAT"})
+        numeric = numeric || upper.rfind(n, 0) == 0;
+    for (const char* name : {"CONSTRAINT \"OCILITE_01438_", "CONSTRAINT \"OCILITE_01722_"}) {
+        if (numeric && std::string(name).find("01722") != std::string::npos)
+            continue;
+        auto at = rest.find(name);
+        auto check = at == std::string::npos ? at : rest.find("CHECK", at);
+        auto open = check == std::string::npos ? check : rest.find('(', check);
+        if (open == std::string::npos)
+            continue;
+        size_t close = open;
+        for (int depth = 0; close < rest.size(); ++close) {
+            depth += rest[close] == '(' ? 1 : rest[close] == ')' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        rest.erase(at, std::min(close + 1, rest.size()) - at);
+    }
+}
+
 // The table's CREATE TABLE text with one column's definition changed; empty when not found.
 std::string changed_definition(const std::string& sql, const ColumnChange& change)
 {
@@ -106,6 +132,8 @@ std::string changed_definition(const std::string& sql, const ColumnChange& chang
             change.type.empty() ? words_text(sql, sig, first + 1, type_end) : change.type;
         out += " " + type;
         std::string rest = words_text(sql, sig, type_end, k);
+        if (!change.type.empty())
+            drop_number_checks(rest, change.type);
         if (change.nullable == 1) {
             // Drop "NOT NULL" from the column's constraints.
             auto at = rest.find("NOT NULL");

@@ -94,9 +94,10 @@ double round_decimal(double v, int scale)
 void fn_number_value(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     sqlite3_value* value = v[0];
-    // Text that reads as a number is stored as that number (the column's affinity would do the
-    // same afterwards); other text is left to the column's own check.
+    // Text that reads as a number is stored as that number; other text is no number.
     int type = sqlite3_value_numeric_type(value);
+    if (type == SQLITE_TEXT)
+        return ora(ctx, 1722, "");
     if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
         return sqlite3_result_value(ctx, value);
     int precision = sqlite3_value_int(v[1]);

@@ -397,6 +397,14 @@ TEST_F(OciliteDialect, OracleDdl)
         {"insert into parent (id, name) values (123456, 'too many digits')", {}, 1438},
         {"insert into parent (id, name) values ('x', 'not a number')", {}, 1722},
         {"insert into parent (id, name) values ('12', 'a number in text')", {}},
+        // MODIFY widened "more" from NUMBER(3) to NUMBER(6).
+        {"update parent set more = 123456 where id = 1", {}},
+        {"update parent set more = 1234567 where id = 1", {}, 1438},
+        {"update parent set more = 'x' where id = 1", {}, 1722},
+        {"alter table parent modify (id number(7))", {}},
+        {"insert into parent (id, name) values (123456, 'wider')", {}},
+        {"insert into parent (id, name) values (12345678, 'too wide')", {}, 1438},
+        {"insert into parent (id, name) values ('y', 'not a number')", {}, 1722},
     });
 }
 
