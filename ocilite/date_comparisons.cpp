@@ -176,15 +176,44 @@ private:
                      word(j) == "UNION" || word(j) == "MINUS" || word(j) == "INTERSECT" ||
                      word(j) == "SET"))
                     break;
-                if (depth_[j] == d && name(j) &&
-                    (j == k + 1 || op(j - 1, ",") || word(j - 1) == "JOIN")) {
+                bool item_start = j == k + 1 || op(j - 1, ",") || word(j - 1) == "JOIN";
+                if (depth_[j] == d && name(j) && item_start) {
                     add_source(j, first, last, d);
                     if (update)
                         break;
+                } else if (depth_[j] == d && op(j, "(") && item_start) {
+                    add_inline_view(j, first, last, d);
                 }
                 ++j;
             }
         }
+    }
+
+    // An inline view "(select ...) alias": its columns' types are what the engine declares for
+    // its select list.
+    void add_inline_view(size_t open, size_t level_first, size_t level_last, int d)
+    {
+        size_t close = open + 1;
+        while (close < at_.size() && depth_[close] > d)
+            ++close;
+        if (close >= at_.size() || !op(close, ")") || !name(close + 1))
+            return;
+        Rewritten body = rewrite(s_.text, s_.tokens, at_[open] + 1, at_[close], s_.conn->schema);
+        if (body.error.code)
+            return;
+        Source src{word(close + 1), {}, level_first, level_last, d};
+        std::string sql = "SELECT * FROM (" + body.sql + ")";
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(s_.conn->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const char* n = sqlite3_column_name(st, c);
+                const char* t = sqlite3_column_decltype(st, c);
+                src.columns.push_back({n ? n : "", ascii_upper(t ? t : "")});
+            }
+        }
+        sqlite3_finalize(st);
+        if (!src.columns.empty())
+            sources_.push_back(std::move(src));
     }
 
     void add_source(size_t j, size_t level_first, size_t level_last, int d)

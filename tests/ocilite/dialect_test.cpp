@@ -451,6 +451,8 @@ TEST_F(OciliteDialect, TextComparedWithADateIsReadAsADate)
          " and hiredate = '17/12/1980')",
          {{"RESEARCH"}}},
         {"select count(*) from emp where ename > '01/01/1981' and empno = 7369", {{"1"}}},
+        {"select v.ename from (select ename, hiredate h from emp) v where v.h = '22/02/1981'",
+         {{"WARD"}}},
         {"update emp set sal = sal + 1 where hiredate = '17/12/1980'", {}},
         {"select sal from emp where empno = 7369", {{"801"}}},
         {"select count(*) from emp where hiredate > '01/13/1981'", {}, 1843},
