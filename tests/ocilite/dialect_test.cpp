@@ -125,6 +125,10 @@ TEST_F(OciliteDialect, RownumNumbersRowsBeforeTheyAreSortedOrGrouped)
         {"select count(*) from dept where rownum > 1", {{"0"}}},
         {"select count(*) from dept where rownum != 3", {{"2"}}},
         {"select count(*) from dept where rownum <= 2.5", {{"2"}}},
+        {"select 'x' from dual where rownum = 1", {{"x"}}},
+        {"with d as (select dname from dept) select count(*) from d where rownum < 3", {{"2"}}},
+        {"select dname from dept where deptno in (select deptno from emp where rownum <= 1)",
+         {{"ACCOUNTING"}}},
         {"select d.dname from dept d, emp e where d.deptno = e.deptno and e.empno = 7369 and "
          "rownum <= 5",
          {{"RESEARCH"}}},
