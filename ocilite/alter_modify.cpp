@@ -26,6 +26,30 @@ std::string words_text(const std::string& text, const std::vector<const Token*>&
                        toks[last - 1]->pos + toks[last - 1]->len - toks[first]->pos);
 }
 
+// An Oracle type as the engine stores it (as CREATE TABLE does): NUMBER(*, s) with precision
+// 38, VARCHAR2(n CHAR) as "VARCHAR2 CHAR(n)", VARCHAR2(n BYTE) as "VARCHAR2(n)".
+std::string stored_type(const std::string& type)
+{
+    std::vector<std::string> parts;
+    for (const auto& t : tokenize(type))
+        if (t.kind != Token::Space && t.kind != Token::Comment)
+            parts.push_back(t.kind == Token::Word ? token_word(type, t)
+                                                  : type.substr(t.pos, t.len));
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string part = parts[i] == "*" && i > 0 && parts[i - 1] == "(" ? "38" : parts[i];
+        if (part == "(" && i + 3 < parts.size() && parts[i + 3] == ")" &&
+            (parts[i + 2] == "CHAR" || parts[i + 2] == "BYTE")) {
+            out += (parts[i + 2] == "CHAR" ? " CHAR(" : "(") + parts[i + 1] + ")";
+            i += 3;
+            continue;
+        }
+        bool glued = out.empty() || part == "(" || part == ")" || part == "," || out.back() == '(';
+        out += (glued ? "" : " ") + part;
+    }
+    return out;
+}
+
 // One column's change "name [type] [NOT NULL | NULL]" from tokens [first, last).
 ColumnChange parse_change(const std::string& text, const std::vector<const Token*>& sig,
                           size_t first, size_t last)
@@ -39,7 +63,7 @@ ColumnChange parse_change(const std::string& text, const std::vector<const Token
            token_word(text, *sig[type_end]) != "NULL" &&
            token_word(text, *sig[type_end]) != "DEFAULT")
         ++type_end;
-    c.type = words_text(text, sig, first + 1, type_end);
+    c.type = stored_type(words_text(text, sig, first + 1, type_end));
     for (size_t i = type_end; i < last; ++i) {
         std::string w = token_word(text, *sig[i]);
         if (w == "NOT" && i + 1 < last && token_word(text, *sig[i + 1]) == "NULL") {
@@ -208,6 +232,16 @@ int modify_columns(OCIStmt& s, ErrorRecord& err)
         std::string changed = changed_definition(sql, change);
         if (changed.empty()) {
             err = ora_error(904, "\"" + change.name + "\"");
+            return -1;
+        }
+        // The new definition must read back, or the schema would be lost to every session.
+        sqlite3* scratch = nullptr;
+        bool readable =
+            sqlite3_open(":memory:", &scratch) == SQLITE_OK &&
+            sqlite3_exec(scratch, changed.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(scratch);
+        if (!readable) {
+            err = ora_error(902);
             return -1;
         }
         if (change.nullable == 0) {

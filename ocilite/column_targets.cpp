@@ -135,7 +135,7 @@ Wrap store_rule(const std::string& type, const std::string& column)
         std::string name;
         for (char c : column)
             name += c == '\'' ? std::string("''") : std::string(1, c);
-        bool chars = national || type.find(" CHAR)") != std::string::npos;
+        bool chars = national || type.find(" CHAR(") != std::string::npos;
         w.function = "OCILITE_TEXT_VALUE";
         w.more_args = ", " + std::to_string(a) + ", " + (chars ? "1" : "0") + ", '" + name + "'";
         return w;

@@ -103,7 +103,7 @@ Column from_decl(std::string decl)
         c.size = static_cast<ub2>(has_a ? a : (c.type == 96 ? 1 : 4000));
         if (c.csform == 2)
             c.size = static_cast<ub2>(c.size * 2);
-        else if (decl.find(" CHAR)") != std::string::npos)
+        else if (decl.find(" CHAR(") != std::string::npos)
             c.size = static_cast<ub2>(c.size * 4);
         break;
     case 2:

@@ -16,6 +16,7 @@ const Message kMessages[] = {
     {54, "resource busy and acquire with NOWAIT specified or timeout expired"},
     {600, "internal error code, arguments: [%s]"},
     {900, "invalid SQL statement"},
+    {902, "invalid datatype"},
     {904, "%s: invalid identifier"},
     {905, "missing keyword"},
     {907, "missing right parenthesis"},

@@ -830,10 +830,17 @@ void ddl_pass(std::vector<OutTok>& toks)
         p.at(first).before.insert(p.at(first).before.begin(), '(');
         p.at(last).after += ")";
     }
-    // Type names SQLite cannot read: NUMBER(*, s) and TIMESTAMP(n) WITH [LOCAL] TIME ZONE.
+    // Type names SQLite cannot read: NUMBER(*, s), VARCHAR2(n CHAR | BYTE) (stored as
+    // "VARCHAR2 CHAR(n)" and "VARCHAR2(n)") and TIMESTAMP(n) WITH [LOCAL] TIME ZONE.
     for (size_t k = 2; k < p.size(); ++k) {
         if (p.is(k, "*") && p.is(k - 1, "(") && p.word(k - 2, "NUMBER"))
             p.at(k).text = "38";
+        if ((p.word(k, "CHAR") || p.word(k, "BYTE")) && p.at(k - 1).kind == Token::Number &&
+            p.is(k - 2, "(") && p.is(k + 1, ")") && p.at(k - 3).kind == Token::Word) {
+            if (p.word(k, "CHAR"))
+                p.at(k - 3).text += " CHAR";
+            p.at(k).text.clear();
+        }
         if (p.word(k, "TIMESTAMP") && p.is(k + 1, "(") && p.is(k + 3, ")") &&
             p.word(k + 4, "WITH")) {
             size_t last = p.word(k + 5, "LOCAL") ? k + 7 : k + 6;
