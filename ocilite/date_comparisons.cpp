@@ -59,7 +59,7 @@ public:
                              : type.rfind("TIMESTAMP", 0) == 0 ? "OCILITE_TIMESTAMP_TEXT"
                                                                : nullptr;
             if (fn)
-                wraps.push_back({at_[k], at_[k], fn});
+                wraps.push_back({at_[k], at_[k], fn, {}, true});
         }
         return wraps;
     }

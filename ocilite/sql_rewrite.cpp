@@ -302,14 +302,18 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         if (t.kind != Token::Space && t.kind != Token::Comment)
             prev_sig = k;
     }
+    auto apply = [&](bool inner) {
+        for (const auto& w : wraps) {
+            if (w.inner != inner || w.first < first || w.last >= last)
+                continue;
+            out[w.first - first].before.insert(0, w.function + "(");
+            out[w.last - first].after += w.more_args + ")";
+        }
+    };
+    apply(true);
     TranslateError error = translate_oracle(out);
-    // Wraps go outside whatever the translation put around the same tokens.
-    for (const auto& w : wraps) {
-        if (w.first < first || w.last >= last)
-            continue;
-        out[w.first - first].before.insert(0, w.function + "(");
-        out[w.last - first].after += w.more_args + ")";
-    }
+    // The other wraps go outside whatever the translation put around the same tokens.
+    apply(false);
     Rewritten r;
     r.error = error;
     r.sql.reserve(sql.size() + 64);

@@ -51,6 +51,9 @@ struct Wrap {
     size_t first, last;
     std::string function;
     std::string more_args = {}; // after the wrapped tokens, each with its leading ", "
+    // Put on before the translation (else around its result), so that the passes that move or
+    // copy the tokens carry it along.
+    bool inner = false;
 };
 
 // Rewrites tokens [first, last) of sql; placeholders are numbered from first_bind + 1.

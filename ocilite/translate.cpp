@@ -496,6 +496,29 @@ std::optional<std::string> single_source(Pass& p, size_t first, size_t last)
     return name;
 }
 
+// The aliases of a FROM clause of several tables ("a x, b y", joined by (+) or not); nullopt
+// when an item is anything else.
+std::optional<std::vector<std::string>> table_aliases(Pass& p, size_t first, size_t last)
+{
+    std::vector<std::string> aliases;
+    size_t item = first;
+    for (size_t j = first; j <= last + 1; ++j) {
+        bool separator =
+            j == last + 1 ||
+            (p.depth(j) == p.depth(first) &&
+             (p.is(j, ",") || p.at(j).text == " LEFT JOIN" || p.at(j).text == " RIGHT JOIN"));
+        if (!separator)
+            continue;
+        auto alias =
+            item <= last && !p.is(item, "(") ? single_source(p, item, j - 1) : std::nullopt;
+        if (!alias || alias->empty())
+            return std::nullopt;
+        aliases.push_back(*alias);
+        item = j + 1;
+    }
+    return aliases;
+}
+
 // The LIMIT that "ROWNUM op value" (or "value op ROWNUM") puts on the rows of its query level:
 // "" when the term holds for every row, "0" when for none.
 std::optional<std::string> rownum_limit(std::string op, const OutTok& value, bool reversed)
@@ -596,7 +619,10 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
         }
         auto source = single_source(p, l.from + 1, l.where - 1);
         bool at_end = l.hierarchical || !source;
-        if (!limit->empty() && at_end && (l.shaped || (!l.hierarchical && l.where_end != l.end))) {
+        bool keyed = !l.hierarchical && !source && (l.shaped || l.where_end != l.end);
+        auto aliases = keyed ? table_aliases(p, l.from + 1, l.where - 1) : std::nullopt;
+        if (!limit->empty() && at_end && (l.hierarchical || keyed) && !aliases &&
+            (l.shaped || (!l.hierarchical && l.where_end != l.end))) {
             unsupported(k);
             continue;
         }
@@ -606,6 +632,25 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
         p.at(last).text = "1";
         if (limit->empty())
             continue;
+        if (aliases) {
+            // Several tables: the joined rows that the limit lets through are named by their
+            // tables' rowids, and only those pass.
+            std::string keys, match, from_text, where_text;
+            for (size_t i = 0; i < aliases->size(); ++i) {
+                std::string key = "OCILITE_K" + std::to_string(i);
+                const std::string& a = (*aliases)[i];
+                keys += (i ? ", " : "") + a + ".ROWID AS " + key;
+                match += (i ? " AND OCILITE_K." : "OCILITE_K.") + key + " IS " + a + ".ROWID";
+            }
+            for (size_t m = l.from + 1; m < l.where; ++m)
+                from_text += p.at(m).full() + " ";
+            for (size_t m = l.where + 1; m < l.where_end; ++m)
+                where_text += p.at(m).full() + " ";
+            p.at(l.where_end - 1).after += " AND EXISTS (SELECT 1 FROM (SELECT " + keys + " FROM " +
+                                           from_text + "WHERE " + where_text + "LIMIT " + *limit +
+                                           " OFFSET 0) OCILITE_K WHERE " + match + ")";
+            continue;
+        }
         if (at_end) {
             p.at(l.end - 1).after += " LIMIT " + *limit;
             continue;

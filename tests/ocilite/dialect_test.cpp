@@ -135,7 +135,18 @@ TEST_F(OciliteDialect, RownumNumbersRowsBeforeTheyAreSortedOrGrouped)
         // Shapes whose numbering the rewrite cannot give are refused, never answered wrongly.
         {"select count(*) from dept where rownum <= 1 or deptno = 40", {}, 3001},
         {"select count(*) from dept where (rownum <= 1)", {}, 3001},
-        {"select d.dname from dept d, emp e where d.deptno = e.deptno and rownum <= 2 order by 1",
+        {"select count(*), count(distinct e.empno) from emp e, dept d where e.deptno = d.deptno"
+         " and rownum <= 3",
+         {{"3", "3"}}},
+        {"select count(*) from (select e.ename from emp e, dept d where d.deptno = e.deptno"
+         " and rownum <= 2 order by e.ename)",
+         {{"2"}}},
+        {"select count(*) from dept d, emp e where e.deptno(+) = d.deptno and rownum <= 4",
+         {{"4"}}},
+        {"select d.dname, count(*) from dept d, emp e where e.deptno = d.deptno and e.empno = 7369"
+         " and rownum <= 5 group by d.dname",
+         {{"RESEARCH", "1"}}},
+        {"select count(*) from (select x from dual) v, dept d where rownum <= 2 group by d.deptno",
          {},
          3001},
         {"update dept set loc = 'X' where rownum <= 1", {}, 3001},
