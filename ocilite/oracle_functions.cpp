@@ -433,6 +433,14 @@ void fn_initcap(sqlite3_context* ctx, int, sqlite3_value** v)
     result(ctx, utf8_initcap(oracle_text(v[0])));
 }
 
+// The rowid that names a joined row for a ROWNUM limit; a view's rows have none.
+void fn_row_key(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return ora(ctx, 3001, "unimplemented feature");
+    sqlite3_result_value(ctx, v[0]);
+}
+
 void fn_upper(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
@@ -659,6 +667,7 @@ const Fn kFunctions[] = {
     {"REPLACE", 3, fn_replace2},
     {"INITCAP", 1, fn_initcap},
     {"UPPER", 1, fn_upper},
+    {"OCILITE_ROW_KEY", 1, fn_row_key},
     {"LOWER", 1, fn_lower},
     {"TRANSLATE", 3, fn_translate},
     {"ASCII", 1, fn_ascii},

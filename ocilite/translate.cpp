@@ -496,17 +496,17 @@ std::optional<std::string> single_source(Pass& p, size_t first, size_t last)
     return name;
 }
 
-// The aliases of a FROM clause of several tables ("a x, b y", joined by (+) or not); nullopt
-// when an item is anything else.
+// The aliases of a FROM clause of several tables ("a x, b y"); nullopt when an item is anything
+// else or an outer join is among them.
 std::optional<std::vector<std::string>> table_aliases(Pass& p, size_t first, size_t last)
 {
     std::vector<std::string> aliases;
     size_t item = first;
     for (size_t j = first; j <= last + 1; ++j) {
-        bool separator =
-            j == last + 1 ||
-            (p.depth(j) == p.depth(first) &&
-             (p.is(j, ",") || p.at(j).text == " LEFT JOIN" || p.at(j).text == " RIGHT JOIN"));
+        // An outer join's missing rows have no rowid to name them by.
+        if (j <= last && (p.at(j).text == " LEFT JOIN" || p.at(j).text == " RIGHT JOIN"))
+            return std::nullopt;
+        bool separator = j == last + 1 || (p.depth(j) == p.depth(first) && p.is(j, ","));
         if (!separator)
             continue;
         auto alias =
@@ -634,13 +634,14 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
             continue;
         if (aliases) {
             // Several tables: the joined rows that the limit lets through are named by their
-            // tables' rowids, and only those pass.
+            // tables' rowids, and only those pass. A view has no rowid: OCILITE_ROW_KEY refuses
+            // it at the first row rather than let every row match.
             std::string keys, match, from_text, where_text;
             for (size_t i = 0; i < aliases->size(); ++i) {
                 std::string key = "OCILITE_K" + std::to_string(i);
                 const std::string& a = (*aliases)[i];
-                keys += (i ? ", " : "") + a + ".ROWID AS " + key;
-                match += (i ? " AND OCILITE_K." : "OCILITE_K.") + key + " IS " + a + ".ROWID";
+                keys += (i ? ", OCILITE_ROW_KEY(" : "OCILITE_ROW_KEY(") + a + ".ROWID) AS " + key;
+                match += (i ? " AND OCILITE_K." : "OCILITE_K.") + key + " = " + a + ".ROWID";
             }
             for (size_t m = l.from + 1; m < l.where; ++m)
                 from_text += p.at(m).full() + " ";

@@ -142,10 +142,15 @@ TEST_F(OciliteDialect, RownumNumbersRowsBeforeTheyAreSortedOrGrouped)
          " and rownum <= 2 order by e.ename)",
          {{"2"}}},
         {"select count(*) from dept d, emp e where e.deptno(+) = d.deptno and rownum <= 4",
-         {{"4"}}},
+         {},
+         3001},
         {"select d.dname, count(*) from dept d, emp e where e.deptno = d.deptno and e.empno = 7369"
          " and rownum <= 5 group by d.dname",
          {{"RESEARCH", "1"}}},
+        {"select count(*) from emp_dept_v v, dept d where v.deptno = d.deptno and rownum <= 2"
+         " group by d.deptno",
+         {},
+         3001},
         {"select count(*) from (select x from dual) v, dept d where rownum <= 2 group by d.deptno",
          {},
          3001},
