@@ -5,6 +5,7 @@
 
 #include "controls/wnd_measure_dc.h"
 #include "platform/ui/caret.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/ime.h"
 #include "platform/ui/message_box.h"
@@ -47,7 +48,9 @@ void CEditCtrl::CEditCtrl_EditDataListener::OnChange()
     m_ctrl->UpdateModifiedBkColor();
 }
 
-CEditCtrl::CEditCtrl() : m_caretBlinkTime(static_cast<int>(GetCaretBlinkTime()))
+CEditCtrl::CEditCtrl()
+    : m_caretBlinkTime(static_cast<int>(GetCaretBlinkTime())),
+      m_boxFormat(RegisterClipboardFormat(u"MIRET_EditCtrl_CF_IS_BOX_UNICODE"))
 {
 }
 
@@ -467,6 +470,9 @@ BOOL CEditCtrl::HasFocus() const
 LRESULT CEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_EDIT_PASTESTRING:
+        PasteString(reinterpret_cast<const WCHAR*>(wParam), FALSE);
+        return 0;
     case WM_EDIT_SYNC_REDRAW:
         Redraw(static_cast<BOOL>(wParam));
         return 0;
