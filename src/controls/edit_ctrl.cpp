@@ -52,6 +52,7 @@ CEditCtrl::CEditCtrl()
     : m_caretBlinkTime(static_cast<int>(GetCaretBlinkTime())),
       m_boxFormat(RegisterClipboardFormat(u"MIRET_EditCtrl_CF_IS_BOX_UNICODE"))
 {
+    SavedCaretBlinkTime();
 }
 
 CEditCtrl::~CEditCtrl()
@@ -246,6 +247,20 @@ void CEditCtrl::UpdateCommentState(int firstRow, int lastRow)
     m_pData->RecalcCommentState(firstRow, lastRow, static_cast<int>(m_options), &changed);
     if (changed)
         RedrawAllViews();
+}
+
+void CEditCtrl::OnTimer(UINT_PTR id)
+{
+    if (id == kEditTimerBracketFlash) {
+        KillTimer(id);
+        ClearBracketFlash();
+        return;
+    }
+    if (id == kEditTimerDoubleClick) {
+        KillTimer(id);
+        return;
+    }
+    CScrollWnd::OnTimer(id);
 }
 
 void CEditCtrl::OnCaretMoved()
@@ -470,6 +485,19 @@ BOOL CEditCtrl::HasFocus() const
 LRESULT CEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+        m_pData->EndUndoRecording();
+        break;
+    case WM_IME_NOTIFY:
+        if (wParam == IMN_SETOPENSTATUS && (m_options & EOPT_IMECARET) && HasFocus())
+            CreateEditCaret(TRUE);
+        break;
+    case WM_IME_CHAR:
+        TypeChar(static_cast<WCHAR>(wParam));
+        return 0;
+    case WM_IME_REQUEST:
+        return OnImeRequest(wParam, lParam);
     case WM_EDIT_PASTESTRING:
         PasteString(reinterpret_cast<const WCHAR*>(wParam), FALSE);
         return 0;
@@ -501,6 +529,7 @@ LRESULT CEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         RecalcAllViews(static_cast<BOOL>(wParam));
         return 0;
     default:
-        return CScrollWnd::WindowProc(message, wParam, lParam);
+        break;
     }
+    return CScrollWnd::WindowProc(message, wParam, lParam);
 }

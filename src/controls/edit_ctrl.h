@@ -302,10 +302,22 @@ public:
     void SyncAnchorAfterReplace();
     void MarkSearchHits(CLineAttr* attrs, int line, int length);
 
-    // Typing (edit_ctrl_keys.cpp)
+    // Keyboard, typing, brackets and the input method (edit_ctrl_keys.cpp)
     int TypeChar(WCHAR c);
     int InputChar(WCHAR c);
+    void Backspace();
+    void DeleteChar();
     void IndentSelection(BOOL unindent);
+    void CycleKeywordCompletion(BOOL backwards);
+    BOOL FindBracketPair(WCHAR c, POINT* out);
+    void FlashMatchingBracket(WCHAR c);
+    void ShowMatchingBracket();
+    BOOL GoToMatchingBracket();
+    void ClearBracketFlash();
+    void PageUp(BOOL extend);
+    void PageDown(BOOL extend);
+    // The system caret blink time as the first editor found it; restored on focus loss.
+    static UINT SavedCaretBlinkTime();
 
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
@@ -317,6 +329,12 @@ protected:
     void OnSize(UINT type, int cx, int cy) override;
     void OnPaint() override;
     UINT OnGetDlgCode() override { return static_cast<UINT>(m_dlgCode); }
+    void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
+    void OnChar(UINT nChar, UINT repCnt, UINT flags) override;
+    void OnSetFocus(CWnd* oldWnd) override;
+    void OnKillFocus(CWnd* newWnd) override;
+    void OnTimer(UINT_PTR id) override;
+    LRESULT OnImeRequest(WPARAM wParam, LPARAM lParam);
 
     // Measuring seam: the context the control measures text with (the normal font on its
     // window) and the metrics of the normal font. Tests give fixed ones.
@@ -343,6 +361,10 @@ private:
     // Caret moves of a search: the typing run closes, the column memory goes.
     void MoveCaretForSearch(POINT pos);
     void ResetSelectionAfterReplace();
+    // The end of Backspace and DeleteChar: notices, comment state, caret.
+    void AfterDelete(int lineCount, int rowsBefore, int row, BOOL affects);
+    // A caret between the halves of a surrogate pair stands before the pair.
+    unsigned CodePointAtCaret();
     void MoveToColumnOnCaretLine(int column, BOOL extend, BOOL boundary);
     // Draws units [col, col + n) of the line, continuing on the next display rows as the
     // wrap offsets say; x, y and rowInLine follow.
