@@ -96,11 +96,13 @@ int CEditCtrl::OnCreate(LPCREATESTRUCT cs)
     std::copy(face.begin(), face.end(), lf.lfFaceName);
     CreateFonts(&lf);
     RecalcFontMetrics();
+    m_dropTarget.Register(this);
     return 0;
 }
 
 void CEditCtrl::OnDestroy()
 {
+    m_dropTarget.Revoke();
     CScrollWnd::OnDestroy();
     if (m_pData != nullptr)
         m_pData->m_disp.RemoveView(m_hWnd);
@@ -247,20 +249,6 @@ void CEditCtrl::UpdateCommentState(int firstRow, int lastRow)
     m_pData->RecalcCommentState(firstRow, lastRow, static_cast<int>(m_options), &changed);
     if (changed)
         RedrawAllViews();
-}
-
-void CEditCtrl::OnTimer(UINT_PTR id)
-{
-    if (id == kEditTimerBracketFlash) {
-        KillTimer(id);
-        ClearBracketFlash();
-        return;
-    }
-    if (id == kEditTimerDoubleClick) {
-        KillTimer(id);
-        return;
-    }
-    CScrollWnd::OnTimer(id);
 }
 
 void CEditCtrl::OnCaretMoved()

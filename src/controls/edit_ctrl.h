@@ -5,6 +5,7 @@
 // control's. UI thread only.
 #pragma once
 
+#include "controls/drop_target_tmpl.h"
 #include "controls/line_attr_cache.h"
 #include "controls/scroll_wnd.h"
 #include "controls/search_pattern_cache.h"
@@ -81,6 +82,8 @@ class QMimeData;
 CString GlobalTextToString(const std::string& block);
 // The text of a clipboard or drag data object (UTF-16 text first, then OEM, then ANSI) and
 // whether its box marker says "TRUE"; FALSE when it holds no text.
+// TRUE when the text starts with one of the link prefixes (http://, https://, ftp://, www.).
+BOOL IsLinkUrlPrefix(const WCHAR* text);
 BOOL EditReadDataText(const QMimeData* mime, UINT boxFormat, CString* text, BOOL* isBox);
 
 // Positions compared by row, then column; both ends included.
@@ -138,6 +141,9 @@ public:
     CEditCtrl_EditDataListener m_listener{this};
     UINT m_boxFormat;
     CSearchPatternCache m_searchCache;
+    DropTargetTmpl<CEditCtrl> m_dropTarget{this};
+    // Timer 101 runs: the next click on m_dblClickPos is a triple click.
+    BOOL m_tripleClickArmed = FALSE;
 
     // Structure, options and fonts (edit_ctrl.cpp)
     void SetOptions(DWORD options);
@@ -319,6 +325,29 @@ public:
     // The system caret blink time as the first editor found it; restored on focus loss.
     static UINT SavedCaretBlinkTime();
 
+    // Mouse, links, drag and drop (edit_ctrl_mouse.cpp)
+    void MoveCaretToPoint(BOOL extend, int x, int y);
+    // The line of a point in the line-number margin, -1 outside it.
+    int HitLineNumberMargin(int x, int y);
+    BOOL IsPointInSelection(int x, int y);
+    void SelectWord(POINT unused);
+    void SelectCurrentWord();
+    void SelectLine(int line, BOOL moveCaret);
+    void UpdateCursorShape();
+    BOOL IsOverText(int x, int y);
+    BOOL IsLinkAt(int x, int y);
+    BOOL GetLinkRangeAtCaret(POINT* start, POINT* end);
+    CString GetLinkTextAtCaret();
+    BOOL OpenLinkAtCaret();
+    BOOL DoDragSource();
+    void DrawDropCaret(BOOL first, int x, int y);
+    BOOL DropText(COleDataObject* data, DROPEFFECT effect, int x, int y);
+    // What DropTargetTmpl asks of its owner.
+    DROPEFFECT OnDropTargetEnter(COleDataObject* data, CPoint point);
+    DROPEFFECT OnDropTargetOver(COleDataObject* data, CPoint point);
+    BOOL OnDropTargetDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
+    void OnDropTargetLeave();
+
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
 
@@ -334,6 +363,11 @@ protected:
     void OnSetFocus(CWnd* oldWnd) override;
     void OnKillFocus(CWnd* newWnd) override;
     void OnTimer(UINT_PTR id) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
     LRESULT OnImeRequest(WPARAM wParam, LPARAM lParam);
 
     // Measuring seam: the context the control measures text with (the normal font on its
@@ -363,6 +397,8 @@ private:
     void ResetSelectionAfterReplace();
     // The end of Backspace and DeleteChar: notices, comment state, caret.
     void AfterDelete(int lineCount, int rowsBefore, int row, BOOL affects);
+    // Drop feedback and the effect for a drag over the window.
+    DROPEFFECT DragFeedback(COleDataObject* data, CPoint point, BOOL first);
     // A caret between the halves of a surrogate pair stands before the pair.
     unsigned CodePointAtCaret();
     void MoveToColumnOnCaretLine(int column, BOOL extend, BOOL boundary);
