@@ -267,8 +267,9 @@ public:
     BOOL CanCopy();
     static BOOL CanPaste();
     void Copy();
-    void CopySelection();
-    void CopyRangeToClipboard(POINT start, POINT end, BOOL asBox);
+    // These three answer FALSE when nothing reached the clipboard.
+    BOOL CopySelection();
+    BOOL CopyRangeToClipboard(POINT start, POINT end, BOOL asBox);
     void Cut();
     void Paste(BOOL asTyped);
     void PasteString(const WCHAR* text, BOOL asBox);
@@ -283,7 +284,7 @@ public:
     void DeleteText(POINT start, POINT end);
     void DeleteCaretLineRange();
     void DeleteCurrentLine();
-    void CopyLine();
+    BOOL CopyLine();
     void PasteLine(BOOL above);
     void ReverseLines();
     void SortLines(BOOL descending);

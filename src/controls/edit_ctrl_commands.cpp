@@ -108,40 +108,43 @@ void CEditCtrl::Copy()
         ClearSelection(TRUE);
 }
 
-void CEditCtrl::CopySelection()
+BOOL CEditCtrl::CopySelection()
 {
     POINT start;
     POINT end;
     if (OrderedSelection(m_pData->m_disp, &start, &end))
-        CopyRangeToClipboard(start, end, m_pData->m_disp.m_boxSel);
-    else if (m_options & EOPT_COPYLINE)
-        CopyLine();
+        return CopyRangeToClipboard(start, end, m_pData->m_disp.m_boxSel);
+    if (m_options & EOPT_COPYLINE)
+        return CopyLine();
+    return FALSE;
 }
 
-void CEditCtrl::CopyRangeToClipboard(POINT start, POINT end, BOOL asBox)
+BOOL CEditCtrl::CopyRangeToClipboard(POINT start, POINT end, BOOL asBox)
 {
     CString text = asBox ? m_pData->GetBoxSelectedString() : m_pData->GetRangeString(start, end);
     if (!OpenClipboard(m_hWnd)) {
         AfxMessageBox(u"Cannot open the Clipboard");
-        return;
+        return FALSE;
     }
     if (!EmptyClipboard()) {
         AfxMessageBox(u"Cannot empty the Clipboard");
         CloseClipboard();
-        return;
+        return FALSE;
     }
-    if (!SetClipboardData(CF_UNICODETEXT, clipboard_text_block(text.str())) ||
-        !SetClipboardData(m_boxFormat, BoxMarkerBlock(asBox)))
+    BOOL stored = SetClipboardData(CF_UNICODETEXT, clipboard_text_block(text.str())) &&
+                  SetClipboardData(m_boxFormat, BoxMarkerBlock(asBox));
+    if (!stored)
         AfxMessageBox(u"Unable to set Clipboard data");
-    CloseClipboard();
+    return CloseClipboard() && stored;
 }
 
 void CEditCtrl::Cut()
 {
     if (m_readOnly || !HasSelection())
         return;
-    CopySelection();
-    DeleteSelection();
+    // A text that did not reach the clipboard would be lost: it stays.
+    if (CopySelection())
+        DeleteSelection();
 }
 
 void CEditCtrl::Paste(BOOL asTyped)
@@ -333,13 +336,13 @@ void CEditCtrl::DeleteCurrentLine()
 
 // ---- whole lines
 
-void CEditCtrl::CopyLine()
+BOOL CEditCtrl::CopyLine()
 {
     int row = m_pData->m_caret.y;
     POINT start = {0, row};
     POINT end = row + 1 < m_pData->GetLineCount() ? POINT{0, row + 1}
                                                   : POINT{m_pData->GetLineLength(row), row};
-    CopyRangeToClipboard(start, end, FALSE);
+    return CopyRangeToClipboard(start, end, FALSE);
 }
 
 void CEditCtrl::PasteLine(BOOL above)

@@ -293,6 +293,10 @@ void CEditCtrl::OnPaint()
     m_paintMeasure = NewMeasureDC();
     DrawContent(&memory, &paintDc);
     m_paintMeasure.reset();
+    // The drop feedback of a drag over the window, inverted as the XOR bar it stands for.
+    if (m_dropCaretRect.right > m_dropCaretRect.left &&
+        m_dropCaretRect.bottom > m_dropCaretRect.top)
+        memory.InvertRect(&m_dropCaretRect);
     paintDc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(oldBitmap);
 }

@@ -97,7 +97,9 @@ TEST_F(EditCtrlTest, ClipboardHeldElsewhereIsReportedAndTextKept)
     CloseClipboard();
     ASSERT_EQ(recorder.requests().size(), 1u);
     EXPECT_EQ(recorder.requests()[0].text, u"Cannot open the Clipboard");
-    EXPECT_EQ(AllText(data), u" me") << "Cut deletes after copying, as the class library does";
+    EXPECT_EQ(AllText(data), u"keep me") << "a cut that could not copy must not lose the text";
+    edit.Cut();
+    EXPECT_EQ(AllText(data), u" me");
 }
 
 TEST_F(EditCtrlTest, PasteLineBelowAndAboveInsertWholeRows)
