@@ -1,6 +1,7 @@
 #include "edit_ctrl_fixture.h"
 
 #include "platform/base/key_state.h"
+#include "platform/ui/caret.h"
 #include "platform/ui/messages.h"
 #include "text/str_token.h"
 
@@ -211,4 +212,16 @@ TEST_F(KeyTest, ReconversionOffersOneRowSelectionsOnly)
     std::memcpy(text, buffer.data() + 32, sizeof text);
     EXPECT_EQ(std::u16string(text), u"bc");
     EXPECT_EQ(Caret(), (POINT{1, 0}));
+}
+
+TEST_F(KeyTest, FocusNoticesAndTheBlinkTimeComesBack)
+{
+    Make(u"abc", 320, 160, EOPT_NOBLINK);
+    UINT saved = CEditCtrl::SavedCaretBlinkTime();
+    edit.SendMessage(WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(parent.Count(WM_EDIT_SETFOCUS), 1);
+    EXPECT_EQ(GetCaretBlinkTime(), 86400000u);
+    edit.SendMessage(WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(parent.Count(WM_EDIT_KILLFOCUS), 1);
+    EXPECT_EQ(GetCaretBlinkTime(), saved);
 }
