@@ -44,6 +44,8 @@ std::u16string resolve(scm_ctx* ctx, const WCHAR* path)
 scm_cell* load_path(scm_ctx* ctx, scm_cell* path_string)
 {
     scm_root g(ctx, &path_string);
+    if (ctx->load_depth >= kScmMaxLoadDepth)
+        return scm_error(ctx, u"load: nested too deeply", path_string);
     std::u16string full = resolve(ctx, scm_str(path_string));
     if (full.empty() || scm_load_port(ctx, full.c_str()) == ctx->F)
         return scm_error(ctx, u"load: can not find file", path_string);

@@ -293,6 +293,11 @@ static scm_cell* run_load(scm_ctx* ctx, scm_cell* port)
     scm_root g2(ctx, &port);
     int depth = ctx->dump_top;
     ctx->args = scm_cons(ctx, port, ctx->NIL);
+    struct nesting {
+        int& n;
+        explicit nesting(int& count) : n(count) { ++n; }
+        ~nesting() { --n; }
+    } guard(ctx->load_depth);
     scm_cell* v = scm_eval_cycle(ctx, OP_LOAD_STEP);
     if (ctx->dump_top > depth)
         ctx->dump_top = depth; // "exit" inside the text: its loop frames must not run again

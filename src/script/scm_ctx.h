@@ -17,6 +17,7 @@ inline constexpr int kScmMaxSegments = 100;
 inline constexpr int kScmSegmentCells = 4096;
 inline constexpr std::size_t kScmMsgBufSize = 1024;
 inline constexpr std::size_t kScmFirstThreshold = 8 * 1024 * 1024;
+inline constexpr int kScmMaxLoadDepth = 200;
 
 struct scm_ctx {
     scm_cell* segments[kScmMaxSegments];
@@ -79,6 +80,8 @@ struct scm_ctx {
     int recovery_depth;
     int no_collect;
     void* app_data;
+    // Loads running inside loads; each one is a nested evaluation loop on the machine stack.
+    int load_depth;
 
     // Addresses of C++ locals that hold cells across allocations (scm_root); marked as roots.
     std::vector<scm_cell**> c_roots;

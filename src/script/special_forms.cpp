@@ -202,6 +202,8 @@ scm_cell* op_letstar(scm_ctx* ctx)
         ctx->code = o->cdr;
         return scm_goto(ctx, OP_BEGIN);
     }
+    if (!scm_is_pair(o->car))
+        return scm_error(ctx, u"syntax error", nullptr);
     scm_cell* first = o->car->car;
     if (!scm_is_pair(first) || !scm_is_pair(first->cdr))
         return scm_error(ctx, u"syntax error", nullptr);
@@ -284,7 +286,10 @@ scm_cell* op_cond_done(scm_ctx* ctx)
     scm_cell* body = clauses->car->cdr;
     if (body == ctx->NIL)
         return scm_return(ctx, ctx->value);
-    if (scm_is(body->car, SCM_T_SYMBOL) && std::u16string_view(scm_symname(body->car)) == u"=>") {
+    if (scm_is_pair(body) && scm_is(body->car, SCM_T_SYMBOL) &&
+        std::u16string_view(scm_symname(body->car)) == u"=>") {
+        if (!scm_is_pair(body->cdr))
+            return scm_error(ctx, u"Syntax error in cond", nullptr);
         scm_cell* q = scm_cons(ctx, ctx->value, ctx->NIL);
         scm_root guard(ctx, &q);
         q = scm_cons(ctx, ctx->sym_quote, q);

@@ -108,3 +108,21 @@ TEST_F(GcTest, EndlessRecursionWithoutConsingIsFatalNotACrash)
     ASSERT_EQ(modal.requests().size(), 1u);
     EXPECT_EQ(to_utf8(Run(u"(+ 1 2)")), "3");
 }
+
+TEST_F(GcTest, DrySweepGrowsTheHeapUntilMoreThanHalfWasNotFoundLive)
+{
+    ASSERT_EQ(ctx->last_segment, 0);
+    ctx->live_count = 3000;
+    ctx->sweep_cursor = ctx->sweep_end;
+    scm_cell* c = scm_new_cell(ctx, ctx->NIL, ctx->NIL);
+    c->flags = SCM_F_ATOM | SCM_T_INTEGER;
+    EXPECT_EQ(ctx->last_segment, 1); // 4096 - 3000 is not above 2048
+    EXPECT_EQ(c, &ctx->segments[1][0]);
+
+    ctx->sweep_cursor = ctx->sweep_end;
+    scm_cell* d = scm_new_cell(ctx, ctx->NIL, ctx->NIL);
+    d->flags = SCM_F_ATOM | SCM_T_INTEGER;
+    EXPECT_EQ(ctx->last_segment, 1); // 8192 - 3000 is above 4096: collected instead
+    EXPECT_GE(d, &ctx->segments[0][0]);
+    EXPECT_LT(d, &ctx->segments[0][kScmSegmentCells]);
+}

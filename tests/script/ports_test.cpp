@@ -173,3 +173,12 @@ TEST_F(PortsTest, ExitInsideALoadedFileEndsOnlyTheLoad)
     EXPECT_EQ(to_utf8(Run(u"(load \"ex.scm\") (list? (cons a '()))")), "#t");
     EXPECT_EQ(to_utf8(Run(u"(symbol-bound? 'b)")), "#f");
 }
+
+TEST_F(PortsTest, AFileThatLoadsItselfStopsWithAnError)
+{
+    WriteFile("self.scm", "(load \"self.scm\")");
+    Run(u"(define *load-path* (cons " + Quoted("") + u" '()))");
+    EXPECT_EQ(to_utf8(Run(u"(load \"self.scm\")")), "Error: load: nested too deeply \"self.scm\" ");
+    EXPECT_EQ(ctx->load_depth, 0);
+    EXPECT_EQ(to_utf8(Run(u"(+ 1 2)")), "3");
+}
