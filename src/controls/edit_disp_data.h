@@ -8,6 +8,7 @@
 
 #include "controls/char_width_cache.h"
 #include "controls/disp_row_table.h"
+#include "controls/line_attr_cache.h"
 #include "controls/measure_dc.h"
 #include "platform/base/win_types.h"
 #include "platform/ui/gdi.h"
@@ -68,6 +69,7 @@ public:
     int m_caretDispCol = 0;
     int m_caretDispRow = 0;
     CBitmap m_caretBitmap;
+    CLineAttrCache m_lineCache; // its owner is set by the first editor window on the text
     POINT m_flashPos[2] = {{-1, -1}, {-1, -1}};
     POINT m_encloseOpen = {-1, -1};
     POINT m_encloseClose = {-1, -1};

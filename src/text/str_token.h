@@ -61,6 +61,11 @@ public:
 
     int isDelimiter(WCHAR c) const { return c <= 0xFF ? m_delimiter[c] != 0 : IsWideDelimiter(c); }
     int isCloseBracket(WCHAR c) const { return c <= 0xFF && m_bracket[c] == 1; }
+    // The closing brackets in the order they were set up.
+    const std::u16string& getCloseBrackets() const { return m_close_brackets; }
+    // A character that may start a comment or a quoted literal.
+    int isLexStart(WCHAR c) const { return c <= 0xFF && (m_lex_start[c] != 0 || m_quote[c] != 0); }
+    int isOperator(WCHAR c) const { return c <= 0xFF && m_operator[c] != 0; }
     const WCHAR* skipSpace(const WCHAR* text) const;
     const WCHAR* skipSpaceWide(const WCHAR* text) const;
     int getTokenLen(const WCHAR* text) const;
