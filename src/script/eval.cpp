@@ -332,7 +332,7 @@ scm_cell* scm_new_frame(scm_ctx* ctx, scm_cell* env)
 
 // ---- evaluation ops ----
 
-scm_cell* op_eval(scm_ctx* ctx)
+scm_cell* scm_eval_op(scm_ctx* ctx)
 {
     scm_cell* x = ctx->code;
     if (scm_is(x, SCM_T_SYMBOL)) {
@@ -449,7 +449,7 @@ static scm_cell* apply_closure(scm_ctx* ctx)
     return scm_goto(ctx, OP_BEGIN);
 }
 
-scm_cell* op_apply_proc(scm_ctx* ctx)
+scm_cell* scm_apply_op(scm_ctx* ctx)
 {
     if (++ctx->app_counter > kCancelPollInterval) {
         if (cancel_key_down(ctx)) {
@@ -625,7 +625,7 @@ scm_cell* op_exit(scm_ctx* ctx)
 
 // ---- error ----
 
-scm_cell* op_error(scm_ctx* ctx)
+scm_cell* scm_error_op(scm_ctx* ctx)
 {
     ctx->save_port = ctx->outport;
     ctx->outport = ctx->errport;

@@ -25,40 +25,102 @@ void scm_add_segment(scm_ctx* ctx)
     ctx->sweep_end = kScmSegmentCells;
 }
 
+namespace {
+
+void release_block(scm_ctx* ctx, scm_cell* c)
+{
+    scm_free(ctx, c->ptr);
+}
+
+void release_port(scm_ctx* ctx, scm_cell* c)
+{
+    scm_port_release(ctx, scm_port_of(c));
+}
+
+void release_regexp(scm_ctx* ctx, scm_cell* c)
+{
+    if (auto* rec = static_cast<scm_regexp_rec*>(c->ptr)) {
+        rx_free(rec->pattern);
+        scm_free(ctx, rec);
+    }
+}
+
+void release_hash(scm_ctx* ctx, scm_cell* c)
+{
+    if (auto* rec = static_cast<scm_hash_rec*>(c->ptr)) {
+        ghash_destroy(rec->table);
+        scm_free(ctx, rec);
+    }
+}
+
+void mark_vector(scm_ctx* ctx, scm_cell* c)
+{
+    scm_vector_rec* v = scm_vec(c);
+    for (int i = 0; i < v->init; ++i)
+        scm_mark_ref(ctx, v->el[i]);
+}
+
+void mark_continuation(scm_ctx* ctx, scm_cell* c)
+{
+    auto* k = static_cast<scm_cont_rec*>(c->ptr);
+    for (int i = 0; i < k->count; ++i) {
+        scm_mark_ref(ctx, k->frames[i].args);
+        scm_mark_ref(ctx, k->frames[i].envir);
+        scm_mark_ref(ctx, k->frames[i].code);
+    }
+}
+
+void mark_regmatch(scm_ctx* ctx, scm_cell* c)
+{
+    scm_mark_ref(ctx, static_cast<scm_regmatch_rec*>(c->ptr)->subject);
+}
+
+// The symbol table's keys are name texts, not cells: only its values are marked.
+void mark_hash(scm_ctx* ctx, scm_cell* c)
+{
+    auto* rec = static_cast<scm_hash_rec*>(c->ptr);
+    if (!rec->table)
+        return;
+    scm_hash_iter_rec it{rec->table, 0, nullptr};
+    while (void** e = ghash_iter_next(&it)) {
+        if (rec->kind != SCM_HASH_OBLIST)
+            scm_mark_ref(ctx, static_cast<scm_cell*>(e[0]));
+        scm_mark_ref(ctx, static_cast<scm_cell*>(e[1]));
+    }
+}
+
+} // namespace
+
+// Classes and instances get their mark actions with the object system.
+const scm_cell_type g_scm_cell_types[kScmTypeCount] = {
+    {SCM_T_FREE, nullptr, nullptr},
+    {SCM_T_PAIR, nullptr, nullptr},
+    {SCM_T_SYNTAX, nullptr, nullptr},
+    {SCM_T_SUBR, nullptr, nullptr},
+    {SCM_T_SYMBOL, nullptr, release_block},
+    {SCM_T_CLOSURE, nullptr, nullptr},
+    {SCM_T_CONTINUATION, mark_continuation, release_block},
+    {SCM_T_MACRO, nullptr, nullptr},
+    {SCM_T_VECTOR, mark_vector, release_block},
+    {SCM_T_PORT, nullptr, release_port},
+    {SCM_T_EOF, nullptr, nullptr},
+    {SCM_T_INTEGER, nullptr, nullptr},
+    {SCM_T_STRING, nullptr, release_block},
+    {SCM_T_CHAR, nullptr, nullptr},
+    {SCM_T_FOREIGN, nullptr, release_block},
+    {SCM_T_REGEXP, nullptr, release_regexp},
+    {SCM_T_REGMATCH, mark_regmatch, release_block},
+    {SCM_T_HASH, mark_hash, release_hash},
+    {SCM_T_HASH_ITER, nullptr, release_block},
+    {SCM_T_CLASS, nullptr, nullptr},
+    {SCM_T_INSTANCE, nullptr, release_block},
+    {SCM_T_RESERVED, nullptr, release_block},
+};
+
 void scm_release_cell(scm_ctx* ctx, scm_cell* c)
 {
-    switch (scm_type_of(c)) {
-    case SCM_T_SYMBOL:
-    case SCM_T_STRING:
-    case SCM_T_VECTOR:
-    case SCM_T_CONTINUATION:
-    case SCM_T_FOREIGN:
-    case SCM_T_REGMATCH:
-    case SCM_T_INSTANCE:
-    case SCM_T_RESERVED:
-        scm_free(ctx, c->ptr);
-        break;
-    case SCM_T_PORT:
-        scm_port_release(ctx, static_cast<scm_port*>(c->ptr));
-        break;
-    case SCM_T_REGEXP:
-        if (auto* rec = static_cast<scm_regexp_rec*>(c->ptr)) {
-            rx_free(rec->pattern);
-            scm_free(ctx, rec);
-        }
-        break;
-    case SCM_T_HASH:
-        if (auto* rec = static_cast<scm_hash_rec*>(c->ptr)) {
-            ghash_destroy(rec->table);
-            scm_free(ctx, rec);
-        }
-        break;
-    case SCM_T_HASH_ITER:
-        scm_free(ctx, c->ptr);
-        break;
-    default:
-        break;
-    }
+    if (scm_release_fn release = g_scm_cell_types[scm_type_of(c)].release)
+        release(ctx, c);
     c->ptr = nullptr;
 }
 
@@ -94,15 +156,7 @@ scm_cell* scm_sweep_next(scm_ctx* ctx)
 
 static bool has_payload_refs(const scm_cell* c)
 {
-    switch (scm_type_of(c)) {
-    case SCM_T_CONTINUATION:
-    case SCM_T_VECTOR:
-    case SCM_T_REGMATCH:
-    case SCM_T_HASH:
-        return c->ptr != nullptr;
-    default:
-        return false;
-    }
+    return g_scm_cell_types[scm_type_of(c)].mark && c->ptr;
 }
 
 static bool needs_mark(const scm_cell* c)
@@ -165,42 +219,9 @@ static void mark_walk(scm_ctx* ctx, scm_cell* root)
     }
 }
 
-static void mark_payload(scm_ctx* ctx, scm_cell* c)
+void scm_mark_ref(scm_ctx* ctx, scm_cell* ref)
 {
-    switch (scm_type_of(c)) {
-    case SCM_T_VECTOR: {
-        scm_vector_rec* v = scm_vec(c);
-        for (int i = 0; i < v->init; ++i)
-            mark_walk(ctx, v->el[i]);
-        break;
-    }
-    case SCM_T_CONTINUATION: {
-        auto* k = static_cast<scm_cont_rec*>(c->ptr);
-        for (int i = 0; i < k->count; ++i) {
-            mark_walk(ctx, k->frames[i].args);
-            mark_walk(ctx, k->frames[i].envir);
-            mark_walk(ctx, k->frames[i].code);
-        }
-        break;
-    }
-    case SCM_T_REGMATCH:
-        mark_walk(ctx, static_cast<scm_regmatch_rec*>(c->ptr)->subject);
-        break;
-    case SCM_T_HASH: {
-        auto* rec = static_cast<scm_hash_rec*>(c->ptr);
-        if (!rec->table)
-            break;
-        scm_hash_iter_rec it{rec->table, 0, nullptr};
-        while (void** e = ghash_iter_next(&it)) {
-            if (rec->kind != SCM_HASH_OBLIST)
-                mark_walk(ctx, static_cast<scm_cell*>(e[0]));
-            mark_walk(ctx, static_cast<scm_cell*>(e[1]));
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    mark_walk(ctx, ref);
 }
 
 void scm_mark(scm_ctx* ctx, scm_cell* root)
@@ -209,7 +230,7 @@ void scm_mark(scm_ctx* ctx, scm_cell* root)
     while (!ctx->mark_pending.empty()) {
         scm_cell* c = ctx->mark_pending.back();
         ctx->mark_pending.pop_back();
-        mark_payload(ctx, c);
+        g_scm_cell_types[scm_type_of(c)].mark(ctx, c);
     }
 }
 

@@ -13,10 +13,10 @@ scm_cell* op_load_eval(scm_ctx*);
 scm_cell* op_read(scm_ctx*);
 scm_cell* op_read_char(scm_ctx*);
 scm_cell* op_peek_char(scm_ctx*);
-scm_cell* op_eval(scm_ctx*);
+scm_cell* scm_eval_op(scm_ctx*);
 scm_cell* op_operator(scm_ctx*);
 scm_cell* op_operands(scm_ctx*);
-scm_cell* op_apply_proc(scm_ctx*);
+scm_cell* scm_apply_op(scm_ctx*);
 scm_cell* op_macro_done(scm_ctx*);
 scm_cell* op_lambda(scm_ctx*);
 scm_cell* op_quote(scm_ctx*);
@@ -102,15 +102,15 @@ scm_cell* op_write(scm_ctx*);
 scm_cell* op_write_char(scm_ctx*);
 scm_cell* op_display(scm_ctx*);
 scm_cell* op_newline(scm_ctx*);
-scm_cell* op_print(scm_ctx*);
+scm_cell* scm_print_op(scm_ctx*);
 scm_cell* op_print_list(scm_ctx*);
-scm_cell* op_error(scm_ctx*);
+scm_cell* scm_error_op(scm_ctx*);
 scm_cell* op_error_next(scm_ctx*);
 scm_cell* op_interaction_env(scm_ctx*);
 scm_cell* op_mk_eof(scm_ctx*);
 scm_cell* op_exit(scm_ctx*);
 scm_cell* op_gc(scm_ctx*);
-scm_cell* op_read_sexpr(scm_ctx*);
+scm_cell* scm_read_sexpr(scm_ctx*);
 scm_cell* op_read_list(scm_ctx*);
 scm_cell* op_read_dot(scm_ctx*);
 scm_cell* op_read_quote(scm_ctx*);
@@ -160,10 +160,10 @@ constexpr scm_op_row kRows[] = {
     {op_read, 6, u"read"},
     {op_read_char, 7, u"read-char"},
     {op_peek_char, 8, u"peek-char"},
-    {op_eval, 11, nullptr},
+    {scm_eval_op, 11, nullptr},
     {op_operator, 12, nullptr},
     {op_operands, 13, nullptr},
-    {op_apply_proc, 14, nullptr},
+    {scm_apply_op, 14, nullptr},
     {op_macro_done, 15, nullptr},
     {op_lambda, 16, nullptr},
     {op_quote, 17, nullptr},
@@ -242,9 +242,9 @@ constexpr scm_op_row kRows[] = {
     {op_write_char, 90, u"write-char"},
     {op_display, 91, u"display"},
     {op_newline, 92, u"newline"},
-    {op_print, 93, nullptr},
+    {scm_print_op, 93, nullptr},
     {op_print_list, 94, nullptr},
-    {op_error, 95, u"error"},
+    {scm_error_op, 95, u"error"},
     {op_error_next, 96, nullptr},
     {op_reverse, 97, u"reverse"},
     {op_append, 98, u"append"},
@@ -252,7 +252,7 @@ constexpr scm_op_row kRows[] = {
     {op_mk_eof, 100, nullptr},
     {op_exit, 101, u"exit"},
     {op_gc, 102, u"gc"},
-    {op_read_sexpr, 103, nullptr},
+    {scm_read_sexpr, 103, nullptr},
     {op_read_list, 104, nullptr},
     {op_read_dot, 105, nullptr},
     {op_read_quote, 106, nullptr},

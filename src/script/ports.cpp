@@ -154,7 +154,9 @@ void scm_port_close(scm_port* p)
 {
     if (p->flags & SCM_PORT_CLOSED)
         return;
-    if (p->file)
+    // The process's own streams stay open for the rest of the program; the port is closed
+    // all the same.
+    if (p->file && !is_std_stream(p->file))
         std::fclose(p->file);
     p->file = nullptr;
     p->flags |= SCM_PORT_CLOSED;
@@ -222,6 +224,16 @@ void scm_port_reserve(scm_ctx* ctx, scm_port* p, int n)
     p->end = p->capacity;
 }
 
+void scm_string_port_append(scm_ctx* ctx, scm_port* p, const WCHAR* text, std::size_t n)
+{
+    if (n > 0x3FFFFFFF)
+        scm_fatal(ctx, u"no memory");
+    scm_port_reserve(ctx, p, static_cast<int>(n));
+    std::memcpy(p->buffer + p->position, text, sizeof(WCHAR) * n);
+    p->position += static_cast<int>(n);
+    p->buffer[p->position] = 0;
+}
+
 void scm_port_write(scm_ctx* ctx, scm_cell* port, const WCHAR* text, std::size_t n)
 {
     if (!scm_is(port, SCM_T_PORT))
@@ -230,12 +242,7 @@ void scm_port_write(scm_ctx* ctx, scm_cell* port, const WCHAR* text, std::size_t
     if (!(p->flags & SCM_PORT_OUTPUT) || (p->flags & SCM_PORT_CLOSED))
         return;
     if (p->flags & SCM_PORT_STRING) {
-        if (n > 0x3FFFFFFF)
-            scm_fatal(ctx, u"no memory");
-        scm_port_reserve(ctx, p, static_cast<int>(n));
-        std::memcpy(p->buffer + p->position, text, sizeof(WCHAR) * n);
-        p->position += static_cast<int>(n);
-        p->buffer[p->position] = 0;
+        scm_string_port_append(ctx, p, text, n);
         return;
     }
     if (p->output) {

@@ -56,6 +56,7 @@ inline void scm_port_write(scm_ctx* ctx, scm_cell* port, std::u16string_view tex
 {
     scm_port_write(ctx, port, text.data(), text.size());
 }
+void scm_string_port_append(scm_ctx* ctx, scm_port* port, const WCHAR* text, std::size_t n);
 void scm_port_reserve(scm_ctx* ctx, scm_port* port, int n);
 bool scm_file_is_utf16(std::FILE* file);
 scm_cell* scm_load_port(scm_ctx* ctx, const WCHAR* path);

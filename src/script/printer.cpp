@@ -199,7 +199,7 @@ void scm_printatom(scm_ctx* ctx, scm_cell* c, int write)
     scm_port_write(ctx, ctx->outport, scm_printatom_text(ctx, c, write));
 }
 
-scm_cell* op_print(scm_ctx* ctx)
+scm_cell* scm_print_op(scm_ctx* ctx)
 {
     scm_cell* x = ctx->args;
     bool nested = ctx->dump_top > 0 && (ctx->dump[ctx->dump_top - 1].op == OP_PRINT_LIST ||

@@ -322,7 +322,7 @@ scm_cell* op_read(scm_ctx* ctx)
     return scm_goto(ctx, OP_READ_SEXPR);
 }
 
-scm_cell* op_read_sexpr(scm_ctx* ctx)
+scm_cell* scm_read_sexpr(scm_ctx* ctx)
 {
     switch (ctx->token) {
     case TOK_EOF:

@@ -1,5 +1,8 @@
 // Ports and loading: UTF-16 and CP932 files, string ports, character I/O, output files and
 // the load-path search.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -181,4 +184,13 @@ TEST_F(PortsTest, AFileThatLoadsItselfStopsWithAnError)
     EXPECT_EQ(to_utf8(Run(u"(load \"self.scm\")")), "Error: load: nested too deeply \"self.scm\" ");
     EXPECT_EQ(ctx->load_depth, 0);
     EXPECT_EQ(to_utf8(Run(u"(+ 1 2)")), "3");
+}
+
+TEST_F(PortsTest, ClosingAStandardPortLeavesTheProcessStreamOpen)
+{
+    EXPECT_EQ(to_utf8(Run(u"(close-output-port (current-output-port))"
+                          u" (display 1) (port-closed? (current-output-port))")),
+              "#t");
+    EXPECT_EQ(to_utf8(out), "");
+    EXPECT_NE(fcntl(STDOUT_FILENO, F_GETFD), -1);
 }
