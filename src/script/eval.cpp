@@ -261,9 +261,8 @@ scm_cell* scm_reverse(scm_ctx* ctx, scm_cell* list)
     return out;
 }
 
-scm_cell* scm_reverse_in_place(scm_ctx* ctx, scm_cell* list, scm_cell* tail)
+scm_cell* scm_reverse_in_place(scm_ctx*, scm_cell* list, scm_cell* tail)
 {
-    (void)ctx;
     while (scm_is_pair(list)) {
         scm_cell* next = list->cdr;
         list->cdr = tail;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -315,32 +316,36 @@ bool scm_eqv(const scm_cell* a, const scm_cell* b)
     return (scm_is(a, SCM_T_INTEGER) || scm_is(a, SCM_T_CHAR)) && scm_ival(a) == scm_ival(b);
 }
 
-// Iterative so that deep structures cannot exhaust the machine stack.
+// Iterative so that deep structures cannot exhaust the machine stack. A pair of containers met
+// again is taken as equal, so cyclic structures end the comparison instead of looping.
 bool scm_equal(scm_cell* a, scm_cell* b)
 {
     std::vector<std::pair<scm_cell*, scm_cell*>> todo{{a, b}};
+    std::set<std::pair<scm_cell*, scm_cell*>> seen;
     while (!todo.empty()) {
         auto [x, y] = todo.back();
         todo.pop_back();
         if (scm_eqv(x, y))
             continue;
-        if (scm_is_pair(x) && scm_is_pair(y)) {
+        if (scm_is(x, SCM_T_STRING) && scm_is(y, SCM_T_STRING) && same_text(x, y))
+            continue;
+        bool pairs = scm_is_pair(x) && scm_is_pair(y);
+        bool vectors = scm_is(x, SCM_T_VECTOR) && scm_is(y, SCM_T_VECTOR);
+        if (!pairs && !vectors)
+            return false;
+        if (!seen.emplace(x, y).second)
+            continue;
+        if (pairs) {
             todo.emplace_back(x->cdr, y->cdr);
             todo.emplace_back(x->car, y->car);
             continue;
         }
-        if (scm_is(x, SCM_T_VECTOR) && scm_is(y, SCM_T_VECTOR)) {
-            scm_vector_rec* vx = scm_vec(x);
-            scm_vector_rec* vy = scm_vec(y);
-            if (vx->init != vy->init)
-                return false;
-            for (int i = vx->init - 1; i >= 0; --i)
-                todo.emplace_back(vx->el[i], vy->el[i]);
-            continue;
-        }
-        if (scm_is(x, SCM_T_STRING) && scm_is(y, SCM_T_STRING) && same_text(x, y))
-            continue;
-        return false;
+        scm_vector_rec* vx = scm_vec(x);
+        scm_vector_rec* vy = scm_vec(y);
+        if (vx->init != vy->init)
+            return false;
+        for (int i = vx->init - 1; i >= 0; --i)
+            todo.emplace_back(vx->el[i], vy->el[i]);
     }
     return true;
 }

@@ -24,9 +24,8 @@ scm_cell* state(scm_ctx* ctx, scm_cell* acc, std::int32_t level)
     return scm_cons(ctx, acc, l);
 }
 
-bool is_form(scm_ctx* ctx, scm_cell* t, scm_cell* keyword)
+bool is_form(scm_cell* t, scm_cell* keyword)
 {
-    (void)ctx;
     return scm_is_pair(t) && t->car == keyword;
 }
 
@@ -56,8 +55,8 @@ scm_cell* op_qq_step(scm_ctx* ctx)
     std::int32_t level = scm_ival(ctx->args->cdr);
     if (!scm_is_pair(t))
         return scm_return(ctx, finish(ctx, acc, t));
-    bool nest = is_form(ctx, t, ctx->sym_quasiquote) || is_form(ctx, t, ctx->sym_quasiquote_vec);
-    bool unquote = is_form(ctx, t, ctx->sym_unquote) || is_form(ctx, t, ctx->sym_unquote_splicing);
+    bool nest = is_form(t, ctx->sym_quasiquote) || is_form(t, ctx->sym_quasiquote_vec);
+    bool unquote = is_form(t, ctx->sym_unquote) || is_form(t, ctx->sym_unquote_splicing);
     if (nest || unquote) {
         if (acc != ctx->NIL) {
             // A dotted tail such as (a unquote x): its result becomes the final cdr.
@@ -79,7 +78,7 @@ scm_cell* op_qq_step(scm_ctx* ctx)
     if (scm_is_pair(rest) && rest->car == ctx->sym_unquote_splicing)
         return scm_error(ctx, u"unquote-splicing in invalid context", nullptr);
     scm_cell* e = t->car;
-    if (level == 0 && is_form(ctx, e, ctx->sym_unquote_splicing)) {
+    if (level == 0 && is_form(e, ctx->sym_unquote_splicing)) {
         if (!scm_is_pair(e->cdr))
             return scm_error(ctx, u"syntax error", nullptr);
         scm_save(ctx, OP_QQ_SPLICE, ctx->args, rest);

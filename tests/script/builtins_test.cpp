@@ -76,6 +76,12 @@ TEST_F(BuiltinsTest, ListsAndEquivalence)
          u"#f"},
         {u"(define l (cons 1 '())) (set-cdr! l l) (length l)",
          u"Error: length: list required: #<circular> "},
+        {u"(define a (cons 1 '())) (set-cdr! a a) (define b (cons 1 (cons 1 '())))"
+         u" (set-cdr! (cdr b) b) (equal? a b)",
+         u"#t"},
+        {u"(define a (cons 1 '())) (set-cdr! a a) (define b (cons 1 (cons 2 '())))"
+         u" (set-cdr! (cdr b) b) (equal? a b)",
+         u"#f"},
         {u"(reverse '(1 2 3))", u"(3 2 1)"},
         {u"(reverse '(1 . 2))", u"Error: reverse: list required: (1 . 2) "},
         {u"(define p (cons 1 2)) (set-car! p 3) p", u"(3 . 2)"},
