@@ -2,7 +2,8 @@
 // the payload records that hang off atom cells, and the typed constructors. Every module of
 // the interpreter builds on it. Cells belong to their interpreter and live until a collection
 // finds them unreachable; a constructor's result is only safe from the collector once it is
-// stored in a register, a root guard (scm_root) or a reachable cell.
+// stored in a register, a root guard (scm_root) or a reachable cell. Only the thread that
+// uses the interpreter at the time may call these.
 #pragma once
 
 #include <cstddef>

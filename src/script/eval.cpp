@@ -80,13 +80,6 @@ scm_cell* scm_error_msgbuf(scm_ctx* ctx, scm_cell* irritant)
     return scm_error(ctx, text.c_str(), irritant);
 }
 
-void scm_set_msg(scm_ctx* ctx, const std::u16string& text)
-{
-    std::size_t n = text.size() < kScmMsgBufSize - 1 ? text.size() : kScmMsgBufSize - 1;
-    std::memcpy(ctx->msg_buf, text.data(), n * sizeof(WCHAR));
-    ctx->msg_buf[n] = 0;
-}
-
 namespace {
 
 bool is_procedure(const scm_cell* c)

@@ -1,6 +1,7 @@
 // Segments of cells, the lazy sweeper and the mark-and-sweep collector. Marking walks pairs by
 // link inversion and payload references through an explicit pending list, so no structure,
-// however deep, grows the machine stack. Used by cell allocation and the "gc" builtin.
+// however deep, grows the machine stack. Used by cell allocation and the "gc" builtin, on the
+// interpreter's thread. Segments are owned by the interpreter and freed only by scm_destroy.
 #pragma once
 
 #include "script/cells.h"

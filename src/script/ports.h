@@ -1,7 +1,7 @@
 // Ports: the interpreter's channels to text (standard streams, files read as UTF-16LE or CP932,
 // output files written as UTF-16LE, string ports in memory) and the load loop that reads and
 // evaluates a file or a text. A port record belongs to its cell; the embedding program may set
-// the output callback of the standard output and error ports.
+// the output callback of the standard output and error ports. Interpreter's thread only.
 #pragma once
 
 #include <cstdio>

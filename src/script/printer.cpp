@@ -8,6 +8,7 @@
 #include "script/eval.h"
 #include "script/ghash.h"
 #include "script/ports.h"
+#include "script/printer.h"
 #include "script/scm_ctx.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "script/eval.h"
 #include "script/ghash.h"
 #include "script/ports.h"
+#include "script/reader.h"
 #include "script/scm_ctx.h"
 
 namespace {

@@ -96,6 +96,13 @@ void build(scm_ctx* ctx)
 
 } // namespace
 
+void scm_set_msg(scm_ctx* ctx, const std::u16string& text)
+{
+    std::size_t n = text.size() < kScmMsgBufSize - 1 ? text.size() : kScmMsgBufSize - 1;
+    std::memcpy(ctx->msg_buf, text.data(), n * sizeof(WCHAR));
+    ctx->msg_buf[n] = 0;
+}
+
 scm_ctx* scm_create()
 {
     auto* ctx = new (std::nothrow) scm_ctx{};
