@@ -121,3 +121,12 @@ TEST_F(ApiTest, TailCallsRunInConstantDepthAndDeepRecursionGrowsTheStack)
               "10000");
     EXPECT_GE(ctx->dump_cap, 10000);
 }
+
+TEST_F(ApiTest, ExitInsideACalledProcedureReturnsToTheCaller)
+{
+    scm_cell* proc = scm_eval_string(ctx, u"(lambda () (display 1) (exit) (display 2))");
+    scm_call0(ctx, proc);
+    EXPECT_EQ(to_utf8(out), "1");
+    EXPECT_EQ(ctx->dump_top, 0);
+    EXPECT_EQ(to_utf8(Run(u"(+ 1 2)")), "3");
+}

@@ -185,6 +185,7 @@ TEST_F(EvalTest, ReaderAndPrinter)
         {u"if", u"#<syntax>"},
         {u"(define-macro (m) 1) m", u"#<macro>"},
         {u"(read (open-input-string \"\"))", u"#<eof>"},
+        {u"(define p (open-input-string \"\")) (eq? (read p) (read p))", u"#f"},
         {u"(current-output-port)", u"#<oport (stdout)>"},
         {u"(define p (open-input-string \"x\")) (close-input-port p) p",
          u"#<iport(closed) (string)>"},
