@@ -570,6 +570,12 @@ LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GRID_OTHERFOCUS:
         m_viewFocused = FALSE;
         break;
+    case WM_EDIT_KILLFOCUS:
+        OnEditKillFocus(reinterpret_cast<CWnd*>(wParam));
+        break;
+    case WM_GRID_EDITKEY:
+        OnEditKey(static_cast<UINT>(wParam), lParam);
+        break;
     default:
         break;
     }

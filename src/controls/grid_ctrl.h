@@ -177,6 +177,26 @@ public:
     void ExtendSelection(int col, int row);
     void SelectAll();
     void SelectRange(POINT cursor, int anchorCol, int anchorRow, int farCol, int farRow);
+    void SelectRowsFromHeader(int row);
+    void SelectColumnsFromHeader(int col);
+    BOOL IsWholeColumnSelected(int col);
+    // Mouse selection: kind 0 cells, 1 rows, 2 columns.
+    void BeginDragSelect(int kind);
+    void DragSelectTo(int x, int y);
+
+    // Hit tests in client coordinates. Mode 1 also finds cells beyond the cell area.
+    void HitTestCell(POINT* out, int mode, int x, int y);
+    int HitTestRowHeader(int x, int y);
+    int HitTestColHeader(int x, int y);
+    BOOL IsInCorner(int x, int y);
+
+    // Editing commands on the data (grid_ctrl_input.cpp)
+    void ClearCells();
+    // 0 without a cursor row, else the result of CGridData::PasteText.
+    int PasteAtCursor(const WCHAR* text);
+    void Undo();
+    void Redo();
+    BOOL CanCopy();
 
     // In-place editing (grid_ctrl_input.cpp)
     void CreateInPlaceEditor();
@@ -242,6 +262,20 @@ protected:
     UINT OnGetDlgCode() override { return DLGC_WANTALLKEYS; }
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
+    void OnSysKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
+    void OnChar(UINT nChar, UINT repCnt, UINT flags) override;
+    void OnSetFocus(CWnd* oldWnd) override;
+    void OnKillFocus(CWnd* newWnd) override;
+    void OnTimer(UINT_PTR id) override;
+    // WM_EDIT_KILLFOCUS and WM_GRID_EDITKEY from the in-place editor.
+    void OnEditKillFocus(CWnd* newFocus);
+    void OnEditKey(UINT key, LPARAM keyData);
 
     // Measuring seam: the context the grid measures text with (m_font on its window) and the
     // metrics of m_font. Tests give fixed ones.
@@ -261,6 +295,8 @@ protected:
 
 private:
     void InvalidateWithin(RECT rect);
+    // The first shown column from col on in the direction of step; -1 when there is none.
+    int NextShownCol(int col, int step);
 
     // The measuring context of the paint in progress.
     std::unique_ptr<CMeasureDC> m_paintMeasure;

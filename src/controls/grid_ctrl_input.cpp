@@ -1,10 +1,12 @@
-// CGridCtrl cursor, selection and in-place editing: moving the cursor cell, scrolling it into
-// view, the rectangular selection in the data, and the hidden CEditCtrl that edits one cell.
+// CGridCtrl input: the cursor cell and its moves, the rectangular selection in the data (keys,
+// mouse, headers), focus, the hidden CEditCtrl that edits one cell, and the editing commands
+// that go to the data.
 #include "controls/edit_ctrl.h"
 #include "controls/grid_ctrl.h"
 #include "platform/base/key_state.h"
 #include "platform/ui/ime.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/mouse_input.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,6 +15,8 @@ namespace {
 
 // Selections spanning more rows than this repaint whole windows instead of row by row.
 constexpr int kRowRepaintLimit = 50;
+constexpr UINT kKeyF2 = VK_F1 + 1;
+constexpr UINT kDragSelectMs = 100;
 
 // The in-place editor: tells the grid about every key that goes down in it, then handles the
 // key itself as any editor does.
@@ -52,6 +56,15 @@ void RestartIme(CWnd* wnd)
 
 } // namespace
 
+int CGridCtrl::NextShownCol(int col, int step)
+{
+    int cols = m_pGridData->GetColCount();
+    for (int c = col; c >= 0 && c < cols; c += step)
+        if (GetColWidth(c) > 0)
+            return c;
+    return -1;
+}
+
 LRESULT CGridCtrl::SetCursorCell(POINT* cell, BOOL extend, BOOL keepSelection)
 {
     CGridData* data = m_pGridData;
@@ -62,10 +75,12 @@ LRESULT CGridCtrl::SetCursorCell(POINT* cell, BOOL extend, BOOL keepSelection)
 
     if (cell->x >= 0 && cell->x < cols && GetColWidth(cell->x) == 0) {
         int step = cell->x >= old.x ? 1 : -1;
-        int c = cell->x;
-        while (c >= 0 && c < cols && GetColWidth(c) == 0)
-            c += step;
-        cell->x = c >= 0 && c < cols ? c : old.x;
+        int c = NextShownCol(cell->x, step);
+        // End and Home aim at an edge whose columns are hidden: the nearest shown column
+        // before it is meant, not the old cursor column.
+        if (c < 0 && old.x >= 0 && (step > 0 ? cell->x > old.x + 1 : cell->x < old.x - 1))
+            c = NextShownCol(cell->x, -step);
+        cell->x = c >= 0 ? c : old.x;
     }
     cell->x = std::clamp<LONG>(cell->x, 0, std::max(0, cols - 1));
     cell->y = std::clamp<LONG>(cell->y, 0, std::max(0, rows - 1));
@@ -456,4 +471,574 @@ void CGridCtrl::UpdateEditorPos()
             ImmReleaseContext(m_hWnd, imc);
         }
     }
+}
+
+void CGridCtrl::SelectRowsFromHeader(int row)
+{
+    if (!(m_style & GS_MULTISELECT))
+        return;
+    CGridData* data = m_pGridData;
+    int anchorRow = row;
+    if (ShiftDown())
+        anchorRow = data->m_selStart.y != -1 ? data->m_selAnchor.y : data->m_cursor.y;
+    POINT cell = {FirstCol(), row};
+    SetCursorCell(&cell, TRUE, FALSE);
+    ClearSelection(FALSE);
+    data->m_selAnchor = {0, anchorRow};
+    ExtendSelection(data->GetColCount() - 1, row);
+}
+
+void CGridCtrl::SelectColumnsFromHeader(int col)
+{
+    if (!(m_style & GS_MULTISELECT))
+        return;
+    CGridData* data = m_pGridData;
+    int anchorCol = col;
+    if (ShiftDown())
+        anchorCol = data->m_selStart.y != -1 ? data->m_selAnchor.x : data->m_cursor.x;
+    POINT cell = {col, FirstRow()};
+    SetCursorCell(&cell, TRUE, FALSE);
+    ClearSelection(FALSE);
+    data->m_selAnchor = {anchorCol, 0};
+    ExtendSelection(col, data->GetRowCount() - 1);
+}
+
+BOOL CGridCtrl::IsWholeColumnSelected(int col)
+{
+    if (!HasSelection())
+        return FALSE;
+    const CGridData* data = m_pGridData;
+    int left = std::min(data->m_selStart.x, data->m_selEnd.x);
+    int right = std::max(data->m_selStart.x, data->m_selEnd.x);
+    int top = std::min(data->m_selStart.y, data->m_selEnd.y);
+    int bottom = std::max(data->m_selStart.y, data->m_selEnd.y);
+    return col >= left && col <= right && top == 0 && bottom == m_pGridData->GetRowCount() - 1;
+}
+
+void CGridCtrl::BeginDragSelect(int kind)
+{
+    if (!(m_style & GS_MULTISELECT))
+        return;
+    CGridData* data = m_pGridData;
+    data->m_mouseSelState = 1;
+    data->m_selKind = kind;
+    if (data->m_selStart.y == -1)
+        data->m_selAnchor = data->m_cursor;
+    SetCapture();
+    SetTimer(kGridTimerDragSelect, kDragSelectMs);
+}
+
+void CGridCtrl::DragSelectTo(int x, int y)
+{
+    CGridData* data = m_pGridData;
+    POINT cell;
+    HitTestCell(&cell, 1, x, y);
+    if (data->m_selKind == 1)
+        cell.x = data->m_cursor.x;
+    else if (data->m_selKind == 2)
+        cell.y = data->m_cursor.y;
+    SetCursorCell(&cell, TRUE, FALSE);
+}
+
+void CGridCtrl::HitTestCell(POINT* out, int mode, int x, int y)
+{
+    *out = {-1, -1};
+    int h = FirstCol();
+    int v = FirstRow();
+    if (y >= m_headerHeight || mode == 1) {
+        if (x >= m_rowHeaderWidth) {
+            int nc = GetHPageCount();
+            int left = m_rowHeaderWidth;
+            out->x = h + nc;
+            for (int c = h; c < h + nc; ++c) {
+                int w = GetColWidth(c);
+                if (left <= x && x < left + w) {
+                    out->x = c;
+                    break;
+                }
+                left += w;
+            }
+        } else {
+            int edge = m_rowHeaderWidth;
+            for (int c = h - 1; c >= 0; --c) {
+                int w = GetColWidth(c);
+                if (edge - w < x - m_rowHeaderWidth) {
+                    out->x = c;
+                    break;
+                }
+                edge -= w;
+            }
+        }
+    }
+    if (x >= m_rowHeaderWidth || mode == 1) {
+        int offset = y - m_headerHeight;
+        int rows = offset >= 0 ? offset / m_rowHeight : (offset - m_rowHeight + 1) / m_rowHeight;
+        out->y = v + rows;
+    }
+}
+
+int CGridCtrl::HitTestRowHeader(int x, int y)
+{
+    if (y < m_headerHeight || x >= m_rowHeaderWidth)
+        return -1;
+    int row = FirstRow() + (y - m_headerHeight) / m_rowHeight;
+    return row < m_pGridData->GetRowCount() ? row : -1;
+}
+
+int CGridCtrl::HitTestColHeader(int x, int y)
+{
+    if (x < m_rowHeaderWidth || y >= m_headerHeight)
+        return -1;
+    int left = m_rowHeaderWidth;
+    int cols = m_pGridData->GetColCount();
+    int width = ClientWidth();
+    for (int c = FirstCol(); c < cols && left < width; ++c) {
+        int w = GetColWidth(c);
+        if (left < x && x < left + w)
+            return c;
+        left += w;
+    }
+    return -1;
+}
+
+BOOL CGridCtrl::IsInCorner(int x, int y)
+{
+    return x >= 0 && x <= m_rowHeaderWidth && y >= 0 && y <= m_headerHeight;
+}
+
+void CGridCtrl::OnLButtonDown(UINT flags, CPoint point)
+{
+    if (IsEditing() && !EndEdit())
+        return;
+    if (!HasFocus())
+        SetFocus();
+    int row = HitTestRowHeader(point.x, point.y);
+    int col = HitTestColHeader(point.x, point.y);
+    if (row >= 0) {
+        SelectRowsFromHeader(row);
+        BeginDragSelect(1);
+        return;
+    }
+    if (col >= 0) {
+        SelectColumnsFromHeader(col);
+        BeginDragSelect(2);
+        return;
+    }
+    if (IsInCorner(point.x, point.y)) {
+        SelectAll();
+        return;
+    }
+    POINT cell;
+    HitTestCell(&cell, 0, point.x, point.y);
+    if (cell.x >= 0 && cell.y >= 0 && cell.x < m_pGridData->GetColCount() &&
+        cell.y < m_pGridData->GetRowCount()) {
+        m_pGridData->m_selKind = 0;
+        SetCursorCell(&cell, TRUE, FALSE);
+        BeginDragSelect(0);
+        CScrollWnd::OnLButtonDown(flags, point);
+    }
+}
+
+void CGridCtrl::OnMouseMove(UINT flags, CPoint point)
+{
+    CGridData* data = m_pGridData;
+    if (data->m_mouseSelState == 1)
+        data->m_mouseSelState = 2;
+    else if (data->m_mouseSelState == 2)
+        DragSelectTo(point.x, point.y);
+    CScrollWnd::OnMouseMove(flags, point);
+}
+
+void CGridCtrl::OnLButtonUp(UINT flags, CPoint point)
+{
+    CGridData* data = m_pGridData;
+    if (data->m_mouseSelState != 0) {
+        KillTimer(kGridTimerDragSelect);
+        if (CWnd::GetCapture() == this)
+            ReleaseCapture();
+        data->m_mouseSelState = 0;
+    }
+    CScrollWnd::OnLButtonUp(flags, point);
+}
+
+void CGridCtrl::OnTimer(UINT_PTR id)
+{
+    CGridData* data = m_pGridData;
+    if (id == kGridTimerDragSelect) {
+        if (data->m_mouseSelState == 1) {
+            data->m_mouseSelState = 2;
+        } else if (data->m_mouseSelState == 2) {
+            POINT mouse;
+            GetCursorPos(&mouse);
+            ScreenToClient(&mouse);
+            // Only outside the cells: inside them the mouse moves do the work.
+            RECT client;
+            GetViewClientRect(&client);
+            if (mouse.x < m_rowHeaderWidth || mouse.y < m_headerHeight || mouse.x >= client.right ||
+                mouse.y >= client.bottom)
+                DragSelectTo(mouse.x, mouse.y);
+        }
+        return;
+    }
+    CScrollWnd::OnTimer(id);
+}
+
+void CGridCtrl::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    POINT cell;
+    HitTestCell(&cell, 0, point.x, point.y);
+    CGridData* data = m_pGridData;
+    if (cell.x >= 0 && cell.y >= 0 && cell.x < data->GetColCount() &&
+        cell.y < data->GetRowCount()) {
+        if (BeginEdit(TRUE, 0)) {
+            mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+            mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+        }
+    } else {
+        bool transposed = (m_style & GS_TRANSPOSED) != 0;
+        int hit =
+            transposed ? HitTestRowHeader(point.x, point.y) : HitTestColHeader(point.x, point.y);
+        if (hit >= 0) {
+            WPARAM first = static_cast<WPARAM>(hit);
+            LPARAM last = hit;
+            if (HasSelection()) {
+                int a = transposed ? data->m_selStart.y : data->m_selStart.x;
+                int b = transposed ? data->m_selEnd.y : data->m_selEnd.x;
+                first = static_cast<WPARAM>(std::min(a, b));
+                last = std::max(a, b);
+            }
+            SendToParent(WM_GRID_HEADERDBLCLK, first, last);
+        }
+    }
+    CScrollWnd::OnLButtonDblClk(flags, point);
+}
+
+void CGridCtrl::OnRButtonDown(UINT flags, CPoint point)
+{
+    CGridData* data = m_pGridData;
+    int row = HitTestRowHeader(point.x, point.y);
+    int col = HitTestColHeader(point.x, point.y);
+    if (row >= 0) {
+        bool covered = HasSelection() && row >= data->m_selStart.y && row <= data->m_selEnd.y &&
+                       std::min(data->m_selStart.x, data->m_selEnd.x) == 0 &&
+                       std::max(data->m_selStart.x, data->m_selEnd.x) == data->GetColCount() - 1;
+        if (!covered)
+            SelectRowsFromHeader(row);
+    } else if (col >= 0) {
+        if (!IsWholeColumnSelected(col))
+            SelectColumnsFromHeader(col);
+    } else if (IsInCorner(point.x, point.y)) {
+        SelectAll();
+    } else {
+        POINT cell;
+        HitTestCell(&cell, 0, point.x, point.y);
+        if (cell.x >= 0 && cell.y >= 0 && cell.x < data->GetColCount() &&
+            cell.y < data->GetRowCount() && !data->IsInSelection(cell.y, cell.x)) {
+            data->m_selKind = 0;
+            SetCursorCell(&cell, TRUE, FALSE);
+        }
+    }
+    CScrollWnd::OnRButtonDown(flags, point);
+}
+
+void CGridCtrl::OnKeyDown(UINT nChar, UINT repCnt, UINT flags)
+{
+    bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    switch (nChar) {
+    case VK_TAB:
+        if (shift && !ctrl) {
+            MoveCursorBy(-1, 0);
+            ClearSelection(TRUE);
+        } else {
+            MoveCursorBy(1, 0);
+        }
+        break;
+    case VK_RETURN:
+        if (shift && !ctrl) {
+            MoveCursorBy(0, -1);
+            ClearSelection(TRUE);
+        } else {
+            MoveCursorBy(0, 1);
+        }
+        break;
+    case VK_ESCAPE:
+        ClearSelection(TRUE);
+        break;
+    case VK_PRIOR:
+        if (ctrl)
+            OnVScroll(SB_PAGEUP, 0, GetScrollBarCtrl(SB_VERT));
+        else
+            MoveCursorBy(0, -m_visibleRows);
+        break;
+    case VK_NEXT:
+        if (ctrl)
+            OnVScroll(SB_PAGEDOWN, 0, GetScrollBarCtrl(SB_VERT));
+        else
+            MoveCursorBy(0, m_visibleRows);
+        break;
+    case VK_HOME:
+        if (ctrl)
+            MoveToFirstCell();
+        else
+            MoveToRowStart();
+        break;
+    case VK_END:
+        if (ctrl)
+            MoveToLastCell();
+        else if (m_style & GS_ENDMODE)
+            m_endMode = !m_endMode;
+        else
+            MoveToRowEnd();
+        break;
+    case VK_LEFT:
+        if (ctrl)
+            OnHScroll(SB_LINELEFT, 0, GetScrollBarCtrl(SB_HORZ));
+        else if (m_endMode)
+            MoveToRowStart();
+        else
+            MoveCursorBy(-1, 0);
+        break;
+    case VK_RIGHT:
+        if (ctrl)
+            OnHScroll(SB_LINERIGHT, 0, GetScrollBarCtrl(SB_HORZ));
+        else if (m_endMode)
+            MoveToRowEnd();
+        else
+            MoveCursorBy(1, 0);
+        break;
+    case VK_UP:
+        if (ctrl)
+            OnVScroll(SB_LINEUP, 0, GetScrollBarCtrl(SB_VERT));
+        else if (m_endMode)
+            MoveToTopRow();
+        else
+            MoveCursorBy(0, -1);
+        break;
+    case VK_DOWN:
+        if (ctrl)
+            OnVScroll(SB_LINEDOWN, 0, GetScrollBarCtrl(SB_VERT));
+        else if (m_endMode)
+            MoveToBottomRow();
+        else
+            MoveCursorBy(0, 1);
+        break;
+    case VK_DELETE:
+        ClearCells();
+        break;
+    case kKeyF2:
+        if (m_style & (GS_CTRLKEYS | GS_F2EDIT))
+            BeginEdit(FALSE, shift);
+        break;
+    default:
+        break;
+    }
+    if (nChar != VK_SHIFT && nChar != VK_CONTROL && nChar != VK_END)
+        m_endMode = FALSE;
+    CScrollWnd::OnKeyDown(nChar, repCnt, flags);
+}
+
+void CGridCtrl::OnSysKeyDown(UINT nChar, UINT repCnt, UINT flags)
+{
+    if (nChar == VK_END || nChar == VK_HOME) {
+        POINT cell = {m_pGridData->m_cursor.x,
+                      nChar == VK_END ? m_pGridData->GetRowCount() - 1 : 0};
+        SetCursorCell(&cell, TRUE, FALSE);
+    }
+    CScrollWnd::OnSysKeyDown(nChar, repCnt, flags);
+}
+
+void CGridCtrl::OnChar(UINT nChar, UINT repCnt, UINT flags)
+{
+    CGridData* data = m_pGridData;
+    if (data->m_mouseSelState == 2)
+        return;
+    if ((GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+        if (!(m_style & GS_CTRLKEYS))
+            return;
+        // Control characters: Ctrl+A is 1, Ctrl+Y 25, Ctrl+Z 26.
+        switch (nChar) {
+        case 1:
+            SelectAll();
+            break;
+        case 25:
+            Redo();
+            break;
+        case 26:
+            Undo();
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (data->IsEditable() && nChar != u'\t' && nChar != u'\r' && nChar != u'\n' && nChar != 0x1B) {
+        bool started = false;
+        if (!IsEditing()) {
+            if (!BeginEdit(FALSE, 0)) {
+                CScrollWnd::OnChar(nChar, repCnt, flags);
+                return;
+            }
+            started = true;
+            if (!m_pEdit->HasSelection())
+                m_pEdit->SetSelection(0, 0, INT_MAX, INT_MAX, FALSE);
+        }
+        if (started && nChar == 8) {
+            m_pEdit->SendMessage(WM_KEYDOWN, VK_BACK, 1);
+        } else {
+            m_pEdit->PostMessage(WM_CHAR, nChar, MAKELONG(repCnt, flags));
+        }
+    }
+    CScrollWnd::OnChar(nChar, repCnt, flags);
+}
+
+void CGridCtrl::OnSetFocus(CWnd* oldWnd)
+{
+    CScrollWnd::OnSetFocus(oldWnd);
+    if (m_style & (GS_COLHEADER | GS_ROWHEADER))
+        InvalidateCorner();
+    UpdateEditorPos();
+    POINT cursor = m_pGridData->m_cursor;
+    if (m_useParentBars) {
+        InvalidateCell(&cursor);
+        EndEdit();
+    }
+    SendToParent(WM_GRID_CURSORMOVED, static_cast<WPARAM>(cursor.x), cursor.y);
+    if (m_restoreEditFocus && IsEditing()) {
+        m_pEdit->SetFocus();
+        m_restoreEditFocus = FALSE;
+    }
+    m_viewFocused = TRUE;
+    SendToSiblings(WM_GRID_OTHERFOCUS);
+    SendToParent(WM_GRID_SETFOCUS, reinterpret_cast<WPARAM>(oldWnd));
+}
+
+void CGridCtrl::OnKillFocus(CWnd* newWnd)
+{
+    CScrollWnd::OnKillFocus(newWnd);
+    if (m_useParentBars) {
+        POINT cursor = m_pGridData->m_cursor;
+        InvalidateCell(&cursor);
+        SendToSiblings(WM_GRID_REDRAWCORNER);
+    }
+    if (m_style & (GS_COLHEADER | GS_ROWHEADER))
+        InvalidateCorner();
+    SendToParent(WM_GRID_KILLFOCUS, reinterpret_cast<WPARAM>(newWnd));
+}
+
+void CGridCtrl::OnEditKillFocus(CWnd* newFocus)
+{
+    if (newFocus == this || m_useParentBars) {
+        m_restoreEditFocus = FALSE;
+        EndEdit();
+    } else {
+        m_restoreEditFocus = TRUE;
+    }
+}
+
+void CGridCtrl::OnEditKey(UINT key, LPARAM keyData)
+{
+    if (key == VK_TAB || key == VK_RETURN) {
+        if (EndEdit())
+            PostMessage(WM_KEYDOWN, key, keyData & 0xFFFF);
+    } else if (key == VK_ESCAPE) {
+        EndEdit();
+        POINT cursor = m_pGridData->m_cursor;
+        EnsureVisible(&cursor);
+    }
+}
+
+void CGridCtrl::ClearCells()
+{
+    CGridData* data = m_pGridData;
+    POINT cursor = data->m_cursor;
+    if (!data->IsEditable() || cursor.x < 0 || cursor.y < 0 || cursor.x >= data->GetColCount() ||
+        cursor.y >= data->GetRowCount())
+        return;
+    if (HasSelection()) {
+        POINT first = data->m_selStart;
+        POINT second = data->m_selEnd;
+        data->SetRangeText(&first, &second, u"", 0);
+        InvalidateRangeAllViews(&first, &second);
+    } else if (data->IsCellEditable(cursor.y, cursor.x)) {
+        data->SetCellText(cursor.y, cursor.x, u"", 0);
+        InvalidateCellAllViews(&cursor);
+        InvalidateRowHeaderAllViews(cursor.y);
+    }
+    PostToParent(WM_GRID_DATACHANGED, static_cast<WPARAM>(cursor.x), cursor.y);
+}
+
+int CGridCtrl::PasteAtCursor(const WCHAR* text)
+{
+    CGridData* data = m_pGridData;
+    if (data->m_cursor.y < 0)
+        return 0;
+    int result;
+    auto clampInto = [data](POINT p) {
+        p.x = std::clamp<LONG>(p.x, 0, std::max(0, data->GetColCount() - 1));
+        p.y = std::clamp<LONG>(p.y, 0, std::max(0, data->GetRowCount() - 1));
+        return p;
+    };
+    if (HasSelection()) {
+        POINT saved = data->m_cursor;
+        data->m_cursor = clampInto(data->m_selStart);
+        result = data->PasteText(text);
+        data->m_cursor = clampInto(saved);
+    } else {
+        result = data->PasteText(text);
+    }
+    RelayoutAllViews();
+    PostToParent(WM_GRID_DATACHANGED, static_cast<WPARAM>(data->m_cursor.x), data->m_cursor.y);
+    return result;
+}
+
+void CGridCtrl::Undo()
+{
+    if (IsEditing()) {
+        if (m_pEdit->m_readOnly)
+            return;
+        m_pEditData->Undo();
+        m_pEdit->ClearSelection(FALSE);
+        m_pEdit->RecalcAllViews(TRUE);
+        return;
+    }
+    EndEdit();
+    CGridData* data = m_pGridData;
+    data->Undo();
+    POINT cursor = data->m_cursor;
+    SetCursorCell(&cursor, TRUE, FALSE);
+    RelayoutAllViews();
+    cursor = data->m_cursor;
+    EnsureVisible(&cursor);
+    PostToParent(WM_GRID_CURSORMOVED, static_cast<WPARAM>(cursor.x), cursor.y);
+    PostToParent(WM_GRID_DATACHANGED, static_cast<WPARAM>(cursor.x), cursor.y);
+}
+
+void CGridCtrl::Redo()
+{
+    if (IsEditing()) {
+        if (m_pEdit->m_readOnly)
+            return;
+        m_pEditData->Redo();
+        m_pEdit->ClearSelection(FALSE);
+        m_pEdit->RecalcAllViews(TRUE);
+        return;
+    }
+    EndEdit();
+    CGridData* data = m_pGridData;
+    data->Redo();
+    POINT cursor = data->m_cursor;
+    SetCursorCell(&cursor, TRUE, FALSE);
+    RelayoutAllViews();
+    cursor = data->m_cursor;
+    EnsureVisible(&cursor);
+    PostToParent(WM_GRID_CURSORMOVED, static_cast<WPARAM>(cursor.x), cursor.y);
+    PostToParent(WM_GRID_DATACHANGED, static_cast<WPARAM>(cursor.x), cursor.y);
+}
+
+BOOL CGridCtrl::CanCopy()
+{
+    if (IsEditing())
+        return (m_pEdit->m_options & EOPT_COPYLINE) || m_pEdit->HasSelection();
+    return m_pGridData->m_cursor.y >= 0;
 }
