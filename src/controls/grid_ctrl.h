@@ -11,6 +11,7 @@
 #include "controls/scroll_wnd.h"
 #include "platform/ui/font.h"
 
+#include <atomic>
 #include <memory>
 
 class CDC;
@@ -91,6 +92,15 @@ inline constexpr UINT_PTR kGridTimerDragSelect = 101;
 inline constexpr UINT_PTR kGridTimerHeaderTip = 102;
 
 inline constexpr UINT kGridInPlaceEditId = 2001;
+// AutoFitColumn(s): the cancel flag stopped the fit.
+inline constexpr int kAutoFitCancelled = 1929;
+
+struct GridAutoFit {
+    BOOL useHeader = TRUE;
+    BOOL noLimit = FALSE;
+    BOOL relayoutAll = TRUE;
+    const std::atomic<int>* cancelFlag = nullptr;
+};
 
 // Each channel times factor (at most 255); the one channel strictly above both others keeps its
 // value (with none, blue keeps its own), so tinted header colours keep their hue.
@@ -203,6 +213,28 @@ public:
     BOOL BeginEdit(BOOL caretAtStart, int extra);
     BOOL EndEdit();
     void UpdateEditorPos();
+
+    // Column borders, auto-fit, header tip and searches (grid_ctrl_search.cpp). The border
+    // hit also sets the mouse cursor shape.
+    int HitTestColBorder(int x, int y);
+    void BeginColumnResize(int col, CPoint point);
+    void TrackColumnResize(BOOL first, int x);
+    void EndColumnResize(int x);
+    // 0, or kAutoFitCancelled when the cancel flag (may be null) was set. cancelFlag is a
+    // worker's CANCEL_FLAG_* value; the fit may then run on that worker.
+    int AutoFitColumn(int col, BOOL useHeader, BOOL noLimit, const std::atomic<int>* cancelFlag);
+    int AutoFitColumns(const GridAutoFit& fit);
+    void AutoFitFromBorder(int col);
+    // The header text as drawn: with GS_NOTNULLMARK "(*)" after a column that is not nullable.
+    CString GetColHeaderDispText(int col);
+    void TrackHeaderTip(CPoint point);
+    void ShowHeaderTip();
+    // 0 found (the cursor moved there), 1 not found, no pattern or the search stopped (the user
+    // is told why a pattern could not be used). The argument after isRegex is not read.
+    int FindCell(const WCHAR* pattern, int direction, BOOL matchCase, BOOL matchWidth, BOOL isRegex,
+                 int reserved, int* wrapped);
+    int FindColumn(const WCHAR* pattern, int direction, BOOL matchCase, BOOL matchWidth,
+                   BOOL isRegex, int reserved, int* wrapped);
 
     // Painting (grid_ctrl_paint.cpp): everything into dc, drawing only what is visible in
     // clipDc (the paint context when dc is a memory one).

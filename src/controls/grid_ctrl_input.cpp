@@ -4,6 +4,7 @@
 #include "controls/edit_ctrl.h"
 #include "controls/grid_ctrl.h"
 #include "platform/base/key_state.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/ime.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/mouse_input.h"
@@ -612,6 +613,11 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point)
         return;
     if (!HasFocus())
         SetFocus();
+    int border = HitTestColBorder(point.x, point.y);
+    if (border >= 0) {
+        BeginColumnResize(border, point);
+        return;
+    }
     int row = HitTestRowHeader(point.x, point.y);
     int col = HitTestColHeader(point.x, point.y);
     if (row >= 0) {
@@ -642,22 +648,34 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point)
 void CGridCtrl::OnMouseMove(UINT flags, CPoint point)
 {
     CGridData* data = m_pGridData;
-    if (data->m_mouseSelState == 1)
+    if (m_resizeState == 1) {
+        m_resizeState = 2;
+        TrackColumnResize(TRUE, point.x);
+        SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    } else if (m_resizeState == 2) {
+        TrackColumnResize(FALSE, point.x);
+    } else if (data->m_mouseSelState == 1) {
         data->m_mouseSelState = 2;
-    else if (data->m_mouseSelState == 2)
+    } else if (data->m_mouseSelState == 2) {
         DragSelectTo(point.x, point.y);
+    } else if (HitTestColBorder(point.x, point.y) < 0 && (m_style & GS_HEADERTIPS)) {
+        TrackHeaderTip(point);
+    }
     CScrollWnd::OnMouseMove(flags, point);
 }
 
 void CGridCtrl::OnLButtonUp(UINT flags, CPoint point)
 {
     CGridData* data = m_pGridData;
+    if (m_resizeState != 0)
+        EndColumnResize(point.x);
     if (data->m_mouseSelState != 0) {
         KillTimer(kGridTimerDragSelect);
         if (CWnd::GetCapture() == this)
             ReleaseCapture();
         data->m_mouseSelState = 0;
     }
+    HitTestColBorder(point.x, point.y);
     CScrollWnd::OnLButtonUp(flags, point);
 }
 
@@ -680,11 +698,36 @@ void CGridCtrl::OnTimer(UINT_PTR id)
         }
         return;
     }
+    if (id == kGridTimerColResize) {
+        POINT mouse;
+        GetCursorPos(&mouse);
+        ScreenToClient(&mouse);
+        RECT client;
+        GetViewClientRect(&client);
+        bool inside = mouse.x >= client.left && mouse.x < client.right && mouse.y >= client.top &&
+                      mouse.y < client.bottom;
+        if (!inside && m_resizeState == 1) {
+            m_resizeState = 2;
+            TrackColumnResize(TRUE, mouse.x);
+        } else if (!inside && m_resizeState == 2) {
+            TrackColumnResize(FALSE, mouse.x);
+        }
+        return;
+    }
+    if (id == kGridTimerHeaderTip) {
+        ShowHeaderTip();
+        return;
+    }
     CScrollWnd::OnTimer(id);
 }
 
 void CGridCtrl::OnLButtonDblClk(UINT flags, CPoint point)
 {
+    int border = HitTestColBorder(point.x, point.y);
+    if (border >= 0) {
+        AutoFitFromBorder(border);
+        return;
+    }
     POINT cell;
     HitTestCell(&cell, 0, point.x, point.y);
     CGridData* data = m_pGridData;
