@@ -7,6 +7,7 @@
 #include "controls/wnd_measure_dc.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/ime.h"
+#include "platform/ui/message_queue.h"
 
 #include <algorithm>
 #include <climits>
@@ -122,7 +123,8 @@ BOOL CGridCtrl::SetGridFont(CFont* font)
 
 std::unique_ptr<CMeasureDC> CGridCtrl::NewMeasureDC()
 {
-    return std::make_unique<CWndMeasureDC>(this, &m_font);
+    // Auto-fit may run on the SQL worker, which must not take the window's DC.
+    return std::make_unique<CWndMeasureDC>(IsUiThread() ? this : nullptr, &m_font);
 }
 
 void CGridCtrl::GetFontMetrics(TEXTMETRIC* metrics)

@@ -6,6 +6,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/mouse_input.h"
 #include "text/regex/regex.h"
 
@@ -162,7 +163,9 @@ int CGridCtrl::AutoFitColumn(int col, BOOL useHeader, BOOL noLimit,
 
 int CGridCtrl::AutoFitColumns(const GridAutoFit& fit)
 {
-    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    // On the SQL worker the cancel dialog owns the cursor.
+    bool ui = IsUiThread();
+    HCURSOR previous = ui ? SetCursor(LoadCursor(nullptr, IDC_WAIT)) : nullptr;
     BOOL useHeader = fit.useHeader;
     if (!useHeader && m_pGridData->GetRowCount() == 0)
         useHeader = TRUE;
@@ -171,7 +174,8 @@ int CGridCtrl::AutoFitColumns(const GridAutoFit& fit)
         result = AutoFitColumn(col, useHeader, fit.noLimit, fit.cancelFlag);
     if (result == 0 && fit.relayoutAll)
         RelayoutAllViews();
-    SetCursor(previous);
+    if (ui)
+        SetCursor(previous);
     return result;
 }
 

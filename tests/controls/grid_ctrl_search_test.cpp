@@ -8,6 +8,7 @@
 #include "text/regex/regex.h"
 
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -100,6 +101,23 @@ TEST_F(GridSearchTest, EmptyResultsFitTheirHeadersAndCancelKeepsWidths)
     fit.cancelFlag = &cancel;
     EXPECT_EQ(grid.AutoFitColumns(fit), kAutoFitCancelled);
     EXPECT_EQ(grid.GetColWidth(0), 100) << "a cancelled fit keeps the width";
+}
+
+// The SQL worker fits the columns on its own thread while the UI thread waits.
+TEST_F(GridSearchTest, AutoFitRunsOnAWorkerWithoutRelayout)
+{
+    TestGridModel* model = Cells({{u"abcdef", u"x"}, {u"a", u"xyz"}}, {u"A", u"B"});
+    Make(grid, model, kHeaders);
+    std::atomic<int> cancel{0};
+    GridAutoFit fit;
+    fit.relayoutAll = FALSE;
+    fit.cancelFlag = &cancel;
+    int result = -1;
+    std::thread worker([&] { result = grid.AutoFitColumns(fit); });
+    worker.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(grid.GetColWidth(0), 6 * kGridCharW + 4);
+    EXPECT_EQ(grid.GetColWidth(1), 3 * kGridCharW + 4);
 }
 
 TEST_F(GridSearchTest, CellSearchInsideASelectionKeepsIt)
