@@ -296,4 +296,44 @@ TEST_F(GridInputTest, DoubleClickOnAHeaderReportsTheSelectedColumns)
     EXPECT_EQ(n->lParam, 3);
 }
 
+TEST_F(GridInputTest, FocusIsReportedAndDeleteClearsTheCursorCell)
+{
+    EditableModel* model = Editable(4, 3);
+    Make(grid, model, kHeaders);
+    POINT cell = {2, 1};
+    grid.SetCursorCell(&cell, FALSE, FALSE);
+    grid.SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), &grid);
+    EXPECT_TRUE(grid.m_viewFocused);
+    EXPECT_EQ(parent.Count(WM_GRID_SETFOCUS), 1);
+    const GridNotice* moved = parent.Last(WM_GRID_CURSORMOVED);
+    EXPECT_EQ(moved->wParam, 2u);
+    EXPECT_EQ(moved->lParam, 1);
+
+    Key(VK_DELETE);
+    EXPECT_EQ(*model->rows[1][2], u"");
+    model->readOnlyCol = 1;
+    POINT locked = {1, 1};
+    grid.SetCursorCell(&locked, FALSE, FALSE);
+    Key(VK_DELETE);
+    EXPECT_EQ(*model->rows[1][1], u"r1c1") << "a read-only cell keeps its text";
+
+    parent.SetFocus();
+    EXPECT_EQ(parent.Count(WM_GRID_KILLFOCUS), 1);
+}
+
+// Switching the data while the editor is open stores the text into the data it came from.
+TEST_F(GridInputTest, ChangingTheDataEndsTheEditOnTheOldData)
+{
+    EditableModel* first = Editable(3, 3);
+    EditableModel* second = Editable(3, 3);
+    Make(grid, first, kHeaders);
+    ASSERT_TRUE(grid.BeginEdit(FALSE, 0));
+    grid.m_pEditData->SetText(u"kept");
+    grid.SetGridData(second);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(*first->rows[0][0], u"kept");
+    EXPECT_EQ(*second->rows[0][0], u"r0c0");
+}
+
 } // namespace
