@@ -205,3 +205,32 @@ TEST_F(GridPaintTest, RendersAGridToPng)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GridPaintTest, RealFontRendersTheBaseModel)
+{
+    CGridCtrl real;
+    real.SetGridStyle(kHeaders | GS_CURCOLHEADER, FALSE);
+    ASSERT_TRUE(real.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                            CRect(0, 0, 480, 200), &parent, 5));
+    EXPECT_GT(real.m_rowHeight, 3);
+    EXPECT_GT(real.m_rowHeaderWidth, 5);
+    parent.ShowWindow(SW_SHOW);
+    real.UpdateWindow();
+    QString path = QDir::current().absoluteFilePath("grid_ctrl_real.png");
+    ASSERT_TRUE(real.GetWidget()->grab().save(path)) << path.toStdString();
+    std::cout << "rendered " << path.toStdString() << "\n";
+    QImage image = real.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    POINT cell = {0, 1};
+    RECT r;
+    real.GetCellRect(&cell, &r);
+    const QRgb background = Rgb(real.GetGridData()->m_dispData->m_colors[GCI_BACKGROUND]);
+    int ink = 0;
+    for (int x = r.left + 2; x < r.right - 1; ++x)
+        for (int y = r.top + 2; y < r.bottom - 1; ++y)
+            ink += image.pixel(x, y) != background ? 1 : 0;
+    EXPECT_GT(ink, 0) << "the cell text \"data\" is drawn";
+}
+
+} // namespace
