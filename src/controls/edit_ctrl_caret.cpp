@@ -229,6 +229,8 @@ void CEditCtrl::EndMouseSelect()
     if (CWnd::GetCapture() == this)
         ReleaseCapture();
     m_pData->m_disp.m_mouseSelState = 0;
+    if ((m_options & EOPT_COPYONSELECT) && HasSelection())
+        CopySelection();
 }
 
 // ---- caret

@@ -265,6 +265,7 @@ CLineAttrEntry* CEditCtrl::GetLineAttrs(int line)
             attrs[i].kind = ATTR_SPACE;
     }
     MarkLinks(attrs, text, length);
+    MarkSearchHits(attrs, line, length);
     MarkBrackets(attrs, line);
     CEditLine* record = m_pData->GetLine(line);
     slot->m_line = record;
@@ -292,6 +293,10 @@ void CEditCtrl::OnPaint()
     m_paintMeasure = NewMeasureDC();
     DrawContent(&memory, &paintDc);
     m_paintMeasure.reset();
+    // The drop feedback of a drag over the window, inverted as the XOR bar it stands for.
+    if (m_dropCaretRect.right > m_dropCaretRect.left &&
+        m_dropCaretRect.bottom > m_dropCaretRect.top)
+        memory.InvertRect(&m_dropCaretRect);
     paintDc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(oldBitmap);
 }

@@ -58,3 +58,10 @@ void mouse_event(DWORD flags, DWORD, DWORD, DWORD, UINT_PTR)
                                                     held, QApplication::keyboardModifiers()));
     }
 }
+
+UINT GetDoubleClickTime()
+{
+    return QApplication::instance() != nullptr
+               ? static_cast<UINT>(QApplication::doubleClickInterval())
+               : 500u;
+}

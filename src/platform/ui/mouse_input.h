@@ -23,3 +23,6 @@ BOOL SetCursorPos(int x, int y);
 // cursor then (after the caller's message returns) receives them as if the user clicked.
 // Position and wheel arguments are not supported and must be 0.
 void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, UINT_PTR extraInfo);
+
+// The longest time between the clicks of a double click, in milliseconds.
+UINT GetDoubleClickTime();
