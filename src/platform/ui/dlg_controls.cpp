@@ -56,11 +56,26 @@ BOOL CButton::Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, 
     return CWnd::Create(nullptr, text, style | WS_CHILD, rect, parent, id);
 }
 
+void CButton::DrawItem(LPDRAWITEMSTRUCT)
+{
+}
+
 void CButton::OnPaint()
 {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
+    if ((GetStyle() & 0xF) == BS_OWNERDRAW) {
+        DRAWITEMSTRUCT draw;
+        draw.CtlType = ODT_BUTTON;
+        draw.CtlID = GetDlgCtrlID();
+        draw.itemState = m_pressed ? ODS_SELECTED : 0;
+        draw.hwndItem = m_hWnd;
+        draw.hDC = &dc;
+        draw.rcItem = client;
+        DrawItem(&draw);
+        return;
+    }
     dc.FillSolidRect(&client, m_pressed ? kEdgeColor : kFaceColor);
     CPen pen(PS_SOLID, 1, kEdgeColor);
     CPen* oldPen = dc.SelectObject(&pen);

@@ -4,6 +4,7 @@
 // the control objects. UI thread only.
 #pragma once
 
+#include "platform/ui/notify.h"
 #include "platform/ui/wnd.h"
 
 class CFont;
@@ -31,11 +32,13 @@ protected:
     void OnPaint() override;
 };
 
+// With BS_OWNERDRAW the button is painted by DrawItem (item state ODS_SELECTED while pushed).
 class CButton : public CDlgControl {
 public:
     BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
 protected:
+    virtual void DrawItem(LPDRAWITEMSTRUCT item);
     void OnPaint() override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
