@@ -5,6 +5,7 @@
 
 #include "controls/wnd_measure_dc.h"
 #include "platform/ui/caret.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/ime.h"
 #include "platform/ui/message_box.h"
@@ -47,8 +48,11 @@ void CEditCtrl::CEditCtrl_EditDataListener::OnChange()
     m_ctrl->UpdateModifiedBkColor();
 }
 
-CEditCtrl::CEditCtrl() : m_caretBlinkTime(static_cast<int>(GetCaretBlinkTime()))
+CEditCtrl::CEditCtrl()
+    : m_caretBlinkTime(static_cast<int>(GetCaretBlinkTime())),
+      m_boxFormat(RegisterClipboardFormat(u"MIRET_EditCtrl_CF_IS_BOX_UNICODE"))
 {
+    SavedCaretBlinkTime();
 }
 
 CEditCtrl::~CEditCtrl()
@@ -243,6 +247,20 @@ void CEditCtrl::UpdateCommentState(int firstRow, int lastRow)
     m_pData->RecalcCommentState(firstRow, lastRow, static_cast<int>(m_options), &changed);
     if (changed)
         RedrawAllViews();
+}
+
+void CEditCtrl::OnTimer(UINT_PTR id)
+{
+    if (id == kEditTimerBracketFlash) {
+        KillTimer(id);
+        ClearBracketFlash();
+        return;
+    }
+    if (id == kEditTimerDoubleClick) {
+        KillTimer(id);
+        return;
+    }
+    CScrollWnd::OnTimer(id);
 }
 
 void CEditCtrl::OnCaretMoved()
@@ -467,6 +485,22 @@ BOOL CEditCtrl::HasFocus() const
 LRESULT CEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+        m_pData->EndUndoRecording();
+        break;
+    case WM_IME_NOTIFY:
+        if (wParam == IMN_SETOPENSTATUS && (m_options & EOPT_IMECARET) && HasFocus())
+            CreateEditCaret(TRUE);
+        break;
+    case WM_IME_CHAR:
+        TypeChar(static_cast<WCHAR>(wParam));
+        return 0;
+    case WM_IME_REQUEST:
+        return OnImeRequest(wParam, lParam);
+    case WM_EDIT_PASTESTRING:
+        PasteString(reinterpret_cast<const WCHAR*>(wParam), FALSE);
+        return 0;
     case WM_EDIT_SYNC_REDRAW:
         Redraw(static_cast<BOOL>(wParam));
         return 0;
@@ -495,6 +529,7 @@ LRESULT CEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         RecalcAllViews(static_cast<BOOL>(wParam));
         return 0;
     default:
-        return CScrollWnd::WindowProc(message, wParam, lParam);
+        break;
     }
+    return CScrollWnd::WindowProc(message, wParam, lParam);
 }

@@ -7,6 +7,7 @@
 
 #include "controls/line_attr_cache.h"
 #include "controls/scroll_wnd.h"
+#include "controls/search_pattern_cache.h"
 #include "platform/ui/font.h"
 #include "text/edit_data.h"
 
@@ -73,6 +74,15 @@ struct EditTextChange {
     int firstLine;
 };
 
+class QMimeData;
+
+// Multibyte text of the current code page (up to its NUL) as UTF-16; empty when it does not
+// decode.
+CString GlobalTextToString(const std::string& block);
+// The text of a clipboard or drag data object (UTF-16 text first, then OEM, then ANSI) and
+// whether its box marker says "TRUE"; FALSE when it holds no text.
+BOOL EditReadDataText(const QMimeData* mime, UINT boxFormat, CString* text, BOOL* isBox);
+
 // Positions compared by row, then column; both ends included.
 BOOL IsPosBetween(POINT first, POINT last, POINT pos);
 
@@ -126,6 +136,8 @@ public:
     COLORREF m_modifiedBkColor = 0xFFFFFF;
     COLORREF m_savedBkColor = 0xFFFFFF;
     CEditCtrl_EditDataListener m_listener{this};
+    UINT m_boxFormat;
+    CSearchPatternCache m_searchCache;
 
     // Structure, options and fonts (edit_ctrl.cpp)
     void SetOptions(DWORD options);
@@ -244,6 +256,69 @@ public:
     void MarkMailAddresses(CLineAttr* attrs, const WCHAR* text, int length);
     void MarkBrackets(CLineAttr* attrs, int line);
 
+    // Clipboard, edit and line commands (edit_ctrl_commands.cpp)
+    CString GetSelectedString();
+    BOOL CanCopy();
+    static BOOL CanPaste();
+    void Copy();
+    void CopySelection();
+    void CopyRangeToClipboard(POINT start, POINT end, BOOL asBox);
+    void Cut();
+    void Paste(BOOL asTyped);
+    void PasteString(const WCHAR* text, BOOL asBox);
+    void PasteBox(const WCHAR* text);
+    void Undo();
+    void Redo();
+    void SelectAll();
+    void SelectLines();
+    void ClearText();
+    void DeleteRange(POINT start, POINT end, BOOL updateCaret);
+    void DeleteSelection();
+    void DeleteText(POINT start, POINT end);
+    void DeleteCaretLineRange();
+    void DeleteCurrentLine();
+    void CopyLine();
+    void PasteLine(BOOL above);
+    void ReverseLines();
+    void SortLines(BOOL descending);
+    void IndentLines(BOOL unindent, BOOL useSpaces, int tabWidth);
+    int ToFullWidth(BOOL alphanumerics, BOOL katakana);
+    int ToHalfWidth(BOOL alphanumerics, BOOL katakana);
+    void RecalcLayout(BOOL scrollCaret);
+
+    // Search, replace and hit marks (edit_ctrl_search.cpp)
+    int SearchString(const WCHAR* pattern, int direction, BOOL matchCase, BOOL matchWidth,
+                     BOOL isRegex, int* wrapped);
+    int ShowSearchResult(int length, POINT pos);
+    int ReplaceNext(const WCHAR* pattern, const WCHAR* replacement, int direction, BOOL matchCase,
+                    BOOL matchWidth, BOOL isRegex, BOOL replaceAll, BOOL inSelection, int* count,
+                    int* wrapped);
+    int ReplaceString(const WCHAR* pattern, const WCHAR* replacement, BOOL matchCase,
+                      BOOL matchWidth, BOOL isRegex, BOOL inSelection, int* count);
+    int DeleteMatchingLines(const WCHAR* pattern, BOOL matchCase, BOOL matchWidth, BOOL isRegex,
+                            BOOL inSelection, int* count, BOOL deleteMatching);
+    void SetSearchMarks(const WCHAR* pattern, BOOL matchCase, BOOL matchWidth, BOOL isRegex);
+    void ClearSearchMarks();
+    void SyncAnchorAfterReplace();
+    void MarkSearchHits(CLineAttr* attrs, int line, int length);
+
+    // Keyboard, typing, brackets and the input method (edit_ctrl_keys.cpp)
+    int TypeChar(WCHAR c);
+    int InputChar(WCHAR c);
+    void Backspace();
+    void DeleteChar();
+    void IndentSelection(BOOL unindent);
+    void CycleKeywordCompletion(BOOL backwards);
+    BOOL FindBracketPair(WCHAR c, POINT* out);
+    void FlashMatchingBracket(WCHAR c);
+    void ShowMatchingBracket();
+    BOOL GoToMatchingBracket();
+    void ClearBracketFlash();
+    void PageUp(BOOL extend);
+    void PageDown(BOOL extend);
+    // The system caret blink time as the first editor found it; restored on focus loss.
+    static UINT SavedCaretBlinkTime();
+
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
 
@@ -254,6 +329,12 @@ protected:
     void OnSize(UINT type, int cx, int cy) override;
     void OnPaint() override;
     UINT OnGetDlgCode() override { return static_cast<UINT>(m_dlgCode); }
+    void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
+    void OnChar(UINT nChar, UINT repCnt, UINT flags) override;
+    void OnSetFocus(CWnd* oldWnd) override;
+    void OnKillFocus(CWnd* newWnd) override;
+    void OnTimer(UINT_PTR id) override;
+    LRESULT OnImeRequest(WPARAM wParam, LPARAM lParam);
 
     // Measuring seam: the context the control measures text with (the normal font on its
     // window) and the metrics of the normal font. Tests give fixed ones.
@@ -272,6 +353,18 @@ protected:
     int ClientHeight();
 
 private:
+    // Rows of a non-empty selection, a last row entered only at column 0 left out.
+    BOOL SelectedRowRange(int* first, int* last);
+    // Caret after the rows, relayout and repaint: the end of ReverseLines and SortLines.
+    void FinishLineCommand(int last);
+    int ConvertWidth(BOOL toFullWidth, BOOL alphanumerics, BOOL katakana);
+    // Caret moves of a search: the typing run closes, the column memory goes.
+    void MoveCaretForSearch(POINT pos);
+    void ResetSelectionAfterReplace();
+    // The end of Backspace and DeleteChar: notices, comment state, caret.
+    void AfterDelete(int lineCount, int rowsBefore, int row, BOOL affects);
+    // A caret between the halves of a surrogate pair stands before the pair.
+    unsigned CodePointAtCaret();
     void MoveToColumnOnCaretLine(int column, BOOL extend, BOOL boundary);
     // Draws units [col, col + n) of the line, continuing on the next display rows as the
     // wrap offsets say; x, y and rowInLine follow.

@@ -265,6 +265,7 @@ CLineAttrEntry* CEditCtrl::GetLineAttrs(int line)
             attrs[i].kind = ATTR_SPACE;
     }
     MarkLinks(attrs, text, length);
+    MarkSearchHits(attrs, line, length);
     MarkBrackets(attrs, line);
     CEditLine* record = m_pData->GetLine(line);
     slot->m_line = record;

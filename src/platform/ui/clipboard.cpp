@@ -1,0 +1,166 @@
+// The clipboard on QClipboard: ownership, the pending set of formats, registered names and the
+// MIME form of the formats shared with drag and drop.
+#include "platform/ui/clipboard.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QClipboard>
+#include <QMimeData>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr UINT kFirstRegisteredFormat = 0xC000;
+
+struct ClipboardState {
+    bool open = false;
+    HWND owner = nullptr;
+    bool emptied = false;
+    std::map<UINT, std::string> pending;
+    std::map<std::u16string, UINT> registered;
+};
+
+ClipboardState& State()
+{
+    static ClipboardState state;
+    return state;
+}
+
+QString MimeTypeOf(UINT format)
+{
+    return QStringLiteral("application/x-tarnwick-clipboard-%1").arg(format);
+}
+
+QClipboard* SystemClipboard()
+{
+    return QApplication::instance() != nullptr ? QGuiApplication::clipboard() : nullptr;
+}
+
+} // namespace
+
+UINT RegisterClipboardFormat(const WCHAR* name)
+{
+    if (name == nullptr || *name == 0)
+        return 0;
+    auto& registered = State().registered;
+    auto found = registered.find(name);
+    if (found != registered.end())
+        return found->second;
+    UINT id = kFirstRegisteredFormat + static_cast<UINT>(registered.size());
+    registered.emplace(name, id);
+    return id;
+}
+
+BOOL OpenClipboard(HWND owner)
+{
+    ClipboardState& state = State();
+    if (state.open || SystemClipboard() == nullptr)
+        return FALSE;
+    state.open = true;
+    state.owner = owner;
+    state.emptied = false;
+    state.pending.clear();
+    return TRUE;
+}
+
+BOOL EmptyClipboard()
+{
+    ClipboardState& state = State();
+    if (!state.open)
+        return FALSE;
+    state.pending.clear();
+    state.emptied = true;
+    return TRUE;
+}
+
+BOOL SetClipboardData(UINT format, std::string block)
+{
+    ClipboardState& state = State();
+    if (!state.open || !state.emptied || format == 0)
+        return FALSE;
+    state.pending[format] = std::move(block);
+    return TRUE;
+}
+
+BOOL CloseClipboard()
+{
+    ClipboardState& state = State();
+    if (!state.open)
+        return FALSE;
+    state.open = false;
+    state.owner = nullptr;
+    QClipboard* clipboard = SystemClipboard();
+    if (state.emptied && clipboard != nullptr) {
+        auto mime = std::make_unique<QMimeData>();
+        for (const auto& [format, block] : state.pending)
+            clipboard_put_block(mime.get(), format, block);
+        clipboard->setMimeData(mime.release());
+    }
+    state.pending.clear();
+    state.emptied = false;
+    return TRUE;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format)
+{
+    QClipboard* clipboard = SystemClipboard();
+    return clipboard != nullptr && clipboard_has_block(clipboard->mimeData(), format);
+}
+
+void clipboard_put_block(QMimeData* mime, UINT format, const std::string& block)
+{
+    if (format == CF_UNICODETEXT) {
+        mime->setText(QString::fromStdU16String(clipboard_block_text(block)));
+        return;
+    }
+    mime->setData(MimeTypeOf(format),
+                  QByteArray(block.data(), static_cast<qsizetype>(block.size())));
+}
+
+BOOL clipboard_has_block(const QMimeData* mime, UINT format)
+{
+    if (mime == nullptr)
+        return FALSE;
+    if (format == CF_UNICODETEXT)
+        return mime->hasText();
+    return mime->hasFormat(MimeTypeOf(format));
+}
+
+BOOL clipboard_get_block(const QMimeData* mime, UINT format, std::string* block)
+{
+    if (!clipboard_has_block(mime, format))
+        return FALSE;
+    if (format == CF_UNICODETEXT) {
+        *block = clipboard_text_block(mime->text().toStdU16String());
+        return TRUE;
+    }
+    QByteArray bytes = mime->data(MimeTypeOf(format));
+    block->assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return TRUE;
+}
+
+std::string clipboard_text_block(std::u16string_view text)
+{
+    std::string block((text.size() + 1) * sizeof(char16_t), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        block[2 * i] = static_cast<char>(text[i] & 0xFF);
+        block[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return block;
+}
+
+std::u16string clipboard_block_text(const std::string& block)
+{
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < block.size(); i += 2) {
+        auto unit = static_cast<char16_t>(static_cast<unsigned char>(block[i]) |
+                                          static_cast<unsigned char>(block[i + 1]) << 8);
+        if (unit == 0)
+            break;
+        text.push_back(unit);
+    }
+    return text;
+}

@@ -1,0 +1,72 @@
+#include "platform/ui/clipboard.h"
+
+#include "support/qt_app.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+HWND FakeOwner(int n)
+{
+    return reinterpret_cast<HWND>(static_cast<std::intptr_t>(n));
+}
+
+class ClipboardTest : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureTestApplication(); }
+};
+
+} // namespace
+
+TEST_F(ClipboardTest, RegisteredNamesKeepTheirIds)
+{
+    UINT box = RegisterClipboardFormat(u"MIRET_EditCtrl_CF_IS_BOX_UNICODE");
+    UINT tab = RegisterClipboardFormat(u"MIRET_EditCtrl_CF_TAB_IDX");
+    EXPECT_GE(box, 0xC000u);
+    EXPECT_NE(box, tab);
+    EXPECT_EQ(RegisterClipboardFormat(u"MIRET_EditCtrl_CF_IS_BOX_UNICODE"), box);
+    EXPECT_EQ(RegisterClipboardFormat(u""), 0u);
+    EXPECT_EQ(RegisterClipboardFormat(nullptr), 0u);
+}
+
+TEST_F(ClipboardTest, TextAndRegisteredFormatRoundTrip)
+{
+    UINT box = RegisterClipboardFormat(u"MIRET_EditCtrl_CF_IS_BOX_UNICODE");
+    ASSERT_TRUE(OpenClipboard(FakeOwner(1)));
+    EXPECT_FALSE(SetClipboardData(CF_UNICODETEXT, "x")) << "set before empty is not published";
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(SetClipboardData(CF_UNICODETEXT, clipboard_text_block(u"表\r\nb")));
+    ASSERT_TRUE(SetClipboardData(box, clipboard_text_block(u"TRUE")));
+    ASSERT_TRUE(CloseClipboard());
+
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_TRUE(IsClipboardFormatAvailable(box));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    EXPECT_EQ(mime->text().toStdU16String(), u"表\r\nb");
+    std::string block;
+    ASSERT_TRUE(clipboard_get_block(mime, box, &block));
+    EXPECT_EQ(clipboard_block_text(block), u"TRUE");
+}
+
+TEST_F(ClipboardTest, OneOwnerAtATime)
+{
+    ASSERT_TRUE(OpenClipboard(FakeOwner(1)));
+    EXPECT_FALSE(OpenClipboard(FakeOwner(2)));
+    EXPECT_TRUE(CloseClipboard());
+    EXPECT_FALSE(CloseClipboard());
+    EXPECT_FALSE(EmptyClipboard());
+    EXPECT_FALSE(SetClipboardData(CF_UNICODETEXT, clipboard_text_block(u"a")));
+}
+
+TEST_F(ClipboardTest, TextFromAnotherProgramHasNoMarker)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_FALSE(
+        IsClipboardFormatAvailable(RegisterClipboardFormat(u"MIRET_EditCtrl_CF_IS_BOX_UNICODE")));
+}
