@@ -2,13 +2,16 @@
 // drag, and the tip asked from the parent.
 #include "controls/file_tab_ctrl.h"
 
+#include "platform/ui/clipboard.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/draw_frame.h"
 #include "platform/ui/mouse_input.h"
 #include "platform/ui/sys_color.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -56,9 +59,11 @@ void CCloseBtn::DrawItem(LPDRAWITEMSTRUCT item)
 }
 
 CFileTabCtrl::CFileTabCtrl()
-    : m_textColor(GetSysColor(COLOR_WINDOWTEXT)), m_activeTabColor(GetSysColor(COLOR_BTNFACE)),
+    : m_dropTarget(this), m_textColor(GetSysColor(COLOR_WINDOWTEXT)),
+      m_activeTabColor(GetSysColor(COLOR_BTNFACE)),
       m_otherTabColor(Dimmed(GetSysColor(COLOR_BTNFACE))),
-      m_activeBtnColor(GetSysColor(COLOR_BTNFACE))
+      m_activeBtnColor(GetSysColor(COLOR_BTNFACE)),
+      m_tabFormat(RegisterClipboardFormat(kFileTabDragFormat))
 {
 }
 
@@ -72,6 +77,7 @@ int CFileTabCtrl::OnCreate(LPCREATESTRUCT cs)
 {
     if (CTabCtrl::OnCreate(cs) == -1)
         return -1;
+    m_dropTarget.Register(this);
     m_closeBtn.Create(this);
     SetMinTabWidth(kMinTabWidth);
     m_tip.Create(nullptr);
@@ -82,6 +88,7 @@ int CFileTabCtrl::OnCreate(LPCREATESTRUCT cs)
 void CFileTabCtrl::OnDestroy()
 {
     CTabCtrl::OnDestroy();
+    m_dropTarget.Revoke();
     m_tabButtons.clear();
     m_tip.Destroy();
 }
@@ -221,6 +228,15 @@ void CFileTabCtrl::OnLButtonDown(UINT flags, CPoint point)
         tab != GetCurSel())
         m_closeBtn.ShowWindow(SW_HIDE);
     CTabCtrl::OnLButtonDown(flags, point);
+    if (!(m_style & FTS_DRAGMOVE) || tab < 0)
+        return;
+    const int32_t index = tab;
+    std::string block(sizeof index, '\0');
+    std::memcpy(block.data(), &index, sizeof index);
+    COleDataSource source;
+    source.CacheData(m_tabFormat, block);
+    source.DoDragDrop(this, DROPEFFECT_MOVE);
+    m_dropMark = -1;
 }
 
 void CFileTabCtrl::OnMButtonDown(UINT, CPoint point)
@@ -255,32 +271,44 @@ void CFileTabCtrl::SetDropMark(int mark)
     Invalidate();
 }
 
-DWORD CFileTabCtrl::OnDragEnter()
+int CFileTabCtrl::DraggedTab(COleDataObject* data) const
 {
-    return kTabDropNone;
+    std::string block;
+    if (data == nullptr || !data->GetData(m_tabFormat, &block) || block.size() < sizeof(int32_t))
+        return -1;
+    int32_t index;
+    std::memcpy(&index, block.data(), sizeof index);
+    return index;
 }
 
-DWORD CFileTabCtrl::OnDragOver(int dragged, CPoint point)
+DROPEFFECT CFileTabCtrl::OnDropTargetEnter(COleDataObject*, CPoint)
 {
+    return DROPEFFECT_NONE;
+}
+
+DROPEFFECT CFileTabCtrl::OnDropTargetOver(COleDataObject* data, CPoint point)
+{
+    const int dragged = DraggedTab(data);
     if (dragged < 0)
-        return kTabDropNone;
+        return DROPEFFECT_NONE;
     const int tab = TabAt(point);
     if (tab < 0) {
         SetDropMark(-1);
-        return kTabDropNone;
+        return DROPEFFECT_NONE;
     }
     if (dragged == tab) {
         SetDropMark(tab);
-        return kTabDropNone;
+        return DROPEFFECT_NONE;
     }
     CRect rect;
     GetItemRect(tab, &rect);
     SetDropMark(point.x > rect.left + (rect.right - rect.left) / 2 ? tab + 1 : tab);
-    return kTabDropMove;
+    return DROPEFFECT_MOVE;
 }
 
-BOOL CFileTabCtrl::OnDrop(int dragged)
+BOOL CFileTabCtrl::OnDropTargetDrop(COleDataObject* data, DROPEFFECT, CPoint)
 {
+    const int dragged = DraggedTab(data);
     BOOL moved = FALSE;
     if (dragged >= 0 && m_dropMark >= 0) {
         const int target = dragged < m_dropMark ? m_dropMark - 1 : m_dropMark;
@@ -294,7 +322,7 @@ BOOL CFileTabCtrl::OnDrop(int dragged)
     return moved;
 }
 
-void CFileTabCtrl::OnDragLeave()
+void CFileTabCtrl::OnDropTargetLeave()
 {
     m_dropMark = -1;
     Invalidate();

@@ -6,6 +6,7 @@
 // the control; the control owns its buttons and tip. UI thread only.
 #pragma once
 
+#include "controls/drop_target_tmpl.h"
 #include "controls/tip_wnd.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/tab_ctrl.h"
@@ -28,9 +29,6 @@ inline constexpr UINT IDC_TAB_CLOSE_BTN = 294;
 inline constexpr UINT_PTR kFileTabTipTimer = 102;
 // The drag data's clipboard format: 4 bytes holding the dragged tab's index.
 inline constexpr const WCHAR* kFileTabDragFormat = u"MIRET_EditCtrl_CF_TAB_IDX";
-// Drop effects as the platform's drag and drop reports them.
-inline constexpr DWORD kTabDropNone = 0;
-inline constexpr DWORD kTabDropMove = 2;
 
 // FTN_GETTIPTEXT: the parent writes at most kFileTabTipTextSize - 1 units and a NUL.
 struct FileTabTipText {
@@ -63,14 +61,14 @@ public:
     DWORD GetTabStyle() const { return m_style; }
     void UpdateCloseButtons(BOOL repaint);
 
-    // The drop target's side of a tab drag. dragged is the index the drag data carries, or -1
-    // when the data is not in the tab format. Effects are kTabDrop*.
-    DWORD OnDragEnter();
-    DWORD OnDragOver(int dragged, CPoint point);
-    // TRUE when the drop moved a tab (FTN_MOVED was sent).
-    BOOL OnDrop(int dragged);
-    void OnDragLeave();
+    // The drop target's side of a tab drag (through m_dropTarget); only data in the tab format
+    // is taken. OnDropTargetDrop answers TRUE when it moved a tab (FTN_MOVED was sent).
+    DROPEFFECT OnDropTargetEnter(COleDataObject* data, CPoint point);
+    DROPEFFECT OnDropTargetOver(COleDataObject* data, CPoint point);
+    BOOL OnDropTargetDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
+    void OnDropTargetLeave();
 
+    DropTargetTmpl<CFileTabCtrl> m_dropTarget;
     CPoint m_mclickPoint{-1, -1};
     COLORREF m_textColor;
     COLORREF m_activeTabColor;
@@ -78,6 +76,7 @@ public:
     COLORREF m_activeBtnColor;
     DWORD m_style = 0;
     int m_dropMark = -1;
+    UINT m_tabFormat;
     CCloseBtn m_closeBtn;
     CPoint m_tipPoint{0, 0};
     int m_tipTab = -1;
@@ -104,4 +103,6 @@ private:
     void PlaceButton(CCloseBtn& button, int tab, BOOL repaint);
     void ShowTip();
     void SetDropMark(int mark);
+    // The tab index the drag data carries, or -1 when it is not in the tab format.
+    int DraggedTab(COleDataObject* data) const;
 };

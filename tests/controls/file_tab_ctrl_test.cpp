@@ -1,13 +1,19 @@
 #include "controls/file_tab_ctrl.h"
 
+#include "platform/ui/clipboard.h"
+#include "platform/ui/drag_drop.h"
 #include "platform/ui/mouse_input.h"
 #include "support/qt_app.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QMimeData>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +49,18 @@ protected:
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
+
+// Drag data in the tab format carrying index; mime must outlive the object.
+COleDataObject TabData(QMimeData& mime, int index)
+{
+    const int32_t value = index;
+    std::string block(sizeof value, '\0');
+    std::memcpy(block.data(), &value, sizeof value);
+    clipboard_put_block(&mime, RegisterClipboardFormat(kFileTabDragFormat), block);
+    COleDataObject data;
+    data.Attach(&mime);
+    return data;
+}
 
 LPARAM At(CPoint p)
 {
@@ -110,34 +128,67 @@ TEST_F(FileTabCtrlTest, DragOverMarksAndDropMovesToTheMarkedPlace)
     struct Case {
         int dragged;
         CPoint point;
-        DWORD effect;
+        DROPEFFECT effect;
         int mark;
         std::vector<Notice> notices;
     };
     const Case kCases[] = {
-        {1, rightHalf(3), kTabDropMove, 4, {{FTN_MOVED, 3}}},
-        {1, leftHalf(3), kTabDropMove, 3, {{FTN_MOVED, 2}}},
-        {1, leftHalf(1), kTabDropNone, 1, {}},
-        {1, rightHalf(1), kTabDropNone, 1, {}},
-        {1, leftHalf(2), kTabDropMove, 2, {}},
-        {1, rightHalf(0), kTabDropMove, 1, {}},
-        {2, leftHalf(0), kTabDropMove, 0, {{FTN_MOVED, 0}}},
-        {2, CPoint(590, 5), kTabDropNone, -1, {}},
+        {1, rightHalf(3), DROPEFFECT_MOVE, 4, {{FTN_MOVED, 3}}},
+        {1, leftHalf(3), DROPEFFECT_MOVE, 3, {{FTN_MOVED, 2}}},
+        {1, leftHalf(1), DROPEFFECT_NONE, 1, {}},
+        {1, rightHalf(1), DROPEFFECT_NONE, 1, {}},
+        {1, leftHalf(2), DROPEFFECT_MOVE, 2, {}},
+        {1, rightHalf(0), DROPEFFECT_MOVE, 1, {}},
+        {2, leftHalf(0), DROPEFFECT_MOVE, 0, {{FTN_MOVED, 0}}},
+        {2, CPoint(590, 5), DROPEFFECT_NONE, -1, {}},
     };
     for (const Case& c : kCases) {
         bar.notices.clear();
-        EXPECT_EQ(tabs.OnDragEnter(), kTabDropNone);
-        EXPECT_EQ(tabs.OnDragOver(c.dragged, c.point), c.effect);
+        QMimeData mime;
+        COleDataObject data = TabData(mime, c.dragged);
+        EXPECT_EQ(tabs.OnDropTargetEnter(&data, c.point), DROPEFFECT_NONE);
+        EXPECT_EQ(tabs.OnDropTargetOver(&data, c.point), c.effect);
         EXPECT_EQ(tabs.m_dropMark, c.mark) << c.dragged << " at " << c.point.x;
-        tabs.OnDrop(c.dragged);
+        EXPECT_EQ(tabs.OnDropTargetDrop(&data, c.effect, c.point), !c.notices.empty());
         EXPECT_EQ(bar.notices, c.notices) << c.dragged << " at " << c.point.x;
         EXPECT_EQ(tabs.m_dropMark, -1);
     }
     // Data in another format is refused and leaves no mark.
-    EXPECT_EQ(tabs.OnDragOver(-1, rightHalf(3)), kTabDropNone);
+    QMimeData text;
+    text.setText(QStringLiteral("3"));
+    COleDataObject other;
+    other.Attach(&text);
+    EXPECT_EQ(tabs.OnDropTargetOver(&other, rightHalf(3)), DROPEFFECT_NONE);
     EXPECT_EQ(tabs.m_dropMark, -1);
-    tabs.OnDragOver(1, rightHalf(3));
-    tabs.OnDragLeave();
+    QMimeData mime;
+    COleDataObject data = TabData(mime, 1);
+    tabs.OnDropTargetOver(&data, rightHalf(3));
+    tabs.OnDropTargetLeave();
+    EXPECT_EQ(tabs.m_dropMark, -1);
+}
+
+TEST_F(FileTabCtrlTest, PressOnATabDragsItsIndexOnlyWithDragMove)
+{
+    int dragged = -2;
+    DragRunner previous = drag_drop_set_runner([&](const COleDataObject& data, DROPEFFECT allowed) {
+        EXPECT_EQ(allowed, DROPEFFECT_MOVE);
+        COleDataObject copy = data;
+        const CPoint over(Rect(3).right - 2, Rect(3).top + 5);
+        tabs.OnDropTargetOver(&copy, over);
+        dragged = tabs.m_dropMark;
+        tabs.OnDropTargetDrop(&copy, DROPEFFECT_MOVE, over);
+        return DROPEFFECT_MOVE;
+    });
+    tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(Center(1)));
+    EXPECT_EQ(dragged, -2);
+    tabs.SetTabStyle(FTS_DRAGMOVE);
+    bar.notices.clear();
+    tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(Center(2)));
+    drag_drop_set_runner(previous);
+    EXPECT_EQ(dragged, 4);
+    EXPECT_EQ(tabs.GetCurSel(), 2);
+    EXPECT_EQ(bar.notices,
+              (std::vector<Notice>{{TCN_SELCHANGING, 301}, {TCN_SELCHANGE, 301}, {FTN_MOVED, 3}}));
     EXPECT_EQ(tabs.m_dropMark, -1);
 }
 
@@ -202,7 +253,11 @@ TEST_F(FileTabCtrlTest, LeftPressSelectsTheTabAndHidesTheCurrentCloseButton)
 {
     tabs.SetTabStyle(FTS_CLOSEACTIVE | FTS_DRAGMOVE);
     EXPECT_TRUE(tabs.m_closeBtn.IsWindowVisible());
+    EXPECT_TRUE(tabs.GetClientWidget()->acceptDrops());
+    DragRunner previous =
+        drag_drop_set_runner([](const COleDataObject&, DROPEFFECT) { return DROPEFFECT_NONE; });
     tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(Center(2)));
+    drag_drop_set_runner(previous);
     EXPECT_EQ(tabs.GetCurSel(), 2);
     EXPECT_FALSE(tabs.m_closeBtn.IsWindowVisible());
     EXPECT_EQ(bar.notices, (std::vector<Notice>{{TCN_SELCHANGING, 301}, {TCN_SELCHANGE, 301}}));
