@@ -107,18 +107,24 @@ int MeasureCharWidth(CMeasureDC* dc, unsigned cp)
 
 int MeasureTextWidth(const WCHAR* text, CCharWidthCache& cache, CMeasureDC* dc, int n)
 {
+    return MeasureTextWidthFrom(text, cache, dc, n, 0);
+}
+
+int MeasureTextWidthFrom(const WCHAR* text, CCharWidthCache& cache, CMeasureDC* dc, int n,
+                         int startX)
+{
     int len = TextLength(text, n);
     int tab = cache.GetTabStop();
-    int sum = 0;
+    int x = startX;
     for (int i = 0; i < len;) {
         int units = 1;
         if (text[i] == kTab)
-            sum += tab > 0 ? tab - sum % tab : 0;
+            x += tab > 0 ? tab - ((x % tab) + tab) % tab : 0;
         else
-            sum += cache.GetAdvance(dc, ReadChar(text + i, len - i, &units));
+            x += cache.GetAdvance(dc, ReadChar(text + i, len - i, &units));
         i += units;
     }
-    return sum;
+    return x - startX;
 }
 
 int CharIndexFromX(const WCHAR* text, CCharWidthCache& cache, CMeasureDC* dc, int x, int n)

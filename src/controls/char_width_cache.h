@@ -43,6 +43,9 @@ public:
 int MeasureCharWidth(CMeasureDC* dc, unsigned cp);
 // Pixel width of the first n units of text (n < 0: up to its NUL).
 int MeasureTextWidth(const WCHAR* text, CCharWidthCache& cache, CMeasureDC* dc, int n);
+// The same for text that starts startX pixels after the row's start: tabs reach the row's stops.
+int MeasureTextWidthFrom(const WCHAR* text, CCharWidthCache& cache, CMeasureDC* dc, int n,
+                         int startX);
 // Number of units that lie left of pixel x (x at or past a character's middle selects the
 // position behind it). n < 0: the text runs to its NUL.
 int CharIndexFromX(const WCHAR* text, CCharWidthCache& cache, CMeasureDC* dc, int x, int n = -1);

@@ -2,6 +2,7 @@
 // with REM lines, and the recognisers for PL/SQL units, queries, object names and FROM items.
 #include "oracle/sql_str_token.h"
 
+#include "app/option_data.h"
 #include "text/wstr.h"
 
 #include <cstring>
@@ -117,8 +118,7 @@ int CSQLStrToken::getQuotedLength(const WCHAR* text, int stopAtLf)
 
 int CSQLStrToken::useCompletionDetail()
 {
-    // DISP_COMMENT_ON_CODE_ASSIST at its default (0): completion rows show no comments.
-    return 0;
+    return g_option.DISP_COMMENT_ON_CODE_ASSIST;
 }
 
 void CSQLStrToken::initSqlToken()

@@ -150,6 +150,19 @@ TEST_F(EditPaintTest, SelectionMarksArePaintedAndNeverCached)
     EXPECT_EQ(Flags(1, ATTR_SELECTED), ".....");
 }
 
+TEST_F(EditPaintTest, TabInARunThatStartsInsideTheRowLeavesNoGap)
+{
+    // "ab=" ends a run at pixel 24; the tab of the next run reaches the stop at 32 and "c" ends
+    // at 40, where the row's end is filled. Measuring the run's tab from the run's own start
+    // (a full stop of 32) put the row end at 64 and left 40..64 unpainted.
+    data.m_strToken = &token;
+    Make(u"ab=\tc");
+    QImage image = Shot();
+    const QRgb background = Rgb(data.m_disp.m_colors[kColorBackground]);
+    for (int x = 1 + 5 * kCharW + 1; x < 1 + 8 * kCharW; ++x)
+        EXPECT_EQ(image.pixel(x, 1 + 1), background) << x;
+}
+
 TEST_F(EditPaintTest, LineCacheFollowsChangesOfTheLine)
 {
     Make(u"abc\ndef");

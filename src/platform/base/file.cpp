@@ -57,7 +57,7 @@ BOOL CFile::Open(const WCHAR* path, UINT flags)
             fail(errno); // a read-only file stays read-only
             return FALSE;
         }
-        mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+        mode_t mode = (flags & modePrivate) ? 0600 : exists ? (st.st_mode & 07777) : 0666;
         for (unsigned attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
             m_temp_path = temp_name_for(m_path, attempt);
             m_fd = open(m_temp_path.c_str(), oflags | O_CREAT | O_EXCL, mode);
@@ -75,9 +75,15 @@ BOOL CFile::Open(const WCHAR* path, UINT flags)
     }
     if (flags & modeCreate)
         oflags |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
-    m_fd = open(m_path.c_str(), oflags, 0666);
+    m_fd = open(m_path.c_str(), oflags, (flags & modePrivate) ? 0600 : 0666);
     if (m_fd < 0) {
         fail(errno);
+        return FALSE;
+    }
+    if ((flags & modePrivate) && fchmod(m_fd, 0600) != 0) {
+        fail(errno);
+        close(m_fd);
+        m_fd = -1;
         return FALSE;
     }
     return TRUE;

@@ -19,6 +19,7 @@ public:
         modeCreate = 0x1000,
         modeNoTruncate = 0x2000,
         modeReplace = 0x100000, // with modeCreate: write beside, rename over the path at Close
+        modePrivate = 0x200000, // the file written gets mode 0600, whatever an old one had
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 

@@ -1,4 +1,4 @@
-// The per-user data folder.
+// The per-user data and configuration folders.
 #include "platform/base/user_folder.h"
 
 #include "platform/base/utf8.h"
@@ -15,17 +15,17 @@ bool make_dir(const std::string& path)
     return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-} // namespace
-
-std::u16string user_data_folder()
+// $xdg_var/tarnwick when $xdg_var is absolute, else $HOME home_parent home_sub /tarnwick; the
+// folders are made (0700) when missing.
+std::u16string tarnwick_folder(const char* xdg_var, const char* home_parent, const char* home_sub)
 {
     std::string base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+    if (const char* xdg = std::getenv(xdg_var); xdg && *xdg == '/') {
         base = xdg;
     } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::string(home) + "/.local";
+        base = std::string(home) + home_parent;
         make_dir(base);
-        base += "/share";
+        base += home_sub;
     } else {
         return {};
     }
@@ -35,4 +35,16 @@ std::u16string user_data_folder()
     if (!make_dir(dir))
         return {};
     return utf8_to_u16(dir + "/");
+}
+
+} // namespace
+
+std::u16string user_data_folder()
+{
+    return tarnwick_folder("XDG_DATA_HOME", "/.local", "/share");
+}
+
+std::u16string user_config_folder()
+{
+    return tarnwick_folder("XDG_CONFIG_HOME", "", "/.config");
 }
