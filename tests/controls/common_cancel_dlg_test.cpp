@@ -268,4 +268,18 @@ TEST_F(CommonCancelDlgTest, DoneDuringQuestionClosesOnceAnsweredAndAnswerIsIgnor
     EXPECT_EQ(dlg.m_state, CANCEL_FLAG_RUN);
 }
 
+TEST(SuspendedThreadTest, RunsOnlyOnceResumedAndNeverWhenJoinedFirst)
+{
+    std::atomic<int> runs{0};
+    {
+        SuspendedThread never([&] { ++runs; });
+        never.Join();
+    }
+    EXPECT_EQ(runs.load(), 0);
+    SuspendedThread once([&] { ++runs; });
+    once.Resume();
+    once.Join();
+    EXPECT_EQ(runs.load(), 1);
+}
+
 } // namespace

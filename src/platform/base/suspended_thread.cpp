@@ -16,11 +16,6 @@ SuspendedThread::SuspendedThread(std::function<void()> work) : m_work(std::move(
 
 SuspendedThread::~SuspendedThread()
 {
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_cancelled = true;
-    }
-    m_gate.notify_all();
     Join();
 }
 
@@ -35,6 +30,11 @@ void SuspendedThread::Resume()
 
 void SuspendedThread::Join()
 {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_cancelled = true;
+    }
+    m_gate.notify_all();
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
 }

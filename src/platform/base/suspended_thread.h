@@ -11,13 +11,14 @@
 class SuspendedThread {
 public:
     explicit SuspendedThread(std::function<void()> work);
-    // Joins; a thread never resumed is released and ends without running its work.
+    // Joins.
     ~SuspendedThread();
     SuspendedThread(const SuspendedThread&) = delete;
     SuspendedThread& operator=(const SuspendedThread&) = delete;
 
     void Resume();
-    // Waits for the thread to end (resuming nothing).
+    // Waits for the thread to end; a thread never resumed ends without running its work (the
+    // dialog that should have resumed it could not open).
     void Join();
 
 private:
