@@ -3,11 +3,12 @@
 #include "platform/ui/dialog.h"
 
 #include "platform/base/virtual_keys.h"
-#include "platform/ui/dc.h"
 #include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
 
 #include <QEventLoop>
+
+#include <algorithm>
 
 namespace {
 
