@@ -1,0 +1,31 @@
+// The grep workers' cancel poll.
+#include "app/check_grep_cancel.h"
+
+#include "controls/common_cancel_dlg.h"
+#include "platform/base/progress_sink.h"
+#include "platform/base/wformat.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr auto kPausePoll = std::chrono::milliseconds(500);
+
+} // namespace
+
+int CheckGrepCancel(ProgressSink* dialog, WCHAR* message)
+{
+    if (dialog == nullptr)
+        return 0;
+    int state = dialog->GetState();
+    while (state == CANCEL_FLAG_PAUSE) {
+        std::this_thread::sleep_for(kPausePoll);
+        state = dialog->GetState();
+    }
+    if (state != CANCEL_FLAG_CANCEL)
+        return 0;
+    if (message != nullptr)
+        wfmt_snprintf(message, kGrepMessageSize, u"中断されました\n");
+    return 1;
+}

@@ -1,0 +1,194 @@
+// Tab layout, painting, hit testing and selection by mouse.
+#include "platform/ui/tab_ctrl.h"
+
+#include "platform/ui/dc.h"
+#include "platform/ui/font.h"
+#include "platform/ui/sys_color.h"
+
+#include <algorithm>
+
+BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create(nullptr, u"", style | WS_CHILD, rect, parent, id);
+}
+
+int CTabCtrl::InsertItem(int index, const WCHAR* text, LPARAM data)
+{
+    if (index < 0)
+        return -1;
+    index = std::min(index, GetItemCount());
+    m_items.insert(m_items.begin() + index, Item{text ? text : u"", data, CRect()});
+    if (m_cur < 0)
+        m_cur = 0;
+    else if (index <= m_cur)
+        ++m_cur;
+    Relayout();
+    return index;
+}
+
+BOOL CTabCtrl::DeleteItem(int index)
+{
+    if (index < 0 || index >= GetItemCount())
+        return FALSE;
+    m_items.erase(m_items.begin() + index);
+    if (m_items.empty() || index == m_cur)
+        m_cur = -1;
+    else if (index < m_cur)
+        --m_cur;
+    Relayout();
+    return TRUE;
+}
+
+BOOL CTabCtrl::DeleteAllItems()
+{
+    m_items.clear();
+    m_cur = -1;
+    Relayout();
+    return TRUE;
+}
+
+std::u16string CTabCtrl::GetItemText(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? m_items[index].text : std::u16string();
+}
+
+BOOL CTabCtrl::SetItemText(int index, const WCHAR* text)
+{
+    if (index < 0 || index >= GetItemCount())
+        return FALSE;
+    m_items[index].text = text ? text : u"";
+    Relayout();
+    return TRUE;
+}
+
+LPARAM CTabCtrl::GetItemData(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? m_items[index].data : 0;
+}
+
+int CTabCtrl::SetCurSel(int index)
+{
+    if (index < 0 || index >= GetItemCount())
+        return -1;
+    int old = m_cur;
+    m_cur = index;
+    Invalidate();
+    return old;
+}
+
+BOOL CTabCtrl::GetItemRect(int index, RECT* rect) const
+{
+    if (index < 0 || index >= GetItemCount())
+        return FALSE;
+    *rect = m_items[index].rect;
+    return TRUE;
+}
+
+int CTabCtrl::HitTest(TCHITTESTINFO* info) const
+{
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (m_items[i].rect.PtInRect(info->pt)) {
+            info->flags = TCHT_ONITEM;
+            return i;
+        }
+    info->flags = TCHT_NOWHERE;
+    return -1;
+}
+
+void CTabCtrl::SetPadding(CSize padding)
+{
+    m_padding = padding;
+    Relayout();
+}
+
+int CTabCtrl::SetMinTabWidth(int width)
+{
+    int old = m_minWidth;
+    m_minWidth = width;
+    Relayout();
+    return old;
+}
+
+void CTabCtrl::Relayout()
+{
+    if (m_hWnd == nullptr)
+        return;
+    CClientDC dc(this);
+    dc.SelectObject(GetFont());
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    const int height = tm.tmHeight + 2 * m_padding.cy;
+    int x = 0;
+    for (Item& item : m_items) {
+        int width = dc.GetTextExtent(item.text.c_str(), static_cast<int>(item.text.size())).cx +
+                    2 * m_padding.cx;
+        width = std::max(width, m_minWidth);
+        item.rect = CRect(x, 0, x + width, height);
+        x += width;
+    }
+    Invalidate();
+}
+
+void CTabCtrl::OnSize(UINT type, int cx, int cy)
+{
+    CWnd::OnSize(type, cx, cy);
+    Relayout();
+}
+
+void CTabCtrl::DrawItem(LPDRAWITEMSTRUCT item)
+{
+    CDC& dc = *item->hDC;
+    const std::u16string text = GetItemText(static_cast<int>(item->itemID));
+    dc.SetBkColor(GetSysColor(COLOR_BTNFACE));
+    dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+    dc.ExtTextOut(item->rcItem.left + m_padding.cx, item->rcItem.top + m_padding.cy, ETO_OPAQUE,
+                  &item->rcItem, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+}
+
+void CTabCtrl::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+    dc.SelectObject(GetFont());
+    for (int i = 0; i < GetItemCount(); ++i) {
+        DRAWITEMSTRUCT draw;
+        draw.CtlType = ODT_TAB;
+        draw.CtlID = GetDlgCtrlID();
+        draw.itemID = static_cast<UINT>(i);
+        draw.itemState = i == m_cur ? ODS_SELECTED : 0;
+        draw.hwndItem = m_hWnd;
+        draw.hDC = &dc;
+        draw.rcItem = m_items[i].rect;
+        draw.itemData = static_cast<UINT_PTR>(m_items[i].data);
+        DrawItem(&draw);
+    }
+}
+
+BOOL CTabCtrl::NotifyParent(UINT code)
+{
+    CWnd* parent = GetParent();
+    if (parent == nullptr)
+        return FALSE;
+    NMHDR header;
+    header.hwndFrom = m_hWnd;
+    header.idFrom = GetDlgCtrlID();
+    header.code = code;
+    return static_cast<BOOL>(
+        parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&header)));
+}
+
+void CTabCtrl::OnLButtonDown(UINT, CPoint point)
+{
+    TCHITTESTINFO hit;
+    hit.pt = point;
+    int index = HitTest(&hit);
+    if (index < 0 || index == m_cur)
+        return;
+    // A parent answering TRUE to the first notice keeps the current tab.
+    if (NotifyParent(TCN_SELCHANGING))
+        return;
+    SetCurSel(index);
+    NotifyParent(TCN_SELCHANGE);
+}
