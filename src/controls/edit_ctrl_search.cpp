@@ -2,6 +2,7 @@
 // lines and highlight every hit, all through the window's pattern cache. Called by the find,
 // replace and filter dialogs, the editor views and the script builtins.
 #include "controls/edit_ctrl.h"
+#include "controls/search_messages.h"
 
 #include "platform/ui/cursor.h"
 #include "platform/ui/message_box.h"
@@ -9,11 +10,6 @@
 #include <algorithm>
 
 namespace {
-
-void ShowBadPattern(HWND owner)
-{
-    MessageBox(owner, u"不正な正規表現です", u"メッセージ", MB_OK | MB_ICONINFORMATION);
-}
 
 BOOL OrderedSel(const CEditDispData& disp, POINT* start, POINT* end)
 {
@@ -98,6 +94,10 @@ int CEditCtrl::ShowSearchResult(int length, POINT pos)
 {
     if (length == -2)
         return 1;
+    if (length < 0 && m_pData->m_searchStatus != RX_NOT_FOUND) {
+        ReportSearchStop(m_hWnd, m_pData->m_searchStatus);
+        return 1;
+    }
     if (length < 0) {
         if (m_options & EOPT_SEARCHMSG)
             MessageBox(m_hWnd, u"見つかりません", u"検索", MB_OK | MB_ICONINFORMATION);
@@ -150,6 +150,8 @@ int CEditCtrl::ReplaceNext(const WCHAR* pattern, const WCHAR* replacement, int d
                      ? m_pData->SearchLines(&hit, 1, from.y + 1, rows - from.y - 1, compiled)
                      : m_pData->SearchLines(&hit, -1, from.y - 1, from.y, compiled);
     if (length < 0) {
+        if (m_pData->m_searchStatus != RX_NOT_FOUND)
+            return ShowSearchResult(length, hit);
         if ((m_options & EOPT_SEARCHMSG) &&
             MessageBox(
                 m_hWnd,
@@ -204,6 +206,10 @@ int CEditCtrl::ReplaceString(const WCHAR* pattern, const WCHAR* replacement, BOO
     if (count != nullptr)
         *count = replaced;
     RecalcAllViews(FALSE);
+    if (m_pData->m_searchStatus != RX_NOT_FOUND) {
+        ReportSearchStop(m_hWnd, m_pData->m_searchStatus);
+        return 1;
+    }
     return 0;
 }
 
@@ -247,6 +253,10 @@ int CEditCtrl::DeleteMatchingLines(const WCHAR* pattern, BOOL matchCase, BOOL ma
     if (count != nullptr)
         *count = deleted;
     RecalcAllViews(FALSE);
+    if (m_pData->m_searchStatus != RX_NOT_FOUND) {
+        ReportSearchStop(m_hWnd, m_pData->m_searchStatus);
+        return 1;
+    }
     return 0;
 }
 

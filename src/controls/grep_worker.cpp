@@ -1,6 +1,7 @@
 // The file grep worker: file-type masks turned into a pattern, the folder walk, and the
 // row-by-row search of one file loaded into its own text model.
 #include "controls/grep_worker.h"
+#include "controls/search_messages.h"
 
 #include "app/check_grep_cancel.h"
 #include "controls/edit_ctrl.h"
@@ -189,8 +190,16 @@ int GrepFile(HWND output, const WCHAR* path, int* hitCount, int kanjiCode, Progr
     const int rows = text.GetLineCount();
     POINT pos = {0, 0};
     for (int row = 0; row < rows;) {
-        if (text.SearchLines(&pos, 1, row, rows - row, pattern) < 0)
+        if (text.SearchLines(&pos, 1, row, rows - row, pattern) < 0) {
+            // A file the engine gave up on is not a file without hits: say so in the output.
+            if (text.m_searchStatus != RX_NOT_FOUND) {
+                std::u16string line =
+                    wfmt_format(u"Error %s: %s\n", path, SearchStopText(text.m_searchStatus));
+                ::SendMessage(output, WM_EDIT_PASTESTRING, reinterpret_cast<WPARAM>(line.c_str()),
+                              0);
+            }
             break;
+        }
         const int r = pos.y;
         std::u16string line = wfmt_format(u"%s(%d): ", path, r + 1);
         line.append(text.GetLineText(r), static_cast<size_t>(text.GetLineLength(r)));

@@ -2,6 +2,7 @@
 // their contents (cancellable from a worker), the header tip, and the searches over cell texts
 // and column names.
 #include "controls/grid_ctrl.h"
+#include "controls/search_messages.h"
 
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
@@ -20,22 +21,6 @@ constexpr int kFitPadding = 4;
 constexpr int kFitMargin = 10;
 constexpr UINT kColResizeMs = 100;
 constexpr UINT kHeaderTipMs = 200;
-
-constexpr const WCHAR* kBadPatternText = u"不正な正規表現です";
-constexpr const WCHAR* kTooComplexText = u"検索パターンが複雑すぎるため検索できません";
-constexpr const WCHAR* kCancelledText = u"検索を中止しました";
-constexpr const WCHAR* kMessageTitle = u"メッセージ";
-
-void ShowSearchMessage(HWND owner, const WCHAR* text)
-{
-    MessageBox(owner, text, kMessageTitle, MB_ICONINFORMATION);
-}
-
-// A search that stopped is not "not found": the user is told why.
-void ReportSearchStop(HWND owner, int code)
-{
-    ShowSearchMessage(owner, code == RX_CANCELLED ? kCancelledText : kTooComplexText);
-}
 
 rx_pattern* CompilePattern(const WCHAR* pattern, BOOL matchCase, BOOL matchWidth, BOOL isRegex)
 {
@@ -242,7 +227,7 @@ int CGridCtrl::FindCell(const WCHAR* pattern, int direction, BOOL matchCase, BOO
         return 1;
     PatternHolder compiled{CompilePattern(pattern, matchCase, matchWidth, isRegex)};
     if (compiled.rx == nullptr) {
-        ShowSearchMessage(m_hWnd, kBadPatternText);
+        ShowBadPattern(m_hWnd);
         return 1;
     }
     CGridData* data = m_pGridData;
@@ -269,7 +254,7 @@ int CGridCtrl::FindColumn(const WCHAR* pattern, int direction, BOOL matchCase, B
         return 1;
     PatternHolder compiled{CompilePattern(pattern, matchCase, matchWidth, isRegex)};
     if (compiled.rx == nullptr) {
-        ShowSearchMessage(m_hWnd, kBadPatternText);
+        ShowBadPattern(m_hWnd);
         return 1;
     }
     CGridData* data = m_pGridData;

@@ -118,3 +118,17 @@ TEST_F(EditCtrlTest, DeleteMatchingLinesInSelectionLeavesOutARowEnteredAtColumnZ
     EXPECT_EQ(AllText(data), u"x0\nx1\nx5");
     EXPECT_EQ(count, 1);
 }
+
+TEST_F(EditCtrlTest, SearchesTheEngineGivesUpOnAreToldNotReportedAsNotFound)
+{
+    Make(u"x\n" + std::u16string(5000, u'a'));
+    ModalRecorder recorder;
+    const std::u16string tooComplex = u"検索パターンが複雑すぎるため検索できません";
+    EXPECT_EQ(edit.SearchString(u"(a+)+b", 1, TRUE, TRUE, TRUE, nullptr), 1);
+    EXPECT_EQ(edit.ReplaceString(u"(a+)+b", u"z", TRUE, TRUE, TRUE, FALSE, nullptr), 1);
+    EXPECT_EQ(edit.DeleteMatchingLines(u"(a+)+b", TRUE, TRUE, TRUE, FALSE, nullptr, FALSE), 1);
+    ASSERT_EQ(recorder.requests().size(), 3u);
+    for (const ModalRequest& r : recorder.requests())
+        EXPECT_EQ(r.text, tooComplex);
+    EXPECT_EQ(data.GetLineCount(), 2) << "no row the engine could not decide is deleted";
+}

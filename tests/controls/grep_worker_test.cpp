@@ -221,6 +221,21 @@ TEST_F(GrepWorkerTest, UnreadableFileGivesAnOutputLineAndCountsAsDone)
     EXPECT_EQ(std::u16string(message), output.lines[0]);
 }
 
+TEST_F(GrepWorkerTest, FileTheEngineGivesUpOnIsReportedNotSkipped)
+{
+    WriteBytes(root / "long.txt", std::string(5000, 'a') + "\n");
+    PatternPtrForTest pattern(rx_compile(u"(a+)+b", 0));
+    const std::u16string path = Path("long.txt");
+    int hits = 0;
+    EXPECT_EQ(GrepFile(output.m_hWnd, path.c_str(), &hits, KANJI_CODE_AUTO, nullptr, message,
+                       pattern.get()),
+              0);
+    EXPECT_EQ(hits, 0);
+    ASSERT_EQ(output.lines.size(), 1u);
+    EXPECT_EQ(output.lines[0],
+              u"Error " + path + u": 検索パターンが複雑すぎるため検索できません\n");
+}
+
 TEST_F(GrepWorkerTest, LinkToParentFolderAndPipesAreNotFollowed)
 {
     WriteBytes(root / "sub" / "a.txt", "x\n");
