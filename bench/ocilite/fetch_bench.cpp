@@ -21,12 +21,14 @@ constexpr ub4 kArray = 100;
 constexpr sb4 kWidth = 41;
 const char kQuery[] = "select c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 from bench";
 
-double seconds_since(std::chrono::steady_clock::time_point t0) {
+double seconds_since(std::chrono::steady_clock::time_point t0)
+{
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // Plain loop: step every row and take every column as text.
-double plain(const std::string& file, size_t& bytes) {
+double plain(const std::string& file, size_t& bytes)
+{
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
@@ -44,18 +46,20 @@ double plain(const std::string& file, size_t& bytes) {
     return s;
 }
 
-double through_oci(OCIEnv* env, OCIError* err, OCISvcCtx* svc, size_t& bytes, ub4& rows) {
+double through_oci(OCIEnv* env, OCIError* err, OCISvcCtx* svc, size_t& bytes, ub4& rows)
+{
     std::vector<char> buf(kColumns * kArray * kWidth);
     std::vector<sb2> ind(kColumns * kArray);
     std::vector<ub2> len(kColumns * kArray);
     auto t0 = std::chrono::steady_clock::now();
     OCIStmt* s = nullptr;
     OCIHandleAlloc(env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
-    OCIStmtPrepare(s, err, reinterpret_cast<const OraText*>(kQuery), sizeof kQuery - 1, OCI_NTV_SYNTAX, OCI_DEFAULT);
+    OCIStmtPrepare(s, err, reinterpret_cast<const OraText*>(kQuery), sizeof kQuery - 1,
+                   OCI_NTV_SYNTAX, OCI_DEFAULT);
     for (int c = 0; c < kColumns; ++c) {
         OCIDefine* d = nullptr;
-        OCIDefineByPos(s, &d, err, c + 1, &buf[c * kArray * kWidth], kWidth, SQLT_STR, &ind[c * kArray],
-                       &len[c * kArray], nullptr, OCI_DEFAULT);
+        OCIDefineByPos(s, &d, err, c + 1, &buf[c * kArray * kWidth], kWidth, SQLT_STR,
+                       &ind[c * kArray], &len[c * kArray], nullptr, OCI_DEFAULT);
     }
     OCIStmtExecute(svc, s, err, 0, 0, nullptr, nullptr, OCI_DEFAULT);
     bytes = 0;
@@ -65,27 +69,33 @@ double through_oci(OCIEnv* env, OCIError* err, OCISvcCtx* svc, size_t& bytes, ub
         ub4 got = 0;
         OCIAttrGet(s, OCI_HTYPE_STMT, &got, nullptr, OCI_ATTR_ROWS_FETCHED, err);
         for (int c = 0; c < kColumns; ++c)
-            for (ub4 r = 0; r < got; ++r) bytes += len[c * kArray + r];
+            for (ub4 r = 0; r < got; ++r)
+                bytes += len[c * kArray + r];
     } while (rc == OCI_SUCCESS);
     OCIAttrGet(s, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, err);
     OCIHandleFree(s, OCI_HTYPE_STMT);
     return seconds_since(t0);
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
     std::string home = (std::filesystem::temp_directory_path() / "ocilite-bench-XXXXXX").string();
-    if (!mkdtemp(home.data())) return 1;
+    if (!mkdtemp(home.data()))
+        return 1;
     setenv("OCILITE_HOME", home.c_str(), 1);
     char msg[512];
     std::string script =
-        "create table bench (c1 number(10), c2 varchar2(20), c3 number(10,2), c4 varchar2(30), c5 date,"
+        "create table bench (c1 number(10), c2 varchar2(20), c3 number(10,2), c4 varchar2(30), c5 "
+        "date,"
         " c6 number(8), c7 varchar2(10), c8 number(12,3), c9 varchar2(40), c10 number(4))\n/\n"
-        "insert into bench with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+        "insert into bench with recursive n(i) as (select 1 union all select i + 1 from n where i "
+        "< " +
         std::to_string(rows) +
-        ") select i, 'name ' || i, i * 1.25, 'description of row ' || (i % 977), '2024-01-01 12:00:00',"
+        ") select i, 'name ' || i, i * 1.25, 'description of row ' || (i % 977), '2024-01-01 "
+        "12:00:00',"
         " i % 100000, 'K' || (i % 50), i / 7.0, 'text ' || hex(i), i % 1000 from n\n/\n";
     if (ocilite_admin_create_database("BENCH", msg, sizeof msg) ||
         ocilite_admin_create_account("BENCH", "bench", "bench", 0, msg, sizeof msg) ||
@@ -123,8 +133,10 @@ int main(int argc, char** argv) {
         best_oci = std::min(best_oci, through_oci(env, err, svc, oci_bytes, oci_rows));
     }
     std::printf("rows %u, columns %d, array %u\n", oci_rows, kColumns, kArray);
-    std::printf("plain sqlite3_step/column_text: %.3f s (%zu bytes of text)\n", best_plain, plain_bytes);
-    std::printf("ocilite OCIStmtFetch SQLT_STR:  %.3f s (%zu bytes of text)\n", best_oci, oci_bytes);
+    std::printf("plain sqlite3_step/column_text: %.3f s (%zu bytes of text)\n", best_plain,
+                plain_bytes);
+    std::printf("ocilite OCIStmtFetch SQLT_STR:  %.3f s (%zu bytes of text)\n", best_oci,
+                oci_bytes);
     std::printf("ratio: %.2fx\n", best_oci / best_plain);
 
     OCISessionEnd(svc, err, ses, OCI_DEFAULT);

@@ -453,8 +453,8 @@ void CEditCtrl::DrawLineSegment(CDC* dc, CDC* paintDc, CLineAttr* attrs, int lin
         CRect rect(*x, *y, right, *y + m_lineHeight);
         DrawTextAt(dc, paintDc, text + from, count, rect);
         // Tabs in a run that starts inside the row reach the row's stops, as they were drawn.
-        *x += MeasureTextWidthFrom(text + from, m_pData->m_disp.m_widthCache,
-                                   m_paintMeasure.get(), count, *x - scrolledLeft);
+        *x += MeasureTextWidthFrom(text + from, m_pData->m_disp.m_widthCache, m_paintMeasure.get(),
+                                   count, *x - scrolledLeft);
     };
     while (*rowInLine < lastRow && col + n > RowStart(line, *rowInLine + 1)) {
         int rowEnd = RowStart(line, *rowInLine + 1);

@@ -52,18 +52,18 @@ typedef struct OCIType OCIType;
 #define OCI_CDA_SIZE 64
 #define OCI_HDA_SIZE 256
 struct cda_def {
-    sb2 v2_rc;  /* V2-compatible return code */
-    ub2 ft;     /* SQL function code */
-    ub4 rpc;    /* rows processed */
-    ub2 peo;    /* parse error offset */
-    ub1 fc;     /* OCI function code */
+    sb2 v2_rc; /* V2-compatible return code */
+    ub2 ft;    /* SQL function code */
+    ub4 rpc;   /* rows processed */
+    ub2 peo;   /* parse error offset */
+    ub1 fc;    /* OCI function code */
     ub1 rcs1;
-    ub2 rc;     /* Oracle error number */
-    ub1 wrn;    /* warning flags */
+    ub2 rc;  /* Oracle error number */
+    ub1 wrn; /* warning flags */
     ub1 rcs2;
     sword rcs3;
     ub1 rcs4[16];
-    sword ose;  /* operating-system error */
+    sword ose; /* operating-system error */
     ub1 chk;
     void* rcsp; /* private to the library */
     ub1 rcs9[OCI_CDA_SIZE - 56];
@@ -275,8 +275,8 @@ sword OCIDescriptorAlloc(const void* parenth, void** descpp, ub4 type, size_t xt
 sword OCIDescriptorFree(void* descp, ub4 type);
 sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub4 attrtype,
                  OCIError* errhp);
-sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* sizep,
-                 ub4 attrtype, OCIError* errhp);
+sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* sizep, ub4 attrtype,
+                 OCIError* errhp);
 sword OCIErrorGet(void* hndlp, ub4 recordno, OraText* sqlstate, sb4* errcodep, OraText* bufp,
                   ub4 bufsiz, ub4 type);
 sword OCIParamGet(const void* hndlp, ub4 htype, OCIError* errhp, void** parmdpp, ub4 pos);
@@ -288,8 +288,7 @@ sword OCIServerDetach(OCIServer* srvhp, OCIError* errhp, ub4 mode);
 sword OCIServerVersion(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1 hndltype);
 sword OCIServerRelease(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1 hndltype,
                        ub4* version);
-sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 credt,
-                      ub4 mode);
+sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 credt, ub4 mode);
 sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 mode);
 sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
 sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
@@ -315,14 +314,13 @@ sword OCIBindArrayOfStruct(OCIBind* bindp, OCIError* errhp, ub4 pvskip, ub4 inds
 sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnpp, OCIError* errhp, ub4 position,
                      void* valuep, sb4 value_sz, ub2 dty, void* indp, ub2* rlenp, ub2* rcodep,
                      ub4 mode);
-sword OCIDefineArrayOfStruct(OCIDefine* defnp, OCIError* errhp, ub4 pvskip, ub4 indskip,
-                             ub4 rlskip, ub4 rcskip);
+sword OCIDefineArrayOfStruct(OCIDefine* defnp, OCIError* errhp, ub4 pvskip, ub4 indskip, ub4 rlskip,
+                             ub4 rcskip);
 
 /* LOBs */
 sword OCILobAssign(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* src_locp,
                    OCILobLocator** dst_locpp);
-sword OCILobIsTemporary(OCIEnv* envhp, OCIError* errhp, OCILobLocator* locp,
-                        boolean* is_temporary);
+sword OCILobIsTemporary(OCIEnv* envhp, OCIError* errhp, OCILobLocator* locp, boolean* is_temporary);
 sword OCILobLocatorAssign(OCISvcCtx* svchp, OCIError* errhp, const OCILobLocator* src_locp,
                           OCILobLocator** dst_locpp);
 sword OCILobOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub1 mode);
@@ -331,8 +329,8 @@ sword OCILobGetLength(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub
 sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset,
                  void* bufp, ub4 bufl, void* ctxp, OCICallbackLobRead cbfp, ub2 csid, ub1 csfrm);
 sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset,
-                  void* bufp, ub4 buflen, ub1 step, void* ctxp, OCICallbackLobWrite cbfp,
-                  ub2 csid, ub1 csfrm);
+                  void* bufp, ub4 buflen, ub1 step, void* ctxp, OCICallbackLobWrite cbfp, ub2 csid,
+                  ub1 csfrm);
 sword OCILobCharSetForm(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp, ub1* csfrm);
 sword OCILobCharSetId(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp, ub2* csid);
 sword OCILobTrim(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4 newlen);
@@ -340,8 +338,8 @@ sword OCILobFileGetName(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* fil
                         OraText* dir_alias, ub2* d_length, OraText* filename, ub2* f_length);
 
 /* OCI7 */
-sword olog(Lda_Def* lda, ub1* hda, const OraText* uid, sword uidl, const OraText* pswd,
-           sword pswdl, const OraText* conn, sword connl, ub4 mode);
+sword olog(Lda_Def* lda, ub1* hda, const OraText* uid, sword uidl, const OraText* pswd, sword pswdl,
+           const OraText* conn, sword connl, ub4 mode);
 sword ologof(Lda_Def* lda);
 sword oopen(Cda_Def* cursor, Lda_Def* lda, OraText* dbn, sword dbnl, sword arsize, OraText* uid,
             sword uidl);
@@ -353,11 +351,11 @@ sword oexfet(Cda_Def* cursor, ub4 nrows, sword cancel, sword exact);
 sword ofen(Cda_Def* cursor, sword nrows);
 sword odescr(Cda_Def* cursor, sword pos, sb4* dbsize, sb2* dbtype, sb1* cbuf, sb4* cbufl,
              sb4* dsize, sb2* prec, sb2* scale, sb2* nullok);
-sword odefin(Cda_Def* cursor, sword pos, ub1* buf, sword bufl, sword ftype, sword scale,
-             sb2* indp, OraText* fmt, sword fmtl, sword fmtt, ub2* rlen, ub2* rcode);
+sword odefin(Cda_Def* cursor, sword pos, ub1* buf, sword bufl, sword ftype, sword scale, sb2* indp,
+             OraText* fmt, sword fmtl, sword fmtt, ub2* rlen, ub2* rcode);
 sword obndra(Cda_Def* cursor, const OraText* sqlvar, sword sqlvl, ub1* progv, sword progvl,
-             sword ftype, sword scale, sb2* indp, ub2* alen, ub2* arcode, ub4 maxsiz,
-             ub4* cursiz, OraText* fmt, sword fmtl, sword fmtt);
+             sword ftype, sword scale, sb2* indp, ub2* alen, ub2* arcode, ub4 maxsiz, ub4* cursiz,
+             OraText* fmt, sword fmtl, sword fmtt);
 sword obreak(Lda_Def* lda);
 sword ocom(Lda_Def* lda);
 sword orol(Lda_Def* lda);

@@ -1,6 +1,6 @@
 // The query interface: prepare, typed binds to :X<n>, fill, close.
-#include "oracle/oci_define.h"
 #include "oracle/oci_select.h"
+#include "oracle/oci_define.h"
 
 #include "platform/base/wformat.h"
 

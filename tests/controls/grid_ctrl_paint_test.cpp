@@ -204,7 +204,6 @@ TEST_F(GridPaintTest, RendersAGridToPng)
     EXPECT_EQ(image.pixel(r.right - 3, kGridRowH - 3), Rgb(TintColor(Color(GCI_HEADER), 0.8)));
 }
 
-
 TEST_F(GridPaintTest, RealFontRendersTheBaseModel)
 {
     CGridCtrl real;

@@ -212,8 +212,8 @@ TEST(RegexDifferential, GeneratedPatternsAgreeWithPcre2)
                 ++compared;
                 if (!same(expected, got) && ++mismatches <= 15)
                     ADD_FAILURE() << "flags " << mode.flags << " pattern " << to_utf8(pattern)
-                                  << " text '" << to_utf8(text) << "': pcre2 "
-                                  << describe(expected) << ", ours " << describe(got);
+                                  << " text '" << to_utf8(text) << "': pcre2 " << describe(expected)
+                                  << ", ours " << describe(got);
             }
             rx_free(ours);
         }

@@ -33,8 +33,8 @@ public:
         OCIServer* srv = nullptr;
         OCISvcCtx* svc = nullptr;
         OCISession* ses = nullptr;
-        sword rc = OCI_ERROR;   // of OCISessionBegin (or the first failing step)
-        std::string message;    // OCIErrorGet text of a failure or warning
+        sword rc = OCI_ERROR; // of OCISessionBegin (or the first failing step)
+        std::string message;  // OCIErrorGet text of a failure or warning
         const OciliteDb* db = nullptr;
         ~Login();
     };

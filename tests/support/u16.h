@@ -4,4 +4,7 @@
 #include <string>
 
 std::string to_utf8(const std::u16string& s);
-inline std::string to_utf8(const char16_t* s) { return to_utf8(std::u16string(s ? s : u"")); }
+inline std::string to_utf8(const char16_t* s)
+{
+    return to_utf8(std::u16string(s ? s : u""));
+}

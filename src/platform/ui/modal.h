@@ -10,11 +10,11 @@
 #include <string>
 
 struct ModalRequest {
-    std::string kind;           // "MessageBox", or the dialog's own name
+    std::string kind; // "MessageBox", or the dialog's own name
     std::u16string title;
     std::u16string text;
-    UINT type = 0;              // MB_* buttons and icon for message boxes
-    std::map<std::string, std::u16string> fields;  // a dialog's fields as it opens
+    UINT type = 0;                                // MB_* buttons and icon for message boxes
+    std::map<std::string, std::u16string> fields; // a dialog's fields as it opens
 };
 
 // Returns the dialog's result (IDOK, IDCANCEL, IDYES, ...); may fill fields for the caller.

@@ -19,7 +19,7 @@
 #elif defined(__aarch64__)
 #define OCI_SHIM_JUMP(name)                                                                        \
     "\tadrp x16, oci_shim_ptr_" #name "\n\tldr x16, [x16, :lo12:oci_shim_ptr_" #name "]\n\tbr "    \
-                                                                                     "x16\n"
+    "x16\n"
 #else
 #error "the loader-test client variants need a jump for this processor"
 #endif
