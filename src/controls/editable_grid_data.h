@@ -135,6 +135,8 @@ private:
     // Undo replay of one record; next is the record after it (the new text of a cell record).
     void UndoRecord(const CUndoRecord* r);
     void RedoRecord(const CUndoRecord* r);
+    // Copies the extra bytes an extra-old or extra-new record holds into the cell's extra area.
+    void LoadCellExtra(int row, int col, const CUndoRecord* r);
     int RecordCellChange(int type, int row, int col, const WCHAR* previous, const WCHAR* text,
                          int len, const WCHAR** stored);
     int AddRecord(int type, int row, int col, const void* bytes, int byteCount);

@@ -37,6 +37,14 @@ CUndoRecord* LastOf(CUndoRecord* r)
 
 } // namespace
 
+void CEditableGridData::LoadCellExtra(int row, int col, const CUndoRecord* r)
+{
+    if (BYTE* extra = GetCellExtra(row, col))
+        std::memcpy(extra, r->m_text,
+                    std::min<size_t>(static_cast<size_t>(m_extraSize),
+                                     static_cast<size_t>(r->m_length) * sizeof(WCHAR)));
+}
+
 void CEditableGridData::UndoRecord(const CUndoRecord* r)
 {
     const int row = r->m_row;
@@ -57,10 +65,7 @@ void CEditableGridData::UndoRecord(const CUndoRecord* r)
         break;
     case GRID_UNDO_EXTRA_OLD:
         m_cursor = {col, row};
-        if (BYTE* extra = GetCellExtra(row, col))
-            std::memcpy(extra, r->m_text,
-                        std::min<size_t>(static_cast<size_t>(m_extraSize),
-                                         static_cast<size_t>(r->m_length) * sizeof(WCHAR)));
+        LoadCellExtra(row, col, r);
         break;
     case GRID_UNDO_DELETE_MARK:
         m_cursor = {col, row};
@@ -108,10 +113,7 @@ void CEditableGridData::RedoRecord(const CUndoRecord* r)
         break;
     case GRID_UNDO_EXTRA_NEW:
         m_cursor = {col, row};
-        if (BYTE* extra = GetCellExtra(row, col))
-            std::memcpy(extra, r->m_text,
-                        std::min<size_t>(static_cast<size_t>(m_extraSize),
-                                         static_cast<size_t>(r->m_length) * sizeof(WCHAR)));
+        LoadCellExtra(row, col, r);
         break;
     case GRID_UNDO_DELETE_MARK:
         m_cursor = {col, row};

@@ -327,6 +327,8 @@ protected:
 
 private:
     void InvalidateWithin(RECT rect);
+    // Undo and Redo differ only in the direction they step the history.
+    void StepHistory(BOOL redo);
     // The first shown column from col on in the direction of step; -1 when there is none.
     int NextShownCol(int col, int step);
 

@@ -1037,39 +1037,33 @@ int CGridCtrl::PasteAtCursor(const WCHAR* text)
 
 void CGridCtrl::Undo()
 {
-    if (IsEditing()) {
-        if (m_pEdit->m_readOnly)
-            return;
-        m_pEditData->Undo();
-        m_pEdit->ClearSelection(FALSE);
-        m_pEdit->RecalcAllViews(TRUE);
-        return;
-    }
-    EndEdit();
-    CGridData* data = m_pGridData;
-    data->Undo();
-    POINT cursor = data->m_cursor;
-    SetCursorCell(&cursor, TRUE, FALSE);
-    RelayoutAllViews();
-    cursor = data->m_cursor;
-    EnsureVisible(&cursor);
-    PostToParent(WM_GRID_CURSORMOVED, static_cast<WPARAM>(cursor.x), cursor.y);
-    PostToParent(WM_GRID_DATACHANGED, static_cast<WPARAM>(cursor.x), cursor.y);
+    StepHistory(FALSE);
 }
 
 void CGridCtrl::Redo()
 {
+    StepHistory(TRUE);
+}
+
+void CGridCtrl::StepHistory(BOOL redo)
+{
     if (IsEditing()) {
         if (m_pEdit->m_readOnly)
             return;
-        m_pEditData->Redo();
+        if (redo)
+            m_pEditData->Redo();
+        else
+            m_pEditData->Undo();
         m_pEdit->ClearSelection(FALSE);
         m_pEdit->RecalcAllViews(TRUE);
         return;
     }
     EndEdit();
     CGridData* data = m_pGridData;
-    data->Redo();
+    if (redo)
+        data->Redo();
+    else
+        data->Undo();
     POINT cursor = data->m_cursor;
     SetCursorCell(&cursor, TRUE, FALSE);
     RelayoutAllViews();

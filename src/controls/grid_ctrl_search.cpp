@@ -3,6 +3,7 @@
 // and column names.
 #include "controls/grid_ctrl.h"
 #include "controls/search_messages.h"
+#include "controls/search_pattern_cache.h"
 
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
@@ -22,10 +23,19 @@ constexpr int kFitMargin = 10;
 constexpr UINT kColResizeMs = 100;
 constexpr UINT kHeaderTipMs = 200;
 
-rx_pattern* CompilePattern(const WCHAR* pattern, BOOL matchCase, BOOL matchWidth, BOOL isRegex)
+// The common start of the cell and column searches: clears *wrapped, then gives the compiled
+// pattern, or nullptr when there is nothing to look for or the pattern is bad (already told).
+rx_pattern* CompileFindPattern(HWND wnd, const WCHAR* pattern, BOOL matchCase, BOOL matchWidth,
+                               BOOL isRegex, int* wrapped)
 {
-    int flags = (matchCase ? 0 : RX_IGNORE_CASE) | (matchWidth ? 0 : RX_WIDTH_INSENSITIVE);
-    return isRegex ? rx_compile(pattern, flags) : rx_compile_literal(pattern, flags);
+    if (wrapped != nullptr)
+        *wrapped = 0;
+    if (pattern == nullptr || pattern[0] == 0)
+        return nullptr;
+    rx_pattern* compiled = CompileSearchPattern(pattern, matchCase, matchWidth, isRegex);
+    if (compiled == nullptr)
+        ShowBadPattern(wnd);
+    return compiled;
 }
 
 struct PatternHolder {
@@ -221,15 +231,10 @@ void CGridCtrl::ShowHeaderTip()
 int CGridCtrl::FindCell(const WCHAR* pattern, int direction, BOOL matchCase, BOOL matchWidth,
                         BOOL isRegex, int, int* wrapped)
 {
-    if (wrapped != nullptr)
-        *wrapped = 0;
-    if (pattern == nullptr || pattern[0] == 0)
+    PatternHolder compiled{
+        CompileFindPattern(m_hWnd, pattern, matchCase, matchWidth, isRegex, wrapped)};
+    if (compiled.rx == nullptr)
         return 1;
-    PatternHolder compiled{CompilePattern(pattern, matchCase, matchWidth, isRegex)};
-    if (compiled.rx == nullptr) {
-        ShowBadPattern(m_hWnd);
-        return 1;
-    }
     CGridData* data = m_pGridData;
     BOOL inSelection = (m_style & GS_FINDINSEL) && HasSelection();
     POINT hit = {-1, -1};
@@ -248,15 +253,10 @@ int CGridCtrl::FindCell(const WCHAR* pattern, int direction, BOOL matchCase, BOO
 int CGridCtrl::FindColumn(const WCHAR* pattern, int direction, BOOL matchCase, BOOL matchWidth,
                           BOOL isRegex, int, int* wrapped)
 {
-    if (wrapped != nullptr)
-        *wrapped = 0;
-    if (pattern == nullptr || pattern[0] == 0)
+    PatternHolder compiled{
+        CompileFindPattern(m_hWnd, pattern, matchCase, matchWidth, isRegex, wrapped)};
+    if (compiled.rx == nullptr)
         return 1;
-    PatternHolder compiled{CompilePattern(pattern, matchCase, matchWidth, isRegex)};
-    if (compiled.rx == nullptr) {
-        ShowBadPattern(m_hWnd);
-        return 1;
-    }
     CGridData* data = m_pGridData;
     bool transposed = (m_style & GS_TRANSPOSED) != 0;
     int start = transposed ? data->m_cursor.y : data->m_cursor.x;

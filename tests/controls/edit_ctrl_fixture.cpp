@@ -5,18 +5,12 @@
 
 int RecordingWnd::Count(UINT message) const
 {
-    int n = 0;
-    for (const auto& m : received)
-        n += m.message == message ? 1 : 0;
-    return n;
+    return CountMessages(received, message);
 }
 
 const RecordedMessage* RecordingWnd::Last(UINT message) const
 {
-    for (auto it = received.rbegin(); it != received.rend(); ++it)
-        if (it->message == message)
-            return &*it;
-    return nullptr;
+    return LastMessage(received, message);
 }
 
 LRESULT RecordingWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -28,10 +22,7 @@ LRESULT RecordingWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 int TestEditCtrl::SyncCount(UINT message) const
 {
-    int n = 0;
-    for (const auto& m : syncReceived)
-        n += m.message == message ? 1 : 0;
-    return n;
+    return CountMessages(syncReceived, message);
 }
 
 std::unique_ptr<CMeasureDC> TestEditCtrl::NewMeasureDC()
@@ -41,12 +32,7 @@ std::unique_ptr<CMeasureDC> TestEditCtrl::NewMeasureDC()
 
 void TestEditCtrl::GetFontMetrics(TEXTMETRIC* metrics)
 {
-    *metrics = TEXTMETRIC{};
-    metrics->tmHeight = kRowH;
-    metrics->tmAscent = 13;
-    metrics->tmDescent = 3;
-    metrics->tmAveCharWidth = kCharW;
-    metrics->tmMaxCharWidth = 2 * kCharW;
+    FixedFontMetrics(metrics, kRowH, kCharW);
 }
 
 LRESULT TestEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

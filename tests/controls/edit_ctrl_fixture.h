@@ -3,22 +3,16 @@
 #pragma once
 
 #include "controls/edit_ctrl.h"
+#include "fixture_common.h"
 #include "support/edit_text.h"
 #include "support/fixed_width_measurer.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <vector>
 
 inline constexpr int kCharW = 8;
 inline constexpr int kRowH = 16;
-
-struct RecordedMessage {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
 
 // Records every WM_EDIT_* message it receives.
 class RecordingWnd : public CWnd {
@@ -66,13 +60,3 @@ protected:
     CEditData data;
     TestEditCtrl edit;
 };
-
-inline bool operator==(const POINT& a, const POINT& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
-inline std::ostream& operator<<(std::ostream& out, const POINT& p)
-{
-    return out << "(" << p.x << "," << p.y << ")";
-}

@@ -9,18 +9,12 @@
 
 int GridParentWnd::Count(UINT message) const
 {
-    int n = 0;
-    for (const auto& m : received)
-        n += m.message == message ? 1 : 0;
-    return n;
+    return CountMessages(received, message);
 }
 
-const GridNotice* GridParentWnd::Last(UINT message) const
+const RecordedMessage* GridParentWnd::Last(UINT message) const
 {
-    for (auto it = received.rbegin(); it != received.rend(); ++it)
-        if (it->message == message)
-            return &*it;
-    return nullptr;
+    return LastMessage(received, message);
 }
 
 LRESULT GridParentWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -37,12 +31,7 @@ std::unique_ptr<CMeasureDC> TestGridCtrl::NewMeasureDC()
 
 void TestGridCtrl::GetFontMetrics(TEXTMETRIC* metrics)
 {
-    *metrics = TEXTMETRIC{};
-    metrics->tmHeight = kGridTextH;
-    metrics->tmAscent = 13;
-    metrics->tmDescent = 3;
-    metrics->tmAveCharWidth = kGridCharW;
-    metrics->tmMaxCharWidth = 2 * kGridCharW;
+    FixedFontMetrics(metrics, kGridTextH, kGridCharW);
 }
 
 LRESULT TestGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

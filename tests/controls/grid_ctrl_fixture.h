@@ -3,31 +3,25 @@
 #pragma once
 
 #include "controls/grid_ctrl.h"
+#include "fixture_common.h"
 #include "grid_test_model.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <vector>
 
 inline constexpr int kGridCharW = 8;
 inline constexpr int kGridTextH = 16;
 inline constexpr int kGridRowH = kGridTextH + 3;
 
-struct GridNotice {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
 // Records every WM_GRID_* notice it receives.
 class GridParentWnd : public CWnd {
 public:
-    std::vector<GridNotice> received;
+    std::vector<RecordedMessage> received;
 
     int Count(UINT message) const;
-    const GridNotice* Last(UINT message) const;
+    const RecordedMessage* Last(UINT message) const;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -35,7 +29,7 @@ protected:
 
 class TestGridCtrl : public CGridCtrl {
 public:
-    std::vector<GridNotice> siblingReceived;
+    std::vector<RecordedMessage> siblingReceived;
 
 protected:
     std::unique_ptr<CMeasureDC> NewMeasureDC() override;
@@ -68,13 +62,3 @@ protected:
     GridParentWnd parent;
     TestGridCtrl grid;
 };
-
-inline bool operator==(const POINT& a, const POINT& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
-inline std::ostream& operator<<(std::ostream& out, const POINT& p)
-{
-    return out << "(" << p.x << "," << p.y << ")";
-}

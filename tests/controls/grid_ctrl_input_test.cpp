@@ -285,7 +285,7 @@ TEST_F(GridInputTest, DoubleClickOnAHeaderReportsTheSelectedColumns)
     RECT r;
     grid.GetColExtent(3, &r);
     grid.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, At(r.left + 5, 5));
-    const GridNotice* n = parent.Last(WM_GRID_HEADERDBLCLK);
+    const RecordedMessage* n = parent.Last(WM_GRID_HEADERDBLCLK);
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->wParam, 3u);
     EXPECT_EQ(n->lParam, 3);
@@ -306,7 +306,7 @@ TEST_F(GridInputTest, FocusIsReportedAndDeleteClearsTheCursorCell)
     ASSERT_EQ(CWnd::GetFocus(), &grid);
     EXPECT_TRUE(grid.m_viewFocused);
     EXPECT_EQ(parent.Count(WM_GRID_SETFOCUS), 1);
-    const GridNotice* moved = parent.Last(WM_GRID_CURSORMOVED);
+    const RecordedMessage* moved = parent.Last(WM_GRID_CURSORMOVED);
     EXPECT_EQ(moved->wParam, 2u);
     EXPECT_EQ(moved->lParam, 1);
 

@@ -148,7 +148,7 @@ TEST_F(GridCtrlLayoutTest, TakingDataPutsTheCursorOnTheFirstCell)
     Make(grid, model, kHeaders | GS_MULTISELECT);
     EXPECT_EQ(Cursor(), (POINT{0, 0}));
     EXPECT_EQ(model->m_selStart.y, -1);
-    const GridNotice* moved = parent.Last(WM_GRID_CURSORMOVED);
+    const RecordedMessage* moved = parent.Last(WM_GRID_CURSORMOVED);
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->wParam, 0u);
     EXPECT_EQ(moved->lParam, 0);
