@@ -426,11 +426,13 @@ void fn_replace2(sqlite3_context* ctx, int argc, sqlite3_value** v)
         result(ctx, out);
 }
 
-void fn_initcap(sqlite3_context* ctx, int, sqlite3_value** v)
+// INITCAP, UPPER and LOWER: NULL stays NULL, anything else is mapped as its text.
+template <std::string (*Map)(std::string_view)>
+void fn_case(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    result(ctx, utf8_initcap(oracle_text(v[0])));
+    result(ctx, Map(oracle_text(v[0])));
 }
 
 // The rowid that names a joined row for a ROWNUM limit; a view's rows have none.
@@ -439,20 +441,6 @@ void fn_row_key(sqlite3_context* ctx, int, sqlite3_value** v)
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
         return ora(ctx, 3001, "unimplemented feature");
     sqlite3_result_value(ctx, v[0]);
-}
-
-void fn_upper(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
-    result(ctx, utf8_upper(oracle_text(v[0])));
-}
-
-void fn_lower(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
-    result(ctx, utf8_lower(oracle_text(v[0])));
 }
 
 std::vector<std::string> chars_of(const std::string& s)
@@ -665,10 +653,10 @@ const Fn kFunctions[] = {
     {"INSTR", 4, fn_instr},
     {"REPLACE", 2, fn_replace2},
     {"REPLACE", 3, fn_replace2},
-    {"INITCAP", 1, fn_initcap},
-    {"UPPER", 1, fn_upper},
+    {"INITCAP", 1, fn_case<utf8_initcap>},
+    {"UPPER", 1, fn_case<utf8_upper>},
     {"OCILITE_ROW_KEY", 1, fn_row_key},
-    {"LOWER", 1, fn_lower},
+    {"LOWER", 1, fn_case<utf8_lower>},
     {"TRANSLATE", 3, fn_translate},
     {"ASCII", 1, fn_ascii},
     {"GREATEST", -1, fn_greatest},

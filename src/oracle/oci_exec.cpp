@@ -76,6 +76,33 @@ cancel_result oci8_check_cancel_flg(oci_session* s, const oci_cancel_flag* flag,
     return cancel_result::cancel;
 }
 
+struct poll_outcome {
+    sword rc = OCI_SUCCESS;
+    bool cancelled = false;
+    bool break_failed = false;
+};
+
+// Repeats a non-blocking call while the server is still busy, asking once to break when the
+// user cancels, and sleeping a little longer each round.
+template <class Call>
+poll_outcome poll_until_done(oci_session* s, const oci_cancel_flag* flag, WCHAR* msg, int ms,
+                             Call call)
+{
+    poll_outcome out;
+    for (;;) {
+        out.rc = call();
+        if (out.rc != OCI_STILL_EXECUTING)
+            return out;
+        if (!out.cancelled && !out.break_failed) {
+            cancel_result c = oci8_check_cancel_flg(s, flag, msg);
+            out.cancelled = c == cancel_result::cancel;
+            out.break_failed = c == cancel_result::failed;
+        }
+        sleep_ms(ms);
+        ms = oci_next_poll_sleep(ms);
+    }
+}
+
 // Sets or clears the server's non-blocking mode; the attribute toggles it.
 int oci8_set_non_block_mode(oci_session* s, bool on, WCHAR* msg)
 {
@@ -140,23 +167,12 @@ int oci8_fetch(oci_session* s, oci_cursor* cursor, WCHAR* msg, const oci_cancel_
                                 static_cast<size_t>(r) * cursor->cols[c].buf_size,
                             0, OCI_OBJ_HEAD_SIZE);
     int result = ORARC_OK;
-    bool cancelled = false, break_failed = false;
-    int ms = OCI_FETCH_FIRST_SLEEP_MS;
-    sword rc;
-    for (;;) {
-        rc =
-            g_oci_api.OCIStmtFetch(cursor->stmt, s->errhp, static_cast<ub4>(cursor->rows_per_fetch),
-                                   OCI_FETCH_NEXT, OCI_DEFAULT);
-        if (rc != OCI_STILL_EXECUTING)
-            break;
-        if (!cancelled && !break_failed) {
-            cancel_result c = oci8_check_cancel_flg(s, flag, msg);
-            cancelled = c == cancel_result::cancel;
-            break_failed = c == cancel_result::failed;
-        }
-        sleep_ms(ms);
-        ms = oci_next_poll_sleep(ms);
-    }
+    auto [rc, cancelled, break_failed] =
+        poll_until_done(s, flag, msg, OCI_FETCH_FIRST_SLEEP_MS, [&] {
+            return g_oci_api.OCIStmtFetch(cursor->stmt, s->errhp,
+                                          static_cast<ub4>(cursor->rows_per_fetch), OCI_FETCH_NEXT,
+                                          OCI_DEFAULT);
+        });
     if (rc == OCI_SUCCESS || rc == OCI_SUCCESS_WITH_INFO) {
         if (rc == OCI_SUCCESS_WITH_INFO)
             result = store_warning(s, cursor, msg);
@@ -193,23 +209,12 @@ int oci8_exec(oci_session* s, oci_cursor* cursor, WCHAR* msg, const oci_cancel_f
     bool non_block = can_cancel(s, flag);
     if (non_block && oci8_set_non_block_mode(s, true, msg) != ORARC_OK)
         return ORARC_OCI_ERROR;
-    bool cancelled = false, break_failed = false;
-    int ms = OCI_EXEC_FIRST_SLEEP_MS;
-    sword rc;
-    for (;;) {
-        rc = g_oci_api.OCIStmtExecute(s->svchp, cursor->stmt, s->errhp,
-                                      fetch ? 0 : static_cast<ub4>(iters), 0, nullptr, nullptr,
-                                      OCI_DEFAULT);
-        if (rc != OCI_STILL_EXECUTING)
-            break;
-        if (!cancelled && !break_failed) {
-            cancel_result c = oci8_check_cancel_flg(s, flag, msg);
-            cancelled = c == cancel_result::cancel;
-            break_failed = c == cancel_result::failed;
-        }
-        sleep_ms(ms);
-        ms = oci_next_poll_sleep(ms);
-    }
+    auto [rc, cancelled, break_failed] =
+        poll_until_done(s, flag, msg, OCI_EXEC_FIRST_SLEEP_MS, [&] {
+            return g_oci_api.OCIStmtExecute(s->svchp, cursor->stmt, s->errhp,
+                                            fetch ? 0 : static_cast<ub4>(iters), 0, nullptr,
+                                            nullptr, OCI_DEFAULT);
+        });
     int result = ORARC_OK;
     if (rc == OCI_SUCCESS || rc == OCI_SUCCESS_WITH_INFO) {
         ub2 fn = 0;

@@ -11,14 +11,13 @@
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
 #include "platform/base/utf8.h"
+#include "support/profile_sandbox.h"
 #include "support/progress_recorder.h"
 #include "support/u16.h"
 #include "text/text_file.h"
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,12 +92,6 @@ Table parse_tsv(const std::string& text)
         start = end + 2;
     }
     return rows;
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Sets the flag when the runner reports the given row count.
@@ -261,7 +254,7 @@ TEST_F(RunnerTest, CsvAndTxtDownloadsReadBackFieldForField)
         std::string path = db->home() + "/" + c.file;
         ASSERT_EQ(download(path, u"select id, name, note from r order by id", 1, c.quote), ORARC_OK)
             << to_utf8(g_msg_buf);
-        std::string text = read_file(path);
+        std::string text = read_file_bytes(path);
         EXPECT_EQ(text.rfind('"', 0) == 0, c.quote == 1 && c.sep == ',') << c.file;
         Table rows = c.sep == '\t' ? parse_tsv(text) : parse_csv(text, c.sep);
         if (c.quote == 0 && c.sep == ',') {
@@ -289,7 +282,7 @@ TEST_F(RunnerTest, DownloadCancelIsSeenEveryHundredRows)
     EXPECT_EQ(download(path, u"select id from r order by id", 0, 1, &progress, &flag),
               ORARC_CANCELLED);
     EXPECT_EQ(std::u16string(g_msg_buf), u"キャンセルしました\n");
-    Table rows = parse_csv(read_file(path), ',');
+    Table rows = parse_csv(read_file_bytes(path), ',');
     ASSERT_EQ(rows.size(), 300u);
     EXPECT_EQ(rows.back()[0], "300");
     std::vector<std::u16string> texts;

@@ -11,11 +11,11 @@
 #include "oracle/oci_exec.h"
 #include "oracle/oci_lob.h"
 #include "platform/base/utf8.h"
+#include "support/profile_sandbox.h"
 #include "support/u16.h"
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 
@@ -27,12 +27,6 @@ std::string pattern_bytes(size_t n)
     for (size_t i = 0; i < n; ++i)
         bytes[i] = static_cast<char>((i * 7 + i / 256 + 3) & 0xFF);
     return bytes;
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class LobTest : public OciTest {
@@ -224,7 +218,7 @@ TEST_F(LobTest, DownloadsMatchByteForByte)
         ASSERT_EQ(oci_hlob_download(oci_get_lob_info(ds, 0, c.col), utf8_to_u16(path).c_str()),
                   ORARC_OK)
             << to_utf8(g_msg_buf);
-        EXPECT_TRUE(read_file(path) == c.expected) << c.col;
+        EXPECT_TRUE(read_file_bytes(path) == c.expected) << c.col;
     }
 }
 
@@ -247,7 +241,7 @@ TEST_F(LobTest, DownloadFailuresAreReportedAsFailures)
         // The locator's read was finished: a second download is whole again.
         std::string path = db->home() + "/again.bin";
         ASSERT_EQ(oci_hlob_download(lob, utf8_to_u16(path).c_str()), ORARC_OK);
-        EXPECT_TRUE(read_file(path) == pattern_bytes(100000));
+        EXPECT_TRUE(read_file_bytes(path) == pattern_bytes(100000));
     }
 }
 

@@ -3,23 +3,7 @@
 #include "scheme_fixture.h"
 #include "support/u16.h"
 
-namespace {
-
-struct Case {
-    const char16_t* text;
-    const char16_t* expected;
-};
-
-} // namespace
-
-class EvalTest : public SchemeTest {
-protected:
-    void Check(std::initializer_list<Case> cases)
-    {
-        for (const Case& c : cases)
-            EXPECT_EQ(to_utf8(Run(c.text)), to_utf8(c.expected)) << to_utf8(c.text);
-    }
-};
+using EvalTest = SchemeTest;
 
 TEST_F(EvalTest, ApplicationAndArgumentChecks)
 {

@@ -100,10 +100,7 @@ TEST_F(PortsTest, OutputStringPortGrowsByDoubling)
 
 TEST_F(PortsTest, StringPortsAndCharacters)
 {
-    const struct {
-        const char16_t* text;
-        const char16_t* expected;
-    } cases[] = {
+    Check({
         {u"(define p (open-output-string)) (display \"ab\" p) (clear-output-string p)"
          u" (get-output-string p)",
          u"\"\""},
@@ -123,9 +120,7 @@ TEST_F(PortsTest, StringPortsAndCharacters)
         {u"(get-output-string (current-output-port))",
          u"Error: get-output-string: output string port required: #<oport (stdout)> "},
         {u"(write-char 5)", u"Error: write-char: character required: 5 "},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(to_utf8(Run(c.text)), to_utf8(c.expected)) << to_utf8(c.text);
+    });
 }
 
 TEST_F(PortsTest, OutputFilesAreUtf16LittleEndian)

@@ -1,5 +1,7 @@
 #include "scheme_fixture.h"
 
+#include "support/u16.h"
+
 void SchemeTest::SetUp()
 {
     ctx = scm_create();
@@ -48,4 +50,10 @@ std::u16string SchemeTest::Run(const std::u16string& text)
         return line;
     }
     return Write(v);
+}
+
+void SchemeTest::Check(std::initializer_list<Case> cases)
+{
+    for (const Case& c : cases)
+        EXPECT_EQ(to_utf8(Run(c.text)), to_utf8(c.expected)) << to_utf8(c.text);
 }
