@@ -12,11 +12,6 @@ struct ColumnChange {
     int nullable = -1; // -1 unchanged, 0 NOT NULL, 1 NULL
 };
 
-bool is_op(const std::string& text, const Token& t, char c)
-{
-    return t.kind == Token::Op && text[t.pos] == c;
-}
-
 std::string words_text(const std::string& text, const std::vector<const Token*>& toks, size_t first,
                        size_t last)
 {
@@ -106,29 +101,8 @@ void drop_number_checks(std::string& rest, const std::string& new_type)
 std::string changed_definition(const std::string& sql, const ColumnChange& change)
 {
     auto tokens = tokenize(sql);
-    std::vector<const Token*> sig;
-    for (const auto& t : tokens)
-        if (t.kind != Token::Space && t.kind != Token::Comment)
-            sig.push_back(&t);
-    size_t open = 0;
-    while (open < sig.size() && !is_op(sql, *sig[open], '('))
-        ++open;
-    int depth = 0;
-    size_t item = open + 1;
-    for (size_t k = open; k < sig.size(); ++k) {
-        bool end_of_item = false;
-        if (is_op(sql, *sig[k], '('))
-            ++depth;
-        if (is_op(sql, *sig[k], ')'))
-            end_of_item = --depth == 0;
-        if (is_op(sql, *sig[k], ',') && depth == 1)
-            end_of_item = true;
-        if (!end_of_item)
-            continue;
-        size_t first = item;
-        item = k + 1;
-        if (first >= k)
-            continue;
+    std::vector<const Token*> sig = significant_tokens(tokens);
+    for (auto [first, k] : list_items(sql, sig)) {
         std::string name = sig[first]->kind == Token::Quoted
                                ? sql.substr(sig[first]->pos + 1, sig[first]->len - 2)
                                : token_word(sql, *sig[first]);

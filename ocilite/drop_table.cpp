@@ -11,11 +11,6 @@ std::string name_of(const std::string& text, const Token& t)
     return t.kind == Token::Quoted ? text.substr(t.pos + 1, t.len - 2) : token_word(text, t);
 }
 
-bool is_op(const std::string& text, const Token& t, char c)
-{
-    return t.kind == Token::Op && text[t.pos] == c;
-}
-
 // Words that start a column constraint, and so end the foreign key clause before them.
 bool starts_constraint(const std::string& w)
 {
@@ -31,28 +26,9 @@ bool starts_constraint(const std::string& w)
 std::string without_references(const std::string& sql, const std::string& target)
 {
     auto tokens = tokenize(sql);
-    std::vector<const Token*> sig;
-    for (const auto& t : tokens)
-        if (t.kind != Token::Space && t.kind != Token::Comment)
-            sig.push_back(&t);
-    size_t open = 0;
-    while (open < sig.size() && !is_op(sql, *sig[open], '('))
-        ++open;
+    std::vector<const Token*> sig = significant_tokens(tokens);
     std::vector<std::pair<size_t, size_t>> cuts; // byte ranges [from, to)
-    int depth = 0;
-    size_t item = open + 1;
-    for (size_t k = open; k < sig.size(); ++k) {
-        bool end_of_item = false;
-        if (is_op(sql, *sig[k], '('))
-            ++depth;
-        if (is_op(sql, *sig[k], ')'))
-            end_of_item = --depth == 0;
-        if (is_op(sql, *sig[k], ',') && depth == 1)
-            end_of_item = true;
-        if (!end_of_item)
-            continue;
-        size_t first = item, last = k; // the item is sig[first, last)
-        item = k + 1;
+    for (auto [first, last] : list_items(sql, sig)) {
         for (size_t r = first; r < last; ++r) {
             if (token_word(sql, *sig[r]) != "REFERENCES" || r + 1 >= last ||
                 ascii_upper(name_of(sql, *sig[r + 1])) != ascii_upper(target))
@@ -89,8 +65,6 @@ std::string without_references(const std::string& sql, const std::string& target
             cuts.push_back({sig[from]->pos, sig[to - 1]->pos + sig[to - 1]->len});
             r = to - 1;
         }
-        if (depth == 0 && end_of_item && is_op(sql, *sig[k], ')'))
-            break;
     }
     std::string out;
     size_t at = 0;

@@ -144,6 +144,43 @@ std::vector<Token> tokenize(std::string_view sql)
     return out;
 }
 
+std::vector<const Token*> significant_tokens(const std::vector<Token>& tokens)
+{
+    std::vector<const Token*> sig;
+    for (const auto& t : tokens)
+        if (t.kind != Token::Space && t.kind != Token::Comment)
+            sig.push_back(&t);
+    return sig;
+}
+
+bool is_op(std::string_view text, const Token& t, char c)
+{
+    return t.kind == Token::Op && text[t.pos] == c;
+}
+
+std::vector<ListItem> list_items(std::string_view text, const std::vector<const Token*>& sig)
+{
+    std::vector<ListItem> items;
+    size_t open = 0;
+    while (open < sig.size() && !is_op(text, *sig[open], '('))
+        ++open;
+    int depth = 0;
+    size_t item = open + 1;
+    for (size_t k = open; k < sig.size(); ++k) {
+        if (is_op(text, *sig[k], '('))
+            ++depth;
+        bool closes_list = is_op(text, *sig[k], ')') && --depth == 0;
+        if (!closes_list && !(is_op(text, *sig[k], ',') && depth == 1))
+            continue;
+        if (item < k)
+            items.push_back({item, k});
+        item = k + 1;
+        if (closes_list)
+            break;
+    }
+    return items;
+}
+
 std::string token_word(std::string_view sql, const Token& t)
 {
     return t.kind == Token::Word ? upper(sql.substr(t.pos, t.len)) : std::string();

@@ -18,6 +18,19 @@ struct Token {
 };
 
 std::vector<Token> tokenize(std::string_view sql);
+// The tokens that are neither blanks nor comments.
+std::vector<const Token*> significant_tokens(const std::vector<Token>& tokens);
+bool is_op(std::string_view text, const Token& t, char c);
+
+// One top-level item of a parenthesised list: sig[first, end), where sig[end] is the "," or
+// ")" that closes it.
+struct ListItem {
+    size_t first;
+    size_t end;
+};
+// The non-empty items of the first parenthesised list among sig (a CREATE TABLE's columns and
+// constraints); nothing after the list's closing ")" is looked at.
+std::vector<ListItem> list_items(std::string_view text, const std::vector<const Token*>& sig);
 
 enum class StmtClass { Query, Dml, Ddl, Plsql, Commit, Rollback, Other };
 
