@@ -52,8 +52,8 @@ int CEditCtrl::SearchString(const WCHAR* pattern, int direction, BOOL matchCase,
     if (direction != 1 && direction != -1)
         return 1;
     CEditDispData& disp = m_pData->m_disp;
-    POINT start;
-    POINT end;
+    POINT start = {0, 0};
+    POINT end = {0, 0};
     BOOL hasSel = OrderedSel(disp, &start, &end);
     POINT caret = m_pData->m_caret;
     bool emptyHitAtCaret = !hasSel && disp.m_selStart.y >= 0 && disp.m_selStart.x == caret.x &&
@@ -133,8 +133,8 @@ int CEditCtrl::ReplaceNext(const WCHAR* pattern, const WCHAR* replacement, int d
     }
     SetSearchMarks(pattern, matchCase, matchWidth, isRegex);
     CEditDispData& disp = m_pData->m_disp;
-    POINT selStart;
-    POINT selEnd;
+    POINT selStart = {0, 0};
+    POINT selEnd = {0, 0};
     BOOL hasSel = OrderedSel(disp, &selStart, &selEnd);
     POINT from = hasSel ? selStart : m_pData->m_caret;
     int rows = m_pData->GetLineCount();
@@ -191,8 +191,8 @@ int CEditCtrl::ReplaceString(const WCHAR* pattern, const WCHAR* replacement, BOO
     }
     int replaced = 0;
     CEditDispData& disp = m_pData->m_disp;
-    POINT start;
-    POINT end;
+    POINT start = {0, 0};
+    POINT end = {0, 0};
     if (inSelection && OrderedSel(disp, &start, &end)) {
         m_pData->ReplaceAll(replacement, isRegex, &start, &end, &replaced, compiled, disp.m_boxSel);
         disp.m_selStart = start;
@@ -236,8 +236,8 @@ int CEditCtrl::DeleteMatchingLines(const WCHAR* pattern, BOOL matchCase, BOOL ma
     }
     int deleted = 0;
     CEditDispData& disp = m_pData->m_disp;
-    POINT start;
-    POINT end;
+    POINT start = {0, 0};
+    POINT end = {0, 0};
     if (inSelection && disp.m_selStart.y >= 0 && disp.m_selEnd.y >= 0) {
         if (OrderedSel(disp, &start, &end)) {
             int last = (end.x == 0 && end.y > start.y) ? end.y - 1 : end.y;
