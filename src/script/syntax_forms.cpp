@@ -374,13 +374,13 @@ static scm_cell* let_opt_continue(scm_ctx* ctx, scm_cell* form, scm_cell* collec
                                   scm_cell* remaining)
 {
     if (scm_is_pair(remaining)) {
-        scm_cell* spec = remaining->car;
-        if (!scm_is_pair(spec) || !scm_is_pair(spec->cdr))
+        scm_cell* binding = remaining->car;
+        if (!scm_is_pair(binding) || !scm_is_pair(binding->cdr))
             return scm_error(ctx, u"let: invalid operation", nullptr);
         scm_root g1(ctx, &form);
         scm_root g2(ctx, &remaining);
         scm_save(ctx, OP_LET_OPT_DONE, scm_cons(ctx, form, collected), remaining);
-        ctx->code = spec->cdr->car;
+        ctx->code = binding->cdr->car;
         return scm_goto(ctx, OP_EVAL);
     }
     scm_root g1(ctx, &form);
