@@ -13,11 +13,6 @@
 
 namespace {
 
-bool Before(POINT a, POINT b)
-{
-    return a.y < b.y || (a.y == b.y && a.x < b.x);
-}
-
 bool Same(POINT a, POINT b)
 {
     return a.x == b.x && a.y == b.y;
@@ -40,7 +35,7 @@ constexpr POINT kNoPos = {-1, -1};
 
 BOOL IsPosBetween(POINT first, POINT last, POINT pos)
 {
-    return !Before(pos, first) && !Before(last, pos);
+    return !TextPosBefore(pos, first) && !TextPosBefore(last, pos);
 }
 
 // ---- selection queries
@@ -132,8 +127,8 @@ void CEditCtrl::ExtendSelection(BOOL keepBoxX, int column, int row)
     POINT oldStart = disp.m_selStart;
     POINT oldEnd = disp.m_selEnd;
     POINT anchor = disp.m_anchor;
-    POINT newStart = Before(point, anchor) ? point : anchor;
-    POINT newEnd = Before(point, anchor) ? anchor : point;
+    POINT newStart = TextPosBefore(point, anchor) ? point : anchor;
+    POINT newEnd = TextPosBefore(point, anchor) ? anchor : point;
     disp.m_selStart = newStart;
     disp.m_selEnd = newEnd;
 
@@ -209,7 +204,7 @@ void CEditCtrl::MouseSelectTo(BOOL scroll, int x, int y)
     m_pData->SetCaretPos(pos.y, pos.x);
     if ((m_options & EOPT_WORDDRAG) && disp.m_wordDrag) {
         POINT caret = m_pData->m_caret;
-        int direction = Before(caret, disp.m_anchor) ? -1 : 1;
+        int direction = TextPosBefore(caret, disp.m_anchor) ? -1 : 1;
         const CStrToken* token = m_pData->GetStrToken();
         int length = m_pData->GetLineLength(caret.y);
         if (caret.x > 0 && caret.x < length &&
@@ -455,7 +450,7 @@ void CEditCtrl::UpdateEnclosingBrackets()
         WCHAR openChar = GetOpenBracket(c);
         POINT hit;
         if (m_pData->FindMatchingBracket(openChar, c, 1, &backLimit, 0, -1, &hit) &&
-            (open.y == -1 || Before(open, hit))) {
+            (open.y == -1 || TextPosBefore(open, hit))) {
             open = hit;
             closeChar = c;
         }
@@ -480,7 +475,7 @@ void CEditCtrl::UpdateEnclosingBrackets()
         for (WCHAR c : token->getCloseBrackets()) {
             POINT hit;
             if (m_pData->FindMatchingBracket(c, GetOpenBracket(c), 1, &forwardLimit, 0, 1, &hit) &&
-                (close.y == -1 || Before(hit, close)))
+                (close.y == -1 || TextPosBefore(hit, close)))
                 close = hit;
         }
     }

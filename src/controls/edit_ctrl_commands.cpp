@@ -28,19 +28,6 @@ std::string BoxMarkerBlock(BOOL asBox)
     return block;
 }
 
-// The selection ordered start before end; FALSE without a non-empty one.
-BOOL OrderedSelection(const CEditDispData& disp, POINT* start, POINT* end)
-{
-    POINT a = disp.m_selStart;
-    POINT b = disp.m_selEnd;
-    if (a.y < 0 || b.y < 0 || (a.x == b.x && a.y == b.y))
-        return FALSE;
-    bool swap = b.y < a.y || (b.y == a.y && b.x < a.x);
-    *start = swap ? b : a;
-    *end = swap ? a : b;
-    return TRUE;
-}
-
 const QMimeData* ClipboardMime()
 {
     return QApplication::instance() != nullptr ? QGuiApplication::clipboard()->mimeData() : nullptr;
@@ -112,7 +99,7 @@ BOOL CEditCtrl::CopySelection()
 {
     POINT start;
     POINT end;
-    if (OrderedSelection(m_pData->m_disp, &start, &end))
+    if (m_pData->m_disp.GetOrderedSelection(&start, &end))
         return CopyRangeToClipboard(start, end, m_pData->m_disp.m_boxSel);
     if (m_options & EOPT_COPYLINE)
         return CopyLine();
@@ -179,7 +166,7 @@ void CEditCtrl::PasteString(const WCHAR* text, BOOL asBox)
         CEditDispData& disp = m_pData->m_disp;
         POINT start;
         POINT end;
-        OrderedSelection(disp, &start, &end);
+        disp.GetOrderedSelection(&start, &end);
         if (disp.m_boxSel)
             m_pData->PasteBox(text);
         else
@@ -241,7 +228,7 @@ void CEditCtrl::SelectLines()
 {
     POINT start;
     POINT end;
-    if (OrderedSelection(m_pData->m_disp, &start, &end)) {
+    if (m_pData->m_disp.GetOrderedSelection(&start, &end)) {
         int last = end.y;
         if (end.x == 0 && end.y > start.y)
             --last;
@@ -270,7 +257,7 @@ void CEditCtrl::DeleteRange(POINT start, POINT end, BOOL updateCaret)
     CEditDispData& disp = m_pData->m_disp;
     POINT selStart;
     POINT selEnd;
-    if (disp.m_boxSel && OrderedSelection(disp, &selStart, &selEnd)) {
+    if (disp.m_boxSel && disp.GetOrderedSelection(&selStart, &selEnd)) {
         m_pData->DeleteBoxSelection();
         UpdateWrapRows(FALSE, selStart.y, selEnd.y - selStart.y + 1);
         RedrawAllViews();
@@ -288,7 +275,7 @@ void CEditCtrl::DeleteSelection()
 {
     POINT start;
     POINT end;
-    if (m_readOnly || !OrderedSelection(m_pData->m_disp, &start, &end))
+    if (m_readOnly || !m_pData->m_disp.GetOrderedSelection(&start, &end))
         return;
     DeleteRange(start, end, TRUE);
 }
@@ -376,7 +363,7 @@ BOOL CEditCtrl::SelectedRowRange(int* first, int* last)
 {
     POINT start;
     POINT end;
-    if (!OrderedSelection(m_pData->m_disp, &start, &end))
+    if (!m_pData->m_disp.GetOrderedSelection(&start, &end))
         return FALSE;
     *first = start.y;
     *last = (end.x == 0 && end.y > start.y) ? end.y - 1 : end.y;
@@ -437,7 +424,7 @@ void CEditCtrl::IndentLines(BOOL unindent, BOOL useSpaces, int tabWidth)
         return;
     POINT start;
     POINT end;
-    BOOL hasSel = OrderedSelection(m_pData->m_disp, &start, &end);
+    BOOL hasSel = m_pData->m_disp.GetOrderedSelection(&start, &end);
     BOOL box = hasSel && m_pData->m_disp.m_boxSel;
     BOOL lineSel =
         hasSel && (start.y != end.y || (start.x == 0 && end.x == m_pData->GetLineLength(end.y)));
@@ -489,7 +476,7 @@ int CEditCtrl::ConvertWidth(BOOL toFullWidth, BOOL alphanumerics, BOOL katakana)
         return -1;
     POINT start;
     POINT end;
-    if (m_readOnly || !OrderedSelection(disp, &start, &end))
+    if (m_readOnly || !disp.GetOrderedSelection(&start, &end))
         return 0;
     if (disp.m_boxSel) {
         MessageBox(m_hWnd, u"矩形選択には対応していません", u"メッセージ",

@@ -25,22 +25,6 @@ bool Held(int vk)
     return (GetKeyState(vk) & 0x8000) != 0;
 }
 
-bool PosBefore(POINT a, POINT b)
-{
-    return a.y < b.y || (a.y == b.y && a.x < b.x);
-}
-
-BOOL OrderedSel(const CEditDispData& disp, POINT* start, POINT* end)
-{
-    POINT a = disp.m_selStart;
-    POINT b = disp.m_selEnd;
-    if (a.y < 0 || b.y < 0 || (a.x == b.x && a.y == b.y))
-        return FALSE;
-    *start = PosBefore(b, a) ? b : a;
-    *end = PosBefore(b, a) ? a : b;
-    return TRUE;
-}
-
 } // namespace
 
 BOOL IsLinkUrlPrefix(const WCHAR* text)
@@ -141,10 +125,10 @@ void CEditCtrl::OnRButtonDown(UINT flags, CPoint point)
     POINT start;
     POINT end;
     bool keep = false;
-    if (OrderedSel(m_pData->m_disp, &start, &end)) {
+    if (m_pData->m_disp.GetOrderedSelection(&start, &end)) {
         POINT hit;
         HitTest(&hit, FALSE, point.x, point.y);
-        keep = !PosBefore(hit, start) && !PosBefore(end, hit);
+        keep = !TextPosBefore(hit, start) && !TextPosBefore(end, hit);
     }
     if (!keep)
         MoveCaretToPoint((flags & MK_SHIFT) != 0, point.x, point.y);
@@ -220,7 +204,7 @@ BOOL CEditCtrl::IsPointInSelection(int x, int y)
 {
     POINT start;
     POINT end;
-    if (!OrderedSel(m_pData->m_disp, &start, &end) || y < m_textTop || x < m_textLeft)
+    if (!m_pData->m_disp.GetOrderedSelection(&start, &end) || y < m_textTop || x < m_textLeft)
         return FALSE;
     POINT hit;
     HitTest(&hit, FALSE, x, y);
@@ -474,7 +458,7 @@ BOOL CEditCtrl::DropText(COleDataObject* data, DROPEFFECT effect, int x, int y)
         HitTest(&drop, FALSE, x, y);
         POINT start;
         POINT end;
-        if (fromHere && !copy && OrderedSel(disp, &start, &end)) {
+        if (fromHere && !copy && disp.GetOrderedSelection(&start, &end)) {
             if (disp.m_boxSel) {
                 int c0;
                 int c1;

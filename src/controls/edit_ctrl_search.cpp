@@ -11,18 +11,6 @@
 
 namespace {
 
-BOOL OrderedSel(const CEditDispData& disp, POINT* start, POINT* end)
-{
-    POINT a = disp.m_selStart;
-    POINT b = disp.m_selEnd;
-    if (a.y < 0 || b.y < 0 || (a.x == b.x && a.y == b.y))
-        return FALSE;
-    bool swap = b.y < a.y || (b.y == a.y && b.x < a.x);
-    *start = swap ? b : a;
-    *end = swap ? a : b;
-    return TRUE;
-}
-
 POINT NextPos(const CEditData* data, POINT pos)
 {
     data->MovePos(&pos, 1);
@@ -54,7 +42,7 @@ int CEditCtrl::SearchString(const WCHAR* pattern, int direction, BOOL matchCase,
     CEditDispData& disp = m_pData->m_disp;
     POINT start = {0, 0};
     POINT end = {0, 0};
-    BOOL hasSel = OrderedSel(disp, &start, &end);
+    BOOL hasSel = disp.GetOrderedSelection(&start, &end);
     POINT caret = m_pData->m_caret;
     bool emptyHitAtCaret = !hasSel && disp.m_selStart.y >= 0 && disp.m_selStart.x == caret.x &&
                            disp.m_selStart.y == caret.y;
@@ -135,7 +123,7 @@ int CEditCtrl::ReplaceNext(const WCHAR* pattern, const WCHAR* replacement, int d
     CEditDispData& disp = m_pData->m_disp;
     POINT selStart = {0, 0};
     POINT selEnd = {0, 0};
-    BOOL hasSel = OrderedSel(disp, &selStart, &selEnd);
+    BOOL hasSel = disp.GetOrderedSelection(&selStart, &selEnd);
     POINT from = hasSel ? selStart : m_pData->m_caret;
     int rows = m_pData->GetLineCount();
     POINT hit = {-1, -1};
@@ -193,7 +181,7 @@ int CEditCtrl::ReplaceString(const WCHAR* pattern, const WCHAR* replacement, BOO
     CEditDispData& disp = m_pData->m_disp;
     POINT start = {0, 0};
     POINT end = {0, 0};
-    if (inSelection && OrderedSel(disp, &start, &end)) {
+    if (inSelection && disp.GetOrderedSelection(&start, &end)) {
         m_pData->ReplaceAll(replacement, isRegex, &start, &end, &replaced, compiled, disp.m_boxSel);
         disp.m_selStart = start;
         disp.m_selEnd = end;
@@ -239,7 +227,7 @@ int CEditCtrl::DeleteMatchingLines(const WCHAR* pattern, BOOL matchCase, BOOL ma
     POINT start = {0, 0};
     POINT end = {0, 0};
     if (inSelection && disp.m_selStart.y >= 0 && disp.m_selEnd.y >= 0) {
-        if (OrderedSel(disp, &start, &end)) {
+        if (disp.GetOrderedSelection(&start, &end)) {
             int last = (end.x == 0 && end.y > start.y) ? end.y - 1 : end.y;
             m_pData->DeleteMatchingLines(start.y, last, &deleted, compiled, deleteMatching);
             SyncAnchorAfterReplace();

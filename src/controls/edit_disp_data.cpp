@@ -66,6 +66,18 @@ int CEditDispData::RemoveView(HWND view)
     return kEditMaxViews;
 }
 
+BOOL CEditDispData::GetOrderedSelection(POINT* start, POINT* end) const
+{
+    POINT a = m_selStart;
+    POINT b = m_selEnd;
+    if (a.y < 0 || b.y < 0 || (a.x == b.x && a.y == b.y))
+        return FALSE;
+    bool swap = b.y < a.y || (b.y == a.y && b.x < a.x);
+    *start = swap ? b : a;
+    *end = swap ? a : b;
+    return TRUE;
+}
+
 void CEditDispData::ResetSelection()
 {
     m_selStart = m_selEnd = m_wordStart = m_wordEnd = POINT{-1, -1};

@@ -42,6 +42,8 @@ public:
     void Broadcast(HWND sender, UINT message, WPARAM wParam, LPARAM lParam);
     // Drops the selection (the anchor and a pending box stay) and a kept measuring context.
     void ResetSelection();
+    // The selection with its start before its end; FALSE when there is none or it is empty.
+    BOOL GetOrderedSelection(POINT* start, POINT* end) const;
     // The IME caret bitmap of that size and IME state, built anew when either changed: colour
     // 11 XOR colour 3, as a caret is drawn by inverting. Null when it cannot be made. Owned here.
     CBitmap* GetCaretBitmap(int width, int height, int key);

@@ -37,6 +37,12 @@ public:
     virtual void OnChange() = 0;
 };
 
+// Text positions are {column, row}: a comes before b in reading order.
+inline bool TextPosBefore(POINT a, POINT b)
+{
+    return a.y < b.y || (a.y == b.y && a.x < b.x);
+}
+
 class CEditData {
 public:
     CEditData();

@@ -17,11 +17,6 @@ constexpr WCHAR kTagClose = u'>';
 // Looked for as the end of a comment when the tokenizer has none.
 constexpr WCHAR kNoEndMarker[] = u"X";
 
-bool Before(POINT a, POINT b)
-{
-    return a.y < b.y || (a.y == b.y && a.x < b.x);
-}
-
 const WCHAR* FindText(const WCHAR* text, int len, const WCHAR* what, int whatLen)
 {
     for (int i = 0; i + whatLen <= len; ++i)
@@ -217,7 +212,7 @@ int CEditData::FindMatchingBracket(WCHAR target, WCHAR counterpart, int depth, c
     const int step = direction >= 1 ? 1 : -1;
     CLexClassCache cache;
     POINT pos = m_caret;
-    while (step > 0 ? Before(pos, end) : Before(end, pos)) {
+    while (step > 0 ? TextPosBefore(pos, end) : TextPosBefore(end, pos)) {
         POINT before = pos;
         MovePos(&pos, step);
         if (pos.x == before.x && pos.y == before.y)

@@ -13,23 +13,6 @@ constexpr WCHAR kLF = u'\n';
 constexpr WCHAR kCR = u'\r';
 constexpr long long kUnit = static_cast<long long>(sizeof(WCHAR));
 
-bool Before(POINT a, POINT b)
-{
-    return a.y < b.y || (a.y == b.y && a.x < b.x);
-}
-
-// The selection with its start before its end; false when there is none or it is empty.
-bool OrderedSelection(const CEditDispData& disp, POINT* start, POINT* end)
-{
-    POINT a = disp.m_selStart;
-    POINT b = disp.m_selEnd;
-    if (a.y < 0 || b.y < 0 || (a.x == b.x && a.y == b.y))
-        return false;
-    *start = Before(b, a) ? b : a;
-    *end = Before(b, a) ? a : b;
-    return true;
-}
-
 // Box text comes from the clipboard as rows each ended by LF, so the empty remainder after a
 // final LF is no row of the box.
 std::vector<std::u16string> BoxPieces(std::u16string_view text)
@@ -99,7 +82,7 @@ CString CEditData::GetSelectedString() const
 {
     POINT start;
     POINT end;
-    if (!OrderedSelection(m_disp, &start, &end))
+    if (!m_disp.GetOrderedSelection(&start, &end))
         return CString();
     NormalizePos(&start);
     NormalizePos(&end);
@@ -122,7 +105,7 @@ long long CEditData::GetBoxSelectionSize()
     POINT start;
     POINT end;
     long long units = 1;
-    if (OrderedSelection(m_disp, &start, &end)) {
+    if (m_disp.GetOrderedSelection(&start, &end)) {
         for (int r = start.y; r <= end.y; ++r) {
             int c0;
             int c1;
@@ -138,7 +121,7 @@ void CEditData::GetBoxSelectionText(WCHAR* buffer)
     POINT start;
     POINT end;
     WCHAR* out = buffer;
-    if (OrderedSelection(m_disp, &start, &end)) {
+    if (m_disp.GetOrderedSelection(&start, &end)) {
         for (int r = start.y; r <= end.y; ++r) {
             int c0;
             int c1;
@@ -157,7 +140,7 @@ CString CEditData::GetBoxSelectedString()
 {
     POINT start;
     POINT end;
-    if (!OrderedSelection(m_disp, &start, &end))
+    if (!m_disp.GetOrderedSelection(&start, &end))
         return CString();
     std::u16string text(static_cast<std::size_t>(GetBoxSelectionSize() / kUnit), u'\0');
     GetBoxSelectionText(text.data());
@@ -216,7 +199,7 @@ int CEditData::DeleteBoxSelection()
 {
     POINT start;
     POINT end;
-    if (!OrderedSelection(m_disp, &start, &end))
+    if (!m_disp.GetOrderedSelection(&start, &end))
         return 0;
     CUndoGroupGuard group(m_undo.get(), 0);
     if (group.GetResult() != 0)
