@@ -1,5 +1,6 @@
 // NLS_LANG parsing and iconv conversion between UTF-8 and CP932.
 #include "charset.h"
+#include "ascii.h"
 
 #include <iconv.h>
 
@@ -34,14 +35,6 @@ std::string convert(std::string_view in, const char* to, const char* from)
     return out;
 }
 
-std::string upper(std::string s)
-{
-    for (auto& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 } // namespace
 
 Charset Charset::from_environment()
@@ -50,7 +43,7 @@ Charset Charset::from_environment()
     const char* nls = std::getenv("NLS_LANG");
     if (!nls || !*nls)
         return cs;
-    std::string value = upper(nls);
+    std::string value = ascii_upper(nls);
     auto dot = value.find('.');
     std::string lang = value.substr(0, dot);
     auto us = lang.find('_');

@@ -69,14 +69,6 @@ struct Stmt {
 
 } // namespace
 
-std::string ascii_upper(std::string s)
-{
-    for (auto& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 std::string os_user_schema()
 {
     struct passwd* pw = getpwuid(geteuid());

@@ -3,10 +3,12 @@
 // Used by sessions at login and by the admin interface. Every call opens the catalog for its
 // own duration, so any thread may call.
 #pragma once
+
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ascii.h"
 #include "errors.h"
 #include "password.h"
 
@@ -52,8 +54,6 @@ private:
     std::string tns_;
 };
 
-// Upper-cases ASCII letters (Oracle's rule for unquoted names).
-std::string ascii_upper(std::string s);
 // The operating-system user's schema name, for external credentials.
 std::string os_user_schema();
 

@@ -1,5 +1,6 @@
 // The tokenizer and the identifier-level rewrite of statements.
 #include "sql_rewrite.h"
+#include "ascii.h"
 
 #include "translate.h"
 
@@ -16,15 +17,6 @@ bool ident_start(unsigned char c)
 bool ident_char(unsigned char c)
 {
     return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
-}
-
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
 struct Code {
@@ -183,7 +175,7 @@ std::vector<ListItem> list_items(std::string_view text, const std::vector<const 
 
 std::string token_word(std::string_view sql, const Token& t)
 {
-    return t.kind == Token::Word ? upper(sql.substr(t.pos, t.len)) : std::string();
+    return t.kind == Token::Word ? ascii_upper(sql.substr(t.pos, t.len)) : std::string();
 }
 
 StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens)
@@ -196,7 +188,7 @@ StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens)
             if (!name.empty() && name[0] == '"')
                 name = name.substr(1, name.size() - 2);
             else
-                name = upper(name);
+                name = ascii_upper(name);
             info.bind_names.push_back(name);
         }
         if (words.size() < 6 && t.kind == Token::Word) {
@@ -296,14 +288,14 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
                          sql[tokens[prev_sig].pos] == '.';
         if (t.kind != Token::Space && t.kind != Token::Comment) {
             if (lead.size() < 3 && t.kind == Token::Word) {
-                lead.push_back(upper(text));
+                lead.push_back(ascii_upper(text));
                 table_ddl = lead.size() >= 2 && (lead[0] == "CREATE" || lead[0] == "ALTER") &&
                             lead[1] == "TABLE";
             }
         }
         switch (t.kind) {
         case Token::Word: {
-            std::string w = upper(text);
+            std::string w = ascii_upper(text);
             size_t nx = next_sig(k);
             bool before_dot =
                 nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '.';
