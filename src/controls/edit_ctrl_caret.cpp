@@ -13,11 +13,6 @@
 
 namespace {
 
-bool Same(POINT a, POINT b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 // A word character for word-wise mouse selection.
 bool IsWordChar(const CStrToken* token, unsigned c)
 {
@@ -43,7 +38,7 @@ BOOL IsPosBetween(POINT first, POINT last, POINT pos)
 BOOL CEditCtrl::HasSelection() const
 {
     const CEditDispData& disp = m_pData->m_disp;
-    return disp.m_selStart.y != -1 && !Same(disp.m_selStart, disp.m_selEnd);
+    return disp.m_selStart.y != -1 && !TextPosEqual(disp.m_selStart, disp.m_selEnd);
 }
 
 BOOL CEditCtrl::IsMultiLineSelection() const
@@ -480,7 +475,7 @@ void CEditCtrl::UpdateEnclosingBrackets()
         }
     }
     auto update = [&](POINT& mark, POINT now) {
-        if (Same(mark, now))
+        if (TextPosEqual(mark, now))
             return;
         if (mark.y != -1) {
             CLineAttrEntry* cached = disp.m_lineCache.Lookup(mark.y);

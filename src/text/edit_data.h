@@ -42,6 +42,10 @@ inline bool TextPosBefore(POINT a, POINT b)
 {
     return a.y < b.y || (a.y == b.y && a.x < b.x);
 }
+inline bool TextPosEqual(POINT a, POINT b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
 class CEditData {
 public:

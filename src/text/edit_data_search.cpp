@@ -186,11 +186,6 @@ POINT FromRx(rx_pos p)
     return {p.col, p.row};
 }
 
-bool Same(POINT a, POINT b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 // One match: where it starts, its length, and its replacement when expanded at once.
 struct Match {
     POINT pos;
@@ -435,7 +430,7 @@ int CEditData::ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, 
         }
         POINT curEnd = cur.pos;
         AdvancePos(&curEnd, cur.length);
-        if (cur.length == 0 && Same(cur.pos, lastAfter)) {
+        if (cur.length == 0 && TextPosEqual(cur.pos, lastAfter)) {
             if (AtTextEnd(this, cur.pos))
                 break;
             from = stepOn(cur.pos);
@@ -505,7 +500,7 @@ int CEditData::ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, 
             next.pos.y += rowsDelta;
             POINT check = next.pos;
             NormalizePos(&check);
-            if (!Same(check, next.pos))
+            if (!TextPosEqual(check, next.pos))
                 break;
         }
         if (range) {
@@ -527,7 +522,7 @@ int CEditData::ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, 
         m_undo->CancelRecord(log); // only when no replacement went into it
     EndUndoRecording();
     m_colMemory = -1;
-    POINT caret = range && !Same(saved, *start) ? *end : saved;
+    POINT caret = range && !TextPosEqual(saved, *start) ? *end : saved;
     NormalizePos(&caret);
     m_caret = caret;
     if (count != nullptr)

@@ -26,11 +26,6 @@ bool WordEqual(int a, int b)
     return false;
 }
 
-bool SamePos(POINT a, POINT b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 bool IsBlank(unsigned c)
 {
     return c == kSpace || c == kTab;
@@ -84,7 +79,7 @@ void CEditData::MoveWord(int direction)
         for (;;) {
             POINT before = m_caret;
             MovePos(&m_caret, 1);
-            if (SamePos(before, m_caret))
+            if (TextPosEqual(before, m_caret))
                 return;
             unsigned d = GetCharAt(m_caret.y, m_caret.x);
             if (d == 0 || !WordEqual(CharClass(d), CharClass(c)))
@@ -118,7 +113,8 @@ void CEditData::MoveCaretToDelimiter(int direction)
         for (;;) {
             POINT before = m_caret;
             MovePos(&m_caret, 1);
-            if (SamePos(before, m_caret) || IsDelimiter(token, GetCharAt(m_caret.y, m_caret.x)))
+            if (TextPosEqual(before, m_caret) ||
+                IsDelimiter(token, GetCharAt(m_caret.y, m_caret.x)))
                 return;
         }
     }
@@ -199,7 +195,7 @@ CString CEditData::GetCaretWord(int atEnd, int mode, int flags)
     else
         saved.Restore();
 
-    if (quoted && !SamePos(start, end)) {
+    if (quoted && !TextPosEqual(start, end)) {
         CString word;
         for (int row = start.y; row <= end.y; ++row) {
             int from = row == start.y ? start.x : 0;
