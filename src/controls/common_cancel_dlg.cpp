@@ -2,8 +2,8 @@
 // and the worker's side that turns each sink call into one of those messages.
 #include "controls/common_cancel_dlg.h"
 
+#include "platform/base/message_box.h"
 #include "platform/base/suspended_thread.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/message_queue.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // DrawTextRun: tabs one call each, other text in chunks of at most 100 units with width arrays.
 #include "controls/draw_text_run.h"
 
-#include "controls/char_width_cache.h"
 #include "platform/ui/dc.h"
+#include "text/char_width_cache.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,11 +4,11 @@
 #include "text/str_token.h"
 
 #include "controls/wnd_measure_dc.h"
+#include "platform/base/message_box.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/ime.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/message_queue.h"
 #include "text/edit_line.h"
 #include "text/mpool.h"

@@ -6,11 +6,11 @@
 #pragma once
 
 #include "controls/drop_target_tmpl.h"
-#include "controls/line_attr_cache.h"
 #include "controls/scroll_wnd.h"
 #include "controls/search_pattern_cache.h"
 #include "platform/ui/font.h"
 #include "text/edit_data.h"
+#include "text/line_attr_cache.h"
 
 #include <memory>
 

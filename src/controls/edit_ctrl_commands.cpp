@@ -5,9 +5,9 @@
 #include "controls/edit_ctrl.h"
 
 #include "platform/base/code_page.h"
+#include "platform/base/message_box.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/cursor.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/qt_convert.h"
 #include "text/undo_list.h"
 

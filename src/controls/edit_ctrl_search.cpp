@@ -4,8 +4,8 @@
 #include "controls/edit_ctrl.h"
 #include "controls/search_messages.h"
 
+#include "platform/base/message_box.h"
 #include "platform/ui/cursor.h"
-#include "platform/ui/message_box.h"
 
 #include <algorithm>
 

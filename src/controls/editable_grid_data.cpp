@@ -2,8 +2,8 @@
 // blocks), its cell edits and row commands, each recorded in the undo list.
 #include "controls/editable_grid_data.h"
 
+#include "platform/base/message_box.h"
 #include "platform/base/wformat.h"
-#include "platform/ui/message_box.h"
 #include "text/alloc_fail_hook.h"
 #include "text/fixed_block_pool.h"
 #include "text/undo_list.h"

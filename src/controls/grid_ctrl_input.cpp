@@ -4,9 +4,9 @@
 #include "controls/edit_ctrl.h"
 #include "controls/grid_ctrl.h"
 #include "platform/base/key_state.h"
+#include "platform/base/message_box.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/ime.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/mouse_input.h"
 
 #include <algorithm>

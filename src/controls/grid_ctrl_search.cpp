@@ -5,9 +5,9 @@
 #include "controls/search_messages.h"
 #include "controls/search_pattern_cache.h"
 
+#include "platform/base/message_box.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/mouse_input.h"
 #include "text/regex/regex.h"

@@ -7,10 +7,10 @@
 // Threads: UI thread only, except GetColMaxTextWidth / GetColMaxTextWidthTrim on a worker.
 #pragma once
 
-#include "controls/char_width_cache.h"
 #include "controls/tip_wnd.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
+#include "text/char_width_cache.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 // row count) with digit grouping, and the export of all rows to a CSV or TAB text file.
 #include "controls/grid_data.h"
 
-#include "app/msg_buf.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 #include "text/text_file.h"
 

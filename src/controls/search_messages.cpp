@@ -1,7 +1,7 @@
 // Search messages shared by the editor, the grid and grep.
 #include "controls/search_messages.h"
 
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 #include "text/regex/regex.h"
 
 namespace {

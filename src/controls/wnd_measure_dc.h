@@ -4,8 +4,8 @@
 // The window and font stay owned by the caller and must outlive this context. UI thread only.
 #pragma once
 
-#include "controls/measure_dc.h"
 #include "platform/ui/dc.h"
+#include "text/measure_dc.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 // The loader: library names, entry-point sets and the flags they decide.
 #include "oracle/oci_loader.h"
 
-#include "app/msg_buf.h"
 #include "oracle/oci_api.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_result.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 
 #include <cstddef>

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/message_box.h"
 #include "platform/base/wformat.h"
-#include "platform/ui/message_box.h"
 #include "script/gc.h"
 #include "script/scm_ctx.h"
 #include "text/mpool.h"

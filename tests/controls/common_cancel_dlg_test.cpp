@@ -1,8 +1,8 @@
 #include "controls/common_cancel_dlg.h"
 
+#include "platform/base/message_box.h"
 #include "platform/base/suspended_thread.h"
 #include "platform/base/virtual_keys.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/message_queue.h"
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"

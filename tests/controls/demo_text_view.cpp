@@ -1,9 +1,9 @@
 // The demo view: geometry from the font's metrics, rows painted with per-character advances.
 #include "demo_text_view.h"
 
-#include "controls/char_width_cache.h"
 #include "controls/wnd_measure_dc.h"
 #include "platform/ui/dc.h"
+#include "text/char_width_cache.h"
 #include "text/edit_data.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "edit_ctrl_fixture.h"
 
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 #include "support/alloc_failer.h"
 #include "support/modal_recorder.h"
 #include "text/str_token.h"

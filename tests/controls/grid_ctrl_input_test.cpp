@@ -5,7 +5,7 @@
 
 #include "controls/edit_ctrl.h"
 #include "platform/base/key_state.h"
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 #include "support/modal_recorder.h"
 
 #include <QCoreApplication>

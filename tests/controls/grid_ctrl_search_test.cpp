@@ -3,7 +3,7 @@
 // column-name searches with their messages.
 #include "grid_ctrl_fixture.h"
 
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 #include "support/modal_recorder.h"
 #include "text/regex/regex.h"
 

@@ -1,7 +1,7 @@
 #include "controls/grid_data.h"
 
-#include "app/msg_buf.h"
 #include "grid_test_model.h"
+#include "platform/base/msg_buf.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
 #include "text/text_file.h"

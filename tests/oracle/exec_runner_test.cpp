@@ -3,8 +3,8 @@
 // CSV parser, cancel every 100 rows and write failures.
 #include "oci_fixture.h"
 
-#include "app/main_session.h"
-#include "app/msg_buf.h"
+#include "oracle/main_session.h"
+#include "platform/base/msg_buf.h"
 #include "oracle/exec_runner.h"
 #include "oracle/oci_exec.h"
 #include "oracle/sql_message.h"

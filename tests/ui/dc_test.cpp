@@ -1,6 +1,6 @@
 #include "platform/ui/dc.h"
 
-#include "controls/char_width_cache.h"
+#include "text/char_width_cache.h"
 #include "controls/wnd_measure_dc.h"
 #include "support/qt_app.h"
 

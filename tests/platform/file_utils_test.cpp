@@ -2,8 +2,8 @@
 // folder chains with their failure message, extensions and the program's version.
 #include <gtest/gtest.h>
 
-#include "app/msg_buf.h"
-#include "controls/file_utils.h"
+#include "platform/base/file_utils.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/utf8.h"
 #include "support/u16.h"
 

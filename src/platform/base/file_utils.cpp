@@ -1,10 +1,10 @@
 // Path and file helpers over POSIX calls; names on disk are UTF-8.
-#include "controls/file_utils.h"
+#include "platform/base/file_utils.h"
 
-#include "app/msg_buf.h"
+#include "platform/base/case_fold.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/utf8.h"
 #include "platform/base/wformat.h"
-#include "text/wstr.h"
 
 #include <dirent.h>
 #include <limits.h>
@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 // TARNWICK_VERSION_MAJOR, _MINOR, _PATCH and _TWEAK come from the build, for this file only.
 
@@ -24,6 +25,17 @@ constexpr WCHAR kSep = u'/';
 std::string to_disk(std::u16string_view path)
 {
     return u16_to_utf8(path);
+}
+
+// Equal ignoring letter case; folding never touches a surrogate, so units compare as characters.
+bool same_ignoring_case(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (fold_case(a[i]) != fold_case(b[i]))
+            return false;
+    return true;
 }
 
 bool stat_path(const std::u16string& path, struct stat& st)
@@ -63,7 +75,7 @@ std::u16string find_ignoring_case(const std::u16string& folder, const std::u16st
         return {};
     while (dirent* entry = readdir(dir.get())) {
         std::u16string candidate = utf8_to_u16(entry->d_name);
-        if (wstr_icmp(candidate.c_str(), name.c_str()) == 0)
+        if (same_ignoring_case(candidate, name))
             return candidate;
     }
     return {};
@@ -73,7 +85,7 @@ std::u16string find_ignoring_case(const std::u16string& folder, const std::u16st
 
 void RemoveTrailingBackslash(WCHAR* path)
 {
-    size_t n = wstr_len(path);
+    size_t n = std::char_traits<WCHAR>::length(path);
     if (n > 1 && path[n - 1] == kSep)
         path[n - 1] = 0;
 }
@@ -83,7 +95,7 @@ int GetParentFolder(WCHAR* path)
     if (!path[0])
         return 0;
     RemoveTrailingBackslash(path);
-    size_t n = wstr_len(path);
+    size_t n = std::char_traits<WCHAR>::length(path);
     size_t last = n;
     for (size_t i = 0; i < n; ++i)
         if (path[i] == kSep)
@@ -188,7 +200,7 @@ int IsFileExtension(const WCHAR* path, const WCHAR* ext)
         else if (*p == u'.')
             dot = p;
     }
-    return dot && wstr_icmp(dot, ext) == 0 ? 1 : 0;
+    return dot && same_ignoring_case(dot, ext) ? 1 : 0;
 }
 
 int GetFileVersion(const WCHAR* path, WORD* major, WORD* minor, WORD* build, WORD* revision)

@@ -4,8 +4,8 @@
 // Ownership: the cache owns its 65,536-entry table. Threads: the owner's thread only.
 #pragma once
 
-#include "controls/measure_dc.h"
 #include "platform/base/win_types.h"
+#include "text/measure_dc.h"
 
 #include <climits>
 

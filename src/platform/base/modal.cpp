@@ -1,5 +1,5 @@
 // Process-wide modal answerer: one slot, swapped by tests.
-#include "platform/ui/modal.h"
+#include "platform/base/modal.h"
 
 #include <mutex>
 

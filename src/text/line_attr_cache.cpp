@@ -1,5 +1,5 @@
 // The line-render cache: slot i mod count per line, valid while the line record is unchanged.
-#include "controls/line_attr_cache.h"
+#include "text/line_attr_cache.h"
 
 #include "text/edit_data.h"
 #include "text/edit_line.h"

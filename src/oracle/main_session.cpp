@@ -1,4 +1,4 @@
 // Storage of the main session pointer.
-#include "app/main_session.h"
+#include "oracle/main_session.h"
 
 oci_session* g_session = nullptr;

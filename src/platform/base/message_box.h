@@ -1,5 +1,7 @@
-// MessageBox, AfxMessageBox and MessageBeep on Qt, answered through the modal seam in tests.
-// UI thread only (a worker asks the UI thread by message instead).
+// MessageBox, AfxMessageBox and MessageBeep: declared below the window layer so that the text
+// model, the Oracle layer and the interpreter can ask without including it. The window layer
+// answers (platform/ui/message_box.cpp): the modal seam first, then a real box on the UI thread;
+// a worker's question waits for the UI thread.
 #pragma once
 
 #include "platform/base/win_types.h"

@@ -1,5 +1,5 @@
 // Growth of the display-row table: doubling up to a step, then by the step.
-#include "controls/disp_row_table.h"
+#include "text/disp_row_table.h"
 
 #include "text/alloc_fail_hook.h"
 

@@ -1,5 +1,5 @@
 // The character-width cache and the text measuring on top of it.
-#include "controls/char_width_cache.h"
+#include "text/char_width_cache.h"
 
 #include "text/alloc_fail_hook.h"
 

@@ -1,5 +1,5 @@
 // Display data of a text: view slots, selection reset and the default colours.
-#include "controls/edit_disp_data.h"
+#include "text/edit_disp_data.h"
 
 #include "platform/ui/dc.h"
 #include "platform/ui/message_queue.h"

@@ -6,12 +6,12 @@
 // windows show it).
 #pragma once
 
-#include "controls/char_width_cache.h"
-#include "controls/disp_row_table.h"
-#include "controls/line_attr_cache.h"
-#include "controls/measure_dc.h"
 #include "platform/base/win_types.h"
 #include "platform/ui/gdi.h"
+#include "text/char_width_cache.h"
+#include "text/disp_row_table.h"
+#include "text/line_attr_cache.h"
+#include "text/measure_dc.h"
 
 #include <memory>
 

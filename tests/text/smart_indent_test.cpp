@@ -1,4 +1,4 @@
-#include "controls/smart_indent.h"
+#include "text/smart_indent.h"
 
 #include "oracle/sql_str_token.h"
 #include "text/edit_data.h"

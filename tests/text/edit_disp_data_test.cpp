@@ -1,6 +1,6 @@
-#include "controls/char_width_cache.h"
-#include "controls/disp_row_table.h"
-#include "controls/edit_disp_data.h"
+#include "text/char_width_cache.h"
+#include "text/disp_row_table.h"
+#include "text/edit_disp_data.h"
 
 #include "support/alloc_failer.h"
 #include "support/fixed_width_measurer.h"

@@ -1,4 +1,4 @@
-#include "app/msg_buf.h"
+#include "platform/base/msg_buf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Smart and copy indentation over the text model. Comments and quoted literals are told apart
 // by the text's tokenizer markers and lexical classes; brackets are matched by the model.
-#include "controls/smart_indent.h"
+#include "text/smart_indent.h"
 
 #include "text/edit_data.h"
 #include "text/lex_class_cache.h"
