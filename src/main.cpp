@@ -2,7 +2,7 @@
 // logs in to the database named by "-USER=user/password@tns" (external login when user and
 // password are empty), runs a few queries of the demo schema and shows their rows in an
 // editor window coloured as SQL.
-#include "controls/edit_ctrl.h"
+#include "controls/edit/edit_ctrl.h"
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_loader.h"
 #include "oracle/oci_result.h"
