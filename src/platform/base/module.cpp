@@ -190,6 +190,12 @@ BOOL SetDllDirectoryW(LPCWSTR folder)
     return TRUE;
 }
 
+std::u16string module_dll_directory()
+{
+    std::lock_guard lock(g_dir_mutex);
+    return utf8_to_u16(g_dll_dir);
+}
+
 std::string module_load_error()
 {
     return t_load_error;

@@ -24,6 +24,8 @@ BOOL FreeLibrary(HMODULE module);
 void* GetProcAddress(HMODULE module, const char* name);
 // The folder searched first; null or empty returns to the OCI_PATH environment variable.
 BOOL SetDllDirectoryW(LPCWSTR folder);
+// The folder SetDllDirectoryW set; empty when none is.
+std::u16string module_dll_directory();
 
 // Why this thread's last LoadLibraryW found a file but could not load it; empty otherwise.
 std::string module_load_error();
