@@ -1,7 +1,7 @@
 // Tarnwick's entry point. Until the main frame exists it shows what the lower layers do: it
-// logs in to the database named by "-USER=user/password@tns" (external login when user and
-// password are empty), runs a few queries of the demo schema and shows their rows in an
-// editor window coloured as SQL.
+// reads the settings (the Oracle client folder among them), logs in to the database named by
+// "-USER=user/password@tns" (external login when user and password are empty), runs a few
+// queries of the demo schema and shows their rows in an editor window coloured as SQL.
 #include "app/msg_buf.h"
 #include "app/option_data.h"
 #include "app/oracle_client_settings.h"
