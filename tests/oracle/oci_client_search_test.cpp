@@ -29,6 +29,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string file_name(const char* path)
+{
+    return fs::path(path).filename().string();
+}
+
 // A temporary folder that holds stub clients under the names a test gives them.
 class ClientFolder {
 public:
@@ -47,12 +52,14 @@ public:
     ClientFolder(const ClientFolder&) = delete;
     ClientFolder& operator=(const ClientFolder&) = delete;
 
-    // The stub client under name, with the companion it needs unless told otherwise.
-    void put_stub(const std::string& name, bool with_companion = true) const
+    // The stub client under name with the libraries it needs, down to the given depth.
+    void put_stub(const std::string& name, int needed_depth = 2) const
     {
         put(OCI_STUB_CLIENT, name);
-        if (with_companion)
-            put(OCI_STUB_COMPANION, fs::path(OCI_STUB_COMPANION).filename().string());
+        if (needed_depth >= 1)
+            put(OCI_STUB_COMPANION, file_name(OCI_STUB_COMPANION));
+        if (needed_depth >= 2)
+            put(OCI_STUB_DEEP, file_name(OCI_STUB_DEEP));
     }
     void put(const std::string& from, const std::string& name) const
     {
@@ -179,23 +186,34 @@ TEST(OciClientSearch, ConfiguredSettingOutranksTheEnvironment)
 TEST(OciClientSearch, AFoundClientThatCannotLoadEndsTheSearchWithItsReason)
 {
     SearchSettings restore;
-    ClientFolder folder;
-    ASSERT_TRUE(folder.ok());
-    folder.put_stub("libclntsh.so", false);
-    SetDllDirectoryW(folder.u16().c_str());
     // The stand-in beside the program would load; a user who configured a client must hear why
-    // that client failed instead of landing on another database.
-    EXPECT_EQ(LoadLibraryW(u"OCI.DLL"), nullptr);
-    std::string companion = fs::path(OCI_STUB_COMPANION).filename().string();
-    EXPECT_NE(module_load_error().find(folder.file("libclntsh.so")), std::string::npos)
-        << module_load_error();
-    EXPECT_NE(module_load_error().find(companion), std::string::npos) << module_load_error();
+    // that client failed instead of landing on another database. The reason names the library
+    // that is really missing, not the companion that could not load because of it.
+    struct Case {
+        int needed_depth;
+        const char* failing; // the library whose load failed
+        const char* missing; // the file it could not find
+    };
+    const Case cases[] = {
+        {0, "libclntsh.so", OCI_STUB_COMPANION},
+        {1, OCI_STUB_COMPANION, OCI_STUB_DEEP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.needed_depth);
+        ClientFolder folder;
+        ASSERT_TRUE(folder.ok());
+        folder.put_stub("libclntsh.so", c.needed_depth);
+        SetDllDirectoryW(folder.u16().c_str());
+        EXPECT_EQ(LoadLibraryW(u"OCI.DLL"), nullptr);
+        std::string why = module_load_error();
+        EXPECT_EQ(why.rfind(folder.file(file_name(c.failing)) + ": ", 0), 0u) << why;
+        EXPECT_NE(why.find(file_name(c.missing)), std::string::npos) << why;
 
-    EXPECT_EQ(oci_load_library(), ORARC_NOT_LOADED);
-    EXPECT_EQ(g_oci_module, nullptr);
-    std::string text = to_utf8(g_msg_buf);
-    EXPECT_EQ(text.rfind("OCIライブラリの初期化に失敗しました\n", 0), 0u) << text;
-    EXPECT_NE(text.find(companion), std::string::npos) << text;
+        EXPECT_EQ(oci_load_library(), ORARC_NOT_LOADED);
+        EXPECT_EQ(g_oci_module, nullptr);
+        std::string text = to_utf8(g_msg_buf);
+        EXPECT_EQ(text, "OCIライブラリの初期化に失敗しました\n" + why + "\n");
+    }
 }
 
 TEST(OciClientSearch, WindowsNamesMapToLinuxFilesPerFolderKind)

@@ -78,9 +78,17 @@ bool exists(const std::string& path)
     return access(path.c_str(), F_OK) == 0;
 }
 
+std::string load_failure(const std::string& path)
+{
+    const char* why = dlerror();
+    return path + ": " + (why ? why : "cannot be loaded");
+}
+
 // Loads the dependencies of a library that lie in its folder and are not loaded yet, deepest
 // first, so that the dynamic linker finds them by name when the library itself loads. The
-// handles go to held; the library keeps its own references once it has loaded.
+// handles go to held; the library keeps its own references once it has loaded. The first
+// companion that fails keeps its reason: it is nearer the cause (a missing system library)
+// than the library's own failure to find that companion.
 void load_companions(const std::string& folder, const std::string& path, int depth,
                      std::set<std::string>& seen, std::vector<void*>& held)
 {
@@ -99,6 +107,8 @@ void load_companions(const std::string& folder, const std::string& path, int dep
         load_companions(folder, companion, depth + 1, seen, held);
         if (void* h = dlopen(companion.c_str(), RTLD_NOW | RTLD_LOCAL))
             held.push_back(h);
+        else if (t_load_error.empty())
+            t_load_error = load_failure(companion);
     }
 }
 
@@ -109,10 +119,10 @@ void* open_found(const std::string& folder, const std::string& path)
     std::vector<void*> held;
     load_companions(folder, path, 0, seen, held);
     void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-        const char* why = dlerror();
-        t_load_error = path + ": " + (why ? why : "cannot be loaded");
-    }
+    if (h)
+        t_load_error.clear();
+    else if (t_load_error.empty())
+        t_load_error = load_failure(path);
     for (auto it = held.rbegin(); it != held.rend(); ++it)
         dlclose(*it);
     return h;
