@@ -293,9 +293,9 @@ TEST_F(FrameworkTest, SplitterRowSizesFollowIdealSizes)
     splitter.SetRowInfo(0, 150, 10);
     splitter.RecalcLayout();
     splitter.GetRowInfo(0, top, minimum);
+    EXPECT_EQ(minimum, 10);
     splitter.GetRowInfo(1, bottom, minimum);
     EXPECT_EQ(top, 150);
-    EXPECT_EQ(minimum, 10);
     EXPECT_EQ(top + bottom + CSplitterWnd::kSplitterBarWidth, height);
     // Each row has its own shared vertical bar beside it.
     EXPECT_NE(splitter.GetSharedScrollBar(SB_VERT, 0, 0),

@@ -54,9 +54,9 @@ int main(int argc, char** argv)
         return 1;
     CSampleMainFrame* frame = sample.MainFrame();
     frame->MoveWindow(0, 0, 900, 600);
-    auto* first = static_cast<CSampleDoc*>(sample.OpenDocumentFile(nullptr));
     sample.OpenDocumentFile(nullptr);
-    first->m_locked = true;
+    auto* active = static_cast<CSampleDoc*>(sample.OpenDocumentFile(nullptr));
+    active->m_locked = true;
     frame->SendMessage(WM_COMMAND, ID_MARK_FIRST + 1, 0);
     sample.OnIdle(0);
     RunUntil([frame] { return frame->GetWidget()->isVisible(); }, 5000);

@@ -125,8 +125,8 @@ BOOL CControlBar::CreateDockingBar(LPCWSTR title, CWnd* parent, CSize size, DWOR
     m_dock->setObjectName(QString("bar%1").arg(id));
     m_dock->setWidget(GetWidget());
     GetWidget()->show();
-    m_dock->setAllowedAreas(Qt::NoDockWidgetArea);
-    m_dock->setFloating(true);
+    // Hidden until the frame docks or floats it.
+    frame->GetDockHost()->addDockWidget(Qt::TopDockWidgetArea, m_dock);
     m_dock->hide();
     frame->AddControlBar(this);
     return TRUE;

@@ -88,7 +88,9 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT cs)
         m_menuBar = new QMenuBar(GetClientWidget());
         m_menuBar->setNativeMenuBar(false);
         m_barLayout->addWidget(m_menuBar);
-        m_dockHost = new QMainWindow(GetClientWidget(), Qt::Widget);
+        m_dockHost = new QMainWindow(GetClientWidget());
+        // A main window is a window of its own unless told to be a part of this one.
+        m_dockHost->setWindowFlags(Qt::Widget);
         m_dockHost->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
         m_dockHost->setCentralWidget(CreateCentralWidget());
         m_barLayout->addWidget(m_dockHost, 1);
@@ -428,21 +430,23 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
                 continue;
         }
         state.DoUpdate(this, disableIfNoHandler);
-        UINT position = static_cast<UINT>(i) | MF_BYPOSITION;
+        UINT position = static_cast<UINT>(i);
         if (state.m_bEnableSet)
-            popup->EnableMenuItem(position, state.m_bEnabled ? MF_ENABLED : MF_GRAYED);
+            popup->EnableMenuItem(position,
+                                  MF_BYPOSITION | (state.m_bEnabled ? MF_ENABLED : MF_GRAYED));
         if (state.m_pSubMenu != nullptr)
             continue;
         if (state.m_bCheckSet) {
             if (state.m_bRadio && state.m_nCheck)
-                popup->CheckMenuRadioItem(static_cast<UINT>(i), static_cast<UINT>(i),
-                                          static_cast<UINT>(i), MF_BYPOSITION);
+                popup->CheckMenuRadioItem(position, position, position, MF_BYPOSITION);
             else
-                popup->CheckMenuItem(position, state.m_nCheck ? MF_CHECKED : MF_UNCHECKED);
+                popup->CheckMenuItem(position,
+                                     MF_BYPOSITION | (state.m_nCheck ? MF_CHECKED : MF_UNCHECKED));
         }
         if (state.m_bTextSet) {
-            UINT flags = popup->GetMenuState(position, MF_BYPOSITION);
-            popup->ModifyMenu(position, flags | MF_STRING, id, state.m_strText.c_str());
+            UINT flags = popup->GetMenuState(position, MF_BYPOSITION) & ~MF_POPUP;
+            popup->ModifyMenu(position, flags | MF_BYPOSITION | MF_STRING, id,
+                              state.m_strText.c_str());
         }
     }
 }

@@ -28,7 +28,8 @@ protected:
         auto* widget = static_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
         // An ignored key travels up the parents as the same event: offer it once.
-        if (key == m_lastEvent && m_lastWidget != nullptr && widget->isAncestorOf(m_lastWidget))
+        if (key == m_lastEvent && m_lastWidget != nullptr && widget != m_lastWidget &&
+            widget->isAncestorOf(m_lastWidget))
             return false;
         m_lastEvent = key;
         m_lastWidget = widget;

@@ -72,18 +72,18 @@ void CMDIFrameWnd::AddChild(CMDIChildWnd* child)
 
 void CMDIFrameWnd::RemoveChild(CMDIChildWnd* child)
 {
-    bool wasActive = !m_children.empty() && m_children.front() == child;
     std::erase(m_children, child);
-    if (!wasActive)
+    if (m_active != child)
         return;
-    if (m_children.empty()) {
+    m_active = m_children.empty() ? nullptr : m_children.front();
+    if (m_active == nullptr) {
         OnUpdateFrameMenu();
         OnUpdateFrameTitle(TRUE);
         return;
     }
     // The window activated before the closed one takes over.
-    ShowActive(m_children.front());
-    NotifyActivation(nullptr, m_children.front());
+    ShowActive(m_active);
+    NotifyActivation(nullptr, m_active);
 }
 
 void CMDIFrameWnd::MDIActivate(CWnd* wnd)
@@ -92,9 +92,10 @@ void CMDIFrameWnd::MDIActivate(CWnd* wnd)
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end())
         return;
-    CMDIChildWnd* old = MDIGetActive();
+    CMDIChildWnd* old = m_active;
     m_children.erase(it);
     m_children.insert(m_children.begin(), child);
+    m_active = child;
     ShowActive(child);
     if (old != child)
         NotifyActivation(old, child);
@@ -127,18 +128,18 @@ void CMDIFrameWnd::NotifyActivation(CMDIChildWnd* old, CMDIChildWnd* child)
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const
 {
-    CMDIChildWnd* active = m_children.empty() ? nullptr : m_children.front();
     if (maximized != nullptr)
-        *maximized = active && active->GetSubWindow() && active->GetSubWindow()->isMaximized();
-    return active;
+        *maximized =
+            m_active && m_active->GetSubWindow() && m_active->GetSubWindow()->isMaximized();
+    return m_active;
 }
 
 void CMDIFrameWnd::MDINext()
 {
-    if (m_children.size() < 2)
+    if (m_children.size() < 2 || m_active == nullptr)
         return;
     // The active window goes behind all others, so that repeating cycles through them.
-    CMDIChildWnd* current = m_children.front();
+    CMDIChildWnd* current = m_active;
     CMDIChildWnd* next = m_children[1];
     MDIActivate(next);
     std::erase(m_children, current);
@@ -316,7 +317,13 @@ int CMDIChildWnd::OnCreate(LPCREATESTRUCT cs)
     m_subWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     m_subWindow->installEventFilter(new SubWindowCloser(m_hWnd));
     m_subWindow->setWidget(GetWidget());
-    m_mdiFrame->GetMdiArea()->addSubWindow(m_subWindow);
+    QMdiArea* area = m_mdiFrame->GetMdiArea();
+    area->addSubWindow(m_subWindow);
+    // A new document window takes two thirds of the area, as the platform's default size does.
+    if (area->width() > 0 && area->height() > 0)
+        m_subWindow->resize(area->width() * 2 / 3, area->height() * 2 / 3);
+    else
+        m_subWindow->resize(cs->cx, cs->cy);
     m_subWindow->hide();
     m_mdiFrame->AddChild(this);
     return CFrameWnd::OnCreate(cs);
@@ -324,6 +331,9 @@ int CMDIChildWnd::OnCreate(LPCREATESTRUCT cs)
 
 void CMDIChildWnd::OnDestroy()
 {
+    // The next window is activated first, so that the MDI area does not choose one itself.
+    if (m_mdiFrame != nullptr)
+        m_mdiFrame->RemoveChild(this);
     QMdiSubWindow* sub = m_subWindow;
     m_subWindow = nullptr;
     if (sub != nullptr) {
@@ -333,8 +343,6 @@ void CMDIChildWnd::OnDestroy()
         m_mdiFrame->GetMdiArea()->removeSubWindow(sub);
         sub->deleteLater();
     }
-    if (m_mdiFrame != nullptr)
-        m_mdiFrame->RemoveChild(this);
     CFrameWnd::OnDestroy();
 }
 

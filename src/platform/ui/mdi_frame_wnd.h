@@ -27,7 +27,7 @@ public:
     void MDIRestore(CWnd* child);
     void MDICascade();
     void MDITile(int how = 0);
-    // The children, most recently activated first.
+    // The children, most recently activated first (those never activated last).
     const std::vector<CMDIChildWnd*>& GetChildrenByActivation() const { return m_children; }
     QMdiArea* GetMdiArea() const { return m_mdiArea; }
 
@@ -57,7 +57,8 @@ private:
     // WM_MDIACTIVATE to the child losing activation (may be null) and the one gaining it.
     void NotifyActivation(CMDIChildWnd* old, CMDIChildWnd* child);
     QMdiArea* m_mdiArea = nullptr;
-    std::vector<CMDIChildWnd*> m_children;
+    std::vector<CMDIChildWnd*> m_children; // most recently activated first
+    CMDIChildWnd* m_active = nullptr;
     bool m_activating = false;
     DECLARE_MESSAGE_MAP()
 };

@@ -9,15 +9,37 @@
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/view.h"
 
+#include <QEvent>
 #include <QSplitter>
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace {
 
 constexpr int kPaneIdStride = 16;
+
+// Calls back when the watched widget has been resized (its panes then have their sizes).
+class ResizeWatcher : public QObject {
+public:
+    ResizeWatcher(QObject* parent, std::function<void()> resized)
+        : QObject(parent), m_resized(std::move(resized))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized();
+        return false;
+    }
+
+private:
+    std::function<void()> m_resized;
+};
 constexpr int kSplitBoxSize = 8;
 
 // Sizes for count tracks filling total: ideal sizes where given, the last track the rest.
@@ -96,6 +118,8 @@ void CSplitterWnd::EnsureSplitters()
     m_rows->setHandleWidth(kSplitterBarWidth);
     m_rows->setChildrenCollapsible(true);
     QObject::connect(m_rows, &QSplitter::splitterMoved, m_rows, [this] { OnBarMoved(); });
+    // The shared bars follow the rows once the splitter has really been laid out.
+    m_rows->installEventFilter(new ResizeWatcher(m_rows, [this] { PlaceBars(); }));
     m_rows->show();
     if (m_dynamic) {
         m_rowSplitBox = new QToolButton(GetClientWidget());
@@ -291,14 +315,14 @@ void CSplitterWnd::PlacePanes()
 
 void CSplitterWnd::PlaceBars()
 {
+    if (m_hWnd == nullptr)
+        return;
     CRect client;
     GetClientRect(&client);
     bool vertical = m_dwScrollStyle & WS_VSCROLL;
     bool horizontal = m_dwScrollStyle & WS_HSCROLL;
     int barWidth = vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0;
     int barHeight = horizontal ? GetSystemMetrics(SM_CYHSCROLL) : 0;
-    m_rows->setGeometry(0, 0, std::max(0, client.Width() - barWidth),
-                        std::max(0, client.Height() - barHeight));
     auto makeBars = [this](std::vector<std::unique_ptr<CScrollBar>>& bars, int count, UINT first,
                            DWORD style) {
         while (static_cast<int>(bars.size()) < count) {

@@ -26,6 +26,8 @@ public:
     CSplitterWnd();
     ~CSplitterWnd() override;
 
+    // A plain window whose panes its owner places itself.
+    using CWnd::Create;
     BOOL CreateStatic(CWnd* parent, int rows, int cols, DWORD style = WS_CHILD | WS_VISIBLE,
                       UINT id = 0xE900);
     // A dynamic splitter with one pane of the context's view class.

@@ -71,9 +71,10 @@ void ChangeFocus(CWnd* to)
 std::vector<CWnd*> ChildWindows(const WndImpl& impl)
 {
     std::vector<CWnd*> children;
-    for (WndFrameWidget* frame : impl.frame->findChildren<WndFrameWidget*>())
-        if (frame->wnd() != nullptr && ImplOf(frame->wnd())->parent == impl.owner)
-            children.push_back(frame->wnd());
+    for (QWidget* widget : impl.frame->findChildren<QWidget*>())
+        if (auto* frame = dynamic_cast<WndFrameWidget*>(widget))
+            if (frame->wnd() != nullptr && ImplOf(frame->wnd())->parent == impl.owner)
+                children.push_back(frame->wnd());
     return children;
 }
 
