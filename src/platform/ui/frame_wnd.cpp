@@ -53,6 +53,9 @@ CFrameWnd::~CFrameWnd()
 {
     if (m_pDeletedFlag != nullptr)
         *m_pDeletedFlag = true;
+    // A frame deleted with its window still up goes through its own destruction, without
+    // deleting itself a second time.
+    m_inDestructor = true;
     if (m_hWnd != nullptr)
         DestroyWindow();
     if (m_hMenuDefault != nullptr)
@@ -512,7 +515,8 @@ void CFrameWnd::OnDestroy()
 
 void CFrameWnd::PostNcDestroy()
 {
-    delete this;
+    if (!m_inDestructor)
+        delete this;
 }
 
 LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

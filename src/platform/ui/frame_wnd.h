@@ -152,6 +152,7 @@ protected:
     HMENU m_hMenuShown = nullptr;
     CString m_lastMessage;
     UINT m_lastPromptId = 0;
+    bool m_inDestructor = false;
 
 private:
     void OnViewBar(UINT id);
