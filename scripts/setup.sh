@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 flavour=${1:-test}
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libqt6printsupport6
           libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
-          fonts-noto-cjk)
+          fonts-noto-cjk xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
