@@ -6,7 +6,7 @@
 #include "platform/ui/command_ids.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/frame_wnd.h"
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 #include "platform/ui/view.h"
 #include "platform/ui/win_app.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/ui/frame_messages.h"
 #include "platform/ui/message_queue.h"
-#include "platform/ui/modal.h"
+#include "platform/base/modal.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/wnd.h"
 

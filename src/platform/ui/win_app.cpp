@@ -8,8 +8,8 @@
 #include "platform/ui/document.h"
 #include "platform/ui/frame_messages.h"
 #include "platform/ui/frame_wnd.h"
-#include "platform/ui/message_box.h"
-#include "platform/ui/modal.h"
+#include "platform/base/message_box.h"
+#include "platform/base/modal.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/resources.h"
 
