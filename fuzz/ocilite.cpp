@@ -119,7 +119,8 @@ void check_error(const Session& s, sword rc)
 int fuzz_ocilite(const uint8_t* data, size_t size)
 {
     static Session s = open_session();
-    static Watchdog watchdog(s);
+    // Never destroyed: its thread waits on it until the process ends.
+    static Watchdog& watchdog = *new Watchdog(s);
     OCIStmt* stmt = nullptr;
     OCIHandleAlloc(s.env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
     sword rc =

@@ -60,7 +60,8 @@ private:
 
 int fuzz_scheme(const uint8_t* data, size_t size)
 {
-    static CancelTimer timer;
+    // Never destroyed: its thread waits on it until the process ends.
+    static CancelTimer& timer = *new CancelTimer;
     std::u16string program = utf8_to_u16(std::string(reinterpret_cast<const char*>(data), size));
     scm_ctx* ctx = scm_create();
     if (!ctx)

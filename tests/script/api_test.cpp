@@ -114,10 +114,11 @@ TEST_F(ApiTest, CancelKeyStopsAnEndlessLoop)
 
 TEST_F(ApiTest, DeepQuoteFormsPrintInOnePassAndTheCancelKeyStopsPrinting)
 {
-    EXPECT_EQ(Run(u"(define (nest n x) (if (= n 0) x (nest (- n 1) (list 'quote x))))"
+    EXPECT_EQ(Run(u"(define (nest n x) (if (= n 0) x (nest (- n 1) (cons 'quote (cons x '())))))"
                   u" (nest 10000 'a)"),
               std::u16string(10000, u'\'') + u"a");
-    EXPECT_EQ(to_utf8(Run(u"(let ((x (list 'quote 'a))) (set-car! (cdr x) x) x)")), "#<circular>");
+    EXPECT_EQ(to_utf8(Run(u"(define q (cons 'quote (cons 'a '()))) (set-car! (cdr q) q) q")),
+              "#<circular>");
 
     Run(u"(define big (let loop ((n 0) (acc '())) (if (= n 100000) acc (loop (+ n 1) (cons n "
         u"acc)))))");
