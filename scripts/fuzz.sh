@@ -44,6 +44,6 @@ for t in "${targets[@]}"; do
     # Run inside a scratch folder: nothing an input does can reach the working tree.
     (cd "$root/run/$t" &&
      ASAN_OPTIONS=detect_leaks=1 "$root/bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
-         -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
+         -rss_limit_mb=2048 -max_len=4096 -len_control=0 -print_final_stats=1 \
          -artifact_prefix="$root/findings/$t/" "$root/corpus/$t" "$seeds/$t")
 done
