@@ -4,7 +4,7 @@
 // record what reached them, in order, in Trail().
 #pragma once
 
-#include "controls/wheel_splitter_wnd.h"
+#include "controls/common/wheel_splitter_wnd.h"
 #include "platform/ui/control_bar.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/document.h"

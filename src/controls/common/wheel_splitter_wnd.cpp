@@ -1,6 +1,6 @@
 // CWheelSplitterWnd: wheel to the active pane, scroll positions kept across a split, the join
 // hint, and scroll messages only from the splitter's own bars.
-#include "controls/wheel_splitter_wnd.h"
+#include "controls/common/wheel_splitter_wnd.h"
 
 #include "platform/ui/command_ids.h"
 #include "platform/ui/document.h"
