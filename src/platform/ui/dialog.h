@@ -1,19 +1,26 @@
 // CDialog: the base of the program's dialogs, made in code from an in-memory template, run
-// modally in a loop of its own until EndDialog, with Enter and Esc (and the close box) turned
-// into IDOK and IDCANCEL. Windows below a dialog ask for it by type (a control in a dialog is
-// not in a frame). The dialog object belongs to its caller. UI thread only.
+// modally in a loop of its own until EndDialog, or modeless beside the rest of the program.
+// Enter and Esc (and the close box) become the default button's command and IDCANCEL; Tab and
+// Enter in a control reach the dialog (dialog_keys.cpp). Controls are made in OnCreateControls,
+// then OnInitDialog fills them through dialog data exchange (UpdateData / DoDataExchange).
+// Windows below a dialog ask for it by type. The dialog object belongs to its caller, a
+// modeless one may delete itself in PostNcDestroy. UI thread only.
 #pragma once
 
 #include "platform/ui/wnd.h"
 
 #include <string>
 
+class CDataExchange;
 class CFont;
 class QEventLoop;
 
 inline constexpr DWORD DS_MODALFRAME = 0x80;
+inline constexpr UINT DM_GETDEFID = WM_USER + 0;
+inline constexpr UINT DM_SETDEFID = WM_USER + 1;
+inline constexpr WORD DC_HASDEFID = 0x534B;
 
-// The template a dialog is made from: no resources, the controls are made in OnInitDialog.
+// The template a dialog is made from: no resources, the controls are made in code.
 // Sizes are dialog units (a quarter of the average character width, an eighth of its height).
 struct DialogTemplate {
     DWORD style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
@@ -33,8 +40,37 @@ public:
     // Makes the window, runs OnInitDialog and the modal loop; the value given to EndDialog,
     // or -1 when the window cannot be made.
     virtual INT_PTR DoModal();
-    // Ends the modal loop with result once the current message is handled.
+    // Makes a modeless dialog (WS_CHILD in the template: a page inside parent); it shows when
+    // the template has WS_VISIBLE. FALSE when the window cannot be made.
+    BOOL CreateModeless(const DialogTemplate* dialogTemplate, CWnd* parent = nullptr);
+    // Ends the modal loop with result once the current message is handled; a modeless dialog
+    // is only hidden.
     void EndDialog(int result);
+    bool IsModal() const { return m_loop != nullptr; }
+
+    // TRUE to read the controls into the members (with validation), FALSE to fill them.
+    // FALSE when a value was refused: the user has been told and the control has the focus.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+    // The button Enter presses (IDOK until set).
+    void SetDefID(UINT id) { m_defId = id; }
+    UINT GetDefID() const { return m_defId; }
+
+    // Control helpers by id; the calls on a missing control do nothing (texts read empty).
+    void SetDlgItemText(int id, LPCWSTR text);
+    std::u16string GetDlgItemText(int id) const;
+    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
+    // The control's text as a number; *ok FALSE (and 0) when it is not one.
+    UINT GetDlgItemInt(int id, BOOL* ok = nullptr, BOOL isSigned = TRUE) const;
+    void CheckDlgButton(int id, UINT check);
+    UINT IsDlgButtonChecked(int id) const;
+    // Checks check and clears the other radio buttons with ids first..last.
+    void CheckRadioButton(int first, int last, int check);
+    // Focuses the control; an edit gets its whole text selected, as Tab does.
+    void GotoDlgCtrl(CWnd* control);
+    // The next (or previous) enabled, visible control with WS_TABSTOP after current.
+    CWnd* GetNextDlgTabItem(CWnd* current, BOOL previous = FALSE) const;
+
     // The font the dialog and its controls draw with.
     CFont* GetFont() const;
     // Dialog units to pixels with the dialog's font.
@@ -43,13 +79,25 @@ public:
     const DialogTemplate* m_template = nullptr;
 
 protected:
+    // Makes the dialog's controls (what a resource template would hold).
+    virtual void OnCreateControls() {}
+    // Fills the controls from the members (UpdateData(FALSE)); TRUE: focus the first control.
     virtual BOOL OnInitDialog();
+    virtual void DoDataExchange(CDataExchange* dx);
+    // Reads and validates the controls, then ends with IDOK (a modeless dialog hides).
     virtual void OnOK();
     virtual void OnCancel();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    BOOL MakeWindow(const DialogTemplate& t, CWnd* parent);
+
     QEventLoop* m_loop = nullptr;
     bool m_ended = false;
     int m_modalResult = 0;
+    UINT m_defId = 1; // IDOK
 };
+
+// The dialog a control sits in (the outermost one, for a page inside a sheet); null outside
+// a dialog.
+CDialog* OwningDialog(CWnd* control);
