@@ -47,6 +47,8 @@ void DrawCenteredText(CDC& dc, const RECT& rect, const std::u16string& text)
 void CDlgControl::SetFont(CFont* font, BOOL redraw)
 {
     m_font = font;
+    // Controls that draw through a widget of their own take the font from here.
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
     if (redraw)
         Invalidate();
 }

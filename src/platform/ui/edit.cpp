@@ -4,6 +4,7 @@
 #include "platform/ui/edit.h"
 
 #include "platform/base/virtual_keys.h"
+#include "platform/ui/font.h"
 #include "platform/ui/wnd_impl.h"
 
 #include <QEvent>
@@ -137,6 +138,7 @@ int CEdit::OnCreate(LPCREATESTRUCT cs)
 {
     m_host = new EditHost(m_hWnd, cs->style, GetClientWidget());
     m_host->SetText(GetWindowText());
+    m_host->Widget()->setFont(GetFont()->GetQFont());
     return 0;
 }
 
@@ -191,8 +193,14 @@ void CEdit::ApplyLimit()
 void CEdit::SetLimitText(UINT limit)
 {
     m_limit = limit;
-    if (m_host != nullptr && m_host->line())
+    if (m_host != nullptr && m_host->line()) {
+        // Qt puts the caret at the end when the limit changes; the selection stays here.
+        int start = 0;
+        int end = 0;
+        GetSel(start, end);
         m_host->line()->setMaxLength(limit == 0 ? 32767 * 1024 : static_cast<int>(limit));
+        SetSel(start, end);
+    }
     ApplyLimit();
     if (m_host != nullptr)
         ImplOf(this)->text = m_host->Text();
@@ -316,6 +324,10 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ImplOf(this)->text = m_host->Text();
         }
         return TRUE;
+    case WM_SETFONT:
+        if (m_host != nullptr)
+            m_host->Widget()->setFont(GetFont()->GetQFont());
+        return 0;
     case EM_GETSEL: {
         int start = 0;
         int end = 0;
