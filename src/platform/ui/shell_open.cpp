@@ -74,6 +74,7 @@ INT_PTR ShellOpenDocument(const std::u16string& path)
 {
     QUrl url = QUrl::fromLocalFile(QString::fromStdU16String(path));
     if (Opener())
-        return Opener()(url.toString().toStdU16String()) ? kShellOpenOk : SE_ERR_NOASSOC;
+        return Opener()(url.toString(QUrl::FullyEncoded).toStdU16String()) ? kShellOpenOk
+                                                                           : SE_ERR_NOASSOC;
     return QDesktopServices::openUrl(url) ? kShellOpenOk : SE_ERR_NOASSOC;
 }
