@@ -2,6 +2,7 @@
 // back when a name is confirmed.
 #include "document/db_ext_file_dialog.h"
 
+#include "platform/ui/dialog_layout.h"
 #include "text/item_sink.h"
 #include "text/line_end.h"
 #include "text/text_file.h"
@@ -24,22 +25,13 @@ private:
     CComboBox* m_combo;
 };
 
-constexpr int kRowHeight = 24;
-constexpr int kLabelWidth = 90;
-constexpr int kComboWidth = 180;
-constexpr int kCheckWidth = 320;
-
 } // namespace
 
 void CDBExtFileDialog::UseTemplate(int templateId)
 {
     m_templateId = templateId;
-    const bool options = templateId == IDD_FILE_DOWNLOAD || templateId == IDD_FILE_GRID_SAVE;
-    const int rows = (templateId == IDD_FILE_OPEN_ENCODING ? 1 : 2) +
-                     (options ? (templateId == IDD_FILE_DOWNLOAD ? 4 : 3) : 0);
+    // The panel takes the size its controls need (OnCreateControls lays them out).
     m_panel = DialogTemplate();
-    m_panel.cx = 200;
-    m_panel.cy = static_cast<short>(rows * 14);
     m_ofn.lpTemplate = &m_panel;
     m_ofn.Flags |= OFN_ENABLETEMPLATE;
 }
@@ -52,47 +44,44 @@ CButton* CDBExtFileDialog::Check(UINT id) const
 void CDBExtFileDialog::OnCreateControls()
 {
     m_controls.clear();
-    int y = 0;
-    auto label = [&](const WCHAR* text) {
-        auto control = std::make_unique<CStatic>();
-        control->Create(text, WS_VISIBLE, CRect(0, y + 4, kLabelWidth, y + kRowHeight), this,
-                        static_cast<UINT>(-1));
+    const CRect none(0, 0, 1, 1);
+    DialogLayout layout(this);
+    int row = 0;
+    auto add = [&](std::unique_ptr<CWnd> control, int column, int rowSpan, int columnSpan) {
+        layout.Add(control.get(), row, column, rowSpan, columnSpan);
         m_controls.push_back(std::move(control));
     };
-    auto combo = [&](UINT id) {
-        auto control = std::make_unique<CComboBox>();
-        control->Create(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST,
-                        CRect(kLabelWidth, y, kLabelWidth + kComboWidth, y + kRowHeight - 2), this,
-                        id);
-        m_controls.push_back(std::move(control));
-        y += kRowHeight;
+    auto labelledCombo = [&](const WCHAR* text, UINT id) {
+        auto label = std::make_unique<CStatic>();
+        label->Create(text, WS_VISIBLE, none, this, static_cast<UINT>(-1));
+        add(std::move(label), 0, 1, 1);
+        auto combo = std::make_unique<CComboBox>();
+        combo->Create(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, none, this, id);
+        add(std::move(combo), 1, 1, 1);
+        ++row;
     };
-    auto check = [&](const WCHAR* text, UINT id) {
-        auto control = std::make_unique<CButton>();
-        control->Create(text, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
-                        CRect(10, y, 10 + kCheckWidth, y + kRowHeight - 2), this, id);
-        m_controls.push_back(std::move(control));
-        y += kRowHeight;
-    };
-    label(u"文字コード");
-    combo(IDC_KANJI_CODE);
-    if (m_templateId == IDD_FILE_OPEN_ENCODING)
-        return;
-    label(u"改行コード");
-    combo(IDC_LINE_END);
-    if (m_templateId != IDD_FILE_DOWNLOAD && m_templateId != IDD_FILE_GRID_SAVE)
-        return;
-    auto group = std::make_unique<CButton>();
-    const int groupRows = m_templateId == IDD_FILE_DOWNLOAD ? 3 : 2;
-    group->Create(u"オプション", WS_VISIBLE | BS_GROUPBOX,
-                  CRect(0, y, kCheckWidth + 20, y + (groupRows + 1) * kRowHeight), this,
-                  static_cast<UINT>(-1));
-    m_controls.push_back(std::move(group));
-    y += kRowHeight;
-    check(u"ダブルクォートを出力する", IDC_PUT_DQUOTE);
-    check(u"1行目にカラム名を出力する", IDC_PUT_COLUMN_NAME);
-    if (m_templateId == IDD_FILE_DOWNLOAD)
-        check(u"検索結果のみファイルに保存する", IDC_RESULT_ONLY);
+    labelledCombo(u"文字コード", IDC_KANJI_CODE);
+    if (m_templateId != IDD_FILE_OPEN_ENCODING)
+        labelledCombo(u"改行コード", IDC_LINE_END);
+    if (m_templateId == IDD_FILE_DOWNLOAD || m_templateId == IDD_FILE_GRID_SAVE) {
+        const std::pair<const WCHAR*, UINT> checks[] = {
+            {u"ダブルクォートを出力する", IDC_PUT_DQUOTE},
+            {u"1行目にカラム名を出力する", IDC_PUT_COLUMN_NAME},
+            {u"検索結果のみファイルに保存する", IDC_RESULT_ONLY}};
+        const int count = m_templateId == IDD_FILE_DOWNLOAD ? 3 : 2;
+        auto group = std::make_unique<CButton>();
+        group->Create(u"オプション", WS_VISIBLE | BS_GROUPBOX, none, this, static_cast<UINT>(-1));
+        add(std::move(group), 0, count + 1, 2);
+        for (int i = 0; i < count; ++i) {
+            ++row;
+            auto box = std::make_unique<CButton>();
+            box->Create(checks[i].first, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, none, this,
+                        checks[i].second);
+            add(std::move(box), 1, 1, 1);
+        }
+    }
+    layout.StretchColumn(1);
+    layout.Apply();
 }
 
 BOOL CDBExtFileDialog::OnInitDialog()
