@@ -144,29 +144,37 @@ TEST(PropertySheetTest, ApplyRunsOnTheShownPagesAndClearsTheModifiedMark)
     EXPECT_EQ(log, expected);
 }
 
-TEST(PropertySheetTest, RefusedPageKeepsTheUserOnItAndCancelWritesNothing)
+TEST(PropertySheetTest, RefusedPageKeepsTheSheetOpenUntilCancelled)
 {
     EnsureTestApplication();
     std::vector<std::string> log;
     NumberPage first(u"一", &log, "first");
     NumberPage second(u"二", &log, "second");
     ScriptedSheet sheet(u"s");
+    sheet.script = [] {};
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
     sheet.AddPage(&first);
     sheet.AddPage(&second);
+    // The answerer plays the user: a refused number and OK, then Cancel.
+    std::vector<std::string> asked;
     ModalRecorder recorder;
-    sheet.script = [&] {
-        EXPECT_EQ(sheet.GetDlgItem(ID_APPLY_NOW), nullptr);
-        first.edit.SetWindowText(u"0");
-        EXPECT_FALSE(sheet.SetActivePage(1));
-        EXPECT_EQ(sheet.GetActiveIndex(), 0);
-        sheet.SendMessage(WM_COMMAND, IDOK, 0); // refused again: the sheet stays
-        EXPECT_NE(sheet.m_hWnd, nullptr);
-        sheet.SendMessage(WM_COMMAND, IDCANCEL, 0);
-    };
+    SetModalAnswerer([&](ModalRequest& request) {
+        asked.push_back(request.kind);
+        if (request.kind != "Dialog")
+            return IDOK;
+        EXPECT_EQ(request.title, u"s");
+        EXPECT_EQ(request.fields.count("ctrl200"), 1u); // only the page that was shown
+        if (asked.size() == 1) {
+            EXPECT_EQ(request.fields["ctrl200"], u"10");
+            request.fields["ctrl200"] = u"0";
+            return IDOK;
+        }
+        return IDCANCEL;
+    });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
-    EXPECT_EQ(recorder.requests().size(), 2u);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Dialog", "MessageBox", "Dialog"}));
     EXPECT_EQ(std::count(log.begin(), log.end(), "first:apply"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "second:show"), 0);
 }
 
 } // namespace

@@ -2,12 +2,9 @@
 // platform's (a non-native QFileDialog where an extension panel or places are wanted).
 #include "platform/ui/common_dialogs.h"
 
-#include "platform/ui/combo_box.h"
-#include "platform/ui/dlg_controls.h"
-#include "platform/ui/edit.h"
+#include "platform/ui/dialog_fields.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/wnd_impl.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -36,11 +33,6 @@ QWidget* OwnerWidget(CWnd* owner)
     return owner && owner->m_hWnd ? owner->GetWidget() : QApplication::activeWindow();
 }
 
-std::string ControlKey(CWnd* control)
-{
-    return "ctrl" + std::to_string(control->GetDlgCtrlID());
-}
-
 // "desc|pattern|desc|pattern||" as Qt's "desc (pattern);;...".
 QStringList QtFilters(const std::u16string& filter)
 {
@@ -62,20 +54,6 @@ std::u16string JoinLines(const std::vector<std::u16string>& lines)
     for (const std::u16string& line : lines)
         joined += (joined.empty() ? u"" : u"\n") + line;
     return joined;
-}
-
-int ToInt(const std::u16string& text, int fallback)
-{
-    std::string narrow(text.begin(), text.end());
-    char* end = nullptr;
-    long value = std::strtol(narrow.c_str(), &end, 10);
-    return end != narrow.c_str() && *end == 0 ? static_cast<int>(value) : fallback;
-}
-
-std::u16string FromInt(int value)
-{
-    std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
 }
 
 } // namespace
@@ -196,38 +174,14 @@ bool CFileDialog::RunWithAnswerer(int* result)
     request.fields["filter"] = m_filter;
     request.fields["defext"] = m_ofn.lpstrDefExt;
     request.fields["places"] = JoinLines(m_places);
-    std::vector<CWnd*> controls;
     if (m_hWnd != nullptr)
-        controls = ChildWindows(*ImplOf(this));
-    for (CWnd* control : controls) {
-        if (auto* button = dynamic_cast<CButton*>(control)) {
-            if (button->IsCheckable())
-                request.fields[ControlKey(control)] = FromInt(button->GetCheck());
-        } else if (auto* combo = dynamic_cast<CComboBox*>(control))
-            request.fields[ControlKey(control)] = combo->GetText();
-        else if (dynamic_cast<CEdit*>(control) != nullptr)
-            request.fields[ControlKey(control)] = control->GetWindowText();
-    }
+        ReadDialogFields(this, &request.fields);
     if (!AskModalAnswerer(request, result))
         return false;
     if (*result != IDOK)
         return true;
-    for (CWnd* control : controls) {
-        auto field = request.fields.find(ControlKey(control));
-        if (field == request.fields.end())
-            continue;
-        if (auto* button = dynamic_cast<CButton*>(control)) {
-            if (button->IsCheckable())
-                button->SetCheck(ToInt(field->second, button->GetCheck()));
-        } else if (auto* combo = dynamic_cast<CComboBox*>(control)) {
-            if (combo->IsDropList())
-                combo->SetCurSel(combo->FindStringExact(-1, field->second.c_str()));
-            else
-                combo->SetWindowText(field->second.c_str());
-        } else if (dynamic_cast<CEdit*>(control) != nullptr) {
-            control->SetWindowText(field->second.c_str());
-        }
-    }
+    if (m_hWnd != nullptr)
+        WriteDialogFields(this, request.fields);
     m_path = request.fields["file"];
     // A name typed without an extension gets the default one, as the platform's dialog does.
     size_t slash = m_path.rfind(u'/');
@@ -356,16 +310,17 @@ INT_PTR CFontDialog::DoModal()
     ModalRequest request;
     request.kind = "FontDialog";
     request.fields["face"] = m_lf.lfFaceName;
-    request.fields["size"] = FromInt(m_cf.iPointSize);
-    request.fields["weight"] = FromInt(m_lf.lfWeight);
+    request.fields["size"] = FieldFromInt(m_cf.iPointSize);
+    request.fields["weight"] = FieldFromInt(m_lf.lfWeight);
     request.fields["italic"] = m_lf.lfItalic ? u"1" : u"0";
     request.fields["fixedPitchOnly"] = (m_cf.Flags & CF_FIXEDPITCHONLY) ? u"1" : u"0";
     int answer = IDCANCEL;
     if (AskModalAnswerer(request, &answer)) {
         if (answer != IDOK || request.fields["face"].empty())
             return IDCANCEL;
-        SetChoice(request.fields["face"], ToInt(request.fields["size"], m_cf.iPointSize),
-                  ToInt(request.fields["weight"], m_lf.lfWeight), request.fields["italic"] == u"1");
+        SetChoice(request.fields["face"], FieldToInt(request.fields["size"], m_cf.iPointSize),
+                  FieldToInt(request.fields["weight"], m_lf.lfWeight),
+                  request.fields["italic"] == u"1");
         return IDOK;
     }
     QFontDialog::FontDialogOptions options;

@@ -6,10 +6,12 @@
 #include "platform/base/key_state.h"
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/ddx.h"
+#include "platform/ui/dialog_fields.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/wnd_impl.h"
 
 #include <QEventLoop>
@@ -93,7 +95,7 @@ INT_PTR CDialog::DoModal()
         return m_ended ? m_modalResult : -1;
     }
     HWND hwnd = m_hWnd;
-    if (!m_ended) {
+    if (!m_ended && !(m_askModalAnswerer && AnswerThroughSeam())) {
         ShowWindow(SW_SHOW);
         if (!m_ended)
             loop.exec();
@@ -102,6 +104,29 @@ INT_PTR CDialog::DoModal()
     if (IsWindow(hwnd))
         DestroyWindow();
     return m_modalResult;
+}
+
+bool CDialog::AnswerThroughSeam()
+{
+    const HWND hwnd = m_hWnd;
+    for (int round = 0; round < kMaxModalAnswers && !m_ended && IsWindow(hwnd); ++round) {
+        ModalRequest request;
+        request.kind = "Dialog";
+        request.title = GetWindowText();
+        ReadDialogFields(this, &request.fields);
+        int answer = IDCANCEL;
+        if (!AskModalAnswerer(request, &answer))
+            return round > 0;
+        if (!IsWindow(hwnd))
+            break;
+        WriteDialogFields(this, request.fields);
+        CWnd* button = GetDlgItem(answer);
+        SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(answer), BN_CLICKED),
+                    reinterpret_cast<LPARAM>(button ? button->m_hWnd : nullptr));
+    }
+    if (!m_ended && IsWindow(hwnd))
+        EndDialog(IDCANCEL);
+    return true;
 }
 
 BOOL CDialog::CreateModeless(const DialogTemplate* dialogTemplate, CWnd* parent)

@@ -19,6 +19,7 @@ inline constexpr DWORD DS_MODALFRAME = 0x80;
 inline constexpr UINT DM_GETDEFID = WM_USER + 0;
 inline constexpr UINT DM_SETDEFID = WM_USER + 1;
 inline constexpr WORD DC_HASDEFID = 0x534B;
+inline constexpr int kMaxModalAnswers = 20;
 
 // The template a dialog is made from: no resources, the controls are made in code.
 // Sizes are dialog units (a quarter of the average character width, an eighth of its height).
@@ -38,7 +39,11 @@ public:
     explicit CDialog(const DialogTemplate* dialogTemplate) : m_template(dialogTemplate) {}
 
     // Makes the window, runs OnInitDialog and the modal loop; the value given to EndDialog,
-    // or -1 when the window cannot be made.
+    // or -1 when the window cannot be made. With a modal answerer installed (modal.h) the
+    // answerer plays the user instead of the loop: each request "Dialog" (title: the caption,
+    // fields: dialog_fields.h) is answered with the id of the button to press, after the
+    // answerer's fields were put into the controls; it is asked again while the dialog stays
+    // open, at most kMaxModalAnswers times, after which the dialog is cancelled.
     virtual INT_PTR DoModal();
     // Makes a modeless dialog (WS_CHILD in the template: a page inside parent); it shows when
     // the template has WS_VISIBLE. FALSE when the window cannot be made.
@@ -77,6 +82,8 @@ public:
     void MapDialogRect(RECT* rect) const;
 
     const DialogTemplate* m_template = nullptr;
+    // False for a dialog that waits for a worker rather than for a person (no seam request).
+    bool m_askModalAnswerer = true;
 
 protected:
     // Makes the dialog's controls (what a resource template would hold).
@@ -91,6 +98,8 @@ protected:
 
 private:
     BOOL MakeWindow(const DialogTemplate& t, CWnd* parent);
+    // True when an answerer played the dialog to its end.
+    bool AnswerThroughSeam();
 
     QEventLoop* m_loop = nullptr;
     bool m_ended = false;
