@@ -1,6 +1,8 @@
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/dc.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/gdi.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/spin_button.h"
 #include "recording_wnd.h"
@@ -170,6 +172,36 @@ TEST_F(DialogControlsTest, SpinStepsWithinItsRangeShowsTheBuddyAndCanBeRefused)
     spin.Step(-1);
     EXPECT_EQ(spin.GetPos32(), 2);
     EXPECT_EQ(scrolls, (std::vector<int>{3, 3, 2}));
+}
+
+TEST_F(DialogControlsTest, StaticTakesItsColoursFromTheParent)
+{
+    CBrush yellow(RGB(255, 255, 0));
+    int asked = 0;
+    auto previous = parent.answer;
+    parent.answer = [&](UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
+        if (message != WM_CTLCOLORSTATIC)
+            return false;
+        ++asked;
+        reinterpret_cast<CDC*>(wParam)->SetTextColor(RGB(0, 0, 255));
+        *result = reinterpret_cast<LRESULT>(&yellow);
+        return true;
+    };
+    CStatic link;
+    ASSERT_TRUE(
+        link.Create(u"\u25A0\u25A0\u25A0\u25A0", WS_VISIBLE, CRect(0, 0, 120, 30), &parent, 50));
+    parent.ShowWindow(SW_SHOW);
+    link.UpdateWindow();
+    EXPECT_GE(asked, 1);
+    CDC* dc = link.GetDC();
+    EXPECT_EQ(dc->GetPixel(118, 28), RGB(255, 255, 0));
+    bool blue = false;
+    for (int x = 0; x < 60 && !blue; ++x)
+        for (int y = 0; y < 25 && !blue; ++y)
+            blue = dc->GetPixel(x, y) == RGB(0, 0, 255);
+    link.ReleaseDC(dc);
+    EXPECT_TRUE(blue);
+    parent.answer = previous;
 }
 
 } // namespace

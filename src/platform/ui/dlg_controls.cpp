@@ -107,8 +107,17 @@ void CStatic::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    dc.FillSolidRect(&client, kFaceColor);
     dc.SelectObject(GetFont());
+    dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    // The parent may colour the text and give the background brush.
+    CBrush* background = nullptr;
+    if (CWnd* parent = GetParent())
+        background = reinterpret_cast<CBrush*>(parent->SendMessage(
+            WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(m_hWnd)));
+    if (background != nullptr)
+        dc.FillRect(&client, background);
+    else
+        dc.FillSolidRect(&client, kFaceColor);
     dc.SetBkMode(TRANSPARENT);
     std::u16string text = GetWindowText();
     dc.TextOut(0, 0, text.c_str(), static_cast<int>(text.size()));

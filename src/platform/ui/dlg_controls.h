@@ -49,6 +49,8 @@ private:
     CFont* m_font = nullptr;
 };
 
+// Before painting, the parent gets WM_CTLCOLORSTATIC (wParam: the CDC*, lParam: the static's
+// handle) and may set the text colour; a non-zero answer is the CBrush* of the background.
 class CStatic : public CDlgControl {
 public:
     BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
