@@ -29,7 +29,6 @@ inline constexpr UINT CBN_DROPDOWN = 7;
 inline constexpr UINT CBN_CLOSEUP = 8;
 inline constexpr UINT CBN_SELENDOK = 9;
 inline constexpr int CB_ERR = -1;
-inline constexpr UINT DLGC_WANTARROWS = 0x1;
 inline constexpr UINT kComboEditId = 1001;
 
 class CComboBox : public CDlgControl {

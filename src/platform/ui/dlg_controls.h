@@ -30,6 +30,7 @@ inline constexpr int BST_CHECKED = 1;
 inline constexpr int BST_INDETERMINATE = 2;
 
 // What a control wants of the keys a dialog otherwise takes (WM_GETDLGCODE).
+inline constexpr UINT DLGC_WANTARROWS = 0x1;
 inline constexpr UINT DLGC_WANTTAB = 0x2;
 inline constexpr UINT DLGC_BUTTON = 0x2000;
 inline constexpr UINT DLGC_RADIOBUTTON = 0x40;

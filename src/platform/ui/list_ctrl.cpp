@@ -334,7 +334,7 @@ BOOL CListCtrl::OnMouseWheel(UINT, short delta, CPoint)
 
 UINT CListCtrl::OnGetDlgCode()
 {
-    return 0x1; // DLGC_WANTARROWS
+    return DLGC_WANTARROWS;
 }
 
 void CListCtrl::OnPaint()

@@ -114,7 +114,7 @@ void CSpinButtonCtrl::OnKeyDown(UINT nChar, UINT, UINT)
 
 UINT CSpinButtonCtrl::OnGetDlgCode()
 {
-    return (GetStyle() & UDS_ARROWKEYS) ? 0x1 : 0; // DLGC_WANTARROWS
+    return (GetStyle() & UDS_ARROWKEYS) ? DLGC_WANTARROWS : 0;
 }
 
 void CSpinButtonCtrl::OnPaint()
