@@ -1,7 +1,7 @@
 // Help documents beside the program, opened by path (never through a command line).
 #include "controls/common/help_document.h"
 
-#include "controls/file_utils.h"
+#include "platform/base/file_utils.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/shell_open.h"
 

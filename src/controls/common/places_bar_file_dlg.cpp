@@ -1,7 +1,7 @@
 // The places of the side bar and the run from the current folder.
 #include "controls/common/places_bar_file_dlg.h"
 
-#include "controls/file_utils.h"
+#include "platform/base/file_utils.h"
 #include "platform/base/utf8.h"
 #include "platform/base/message_box.h"
 

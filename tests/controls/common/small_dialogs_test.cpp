@@ -1,5 +1,5 @@
 #include "controls/common/browse_folder.h"
-#include "controls/file_utils.h"
+#include "platform/base/file_utils.h"
 #include "controls/common/help_document.h"
 #include "controls/common/input_dlg.h"
 #include "controls/common/places_bar_file_dlg.h"
