@@ -110,10 +110,27 @@ BOOL IsClipboardFormatAvailable(UINT format)
     return clipboard != nullptr && clipboard_has_block(clipboard->mimeData(), format);
 }
 
+BOOL GetClipboardData(UINT format, std::string* block)
+{
+    QClipboard* clipboard = SystemClipboard();
+    return clipboard != nullptr && clipboard_get_block(clipboard->mimeData(), format, block);
+}
+
 void clipboard_put_block(QMimeData* mime, UINT format, const std::string& block)
 {
     if (format == CF_UNICODETEXT) {
-        mime->setText(QString::fromStdU16String(clipboard_block_text(block)));
+        // Straight from the bytes: a large copy must not pass through a second UTF-16 string.
+        qsizetype units = 0;
+        const qsizetype limit = static_cast<qsizetype>(block.size() / 2);
+        while (units < limit && (block[2 * units] != 0 || block[2 * units + 1] != 0))
+            ++units;
+        QString text(units, Qt::Uninitialized);
+        QChar* out = text.data();
+        for (qsizetype i = 0; i < units; ++i)
+            out[i] =
+                QChar(static_cast<char16_t>(static_cast<unsigned char>(block[2 * i]) |
+                                            static_cast<unsigned char>(block[2 * i + 1]) << 8));
+        mime->setText(text);
         return;
     }
     mime->setData(MimeTypeOf(format),
