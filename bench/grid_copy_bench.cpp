@@ -3,7 +3,7 @@
 // of the same strings into one reserved wide string. Each run is a child process of its own, so
 // its peak is its own; both check the text they made against each other by a hash.
 // Usage: grid_copy_bench [rows] (release build).
-#include "controls/grid_ctrl.h"
+#include "controls/grid/grid_ctrl.h"
 #include "platform/ui/clipboard.h"
 
 #include <QApplication>

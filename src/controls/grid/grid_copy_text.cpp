@@ -2,7 +2,7 @@
 // condition. Every text goes through one sink, which either counts or stores.
 #include "controls/grid/grid_copy_text.h"
 
-#include "controls/grid_data.h"
+#include "controls/grid/grid_data.h"
 #include "text/display_columns.h"
 #include "text/wstr.h"
 

@@ -1,10 +1,10 @@
 // CGridCtrl and the clipboard: copying a rectangle of cells in one of the copy layouts (a size
 // pass, one buffer of exactly that size, a fill pass), cutting and pasting cells.
-#include "controls/edit_ctrl.h"
-#include "controls/grid_ctrl.h"
+#include "controls/edit/edit_ctrl.h"
+#include "controls/grid/grid_ctrl.h"
+#include "platform/base/message_box.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/cursor.h"
-#include "platform/ui/message_box.h"
 #include "text/alloc_fail_hook.h"
 
 #include <algorithm>
