@@ -70,3 +70,26 @@ TEST_F(ClipboardTest, TextFromAnotherProgramHasNoMarker)
     EXPECT_FALSE(
         IsClipboardFormatAvailable(RegisterClipboardFormat(u"MIRET_EditCtrl_CF_IS_BOX_UNICODE")));
 }
+
+TEST_F(ClipboardTest, TextBlocksEndAtTheirFirstNul)
+{
+    // Units whose bytes hold zeros are text; only a whole zero unit ends it, wherever it falls.
+    const std::u16string text = u"\u0100a\u8000\u00FF\uFF00表\u0001bcdefg";
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+        std::u16string withNul = text.substr(0, cut) + u'\0' + u"tail";
+        std::string block = clipboard_text_block(withNul);
+        block.append(clipboard_text_block(u"more"));
+        EXPECT_EQ(clipboard_block_text(block), text.substr(0, cut)) << cut;
+
+        ASSERT_TRUE(OpenClipboard(FakeOwner(1)));
+        ASSERT_TRUE(EmptyClipboard());
+        ASSERT_TRUE(SetClipboardData(CF_UNICODETEXT, block));
+        ASSERT_TRUE(CloseClipboard());
+        std::string back;
+        ASSERT_TRUE(GetClipboardData(CF_UNICODETEXT, &back));
+        EXPECT_EQ(clipboard_block_text(back), text.substr(0, cut)) << cut;
+    }
+    std::string odd = clipboard_text_block(u"ab");
+    odd.resize(odd.size() - 1);
+    EXPECT_EQ(clipboard_block_text(odd), u"ab") << "a block without a NUL is text to its end";
+}

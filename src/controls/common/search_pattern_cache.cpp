@@ -54,10 +54,12 @@ rx_pattern* CSearchPatternCache::GetPattern(const WCHAR* pattern, BOOL matchCase
                 !matchWidth == !m_matchWidth && !isRegex == !m_isRegex;
     if (m_compiled != nullptr && same)
         return m_compiled;
-    Free();
-    m_compiled = CompileSearchPattern(pattern, matchCase, matchWidth, isRegex);
-    if (m_compiled == nullptr)
+    // A pattern that does not compile leaves the previous one (and its hit marks) in place.
+    rx_pattern* compiled = CompileSearchPattern(pattern, matchCase, matchWidth, isRegex);
+    if (compiled == nullptr)
         return nullptr;
+    Free();
+    m_compiled = compiled;
     m_pattern = pattern;
     m_matchCase = matchCase;
     m_matchWidth = matchWidth;

@@ -1,7 +1,7 @@
 // CSearchPatternCache: the last compiled search pattern of a window with its options, so that
 // repeated searches compile once. One per editor and grid window; UI thread only. The compiled
-// pattern is owned by the cache: callers must not free it, and it lives until the next
-// GetPattern with other text or options.
+// pattern is owned by the cache: callers must not free it, and it lives until a later
+// GetPattern with other text or options compiles.
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -14,7 +14,8 @@ public:
     CSearchPatternCache(const CSearchPatternCache&) = delete;
     CSearchPatternCache& operator=(const CSearchPatternCache&) = delete;
 
-    // Null when the pattern does not compile (the stored text and options stay as they were).
+    // Null when the pattern does not compile (the stored text, options and compiled pattern stay
+    // as they were).
     rx_pattern* GetPattern(const WCHAR* pattern, BOOL matchCase, BOOL matchWidth, BOOL isRegex);
     void Free();
 

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "controls/common/scroll_wnd.h"
+#include "controls/common/search_pattern_cache.h"
+#include "controls/grid/grid_copy_text.h"
 #include "controls/grid/grid_data.h"
 #include "platform/ui/font.h"
 
@@ -207,6 +209,28 @@ public:
     void Undo();
     void Redo();
     BOOL CanCopy();
+    // Copy of the selection in the layout; Cut clears the cells only once the copy reached the
+    // clipboard. Paste puts the clipboard's text at the cursor or the selection.
+    void Cut();
+    void Paste();
+
+    // Copy layouts (grid/grid_ctrl_copy.cpp): format is a GCF_* layout, flags GCF_FLAG_* bits.
+    // Copy takes the selection or the cursor cell; both are TRUE once the text is on the
+    // clipboard (with the editor open, the editor copies its own selection).
+    BOOL Copy(int format, int flags);
+    BOOL CopyToClipboard(int format, int firstRow, int lastRow, int firstCol, int lastCol,
+                         int flags);
+    // Bytes of the layout's text as UTF-16 with its NUL; 0 when the format is no layout or the
+    // range does not lie in the table.
+    size_t GetCopyTextSize(int format, int firstRow, int lastRow, int firstCol, int lastCol,
+                           int flags);
+    // Writes that text, little-endian with its NUL, into buffer (bytes long); the bytes written,
+    // or 0 when there is nothing to write or the buffer is too small (its content is then
+    // undefined).
+    size_t FormatCopyText(char* buffer, size_t bytes, int format, int firstRow, int lastRow,
+                          int firstCol, int lastCol, int flags);
+    // The range as single-quoted values joined by commas, one line per row (for IN lists).
+    CString GetQuotedListText(int firstRow, int lastRow, int firstCol, int lastCol);
 
     // In-place editing (grid_ctrl_input.cpp)
     void CreateInPlaceEditor();
@@ -235,6 +259,9 @@ public:
                  int reserved, int* wrapped);
     int FindColumn(const WCHAR* pattern, int direction, BOOL matchCase, BOOL matchWidth,
                    BOOL isRegex, int reserved, int* wrapped);
+    // Highlights the pattern's hits in every cell of every view of the data. The owner turns it
+    // off by clearing m_searchCache.m_marksOn and repainting all views.
+    void SetSearchHighlight(const WCHAR* pattern, BOOL matchCase, BOOL matchWidth, BOOL isRegex);
 
     // Painting (grid_ctrl_paint.cpp): everything into dc, drawing only what is visible in
     // clipDc (the paint context when dc is a memory one).
@@ -276,6 +303,7 @@ public:
     int m_resizeStartY = 0;
     int m_minColWidth = 5;
     int m_minFitChars = 0;
+    CSearchPatternCache m_searchCache;
     BOOL m_endMode = FALSE;
     int m_tipX = 0;
     int m_tipY = 0;
@@ -331,6 +359,7 @@ private:
     void StepHistory(BOOL redo);
     // The first shown column from col on in the direction of step; -1 when there is none.
     int NextShownCol(int col, int step);
+    GridCopyLayout CopyLayout(int format, int flags) const;
 
     // The measuring context of the paint in progress.
     std::unique_ptr<CMeasureDC> m_paintMeasure;

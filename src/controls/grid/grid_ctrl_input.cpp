@@ -359,6 +359,8 @@ void CGridCtrl::CreateInPlaceEditor()
     m_pEditData->SetUndoUnlimited();
     m_pEdit = new CGridInPlaceEdit();
     m_pEdit->m_pData = m_pEditData;
+    // The editor hears every change, so the cell takes the modified colour while typing.
+    m_pEditData->m_listener = &m_pEdit->m_listener;
     m_pEdit->Create(u"MIRET_EditCtrl", nullptr, WS_CHILD, CRect(0, 0, 100, 10), this,
                     kGridInPlaceEditId);
     m_pEdit->SetOptions(EOPT_FIELDMODE | EOPT_NOCOMMENTSTATE);
@@ -397,6 +399,11 @@ BOOL CGridCtrl::BeginEdit(BOOL caretAtStart, int)
     m_pEdit->m_completionPrefix[0] = 0;
     m_pEdit->SetScrollPosEx(SB_HORZ, 0);
     m_pEdit->SetScrollPosEx(SB_VERT, 0);
+    if (m_searchCache.m_marksOn && m_searchCache.m_compiled != nullptr)
+        m_pEdit->SetSearchMarks(m_searchCache.m_pattern.GetString(), m_searchCache.m_matchCase,
+                                m_searchCache.m_matchWidth, m_searchCache.m_isRegex);
+    else
+        m_pEdit->ClearSearchMarks();
 
     m_pEditData->Reset();
     int maxLen = data->GetCellMaxLen(cursor.y, cursor.x);
@@ -899,10 +906,19 @@ void CGridCtrl::OnChar(UINT nChar, UINT repCnt, UINT flags)
     if ((GetKeyState(VK_CONTROL) & 0x8000) != 0) {
         if (!(m_style & GS_CTRLKEYS))
             return;
-        // Control characters: Ctrl+A is 1, Ctrl+Y 25, Ctrl+Z 26.
+        // Control characters: Ctrl+A is 1, Ctrl+C 3, Ctrl+V 22, Ctrl+X 24, Ctrl+Y 25, Ctrl+Z 26.
         switch (nChar) {
         case 1:
             SelectAll();
+            break;
+        case 3:
+            Copy(GCF_TAB, 0);
+            break;
+        case 22:
+            Paste();
+            break;
+        case 24:
+            Cut();
             break;
         case 25:
             Redo();

@@ -5,9 +5,11 @@
 #include "controls/edit/edit_ctrl.h"
 #include "controls/grid/grid_ctrl.h"
 #include "platform/ui/dc.h"
+#include "text/regex/regex.h"
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -341,9 +343,31 @@ int CGridCtrl::DrawCellText(CDC* dc, CDC* clipDc, int left, int top, int right, 
 int CGridCtrl::DrawTextHighlighted(CDC* dc, CDC* clipDc, const WCHAR* text, int n, const RECT& rect,
                                    int xOffset)
 {
-    return DrawTextRun(kTabAsSpace, dc, clipDc, text, n, rect,
-                       m_pGridData->m_dispData->m_widthCache, m_paintMeasure.get(), rect.left,
-                       ETO_CLIPPED, 0, xOffset);
+    CCharWidthCache& cache = m_pGridData->m_dispData->m_widthCache;
+    const COLORREF* colors = m_pGridData->m_dispData->m_colors;
+    auto draw = [&](int from, int count, UINT options, int x) {
+        return DrawTextRun(kTabAsSpace, dc, clipDc, text + from, count, rect, cache,
+                           m_paintMeasure.get(), rect.left, options, 0, x - rect.left);
+    };
+    rx_pattern* rx = m_searchCache.m_compiled;
+    if (!m_searchCache.m_marksOn || rx == nullptr || colors[GCI_SEARCH] == colors[GCI_BACKGROUND])
+        return draw(0, n, ETO_CLIPPED, rect.left + xOffset);
+
+    // The pattern sees only the drawn part, so anchors match at its ends.
+    std::u16string part(text, static_cast<size_t>(n));
+    int x = rect.left + xOffset;
+    int done = 0;
+    int index = 0;
+    int length = 0;
+    while (done < n && rx_search_string(rx, part.c_str(), done, &index, &length) == RX_FOUND &&
+           length > 0) {
+        x = draw(done, index - done, ETO_CLIPPED, x);
+        COLORREF previous = dc->SetBkColor(colors[GCI_SEARCH]);
+        x = draw(index, length, ETO_OPAQUE | ETO_CLIPPED, x);
+        dc->SetBkColor(previous);
+        done = index + length;
+    }
+    return draw(done, n - done, ETO_CLIPPED, x);
 }
 
 void CGridCtrl::DrawSpaceMarks(CDC* dc, const WCHAR* text, int n, const RECT& rect)

@@ -23,8 +23,8 @@ constexpr int kFitMargin = 10;
 constexpr UINT kColResizeMs = 100;
 constexpr UINT kHeaderTipMs = 200;
 
-// The common start of the cell and column searches: clears *wrapped, then gives the compiled
-// pattern, or nullptr when there is nothing to look for or the pattern is bad (already told).
+// The start of the column search: clears *wrapped, then gives the compiled pattern (the
+// caller's), or nullptr when there is nothing to look for or the pattern is bad (already told).
 rx_pattern* CompileFindPattern(HWND wnd, const WCHAR* pattern, BOOL matchCase, BOOL matchWidth,
                                BOOL isRegex, int* wrapped)
 {
@@ -228,18 +228,33 @@ void CGridCtrl::ShowHeaderTip()
     m_tipCol = col;
 }
 
+void CGridCtrl::SetSearchHighlight(const WCHAR* pattern, BOOL matchCase, BOOL matchWidth,
+                                   BOOL isRegex)
+{
+    m_searchCache.m_marksOn = TRUE;
+    m_searchCache.GetPattern(pattern, matchCase, matchWidth, isRegex);
+    InvalidateAllViews(TRUE);
+}
+
 int CGridCtrl::FindCell(const WCHAR* pattern, int direction, BOOL matchCase, BOOL matchWidth,
                         BOOL isRegex, int, int* wrapped)
 {
-    PatternHolder compiled{
-        CompileFindPattern(m_hWnd, pattern, matchCase, matchWidth, isRegex, wrapped)};
-    if (compiled.rx == nullptr)
+    if (wrapped != nullptr)
+        *wrapped = 0;
+    if (pattern == nullptr || pattern[0] == 0)
         return 1;
+    // Compiled once into the cache: the same pattern then paints the hits.
+    rx_pattern* compiled = m_searchCache.GetPattern(pattern, matchCase, matchWidth, isRegex);
+    if (compiled == nullptr) {
+        ShowBadPattern(m_hWnd);
+        return 1;
+    }
+    SetSearchHighlight(pattern, matchCase, matchWidth, isRegex);
     CGridData* data = m_pGridData;
     BOOL inSelection = (m_style & GS_FINDINSEL) && HasSelection();
     POINT hit = {-1, -1};
     int found = data->FindCell(data->m_cursor.x, data->m_cursor.y, &hit, direction, 0, wrapped, 0,
-                               inSelection, compiled.rx);
+                               inSelection, compiled);
     if (found < 0) {
         ReportSearchStop(m_hWnd, found);
         return 1;

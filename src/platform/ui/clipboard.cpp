@@ -8,6 +8,9 @@
 #include <QMimeData>
 #include <QString>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -32,6 +35,33 @@ ClipboardState& State()
 QString MimeTypeOf(UINT format)
 {
     return QStringLiteral("application/x-tarnwick-clipboard-%1").arg(format);
+}
+
+char16_t UnitAt(const std::string& block, size_t i)
+{
+    return static_cast<char16_t>(static_cast<unsigned char>(block[2 * i]) |
+                                 static_cast<unsigned char>(block[2 * i + 1]) << 8);
+}
+
+// Units of a little-endian text block before its NUL (all of them without one). Four units
+// are tested at a time: copies of whole result sets pass through here.
+size_t TextBlockUnits(const std::string& block)
+{
+    const size_t limit = block.size() / 2;
+    constexpr uint64_t kLow = 0x0001000100010001ull;
+    constexpr uint64_t kHigh = 0x8000800080008000ull;
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= limit; i += 4) {
+            uint64_t word;
+            std::memcpy(&word, block.data() + 2 * i, sizeof word);
+            if (((word - kLow) & ~word & kHigh) != 0)
+                break;
+        }
+    }
+    while (i < limit && UnitAt(block, i) != 0)
+        ++i;
+    return i;
 }
 
 QClipboard* SystemClipboard()
@@ -110,10 +140,26 @@ BOOL IsClipboardFormatAvailable(UINT format)
     return clipboard != nullptr && clipboard_has_block(clipboard->mimeData(), format);
 }
 
+BOOL GetClipboardData(UINT format, std::string* block)
+{
+    QClipboard* clipboard = SystemClipboard();
+    return clipboard != nullptr && clipboard_get_block(clipboard->mimeData(), format, block);
+}
+
 void clipboard_put_block(QMimeData* mime, UINT format, const std::string& block)
 {
     if (format == CF_UNICODETEXT) {
-        mime->setText(QString::fromStdU16String(clipboard_block_text(block)));
+        // Straight from the bytes: a large copy must not pass through a second UTF-16 string.
+        const size_t units = TextBlockUnits(block);
+        QString text(static_cast<qsizetype>(units), Qt::Uninitialized);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(text.data(), block.data(), units * 2);
+        } else {
+            QChar* out = text.data();
+            for (size_t i = 0; i < units; ++i)
+                out[i] = QChar(UnitAt(block, i));
+        }
+        mime->setText(text);
         return;
     }
     mime->setData(MimeTypeOf(format),
@@ -154,13 +200,12 @@ std::string clipboard_text_block(std::u16string_view text)
 
 std::u16string clipboard_block_text(const std::string& block)
 {
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < block.size(); i += 2) {
-        auto unit = static_cast<char16_t>(static_cast<unsigned char>(block[i]) |
-                                          static_cast<unsigned char>(block[i + 1]) << 8);
-        if (unit == 0)
-            break;
-        text.push_back(unit);
+    std::u16string text(TextBlockUnits(block), u'\0');
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(text.data(), block.data(), text.size() * 2);
+    } else {
+        for (size_t i = 0; i < text.size(); ++i)
+            text[i] = UnitAt(block, i);
     }
     return text;
 }

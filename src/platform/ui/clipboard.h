@@ -26,6 +26,8 @@ BOOL SetClipboardData(UINT format, std::string block);
 // Publishes what was set since EmptyClipboard; FALSE when not open.
 BOOL CloseClipboard();
 BOOL IsClipboardFormatAvailable(UINT format);
+// The block of one format as the system clipboard holds it now; FALSE when it holds none.
+BOOL GetClipboardData(UINT format, std::string* block);
 
 // The Qt form of the formats: CF_UNICODETEXT is plain text (UTF-16 with its NUL), every other
 // format a MIME type of its own carrying the bytes as they are.
