@@ -60,6 +60,12 @@ bool is_own(const char* db)
     return !db || strcasecmp(db, "main") == 0 || strcasecmp(db, "temp") == 0;
 }
 
+bool is_dictionary_view(const char* name)
+{
+    return name && (strncmp(name, "ALL_", 4) == 0 || strncmp(name, "USER_", 5) == 0 ||
+                    strncmp(name, "DBA_", 4) == 0 || strncmp(name, "V$", 2) == 0);
+}
+
 int deny(Conn& c, int code, const std::string& detail = {})
 {
     if (!c.auth_code) {
@@ -83,9 +89,12 @@ int authorize_read(Conn& c, const char* table, const char* column, const char* d
     if (secret_column(table, column))
         return deny(c, 942);
     if (is_dictionary(db)) {
-        // Only through the dictionary's own views; DBA_ views for DBAs only.
+        // The catalog's tables are read only through the dictionary's views; the DBA_ views
+        // are for DBAs only.
+        if (!view && !is_dictionary_view(table))
+            return deny(c, 942, table ? table : "");
         if (!view)
-            return deny(c, 942);
+            view = table;
         c.touched_dictionary = true;
         if (!c.dba && !c.dba_role && strncmp(view, "DBA_", 4) == 0)
             return deny(c, 942);
@@ -95,7 +104,7 @@ int authorize_read(Conn& c, const char* table, const char* column, const char* d
                     return deny(c, 942);
         return SQLITE_OK;
     }
-    if (is_own(db) || c.dba)
+    if (is_own(db) || c.dba || c.dba_role)
         return SQLITE_OK;
     std::string schema = db, object = table ? table : "";
     // A name of another schema must be written with that schema (or reached by a synonym's

@@ -87,7 +87,8 @@ void fn_schema(sqlite3_context* ctx, int, sqlite3_value**)
 
 void fn_dba(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    sqlite3_result_int(ctx, conn_of(ctx).dba ? 1 : 0);
+    // The DBA role reads every schema's objects (SELECT ANY TABLE and SELECT ANY DICTIONARY).
+    sqlite3_result_int(ctx, conn_of(ctx).dba || conn_of(ctx).dba_role ? 1 : 0);
 }
 
 void fn_sid(sqlite3_context* ctx, int, sqlite3_value**)
