@@ -120,7 +120,8 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err) ||
         !create_nls_tables(*this, err))
         return false;
-    if (knob("old_dictionary") == "1") {
+    old_dictionary = knob("old_dictionary") == "1";
+    if (old_dictionary) {
         // An old server: the views without the columns newer servers added.
         for (const auto& def : dictionary_view_definitions(true, true))
             if (!exec(("CREATE TEMP VIEW " + def).c_str(), err))

@@ -81,6 +81,9 @@ struct Conn {
     bool dba_role = false; // may read the DBA_ views
     // The administrator's scripts (and the demo loader) may call the engine's own functions.
     bool engine_functions = false;
+    bool old_dictionary = false; // the test switch of an old server, as it was at login
+    // Synonym name -> the [owner, object] it stands for, of the synonyms the session sees.
+    std::map<std::string, std::pair<std::string, std::string>> synonym_targets;
     bool internal = false; // our own statements: the authorizer lets everything through
     // The [schema, object] pairs the statement being compiled names with a schema, so that an
     // unqualified name never falls through to another schema's object.

@@ -12,7 +12,7 @@ namespace ocilite {
 namespace {
 
 // Bump when a definition below changes: sessions then rebuild the views once.
-constexpr const char* kViewsVersion = "1";
+constexpr const char* kViewsVersion = "2";
 
 struct Family {
     const char* name;      // without the ALL_ / DBA_ / USER_ prefix
@@ -324,26 +324,26 @@ const char* const kSingles[][2] = {
      "'NLSRTL Version ' || OCILITE_SERVER_VERSION() || ' - Production'"},
     {"V$STATNAME", "SELECT statistic \"STATISTIC#\", name NAME, class CLASS FROM dict_statname"},
     {"V$SESSION",
-     "SELECT json_extract(j.value, '$[0]') SID, json_extract(j.value, '$[1]') \"SERIAL#\", "
-     "json_extract(j.value, '$[2]') AUDSID, json_extract(j.value, '$[3]') USERNAME, "
+     "SELECT CAST(json_extract(j.value, '$[0]') AS INTEGER) SID, CAST(json_extract(j.value, '$[1]') AS INTEGER) \"SERIAL#\", "
+     "CAST(json_extract(j.value, '$[2]') AS INTEGER) AUDSID, json_extract(j.value, '$[3]') USERNAME, "
      "json_extract(j.value, '$[4]') SCHEMANAME, json_extract(j.value, '$[5]') STATUS, "
      "json_extract(j.value, '$[6]') OSUSER, json_extract(j.value, '$[7]') MACHINE, "
      "json_extract(j.value, '$[8]') PROGRAM, 'USER' TYPE, json_extract(j.value, '$[9]') "
-     "LOGON_TIME, json_extract(j.value, '$[10]') COMMAND, NULL MODULE, NULL ACTION, NULL "
+     "LOGON_TIME, CAST(json_extract(j.value, '$[10]') AS INTEGER) COMMAND, NULL MODULE, NULL ACTION, NULL "
      "CLIENT_INFO FROM json_each(OCILITE_SESSIONS()) j"},
     {"V$SESSTAT",
-     "SELECT json_extract(j.value, '$[0]') SID, json_extract(j.value, '$[1]') \"STATISTIC#\", "
-     "json_extract(j.value, '$[2]') VALUE FROM json_each(OCILITE_SESSTAT(NULL)) j"},
+     "SELECT CAST(json_extract(j.value, '$[0]') AS INTEGER) SID, CAST(json_extract(j.value, '$[1]') AS INTEGER) \"STATISTIC#\", "
+     "CAST(json_extract(j.value, '$[2]') AS INTEGER) VALUE FROM json_each(OCILITE_SESSTAT(NULL)) j"},
     {"V$MYSTAT",
-     "SELECT json_extract(j.value, '$[0]') SID, json_extract(j.value, '$[1]') \"STATISTIC#\", "
-     "json_extract(j.value, '$[2]') VALUE FROM json_each(OCILITE_SESSTAT(OCILITE_SID())) j"},
+     "SELECT CAST(json_extract(j.value, '$[0]') AS INTEGER) SID, CAST(json_extract(j.value, '$[1]') AS INTEGER) \"STATISTIC#\", "
+     "CAST(json_extract(j.value, '$[2]') AS INTEGER) VALUE FROM json_each(OCILITE_SESSTAT(OCILITE_SID())) j"},
     {"V$SESSION_LONGOPS",
-     "SELECT json_extract(j.value, '$[0]') SID, json_extract(j.value, '$[1]') \"SERIAL#\", "
+     "SELECT CAST(json_extract(j.value, '$[0]') AS INTEGER) SID, CAST(json_extract(j.value, '$[1]') AS INTEGER) \"SERIAL#\", "
      "json_extract(j.value, '$[2]') OPNAME, json_extract(j.value, '$[3]') TARGET, NULL "
-     "TARGET_DESC, json_extract(j.value, '$[4]') SOFAR, json_extract(j.value, '$[5]') TOTALWORK, "
+     "TARGET_DESC, CAST(json_extract(j.value, '$[4]') AS INTEGER) SOFAR, CAST(json_extract(j.value, '$[5]') AS INTEGER) TOTALWORK, "
      "json_extract(j.value, '$[6]') UNITS, json_extract(j.value, '$[7]') START_TIME, "
      "json_extract(j.value, '$[8]') LAST_UPDATE_TIME, json_extract(j.value, '$[9]') "
-     "TIME_REMAINING, json_extract(j.value, '$[10]') ELAPSED_SECONDS, json_extract(j.value, "
+     "TIME_REMAINING, CAST(json_extract(j.value, '$[10]') AS INTEGER) ELAPSED_SECONDS, json_extract(j.value, "
      "'$[11]') MESSAGE, json_extract(j.value, '$[12]') USERNAME, json_extract(j.value, "
      "'$[13]') SQL_TEXT FROM json_each(OCILITE_LONGOPS()) j"},
 };

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "dictionary_views.h"
 #include "session_stats.h"
 #include "statement.h"
 
@@ -118,7 +119,7 @@ void join_siblings(Step& s)
 }
 
 // Sorts come after the row sources they sort in SQLite's list; in the server's plan they are
-// parents.
+// the parent of everything before them.
 void sorts_on_top(Step& s)
 {
     for (auto& child : s.children)
@@ -126,8 +127,9 @@ void sorts_on_top(Step& s)
     std::vector<std::unique_ptr<Step>> out;
     for (auto& child : s.children) {
         if (child->operation == "SORT" && child->children.empty() && !out.empty()) {
-            child->children.push_back(std::move(out.back()));
-            out.back() = std::move(child);
+            child->children = std::move(out);
+            out.clear();
+            out.push_back(std::move(child));
         } else {
             out.push_back(std::move(child));
         }
@@ -165,6 +167,71 @@ std::string unquote(const std::string& literal)
             ++i;
     }
     return out;
+}
+
+// Table aliases of the statement (alias -> table), since SQLite's plan names a table by its
+// alias where it has one and the server's plan by the table.
+std::map<std::string, std::string> table_aliases(const OCIStmt& s)
+{
+    static const char* const kNotAlias[] = {"WHERE", "ON",    "JOIN",    "INNER", "LEFT",  "RIGHT",
+                                            "FULL",  "CROSS", "ORDER",   "GROUP", "HAVING", "UNION",
+                                            "MINUS", "CONNECT", "START", "SET",   "USING", "NATURAL",
+                                            "OUTER", "FOR",   "WITH",    "INTERSECT"};
+    std::map<std::string, std::string> out;
+    auto sig = significant_tokens(s.tokens);
+    auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
+    for (size_t k = 0; k + 2 < sig.size(); ++k) {
+        if (word(k) != "FROM" && word(k) != "JOIN" && !is_op(s.text, *sig[k], ','))
+            continue;
+        size_t n = k + 1;
+        if (n + 2 < sig.size() && is_op(s.text, *sig[n + 1], '.'))
+            n += 2;
+        std::string table = word(n), alias = word(n + 1);
+        if (table.empty() || alias.empty())
+            continue;
+        bool keyword = false;
+        for (const char* w : kNotAlias)
+            keyword = keyword || alias == w;
+        if (!keyword)
+            out[alias] = table;
+    }
+    return out;
+}
+
+// The key constraint that SQLite's automatic index of a table stands for (the server names
+// that index after the constraint); the name as it was when none matches.
+std::string constraint_index(Conn& c, const std::string& index)
+{
+    std::string sql =
+        std::string("SELECT k.constraint_name FROM ") + kDictionaryAlias +
+        ".dict_cons_columns k JOIN " + kDictionaryAlias +
+        ".dict_constraints n ON n.owner = k.owner AND n.constraint_name = k.constraint_name "
+        "WHERE k.owner = ?1 AND n.constraint_type IN ('P', 'U') AND k.table_name = (SELECT "
+        "tbl_name FROM main.sqlite_schema WHERE upper(name) = ?2) GROUP BY k.constraint_name "
+        "HAVING group_concat(k.column_name, ',') = (SELECT group_concat(name, ',') FROM (SELECT "
+        "name FROM pragma_index_info((SELECT name FROM main.sqlite_schema WHERE upper(name) = "
+        "?2), 'main') ORDER BY seqno))";
+    sqlite3_stmt* st = nullptr;
+    std::string out = index;
+    if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, c.schema.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, index.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+void name_objects(Conn& c, Step& s, const std::map<std::string, std::string>& aliases)
+{
+    if (s.operation == "TABLE ACCESS")
+        if (auto it = aliases.find(s.object); it != aliases.end())
+            s.object = it->second;
+    if (s.operation == "INDEX" && starts(s.object, "SQLITE_AUTOINDEX_"))
+        s.object = constraint_index(c, s.object);
+    for (auto& child : s.children)
+        name_objects(c, *child, aliases);
 }
 
 } // namespace
@@ -266,6 +333,12 @@ sword stmt_run_explain(OCIStmt& s, ErrorRecord& err)
             err = ora_error(3001);
             return OCI_ERROR;
         }
+    }
+    {
+        bool was = c.internal;
+        c.internal = true;
+        name_objects(c, *root, table_aliases(inner));
+        c.internal = was;
     }
     sorts_on_top(*root);
     join_siblings(*root);

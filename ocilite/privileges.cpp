@@ -98,7 +98,7 @@ int authorize_read(Conn& c, const char* table, const char* column, const char* d
         c.touched_dictionary = true;
         if (!c.dba && !c.dba_role && strncmp(view, "DBA_", 4) == 0)
             return deny(c, 942);
-        if (knob("old_dictionary") == "1")
+        if (c.old_dictionary)
             for (const auto& name : dictionary_newer_views())
                 if (name == view)
                     return deny(c, 942);
@@ -233,6 +233,35 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
     }
 }
 
+int check_table_reads(Conn& c, const std::string& sql, std::string& table)
+{
+    if (c.dba || c.dba_role)
+        return 0;
+    Internal internal(c);
+    Query plan(c.db, "EXPLAIN " + sql);
+    while (plan.row()) {
+        std::string op = plan.text(1);
+        if (op != "OpenRead")
+            continue;
+        int db_index = sqlite3_column_int(plan.st, 4);
+        const char* db_name = sqlite3_db_name(c.db, db_index);
+        if (!db_name || is_own(db_name) || is_dictionary(db_name))
+            continue;
+        Query name(c.db, "SELECT tbl_name FROM " + quoted(db_name) +
+                             ".sqlite_schema WHERE rootpage = ?1");
+        sqlite3_bind_int64(name.st, 1, sqlite3_column_int64(plan.st, 3));
+        if (!name.row())
+            continue;
+        std::string schema = db_name, object = name.text(0);
+        bool named = c.qualified.count({schema, object}) > 0;
+        if (!named || !has_object_privilege(c, schema, object, "SELECT")) {
+            table = object;
+            return 942;
+        }
+    }
+    return 0;
+}
+
 bool has_object_privilege(Conn& c, const std::string& owner, const std::string& object,
                           const std::string& privilege)
 {
@@ -266,6 +295,7 @@ void refresh_session_names(Conn& c, bool force)
     }
     // Own private synonyms first, then public ones; a name of the own schema wins over both.
     std::map<std::string, std::string> wanted;
+    c.synonym_targets.clear();
     {
         Query q(c.db, "SELECT synonym_name, table_owner, table_name FROM " + dict +
                           ".dict_synonyms s WHERE s.owner IN (?1, 'PUBLIC') AND s.db_link IS NULL"
@@ -278,6 +308,7 @@ void refresh_session_names(Conn& c, bool force)
                 continue;
             std::string db = owner == c.schema ? "main" : quoted(owner);
             wanted[name] = "SELECT * FROM " + db + "." + quoted(table);
+            c.synonym_targets[name] = {owner, table};
         }
     }
     if (wanted == c.synonym_views)

@@ -14,6 +14,11 @@ namespace ocilite {
 int authorize_statement(void* conn, int action, const char* a1, const char* a2, const char* a3,
                         const char* a4);
 
+// Tables of other schemas that a compiled statement reads without naming a column (count(*),
+// EXISTS (SELECT 1 ...)), which the authorizer never sees: each must be among the names the
+// statement gives (Conn::qualified) and granted. Returns 0, or 942 with the table's name.
+int check_table_reads(Conn& c, const std::string& sql, std::string& table);
+
 // True when the session may use owner.object for privilege (SELECT, INSERT, UPDATE, DELETE,
 // EXECUTE, ALTER, INDEX, REFERENCES): its own object, SYSDBA, or a grant to the session's
 // user or to PUBLIC.

@@ -2,6 +2,7 @@
 // functions that hand it to the views (as JSON arrays that the views unpack).
 #include "session_stats.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <map>
 
@@ -146,12 +147,14 @@ void fn_longops(sqlite3_context* ctx, int, sqlite3_value**)
 {
     std::string out = "[";
     auto now = std::chrono::steady_clock::now();
+    std::string knob_seconds = knob("longops_seconds");
+    double threshold = knob_seconds.empty() ? kLongOperationSeconds : std::atof(knob_seconds.c_str());
     for (const auto& s : live_sessions()) {
         std::lock_guard lock(s->running_mutex);
         if (!s->running)
             continue;
         double elapsed = std::chrono::duration<double>(now - s->running_since).count();
-        if (elapsed < kLongOperationSeconds)
+        if (elapsed < threshold)
             continue;
         // The engine cannot know a statement's total work ahead; the steps done so far and an
         // open-ended total (twice that) keep the row honest about being unfinished.
@@ -222,10 +225,28 @@ void statement_started(Conn& c, const std::string& sql, const std::string& targe
     s.running_start_text = now_text();
 }
 
+void fetch_started(Conn& c)
+{
+    SessionStats& s = *c.stats;
+    s.add(kRoundTrips);
+    s.add(kUserCalls);
+    std::lock_guard lock(s.running_mutex);
+    s.running = true;
+    s.running_since = std::chrono::steady_clock::now();
+    s.running_start_text = now_text();
+}
+
+void fetch_finished(Conn& c, sqlite3_stmt* st)
+{
+    statement_finished(c, st);
+}
+
 void statement_finished(Conn& c, sqlite3_stmt* st)
 {
     SessionStats& s = *c.stats;
     if (st) {
+        // The counters are reset as they are read, so that a cursor fetched in several calls
+        // counts each sort and scan once.
         s.add(kSortsMemory, sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 1));
         long long scans = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
         s.add(kTableScanRows, scans);

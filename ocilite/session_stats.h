@@ -57,5 +57,8 @@ void register_session(Conn& c);
 // adds its engine counters to the session's statistics at the end.
 void statement_started(Conn& c, const std::string& sql, const std::string& target);
 void statement_finished(Conn& c, sqlite3_stmt* st);
+// A fetch continues the statement's work: the session is active while it runs.
+void fetch_started(Conn& c);
+void fetch_finished(Conn& c, sqlite3_stmt* st);
 
 } // namespace ocilite

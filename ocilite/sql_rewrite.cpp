@@ -325,7 +325,8 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
                 o.text = "OCILITE_" + w + "()";
             } else if (before_dot && !after_dot && !own_schema.empty() && w == own_schema) {
                 o.text = "main";
-            } else if ((after_dot && engine_keyword_after_dot(w)) ||
+            } else if (w.find('#') != std::string::npos ||
+                       (after_dot && engine_keyword_after_dot(w)) ||
                        (!after_dot && !before_paren && !lead.empty() &&
                         (lead[0] == "SELECT" || lead[0] == "WITH") && engine_keyword_in_query(w))) {
                 o.text = "\"" + w + "\"";

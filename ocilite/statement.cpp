@@ -461,6 +461,12 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
     Conn& c = *s.conn;
     refresh_session_names(c);
     c.qualified = qualified_names(s);
+    // A synonym the statement uses names its target.
+    for (const auto& t : s.tokens)
+        if (t.kind == Token::Word)
+            if (auto it = c.synonym_targets.find(token_word(s.text, t));
+                it != c.synonym_targets.end())
+                c.qualified.insert(it->second);
     c.auth_code = 0;
     c.auth_detail.clear();
     c.touched_dictionary = false;
@@ -473,6 +479,16 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
     if (!s.st) {
         err = ora_error(900);
         return false;
+    }
+    if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml) {
+        std::string table;
+        if (int code = check_table_reads(c, sql, table)) {
+            if (size_t at = find_word(s, table); at != std::string::npos)
+                s.parse_error_offset = static_cast<ub2>(client_offset(s, at));
+            err = ora_error(code);
+            s.finalize();
+            return false;
+        }
     }
     if (c.touched_dictionary) {
         if (int code = knob_fault("dictionary")) {
@@ -740,14 +756,17 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
     }
     bool truncated = false;
     Conn& c = *s.conn;
-    c.stats->add(kRoundTrips);
-    c.stats->add(kUserCalls);
+    fetch_started(c);
     long long bytes = 0;
     struct Count {
-        SessionStats& stats;
+        OCIStmt& s;
         long long& bytes;
-        ~Count() { stats.add(kBytesSent, bytes); }
-    } count{*c.stats, bytes};
+        ~Count()
+        {
+            s.conn->stats->add(kBytesSent, bytes);
+            fetch_finished(*s.conn, s.st);
+        }
+    } count{s, bytes};
     for (ub4 r = 0; r < nrows; ++r) {
         int rc = sqlite3_step(s.st);
         if (rc == SQLITE_DONE) {
