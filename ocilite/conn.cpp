@@ -358,7 +358,8 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(909);
     if (std::strstr(msg, "ambiguous column name"))
         return ora_error(918);
-    if (const char* has = std::strstr(msg, " has "); has && std::strstr(msg, "values were supplied")) {
+    if (const char* has = std::strstr(msg, " has ");
+        has && std::strstr(msg, "values were supplied")) {
         long columns = std::atol(has + 5);
         const char* but = std::strstr(has, " but ");
         return ora_error(but && std::atol(but + 5) > columns ? 913 : 947);

@@ -90,7 +90,7 @@ struct Conn {
     std::set<std::pair<std::string, std::string>> qualified;
     int auth_code = 0; // why the authorizer refused the last compile: an ORA number
     std::string auth_detail;
-    bool touched_dictionary = false; // the last compile read the data dictionary
+    bool touched_dictionary = false;                  // the last compile read the data dictionary
     std::map<std::string, std::string> synonym_views; // temporary view name -> its query
     // Oracle text of views being created ("SCHEMA.NAME" -> query), for the dictionary sync.
     std::map<std::string, std::string> pending_view_texts;

@@ -172,14 +172,17 @@ bool Database::prepare_dictionary(std::string& msg) const
 
 namespace {
 
-// Seeding writes the dictionary's own tables only.
+// Seeding writes the dictionary's own tables (and comments) only.
 int seed_authorizer(void*, int action, const char* a1, const char*, const char*, const char*)
 {
     switch (action) {
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
-        return a1 && std::strncmp(a1, "dict_", 5) == 0 ? SQLITE_OK : SQLITE_DENY;
+        return a1 && (std::strncmp(a1, "dict_", 5) == 0 || std::strcmp(a1, "comments") == 0 ||
+                      std::strcmp(a1, "sqlite_sequence") == 0)
+                   ? SQLITE_OK
+                   : SQLITE_DENY;
     case SQLITE_SELECT:
     case SQLITE_READ:
     case SQLITE_FUNCTION:

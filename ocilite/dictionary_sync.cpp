@@ -20,7 +20,10 @@ const std::string kDict = kDictionaryAlias;
 struct Q {
     sqlite3_stmt* st = nullptr;
     int n = 0;
-    Q(sqlite3* db, const std::string& sql) { sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr); }
+    Q(sqlite3* db, const std::string& sql)
+    {
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    }
     ~Q() { sqlite3_finalize(st); }
     Q& t(const std::string& v)
     {
@@ -409,9 +412,8 @@ std::string Sync::reference_constraint(const std::string& table,
     return first;
 }
 
-bool Sync::describe_index(const std::string& name, const std::string& table,
-                          const std::string& sql, bool generated, bool unique,
-                          const std::vector<IndexColumn>& columns)
+bool Sync::describe_index(const std::string& name, const std::string& table, const std::string& sql,
+                          bool generated, bool unique, const std::vector<IndexColumn>& columns)
 {
     bool function_based = false;
     for (const auto& ic : columns)
@@ -458,7 +460,8 @@ bool Sync::describe_index(const std::string& name, const std::string& table,
 
 bool Sync::describe_table(const std::string& name, const std::string& sql, long long id)
 {
-    Q table(c_.db, "INSERT OR IGNORE INTO " + kDict + ".dict_tables(owner, table_name) VALUES (?1, ?2)");
+    Q table(c_.db,
+            "INSERT OR IGNORE INTO " + kDict + ".dict_tables(owner, table_name) VALUES (?1, ?2)");
     table.t(schema_).t(name);
     if (!exec(table) || !describe_columns(name, sql))
         return false;
@@ -576,8 +579,9 @@ bool Sync::run()
     };
     std::map<std::pair<std::string, std::string>, Known> known;
     {
+        // Rows without a signature were seeded, not written here: the sync leaves them be.
         Q q(c_.db, "SELECT object_type, object_name, object_id, signature FROM " + kDict +
-                       ".dict_objects WHERE owner = ?1");
+                       ".dict_objects WHERE owner = ?1 AND signature IS NOT NULL");
         q.t(schema_);
         while (q.row())
             known[{q.text(0), q.text(1)}] = {q.num(2), q.text(3)};
@@ -714,9 +718,9 @@ OracleType oracle_type(const std::string& declared)
         return t;
     }
     static const std::pair<const char*, long long> kFixed[] = {
-        {"DATE", 7},   {"BINARY_FLOAT", 4}, {"BINARY_DOUBLE", 8}, {"CLOB", 4000},
-        {"NCLOB", 4000}, {"BLOB", 4000},    {"BFILE", 530},       {"ROWID", 10},
-        {"UROWID", 4000}, {"LONG RAW", 0},  {"LONG VARCHAR", 0},  {"LONG", 0},
+        {"DATE", 7},      {"BINARY_FLOAT", 4}, {"BINARY_DOUBLE", 8}, {"CLOB", 4000},
+        {"NCLOB", 4000},  {"BLOB", 4000},      {"BFILE", 530},       {"ROWID", 10},
+        {"UROWID", 4000}, {"LONG RAW", 0},     {"LONG VARCHAR", 0},  {"LONG", 0},
     };
     for (const auto& [name, length] : kFixed)
         if (starts(name)) {

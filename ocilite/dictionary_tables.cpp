@@ -30,11 +30,11 @@ const char kPlsqlTables[] =
 
 // Segment attributes shared by tables, indexes, clusters and partitions, with the values a
 // freshly created segment in a locally managed tablespace reports.
-#define SEGMENT_COLUMNS                                                                          \
-    "tablespace_name TEXT DEFAULT 'USERS', pct_free INTEGER DEFAULT 10, ini_trans INTEGER "     \
-    "DEFAULT 1, max_trans INTEGER DEFAULT 255, initial_extent INTEGER DEFAULT 65536, "          \
-    "next_extent INTEGER DEFAULT 1048576, min_extents INTEGER DEFAULT 1, max_extents INTEGER "  \
-    "DEFAULT 2147483645, pct_increase INTEGER, freelists INTEGER DEFAULT 1, freelist_groups "  \
+#define SEGMENT_COLUMNS                                                                            \
+    "tablespace_name TEXT DEFAULT 'USERS', pct_free INTEGER DEFAULT 10, ini_trans INTEGER "        \
+    "DEFAULT 1, max_trans INTEGER DEFAULT 255, initial_extent INTEGER DEFAULT 65536, "             \
+    "next_extent INTEGER DEFAULT 1048576, min_extents INTEGER DEFAULT 1, max_extents INTEGER "     \
+    "DEFAULT 2147483645, pct_increase INTEGER, freelists INTEGER DEFAULT 1, freelist_groups "      \
     "INTEGER DEFAULT 1, logging TEXT DEFAULT 'YES', buffer_pool TEXT DEFAULT 'DEFAULT'"
 
 const char kDictionaryTables[] =
@@ -45,8 +45,9 @@ const char kDictionaryTables[] =
     " DEFAULT 'N', generated TEXT DEFAULT 'N', signature TEXT,"
     " UNIQUE(owner, object_type, object_name));"
     "CREATE INDEX IF NOT EXISTS dict_objects_name ON dict_objects(owner, object_name);"
-    "CREATE TABLE IF NOT EXISTS dict_tables(owner TEXT NOT NULL, table_name TEXT NOT NULL, "
-    SEGMENT_COLUMNS ", pct_used INTEGER DEFAULT 40, cluster_name TEXT, iot_name TEXT, iot_type"
+    "CREATE TABLE IF NOT EXISTS dict_tables(owner TEXT NOT NULL, table_name TEXT NOT "
+    "NULL, " SEGMENT_COLUMNS
+    ", pct_used INTEGER DEFAULT 40, cluster_name TEXT, iot_name TEXT, iot_type"
     " TEXT, status TEXT DEFAULT 'VALID', backed_up TEXT DEFAULT 'N', num_rows INTEGER, blocks"
     " INTEGER, degree TEXT DEFAULT '         1', instances TEXT DEFAULT '         1', cache TEXT"
     " DEFAULT '    N', table_lock TEXT DEFAULT 'ENABLED', partitioned TEXT DEFAULT 'NO',"
@@ -106,8 +107,8 @@ const char kDictionaryTables[] =
     " 'OPEN', profile TEXT DEFAULT 'DEFAULT', created DATE);"
     "CREATE TABLE IF NOT EXISTS dict_db_links(owner TEXT NOT NULL, db_link TEXT NOT NULL,"
     " username TEXT, host TEXT, created DATE, PRIMARY KEY(owner, db_link));"
-    "CREATE TABLE IF NOT EXISTS dict_clusters(owner TEXT NOT NULL, cluster_name TEXT NOT NULL, "
-    SEGMENT_COLUMNS ", pct_used INTEGER DEFAULT 40, key_size INTEGER, avg_blocks_per_key"
+    "CREATE TABLE IF NOT EXISTS dict_clusters(owner TEXT NOT NULL, cluster_name TEXT NOT "
+    "NULL, " SEGMENT_COLUMNS ", pct_used INTEGER DEFAULT 40, key_size INTEGER, avg_blocks_per_key"
     " INTEGER, cluster_type TEXT DEFAULT 'INDEX', function TEXT, hashkeys INTEGER, degree TEXT"
     " DEFAULT '         1', instances TEXT DEFAULT '         1', cache TEXT DEFAULT '    N',"
     " single_table TEXT DEFAULT 'N', dependencies TEXT DEFAULT 'DISABLED',"

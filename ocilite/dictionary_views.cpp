@@ -15,12 +15,12 @@ namespace {
 constexpr const char* kViewsVersion = "2";
 
 struct Family {
-    const char* name;      // without the ALL_ / DBA_ / USER_ prefix
-    const char* owner;     // the column that names the owner, for USER_
-    const char* items;     // "expr NAME|expr NAME|...", a "+" before an item marks a newer one
-                           // ("||" is the operator)
-    const char* from;      // FROM ... WHERE ..., with $VIS(owner, name) for the access rule
-    bool all_too = true;   // false: no ALL_ view (Oracle has only USER_ and DBA_)
+    const char* name;    // without the ALL_ / DBA_ / USER_ prefix
+    const char* owner;   // the column that names the owner, for USER_
+    const char* items;   // "expr NAME|expr NAME|...", a "+" before an item marks a newer one
+                         // ("||" is the operator)
+    const char* from;    // FROM ... WHERE ..., with $VIS(owner, name) for the access rule
+    bool all_too = true; // false: no ALL_ view (Oracle has only USER_ and DBA_)
 };
 
 // The dictionary column lists follow the server's views; derived columns are computed here.
@@ -213,7 +213,8 @@ const Family kFamilies[] = {
      "FROM dict_snapshots s WHERE $VIS(s.owner, s.name)"},
     {"SNAPSHOT_LOGS", "LOG_OWNER",
      "l.log_owner LOG_OWNER|l.master MASTER|l.log_table LOG_TABLE|l.log_trigger "
-     "LOG_TRIGGER|+l.rowids ROWIDS|+l.primary_key PRIMARY_KEY|l.object_id OBJECT_ID|+l.filter_columns "
+     "LOG_TRIGGER|+l.rowids ROWIDS|+l.primary_key PRIMARY_KEY|l.object_id "
+     "OBJECT_ID|+l.filter_columns "
      "FILTER_COLUMNS|l.sequence SEQUENCE|l.include_new_values "
      "INCLUDE_NEW_VALUES|l.current_snapshots CURRENT_SNAPSHOTS|l.snapshot_id SNAPSHOT_ID",
      "FROM dict_snapshot_logs l WHERE $VIS(l.log_owner, l.master)"},
@@ -324,26 +325,34 @@ const char* const kSingles[][2] = {
      "'NLSRTL Version ' || OCILITE_SERVER_VERSION() || ' - Production'"},
     {"V$STATNAME", "SELECT statistic \"STATISTIC#\", name NAME, class CLASS FROM dict_statname"},
     {"V$SESSION",
-     "SELECT CAST(json_extract(j.value, '$[0]') AS INTEGER) SID, CAST(json_extract(j.value, '$[1]') AS INTEGER) \"SERIAL#\", "
-     "CAST(json_extract(j.value, '$[2]') AS INTEGER) AUDSID, json_extract(j.value, '$[3]') USERNAME, "
+     "SELECT CAST(json_extract(j.value, '$[0]') AS INTEGER) SID, CAST(json_extract(j.value, "
+     "'$[1]') AS INTEGER) \"SERIAL#\", "
+     "CAST(json_extract(j.value, '$[2]') AS INTEGER) AUDSID, json_extract(j.value, '$[3]') "
+     "USERNAME, "
      "json_extract(j.value, '$[4]') SCHEMANAME, json_extract(j.value, '$[5]') STATUS, "
      "json_extract(j.value, '$[6]') OSUSER, json_extract(j.value, '$[7]') MACHINE, "
      "json_extract(j.value, '$[8]') PROGRAM, 'USER' TYPE, json_extract(j.value, '$[9]') "
-     "LOGON_TIME, CAST(json_extract(j.value, '$[10]') AS INTEGER) COMMAND, NULL MODULE, NULL ACTION, NULL "
+     "LOGON_TIME, CAST(json_extract(j.value, '$[10]') AS INTEGER) COMMAND, NULL MODULE, NULL "
+     "ACTION, NULL "
      "CLIENT_INFO FROM json_each(OCILITE_SESSIONS()) j"},
-    {"V$SESSTAT",
-     "SELECT CAST(json_extract(j.value, '$[0]') AS INTEGER) SID, CAST(json_extract(j.value, '$[1]') AS INTEGER) \"STATISTIC#\", "
-     "CAST(json_extract(j.value, '$[2]') AS INTEGER) VALUE FROM json_each(OCILITE_SESSTAT(NULL)) j"},
-    {"V$MYSTAT",
-     "SELECT CAST(json_extract(j.value, '$[0]') AS INTEGER) SID, CAST(json_extract(j.value, '$[1]') AS INTEGER) \"STATISTIC#\", "
-     "CAST(json_extract(j.value, '$[2]') AS INTEGER) VALUE FROM json_each(OCILITE_SESSTAT(OCILITE_SID())) j"},
+    {"V$SESSTAT", "SELECT CAST(json_extract(j.value, '$[0]') AS INTEGER) SID, "
+                  "CAST(json_extract(j.value, '$[1]') AS INTEGER) \"STATISTIC#\", "
+                  "CAST(json_extract(j.value, '$[2]') AS INTEGER) VALUE FROM "
+                  "json_each(OCILITE_SESSTAT(NULL)) j"},
+    {"V$MYSTAT", "SELECT CAST(json_extract(j.value, '$[0]') AS INTEGER) SID, "
+                 "CAST(json_extract(j.value, '$[1]') AS INTEGER) \"STATISTIC#\", "
+                 "CAST(json_extract(j.value, '$[2]') AS INTEGER) VALUE FROM "
+                 "json_each(OCILITE_SESSTAT(OCILITE_SID())) j"},
     {"V$SESSION_LONGOPS",
-     "SELECT CAST(json_extract(j.value, '$[0]') AS INTEGER) SID, CAST(json_extract(j.value, '$[1]') AS INTEGER) \"SERIAL#\", "
+     "SELECT CAST(json_extract(j.value, '$[0]') AS INTEGER) SID, CAST(json_extract(j.value, "
+     "'$[1]') AS INTEGER) \"SERIAL#\", "
      "json_extract(j.value, '$[2]') OPNAME, json_extract(j.value, '$[3]') TARGET, NULL "
-     "TARGET_DESC, CAST(json_extract(j.value, '$[4]') AS INTEGER) SOFAR, CAST(json_extract(j.value, '$[5]') AS INTEGER) TOTALWORK, "
+     "TARGET_DESC, CAST(json_extract(j.value, '$[4]') AS INTEGER) SOFAR, "
+     "CAST(json_extract(j.value, '$[5]') AS INTEGER) TOTALWORK, "
      "json_extract(j.value, '$[6]') UNITS, json_extract(j.value, '$[7]') START_TIME, "
      "json_extract(j.value, '$[8]') LAST_UPDATE_TIME, json_extract(j.value, '$[9]') "
-     "TIME_REMAINING, CAST(json_extract(j.value, '$[10]') AS INTEGER) ELAPSED_SECONDS, json_extract(j.value, "
+     "TIME_REMAINING, CAST(json_extract(j.value, '$[10]') AS INTEGER) ELAPSED_SECONDS, "
+     "json_extract(j.value, "
      "'$[11]') MESSAGE, json_extract(j.value, '$[12]') USERNAME, json_extract(j.value, "
      "'$[13]') SQL_TEXT FROM json_each(OCILITE_LONGOPS()) j"},
 };
@@ -468,9 +477,9 @@ std::vector<std::string> dictionary_view_definitions(bool old_server, bool only_
 
 const std::vector<std::string>& dictionary_newer_views()
 {
-    static const std::vector<std::string> names = {
-        "ALL_MVIEW_COMMENTS",  "DBA_MVIEW_COMMENTS", "USER_MVIEW_COMMENTS",
-        "ALL_IND_EXPRESSIONS", "DBA_IND_EXPRESSIONS", "USER_IND_EXPRESSIONS"};
+    static const std::vector<std::string> names = {"ALL_MVIEW_COMMENTS",  "DBA_MVIEW_COMMENTS",
+                                                   "USER_MVIEW_COMMENTS", "ALL_IND_EXPRESSIONS",
+                                                   "DBA_IND_EXPRESSIONS", "USER_IND_EXPRESSIONS"};
     return names;
 }
 
@@ -485,9 +494,9 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
         return false;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT value FROM dict_meta WHERE key = 'views'", -1, &st, nullptr);
-    bool current = st && sqlite3_step(st) == SQLITE_ROW &&
-                   std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) ==
-                       kViewsVersion;
+    bool current =
+        st && sqlite3_step(st) == SQLITE_ROW &&
+        std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == kViewsVersion;
     sqlite3_finalize(st);
     if (current)
         return true;
@@ -506,8 +515,8 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
     for (const char* name : kStatNames)
         sql += "INSERT INTO dict_statname VALUES (" + std::to_string(number++) + ", '" + name +
                "', 1);";
-    sql += "INSERT OR REPLACE INTO dict_meta VALUES ('views', '" + std::string(kViewsVersion) +
-           "');";
+    sql +=
+        "INSERT OR REPLACE INTO dict_meta VALUES ('views', '" + std::string(kViewsVersion) + "');";
     if (!run(db, sql, msg)) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;

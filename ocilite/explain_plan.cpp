@@ -17,8 +17,7 @@ struct Step {
     std::vector<std::unique_ptr<Step>> children;
 };
 
-std::unique_ptr<Step> make(std::string operation, std::string options = {},
-                           std::string object = {})
+std::unique_ptr<Step> make(std::string operation, std::string options = {}, std::string object = {})
 {
     auto s = std::make_unique<Step>();
     s->operation = std::move(operation);
@@ -45,7 +44,8 @@ std::string index_of(const std::string& detail)
     if (at == std::string::npos)
         return {};
     size_t from = at + 7, to = detail.find(' ', from);
-    return ascii_upper(detail.substr(from, to == std::string::npos ? std::string::npos : to - from));
+    return ascii_upper(
+        detail.substr(from, to == std::string::npos ? std::string::npos : to - from));
 }
 
 // One line of SQLite's plan as the server's step (with its own children when it stands for
@@ -173,10 +173,10 @@ std::string unquote(const std::string& literal)
 // alias where it has one and the server's plan by the table.
 std::map<std::string, std::string> table_aliases(const OCIStmt& s)
 {
-    static const char* const kNotAlias[] = {"WHERE", "ON",    "JOIN",    "INNER", "LEFT",  "RIGHT",
-                                            "FULL",  "CROSS", "ORDER",   "GROUP", "HAVING", "UNION",
-                                            "MINUS", "CONNECT", "START", "SET",   "USING", "NATURAL",
-                                            "OUTER", "FOR",   "WITH",    "INTERSECT"};
+    static const char* const kNotAlias[] = {
+        "WHERE", "ON",      "JOIN",   "INNER", "LEFT",  "RIGHT",    "FULL",  "CROSS",
+        "ORDER", "GROUP",   "HAVING", "UNION", "MINUS", "CONNECT",  "START", "SET",
+        "USING", "NATURAL", "OUTER",  "FOR",   "WITH",  "INTERSECT"};
     std::map<std::string, std::string> out;
     auto sig = significant_tokens(s.tokens);
     auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
@@ -250,7 +250,8 @@ sword stmt_run_explain(OCIStmt& s, ErrorRecord& err)
     std::string statement_id, owner = c.schema, table = "PLAN_TABLE";
     bool has_id = false;
     if (word(k) == "SET") {
-        if (word(k + 1) != "STATEMENT_ID" || k + 3 >= sig.size() || sig[k + 3]->kind != Token::String) {
+        if (word(k + 1) != "STATEMENT_ID" || k + 3 >= sig.size() ||
+            sig[k + 3]->kind != Token::String) {
             err = ora_error(905);
             return OCI_ERROR;
         }
@@ -378,9 +379,9 @@ sword stmt_run_explain(OCIStmt& s, ErrorRecord& err)
         return false;
     };
     std::string names, values;
-    const char* const kColumns[] = {"STATEMENT_ID", "OPERATION", "OPTIONS",
-                                    "OBJECT_OWNER", "OBJECT_NAME", "OPTIMIZER", "ID",
-                                    "PARENT_ID",    "DEPTH",     "POSITION",  "COST"};
+    const char* const kColumns[] = {"STATEMENT_ID", "OPERATION", "OPTIONS", "OBJECT_OWNER",
+                                    "OBJECT_NAME",  "OPTIMIZER", "ID",      "PARENT_ID",
+                                    "DEPTH",        "POSITION",  "COST"};
     int n = 0;
     for (const char* col : kColumns) {
         ++n;
@@ -389,8 +390,8 @@ sword stmt_run_explain(OCIStmt& s, ErrorRecord& err)
         names += (names.empty() ? "" : ", ") + std::string(col);
         values += (values.empty() ? "?" : ", ?") + std::to_string(n);
     }
-    std::string sql = "INSERT INTO " + db + "." + quoted(table) + " (" + names + ") VALUES (" +
-                      values + ")";
+    std::string sql =
+        "INSERT INTO " + db + "." + quoted(table) + " (" + names + ") VALUES (" + values + ")";
     sqlite3_stmt* put = nullptr;
     if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &put, nullptr) != SQLITE_OK) {
         err = c.auth_code ? ora_error(c.auth_code) : sqlite_error(c.db, sqlite3_errcode(c.db));

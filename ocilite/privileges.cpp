@@ -83,8 +83,7 @@ bool secret_column(const char* table, const char* column)
             strcasecmp(column, "iterations") == 0);
 }
 
-int authorize_read(Conn& c, const char* table, const char* column, const char* db,
-                   const char* view)
+int authorize_read(Conn& c, const char* table, const char* column, const char* db, const char* view)
 {
     if (secret_column(table, column))
         return deny(c, 942);
@@ -319,8 +318,8 @@ void refresh_session_names(Conn& c, bool force)
                          nullptr, nullptr);
     for (const auto& [name, sql] : wanted)
         if (!c.synonym_views.count(name) || c.synonym_views[name] != sql)
-            sqlite3_exec(c.db, ("CREATE TEMP VIEW " + quoted(name) + " AS " + sql).c_str(),
-                         nullptr, nullptr, nullptr);
+            sqlite3_exec(c.db, ("CREATE TEMP VIEW " + quoted(name) + " AS " + sql).c_str(), nullptr,
+                         nullptr, nullptr);
     c.synonym_views = std::move(wanted);
 }
 
@@ -375,9 +374,9 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
     }
     Internal internal(c);
     std::string type = object_type(c, owner, object);
-    if (type.empty() || !(owner == c.schema || c.dba || has_object_privilege(c, owner, object,
-                                                                           "SELECT") ||
-                          has_object_privilege(c, owner, object, "EXECUTE"))) {
+    if (type.empty() ||
+        !(owner == c.schema || c.dba || has_object_privilege(c, owner, object, "SELECT") ||
+          has_object_privilege(c, owner, object, "EXECUTE"))) {
         err = ora_error(942);
         return false;
     }
@@ -473,7 +472,8 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
     Internal internal(c);
     std::string dict = kDictionaryAlias;
     if (drop) {
-        Query q(c.db, "DELETE FROM " + dict + ".dict_synonyms WHERE owner = ?1 AND synonym_name = ?2");
+        Query q(c.db,
+                "DELETE FROM " + dict + ".dict_synonyms WHERE owner = ?1 AND synonym_name = ?2");
         q.bind(1, owner).bind(2, name);
         if (!q.done() || sqlite3_changes(c.db) == 0) {
             err = ora_error(is_public ? 1432 : 1434);
@@ -506,8 +506,8 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
             err = ora_error(955);
             return false;
         }
-        Query q(c.db, "INSERT OR REPLACE INTO " + dict +
-                          ".dict_synonyms VALUES (?1, ?2, ?3, ?4, ?5)");
+        Query q(c.db,
+                "INSERT OR REPLACE INTO " + dict + ".dict_synonyms VALUES (?1, ?2, ?3, ?4, ?5)");
         q.bind(1, owner).bind(2, name).bind(3, target_owner).bind(4, target);
         if (link.empty())
             sqlite3_bind_null(q.st, 5);

@@ -9,31 +9,78 @@ namespace ocilite {
 namespace {
 
 const std::set<std::string> kCreateKinds = {
-    "TABLE", "VIEW",    "INDEX", "SEQUENCE", "SYNONYM",   "PROCEDURE", "FUNCTION",
-    "PACKAGE", "TRIGGER", "TYPE", "USER",    "DIRECTORY", "DATABASE",  "ROLE"};
-const std::set<std::string> kAlterKinds = {"TABLE", "SESSION", "INDEX", "SEQUENCE",
-                                           "USER",  "VIEW",    "PROCEDURE", "FUNCTION",
-                                           "PACKAGE", "TRIGGER", "TYPE",    "SYSTEM"};
+    "TABLE",   "VIEW",    "INDEX", "SEQUENCE", "SYNONYM",   "PROCEDURE", "FUNCTION",
+    "PACKAGE", "TRIGGER", "TYPE",  "USER",     "DIRECTORY", "DATABASE",  "ROLE"};
+const std::set<std::string> kAlterKinds = {"TABLE",   "SESSION", "INDEX",     "SEQUENCE",
+                                           "USER",    "VIEW",    "PROCEDURE", "FUNCTION",
+                                           "PACKAGE", "TRIGGER", "TYPE",      "SYSTEM"};
 
 // SQLite's own functions that Oracle does not have (or has under another meaning): a call
 // to one is an unknown identifier to the server.
 const std::set<std::string> kEngineFunctions = {
-    "SQLITE_VERSION",  "SQLITE_SOURCE_ID", "SQLITE_COMPILEOPTION_GET", "SQLITE_COMPILEOPTION_USED",
-    "SQLITE_OFFSET",   "RANDOMBLOB",       "RANDOM",                   "ZEROBLOB",
-    "CHANGES",         "TOTAL_CHANGES",    "LAST_INSERT_ROWID",        "LOAD_EXTENSION",
-    "PRINTF",          "FORMAT",           "QUOTE",                    "HEX",
-    "UNHEX",           "UNICODE",          "GLOB",                     "LIKELIHOOD",
-    "LIKELY",          "UNLIKELY",         "IIF",                      "IFNULL",
-    "JULIANDAY",       "STRFTIME",         "DATETIME",                 "UNIXEPOCH",
-    "TYPEOF",          "SUBTYPE",          "TOTAL",                    "GROUP_CONCAT",
-    "STRING_AGG",      "READFILE",         "WRITEFILE",                "FTS3_TOKENIZER",
-    "JSON",            "JSON_EXTRACT",     "JSON_EACH",                "JSON_TREE",
-    "JSON_GROUP_ARRAY", "JSON_GROUP_OBJECT", "JSON_INSERT",            "JSON_SET",
-    "JSON_REMOVE",     "JSON_PATCH",       "JSON_TYPE",                "JSON_VALID",
-    "JSON_QUOTE",      "OCTET_LENGTH",     "PRAGMA_TABLE_INFO",        "PRAGMA_TABLE_XINFO",
-    "PRAGMA_INDEX_LIST", "PRAGMA_INDEX_INFO", "PRAGMA_INDEX_XINFO",    "PRAGMA_FOREIGN_KEY_LIST",
-    "PRAGMA_DATABASE_LIST", "PRAGMA_FUNCTION_LIST", "PRAGMA_COMPILE_OPTIONS",
-    "PRAGMA_PRAGMA_LIST", "PRAGMA_MODULE_LIST", "PRAGMA_COLLATION_LIST", "GENERATE_SERIES",
+    "SQLITE_VERSION",
+    "SQLITE_SOURCE_ID",
+    "SQLITE_COMPILEOPTION_GET",
+    "SQLITE_COMPILEOPTION_USED",
+    "SQLITE_OFFSET",
+    "RANDOMBLOB",
+    "RANDOM",
+    "ZEROBLOB",
+    "CHANGES",
+    "TOTAL_CHANGES",
+    "LAST_INSERT_ROWID",
+    "LOAD_EXTENSION",
+    "PRINTF",
+    "FORMAT",
+    "QUOTE",
+    "HEX",
+    "UNHEX",
+    "UNICODE",
+    "GLOB",
+    "LIKELIHOOD",
+    "LIKELY",
+    "UNLIKELY",
+    "IIF",
+    "IFNULL",
+    "JULIANDAY",
+    "STRFTIME",
+    "DATETIME",
+    "UNIXEPOCH",
+    "TYPEOF",
+    "SUBTYPE",
+    "TOTAL",
+    "GROUP_CONCAT",
+    "STRING_AGG",
+    "READFILE",
+    "WRITEFILE",
+    "FTS3_TOKENIZER",
+    "JSON",
+    "JSON_EXTRACT",
+    "JSON_EACH",
+    "JSON_TREE",
+    "JSON_GROUP_ARRAY",
+    "JSON_GROUP_OBJECT",
+    "JSON_INSERT",
+    "JSON_SET",
+    "JSON_REMOVE",
+    "JSON_PATCH",
+    "JSON_TYPE",
+    "JSON_VALID",
+    "JSON_QUOTE",
+    "OCTET_LENGTH",
+    "PRAGMA_TABLE_INFO",
+    "PRAGMA_TABLE_XINFO",
+    "PRAGMA_INDEX_LIST",
+    "PRAGMA_INDEX_INFO",
+    "PRAGMA_INDEX_XINFO",
+    "PRAGMA_FOREIGN_KEY_LIST",
+    "PRAGMA_DATABASE_LIST",
+    "PRAGMA_FUNCTION_LIST",
+    "PRAGMA_COMPILE_OPTIONS",
+    "PRAGMA_PRAGMA_LIST",
+    "PRAGMA_MODULE_LIST",
+    "PRAGMA_COLLATION_LIST",
+    "GENERATE_SERIES",
 };
 
 ErrorRecord at(OCIStmt& s, const Token& t, int code, const std::string& detail = {})
@@ -73,9 +120,8 @@ ErrorRecord refused_statement(OCIStmt& s)
     if (first == "ROLLBACK" && sig.size() > 1 && word(1) != "WORK" && word(1) != "TO" &&
         word(1) != "FORCE")
         return at(s, *sig[1], 2181);
-    if (first == "BEGIN" && (sig.size() == 1 || word(1) == "TRANSACTION" ||
-                             word(1) == "DEFERRED" || word(1) == "IMMEDIATE" ||
-                             word(1) == "EXCLUSIVE" ||
+    if (first == "BEGIN" && (sig.size() == 1 || word(1) == "TRANSACTION" || word(1) == "DEFERRED" ||
+                             word(1) == "IMMEDIATE" || word(1) == "EXCLUSIVE" ||
                              (sig.size() == 2 && is_op(s.text, *sig[1], ';'))))
         return at(s, *sig[0], 900);
     if (first == "INSERT" && word(1) == "OR")
@@ -105,9 +151,9 @@ ErrorRecord refused_statement(OCIStmt& s)
         bool value_next = i + 1 < sig.size() &&
                           (sig[i + 1]->kind == Token::Number || sig[i + 1]->kind == Token::Bind);
         std::string prev = i > 0 ? token_word(s.text, *sig[i - 1]) : std::string();
-        bool prev_is_list = i > 0 && (is_op(s.text, *sig[i - 1], ',') ||
-                                      is_op(s.text, *sig[i - 1], '(') || prev == "SELECT" ||
-                                      prev == "AS" || prev == "BY");
+        bool prev_is_list =
+            i > 0 && (is_op(s.text, *sig[i - 1], ',') || is_op(s.text, *sig[i - 1], '(') ||
+                      prev == "SELECT" || prev == "AS" || prev == "BY");
         if (w == "LIMIT" && value_next && !prev_is_list && s.info.cls == StmtClass::Query)
             return at(s, t, 933);
         if (w == "INDEXED" && (prev == "NOT" || word(i + 1) == "BY"))

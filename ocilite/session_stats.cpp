@@ -148,7 +148,8 @@ void fn_longops(sqlite3_context* ctx, int, sqlite3_value**)
     std::string out = "[";
     auto now = std::chrono::steady_clock::now();
     std::string knob_seconds = knob("longops_seconds");
-    double threshold = knob_seconds.empty() ? kLongOperationSeconds : std::atof(knob_seconds.c_str());
+    double threshold =
+        knob_seconds.empty() ? kLongOperationSeconds : std::atof(knob_seconds.c_str());
     for (const auto& s : live_sessions()) {
         std::lock_guard lock(s->running_mutex);
         if (!s->running)

@@ -177,7 +177,7 @@ bool replace_view(OCIStmt& s, ErrorRecord& err)
         if (t.kind != Token::Word)
             continue;
         std::string w = token_word(s.text, t);
-        if (w == "VIEW" || w == "SYNONYM")
+        if (w == "VIEW")
             break;
         if (w == "OR" || w == "REPLACE" || w == "FORCE" || w == "NOFORCE") {
             replace = replace || w == "REPLACE";
@@ -187,8 +187,7 @@ bool replace_view(OCIStmt& s, ErrorRecord& err)
     s.tokens = tokenize(s.text);
     size_t name_at = 0;
     for (size_t i = 0; i < s.tokens.size() && !name_at; ++i)
-        if (token_word(s.text, s.tokens[i]) == "VIEW" ||
-            token_word(s.text, s.tokens[i]) == "SYNONYM")
+        if (token_word(s.text, s.tokens[i]) == "VIEW")
             name_at = i + 1;
     if (!replace || name_at == 0)
         return true;
@@ -610,7 +609,7 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
     }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err))
         return OCI_ERROR;
-    if ((s.info.fn_code == 10 || s.info.fn_code == 30) && !s.st && !replace_view(s, err))
+    if (s.info.fn_code == 10 && !s.st && !replace_view(s, err))
         return OCI_ERROR;
     if (s.info.fn_code == 8 && !s.st && !(mode & OCI_DESCRIBE_ONLY)) {
         if (int rc = drop_table(s, err); rc != 1)

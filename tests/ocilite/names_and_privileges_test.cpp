@@ -218,7 +218,8 @@ TEST_F(OciliteNames, SessionViewsCountTheEnginesWork)
     const char* kLongops =
         "select sl.opname || ':' || sl.target || '(' ||  \n\t\tto_char((sl.sofar / sl.totalwork) "
         "* 100, 'FM990.0') || '%)' \nfrom v$session_longops sl \nwhere sl.last_update_time > "
-        "to_date(:X1, 'YYYY-MM-DD HH24:MI:SS') \nand sl.sid = :X0 \nand sl.totalwork > 0 \norder by "
+        "to_date(:X1, 'YYYY-MM-DD HH24:MI:SS') \nand sl.sid = :X0 \nand sl.totalwork > 0 \norder "
+        "by "
         "sl.last_update_time desc \n";
     Rows seen;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);

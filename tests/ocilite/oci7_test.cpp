@@ -18,8 +18,7 @@ TEST(OciliteOci7, QueryThroughTheDataAreas)
         auto owner = db.login();
         SqlSession sql(*owner);
         ASSERT_EQ(sql.exec("grant select on dept to scott"), OCI_SUCCESS) << sql.error_text();
-        ASSERT_EQ(sql.exec("create public synonym dept for dept"), OCI_SUCCESS)
-            << sql.error_text();
+        ASSERT_EQ(sql.exec("create public synonym dept for dept"), OCI_SUCCESS) << sql.error_text();
     }
     ASSERT_TRUE(db.run_script("SCOTT",
                               "create table mine (x number)\n/\ninsert into mine values (1)\n/\n"

@@ -33,8 +33,8 @@ void SqlSession::bind_all(OCIStmt* stmt, const std::string& sql,
         OCIBind* b = nullptr;
         OCIBindByName(stmt, &b, l_.err, reinterpret_cast<const OraText*>(name.c_str()),
                       static_cast<sb4>(name.size()), const_cast<char*>(binds[i].c_str()),
-                      static_cast<sb4>(binds[i].size() + 1), SQLT_STR, nullptr, nullptr, nullptr,
-                      0, nullptr, OCI_DEFAULT);
+                      static_cast<sb4>(binds[i].size() + 1), SQLT_STR, nullptr, nullptr, nullptr, 0,
+                      nullptr, OCI_DEFAULT);
     }
 }
 
