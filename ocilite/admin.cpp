@@ -53,6 +53,7 @@ bool run_statements(const std::string& tns, const std::string& schema,
     }
     OCIEnv env(OCI_DEFAULT);
     std::lock_guard lock(conn->call_mutex);
+    conn->engine_functions = true;
     for (const auto& sql : statements) {
         OCIStmt s(&env);
         s.text = s.client_text = sql;
@@ -244,6 +245,14 @@ try {
                   msglen);
 } catch (...) {
     return admin_fault(msg, msglen);
+}
+
+int ocilite_admin_seed_dictionary(const char* tns, const char* sql, char* msg, size_t msglen)
+{
+    std::string why;
+    if (!database_ready(tns, why) || !sql)
+        return result(false, why, msg, msglen);
+    return result(Database(tns).seed_dictionary(sql, why), why, msg, msglen);
 }
 
 void ocilite_set_knob(const char* name, const char* value)

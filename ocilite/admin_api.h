@@ -33,7 +33,15 @@ int ocilite_admin_load_demo(const char* tns, const char* schema, char* msg, size
 /* Runs SQL statements separated by lines holding only "/" in schema, as its owner. */
 int ocilite_admin_run_script(const char* tns, const char* schema, const char* script, char* msg,
                              size_t msglen);
-/* Test knobs: "server_version" = "11.2.0.4.0"; "fault" = "kind:N:ORA". */
+/* Runs SQL on the data dictionary's catalog tables (those named dict_...): seeds the Oracle-only
+ * properties that ocilite's own DDL cannot produce (partitions, clusters, index-organised tables,
+ * snapshots, domain indexes, database links, storage attributes, quotas). */
+int ocilite_admin_seed_dictionary(const char* tns, const char* sql, char* msg, size_t msglen);
+/* Test knobs: "server_version" = "11.2.0.4.0"; "fault" = "kind:N:ORA" (kinds include
+ * "dictionary": a statement that reads the data dictionary); "old_dictionary" = "1" (sessions
+ * opened afterwards see the dictionary of an old server, without the newer columns and views);
+ * "longops_seconds" = "0.5" (how long a statement runs before V$SESSION_LONGOPS shows it; 6 by
+ * default). */
 void ocilite_set_knob(const char* name, const char* value);
 
 #ifdef __cplusplus

@@ -25,6 +25,8 @@ const char kUsage[] =
     "  create-directory TNS ALIAS PATH\n"
     "  load-demo TNS [SCHEMA]                (default: the operating-system user's schema)\n"
     "  run-script TNS SCHEMA FILE            (statements separated by lines holding \"/\")\n"
+    "  seed-dictionary TNS FILE              (SQL on the dictionary's dict_ tables: Oracle-only\n"
+    "                                         properties such as partitions and clusters)\n"
     "The databases live under $OCILITE_HOME (default $XDG_DATA_HOME/ocilite).\n";
 
 bool read_password(const std::string& file, std::string& out)
@@ -126,6 +128,14 @@ int main(int argc, char** argv)
             return 1;
         }
         rc = ocilite_admin_run_script(tns, a[2].c_str(), script.c_str(), msg, sizeof msg);
+    } else if (cmd == "seed-dictionary" && a.size() == 3) {
+        bool ok;
+        std::string sql = slurp(a[2], ok);
+        if (!ok) {
+            std::fprintf(stderr, "ocilite-admin: cannot read %s\n", a[2].c_str());
+            return 1;
+        }
+        rc = ocilite_admin_seed_dictionary(tns, sql.c_str(), msg, sizeof msg);
     } else {
         std::fputs(kUsage, stderr);
         return 2;

@@ -6,6 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dictionary_views.h"
+#include "knobs.h"
+#include "privileges.h"
+#include "session_stats.h"
+
 namespace ocilite {
 namespace {
 
@@ -27,40 +32,9 @@ constexpr int kMaxValueBytes = 64 << 20;
 int progress(void* arg)
 {
     auto* c = static_cast<Conn*>(arg);
+    if (c->stats)
+        c->stats->steps.fetch_add(1000, std::memory_order_relaxed);
     return c->breaking() && !c->writing ? 1 : 0;
-}
-
-// Other schemas are readable by every session but changed only by their owner (and SYSDBA):
-// without grants, that is the rule that keeps one account's work safe from another's.
-int authorize(void* arg, int action, const char* a1, const char*, const char* a3, const char*)
-{
-    auto* c = static_cast<Conn*>(arg);
-    if (c->schema == "SYS")
-        return SQLITE_OK;
-    const char* db = nullptr;
-    switch (action) {
-    case SQLITE_INSERT:
-    case SQLITE_UPDATE:
-    case SQLITE_DELETE:
-    case SQLITE_CREATE_TABLE:
-    case SQLITE_CREATE_INDEX:
-    case SQLITE_CREATE_VIEW:
-    case SQLITE_CREATE_TRIGGER:
-    case SQLITE_DROP_TABLE:
-    case SQLITE_DROP_INDEX:
-    case SQLITE_DROP_VIEW:
-    case SQLITE_DROP_TRIGGER:
-        db = a3;
-        break;
-    case SQLITE_ALTER_TABLE:
-        db = a1;
-        break;
-    default:
-        return SQLITE_OK;
-    }
-    if (!db || std::strcmp(db, "main") == 0 || std::strcmp(db, "temp") == 0)
-        return SQLITE_OK;
-    return SQLITE_DENY;
 }
 
 std::string after(const char* msg, const char* prefix)
@@ -121,7 +95,27 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON;", err);
-    int limit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
+    // The data dictionary comes first among the attached files, so that its views resolve
+    // before any other schema's names.
+    std::string msg;
+    if (!database->prepare_dictionary(msg)) {
+        err = ora_error(600, "dictionary], [" + msg);
+        return false;
+    }
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
+        std::string file = database->folder() + "/catalog.db";
+        sqlite3_bind_text(st, 1, file.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, kDictionaryAlias, -1, SQLITE_STATIC);
+        int attach_rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (attach_rc != SQLITE_DONE) {
+            err = ora_error(600, "dictionary");
+            return false;
+        }
+    }
+    int limit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1) - 1;
     int attached = 0;
     for (const auto& other : database->schemas()) {
         if (other == schema || attached >= limit)
@@ -139,11 +133,20 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_oracle_functions(*this);
     register_sequence_functions(*this);
     register_column_value_functions(*this);
+    register_session(*this);
     if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err) ||
         !create_nls_tables(*this, err))
         return false;
+    old_dictionary = knob("old_dictionary") == "1";
+    if (old_dictionary) {
+        // An old server: the views without the columns newer servers added.
+        for (const auto& def : dictionary_view_definitions(true, true))
+            if (!exec(("CREATE TEMP VIEW " + def).c_str(), err))
+                return false;
+    }
+    refresh_session_names(*this, true);
     sqlite3_progress_handler(db, 1000, progress, this);
-    sqlite3_set_authorizer(db, authorize, this);
+    sqlite3_set_authorizer(db, authorize_statement, this);
     err.clear();
     return true;
 }
@@ -370,6 +373,35 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(911);
     if (std::strstr(msg, "datatype mismatch"))
         return ora_error(1722);
+    if (std::strstr(msg, "wrong number of arguments"))
+        return ora_error(909);
+    if (std::strstr(msg, "ambiguous column name"))
+        return ora_error(918);
+    if (const char* has = std::strstr(msg, " has ");
+        has && std::strstr(msg, "values were supplied")) {
+        long columns = std::atol(has + 5);
+        const char* but = std::strstr(has, " but ");
+        return ora_error(but && std::atol(but + 5) > columns ? 913 : 947);
+    }
+    if (const char* values = std::strstr(msg, " values for ")) {
+        long count = std::atol(msg), columns = std::atol(values + 12);
+        return ora_error(count > columns ? 913 : 947);
+    }
+    if (std::strstr(msg, "do not have the same number of result columns"))
+        return ora_error(1789);
+    if (std::strstr(msg, "misuse of aggregate") || std::strstr(msg, "aggregate functions are"))
+        return ora_error(934);
+    if (std::strstr(msg, "because it is a view"))
+        return ora_error(1732);
+    if (std::strstr(msg, "no such savepoint"))
+        return ora_error(1086, after(msg, "no such savepoint: "));
+    if (primary == SQLITE_NOMEM)
+        return ora_error(4030, "0");
+    if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
+        primary == SQLITE_CANTOPEN)
+        return ora_error(1114, "0");
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        return ora_error(1578, "0");
     // The engine's own words never reach the caller: its code says enough to a maintainer.
     return ora_error(600, "ocilite], [engine " + std::to_string(rc));
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +76,28 @@ struct Conn {
     std::map<std::string, std::string> currval; // sequence "SCHEMA.NAME" -> last NEXTVAL text
     std::string transaction_id;                 // of the open transaction, once asked for
     sqlite3* sequence_db = nullptr;             // the catalog, for sequences
+    // Names and privileges (under call_mutex). `dba` reads every schema and the DBA_ views.
+    bool dba = false;
+    bool dba_role = false; // may read the DBA_ views
+    // The administrator's scripts (and the demo loader) may call the engine's own functions.
+    bool engine_functions = false;
+    bool old_dictionary = false; // the test switch of an old server, as it was at login
+    // Synonym name -> the [owner, object] it stands for, of the synonyms the session sees.
+    std::map<std::string, std::pair<std::string, std::string>> synonym_targets;
+    bool internal = false; // our own statements: the authorizer lets everything through
+    // The [schema, object] pairs the statement being compiled names with a schema, so that an
+    // unqualified name never falls through to another schema's object.
+    std::set<std::pair<std::string, std::string>> qualified;
+    int auth_code = 0; // why the authorizer refused the last compile: an ORA number
+    std::string auth_detail;
+    bool touched_dictionary = false;                  // the last compile read the data dictionary
+    std::map<std::string, std::string> synonym_views; // temporary view name -> its query
+    // Oracle text of views being created ("SCHEMA.NAME" -> query), for the dictionary sync.
+    std::map<std::string, std::string> pending_view_texts;
+    std::set<std::string> grants; // "OWNER.OBJECT PRIVILEGE" granted to the user or PUBLIC
+    unsigned dictionary_version = 0;
+    bool dictionary_dirty = true; // this session changed the dictionary itself
+    std::shared_ptr<struct SessionStats> stats;
     std::recursive_mutex call_mutex;
     bool closed = false;
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include "dictionary_views.h"
+
 namespace ocilite {
 namespace {
 
@@ -160,6 +162,52 @@ sqlite3* Database::open_catalog(std::string& msg) const
         return nullptr;
     }
     return h;
+}
+
+bool Database::prepare_dictionary(std::string& msg) const
+{
+    DbPtr db(open_catalog(msg));
+    return db && ensure_dictionary(db.get(), msg);
+}
+
+namespace {
+
+// Seeding writes the dictionary's own tables (and comments) only.
+int seed_authorizer(void*, int action, const char* a1, const char*, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        return a1 && (std::strncmp(a1, "dict_", 5) == 0 || std::strcmp(a1, "comments") == 0 ||
+                      std::strcmp(a1, "sqlite_sequence") == 0)
+                   ? SQLITE_OK
+                   : SQLITE_DENY;
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_TRANSACTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+} // namespace
+
+bool Database::seed_dictionary(const std::string& sql, std::string& msg) const
+{
+    DbPtr db(open_catalog(msg));
+    if (!db || !ensure_dictionary(db.get(), msg))
+        return false;
+    sqlite3_set_authorizer(db.get(), seed_authorizer, nullptr);
+    char* err = nullptr;
+    if (sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &err) == SQLITE_OK)
+        return true;
+    msg = err ? err : "cannot seed the dictionary";
+    sqlite3_free(err);
+    return false;
 }
 
 std::vector<std::string> Database::schemas() const

@@ -47,6 +47,11 @@ public:
     std::string setting(const std::string& key, const std::string& fallback) const;
     bool put_setting(const std::string& key, const std::string& value, std::string& msg);
     std::optional<std::string> directory(const std::string& alias) const;
+    // Creates or updates the data dictionary's tables and views in the catalog.
+    bool prepare_dictionary(std::string& msg) const;
+    // Runs SQL on the catalog's dictionary tables (the admin interface's seeding of Oracle-only
+    // properties); the accounts and settings stay out of its reach.
+    bool seed_dictionary(const std::string& sql, std::string& msg) const;
     bool put_directory(const std::string& alias, const std::string& path, std::string& msg);
 
 private:

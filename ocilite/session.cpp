@@ -151,6 +151,9 @@ try {
         schema = "PUBLIC";
     }
     auto conn = std::make_shared<Conn>(svc->server->database, cs);
+    conn->dba = (mode & OCI_SYSDBA) != 0;
+    // An account that may connect as SYSDBA holds the DBA role in its normal sessions too.
+    conn->dba_role = account->sysdba;
     ErrorRecord err;
     if (!conn->open(schema, schema, err))
         return fail(errhp, err);

@@ -47,6 +47,25 @@ const Code kCodes[] = {
     {"BEGIN", nullptr, 8, 34},     {"DECLARE", nullptr, 9, 34},  {"CALL", nullptr, 10, 34},
 };
 
+// Names Oracle lets a column have that are SQLite keywords: quoted where they name a column.
+bool engine_keyword_after_dot(const std::string& w)
+{
+    static const char* const kWords[] = {"AUTOINCREMENT", "COMMIT",  "DEFERRABLE", "ESCAPE",
+                                         "EXCEPT",        "ISNULL",  "JOIN",       "LIMIT",
+                                         "NOTHING",       "NOTNULL", "REFERENCES", "RETURNING",
+                                         "TRANSACTION",   "USING"};
+    for (const char* k : kWords)
+        if (w == k)
+            return true;
+    return false;
+}
+
+bool engine_keyword_in_query(const std::string& w)
+{
+    return w == "DEFERRABLE" || w == "AUTOINCREMENT" || w == "NOTHING" || w == "ISNULL" ||
+           w == "NOTNULL";
+}
+
 } // namespace
 
 std::vector<Token> tokenize(std::string_view sql)
@@ -306,6 +325,11 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
                 o.text = "OCILITE_" + w + "()";
             } else if (before_dot && !after_dot && !own_schema.empty() && w == own_schema) {
                 o.text = "main";
+            } else if (w.find('#') != std::string::npos ||
+                       (after_dot && engine_keyword_after_dot(w)) ||
+                       (!after_dot && !before_paren && !lead.empty() &&
+                        (lead[0] == "SELECT" || lead[0] == "WITH") && engine_keyword_in_query(w))) {
+                o.text = "\"" + w + "\"";
             } else if (table_ddl && w == "LONG" &&
                        !(nx < last && token_word(sql, tokens[nx]) == "RAW")) {
                 // LONG would get numeric affinity and turn "1.50" into 1.5; keep it text.

@@ -2,8 +2,12 @@
 #include "statement.h"
 
 #include <cstring>
+#include <set>
 
+#include "dictionary_sync.h"
 #include "knobs.h"
+#include "privileges.h"
+#include "session_stats.h"
 
 OCIStmt::~OCIStmt()
 {
@@ -173,7 +177,7 @@ bool replace_view(OCIStmt& s, ErrorRecord& err)
         if (t.kind != Token::Word)
             continue;
         std::string w = token_word(s.text, t);
-        if (w == "VIEW" || w == "SYNONYM")
+        if (w == "VIEW")
             break;
         if (w == "OR" || w == "REPLACE" || w == "FORCE" || w == "NOFORCE") {
             replace = replace || w == "REPLACE";
@@ -183,8 +187,7 @@ bool replace_view(OCIStmt& s, ErrorRecord& err)
     s.tokens = tokenize(s.text);
     size_t name_at = 0;
     for (size_t i = 0; i < s.tokens.size() && !name_at; ++i)
-        if (token_word(s.text, s.tokens[i]) == "VIEW" ||
-            token_word(s.text, s.tokens[i]) == "SYNONYM")
+        if (token_word(s.text, s.tokens[i]) == "VIEW")
             name_at = i + 1;
     if (!replace || name_at == 0)
         return true;
@@ -329,13 +332,80 @@ int add_columns(OCIStmt& s, ErrorRecord& err)
     return 0;
 }
 
+// The [schema, object] pairs that the statement writes with a schema in front.
+std::set<std::pair<std::string, std::string>> qualified_names(const OCIStmt& s)
+{
+    std::set<std::pair<std::string, std::string>> out;
+    auto sig = significant_tokens(s.tokens);
+    auto name = [&](const Token& t) {
+        return t.kind == Token::Quoted ? s.text.substr(t.pos + 1, t.len - 2)
+                                       : token_word(s.text, t);
+    };
+    auto is_name = [](const Token& t) { return t.kind == Token::Word || t.kind == Token::Quoted; };
+    for (size_t k = 0; k + 2 < sig.size(); ++k)
+        if (is_name(*sig[k]) && is_op(s.text, *sig[k + 1], '.') && is_name(*sig[k + 2]))
+            out.insert({name(*sig[k]), name(*sig[k + 2])});
+    return out;
+}
+
+// CREATE VIEW [schema.]name [(columns)] AS query: keeps the query as the user wrote it, for
+// the dictionary's TEXT column.
+void remember_view_text(OCIStmt& s)
+{
+    auto sig = significant_tokens(s.tokens);
+    size_t k = 0;
+    while (k < sig.size() && token_word(s.text, *sig[k]) != "VIEW")
+        ++k;
+    if (++k >= sig.size())
+        return;
+    auto name = [&](const Token& t) {
+        return t.kind == Token::Quoted ? s.text.substr(t.pos + 1, t.len - 2)
+                                       : token_word(s.text, t);
+    };
+    std::string owner = s.conn->schema, view = name(*sig[k]);
+    if (k + 2 < sig.size() && is_op(s.text, *sig[k + 1], '.')) {
+        owner = view;
+        view = name(*sig[k + 2]);
+        k += 2;
+    }
+    int depth = 0;
+    for (++k; k < sig.size(); ++k) {
+        if (is_op(s.text, *sig[k], '('))
+            ++depth;
+        else if (is_op(s.text, *sig[k], ')'))
+            --depth;
+        else if (depth == 0 && token_word(s.text, *sig[k]) == "AS" && k + 1 < sig.size()) {
+            std::string text = s.text.substr(sig[k + 1]->pos);
+            while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+                text.pop_back();
+            s.conn->pending_view_texts[owner + "." + view] = text;
+            return;
+        }
+    }
+}
+
+// The schemas a DDL statement may have changed: the session's own and, for a DBA, the schemas
+// it names.
+std::set<std::string> changed_schemas(const OCIStmt& s)
+{
+    std::set<std::string> out = {s.conn->schema};
+    if (s.conn->dba)
+        for (const auto& [schema, object] : qualified_names(s))
+            out.insert(schema);
+    return out;
+}
+
 } // namespace
 
 ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
 {
     ErrorRecord e = sqlite_error(s.conn->db, rc);
     size_t off = 0;
-    if (s.info.fn_code == 0 && (e.code == 933 || e.code == 921)) {
+    if ((rc & 0xFF) == SQLITE_AUTH && s.conn->auth_code) {
+        e = ora_error(s.conn->auth_code);
+        if (size_t at = find_word(s, s.conn->auth_detail); at != std::string::npos)
+            off = at;
+    } else if (s.info.fn_code == 0 && (e.code == 933 || e.code == 921)) {
         e = ora_error(900);
     } else if (e.code == 942 || e.code == 904) {
         std::string msg = sqlite3_errmsg(s.conn->db);
@@ -387,8 +457,19 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
     }
     const char* tail = nullptr;
     const std::string& sql = s.rewritten.sql;
-    int rc =
-        sqlite3_prepare_v2(s.conn->db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
+    Conn& c = *s.conn;
+    refresh_session_names(c);
+    c.qualified = qualified_names(s);
+    // A synonym the statement uses names its target.
+    for (const auto& t : s.tokens)
+        if (t.kind == Token::Word)
+            if (auto it = c.synonym_targets.find(token_word(s.text, t));
+                it != c.synonym_targets.end())
+                c.qualified.insert(it->second);
+    c.auth_code = 0;
+    c.auth_detail.clear();
+    c.touched_dictionary = false;
+    int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
     if (rc != SQLITE_OK) {
         err = compile_error(s, rc, sqlite3_error_offset(s.conn->db));
         s.finalize();
@@ -397,6 +478,23 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
     if (!s.st) {
         err = ora_error(900);
         return false;
+    }
+    if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml) {
+        std::string table;
+        if (int code = check_table_reads(c, sql, table)) {
+            if (size_t at = find_word(s, table); at != std::string::npos)
+                s.parse_error_offset = static_cast<ub2>(client_offset(s, at));
+            err = ora_error(code);
+            s.finalize();
+            return false;
+        }
+    }
+    if (c.touched_dictionary) {
+        if (int code = knob_fault("dictionary")) {
+            err = ora_error(code);
+            s.finalize();
+            return false;
+        }
     }
     if (tail && !only_trailing_noise(tail)) {
         // One call runs one statement, as the server does.
@@ -433,7 +531,9 @@ bool stmt_bind_row(OCIStmt& s, sqlite3_stmt* target, ub4 row, ErrorRecord& err)
     return true;
 }
 
-sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err)
+namespace {
+
+sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     s.row_count = 0;
@@ -461,6 +561,20 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     default:
         break;
     }
+    if (s.info.fn_code == 27)
+        return (mode & OCI_DESCRIBE_ONLY) ? OCI_SUCCESS : stmt_run_explain(s, err);
+    if (s.info.fn_code == 28 || s.info.fn_code == 29 || s.info.fn_code == 30 ||
+        s.info.fn_code == 31) {
+        if (mode & OCI_DESCRIBE_ONLY)
+            return OCI_SUCCESS;
+        if (!c.commit(err))
+            return OCI_ERROR;
+        std::vector<std::string> words = statement_words(s);
+        bool ok = s.info.fn_code <= 29 ? run_grant(c, words, err) : run_synonym_ddl(c, words, err);
+        return ok ? OCI_SUCCESS : OCI_ERROR;
+    }
+    if (s.info.fn_code == 10 && !(mode & OCI_DESCRIBE_ONLY))
+        remember_view_text(s);
     if (s.info.fn_code == 52 || s.info.fn_code == 13 || s.info.fn_code == 14 ||
         s.info.fn_code == 16 || s.info.fn_code == 38) {
         std::vector<std::string> words = statement_words(s);
@@ -501,7 +615,7 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err))
         return OCI_ERROR;
-    if ((s.info.fn_code == 10 || s.info.fn_code == 30) && !s.st && !replace_view(s, err))
+    if (s.info.fn_code == 10 && !s.st && !replace_view(s, err))
         return OCI_ERROR;
     if (s.info.fn_code == 8 && !s.st && !(mode & OCI_DESCRIBE_ONLY)) {
         if (int rc = drop_table(s, err); rc != 1)
@@ -578,6 +692,39 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     return OCI_SUCCESS;
 }
 
+} // namespace
+
+sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err)
+{
+    if (ErrorRecord refusal = refused_statement(s); !refusal.empty()) {
+        err = refusal;
+        return OCI_ERROR;
+    }
+    Conn& c = *s.conn;
+    statement_started(c, s.text, {});
+    sword rc = run_statement(s, iters, rowoff, mode, err);
+    statement_finished(c, s.st);
+    if (rc == OCI_ERROR || (mode & OCI_DESCRIBE_ONLY) || s.info.cls != StmtClass::Ddl)
+        return rc;
+    // DDL changed the schema: the dictionary follows before the next statement reads it.
+    for (const auto& schema : changed_schemas(s)) {
+        ErrorRecord sync_err;
+        if (!sync_dictionary(c, schema, sync_err)) {
+            err = sync_err;
+            return OCI_ERROR;
+        }
+    }
+    if (s.info.fn_code == 30 || s.info.fn_code == 31) {
+        ErrorRecord sync_err;
+        if (!sync_dictionary(c, "PUBLIC", sync_err)) {
+            err = sync_err;
+            return OCI_ERROR;
+        }
+    }
+    refresh_session_names(c);
+    return rc;
+}
+
 sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
 {
     s.rows_fetched = 0;
@@ -618,6 +765,17 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
     }
     bool truncated = false;
     Conn& c = *s.conn;
+    fetch_started(c);
+    long long bytes = 0;
+    struct Count {
+        OCIStmt& s;
+        long long& bytes;
+        ~Count()
+        {
+            s.conn->stats->add(kBytesSent, bytes);
+            fetch_finished(*s.conn, s.st);
+        }
+    } count{s, bytes};
     for (ub4 r = 0; r < nrows; ++r) {
         int rc = sqlite3_step(s.st);
         if (rc == SQLITE_DONE) {
@@ -644,6 +802,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
                 d->rcode
                     ? reinterpret_cast<ub2*>(reinterpret_cast<char*>(d->rcode) + r * d->skip_rcode)
                     : nullptr};
+            bytes += sqlite3_column_bytes(s.st, o.col);
             switch (write_value(c, t, s.st, o.col, o.kind, o.csform)) {
             case WriteResult::Ok:
             case WriteResult::Null:

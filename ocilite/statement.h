@@ -90,6 +90,11 @@ std::vector<Wrap> column_targets(OCIStmt& s);
 // Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.
 std::vector<Wrap> date_comparisons(OCIStmt& s);
 sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err);
+// EXPLAIN PLAN ... FOR statement into the plan table.
+sword stmt_run_explain(OCIStmt& s, ErrorRecord& err);
+// The error for a statement that is SQLite's and not Oracle's (and so never reaches the
+// engine); empty when the statement may run.
+ErrorRecord refused_statement(OCIStmt& s);
 // DROP TABLE: 0 done, -1 failed (err set), 1 left to the engine (not a table of this session).
 int drop_table(OCIStmt& s, ErrorRecord& err);
 // ALTER TABLE ... MODIFY: 0 done, -1 failed (err set), 1 not a MODIFY statement.

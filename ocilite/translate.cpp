@@ -904,17 +904,6 @@ void ddl_pass(std::vector<OutTok>& toks)
         p.at(2).text = "RENAME TO";
         return;
     }
-    // Synonyms of tables and views are views of the same rows.
-    size_t syn = p.word(1, "PUBLIC") ? 2 : 1;
-    if ((p.word(0, "CREATE") || p.word(0, "DROP")) && p.word(syn, "SYNONYM")) {
-        if (syn == 2)
-            p.at(1).text.clear();
-        p.at(syn).text = "VIEW";
-        for (size_t k = syn + 1; k < p.size(); ++k)
-            if (p.word(k, "FOR"))
-                p.at(k).text = "AS SELECT * FROM";
-        return;
-    }
     if (p.word(0, "DROP")) {
         for (size_t k = 1; k < p.size(); ++k)
             if (p.word(k, "CASCADE") || p.word(k, "CONSTRAINTS") || p.word(k, "PURGE") ||

@@ -196,7 +196,8 @@ TEST_F(OciliteConcurrency, SessionsAndASecondProcessShareTheDatabase)
     ASSERT_EQ(sa.exec("commit"), OCI_SUCCESS);
     ASSERT_EQ(sb.exec("insert into ledger values ('b', 2)"), OCI_SUCCESS);
     ASSERT_EQ(sb.exec("commit"), OCI_SUCCESS);
-    // Another account reads the owner's table but may not change it.
+    // Another account granted SELECT reads the owner's table but may not change it.
+    ASSERT_EQ(sa.exec("grant select on ledger to scott"), OCI_SUCCESS) << sa.error_text();
     EXPECT_EQ(sc.one("select count(*) from " + owner + ".ledger"), "2");
     EXPECT_EQ(sc.exec("insert into " + owner + ".ledger values ('c', 3)"), OCI_ERROR);
     EXPECT_EQ(sc.error_code(), 1031);

@@ -509,6 +509,8 @@ TEST_F(OciliteDialect, TextComparedWithADateIsReadAsADate)
 
 TEST_F(OciliteDialect, CharacterLengthsAndNumberScalesHoldOnStore)
 {
+    ASSERT_EQ(sql->exec("grant select on dept to scott"), OCI_SUCCESS) << sql->error_text();
+    ASSERT_EQ(sql->exec("create public synonym dept for dept"), OCI_SUCCESS) << sql->error_text();
     auto scott = db.login("SCOTT", "tiger");
     SqlSession s(*scott);
     ASSERT_EQ(s.exec("create table sizes (id number, v varchar2(5), c char(3), n nvarchar2(2),"

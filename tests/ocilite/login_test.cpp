@@ -61,8 +61,9 @@ TEST(OciliteLogin, ExternalCredentialsUseTheOsUserSchemaOnlyWhenAllowed)
     EXPECT_EQ(sql.one("select count(*) from dept"), "4");
     EXPECT_EQ(sql.one("select emp_seq.nextval from dual"), "10000");
     EXPECT_NE(sql.one("select user from dual"), "SCOTT");
-    // SCOTT has a password but no external login: a password login of it works, and it sees
-    // the demo through the owner's schema name.
+    // SCOTT has a password but no external login: a password login of it works, and once
+    // granted, it sees the demo through the owner's schema name.
+    ASSERT_EQ(sql.exec("grant select on dept to scott"), OCI_SUCCESS) << sql.error_text();
     auto scott = db.login("SCOTT", "tiger");
     ASSERT_EQ(scott->rc, OCI_SUCCESS);
     SqlSession s2(*scott);

@@ -13,6 +13,13 @@ TEST(OciliteOci7, QueryThroughTheDataAreas)
 {
     OciliteDb db;
     ASSERT_TRUE(db.ok()) << db.error();
+    {
+        // SCOTT reaches the demo's DEPT through a public synonym and a grant.
+        auto owner = db.login();
+        SqlSession sql(*owner);
+        ASSERT_EQ(sql.exec("grant select on dept to scott"), OCI_SUCCESS) << sql.error_text();
+        ASSERT_EQ(sql.exec("create public synonym dept for dept"), OCI_SUCCESS) << sql.error_text();
+    }
     ASSERT_TRUE(db.run_script("SCOTT",
                               "create table mine (x number)\n/\ninsert into mine values (1)\n/\n"
                               "insert into mine values (2)\n/\ninsert into mine values (3)\n/\n"

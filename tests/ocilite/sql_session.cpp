@@ -23,25 +23,42 @@ void SqlSession::read_error(OCIStmt* stmt)
         OCIAttrGet(stmt, OCI_HTYPE_STMT, &offset_, nullptr, OCI_ATTR_PARSE_ERROR_OFFSET, l_.err);
 }
 
-sword SqlSession::exec(const std::string& sql)
+void SqlSession::bind_all(OCIStmt* stmt, const std::string& sql,
+                          const std::vector<std::string>& binds)
+{
+    for (size_t i = 0; i < binds.size(); ++i) {
+        std::string name = ":X" + std::to_string(i);
+        if (sql.find(name) == std::string::npos)
+            continue;
+        OCIBind* b = nullptr;
+        OCIBindByName(stmt, &b, l_.err, reinterpret_cast<const OraText*>(name.c_str()),
+                      static_cast<sb4>(name.size()), const_cast<char*>(binds[i].c_str()),
+                      static_cast<sb4>(binds[i].size() + 1), SQLT_STR, nullptr, nullptr, nullptr, 0,
+                      nullptr, OCI_DEFAULT);
+    }
+}
+
+sword SqlSession::exec(const std::string& sql, const std::vector<std::string>& binds)
 {
     OCIStmt* stmt = nullptr;
     OCIHandleAlloc(l_.env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
     OCIStmtPrepare(stmt, l_.err, reinterpret_cast<const OraText*>(sql.c_str()),
                    static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+    bind_all(stmt, sql, binds);
     sword rc = OCIStmtExecute(l_.svc, stmt, l_.err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
     read_error(stmt);
     OCIHandleFree(stmt, OCI_HTYPE_STMT);
     return rc;
 }
 
-Rows SqlSession::query(const std::string& sql, ub4 batch)
+Rows SqlSession::query(const std::string& sql, const std::vector<std::string>& binds, ub4 batch)
 {
     Rows rows;
     OCIStmt* stmt = nullptr;
     OCIHandleAlloc(l_.env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
     OCIStmtPrepare(stmt, l_.err, reinterpret_cast<const OraText*>(sql.c_str()),
                    static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+    bind_all(stmt, sql, binds);
     sword rc = OCIStmtExecute(l_.svc, stmt, l_.err, 0, 0, nullptr, nullptr, OCI_DEFAULT);
     if (rc != OCI_SUCCESS) {
         read_error(stmt);

@@ -13,9 +13,11 @@ class SqlSession {
 public:
     explicit SqlSession(OciliteDb::Login& login) : l_(login) {}
     // Prepares and executes once; the OCI result.
-    sword exec(const std::string& sql);
+    sword exec(const std::string& sql, const std::vector<std::string>& binds = {});
     // Runs a query and fetches every row as text ("NULL" for NULL), in arrays of `batch`.
-    Rows query(const std::string& sql, ub4 batch = 7);
+    Rows query(const std::string& sql, ub4 batch = 7) { return query(sql, {}, batch); }
+    // The same with text values bound by name to :X0, :X1, ... (an empty value binds NULL).
+    Rows query(const std::string& sql, const std::vector<std::string>& binds, ub4 batch = 7);
     std::string one(const std::string& sql)
     {
         Rows r = query(sql);
@@ -27,6 +29,8 @@ public:
 
 private:
     void read_error(OCIStmt* stmt);
+    // Binds text values by name to :X0, :X1, ... of a prepared statement.
+    void bind_all(OCIStmt* stmt, const std::string& sql, const std::vector<std::string>& binds);
     OciliteDb::Login& l_;
     int code_ = 0;
     std::string text_;

@@ -271,7 +271,8 @@ TEST_F(OciTest, Oci7CallsNeverGetANullLogonArea)
     oci_get_cursor_error(nullptr, &cursor, msg);
     EXPECT_NE(to_utf8(msg).find("ORA-00942"), std::string::npos) << to_utf8(msg);
 
-    session = login();
+    // The demo's owner: SCOTT sees EMP only when granted.
+    session = login(u"", u"");
     ASSERT_NE(session, nullptr) << to_utf8(msg);
     EXPECT_EQ(query_first(session, u"select ename from emp where empno = 7839"), u"KING");
     EXPECT_NE(to_utf8(query_first(session, u"select * from no_such_table")).find("ORA-00942"),

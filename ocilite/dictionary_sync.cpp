@@ -1,0 +1,765 @@
+// The dictionary sync: compares a schema's objects (SQLite's schema table, the catalog's
+// sequences and synonyms) with the catalog's object rows by a signature, and describes again only
+// the objects that are new or changed. Constraints and index expressions are read from the stored
+// CREATE texts with the statement tokenizer.
+#include "dictionary_sync.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "ascii.h"
+#include "dictionary_views.h"
+#include "sql_rewrite.h"
+
+namespace ocilite {
+namespace {
+
+const std::string kDict = kDictionaryAlias;
+
+struct Q {
+    sqlite3_stmt* st = nullptr;
+    int n = 0;
+    Q(sqlite3* db, const std::string& sql)
+    {
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    }
+    ~Q() { sqlite3_finalize(st); }
+    Q& t(const std::string& v)
+    {
+        sqlite3_bind_text(st, ++n, v.c_str(), -1, SQLITE_TRANSIENT);
+        return *this;
+    }
+    Q& i(long long v)
+    {
+        sqlite3_bind_int64(st, ++n, v);
+        return *this;
+    }
+    Q& null()
+    {
+        sqlite3_bind_null(st, ++n);
+        return *this;
+    }
+    Q& opt(long long v) { return v < 0 ? null() : i(v); }
+    bool row() { return st && sqlite3_step(st) == SQLITE_ROW; }
+    bool run() { return st && sqlite3_step(st) == SQLITE_DONE; }
+    std::string text(int k)
+    {
+        auto* p = sqlite3_column_text(st, k);
+        return p ? reinterpret_cast<const char*>(p) : "";
+    }
+    long long num(int k) { return sqlite3_column_int64(st, k); }
+};
+
+std::string quoted(const std::string& name)
+{
+    std::string q = "\"";
+    for (char ch : name)
+        q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return q + "\"";
+}
+
+std::string name_of(const std::string& text, const Token& t)
+{
+    return t.kind == Token::Quoted ? text.substr(t.pos + 1, t.len - 2) : token_word(text, t);
+}
+
+std::string word_at(const std::string& text, const std::vector<const Token*>& sig, size_t k)
+{
+    return k < sig.size() ? token_word(text, *sig[k]) : std::string();
+}
+
+// The text of sig[first, end) as written.
+std::string span(const std::string& text, const std::vector<const Token*>& sig, size_t first,
+                 size_t end)
+{
+    if (first >= end || end > sig.size())
+        return {};
+    size_t from = sig[first]->pos, to = sig[end - 1]->pos + sig[end - 1]->len;
+    return text.substr(from, to - from);
+}
+
+// Index just past the parenthesised group that opens at sig[k].
+size_t past_group(const std::string& text, const std::vector<const Token*>& sig, size_t k)
+{
+    int depth = 0;
+    for (; k < sig.size(); ++k) {
+        if (is_op(text, *sig[k], '('))
+            ++depth;
+        else if (is_op(text, *sig[k], ')') && --depth == 0)
+            return k + 1;
+    }
+    return k;
+}
+
+std::vector<std::string> names_in_group(const std::string& text,
+                                        const std::vector<const Token*>& sig, size_t open)
+{
+    std::vector<std::string> out;
+    size_t end = past_group(text, sig, open);
+    for (size_t k = open + 1; k + 1 < end; ++k)
+        if (sig[k]->kind == Token::Word || sig[k]->kind == Token::Quoted)
+            out.push_back(name_of(text, *sig[k]));
+    return out;
+}
+
+// Our own text in stored definitions, given back in the server's words.
+std::string oracle_text(std::string s)
+{
+    static const std::pair<const char*, const char*> kBack[] = {
+        {"OCILITE_SYSDATE()", "SYSDATE"},
+        {"OCILITE_SYSTIMESTAMP()", "SYSTIMESTAMP"},
+        {"OCILITE_USER()", "USER"},
+        {"*1.0/", "/"},
+    };
+    for (const auto& [ours, theirs] : kBack)
+        for (size_t at = s.find(ours); at != std::string::npos; at = s.find(ours, at))
+            s.replace(at, std::string(ours).size(), theirs);
+    return s;
+}
+
+struct Constraint {
+    std::string name, type; // P U C R
+    std::vector<std::string> columns;
+    std::string condition;
+    std::string ref_table;
+    std::vector<std::string> ref_columns;
+    std::string delete_rule;
+};
+
+// REFERENCES t [(cols)] [ON DELETE CASCADE | SET NULL] starting at sig[k].
+size_t read_reference(const std::string& text, const std::vector<const Token*>& sig, size_t k,
+                      Constraint& c)
+{
+    ++k;
+    if (k + 2 < sig.size() && is_op(text, *sig[k + 1], '.'))
+        k += 2;
+    if (k < sig.size())
+        c.ref_table = name_of(text, *sig[k++]);
+    if (k < sig.size() && is_op(text, *sig[k], '(')) {
+        c.ref_columns = names_in_group(text, sig, k);
+        k = past_group(text, sig, k);
+    }
+    c.delete_rule = "NO ACTION";
+    if (word_at(text, sig, k) == "ON" && word_at(text, sig, k + 1) == "DELETE") {
+        c.delete_rule = word_at(text, sig, k + 2) == "CASCADE" ? "CASCADE" : "SET NULL";
+        k += word_at(text, sig, k + 2) == "CASCADE" ? 3 : 4;
+    }
+    return k;
+}
+
+// Reads the constraint that starts at sig[k] (after an optional CONSTRAINT name); returns
+// the index after it, or k when none starts there.
+size_t read_constraint(const std::string& text, const std::vector<const Token*>& sig, size_t k,
+                       size_t end, const std::string& column, Constraint& c)
+{
+    std::string w = word_at(text, sig, k);
+    if (w == "PRIMARY" || w == "UNIQUE") {
+        c.type = w == "PRIMARY" ? "P" : "U";
+        k += w == "PRIMARY" ? 2 : 1;
+        if (k < end && is_op(text, *sig[k], '(')) {
+            c.columns = names_in_group(text, sig, k);
+            return past_group(text, sig, k);
+        }
+        c.columns = {column};
+        return k;
+    }
+    if (w == "CHECK" && k + 1 < end && is_op(text, *sig[k + 1], '(')) {
+        c.type = "C";
+        size_t close = past_group(text, sig, k + 1);
+        c.condition = oracle_text(span(text, sig, k + 2, close - 1));
+        if (!column.empty())
+            c.columns = {column};
+        return close;
+    }
+    if (w == "FOREIGN" && k + 2 < end && is_op(text, *sig[k + 2], '(')) {
+        c.type = "R";
+        c.columns = names_in_group(text, sig, k + 2);
+        size_t r = past_group(text, sig, k + 2);
+        return word_at(text, sig, r) == "REFERENCES" ? read_reference(text, sig, r, c) : r;
+    }
+    if (w == "REFERENCES") {
+        c.type = "R";
+        c.columns = {column};
+        return read_reference(text, sig, k, c);
+    }
+    if (w == "NOT" && word_at(text, sig, k + 1) == "NULL") {
+        c.type = "C";
+        c.columns = {column};
+        c.condition = quoted(column) + " IS NOT NULL";
+        return k + 2;
+    }
+    return k;
+}
+
+std::vector<Constraint> table_constraints(const std::string& sql)
+{
+    std::vector<Constraint> out;
+    auto tokens = tokenize(sql);
+    auto sig = significant_tokens(tokens);
+    for (const ListItem& item : list_items(sql, sig)) {
+        size_t k = item.first;
+        std::string first = word_at(sql, sig, k);
+        bool table_level = first == "CONSTRAINT" || first == "PRIMARY" || first == "UNIQUE" ||
+                           first == "CHECK" || first == "FOREIGN";
+        std::string column;
+        if (!table_level) {
+            column = name_of(sql, *sig[k]);
+            ++k;
+        }
+        while (k < item.end) {
+            std::string name;
+            if (word_at(sql, sig, k) == "CONSTRAINT" && k + 1 < item.end) {
+                name = name_of(sql, *sig[k + 1]);
+                k += 2;
+            }
+            Constraint c;
+            size_t next = read_constraint(sql, sig, k, item.end, column, c);
+            if (next == k) {
+                k = is_op(sql, *sig[k], '(') ? past_group(sql, sig, k) : k + 1;
+                continue;
+            }
+            k = next;
+            // The checks that stand for NUMBER columns' rules are ours, not the user's.
+            if (name.rfind("OCILITE_", 0) == 0)
+                continue;
+            c.name = name;
+            out.push_back(std::move(c));
+        }
+    }
+    return out;
+}
+
+struct IndexColumn {
+    std::string column; // empty for an expression
+    std::string expression;
+    bool descending = false;
+};
+
+std::vector<IndexColumn> index_columns(const std::string& sql)
+{
+    std::vector<IndexColumn> out;
+    auto tokens = tokenize(sql);
+    auto sig = significant_tokens(tokens);
+    size_t on = 0;
+    while (on < sig.size() && token_word(sql, *sig[on]) != "ON")
+        ++on;
+    std::vector<const Token*> rest(sig.begin() + static_cast<long>(std::min(on, sig.size())),
+                                   sig.end());
+    for (const ListItem& item : list_items(sql, rest)) {
+        size_t end = item.end;
+        IndexColumn ic;
+        std::string last = word_at(sql, rest, end - 1);
+        if (last == "DESC" || last == "ASC") {
+            ic.descending = last == "DESC";
+            --end;
+        }
+        if (end - item.first == 1 &&
+            (rest[item.first]->kind == Token::Word || rest[item.first]->kind == Token::Quoted))
+            ic.column = name_of(sql, *rest[item.first]);
+        else
+            ic.expression = oracle_text(span(sql, rest, item.first, end));
+        out.push_back(std::move(ic));
+    }
+    return out;
+}
+
+// Text of a view's query: what follows the first AS at the top level of its CREATE text.
+std::string view_query(const std::string& sql)
+{
+    auto tokens = tokenize(sql);
+    auto sig = significant_tokens(tokens);
+    int depth = 0;
+    for (size_t k = 0; k < sig.size(); ++k) {
+        if (is_op(sql, *sig[k], '('))
+            ++depth;
+        else if (is_op(sql, *sig[k], ')'))
+            --depth;
+        else if (depth == 0 && token_word(sql, *sig[k]) == "AS" && k + 1 < sig.size())
+            return oracle_text(sql.substr(sig[k + 1]->pos));
+    }
+    return sql;
+}
+
+std::string default_text(std::string d)
+{
+    // The rewrite put expression defaults in parentheses for SQLite.
+    if (d.size() >= 2 && d.front() == '(' && d.back() == ')')
+        d = d.substr(1, d.size() - 2);
+    return oracle_text(d);
+}
+
+class Sync {
+public:
+    Sync(Conn& c, std::string schema, ErrorRecord& err)
+        : c_(c), schema_(std::move(schema)), err_(err),
+          db_(schema_ == c.schema ? std::string("main") : quoted(schema_)),
+          attached_(schema_ == c.schema || sqlite3_db_filename(c.db, schema_.c_str()) != nullptr)
+    {
+    }
+    bool run();
+
+private:
+    bool fail()
+    {
+        err_ = sqlite_error(c_.db, sqlite3_errcode(c_.db));
+        return false;
+    }
+    bool exec(Q& q) { return q.run() || fail(); }
+    void forget_details(const std::string& type, const std::string& name);
+    bool describe(const std::string& type, const std::string& name, const std::string& table,
+                  const std::string& sql, long long id);
+    bool describe_columns(const std::string& name, const std::string& sql);
+    bool describe_table(const std::string& name, const std::string& sql, long long id);
+    bool describe_index(const std::string& name, const std::string& table, const std::string& sql,
+                        bool generated, bool unique, const std::vector<IndexColumn>& columns);
+    std::string reference_constraint(const std::string& table,
+                                     const std::vector<std::string>& columns);
+
+    Conn& c_;
+    std::string schema_;
+    ErrorRecord& err_;
+    std::string db_;
+    bool attached_; // a schema the session cannot see keeps its tables' rows as they are
+};
+
+void Sync::forget_details(const std::string& type, const std::string& name)
+{
+    static const char* const kByTable[] = {
+        "DELETE FROM %s.dict_columns WHERE owner = ?1 AND table_name = ?2",
+        "DELETE FROM %s.dict_constraints WHERE owner = ?1 AND table_name = ?2",
+        "DELETE FROM %s.dict_cons_columns WHERE owner = ?1 AND table_name = ?2",
+        "DELETE FROM %s.dict_ind_columns WHERE index_owner = ?1 AND index_name IN (SELECT "
+        "index_name FROM %s.dict_indexes WHERE owner = ?1 AND table_name = ?2 AND generated = "
+        "'Y')",
+        "DELETE FROM %s.dict_indexes WHERE owner = ?1 AND table_name = ?2 AND generated = 'Y'",
+        "DELETE FROM %s.dict_views WHERE owner = ?1 AND view_name = ?2",
+    };
+    static const char* const kIndex[] = {
+        "DELETE FROM %s.dict_indexes WHERE owner = ?1 AND index_name = ?2",
+        "DELETE FROM %s.dict_ind_columns WHERE index_owner = ?1 AND index_name = ?2",
+        "DELETE FROM %s.dict_ind_expressions WHERE index_owner = ?1 AND index_name = ?2",
+    };
+    auto each = [&](const auto& list) {
+        for (const char* pattern : list) {
+            std::string sql = pattern;
+            for (size_t at = sql.find("%s"); at != std::string::npos; at = sql.find("%s", at))
+                sql.replace(at, 2, kDict);
+            Q q(c_.db, sql);
+            q.t(schema_).t(name).run();
+        }
+    };
+    if (type == "TABLE" || type == "VIEW")
+        each(kByTable);
+    if (type == "INDEX")
+        each(kIndex);
+}
+
+bool Sync::describe_columns(const std::string& name, const std::string& sql)
+{
+    std::map<std::string, bool> not_null_by_constraint;
+    Q cols(c_.db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_xinfo(?1, ?2) "
+                  "WHERE hidden = 0 ORDER BY cid");
+    cols.t(name).t(schema_ == c_.schema ? "main" : schema_);
+    long long id = 0;
+    (void)sql;
+    while (cols.row()) {
+        OracleType t = oracle_type(cols.text(1));
+        std::string dflt = sqlite3_column_type(cols.st, 3) == SQLITE_NULL ? "" : cols.text(3);
+        Q put(c_.db, "INSERT OR REPLACE INTO " + kDict +
+                         ".dict_columns(owner, table_name, column_name, column_id, data_type, "
+                         "data_length, data_precision, data_scale, nullable, data_default, "
+                         "char_length, char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                         "?11, ?12)");
+        put.t(schema_).t(name).t(cols.text(0)).i(++id).t(t.name).i(t.length).opt(t.precision);
+        put.opt(t.scale).t(cols.num(2) || cols.num(4) ? "N" : "Y");
+        if (dflt.empty())
+            put.null();
+        else
+            put.t(default_text(dflt));
+        put.i(t.char_length);
+        if (t.char_used)
+            put.t(t.char_used);
+        else
+            put.null();
+        if (!exec(put))
+            return false;
+    }
+    return true;
+}
+
+std::string Sync::reference_constraint(const std::string& table,
+                                       const std::vector<std::string>& columns)
+{
+    Q q(c_.db, "SELECT constraint_name, (SELECT group_concat(column_name, ',') FROM (SELECT "
+               "column_name FROM " +
+                   kDict +
+                   ".dict_cons_columns cc WHERE cc.owner = c.owner AND cc.constraint_name = "
+                   "c.constraint_name ORDER BY position)) FROM " +
+                   kDict +
+                   ".dict_constraints c WHERE owner = ?1 AND table_name = ?2 AND "
+                   "constraint_type IN ('P', 'U') ORDER BY constraint_type");
+    q.t(schema_).t(table);
+    std::string wanted, first;
+    for (const auto& col : columns)
+        wanted += (wanted.empty() ? "" : ",") + col;
+    while (q.row()) {
+        if (first.empty())
+            first = q.text(0);
+        if (columns.empty() || q.text(1) == wanted)
+            return q.text(0);
+    }
+    return first;
+}
+
+bool Sync::describe_index(const std::string& name, const std::string& table, const std::string& sql,
+                          bool generated, bool unique, const std::vector<IndexColumn>& columns)
+{
+    bool function_based = false;
+    for (const auto& ic : columns)
+        function_based = function_based || !ic.expression.empty();
+    Q put(c_.db, "INSERT OR REPLACE INTO " + kDict +
+                     ".dict_indexes(owner, index_name, index_type, table_owner, table_name, "
+                     "uniqueness, generated) VALUES (?1, ?2, ?3, ?1, ?4, ?5, ?6)");
+    put.t(schema_).t(name).t(function_based ? "FUNCTION-BASED NORMAL" : "NORMAL").t(table);
+    put.t(unique ? "UNIQUE" : "NONUNIQUE").t(generated ? "Y" : "N");
+    if (!exec(put))
+        return false;
+    (void)sql;
+    long long position = 0;
+    for (const auto& ic : columns) {
+        ++position;
+        std::string column = ic.column;
+        if (column.empty()) {
+            char hidden[32];
+            std::snprintf(hidden, sizeof hidden, "SYS_NC%05lld$", position);
+            column = hidden;
+            Q e(c_.db, "INSERT OR REPLACE INTO " + kDict +
+                           ".dict_ind_expressions VALUES (?1, ?2, ?1, ?3, ?4, ?5)");
+            e.t(schema_).t(name).t(table).t(ic.expression).i(position);
+            if (!exec(e))
+                return false;
+        }
+        Q len(c_.db, "SELECT data_length, char_length FROM " + kDict +
+                         ".dict_columns WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3");
+        len.t(schema_).t(table).t(column);
+        long long length = 0, chars = 0;
+        if (len.row()) {
+            length = len.num(0);
+            chars = len.num(1);
+        }
+        Q c(c_.db, "INSERT OR REPLACE INTO " + kDict +
+                       ".dict_ind_columns VALUES (?1, ?2, ?1, ?3, ?4, ?5, ?6, ?7, ?8)");
+        c.t(schema_).t(name).t(table).t(column).i(position).i(length).i(chars);
+        c.t(ic.descending ? "DESC" : "ASC");
+        if (!exec(c))
+            return false;
+    }
+    return true;
+}
+
+bool Sync::describe_table(const std::string& name, const std::string& sql, long long id)
+{
+    Q table(c_.db,
+            "INSERT OR IGNORE INTO " + kDict + ".dict_tables(owner, table_name) VALUES (?1, ?2)");
+    table.t(schema_).t(name);
+    if (!exec(table) || !describe_columns(name, sql))
+        return false;
+    int serial = 0;
+    for (Constraint& con : table_constraints(sql)) {
+        bool generated = con.name.empty();
+        if (generated) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "SYS_C%07lld", id * 100 + ++serial);
+            con.name = buf;
+        }
+        std::string r_constraint;
+        if (con.type == "R")
+            r_constraint = reference_constraint(con.ref_table, con.ref_columns);
+        bool keyed = con.type == "P" || con.type == "U";
+        Q put(c_.db, "INSERT OR REPLACE INTO " + kDict +
+                         ".dict_constraints(owner, constraint_name, constraint_type, table_name, "
+                         "search_condition, r_owner, r_constraint_name, delete_rule, generated, "
+                         "last_change, index_owner, index_name) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+                         "?7, ?8, ?9, OCILITE_SYSDATE(), ?10, ?11)");
+        put.t(schema_).t(con.name).t(con.type).t(name);
+        if (con.type == "C")
+            put.t(con.condition);
+        else
+            put.null();
+        if (con.type == "R")
+            put.t(schema_).t(r_constraint).t(con.delete_rule);
+        else
+            put.null().null().null();
+        put.t(generated ? "GENERATED NAME" : "USER NAME");
+        if (keyed)
+            put.t(schema_).t(con.name);
+        else
+            put.null().null();
+        if (!exec(put))
+            return false;
+        long long position = 0;
+        for (const auto& col : con.columns) {
+            Q cc(c_.db, "INSERT OR REPLACE INTO " + kDict +
+                            ".dict_cons_columns VALUES (?1, ?2, ?3, ?4, ?5)");
+            cc.t(schema_).t(con.name).t(name).t(col);
+            if (con.type == "C")
+                cc.null();
+            else
+                cc.i(++position);
+            if (!exec(cc))
+                return false;
+        }
+        if (keyed) {
+            std::vector<IndexColumn> cols;
+            for (const auto& col : con.columns)
+                cols.push_back({col, {}, false});
+            if (!describe_index(con.name, name, {}, true, true, cols))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool Sync::describe(const std::string& type, const std::string& name, const std::string& table,
+                    const std::string& sql, long long id)
+{
+    if (type == "TABLE")
+        return describe_table(name, sql, id);
+    if (type == "VIEW") {
+        std::string text = view_query(sql);
+        if (auto it = c_.pending_view_texts.find(schema_ + "." + name);
+            it != c_.pending_view_texts.end()) {
+            text = it->second;
+            c_.pending_view_texts.erase(it);
+        }
+        Q put(c_.db, "INSERT OR REPLACE INTO " + kDict + ".dict_views VALUES (?1, ?2, ?3)");
+        put.t(schema_).t(name).t(text);
+        return exec(put) && describe_columns(name, sql);
+    }
+    if (type == "INDEX") {
+        bool unique = ascii_upper(sql.substr(0, 14)) == "CREATE UNIQUE ";
+        return describe_index(name, table, sql, false, unique, index_columns(sql));
+    }
+    return true;
+}
+
+bool Sync::run()
+{
+    struct Object {
+        std::string table, sql, signature;
+    };
+    std::map<std::pair<std::string, std::string>, Object> now; // (type, name)
+    if (attached_) {
+        Q q(c_.db, "SELECT upper(type), name, tbl_name, sql FROM " + db_ +
+                       ".sqlite_schema WHERE sql IS NOT NULL AND type IN ('table', 'view', "
+                       "'index') AND name NOT LIKE 'sqlite%' ORDER BY rowid");
+        while (q.row())
+            now[{q.text(0), q.text(1)}] = {q.text(2), q.text(3), q.text(3)};
+    }
+    {
+        Q q(c_.db, "SELECT name, minvalue || ',' || maxvalue || ',' || increment || ',' || cycle "
+                   "|| ',' || cache FROM " +
+                       kDict + ".sequences WHERE schema = ?1");
+        q.t(schema_);
+        while (q.row())
+            now[{"SEQUENCE", q.text(0)}] = {{}, {}, q.text(1)};
+    }
+    {
+        Q q(c_.db, "SELECT synonym_name, table_owner || '.' || table_name || '@' || "
+                   "coalesce(db_link, '') FROM " +
+                       kDict + ".dict_synonyms WHERE owner = ?1");
+        q.t(schema_);
+        while (q.row())
+            now[{"SYNONYM", q.text(0)}] = {{}, {}, q.text(1)};
+    }
+    struct Known {
+        long long id;
+        std::string signature;
+    };
+    std::map<std::pair<std::string, std::string>, Known> known;
+    {
+        // Rows without a signature were seeded, not written here: the sync leaves them be.
+        Q q(c_.db, "SELECT object_type, object_name, object_id, signature FROM " + kDict +
+                       ".dict_objects WHERE owner = ?1 AND signature IS NOT NULL");
+        q.t(schema_);
+        while (q.row())
+            known[{q.text(0), q.text(1)}] = {q.num(2), q.text(3)};
+    }
+    for (const auto& [key, k] : known) {
+        bool engine_object = key.first == "TABLE" || key.first == "VIEW" || key.first == "INDEX";
+        if (now.count(key) || (engine_object && !attached_))
+            continue;
+        forget_details(key.first, key.second);
+        if (key.first == "TABLE" || key.first == "VIEW") {
+            static const char* const kGone[] = {
+                "DELETE FROM %s.dict_tables WHERE owner = ?1 AND table_name = ?2",
+                "DELETE FROM %s.comments WHERE schema = ?1 AND table_name = ?2",
+                "DELETE FROM %s.dict_privs WHERE owner = ?1 AND table_name = ?2",
+                "DELETE FROM %s.dict_lobs WHERE owner = ?1 AND table_name = ?2",
+            };
+            for (const char* pattern : kGone) {
+                std::string sql = pattern;
+                sql.replace(sql.find("%s"), 2, kDict);
+                Q q(c_.db, sql);
+                q.t(schema_).t(key.second).run();
+            }
+        } else if (key.first != "INDEX") {
+            Q q(c_.db, "DELETE FROM " + kDict + ".dict_privs WHERE owner = ?1 AND table_name = ?2");
+            q.t(schema_).t(key.second).run();
+        }
+        Q del(c_.db, "DELETE FROM " + kDict + ".dict_objects WHERE object_id = ?1");
+        del.i(k.id);
+        if (!exec(del))
+            return false;
+    }
+    // Tables first, so that indexes and foreign keys find what they refer to.
+    for (const char* pass : {"TABLE", "VIEW", "INDEX", "SEQUENCE", "SYNONYM"}) {
+        for (const auto& [key, obj] : now) {
+            if (key.first != pass)
+                continue;
+            auto it = known.find(key);
+            if (it != known.end() && it->second.signature == obj.signature)
+                continue;
+            long long id;
+            if (it == known.end()) {
+                Q put(c_.db, "INSERT INTO " + kDict +
+                                 ".dict_objects(owner, object_name, object_type, created, "
+                                 "last_ddl_time, signature) VALUES (?1, ?2, ?3, OCILITE_SYSDATE(), "
+                                 "OCILITE_SYSDATE(), ?4)");
+                put.t(schema_).t(key.second).t(key.first).t(obj.signature);
+                if (!exec(put))
+                    return false;
+                id = sqlite3_last_insert_rowid(c_.db);
+            } else {
+                id = it->second.id;
+                Q put(c_.db, "UPDATE " + kDict +
+                                 ".dict_objects SET last_ddl_time = OCILITE_SYSDATE(), signature "
+                                 "= ?2 WHERE object_id = ?1");
+                put.i(id).t(obj.signature);
+                if (!exec(put))
+                    return false;
+                forget_details(key.first, key.second);
+            }
+            if (!describe(key.first, key.second, obj.table, obj.sql, id))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+OracleType oracle_type(const std::string& declared)
+{
+    std::string d = ascii_upper(declared);
+    OracleType t;
+    auto numbers = [&](long long& a, long long& b) {
+        a = b = -1;
+        auto open = d.find('(');
+        if (open == std::string::npos)
+            return;
+        char* end = nullptr;
+        a = std::strtoll(d.c_str() + open + 1, &end, 10);
+        while (end && *end == ' ')
+            ++end;
+        if (end && *end == ',')
+            b = std::strtoll(end + 1, nullptr, 10);
+    };
+    auto starts = [&](const char* w) {
+        std::string s = w;
+        return d.compare(0, s.size(), s) == 0 &&
+               (d.size() == s.size() || d[s.size()] == '(' || d[s.size()] == ' ');
+    };
+    long long a, b;
+    numbers(a, b);
+    if (starts("VARCHAR2") || starts("VARCHAR") || starts("NVARCHAR2") || starts("NCHAR") ||
+        starts("CHAR")) {
+        bool national = d[0] == 'N';
+        bool fixed = starts("CHAR") || starts("NCHAR");
+        t.name = national ? (fixed ? "NCHAR" : "NVARCHAR2") : (fixed ? "CHAR" : "VARCHAR2");
+        long long n = a > 0 ? a : (fixed ? 1 : 4000);
+        bool chars = national || d.find(" CHAR(") != std::string::npos;
+        t.char_length = n;
+        t.char_used = chars ? "C" : "B";
+        t.length = national ? n * 2 : (chars ? n * 4 : n);
+        return t;
+    }
+    if (starts("NUMBER") || starts("DECIMAL") || starts("NUMERIC")) {
+        t.name = "NUMBER";
+        t.length = 22;
+        t.precision = a;
+        t.scale = a >= 0 ? (b >= 0 ? b : 0) : (starts("NUMBER") ? -1 : 0);
+        return t;
+    }
+    if (starts("INTEGER") || starts("INT") || starts("SMALLINT")) {
+        t.name = "NUMBER";
+        t.length = 22;
+        t.scale = 0;
+        return t;
+    }
+    if (starts("FLOAT") || starts("REAL") || starts("DOUBLE")) {
+        t.name = "FLOAT";
+        t.length = 22;
+        t.precision = a > 0 ? a : (starts("REAL") ? 63 : 126);
+        return t;
+    }
+    if (starts("TIMESTAMP")) {
+        long long frac = a >= 0 ? a : 6;
+        t.name = "TIMESTAMP(" + std::to_string(frac) + ")";
+        t.length = 11;
+        if (d.find("LOCAL TIME ZONE") != std::string::npos)
+            t.name += " WITH LOCAL TIME ZONE";
+        else if (d.find("TIME ZONE") != std::string::npos) {
+            t.name += " WITH TIME ZONE";
+            t.length = 13;
+        }
+        t.scale = frac;
+        return t;
+    }
+    static const std::pair<const char*, long long> kFixed[] = {
+        {"DATE", 7},      {"BINARY_FLOAT", 4}, {"BINARY_DOUBLE", 8}, {"CLOB", 4000},
+        {"NCLOB", 4000},  {"BLOB", 4000},      {"BFILE", 530},       {"ROWID", 10},
+        {"UROWID", 4000}, {"LONG RAW", 0},     {"LONG VARCHAR", 0},  {"LONG", 0},
+    };
+    for (const auto& [name, length] : kFixed)
+        if (starts(name)) {
+            t.name = std::string(name) == "LONG VARCHAR" ? "LONG" : name;
+            t.length = length;
+            return t;
+        }
+    if (starts("RAW")) {
+        t.name = "RAW";
+        t.length = a > 0 ? a : 2000;
+        return t;
+    }
+    if (d.empty()) {
+        t.name = "VARCHAR2";
+        t.length = 4000;
+        t.char_length = 4000;
+        t.char_used = "B";
+        return t;
+    }
+    t.name = d;
+    return t;
+}
+
+bool sync_dictionary(Conn& c, const std::string& schema, ErrorRecord& err)
+{
+    bool was = c.internal;
+    c.internal = true;
+    bool ok = c.exec("SAVEPOINT ocilite_dictionary", err);
+    if (ok) {
+        Sync sync(c, schema, err);
+        ok = sync.run();
+        ErrorRecord ignored;
+        c.exec(ok ? "RELEASE ocilite_dictionary"
+                  : "ROLLBACK TO ocilite_dictionary; RELEASE ocilite_dictionary",
+               ok ? err : ignored);
+    }
+    c.internal = was;
+    c.dictionary_dirty = true;
+    return ok;
+}
+
+} // namespace ocilite

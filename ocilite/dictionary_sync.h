@@ -1,0 +1,27 @@
+// Keeps the data dictionary's catalog tables in step with a schema after DDL: objects, table
+// columns with Oracle types, defaults and nullability, constraints with their columns, indexes
+// with columns, expressions and descending keys, view texts and columns, sequences and
+// synonyms. Only what changed is rewritten, so creation dates and seeded properties survive.
+// Runs under the session's call_mutex, outside any user transaction (DDL has committed).
+#pragma once
+#include <string>
+
+#include "conn.h"
+
+namespace ocilite {
+
+// Brings the catalog rows of schema (a schema the session has attached, or its own) up to date.
+bool sync_dictionary(Conn& c, const std::string& schema, ErrorRecord& err);
+
+// Oracle's dictionary description of a declared column type (as SQLite keeps it).
+struct OracleType {
+    std::string name;
+    long long length = 0;
+    long long precision = -1; // -1: NULL
+    long long scale = -1;
+    long long char_length = 0;
+    const char* char_used = nullptr; // "B", "C" or null
+};
+OracleType oracle_type(const std::string& declared);
+
+} // namespace ocilite

@@ -1,0 +1,434 @@
+// EXPLAIN PLAN [SET STATEMENT_ID = 'id'] [INTO [schema.]table] FOR statement: the engine's own
+// query plan, told in the server's operations (TABLE ACCESS FULL, INDEX RANGE SCAN, NESTED
+// LOOPS, SORT ORDER BY, ...), inserted into the user's plan table like the server does, inside
+// the session's transaction.
+#include <map>
+#include <memory>
+
+#include "dictionary_views.h"
+#include "session_stats.h"
+#include "statement.h"
+
+namespace ocilite {
+namespace {
+
+struct Step {
+    std::string operation, options, object;
+    std::vector<std::unique_ptr<Step>> children;
+};
+
+std::unique_ptr<Step> make(std::string operation, std::string options = {}, std::string object = {})
+{
+    auto s = std::make_unique<Step>();
+    s->operation = std::move(operation);
+    s->options = std::move(options);
+    s->object = std::move(object);
+    return s;
+}
+
+bool starts(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+
+std::string word_after(const std::string& s, const char* prefix)
+{
+    size_t from = std::string(prefix).size();
+    size_t to = s.find(' ', from);
+    return ascii_upper(s.substr(from, to == std::string::npos ? std::string::npos : to - from));
+}
+
+std::string index_of(const std::string& detail)
+{
+    auto at = detail.find(" INDEX ");
+    if (at == std::string::npos)
+        return {};
+    size_t from = at + 7, to = detail.find(' ', from);
+    return ascii_upper(
+        detail.substr(from, to == std::string::npos ? std::string::npos : to - from));
+}
+
+// One line of SQLite's plan as the server's step (with its own children when it stands for
+// two, as an index lookup followed by the table access does).
+std::unique_ptr<Step> translate(const std::string& detail)
+{
+    if (detail == "SCAN CONSTANT ROW")
+        return make("FAST DUAL");
+    if (starts(detail, "SCAN ") || starts(detail, "SEARCH ")) {
+        bool search = starts(detail, "SEARCH ");
+        std::string table = word_after(detail, search ? "SEARCH " : "SCAN ");
+        if (table == "(SUBQUERY-1)" || starts(table, "(SUBQUERY"))
+            return make("VIEW");
+        std::string index = index_of(detail);
+        bool covering = detail.find("COVERING INDEX") != std::string::npos;
+        bool automatic = detail.find("AUTOMATIC") != std::string::npos;
+        if (detail.find("INTEGER PRIMARY KEY") != std::string::npos)
+            return make("TABLE ACCESS", "BY INDEX ROWID", table);
+        if (index.empty() || automatic)
+            return make("TABLE ACCESS", "FULL", table);
+        bool range = detail.find('>') != std::string::npos || detail.find('<') != std::string::npos;
+        std::string how = !search ? (covering ? "FAST FULL SCAN" : "FULL SCAN")
+                          : (!range && starts(index, "SQLITE_AUTOINDEX")) ? "UNIQUE SCAN"
+                                                                          : "RANGE SCAN";
+        if (covering)
+            return make("INDEX", how, index);
+        auto access = make("TABLE ACCESS", "BY INDEX ROWID", table);
+        access->children.push_back(make("INDEX", how, index));
+        return access;
+    }
+    if (starts(detail, "USE TEMP B-TREE FOR GROUP BY"))
+        return make("SORT", "GROUP BY");
+    if (starts(detail, "USE TEMP B-TREE FOR DISTINCT"))
+        return make("SORT", "UNIQUE");
+    if (starts(detail, "USE TEMP B-TREE FOR"))
+        return make("SORT", "ORDER BY");
+    if (starts(detail, "COMPOUND") || starts(detail, "UNION ALL"))
+        return make("UNION-ALL");
+    if (starts(detail, "UNION USING") || starts(detail, "EXCEPT") || starts(detail, "INTERSECT"))
+        return make("SORT", "UNIQUE");
+    if (starts(detail, "CO-ROUTINE") || starts(detail, "MATERIALIZE"))
+        return make("VIEW");
+    if (detail.find("SUBQUERY") != std::string::npos)
+        return make("FILTER");
+    return make(ascii_upper(detail));
+}
+
+bool is_access(const Step& s)
+{
+    return s.operation == "TABLE ACCESS" || s.operation == "INDEX" || s.operation == "VIEW";
+}
+
+// Several row sources side by side are the server's nested-loop joins, two at a time.
+void join_siblings(Step& s)
+{
+    for (auto& child : s.children)
+        join_siblings(*child);
+    std::vector<std::unique_ptr<Step>> out;
+    for (auto& child : s.children) {
+        if (!out.empty() && is_access(*child) &&
+            (is_access(*out.back()) || out.back()->operation == "NESTED LOOPS")) {
+            auto loop = make("NESTED LOOPS");
+            loop->children.push_back(std::move(out.back()));
+            loop->children.push_back(std::move(child));
+            out.back() = std::move(loop);
+        } else {
+            out.push_back(std::move(child));
+        }
+    }
+    s.children = std::move(out);
+}
+
+// Sorts come after the row sources they sort in SQLite's list; in the server's plan they are
+// the parent of everything before them.
+void sorts_on_top(Step& s)
+{
+    for (auto& child : s.children)
+        sorts_on_top(*child);
+    std::vector<std::unique_ptr<Step>> out;
+    for (auto& child : s.children) {
+        if (child->operation == "SORT" && child->children.empty() && !out.empty()) {
+            child->children = std::move(out);
+            out.clear();
+            out.push_back(std::move(child));
+        } else {
+            out.push_back(std::move(child));
+        }
+    }
+    s.children = std::move(out);
+}
+
+struct Row {
+    int id, parent, depth, position;
+    const Step* step;
+};
+
+void number(const Step& s, int parent, int depth, int position, std::vector<Row>& rows)
+{
+    int id = static_cast<int>(rows.size());
+    rows.push_back({id, parent, depth, position, &s});
+    int p = 0;
+    for (const auto& child : s.children)
+        number(*child, id, depth + 1, ++p, rows);
+}
+
+std::string quoted(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
+
+std::string unquote(const std::string& literal)
+{
+    if (literal.size() < 2 || literal.front() != '\'')
+        return literal;
+    std::string out;
+    for (size_t i = 1; i + 1 < literal.size(); ++i) {
+        out += literal[i];
+        if (literal[i] == '\'' && literal[i + 1] == '\'')
+            ++i;
+    }
+    return out;
+}
+
+// Table aliases of the statement (alias -> table), since SQLite's plan names a table by its
+// alias where it has one and the server's plan by the table.
+std::map<std::string, std::string> table_aliases(const OCIStmt& s)
+{
+    static const char* const kNotAlias[] = {
+        "WHERE", "ON",      "JOIN",   "INNER", "LEFT",  "RIGHT",    "FULL",  "CROSS",
+        "ORDER", "GROUP",   "HAVING", "UNION", "MINUS", "CONNECT",  "START", "SET",
+        "USING", "NATURAL", "OUTER",  "FOR",   "WITH",  "INTERSECT"};
+    std::map<std::string, std::string> out;
+    auto sig = significant_tokens(s.tokens);
+    auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
+    for (size_t k = 0; k + 2 < sig.size(); ++k) {
+        if (word(k) != "FROM" && word(k) != "JOIN" && !is_op(s.text, *sig[k], ','))
+            continue;
+        size_t n = k + 1;
+        if (n + 2 < sig.size() && is_op(s.text, *sig[n + 1], '.'))
+            n += 2;
+        std::string table = word(n), alias = word(n + 1);
+        if (table.empty() || alias.empty())
+            continue;
+        bool keyword = false;
+        for (const char* w : kNotAlias)
+            keyword = keyword || alias == w;
+        if (!keyword)
+            out[alias] = table;
+    }
+    return out;
+}
+
+// The key constraint that SQLite's automatic index of a table stands for (the server names
+// that index after the constraint); the name as it was when none matches.
+std::string constraint_index(Conn& c, const std::string& index)
+{
+    std::string sql =
+        std::string("SELECT k.constraint_name FROM ") + kDictionaryAlias +
+        ".dict_cons_columns k JOIN " + kDictionaryAlias +
+        ".dict_constraints n ON n.owner = k.owner AND n.constraint_name = k.constraint_name "
+        "WHERE k.owner = ?1 AND n.constraint_type IN ('P', 'U') AND k.table_name = (SELECT "
+        "tbl_name FROM main.sqlite_schema WHERE upper(name) = ?2) GROUP BY k.constraint_name "
+        "HAVING group_concat(k.column_name, ',') = (SELECT group_concat(name, ',') FROM (SELECT "
+        "name FROM pragma_index_info((SELECT name FROM main.sqlite_schema WHERE upper(name) = "
+        "?2), 'main') ORDER BY seqno))";
+    sqlite3_stmt* st = nullptr;
+    std::string out = index;
+    if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, c.schema.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, index.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+void name_objects(Conn& c, Step& s, const std::map<std::string, std::string>& aliases)
+{
+    if (s.operation == "TABLE ACCESS")
+        if (auto it = aliases.find(s.object); it != aliases.end())
+            s.object = it->second;
+    if (s.operation == "INDEX" && starts(s.object, "SQLITE_AUTOINDEX_"))
+        s.object = constraint_index(c, s.object);
+    for (auto& child : s.children)
+        name_objects(c, *child, aliases);
+}
+
+} // namespace
+
+sword stmt_run_explain(OCIStmt& s, ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    auto sig = significant_tokens(s.tokens);
+    auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
+    if (word(1) != "PLAN") {
+        s.parse_error_offset = static_cast<ub2>(sig.size() > 1 ? sig[1]->pos : 0);
+        err = ora_error(905);
+        return OCI_ERROR;
+    }
+    size_t k = 2;
+    std::string statement_id, owner = c.schema, table = "PLAN_TABLE";
+    bool has_id = false;
+    if (word(k) == "SET") {
+        if (word(k + 1) != "STATEMENT_ID" || k + 3 >= sig.size() ||
+            sig[k + 3]->kind != Token::String) {
+            err = ora_error(905);
+            return OCI_ERROR;
+        }
+        statement_id = unquote(s.text.substr(sig[k + 3]->pos, sig[k + 3]->len));
+        has_id = true;
+        k += 4;
+    }
+    if (word(k) == "INTO") {
+        std::vector<std::string> parts;
+        for (++k; k < sig.size() && word(k) != "FOR"; ++k)
+            if (!is_op(s.text, *sig[k], '.'))
+                parts.push_back(sig[k]->kind == Token::Quoted
+                                    ? s.text.substr(sig[k]->pos + 1, sig[k]->len - 2)
+                                    : token_word(s.text, *sig[k]));
+        if (parts.empty() || parts.size() > 2) {
+            err = ora_error(903);
+            return OCI_ERROR;
+        }
+        table = parts.back();
+        if (parts.size() == 2)
+            owner = parts[0];
+    }
+    if (word(k) != "FOR" || k + 1 >= sig.size()) {
+        err = ora_error(905);
+        return OCI_ERROR;
+    }
+    OCIStmt inner(s.env);
+    inner.text = inner.client_text = s.text.substr(sig[k + 1]->pos);
+    inner.tokens = tokenize(inner.text);
+    inner.info = classify(inner.text, inner.tokens);
+    inner.prepared = true;
+    inner.conn = s.conn;
+    if (inner.info.cls != StmtClass::Query && inner.info.cls != StmtClass::Dml) {
+        err = ora_error(905);
+        return OCI_ERROR;
+    }
+    if (!stmt_compile(inner, err)) {
+        s.parse_error_offset = static_cast<ub2>(sig[k + 1]->pos + inner.parse_error_offset);
+        return OCI_ERROR;
+    }
+    auto root = make(inner.info.fn_code == 4   ? "SELECT STATEMENT"
+                     : inner.info.fn_code == 3 ? "INSERT STATEMENT"
+                     : inner.info.fn_code == 5 ? "UPDATE STATEMENT"
+                     : inner.info.fn_code == 9 ? "DELETE STATEMENT"
+                                               : "MERGE STATEMENT");
+    Step* top = root.get();
+    if (inner.info.cls == StmtClass::Dml) {
+        auto isig = significant_tokens(inner.tokens);
+        std::string target;
+        for (size_t i = 1; i < isig.size() && target.empty(); ++i) {
+            std::string w = token_word(inner.text, *isig[i]);
+            if (w != "INTO" && w != "FROM" && !w.empty())
+                target = w;
+        }
+        const char* op = inner.info.fn_code == 3   ? "LOAD TABLE CONVENTIONAL"
+                         : inner.info.fn_code == 5 ? "UPDATE"
+                         : inner.info.fn_code == 9 ? "DELETE"
+                                                   : "MERGE";
+        root->children.push_back(make(op, {}, target));
+        top = root->children.back().get();
+    }
+    {
+        bool was = c.internal;
+        c.internal = true;
+        sqlite3_stmt* plan = nullptr;
+        std::string sql = "EXPLAIN QUERY PLAN " + inner.rewritten.sql;
+        int rc = sqlite3_prepare_v2(c.db, sql.c_str(), -1, &plan, nullptr);
+        std::map<int, Step*> by_id;
+        while (rc == SQLITE_OK && sqlite3_step(plan) == SQLITE_ROW) {
+            int id = sqlite3_column_int(plan, 0), parent = sqlite3_column_int(plan, 1);
+            auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+            Step* under = by_id.count(parent) ? by_id[parent] : top;
+            under->children.push_back(translate(detail ? detail : ""));
+            Step* added = under->children.back().get();
+            by_id[id] = added->children.empty() ? added : added->children.back().get();
+        }
+        sqlite3_finalize(plan);
+        c.internal = was;
+        if (rc != SQLITE_OK) {
+            err = ora_error(3001);
+            return OCI_ERROR;
+        }
+    }
+    {
+        bool was = c.internal;
+        c.internal = true;
+        name_objects(c, *root, table_aliases(inner));
+        c.internal = was;
+    }
+    sorts_on_top(*root);
+    join_siblings(*root);
+    std::vector<Row> rows;
+    number(*root, -1, 0, 0, rows);
+    int cost = 0;
+    for (const Row& r : rows)
+        cost += r.step->options == "FULL" ? 3 : 1;
+    rows[0].position = cost;
+
+    std::string db = owner == c.schema ? "main" : quoted(owner);
+    c.qualified = {{owner, table}};
+    c.auth_code = 0;
+    std::vector<std::string> columns;
+    {
+        bool was = c.internal;
+        c.internal = true;
+        sqlite3_stmt* info = nullptr;
+        std::string sql = "SELECT upper(name) FROM pragma_table_info(?1, ?2)";
+        sqlite3_prepare_v2(c.db, sql.c_str(), -1, &info, nullptr);
+        sqlite3_bind_text(info, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(info, 2, owner == c.schema ? "main" : owner.c_str(), -1,
+                          SQLITE_TRANSIENT);
+        while (sqlite3_step(info) == SQLITE_ROW)
+            columns.push_back(reinterpret_cast<const char*>(sqlite3_column_text(info, 0)));
+        sqlite3_finalize(info);
+        c.internal = was;
+    }
+    if (columns.empty()) {
+        err = ora_error(942);
+        return OCI_ERROR;
+    }
+    auto has = [&](const char* name) {
+        for (const auto& col : columns)
+            if (col == name)
+                return true;
+        return false;
+    };
+    std::string names, values;
+    const char* const kColumns[] = {"STATEMENT_ID", "OPERATION", "OPTIONS", "OBJECT_OWNER",
+                                    "OBJECT_NAME",  "OPTIMIZER", "ID",      "PARENT_ID",
+                                    "DEPTH",        "POSITION",  "COST"};
+    int n = 0;
+    for (const char* col : kColumns) {
+        ++n;
+        if (!has(col))
+            continue;
+        names += (names.empty() ? "" : ", ") + std::string(col);
+        values += (values.empty() ? "?" : ", ?") + std::to_string(n);
+    }
+    std::string sql =
+        "INSERT INTO " + db + "." + quoted(table) + " (" + names + ") VALUES (" + values + ")";
+    sqlite3_stmt* put = nullptr;
+    if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &put, nullptr) != SQLITE_OK) {
+        err = c.auth_code ? ora_error(c.auth_code) : sqlite_error(c.db, sqlite3_errcode(c.db));
+        return OCI_ERROR;
+    }
+    if (!c.begin_if_needed(err)) {
+        sqlite3_finalize(put);
+        return OCI_ERROR;
+    }
+    for (const Row& r : rows) {
+        sqlite3_reset(put);
+        sqlite3_clear_bindings(put);
+        if (has_id)
+            sqlite3_bind_text(put, 1, statement_id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(put, 2, r.step->operation.c_str(), -1, SQLITE_TRANSIENT);
+        if (!r.step->options.empty())
+            sqlite3_bind_text(put, 3, r.step->options.c_str(), -1, SQLITE_TRANSIENT);
+        if (!r.step->object.empty()) {
+            sqlite3_bind_text(put, 4, c.schema.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(put, 5, r.step->object.c_str(), -1, SQLITE_TRANSIENT);
+        }
+        if (r.id == 0)
+            sqlite3_bind_text(put, 6, "ALL_ROWS", -1, SQLITE_STATIC);
+        sqlite3_bind_int(put, 7, r.id);
+        if (r.parent >= 0)
+            sqlite3_bind_int(put, 8, r.parent);
+        sqlite3_bind_int(put, 9, r.depth);
+        sqlite3_bind_int(put, 10, r.position);
+        sqlite3_bind_int(put, 11, r.id == 0 ? cost : 1);
+        if (c.step(put) != SQLITE_DONE) {
+            err = sqlite_error(c.db, sqlite3_reset(put));
+            sqlite3_finalize(put);
+            return OCI_ERROR;
+        }
+    }
+    sqlite3_finalize(put);
+    return OCI_SUCCESS;
+}
+
+} // namespace ocilite

@@ -1,0 +1,525 @@
+// Grants, the authorizer and the per-session names (grants and synonyms) it checks against.
+#include "privileges.h"
+
+#include <cstring>
+
+#include "dictionary_views.h"
+#include "knobs.h"
+
+namespace ocilite {
+namespace {
+
+struct Internal {
+    Conn& c;
+    bool was;
+    explicit Internal(Conn& conn) : c(conn), was(conn.internal) { c.internal = true; }
+    ~Internal() { c.internal = was; }
+};
+
+struct Query {
+    sqlite3_stmt* st = nullptr;
+    Query(sqlite3* db, const std::string& sql)
+    {
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    }
+    ~Query() { sqlite3_finalize(st); }
+    Query& bind(int i, const std::string& v)
+    {
+        sqlite3_bind_text(st, i, v.c_str(), -1, SQLITE_TRANSIENT);
+        return *this;
+    }
+    bool row() { return st && sqlite3_step(st) == SQLITE_ROW; }
+    bool done() { return st && sqlite3_step(st) == SQLITE_DONE; }
+    std::string text(int i)
+    {
+        auto* t = sqlite3_column_text(st, i);
+        return t ? reinterpret_cast<const char*>(t) : "";
+    }
+};
+
+std::string key(const std::string& owner, const std::string& object, const std::string& privilege)
+{
+    return owner + "." + object + " " + privilege;
+}
+
+std::string quoted(const std::string& name)
+{
+    std::string q = "\"";
+    for (char ch : name)
+        q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return q + "\"";
+}
+
+bool is_dictionary(const char* db)
+{
+    return db && strcasecmp(db, kDictionaryAlias) == 0;
+}
+
+bool is_own(const char* db)
+{
+    return !db || strcasecmp(db, "main") == 0 || strcasecmp(db, "temp") == 0;
+}
+
+bool is_dictionary_view(const char* name)
+{
+    return name && (strncmp(name, "ALL_", 4) == 0 || strncmp(name, "USER_", 5) == 0 ||
+                    strncmp(name, "DBA_", 4) == 0 || strncmp(name, "V$", 2) == 0);
+}
+
+int deny(Conn& c, int code, const std::string& detail = {})
+{
+    if (!c.auth_code) {
+        c.auth_code = code;
+        c.auth_detail = detail;
+    }
+    return SQLITE_DENY;
+}
+
+// The catalog's accounts hold password hashes: no view and no statement reads them.
+bool secret_column(const char* table, const char* column)
+{
+    return table && column && strcasecmp(table, "accounts") == 0 &&
+           (strcasecmp(column, "salt") == 0 || strcasecmp(column, "hash") == 0 ||
+            strcasecmp(column, "iterations") == 0);
+}
+
+int authorize_read(Conn& c, const char* table, const char* column, const char* db, const char* view)
+{
+    if (secret_column(table, column))
+        return deny(c, 942);
+    if (is_dictionary(db)) {
+        // The catalog's tables are read only through the dictionary's views; the DBA_ views
+        // are for DBAs only.
+        if (!view && !is_dictionary_view(table))
+            return deny(c, 942, table ? table : "");
+        if (!view)
+            view = table;
+        c.touched_dictionary = true;
+        if (!c.dba && !c.dba_role && strncmp(view, "DBA_", 4) == 0)
+            return deny(c, 942);
+        if (c.old_dictionary)
+            for (const auto& name : dictionary_newer_views())
+                if (name == view)
+                    return deny(c, 942);
+        return SQLITE_OK;
+    }
+    if (is_own(db) || c.dba || c.dba_role)
+        return SQLITE_OK;
+    std::string schema = db, object = table ? table : "";
+    // A name of another schema must be written with that schema (or reached by a synonym's
+    // view): SQLite would otherwise find it by searching every attached schema.
+    if (!view && !c.qualified.count({schema, object}))
+        return deny(c, 942, object);
+    return has_object_privilege(c, schema, object, "SELECT") ? SQLITE_OK : deny(c, 942, object);
+}
+
+int authorize_write(Conn& c, const char* table, const char* db, const char* privilege)
+{
+    if (is_dictionary(db))
+        return deny(c, 1031);
+    if (is_own(db) || c.dba)
+        return SQLITE_OK;
+    std::string schema = db, object = table ? table : "";
+    if (!c.qualified.count({schema, object}))
+        return deny(c, 942, object);
+    if (has_object_privilege(c, schema, object, privilege))
+        return SQLITE_OK;
+    // Oracle tells a reader it may not write, and hides the object from everyone else.
+    return deny(c, has_object_privilege(c, schema, object, "SELECT") ? 1031 : 942, object);
+}
+
+const char* const kTablePrivileges[] = {"ALTER",      "DELETE", "INDEX", "INSERT",
+                                        "REFERENCES", "SELECT", "UPDATE"};
+const char* const kViewPrivileges[] = {"DELETE", "INSERT", "REFERENCES", "SELECT", "UPDATE"};
+const char* const kSequencePrivileges[] = {"ALTER", "SELECT"};
+const char* const kUnitPrivileges[] = {"DEBUG", "EXECUTE"};
+
+// The privileges that ALL stands for on an object of type; empty when it has none.
+std::vector<std::string> all_privileges(const std::string& type)
+{
+    std::vector<std::string> out;
+    auto add = [&](const auto& list) {
+        for (const char* p : list)
+            out.emplace_back(p);
+    };
+    if (type == "TABLE")
+        add(kTablePrivileges);
+    else if (type == "VIEW")
+        add(kViewPrivileges);
+    else if (type == "SEQUENCE")
+        add(kSequencePrivileges);
+    else if (!type.empty())
+        add(kUnitPrivileges);
+    return out;
+}
+
+bool allowed_on(const std::string& type, const std::string& privilege)
+{
+    for (const auto& p : all_privileges(type))
+        if (p == privilege)
+            return true;
+    return false;
+}
+
+// The type of owner.name among the dictionary's objects and the stored units; empty if none.
+std::string object_type(Conn& c, const std::string& owner, const std::string& name)
+{
+    Query q(c.db, std::string("SELECT object_type FROM ") + kDictionaryAlias +
+                      ".dict_objects WHERE owner = ?1 AND object_name = ?2 AND object_type IN "
+                      "('TABLE', 'VIEW', 'SEQUENCE') UNION ALL SELECT type FROM " +
+                      kDictionaryAlias +
+                      ".plsql_units WHERE owner = ?1 AND name = ?2 AND type IN ('PROCEDURE', "
+                      "'FUNCTION', 'PACKAGE', 'TYPE')");
+    q.bind(1, owner).bind(2, name);
+    return q.row() ? q.text(0) : std::string();
+}
+
+bool account_exists(Conn& c, const std::string& name)
+{
+    Query q(c.db, std::string("SELECT 1 FROM ") + kDictionaryAlias + ".accounts WHERE name = ?1");
+    q.bind(1, name);
+    return q.row();
+}
+
+} // namespace
+
+int authorize_statement(void* arg, int action, const char* a1, const char* a2, const char* a3,
+                        const char* a4)
+{
+    auto& c = *static_cast<Conn*>(arg);
+    if (c.internal)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        // A user's ATTACH would open or create a file anywhere the process may write.
+        return deny(c, 900);
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+        return deny(c, 901);
+    case SQLITE_READ:
+        return authorize_read(c, a1, a2, a3, a4);
+    case SQLITE_INSERT:
+        return authorize_write(c, a1, a3, "INSERT");
+    case SQLITE_UPDATE:
+        return authorize_write(c, a1, a3, "UPDATE");
+    case SQLITE_DELETE:
+        // SQLite reports its own bookkeeping tables (sqlite_sequence) as deletes too.
+        if (a1 && strncmp(a1, "sqlite_", 7) == 0)
+            return SQLITE_OK;
+        return authorize_write(c, a1, a3, "DELETE");
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+        if (is_dictionary(a3))
+            return deny(c, 1031);
+        return is_own(a3) || c.dba ? SQLITE_OK : deny(c, 1031);
+    case SQLITE_ALTER_TABLE:
+        if (is_dictionary(a1))
+            return deny(c, 1031);
+        return is_own(a1) || c.dba ? SQLITE_OK : deny(c, 1031);
+    default:
+        return SQLITE_OK;
+    }
+}
+
+int check_table_reads(Conn& c, const std::string& sql, std::string& table)
+{
+    if (c.dba || c.dba_role)
+        return 0;
+    Internal internal(c);
+    Query plan(c.db, "EXPLAIN " + sql);
+    while (plan.row()) {
+        std::string op = plan.text(1);
+        if (op != "OpenRead")
+            continue;
+        int db_index = sqlite3_column_int(plan.st, 4);
+        const char* db_name = sqlite3_db_name(c.db, db_index);
+        if (!db_name || is_own(db_name) || is_dictionary(db_name))
+            continue;
+        Query name(c.db, "SELECT tbl_name FROM " + quoted(db_name) +
+                             ".sqlite_schema WHERE rootpage = ?1");
+        sqlite3_bind_int64(name.st, 1, sqlite3_column_int64(plan.st, 3));
+        if (!name.row())
+            continue;
+        std::string schema = db_name, object = name.text(0);
+        bool named = c.qualified.count({schema, object}) > 0;
+        if (!named || !has_object_privilege(c, schema, object, "SELECT")) {
+            table = object;
+            return 942;
+        }
+    }
+    return 0;
+}
+
+bool has_object_privilege(Conn& c, const std::string& owner, const std::string& object,
+                          const std::string& privilege)
+{
+    if (c.dba || owner == c.schema)
+        return true;
+    return c.grants.count(key(owner, object, privilege)) > 0;
+}
+
+void refresh_session_names(Conn& c, bool force)
+{
+    Internal internal(c);
+    unsigned version = 0;
+    {
+        // Other connections' commits to the catalog change this number.
+        Query q(c.db, std::string("PRAGMA ") + kDictionaryAlias + ".data_version");
+        if (q.row())
+            version = static_cast<unsigned>(sqlite3_column_int64(q.st, 0));
+    }
+    if (!force && !c.dictionary_dirty && version == c.dictionary_version)
+        return;
+    c.dictionary_version = version;
+    c.dictionary_dirty = false;
+    std::string dict = kDictionaryAlias;
+    c.grants.clear();
+    {
+        Query q(c.db, "SELECT owner, table_name, privilege FROM " + dict +
+                          ".dict_privs WHERE grantee IN (?1, 'PUBLIC')");
+        q.bind(1, c.schema);
+        while (q.row())
+            c.grants.insert(key(q.text(0), q.text(1), q.text(2)));
+    }
+    // Own private synonyms first, then public ones; a name of the own schema wins over both.
+    std::map<std::string, std::string> wanted;
+    c.synonym_targets.clear();
+    {
+        Query q(c.db, "SELECT synonym_name, table_owner, table_name FROM " + dict +
+                          ".dict_synonyms s WHERE s.owner IN (?1, 'PUBLIC') AND s.db_link IS NULL"
+                          " AND NOT EXISTS (SELECT 1 FROM main.sqlite_schema m WHERE m.name = "
+                          "s.synonym_name COLLATE NOCASE) ORDER BY s.owner = 'PUBLIC'");
+        q.bind(1, c.schema);
+        while (q.row()) {
+            std::string name = q.text(0), owner = q.text(1), table = q.text(2);
+            if (wanted.count(name) || name == "DUAL" || name.rfind("NLS_", 0) == 0)
+                continue;
+            std::string db = owner == c.schema ? "main" : quoted(owner);
+            wanted[name] = "SELECT * FROM " + db + "." + quoted(table);
+            c.synonym_targets[name] = {owner, table};
+        }
+    }
+    if (wanted == c.synonym_views)
+        return;
+    for (const auto& [name, sql] : c.synonym_views)
+        if (!wanted.count(name) || wanted[name] != sql)
+            sqlite3_exec(c.db, ("DROP VIEW IF EXISTS temp." + quoted(name)).c_str(), nullptr,
+                         nullptr, nullptr);
+    for (const auto& [name, sql] : wanted)
+        if (!c.synonym_views.count(name) || c.synonym_views[name] != sql)
+            sqlite3_exec(c.db, ("CREATE TEMP VIEW " + quoted(name) + " AS " + sql).c_str(), nullptr,
+                         nullptr, nullptr);
+    c.synonym_views = std::move(wanted);
+}
+
+bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
+{
+    // GRANT privs ON [schema.]object TO grantee[, ...] [WITH GRANT OPTION]
+    // REVOKE privs ON [schema.]object FROM grantee[, ...]
+    bool revoke = words[0] == "REVOKE";
+    size_t on = 1;
+    while (on < words.size() && words[on] != "ON")
+        ++on;
+    if (on >= words.size()) {
+        // System privileges and roles: ocilite has neither.
+        err = ora_error(3001);
+        return false;
+    }
+    std::vector<std::string> privileges;
+    for (size_t i = 1; i < on; ++i) {
+        if (words[i] == "," || words[i] == "PRIVILEGES")
+            continue;
+        privileges.push_back(words[i]);
+    }
+    size_t i = on + 1;
+    std::string owner = c.schema, object;
+    if (i + 2 < words.size() && words[i + 1] == ".") {
+        owner = words[i];
+        i += 2;
+    }
+    if (i >= words.size()) {
+        err = ora_error(903);
+        return false;
+    }
+    object = words[i++];
+    if (i >= words.size() || words[i] != (revoke ? "FROM" : "TO")) {
+        err = ora_error(905);
+        return false;
+    }
+    std::vector<std::string> grantees;
+    bool grant_option = false;
+    for (++i; i < words.size(); ++i) {
+        if (words[i] == ",")
+            continue;
+        if (words[i] == "WITH" && i + 2 < words.size() && words[i + 1] == "GRANT") {
+            grant_option = true;
+            break;
+        }
+        grantees.push_back(words[i]);
+    }
+    if (privileges.empty() || grantees.empty()) {
+        err = ora_error(990);
+        return false;
+    }
+    Internal internal(c);
+    std::string type = object_type(c, owner, object);
+    if (type.empty() ||
+        !(owner == c.schema || c.dba || has_object_privilege(c, owner, object, "SELECT") ||
+          has_object_privilege(c, owner, object, "EXECUTE"))) {
+        err = ora_error(942);
+        return false;
+    }
+    std::vector<std::string> expanded;
+    for (const auto& p : privileges) {
+        if (p == "ALL") {
+            for (const auto& each : all_privileges(type))
+                expanded.push_back(each);
+        } else if (allowed_on(type, p)) {
+            expanded.push_back(p);
+        } else {
+            bool unit = type != "TABLE" && type != "VIEW" && type != "SEQUENCE";
+            err = ora_error(unit ? 2225 : p == "EXECUTE" ? 2224 : 990);
+            return false;
+        }
+    }
+    std::string dict = kDictionaryAlias;
+    for (const auto& grantee : grantees)
+        if (grantee != "PUBLIC" && !account_exists(c, grantee)) {
+            err = ora_error(1917, grantee);
+            return false;
+        }
+    if (!c.begin_if_needed(err))
+        return false;
+    for (const auto& grantee : grantees) {
+        for (const auto& p : expanded) {
+            if (revoke) {
+                // The owner (or a DBA) revokes anyone's grant; others only their own.
+                Query q(c.db, "DELETE FROM " + dict +
+                                  ".dict_privs WHERE owner = ?1 AND table_name = ?2 AND grantee "
+                                  "= ?3 AND privilege = ?4 AND (grantor = ?5 OR ?6)");
+                q.bind(1, owner).bind(2, object).bind(3, grantee).bind(4, p).bind(5, c.schema);
+                sqlite3_bind_int(q.st, 6, owner == c.schema || c.dba);
+                if (!q.done()) {
+                    err = sqlite_error(c.db, sqlite3_errcode(c.db));
+                    return false;
+                }
+                continue;
+            }
+            bool may = owner == c.schema || c.dba;
+            if (!may) {
+                Query g(c.db, "SELECT 1 FROM " + dict +
+                                  ".dict_privs WHERE owner = ?1 AND table_name = ?2 AND "
+                                  "privilege = ?3 AND grantee IN (?4, 'PUBLIC') AND grantable = "
+                                  "'YES'");
+                g.bind(1, owner).bind(2, object).bind(3, p).bind(4, c.schema);
+                may = g.row();
+            }
+            if (!may) {
+                err = ora_error(1031);
+                return false;
+            }
+            Query q(c.db, "INSERT OR REPLACE INTO " + dict +
+                              ".dict_privs(owner, table_name, grantor, grantee, privilege, "
+                              "grantable) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+            q.bind(1, owner).bind(2, object).bind(3, c.schema).bind(4, grantee).bind(5, p);
+            q.bind(6, grant_option ? "YES" : "NO");
+            if (!q.done()) {
+                err = sqlite_error(c.db, sqlite3_errcode(c.db));
+                return false;
+            }
+        }
+    }
+    c.dictionary_dirty = true;
+    return c.commit(err);
+}
+
+bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
+{
+    bool drop = words[0] == "DROP";
+    bool is_public = false, replace = false;
+    size_t i = 1;
+    for (; i < words.size() && words[i] != "SYNONYM"; ++i) {
+        is_public = is_public || words[i] == "PUBLIC";
+        replace = replace || words[i] == "REPLACE";
+    }
+    ++i;
+    std::string owner = is_public ? "PUBLIC" : c.schema;
+    if (i + 2 < words.size() && words[i + 1] == ".") {
+        owner = words[i];
+        i += 2;
+    }
+    if (i >= words.size()) {
+        err = ora_error(903);
+        return false;
+    }
+    std::string name = words[i++];
+    // ocilite has no system privileges: every account may keep public synonyms.
+    if (owner != c.schema && owner != "PUBLIC" && !c.dba) {
+        err = ora_error(1031);
+        return false;
+    }
+    Internal internal(c);
+    std::string dict = kDictionaryAlias;
+    if (drop) {
+        Query q(c.db,
+                "DELETE FROM " + dict + ".dict_synonyms WHERE owner = ?1 AND synonym_name = ?2");
+        q.bind(1, owner).bind(2, name);
+        if (!q.done() || sqlite3_changes(c.db) == 0) {
+            err = ora_error(is_public ? 1432 : 1434);
+            return false;
+        }
+    } else {
+        if (i >= words.size() || words[i] != "FOR") {
+            err = ora_error(905);
+            return false;
+        }
+        ++i;
+        std::string target_owner = c.schema, target, link;
+        if (i + 2 < words.size() && words[i + 1] == ".") {
+            target_owner = words[i];
+            i += 2;
+        }
+        if (i >= words.size()) {
+            err = ora_error(903);
+            return false;
+        }
+        target = words[i++];
+        if (i + 1 < words.size() && words[i] == "@")
+            link = words[i + 1];
+        Query exists(c.db, "SELECT 1 FROM " + dict +
+                               ".dict_synonyms WHERE owner = ?1 AND synonym_name = ?2 UNION ALL "
+                               "SELECT 1 FROM " +
+                               dict + ".dict_objects WHERE owner = ?1 AND object_name = ?2");
+        exists.bind(1, owner).bind(2, name);
+        if (!replace && exists.row()) {
+            err = ora_error(955);
+            return false;
+        }
+        Query q(c.db,
+                "INSERT OR REPLACE INTO " + dict + ".dict_synonyms VALUES (?1, ?2, ?3, ?4, ?5)");
+        q.bind(1, owner).bind(2, name).bind(3, target_owner).bind(4, target);
+        if (link.empty())
+            sqlite3_bind_null(q.st, 5);
+        else
+            q.bind(5, link);
+        if (!q.done()) {
+            err = sqlite_error(c.db, sqlite3_errcode(c.db));
+            return false;
+        }
+    }
+    c.dictionary_dirty = true;
+    return true;
+}
+
+} // namespace ocilite

@@ -1,0 +1,39 @@
+// Object privileges and name resolution as the server applies them: GRANT and REVOKE kept in the
+// data dictionary, the per-session view of the grants and synonyms, the authorizer every
+// statement is compiled under, and the check the PL/SQL interpreter asks before EXECUTE.
+// Threads: every call runs under the session's call_mutex.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "conn.h"
+
+namespace ocilite {
+
+// The SQLite authorizer of a session (user data: the Conn).
+int authorize_statement(void* conn, int action, const char* a1, const char* a2, const char* a3,
+                        const char* a4);
+
+// Tables of other schemas that a compiled statement reads without naming a column (count(*),
+// EXISTS (SELECT 1 ...)), which the authorizer never sees: each must be among the names the
+// statement gives (Conn::qualified) and granted. Returns 0, or 942 with the table's name.
+int check_table_reads(Conn& c, const std::string& sql, std::string& table);
+
+// True when the session may use owner.object for privilege (SELECT, INSERT, UPDATE, DELETE,
+// EXECUTE, ALTER, INDEX, REFERENCES): its own object, SYSDBA, or a grant to the session's
+// user or to PUBLIC.
+bool has_object_privilege(Conn& c, const std::string& owner, const std::string& object,
+                          const std::string& privilege);
+
+// GRANT / REVOKE on objects, from the statement's words (upper case, quoted names as written).
+bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err);
+
+// Rereads the grants and synonyms the session sees when the dictionary changed since the last
+// call (or `force`), and makes each visible synonym a temporary view of its target, unless the
+// session's own schema has an object of that name (which Oracle resolves first).
+void refresh_session_names(Conn& c, bool force = false);
+
+// CREATE [OR REPLACE] [PUBLIC] SYNONYM / DROP [PUBLIC] SYNONYM, from the statement's words.
+bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord& err);
+
+} // namespace ocilite

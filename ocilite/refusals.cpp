@@ -1,0 +1,165 @@
+// Only Oracle reaches the engine: statements, functions and syntax that are SQLite's and not
+// Oracle's are refused with the server's error for them before anything runs, so that no
+// statement can attach files, change the engine's settings or answer differently from Oracle.
+#include <set>
+
+#include "statement.h"
+
+namespace ocilite {
+namespace {
+
+const std::set<std::string> kCreateKinds = {
+    "TABLE",   "VIEW",    "INDEX", "SEQUENCE", "SYNONYM",   "PROCEDURE", "FUNCTION",
+    "PACKAGE", "TRIGGER", "TYPE",  "USER",     "DIRECTORY", "DATABASE",  "ROLE"};
+const std::set<std::string> kAlterKinds = {"TABLE",   "SESSION", "INDEX",     "SEQUENCE",
+                                           "USER",    "VIEW",    "PROCEDURE", "FUNCTION",
+                                           "PACKAGE", "TRIGGER", "TYPE",      "SYSTEM"};
+
+// SQLite's own functions that Oracle does not have (or has under another meaning): a call
+// to one is an unknown identifier to the server.
+const std::set<std::string> kEngineFunctions = {
+    "SQLITE_VERSION",
+    "SQLITE_SOURCE_ID",
+    "SQLITE_COMPILEOPTION_GET",
+    "SQLITE_COMPILEOPTION_USED",
+    "SQLITE_OFFSET",
+    "RANDOMBLOB",
+    "RANDOM",
+    "ZEROBLOB",
+    "CHANGES",
+    "TOTAL_CHANGES",
+    "LAST_INSERT_ROWID",
+    "LOAD_EXTENSION",
+    "PRINTF",
+    "FORMAT",
+    "QUOTE",
+    "HEX",
+    "UNHEX",
+    "UNICODE",
+    "GLOB",
+    "LIKELIHOOD",
+    "LIKELY",
+    "UNLIKELY",
+    "IIF",
+    "IFNULL",
+    "JULIANDAY",
+    "STRFTIME",
+    "DATETIME",
+    "UNIXEPOCH",
+    "TYPEOF",
+    "SUBTYPE",
+    "TOTAL",
+    "GROUP_CONCAT",
+    "STRING_AGG",
+    "READFILE",
+    "WRITEFILE",
+    "FTS3_TOKENIZER",
+    "JSON",
+    "JSON_EXTRACT",
+    "JSON_EACH",
+    "JSON_TREE",
+    "JSON_GROUP_ARRAY",
+    "JSON_GROUP_OBJECT",
+    "JSON_INSERT",
+    "JSON_SET",
+    "JSON_REMOVE",
+    "JSON_PATCH",
+    "JSON_TYPE",
+    "JSON_VALID",
+    "JSON_QUOTE",
+    "OCTET_LENGTH",
+    "PRAGMA_TABLE_INFO",
+    "PRAGMA_TABLE_XINFO",
+    "PRAGMA_INDEX_LIST",
+    "PRAGMA_INDEX_INFO",
+    "PRAGMA_INDEX_XINFO",
+    "PRAGMA_FOREIGN_KEY_LIST",
+    "PRAGMA_DATABASE_LIST",
+    "PRAGMA_FUNCTION_LIST",
+    "PRAGMA_COMPILE_OPTIONS",
+    "PRAGMA_PRAGMA_LIST",
+    "PRAGMA_MODULE_LIST",
+    "PRAGMA_COLLATION_LIST",
+    "GENERATE_SERIES",
+};
+
+ErrorRecord at(OCIStmt& s, const Token& t, int code, const std::string& detail = {})
+{
+    s.parse_error_offset = static_cast<ub2>(t.pos);
+    return ora_error(code, detail);
+}
+
+} // namespace
+
+ErrorRecord refused_statement(OCIStmt& s)
+{
+    auto sig = significant_tokens(s.tokens);
+    if (sig.empty())
+        return ora_error(900);
+    auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
+    std::string first = word(0);
+    if (s.info.fn_code == 0)
+        return at(s, *sig[0], 900);
+    // The object kind after CREATE / ALTER / DROP, past the modifiers Oracle allows.
+    size_t k = 1;
+    while (k < sig.size() &&
+           (word(k) == "OR" || word(k) == "REPLACE" || word(k) == "UNIQUE" || word(k) == "BITMAP" ||
+            word(k) == "FORCE" || word(k) == "NOFORCE" || word(k) == "PUBLIC" ||
+            word(k) == "GLOBAL" || word(k) == "TEMPORARY" || word(k) == "EDITIONABLE" ||
+            word(k) == "NONEDITIONABLE"))
+        ++k;
+    if (first == "CREATE" && !kCreateKinds.count(word(k)))
+        return at(s, *sig[std::min(k, sig.size() - 1)], 901);
+    if (first == "DROP" && !kCreateKinds.count(word(k)))
+        return at(s, *sig[std::min(k, sig.size() - 1)], 950);
+    if (first == "ALTER" && !kAlterKinds.count(word(k)))
+        return at(s, *sig[std::min(k, sig.size() - 1)], 940);
+    if (first == "COMMIT" && sig.size() > 1 && word(1) != "WORK" && word(1) != "COMMENT" &&
+        word(1) != "WRITE" && word(1) != "FORCE")
+        return at(s, *sig[1], 2185);
+    if (first == "ROLLBACK" && sig.size() > 1 && word(1) != "WORK" && word(1) != "TO" &&
+        word(1) != "FORCE")
+        return at(s, *sig[1], 2181);
+    if (first == "BEGIN" && (sig.size() == 1 || word(1) == "TRANSACTION" || word(1) == "DEFERRED" ||
+                             word(1) == "IMMEDIATE" || word(1) == "EXCLUSIVE" ||
+                             (sig.size() == 2 && is_op(s.text, *sig[1], ';'))))
+        return at(s, *sig[0], 900);
+    if (first == "INSERT" && word(1) == "OR")
+        return at(s, *sig[1], 925);
+    if (s.info.cls == StmtClass::Plsql)
+        return {};
+    for (size_t i = 0; i < sig.size(); ++i) {
+        const Token& t = *sig[i];
+        if (t.kind == Token::Op) {
+            char ch = s.text[t.pos];
+            if (ch == '`' || ch == '[' || ch == ']' || ch == '{' || ch == '}' || ch == '?')
+                return at(s, t, 911);
+            if (ch == '=' && i + 1 < sig.size() && is_op(s.text, *sig[i + 1], '=') &&
+                sig[i + 1]->pos == t.pos + 1)
+                return at(s, *sig[i + 1], 936);
+            continue;
+        }
+        if (t.kind != Token::Word)
+            continue;
+        std::string w = token_word(s.text, t);
+        bool call = i + 1 < sig.size() && is_op(s.text, *sig[i + 1], '(');
+        bool after_dot = i > 0 && is_op(s.text, *sig[i - 1], '.');
+        if (call && !after_dot && !s.conn->engine_functions && kEngineFunctions.count(w))
+            return at(s, t, 904, "\"" + w + "\"");
+        // LIMIT n and INDEXED BY / NOT INDEXED are SQLite's clauses; Oracle ends the statement
+        // there.
+        bool value_next = i + 1 < sig.size() &&
+                          (sig[i + 1]->kind == Token::Number || sig[i + 1]->kind == Token::Bind);
+        std::string prev = i > 0 ? token_word(s.text, *sig[i - 1]) : std::string();
+        bool prev_is_list =
+            i > 0 && (is_op(s.text, *sig[i - 1], ',') || is_op(s.text, *sig[i - 1], '(') ||
+                      prev == "SELECT" || prev == "AS" || prev == "BY");
+        if (w == "LIMIT" && value_next && !prev_is_list && s.info.cls == StmtClass::Query)
+            return at(s, t, 933);
+        if (w == "INDEXED" && (prev == "NOT" || word(i + 1) == "BY"))
+            return at(s, t, 933);
+    }
+    return {};
+}
+
+} // namespace ocilite

@@ -1,0 +1,157 @@
+// The dictionary views against the fixture schema: what DDL wrote and what was seeded, in the
+// server's columns and value conventions, and how later DDL changes them.
+#include <gtest/gtest.h>
+
+#include "dictionary_fixture.h"
+
+namespace {
+
+struct ViewCase {
+    const char* sql;
+    Rows rows;
+};
+
+void expect_rows(SqlSession& s, const std::vector<ViewCase>& cases)
+{
+    for (const auto& c : cases) {
+        EXPECT_EQ(s.query(c.sql), c.rows) << c.sql;
+        EXPECT_EQ(s.error_code(), 0) << c.sql << "\n" << s.error_text();
+    }
+}
+
+TEST_F(OciliteDictionary, DdlWritesObjectsColumnsConstraintsAndIndexes)
+{
+    expect_rows(
+        *scott,
+        {
+            {"select object_name, object_type, status from user_objects where object_type in "
+             "('TABLE', 'VIEW', 'INDEX', 'SEQUENCE', 'SYNONYM') order by 2, 1",
+             {{"ORDERS_IX", "INDEX", "VALID"},
+              {"ORDERS_UPPER_IX", "INDEX", "VALID"},
+              {"SALES_IX", "INDEX", "VALID"},
+              {"ORDER_SEQ", "SEQUENCE", "VALID"},
+              {"ORD", "SYNONYM", "VALID"},
+              {"DEPT2", "TABLE", "VALID"},
+              {"ORDERS", "TABLE", "VALID"},
+              {"PLAN_TABLE", "TABLE", "VALID"},
+              {"SALES", "TABLE", "VALID"},
+              {"ORDERS_V", "VIEW", "VALID"}}},
+            {"select column_name, data_type, data_length, data_precision, data_scale, nullable, "
+             "data_default, char_length, char_used from user_tab_columns where table_name = "
+             "'ORDERS' order by column_id",
+             {{"ID", "NUMBER", "22", "10", "0", "N", "NULL", "0", "NULL"},
+              {"DEPT", "NUMBER", "22", "2", "0", "Y", "NULL", "0", "NULL"},
+              {"CODE", "CHAR", "4", "NULL", "NULL", "Y", "NULL", "4", "B"},
+              {"AMOUNT", "NUMBER", "22", "9", "2", "Y", "NULL", "0", "NULL"},
+              {"NOTE", "NVARCHAR2", "40", "NULL", "NULL", "Y", "NULL", "20", "C"},
+              {"PLACED", "DATE", "7", "NULL", "NULL", "Y", "SYSDATE", "0", "NULL"},
+              {"DOC", "CLOB", "4000", "NULL", "NULL", "Y", "NULL", "0", "NULL"},
+              {"PIC", "BLOB", "4000", "NULL", "NULL", "Y", "NULL", "0", "NULL"},
+              {"TS", "TIMESTAMP(3)", "11", "NULL", "3", "Y", "NULL", "0", "NULL"}}},
+            {"select column_name, data_length, nullable, data_default, char_used from "
+             "user_tab_columns where table_name = 'DEPT2' order by column_id",
+             {{"DEPTNO", "22", "N", "NULL", "NULL"},
+              {"DNAME", "14", "N", "NULL", "B"},
+              {"LOC", "52", "Y", "'TOKYO'", "C"}}},
+            {"select c.constraint_type, c.search_condition, c.r_constraint_name, c.delete_rule, "
+             "c.generated, c.status, k.column_name from user_constraints c, user_cons_columns k "
+             "where k.constraint_name = c.constraint_name and c.table_name = 'ORDERS' order by 1, "
+             "7",
+             {{"C", "AMOUNT >= 0", "NULL", "NULL", "GENERATED NAME", "ENABLED", "AMOUNT"},
+              {"P", "NULL", "NULL", "NULL", "USER NAME", "ENABLED", "ID"},
+              {"R", "NULL", "DEPT2_PK", "CASCADE", "USER NAME", "ENABLED", "DEPT"},
+              {"U", "NULL", "NULL", "NULL", "GENERATED NAME", "ENABLED", "CODE"}}},
+            {"select search_condition from user_constraints where table_name = 'DEPT2' and "
+             "constraint_type = 'C'",
+             {{"\"DNAME\" IS NOT NULL"}}},
+            {"select i.index_name, i.index_type, i.uniqueness, c.column_name, c.column_position, "
+             "c.descend from user_indexes i, user_ind_columns c where c.index_name = i.index_name "
+             "and i.table_name = 'ORDERS' and i.index_name not like 'SYS%' order by 1, 5",
+             {{"ORDERS_IX", "NORMAL", "NONUNIQUE", "DEPT", "1", "ASC"},
+              {"ORDERS_IX", "NORMAL", "NONUNIQUE", "PLACED", "2", "DESC"},
+              {"ORDERS_PK", "NORMAL", "UNIQUE", "ID", "1", "ASC"},
+              {"ORDERS_UPPER_IX", "FUNCTION-BASED NORMAL", "NONUNIQUE", "SYS_NC00001$", "1",
+               "ASC"}}},
+            {"select index_name, column_expression, column_position from user_ind_expressions",
+             {{"ORDERS_UPPER_IX", "UPPER(CODE)", "1"}}},
+            {"select view_name, text_length, text from user_views",
+             {{"ORDERS_V", "46", "select id, amount from orders where amount > 0"}}},
+            {"select column_name, data_type from user_tab_columns where table_name = 'ORDERS_V' "
+             "order by column_id",
+             {{"ID", "NUMBER"}, {"AMOUNT", "NUMBER"}}},
+            {"select owner, synonym_name, table_owner, table_name, db_link from all_synonyms where "
+             "owner in ('SCOTT', 'PUBLIC') order by 1",
+             {{"PUBLIC", "PUBS", "SCOTT", "ORDERS", "NULL"},
+              {"SCOTT", "ORD", "SCOTT", "ORDERS", "NULL"}}},
+            {"select sequence_name, increment_by, cycle_flag, last_number from user_sequences",
+             {{"ORDER_SEQ", "2", "N", "5"}}},
+            {"select table_name, table_type, comments from user_tab_comments where table_name like "
+             "'ORDERS%' order by 1",
+             {{"ORDERS", "TABLE", "the orders"}, {"ORDERS_V", "VIEW", "NULL"}}},
+            {"select column_name, comments from user_col_comments where table_name = 'ORDERS' and "
+             "column_name in ('ID', 'AMOUNT') order by 1",
+             {{"AMOUNT", "in yen"}, {"ID", "NULL"}}},
+            {"select grantor, grantee, privilege, grantable from all_tab_privs where table_name = "
+             "'ORDERS' order by 3",
+             {{"SCOTT", "PUBLIC", "INSERT", "NO"}, {"SCOTT", "PUBLIC", "SELECT", "NO"}}},
+            {"select column_name, segment_name, chunk from user_lobs order by 1",
+             {{"DOC", "ORDERS_DOC_SEG", "16384"}, {"PIC", "SYS_LOB$ORDERS$PIC", "8192"}}},
+        });
+}
+
+TEST_F(OciliteDictionary, SeededPropertiesReadAsTheServerShowsThem)
+{
+    expect_rows(
+        *scott,
+        {
+            {"select partitioned from user_tables where table_name = 'SALES'", {{"YES"}}},
+            {"select partitioning_type, subpartitioning_type from all_part_tables where table_name "
+             "= 'SALES'",
+             {{"RANGE", "HASH"}}},
+            {"select partition_name, high_value, partition_position from all_tab_partitions where "
+             "table_name = 'SALES' order by partition_position",
+             {{"P1", "TO_DATE(' 2020-01-01 00:00:00', 'SYYYY-MM-DD HH24:MI:SS')", "1"},
+              {"P2", "MAXVALUE", "2"}}},
+            {"select column_name from all_subpart_key_columns where name = 'SALES'", {{"REGION"}}},
+            {"select cluster_name, cluster_type, hashkeys from all_clusters",
+             {{"CLU", "HASH", "1000"}}},
+            {"select hash_expression from all_cluster_hash_expressions", {{"mod(deptno, 97)"}}},
+            {"select db_link, username, host from user_db_links",
+             {{"REMOTE.WORLD", "SCOTT", "remotehost"}}},
+            {"select name, master, refresh_method from all_snapshots",
+             {{"SALES", "ORDERS", "FAST"}}},
+            {"select mview_name, comments from all_mview_comments", {{"SALES", "NULL"}}},
+            {"select tablespace_name, bytes from user_ts_quotas", {{"USERS", "65536"}}},
+            {"select default_tablespace from user_users", {{"USERS"}}},
+            {"select object_name from user_objects where object_type = 'LIBRARY'", {{"LIB"}}},
+        });
+}
+
+TEST_F(OciliteDictionary, LaterDdlIsFollowedAndCreationDatesStay)
+{
+    std::string created = scott->one("select created from user_objects where object_name = "
+                                     "'ORDERS' and object_type = 'TABLE'");
+    for (const char* ddl :
+         {"alter table orders add (shipped date)", "drop index orders_ix", "rename sales to sales2",
+          "drop view orders_v", "drop sequence order_seq", "drop synonym ord"})
+        ASSERT_EQ(scott->exec(ddl), OCI_SUCCESS) << ddl << "\n" << scott->error_text();
+    EXPECT_EQ(scott->one("select column_name from user_tab_columns where table_name = 'ORDERS' "
+                         "and column_id = 10"),
+              "SHIPPED");
+    EXPECT_EQ(scott->one("select created from user_objects where object_name = 'ORDERS' and "
+                         "object_type = 'TABLE'"),
+              created);
+    EXPECT_EQ(scott->query("select object_name from user_objects where object_name in "
+                           "('ORDERS_IX', 'SALES', 'ORDERS_V', 'ORDER_SEQ', 'ORD')"),
+              Rows{});
+    EXPECT_EQ(scott->one("select count(*) from user_tab_columns where table_name = 'SALES2'"), "3");
+    EXPECT_EQ(scott->exec("drop table orders"), OCI_SUCCESS) << scott->error_text();
+    for (const char* view : {"user_tab_columns", "user_constraints", "user_indexes",
+                             "user_tab_comments", "user_col_comments", "all_tab_privs"})
+        EXPECT_EQ(scott->one(std::string("select count(*) from ") + view +
+                             " where table_name = 'ORDERS'"),
+                  "0")
+            << view;
+}
+
+} // namespace

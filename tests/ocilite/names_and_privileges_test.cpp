@@ -1,0 +1,259 @@
+// Names and privileges as the server resolves them (own object, private synonym, public synonym;
+// grants and revokes), the refusal of SQLite's own statements, EXPLAIN PLAN, the session views
+// and the dictionary's test switches.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "ocilite/admin_api.h"
+#include "sql_session.h"
+
+namespace {
+
+class OciliteNames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.ok()) << db.error();
+        owner_login = db.login();
+        scott_login = db.login("SCOTT", "tiger");
+        ASSERT_EQ(owner_login->rc, OCI_SUCCESS);
+        ASSERT_EQ(scott_login->rc, OCI_SUCCESS);
+        owner = std::make_unique<SqlSession>(*owner_login);
+        scott = std::make_unique<SqlSession>(*scott_login);
+        owner_name = owner->one("select user from dual");
+    }
+    void run(SqlSession& s, const char* sql)
+    {
+        ASSERT_EQ(s.exec(sql), OCI_SUCCESS) << sql << "\n" << s.error_text();
+    }
+    OciliteDb db;
+    std::unique_ptr<OciliteDb::Login> owner_login, scott_login;
+    std::unique_ptr<SqlSession> owner, scott;
+    std::string owner_name;
+};
+
+TEST_F(OciliteNames, OwnObjectThenPrivateSynonymThenPublicSynonym)
+{
+    run(*owner, "create table t1 (x varchar2(10))");
+    run(*owner, "insert into t1 values ('public')");
+    run(*owner, "commit");
+    run(*owner, "create public synonym t1 for t1");
+    // Another schema's object by its bare name is never found, even when granted.
+    run(*owner, "grant select on emp to scott");
+    EXPECT_EQ(scott->one("select count(*) from emp"), "<none>");
+    EXPECT_EQ(scott->error_code(), 942);
+    EXPECT_EQ(scott->one("select count(*) from " + owner_name + ".emp"), "2000");
+    // The public synonym needs a grant on its target too.
+    EXPECT_EQ(scott->one("select x from t1"), "<none>");
+    EXPECT_EQ(scott->error_code(), 942);
+    run(*owner, "grant select on t1 to public");
+    EXPECT_EQ(scott->one("select x from t1"), "public");
+    run(*scott, "create table t1 (x varchar2(10))");
+    run(*scott, "insert into t1 values ('own')");
+    EXPECT_EQ(scott->one("select x from t1"), "own");
+    run(*scott, "drop table t1");
+    run(*scott, ("create synonym t1 for " + owner_name + ".emp").c_str());
+    EXPECT_EQ(scott->one("select count(*) from t1"), "2000") << scott->error_text();
+    run(*scott, "drop synonym t1");
+    EXPECT_EQ(scott->one("select x from t1"), "public");
+}
+
+TEST_F(OciliteNames, GrantsAndRevokesDecideWhatAnotherSchemaMayDo)
+{
+    std::string emp = owner_name + ".emp";
+    EXPECT_EQ(scott->one("select count(*) from " + emp), "<none>");
+    EXPECT_EQ(scott->error_code(), 942);
+    run(*owner, "grant select on emp to scott");
+    EXPECT_EQ(scott->one("select count(*) from " + emp), "2000");
+    EXPECT_EQ(scott->exec("delete from " + emp), OCI_ERROR);
+    EXPECT_EQ(scott->error_code(), 1031);
+    // Passing a grant on needs the grant option.
+    EXPECT_EQ(scott->exec("grant select on " + emp + " to public"), OCI_ERROR);
+    EXPECT_EQ(scott->error_code(), 1031);
+    run(*owner, "grant all on emp to scott with grant option");
+    run(*scott, ("grant select on " + emp + " to public").c_str());
+    EXPECT_EQ(scott->exec("update " + emp + " set sal = sal where empno = 7369"), OCI_SUCCESS);
+    run(*scott, "rollback");
+    EXPECT_EQ(scott->query("select privilege, grantable from all_tab_privs where table_name = "
+                           "'EMP' and grantee = 'SCOTT' and privilege in ('SELECT', 'UPDATE') "
+                           "order by 1"),
+              (Rows{{"SELECT", "YES"}, {"UPDATE", "YES"}}));
+    run(*owner, "revoke all on emp from scott");
+    EXPECT_EQ(scott->exec("update " + emp + " set sal = sal"), OCI_ERROR);
+    // The PUBLIC grant SCOTT gave still lets everyone read.
+    EXPECT_EQ(scott->one("select count(*) from " + emp), "2000");
+
+    const struct {
+        const char* sql;
+        int code;
+    } kErrors[] = {
+        {"grant select on nothing_here to scott", 942},
+        {"grant select on emp to nobody", 1917},
+        {"grant execute on emp to scott", 2224},
+        {"grant create session to scott", 3001},
+    };
+    for (const auto& e : kErrors) {
+        EXPECT_EQ(owner->exec(e.sql), OCI_ERROR) << e.sql;
+        EXPECT_EQ(owner->error_code(), e.code) << e.sql << "\n" << owner->error_text();
+    }
+}
+
+TEST_F(OciliteNames, SqliteStatementsAndFunctionsAreRefusedWithOracleErrors)
+{
+    std::string outside = db.home() + "/outside.db";
+    const struct {
+        std::string sql;
+        int code;
+    } kRefused[] = {
+        {"pragma journal_mode", 900},
+        {"attach database '" + outside + "' as x", 900},
+        {"detach database x", 900},
+        {"vacuum", 900},
+        {"reindex", 900},
+        {"end", 900},
+        {"begin transaction", 900},
+        {"begin", 900},
+        {"commit transaction", 2185},
+        {"rollback transaction", 2181},
+        {"replace into dept values (1, 'a', 'b', null)", 900},
+        {"insert or replace into dept values (1, 'a', 'b', null)", 925},
+        {"create virtual table v using fts5(x)", 901},
+        {"create temp table tt (x number)", 901},
+        {"select sqlite_version() from dual", 904},
+        {"select hex('a') from dual", 904},
+        {"select ename from emp limit 1", 933},
+        {"select * from emp indexed by emp_pk", 933},
+        {"select `ename` from emp", 911},
+        {"select * from ocilite_dict.accounts", 942},
+        {"select * from ocilite_dict.dict_objects", 942},
+        {"explain query plan select * from emp", 905},
+    };
+    for (const auto& r : kRefused) {
+        EXPECT_EQ(owner->exec(r.sql), OCI_ERROR) << r.sql;
+        EXPECT_EQ(owner->error_code(), r.code) << r.sql << "\n" << owner->error_text();
+        EXPECT_EQ(owner->error_text().find("sqlite"), std::string::npos) << owner->error_text();
+    }
+    struct stat st;
+    EXPECT_NE(stat(outside.c_str(), &st), 0) << "ATTACH created " << outside;
+    // The session goes on as before.
+    EXPECT_EQ(owner->one("select count(*) from dept"), "4");
+}
+
+TEST_F(OciliteNames, ExplainPlanFillsThePlanTableInTheServersTerms)
+{
+    const char* kExplain = "explain plan set statement_id = 'tarn_edit' for \nselect e.ename, "
+                           "d.dname from emp e, dept d where e.deptno = d.deptno order by e.sal";
+    EXPECT_EQ(owner->exec(kExplain), OCI_ERROR);
+    EXPECT_EQ(owner->error_code(), 942);
+    run(*owner, "create table plan_table (statement_id varchar2(30), timestamp date, remarks "
+                "varchar2(80), operation varchar2(30), options varchar2(255), object_node "
+                "varchar2(128), object_owner varchar2(30), object_name varchar2(30), "
+                "object_instance numeric, object_type varchar2(30), optimizer varchar2(255), "
+                "search_columns number, id numeric, parent_id numeric, position numeric, cost "
+                "numeric, cardinality numeric, bytes numeric, other_tag varchar2(255), other "
+                "long)");
+    run(*owner, kExplain);
+    Rows plan = owner->query(
+        "select lpad (' ', 4*(LEVEL-1)) || \n\toperation || ' ' || options || ' ' || object_name "
+        "|| ' ' || \n\tdecode(id, 0, 'Cost = ' || position) QueryPlan \nFROM plan_table \nstart "
+        "with id = 0 and statement_id = 'tarn_edit' \nconnect by prior id = parent_id and "
+        "statement_id = 'tarn_edit' \norder by id, position");
+    ASSERT_EQ(owner->error_code(), 0) << owner->error_text();
+    ASSERT_GE(plan.size(), 4u);
+    EXPECT_EQ(plan[0][0].rfind("SELECT STATEMENT   Cost = ", 0), 0u) << plan[0][0];
+    std::string all;
+    for (const auto& row : plan)
+        all += row[0] + "\n";
+    // The demo's DEPT key has no name of its own: its index is the generated constraint's.
+    EXPECT_NE(all.find("    SORT ORDER BY  \n        NESTED LOOPS"), std::string::npos) << all;
+    EXPECT_NE(all.find("            TABLE ACCESS FULL EMP"), std::string::npos) << all;
+    EXPECT_NE(all.find("INDEX UNIQUE SCAN SYS_C"), std::string::npos) << all;
+    run(*owner, "delete from plan_table where statement_id = 'tarn_edit'");
+    EXPECT_EQ(owner->exec("explain plan for select * from no_such_table"), OCI_ERROR);
+    EXPECT_EQ(owner->error_code(), 942);
+    EXPECT_EQ(owner->one("select count(*) from plan_table"), "0");
+}
+
+TEST_F(OciliteNames, SessionViewsCountTheEnginesWork)
+{
+    Rows sid = owner->query("select sid from v$session \nwhere audsid = (select "
+                            "userenv('sessionid') from dual) \n");
+    ASSERT_EQ(sid.size(), 1u) << owner->error_text();
+    const char* kStats =
+        "select n.name, ses.value \nfrom v$sesstat ses,v$statname n  \nwhere sid = :X0 \nand "
+        "ses.statistic# = n.statistic#  \nand n.name in ('recursive calls', 'db block gets',  "
+        "\n\t'consistent gets', 'physical reads', 'redo size', \n\t'bytes sent via SQL*Net to "
+        "client', \n\t'bytes received via SQL*Net from client', \n\t'SQL*Net roundtrips to/from "
+        "client', \n\t'sorts (memory)', 'sorts (disk)') \n";
+    auto value = [&](const Rows& rows, const std::string& name) {
+        for (const auto& r : rows)
+            if (r[0] == name)
+                return std::stoll(r[1]);
+        return -1LL;
+    };
+    Rows before = scott->query(kStats, {sid[0][0]});
+    ASSERT_EQ(before.size(), 10u) << scott->error_text();
+    owner->query("select ename from emp order by sal");
+    Rows after = scott->query(kStats, {sid[0][0]});
+    EXPECT_GT(value(after, "sorts (memory)"), value(before, "sorts (memory)"));
+    EXPECT_GT(value(after, "SQL*Net roundtrips to/from client"),
+              value(before, "SQL*Net roundtrips to/from client"));
+    EXPECT_GT(value(after, "bytes sent via SQL*Net to client"),
+              value(before, "bytes sent via SQL*Net to client"));
+    EXPECT_EQ(value(after, "sorts (disk)"), 0);
+    EXPECT_NE(scott->one("select banner from v$version where banner like 'Oracle%'"), "<none>");
+
+    // A statement running past the long-operation threshold shows in V$SESSION_LONGOPS.
+    ocilite_set_knob("longops_seconds", "0.2");
+    std::atomic<bool> done{false};
+    std::thread slow([&] {
+        owner->query("select ocilite_sleep(3) from dual");
+        done = true;
+    });
+    const char* kLongops =
+        "select sl.opname || ':' || sl.target || '(' ||  \n\t\tto_char((sl.sofar / sl.totalwork) "
+        "* 100, 'FM990.0') || '%)' \nfrom v$session_longops sl \nwhere sl.last_update_time > "
+        "to_date(:X1, 'YYYY-MM-DD HH24:MI:SS') \nand sl.sid = :X0 \nand sl.totalwork > 0 \norder "
+        "by "
+        "sl.last_update_time desc \n";
+    Rows seen;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (seen.empty() && !done && std::chrono::steady_clock::now() < until)
+        seen = scott->query(kLongops, {sid[0][0], "2000-01-01 00:00:00"});
+    slow.join();
+    ocilite_set_knob("longops_seconds", "");
+    ASSERT_FALSE(seen.empty()) << scott->error_text();
+    EXPECT_EQ(seen[0][0].rfind("Table Scan:", 0), 0u) << seen[0][0];
+}
+
+TEST_F(OciliteNames, OldServerSwitchAndDictionaryFaults)
+{
+    ocilite_set_knob("old_dictionary", "1");
+    auto old_login = db.login();
+    ocilite_set_knob("old_dictionary", "");
+    ASSERT_EQ(old_login->rc, OCI_SUCCESS);
+    SqlSession old(*old_login);
+    old.query("select char_used from user_tab_columns");
+    EXPECT_EQ(old.error_code(), 904);
+    old.query("select comments from all_mview_comments");
+    EXPECT_EQ(old.error_code(), 942);
+    EXPECT_EQ(old.one("select count(*) from user_tab_columns where table_name = 'EMP'"), "9");
+    EXPECT_EQ(owner->one("select count(char_used) from user_tab_columns where table_name = 'EMP'"),
+              "3");
+
+    // The Nth dictionary query fails; other statements do not count.
+    ocilite_set_knob("fault", "dictionary:2:1013");
+    EXPECT_EQ(owner->one("select count(*) from user_tables"), "5");
+    EXPECT_EQ(owner->one("select count(*) from emp"), "2000");
+    owner->query("select count(*) from user_tables");
+    EXPECT_EQ(owner->error_code(), 1013);
+    ocilite_set_knob("fault", "");
+    EXPECT_EQ(owner->one("select count(*) from user_tables"), "5");
+}
+
+} // namespace
