@@ -23,6 +23,10 @@
 
 namespace ocilite {
 
+namespace plsql {
+struct Session;
+}
+
 struct Job {
     const void* owner;
     int kind;
@@ -75,6 +79,7 @@ struct Conn {
     std::map<std::string, std::string> currval; // sequence "SCHEMA.NAME" -> last NEXTVAL text
     std::string transaction_id;                 // of the open transaction, once asked for
     sqlite3* sequence_db = nullptr;             // the catalog, for sequences
+    std::shared_ptr<plsql::Session> plsql;      // PL/SQL state, made on first use
     std::recursive_mutex call_mutex;
     bool closed = false;
 

@@ -1,0 +1,24 @@
+// Stored PL/SQL units in the database's catalog: CREATE [OR REPLACE] keeps the source (one
+// row per line, each ending in a line feed), status and compile errors, and describes the
+// subprograms (arguments with overloads, positions and data levels; procedures; triggers);
+// DROP and ALTER ... COMPILE / ENABLE / DISABLE. The built-in package specifications are
+// stored under SYS when the catalog tables are first made. Under the session's call lock.
+#pragma once
+#include <string>
+
+#include "errors.h"
+#include "oracle/oci_abi.h"
+
+struct OCIStmt;
+
+namespace ocilite::plsql {
+
+struct Session;
+
+bool unit_exists(Session& s, const std::string& owner, const std::string& name,
+                 const std::string& type);
+// CREATE / DROP / ALTER of a stored unit: OCI_SUCCESS, OCI_SUCCESS_WITH_INFO (ORA-24344,
+// compiled with errors) or OCI_ERROR; 1 when the statement is not one of these.
+sword run_unit_ddl(OCIStmt& s, ErrorRecord& err);
+
+} // namespace ocilite::plsql
