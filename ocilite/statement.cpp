@@ -548,7 +548,7 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
                                                                                       : OCI_ERROR;
     }
     if (s.info.cls == StmtClass::Ddl && !(mode & OCI_DESCRIBE_ONLY)) {
-        if (sword rc = plsql::run_unit_ddl(s, err); rc != 1)
+        if (sword rc; plsql::run_unit_ddl(s, err, rc))
             return rc;
     }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err))

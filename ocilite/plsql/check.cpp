@@ -71,13 +71,29 @@ private:
         Session& s = in_.session();
         std::string own = s.conn.schema;
         bool found = false;
-        for (const char* type : {"PROCEDURE", "FUNCTION", "PACKAGE"})
-            found = found || unit_exists(s, own, n, type);
+        for (const char* type : {"PROCEDURE", "FUNCTION", "PACKAGE"}) {
+            std::string status = found ? std::string() : unit_status(s, own, n, type);
+            found = found || !status.empty();
+            if (status == "INVALID")
+                invalid_.insert(n);
+        }
         if (!found)
             for (const auto& schema : s.conn.database->schemas())
                 found = found || schema == n;
         stored_[n] = found;
         return found;
+    }
+
+    // A stored unit that did not compile: the caller is reported, not run.
+    bool invalid(const Expr& e, const std::string& name, const Where& stmt)
+    {
+        if (!invalid_.count(name))
+            return false;
+        errors_.push_back({e.line, e.col,
+                           "PLS-00905: object " + in_.session().conn.schema + "." + name +
+                               " is invalid"});
+        errors_.push_back({stmt.line, stmt.col, "PL/SQL: Statement ignored"});
+        return true;
     }
 
     void undeclared(const Expr& e, const std::string& name, const Where& stmt)
@@ -94,18 +110,38 @@ private:
 
     void declaration_body(const Decl& d)
     {
+        if (d.kind == Decl::Var && !type_known(d.type)) {
+            errors_.push_back({d.type.line, d.type.col,
+                               "PLS-00201: identifier '" + d.type.name + "' must be declared"});
+            errors_.push_back({d.line, d.col, "PL/SQL: Item ignored"});
+            return;
+        }
         if (d.kind == Decl::Subprog && d.sub)
             subprogram(*d.sub);
         if (d.kind == Decl::Var && d.init)
             expr(*d.init, d);
     }
 
+    bool type_known(const TypeSpec& ts)
+    {
+        return ts.name.empty() || ts.pct_type || ts.pct_rowtype || sql_type(ts) ||
+               ts.name.find('.') != std::string::npos || known(ts.name);
+    }
+
     void subprogram(const Subprogram& sp)
     {
         add(sp.name);
         push();
-        for (const Param& p : sp.params)
+        for (const Param& p : sp.params) {
             add(p.name);
+            if (!type_known(p.type)) {
+                errors_.push_back({p.type.line, p.type.col,
+                                   "PLS-00201: identifier '" + p.type.name + "' must be declared"});
+                errors_.push_back({0, 0, "PL/SQL: Compilation unit analysis terminated"});
+                pop();
+                return;
+            }
+        }
         if (sp.body)
             block(*sp.body);
         pop();
@@ -143,6 +179,8 @@ private:
                 undeclared(e, head, stmt);
                 return false;
             }
+            if (invalid(e, head, stmt))
+                return false;
             for (const Part& p : e.parts)
                 for (const Arg& a : p.args)
                     if (!expr(*a.value, stmt))
@@ -182,6 +220,8 @@ private:
                 undeclared(t, t.parts[0].name, s);
                 return;
             }
+            if (t.kind == Expr::Name && invalid(t, t.parts[0].name, s))
+                return;
             if (t.kind == Expr::Name)
                 for (const Part& p : t.parts)
                     for (const Arg& a : p.args)
@@ -248,6 +288,7 @@ private:
     std::vector<CompileError>& errors_;
     std::vector<std::set<std::string>> names_;
     std::map<std::string, bool> stored_;
+    std::set<std::string> invalid_;
 };
 
 } // namespace

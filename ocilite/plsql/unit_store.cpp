@@ -664,6 +664,17 @@ sqlite3* catalog_of(Session& s)
     return db;
 }
 
+std::string unit_status(Session& s, const std::string& owner, const std::string& name,
+                        const std::string& type)
+{
+    sqlite3* cat = catalog_of(s);
+    if (!cat)
+        return {};
+    CatalogStmt q(cat, "SELECT status FROM plsql_units WHERE owner = ?1 AND name = ?2 AND type = ?3");
+    q.text(1, owner).text(2, name).text(3, type);
+    return q.row() ? q.col(0) : std::string();
+}
+
 bool unit_exists(Session& s, const std::string& owner, const std::string& name,
                  const std::string& type)
 {
@@ -675,7 +686,7 @@ bool unit_exists(Session& s, const std::string& owner, const std::string& name,
     return q.row();
 }
 
-sword run_unit_ddl(OCIStmt& s, ErrorRecord& err)
+bool run_unit_ddl(OCIStmt& s, ErrorRecord& err, sword& rc)
 {
     std::vector<Tok> t = lex(s.text);
     std::string head = word_at(t, 0);
@@ -685,19 +696,24 @@ sword run_unit_ddl(OCIStmt& s, ErrorRecord& err)
                word_at(t, k) == "EDITIONABLE" || word_at(t, k) == "NONEDITIONABLE")
             ++k;
         std::string kind = word_at(t, k);
-        if (kind == "PROCEDURE" || kind == "FUNCTION" || kind == "PACKAGE" || kind == "TRIGGER" ||
-            kind == "TYPE")
-            return create_unit(s, t, k, err);
-        return 1;
+        if (kind != "PROCEDURE" && kind != "FUNCTION" && kind != "PACKAGE" && kind != "TRIGGER" &&
+            kind != "TYPE")
+            return false;
+        rc = create_unit(s, t, k, err);
+        return true;
     }
     std::string kind = word_at(t, 1);
     bool unit_kind = kind == "PROCEDURE" || kind == "FUNCTION" || kind == "PACKAGE" ||
                      kind == "TRIGGER" || kind == "TYPE";
-    if (head == "DROP" && unit_kind)
-        return drop_unit(s, t, err);
-    if (head == "ALTER" && unit_kind && kind != "TYPE")
-        return alter_unit(s, t, err);
-    return 1;
+    if (head == "DROP" && unit_kind) {
+        rc = drop_unit(s, t, err);
+        return true;
+    }
+    if (head == "ALTER" && unit_kind && kind != "TYPE") {
+        rc = alter_unit(s, t, err);
+        return true;
+    }
+    return false;
 }
 
 } // namespace ocilite::plsql

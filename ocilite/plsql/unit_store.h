@@ -17,8 +17,11 @@ struct Session;
 
 bool unit_exists(Session& s, const std::string& owner, const std::string& name,
                  const std::string& type);
-// CREATE / DROP / ALTER of a stored unit: OCI_SUCCESS, OCI_SUCCESS_WITH_INFO (ORA-24344,
-// compiled with errors) or OCI_ERROR; 1 when the statement is not one of these.
-sword run_unit_ddl(OCIStmt& s, ErrorRecord& err);
+// VALID or INVALID; empty when there is no such unit.
+std::string unit_status(Session& s, const std::string& owner, const std::string& name,
+                        const std::string& type);
+// CREATE / DROP / ALTER of a stored unit; false when the statement is not one of these. rc:
+// OCI_SUCCESS, OCI_SUCCESS_WITH_INFO (ORA-24344, compiled with errors) or OCI_ERROR.
+bool run_unit_ddl(OCIStmt& s, ErrorRecord& err, sword& rc);
 
 } // namespace ocilite::plsql
