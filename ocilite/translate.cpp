@@ -250,7 +250,8 @@ void simple_pass(std::vector<OutTok>& toks)
             size_t last = k + 2;
             if (p.is(last + 1, ".") && last + 2 < p.size() && p.at(last + 2).kind == Token::Word)
                 last += 2;
-            if (p.is(last + 1, "(")) {
+            bool outer_join = p.is(last + 2, "+") && p.is(last + 3, ")");
+            if (p.is(last + 1, "(") && !outer_join) {
                 std::string name;
                 for (size_t j = k; j <= last; j += 2)
                     name += (name.empty() ? "" : ".") + p.at(j).text;
