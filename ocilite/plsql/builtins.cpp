@@ -201,6 +201,7 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
     if (pkg == "DBMS_TRANSACTION" && member == "LOCAL_TRANSACTION_ID") {
         auto a = actuals(args, {"CREATE_TRANSACTION"});
         if (a[0] && truth(eval(*a[0], sc)) == 1) {
+            writing();
             ErrorRecord err;
             if (!s_.conn.begin_if_needed(err))
                 raise_record(err);

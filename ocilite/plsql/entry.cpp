@@ -285,38 +285,38 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err)
         err = compile_failure(errors);
         return OCI_ERROR;
     }
-    bool was_open = c.in_transaction();
-    long long changes_before = sqlite3_total_changes(c.db);
+    // The savepoint that undoes a failed call is taken before its first change.
     std::string savepoint = "ocilite_call_" + std::to_string(ss.depth);
-    if (!c.begin_if_needed(err) || !c.exec(("SAVEPOINT " + savepoint).c_str(), err))
-        return OCI_ERROR;
+    bool saved = false;
     OciBinds binds(s);
     Interp in(ss, &binds);
-    try {
-        in.run_anonymous(*u);
-    } catch (const RuntimeError& e) {
+    in.before_write = [&] {
+        ErrorRecord e;
+        if (!c.begin_if_needed(e) || !c.exec(("SAVEPOINT " + savepoint).c_str(), e))
+            throw error_from_record(e);
+        saved = true;
+    };
+    auto undo = [&] {
         ErrorRecord ignored;
-        if (c.in_transaction()) {
+        if (saved && c.in_transaction()) {
             c.exec(("ROLLBACK TO " + savepoint).c_str(), ignored);
             c.exec(("RELEASE " + savepoint).c_str(), ignored);
         }
-        if (!was_open && sqlite3_total_changes(c.db) == changes_before)
-            c.rollback(ignored);
+    };
+    try {
+        in.run_anonymous(*u);
+    } catch (const RuntimeError& e) {
+        undo();
         err = ErrorRecord{e.code == 1 && e.exception ? 6510 : e.code, e.full()};
         return OCI_ERROR;
     } catch (const std::exception&) {
-        ErrorRecord ignored;
-        c.exec(("ROLLBACK TO " + savepoint).c_str(), ignored);
-        err = ora_error(6500, "");
-        err.text = "ORA-06500: PL/SQL: storage error\n";
+        undo();
+        err = ErrorRecord{6500, "ORA-06500: PL/SQL: storage error\n"};
         return OCI_ERROR;
     }
     ErrorRecord ignored;
-    if (c.in_transaction())
+    if (saved && c.in_transaction())
         c.exec(("RELEASE " + savepoint).c_str(), ignored);
-    // A block that changed nothing leaves no transaction open behind it.
-    if (!was_open && c.in_transaction() && sqlite3_total_changes(c.db) == changes_before)
-        c.commit(ignored);
     s.row_count = 1;
     return OCI_SUCCESS;
 }

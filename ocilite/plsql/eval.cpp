@@ -645,6 +645,8 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
             owner = pkg.substr(0, d2);
             pkg = pkg.substr(d2 + 1);
         }
+        if (is_builtin_package(pkg))
+            owner = "SYS";
         if (PackageState* p = package(owner, pkg, false)) {
             auto it = p->scope->types.find(n.substr(dot + 1));
             if (it != p->scope->types.end())

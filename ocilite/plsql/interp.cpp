@@ -59,6 +59,15 @@ const std::string& Interp::date_format() const
     return s_.conn.date_format;
 }
 
+void Interp::writing()
+{
+    if (before_write) {
+        auto once = std::move(before_write);
+        before_write = nullptr;
+        once();
+    }
+}
+
 void Interp::check_break()
 {
     if (s_.conn.breaking())
@@ -459,6 +468,7 @@ Interp::Flow Interp::exec(const Stmt& st, Scope& sc)
         return Flow::Normal;
     }
     case Stmt::Savepoint: {
+        writing();
         ErrorRecord err;
         if (!s_.conn.begin_if_needed(err) ||
             !s_.conn.exec(("SAVEPOINT \"" + st.text + "\"").c_str(), err))

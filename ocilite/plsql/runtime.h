@@ -178,6 +178,10 @@ public:
     std::vector<RuntimeError> handling;
     TriggerRow* trigger = nullptr;
     BindSource* binds = nullptr;
+    // Called before the first change a top-level call makes, so that its work can be undone
+    // as a whole without opening a transaction for calls that only read.
+    std::function<void()> before_write;
+    void writing();
 
     struct Frame {
         const Unit* unit;

@@ -305,6 +305,7 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         return;
     }
     if (!query) {
+        writing();
         ErrorRecord err;
         if (!c.begin_if_needed(err))
             raise_record(err);
@@ -623,6 +624,7 @@ void Interp::execute_immediate(const Stmt& st, Scope& sc)
     }
     if (info.cls == StmtClass::Query || info.cls == StmtClass::Dml) {
         if (info.cls == StmtClass::Dml) {
+            writing();
             ErrorRecord err;
             if (!c.begin_if_needed(err))
                 raise_record(err);

@@ -160,6 +160,12 @@ TEST_F(OciliteBlocks, BlocksPrintWhatTheServerPrints)
         {"declare s varchar2(100); begin dbms_application_info.set_module('m1', 'a1'); "
          "dbms_application_info.read_module(s, s); dbms_output.put_line(s); end;",
          "a1|", ""},
+        {"declare l dbms_output.chararr; n integer := 10; begin dbms_output.put_line('a'); "
+         "dbms_output.put_line('b'); dbms_output.get_lines(l, n); dbms_output.put_line(n || l(1) "
+         "|| l(2)); end;",
+         "2ab|", ""},
+        {"begin dbms_output.put_line(nvl(dbms_transaction.local_transaction_id, 'none')); end;",
+         "none|", ""},
         {"declare i integer := 0; begin for k in 1..10 loop continue when mod(k, 2) = 0; i := i "
          "+ k; end loop; dbms_output.put_line(i); end;",
          "25|", ""},
