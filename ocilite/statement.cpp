@@ -440,8 +440,8 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         const char* at = std::strstr(msg, "no such function: ");
         if (!at || !plsql::register_stored_function(*s.conn, at + 18))
             break;
-        rc = sqlite3_prepare_v2(s.conn->db, sql.c_str(), static_cast<int>(sql.size()), &s.st,
-                                &tail);
+        rc =
+            sqlite3_prepare_v2(s.conn->db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
     }
     if (rc != SQLITE_OK) {
         err = compile_error(s, rc, sqlite3_error_offset(s.conn->db));

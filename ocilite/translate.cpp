@@ -240,13 +240,13 @@ void simple_pass(std::vector<OutTok>& toks)
         }
         // pkg.f(...) and schema.pkg.f(...): one function name, which the session resolves to
         // the stored function when a statement first calls it.
-        bool names_table = k > 0 && (p.word(k - 1, "INTO") || p.word(k - 1, "REFERENCES") ||
-                                     p.word(k - 1, "ON") || p.word(k - 1, "TABLE") ||
-                                     p.word(k - 1, "UPDATE") || p.word(k - 1, "FROM") ||
-                                     p.word(k - 1, "JOIN") || p.word(k - 1, "VIEW"));
+        bool names_table =
+            k > 0 && (p.word(k - 1, "INTO") || p.word(k - 1, "REFERENCES") || p.word(k - 1, "ON") ||
+                      p.word(k - 1, "TABLE") || p.word(k - 1, "UPDATE") || p.word(k - 1, "FROM") ||
+                      p.word(k - 1, "JOIN") || p.word(k - 1, "VIEW"));
         if (t.kind == Token::Word && !t.text.empty() && !names_table &&
-            (k == 0 || !p.is(k - 1, ".")) &&
-            p.is(k + 1, ".") && k + 2 < p.size() && p.at(k + 2).kind == Token::Word) {
+            (k == 0 || !p.is(k - 1, ".")) && p.is(k + 1, ".") && k + 2 < p.size() &&
+            p.at(k + 2).kind == Token::Word) {
             size_t last = k + 2;
             if (p.is(last + 1, ".") && last + 2 < p.size() && p.at(last + 2).kind == Token::Word)
                 last += 2;

@@ -38,12 +38,26 @@ struct Part {
 };
 
 struct Expr : Where {
-    enum Kind { Null, Num, Str, Bool, Name, Bind, Unary, Binary, Case, Attr, IsNull, Like,
-                Between, In };
+    enum Kind {
+        Null,
+        Num,
+        Str,
+        Bool,
+        Name,
+        Bind,
+        Unary,
+        Binary,
+        Case,
+        Attr,
+        IsNull,
+        Like,
+        Between,
+        In
+    };
     Kind kind = Null;
     double num = 0;
-    std::string str; // string literal, operator, bind name, attribute name
-    bool flag = false; // boolean literal; NOT for IS NULL / LIKE / BETWEEN / IN
+    std::string str;         // string literal, operator, bind name, attribute name
+    bool flag = false;       // boolean literal; NOT for IS NULL / LIKE / BETWEEN / IN
     std::vector<Part> parts; // Name: the chain; Bind: ".FIELD" steps after :NEW / :OLD
     ExprP a, b, c;
     std::vector<std::pair<ExprP, ExprP>> whens; // CASE: condition or value, result
@@ -93,8 +107,17 @@ struct Field : Where {
 };
 
 struct Decl : Where {
-    enum Kind { Var, Exception, Cursor, RecordType, TableType, RefCursorType, Subprog,
-                ExceptionInit, SubtypeDecl };
+    enum Kind {
+        Var,
+        Exception,
+        Cursor,
+        RecordType,
+        TableType,
+        RefCursorType,
+        Subprog,
+        ExceptionInit,
+        SubtypeDecl
+    };
     Kind kind = Var;
     std::string name;
     TypeSpec type; // variable type; table element type; cursor return type
@@ -127,16 +150,39 @@ struct UsingArg {
 };
 
 struct Stmt : Where {
-    enum Kind { Null, Assign, If, Loop, While, ForNum, ForCursor, Exit, Continue, Return,
-                Nested, Raise, SqlStmt, ExecImmediate, Open, Fetch, Close, Call, ForAll, Case,
-                Commit, Rollback, Savepoint, PipeRow };
+    enum Kind {
+        Null,
+        Assign,
+        If,
+        Loop,
+        While,
+        ForNum,
+        ForCursor,
+        Exit,
+        Continue,
+        Return,
+        Nested,
+        Raise,
+        SqlStmt,
+        ExecImmediate,
+        Open,
+        Fetch,
+        Close,
+        Call,
+        ForAll,
+        Case,
+        Commit,
+        Rollback,
+        Savepoint,
+        PipeRow
+    };
     Kind kind = Null;
     std::string label; // of a loop or a block; EXIT / CONTINUE target
     ExprP target;      // Assign / Call / Open / Fetch / Close / Raise name / cursor of FOR
     ExprP value;       // Assign value; Return value; EXECUTE IMMEDIATE text; CASE subject
     ExprP cond;        // EXIT WHEN; WHILE
     std::vector<std::pair<ExprP, StmtList>> branches; // IF / ELSIF; CASE WHEN
-    StmtList otherwise;                                // ELSE
+    StmtList otherwise;                               // ELSE
     bool has_else = false;
     StmtList body;
     std::string var; // loop variable
@@ -152,7 +198,7 @@ struct Stmt : Where {
 };
 
 struct TriggerSpec {
-    std::string timing; // BEFORE, AFTER, INSTEAD OF
+    std::string timing;              // BEFORE, AFTER, INSTEAD OF
     std::vector<std::string> events; // INSERT, UPDATE, DELETE
     std::vector<std::string> update_columns;
     std::string table_owner, table;

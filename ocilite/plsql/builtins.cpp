@@ -74,8 +74,7 @@ void output_new_line(OutputBuffer& o)
 } // namespace
 
 bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
-                          const std::vector<Arg>* args, Scope& sc, const Expr& where,
-                          Value& result)
+                          const std::vector<Arg>* args, Scope& sc, const Expr& where, Value& result)
 {
     std::string pkg = pkg_in;
     auto value_of = [&](const Expr* e) { return e ? eval(*e, sc) : Value(); };
@@ -149,8 +148,8 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
         if (member == "GET_LINES") {
             auto a = actuals(args, {"LINES", "NUMLINES"});
             long long want = std::llround(to_number(value_of(a[1])));
-            Var* v = a[0] && a[0]->kind == Expr::Name ? lookup_var(sc, a[0]->parts[0].name)
-                                                      : nullptr;
+            Var* v =
+                a[0] && a[0]->kind == Expr::Name ? lookup_var(sc, a[0]->parts[0].name) : nullptr;
             if (!v || v->value.kind != Value::Coll || !v->value.coll)
                 out_to(nullptr, Value());
             Collection& c = *v->value.coll;

@@ -123,6 +123,12 @@ std::shared_ptr<Unit> Interp::invalid_unit(const std::string& owner, const std::
                     ", column 1:\nPLS-00905: object " + owner + "." + name + " is invalid");
 }
 
+void Interp::hold(const std::shared_ptr<Unit>& u)
+{
+    if (std::find(held_.begin(), held_.end(), u) == held_.end())
+        held_.push_back(u);
+}
+
 PackageState* Interp::package(const std::string& owner, const std::string& name, bool must_exist)
 {
     std::shared_ptr<Unit> spec = stored_unit(owner, name, "PACKAGE");
@@ -192,8 +198,8 @@ bool Interp::find_callees(const Expr& e, size_t& used, Scope& sc, std::vector<Ca
                 out.push_back({sub, decl_scope, owner + "." + pkg, sub->unit});
         }
         if (declared && out.empty())
-            raise(6508, "PL/SQL: could not find program unit being called: \"" + owner + "." +
-                            pkg + "\"");
+            raise(6508, "PL/SQL: could not find program unit being called: \"" + owner + "." + pkg +
+                            "\"");
         return declared;
     };
     auto standalone = [&](const std::string& owner, const std::string& name) {
@@ -201,7 +207,7 @@ bool Interp::find_callees(const Expr& e, size_t& used, Scope& sc, std::vector<Ca
             return false;
         for (const char* type : {"PROCEDURE", "FUNCTION"})
             if (std::shared_ptr<Unit> u = stored_unit(owner, name, type)) {
-                held_.push_back(u);
+                hold(u);
                 out.push_back({u->sub, nullptr, "", u.get()});
                 return true;
             }
@@ -216,7 +222,8 @@ bool Interp::find_callees(const Expr& e, size_t& used, Scope& sc, std::vector<Ca
         return true;
     }
     if (parts.size() >= 2 && !parts[1].call && head != own) {
-        if (parts.size() >= 3 && !parts[2].call && from_package(head, parts[1].name, parts[2].name)) {
+        if (parts.size() >= 3 && !parts[2].call &&
+            from_package(head, parts[1].name, parts[2].name)) {
             used = 3;
             return true;
         }
@@ -266,8 +273,8 @@ Var* Interp::package_var_slot(const Expr& e, Scope&, size_t& used)
     return nullptr;
 }
 
-Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Arg>* args,
-                     Scope& sc, const Expr& where, bool want_value)
+Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Arg>* args, Scope& sc,
+                     const Expr& where, bool want_value)
 {
     std::vector<const Callee*> fit;
     std::string shown = candidates.front().sub->name;
@@ -311,8 +318,9 @@ Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Ar
                             std::to_string(where.col) + ":\nPLS-00" +
                             (want_value ? std::string("222: no function with name '")
                                         : std::string("221: '")) +
-                            shown + (want_value ? "' exists in this scope"
-                                                : "' is not a procedure or is undefined"));
+                            shown +
+                            (want_value ? "' exists in this scope"
+                                        : "' is not a procedure or is undefined"));
         raise(6550, wrong_arguments(where, shown));
     }
     std::vector<std::optional<Value>> values;
@@ -491,8 +499,9 @@ void Interp::collection_method(Collection& c, const std::string& method,
         return;
     }
     if (c.by_string)
-        raise(6550, "line 1, column 1:\nPLS-00306: wrong number or types of arguments in call to '" +
-                        method + "'");
+        raise(6550,
+              "line 1, column 1:\nPLS-00306: wrong number or types of arguments in call to '" +
+                  method + "'");
     long long n = args.empty() ? 1 : std::llround(to_number(args[0]));
     if (method == "EXTEND") {
         long long next = c.ni.empty() ? 1 : c.ni.rbegin()->first + 1;
@@ -515,7 +524,7 @@ Value Interp::call_stored_function(const std::string& owner, const std::string& 
         std::shared_ptr<Unit> u = stored_unit(owner, name, "FUNCTION");
         if (!u)
             raise(904, "\"" + name + "\": invalid identifier");
-        held_.push_back(u);
+        hold(u);
         callees.push_back({u->sub, nullptr, "", u.get()});
     } else {
         PackageState* p = package(owner, name, true);

@@ -71,7 +71,7 @@ private:
         Session& s = in_.session();
         std::string own = s.conn.schema;
         bool found = false;
-        for (const char* type : {"PROCEDURE", "FUNCTION", "PACKAGE"}) {
+        for (const char* type : {"PROCEDURE", "FUNCTION", "PACKAGE", "TYPE"}) {
             std::string status = found ? std::string() : unit_status(s, own, n, type);
             found = found || !status.empty();
             if (status == "INVALID")
@@ -89,9 +89,9 @@ private:
     {
         if (!invalid_.count(name))
             return false;
-        errors_.push_back({e.line, e.col,
-                           "PLS-00905: object " + in_.session().conn.schema + "." + name +
-                               " is invalid"});
+        errors_.push_back(
+            {e.line, e.col,
+             "PLS-00905: object " + in_.session().conn.schema + "." + name + " is invalid"});
         errors_.push_back({stmt.line, stmt.col, "PL/SQL: Statement ignored"});
         return true;
     }
@@ -175,6 +175,9 @@ private:
         case Expr::Name: {
             const std::string& head = e.parts[0].name;
             bool call = e.parts.size() > 1 && e.parts[1].call;
+            const std::string& last = e.parts.back().name;
+            if (e.parts.size() > 1 && (last == "NEXTVAL" || last == "CURRVAL"))
+                return true;
             if (!known(head) && !call) {
                 undeclared(e, head, stmt);
                 return false;
@@ -271,6 +274,12 @@ private:
             return;
         case Stmt::Nested:
             block(*s.block);
+            return;
+        case Stmt::SqlStmt:
+            if ((s.sql->head == "SELECT" || s.sql->head == "WITH") && s.sql->into.empty())
+                errors_.push_back(
+                    {s.line, s.col,
+                     "PLS-00428: an INTO clause is expected in this SELECT statement"});
             return;
         case Stmt::Open:
         case Stmt::Fetch:

@@ -158,9 +158,9 @@ void call_from_sql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             args.push_back(Value::number(sqlite3_value_double(v)));
             break;
         default:
-            args.push_back(Value::text(std::string(
-                reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                static_cast<size_t>(sqlite3_value_bytes(v)))));
+            args.push_back(
+                Value::text(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                        static_cast<size_t>(sqlite3_value_bytes(v)))));
         }
     }
     try {

@@ -162,7 +162,7 @@ Value Interp::eval(const Expr& e, Scope& sc)
             int c = compare(a, b);
             if (c == -2)
                 return {};
-            bool r = o == "=" ? c == 0
+            bool r = o == "="    ? c == 0
                      : o == "<>" ? c != 0
                      : o == "<"  ? c < 0
                      : o == ">"  ? c > 0
@@ -262,8 +262,8 @@ Value Interp::eval(const Expr& e, Scope& sc)
 Value Interp::cursor_attribute(const Expr& e, Scope& sc)
 {
     const std::string& a = e.str;
-    bool implicit = e.a->kind == Expr::Name && e.a->parts.size() == 1 && e.a->parts[0].name == "SQL" &&
-                    !lookup_var(sc, "SQL");
+    bool implicit = e.a->kind == Expr::Name && e.a->parts.size() == 1 &&
+                    e.a->parts[0].name == "SQL" && !lookup_var(sc, "SQL");
     bool fetched, found, open;
     long long count;
     if (implicit) {
@@ -364,10 +364,12 @@ Value Interp::apply_parts(Value v, const std::vector<Part>& parts, size_t from, 
                     long long key = std::llround(k.n);
                     auto it = next ? c.ni.upper_bound(key) : c.ni.lower_bound(key);
                     if (next)
-                        v = it == c.ni.end() ? Value() : Value::number(static_cast<double>(it->first));
+                        v = it == c.ni.end() ? Value()
+                                             : Value::number(static_cast<double>(it->first));
                     else
-                        v = it == c.ni.begin() ? Value()
-                                               : Value::number(static_cast<double>(std::prev(it)->first));
+                        v = it == c.ni.begin()
+                                ? Value()
+                                : Value::number(static_cast<double>(std::prev(it)->first));
                 }
             } else if (m == "LIMIT") {
                 v = Value();
@@ -467,6 +469,12 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
     }
     if (Value pv; package_variable(e, sc, pv, used))
         return apply_parts(pv, parts, used, e, sc);
+    if (parts.size() >= 2 && (parts.back().name == "NEXTVAL" || parts.back().name == "CURRVAL")) {
+        std::string text;
+        for (const Part& p : parts)
+            text += (text.empty() ? "" : ".") + p.name;
+        return sql_function(text, {}, false);
+    }
     if (parts.size() == 1 || (parts.size() == 2 && parts[1].call)) {
         if (builtin_call("", head, parts.size() == 2 ? &parts[1].args : nullptr, sc, e, result))
             return result;
@@ -595,7 +603,8 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
             path.push_back(n.substr(start, dot - start));
         path.push_back(n.substr(start));
         if (Var* v = lookup_var(sc, path[0])) {
-            if (ts.pct_rowtype && v->value.kind == Value::Cur && v->value.cur && v->value.cur->decl) {
+            if (ts.pct_rowtype && v->value.kind == Value::Cur && v->value.cur &&
+                v->value.cur->decl) {
                 auto t = std::make_shared<Type>();
                 t->base = Type::Record;
                 t->name = path[0] + "%ROWTYPE";
@@ -709,9 +718,10 @@ std::string ascii_upper_copy(const std::string& s)
 
 bool is_sql_constant(const std::string& name)
 {
-    static const char* kNames[] = {"SYSDATE", "SYSTIMESTAMP", "USER", "UID", "CURRENT_DATE",
-                                   "CURRENT_TIMESTAMP", "LOCALTIMESTAMP", "DBTIMEZONE",
-                                   "SESSIONTIMEZONE"};
+    static const char* kNames[] = {
+        "SYSDATE",        "SYSTIMESTAMP",      "USER",           "UID",
+        "CURRENT_DATE",   "CURRENT_TIMESTAMP", "LOCALTIMESTAMP", "DBTIMEZONE",
+        "SESSIONTIMEZONE"};
     for (const char* n : kNames)
         if (name == n)
             return true;

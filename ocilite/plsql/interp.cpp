@@ -14,16 +14,26 @@ struct Predefined {
 };
 
 const Predefined kPredefined[] = {
-    {"NO_DATA_FOUND", 1403},        {"TOO_MANY_ROWS", 1422},
-    {"ZERO_DIVIDE", 1476},          {"VALUE_ERROR", 6502},
-    {"INVALID_NUMBER", 1722},       {"DUP_VAL_ON_INDEX", 1},
-    {"CURSOR_ALREADY_OPEN", 6511},  {"INVALID_CURSOR", 1001},
-    {"CASE_NOT_FOUND", 6592},       {"PROGRAM_ERROR", 6501},
-    {"STORAGE_ERROR", 6500},        {"LOGIN_DENIED", 1017},
-    {"NOT_LOGGED_ON", 1012},        {"TIMEOUT_ON_RESOURCE", 51},
-    {"COLLECTION_IS_NULL", 6531},   {"SUBSCRIPT_BEYOND_COUNT", 6533},
-    {"SUBSCRIPT_OUTSIDE_LIMIT", 6532}, {"ROWTYPE_MISMATCH", 6504},
-    {"SYS_INVALID_ROWID", 1410},    {"ACCESS_INTO_NULL", 6530},
+    {"NO_DATA_FOUND", 1403},
+    {"TOO_MANY_ROWS", 1422},
+    {"ZERO_DIVIDE", 1476},
+    {"VALUE_ERROR", 6502},
+    {"INVALID_NUMBER", 1722},
+    {"DUP_VAL_ON_INDEX", 1},
+    {"CURSOR_ALREADY_OPEN", 6511},
+    {"INVALID_CURSOR", 1001},
+    {"CASE_NOT_FOUND", 6592},
+    {"PROGRAM_ERROR", 6501},
+    {"STORAGE_ERROR", 6500},
+    {"LOGIN_DENIED", 1017},
+    {"NOT_LOGGED_ON", 1012},
+    {"TIMEOUT_ON_RESOURCE", 51},
+    {"COLLECTION_IS_NULL", 6531},
+    {"SUBSCRIPT_BEYOND_COUNT", 6533},
+    {"SUBSCRIPT_OUTSIDE_LIMIT", 6532},
+    {"ROWTYPE_MISMATCH", 6504},
+    {"SYS_INVALID_ROWID", 1410},
+    {"ACCESS_INTO_NULL", 6530},
     {"SELF_IS_NULL", 30625},
 };
 
@@ -51,7 +61,9 @@ int predefined_code(const std::string& name)
 
 } // namespace
 
-Interp::Interp(Session& s, BindSource* b) : binds(b), s_(s) {}
+Interp::Interp(Session& s, BindSource* b) : binds(b), s_(s)
+{
+}
 Interp::~Interp() = default;
 
 const std::string& Interp::date_format() const
@@ -222,8 +234,8 @@ Interp::Flow Interp::run_block(const Block& b, Scope& parent,
                     match = true;
                 } else if (const Exc* x = find_exception(&sc, n)) {
                     match = e.exception == x->id || (x->code != 0 && e.code == x->code);
-                } else if (size_t dot = n.rfind('.'); dot != std::string::npos &&
-                                                      predefined_code(n) < 0) {
+                } else if (size_t dot = n.rfind('.');
+                           dot != std::string::npos && predefined_code(n) < 0) {
                     PackageState* p = package(s_.conn.schema, n.substr(0, dot), false);
                     const Exc* x2 = p ? find_exception(p->scope.get(), n.substr(dot + 1)) : nullptr;
                     match = x2 && (e.exception == x2->id || (x2->code && e.code == x2->code));
@@ -330,8 +342,8 @@ Interp::Flow Interp::exec(const Stmt& st, Scope& sc)
         if (st.value)
             subject = eval(*st.value, sc);
         for (const auto& [cond, body] : st.branches) {
-            bool hit = st.value ? compare(subject, eval(*cond, sc)) == 0
-                                : truth(eval(*cond, sc)) == 1;
+            bool hit =
+                st.value ? compare(subject, eval(*cond, sc)) == 0 : truth(eval(*cond, sc)) == 1;
             if (hit)
                 return exec_list(body, sc);
         }
@@ -388,8 +400,7 @@ Interp::Flow Interp::exec(const Stmt& st, Scope& sc)
         CursorState& cur = *v->value.cur;
         if (cur.open)
             raise(6511, "PL/SQL: cursor already open");
-        open_declared(cur, t.parts.size() > 1 && t.parts[1].call ? &t.parts[1].args : nullptr,
-                      sc);
+        open_declared(cur, t.parts.size() > 1 && t.parts[1].call ? &t.parts[1].args : nullptr, sc);
         try {
             Flow f = loop_over_cursor(st, sc, cur);
             cur.close();
@@ -431,7 +442,8 @@ Interp::Flow Interp::exec(const Stmt& st, Scope& sc)
             name += (name.empty() ? "" : ".") + p.name;
         const Exc* x = find_exception(&sc, name);
         if (!x) {
-            if (size_t dot = name.rfind('.'); dot != std::string::npos && predefined_code(name) < 0) {
+            if (size_t dot = name.rfind('.');
+                dot != std::string::npos && predefined_code(name) < 0) {
                 PackageState* p = package(s_.conn.schema, name.substr(0, dot), false);
                 x = p ? find_exception(p->scope.get(), name.substr(dot + 1)) : nullptr;
             }
@@ -460,9 +472,8 @@ Interp::Flow Interp::exec(const Stmt& st, Scope& sc)
     }
     case Stmt::Rollback: {
         ErrorRecord err;
-        bool ok = st.text.empty()
-                      ? s_.conn.rollback(err)
-                      : s_.conn.exec(("ROLLBACK TO \"" + st.text + "\"").c_str(), err);
+        bool ok = st.text.empty() ? s_.conn.rollback(err)
+                                  : s_.conn.exec(("ROLLBACK TO \"" + st.text + "\"").c_str(), err);
         if (!ok)
             raise_record(err);
         return Flow::Normal;
@@ -506,12 +517,12 @@ Interp::Flow Interp::exec(const Stmt& st, Scope& sc)
             raise(6511, "PL/SQL: cursor already open");
         if (!cur.decl)
             raise(1001, "invalid cursor");
-        open_declared(cur, t.parts.size() > 1 && t.parts[1].call ? &t.parts[1].args : nullptr,
-                      sc);
+        open_declared(cur, t.parts.size() > 1 && t.parts[1].call ? &t.parts[1].args : nullptr, sc);
         return Flow::Normal;
     }
     case Stmt::Fetch: {
-        Var* v = lookup_var(sc, st.target->parts.empty() ? std::string() : st.target->parts[0].name);
+        Var* v =
+            lookup_var(sc, st.target->parts.empty() ? std::string() : st.target->parts[0].name);
         if (!v || v->value.kind != Value::Cur || !v->value.cur || !v->value.cur->open)
             raise(1001, "invalid cursor");
         long long limit = st.limit ? std::llround(to_number(eval(*st.limit, sc))) : -1;
@@ -519,7 +530,8 @@ Interp::Flow Interp::exec(const Stmt& st, Scope& sc)
         return Flow::Normal;
     }
     case Stmt::Close: {
-        Var* v = lookup_var(sc, st.target->parts.empty() ? std::string() : st.target->parts[0].name);
+        Var* v =
+            lookup_var(sc, st.target->parts.empty() ? std::string() : st.target->parts[0].name);
         if (!v || v->value.kind != Value::Cur || !v->value.cur || !v->value.cur->open)
             raise(1001, "invalid cursor");
         v->value.cur->close();
@@ -632,8 +644,8 @@ RuntimeError error_from_record(const ErrorRecord& err)
     // An error text that already carries a stack (from a unit run inside SQL) keeps it.
     while (nl != std::string::npos) {
         size_t next = text.find('\n', nl + 1);
-        std::string line = text.substr(nl + 1, next == std::string::npos ? std::string::npos
-                                                                         : next - nl - 1);
+        std::string line =
+            text.substr(nl + 1, next == std::string::npos ? std::string::npos : next - nl - 1);
         if (line.rfind("ORA-06512", 0) == 0 || line.rfind("ORA-04088", 0) == 0)
             e.stack.push_back(line);
         else

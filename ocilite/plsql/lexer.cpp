@@ -128,8 +128,8 @@ std::vector<Tok> lex(std::string_view src)
                     ++i;
             }
             t.text = std::string(src.substr(t.pos, i - t.pos));
-        } else if (c == ':' && (ident_start(at(i + 1)) || std::isdigit(at(i + 1)) ||
-                                at(i + 1) == '"')) {
+        } else if (c == ':' &&
+                   (ident_start(at(i + 1)) || std::isdigit(at(i + 1)) || at(i + 1) == '"')) {
             t.kind = Tok::Bind;
             ++i;
             if (at(i) == '"') {
@@ -150,8 +150,8 @@ std::vector<Tok> lex(std::string_view src)
             t.text = ascii_upper(src.substr(t.pos, i - t.pos));
         } else {
             t.kind = Tok::Op;
-            static const char* kPairs[] = {"||", "<=", ">=", "<>", "!=", "~=", "^=", ":=",
-                                           "=>", "**", "..", "<<", ">>"};
+            static const char* kPairs[] = {
+                "||", "<=", ">=", "<>", "!=", "~=", "^=", ":=", "=>", "**", "..", "<<", ">>"};
             size_t len = 1;
             for (const char* p : kPairs)
                 if (c == static_cast<unsigned char>(p[0]) &&

@@ -58,8 +58,7 @@ public:
                                                   : t.text;
         throw SyntaxError{t.line, t.col,
                           "PLS-00103: Encountered the symbol \"" + sym +
-                              "\" when expecting one of the following:\n\n   " + expecting +
-                              "\n"};
+                              "\" when expecting one of the following:\n\n   " + expecting + "\n"};
     }
     void expect_word(const char* w)
     {
@@ -928,8 +927,8 @@ public:
                 expect_op(";");
                 return s;
             }
-            if (k == "SELECT" || k == "INSERT" || k == "UPDATE" || k == "DELETE" ||
-                k == "MERGE" || k == "WITH" || k == "LOCK" || (k == "SET" && word("TRANSACTION", 1))) {
+            if (k == "SELECT" || k == "INSERT" || k == "UPDATE" || k == "DELETE" || k == "MERGE" ||
+                k == "WITH" || k == "LOCK" || (k == "SET" && word("TRANSACTION", 1))) {
                 auto s = make_stmt(Stmt::SqlStmt, w);
                 s->sql = sql_until_semicolon();
                 expect_op(";");

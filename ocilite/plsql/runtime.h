@@ -6,8 +6,8 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,7 +120,8 @@ public:
     std::vector<std::pair<std::string, TypeP>> query_columns(const Sql& q, Scope& sc);
     std::vector<std::pair<std::string, TypeP>> table_columns(const std::string& owner,
                                                              const std::string& table);
-    Value sql_function(const std::string& name, const std::vector<Value>& args);
+    // SELECT name(args) FROM DUAL; without parentheses when call is false.
+    Value sql_function(const std::string& name, const std::vector<Value>& args, bool call = true);
     void store_into(const std::vector<ExprP>& into, const std::vector<Value>& row,
                     const std::vector<std::string>& columns, Scope& sc);
 
@@ -144,6 +145,8 @@ public:
                     std::vector<Value>* outs);
     [[noreturn]] std::shared_ptr<Unit> invalid_unit(const std::string& owner,
                                                     const std::string& name);
+    // Keeps a unit alive while frames of this call may point into it.
+    void hold(const std::shared_ptr<Unit>& u);
     void collection_method(Collection& c, const std::string& method,
                            const std::vector<Value>& args);
     PackageState* package(const std::string& owner, const std::string& name, bool must_exist);

@@ -51,7 +51,7 @@ struct Session {
     Conn& conn;
     OutputBuffer output;
     std::map<std::string, std::shared_ptr<PackageState>> packages; // "OWNER.NAME"
-    std::map<std::string, CachedUnit> units;                        // "OWNER.NAME.TYPE"
+    std::map<std::string, CachedUnit> units;                       // "OWNER.NAME.TYPE"
     std::string module, action, client_info;
     int depth = 0;                      // nested PL/SQL calls, bounded
     long generation = 0;                // counts top-level calls

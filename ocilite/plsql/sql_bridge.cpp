@@ -23,8 +23,8 @@ struct Finalizer {
 
 bool reserved_context(const std::string& prev)
 {
-    return prev == "INTO" || prev == "FROM" || prev == "UPDATE" || prev == "JOIN" ||
-           prev == "AS" || prev == "TABLE" || prev == ".";
+    return prev == "INTO" || prev == "FROM" || prev == "UPDATE" || prev == "JOIN" || prev == "AS" ||
+           prev == "TABLE" || prev == ".";
 }
 
 TypeP column_type(const std::string& decl)
@@ -197,7 +197,8 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
         if (t[k].kind != Tok::Ident && t[k].kind != Tok::Quoted)
             continue;
         bool qualified = k + 2 < q.end && t[k + 1].text == "." && t[k + 1].kind == Tok::Op;
-        auto cols = qualified ? table_columns(t[k].text, t[k + 2].text) : table_columns("", t[k].text);
+        auto cols =
+            qualified ? table_columns(t[k].text, t[k + 2].text) : table_columns("", t[k].text);
         for (const auto& c : cols)
             columns.insert(c.first);
     }
@@ -229,8 +230,8 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
             bool labelled = false;
             if (!var && k + 2 < q.end && t[k + 1].text == ".") {
                 for (Scope* s = &sc; s && !labelled; s = s->parent)
-                    labelled = !s->label.empty() && s->label == tk.text &&
-                               s->find_var(t[k + 2].text);
+                    labelled =
+                        !s->label.empty() && s->label == tk.text && s->find_var(t[k + 2].text);
                 if (!labelled) {
                     Expr probe;
                     probe.kind = Expr::Name;
@@ -510,8 +511,8 @@ bool Interp::fetch_row(CursorState& c, std::vector<Value>& row)
     return false;
 }
 
-void Interp::fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bulk,
-                        long long limit, Scope& sc)
+void Interp::fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bulk, long long limit,
+                        Scope& sc)
 {
     std::vector<Value> row;
     if (!bulk) {
@@ -690,13 +691,13 @@ void Interp::execute_immediate(const Stmt& st, Scope& sc)
     sql_found = sub.row_count > 0;
 }
 
-Value Interp::sql_function(const std::string& name, const std::vector<Value>& args)
+Value Interp::sql_function(const std::string& name, const std::vector<Value>& args, bool call)
 {
     std::string key = name + "/" + std::to_string(args.size());
     sqlite3_stmt*& st = s_.sql_functions[key];
     if (!st) {
         std::string text = "SELECT " + name;
-        if (!args.empty() || !is_sql_constant(name)) {
+        if (call && (!args.empty() || !is_sql_constant(name))) {
             text += "(";
             for (size_t i = 0; i < args.size(); ++i)
                 text += (i ? ", :A" : ":A") + std::to_string(i + 1);
@@ -708,8 +709,8 @@ Value Interp::sql_function(const std::string& name, const std::vector<Value>& ar
         } catch (RuntimeError& e) {
             s_.sql_functions.erase(key);
             if (e.code == 904)
-                raise(6550, "line 1, column 1:\nPLS-00201: identifier '" + name +
-                                "' must be declared");
+                raise(6550,
+                      "line 1, column 1:\nPLS-00201: identifier '" + name + "' must be declared");
             throw;
         }
     }

@@ -18,8 +18,8 @@ namespace ocilite::plsql {
 
 struct SqlPlan {
     ~SqlPlan();
-    std::string text;          // Oracle SQL with :B1.. placeholders where PL/SQL values go
-    std::vector<ExprP> holes;  // the value of each placeholder occurrence
+    std::string text;           // Oracle SQL with :B1.. placeholders where PL/SQL values go
+    std::vector<ExprP> holes;   // the value of each placeholder occurrence
     sqlite3_stmt* st = nullptr; // compiled once, reused while not busy
 };
 

@@ -27,7 +27,7 @@ struct Target {
     size_t values_begin = 0, values_end = 0; // INSERT VALUES list (inside the parentheses)
     size_t query_begin = 0;                  // INSERT ... SELECT
     std::vector<std::pair<std::string, std::pair<size_t, size_t>>> sets; // column, expr span
-    size_t where_begin = 0;                                               // WHERE onwards
+    size_t where_begin = 0;                                              // WHERE onwards
     bool ok = false;
 };
 
@@ -215,7 +215,8 @@ public:
     {
         text_ = text;
         columns_ = in_.table_columns(tg_.owner, tg_.table);
-        qualified_ = (tg_.owner.empty() ? std::string() : quoted(tg_.owner) + ".") + quoted(tg_.table);
+        qualified_ =
+            (tg_.owner.empty() ? std::string() : quoted(tg_.owner) + ".") + quoted(tg_.table);
         std::vector<std::string> changed;
         if (tg_.head == "UPDATE")
             for (const auto& s : tg_.sets)
@@ -282,9 +283,16 @@ private:
             row.old_name = u->trigger.old_name;
             if (u->trigger.when) {
                 Scope sc;
+                TriggerRow* saved = in_.trigger;
                 in_.trigger = &row;
-                int ok = truth(in_.eval(*u->trigger.when, sc));
-                in_.trigger = nullptr;
+                int ok;
+                try {
+                    ok = truth(in_.eval(*u->trigger.when, sc));
+                } catch (...) {
+                    in_.trigger = saved;
+                    throw;
+                }
+                in_.trigger = saved;
                 if (ok != 1)
                     continue;
             }
@@ -376,7 +384,8 @@ private:
         } else {
             write = "UPDATE " + qualified_ + " SET ";
             for (size_t i = 0; i < columns_.size(); ++i)
-                write += (i ? ", " : "") + quoted(columns_[i].first) + " = :" + std::to_string(i + 1);
+                write +=
+                    (i ? ", " : "") + quoted(columns_[i].first) + " = :" + std::to_string(i + 1);
             write += " WHERE rowid = :" + std::to_string(columns_.size() + 1);
         }
         for (auto& values : rows) {
@@ -409,7 +418,8 @@ private:
         return static_cast<long long>(rows.size());
     }
 
-    std::vector<std::vector<Value>> read_rows(const std::string& sql, const std::vector<Value>& args)
+    std::vector<std::vector<Value>> read_rows(const std::string& sql,
+                                              const std::vector<Value>& args)
     {
         Finalizer f;
         f.st = compile_sql(in_.session().conn, sql);
@@ -499,8 +509,8 @@ bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vecto
     return true;
 }
 
-int run_oci_dml(Conn& c, const std::string& text, const std::vector<Value>& values,
-                long long& rows, ErrorRecord& err)
+int run_oci_dml(Conn& c, const std::string& text, const std::vector<Value>& values, long long& rows,
+                ErrorRecord& err)
 {
     Session& s = session_of(c);
     ++s.generation;

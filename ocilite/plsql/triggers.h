@@ -22,8 +22,8 @@ class Interp;
 bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vector<Value>& values,
                            long long& rows);
 // The same for a statement sent through OCI; 1 when not handled, 0 done, -1 failed.
-int run_oci_dml(Conn& c, const std::string& text, const std::vector<Value>& values,
-                long long& rows, ErrorRecord& err);
+int run_oci_dml(Conn& c, const std::string& text, const std::vector<Value>& values, long long& rows,
+                ErrorRecord& err);
 // True when the DML text names a table or view with enabled triggers.
 bool dml_has_triggers(Conn& c, const std::string& text);
 

@@ -144,8 +144,16 @@ public:
             return;
         }
         if (u.type == "TRIGGER") {
-            procs_.text(1, owner_).text(2, u.name).null(3).text(4, "TRIGGER").num(5, 1).null(6)
-                .text(7, "NO").text(8, "NO").text(9, u.authid).run();
+            procs_.text(1, owner_)
+                .text(2, u.name)
+                .null(3)
+                .text(4, "TRIGGER")
+                .num(5, 1)
+                .null(6)
+                .text(7, "NO")
+                .text(8, "NO")
+                .text(9, u.authid)
+                .run();
             return;
         }
         if (u.type != "PACKAGE")
@@ -159,8 +167,16 @@ public:
                 } catch (const RuntimeError&) {
                 }
             }
-        procs_.text(1, owner_).text(2, u.name).null(3).text(4, "PACKAGE").num(5, 0).null(6)
-            .text(7, "NO").text(8, "NO").text(9, u.authid).run();
+        procs_.text(1, owner_)
+            .text(2, u.name)
+            .null(3)
+            .text(4, "PACKAGE")
+            .num(5, 0)
+            .null(6)
+            .text(7, "NO")
+            .text(8, "NO")
+            .text(9, u.authid)
+            .run();
         int id = 0;
         for (const Decl& d : u.decls) {
             if (d.kind != Decl::Subprog)
@@ -186,20 +202,39 @@ private:
                        int id, const std::string& overload, const Subprogram& sub,
                        const std::string& authid)
     {
-        procs_.text(1, owner_).text(2, object).opt(3, proc).text(4, type).num(5, id).opt(6, overload)
-            .text(7, sub.pipelined ? "YES" : "NO").text(8, sub.deterministic ? "YES" : "NO")
+        procs_.text(1, owner_)
+            .text(2, object)
+            .opt(3, proc)
+            .text(4, type)
+            .num(5, id)
+            .opt(6, overload)
+            .text(7, sub.pipelined ? "YES" : "NO")
+            .text(8, sub.deterministic ? "YES" : "NO")
             .text(9, authid == "CURRENT_USER" ? "CURRENT_USER" : "DEFINER")
             .run();
     }
 
-    void row(const std::string& pkg, const std::string& object, const std::string& overload,
-             int id, const std::string& name, int position, int level, const ArgType& t,
+    void row(const std::string& pkg, const std::string& object, const std::string& overload, int id,
+             const std::string& name, int position, int level, const ArgType& t,
              const std::string& in_out, bool defaulted)
     {
-        args_.text(1, owner_).opt(2, pkg).text(3, object).opt(4, overload).num(5, id).opt(6, name)
-            .num(7, position).num(8, ++sequence_).num(9, level).opt(10, t.data_type)
-            .text(11, in_out).text(12, defaulted ? "Y" : "N").null(13).null(14).null(15)
-            .opt(16, t.pls_type).opt(17, t.type_name);
+        args_.text(1, owner_)
+            .opt(2, pkg)
+            .text(3, object)
+            .opt(4, overload)
+            .num(5, id)
+            .opt(6, name)
+            .num(7, position)
+            .num(8, ++sequence_)
+            .num(9, level)
+            .opt(10, t.data_type)
+            .text(11, in_out)
+            .text(12, defaulted ? "Y" : "N")
+            .null(13)
+            .null(14)
+            .null(15)
+            .opt(16, t.pls_type)
+            .opt(17, t.type_name);
         args_.run();
         // A record argument is followed by its fields one level down.
         if (t.type && t.type->base == Type::Record) {
@@ -224,17 +259,31 @@ private:
                 false);
         if (sub.params.empty() && !sub.function) {
             // A procedure without arguments is described by one empty row.
-            args_.text(1, owner_).opt(2, pkg).text(3, object).opt(4, overload).num(5, id).null(6)
-                .num(7, 1).num(8, 0).num(9, 0).null(10).text(11, "IN").text(12, "N").null(13)
-                .null(14).null(15).null(16).null(17);
+            args_.text(1, owner_)
+                .opt(2, pkg)
+                .text(3, object)
+                .opt(4, overload)
+                .num(5, id)
+                .null(6)
+                .num(7, 1)
+                .num(8, 0)
+                .num(9, 0)
+                .null(10)
+                .text(11, "IN")
+                .text(12, "N")
+                .null(13)
+                .null(14)
+                .null(15)
+                .null(16)
+                .null(17);
             args_.run();
             return;
         }
         int position = 0;
         for (const Param& p : sub.params) {
             std::string in_out = p.in && p.out ? "IN/OUT" : (p.out ? "OUT" : "IN");
-            row(pkg, object, overload, id, p.name, ++position, 0, describe_type(in_, scope_, p.type),
-                in_out, p.def != nullptr);
+            row(pkg, object, overload, id, p.name, ++position, 0,
+                describe_type(in_, scope_, p.type), in_out, p.def != nullptr);
         }
     }
 
@@ -251,8 +300,9 @@ void delete_unit_rows(sqlite3* cat, const std::string& owner, const std::string&
 {
     const char* tables[] = {"plsql_source", "plsql_errors"};
     for (const char* t : tables)
-        CatalogStmt(cat, (std::string("DELETE FROM ") + t + " WHERE owner = ?1 AND name = ?2 AND type = ?3")
-                      .c_str())
+        CatalogStmt(
+            cat, (std::string("DELETE FROM ") + t + " WHERE owner = ?1 AND name = ?2 AND type = ?3")
+                     .c_str())
             .text(1, owner)
             .text(2, name)
             .text(3, type)
@@ -264,15 +314,16 @@ void delete_unit_rows(sqlite3* cat, const std::string& owner, const std::string&
             .text(3, type)
             .run();
     if (type == "PROCEDURE" || type == "FUNCTION" || type == "PACKAGE" || type == "TRIGGER") {
-        CatalogStmt(cat, "DELETE FROM plsql_arguments WHERE owner = ?1 AND ((package_name IS NULL AND "
-                  "object_name = ?2 AND ?3 <> 'PACKAGE') OR (package_name = ?2 AND ?3 = "
-                  "'PACKAGE'))")
+        CatalogStmt(cat,
+                    "DELETE FROM plsql_arguments WHERE owner = ?1 AND ((package_name IS NULL AND "
+                    "object_name = ?2 AND ?3 <> 'PACKAGE') OR (package_name = ?2 AND ?3 = "
+                    "'PACKAGE'))")
             .text(1, owner)
             .text(2, name)
             .text(3, type)
             .run();
         CatalogStmt(cat, "DELETE FROM plsql_procedures WHERE owner = ?1 AND object_name = ?2 AND "
-                  "(object_type = ?3 OR (?3 = 'PACKAGE' AND object_type = 'PACKAGE'))")
+                         "(object_type = ?3 OR (?3 = 'PACKAGE' AND object_type = 'PACKAGE'))")
             .text(1, owner)
             .text(2, name)
             .text(3, type)
@@ -317,8 +368,9 @@ void trigger_row(sqlite3* cat, Conn& c, const Unit& u)
     std::string events;
     for (const auto& e : tr.events)
         events += (events.empty() ? "" : " OR ") + e;
-    std::string type = tr.timing == "INSTEAD OF" ? "INSTEAD OF"
-                                                 : tr.timing + (tr.row_level ? " EACH ROW" : " STATEMENT");
+    std::string type = tr.timing == "INSTEAD OF"
+                           ? "INSTEAD OF"
+                           : tr.timing + (tr.row_level ? " EACH ROW" : " STATEMENT");
     std::string table_owner = tr.table_owner.empty() ? u.owner : tr.table_owner;
     bool exists = false;
     bool view = object_is_view(c, table_owner, tr.table, exists);
@@ -337,10 +389,11 @@ void trigger_row(sqlite3* cat, Conn& c, const Unit& u)
     std::string description = u.source.substr(name_pos, body_pos - name_pos);
     size_t lead = description.find_first_not_of(" \t\r\n");
     description = lead == std::string::npos ? "" : trimmed_right(description.substr(lead)) + "\n";
-    CatalogStmt(cat, "INSERT INTO plsql_triggers(owner, trigger_name, trigger_type, triggering_event, "
-              "table_owner, base_object_type, table_name, column_name, referencing_names, "
-              "when_clause, status, description, action_type, trigger_body) VALUES (?1, ?2, ?3, ?4, "
-              "?5, ?6, ?7, NULL, ?8, ?9, 'ENABLED', ?10, 'PL/SQL', ?11)")
+    CatalogStmt(
+        cat, "INSERT INTO plsql_triggers(owner, trigger_name, trigger_type, triggering_event, "
+             "table_owner, base_object_type, table_name, column_name, referencing_names, "
+             "when_clause, status, description, action_type, trigger_body) VALUES (?1, ?2, ?3, ?4, "
+             "?5, ?6, ?7, NULL, ?8, ?9, 'ENABLED', ?10, 'PL/SQL', ?11)")
         .text(1, u.owner)
         .text(2, u.name)
         .text(3, type)
@@ -365,14 +418,16 @@ bool store(Session& s, sqlite3* cat, const Unit& u, const std::vector<CompileErr
     std::string now = now_text();
     std::string created = now;
     {
-        CatalogStmt q(cat, "SELECT created FROM plsql_units WHERE owner = ?1 AND name = ?2 AND type = ?3");
+        CatalogStmt q(
+            cat, "SELECT created FROM plsql_units WHERE owner = ?1 AND name = ?2 AND type = ?3");
         q.text(1, u.owner).text(2, u.name).text(3, u.type);
         if (q.row())
             created = q.col(0);
     }
     delete_unit_rows(cat, u.owner, u.name, u.type, false);
-    CatalogStmt(cat, "INSERT INTO plsql_units(owner, name, type, status, created, last_ddl_time) VALUES "
-              "(?1, ?2, ?3, ?4, ?5, ?6)")
+    CatalogStmt(cat,
+                "INSERT INTO plsql_units(owner, name, type, status, created, last_ddl_time) VALUES "
+                "(?1, ?2, ?3, ?4, ?5, ?6)")
         .text(1, u.owner)
         .text(2, u.name)
         .text(3, u.type)
@@ -380,30 +435,39 @@ bool store(Session& s, sqlite3* cat, const Unit& u, const std::vector<CompileErr
         .text(5, created)
         .text(6, now)
         .run();
-    CatalogStmt src(cat, "INSERT INTO plsql_source(owner, name, type, line, text) VALUES (?1, ?2, ?3, ?4, "
-                  "?5)");
+    CatalogStmt src(
+        cat, "INSERT INTO plsql_source(owner, name, type, line, text) VALUES (?1, ?2, ?3, ?4, "
+             "?5)");
     size_t start = 0;
     int line = 0;
     while (start <= u.source.size()) {
         size_t nl = u.source.find('\n', start);
-        std::string text = u.source.substr(start, nl == std::string::npos ? std::string::npos
-                                                                          : nl - start);
+        std::string text =
+            u.source.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         src.text(1, u.owner).text(2, u.name).text(3, u.type).num(4, ++line).text(5, text + "\n");
         src.run();
         if (nl == std::string::npos)
             break;
         start = nl + 1;
     }
-    CatalogStmt err(cat, "INSERT INTO plsql_errors(owner, name, type, sequence, line, position, text, "
-                  "attribute, message_number) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    CatalogStmt err(cat,
+                    "INSERT INTO plsql_errors(owner, name, type, sequence, line, position, text, "
+                    "attribute, message_number) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     int seq = 0;
     for (const auto& e : errors) {
         std::string text = trimmed_right(e.text);
         int number = 0;
         if (text.rfind("PLS-", 0) == 0)
             number = std::atoi(text.c_str() + 4);
-        err.text(1, u.owner).text(2, u.name).text(3, u.type).num(4, ++seq).num(5, e.line)
-            .num(6, e.col).text(7, text).text(8, e.warning ? "WARNING" : "ERROR").num(9, number);
+        err.text(1, u.owner)
+            .text(2, u.name)
+            .text(3, u.type)
+            .num(4, ++seq)
+            .num(5, e.line)
+            .num(6, e.col)
+            .text(7, text)
+            .text(8, e.warning ? "WARNING" : "ERROR")
+            .num(9, number);
         err.run();
     }
     if (describe && errors.empty())
@@ -475,11 +539,11 @@ sword create_unit(OCIStmt& s, const std::vector<Tok>& t, size_t kind_at, ErrorRe
         u->type = word_at(t, kind_at + 1) == "BODY" ? kind + " BODY" : kind;
     }
     if (u->name.empty()) {
-        err = errors.empty() ? ora_error(900) : ErrorRecord{6550, "ORA-06550: line " +
-                                                                      std::to_string(errors[0].line) +
-                                                                      ", column " +
-                                                                      std::to_string(errors[0].col) +
-                                                                      ":\n" + errors[0].text};
+        err = errors.empty()
+                  ? ora_error(900)
+                  : ErrorRecord{6550, "ORA-06550: line " + std::to_string(errors[0].line) +
+                                          ", column " + std::to_string(errors[0].col) + ":\n" +
+                                          errors[0].text};
         if (err.text.back() != '\n')
             err.text += "\n";
         return OCI_ERROR;
@@ -504,7 +568,8 @@ sword create_unit(OCIStmt& s, const std::vector<Tok>& t, size_t kind_at, ErrorRe
     }
     if (u->type == "TRIGGER" && errors.empty()) {
         bool exists = false;
-        std::string table_owner = u->trigger.table_owner.empty() ? u->owner : u->trigger.table_owner;
+        std::string table_owner =
+            u->trigger.table_owner.empty() ? u->owner : u->trigger.table_owner;
         object_is_view(c, table_owner, u->trigger.table, exists);
         if (!exists) {
             err = ora_error(942);
@@ -603,7 +668,8 @@ sword alter_unit(OCIStmt& s, const std::vector<Tok>& t, ErrorRecord& err)
             err = ora_error(4080, owner + "." + name);
             return OCI_ERROR;
         }
-        CatalogStmt(cat, "UPDATE plsql_triggers SET status = ?3 WHERE owner = ?1 AND trigger_name = ?2")
+        CatalogStmt(cat,
+                    "UPDATE plsql_triggers SET status = ?3 WHERE owner = ?1 AND trigger_name = ?2")
             .text(1, owner)
             .text(2, name)
             .text(3, action == "ENABLE" ? "ENABLED" : "DISABLED")
@@ -621,8 +687,9 @@ sword alter_unit(OCIStmt& s, const std::vector<Tok>& t, ErrorRecord& err)
     }
     std::string source;
     {
-        CatalogStmt q(cat, "SELECT text FROM plsql_source WHERE owner = ?1 AND name = ?2 AND type = ?3 "
-                    "ORDER BY line");
+        CatalogStmt q(cat,
+                      "SELECT text FROM plsql_source WHERE owner = ?1 AND name = ?2 AND type = ?3 "
+                      "ORDER BY line");
         q.text(1, owner).text(2, name).text(3, type);
         while (q.row())
             source += q.col(0);
@@ -636,7 +703,8 @@ sword alter_unit(OCIStmt& s, const std::vector<Tok>& t, ErrorRecord& err)
     sub.prepared = true;
     std::vector<Tok> st = lex(text);
     size_t kind_at = 1;
-    while (kind_at < st.size() && (word_at(st, kind_at) == "OR" || word_at(st, kind_at) == "REPLACE"))
+    while (kind_at < st.size() &&
+           (word_at(st, kind_at) == "OR" || word_at(st, kind_at) == "REPLACE"))
         ++kind_at;
     return create_unit(sub, st, kind_at, err);
 }
@@ -670,7 +738,8 @@ std::string unit_status(Session& s, const std::string& owner, const std::string&
     sqlite3* cat = catalog_of(s);
     if (!cat)
         return {};
-    CatalogStmt q(cat, "SELECT status FROM plsql_units WHERE owner = ?1 AND name = ?2 AND type = ?3");
+    CatalogStmt q(cat,
+                  "SELECT status FROM plsql_units WHERE owner = ?1 AND name = ?2 AND type = ?3");
     q.text(1, owner).text(2, name).text(3, type);
     return q.row() ? q.col(0) : std::string();
 }

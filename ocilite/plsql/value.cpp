@@ -59,9 +59,9 @@ std::string RuntimeError::head() const
 
 std::string RuntimeError::full() const
 {
-    std::string out = (code == 1 && exception ? "ORA-06510: PL/SQL: unhandled user-defined exception"
-                                              : head()) +
-                      "\n";
+    std::string out =
+        (code == 1 && exception ? "ORA-06510: PL/SQL: unhandled user-defined exception" : head()) +
+        "\n";
     for (const auto& line : stack)
         out += line + "\n";
     return out;
@@ -77,7 +77,8 @@ void raise(int code, const std::string& message)
 
 void value_error(const char* what)
 {
-    raise(6502, std::string("PL/SQL: numeric or value error") + (what ? std::string(": ") + what : ""));
+    raise(6502,
+          std::string("PL/SQL: numeric or value error") + (what ? std::string(": ") + what : ""));
 }
 
 Value copy_value(const Value& v)

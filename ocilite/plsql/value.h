@@ -15,8 +15,20 @@ using TypeP = std::shared_ptr<const Type>;
 struct CursorState;
 
 struct Type {
-    enum Base { Number, Integer, Varchar, Char, Boolean, Date, Timestamp, Clob, Record, Table,
-                RefCursor, Any };
+    enum Base {
+        Number,
+        Integer,
+        Varchar,
+        Char,
+        Boolean,
+        Date,
+        Timestamp,
+        Clob,
+        Record,
+        Table,
+        RefCursor,
+        Any
+    };
     Base base = Any;
     std::string name; // the declared name: NUMBER, VARCHAR2, PLS_INTEGER, or a user type
     int length = -1, precision = -1, scale = -1;
@@ -101,8 +113,8 @@ struct Collection {
 // A raised PL/SQL exception on its way up: Oracle's number and message, the ORA-06512 lines
 // gathered while it leaves units, and the declared exception it stands for (user-defined).
 struct RuntimeError {
-    int code = 0;         // ORA number; 1 for a user-defined exception without a number
-    std::string message;  // after "ORA-nnnnn: "
+    int code = 0;        // ORA number; 1 for a user-defined exception without a number
+    std::string message; // after "ORA-nnnnn: "
     std::vector<std::string> stack;
     const void* exception = nullptr;
     std::string full() const; // "ORA-nnnnn: message\n" plus the stack lines

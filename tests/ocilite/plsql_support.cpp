@@ -31,8 +31,8 @@ sword PlsqlSession::run(const std::string& text, std::vector<Bind>& binds)
             b.text.copy(bufs[i].data(), kSize - 1);
             bufs[i][std::min<size_t>(b.text.size(), kSize - 1)] = '\0';
             OCIBindByName(stmt, &h, l_.err, reinterpret_cast<const OraText*>(name.c_str()),
-                          static_cast<sb4>(name.size()), bufs[i].data(), kSize, SQLT_STR,
-                          &inds[i], nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+                          static_cast<sb4>(name.size()), bufs[i].data(), kSize, SQLT_STR, &inds[i],
+                          nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
         }
     }
     sword rc = OCIStmtExecute(l_.svc, stmt, l_.err, 1, 0, nullptr, nullptr, OCI_DEFAULT);

@@ -13,8 +13,7 @@ protected:
         l = db.login();
         ASSERT_EQ(l->rc, OCI_SUCCESS) << l->message;
         pl = std::make_unique<PlsqlSession>(*l);
-        ASSERT_EQ(pl->run("begin dbms_output.enable(null); end;"), OCI_SUCCESS)
-            << pl->error_text();
+        ASSERT_EQ(pl->run("begin dbms_output.enable(null); end;"), OCI_SUCCESS) << pl->error_text();
     }
     std::string joined(const std::vector<std::string>& lines)
     {
@@ -74,20 +73,24 @@ TEST_F(OciliteBlocks, BlocksPrintWhatTheServerPrints)
         {"declare c constant number := 3; begin dbms_output.put_line(upper('ab') || "
          "substr('hello', 2, 3) || lengthb('xyz') || c); end;",
          "ABell33|", ""},
-        {"declare n number; begin select count(*) into n from emp where deptno = 10 and empno < 8000; "
+        {"declare n number; begin select count(*) into n from emp where deptno = 10 and empno < "
+         "8000; "
          "dbms_output.put_line(n); end;",
          "3|", ""},
         {"declare r emp%rowtype; e emp.ename%type; begin select * into r from emp where empno = "
          "7839; e := r.ename; dbms_output.put_line(e || ' ' || r.job); end;",
          "KING PRESIDENT|", ""},
-        {"begin for r in (select ename from emp where deptno = 10 and empno < 8000 order by ename) loop "
+        {"begin for r in (select ename from emp where deptno = 10 and empno < 8000 order by ename) "
+         "loop "
          "dbms_output.put_line(r.ename); end loop; end;",
          "CLARK|KING|MILLER|", ""},
-        {"declare cursor c(d number) is select ename from emp where deptno = d and empno < 8000 order by empno; "
+        {"declare cursor c(d number) is select ename from emp where deptno = d and empno < 8000 "
+         "order by empno; "
          "n emp.ename%type; begin open c(20); loop fetch c into n; exit when c%notfound; "
          "dbms_output.put(n || ' '); end loop; dbms_output.put_line(c%rowcount); close c; end;",
          "SMITH JONES SCOTT ADAMS FORD 5|", ""},
-        {"declare cursor c is select empno, ename from emp where deptno = 10 and empno < 8000 order by empno; "
+        {"declare cursor c is select empno, ename from emp where deptno = 10 and empno < 8000 "
+         "order by empno; "
          "begin for r in c loop dbms_output.put_line(c%rowcount || ':' || r.ename); end loop; "
          "end;",
          "1:CLARK|2:KING|3:MILLER|", ""},
@@ -143,7 +146,8 @@ TEST_F(OciliteBlocks, BlocksPrintWhatTheServerPrints)
          "expecting one of the following:\n\n   := . ( @ % ;\n"},
         {"declare x number := 1; begin case x when 2 then null; end case; end;", "",
          "ORA-06592: CASE not found while executing CASE statement\nORA-06512: at line 1\n"},
-        {"declare n number; begin execute immediate 'select count(*) from emp where deptno = :d and empno < :e' "
+        {"declare n number; begin execute immediate 'select count(*) from emp where deptno = :d "
+         "and empno < :e' "
          "into n using 30, 8000; dbms_output.put_line(n); end;",
          "6|", ""},
         {"declare a number := 2; b number; begin execute immediate 'begin :y := :x * 10; end;' "
@@ -166,6 +170,12 @@ TEST_F(OciliteBlocks, BlocksPrintWhatTheServerPrints)
          "2ab|", ""},
         {"begin dbms_output.put_line(nvl(dbms_transaction.local_transaction_id, 'none')); end;",
          "none|", ""},
+        {"declare n number; begin n := emp_seq.nextval; dbms_output.put_line(case when n >= "
+         "10000 then 'ok' end); end;",
+         "ok|", ""},
+        {"begin select 1 from dual; end;", "",
+         "ORA-06550: line 1, column 7:\nPLS-00428: an INTO clause is expected in this SELECT "
+         "statement\n"},
         {"declare i integer := 0; begin for k in 1..10 loop continue when mod(k, 2) = 0; i := i "
          "+ k; end loop; dbms_output.put_line(i); end;",
          "25|", ""},
@@ -274,8 +284,8 @@ TEST_F(OciliteBlocks, MendedReaderBlockReturnsEveryLineInChunks)
 
 TEST_F(OciliteBlocks, BindsAreReadAndAssigned)
 {
-    std::vector<PlsqlSession::Bind> b{{"NAME", false, "abc"}, {"N", true, {}, 4}, {"OUT"},
-                                      {"EMPTY", false, "x"}};
+    std::vector<PlsqlSession::Bind> b{
+        {"NAME", false, "abc"}, {"N", true, {}, 4}, {"OUT"}, {"EMPTY", false, "x"}};
     ASSERT_EQ(pl->run("begin :out := upper(:name) || :n; :n := :n * 10; :empty := null; end;", b),
               OCI_SUCCESS)
         << pl->error_text();

@@ -164,8 +164,7 @@ TEST_F(OciliteUnits, TriggerErrorsCountFromTheBlock)
                              "plsql_triggers where owner = ?1")),
               "BEFORE EACH ROW/INSERT/DEPT/ENABLED|");
     EXPECT_EQ(pl->sql().exec("insert into dept (deptno, dname) values (99, 'X')"), OCI_ERROR);
-    EXPECT_NE(pl->sql().error_text().find("TRG_BAD"), std::string::npos)
-        << pl->sql().error_text();
+    EXPECT_NE(pl->sql().error_text().find("TRG_BAD"), std::string::npos) << pl->sql().error_text();
 }
 
 TEST_F(OciliteUnits, OverloadedPackageProceduresAreDescribed)
