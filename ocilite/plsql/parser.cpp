@@ -13,6 +13,10 @@ struct SyntaxError {
     std::string text;
 };
 
+// Nesting deeper than this (expressions, blocks, statements) is refused rather than parsed
+// with ever deeper recursion.
+constexpr int kMaxNesting = 250;
+
 bool is_reserved_end(const std::string& w)
 {
     return w == "END" || w == "EXCEPTION" || w == "ELSE" || w == "ELSIF" || w == "WHEN";
@@ -153,8 +157,25 @@ public:
         return ts;
     }
 
+    struct Nesting {
+        Parser& p;
+        explicit Nesting(Parser& parser) : p(parser)
+        {
+            if (++p.nesting_ > kMaxNesting) {
+                --p.nesting_;
+                const Tok& t = p.peek();
+                throw SyntaxError{t.line, t.col, "PLS-00123: program too large (Diana nodes)"};
+            }
+        }
+        ~Nesting() { --p.nesting_; }
+    };
+
     // ---- expressions ----
-    ExprP expr() { return or_expr(); }
+    ExprP expr()
+    {
+        Nesting guard(*this);
+        return or_expr();
+    }
     ExprP make(Expr::Kind k, const Where& w)
     {
         auto e = std::make_unique<Expr>();
@@ -193,6 +214,7 @@ public:
     }
     ExprP not_expr()
     {
+        Nesting guard(*this);
         if (word("NOT")) {
             Where w = here();
             next();
@@ -297,6 +319,7 @@ public:
     }
     ExprP unary()
     {
+        Nesting guard(*this);
         if (op("-") || op("+")) {
             Where w = here();
             std::string o = next().text;
@@ -389,6 +412,9 @@ public:
         }
         case Tok::Op:
             if (t.text == "(") {
+                if (word("SELECT", 1) || word("WITH", 1))
+                    throw SyntaxError{t.line, t.col,
+                                      "PLS-00405: subquery not allowed in this context"};
                 next();
                 ExprP e = expr();
                 expect_op(")");
@@ -793,6 +819,7 @@ public:
     }
     StmtP statement()
     {
+        Nesting guard(*this);
         std::string label;
         Where w = here();
         while (accept_op("<<")) {
@@ -1261,6 +1288,7 @@ private:
     Unit& u_;
     const std::vector<Tok>& t_;
     size_t i_ = 0;
+    int nesting_ = 0;
 };
 
 } // namespace

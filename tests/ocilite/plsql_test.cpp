@@ -331,3 +331,23 @@ TEST_F(OciliteBlocks, ForallInsertsEveryElement)
     EXPECT_EQ(joined(pl->output()), "5|");
     EXPECT_EQ(pl->sql().one("select sum(id) || max(name) from t_bulk"), "150n5");
 }
+
+TEST_F(OciliteBlocks, DeepNestingIsRefusedNotRecursedInto)
+{
+    const std::string parens = "declare n number; begin n := " + std::string(5000, '(') + "1" +
+                               std::string(5000, ')') + "; end;";
+    std::string blocks;
+    for (int i = 0; i < 5000; ++i)
+        blocks += "begin ";
+    blocks += "null; ";
+    for (int i = 0; i < 5000; ++i)
+        blocks += "end; ";
+    std::string nots = "declare b boolean; begin b := ";
+    for (int i = 0; i < 5000; ++i)
+        nots += "not ";
+    nots += "true; end;";
+    for (const std::string& text : {parens, blocks.substr(0, blocks.size() - 1), nots}) {
+        EXPECT_EQ(pl->run(text), OCI_ERROR);
+        EXPECT_NE(pl->error_text().find("PLS-00123"), std::string::npos) << pl->error_text();
+    }
+}
