@@ -47,11 +47,14 @@ Cursor* cursor_of(Cda_Def* cda)
     return static_cast<Cursor*>(cda->rcsp);
 }
 
-// Stores an outcome in an area and gives the call's result: 0, or minus the error number.
+// Stores an outcome in an area and gives the call's result: 0, or minus the error number. A
+// null area has nowhere to keep it; the result alone tells the caller.
 sword set_rc(Cda_Def* area, int code)
 {
-    area->rc = static_cast<ub2>(code);
-    area->v2_rc = static_cast<sb2>(code == 0 ? 0 : (code == 1403 ? 4 : -code));
+    if (area) {
+        area->rc = static_cast<ub2>(code);
+        area->v2_rc = static_cast<sb2>(code == 0 ? 0 : (code == 1403 ? 4 : -code));
+    }
     return code == 0 ? 0 : -code;
 }
 

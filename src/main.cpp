@@ -1,8 +1,11 @@
 // Tarnwick's entry point. Until the main frame exists it shows what the lower layers do: it
-// logs in to the database named by "-USER=user/password@tns" (external login when user and
-// password are empty), runs a few queries of the demo schema and shows their rows in an
-// editor window coloured as SQL.
+// reads the settings (the Oracle client folder among them), logs in to the database named by
+// "-USER=user/password@tns" (external login when user and password are empty), runs a few
+// queries of the demo schema and shows their rows in an editor window coloured as SQL.
 #include "app/msg_buf.h"
+#include "app/option_data.h"
+#include "app/oracle_client_settings.h"
+#include "app/settings_store.h"
 #include "controls/edit_ctrl.h"
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_loader.h"
@@ -110,6 +113,9 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     InitWindowLayer();
+    InitProfileStore();
+    LoadOptions();
+    ApplyOracleClientSettings(g_option);
     g_sql_token.initSqlToken();
     std::u16string keywords = module_program_folder() + u"data/keywords.txt";
     if (g_sql_token.initDefaultKeyword(keywords.c_str()) != 0)

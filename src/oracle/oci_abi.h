@@ -48,9 +48,11 @@ typedef struct OCILobLocator OCIClobLocator;
 typedef struct OCILobLocator OCIBFileLocator;
 typedef struct OCIType OCIType;
 
-/* OCI7 logon and cursor data areas: 64 bytes each, public fields first. */
-#define OCI_CDA_SIZE 64
-#define OCI_HDA_SIZE 256
+/* OCI7 logon and cursor data areas, public fields first, as a 64-bit client lays them out:
+ * 88 bytes each; the host data area that olog fills is 512 bytes on an 8-byte boundary. */
+#define OCI_CDA_SIZE 88
+#define OCI_HDA_SIZE 512
+#define OCI_HDA_ALIGN 8
 struct cda_def {
     sb2 v2_rc; /* V2-compatible return code */
     ub2 ft;    /* SQL function code */
@@ -85,7 +87,6 @@ typedef struct cda_def Lda_Def;
 #define OCI_DEFAULT 0x00
 #define OCI_THREADED 0x01
 #define OCI_OBJECT 0x02
-#define OCI_NON_BLOCKING 0x04
 #define OCI_EXACT_FETCH 0x02
 #define OCI_STMT_SCROLLABLE_READONLY 0x08
 #define OCI_DESCRIBE_ONLY 0x10

@@ -14,6 +14,7 @@
 HMODULE g_oci_module = nullptr;
 int g_oci8_available = 0;
 int g_oci_object_support = 0;
+int g_oci7_available = 0;
 OCIEnv* g_oci_env = nullptr;
 int g_oci_env_ready = 0;
 int g_oci_code_page = 0;

@@ -13,6 +13,8 @@
 extern HMODULE g_oci_module;
 extern int g_oci8_available;
 extern int g_oci_object_support;
+// 1 when every OCI7 entry point was found; newer clients may leave the deprecated set out.
+extern int g_oci7_available;
 extern OCIEnv* g_oci_env;
 extern int g_oci_env_ready;
 // 0 (the system code page) or 65001 (UTF-8).

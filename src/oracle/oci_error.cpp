@@ -8,6 +8,7 @@
 #include "platform/base/code_page.h"
 #include "platform/base/wformat.h"
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -56,14 +57,17 @@ std::u16string now_text()
     return t;
 }
 
-// The OCI7 text of a return code, traced on the way.
+// The OCI7 text of a return code, traced on the way. Without a session there is no logon area
+// for the client, which would not survive a null one: the number alone is the text.
 std::u16string read_oci7_error(oci_session* session, int code)
 {
     oci_trace(session, u"--- %s\n", now_text().c_str());
     char buf[kErrorTextSize] = "";
-    if (g_oci_api.oerhms)
-        g_oci_api.oerhms(session ? &session->lda : nullptr, static_cast<sb2>(code),
-                         reinterpret_cast<OraText*>(buf), sizeof buf);
+    if (session && g_oci_api.oerhms)
+        g_oci_api.oerhms(&session->lda, static_cast<sb2>(code), reinterpret_cast<OraText*>(buf),
+                         sizeof buf);
+    else
+        std::snprintf(buf, sizeof buf, "ORA-%05d", code);
     buf[sizeof buf - 1] = '\0';
     if (session)
         clear_error(session, code);

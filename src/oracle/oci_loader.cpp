@@ -5,10 +5,13 @@
 #include "oracle/oci_api.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_result.h"
+#include "platform/base/module.h"
+#include "platform/base/utf8.h"
 #include "platform/base/wformat.h"
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 oci_api g_oci_api;
 
@@ -117,9 +120,19 @@ void set_slot(const oci_entry& e, void* p)
     std::memcpy(reinterpret_cast<char*>(&g_oci_api) + e.offset, &p, sizeof p);
 }
 
-void not_loaded()
+// The loader's reason, when a client file was found but would not load, follows the text.
+void not_loaded(const std::string& reason)
 {
-    wfmt_snprintf(g_msg_buf, kMsgBufSize, u"%s", u"OCIライブラリの初期化に失敗しました\n");
+    std::u16string why = reason.empty() ? std::u16string() : utf8_to_u16(reason) + u"\n";
+    wfmt_snprintf(g_msg_buf, kMsgBufSize, u"%s%s", u"OCIライブラリの初期化に失敗しました\n",
+                  why.c_str());
+}
+
+void clear_oci7_slots()
+{
+    for (const auto& e : kEntries)
+        if (e.set == oci_set::oci7)
+            set_slot(e, nullptr);
 }
 
 } // namespace
@@ -127,15 +140,20 @@ void not_loaded()
 int oci_load_library()
 {
     g_oci_api = oci_api{};
-    for (const WCHAR* name : kLibraryNames)
+    std::string reason;
+    for (const WCHAR* name : kLibraryNames) {
         if ((g_oci_module = LoadLibraryW(name)))
             break;
+        if (reason.empty())
+            reason = module_load_error();
+    }
     if (!g_oci_module) {
-        not_loaded();
+        not_loaded(reason);
         return ORARC_NOT_LOADED;
     }
     g_oci8_available = 1;
     g_oci_object_support = 1;
+    g_oci7_available = 1;
     bool has_env_create = false;
     for (const auto& e : kEntries) {
         if (e.set == oci_set::env_old && has_env_create)
@@ -156,17 +174,21 @@ int oci_load_library()
             g_oci_object_support = 0;
             break;
         case oci_set::oci7:
-            FreeLibrary(g_oci_module);
-            g_oci_module = nullptr;
-            g_oci8_available = 0;
-            g_oci_object_support = 0;
-            g_oci_api = oci_api{};
-            not_loaded();
-            return ORARC_NOT_LOADED;
+            g_oci7_available = 0;
+            break;
         case oci_set::env:
         case oci_set::object_optional:
         case oci_set::extra:
             break;
+        }
+    }
+    if (!g_oci7_available) {
+        // A client without the deprecated OCI7 set still serves OCI8; with neither it is useless.
+        clear_oci7_slots();
+        if (!g_oci8_available) {
+            oci_free_library();
+            not_loaded({});
+            return ORARC_NOT_LOADED;
         }
     }
     return ORARC_OK;
@@ -183,5 +205,6 @@ void oci_free_library()
     g_oci_module = nullptr;
     g_oci8_available = 0;
     g_oci_object_support = 0;
+    g_oci7_available = 0;
     g_oci_api = oci_api{};
 }

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kPasswordExpiresSoon = 28002;
 constexpr int kAccountExpiresSoon = 28011;
+// Newer clients may leave out the deprecated OCI7 set; only the OCI7 mode is then refused.
+const WCHAR kNoOci7[] = u"OCIライブラリにOCI7の関数がないため、OCI7モードは使えません\n";
 const WCHAR kCharsetQuery[] =
     u"select value from nls_database_parameters where parameter = 'NLS_CHARACTERSET'";
 
@@ -43,6 +45,11 @@ template <class H> bool alloc_handle(H** handle, ub4 type)
 int oci8_login(oci_session* s, std::string& user, std::string& password, const std::string& tns,
                WCHAR* msg, int* password_expiry)
 {
+    if (g_oci_use_oci7 && !g_oci7_available) {
+        wipe(password);
+        put_msg(msg, kNoOci7);
+        return ORARC_NOT_LOADED;
+    }
     ub4 session_mode = OCI_DEFAULT;
     if (s->mode == CONNECT_MODE_SYSDBA)
         session_mode = OCI_SYSDBA;
@@ -258,6 +265,10 @@ int oci_set_oci7_mode(oci_session* session, int oci7, WCHAR* msg)
     oci7 = oci7 ? 1 : 0;
     if (!g_oci8_available || session->oci7_mode == oci7)
         return ORARC_OK;
+    if (oci7 && !g_oci7_available) {
+        put_msg(msg, kNoOci7);
+        return ORARC_NOT_LOADED;
+    }
     sword rc = oci7 ? g_oci_api.OCISvcCtxToLda(session->svchp, session->errhp, &session->lda)
                     : g_oci_api.OCILdaToSvcCtx(&session->svchp, session->errhp, &session->lda);
     if (rc != OCI_SUCCESS) {

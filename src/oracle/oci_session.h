@@ -12,7 +12,7 @@ using oci_cancel_cb = int (*)(int);
 
 struct oci_session {
     Lda_Def lda;
-    ub1 hda[OCI_HDA_SIZE];
+    alignas(OCI_HDA_ALIGN) ub1 hda[OCI_HDA_SIZE];
     std::u16string trace_path; // empty: no trace
     int mode;
     oci_cancel_cb cancel_cb; // polled during non-blocking calls; callers set it directly
@@ -37,6 +37,7 @@ int oci_login2(oci_session** holder, const WCHAR* user, const WCHAR* password, c
 int oci_ora_logout(oci_session* session, WCHAR* msg);
 // A null session uses the OCI7 call with no logon area.
 int oci_ora_rollback(oci_session* session, WCHAR* msg);
+// ORARC_NOT_LOADED with a message when the client lacks the OCI7 set.
 int oci_set_oci7_mode(oci_session* session, int oci7, WCHAR* msg);
 // Outputs hold at least OCI_CONNECT_BUF_SIZE characters.
 void oci_parse_connect_str(const WCHAR* src, WCHAR* user, WCHAR* password, WCHAR* tns);

@@ -19,7 +19,7 @@ TEST(OciliteOci7, QueryThroughTheDataAreas)
                               "insert into mine values (4)\n/\n"))
         << db.error();
     Lda_Def lda;
-    ub1 hda[OCI_HDA_SIZE];
+    alignas(OCI_HDA_ALIGN) ub1 hda[OCI_HDA_SIZE];
     const char* user = "scott";
     const char* pw = "tiger";
     ASSERT_EQ(olog(&lda, hda, reinterpret_cast<const OraText*>(user), -1,
@@ -123,6 +123,22 @@ TEST(OciliteOci7, ServiceContextAndLogonAreaSwitch)
     EXPECT_EQ(back, l->svc);
     SqlSession s(*l);
     EXPECT_EQ(s.one("select count(*) from dept"), "4");
+}
+
+TEST(OciliteOci7, NullAreasAreRefusedWithoutBeingTouched)
+{
+    EXPECT_NE(olog(nullptr, nullptr, nullptr, -1, nullptr, -1, nullptr, -1, 0), 0);
+    sword (*const logon_calls[])(Lda_Def*) = {ologof, obreak, ocom, orol, onbset, onbclr};
+    for (auto call : logon_calls)
+        EXPECT_NE(call(nullptr), 0);
+    sword (*const cursor_calls[])(Cda_Def*) = {oclose, oexec};
+    for (auto call : cursor_calls)
+        EXPECT_NE(call(nullptr), 0);
+    EXPECT_NE(oopen(nullptr, nullptr, nullptr, -1, -1, nullptr, -1), 0);
+    EXPECT_NE(ofen(nullptr, 1), 0);
+    Cda_Def cda{};
+    EXPECT_NE(oopen(&cda, nullptr, nullptr, -1, -1, nullptr, -1), 0);
+    EXPECT_EQ(cda.rc, 1012);
 }
 
 TEST(OciliteKnobs, FaultAtTheNthCallAndServerVersion)

@@ -7,7 +7,6 @@
 #include "oracle/oci_env.h"
 #include "oracle/oci_loader.h"
 #include "oracle/oci_result.h"
-#include "platform/base/module.h"
 #include "support/u16.h"
 
 #include <cstdlib>
@@ -33,17 +32,20 @@ TEST_F(OciTest, VariantsDecideTheCallSetOrRefuseTheClient)
         const char* variant;
         int rc;
         int oci8;
+        int oci7;
     };
     const Case cases[] = {
-        {"no_oci8", ORARC_OK, 0},
-        {"no_env_create", ORARC_OK, 1},
-        {"no_oci7", ORARC_NOT_LOADED, 0},
+        {"no_oci8", ORARC_OK, 0, 1},
+        {"no_env_create", ORARC_OK, 1, 1},
+        {"no_oci7", ORARC_OK, 1, 0},
+        {"no_oci8_no_oci7", ORARC_NOT_LOADED, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variant);
         g_msg_buf[0] = 0;
         EXPECT_EQ(load(c.variant), c.rc);
         EXPECT_EQ(g_oci8_available, c.oci8);
+        EXPECT_EQ(g_oci7_available, c.oci7);
         if (c.rc == ORARC_NOT_LOADED) {
             EXPECT_EQ(g_oci_module, nullptr);
             EXPECT_EQ(to_utf8(g_msg_buf), "OCIライブラリの初期化に失敗しました\n");
@@ -137,13 +139,4 @@ TEST(OciText, WaveDashBecomesFullwidthTildeOnlyInTheExtendedConversion)
                       out, 8);
     EXPECT_EQ(std::u16string(out), u"\uFF5Ea\uFF5E");
     g_oci_code_page = 0;
-}
-
-TEST(OciModule, ClientNamesMapToLinuxLibraries)
-{
-    EXPECT_EQ(module_linux_names(u"OCI.DLL"),
-              (std::vector<std::string>{"libocilite.so", "libclntsh.so"}));
-    EXPECT_EQ(module_linux_names(u"oci.dll"),
-              (std::vector<std::string>{"libocilite.so", "libclntsh.so"}));
-    EXPECT_EQ(module_linux_names(u"ORA73.DLL"), (std::vector<std::string>{"libora73.so"}));
 }

@@ -1,7 +1,8 @@
 // A stand-in client for the loader tests: every entry point of shim_entries.inc jumps to the
 // same entry of ocilite; entry points left out of the list are missing from this library. A
 // statement holding "/*warn:NNNNN*/" succeeds with that warning (OCI8 variant) or with the
-// compile-error flags (OCI7 variant), so that warning paths can be driven.
+// compile-error flags (OCI7 variant), so that warning paths can be driven; the strict variant
+// stops the process when an OCI7 call gets a null logon area, as a real client would crash.
 #include "oracle/oci_abi.h"
 
 #include <dlfcn.h>
@@ -137,5 +138,52 @@ extern "C" __attribute__((visibility("default"))) sword oexec(Cda_Def* cursor)
     if (rc == 0 && g_compile_warning[cursor])
         cursor->wrn |= 0x21;
     return rc;
+}
+#endif
+
+#ifdef OCI_SHIM_OCI7_STRICT
+// A real client does not check for a null logon area; this one stops the process at once, so a
+// test that survives has made no such call.
+namespace {
+void require_area(const void* area, const char* call)
+{
+    if (!area) {
+        std::fprintf(stderr, "%s called with a null logon area\n", call);
+        std::abort();
+    }
+}
+} // namespace
+
+#define OCI_SHIM_STRICT_LDA(name)                                                                  \
+    extern "C" __attribute__((visibility("default"))) sword name(Lda_Def* lda)                     \
+    {                                                                                              \
+        static auto call = reinterpret_cast<decltype(&name)>(real(#name));                         \
+        require_area(lda, #name);                                                                  \
+        return call(lda);                                                                          \
+    }
+OCI_SHIM_STRICT_LDA(ologof)
+OCI_SHIM_STRICT_LDA(obreak)
+OCI_SHIM_STRICT_LDA(ocom)
+OCI_SHIM_STRICT_LDA(orol)
+OCI_SHIM_STRICT_LDA(onbset)
+OCI_SHIM_STRICT_LDA(onbclr)
+#undef OCI_SHIM_STRICT_LDA
+
+extern "C" __attribute__((visibility("default"))) sword oerhms(Lda_Def* lda, sb2 rcode,
+                                                               OraText* buf, sword bufsiz)
+{
+    static auto call = reinterpret_cast<decltype(&oerhms)>(real("oerhms"));
+    require_area(lda, "oerhms");
+    return call(lda, rcode, buf, bufsiz);
+}
+
+extern "C" __attribute__((visibility("default"))) sword oopen(Cda_Def* cursor, Lda_Def* lda,
+                                                              OraText* dbn, sword dbnl,
+                                                              sword arsize, OraText* uid,
+                                                              sword uidl)
+{
+    static auto call = reinterpret_cast<decltype(&oopen)>(real("oopen"));
+    require_area(lda, "oopen");
+    return call(cursor, lda, dbn, dbnl, arsize, uid, uidl);
 }
 #endif
