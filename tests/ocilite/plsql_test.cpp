@@ -176,6 +176,10 @@ TEST_F(OciliteBlocks, BlocksPrintWhatTheServerPrints)
         {"begin select 1 from dual; end;", "",
          "ORA-06550: line 1, column 7:\nPLS-00428: an INTO clause is expected in this SELECT "
          "statement\n"},
+        {"declare cursor c is select ename, sal from emp where empno = 7839; r c%rowtype; begin "
+         "open c; fetch c into r; dbms_output.put_line(r.ename || r.sal || ' ' || c%rowcount); "
+         "close c; end;",
+         "KING5000 1|", ""},
         {"declare i integer := 0; begin for k in 1..10 loop continue when mod(k, 2) = 0; i := i "
          "+ k; end loop; dbms_output.put_line(i); end;",
          "25|", ""},

@@ -106,6 +106,29 @@ TEST_F(OciliteUnits, ProceduresFunctionsAndPackagesAreCalledFromBlocksSqlAndCall
     EXPECT_EQ(pl->error_code(), 955);
 }
 
+TEST_F(OciliteUnits, ErrorsCarryTheStackOfUnitsTheyLeft)
+{
+    ASSERT_EQ(pl->run("create or replace procedure inner_p(n number) is\nbegin\n  if n > 1 "
+                      "then\n    raise_application_error(-20001, 'too big: ' || n);\n  end "
+                      "if;\nend;"),
+              OCI_SUCCESS)
+        << pl->error_text();
+    ASSERT_EQ(pl->run("create or replace package outer_pk as procedure run(n number); end;"),
+              OCI_SUCCESS);
+    ASSERT_EQ(pl->run("create or replace package body outer_pk as\n  procedure run(n number) "
+                      "is\n  begin\n    inner_p(n);\n  end;\nend;"),
+              OCI_SUCCESS);
+    EXPECT_EQ(pl->run("begin\n  outer_pk.run(1);\n  outer_pk.run(5);\nend;"), OCI_ERROR);
+    EXPECT_EQ(pl->error_text(), "ORA-20001: too big: 5\nORA-06512: at \"" + owner +
+                                    ".INNER_P\", line 4\nORA-06512: at \"" + owner +
+                                    ".OUTER_PK\", line 4\nORA-06512: at line 3\n");
+    ASSERT_EQ(pl->run("create or replace type num_list as table of number"), OCI_SUCCESS);
+    EXPECT_EQ(joined(catalog("select type, status from plsql_units where owner = ?1 and name = "
+                             "'NUM_LIST'")),
+              "TYPE/VALID|");
+    EXPECT_EQ(pl->run("drop type num_list"), OCI_SUCCESS);
+}
+
 TEST_F(OciliteUnits, SourceLinesStatusAndErrorsAreKept)
 {
     const char* text = "create or replace procedure p_bad(a numbr) is\n"
@@ -248,12 +271,15 @@ TEST_F(OciliteUnits, TriggersFireWithNewAndOldRows)
                                           "execution of trigger '" +
                                           owner + ".ITEM_GUARD'\n");
     EXPECT_EQ(pl->sql().one("select sum(qty) from item"), "11");
+    EXPECT_EQ(pl->run("alter trigger item_gone disable"), OCI_SUCCESS);
+    EXPECT_EQ(pl->sql().exec("delete from item where id = 1"), OCI_SUCCESS);
+    EXPECT_EQ(pl->run("alter trigger item_gone enable"), OCI_SUCCESS);
     EXPECT_EQ(pl->sql().exec("delete from item where id = 50"), OCI_SUCCESS);
     Rows log = pl->sql().query("select what from item_log order by rowid");
     std::string all;
     for (const auto& r : log)
         all += r[0] + "|";
-    EXPECT_EQ(all, "inserted|inserted|inserted|up 5>6|up 1>2|up 2>3|gone x|deleted|");
+    EXPECT_EQ(all, "inserted|inserted|inserted|up 5>6|up 1>2|up 2>3|deleted|gone x|deleted|");
 }
 
 TEST_F(OciliteUnits, InsteadOfTriggerWritesThroughAView)
