@@ -68,8 +68,11 @@ std::shared_ptr<Unit> Interp::stored_unit(const std::string& owner, const std::s
         return nullptr;
     std::string key = owner + "." + name + "." + type;
     auto it = s_.units.find(key);
-    if (it != s_.units.end() && it->second.checked == s_.generation)
-        return it->second.status == "VALID" ? it->second.unit : nullptr;
+    if (it != s_.units.end() && it->second.checked == s_.generation) {
+        if (it->second.status.empty())
+            return nullptr;
+        return it->second.status == "VALID" ? it->second.unit : invalid_unit(owner, name);
+    }
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(cat,
                        "SELECT status, last_ddl_time FROM plsql_units WHERE owner = ?1 AND "
@@ -82,11 +85,13 @@ std::shared_ptr<Unit> Interp::stored_unit(const std::string& owner, const std::s
     std::string status = found ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
     std::string ddl = found ? reinterpret_cast<const char*>(sqlite3_column_text(st, 1)) : "";
     sqlite3_finalize(st);
+    CachedUnit& cu = s_.units[key];
     if (!found) {
-        s_.units.erase(key);
+        // Remembered for this call too: most names looked up here are SQL functions.
+        cu = CachedUnit{};
+        cu.checked = s_.generation;
         return nullptr;
     }
-    CachedUnit& cu = s_.units[key];
     cu.checked = s_.generation;
     if (cu.unit && cu.ddl_time == ddl && cu.status == status)
         return status == "VALID" ? cu.unit : invalid_unit(owner, name);
@@ -142,6 +147,9 @@ PackageState* Interp::package(const std::string& owner, const std::string& name,
     auto& st = s_.packages[key];
     if (st && st->spec == spec && st->body == body)
         return st.get();
+    // Frames of this call may still run in the state being replaced.
+    if (st)
+        held_packages_.push_back(st);
     st = std::make_shared<PackageState>();
     st->spec = spec;
     st->body = body;

@@ -146,6 +146,8 @@ void call_from_sql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto* f = static_cast<StoredFunction*>(sqlite3_user_data(ctx));
     Session& s = session_of(*f->conn);
+    // Each call looks again whether the unit was replaced meanwhile.
+    ++s.generation;
     std::vector<Value> args;
     for (int i = 0; i < argc; ++i) {
         sqlite3_value* v = argv[i];
@@ -275,6 +277,8 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err)
     }
     Session& ss = session_of(c);
     ++ss.generation;
+    if (ss.depth == 0)
+        ss.retired.clear();
     std::vector<CompileError> errors;
     std::unique_ptr<Unit> u = parse_anonymous(text, errors);
     if (u) {

@@ -3,6 +3,7 @@
 // attributes, assignment targets and the resolution of declared types.
 #include <cmath>
 
+#include "ascii.h"
 #include "conn.h"
 #include "datetime.h"
 #include "plsql/runtime.h"
@@ -415,7 +416,7 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
         std::string col = to_text(eval(*parts[1].args.at(0).value, sc), date_format());
         bool hit = false;
         for (const auto& c : trigger->changed_columns)
-            hit = hit || c == ascii_upper_copy(col);
+            hit = hit || c == ascii_upper(col);
         return Value::boolean(trigger->event == "UPDATE" && hit);
     }
     if (trigger && parts.size() >= 2 && !parts[1].call &&
@@ -705,15 +706,6 @@ TypeP sql_type(const TypeSpec& ts)
     if (n == "SYS_REFCURSOR")
         return make(Type::RefCursor);
     return nullptr;
-}
-
-std::string ascii_upper_copy(const std::string& s)
-{
-    std::string out = s;
-    for (auto& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
 bool is_sql_constant(const std::string& name)

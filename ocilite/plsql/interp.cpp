@@ -37,9 +37,6 @@ const Predefined kPredefined[] = {
     {"SELF_IS_NULL", 30625},
 };
 
-// A call may nest this deep before the session reports it out of stack.
-constexpr int kMaxDepth = 200;
-
 const Exc* find_exception(Scope* sc, const std::string& name)
 {
     for (; sc; sc = sc->parent) {
@@ -212,14 +209,11 @@ void Interp::declare_one(const Decl& d, Scope& sc)
     }
 }
 
-Interp::Flow Interp::run_block(const Block& b, Scope& parent,
-                               const std::function<void(Scope&)>& prepare)
+Interp::Flow Interp::run_block(const Block& b, Scope& parent)
 {
     Scope sc;
     sc.parent = &parent;
     sc.label = b.label;
-    if (prepare)
-        prepare(sc);
     declare(b.decls, sc);
     try {
         return exec_list(b.body, sc);

@@ -98,7 +98,7 @@ public:
     enum class Flow { Normal, Exit, Continue, Return };
     Flow exec_list(const StmtList& list, Scope& sc);
     Flow exec(const Stmt& st, Scope& sc);
-    Flow run_block(const Block& b, Scope& parent, const std::function<void(Scope&)>& prepare = {});
+    Flow run_block(const Block& b, Scope& parent);
     void declare(const std::vector<Decl>& decls, Scope& sc);
     void declare_one(const Decl& d, Scope& sc);
     Value eval(const Expr& e, Scope& sc);
@@ -109,7 +109,6 @@ public:
     [[noreturn]] void raise_undeclared(const Expr& e, const std::string& name);
 
     // SQL bridge
-    struct Prepared;
     void run_sql(const Sql& q, Scope& sc);
     void open_cursor(CursorState& c, const Sql& q, Scope& sc);
     bool fetch_row(CursorState& c, std::vector<Value>& row);
@@ -122,8 +121,7 @@ public:
                                                              const std::string& table);
     // SELECT name(args) FROM DUAL; without parentheses when call is false.
     Value sql_function(const std::string& name, const std::vector<Value>& args, bool call = true);
-    void store_into(const std::vector<ExprP>& into, const std::vector<Value>& row,
-                    const std::vector<std::string>& columns, Scope& sc);
+    void store_into(const std::vector<ExprP>& into, const std::vector<Value>& row, Scope& sc);
 
     // implicit cursor
     bool sql_fetched = false, sql_found = false;
@@ -173,7 +171,7 @@ public:
     std::vector<Value> hole_values(SqlPlan& plan, Scope& sc);
     bool is_record_target(const Expr& e, Scope& sc);
     void store_bulk(const std::vector<ExprP>& into, const std::vector<std::vector<Value>>& rows,
-                    const std::vector<std::string>& columns, Scope& sc);
+                    Scope& sc);
     std::string pending_label; // the label an EXIT or CONTINUE names, until its loop takes it
     Value return_value;
 
@@ -197,12 +195,12 @@ public:
 private:
     Session& s_;
     std::vector<std::shared_ptr<Unit>> held_; // units whose trees running frames point into
+    std::vector<std::shared_ptr<PackageState>> held_packages_;
     std::map<std::string, std::vector<std::pair<std::string, TypeP>>> table_cache_;
 };
 
 // The type of a scalar SQL or PL/SQL type name; null for other names.
 TypeP sql_type(const TypeSpec& ts);
-std::string ascii_upper_copy(const std::string& s);
 // SYSDATE, USER and the other names SQL answers without parentheses.
 bool is_sql_constant(const std::string& name);
 // DBMS_OUTPUT and the other packages the interpreter answers itself.

@@ -52,12 +52,13 @@ struct Session {
     OutputBuffer output;
     std::map<std::string, std::shared_ptr<PackageState>> packages; // "OWNER.NAME"
     std::map<std::string, CachedUnit> units;                       // "OWNER.NAME.TYPE"
+    // Package states replaced by DDL while a call may still run in them; freed between calls.
+    std::vector<std::shared_ptr<PackageState>> retired;
     std::string module, action, client_info;
-    int depth = 0;                      // nested PL/SQL calls, bounded
-    long generation = 0;                // counts top-level calls
-    int dml_depth = 0;                  // DML with triggers inside DML with triggers
-    std::vector<std::string> functions; // SQL functions registered for stored functions
-    sqlite3* catalog = nullptr;         // catalog.db, opened on first use
+    int depth = 0;              // nested PL/SQL calls, bounded
+    long generation = 0;        // counts top-level calls
+    int dml_depth = 0;          // DML with triggers inside DML with triggers
+    sqlite3* catalog = nullptr; // catalog.db, opened on first use
     std::map<std::string, sqlite3_stmt*> sql_functions; // "NAME/argc" -> SELECT NAME(...)
 };
 

@@ -355,18 +355,17 @@ void Interp::run_sql(const Sql& q, Scope& sc)
     if (q.into.empty())
         return;
     if (q.bulk) {
-        store_bulk(q.into, rows, names, sc);
+        store_bulk(q.into, rows, sc);
         return;
     }
     if (rows.empty())
         raise(1403, "no data found");
     if (rows.size() > 1)
         raise(1422, "exact fetch returns more than requested number of rows");
-    store_into(q.into, rows[0], names, sc);
+    store_into(q.into, rows[0], sc);
 }
 
-void Interp::store_into(const std::vector<ExprP>& into, const std::vector<Value>& row,
-                        const std::vector<std::string>& columns, Scope& sc)
+void Interp::store_into(const std::vector<ExprP>& into, const std::vector<Value>& row, Scope& sc)
 {
     if (into.size() == 1 && (row.size() > 1 || is_record_target(*into[0], sc))) {
         Value target = eval(*into[0], sc);
@@ -390,7 +389,6 @@ void Interp::store_into(const std::vector<ExprP>& into, const std::vector<Value>
             return;
         }
     }
-    (void)columns;
     if (into.size() != row.size())
         raise(6550, "line " + std::to_string(into[0]->line) + ", column " +
                         std::to_string(into[0]->col) +
@@ -409,9 +407,8 @@ bool Interp::is_record_target(const Expr& e, Scope& sc)
 }
 
 void Interp::store_bulk(const std::vector<ExprP>& into, const std::vector<std::vector<Value>>& rows,
-                        const std::vector<std::string>& columns, Scope& sc)
+                        Scope& sc)
 {
-    (void)columns;
     std::vector<Var*> targets;
     for (const auto& e : into) {
         Var* v = e->kind == Expr::Name && e->parts.size() == 1 ? lookup_var(sc, e->parts[0].name)
@@ -460,34 +457,42 @@ CursorState::~CursorState()
     sqlite3_finalize(st);
 }
 
+namespace {
+
+void start_cursor(CursorState& c, sqlite3_stmt* st)
+{
+    c.st = st;
+    c.open = true;
+    c.fetched = false;
+    c.found = false;
+    c.rowcount = 0;
+    c.columns.clear();
+    for (int i = 0; i < sqlite3_column_count(st); ++i)
+        c.columns.push_back(column_name(st, i));
+}
+
+} // namespace
+
 void Interp::open_cursor(CursorState& c, const Sql& q, Scope& sc)
 {
     SqlPlan& plan = plan_of(q, sc);
     std::vector<Value> values = hole_values(plan, sc);
     c.close();
-    c.st = compile_sql(s_.conn, plan.text);
-    bind_values(c.st, values);
-    c.open = true;
-    c.fetched = false;
-    c.found = false;
-    c.rowcount = 0;
-    c.columns.clear();
-    for (int i = 0; i < sqlite3_column_count(c.st); ++i)
-        c.columns.push_back(column_name(c.st, i));
+    Finalizer f;
+    f.st = compile_sql(s_.conn, plan.text);
+    bind_values(f.st, values);
+    start_cursor(c, f.st);
+    f.st = nullptr;
 }
 
 void Interp::open_dynamic(CursorState& c, const std::string& text, const std::vector<Value>& args)
 {
     c.close();
-    c.st = compile_sql(s_.conn, text);
-    bind_values(c.st, args);
-    c.open = true;
-    c.fetched = false;
-    c.found = false;
-    c.rowcount = 0;
-    c.columns.clear();
-    for (int i = 0; i < sqlite3_column_count(c.st); ++i)
-        c.columns.push_back(column_name(c.st, i));
+    Finalizer f;
+    f.st = compile_sql(s_.conn, text);
+    bind_values(f.st, args);
+    start_cursor(c, f.st);
+    f.st = nullptr;
 }
 
 bool Interp::fetch_row(CursorState& c, std::vector<Value>& row)
@@ -517,7 +522,7 @@ void Interp::fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bul
     std::vector<Value> row;
     if (!bulk) {
         if (fetch_row(c, row))
-            store_into(into, row, c.columns, sc);
+            store_into(into, row, sc);
         return;
     }
     std::vector<std::vector<Value>> rows;
@@ -527,7 +532,7 @@ void Interp::fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bul
     }
     // A bulk fetch that got rows counts as found even when it reached the end.
     c.found = !rows.empty();
-    store_bulk(into, rows, c.columns, sc);
+    store_bulk(into, rows, sc);
 }
 
 std::vector<std::pair<std::string, TypeP>> Interp::query_columns(const Sql& q, Scope& sc)
@@ -665,14 +670,14 @@ void Interp::execute_immediate(const Stmt& st, Scope& sc)
         if (st.into.empty())
             return;
         if (st.bulk) {
-            store_bulk(st.into, rows, names, sc);
+            store_bulk(st.into, rows, sc);
             return;
         }
         if (rows.empty())
             raise(1403, "no data found");
         if (rows.size() > 1)
             raise(1422, "exact fetch returns more than requested number of rows");
-        store_into(st.into, rows[0], names, sc);
+        store_into(st.into, rows[0], sc);
         return;
     }
     if (!args.empty() && !info.bind_names.empty())

@@ -124,7 +124,7 @@ ArgType describe_type(Interp& in, Scope& sc, const TypeSpec& ts)
 class Describer {
 public:
     Describer(Session& s, sqlite3* cat, const std::string& owner)
-        : in_(s, nullptr), cat_(cat), owner_(owner),
+        : in_(s, nullptr), owner_(owner),
           args_(cat,
                 "INSERT INTO plsql_arguments(owner, package_name, object_name, overload, "
                 "subprogram_id, argument_name, position, sequence, data_level, data_type, in_out, "
@@ -289,7 +289,6 @@ private:
 
     Interp in_;
     Scope scope_;
-    sqlite3* cat_;
     std::string owner_;
     CatalogStmt args_, procs_;
     int sequence_ = 0;
@@ -514,7 +513,11 @@ void forget_cached(Session& s, const std::string& owner, const std::string& name
             it = s.units.erase(it);
         else
             ++it;
-    s.packages.erase(owner + "." + name);
+    auto p = s.packages.find(owner + "." + name);
+    if (p != s.packages.end()) {
+        s.retired.push_back(p->second);
+        s.packages.erase(p);
+    }
 }
 
 sword create_unit(OCIStmt& s, const std::vector<Tok>& t, size_t kind_at, ErrorRecord& err)
