@@ -67,6 +67,8 @@ Conn::~Conn()
     }
     if (worker.joinable())
         worker.join();
+    // PL/SQL state holds statements of this connection: it goes first.
+    plsql.reset();
     if (db) {
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -24,6 +24,10 @@
 
 namespace ocilite {
 
+namespace plsql {
+struct Session;
+}
+
 struct Job {
     const void* owner;
     int kind;
@@ -98,6 +102,7 @@ struct Conn {
     unsigned dictionary_version = 0;
     bool dictionary_dirty = true; // this session changed the dictionary itself
     std::shared_ptr<struct SessionStats> stats;
+    std::shared_ptr<plsql::Session> plsql;      // PL/SQL state, made on first use
     std::recursive_mutex call_mutex;
     bool closed = false;
 

@@ -28,6 +28,11 @@ struct Cursor {
 
 constexpr uint32_t kAreaMagic = 0x4F434937;
 
+// The warning flags of a data area: any warning, and a PL/SQL unit compiled with errors.
+constexpr ub1 kWarning = 0x01;
+constexpr ub1 kCompileWarning = 0x20;
+constexpr int kCompiledWithErrors = 24344;
+
 Logon* logon_of(Lda_Def* lda)
 {
     if (!lda || static_cast<uint32_t>(lda->rcs3) != kAreaMagic)
@@ -65,7 +70,10 @@ sword outcome(Cda_Def* area, Logon* l, sword rc)
     if (rc == OCI_STILL_EXECUTING)
         return set_rc(area, 3123);
     if (rc == OCI_SUCCESS || rc == OCI_SUCCESS_WITH_INFO) {
-        area->wrn = rc == OCI_SUCCESS_WITH_INFO ? 0x01 : 0;
+        area->wrn = rc == OCI_SUCCESS_WITH_INFO ? kWarning : 0;
+        // A stored unit created with compile errors also raises the compile-error flag.
+        if (rc == OCI_SUCCESS_WITH_INFO && l->err->get().code == kCompiledWithErrors)
+            area->wrn |= kCompileWarning;
         return set_rc(area, 0);
     }
     if (rc == OCI_NO_DATA)

@@ -6,6 +6,7 @@
 
 #include "dictionary_sync.h"
 #include "knobs.h"
+#include "plsql/entry.h"
 #include "privileges.h"
 #include "session_stats.h"
 
@@ -67,7 +68,10 @@ size_t find_word(const OCIStmt& s, std::string name)
     return std::string::npos;
 }
 
-bool bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row, ErrorRecord& err)
+} // namespace
+
+bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row,
+                   ErrorRecord& err)
 {
     auto* base = static_cast<char*>(b.value);
     ub4 skip = b.skip_value ? b.skip_value : static_cast<ub4>(b.value_sz > 0 ? b.value_sz : 0);
@@ -155,6 +159,8 @@ bool bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row
         return false;
     }
 }
+
+namespace {
 
 const OCIBind* find_bind(const OCIStmt& s, int occurrence)
 {
@@ -395,6 +401,45 @@ std::set<std::string> changed_schemas(const OCIStmt& s)
     return out;
 }
 
+// DML on a table with triggers: each array row runs through the triggers with its binds.
+sword run_dml_with_triggers(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    if (!c.begin_if_needed(err))
+        return OCI_ERROR;
+    sqlite3_stmt* probe = nullptr;
+    sqlite3_prepare_v2(c.db, "SELECT ?1", -1, &probe, nullptr);
+    struct Finalizer {
+        sqlite3_stmt* st;
+        ~Finalizer() { sqlite3_finalize(st); }
+    } own{probe};
+    for (ub4 i = rowoff; i < iters; ++i) {
+        std::vector<plsql::Value> values;
+        for (size_t k = 0; k < s.info.bind_names.size(); ++k) {
+            const OCIBind* b = find_bind(s, static_cast<int>(k + 1));
+            if (!b) {
+                err = ora_error(1008);
+                return OCI_ERROR;
+            }
+            sqlite3_reset(probe);
+            sqlite3_clear_bindings(probe);
+            if (!stmt_bind_one(s, probe, 1, *b, i, err) || sqlite3_step(probe) != SQLITE_ROW) {
+                if (err.empty())
+                    err = ora_error(1036);
+                return OCI_ERROR;
+            }
+            values.push_back(plsql::column_value(probe, 0));
+        }
+        long long rows = 0;
+        int rc = plsql::run_oci_dml(c, s.text, values, rows, err);
+        if (rc < 0)
+            return OCI_ERROR;
+        s.row_count += static_cast<ub4>(rows);
+    }
+    s.executed = true;
+    return OCI_SUCCESS;
+}
+
 } // namespace
 
 ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
@@ -470,6 +515,13 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
     c.auth_detail.clear();
     c.touched_dictionary = false;
     int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
+    // A stored function becomes known to the engine the first time a statement calls it.
+    for (int attempt = 0; rc != SQLITE_OK && attempt < 8; ++attempt) {
+        const char* at = std::strstr(sqlite3_errmsg(c.db), "no such function: ");
+        if (!at || !plsql::register_stored_function(c, at + 18))
+            break;
+        rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
+    }
     if (rc != SQLITE_OK) {
         err = compile_error(s, rc, sqlite3_error_offset(s.conn->db));
         s.finalize();
@@ -522,7 +574,7 @@ bool stmt_bind_row(OCIStmt& s, sqlite3_stmt* target, ub4 row, ErrorRecord& err)
             err = ora_error(1008);
             return false;
         }
-        if (!bind_one(s, target, p, *b, row, err)) {
+        if (!stmt_bind_one(s, target, p, *b, row, err)) {
             if (err.empty())
                 err = ora_error(1036);
             return false;
@@ -613,8 +665,23 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
         return run_comment(c, schema, table, column_name, unquote(words[i + 1]), err) ? OCI_SUCCESS
                                                                                       : OCI_ERROR;
     }
+    if (s.info.cls == StmtClass::Ddl && !(mode & OCI_DESCRIBE_ONLY)) {
+        if (sword rc; plsql::run_unit_ddl(s, err, rc))
+            return rc;
+    }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err))
         return OCI_ERROR;
+    if (s.info.cls == StmtClass::Dml && s.info.fn_code != 189 && !(mode & OCI_DESCRIBE_ONLY) &&
+        plsql::dml_has_triggers(c, s.text)) {
+        if (iters == 0) {
+            err = ora_error(24333);
+            return OCI_ERROR;
+        }
+        sword rc = run_dml_with_triggers(s, iters, rowoff, err);
+        if (rc == OCI_SUCCESS && (mode & OCI_COMMIT_ON_SUCCESS) && !c.commit(err))
+            return OCI_ERROR;
+        return rc;
+    }
     if (s.info.fn_code == 10 && !s.st && !replace_view(s, err))
         return OCI_ERROR;
     if (s.info.fn_code == 8 && !s.st && !(mode & OCI_DESCRIBE_ONLY)) {

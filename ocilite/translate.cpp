@@ -239,6 +239,28 @@ void simple_pass(std::vector<OutTok>& toks)
             p.at(k + 1).text.clear();
             p.at(k + 2).text.clear();
         }
+        // pkg.f(...) and schema.pkg.f(...): one function name, which the session resolves to
+        // the stored function when a statement first calls it.
+        bool names_table =
+            k > 0 && (p.word(k - 1, "INTO") || p.word(k - 1, "REFERENCES") || p.word(k - 1, "ON") ||
+                      p.word(k - 1, "TABLE") || p.word(k - 1, "UPDATE") || p.word(k - 1, "FROM") ||
+                      p.word(k - 1, "JOIN") || p.word(k - 1, "VIEW"));
+        if (t.kind == Token::Word && !t.text.empty() && !names_table &&
+            (k == 0 || !p.is(k - 1, ".")) && p.is(k + 1, ".") && k + 2 < p.size() &&
+            p.at(k + 2).kind == Token::Word) {
+            size_t last = k + 2;
+            if (p.is(last + 1, ".") && last + 2 < p.size() && p.at(last + 2).kind == Token::Word)
+                last += 2;
+            bool outer_join = p.is(last + 2, "+") && p.is(last + 3, ")");
+            if (p.is(last + 1, "(") && !outer_join) {
+                std::string name;
+                for (size_t j = k; j <= last; j += 2)
+                    name += (name.empty() ? "" : ".") + p.at(j).text;
+                for (size_t j = k + 1; j <= last; ++j)
+                    p.at(j).text.clear();
+                t.text = "\"" + name + "\"";
+            }
+        }
         // seq.NEXTVAL / schema.seq.CURRVAL become calls that the session answers.
         if ((p.word(k, "NEXTVAL") || p.word(k, "CURRVAL")) && k >= 2 && p.is(k - 1, ".")) {
             std::string name = p.at(k - 2).text;

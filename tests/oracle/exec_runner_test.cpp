@@ -215,7 +215,7 @@ TEST_F(RunnerTest, BindsAreReadBackAfterPlsqlEvenWhenTheValueGrows)
     insert_rows(3);
     exec_bind_map binds{{u":b", u"x"}, {u":n", u"keep"}, {u":id", u"2"}, {u":unused", u"u"}};
     ASSERT_EQ(exec_non_query(u"begin :b := 'a value much longer than the one bound'; :n := NULL; "
-                             u":n := (select name from r where id = :id); end;",
+                             u"select name into :n from r where id = :id; end;",
                              nullptr, nullptr, &binds, nullptr, nullptr),
               ORARC_OK)
         << to_utf8(g_msg_buf);

@@ -1,0 +1,99 @@
+// Source texts of the built-in package specifications stored under SYS.
+#include "plsql/builtin_specs.h"
+
+namespace ocilite::plsql {
+
+const char* const kBuiltinSpecs[] = {
+    "PACKAGE DBMS_OUTPUT AS\n"
+    "  TYPE chararr IS TABLE OF VARCHAR2(32767) INDEX BY BINARY_INTEGER;\n"
+    "  PROCEDURE enable(buffer_size IN INTEGER DEFAULT 20000);\n"
+    "  PROCEDURE disable;\n"
+    "  PROCEDURE put(a IN VARCHAR2);\n"
+    "  PROCEDURE put_line(a IN VARCHAR2);\n"
+    "  PROCEDURE new_line;\n"
+    "  PROCEDURE get_line(line OUT VARCHAR2, status OUT INTEGER);\n"
+    "  PROCEDURE get_lines(lines OUT chararr, numlines IN OUT INTEGER);\n"
+    "END DBMS_OUTPUT;\n",
+
+    "PACKAGE DBMS_LOCK AS\n"
+    "  PROCEDURE sleep(seconds IN NUMBER);\n"
+    "END DBMS_LOCK;\n",
+
+    "PACKAGE DBMS_APPLICATION_INFO AS\n"
+    "  PROCEDURE set_module(module_name IN VARCHAR2, action_name IN VARCHAR2);\n"
+    "  PROCEDURE set_action(action_name IN VARCHAR2);\n"
+    "  PROCEDURE set_client_info(client_info IN VARCHAR2);\n"
+    "  PROCEDURE read_module(module_name OUT VARCHAR2, action_name OUT VARCHAR2);\n"
+    "  PROCEDURE read_client_info(client_info OUT VARCHAR2);\n"
+    "END DBMS_APPLICATION_INFO;\n",
+
+    "PACKAGE DBMS_TRANSACTION AS\n"
+    "  FUNCTION local_transaction_id(create_transaction BOOLEAN := FALSE) RETURN VARCHAR2;\n"
+    "END DBMS_TRANSACTION;\n",
+
+    "PACKAGE DBMS_UTILITY AS\n"
+    "  FUNCTION format_error_stack RETURN VARCHAR2;\n"
+    "  FUNCTION format_error_backtrace RETURN VARCHAR2;\n"
+    "  FUNCTION get_time RETURN NUMBER;\n"
+    "END DBMS_UTILITY;\n",
+
+    "PACKAGE DBMS_STANDARD AS\n"
+    "  PROCEDURE raise_application_error(num BINARY_INTEGER, msg VARCHAR2,\n"
+    "                                    keeperrorstack BOOLEAN DEFAULT FALSE);\n"
+    "END DBMS_STANDARD;\n",
+
+    "PACKAGE STANDARD AS\n"
+    "  FUNCTION nvl(b1 VARCHAR2, b2 VARCHAR2) RETURN VARCHAR2;\n"
+    "  FUNCTION nvl(b1 NUMBER, b2 NUMBER) RETURN NUMBER;\n"
+    "  FUNCTION nvl(b1 DATE, b2 DATE) RETURN DATE;\n"
+    "  FUNCTION nvl(b1 BOOLEAN, b2 BOOLEAN) RETURN BOOLEAN;\n"
+    "  FUNCTION length(ch VARCHAR2) RETURN NATURAL;\n"
+    "  FUNCTION lengthb(ch VARCHAR2) RETURN NATURAL;\n"
+    "  FUNCTION substr(str1 VARCHAR2, pos PLS_INTEGER, len PLS_INTEGER := 2147483647)\n"
+    "    RETURN VARCHAR2;\n"
+    "  FUNCTION instr(str1 VARCHAR2, str2 VARCHAR2, pos PLS_INTEGER := 1, nth POSITIVE := 1)\n"
+    "    RETURN PLS_INTEGER;\n"
+    "  FUNCTION upper(ch VARCHAR2) RETURN VARCHAR2;\n"
+    "  FUNCTION lower(ch VARCHAR2) RETURN VARCHAR2;\n"
+    "  FUNCTION initcap(ch VARCHAR2) RETURN VARCHAR2;\n"
+    "  FUNCTION ltrim(str1 VARCHAR2 := ' ', tset VARCHAR2 := ' ') RETURN VARCHAR2;\n"
+    "  FUNCTION rtrim(str1 VARCHAR2 := ' ', tset VARCHAR2 := ' ') RETURN VARCHAR2;\n"
+    "  FUNCTION lpad(str1 VARCHAR2, len PLS_INTEGER, pad VARCHAR2 := ' ') RETURN VARCHAR2;\n"
+    "  FUNCTION rpad(str1 VARCHAR2, len PLS_INTEGER, pad VARCHAR2 := ' ') RETURN VARCHAR2;\n"
+    "  FUNCTION replace(srcstr VARCHAR2, oldsub VARCHAR2, newsub VARCHAR2 := NULL)\n"
+    "    RETURN VARCHAR2;\n"
+    "  FUNCTION concat(left VARCHAR2, right VARCHAR2) RETURN VARCHAR2;\n"
+    "  FUNCTION chr(n PLS_INTEGER) RETURN VARCHAR2;\n"
+    "  FUNCTION ascii(ch VARCHAR2) RETURN PLS_INTEGER;\n"
+    "  FUNCTION to_char(left DATE, format VARCHAR2) RETURN VARCHAR2;\n"
+    "  FUNCTION to_char(left NUMBER) RETURN VARCHAR2;\n"
+    "  FUNCTION to_char(left NUMBER, format VARCHAR2) RETURN VARCHAR2;\n"
+    "  FUNCTION to_char(left DATE) RETURN VARCHAR2;\n"
+    "  FUNCTION to_date(left VARCHAR2, format VARCHAR2 := NULL) RETURN DATE;\n"
+    "  FUNCTION to_number(left VARCHAR2) RETURN NUMBER;\n"
+    "  FUNCTION to_number(left VARCHAR2, format VARCHAR2) RETURN NUMBER;\n"
+    "  FUNCTION round(left NUMBER, right PLS_INTEGER := 0) RETURN NUMBER;\n"
+    "  FUNCTION round(left DATE, right VARCHAR2 := 'DDD') RETURN DATE;\n"
+    "  FUNCTION trunc(n NUMBER, places PLS_INTEGER := 0) RETURN NUMBER;\n"
+    "  FUNCTION trunc(left DATE, right VARCHAR2 := 'DDD') RETURN DATE;\n"
+    "  FUNCTION mod(n1 NUMBER, n2 NUMBER) RETURN NUMBER;\n"
+    "  FUNCTION abs(n NUMBER) RETURN NUMBER;\n"
+    "  FUNCTION sign(n NUMBER) RETURN SIGNTYPE;\n"
+    "  FUNCTION floor(n NUMBER) RETURN NUMBER;\n"
+    "  FUNCTION ceil(n NUMBER) RETURN NUMBER;\n"
+    "  FUNCTION power(n NUMBER, e NUMBER) RETURN NUMBER;\n"
+    "  FUNCTION sqrt(n NUMBER) RETURN NUMBER;\n"
+    "  FUNCTION sysdate RETURN DATE;\n"
+    "  FUNCTION add_months(left DATE, right NUMBER) RETURN DATE;\n"
+    "  FUNCTION months_between(date1 DATE, date2 DATE) RETURN NUMBER;\n"
+    "  FUNCTION last_day(right DATE) RETURN DATE;\n"
+    "  FUNCTION user RETURN VARCHAR2;\n"
+    "  FUNCTION sqlcode RETURN PLS_INTEGER;\n"
+    "  FUNCTION sqlerrm RETURN VARCHAR2;\n"
+    "  FUNCTION sqlerrm(code PLS_INTEGER) RETURN VARCHAR2;\n"
+    "END STANDARD;\n",
+};
+
+const int kBuiltinSpecCount = static_cast<int>(sizeof kBuiltinSpecs / sizeof kBuiltinSpecs[0]);
+
+} // namespace ocilite::plsql

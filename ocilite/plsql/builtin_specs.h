@@ -1,0 +1,10 @@
+// The specifications of the built-in packages as the dictionary shows them under SYS, so that
+// parameter hints and describes find DBMS_OUTPUT, STANDARD and the others. Constant data.
+#pragma once
+
+namespace ocilite::plsql {
+
+extern const char* const kBuiltinSpecs[];
+extern const int kBuiltinSpecCount;
+
+} // namespace ocilite::plsql

@@ -1,0 +1,241 @@
+// The built-in packages a PL/SQL caller reaches: DBMS_OUTPUT (the session's line buffer with
+// its byte limit), DBMS_LOCK.SLEEP (cut short by a break), DBMS_APPLICATION_INFO,
+// DBMS_TRANSACTION, DBMS_UTILITY's error texts, and RAISE_APPLICATION_ERROR.
+#include <chrono>
+#include <cmath>
+
+#include "conn.h"
+#include "plsql/runtime.h"
+
+namespace ocilite::plsql {
+namespace {
+
+constexpr long long kLineLimit = 32767;
+constexpr long long kMinBuffer = 2000;
+constexpr long long kMaxBuffer = 1000000;
+
+// The actual of each formal, by position or by name (p => v); null when not given.
+std::vector<const Expr*> actuals(const std::vector<Arg>* args,
+                                 std::initializer_list<const char*> formals)
+{
+    std::vector<const Expr*> out(formals.size(), nullptr);
+    if (!args)
+        return out;
+    size_t pos = 0;
+    for (const Arg& a : *args) {
+        if (a.name.empty()) {
+            if (pos < out.size())
+                out[pos] = a.value.get();
+            ++pos;
+            continue;
+        }
+        size_t i = 0;
+        for (const char* f : formals) {
+            if (a.name == f)
+                out[i] = a.value.get();
+            ++i;
+        }
+    }
+    return out;
+}
+
+void overflow(const OutputBuffer& o)
+{
+    raise(20000, "ORU-10027: buffer overflow, limit of " + std::to_string(o.limit) + " bytes");
+}
+
+void output_put(OutputBuffer& o, const std::string& text)
+{
+    if (!o.enabled)
+        return;
+    if (o.read_since_write) {
+        // What was not read before the next write is discarded, as the server does.
+        o.lines.clear();
+        o.bytes = static_cast<long long>(o.partial.size());
+        o.read_since_write = false;
+    }
+    if (static_cast<long long>(o.partial.size() + text.size()) > kLineLimit)
+        raise(20000, "ORU-10028: line length overflow, limit of 32767 bytes per line");
+    if (o.limit >= 0 && o.bytes + static_cast<long long>(text.size()) > o.limit)
+        overflow(o);
+    o.partial += text;
+    o.bytes += static_cast<long long>(text.size());
+}
+
+void output_new_line(OutputBuffer& o)
+{
+    if (!o.enabled)
+        return;
+    output_put(o, std::string());
+    o.lines.push_back(std::move(o.partial));
+    o.partial.clear();
+}
+
+} // namespace
+
+bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
+                          const std::vector<Arg>* args, Scope& sc, const Expr& where, Value& result)
+{
+    std::string pkg = pkg_in;
+    auto value_of = [&](const Expr* e) { return e ? eval(*e, sc) : Value(); };
+    auto out_to = [&](const Expr* e, const Value& v) {
+        if (!e)
+            raise(6550, "line " + std::to_string(where.line) + ", column " +
+                            std::to_string(where.col) +
+                            ":\nPLS-00306: wrong number or types of arguments in call to '" +
+                            member + "'");
+        assign(*e, v, sc);
+    };
+    if (pkg.empty() || pkg == "STANDARD" || pkg == "DBMS_STANDARD") {
+        if (member == "RAISE_APPLICATION_ERROR") {
+            auto a = actuals(args, {"NUM", "MSG", "KEEPERRORSTACK"});
+            Value num = value_of(a[0]);
+            double n = num.is_null() ? 0 : to_number(num);
+            if (n > -20000 || n < -20999)
+                raise(21000, "error number argument to raise_application_error of " +
+                                 number_text(n) + " is out of range");
+            std::string msg = to_text(value_of(a[1]), date_format());
+            if (msg.size() > 2048)
+                msg.resize(2048);
+            raise(static_cast<int>(-n), msg);
+        }
+        return false;
+    }
+    OutputBuffer& o = s_.output;
+    if (pkg == "DBMS_OUTPUT") {
+        if (member == "ENABLE") {
+            auto a = actuals(args, {"BUFFER_SIZE"});
+            Value size = a[0] ? eval(*a[0], sc) : Value::number(20000);
+            if (size.is_null()) {
+                o.limit = -1;
+            } else {
+                long long n = std::llround(to_number(size));
+                o.limit = std::clamp(n, kMinBuffer, kMaxBuffer);
+            }
+            o.enabled = true;
+            return true;
+        }
+        if (member == "DISABLE") {
+            o = OutputBuffer();
+            return true;
+        }
+        if (member == "PUT" || member == "PUT_LINE") {
+            auto a = actuals(args, {"A"});
+            output_put(o, to_text(value_of(a[0]), date_format()));
+            if (member == "PUT_LINE")
+                output_new_line(o);
+            return true;
+        }
+        if (member == "NEW_LINE") {
+            output_new_line(o);
+            return true;
+        }
+        if (member == "GET_LINE") {
+            auto a = actuals(args, {"LINE", "STATUS"});
+            if (o.lines.empty()) {
+                out_to(a[0], Value());
+                out_to(a[1], Value::number(1));
+            } else {
+                std::string line = std::move(o.lines.front());
+                o.lines.pop_front();
+                o.bytes -= static_cast<long long>(line.size());
+                o.read_since_write = true;
+                out_to(a[0], Value::text(line));
+                out_to(a[1], Value::number(0));
+            }
+            return true;
+        }
+        if (member == "GET_LINES") {
+            auto a = actuals(args, {"LINES", "NUMLINES"});
+            long long want = std::llround(to_number(value_of(a[1])));
+            Var* v =
+                a[0] && a[0]->kind == Expr::Name ? lookup_var(sc, a[0]->parts[0].name) : nullptr;
+            if (!v || v->value.kind != Value::Coll || !v->value.coll)
+                out_to(nullptr, Value());
+            Collection& c = *v->value.coll;
+            c.ni.clear();
+            long long n = 0;
+            while (n < want && !o.lines.empty()) {
+                o.bytes -= static_cast<long long>(o.lines.front().size());
+                c.ni[++n] = Value::text(std::move(o.lines.front()));
+                o.lines.pop_front();
+            }
+            o.read_since_write = true;
+            out_to(a[1], Value::number(static_cast<double>(n)));
+            return true;
+        }
+        return false;
+    }
+    if (pkg == "DBMS_LOCK" || pkg == "DBMS_SESSION") {
+        if (member != "SLEEP")
+            return false;
+        auto a = actuals(args, {"SECONDS"});
+        double secs = to_number(value_of(a[0]));
+        if (secs < 0 || secs > 3600000)
+            raise(38148, "invalid time limit specified");
+        if (!s_.conn.sleep_interruptible(secs))
+            raise(1013, "user requested cancel of current operation");
+        return true;
+    }
+    if (pkg == "DBMS_APPLICATION_INFO") {
+        if (member == "SET_MODULE") {
+            auto a = actuals(args, {"MODULE_NAME", "ACTION_NAME"});
+            s_.module = to_text(value_of(a[0]), date_format());
+            s_.action = to_text(value_of(a[1]), date_format());
+        } else if (member == "SET_ACTION") {
+            s_.action = to_text(value_of(actuals(args, {"ACTION_NAME"})[0]), date_format());
+        } else if (member == "SET_CLIENT_INFO") {
+            s_.client_info = to_text(value_of(actuals(args, {"CLIENT_INFO"})[0]), date_format());
+        } else if (member == "READ_MODULE") {
+            auto a = actuals(args, {"MODULE_NAME", "ACTION_NAME"});
+            out_to(a[0], Value::text(s_.module));
+            out_to(a[1], Value::text(s_.action));
+        } else if (member == "READ_CLIENT_INFO") {
+            out_to(actuals(args, {"CLIENT_INFO"})[0], Value::text(s_.client_info));
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (pkg == "DBMS_TRANSACTION" && member == "LOCAL_TRANSACTION_ID") {
+        auto a = actuals(args, {"CREATE_TRANSACTION"});
+        if (a[0] && truth(eval(*a[0], sc)) == 1) {
+            writing();
+            ErrorRecord err;
+            if (!s_.conn.begin_if_needed(err))
+                raise_record(err);
+        }
+        result = sql_function("DBMS_TRANSACTION_LOCAL_TRANSACTION_ID", {});
+        return true;
+    }
+    if (pkg == "DBMS_UTILITY") {
+        if (member == "FORMAT_ERROR_STACK") {
+            result = handling.empty() ? Value() : Value::text(handling.back().head() + "\n");
+            return true;
+        }
+        if (member == "FORMAT_ERROR_BACKTRACE") {
+            std::string text;
+            if (!handling.empty())
+                for (const auto& line : handling.back().stack)
+                    text += line + "\n";
+            result = Value::text(text);
+            return true;
+        }
+        if (member == "GET_TIME") {
+            auto now = std::chrono::steady_clock::now().time_since_epoch();
+            long long cs = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() / 10;
+            result = Value::number(static_cast<double>(cs % 2147483647));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool is_builtin_package(const std::string& name)
+{
+    return name == "DBMS_OUTPUT" || name == "DBMS_LOCK" || name == "DBMS_SESSION" ||
+           name == "DBMS_APPLICATION_INFO" || name == "DBMS_TRANSACTION" ||
+           name == "DBMS_UTILITY" || name == "STANDARD" || name == "DBMS_STANDARD";
+}
+
+} // namespace ocilite::plsql

@@ -1,0 +1,572 @@
+// Calls: finding the subprograms a name stands for (local, package member, stored standalone,
+// schema-qualified), choosing among overloads, binding actuals to formals with defaults and
+// named notation, copying OUT values back, package state per session, and the stored units
+// a session has parsed.
+#include <sqlite3.h>
+
+#include <cmath>
+#include <optional>
+
+#include "conn.h"
+#include "plsql/parser.h"
+#include "plsql/runtime.h"
+
+namespace ocilite::plsql {
+namespace {
+
+// A call may nest this deep before the session reports it out of stack.
+constexpr int kMaxDepth = 200;
+
+struct DepthGuard {
+    Session& s;
+    explicit DepthGuard(Session& session) : s(session)
+    {
+        if (++s.depth > kMaxDepth) {
+            --s.depth;
+            raise(6500, "PL/SQL: storage error");
+        }
+    }
+    ~DepthGuard() { --s.depth; }
+};
+
+int kind_distance(const Type& t, const Value& v)
+{
+    switch (v.kind) {
+    case Value::Null:
+        return 0;
+    case Value::Num:
+        return t.base == Type::Number || t.base == Type::Integer ? 0 : 2;
+    case Value::Text:
+        return t.base == Type::Varchar || t.base == Type::Char || t.base == Type::Clob ? 0 : 1;
+    case Value::Date:
+        return t.base == Type::Date || t.base == Type::Timestamp ? 0 : 1;
+    case Value::Bool:
+        return t.base == Type::Boolean ? 0 : 5;
+    case Value::Rec:
+        return t.base == Type::Record ? 0 : 5;
+    case Value::Coll:
+        return t.base == Type::Table ? 0 : 5;
+    case Value::Cur:
+        return t.base == Type::RefCursor ? 0 : 5;
+    }
+    return 5;
+}
+
+std::string wrong_arguments(const Expr& where, const std::string& name)
+{
+    return "line " + std::to_string(where.line) + ", column " + std::to_string(where.col) +
+           ":\nPLS-00306: wrong number or types of arguments in call to '" + name + "'";
+}
+
+} // namespace
+
+std::shared_ptr<Unit> Interp::stored_unit(const std::string& owner, const std::string& name,
+                                          const std::string& type)
+{
+    sqlite3* cat = catalog_of(s_);
+    if (!cat)
+        return nullptr;
+    std::string key = owner + "." + name + "." + type;
+    auto it = s_.units.find(key);
+    if (it != s_.units.end() && it->second.checked == s_.generation) {
+        if (it->second.status.empty())
+            return nullptr;
+        return it->second.status == "VALID" ? it->second.unit : invalid_unit(owner, name);
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(cat,
+                       "SELECT status, last_ddl_time FROM plsql_units WHERE owner = ?1 AND "
+                       "name = ?2 AND type = ?3",
+                       -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, owner.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, type.c_str(), -1, SQLITE_TRANSIENT);
+    bool found = sqlite3_step(st) == SQLITE_ROW;
+    std::string status = found ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+    std::string ddl = found ? reinterpret_cast<const char*>(sqlite3_column_text(st, 1)) : "";
+    sqlite3_finalize(st);
+    CachedUnit& cu = s_.units[key];
+    if (!found) {
+        // Remembered for this call too: most names looked up here are SQL functions.
+        cu = CachedUnit{};
+        cu.checked = s_.generation;
+        return nullptr;
+    }
+    cu.checked = s_.generation;
+    if (cu.unit && cu.ddl_time == ddl && cu.status == status)
+        return status == "VALID" ? cu.unit : invalid_unit(owner, name);
+    cu.ddl_time = ddl;
+    cu.status = status;
+    cu.unit.reset();
+    if (status != "VALID")
+        invalid_unit(owner, name);
+    std::string source;
+    sqlite3_prepare_v2(cat,
+                       "SELECT text FROM plsql_source WHERE owner = ?1 AND name = ?2 AND type = ?3 "
+                       "ORDER BY line",
+                       -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, owner.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, type.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        if (const unsigned char* t = sqlite3_column_text(st, 0))
+            source += reinterpret_cast<const char*>(t);
+    sqlite3_finalize(st);
+    std::vector<CompileError> errors;
+    std::shared_ptr<Unit> u = parse_stored(source, owner, errors);
+    if (!errors.empty())
+        invalid_unit(owner, name);
+    u->owner = owner;
+    cu.unit = u;
+    return u;
+}
+
+std::shared_ptr<Unit> Interp::invalid_unit(const std::string& owner, const std::string& name)
+{
+    const Frame* f = frames.empty() ? nullptr : &frames.back();
+    raise(6550, "line " + std::to_string(f ? unit_line(f->unit, f->line) : 1) +
+                    ", column 1:\nPLS-00905: object " + owner + "." + name + " is invalid");
+}
+
+void Interp::hold(const std::shared_ptr<Unit>& u)
+{
+    if (std::find(held_.begin(), held_.end(), u) == held_.end())
+        held_.push_back(u);
+}
+
+PackageState* Interp::package(const std::string& owner, const std::string& name, bool must_exist)
+{
+    std::shared_ptr<Unit> spec = stored_unit(owner, name, "PACKAGE");
+    if (!spec) {
+        if (must_exist)
+            raise(6508, "PL/SQL: could not find program unit being called");
+        return nullptr;
+    }
+    std::shared_ptr<Unit> body = stored_unit(owner, name, "PACKAGE BODY");
+    std::string key = owner + "." + name;
+    auto& st = s_.packages[key];
+    if (st && st->spec == spec && st->body == body)
+        return st.get();
+    // Frames of this call may still run in the state being replaced.
+    if (st)
+        held_packages_.push_back(st);
+    st = std::make_shared<PackageState>();
+    st->spec = spec;
+    st->body = body;
+    st->scope = std::make_unique<Scope>();
+    st->scope->package = st.get();
+    st->scope->package_name = key;
+    std::shared_ptr<PackageState> keep = st;
+    frames.push_back({spec.get(), 1});
+    try {
+        declare(spec->decls, *keep->scope);
+        if (body) {
+            frames.back().unit = body.get();
+            declare(body->decls, *keep->scope);
+            if (body->init)
+                run_block(*body->init, *keep->scope);
+        }
+    } catch (RuntimeError& e) {
+        e.stack.push_back(at_line(frames.back()));
+        frames.pop_back();
+        s_.packages.erase(key);
+        throw;
+    }
+    frames.pop_back();
+    return keep.get();
+}
+
+bool Interp::find_callees(const Expr& e, size_t& used, Scope& sc, std::vector<Callee>& out)
+{
+    const auto& parts = e.parts;
+    const std::string& head = parts[0].name;
+    for (Scope* s = &sc; s; s = s->parent) {
+        for (const auto& [sub, decl_scope] : s->subs)
+            if (sub->name == head && sub->body)
+                out.push_back({sub, decl_scope, s->package_name, sub->unit});
+        if (!out.empty()) {
+            used = 1;
+            return true;
+        }
+    }
+    const std::string& own = s_.conn.schema;
+    auto from_package = [&](const std::string& owner, const std::string& pkg,
+                            const std::string& member) {
+        if (owner != own && owner != "SYS")
+            return false;
+        PackageState* p = package(owner, pkg, false);
+        if (!p)
+            return false;
+        bool declared = false;
+        for (const auto& [sub, decl_scope] : p->scope->subs) {
+            if (sub->name != member)
+                continue;
+            declared = true;
+            if (sub->body)
+                out.push_back({sub, decl_scope, owner + "." + pkg, sub->unit});
+        }
+        if (declared && out.empty())
+            raise(6508, "PL/SQL: could not find program unit being called: \"" + owner + "." + pkg +
+                            "\"");
+        return declared;
+    };
+    auto standalone = [&](const std::string& owner, const std::string& name) {
+        if (owner != own && owner != "SYS")
+            return false;
+        for (const char* type : {"PROCEDURE", "FUNCTION"})
+            if (std::shared_ptr<Unit> u = stored_unit(owner, name, type)) {
+                hold(u);
+                out.push_back({u->sub, nullptr, "", u.get()});
+                return true;
+            }
+        return false;
+    };
+    if (parts.size() >= 2 && !parts[1].call && from_package(own, head, parts[1].name)) {
+        used = 2;
+        return true;
+    }
+    if (standalone(own, head)) {
+        used = 1;
+        return true;
+    }
+    if (parts.size() >= 2 && !parts[1].call && head != own) {
+        if (parts.size() >= 3 && !parts[2].call &&
+            from_package(head, parts[1].name, parts[2].name)) {
+            used = 3;
+            return true;
+        }
+        if (standalone(head, parts[1].name)) {
+            used = 2;
+            return true;
+        }
+    }
+    if (parts.size() >= 3 && head == own && !parts[1].call && !parts[2].call &&
+        from_package(own, parts[1].name, parts[2].name)) {
+        used = 3;
+        return true;
+    }
+    if (parts.size() >= 2 && head == own && !parts[1].call && standalone(own, parts[1].name)) {
+        used = 2;
+        return true;
+    }
+    return false;
+}
+
+bool Interp::package_variable(const Expr& e, Scope& sc, Value& out, size_t& used)
+{
+    Var* v = package_var_slot(e, sc, used);
+    if (!v)
+        return false;
+    out = v->value;
+    return true;
+}
+
+Var* Interp::package_var_slot(const Expr& e, Scope&, size_t& used)
+{
+    const auto& parts = e.parts;
+    if (parts.size() < 2 || parts[1].call)
+        return nullptr;
+    const std::string& own = s_.conn.schema;
+    if (PackageState* p = package(own, parts[0].name, false))
+        if (Var* v = p->scope->find_var(parts[1].name)) {
+            used = 2;
+            return v;
+        }
+    if (parts.size() >= 3 && !parts[2].call && parts[0].name == own)
+        if (PackageState* p = package(own, parts[1].name, false))
+            if (Var* v = p->scope->find_var(parts[2].name)) {
+                used = 3;
+                return v;
+            }
+    return nullptr;
+}
+
+Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Arg>* args, Scope& sc,
+                     const Expr& where, bool want_value)
+{
+    std::vector<const Callee*> fit;
+    std::string shown = candidates.front().sub->name;
+    for (const Callee& c : candidates) {
+        if (c.sub->function != want_value)
+            continue;
+        const auto& params = c.sub->params;
+        std::vector<bool> given(params.size(), false);
+        bool ok = true;
+        size_t pos = 0;
+        if (args)
+            for (const Arg& a : *args) {
+                if (a.name.empty()) {
+                    if (pos >= params.size()) {
+                        ok = false;
+                        break;
+                    }
+                    given[pos++] = true;
+                    continue;
+                }
+                bool named = false;
+                for (size_t i = 0; i < params.size(); ++i)
+                    if (params[i].name == a.name) {
+                        given[i] = true;
+                        named = true;
+                    }
+                ok = ok && named;
+            }
+        for (size_t i = 0; ok && i < params.size(); ++i)
+            if (!given[i] && !params[i].def)
+                ok = false;
+        if (ok)
+            fit.push_back(&c);
+    }
+    if (fit.empty()) {
+        bool other_kind = false;
+        for (const Callee& c : candidates)
+            other_kind = other_kind || c.sub->function != want_value;
+        if (other_kind && candidates.size() == 1)
+            raise(6550, "line " + std::to_string(where.line) + ", column " +
+                            std::to_string(where.col) + ":\nPLS-00" +
+                            (want_value ? std::string("222: no function with name '")
+                                        : std::string("221: '")) +
+                            shown +
+                            (want_value ? "' exists in this scope"
+                                        : "' is not a procedure or is undefined"));
+        raise(6550, wrong_arguments(where, shown));
+    }
+    std::vector<std::optional<Value>> values;
+    if (args)
+        for (const Arg& a : *args)
+            values.push_back(eval(*a.value, sc));
+    const Callee* best = fit.front();
+    if (fit.size() > 1) {
+        int best_score = 1 << 30;
+        for (const Callee* c : fit) {
+            int score = 0;
+            size_t pos = 0;
+            for (size_t k = 0; args && k < args->size(); ++k) {
+                const Arg& a = (*args)[k];
+                size_t idx = pos;
+                if (a.name.empty())
+                    ++pos;
+                else
+                    for (size_t i = 0; i < c->sub->params.size(); ++i)
+                        if (c->sub->params[i].name == a.name)
+                            idx = i;
+                TypeP t = sql_type(c->sub->params[idx].type);
+                score += t ? kind_distance(*t, *values[k]) : 1;
+            }
+            if (score < best_score) {
+                best_score = score;
+                best = c;
+            }
+        }
+    }
+    const auto& params = best->sub->params;
+    std::vector<const Expr*> actual(params.size(), nullptr);
+    std::vector<std::optional<Value>> in(params.size());
+    size_t pos = 0;
+    if (args)
+        for (size_t k = 0; k < args->size(); ++k) {
+            const Arg& a = (*args)[k];
+            size_t idx = pos;
+            if (a.name.empty())
+                ++pos;
+            else
+                for (size_t i = 0; i < params.size(); ++i)
+                    if (params[i].name == a.name)
+                        idx = i;
+            actual[idx] = a.value.get();
+            in[idx] = values[k];
+        }
+    std::vector<Value> outs;
+    Value result = call_with(*best, in, &outs);
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].out && actual[i])
+            assign(*actual[i], outs[i], sc);
+    return result;
+}
+
+Value Interp::invoke_values(const Callee& c, const std::vector<Value>& args)
+{
+    std::vector<std::optional<Value>> in(c.sub->params.size());
+    if (args.size() > in.size())
+        raise(6553, "PLS-306: wrong number or types of arguments in call to '" + c.sub->name + "'");
+    for (size_t i = 0; i < args.size(); ++i)
+        in[i] = args[i];
+    for (size_t i = args.size(); i < in.size(); ++i)
+        if (!c.sub->params[i].def)
+            raise(6553,
+                  "PLS-306: wrong number or types of arguments in call to '" + c.sub->name + "'");
+    return call_with(c, in, nullptr);
+}
+
+Value Interp::call_with(const Callee& c, const std::vector<std::optional<Value>>& in,
+                        std::vector<Value>* outs)
+{
+    DepthGuard depth(s_);
+    check_break();
+    const Subprogram& sub = *c.sub;
+    Scope callee;
+    callee.parent = c.scope;
+    frames.push_back({c.unit, sub.line});
+    Flow flow;
+    Value result;
+    try {
+        for (size_t i = 0; i < sub.params.size(); ++i) {
+            const Param& p = sub.params[i];
+            Var v;
+            v.name = p.name;
+            v.type = resolve_type(p.type, callee);
+            if (in[i] && p.in)
+                v.value = coerce(*in[i], *v.type, date_format());
+            else if (!in[i] && p.def)
+                v.value = coerce(eval(*p.def, callee), *v.type, date_format());
+            else
+                v.value = initial_value(v.type);
+            v.constant = !p.out;
+            callee.vars.push_back(std::move(v));
+        }
+        flow = run_block(*sub.body, callee);
+        if (sub.function) {
+            if (flow != Flow::Return)
+                raise(6503, "PL/SQL: Function returned without value");
+            result = coerce(return_value, *resolve_type(sub.ret, callee), date_format());
+        }
+    } catch (RuntimeError& e) {
+        e.stack.push_back(at_line(frames.back()));
+        frames.pop_back();
+        throw;
+    }
+    frames.pop_back();
+    if (outs)
+        for (const Var& v : callee.vars)
+            outs->push_back(v.value);
+    return result;
+}
+
+void Interp::call_statement(const Expr& call, Scope& sc)
+{
+    const auto& parts = call.parts;
+    if (call.kind == Expr::Name && parts.size() >= 2) {
+        // Collection methods that change the collection.
+        size_t last = parts.size() - 1;
+        size_t m = parts[last].call ? last - 1 : last;
+        const std::string& method = parts[m].name;
+        if (m == 1 && !parts[0].call &&
+            (method == "DELETE" || method == "EXTEND" || method == "TRIM")) {
+            Var* v = lookup_var(sc, parts[0].name);
+            if (v && v->value.kind == Value::Coll && v->value.coll) {
+                std::vector<Value> args;
+                if (parts[last].call)
+                    for (const Arg& a : parts[last].args)
+                        args.push_back(eval(*a.value, sc));
+                collection_method(*v->value.coll, method, args);
+                return;
+            }
+        }
+    }
+    if (call.kind == Expr::Name) {
+        Value ignored;
+        if (builtin_member(call, sc, ignored))
+            return;
+        size_t used = 0;
+        std::vector<Callee> callees;
+        if (find_callees(call, used, sc, callees)) {
+            const std::vector<Arg>* args =
+                used < parts.size() && parts[used].call ? &parts[used].args : nullptr;
+            invoke(callees, args, sc, call, false);
+            return;
+        }
+        if (parts.size() <= 2 &&
+            builtin_call("", parts[0].name, parts.size() > 1 ? &parts[1].args : nullptr, sc, call,
+                         ignored))
+            return;
+    }
+    raise_undeclared(call, call.kind == Expr::Name ? call.parts[0].name : call.str);
+}
+
+void Interp::collection_method(Collection& c, const std::string& method,
+                               const std::vector<Value>& args)
+{
+    auto key = [&](const Value& v) {
+        if (v.is_null())
+            value_error("NULL index table key value");
+        return v;
+    };
+    if (method == "DELETE") {
+        if (args.empty()) {
+            c.ni.clear();
+            c.si.clear();
+        } else if (c.by_string) {
+            std::string a = to_text(key(args[0]), date_format());
+            std::string b = args.size() > 1 ? to_text(key(args[1]), date_format()) : a;
+            c.si.erase(c.si.lower_bound(a), c.si.upper_bound(b));
+        } else {
+            long long a = std::llround(to_number(key(args[0])));
+            long long b = args.size() > 1 ? std::llround(to_number(key(args[1]))) : a;
+            c.ni.erase(c.ni.lower_bound(a), c.ni.upper_bound(b));
+        }
+        return;
+    }
+    if (c.by_string)
+        raise(6550,
+              "line 1, column 1:\nPLS-00306: wrong number or types of arguments in call to '" +
+                  method + "'");
+    long long n = args.empty() ? 1 : std::llround(to_number(args[0]));
+    if (method == "EXTEND") {
+        long long next = c.ni.empty() ? 1 : c.ni.rbegin()->first + 1;
+        TypeP elem = c.type && c.type->elem ? c.type->elem : scalar_type(Type::Any);
+        for (long long i = 0; i < n; ++i)
+            c.ni.emplace(next + i, initial_value(elem));
+        return;
+    }
+    if (n > static_cast<long long>(c.ni.size()))
+        raise(6533, "Subscript beyond count");
+    for (long long i = 0; i < n; ++i)
+        c.ni.erase(std::prev(c.ni.end()));
+}
+
+Value Interp::call_stored_function(const std::string& owner, const std::string& name,
+                                   const std::string& member, const std::vector<Value>& args)
+{
+    std::vector<Callee> callees;
+    if (member.empty()) {
+        std::shared_ptr<Unit> u = stored_unit(owner, name, "FUNCTION");
+        if (!u)
+            raise(904, "\"" + name + "\": invalid identifier");
+        hold(u);
+        callees.push_back({u->sub, nullptr, "", u.get()});
+    } else {
+        PackageState* p = package(owner, name, true);
+        for (const auto& [sub, decl_scope] : p->scope->subs)
+            if (sub->name == member && sub->body && sub->function)
+                callees.push_back({sub, decl_scope, owner + "." + name, sub->unit});
+        if (callees.empty())
+            raise(904, "\"" + name + "\".\"" + member + "\": invalid identifier");
+    }
+    const Callee* best = nullptr;
+    for (const Callee& c : callees) {
+        size_t required = 0;
+        for (const Param& p : c.sub->params)
+            required += p.def ? 0 : 1;
+        if (args.size() >= required && args.size() <= c.sub->params.size()) {
+            if (!best)
+                best = &c;
+            else {
+                int a = 0, b = 0;
+                for (size_t i = 0; i < args.size(); ++i) {
+                    TypeP ta = sql_type(c.sub->params[i].type);
+                    TypeP tb = sql_type(best->sub->params[i].type);
+                    a += ta ? kind_distance(*ta, args[i]) : 1;
+                    b += tb ? kind_distance(*tb, args[i]) : 1;
+                }
+                if (a < b)
+                    best = &c;
+            }
+        }
+    }
+    if (!best)
+        raise(6553, "PLS-306: wrong number or types of arguments in call to '" +
+                        (member.empty() ? name : member) + "'");
+    return invoke_values(*best, args);
+}
+
+} // namespace ocilite::plsql

@@ -1,0 +1,310 @@
+// Name checks before a unit runs or is stored. Names are looked up in the enclosing blocks,
+// the unit's package, the stored units of the schema and the names the language itself
+// provides; SQL inside the unit is left to run time, and so are calls with arguments, which
+// may be any SQL function.
+#include "plsql/check.h"
+
+#include <set>
+
+#include "conn.h"
+#include "plsql/runtime.h"
+#include "plsql/unit_store.h"
+
+namespace ocilite::plsql {
+namespace {
+
+class Checker {
+public:
+    Checker(Interp& in, const Unit& u, std::vector<CompileError>& errors)
+        : in_(in), u_(u), errors_(errors)
+    {
+    }
+
+    void run()
+    {
+        push();
+        names_.back().insert(u_.name);
+        if (u_.type == "PACKAGE BODY") {
+            try {
+                if (auto spec = in_.stored_unit(u_.owner, u_.name, "PACKAGE"))
+                    for (const Decl& d : spec->decls)
+                        declare(d);
+            } catch (const RuntimeError&) {
+            }
+        }
+        if (u_.type == "TRIGGER") {
+            for (const char* n : {"INSERTING", "UPDATING", "DELETING"})
+                names_.back().insert(n);
+        }
+        if (u_.block)
+            block(*u_.block);
+        if (u_.sub)
+            subprogram(*u_.sub);
+        for (const Decl& d : u_.decls)
+            declare(d);
+        for (const Decl& d : u_.decls)
+            declaration_body(d);
+        if (u_.init)
+            block(*u_.init);
+        pop();
+    }
+
+private:
+    void push() { names_.emplace_back(); }
+    void pop() { names_.pop_back(); }
+    void add(const std::string& n) { names_.back().insert(n); }
+
+    bool known(const std::string& n)
+    {
+        for (const auto& s : names_)
+            if (s.count(n))
+                return true;
+        if (n == "SQLCODE" || n == "SQLERRM" || n == "SQL" || is_sql_constant(n) ||
+            is_builtin_package(n) || n == "SYS" || n == "RAISE_APPLICATION_ERROR" ||
+            n == u_.owner || n == in_.session().conn.schema)
+            return true;
+        if (u_.type == "TRIGGER" && (n == u_.trigger.new_name || n == u_.trigger.old_name))
+            return true;
+        auto it = stored_.find(n);
+        if (it != stored_.end())
+            return it->second;
+        Session& s = in_.session();
+        std::string own = s.conn.schema;
+        bool found = false;
+        for (const char* type : {"PROCEDURE", "FUNCTION", "PACKAGE", "TYPE"}) {
+            std::string status = found ? std::string() : unit_status(s, own, n, type);
+            found = found || !status.empty();
+            if (status == "INVALID")
+                invalid_.insert(n);
+        }
+        if (!found)
+            for (const auto& schema : s.conn.database->schemas())
+                found = found || schema == n;
+        stored_[n] = found;
+        return found;
+    }
+
+    // A stored unit that did not compile: the caller is reported, not run.
+    bool invalid(const Expr& e, const std::string& name, const Where& stmt)
+    {
+        if (!invalid_.count(name))
+            return false;
+        errors_.push_back(
+            {e.line, e.col,
+             "PLS-00905: object " + in_.session().conn.schema + "." + name + " is invalid"});
+        errors_.push_back({stmt.line, stmt.col, "PL/SQL: Statement ignored"});
+        return true;
+    }
+
+    void undeclared(const Expr& e, const std::string& name, const Where& stmt)
+    {
+        errors_.push_back({e.line, e.col, "PLS-00201: identifier '" + name + "' must be declared"});
+        errors_.push_back({stmt.line, stmt.col, "PL/SQL: Statement ignored"});
+    }
+
+    void declare(const Decl& d)
+    {
+        if (d.kind != Decl::ExceptionInit)
+            add(d.name);
+    }
+
+    void declaration_body(const Decl& d)
+    {
+        if (d.kind == Decl::Var && !type_known(d.type)) {
+            errors_.push_back({d.type.line, d.type.col,
+                               "PLS-00201: identifier '" + d.type.name + "' must be declared"});
+            errors_.push_back({d.line, d.col, "PL/SQL: Item ignored"});
+            return;
+        }
+        if (d.kind == Decl::Subprog && d.sub)
+            subprogram(*d.sub);
+        if (d.kind == Decl::Var && d.init)
+            expr(*d.init, d);
+    }
+
+    bool type_known(const TypeSpec& ts)
+    {
+        return ts.name.empty() || ts.pct_type || ts.pct_rowtype || sql_type(ts) ||
+               ts.name.find('.') != std::string::npos || known(ts.name);
+    }
+
+    void subprogram(const Subprogram& sp)
+    {
+        add(sp.name);
+        push();
+        for (const Param& p : sp.params) {
+            add(p.name);
+            if (!type_known(p.type)) {
+                errors_.push_back({p.type.line, p.type.col,
+                                   "PLS-00201: identifier '" + p.type.name + "' must be declared"});
+                errors_.push_back({0, 0, "PL/SQL: Compilation unit analysis terminated"});
+                pop();
+                return;
+            }
+        }
+        if (sp.body)
+            block(*sp.body);
+        pop();
+    }
+
+    void block(const Block& b)
+    {
+        push();
+        if (!b.label.empty())
+            add(b.label);
+        for (const Decl& d : b.decls)
+            declare(d);
+        for (const Decl& d : b.decls)
+            declaration_body(d);
+        statements(b.body);
+        for (const Handler& h : b.handlers)
+            statements(h.body);
+        pop();
+    }
+
+    void statements(const StmtList& list)
+    {
+        for (const auto& s : list)
+            statement(*s);
+    }
+
+    // Reports the first undeclared name of an expression; true when all are known.
+    bool expr(const Expr& e, const Where& stmt)
+    {
+        switch (e.kind) {
+        case Expr::Name: {
+            const std::string& head = e.parts[0].name;
+            bool call = e.parts.size() > 1 && e.parts[1].call;
+            const std::string& last = e.parts.back().name;
+            if (e.parts.size() > 1 && (last == "NEXTVAL" || last == "CURRVAL"))
+                return true;
+            if (!known(head) && !call) {
+                undeclared(e, head, stmt);
+                return false;
+            }
+            if (invalid(e, head, stmt))
+                return false;
+            for (const Part& p : e.parts)
+                for (const Arg& a : p.args)
+                    if (!expr(*a.value, stmt))
+                        return false;
+            return true;
+        }
+        case Expr::Attr:
+            return e.a->kind != Expr::Name || expr(*e.a, stmt);
+        default:
+            break;
+        }
+        for (const Expr* sub : {e.a.get(), e.b.get(), e.c.get()})
+            if (sub && !expr(*sub, stmt))
+                return false;
+        for (const auto& [c, r] : e.whens)
+            if (!expr(*c, stmt) || !expr(*r, stmt))
+                return false;
+        for (const auto& item : e.list)
+            if (!expr(*item, stmt))
+                return false;
+        return true;
+    }
+
+    void statement(const Stmt& s)
+    {
+        switch (s.kind) {
+        case Stmt::Assign:
+            if (s.target->kind == Expr::Name && !known(s.target->parts[0].name)) {
+                undeclared(*s.target, s.target->parts[0].name, s);
+                return;
+            }
+            expr(*s.value, s);
+            return;
+        case Stmt::Call: {
+            const Expr& t = *s.target;
+            if (t.kind == Expr::Name && !known(t.parts[0].name)) {
+                undeclared(t, t.parts[0].name, s);
+                return;
+            }
+            if (t.kind == Expr::Name && invalid(t, t.parts[0].name, s))
+                return;
+            if (t.kind == Expr::Name)
+                for (const Part& p : t.parts)
+                    for (const Arg& a : p.args)
+                        if (!expr(*a.value, s))
+                            return;
+            return;
+        }
+        case Stmt::If:
+        case Stmt::Case:
+            if (s.value)
+                expr(*s.value, s);
+            for (const auto& [c, body] : s.branches) {
+                expr(*c, s);
+                statements(body);
+            }
+            statements(s.otherwise);
+            return;
+        case Stmt::Loop:
+        case Stmt::While:
+            push();
+            add(s.label);
+            if (s.cond)
+                expr(*s.cond, s);
+            statements(s.body);
+            pop();
+            return;
+        case Stmt::ForNum:
+        case Stmt::ForCursor:
+            if (s.lo)
+                expr(*s.lo, s);
+            if (s.hi)
+                expr(*s.hi, s);
+            push();
+            add(s.var);
+            add(s.label);
+            statements(s.body);
+            pop();
+            return;
+        case Stmt::Exit:
+        case Stmt::Continue:
+            if (s.cond)
+                expr(*s.cond, s);
+            return;
+        case Stmt::Return:
+            if (s.value)
+                expr(*s.value, s);
+            return;
+        case Stmt::Nested:
+            block(*s.block);
+            return;
+        case Stmt::SqlStmt:
+            if ((s.sql->head == "SELECT" || s.sql->head == "WITH") && s.sql->into.empty())
+                errors_.push_back(
+                    {s.line, s.col,
+                     "PLS-00428: an INTO clause is expected in this SELECT statement"});
+            return;
+        case Stmt::Open:
+        case Stmt::Fetch:
+        case Stmt::Close:
+            if (s.target->kind == Expr::Name && !known(s.target->parts[0].name))
+                undeclared(*s.target, s.target->parts[0].name, s);
+            return;
+        default:
+            return;
+        }
+    }
+
+    Interp& in_;
+    const Unit& u_;
+    std::vector<CompileError>& errors_;
+    std::vector<std::set<std::string>> names_;
+    std::map<std::string, bool> stored_;
+    std::set<std::string> invalid_;
+};
+
+} // namespace
+
+void check_unit(Interp& in, const Unit& u, std::vector<CompileError>& errors)
+{
+    Checker(in, u, errors).run();
+}
+
+} // namespace ocilite::plsql

@@ -1,0 +1,16 @@
+// The compile-time checks a unit gets before it runs or is stored: names that are used as
+// values or assignment targets must be declared, in the server's PLS-00201 wording with the
+// "Statement ignored" line that follows it. Read-only over the tree.
+#pragma once
+#include <vector>
+
+#include "plsql/ast.h"
+#include "plsql/parser.h"
+
+namespace ocilite::plsql {
+
+class Interp;
+
+void check_unit(Interp& in, const Unit& u, std::vector<CompileError>& errors);
+
+} // namespace ocilite::plsql

@@ -1,0 +1,330 @@
+// Where OCI reaches PL/SQL: anonymous blocks and CALL with the statement's binds read and
+// written through OCI, the per-session state, and stored functions made callable from SQL.
+// A block's work is undone when it ends with an error, as the server undoes a failed call.
+#include <sqlite3.h>
+
+#include <cmath>
+
+#include "conn.h"
+#include "plsql/check.h"
+#include "plsql/parser.h"
+#include "plsql/runtime.h"
+#include "plsql/sql_bridge.h"
+#include "plsql/unit_store.h"
+#include "statement.h"
+
+namespace ocilite::plsql {
+namespace {
+
+// The binds of the statement a block was sent with: found by name, else by position among
+// the distinct names, else by occurrence.
+class OciBinds : public BindSource {
+public:
+    explicit OciBinds(OCIStmt& s) : s_(s)
+    {
+        for (const auto& n : s.info.bind_names)
+            if (std::find(names_.begin(), names_.end(), n) == names_.end())
+                names_.push_back(n);
+    }
+    ~OciBinds() override { sqlite3_finalize(st_); }
+
+    bool get(const std::string& name, Value& out) override
+    {
+        const OCIBind* b = find(name);
+        if (!b || !prepare())
+            return false;
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+        ErrorRecord err;
+        if (!stmt_bind_one(s_, st_, 1, *b, 0, err))
+            throw error_from_record(err.empty() ? ora_error(1036) : err);
+        if (sqlite3_step(st_) != SQLITE_ROW)
+            return false;
+        out = column_value(st_, 0);
+        sqlite3_reset(st_);
+        return true;
+    }
+
+    bool set(const std::string& name, const Value& v) override
+    {
+        const OCIBind* b = find(name);
+        if (!b || !prepare())
+            return false;
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+        bind_values(st_, {v});
+        if (sqlite3_step(st_) != SQLITE_ROW)
+            return false;
+        sb2 ind_dummy = 0;
+        Target t{b->value, b->value_sz, b->dty, b->ind ? b->ind : &ind_dummy, b->alen, b->rcode};
+        ValueKind kind = v.kind == Value::Num    ? ValueKind::Number
+                         : v.kind == Value::Date ? ValueKind::Date
+                                                 : ValueKind::Text;
+        WriteResult r = write_value(*s_.conn, t, st_, 0, kind);
+        sqlite3_reset(st_);
+        if (r == WriteResult::BadType)
+            raise(932, "inconsistent datatypes");
+        if (r == WriteResult::Overflow)
+            raise(1426, "numeric overflow");
+        if (r == WriteResult::Truncated)
+            value_error("character string buffer too small");
+        return true;
+    }
+
+private:
+    bool prepare()
+    {
+        return st_ || sqlite3_prepare_v2(s_.conn->db, "SELECT ?1", -1, &st_, nullptr) == SQLITE_OK;
+    }
+    const OCIBind* find(const std::string& name) const
+    {
+        for (auto it = s_.binds.rbegin(); it != s_.binds.rend(); ++it)
+            if (!(*it)->name.empty() && (*it)->name == name)
+                return it->get();
+        ub4 distinct = 0, occurrence = 0;
+        for (size_t i = 0; i < names_.size(); ++i)
+            if (names_[i] == name)
+                distinct = static_cast<ub4>(i + 1);
+        for (size_t i = 0; i < s_.info.bind_names.size() && !occurrence; ++i)
+            if (s_.info.bind_names[i] == name)
+                occurrence = static_cast<ub4>(i + 1);
+        for (auto it = s_.binds.rbegin(); it != s_.binds.rend(); ++it)
+            if ((*it)->name.empty() && (*it)->position == distinct)
+                return it->get();
+        for (auto it = s_.binds.rbegin(); it != s_.binds.rend(); ++it)
+            if ((*it)->name.empty() && (*it)->position == occurrence)
+                return it->get();
+        return nullptr;
+    }
+    OCIStmt& s_;
+    std::vector<std::string> names_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+// "CALL p(args)" and "CALL f(args) INTO :x" as the block that does the same.
+std::string call_as_block(const std::string& text, ErrorRecord& err)
+{
+    std::vector<Tok> t = lex(text);
+    size_t into = 0;
+    int depth = 0;
+    for (size_t i = 1; i < t.size(); ++i) {
+        if (t[i].kind == Tok::Op && t[i].text == "(")
+            ++depth;
+        if (t[i].kind == Tok::Op && t[i].text == ")")
+            --depth;
+        if (depth == 0 && t[i].kind == Tok::Ident && t[i].text == "INTO")
+            into = i;
+    }
+    size_t end = into ? t[into].pos : t.back().pos;
+    std::string call = text.substr(t[1].pos, end - t[1].pos);
+    while (!call.empty() && std::isspace(static_cast<unsigned char>(call.back())))
+        call.pop_back();
+    if (call.empty() || call.back() != ')') {
+        err = ora_error(6576);
+        return {};
+    }
+    // Keep the call on the first line at its own column, so positions stay the caller's.
+    std::string block = "BEGIN " + std::string(t[1].pos > 6 ? t[1].pos - 6 : 0, ' ');
+    if (into)
+        block += text.substr(t[into + 1].pos, t.back().pos - t[into + 1].pos) + " := ";
+    return block + call + "; END;";
+}
+
+ErrorRecord compile_failure(const std::vector<CompileError>& errors)
+{
+    std::string text;
+    for (const auto& e : errors)
+        text += "ORA-06550: line " + std::to_string(e.line) + ", column " + std::to_string(e.col) +
+                ":\n" + e.text + (e.text.empty() || e.text.back() != '\n' ? "\n" : "");
+    return ErrorRecord{6550, text};
+}
+
+struct StoredFunction {
+    Conn* conn;
+    std::string owner, name, member;
+};
+
+void call_from_sql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* f = static_cast<StoredFunction*>(sqlite3_user_data(ctx));
+    Session& s = session_of(*f->conn);
+    // Each call looks again whether the unit was replaced meanwhile.
+    ++s.generation;
+    std::vector<Value> args;
+    for (int i = 0; i < argc; ++i) {
+        sqlite3_value* v = argv[i];
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL:
+            args.emplace_back();
+            break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            args.push_back(Value::number(sqlite3_value_double(v)));
+            break;
+        default:
+            args.push_back(
+                Value::text(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                        static_cast<size_t>(sqlite3_value_bytes(v)))));
+        }
+    }
+    try {
+        Interp in(s, nullptr);
+        Value r = in.call_stored_function(f->owner, f->name, f->member, args);
+        switch (r.kind) {
+        case Value::Null:
+            sqlite3_result_null(ctx);
+            break;
+        case Value::Num:
+            sqlite3_result_double(ctx, r.n);
+            if (r.n == std::floor(r.n) && std::fabs(r.n) < 9e15)
+                sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(r.n));
+            break;
+        case Value::Text:
+        case Value::Date:
+            sqlite3_result_text(ctx, r.s.c_str(), static_cast<int>(r.s.size()), SQLITE_TRANSIENT);
+            break;
+        case Value::Bool:
+            sqlite3_result_error(ctx, "ORA-06550: PLS-00382: expression is of wrong type", -1);
+            break;
+        default:
+            sqlite3_result_error(ctx, "ORA-00902: invalid datatype", -1);
+        }
+    } catch (const RuntimeError& e) {
+        std::string text = e.full();
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        sqlite3_result_error(ctx, text.c_str(), static_cast<int>(text.size()));
+    } catch (const std::exception&) {
+        sqlite3_result_error(ctx, "ORA-06500: PL/SQL: storage error", -1);
+    }
+}
+
+} // namespace
+
+Session::~Session()
+{
+    for (auto& [k, st] : sql_functions)
+        sqlite3_finalize(st);
+    sqlite3_close_v2(catalog);
+}
+
+Session& session_of(Conn& c)
+{
+    if (!c.plsql)
+        c.plsql = std::make_shared<Session>(c);
+    return *c.plsql;
+}
+
+bool register_stored_function(Conn& c, const std::string& sql_name)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t dot; (dot = sql_name.find('.', start)) != std::string::npos; start = dot + 1)
+        parts.push_back(ascii_upper(sql_name.substr(start, dot - start)));
+    parts.push_back(ascii_upper(sql_name.substr(start)));
+    for (auto& p : parts)
+        if (p.size() >= 2 && p.front() == '"')
+            p = p.substr(1, p.size() - 2);
+    if (!parts.empty() && parts[0] == "MAIN")
+        parts[0] = c.schema;
+    Session& s = session_of(c);
+    auto f = std::make_unique<StoredFunction>();
+    f->conn = &c;
+    if (parts.size() == 1) {
+        f->owner = c.schema;
+        f->name = parts[0];
+        if (!unit_exists(s, f->owner, f->name, "FUNCTION"))
+            return false;
+    } else if (parts.size() == 2) {
+        if (unit_exists(s, c.schema, parts[0], "PACKAGE")) {
+            f->owner = c.schema;
+            f->name = parts[0];
+            f->member = parts[1];
+        } else if (unit_exists(s, parts[0], parts[1], "FUNCTION")) {
+            f->owner = parts[0];
+            f->name = parts[1];
+        } else {
+            return false;
+        }
+    } else if (parts.size() == 3) {
+        if (!unit_exists(s, parts[0], parts[1], "PACKAGE"))
+            return false;
+        f->owner = parts[0];
+        f->name = parts[1];
+        f->member = parts[2];
+    } else {
+        return false;
+    }
+    // Other schemas' units need a grant; until grants exist only the own schema's are callable.
+    if (f->owner != c.schema && f->owner != "SYS")
+        return false;
+    return sqlite3_create_function_v2(
+               c.db, sql_name.c_str(), -1, SQLITE_UTF8, f.release(), call_from_sql, nullptr,
+               nullptr, [](void* p) { delete static_cast<StoredFunction*>(p); }) == SQLITE_OK;
+}
+
+} // namespace ocilite::plsql
+
+namespace ocilite {
+
+sword stmt_run_block(OCIStmt& s, ErrorRecord& err)
+{
+    using namespace plsql;
+    Conn& c = *s.conn;
+    std::string text = s.text;
+    if (s.info.stmt_type == OCI_STMT_CALL || ascii_upper(text.substr(0, 4)) == "CALL") {
+        text = call_as_block(text, err);
+        if (text.empty())
+            return OCI_ERROR;
+    }
+    Session& ss = session_of(c);
+    ++ss.generation;
+    if (ss.depth == 0)
+        ss.retired.clear();
+    std::vector<CompileError> errors;
+    std::unique_ptr<Unit> u = parse_anonymous(text, errors);
+    if (u) {
+        Interp probe(ss, nullptr);
+        check_unit(probe, *u, errors);
+    }
+    if (!errors.empty()) {
+        err = compile_failure(errors);
+        return OCI_ERROR;
+    }
+    // The savepoint that undoes a failed call is taken before its first change.
+    std::string savepoint = "ocilite_call_" + std::to_string(ss.depth);
+    bool saved = false;
+    OciBinds binds(s);
+    Interp in(ss, &binds);
+    in.before_write = [&] {
+        ErrorRecord e;
+        if (!c.begin_if_needed(e) || !c.exec(("SAVEPOINT " + savepoint).c_str(), e))
+            throw error_from_record(e);
+        saved = true;
+    };
+    auto undo = [&] {
+        ErrorRecord ignored;
+        if (saved && c.in_transaction()) {
+            c.exec(("ROLLBACK TO " + savepoint).c_str(), ignored);
+            c.exec(("RELEASE " + savepoint).c_str(), ignored);
+        }
+    };
+    try {
+        in.run_anonymous(*u);
+    } catch (const RuntimeError& e) {
+        undo();
+        err = ErrorRecord{e.code == 1 && e.exception ? 6510 : e.code, e.full()};
+        return OCI_ERROR;
+    } catch (const std::exception&) {
+        undo();
+        err = ErrorRecord{6500, "ORA-06500: PL/SQL: storage error\n"};
+        return OCI_ERROR;
+    }
+    ErrorRecord ignored;
+    if (saved && c.in_transaction())
+        c.exec(("RELEASE " + savepoint).c_str(), ignored);
+    s.row_count = 1;
+    return OCI_SUCCESS;
+}
+
+} // namespace ocilite

@@ -1,0 +1,21 @@
+// What statement execution calls in the PL/SQL part: stored-unit DDL, DML that fires
+// triggers, stored functions made callable from SQL, and the value of a bound parameter.
+// Under the session's call lock.
+#pragma once
+#include <string>
+
+#include "plsql/sql_bridge.h"
+#include "plsql/triggers.h"
+#include "plsql/unit_store.h"
+
+namespace ocilite {
+struct Conn;
+}
+
+namespace ocilite::plsql {
+
+// Makes the stored function that an SQL text calls by this name known to the engine; false
+// when no such function is visible to the session.
+bool register_stored_function(Conn& c, const std::string& sql_name);
+
+} // namespace ocilite::plsql

@@ -1,0 +1,723 @@
+// Expressions of the interpreter: operators with Oracle's NULL rules, names (variables,
+// record fields, collection elements and methods, package members, functions), cursor
+// attributes, assignment targets and the resolution of declared types.
+#include <cmath>
+
+#include "ascii.h"
+#include "conn.h"
+#include "datetime.h"
+#include "plsql/runtime.h"
+
+namespace ocilite::plsql {
+namespace {
+
+bool like_match(const std::string& s, size_t i, const std::string& p, size_t j, int escape)
+{
+    while (j < p.size()) {
+        char c = p[j];
+        if (escape >= 0 && c == static_cast<char>(escape) && j + 1 < p.size()) {
+            if (i >= s.size() || s[i] != p[j + 1])
+                return false;
+            ++i;
+            j += 2;
+            continue;
+        }
+        if (c == '%') {
+            for (size_t k = i; k <= s.size(); ++k)
+                if (like_match(s, k, p, j + 1, escape))
+                    return true;
+            return false;
+        }
+        if (i >= s.size())
+            return false;
+        if (c == '_') {
+            // One character, not one byte.
+            ++i;
+            while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+                ++i;
+            ++j;
+            continue;
+        }
+        if (s[i] != c)
+            return false;
+        ++i;
+        ++j;
+    }
+    return i == s.size();
+}
+
+Value date_plus(const Value& d, double days)
+{
+    DateTime dt;
+    if (!parse_iso(d.s, dt))
+        value_error();
+    double secs = dt.hour * 3600.0 + dt.minute * 60.0 + dt.second + days * 86400.0;
+    long day = day_number(dt) + static_cast<long>(std::floor(secs / 86400.0));
+    double rest = secs - std::floor(secs / 86400.0) * 86400.0;
+    DateTime out = from_day_number(day);
+    long r = std::lround(rest);
+    if (r >= 86400) {
+        out = from_day_number(day + 1);
+        r -= 86400;
+    }
+    out.hour = static_cast<int>(r / 3600);
+    out.minute = static_cast<int>(r / 60 % 60);
+    out.second = static_cast<int>(r % 60);
+    return Value::date(to_iso(out, false));
+}
+
+double date_days(const Value& d)
+{
+    DateTime dt;
+    if (!parse_iso(d.s, dt))
+        value_error();
+    return day_number(dt) + (dt.hour * 3600.0 + dt.minute * 60.0 + dt.second) / 86400.0;
+}
+
+Value collection_key(const Collection& c, const Value& k, const std::string& fmt)
+{
+    if (k.is_null())
+        value_error("NULL index table key value");
+    if (c.by_string)
+        return Value::text(to_text(k, fmt));
+    return Value::number(std::round(to_number(k)));
+}
+
+} // namespace
+
+Value Interp::eval(const Expr& e, Scope& sc)
+{
+    switch (e.kind) {
+    case Expr::Null:
+        return {};
+    case Expr::Num:
+        return Value::number(e.num);
+    case Expr::Str:
+        if (e.flag) {
+            DateTime dt;
+            if (!parse_iso(e.str, dt))
+                raise(1861, "literal does not match format string");
+            return Value::date(to_iso(dt, false));
+        }
+        return Value::text(e.str);
+    case Expr::Bool:
+        return Value::boolean(e.flag);
+    case Expr::Bind: {
+        Value v;
+        if (trigger && (e.str == trigger->new_name || e.str == trigger->old_name)) {
+            auto& row = e.str == trigger->new_name ? trigger->new_row : trigger->old_row;
+            v.kind = row ? Value::Rec : Value::Null;
+            v.rec = row;
+            if (!row) {
+                // :OLD of an INSERT and :NEW of a DELETE hold NULLs.
+                return {};
+            }
+            return apply_parts(v, e.parts, 0, e, sc);
+        }
+        if (!binds || !binds->get(e.str, v))
+            raise(1008, "not all variables bound");
+        return apply_parts(v, e.parts, 0, e, sc);
+    }
+    case Expr::Unary: {
+        Value a = eval(*e.a, sc);
+        if (e.str == "NOT") {
+            int t = truth(a);
+            return t < 0 ? Value() : Value::boolean(t == 0);
+        }
+        if (a.is_null())
+            return {};
+        double d = to_number(a);
+        return Value::number(e.str == "-" ? -d : d);
+    }
+    case Expr::Binary: {
+        const std::string& o = e.str;
+        if (o == "AND" || o == "OR") {
+            int x = truth(eval(*e.a, sc));
+            if (o == "AND" && x == 0)
+                return Value::boolean(false);
+            if (o == "OR" && x == 1)
+                return Value::boolean(true);
+            int y = truth(eval(*e.b, sc));
+            if (o == "AND") {
+                if (y == 0)
+                    return Value::boolean(false);
+                return x == 1 && y == 1 ? Value::boolean(true) : Value();
+            }
+            if (y == 1)
+                return Value::boolean(true);
+            return x == 0 && y == 0 ? Value::boolean(false) : Value();
+        }
+        Value a = eval(*e.a, sc);
+        Value b = eval(*e.b, sc);
+        if (o == "||") {
+            std::string s = to_text(a, date_format()) + to_text(b, date_format());
+            if (s.size() > 32767)
+                value_error("character string buffer too small");
+            return Value::text(std::move(s));
+        }
+        if (o == "=" || o == "<>" || o == "<" || o == ">" || o == "<=" || o == ">=") {
+            if (a.kind == Value::Date && b.kind == Value::Text)
+                b = coerce(b, *scalar_type(Type::Date), date_format());
+            if (b.kind == Value::Date && a.kind == Value::Text)
+                a = coerce(a, *scalar_type(Type::Date), date_format());
+            int c = compare(a, b);
+            if (c == -2)
+                return {};
+            bool r = o == "="    ? c == 0
+                     : o == "<>" ? c != 0
+                     : o == "<"  ? c < 0
+                     : o == ">"  ? c > 0
+                     : o == "<=" ? c <= 0
+                                 : c >= 0;
+            return Value::boolean(r);
+        }
+        if (a.is_null() || b.is_null())
+            return {};
+        if (o == "+" && a.kind == Value::Date)
+            return date_plus(a, to_number(b));
+        if (o == "+" && b.kind == Value::Date)
+            return date_plus(b, to_number(a));
+        if (o == "-" && a.kind == Value::Date) {
+            if (b.kind == Value::Date)
+                return Value::number(date_days(a) - date_days(b));
+            return date_plus(a, -to_number(b));
+        }
+        double x = to_number(a), y = to_number(b);
+        if (o == "+")
+            return Value::number(x + y);
+        if (o == "-")
+            return Value::number(x - y);
+        if (o == "*")
+            return Value::number(x * y);
+        if (o == "/") {
+            if (y == 0)
+                raise(1476, "divisor is equal to zero");
+            return Value::number(x / y);
+        }
+        if (o == "**")
+            return Value::number(std::pow(x, y));
+        if (o == "MOD")
+            return Value::number(y == 0 ? x : x - y * std::trunc(x / y));
+        value_error();
+    }
+    case Expr::Case: {
+        Value subject;
+        if (e.a)
+            subject = eval(*e.a, sc);
+        for (const auto& [cond, result] : e.whens) {
+            bool hit = e.a ? compare(subject, eval(*cond, sc)) == 0 : truth(eval(*cond, sc)) == 1;
+            if (hit)
+                return eval(*result, sc);
+        }
+        return e.c ? eval(*e.c, sc) : Value();
+    }
+    case Expr::Attr:
+        return cursor_attribute(e, sc);
+    case Expr::IsNull: {
+        bool null = eval(*e.a, sc).is_null();
+        return Value::boolean(e.flag ? !null : null);
+    }
+    case Expr::Like: {
+        Value a = eval(*e.a, sc), p = eval(*e.b, sc);
+        int escape = -1;
+        if (e.c) {
+            Value x = eval(*e.c, sc);
+            if (x.is_null())
+                return {};
+            escape = static_cast<unsigned char>(to_text(x, date_format())[0]);
+        }
+        if (a.is_null() || p.is_null())
+            return {};
+        bool m = like_match(to_text(a, date_format()), 0, to_text(p, date_format()), 0, escape);
+        return Value::boolean(e.flag ? !m : m);
+    }
+    case Expr::Between: {
+        Value a = eval(*e.a, sc);
+        int lo = compare(a, eval(*e.b, sc)), hi = compare(a, eval(*e.c, sc));
+        if (lo == -2 || hi == -2) {
+            if ((lo != -2 && lo < 0) || (hi != -2 && hi > 0))
+                return Value::boolean(e.flag);
+            return {};
+        }
+        bool in = lo >= 0 && hi <= 0;
+        return Value::boolean(e.flag ? !in : in);
+    }
+    case Expr::In: {
+        Value a = eval(*e.a, sc);
+        bool unknown = a.is_null();
+        for (const auto& item : e.list) {
+            int c = compare(a, eval(*item, sc));
+            if (c == 0)
+                return Value::boolean(!e.flag);
+            if (c == -2)
+                unknown = true;
+        }
+        return unknown ? Value() : Value::boolean(e.flag);
+    }
+    case Expr::Name:
+        return eval_name(e, sc);
+    }
+    return {};
+}
+
+Value Interp::cursor_attribute(const Expr& e, Scope& sc)
+{
+    const std::string& a = e.str;
+    bool implicit = e.a->kind == Expr::Name && e.a->parts.size() == 1 &&
+                    e.a->parts[0].name == "SQL" && !lookup_var(sc, "SQL");
+    bool fetched, found, open;
+    long long count;
+    if (implicit) {
+        if (a == "BULK_ROWCOUNT") {
+            long long i = std::llround(to_number(eval(*e.list.at(0), sc)));
+            if (i < 1 || i > static_cast<long long>(bulk_rowcount.size()))
+                raise(1403, "no data found");
+            return Value::number(static_cast<double>(bulk_rowcount[i - 1]));
+        }
+        fetched = sql_fetched;
+        found = sql_found;
+        open = false;
+        count = sql_rowcount;
+    } else {
+        Var* v = e.a->kind == Expr::Name ? lookup_var(sc, e.a->parts[0].name) : nullptr;
+        if (!v)
+            raise_undeclared(*e.a, e.a->kind == Expr::Name ? e.a->parts[0].name : "");
+        if (v->value.kind != Value::Cur || !v->value.cur) {
+            if (a == "ISOPEN")
+                return Value::boolean(false);
+            raise(1001, "invalid cursor");
+        }
+        CursorState& c = *v->value.cur;
+        if (!c.open && a != "ISOPEN")
+            raise(1001, "invalid cursor");
+        fetched = c.fetched;
+        found = c.found;
+        open = c.open;
+        count = c.rowcount;
+    }
+    if (a == "ISOPEN")
+        return Value::boolean(open);
+    if (a == "ROWCOUNT")
+        return implicit && !fetched ? Value() : Value::number(static_cast<double>(count));
+    if (!fetched)
+        return {};
+    return Value::boolean(a == "FOUND" ? found : !found);
+}
+
+Value Interp::apply_parts(Value v, const std::vector<Part>& parts, size_t from, const Expr& e,
+                          Scope& sc)
+{
+    for (size_t i = from; i < parts.size(); ++i) {
+        const Part& p = parts[i];
+        if (v.kind == Value::Coll && v.coll) {
+            Collection& c = *v.coll;
+            if (p.call) {
+                if (p.args.size() != 1)
+                    raise_undeclared(e, "");
+                Value k = collection_key(c, eval(*p.args[0].value, sc), date_format());
+                Value* found = nullptr;
+                if (c.by_string) {
+                    auto it = c.si.find(k.s);
+                    found = it == c.si.end() ? nullptr : &it->second;
+                } else {
+                    auto it = c.ni.find(std::llround(k.n));
+                    found = it == c.ni.end() ? nullptr : &it->second;
+                }
+                if (!found)
+                    raise(1403, "no data found");
+                v = *found;
+                continue;
+            }
+            const std::string& m = p.name;
+            bool has_arg = i + 1 < parts.size() && parts[i + 1].call;
+            auto key_arg = [&]() {
+                if (!has_arg || parts[i + 1].args.empty())
+                    raise_undeclared(e, m);
+                return collection_key(c, eval(*parts[i + 1].args[0].value, sc), date_format());
+            };
+            if (m == "COUNT") {
+                v = Value::number(static_cast<double>(c.count()));
+            } else if (m == "FIRST" || m == "LAST") {
+                bool first = m == "FIRST";
+                if (c.count() == 0)
+                    v = Value();
+                else if (c.by_string)
+                    v = Value::text(first ? c.si.begin()->first : c.si.rbegin()->first);
+                else
+                    v = Value::number(
+                        static_cast<double>(first ? c.ni.begin()->first : c.ni.rbegin()->first));
+            } else if (m == "EXISTS") {
+                Value k = key_arg();
+                ++i;
+                v = Value::boolean(c.by_string ? c.si.count(k.s) > 0
+                                               : c.ni.count(std::llround(k.n)) > 0);
+            } else if (m == "NEXT" || m == "PRIOR") {
+                Value k = key_arg();
+                ++i;
+                bool next = m == "NEXT";
+                if (c.by_string) {
+                    auto it = next ? c.si.upper_bound(k.s) : c.si.lower_bound(k.s);
+                    if (next)
+                        v = it == c.si.end() ? Value() : Value::text(it->first);
+                    else
+                        v = it == c.si.begin() ? Value() : Value::text(std::prev(it)->first);
+                } else {
+                    long long key = std::llround(k.n);
+                    auto it = next ? c.ni.upper_bound(key) : c.ni.lower_bound(key);
+                    if (next)
+                        v = it == c.ni.end() ? Value()
+                                             : Value::number(static_cast<double>(it->first));
+                    else
+                        v = it == c.ni.begin()
+                                ? Value()
+                                : Value::number(static_cast<double>(std::prev(it)->first));
+                }
+            } else if (m == "LIMIT") {
+                v = Value();
+            } else {
+                raise(6550, "line " + std::to_string(e.line) + ", column " + std::to_string(e.col) +
+                                ":\nPLS-00302: component '" + m + "' must be declared");
+            }
+            continue;
+        }
+        if (v.kind == Value::Rec && v.rec && !p.call) {
+            Value* f = v.rec->field(p.name);
+            if (!f)
+                raise(6550, "line " + std::to_string(e.line) + ", column " + std::to_string(e.col) +
+                                ":\nPLS-00302: component '" + p.name + "' must be declared");
+            Value copy = *f;
+            v = copy;
+            continue;
+        }
+        if (v.is_null() && !p.call && trigger)
+            return {};
+        raise(6550, "line " + std::to_string(e.line) + ", column " + std::to_string(e.col) +
+                        ":\nPLS-00302: component '" + p.name + "' must be declared");
+    }
+    return v;
+}
+
+Value Interp::eval_name(const Expr& e, Scope& sc)
+{
+    const auto& parts = e.parts;
+    const std::string& head = parts[0].name;
+    if (Var* v = lookup_var(sc, head))
+        return apply_parts(v->value, parts, 1, e, sc);
+    if (parts.size() > 1 && !parts[1].call)
+        for (Scope* s = &sc; s; s = s->parent)
+            if (!s->label.empty() && s->label == head)
+                if (Var* v = s->find_var(parts[1].name))
+                    return apply_parts(v->value, parts, 2, e, sc);
+    if (trigger && parts.size() == 1) {
+        if (head == "INSERTING" || head == "UPDATING" || head == "DELETING")
+            return Value::boolean(trigger->event == head.substr(0, 6));
+    }
+    if (trigger && parts.size() == 2 && parts[1].call && head == "UPDATING") {
+        std::string col = to_text(eval(*parts[1].args.at(0).value, sc), date_format());
+        bool hit = false;
+        for (const auto& c : trigger->changed_columns)
+            hit = hit || c == ascii_upper(col);
+        return Value::boolean(trigger->event == "UPDATE" && hit);
+    }
+    if (trigger && parts.size() >= 2 && !parts[1].call &&
+        (head == trigger->new_name || head == trigger->old_name)) {
+        auto& row = head == trigger->new_name ? trigger->new_row : trigger->old_row;
+        if (!row)
+            return {};
+        Value v;
+        v.kind = Value::Rec;
+        v.rec = row;
+        return apply_parts(v, parts, 1, e, sc);
+    }
+    if (parts.size() == 1 && head == "SQLCODE") {
+        if (handling.empty())
+            return Value::number(0);
+        const RuntimeError& h = handling.back();
+        if (h.code == 1 && h.exception)
+            return Value::number(1);
+        return Value::number(h.code == 1403 ? 100 : -h.code);
+    }
+    if (head == "SQLERRM" && (parts.size() == 1 || (parts.size() == 2 && parts[1].call))) {
+        if (parts.size() == 2) {
+            double n = to_number(eval(*parts[1].args.at(0).value, sc));
+            if (n == 0)
+                return Value::text("ORA-0000: normal, successful completion");
+            if (n == 100)
+                return Value::text("ORA-01403: no data found");
+            if (n == 1)
+                return Value::text("User-Defined Exception");
+            if (n > 0)
+                return Value::text("-" + number_text(n) + ": non-ORACLE exception ");
+            RuntimeError x;
+            x.code = static_cast<int>(-n);
+            x.message = ora_text(x.code);
+            return Value::text(x.head());
+        }
+        if (handling.empty())
+            return Value::text("ORA-0000: normal, successful completion");
+        return Value::text(handling.back().head());
+    }
+    Value result;
+    if (builtin_member(e, sc, result))
+        return result;
+    size_t used = 0;
+    std::vector<Callee> callees;
+    if (find_callees(e, used, sc, callees)) {
+        const std::vector<Arg>* args =
+            used < parts.size() && parts[used].call ? &parts[used].args : nullptr;
+        result = invoke(callees, args, sc, e, true);
+        return apply_parts(result, parts, used + (args ? 1 : 0), e, sc);
+    }
+    if (Value pv; package_variable(e, sc, pv, used))
+        return apply_parts(pv, parts, used, e, sc);
+    if (parts.size() >= 2 && (parts.back().name == "NEXTVAL" || parts.back().name == "CURRVAL")) {
+        std::string text;
+        for (const Part& p : parts)
+            text += (text.empty() ? "" : ".") + p.name;
+        return sql_function(text, {}, false);
+    }
+    if (parts.size() == 1 || (parts.size() == 2 && parts[1].call)) {
+        if (builtin_call("", head, parts.size() == 2 ? &parts[1].args : nullptr, sc, e, result))
+            return result;
+        std::vector<Value> args;
+        if (parts.size() == 2)
+            for (const Arg& a : parts[1].args)
+                args.push_back(eval(*a.value, sc));
+        if (parts.size() == 1 && !is_sql_constant(head))
+            raise_undeclared(e, head);
+        return sql_function(head, args);
+    }
+    raise_undeclared(e, head);
+}
+
+bool Interp::builtin_member(const Expr& e, Scope& sc, Value& result)
+{
+    const auto& parts = e.parts;
+    if (parts.size() >= 3 && parts[0].name == "SYS" && !parts[1].call && !parts[2].call &&
+        is_builtin_package(parts[1].name))
+        return builtin_call(parts[1].name, parts[2].name,
+                            parts.size() > 3 && parts[3].call ? &parts[3].args : nullptr, sc, e,
+                            result);
+    if (parts.size() >= 2 && !parts[1].call && is_builtin_package(parts[0].name))
+        return builtin_call(parts[0].name, parts[1].name,
+                            parts.size() > 2 && parts[2].call ? &parts[2].args : nullptr, sc, e,
+                            result);
+    return false;
+}
+
+void Interp::assign(const Expr& target, const Value& v, Scope& sc)
+{
+    const auto& parts = target.parts;
+    Value* slot = nullptr;
+    TypeP type;
+    size_t from = 0;
+    std::string shown;
+    if (target.kind == Expr::Bind) {
+        if (trigger && (target.str == trigger->new_name || target.str == trigger->old_name) &&
+            !parts.empty()) {
+            if (target.str == trigger->old_name || !trigger->new_row)
+                raise(4085, "cannot change the value of an OLD reference variable");
+            Value* f = trigger->new_row->field(parts[0].name);
+            if (!f)
+                raise(6550, "line " + std::to_string(target.line) + ", column " +
+                                std::to_string(target.col) + ":\nPLS-00049: bad bind variable '" +
+                                target.str + "." + parts[0].name + "'");
+            *f = v.kind == Value::Rec || v.kind == Value::Coll ? copy_value(v) : v;
+            return;
+        }
+        if (!binds || !binds->set(target.str, v))
+            raise(1008, "not all variables bound");
+        return;
+    }
+    Var* var = lookup_var(sc, parts[0].name);
+    from = 1;
+    if (!var && parts.size() > 1 && !parts[1].call) {
+        for (Scope* s = &sc; s && !var; s = s->parent)
+            if (!s->label.empty() && s->label == parts[0].name) {
+                var = s->find_var(parts[1].name);
+                from = 2;
+            }
+    }
+    if (!var) {
+        size_t used = 0;
+        var = package_var_slot(target, sc, used);
+        from = used;
+    }
+    if (!var)
+        raise_undeclared(target, parts[0].name);
+    if (var->constant)
+        raise(6550, "line " + std::to_string(target.line) + ", column " +
+                        std::to_string(target.col) + ":\nPLS-00363: expression '" + var->name +
+                        "' cannot be used as an assignment target");
+    slot = &var->value;
+    type = var->type;
+    for (size_t i = from; i < parts.size(); ++i) {
+        const Part& p = parts[i];
+        if (p.call) {
+            if (slot->kind != Value::Coll || !slot->coll)
+                raise(6531, "Reference to uninitialized collection");
+            Collection& c = *slot->coll;
+            Value k = collection_key(c, eval(*p.args.at(0).value, sc), date_format());
+            TypeP elem = c.type && c.type->elem ? c.type->elem : scalar_type(Type::Any);
+            if (c.by_string) {
+                auto it = c.si.find(k.s);
+                if (it == c.si.end())
+                    it = c.si.emplace(k.s, initial_value(elem)).first;
+                slot = &it->second;
+            } else {
+                long long key = std::llround(k.n);
+                auto it = c.ni.find(key);
+                if (it == c.ni.end())
+                    it = c.ni.emplace(key, initial_value(elem)).first;
+                slot = &it->second;
+            }
+            type = elem;
+            continue;
+        }
+        if (slot->kind != Value::Rec || !slot->rec)
+            raise(6550, "line " + std::to_string(target.line) + ", column " +
+                            std::to_string(target.col) + ":\nPLS-00302: component '" + p.name +
+                            "' must be declared");
+        Record& r = *slot->rec;
+        TypeP ft = scalar_type(Type::Any);
+        if (r.type)
+            for (const auto& [n, t] : r.type->fields)
+                if (n == p.name)
+                    ft = t;
+        slot = r.field(p.name);
+        if (!slot)
+            raise(6550, "line " + std::to_string(target.line) + ", column " +
+                            std::to_string(target.col) + ":\nPLS-00302: component '" + p.name +
+                            "' must be declared");
+        type = ft;
+    }
+    *slot = coerce(v, *type, date_format());
+}
+
+TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
+{
+    const std::string& n = ts.name;
+    if (ts.pct_type || ts.pct_rowtype) {
+        std::vector<std::string> path;
+        size_t start = 0;
+        for (size_t dot; (dot = n.find('.', start)) != std::string::npos; start = dot + 1)
+            path.push_back(n.substr(start, dot - start));
+        path.push_back(n.substr(start));
+        if (Var* v = lookup_var(sc, path[0])) {
+            if (ts.pct_rowtype && v->value.kind == Value::Cur && v->value.cur &&
+                v->value.cur->decl) {
+                auto t = std::make_shared<Type>();
+                t->base = Type::Record;
+                t->name = path[0] + "%ROWTYPE";
+                t->fields = query_columns(*v->value.cur->decl->query, *v->value.cur->decl_scope);
+                return t;
+            }
+            TypeP t = v->type;
+            for (size_t i = 1; i < path.size() && t; ++i) {
+                TypeP next;
+                for (const auto& [fname, ft] : t->fields)
+                    if (fname == path[i])
+                        next = ft;
+                t = next;
+            }
+            if (t)
+                return t;
+        }
+        if (ts.pct_rowtype) {
+            std::string owner = path.size() > 1 ? path[0] : std::string();
+            auto cols = table_columns(owner, path.back());
+            if (!cols.empty()) {
+                auto t = std::make_shared<Type>();
+                t->base = Type::Record;
+                t->name = n + "%ROWTYPE";
+                t->fields = cols;
+                return t;
+            }
+        } else if (path.size() >= 2) {
+            std::string owner = path.size() > 2 ? path[path.size() - 3] : std::string();
+            for (const auto& [col, t] : table_columns(owner, path[path.size() - 2]))
+                if (col == path.back())
+                    return t;
+        }
+        raise(6550, "line " + std::to_string(ts.line) + ", column " + std::to_string(ts.col) +
+                        ":\nPLS-00201: identifier '" + n + "' must be declared");
+    }
+    if (TypeP t = sql_type(ts))
+        return t;
+    for (Scope* s = &sc; s; s = s->parent) {
+        auto it = s->types.find(n);
+        if (it != s->types.end())
+            return it->second;
+    }
+    if (size_t dot = n.rfind('.'); dot != std::string::npos) {
+        std::string pkg = n.substr(0, dot), owner = s_.conn.schema;
+        if (size_t d2 = pkg.find('.'); d2 != std::string::npos) {
+            owner = pkg.substr(0, d2);
+            pkg = pkg.substr(d2 + 1);
+        }
+        if (is_builtin_package(pkg))
+            owner = "SYS";
+        if (PackageState* p = package(owner, pkg, false)) {
+            auto it = p->scope->types.find(n.substr(dot + 1));
+            if (it != p->scope->types.end())
+                return it->second;
+        }
+    }
+    raise(6550, "line " + std::to_string(ts.line) + ", column " + std::to_string(ts.col) +
+                    ":\nPLS-00201: identifier '" + n + "' must be declared");
+}
+
+TypeP sql_type(const TypeSpec& ts)
+{
+    const std::string& n = ts.name;
+    auto make = [&](Type::Base b) {
+        auto t = std::make_shared<Type>();
+        t->base = b;
+        t->name = n;
+        t->length = ts.length;
+        t->precision = ts.precision;
+        t->scale = ts.scale;
+        return t;
+    };
+    if (n == "NUMBER" || n == "NUMERIC" || n == "DECIMAL" || n == "DEC" || n == "FLOAT" ||
+        n == "REAL" || n == "DOUBLE PRECISION" || n == "BINARY_DOUBLE" || n == "BINARY_FLOAT")
+        return make(Type::Number);
+    if (n == "INTEGER" || n == "INT" || n == "SMALLINT" || n == "PLS_INTEGER" ||
+        n == "BINARY_INTEGER" || n == "NATURAL" || n == "NATURALN" || n == "POSITIVE" ||
+        n == "POSITIVEN" || n == "SIGNTYPE" || n == "SIMPLE_INTEGER")
+        return make(Type::Integer);
+    if (n == "VARCHAR2" || n == "VARCHAR" || n == "STRING" || n == "NVARCHAR2" || n == "LONG" ||
+        n == "ROWID" || n == "UROWID" || n == "RAW" || n == "LONG RAW")
+        return make(Type::Varchar);
+    if (n == "CHAR" || n == "NCHAR" || n == "CHARACTER") {
+        auto t = make(Type::Char);
+        if (t->length < 0)
+            t->length = 1;
+        return t;
+    }
+    if (n == "BOOLEAN")
+        return make(Type::Boolean);
+    if (n == "DATE")
+        return make(Type::Date);
+    if (n == "TIMESTAMP")
+        return make(Type::Timestamp);
+    if (n == "CLOB" || n == "NCLOB" || n == "BLOB")
+        return make(Type::Clob);
+    if (n == "SYS_REFCURSOR")
+        return make(Type::RefCursor);
+    return nullptr;
+}
+
+bool is_sql_constant(const std::string& name)
+{
+    static const char* kNames[] = {
+        "SYSDATE",        "SYSTIMESTAMP",      "USER",           "UID",
+        "CURRENT_DATE",   "CURRENT_TIMESTAMP", "LOCALTIMESTAMP", "DBTIMEZONE",
+        "SESSIONTIMEZONE"};
+    for (const char* n : kNames)
+        if (name == n)
+            return true;
+    return false;
+}
+
+} // namespace ocilite::plsql

@@ -1,0 +1,704 @@
+// Statements, blocks, declarations and exception handlers of the interpreter, and its
+// entry points for anonymous blocks and triggers.
+#include <cmath>
+
+#include "conn.h"
+#include "plsql/runtime.h"
+
+namespace ocilite::plsql {
+namespace {
+
+struct Predefined {
+    const char* name;
+    int code;
+};
+
+const Predefined kPredefined[] = {
+    {"NO_DATA_FOUND", 1403},
+    {"TOO_MANY_ROWS", 1422},
+    {"ZERO_DIVIDE", 1476},
+    {"VALUE_ERROR", 6502},
+    {"INVALID_NUMBER", 1722},
+    {"DUP_VAL_ON_INDEX", 1},
+    {"CURSOR_ALREADY_OPEN", 6511},
+    {"INVALID_CURSOR", 1001},
+    {"CASE_NOT_FOUND", 6592},
+    {"PROGRAM_ERROR", 6501},
+    {"STORAGE_ERROR", 6500},
+    {"LOGIN_DENIED", 1017},
+    {"NOT_LOGGED_ON", 1012},
+    {"TIMEOUT_ON_RESOURCE", 51},
+    {"COLLECTION_IS_NULL", 6531},
+    {"SUBSCRIPT_BEYOND_COUNT", 6533},
+    {"SUBSCRIPT_OUTSIDE_LIMIT", 6532},
+    {"ROWTYPE_MISMATCH", 6504},
+    {"SYS_INVALID_ROWID", 1410},
+    {"ACCESS_INTO_NULL", 6530},
+    {"SELF_IS_NULL", 30625},
+};
+
+const Exc* find_exception(Scope* sc, const std::string& name)
+{
+    for (; sc; sc = sc->parent) {
+        auto it = sc->exceptions.find(name);
+        if (it != sc->exceptions.end())
+            return &it->second;
+    }
+    return nullptr;
+}
+
+int predefined_code(const std::string& name)
+{
+    std::string n = name.rfind("STANDARD.", 0) == 0 ? name.substr(9) : name;
+    for (const auto& p : kPredefined)
+        if (n == p.name)
+            return p.code;
+    return -1;
+}
+
+} // namespace
+
+Interp::Interp(Session& s, BindSource* b) : binds(b), s_(s)
+{
+}
+Interp::~Interp() = default;
+
+const std::string& Interp::date_format() const
+{
+    return s_.conn.date_format;
+}
+
+void Interp::writing()
+{
+    if (before_write) {
+        auto once = std::move(before_write);
+        before_write = nullptr;
+        once();
+    }
+}
+
+void Interp::check_break()
+{
+    if (s_.conn.breaking())
+        raise(1013, "user requested cancel of current operation");
+}
+
+int Interp::unit_line(const Unit* u, int line) const
+{
+    if (u && u->type == "TRIGGER")
+        return line - u->body_line + 1;
+    return line;
+}
+
+std::string Interp::at_line(const Frame& f) const
+{
+    std::string line = std::to_string(unit_line(f.unit, f.line));
+    if (!f.unit || f.unit->type == "ANONYMOUS BLOCK")
+        return "ORA-06512: at line " + line;
+    return "ORA-06512: at \"" + f.unit->owner + "." + f.unit->name + "\", line " + line;
+}
+
+void Interp::raise_undeclared(const Expr& e, const std::string& name)
+{
+    const Unit* u = frames.empty() ? nullptr : frames.back().unit;
+    raise(6550, "line " + std::to_string(unit_line(u, e.line)) + ", column " +
+                    std::to_string(e.col) + ":\nPLS-00201: identifier '" + name +
+                    "' must be declared");
+}
+
+Value Interp::initial_value(const TypeP& t)
+{
+    Value v;
+    if (t->base == Type::Record) {
+        v.kind = Value::Rec;
+        v.rec = std::make_shared<Record>();
+        v.rec->type = t;
+        for (const auto& [name, ft] : t->fields) {
+            v.rec->names.push_back(name);
+            v.rec->values.push_back(initial_value(ft));
+        }
+    } else if (t->base == Type::Table) {
+        v.kind = Value::Coll;
+        v.coll = std::make_shared<Collection>();
+        v.coll->type = t;
+        v.coll->by_string = t->index_by_string;
+    }
+    return v;
+}
+
+void Interp::declare(const std::vector<Decl>& decls, Scope& sc)
+{
+    for (const Decl& d : decls)
+        declare_one(d, sc);
+}
+
+void Interp::declare_one(const Decl& d, Scope& sc)
+{
+    {
+        if (!frames.empty())
+            frames.back().line = d.line;
+        switch (d.kind) {
+        case Decl::Var: {
+            TypeP t = resolve_type(d.type, sc);
+            if (d.not_null) {
+                auto copy = std::make_shared<Type>(*t);
+                copy->not_null = true;
+                t = copy;
+            }
+            Var v;
+            v.name = d.name;
+            v.type = t;
+            v.constant = d.constant;
+            v.value = d.init ? coerce(eval(*d.init, sc), *t, date_format()) : initial_value(t);
+            sc.vars.push_back(std::move(v));
+            break;
+        }
+        case Decl::Exception:
+            sc.exceptions[d.name] = Exc{&d, 0};
+            break;
+        case Decl::ExceptionInit: {
+            Exc* e = const_cast<Exc*>(find_exception(&sc, d.name));
+            if (e)
+                e->code = d.error_code == 100 ? 1403 : std::abs(d.error_code);
+            break;
+        }
+        case Decl::Cursor: {
+            Var v;
+            v.name = d.name;
+            v.type = scalar_type(Type::RefCursor, "CURSOR");
+            v.value.kind = Value::Cur;
+            v.value.cur = std::make_shared<CursorState>();
+            v.value.cur->decl = &d;
+            v.value.cur->decl_scope = &sc;
+            sc.vars.push_back(std::move(v));
+            break;
+        }
+        case Decl::RecordType: {
+            auto t = std::make_shared<Type>();
+            t->base = Type::Record;
+            t->name = d.name;
+            for (const Field& f : d.fields)
+                t->fields.emplace_back(f.name, resolve_type(f.type, sc));
+            sc.types[d.name] = t;
+            break;
+        }
+        case Decl::TableType: {
+            auto t = std::make_shared<Type>();
+            t->base = Type::Table;
+            t->name = d.name;
+            t->elem = resolve_type(d.type, sc);
+            const std::string& ix = d.index_by.name;
+            t->index_by_string = ix == "VARCHAR2" || ix == "VARCHAR" || ix == "STRING" ||
+                                 ix == "LONG" || ix == "NVARCHAR2";
+            sc.types[d.name] = t;
+            break;
+        }
+        case Decl::RefCursorType:
+            sc.types[d.name] = scalar_type(Type::RefCursor, d.name);
+            break;
+        case Decl::SubtypeDecl: {
+            auto t = std::make_shared<Type>(*resolve_type(d.type, sc));
+            t->not_null = d.not_null;
+            sc.types[d.name] = t;
+            break;
+        }
+        case Decl::Subprog:
+            sc.subs.emplace_back(d.sub, &sc);
+            break;
+        }
+    }
+}
+
+Interp::Flow Interp::run_block(const Block& b, Scope& parent)
+{
+    Scope sc;
+    sc.parent = &parent;
+    sc.label = b.label;
+    declare(b.decls, sc);
+    try {
+        return exec_list(b.body, sc);
+    } catch (RuntimeError& e) {
+        // A cancel is not an error a handler may swallow: the call must end.
+        if (e.code == 1013 && !e.exception)
+            throw;
+        for (const Handler& h : b.handlers) {
+            bool match = false;
+            for (const std::string& n : h.names) {
+                if (n == "OTHERS") {
+                    match = true;
+                } else if (const Exc* x = find_exception(&sc, n)) {
+                    match = e.exception == x->id || (x->code != 0 && e.code == x->code);
+                } else if (size_t dot = n.rfind('.');
+                           dot != std::string::npos && predefined_code(n) < 0) {
+                    PackageState* p = package(s_.conn.schema, n.substr(0, dot), false);
+                    const Exc* x2 = p ? find_exception(p->scope.get(), n.substr(dot + 1)) : nullptr;
+                    match = x2 && (e.exception == x2->id || (x2->code && e.code == x2->code));
+                } else {
+                    match = predefined_code(n) == e.code && !e.exception;
+                }
+                if (match)
+                    break;
+            }
+            if (!match)
+                continue;
+            RuntimeError caught = e;
+            caught.stack.clear();
+            handling.push_back(caught);
+            Flow f;
+            try {
+                f = exec_list(h.body, sc);
+            } catch (...) {
+                handling.pop_back();
+                throw;
+            }
+            handling.pop_back();
+            return f;
+        }
+        throw;
+    }
+}
+
+Interp::Flow Interp::exec_list(const StmtList& list, Scope& sc)
+{
+    for (const auto& st : list) {
+        Flow f = exec(*st, sc);
+        if (f != Flow::Normal)
+            return f;
+    }
+    return Flow::Normal;
+}
+
+namespace {
+
+// Loop bodies share this: it says whether the loop goes on after one pass.
+bool loop_continues(Interp::Flow f, const std::string& label, std::string& pending,
+                    Interp::Flow& out)
+{
+    if (f == Interp::Flow::Normal)
+        return true;
+    if (f == Interp::Flow::Exit || f == Interp::Flow::Continue) {
+        if (pending.empty() || pending == label) {
+            bool go_on = f == Interp::Flow::Continue;
+            pending.clear();
+            out = Interp::Flow::Normal;
+            return go_on;
+        }
+    }
+    out = f;
+    return false;
+}
+
+} // namespace
+
+Interp::Flow Interp::loop_over_cursor(const Stmt& st, Scope& sc, CursorState& cur)
+{
+    Scope loop;
+    loop.parent = &sc;
+    loop.label = st.label;
+    Var r;
+    r.name = st.var;
+    auto t = std::make_shared<Type>();
+    t->base = Type::Record;
+    for (const auto& c : cur.columns)
+        t->fields.emplace_back(c, scalar_type(Type::Any));
+    r.type = t;
+    r.value = initial_value(t);
+    loop.vars.push_back(r);
+    Var& var = loop.vars.back();
+    Flow out = Flow::Normal;
+    std::vector<Value> row;
+    while (fetch_row(cur, row)) {
+        check_break();
+        var.value.rec->values = row;
+        if (!loop_continues(exec_list(st.body, loop), st.label, pending_label, out))
+            break;
+    }
+    return out;
+}
+
+Interp::Flow Interp::exec(const Stmt& st, Scope& sc)
+{
+    if (!frames.empty())
+        frames.back().line = st.line;
+    switch (st.kind) {
+    case Stmt::Null:
+        return Flow::Normal;
+    case Stmt::Assign:
+        assign(*st.target, eval(*st.value, sc), sc);
+        return Flow::Normal;
+    case Stmt::If:
+        for (const auto& [cond, body] : st.branches)
+            if (truth(eval(*cond, sc)) == 1)
+                return exec_list(body, sc);
+        return st.has_else ? exec_list(st.otherwise, sc) : Flow::Normal;
+    case Stmt::Case: {
+        Value subject;
+        if (st.value)
+            subject = eval(*st.value, sc);
+        for (const auto& [cond, body] : st.branches) {
+            bool hit =
+                st.value ? compare(subject, eval(*cond, sc)) == 0 : truth(eval(*cond, sc)) == 1;
+            if (hit)
+                return exec_list(body, sc);
+        }
+        if (!st.has_else)
+            raise(6592, "CASE not found while executing CASE statement");
+        return exec_list(st.otherwise, sc);
+    }
+    case Stmt::Loop:
+    case Stmt::While: {
+        Flow out = Flow::Normal;
+        for (;;) {
+            check_break();
+            if (st.kind == Stmt::While && truth(eval(*st.cond, sc)) != 1)
+                break;
+            if (!loop_continues(exec_list(st.body, sc), st.label, pending_label, out))
+                break;
+        }
+        return out;
+    }
+    case Stmt::ForNum: {
+        Value lo = eval(*st.lo, sc), hi = eval(*st.hi, sc);
+        if (lo.is_null() || hi.is_null())
+            value_error();
+        long long a = std::llround(to_number(lo)), b = std::llround(to_number(hi));
+        Scope loop;
+        loop.parent = &sc;
+        loop.label = st.label;
+        Var v;
+        v.name = st.var;
+        v.type = scalar_type(Type::Integer, "PLS_INTEGER");
+        v.constant = true;
+        loop.vars.push_back(v);
+        Var& var = loop.vars.back();
+        Flow out = Flow::Normal;
+        for (long long i = st.reverse ? b : a; st.reverse ? i >= a : i <= b;
+             i += st.reverse ? -1 : 1) {
+            check_break();
+            var.value = Value::number(static_cast<double>(i));
+            if (!loop_continues(exec_list(st.body, loop), st.label, pending_label, out))
+                break;
+        }
+        return out;
+    }
+    case Stmt::ForCursor: {
+        if (st.sql) {
+            CursorState cur;
+            open_cursor(cur, *st.sql, sc);
+            return loop_over_cursor(st, sc, cur);
+        }
+        const Expr& t = *st.target;
+        Var* v = t.kind == Expr::Name ? lookup_var(sc, t.parts[0].name) : nullptr;
+        if (!v || v->value.kind != Value::Cur || !v->value.cur || !v->value.cur->decl)
+            raise_undeclared(t, t.parts.empty() ? std::string() : t.parts[0].name);
+        CursorState& cur = *v->value.cur;
+        if (cur.open)
+            raise(6511, "PL/SQL: cursor already open");
+        open_declared(cur, t.parts.size() > 1 && t.parts[1].call ? &t.parts[1].args : nullptr, sc);
+        try {
+            Flow f = loop_over_cursor(st, sc, cur);
+            cur.close();
+            return f;
+        } catch (...) {
+            cur.close();
+            throw;
+        }
+    }
+    case Stmt::Exit:
+    case Stmt::Continue:
+        if (st.cond && truth(eval(*st.cond, sc)) != 1)
+            return Flow::Normal;
+        pending_label = st.label;
+        return st.kind == Stmt::Exit ? Flow::Exit : Flow::Continue;
+    case Stmt::Return:
+        return_value = st.value ? eval(*st.value, sc) : Value();
+        return Flow::Return;
+    case Stmt::Nested: {
+        Flow f = run_block(*st.block, sc);
+        if ((f == Flow::Exit || f == Flow::Continue) && !pending_label.empty() &&
+            pending_label == st.label) {
+            pending_label.clear();
+            return Flow::Normal;
+        }
+        return f;
+    }
+    case Stmt::Raise: {
+        if (!st.target) {
+            if (handling.empty())
+                raise(6550, "line " + std::to_string(st.line) + ", column " +
+                                std::to_string(st.col) +
+                                ":\nPLS-00367: a RAISE statement with no exception name must be "
+                                "inside an exception handler");
+            throw handling.back();
+        }
+        std::string name;
+        for (const Part& p : st.target->parts)
+            name += (name.empty() ? "" : ".") + p.name;
+        const Exc* x = find_exception(&sc, name);
+        if (!x) {
+            if (size_t dot = name.rfind('.');
+                dot != std::string::npos && predefined_code(name) < 0) {
+                PackageState* p = package(s_.conn.schema, name.substr(0, dot), false);
+                x = p ? find_exception(p->scope.get(), name.substr(dot + 1)) : nullptr;
+            }
+        }
+        if (x) {
+            RuntimeError e;
+            e.exception = x->id;
+            e.code = x->code ? x->code : 1;
+            if (x->code)
+                e.message = ora_text(x->code);
+            throw e;
+        }
+        int code = predefined_code(name);
+        if (code < 0)
+            raise_undeclared(*st.target, name);
+        raise(code, ora_text(code));
+    }
+    case Stmt::SqlStmt:
+        run_sql(*st.sql, sc);
+        return Flow::Normal;
+    case Stmt::Commit: {
+        ErrorRecord err;
+        if (!s_.conn.commit(err))
+            raise_record(err);
+        return Flow::Normal;
+    }
+    case Stmt::Rollback: {
+        ErrorRecord err;
+        bool ok = st.text.empty() ? s_.conn.rollback(err)
+                                  : s_.conn.exec(("ROLLBACK TO \"" + st.text + "\"").c_str(), err);
+        if (!ok)
+            raise_record(err);
+        return Flow::Normal;
+    }
+    case Stmt::Savepoint: {
+        writing();
+        ErrorRecord err;
+        if (!s_.conn.begin_if_needed(err) ||
+            !s_.conn.exec(("SAVEPOINT \"" + st.text + "\"").c_str(), err))
+            raise_record(err);
+        return Flow::Normal;
+    }
+    case Stmt::ExecImmediate:
+        execute_immediate(st, sc);
+        return Flow::Normal;
+    case Stmt::Open: {
+        const Expr& t = *st.target;
+        Var* v = t.kind == Expr::Name ? lookup_var(sc, t.parts[0].name) : nullptr;
+        if (!v || v->value.kind != Value::Cur || !v->value.cur) {
+            if (v && v->type && v->type->base == Type::RefCursor) {
+                v->value.kind = Value::Cur;
+                v->value.cur = std::make_shared<CursorState>();
+            } else {
+                raise_undeclared(t, t.parts.empty() ? std::string() : t.parts[0].name);
+            }
+        }
+        CursorState& cur = *v->value.cur;
+        if (st.sql || st.value) {
+            cur.close();
+            if (st.sql) {
+                open_cursor(cur, *st.sql, sc);
+            } else {
+                std::vector<Value> args;
+                for (const auto& a : st.using_args)
+                    args.push_back(eval(*a.value, sc));
+                open_dynamic(cur, to_text(eval(*st.value, sc), date_format()), args);
+            }
+            return Flow::Normal;
+        }
+        if (cur.open)
+            raise(6511, "PL/SQL: cursor already open");
+        if (!cur.decl)
+            raise(1001, "invalid cursor");
+        open_declared(cur, t.parts.size() > 1 && t.parts[1].call ? &t.parts[1].args : nullptr, sc);
+        return Flow::Normal;
+    }
+    case Stmt::Fetch: {
+        Var* v =
+            lookup_var(sc, st.target->parts.empty() ? std::string() : st.target->parts[0].name);
+        if (!v || v->value.kind != Value::Cur || !v->value.cur || !v->value.cur->open)
+            raise(1001, "invalid cursor");
+        long long limit = st.limit ? std::llround(to_number(eval(*st.limit, sc))) : -1;
+        fetch_into(*v->value.cur, st.into, st.bulk, limit, sc);
+        return Flow::Normal;
+    }
+    case Stmt::Close: {
+        Var* v =
+            lookup_var(sc, st.target->parts.empty() ? std::string() : st.target->parts[0].name);
+        if (!v || v->value.kind != Value::Cur || !v->value.cur || !v->value.cur->open)
+            raise(1001, "invalid cursor");
+        v->value.cur->close();
+        return Flow::Normal;
+    }
+    case Stmt::Call:
+        call_statement(*st.target, sc);
+        return Flow::Normal;
+    case Stmt::ForAll: {
+        std::vector<long long> keys;
+        if (st.target) {
+            Value c = eval(*st.target, sc);
+            if (c.kind != Value::Coll || !c.coll)
+                raise(6531, "Reference to uninitialized collection");
+            if (st.text == "VALUES") {
+                for (const auto& [k, e] : c.coll->ni)
+                    keys.push_back(std::llround(to_number(e)));
+            } else {
+                for (const auto& [k, e] : c.coll->ni)
+                    keys.push_back(k);
+            }
+        } else {
+            long long a = std::llround(to_number(eval(*st.lo, sc)));
+            long long b = std::llround(to_number(eval(*st.hi, sc)));
+            for (long long i = a; i <= b; ++i)
+                keys.push_back(i);
+        }
+        Scope loop;
+        loop.parent = &sc;
+        Var v;
+        v.name = st.var;
+        v.type = scalar_type(Type::Integer, "PLS_INTEGER");
+        v.constant = true;
+        loop.vars.push_back(v);
+        long long total = 0;
+        std::vector<long long> counts;
+        for (long long k : keys) {
+            check_break();
+            loop.vars.back().value = Value::number(static_cast<double>(k));
+            run_sql(*st.sql, loop);
+            counts.push_back(sql_rowcount);
+            total += sql_rowcount;
+        }
+        sql_rowcount = total;
+        sql_found = total > 0;
+        bulk_rowcount = counts;
+        return Flow::Normal;
+    }
+    case Stmt::PipeRow:
+        raise(3001, "unimplemented feature");
+    }
+    return Flow::Normal;
+}
+
+Var* Interp::lookup_var(Scope& sc, const std::string& name)
+{
+    for (Scope* s = &sc; s; s = s->parent)
+        if (Var* v = s->find_var(name))
+            return v;
+    return nullptr;
+}
+
+void Interp::open_declared(CursorState& cur, const std::vector<Arg>* args, Scope& sc)
+{
+    const Decl& d = *cur.decl;
+    Scope params;
+    params.parent = cur.decl_scope;
+    size_t given = args ? args->size() : 0;
+    for (size_t i = 0; i < d.cursor_params.size(); ++i) {
+        const Param& p = d.cursor_params[i];
+        Var v;
+        v.name = p.name;
+        v.type = resolve_type(p.type, *cur.decl_scope);
+        const Expr* value = nullptr;
+        if (args) {
+            for (const Arg& a : *args)
+                if (a.name == p.name)
+                    value = a.value.get();
+            if (!value && i < given && (*args)[i].name.empty())
+                value = (*args)[i].value.get();
+        }
+        if (value)
+            v.value = coerce(eval(*value, sc), *v.type, date_format());
+        else if (p.def)
+            v.value = coerce(eval(*p.def, *cur.decl_scope), *v.type, date_format());
+        else
+            raise(6550, "line " + std::to_string(d.line) + ", column " + std::to_string(d.col) +
+                            ":\nPLS-00306: wrong number or types of arguments in call to '" +
+                            d.name + "'");
+        params.vars.push_back(std::move(v));
+    }
+    open_cursor(cur, *d.query, params);
+}
+
+void Interp::raise_record(const ErrorRecord& err)
+{
+    throw error_from_record(err);
+}
+
+RuntimeError error_from_record(const ErrorRecord& err)
+{
+    RuntimeError e;
+    e.code = err.code;
+    std::string text = err.text;
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    size_t nl = text.find('\n');
+    std::string first = text.substr(0, nl);
+    e.message = first.size() > 11 && first.rfind("ORA-", 0) == 0 ? first.substr(11) : first;
+    // An error text that already carries a stack (from a unit run inside SQL) keeps it.
+    while (nl != std::string::npos) {
+        size_t next = text.find('\n', nl + 1);
+        std::string line =
+            text.substr(nl + 1, next == std::string::npos ? std::string::npos : next - nl - 1);
+        if (line.rfind("ORA-06512", 0) == 0 || line.rfind("ORA-04088", 0) == 0)
+            e.stack.push_back(line);
+        else
+            e.message += "\n" + line;
+        nl = next;
+    }
+    return e;
+}
+
+std::string ora_text(int code)
+{
+    std::string t = ora_error(code).text;
+    if (t.size() > 11)
+        t = t.substr(11);
+    while (!t.empty() && t.back() == '\n')
+        t.pop_back();
+    return t;
+}
+
+void Interp::run_anonymous(const Unit& u)
+{
+    Scope global;
+    frames.push_back({&u, u.block->line});
+    try {
+        run_block(*u.block, global);
+    } catch (RuntimeError& e) {
+        e.stack.push_back(at_line(frames.back()));
+        frames.pop_back();
+        throw;
+    }
+    frames.pop_back();
+}
+
+void Interp::run_trigger(const Unit& u, TriggerRow& row)
+{
+    TriggerRow* saved_trigger = trigger;
+    BindSource* saved_binds = binds;
+    std::vector<RuntimeError> saved_handling = std::move(handling);
+    handling.clear();
+    trigger = &row;
+    binds = nullptr;
+    Scope global;
+    frames.push_back({&u, u.block->line});
+    auto restore = [&] {
+        frames.pop_back();
+        trigger = saved_trigger;
+        binds = saved_binds;
+        handling = std::move(saved_handling);
+    };
+    try {
+        run_block(*u.block, global);
+    } catch (RuntimeError& e) {
+        e.stack.push_back(at_line(frames.back()));
+        e.stack.push_back("ORA-04088: error during execution of trigger '" + u.owner + "." +
+                          u.name + "'");
+        restore();
+        throw;
+    }
+    restore();
+}
+
+} // namespace ocilite::plsql

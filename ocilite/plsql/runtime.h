@@ -1,0 +1,212 @@
+// The PL/SQL interpreter: runs a unit's tree on a session. Scopes hold variables, types,
+// cursors, exceptions and local subprograms; exceptions travel as RuntimeError and gather
+// "ORA-06512: at ..." lines as they leave units. Loops check the session's break flag and
+// calls are bounded in depth. Used under the session's call lock; one Interp per top call.
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "errors.h"
+#include "plsql/ast.h"
+#include "plsql/session.h"
+#include "plsql/value.h"
+
+struct sqlite3_stmt;
+
+namespace ocilite::plsql {
+
+struct Var {
+    std::string name;
+    TypeP type;
+    Value value;
+    bool constant = false;
+};
+
+struct CursorState {
+    ~CursorState();
+    void close();
+    sqlite3_stmt* st = nullptr;
+    bool open = false;
+    bool fetched = false; // %FOUND is NULL before the first fetch
+    bool found = false;
+    long long rowcount = 0;
+    std::vector<std::string> columns;
+    const Decl* decl = nullptr; // a declared cursor's query and parameters
+    Scope* decl_scope = nullptr;
+};
+
+struct Exc {
+    const void* id;
+    int code; // 0 until PRAGMA EXCEPTION_INIT gives one
+};
+
+struct Scope {
+    Scope* parent = nullptr;
+    std::string label;
+    std::deque<Var> vars;
+    std::map<std::string, TypeP> types;
+    std::map<std::string, Exc> exceptions;
+    std::vector<std::pair<SubprogramP, Scope*>> subs; // with the scope they were declared in
+    PackageState* package = nullptr;                  // set on a package's own scope
+    std::string package_name;                         // "OWNER.NAME" of that package
+    Var* find_var(const std::string& name)
+    {
+        for (auto& v : vars)
+            if (v.name == name)
+                return &v;
+        return nullptr;
+    }
+};
+
+// The host's bind variables of a top-level block (OCI binds, or USING of dynamic SQL).
+struct BindSource {
+    virtual ~BindSource() = default;
+    virtual bool get(const std::string& name, Value& out) = 0;
+    virtual bool set(const std::string& name, const Value& v) = 0;
+};
+
+// A trigger's :NEW and :OLD rows and the event being fired.
+struct TriggerRow {
+    std::shared_ptr<Record> new_row, old_row;
+    std::string new_name = "NEW", old_name = "OLD";
+    std::string event; // INSERT, UPDATE, DELETE
+    std::vector<std::string> changed_columns;
+};
+
+class Interp {
+public:
+    Interp(Session& s, BindSource* binds);
+    ~Interp();
+
+    // Runs an anonymous block; errors come back as RuntimeError.
+    void run_anonymous(const Unit& u);
+    // Runs a trigger body with its rows.
+    void run_trigger(const Unit& u, TriggerRow& row);
+    // Calls a stored function for SQL with positional values.
+    Value call_stored_function(const std::string& owner, const std::string& name,
+                               const std::string& member, const std::vector<Value>& args);
+
+    Session& session() { return s_; }
+    const std::string& date_format() const;
+
+    // ---- used by the parts of the interpreter (statements, expressions, SQL, built-ins) ----
+    enum class Flow { Normal, Exit, Continue, Return };
+    Flow exec_list(const StmtList& list, Scope& sc);
+    Flow exec(const Stmt& st, Scope& sc);
+    Flow run_block(const Block& b, Scope& parent);
+    void declare(const std::vector<Decl>& decls, Scope& sc);
+    void declare_one(const Decl& d, Scope& sc);
+    Value eval(const Expr& e, Scope& sc);
+    void assign(const Expr& target, const Value& v, Scope& sc);
+    TypeP resolve_type(const TypeSpec& ts, Scope& sc);
+    Value initial_value(const TypeP& t);
+    void check_break();
+    [[noreturn]] void raise_undeclared(const Expr& e, const std::string& name);
+
+    // SQL bridge
+    void run_sql(const Sql& q, Scope& sc);
+    void open_cursor(CursorState& c, const Sql& q, Scope& sc);
+    bool fetch_row(CursorState& c, std::vector<Value>& row);
+    void fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bulk, long long limit,
+                    Scope& sc);
+    void execute_immediate(const Stmt& st, Scope& sc);
+    void open_dynamic(CursorState& c, const std::string& text, const std::vector<Value>& args);
+    std::vector<std::pair<std::string, TypeP>> query_columns(const Sql& q, Scope& sc);
+    std::vector<std::pair<std::string, TypeP>> table_columns(const std::string& owner,
+                                                             const std::string& table);
+    // SELECT name(args) FROM DUAL; without parentheses when call is false.
+    Value sql_function(const std::string& name, const std::vector<Value>& args, bool call = true);
+    void store_into(const std::vector<ExprP>& into, const std::vector<Value>& row, Scope& sc);
+
+    // implicit cursor
+    bool sql_fetched = false, sql_found = false;
+    long long sql_rowcount = 0;
+    std::vector<long long> bulk_rowcount;
+
+    // calls
+    struct Callee {
+        SubprogramP sub;
+        Scope* scope = nullptr; // where it was declared (static link)
+        std::string package;    // "OWNER.NAME" of its package, if any
+        const Unit* unit = nullptr;
+    };
+    bool find_callees(const Expr& e, size_t& used_parts, Scope& sc, std::vector<Callee>& out);
+    Value invoke(const std::vector<Callee>& candidates, const std::vector<Arg>* args, Scope& sc,
+                 const Expr& where, bool want_value);
+    Value invoke_values(const Callee& c, const std::vector<Value>& args);
+    Value call_with(const Callee& c, const std::vector<std::optional<Value>>& in,
+                    std::vector<Value>* outs);
+    [[noreturn]] std::shared_ptr<Unit> invalid_unit(const std::string& owner,
+                                                    const std::string& name);
+    // Keeps a unit alive while frames of this call may point into it.
+    void hold(const std::shared_ptr<Unit>& u);
+    void collection_method(Collection& c, const std::string& method,
+                           const std::vector<Value>& args);
+    PackageState* package(const std::string& owner, const std::string& name, bool must_exist);
+    std::shared_ptr<Unit> stored_unit(const std::string& owner, const std::string& name,
+                                      const std::string& type);
+    // built-in packages: true when handled
+    bool builtin_call(const std::string& pkg, const std::string& member,
+                      const std::vector<Arg>* args, Scope& sc, const Expr& where, Value& result);
+
+    Flow loop_over_cursor(const Stmt& st, Scope& sc, CursorState& cur);
+    Var* lookup_var(Scope& sc, const std::string& name);
+    void open_declared(CursorState& cur, const std::vector<Arg>* args, Scope& sc);
+    [[noreturn]] void raise_record(const ErrorRecord& err);
+    void call_statement(const Expr& call, Scope& sc);
+    Value eval_name(const Expr& e, Scope& sc);
+    bool builtin_member(const Expr& e, Scope& sc, Value& result);
+    Value cursor_attribute(const Expr& e, Scope& sc);
+    Value apply_parts(Value v, const std::vector<Part>& parts, size_t from, const Expr& e,
+                      Scope& sc);
+    // A package variable named by e (PKG.V or OWNER.PKG.V); used tells how many parts it took.
+    bool package_variable(const Expr& e, Scope& sc, Value& out, size_t& used);
+    Var* package_var_slot(const Expr& e, Scope& sc, size_t& used);
+    SqlPlan& plan_of(const Sql& q, Scope& sc);
+    std::vector<Value> hole_values(SqlPlan& plan, Scope& sc);
+    bool is_record_target(const Expr& e, Scope& sc);
+    void store_bulk(const std::vector<ExprP>& into, const std::vector<std::vector<Value>>& rows,
+                    Scope& sc);
+    std::string pending_label; // the label an EXIT or CONTINUE names, until its loop takes it
+    Value return_value;
+
+    // current error for SQLCODE / SQLERRM, innermost handler first
+    std::vector<RuntimeError> handling;
+    TriggerRow* trigger = nullptr;
+    BindSource* binds = nullptr;
+    // Called before the first change a top-level call makes, so that its work can be undone
+    // as a whole without opening a transaction for calls that only read.
+    std::function<void()> before_write;
+    void writing();
+
+    struct Frame {
+        const Unit* unit;
+        int line;
+    };
+    std::vector<Frame> frames;
+    std::string at_line(const Frame& f) const;
+    int unit_line(const Unit* u, int line) const;
+
+private:
+    Session& s_;
+    std::vector<std::shared_ptr<Unit>> held_; // units whose trees running frames point into
+    std::vector<std::shared_ptr<PackageState>> held_packages_;
+    std::map<std::string, std::vector<std::pair<std::string, TypeP>>> table_cache_;
+};
+
+// The type of a scalar SQL or PL/SQL type name; null for other names.
+TypeP sql_type(const TypeSpec& ts);
+// SYSDATE, USER and the other names SQL answers without parentheses.
+bool is_sql_constant(const std::string& name);
+// DBMS_OUTPUT and the other packages the interpreter answers itself.
+bool is_builtin_package(const std::string& name);
+RuntimeError error_from_record(const ErrorRecord& err);
+// The message of an Oracle error number without its "ORA-nnnnn: " head.
+std::string ora_text(int code);
+
+} // namespace ocilite::plsql

@@ -1,0 +1,737 @@
+// Embedded SQL: finding the PL/SQL names in a statement (a table's columns win over
+// variables, as the server resolves them), cursors, SELECT INTO, DML with triggers, dynamic
+// SQL with USING, and SQL functions evaluated for PL/SQL expressions.
+#include "plsql/sql_bridge.h"
+
+#include <cmath>
+#include <set>
+
+#include "conn.h"
+#include "plsql/entry.h"
+#include "plsql/parser.h"
+#include "plsql/runtime.h"
+#include "plsql/triggers.h"
+#include "statement.h"
+
+namespace ocilite::plsql {
+namespace {
+
+struct Finalizer {
+    sqlite3_stmt* st = nullptr;
+    ~Finalizer() { sqlite3_finalize(st); }
+};
+
+bool reserved_context(const std::string& prev)
+{
+    return prev == "INTO" || prev == "FROM" || prev == "UPDATE" || prev == "JOIN" || prev == "AS" ||
+           prev == "TABLE" || prev == ".";
+}
+
+TypeP column_type(const std::string& decl)
+{
+    std::vector<Tok> t = lex(decl);
+    TypeSpec ts;
+    if (t.empty() || t[0].kind != Tok::Ident)
+        return scalar_type(Type::Any);
+    ts.name = t[0].text;
+    if (t.size() > 3 && t[1].text == "(" && t[2].kind == Tok::Number) {
+        int v = std::atoi(t[2].text.c_str());
+        if (t[3].text == "," && t.size() > 4) {
+            ts.precision = v;
+            ts.scale = std::atoi(t[4].text.c_str());
+        } else if (ts.name == "NUMBER" || ts.name == "FLOAT") {
+            ts.precision = v;
+        } else {
+            ts.length = v;
+        }
+    }
+    TypeP out = sql_type(ts);
+    return out ? out : scalar_type(Type::Any);
+}
+
+} // namespace
+
+SqlPlan::~SqlPlan()
+{
+    sqlite3_finalize(st);
+}
+
+std::string column_name(sqlite3_stmt* st, int col)
+{
+    const char* n = sqlite3_column_name(st, col);
+    return n ? n : "";
+}
+
+sqlite3_stmt* compile_sql(Conn& c, const std::string& text)
+{
+    OCIStmt sub(nullptr);
+    sub.text = sub.client_text = text;
+    sub.tokens = tokenize(sub.text);
+    sub.info = classify(sub.text, sub.tokens);
+    sub.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
+    sub.prepared = true;
+    std::vector<Wrap> wraps = column_targets(sub);
+    for (Wrap& w : date_comparisons(sub))
+        wraps.push_back(std::move(w));
+    sub.rewritten = rewrite(sub.text, sub.tokens, 0, sub.tokens.size(), c.schema, 0, wraps);
+    if (sub.rewritten.error.code)
+        raise(sub.rewritten.error.code, ora_text(sub.rewritten.error.code));
+    const std::string& sql = sub.rewritten.sql;
+    for (int attempt = 0;; ++attempt) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+        if (rc == SQLITE_OK && st)
+            return st;
+        sqlite3_finalize(st);
+        std::string msg = sqlite3_errmsg(c.db);
+        auto at = msg.find("no such function: ");
+        if (rc != SQLITE_OK && at != std::string::npos && attempt < 8 &&
+            register_stored_function(c, msg.substr(at + 18)))
+            continue;
+        if (rc == SQLITE_OK)
+            raise(900, "invalid SQL statement");
+        throw error_from_record(compile_error(sub, rc, sqlite3_error_offset(c.db)));
+    }
+}
+
+void bind_values(sqlite3_stmt* st, const std::vector<Value>& values)
+{
+    int count = sqlite3_bind_parameter_count(st);
+    for (int p = 1; p <= count; ++p) {
+        const char* name = sqlite3_bind_parameter_name(st, p);
+        int occurrence = name ? std::atoi(name + 1) : p;
+        if (occurrence < 1 || occurrence > static_cast<int>(values.size())) {
+            sqlite3_bind_null(st, p);
+            continue;
+        }
+        const Value& v = values[static_cast<size_t>(occurrence - 1)];
+        switch (v.kind) {
+        case Value::Null:
+            sqlite3_bind_null(st, p);
+            break;
+        case Value::Num:
+            if (v.n == std::floor(v.n) && std::fabs(v.n) < 9e15)
+                sqlite3_bind_int64(st, p, static_cast<sqlite3_int64>(v.n));
+            else
+                sqlite3_bind_double(st, p, v.n);
+            break;
+        case Value::Text:
+        case Value::Date:
+            sqlite3_bind_text64(st, p, v.s.data(), v.s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        case Value::Bool:
+            sqlite3_bind_int(st, p, v.b ? 1 : 0);
+            break;
+        case Value::Rec:
+        case Value::Coll:
+        case Value::Cur:
+            raise(6550, "line 1, column 1:\nPLS-00382: expression is of wrong type");
+        }
+    }
+}
+
+Value column_value(sqlite3_stmt* st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return Value::number(static_cast<double>(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT:
+        return Value::number(sqlite3_column_double(st, col));
+    default: {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        int n = sqlite3_column_bytes(st, col);
+        return Value::text(t ? std::string(t, static_cast<size_t>(n)) : std::string());
+    }
+    }
+}
+
+long long run_to_end(Conn& c, sqlite3_stmt* st)
+{
+    int rc;
+    while ((rc = c.step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        ErrorRecord err = sqlite_error(c.db, sqlite3_reset(st));
+        throw error_from_record(err);
+    }
+    sqlite3_reset(st);
+    return sqlite3_changes(c.db);
+}
+
+std::vector<std::pair<std::string, TypeP>> Interp::table_columns(const std::string& owner,
+                                                                 const std::string& table)
+{
+    std::string key = owner + "." + table;
+    auto it = table_cache_.find(key);
+    if (it != table_cache_.end())
+        return it->second;
+    std::vector<std::pair<std::string, TypeP>> cols;
+    std::string schema = owner.empty() || owner == s_.conn.schema ? "main" : owner;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(s_.conn.db, "SELECT name, type FROM pragma_table_info(?1, ?2)", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            cols.emplace_back(n ? n : "", column_type(t ? t : ""));
+        }
+    }
+    sqlite3_finalize(st);
+    table_cache_[key] = cols;
+    return cols;
+}
+
+SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
+{
+    if (q.plan)
+        return *q.plan;
+    auto plan = std::make_shared<SqlPlan>();
+    const Unit& u = *q.unit;
+    const auto& t = u.toks;
+    std::set<std::string> columns;
+    for (size_t k = q.begin; k < q.end; ++k) {
+        if (t[k].kind != Tok::Ident && t[k].kind != Tok::Quoted)
+            continue;
+        bool qualified = k + 2 < q.end && t[k + 1].text == "." && t[k + 1].kind == Tok::Op;
+        auto cols =
+            qualified ? table_columns(t[k].text, t[k + 2].text) : table_columns("", t[k].text);
+        for (const auto& c : cols)
+            columns.insert(c.first);
+    }
+    size_t copied = t[q.begin].pos;
+    std::string text;
+    int depth = 0;
+    for (size_t k = q.begin; k < q.end; ++k) {
+        if (q.into_begin && k == q.into_begin) {
+            text += u.source.substr(copied, t[k].pos - copied);
+            k = q.into_end - 1;
+            copied = t[q.into_end].pos;
+            continue;
+        }
+        const Tok& tk = t[k];
+        if (tk.kind == Tok::Op && tk.text == "(")
+            ++depth;
+        if (tk.kind == Tok::Op && tk.text == ")")
+            --depth;
+        size_t end = k;
+        bool hole = false;
+        std::string prev = k > q.begin ? t[k - 1].text : std::string();
+        if (tk.kind == Tok::Bind) {
+            hole = true;
+            end = k + 1;
+            while (end + 1 < q.end && t[end].text == "." && t[end + 1].kind == Tok::Ident)
+                end += 2;
+        } else if (tk.kind == Tok::Ident && !reserved_context(prev) && !columns.count(tk.text)) {
+            bool var = lookup_var(sc, tk.text) != nullptr;
+            bool labelled = false;
+            if (!var && k + 2 < q.end && t[k + 1].text == ".") {
+                for (Scope* s = &sc; s && !labelled; s = s->parent)
+                    labelled =
+                        !s->label.empty() && s->label == tk.text && s->find_var(t[k + 2].text);
+                if (!labelled) {
+                    Expr probe;
+                    probe.kind = Expr::Name;
+                    Part a, b;
+                    a.name = tk.text;
+                    b.name = t[k + 2].text;
+                    probe.parts.push_back(std::move(a));
+                    probe.parts.push_back(std::move(b));
+                    size_t used = 0;
+                    labelled = package_var_slot(probe, sc, used) != nullptr;
+                }
+            }
+            if (var || labelled) {
+                hole = true;
+                end = k + 1;
+                for (;;) {
+                    if (end + 1 < q.end && t[end].text == "." && t[end + 1].kind == Tok::Ident) {
+                        end += 2;
+                    } else if (end < q.end && t[end].text == "(" && t[end].kind == Tok::Op) {
+                        int d = 0;
+                        size_t j = end;
+                        for (; j < q.end; ++j) {
+                            if (t[j].text == "(" && t[j].kind == Tok::Op)
+                                ++d;
+                            if (t[j].text == ")" && t[j].kind == Tok::Op && --d == 0)
+                                break;
+                        }
+                        end = j + 1;
+                    } else {
+                        break;
+                    }
+                }
+            }
+        }
+        if (!hole)
+            continue;
+        ExprP e = parse_expression(u, k, end);
+        if (!e)
+            continue;
+        text += u.source.substr(copied, tk.pos - copied);
+        text += ":B" + std::to_string(plan->holes.size() + 1);
+        plan->holes.push_back(std::move(e));
+        copied = t[end - 1].pos + t[end - 1].len;
+        k = end - 1;
+    }
+    text += u.source.substr(copied, t[q.end].pos - copied);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    plan->text = text;
+    q.plan = plan;
+    return *plan;
+}
+
+std::vector<Value> Interp::hole_values(SqlPlan& plan, Scope& sc)
+{
+    std::vector<Value> values;
+    for (const auto& h : plan.holes)
+        values.push_back(eval(*h, sc));
+    return values;
+}
+
+void Interp::run_sql(const Sql& q, Scope& sc)
+{
+    SqlPlan& plan = plan_of(q, sc);
+    std::vector<Value> values = hole_values(plan, sc);
+    Conn& c = s_.conn;
+    sql_fetched = true;
+    bool query = q.head == "SELECT" || q.head == "WITH";
+    if (q.head == "LOCK" || q.head == "SET") {
+        sql_rowcount = 0;
+        sql_found = false;
+        return;
+    }
+    if (!query) {
+        writing();
+        ErrorRecord err;
+        if (!c.begin_if_needed(err))
+            raise_record(err);
+        long long rows = 0;
+        if (run_dml_with_triggers(*this, plan.text, values, rows)) {
+            sql_rowcount = rows;
+            sql_found = rows > 0;
+            return;
+        }
+    }
+    Finalizer own;
+    sqlite3_stmt* st = plan.st;
+    if (!st) {
+        plan.st = st = compile_sql(c, plan.text);
+    } else if (sqlite3_stmt_busy(st)) {
+        own.st = st = compile_sql(c, plan.text);
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    bind_values(st, values);
+    if (!query) {
+        sql_rowcount = run_to_end(c, st);
+        sql_found = sql_rowcount > 0;
+        return;
+    }
+    std::vector<std::vector<Value>> rows;
+    std::vector<std::string> names;
+    int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i)
+        names.push_back(column_name(st, i));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<Value> row;
+        for (int i = 0; i < n; ++i)
+            row.push_back(column_value(st, i));
+        rows.push_back(std::move(row));
+        if (!q.bulk && rows.size() > 1)
+            break;
+        check_break();
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        raise_record(sqlite_error(c.db, sqlite3_reset(st)));
+    sqlite3_reset(st);
+    sql_rowcount = static_cast<long long>(rows.size());
+    sql_found = !rows.empty();
+    if (q.into.empty())
+        return;
+    if (q.bulk) {
+        store_bulk(q.into, rows, sc);
+        return;
+    }
+    if (rows.empty())
+        raise(1403, "no data found");
+    if (rows.size() > 1)
+        raise(1422, "exact fetch returns more than requested number of rows");
+    store_into(q.into, rows[0], sc);
+}
+
+void Interp::store_into(const std::vector<ExprP>& into, const std::vector<Value>& row, Scope& sc)
+{
+    if (into.size() == 1 && (row.size() > 1 || is_record_target(*into[0], sc))) {
+        Value target = eval(*into[0], sc);
+        if (target.kind != Value::Rec || !target.rec) {
+            if (row.size() > 1)
+                raise(6550, "line " + std::to_string(into[0]->line) + ", column " +
+                                std::to_string(into[0]->col) +
+                                ":\nPLS-00394: wrong number of values in the INTO list of a "
+                                "FETCH statement");
+        } else {
+            Value rec = copy_value(target);
+            if (rec.rec->values.size() != row.size())
+                raise(6504, "PL/SQL: Return types of Result Set variables or query do not match");
+            for (size_t i = 0; i < row.size(); ++i) {
+                TypeP ft = rec.rec->type && i < rec.rec->type->fields.size()
+                               ? rec.rec->type->fields[i].second
+                               : scalar_type(Type::Any);
+                rec.rec->values[i] = coerce(row[i], *ft, date_format());
+            }
+            assign(*into[0], rec, sc);
+            return;
+        }
+    }
+    if (into.size() != row.size())
+        raise(6550, "line " + std::to_string(into[0]->line) + ", column " +
+                        std::to_string(into[0]->col) +
+                        ":\nPLS-00394: wrong number of values in the INTO list of a FETCH "
+                        "statement");
+    for (size_t i = 0; i < row.size(); ++i)
+        assign(*into[i], row[i], sc);
+}
+
+bool Interp::is_record_target(const Expr& e, Scope& sc)
+{
+    if (e.kind != Expr::Name || e.parts.size() != 1)
+        return false;
+    Var* v = lookup_var(sc, e.parts[0].name);
+    return v && v->type && v->type->base == Type::Record;
+}
+
+void Interp::store_bulk(const std::vector<ExprP>& into, const std::vector<std::vector<Value>>& rows,
+                        Scope& sc)
+{
+    std::vector<Var*> targets;
+    for (const auto& e : into) {
+        Var* v = e->kind == Expr::Name && e->parts.size() == 1 ? lookup_var(sc, e->parts[0].name)
+                                                               : nullptr;
+        if (!v || v->value.kind != Value::Coll || !v->value.coll)
+            raise(6550, "line " + std::to_string(e->line) + ", column " + std::to_string(e->col) +
+                            ":\nPLS-00403: expression cannot be used as an INTO-target of a "
+                            "SELECT/FETCH statement");
+        v->value.coll->ni.clear();
+        v->value.coll->si.clear();
+        targets.push_back(v);
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        if (targets.size() == 1 && row.size() > 1) {
+            Collection& c = *targets[0]->value.coll;
+            TypeP elem = c.type ? c.type->elem : nullptr;
+            Value rec = initial_value(elem ? elem : scalar_type(Type::Any));
+            if (rec.kind != Value::Rec)
+                raise(6504, "PL/SQL: Return types of Result Set variables or query do not match");
+            for (size_t i = 0; i < row.size() && i < rec.rec->values.size(); ++i)
+                rec.rec->values[i] = coerce(row[i], *elem->fields[i].second, date_format());
+            c.ni[static_cast<long long>(r + 1)] = rec;
+            continue;
+        }
+        if (targets.size() != row.size())
+            raise(6550, "line 1, column 1:\nPLS-00394: wrong number of values in the INTO list "
+                        "of a FETCH statement");
+        for (size_t i = 0; i < row.size(); ++i) {
+            Collection& c = *targets[i]->value.coll;
+            TypeP elem = c.type && c.type->elem ? c.type->elem : scalar_type(Type::Any);
+            c.ni[static_cast<long long>(r + 1)] = coerce(row[i], *elem, date_format());
+        }
+    }
+}
+
+void CursorState::close()
+{
+    sqlite3_finalize(st);
+    st = nullptr;
+    open = false;
+}
+
+CursorState::~CursorState()
+{
+    sqlite3_finalize(st);
+}
+
+namespace {
+
+void start_cursor(CursorState& c, sqlite3_stmt* st)
+{
+    c.st = st;
+    c.open = true;
+    c.fetched = false;
+    c.found = false;
+    c.rowcount = 0;
+    c.columns.clear();
+    for (int i = 0; i < sqlite3_column_count(st); ++i)
+        c.columns.push_back(column_name(st, i));
+}
+
+} // namespace
+
+void Interp::open_cursor(CursorState& c, const Sql& q, Scope& sc)
+{
+    SqlPlan& plan = plan_of(q, sc);
+    std::vector<Value> values = hole_values(plan, sc);
+    c.close();
+    Finalizer f;
+    f.st = compile_sql(s_.conn, plan.text);
+    bind_values(f.st, values);
+    start_cursor(c, f.st);
+    f.st = nullptr;
+}
+
+void Interp::open_dynamic(CursorState& c, const std::string& text, const std::vector<Value>& args)
+{
+    c.close();
+    Finalizer f;
+    f.st = compile_sql(s_.conn, text);
+    bind_values(f.st, args);
+    start_cursor(c, f.st);
+    f.st = nullptr;
+}
+
+bool Interp::fetch_row(CursorState& c, std::vector<Value>& row)
+{
+    if (!c.open || !c.st)
+        raise(1001, "invalid cursor");
+    int rc = sqlite3_step(c.st);
+    c.fetched = true;
+    if (rc == SQLITE_ROW) {
+        row.clear();
+        int n = sqlite3_column_count(c.st);
+        for (int i = 0; i < n; ++i)
+            row.push_back(column_value(c.st, i));
+        ++c.rowcount;
+        c.found = true;
+        return true;
+    }
+    c.found = false;
+    if (rc != SQLITE_DONE)
+        raise_record(sqlite_error(s_.conn.db, sqlite3_reset(c.st)));
+    return false;
+}
+
+void Interp::fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bulk, long long limit,
+                        Scope& sc)
+{
+    std::vector<Value> row;
+    if (!bulk) {
+        if (fetch_row(c, row))
+            store_into(into, row, sc);
+        return;
+    }
+    std::vector<std::vector<Value>> rows;
+    while ((limit < 0 || static_cast<long long>(rows.size()) < limit) && fetch_row(c, row)) {
+        check_break();
+        rows.push_back(row);
+    }
+    // A bulk fetch that got rows counts as found even when it reached the end.
+    c.found = !rows.empty();
+    store_bulk(into, rows, sc);
+}
+
+std::vector<std::pair<std::string, TypeP>> Interp::query_columns(const Sql& q, Scope& sc)
+{
+    SqlPlan& plan = plan_of(q, sc);
+    Finalizer f;
+    f.st = compile_sql(s_.conn, plan.text);
+    std::vector<std::pair<std::string, TypeP>> out;
+    for (int i = 0; i < sqlite3_column_count(f.st); ++i) {
+        const char* decl = sqlite3_column_decltype(f.st, i);
+        out.emplace_back(column_name(f.st, i), decl ? column_type(decl) : scalar_type(Type::Any));
+    }
+    return out;
+}
+
+namespace {
+
+// USING values of a dynamic PL/SQL block, by the order in which its placeholder names first
+// appear (a repeated name is one bind).
+class UsingBinds : public BindSource {
+public:
+    UsingBinds(std::vector<std::string> names, std::vector<Value>& values)
+        : names_(std::move(names)), values_(values)
+    {
+    }
+    bool get(const std::string& name, Value& out) override
+    {
+        size_t i = index(name);
+        if (i >= values_.size())
+            return false;
+        out = values_[i];
+        return true;
+    }
+    bool set(const std::string& name, const Value& v) override
+    {
+        size_t i = index(name);
+        if (i >= values_.size())
+            return false;
+        values_[i] = v;
+        return true;
+    }
+
+private:
+    size_t index(const std::string& name) const
+    {
+        for (size_t i = 0; i < names_.size(); ++i)
+            if (names_[i] == name)
+                return i;
+        return names_.size();
+    }
+    std::vector<std::string> names_;
+    std::vector<Value>& values_;
+};
+
+} // namespace
+
+void Interp::execute_immediate(const Stmt& st, Scope& sc)
+{
+    std::string text = to_text(eval(*st.value, sc), date_format());
+    std::vector<Value> args;
+    for (const auto& a : st.using_args)
+        args.push_back(a.in ? eval(*a.value, sc) : Value());
+    std::vector<Token> tokens = tokenize(text);
+    StatementInfo info = classify(text, tokens);
+    Conn& c = s_.conn;
+    sql_fetched = true;
+    if (info.cls == StmtClass::Plsql && info.fn_code == 34) {
+        std::vector<CompileError> errors;
+        std::unique_ptr<Unit> u = parse_anonymous(text, errors);
+        if (!u)
+            raise(6550, "line " + std::to_string(errors[0].line) + ", column " +
+                            std::to_string(errors[0].col) + ":\n" + errors[0].text);
+        std::vector<std::string> names;
+        for (const std::string& n : info.bind_names)
+            if (std::find(names.begin(), names.end(), n) == names.end())
+                names.push_back(n);
+        UsingBinds using_binds(names, args);
+        BindSource* saved = binds;
+        TriggerRow* saved_trigger = trigger;
+        binds = &using_binds;
+        trigger = nullptr;
+        try {
+            run_anonymous(*u);
+        } catch (...) {
+            binds = saved;
+            trigger = saved_trigger;
+            throw;
+        }
+        binds = saved;
+        trigger = saved_trigger;
+        for (size_t i = 0; i < st.using_args.size() && i < args.size(); ++i)
+            if (st.using_args[i].out)
+                assign(*st.using_args[i].value, args[i], sc);
+        return;
+    }
+    if (info.cls == StmtClass::Query || info.cls == StmtClass::Dml) {
+        if (info.cls == StmtClass::Dml) {
+            writing();
+            ErrorRecord err;
+            if (!c.begin_if_needed(err))
+                raise_record(err);
+            long long rows = 0;
+            if (run_dml_with_triggers(*this, text, args, rows)) {
+                sql_rowcount = rows;
+                sql_found = rows > 0;
+                return;
+            }
+        }
+        Finalizer f;
+        f.st = compile_sql(c, text);
+        bind_values(f.st, args);
+        if (info.cls == StmtClass::Dml) {
+            sql_rowcount = run_to_end(c, f.st);
+            sql_found = sql_rowcount > 0;
+            return;
+        }
+        std::vector<std::vector<Value>> rows;
+        std::vector<std::string> names;
+        for (int i = 0; i < sqlite3_column_count(f.st); ++i)
+            names.push_back(column_name(f.st, i));
+        std::vector<Value> row;
+        int rc;
+        while ((rc = sqlite3_step(f.st)) == SQLITE_ROW) {
+            row.clear();
+            for (int i = 0; i < sqlite3_column_count(f.st); ++i)
+                row.push_back(column_value(f.st, i));
+            rows.push_back(row);
+            if (!st.bulk && rows.size() > 1)
+                break;
+        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            raise_record(sqlite_error(c.db, sqlite3_reset(f.st)));
+        sql_rowcount = static_cast<long long>(rows.size());
+        sql_found = !rows.empty();
+        if (st.into.empty())
+            return;
+        if (st.bulk) {
+            store_bulk(st.into, rows, sc);
+            return;
+        }
+        if (rows.empty())
+            raise(1403, "no data found");
+        if (rows.size() > 1)
+            raise(1422, "exact fetch returns more than requested number of rows");
+        store_into(st.into, rows[0], sc);
+        return;
+    }
+    if (!args.empty() && !info.bind_names.empty())
+        raise(1027, "bind variables not allowed for data definition operations");
+    OCIStmt sub(nullptr);
+    sub.text = sub.client_text = text;
+    sub.tokens = std::move(tokens);
+    sub.info = info;
+    sub.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
+    sub.prepared = true;
+    ErrorRecord err;
+    sword rc = stmt_execute(sub, 1, 0, OCI_DEFAULT, err);
+    if (rc == OCI_ERROR)
+        raise_record(err);
+    sql_rowcount = sub.row_count;
+    sql_found = sub.row_count > 0;
+}
+
+Value Interp::sql_function(const std::string& name, const std::vector<Value>& args, bool call)
+{
+    std::string key = name + "/" + std::to_string(args.size());
+    sqlite3_stmt*& st = s_.sql_functions[key];
+    if (!st) {
+        std::string text = "SELECT " + name;
+        if (call && (!args.empty() || !is_sql_constant(name))) {
+            text += "(";
+            for (size_t i = 0; i < args.size(); ++i)
+                text += (i ? ", :A" : ":A") + std::to_string(i + 1);
+            text += ")";
+        }
+        text += " FROM DUAL";
+        try {
+            st = compile_sql(s_.conn, text);
+        } catch (RuntimeError& e) {
+            s_.sql_functions.erase(key);
+            if (e.code == 904)
+                raise(6550,
+                      "line 1, column 1:\nPLS-00201: identifier '" + name + "' must be declared");
+            throw;
+        }
+    }
+    sqlite3_stmt* use = st;
+    Finalizer own;
+    if (sqlite3_stmt_busy(use))
+        own.st = use = compile_sql(s_.conn, sqlite3_sql(st));
+    sqlite3_reset(use);
+    sqlite3_clear_bindings(use);
+    bind_values(use, args);
+    int rc = sqlite3_step(use);
+    if (rc != SQLITE_ROW)
+        raise_record(sqlite_error(s_.conn.db, sqlite3_reset(use)));
+    Value v = column_value(use, 0);
+    sqlite3_reset(use);
+    return v;
+}
+
+} // namespace ocilite::plsql

@@ -1,0 +1,35 @@
+// The bridge from PL/SQL to the SQL engine: embedded statements with their PL/SQL names
+// turned into placeholders, compiled through the same Oracle-to-SQLite translation as OCI
+// statements, with values bound by occurrence. Used by the interpreter and the triggers.
+#pragma once
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "plsql/ast.h"
+#include "plsql/value.h"
+
+namespace ocilite {
+struct Conn;
+}
+
+namespace ocilite::plsql {
+
+struct SqlPlan {
+    ~SqlPlan();
+    std::string text;           // Oracle SQL with :B1.. placeholders where PL/SQL values go
+    std::vector<ExprP> holes;   // the value of each placeholder occurrence
+    sqlite3_stmt* st = nullptr; // compiled once, reused while not busy
+};
+
+// Compiles Oracle SQL text for the session (translation, store rules, stored functions made
+// known to SQLite). Throws RuntimeError with the server's error.
+sqlite3_stmt* compile_sql(Conn& c, const std::string& text);
+void bind_values(sqlite3_stmt* st, const std::vector<Value>& values);
+Value column_value(sqlite3_stmt* st, int col);
+// Steps a statement to its end; rows changed. Throws RuntimeError.
+long long run_to_end(Conn& c, sqlite3_stmt* st);
+std::string column_name(sqlite3_stmt* st, int col);
+
+} // namespace ocilite::plsql

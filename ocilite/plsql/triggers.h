@@ -1,0 +1,30 @@
+// Triggers that fire: an INSERT, UPDATE or DELETE on a table (or view, for INSTEAD OF) with
+// enabled triggers runs row by row, with :NEW and :OLD, WHEN conditions, BEFORE / AFTER at row
+// and statement level, and is undone as a whole when a trigger fails. Used by the interpreter
+// for embedded DML and by statement execution for DML sent through OCI.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "errors.h"
+#include "plsql/value.h"
+
+namespace ocilite {
+struct Conn;
+}
+
+namespace ocilite::plsql {
+
+class Interp;
+
+// Runs the DML text (placeholders :n by occurrence take values) when its table has triggers;
+// false when it has none and the caller runs the statement itself. Throws RuntimeError.
+bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vector<Value>& values,
+                           long long& rows);
+// The same for a statement sent through OCI; 1 when not handled, 0 done, -1 failed.
+int run_oci_dml(Conn& c, const std::string& text, const std::vector<Value>& values, long long& rows,
+                ErrorRecord& err);
+// True when the DML text names a table or view with enabled triggers.
+bool dml_has_triggers(Conn& c, const std::string& text);
+
+} // namespace ocilite::plsql

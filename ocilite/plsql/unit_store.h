@@ -1,0 +1,27 @@
+// Stored PL/SQL units in the database's catalog: CREATE [OR REPLACE] keeps the source (one
+// row per line, each ending in a line feed), status and compile errors, and describes the
+// subprograms (arguments with overloads, positions and data levels; procedures; triggers);
+// DROP and ALTER ... COMPILE / ENABLE / DISABLE. The built-in package specifications are
+// stored under SYS when the catalog tables are first made. Under the session's call lock.
+#pragma once
+#include <string>
+
+#include "errors.h"
+#include "oracle/oci_abi.h"
+
+struct OCIStmt;
+
+namespace ocilite::plsql {
+
+struct Session;
+
+bool unit_exists(Session& s, const std::string& owner, const std::string& name,
+                 const std::string& type);
+// VALID or INVALID; empty when there is no such unit.
+std::string unit_status(Session& s, const std::string& owner, const std::string& name,
+                        const std::string& type);
+// CREATE / DROP / ALTER of a stored unit; false when the statement is not one of these. rc:
+// OCI_SUCCESS, OCI_SUCCESS_WITH_INFO (ORA-24344, compiled with errors) or OCI_ERROR.
+bool run_unit_ddl(OCIStmt& s, ErrorRecord& err, sword& rc);
+
+} // namespace ocilite::plsql

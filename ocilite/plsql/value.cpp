@@ -1,0 +1,285 @@
+// Conversions, comparisons and assignment checks of PL/SQL values.
+#include "plsql/value.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "conn.h"
+#include "datetime.h"
+
+namespace ocilite::plsql {
+
+std::string Type::sql_name() const
+{
+    switch (base) {
+    case Number:
+        return name == "FLOAT" ? "FLOAT" : "NUMBER";
+    case Integer:
+        return name.empty() ? "BINARY_INTEGER" : (name == "INTEGER" ? "NUMBER" : "BINARY_INTEGER");
+    case Varchar:
+        return "VARCHAR2";
+    case Char:
+        return "CHAR";
+    case Boolean:
+        return "PL/SQL BOOLEAN";
+    case Date:
+        return "DATE";
+    case Timestamp:
+        return "TIMESTAMP";
+    case Clob:
+        return "CLOB";
+    case Record:
+        return "PL/SQL RECORD";
+    case Table:
+        return "PL/SQL TABLE";
+    case RefCursor:
+        return "REF CURSOR";
+    case Any:
+        break;
+    }
+    return "UNDEFINED";
+}
+
+TypeP scalar_type(Type::Base base, const std::string& name)
+{
+    auto t = std::make_shared<Type>();
+    t->base = base;
+    t->name = name;
+    return t;
+}
+
+std::string RuntimeError::head() const
+{
+    if (code == 1 && exception)
+        return "User-Defined Exception";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "ORA-%05d: ", code);
+    return buf + message;
+}
+
+std::string RuntimeError::full() const
+{
+    std::string out =
+        (code == 1 && exception ? "ORA-06510: PL/SQL: unhandled user-defined exception" : head()) +
+        "\n";
+    for (const auto& line : stack)
+        out += line + "\n";
+    return out;
+}
+
+void raise(int code, const std::string& message)
+{
+    RuntimeError e;
+    e.code = code;
+    e.message = message;
+    throw e;
+}
+
+void value_error(const char* what)
+{
+    raise(6502,
+          std::string("PL/SQL: numeric or value error") + (what ? std::string(": ") + what : ""));
+}
+
+Value copy_value(const Value& v)
+{
+    Value out = v;
+    if (v.kind == Value::Rec && v.rec) {
+        out.rec = std::make_shared<Record>(*v.rec);
+        for (auto& f : out.rec->values)
+            f = copy_value(f);
+    } else if (v.kind == Value::Coll && v.coll) {
+        out.coll = std::make_shared<Collection>(*v.coll);
+        for (auto& [k, e] : out.coll->ni)
+            e = copy_value(e);
+        for (auto& [k, e] : out.coll->si)
+            e = copy_value(e);
+    }
+    return out;
+}
+
+std::string number_text(double v)
+{
+    char buf[64];
+    return std::string(buf, format_number(v, buf));
+}
+
+namespace {
+
+bool parse_number(const std::string& text, double& out)
+{
+    size_t a = 0, b = text.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(text[a])))
+        ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1])))
+        --b;
+    if (a == b)
+        return false;
+    std::string t = text.substr(a, b - a);
+    char* end = nullptr;
+    out = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size())
+        return false;
+    // strtod also reads hexadecimal, "inf" and "nan", which Oracle does not.
+    for (char c : t)
+        if (std::isalpha(static_cast<unsigned char>(c)) && c != 'e' && c != 'E')
+            return false;
+    return true;
+}
+
+std::string date_text(const std::string& iso, const std::string& fmt)
+{
+    DateTime dt;
+    if (!parse_iso(iso, dt))
+        return iso;
+    return format_datetime(dt, fmt);
+}
+
+Value to_date(const Value& v, const std::string& fmt)
+{
+    if (v.kind == Value::Date)
+        return v;
+    if (v.kind != Value::Text)
+        value_error();
+    DateTime dt;
+    if (parse_iso(v.s, dt))
+        return Value::date(to_iso(dt, false));
+    if (int code = parse_datetime(v.s, fmt, dt))
+        raise(code, code == 1861 ? "literal does not match format string"
+                                 : "date format picture ends before converting entire input "
+                                   "string");
+    return Value::date(to_iso(dt, false));
+}
+
+} // namespace
+
+std::string to_text(const Value& v, const std::string& date_format)
+{
+    switch (v.kind) {
+    case Value::Null:
+        return {};
+    case Value::Num:
+        return number_text(v.n);
+    case Value::Text:
+        return v.s;
+    case Value::Date:
+        return date_text(v.s, date_format);
+    case Value::Bool:
+    case Value::Rec:
+    case Value::Coll:
+    case Value::Cur:
+        break;
+    }
+    raise(6550, "line 1, column 1:\nPLS-00306: wrong number or types of arguments in call");
+}
+
+double to_number(const Value& v)
+{
+    if (v.kind == Value::Num)
+        return v.n;
+    if (v.kind == Value::Text) {
+        double d;
+        if (!parse_number(v.s, d))
+            value_error("character to number conversion error");
+        return d;
+    }
+    value_error();
+}
+
+Value coerce(const Value& v, const Type& t, const std::string& date_format)
+{
+    if (v.kind == Value::Null) {
+        if (t.not_null)
+            value_error();
+        return v;
+    }
+    switch (t.base) {
+    case Type::Number:
+    case Type::Integer: {
+        if (v.kind == Value::Bool || v.kind == Value::Date)
+            value_error();
+        double d = to_number(v);
+        if (t.base == Type::Integer || t.scale == 0 || (t.precision > 0 && t.scale < 0)) {
+            double scale = t.base == Type::Integer ? 0 : std::max(0, t.scale);
+            d = std::round(d * std::pow(10.0, scale)) / std::pow(10.0, scale);
+        } else if (t.scale > 0) {
+            double f = std::pow(10.0, t.scale);
+            d = std::round(d * f) / f;
+        }
+        if (t.base == Type::Integer && t.name == "PLS_INTEGER" && std::fabs(d) > 2147483647.0)
+            raise(1426, "numeric overflow");
+        if (t.precision > 0) {
+            int whole = t.precision - std::max(0, t.scale);
+            if (std::fabs(d) >= std::pow(10.0, whole))
+                value_error("number precision too large");
+        }
+        if (t.name == "POSITIVE" && d <= 0)
+            value_error();
+        if (t.name == "NATURAL" && d < 0)
+            value_error();
+        return Value::number(d);
+    }
+    case Type::Varchar:
+    case Type::Char:
+    case Type::Clob: {
+        if (v.kind == Value::Bool || v.kind == Value::Rec || v.kind == Value::Coll)
+            value_error();
+        std::string s = to_text(v, date_format);
+        int limit = t.length > 0 ? t.length : (t.base == Type::Clob ? -1 : 32767);
+        if (limit > 0 && static_cast<long>(s.size()) > limit)
+            value_error("character string buffer too small");
+        if (t.base == Type::Char && t.length > 0 && static_cast<long>(s.size()) < t.length)
+            s.append(static_cast<size_t>(t.length) - s.size(), ' ');
+        return Value::text(s);
+    }
+    case Type::Boolean:
+        if (v.kind != Value::Bool)
+            value_error();
+        return v;
+    case Type::Date:
+    case Type::Timestamp:
+        return to_date(v, date_format);
+    case Type::Record:
+        if (v.kind != Value::Rec)
+            value_error();
+        return copy_value(v);
+    case Type::Table:
+        if (v.kind != Value::Coll)
+            value_error();
+        return copy_value(v);
+    case Type::RefCursor:
+    case Type::Any:
+        return v.kind == Value::Rec || v.kind == Value::Coll ? copy_value(v) : v;
+    }
+    return v;
+}
+
+int compare(const Value& a, const Value& b)
+{
+    if (a.is_null() || b.is_null())
+        return -2;
+    if (a.kind == Value::Bool || b.kind == Value::Bool) {
+        if (a.kind != b.kind)
+            value_error();
+        return a.b == b.b ? 0 : (a.b ? 1 : -1);
+    }
+    if (a.kind == Value::Num || b.kind == Value::Num) {
+        double x = to_number(a), y = to_number(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    int c = a.s.compare(b.s);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int truth(const Value& v)
+{
+    if (v.is_null())
+        return -1;
+    if (v.kind == Value::Bool)
+        return v.b ? 1 : 0;
+    if (v.kind == Value::Num)
+        return v.n != 0 ? 1 : 0;
+    value_error();
+}
+
+} // namespace ocilite::plsql

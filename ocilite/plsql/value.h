@@ -1,0 +1,141 @@
+// PL/SQL values and types at run time: NULL, numbers, text, booleans, dates, records,
+// associative arrays and cursor references, with the conversions and the checks an
+// assignment makes (VARCHAR2 length, NUMBER precision), raising Oracle's errors.
+// Values are copied on assignment (records and collections deeply), as PL/SQL does.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ocilite::plsql {
+
+struct Type;
+using TypeP = std::shared_ptr<const Type>;
+struct CursorState;
+
+struct Type {
+    enum Base {
+        Number,
+        Integer,
+        Varchar,
+        Char,
+        Boolean,
+        Date,
+        Timestamp,
+        Clob,
+        Record,
+        Table,
+        RefCursor,
+        Any
+    };
+    Base base = Any;
+    std::string name; // the declared name: NUMBER, VARCHAR2, PLS_INTEGER, or a user type
+    int length = -1, precision = -1, scale = -1;
+    std::vector<std::pair<std::string, TypeP>> fields; // record
+    TypeP elem;                                        // table
+    bool index_by_string = false;
+    bool not_null = false;
+    // The SQL data type ALL_ARGUMENTS reports.
+    std::string sql_name() const;
+};
+
+TypeP scalar_type(Type::Base base, const std::string& name = {});
+
+struct Record;
+struct Collection;
+
+struct Value {
+    enum Kind { Null, Num, Text, Bool, Date, Rec, Coll, Cur };
+    Kind kind = Null;
+    double n = 0;
+    bool b = false;
+    std::string s; // text; a date as "YYYY-MM-DD HH:MM:SS"
+    std::shared_ptr<Record> rec;
+    std::shared_ptr<Collection> coll;
+    std::shared_ptr<CursorState> cur;
+
+    bool is_null() const { return kind == Null; }
+    static Value number(double v)
+    {
+        Value x;
+        x.kind = Num;
+        x.n = v;
+        return x;
+    }
+    static Value text(std::string v)
+    {
+        Value x;
+        // Oracle has no empty string.
+        if (v.empty())
+            return x;
+        x.kind = Text;
+        x.s = std::move(v);
+        return x;
+    }
+    static Value boolean(bool v)
+    {
+        Value x;
+        x.kind = Bool;
+        x.b = v;
+        return x;
+    }
+    static Value date(std::string iso)
+    {
+        Value x;
+        x.kind = Date;
+        x.s = std::move(iso);
+        return x;
+    }
+};
+
+struct Record {
+    TypeP type;
+    std::vector<std::string> names;
+    std::vector<Value> values;
+    Value* field(const std::string& name)
+    {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name)
+                return &values[i];
+        return nullptr;
+    }
+};
+
+struct Collection {
+    TypeP type;
+    bool by_string = false;
+    std::map<long long, Value> ni;
+    std::map<std::string, Value> si;
+    size_t count() const { return by_string ? si.size() : ni.size(); }
+};
+
+// A raised PL/SQL exception on its way up: Oracle's number and message, the ORA-06512 lines
+// gathered while it leaves units, and the declared exception it stands for (user-defined).
+struct RuntimeError {
+    int code = 0;        // ORA number; 1 for a user-defined exception without a number
+    std::string message; // after "ORA-nnnnn: "
+    std::vector<std::string> stack;
+    const void* exception = nullptr;
+    std::string full() const; // "ORA-nnnnn: message\n" plus the stack lines
+    std::string head() const; // "ORA-nnnnn: message" as SQLERRM gives it
+};
+
+[[noreturn]] void raise(int code, const std::string& message);
+[[noreturn]] void value_error(const char* what = nullptr);
+
+// Deep copy for records and collections; other kinds are already values.
+Value copy_value(const Value& v);
+// The value converted to what a variable of type t holds; raises VALUE_ERROR and friends.
+Value coerce(const Value& v, const Type& t, const std::string& date_format);
+
+std::string number_text(double v);
+// Text of a value as TO_CHAR without a model gives it; dates by the session's format.
+std::string to_text(const Value& v, const std::string& date_format);
+double to_number(const Value& v);
+// Three-valued comparison: -2 when either side is NULL, else -1, 0 or 1.
+int compare(const Value& a, const Value& b);
+// TRUE / FALSE / NULL of a condition.
+int truth(const Value& v); // 1, 0, -1 (NULL)
+
+} // namespace ocilite::plsql
