@@ -1,6 +1,7 @@
 // The completion-editor fixture: test list makers, the fixed-geometry editor and typing.
 #include "code_assist_fixture.h"
 
+#include "oracle/sql_str_token.h"
 #include "support/qt_app.h"
 #include "text/wstr.h"
 
@@ -15,6 +16,16 @@ bool StartsWithFolded(const std::u16string& text, const WCHAR* prefix)
 {
     const int n = static_cast<int>(wstr_len(prefix));
     return wstr_imatch_len(text.c_str(), prefix, n) == n;
+}
+
+CSQLStrToken& SqlToken()
+{
+    static CSQLStrToken* token = [] {
+        auto* t = new CSQLStrToken;
+        t->initSqlToken();
+        return t;
+    }();
+    return *token;
 }
 
 } // namespace
@@ -109,6 +120,7 @@ void CodeAssistTest::TearDown()
 void CodeAssistTest::Make(TestAssistEdit& ctrl, CEditData& text, const std::u16string& content,
                           int x, int y)
 {
+    text.m_strToken = &SqlToken();
     LoadText(text, content);
     ctrl.m_pData = &text;
     ctrl.m_pListMaker = &maker;

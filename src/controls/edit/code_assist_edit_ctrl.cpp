@@ -396,8 +396,9 @@ void CCodeAssistEditCtrl::OnChar(UINT nChar, UINT repCnt, UINT flags)
 
 void CCodeAssistEditCtrl::OnKeyDown(UINT nChar, UINT repCnt, UINT flags)
 {
+    // Esc closes the completion popup only; a parameter hint waits for a second Esc.
     if (nChar == VK_ESCAPE)
-        HideCodeAssist();
+        CCodeAssistEditCtrl::HideCodeAssist();
     if (m_popupShown && RouteKeyToPopup(nChar, Held(VK_SHIFT), Held(VK_CONTROL)))
         return;
     CEditCtrl::OnKeyDown(nChar, repCnt, flags);
