@@ -30,6 +30,10 @@ TEST_F(ParamAssistTest, OpenParenthesisInCodeShowsTheSignatureWithTheCurrentArgu
     EXPECT_EQ(Selected(), u"B");
     EXPECT_EQ(MainFrameHookCount(), 1);
 
+    edit.SetColor(kColorBackground, RGB(255, 255, 255));
+    EXPECT_EQ(edit.m_hintWnd.m_text.m_disp.m_colors[kColorBackground], RGB(255, 255, 229))
+        << "the hint's background is a little yellower than the editor's";
+
     Type(u")");
     EXPECT_FALSE(edit.m_hintShown) << "the call is closed";
     EXPECT_EQ(MainFrameHookCount(), 0);

@@ -49,7 +49,7 @@ void CParamAssistEditCtrl::SetColor(int index, COLORREF color)
             const int blue = std::min(255, static_cast<int>(GetBValue(color) * kHintBlueScale));
             hint = RGB(GetRValue(color), GetGValue(color), static_cast<BYTE>(blue));
         }
-        m_hintWnd.m_text.m_disp.m_colors[index] = hint;
+        m_hintWnd.m_view.SetColor(index, hint);
     }
     CCodeAssistEditCtrl::SetColor(index, color);
 }

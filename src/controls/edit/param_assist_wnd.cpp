@@ -18,7 +18,10 @@ constexpr int kPagingPadding = 10;
 
 } // namespace
 
-CParamAssistWnd::CParamAssistWnd() = default;
+CParamAssistWnd::CParamAssistWnd()
+{
+    m_view.m_pData = &m_text;
+}
 
 CParamAssistWnd::~CParamAssistWnd()
 {
@@ -32,7 +35,6 @@ BOOL CParamAssistWnd::CreatePopup(CWnd* owner)
     if (!CreateEx(0, u"MCtrl_ParamAssistWnd", u"", WS_POPUP, CRect(0, 0, 100, 100), owner, 0))
         return FALSE;
     MakeTopmostNoActivate(this);
-    m_view.m_pData = &m_text;
     m_view.m_scrollFlags = SWF_HSCROLL_NOBAR | SWF_VSCROLL_NOBAR;
     if (!m_view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), this, 1))
         return FALSE;

@@ -629,7 +629,8 @@ BOOL CDC::Polygon(const POINT* points, int count)
     painter->setCompositionMode(ModeOfRop2(m_state->attributes.rop2));
     painter->setPen(pen.Style() == PS_NULL ? QPen(Qt::NoPen)
                                            : QPen(QColorFromRef(pen.Color()), pen.Width()));
-    painter->setBrush(brush.IsHollow() ? QBrush(Qt::NoBrush) : QBrush(QColorFromRef(brush.Color())));
+    painter->setBrush(brush.IsHollow() ? QBrush(Qt::NoBrush)
+                                       : QBrush(QColorFromRef(brush.Color())));
     painter->drawPolygon(polygon, Qt::OddEvenFill);
     m_state->Done();
     return TRUE;
