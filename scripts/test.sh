@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, then again
-# with ThreadSanitizer; headless.
+# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, then with
+# ThreadSanitizer runs the tests that start threads (label "threads"); headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -12,6 +12,6 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$root/tests/tsan.supp}
 scripts/setup.sh test
 (cd build/test && ctest --output-on-failure -j "$(nproc)" --timeout 300)
 
-echo "ThreadSanitizer run:"
+echo "ThreadSanitizer run (tests that start threads):"
 scripts/setup.sh tsan
-(cd build/tsan && ctest --output-on-failure -j "$(nproc)" --timeout 300)
+(cd build/tsan && ctest --output-on-failure -j "$(nproc)" --timeout 300 -L threads)

@@ -2,19 +2,19 @@
 // reads the settings (the Oracle client folder among them), logs in to the database named by
 // "-USER=user/password@tns" (external login when user and password are empty), runs a few
 // queries of the demo schema and shows their rows in an editor window coloured as SQL.
-#include "app/msg_buf.h"
 #include "app/option_data.h"
 #include "app/oracle_client_settings.h"
 #include "app/settings_store.h"
-#include "controls/edit_ctrl.h"
+#include "controls/edit/edit_ctrl.h"
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_loader.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_select.h"
 #include "oracle/oci_session.h"
 #include "oracle/sql_str_token.h"
+#include "platform/base/message_box.h"
 #include "platform/base/module.h"
-#include "platform/ui/message_box.h"
+#include "platform/base/msg_buf.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
 #include "text/edit_data.h"

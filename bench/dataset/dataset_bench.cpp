@@ -3,15 +3,15 @@
 // downloads the rows as CSV with the statement runner and compares the time with the sqlite3
 // command-line shell writing CSV from the underlying file. Each side runs in a child process of
 // its own, so its peak RSS is its own. Usage: dataset_bench [rows] (release build).
-#include "app/main_session.h"
-#include "app/msg_buf.h"
 #include "oracle/exec_runner.h"
+#include "oracle/main_session.h"
 #include "oracle/oci_api.h"
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_define.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_loader.h"
 #include "oracle/oci_session.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/utf8.h"
 #include "text/text_file.h"
 

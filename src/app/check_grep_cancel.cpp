@@ -1,7 +1,7 @@
 // The grep workers' cancel poll.
 #include "app/check_grep_cancel.h"
 
-#include "controls/common_cancel_dlg.h"
+#include "controls/common/common_cancel_dlg.h"
 #include "platform/base/progress_sink.h"
 #include "platform/base/wformat.h"
 

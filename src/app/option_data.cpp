@@ -3,9 +3,9 @@
 #include "app/option_data.h"
 
 #include "app/font_face.h"
-#include "controls/file_utils.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_trace.h"
+#include "platform/base/file_utils.h"
 #include "platform/base/profile_store.h"
 
 #include <algorithm>

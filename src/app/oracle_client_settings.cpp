@@ -1,7 +1,7 @@
 // Client folder and TNS_ADMIN from the options.
 #include "app/oracle_client_settings.h"
 
-#include "controls/file_utils.h"
+#include "platform/base/file_utils.h"
 #include "platform/base/module.h"
 #include "platform/base/utf8.h"
 

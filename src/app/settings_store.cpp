@@ -2,11 +2,11 @@
 #include "app/settings_store.h"
 
 #include "app/option_data.h"
-#include "controls/file_utils.h"
+#include "platform/base/file_utils.h"
+#include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/cursor.h"
-#include "platform/ui/message_box.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 // Binding the document's variables and reading them back.
 #include "oracle/exec_bind.h"
 
-#include "app/msg_buf.h"
 #include "oracle/oci_env.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 
 #include <cstring>

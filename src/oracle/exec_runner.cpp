@@ -1,13 +1,13 @@
 // The three statement runners over a cursor of their own.
 #include "oracle/exec_runner.h"
 
-#include "app/main_session.h"
-#include "app/msg_buf.h"
-#include "controls/file_utils.h"
+#include "oracle/main_session.h"
 #include "oracle/oci_define.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_lob.h"
 #include "oracle/sql_message.h"
+#include "platform/base/file_utils.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/progress_sink.h"
 #include "platform/base/wformat.h"
 #include "text/text_file.h"

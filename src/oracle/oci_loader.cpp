@@ -1,11 +1,11 @@
 // The loader: library names, entry-point sets and the flags they decide.
 #include "oracle/oci_loader.h"
 
-#include "app/msg_buf.h"
 #include "oracle/oci_api.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_result.h"
 #include "platform/base/module.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/utf8.h"
 #include "platform/base/wformat.h"
 

@@ -1,14 +1,14 @@
 // LOB cell texts, reads, names and downloads over the client's LOB calls.
 #include "oracle/oci_lob.h"
 
-#include "app/main_session.h"
-#include "app/msg_buf.h"
+#include "oracle/main_session.h"
 #include "oracle/oci_api.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_error.h"
 #include "oracle/oci_trace.h"
 #include "platform/base/code_page.h"
 #include "platform/base/file.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 
 #include <cstdio>

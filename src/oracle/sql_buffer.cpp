@@ -6,7 +6,7 @@
 
 #include "oracle/sql_split_scan.h"
 #include "oracle/sql_str_token.h"
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 #include "text/alloc_fail_hook.h"
 #include "text/edit_data.h"
 #include "text/lex_class_cache.h"

@@ -2,9 +2,9 @@
 // are data, so they are never handed to a formatter as a format: the one count is put in here.
 #include "oracle/sql_message.h"
 
-#include "app/msg_buf.h"
 #include "platform/base/code_page.h"
 #include "platform/base/file.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 #include "text/alloc_fail_hook.h"
 

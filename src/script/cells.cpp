@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/message_box.h"
 #include "platform/base/wformat.h"
-#include "platform/ui/message_box.h"
 #include "script/gc.h"
 #include "script/scm_ctx.h"
 #include "text/mpool.h"
@@ -58,7 +58,7 @@ scm_cell* scm_new_cell(scm_ctx* ctx, scm_cell* a, scm_cell* b)
         scm_gc(ctx, a, b, false);
         c = scm_sweep_next(ctx);
     }
-    if (!c && ctx->last_segment + 1 >= kScmMaxSegments && !ctx->no_collect) {
+    if (!c && ctx->last_segment + 1 >= ctx->max_segments && !ctx->no_collect) {
         // The heap cannot grow: collect before giving up, whatever the live share was.
         scm_gc(ctx, a, b, false);
         c = scm_sweep_next(ctx);

@@ -11,7 +11,7 @@
 
 void scm_add_segment(scm_ctx* ctx)
 {
-    if (ctx->last_segment + 1 >= kScmMaxSegments)
+    if (ctx->last_segment + 1 >= ctx->max_segments)
         scm_fatal(ctx, u"no memory");
     auto* seg = static_cast<scm_cell*>(std::calloc(kScmSegmentCells, sizeof(scm_cell)));
     if (!seg)

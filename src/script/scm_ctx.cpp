@@ -109,6 +109,7 @@ scm_ctx* scm_create()
     if (!ctx)
         return nullptr;
     ctx->last_segment = -1;
+    ctx->max_segments = kScmMaxSegments;
     init_special(&ctx->nil_cell);
     init_special(&ctx->t_cell);
     init_special(&ctx->f_cell);

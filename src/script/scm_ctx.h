@@ -23,6 +23,9 @@ struct scm_ctx {
     scm_cell* segments[kScmMaxSegments];
     int segment_cells[kScmMaxSegments];
     int last_segment;
+    // The most segments the heap may hold: kScmMaxSegments; tests lower it to reach "no memory"
+    // without building a full heap.
+    int max_segments;
     int sweep_segment;
     int sweep_cursor;
     int sweep_end;

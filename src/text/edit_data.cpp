@@ -3,7 +3,7 @@
 // takes all the memory it needs before it touches anything, so a failure changes nothing.
 #include "text/edit_data.h"
 
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 #include "text/str_token.h"
 
 #include <algorithm>

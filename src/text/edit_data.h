@@ -5,9 +5,9 @@
 // not owned. Threads: one thread at a time (the UI thread, or a worker building a text).
 #pragma once
 
-#include "controls/edit_disp_data.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
+#include "text/edit_disp_data.h"
 #include "text/edit_line_array.h"
 #include "text/line_end.h"
 #include "text/regex/regex.h"

@@ -4,7 +4,7 @@
 // stand for.
 #include "text/edit_data.h"
 
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 
 #include <algorithm>
 #include <vector>

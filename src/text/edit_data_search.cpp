@@ -3,7 +3,7 @@
 // that the editor's find and replace commands and the file grep run on it.
 #include "text/edit_data.h"
 
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 
 #include <algorithm>
 #include <optional>

@@ -3,7 +3,7 @@
 // decides which key means what; these work at the caret.
 #include "text/edit_data.h"
 
-#include "controls/smart_indent.h"
+#include "text/smart_indent.h"
 #include "text/str_token.h"
 
 #include <optional>

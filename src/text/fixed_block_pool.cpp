@@ -1,7 +1,7 @@
 // Fixed-size block pools: chunks chained into one free list, handed out a block at a time.
 #include "text/fixed_block_pool.h"
 
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 #include "text/alloc_fail_hook.h"
 
 #include <sanitizer/asan_interface.h>

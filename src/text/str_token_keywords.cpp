@@ -2,7 +2,7 @@
 // list filling, sorting, the index build, and the keyword-file loader.
 #include "text/str_token.h"
 
-#include "app/msg_buf.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 #include "text/text_file.h"
 #include "text/wstr.h"

@@ -1,7 +1,7 @@
 // The undo ring: steps, groups (plain and lazy), record texts and the typing grouping rule.
 #include "text/undo_list.h"
 
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 #include "text/alloc_fail_hook.h"
 #include "text/str_token.h"
 

@@ -1,6 +1,8 @@
 // The wide-string routines; see wstr.h for the surrogate and folding conventions.
 #include "text/wstr.h"
 
+#include "platform/base/case_fold.h"
+
 #include <cstdint>
 
 namespace {
@@ -48,11 +50,7 @@ bool bad_first_cp(unsigned cp)
 
 unsigned wstr_fold_case(unsigned cp)
 {
-    if (cp <= 0x80)
-        return (cp >= u'A' && cp <= u'Z') ? cp + 0x20 : cp;
-    if (cp >= 0xFF21 && cp <= 0xFF3A)
-        return cp + 0x20;
-    return cp;
+    return fold_case(cp);
 }
 
 size_t wstr_len(const WCHAR* s)

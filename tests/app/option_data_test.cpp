@@ -1,7 +1,7 @@
 #include "app/option_data.h"
 
-#include "controls/file_utils.h"
 #include "oracle/oci_env.h"
+#include "platform/base/file_utils.h"
 #include "platform/base/profile_store.h"
 #include "support/profile_sandbox.h"
 #include "support/qt_app.h"

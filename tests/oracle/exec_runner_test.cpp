@@ -3,13 +3,13 @@
 // CSV parser, cancel every 100 rows and write failures.
 #include "oci_fixture.h"
 
-#include "app/main_session.h"
-#include "app/msg_buf.h"
 #include "oracle/exec_runner.h"
+#include "oracle/main_session.h"
 #include "oracle/oci_exec.h"
 #include "oracle/sql_message.h"
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/utf8.h"
 #include "support/profile_sandbox.h"
 #include "support/progress_recorder.h"
@@ -144,14 +144,22 @@ protected:
         g_sql_messages[code].text.reset(new WCHAR[t.size() + 1]);
         std::copy(t.c_str(), t.c_str() + t.size() + 1, g_sql_messages[code].text.get());
     }
+    // Rows 1 to 3 hold the awkward values; rows 4 to n are ('n' || id, 'x'), doubled by each
+    // statement so that a thousand rows take ten round trips instead of a thousand.
     void insert_rows(int n)
     {
         exec(u"insert into r values (1, 'plain', NULL)");
         exec(u"insert into r values (2, 'a,comma', 'say \"hi\"')");
         exec(u"insert into r values (3, '日本語', '')");
-        for (int i = 4; i <= n; ++i)
-            exec(u"insert into r values (" + utf8_to_u16(std::to_string(i)) + u", 'n" +
-                 utf8_to_u16(std::to_string(i)) + u"', 'x')");
+        if (n < 4)
+            return;
+        exec(u"insert into r values (4, 'n4', 'x')");
+        std::u16string last = utf8_to_u16(std::to_string(n));
+        for (int have = 1; 3 + have < n; have *= 2) {
+            std::u16string step = utf8_to_u16(std::to_string(have));
+            exec(u"insert into r select id + " + step + u", 'n' || (id + " + step +
+                 u"), 'x' from r where id >= 4 and id + " + step + u" <= " + last);
+        }
     }
     // Runs a download into path and returns the runner's code.
     int download(const std::string& path, const char16_t* sql, int header, int quote,

@@ -4,7 +4,6 @@
 // must never get a null logon area.
 #include "oci_fixture.h"
 
-#include "app/msg_buf.h"
 #include "oracle/oci_api.h"
 #include "oracle/oci_cursor.h"
 #include "oracle/oci_define.h"
@@ -14,6 +13,7 @@
 #include "oracle/oci_loader.h"
 #include "oracle/oci_result.h"
 #include "platform/base/module.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/utf8.h"
 #include "support/u16.h"
 

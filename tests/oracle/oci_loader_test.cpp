@@ -2,7 +2,7 @@
 // the client-text helpers.
 #include "oci_fixture.h"
 
-#include "app/msg_buf.h"
+#include "platform/base/msg_buf.h"
 #include "oracle/oci_api.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_loader.h"

@@ -3,8 +3,8 @@
 // failures reported as failures.
 #include "oci_fixture.h"
 
-#include "app/main_session.h"
-#include "app/msg_buf.h"
+#include "oracle/main_session.h"
+#include "platform/base/msg_buf.h"
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_define.h"
 #include "oracle/oci_env.h"

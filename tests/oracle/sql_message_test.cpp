@@ -2,7 +2,7 @@
 // an entry without ever using the file's text as a format, and the file the program ships.
 #include "oracle/sql_message.h"
 
-#include "app/msg_buf.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/code_page.h"
 #include "platform/base/utf8.h"
 #include "support/alloc_failer.h"

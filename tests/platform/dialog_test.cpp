@@ -1,8 +1,8 @@
 #include "platform/ui/dialog.h"
 
+#include "platform/base/message_box.h"
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/dlg_controls.h"
-#include "platform/ui/message_box.h"
 #include "support/qt_app.h"
 
 #include <gtest/gtest.h>

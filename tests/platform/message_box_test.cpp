@@ -1,4 +1,4 @@
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 #include "platform/ui/message_queue.h"
 
 #include "support/modal_recorder.h"

@@ -66,6 +66,7 @@ TEST_F(ApiTest, ForeignFunctionsCallBackAndRaiseErrors)
 TEST_F(ApiTest, FatalErrorReturnsToTheInnermostCall)
 {
     ASSERT_EQ(scm_def_foreign(ctx, u"call-it", call_arg, 1, 1, "p"), 0);
+    ctx->max_segments = ctx->last_segment + 8; // exhausts like a full heap, sooner
     Run(u"(define (build n acc) (if (= n 0) acc (build (- n 1) (cons n acc))))");
     scm_cell* v = scm_eval_string(ctx, u"(call-it (lambda () (build 500000 '()))) 'outer-done");
     EXPECT_EQ(g_inner_result, ctx->F);

@@ -92,13 +92,16 @@ TEST_F(GcTest, BytesInUseComeBackAfterAStringIsCollected)
 
 TEST_F(GcTest, OutOfCellsIsFatalAndTheInterpreterStaysUsable)
 {
+    EXPECT_EQ(ctx->max_segments, kScmMaxSegments);
+    // A few segments above what start-up used: the same exhaustion as a full heap, sooner.
+    ctx->max_segments = ctx->last_segment + 8;
     Run(kBuild);
     scm_cell* v = scm_eval_string(ctx, u"(build 500000 '())");
     EXPECT_EQ(v, ctx->F);
     ASSERT_EQ(modal.requests().size(), 1u);
     EXPECT_EQ(to_utf8(modal.requests()[0].title), "scheme fatal error");
     EXPECT_EQ(to_utf8(modal.requests()[0].text), "fatal error: no memory");
-    EXPECT_EQ(ctx->last_segment, kScmMaxSegments - 1);
+    EXPECT_EQ(ctx->last_segment, ctx->max_segments - 1);
     EXPECT_EQ(to_utf8(Run(u"(length (build 1000 '()))")), "1000");
 }
 

@@ -3,7 +3,7 @@
 // asked to measure, so tests can see what a cache measured again.
 #pragma once
 
-#include "controls/measure_dc.h"
+#include "text/measure_dc.h"
 
 #include <vector>
 

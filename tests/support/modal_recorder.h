@@ -2,7 +2,7 @@
 // Restores the previous answerer when it goes out of scope.
 #pragma once
 
-#include "platform/ui/modal.h"
+#include "platform/base/modal.h"
 
 #include <deque>
 #include <vector>

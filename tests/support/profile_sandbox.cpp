@@ -4,7 +4,7 @@
 #include "app/settings_store.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 
 #include <cstdlib>
 #include <filesystem>

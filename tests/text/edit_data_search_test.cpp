@@ -1,6 +1,6 @@
 #include "text/edit_data.h"
 
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 #include "text/regex/regex.h"
 
 #include "support/edit_text.h"

@@ -1,6 +1,6 @@
 #include "text/edit_data.h"
 
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 #include "support/alloc_failer.h"
 #include "support/edit_text.h"
 #include "support/fixed_width_measurer.h"

@@ -1,6 +1,6 @@
 #include "text/fixed_block_pool.h"
 
-#include "platform/ui/message_box.h"
+#include "platform/base/message_box.h"
 #include "support/alloc_failer.h"
 #include "support/modal_recorder.h"
 #include "support/u16.h"

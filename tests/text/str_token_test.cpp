@@ -1,6 +1,6 @@
 #include "text/str_token.h"
 
-#include "app/msg_buf.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/utf8.h"
 #include "text/text_file.h"
 

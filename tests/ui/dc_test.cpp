@@ -1,8 +1,8 @@
 #include "platform/ui/dc.h"
 
-#include "controls/char_width_cache.h"
-#include "controls/wnd_measure_dc.h"
+#include "controls/common/wnd_measure_dc.h"
 #include "support/qt_app.h"
+#include "text/char_width_cache.h"
 
 #include <QImage>
 

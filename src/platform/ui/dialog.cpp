@@ -2,9 +2,9 @@
 // workers' messages to it) run in, ended by EndDialog.
 #include "platform/ui/dialog.h"
 
+#include "platform/base/message_box.h"
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/font.h"
-#include "platform/ui/message_box.h"
 
 #include <QEventLoop>
 

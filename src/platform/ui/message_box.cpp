@@ -1,8 +1,8 @@
-// Message boxes: the modal seam first, then a real QMessageBox.
-#include "platform/ui/message_box.h"
+// Message boxes: the modal seam first, then a real QMessageBox (declared in platform/base).
+#include "platform/base/message_box.h"
 
+#include "platform/base/modal.h"
 #include "platform/ui/message_queue.h"
-#include "platform/ui/modal.h"
 #include "platform/ui/qt_convert.h"
 
 #include <QApplication>

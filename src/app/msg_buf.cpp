@@ -1,4 +1,0 @@
-// The per-thread message buffer.
-#include "app/msg_buf.h"
-
-thread_local WCHAR g_msg_buf[kMsgBufSize];

@@ -1,0 +1,523 @@
+// CEditCtrl: creation and destruction, options, fonts and metrics, colours, the wrap layout of
+// the shared row table, relayout, the geometry for CScrollWnd and the messages between views.
+#include "controls/edit/edit_ctrl.h"
+#include "text/str_token.h"
+
+#include "controls/common/wnd_measure_dc.h"
+#include "platform/base/message_box.h"
+#include "platform/ui/caret.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/ime.h"
+#include "platform/ui/message_queue.h"
+#include "text/edit_line.h"
+#include "text/mpool.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Stores the start offset of display row `index` + 2 of the line; FALSE when out of memory.
+bool StoreWrapOffset(CEditLine* line, int index, int offset)
+{
+    if (index >= line->GetWrapCapacity()) {
+        int capacity = std::max(4, line->GetWrapCapacity() * 2);
+        void* grown = mpool_realloc(g_mem_pool, line->m_wrapOffsets,
+                                    static_cast<std::size_t>(capacity) * sizeof(int));
+        if (grown == nullptr)
+            return false;
+        line->m_wrapOffsets = static_cast<int*>(grown);
+    }
+    line->m_wrapOffsets[index] = offset;
+    return true;
+}
+
+int LineCountDigits(int lineCount)
+{
+    int digits = 1;
+    for (long long limit = 10; limit < static_cast<long long>(lineCount) + 1; limit *= 10)
+        ++digits;
+    return std::max(2, digits);
+}
+
+} // namespace
+
+void CEditCtrl::CEditCtrl_EditDataListener::OnChange()
+{
+    m_ctrl->UpdateModifiedBkColor();
+}
+
+CEditCtrl::CEditCtrl()
+    : m_caretBlinkTime(static_cast<int>(GetCaretBlinkTime())),
+      m_boxFormat(RegisterClipboardFormat(u"MIRET_EditCtrl_CF_IS_BOX_UNICODE"))
+{
+    SavedCaretBlinkTime();
+}
+
+CEditCtrl::~CEditCtrl()
+{
+    // The view slot and the fonts go with the window, so the text never keeps a dead handle.
+    if (m_hWnd != nullptr)
+        DestroyWindow();
+    // The text outlives the control: it must not call a listener that is gone.
+    if (m_pData != nullptr && m_pData->m_listener == &m_listener)
+        m_pData->m_listener = nullptr;
+    m_font.DeleteObject();
+    m_underlineFont.DeleteObject();
+    m_boldFont.DeleteObject();
+}
+
+BOOL CEditCtrl::Create(LPCWSTR, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                       UINT id, LPVOID params)
+{
+    return CScrollWnd::Create(u"MIRET_EditCtrl", windowName, style, rect, parent, id, params);
+}
+
+int CEditCtrl::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CScrollWnd::OnCreate(cs) == -1)
+        return -1;
+    // Every operation of the control works on its text; without one it cannot exist.
+    if (m_pData == nullptr)
+        return -1;
+    m_pData->m_disp.AddView(m_hWnd);
+    m_pData->m_disp.m_lineCache.m_owner = m_pData;
+    LOGFONT lf;
+    lf.lfHeight = -18;
+    lf.lfWidth = 0;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.lfOutPrecision = 2;
+    lf.lfClipPrecision = 1;
+    lf.lfQuality = 0;
+    lf.lfPitchAndFamily = FIXED_PITCH;
+    std::u16string_view face = u"Terminal";
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    CreateFonts(&lf);
+    RecalcFontMetrics();
+    m_dropTarget.Register(this);
+    return 0;
+}
+
+void CEditCtrl::OnDestroy()
+{
+    m_dropTarget.Revoke();
+    CScrollWnd::OnDestroy();
+    if (m_pData != nullptr)
+        m_pData->m_disp.RemoveView(m_hWnd);
+    m_font.DeleteObject();
+    m_underlineFont.DeleteObject();
+    m_boldFont.DeleteObject();
+}
+
+void CEditCtrl::SetOptions(DWORD options)
+{
+    if (options == m_options)
+        return;
+    if (m_pData != nullptr) {
+        m_pData->m_disp.m_encloseOpen = {-1, -1};
+        m_pData->m_disp.m_encloseClose = {-1, -1};
+    }
+    m_options = options;
+    if (options & EOPT_FIELDMODE)
+        m_scrollFlags |= SWF_HSCROLL_NOBAR;
+    CalcTextOrigin();
+}
+
+void CEditCtrl::CreateFonts(const LOGFONT* logFont)
+{
+    m_font.DeleteObject();
+    m_underlineFont.DeleteObject();
+    m_boldFont.DeleteObject();
+    LOGFONT lf = *logFont;
+    m_font.CreateFontIndirect(&lf);
+    lf.lfUnderline = 1;
+    m_underlineFont.CreateFontIndirect(&lf);
+    lf.lfUnderline = 0;
+    lf.lfWeight = FW_BOLD;
+    m_boldFont.CreateFontIndirect(&lf);
+}
+
+void CEditCtrl::SetFontObject(CFont* font)
+{
+    LOGFONT lf;
+    font->GetLogFont(&lf);
+    CreateFonts(&lf);
+    RecalcFontMetrics();
+}
+
+std::unique_ptr<CMeasureDC> CEditCtrl::NewMeasureDC()
+{
+    return std::make_unique<CWndMeasureDC>(this, &m_font);
+}
+
+void CEditCtrl::GetFontMetrics(TEXTMETRIC* metrics)
+{
+    CClientDC dc(this);
+    CFont* previous = dc.SelectObject(&m_font);
+    dc.GetTextMetrics(metrics);
+    dc.SelectObject(previous);
+}
+
+void CEditCtrl::RecalcFontMetrics()
+{
+    LOGFONT lf;
+    m_font.GetLogFont(&lf);
+    CCharWidthCache& cache = m_pData->m_disp.m_widthCache;
+    TEXTMETRIC tm;
+    {
+        std::unique_ptr<CMeasureDC> dc = NewMeasureDC();
+        GetFontMetrics(&tm);
+        cache.Reset(dc.get());
+        int zero = cache.GetWidth(dc.get(), u'0');
+        int spacing = cache.m_spacing;
+        m_digitWidth = zero + (zero >= cache.m_wideThreshold ? 2 * spacing : spacing);
+        // Rows and columns divide every pixel computation: never let a font make them 0.
+        m_fontHeight = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
+        m_lineHeight = std::max(1, m_fontHeight + m_rowSpacing);
+        m_charWidth =
+            std::max(1, static_cast<int>(tm.tmAveCharWidth) +
+                            (m_digitWidth >= cache.m_wideThreshold ? 2 * spacing : spacing));
+    }
+    CalcTextOrigin();
+
+    CEditDispData& disp = m_pData->m_disp;
+    if (disp.m_wrapMode == 1) {
+        CRect client;
+        GetViewClientRect(&client);
+        SetWrapWidthPixels(client.Width());
+    } else if (disp.m_wrapMode == 2) {
+        if (disp.m_wrapCols < 1) {
+            disp.m_wrapCols = 80;
+            disp.m_wrapWidth = 400;
+        } else {
+            long long width = static_cast<long long>(disp.m_wrapCols) * m_charWidth;
+            disp.m_wrapWidth = width < 1 || width > INT_MAX ? 400 : static_cast<int>(width);
+        }
+    }
+    CalcTextRect();
+
+    UpdateWrapRows(TRUE, 0, 0);
+    CalcVisibleRows();
+    UpdateScrollBars();
+    if (HasFocus()) {
+        CreateEditCaret(TRUE);
+        UpdateCaret(FALSE, FALSE);
+    }
+    if (m_hWnd != nullptr) {
+        HIMC imc = ImmGetContext(m_hWnd);
+        if (imc != nullptr) {
+            ImmSetCompositionFontW(imc, &lf);
+            ImmReleaseContext(m_hWnd, imc);
+        }
+        Invalidate(TRUE);
+        NotifyParent(WM_EDIT_UPDATED);
+    }
+}
+
+void CEditCtrl::CalcTextOrigin()
+{
+    m_lineNumberDigits = LineCountDigits(m_pData != nullptr ? m_pData->GetLineCount() : 1);
+    m_textLeft = m_leftMargin;
+    if (m_options & EOPT_LINENUMBERS)
+        m_textLeft += (m_lineNumberDigits + 2) * m_digitWidth;
+    m_textTop = m_topMargin;
+    if (m_options & EOPT_RULER)
+        m_textTop = m_lineHeight + m_topMargin - m_halfRowSpacing + 4;
+}
+
+void CEditCtrl::CalcVisibleRows()
+{
+    m_visibleRows = (ClientHeight() - m_bottomMargin - m_textTop) / m_lineHeight + 1;
+}
+
+BOOL CEditCtrl::AffectsCommentState(WCHAR c)
+{
+    const CStrToken* token = m_pData->GetStrToken();
+    if (token->isLexStart(c))
+        return TRUE;
+    const WCHAR* caret = m_pData->GetCaretText();
+    return caret != nullptr && token->isLexStart(caret[0]);
+}
+
+void CEditCtrl::UpdateCommentState(int firstRow, int lastRow)
+{
+    if (m_options & EOPT_NOCOMMENTSTATE)
+        return;
+    int changed = 0;
+    m_pData->RecalcCommentState(firstRow, lastRow, static_cast<int>(m_options), &changed);
+    if (changed)
+        RedrawAllViews();
+}
+
+void CEditCtrl::OnCaretMoved()
+{
+}
+
+void CEditCtrl::SetColor(int index, COLORREF color)
+{
+    if (index < 0 || index >= kEditColorCount || m_pData == nullptr)
+        return;
+    CEditDispData& disp = m_pData->m_disp;
+    if (disp.m_colors[index] == color)
+        return;
+    disp.m_colors[index] = color;
+    if (index == kColorBackground || index == kColorImeCaret)
+        disp.m_caretBitmapSize.cy = -1;
+    if (index == 4) {
+        disp.m_markPen.DeleteObject();
+        disp.m_markPen.CreatePen(PS_SOLID, 0, color);
+    } else if (index == 8) {
+        disp.m_rulerPen.DeleteObject();
+        disp.m_rulerPen.CreatePen(PS_SOLID, 0, color);
+    }
+}
+
+void CEditCtrl::UpdateModifiedBkColor()
+{
+    if (!(m_options & EOPT_MODIFIEDBKCOLOR) || m_pData == nullptr)
+        return;
+    SetColor(kColorBackground, m_pData->IsModified() ? m_modifiedBkColor : m_savedBkColor);
+}
+
+// ---- wrap layout
+
+int CEditCtrl::CalcLineWrap(int line)
+{
+    if (m_hWnd == nullptr)
+        return 1;
+    std::unique_ptr<CMeasureDC> dc = NewMeasureDC();
+    CCharWidthCache& cache = m_pData->m_disp.m_widthCache;
+    CEditLine* record = m_pData->GetLine(line);
+    int length = record->GetLength();
+    record->m_width = MeasureTextWidth(record->m_text, cache, dc.get(), length);
+    if (record->m_width > m_pData->m_widestWidth)
+        m_pData->SetWidestLine(line);
+    int wrapWidth = m_pData->m_disp.m_wrapWidth;
+    if (wrapWidth == kNoWrap)
+        return 1;
+    int offsets = 0;
+    for (int pos = 0; pos < length;) {
+        int fit =
+            m_pData->CalcWrapPos(record->m_text + pos, length - pos, wrapWidth, dc.get(), cache);
+        pos += std::max(1, fit);
+        if (pos >= length || !StoreWrapOffset(record, offsets, pos))
+            break;
+        ++offsets;
+    }
+    return offsets + 1;
+}
+
+void CEditCtrl::UpdateWrapRows(BOOL all, int firstLine, int count)
+{
+    int lineCount = m_pData->GetLineCount();
+    if (firstLine >= lineCount)
+        return;
+    firstLine = std::max(0, firstLine);
+    CEditDispData& disp = m_pData->m_disp;
+    int sum = 0;
+    for (int i = 0; i < firstLine; ++i)
+        sum += m_pData->GetLine(i)->m_dispRowCount;
+    bool ok = disp.m_rowTable.Reserve(lineCount);
+    for (int i = firstLine; ok && i < lineCount; ++i) {
+        CEditLine* record = m_pData->GetLine(i);
+        if (all || count > 0) {
+            record->m_dispRowCount = CalcLineWrap(i);
+            --count;
+        }
+        int rows = std::max(1, record->m_dispRowCount);
+        if (!disp.m_rowTable.Reserve(sum + rows)) {
+            ok = false;
+            break;
+        }
+        record->m_firstDispRow = sum;
+        record->m_dispRowCount = rows;
+        for (int r = 0; r < rows; ++r)
+            disp.m_rowTable.Set(sum + r, i);
+        sum += rows;
+    }
+    if (!ok) {
+        MessageBox(m_hWnd, u"メモリが確保できません", u"メッセージ", MB_OK | MB_ICONINFORMATION);
+        disp.m_rowCount = std::max(disp.m_rowCount, sum);
+        return;
+    }
+    int widest = 0;
+    for (int i = 0; i < lineCount; ++i)
+        if (m_pData->GetLine(i)->m_width > m_pData->GetLine(widest)->m_width)
+            widest = i;
+    m_pData->SetWidestLine(widest);
+    disp.m_rowCount = sum;
+}
+
+void CEditCtrl::RecalcLayoutEx(BOOL scrollCaret, BOOL rewrap)
+{
+    if (m_hWnd == nullptr)
+        return;
+    m_pData->m_disp.m_lineCache.Invalidate();
+    CalcTextOrigin();
+    if (rewrap) {
+        UpdateWrapRows(TRUE, 0, 0);
+        if (!(m_options & EOPT_NOCOMMENTSTATE)) {
+            int changed = 0;
+            m_pData->RecalcCommentState(0, m_pData->GetLineCount() - 1, static_cast<int>(m_options),
+                                        &changed);
+            if (changed)
+                RedrawAllViews();
+        }
+    }
+    CalcVisibleRows();
+    UpdateScrollBars();
+    UpdateCaret(scrollCaret, FALSE);
+    CalcTextRect();
+    Redraw(TRUE);
+}
+
+void CEditCtrl::RecalcAllViews(BOOL scrollCaret)
+{
+    RecalcLayoutEx(scrollCaret, TRUE);
+    BroadcastToViews(WM_EDIT_SYNC_RELAYOUT, static_cast<WPARAM>(scrollCaret), 0);
+}
+
+void CEditCtrl::RedrawAllViews()
+{
+    BroadcastToViews(WM_EDIT_SYNC_REDRAW, 1, 0);
+    Redraw(TRUE);
+}
+
+void CEditCtrl::Redraw(BOOL erase)
+{
+    if (m_hWnd == nullptr)
+        return;
+    Invalidate(erase);
+    NotifyParent(WM_EDIT_UPDATED);
+}
+
+// ---- geometry for CScrollWnd
+
+int CEditCtrl::ClientWidth()
+{
+    CRect client;
+    GetViewClientRect(&client);
+    return client.Width();
+}
+
+int CEditCtrl::ClientHeight()
+{
+    CRect client;
+    GetViewClientRect(&client);
+    return client.Height();
+}
+
+int CEditCtrl::GetHPageCount()
+{
+    return (ClientWidth() - m_rightMargin - m_textLeft) / m_charWidth + 1;
+}
+
+int CEditCtrl::GetVPageCount()
+{
+    return m_visibleRows;
+}
+
+int CEditCtrl::GetHScrollMax()
+{
+    return std::min(m_pData->m_widestWidth / m_charWidth + 1, m_pData->m_disp.m_wrapCols);
+}
+
+int CEditCtrl::GetTotalWidth()
+{
+    long long width = (static_cast<long long>(GetHScrollMax()) + 1) * m_charWidth + m_textLeft;
+    return static_cast<int>(std::min<long long>(width, INT_MAX));
+}
+
+int CEditCtrl::GetTotalHeight()
+{
+    int rows = m_pData->m_disp.m_rowCount + ((m_options & EOPT_EXTRAROW) ? 1 : 0);
+    long long height = static_cast<long long>(m_lineHeight) * rows + m_textTop;
+    return static_cast<int>(std::min<long long>(height, INT_MAX));
+}
+
+int CEditCtrl::GetVScrollMax()
+{
+    int rows = m_pData->m_disp.m_rowCount;
+    return (m_options & EOPT_EXTRAROW) ? rows : rows - 1;
+}
+
+void CEditCtrl::OnScrolled(int dx, int, BOOL)
+{
+    if (m_useParentBars && dx != 0)
+        BroadcastToViews(WM_EDIT_SYNC_REDRAW, 1, 0);
+    UpdateCaret(FALSE, FALSE);
+    NotifyParent(WM_EDIT_SCROLLED);
+}
+
+// ---- messages
+
+LRESULT CEditCtrl::NotifyParent(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* parent = GetParent();
+    return parent != nullptr ? parent->SendMessage(message, wParam, lParam) : 0;
+}
+
+void CEditCtrl::BroadcastToViews(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_useParentBars && m_pData != nullptr)
+        m_pData->m_disp.Broadcast(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CEditCtrl::HasFocus() const
+{
+    return m_hWnd != nullptr && CWnd::GetFocus() == this;
+}
+
+LRESULT CEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+        m_pData->EndUndoRecording();
+        break;
+    case WM_IME_NOTIFY:
+        if (wParam == IMN_SETOPENSTATUS && (m_options & EOPT_IMECARET) && HasFocus())
+            CreateEditCaret(TRUE);
+        break;
+    case WM_IME_CHAR:
+        TypeChar(static_cast<WCHAR>(wParam));
+        return 0;
+    case WM_IME_REQUEST:
+        return OnImeRequest(wParam, lParam);
+    case WM_EDIT_PASTESTRING:
+        PasteString(reinterpret_cast<const WCHAR*>(wParam), FALSE);
+        return 0;
+    case WM_EDIT_SYNC_REDRAW:
+        Redraw(static_cast<BOOL>(wParam));
+        return 0;
+    case WM_EDIT_SYNC_CHANGED: {
+        const auto* change = reinterpret_cast<const EditTextChange*>(wParam);
+        if (change != nullptr)
+            OnTextChanged(change->lineCountBefore, change->rowsBefore, change->firstLine, FALSE);
+        return 0;
+    }
+    case WM_EDIT_SYNC_REDRAWLINE:
+        RedrawLine(static_cast<int>(wParam));
+        return 0;
+    case WM_EDIT_SYNC_REDRAWROWS:
+        RedrawLines(static_cast<int>(wParam), static_cast<int>(lParam));
+        return 0;
+    case WM_EDIT_SYNC_REDRAWMARGIN:
+        RedrawMarginRow(static_cast<int>(wParam));
+        return 0;
+    case WM_EDIT_SYNC_REDRAWRULER:
+        RedrawRulerCell(static_cast<int>(wParam));
+        return 0;
+    case WM_EDIT_SYNC_RELAYOUT:
+        RecalcLayoutEx(static_cast<BOOL>(wParam), FALSE);
+        return 0;
+    case WM_EDIT_SYNC_RECALC:
+        RecalcAllViews(static_cast<BOOL>(wParam));
+        return 0;
+    default:
+        break;
+    }
+    return CScrollWnd::WindowProc(message, wParam, lParam);
+}

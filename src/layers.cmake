@@ -1,0 +1,11 @@
+# The layers of src/, lowest first: a file may include headers of its own layer and of the
+# layers before it. The one place that lists the shared services a lower layer may reach
+# upward; tests/layers checks every include of src/ against both.
+set(TARNWICK_LAYERS platform/base platform/ui text oracle controls document editor objects app
+    script)
+
+# Header, then why a lower layer may include it. Keep each such header small: it is a service,
+# not a way into the layer above.
+set(TARNWICK_UPWARD_INCLUDES
+    "app/option_data.h" "g_option: the option block the application loads, which the tokenizer, the statement runners and the controls read their settings from it"
+    "app/check_grep_cancel.h" "CheckGrepCancel: the grep workers ask the application's cancel dialog whether to stop")

@@ -1,0 +1,276 @@
+#include "edit_ctrl_fixture.h"
+
+#include "platform/base/message_box.h"
+#include "support/alloc_failer.h"
+#include "support/modal_recorder.h"
+#include "text/str_token.h"
+
+#include <string>
+
+namespace {
+
+std::u16string Lines(int n)
+{
+    std::u16string text;
+    for (int i = 0; i < n; ++i)
+        text += i == 0 ? u"line" : u"\nline";
+    return text;
+}
+
+} // namespace
+
+TEST_F(EditCtrlTest, CreationRegistersTheViewAndDerivesMetricsFromTheFont)
+{
+    Make(u"abc\ndef");
+    EXPECT_EQ(edit.m_charWidth, kCharW);
+    EXPECT_EQ(edit.m_digitWidth, kCharW);
+    EXPECT_EQ(edit.m_fontHeight, kRowH);
+    EXPECT_EQ(edit.m_lineHeight, kRowH);
+    EXPECT_EQ(edit.m_textLeft, 1);
+    EXPECT_EQ(edit.m_textTop, 1);
+    EXPECT_EQ(edit.m_visibleRows, (160 - 1) / kRowH + 1);
+    EXPECT_EQ(data.m_disp.m_views[0], edit.GetSafeHwnd());
+    EXPECT_EQ(data.m_disp.m_rowCount, 2);
+    EXPECT_GT(parent.Count(WM_EDIT_UPDATED), 0);
+    EXPECT_EQ(edit.SendMessage(WM_GETDLGCODE), DLGC_WANTALLKEYS);
+
+    LOGFONT normal, underline, bold;
+    edit.m_font.GetLogFont(&normal);
+    edit.m_underlineFont.GetLogFont(&underline);
+    edit.m_boldFont.GetLogFont(&bold);
+    EXPECT_EQ(normal.lfHeight, -18);
+    EXPECT_EQ(normal.lfCharSet, SHIFTJIS_CHARSET);
+    EXPECT_EQ(normal.lfPitchAndFamily, FIXED_PITCH);
+    EXPECT_EQ(std::u16string(normal.lfFaceName), u"Terminal");
+    EXPECT_EQ(underline.lfUnderline, 1);
+    EXPECT_EQ(bold.lfUnderline, 0);
+    EXPECT_EQ(bold.lfWeight, FW_BOLD);
+
+    edit.DestroyWindow();
+    EXPECT_EQ(data.m_disp.m_views[0], nullptr);
+}
+
+TEST_F(EditCtrlTest, ControlWithoutTextIsNotCreated)
+{
+    TestEditCtrl orphan;
+    EXPECT_FALSE(
+        orphan.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &parent, 2));
+}
+
+TEST_F(EditCtrlTest, RowAndCharacterSpacingWidenTheGrid)
+{
+    Make(u"abc");
+    edit.m_rowSpacing = 4;
+    edit.m_halfRowSpacing = 2;
+    data.m_disp.m_widthCache.m_spacing = 1;
+    edit.RecalcFontMetrics();
+    EXPECT_EQ(edit.m_lineHeight, kRowH + 4);
+    EXPECT_EQ(edit.m_charWidth, kCharW + 1);
+    EXPECT_EQ(edit.m_digitWidth, kCharW + 1);
+}
+
+TEST_F(EditCtrlTest, LineNumberMarginReservesDigitsForTheLineCount)
+{
+    struct Case {
+        int lines;
+        int digits;
+    };
+    const Case kCases[] = {{1, 2}, {9, 2}, {99, 2}, {100, 3}, {999, 3}, {1000, 4}};
+    for (const Case& c : kCases) {
+        TestEditCtrl ctrl;
+        Make(ctrl, Lines(c.lines), 320, 160, EOPT_LINENUMBERS);
+        EXPECT_EQ(ctrl.m_lineNumberDigits, c.digits) << c.lines << " lines";
+        EXPECT_EQ(ctrl.m_textLeft, 1 + (c.digits + 2) * kCharW) << c.lines << " lines";
+    }
+}
+
+TEST_F(EditCtrlTest, SetOptionsResetsBracketsAndOriginOnlyWhenTheBitsChange)
+{
+    Make(u"(a)");
+    data.m_disp.m_encloseOpen = {0, 0};
+    edit.m_leftMargin = 5; // would move the text when the origin were recomputed
+    edit.SetOptions(0);
+    EXPECT_EQ(data.m_disp.m_encloseOpen, (POINT{0, 0}));
+    EXPECT_EQ(edit.m_textLeft, 1);
+
+    edit.SetOptions(EOPT_RULER);
+    EXPECT_EQ(data.m_disp.m_encloseOpen, (POINT{-1, -1}));
+    EXPECT_EQ(edit.m_textLeft, 5);
+    EXPECT_EQ(edit.m_textTop, kRowH + 1 + 4);
+}
+
+TEST_F(EditCtrlTest, FieldModeScrollsSidewaysWithoutBar)
+{
+    Make(u"abc");
+    edit.m_scrollFlags = 0;
+    edit.SetOptions(EOPT_FIELDMODE);
+    EXPECT_TRUE(edit.m_scrollFlags & SWF_HSCROLL_NOBAR);
+    edit.SetOptions(0);
+    EXPECT_TRUE(edit.m_scrollFlags & SWF_HSCROLL_NOBAR);
+}
+
+TEST_F(EditCtrlTest, GeometryForTheScrollingBase)
+{
+    Make(u"0123456789\nab\nc", 320, 160);
+    EXPECT_EQ(edit.GetHPageCount(), (320 - 1) / kCharW + 1);
+    EXPECT_EQ(edit.GetVPageCount(), 10);
+    EXPECT_EQ(edit.GetVScrollPage(), 9);
+    EXPECT_EQ(edit.GetHScrollMax(), 10 * kCharW / kCharW + 1);
+    EXPECT_EQ(edit.GetTotalWidth(), (11 + 1) * kCharW + 1);
+    EXPECT_EQ(edit.GetTotalHeight(), 3 * kRowH + 1);
+    EXPECT_EQ(edit.GetVScrollMax(), 2);
+    EXPECT_EQ(edit.GetHPixelDelta(5, 2), 3 * kCharW);
+    EXPECT_EQ(edit.GetVPixelDelta(2, 5), -3 * kRowH);
+
+    edit.SetOptions(EOPT_EXTRAROW);
+    EXPECT_EQ(edit.GetTotalHeight(), 4 * kRowH + 1);
+    EXPECT_EQ(edit.GetVScrollMax(), 3);
+
+    edit.SetWrapMode(2, 4, TRUE);
+    EXPECT_EQ(edit.GetHScrollMax(), 4);
+}
+
+TEST_F(EditCtrlTest, ColoursChangeOnlyWhenDifferentAndRenewPens)
+{
+    Make(u"abc");
+    CEditDispData& disp = data.m_disp;
+    disp.m_caretBitmapSize = {2, 16};
+    edit.SetColor(kColorBackground, disp.m_colors[kColorBackground]);
+    EXPECT_EQ(disp.m_caretBitmapSize.cy, 16);
+    edit.SetColor(kColorBackground, 0x101010);
+    EXPECT_EQ(disp.m_colors[kColorBackground], 0x101010u);
+    EXPECT_EQ(disp.m_caretBitmapSize.cy, -1);
+
+    edit.SetColor(4, 0x123456);
+    EXPECT_TRUE(disp.m_markPen.IsCreated());
+    EXPECT_EQ(disp.m_markPen.Color(), 0x123456u);
+    edit.SetColor(8, 0x654321);
+    EXPECT_EQ(disp.m_rulerPen.Color(), 0x654321u);
+    edit.SetColor(kEditColorCount, 0x1); // no such slot: ignored
+}
+
+TEST_F(EditCtrlTest, ModifiedBackgroundFollowsTheSavePoint)
+{
+    Make(u"abc");
+    data.m_listener = &edit.m_listener;
+    edit.m_savedBkColor = 0xFFFFFF;
+    edit.m_modifiedBkColor = 0xE0E0FF;
+    edit.SetOptions(EOPT_MODIFIEDBKCOLOR);
+    data.InsertText(u"x");
+    EXPECT_EQ(data.m_disp.m_colors[kColorBackground], 0xE0E0FFu);
+    data.Undo();
+    data.NotifyListener();
+    EXPECT_EQ(data.m_disp.m_colors[kColorBackground], 0xFFFFFFu);
+
+    edit.SetOptions(0);
+    data.InsertText(u"y");
+    EXPECT_EQ(data.m_disp.m_colors[kColorBackground], 0xFFFFFFu);
+    data.m_listener = nullptr;
+}
+
+TEST_F(EditCtrlTest, FifthWindowOnOneTextGetsNoSyncMessages)
+{
+    Make(u"abc\ndef");
+    edit.DestroyWindow();
+    TestEditCtrl views[5];
+    for (int i = 0; i < 5; ++i) {
+        views[i].m_useParentBars = TRUE;
+        views[i].m_pData = &data;
+        ASSERT_TRUE(views[i].Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100),
+                                    &parent, 10 + i));
+    }
+    views[0].RedrawAllViews();
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(views[i].SyncCount(WM_EDIT_SYNC_REDRAW), 1) << i;
+    EXPECT_EQ(views[4].SyncCount(WM_EDIT_SYNC_REDRAW), 0);
+    EXPECT_EQ(views[0].SyncCount(WM_EDIT_SYNC_REDRAW), 0);
+}
+
+TEST_F(EditCtrlTest, WindowsWithoutParentBarsRepaintOnlyThemselves)
+{
+    TestEditCtrl other;
+    Make(u"abc\ndef");
+    other.m_pData = &data;
+    ASSERT_TRUE(
+        other.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &parent, 2));
+    edit.RedrawAllViews();
+    edit.RecalcAllViews(FALSE);
+    EXPECT_TRUE(other.syncReceived.empty());
+}
+
+TEST_F(EditCtrlTest, SyncMessagesIntoTheControl)
+{
+    Make(u"abc\ndef");
+    parent.Clear();
+    edit.SendMessage(WM_EDIT_SYNC_REDRAW, 1, 0);
+    EXPECT_EQ(parent.Count(WM_EDIT_UPDATED), 1);
+
+    // Another view changed the text and rebuilt the shared rows; this one only follows.
+    data.SetCaretPos(1, 3);
+    data.InsertText(u"\nghi\njkl");
+    edit.UpdateWrapRows(FALSE, 1, 3);
+    EditTextChange change = {2, 0, 1, 1};
+    edit.SendMessage(WM_EDIT_SYNC_CHANGED, reinterpret_cast<WPARAM>(&change), 0);
+    EXPECT_EQ(data.m_disp.m_rowCount, 4);
+    EXPECT_EQ(edit.GetTotalHeight(), 4 * kRowH + 1);
+
+    data.SetCaretPos(0, 0);
+    data.InsertText(u"\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n");
+    edit.SendMessage(WM_EDIT_SYNC_RECALC, 0, 0);
+    EXPECT_EQ(data.m_disp.m_rowCount, 39);
+    EXPECT_EQ(edit.GetVScrollMax(), 38);
+}
+
+TEST_F(EditCtrlTest, ScrollingTellsTheParent)
+{
+    Make(Lines(50));
+    parent.Clear();
+    ASSERT_TRUE(edit.ScrollBy(0, 5, FALSE));
+    EXPECT_EQ(TopRow(), 5);
+    EXPECT_EQ(parent.Count(WM_EDIT_SCROLLED), 1);
+    edit.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(TopRow(), 6);
+    edit.SendMessage(WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(TopRow(), 0);
+    EXPECT_EQ(parent.Count(WM_EDIT_SCROLLED), 3);
+}
+
+TEST_F(EditCtrlTest, CommentAndQuoteStartsAffectTheCommentState)
+{
+    class CommentToken : public CStrToken {
+    public:
+        CommentToken() { addCommentMarkChars(u"/*"); }
+    } token;
+    Make(u"a/b");
+    data.m_strToken = &token;
+    data.SetCaretPos(0, 0);
+    EXPECT_TRUE(edit.AffectsCommentState(u'*'));
+    EXPECT_FALSE(edit.AffectsCommentState(u'x'));
+    data.SetCaretPos(0, 1);
+    EXPECT_TRUE(edit.AffectsCommentState(u'x')); // the "/" at the caret
+    data.m_strToken = &g_default_str_token;
+}
+
+TEST_F(EditCtrlTest, RowTableOutOfMemoryIsReportedAndLeavesAUsableLayout)
+{
+    Make(u"abc");
+    std::u16string many = Lines(3000);
+    data.SetCaretPos(0, 3);
+    data.InsertText(many);
+    ModalRecorder modal;
+    {
+        AllocFailer fail;
+        edit.RecalcAllViews(FALSE);
+    }
+    ASSERT_EQ(modal.requests().size(), 1u);
+    EXPECT_EQ(modal.requests()[0].text, u"メモリが確保できません");
+    EXPECT_EQ(modal.requests()[0].title, u"メッセージ");
+    EXPECT_TRUE(modal.requests()[0].type & MB_ICONINFORMATION);
+    EXPECT_LE(data.m_disp.m_rowCount, data.m_disp.m_rowTable.GetCapacity());
+    POINT hit;
+    edit.HitTest(&hit, FALSE, 10, 100000);
+    EXPECT_LT(hit.y, data.GetLineCount());
+
+    edit.RecalcAllViews(FALSE);
+    EXPECT_EQ(data.m_disp.m_rowCount, 3000);
+}

@@ -1,0 +1,2 @@
+// The application frame, above the text layer.
+#pragma once

@@ -1,0 +1,2 @@
+// A service the text layer may use.
+#pragma once
