@@ -5,7 +5,7 @@
 // copies, so a row stays readable after its source list was reset. UI thread only.
 #pragma once
 
-#include "controls/ptr_grid_data.h"
+#include "controls/grid/ptr_grid_data.h"
 #include "text/item_sink.h"
 
 #include <memory>

@@ -8,7 +8,7 @@
 
 #include "controls/edit/code_assist_list_maker.h"
 #include "controls/edit/code_assist_wnd.h"
-#include "controls/edit_ctrl.h"
+#include "controls/edit/edit_ctrl.h"
 #include "platform/ui/main_frame_hook.h"
 
 class CCodeAssistEditCtrl : public CEditCtrl, private CMainFrameWatcher {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "controls/edit/code_assist_data.h"
-#include "controls/grid_ctrl.h"
+#include "controls/grid/grid_ctrl.h"
 
 // Posted by the popups to their editor.
 inline constexpr UINT WM_CODEASSIST_ACCEPT = WM_APP + 0x511;

@@ -5,7 +5,7 @@
 // UI thread only.
 #pragma once
 
-#include "controls/edit_ctrl.h"
+#include "controls/edit/edit_ctrl.h"
 
 inline constexpr int kParamAssistMaxArgs = 30;
 // The part of a signature line up to its "(" is cut to this many characters.
