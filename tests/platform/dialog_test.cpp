@@ -2,7 +2,10 @@
 
 #include "platform/base/message_box.h"
 #include "platform/base/virtual_keys.h"
+#include "platform/ui/ddx.h"
 #include "platform/ui/dlg_controls.h"
+#include "platform/ui/edit.h"
+#include "support/modal_recorder.h"
 #include "support/qt_app.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +90,79 @@ TEST(DialogTest, ButtonClickSendsCommandWithItsId)
     } click;
     EXPECT_EQ(click.DoModal(), IDOK);
     EXPECT_EQ(click.clicked, 1234u);
+}
+
+// A modal dialog with a number in 1..10 and a check box, for the answerer to play.
+class NumberDlg : public CDialog {
+public:
+    NumberDlg()
+    {
+        m_page.cx = 100;
+        m_page.cy = 40;
+        m_page.title = u"数値";
+        m_template = &m_page;
+    }
+    int m_number = 3;
+    int m_flag = 0;
+
+protected:
+    void OnCreateControls() override
+    {
+        m_edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 50, 20), this, 10);
+        m_check.Create(u"c", WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 20, 50, 40), this, 11);
+    }
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Text(dx, 10, m_number);
+        DDV_MinMaxInt(dx, m_number, 1, 10);
+        DDX_Check(dx, 11, m_flag);
+    }
+
+private:
+    DialogTemplate m_page;
+    CEdit m_edit;
+    CButton m_check;
+};
+
+TEST(DialogTest, AnswererPlaysTheUserUntilTheDialogEnds)
+{
+    EnsureTestApplication();
+    NumberDlg dlg;
+    std::vector<std::u16string> numbersShown;
+    int messages = 0;
+    ModalRecorder recorder;
+    SetModalAnswerer([&](ModalRequest& request) {
+        if (request.kind == "MessageBox") {
+            ++messages;
+            return IDOK;
+        }
+        EXPECT_EQ(request.title, u"数値");
+        numbersShown.push_back(request.fields["ctrl10"]);
+        request.fields["ctrl10"] = numbersShown.size() == 1 ? u"50" : u"7";
+        request.fields["ctrl11"] = u"1";
+        return IDOK;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    // The refused 50 stayed in the edit for the second round.
+    EXPECT_EQ(numbersShown, (std::vector<std::u16string>{u"3", u"50"}));
+    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(dlg.m_number, 7);
+    EXPECT_EQ(dlg.m_flag, 1);
+}
+
+TEST(DialogTest, AnswererThatNeverEndsTheDialogGetsItCancelled)
+{
+    EnsureTestApplication();
+    NumberDlg dlg;
+    int rounds = 0;
+    ModalRecorder recorder;
+    SetModalAnswerer([&](ModalRequest&) {
+        ++rounds;
+        return 11; // the check box: a click that closes nothing
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(rounds, kMaxModalAnswers);
+    EXPECT_EQ(dlg.m_number, 3);
 }
 
 } // namespace

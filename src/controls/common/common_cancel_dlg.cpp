@@ -22,6 +22,8 @@ CCommonCancelDlg::CCommonCancelDlg()
     m_dlgTemplate.cy = kDialogHeight;
     m_dlgTemplate.title = u"実行中";
     m_template = &m_dlgTemplate;
+    // It waits for its worker, not for a person: tests answer only its question.
+    m_askModalAnswerer = false;
 }
 
 BOOL CCommonCancelDlg::OnInitDialog()

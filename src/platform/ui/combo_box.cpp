@@ -1,8 +1,40 @@
-// The combo box: its list, selection, painting of the selected text and the subclass hook.
+// The combo box: its list and item values, selection, the drop-down's edit part, the list
+// opened by a click, arrow keys, painting of the selected text and the subclass hook.
 #include "platform/ui/combo_box.h"
 
+#include "platform/base/virtual_keys.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/sys_color.h"
+#include "platform/ui/wnd_impl.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+char16_t LowerAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
+
+bool StartsWithNoCase(const std::u16string& text, std::u16string_view prefix, bool whole)
+{
+    if (text.size() < prefix.size() || (whole && text.size() != prefix.size()))
+        return false;
+    return std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [](char16_t a, char16_t b) { return LowerAscii(a) == LowerAscii(b); });
+}
+
+constexpr int kButtonWidth = 16;
+
+} // namespace
+
+CComboBox::CComboBox() = default;
 
 CComboBox::~CComboBox()
 {
@@ -15,22 +47,194 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     return CWnd::Create(nullptr, u"", style | WS_CHILD, rect, parent, id);
 }
 
+int CComboBox::OnCreate(LPCREATESTRUCT cs)
+{
+    if ((cs->style & 0x3) == CBS_DROPDOWN || (cs->style & 0x3) == CBS_SIMPLE) {
+        m_edit = std::make_unique<CEdit>();
+        if (!m_edit->Create(WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 1, 1), this, kComboEditId))
+            return -1;
+    }
+    return 0;
+}
+
+void CComboBox::OnSize(UINT, int cx, int cy)
+{
+    if (m_edit)
+        m_edit->MoveWindow(0, 0, std::max(1, cx - kButtonWidth), cy);
+}
+
 int CComboBox::AddString(const WCHAR* text)
 {
-    m_items.emplace_back(text ? text : u"");
-    return GetCount() - 1;
+    std::u16string value = text ? text : u"";
+    int index = GetCount();
+    if (GetStyle() & CBS_SORT)
+        index = static_cast<int>(std::upper_bound(m_items.begin(), m_items.end(), value,
+                                                  [](const std::u16string& v, const Item& item) {
+                                                      return v < item.text;
+                                                  }) -
+                                 m_items.begin());
+    return InsertString(index, value.c_str());
+}
+
+int CComboBox::InsertString(int index, const WCHAR* text)
+{
+    if (index < 0 || index > GetCount())
+        index = GetCount();
+    m_items.insert(m_items.begin() + index, Item{text ? text : u"", 0});
+    if (m_cur >= index)
+        ++m_cur;
+    Invalidate();
+    return index;
+}
+
+int CComboBox::DeleteString(int index)
+{
+    if (!Valid(index))
+        return CB_ERR;
+    m_items.erase(m_items.begin() + index);
+    if (m_cur == index)
+        m_cur = -1;
+    else if (m_cur > index)
+        --m_cur;
+    Invalidate();
+    return GetCount();
+}
+
+void CComboBox::ResetContent()
+{
+    m_items.clear();
+    m_cur = -1;
+    if (m_edit)
+        SetWindowText(u"");
+    Invalidate();
 }
 
 int CComboBox::SetCurSel(int index)
 {
-    m_cur = index >= 0 && index < GetCount() ? index : -1;
+    m_cur = Valid(index) ? index : -1;
+    ShowSelectionInEdit();
     Invalidate();
     return m_cur;
 }
 
+void CComboBox::ShowSelectionInEdit()
+{
+    if (!m_edit || m_cur < 0)
+        return;
+    SetWindowText(m_items[m_cur].text.c_str());
+}
+
 std::u16string CComboBox::GetLBText(int index) const
 {
-    return index >= 0 && index < GetCount() ? m_items[index] : std::u16string();
+    return Valid(index) ? m_items[index].text : std::u16string();
+}
+
+int CComboBox::SetItemData(int index, DWORD_PTR data)
+{
+    if (!Valid(index))
+        return CB_ERR;
+    m_items[index].data = data;
+    return 0;
+}
+
+DWORD_PTR CComboBox::GetItemData(int index) const
+{
+    return Valid(index) ? m_items[index].data : static_cast<DWORD_PTR>(CB_ERR);
+}
+
+int CComboBox::FindString(int start, const WCHAR* prefix) const
+{
+    std::u16string_view wanted = prefix ? prefix : u"";
+    for (int step = 1; step <= GetCount(); ++step) {
+        int index = (start + step) % GetCount();
+        if (StartsWithNoCase(m_items[index].text, wanted, false))
+            return index;
+    }
+    return CB_ERR;
+}
+
+int CComboBox::FindStringExact(int start, const WCHAR* text) const
+{
+    std::u16string_view wanted = text ? text : u"";
+    for (int step = 1; step <= GetCount(); ++step) {
+        int index = (start + step) % GetCount();
+        if (StartsWithNoCase(m_items[index].text, wanted, true))
+            return index;
+    }
+    return CB_ERR;
+}
+
+int CComboBox::SelectString(int start, const WCHAR* prefix)
+{
+    int found = FindString(start, prefix);
+    if (found != CB_ERR)
+        SetCurSel(found);
+    return found;
+}
+
+std::u16string CComboBox::GetText() const
+{
+    return m_edit ? GetWindowText() : GetLBText(m_cur);
+}
+
+void CComboBox::LimitText(UINT limit)
+{
+    if (m_edit)
+        m_edit->SetLimitText(limit);
+}
+
+void CComboBox::ChooseFromList(int index)
+{
+    HWND hwnd = m_hWnd;
+    const bool changed = Valid(index) && index != m_cur;
+    if (Valid(index)) {
+        SetCurSel(index);
+        NotifyCommand(CBN_SELENDOK);
+    }
+    if (changed && IsWindow(hwnd))
+        NotifyCommand(CBN_SELCHANGE);
+    if (IsWindow(hwnd))
+        NotifyCommand(CBN_CLOSEUP);
+}
+
+void CComboBox::OnLButtonDown(UINT, CPoint)
+{
+    if (GetCount() == 0)
+        return;
+    HWND hwnd = m_hWnd;
+    NotifyCommand(CBN_DROPDOWN);
+    if (!IsWindow(hwnd))
+        return;
+    QMenu menu;
+    for (int i = 0; i < GetCount(); ++i) {
+        QAction* action = menu.addAction(QString::fromStdU16String(m_items[i].text));
+        action->setCheckable(true);
+        action->setChecked(i == m_cur);
+        action->setData(i);
+    }
+    CRect window;
+    GetWindowRect(&window);
+    QAction* chosen = menu.exec(QPoint(window.left, window.bottom));
+    if (IsWindow(hwnd))
+        ChooseFromList(chosen ? chosen->data().toInt() : -1);
+}
+
+void CComboBox::OnKeyDown(UINT nChar, UINT, UINT)
+{
+    int next = m_cur;
+    if (nChar == VK_DOWN)
+        next = std::min(m_cur + 1, GetCount() - 1);
+    else if (nChar == VK_UP)
+        next = std::max(m_cur - 1, 0);
+    if (next == m_cur || !Valid(next))
+        return;
+    SetCurSel(next);
+    NotifyCommand(CBN_SELCHANGE);
+}
+
+UINT CComboBox::OnGetDlgCode()
+{
+    return DLGC_WANTARROWS;
 }
 
 CComboBox::SubclassProc CComboBox::Subclass(SubclassProc proc)
@@ -41,6 +245,21 @@ CComboBox::SubclassProc CComboBox::Subclass(SubclassProc proc)
 
 LRESULT CComboBox::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_SETTEXT && m_edit) {
+        m_settingEdit = true;
+        m_edit->SetWindowText(reinterpret_cast<const WCHAR*>(lParam));
+        m_settingEdit = false;
+        return TRUE;
+    }
+    // The user edited the drop-down's text.
+    if (message == WM_COMMAND && m_edit && LOWORD(wParam) == kComboEditId &&
+        HIWORD(wParam) == EN_CHANGE) {
+        if (!m_settingEdit) {
+            ImplOf(this)->text = m_edit->GetWindowText();
+            NotifyCommand(CBN_EDITCHANGE);
+        }
+        return 0;
+    }
     return CDlgControl::WindowProc(message, wParam, lParam);
 }
 
@@ -60,6 +279,10 @@ void CComboBox::OnPaint()
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, GetSysColor(COLOR_WINDOW));
+    CRect button(client.right - kButtonWidth, client.top, client.right, client.bottom);
+    dc.FillSolidRect(&button, GetSysColor(COLOR_BTNFACE));
+    if (m_edit)
+        return;
     dc.SelectObject(GetFont());
     dc.SetBkMode(TRANSPARENT);
     const std::u16string text = GetLBText(m_cur);

@@ -1,14 +1,25 @@
-// The modal loop of CDialog: a nested Qt event loop that the dialog's own messages (and
-// workers' messages to it) run in, ended by EndDialog.
+// CDialog: making the window from its template, the modal loop (a nested Qt event loop that the
+// dialog's own messages and workers' messages to it run in), modeless dialogs, the default
+// button, keyboard navigation and the control helpers by id.
 #include "platform/ui/dialog.h"
 
+#include "platform/base/key_state.h"
 #include "platform/base/message_box.h"
+#include "platform/base/modal.h"
 #include "platform/base/virtual_keys.h"
+#include "platform/ui/ddx.h"
+#include "platform/ui/dialog_fields.h"
+#include "platform/ui/dlg_controls.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/font.h"
+#include "platform/ui/wnd_impl.h"
 
 #include <QEventLoop>
+#include <QWidget>
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 
 namespace {
 
@@ -20,7 +31,26 @@ CSize DialogBaseUnits(const CFont& font)
     return CSize(std::max<LONG>(1, tm.tmAveCharWidth), std::max<LONG>(1, tm.tmHeight));
 }
 
+// Visible by its own style: a dialog not yet shown still has its tab order.
+bool IsTabStop(CWnd* wnd)
+{
+    return (wnd->GetStyle() & WS_TABSTOP) && !wnd->GetWidget()->isHidden() &&
+           wnd->IsWindowEnabled();
+}
+
 } // namespace
+
+CDialog* OwningDialog(CWnd* control)
+{
+    CDialog* found = nullptr;
+    for (CWnd* wnd = control; wnd != nullptr; wnd = wnd->GetParent()) {
+        if (auto* dialog = dynamic_cast<CDialog*>(wnd))
+            found = dialog;
+        if (!(wnd->GetStyle() & WS_CHILD))
+            break;
+    }
+    return found;
+}
 
 CFont* CDialog::GetFont() const
 {
@@ -36,29 +66,79 @@ void CDialog::MapDialogRect(RECT* rect) const
     rect->bottom = rect->bottom * base.cy / 8;
 }
 
-INT_PTR CDialog::DoModal()
+BOOL CDialog::MakeWindow(const DialogTemplate& t, CWnd* parent)
 {
-    DialogTemplate fallback;
-    const DialogTemplate& t = m_template ? *m_template : fallback;
     CRect rect(t.x, t.y, t.x + t.cx, t.y + t.cy);
     MapDialogRect(&rect);
     m_ended = false;
     m_modalResult = 0;
-    if (!CreateEx(t.exStyle, nullptr, t.title.c_str(), t.style & ~WS_VISIBLE, rect, nullptr, 0))
-        return -1;
+    if (!CreateEx(t.exStyle, nullptr, t.title.c_str(), t.style & ~WS_VISIBLE, rect, parent, 0))
+        return FALSE;
     HWND hwnd = m_hWnd;
-    DispatchToWindow(this, WM_INITDIALOG, 0, 0);
-    if (IsWindow(hwnd) && !m_ended) {
+    OnCreateControls();
+    if (!IsWindow(hwnd))
+        return FALSE;
+    if (DispatchToWindow(this, WM_INITDIALOG, 0, 0) && IsWindow(hwnd) && !m_ended)
+        if (CWnd* first = GetNextDlgTabItem(nullptr))
+            GotoDlgCtrl(first);
+    return IsWindow(hwnd);
+}
+
+INT_PTR CDialog::DoModal()
+{
+    DialogTemplate fallback;
+    const DialogTemplate& t = m_template ? *m_template : fallback;
+    QEventLoop loop;
+    m_loop = &loop;
+    if (!MakeWindow(t, nullptr)) {
+        m_loop = nullptr;
+        return m_ended ? m_modalResult : -1;
+    }
+    HWND hwnd = m_hWnd;
+    if (!m_ended && !(m_askModalAnswerer && AnswerThroughSeam())) {
         ShowWindow(SW_SHOW);
-        QEventLoop loop;
-        m_loop = &loop;
         if (!m_ended)
             loop.exec();
-        m_loop = nullptr;
     }
+    m_loop = nullptr;
     if (IsWindow(hwnd))
         DestroyWindow();
     return m_modalResult;
+}
+
+bool CDialog::AnswerThroughSeam()
+{
+    const HWND hwnd = m_hWnd;
+    for (int round = 0; round < kMaxModalAnswers && !m_ended && IsWindow(hwnd); ++round) {
+        ModalRequest request;
+        request.kind = "Dialog";
+        request.title = GetWindowText();
+        ReadDialogFields(this, &request.fields);
+        int answer = IDCANCEL;
+        if (!AskModalAnswerer(request, &answer))
+            return round > 0;
+        if (!IsWindow(hwnd))
+            break;
+        WriteDialogFields(this, request.fields);
+        CWnd* button = GetDlgItem(answer);
+        SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(answer), BN_CLICKED),
+                    reinterpret_cast<LPARAM>(button ? button->m_hWnd : nullptr));
+    }
+    if (!m_ended && IsWindow(hwnd))
+        EndDialog(IDCANCEL);
+    return true;
+}
+
+BOOL CDialog::CreateModeless(const DialogTemplate* dialogTemplate, CWnd* parent)
+{
+    m_template = dialogTemplate;
+    DialogTemplate fallback;
+    const DialogTemplate& t = m_template ? *m_template : fallback;
+    if (!MakeWindow(t, parent))
+        return FALSE;
+    if (t.style & WS_VISIBLE)
+        ShowWindow(SW_SHOW);
+    return TRUE;
 }
 
 void CDialog::EndDialog(int result)
@@ -67,21 +147,111 @@ void CDialog::EndDialog(int result)
     m_ended = true;
     if (m_loop != nullptr)
         m_loop->quit();
+    else
+        ShowWindow(SW_HIDE);
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange dx(this, saveAndValidate);
+    DoDataExchange(&dx);
+    return dx.Failed() ? FALSE : TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*)
+{
 }
 
 BOOL CDialog::OnInitDialog()
 {
+    UpdateData(FALSE);
     return TRUE;
 }
 
 void CDialog::OnOK()
 {
+    if (!UpdateData(TRUE))
+        return;
     EndDialog(IDOK);
 }
 
 void CDialog::OnCancel()
 {
     EndDialog(IDCANCEL);
+}
+
+void CDialog::SetDlgItemText(int id, LPCWSTR text)
+{
+    if (CWnd* item = GetDlgItem(id))
+        item->SetWindowText(text);
+}
+
+std::u16string CDialog::GetDlgItemText(int id) const
+{
+    CWnd* item = GetDlgItem(id);
+    return item ? item->GetWindowText() : std::u16string();
+}
+
+void CDialog::SetDlgItemInt(int id, UINT value, BOOL isSigned)
+{
+    std::string digits = isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value);
+    SetDlgItemText(id, std::u16string(digits.begin(), digits.end()).c_str());
+}
+
+UINT CDialog::GetDlgItemInt(int id, BOOL* ok, BOOL isSigned) const
+{
+    long long value = 0;
+    bool parsed =
+        ParseDialogInteger(GetDlgItemText(id), &value) &&
+        (isSigned ? value >= INT32_MIN && value <= INT32_MAX : value >= 0 && value <= UINT32_MAX);
+    if (ok != nullptr)
+        *ok = parsed ? TRUE : FALSE;
+    return parsed ? static_cast<UINT>(value) : 0;
+}
+
+void CDialog::CheckDlgButton(int id, UINT check)
+{
+    if (auto* button = dynamic_cast<CButton*>(GetDlgItem(id)))
+        button->SetCheck(static_cast<int>(check));
+}
+
+UINT CDialog::IsDlgButtonChecked(int id) const
+{
+    auto* button = dynamic_cast<CButton*>(GetDlgItem(id));
+    return button ? static_cast<UINT>(button->GetCheck()) : 0;
+}
+
+void CDialog::CheckRadioButton(int first, int last, int check)
+{
+    for (int id = first; id <= last; ++id)
+        CheckDlgButton(id, id == check ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CDialog::GotoDlgCtrl(CWnd* control)
+{
+    if (control == nullptr)
+        return;
+    control->SetFocus();
+    if (auto* edit = dynamic_cast<CEdit*>(control))
+        edit->SetSel(0, -1);
+}
+
+CWnd* CDialog::GetNextDlgTabItem(CWnd* current, BOOL previous) const
+{
+    if (m_hWnd == nullptr)
+        return nullptr;
+    std::vector<CWnd*> children = ChildWindows(*ImplOf(this));
+    if (previous)
+        std::reverse(children.begin(), children.end());
+    auto start = std::find(children.begin(), children.end(), current);
+    const size_t count = children.size();
+    const size_t from = start == children.end() ? count - 1 : start - children.begin();
+    for (size_t step = 1; step <= count; ++step) {
+        CWnd* candidate = children[(from + step) % count];
+        if (IsTabStop(candidate))
+            return candidate;
+    }
+    return nullptr;
 }
 
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -99,9 +269,26 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case DM_GETDEFID:
+        return MAKELONG(static_cast<WORD>(m_defId), DC_HASDEFID);
+    case DM_SETDEFID:
+        m_defId = static_cast<UINT>(wParam);
+        return TRUE;
     case WM_KEYDOWN:
-        if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-            SendMessage(WM_COMMAND, wParam == VK_RETURN ? IDOK : IDCANCEL, 0);
+        if (wParam == VK_RETURN) {
+            CWnd* button = GetDlgItem(static_cast<int>(m_defId));
+            if (button == nullptr || button->IsWindowEnabled())
+                SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(m_defId), 0),
+                            reinterpret_cast<LPARAM>(button ? button->m_hWnd : nullptr));
+            return 0;
+        }
+        if (wParam == VK_ESCAPE) {
+            SendMessage(WM_COMMAND, IDCANCEL, 0);
+            return 0;
+        }
+        if (wParam == VK_TAB) {
+            const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+            GotoDlgCtrl(GetNextDlgTabItem(CWnd::GetFocus(), back ? TRUE : FALSE));
             return 0;
         }
         break;

@@ -1,8 +1,14 @@
-// Static text, push button and progress bar drawn by the window layer's own painting.
+// Static text, buttons, progress bar and colour button drawn by the window layer's own
+// painting, and the dialog keys a control hands to its dialog.
 #include "platform/ui/dlg_controls.h"
 
+#include "platform/base/virtual_keys.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/draw_frame.h"
 #include "platform/ui/font.h"
+#include "platform/ui/sys_color.h"
+#include "platform/ui/wnd_impl.h"
 
 #include <algorithm>
 
@@ -11,6 +17,22 @@ namespace {
 constexpr COLORREF kFaceColor = RGB(240, 240, 240);
 constexpr COLORREF kEdgeColor = RGB(160, 160, 160);
 constexpr COLORREF kBarColor = RGB(6, 176, 37);
+constexpr COLORREF kMarkColor = RGB(0, 0, 0);
+constexpr int kBoxSize = 13;
+
+bool IsDialogKey(WPARAM vk)
+{
+    return vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB;
+}
+
+bool IsRadio(CWnd* wnd)
+{
+    auto* button = dynamic_cast<CButton*>(wnd);
+    if (button == nullptr)
+        return false;
+    DWORD kind = button->GetStyle() & BS_TYPEMASK;
+    return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
+}
 
 void DrawCenteredText(CDC& dc, const RECT& rect, const std::u16string& text)
 {
@@ -25,6 +47,8 @@ void DrawCenteredText(CDC& dc, const RECT& rect, const std::u16string& text)
 void CDlgControl::SetFont(CFont* font, BOOL redraw)
 {
     m_font = font;
+    // Controls that draw through a widget of their own take the font from here.
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
     if (redraw)
         Invalidate();
 }
@@ -32,6 +56,45 @@ void CDlgControl::SetFont(CFont* font, BOOL redraw)
 CFont* CDlgControl::GetFont() const
 {
     return m_font ? m_font : const_cast<CFont*>(&DefaultGuiFont());
+}
+
+LRESULT CDlgControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN && IsDialogKey(wParam) && !(OnGetDlgCode() & DLGC_WANTALLKEYS) &&
+        !(wParam == VK_TAB && (OnGetDlgCode() & DLGC_WANTTAB)))
+        if (CDialog* dialog = OwningDialog(this))
+            return dialog->SendMessage(message, wParam, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CDlgControl::NotifyCommand(UINT code)
+{
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(GetDlgCtrlID()), code),
+                            reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+std::vector<CButton*> RadioGroupOf(CWnd* member)
+{
+    std::vector<CButton*> group;
+    CWnd* parent = member ? member->GetParent() : nullptr;
+    if (parent == nullptr)
+        return group;
+    std::vector<CWnd*> siblings = ChildWindows(*ImplOf(parent));
+    auto at = std::find(siblings.begin(), siblings.end(), member);
+    if (at == siblings.end())
+        return group;
+    // Back to the member that starts the group, then forward to the next group.
+    auto first = at;
+    while (first != siblings.begin() && !((*first)->GetStyle() & WS_GROUP))
+        --first;
+    for (auto it = first; it != siblings.end(); ++it) {
+        if (it != first && ((*it)->GetStyle() & WS_GROUP))
+            break;
+        if (IsRadio(*it))
+            group.push_back(static_cast<CButton*>(*it));
+    }
+    return group;
 }
 
 BOOL CStatic::Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
@@ -44,8 +107,17 @@ void CStatic::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    dc.FillSolidRect(&client, kFaceColor);
     dc.SelectObject(GetFont());
+    dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    // The parent may colour the text and give the background brush.
+    CBrush* background = nullptr;
+    if (CWnd* parent = GetParent())
+        background = reinterpret_cast<CBrush*>(parent->SendMessage(
+            WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(m_hWnd)));
+    if (background != nullptr)
+        dc.FillRect(&client, background);
+    else
+        dc.FillSolidRect(&client, kFaceColor);
     dc.SetBkMode(TRANSPARENT);
     std::u16string text = GetWindowText();
     dc.TextOut(0, 0, text.c_str(), static_cast<int>(text.size()));
@@ -60,12 +132,90 @@ void CButton::DrawItem(LPDRAWITEMSTRUCT)
 {
 }
 
+void CButton::SetCheck(int check)
+{
+    if (m_check == check)
+        return;
+    m_check = check;
+    Invalidate();
+}
+
+bool CButton::IsCheckable() const
+{
+    const DWORD kind = Kind();
+    return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE ||
+           kind == BS_AUTO3STATE || kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
+}
+
+void CButton::Click()
+{
+    HWND hwnd = m_hWnd;
+    switch (Kind()) {
+    case BS_AUTOCHECKBOX:
+        SetCheck(m_check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+        break;
+    case BS_AUTO3STATE:
+        SetCheck((m_check + 1) % 3);
+        break;
+    case BS_AUTORADIOBUTTON:
+        for (CButton* other : RadioGroupOf(this))
+            other->SetCheck(other == this ? BST_CHECKED : BST_UNCHECKED);
+        break;
+    default:
+        break;
+    }
+    if (IsWindow(hwnd))
+        NotifyCommand(BN_CLICKED);
+}
+
+UINT CButton::OnGetDlgCode()
+{
+    return DLGC_BUTTON |
+           (Kind() == BS_RADIOBUTTON || Kind() == BS_AUTORADIOBUTTON ? DLGC_RADIOBUTTON : 0);
+}
+
+void CButton::OnKeyUp(UINT nChar, UINT, UINT)
+{
+    if (nChar == VK_SPACE && Kind() != BS_GROUPBOX)
+        Click();
+}
+
 void CButton::OnPaint()
 {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    if ((GetStyle() & 0xF) == BS_OWNERDRAW) {
+    const DWORD kind = Kind();
+    if (IsCheckable() || kind == BS_GROUPBOX) {
+        dc.FillSolidRect(&client, kFaceColor);
+        dc.SelectObject(GetFont());
+        dc.SetBkMode(TRANSPARENT);
+        const std::u16string text = GetWindowText();
+        if (kind == BS_GROUPBOX) {
+            CRect frame = client;
+            frame.top += 6;
+            DrawEdge(&dc, &frame, EDGE_ETCHED, BF_RECT);
+            dc.TextOut(8, 0, text.c_str(), static_cast<int>(text.size()));
+            return;
+        }
+        const int top = (client.Height() - kBoxSize) / 2;
+        CRect box(0, top, kBoxSize, top + kBoxSize);
+        dc.FillSolidRect(&box, GetSysColor(COLOR_WINDOW));
+        CPen pen(PS_SOLID, 1, kEdgeColor);
+        CPen* oldPen = dc.SelectObject(&pen);
+        dc.SelectStockObject(NULL_BRUSH);
+        dc.Rectangle(&box);
+        dc.SelectObject(oldPen);
+        if (m_check != BST_UNCHECKED) {
+            CRect mark = box;
+            mark.DeflateRect(3, 3);
+            dc.FillSolidRect(&mark, m_check == BST_INDETERMINATE ? kEdgeColor : kMarkColor);
+        }
+        const int textTop = (client.Height() - dc.GetTextExtent(u"A", 1).cy) / 2;
+        dc.TextOut(kBoxSize + 4, textTop, text.c_str(), static_cast<int>(text.size()));
+        return;
+    }
+    if (kind == BS_OWNERDRAW) {
         DRAWITEMSTRUCT draw;
         draw.CtlType = ODT_BUTTON;
         draw.CtlID = GetDlgCtrlID();
@@ -104,10 +254,8 @@ void CButton::OnLButtonUp(UINT, CPoint point)
     Invalidate();
     CRect client;
     GetClientRect(&client);
-    if (client.PtInRect(point) && GetParent() != nullptr)
-        GetParent()->SendMessage(WM_COMMAND,
-                                 MAKELONG(static_cast<WORD>(GetDlgCtrlID()), BN_CLICKED),
-                                 reinterpret_cast<LPARAM>(m_hWnd));
+    if (client.PtInRect(point) && Kind() != BS_GROUPBOX)
+        Click();
 }
 
 BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
@@ -167,4 +315,25 @@ void CProgressCtrl::OnPaint()
         bar.right = bar.left + static_cast<int>(client.Width() * (m_pos - m_lower) / span);
         dc.FillSolidRect(&bar, kBarColor);
     }
+}
+
+BOOL CColorButton::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CButton::Create(u"", (style & ~BS_TYPEMASK) | BS_OWNERDRAW, rect, parent, id);
+}
+
+void CColorButton::SetColor(COLORREF color)
+{
+    m_color = color;
+    Invalidate();
+}
+
+void CColorButton::DrawItem(LPDRAWITEMSTRUCT item)
+{
+    CRect rect = item->rcItem;
+    DrawEdge(item->hDC, &rect, EDGE_BUMP, BF_RECT);
+    rect.DeflateRect(2, 2);
+    if (item->itemState & ODS_SELECTED)
+        rect.OffsetRect(1, 1);
+    item->hDC->FillSolidRect(&rect, m_color);
 }

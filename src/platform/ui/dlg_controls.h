@@ -1,18 +1,39 @@
-// The plain dialog controls the program's dialogs make in code: static text, push button and
-// progress bar. Each is a child window that paints itself with the parent's font; a button
-// click reaches the parent as WM_COMMAND with BN_CLICKED and the button's id. The parent owns
-// the control objects. UI thread only.
+// The plain dialog controls the program's dialogs make in code: static text, buttons (push,
+// check box, radio button, group box), progress bar and colour button. Each is a child window
+// that paints itself with the parent's font; a button click reaches the parent as WM_COMMAND
+// with BN_CLICKED and the button's id. Enter, Esc and Tab in a control that does not want
+// them go to its dialog. The parent owns the control objects. UI thread only.
 #pragma once
 
 #include "platform/ui/notify.h"
 #include "platform/ui/wnd.h"
 
+#include <vector>
+
 class CFont;
 
 inline constexpr UINT BN_CLICKED = 0;
 inline constexpr DWORD BS_PUSHBUTTON = 0x0;
+inline constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
+inline constexpr DWORD BS_CHECKBOX = 0x2;
+inline constexpr DWORD BS_AUTOCHECKBOX = 0x3;
+inline constexpr DWORD BS_RADIOBUTTON = 0x4;
+inline constexpr DWORD BS_3STATE = 0x5;
+inline constexpr DWORD BS_AUTO3STATE = 0x6;
+inline constexpr DWORD BS_GROUPBOX = 0x7;
+inline constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
 inline constexpr DWORD BS_OWNERDRAW = 0xB;
+inline constexpr DWORD BS_TYPEMASK = 0xF;
 inline constexpr DWORD PBS_SMOOTH = 0x1;
+inline constexpr int BST_UNCHECKED = 0;
+inline constexpr int BST_CHECKED = 1;
+inline constexpr int BST_INDETERMINATE = 2;
+
+// What a control wants of the keys a dialog otherwise takes (WM_GETDLGCODE).
+inline constexpr UINT DLGC_WANTARROWS = 0x1;
+inline constexpr UINT DLGC_WANTTAB = 0x2;
+inline constexpr UINT DLGC_BUTTON = 0x2000;
+inline constexpr UINT DLGC_RADIOBUTTON = 0x40;
 
 // The font a control draws with: set by its owner, else the GUI font. Borrowed.
 class CDlgControl : public CWnd {
@@ -20,10 +41,17 @@ public:
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;
 
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Tells the parent: WM_COMMAND with code and this control's id.
+    void NotifyCommand(UINT code);
+
 private:
     CFont* m_font = nullptr;
 };
 
+// Before painting, the parent gets WM_CTLCOLORSTATIC (wParam: the CDC*, lParam: the static's
+// handle) and may set the text colour; a non-zero answer is the CBrush* of the background.
 class CStatic : public CDlgControl {
 public:
     BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -33,18 +61,49 @@ protected:
 };
 
 // With BS_OWNERDRAW the button is painted by DrawItem (item state ODS_SELECTED while pushed).
+// Auto check boxes toggle on a click; an auto radio button checks itself and clears the other
+// radio buttons of its group (from the sibling with WS_GROUP to the next one). Space clicks.
 class CButton : public CDlgControl {
 public:
     BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // BST_* state of a check box or radio button; 0 for other buttons.
+    int GetCheck() const { return m_check; }
+    void SetCheck(int check);
+    // Clicks the button as the user would (state change, then BN_CLICKED).
+    void Click();
+    // A check box or radio button (it has a check state of its own).
+    bool IsCheckable() const;
 
 protected:
     virtual void DrawItem(LPDRAWITEMSTRUCT item);
     void OnPaint() override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnKeyUp(UINT nChar, UINT repCnt, UINT flags) override;
+    UINT OnGetDlgCode() override;
 
 private:
+    DWORD Kind() const { return GetStyle() & BS_TYPEMASK; }
     bool m_pressed = false;
+    int m_check = BST_UNCHECKED;
+};
+
+// The radio buttons of the group that starts at first (WS_GROUP ends it), in order.
+std::vector<CButton*> RadioGroupOf(CWnd* first);
+
+// A push button filled with one colour inside a bump edge (the colour choices of the option
+// pages); the parent hears BN_CLICKED and usually asks a colour dialog.
+class CColorButton : public CButton {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    void SetColor(COLORREF color);
+    COLORREF GetColor() const { return m_color; }
+
+protected:
+    void DrawItem(LPDRAWITEMSTRUCT item) override;
+
+private:
+    COLORREF m_color = 0;
 };
 
 class CProgressCtrl : public CDlgControl {

@@ -8,6 +8,7 @@
 class CDC;
 
 inline constexpr UINT EDGE_ETCHED = 0x6;
+inline constexpr UINT EDGE_BUMP = 0x9;
 inline constexpr UINT BF_RECT = 0xF;
 inline constexpr UINT DFC_BUTTON = 4;
 inline constexpr UINT DFCS_BUTTONPUSH = 0x10;

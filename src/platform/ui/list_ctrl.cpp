@@ -1,25 +1,63 @@
-// The list control's rows, states, scrolling and a plain painting of the visible rows.
+// The list control's rows, states and their notices, sorting, scrolling, mouse and keys, and a
+// plain painting of the header and the visible rows.
 #include "platform/ui/list_ctrl.h"
 
+#include "platform/base/virtual_keys.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/font.h"
 #include "platform/ui/sys_color.h"
 
 #include <algorithm>
 
+namespace {
+
+constexpr UINT kUnchecked = INDEXTOSTATEIMAGEMASK(1);
+constexpr UINT kChecked = INDEXTOSTATEIMAGEMASK(2);
+
+} // namespace
+
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     return CWnd::Create(nullptr, u"", style | WS_CHILD, rect, parent, id);
 }
 
-int CListCtrl::InsertColumn(int column, const WCHAR* heading)
+DWORD CListCtrl::SetExtendedStyle(DWORD exStyle)
+{
+    DWORD old = m_exStyle;
+    m_exStyle = exStyle;
+    // Check boxes start unchecked on every row.
+    if ((exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES))
+        for (Row& row : m_rows)
+            if ((row.state & LVIS_STATEIMAGEMASK) == 0)
+                row.state |= kUnchecked;
+    Invalidate();
+    return old;
+}
+
+int CListCtrl::InsertColumn(int column, const WCHAR* heading, int, int width)
 {
     column = std::clamp(column, 0, GetColumnCount());
-    m_headings.insert(m_headings.begin() + column, heading ? heading : u"");
+    m_columns.insert(m_columns.begin() + column,
+                     Column{heading ? heading : u"", width < 0 ? 100 : width});
     for (Row& row : m_rows)
         if (static_cast<int>(row.texts.size()) > column)
             row.texts.insert(row.texts.begin() + column, std::u16string());
+    Invalidate();
     return column;
+}
+
+BOOL CListCtrl::SetColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= GetColumnCount())
+        return FALSE;
+    m_columns[column].width = std::max(0, width);
+    Invalidate();
+    return TRUE;
+}
+
+int CListCtrl::GetColumnWidth(int column) const
+{
+    return column >= 0 && column < GetColumnCount() ? m_columns[column].width : 0;
 }
 
 int CListCtrl::InsertItem(int row, const WCHAR* text)
@@ -29,9 +67,29 @@ int CListCtrl::InsertItem(int row, const WCHAR* text)
     row = std::min(row, GetItemCount());
     Row added;
     added.texts.emplace_back(text ? text : u"");
+    if (m_exStyle & LVS_EX_CHECKBOXES)
+        added.state = kUnchecked;
     m_rows.insert(m_rows.begin() + row, std::move(added));
     Invalidate();
     return row;
+}
+
+BOOL CListCtrl::DeleteItem(int row)
+{
+    if (!Valid(row))
+        return FALSE;
+    m_rows.erase(m_rows.begin() + row);
+    m_top = std::clamp(m_top, 0, std::max(0, GetItemCount() - 1));
+    Invalidate();
+    return TRUE;
+}
+
+BOOL CListCtrl::DeleteAllItems()
+{
+    m_rows.clear();
+    m_top = 0;
+    Invalidate();
+    return TRUE;
 }
 
 BOOL CListCtrl::SetItemText(int row, int column, const WCHAR* text)
@@ -79,21 +137,92 @@ int CListCtrl::GetItemImage(int row) const
     return Valid(row) ? m_rows[row].image : -1;
 }
 
+void CListCtrl::Notify(UINT code, int row, int column, UINT oldState, UINT newState)
+{
+    CWnd* parent = GetParent();
+    if (parent == nullptr)
+        return;
+    NMLISTVIEW notice;
+    notice.hdr.hwndFrom = m_hWnd;
+    notice.hdr.idFrom = GetDlgCtrlID();
+    notice.hdr.code = code;
+    notice.iItem = row;
+    notice.iSubItem = column;
+    notice.uOldState = oldState;
+    notice.uNewState = newState;
+    notice.uChanged = code == LVN_ITEMCHANGED ? LVIF_STATE : 0;
+    notice.lParam = Valid(row) ? static_cast<LPARAM>(m_rows[row].data) : 0;
+    parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&notice));
+}
+
+void CListCtrl::ChangeState(int row, UINT state, UINT mask)
+{
+    HWND hwnd = m_hWnd;
+    // Taking the focus (or, in a single-selection list, the selection) clears the others first.
+    UINT exclusive =
+        mask & state & (LVIS_FOCUSED | ((GetStyle() & LVS_SINGLESEL) ? LVIS_SELECTED : 0));
+    if (exclusive != 0)
+        for (int other = 0; other < GetItemCount() && IsWindow(hwnd); ++other)
+            if (other != row && (m_rows[other].state & exclusive))
+                ChangeState(other, 0, exclusive);
+    if (!IsWindow(hwnd) || !Valid(row))
+        return;
+    const UINT old = m_rows[row].state;
+    const UINT now = (old & ~mask) | (state & mask);
+    if (now == old)
+        return;
+    m_rows[row].state = now;
+    Invalidate();
+    Notify(LVN_ITEMCHANGED, row, 0, old, now);
+}
+
 BOOL CListCtrl::SetItemState(int row, UINT state, UINT mask)
 {
     if (!Valid(row))
         return FALSE;
-    if (mask & state & LVIS_FOCUSED)
-        for (Row& other : m_rows)
-            other.state &= ~LVIS_FOCUSED;
-    m_rows[row].state = (m_rows[row].state & ~mask) | (state & mask);
-    Invalidate();
+    ChangeState(row, state, mask);
     return TRUE;
 }
 
 UINT CListCtrl::GetItemState(int row, UINT mask) const
 {
     return Valid(row) ? m_rows[row].state & mask : 0;
+}
+
+BOOL CListCtrl::SetCheck(int row, BOOL check)
+{
+    return SetItemState(row, check ? kChecked : kUnchecked, LVIS_STATEIMAGEMASK);
+}
+
+BOOL CListCtrl::GetCheck(int row) const
+{
+    return GetItemState(row, LVIS_STATEIMAGEMASK) == kChecked ? TRUE : FALSE;
+}
+
+int CListCtrl::GetNextItem(int start, UINT flags) const
+{
+    for (int row = std::max(0, start + 1); row < GetItemCount(); ++row)
+        if ((m_rows[row].state & flags) == flags)
+            return row;
+    return -1;
+}
+
+UINT CListCtrl::GetSelectedCount() const
+{
+    return static_cast<UINT>(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& row) {
+        return (row.state & LVIS_SELECTED) != 0;
+    }));
+}
+
+BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, LPARAM sortData)
+{
+    if (compare == nullptr)
+        return FALSE;
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
+        return compare(static_cast<LPARAM>(a.data), static_cast<LPARAM>(b.data), sortData) < 0;
+    });
+    Invalidate();
+    return TRUE;
 }
 
 int CListCtrl::RowHeight() const
@@ -103,19 +232,109 @@ int CListCtrl::RowHeight() const
     return std::max<int>(1, tm.tmHeight + 2);
 }
 
+int CListCtrl::CheckWidth() const
+{
+    return (m_exStyle & LVS_EX_CHECKBOXES) ? RowHeight() : 0;
+}
+
 BOOL CListCtrl::EnsureVisible(int row, BOOL)
 {
     if (!Valid(row))
         return FALSE;
     CRect client;
     GetClientRect(&client);
-    const int visible = std::max(1, client.Height() / RowHeight());
+    const int visible = std::max(1, (client.Height() - HeaderHeight()) / RowHeight());
     if (row < m_top)
         m_top = row;
     else if (row >= m_top + visible)
         m_top = row - visible + 1;
     Invalidate();
     return TRUE;
+}
+
+int CListCtrl::HitTest(CPoint point, bool* onCheck) const
+{
+    if (onCheck != nullptr)
+        *onCheck = false;
+    if (point.y < HeaderHeight())
+        return -1;
+    int row = m_top + (point.y - HeaderHeight()) / RowHeight();
+    if (!Valid(row))
+        return -1;
+    if (onCheck != nullptr)
+        *onCheck = point.x >= 0 && point.x < CheckWidth();
+    return row;
+}
+
+void CListCtrl::ChooseRow(int row, bool adding)
+{
+    HWND hwnd = m_hWnd;
+    if (!adding)
+        for (int other = 0; other < GetItemCount() && IsWindow(hwnd); ++other)
+            if (other != row)
+                ChangeState(other, 0, LVIS_SELECTED);
+    if (IsWindow(hwnd))
+        ChangeState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (IsWindow(hwnd))
+        EnsureVisible(row, FALSE);
+}
+
+void CListCtrl::OnLButtonDown(UINT flags, CPoint point)
+{
+    SetFocus();
+    if (point.y < HeaderHeight()) {
+        int x = CheckWidth();
+        for (int column = 0; column < GetColumnCount(); ++column) {
+            x += m_columns[column].width;
+            if (point.x < x) {
+                Notify(LVN_COLUMNCLICK, -1, column, 0, 0);
+                return;
+            }
+        }
+        return;
+    }
+    bool onCheck = false;
+    int row = HitTest(point, &onCheck);
+    if (row < 0)
+        return;
+    if (onCheck) {
+        SetCheck(row, !GetCheck(row));
+        return;
+    }
+    ChooseRow(row, (flags & MK_CONTROL) && !(GetStyle() & LVS_SINGLESEL));
+}
+
+void CListCtrl::OnKeyDown(UINT nChar, UINT, UINT)
+{
+    int focused = GetNextItem(-1, LVNI_FOCUSED);
+    switch (nChar) {
+    case VK_DOWN:
+        if (focused + 1 < GetItemCount())
+            ChooseRow(focused + 1, false);
+        break;
+    case VK_UP:
+        if (focused > 0)
+            ChooseRow(focused - 1, false);
+        break;
+    case VK_SPACE:
+        if (focused >= 0 && (m_exStyle & LVS_EX_CHECKBOXES))
+            SetCheck(focused, !GetCheck(focused));
+        break;
+    default:
+        break;
+    }
+}
+
+BOOL CListCtrl::OnMouseWheel(UINT, short delta, CPoint)
+{
+    m_top = std::clamp(m_top - delta / 40, 0, std::max(0, GetItemCount() - 1));
+    Invalidate();
+    return TRUE;
+}
+
+UINT CListCtrl::OnGetDlgCode()
+{
+    return DLGC_WANTARROWS;
 }
 
 void CListCtrl::OnPaint()
@@ -127,11 +346,34 @@ void CListCtrl::OnPaint()
     dc.SelectObject(GetFont());
     dc.SetBkMode(TRANSPARENT);
     const int height = RowHeight();
+    const int check = CheckWidth();
+    CRect header(0, 0, client.right, HeaderHeight());
+    dc.FillSolidRect(&header, GetSysColor(COLOR_BTNFACE));
+    for (int column = 0, x = check; column < GetColumnCount(); x += m_columns[column++].width) {
+        const std::u16string& text = m_columns[column].heading;
+        dc.TextOut(x + 2, 1, text.c_str(), static_cast<int>(text.size()));
+    }
     const int columns = std::max(1, GetColumnCount());
-    const int width = std::max(1, client.Width() / columns);
-    for (int row = m_top, y = 0; row < GetItemCount() && y < client.bottom; ++row, y += height)
-        for (int column = 0; column < columns; ++column) {
-            const std::u16string text = GetItemText(row, column);
-            dc.TextOut(column * width + 2, y + 1, text.c_str(), static_cast<int>(text.size()));
+    for (int row = m_top, y = HeaderHeight(); row < GetItemCount() && y < client.bottom;
+         ++row, y += height) {
+        const bool selected = m_rows[row].state & LVIS_SELECTED;
+        if (selected) {
+            CRect band(check, y, client.right, y + height);
+            dc.FillSolidRect(&band, RGB(0, 120, 215));
         }
+        dc.SetTextColor(selected ? RGB(255, 255, 255) : GetSysColor(COLOR_WINDOWTEXT));
+        if (check > 0) {
+            CRect box(2, y + 2, check - 2, y + height - 2);
+            dc.FillSolidRect(&box, GetSysColor(COLOR_BTNSHADOW));
+            if (GetCheck(row)) {
+                box.DeflateRect(2, 2);
+                dc.FillSolidRect(&box, RGB(0, 0, 0));
+            }
+        }
+        for (int column = 0, x = check; column < columns; ++column) {
+            const std::u16string text = GetItemText(row, column);
+            dc.TextOut(x + 2, y + 1, text.c_str(), static_cast<int>(text.size()));
+            x += column < GetColumnCount() ? m_columns[column].width : client.Width();
+        }
+    }
 }

@@ -69,3 +69,12 @@ ShellOpener shell_open_set_opener(ShellOpener opener)
     Opener() = std::move(opener);
     return previous;
 }
+
+INT_PTR ShellOpenDocument(const std::u16string& path)
+{
+    QUrl url = QUrl::fromLocalFile(QString::fromStdU16String(path));
+    if (Opener())
+        return Opener()(url.toString(QUrl::FullyEncoded).toStdU16String()) ? kShellOpenOk
+                                                                           : SE_ERR_NOASSOC;
+    return QDesktopServices::openUrl(url) ? kShellOpenOk : SE_ERR_NOASSOC;
+}

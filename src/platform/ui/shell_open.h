@@ -1,6 +1,6 @@
 // ShellExecute for links: opens only http, https, ftp and mailto addresses (a bare "www." address
 // as http) through the desktop's URL handler, never a command line; anything else is refused.
-// The editor's links use it. UI thread only.
+// The editor's links use it; help documents open through ShellOpenDocument. UI thread only.
 #pragma once
 
 #include "platform/base/win_types.h"
@@ -17,6 +17,10 @@ inline constexpr INT_PTR kShellOpenOk = 33;
 // verb null or "open"; parameters and folder must be empty (a link takes none).
 INT_PTR ShellExecute(HWND owner, const WCHAR* verb, const WCHAR* file, const WCHAR* parameters,
                      const WCHAR* folder, int show);
+
+// Opens a document file with the desktop's handler for its type (the path as a file address,
+// never a command line); kShellOpenOk or SE_ERR_NOASSOC. The test opener receives the address.
+INT_PTR ShellOpenDocument(const std::u16string& path);
 
 // The address actually opened for a text, or empty when the text is refused.
 std::u16string shell_open_address(std::u16string_view text);

@@ -66,17 +66,6 @@ void ChangeFocus(CWnd* to)
                          0);
 }
 
-std::vector<CWnd*> ChildWindows(const WndImpl& impl)
-{
-    std::vector<CWnd*> children;
-    for (QWidget* holder : {static_cast<QWidget*>(impl.client), static_cast<QWidget*>(impl.frame)})
-        for (QObject* object : holder->children())
-            if (auto* frame = dynamic_cast<WndFrameWidget*>(object))
-                if (frame->wnd() != nullptr)
-                    children.push_back(frame->wnd());
-    return children;
-}
-
 // Moves the rectangle as mapPoint moves its top-left corner; its size stays.
 template <class MapPoint> void MoveRect(RECT* rect, MapPoint mapPoint)
 {
@@ -88,6 +77,18 @@ template <class MapPoint> void MoveRect(RECT* rect, MapPoint mapPoint)
 }
 
 } // namespace
+
+// The windows whose parent this is. Frames, splitters and bars place some of their children
+// inside Qt containers (MDI area, dock widgets, splitters), so any depth counts.
+std::vector<CWnd*> ChildWindows(const WndImpl& impl)
+{
+    std::vector<CWnd*> children;
+    for (QWidget* widget : impl.frame->findChildren<QWidget*>())
+        if (auto* frame = dynamic_cast<WndFrameWidget*>(widget))
+            if (frame->wnd() != nullptr && ImplOf(frame->wnd())->parent == impl.owner)
+                children.push_back(frame->wnd());
+    return children;
+}
 
 void WndFocusChanged(CWnd* to)
 {
@@ -457,8 +458,13 @@ BOOL CWnd::DestroyWindow()
     DispatchToWindow(this, WM_DESTROY, 0, 0);
     if (CWnd::FromHandle(hwnd) != this)
         return TRUE;
+    // A child's destruction may take siblings with it: go by handle.
+    std::vector<HWND> children;
     for (CWnd* child : ChildWindows(impl))
-        child->DestroyWindow();
+        children.push_back(child->m_hWnd);
+    for (HWND child : children)
+        if (CWnd* wnd = CWnd::FromHandle(child))
+            wnd->DestroyWindow();
     if (g_focus == this)
         g_focus = nullptr;
     for (WndTimer* timer : impl.timers)
@@ -610,6 +616,8 @@ void CWnd::SetWindowText(LPCWSTR text)
     m_impl->text = text ? text : u"";
     if (m_impl->frame->isWindow())
         m_impl->frame->setWindowTitle(QString::fromUtf16(m_impl->text.data(), m_impl->text.size()));
+    // Controls that show their text in a widget of their own take it from here.
+    DispatchToWindow(this, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(m_impl->text.c_str()));
 }
 
 std::u16string CWnd::GetWindowText() const

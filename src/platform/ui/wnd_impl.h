@@ -143,6 +143,9 @@ WndImpl* ImplOf(const CWnd* wnd);
 // Runs the message through the window's procedure with it recorded as the current message.
 LRESULT DispatchToWindow(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The child windows of a window, in the order they were made.
+std::vector<CWnd*> ChildWindows(const WndImpl& impl);
+
 // Moves the focus as the platform does: WM_KILLFOCUS to the old window, WM_SETFOCUS to the new.
 void WndFocusChanged(CWnd* to);
 

@@ -1,0 +1,21 @@
+// A dialog's controls as named text fields, for the modal seam: "ctrl<id>" holds a check box's
+// or radio button's state ("0", "1", "2"), an edit's text, a combo box's text, or the selected
+// row of a list box or list view ("-1": none). Pages inside a dialog count as part of it.
+// Writing a field sets the control as code would (with the notices such a change sends).
+// UI thread only.
+#pragma once
+
+#include <map>
+#include <string>
+
+class CWnd;
+
+using DialogFields = std::map<std::string, std::u16string>;
+
+void ReadDialogFields(CWnd* dialog, DialogFields* fields);
+// Fields that name no control of the dialog are left alone.
+void WriteDialogFields(CWnd* dialog, const DialogFields& fields);
+
+// Numbers in fields: decimal; a text that is not one reads as fallback.
+std::u16string FieldFromInt(int value);
+int FieldToInt(const std::u16string& text, int fallback);

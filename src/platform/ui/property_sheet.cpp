@@ -1,0 +1,237 @@
+// The property sheet: its tab row, page area and buttons, making pages on first show, the
+// leave / show protocol, OK, Cancel and Apply, and the pages' modified marks.
+#include "platform/ui/property_sheet.h"
+
+#include "platform/ui/dlg_controls.h"
+#include "platform/ui/font.h"
+#include "platform/base/message_box.h"
+#include "platform/ui/tab_ctrl.h"
+
+#include <algorithm>
+
+namespace {
+
+// Dialog units around the pages: margins, the tab row and the button row.
+constexpr short kMargin = 7;
+constexpr short kTabRow = 14;
+constexpr short kButtonRow = 21;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+constexpr int kGap = 6;
+
+} // namespace
+
+CPropertyPage::CPropertyPage(const DialogTemplate* pageTemplate) : CDialog(pageTemplate)
+{
+}
+
+BOOL CPropertyPage::OnSetActive()
+{
+    return TRUE;
+}
+
+BOOL CPropertyPage::OnKillActive()
+{
+    return UpdateData(TRUE);
+}
+
+BOOL CPropertyPage::OnApply()
+{
+    OnOK();
+    SetModified(FALSE);
+    return TRUE;
+}
+
+void CPropertyPage::OnReset()
+{
+}
+
+void CPropertyPage::SetModified(BOOL changed)
+{
+    m_modified = changed != FALSE;
+    if (m_sheet != nullptr)
+        m_sheet->PageModifiedChanged();
+}
+
+std::u16string CPropertyPage::GetCaption() const
+{
+    return m_template ? m_template->title : std::u16string();
+}
+
+CPropertySheet::CPropertySheet(LPCWSTR caption, CWnd*, UINT selectPage)
+    : m_caption(caption ? caption : u""), m_startPage(selectPage)
+{
+    m_sheetTemplate.title = m_caption;
+    m_sheetTemplate.cx = 2 * kMargin;
+    m_sheetTemplate.cy = 2 * kMargin + kTabRow + kButtonRow;
+    m_template = &m_sheetTemplate;
+}
+
+CPropertySheet::~CPropertySheet()
+{
+    if (m_hWnd != nullptr)
+        DestroyWindow();
+    for (CPropertyPage* page : m_pages)
+        page->m_sheet = nullptr;
+}
+
+void CPropertySheet::AddPage(CPropertyPage* page)
+{
+    m_pages.push_back(page);
+    page->m_sheet = this;
+    if (page->m_template != nullptr) {
+        m_sheetTemplate.cx =
+            std::max<short>(m_sheetTemplate.cx, page->m_template->cx + 2 * kMargin + 4);
+        m_sheetTemplate.cy = std::max<short>(
+            m_sheetTemplate.cy, page->m_template->cy + 2 * kMargin + kTabRow + kButtonRow + 4);
+    }
+}
+
+CPropertyPage* CPropertySheet::GetPage(int index) const
+{
+    return index >= 0 && index < GetPageCount() ? m_pages[index] : nullptr;
+}
+
+void CPropertySheet::OnCreateControls()
+{
+    CRect client;
+    GetClientRect(&client);
+    CRect margin(0, 0, kMargin, kButtonRow);
+    MapDialogRect(&margin);
+    const int pad = margin.right;
+    const int buttonTop = client.bottom - pad - kButtonHeight;
+    m_tabs = std::make_unique<CTabCtrl>();
+    m_tabs->Create(WS_VISIBLE | WS_TABSTOP, CRect(pad, pad, client.right - pad, buttonTop - pad),
+                   this, AFX_IDC_TAB_CONTROL);
+    int right = client.right - pad;
+    auto button = [&](std::unique_ptr<CButton>& slot, LPCWSTR text, UINT id) {
+        slot = std::make_unique<CButton>();
+        slot->Create(text, WS_VISIBLE | WS_TABSTOP,
+                     CRect(right - kButtonWidth, buttonTop, right, buttonTop + kButtonHeight), this,
+                     id);
+        right -= kButtonWidth + kGap;
+    };
+    if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) {
+        button(m_apply, u"適用(&A)", ID_APPLY_NOW);
+        m_apply->EnableWindow(FALSE);
+    }
+    button(m_cancel, u"キャンセル", IDCANCEL);
+    button(m_ok, u"OK", IDOK);
+}
+
+BOOL CPropertySheet::OnInitDialog()
+{
+    for (int i = 0; i < GetPageCount(); ++i)
+        m_tabs->InsertItem(i, m_pages[i]->GetCaption().c_str());
+    int start = static_cast<int>(std::min<UINT>(m_startPage, std::max(0, GetPageCount() - 1)));
+    if (GetPageCount() > 0)
+        ShowPage(start);
+    return TRUE;
+}
+
+CRect CPropertySheet::PageArea() const
+{
+    CRect area;
+    m_tabs->GetWindowRect(&area);
+    ScreenToClient(&area);
+    CRect row(0, 0, 0, kTabRow);
+    MapDialogRect(&row);
+    area.top += row.bottom;
+    area.DeflateRect(2, 2);
+    return area;
+}
+
+bool CPropertySheet::ShowPage(int index)
+{
+    CPropertyPage* page = GetPage(index);
+    if (page == nullptr)
+        return false;
+    if (page->m_hWnd == nullptr) {
+        page->m_childTemplate = page->m_template ? *page->m_template : DialogTemplate();
+        page->m_childTemplate.style = WS_CHILD;
+        if (!page->CreateModeless(&page->m_childTemplate, this))
+            return false;
+        page->MoveWindow(PageArea());
+    }
+    if (!page->OnSetActive())
+        return false;
+    if (CPropertyPage* old = GetActivePage(); old != nullptr && old != page && old->m_hWnd)
+        old->ShowWindow(SW_HIDE);
+    m_active = index;
+    m_tabs->SetCurSel(index);
+    page->ShowWindow(SW_SHOW);
+    return true;
+}
+
+BOOL CPropertySheet::SetActivePage(int index)
+{
+    if (GetPage(index) == nullptr)
+        return FALSE;
+    if (index == m_active)
+        return TRUE;
+    if (CPropertyPage* current = GetActivePage(); current != nullptr && !current->OnKillActive())
+        return FALSE;
+    return ShowPage(index) ? TRUE : FALSE;
+}
+
+BOOL CPropertySheet::ApplyChanges()
+{
+    CPropertyPage* current = GetActivePage();
+    if (current != nullptr && !current->OnKillActive())
+        return FALSE;
+    for (int i = 0; i < GetPageCount(); ++i) {
+        CPropertyPage* page = m_pages[i];
+        if (page->m_hWnd == nullptr)
+            continue;
+        if (!page->OnApply()) {
+            SetActivePage(i);
+            return FALSE;
+        }
+    }
+    PageModifiedChanged();
+    return TRUE;
+}
+
+void CPropertySheet::PageModifiedChanged()
+{
+    if (!m_apply || m_apply->m_hWnd == nullptr)
+        return;
+    bool any = std::any_of(m_pages.begin(), m_pages.end(),
+                           [](const CPropertyPage* page) { return page->IsModified(); });
+    m_apply->EnableWindow(any);
+}
+
+void CPropertySheet::OnOK()
+{
+    if (ApplyChanges())
+        EndDialog(IDOK);
+}
+
+void CPropertySheet::OnCancel()
+{
+    for (CPropertyPage* page : m_pages)
+        if (page->m_hWnd != nullptr)
+            page->OnReset();
+    EndDialog(IDCANCEL);
+}
+
+LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY && wParam == AFX_IDC_TAB_CONTROL) {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header->code == TCN_SELCHANGING) {
+            CPropertyPage* current = GetActivePage();
+            return current != nullptr && !current->OnKillActive() ? TRUE : FALSE;
+        }
+        if (header->code == TCN_SELCHANGE) {
+            if (!ShowPage(m_tabs->GetCurSel()))
+                m_tabs->SetCurSel(m_active);
+            return 0;
+        }
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == ID_APPLY_NOW) {
+        ApplyChanges();
+        return 0;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,94 @@
+// CPropertySheet and CPropertyPage: a dialog with a row of tabs, one page of controls per tab
+// and OK, Cancel and (unless PSH_NOAPPLYNOW) Apply. A page is made when it is first shown
+// (its OnInitDialog fills it); leaving it runs OnKillActive (reading and validating its data,
+// which may keep the user on it), showing it OnSetActive. OK and Apply run OnApply of every
+// page that was made; a page that was never shown keeps its members and is not applied. Apply
+// is enabled while a page is marked modified. The pages belong to the caller and outlive the
+// sheet's window. UI thread only.
+#pragma once
+
+#include "platform/ui/dialog.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CButton;
+class CPropertySheet;
+class CTabCtrl;
+
+inline constexpr DWORD PSH_NOAPPLYNOW = 0x80;
+inline constexpr UINT ID_APPLY_NOW = 0x3021;
+inline constexpr UINT AFX_IDC_TAB_CONTROL = 0x3020;
+
+class CPropertyPage : public CDialog {
+public:
+    // The page's template: its size in dialog units and its tab caption (the title).
+    explicit CPropertyPage(const DialogTemplate* pageTemplate = nullptr);
+
+    virtual BOOL OnSetActive();
+    // Reads and validates the page (UpdateData); FALSE keeps the user on the page.
+    virtual BOOL OnKillActive();
+    // OK or Apply: OnOK, then the page is no longer modified. FALSE keeps the sheet open.
+    virtual BOOL OnApply();
+    virtual void OnReset();
+    void SetModified(BOOL changed = TRUE);
+    bool IsModified() const { return m_modified; }
+    CPropertySheet* GetSheet() const { return m_sheet; }
+    std::u16string GetCaption() const;
+
+protected:
+    // A page's OK and Cancel do not end anything: the sheet does.
+    void OnOK() override {}
+    void OnCancel() override {}
+
+private:
+    friend class CPropertySheet;
+    CPropertySheet* m_sheet = nullptr;
+    bool m_modified = false;
+    DialogTemplate m_childTemplate;
+};
+
+class CPropertySheet : public CDialog {
+public:
+    explicit CPropertySheet(LPCWSTR caption = u"", CWnd* parent = nullptr, UINT selectPage = 0);
+    ~CPropertySheet() override;
+
+    void AddPage(CPropertyPage* page);
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    CPropertyPage* GetPage(int index) const;
+    int GetActiveIndex() const { return m_active; }
+    CPropertyPage* GetActivePage() const { return GetPage(m_active); }
+    // Leaves the current page (which may refuse) and shows the other one.
+    BOOL SetActivePage(int index);
+    CTabCtrl* GetTabControl() const { return m_tabs.get(); }
+    // Runs Apply now (what the Apply button does); FALSE when a page refused.
+    BOOL ApplyChanges();
+    // Whether a page is marked modified: Apply is enabled then.
+    void PageModifiedChanged();
+
+    struct {
+        DWORD dwFlags = 0;
+    } m_psh;
+
+protected:
+    void OnCreateControls() override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    bool ShowPage(int index);
+    CRect PageArea() const;
+
+    std::u16string m_caption;
+    UINT m_startPage;
+    std::vector<CPropertyPage*> m_pages;
+    int m_active = -1;
+    DialogTemplate m_sheetTemplate;
+    std::unique_ptr<CTabCtrl> m_tabs;
+    std::unique_ptr<CButton> m_ok;
+    std::unique_ptr<CButton> m_cancel;
+    std::unique_ptr<CButton> m_apply;
+};

@@ -1,0 +1,180 @@
+#include "platform/ui/property_sheet.h"
+
+#include "platform/base/virtual_keys.h"
+#include "platform/ui/ddx.h"
+#include "platform/ui/edit.h"
+#include "platform/base/message_box.h"
+#include "platform/ui/tab_ctrl.h"
+#include "support/modal_recorder.h"
+#include "support/qt_app.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT IDC_VALUE = 200;
+constexpr UINT WM_RUN_SCRIPT = WM_APP + 7;
+
+// A page with one number in 1..100; editing it marks the page modified.
+class NumberPage : public CPropertyPage {
+public:
+    NumberPage(const char16_t* caption, std::vector<std::string>* log, const char* name)
+        : CPropertyPage(&m_page), m_log(log), m_name(name)
+    {
+        m_page.cx = 150;
+        m_page.cy = 80;
+        m_page.title = caption;
+    }
+    int m_value = 10;
+    CEdit edit;
+
+    BOOL OnSetActive() override
+    {
+        m_log->push_back(m_name + ":show");
+        return CPropertyPage::OnSetActive();
+    }
+    BOOL OnKillActive() override
+    {
+        m_log->push_back(m_name + ":leave");
+        return CPropertyPage::OnKillActive();
+    }
+    BOOL OnApply() override
+    {
+        m_log->push_back(m_name + ":apply");
+        return CPropertyPage::OnApply();
+    }
+
+protected:
+    // The edit tells EN_CHANGE while it is filled too; only the user's edits count.
+    BOOL OnInitDialog() override
+    {
+        BOOL result = CPropertyPage::OnInitDialog();
+        m_ready = true;
+        return result;
+    }
+    void OnCreateControls() override
+    {
+        edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(5, 5, 80, 25), this, IDC_VALUE);
+    }
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Text(dx, IDC_VALUE, m_value);
+        DDV_MinMaxInt(dx, m_value, 1, 100);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (m_ready && message == WM_COMMAND && LOWORD(wParam) == IDC_VALUE &&
+            HIWORD(wParam) == EN_CHANGE)
+            SetModified(TRUE);
+        return CPropertyPage::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    DialogTemplate m_page;
+    std::vector<std::string>* m_log;
+    std::string m_name;
+    bool m_ready = false;
+};
+
+// A sheet whose test steps run inside its modal loop.
+class ScriptedSheet : public CPropertySheet {
+public:
+    using CPropertySheet::CPropertySheet;
+    std::function<void()> script;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        BOOL result = CPropertySheet::OnInitDialog();
+        PostMessage(WM_RUN_SCRIPT);
+        return result;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_RUN_SCRIPT) {
+            script();
+            return 0;
+        }
+        return CPropertySheet::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(PropertySheetTest, ApplyRunsOnTheShownPagesAndClearsTheModifiedMark)
+{
+    EnsureTestApplication();
+    std::vector<std::string> log;
+    NumberPage first(u"一", &log, "first");
+    NumberPage second(u"二", &log, "second");
+    NumberPage never(u"三", &log, "never");
+    never.m_value = 500; // out of range, but never shown: kept as given
+    ScriptedSheet sheet(u"オプション");
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    sheet.AddPage(&never);
+    CWnd* apply = nullptr;
+    sheet.script = [&] {
+        apply = sheet.GetDlgItem(ID_APPLY_NOW);
+        ASSERT_NE(apply, nullptr);
+        EXPECT_FALSE(apply->IsWindowEnabled());
+        EXPECT_EQ(sheet.GetTabControl()->GetItemCount(), 3);
+        first.edit.SetWindowText(u"42");
+        EXPECT_TRUE(first.IsModified());
+        EXPECT_TRUE(apply->IsWindowEnabled());
+        sheet.SendMessage(WM_COMMAND, ID_APPLY_NOW, 0);
+        EXPECT_EQ(first.m_value, 42);
+        EXPECT_FALSE(first.IsModified());
+        EXPECT_FALSE(apply->IsWindowEnabled());
+        EXPECT_TRUE(sheet.SetActivePage(1));
+        second.edit.SetWindowText(u"7");
+        sheet.SendMessage(WM_COMMAND, IDOK, 0);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(first.m_value, 42);
+    EXPECT_EQ(second.m_value, 7);
+    EXPECT_EQ(never.m_value, 500);
+    const std::vector<std::string> expected = {
+        "first:show",  "first:leave",  "first:apply", "first:leave",
+        "second:show", "second:leave", "first:apply", "second:apply",
+    };
+    EXPECT_EQ(log, expected);
+}
+
+TEST(PropertySheetTest, RefusedPageKeepsTheSheetOpenUntilCancelled)
+{
+    EnsureTestApplication();
+    std::vector<std::string> log;
+    NumberPage first(u"一", &log, "first");
+    NumberPage second(u"二", &log, "second");
+    ScriptedSheet sheet(u"s");
+    sheet.script = [] {};
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    // The answerer plays the user: a refused number and OK, then Cancel.
+    std::vector<std::string> asked;
+    ModalRecorder recorder;
+    SetModalAnswerer([&](ModalRequest& request) {
+        asked.push_back(request.kind);
+        if (request.kind != "Dialog")
+            return IDOK;
+        EXPECT_EQ(request.title, u"s");
+        EXPECT_EQ(request.fields.count("ctrl200"), 1u); // only the page that was shown
+        if (asked.size() == 1) {
+            EXPECT_EQ(request.fields["ctrl200"], u"10");
+            request.fields["ctrl200"] = u"0";
+            return IDOK;
+        }
+        return IDCANCEL;
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Dialog", "MessageBox", "Dialog"}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "first:apply"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "second:show"), 0);
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include "platform/base/virtual_keys.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/spin_button.h"
+#include "recording_wnd.h"
+#include "support/qt_app.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+class DialogControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureTestApplication();
+        parent.answer = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+            if (message == WM_COMMAND)
+                commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
+            if (message == WM_NOTIFY && refuseSpin) {
+                *result = 1;
+                return true;
+            }
+            if (message == WM_VSCROLL)
+                scrolls.push_back(static_cast<int>(HIWORD(wParam)));
+            (void)lParam;
+            return false;
+        };
+        ASSERT_TRUE(
+            parent.Create(nullptr, nullptr, WS_OVERLAPPED, CRect(0, 0, 300, 200), nullptr, 0));
+    }
+    std::vector<std::pair<UINT, UINT>> Commands(UINT id) const
+    {
+        std::vector<std::pair<UINT, UINT>> out;
+        for (const auto& command : commands)
+            if (command.first == id)
+                out.push_back(command);
+        return out;
+    }
+
+    RecordingWnd parent;
+    std::vector<std::pair<UINT, UINT>> commands;
+    std::vector<int> scrolls;
+    bool refuseSpin = false;
+};
+
+TEST_F(DialogControlsTest, EditKeepsItsLimitSelectionAndTellsEveryChange)
+{
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE, CRect(0, 0, 100, 20), &parent, 10));
+    edit.SetLimitText(5);
+    edit.SetWindowText(u"日本語テキスト");
+    EXPECT_EQ(edit.GetWindowText(), u"日本語テキ");
+    edit.SetSel(1, 3);
+    int start = 0;
+    int end = 0;
+    edit.GetSel(start, end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 3));
+    edit.SetLimitText(0);
+    edit.ReplaceSel(u"X");
+    EXPECT_EQ(edit.GetWindowText(), u"日Xテキ");
+    EXPECT_TRUE(edit.Undo());
+    EXPECT_EQ(edit.GetWindowText(), u"日本語テキ");
+    // Each change told the parent once (the cut to the limit counted as part of the change).
+    EXPECT_GE(Commands(10).size(), 3u);
+    for (const auto& command : Commands(10))
+        EXPECT_TRUE(command.second == EN_CHANGE || command.second == EN_MAXTEXT);
+}
+
+TEST_F(DialogControlsTest, ReadOnlyAndPasswordEditsRefuseTypingAndCopying)
+{
+    CEdit secret;
+    ASSERT_TRUE(secret.Create(WS_VISIBLE | ES_PASSWORD, CRect(0, 0, 100, 20), &parent, 11));
+    auto* line = qobject_cast<QLineEdit*>(secret.GetEditorWidget());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+    secret.SetWindowText(u"tiger");
+    secret.SetSel(0, -1);
+    secret.Copy(); // nothing leaves a password field
+    CEdit shown;
+    ASSERT_TRUE(shown.Create(WS_VISIBLE | ES_READONLY, CRect(0, 0, 100, 20), &parent, 12));
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(shown.GetEditorWidget(), &key);
+    EXPECT_EQ(shown.GetWindowText(), u"");
+    EXPECT_TRUE(shown.SetReadOnly(FALSE));
+    QApplication::sendEvent(shown.GetEditorWidget(), &key);
+    EXPECT_EQ(shown.GetWindowText(), u"a");
+    EXPECT_EQ(Commands(12).size(), 1u);
+}
+
+TEST_F(DialogControlsTest, ComboFindsItemsAndTellsTheUsersChoices)
+{
+    CComboBox list;
+    ASSERT_TRUE(
+        list.Create(WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, CRect(0, 0, 100, 20), &parent, 20));
+    for (const WCHAR* text : {u"Gamma", u"alpha", u"Beta"})
+        list.SetItemData(list.AddString(text), text[0]);
+    EXPECT_EQ(list.GetLBText(0), u"Beta"); // sorted by code unit
+    EXPECT_EQ(list.FindString(-1, u"ALP"), 2);
+    EXPECT_EQ(list.FindStringExact(-1, u"beta"), 0);
+    EXPECT_EQ(list.FindStringExact(-1, u"bet"), CB_ERR);
+    list.ChooseFromList(1);
+    EXPECT_EQ(list.GetText(), u"Gamma");
+    EXPECT_EQ(list.GetItemData(1), static_cast<DWORD_PTR>(u'G'));
+    const std::vector<std::pair<UINT, UINT>> told = {
+        {20, CBN_SELENDOK}, {20, CBN_SELCHANGE}, {20, CBN_CLOSEUP}};
+    EXPECT_EQ(Commands(20), told);
+    list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(list.GetCurSel(), 2);
+    EXPECT_EQ(list.DeleteString(0), 2);
+    EXPECT_EQ(list.GetCurSel(), 1);
+
+    CComboBox drop;
+    ASSERT_TRUE(drop.Create(WS_VISIBLE | CBS_DROPDOWN, CRect(0, 0, 100, 20), &parent, 21));
+    drop.AddString(u"one");
+    drop.SetCurSel(0);
+    EXPECT_EQ(drop.GetWindowText(), u"one");
+    EXPECT_TRUE(Commands(21).empty());
+    ASSERT_NE(drop.GetEditCtrl(), nullptr);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(drop.GetEditCtrl()->GetEditorWidget(), &key);
+    EXPECT_EQ(drop.GetText(), u"onex");
+    EXPECT_EQ(Commands(21), (std::vector<std::pair<UINT, UINT>>{{21, CBN_EDITCHANGE}}));
+}
+
+TEST_F(DialogControlsTest, ListBoxSelectsByClickAndKey)
+{
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_NOTIFY, CRect(0, 0, 100, 100), &parent, 30));
+    for (const WCHAR* text : {u"a", u"b", u"c"})
+        list.AddString(text);
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(5, 1));
+    EXPECT_EQ(list.GetCurSel(), 0);
+    list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(list.GetCurSel(), 1);
+    list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    list.SendMessage(WM_KEYDOWN, VK_DOWN, 0); // stays on the last item: no notice
+    EXPECT_EQ(list.GetCurSel(), 2);
+    EXPECT_EQ(Commands(30).size(), 3u);
+    EXPECT_EQ(list.SetCurSel(7), LB_ERR);
+    EXPECT_EQ(list.GetCurSel(), -1);
+}
+
+TEST_F(DialogControlsTest, SpinStepsWithinItsRangeShowsTheBuddyAndCanBeRefused)
+{
+    CEdit buddy;
+    ASSERT_TRUE(buddy.Create(WS_VISIBLE, CRect(0, 0, 60, 20), &parent, 40));
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS, CRect(60, 0, 76, 20),
+                            &parent, 41));
+    spin.SetBuddy(&buddy);
+    spin.SetRange32(1, 3);
+    spin.SetPos32(2);
+    EXPECT_EQ(buddy.GetWindowText(), u"2");
+    spin.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(3, 2)); // upper half
+    spin.SendMessage(WM_KEYDOWN, VK_UP, 0);                       // at the top: stays
+    EXPECT_EQ(spin.GetPos32(), 3);
+    buddy.SetWindowText(u"1"); // the user typed a number: the next step starts there
+    spin.Step(1);
+    EXPECT_EQ(buddy.GetWindowText(), u"2");
+    refuseSpin = true;
+    spin.Step(-1);
+    EXPECT_EQ(spin.GetPos32(), 2);
+    EXPECT_EQ(scrolls, (std::vector<int>{3, 3, 2}));
+}
+
+TEST_F(DialogControlsTest, StaticTakesItsColoursFromTheParent)
+{
+    CBrush yellow(RGB(255, 255, 0));
+    int asked = 0;
+    auto previous = parent.answer;
+    parent.answer = [&](UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
+        if (message != WM_CTLCOLORSTATIC)
+            return false;
+        ++asked;
+        reinterpret_cast<CDC*>(wParam)->SetTextColor(RGB(0, 0, 255));
+        *result = reinterpret_cast<LRESULT>(&yellow);
+        return true;
+    };
+    CStatic link;
+    ASSERT_TRUE(
+        link.Create(u"\u25A0\u25A0\u25A0\u25A0", WS_VISIBLE, CRect(0, 0, 120, 30), &parent, 50));
+    parent.ShowWindow(SW_SHOW);
+    link.UpdateWindow();
+    EXPECT_GE(asked, 1);
+    CDC* dc = link.GetDC();
+    EXPECT_EQ(dc->GetPixel(118, 28), RGB(255, 255, 0));
+    bool blue = false;
+    for (int x = 0; x < 60 && !blue; ++x)
+        for (int y = 0; y < 25 && !blue; ++y)
+            blue = dc->GetPixel(x, y) == RGB(0, 0, 255);
+    link.ReleaseDC(dc);
+    EXPECT_TRUE(blue);
+    parent.answer = previous;
+}
+
+} // namespace

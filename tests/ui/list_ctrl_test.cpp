@@ -1,0 +1,131 @@
+#include "platform/ui/list_ctrl.h"
+
+#include "platform/base/virtual_keys.h"
+#include "recording_wnd.h"
+#include "support/qt_app.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr UINT IDC_LIST = 300;
+
+struct Notice {
+    UINT code;
+    int item;
+    int column;
+    UINT oldState;
+    UINT newState;
+    LPARAM value;
+};
+
+class ListCtrlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureTestApplication();
+        parent.answer = [this](UINT message, WPARAM, LPARAM lParam, LRESULT*) {
+            if (message == WM_NOTIFY) {
+                auto* n = reinterpret_cast<NMLISTVIEW*>(lParam);
+                notices.push_back(
+                    {n->hdr.code, n->iItem, n->iSubItem, n->uOldState, n->uNewState, n->lParam});
+            }
+            return false;
+        };
+        ASSERT_TRUE(
+            parent.Create(nullptr, nullptr, WS_OVERLAPPED, CRect(0, 0, 300, 300), nullptr, 0));
+        ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 300), &parent, IDC_LIST));
+        list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+        list.InsertColumn(0, u"name", 0, 100);
+        list.InsertColumn(1, u"size", 0, 60);
+        const char16_t* names[] = {u"delta", u"alpha", u"charlie", u"bravo"};
+        for (int i = 0; i < 4; ++i) {
+            list.InsertItem(i, names[i]);
+            list.SetItemText(i, 1, std::u16string(1, u'0' + i).c_str());
+            list.SetItemData(i, reinterpret_cast<UINT_PTR>(names[i]));
+        }
+    }
+
+    static int CompareNames(LPARAM a, LPARAM b, LPARAM descending)
+    {
+        std::u16string left = reinterpret_cast<const char16_t*>(a);
+        std::u16string right = reinterpret_cast<const char16_t*>(b);
+        int order = left < right ? -1 : left > right ? 1 : 0;
+        return descending ? -order : order;
+    }
+
+    RecordingWnd parent;
+    CListCtrl list;
+    std::vector<Notice> notices;
+};
+
+TEST_F(ListCtrlTest, SortOrdersRowsByTheCallbackAndStatesMoveWithThem)
+{
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetCheck(0);
+    ASSERT_TRUE(list.SortItems(&CompareNames, 0));
+    std::vector<std::u16string> order;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        order.push_back(list.GetItemText(i, 0));
+    EXPECT_EQ(order, (std::vector<std::u16string>{u"alpha", u"bravo", u"charlie", u"delta"}));
+    EXPECT_EQ(list.GetItemText(0, 1), u"1");
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2); // charlie
+    EXPECT_TRUE(list.GetCheck(3));                     // delta
+    ASSERT_TRUE(list.SortItems(&CompareNames, 1));
+    EXPECT_EQ(list.GetItemText(0, 0), u"delta");
+    EXPECT_TRUE(list.GetCheck(0));
+}
+
+TEST_F(ListCtrlTest, StateChangesTellTheParentOldAndNewState)
+{
+    notices.clear();
+    list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED); // no change: no notice
+    list.SetCheck(1);
+    // Focusing another row takes the focus from the first, which is told first.
+    list.SetItemState(3, LVIS_FOCUSED, LVIS_FOCUSED);
+    const UINT unchecked = INDEXTOSTATEIMAGEMASK(1);
+    const UINT checked = INDEXTOSTATEIMAGEMASK(2);
+    ASSERT_EQ(notices.size(), 4u);
+    for (const Notice& n : notices)
+        EXPECT_EQ(n.code, LVN_ITEMCHANGED);
+    EXPECT_EQ(notices[0].item, 1);
+    EXPECT_EQ(notices[0].oldState, unchecked);
+    EXPECT_EQ(notices[0].newState, unchecked | LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(notices[0].value, static_cast<LPARAM>(list.GetItemData(1)));
+    EXPECT_EQ(notices[1].newState & LVIS_STATEIMAGEMASK, checked);
+    EXPECT_EQ(notices[2].item, 1);
+    EXPECT_EQ(notices[2].newState & LVIS_FOCUSED, 0u);
+    EXPECT_EQ(notices[3].item, 3);
+    EXPECT_EQ(notices[3].newState & LVIS_FOCUSED, LVIS_FOCUSED);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+}
+
+TEST_F(ListCtrlTest, ClicksSelectToggleChecksAndReportColumnClicks)
+{
+    const int header = 20;
+    notices.clear();
+    // A click on the check box of the first row toggles it without selecting.
+    bool onCheck = false;
+    int row = list.HitTest(CPoint(3, header + 30), &onCheck);
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(onCheck);
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(3, header + 30));
+    EXPECT_TRUE(list.GetCheck(row));
+    EXPECT_EQ(list.GetSelectedCount(), 0u);
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(80, header + 30));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED | LVNI_FOCUSED), row);
+    list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), row + 1);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    notices.clear();
+    // The header: the second column begins after the check box and the first column.
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(150, 2));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].code, LVN_COLUMNCLICK);
+    EXPECT_EQ(notices[0].column, 1);
+}
+
+} // namespace
