@@ -186,3 +186,16 @@ TEST_F(DcTest, SavedStateComesBack)
 }
 
 } // namespace
+
+TEST_F(DcTest, PolygonFillsWithTheBrushInsideItsOutline)
+{
+    CBrush brush(RGB(0, 0, 255));
+    CPen pen(PS_SOLID, 1, RGB(255, 0, 0));
+    dc.SelectObject(&brush);
+    dc.SelectObject(&pen);
+    const POINT triangle[3] = {{10, 2}, {10, 30}, {2, 16}};
+    ASSERT_TRUE(dc.Polygon(triangle, 3));
+    EXPECT_EQ(dc.GetPixel(7, 16), RGB(0, 0, 255)) << "inside";
+    EXPECT_EQ(dc.GetPixel(10, 16), RGB(255, 0, 0)) << "on the outline";
+    EXPECT_EQ(dc.GetPixel(12, 16), RGB(255, 255, 255)) << "outside";
+}

@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPolygon>
 
 #include <algorithm>
 
@@ -613,6 +614,26 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
 BOOL CDC::Rectangle(const RECT* rect)
 {
     return Rectangle(rect->left, rect->top, rect->right, rect->bottom);
+}
+
+BOOL CDC::Polygon(const POINT* points, int count)
+{
+    QPainter* painter = m_state->Begin();
+    if (painter == nullptr || count < 2)
+        return painter == nullptr ? FALSE : TRUE;
+    const CPen& pen = m_state->attributes.pen ? *m_state->attributes.pen : DefaultPen();
+    const CBrush& brush = m_state->attributes.brush ? *m_state->attributes.brush : DefaultBrush();
+    QPolygon polygon;
+    for (int i = 0; i < count; ++i)
+        polygon << QPoint(points[i].x, points[i].y);
+    painter->setCompositionMode(ModeOfRop2(m_state->attributes.rop2));
+    painter->setPen(pen.Style() == PS_NULL ? QPen(Qt::NoPen)
+                                           : QPen(QColorFromRef(pen.Color()), pen.Width()));
+    painter->setBrush(brush.IsHollow() ? QBrush(Qt::NoBrush)
+                                       : QBrush(QColorFromRef(brush.Color())));
+    painter->drawPolygon(polygon, Qt::OddEvenFill);
+    m_state->Done();
+    return TRUE;
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF color)

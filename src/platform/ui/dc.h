@@ -106,6 +106,8 @@ public:
     BOOL LineTo(int x, int y);
     BOOL Rectangle(int left, int top, int right, int bottom);
     BOOL Rectangle(const RECT* rect);
+    // Filled with the current brush (alternate fill) and outlined with the current pen.
+    BOOL Polygon(const POINT* points, int count);
     COLORREF SetPixel(int x, int y, COLORREF color);
     COLORREF GetPixel(int x, int y) const;
 
