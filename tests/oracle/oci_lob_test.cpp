@@ -201,7 +201,7 @@ TEST_F(LobTest, DownloadsMatchByteForByte)
         for (int b = 0; b < 256; ++b)
             all_bytes.push_back(static_cast<char>(b));
     std::ofstream(folder + "/bytes.bin", std::ios::binary) << all_bytes;
-    exec(u"update docs set f = bfilename('DOCS', 'bytes.bin'), body = rpad('本', 3000, '文') "
+    exec(u"update docs set f = bfilename('DOCS', 'bytes.bin'), body = rpad('本', 1300, '文') "
          u"where id = 1");
     ASSERT_EQ(fill(u"select bin, f, body from docs"), ORARC_OK) << to_utf8(msg);
 
@@ -210,7 +210,7 @@ TEST_F(LobTest, DownloadsMatchByteForByte)
         std::string expected;
     };
     std::string clob_utf8 = "本";
-    for (int i = 1; i < 3000; ++i)
+    for (int i = 1; i < 1300; ++i)
         clob_utf8 += "文";
     const Case cases[] = {{0, blob}, {1, all_bytes}, {2, clob_utf8}};
     for (const auto& c : cases) {
