@@ -324,7 +324,7 @@ TEST_F(GrepWorkerTest, CheckGrepCancelAnswersFromTheDialogState)
         int GetState() override { return asked++ == 0 ? CANCEL_FLAG_PAUSE : CANCEL_FLAG_RUN; }
         int asked = 0;
     } paused;
-    EXPECT_EQ(CheckGrepCancel(&paused, message), 0);
+    EXPECT_EQ(CheckGrepCancel(&paused, message, std::chrono::milliseconds(0)), 0);
     EXPECT_EQ(paused.asked, 2);
 }
 
