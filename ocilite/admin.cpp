@@ -25,6 +25,12 @@ int result(bool ok, const std::string& why, char* msg, size_t msglen)
     return ok ? 0 : -1;
 }
 
+// The handler of every admin entry point's function-try-block.
+int admin_fault(char* msg, size_t msglen)
+{
+    return result(false, fault_error().text, msg, msglen);
+}
+
 bool database_ready(const char* tns, std::string& why)
 {
     if (!tns || !Database::exists(tns)) {
@@ -108,7 +114,7 @@ std::vector<std::string> split_script(const std::string& script)
 extern "C" {
 
 int ocilite_admin_create_database(const char* tns, char* msg, size_t msglen)
-{
+try {
     std::string why;
     bool ok = tns && Database::create(tns, why);
     if (ok) {
@@ -123,11 +129,13 @@ int ocilite_admin_create_database(const char* tns, char* msg, size_t msglen)
         }
     }
     return result(ok, tns ? why : "no name", msg, msglen);
+} catch (...) {
+    return admin_fault(msg, msglen);
 }
 
 int ocilite_admin_create_account(const char* tns, const char* user, const char* password,
                                  unsigned flags, char* msg, size_t msglen)
-{
+try {
     std::string why;
     if (!database_ready(tns, why) || !user || !*user)
         return result(false, why.empty() ? "no user" : why, msg, msglen);
@@ -145,20 +153,24 @@ int ocilite_admin_create_account(const char* tns, const char* user, const char* 
     if (auto old = db.account(a.name))
         a.warning = old->warning;
     return result(db.put_account(a, why), why, msg, msglen);
+} catch (...) {
+    return admin_fault(msg, msglen);
 }
 
 int ocilite_admin_drop_account(const char* tns, const char* user, char* msg, size_t msglen)
-{
+try {
     std::string why;
     if (!database_ready(tns, why) || !user)
         return result(false, why, msg, msglen);
     Database db(tns);
     return result(db.drop_account(ascii_upper(user), why), why, msg, msglen);
+} catch (...) {
+    return admin_fault(msg, msglen);
 }
 
 int ocilite_admin_set_account_warning(const char* tns, const char* user, int ora, char* msg,
                                       size_t msglen)
-{
+try {
     std::string why;
     if (!database_ready(tns, why) || !user)
         return result(false, why, msg, msglen);
@@ -170,30 +182,36 @@ int ocilite_admin_set_account_warning(const char* tns, const char* user, int ora
         return result(false, "no such account", msg, msglen);
     a->warning = ora;
     return result(db.put_account(*a, why), why, msg, msglen);
+} catch (...) {
+    return admin_fault(msg, msglen);
 }
 
 int ocilite_admin_set_setting(const char* tns, const char* key, const char* value, char* msg,
                               size_t msglen)
-{
+try {
     std::string why;
     if (!database_ready(tns, why) || !key || !value)
         return result(false, why, msg, msglen);
     Database db(tns);
     return result(db.put_setting(key, value, why), why, msg, msglen);
+} catch (...) {
+    return admin_fault(msg, msglen);
 }
 
 int ocilite_admin_create_directory(const char* tns, const char* alias, const char* path, char* msg,
                                    size_t msglen)
-{
+try {
     std::string why;
     if (!database_ready(tns, why) || !alias || !path || path[0] != '/')
         return result(false, why.empty() ? "the path must be absolute" : why, msg, msglen);
     Database db(tns);
     return result(db.put_directory(alias, path, why), why, msg, msglen);
+} catch (...) {
+    return admin_fault(msg, msglen);
 }
 
 int ocilite_admin_load_demo(const char* tns, const char* schema, char* msg, size_t msglen)
-{
+try {
     std::string why;
     if (!database_ready(tns, why))
         return result(false, why, msg, msglen);
@@ -209,11 +227,13 @@ int ocilite_admin_load_demo(const char* tns, const char* schema, char* msg, size
             return result(false, why, msg, msglen);
     }
     return result(run_statements(tns, owner, demo_schema_statements(), why), why, msg, msglen);
+} catch (...) {
+    return admin_fault(msg, msglen);
 }
 
 int ocilite_admin_run_script(const char* tns, const char* schema, const char* script, char* msg,
                              size_t msglen)
-{
+try {
     std::string why;
     if (!database_ready(tns, why) || !schema || !script)
         return result(false, why, msg, msglen);
@@ -222,6 +242,8 @@ int ocilite_admin_run_script(const char* tns, const char* schema, const char* sc
         return result(false, "no such account", msg, msglen);
     return result(run_statements(tns, ascii_upper(schema), split_script(script), why), why, msg,
                   msglen);
+} catch (...) {
+    return admin_fault(msg, msglen);
 }
 
 void ocilite_set_knob(const char* name, const char* value)

@@ -18,6 +18,12 @@ inline sword fail(OCIError* errhp, ErrorRecord rec)
     return OCI_ERROR;
 }
 
+// The handler of every entry point's function-try-block: an exception becomes an error.
+inline sword entry_fault(OCIError* errhp)
+{
+    return fail(errhp, fault_error());
+}
+
 // Stores the outcome of a call whose result is rc: the error, the warning, or nothing.
 inline sword finish(OCIError* errhp, sword rc, ErrorRecord& rec)
 {

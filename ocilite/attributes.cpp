@@ -72,7 +72,7 @@ extern "C" {
 
 sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub4 attrtype,
                  OCIError* errhp)
-{
+try {
     auto* h = static_cast<Handle*>(trgthndlp);
     if (!h || h->magic != kHandleMagic || h->type != trghndltyp)
         return OCI_INVALID_HANDLE;
@@ -140,11 +140,13 @@ sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub
         break;
     }
     return fail(errhp, ora_error(24315));
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* sizep, ub4 attrtype,
                  OCIError* errhp)
-{
+try {
     auto* h = static_cast<Handle*>(const_cast<void*>(trgthndlp));
     if (!h || h->magic != kHandleMagic || h->type != trghndltyp)
         return OCI_INVALID_HANDLE;
@@ -205,6 +207,8 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
         break;
     }
     return fail(errhp, ora_error(24315));
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 } // extern "C"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "conn.h"
+#include "sql_function_wall.h"
 
 namespace ocilite {
 namespace {
@@ -100,6 +101,8 @@ void fn_number_value(sqlite3_context* ctx, int, sqlite3_value** v)
         return ora(ctx, 1722, "");
     if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
         return sqlite3_result_value(ctx, value);
+    if (type == SQLITE_FLOAT && !std::isfinite(sqlite3_value_double(value)))
+        return result_ora(ctx, ora_error(1426));
     int precision = sqlite3_value_int(v[1]);
     int scale = sqlite3_value_int(v[2]);
     double limit = std::pow(10.0, precision - scale);
@@ -122,10 +125,10 @@ void fn_number_value(sqlite3_context* ctx, int, sqlite3_value** v)
 void register_column_value_functions(Conn& c)
 {
     int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(c.db, "OCILITE_TEXT_VALUE", 4, flags, &c, fn_text_value, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(c.db, "OCILITE_NUMBER_VALUE", 3, flags, &c, fn_number_value, nullptr,
-                               nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_TEXT_VALUE", 4, flags, &c, walled<fn_text_value>,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_NUMBER_VALUE", 3, flags, &c, walled<fn_number_value>,
+                               nullptr, nullptr, nullptr);
 }
 
 } // namespace ocilite

@@ -9,6 +9,21 @@
 namespace ocilite {
 namespace {
 
+// A job's work behind the wall: the counters and locks around it must survive any fault.
+sword run_job(const std::function<sword(ErrorRecord&)>& fn, ErrorRecord& err)
+{
+    try {
+        return fn(err);
+    } catch (...) {
+        err = fault_error();
+        return OCI_ERROR;
+    }
+}
+
+// The largest text or LOB a session holds: far above any SQL text, below what a session may
+// ask of memory several times over in one statement.
+constexpr int kMaxValueBytes = 64 << 20;
+
 int progress(void* arg)
 {
     auto* c = static_cast<Conn*>(arg);
@@ -100,6 +115,8 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     }
     sqlite3_busy_timeout(db, 10000);
     sqlite3_extended_result_codes(db, 1);
+    // No one value may take unbounded memory (the engine's own default is a gigabyte).
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     // A double-quoted name that matches nothing must be an error, never a string.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -182,7 +199,7 @@ sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err
                 err = ora_error(3114);
                 rc = OCI_ERROR;
             } else {
-                rc = fn(err);
+                rc = run_job(fn, err);
             }
         }
         std::lock_guard lock(state_mutex);
@@ -237,7 +254,7 @@ void Conn::worker_loop()
                 err = ora_error(3114);
                 rc = OCI_ERROR;
             } else {
-                rc = job->fn(err);
+                rc = run_job(job->fn, err);
             }
         }
         lock.lock();
@@ -314,6 +331,8 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(1013);
     if (primary == SQLITE_AUTH)
         return ora_error(1031);
+    if (primary == SQLITE_TOOBIG)
+        return ora_error(1489);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return ora_error(54);
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
@@ -351,7 +370,8 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(911);
     if (std::strstr(msg, "datatype mismatch"))
         return ora_error(1722);
-    return ora_error(600, std::string("sqlite], [") + msg);
+    // The engine's own words never reach the caller: its code says enough to a maintainer.
+    return ora_error(600, "ocilite], [engine " + std::to_string(rc));
 }
 
 } // namespace ocilite

@@ -27,30 +27,36 @@ extern "C" {
 sword OCIEnvCreate(OCIEnv** envhpp, ub4 mode, void*, void* (*)(void*, size_t),
                    void* (*)(void*, void*, size_t), void (*)(void*, void*), size_t xtramem_sz,
                    void** usrmempp)
-{
+try {
     if (!envhpp)
         return OCI_INVALID_HANDLE;
     *envhpp = new OCIEnv(mode);
     if (xtramem_sz > 0 && usrmempp)
         *usrmempp = nullptr;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(nullptr);
 }
 
 sword OCIInitialize(ub4 mode, void*, void* (*)(void*, size_t), void* (*)(void*, void*, size_t),
                     void (*)(void*, void*))
-{
+try {
     g_initialize_mode = mode;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(nullptr);
 }
 
 sword OCIEnvInit(OCIEnv** envp, ub4, size_t xtramem_sz, void** usrmempp)
-{
+try {
     if (!envp)
         return OCI_INVALID_HANDLE;
     *envp = new OCIEnv(g_initialize_mode);
     if (xtramem_sz > 0 && usrmempp)
         *usrmempp = nullptr;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(nullptr);
 }
 
 void OCIClientVersion(sword* major_version, sword* minor_version, sword* update_num,
@@ -69,7 +75,7 @@ void OCIClientVersion(sword* major_version, sword* minor_version, sword* update_
 }
 
 sword OCINlsGetInfo(void* hndl, OCIError* errhp, OraText* buf, size_t buflen, ub2 item)
-{
+try {
     auto* h = static_cast<Handle*>(hndl);
     if (!h || h->magic != kHandleMagic || !buf)
         return OCI_INVALID_HANDLE;
@@ -90,11 +96,13 @@ sword OCINlsGetInfo(void* hndl, OCIError* errhp, OraText* buf, size_t buflen, ub
     }
     copy_text(value, buf, buflen, nullptr);
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCIHandleAlloc(const void* parenth, void** hndlpp, ub4 type, size_t xtramem_sz,
                      void** usrmempp)
-{
+try {
     auto* env = as<OCIEnv>(parenth, OCI_HTYPE_ENV);
     if (!env || !hndlpp)
         return OCI_INVALID_HANDLE;
@@ -122,10 +130,12 @@ sword OCIHandleAlloc(const void* parenth, void** hndlpp, ub4 type, size_t xtrame
     if (xtramem_sz > 0 && usrmempp)
         *usrmempp = nullptr;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(nullptr);
 }
 
 sword OCIHandleFree(void* hndlp, ub4 type)
-{
+try {
     auto* h = static_cast<Handle*>(hndlp);
     if (!h || h->magic != kHandleMagic || h->type != type)
         return OCI_INVALID_HANDLE;
@@ -134,11 +144,13 @@ sword OCIHandleFree(void* hndlp, ub4 type)
         return OCI_SUCCESS;
     delete h;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(nullptr);
 }
 
 sword OCIDescriptorAlloc(const void* parenth, void** descpp, ub4 type, size_t xtramem_sz,
                          void** usrmempp)
-{
+try {
     auto* env = as<OCIEnv>(parenth, OCI_HTYPE_ENV);
     if (!env || !descpp)
         return OCI_INVALID_HANDLE;
@@ -153,10 +165,12 @@ sword OCIDescriptorAlloc(const void* parenth, void** descpp, ub4 type, size_t xt
     if (xtramem_sz > 0 && usrmempp)
         *usrmempp = nullptr;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(nullptr);
 }
 
 sword OCIDescriptorFree(void* descp, ub4 type)
-{
+try {
     auto* h = static_cast<Handle*>(descp);
     if (!h || h->magic != kHandleMagic)
         return OCI_INVALID_HANDLE;
@@ -169,11 +183,13 @@ sword OCIDescriptorFree(void* descp, ub4 type)
         return OCI_SUCCESS;
     }
     return OCI_INVALID_HANDLE;
+} catch (...) {
+    return entry_fault(nullptr);
 }
 
 sword OCIErrorGet(void* hndlp, ub4 recordno, OraText* sqlstate, sb4* errcodep, OraText* bufp,
                   ub4 bufsiz, ub4 type)
-{
+try {
     ErrorRecord rec;
     const Charset* cs = nullptr;
     if (type == OCI_HTYPE_ERROR) {
@@ -198,10 +214,12 @@ sword OCIErrorGet(void* hndlp, ub4 recordno, OraText* sqlstate, sb4* errcodep, O
         sqlstate[0] = '\0';
     copy_text(cs->to_client(rec.text), bufp, bufsiz, cs);
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(nullptr);
 }
 
 sword OCIParamGet(const void* hndlp, ub4 htype, OCIError* errhp, void** parmdpp, ub4 pos)
-{
+try {
     auto* s = as<OCIStmt>(hndlp, OCI_HTYPE_STMT);
     if (!s || htype != OCI_HTYPE_STMT || !parmdpp)
         return OCI_INVALID_HANDLE;
@@ -211,6 +229,8 @@ sword OCIParamGet(const void* hndlp, ub4 htype, OCIError* errhp, void** parmdpp,
         return fail(errhp, ora_error(24334));
     *parmdpp = s->params[pos - 1].get();
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 } // extern "C"

@@ -2,6 +2,7 @@
 #include "errors.h"
 
 #include <cstdio>
+#include <new>
 
 namespace ocilite {
 namespace {
@@ -37,9 +38,11 @@ const Message kMessages[] = {
     {1001, "invalid cursor"},
     {1012, "not logged on"},
     {1821, "date format not recognized"},
+    {1841, "(full) year must be between -4713 and +9999, and not be 0"},
     {1861, "literal does not match format string"},
     {2449, "unique/primary keys in table referenced by foreign keys"},
     {3001, "unimplemented feature"},
+    {4030, "out of process memory when trying to allocate %s"},
     {12899, "value too large for column %s"},
     {2289, "sequence does not exist"},
     {2296, "cannot enable (%s) - null values found"},
@@ -53,6 +56,8 @@ const Message kMessages[] = {
     {1403, "no data found"},
     {1405, "fetched column value is NULL"},
     {1406, "fetched column value was truncated"},
+    {1426, "numeric overflow"},
+    {1489, "result of string concatenation is too long"},
     {1438, "value larger than specified precision allowed for this column"},
     {1722, "invalid number"},
     {2290, "check constraint (%s) violated"},
@@ -99,6 +104,17 @@ ErrorRecord ora_error(int code, const std::string& detail)
     char head[16];
     std::snprintf(head, sizeof head, "ORA-%05d: ", code);
     return ErrorRecord{code, head + body + "\n"};
+}
+
+ErrorRecord fault_error()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return ora_error(4030, "a work area");
+    } catch (...) {
+        return ora_error(600, "ocilite], [unexpected fault");
+    }
 }
 
 } // namespace ocilite

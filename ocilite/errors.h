@@ -20,4 +20,8 @@ struct ErrorRecord {
 // Builds the Oracle message of a number; detail fills the message's one variable part.
 ErrorRecord ora_error(int code, const std::string& detail = {});
 
+// Inside a catch handler only: the error a caller sees for the exception being handled, so that
+// no fault of ours ends the caller's process (ORA-04030 for memory, ORA-00600 otherwise).
+ErrorRecord fault_error();
+
 } // namespace ocilite

@@ -94,7 +94,7 @@ extern "C" {
 
 sword OCILobAssign(OCIEnv* envhp, OCIError*, const OCILobLocator* src_locp,
                    OCILobLocator** dst_locpp)
-{
+try {
     auto* src = locator(src_locp);
     if (!src || !dst_locpp)
         return OCI_INVALID_HANDLE;
@@ -114,25 +114,31 @@ sword OCILobAssign(OCIEnv* envhp, OCIError*, const OCILobLocator* src_locp,
     dst->streaming = false;
     dst->client_ready = false;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(nullptr);
 }
 
 sword OCILobLocatorAssign(OCISvcCtx*, OCIError* errhp, const OCILobLocator* src_locp,
                           OCILobLocator** dst_locpp)
-{
+try {
     auto* src = locator(src_locp);
     return OCILobAssign(src ? src->env : nullptr, errhp, src_locp, dst_locpp);
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCILobIsTemporary(OCIEnv*, OCIError*, OCILobLocator* locp, boolean* is_temporary)
-{
+try {
     if (!locator(locp) || !is_temporary)
         return OCI_INVALID_HANDLE;
     *is_temporary = 0;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(nullptr);
 }
 
 sword OCILobOpen(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub1)
-{
+try {
     auto* loc = locator(locp);
     if (!loc)
         return OCI_INVALID_HANDLE;
@@ -146,10 +152,12 @@ sword OCILobOpen(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub1)
     }
     loc->open = true;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCILobClose(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp)
-{
+try {
     auto* loc = locator(locp);
     if (!loc)
         return OCI_INVALID_HANDLE;
@@ -158,10 +166,12 @@ sword OCILobClose(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp)
     loc->open = false;
     loc->streaming = false;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCILobGetLength(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub4* lenp)
-{
+try {
     auto* loc = locator(locp);
     if (!loc || !lenp)
         return OCI_INVALID_HANDLE;
@@ -190,11 +200,13 @@ sword OCILobGetLength(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub4* len
     default:
         return fail(errhp, ora_error(22275));
     }
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset,
                  void* bufp, ub4 bufl, void* ctxp, OCICallbackLobRead cbfp, ub2, ub1)
-{
+try {
     auto* loc = locator(locp);
     if (!loc || !amtp || !bufp)
         return OCI_INVALID_HANDLE;
@@ -245,11 +257,13 @@ sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* am
         loc->streaming = !last;
         return last ? OCI_SUCCESS : OCI_NEED_DATA;
     }
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset,
                   void* bufp, ub4 buflen, ub1, void*, OCICallbackLobWrite, ub2, ub1)
-{
+try {
     auto* loc = locator(locp);
     if (!loc || !amtp || !bufp)
         return OCI_INVALID_HANDLE;
@@ -273,10 +287,12 @@ sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* a
     *amtp =
         static_cast<ub4>(loc->lob_type == SQLT_CLOB ? char_count(chunk, Charset()) : chunk.size());
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCILobTrim(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub4 newlen)
-{
+try {
     auto* loc = locator(locp);
     if (!loc)
         return OCI_INVALID_HANDLE;
@@ -289,29 +305,35 @@ sword OCILobTrim(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub4 newlen)
         loc->data.resize(bytes);
     loc->client_ready = false;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCILobCharSetForm(OCIEnv*, OCIError*, const OCILobLocator* locp, ub1* csfrm)
-{
+try {
     auto* loc = locator(locp);
     if (!loc || !csfrm)
         return OCI_INVALID_HANDLE;
     *csfrm = loc->lob_type == SQLT_CLOB ? loc->csform : 0;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(nullptr);
 }
 
 sword OCILobCharSetId(OCIEnv* envhp, OCIError*, const OCILobLocator* locp, ub2* csid)
-{
+try {
     auto* loc = locator(locp);
     if (!loc || !csid)
         return OCI_INVALID_HANDLE;
     *csid = loc->lob_type == SQLT_CLOB ? static_cast<ub2>((envhp ? envhp : loc->env)->cs.id()) : 0;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(nullptr);
 }
 
 sword OCILobFileGetName(OCIEnv*, OCIError* errhp, const OCILobLocator* filep, OraText* dir_alias,
                         ub2* d_length, OraText* filename, ub2* f_length)
-{
+try {
     auto* loc = locator(filep);
     if (!loc || !d_length || !f_length)
         return OCI_INVALID_HANDLE;
@@ -326,6 +348,8 @@ sword OCILobFileGetName(OCIEnv*, OCIError* errhp, const OCILobLocator* filep, Or
     *d_length = static_cast<ub2>(loc->dir_alias.size());
     *f_length = static_cast<ub2>(loc->file_name.size());
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 } // extern "C"

@@ -2,6 +2,8 @@
 // WHEN NOT MATCHED branch as INSERT ... SELECT of the source rows that match no target row; the
 // row count is the sum, as the server reports it. Placeholders keep their numbers, so binds
 // apply as for any statement.
+#include <algorithm>
+
 #include "statement.h"
 
 namespace ocilite {
@@ -37,6 +39,14 @@ struct Merge {
         }
         return sig.size();
     }
+    // Every "(" closed, none closed twice: the reader below relies on it to stay in its tokens.
+    bool balanced() const
+    {
+        int d = 0;
+        for (size_t k = 0; k < sig.size() && d >= 0; ++k)
+            d += op(k, '(') - op(k, ')');
+        return d == 0;
+    }
     int binds_before(size_t token) const
     {
         int n = 0;
@@ -47,6 +57,7 @@ struct Merge {
     // Rewritten text of significant tokens [a, b).
     std::string text_of(size_t a, size_t b) const
     {
+        b = std::min(b, sig.size());
         if (a >= b)
             return {};
         size_t first = sig[a], last = sig[b - 1] + 1;
@@ -104,6 +115,10 @@ bool run(Conn& c, OCIStmt& s, const std::string& sql, ub4 row, ub4& count, Error
 sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
 {
     Merge m(s);
+    if (!m.balanced()) {
+        err = ora_error(907);
+        return OCI_ERROR;
+    }
     // MERGE INTO target [alias] USING source [alias] ON (condition) WHEN ...
     size_t into = 1, using_at = 0, on = 0;
     for (size_t k = 0; k < m.sig.size(); ++k) {
@@ -197,6 +212,10 @@ sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
     if (!c.begin_if_needed(err))
         return OCI_ERROR;
     for (ub4 row = rowoff; row < iters; ++row) {
+        if (c.breaking()) {
+            err = ora_error(1013);
+            return OCI_ERROR;
+        }
         if (!update.empty() && !run(c, s, update, row, s.row_count, err))
             return OCI_ERROR;
         if (!insert.empty() && !run(c, s, insert, row, s.row_count, err))

@@ -53,6 +53,13 @@ sword set_rc(Cda_Def* area, int code)
     return code == 0 ? 0 : -code;
 }
 
+// The handler of every OCI7 entry point's function-try-block.
+sword area_fault(Cda_Def* area)
+{
+    int code = fault_error().code;
+    return area ? set_rc(area, code) : -code;
+}
+
 sword outcome(Cda_Def* area, Logon* l, sword rc)
 {
     if (rc == OCI_STILL_EXECUTING)
@@ -103,7 +110,7 @@ extern "C" {
 
 sword olog(Lda_Def* lda, ub1* hda, const OraText* uid, sword uidl, const OraText* pswd, sword pswdl,
            const OraText* conn, sword connl, ub4)
-{
+try {
     if (!lda)
         return -1;
     std::memset(lda, 0, sizeof *lda);
@@ -151,10 +158,12 @@ sword olog(Lda_Def* lda, ub1* hda, const OraText* uid, sword uidl, const OraText
         return out;
     }
     return set_rc(lda, 0);
+} catch (...) {
+    return area_fault(lda);
 }
 
 sword ologof(Lda_Def* lda)
-{
+try {
     Logon* l = logon_of(lda);
     if (!l)
         return set_rc(lda, 1012);
@@ -164,10 +173,12 @@ sword ologof(Lda_Def* lda)
     lda->rcs3 = 0;
     free_logon(l);
     return out;
+} catch (...) {
+    return area_fault(lda);
 }
 
 sword oopen(Cda_Def* cursor, Lda_Def* lda, OraText*, sword, sword, OraText*, sword)
-{
+try {
     Logon* l = logon_of(lda);
     if (!cursor)
         return -1;
@@ -180,10 +191,12 @@ sword oopen(Cda_Def* cursor, Lda_Def* lda, OraText*, sword, sword, OraText*, swo
     cursor->rcs3 = static_cast<sword>(kAreaMagic);
     cursor->rcsp = c;
     return set_rc(cursor, 0);
+} catch (...) {
+    return area_fault(cursor);
 }
 
 sword oclose(Cda_Def* cursor)
-{
+try {
     Cursor* c = cursor_of(cursor);
     if (!c)
         return cursor ? set_rc(cursor, 1001) : -1;
@@ -192,10 +205,12 @@ sword oclose(Cda_Def* cursor)
     cursor->rcsp = nullptr;
     cursor->rcs3 = 0;
     return set_rc(cursor, 0);
+} catch (...) {
+    return area_fault(cursor);
 }
 
 sword oparse(Cda_Def* cursor, const OraText* sqlstm, sb4 sqllen, sword defflg, ub4)
-{
+try {
     Cursor* c = cursor_of(cursor);
     if (!c)
         return cursor ? set_rc(cursor, 1001) : -1;
@@ -214,10 +229,12 @@ sword oparse(Cda_Def* cursor, const OraText* sqlstm, sb4 sqllen, sword defflg, u
                               OCI_DESCRIBE_ONLY);
     update_cursor(cursor, c, rc);
     return outcome(cursor, c->logon, rc);
+} catch (...) {
+    return area_fault(cursor);
 }
 
 sword oexn(Cda_Def* cursor, sword iters, sword rowoff)
-{
+try {
     Cursor* c = cursor_of(cursor);
     if (!c)
         return cursor ? set_rc(cursor, 1001) : -1;
@@ -226,15 +243,19 @@ sword oexn(Cda_Def* cursor, sword iters, sword rowoff)
                               nullptr, nullptr, OCI_DEFAULT);
     update_cursor(cursor, c, rc);
     return outcome(cursor, c->logon, rc);
+} catch (...) {
+    return area_fault(cursor);
 }
 
 sword oexec(Cda_Def* cursor)
-{
+try {
     return oexn(cursor, 1, 0);
+} catch (...) {
+    return area_fault(cursor);
 }
 
 sword oexfet(Cda_Def* cursor, ub4 nrows, sword, sword)
-{
+try {
     Cursor* c = cursor_of(cursor);
     if (!c)
         return cursor ? set_rc(cursor, 1001) : -1;
@@ -242,10 +263,12 @@ sword oexfet(Cda_Def* cursor, ub4 nrows, sword, sword)
                               OCI_DEFAULT);
     update_cursor(cursor, c, rc);
     return outcome(cursor, c->logon, rc);
+} catch (...) {
+    return area_fault(cursor);
 }
 
 sword ofen(Cda_Def* cursor, sword nrows)
-{
+try {
     Cursor* c = cursor_of(cursor);
     if (!c)
         return cursor ? set_rc(cursor, 1001) : -1;
@@ -253,11 +276,13 @@ sword ofen(Cda_Def* cursor, sword nrows)
         OCIStmtFetch(c->stmt, c->logon->err, static_cast<ub4>(nrows), OCI_FETCH_NEXT, OCI_DEFAULT);
     update_cursor(cursor, c, rc);
     return outcome(cursor, c->logon, rc);
+} catch (...) {
+    return area_fault(cursor);
 }
 
 sword odescr(Cda_Def* cursor, sword pos, sb4* dbsize, sb2* dbtype, sb1* cbuf, sb4* cbufl,
              sb4* dsize, sb2* prec, sb2* scale, sb2* nullok)
-{
+try {
     Cursor* c = cursor_of(cursor);
     if (!c)
         return cursor ? set_rc(cursor, 1001) : -1;
@@ -289,11 +314,13 @@ sword odescr(Cda_Def* cursor, sword pos, sb4* dbsize, sb2* dbtype, sb1* cbuf, sb
     if (nullok)
         *nullok = p.col.nullable;
     return set_rc(cursor, 0);
+} catch (...) {
+    return area_fault(cursor);
 }
 
 sword odefin(Cda_Def* cursor, sword pos, ub1* buf, sword bufl, sword ftype, sword, sb2* indp,
              OraText*, sword, sword, ub2* rlen, ub2* rcode)
-{
+try {
     Cursor* c = cursor_of(cursor);
     if (!c)
         return cursor ? set_rc(cursor, 1001) : -1;
@@ -301,12 +328,14 @@ sword odefin(Cda_Def* cursor, sword pos, ub1* buf, sword bufl, sword ftype, swor
     sword rc = OCIDefineByPos(c->stmt, &d, c->logon->err, static_cast<ub4>(pos), buf, bufl,
                               static_cast<ub2>(ftype), indp, rlen, rcode, OCI_DEFAULT);
     return outcome(cursor, c->logon, rc);
+} catch (...) {
+    return area_fault(cursor);
 }
 
 sword obndra(Cda_Def* cursor, const OraText* sqlvar, sword sqlvl, ub1* progv, sword progvl,
              sword ftype, sword, sb2* indp, ub2* alen, ub2* arcode, ub4 maxsiz, ub4* cursiz,
              OraText*, sword, sword)
-{
+try {
     Cursor* c = cursor_of(cursor);
     if (!c)
         return cursor ? set_rc(cursor, 1001) : -1;
@@ -317,34 +346,42 @@ sword obndra(Cda_Def* cursor, const OraText* sqlvar, sword sqlvl, ub1* progv, sw
                       static_cast<sb4>(name.size()), progv, progvl, static_cast<ub2>(ftype), indp,
                       alen, arcode, maxsiz, cursiz, OCI_DEFAULT);
     return outcome(cursor, c->logon, rc);
+} catch (...) {
+    return area_fault(cursor);
 }
 
 sword obreak(Lda_Def* lda)
-{
+try {
     Logon* l = logon_of(lda);
     if (!l)
         return set_rc(lda, 1012);
     return outcome(lda, l, OCIBreak(l->svc, l->err));
+} catch (...) {
+    return area_fault(lda);
 }
 
 sword ocom(Lda_Def* lda)
-{
+try {
     Logon* l = logon_of(lda);
     if (!l)
         return set_rc(lda, 1012);
     return outcome(lda, l, OCITransCommit(l->svc, l->err, OCI_DEFAULT));
+} catch (...) {
+    return area_fault(lda);
 }
 
 sword orol(Lda_Def* lda)
-{
+try {
     Logon* l = logon_of(lda);
     if (!l)
         return lda ? set_rc(lda, 1012) : -1;
     return outcome(lda, l, OCITransRollback(l->svc, l->err, OCI_DEFAULT));
+} catch (...) {
+    return area_fault(lda);
 }
 
 sword oerhms(Lda_Def* lda, sb2 rcode, OraText* buf, sword bufsiz)
-{
+try {
     if (!buf || bufsiz <= 0)
         return -1;
     Logon* l = logon_of(lda);
@@ -355,19 +392,23 @@ sword oerhms(Lda_Def* lda, sb2 rcode, OraText* buf, sword bufsiz)
     std::memcpy(buf, text.data(), n);
     buf[n] = '\0';
     return static_cast<sword>(n);
+} catch (...) {
+    return area_fault(lda);
 }
 
 sword onbset(Lda_Def* lda)
-{
+try {
     Logon* l = logon_of(lda);
     if (!l)
         return set_rc(lda, 1012);
     *l->srv->nonblocking = true;
     return set_rc(lda, 0);
+} catch (...) {
+    return area_fault(lda);
 }
 
 sword onbclr(Lda_Def* lda)
-{
+try {
     Logon* l = logon_of(lda);
     if (!l)
         return set_rc(lda, 1012);
@@ -375,10 +416,12 @@ sword onbclr(Lda_Def* lda)
     // Pending work of a cleared session is dropped, as after a break.
     OCIReset(l->svc, l->err);
     return set_rc(lda, 0);
+} catch (...) {
+    return area_fault(lda);
 }
 
 sword OCISvcCtxToLda(OCISvcCtx* svchp, OCIError* errhp, Lda_Def* ldap)
-{
+try {
     auto* svc = as<OCISvcCtx>(svchp, OCI_HTYPE_SVCCTX);
     if (!svc || !ldap)
         return OCI_INVALID_HANDLE;
@@ -395,10 +438,12 @@ sword OCISvcCtxToLda(OCISvcCtx* svchp, OCIError* errhp, Lda_Def* ldap)
     ldap->rcs3 = static_cast<sword>(kAreaMagic);
     ldap->rcsp = l;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCILdaToSvcCtx(OCISvcCtx** svchpp, OCIError* errhp, Lda_Def* ldap)
-{
+try {
     Logon* l = logon_of(ldap);
     if (!svchpp)
         return OCI_INVALID_HANDLE;
@@ -409,6 +454,8 @@ sword OCILdaToSvcCtx(OCISvcCtx** svchpp, OCIError* errhp, Lda_Def* ldap)
     ldap->rcs3 = 0;
     free_logon(l);
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 } // extern "C"

@@ -11,6 +11,7 @@
 #include "case_mapping.h"
 #include "conn.h"
 #include "datetime.h"
+#include "sql_function_wall.h"
 
 namespace ocilite {
 namespace {
@@ -292,13 +293,24 @@ void fn_round(sqlite3_context* ctx, int argc, sqlite3_value** v)
     trunc_or_round(ctx, argc, v, true);
 }
 
+// Oracle's last date is 9999-12-31; the stored text has no era, so the first is 0001-01-01.
+bool date_in_range(double secs)
+{
+    static const double kEnd = day_number(DateTime{10000, 1, 1}) * 86400.0;
+    return secs >= 0 && secs < kEnd;
+}
+
 void fn_add_months(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     DateTime dt;
     if (any_null(argc, v) || !as_date(v[0], dt))
         return sqlite3_result_null(ctx);
     bool last = dt.day == days_in_month(dt.year, dt.month);
-    long months = dt.year * 12L + (dt.month - 1) + sqlite3_value_int64(v[1]);
+    double shift = sqlite3_value_double(v[1]);
+    double first = dt.year * 12.0 + (dt.month - 1) + std::trunc(shift);
+    if (!(first >= 12 && first < 10000 * 12.0))
+        return result_ora(ctx, ora_error(1841));
+    long months = static_cast<long>(first);
     dt.year = static_cast<int>(months / 12);
     dt.month = static_cast<int>(months % 12) + 1;
     int dim = days_in_month(dt.year, dt.month);
@@ -592,6 +604,8 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
             return ora(ctx, 1722, "invalid number");
         double secs =
             seconds_of(a_date ? a : b) + (sub ? -1 : 1) * sqlite3_value_double(days) * 86400.0;
+        if (!date_in_range(secs))
+            return result_ora(ctx, ora_error(1841));
         return result(ctx, date_from_seconds(secs));
     }
     if (!numeric(v[0]) || !numeric(v[1]))
@@ -603,7 +617,10 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
             return sqlite3_result_int64(ctx, r);
     }
     double x = sqlite3_value_double(v[0]), y = sqlite3_value_double(v[1]);
-    sqlite3_result_double(ctx, sub ? x - y : x + y);
+    double r = sub ? x - y : x + y;
+    if (!std::isfinite(r))
+        return result_ora(ctx, ora_error(1426));
+    sqlite3_result_double(ctx, r);
 }
 
 void fn_add(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -622,49 +639,49 @@ struct Fn {
 };
 
 const Fn kFunctions[] = {
-    {"OCILITE_DATE_VALUE", 1, fn_date_value},
-    {"OCILITE_TIMESTAMP_VALUE", 1, fn_timestamp_value},
-    {"OCILITE_DATE_TEXT", 1, fn_date_text},
-    {"OCILITE_TIMESTAMP_TEXT", 1, fn_timestamp_text},
-    {"OCILITE_CONCAT", -1, fn_concat},
-    {"OCILITE_ADD", 2, fn_add},
-    {"OCILITE_SUB", 2, fn_sub},
-    {"TO_DATE", 1, fn_to_date},
-    {"TO_DATE", 2, fn_to_date},
-    {"TO_TIMESTAMP", 1, fn_to_timestamp},
-    {"TO_TIMESTAMP", 2, fn_to_timestamp},
-    {"TO_CHAR", 1, fn_to_char},
-    {"TO_CHAR", 2, fn_to_char},
-    {"TO_NUMBER", 1, fn_to_number},
-    {"TO_NUMBER", 2, fn_to_number},
-    {"TRUNC", 1, fn_trunc},
-    {"TRUNC", 2, fn_trunc},
-    {"ROUND", 1, fn_round},
-    {"ROUND", 2, fn_round},
-    {"ADD_MONTHS", 2, fn_add_months},
-    {"LAST_DAY", 1, fn_last_day},
-    {"MONTHS_BETWEEN", 2, fn_months_between},
-    {"SUBSTR", 2, fn_substr},
-    {"SUBSTR", 3, fn_substr},
-    {"SUBSTRB", 2, fn_substrb},
-    {"SUBSTRB", 3, fn_substrb},
-    {"INSTR", 2, fn_instr},
-    {"INSTR", 3, fn_instr},
-    {"INSTR", 4, fn_instr},
-    {"REPLACE", 2, fn_replace2},
-    {"REPLACE", 3, fn_replace2},
-    {"INITCAP", 1, fn_case<utf8_initcap>},
-    {"UPPER", 1, fn_case<utf8_upper>},
-    {"OCILITE_ROW_KEY", 1, fn_row_key},
-    {"LOWER", 1, fn_case<utf8_lower>},
-    {"TRANSLATE", 3, fn_translate},
-    {"ASCII", 1, fn_ascii},
-    {"GREATEST", -1, fn_greatest},
-    {"LEAST", -1, fn_least},
-    {"TO_CLOB", 1, fn_identity},
-    {"TO_NCHAR", 1, fn_identity},
-    {"OCILITE_SESSIONTIMEZONE", 0, fn_timezone},
-    {"DBMS_TRANSACTION_LOCAL_TRANSACTION_ID", 0, fn_transaction_id},
+    {"OCILITE_DATE_VALUE", 1, walled<fn_date_value>},
+    {"OCILITE_TIMESTAMP_VALUE", 1, walled<fn_timestamp_value>},
+    {"OCILITE_DATE_TEXT", 1, walled<fn_date_text>},
+    {"OCILITE_TIMESTAMP_TEXT", 1, walled<fn_timestamp_text>},
+    {"OCILITE_CONCAT", -1, walled<fn_concat>},
+    {"OCILITE_ADD", 2, walled<fn_add>},
+    {"OCILITE_SUB", 2, walled<fn_sub>},
+    {"TO_DATE", 1, walled<fn_to_date>},
+    {"TO_DATE", 2, walled<fn_to_date>},
+    {"TO_TIMESTAMP", 1, walled<fn_to_timestamp>},
+    {"TO_TIMESTAMP", 2, walled<fn_to_timestamp>},
+    {"TO_CHAR", 1, walled<fn_to_char>},
+    {"TO_CHAR", 2, walled<fn_to_char>},
+    {"TO_NUMBER", 1, walled<fn_to_number>},
+    {"TO_NUMBER", 2, walled<fn_to_number>},
+    {"TRUNC", 1, walled<fn_trunc>},
+    {"TRUNC", 2, walled<fn_trunc>},
+    {"ROUND", 1, walled<fn_round>},
+    {"ROUND", 2, walled<fn_round>},
+    {"ADD_MONTHS", 2, walled<fn_add_months>},
+    {"LAST_DAY", 1, walled<fn_last_day>},
+    {"MONTHS_BETWEEN", 2, walled<fn_months_between>},
+    {"SUBSTR", 2, walled<fn_substr>},
+    {"SUBSTR", 3, walled<fn_substr>},
+    {"SUBSTRB", 2, walled<fn_substrb>},
+    {"SUBSTRB", 3, walled<fn_substrb>},
+    {"INSTR", 2, walled<fn_instr>},
+    {"INSTR", 3, walled<fn_instr>},
+    {"INSTR", 4, walled<fn_instr>},
+    {"REPLACE", 2, walled<fn_replace2>},
+    {"REPLACE", 3, walled<fn_replace2>},
+    {"INITCAP", 1, walled<fn_case<utf8_initcap>>},
+    {"UPPER", 1, walled<fn_case<utf8_upper>>},
+    {"OCILITE_ROW_KEY", 1, walled<fn_row_key>},
+    {"LOWER", 1, walled<fn_case<utf8_lower>>},
+    {"TRANSLATE", 3, walled<fn_translate>},
+    {"ASCII", 1, walled<fn_ascii>},
+    {"GREATEST", -1, walled<fn_greatest>},
+    {"LEAST", -1, walled<fn_least>},
+    {"TO_CLOB", 1, walled<fn_identity>},
+    {"TO_NCHAR", 1, walled<fn_identity>},
+    {"OCILITE_SESSIONTIMEZONE", 0, walled<fn_timezone>},
+    {"DBMS_TRANSACTION_LOCAL_TRANSACTION_ID", 0, walled<fn_transaction_id>},
 };
 
 } // namespace

@@ -92,8 +92,9 @@ bool run_part(OCIStmt& s, size_t a, size_t b, ErrorRecord& err)
         Target t{target->value, target->value_sz,
                  target->dty,   target->ind ? target->ind : &ind_dummy,
                  target->alen,  target->rcode};
-        if (write_value(c, t, f.st, 0, ValueKind::Text) == WriteResult::BadType) {
-            err = ora_error(932, "");
+        WriteResult written = write_value(c, t, f.st, 0, ValueKind::Text);
+        if (written == WriteResult::BadType || written == WriteResult::Overflow) {
+            err = written == WriteResult::Overflow ? ora_error(1426) : ora_error(932, "");
             return false;
         }
         return true;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "conn.h"
+#include "sql_function_wall.h"
 
 namespace ocilite {
 namespace {
@@ -114,10 +115,10 @@ void fn_currval(sqlite3_context* ctx, int, sqlite3_value** v)
 
 void register_sequence_functions(Conn& c)
 {
-    sqlite3_create_function_v2(c.db, "OCILITE_NEXTVAL", 2, SQLITE_UTF8, &c, fn_nextval, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(c.db, "OCILITE_CURRVAL", 2, SQLITE_UTF8, &c, fn_currval, nullptr,
-                               nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_NEXTVAL", 2, SQLITE_UTF8, &c, walled<fn_nextval>,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_CURRVAL", 2, SQLITE_UTF8, &c, walled<fn_currval>,
+                               nullptr, nullptr, nullptr);
 }
 
 bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& err)

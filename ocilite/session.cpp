@@ -60,7 +60,7 @@ void wipe(std::string& s)
 extern "C" {
 
 sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* dblink, sb4 dblink_len, ub4)
-{
+try {
     auto* srv = as<OCIServer>(srvhp, OCI_HTYPE_SERVER);
     if (!srv)
         return OCI_INVALID_HANDLE;
@@ -91,10 +91,12 @@ sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* dblink, 
     if (errhp)
         errhp->clear();
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCIServerDetach(OCIServer* srvhp, OCIError* errhp, ub4)
-{
+try {
     auto* srv = as<OCIServer>(srvhp, OCI_HTYPE_SERVER);
     if (!srv)
         return OCI_INVALID_HANDLE;
@@ -103,10 +105,12 @@ sword OCIServerDetach(OCIServer* srvhp, OCIError* errhp, ub4)
     srv->database.reset();
     srv->conn.reset();
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 credt, ub4 mode)
-{
+try {
     auto* svc = as<OCISvcCtx>(svchp, OCI_HTYPE_SVCCTX);
     auto* usr = as<OCISession>(usrhp, OCI_HTYPE_SESSION);
     if (!svc || !usr)
@@ -161,10 +165,12 @@ sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 
     if (errhp)
         errhp->clear();
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4)
-{
+try {
     auto* svc = as<OCISvcCtx>(svchp, OCI_HTYPE_SVCCTX);
     if (!svc)
         return OCI_INVALID_HANDLE;
@@ -183,10 +189,12 @@ sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4)
     if (svc->server && svc->server->conn == conn)
         svc->server->conn.reset();
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4)
-{
+try {
     auto conn = conn_of(svchp);
     if (!conn)
         return fail(errhp, ora_error(3114));
@@ -199,10 +207,12 @@ sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4)
         return conn->commit(e) ? OCI_SUCCESS : OCI_ERROR;
     });
     return finish(errhp, rc, err);
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4)
-{
+try {
     auto conn = conn_of(svchp);
     if (!conn)
         return fail(errhp, ora_error(3114));
@@ -211,28 +221,34 @@ sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4)
         return conn->rollback(e) ? OCI_SUCCESS : OCI_ERROR;
     });
     return finish(errhp, rc, err);
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCIBreak(void* hndlp, OCIError* errhp)
-{
+try {
     auto conn = conn_of(hndlp);
     if (!conn)
         return fail(errhp, ora_error(3114));
     conn->request_break();
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCIReset(void* hndlp, OCIError* errhp)
-{
+try {
     auto conn = conn_of(hndlp);
     if (!conn)
         return fail(errhp, ora_error(3114));
     conn->reset();
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCIServerVersion(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1)
-{
+try {
     auto* h = static_cast<Handle*>(hndlp);
     if (!h || h->magic != kHandleMagic || !bufp || bufsz == 0)
         return OCI_INVALID_HANDLE;
@@ -246,11 +262,13 @@ sword OCIServerVersion(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, u
     std::snprintf(reinterpret_cast<char*>(bufp), bufsz, "ocilite Release %s - Production",
                   server_version(db).c_str());
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCIServerRelease(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1 hndltype,
                        ub4* version)
-{
+try {
     sword rc = OCIServerVersion(hndlp, errhp, bufp, bufsz, hndltype);
     if (rc != OCI_SUCCESS || !version)
         return rc;
@@ -260,6 +278,8 @@ sword OCIServerRelease(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, u
         std::sscanf(v + 8, "%u.%u.%u.%u.%u", &a, &b, &c, &d, &e);
     *version = (a << 24) | (b << 20) | (c << 12) | (d << 8) | e;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 } // extern "C"

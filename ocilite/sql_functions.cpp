@@ -7,6 +7,7 @@
 #include <sys/time.h>
 
 #include "conn.h"
+#include "sql_function_wall.h"
 
 namespace ocilite {
 namespace {
@@ -117,6 +118,9 @@ std::string value_text(sqlite3_value* v)
              : std::string();
 }
 
+// The longest text a SQL expression gives, in bytes.
+constexpr size_t kMaxSqlText = 4000;
+
 void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL || sqlite3_value_type(v[1]) == SQLITE_NULL) {
@@ -138,10 +142,15 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left)
     }
     auto fs = char_starts(fill);
     long long fill_chars = static_cast<long long>(fs.size()) - 1;
+    // The server cuts a padded text at its longest SQL string rather than build it whole.
+    size_t room = kMaxSqlText > s.size() ? kMaxSqlText - s.size() : 0;
     std::string padding;
     for (long long k = 0; k < width - have; ++k) {
         long long c = k % fill_chars;
-        padding += fill.substr(fs[c], fs[c + 1] - fs[c]);
+        size_t bytes = fs[c + 1] - fs[c];
+        if (padding.size() + bytes > room)
+            break;
+        padding.append(fill, fs[c], bytes);
     }
     result_text(ctx, left ? padding + s : s + padding);
 }
@@ -155,9 +164,32 @@ void fn_rpad(sqlite3_context* ctx, int argc, sqlite3_value** v)
     pad(ctx, argc, v, false);
 }
 
+// True when b holds exactly one well-formed UTF-8 character.
+bool one_utf8_character(const std::string& b)
+{
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(b[i]); };
+    size_t n = byte(0) >= 0xF0 ? 4 : byte(0) >= 0xE0 ? 3 : byte(0) >= 0xC0 ? 2 : 1;
+    if (b.size() != n || n == 1 || byte(0) >= 0xF8)
+        return false;
+    char32_t c = byte(0) & (0x7F >> n);
+    for (size_t i = 1; i < n; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return false;
+        c = c << 6 | (byte(i) & 0x3F);
+    }
+    static const char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    return c >= kLeast[n] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
+
 void fn_chr(sqlite3_context* ctx, int, sqlite3_value** v)
 {
-    long long code = sqlite3_value_int64(v[0]);
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    double number = sqlite3_value_double(v[0]);
+    // The code must name bytes of the character set: a negative or oversized one names none.
+    if (!(number >= 0 && number < 4294967296.0))
+        return result_ora(ctx, ora_error(1426));
+    auto code = static_cast<long long>(number);
     std::string s;
     if (code < 0x80) {
         s += static_cast<char>(code);
@@ -169,6 +201,9 @@ void fn_chr(sqlite3_context* ctx, int, sqlite3_value** v)
             bytes.insert(bytes.begin(), static_cast<char>(code & 0xFF));
             code >>= 8;
         }
+        // Bytes that are no character would reach the client as text it cannot read.
+        if (!one_utf8_character(bytes))
+            return result_ora(ctx, ora_error(3001));
         s = bytes;
     }
     result_text(ctx, s);
@@ -219,23 +254,23 @@ struct Fn {
 };
 
 const Fn kFunctions[] = {
-    {"OCILITE_SYSDATE", 0, fn_sysdate, false},
-    {"OCILITE_SYSTIMESTAMP", 0, fn_systimestamp, false},
-    {"OCILITE_USER", 0, fn_user, false},
-    {"OCILITE_SLEEP", 1, fn_sleep, false},
-    {"DBMS_LOCK_SLEEP", 1, fn_sleep, false},
-    {"DBMS_SESSION_SLEEP", 1, fn_sleep, false},
-    {"NVL", 2, fn_nvl, true},
-    {"NVL2", 3, fn_nvl2, true},
-    {"DECODE", -1, fn_decode, true},
-    {"LPAD", 2, fn_lpad, true},
-    {"LPAD", 3, fn_lpad, true},
-    {"RPAD", 2, fn_rpad, true},
-    {"RPAD", 3, fn_rpad, true},
-    {"CHR", 1, fn_chr, true},
-    {"LENGTHB", 1, fn_lengthb, true},
-    {"BFILENAME", 2, fn_bfilename, true},
-    {"USERENV", 1, fn_userenv, false},
+    {"OCILITE_SYSDATE", 0, walled<fn_sysdate>, false},
+    {"OCILITE_SYSTIMESTAMP", 0, walled<fn_systimestamp>, false},
+    {"OCILITE_USER", 0, walled<fn_user>, false},
+    {"OCILITE_SLEEP", 1, walled<fn_sleep>, false},
+    {"DBMS_LOCK_SLEEP", 1, walled<fn_sleep>, false},
+    {"DBMS_SESSION_SLEEP", 1, walled<fn_sleep>, false},
+    {"NVL", 2, walled<fn_nvl>, true},
+    {"NVL2", 3, walled<fn_nvl2>, true},
+    {"DECODE", -1, walled<fn_decode>, true},
+    {"LPAD", 2, walled<fn_lpad>, true},
+    {"LPAD", 3, walled<fn_lpad>, true},
+    {"RPAD", 2, walled<fn_rpad>, true},
+    {"RPAD", 3, walled<fn_rpad>, true},
+    {"CHR", 1, walled<fn_chr>, true},
+    {"LENGTHB", 1, walled<fn_lengthb>, true},
+    {"BFILENAME", 2, walled<fn_bfilename>, true},
+    {"USERENV", 1, walled<fn_userenv>, false},
 };
 
 } // namespace

@@ -443,6 +443,12 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         err = ora_error(code);
         return OCI_ERROR;
     }
+    // Only Oracle's statements reach the engine: its own (PRAGMA, ATTACH, VACUUM, ...) could
+    // change files and settings that no session may touch.
+    if (s.info.fn_code == 0) {
+        err = ora_error(900);
+        return OCI_ERROR;
+    }
     switch (s.info.cls) {
     case StmtClass::Commit:
         return c.commit(err) ? OCI_SUCCESS : OCI_ERROR;
@@ -544,6 +550,10 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     if ((dml || s.info.cls == StmtClass::Other) && !c.begin_if_needed(err))
         return OCI_ERROR;
     for (ub4 i = rowoff; i < iters; ++i) {
+        if (c.breaking()) {
+            err = ora_error(1013);
+            return OCI_ERROR;
+        }
         sqlite3_reset(s.st);
         sqlite3_clear_bindings(s.st);
         if (!stmt_bind_row(s, s.st, i, err))
@@ -648,6 +658,9 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
                 return OCI_ERROR;
             case WriteResult::BadType:
                 err = ora_error(932, "");
+                return OCI_ERROR;
+            case WriteResult::Overflow:
+                err = ora_error(1426);
                 return OCI_ERROR;
             }
         }

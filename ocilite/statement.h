@@ -103,7 +103,8 @@ struct Target {
     ub2* len;
     ub2* rcode;
 };
-enum class WriteResult { Ok, Null, Truncated, NullNoIndicator, BadType };
+// Overflow: a number no NUMBER can hold (an infinity the engine computed).
+enum class WriteResult { Ok, Null, Truncated, NullNoIndicator, BadType, Overflow };
 WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind,
                         ub1 csform = 0);
 // Error with the parse offset of the statement set from SQLite's offset into rewritten text.

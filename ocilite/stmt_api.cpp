@@ -59,7 +59,7 @@ OCIBind* add_bind(OCIStmt& s, void* valuep, sb4 value_sz, ub2 dty, void* indp, u
 extern "C" {
 
 sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 stmt_len, ub4, ub4)
-{
+try {
     auto* s = as<OCIStmt>(stmtp, OCI_HTYPE_STMT);
     if (!s || !stmt)
         return OCI_INVALID_HANDLE;
@@ -82,11 +82,13 @@ sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 s
     if (errhp)
         errhp->clear();
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iters, ub4 rowoff,
                      const OCISnapshot*, OCISnapshot*, ub4 mode)
-{
+try {
     auto* svc = as<OCISvcCtx>(svchp, OCI_HTYPE_SVCCTX);
     auto* s = as<OCIStmt>(stmtp, OCI_HTYPE_STMT);
     if (!svc || !s)
@@ -110,10 +112,12 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
         return stmt_execute(*s, iters, rowoff, mode, e);
     });
     return finish(errhp, rc, err);
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2, ub4)
-{
+try {
     auto* s = as<OCIStmt>(stmtp, OCI_HTYPE_STMT);
     if (!s)
         return OCI_INVALID_HANDLE;
@@ -124,12 +128,14 @@ sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2, ub4)
     sword rc = s->conn->call(nonblocking, s, kFetch, err,
                              [s, nrows](ErrorRecord& e) { return stmt_fetch(*s, nrows, e); });
     return finish(errhp, rc, err);
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCIBindByName(OCIStmt* stmtp, OCIBind** bindpp, OCIError* errhp, const OraText* placeholder,
                     sb4 placeh_len, void* valuep, sb4 value_sz, ub2 dty, void* indp, ub2* alenp,
                     ub2* rcodep, ub4 maxarr_len, ub4* curelep, ub4)
-{
+try {
     auto* s = as<OCIStmt>(stmtp, OCI_HTYPE_STMT);
     if (!s || !placeholder || !bindpp)
         return OCI_INVALID_HANDLE;
@@ -152,12 +158,14 @@ sword OCIBindByName(OCIStmt* stmtp, OCIBind** bindpp, OCIError* errhp, const Ora
     b->name = name;
     *bindpp = b;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCIBindByPos(OCIStmt* stmtp, OCIBind** bindpp, OCIError* errhp, ub4 position, void* valuep,
                    sb4 value_sz, ub2 dty, void* indp, ub2* alenp, ub2* rcodep, ub4 maxarr_len,
                    ub4* curelep, ub4)
-{
+try {
     auto* s = as<OCIStmt>(stmtp, OCI_HTYPE_STMT);
     if (!s || !bindpp)
         return OCI_INVALID_HANDLE;
@@ -167,11 +175,13 @@ sword OCIBindByPos(OCIStmt* stmtp, OCIBind** bindpp, OCIError* errhp, ub4 positi
     b->position = position;
     *bindpp = b;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCIBindArrayOfStruct(OCIBind* bindp, OCIError*, ub4 pvskip, ub4 indskip, ub4 alskip,
                            ub4 rcskip)
-{
+try {
     auto* b = as<OCIBind>(bindp, OCI_HTYPE_BIND);
     if (!b)
         return OCI_INVALID_HANDLE;
@@ -180,11 +190,13 @@ sword OCIBindArrayOfStruct(OCIBind* bindp, OCIError*, ub4 pvskip, ub4 indskip, u
     b->skip_alen = alskip;
     b->skip_rcode = rcskip;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(nullptr);
 }
 
 sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnpp, OCIError* errhp, ub4 position,
                      void* valuep, sb4 value_sz, ub2 dty, void* indp, ub2* rlenp, ub2* rcodep, ub4)
-{
+try {
     auto* s = as<OCIStmt>(stmtp, OCI_HTYPE_STMT);
     if (!s || !defnpp)
         return OCI_INVALID_HANDLE;
@@ -206,11 +218,13 @@ sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnpp, OCIError* errhp, ub4 po
     *defnpp = d.get();
     s->defines.push_back(std::move(d));
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCIDefineArrayOfStruct(OCIDefine* defnp, OCIError*, ub4 pvskip, ub4 indskip, ub4 rlskip,
                              ub4 rcskip)
-{
+try {
     auto* d = as<OCIDefine>(defnp, OCI_HTYPE_DEFINE);
     if (!d)
         return OCI_INVALID_HANDLE;
@@ -219,6 +233,8 @@ sword OCIDefineArrayOfStruct(OCIDefine* defnp, OCIError*, ub4 pvskip, ub4 indski
     d->skip_rlen = rlskip;
     d->skip_rcode = rcskip;
     return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(nullptr);
 }
 
 } // extern "C"

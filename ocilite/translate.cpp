@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -545,7 +546,10 @@ std::optional<std::string> rownum_limit(std::string op, const OutTok& value, boo
     if (value.kind != Token::Number)
         return std::nullopt;
     double n = std::strtod(value.text.c_str(), nullptr);
-    auto count = [](double v) { return std::to_string(static_cast<long long>(std::max(v, 0.0))); };
+    // A bound no query can reach holds for every row (and would not fit an integer).
+    auto count = [](double v) {
+        return v >= 1e18 ? std::string() : std::to_string(static_cast<long long>(std::max(v, 0.0)));
+    };
     if (op == "<=")
         return count(std::floor(n));
     if (op == "<")
@@ -565,11 +569,41 @@ std::optional<std::string> rownum_limit(std::string op, const OutTok& value, boo
     return std::nullopt;
 }
 
+// The least of several LIMIT values: numbers fold into one; the rest (binds) go to MIN, in
+// groups, since SQLite's functions take a bounded number of arguments.
+std::string least_of(const std::vector<std::string>& limits)
+{
+    constexpr size_t kGroup = 100;
+    std::vector<std::string> rest;
+    std::optional<long long> least;
+    for (const std::string& l : limits) {
+        if (l.find_first_not_of("0123456789") == std::string::npos)
+            least = std::min(least.value_or(std::stoll(l)), std::stoll(l));
+        else
+            rest.push_back(l);
+    }
+    if (least)
+        rest.push_back(std::to_string(*least));
+    while (rest.size() > 1) {
+        std::vector<std::string> grouped;
+        for (size_t i = 0; i < rest.size(); i += kGroup) {
+            size_t end = std::min(rest.size(), i + kGroup);
+            std::string m = end - i == 1 ? rest[i] : "MIN(";
+            for (size_t j = i; j < end && end - i > 1; ++j)
+                m += (j > i ? ", " : "") + rest[j] + (j + 1 == end ? ")" : "");
+            grouped.push_back(std::move(m));
+        }
+        rest = std::move(grouped);
+    }
+    return rest[0];
+}
+
 // ROWNUM numbers the rows that pass the WHERE clause before any grouping, DISTINCT or ORDER BY
 // of the same query. An AND term of WHERE that limits it becomes a LIMIT on the rows of the
 // FROM clause: "FROM t a WHERE c AND ROWNUM <= 3" reads "FROM (SELECT * FROM t a WHERE c LIMIT
 // 3) a". ROWNUM in the select list counts the rows as they come. Any other use is reported as
-// unimplemented rather than answered wrongly.
+// unimplemented rather than answered wrongly. Several terms of one WHERE share one LIMIT (the
+// least of theirs), so the work stays linear in the number of terms.
 void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
 {
     Pass p(toks);
@@ -577,21 +611,36 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
         if (!error.code)
             error = {kUnimplemented, p.at(k).pos};
     };
+    // The query levels whose rows a term limits, by the index of their WHERE.
+    struct Limited {
+        Level l;
+        bool has_or = false;
+        std::optional<std::string> source;
+        std::optional<std::vector<std::string>> aliases;
+        bool at_end = false;
+        std::vector<std::string> limits;
+    };
+    std::map<size_t, Limited> levels;
+    // The clause keyword last seen in each open parenthesis, outermost first.
+    std::vector<size_t> clause_at{Pass::npos};
+    static const char* const kClauses[] = {"SELECT", "FROM", "WHERE", "ORDER",  "GROUP",
+                                           "HAVING", "ON",   "SET",   "VALUES", "BY"};
     for (size_t k = 0; k < p.size(); ++k) {
+        if (p.is(k, ")") && clause_at.size() > 1)
+            clause_at.pop_back();
+        for (const char* w : kClauses)
+            if (p.word(k, w))
+                clause_at.back() = k;
+        if (p.is(k, "("))
+            clause_at.push_back(Pass::npos);
         if (!p.word(k, "ROWNUM"))
             continue;
         // Where it stands: the clause keyword that governs it at its level or an outer one.
-        std::string clause;
-        int d = p.depth(k);
-        for (size_t j = k; j-- > 0 && clause.empty();) {
-            if (p.depth(j) > d)
-                continue;
-            d = p.depth(j);
-            for (const char* w : {"SELECT", "FROM", "WHERE", "ORDER", "GROUP", "HAVING", "ON",
-                                  "SET", "VALUES", "BY"})
-                if (p.word(j, w))
-                    clause = w;
-        }
+        size_t clause_index = Pass::npos;
+        for (auto it = clause_at.rbegin(); it != clause_at.rend() && clause_index == Pass::npos;
+             ++it)
+            clause_index = *it;
+        std::string clause = clause_index == Pass::npos ? std::string() : p.at(clause_index).text;
         if (clause == "SELECT" || clause == "BY") {
             p.at(k).text = "ROW_NUMBER() OVER ()";
             continue;
@@ -600,28 +649,37 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
         size_t value = reversed ? k - 2 : k + 2;
         size_t op = reversed ? k - 1 : k + 1;
         size_t first = reversed ? k - 2 : k, last = reversed ? k : k + 2;
-        if (clause != "WHERE" || last >= p.size() || first == 0 || p.at(op).kind != Token::Op) {
+        if (clause != "WHERE" || p.depth(clause_index) != p.depth(k) || last >= p.size() ||
+            first == 0 || p.at(op).kind != Token::Op) {
             unsupported(k);
             continue;
         }
-        Level l = level_of_where(p, k);
+        auto [entry, fresh] = levels.try_emplace(clause_index);
+        Limited& lv = entry->second;
+        const Level& l = lv.l;
+        if (fresh) {
+            lv.l = level_of_where(p, k);
+            for (size_t j = l.where; j < l.where_end && l.where != Pass::npos; ++j)
+                lv.has_or = lv.has_or || (p.depth(j) == p.depth(k) && p.word(j, "OR"));
+            if (l.from != Pass::npos && l.where != Pass::npos) {
+                lv.source = single_source(p, l.from + 1, l.where - 1);
+                lv.at_end = l.hierarchical || !lv.source;
+                bool keyed = !l.hierarchical && !lv.source && (l.shaped || l.where_end != l.end);
+                if (keyed)
+                    lv.aliases = table_aliases(p, l.from + 1, l.where - 1);
+            }
+        }
         auto limit = rownum_limit(p.at(op).text, p.at(value), reversed);
         bool and_term = (p.word(first - 1, "WHERE") || p.word(first - 1, "AND")) &&
                         p.depth(first - 1) == p.depth(k) &&
                         (last + 1 == l.where_end || p.word(last + 1, "AND"));
-        bool has_or = false;
-        for (size_t j = l.where; j < l.where_end && l.where != Pass::npos; ++j)
-            has_or = has_or || (p.depth(j) == p.depth(k) && p.word(j, "OR"));
-        if (!limit || !and_term || has_or || l.select == Pass::npos || l.where == Pass::npos ||
+        if (!limit || !and_term || lv.has_or || l.select == Pass::npos || l.where == Pass::npos ||
             l.from == Pass::npos) {
             unsupported(k);
             continue;
         }
-        auto source = single_source(p, l.from + 1, l.where - 1);
-        bool at_end = l.hierarchical || !source;
-        bool keyed = !l.hierarchical && !source && (l.shaped || l.where_end != l.end);
-        auto aliases = keyed ? table_aliases(p, l.from + 1, l.where - 1) : std::nullopt;
-        if (!limit->empty() && at_end && (l.hierarchical || keyed) && !aliases &&
+        bool keyed = !l.hierarchical && !lv.source && (l.shaped || l.where_end != l.end);
+        if (!limit->empty() && lv.at_end && (l.hierarchical || keyed) && !lv.aliases &&
             (l.shaped || (!l.hierarchical && l.where_end != l.end))) {
             unsupported(k);
             continue;
@@ -630,16 +688,28 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
         p.at(first).text = "1";
         p.at(op).text = "=";
         p.at(last).text = "1";
-        if (limit->empty())
-            continue;
-        if (aliases) {
+        if (!limit->empty())
+            lv.limits.push_back(*limit);
+    }
+    // Inner levels first: an outer level's copy of its WHERE then holds their limits too.
+    std::vector<Limited*> order;
+    for (auto& [where, lv] : levels)
+        if (!lv.limits.empty())
+            order.push_back(&lv);
+    std::stable_sort(order.begin(), order.end(), [&](const Limited* a, const Limited* b) {
+        return p.depth(a->l.where) > p.depth(b->l.where);
+    });
+    for (Limited* lv : order) {
+        const Level& l = lv->l;
+        std::string limit = least_of(lv->limits);
+        if (lv->aliases) {
             // Several tables: the joined rows that the limit lets through are named by their
             // tables' rowids, and only those pass. A view has no rowid: OCILITE_ROW_KEY refuses
             // it at the first row rather than let every row match.
             std::string keys, match, from_text, where_text;
-            for (size_t i = 0; i < aliases->size(); ++i) {
+            for (size_t i = 0; i < lv->aliases->size(); ++i) {
                 std::string key = "OCILITE_K" + std::to_string(i);
-                const std::string& a = (*aliases)[i];
+                const std::string& a = (*lv->aliases)[i];
                 keys += (i ? ", OCILITE_ROW_KEY(" : "OCILITE_ROW_KEY(") + a + ".ROWID) AS " + key;
                 match += (i ? " AND OCILITE_K." : "OCILITE_K.") + key + " = " + a + ".ROWID";
             }
@@ -648,18 +718,18 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
             for (size_t m = l.where + 1; m < l.where_end; ++m)
                 where_text += p.at(m).full() + " ";
             p.at(l.where_end - 1).after += " AND EXISTS (SELECT 1 FROM (SELECT " + keys + " FROM " +
-                                           from_text + "WHERE " + where_text + "LIMIT " + *limit +
+                                           from_text + "WHERE " + where_text + "LIMIT " + limit +
                                            " OFFSET 0) OCILITE_K WHERE " + match + ")";
             continue;
         }
-        if (at_end) {
-            p.at(l.end - 1).after += " LIMIT " + *limit;
+        if (lv->at_end) {
+            p.at(l.end - 1).after += " LIMIT " + limit;
             continue;
         }
         // OFFSET 0 keeps SQLite from merging the subquery into the query around it, which would
         // let it choose the rows by the outer ORDER BY.
         p.at(l.from + 1).before.insert(0, "(SELECT * FROM ");
-        p.at(l.where_end - 1).after += " LIMIT " + *limit + " OFFSET 0) " + *source;
+        p.at(l.where_end - 1).after += " LIMIT " + limit + " OFFSET 0) " + *lv->source;
     }
 }
 

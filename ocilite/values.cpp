@@ -176,6 +176,8 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
             *static_cast<char*>(t.value) = '\0';
         return WriteResult::Null;
     }
+    if (type == SQLITE_FLOAT && !std::isfinite(sqlite3_column_double(st, col)))
+        return WriteResult::Overflow;
     switch (t.dty) {
     case SQLT_STR:
     case SQLT_CHR:

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then configures and builds.
-# Usage: scripts/setup.sh [test|tsan|release]   test: AddressSanitizer and UndefinedBehavior-
-# Sanitizer (CI); tsan: ThreadSanitizer (CI); release: optimised, for running the program and
-# the benchmarks. Idempotent; quiet when nothing needs doing.
+# Usage: scripts/setup.sh [test|tsan|release|packages]   test: AddressSanitizer and Undefined-
+# BehaviorSanitizer (CI); tsan: ThreadSanitizer (CI); release: optimised, for running the program
+# and the benchmarks; packages: only the installing. Idempotent; quiet when nothing needs doing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour=${1:-test}
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libqt6printsupport6
           libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
-          fonts-noto-cjk)
+          fonts-noto-cjk xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -24,13 +24,14 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 case "$flavour" in
+    packages) exit 0 ;;
     test) build_dir=build/test; options=(-DCMAKE_BUILD_TYPE=Debug -DTARNWICK_SANITIZE=ON
                                          -DTARNWICK_BUILD_BENCH=OFF) ;;
     tsan) build_dir=build/tsan; options=(-DCMAKE_BUILD_TYPE=Debug -DTARNWICK_TSAN=ON
                                          -DTARNWICK_BUILD_BENCH=OFF) ;;
     release) build_dir=build/release; options=(-DCMAKE_BUILD_TYPE=Release -DTARNWICK_SANITIZE=OFF
                                                -DTARNWICK_BUILD_TESTS=OFF) ;;
-    *) echo "usage: $0 [test|tsan|release]" >&2; exit 2 ;;
+    *) echo "usage: $0 [test|tsan|release|packages]" >&2; exit 2 ;;
 esac
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}

@@ -441,15 +441,21 @@ static scm_cell* apply_closure(scm_ctx* ctx)
     return scm_goto(ctx, OP_BEGIN);
 }
 
+scm_cell* scm_poll_cancel(scm_ctx* ctx)
+{
+    if (++ctx->app_counter <= kCancelPollInterval)
+        return nullptr;
+    ctx->app_counter = 0;
+    if (!cancel_key_down(ctx))
+        return nullptr;
+    ctx->cancelled = 1;
+    return scm_error(ctx, u"canceled", nullptr);
+}
+
 scm_cell* scm_apply_op(scm_ctx* ctx)
 {
-    if (++ctx->app_counter > kCancelPollInterval) {
-        if (cancel_key_down(ctx)) {
-            ctx->cancelled = 1;
-            return scm_error(ctx, u"canceled", nullptr);
-        }
-        ctx->app_counter = 0;
-    }
+    if (scm_cell* stop = scm_poll_cancel(ctx))
+        return stop;
     scm_cell* proc = ctx->code;
     switch (scm_type_of(proc)) {
     case SCM_T_SUBR:

@@ -99,6 +99,9 @@ scm_cell* scm_goto(scm_ctx* ctx, int op);
 // Raises a script error: `args` = (message [irritant]), next op 95. Irritant null for none.
 scm_cell* scm_error(scm_ctx* ctx, const char16_t* message, scm_cell* irritant);
 scm_cell* scm_error_msgbuf(scm_ctx* ctx, scm_cell* irritant);
+// Counts one step of long work (an application, a printed datum) and now and then asks the
+// cancel key: the raised "canceled" error when it is down, else null.
+scm_cell* scm_poll_cancel(scm_ctx* ctx);
 
 int scm_check_args(scm_ctx* ctx, const char16_t* name, int min, int max, const char* letters,
                    scm_cell** argv, int* count);

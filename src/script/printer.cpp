@@ -205,9 +205,17 @@ scm_cell* scm_print_op(scm_ctx* ctx)
     scm_cell* x = ctx->args;
     bool nested = ctx->dump_top > 0 && (ctx->dump[ctx->dump_top - 1].op == OP_PRINT_LIST ||
                                         ctx->dump[ctx->dump_top - 1].op == OP_PRINT_VEC);
+    if (scm_cell* stop = scm_poll_cancel(ctx))
+        return stop;
     if (!nested && is_circular(x)) {
         scm_port_write(ctx, ctx->outport, u"#<circular>");
         return scm_return(ctx, ctx->UNDEF);
+    }
+    // Quote forms print as their prefixes here, in one op: the walk above covered what they
+    // hold, and walking it again at every level made deep nests quadratic.
+    while (const char16_t* prefix = prefix_of(ctx, x)) {
+        scm_port_write(ctx, ctx->outport, prefix);
+        x = x->cdr->car;
     }
     if (scm_is(x, SCM_T_VECTOR)) {
         scm_port_write(ctx, ctx->outport, u"#(");
@@ -219,11 +227,6 @@ scm_cell* scm_print_op(scm_ctx* ctx)
         scm_printatom(ctx, x, ctx->print_flag);
         return scm_return(ctx, ctx->UNDEF);
     }
-    if (const char16_t* prefix = prefix_of(ctx, x)) {
-        scm_port_write(ctx, ctx->outport, prefix);
-        ctx->args = x->cdr->car;
-        return ctx->T;
-    }
     scm_port_write(ctx, ctx->outport, u"(");
     scm_save(ctx, OP_PRINT_LIST, x->cdr, ctx->NIL);
     ctx->args = x->car;
@@ -232,6 +235,8 @@ scm_cell* scm_print_op(scm_ctx* ctx)
 
 scm_cell* op_print_list(scm_ctx* ctx)
 {
+    if (scm_cell* stop = scm_poll_cancel(ctx))
+        return stop;
     scm_cell* x = ctx->args;
     if (scm_is_pair(x)) {
         scm_port_write(ctx, ctx->outport, u" ");

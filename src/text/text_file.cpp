@@ -163,8 +163,10 @@ int CTextFile::DetectLineEnd()
 
 size_t CTextFile::SkipByteOrderMark(const char* block, size_t n)
 {
+    if (!writes_byte_order_mark(m_kanji_code))
+        return 0;
     std::string_view mark = byte_order_mark(m_kanji_code);
-    return !mark.empty() && std::string_view(block, n).starts_with(mark) ? mark.size() : 0;
+    return std::string_view(block, n).starts_with(mark) ? mark.size() : 0;
 }
 
 size_t CTextFile::DecodeUtf16(const char* block, size_t n, bool final, bool big_endian)

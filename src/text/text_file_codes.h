@@ -44,3 +44,10 @@ inline std::string_view byte_order_mark(int code)
         return {};
     }
 }
+
+// The codes whose files start with their mark. Under the others (UTF-8N, UTF-16 without mark) a
+// leading U+FEFF is a character of the text, written and read as such.
+inline bool writes_byte_order_mark(int code)
+{
+    return code == KANJI_CODE_UNICODE || code == KANJI_CODE_UTF16BE || code == KANJI_CODE_UTF8;
+}

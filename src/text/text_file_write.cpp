@@ -92,8 +92,7 @@ int CTextFile::Write(const WCHAR* text, size_t n)
     if (!m_started) {
         m_started = true;
         m_out.clear();
-        if (m_kanji_code == KANJI_CODE_UNICODE || m_kanji_code == KANJI_CODE_UTF16BE ||
-            m_kanji_code == KANJI_CODE_UTF8)
+        if (writes_byte_order_mark(m_kanji_code))
             m_out = byte_order_mark(m_kanji_code);
         if (WriteBytes(m_out) != 0)
             return -1;

@@ -272,3 +272,45 @@ TEST(RegexInterface, HostilePatternsNeverCrash)
         rx_free(p);
     }
 }
+
+TEST(RegexInterface, AWholeSearchHasOneBudget)
+{
+    struct Case {
+        const char16_t* pattern;
+        std::u16string row;
+        int rows;
+    };
+    const Case kCases[] = {
+        {u"(.*,)*;", u"a,b,c,d,e,f,g,h,i,j,k,l,m,n", 100},
+        {u"(a*)*b", std::u16string(30, u'a'), 200},
+    };
+    for (const auto& c : kCases) {
+        RowsSource text(std::vector<std::u16string>(c.rows, c.row));
+        rx_pattern* p = rx_compile(c.pattern, 0);
+        ASSERT_NE(p, nullptr);
+        rx_pos start{}, end{};
+        EXPECT_EQ(rx_search(p, text.ops(), {0, 0}, {-1, -1}, &start, &end), RX_TOO_COMPLEX)
+            << to_utf8(c.pattern);
+        // A cancel hook is asked while such a search runs, and its answer ends it.
+        int calls = 0;
+        rx_set_limits(
+            p, 0, [](void* data) { return ++*static_cast<int*>(data) >= 2 ? 1 : 0; }, &calls);
+        EXPECT_EQ(rx_search(p, text.ops(), {0, 0}, {-1, -1}, &start, &end), RX_CANCELLED);
+        EXPECT_EQ(calls, 2);
+        rx_free(p);
+    }
+}
+
+TEST(RegexInterface, ASoundSearchOverALongTextStaysWithinItsBudget)
+{
+    std::vector<std::u16string> rows(20000, u"alpha = beta, gamma = delta; x1 y2 z3");
+    rows.push_back(u"key = 12345x");
+    RowsSource text(rows);
+    rx_pattern* p = rx_compile(u"\\w+\\s*=\\s*[0-9]+x", 0);
+    ASSERT_NE(p, nullptr);
+    rx_set_limits(p, 100000, nullptr, nullptr);
+    rx_pos start{}, end{};
+    EXPECT_EQ(rx_search(p, text.ops(), {0, 0}, {-1, -1}, &start, &end), RX_FOUND);
+    EXPECT_EQ(start.row, 20000);
+    rx_free(p);
+}

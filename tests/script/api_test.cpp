@@ -113,6 +113,26 @@ TEST_F(ApiTest, CancelKeyStopsAnEndlessLoop)
     EXPECT_EQ(ctx->cancelled, 0);
 }
 
+TEST_F(ApiTest, DeepQuoteFormsPrintInOnePassAndTheCancelKeyStopsPrinting)
+{
+    EXPECT_EQ(Run(u"(define (nest n x) (if (= n 0) x (nest (- n 1) (cons 'quote (cons x '())))))"
+                  u" (nest 10000 'a)"),
+              std::u16string(10000, u'\'') + u"a");
+    EXPECT_EQ(to_utf8(Run(u"(define q (cons 'quote (cons 'a '()))) (set-car! (cdr q) q) q")),
+              "#<circular>");
+
+    Run(u"(define big (let loop ((n 0) (acc '())) (if (= n 100000) acc (loop (+ n 1) (cons n "
+        u"acc)))))");
+    ctx->cancel_key = VK_CANCEL;
+    ctx->cancel_modifiers = 0;
+    key_state_clear();
+    key_state_set(VK_CANCEL, true);
+    out.clear();
+    EXPECT_EQ(to_utf8(Run(u"(write big)")), "Error: canceled ");
+    EXPECT_LT(out.size(), 100000u);
+    key_state_clear();
+}
+
 TEST_F(ApiTest, TailCallsRunInConstantDepthAndDeepRecursionGrowsTheStack)
 {
     EXPECT_EQ(to_utf8(Run(u"(define (count n) (if (= n 0) 'done (count (- n 1)))) (count 10000)")),

@@ -340,6 +340,15 @@ TEST_F(TextFileTest, MarksAreSkippedOnReadingAndWrittenOnce)
     EXPECT_EQ(write_file("w.txt", KANJI_CODE_UNICODE, LINE_END_CRLF, {}), "");
 }
 
+TEST_F(TextFileTest, LeadingFeffSurvivesARoundTripUnderEveryUnicodeCode)
+{
+    for (int code : {KANJI_CODE_UTF8N, KANJI_CODE_UNICODE_NOBOM, KANJI_CODE_UTF16BE_NOBOM,
+                     KANJI_CODE_UTF8, KANJI_CODE_UNICODE, KANJI_CODE_UTF16BE}) {
+        write_file("f.txt", code, LINE_END_CRLF, {u"\uFEFFx"});
+        EXPECT_EQ(read_blocks("f.txt", code), u"\uFEFFx") << code;
+    }
+}
+
 TEST_F(TextFileTest, WritingRules)
 {
     struct Case {

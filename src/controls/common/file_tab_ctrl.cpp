@@ -180,13 +180,6 @@ int CFileTabCtrl::TabAt(CPoint point) const
     return HitTest(&hit);
 }
 
-LRESULT CFileTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_COMMAND)
-        OnCommand(wParam, lParam);
-    return CTabCtrl::WindowProc(message, wParam, lParam);
-}
-
 BOOL CFileTabCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) != IDC_TAB_CLOSE_BTN)

@@ -85,8 +85,7 @@ public:
     std::vector<std::unique_ptr<CCloseBtn>> m_tabButtons;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void DrawItem(LPDRAWITEMSTRUCT item) override;
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnLButtonDown(UINT flags, CPoint point) override;

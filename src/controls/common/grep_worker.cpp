@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -45,6 +46,27 @@ void SetMessage(WCHAR* message, const WCHAR* text)
 {
     if (message != nullptr)
         wfmt_snprintf(message, kGrepMessageSize, u"%s", text);
+}
+
+// How often a running search asks the cancel dialog: each question is a round trip to the UI
+// thread, so the engine's frequent polls are thinned to this.
+constexpr auto kCancelPollInterval = std::chrono::milliseconds(50);
+
+struct CancelPoll {
+    ProgressSink* dialog;
+    WCHAR* message;
+    std::chrono::steady_clock::time_point next;
+};
+
+// The engine's cancel hook: the dialog's flag, also while one file's search runs.
+int SearchCancelled(void* data)
+{
+    auto* poll = static_cast<CancelPoll*>(data);
+    auto now = std::chrono::steady_clock::now();
+    if (now < poll->next)
+        return 0;
+    poll->next = now + kCancelPollInterval;
+    return CheckGrepCancel(poll->dialog, poll->message);
 }
 
 std::u16string JoinPath(const WCHAR* folder, const std::u16string& name)
@@ -121,6 +143,9 @@ int GrepFolder(const WCHAR* searchText, HWND output, const WCHAR* fileTypes, con
         SetMessage(message, u"不正な正規表現です");
         return GREP_RESULT_BAD_PATTERN;
     }
+    CancelPoll poll{dialog, message, {}};
+    if (dialog != nullptr)
+        rx_set_limits(pattern.get(), 0, SearchCancelled, &poll);
     const std::u16string folderLine = wfmt_format(u"フォルダ: %s", folder);
     if (dialog != nullptr)
         dialog->SetText(1, folderLine.c_str());
@@ -196,6 +221,8 @@ int GrepFile(HWND output, const WCHAR* path, int* hitCount, int kanjiCode, Progr
     POINT pos = {0, 0};
     for (int row = 0; row < rows;) {
         if (text.SearchLines(&pos, 1, row, rows - row, pattern) < 0) {
+            if (text.m_searchStatus == RX_CANCELLED)
+                return 1;
             // A file the engine gave up on is not a file without hits: say so in the output.
             if (text.m_searchStatus != RX_NOT_FOUND) {
                 std::u16string line =

@@ -26,6 +26,7 @@ public:
     rx_pattern* m_compiled = nullptr;
 };
 
-// The compile flags of the three search options; the caller owns the result (rx_free).
+// The compile flags of the three search options; the caller owns the result (rx_free). The
+// pattern's searches stop with RX_CANCELLED when Esc is down (UI thread only).
 rx_pattern* CompileSearchPattern(const WCHAR* pattern, BOOL matchCase, BOOL matchWidth,
                                  BOOL isRegex);

@@ -66,14 +66,15 @@ void ChangeFocus(CWnd* to)
                          0);
 }
 
+// The windows whose parent this is. Frames, splitters and bars place some of their children
+// inside Qt containers (MDI area, dock widgets, splitters), so any depth counts.
 std::vector<CWnd*> ChildWindows(const WndImpl& impl)
 {
     std::vector<CWnd*> children;
-    for (QWidget* holder : {static_cast<QWidget*>(impl.client), static_cast<QWidget*>(impl.frame)})
-        for (QObject* object : holder->children())
-            if (auto* frame = dynamic_cast<WndFrameWidget*>(object))
-                if (frame->wnd() != nullptr)
-                    children.push_back(frame->wnd());
+    for (QWidget* widget : impl.frame->findChildren<QWidget*>())
+        if (auto* frame = dynamic_cast<WndFrameWidget*>(widget))
+            if (frame->wnd() != nullptr && ImplOf(frame->wnd())->parent == impl.owner)
+                children.push_back(frame->wnd());
     return children;
 }
 
@@ -457,8 +458,13 @@ BOOL CWnd::DestroyWindow()
     DispatchToWindow(this, WM_DESTROY, 0, 0);
     if (CWnd::FromHandle(hwnd) != this)
         return TRUE;
+    // A child's destruction may take siblings with it: go by handle.
+    std::vector<HWND> children;
     for (CWnd* child : ChildWindows(impl))
-        child->DestroyWindow();
+        children.push_back(child->m_hWnd);
+    for (HWND child : children)
+        if (CWnd* wnd = CWnd::FromHandle(child))
+            wnd->DestroyWindow();
     if (g_focus == this)
         g_focus = nullptr;
     for (WndTimer* timer : impl.timers)

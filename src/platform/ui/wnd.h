@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/base/win_types.h"
+#include "platform/ui/cmd_target.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/scroll_info.h"
@@ -14,6 +15,7 @@
 #include <string>
 
 class CDC;
+class CFrameWnd;
 class CScrollBar;
 class CBitmap;
 class QWidget;
@@ -34,7 +36,15 @@ struct CREATESTRUCT {
 };
 using LPCREATESTRUCT = CREATESTRUCT*;
 
-class CWnd {
+// A message as the loop sees it before dispatch (key messages offered to PreTranslateMessage).
+struct MSG {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+
+class CWnd : public CCmdTarget {
 public:
     CWnd();
     // Destroys the window when it still exists (the subclass's OnDestroy no longer runs then:
@@ -64,6 +74,8 @@ public:
     // Relations and state
     CWnd* GetParent() const;
     UINT GetDlgCtrlID() const;
+    // The previous id.
+    UINT SetDlgCtrlID(UINT id);
     CWnd* GetDlgItem(int id) const;
     DWORD GetStyle() const;
     DWORD GetExStyle() const;
@@ -137,6 +149,13 @@ public:
     static void SetCaretPos(POINT point);
     static CPoint GetCaretPos();
 
+    // Key messages are offered here before the focused window gets them, from the focused window
+    // up to its top-level window; TRUE consumes the message (an accelerator ran, for instance).
+    virtual BOOL PreTranslateMessage(MSG* msg);
+    // The nearest frame window above this one, null when none; the outermost one.
+    CFrameWnd* GetParentFrame() const;
+    CFrameWnd* GetTopLevelFrame() const;
+
     // Offers the message its parent is handling now to this control (reflection); TRUE when
     // the control handled it.
     BOOL SendChildNotifyLastMsg(LRESULT* result = nullptr);
@@ -157,6 +176,10 @@ protected:
     LRESULT Default();
     // A control's chance to handle a notification it sent to its parent (reflection).
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // WM_COMMAND: a control's notification is offered to the control first (reflection), then
+    // goes through OnCmdMsg with its code; a menu or accelerator command whose update handler
+    // disables it is not run.
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
 
     virtual int OnCreate(LPCREATESTRUCT cs);
     virtual void OnDestroy();

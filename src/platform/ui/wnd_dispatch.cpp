@@ -151,6 +151,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_CAPTURECHANGED:
         OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)));
         return TRUE;
+    case WM_COMMAND:
+        return OnCommand(wParam, lParam);
     default:
         return FALSE;
     }

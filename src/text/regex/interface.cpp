@@ -145,6 +145,8 @@ int rx_search(rx_pattern* pattern, const rx_text_ops* ops, rx_pos start, rx_pos 
         return RX_NOT_FOUND;
     rx_pos s = start;
     rx_pos e{};
+    pattern->search_steps = 0;
+    pattern->search_budget = pattern->step_limit;
     int r = pattern->search(pattern, ops, &s, &e, limit);
     if (r != RX_FOUND)
         return r;

@@ -5,6 +5,7 @@
 #include "text/regex/width_fold.h"
 #include "text/wstr.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -518,8 +519,13 @@ int rx_match_at(rx_pattern* pattern, const rx_text_ops* ops, rx_pos* start, rx_p
         f->open[g] = {-1, -1};
         f->sub[g] = {-1, -1, -1, -1, -1};
     }
-    Ctx c{pattern, ops, 0, pattern->step_limit, 0};
+    // Steps count across the whole search, so the cancel poll runs at a steady rate even when
+    // every attempt is short.
+    pattern->search_budget += RX_STEPS_PER_START;
+    int64_t limit = pattern->search_steps + pattern->step_limit;
+    Ctx c{pattern, ops, pattern->search_steps, std::min(limit, pattern->search_budget), 0};
     int r = exec(c, 0);
+    pattern->search_steps = c.steps;
     if (r != 1)
         return r;
     f = &pattern->stack[pattern->stack_top];

@@ -112,14 +112,21 @@ struct rx_pattern {
     int32_t stack_capacity;
     int32_t compile_flags;
     int32_t node_counter;
-    // Bounds of one match attempt, so that no pattern can freeze its caller.
+    // Bounds of one match attempt and of a whole search, so that no pattern can freeze its
+    // caller: an attempt may take step_limit steps; a search starts with step_limit and earns
+    // RX_STEPS_PER_START more for each place it tries.
     int64_t step_limit;
+    int64_t search_steps;  // taken by the running search
+    int64_t search_budget; // it may take before "too complex"
     rx_cancel_fn cancel;
     void* cancel_data;
 };
 
 // Default number of matcher steps one match attempt may take before "too complex".
 inline constexpr int64_t RX_DEFAULT_STEP_LIMIT = 20'000'000;
+// What a search earns per start position: far above what a sound pattern spends on average, far
+// below what a pathological one spends (nested quantifiers over every row).
+inline constexpr int64_t RX_STEPS_PER_START = 1024;
 
 // Null on any error in the pattern (callers show their own message) or lack of memory.
 rx_pattern* rx_compile(const WCHAR* pattern, int flags);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,27 @@ TEST_F(GrepWorkerTest, CancelTakesEffectAfterTheNextMatchingLine)
     EXPECT_EQ(done[0].value, GREP_RESULT_CANCELLED);
     auto texts = dialog.events();
     EXPECT_EQ(texts[0].text, u"フォルダ: " + utf8_to_u16(root.string()));
+}
+
+TEST_F(GrepWorkerTest, CancelReachesASearchInsideOneFile)
+{
+    std::string rows;
+    for (int i = 0; i < 100; ++i)
+        rows += "a,b,c,d,e,f,g,h,i,j,k,l,m,n\n";
+    WriteBytes(root / "a.txt", rows);
+    // The flag turns to cancel only once the search of the file is under way: the first
+    // question comes before the listing, the second from the search as it starts.
+    class CancelOnThirdQuestion : public ProgressRecorder {
+    public:
+        int GetState() override { return ++questions > 2 ? CANCEL_FLAG_CANCEL : CANCEL_FLAG_RUN; }
+        std::atomic<int> questions{0};
+    } dialog;
+    GrepThreadParam p = Param(u"(.*,)*;", u"");
+    p.regex = TRUE;
+    p.dialog = &dialog;
+    EXPECT_EQ(GrepThreadProc(&p), GREP_RESULT_CANCELLED);
+    EXPECT_TRUE(output.lines.empty()) << "a cancelled file is neither a hit nor an error";
+    EXPECT_EQ(std::u16string(message), u"中断されました\n");
 }
 
 TEST_F(GrepWorkerTest, CancelBeforeTheListingStopsBeforeAnyFile)

@@ -2,7 +2,7 @@
 
 #include "platform/ui/dc.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/frame_wnd.h"
+#include "platform/ui/mdi_frame_wnd.h"
 #include "platform/ui/splitter_wnd.h"
 #include "support/qt_app.h"
 

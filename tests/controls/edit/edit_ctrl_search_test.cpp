@@ -1,5 +1,6 @@
 #include "edit_ctrl_fixture.h"
 
+#include "platform/base/key_state.h"
 #include "support/modal_recorder.h"
 
 TEST_F(EditCtrlTest, SearchSelectsHitsWrapsSilentlyAndMarksThem)
@@ -131,4 +132,19 @@ TEST_F(EditCtrlTest, SearchesTheEngineGivesUpOnAreToldNotReportedAsNotFound)
     for (const ModalRequest& r : recorder.requests())
         EXPECT_EQ(r.text, tooComplex);
     EXPECT_EQ(data.GetLineCount(), 2) << "no row the engine could not decide is deleted";
+}
+
+TEST_F(EditCtrlTest, EscapeCancelsALongSearchAndSaysSo)
+{
+    std::u16string text = u"x";
+    for (int i = 0; i < 100; ++i)
+        text += u"\na,b,c,d,e,f,g,h,i,j,k,l,m,n";
+    Make(text);
+    ModalRecorder recorder;
+    key_state_clear();
+    key_state_set(VK_ESCAPE, true);
+    EXPECT_EQ(edit.SearchString(u"(.*,)*;", 1, TRUE, TRUE, TRUE, nullptr), 1);
+    key_state_clear();
+    ASSERT_EQ(recorder.requests().size(), 1u);
+    EXPECT_EQ(recorder.requests()[0].text, u"検索を中止しました");
 }

@@ -3,6 +3,7 @@
 // column-name searches with their messages.
 #include "grid_ctrl_fixture.h"
 
+#include "platform/base/key_state.h"
 #include "platform/base/message_box.h"
 #include "support/modal_recorder.h"
 #include "text/regex/regex.h"
@@ -152,6 +153,22 @@ TEST_F(GridSearchTest, PatternsThatCannotBeUsedAreReportedNotTakenAsNotFound)
     EXPECT_EQ(grid.FindCell(u"(a+)+b", 1, TRUE, TRUE, TRUE, 0, nullptr), 1);
     ASSERT_EQ(modal.requests().size(), 3u) << "a pattern too complex is told, not 'not found'";
     EXPECT_NE(modal.requests()[2].text, u"不正な正規表現です");
+    EXPECT_EQ(Cursor(), (POINT{0, 0}));
+}
+
+TEST_F(GridSearchTest, EscapeCancelsALongCellSearchAndSaysSo)
+{
+    std::vector<std::vector<TestGridModel::Cell>> cells{{u"x"}};
+    for (int i = 0; i < 100; ++i)
+        cells.push_back({u"a,b,c,d,e,f,g,h,i,j,k,l,m,n"});
+    Make(grid, Cells(std::move(cells), {u"A"}), kHeaders);
+    ModalRecorder modal;
+    key_state_clear();
+    key_state_set(VK_ESCAPE, true);
+    EXPECT_EQ(grid.FindCell(u"(.*,)*;", 1, TRUE, TRUE, TRUE, 0, nullptr), 1);
+    key_state_clear();
+    ASSERT_EQ(modal.requests().size(), 1u);
+    EXPECT_EQ(modal.requests()[0].text, u"検索を中止しました");
     EXPECT_EQ(Cursor(), (POINT{0, 0}));
 }
 

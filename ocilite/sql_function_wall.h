@@ -1,0 +1,28 @@
+// The wall around the SQL functions ocilite gives SQLite: an exception must never unwind through
+// the engine's C frames, so each function is registered as walled<fn> and a fault becomes the
+// statement's Oracle error. Every SQL function reports its errors through result_ora().
+#pragma once
+#include <sqlite3.h>
+
+#include "errors.h"
+
+namespace ocilite {
+
+// Ends a SQL function with an Oracle error; sqlite_error() reads the record back from its text.
+inline void result_ora(sqlite3_context* ctx, const ErrorRecord& e)
+{
+    sqlite3_result_error(ctx, e.text.data(), static_cast<int>(e.text.size()) - 1);
+}
+
+using SqlFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+template <SqlFunction F> void walled(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    try {
+        F(ctx, argc, v);
+    } catch (...) {
+        result_ora(ctx, fault_error());
+    }
+}
+
+} // namespace ocilite

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses with clang into build/fuzz and runs them (not part of CI).
+# Usage: scripts/fuzz.sh [target] [seconds]   target: text_decoder, regex, sql_splitter, ocilite,
+# scheme or all (default all, one after another); seconds per target, default 600.
+# The growing corpus lives in build/fuzz/corpus/<target> (seeded from fuzz/corpus/<target>);
+# a finding is written to build/fuzz/findings/<target>/ and ends the run with its status.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+target=${1:-all}
+seconds=${2:-600}
+all_targets=(text_decoder regex sql_splitter ocilite scheme)
+if [ "$target" = all ]; then
+    targets=("${all_targets[@]}")
+else
+    targets=("$target")
+fi
+
+packages=(clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+fi
+scripts/setup.sh packages
+
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+      -DCMAKE_CXX_COMPILER=clang++ -DTARNWICK_FUZZ=ON -DTARNWICK_BUILD_TESTS=OFF \
+      -DTARNWICK_BUILD_BENCH=OFF >/dev/null
+cmake --build build/fuzz --target "${targets[@]/#/fuzz_}" -- --quiet
+
+root=$PWD/build/fuzz
+seeds=$PWD/fuzz/corpus
+for t in "${targets[@]}"; do
+    mkdir -p "$root/corpus/$t" "$root/findings/$t" "$root/run/$t"
+    # Run inside a scratch folder: nothing an input does can reach the working tree.
+    (cd "$root/run/$t" &&
+     ASAN_OPTIONS=detect_leaks=1 "$root/bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
+         -rss_limit_mb=2048 -max_len=4096 -len_control=0 -print_final_stats=1 \
+         -artifact_prefix="$root/findings/$t/" "$root/corpus/$t" "$seeds/$t")
+done

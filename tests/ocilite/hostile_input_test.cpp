@@ -1,0 +1,144 @@
+// Hostile statements: malformed text, huge arguments and values past Oracle's ranges each end
+// quickly with Oracle's error (or Oracle's bounded answer), never with a crash, an engine message
+// or a wrong value; an endless query gives way to OCIBreak.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "sql_session.h"
+
+namespace {
+
+class OciliteHostileInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.ok()) << db.error();
+        l = db.login();
+        ASSERT_EQ(l->rc, OCI_SUCCESS);
+        sql = std::make_unique<SqlSession>(*l);
+    }
+    OciliteDb db;
+    std::unique_ptr<OciliteDb::Login> l;
+    std::unique_ptr<SqlSession> sql;
+};
+
+TEST_F(OciliteHostileInput, MalformedStatementsGiveOracleErrors)
+{
+    struct Case {
+        const char* sql;
+        int code;
+    };
+    const Case kCases[] = {
+        {"merge into dept d using dual s on (1=1) when matched then update set (", 907},
+        {"merge into dept d using dual s on (1=1) when matched then update set (')'", 907},
+        {"merge into dept d using dual s on (1=1)) when matched then update set dname = 'x'", 907},
+        {"merge into dept d using dual s on (1=1) when not matched then insert (", 907},
+        {"select * from emp where rownum < 1e30 and rownum <", 3001},
+    };
+    for (const auto& c : kCases) {
+        sql->exec(c.sql);
+        EXPECT_EQ(sql->error_code(), c.code) << c.sql << "\n" << sql->error_text();
+        EXPECT_EQ(sql->error_text().rfind("ORA-", 0), 0u) << sql->error_text();
+    }
+    // The session goes on.
+    EXPECT_EQ(sql->one("select count(*) from dept"), "4");
+}
+
+TEST_F(OciliteHostileInput, ValuesPastOraclesRangesAreErrors)
+{
+    struct Case {
+        const char* sql;
+        int code;
+    };
+    const Case kCases[] = {
+        {"select sysdate + 1e15 from dual", 1841},
+        {"select date '9999-12-31' + 1 from dual", 1841},
+        {"select date '0001-01-01' - 1 from dual", 1841},
+        {"select add_months(date '2000-01-31', 1e12) from dual", 1841},
+        {"select add_months(date '2000-01-31', -24000) from dual", 1841},
+        {"select 1e308 * 10 from dual", 1426},
+        {"select 1e308 + 1e308 from dual", 1426},
+        {"select chr(-1) from dual", 1426},
+        {"select chr(4294967296) from dual", 1426},
+        {"select chr(255) from dual", 3001},
+    };
+    for (const auto& c : kCases) {
+        Rows rows = sql->query(c.sql);
+        EXPECT_EQ(sql->error_code(), c.code) << c.sql << "\n" << sql->error_text();
+        EXPECT_TRUE(rows.empty()) << c.sql;
+    }
+    // Just inside the ranges, the values are the server's.
+    EXPECT_EQ(sql->one("select to_char(date '9999-12-30' + 1, 'YYYY-MM-DD') from dual"),
+              "9999-12-31");
+    EXPECT_EQ(sql->one("select chr(65) || chr(14909826) from dual"), "A\xE3\x81\x82");
+    const std::string all = sql->one("select count(*) from emp");
+    EXPECT_EQ(sql->one("select count(*) from emp where rownum < 1e30"), all);
+    EXPECT_EQ(sql->one("select count(*) from emp where rownum <= 1e300"), all);
+}
+
+TEST_F(OciliteHostileInput, PaddingIsCutAtTheLongestSqlText)
+{
+    EXPECT_EQ(sql->one("select length(lpad('x', 1000000000, 'yz')) from dual"), "4000");
+    EXPECT_EQ(sql->one("select length(rpad('x', 9e18)) from dual"), "4000");
+    // A multibyte fill stops at a whole character within the 4000 bytes.
+    EXPECT_EQ(sql->one("select lengthb(lpad('xx', 5000, 'あ')) from dual"), "3998");
+    EXPECT_EQ(sql->one("select lpad('ab', 5, 'xy') || rpad('ab', 1) from dual"), "xyxaba");
+}
+
+TEST_F(OciliteHostileInput, ManyRownumTermsShareOneLimit)
+{
+    std::string text = "select count(*) from emp where deptno > 0";
+    // The engine's expression depth bounds the count (1000), not the translation.
+    for (int i = 0; i < 900; ++i)
+        text += " and rownum < " + std::to_string(3000 - i);
+    text += " and rownum <= 5";
+    EXPECT_EQ(sql->one(text), "5") << sql->error_text();
+    EXPECT_EQ(sql->one("select count(*) from emp e, dept d where e.deptno = d.deptno and "
+                       "rownum < 10 and rownum <= 3"),
+              "3");
+}
+
+TEST_F(OciliteHostileInput, EndlessQueryGivesWayToBreak)
+{
+    std::atomic<bool> done{false};
+    int code = 0;
+    std::thread worker([&] {
+        SqlSession mine(*l);
+        mine.query("select count(*) from (with r (n) as (select 1 from dual union all "
+                   "select n + 1 from r) select n from r)");
+        code = mine.error_code();
+        done = true;
+    });
+    OCIError* err2 = nullptr;
+    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&err2), OCI_HTYPE_ERROR, 0, nullptr);
+    // A break only reaches a call that is running, so repeat it until the call has returned.
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < limit) {
+        OCIBreak(l->svc, err2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    worker.join();
+    EXPECT_EQ(code, 1013);
+    OCIReset(l->svc, err2);
+    OCIHandleFree(err2, OCI_HTYPE_ERROR);
+    EXPECT_EQ(sql->one("select 6 * 7 from dual"), "42");
+}
+
+TEST_F(OciliteHostileInput, EngineFailuresNeverShowTheEnginesWords)
+{
+    for (const char* text :
+         {"pragma writable_schema = on", "select * from emp where ename match 'x'",
+          "select 1 from dual where 1 = 1 glob"}) {
+        sql->exec(text);
+        EXPECT_NE(sql->error_code(), 0) << text;
+        EXPECT_EQ(sql->error_text().rfind("ORA-", 0), 0u) << sql->error_text();
+        EXPECT_EQ(sql->error_text().find("sqlite"), std::string::npos) << sql->error_text();
+        EXPECT_EQ(sql->error_text().find("near \""), std::string::npos) << sql->error_text();
+    }
+}
+
+} // namespace
