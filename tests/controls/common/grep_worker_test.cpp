@@ -213,13 +213,14 @@ TEST_F(GrepWorkerTest, OptionsCaseWidthRegexAndSubFolders)
     }
 }
 
-TEST_F(GrepWorkerTest, FileNamesNeedAtLeastOneCharacterForStar)
+TEST_F(GrepWorkerTest, StarInAFileTypeMatchesAnyRunOfCharacters)
 {
     for (const char* name : {"200704.txt", "200704a.txt", "x200704a.txt", "200704b.TXT"})
         WriteBytes(root / name, "hit\n");
     GrepThreadParam p = Param(u"hit", u"200704*.txt");
     GrepThreadProc(&p);
-    EXPECT_EQ(SortedLines(), (std::vector<std::u16string>{Path("200704a.txt") + u"(1): hit\n",
+    EXPECT_EQ(SortedLines(), (std::vector<std::u16string>{Path("200704.txt") + u"(1): hit\n",
+                                                          Path("200704a.txt") + u"(1): hit\n",
                                                           Path("200704b.TXT") + u"(1): hit\n"}));
 }
 
@@ -231,10 +232,13 @@ TEST_F(GrepWorkerTest, InvalidPatternsReportTheirResultAndMessage)
     EXPECT_EQ(GrepThreadProc(&p), GREP_RESULT_BAD_PATTERN);
     EXPECT_EQ(std::u16string(message), u"不正な正規表現です");
 
-    GrepThreadParam q = Param(u"x", u"*.t(xt");
-    EXPECT_EQ(GrepThreadProc(&q), GREP_RESULT_BAD_FILE_TYPES);
-    EXPECT_EQ(std::u16string(message).rfind(u"ファイルの種類の指定が不正です\n\n", 0), 0u);
     EXPECT_TRUE(output.lines.empty());
+
+    // A bracket in a file type is part of the name, not pattern syntax.
+    WriteBytes(root / "b.t(xt", "x\n");
+    GrepThreadParam q = Param(u"x", u"*.t(xt");
+    EXPECT_EQ(GrepThreadProc(&q), GREP_RESULT_DONE);
+    EXPECT_EQ(SortedLines(), (std::vector<std::u16string>{Path("b.t(xt") + u"(1): x\n"}));
 }
 
 TEST_F(GrepWorkerTest, UnreadableFileGivesAnOutputLineAndCountsAsDone)
