@@ -5,22 +5,15 @@
 #include "platform/base/progress_sink.h"
 #include "platform/base/wformat.h"
 
-#include <chrono>
 #include <thread>
 
-namespace {
-
-constexpr auto kPausePoll = std::chrono::milliseconds(500);
-
-} // namespace
-
-int CheckGrepCancel(ProgressSink* dialog, WCHAR* message)
+int CheckGrepCancel(ProgressSink* dialog, WCHAR* message, std::chrono::milliseconds pausePoll)
 {
     if (dialog == nullptr)
         return 0;
     int state = dialog->GetState();
     while (state == CANCEL_FLAG_PAUSE) {
-        std::this_thread::sleep_for(kPausePoll);
+        std::this_thread::sleep_for(pausePoll);
         state = dialog->GetState();
     }
     if (state != CANCEL_FLAG_CANCEL)

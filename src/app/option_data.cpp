@@ -3,6 +3,7 @@
 #include "app/option_data.h"
 
 #include "app/font_face.h"
+#include "oracle/exec_runner.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_trace.h"
 #include "platform/base/file_utils.h"
@@ -359,6 +360,7 @@ void SaveStateOptions()
 
 void LoadOptionLayerSettings()
 {
+    g_fetch_record_cnt = g_option.FETCH_RECORD_CNT;
     g_long_read_buf_size = read_buf_size(g_option.LONG_READ_BUF_SIZE);
     g_clob_read_buf_size = read_buf_size(g_option.CLOB_READ_BUF_SIZE);
     g_oci_fetch_block_mode = g_option.FETCH_BLOCK_MODE;

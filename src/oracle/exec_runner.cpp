@@ -16,7 +16,7 @@
 #include <new>
 #include <thread>
 
-int g_fetch_record_cnt = 100;
+std::atomic<int> g_fetch_record_cnt{100};
 
 namespace {
 

@@ -9,12 +9,14 @@
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_result.h"
 
+#include <atomic>
+
 class CTextFile;
 class ProgressSink;
 
 // Rows per fetch of exec_query_to_dataset: FETCH_RECORD_CNT (1 to 1000, default 100), copied in
-// by the options like the layer's other settings.
-extern int g_fetch_record_cnt;
+// by the options like the layer's other settings; atomic because the worker reads it.
+extern std::atomic<int> g_fetch_record_cnt;
 
 int exec_query_to_dataset(oci_dataset* ds, const WCHAR* sql, exec_bind_map* binds,
                           ProgressSink* progress, const oci_cancel_flag* cancel_flag,

@@ -41,8 +41,9 @@ size_t heap_block_size(const oci_dataset* ds, int rows_per_fetch)
     }
     int64_t rows = rows_per_fetch;
     int64_t size = rows < kSmallFetch ? rows * s : rows * s / 4;
-    if (size < g_long_read_buf_size)
-        size = 10 * static_cast<int64_t>(g_long_read_buf_size);
+    const int long_read_size = g_long_read_buf_size;
+    if (size < long_read_size)
+        size = 10 * static_cast<int64_t>(long_read_size);
     if (ds->obj_col_cnt > 0 && size < kMinObjectHeapBlock)
         size = kMinObjectHeapBlock;
     return static_cast<size_t>(size);

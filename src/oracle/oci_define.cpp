@@ -94,6 +94,9 @@ bool size_column(oci_col_info& col, const oci_session* session, bool oci7)
     in.utf8 = g_oci_code_page == static_cast<int>(CP_UTF8);
     in.sjis_server = session && session->sjis_server;
     in.object_support = g_oci_object_support != 0;
+    // One load each: a CLOB slot must be as large as the display size it is read with.
+    in.long_read_size = g_long_read_buf_size;
+    in.clob_read_size = g_clob_read_buf_size;
     col.define_type = SQLT_STR;
     col.obj_kind = OCI_OBJ_KIND_PLAIN;
     col.lob_disp_size = 0;
@@ -104,7 +107,7 @@ bool size_column(oci_col_info& col, const oci_session* session, bool oci7)
     case SQLT_NTY:
         col.obj_kind = OCI_OBJ_KIND_OBJECT;
         col.define_type = SQLT_NTY;
-        col.lob_disp_size = g_clob_read_buf_size;
+        col.lob_disp_size = in.clob_read_size;
         break;
     case SQLT_REF:
         col.obj_kind = OCI_OBJ_KIND_OBJECT;
@@ -114,7 +117,7 @@ bool size_column(oci_col_info& col, const oci_session* session, bool oci7)
     case SQLT_CLOB:
         col.obj_kind = OCI_OBJ_KIND_LOB;
         col.define_type = SQLT_CLOB;
-        col.lob_disp_size = g_clob_read_buf_size;
+        col.lob_disp_size = in.clob_read_size;
         break;
     case SQLT_BLOB:
         col.obj_kind = OCI_OBJ_KIND_LOB;
@@ -327,7 +330,7 @@ int oci_define_size(const oci_define_size_in& in)
     case SQLT_FLT:
         return in.precision < 0 ? 3 : (in.precision ? in.precision : kOci8NumberPrecision) + 3;
     case SQLT_LNG:
-        return g_long_read_buf_size;
+        return in.long_read_size;
     case SQLT_RID:
         return kRowidSize;
     case SQLT_RDD:
@@ -365,7 +368,7 @@ int oci_define_size(const oci_define_size_in& in)
     case SQLT_CLOB:
         // Slots start with a pointer-holding header: keep them 8-byte aligned.
         return static_cast<int>(
-            round8(OCI_LOB_HEAD_SIZE + static_cast<int64_t>(g_clob_read_buf_size)));
+            round8(OCI_LOB_HEAD_SIZE + static_cast<int64_t>(in.clob_read_size)));
     case SQLT_BLOB:
         return OCI_LOB_HEAD_SIZE + kBlobDispSize;
     case SQLT_BFILEE:

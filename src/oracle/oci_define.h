@@ -25,6 +25,8 @@ struct oci_define_size_in {
     bool utf8;        // g_oci_code_page is 65001
     bool sjis_server; // session's sjis_server
     bool object_support;
+    int long_read_size = 0; // g_long_read_buf_size, loaded once per column
+    int clob_read_size = 0; // g_clob_read_buf_size, loaded once per column
 };
 int oci_define_size(const oci_define_size_in& in);
 // Rows of the fetch array for a row width and requested rows.

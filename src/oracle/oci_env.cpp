@@ -20,14 +20,14 @@ int g_oci_env_ready = 0;
 int g_oci_code_page = 0;
 oci_to_wide_fn g_oci_to_wide = oci_mb_to_wide;
 
-int g_oci_trace = 0;
+std::atomic<int> g_oci_trace{0};
 std::u16string g_oci_trace_path;
 int g_oci_use_oci7 = 0;
-int g_oci_avoid_ora3113 = 0;
-int g_oci_fetch_block_mode = 0;
-int g_long_read_buf_size = 65536;
-int g_clob_read_buf_size = 4096;
-int g_max_fetch_records = 400;
+std::atomic<int> g_oci_avoid_ora3113{0};
+std::atomic<int> g_oci_fetch_block_mode{0};
+std::atomic<int> g_long_read_buf_size{65536};
+std::atomic<int> g_clob_read_buf_size{4096};
+std::atomic<int> g_max_fetch_records{400};
 char g_oci_date_format[100] = "YYYY-MM-DD HH24:MI:SS";
 int g_oci_old_server = 0;
 

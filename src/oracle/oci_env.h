@@ -8,6 +8,7 @@
 #include "platform/base/module.h"
 #include "platform/base/win_types.h"
 
+#include <atomic>
 #include <string>
 
 extern HMODULE g_oci_module;
@@ -22,15 +23,17 @@ extern int g_oci_code_page;
 using oci_to_wide_fn = int (*)(const char* src, WCHAR* dst, int size);
 extern oci_to_wide_fn g_oci_to_wide;
 
-// Settings copied from the options.
-extern int g_oci_trace;
+// Settings copied from the options. The options sheet may change them while a worker runs a
+// statement, so the numbers are atomic and a reader that needs one value twice loads it once.
+// The trace path is read on the UI thread only; the login threads take their own copies.
+extern std::atomic<int> g_oci_trace;
 extern std::u16string g_oci_trace_path;
 extern int g_oci_use_oci7;
-extern int g_oci_avoid_ora3113;
-extern int g_oci_fetch_block_mode;
-extern int g_long_read_buf_size;
-extern int g_clob_read_buf_size;
-extern int g_max_fetch_records;
+extern std::atomic<int> g_oci_avoid_ora3113;
+extern std::atomic<int> g_oci_fetch_block_mode;
+extern std::atomic<int> g_long_read_buf_size;
+extern std::atomic<int> g_clob_read_buf_size;
+extern std::atomic<int> g_max_fetch_records;
 extern char g_oci_date_format[100];
 extern int g_oci_old_server;
 

@@ -1,8 +1,6 @@
 // Hash table of the interpreter, its key kinds, symbol interning and structural equality.
 #include "script/ghash.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -165,10 +163,8 @@ void** ghash_lookup(ghash* t, std::uint32_t hash, const void* key, int mode)
         b &= t->low_mask;
     ghash_entry** seg =
         (b >> t->segment_shift) < t->segments_made ? t->directory[b >> t->segment_shift] : nullptr;
-    if (!seg) {
-        std::fputs("hash corrupted!!\n", stderr);
-        std::exit(1);
-    }
+    if (!seg)
+        scm_fatal(t->ctx, u"hash corrupted!!");
     ghash_entry** link = &seg[b & (t->segment_size - 1)];
     while (*link) {
         ghash_entry* e = *link;

@@ -619,7 +619,7 @@ int CEditData::FitToMaxLength(std::u16string_view text, long long length, bool* 
         if (c == kLF && i > 0 && text[i - 1] == kCR)
             continue;
         if (c == kCR || c == kLF) {
-            if (m_maxLength < length + 2)
+            if (m_maxLength < length + m_lineEndLen)
                 return static_cast<int>(i);
             length += m_lineEndLen;
             continue;
@@ -683,7 +683,7 @@ int CEditData::InsertChar(WCHAR c)
         return 0;
     if (m_maxLength > 0) {
         long long length = GetTextLength();
-        if (c == kCR && m_maxLength < length + 2) {
+        if (c == kCR && m_maxLength < length + m_lineEndLen) {
             MessageBeep(MB_ICONEXCLAMATION);
             return 1;
         }

@@ -1,5 +1,6 @@
 #include "app/option_data.h"
 
+#include "oracle/exec_runner.h"
 #include "oracle/oci_env.h"
 #include "platform/base/file_utils.h"
 #include "platform/base/profile_store.h"
@@ -97,6 +98,7 @@ TEST_F(OptionData, StoredValuesAreKeptWithinTheirRanges)
         WriteProfileInt(u"BUF_SIZE", u"CLOB_READ_BUF_SIZE", c.clob_buf);
         LoadOptions();
         EXPECT_EQ(g_option.FETCH_RECORD_CNT, c.want_fetch) << c.fetch;
+        EXPECT_EQ(g_fetch_record_cnt, c.want_fetch) << c.fetch;
         EXPECT_EQ(g_option.MAX_MSG_ROW, c.want_msg_rows) << c.msg_rows;
         EXPECT_EQ(g_option.LONG_READ_BUF_SIZE, c.long_buf);
         EXPECT_EQ(g_option.CLOB_READ_BUF_SIZE, c.clob_buf);
@@ -120,11 +122,19 @@ TEST_F(OptionData, DatabaseLayerTakesItsSettings)
     EXPECT_TRUE(g_oci_trace_path.ends_with(u"/ocitrc.txt")) << to_utf8(g_oci_trace_path);
 
     // The options sheet changes the block in place, then hands the copies on.
+    g_option.FETCH_RECORD_CNT = 20;
     g_option.MAX_FETCH_RECORDS = 50;
     g_option.LONG_READ_BUF_SIZE = 0;
+    g_option.CLOB_READ_BUF_SIZE = 300;
+    g_option.FETCH_BLOCK_MODE = 0;
+    g_option.AVOID_ORA_3113 = 0;
     LoadOptionLayerSettings();
+    EXPECT_EQ(g_fetch_record_cnt, 20);
     EXPECT_EQ(g_max_fetch_records, 50);
     EXPECT_EQ(g_long_read_buf_size, 1);
+    EXPECT_EQ(g_clob_read_buf_size, 300);
+    EXPECT_EQ(g_oci_fetch_block_mode, 0);
+    EXPECT_EQ(g_oci_avoid_ora3113, 0);
     ApplySqlTraceMode(0);
     EXPECT_EQ(g_oci_trace, 0);
     EXPECT_TRUE(g_oci_trace_path.empty());

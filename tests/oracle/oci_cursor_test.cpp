@@ -65,10 +65,19 @@ TEST(OciDefine, DefineSizesByTypeAndCallSet)
     };
     for (const auto& c : cases) {
         oci_define_size_in in{c.type, c.size, c.precision, c.scale, c.oci7, c.utf8, c.sjis, false};
+        in.long_read_size = 65536;
+        in.clob_read_size = 4096;
         EXPECT_EQ(oci_define_size(in), c.expected)
             << c.type << " size " << c.size << " p " << c.precision << " s " << c.scale
             << (c.oci7 ? " oci7" : " oci8");
     }
+    // The read sizes come with the request, loaded once, never from the settings again.
+    oci_define_size_in lob{SQLT_CLOB, 0, 0, 0, false, false, false, false};
+    lob.clob_read_size = 100;
+    EXPECT_EQ(oci_define_size(lob), (OCI_LOB_HEAD_SIZE + 100 + 7) / 8 * 8);
+    lob.data_type = SQLT_LNG;
+    lob.long_read_size = 300;
+    EXPECT_EQ(oci_define_size(lob), 300);
     for (ub2 type : {SQLT_NTY, SQLT_REF}) {
         oci_define_size_in in{type, 0, 0, 0, false, false, false, true};
         EXPECT_EQ(oci_define_size(in), OCI_OBJ_HEAD_SIZE) << type;

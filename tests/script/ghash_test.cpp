@@ -94,3 +94,20 @@ TEST_F(GhashTest, UnknownKindIsFatal)
     ASSERT_EQ(modal.requests().size(), 1u);
     EXPECT_EQ(modal.requests()[0].text, u"fatal error: mk_hash: unsupported type");
 }
+
+TEST_F(GhashTest, BucketOutsideTheSegmentsIsTheInterpretersErrorNotAnExit)
+{
+    ghash* t = ghash_create(4, nullptr, ctx, nullptr, nullptr);
+    const std::size_t made = t->segments_made;
+    t->segments_made = 0;
+    void* key = reinterpret_cast<void*>(8);
+    try {
+        ghash_lookup(t, 3, &key, GHASH_FIND);
+        ADD_FAILURE() << "no fatal error";
+    } catch (const scm_fatal_unwind&) {
+    }
+    t->segments_made = made;
+    ghash_destroy(t);
+    ASSERT_EQ(modal.requests().size(), 1u);
+    EXPECT_EQ(modal.requests()[0].text, u"fatal error: hash corrupted!!");
+}

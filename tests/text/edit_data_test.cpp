@@ -56,6 +56,8 @@ TEST(EditData, InsertTextSplitsRowsAndHonoursTheMaximumLength)
         {2, LINE_END_CRLF, u"a\r\nb", 1, u"a", 1, 0},
         {-1, LINE_END_CRLF, u"a\rb\nc\r\n", 0, u"a\nb\nc\n", 0, 3},
         {3, LINE_END_LF, u"a\nb", 0, u"a\nb", 1, 1},
+        {2, LINE_END_LF, u"a\n", 0, u"a\n", 0, 1},
+        {2, LINE_END_LF, u"a\nb", 1, u"a\n", 0, 1},
         {3, LINE_END_CRLF, u"a\nb", 1, u"a\n", 0, 1},
         {2, LINE_END_CRLF, u"a"s + kPair, 1, u"a", 1, 0},
         {3, LINE_END_CRLF, u"a"s + kPair, 0, u"a"s + kPair, 3, 0},
@@ -82,6 +84,24 @@ TEST(EditData, SetLineEndFallsBackToCrLf)
     EXPECT_EQ(d.m_lineEndMode, LINE_END_CRLF);
     EXPECT_EQ(d.m_lineEndLen, 2);
     EXPECT_EQ(std::u16string(d.m_lineEndChars), u"\r\n");
+}
+
+TEST(EditData, TypedLineBreakCountsAsTheTextsLineEnd)
+{
+    struct Case {
+        int line_end;
+        int result;
+        std::u16string after;
+    };
+    const Case kCases[] = {{LINE_END_LF, 0, u"a\n"}, {LINE_END_CRLF, 1, u"a"}};
+    for (const auto& c : kCases) {
+        CEditData d;
+        d.SetLineEnd(c.line_end);
+        d.m_maxLength = 2;
+        d.InsertText(u"a");
+        EXPECT_EQ(d.InsertChar(u'\r'), c.result) << c.line_end;
+        EXPECT_EQ(AllText(d), c.after) << c.line_end;
+    }
 }
 
 TEST(EditData, SecondHalfOfAPairPastTheMaximumTakesTheFirstHalfAway)

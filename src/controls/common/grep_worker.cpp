@@ -42,12 +42,6 @@ struct DirClose {
     void operator()(DIR* d) const { closedir(d); }
 };
 
-void ReplaceAll(std::u16string& s, std::u16string_view from, std::u16string_view to)
-{
-    for (size_t at = s.find(from); at != std::u16string::npos; at = s.find(from, at + to.size()))
-        s.replace(at, from.size(), to);
-}
-
 void SetMessage(WCHAR* message, const WCHAR* text)
 {
     if (message != nullptr)
@@ -92,12 +86,23 @@ std::u16string GrepFileTypePattern(const WCHAR* fileTypes)
     PatternPtr everyFile(rx_compile(u"(?:^|;)\\*\\.\\*(?:;|$)", 0));
     if (everyFile && rx_match_string(everyFile.get(), fileTypes) == RX_FOUND)
         return {};
-    std::u16string pattern = u"^" + std::u16string(fileTypes) + u"$";
-    ReplaceAll(pattern, u";", u"$|^");
-    ReplaceAll(pattern, u".", u"\\.");
-    ReplaceAll(pattern, u"*", u".+");
-    ReplaceAll(pattern, u"^.+", u"");
-    return pattern;
+    // A mask is a file pattern, not a regex: a name like "a(1).txt" must match itself.
+    static const std::u16string_view kSyntax = u"\\^$.|?*+()[]{}";
+    std::u16string pattern = u"^";
+    for (const WCHAR* s = fileTypes; *s; ++s) {
+        if (*s == u';')
+            pattern += u"$|^";
+        else if (*s == u'*')
+            pattern += u".*";
+        else if (*s == u'?')
+            pattern += u'.';
+        else {
+            if (kSyntax.find(*s) != std::u16string_view::npos)
+                pattern += u'\\';
+            pattern += *s;
+        }
+    }
+    return pattern + u'$';
 }
 
 int GrepThreadProc(GrepThreadParam* param)

@@ -113,24 +113,53 @@ protected:
     WCHAR message[kGrepMessageSize] = {};
 };
 
-TEST_F(GrepWorkerTest, FileTypeListsBecomePatterns)
+TEST_F(GrepWorkerTest, EveryFileListsNeedNoPattern)
 {
+    for (const char16_t* types : {u"", u"*.*", u"*.*;*.txt", u"*.txt;*.*"})
+        EXPECT_EQ(GrepFileTypePattern(types), u"") << to_utf8(types);
+}
+
+TEST_F(GrepWorkerTest, FileTypeMasksMatchNamesLikeFilePatterns)
+{
+    // Only "*" (any run) and "?" (one character) are wild; everything else is literal.
     struct Case {
         const char16_t* types;
-        const char16_t* pattern;
+        const char16_t* name;
+        bool matches;
     };
     const Case kCases[] = {
-        {u"", u""},
-        {u"*.*", u""},
-        {u"*.*;*.txt", u""},
-        {u"*.txt;*.*", u""},
-        {u"*.sql", u"\\.sql$"},
-        {u"200704*.txt", u"^200704.+\\.txt$"},
-        {u"*.txt;*.log", u"\\.txt$|\\.log$"},
-        {u"a?.c", u"^a?\\.c$"},
+        {u"*.sql", u"a.sql", true},
+        {u"*.sql", u"A.SQL", true},
+        {u"*.sql", u"a.sqlx", false},
+        {u"*.sql", u"asql", false},
+        {u"200704*.txt", u"200704.txt", true},
+        {u"200704*.txt", u"20070415.txt", true},
+        {u"200704*.txt", u"x200704.txt", false},
+        {u"*.txt;*.log", u"b.log", true},
+        {u"*.txt;*.log", u"b.sql", false},
+        {u"a?.c", u"ab.c", true},
+        {u"a?.c", u"a.c", false},
+        {u"a?.c", u"abc.c", false},
+        {u"a(1).txt", u"a(1).txt", true},
+        {u"a(1).txt", u"a1.txt", false},
+        {u"[ab].txt", u"[ab].txt", true},
+        {u"[ab].txt", u"a.txt", false},
+        {u"a+b.txt", u"a+b.txt", true},
+        {u"a+b.txt", u"aab.txt", false},
+        {u"$x^.txt", u"$x^.txt", true},
+        {u"a{2}.txt", u"a{2}.txt", true},
+        {u"a\\b.txt", u"a\\b.txt", true},
+        {u"a|b", u"a", false},
     };
-    for (const Case& c : kCases)
-        EXPECT_EQ(GrepFileTypePattern(c.types), c.pattern) << to_utf8(c.types);
+    for (const Case& c : kCases) {
+        const std::u16string pattern = GrepFileTypePattern(c.types);
+        ASSERT_FALSE(pattern.empty()) << to_utf8(c.types);
+        rx_pattern* compiled = rx_compile(pattern.c_str(), RX_IGNORE_CASE);
+        ASSERT_NE(compiled, nullptr) << to_utf8(c.types);
+        EXPECT_EQ(rx_match_string(compiled, c.name) == RX_FOUND, c.matches)
+            << to_utf8(c.types) << " " << to_utf8(c.name);
+        rx_free(compiled);
+    }
 }
 
 TEST_F(GrepWorkerTest, SearchesFilesOfEveryEncodingThatFitTheTypes)
@@ -184,13 +213,14 @@ TEST_F(GrepWorkerTest, OptionsCaseWidthRegexAndSubFolders)
     }
 }
 
-TEST_F(GrepWorkerTest, FileNamesNeedAtLeastOneCharacterForStar)
+TEST_F(GrepWorkerTest, StarInAFileTypeMatchesAnyRunOfCharacters)
 {
     for (const char* name : {"200704.txt", "200704a.txt", "x200704a.txt", "200704b.TXT"})
         WriteBytes(root / name, "hit\n");
     GrepThreadParam p = Param(u"hit", u"200704*.txt");
     GrepThreadProc(&p);
-    EXPECT_EQ(SortedLines(), (std::vector<std::u16string>{Path("200704a.txt") + u"(1): hit\n",
+    EXPECT_EQ(SortedLines(), (std::vector<std::u16string>{Path("200704.txt") + u"(1): hit\n",
+                                                          Path("200704a.txt") + u"(1): hit\n",
                                                           Path("200704b.TXT") + u"(1): hit\n"}));
 }
 
@@ -202,10 +232,13 @@ TEST_F(GrepWorkerTest, InvalidPatternsReportTheirResultAndMessage)
     EXPECT_EQ(GrepThreadProc(&p), GREP_RESULT_BAD_PATTERN);
     EXPECT_EQ(std::u16string(message), u"不正な正規表現です");
 
-    GrepThreadParam q = Param(u"x", u"*.t(xt");
-    EXPECT_EQ(GrepThreadProc(&q), GREP_RESULT_BAD_FILE_TYPES);
-    EXPECT_EQ(std::u16string(message).rfind(u"ファイルの種類の指定が不正です\n\n", 0), 0u);
     EXPECT_TRUE(output.lines.empty());
+
+    // A bracket in a file type is part of the name, not pattern syntax.
+    WriteBytes(root / "b.t(xt", "x\n");
+    GrepThreadParam q = Param(u"x", u"*.t(xt");
+    EXPECT_EQ(GrepThreadProc(&q), GREP_RESULT_DONE);
+    EXPECT_EQ(SortedLines(), (std::vector<std::u16string>{Path("b.t(xt") + u"(1): x\n"}));
 }
 
 TEST_F(GrepWorkerTest, UnreadableFileGivesAnOutputLineAndCountsAsDone)
@@ -317,7 +350,7 @@ TEST_F(GrepWorkerTest, CheckGrepCancelAnswersFromTheDialogState)
         int GetState() override { return asked++ == 0 ? CANCEL_FLAG_PAUSE : CANCEL_FLAG_RUN; }
         int asked = 0;
     } paused;
-    EXPECT_EQ(CheckGrepCancel(&paused, message), 0);
+    EXPECT_EQ(CheckGrepCancel(&paused, message, std::chrono::milliseconds(0)), 0);
     EXPECT_EQ(paused.asked, 2);
 }
 
