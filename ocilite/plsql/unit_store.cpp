@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "conn.h"
+#include "dictionary_tables.h"
 #include "plsql/builtin_specs.h"
 #include "plsql/check.h"
 #include "plsql/parser.h"
@@ -15,29 +16,8 @@
 namespace ocilite::plsql {
 namespace {
 
-// Shared with the dictionary views, word for word.
-const char kUnitTables[] =
-    "CREATE TABLE IF NOT EXISTS plsql_units(owner TEXT NOT NULL, name TEXT NOT NULL, type TEXT "
-    "NOT NULL, status TEXT NOT NULL DEFAULT 'VALID', created TEXT NOT NULL, last_ddl_time TEXT NOT "
-    "NULL, PRIMARY KEY(owner, name, type));"
-    "CREATE TABLE IF NOT EXISTS plsql_source(owner TEXT NOT NULL, name TEXT NOT NULL, type TEXT "
-    "NOT NULL, line INTEGER NOT NULL, text TEXT, PRIMARY KEY(owner, name, type, line));"
-    "CREATE TABLE IF NOT EXISTS plsql_errors(owner TEXT NOT NULL, name TEXT NOT NULL, type TEXT "
-    "NOT NULL, sequence INTEGER NOT NULL, line INTEGER, position INTEGER, text TEXT, attribute "
-    "TEXT, message_number INTEGER, PRIMARY KEY(owner, name, type, sequence));"
-    "CREATE TABLE IF NOT EXISTS plsql_arguments(owner TEXT NOT NULL, package_name TEXT, "
-    "object_name TEXT NOT NULL, overload TEXT, subprogram_id INTEGER, argument_name TEXT, "
-    "position INTEGER, sequence INTEGER, data_level INTEGER, data_type TEXT, in_out TEXT, "
-    "defaulted TEXT, data_length INTEGER, data_precision INTEGER, data_scale INTEGER, pls_type "
-    "TEXT, type_name TEXT);"
-    "CREATE TABLE IF NOT EXISTS plsql_procedures(owner TEXT NOT NULL, object_name TEXT NOT NULL, "
-    "procedure_name TEXT, object_type TEXT, subprogram_id INTEGER, overload TEXT, aggregate TEXT "
-    "DEFAULT 'NO', pipelined TEXT DEFAULT 'NO', deterministic TEXT DEFAULT 'NO', authid TEXT "
-    "DEFAULT 'DEFINER');"
-    "CREATE TABLE IF NOT EXISTS plsql_triggers(owner TEXT NOT NULL, trigger_name TEXT NOT NULL, "
-    "trigger_type TEXT, triggering_event TEXT, table_owner TEXT, base_object_type TEXT, "
-    "table_name TEXT, column_name TEXT, referencing_names TEXT, when_clause TEXT, status TEXT, "
-    "description TEXT, action_type TEXT, trigger_body TEXT, PRIMARY KEY(owner, trigger_name));"
+// The tables themselves are the dictionary's; the look-ups of calls and triggers need these.
+const char kUnitIndexes[] =
     "CREATE INDEX IF NOT EXISTS plsql_arguments_object ON plsql_arguments(owner, package_name, "
     "object_name);"
     "CREATE INDEX IF NOT EXISTS plsql_procedures_object ON plsql_procedures(owner, object_name);"
@@ -726,7 +706,8 @@ sqlite3* catalog_of(Session& s)
         return nullptr;
     }
     sqlite3_busy_timeout(db, 10000);
-    if (sqlite3_exec(db, kUnitTables, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(db, kPlsqlTables, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, kUnitIndexes, nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return nullptr;
     }

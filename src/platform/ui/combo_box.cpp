@@ -66,23 +66,13 @@ void CComboBox::OnSize(UINT, int cx, int cy)
 int CComboBox::AddString(const WCHAR* text)
 {
     std::u16string value = text ? text : u"";
-    int index = GetCount();
-    if (GetStyle() & CBS_SORT)
-        index = static_cast<int>(std::upper_bound(m_items.begin(), m_items.end(), value,
-                                                  [](const std::u16string& v, const Item& item) {
-                                                      return v < item.text;
-                                                  }) -
-                                 m_items.begin());
-    return InsertString(index, value.c_str());
+    return InsertString(StringItemAddPosition(m_items, value, GetStyle() & CBS_SORT),
+                        value.c_str());
 }
 
 int CComboBox::InsertString(int index, const WCHAR* text)
 {
-    if (index < 0 || index > GetCount())
-        index = GetCount();
-    m_items.insert(m_items.begin() + index, Item{text ? text : u"", 0});
-    if (m_cur >= index)
-        ++m_cur;
+    index = StringItemInsert(m_items, m_cur, index, text);
     Invalidate();
     return index;
 }
@@ -91,11 +81,7 @@ int CComboBox::DeleteString(int index)
 {
     if (!Valid(index))
         return CB_ERR;
-    m_items.erase(m_items.begin() + index);
-    if (m_cur == index)
-        m_cur = -1;
-    else if (m_cur > index)
-        --m_cur;
+    StringItemErase(m_items, m_cur, index);
     Invalidate();
     return GetCount();
 }

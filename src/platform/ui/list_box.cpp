@@ -17,23 +17,13 @@ BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 int CListBox::AddString(const WCHAR* text)
 {
     std::u16string value = text ? text : u"";
-    int index = GetCount();
-    if (GetStyle() & LBS_SORT)
-        index = static_cast<int>(std::upper_bound(m_items.begin(), m_items.end(), value,
-                                                  [](const std::u16string& v, const Item& item) {
-                                                      return v < item.text;
-                                                  }) -
-                                 m_items.begin());
-    return InsertString(index, value.c_str());
+    return InsertString(StringItemAddPosition(m_items, value, GetStyle() & LBS_SORT),
+                        value.c_str());
 }
 
 int CListBox::InsertString(int index, const WCHAR* text)
 {
-    if (index < 0 || index > GetCount())
-        index = GetCount();
-    m_items.insert(m_items.begin() + index, Item{text ? text : u"", 0});
-    if (m_cur >= index)
-        ++m_cur;
+    index = StringItemInsert(m_items, m_cur, index, text);
     Invalidate();
     return index;
 }
@@ -42,11 +32,7 @@ int CListBox::DeleteString(int index)
 {
     if (!Valid(index))
         return LB_ERR;
-    m_items.erase(m_items.begin() + index);
-    if (m_cur == index)
-        m_cur = -1;
-    else if (m_cur > index)
-        --m_cur;
+    StringItemErase(m_items, m_cur, index);
     m_top = std::clamp(m_top, 0, std::max(0, GetCount() - 1));
     Invalidate();
     return GetCount();

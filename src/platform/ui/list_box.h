@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ui/dlg_controls.h"
+#include "platform/ui/string_items.h"
 
 #include <string>
 #include <vector>
@@ -43,10 +44,7 @@ protected:
     UINT OnGetDlgCode() override;
 
 private:
-    struct Item {
-        std::u16string text;
-        DWORD_PTR data = 0;
-    };
+    using Item = StringItem;
     bool Valid(int index) const { return index >= 0 && index < GetCount(); }
     int RowHeight() const;
     int VisibleRows() const;
