@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then configures and builds.
-# Usage: scripts/setup.sh [test|tsan|release|packages]   test: AddressSanitizer and Undefined-
-# BehaviorSanitizer (CI); tsan: ThreadSanitizer (CI); release: optimised, for running the program
-# and the benchmarks; packages: only the installing. Idempotent; quiet when nothing needs doing.
+# Usage: scripts/setup.sh [test|tsan|release|packages|fuzz-packages]   test: AddressSanitizer and
+# UndefinedBehaviorSanitizer (CI); tsan: ThreadSanitizer (CI); release: optimised, for running the
+# program and the benchmarks; packages: only the installing; fuzz-packages: the same with clang
+# for scripts/fuzz.sh. Idempotent; quiet when nothing needs doing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,7 @@ flavour=${1:-test}
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libqt6printsupport6
           libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
           fonts-noto-cjk xvfb xauth)
+[ "$flavour" = fuzz-packages ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -24,14 +26,14 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 case "$flavour" in
-    packages) exit 0 ;;
+    packages|fuzz-packages) exit 0 ;;
     test) build_dir=build/test; options=(-DCMAKE_BUILD_TYPE=Debug -DTARNWICK_SANITIZE=ON
                                          -DTARNWICK_BUILD_BENCH=OFF) ;;
     tsan) build_dir=build/tsan; options=(-DCMAKE_BUILD_TYPE=Debug -DTARNWICK_TSAN=ON
                                          -DTARNWICK_BUILD_BENCH=OFF) ;;
     release) build_dir=build/release; options=(-DCMAKE_BUILD_TYPE=Release -DTARNWICK_SANITIZE=OFF
                                                -DTARNWICK_BUILD_TESTS=OFF) ;;
-    *) echo "usage: $0 [test|tsan|release|packages]" >&2; exit 2 ;;
+    *) echo "usage: $0 [test|tsan|release|packages|fuzz-packages]" >&2; exit 2 ;;
 esac
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
