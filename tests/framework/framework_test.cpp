@@ -3,6 +3,7 @@
 // activation and the window list, docking-bar state, splitter sizes and the wheel splitter.
 #include "sample_app.h"
 
+#include "controls/common/active_view.h"
 #include "platform/base/key_state.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/frame_messages.h"
@@ -212,6 +213,7 @@ TEST_F(FrameworkTest, MdiWindowListAndActivationOrder)
     EXPECT_EQ(m_frame->MDIGetActive(), children[2]);
     EXPECT_EQ(children[0]->GetWindowText(), u"Sample1");
     EXPECT_EQ(m_frame->GetActiveDocument(), docs[2]);
+    EXPECT_EQ(GetActiveView(), ViewOf(docs[2]));
 
     QMenu* windows = OpenMenu("ウィンドウ(&W)");
     ASSERT_NE(windows, nullptr);
@@ -239,6 +241,7 @@ TEST_F(FrameworkTest, MdiWindowListAndActivationOrder)
     EXPECT_NE(OpenMenu("サンプル(&S)"), nullptr);
     m_app->CloseAllDocuments(FALSE);
     EXPECT_EQ(m_frame->MDIGetActive(), nullptr);
+    EXPECT_EQ(GetActiveView(), nullptr);
     EXPECT_EQ(OpenMenu("サンプル(&S)"), nullptr);
     EXPECT_NE(OpenMenu("ファイル(&F)"), nullptr);
 }
