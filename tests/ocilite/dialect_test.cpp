@@ -210,6 +210,87 @@ TEST_F(OciliteDialect, FunctionsAndFormats)
     });
 }
 
+TEST_F(OciliteDialect, EveryDateFormatElementWritesAndReads)
+{
+    // A leap day on a Thursday afternoon; midnight and noon for the twelve-hour clock.
+    const std::string when = "to_date('2024-02-29 13:05:09', 'YYYY-MM-DD HH24:MI:SS')";
+    const std::string midnight = "to_date('2024-02-29 00:30', 'YYYY-MM-DD HH24:MI')";
+    const std::string noon = "to_date('2024-02-29 12:00', 'YYYY-MM-DD HH24:MI')";
+    auto to_char = [](const std::string& date, const char* fmt) {
+        return "select to_char(" + date + ", '" + fmt + "') from dual";
+    };
+    auto read_back = [](const char* text, const char* fmt) {
+        return std::string("select to_char(to_date('") + text + "', '" + fmt +
+               "'), 'YYYY-MM-DD HH24:MI:SS') from dual";
+    };
+    const std::string queries[] = {
+        to_char(when, "YYYY RRRR YYY YY RR Y Q"),
+        to_char(when, "MM MON Mon MONTH Month fmMonth"),
+        to_char(when, "DD DDD D DY Dy DAY Day fmDay"),
+        to_char(when, "HH24 HH12 HH MI SS SSSSS AM PM A.M. P.M. am"),
+        to_char(when, "J"),
+        to_char(midnight, "HH12:MI AM HH24"),
+        to_char(noon, "HH12:MI PM HH24"),
+        to_char(when, "fmMM/DD fmHH24\"h\""),
+        "select to_char(to_timestamp('2024-02-29 13:05:09.123456', "
+        "'YYYY-MM-DD HH24:MI:SS.FF'), 'SSXFF3 FF') from dual",
+        read_back("2024-02-29 13:05:09", "YYYY-MM-DD HH24:MI:SS"),
+        read_back("29-feb-24", "DD-MON-RR"),
+        read_back("01-JAN-95", "DD-MON-RR"),
+        read_back("01-JAN-95", "DD-MON-YY"),
+        read_back("Thursday 29 February 2024", "DAY DD MONTH YYYY"),
+        read_back("Thu 29/02/2024", "DY DD/MM/RRRR"),
+        read_back("2024-02-29 47109", "YYYY-MM-DD SSSSS"),
+        read_back("2024-02-29 12:30 AM", "YYYY-MM-DD HH12:MI AM"),
+        read_back("2024-02-29 12:30 p.m.", "YYYY-MM-DD HH:MI P.M."),
+        read_back("2024-02-29 01:05 PM", "YYYY-MM-DD HH12:MI PM"),
+        read_back("20240229", "YYYYMMDD"),
+    };
+    const Rows expected[] = {
+        {{"2024 2024 024 24 24 4 1"}},
+        {{"02 FEB Feb FEBRUARY  February  February"}},
+        {{"29 060 5 THU Thu THURSDAY  Thursday  Thursday"}},
+        {{"13 01 01 05 09 47109 PM PM P.M. P.M. PM"}},
+        {{"2460370"}},
+        {{"12:30 AM 00"}},
+        {{"12:00 PM 12"}},
+        {{"2/29 13h"}},
+        {{"09.123 123456"}},
+        {{"2024-02-29 13:05:09"}},
+        {{"2024-02-29 00:00:00"}},
+        {{"1995-01-01 00:00:00"}},
+        {{"2095-01-01 00:00:00"}},
+        {{"2024-02-29 00:00:00"}},
+        {{"2024-02-29 00:00:00"}},
+        {{"2024-02-29 13:05:09"}},
+        {{"2024-02-29 00:30:00"}},
+        {{"2024-02-29 12:30:00"}},
+        {{"2024-02-29 13:05:00"}},
+        {{"2024-02-29 00:00:00"}},
+    };
+    static_assert(std::size(queries) == std::size(expected));
+    std::vector<Case> cases;
+    for (size_t i = 0; i < std::size(queries); ++i)
+        cases.push_back({queries[i].c_str(), expected[i]});
+    struct Rejected {
+        const char* text;
+        const char* fmt;
+        int code;
+    };
+    const Rejected kRejected[] = {
+        {"13:00", "HH12:MI", 1849},         {"24:00", "HH24:MI", 1850},
+        {"10:60", "HH24:MI", 1851},         {"10:00:60", "HH24:MI:SS", 1852},
+        {"2024-02-32", "YYYY-MM-DD", 1847}, {"29-FOO-24", "DD-MON-YY", 1843},
+        {"Xyz 29", "DY DD", 1846},
+    };
+    std::vector<std::string> rejected;
+    for (const auto& r : kRejected)
+        rejected.push_back(read_back(r.text, r.fmt));
+    for (size_t i = 0; i < rejected.size(); ++i)
+        cases.push_back({rejected[i].c_str(), {}, kRejected[i].code});
+    run(cases);
+}
+
 TEST_F(OciliteDialect, SessionSettingsSequencesAndTransactions)
 {
     auto scott = db.login("SCOTT", "tiger");

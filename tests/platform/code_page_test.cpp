@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,6 +153,44 @@ TEST(CodePage, Iso2022JpIsStatefulAndMatchesTheIconvCommand)
     r = cp_decode(CP_ISO_2022_JP, all.data() + 3 + r.consumed, all.size() - 3 - r.consumed, true,
                   out, &st);
     EXPECT_EQ(out, u"漢漢x");
+}
+
+TEST(CodePage, EveryJisX0208PairUnderIso2022JpDecodesAsGlibcDoes)
+{
+    // Our reader goes through the CP932 table, so these cells keep the Microsoft mapping.
+    const std::u16string kMicrosoftForm[][2] = {
+        {u"\u301C", u"\uFF5E"}, {u"\u2016", u"\u2225"}, {u"\u2212", u"\uFF0D"},
+        {u"\u00A2", u"\uFFE0"}, {u"\u00A3", u"\uFFE1"}, {u"\u00AC", u"\uFFE2"},
+    };
+    iconv_t cd = iconv_open("UTF-8", "ISO-2022-JP");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    int compared = 0;
+    for (int j1 = 0x21; j1 <= 0x7E; ++j1) {
+        for (int j2 = 0x21; j2 <= 0x7E; ++j2) {
+            std::string in = "\x1B$B";
+            in += static_cast<char>(j1);
+            in += static_cast<char>(j2);
+            in += "\x1B(B";
+            char utf8[16];
+            char* src = in.data();
+            size_t src_left = in.size();
+            char* dst = utf8;
+            size_t dst_left = sizeof utf8;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1))
+                continue; // outside glibc's JIS X 0208; ours may map a CP932 extension there
+            std::u16string theirs = utf8_to_u16(std::string(utf8, dst - utf8));
+            for (const auto& m : kMicrosoftForm)
+                if (theirs == m[0])
+                    theirs = m[1];
+            size_t invalid = 99;
+            EXPECT_EQ(decode(CP_ISO_2022_JP, in, &invalid), theirs) << std::hex << j1 << ' ' << j2;
+            EXPECT_EQ(invalid, 0u);
+            ++compared;
+        }
+    }
+    iconv_close(cd);
+    EXPECT_GT(compared, 6800);
 }
 
 TEST(CodePage, InvalidBytesBecomeReplacementAndAreCounted)

@@ -156,6 +156,32 @@ TEST_F(ProfileStore, IniWritesKeepTheFileItsLinesAndItsCodePage)
     EXPECT_EQ(read_file_bytes(box.ini_file()), bytes);
 }
 
+TEST_F(ProfileStore, MarkedIniFilesAreReadAndWrittenBackInTheirOwnForm)
+{
+    const std::u16string text = u"[App]\r\nName=表示\r\n";
+    auto utf16be = [](const std::u16string& s) {
+        std::string b = "\xFE\xFF";
+        for (char16_t c : s) {
+            b += static_cast<char>(c >> 8);
+            b += static_cast<char>(c & 0xFF);
+        }
+        return b;
+    };
+    auto utf8_marked = [](const std::u16string& s) { return "\xEF\xBB\xBF" + to_utf8(s); };
+    struct Case {
+        const char* form;
+        std::string (*encode)(const std::u16string&);
+    };
+    const Case kCases[] = {{"UTF-16LE", utf16le}, {"UTF-16BE", +utf16be}, {"UTF-8", +utf8_marked}};
+    for (const auto& c : kCases) {
+        write_file_bytes(box.ini_file(), c.encode(text));
+        use_ini();
+        EXPECT_EQ(u16(GetProfileString(u"app", u"name")), u"表示") << c.form;
+        ASSERT_TRUE(WriteProfileString(u"App", u"New", u"a😀")) << c.form;
+        EXPECT_EQ(read_file_bytes(box.ini_file()), c.encode(text + u"New=a😀\r\n")) << c.form;
+    }
+}
+
 TEST_F(ProfileStore, NewIniFileIsUtf16AndPrivate)
 {
     use_ini();

@@ -178,6 +178,34 @@ TEST_F(EvalTest, ReaderAndPrinter)
     });
 }
 
+TEST_F(EvalTest, RadixConstants)
+{
+    // Only #o and #x, in lower case; digits stop at the first one outside the radix and the
+    // value is the 32-bit pattern they spell.
+    Check({
+        {u"#o0", u"0"},
+        {u"#o777", u"511"},
+        {u"#o37777777777", u"-1"},
+        {u"#o18", u"1"},
+        {u"#o8", u"0"},
+        {u"#xff", u"255"},
+        {u"#xAbC", u"2748"},
+        {u"#x7FFFFFFF", u"2147483647"},
+        {u"#x80000000", u"-2147483648"},
+        {u"#x100000001", u"1"},
+        {u"#x1g", u"1"},
+        {u"#x-1", u"0"},
+        {u"#x+1", u"0"},
+        {u"(- #x10)", u"-16"},
+        {u"'(#o10 #x10)", u"(8 16)"},
+        {u"#x", u"Error: Undefined sharp expression "},
+        {u"#o", u"Error: Undefined sharp expression "},
+        {u"#X1F", u"Error: Undefined sharp expression "},
+        {u"#O17", u"Error: Undefined sharp expression "},
+        {u"#b101", u"Error: Undefined sharp expression "},
+    });
+}
+
 TEST_F(EvalTest, DisplayAndWriteForms)
 {
     Run(u"(display \"a\nb\") (write #\\a) (display #\\a) (write \"q\\\"\") (newline)");
