@@ -7,7 +7,7 @@
 
 #include "conn.h"
 #include "dictionary_tables.h"
-#include "plsql/builtin_specs.h"
+#include "plsql/builtin_packages.h"
 #include "plsql/check.h"
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
@@ -461,9 +461,9 @@ void seed_builtins(Session& s, sqlite3* cat)
 {
     if (unit_exists(s, "SYS", "STANDARD", "PACKAGE"))
         return;
-    for (int i = 0; i < kBuiltinSpecCount; ++i) {
+    for (int i = 0; i < kBuiltinPackageCount; ++i) {
         std::vector<CompileError> errors;
-        std::unique_ptr<Unit> u = parse_stored(kBuiltinSpecs[i], "SYS", errors);
+        std::unique_ptr<Unit> u = parse_stored(kBuiltinPackageSources[i], "SYS", errors);
         u->owner = "SYS";
         store(s, cat, *u, errors, true);
     }

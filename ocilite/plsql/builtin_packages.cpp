@@ -1,9 +1,9 @@
 // Source texts of the built-in package specifications stored under SYS.
-#include "plsql/builtin_specs.h"
+#include "plsql/builtin_packages.h"
 
 namespace ocilite::plsql {
 
-const char* const kBuiltinSpecs[] = {
+const char* const kBuiltinPackageSources[] = {
     "PACKAGE DBMS_OUTPUT AS\n"
     "  TYPE chararr IS TABLE OF VARCHAR2(32767) INDEX BY BINARY_INTEGER;\n"
     "  PROCEDURE enable(buffer_size IN INTEGER DEFAULT 20000);\n"
@@ -94,6 +94,6 @@ const char* const kBuiltinSpecs[] = {
     "END STANDARD;\n",
 };
 
-const int kBuiltinSpecCount = static_cast<int>(sizeof kBuiltinSpecs / sizeof kBuiltinSpecs[0]);
+const int kBuiltinPackageCount = static_cast<int>(sizeof kBuiltinPackageSources / sizeof kBuiltinPackageSources[0]);
 
 } // namespace ocilite::plsql

@@ -4,7 +4,7 @@
 
 namespace ocilite::plsql {
 
-extern const char* const kBuiltinSpecs[];
-extern const int kBuiltinSpecCount;
+extern const char* const kBuiltinPackageSources[];
+extern const int kBuiltinPackageCount;
 
 } // namespace ocilite::plsql
