@@ -2,6 +2,7 @@
 #include "platform/base/file_utils.h"
 
 #include "platform/base/case_fold.h"
+#include "platform/base/module.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/utf8.h"
 #include "platform/base/wformat.h"
@@ -108,11 +109,7 @@ int GetParentFolder(WCHAR* path)
 
 CString GetAppFolder()
 {
-    std::u16string file = utf8_to_u16(program_file());
-    size_t slash = file.rfind(kSep);
-    if (slash == std::u16string::npos)
-        return CString();
-    return CString(file.substr(0, slash + 1));
+    return CString(module_program_folder());
 }
 
 int GetExactPath(const WCHAR* path, WCHAR* out, int size)
