@@ -3,13 +3,11 @@
 // an Oracle error; one that runs too long is broken off with OCIBreak, as a user would. Each
 // input's changes are rolled back (DDL, which commits, stays).
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 
+#include "deadline_timer.h"
 #include "harnesses.h"
 #include "ocilite/admin_api.h"
 #include "oracle/oci_abi.h"
@@ -60,43 +58,6 @@ Session open_session()
     return s;
 }
 
-// Breaks the running statement once its time is up.
-class Watchdog {
-public:
-    explicit Watchdog(Session& s) : s_(s), thread_([this] { run(); }) { thread_.detach(); }
-    void arm()
-    {
-        std::lock_guard lock(mutex_);
-        deadline_ = std::chrono::steady_clock::now() + kBreakAfter;
-        armed_ = true;
-        cv_.notify_all();
-    }
-    void disarm()
-    {
-        std::lock_guard lock(mutex_);
-        armed_ = false;
-    }
-
-private:
-    void run()
-    {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            cv_.wait(lock, [this] { return armed_; });
-            if (cv_.wait_until(lock, deadline_, [this] { return !armed_; }))
-                continue;
-            OCIBreak(s_.svc, s_.break_err);
-            armed_ = false;
-        }
-    }
-    Session& s_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::chrono::steady_clock::time_point deadline_;
-    bool armed_ = false;
-    std::thread thread_;
-};
-
 // A failure must be an Oracle error in Oracle's words, never the engine's.
 void check_error(const Session& s, sword rc)
 {
@@ -119,8 +80,8 @@ void check_error(const Session& s, sword rc)
 int fuzz_ocilite(const uint8_t* data, size_t size)
 {
     static Session s = open_session();
-    // Never destroyed: its thread waits on it until the process ends.
-    static Watchdog& watchdog = *new Watchdog(s);
+    static DeadlineTimer& watchdog =
+        *new DeadlineTimer(kBreakAfter, [] { OCIBreak(s.svc, s.break_err); });
     OCIStmt* stmt = nullptr;
     OCIHandleAlloc(s.env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
     sword rc =
