@@ -592,12 +592,6 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
         err = ora_error(code);
         return OCI_ERROR;
     }
-    // Only Oracle's statements reach the engine: its own (PRAGMA, ATTACH, VACUUM, ...) could
-    // change files and settings that no session may touch.
-    if (s.info.fn_code == 0) {
-        err = ora_error(900);
-        return OCI_ERROR;
-    }
     switch (s.info.cls) {
     case StmtClass::Commit:
         return c.commit(err) ? OCI_SUCCESS : OCI_ERROR;
