@@ -37,6 +37,17 @@ int progress(void* arg)
     return c->breaking() && !c->writing ? 1 : 0;
 }
 
+bool attach(sqlite3* db, const std::string& file, const char* alias)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, file.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, alias, -1, SQLITE_TRANSIENT);
+    bool ok = sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    return ok;
+}
+
 std::string after(const char* msg, const char* prefix)
 {
     const char* p = std::strstr(msg, prefix);
@@ -104,32 +115,17 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
         err = ora_error(600, "dictionary], [" + msg);
         return false;
     }
-    {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
-        std::string file = database->folder() + "/catalog.db";
-        sqlite3_bind_text(st, 1, file.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, kDictionaryAlias, -1, SQLITE_STATIC);
-        int attach_rc = sqlite3_step(st);
-        sqlite3_finalize(st);
-        if (attach_rc != SQLITE_DONE) {
-            err = ora_error(600, "dictionary");
-            return false;
-        }
+    if (!attach(db, database->folder() + "/catalog.db", kDictionaryAlias)) {
+        err = ora_error(600, "dictionary");
+        return false;
     }
     int limit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1) - 1;
     int attached = 0;
     for (const auto& other : database->schemas()) {
         if (other == schema || attached >= limit)
             continue;
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
-        std::string file = database->schema_file(other);
-        sqlite3_bind_text(st, 1, file.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, other.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_DONE)
+        if (attach(db, database->schema_file(other), other.c_str()))
             ++attached;
-        sqlite3_finalize(st);
     }
     register_functions(*this);
     register_oracle_functions(*this);

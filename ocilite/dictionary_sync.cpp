@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <span>
 
 #include "ascii.h"
 #include "dictionary_views.h"
+#include "quoted_name.h"
 #include "sql_rewrite.h"
 
 namespace ocilite {
@@ -51,19 +53,6 @@ struct Q {
     long long num(int k) { return sqlite3_column_int64(st, k); }
 };
 
-std::string quoted(const std::string& name)
-{
-    std::string q = "\"";
-    for (char ch : name)
-        q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    return q + "\"";
-}
-
-std::string name_of(const std::string& text, const Token& t)
-{
-    return t.kind == Token::Quoted ? text.substr(t.pos + 1, t.len - 2) : token_word(text, t);
-}
-
 std::string word_at(const std::string& text, const std::vector<const Token*>& sig, size_t k)
 {
     return k < sig.size() ? token_word(text, *sig[k]) : std::string();
@@ -99,7 +88,7 @@ std::vector<std::string> names_in_group(const std::string& text,
     size_t end = past_group(text, sig, open);
     for (size_t k = open + 1; k + 1 < end; ++k)
         if (sig[k]->kind == Token::Word || sig[k]->kind == Token::Quoted)
-            out.push_back(name_of(text, *sig[k]));
+            out.push_back(token_name(text, *sig[k]));
     return out;
 }
 
@@ -135,7 +124,7 @@ size_t read_reference(const std::string& text, const std::vector<const Token*>& 
     if (k + 2 < sig.size() && is_op(text, *sig[k + 1], '.'))
         k += 2;
     if (k < sig.size())
-        c.ref_table = name_of(text, *sig[k++]);
+        c.ref_table = token_name(text, *sig[k++]);
     if (k < sig.size() && is_op(text, *sig[k], '(')) {
         c.ref_columns = names_in_group(text, sig, k);
         k = past_group(text, sig, k);
@@ -204,13 +193,13 @@ std::vector<Constraint> table_constraints(const std::string& sql)
                            first == "CHECK" || first == "FOREIGN";
         std::string column;
         if (!table_level) {
-            column = name_of(sql, *sig[k]);
+            column = token_name(sql, *sig[k]);
             ++k;
         }
         while (k < item.end) {
             std::string name;
             if (word_at(sql, sig, k) == "CONSTRAINT" && k + 1 < item.end) {
-                name = name_of(sql, *sig[k + 1]);
+                name = token_name(sql, *sig[k + 1]);
                 k += 2;
             }
             Constraint c;
@@ -256,7 +245,7 @@ std::vector<IndexColumn> index_columns(const std::string& sql)
         }
         if (end - item.first == 1 &&
             (rest[item.first]->kind == Token::Word || rest[item.first]->kind == Token::Quoted))
-            ic.column = name_of(sql, *rest[item.first]);
+            ic.column = token_name(sql, *rest[item.first]);
         else
             ic.expression = oracle_text(span(sql, rest, item.first, end));
         out.push_back(std::move(ic));
@@ -307,12 +296,14 @@ private:
     }
     bool exec(Q& q) { return q.run() || fail(); }
     void forget_details(const std::string& type, const std::string& name);
+    // Runs each DELETE pattern (%s: the catalog) for this schema's object `name`.
+    void delete_rows(std::span<const char* const> patterns, const std::string& name);
     bool describe(const std::string& type, const std::string& name, const std::string& table,
                   const std::string& sql, long long id);
-    bool describe_columns(const std::string& name, const std::string& sql);
+    bool describe_columns(const std::string& name);
     bool describe_table(const std::string& name, const std::string& sql, long long id);
-    bool describe_index(const std::string& name, const std::string& table, const std::string& sql,
-                        bool generated, bool unique, const std::vector<IndexColumn>& columns);
+    bool describe_index(const std::string& name, const std::string& table, bool generated,
+                        bool unique, const std::vector<IndexColumn>& columns);
     std::string reference_constraint(const std::string& table,
                                      const std::vector<std::string>& columns);
 
@@ -340,29 +331,29 @@ void Sync::forget_details(const std::string& type, const std::string& name)
         "DELETE FROM %s.dict_ind_columns WHERE index_owner = ?1 AND index_name = ?2",
         "DELETE FROM %s.dict_ind_expressions WHERE index_owner = ?1 AND index_name = ?2",
     };
-    auto each = [&](const auto& list) {
-        for (const char* pattern : list) {
-            std::string sql = pattern;
-            for (size_t at = sql.find("%s"); at != std::string::npos; at = sql.find("%s", at))
-                sql.replace(at, 2, kDict);
-            Q q(c_.db, sql);
-            q.t(schema_).t(name).run();
-        }
-    };
     if (type == "TABLE" || type == "VIEW")
-        each(kByTable);
+        delete_rows(kByTable, name);
     if (type == "INDEX")
-        each(kIndex);
+        delete_rows(kIndex, name);
 }
 
-bool Sync::describe_columns(const std::string& name, const std::string& sql)
+void Sync::delete_rows(std::span<const char* const> patterns, const std::string& name)
 {
-    std::map<std::string, bool> not_null_by_constraint;
+    for (const char* pattern : patterns) {
+        std::string sql = pattern;
+        for (size_t at = sql.find("%s"); at != std::string::npos; at = sql.find("%s", at))
+            sql.replace(at, 2, kDict);
+        Q q(c_.db, sql);
+        q.t(schema_).t(name).run();
+    }
+}
+
+bool Sync::describe_columns(const std::string& name)
+{
     Q cols(c_.db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_xinfo(?1, ?2) "
                   "WHERE hidden = 0 ORDER BY cid");
     cols.t(name).t(schema_ == c_.schema ? "main" : schema_);
     long long id = 0;
-    (void)sql;
     while (cols.row()) {
         OracleType t = oracle_type(cols.text(1));
         std::string dflt = sqlite3_column_type(cols.st, 3) == SQLITE_NULL ? "" : cols.text(3);
@@ -412,8 +403,8 @@ std::string Sync::reference_constraint(const std::string& table,
     return first;
 }
 
-bool Sync::describe_index(const std::string& name, const std::string& table, const std::string& sql,
-                          bool generated, bool unique, const std::vector<IndexColumn>& columns)
+bool Sync::describe_index(const std::string& name, const std::string& table, bool generated,
+                          bool unique, const std::vector<IndexColumn>& columns)
 {
     bool function_based = false;
     for (const auto& ic : columns)
@@ -425,7 +416,6 @@ bool Sync::describe_index(const std::string& name, const std::string& table, con
     put.t(unique ? "UNIQUE" : "NONUNIQUE").t(generated ? "Y" : "N");
     if (!exec(put))
         return false;
-    (void)sql;
     long long position = 0;
     for (const auto& ic : columns) {
         ++position;
@@ -463,7 +453,7 @@ bool Sync::describe_table(const std::string& name, const std::string& sql, long 
     Q table(c_.db,
             "INSERT OR IGNORE INTO " + kDict + ".dict_tables(owner, table_name) VALUES (?1, ?2)");
     table.t(schema_).t(name);
-    if (!exec(table) || !describe_columns(name, sql))
+    if (!exec(table) || !describe_columns(name))
         return false;
     int serial = 0;
     for (Constraint& con : table_constraints(sql)) {
@@ -514,7 +504,7 @@ bool Sync::describe_table(const std::string& name, const std::string& sql, long 
             std::vector<IndexColumn> cols;
             for (const auto& col : con.columns)
                 cols.push_back({col, {}, false});
-            if (!describe_index(con.name, name, {}, true, true, cols))
+            if (!describe_index(con.name, name, true, true, cols))
                 return false;
         }
     }
@@ -535,11 +525,11 @@ bool Sync::describe(const std::string& type, const std::string& name, const std:
         }
         Q put(c_.db, "INSERT OR REPLACE INTO " + kDict + ".dict_views VALUES (?1, ?2, ?3)");
         put.t(schema_).t(name).t(text);
-        return exec(put) && describe_columns(name, sql);
+        return exec(put) && describe_columns(name);
     }
     if (type == "INDEX") {
         bool unique = ascii_upper(sql.substr(0, 14)) == "CREATE UNIQUE ";
-        return describe_index(name, table, sql, false, unique, index_columns(sql));
+        return describe_index(name, table, false, unique, index_columns(sql));
     }
     return true;
 }
@@ -598,12 +588,7 @@ bool Sync::run()
                 "DELETE FROM %s.dict_privs WHERE owner = ?1 AND table_name = ?2",
                 "DELETE FROM %s.dict_lobs WHERE owner = ?1 AND table_name = ?2",
             };
-            for (const char* pattern : kGone) {
-                std::string sql = pattern;
-                sql.replace(sql.find("%s"), 2, kDict);
-                Q q(c_.db, sql);
-                q.t(schema_).t(key.second).run();
-            }
+            delete_rows(kGone, key.second);
         } else if (key.first != "INDEX") {
             Q q(c_.db, "DELETE FROM " + kDict + ".dict_privs WHERE owner = ?1 AND table_name = ?2");
             q.t(schema_).t(key.second).run();

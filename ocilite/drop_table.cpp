@@ -3,13 +3,10 @@
 // foreign keys from the referencing tables' stored definitions. Used by stmt_execute.
 #include "statement.h"
 
+#include "quoted_name.h"
+
 namespace ocilite {
 namespace {
-
-std::string name_of(const std::string& text, const Token& t)
-{
-    return t.kind == Token::Quoted ? text.substr(t.pos + 1, t.len - 2) : token_word(text, t);
-}
 
 // Words that start a column constraint, and so end the foreign key clause before them.
 bool starts_constraint(const std::string& w)
@@ -31,7 +28,7 @@ std::string without_references(const std::string& sql, const std::string& target
     for (auto [first, last] : list_items(sql, sig)) {
         for (size_t r = first; r < last; ++r) {
             if (token_word(sql, *sig[r]) != "REFERENCES" || r + 1 >= last ||
-                ascii_upper(name_of(sql, *sig[r + 1])) != ascii_upper(target))
+                ascii_upper(token_name(sql, *sig[r + 1])) != ascii_upper(target))
                 continue;
             size_t from = r;
             if (from >= first + 2 && token_word(sql, *sig[from - 2]) == "CONSTRAINT")
@@ -89,14 +86,6 @@ struct Stmt {
         return p ? p : "";
     }
 };
-
-std::string quoted(const std::string& name)
-{
-    std::string out = "\"";
-    for (char c : name)
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
 
 // Drops the foreign keys to `table` from the tables that name them, then the table, as one step.
 bool drop_cascade(Conn& c, const std::string& schema, const std::string& table,
@@ -160,10 +149,10 @@ int drop_table(OCIStmt& s, ErrorRecord& err)
         return 1;
     Conn& c = *s.conn;
     size_t k = 2;
-    std::string schema = "main", table = name_of(s.text, *sig[2]);
+    std::string schema = "main", table = token_name(s.text, *sig[2]);
     if (k + 2 < sig.size() && is_op(s.text, *sig[k + 1], '.')) {
         schema = table == c.schema ? "main" : table;
-        table = name_of(s.text, *sig[k + 2]);
+        table = token_name(s.text, *sig[k + 2]);
         k += 2;
     }
     bool cascade = false;

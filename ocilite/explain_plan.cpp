@@ -263,9 +263,7 @@ sword stmt_run_explain(OCIStmt& s, ErrorRecord& err)
         std::vector<std::string> parts;
         for (++k; k < sig.size() && word(k) != "FOR"; ++k)
             if (!is_op(s.text, *sig[k], '.'))
-                parts.push_back(sig[k]->kind == Token::Quoted
-                                    ? s.text.substr(sig[k]->pos + 1, sig[k]->len - 2)
-                                    : token_word(s.text, *sig[k]));
+                parts.push_back(token_name(s.text, *sig[k]));
         if (parts.empty() || parts.size() > 2) {
             err = ora_error(903);
             return OCI_ERROR;

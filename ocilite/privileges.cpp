@@ -5,6 +5,7 @@
 
 #include "dictionary_views.h"
 #include "knobs.h"
+#include "quoted_name.h"
 
 namespace ocilite {
 namespace {
@@ -40,14 +41,6 @@ struct Query {
 std::string key(const std::string& owner, const std::string& object, const std::string& privilege)
 {
     return owner + "." + object + " " + privilege;
-}
-
-std::string quoted(const std::string& name)
-{
-    std::string q = "\"";
-    for (char ch : name)
-        q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    return q + "\"";
 }
 
 bool is_dictionary(const char* db)

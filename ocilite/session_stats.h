@@ -41,7 +41,7 @@ struct SessionStats {
     std::string username, schema, logon_time;
     std::atomic<long long> values[kStatCount] = {};
     std::atomic<long long> steps{0}; // engine steps of the running statement
-    std::mutex running_mutex;        // guards the three fields below
+    std::mutex running_mutex;        // guards the fields below
     std::string running_sql;
     std::string running_target;
     std::chrono::steady_clock::time_point running_since{};

@@ -197,6 +197,12 @@ std::string token_word(std::string_view sql, const Token& t)
     return t.kind == Token::Word ? ascii_upper(sql.substr(t.pos, t.len)) : std::string();
 }
 
+std::string token_name(std::string_view sql, const Token& t)
+{
+    return t.kind == Token::Quoted ? std::string(sql.substr(t.pos + 1, t.len - 2))
+                                   : token_word(sql, t);
+}
+
 StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens)
 {
     StatementInfo info;

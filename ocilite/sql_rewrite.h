@@ -77,4 +77,7 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
 // The word of a Word token in upper case (empty for other kinds).
 std::string token_word(std::string_view sql, const Token& t);
 
+// The name a Word or Quoted token stands for: a quoted name as written, inside its quotes.
+std::string token_name(std::string_view sql, const Token& t);
+
 } // namespace ocilite

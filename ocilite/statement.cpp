@@ -343,10 +343,7 @@ std::set<std::pair<std::string, std::string>> qualified_names(const OCIStmt& s)
 {
     std::set<std::pair<std::string, std::string>> out;
     auto sig = significant_tokens(s.tokens);
-    auto name = [&](const Token& t) {
-        return t.kind == Token::Quoted ? s.text.substr(t.pos + 1, t.len - 2)
-                                       : token_word(s.text, t);
-    };
+    auto name = [&](const Token& t) { return token_name(s.text, t); };
     auto is_name = [](const Token& t) { return t.kind == Token::Word || t.kind == Token::Quoted; };
     for (size_t k = 0; k + 2 < sig.size(); ++k)
         if (is_name(*sig[k]) && is_op(s.text, *sig[k + 1], '.') && is_name(*sig[k + 2]))
@@ -364,10 +361,7 @@ void remember_view_text(OCIStmt& s)
         ++k;
     if (++k >= sig.size())
         return;
-    auto name = [&](const Token& t) {
-        return t.kind == Token::Quoted ? s.text.substr(t.pos + 1, t.len - 2)
-                                       : token_word(s.text, t);
-    };
+    auto name = [&](const Token& t) { return token_name(s.text, t); };
     std::string owner = s.conn->schema, view = name(*sig[k]);
     if (k + 2 < sig.size() && is_op(s.text, *sig[k + 1], '.')) {
         owner = view;
@@ -391,13 +385,16 @@ void remember_view_text(OCIStmt& s)
 }
 
 // The schemas a DDL statement may have changed: the session's own and, for a DBA, the schemas
-// it names.
-std::set<std::string> changed_schemas(const OCIStmt& s)
+// it names; then PUBLIC after a synonym's DDL.
+std::vector<std::string> changed_schemas(const OCIStmt& s)
 {
-    std::set<std::string> out = {s.conn->schema};
+    std::set<std::string> named = {s.conn->schema};
     if (s.conn->dba)
         for (const auto& [schema, object] : qualified_names(s))
-            out.insert(schema);
+            named.insert(schema);
+    std::vector<std::string> out(named.begin(), named.end());
+    if (s.info.fn_code == 30 || s.info.fn_code == 31)
+        out.push_back("PUBLIC");
     return out;
 }
 
@@ -595,12 +592,6 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
         err = ora_error(code);
         return OCI_ERROR;
     }
-    // Only Oracle's statements reach the engine: its own (PRAGMA, ATTACH, VACUUM, ...) could
-    // change files and settings that no session may touch.
-    if (s.info.fn_code == 0) {
-        err = ora_error(900);
-        return OCI_ERROR;
-    }
     switch (s.info.cls) {
     case StmtClass::Commit:
         return c.commit(err) ? OCI_SUCCESS : OCI_ERROR;
@@ -777,13 +768,6 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     for (const auto& schema : changed_schemas(s)) {
         ErrorRecord sync_err;
         if (!sync_dictionary(c, schema, sync_err)) {
-            err = sync_err;
-            return OCI_ERROR;
-        }
-    }
-    if (s.info.fn_code == 30 || s.info.fn_code == 31) {
-        ErrorRecord sync_err;
-        if (!sync_dictionary(c, "PUBLIC", sync_err)) {
             err = sync_err;
             return OCI_ERROR;
         }

@@ -182,6 +182,10 @@ int main(int argc, char** argv)
             rows = run(s, c.sql, c.binds);
             best = std::min(best, seconds_since(t));
         }
+        if (rows < 0) {
+            std::fprintf(stderr, "%s failed\n", c.what);
+            return 1;
+        }
         std::printf("%-40s %8ld rows  %.3f s\n", c.what, rows, best);
     }
 
