@@ -1,12 +1,12 @@
 // The exchanges between members and controls, the range checks and their messages.
 #include "platform/ui/ddx.h"
 
+#include "platform/base/message_box.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/list_box.h"
-#include "platform/base/message_box.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -65,8 +65,7 @@ bool SaveInteger(CDataExchange* dx, int id, long long low, long long high, long 
 }
 
 // Fills the control with the member, or reads it back when it is an integer the type holds.
-template <typename Integer>
-void ExchangeInteger(CDataExchange* dx, int id, Integer& value)
+template <typename Integer> void ExchangeInteger(CDataExchange* dx, int id, Integer& value)
 {
     if (!dx->Active())
         return;
