@@ -159,9 +159,7 @@ INT_PTR CFileDialog::DoModal()
         result = RunQtDialog();
     if (panel && m_hWnd != nullptr)
         DestroyWindow();
-    if (result != IDOK)
-        return IDCANCEL;
-    return IDOK;
+    return result == IDOK ? IDOK : IDCANCEL;
 }
 
 bool CFileDialog::RunWithAnswerer(int* result)
@@ -184,8 +182,7 @@ bool CFileDialog::RunWithAnswerer(int* result)
         WriteDialogFields(this, request.fields);
     m_path = request.fields["file"];
     // A name typed without an extension gets the default one, as the platform's dialog does.
-    size_t slash = m_path.rfind(u'/');
-    std::u16string name = slash == std::u16string::npos ? m_path : m_path.substr(slash + 1);
+    const std::u16string name = GetFileName().str();
     if (!m_ofn.lpstrDefExt.empty() && !name.empty() && name.find(u'.') == std::u16string::npos)
         m_path += u"." + m_ofn.lpstrDefExt;
     if (m_path.empty() || OnFileNameOK())

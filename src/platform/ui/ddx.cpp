@@ -1,12 +1,12 @@
 // The exchanges between members and controls, the range checks and their messages.
 #include "platform/ui/ddx.h"
 
+#include "platform/base/message_box.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/list_box.h"
-#include "platform/base/message_box.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -64,6 +64,26 @@ bool SaveInteger(CDataExchange* dx, int id, long long low, long long high, long 
     return false;
 }
 
+// Fills the control with the member, or reads it back when it is an integer the type holds.
+template <typename Integer> void ExchangeInteger(CDataExchange* dx, int id, Integer& value)
+{
+    if (!dx->Active())
+        return;
+    long long read = 0;
+    if (!dx->m_bSaveAndValidate)
+        SetControlText(dx, id, Widen(std::to_string(value)));
+    else if (SaveInteger(dx, id, std::numeric_limits<Integer>::min(),
+                         std::numeric_limits<Integer>::max(), &read))
+        value = static_cast<Integer>(read);
+}
+
+template <typename Integer>
+void ValidateIntegerRange(CDataExchange* dx, Integer value, Integer minValue, Integer maxValue)
+{
+    if (dx->Active() && dx->m_bSaveAndValidate && (value < minValue || value > maxValue))
+        dx->Fail(RangeMessage(std::to_string(minValue), std::to_string(maxValue), true).c_str());
+}
+
 } // namespace
 
 bool ParseDialogInteger(const std::u16string& text, long long* value)
@@ -90,15 +110,12 @@ bool ParseDialogInteger(const std::u16string& text, long long* value)
 CWnd* CDataExchange::PrepareCtrl(int id)
 {
     m_lastControl = m_pDlgWnd ? m_pDlgWnd->GetDlgItem(id) : nullptr;
-    m_lastIsEdit = false;
     return m_lastControl;
 }
 
 CWnd* CDataExchange::PrepareEditCtrl(int id)
 {
-    CWnd* control = PrepareCtrl(id);
-    m_lastIsEdit = dynamic_cast<CEdit*>(control) != nullptr;
-    return control;
+    return PrepareCtrl(id);
 }
 
 void CDataExchange::Fail(const WCHAR* text)
@@ -125,37 +142,17 @@ void DDX_Text(CDataExchange* dx, int id, CString& value)
 
 void DDX_Text(CDataExchange* dx, int id, int& value)
 {
-    if (!dx->Active())
-        return;
-    long long read = 0;
-    if (!dx->m_bSaveAndValidate)
-        SetControlText(dx, id, Widen(std::to_string(value)));
-    else if (SaveInteger(dx, id, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                         &read))
-        value = static_cast<int>(read);
+    ExchangeInteger(dx, id, value);
 }
 
 void DDX_Text(CDataExchange* dx, int id, UINT& value)
 {
-    if (!dx->Active())
-        return;
-    long long read = 0;
-    if (!dx->m_bSaveAndValidate)
-        SetControlText(dx, id, Widen(std::to_string(value)));
-    else if (SaveInteger(dx, id, 0, std::numeric_limits<UINT>::max(), &read))
-        value = static_cast<UINT>(read);
+    ExchangeInteger(dx, id, value);
 }
 
 void DDX_Text(CDataExchange* dx, int id, long& value)
 {
-    if (!dx->Active())
-        return;
-    long long read = 0;
-    if (!dx->m_bSaveAndValidate)
-        SetControlText(dx, id, Widen(std::to_string(value)));
-    else if (SaveInteger(dx, id, std::numeric_limits<long>::min(), std::numeric_limits<long>::max(),
-                         &read))
-        value = static_cast<long>(read);
+    ExchangeInteger(dx, id, value);
 }
 
 void DDX_Text(CDataExchange* dx, int id, double& value)
@@ -262,20 +259,17 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control)
 
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue)
 {
-    if (dx->Active() && dx->m_bSaveAndValidate && (value < minValue || value > maxValue))
-        dx->Fail(RangeMessage(std::to_string(minValue), std::to_string(maxValue), true).c_str());
+    ValidateIntegerRange(dx, value, minValue, maxValue);
 }
 
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue)
 {
-    if (dx->Active() && dx->m_bSaveAndValidate && (value < minValue || value > maxValue))
-        dx->Fail(RangeMessage(std::to_string(minValue), std::to_string(maxValue), true).c_str());
+    ValidateIntegerRange(dx, value, minValue, maxValue);
 }
 
 void DDV_MinMaxLong(CDataExchange* dx, long value, long minValue, long maxValue)
 {
-    if (dx->Active() && dx->m_bSaveAndValidate && (value < minValue || value > maxValue))
-        dx->Fail(RangeMessage(std::to_string(minValue), std::to_string(maxValue), true).c_str());
+    ValidateIntegerRange(dx, value, minValue, maxValue);
 }
 
 void DDV_MinMaxDouble(CDataExchange* dx, double value, double minValue, double maxValue)

@@ -34,7 +34,6 @@ public:
 
 private:
     CWnd* m_lastControl = nullptr;
-    bool m_lastIsEdit = false;
     bool m_failed = false;
 };
 

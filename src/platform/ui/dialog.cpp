@@ -18,7 +18,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 namespace {
@@ -29,6 +28,12 @@ CSize DialogBaseUnits(const CFont& font)
     TEXTMETRIC tm{};
     FillTextMetrics(font.GetQFont(), &tm);
     return CSize(std::max<LONG>(1, tm.tmAveCharWidth), std::max<LONG>(1, tm.tmHeight));
+}
+
+const DialogTemplate& TemplateOrDefault(const DialogTemplate* dialogTemplate)
+{
+    static const DialogTemplate fallback;
+    return dialogTemplate ? *dialogTemplate : fallback;
 }
 
 // Visible by its own style: a dialog not yet shown still has its tab order.
@@ -86,8 +91,7 @@ BOOL CDialog::MakeWindow(const DialogTemplate& t, CWnd* parent)
 
 INT_PTR CDialog::DoModal()
 {
-    DialogTemplate fallback;
-    const DialogTemplate& t = m_template ? *m_template : fallback;
+    const DialogTemplate& t = TemplateOrDefault(m_template);
     QEventLoop loop;
     m_loop = &loop;
     if (!MakeWindow(t, nullptr)) {
@@ -132,8 +136,7 @@ bool CDialog::AnswerThroughSeam()
 BOOL CDialog::CreateModeless(const DialogTemplate* dialogTemplate, CWnd* parent)
 {
     m_template = dialogTemplate;
-    DialogTemplate fallback;
-    const DialogTemplate& t = m_template ? *m_template : fallback;
+    const DialogTemplate& t = TemplateOrDefault(m_template);
     if (!MakeWindow(t, parent))
         return FALSE;
     if (t.style & WS_VISIBLE)
