@@ -113,10 +113,9 @@ int CCodeAssistData::CopyRowsFrom(CCodeAssistData* source)
     ShareTexts(source);
     if (m_rowCapacity < rows && !AllocCells(rows, m_colCount))
         return 1;
-    const int cols = std::min(m_colCount, source->m_colCount);
-    if (cols == m_colCount && cols == source->m_colCount) {
+    if (m_colCount == source->m_colCount) {
         std::memcpy(m_cells, source->m_cells,
-                    static_cast<size_t>(rows) * static_cast<size_t>(cols) * sizeof(*m_cells));
+                    static_cast<size_t>(rows) * static_cast<size_t>(m_colCount) * sizeof(*m_cells));
         m_rowCount = rows;
         return 0;
     }

@@ -80,10 +80,7 @@ BOOL CParamAssistEditCtrl::ShowHint()
     m_nameStart = nameStart;
     m_parenPos = parenPos;
     m_signatures.m_strToken = m_pData->m_strToken;
-    m_signatures.SetText(found
-                             .GetRangeString({0, 0}, {found.GetLineLength(found.GetLineCount() - 1),
-                                                      found.GetLineCount() - 1})
-                             .GetString());
+    m_signatures.SetText(found.GetAllText().GetString());
     PlaceHint();
     m_hintWnd.m_pSignatures = &m_signatures;
     m_hintWnd.m_text.m_strToken = m_pData->m_strToken;

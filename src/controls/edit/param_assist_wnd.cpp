@@ -48,10 +48,10 @@ int CParamAssistWnd::GetOverloadCount() const
     return m_pSignatures != nullptr ? m_pSignatures->GetLineCount() : 0;
 }
 
-void CParamAssistWnd::AppendPiece(std::u16string* out, POINT* end, std::u16string_view piece,
-                                  bool isArg)
+void CParamAssistWnd::AppendSegment(std::u16string* out, POINT* end, std::u16string_view segment,
+                                    bool isArg)
 {
-    const int length = static_cast<int>(piece.size());
+    const int length = static_cast<int>(segment.size());
     if (m_wrapWidth < end->x + 1 + length) {
         out->append(u"\n\t");
         ++end->y;
@@ -60,12 +60,12 @@ void CParamAssistWnd::AppendPiece(std::u16string* out, POINT* end, std::u16strin
         out->push_back(u' ');
         ++end->x;
     }
-    if (isArg && !piece.empty()) {
+    if (isArg && !segment.empty()) {
         if (m_argCount < kParamAssistMaxArgs)
             m_argPos[m_argCount] = *end;
         ++m_argCount;
     }
-    out->append(piece);
+    out->append(segment);
     end->x += length;
 }
 
@@ -89,20 +89,21 @@ void CParamAssistWnd::ShowOverload(int n)
         shown.assign(line.substr(0, std::min<size_t>(open + 1, kParamAssistHeadMax)));
         end.x = static_cast<LONG>(shown.size());
         size_t pos = open + 1;
-        const size_t close = line.find(u')', line.find_last_of(u',') == std::u16string_view::npos
-                                                 ? pos
-                                                 : line.find_last_of(u','));
+        // The call's ")" is the first one after its last comma (or after its "(").
+        const size_t lastComma = line.find_last_of(u',');
+        const size_t close =
+            line.find(u')', lastComma == std::u16string_view::npos ? pos : lastComma);
         while (pos < line.size()) {
             size_t comma = line.find(u',', pos);
             size_t stop = comma != std::u16string_view::npos ? comma : close;
             if (stop == std::u16string_view::npos)
                 break;
-            AppendPiece(&shown, &end, line.substr(pos, stop + 1 - pos), stop > pos);
+            AppendSegment(&shown, &end, line.substr(pos, stop + 1 - pos), stop > pos);
             pos = stop + 1;
             if (stop == close) {
                 std::u16string_view rest = line.substr(pos);
                 if (!rest.empty())
-                    AppendPiece(&shown, &end, rest, false);
+                    AppendSegment(&shown, &end, rest, false);
                 break;
             }
         }

@@ -50,7 +50,7 @@ protected:
     void OnPaint() override;
 
 private:
-    // Appends a piece of the signature, first breaking the line (or adding a space) as the
+    // Appends a segment of the signature, first breaking the line (or adding a space) as the
     // wrap width says; an argument's start is recorded.
-    void AppendPiece(std::u16string* out, POINT* end, std::u16string_view piece, bool isArg);
+    void AppendSegment(std::u16string* out, POINT* end, std::u16string_view segment, bool isArg);
 };

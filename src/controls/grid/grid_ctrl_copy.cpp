@@ -153,7 +153,7 @@ void CGridCtrl::Paste()
         return;
     }
     std::string block;
-    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !GetClipboardData(CF_UNICODETEXT, &block))
+    if (!GetClipboardData(CF_UNICODETEXT, &block))
         return;
     std::u16string text = clipboard_block_text(block);
     block = std::string();

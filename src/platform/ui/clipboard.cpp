@@ -64,6 +64,17 @@ size_t TextBlockUnits(const std::string& block)
     return i;
 }
 
+// The first units of a little-endian text block, into out.
+void ReadUnits(const std::string& block, size_t units, char16_t* out)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, block.data(), units * 2);
+    } else {
+        for (size_t i = 0; i < units; ++i)
+            out[i] = UnitAt(block, i);
+    }
+}
+
 QClipboard* SystemClipboard()
 {
     return QApplication::instance() != nullptr ? QGuiApplication::clipboard() : nullptr;
@@ -152,13 +163,7 @@ void clipboard_put_block(QMimeData* mime, UINT format, const std::string& block)
         // Straight from the bytes: a large copy must not pass through a second UTF-16 string.
         const size_t units = TextBlockUnits(block);
         QString text(static_cast<qsizetype>(units), Qt::Uninitialized);
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(text.data(), block.data(), units * 2);
-        } else {
-            QChar* out = text.data();
-            for (size_t i = 0; i < units; ++i)
-                out[i] = QChar(UnitAt(block, i));
-        }
+        ReadUnits(block, units, reinterpret_cast<char16_t*>(text.data()));
         mime->setText(text);
         return;
     }
@@ -201,11 +206,6 @@ std::string clipboard_text_block(std::u16string_view text)
 std::u16string clipboard_block_text(const std::string& block)
 {
     std::u16string text(TextBlockUnits(block), u'\0');
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(text.data(), block.data(), text.size() * 2);
-    } else {
-        for (size_t i = 0; i < text.size(); ++i)
-            text[i] = UnitAt(block, i);
-    }
+    ReadUnits(block, text.size(), text.data());
     return text;
 }
