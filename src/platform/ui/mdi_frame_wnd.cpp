@@ -60,9 +60,16 @@ void CMDIFrameWnd::SubWindowActivated(QMdiSubWindow* window)
     // A click on a document window activates it as MDIActivate does.
     if (m_activating || window == nullptr)
         return;
-    for (CMDIChildWnd* child : m_children)
-        if (child->GetSubWindow() == window)
-            MDIActivate(child);
+    if (CMDIChildWnd* child = ChildOf(window))
+        MDIActivate(child);
+}
+
+CMDIChildWnd* CMDIFrameWnd::ChildOf(const QMdiSubWindow* window) const
+{
+    auto it = std::find_if(m_children.begin(), m_children.end(), [window](CMDIChildWnd* child) {
+        return child->GetSubWindow() == window;
+    });
+    return it != m_children.end() ? *it : nullptr;
 }
 
 void CMDIFrameWnd::AddChild(CMDIChildWnd* child)
@@ -207,9 +214,8 @@ BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
         qsizetype index = static_cast<qsizetype>(id - AFX_IDM_FIRST_MDICHILD);
         if (index < windows.size())
-            for (CMDIChildWnd* child : m_children)
-                if (child->GetSubWindow() == windows[index])
-                    MDIActivate(child);
+            if (CMDIChildWnd* child = ChildOf(windows[index]))
+                MDIActivate(child);
         return TRUE;
     }
     return CFrameWnd::OnCommand(wParam, lParam);
@@ -252,17 +258,15 @@ void CMDIFrameWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
     CMDIChildWnd* active = MDIGetActive();
     bool first = true;
     for (qsizetype i = 0; i < windows.size() && i < 9; ++i) {
-        auto it = std::find_if(m_children.begin(), m_children.end(), [&](CMDIChildWnd* child) {
-            return child->GetSubWindow() == windows[i];
-        });
-        if (it == m_children.end())
+        CMDIChildWnd* child = ChildOf(windows[i]);
+        if (child == nullptr)
             continue;
         if (first)
             popup->AppendMenu(MF_SEPARATOR);
         first = false;
         CString text;
-        text.Format(u"&%d %s", static_cast<int>(i + 1), (*it)->GetWindowText().c_str());
-        popup->AppendMenu(MF_STRING | (*it == active ? MF_CHECKED : 0),
+        text.Format(u"&%d %s", static_cast<int>(i + 1), child->GetWindowText().c_str());
+        popup->AppendMenu(MF_STRING | (child == active ? MF_CHECKED : 0),
                           AFX_IDM_FIRST_MDICHILD + static_cast<UINT>(i), text);
     }
 }
