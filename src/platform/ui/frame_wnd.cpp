@@ -118,12 +118,9 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* context)
 
 CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
 {
-    CCmdTarget* object = context->m_pNewViewClass->CreateObject();
-    auto* wnd = dynamic_cast<CWnd*>(object);
-    if (wnd == nullptr) {
-        delete object;
+    auto* wnd = CreateObjectAs<CWnd>(context->m_pNewViewClass);
+    if (wnd == nullptr)
         return nullptr;
-    }
     if (!wnd->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id,
                      context)) {
         // A view that failed to create deletes itself in PostNcDestroy.
@@ -376,9 +373,8 @@ void CFrameWnd::GetMessageString(UINT id, CString& message) const
 
 void CFrameWnd::OnIdleUpdateCmdUI()
 {
-    CFrameWnd* target = this;
     for (CControlBar* bar : std::vector<CControlBar*>(m_controlBars))
-        bar->OnUpdateCmdUI(target, m_bAutoMenuEnable);
+        bar->OnUpdateCmdUI(this, m_bAutoMenuEnable);
 }
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
