@@ -42,17 +42,6 @@ template <class T> const CRuntimeClass* RuntimeClassOf()
 }
 #define RUNTIME_CLASS(T) RuntimeClassOf<T>()
 
-// A new object of runtimeClass as a T; null, with nothing left behind, when the class cannot be
-// created or its objects are no T.
-template <class T> T* CreateObjectAs(const CRuntimeClass* runtimeClass)
-{
-    CCmdTarget* object = runtimeClass ? runtimeClass->CreateObject() : nullptr;
-    auto* typed = dynamic_cast<T*>(object);
-    if (typed == nullptr)
-        delete object;
-    return typed;
-}
-
 // Notification codes OnCmdMsg is asked with: a command, or its update handler.
 inline constexpr int CN_COMMAND = 0;
 inline constexpr int CN_UPDATE_COMMAND_UI = -1;

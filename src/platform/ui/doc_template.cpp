@@ -5,6 +5,7 @@
 #include "platform/ui/document.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/runtime_class_create.h"
 #include "platform/ui/view.h"
 #include "platform/ui/win_app.h"
 

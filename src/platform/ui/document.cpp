@@ -22,6 +22,17 @@ void ReportFileError(LPCWSTR what, LPCWSTR path)
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
 
+// The frames the views sit in, each once.
+std::vector<CFrameWnd*> FramesOf(const std::vector<CView*>& views)
+{
+    std::vector<CFrameWnd*> frames;
+    for (CView* view : views)
+        if (CFrameWnd* frame = view->GetParentFrame();
+            frame != nullptr && std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    return frames;
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
@@ -81,19 +92,9 @@ void CDocument::OnChangedViewList()
     UpdateFrameCounts();
 }
 
-std::vector<CFrameWnd*> CDocument::FramesOfViews() const
-{
-    std::vector<CFrameWnd*> frames;
-    for (CView* view : m_viewList)
-        if (CFrameWnd* frame = view->GetParentFrame();
-            frame != nullptr && std::find(frames.begin(), frames.end(), frame) == frames.end())
-            frames.push_back(frame);
-    return frames;
-}
-
 void CDocument::UpdateFrameCounts()
 {
-    for (CFrameWnd* frame : FramesOfViews())
+    for (CFrameWnd* frame : FramesOf(m_viewList))
         frame->OnUpdateFrameTitle(TRUE);
 }
 
@@ -181,7 +182,7 @@ void CDocument::OnCloseDocument()
         return;
     m_closing = true;
     // Destroying the frames removes their views.
-    for (CFrameWnd* frame : FramesOfViews())
+    for (CFrameWnd* frame : FramesOf(m_viewList))
         if (IsWindow(frame->m_hWnd))
             frame->DestroyWindow();
     DeleteContents();

@@ -72,8 +72,6 @@ protected:
 
 private:
     friend class CDocTemplate;
-    // The frames the views sit in, each once.
-    std::vector<CFrameWnd*> FramesOfViews() const;
     bool m_closing = false;
     DECLARE_MESSAGE_MAP()
 };

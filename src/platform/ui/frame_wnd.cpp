@@ -14,6 +14,7 @@
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/qt_menu.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/runtime_class_create.h"
 #include "platform/ui/view.h"
 #include "platform/ui/win_app.h"
 

@@ -42,6 +42,15 @@ private:
     HWND m_child;
 };
 
+// The child shown in window; null when none is.
+CMDIChildWnd* ChildOf(const std::vector<CMDIChildWnd*>& children, const QMdiSubWindow* window)
+{
+    auto it = std::find_if(children.begin(), children.end(), [window](CMDIChildWnd* child) {
+        return child->GetSubWindow() == window;
+    });
+    return it != children.end() ? *it : nullptr;
+}
+
 } // namespace
 
 // ---- CMDIFrameWnd ----
@@ -60,16 +69,8 @@ void CMDIFrameWnd::SubWindowActivated(QMdiSubWindow* window)
     // A click on a document window activates it as MDIActivate does.
     if (m_activating || window == nullptr)
         return;
-    if (CMDIChildWnd* child = ChildOf(window))
+    if (CMDIChildWnd* child = ChildOf(m_children, window))
         MDIActivate(child);
-}
-
-CMDIChildWnd* CMDIFrameWnd::ChildOf(const QMdiSubWindow* window) const
-{
-    auto it = std::find_if(m_children.begin(), m_children.end(), [window](CMDIChildWnd* child) {
-        return child->GetSubWindow() == window;
-    });
-    return it != m_children.end() ? *it : nullptr;
 }
 
 void CMDIFrameWnd::AddChild(CMDIChildWnd* child)
@@ -214,7 +215,7 @@ BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
         qsizetype index = static_cast<qsizetype>(id - AFX_IDM_FIRST_MDICHILD);
         if (index < windows.size())
-            if (CMDIChildWnd* child = ChildOf(windows[index]))
+            if (CMDIChildWnd* child = ChildOf(m_children, windows[index]))
                 MDIActivate(child);
         return TRUE;
     }
@@ -258,7 +259,7 @@ void CMDIFrameWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
     CMDIChildWnd* active = MDIGetActive();
     bool first = true;
     for (qsizetype i = 0; i < windows.size() && i < 9; ++i) {
-        CMDIChildWnd* child = ChildOf(windows[i]);
+        CMDIChildWnd* child = ChildOf(m_children, windows[i]);
         if (child == nullptr)
             continue;
         if (first)

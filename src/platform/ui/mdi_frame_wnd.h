@@ -53,8 +53,6 @@ protected:
 
 private:
     void SubWindowActivated(QMdiSubWindow* window);
-    // The child shown in window; null when none is.
-    CMDIChildWnd* ChildOf(const QMdiSubWindow* window) const;
     void ShowActive(CMDIChildWnd* child);
     // WM_MDIACTIVATE to the child losing activation (may be null) and the one gaining it.
     void NotifyActivation(CMDIChildWnd* old, CMDIChildWnd* child);

@@ -6,6 +6,7 @@
 #include "platform/ui/doc_template.h"
 #include "platform/ui/document.h"
 #include "platform/ui/frame_wnd.h"
+#include "platform/ui/runtime_class_create.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/view.h"
 
