@@ -1,10 +1,8 @@
 // CWheelSplitterWnd: wheel to the active pane, scroll positions kept across a split, the join
-// hint, and scroll messages only from the splitter's own bars.
+// hint.
 #include "controls/common/wheel_splitter_wnd.h"
 
-#include "platform/ui/command_ids.h"
 #include "platform/ui/document.h"
-#include "platform/ui/scroll_bar.h"
 #include "platform/ui/view.h"
 
 #include <vector>
@@ -75,23 +73,4 @@ void CWheelSplitterWnd::SendJoinHint()
         return;
     if (auto* view = dynamic_cast<CView*>(GetPane(0, 0)); view && view->GetDocument())
         view->GetDocument()->UpdateAllViews(nullptr, m_joinHint, nullptr);
-}
-
-void CWheelSplitterWnd::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
-{
-    // Only the splitter's own shared horizontal bars, one per column.
-    UINT id = bar ? bar->GetDlgCtrlID() : 0;
-    if (bar == nullptr || bar->GetParent() != this || id < AFX_IDW_HSCROLL_FIRST ||
-        id >= AFX_IDW_HSCROLL_FIRST + static_cast<UINT>(GetMaxColumnCount()))
-        return;
-    CSplitterWnd::OnHScroll(code, pos, bar);
-}
-
-void CWheelSplitterWnd::OnVScroll(UINT code, UINT pos, CScrollBar* bar)
-{
-    UINT id = bar ? bar->GetDlgCtrlID() : 0;
-    if (bar == nullptr || bar->GetParent() != this || id < AFX_IDW_VSCROLL_FIRST ||
-        id >= AFX_IDW_VSCROLL_FIRST + static_cast<UINT>(GetMaxRowCount()))
-        return;
-    CSplitterWnd::OnVScroll(code, pos, bar);
 }

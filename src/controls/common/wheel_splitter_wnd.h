@@ -19,8 +19,6 @@ public:
 
 protected:
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
-    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
-    void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
 
 private:
     void SendJoinHint();

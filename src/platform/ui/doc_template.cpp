@@ -5,6 +5,7 @@
 #include "platform/ui/document.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/runtime_class_create.h"
 #include "platform/ui/view.h"
 #include "platform/ui/win_app.h"
 
@@ -48,12 +49,9 @@ void CDocTemplate::RemoveDocument(CDocument* doc)
 
 CDocument* CDocTemplate::CreateNewDocument()
 {
-    CCmdTarget* object = m_pDocClass->CreateObject();
-    auto* doc = dynamic_cast<CDocument*>(object);
-    if (doc == nullptr) {
-        delete object;
+    auto* doc = CreateObjectAs<CDocument>(m_pDocClass);
+    if (doc == nullptr)
         return nullptr;
-    }
     AddDocument(doc);
     return doc;
 }
@@ -64,12 +62,9 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd*)
     context.m_pCurrentDoc = doc;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pNewDocTemplate = this;
-    CCmdTarget* object = m_pFrameClass->CreateObject();
-    auto* frame = dynamic_cast<CFrameWnd*>(object);
-    if (frame == nullptr) {
-        delete object;
+    auto* frame = CreateObjectAs<CFrameWnd>(m_pFrameClass);
+    if (frame == nullptr)
         return nullptr;
-    }
     CWinApp* app = AfxGetApp();
     CWnd* parent = app ? app->m_pMainWnd : nullptr;
     // A frame whose window was made and failed deletes itself; one that never got that far

@@ -3,14 +3,37 @@
 
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
+#include "platform/base/message_box.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/frame_wnd.h"
-#include "platform/base/message_box.h"
 #include "platform/ui/view.h"
 #include "platform/ui/win_app.h"
 
 #include <algorithm>
+
+namespace {
+
+// The message is what went wrong, then the path.
+void ReportFileError(LPCWSTR what, LPCWSTR path)
+{
+    CString message;
+    message.Format(u"%s: %s", what, path);
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The frames the views sit in, each once.
+std::vector<CFrameWnd*> FramesOf(const std::vector<CView*>& views)
+{
+    std::vector<CFrameWnd*> frames;
+    for (CView* view : views)
+        if (CFrameWnd* frame = view->GetParentFrame();
+            frame != nullptr && std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    return frames;
+}
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
 ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
@@ -71,12 +94,7 @@ void CDocument::OnChangedViewList()
 
 void CDocument::UpdateFrameCounts()
 {
-    std::vector<CFrameWnd*> frames;
-    for (CView* view : m_viewList)
-        if (CFrameWnd* frame = view->GetParentFrame();
-            frame != nullptr && std::find(frames.begin(), frames.end(), frame) == frames.end())
-            frames.push_back(frame);
-    for (CFrameWnd* frame : frames)
+    for (CFrameWnd* frame : FramesOf(m_viewList))
         frame->OnUpdateFrameTitle(TRUE);
 }
 
@@ -129,9 +147,7 @@ BOOL CDocument::OnOpenDocument(LPCWSTR path)
 {
     CFile file;
     if (!file.Open(path, CFile::modeRead)) {
-        CString message;
-        message.Format(u"ファイルを開けません: %s", path);
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        ReportFileError(u"ファイルを開けません", path);
         return FALSE;
     }
     DeleteContents();
@@ -147,17 +163,13 @@ BOOL CDocument::OnSaveDocument(LPCWSTR path)
     CFile file;
     // Written beside the old file and renamed over it only when everything was written.
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::modeReplace)) {
-        CString message;
-        message.Format(u"ファイルに書き込めません: %s", path);
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        ReportFileError(u"ファイルに書き込めません", path);
         return FALSE;
     }
     CArchive archive(&file, CArchive::store);
     Serialize(archive);
     if (!archive.Close() || !file.Close()) {
-        CString message;
-        message.Format(u"ファイルに書き込めません: %s", path);
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        ReportFileError(u"ファイルに書き込めません", path);
         return FALSE;
     }
     SetModifiedFlag(FALSE);
@@ -170,12 +182,7 @@ void CDocument::OnCloseDocument()
         return;
     m_closing = true;
     // Destroying the frames removes their views.
-    std::vector<CFrameWnd*> frames;
-    for (CView* view : m_viewList)
-        if (CFrameWnd* frame = view->GetParentFrame();
-            frame != nullptr && std::find(frames.begin(), frames.end(), frame) == frames.end())
-            frames.push_back(frame);
-    for (CFrameWnd* frame : frames)
+    for (CFrameWnd* frame : FramesOf(m_viewList))
         if (IsWindow(frame->m_hWnd))
             frame->DestroyWindow();
     DeleteContents();

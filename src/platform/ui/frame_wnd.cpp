@@ -14,6 +14,7 @@
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/qt_menu.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/runtime_class_create.h"
 #include "platform/ui/view.h"
 #include "platform/ui/win_app.h"
 
@@ -118,12 +119,9 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* context)
 
 CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
 {
-    CCmdTarget* object = context->m_pNewViewClass->CreateObject();
-    auto* wnd = dynamic_cast<CWnd*>(object);
-    if (wnd == nullptr) {
-        delete object;
+    auto* wnd = CreateObjectAs<CWnd>(context->m_pNewViewClass);
+    if (wnd == nullptr)
         return nullptr;
-    }
     if (!wnd->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id,
                      context)) {
         // A view that failed to create deletes itself in PostNcDestroy.
@@ -376,9 +374,8 @@ void CFrameWnd::GetMessageString(UINT id, CString& message) const
 
 void CFrameWnd::OnIdleUpdateCmdUI()
 {
-    CFrameWnd* target = this;
     for (CControlBar* bar : std::vector<CControlBar*>(m_controlBars))
-        bar->OnUpdateCmdUI(target, m_bAutoMenuEnable);
+        bar->OnUpdateCmdUI(this, m_bAutoMenuEnable);
 }
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg)

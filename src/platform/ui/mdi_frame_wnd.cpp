@@ -42,6 +42,15 @@ private:
     HWND m_child;
 };
 
+// The child shown in window; null when none is.
+CMDIChildWnd* ChildOf(const std::vector<CMDIChildWnd*>& children, const QMdiSubWindow* window)
+{
+    auto it = std::find_if(children.begin(), children.end(), [window](CMDIChildWnd* child) {
+        return child->GetSubWindow() == window;
+    });
+    return it != children.end() ? *it : nullptr;
+}
+
 } // namespace
 
 // ---- CMDIFrameWnd ----
@@ -60,9 +69,8 @@ void CMDIFrameWnd::SubWindowActivated(QMdiSubWindow* window)
     // A click on a document window activates it as MDIActivate does.
     if (m_activating || window == nullptr)
         return;
-    for (CMDIChildWnd* child : m_children)
-        if (child->GetSubWindow() == window)
-            MDIActivate(child);
+    if (CMDIChildWnd* child = ChildOf(m_children, window))
+        MDIActivate(child);
 }
 
 void CMDIFrameWnd::AddChild(CMDIChildWnd* child)
@@ -207,9 +215,8 @@ BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
         qsizetype index = static_cast<qsizetype>(id - AFX_IDM_FIRST_MDICHILD);
         if (index < windows.size())
-            for (CMDIChildWnd* child : m_children)
-                if (child->GetSubWindow() == windows[index])
-                    MDIActivate(child);
+            if (CMDIChildWnd* child = ChildOf(m_children, windows[index]))
+                MDIActivate(child);
         return TRUE;
     }
     return CFrameWnd::OnCommand(wParam, lParam);
@@ -252,17 +259,15 @@ void CMDIFrameWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
     CMDIChildWnd* active = MDIGetActive();
     bool first = true;
     for (qsizetype i = 0; i < windows.size() && i < 9; ++i) {
-        auto it = std::find_if(m_children.begin(), m_children.end(), [&](CMDIChildWnd* child) {
-            return child->GetSubWindow() == windows[i];
-        });
-        if (it == m_children.end())
+        CMDIChildWnd* child = ChildOf(m_children, windows[i]);
+        if (child == nullptr)
             continue;
         if (first)
             popup->AppendMenu(MF_SEPARATOR);
         first = false;
         CString text;
-        text.Format(u"&%d %s", static_cast<int>(i + 1), (*it)->GetWindowText().c_str());
-        popup->AppendMenu(MF_STRING | (*it == active ? MF_CHECKED : 0),
+        text.Format(u"&%d %s", static_cast<int>(i + 1), child->GetWindowText().c_str());
+        popup->AppendMenu(MF_STRING | (child == active ? MF_CHECKED : 0),
                           AFX_IDM_FIRST_MDICHILD + static_cast<UINT>(i), text);
     }
 }

@@ -52,7 +52,6 @@ void AppendTemplate(HMENU menu, const std::vector<MenuTemplateItem>& items)
             data.flags = MF_POPUP;
             data.popup = NewMenu();
             AppendTemplate(data.popup, item.popup);
-            model = ModelOf(menu); // the map may have grown
         } else if (item.id == 0 && item.text.empty()) {
             data.flags = MF_SEPARATOR;
         } else {

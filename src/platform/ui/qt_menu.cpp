@@ -1,9 +1,9 @@
 // Menu models shown as QMenu and QMenuBar, and TrackPopupMenu.
 #include "platform/ui/qt_menu.h"
 
+#include "platform/base/modal.h"
 #include "platform/ui/frame_messages.h"
 #include "platform/ui/message_queue.h"
-#include "platform/base/modal.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/wnd.h"
 
@@ -24,13 +24,19 @@ LPARAM HandleParam(HMENU menu)
     return reinterpret_cast<LPARAM>(menu);
 }
 
+// The sub-menus of a menu or menu bar about to be filled again go with their actions.
+void DropSubMenus(const QWidget* menu)
+{
+    for (QAction* action : menu->actions())
+        if (QMenu* sub = action->menu())
+            sub->deleteLater();
+}
+
 } // namespace
 
 void FillQMenu(QMenu* qmenu, HMENU menu, CWnd* owner, const MenuChoice& choose)
 {
-    for (QAction* action : qmenu->actions())
-        if (QMenu* sub = action->menu())
-            sub->deleteLater();
+    DropSubMenus(qmenu);
     qmenu->clear();
     const std::vector<MenuItemData>* items = GetMenuItems(menu);
     if (items == nullptr)
@@ -86,9 +92,7 @@ void BindQMenu(QMenu* qmenu, HMENU menu, UINT index, CWnd* owner, const MenuChoi
 
 void FillQMenuBar(QMenuBar* bar, HMENU menu, CWnd* owner)
 {
-    for (QAction* action : bar->actions())
-        if (QMenu* sub = action->menu())
-            sub->deleteLater();
+    DropSubMenus(bar);
     bar->clear();
     const std::vector<MenuItemData>* items = GetMenuItems(menu);
     if (items == nullptr)

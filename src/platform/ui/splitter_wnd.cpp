@@ -6,6 +6,7 @@
 #include "platform/ui/doc_template.h"
 #include "platform/ui/document.h"
 #include "platform/ui/frame_wnd.h"
+#include "platform/ui/runtime_class_create.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/view.h"
 
@@ -178,12 +179,9 @@ BOOL CSplitterWnd::CreateView(int row, int col, const CRuntimeClass* viewClass, 
 {
     if (row < 0 || col < 0 || row >= m_nRows || col >= m_nCols || GetPane(row, col) != nullptr)
         return FALSE;
-    CCmdTarget* object = viewClass ? viewClass->CreateObject() : nullptr;
-    auto* wnd = dynamic_cast<CWnd*>(object);
-    if (wnd == nullptr) {
-        delete object;
+    auto* wnd = CreateObjectAs<CWnd>(viewClass);
+    if (wnd == nullptr)
         return FALSE;
-    }
     if (!wnd->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this,
                      IdFromRowCol(row, col), context)) {
         // Views delete themselves when their window goes; other windows are deleted here.
