@@ -333,10 +333,7 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         return;
     }
     std::vector<std::vector<Value>> rows;
-    std::vector<std::string> names;
     int n = sqlite3_column_count(st);
-    for (int i = 0; i < n; ++i)
-        names.push_back(column_name(st, i));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::vector<Value> row;
@@ -476,13 +473,7 @@ void start_cursor(CursorState& c, sqlite3_stmt* st)
 void Interp::open_cursor(CursorState& c, const Sql& q, Scope& sc)
 {
     SqlPlan& plan = plan_of(q, sc);
-    std::vector<Value> values = hole_values(plan, sc);
-    c.close();
-    Finalizer f;
-    f.st = compile_sql(s_.conn, plan.text);
-    bind_values(f.st, values);
-    start_cursor(c, f.st);
-    f.st = nullptr;
+    open_dynamic(c, plan.text, hole_values(plan, sc));
 }
 
 void Interp::open_dynamic(CursorState& c, const std::string& text, const std::vector<Value>& args)
