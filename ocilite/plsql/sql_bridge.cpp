@@ -16,11 +16,6 @@
 namespace ocilite::plsql {
 namespace {
 
-struct Finalizer {
-    sqlite3_stmt* st = nullptr;
-    ~Finalizer() { sqlite3_finalize(st); }
-};
-
 bool reserved_context(const std::string& prev)
 {
     return prev == "INTO" || prev == "FROM" || prev == "UPDATE" || prev == "JOIN" || prev == "AS" ||
@@ -723,6 +718,25 @@ Value Interp::sql_function(const std::string& name, const std::vector<Value>& ar
     Value v = column_value(use, 0);
     sqlite3_reset(use);
     return v;
+}
+
+bool object_is_view(Conn& c, const std::string& owner, const std::string& table, bool& exists)
+{
+    std::string schema = owner == c.schema ? "main" : owner;
+    std::string sql = "SELECT type FROM \"" + schema + "\".sqlite_master WHERE name = ?1";
+    sqlite3_stmt* st = nullptr;
+    exists = false;
+    bool view = false;
+    if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            exists = type == "table" || type == "view";
+            view = type == "view";
+        }
+    }
+    sqlite3_finalize(st);
+    return view;
 }
 
 } // namespace ocilite::plsql
