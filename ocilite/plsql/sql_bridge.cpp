@@ -363,10 +363,9 @@ void Interp::store_into(const std::vector<ExprP>& into, const std::vector<Value>
         Value target = eval(*into[0], sc);
         if (target.kind != Value::Rec || !target.rec) {
             if (row.size() > 1)
-                raise(6550, "line " + std::to_string(into[0]->line) + ", column " +
-                                std::to_string(into[0]->col) +
-                                ":\nPLS-00394: wrong number of values in the INTO list of a "
-                                "FETCH statement");
+                raise_at(into[0]->line, into[0]->col,
+                         "PLS-00394: wrong number of values in the INTO list of a "
+                         "FETCH statement");
         } else {
             Value rec = copy_value(target);
             if (rec.rec->values.size() != row.size())
@@ -382,10 +381,9 @@ void Interp::store_into(const std::vector<ExprP>& into, const std::vector<Value>
         }
     }
     if (into.size() != row.size())
-        raise(6550, "line " + std::to_string(into[0]->line) + ", column " +
-                        std::to_string(into[0]->col) +
-                        ":\nPLS-00394: wrong number of values in the INTO list of a FETCH "
-                        "statement");
+        raise_at(into[0]->line, into[0]->col,
+                 "PLS-00394: wrong number of values in the INTO list of a FETCH "
+                 "statement");
     for (size_t i = 0; i < row.size(); ++i)
         assign(*into[i], row[i], sc);
 }
@@ -406,9 +404,9 @@ void Interp::store_bulk(const std::vector<ExprP>& into, const std::vector<std::v
         Var* v = e->kind == Expr::Name && e->parts.size() == 1 ? lookup_var(sc, e->parts[0].name)
                                                                : nullptr;
         if (!v || v->value.kind != Value::Coll || !v->value.coll)
-            raise(6550, "line " + std::to_string(e->line) + ", column " + std::to_string(e->col) +
-                            ":\nPLS-00403: expression cannot be used as an INTO-target of a "
-                            "SELECT/FETCH statement");
+            raise_at(e->line, e->col,
+                     "PLS-00403: expression cannot be used as an INTO-target of a "
+                     "SELECT/FETCH statement");
         v->value.coll->ni.clear();
         v->value.coll->si.clear();
         targets.push_back(v);
@@ -589,8 +587,7 @@ void Interp::execute_immediate(const Stmt& st, Scope& sc)
         std::vector<CompileError> errors;
         std::unique_ptr<Unit> u = parse_anonymous(text, errors);
         if (!u)
-            raise(6550, "line " + std::to_string(errors[0].line) + ", column " +
-                            std::to_string(errors[0].col) + ":\n" + errors[0].text);
+            raise_at(errors[0].line, errors[0].col, errors[0].text);
         std::vector<std::string> names;
         for (const std::string& n : info.bind_names)
             if (std::find(names.begin(), names.end(), n) == names.end())
