@@ -80,10 +80,8 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
     auto value_of = [&](const Expr* e) { return e ? eval(*e, sc) : Value(); };
     auto out_to = [&](const Expr* e, const Value& v) {
         if (!e)
-            raise(6550, "line " + std::to_string(where.line) + ", column " +
-                            std::to_string(where.col) +
-                            ":\nPLS-00306: wrong number or types of arguments in call to '" +
-                            member + "'");
+            raise_at(where.line, where.col,
+                     "PLS-00306: wrong number or types of arguments in call to '" + member + "'");
         assign(*e, v, sc);
     };
     if (pkg.empty() || pkg == "STANDARD" || pkg == "DBMS_STANDARD") {

@@ -322,13 +322,13 @@ Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Ar
         for (const Callee& c : candidates)
             other_kind = other_kind || c.sub->function != want_value;
         if (other_kind && candidates.size() == 1)
-            raise(6550, "line " + std::to_string(where.line) + ", column " +
-                            std::to_string(where.col) + ":\nPLS-00" +
-                            (want_value ? std::string("222: no function with name '")
-                                        : std::string("221: '")) +
-                            shown +
-                            (want_value ? "' exists in this scope"
-                                        : "' is not a procedure or is undefined"));
+            raise_at(where.line, where.col,
+                     "PLS-00" +
+                         (want_value ? std::string("222: no function with name '")
+                                     : std::string("221: '")) +
+                         shown +
+                         (want_value ? "' exists in this scope"
+                                     : "' is not a procedure or is undefined"));
         raise(6550, wrong_arguments(where, shown));
     }
     std::vector<std::optional<Value>> values;

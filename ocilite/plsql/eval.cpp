@@ -375,24 +375,21 @@ Value Interp::apply_parts(Value v, const std::vector<Part>& parts, size_t from, 
             } else if (m == "LIMIT") {
                 v = Value();
             } else {
-                raise(6550, "line " + std::to_string(e.line) + ", column " + std::to_string(e.col) +
-                                ":\nPLS-00302: component '" + m + "' must be declared");
+                raise_at(e.line, e.col, "PLS-00302: component '" + m + "' must be declared");
             }
             continue;
         }
         if (v.kind == Value::Rec && v.rec && !p.call) {
             Value* f = v.rec->field(p.name);
             if (!f)
-                raise(6550, "line " + std::to_string(e.line) + ", column " + std::to_string(e.col) +
-                                ":\nPLS-00302: component '" + p.name + "' must be declared");
+                raise_at(e.line, e.col, "PLS-00302: component '" + p.name + "' must be declared");
             Value copy = *f;
             v = copy;
             continue;
         }
         if (v.is_null() && !p.call && trigger)
             return {};
-        raise(6550, "line " + std::to_string(e.line) + ", column " + std::to_string(e.col) +
-                        ":\nPLS-00302: component '" + p.name + "' must be declared");
+        raise_at(e.line, e.col, "PLS-00302: component '" + p.name + "' must be declared");
     }
     return v;
 }
@@ -519,9 +516,8 @@ void Interp::assign(const Expr& target, const Value& v, Scope& sc)
                 raise(4085, "cannot change the value of an OLD reference variable");
             Value* f = trigger->new_row->field(parts[0].name);
             if (!f)
-                raise(6550, "line " + std::to_string(target.line) + ", column " +
-                                std::to_string(target.col) + ":\nPLS-00049: bad bind variable '" +
-                                target.str + "." + parts[0].name + "'");
+                raise_at(target.line, target.col,
+                         "PLS-00049: bad bind variable '" + target.str + "." + parts[0].name + "'");
             *f = v.kind == Value::Rec || v.kind == Value::Coll ? copy_value(v) : v;
             return;
         }
@@ -546,9 +542,9 @@ void Interp::assign(const Expr& target, const Value& v, Scope& sc)
     if (!var)
         raise_undeclared(target, parts[0].name);
     if (var->constant)
-        raise(6550, "line " + std::to_string(target.line) + ", column " +
-                        std::to_string(target.col) + ":\nPLS-00363: expression '" + var->name +
-                        "' cannot be used as an assignment target");
+        raise_at(target.line, target.col,
+                 "PLS-00363: expression '" + var->name +
+                     "' cannot be used as an assignment target");
     slot = &var->value;
     type = var->type;
     for (size_t i = from; i < parts.size(); ++i) {
@@ -575,9 +571,8 @@ void Interp::assign(const Expr& target, const Value& v, Scope& sc)
             continue;
         }
         if (slot->kind != Value::Rec || !slot->rec)
-            raise(6550, "line " + std::to_string(target.line) + ", column " +
-                            std::to_string(target.col) + ":\nPLS-00302: component '" + p.name +
-                            "' must be declared");
+            raise_at(target.line, target.col,
+                     "PLS-00302: component '" + p.name + "' must be declared");
         Record& r = *slot->rec;
         TypeP ft = scalar_type(Type::Any);
         if (r.type)
@@ -586,9 +581,8 @@ void Interp::assign(const Expr& target, const Value& v, Scope& sc)
                     ft = t;
         slot = r.field(p.name);
         if (!slot)
-            raise(6550, "line " + std::to_string(target.line) + ", column " +
-                            std::to_string(target.col) + ":\nPLS-00302: component '" + p.name +
-                            "' must be declared");
+            raise_at(target.line, target.col,
+                     "PLS-00302: component '" + p.name + "' must be declared");
         type = ft;
     }
     *slot = coerce(v, *type, date_format());
@@ -639,8 +633,7 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
                 if (col == path.back())
                     return t;
         }
-        raise(6550, "line " + std::to_string(ts.line) + ", column " + std::to_string(ts.col) +
-                        ":\nPLS-00201: identifier '" + n + "' must be declared");
+        raise_at(ts.line, ts.col, "PLS-00201: identifier '" + n + "' must be declared");
     }
     if (TypeP t = sql_type(ts))
         return t;
@@ -663,8 +656,7 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
                 return it->second;
         }
     }
-    raise(6550, "line " + std::to_string(ts.line) + ", column " + std::to_string(ts.col) +
-                    ":\nPLS-00201: identifier '" + n + "' must be declared");
+    raise_at(ts.line, ts.col, "PLS-00201: identifier '" + n + "' must be declared");
 }
 
 TypeP sql_type(const TypeSpec& ts)

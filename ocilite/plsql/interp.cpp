@@ -101,9 +101,7 @@ std::string Interp::at_line(const Frame& f) const
 void Interp::raise_undeclared(const Expr& e, const std::string& name)
 {
     const Unit* u = frames.empty() ? nullptr : frames.back().unit;
-    raise(6550, "line " + std::to_string(unit_line(u, e.line)) + ", column " +
-                    std::to_string(e.col) + ":\nPLS-00201: identifier '" + name +
-                    "' must be declared");
+    raise_at(unit_line(u, e.line), e.col, "PLS-00201: identifier '" + name + "' must be declared");
 }
 
 Value Interp::initial_value(const TypeP& t)
@@ -425,10 +423,9 @@ Interp::Flow Interp::exec(const Stmt& st, Scope& sc)
     case Stmt::Raise: {
         if (!st.target) {
             if (handling.empty())
-                raise(6550, "line " + std::to_string(st.line) + ", column " +
-                                std::to_string(st.col) +
-                                ":\nPLS-00367: a RAISE statement with no exception name must be "
-                                "inside an exception handler");
+                raise_at(st.line, st.col,
+                         "PLS-00367: a RAISE statement with no exception name must be "
+                         "inside an exception handler");
             throw handling.back();
         }
         std::string name;
@@ -612,9 +609,8 @@ void Interp::open_declared(CursorState& cur, const std::vector<Arg>* args, Scope
         else if (p.def)
             v.value = coerce(eval(*p.def, *cur.decl_scope), *v.type, date_format());
         else
-            raise(6550, "line " + std::to_string(d.line) + ", column " + std::to_string(d.col) +
-                            ":\nPLS-00306: wrong number or types of arguments in call to '" +
-                            d.name + "'");
+            raise_at(d.line, d.col,
+                     "PLS-00306: wrong number or types of arguments in call to '" + d.name + "'");
         params.vars.push_back(std::move(v));
     }
     open_cursor(cur, *d.query, params);

@@ -16,11 +16,6 @@
 namespace ocilite::plsql {
 namespace {
 
-struct Finalizer {
-    sqlite3_stmt* st = nullptr;
-    ~Finalizer() { sqlite3_finalize(st); }
-};
-
 bool reserved_context(const std::string& prev)
 {
     return prev == "INTO" || prev == "FROM" || prev == "UPDATE" || prev == "JOIN" || prev == "AS" ||
@@ -333,10 +328,7 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         return;
     }
     std::vector<std::vector<Value>> rows;
-    std::vector<std::string> names;
     int n = sqlite3_column_count(st);
-    for (int i = 0; i < n; ++i)
-        names.push_back(column_name(st, i));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::vector<Value> row;
@@ -371,10 +363,9 @@ void Interp::store_into(const std::vector<ExprP>& into, const std::vector<Value>
         Value target = eval(*into[0], sc);
         if (target.kind != Value::Rec || !target.rec) {
             if (row.size() > 1)
-                raise(6550, "line " + std::to_string(into[0]->line) + ", column " +
-                                std::to_string(into[0]->col) +
-                                ":\nPLS-00394: wrong number of values in the INTO list of a "
-                                "FETCH statement");
+                raise_at(into[0]->line, into[0]->col,
+                         "PLS-00394: wrong number of values in the INTO list of a "
+                         "FETCH statement");
         } else {
             Value rec = copy_value(target);
             if (rec.rec->values.size() != row.size())
@@ -390,10 +381,9 @@ void Interp::store_into(const std::vector<ExprP>& into, const std::vector<Value>
         }
     }
     if (into.size() != row.size())
-        raise(6550, "line " + std::to_string(into[0]->line) + ", column " +
-                        std::to_string(into[0]->col) +
-                        ":\nPLS-00394: wrong number of values in the INTO list of a FETCH "
-                        "statement");
+        raise_at(into[0]->line, into[0]->col,
+                 "PLS-00394: wrong number of values in the INTO list of a FETCH "
+                 "statement");
     for (size_t i = 0; i < row.size(); ++i)
         assign(*into[i], row[i], sc);
 }
@@ -414,9 +404,9 @@ void Interp::store_bulk(const std::vector<ExprP>& into, const std::vector<std::v
         Var* v = e->kind == Expr::Name && e->parts.size() == 1 ? lookup_var(sc, e->parts[0].name)
                                                                : nullptr;
         if (!v || v->value.kind != Value::Coll || !v->value.coll)
-            raise(6550, "line " + std::to_string(e->line) + ", column " + std::to_string(e->col) +
-                            ":\nPLS-00403: expression cannot be used as an INTO-target of a "
-                            "SELECT/FETCH statement");
+            raise_at(e->line, e->col,
+                     "PLS-00403: expression cannot be used as an INTO-target of a "
+                     "SELECT/FETCH statement");
         v->value.coll->ni.clear();
         v->value.coll->si.clear();
         targets.push_back(v);
@@ -476,13 +466,7 @@ void start_cursor(CursorState& c, sqlite3_stmt* st)
 void Interp::open_cursor(CursorState& c, const Sql& q, Scope& sc)
 {
     SqlPlan& plan = plan_of(q, sc);
-    std::vector<Value> values = hole_values(plan, sc);
-    c.close();
-    Finalizer f;
-    f.st = compile_sql(s_.conn, plan.text);
-    bind_values(f.st, values);
-    start_cursor(c, f.st);
-    f.st = nullptr;
+    open_dynamic(c, plan.text, hole_values(plan, sc));
 }
 
 void Interp::open_dynamic(CursorState& c, const std::string& text, const std::vector<Value>& args)
@@ -603,8 +587,7 @@ void Interp::execute_immediate(const Stmt& st, Scope& sc)
         std::vector<CompileError> errors;
         std::unique_ptr<Unit> u = parse_anonymous(text, errors);
         if (!u)
-            raise(6550, "line " + std::to_string(errors[0].line) + ", column " +
-                            std::to_string(errors[0].col) + ":\n" + errors[0].text);
+            raise_at(errors[0].line, errors[0].col, errors[0].text);
         std::vector<std::string> names;
         for (const std::string& n : info.bind_names)
             if (std::find(names.begin(), names.end(), n) == names.end())
@@ -732,6 +715,25 @@ Value Interp::sql_function(const std::string& name, const std::vector<Value>& ar
     Value v = column_value(use, 0);
     sqlite3_reset(use);
     return v;
+}
+
+bool object_is_view(Conn& c, const std::string& owner, const std::string& table, bool& exists)
+{
+    std::string schema = owner == c.schema ? "main" : owner;
+    std::string sql = "SELECT type FROM \"" + schema + "\".sqlite_master WHERE name = ?1";
+    sqlite3_stmt* st = nullptr;
+    exists = false;
+    bool view = false;
+    if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            exists = type == "table" || type == "view";
+            view = type == "view";
+        }
+    }
+    sqlite3_finalize(st);
+    return view;
 }
 
 } // namespace ocilite::plsql

@@ -23,6 +23,12 @@ struct SqlPlan {
     sqlite3_stmt* st = nullptr; // compiled once, reused while not busy
 };
 
+// Finalizes the statement it holds when the scope ends, thrown through or not.
+struct Finalizer {
+    sqlite3_stmt* st = nullptr;
+    ~Finalizer() { sqlite3_finalize(st); }
+};
+
 // Compiles Oracle SQL text for the session (translation, store rules, stored functions made
 // known to SQLite). Throws RuntimeError with the server's error.
 sqlite3_stmt* compile_sql(Conn& c, const std::string& text);
@@ -31,5 +37,7 @@ Value column_value(sqlite3_stmt* st, int col);
 // Steps a statement to its end; rows changed. Throws RuntimeError.
 long long run_to_end(Conn& c, sqlite3_stmt* st);
 std::string column_name(sqlite3_stmt* st, int col);
+// True when owner's object of that name is a view; exists tells whether it is a table or view.
+bool object_is_view(Conn& c, const std::string& owner, const std::string& table, bool& exists);
 
 } // namespace ocilite::plsql

@@ -14,11 +14,6 @@
 namespace ocilite::plsql {
 namespace {
 
-struct Finalizer {
-    sqlite3_stmt* st = nullptr;
-    ~Finalizer() { sqlite3_finalize(st); }
-};
-
 struct Target {
     std::string head; // INSERT, UPDATE, DELETE
     std::string owner, table, alias;
@@ -227,7 +222,9 @@ public:
         for (const auto& u : triggers_)
             if (fires_on(*u, tg_.head, changed))
                 active_.push_back(u);
-        view_ = is_view();
+        Conn& c = in_.session().conn;
+        bool exists;
+        view_ = object_is_view(c, tg_.owner.empty() ? c.schema : tg_.owner, tg_.table, exists);
         fire_statement("BEFORE", changed);
         long long rows = tg_.head == "INSERT" ? insert_rows(changed) : change_rows(changed);
         fire_statement("AFTER", changed);
@@ -235,18 +232,6 @@ public:
     }
 
 private:
-    bool is_view()
-    {
-        Conn& c = in_.session().conn;
-        std::string schema = tg_.owner.empty() || tg_.owner == c.schema ? "main" : tg_.owner;
-        std::string sql = "SELECT type FROM " + quoted(schema) + ".sqlite_master WHERE name = ?1";
-        Finalizer f;
-        sqlite3_prepare_v2(c.db, sql.c_str(), -1, &f.st, nullptr);
-        sqlite3_bind_text(f.st, 1, tg_.table.c_str(), -1, SQLITE_TRANSIENT);
-        return f.st && sqlite3_step(f.st) == SQLITE_ROW &&
-               std::string(reinterpret_cast<const char*>(sqlite3_column_text(f.st, 0))) == "view";
-    }
-
     std::shared_ptr<Record> new_record()
     {
         auto r = std::make_shared<Record>();

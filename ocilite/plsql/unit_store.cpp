@@ -11,6 +11,7 @@
 #include "plsql/check.h"
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
+#include "plsql/sql_bridge.h"
 #include "statement.h"
 
 namespace ocilite::plsql {
@@ -320,25 +321,6 @@ std::string trimmed_right(std::string s)
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
         s.pop_back();
     return s;
-}
-
-bool object_is_view(Conn& c, const std::string& owner, const std::string& table, bool& exists)
-{
-    std::string schema = owner == c.schema ? "main" : owner;
-    std::string sql = "SELECT type FROM \"" + schema + "\".sqlite_master WHERE name = ?1";
-    sqlite3_stmt* st = nullptr;
-    exists = false;
-    bool view = false;
-    if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW) {
-            std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            exists = type == "table" || type == "view";
-            view = type == "view";
-        }
-    }
-    sqlite3_finalize(st);
-    return view;
 }
 
 void trigger_row(sqlite3* cat, Conn& c, const Unit& u)

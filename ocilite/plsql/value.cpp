@@ -75,6 +75,11 @@ void raise(int code, const std::string& message)
     throw e;
 }
 
+void raise_at(int line, int col, const std::string& text)
+{
+    raise(6550, "line " + std::to_string(line) + ", column " + std::to_string(col) + ":\n" + text);
+}
+
 void value_error(const char* what)
 {
     raise(6502,

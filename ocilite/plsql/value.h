@@ -123,6 +123,8 @@ struct RuntimeError {
 
 [[noreturn]] void raise(int code, const std::string& message);
 [[noreturn]] void value_error(const char* what = nullptr);
+// ORA-06550 with the place in the unit where compiling found the fault, then what it found.
+[[noreturn]] void raise_at(int line, int col, const std::string& text);
 
 // Deep copy for records and collections; other kinds are already values.
 Value copy_value(const Value& v);

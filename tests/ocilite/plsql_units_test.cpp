@@ -9,19 +9,17 @@
 #include <cstring>
 #include <thread>
 
-#include "plsql_support.h"
+#include "plsql_fixture.h"
 
 namespace {
 
-class OciliteUnits : public ::testing::Test {
+class OciliteUnits : public PlsqlFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(db.ok()) << db.error();
-        l = db.login();
-        ASSERT_EQ(l->rc, OCI_SUCCESS) << l->message;
-        pl = std::make_unique<PlsqlSession>(*l);
-        ASSERT_EQ(pl->run("begin dbms_output.enable(null); end;"), OCI_SUCCESS);
+        PlsqlFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         owner = pl->sql().one("select user from dual");
     }
     // Rows of a query on the catalog file itself, each row's columns joined with "/".
@@ -47,16 +45,6 @@ protected:
         sqlite3_close(cat);
         return rows;
     }
-    std::string joined(const std::vector<std::string>& lines)
-    {
-        std::string out;
-        for (const auto& s : lines)
-            out += s + "|";
-        return out;
-    }
-    OciliteDb db;
-    std::unique_ptr<OciliteDb::Login> l;
-    std::unique_ptr<PlsqlSession> pl;
     std::string owner;
 };
 
