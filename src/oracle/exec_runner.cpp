@@ -12,9 +12,7 @@
 #include "platform/base/wformat.h"
 #include "text/text_file.h"
 
-#include <chrono>
 #include <new>
-#include <thread>
 
 std::atomic<int> g_fetch_record_cnt{100};
 
@@ -22,7 +20,6 @@ namespace {
 
 constexpr int kFileRowsPerFetch = 100;
 constexpr long long kFileCheckRows = 100;
-constexpr int kPauseSleepMs = 500;
 
 // The cursor and bound values of one run, released in every case.
 class Run {
@@ -115,9 +112,7 @@ int check_cancel(const oci_cancel_flag* flag)
 {
     if (!flag)
         return ORARC_OK;
-    while (flag->load() == CANCEL_FLAG_PAUSE)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseSleepMs));
-    if (flag->load() != CANCEL_FLAG_CANCEL)
+    if (oci_wait_while_paused(*flag) != CANCEL_FLAG_CANCEL)
         return ORARC_OK;
     wfmt_snprintf(g_msg_buf, kMsgBufSize, u"キャンセルしました\n");
     return ORARC_CANCELLED;

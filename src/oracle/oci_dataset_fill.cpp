@@ -11,16 +11,13 @@
 #include "platform/base/progress_sink.h"
 #include "platform/base/wformat.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 
 namespace {
 
 constexpr int64_t kSmallFetch = 21;
 constexpr int64_t kMinObjectHeapBlock = 2097152;
-constexpr int kPauseSleepMs = 500;
 
 void put_msg(WCHAR* msg, const WCHAR* text)
 {
@@ -194,9 +191,7 @@ int oci_check_dataset_cancel(oci_session* session, const oci_cancel_flag* flag, 
     if (session && session->cancel_cb && session->cancel_cb(session->cancel_arg) != 0) {
         cancel = true;
     } else if (flag) {
-        while (flag->load() == CANCEL_FLAG_PAUSE)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kPauseSleepMs));
-        cancel = flag->load() == CANCEL_FLAG_CANCEL;
+        cancel = oci_wait_while_paused(*flag) == CANCEL_FLAG_CANCEL;
     }
     if (!cancel)
         return ORARC_OK;

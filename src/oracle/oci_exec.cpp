@@ -6,12 +6,12 @@
 #include "oracle/oci_error.h"
 #include "oracle/oci_trace.h"
 #include "platform/base/key_state.h"
+#include "platform/base/poll_sleep.h"
 #include "platform/base/wformat.h"
 
 #include <chrono>
 #include <cstring>
 #include <new>
-#include <thread>
 
 namespace {
 
@@ -40,7 +40,7 @@ void put_msg(WCHAR* msg, const WCHAR* text)
 
 void sleep_ms(int ms)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    poll_sleep(std::chrono::milliseconds(ms));
 }
 
 bool can_cancel(const oci_session* s, const oci_cancel_flag* flag)
@@ -53,14 +53,7 @@ bool cancel_wanted(const oci_session* s, const oci_cancel_flag* flag)
 {
     if (s->cancel_cb && s->cancel_cb(s->cancel_arg))
         return true;
-    if (!flag)
-        return false;
-    int v = flag->load(std::memory_order_relaxed);
-    while (v == CANCEL_FLAG_PAUSE) {
-        sleep_ms(OCI_PAUSE_SLEEP_MS);
-        v = flag->load(std::memory_order_relaxed);
-    }
-    return v == CANCEL_FLAG_CANCEL;
+    return flag && oci_wait_while_paused(*flag) == CANCEL_FLAG_CANCEL;
 }
 
 cancel_result oci8_check_cancel_flg(oci_session* s, const oci_cancel_flag* flag, WCHAR* msg)
@@ -349,6 +342,16 @@ int oci7_fetch(oci_session* s, oci_cursor* cursor, WCHAR* msg)
 int oci_next_poll_sleep(int ms)
 {
     return ms < kSleepLimitMs ? ms + kSleepStepMs : ms;
+}
+
+int oci_wait_while_paused(const oci_cancel_flag& flag)
+{
+    int state = flag.load(std::memory_order_relaxed);
+    while (state == CANCEL_FLAG_PAUSE) {
+        sleep_ms(OCI_PAUSE_SLEEP_MS);
+        state = flag.load(std::memory_order_relaxed);
+    }
+    return state;
 }
 
 int oci_exec_non_block_cursor(oci_session* session, oci_cursor* cursor, WCHAR* msg,
