@@ -90,7 +90,6 @@ public:
     int initDefaultKeyword(const WCHAR* path);
 
     int getKeywordCount() const { return static_cast<int>(m_keywords.size()); }
-    const CStrTokenKeyword* getKeywords() const { return m_keywords.data(); }
 
 protected:
     struct Bucket {
