@@ -5,6 +5,7 @@
 #include "oracle/oci_define.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_lob.h"
+#include "oracle/oci_message.h"
 #include "oracle/sql_message.h"
 #include "platform/base/file_utils.h"
 #include "platform/base/msg_buf.h"
@@ -41,7 +42,7 @@ public:
     bool ok() const
     {
         if (!m_cursor)
-            wfmt_snprintf(g_msg_buf, kMsgBufSize, u"メモリ確保に失敗しました\n");
+            wfmt_snprintf(g_msg_buf, kMsgBufSize, u"%s", OCI_NO_MEMORY_TEXT);
         return m_cursor != nullptr;
     }
     int bind(exec_bind_map* binds)

@@ -4,6 +4,7 @@
 #include "oracle/oci_api.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_error.h"
+#include "oracle/oci_message.h"
 #include "oracle/oci_trace.h"
 #include "platform/base/key_state.h"
 #include "platform/base/poll_sleep.h"
@@ -32,12 +33,6 @@ constexpr ub2 kFnMerge = 189;
 
 enum class cancel_result { go_on, cancel, failed };
 
-void put_msg(WCHAR* msg, const WCHAR* text)
-{
-    if (msg)
-        wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", text);
-}
-
 void sleep_ms(int ms)
 {
     poll_sleep(std::chrono::milliseconds(ms));
@@ -65,7 +60,7 @@ cancel_result oci8_check_cancel_flg(oci_session* s, const oci_cancel_flag* flag,
         oci_trace(s, u"\n---\nerror in oci8_check_cancel_flg:\n");
         return cancel_result::failed;
     }
-    put_msg(msg, u"キャンセルしました\n");
+    oci_put_msg(msg, u"キャンセルしました\n");
     return cancel_result::cancel;
 }
 
@@ -131,7 +126,7 @@ int store_warning(oci_session* s, oci_cursor* cursor, WCHAR* msg)
     if (!cursor->warn_text) {
         cursor->warn_text = new (std::nothrow) WCHAR[OCI_WARN_TEXT_LEN]();
         if (!cursor->warn_text) {
-            put_msg(msg, u"メモリ確保に失敗しました\n");
+            oci_put_no_memory(msg);
             return ORARC_NO_MEMORY;
         }
     }
@@ -220,7 +215,7 @@ int oci8_exec(oci_session* s, oci_cursor* cursor, WCHAR* msg, const oci_cancel_f
             // A warning other than compile errors is a success that carries its text.
             WCHAR buf[OCI_MSG_LEN];
             oci8_get_cursor_error(s, cursor, buf);
-            put_msg(msg, buf);
+            oci_put_msg(msg, buf);
             if (s->last_error == kCompileWithErrors)
                 result = ORARC_PLSQL_COMPILE_ERROR;
         }
@@ -282,7 +277,7 @@ int oci7_exec(oci_session* s, oci_cursor* cursor, WCHAR* msg, const oci_cancel_f
                     oci_get_error(s, msg);
                     return ORARC_OCI_ERROR;
                 }
-                put_msg(msg, u"キャンセルしました\n");
+                oci_put_msg(msg, u"キャンセルしました\n");
                 return ORARC_CANCELLED;
             }
             oci_trace(s, u"\n---\nerror in oci_check_cancel_flg:\n");
@@ -313,7 +308,7 @@ int oci7_exec(oci_session* s, oci_cursor* cursor, WCHAR* msg, const oci_cancel_f
     }
     ub1 warn = cursor->cda.wrn;
     if (!fetch && (warn & kOci7Warning) && (warn & kOci7CompileWarning)) {
-        put_msg(msg, u"PL/SQLのコンパイルエラーです\n");
+        oci_put_msg(msg, u"PL/SQLのコンパイルエラーです\n");
         return ORARC_PLSQL_COMPILE_ERROR;
     }
     return ORARC_OK;

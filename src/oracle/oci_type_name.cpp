@@ -4,6 +4,7 @@
 #include "oracle/oci_define.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_error.h"
+#include "oracle/oci_message.h"
 #include "oracle/oci_object_api.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_trace.h"
@@ -195,7 +196,7 @@ int oci_get_table_def(oci_session* session, oci_table_def* def, const WCHAR* sql
             cursor.col_cnt > 0 ? static_cast<size_t>(cursor.col_cnt) : 1, sizeof(oci_table_col)));
         if (!def->cols) {
             if (msg)
-                wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", u"メモリ確保に失敗しました\n");
+                oci_put_no_memory(msg);
             rc = ORARC_NO_MEMORY;
         }
     }
