@@ -22,6 +22,10 @@ class CTextFile;
 
 // Depth of a new text's undo ring: it keeps one step.
 inline constexpr int kDefaultUndoDepth = 2;
+// m_undoRedoState: plain editing, Undo replaying a step, Redo replaying a step.
+inline constexpr int kUndoRedoNone = 0;
+inline constexpr int kUndoRedoUndoing = 1;
+inline constexpr int kUndoRedoRedoing = 2;
 
 // Defined in text/lex_class_cache.h (with the LEX_* values) and platform/base/cstring.h.
 class CLexClassCache;
@@ -206,7 +210,7 @@ public:
     int m_colMemory = -1;
     CStrToken* m_strToken; // g_default_str_token until the owner sets another
     int m_savePoint = 0;
-    int m_undoRedoState = 0;
+    int m_undoRedoState = kUndoRedoNone;
     int m_editCount = 0;
     int m_lastTypedChar = 0;
     CEditDispData m_disp;
