@@ -3,6 +3,7 @@
 
 #include "editor/filter_dlg.h"
 #include "editor/replace_dlg.h"
+#include "editor/search_commands.h"
 #include "editor/search_dlg.h"
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
@@ -276,4 +277,35 @@ TEST_F(SearchTest, FilterDialogKeepsOrDeletesAndRemembersTheCondition)
     next.DoModal();
     EXPECT_EQ(owner.messages.back(), WM_SEARCH_FIND);
     EXPECT_EQ(GetProfileString(u"SEARCH_TEXT", u"0"), u"SELECT");
+}
+
+TEST_F(SearchTest, ReplaceCommandTakesTextAndRangeFromTheSelection)
+{
+    struct Case {
+        POINT from, to; // from.y -1: no selection
+        const char16_t* findText;
+        bool rangeIsSelection;
+    };
+    const Case kCases[] = {
+        {{0, 1}, {3, 1}, u"two", false},
+        {{1, 0}, {2, 1}, u"before", true},
+        {{-1, -1}, {-1, -1}, u"before", false},
+    };
+    MakeEditor(u"one\ntwo three");
+    for (const Case& c : kCases) {
+        g_search_param.find_text = u"before";
+        data.m_disp.ResetSelection();
+        if (c.from.y >= 0)
+            Select(c.from.x, c.from.y, c.to.x, c.to.y);
+        Play({
+            [&](ModalRequest& r) {
+                EXPECT_EQ(Field(r, IDC_FIND_TEXT), c.findText);
+                EXPECT_EQ(Field(r, IDC_RANGE_SELECTION), c.rangeIsSelection ? u"1" : u"0");
+                EXPECT_EQ(r.title, u"置換");
+                return IDCANCEL;
+            },
+        });
+        RunReplaceDialog(&owner, &edit);
+        EXPECT_EQ(requests.size(), 1u);
+    }
 }
