@@ -62,7 +62,10 @@ void save_search_history(const WCHAR* section, const WCHAR* text, int bits, int 
     // One write for the whole section: a failure leaves the old history whole.
     CProfileBatch batch;
     int written = 0;
-    WriteProfileString(section, TextKey(written), newText);
+    // A text the store cannot hold (a line break in the ini file) must not shift the others
+    // down over an entry that stays: the history then stays as it was.
+    if (!WriteProfileString(section, TextKey(written), newText))
+        return;
     if (withBits)
         WriteProfileInt(section, BitsKey(written), bits);
     ++written;

@@ -145,3 +145,15 @@ TEST_F(SearchHistoryTest, ExchangeSelectsAnEqualEntryOrAddsTheText)
     exchange_combo_text(COMBO_GET_TEXT, &combo, text);
     EXPECT_EQ(text, u"typed") << "what the user typed over a chosen entry is what counts";
 }
+
+TEST_F(SearchHistoryTest, TextTheStoreCannotHoldLeavesTheHistoryAsItWas)
+{
+    profile_set_target(nullptr, CString(sandbox.folder_u16() + u"tarnwick.ini"));
+    Save(u"a");
+    Save(u"b");
+    Save(u"two\nlines");
+    std::vector<Entry> entries = ReadSection(kSearchTextSection);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].text, u"b");
+    EXPECT_EQ(entries[1].text, u"a");
+}
