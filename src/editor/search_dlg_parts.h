@@ -70,7 +70,7 @@ int SearchDlgHeight(CDialog* dialog);
 // person from making it narrower than minWidth or changing its height.
 void FixSearchDlgSize(CDialog* dialog, int width, int minWidth, int height);
 // Buttons: left edge at the window width minus their width minus 18; combos: from their left
-// edge up to 10 pixels before the first button. Nothing before the first button exists.
+// edge up to 10 pixels before the first button. Does nothing until the first button exists.
 void AlignSearchDlgControls(CDialog* dialog, std::initializer_list<UINT> buttons,
                             std::initializer_list<UINT> combos);
 // The dialog's top-left at the centre of the owner's top-level window minus half its size.
