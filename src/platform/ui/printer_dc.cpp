@@ -8,7 +8,9 @@
 #include "platform/ui/dc_state.h"
 #include "platform/ui/printer_device.h"
 
-#include <QFileDevice>
+#include <algorithm>
+
+#include <cerrno>
 
 namespace {
 
@@ -16,16 +18,19 @@ constexpr double kMillimetresPerInch = 25.4;
 
 int g_next_job = 1;
 
-DWORD ErrorOfFile(const QFileDevice& file)
+DWORD ErrorOfErrno(int error)
 {
-    switch (file.error()) {
-    case QFileDevice::NoError:
+    switch (error) {
+    case 0:
         return ERROR_SUCCESS;
-    case QFileDevice::ResourceError:
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
         return ERROR_DISK_FULL;
-    case QFileDevice::OpenError:
-    case QFileDevice::PermissionsError:
-        return ERROR_OPEN_FAILED;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
     default:
         return ERROR_WRITE_FAULT;
     }
@@ -61,6 +66,55 @@ bool AskPdfFile(LPCWSTR docName, std::u16string* path)
 
 } // namespace
 
+// ---- PrintFileDevice ----
+
+DWORD PrintFileDevice::OpenFile(const std::u16string& path)
+{
+    if (!m_file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::modeReplace)) {
+        const DWORD error = ErrorOfErrno(m_file.GetError());
+        return error == ERROR_WRITE_FAULT ? ERROR_OPEN_FAILED : error;
+    }
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return ERROR_SUCCESS;
+}
+
+DWORD PrintFileDevice::Error() const
+{
+    return ErrorOfErrno(m_file.GetError());
+}
+
+DWORD PrintFileDevice::Commit()
+{
+    close();
+    if (!m_file.Close())
+        return ErrorOfErrno(m_file.GetError()) == ERROR_SUCCESS ? ERROR_WRITE_FAULT
+                                                                : ErrorOfErrno(m_file.GetError());
+    return ERROR_SUCCESS;
+}
+
+void PrintFileDevice::Cancel()
+{
+    close();
+    m_file.Abort();
+}
+
+qint64 PrintFileDevice::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 PrintFileDevice::writeData(const char* data, qint64 size)
+{
+    // CFile writes at most UINT bytes a call.
+    constexpr qint64 kChunk = 1 << 30;
+    for (qint64 done = 0; done < size; done += kChunk) {
+        const UINT count = static_cast<UINT>(std::min(kChunk, size - done));
+        if (!m_file.Write(data + done, count))
+            return -1;
+    }
+    return size;
+}
+
 // ---- PrinterDevice ----
 
 PrinterDevice::~PrinterDevice()
@@ -74,7 +128,7 @@ DWORD PrinterDevice::Failure() const
     if (jobError != ERROR_SUCCESS)
         return jobError;
     if (file)
-        return ErrorOfFile(*file);
+        return file->Error();
     if (printer && printer->printerState() == QPrinter::Error)
         return ERROR_WRITE_FAULT;
     return ERROR_SUCCESS;
@@ -90,7 +144,7 @@ int PrinterDevice::FailJob(DWORD fallback)
 void PrinterDevice::Abort()
 {
     if (file)
-        file->cancelWriting();
+        file->Cancel();
     if (printer)
         printer->abort();
     if (painter && painter->isActive())
@@ -174,11 +228,11 @@ int CDC::StartDoc(const DOCINFO* info)
     const PrinterSetup& setup = device->setup;
     QPagedPaintDevice* target = nullptr;
     if (!output.empty()) {
-        device->file = std::make_unique<QSaveFile>(QString::fromStdU16String(output));
-        if (!device->file->open(QIODevice::WriteOnly)) {
-            const DWORD error = ErrorOfFile(*device->file);
+        device->file = std::make_unique<PrintFileDevice>();
+        const DWORD error = device->file->OpenFile(output);
+        if (error != ERROR_SUCCESS) {
             device->Close();
-            return Fail(error != ERROR_SUCCESS ? error : ERROR_OPEN_FAILED);
+            return Fail(error);
         }
         device->pdf = std::make_unique<QPdfWriter>(device->file.get());
         device->pdf->setResolution(setup.dpi);
@@ -237,11 +291,8 @@ int CDC::EndDoc()
         failure = ERROR_WRITE_FAULT;
     if (failure == ERROR_SUCCESS) {
         failure = device->Failure();
-        if (device->file && failure == ERROR_SUCCESS && !device->file->commit()) {
-            failure = ErrorOfFile(*device->file);
-            if (failure == ERROR_SUCCESS)
-                failure = ERROR_WRITE_FAULT;
-        }
+        if (device->file && failure == ERROR_SUCCESS)
+            failure = device->file->Commit();
     }
     if (failure != ERROR_SUCCESS) {
         device->Abort();

@@ -1,21 +1,43 @@
 // The printer behind a printer context: the printer's resolved settings and, while a document
-// is open, the Qt device that prints it (a system queue, or a PDF file written through a save
-// file so that a failed printout never leaves a half-written file). Internal to the window
-// layer; owned by the context's state. UI thread only.
+// is open, the Qt device that prints it (a system queue, or a PDF file written beside its name
+// and renamed over it only when complete, so a failed printout never leaves a half-written
+// file). Internal to the window layer; owned by the context's state. UI thread only.
 #pragma once
 
+#include "platform/base/file.h"
 #include "platform/ui/printer_setup.h"
 
+#include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <memory>
 
+// The PDF's file as a Qt device: every byte goes straight to the file, and any write that
+// falls short is remembered, so that the job can never end as printed with a cut file.
+class PrintFileDevice : public QIODevice {
+public:
+    // ERROR_SUCCESS, or why the file cannot be made.
+    DWORD OpenFile(const std::u16string& path);
+    // What went wrong while writing; ERROR_SUCCESS when nothing did.
+    DWORD Error() const;
+    // Puts the whole file in place of the target; ERROR_SUCCESS or why it could not.
+    DWORD Commit();
+    // Leaves the target as it was.
+    void Cancel();
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    CFile m_file;
+};
+
 struct PrinterDevice {
     PrinterSetup setup;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<PrintFileDevice> file;
     std::unique_ptr<QPdfWriter> pdf;
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QPainter> painter;
