@@ -89,7 +89,7 @@ std::unique_ptr<PRINTER_INFO_2> DescribePrinterWithSettings(CWnd* owner, const C
     return info;
 }
 
-CPrintDlg::CPrintDlg(CWnd*)
+CPrintDlg::CPrintDlg()
 {
     m_dialogTemplate.title = u"印刷";
     m_template = &m_dialogTemplate;

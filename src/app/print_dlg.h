@@ -38,7 +38,7 @@ inline constexpr int kPrintMarginMax = 50;
 
 class CPrintDlg : public CDialog {
 public:
-    explicit CPrintDlg(CWnd* parent = nullptr);
+    CPrintDlg();
     ~CPrintDlg() override;
 
     std::unique_ptr<CDC> m_pDC; // the chosen printer's context; null without one
