@@ -9,6 +9,7 @@
 #include "plsql/entry.h"
 #include "privileges.h"
 #include "session_stats.h"
+#include "translate.h"
 
 OCIStmt::~OCIStmt()
 {
@@ -704,6 +705,9 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
         if (mode & OCI_DESCRIBE_ONLY)
             return OCI_SUCCESS;
         if (s.info.cls == StmtClass::Query) {
+            if (locks_rows(s.text, s.tokens) && !c.in_transaction() &&
+                !c.exec("BEGIN IMMEDIATE", err))
+                return OCI_ERROR;
             sqlite3_reset(s.st);
             sqlite3_clear_bindings(s.st);
             if (!stmt_bind_row(s, s.st, 0, err))
