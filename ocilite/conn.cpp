@@ -356,6 +356,8 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
             return ora_error(1722);
         if (name.rfind("OCILITE_01438_", 0) == 0)
             return ora_error(1438);
+        if (name.rfind("OCILITE_01400_", 0) == 0)
+            return ora_error(1400, quoted(name.substr(14)));
         return ora_error(2290, name);
     }
     if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view"))

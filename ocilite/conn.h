@@ -102,7 +102,7 @@ struct Conn {
     unsigned dictionary_version = 0;
     bool dictionary_dirty = true; // this session changed the dictionary itself
     std::shared_ptr<struct SessionStats> stats;
-    std::shared_ptr<plsql::Session> plsql;      // PL/SQL state, made on first use
+    std::shared_ptr<plsql::Session> plsql; // PL/SQL state, made on first use
     std::recursive_mutex call_mutex;
     bool closed = false;
 

@@ -681,6 +681,8 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
     }
     if (s.info.fn_code == 26 && !s.st) {
+        if (int rc = alter_constraints(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = add_columns(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = modify_columns(s, err); rc != 1)

@@ -933,7 +933,11 @@ void ddl_pass(std::vector<OutTok>& toks)
                                                    "ROWDEPENDENCIES",
                                                    "NOROWDEPENDENCIES",
                                                    "RESULT_CACHE",
-                                                   "FLASHBACK"};
+                                                   "FLASHBACK",
+                                                   "PARTITION",
+                                                   "COMPRESS",
+                                                   "NOCOMPRESS",
+                                                   "LOCAL"};
     for (size_t k = 1; k < p.size(); ++k) {
         if (p.depth(k) != 0 || p.at(k).kind != Token::Word || !kStorage.count(p.at(k).text))
             continue;
@@ -950,6 +954,7 @@ TranslateError translate_oracle(std::vector<OutTok>& toks)
 {
     TranslateError error;
     ddl_pass(toks);
+    ddl_clause_pass(toks, error);
     simple_pass(toks);
     function_syntax_pass(toks);
     outer_join_pass(toks);
