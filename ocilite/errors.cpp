@@ -108,6 +108,7 @@ const Message kMessages[] = {
     {1722, "invalid number"},
     {1839, "date not valid for month specified"},
     {1867, "the interval is invalid"},
+    {30930, "NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudo column"},
     {30076, "invalid extract field for extract source"},
     {30186, "'\\' must be followed by four hexdecimal characters or another '\\'"},
     {1428, "argument '%s' is out of range"},

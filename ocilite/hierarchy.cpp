@@ -199,7 +199,7 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
         } else if (p.word(k, "CONNECT_BY_ISCYCLE")) {
             if (!nocycle) {
                 if (!error.code)
-                    error = {kUnimplemented, p.at(k).pos};
+                    error = {30930, p.at(k).pos};
                 return;
             }
             if (outer_extra.find("OCILITE_CYCLE") == std::string::npos)
