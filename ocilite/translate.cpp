@@ -966,6 +966,7 @@ TranslateError translate_oracle(std::vector<OutTok>& toks)
     rownum_pass(toks, error);
     hierarchy_pass(toks, error);
     query_clause_pass(toks, error);
+    grouping_sets_pass(toks);
     return error;
 }
 

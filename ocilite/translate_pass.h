@@ -93,6 +93,7 @@ inline bool primary(Pass& p, size_t k)
 // The passes kept in files of their own.
 void ddl_clause_pass(std::vector<OutTok>& toks, TranslateError& error);
 void function_syntax_pass(std::vector<OutTok>& toks);
+void grouping_sets_pass(std::vector<OutTok>& toks);
 void hierarchy_pass(std::vector<OutTok>& toks, TranslateError& error);
 void query_clause_pass(std::vector<OutTok>& toks, TranslateError& error);
 

@@ -83,6 +83,22 @@ TEST_F(OracleSql, AnalyticFramesAndOrderedAggregates)
          "(dense_rank last order by month), count(*) keep (dense_rank first order by region) from "
          "sales group by region order by region",
          {{"E", "10", "30", "3"}, {"W", "5", "15", "2"}}},
+        {"select region, month, sum(amount), grouping(month) from sales group by rollup(region, "
+         "month) order by 1, 2",
+         {{"E", "1", "10", "0"},
+          {"E", "2", "20", "0"},
+          {"E", "3", "30", "0"},
+          {"E", "NULL", "60", "1"},
+          {"W", "1", "5", "0"},
+          {"W", "2", "15", "0"},
+          {"W", "NULL", "20", "1"},
+          {"NULL", "NULL", "80", "1"}}},
+        {"select region, month, count(*) from sales where month > 1 group by cube(region, month) "
+         "having count(*) > 1 order by 1, 2",
+         {{"E", "NULL", "2"}, {"NULL", "2", "2"}, {"NULL", "NULL", "3"}}},
+        {"select s.region, count(*) from sales s group by grouping sets ((s.region), ()) order by "
+         "1",
+         {{"E", "3"}, {"W", "2"}, {"NULL", "5"}}},
         {"select amount from sales order by amount desc fetch first 2 rows only", {{"30"}, {"20"}}},
         {"select amount from sales order by amount desc offset 1 rows fetch next 2 rows only",
          {{"20"}, {"15"}}},
