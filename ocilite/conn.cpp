@@ -129,6 +129,9 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     }
     register_functions(*this);
     register_oracle_functions(*this);
+    register_ordered_aggregates(*this);
+    register_regexp_functions(*this);
+    register_conversion_functions(*this);
     register_sequence_functions(*this);
     register_column_value_functions(*this);
     register_session(*this);
@@ -353,6 +356,8 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
             return ora_error(1722);
         if (name.rfind("OCILITE_01438_", 0) == 0)
             return ora_error(1438);
+        if (name.rfind("OCILITE_01400_", 0) == 0)
+            return ora_error(1400, quoted(name.substr(14)));
         return ora_error(2290, name);
     }
     if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view"))

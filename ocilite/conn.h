@@ -102,7 +102,7 @@ struct Conn {
     unsigned dictionary_version = 0;
     bool dictionary_dirty = true; // this session changed the dictionary itself
     std::shared_ptr<struct SessionStats> stats;
-    std::shared_ptr<plsql::Session> plsql;      // PL/SQL state, made on first use
+    std::shared_ptr<plsql::Session> plsql; // PL/SQL state, made on first use
     std::recursive_mutex call_mutex;
     bool closed = false;
 
@@ -124,6 +124,9 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting = false);
 // SQL functions of the session (SYSDATE, USER, the test sleep, ...): registered at open.
 void register_functions(Conn& c);
 void register_oracle_functions(Conn& c);
+void register_ordered_aggregates(Conn& c);
+void register_regexp_functions(Conn& c);
+void register_conversion_functions(Conn& c);
 // The NLS parameter tables of a new session (temporary, per connection).
 bool create_nls_tables(Conn& c, ErrorRecord& err);
 // ALTER SESSION SET name = value.

@@ -9,6 +9,7 @@
 #include "plsql/entry.h"
 #include "privileges.h"
 #include "session_stats.h"
+#include "translate.h"
 
 OCIStmt::~OCIStmt()
 {
@@ -680,6 +681,8 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
     }
     if (s.info.fn_code == 26 && !s.st) {
+        if (int rc = alter_constraints(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = add_columns(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = modify_columns(s, err); rc != 1)
@@ -704,6 +707,9 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
         if (mode & OCI_DESCRIBE_ONLY)
             return OCI_SUCCESS;
         if (s.info.cls == StmtClass::Query) {
+            if (locks_rows(s.text, s.tokens) && !c.in_transaction() &&
+                !c.exec("BEGIN IMMEDIATE", err))
+                return OCI_ERROR;
             sqlite3_reset(s.st);
             sqlite3_clear_bindings(s.st);
             if (!stmt_bind_row(s, s.st, 0, err))
