@@ -77,7 +77,11 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CMainFrame::OnClose()
 {
     g_close_all_state = CLOSE_ALL_STATE_CLOSING;
+    const HWND self = m_hWnd;
     CMDIFrameWnd::OnClose();
+    // A close the user cancelled leaves later single closes as they were.
+    if (IsWindow(self))
+        g_close_all_state = CLOSE_ALL_STATE_NONE;
 }
 
 void CMainFrame::SendHintToActiveDocument(LPARAM hint, void* hintObject)

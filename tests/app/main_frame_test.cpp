@@ -8,6 +8,7 @@
 #include "app/frame_hints.h"
 #include "app/option_data.h"
 #include "app/status_texts.h"
+#include "document/close_all_state.h"
 #include "platform/base/key_state.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/command_ids.h"
@@ -259,6 +260,23 @@ TEST_F(FrameTest, PopUpsHearOfClicksAndMovesOfTheMainWindow)
     EXPECT_EQ(watcher.clicks, 1);
     EXPECT_GE(watcher.moves, 1);
     MainFrameHookRemove(&watcher);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameTest, CancelledCloseOfTheMainWindowLeavesNoCloseAllState)
+{
+    CTestSqlDoc* doc = NewDocument();
+    doc->SetModifiedFlag(TRUE);
+    ModalRecorder recorder;
+    recorder.QueueAnswer(IDCANCEL);
+    m_frame->SendMessage(WM_CLOSE, 0, 0);
+    ASSERT_EQ(m_app->m_pMainWnd, m_frame) << "still open";
+    EXPECT_EQ(recorder.requests().size(), 1u);
+    EXPECT_EQ(g_close_all_state, CLOSE_ALL_STATE_NONE);
+    doc->SetModifiedFlag(FALSE);
 }
 
 } // namespace
