@@ -10,6 +10,7 @@
 #include "app/status_texts.h"
 #include "document/close_all_state.h"
 #include "platform/base/key_state.h"
+#include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/frame_messages.h"
