@@ -56,11 +56,19 @@ int table_list(oci_session* session, const WCHAR* owner, oci_dataset* ds, WCHAR*
     TempDataset mviews = make_temp_dataset();
     if (!mviews)
         return no_memory(msg);
-    // Servers before materialized views have no such view; the list stands without them.
-    if (select_list(session, mviews.get(),
-                    u"select b.mview_name table_name, b.comments \nfrom all_mview_comments b "
-                    u"\nwhere b.owner = :X0 \n",
-                    nullptr, cancel_flag, owner) != ORARC_OK) {
+    // Servers before materialized views have no such view; the list stands without them. A
+    // cancel is the user's answer, not the server's.
+    WCHAR mview_msg[OCI_MSG_LEN] = {};
+    rc = select_list(session, mviews.get(),
+                     u"select b.mview_name table_name, b.comments \nfrom all_mview_comments b "
+                     u"\nwhere b.owner = :X0 \n",
+                     mview_msg, cancel_flag, owner);
+    if (rc == ORARC_CANCELLED) {
+        if (msg)
+            wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", mview_msg);
+        return rc;
+    }
+    if (rc != ORARC_OK) {
         g_dict_variant_failed[DICT_VARIANT_MVIEW_COMMENTS] = 1;
         return ORARC_OK;
     }
