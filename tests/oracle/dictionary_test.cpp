@@ -14,6 +14,7 @@
 #include "text/edit_data.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -287,6 +288,22 @@ TEST_F(DictionaryTest, PrimaryKeyColumnsComeThroughASynonym)
         ASSERT_EQ(get_primary_key_columns(ds, u"SCOTT", c.name, msg), ORARC_OK) << to_utf8(msg);
         EXPECT_EQ(column(u"COLUMN_NAME"), c.columns) << to_utf8(c.name);
     }
+}
+
+TEST_F(DictionaryTest, DescribedColumnsGiveTypeAndSizeTexts)
+{
+    oci_table_def def{};
+    ASSERT_EQ(oci_get_table_def2(session, &def, u"ORDERS", msg), ORARC_OK) << to_utf8(msg);
+    CString type, size;
+    get_table_def_type(&def, 3, type, size);
+    EXPECT_EQ(type.str(), u"VARCHAR2");
+    EXPECT_EQ(size.str(), u"20");
+    get_table_def_type(&def, 2, type, size);
+    EXPECT_EQ(type.str(), u"NUMBER");
+    EXPECT_EQ(size.str(), u"8,2");
+    get_table_def_type(&def, def.col_cnt, type, size);
+    EXPECT_TRUE(type.IsEmpty() && size.IsEmpty());
+    std::free(def.cols);
 }
 
 TEST(DictionaryText, TypeInListsLengthsAndNames)
