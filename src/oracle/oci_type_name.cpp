@@ -8,6 +8,7 @@
 #include "oracle/oci_object_api.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_trace.h"
+#include "oracle/sql_name.h"
 #include "platform/base/wformat.h"
 
 #include <cstdio>
@@ -218,7 +219,9 @@ int oci_get_table_def(oci_session* session, oci_table_def* def, const WCHAR* sql
 
 int oci_get_table_def2(oci_session* session, oci_table_def* def, const WCHAR* name, WCHAR* msg)
 {
-    if (!name || std::char_traits<char16_t>::length(name) > OCI_TABLE_NAME_MAX) {
+    // The name goes into the statement's text, so it must be a name and nothing more.
+    if (!name || std::char_traits<char16_t>::length(name) > OCI_TABLE_NAME_MAX ||
+        !oci_is_object_name(name)) {
         if (msg)
             wfmt_snprintf(msg, OCI_MSG_LEN, u"エラー(%s)\n", u"oci_get_table_def2()");
         return ORARC_BAD_ARGUMENT;

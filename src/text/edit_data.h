@@ -64,6 +64,7 @@ public:
     void ResetUndo();
     void SetUndoUnlimited(int unused = 0);
     void SetLineEnd(int mode);
+    int GetLineEnd() const { return m_lineEndMode; }
     int SetText(std::u16string_view text);
 
     // Rows (any index: outside the text reads as an empty row)

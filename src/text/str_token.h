@@ -21,7 +21,7 @@ inline constexpr int KWTYPE_DICTIONARY = 4; // a dictionary word of the completi
 // lower (freed by CStrToken::freeKeywords); dictionary entries borrow them from their dataset.
 struct CStrTokenKeyword {
     const WCHAR* key;       // lower when the tokenizer folds case, else text
-    WCHAR* text;            // as written
+    const WCHAR* text;      // as written
     WCHAR* lower;           // ASCII A-Z lowered
     int key_len;            // UTF-16 units
     int type;               // KWTYPE_*
@@ -106,6 +106,9 @@ protected:
     WCHAR m_first_char_max = 0;
     Bucket m_index[kBuckets];
     int m_max_key_len = 0;
+    // The longest key of the completion table, which may hold more than the keywords; guarded
+    // like the table.
+    int m_completion_max_key_len = 0;
     std::vector<CStrTokenKeyword> m_keywords;
     const CStrTokenKeyword* m_completion = nullptr;
     int m_completion_count = 0;
