@@ -503,7 +503,8 @@ bool dml_has_triggers(Conn& c, const std::string& text)
     if (tg.head.empty() || tg.table.empty())
         return false;
     std::string owner = tg.owner.empty() ? c.schema : tg.owner;
-    return !trigger_names(session_of(c), owner, tg.table).empty();
+    sqlite3* catalog = catalog_of(session_of(c));
+    return catalog && c.schema_cache->has_triggers(catalog, owner, tg.table);
 }
 
 bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vector<Value>& values,

@@ -58,6 +58,8 @@ public:
     int scanPlsqlBlock(const WCHAR* text, WCHAR* type, WCHAR* owner, WCHAR* name,
                        const WCHAR** stop);
 
+    // The base tokenizer's units and the letters of q'x...x'.
+    std::u16string getLexStartUnits() const override;
     // True when text opens an alternative-quoting literal (q'x...x' or Q'x...x').
     static bool isAltQuote(const WCHAR* text);
     // True when text starts a comment that runs to the line end: "--", or with withRem a REM

@@ -241,6 +241,9 @@ private:
     void ApplyRowOrder(const CUndoRecord* r, bool inverse);
     int SortLines(int first, int last, bool descending);
     int WriteRows(CTextFile& file);
+    // Appends text after the last row without an undo record (loading): 0, or 1 when out of
+    // memory, with the rows made so far kept.
+    int AppendRows(std::u16string_view text);
     int LoadBlocks(CArchive& ar, int* kanjiCode, int* lineEnd, bool insert);
 
     // Bottom-of-ring drops counted when the save point was taken.

@@ -65,6 +65,9 @@ public:
     const std::u16string& getCloseBrackets() const { return m_close_brackets; }
     // A character that may start a comment or a quoted literal.
     int isLexStart(WCHAR c) const { return c <= 0xFF && (m_lex_start[c] != 0 || m_quote[c] != 0); }
+    // Every unit at which isQuote, isLineCommentStart or isBlockCommentStart may answer yes: a
+    // whole-text scan passes over the others without asking.
+    virtual std::u16string getLexStartUnits() const;
     int isOperator(WCHAR c) const { return c <= 0xFF && m_operator[c] != 0; }
     const WCHAR* skipSpace(const WCHAR* text) const;
     const WCHAR* skipSpaceWide(const WCHAR* text) const;
