@@ -9,6 +9,7 @@
 #include "oracle/oci_exec.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
+#include "oracle/oci_message.h"
 
 #include <memory>
 #include <new>
@@ -60,8 +61,7 @@ int get_dbms_output(CString& text, int* status, WCHAR* msg)
     std::unique_ptr<char[]> result(new (std::nothrow) char[OCI_BIND_STR_OUT_MAX + 1]);
     std::unique_ptr<char[]> line(new (std::nothrow) char[OCI_BIND_STR_OUT_MAX + 1]);
     if (!result || !line) {
-        if (msg)
-            wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", u"メモリ確保に失敗しました\n");
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     result[0] = line[0] = 0;

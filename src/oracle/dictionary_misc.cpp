@@ -8,6 +8,7 @@
 #include "platform/base/message_box.h"
 #include "platform/base/wformat.h"
 #include "text/edit_data.h"
+#include "oracle/oci_message.h"
 
 #include <algorithm>
 #include <memory>
@@ -56,7 +57,7 @@ int fetch_clob_text(oci_session* session, CEditData* text, oci_lob_info* lob, WC
         std::clamp(static_cast<long long>(lob->length) * 8 + 2, kClobBufMin, kClobBufMax);
     std::unique_ptr<WCHAR[]> buf(new (std::nothrow) WCHAR[static_cast<size_t>(bytes / 2)]);
     if (!buf) {
-        MessageBox(nullptr, u"メモリ確保に失敗しました\n", u"ERROR", MB_ICONINFORMATION);
+        MessageBox(nullptr, OCI_NO_MEMORY_TEXT, u"ERROR", MB_ICONINFORMATION);
         return ORARC_NO_MEMORY;
     }
     bool line_end_known = false;
@@ -94,8 +95,7 @@ int get_primary_key_columns(oci_dataset* ds, const WCHAR* owner, const WCHAR* na
     {
         TempDataset synonym = make_temp_dataset();
         if (!synonym) {
-            if (msg)
-                wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", u"メモリ確保に失敗しました\n");
+            oci_put_no_memory(msg);
             return ORARC_NO_MEMORY;
         }
         int rc = oci_select(g_session, synonym.get(),

@@ -6,6 +6,7 @@
 #include "oracle/oci_select.h"
 #include "oracle/temp_dataset.h"
 #include "platform/base/wformat.h"
+#include "oracle/oci_message.h"
 
 #include <memory>
 #include <string_view>
@@ -14,8 +15,7 @@ namespace {
 
 int no_memory(WCHAR* msg)
 {
-    if (msg)
-        wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", u"メモリ確保に失敗しました\n");
+    oci_put_no_memory(msg);
     return ORARC_NO_MEMORY;
 }
 

@@ -10,6 +10,7 @@
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
+#include "oracle/oci_message.h"
 
 double g_server_version = 0;
 
@@ -24,8 +25,7 @@ int select_value(oci_session* session, const char16_t* sql, const WCHAR* name, W
     found = false;
     TempDataset ds = make_temp_dataset();
     if (!ds) {
-        if (msg)
-            wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", u"メモリ確保に失敗しました\n");
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     int rc = oci_select(session, ds.get(), sql, 1, msg, u"S", name);

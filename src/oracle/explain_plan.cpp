@@ -6,6 +6,7 @@
 #include "oracle/oci_select.h"
 #include "oracle/oci_sub_session.h"
 #include "platform/base/wformat.h"
+#include "oracle/oci_message.h"
 
 #include <new>
 #include <string>
@@ -22,18 +23,12 @@ constexpr const char16_t* kSelectPlan =
     u"id = 0 and statement_id = 'tarn_edit' \nconnect by prior id = parent_id and statement_id = "
     u"'tarn_edit' \norder by id, position";
 
-void put_msg(WCHAR* msg, const WCHAR* text)
-{
-    if (msg)
-        wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", text);
-}
-
 int explain_on(oci_session* session, oci_dataset* ds, const WCHAR* sql, WCHAR* msg)
 {
     int rc = oci_exec_sql(session, kDeletePlan, msg);
     if (rc != ORARC_OK) {
         if (session->last_error == kTableOrViewMissing)
-            put_msg(msg, u"PLAN_TABLEが存在しないため，この機能を実行できません。\n"
+            oci_put_msg(msg, u"PLAN_TABLEが存在しないため，この機能を実行できません。\n"
                          u"$ORACLE_HOME/rdbms/admin/utlxplan.sqlを実行してください。\n");
         return rc;
     }
@@ -42,7 +37,7 @@ int explain_on(oci_session* session, oci_dataset* ds, const WCHAR* sql, WCHAR* m
         explain = u"explain plan set statement_id = 'tarn_edit' for \n";
         explain += sql ? sql : u"";
     } catch (const std::bad_alloc&) {
-        put_msg(msg, u"メモリ確保に失敗しました\n");
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     rc = oci_exec_sql(session, explain.c_str(), msg);
@@ -59,7 +54,7 @@ int explain_plan(oci_dataset* ds, const WCHAR* sql, WCHAR* msg)
 {
     oci_sub_session* sub = g_sub_session;
     if (!sub) {
-        put_msg(msg, u"データベースに接続していません\n");
+        oci_put_msg(msg, u"データベースに接続していません\n");
         return ORARC_NOT_LOADED;
     }
     int rc = oci_sub_session_login(sub);
