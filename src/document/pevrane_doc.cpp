@@ -51,9 +51,22 @@ int CPevraneDoc::SkipBlankLines(int startRow, CEditData* text)
 
 CGridData* CPevraneDoc::GetActiveGridData()
 {
+    if (m_running != 0)
+        return &m_emptyGridData;
     if (m_swapRowCol == 1)
         return &m_swapGridData;
     return &m_gridData;
+}
+
+void CPevraneDoc::OnResultDatasetFilled()
+{
+    m_gridData.SetDataset(m_dataset);
+    m_gridData.InitColWidths();
+    m_swapDataCurrent = 0;
+    if (m_swapRowCol == 1) {
+        m_swapGridData.Refresh(FALSE);
+        m_swapDataCurrent = 1;
+    }
 }
 
 CPevraneDoc* GetActiveSqlDoc()

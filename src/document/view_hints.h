@@ -67,5 +67,7 @@ struct ViewHint {
 };
 
 // UpdateAllViews(null, hint, object) on doc; a HINT_BATCH walks its array in order and
-// dispatches each pair as if it came alone (a nested batch included). Nothing for a null doc.
+// dispatches each pair as if it came alone (a nested batch included). A HINT_SHOW_ERROR_POS
+// may carry the message whose position it shows: it becomes this thread's g_msg_buf first.
+// Nothing for a null doc.
 void DispatchViewHint(CDocument* doc, LPARAM hint, void* object);
