@@ -8,4 +8,6 @@ set(TARNWICK_LAYERS platform/base platform/ui text oracle controls document edit
 # not a way into the layer above.
 set(TARNWICK_UPWARD_INCLUDES
     "app/option_data.h" "g_option: the option block the application loads, which the tokenizer, the statement runners and the controls read their settings from it"
-    "app/check_grep_cancel.h" "CheckGrepCancel: the grep workers ask the application's cancel dialog whether to stop")
+    "app/check_grep_cancel.h" "CheckGrepCancel: the grep workers ask the application's cancel dialog whether to stop"
+    "app/open_encoding.h" "g_open_encoding: the kanji code the open command chose, which the document reads when it loads its file"
+    "app/connection_state.h" "g_connected, g_user, g_tns: the connection the execution engine runs on and records in the SQL log")

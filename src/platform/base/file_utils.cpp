@@ -165,13 +165,13 @@ int DirectoryExists(const WCHAR* path)
     return is_folder(p) ? 1 : 0;
 }
 
-int CreateDirectories(const WCHAR* path)
+int CreateDirectories(const WCHAR* path, unsigned mode)
 {
     std::u16string whole(path ? path : u"");
     auto make = [&](const std::u16string& prefix) {
         if (prefix.empty() || is_folder(prefix))
             return true;
-        return mkdir(to_disk(prefix).c_str(), 0777) == 0 || is_folder(prefix);
+        return mkdir(to_disk(prefix).c_str(), mode) == 0 || is_folder(prefix);
     };
     bool ok = true;
     for (size_t i = whole.find(kSep, 1); ok && i != std::u16string::npos;

@@ -24,8 +24,9 @@ int GetExactPath(const WCHAR* path, WCHAR* out, int size);
 int FileExists(const WCHAR* path);
 // A final "/" is ignored; empty gives 0.
 int DirectoryExists(const WCHAR* path);
-// 0 when every folder of the path exists or was made; 1 with the whole path in g_msg_buf.
-int CreateDirectories(const WCHAR* path);
+// 0 when every folder of the path exists or was made (with mode, less the umask); 1 with the
+// whole path in g_msg_buf.
+int CreateDirectories(const WCHAR* path, unsigned mode = 0777);
 // 1 when the path's extension (from its last "." after the last "/") equals ext, which carries
 // its dot; letter case is ignored.
 int IsFileExtension(const WCHAR* path, const WCHAR* ext);

@@ -102,7 +102,8 @@ INT_PTR CDialog::DoModal()
     }
     HWND hwnd = m_hWnd;
     if (!m_ended && !(m_askModalAnswerer && AnswerThroughSeam())) {
-        ShowWindow(SW_SHOW);
+        if (m_showWhenModal)
+            ShowWindow(SW_SHOW);
         if (!m_ended)
             loop.exec();
     }

@@ -84,6 +84,8 @@ public:
     const DialogTemplate* m_template = nullptr;
     // False for a dialog that waits for a worker rather than for a person (no seam request).
     bool m_askModalAnswerer = true;
+    // False for a modal dialog that shows itself later (DoModal runs its loop hidden).
+    bool m_showWhenModal = true;
 
 protected:
     // Makes the dialog's controls (what a resource template would hold).

@@ -1,0 +1,6 @@
+// The connection state of the main session.
+#include "app/connection_state.h"
+
+int g_connected = 0;
+CString g_user;
+CString g_tns;

@@ -1,0 +1,228 @@
+// The execution dialog: its lines and button, the two timers (show after 500 ms, the clock
+// every second), the cancel question, the WM_WORKER_* messages, and the worker's side that
+// turns each call into one of them.
+#include "document/cancel_dlg.h"
+
+#include "document/pevrane_doc.h"
+#include "document/view_hints.h"
+#include "platform/base/message_box.h"
+#include "platform/base/suspended_thread.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/win_app.h"
+
+namespace {
+
+constexpr UINT_PTR kShowTimer = 1;
+constexpr UINT kShowDelayMs = 500;
+constexpr UINT_PTR kElapsedTimer = 2;
+constexpr UINT kElapsedTickMs = 1000;
+
+// The layout in dialog units: the dialog, then each line and the button as x, y, cx, cy.
+constexpr short kDialogWidth = 226;
+constexpr short kDialogHeight = 77;
+constexpr RECT kLineRects[3] = {
+    {7, 17, 7 + 212, 17 + 11}, {7, 35, 7 + 212, 35 + 11}, {157, 49, 157 + 62, 49 + 11}};
+constexpr RECT kButtonRect = {87, 56, 87 + 50, 56 + 14};
+constexpr UINT kLineIds[3] = {IDC_CANCELDLG_STATUS0, IDC_CANCELDLG_STATUS1, IDC_CANCELDLG_STATUS2};
+
+} // namespace
+
+CCancelDlg::CCancelDlg()
+{
+    m_dlgTemplate.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    m_dlgTemplate.cx = kDialogWidth;
+    m_dlgTemplate.cy = kDialogHeight;
+    m_dlgTemplate.title = u"実行中";
+    m_template = &m_dlgTemplate;
+    // It waits for its worker, not for a person: tests answer only its question.
+    m_askModalAnswerer = false;
+    m_showWhenModal = false;
+}
+
+BOOL CCancelDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    for (int line = 0; line < 3; ++line) {
+        CRect rect(kLineRects[line]);
+        MapDialogRect(&rect);
+        m_status[line].Create(m_statusText[line], WS_VISIBLE, rect, this, kLineIds[line]);
+        m_status[line].SetFont(GetFont());
+    }
+    CRect button(kButtonRect);
+    MapDialogRect(&button);
+    m_cancelButton.Create(u"キャンセル", WS_VISIBLE | BS_PUSHBUTTON, button, this, IDCANCEL);
+    m_cancelButton.SetFont(GetFont());
+    m_showPending = SetTimer(kShowTimer, kShowDelayMs) != 0;
+    if (!m_showPending)
+        ShowCentred();
+    m_sinkWindow = m_hWnd;
+    m_cancelFlag = CANCEL_FLAG_RUN;
+    // The window is known before the worker runs: resuming is the worker's start gate.
+    if (m_workerThread != nullptr)
+        m_workerThread->Resume();
+    if (m_showElapsed == 1) {
+        m_elapsedRunning = SetTimer(kElapsedTimer, kElapsedTickMs) != 0;
+        m_start = std::chrono::steady_clock::now();
+        SetStatusText(u"経過時間 00:00", 2);
+    }
+    return TRUE;
+}
+
+void CCancelDlg::ShowCentred()
+{
+    CRect own;
+    GetWindowRect(&own);
+    if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->GetSafeHwnd() != nullptr) {
+        CRect area;
+        main->GetWindowRect(&area);
+        SetWindowPos(nullptr, area.left + area.Width() / 2 - own.Width() / 2,
+                     area.top + area.Height() / 2 - own.Height() / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ShowWindow(SW_SHOW);
+}
+
+void CCancelDlg::ShowElapsed()
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - m_start)
+                        .count();
+    CString text;
+    text.Format(u"経過時間 %.2d:%.2d", static_cast<int>(ms / 60000),
+                static_cast<int>(ms % 60000 / 1000));
+    SetStatusText(text, 2);
+}
+
+void CCancelDlg::OnTimer(UINT_PTR id)
+{
+    if (id == kShowTimer && m_showPending) {
+        KillTimer(kShowTimer);
+        m_showPending = false;
+        ShowCentred();
+    } else if (id == kElapsedTimer) {
+        ShowElapsed();
+    }
+    CDialog::OnTimer(id);
+}
+
+void CCancelDlg::OnDestroy()
+{
+    if (m_showPending)
+        KillTimer(kShowTimer);
+    if (m_elapsedRunning)
+        KillTimer(kElapsedTimer);
+    m_showPending = false;
+    m_elapsedRunning = false;
+    CDialog::OnDestroy();
+}
+
+void CCancelDlg::SetStatusText(const WCHAR* text, int line)
+{
+    if (line < 0 || line > 2 || m_statusText[line] == CString(text))
+        return;
+    m_statusText[line] = text;
+    if (m_status[line].GetSafeHwnd() != nullptr)
+        m_status[line].SetWindowText(text);
+}
+
+void CCancelDlg::OnOK()
+{
+}
+
+void CCancelDlg::OnCancel()
+{
+    if (m_asking || !m_cancelButton.IsWindowEnabled())
+        return;
+    m_cancelFlag = CANCEL_FLAG_PAUSE;
+    m_asking = true;
+    const int answer =
+        MessageBox(m_hWnd, u"キャンセルしますか？", u"確認", MB_OKCANCEL | MB_ICONQUESTION);
+    m_asking = false;
+    if (answer == IDOK) {
+        m_cancelFlag = CANCEL_FLAG_CANCEL;
+        m_cancelButton.EnableWindow(FALSE);
+    } else {
+        m_cancelFlag = CANCEL_FLAG_RUN;
+    }
+    // The worker finished while the question was open: the run's result stands.
+    if (m_doneWhileAsking)
+        EndDialog(IDCANCEL);
+}
+
+LRESULT CCancelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_WORKER_DONE:
+        m_result = static_cast<int>(wParam);
+        if (m_asking)
+            m_doneWhileAsking = true;
+        else
+            EndDialog(IDOK);
+        return 0;
+    case WM_WORKER_SETTEXT:
+        if (wParam <= 1)
+            SetStatusText(reinterpret_cast<const WCHAR*>(lParam), static_cast<int>(wParam));
+        return 0;
+    case WM_WORKER_ENABLECANCEL:
+        m_cancelButton.EnableWindow(wParam != 0);
+        return 0;
+    case WM_WORKER_FETCHCOUNT:
+        if (!m_showPending) {
+            CString text;
+            text.Format(u"検索結果転送中(%d)", static_cast<int>(lParam));
+            SetStatusText(text, 0);
+        }
+        return 0;
+    case WM_WORKER_UPDATEVIEWS:
+        DispatchViewHint(m_targetDoc, static_cast<LPARAM>(wParam), reinterpret_cast<void*>(lParam));
+        return 0;
+    case WM_WORKER_STMTBEGIN:
+    case WM_WORKER_STMTEND:
+        SetStatusText(u"", 1);
+        return 0;
+    default:
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+}
+
+void CCancelDlg::UpdateViews(LPARAM hint, void* object)
+{
+    ::SendMessage(m_sinkWindow, WM_WORKER_UPDATEVIEWS, static_cast<WPARAM>(hint),
+                  reinterpret_cast<LPARAM>(object));
+}
+
+void CCancelDlg::StatementBegin()
+{
+    ::SendMessage(m_sinkWindow, WM_WORKER_STMTBEGIN, 0, 0);
+}
+
+void CCancelDlg::StatementEnd()
+{
+    ::SendMessage(m_sinkWindow, WM_WORKER_STMTEND, 0, 0);
+}
+
+void CCancelDlg::EnableCancel(BOOL enable)
+{
+    ::SendMessage(m_sinkWindow, WM_WORKER_ENABLECANCEL, static_cast<WPARAM>(enable), 0);
+}
+
+void CCancelDlg::SetText(int line, const WCHAR* text)
+{
+    ::SendMessage(m_sinkWindow, WM_WORKER_SETTEXT, static_cast<WPARAM>(line - 1),
+                  reinterpret_cast<LPARAM>(text));
+}
+
+void CCancelDlg::FetchCount(long long rows)
+{
+    ::PostMessage(m_sinkWindow, WM_WORKER_FETCHCOUNT, 0, static_cast<LPARAM>(rows));
+}
+
+int CCancelDlg::GetState()
+{
+    return m_cancelFlag;
+}
+
+void CCancelDlg::Done(int result)
+{
+    ::PostMessage(m_sinkWindow, WM_WORKER_DONE, static_cast<WPARAM>(result), 0);
+}

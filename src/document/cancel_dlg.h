@@ -1,0 +1,72 @@
+// CCancelDlg: the modal dialog under which the execution engine runs its worker. It resumes the
+// worker once its window exists, stays invisible for its first 500 ms (a short run never flashes
+// a window), then shows a progress line, a long-operation line and the elapsed time, asks before
+// cancelling ("キャンセルしますか？"; the flag is CANCEL_FLAG_PAUSE while the question is open),
+// serves the worker's view updates on the UI thread and ends when the worker posts
+// WM_WORKER_DONE. Built on the caller's stack; the caller joins the worker before it goes.
+// Window side: UI thread. ExecWorkerLink side: the worker, each call a message to the window.
+#pragma once
+
+#include "document/exec_worker_link.h"
+#include "oracle/oci_result.h"
+#include "platform/base/cstring.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/dlg_controls.h"
+
+#include <chrono>
+
+class CPevraneDoc;
+class SuspendedThread;
+
+inline constexpr UINT IDC_CANCELDLG_STATUS0 = 1923;
+inline constexpr UINT IDC_CANCELDLG_STATUS1 = 1925;
+inline constexpr UINT IDC_CANCELDLG_STATUS2 = 1927;
+
+class CCancelDlg : public CDialog, public ExecWorkerLink {
+public:
+    CCancelDlg();
+
+    // Status line 0 (progress), 1 (long operation) or 2 (elapsed time); the same text again
+    // changes nothing.
+    void SetStatusText(const WCHAR* text, int line);
+    const CString& GetStatusText(int line) const { return m_statusText[line]; }
+
+    // ExecWorkerLink, called by the worker.
+    void UpdateViews(LPARAM hint, void* object) override;
+    void StatementBegin() override;
+    void StatementEnd() override;
+    void EnableCancel(BOOL enable) override;
+    void SetText(int line, const WCHAR* text) override;
+    void FetchCount(long long rows) override;
+    int GetState() override;
+    void Done(int result) override;
+
+    SuspendedThread* m_workerThread = nullptr;
+    oci_cancel_flag m_cancelFlag{CANCEL_FLAG_RUN};
+    int m_result = 0;
+    CPevraneDoc* m_targetDoc = nullptr;
+    int m_showElapsed = 0;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnTimer(UINT_PTR id) override;
+    void OnDestroy() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void ShowCentred();
+    void ShowElapsed();
+
+    DialogTemplate m_dlgTemplate;
+    CStatic m_status[3];
+    CButton m_cancelButton;
+    HWND m_sinkWindow = nullptr;
+    bool m_showPending = false;
+    bool m_elapsedRunning = false;
+    std::chrono::steady_clock::time_point m_start;
+    CString m_statusText[3];
+    bool m_asking = false;
+    bool m_doneWhileAsking = false;
+};

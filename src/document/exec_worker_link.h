@@ -1,0 +1,41 @@
+// The execution worker's side of its protocol with the UI thread: what the statement loop asks
+// of the cancel dialog that watches it (view updates, status lines, the statement span, the
+// cancel button, the end of the run), each call synchronous unless said otherwise. CCancelDlg
+// implements it over the WM_WORKER_* messages; tests run the engine with a recorder and no
+// windows. Texts and hint arrays passed in belong to the worker and live only during the call.
+#pragma once
+
+#include "platform/base/progress_sink.h"
+
+inline constexpr UINT WM_WORKER_DONE = 0x8064;
+inline constexpr UINT WM_WORKER_ENABLECANCEL = 0x8066;
+inline constexpr UINT WM_WORKER_LOGOUT = 0x9389;
+inline constexpr UINT WM_WORKER_LOGIN = 0x938A;
+inline constexpr UINT WM_WORKER_UPDATEVIEWS = 0xA008;
+inline constexpr UINT WM_WORKER_BINDPARAMS = 0xA009;
+inline constexpr UINT WM_WORKER_NEWDOC = 0xA00A;
+inline constexpr UINT WM_WORKER_SETDOC = 0xA00B;
+inline constexpr UINT WM_WORKER_STMTBEGIN = 0xA01C;
+inline constexpr UINT WM_WORKER_STMTEND = 0xA01D;
+
+// Lines of the dialog's status: the progress text and the long-operation line. ProgressSink's
+// lines 1 and 2 are these two.
+inline constexpr int WORKER_LINE_PROGRESS = 0;
+inline constexpr int WORKER_LINE_LONGOPS = 1;
+
+class ExecWorkerLink : public ProgressSink {
+public:
+    // One hint, or a HINT_BATCH array, dispatched to the target document's views
+    // (WM_WORKER_UPDATEVIEWS).
+    virtual void UpdateViews(LPARAM hint, void* object) = 0;
+    // The span of one statement's database call (WM_WORKER_STMTBEGIN, WM_WORKER_STMTEND).
+    virtual void StatementBegin() = 0;
+    virtual void StatementEnd() = 0;
+    // WM_WORKER_ENABLECANCEL.
+    virtual void EnableCancel(BOOL enable) = 0;
+
+    // The execution dialog shows no progress bar.
+    void SetRange(int, int) override {}
+    void SetPos(int) override {}
+    void Step() override {}
+};

@@ -1,0 +1,290 @@
+// The execution engine's statement loop, one statement's run and the rebasing of error
+// positions to the editor.
+#include "document/execute_sql.h"
+
+#include "app/connection_state.h"
+#include "app/option_data.h"
+#include "document/exec_worker_link.h"
+#include "document/pevrane_doc.h"
+#include "document/sql_history.h"
+#include "document/sql_logger.h"
+#include "document/view_hints.h"
+#include "oracle/exec_runner.h"
+#include "oracle/oci_dataset.h"
+#include "oracle/sql_message.h"
+#include "oracle/sql_str_token.h"
+#include "platform/base/msg_buf.h"
+#include "platform/base/wformat.h"
+#include "text/text_file.h"
+#include "text/wstr.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxFirstTokenChars = 200;
+
+WCHAR* Hint(const WCHAR* text)
+{
+    return const_cast<WCHAR*>(text);
+}
+
+bool Cancelled(const SqlExecParam* param)
+{
+    return param->cancelFlag != nullptr && *param->cancelFlag == CANCEL_FLAG_CANCEL;
+}
+
+// The 0-based row and column of p inside a statement whose text starts at column 0 of row.
+void PositionOf(const WCHAR* text, const WCHAR* p, int row, int* outRow, int* outColumn)
+{
+    int column = 0;
+    for (const WCHAR* q = text; q < p; q += wstr_char_units(q)) {
+        if (*q == u'\n') {
+            ++row;
+            column = 0;
+        } else {
+            ++column;
+        }
+    }
+    *outRow = row;
+    *outColumn = column;
+}
+
+// A statement's first token, upper-cased and cut at kMaxFirstTokenChars.
+std::u16string FirstToken(const WCHAR* p, int length)
+{
+    std::u16string token(p, static_cast<size_t>(std::min(length, kMaxFirstTokenChars)));
+    wstr_toupper(token.data());
+    return token;
+}
+
+// A successful statement goes to the SQL log, or to the history while logging is off; a log
+// that could not be written is said in the status bar.
+void RecordStatement(SqlExecParam* param, const WCHAR* text)
+{
+    if (g_option.SQL_LOGGING != 0) {
+        if (WriteSqlLog(g_user, g_tns, text) != 0) {
+            CString status;
+            status.Format(u"SQLログに書き込めませんでした: %s", g_msg_buf);
+            param->link->UpdateViews(HINT_STATUS_TEXT, Hint(status));
+        }
+        return;
+    }
+    if (g_sql_history)
+        g_sql_history->Add(text);
+}
+
+void EmptyDataset(oci_dataset* ds)
+{
+    oci_free_dataset(ds);
+    std::memset(ds, 0, sizeof *ds);
+}
+
+} // namespace
+
+void RebaseErrorPosition(int row, int column)
+{
+    size_t len = wstr_len(g_msg_buf);
+    if (len > 0 && IS_HIGH_SURROGATE(g_msg_buf[len - 1]))
+        g_msg_buf[--len] = 0;
+    int a = 0;
+    int b = 0;
+    const WCHAR* p = g_msg_buf;
+    if (std::u16string_view(p, len).substr(0, 5) != u"[row:")
+        return;
+    p += 5;
+    auto number = [&p](int* out) {
+        bool negative = *p == u'-';
+        if (negative)
+            ++p;
+        if (*p < u'0' || *p > u'9')
+            return false;
+        long long value = 0;
+        for (; *p >= u'0' && *p <= u'9'; ++p)
+            value = std::min<long long>(value * 10 + (*p - u'0'), 1 << 30);
+        *out = static_cast<int>(negative ? -value : value);
+        return true;
+    };
+    if (!number(&a) || std::u16string_view(p).substr(0, 5) != u",col:")
+        return;
+    p += 5;
+    if (!number(&b))
+        return;
+    const WCHAR* close = wstr_chr(p, u']');
+    if (close == nullptr)
+        return;
+    const CString rest(close + 1);
+    if (a == 1)
+        wfmt_snprintf(g_msg_buf, kMsgBufSize, u"[row:%d,col:%d]%s", row + 1, column + b,
+                      rest.GetString());
+    else
+        wfmt_snprintf(g_msg_buf, kMsgBufSize, u"[row:%d,col:%d]%s", row + a, b, rest.GetString());
+}
+
+int ExecuteOneSql(CPevraneDoc* doc, const WCHAR* p, int kind, SqlExecParam* param, int* category,
+                  long long* rows, long* elapsedMs)
+{
+    exec_bind_map* binds = &doc->m_bindVars;
+    param->link->StatementBegin();
+    const auto start = std::chrono::steady_clock::now();
+    int r;
+    if (kind == SQL_KIND_QUERY && param->download == nullptr) {
+        EmptyDataset(doc->m_dataset);
+        r = exec_query_to_dataset(doc->m_dataset, p, binds, param->link, param->cancelFlag, rows);
+        doc->OnResultDatasetFilled();
+    } else if (kind == SQL_KIND_QUERY) {
+        if (doc->m_resultText.IsFileAttached() || param->download->GetPosition() != 0)
+            param->download->Write(param->download->GetLineEndStr());
+        r = exec_query_to_file(*param->download, param->downloadPath, p, g_option.PUT_COLUMN_NAME,
+                               binds, g_option.PUT_DQUOTE, param->link, param->cancelFlag);
+    } else {
+        const int length = g_sql_token.getTokenLen(p);
+        const std::u16string token = FirstToken(p, length);
+        int fnCode = 0;
+        if (token == u"EXEC" || token == u"EXECUTE") {
+            CString block;
+            block.Format(u"begin %s; end;", p + length);
+            r = exec_non_query(block, &fnCode, category, binds, param->cancelFlag, nullptr);
+        } else {
+            r = exec_non_query(p, &fnCode, category, binds, param->cancelFlag, rows);
+            if (r == ORARC_OK && *category == SQL_MSG_CATEGORY_DDL && param->ddlFlag != nullptr)
+                *param->ddlFlag = 1;
+        }
+    }
+    *elapsedMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - start)
+                                       .count());
+    param->link->StatementEnd();
+    return r;
+}
+
+int ExecuteSqlMain(SqlExecParam* param)
+{
+    CPevraneDoc* doc = param->doc;
+    CEditData* text = param->text != nullptr ? param->text : &doc->m_sqlText;
+    ExecWorkerLink* link = param->link;
+    CSqlBuffer& buffer = doc->m_sqlBuffer;
+    int r = 0;
+    int count = 0;
+    int endRow = param->endRow;
+    if (param->firstRow == 0 && endRow == 0)
+        endRow = text->GetLineCount();
+    for (int row = param->firstRow; row < endRow;) {
+        const int s = doc->SkipBlankLines(row, text);
+        if (s >= endRow)
+            break;
+        const int next = buffer.GetNextSql(s, text);
+        if (next < 0)
+            break;
+        row = next;
+        const WCHAR* full = buffer.GetSql();
+        const WCHAR* p = buffer.GetFirstToken();
+        const int kind = buffer.GetKind();
+        if (p == nullptr || *p == 0)
+            continue;
+        if (g_option.SQL_LIMIT_CHECK_ENABLE != 0 &&
+            static_cast<unsigned>(wstr_len(p)) > static_cast<unsigned>(g_option.SQL_LIMIT_SIZE)) {
+            ViewHint batch[] = {
+                {HINT_OUTPUT_BEGIN, nullptr},
+                {HINT_OUTPUT_APPEND, Hint(u"SQLが長すぎるため，実行を中止しました。")},
+                {HINT_OUTPUT_SEPARATOR, nullptr},
+                {HINT_BATCH_END, nullptr}};
+            link->UpdateViews(HINT_BATCH, batch);
+            break;
+        }
+        link->UpdateViews(HINT_STATUS_TEXT, Hint(u""));
+        if (kind == SQL_KIND_COMMAND || kind == SQL_KIND_SCRIPT) {
+            // Tool commands and script files are not run yet: say so, as an error.
+            wfmt_snprintf(g_msg_buf, kMsgBufSize,
+                          u"ツールコマンドとスクリプトファイルは実行できません");
+            ViewHint batch[] = {{HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_TEXT)},
+                                {HINT_OUTPUT_BEGIN, nullptr},
+                                {HINT_OUTPUT_APPEND, Hint(full)},
+                                {HINT_OUTPUT_APPEND, Hint(u"\nError\n")},
+                                {HINT_OUTPUT_APPEND, g_msg_buf},
+                                {HINT_OUTPUT_APPEND, Hint(u"\n")},
+                                {HINT_OUTPUT_SEPARATOR, nullptr},
+                                {HINT_BATCH_END, nullptr}};
+            link->UpdateViews(HINT_BATCH, batch);
+            r = 1;
+            if ((param->flags & RUN_FLAG_STOP) != 0 || g_option.IGNORE_SQL_ERROR != 1)
+                break;
+            continue;
+        }
+        ++count;
+        CString progress;
+        progress.Format(u"SQL実行中(%d)", count);
+        link->SetText(WORKER_LINE_PROGRESS + 1, progress);
+        {
+            ViewHint batch[] = {{HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_TEXT)},
+                                {HINT_OUTPUT_BEGIN, nullptr},
+                                {HINT_OUTPUT_APPEND, Hint(full)},
+                                {HINT_OUTPUT_APPEND, Hint(u"\n")},
+                                {HINT_BATCH_END, nullptr}};
+            link->UpdateViews(HINT_BATCH, batch);
+        }
+        int category = 0;
+        long long rows = 0;
+        long elapsed = 0;
+        if (g_connected == 1) {
+            r = ExecuteOneSql(doc, p, kind, param, &category, &rows, &elapsed);
+        } else {
+            r = 1;
+            wfmt_snprintf(g_msg_buf, kMsgBufSize, u"データベースに接続していません");
+        }
+        if (Cancelled(param)) {
+            r = ORARC_CANCELLED;
+            wfmt_snprintf(g_msg_buf, kMsgBufSize, u"キャンセルしました\n");
+        }
+        if (r != ORARC_OK && r != ORARC_CANCELLED) {
+            int errorRow = 0;
+            int errorColumn = 0;
+            PositionOf(full, p, s, &errorRow, &errorColumn);
+            RebaseErrorPosition(errorRow, errorColumn);
+            ViewHint batch[] = {{HINT_SHOW_ERROR_POS, g_msg_buf},
+                                {HINT_OUTPUT_BEGIN, nullptr},
+                                {HINT_OUTPUT_APPEND, Hint(u"Error\n")},
+                                {HINT_OUTPUT_APPEND, g_msg_buf},
+                                {HINT_OUTPUT_APPEND, Hint(u"\n")},
+                                {HINT_OUTPUT_SEPARATOR, nullptr},
+                                {HINT_BATCH_END, nullptr}};
+            link->UpdateViews(HINT_BATCH, batch);
+            if (kind == SQL_KIND_QUERY && param->download == nullptr)
+                link->UpdateViews(HINT_GRID_RESULT, nullptr);
+            if (g_option.IGNORE_SQL_ERROR != 1)
+                break;
+            continue;
+        }
+        CString message;
+        message.Format(u"%s(%ld msec.)\n", g_msg_buf, elapsed);
+        {
+            ViewHint batch[] = {{HINT_OUTPUT_BEGIN, nullptr},
+                                {HINT_OUTPUT_APPEND, Hint(message)},
+                                {HINT_OUTPUT_SEPARATOR, nullptr},
+                                {HINT_BATCH_END, nullptr}};
+            link->UpdateViews(HINT_BATCH, batch);
+        }
+        if (kind == SQL_KIND_QUERY && param->download == nullptr) {
+            ViewHint batch[] = {{HINT_STATUS_TEXT, g_msg_buf},
+                                {HINT_GRID_MESSAGE, Hint(message)},
+                                {HINT_GRID_RESULT, Hint(full)},
+                                {HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_GRID)},
+                                {HINT_BATCH_END, nullptr}};
+            link->UpdateViews(HINT_BATCH, batch);
+        }
+        if (r == ORARC_CANCELLED)
+            break;
+        RecordStatement(param, full);
+    }
+    return r;
+}
+
+int ExecuteSqlThread(SqlExecParam* param)
+{
+    const int result = ExecuteSqlMain(param);
+    param->link->EnableCancel(FALSE);
+    param->link->Done(result);
+    return result;
+}

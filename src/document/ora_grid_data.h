@@ -1,0 +1,35 @@
+// COraGridData: the result of the last query as a read-only grid table, straight over the
+// document's oci_dataset: cell texts are pointers into the dataset's rows and heap, and sorting
+// moves only row pointers. It owns an empty dataset of its own so that it always shows one,
+// until the document points it at the result. Texts stay valid until the dataset is freed or
+// refilled. UI thread, or the execution worker while it refills the dataset (the views then
+// keep away).
+#pragma once
+
+#include "controls/grid/grid_data.h"
+
+struct oci_dataset;
+
+class COraGridData : public CGridData {
+public:
+    COraGridData();
+    ~COraGridData() override;
+
+    // Shows dataset (not owned); null shows the data's own empty dataset.
+    void SetDataset(oci_dataset* dataset);
+    oci_dataset* GetDataset() const { return m_dataset; }
+
+    int GetColCount() override;
+    int GetRowCount() override;
+    const WCHAR* GetCellText(int row, int col) override;
+    BOOL IsCellNull(int row, int col) override;
+    const WCHAR* GetColName(int col) override;
+    int GetColDataLen(int col) override;
+    int GetColScale(int col) override;
+    int GetCellType(int row, int col) override;
+    void SwapRows(int rowA, int rowB) override;
+
+private:
+    oci_dataset* m_ownDataset = nullptr;
+    oci_dataset* m_dataset = nullptr;
+};

@@ -1,0 +1,93 @@
+// CPevraneDoc: the SQL document behind every editor window. It owns the SQL text the editor
+// views show, the result text of the output pane, the statement buffer the splitter cuts
+// statements into, the result dataset of the last query with its two grid tables (plain and
+// transposed), the bind-variable maps and the format the text is saved in; its views learn
+// what changed through the hints of view_hints.h. Made by the document template.
+// Threads: the UI thread, except while the execution engine runs: the worker then writes the
+// statement buffer, the dataset and the grid tables and reads the bind maps, and the UI thread
+// touches the document only when the worker asks it to.
+#pragma once
+
+#include "document/grid_data_swap_row_col.h"
+#include "document/log_edit_data.h"
+#include "document/ora_grid_data.h"
+#include "oracle/exec_bind.h"
+#include "oracle/sql_buffer.h"
+#include "platform/ui/document.h"
+
+class CTextFile;
+
+class CPevraneDoc : public CDocument {
+public:
+    CPevraneDoc();
+    ~CPevraneDoc() override;
+
+    // Loading reads the text with g_open_encoding (detection when it is KANJI_CODE_AUTO) and
+    // keeps the code and line end found; storing writes with them.
+    void Serialize(CArchive& ar) override;
+
+    // The first row at or after startRow that holds at least one character (blanks count),
+    // in text or, when it is null, in the SQL text; the row count when there is none.
+    int SkipBlankLines(int startRow, CEditData* text = nullptr);
+    // What the grid views show: an empty table while a run may refill the result, else the
+    // transposed table while m_swapRowCol is 1, else the result table.
+    CGridData* GetActiveGridData();
+    int IsRunning() const { return m_running; }
+    // After a query refilled m_dataset (worker): the grid tables show it, widths brought to
+    // its columns, the transposed table refreshed while it is the one shown.
+    void OnResultDatasetFilled();
+
+    // Runs rows firstRow up to endRow of text (null: the SQL text; 0 and 0: all of it) on a
+    // worker under the cancel dialog, and applies what the run asked for afterwards. Queries
+    // write to download (opened at downloadPath) when it is given. The run's result: 0,
+    // ORARC_CANCELLED or a failure's code; 1 with a message box when this document is already
+    // running (a run's own post-login steps may ask for another one).
+    int ExecuteSql(CEditData* text, int firstRow, int endRow, CTextFile* download = nullptr,
+                   const WCHAR* downloadPath = nullptr);
+    // Copies the SQL text's selection into target, preceded by the selection's start row in
+    // line breaks and its start column in spaces, so every character keeps its row and column.
+    void GetSelectionAsText(CEditData* target);
+
+    CSqlBuffer m_sqlBuffer;
+    CLogEditData m_resultText;
+    CEditData m_sqlText;
+    COraGridData m_gridData;
+    CGridData_SwapRowCol m_swapGridData;
+    oci_dataset* m_dataset = nullptr;
+    exec_bind_map m_bindVars;
+    exec_bind_map m_bindValues;
+    int m_kanjiCode;
+    int m_lineEnd;
+    int m_isLogFile = 0;
+    CString m_sourceKey;
+    int m_focusedPane = 0;
+    int m_swapRowCol = 0;
+    int m_swapDataCurrent = 0;
+
+protected:
+    void OnExecute();
+    void OnExecuteSelection();
+    void OnExecuteAtCaret();
+    void OnUpdateExecute(CCmdUI* ui);
+    void OnUpdateExecuteSelection(CCmdUI* ui);
+
+private:
+    // Refuses a box selection; otherwise runs the selection, or nothing without one.
+    void ExecuteSelection();
+
+    int m_running = 0;
+    COraGridData m_emptyGridData;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+inline constexpr UINT ID_SQL_EXECUTE_ALL = 32772;
+inline constexpr UINT ID_SQL_EXECUTE = 32773;
+inline constexpr UINT ID_SQL_EXECUTE_SELECTION = 32820;
+inline constexpr UINT ID_SQL_EXECUTE_AUTOTRACE = 35223;
+inline constexpr UINT ID_SQL_EXECUTE_ACTIVATE_GRID = 35260;
+inline constexpr UINT ID_SQL_EXECUTE_AT_CARET = 35278;
+
+// The active document of the main window's active child when it is an SQL document; null
+// when the main window is not the multi-document frame or nothing is open.
+CPevraneDoc* GetActiveSqlDoc();

@@ -1,0 +1,155 @@
+// Running a document's SQL: ExecuteSql with its worker and cancel dialog and the after-run
+// requests, and the execute commands (all, selection, statement at the caret).
+#include "app/option_data.h"
+#include "document/cancel_dlg.h"
+#include "document/execute_sql.h"
+#include "document/pevrane_doc.h"
+#include "document/view_hints.h"
+#include "oracle/sql_str_token.h"
+#include "platform/base/message_box.h"
+#include "platform/base/suspended_thread.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/win_app.h"
+#include "text/text_file.h"
+#include "text/wstr.h"
+
+BEGIN_MESSAGE_MAP(CPevraneDoc, CDocument)
+ON_COMMAND(ID_SQL_EXECUTE, OnExecute)
+ON_COMMAND(ID_SQL_EXECUTE_SELECTION, OnExecuteSelection)
+ON_COMMAND(ID_SQL_EXECUTE_AT_CARET, OnExecuteAtCaret)
+ON_UPDATE_COMMAND_UI(ID_SQL_EXECUTE_ALL, OnUpdateExecute)
+ON_UPDATE_COMMAND_UI(ID_SQL_EXECUTE, OnUpdateExecute)
+ON_UPDATE_COMMAND_UI(ID_SQL_EXECUTE_AUTOTRACE, OnUpdateExecute)
+ON_UPDATE_COMMAND_UI(ID_SQL_EXECUTE_ACTIVATE_GRID, OnUpdateExecute)
+ON_UPDATE_COMMAND_UI(ID_SQL_EXECUTE_SELECTION, OnUpdateExecuteSelection)
+END_MESSAGE_MAP()
+
+namespace {
+
+void ShowError(const WCHAR* text)
+{
+    MessageBox(nullptr, text, u"Error", MB_OK | MB_ICONWARNING);
+}
+
+} // namespace
+
+int CPevraneDoc::ExecuteSql(CEditData* text, int firstRow, int endRow, CTextFile* download,
+                            const WCHAR* downloadPath)
+{
+    if (m_running != 0) {
+        ShowError(u"このドキュメントはSQLを実行中です。終わってから実行してください");
+        return 1;
+    }
+    CWaitCursor wait;
+    m_running = 1;
+    UpdateAllViews(nullptr, HINT_GRID_CHANGED, nullptr);
+    int ddl = 0;
+    CCancelDlg dialog;
+    dialog.m_targetDoc = this;
+    dialog.m_showElapsed = 1;
+    SqlExecParam param;
+    param.doc = this;
+    param.text = text;
+    param.firstRow = firstRow;
+    param.endRow = endRow;
+    param.link = &dialog;
+    param.ddlFlag = &ddl;
+    param.download = download;
+    param.downloadPath = downloadPath;
+    param.cancelFlag = &dialog.m_cancelFlag;
+    SuspendedThread worker([&param] { ExecuteSqlThread(&param); });
+    dialog.m_workerThread = &worker;
+    dialog.DoModal();
+    worker.Join();
+    m_running = 0;
+    m_sqlBuffer.FreeSqlBuf();
+    if (param.flags & RUN_FLAG_APPLY_SETTINGS)
+        UpdateAllViews(nullptr, HINT_APPLY_SETTINGS, nullptr);
+    if ((param.flags & RUN_FLAG_CLOSE_MAIN) && AfxGetMainWnd() != nullptr)
+        AfxGetMainWnd()->PostMessage(WM_CLOSE);
+    if ((param.flags & RUN_FLAG_CLOSE_OUTPUT) && param.outputFile != nullptr) {
+        m_resultText.DetachFile();
+        param.outputFile->Close();
+        delete param.outputFile;
+    }
+    UpdateAllViews(nullptr, HINT_GRID_CHANGED, nullptr);
+    return dialog.m_result;
+}
+
+void CPevraneDoc::GetSelectionAsText(CEditData* target)
+{
+    target->m_strToken = &g_sql_token;
+    POINT start;
+    POINT end;
+    if (!m_sqlText.m_disp.GetOrderedSelection(&start, &end))
+        return;
+    std::u16string lead(static_cast<size_t>(start.y), u'\n');
+    const WCHAR* row = m_sqlText.GetLineText(start.y);
+    for (const WCHAR* p = row; p < row + start.x && *p != 0; p += wstr_char_units(p))
+        lead.push_back(u' ');
+    target->InsertText(lead);
+    target->InsertText(m_sqlText.GetRangeString(start, end).str());
+}
+
+void CPevraneDoc::ExecuteSelection()
+{
+    if (m_sqlText.m_disp.m_boxSel != 0) {
+        ShowError(u"矩形選択のSQL実行はサポートしていません");
+        return;
+    }
+    CEditData selection;
+    GetSelectionAsText(&selection);
+    ExecuteSql(&selection, 0, 0);
+}
+
+void CPevraneDoc::OnExecute()
+{
+    if (m_isLogFile != 0) {
+        ShowError(u"ログファイルは実行できません");
+        return;
+    }
+    POINT start;
+    POINT end;
+    if (g_option.SQL_RUN_SELECTED_AREA != 0 && m_sqlText.m_disp.GetOrderedSelection(&start, &end))
+        ExecuteSelection();
+    else
+        ExecuteSql(nullptr, 0, 0);
+}
+
+void CPevraneDoc::OnExecuteSelection()
+{
+    ExecuteSelection();
+}
+
+void CPevraneDoc::OnExecuteAtCaret()
+{
+    CWaitCursor wait;
+    const int caretRow = m_sqlText.GetCaretPos().y;
+    const int count = m_sqlText.GetLineCount();
+    for (int row = 0;;) {
+        const int s = SkipBlankLines(row);
+        if (s >= count || s > caretRow)
+            return;
+        const int next = m_sqlBuffer.GetNextSql(s, &m_sqlText);
+        if (next < 0)
+            return;
+        if (next > caretRow || next >= count) {
+            wait.Restore();
+            ExecuteSql(nullptr, s, next);
+            return;
+        }
+        row = next;
+    }
+}
+
+void CPevraneDoc::OnUpdateExecute(CCmdUI* ui)
+{
+    ui->Enable(m_isLogFile == 0);
+}
+
+void CPevraneDoc::OnUpdateExecuteSelection(CCmdUI* ui)
+{
+    POINT start;
+    POINT end;
+    ui->Enable(m_sqlText.m_disp.GetOrderedSelection(&start, &end));
+}

@@ -1,0 +1,44 @@
+// CSQLExplainView: the result text pane of an SQL document, a read-only editor control over the
+// document's result text. It never computes output itself: runs and commands send view hints,
+// which it turns into appends (the text kept to MAX_MSG_ROW rows), separators, clears and status
+// texts; a double click on an error line ("[row:r,col:c]...") sends the editor to the position.
+// Made by the child frame; UI thread only.
+#pragma once
+
+#include "controls/edit/edit_ctrl.h"
+#include "platform/ui/view.h"
+
+class CPevraneDoc;
+
+inline constexpr UINT ID_EDIT_COPY = 57634;
+inline constexpr UINT ID_EDIT_SELECT_ALL = 32771;
+
+class CSQLExplainView : public CView {
+public:
+    CSQLExplainView() = default;
+
+    CPevraneDoc* GetDocument() const;
+    void OnUpdate(CView* sender, LPARAM hint, void* hintObject) override;
+    void OnDraw(CDC* dc) override;
+
+    // Pastes text at the caret, trims the oldest rows beyond MAX_MSG_ROW (at least 100) once
+    // there are 100 more, and puts the caret at the end.
+    void AppendText(const WCHAR* text);
+    void MoveCaretToEnd();
+    void ApplySettings();
+
+    CEditCtrl m_edit;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnSetFocus(CWnd* oldWnd) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void AppendSeparator();
+    void OnEditCopy();
+    void OnEditSelectAll();
+
+    DECLARE_MESSAGE_MAP()
+};

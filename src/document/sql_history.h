@@ -1,0 +1,42 @@
+// The SQL history: the last statements the execution engine ran successfully, kept in memory
+// while logging to files is off, for the history dialog to list and hand back to a document.
+// g_sql_history is made at start-up and lives until exit; the engine appends from its worker
+// while the UI thread waits in the cancel dialog, and the dialog reads it only between runs, so
+// it needs no lock. The history owns its entries.
+#pragma once
+
+#include "platform/base/cstring.h"
+
+#include <memory>
+#include <vector>
+
+// The most entries the history keeps.
+inline constexpr int g_sql_history_max = 100;
+
+struct CSqlHistoryEntry {
+    CSqlHistoryEntry(int number, const WCHAR* sql);
+
+    int m_number; // 0-based, shown as number + 1
+    CString m_sql;
+    CString m_time; // local time of the entry, "%.2d:%.2d:%.2d"
+};
+
+class CSqlHistory {
+public:
+    explicit CSqlHistory(int maximum = g_sql_history_max) : m_max(maximum) {}
+
+    // Appends the statement under the next number; once more than the maximum are held the
+    // oldest goes.
+    void Add(const WCHAR* sql);
+    int GetCount() const { return static_cast<int>(m_entries.size()); }
+    // Oldest first; index must be below GetCount().
+    const CSqlHistoryEntry& GetEntry(int index) const { return *m_entries[index]; }
+    int GetNextNumber() const { return m_nextNumber; }
+
+private:
+    int m_nextNumber = 0;
+    int m_max;
+    std::vector<std::unique_ptr<CSqlHistoryEntry>> m_entries;
+};
+
+extern std::unique_ptr<CSqlHistory> g_sql_history;

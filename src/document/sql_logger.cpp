@@ -1,0 +1,151 @@
+// The SQL log files: choosing the day's file, creating it with its header, and appending an
+// entry under the named mutex.
+#include "document/sql_logger.h"
+
+#include "platform/base/file.h"
+#include "platform/base/file_utils.h"
+#include "platform/base/msg_buf.h"
+#include "platform/base/profile_store.h"
+#include "platform/base/wformat.h"
+
+#include <ctime>
+#include <string>
+
+std::unique_ptr<CSqlLogger> g_sql_logger;
+
+namespace {
+
+std::tm LocalNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+// The text as UTF-16LE bytes, whatever the machine's byte order.
+void AppendUtf16Le(std::string& out, const CString& text)
+{
+    for (WCHAR c : text.str()) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>(c >> 8));
+    }
+}
+
+bool WriteAll(CFile& file, const std::string& bytes)
+{
+    return file.Write(bytes.data(), static_cast<UINT>(bytes.size())) != FALSE;
+}
+
+void FileError(const WCHAR* path)
+{
+    wfmt_snprintf(g_msg_buf, kMsgBufSize, u"ファイルが開けませんでした(%s)", path);
+}
+
+// A new log file holds the mark and the header from its first byte.
+bool CreateLogFile(const WCHAR* path)
+{
+    const std::tm now = LocalNow();
+    CString header;
+    header.Format(u"-- tarnwick log file\n-- date: %.4d-%.2d-%.2d\n\n", now.tm_year + 1900,
+                  now.tm_mon + 1, now.tm_mday);
+    std::string bytes = "\xFF\xFE";
+    AppendUtf16Le(bytes, header);
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::modePrivate) ||
+        !WriteAll(file, bytes) || !file.Close()) {
+        FileError(path);
+        return false;
+    }
+    return true;
+}
+
+bool OpenLogFile(const WCHAR* path, CFile& file)
+{
+    if ((!FileExists(path) || DirectoryExists(path)) && !CreateLogFile(path))
+        return false;
+    if (!file.Open(path, CFile::modeReadWrite)) {
+        FileError(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CSqlLogger::CSqlLogger(int uniqueFile) : m_mutex(kSqlLogMutexName), m_uniqueFile(uniqueFile)
+{
+}
+
+void CSqlLogger::SetLogDir(const WCHAR* folder)
+{
+    CString normalized(folder);
+    if (!normalized.IsEmpty() && normalized[normalized.GetLength() - 1] == u'/')
+        normalized.Delete(normalized.GetLength() - 1);
+    normalized.AppendChar(u'/');
+    if (normalized == m_logDir)
+        return;
+    m_logDir = normalized;
+    m_filePath = MakeLogFileName(m_logDir, m_uniqueFile);
+}
+
+int CSqlLogger::Write(const WCHAR* user, const WCHAR* connectString, const WCHAR* sql)
+{
+    NamedMutex::Hold hold = m_mutex.Lock();
+    if (!hold.owns()) {
+        wfmt_snprintf(g_msg_buf, kMsgBufSize, u"ログファイルをロックできません(%hs)",
+                      m_mutex.path().c_str());
+        return 1;
+    }
+    if (!DirectoryExists(m_logDir) && CreateDirectories(m_logDir, 0700) != 0)
+        return 1;
+    CFile file;
+    if (!OpenLogFile(m_filePath, file))
+        return 1;
+    const std::tm now = LocalNow();
+    CString head;
+    head.Format(u"--%s@%s %.2d:%.2d:%.2d\n", user, connectString, now.tm_hour, now.tm_min,
+                now.tm_sec);
+    CString body;
+    body.Format(u"%s\n/\n\n", sql);
+    std::string headBytes;
+    AppendUtf16Le(headBytes, head);
+    std::string bodyBytes;
+    AppendUtf16Le(bodyBytes, body);
+    if (file.Seek(0, CFile::end) < 0 || !WriteAll(file, headBytes) || !WriteAll(file, bodyBytes) ||
+        !file.Close()) {
+        wfmt_snprintf(g_msg_buf, kMsgBufSize, u"ファイルに書き込めませんでした(%s)",
+                      m_filePath.GetString());
+        return 1;
+    }
+    return 0;
+}
+
+CString MakeLogFileName(const WCHAR* folder, int uniqueFile)
+{
+    const std::tm now = LocalNow();
+    CString base;
+    base.Format(u"%.4d%.2d%.2d_u", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
+    CString path;
+    if (uniqueFile == 0) {
+        path.Format(u"%s%s.sql", folder, base.GetString());
+        return path;
+    }
+    const CString lastDate = GetProfileString(u"TEMP", u"LAST_LOG_FILE_DATE", u"");
+    const int number = lastDate.IsEmpty() || lastDate != base
+                           ? 1
+                           : GetProfileInt(u"TEMP", u"LAST_LOG_FILE_ID", 0) + 1;
+    path.Format(u"%s%s_%.3d.sql", folder, base.GetString(), number);
+    WriteProfileString(u"TEMP", u"LAST_LOG_FILE_DATE", base);
+    WriteProfileInt(u"TEMP", u"LAST_LOG_FILE_ID", number);
+    return path;
+}
+
+int WriteSqlLog(const WCHAR* user, const WCHAR* connectString, const WCHAR* sql)
+{
+    if (!g_sql_logger) {
+        wfmt_snprintf(g_msg_buf, kMsgBufSize, u"ログファイルが設定されていません");
+        return 1;
+    }
+    return g_sql_logger->Write(user, connectString, sql);
+}

@@ -1,0 +1,164 @@
+// The execution dialog offscreen: hidden for its first half second, then shown with the clock;
+// fetch counts before it shows change nothing; the cancel question (Cancel lets the run go on,
+// OK cancels and disables the button); a whole ExecuteSql with its worker and dialog.
+#include "app/connection_state.h"
+#include "document/cancel_dlg.h"
+#include "document/pevrane_doc.h"
+#include "document/sql_explain_view.h"
+#include "document/view_hints.h"
+#include "platform/base/message_box.h"
+#include "platform/base/suspended_thread.h"
+#include "platform/ui/message_queue.h"
+#include "support/modal_recorder.h"
+#include "support/qt_app.h"
+#include "support/u16.h"
+
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace {
+
+template <class Pred> bool WaitOnWorker(Pred pred)
+{
+    QDeadlineTimer deadline(10000);
+    while (!pred() && !deadline.hasExpired())
+        std::this_thread::yield();
+    return pred();
+}
+
+// Asks the dialog on the UI thread while the worker waits.
+template <class Read> auto OnUi(Read read)
+{
+    decltype(read()) value{};
+    LRESULT ignored;
+    RunOnUiThread(
+        [&] {
+            value = read();
+            return LRESULT{0};
+        },
+        &ignored);
+    return value;
+}
+
+INT_PTR RunDialog(CCancelDlg& dialog, const std::function<void()>& work)
+{
+    SuspendedThread worker(work);
+    dialog.m_workerThread = &worker;
+    const INT_PTR result = dialog.DoModal();
+    worker.Join();
+    return result;
+}
+
+TEST(CancelDlgTest, HiddenAtFirstThenShownWithTheClock)
+{
+    EnsureTestApplication();
+    CCancelDlg dialog;
+    dialog.m_showElapsed = 1;
+    bool hiddenAtStart = false;
+    bool shown = false;
+    std::u16string fetchBeforeShow;
+    std::u16string clock;
+    std::u16string fetchAfterShow;
+    RunDialog(dialog, [&] {
+        hiddenAtStart = !OnUi([&] { return dialog.IsWindowVisible() != FALSE; });
+        dialog.FetchCount(5);
+        dialog.SetText(2, u"ignored line"); // line 1 of the dialog: the long-operation line
+        shown =
+            WaitOnWorker([&] { return OnUi([&] { return dialog.IsWindowVisible() != FALSE; }); });
+        fetchBeforeShow = OnUi([&] { return dialog.GetStatusText(0).str(); });
+        clock = OnUi([&] { return dialog.GetStatusText(2).str(); });
+        dialog.FetchCount(7);
+        WaitOnWorker([&] { return !OnUi([&] { return dialog.GetStatusText(0).IsEmpty(); }); });
+        fetchAfterShow = OnUi([&] { return dialog.GetStatusText(0).str(); });
+        dialog.EnableCancel(FALSE);
+        dialog.Done(42);
+    });
+    EXPECT_TRUE(hiddenAtStart);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(fetchBeforeShow, u"");
+    EXPECT_EQ(to_utf8(clock).rfind("経過時間 00:", 0), 0u) << to_utf8(clock);
+    EXPECT_EQ(to_utf8(fetchAfterShow), "検索結果転送中(7)");
+    EXPECT_EQ(to_utf8(dialog.GetStatusText(1).str()), "ignored line");
+    EXPECT_EQ(dialog.m_result, 42);
+}
+
+TEST(CancelDlgTest, CancelAsksFirstAndOkCancelsTheRun)
+{
+    EnsureTestApplication();
+    ModalRecorder recorder;
+    recorder.QueueAnswer(IDCANCEL);
+    recorder.QueueAnswer(IDOK);
+    CCancelDlg dialog;
+    int afterNo = -1;
+    bool cancelled = false;
+    bool buttonDisabled = false;
+    RunDialog(dialog, [&] {
+        HWND hwnd = OnUi([&] { return dialog.GetSafeHwnd(); });
+        ::SendMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+        afterNo = dialog.GetState();
+        ::SendMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+        cancelled = WaitOnWorker([&] { return dialog.GetState() == CANCEL_FLAG_CANCEL; });
+        buttonDisabled =
+            !OnUi([&] { return dialog.GetDlgItem(IDCANCEL)->IsWindowEnabled() != FALSE; });
+        dialog.Done(ORARC_CANCELLED);
+    });
+    ASSERT_EQ(recorder.requests().size(), 2u);
+    EXPECT_EQ(to_utf8(recorder.requests()[0].text), "キャンセルしますか？");
+    EXPECT_EQ(to_utf8(recorder.requests()[0].title), "確認");
+    EXPECT_EQ(afterNo, CANCEL_FLAG_RUN);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(buttonDisabled);
+    EXPECT_EQ(dialog.m_result, ORARC_CANCELLED);
+}
+
+// A view that asks for a second run of its document while the first one prints.
+class NestedRunView : public CView {
+public:
+    void OnUpdate(CView*, LPARAM hint, void*) override
+    {
+        auto* doc = static_cast<CPevraneDoc*>(GetDocument());
+        if (hint == HINT_OUTPUT_BEGIN && m_nestedResult < 0) {
+            m_gridWhileRunning = doc->GetActiveGridData();
+            m_nestedResult = doc->ExecuteSql(nullptr, 0, 0);
+        }
+    }
+    int m_nestedResult = -1;
+    CGridData* m_gridWhileRunning = nullptr;
+};
+
+TEST(CancelDlgTest, ExecuteSqlRunsUnderTheDialogAndRefusesANestedRun)
+{
+    EnsureTestApplication();
+    ModalRecorder recorder;
+    g_connected = 0;
+    CPevraneDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    CWnd parent;
+    ASSERT_TRUE(parent.Create(nullptr, u"frame", WS_OVERLAPPED, CRect(0, 0, 640, 480), nullptr, 0));
+    CSQLExplainView pane;
+    NestedRunView nested;
+    doc.AddView(&pane);
+    doc.AddView(&nested);
+    ASSERT_TRUE(
+        pane.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400), &parent, 1));
+    doc.m_sqlText.SetText(u"select 1 from dual;");
+
+    EXPECT_EQ(doc.ExecuteSql(nullptr, 0, 0), 1); // not connected: the statement's error
+    EXPECT_NE(to_utf8(doc.m_resultText.GetAllText().str())
+                  .find("Error\r\nデータベースに接続していません"),
+              std::string::npos)
+        << to_utf8(doc.m_resultText.GetAllText().str());
+    EXPECT_EQ(nested.m_nestedResult, 1);
+    ASSERT_EQ(recorder.requests().size(), 1u);
+    EXPECT_EQ(to_utf8(recorder.requests()[0].title), "Error");
+    EXPECT_NE(nested.m_gridWhileRunning, &doc.m_gridData);
+    EXPECT_EQ(nested.m_gridWhileRunning->GetRowCount(), 0);
+    EXPECT_EQ(doc.IsRunning(), 0);
+    EXPECT_EQ(doc.GetActiveGridData(), &doc.m_gridData);
+}
+
+} // namespace

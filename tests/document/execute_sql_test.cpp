@@ -1,0 +1,352 @@
+// The execution engine against ocilite, headless: the statement loop runs on the test's thread
+// (or a worker) with a recorder in place of the cancel dialog, and what the views would be
+// told is kept as a transcript: echoed statements, result lines, error blocks with positions
+// rebased to the editor, grid results, the history, cancels.
+#include "app/connection_state.h"
+#include "app/option_data.h"
+#include "document/exec_worker_link.h"
+#include "document/execute_sql.h"
+#include "document/pevrane_doc.h"
+#include "document/sql_history.h"
+#include "document/sql_logger.h"
+#include "document/view_hints.h"
+#include "oracle/main_session.h"
+#include "oracle/oci_dataset.h"
+#include "oracle/oci_exec.h"
+#include "oracle/oci_loader.h"
+#include "oracle/oci_session.h"
+#include "oracle/sql_message.h"
+#include "oracle/sql_str_token.h"
+#include "platform/base/file_utils.h"
+#include "platform/base/msg_buf.h"
+#include "support/ocilite_db.h"
+#include "support/u16.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Plays the cancel dialog: keeps what the views would show, one line per hint, and can set
+// the run's cancel flag when a statement begins or rows arrive.
+class RecordingLink : public ExecWorkerLink {
+public:
+    void UpdateViews(LPARAM hint, void* object) override
+    {
+        if (hint == HINT_BATCH) {
+            for (auto* pair = static_cast<const ViewHint*>(object); pair->hint != HINT_BATCH_END;
+                 ++pair)
+                UpdateViews(pair->hint, pair->object);
+            return;
+        }
+        const auto* text = static_cast<const WCHAR*>(object);
+        switch (hint) {
+        case HINT_OUTPUT_APPEND:
+            m_output += to_utf8(text);
+            break;
+        case HINT_OUTPUT_SEPARATOR:
+            m_output += "----\n";
+            break;
+        case HINT_SHOW_RESULT_PANE:
+            m_events.push_back("pane " + std::to_string(ResultPaneOf(object)));
+            break;
+        case HINT_SHOW_ERROR_POS:
+            m_events.push_back("error at " + to_utf8(text).substr(0, to_utf8(text).find(']') + 1));
+            break;
+        case HINT_GRID_RESULT:
+            m_events.push_back("grid " + (text ? to_utf8(text) : std::string("(none)")));
+            break;
+        case HINT_STATUS_TEXT:
+            if (text != nullptr && *text != 0)
+                m_events.push_back("status " + to_utf8(text));
+            break;
+        default:
+            break;
+        }
+    }
+    void StatementBegin() override
+    {
+        ++m_statements;
+        if (m_cancelAtStatement == m_statements)
+            *m_flag = CANCEL_FLAG_CANCEL;
+    }
+    void StatementEnd() override {}
+    void EnableCancel(BOOL enable) override { m_cancelEnabled = enable; }
+    void SetText(int line, const WCHAR* text) override
+    {
+        if (line == 1 && std::u16string(text).rfind(u"SQL実行中", 0) == 0)
+            m_events.push_back(to_utf8(text));
+    }
+    void FetchCount(long long rows) override
+    {
+        if (m_cancelAtRows > 0 && rows >= m_cancelAtRows)
+            *m_flag = CANCEL_FLAG_CANCEL;
+    }
+    int GetState() override { return *m_flag; }
+    void Done(int result) override { m_done = result; }
+
+    // The output with every elapsed time shown as "#".
+    std::string Output() const
+    {
+        return std::regex_replace(m_output, std::regex(R"(\(\d+ msec\.\))"), "(# msec.)");
+    }
+
+    oci_cancel_flag* m_flag = nullptr;
+    std::string m_output;
+    std::vector<std::string> m_events;
+    int m_statements = 0;
+    int m_cancelAtStatement = 0;
+    long long m_cancelAtRows = 0;
+    BOOL m_cancelEnabled = TRUE;
+    int m_done = -1;
+};
+
+class ExecuteSqlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_sql_token.initSqlToken();
+        m_db = std::make_unique<OciliteDb>(false);
+        ASSERT_TRUE(m_db->ok()) << m_db->error();
+        ASSERT_EQ(oci_load_library(), ORARC_OK);
+        ASSERT_EQ(
+            oci_login2(&g_session, u"SCOTT", u"tiger", u"TESTDB", nullptr, 1, g_msg_buf, nullptr),
+            ORARC_OK)
+            << to_utf8(g_msg_buf);
+        g_connected = 1;
+        g_user = u"SCOTT";
+        g_tns = u"TESTDB";
+        ASSERT_EQ(SqlMessageCreator::InitMessage((GetAppFolder() + u"data/messages.txt")), 0)
+            << to_utf8(g_msg_buf);
+        g_option.IGNORE_SQL_ERROR = 1;
+        g_option.SQL_LOGGING = 0;
+        g_option.SQL_LIMIT_CHECK_ENABLE = 0;
+        g_sql_history = std::make_unique<CSqlHistory>();
+        Exec(u"create table t (id number(4), name varchar2(10))");
+        Exec(u"insert into t values (1, 'one')");
+        Exec(u"insert into t values (2, 'two')");
+        Exec(u"commit");
+        m_link.m_flag = &m_flag;
+    }
+    void TearDown() override
+    {
+        g_sql_history.reset();
+        g_connected = 0;
+        if (g_session != nullptr)
+            oci_ora_logout(g_session, nullptr);
+        g_session = nullptr;
+        oci_free_library();
+    }
+    void Exec(const char16_t* sql)
+    {
+        ASSERT_EQ(oci_exec_sql(g_session, sql, g_msg_buf), ORARC_OK) << to_utf8(g_msg_buf);
+    }
+    // Runs text on the document through the statement loop.
+    int Run(const char16_t* text)
+    {
+        m_doc.m_sqlText.SetText(text);
+        SqlExecParam param;
+        param.doc = &m_doc;
+        param.link = &m_link;
+        param.ddlFlag = &m_ddl;
+        param.cancelFlag = &m_flag;
+        return ExecuteSqlThread(&param);
+    }
+    std::vector<std::string> History() const
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < g_sql_history->GetCount(); ++i)
+            texts.push_back(to_utf8(g_sql_history->GetEntry(i).m_sql.str()));
+        return texts;
+    }
+
+    std::unique_ptr<OciliteDb> m_db;
+    CPevraneDoc m_doc;
+    RecordingLink m_link;
+    oci_cancel_flag m_flag{CANCEL_FLAG_RUN};
+    int m_ddl = 0;
+};
+
+constexpr char16_t kScript[] = u"select id, name from t order by id;\n"
+                               u"\n"
+                               u"insert into t values (3, 'three');\n"
+                               u"create table u (x number);\n"
+                               u"begin\n"
+                               u"  update t set name = 'TWO' where id = 2;\n"
+                               u"end;\n"
+                               u"/\n"
+                               u"select nothing\n"
+                               u"  from t where;\n"
+                               u"EXEC null\n"
+                               u"/\n"
+                               u"delete from t where id > 2;\n";
+
+constexpr char kTranscript[] = "select id, name from t order by id \n"
+                               "2行が選択されました。(# msec.)\n"
+                               "----\n"
+                               "insert into t values (3, 'three') \n"
+                               "1行が挿入されました。(# msec.)\n"
+                               "----\n"
+                               "create table u (x number) \n"
+                               "表が作成されました。(# msec.)\n"
+                               "----\n"
+                               "begin\n"
+                               "  update t set name = 'TWO' where id = 2;\n"
+                               "end;\n"
+                               "PL/SQLが正常に実行されました。(# msec.)\n"
+                               "----\n"
+                               "select nothing\n"
+                               "  from t where \n"
+                               "Error\n"
+                               "[row:10,col:15] ORA-00936: missing expression\n"
+                               "\n"
+                               "----\n";
+constexpr char kTranscriptRest[] = "EXEC null\n"
+                                   "PL/SQLが正常に実行されました。(# msec.)\n"
+                                   "----\n"
+                                   "delete from t where id > 2 \n"
+                                   "1行が削除されました。(# msec.)\n"
+                                   "----\n";
+
+TEST_F(ExecuteSqlTest, MultiStatementRunGoesOnAfterAnErrorWhenErrorsAreIgnored)
+{
+    EXPECT_EQ(Run(kScript), 0);
+    EXPECT_EQ(m_link.Output(), std::string(kTranscript) + kTranscriptRest);
+    const std::vector<std::string> events = {"SQL実行中(1)",
+                                             "pane 102",
+                                             "status 2行が選択されました。",
+                                             "grid select id, name from t order by id ",
+                                             "pane 103",
+                                             "SQL実行中(2)",
+                                             "pane 102",
+                                             "SQL実行中(3)",
+                                             "pane 102",
+                                             "SQL実行中(4)",
+                                             "pane 102",
+                                             "SQL実行中(5)",
+                                             "pane 102",
+                                             "error at [row:10,col:15]",
+                                             "grid (none)",
+                                             "SQL実行中(6)",
+                                             "pane 102",
+                                             "SQL実行中(7)",
+                                             "pane 102"};
+    EXPECT_EQ(m_link.m_events, events);
+    EXPECT_EQ(m_link.m_done, 0);
+    EXPECT_FALSE(m_link.m_cancelEnabled);
+    EXPECT_EQ(m_ddl, 1);
+    const std::vector<std::string> history = {
+        "select id, name from t order by id ",
+        "insert into t values (3, 'three') ",
+        "create table u (x number) ",
+        "begin\n  update t set name = 'TWO' where id = 2;\nend;",
+        "EXEC null",
+        "delete from t where id > 2 "};
+    EXPECT_EQ(History(), history);
+    // The failed query left the grid empty.
+    EXPECT_EQ(m_doc.m_gridData.GetRowCount(), 0);
+}
+
+TEST_F(ExecuteSqlTest, AnErrorStopsTheRunUnlessErrorsAreIgnored)
+{
+    g_option.IGNORE_SQL_ERROR = 0;
+    EXPECT_EQ(Run(kScript), ORARC_OCI_ERROR);
+    EXPECT_EQ(m_link.Output(), kTranscript);
+    EXPECT_EQ(History().size(), 4u);
+}
+
+TEST_F(ExecuteSqlTest, ErrorPositionsAreRebasedToTheEditor)
+{
+    struct Case {
+        const char16_t* message;
+        int row, column;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {u"[row:1,col:3] ORA-00923: FROM keyword not found", 5, 4,
+         "[row:6,col:7] ORA-00923: FROM keyword not found"},
+        {u"[row:3,col:2]x", 5, 4, "[row:8,col:2]x"},
+        {u"ORA-00942: table or view does not exist", 5, 4,
+         "ORA-00942: table or view does not exist"},
+        {u"[row:x] broken", 5, 4, "[row:x] broken"},
+        {u"ends in half a pair \xD83D", 0, 0, "ends in half a pair "},
+    };
+    for (const Case& c : kCases) {
+        std::u16string(c.message).copy(g_msg_buf, kMsgBufSize - 1);
+        g_msg_buf[std::u16string(c.message).size()] = 0;
+        RebaseErrorPosition(c.row, c.column);
+        EXPECT_EQ(to_utf8(g_msg_buf), c.expected) << to_utf8(c.message);
+    }
+
+    // A selection from row 5, column 4 keeps its editor positions when it runs.
+    m_doc.m_sqlText.SetText(u"\n\n\n\n\n    select 1 frm dual;\n");
+    m_doc.m_sqlText.m_disp.m_selStart = {4, 5};
+    m_doc.m_sqlText.m_disp.m_selEnd = {22, 5};
+    CEditData selection;
+    m_doc.GetSelectionAsText(&selection);
+    EXPECT_EQ(to_utf8(selection.GetAllText().str()), "\r\n\r\n\r\n\r\n\r\n    select 1 frm dual;");
+    SqlExecParam param;
+    param.doc = &m_doc;
+    param.text = &selection;
+    param.link = &m_link;
+    param.cancelFlag = &m_flag;
+    EXPECT_NE(ExecuteSqlMain(&param), 0);
+    EXPECT_EQ(m_link.m_events.at(2), "error at [row:6,col:18]");
+}
+
+TEST_F(ExecuteSqlTest, NotConnectedFailsEachStatementWithTheReason)
+{
+    g_connected = 0;
+    EXPECT_EQ(Run(u"select 1 from dual;\nselect 2 from dual;"), 1);
+    EXPECT_NE(m_link.Output().find("Error\nデータベースに接続していません\n"), std::string::npos);
+    EXPECT_EQ(m_link.m_statements, 0);
+    EXPECT_TRUE(History().empty());
+}
+
+TEST_F(ExecuteSqlTest, EmptyTextRunsNothing)
+{
+    EXPECT_EQ(Run(u"\n   \n\n"), 0);
+    EXPECT_EQ(m_link.Output(), "");
+    EXPECT_EQ(m_link.m_statements, 0);
+}
+
+TEST_F(ExecuteSqlTest, CancelDuringTheFetchKeepsTheRowsAndStopsTheRun)
+{
+    Exec(u"create table big (n number)");
+    Exec(u"begin for i in 1..600 loop insert into big values (i); end loop; end;");
+    m_link.m_cancelAtRows = 300;
+    EXPECT_EQ(Run(u"select a.n from big a, big b;\ninsert into t values (9, 'nine');"),
+              ORARC_CANCELLED);
+    const int rows = m_doc.m_gridData.GetRowCount();
+    EXPECT_GE(rows, 300);
+    EXPECT_LT(rows, 600 * 600);
+    EXPECT_NE(m_link.Output().find("キャンセルしました\n(# msec.)\n"), std::string::npos);
+    EXPECT_EQ(m_link.m_statements, 1); // the insert never ran
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(m_link.m_events.back(), "pane 103");
+}
+
+TEST_F(ExecuteSqlTest, CancelDuringTheExecutionEndsTheStatement)
+{
+    m_link.m_cancelAtStatement = 1;
+    EXPECT_EQ(Run(u"select ocilite_sleep(30) from dual;\nselect 1 from dual;"), ORARC_CANCELLED);
+    EXPECT_NE(m_link.Output().find("キャンセルしました\n(# msec.)\n"), std::string::npos);
+    EXPECT_EQ(m_link.m_statements, 1);
+}
+
+TEST_F(ExecuteSqlTest, SuccessfulStatementsGoToTheLogWhenLoggingIsOn)
+{
+    g_option.SQL_LOGGING = 1;
+    g_sql_logger.reset();
+    EXPECT_EQ(Run(u"select 1 from dual;"), 0);
+    // A log that cannot be written is said in the status bar, never dropped silently.
+    EXPECT_EQ(m_link.m_events.back(),
+              "status SQLログに書き込めませんでした: ログファイルが設定されていません");
+    EXPECT_TRUE(History().empty());
+    g_option.SQL_LOGGING = 0;
+}
+
+} // namespace

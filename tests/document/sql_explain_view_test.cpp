@@ -1,0 +1,93 @@
+// The result text pane offscreen: appends kept to MAX_MSG_ROW rows, the separator's width and
+// its line break, clearing, and a double click on an error line sending the editor to it.
+#include "app/option_data.h"
+#include "document/pevrane_doc.h"
+#include "document/sql_explain_view.h"
+#include "document/view_hints.h"
+#include "platform/base/msg_buf.h"
+#include "support/qt_app.h"
+#include "support/u16.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ErrorPosRecorder : public CView {
+public:
+    void OnUpdate(CView*, LPARAM hint, void*) override
+    {
+        if (hint == HINT_SHOW_ERROR_POS)
+            m_positions.push_back(to_utf8(g_msg_buf));
+    }
+    std::vector<std::string> m_positions;
+};
+
+class SqlExplainViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureTestApplication();
+        g_option.MAX_MSG_ROW = 1000;
+        g_option.LINE_LEN = 120;
+        m_doc.m_bAutoDelete = FALSE;
+        ASSERT_TRUE(
+            m_parent.Create(nullptr, u"frame", WS_OVERLAPPED, CRect(0, 0, 640, 480), nullptr, 0));
+        m_doc.AddView(&m_view);
+        m_doc.AddView(&m_editor);
+        ASSERT_TRUE(m_view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400),
+                                  &m_parent, 1));
+    }
+    std::string Text() { return to_utf8(m_doc.m_resultText.GetAllText().str()); }
+    void Hint(LPARAM hint, const char16_t* text = nullptr)
+    {
+        DispatchViewHint(&m_doc, hint, const_cast<char16_t*>(text));
+    }
+
+    CPevraneDoc m_doc;
+    CWnd m_parent;
+    CSQLExplainView m_view;
+    ErrorPosRecorder m_editor;
+};
+
+TEST_F(SqlExplainViewTest, AppendsKeepTheLastMaxMsgRowRows)
+{
+    for (int i = 0; i < 1099; ++i)
+        Hint(HINT_OUTPUT_APPEND, (u"line " + std::u16string(1, u'a' + i % 26) + u"\n").c_str());
+    EXPECT_EQ(m_doc.m_resultText.GetLineCount(), 1100); // the last row is the empty one
+    EXPECT_EQ(to_utf8(m_doc.m_resultText.GetLineText(0)), "line a");
+    Hint(HINT_OUTPUT_APPEND, u"last\n");
+    EXPECT_EQ(m_doc.m_resultText.GetLineCount(), 1000);
+    EXPECT_EQ(to_utf8(m_doc.m_resultText.GetLineText(998)), "last");
+    EXPECT_EQ(m_doc.m_resultText.GetCaretPos().y, 999);
+}
+
+TEST_F(SqlExplainViewTest, SeparatorIsAtMostEightyDashesOnALineOfItsOwn)
+{
+    Hint(HINT_OUTPUT_APPEND, u"done\n");
+    Hint(HINT_OUTPUT_SEPARATOR);
+    g_option.LINE_LEN = 40;
+    Hint(HINT_OUTPUT_APPEND, u"no line end");
+    Hint(HINT_OUTPUT_SEPARATOR);
+    EXPECT_EQ(Text(), "done\r\n" + std::string(80, '-') + "\r\nno line end\r\n" +
+                          std::string(40, '-') + "\r\n");
+    Hint(HINT_OUTPUT_CLEAR);
+    EXPECT_EQ(m_doc.m_resultText.IsEmpty(), 1);
+}
+
+TEST_F(SqlExplainViewTest, DoubleClickOnAnErrorLineShowsItsPosition)
+{
+    Hint(HINT_OUTPUT_APPEND, u"Error\n[row:12,col:7] ORA-00942: table or view does not exist "
+                             u"(and a long tail)\nselect 1\n");
+    m_view.SendMessage(WM_EDIT_DBLCLK, 0, 0);
+    m_view.SendMessage(WM_EDIT_DBLCLK, 0, 2);
+    m_view.SendMessage(WM_EDIT_DBLCLK, 0, 99);
+    m_view.SendMessage(WM_EDIT_DBLCLK, 0, 1);
+    ASSERT_EQ(m_editor.m_positions.size(), 1u);
+    EXPECT_EQ(m_editor.m_positions[0],
+              "[row:12,col:7] ORA-00942: table or view does not e"); // 50 characters
+}
+
+} // namespace
