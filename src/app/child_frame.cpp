@@ -1,7 +1,7 @@
 // CChildFrame: its panes, the switching of the lower row, row heights and focus notices.
 #include "app/child_frame.h"
 
-#include "app/frame_hints.h"
+#include "document/view_hints.h"
 #include "app/option_data.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/command_ids.h"

@@ -2,7 +2,7 @@
 // editor or the grid.
 #include "app/app_commands.h"
 #include "app/child_frame.h"
-#include "app/frame_hints.h"
+#include "document/view_hints.h"
 
 #include "platform/ui/view.h"
 

@@ -2,5 +2,4 @@
 #include "app/connection_state.h"
 
 int g_connected = 0;
-CString g_user;
 CString g_tns;

@@ -3,8 +3,8 @@
 // logout on the UI thread while no run is active; read by the execution engine's worker.
 #pragma once
 
+#include "oracle/object_queries.h" // g_user, the login's user name
 #include "platform/base/cstring.h"
 
 extern int g_connected;
-extern CString g_user;
 extern CString g_tns;

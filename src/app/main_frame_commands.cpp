@@ -5,7 +5,7 @@
 
 #include "app/app_commands.h"
 #include "app/app_resources.h"
-#include "app/frame_hints.h"
+#include "document/view_hints.h"
 #include "app/option_data.h"
 #include "app/status_texts.h"
 #include "document/close_all_state.h"

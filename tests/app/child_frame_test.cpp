@@ -3,7 +3,7 @@
 #include "frame_fixture.h"
 
 #include "app/app_commands.h"
-#include "app/frame_hints.h"
+#include "document/view_hints.h"
 #include "app/option_data.h"
 
 #include <QCoreApplication>
