@@ -280,6 +280,9 @@ TEST_F(OciliteStatement, TableRulesFollowDdlOfThisAndAnotherSession)
     ASSERT_EQ(sql->exec("create table kept (v varchar2(3))"), OCI_SUCCESS);
     EXPECT_EQ(sql->exec("insert into kept values ('abcd')"), OCI_ERROR);
     EXPECT_EQ(sql->error_code(), 12899);
+    // The failed statement leaves this session's transaction, and the database's write lock
+    // with it, open: end it so that the other session's DDL is not refused as busy.
+    ASSERT_EQ(sql->exec("rollback"), OCI_SUCCESS);
 
     ASSERT_EQ(other.exec("drop table kept"), OCI_SUCCESS) << other.error_text();
     ASSERT_EQ(other.exec("create table kept (v varchar2(10))"), OCI_SUCCESS);

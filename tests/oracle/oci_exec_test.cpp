@@ -106,8 +106,9 @@ TEST_F(OciTest, PauseHoldsTheStatementUntilResumedOrCancelled)
         int rc;
     };
     // A resumed statement ends normally; a cancelled one is broken off, so it must run long.
+    // Both outlast the moment in which the server answers a short statement at once.
     const Case kCases[] = {
-        {CANCEL_FLAG_RUN, u"select 1 from dual", ORARC_OK},
+        {CANCEL_FLAG_RUN, u"select ocilite_sleep(0.1) from dual", ORARC_OK},
         {CANCEL_FLAG_CANCEL, u"select ocilite_sleep(30) from dual", ORARC_CANCELLED}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.after_pause);
