@@ -9,11 +9,14 @@
 #include "support/qt_app.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -75,6 +78,34 @@ TEST_F(DialogControlsTest, EditKeepsItsLimitSelectionAndTellsEveryChange)
     EXPECT_GE(Commands(10).size(), 3u);
     for (const auto& command : Commands(10))
         EXPECT_TRUE(command.second == EN_CHANGE || command.second == EN_MAXTEXT);
+}
+
+TEST_F(DialogControlsTest, SubclassedEditGetsTheRightClickAndItsMenuAndTakesAColour)
+{
+    std::vector<UINT> seen; // outlives the edit, whose destruction the procedure still sees
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE, CRect(0, 0, 100, 20), &parent, 11));
+    edit.Subclass([&](UINT message, WPARAM wParam, LPARAM lParam) {
+        seen.push_back(message);
+        return message == WM_CONTEXTMENU ? 0 : edit.CallPrevious(message, wParam, lParam);
+    });
+    QWidget* widget = edit.GetEditorWidget();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(105, 205));
+    QApplication::sendEvent(widget, &menu);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_RBUTTONDOWN), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_CONTEXTMENU), 1);
+    EXPECT_TRUE(menu.isAccepted()) << "the toolkit's own menu does not open";
+    edit.SetWindowText(u"still an edit");
+    EXPECT_EQ(edit.GetWindowText(), u"still an edit");
+
+    edit.SetTextColor(RGB(255, 0, 0));
+    EXPECT_EQ(widget->palette().color(QPalette::Text), QColor(255, 0, 0));
+    edit.SetTextColor(CLR_DEFAULT_TEXT);
+    EXPECT_EQ(widget->palette().color(QPalette::Text),
+              QApplication::palette(widget).color(QPalette::Text));
 }
 
 TEST_F(DialogControlsTest, ReadOnlyAndPasswordEditsRefuseTypingAndCopying)

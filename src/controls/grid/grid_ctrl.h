@@ -254,7 +254,8 @@ public:
     void TrackHeaderTip(CPoint point);
     void ShowHeaderTip();
     // 0 found (the cursor moved there), 1 not found, no pattern or the search stopped (the user
-    // is told why a pattern could not be used). The argument after isRegex is not read.
+    // is told why a pattern could not be used; m_searchStatus keeps why the search stopped).
+    // The argument after isRegex is not read.
     int FindCell(const WCHAR* pattern, int direction, BOOL matchCase, BOOL matchWidth, BOOL isRegex,
                  int reserved, int* wrapped);
     int FindColumn(const WCHAR* pattern, int direction, BOOL matchCase, BOOL matchWidth,
@@ -304,6 +305,9 @@ public:
     int m_minColWidth = 5;
     int m_minFitChars = 0;
     CSearchPatternCache m_searchCache;
+    // RX_NOT_FOUND, or the RX_TOO_COMPLEX / RX_CANCELLED that ended the last FindCell or
+    // FindColumn, so that the caller never reports a search it gave up on as "not found".
+    int m_searchStatus = RX_NOT_FOUND;
     BOOL m_endMode = FALSE;
     int m_tipX = 0;
     int m_tipY = 0;

@@ -241,6 +241,7 @@ int CGridCtrl::FindCell(const WCHAR* pattern, int direction, BOOL matchCase, BOO
 {
     if (wrapped != nullptr)
         *wrapped = 0;
+    m_searchStatus = RX_NOT_FOUND;
     if (pattern == nullptr || pattern[0] == 0)
         return 1;
     // Compiled once into the cache: the same pattern then paints the hits.
@@ -256,6 +257,7 @@ int CGridCtrl::FindCell(const WCHAR* pattern, int direction, BOOL matchCase, BOO
     int found = data->FindCell(data->m_cursor.x, data->m_cursor.y, &hit, direction, 0, wrapped, 0,
                                inSelection, compiled);
     if (found < 0) {
+        m_searchStatus = found;
         ReportSearchStop(m_hWnd, found);
         return 1;
     }
@@ -268,6 +270,7 @@ int CGridCtrl::FindCell(const WCHAR* pattern, int direction, BOOL matchCase, BOO
 int CGridCtrl::FindColumn(const WCHAR* pattern, int direction, BOOL matchCase, BOOL matchWidth,
                           BOOL isRegex, int, int* wrapped)
 {
+    m_searchStatus = RX_NOT_FOUND;
     PatternHolder compiled{
         CompileFindPattern(m_hWnd, pattern, matchCase, matchWidth, isRegex, wrapped)};
     if (compiled.rx == nullptr)
@@ -278,6 +281,7 @@ int CGridCtrl::FindColumn(const WCHAR* pattern, int direction, BOOL matchCase, B
     int col = -1;
     int found = data->FindColName(start, &col, direction, 0, wrapped, FALSE, compiled.rx);
     if (found < 0) {
+        m_searchStatus = found;
         ReportSearchStop(m_hWnd, found);
         return 1;
     }

@@ -7,9 +7,12 @@
 #include "platform/ui/font.h"
 #include "platform/ui/wnd_impl.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QTextBlock>
@@ -82,6 +85,9 @@ protected:
         }
         if (event->type() == QEvent::KeyPress)
             return DialogKey(wnd, static_cast<QKeyEvent*>(event));
+        auto* edit = dynamic_cast<CEdit*>(wnd);
+        if (edit != nullptr && edit->IsSubclassed())
+            return SubclassMouse(edit, event);
         return QObject::eventFilter(watched, event);
     }
 
@@ -109,6 +115,27 @@ private:
         }
         DispatchToWindow(wnd, WM_KEYDOWN, vk, 1);
         return true;
+    }
+
+    // The right button and the context menu go to a subclassed control's procedure.
+    bool SubclassMouse(CEdit* edit, QEvent* event)
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::RightButton) {
+                QPoint p = mouse->position().toPoint();
+                DispatchToWindow(edit, WM_RBUTTONDOWN, MK_RBUTTON,
+                                 MAKELONG(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())));
+            }
+            return false;
+        }
+        if (event->type() == QEvent::ContextMenu) {
+            QPoint p = static_cast<QContextMenuEvent*>(event)->globalPos();
+            DispatchToWindow(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hwnd),
+                             MAKELONG(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())));
+            return true;
+        }
+        return false;
     }
 
     void Changed()
@@ -314,7 +341,38 @@ int CEdit::GetLineCount() const
     return m_host->line() ? 1 : m_host->multi()->document()->blockCount();
 }
 
+void CEdit::SetTextColor(COLORREF color)
+{
+    m_textColor = color;
+    if (m_host == nullptr)
+        return;
+    QWidget* widget = m_host->Widget();
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text,
+                     color == CLR_DEFAULT_TEXT
+                         ? QApplication::palette(widget).color(QPalette::Text)
+                         : QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+    widget->setPalette(palette);
+}
+
+CEdit::SubclassProc CEdit::Subclass(SubclassProc proc)
+{
+    SubclassProc previous = std::move(m_subclass);
+    m_subclass = std::move(proc);
+    return previous;
+}
+
 LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_subclass) {
+        // The procedure may remove itself (WM_DESTROY): keep it alive for this call.
+        SubclassProc proc = m_subclass;
+        return proc(message, wParam, lParam);
+    }
+    return CallPrevious(message, wParam, lParam);
+}
+
+LRESULT CEdit::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_SETTEXT:

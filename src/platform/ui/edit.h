@@ -7,6 +7,7 @@
 
 #include "platform/ui/dlg_controls.h"
 
+#include <functional>
 #include <string>
 
 inline constexpr DWORD ES_MULTILINE = 0x4;
@@ -16,6 +17,8 @@ inline constexpr DWORD ES_AUTOHSCROLL = 0x80;
 inline constexpr DWORD ES_READONLY = 0x800;
 inline constexpr DWORD ES_WANTRETURN = 0x1000;
 inline constexpr DWORD ES_NUMBER = 0x2000;
+
+inline constexpr COLORREF CLR_DEFAULT_TEXT = 0xFF000000;
 
 inline constexpr UINT EN_SETFOCUS = 0x100;
 inline constexpr UINT EN_KILLFOCUS = 0x200;
@@ -35,6 +38,8 @@ class EditHost;
 
 class CEdit : public CDlgControl {
 public:
+    using SubclassProc = std::function<LRESULT(UINT message, WPARAM wParam, LPARAM lParam)>;
+
     ~CEdit() override;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
@@ -54,6 +59,20 @@ public:
     void Cut();
     void Paste();
     int GetLineCount() const;
+    // The colour the text is drawn in; CLR_DEFAULT_TEXT returns to the palette's.
+    void SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const { return m_textColor; }
+
+    // Installs proc in front of the control's own procedure and returns the one it replaces
+    // (empty: the control's own). While one is installed, a right click reaches the window as
+    // WM_RBUTTONDOWN and the context menu as WM_CONTEXTMENU (screen point in lParam) instead
+    // of the toolkit's own menu.
+    SubclassProc Subclass(SubclassProc proc);
+    bool IsSubclassed() const { return static_cast<bool>(m_subclass); }
+    // The control's own handling of a message, for a subclass procedure.
+    LRESULT CallPrevious(UINT message, WPARAM wParam, LPARAM lParam);
+    // The window's user-data slot; not owned.
+    void* m_userData = nullptr;
 
     // The Qt editor, for the window layer and tests.
     QWidget* GetEditorWidget() const;
@@ -71,6 +90,8 @@ private:
     void ApplyLimit();
 
     EditHost* m_host = nullptr;
+    SubclassProc m_subclass;
+    COLORREF m_textColor = CLR_DEFAULT_TEXT;
     UINT m_limit = 0;
     bool m_settingText = false;
 };

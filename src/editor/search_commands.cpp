@@ -1,0 +1,49 @@
+// The views' find, replace and filter commands.
+#include "editor/search_commands.h"
+
+#include "controls/edit/edit_ctrl.h"
+#include "editor/filter_dlg.h"
+#include "editor/replace_dlg.h"
+#include "editor/search_dlg.h"
+
+void TakeFindTextFromSelection(CEditCtrl* edit)
+{
+    if (edit->HasSelection() && !edit->IsMultiLineSelection())
+        g_search_param.find_text = edit->GetSelectedString();
+}
+
+void RunSearchDialog(CWnd* view, CEditCtrl* edit, int closeOnFound)
+{
+    if (edit != nullptr)
+        TakeFindTextFromSelection(edit);
+    CSearchDlg dlg;
+    dlg.m_pOwner = view;
+    dlg.m_message = WM_SEARCH_FIND;
+    dlg.m_pParam = &g_search_param;
+    dlg.m_closeOnFound = closeOnFound;
+    dlg.DoModal();
+}
+
+void RunReplaceDialog(CWnd* view, CEditCtrl* edit)
+{
+    TakeFindTextFromSelection(edit);
+    g_search_param.in_selection = edit->IsMultiLineSelection() ? 1 : 0;
+    CReplaceDlg dlg;
+    dlg.m_pOwner = view;
+    dlg.m_findMessage = WM_SEARCH_FIND;
+    dlg.m_replaceMessage = WM_SEARCH_REPLACE;
+    dlg.m_pParam = &g_search_param;
+    dlg.m_noSelection = edit->HasSelection() ? 0 : 1;
+    dlg.DoModal();
+}
+
+void RunFilterDialog(CWnd* view, CEditCtrl* edit)
+{
+    TakeFindTextFromSelection(edit);
+    CFilterDlg dlg;
+    dlg.m_pOwner = view;
+    dlg.m_findMessage = WM_SEARCH_FIND;
+    dlg.m_filterMessage = WM_SEARCH_FILTER;
+    dlg.m_pParam = &g_search_param;
+    dlg.DoModal();
+}
