@@ -75,6 +75,7 @@ int CSQLEditView::OnCreate(LPCREATESTRUCT cs)
         return -1;
     m_edit.m_useParentBars = TRUE;
     m_edit.m_pData = &GetDocument()->m_sqlText;
+    m_edit.m_pData->m_listener = &m_edit.m_listener;
     CRect client;
     GetClientRect(&client);
     if (!m_edit.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, client,

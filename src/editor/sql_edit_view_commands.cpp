@@ -46,6 +46,17 @@ bool IsNameDelimiter(const CEditData& text, unsigned c)
     return c == 0x3000 || c == 0x3001 || c == 0x3002 || c == 0xFF0C || c == 0xFF0E;
 }
 
+// The word that ends at the dot before the caret, with the dot: an alias or a schema.
+CString QualifierBeforeCaret(const CEditData& text)
+{
+    const POINT caret = text.GetCaretPos();
+    const WCHAR* line = text.GetLineText(caret.y);
+    int start = caret.x - 1;
+    while (start > 0 && !IsNameDelimiter(text, line[start - 1]))
+        --start;
+    return CString(line + start, caret.x - start);
+}
+
 } // namespace
 
 void CSQLEditView::ShowStatus(const CString& status)
@@ -130,7 +141,7 @@ void CSQLEditView::InsertNames(const WCHAR* text)
         return;
     CString insert;
     if (prev == u'.') {
-        const CString prefix = data.GetPrevWord() + u".";
+        const CString prefix = QualifierBeforeCaret(data);
         const std::u16string_view name(text);
         if (name.substr(0, static_cast<size_t>(prefix.GetLength())) ==
             std::u16string_view(prefix.GetString()))
