@@ -124,6 +124,10 @@ void CSQLExplainView::OnUpdate(CView*, LPARAM hint, void* hintObject)
 {
     const auto* text = static_cast<const WCHAR*>(hintObject);
     switch (hint) {
+    case HINT_FRAME_MOVED:
+        if (CFrameWnd* frame = GetParentFrame(); frame != nullptr && frame->GetActiveView() == this)
+            m_edit.UpdateCaret(FALSE, FALSE);
+        break;
     case HINT_FONT_CHANGED:
         m_edit.SetFontObject(static_cast<CFont*>(hintObject));
         break;
