@@ -1,16 +1,20 @@
 // Speed of the statement splitter: a 100 MB script of mixed statements (queries, DML, PL/SQL
 // units with inner semicolons, comments, REM lines, q-quotes, script calls) is cut into
-// statements as the execution engine does, and MB/s is printed; a second script of one
-// statement whose rows all hold semicolons inside comments and literals shows that the cost
-// stays linear. Usage: sql_split_bench [megabytes, default 100]
+// statements as the execution engine does; its peer, in the same run, is a plain scan of the
+// same rows for ";" and line ends. Millions of characters and MB of UTF-16 per second are
+// printed for both (median of 3); a second script of one statement whose rows all hold
+// semicolons inside comments and literals shows that the cost stays linear.
+// Usage: sql_split_bench [megabytes, default 100]
 #include "oracle/sql_buffer.h"
 #include "oracle/sql_str_token.h"
 #include "text/edit_data.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +68,27 @@ struct Result {
     long statements;
 };
 
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The peer: every unit of every row looked at once, row by row, counting semicolons.
+Result PlainScan(const CEditData& data)
+{
+    long semicolons = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int row = 0; row < data.GetLineCount(); ++row) {
+        const WCHAR* text = data.GetLineText(row);
+        for (int i = 0, n = data.GetLineLength(row); i < n; ++i)
+            semicolons += text[i] == u';';
+    }
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {seconds, semicolons};
+}
+
 Result Split(CEditData& data)
 {
     CSqlBuffer buffer;
@@ -95,17 +120,23 @@ void Run(const char* label, const std::u16string& script)
         std::fprintf(stderr, "the script does not fit in memory\n");
         std::exit(1);
     }
-    double mb = static_cast<double>(script.size()) / 1e6;
-    double best = 0;
-    long statements = 0;
+    double mchars = static_cast<double>(script.size()) / 1e6;
+    std::vector<double> split, plain;
+    long statements = 0, semicolons = 0;
     for (int i = 0; i < kRuns; ++i) {
         Result r = Split(data);
-        double rate = mb / r.seconds;
-        best = rate > best ? rate : best;
+        split.push_back(r.seconds);
         statements = r.statements;
+        Result p = PlainScan(data);
+        plain.push_back(p.seconds);
+        semicolons = p.statements;
     }
-    std::printf("%-28s %8.1f M chars %9d rows %9ld statements %8.1f MB/s (best of %d)\n", label, mb,
-                data.GetLineCount(), statements, best, kRuns);
+    std::printf("%s: %.1f M chars, %d rows, %ld statements, %ld semicolons (median of %d)\n", label,
+                mchars, data.GetLineCount(), statements, semicolons, kRuns);
+    std::printf("  splitter:   %8.1f M chars/s %8.1f MB/s\n", mchars / Median(split),
+                2 * mchars / Median(split));
+    std::printf("  plain scan: %8.1f M chars/s %8.1f MB/s   splitter / plain scan %.2f\n",
+                mchars / Median(plain), 2 * mchars / Median(plain), Median(plain) / Median(split));
 }
 
 } // namespace

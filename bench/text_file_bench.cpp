@@ -1,10 +1,15 @@
-// Reading speed of CTextFile against the iconv command: a 100 MB file in Shift_JIS, UTF-8 and
-// UTF-16 is read to UTF-16 by each, in a fresh process, and MB/s and peak RSS are printed side
-// by side. Usage: text_file_bench [folder for the files, default /tmp]
+// Loading speed of the text model against the iconv command: a 100 MB file in Shift_JIS, UTF-8
+// and UTF-16 is loaded into a CEditData (as a document opens a file) and converted to UTF-16 by
+// iconv, each in a fresh process; MB/s (median of 3), peak RSS and the model's peak RSS over
+// the text's UTF-16 size are printed side by side. Usage: text_file_bench [folder, default /tmp]
+#include "platform/base/archive.h"
 #include "platform/base/code_page.h"
+#include "platform/base/file.h"
 #include "platform/base/utf8.h"
+#include "text/edit_data.h"
 #include "text/text_file.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +28,7 @@ namespace {
 
 constexpr size_t kFileBytes = 100u * 1000 * 1000;
 constexpr int kRuns = 3;
+constexpr int kArchiveBuffer = 64 * 1024;
 
 struct Encoding {
     const char* label;
@@ -110,17 +116,25 @@ bool run(std::vector<std::string> args, double* seconds, long* rss_kib)
     return true;
 }
 
-// The child: reads the file with CTextFile and prints the unit count (so nothing is elided).
+// The child: loads the file into a text model and prints its length (so nothing is elided).
 int read_file(const char* path, int code)
 {
-    CTextFile f;
-    if (!f.Open(utf8_to_u16(path).c_str(), u"r", code, 0))
+    CFile file;
+    if (!file.Open(utf8_to_u16(path).c_str(), CFile::modeRead | CFile::shareDenyNone))
         return 1;
-    unsigned long long units = 0;
-    while (const WCHAR* block = f.Read())
-        units += std::char_traits<char16_t>::length(block);
-    std::printf("%llu\n", units);
-    return f.IsLossy() ? 2 : 0;
+    CArchive ar(&file, CArchive::load, kArchiveBuffer);
+    CEditData text;
+    int lineEnd = 0;
+    if (text.LoadFromArchive(ar, &code, &lineEnd) != 0)
+        return 2;
+    std::printf("%lld\n", text.GetTextLength());
+    return 0;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
@@ -136,32 +150,38 @@ int main(int argc, char** argv)
         return 1;
     self[n] = 0;
     std::u16string text = sample_text();
-    std::printf("%-10s %12s %12s %12s %12s %8s\n", "file", "ours MB/s", "iconv MB/s", "ours RSS MB",
-                "iconv RSS MB", "ratio");
+    std::printf("%-10s %10s %10s %7s %12s %12s %14s\n", "file", "ours MB/s", "iconv MB/s", "ratio",
+                "ours RSS MB", "iconv RSS MB", "RSS / UTF-16");
     for (const Encoding& e : kEncodings) {
         std::string path = folder + "/tarnwick_bench_" + e.iconv_name + ".txt";
         size_t size = 0;
-        if (!make_file(path, encode(e, text), &size)) {
+        std::string chunk = encode(e, text);
+        double chunk_size = static_cast<double>(chunk.size());
+        if (!make_file(path, chunk, &size)) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
-        double best_ours = 1e9, best_iconv = 1e9;
+        std::vector<double> ours, iconv;
         long rss_ours = 0, rss_iconv = 0;
         for (int r = 0; r < kRuns; ++r) {
             double s = 0;
             long rss = 0;
             if (!run({self, "--read", path, std::to_string(e.kanji_code)}, &s, &rss))
                 return 1;
-            best_ours = std::min(best_ours, s);
+            ours.push_back(s);
             rss_ours = std::max(rss_ours, rss);
             if (!run({"iconv", "-f", e.iconv_name, "-t", "UTF-16LE", path}, &s, &rss))
                 return 1;
-            best_iconv = std::min(best_iconv, s);
+            iconv.push_back(s);
             rss_iconv = std::max(rss_iconv, rss);
         }
         double mb = static_cast<double>(size) / 1e6;
-        std::printf("%-10s %12.1f %12.1f %12.1f %12.1f %8.2f\n", e.label, mb / best_ours,
-                    mb / best_iconv, rss_ours / 1024.0, rss_iconv / 1024.0, best_iconv / best_ours);
+        // The text's UTF-16 size: the file's units times the copies of the sample in it.
+        double utf16_bytes =
+            static_cast<double>(text.size()) * 2 * (static_cast<double>(size) / chunk_size);
+        std::printf("%-10s %10.1f %10.1f %7.2f %12.1f %12.1f %14.2f\n", e.label, mb / median(ours),
+                    mb / median(iconv), median(iconv) / median(ours), rss_ours / 1024.0,
+                    rss_iconv / 1024.0, rss_ours * 1024.0 / utf16_bytes);
         std::remove(path.c_str());
     }
     return 0;

@@ -82,24 +82,6 @@ struct Sig {
     }
 };
 
-// Declared types of a table's columns, by upper-case name.
-std::vector<std::pair<std::string, std::string>> columns_of(Conn& c, const std::string& schema,
-                                                            const std::string& table)
-{
-    std::vector<std::pair<std::string, std::string>> out;
-    std::string sql = "PRAGMA \"" + schema + "\".table_info(\"" + table + "\")";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-        return out;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        out.push_back({name ? name : "", ascii_upper(type ? type : "")});
-    }
-    sqlite3_finalize(st);
-    return out;
-}
-
 // The rule for a value stored into a column of the declared type; function empty when none.
 Wrap store_rule(const std::string& type, const std::string& column)
 {
@@ -166,7 +148,7 @@ std::vector<Wrap> column_targets(OCIStmt& s)
         table = g.word(k + 2);
         k += 2;
     }
-    auto cols = columns_of(*s.conn, schema, table);
+    const ColumnTypes& cols = s.conn->schema_cache->columns(schema, table);
     if (cols.empty())
         return wraps;
     std::string owner = schema == "main" ? s.conn->schema : schema;

@@ -2,6 +2,7 @@
 // the per-session worker), break and reset, transactions and error mapping.
 #include "conn.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,11 @@ sword run_job(const std::function<sword(ErrorRecord&)>& fn, ErrorRecord& err)
 // The largest text or LOB a session holds: far above any SQL text, below what a session may
 // ask of memory several times over in one statement.
 constexpr int kMaxValueBytes = 64 << 20;
+
+// How long a non-blocking call waits for its job before answering "still executing".
+constexpr std::chrono::microseconds kCallGrace{1000};
+// How long the idle worker stays awake for the next call before it sleeps.
+constexpr std::chrono::microseconds kWorkerLinger{2000};
 
 int progress(void* arg)
 {
@@ -80,6 +86,7 @@ Conn::~Conn()
         worker.join();
     // PL/SQL state holds statements of this connection: it goes first.
     plsql.reset();
+    schema_cache.reset();
     if (db) {
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -102,6 +109,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     }
     sqlite3_busy_timeout(db, 10000);
     sqlite3_extended_result_codes(db, 1);
+    schema_cache = std::make_unique<SchemaCache>(db);
     // No one value may take unbounded memory (the engine's own default is a gigabyte).
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     // A double-quoted name that matches nothing must be an error, never a string.
@@ -129,6 +137,9 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     }
     register_functions(*this);
     register_oracle_functions(*this);
+    register_ordered_aggregates(*this);
+    register_regexp_functions(*this);
+    register_conversion_functions(*this);
     register_sequence_functions(*this);
     register_column_value_functions(*this);
     register_session(*this);
@@ -209,43 +220,69 @@ sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err
         return rc;
     }
     std::unique_lock lock(state_mutex);
-    for (auto it = jobs.begin(); it != jobs.end(); ++it) {
-        Job& j = **it;
-        if (j.owner != owner)
-            continue;
-        if (!j.done)
-            return OCI_STILL_EXECUTING;
-        if (j.kind != kind) {
-            err = ora_error(3123);
-            return OCI_ERROR;
-        }
-        sword rc = j.rc;
-        err = std::move(j.err);
-        jobs.erase(it);
-        return rc;
-    }
-    auto job = std::make_unique<Job>();
+    for (auto it = jobs.begin(); it != jobs.end(); ++it)
+        if ((*it)->owner == owner)
+            return collect(it, kind, err);
+    auto job = std::make_shared<Job>();
     job->owner = owner;
     job->kind = kind;
     job->fn = fn;
     queue.push_back(job.get());
-    jobs.push_back(std::move(job));
+    queued.fetch_add(1, std::memory_order_release);
+    jobs.push_back(job);
     ++busy;
     if (!worker.joinable())
         worker = std::thread([this] { worker_loop(); });
     state_cv.notify_all();
-    return OCI_STILL_EXECUTING;
+    lock.unlock();
+    // Most statements of a script end within moments: their result goes back at once, so the
+    // caller's poll loop never sleeps on them. Waiting without the lock and without a sleep
+    // keeps the hand-over to the worker and back cheap.
+    auto until = std::chrono::steady_clock::now() + kCallGrace;
+    while (!job->finished.load(std::memory_order_acquire) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    lock.lock();
+    // A reset from another thread may have dropped the job meanwhile.
+    auto it = std::find(jobs.begin(), jobs.end(), job);
+    return it == jobs.end() ? OCI_STILL_EXECUTING : collect(it, kind, err);
+}
+
+sword Conn::collect(std::vector<std::shared_ptr<Job>>::iterator it, int kind, ErrorRecord& err)
+{
+    Job& j = **it;
+    if (!j.done)
+        return OCI_STILL_EXECUTING;
+    if (j.kind != kind) {
+        err = ora_error(3123);
+        return OCI_ERROR;
+    }
+    sword rc = j.rc;
+    err = std::move(j.err);
+    jobs.erase(it);
+    return rc;
 }
 
 void Conn::worker_loop()
 {
     std::unique_lock lock(state_mutex);
     for (;;) {
+        if (queue.empty() && !stopping) {
+            // A script sends its next statement moments after the last: staying awake a little
+            // spares both threads a sleep and a wake-up per statement.
+            lock.unlock();
+            auto until = std::chrono::steady_clock::now() + kWorkerLinger;
+            while (queued.load(std::memory_order_acquire) == 0 &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            lock.lock();
+        }
         state_cv.wait(lock, [this] { return stopping || !queue.empty(); });
         if (queue.empty())
             return;
         Job* job = queue.front();
         queue.pop_front();
+        queued.fetch_sub(1, std::memory_order_relaxed);
         lock.unlock();
         ErrorRecord err;
         sword rc;
@@ -262,6 +299,7 @@ void Conn::worker_loop()
         job->rc = rc;
         job->err = std::move(err);
         job->done = true;
+        job->finished.store(true, std::memory_order_release);
         if (--busy == 0)
             break_requested = false;
         state_cv.notify_all();
@@ -302,8 +340,10 @@ void Conn::forget(const void* owner)
             for (auto q = queue.begin(); q != queue.end(); ++q)
                 if (*q == j) {
                     queue.erase(q);
+                    queued.fetch_sub(1, std::memory_order_relaxed);
                     --busy;
                     j->done = true;
+                    j->finished.store(true, std::memory_order_release);
                     break;
                 }
             state_cv.wait(lock, [j] { return j->done; });
@@ -353,6 +393,8 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
             return ora_error(1722);
         if (name.rfind("OCILITE_01438_", 0) == 0)
             return ora_error(1438);
+        if (name.rfind("OCILITE_01400_", 0) == 0)
+            return ora_error(1400, quoted(name.substr(14)));
         return ora_error(2290, name);
     }
     if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view"))

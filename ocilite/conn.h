@@ -21,6 +21,7 @@
 #include "database.h"
 #include "errors.h"
 #include "oracle/oci_abi.h"
+#include "schema_cache.h"
 
 namespace ocilite {
 
@@ -33,6 +34,7 @@ struct Job {
     int kind;
     std::function<sword(ErrorRecord&)> fn;
     bool done = false;
+    std::atomic<bool> finished{false}; // done, for a caller that waits without the lock
     sword rc = OCI_SUCCESS;
     ErrorRecord err;
 };
@@ -43,8 +45,9 @@ struct Conn {
 
     // Opens the schema as main with the other schemas attached under their names.
     bool open(const std::string& schema, const std::string& user, ErrorRecord& err);
-    // Runs fn now (blocking) or hands it to the worker and answers OCI_STILL_EXECUTING until
-    // the owner's call is repeated after it finished. err receives the call's outcome.
+    // Runs fn now (blocking) or hands it to the worker and answers OCI_STILL_EXECUTING, unless
+    // it ends within a short grace, until the owner's call is repeated after it finished. err
+    // receives the call's outcome.
     sword call(bool nonblocking, const void* owner, int kind, ErrorRecord& err,
                const std::function<sword(ErrorRecord&)>& fn);
     void request_break();
@@ -102,18 +105,22 @@ struct Conn {
     unsigned dictionary_version = 0;
     bool dictionary_dirty = true; // this session changed the dictionary itself
     std::shared_ptr<struct SessionStats> stats;
-    std::shared_ptr<plsql::Session> plsql;      // PL/SQL state, made on first use
+    std::shared_ptr<plsql::Session> plsql;     // PL/SQL state, made on first use
+    std::unique_ptr<SchemaCache> schema_cache; // made at open
     std::recursive_mutex call_mutex;
     bool closed = false;
 
 private:
     void worker_loop();
+    // The finished job's result for its owner (state_mutex held), or OCI_STILL_EXECUTING.
+    sword collect(std::vector<std::shared_ptr<Job>>::iterator it, int kind, ErrorRecord& err);
     std::mutex state_mutex;
     std::condition_variable state_cv;
     int busy = 0;
     std::atomic<bool> break_requested{false};
     std::deque<Job*> queue;
-    std::vector<std::unique_ptr<Job>> jobs;
+    std::vector<std::shared_ptr<Job>> jobs;
+    std::atomic<int> queued{0}; // the queue's length, read by the idle worker without the lock
     std::thread worker;
     bool stopping = false;
 };
@@ -124,6 +131,9 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting = false);
 // SQL functions of the session (SYSDATE, USER, the test sleep, ...): registered at open.
 void register_functions(Conn& c);
 void register_oracle_functions(Conn& c);
+void register_ordered_aggregates(Conn& c);
+void register_regexp_functions(Conn& c);
+void register_conversion_functions(Conn& c);
 // The NLS parameter tables of a new session (temporary, per connection).
 bool create_nls_tables(Conn& c, ErrorRecord& err);
 // ALTER SESSION SET name = value.

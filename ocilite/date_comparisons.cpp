@@ -237,16 +237,7 @@ private:
                 alias = word(k + 1);
         }
         Source src{alias, {}, level_first, level_last, d};
-        std::string sql = "PRAGMA \"" + schema + "\".table_info(\"" + table + "\")";
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(s_.conn->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-                auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-                src.columns.push_back({n ? n : "", ascii_upper(t ? t : "")});
-            }
-        }
-        sqlite3_finalize(st);
+        src.columns = s_.conn->schema_cache->columns(schema, table);
         if (!src.columns.empty())
             sources_.push_back(std::move(src));
     }

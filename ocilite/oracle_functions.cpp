@@ -11,6 +11,7 @@
 #include "case_mapping.h"
 #include "conn.h"
 #include "datetime.h"
+#include "interval.h"
 #include "sql_function_wall.h"
 
 namespace ocilite {
@@ -584,6 +585,32 @@ void result_number(sqlite3_context* ctx, double d)
         sqlite3_result_double(ctx, d);
 }
 
+// A date or timestamp moved by an interval: months keep the day of the month (a day that the
+// month lacks is ORA-01839, as in Oracle), seconds move the clock.
+void add_interval(sqlite3_context* ctx, DateTime dt, long months, double seconds, bool timestamp)
+{
+    if (months) {
+        long first = dt.year * 12L + (dt.month - 1) + months;
+        if (!(first >= 12 && first < 10000 * 12L))
+            return result_ora(ctx, ora_error(1841));
+        dt.year = static_cast<int>(first / 12);
+        dt.month = static_cast<int>(first % 12) + 1;
+        if (dt.day > days_in_month(dt.year, dt.month))
+            return result_ora(ctx, ora_error(1839));
+        return result(ctx, to_iso(dt, timestamp));
+    }
+    long nanos = dt.nanos;
+    dt.nanos = 0;
+    double secs = seconds_of(dt) + seconds + static_cast<double>(nanos) / 1e9;
+    if (!date_in_range(secs))
+        return result_ora(ctx, ora_error(1841));
+    double whole = std::floor(secs);
+    DateTime moved;
+    parse_iso(date_from_seconds(whole), moved);
+    moved.nanos = static_cast<long>(std::llround((secs - whole) * 1e9) / 1000 * 1000);
+    result(ctx, to_iso(moved, timestamp));
+}
+
 // + and - of numbers and of dates with days, as Oracle computes them.
 void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
 {
@@ -591,6 +618,15 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
         return sqlite3_result_null(ctx);
     DateTime a, b;
     bool a_date = as_date(v[0], a), b_date = as_date(v[1], b);
+    long months = 0;
+    double seconds = 0;
+    if ((a_date || b_date) && !(a_date && b_date) &&
+        read_interval(text_of(a_date ? v[1] : v[0]), months, seconds)) {
+        if (b_date && sub)
+            return ora(ctx, 932, "inconsistent datatypes: expected NUMBER got DATE");
+        return add_interval(ctx, a_date ? a : b, sub ? -months : months, sub ? -seconds : seconds,
+                            text_of(a_date ? v[0] : v[1]).size() > 19);
+    }
     if (a_date && b_date) {
         if (!sub)
             return ora(ctx, 975, "date + date not allowed");
@@ -632,6 +668,29 @@ void fn_sub(sqlite3_context* ctx, int, sqlite3_value** v)
     add_or_sub(ctx, v, true);
 }
 
+// The conversions with an NLS parameter ('NLS_DATE_LANGUAGE = AMERICAN', ...): the date
+// language holds for this call only; numeric characters other than the session's ".," and
+// other parameters are refused (ORA-12702) rather than read wrongly.
+template <SqlFunction F> void with_nls(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    std::string param;
+    for (char ch : text_of(v[2]))
+        if (ch != ' ')
+            param += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    Conn& c = conn_of(ctx);
+    bool japanese = c.japanese_dates;
+    if (param == "NLS_DATE_LANGUAGE=AMERICAN" || param == "NLS_DATE_LANGUAGE=ENGLISH")
+        japanese = false;
+    else if (param == "NLS_DATE_LANGUAGE=JAPANESE")
+        japanese = true;
+    else if (param != "NLS_NUMERIC_CHARACTERS='.,'" && !param.empty())
+        return result_ora(ctx, ora_error(12702));
+    bool saved = c.japanese_dates;
+    c.japanese_dates = japanese;
+    F(ctx, 2, v);
+    c.japanese_dates = saved;
+}
+
 struct Fn {
     const char* name;
     int argc;
@@ -654,6 +713,10 @@ const Fn kFunctions[] = {
     {"TO_CHAR", 2, walled<fn_to_char>},
     {"TO_NUMBER", 1, walled<fn_to_number>},
     {"TO_NUMBER", 2, walled<fn_to_number>},
+    {"TO_DATE", 3, walled<with_nls<fn_to_date>>},
+    {"TO_TIMESTAMP", 3, walled<with_nls<fn_to_timestamp>>},
+    {"TO_CHAR", 3, walled<with_nls<fn_to_char>>},
+    {"TO_NUMBER", 3, walled<with_nls<fn_to_number>>},
     {"TRUNC", 1, walled<fn_trunc>},
     {"TRUNC", 2, walled<fn_trunc>},
     {"ROUND", 1, walled<fn_round>},

@@ -265,13 +265,9 @@ bool has_object_privilege(Conn& c, const std::string& owner, const std::string& 
 void refresh_session_names(Conn& c, bool force)
 {
     Internal internal(c);
-    unsigned version = 0;
-    {
-        // Other connections' commits to the catalog change this number.
-        Query q(c.db, std::string("PRAGMA ") + kDictionaryAlias + ".data_version");
-        if (q.row())
-            version = static_cast<unsigned>(sqlite3_column_int64(q.st, 0));
-    }
+    // Other connections' commits to the catalog change this number.
+    long long read = c.schema_cache->pragma(kDictionaryAlias, "data_version");
+    unsigned version = read < 0 ? 0 : static_cast<unsigned>(read);
     if (!force && !c.dictionary_dirty && version == c.dictionary_version)
         return;
     c.dictionary_version = version;

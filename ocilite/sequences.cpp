@@ -111,10 +111,31 @@ void fn_currval(sqlite3_context* ctx, int, sqlite3_value** v)
     sqlite3_result_int64(ctx, std::atoll(it->second.c_str()));
 }
 
+// OCILITE_IDENTITY(schema, name, start, increment): an identity column's next value; its
+// sequence is made on first use, as the column's definition describes it.
+void fn_identity(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    Conn& c = conn_of(ctx);
+    ErrorRecord err;
+    sqlite3* db = catalog(c, err);
+    if (!db)
+        return raise(ctx, err);
+    std::string schema = owner(c, reinterpret_cast<const char*>(sqlite3_value_text(v[0])));
+    long long start = sqlite3_value_int64(v[2]), inc = sqlite3_value_int64(v[3]);
+    Query put(db, "INSERT OR IGNORE INTO sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, 20)");
+    put.text(1, schema).text(2, reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
+    put.num(3, start).num(4, inc).num(5, inc > 0 ? 1 : -kMax).num(6, inc > 0 ? kMax : -1);
+    if (sqlite3_step(put.st) != SQLITE_DONE)
+        return raise(ctx, ora_error(54));
+    fn_nextval(ctx, 2, v);
+}
+
 } // namespace
 
 void register_sequence_functions(Conn& c)
 {
+    sqlite3_create_function_v2(c.db, "OCILITE_IDENTITY", 4, SQLITE_UTF8, &c, walled<fn_identity>,
+                               nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_NEXTVAL", 2, SQLITE_UTF8, &c, walled<fn_nextval>,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_CURRVAL", 2, SQLITE_UTF8, &c, walled<fn_currval>,

@@ -2,6 +2,7 @@
 #include "statement.h"
 
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "dictionary_sync.h"
@@ -9,6 +10,7 @@
 #include "plsql/entry.h"
 #include "privileges.h"
 #include "session_stats.h"
+#include "translate.h"
 
 OCIStmt::~OCIStmt()
 {
@@ -398,6 +400,25 @@ std::vector<std::string> changed_schemas(const OCIStmt& s)
     return out;
 }
 
+// DDL, and PL/SQL that may run some, can change what the schema cache holds.
+bool changes_schema(StmtClass cls)
+{
+    return cls != StmtClass::Query && cls != StmtClass::Dml && cls != StmtClass::Commit &&
+           cls != StmtClass::Rollback;
+}
+
+// Only a statement with a query in it can read another schema's table: an INSERT ... VALUES
+// has none, and is the bulk of a script, so it is spared the plan walk.
+bool may_read_tables(const OCIStmt& s)
+{
+    if (s.info.fn_code != 3)
+        return true;
+    for (const Token& t : s.tokens)
+        if (t.kind == Token::Word && token_word(s.text, t) == "SELECT")
+            return true;
+    return false;
+}
+
 // DML on a table with triggers: each array row runs through the triggers with its binds.
 sword run_dml_with_triggers(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
 {
@@ -528,7 +549,7 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         err = ora_error(900);
         return false;
     }
-    if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml) {
+    if ((s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml) && may_read_tables(s)) {
         std::string table;
         if (int code = check_table_reads(c, sql, table)) {
             if (size_t at = find_word(s, table); at != std::string::npos)
@@ -582,138 +603,134 @@ bool stmt_bind_row(OCIStmt& s, sqlite3_stmt* target, ub4 row, ErrorRecord& err)
 
 namespace {
 
-sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err)
+// COMMENT ON TABLE [schema.]t IS 'text' | COMMENT ON COLUMN [schema.]t.c IS 'text'
+sword run_comment_statement(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
 {
-    Conn& c = *s.conn;
-    s.row_count = 0;
-    s.rows_fetched = 0;
-    s.parse_error_offset = 0;
-    if (int code = knob_fault("execute")) {
-        err = ora_error(code);
+    std::vector<std::string> name;
+    size_t i = 3;
+    for (; i < words.size() && words[i] != "IS"; ++i)
+        if (words[i] != ".")
+            name.push_back(words[i]);
+    if (words.size() < 4 || i + 1 >= words.size() || name.empty()) {
+        err = ora_error(900);
         return OCI_ERROR;
     }
+    bool column = words[2] == "COLUMN";
+    std::string column_name = column ? name.back() : std::string();
+    if (column)
+        name.pop_back();
+    std::string table = name.back();
+    std::string schema = name.size() > 1 ? name[name.size() - 2] : std::string();
+    return run_comment(c, schema, table, column_name, unquote(words[i + 1]), err) ? OCI_SUCCESS
+                                                                                  : OCI_ERROR;
+}
+
+// ALTER SESSION SET name = value [name = value ...]
+sword run_alter_session(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
+{
+    for (size_t i = 3; i + 2 < words.size(); i += 3) {
+        if (words[i + 1] != "=") {
+            err = ora_error(922, "");
+            return OCI_ERROR;
+        }
+        if (!set_session_parameter(c, words[i], unquote(words[i + 2]), err))
+            return OCI_ERROR;
+    }
+    return OCI_SUCCESS;
+}
+
+// Statements that are the session's business rather than the engine's: transaction control,
+// PL/SQL, EXPLAIN PLAN, grants, synonyms, ALTER SESSION, sequences and comments. Empty when
+// the statement is none of them.
+std::optional<sword> run_session_statement(OCIStmt& s, ub4 mode, ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    const bool describe_only = (mode & OCI_DESCRIBE_ONLY) != 0;
     switch (s.info.cls) {
     case StmtClass::Commit:
         return c.commit(err) ? OCI_SUCCESS : OCI_ERROR;
     case StmtClass::Rollback:
         return c.rollback(err) ? OCI_SUCCESS : OCI_ERROR;
     case StmtClass::Plsql:
-        if (mode & OCI_DESCRIBE_ONLY)
-            return OCI_SUCCESS;
-        return stmt_run_block(s, err);
+        return describe_only ? OCI_SUCCESS : stmt_run_block(s, err);
     default:
         break;
     }
-    if (s.info.fn_code == 27)
-        return (mode & OCI_DESCRIBE_ONLY) ? OCI_SUCCESS : stmt_run_explain(s, err);
-    if (s.info.fn_code == 28 || s.info.fn_code == 29 || s.info.fn_code == 30 ||
-        s.info.fn_code == 31) {
-        if (mode & OCI_DESCRIBE_ONLY)
+    const unsigned fn = s.info.fn_code;
+    if (fn == 27)
+        return describe_only ? OCI_SUCCESS : stmt_run_explain(s, err);
+    if (fn >= 28 && fn <= 31) {
+        if (describe_only)
             return OCI_SUCCESS;
         if (!c.commit(err))
             return OCI_ERROR;
         std::vector<std::string> words = statement_words(s);
-        bool ok = s.info.fn_code <= 29 ? run_grant(c, words, err) : run_synonym_ddl(c, words, err);
+        bool ok = fn <= 29 ? run_grant(c, words, err) : run_synonym_ddl(c, words, err);
         return ok ? OCI_SUCCESS : OCI_ERROR;
     }
-    if (s.info.fn_code == 10 && !(mode & OCI_DESCRIBE_ONLY))
+    if (fn == 10 && !describe_only)
         remember_view_text(s);
-    if (s.info.fn_code == 52 || s.info.fn_code == 13 || s.info.fn_code == 14 ||
-        s.info.fn_code == 16 || s.info.fn_code == 38) {
-        std::vector<std::string> words = statement_words(s);
-        if (s.info.fn_code == 52) {
-            // ALTER SESSION SET name = value [name = value ...]
-            for (size_t i = 3; i + 2 < words.size(); i += 3) {
-                if (words[i + 1] != "=") {
-                    err = ora_error(922, "");
-                    return OCI_ERROR;
-                }
-                if (!set_session_parameter(c, words[i], unquote(words[i + 2]), err))
-                    return OCI_ERROR;
-            }
-            return OCI_SUCCESS;
-        }
-        if (!c.commit(err))
-            return OCI_ERROR;
-        if (s.info.fn_code != 38)
-            return run_sequence_ddl(c, words, err) ? OCI_SUCCESS : OCI_ERROR;
-        // COMMENT ON TABLE [schema.]t IS 'text' | COMMENT ON COLUMN [schema.]t.c IS 'text'
-        std::vector<std::string> name;
-        size_t i = 3;
-        for (; i < words.size() && words[i] != "IS"; ++i)
-            if (words[i] != ".")
-                name.push_back(words[i]);
-        if (words.size() < 4 || i + 1 >= words.size() || name.empty()) {
-            err = ora_error(900);
-            return OCI_ERROR;
-        }
-        bool column = words[2] == "COLUMN";
-        std::string column_name = column ? name.back() : std::string();
-        if (column)
-            name.pop_back();
-        std::string table = name.back();
-        std::string schema = name.size() > 1 ? name[name.size() - 2] : std::string();
-        return run_comment(c, schema, table, column_name, unquote(words[i + 1]), err) ? OCI_SUCCESS
-                                                                                      : OCI_ERROR;
-    }
-    if (s.info.cls == StmtClass::Ddl && !(mode & OCI_DESCRIBE_ONLY)) {
+    if (fn != 52 && fn != 13 && fn != 14 && fn != 16 && fn != 38)
+        return std::nullopt;
+    std::vector<std::string> words = statement_words(s);
+    if (fn == 52)
+        return run_alter_session(c, words, err);
+    if (!c.commit(err))
+        return OCI_ERROR;
+    if (fn != 38)
+        return run_sequence_ddl(c, words, err) ? OCI_SUCCESS : OCI_ERROR;
+    return run_comment_statement(c, words, err);
+}
+
+// Statements that take more than one engine statement: stored units, DML that fires
+// triggers, CREATE OR REPLACE VIEW, DROP TABLE, ALTER TABLE ADD (...) and MODIFY, MERGE.
+// Empty when the statement is left to the engine as it stands.
+std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode,
+                                             ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    const bool describe_only = (mode & OCI_DESCRIBE_ONLY) != 0;
+    const unsigned fn = s.info.fn_code;
+    if (s.info.cls == StmtClass::Ddl && !describe_only) {
         if (sword rc; plsql::run_unit_ddl(s, err, rc))
             return rc;
     }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err))
         return OCI_ERROR;
-    if (s.info.cls == StmtClass::Dml && s.info.fn_code != 189 && !(mode & OCI_DESCRIBE_ONLY) &&
-        plsql::dml_has_triggers(c, s.text)) {
+    bool triggered_dml = s.info.cls == StmtClass::Dml && fn != 189 && !describe_only &&
+                         plsql::dml_has_triggers(c, s.text);
+    if (triggered_dml || fn == 189) {
         if (iters == 0) {
             err = ora_error(24333);
             return OCI_ERROR;
         }
-        sword rc = run_dml_with_triggers(s, iters, rowoff, err);
+        sword rc = triggered_dml ? run_dml_with_triggers(s, iters, rowoff, err)
+                                 : stmt_run_merge(s, iters, rowoff, err);
         if (rc == OCI_SUCCESS && (mode & OCI_COMMIT_ON_SUCCESS) && !c.commit(err))
             return OCI_ERROR;
         return rc;
     }
-    if (s.info.fn_code == 10 && !s.st && !replace_view(s, err))
+    if (fn == 10 && !s.st && !replace_view(s, err))
         return OCI_ERROR;
-    if (s.info.fn_code == 8 && !s.st && !(mode & OCI_DESCRIBE_ONLY)) {
+    if (fn == 8 && !s.st && !describe_only) {
         if (int rc = drop_table(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
     }
-    if (s.info.fn_code == 26 && !s.st) {
+    if (fn == 26 && !s.st) {
+        if (int rc = alter_constraints(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = add_columns(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = modify_columns(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
     }
-    if (s.info.fn_code == 189) {
-        if (iters == 0) {
-            err = ora_error(24333);
-            return OCI_ERROR;
-        }
-        sword rc = stmt_run_merge(s, iters, rowoff, err);
-        if (rc == OCI_SUCCESS && (mode & OCI_COMMIT_ON_SUCCESS) && !c.commit(err))
-            return OCI_ERROR;
-        return rc;
-    }
-    if (!stmt_compile(s, err))
-        return OCI_ERROR;
-    s.executed = true;
-    if (s.info.cls == StmtClass::Query || sqlite3_column_count(s.st) > 0) {
-        if (!s.described)
-            stmt_describe(s);
-        if (mode & OCI_DESCRIBE_ONLY)
-            return OCI_SUCCESS;
-        if (s.info.cls == StmtClass::Query) {
-            sqlite3_reset(s.st);
-            sqlite3_clear_bindings(s.st);
-            if (!stmt_bind_row(s, s.st, 0, err))
-                return OCI_ERROR;
-            s.cursor_open = true;
-            return iters > 0 ? stmt_fetch(s, iters, err) : OCI_SUCCESS;
-        }
-    }
-    if (mode & OCI_DESCRIBE_ONLY)
-        return OCI_SUCCESS;
+    return std::nullopt;
+}
+
+// Runs the compiled statement once per array row from rowoff (DML, DDL and the rest).
+sword run_compiled(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err)
+{
+    Conn& c = *s.conn;
     if (iters == 0) {
         err = ora_error(24333);
         return OCI_ERROR;
@@ -750,6 +767,44 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
     return OCI_SUCCESS;
 }
 
+sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err)
+{
+    s.row_count = 0;
+    s.rows_fetched = 0;
+    s.parse_error_offset = 0;
+    if (int code = knob_fault("execute")) {
+        err = ora_error(code);
+        return OCI_ERROR;
+    }
+    if (std::optional<sword> rc = run_session_statement(s, mode, err))
+        return *rc;
+    if (std::optional<sword> rc = run_composite_statement(s, iters, rowoff, mode, err))
+        return *rc;
+    if (!stmt_compile(s, err))
+        return OCI_ERROR;
+    s.executed = true;
+    if (s.info.cls == StmtClass::Query || sqlite3_column_count(s.st) > 0) {
+        if (!s.described)
+            stmt_describe(s);
+        if (mode & OCI_DESCRIBE_ONLY)
+            return OCI_SUCCESS;
+        if (s.info.cls == StmtClass::Query) {
+            if (locks_rows(s.text, s.tokens) && !s.conn->in_transaction() &&
+                !s.conn->exec("BEGIN IMMEDIATE", err))
+                return OCI_ERROR;
+            sqlite3_reset(s.st);
+            sqlite3_clear_bindings(s.st);
+            if (!stmt_bind_row(s, s.st, 0, err))
+                return OCI_ERROR;
+            s.cursor_open = true;
+            return iters > 0 ? stmt_fetch(s, iters, err) : OCI_SUCCESS;
+        }
+    }
+    if (mode & OCI_DESCRIBE_ONLY)
+        return OCI_SUCCESS;
+    return run_compiled(s, iters, rowoff, mode, err);
+}
+
 } // namespace
 
 sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err)
@@ -762,6 +817,8 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     statement_started(c, s.text, {});
     sword rc = run_statement(s, iters, rowoff, mode, err);
     statement_finished(c, s.st);
+    if (changes_schema(s.info.cls))
+        c.schema_cache->clear();
     if (rc == OCI_ERROR || (mode & OCI_DESCRIBE_ONLY) || s.info.cls != StmtClass::Ddl)
         return rc;
     // DDL changed the schema: the dictionary follows before the next statement reads it.

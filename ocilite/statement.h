@@ -102,6 +102,8 @@ ErrorRecord refused_statement(OCIStmt& s);
 int drop_table(OCIStmt& s, ErrorRecord& err);
 // ALTER TABLE ... MODIFY: 0 done, -1 failed (err set), 1 not a MODIFY statement.
 int modify_columns(OCIStmt& s, ErrorRecord& err);
+// ALTER TABLE ... ADD | DROP | RENAME | MODIFY CONSTRAINT: 0 done, -1 failed, 1 not one of them.
+int alter_constraints(OCIStmt& s, ErrorRecord& err);
 // Writes the current row's column col of st into an OCI buffer; false on an unsupported type.
 struct Target {
     void* value;

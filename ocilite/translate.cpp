@@ -1,5 +1,6 @@
 // The rewrite passes, each over the significant tokens of the statement.
 #include "translate.h"
+#include "translate_pass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,87 +10,6 @@
 
 namespace ocilite {
 namespace {
-
-constexpr int kUnimplemented = 3001;
-
-class Pass {
-public:
-    explicit Pass(std::vector<OutTok>& t) : t_(t)
-    {
-        for (size_t i = 0; i < t.size(); ++i)
-            if (t[i].kind != Token::Space && t[i].kind != Token::Comment && !t[i].text.empty())
-                sig_.push_back(i);
-        depth_.resize(sig_.size());
-        int d = 0;
-        for (size_t k = 0; k < sig_.size(); ++k) {
-            if (is(k, ")"))
-                --d;
-            depth_[k] = d;
-            if (is(k, "("))
-                ++d;
-        }
-    }
-    size_t size() const { return sig_.size(); }
-    OutTok& at(size_t k) { return t_[sig_[k]]; }
-    bool is(size_t k, const char* op) const
-    {
-        return k < sig_.size() && t_[sig_[k]].kind == Token::Op && t_[sig_[k]].text == op;
-    }
-    bool word(size_t k, const char* w) const
-    {
-        return k < sig_.size() && t_[sig_[k]].kind == Token::Word && t_[sig_[k]].text == w;
-    }
-    int depth(size_t k) const { return depth_[k]; }
-    // The index of the parenthesis matching the one at k, or npos.
-    size_t match(size_t k) const
-    {
-        int step = is(k, "(") ? 1 : -1;
-        int d = 0;
-        for (size_t j = k; j < sig_.size(); j += step) {
-            if (is(j, "("))
-                d += 1;
-            if (is(j, ")"))
-                d -= 1;
-            if (d == 0)
-                return j;
-            if (j == 0 && step < 0)
-                break;
-        }
-        return npos;
-    }
-    static constexpr size_t npos = static_cast<size_t>(-1);
-
-private:
-    std::vector<OutTok>& t_;
-    std::vector<size_t> sig_;
-    std::vector<int> depth_;
-};
-
-const std::set<std::string> kBoundaryWords = {
-    "SELECT",     "FROM",    "WHERE",     "AND",       "OR",       "NOT",    "ON",      "WHEN",
-    "THEN",       "ELSE",    "END",       "AS",        "BY",       "SET",    "VALUES",  "IN",
-    "LIKE",       "IS",      "BETWEEN",   "CASE",      "DISTINCT", "UNION",  "ALL",     "HAVING",
-    "GROUP",      "ORDER",   "INTO",      "RETURNING", "ESCAPE",   "ASC",    "DESC",    "NULLS",
-    "EXISTS",     "PRIOR",   "START",     "CONNECT",   "WITH",     "USING",  "JOIN",    "LEFT",
-    "RIGHT",      "INNER",   "OUTER",     "FULL",      "CROSS",    "MINUS",  "EXCEPT",  "INTERSECT",
-    "FETCH",      "LIMIT",   "OFFSET",    "UNIQUE",    "FOR",      "RETURN", "DEFAULT", "CHECK",
-    "CONSTRAINT", "PRIMARY", "REFERENCES"};
-
-bool primary(Pass& p, size_t k)
-{
-    const OutTok& t = p.at(k);
-    switch (t.kind) {
-    case Token::Number:
-    case Token::String:
-    case Token::Quoted:
-    case Token::Bind:
-        return true;
-    case Token::Word:
-        return !kBoundaryWords.count(t.text);
-    default:
-        return false;
-    }
-}
 
 // True when the token at k can end an operand (so a + or - after it is binary).
 bool ends_term(Pass& p, size_t k)
@@ -399,6 +319,7 @@ void order_nulls_pass(std::vector<OutTok>& toks)
                                (p.depth(j) == d &&
                                 (p.word(j, "LIMIT") || p.word(j, "FETCH") || p.word(j, "OFFSET") ||
                                  p.word(j, "FOR") || p.word(j, "UNION") || p.word(j, "EXCEPT") ||
+                                 p.word(j, "ROWS") || p.word(j, "RANGE") || p.word(j, "GROUPS") ||
                                  p.word(j, "MINUS") || p.word(j, "INTERSECT") || p.is(j, ";")));
             if (end_of_list || (p.is(j, ",") && p.depth(j) == d)) {
                 if (j > item_start && !has_nulls)
@@ -1012,7 +933,11 @@ void ddl_pass(std::vector<OutTok>& toks)
                                                    "ROWDEPENDENCIES",
                                                    "NOROWDEPENDENCIES",
                                                    "RESULT_CACHE",
-                                                   "FLASHBACK"};
+                                                   "FLASHBACK",
+                                                   "PARTITION",
+                                                   "COMPRESS",
+                                                   "NOCOMPRESS",
+                                                   "LOCAL"};
     for (size_t k = 1; k < p.size(); ++k) {
         if (p.depth(k) != 0 || p.at(k).kind != Token::Word || !kStorage.count(p.at(k).text))
             continue;
@@ -1023,126 +948,15 @@ void ddl_pass(std::vector<OutTok>& toks)
     }
 }
 
-// START WITH / CONNECT BY PRIOR on one table becomes a recursive common table expression
-// whose rows carry LEVEL; the select list, WHERE and ORDER BY then read that expression.
-void connect_by_pass(std::vector<OutTok>& toks, TranslateError& error)
-{
-    Pass p(toks);
-    for (size_t k = 0; k < p.size(); ++k) {
-        if (!p.word(k, "SELECT"))
-            continue;
-        int d = p.depth(k);
-        size_t from = Pass::npos, where = Pass::npos, start = Pass::npos, connect = Pass::npos,
-               end = p.size();
-        for (size_t j = k + 1; j < p.size(); ++j) {
-            if (p.depth(j) < d || (p.depth(j) == d && p.is(j, ";"))) {
-                end = j;
-                break;
-            }
-            if (p.depth(j) != d)
-                continue;
-            if (p.word(j, "SELECT"))
-                break;
-            if (p.word(j, "FROM") && from == Pass::npos)
-                from = j;
-            else if (p.word(j, "WHERE") && from != Pass::npos && where == Pass::npos)
-                where = j;
-            else if (p.word(j, "START") && p.word(j + 1, "WITH"))
-                start = j;
-            else if (p.word(j, "CONNECT") && p.word(j + 1, "BY"))
-                connect = j;
-            else if (p.word(j, "ORDER") || p.word(j, "GROUP") || p.word(j, "UNION") ||
-                     p.word(j, "EXCEPT")) {
-                if (connect != Pass::npos) {
-                    end = j;
-                    break;
-                }
-            }
-        }
-        if (from == Pass::npos || connect == Pass::npos)
-            continue;
-        size_t from_end = std::min({where, start, connect});
-        // One table, view or inline view, with or without an alias. A hierarchy over a join
-        // would need the join made first: refused rather than walked wrongly.
-        size_t last = from_end - 1;
-        bool inline_view = p.is(from + 1, "(");
-        size_t body_end =
-            inline_view ? p.match(from + 1) : (p.is(from + 2, ".") ? from + 3 : from + 1);
-        bool aliased = body_end != Pass::npos && last == body_end + 1 &&
-                       (p.at(last).kind == Token::Word || p.at(last).kind == Token::Quoted);
-        if (from_end <= from + 1 || body_end == Pass::npos || body_end > last ||
-            (last != body_end && !aliased)) {
-            if (!error.code)
-                error = {kUnimplemented, p.at(connect).pos};
-            continue;
-        }
-        std::string table;
-        for (size_t m = from + 1; m <= body_end; ++m) {
-            table += p.at(m).full() + " ";
-            p.at(m).text.clear();
-            p.at(m).before.clear();
-            p.at(m).after.clear();
-        }
-        std::string alias =
-            aliased ? p.at(last).text : (inline_view ? "OCILITE_V" : p.at(body_end).text);
-        auto range_end = [&](size_t first) {
-            size_t e = end;
-            for (size_t x : {where, start, connect})
-                if (x != Pass::npos && x > first && x < e)
-                    e = x;
-            return e;
-        };
-        auto qualified = [&](size_t first, size_t last) {
-            std::string out;
-            for (size_t m = first; m < last; ++m) {
-                bool prior = p.word(m, "PRIOR");
-                if (prior)
-                    ++m;
-                if (m >= last)
-                    break;
-                std::string owner = prior ? "OCILITE_H" : "OCILITE_C";
-                OutTok& t = p.at(m);
-                bool dotted = p.is(m + 1, ".");
-                bool after_dot = m > first && p.is(m - 1, ".");
-                if (dotted && t.text == alias) {
-                    out += t.before + owner + t.after;
-                } else if (t.kind == Token::Word && !after_dot && !dotted && !p.is(m + 1, "(") &&
-                           primary(p, m) && t.text != "NULL" &&
-                           t.text.find('(') == std::string::npos) {
-                    out += t.before + owner + "." + t.text + t.after;
-                } else {
-                    out += t.full();
-                }
-                out += ' ';
-            }
-            return out;
-        };
-        std::string start_cond =
-            start == Pass::npos ? "1 = 1" : qualified(start + 2, range_end(start + 2));
-        std::string connect_cond = qualified(connect + 2, range_end(connect + 2));
-        p.at(from + 1).text = "(WITH RECURSIVE OCILITE_H AS (SELECT OCILITE_C.*, 1 AS LEVEL FROM " +
-                              table + " OCILITE_C WHERE " + start_cond +
-                              " UNION ALL SELECT OCILITE_C.*, OCILITE_H.LEVEL + 1 FROM " + table +
-                              " OCILITE_C JOIN OCILITE_H ON " + connect_cond +
-                              " AND OCILITE_H.LEVEL < 10000) SELECT * FROM OCILITE_H) " + alias;
-        if (aliased)
-            p.at(last).text.clear();
-        for (size_t x : {start, connect}) {
-            if (x == Pass::npos)
-                continue;
-            for (size_t m = x; m < range_end(x + 2); ++m)
-                p.at(m).text.clear();
-        }
-    }
-}
-
 } // namespace
 
 TranslateError translate_oracle(std::vector<OutTok>& toks)
 {
     TranslateError error;
     ddl_pass(toks);
+    ddl_clause_pass(toks, error);
     simple_pass(toks);
+    function_syntax_pass(toks);
     outer_join_pass(toks);
     // NULLS LAST goes on an ORDER BY item before a LIMIT from ROWNUM follows it.
     order_nulls_pass(toks);
@@ -1150,7 +964,9 @@ TranslateError translate_oracle(std::vector<OutTok>& toks)
     concat_pass(toks);
     // After the passes that wrap operands, so that its LIMIT closes outside their calls.
     rownum_pass(toks, error);
-    connect_by_pass(toks, error);
+    hierarchy_pass(toks, error);
+    query_clause_pass(toks, error);
+    grouping_sets_pass(toks);
     return error;
 }
 

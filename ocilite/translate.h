@@ -24,4 +24,7 @@ struct OutTok {
 // (its ORA number and position) instead of being answered wrongly.
 TranslateError translate_oracle(std::vector<OutTok>& toks);
 
+// True for a query that ends in FOR UPDATE: it takes the write lock before its rows are read.
+bool locks_rows(std::string_view sql, const std::vector<Token>& tokens);
+
 } // namespace ocilite

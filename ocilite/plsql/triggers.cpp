@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "conn.h"
 #include "plsql/lexer.h"
 #include "plsql/runtime.h"
@@ -294,6 +296,43 @@ private:
         return out;
     }
 
+    // The default expressions (engine text) of the columns an INSERT leaves out: they fill
+    // :NEW before the BEFORE triggers run, as the server fills them.
+    std::vector<std::pair<std::string, std::string>>
+    left_out_defaults(const std::vector<std::string>& given)
+    {
+        Conn& c = in_.session().conn;
+        std::string schema = tg_.owner.empty() || tg_.owner == c.schema ? "main" : tg_.owner;
+        std::vector<std::pair<std::string, std::string>> out;
+        Finalizer f;
+        if (sqlite3_prepare_v2(c.db,
+                               "SELECT name, dflt_value FROM pragma_table_info(?1, ?2) WHERE "
+                               "dflt_value IS NOT NULL",
+                               -1, &f.st, nullptr) != SQLITE_OK)
+            return out;
+        sqlite3_bind_text(f.st, 1, tg_.table.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(f.st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(f.st) == SQLITE_ROW) {
+            std::string name = reinterpret_cast<const char*>(sqlite3_column_text(f.st, 0));
+            if (std::find(given.begin(), given.end(), name) == given.end())
+                out.emplace_back(name, reinterpret_cast<const char*>(sqlite3_column_text(f.st, 1)));
+        }
+        return out;
+    }
+
+    // A column default evaluated by the engine (it is stored in the engine's words); NULL when
+    // it cannot be, so that the INSERT itself reports the column.
+    Value default_value(const std::string& expression)
+    {
+        Finalizer f;
+        std::string sql = "SELECT " + expression;
+        if (sqlite3_prepare_v2(in_.session().conn.db, sql.c_str(), -1, &f.st, nullptr) !=
+                SQLITE_OK ||
+            sqlite3_step(f.st) != SQLITE_ROW)
+            return Value();
+        return column_value(f.st, 0);
+    }
+
     long long insert_rows(const std::vector<std::string>& changed)
     {
         const std::string& text = text_;
@@ -312,6 +351,7 @@ private:
         if (cols.empty())
             for (const auto& col : columns_)
                 cols.push_back(col.first);
+        std::vector<std::pair<std::string, std::string>> defaults = left_out_defaults(cols);
         std::string insert = "INSERT INTO " + qualified_ + " (";
         for (size_t i = 0; i < columns_.size(); ++i)
             insert += (i ? ", " : "") + quoted(columns_[i].first);
@@ -333,6 +373,9 @@ private:
                     raise(904, "\"" + cols[i] + "\": invalid identifier");
                 *f = values[i];
             }
+            for (const auto& [name, expression] : defaults)
+                if (Value* f = row.new_row->field(name))
+                    *f = default_value(expression);
             if (view_) {
                 fire_rows("INSTEAD OF", row);
                 continue;
@@ -460,7 +503,8 @@ bool dml_has_triggers(Conn& c, const std::string& text)
     if (tg.head.empty() || tg.table.empty())
         return false;
     std::string owner = tg.owner.empty() ? c.schema : tg.owner;
-    return !trigger_names(session_of(c), owner, tg.table).empty();
+    sqlite3* catalog = catalog_of(session_of(c));
+    return catalog && c.schema_cache->has_triggers(catalog, owner, tg.table);
 }
 
 bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vector<Value>& values,

@@ -2,7 +2,6 @@
 #include "app/connection_state.h"
 
 int g_connected = 0;
-CString g_user;
 CString g_tns;
 int g_conn_custom_color = 0;
 COLORREF g_conn_text_bg_color = 0xFFFFFF;

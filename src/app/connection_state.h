@@ -4,11 +4,11 @@
 // A saved connection may carry its own background colours, which the views paint with.
 #pragma once
 
+#include "oracle/object_queries.h" // g_user, the login's user name
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 
 extern int g_connected;
-extern CString g_user;
 extern CString g_tns;
 // 1 while the connection shows its own colours: the editors' and the grids' backgrounds.
 extern int g_conn_custom_color;

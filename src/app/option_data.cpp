@@ -3,6 +3,7 @@
 #include "app/option_data.h"
 
 #include "app/font_face.h"
+#include "objects/object_bar_col_widths.h"
 #include "oracle/exec_runner.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_trace.h"
@@ -315,6 +316,7 @@ void LoadOptions()
     g_option.INITIAL_DIR = folder_or(g_option.INITIAL_DIR, u"");
     g_option.SQL_LOG_DIR = folder_or(g_option.SQL_LOG_DIR, u"log/");
     g_option.SQL_LIB_DIR = folder_or(g_option.SQL_LIB_DIR, u"sql_lib/");
+    LoadObjectBarColumnWidths();
     LoadOptionLayerSettings();
 }
 
@@ -349,6 +351,7 @@ void SaveOptions()
         key.Format(u"COT_%d", i);
         WriteProfileInt(u"COT", key, g_option.COT[i]);
     }
+    SaveObjectBarColumnWidths();
 }
 
 void SaveStateOptions()

@@ -194,8 +194,9 @@ public:
 extern COptionData g_option;
 
 // Reads every option but the font keys, the state options and USE_INI_FILE, with the loading
-// rules (ranges, the program-folder paths for empty folders, the older object-list key), then
-// copies the database layer's settings (LoadOptionLayerSettings).
+// rules (ranges, the program-folder paths for empty folders, the older object-list key), and
+// the object list's column widths, then copies the database layer's settings
+// (LoadOptionLayerSettings).
 void LoadOptions();
 // The eight state options, then SQL/SQL_TRACE_MODE into the database layer's trace settings.
 void LoadStateOptions();
@@ -204,7 +205,8 @@ void LoadStateOptions();
 void LoadEditorFont(const WCHAR* fontOption);
 // DLG_BAR_FACENAME and DLG_BAR_POINT, defaulting to the editor font's.
 void LoadDlgBarFont();
-// Writes every option that LoadOptions reads. Inside one profile batch.
+// Writes every option that LoadOptions reads, and the object list's column widths that are
+// set. Inside one profile batch.
 void SaveOptions();
 // Writes the eight state options (the program's exit does).
 void SaveStateOptions();

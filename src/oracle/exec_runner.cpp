@@ -5,6 +5,7 @@
 #include "oracle/oci_define.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_lob.h"
+#include "oracle/oci_message.h"
 #include "oracle/sql_message.h"
 #include "platform/base/file_utils.h"
 #include "platform/base/msg_buf.h"
@@ -12,9 +13,7 @@
 #include "platform/base/wformat.h"
 #include "text/text_file.h"
 
-#include <chrono>
 #include <new>
-#include <thread>
 
 std::atomic<int> g_fetch_record_cnt{100};
 
@@ -22,7 +21,6 @@ namespace {
 
 constexpr int kFileRowsPerFetch = 100;
 constexpr long long kFileCheckRows = 100;
-constexpr int kPauseSleepMs = 500;
 
 // The cursor and bound values of one run, released in every case.
 class Run {
@@ -44,7 +42,7 @@ public:
     bool ok() const
     {
         if (!m_cursor)
-            wfmt_snprintf(g_msg_buf, kMsgBufSize, u"メモリ確保に失敗しました\n");
+            wfmt_snprintf(g_msg_buf, kMsgBufSize, u"%s", OCI_NO_MEMORY_TEXT);
         return m_cursor != nullptr;
     }
     int bind(exec_bind_map* binds)
@@ -115,9 +113,7 @@ int check_cancel(const oci_cancel_flag* flag)
 {
     if (!flag)
         return ORARC_OK;
-    while (flag->load() == CANCEL_FLAG_PAUSE)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseSleepMs));
-    if (flag->load() != CANCEL_FLAG_CANCEL)
+    if (oci_wait_while_paused(*flag) != CANCEL_FLAG_CANCEL)
         return ORARC_OK;
     wfmt_snprintf(g_msg_buf, kMsgBufSize, u"キャンセルしました\n");
     return ORARC_CANCELLED;

@@ -4,10 +4,10 @@
 #include "oracle/oci_api.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_error.h"
+#include "oracle/oci_message.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_trace.h"
 #include "platform/base/code_page.h"
-#include "platform/base/wformat.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -20,15 +20,9 @@ constexpr int kTextBufStep = 1024;
 constexpr UINT kLocaleCodePage = 932;
 constexpr ub1 kNationalForm = SQLCS_NCHAR;
 
-void put_msg(WCHAR* msg, const WCHAR* text)
-{
-    if (msg)
-        wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", text);
-}
-
 void no_memory(WCHAR* msg)
 {
-    put_msg(msg, u"メモリ確保に失敗しました\n");
+    oci_put_no_memory(msg);
 }
 
 // A bind record with its name and an optional string value after it; null when out of memory.

@@ -7,26 +7,18 @@
 #include "oracle/oci_error.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_lob.h"
+#include "oracle/oci_message.h"
 #include "oracle/oci_trace.h"
 #include "platform/base/progress_sink.h"
 #include "platform/base/wformat.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 
 namespace {
 
 constexpr int64_t kSmallFetch = 21;
 constexpr int64_t kMinObjectHeapBlock = 2097152;
-constexpr int kPauseSleepMs = 500;
-
-void put_msg(WCHAR* msg, const WCHAR* text)
-{
-    if (msg)
-        wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", text);
-}
 
 // Heap block size from the widest texts a batch can bring.
 size_t heap_block_size(const oci_dataset* ds, int rows_per_fetch)
@@ -98,7 +90,7 @@ int oci_set_dataset_column(const batch& b, int col, int rows)
         }
         const WCHAR* text = inds[r] == -1 ? oci_empty_text : heap_text(b, src, size);
         if (!text) {
-            put_msg(b.msg, u"メモリ確保に失敗しました\n");
+            oci_put_no_memory(b.msg);
             return ORARC_NO_MEMORY;
         }
         oci_dataset_set_ptr(cell, text);
@@ -132,7 +124,7 @@ int oci8_set_dataset_object(const batch& b, int col, int rows)
         const WCHAR* copied =
             heap_text(b, text, static_cast<size_t>(info.buf_size - OCI_LOB_HEAD_SIZE));
         if (!copied) {
-            put_msg(b.msg, u"メモリ確保に失敗しました\n");
+            oci_put_no_memory(b.msg);
             return ORARC_NO_MEMORY;
         }
         oci_dataset_set_ptr(cell, copied);
@@ -194,13 +186,11 @@ int oci_check_dataset_cancel(oci_session* session, const oci_cancel_flag* flag, 
     if (session && session->cancel_cb && session->cancel_cb(session->cancel_arg) != 0) {
         cancel = true;
     } else if (flag) {
-        while (flag->load() == CANCEL_FLAG_PAUSE)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kPauseSleepMs));
-        cancel = flag->load() == CANCEL_FLAG_CANCEL;
+        cancel = oci_wait_while_paused(*flag) == CANCEL_FLAG_CANCEL;
     }
     if (!cancel)
         return ORARC_OK;
-    put_msg(msg, u"キャンセルしました\n");
+    oci_put_msg(msg, u"キャンセルしました\n");
     return ORARC_CANCELLED;
 }
 

@@ -3,6 +3,7 @@
 #include "oracle/oci_dataset_ops.h"
 
 #include "oracle/oci_env.h"
+#include "oracle/oci_message.h"
 #include "platform/base/wformat.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ constexpr size_t kCombineHeapBlock = 65536;
 void no_memory(WCHAR* msg)
 {
     if (msg)
-        wfmt_snprintf(msg, OCI_MSG_LEN, u"メモリ確保に失敗しました\n");
+        oci_put_no_memory(msg);
 }
 
 int bad_argument(WCHAR* msg, const WCHAR* operation)

@@ -5,7 +5,7 @@
 
 #include "oracle/oci_api.h"
 #include "oracle/oci_env.h"
-#include "platform/base/wformat.h"
+#include "oracle/oci_message.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -27,7 +27,7 @@ size_t round_up(size_t n, size_t to)
 void no_memory(WCHAR* msg)
 {
     if (msg)
-        wfmt_snprintf(msg, OCI_MSG_LEN, u"メモリ確保に失敗しました\n");
+        oci_put_no_memory(msg);
 }
 
 oci_lob_info* lob_head(char* cell)

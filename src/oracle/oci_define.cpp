@@ -3,6 +3,7 @@
 #include "oracle/oci_api.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_error.h"
+#include "oracle/oci_message.h"
 #include "oracle/oci_object_api.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_trace.h"
@@ -34,12 +35,6 @@ constexpr int kNoMoreColumns = 1007;
 constexpr int64_t kMaxFetchBytes = 4194304;
 constexpr int64_t kEnlargeBytes = 524288;
 constexpr int64_t kMaxBufferBytes = std::numeric_limits<int32_t>::max();
-
-void put_msg(WCHAR* msg, const WCHAR* text)
-{
-    if (msg)
-        wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", text);
-}
 
 int64_t round8(int64_t n)
 {
@@ -169,7 +164,7 @@ int oci8_desc_cursor(oci_session* session, oci_cursor* cursor, WCHAR* msg)
                              err) != OCI_SUCCESS)
         return oci8_desc_fail(session, cursor, msg);
     if (!alloc_col_arrays(cursor, static_cast<int>(count))) {
-        put_msg(msg, u"メモリ確保に失敗しました\n");
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     cursor->col_cnt = static_cast<int>(count);
@@ -255,7 +250,7 @@ int oci7_desc_fail(oci_session* session, oci_cursor* cursor, WCHAR* msg)
 int oci7_desc_cursor(oci_session* session, oci_cursor* cursor, WCHAR* msg)
 {
     if (!alloc_col_arrays(cursor, OCI_OCI7_MAX_COLUMNS)) {
-        put_msg(msg, u"メモリ確保に失敗しました\n");
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     int result = ORARC_OK;
@@ -273,7 +268,7 @@ int oci7_desc_cursor(oci_session* session, oci_cursor* cursor, WCHAR* msg)
         }
         if (pos == OCI_OCI7_MAX_COLUMNS) {
             oci_trace(session, u"\n---\nerror in oci_desc_cursor: \n");
-            put_msg(msg, u"検索するカラム数が多すぎます\n");
+            oci_put_msg(msg, u"検索するカラム数が多すぎます\n");
             return ORARC_TOO_MANY_COLUMNS;
         }
         oci_col_info& col = cursor->cols[pos - 1];
@@ -411,12 +406,12 @@ int oci_alloc_define_buf(oci_cursor* cursor, int rows, int enlarge, WCHAR* msg)
         values += round8(static_cast<int64_t>(cursor->cols[c].buf_size) * r);
     int64_t arrays = 3 * static_cast<int64_t>(cursor->col_cnt) * r * 2;
     if (values + arrays > kMaxBufferBytes) {
-        put_msg(msg, u"メモリ確保に失敗しました\n");
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     char* buf = static_cast<char*>(std::calloc(1, static_cast<size_t>(values + arrays)));
     if (!buf) {
-        put_msg(msg, u"メモリ確保に失敗しました\n");
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     cursor->fetch_buf = buf;
@@ -442,7 +437,7 @@ int oci_alloc_define_buf(oci_cursor* cursor, int rows, int enlarge, WCHAR* msg)
             if (g_oci_api.OCIDescriptorAlloc(g_oci_env, reinterpret_cast<void**>(&head->locator),
                                              type, 0, nullptr) != OCI_SUCCESS) {
                 head->locator = nullptr;
-                put_msg(msg, u"メモリ確保に失敗しました\n");
+                oci_put_no_memory(msg);
                 return ORARC_NO_MEMORY;
             }
         }

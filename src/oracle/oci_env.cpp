@@ -3,6 +3,7 @@
 #include "oracle/oci_env.h"
 
 #include "oracle/oci_api.h"
+#include "oracle/oci_message.h"
 #include "oracle/oci_result.h"
 #include "platform/base/code_page.h"
 #include "platform/base/wformat.h"
@@ -35,12 +36,6 @@ namespace {
 
 constexpr int kNlsNameSize = 1024;
 
-void put_msg(WCHAR* msg, const WCHAR* text)
-{
-    if (msg)
-        wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", text);
-}
-
 // A failed set-up frees what it made, so that the next login starts afresh.
 int env_failed()
 {
@@ -60,23 +55,23 @@ int oci_init_env(WCHAR* msg)
     if (g_oci_api.OCIEnvCreate) {
         if (g_oci_api.OCIEnvCreate(&g_oci_env, mode, nullptr, nullptr, nullptr, nullptr, 0,
                                    nullptr) != OCI_SUCCESS) {
-            put_msg(msg, u"FAILED: OCIEnvCreate()\n");
+            oci_put_msg(msg, u"FAILED: OCIEnvCreate()\n");
             return ORARC_ENV_FAILED;
         }
     } else {
         if (g_oci_api.OCIInitialize(mode, nullptr, nullptr, nullptr, nullptr) != OCI_SUCCESS) {
-            put_msg(msg, u"FAILED: OCIInitialize()\n");
+            oci_put_msg(msg, u"FAILED: OCIInitialize()\n");
             return ORARC_ENV_FAILED;
         }
         if (g_oci_api.OCIEnvInit(&g_oci_env, OCI_DEFAULT, 0, nullptr) != OCI_SUCCESS) {
-            put_msg(msg, u"FAILED: OCIEnvInit()\n");
+            oci_put_msg(msg, u"FAILED: OCIEnvInit()\n");
             return env_failed();
         }
     }
     OCIError* err = nullptr;
     if (g_oci_api.OCIHandleAlloc(g_oci_env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0,
                                  nullptr) != OCI_SUCCESS) {
-        put_msg(msg, u"FAILED: OCIHandleALloc()\n");
+        oci_put_msg(msg, u"FAILED: OCIHandleALloc()\n");
         return env_failed();
     }
     char name[kNlsNameSize] = "";
@@ -84,7 +79,7 @@ int oci_init_env(WCHAR* msg)
                                        sizeof name, OCI_NLS_CHARACTER_SET);
     g_oci_api.OCIHandleFree(err, OCI_HTYPE_ERROR);
     if (rc != OCI_SUCCESS) {
-        put_msg(msg, u"FAILED: OCINlsGetInfo()\n");
+        oci_put_msg(msg, u"FAILED: OCINlsGetInfo()\n");
         return env_failed();
     }
     name[sizeof name - 1] = '\0';

@@ -4,14 +4,15 @@
 #include "oracle/oci_api.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_error.h"
+#include "oracle/oci_message.h"
 #include "oracle/oci_trace.h"
 #include "platform/base/key_state.h"
+#include "platform/base/poll_sleep.h"
 #include "platform/base/wformat.h"
 
 #include <chrono>
 #include <cstring>
 #include <new>
-#include <thread>
 
 namespace {
 
@@ -32,15 +33,9 @@ constexpr ub2 kFnMerge = 189;
 
 enum class cancel_result { go_on, cancel, failed };
 
-void put_msg(WCHAR* msg, const WCHAR* text)
-{
-    if (msg)
-        wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", text);
-}
-
 void sleep_ms(int ms)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    poll_sleep(std::chrono::milliseconds(ms));
 }
 
 bool can_cancel(const oci_session* s, const oci_cancel_flag* flag)
@@ -53,14 +48,7 @@ bool cancel_wanted(const oci_session* s, const oci_cancel_flag* flag)
 {
     if (s->cancel_cb && s->cancel_cb(s->cancel_arg))
         return true;
-    if (!flag)
-        return false;
-    int v = flag->load(std::memory_order_relaxed);
-    while (v == CANCEL_FLAG_PAUSE) {
-        sleep_ms(OCI_PAUSE_SLEEP_MS);
-        v = flag->load(std::memory_order_relaxed);
-    }
-    return v == CANCEL_FLAG_CANCEL;
+    return flag && oci_wait_while_paused(*flag) == CANCEL_FLAG_CANCEL;
 }
 
 cancel_result oci8_check_cancel_flg(oci_session* s, const oci_cancel_flag* flag, WCHAR* msg)
@@ -72,7 +60,7 @@ cancel_result oci8_check_cancel_flg(oci_session* s, const oci_cancel_flag* flag,
         oci_trace(s, u"\n---\nerror in oci8_check_cancel_flg:\n");
         return cancel_result::failed;
     }
-    put_msg(msg, u"キャンセルしました\n");
+    oci_put_msg(msg, u"キャンセルしました\n");
     return cancel_result::cancel;
 }
 
@@ -138,7 +126,7 @@ int store_warning(oci_session* s, oci_cursor* cursor, WCHAR* msg)
     if (!cursor->warn_text) {
         cursor->warn_text = new (std::nothrow) WCHAR[OCI_WARN_TEXT_LEN]();
         if (!cursor->warn_text) {
-            put_msg(msg, u"メモリ確保に失敗しました\n");
+            oci_put_no_memory(msg);
             return ORARC_NO_MEMORY;
         }
     }
@@ -227,7 +215,7 @@ int oci8_exec(oci_session* s, oci_cursor* cursor, WCHAR* msg, const oci_cancel_f
             // A warning other than compile errors is a success that carries its text.
             WCHAR buf[OCI_MSG_LEN];
             oci8_get_cursor_error(s, cursor, buf);
-            put_msg(msg, buf);
+            oci_put_msg(msg, buf);
             if (s->last_error == kCompileWithErrors)
                 result = ORARC_PLSQL_COMPILE_ERROR;
         }
@@ -289,7 +277,7 @@ int oci7_exec(oci_session* s, oci_cursor* cursor, WCHAR* msg, const oci_cancel_f
                     oci_get_error(s, msg);
                     return ORARC_OCI_ERROR;
                 }
-                put_msg(msg, u"キャンセルしました\n");
+                oci_put_msg(msg, u"キャンセルしました\n");
                 return ORARC_CANCELLED;
             }
             oci_trace(s, u"\n---\nerror in oci_check_cancel_flg:\n");
@@ -320,7 +308,7 @@ int oci7_exec(oci_session* s, oci_cursor* cursor, WCHAR* msg, const oci_cancel_f
     }
     ub1 warn = cursor->cda.wrn;
     if (!fetch && (warn & kOci7Warning) && (warn & kOci7CompileWarning)) {
-        put_msg(msg, u"PL/SQLのコンパイルエラーです\n");
+        oci_put_msg(msg, u"PL/SQLのコンパイルエラーです\n");
         return ORARC_PLSQL_COMPILE_ERROR;
     }
     return ORARC_OK;
@@ -349,6 +337,16 @@ int oci7_fetch(oci_session* s, oci_cursor* cursor, WCHAR* msg)
 int oci_next_poll_sleep(int ms)
 {
     return ms < kSleepLimitMs ? ms + kSleepStepMs : ms;
+}
+
+int oci_wait_while_paused(const oci_cancel_flag& flag)
+{
+    int state = flag.load(std::memory_order_relaxed);
+    while (state == CANCEL_FLAG_PAUSE) {
+        sleep_ms(OCI_PAUSE_SLEEP_MS);
+        state = flag.load(std::memory_order_relaxed);
+    }
+    return state;
 }
 
 int oci_exec_non_block_cursor(oci_session* session, oci_cursor* cursor, WCHAR* msg,

@@ -19,6 +19,8 @@ int oci_esc_key_pressed(int arg);
 
 // The poll loops' next sleep after one of ms milliseconds: +10 ms while below 500.
 int oci_next_poll_sleep(int ms);
+// Sleeps OCI_PAUSE_SLEEP_MS at a time while the flag says pause; the first other state seen.
+int oci_wait_while_paused(const oci_cancel_flag& flag);
 inline constexpr int OCI_EXEC_FIRST_SLEEP_MS = 5;
 inline constexpr int OCI_FETCH_FIRST_SLEEP_MS = 10;
 inline constexpr int OCI_PAUSE_SLEEP_MS = 500;

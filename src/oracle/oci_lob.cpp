@@ -5,6 +5,7 @@
 #include "oracle/oci_api.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_error.h"
+#include "oracle/oci_message.h"
 #include "oracle/oci_trace.h"
 #include "platform/base/code_page.h"
 #include "platform/base/file.h"
@@ -22,12 +23,6 @@ constexpr ub4 kDownloadPiece = 4096;
 constexpr unsigned long long kKilo = 1024;
 constexpr unsigned long long kMega = 1048576;
 constexpr unsigned long long kGiga = 1073741824;
-
-void put_msg(WCHAR* msg, const WCHAR* text)
-{
-    if (msg)
-        wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", text);
-}
 
 ub1 read_form(const oci_lob_info* lob)
 {
@@ -193,7 +188,7 @@ int oci_read_clob_data(oci_session* session, oci_lob_info* lob, WCHAR* out, int 
         return ORARC_BAD_ARGUMENT;
     std::unique_ptr<char[]> buf(new (std::nothrow) char[static_cast<size_t>(piece) + 1]);
     if (!buf) {
-        put_msg(msg, u"メモリ確保に失敗しました\n");
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     ub4 amount = 0;

@@ -20,6 +20,8 @@ inline constexpr int ORARC_NOT_LOADED = 30;
 inline constexpr int ORARC_CONNECT_TOO_LONG = 33;
 inline constexpr int ORARC_NO_ROWS = 40;
 inline constexpr int ORARC_NEED_DATA = 41;
+// Another thread holds the secondary session's lock (a login under way); try again later.
+inline constexpr int ORARC_BUSY = 42;
 
 // The cancel flag of a worker: written by the UI thread, read by the polling worker.
 inline constexpr int CANCEL_FLAG_RUN = 0;

@@ -1,6 +1,7 @@
 // The query interface: prepare, typed binds to :X<n>, fill, close.
 #include "oracle/oci_select.h"
 #include "oracle/oci_define.h"
+#include "oracle/oci_message.h"
 
 #include "platform/base/wformat.h"
 
@@ -8,12 +9,6 @@
 #include <new>
 
 namespace {
-
-void put_msg(WCHAR* msg, const WCHAR* text)
-{
-    if (msg)
-        wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", text);
-}
 
 int bind_args(oci_session* session, oci_cursor* cursor, const WCHAR* types, va_list args,
               WCHAR* msg)
@@ -41,7 +36,7 @@ int bind_args(oci_session* session, oci_cursor* cursor, const WCHAR* types, va_l
             break;
         }
         default:
-            put_msg(msg, u"可変引数関数の引数が正しくありません\n");
+            oci_put_msg(msg, u"可変引数関数の引数が正しくありません\n");
             return ORARC_BAD_ARG_LIST;
         }
         if (rc != ORARC_OK)
@@ -58,7 +53,7 @@ int select_one(oci_session* session, const WCHAR* sql, WCHAR* msg, const WCHAR* 
 {
     oci_dataset* ds = nullptr;
     if (!oci_init_dataset(&ds)) {
-        put_msg(msg, u"メモリ確保に失敗しました\n");
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     int rc = oci_select_main(session, ds, sql, 1, msg, nullptr, nullptr, types, args);
@@ -66,7 +61,7 @@ int select_one(oci_session* session, const WCHAR* sql, WCHAR* msg, const WCHAR* 
         if (ds->row_cnt == 1 && ds->col_cnt > 0) {
             take(oci_get_data(ds, 0, 0));
         } else {
-            put_msg(msg, u"検索結果がありません\n");
+            oci_put_msg(msg, u"検索結果がありません\n");
             rc = ORARC_NO_ROWS;
         }
     }
@@ -109,7 +104,7 @@ int oci_select_main(oci_session* session, oci_dataset* ds, const WCHAR* sql, int
 {
     auto* cursor = new (std::nothrow) oci_cursor;
     if (!cursor) {
-        put_msg(msg, u"メモリ確保に失敗しました\n");
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     oci_init_cursor(cursor);

@@ -6,6 +6,7 @@
 #include "oracle/oci_env.h"
 #include "oracle/oci_error.h"
 #include "oracle/oci_exec.h"
+#include "oracle/oci_message.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_trace.h"
 #include "platform/base/wformat.h"
@@ -21,12 +22,6 @@ constexpr int kAccountExpiresSoon = 28011;
 const WCHAR kNoOci7[] = u"OCIライブラリにOCI7の関数がないため、OCI7モードは使えません\n";
 const WCHAR kCharsetQuery[] =
     u"select value from nls_database_parameters where parameter = 'NLS_CHARACTERSET'";
-
-void put_msg(WCHAR* msg, const WCHAR* text)
-{
-    if (msg)
-        wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", text);
-}
 
 void wipe(std::string& s)
 {
@@ -47,7 +42,7 @@ int oci8_login(oci_session* s, std::string& user, std::string& password, const s
 {
     if (g_oci_use_oci7 && !g_oci7_available) {
         wipe(password);
-        put_msg(msg, kNoOci7);
+        oci_put_msg(msg, kNoOci7);
         return ORARC_NOT_LOADED;
     }
     ub4 session_mode = OCI_DEFAULT;
@@ -60,7 +55,7 @@ int oci8_login(oci_session* s, std::string& user, std::string& password, const s
     if (!alloc_handle(&s->srvhp, OCI_HTYPE_SERVER) || !alloc_handle(&s->svchp, OCI_HTYPE_SVCCTX) ||
         !alloc_handle(&s->errhp, OCI_HTYPE_ERROR) || !alloc_handle(&s->usrhp, OCI_HTYPE_SESSION)) {
         oci8_free_handles(s);
-        put_msg(msg, u"FAILED: OCIHandleAlloc()\n");
+        oci_put_msg(msg, u"FAILED: OCIHandleAlloc()\n");
         return ORARC_ENV_FAILED;
     }
     bool attached = false, begun = false;
@@ -172,7 +167,7 @@ int oci_login2(oci_session** holder, const WCHAR* user, const WCHAR* password, c
         *password_expiry = 0;
     *holder = nullptr;
     if (!g_oci_module) {
-        put_msg(msg, u"OCIライブラリの初期化に失敗しました\n");
+        oci_put_msg(msg, u"OCIライブラリの初期化に失敗しました\n");
         return ORARC_NOT_LOADED;
     }
     std::string u = oci_wide_to_mb(user), p = oci_wide_to_mb(password), t = oci_wide_to_mb(tns);
@@ -180,13 +175,13 @@ int oci_login2(oci_session** holder, const WCHAR* user, const WCHAR* password, c
     if (u.size() >= OCI_CONNECT_BUF_SIZE || p.size() >= OCI_CONNECT_BUF_SIZE ||
         t.size() >= OCI_CONNECT_BUF_SIZE) {
         wipe(p);
-        put_msg(msg, u"接続文字列が長すぎます\n");
+        oci_put_msg(msg, u"接続文字列が長すぎます\n");
         return ORARC_CONNECT_TOO_LONG;
     }
     auto* s = new (std::nothrow) oci_session{};
     if (!s) {
         wipe(p);
-        put_msg(msg, u"メモリ確保に失敗しました\n");
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     *holder = s;
@@ -266,7 +261,7 @@ int oci_set_oci7_mode(oci_session* session, int oci7, WCHAR* msg)
     if (!g_oci8_available || session->oci7_mode == oci7)
         return ORARC_OK;
     if (oci7 && !g_oci7_available) {
-        put_msg(msg, kNoOci7);
+        oci_put_msg(msg, kNoOci7);
         return ORARC_NOT_LOADED;
     }
     sword rc = oci7 ? g_oci_api.OCISvcCtxToLda(session->svchp, session->errhp, &session->lda)

@@ -4,9 +4,11 @@
 #include "oracle/oci_define.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_error.h"
+#include "oracle/oci_message.h"
 #include "oracle/oci_object_api.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_trace.h"
+#include "oracle/sql_name.h"
 #include "platform/base/wformat.h"
 
 #include <cstdio>
@@ -195,7 +197,7 @@ int oci_get_table_def(oci_session* session, oci_table_def* def, const WCHAR* sql
             cursor.col_cnt > 0 ? static_cast<size_t>(cursor.col_cnt) : 1, sizeof(oci_table_col)));
         if (!def->cols) {
             if (msg)
-                wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", u"メモリ確保に失敗しました\n");
+                oci_put_no_memory(msg);
             rc = ORARC_NO_MEMORY;
         }
     }
@@ -217,7 +219,9 @@ int oci_get_table_def(oci_session* session, oci_table_def* def, const WCHAR* sql
 
 int oci_get_table_def2(oci_session* session, oci_table_def* def, const WCHAR* name, WCHAR* msg)
 {
-    if (!name || std::char_traits<char16_t>::length(name) > OCI_TABLE_NAME_MAX) {
+    // The name goes into the statement's text, so it must be a name and nothing more.
+    if (!name || std::char_traits<char16_t>::length(name) > OCI_TABLE_NAME_MAX ||
+        !oci_is_object_name(name)) {
         if (msg)
             wfmt_snprintf(msg, OCI_MSG_LEN, u"エラー(%s)\n", u"oci_get_table_def2()");
         return ORARC_BAD_ARGUMENT;

@@ -72,6 +72,11 @@ bool CSQLStrToken::isAltQuote(const WCHAR* text)
     return (text[0] == u'q' || text[0] == u'Q') && text[1] == kApostrophe && text[2] != 0;
 }
 
+std::u16string CSQLStrToken::getLexStartUnits() const
+{
+    return CStrToken::getLexStartUnits() + u"qQ";
+}
+
 int CSQLStrToken::isQuote(const WCHAR* text)
 {
     // Oracle takes both letter cases; missing the capital one would cut a statement at a ';'

@@ -271,15 +271,6 @@ scm_cell* scm_list_copy(scm_ctx* ctx, scm_cell* list)
     return scm_reverse_in_place(ctx, rev, ctx->NIL);
 }
 
-int scm_codepoint_count(const WCHAR* start, const WCHAR* end)
-{
-    int n = 0;
-    for (const WCHAR* p = start; p < end && *p; ++p, ++n)
-        if (*p >= 0xD800 && *p < 0xDC00 && p + 1 < end && p[1] >= 0xDC00 && p[1] < 0xE000)
-            ++p;
-    return n;
-}
-
 scm_cell** scm_find_in_frame(scm_ctx* ctx, scm_cell* frame, scm_cell* sym)
 {
     scm_cell* f = frame->car;

@@ -112,7 +112,6 @@ int scm_list_length(scm_ctx* ctx, scm_cell* list);
 scm_cell* scm_reverse(scm_ctx* ctx, scm_cell* list);
 scm_cell* scm_reverse_in_place(scm_ctx* ctx, scm_cell* list, scm_cell* tail);
 scm_cell* scm_list_copy(scm_ctx* ctx, scm_cell* list);
-int scm_codepoint_count(const WCHAR* start, const WCHAR* end);
 
 scm_cell** scm_lookup(scm_ctx* ctx, scm_cell* env, scm_cell* symbol);
 scm_cell** scm_find_in_frame(scm_ctx* ctx, scm_cell* frame, scm_cell* symbol);

@@ -881,9 +881,9 @@ void CEditData::MarkLineChanged(int row)
             line->m_changeMark = id;
         return;
     }
-    if (m_undoRedoState == 0)
+    if (m_undoRedoState == kUndoRedoNone)
         return;
-    bool toward = m_undoRedoState == 1 ? m_savePoint < id : m_savePoint >= id;
+    bool toward = m_undoRedoState == kUndoRedoUndoing ? m_savePoint < id : m_savePoint >= id;
     if (toward) {
         if (line->m_changeMark == id)
             line->m_changeMark = -1;
@@ -1004,7 +1004,7 @@ int CEditData::Undo()
     CUndoRecord* r = m_undo->m_curRecord;
     if (r == nullptr)
         return 1;
-    m_undoRedoState = 1;
+    m_undoRedoState = kUndoRedoUndoing;
     POINT caret = m_caret;
     while (r->m_next != nullptr)
         r = r->m_next;
@@ -1014,7 +1014,7 @@ int CEditData::Undo()
             for (CUndoRecord* done = r->m_next; done != nullptr; done = done->m_next)
                 ReplayRedo(done);
             m_caret = caret;
-            m_undoRedoState = 0;
+            m_undoRedoState = kUndoRedoNone;
             return 1;
         }
     }
@@ -1023,7 +1023,7 @@ int CEditData::Undo()
     m_undo->m_curRecord = m_undo->GetSlot(m_undo->m_curSlot);
     if (AtSavePoint())
         SetUnmodified();
-    m_undoRedoState = 0;
+    m_undoRedoState = kUndoRedoNone;
     NotifyListener();
     return 0;
 }
@@ -1040,7 +1040,7 @@ int CEditData::Redo()
     CUndoRecord* previousRecord = m_undo->m_curRecord;
     m_undo->m_curSlot = next;
     m_undo->m_curRecord = first;
-    m_undoRedoState = 2;
+    m_undoRedoState = kUndoRedoRedoing;
     POINT caret = m_caret;
     for (CUndoRecord* r = first; r != nullptr; r = r->m_next) {
         if (ReplayRedo(r) != 0) {
@@ -1050,14 +1050,14 @@ int CEditData::Redo()
             m_undo->m_curSlot = previous;
             m_undo->m_curRecord = previousRecord;
             m_caret = caret;
-            m_undoRedoState = 0;
+            m_undoRedoState = kUndoRedoNone;
             return 1;
         }
     }
     m_colMemory = -1;
     if (AtSavePoint())
         SetUnmodified();
-    m_undoRedoState = 0;
+    m_undoRedoState = kUndoRedoNone;
     NotifyListener();
     return 0;
 }

@@ -22,6 +22,10 @@ class CTextFile;
 
 // Depth of a new text's undo ring: it keeps one step.
 inline constexpr int kDefaultUndoDepth = 2;
+// m_undoRedoState: plain editing, Undo replaying a step, Redo replaying a step.
+inline constexpr int kUndoRedoNone = 0;
+inline constexpr int kUndoRedoUndoing = 1;
+inline constexpr int kUndoRedoRedoing = 2;
 
 // Defined in text/lex_class_cache.h (with the LEX_* values) and platform/base/cstring.h.
 class CLexClassCache;
@@ -60,6 +64,7 @@ public:
     void ResetUndo();
     void SetUndoUnlimited(int unused = 0);
     void SetLineEnd(int mode);
+    int GetLineEnd() const { return m_lineEndMode; }
     int SetText(std::u16string_view text);
 
     // Rows (any index: outside the text reads as an empty row)
@@ -206,7 +211,7 @@ public:
     int m_colMemory = -1;
     CStrToken* m_strToken; // g_default_str_token until the owner sets another
     int m_savePoint = 0;
-    int m_undoRedoState = 0;
+    int m_undoRedoState = kUndoRedoNone;
     int m_editCount = 0;
     int m_lastTypedChar = 0;
     CEditDispData m_disp;
@@ -236,6 +241,9 @@ private:
     void ApplyRowOrder(const CUndoRecord* r, bool inverse);
     int SortLines(int first, int last, bool descending);
     int WriteRows(CTextFile& file);
+    // Appends text after the last row without an undo record (loading): 0, or 1 when out of
+    // memory, with the rows made so far kept.
+    int AppendRows(std::u16string_view text);
     int LoadBlocks(CArchive& ar, int* kanjiCode, int* lineEnd, bool insert);
 
     // Bottom-of-ring drops counted when the save point was taken.

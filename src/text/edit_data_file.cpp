@@ -5,13 +5,17 @@
 #include "text/edit_data.h"
 
 #include "text/text_file.h"
+#include "text/unit_search.h"
 
+#include <climits>
 #include <string>
 
 namespace {
 
 // Rows are gathered into blocks of about this many units before they go to the writer.
 constexpr std::size_t kWriteBlockUnits = 32768;
+// Rows a load makes before it puts them into the row table at once.
+constexpr int kAppendBatch = 512;
 
 bool ReadFailed(CTextFile& file, CArchive& ar)
 {
@@ -28,14 +32,67 @@ int CEditData::LoadBlocks(CArchive& ar, int* kanjiCode, int* lineEnd, bool inser
     *lineEnd = file.DetectLineEnd();
     int result = 0;
     while (const WCHAR* block = file.Read()) {
-        if (!insert)
-            EndUndoRecording();
         std::u16string_view text(block, file.GetReadLength());
-        result = insert ? InsertText(text, 0) : InsertLines(text);
+        result = insert ? InsertText(text, 0) : AppendRows(text);
         if (result != 0)
             return result;
     }
     return ReadFailed(file, ar) ? 1 : 0;
+}
+
+int CEditData::AppendRows(std::u16string_view text)
+{
+    const WCHAR* p = text.data();
+    const WCHAR* end = p + text.size();
+    // The text's first row continues the last row (a block may end inside a row).
+    const WCHAR* segmentEnd = FindLineBreak(p, end);
+    if (segmentEnd > p) {
+        CEditLine* last = m_lines.Get(GetLineCount() - 1);
+        long long units = segmentEnd - p;
+        if (units > INT_MAX - m_charCount ||
+            last->InsertChars(last->GetLength(), p, static_cast<int>(units)) != 0)
+            return 1;
+        m_charCount += units;
+    }
+    // Later rows are made with buffers of exactly their size, and go into the row table in
+    // batches.
+    CEditLine* batch[kAppendBatch];
+    int batched = 0;
+    long long batchedChars = 0;
+    auto flush = [&] {
+        bool ok = batched == 0 || m_lines.Reserve(batched) == 0;
+        if (ok) {
+            m_lines.InsertRows(GetLineCount(), batch, batched);
+            m_charCount += batchedChars;
+        } else {
+            for (int i = 0; i < batched; ++i)
+                CEditLine::Destroy(batch[i]);
+        }
+        batched = 0;
+        batchedChars = 0;
+        return ok;
+    };
+    for (p = segmentEnd; p < end;) {
+        p += (p[0] == u'\r' && p + 1 < end && p[1] == u'\n') ? 2 : 1;
+        segmentEnd = FindLineBreak(p, end);
+        long long units = segmentEnd - p;
+        if (units > INT_MAX - m_charCount - batchedChars ||
+            GetLineCount() > INT_MAX - kEditLineArraySlack - 2 * kAppendBatch) {
+            flush();
+            return 1;
+        }
+        CEditLine* row = CEditLine::CreateWithText(p, static_cast<int>(units));
+        if (row == nullptr) {
+            flush();
+            return 1;
+        }
+        batch[batched++] = row;
+        batchedChars += units;
+        if (batched == kAppendBatch && !flush())
+            return 1;
+        p = segmentEnd;
+    }
+    return flush() ? 0 : 1;
 }
 
 int CEditData::LoadFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd)

@@ -5,6 +5,7 @@
 
 #include "text/lex_class_cache.h"
 #include "text/str_token.h"
+#include "text/unit_search.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,33 +18,52 @@ constexpr WCHAR kTagClose = u'>';
 // Looked for as the end of a comment when the tokenizer has none.
 constexpr WCHAR kNoEndMarker[] = u"X";
 
-const WCHAR* FindText(const WCHAR* text, int len, const WCHAR* what, int whatLen)
+const WCHAR* FindText(const WCHAR* text, int len, const WCHAR* what, int whatLen,
+                      const CUnitSet& first)
 {
-    for (int i = 0; i + whatLen <= len; ++i)
-        if (std::memcmp(text + i, what, static_cast<size_t>(whatLen) * sizeof(WCHAR)) == 0)
-            return text + i;
+    const WCHAR* end = text + len;
+    for (const WCHAR* p = first.FindFirst(text, end); end - p >= whatLen;
+         p = first.FindFirst(p + 1, end))
+        if (std::memcmp(p, what, static_cast<size_t>(whatLen) * sizeof(WCHAR)) == 0)
+            return p;
     return nullptr;
 }
 
-// Carries the block-comment and tag state across the text of one row.
+// The units at which the scan must ask the tokenizer: where a comment or a literal may start,
+// and the tag brackets.
+std::u16string ScanStops(const CStrToken* token, bool tags)
+{
+    std::u16string stops = token->getLexStartUnits();
+    if (tags)
+        stops += u"<>";
+    return stops;
+}
+
+// Carries the block-comment and tag state across the text of one row. Runs of text without a
+// unit that may matter are passed over by a vector search.
 struct CommentStateScan {
     CStrToken* token;
     const WCHAR* close; // the end marker, or kNoEndMarker
     int closeLen;
     int openLen;
     bool tags;
+    CUnitSet stops;
+    CUnitSet closeStart;
 
     void Row(const WCHAR* text, int len, bool* inComment, bool* inTag) const
     {
         for (int i = 0; i < len;) {
             if (*inComment) {
-                const WCHAR* end = FindText(text + i, len - i, close, closeLen);
+                const WCHAR* end = FindText(text + i, len - i, close, closeLen, closeStart);
                 if (end == nullptr)
                     return;
                 i = static_cast<int>(end - text) + closeLen;
                 *inComment = false;
                 continue;
             }
+            i = static_cast<int>(stops.FindFirst(text + i, text + len) - text);
+            if (i >= len)
+                return;
             const WCHAR* p = text + i;
             if (token->isQuote(p)) {
                 i += std::max(1, token->getQuotedLength(p, 1));
@@ -161,9 +181,14 @@ int CEditData::RecalcCommentState(int first, int last, int options, int* changed
     const bool tags = (options & EOPT_TAGS) != 0;
     const int mask = LINE_IN_COMMENT | (tags ? LINE_IN_TAG : 0);
     const std::u16string& closeMarker = token->getBlockCommentEnd();
-    const CommentStateScan scan{token, closeMarker.empty() ? kNoEndMarker : closeMarker.c_str(),
+    const WCHAR* close = closeMarker.empty() ? kNoEndMarker : closeMarker.c_str();
+    const CommentStateScan scan{token,
+                                close,
                                 closeMarker.empty() ? 1 : static_cast<int>(closeMarker.size()),
-                                static_cast<int>(token->getBlockCommentStart().size()), tags};
+                                static_cast<int>(token->getBlockCommentStart().size()),
+                                tags,
+                                CUnitSet(ScanStops(token, tags)),
+                                CUnitSet(std::u16string_view(close, 1))};
     const int count = GetLineCount();
     if (changed != nullptr)
         *changed = 0;

@@ -81,7 +81,7 @@ BOOL CEditDispData::GetOrderedSelection(POINT* start, POINT* end) const
 void CEditDispData::ResetSelection()
 {
     m_selStart = m_selEnd = m_wordStart = m_wordEnd = POINT{-1, -1};
-    m_mouseSelState = 0;
+    m_mouseSelState = kMouseSelNone;
     m_wordDrag = 0;
     m_boxSel = 0;
     m_measureDC.reset();

@@ -20,6 +20,10 @@ inline constexpr int kEditColorCount = 13;
 inline constexpr int kNoWrap = 0x7FFFFFFF;
 inline constexpr int kColorBackground = 3;
 inline constexpr int kColorImeCaret = 11;
+// m_mouseSelState: no mouse selection, the button held down, auto-scrolling outside the text.
+inline constexpr int kMouseSelNone = 0;
+inline constexpr int kMouseSelHeld = 1;
+inline constexpr int kMouseSelScrolling = 2;
 
 inline constexpr COLORREF kEditDefaultColors[kEditColorCount] = {
     0x000000, 0xCD0000, 0x007800, 0xFFFFFF, 0x969600, 0x0000DC, 0x32FFFF,
@@ -55,7 +59,7 @@ public:
     int m_wrapMode = 0;
     int m_wrapCols = kNoWrap;
     int m_wrapWidth = kNoWrap;
-    int m_mouseSelState = 0;
+    int m_mouseSelState = kMouseSelNone;
     POINT m_anchor = {-1, -1};
     POINT m_wordStart = {-1, -1};
     POINT m_wordEnd = {-1, -1};

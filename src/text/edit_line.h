@@ -29,6 +29,9 @@ struct CEditLine {
 
     // A fresh empty row from g_EditLinePool; null when out of memory.
     static CEditLine* Create();
+    // A fresh row holding n units in a buffer of just that size (loading); null when out of
+    // memory.
+    static CEditLine* CreateWithText(const WCHAR* units, int n);
     // Frees the buffers and returns the record to the pool.
     static void Destroy(CEditLine* line);
 

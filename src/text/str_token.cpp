@@ -100,6 +100,18 @@ void CStrToken::addCommentMarkChars(const WCHAR* marker)
         }
 }
 
+std::u16string CStrToken::getLexStartUnits() const
+{
+    std::u16string units;
+    for (WCHAR c = 1; c <= 0xFF; ++c)
+        if (isLexStart(c))
+            units += c;
+    for (int i = 0; i < m_line_comment_count; ++i)
+        units += m_line_comments[i].substr(0, 1);
+    units += m_block_comment_start.substr(0, 1);
+    return units;
+}
+
 int CStrToken::isQuote(const WCHAR* text)
 {
     return text[0] <= 0xFF ? m_quote[text[0]] : 0;

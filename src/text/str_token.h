@@ -21,7 +21,7 @@ inline constexpr int KWTYPE_DICTIONARY = 4; // a dictionary word of the completi
 // lower (freed by CStrToken::freeKeywords); dictionary entries borrow them from their dataset.
 struct CStrTokenKeyword {
     const WCHAR* key;       // lower when the tokenizer folds case, else text
-    WCHAR* text;            // as written
+    const WCHAR* text;      // as written
     WCHAR* lower;           // ASCII A-Z lowered
     int key_len;            // UTF-16 units
     int type;               // KWTYPE_*
@@ -65,6 +65,9 @@ public:
     const std::u16string& getCloseBrackets() const { return m_close_brackets; }
     // A character that may start a comment or a quoted literal.
     int isLexStart(WCHAR c) const { return c <= 0xFF && (m_lex_start[c] != 0 || m_quote[c] != 0); }
+    // Every unit at which isQuote, isLineCommentStart or isBlockCommentStart may answer yes: a
+    // whole-text scan passes over the others without asking.
+    virtual std::u16string getLexStartUnits() const;
     int isOperator(WCHAR c) const { return c <= 0xFF && m_operator[c] != 0; }
     const WCHAR* skipSpace(const WCHAR* text) const;
     const WCHAR* skipSpaceWide(const WCHAR* text) const;
@@ -90,7 +93,6 @@ public:
     int initDefaultKeyword(const WCHAR* path);
 
     int getKeywordCount() const { return static_cast<int>(m_keywords.size()); }
-    const CStrTokenKeyword* getKeywords() const { return m_keywords.data(); }
 
 protected:
     struct Bucket {
@@ -107,6 +109,9 @@ protected:
     WCHAR m_first_char_max = 0;
     Bucket m_index[kBuckets];
     int m_max_key_len = 0;
+    // The longest key of the completion table, which may hold more than the keywords; guarded
+    // like the table.
+    int m_completion_max_key_len = 0;
     std::vector<CStrTokenKeyword> m_keywords;
     const CStrTokenKeyword* m_completion = nullptr;
     int m_completion_count = 0;

@@ -183,7 +183,7 @@ int CStrToken::completeFromTable(const WCHAR* prefix, int index, WCHAR* out, int
     if (!table || count <= 0 || !prefix || !out)
         return -1;
     int plen = static_cast<int>(wstr_len(prefix));
-    if (plen > m_max_key_len)
+    if (plen > m_completion_max_key_len)
         return -1;
     FoldedCopy work(prefix, static_cast<size_t>(plen), m_case_fold != 0);
     const WCHAR* w = work.data();
@@ -226,7 +226,7 @@ int CStrToken::fillCompletionList(CompletionListSink& list, const WCHAR* prefix)
     if (!prefix)
         return 0;
     int plen = static_cast<int>(wstr_len(prefix));
-    if (plen > m_max_key_len)
+    if (plen > m_completion_max_key_len)
         return 0;
     int show_comment = useCompletionDetail();
     list.Reset(show_comment);
@@ -295,6 +295,7 @@ void CStrToken::freeKeywords()
     if (m_completion == m_keywords.data()) {
         m_completion = nullptr;
         m_completion_count = 0;
+        m_completion_max_key_len = 0;
     }
     for (CStrTokenKeyword& kw : m_keywords) {
         delete[] kw.text;
@@ -390,6 +391,7 @@ int CStrToken::initDefaultKeyword(const WCHAR* path)
     sortKeywords(m_keywords.data(), 0, static_cast<int>(m_keywords.size()) - 1);
     m_completion = m_keywords.data();
     m_completion_count = static_cast<int>(m_keywords.size());
+    m_completion_max_key_len = m_max_key_len;
     buildKeywordIndex();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/option_data.h"
 
+#include "objects/object_bar_col_widths.h"
 #include "oracle/exec_runner.h"
 #include "oracle/oci_env.h"
 #include "platform/base/file_utils.h"
@@ -242,4 +243,17 @@ TEST_F(OptionData, FontSwitchNamesOnlyAnInstalledJapaneseFace)
     EXPECT_EQ(g_option.DLG_BAR_POINT, 100);
     // The switch lasts for the run; the store keeps its face.
     EXPECT_EQ(u16(GetProfileString(u"FONT_U", u"FACENAME")), u"Stored Face");
+}
+
+TEST_F(OptionData, ObjectListColumnWidthsTravelWithTheOptions)
+{
+    WriteProfileInt(u"OBJECT_BAR", u"COL_WIDTH_17_9", 140);
+    LoadOptions();
+    EXPECT_EQ(g_object_bar_col_widths[17][9], 140);
+    EXPECT_EQ(g_object_bar_col_widths[0][0], kNoColumnWidth);
+    g_object_bar_col_widths[2][3] = 75;
+    SaveOptions();
+    EXPECT_EQ(GetProfileInt(u"OBJECT_BAR", u"COL_WIDTH_2_3", 0), 75);
+    EXPECT_EQ(profile_read_section(u"OBJECT_BAR").size(), 2u) << "unset widths stay out";
+    g_object_bar_col_widths[2][3] = kNoColumnWidth;
 }

@@ -1,7 +1,8 @@
 #include "document/db_ext_file_dialog.h"
 
-#include "platform/base/virtual_keys.h"
 #include "platform/base/message_box.h"
+#include "platform/base/virtual_keys.h"
+#include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
 #include "text/line_end.h"
@@ -31,6 +32,7 @@ TEST(DBExtFileDialogTest, EachTemplateShowsItsControlsPresetFromTheMembers)
         dialog.m_lineEnd = LINE_END_LF;
         dialog.m_putColumnName = 1;
         ModalRecorder recorder(IDCANCEL);
+        ModalDeadline deadline;
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
         ASSERT_EQ(recorder.requests().size(), 1u);
         std::vector<std::string> fields;
@@ -65,6 +67,7 @@ TEST(DBExtFileDialogTest, ConfirmedNameTakesTheChosenEncodingLineEndAndOptions)
         request.fields["ctrl2105"] = u"1";
         return IDOK;
     });
+    ModalDeadline deadline;
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(shownCode, u"SJIS");
     EXPECT_EQ(dialog.GetPathName(), CString(u"/tmp/out.csv"));
@@ -89,6 +92,7 @@ TEST(DBExtFileDialogTest, OpenPromptOffersDetectionFirst)
         request.fields["file"] = u"/tmp/in.sql";
         return IDOK;
     });
+    ModalDeadline deadline;
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.m_kanjiCode, KANJI_CODE_AUTO);
 }

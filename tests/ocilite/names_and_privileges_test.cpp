@@ -212,7 +212,7 @@ TEST_F(OciliteNames, SessionViewsCountTheEnginesWork)
     ocilite_set_knob("longops_seconds", "0.2");
     std::atomic<bool> done{false};
     std::thread slow([&] {
-        owner->query("select ocilite_sleep(3) from dual");
+        owner->query("select ocilite_sleep(60) from dual");
         done = true;
     });
     const char* kLongops =
@@ -225,7 +225,17 @@ TEST_F(OciliteNames, SessionViewsCountTheEnginesWork)
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (seen.empty() && !done && std::chrono::steady_clock::now() < until)
         seen = scott->query(kLongops, {sid[0][0], "2000-01-01 00:00:00"});
+    // Seen (or not): the statement has served, so break it rather than wait for its end.
+    OCIError* err2 = nullptr;
+    OCIHandleAlloc(owner_login->env, reinterpret_cast<void**>(&err2), OCI_HTYPE_ERROR, 0, nullptr);
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < limit) {
+        OCIBreak(owner_login->svc, err2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     slow.join();
+    OCIReset(owner_login->svc, err2);
+    OCIHandleFree(err2, OCI_HTYPE_ERROR);
     ocilite_set_knob("longops_seconds", "");
     ASSERT_FALSE(seen.empty()) << scott->error_text();
     EXPECT_EQ(seen[0][0].rfind("Table Scan:", 0), 0u) << seen[0][0];

@@ -267,3 +267,33 @@ TEST_F(OciliteStatement, OutBindsOfABlockAndArrayInsert)
 }
 
 } // namespace
+
+namespace {
+
+// What a session keeps of a table between statements (its columns' rules, whether it has
+// triggers) follows DDL of the session itself and of another session on the same schema.
+TEST_F(OciliteStatement, TableRulesFollowDdlOfThisAndAnotherSession)
+{
+    auto other_login = db.login();
+    ASSERT_EQ(other_login->rc, OCI_SUCCESS) << other_login->message;
+    SqlSession other(*other_login);
+    ASSERT_EQ(sql->exec("create table kept (v varchar2(3))"), OCI_SUCCESS);
+    EXPECT_EQ(sql->exec("insert into kept values ('abcd')"), OCI_ERROR);
+    EXPECT_EQ(sql->error_code(), 12899);
+
+    ASSERT_EQ(other.exec("drop table kept"), OCI_SUCCESS) << other.error_text();
+    ASSERT_EQ(other.exec("create table kept (v varchar2(10))"), OCI_SUCCESS);
+    EXPECT_EQ(sql->exec("insert into kept values ('abcd')"), OCI_SUCCESS) << sql->error_text();
+    ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+
+    ASSERT_EQ(other.exec("create or replace trigger kept_upper before insert on kept for each row\n"
+                         "begin\n  :new.v := upper(:new.v);\nend;"),
+              OCI_SUCCESS)
+        << other.error_text();
+    EXPECT_EQ(sql->exec("insert into kept values ('low')"), OCI_SUCCESS) << sql->error_text();
+    ASSERT_EQ(sql->exec("drop trigger kept_upper"), OCI_SUCCESS) << sql->error_text();
+    EXPECT_EQ(sql->exec("insert into kept values ('still')"), OCI_SUCCESS) << sql->error_text();
+    EXPECT_EQ(sql->query("select v from kept order by v"), (Rows{{"LOW"}, {"abcd"}, {"still"}}));
+}
+
+} // namespace

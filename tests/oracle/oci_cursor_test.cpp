@@ -268,6 +268,9 @@ TEST_F(OciTest, TableDefinitionsOfTablesAndRefusedNames)
     std::u16string long_name(3997, u'A');
     EXPECT_EQ(oci_get_table_def2(session, &missing, long_name.c_str(), msg), ORARC_BAD_ARGUMENT);
     EXPECT_EQ(to_utf8(msg), "エラー(oci_get_table_def2())\n");
+    // The name is pasted into the statement, so only a name passes.
+    EXPECT_EQ(oci_get_table_def2(session, &missing, u"EMP A, DEPT", msg), ORARC_BAD_ARGUMENT);
+    EXPECT_EQ(missing.cols, nullptr);
     EXPECT_EQ(oci_compare_str("a", "\xE3"), -1);
 }
 

@@ -1,9 +1,10 @@
 #include "platform/ui/common_dialogs.h"
 
+#include "platform/base/message_box.h"
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dlg_controls.h"
-#include "platform/base/message_box.h"
+#include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
 
@@ -80,6 +81,7 @@ TEST(CommonDialogsTest, FileDialogShowsItsPanelAndReadsTheAnsweredChoices)
         request.fields["ctrl2324"] = u"1";
         return IDOK;
     });
+    ModalDeadline deadline;
     EXPECT_EQ(dialog.DoModal(), IDOK);
     // The path stays as given, with the default extension added to a bare name.
     EXPECT_EQ(dialog.GetPathName(), CString(u"/tmp/a \"b\" c.csv"));
@@ -101,6 +103,7 @@ TEST(CommonDialogsTest, FileDialogCancelledOrRefusedNameGivesCancel)
             request.fields["file"] = u"/tmp/x.csv";
             return answer;
         });
+        ModalDeadline deadline;
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     }
 }
@@ -122,6 +125,7 @@ TEST(CommonDialogsTest, ColorDialogTakesTheColourAndTheCustomColours)
         request.fields["custom3"] = u"#00ff00";
         return IDOK;
     });
+    ModalDeadline deadline;
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.GetColor(), RGB(0xff, 0x80, 0x00));
     EXPECT_EQ(custom[3], RGB(0, 0xff, 0));
@@ -147,6 +151,7 @@ TEST(CommonDialogsTest, FontDialogTellsTheFixedPitchFilterAndReturnsTheChoice)
         request.fields["weight"] = u"700";
         return IDOK;
     });
+    ModalDeadline deadline;
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.GetFaceName(), CString(u"ＭＳ ゴシック"));
     EXPECT_EQ(dialog.GetSize(), 90);

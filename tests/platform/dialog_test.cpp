@@ -5,6 +5,7 @@
 #include "platform/ui/ddx.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"
+#include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
 
@@ -55,6 +56,7 @@ TEST(DialogTest, ModalLoopEndsWithTheCommandOrKeyThatClosedIt)
     };
     for (const Case& c : kCases) {
         ButtonDlg dlg(c.message, c.wParam);
+        ModalDeadline deadline;
         EXPECT_EQ(dlg.DoModal(), c.result) << c.message << " " << c.wParam;
         EXPECT_TRUE(dlg.found);
         EXPECT_EQ(dlg.m_hWnd, nullptr);
@@ -88,6 +90,7 @@ TEST(DialogTest, ButtonClickSendsCommandWithItsId)
             return ButtonDlg::WindowProc(message, wParam, lParam);
         }
     } click;
+    ModalDeadline deadline;
     EXPECT_EQ(click.DoModal(), IDOK);
     EXPECT_EQ(click.clicked, 1234u);
 }
@@ -142,6 +145,7 @@ TEST(DialogTest, AnswererPlaysTheUserUntilTheDialogEnds)
         request.fields["ctrl11"] = u"1";
         return IDOK;
     });
+    ModalDeadline deadline;
     EXPECT_EQ(dlg.DoModal(), IDOK);
     // The refused 50 stayed in the edit for the second round.
     EXPECT_EQ(numbersShown, (std::vector<std::u16string>{u"3", u"50"}));
@@ -160,6 +164,7 @@ TEST(DialogTest, AnswererThatNeverEndsTheDialogGetsItCancelled)
         ++rounds;
         return 11; // the check box: a click that closes nothing
     });
+    ModalDeadline deadline;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(rounds, kMaxModalAnswers);
     EXPECT_EQ(dlg.m_number, 3);

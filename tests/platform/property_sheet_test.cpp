@@ -1,10 +1,11 @@
 #include "platform/ui/property_sheet.h"
 
+#include "platform/base/message_box.h"
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/edit.h"
-#include "platform/base/message_box.h"
 #include "platform/ui/tab_ctrl.h"
+#include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
 
@@ -133,6 +134,7 @@ TEST(PropertySheetTest, ApplyRunsOnTheShownPagesAndClearsTheModifiedMark)
         second.edit.SetWindowText(u"7");
         sheet.SendMessage(WM_COMMAND, IDOK, 0);
     };
+    ModalDeadline deadline;
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_EQ(first.m_value, 42);
     EXPECT_EQ(second.m_value, 7);
@@ -171,6 +173,7 @@ TEST(PropertySheetTest, RefusedPageKeepsTheSheetOpenUntilCancelled)
         }
         return IDCANCEL;
     });
+    ModalDeadline deadline;
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
     EXPECT_EQ(asked, (std::vector<std::string>{"Dialog", "MessageBox", "Dialog"}));
     EXPECT_EQ(std::count(log.begin(), log.end(), "first:apply"), 0);

@@ -186,6 +186,29 @@ TEST_F(EditDataFileTest, LoadReportsTheLineEndAndLeavesAFreshText)
     EXPECT_EQ(d.Undo(), 1);
 }
 
+TEST_F(EditDataFileTest, LoadMakesTheRowsAndLengthThatSettingTheTextWould)
+{
+    // Rows of many lengths under all three line ends, over several read blocks.
+    const char* const kEnds[] = {"\r\n", "\n", "\r"};
+    std::string bytes;
+    std::u16string text;
+    for (int r = 0; r < 5000; ++r) {
+        std::string row(1 + r % 53, static_cast<char>('a' + r % 26));
+        bytes += row + kEnds[r % 3];
+        text += std::u16string(row.begin(), row.end()) + u"\n";
+    }
+    WriteBytes(Path("mixed.txt"), bytes);
+    CEditData loaded;
+    int code = KANJI_CODE_SJIS;
+    int lineEnd = 0;
+    ASSERT_EQ(Load(loaded, "mixed.txt", &code, &lineEnd), 0);
+    CEditData set;
+    LoadText(set, text);
+    EXPECT_EQ(loaded.GetLineCount(), set.GetLineCount());
+    EXPECT_EQ(loaded.GetTextLength(), set.GetTextLength());
+    EXPECT_TRUE(AllText(loaded) == AllText(set));
+}
+
 TEST_F(EditDataFileTest, LoadOfAnUnreadableFileFailsAndLeavesNoText)
 {
     fs::create_directories(m_dir / "dir");

@@ -235,6 +235,32 @@ TEST_F(EditDataWords, RecalcCommentStateCarriesBlockCommentsAndReportsChanges)
     EXPECT_EQ(d.GetLineFlags(2, LINE_IN_COMMENT), 0);
 }
 
+TEST_F(EditDataWords, RecalcCommentStateFindsMarksAnywhereInLongRows)
+{
+    // Marks before, inside and after runs of plain text longer than the scan's stride.
+    const std::u16string pad(37, u'x');
+    struct Case {
+        std::u16string text;
+        std::vector<int> inComment;
+    };
+    const Case kCases[] = {
+        {pad + u"/*\n" + pad + u"*/" + pad + u"\nz", {0, 1, 0}},
+        {pad + u"/*" + pad + u"*" + pad + u"/ still\nz", {0, 1}},
+        {pad + u"q'[/*]'" + pad + u"\nz", {0, 0}},
+        {pad + u"Q'{/*}'\nz", {0, 0}},
+        {pad + u"'" + pad + u"/*'\nz", {0, 0}},
+        {pad + u"--" + pad + u"/*\nz", {0, 0}},
+        {u"/*" + pad + u"**/" + pad + u"/*\n" + pad + u"\nz", {0, 1, 1}},
+    };
+    for (const Case& c : kCases) {
+        Load(c.text, true);
+        d.RecalcCommentState(0, -1, 0, nullptr);
+        for (int row = 0; row < static_cast<int>(c.inComment.size()); ++row)
+            EXPECT_EQ(d.GetLineFlags(row, LINE_IN_COMMENT), c.inComment[row])
+                << to_utf8(c.text) << " row " << row;
+    }
+}
+
 TEST_F(EditDataWords, RecalcCommentStateTracksTagsOnlyWhenAsked)
 {
     Load(u"<a href=\n'x'>\ntext <!-- c -->");

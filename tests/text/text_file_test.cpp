@@ -301,6 +301,26 @@ TEST_F(TextFileTest, LineEndDetection)
     EXPECT_EQ(std::u16string(empty.GetLineEndStr()), u"\r\n");
 }
 
+TEST(TextLineEnd, FirstLineEndOfWideTextWithinItsLength)
+{
+    struct Case {
+        std::u16string text;
+        int n;
+        int expected;
+    };
+    const Case kCases[] = {
+        {u"ab\r\ncd\n", 9, LINE_END_CRLF},
+        {u"ab\ncd\r\n", 9, LINE_END_LF},
+        {u"ab\rcd\n", 9, LINE_END_CR},
+        {u"ab\r\n", 3, LINE_END_CR},
+        {u"ab\ncd", 2, 0},
+        {std::u16string(u"ab\0\n", 4), 4, 0},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(GetLineEndType(c.text.c_str(), c.n), c.expected) << to_utf8(c.text) << " " << c.n;
+    EXPECT_EQ(GetLineEndType(nullptr, 5), 0);
+}
+
 TEST_F(TextFileTest, InvalidInputBecomesReplacementAndMarksTheLoadLossy)
 {
     struct Case {

@@ -283,15 +283,19 @@ void CEditCtrl::UpdateModifiedBkColor()
 
 // ---- wrap layout
 
-int CEditCtrl::CalcLineWrap(int line)
+int CEditCtrl::CalcLineWrap(int line, CMeasureDC* dc)
 {
     if (m_hWnd == nullptr)
         return 1;
-    std::unique_ptr<CMeasureDC> dc = NewMeasureDC();
+    std::unique_ptr<CMeasureDC> own;
+    if (dc == nullptr) {
+        own = NewMeasureDC();
+        dc = own.get();
+    }
     CCharWidthCache& cache = m_pData->m_disp.m_widthCache;
     CEditLine* record = m_pData->GetLine(line);
     int length = record->GetLength();
-    record->m_width = MeasureTextWidth(record->m_text, cache, dc.get(), length);
+    record->m_width = MeasureTextWidth(record->m_text, cache, dc, length);
     if (record->m_width > m_pData->m_widestWidth)
         m_pData->SetWidestLine(line);
     int wrapWidth = m_pData->m_disp.m_wrapWidth;
@@ -299,8 +303,7 @@ int CEditCtrl::CalcLineWrap(int line)
         return 1;
     int offsets = 0;
     for (int pos = 0; pos < length;) {
-        int fit =
-            m_pData->CalcWrapPos(record->m_text + pos, length - pos, wrapWidth, dc.get(), cache);
+        int fit = m_pData->CalcWrapPos(record->m_text + pos, length - pos, wrapWidth, dc, cache);
         pos += std::max(1, fit);
         if (pos >= length || !StoreWrapOffset(record, offsets, pos))
             break;
@@ -320,10 +323,12 @@ void CEditCtrl::UpdateWrapRows(BOOL all, int firstLine, int count)
     for (int i = 0; i < firstLine; ++i)
         sum += m_pData->GetLine(i)->m_dispRowCount;
     bool ok = disp.m_rowTable.Reserve(lineCount);
+    // One measuring context for every row: making one per row cost more than the measuring.
+    std::unique_ptr<CMeasureDC> dc = m_hWnd != nullptr ? NewMeasureDC() : nullptr;
     for (int i = firstLine; ok && i < lineCount; ++i) {
         CEditLine* record = m_pData->GetLine(i);
         if (all || count > 0) {
-            record->m_dispRowCount = CalcLineWrap(i);
+            record->m_dispRowCount = CalcLineWrap(i, dc.get());
             --count;
         }
         int rows = std::max(1, record->m_dispRowCount);

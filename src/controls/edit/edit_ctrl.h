@@ -158,7 +158,8 @@ public:
     virtual void SetColor(int index, COLORREF color);
 
     // Wrap layout of the shared row table; relayout and repaint of this and the other views.
-    int CalcLineWrap(int line);
+    // dc: the measuring context to use, or null for one of its own.
+    int CalcLineWrap(int line, CMeasureDC* dc = nullptr);
     void UpdateWrapRows(BOOL all, int firstLine, int count);
     void RecalcLayoutEx(BOOL scrollCaret, BOOL rewrap);
     void RecalcAllViews(BOOL scrollCaret);

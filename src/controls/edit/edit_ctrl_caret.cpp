@@ -176,7 +176,7 @@ void CEditCtrl::ExtendSelection(BOOL keepBoxX, int column, int row)
 void CEditCtrl::BeginMouseSelect(BOOL wordDrag)
 {
     CEditDispData& disp = m_pData->m_disp;
-    disp.m_mouseSelState = 1;
+    disp.m_mouseSelState = kMouseSelHeld;
     if (!HasSelection()) {
         SetAnchor(m_pData->m_caret.x, m_pData->m_caret.y);
         disp.m_wordDrag = wordDrag ? 1 : 0;
@@ -218,7 +218,7 @@ void CEditCtrl::EndMouseSelect()
     KillTimer(kEditTimerMouseSelect);
     if (CWnd::GetCapture() == this)
         ReleaseCapture();
-    m_pData->m_disp.m_mouseSelState = 0;
+    m_pData->m_disp.m_mouseSelState = kMouseSelNone;
     if ((m_options & EOPT_COPYONSELECT) && HasSelection())
         CopySelection();
 }

@@ -466,7 +466,7 @@ void CEditCtrl::OnKillFocus(CWnd* newWnd)
     HideCaret();
     DestroyCaret();
     SetCaretBlinkTime(SavedCaretBlinkTime());
-    if (m_pData->m_disp.m_mouseSelState != 0)
+    if (m_pData->m_disp.m_mouseSelState != kMouseSelNone)
         EndMouseSelect();
     NotifyParent(WM_EDIT_KILLFOCUS, reinterpret_cast<WPARAM>(newWnd));
 }

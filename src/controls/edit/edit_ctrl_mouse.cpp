@@ -80,7 +80,7 @@ void CEditCtrl::OnLButtonDown(UINT flags, CPoint point)
 
 void CEditCtrl::OnLButtonUp(UINT flags, CPoint point)
 {
-    if (m_pData->m_disp.m_mouseSelState != 0)
+    if (m_pData->m_disp.m_mouseSelState != kMouseSelNone)
         EndMouseSelect();
     CScrollWnd::OnLButtonUp(flags, point);
 }
@@ -107,9 +107,9 @@ void CEditCtrl::OnLButtonDblClk(UINT flags, CPoint point)
 void CEditCtrl::OnMouseMove(UINT flags, CPoint point)
 {
     CEditDispData& disp = m_pData->m_disp;
-    if (disp.m_mouseSelState == 1)
-        disp.m_mouseSelState = 2;
-    else if (disp.m_mouseSelState == 2)
+    if (disp.m_mouseSelState == kMouseSelHeld)
+        disp.m_mouseSelState = kMouseSelScrolling;
+    else if (disp.m_mouseSelState == kMouseSelScrolling)
         MouseSelectTo(FALSE, point.x, point.y);
     else
         UpdateCursorShape();
@@ -120,7 +120,7 @@ void CEditCtrl::OnRButtonDown(UINT flags, CPoint point)
 {
     if (!HasFocus())
         SetFocus();
-    if (m_pData->m_disp.m_mouseSelState != 0)
+    if (m_pData->m_disp.m_mouseSelState != kMouseSelNone)
         EndMouseSelect();
     POINT start;
     POINT end;
@@ -151,9 +151,9 @@ void CEditCtrl::OnTimer(UINT_PTR id)
         text.bottom -= m_bottomMargin;
         if (text.PtInRect(cursor))
             return;
-        if (disp.m_mouseSelState == 1)
-            disp.m_mouseSelState = 2;
-        else if (disp.m_mouseSelState == 2)
+        if (disp.m_mouseSelState == kMouseSelHeld)
+            disp.m_mouseSelState = kMouseSelScrolling;
+        else if (disp.m_mouseSelState == kMouseSelScrolling)
             MouseSelectTo(TRUE, cursor.x, cursor.y);
         return;
     }

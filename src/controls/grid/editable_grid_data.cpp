@@ -70,7 +70,6 @@ void CEditableGridData::FreeEditState()
     }
     m_bitmapPool.reset();
     m_textPool.reset();
-    m_extraPool.reset();
     m_colCount = 0;
     m_insertedRows = m_deletedRows = m_modifiedRows = 0;
 }
@@ -130,21 +129,12 @@ void CEditableGridData::MoveGap(int pos)
 
 int CEditableGridData::InitRowState(GridRowState* state, int srcRow)
 {
-    *state = GridRowState{srcRow, 0, nullptr, nullptr, nullptr};
+    *state = GridRowState{srcRow, 0, nullptr, nullptr};
     if (m_bitmapPool) {
         state->m_modCells = static_cast<BYTE*>(m_bitmapPool->Alloc());
         if (state->m_modCells == nullptr)
             return 1;
         std::memset(state->m_modCells, 0, std::max(kMinBlock, (m_colCount + 7) / 8));
-    }
-    if (m_extraPool) {
-        state->m_extra = static_cast<BYTE*>(m_extraPool->Alloc());
-        if (state->m_extra == nullptr) {
-            FreeRowBlocks(*state);
-            return 1;
-        }
-        std::memset(state->m_extra, 0,
-                    std::max<size_t>(kMinBlock, static_cast<size_t>(m_colCount) * m_extraSize));
     }
     return 0;
 }
@@ -155,11 +145,8 @@ void CEditableGridData::FreeRowBlocks(GridRowState& state)
         m_bitmapPool->Free(state.m_modCells);
     if (m_textPool)
         m_textPool->Free(state.m_texts);
-    if (m_extraPool)
-        m_extraPool->Free(state.m_extra);
     state.m_modCells = nullptr;
     state.m_texts = nullptr;
-    state.m_extra = nullptr;
 }
 
 int CEditableGridData::InitEditState(int rows, int columns)
@@ -190,11 +177,6 @@ int CEditableGridData::InitEditState(int rows, int columns)
         m_textPool = std::make_unique<CFixedBlockPool>(
             std::max<size_t>(kMinBlock, sizeof(const WCHAR*) * static_cast<size_t>(columns)),
             kBlocksPerChunk);
-        if (m_extraSize > 0)
-            m_extraPool = std::make_unique<CFixedBlockPool>(
-                std::max<size_t>(kMinBlock,
-                                 static_cast<size_t>(columns) * static_cast<size_t>(m_extraSize)),
-                kBlocksPerChunk);
     }
     // Every row sits before the gap, which takes the rest of the array.
     for (int i = 0; i < rows; ++i) {
@@ -288,14 +270,6 @@ const WCHAR* CEditableGridData::GetEditedText(int row, int col)
     if (state.m_texts == nullptr || col < 0 || col >= m_colCount)
         return nullptr;
     return state.m_texts[col];
-}
-
-BYTE* CEditableGridData::GetCellExtra(int row, int col)
-{
-    const GridRowState& state = GetRowState(row);
-    if (state.m_extra == nullptr || col < 0 || col >= m_colCount)
-        return nullptr;
-    return state.m_extra + static_cast<size_t>(col) * static_cast<size_t>(m_extraSize);
 }
 
 void CEditableGridData::MarkRowModified(int row)

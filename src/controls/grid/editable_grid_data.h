@@ -20,8 +20,6 @@ inline constexpr int GRID_UNDO_SET_ROW = 1;
 inline constexpr int GRID_UNDO_SET_CELL = 2;
 inline constexpr int GRID_UNDO_SET_AGAIN = 3;
 inline constexpr int GRID_UNDO_NEW_TEXT = 4;
-inline constexpr int GRID_UNDO_EXTRA_OLD = 8;
-inline constexpr int GRID_UNDO_EXTRA_NEW = 9;
 inline constexpr int GRID_UNDO_DELETE_MARK = 10;
 inline constexpr int GRID_UNDO_REMOVE_ROW = 11;
 inline constexpr int GRID_UNDO_INSERT_ROWS = 20;
@@ -46,7 +44,6 @@ struct GridRowState {
     BYTE m_state;          // GRID_ROW_* bits
     BYTE* m_modCells;      // bit (col % 8) of byte col / 8: the cell was changed
     const WCHAR** m_texts; // per column the edited text, or null; null until the first edit
-    BYTE* m_extra;         // extra size bytes per cell, or null
 };
 
 class CEditableGridData : public CGridData {
@@ -93,7 +90,6 @@ public:
     int InitEditState(int rows, int columns);
     void FreeEditState();
     const WCHAR* GetEditedText(int row, int col);
-    BYTE* GetCellExtra(int row, int col);
     // The record of a row; a sentinel (state 0) for a row outside the table.
     const GridRowState& GetRowState(int row);
 
@@ -117,7 +113,6 @@ public:
     BOOL m_beepOnRefusal = FALSE;
     BOOL m_cursorFollowsInserted = TRUE;
     BOOL m_cursorFollowsRemoved = TRUE;
-    int m_extraSize = 0;
     int m_insertedRows = 0;
     int m_deletedRows = 0;
     int m_modifiedRows = 0;
@@ -135,8 +130,6 @@ private:
     // Undo replay of one record; next is the record after it (the new text of a cell record).
     void UndoRecord(const CUndoRecord* r);
     void RedoRecord(const CUndoRecord* r);
-    // Copies the extra bytes an extra-old or extra-new record holds into the cell's extra area.
-    void LoadCellExtra(int row, int col, const CUndoRecord* r);
     int RecordCellChange(int type, int row, int col, const WCHAR* previous, const WCHAR* text,
                          int len, const WCHAR** stored);
     int AddRecord(int type, int row, int col, const void* bytes, int byteCount);
@@ -152,5 +145,4 @@ private:
     int m_colCount = 0;
     std::unique_ptr<CFixedBlockPool> m_bitmapPool;
     std::unique_ptr<CFixedBlockPool> m_textPool;
-    std::unique_ptr<CFixedBlockPool> m_extraPool;
 };

@@ -37,14 +37,6 @@ CUndoRecord* LastOf(CUndoRecord* r)
 
 } // namespace
 
-void CEditableGridData::LoadCellExtra(int row, int col, const CUndoRecord* r)
-{
-    if (BYTE* extra = GetCellExtra(row, col))
-        std::memcpy(extra, r->m_text,
-                    std::min<size_t>(static_cast<size_t>(m_extraSize),
-                                     static_cast<size_t>(r->m_length) * sizeof(WCHAR)));
-}
-
 void CEditableGridData::UndoRecord(const CUndoRecord* r)
 {
     const int row = r->m_row;
@@ -62,10 +54,6 @@ void CEditableGridData::UndoRecord(const CUndoRecord* r)
     case GRID_UNDO_SET_AGAIN:
         m_cursor = {col, row};
         SetEditedText(row, col, PreviousText(r));
-        break;
-    case GRID_UNDO_EXTRA_OLD:
-        m_cursor = {col, row};
-        LoadCellExtra(row, col, r);
         break;
     case GRID_UNDO_DELETE_MARK:
         m_cursor = {col, row};
@@ -110,10 +98,6 @@ void CEditableGridData::RedoRecord(const CUndoRecord* r)
         m_cursor = {col, row};
         if (r->m_next != nullptr && r->m_next->m_type == GRID_UNDO_NEW_TEXT)
             SetEditedText(row, col, r->m_next->m_text);
-        break;
-    case GRID_UNDO_EXTRA_NEW:
-        m_cursor = {col, row};
-        LoadCellExtra(row, col, r);
         break;
     case GRID_UNDO_DELETE_MARK:
         m_cursor = {col, row};

@@ -3,6 +3,7 @@
 #include "platform/ui/dc.h"
 
 #include "platform/ui/dc_state.h"
+#include "platform/ui/printer_device.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/wnd_impl.h"
 
@@ -96,6 +97,8 @@ QImage* DCState::Image() const
 
 QRect DCState::Bounds() const
 {
+    if (kind == Kind::Printer)
+        return QRect(QPoint(0, 0), printer->PaintRect().size());
     QImage* image = Image();
     return image ? image->rect() : QRect();
 }
@@ -122,6 +125,8 @@ QPainter* DCState::Begin()
         painter = ImplOf(wnd)->surfacePainter;
     else if (kind == Kind::Memory)
         painter = memoryPainter;
+    else if (kind == Kind::Printer)
+        painter = printer->PagePainter();
     if (painter == nullptr)
         return nullptr;
     painter->setClipRegion(EffectiveClip());
@@ -165,7 +170,7 @@ BOOL CDC::CreateCompatibleDC(CDC*)
 
 BOOL CDC::DeleteDC()
 {
-    if (m_state->kind != DCState::Kind::Memory)
+    if (m_state->kind != DCState::Kind::Memory && m_state->kind != DCState::Kind::Printer)
         return FALSE;
     m_state = std::make_unique<DCState>();
     return TRUE;

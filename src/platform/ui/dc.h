@@ -1,6 +1,7 @@
 // CDC: drawing and measuring the platform's way on QPainter and QFontMetrics. A window context
 // (CPaintDC inside WM_PAINT, CClientDC or GetDC elsewhere) draws into the window's retained
-// client pixels; a memory context (CreateCompatibleDC) draws into the bitmap selected into it.
+// client pixels; a memory context (CreateCompatibleDC) draws into the bitmap selected into it;
+// a printer context (CreateDC) draws the pages of a print job (printer.h names the printers).
 // Objects selected into a context stay owned by the caller and must outlive the selection.
 // UI thread only.
 #pragma once
@@ -13,6 +14,7 @@
 class CWnd;
 class QRegion;
 struct DCState;
+struct DEVMODE;
 
 // Background modes
 inline constexpr int TRANSPARENT = 1;
@@ -44,6 +46,29 @@ inline constexpr int NULLREGION = 1;
 inline constexpr int SIMPLEREGION = 2;
 inline constexpr int COMPLEXREGION = 3;
 
+// Device capabilities (GetDeviceCaps)
+inline constexpr int HORZSIZE = 4; // millimetres
+inline constexpr int VERTSIZE = 6;
+inline constexpr int HORZRES = 8; // pixels
+inline constexpr int VERTRES = 10;
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+inline constexpr int PHYSICALWIDTH = 110;
+inline constexpr int PHYSICALHEIGHT = 111;
+inline constexpr int PHYSICALOFFSETX = 112;
+inline constexpr int PHYSICALOFFSETY = 113;
+// Mapping modes: only device pixels are offered.
+inline constexpr int MM_TEXT = 1;
+// The failure value of the print job calls.
+inline constexpr int SP_ERROR = -1;
+
+struct DOCINFO {
+    int cbSize = sizeof(DOCINFO);
+    LPCWSTR lpszDocName = nullptr;
+    // A file to print into (as PDF) instead of the printer; null: the printer itself.
+    LPCWSTR lpszOutput = nullptr;
+};
+
 class CDC {
 public:
     CDC();
@@ -53,7 +78,29 @@ public:
 
     // A memory context; draws nothing until a bitmap is selected.
     BOOL CreateCompatibleDC(CDC* dc);
+    // A printer context for the printer named device (driver and output are not used) with
+    // its settings merged from devMode (null: the printer's defaults). FALSE, with the last
+    // error set, when no printer has the name.
+    BOOL CreateDC(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODE* devMode);
+    // Ends a memory or printer context (a printer's open document is dropped).
     BOOL DeleteDC();
+
+    // Sizes and resolution: a printer's printable area in its pixels; a window or bitmap at
+    // the screen's 96 dots per inch, with no physical sheet.
+    int GetDeviceCaps(int index) const;
+    // MM_TEXT (the only mode) gives MM_TEXT back; any other mode is refused with 0.
+    int SetMapMode(int mode);
+
+    // Print jobs on a printer context. StartDoc answers a job number above 0; each call
+    // answers SP_ERROR (with the last error set) when the job failed, was cancelled (a PDF
+    // printer asks for the file to write when the document names none), or could not be
+    // written. Drawing shows only between StartPage and EndPage. EndDoc's answer is the
+    // job's: a job whose pages failed, or whose file could not be completed, fails there too.
+    int StartDoc(const DOCINFO* info);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
 
     CFont* SelectObject(CFont* font);
     CPen* SelectObject(CPen* pen);

@@ -1,5 +1,5 @@
 // The state behind a CDC, shared by the files of the window layer: its target (a window's
-// retained pixels or a bitmap), selected objects, colours, mixes and clipping.
+// retained pixels, a bitmap or a printer), selected objects, colours, mixes and clipping.
 // UI thread only.
 #pragma once
 
@@ -9,11 +9,14 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
+struct PrinterDevice;
+
 struct DCState {
-    enum class Kind { None, Window, Memory };
+    enum class Kind { None, Window, Memory, Printer };
     Kind kind = Kind::None;
     CWnd* wnd = nullptr;
     std::optional<QRegion> baseClip; // the region being painted (CPaintDC, WM_ERASEBKGND)
@@ -21,6 +24,7 @@ struct DCState {
     bool touched = false;            // a window context drew: the window must show it
     CBitmap* bitmap = nullptr;
     QPainter* memoryPainter = nullptr;
+    std::unique_ptr<PrinterDevice> printer;
 
     struct Attributes {
         CFont* font = nullptr;

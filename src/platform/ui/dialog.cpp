@@ -15,6 +15,7 @@
 #include "platform/ui/wnd_impl.h"
 
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QWidget>
 
 #include <algorithm>
@@ -25,9 +26,10 @@ namespace {
 // The platform's dialog base units: average character width and height of the dialog font.
 CSize DialogBaseUnits(const CFont& font)
 {
-    TEXTMETRIC tm{};
-    FillTextMetrics(font.GetQFont(), &tm);
-    return CSize(std::max<LONG>(1, tm.tmAveCharWidth), std::max<LONG>(1, tm.tmHeight));
+    // The templates were drawn for the font's own average width, not that of "x".
+    QFontMetrics metrics(font.GetQFont());
+    return CSize(std::max(1, metrics.averageCharWidth()),
+                 std::max(1, metrics.ascent() + metrics.descent()));
 }
 
 const DialogTemplate& TemplateOrDefault(const DialogTemplate* dialogTemplate)

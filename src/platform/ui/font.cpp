@@ -2,6 +2,8 @@
 // positive the whole cell (ascent + descent).
 #include "platform/ui/font.h"
 
+#include "platform/ui/dc.h"
+
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -103,7 +105,9 @@ void FillTextMetrics(const QFont& font, TEXTMETRIC* tm)
     tm->tmHeight = fm.ascent() + fm.descent();
     tm->tmInternalLeading = std::max(0, tm->tmHeight - info.pixelSize());
     tm->tmExternalLeading = std::max(0, fm.leading());
-    tm->tmAveCharWidth = fm.averageCharWidth();
+    // The platform's average width is that of "x"; a CJK font averages over its full-width
+    // glyphs, which would halve every column count taken from it.
+    tm->tmAveCharWidth = fm.horizontalAdvance(QLatin1Char('x'));
     tm->tmMaxCharWidth = fm.maxWidth();
     tm->tmWeight = info.weight();
     tm->tmDigitizedAspectX = 96;
@@ -137,11 +141,12 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* logFont)
     return TRUE;
 }
 
-BOOL CFont::CreatePointFont(int pointSize, LPCWSTR faceName, CDC*)
+BOOL CFont::CreatePointFont(int pointSize, LPCWSTR faceName, CDC* dc)
 {
     LOGFONT lf;
-    // Tenths of a point at 96 dpi: pixels = points * 96 / 72.
-    lf.lfHeight = -((pointSize * 96 + 360) / 720);
+    // Tenths of a point at the context's resolution: pixels = points * dpi / 72.
+    const int dpi = dc != nullptr ? dc->GetDeviceCaps(LOGPIXELSY) : kScreenDpi;
+    lf.lfHeight = -((pointSize * dpi + 360) / 720);
     for (int i = 0; faceName != nullptr && i < LF_FACESIZE - 1 && faceName[i] != 0; ++i)
         lf.lfFaceName[i] = faceName[i];
     return CreateFontIndirect(&lf);

@@ -11,6 +11,8 @@
 class QFont;
 
 inline constexpr int LF_FACESIZE = 32;
+// The resolution of windows and bitmaps, in dots per inch.
+inline constexpr int kScreenDpi = 96;
 
 inline constexpr LONG FW_DONTCARE = 0;
 inline constexpr LONG FW_NORMAL = 400;
@@ -72,7 +74,7 @@ public:
     CFont();
     ~CFont() override;
     BOOL CreateFontIndirect(const LOGFONT* logFont);
-    // pointSize in tenths of a point, at the screen's 96 dots per inch.
+    // pointSize in tenths of a point, at the context's resolution (no context: the screen's).
     BOOL CreatePointFont(int pointSize, LPCWSTR faceName, CDC* dc = nullptr);
     BOOL DeleteObject() override;
     int GetLogFont(LOGFONT* logFont) const;

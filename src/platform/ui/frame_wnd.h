@@ -29,8 +29,6 @@ inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 inline constexpr DWORD WS_MAXIMIZE = 0x01000000;
 inline constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-inline constexpr int SW_SHOWMAXIMIZED = 3;
-inline constexpr int SW_RESTORE = 9;
 inline constexpr DWORD FWS_ADDTOTITLE = 0x8000;
 inline constexpr DWORD FWS_PREFIXTITLE = 0x4000;
 

@@ -34,11 +34,11 @@ DWORD CListCtrl::SetExtendedStyle(DWORD exStyle)
     return old;
 }
 
-int CListCtrl::InsertColumn(int column, const WCHAR* heading, int, int width)
+int CListCtrl::InsertColumn(int column, const WCHAR* heading, int format, int width)
 {
     column = std::clamp(column, 0, GetColumnCount());
     m_columns.insert(m_columns.begin() + column,
-                     Column{heading ? heading : u"", width < 0 ? 100 : width});
+                     Column{heading ? heading : u"", width < 0 ? 100 : width, format});
     for (Row& row : m_rows)
         if (static_cast<int>(row.texts.size()) > column)
             row.texts.insert(row.texts.begin() + column, std::u16string());
@@ -58,6 +58,11 @@ BOOL CListCtrl::SetColumnWidth(int column, int width)
 int CListCtrl::GetColumnWidth(int column) const
 {
     return column >= 0 && column < GetColumnCount() ? m_columns[column].width : 0;
+}
+
+int CListCtrl::GetColumnFormat(int column) const
+{
+    return column >= 0 && column < GetColumnCount() ? m_columns[column].format : -1;
 }
 
 int CListCtrl::InsertItem(int row, const WCHAR* text)

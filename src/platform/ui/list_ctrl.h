@@ -18,6 +18,11 @@ inline constexpr DWORD LVS_SHOWSELALWAYS = 0x8;
 inline constexpr DWORD LVS_EX_CHECKBOXES = 0x4;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x20;
 
+// Column alignment (InsertColumn's format).
+inline constexpr int LVCFMT_LEFT = 0x0;
+inline constexpr int LVCFMT_RIGHT = 0x1;
+inline constexpr int LVCFMT_CENTER = 0x2;
+
 inline constexpr UINT LVIS_FOCUSED = 0x1;
 inline constexpr UINT LVIS_SELECTED = 0x2;
 inline constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
@@ -60,6 +65,8 @@ public:
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
     BOOL SetColumnWidth(int column, int width);
     int GetColumnWidth(int column) const;
+    // The LVCFMT_ alignment the column was made with; -1 for no such column.
+    int GetColumnFormat(int column) const;
     int GetItemCount() const { return static_cast<int>(m_rows.size()); }
     // The new row's index, or -1.
     int InsertItem(int row, const WCHAR* text);
@@ -99,6 +106,7 @@ private:
     struct Column {
         std::u16string heading;
         int width = 100;
+        int format = LVCFMT_LEFT;
     };
     struct Row {
         std::vector<std::u16string> texts;

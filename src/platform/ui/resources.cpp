@@ -15,14 +15,9 @@ std::mutex g_resources_lock;
 std::map<UINT, std::u16string> g_strings;
 std::map<UINT, std::vector<ACCEL>> g_accelerators;
 std::map<UINT, std::vector<UINT>> g_toolbars;
-std::u16string g_icon_folder;
 
 QString IconFolder()
 {
-    std::lock_guard<std::mutex> guard(g_resources_lock);
-    if (!g_icon_folder.empty())
-        return QString::fromUtf16(g_icon_folder.data(),
-                                  static_cast<qsizetype>(g_icon_folder.size()));
     return QDir(QCoreApplication::applicationDirPath()).filePath("data/icons");
 }
 
@@ -91,12 +86,6 @@ BOOL LoadToolBarResource(UINT id, std::vector<UINT>* buttons)
         return FALSE;
     *buttons = it->second;
     return TRUE;
-}
-
-void SetIconFolder(const std::u16string& folder)
-{
-    std::lock_guard<std::mutex> guard(g_resources_lock);
-    g_icon_folder = folder;
 }
 
 QIcon LoadResourceIcon(UINT id)

@@ -28,7 +28,5 @@ HACCEL LoadAccelerators(UINT id);
 void RegisterToolBarResource(UINT id, std::vector<UINT> buttons);
 BOOL LoadToolBarResource(UINT id, std::vector<UINT>* buttons);
 
-// The folder the icons are read from; empty returns to "data/icons" beside the program.
-void SetIconFolder(const std::u16string& folder);
-// "<id>.png" from the icon folder; a null icon when there is no such file.
+// "<id>.png" from "data/icons" beside the program; a null icon when there is no such file.
 QIcon LoadResourceIcon(UINT id);

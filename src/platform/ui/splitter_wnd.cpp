@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -33,8 +34,12 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize) {
             m_resized();
+            // The splitter lays its rows out only after the filters saw the event: once
+            // more when it has.
+            QTimer::singleShot(0, this, m_resized);
+        }
         return false;
     }
 
@@ -120,7 +125,8 @@ void CSplitterWnd::EnsureSplitters()
     m_rows->setChildrenCollapsible(true);
     QObject::connect(m_rows, &QSplitter::splitterMoved, m_rows, [this] { OnBarMoved(); });
     // The shared bars follow the rows once the splitter has really been laid out.
-    m_rows->installEventFilter(new ResizeWatcher(m_rows, [this] { PlaceBars(); }));
+    m_barWatcher = new ResizeWatcher(m_rows, [this] { PlaceBars(); });
+    m_rows->installEventFilter(m_barWatcher);
     m_rows->show();
     if (m_dynamic) {
         m_rowSplitBox = new QToolButton(GetClientWidget());
@@ -582,6 +588,9 @@ void CSplitterWnd::RenumberPanes()
 
 void CSplitterWnd::OnDestroy()
 {
+    // Its pending placement goes with it; the rows' widgets may outlive this object.
+    delete m_barWatcher;
+    m_barWatcher = nullptr;
     m_vBars.clear();
     m_hBars.clear();
     CWnd::OnDestroy();

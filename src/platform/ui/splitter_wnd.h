@@ -14,6 +14,7 @@
 #include <vector>
 
 class CScrollBar;
+class QObject;
 class QSplitter;
 class QToolButton;
 struct CCreateContext;
@@ -106,6 +107,7 @@ private:
     void RenumberPanes();
 
     QSplitter* m_rows = nullptr;
+    QObject* m_barWatcher = nullptr; // places the shared bars when the rows resize
     std::vector<TrackInfo> m_rowInfo;
     std::vector<TrackInfo> m_colInfo;
     bool m_sizesPending = false;

@@ -14,6 +14,7 @@
 #include "platform/ui/wnd_impl.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -165,6 +166,15 @@ int GetSystemMetrics(int index)
             return 0;
         QRect r = screen->geometry();
         return index == SM_CXSCREEN ? r.width() : r.height();
+    }
+    case SM_CYCAPTION:
+        return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    case SM_CYMENU: {
+        QStyle* style = QApplication::style();
+        return QFontMetrics(QApplication::font()).height() +
+               2 * (style->pixelMetric(QStyle::PM_MenuBarVMargin) +
+                    style->pixelMetric(QStyle::PM_MenuBarPanelWidth) +
+                    style->pixelMetric(QStyle::PM_MenuBarItemSpacing));
     }
     default:
         return 0;
@@ -593,6 +603,19 @@ BOOL CWnd::ShowWindow(int cmd)
         return FALSE;
     QWidget* frame = m_impl->frame;
     BOOL wasVisible = !frame->isHidden();
+    if (frame->isWindow() && (cmd == SW_SHOWMAXIMIZED || cmd == SW_MINIMIZE || cmd == SW_RESTORE)) {
+        if (!wasVisible)
+            DispatchToWindow(this, WM_SHOWWINDOW, TRUE, 0);
+        if (m_hWnd == nullptr)
+            return wasVisible;
+        if (cmd == SW_SHOWMAXIMIZED)
+            frame->showMaximized();
+        else if (cmd == SW_MINIMIZE)
+            frame->showMinimized();
+        else
+            frame->showNormal();
+        return wasVisible;
+    }
     bool show = cmd != SW_HIDE;
     if (show == static_cast<bool>(wasVisible))
         return wasVisible;
@@ -607,6 +630,16 @@ BOOL CWnd::ShowWindow(int cmd)
         frame->hide();
     }
     return wasVisible;
+}
+
+BOOL CWnd::IsZoomed() const
+{
+    return m_hWnd != nullptr && m_impl->frame->isWindow() && m_impl->frame->isMaximized();
+}
+
+BOOL CWnd::IsIconic() const
+{
+    return m_hWnd != nullptr && m_impl->frame->isWindow() && m_impl->frame->isMinimized();
 }
 
 void CWnd::SetWindowText(LPCWSTR text)

@@ -84,7 +84,11 @@ public:
     BOOL IsWindowVisible() const;
     BOOL IsWindowEnabled() const;
     BOOL EnableWindow(BOOL enable = TRUE);
+    // SW_SHOWMAXIMIZED, SW_MINIMIZE and SW_RESTORE change a top-level window's state.
     BOOL ShowWindow(int cmd);
+    // A top-level window shown maximised, minimised.
+    BOOL IsZoomed() const;
+    BOOL IsIconic() const;
     void SetWindowText(LPCWSTR text);
     std::u16string GetWindowText() const;
 

@@ -4,6 +4,7 @@
 #include "platform/base/suspended_thread.h"
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/message_queue.h"
+#include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
 
@@ -61,6 +62,7 @@ DialogRun RunDialog(CCommonCancelDlg& dlg, int style,
     dlg.m_style = style;
     dlg.m_workerSlot = &run.slot;
     dlg.m_workerThread = &thread;
+    ModalDeadline deadline;
     run.modal = dlg.DoModal();
     thread.Join();
     return run;

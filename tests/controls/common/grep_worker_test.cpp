@@ -8,6 +8,7 @@
 #include "platform/base/utf8.h"
 #include "platform/ui/wnd.h"
 #include "support/iconv_cmd.h"
+#include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
 #include "support/progress_recorder.h"
 #include "support/qt_app.h"
@@ -365,6 +366,7 @@ TEST_F(GrepWorkerTest, RunsUnderTheCommonCancelDialog)
     dlg.m_style = CANCELDLG_STYLE_CANCEL | CANCELDLG_STYLE_LINE2;
     dlg.m_workerSlot = &p.dialog;
     dlg.m_workerThread = &thread;
+    ModalDeadline deadline;
     EXPECT_EQ(dlg.DoModal(), IDOK);
     thread.Join();
     EXPECT_EQ(p.result, GREP_RESULT_DONE);

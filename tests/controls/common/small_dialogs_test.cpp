@@ -1,12 +1,13 @@
 #include "controls/common/browse_folder.h"
-#include "platform/base/file_utils.h"
 #include "controls/common/help_document.h"
 #include "controls/common/input_dlg.h"
 #include "controls/common/places_bar_file_dlg.h"
+#include "platform/base/file_utils.h"
+#include "platform/base/message_box.h"
 #include "platform/base/utf8.h"
 #include "platform/base/virtual_keys.h"
-#include "platform/base/message_box.h"
 #include "platform/ui/shell_open.h"
+#include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
 
@@ -61,6 +62,7 @@ TEST(SmallDialogsTest, InputDialogShowsTheTextAndReturnsWhatWasTyped)
     dlg.m_caption = u"名前";
     dlg.m_text = u"initial";
     dlg.typed = u"新しい名前";
+    ModalDeadline deadline;
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.shownText, u"initial");
     EXPECT_EQ(dlg.m_text, CString(u"新しい名前"));

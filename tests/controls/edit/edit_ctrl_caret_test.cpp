@@ -263,7 +263,7 @@ TEST_F(EditCtrlTest, MouseSelectionFollowsThePointer)
     int left = edit.m_textLeft;
     data.SetCaretPos(0, 1);
     edit.BeginMouseSelect(FALSE);
-    EXPECT_EQ(data.m_disp.m_mouseSelState, 1);
+    EXPECT_EQ(data.m_disp.m_mouseSelState, kMouseSelHeld);
     EXPECT_EQ(CWnd::GetCapture(), &edit);
     edit.MouseSelectTo(FALSE, left + 3 * kCharW, 1 + kRowH + 2);
     EXPECT_EQ(SelStart(), (POINT{1, 0}));
@@ -274,7 +274,7 @@ TEST_F(EditCtrlTest, MouseSelectionFollowsThePointer)
     edit.MouseSelectTo(FALSE, 2, 1 + 2 * kRowH + 2);
     EXPECT_EQ(SelEnd(), (POINT{4, 2}));
     edit.EndMouseSelect();
-    EXPECT_EQ(data.m_disp.m_mouseSelState, 0);
+    EXPECT_EQ(data.m_disp.m_mouseSelState, kMouseSelNone);
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
 
     // Word drag: the caret snaps to word boundaries in the drag direction.

@@ -1,0 +1,220 @@
+// Speed of running a big script: 660,000 short INSERTs are cut into statements by CSqlBuffer and
+// run one by one through exec_non_query on g_session in non-blocking mode with a cancel flag, as
+// the execution worker runs them; the sqlite3 shell runs the equivalent script in one
+// transaction beside it. Then a long query is cancelled through the flag and the time from the
+// flag to the runner's return is printed. Usage: script_run_bench [statements, default 660000]
+#include "oracle/exec_runner.h"
+#include "oracle/main_session.h"
+#include "oracle/oci_exec.h"
+#include "oracle/oci_loader.h"
+#include "oracle/oci_session.h"
+#include "oracle/sql_buffer.h"
+#include "oracle/sql_str_token.h"
+#include "platform/base/msg_buf.h"
+#include "platform/base/utf8.h"
+#include "text/edit_data.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRuns = 3;
+constexpr char kTns[] = "BENCH";
+constexpr auto kCancelAfter = std::chrono::milliseconds(300);
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::string insert_row(long i)
+{
+    return "insert into t values (" + std::to_string(i) + ", 'name " + std::to_string(i) + "');";
+}
+
+// The database and an account of the operating-system user, through the library's admin entry
+// points (the library the loader found, so one copy serves both).
+bool make_database(const std::string& library)
+{
+    void* lib = dlopen(library.c_str(), RTLD_NOW);
+    if (!lib)
+        return false;
+    using Create = int (*)(const char*, char*, size_t);
+    using Account = int (*)(const char*, const char*, const char*, unsigned, char*, size_t);
+    auto create = reinterpret_cast<Create>(dlsym(lib, "ocilite_admin_create_database"));
+    auto account = reinterpret_cast<Account>(dlsym(lib, "ocilite_admin_create_account"));
+    char msg[512] = "";
+    return create && account && create(kTns, msg, sizeof msg) == 0 &&
+           account(kTns, "BENCH", "bench", 0, msg, sizeof msg) == 0;
+}
+
+bool run(const char16_t* sql)
+{
+    int rc = exec_non_query(sql, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (rc != ORARC_OK)
+        std::fprintf(stderr, "%s: %s", u16_to_utf8(sql).c_str(), u16_to_utf8(g_msg_buf).c_str());
+    return rc == ORARC_OK;
+}
+
+// The engine's loop: statements in order, each with the flag, stopping at the first failure.
+bool run_script(CEditData& script, const oci_cancel_flag& flag, long* statements)
+{
+    CSqlBuffer buffer;
+    *statements = 0;
+    for (int row = 0; row < script.GetLineCount();) {
+        if (script.IsBlankLine(row)) {
+            ++row;
+            continue;
+        }
+        row = buffer.GetNextSql(row, &script);
+        if (row < 0)
+            return false;
+        int rc = exec_non_query(buffer.GetSql(), nullptr, nullptr, nullptr, &flag, nullptr);
+        if (rc != ORARC_OK) {
+            std::fprintf(stderr, "statement %ld: %s", *statements, u16_to_utf8(g_msg_buf).c_str());
+            return false;
+        }
+        ++*statements;
+    }
+    return true;
+}
+
+// The sqlite3 shell on the equivalent script, in one transaction; seconds or -1.
+double run_shell(const std::string& folder, long count)
+{
+    std::string script_path = folder + "/shell.sql", db_path = folder + "/shell.db";
+    std::remove(db_path.c_str());
+    FILE* f = std::fopen(script_path.c_str(), "w");
+    if (!f)
+        return -1;
+    std::fputs("create table t (id integer, name text);\nbegin;\n", f);
+    for (long i = 0; i < count; ++i)
+        std::fprintf(f, "%s\n", insert_row(i).c_str());
+    std::fputs("commit;\n", f);
+    std::fclose(f);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, script_path.c_str(), O_RDONLY, 0);
+    std::string prog = "sqlite3";
+    std::vector<char*> argv = {prog.data(), db_path.data(), nullptr};
+    auto t0 = Clock::now();
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, "sqlite3", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return -1;
+    return seconds_since(t0);
+}
+
+// Seconds from setting the flag to the runner's return, on a query that would run for minutes.
+double cancel_latency()
+{
+    oci_cancel_flag flag{CANCEL_FLAG_RUN};
+    Clock::time_point set_at;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(kCancelAfter);
+        set_at = Clock::now();
+        flag = CANCEL_FLAG_CANCEL;
+    });
+    int rc = exec_non_query(u"select count(*) from t a, t b, t c", nullptr, nullptr, nullptr, &flag,
+                            nullptr);
+    double latency = seconds_since(set_at);
+    canceller.join();
+    return rc == ORARC_CANCELLED ? latency : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    long count = argc > 1 ? std::atol(argv[1]) : 660000;
+    if (count <= 0)
+        count = 660000;
+    std::string home = (std::filesystem::temp_directory_path() / "script-run-XXXXXX").string();
+    if (!mkdtemp(home.data()))
+        return 1;
+    setenv("OCILITE_HOME", home.c_str(), 1);
+    std::string library =
+        (std::filesystem::canonical("/proc/self/exe").parent_path() / "libocilite.so").string();
+    if (oci_load_library() != ORARC_OK || !make_database(library)) {
+        std::fprintf(stderr, "cannot load ocilite or make the database\n");
+        return 1;
+    }
+    WCHAR msg[OCI_MSG_LEN] = {};
+    if (oci_login2(&g_session, u"BENCH", u"bench", u"BENCH", nullptr, 1, msg, nullptr) !=
+        ORARC_OK) {
+        std::fprintf(stderr, "login: %s\n", u16_to_utf8(msg).c_str());
+        return 1;
+    }
+    g_sql_token.initSqlToken();
+    std::u16string text;
+    for (long i = 0; i < count; ++i)
+        text += utf8_to_u16(insert_row(i)) + u"\n";
+    CEditData script;
+    script.m_strToken = &g_sql_token;
+    if (script.SetText(text) != 0)
+        return 1;
+
+    oci_cancel_flag flag{CANCEL_FLAG_RUN};
+    std::vector<double> ours, shell;
+    long statements = 0;
+    for (int r = 0; r < kRuns; ++r) {
+        if (!run(u"create table t (id number(10), name varchar2(40))"))
+            return 1;
+        auto t0 = Clock::now();
+        if (!run_script(script, flag, &statements) || !run(u"commit"))
+            return 1;
+        ours.push_back(seconds_since(t0));
+        if (r + 1 < kRuns && !run(u"drop table t"))
+            return 1;
+        double s = run_shell(home, count);
+        if (s < 0) {
+            std::fprintf(stderr, "the sqlite3 shell failed\n");
+            return 1;
+        }
+        shell.push_back(s);
+    }
+    double cancel = cancel_latency();
+    double rate = static_cast<double>(statements) / median(ours);
+    double shell_rate = static_cast<double>(count) / median(shell);
+    std::printf("%ld INSERTs, median of %d\n", statements, kRuns);
+    std::printf("statement runner, non-blocking with flag: %10.0f statements/s (%.2f s)\n", rate,
+                median(ours));
+    std::printf("sqlite3 shell, one transaction:           %10.0f statements/s (%.2f s)\n",
+                shell_rate, median(shell));
+    std::printf("ratio: %.2f\n", rate / shell_rate);
+    if (cancel < 0)
+        std::printf("cancel of a long query: FAILED\n");
+    else
+        std::printf("cancel of a long query: returned %.3f s after the flag\n", cancel);
+    oci_ora_logout(g_session, nullptr);
+    g_session = nullptr;
+    oci_free_library();
+    std::filesystem::remove_all(home);
+    return 0;
+}

@@ -1,0 +1,378 @@
+// ALTER TABLE ... ADD | DROP | RENAME | MODIFY CONSTRAINT, which SQLite lacks: the existing rows
+// are checked first (ORA-02437, 02299, 02298, 02293 as the server reports them), then the table
+// is rebuilt under its own name with the changed definition, keeping rows, row ids, indexes and
+// triggers. Constraint states that keep the constraint enforced are accepted; DISABLE is refused.
+#include <algorithm>
+
+#include "statement.h"
+
+namespace ocilite {
+namespace {
+
+struct AlteredTable {
+    std::string schema = "main", table;
+    size_t action = 0; // index of ADD / DROP / RENAME / MODIFY among the significant tokens
+};
+
+std::string one_text(sqlite3* db, const std::string& sql, const std::string& bind = {})
+{
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        if (!bind.empty())
+            sqlite3_bind_text(st, 1, bind.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+std::vector<std::string> texts(sqlite3* db, const std::string& sql, const std::string& bind)
+{
+    sqlite3_stmt* st = nullptr;
+    std::vector<std::string> out;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, bind.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.push_back(sqlite3_column_text(st, 0)
+                              ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                              : "");
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+std::string quote(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
+
+// Rebuilds the table with a new CREATE TABLE text; rows keep their row ids.
+bool rebuild(Conn& c, const AlteredTable& t, const std::string& definition, ErrorRecord& err)
+{
+    std::string schema = quote(t.schema), table = quote(t.table);
+    std::vector<std::string> columns =
+        texts(c.db, "SELECT name FROM pragma_table_info(?1, '" + t.schema + "')", t.table);
+    std::vector<std::string> dependents =
+        texts(c.db,
+              "SELECT sql FROM " + schema +
+                  ".sqlite_master WHERE tbl_name = ?1 AND type IN ('index', 'trigger') AND sql "
+                  "IS NOT NULL",
+              t.table);
+    std::string list;
+    for (const auto& col : columns)
+        list += ", " + quote(col);
+    std::string old = schema + ".\"OCILITE_REBUILD\"";
+    // Other tables' keys keep naming this table: the old one moves aside without rewriting them.
+    if (!c.exec("PRAGMA foreign_keys = OFF", err) || !c.exec("PRAGMA legacy_alter_table = ON", err))
+        return false;
+    std::string steps = "BEGIN; ALTER TABLE " + schema + "." + table +
+                        " RENAME TO \"OCILITE_REBUILD\"; " + definition + "; INSERT INTO " +
+                        schema + "." + table + "(rowid" + list + ") SELECT rowid" + list +
+                        " FROM " + old + "; DROP TABLE " + old + ";";
+    for (std::string d : dependents) {
+        // Indexes and triggers name their schema when it is not the session's own.
+        for (const char* kind : {"INDEX ", "TRIGGER "})
+            if (size_t at = d.find(kind); t.schema != "main" && at != std::string::npos) {
+                d.insert(at + std::string(kind).size(), schema + ".");
+                break;
+            }
+        steps += " " + d + ";";
+    }
+    steps += " COMMIT";
+    bool ok = c.exec(steps.c_str(), err);
+    if (!ok) {
+        ErrorRecord ignored;
+        c.exec("ROLLBACK", ignored);
+    }
+    ErrorRecord ignored;
+    c.exec("PRAGMA legacy_alter_table = OFF", ignored);
+    c.exec("PRAGMA foreign_keys = ON", ignored);
+    return ok;
+}
+
+long long count(sqlite3* db, const std::string& sql)
+{
+    std::string n = one_text(db, sql);
+    return std::atoll(n.c_str());
+}
+
+// The definition text with `constraint` added before its closing parenthesis.
+std::string with_constraint(const std::string& sql, const std::string& constraint)
+{
+    size_t close = sql.rfind(')');
+    return close == std::string::npos
+               ? std::string()
+               : sql.substr(0, close) + ", " + constraint + sql.substr(close);
+}
+
+std::string word(const OCIStmt& s, const std::vector<const Token*>& sig, size_t i)
+{
+    return i < sig.size() ? token_word(s.text, *sig[i]) : std::string();
+}
+
+// The names in the parenthesised list that starts at sig[open], and the index after it.
+size_t names(const OCIStmt& s, const std::vector<const Token*>& sig, size_t open,
+             std::vector<std::string>& out)
+{
+    size_t k = open + 1;
+    for (; k < sig.size() && !is_op(s.text, *sig[k], ')'); ++k)
+        if (!is_op(s.text, *sig[k], ','))
+            out.push_back(token_name(s.text, *sig[k]));
+    return k + 1;
+}
+
+std::string joined(const std::vector<std::string>& names, const std::string& prefix = {})
+{
+    std::string out;
+    for (const auto& n : names)
+        out += (out.empty() ? "" : ", ") + prefix + quote(n);
+    return out;
+}
+
+int add_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const AlteredTable& t,
+                   ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    size_t k = t.action + 1;
+    std::string name;
+    if (word(s, sig, k) == "CONSTRAINT") {
+        name = token_name(s.text, *sig[k + 1]);
+        k += 2;
+    }
+    std::string kind = word(s, sig, k);
+    std::string schema = quote(t.schema), table = schema + "." + quote(t.table);
+    std::string owner = t.schema == "main" ? c.schema : t.schema;
+    std::string label = owner + "." + (name.empty() ? t.table : name);
+    std::string sql = one_text(
+        c.db, "SELECT sql FROM " + schema + ".sqlite_master WHERE type = 'table' AND name = ?1",
+        t.table);
+    if (sql.empty()) {
+        err = ora_error(942);
+        return -1;
+    }
+    if (!name.empty() && sql.find("CONSTRAINT " + quote(name)) != std::string::npos) {
+        err = ora_error(2264);
+        return -1;
+    }
+    // The clause ends where the constraint states begin.
+    size_t end = k;
+    int depth = 0;
+    for (; end < sig.size(); ++end) {
+        depth += is_op(s.text, *sig[end], '(') ? 1 : is_op(s.text, *sig[end], ')') ? -1 : 0;
+        std::string w = word(s, sig, end);
+        if (depth == 0 && (w == "ENABLE" || w == "DISABLE" || w == "VALIDATE" ||
+                           w == "NOVALIDATE" || w == "RELY" || w == "NORELY" || w == "DEFERRABLE" ||
+                           w == "NOT" || w == "INITIALLY" || w == "USING"))
+            break;
+    }
+    for (size_t i = end; i < sig.size(); ++i)
+        if (word(s, sig, i) == "DISABLE") {
+            err = ora_error(3001);
+            return -1;
+        }
+    std::vector<std::string> cols;
+    if ((kind == "PRIMARY" || kind == "UNIQUE" || kind == "FOREIGN") &&
+        k + (kind == "UNIQUE" ? 1 : 2) < sig.size())
+        names(s, sig, k + (kind == "UNIQUE" ? 1 : 2), cols);
+    Rewritten body = rewrite(s.text, s.tokens, static_cast<size_t>(sig[k] - &s.tokens[0]),
+                             static_cast<size_t>(sig[end - 1] - &s.tokens[0]) + 1, c.schema);
+    std::string constraint = (name.empty() ? "" : "CONSTRAINT " + quote(name) + " ") + body.sql;
+    if (kind == "PRIMARY" || kind == "UNIQUE") {
+        if (kind == "PRIMARY" && sql.find("PRIMARY KEY") != std::string::npos) {
+            err = ora_error(2260);
+            return -1;
+        }
+        std::string any_null;
+        for (const auto& col : cols)
+            any_null += (any_null.empty() ? "" : " OR ") + quote(col) + " IS NULL";
+        if (kind == "PRIMARY" &&
+            count(c.db, "SELECT count(*) FROM " + table + " WHERE " + any_null) > 0) {
+            err = ora_error(1449);
+            return -1;
+        }
+        std::string key = joined(cols);
+        if (count(c.db, "SELECT count(*) FROM (SELECT 1 FROM " + table + " WHERE NOT (" + any_null +
+                            ") GROUP BY " + key + " HAVING count(*) > 1)") > 0) {
+            err = ora_error(kind == "PRIMARY" ? 2437 : 2299, label);
+            return -1;
+        }
+        if (kind == "PRIMARY")
+            for (const auto& col : cols)
+                constraint += ", CONSTRAINT " + quote("OCILITE_01400_" + col) + " CHECK (" +
+                              quote(col) + " IS NOT NULL)";
+    } else if (kind == "FOREIGN") {
+        size_t ref = k + 2;
+        while (ref < end && word(s, sig, ref) != "REFERENCES")
+            ++ref;
+        size_t at = ref + 1;
+        std::string parent_schema = "main",
+                    parent = token_name(s.text, *sig[std::min(at, sig.size() - 1)]);
+        if (at + 2 < sig.size() && is_op(s.text, *sig[at + 1], '.')) {
+            parent_schema = parent == c.schema ? "main" : parent;
+            parent = token_name(s.text, *sig[at + 2]);
+            at += 2;
+        }
+        std::vector<std::string> parent_cols;
+        if (at + 1 < sig.size() && is_op(s.text, *sig[at + 1], '('))
+            names(s, sig, at + 1, parent_cols);
+        else
+            parent_cols = texts(c.db,
+                                "SELECT name FROM pragma_table_info(?1, '" + parent_schema +
+                                    "') WHERE pk > 0 ORDER BY pk",
+                                parent);
+        if (parent_cols.size() != cols.size()) {
+            err = ora_error(2270);
+            return -1;
+        }
+        std::string match, present;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            match += (match.empty() ? "" : " AND ") + std::string("P.") + quote(parent_cols[i]) +
+                     " = C." + quote(cols[i]);
+            present += (present.empty() ? "" : " AND ") + std::string("C.") + quote(cols[i]) +
+                       " IS NOT NULL";
+        }
+        if (count(c.db, "SELECT count(*) FROM " + table + " C WHERE " + present +
+                            " AND NOT EXISTS (SELECT 1 FROM " + quote(parent_schema) + "." +
+                            quote(parent) + " P WHERE " + match + ")") > 0) {
+            err = ora_error(2298, label);
+            return -1;
+        }
+    } else if (kind == "CHECK") {
+        std::string cond = body.sql.substr(body.sql.find('('));
+        if (count(c.db, "SELECT count(*) FROM " + table + " WHERE NOT " + cond) > 0) {
+            err = ora_error(2293, label);
+            return -1;
+        }
+    } else {
+        err = ora_error(904, quote(kind));
+        return -1;
+    }
+    return rebuild(c, t, with_constraint(sql, constraint), err) ? 0 : -1;
+}
+
+// The definition without the named constraint (or the primary key); empty when absent.
+std::string without_constraint(const std::string& sql, const std::string& name, bool primary)
+{
+    auto tokens = tokenize(sql);
+    auto sig = significant_tokens(tokens);
+    for (const ListItem& item : list_items(sql, sig)) {
+        for (size_t k = item.first; k < item.end; ++k) {
+            bool named = token_word(sql, *sig[k]) == "CONSTRAINT" && k + 1 < item.end &&
+                         token_name(sql, *sig[k + 1]) == name;
+            bool key = primary && token_word(sql, *sig[k]) == "PRIMARY";
+            if (!named && !key)
+                continue;
+            // A table-level item goes with its comma; a column's own constraint to its end.
+            std::string first = token_word(sql, *sig[item.first]);
+            bool table_level = first == "CONSTRAINT" || first == "PRIMARY" || first == "UNIQUE" ||
+                               first == "CHECK" || first == "FOREIGN";
+            size_t stop = item.end;
+            if (!table_level) {
+                for (size_t j = k + 2; j < item.end; ++j)
+                    if (token_word(sql, *sig[j]) == "CONSTRAINT" ||
+                        token_word(sql, *sig[j]) == "REFERENCES" ||
+                        token_word(sql, *sig[j]) == "CHECK") {
+                        stop = j;
+                        break;
+                    }
+                if (key)
+                    stop = std::min(stop, k + 2);
+                return sql.substr(0, sig[k]->pos) + " " + sql.substr(sig[stop]->pos);
+            }
+            size_t from = item.first > 0 ? sig[item.first - 1]->pos : sig[item.first]->pos;
+            return sql.substr(0, from) + sql.substr(sig[item.end]->pos);
+        }
+    }
+    return {};
+}
+
+int drop_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const AlteredTable& t,
+                    ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    size_t k = t.action + 1;
+    bool primary = word(s, sig, k) == "PRIMARY";
+    std::string name = primary ? std::string() : token_name(s.text, *sig[k + 1]);
+    std::string sql = one_text(c.db,
+                               "SELECT sql FROM " + quote(t.schema) +
+                                   ".sqlite_master WHERE type = 'table' AND name = ?1",
+                               t.table);
+    std::string changed = without_constraint(sql, name, primary);
+    if (changed.empty()) {
+        err = ora_error(2443);
+        return -1;
+    }
+    return rebuild(c, t, changed, err) ? 0 : -1;
+}
+
+int rename_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const AlteredTable& t,
+                      ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    size_t k = t.action + 2;
+    if (k + 2 >= sig.size() || word(s, sig, k + 1) != "TO") {
+        err = ora_error(940);
+        return -1;
+    }
+    std::string from = quote(token_name(s.text, *sig[k])),
+                to = quote(token_name(s.text, *sig[k + 2]));
+    std::string sql = one_text(c.db,
+                               "SELECT sql FROM " + quote(t.schema) +
+                                   ".sqlite_master WHERE type = 'table' AND name = ?1",
+                               t.table);
+    size_t at = sql.find("CONSTRAINT " + from);
+    if (at == std::string::npos) {
+        at = sql.find("CONSTRAINT " + from.substr(1, from.size() - 2) + " ");
+        if (at == std::string::npos) {
+            err = ora_error(2443);
+            return -1;
+        }
+        from = from.substr(1, from.size() - 2);
+    }
+    if (sql.find("CONSTRAINT " + to) != std::string::npos) {
+        err = ora_error(2264);
+        return -1;
+    }
+    sql.replace(at + 11, from.size(), to);
+    return rebuild(c, t, sql, err) ? 0 : -1;
+}
+
+} // namespace
+
+int alter_constraints(OCIStmt& s, ErrorRecord& err)
+{
+    std::vector<const Token*> sig = significant_tokens(s.tokens);
+    if (sig.size() < 5 || token_word(s.text, *sig[1]) != "TABLE")
+        return 1;
+    AlteredTable t;
+    t.table = token_name(s.text, *sig[2]);
+    t.action = 3;
+    if (is_op(s.text, *sig[3], '.')) {
+        t.schema = t.table == s.conn->schema ? "main" : t.table;
+        t.table = token_name(s.text, *sig[4]);
+        t.action = 5;
+    }
+    std::string action = word(s, sig, t.action), next = word(s, sig, t.action + 1);
+    if (action == "ADD" && (next == "CONSTRAINT" || next == "PRIMARY" || next == "UNIQUE" ||
+                            next == "FOREIGN" || next == "CHECK"))
+        return add_constraint(s, sig, t, err);
+    if (action == "DROP" &&
+        (next == "CONSTRAINT" || (next == "PRIMARY" && word(s, sig, t.action + 2) == "KEY")))
+        return drop_constraint(s, sig, t, err);
+    if (action == "RENAME" && next == "CONSTRAINT")
+        return rename_constraint(s, sig, t, err);
+    if (action == "MODIFY" && (next == "CONSTRAINT" || next == "PRIMARY" || next == "UNIQUE")) {
+        // Only the states that keep the constraint as it is enforced now.
+        for (size_t k = t.action + 2; k < sig.size(); ++k)
+            if (word(s, sig, k) == "DISABLE") {
+                err = ora_error(3001);
+                return -1;
+            }
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace ocilite

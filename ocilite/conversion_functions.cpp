@@ -1,0 +1,212 @@
+// Conversions the rewrite calls for Oracle syntax SQLite lacks: CAST to DATE and TIMESTAMP,
+// EXTRACT, INTERVAL literals (kept as Oracle prints them: "+01-02", "+01 02:03:04.000000"),
+// UNISTR, and OCILITE_RAISE, which lets a rewritten statement end with an Oracle error.
+#include "interval.h"
+
+#include <cmath>
+#include <string>
+
+#include "conn.h"
+#include "datetime.h"
+#include "sql_function_wall.h"
+
+namespace ocilite {
+namespace {
+
+std::string text_of(sqlite3_value* v)
+{
+    const unsigned char* t = sqlite3_value_text(v);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+void result(sqlite3_context* ctx, const std::string& s)
+{
+    sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+// A value as a date: the stored ISO form, else text read by the session's format.
+int read_datetime(sqlite3_context* ctx, sqlite3_value* v, DateTime& dt, bool timestamp)
+{
+    std::string s = text_of(v);
+    if (sqlite3_value_type(v) == SQLITE_TEXT && parse_iso(s, dt))
+        return 0;
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return 932;
+    Conn& c = *static_cast<Conn*>(sqlite3_user_data(ctx));
+    return parse_datetime(s, timestamp ? c.timestamp_format : c.date_format, dt);
+}
+
+template <bool Timestamp> void fn_cast_datetime(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    DateTime dt;
+    if (int code = read_datetime(ctx, v[0], dt, Timestamp))
+        return result_ora(ctx, code == 932 ? ora_error(932, "inconsistent datatypes: expected "
+                                                            "DATE got NUMBER")
+                                           : ora_error(code));
+    if (!Timestamp)
+        dt.nanos = 0;
+    result(ctx, to_iso(dt, Timestamp));
+}
+
+// EXTRACT(field FROM value): a DATE has no HOUR, MINUTE or SECOND field in Oracle.
+void fn_extract(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    std::string field = text_of(v[0]), value = text_of(v[1]);
+    long months = 0;
+    double seconds = 0;
+    if (read_interval(value, months, seconds)) {
+        double sign = months < 0 || seconds < 0 ? -1 : 1;
+        double whole = std::fabs(seconds);
+        long m = std::labs(months);
+        if (field == "YEAR")
+            return sqlite3_result_int64(ctx, static_cast<long long>(sign) * (m / 12));
+        if (field == "MONTH")
+            return sqlite3_result_int64(ctx, static_cast<long long>(sign) * (m % 12));
+        if (field == "DAY")
+            return sqlite3_result_int64(ctx,
+                                        static_cast<long long>(sign * std::floor(whole / 86400)));
+        if (field == "HOUR")
+            return sqlite3_result_int64(
+                ctx, static_cast<long long>(sign * std::fmod(std::floor(whole / 3600), 24)));
+        if (field == "MINUTE")
+            return sqlite3_result_int64(
+                ctx, static_cast<long long>(sign * std::fmod(std::floor(whole / 60), 60)));
+        if (field == "SECOND")
+            return sqlite3_result_double(ctx, sign * std::fmod(whole, 60));
+        return result_ora(ctx, ora_error(30076));
+    }
+    DateTime dt;
+    if (int code = read_datetime(ctx, v[1], dt, false))
+        return result_ora(ctx, ora_error(code));
+    bool timestamp = value.size() > 19;
+    if (field == "YEAR")
+        return sqlite3_result_int(ctx, dt.year);
+    if (field == "MONTH")
+        return sqlite3_result_int(ctx, dt.month);
+    if (field == "DAY")
+        return sqlite3_result_int(ctx, dt.day);
+    if (!timestamp || (field != "HOUR" && field != "MINUTE" && field != "SECOND"))
+        return result_ora(ctx, ora_error(30076));
+    if (field == "HOUR")
+        return sqlite3_result_int(ctx, dt.hour);
+    if (field == "MINUTE")
+        return sqlite3_result_int(ctx, dt.minute);
+    double s = dt.second + static_cast<double>(dt.nanos) / 1e9;
+    if (dt.nanos == 0)
+        return sqlite3_result_int(ctx, dt.second);
+    sqlite3_result_double(ctx, s);
+}
+
+// OCILITE_INTERVAL('text', 'FROM', 'TO') for INTERVAL 'text' FROM [TO TO].
+void fn_interval(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    std::string out;
+    if (!interval_literal(text_of(v[0]), text_of(v[1]), text_of(v[2]), out))
+        return result_ora(ctx, ora_error(1867));
+    result(ctx, out);
+}
+
+void append_utf8(std::string& out, unsigned long cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// UNISTR('a\00e9\d83d\de00\\'): \XXXX are UTF-16 code units, "\\" is a backslash.
+void fn_unistr(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    std::string in = text_of(v[0]), out;
+    auto unit = [&](size_t at, unsigned long& u) {
+        if (at + 5 > in.size() || in[at] != '\\')
+            return false;
+        u = 0;
+        for (size_t i = at + 1; i < at + 5; ++i) {
+            int d = std::isxdigit(static_cast<unsigned char>(in[i]))
+                        ? (std::isdigit(static_cast<unsigned char>(in[i]))
+                               ? in[i] - '0'
+                               : (std::tolower(static_cast<unsigned char>(in[i])) - 'a' + 10))
+                        : -1;
+            if (d < 0)
+                return false;
+            u = u * 16 + static_cast<unsigned long>(d);
+        }
+        return true;
+    };
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '\\') {
+            out += in[i];
+            continue;
+        }
+        if (i + 1 < in.size() && in[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+            continue;
+        }
+        unsigned long u = 0, low = 0;
+        if (!unit(i, u))
+            return result_ora(ctx, ora_error(30186));
+        i += 4;
+        if (u >= 0xD800 && u < 0xDC00 && unit(i + 1, low) && low >= 0xDC00 && low < 0xE000) {
+            u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+            i += 5;
+        }
+        append_utf8(out, u);
+    }
+    if (out.empty())
+        return sqlite3_result_null(ctx);
+    result(ctx, out);
+}
+
+void fn_raise(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    result_ora(ctx, ora_error(sqlite3_value_int(v[0])));
+}
+
+struct Fn {
+    const char* name;
+    int argc;
+    SqlFunction fn;
+    bool deterministic;
+};
+
+const Fn kFunctions[] = {
+    {"OCILITE_CAST_DATE", 1, walled<fn_cast_datetime<false>>, false},
+    {"OCILITE_CAST_TIMESTAMP", 1, walled<fn_cast_datetime<true>>, false},
+    {"OCILITE_EXTRACT", 2, walled<fn_extract>, true},
+    {"OCILITE_INTERVAL", 3, walled<fn_interval>, true},
+    {"UNISTR", 1, walled<fn_unistr>, true},
+    {"OCILITE_RAISE", 1, walled<fn_raise>, false},
+};
+
+} // namespace
+
+void register_conversion_functions(Conn& c)
+{
+    for (const auto& f : kFunctions)
+        sqlite3_create_function_v2(c.db, f.name, f.argc,
+                                   SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), &c,
+                                   f.fn, nullptr, nullptr, nullptr);
+}
+
+} // namespace ocilite

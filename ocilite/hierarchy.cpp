@@ -1,0 +1,260 @@
+// START WITH / CONNECT BY on one table, view or inline view becomes a recursive common table
+// expression walked in Oracle's depth-first order: every row carries the path of its sibling
+// ranks as a sort key, so ORDER SIBLINGS BY, SYS_CONNECT_BY_PATH, CONNECT_BY_ROOT,
+// CONNECT_BY_ISLEAF, NOCYCLE and CONNECT_BY_ISCYCLE all read what the walk carried.
+#include <algorithm>
+
+#include "translate_pass.h"
+
+namespace ocilite {
+namespace {
+
+struct Clauses {
+    size_t from = Pass::npos, where = Pass::npos, start = Pass::npos, connect = Pass::npos;
+    size_t siblings = Pass::npos; // ORDER of ORDER SIBLINGS BY
+    size_t order = Pass::npos;    // ORDER of a plain ORDER BY
+    size_t end = 0;               // first token after the level's clauses
+    bool grouped = false;
+};
+
+Clauses clauses_of(Pass& p, size_t select)
+{
+    Clauses c;
+    c.end = p.size();
+    int d = p.depth(select);
+    for (size_t j = select + 1; j < p.size(); ++j) {
+        if (p.depth(j) < d || (p.depth(j) == d && p.is(j, ";"))) {
+            c.end = j;
+            break;
+        }
+        if (p.depth(j) != d)
+            continue;
+        if (p.word(j, "SELECT"))
+            break;
+        if (p.word(j, "FROM") && c.from == Pass::npos)
+            c.from = j;
+        else if (p.word(j, "WHERE") && c.from != Pass::npos && c.where == Pass::npos)
+            c.where = j;
+        else if (p.word(j, "START") && p.word(j + 1, "WITH"))
+            c.start = j;
+        else if (p.word(j, "CONNECT") && p.word(j + 1, "BY"))
+            c.connect = j;
+        else if (p.word(j, "ORDER") && p.word(j + 1, "SIBLINGS"))
+            c.siblings = j;
+        else if (p.word(j, "ORDER"))
+            c.order = j;
+        else if (p.word(j, "GROUP"))
+            c.grouped = true;
+        else if (p.word(j, "UNION") || p.word(j, "EXCEPT") || p.word(j, "INTERSECT") ||
+                 p.word(j, "FETCH") || p.word(j, "OFFSET") || p.word(j, "FOR")) {
+            if (c.connect != Pass::npos) {
+                c.end = j;
+                break;
+            }
+        }
+    }
+    return c;
+}
+
+// The text of tokens [first, last) and then clears them.
+std::string take(Pass& p, size_t first, size_t last)
+{
+    std::string out;
+    for (size_t m = first; m < last; ++m) {
+        out += p.at(m).full() + " ";
+        p.at(m).text.clear();
+        p.at(m).before.clear();
+        p.at(m).after.clear();
+    }
+    return out;
+}
+
+class Walk {
+public:
+    Walk(Pass& p, const Clauses& c, std::string alias) : p_(p), c_(c), alias_(std::move(alias)) {}
+
+    // First token after the clause that starts at `first`.
+    size_t clause_end(size_t first) const
+    {
+        size_t e = c_.end;
+        for (size_t x : {c_.where, c_.start, c_.connect, c_.siblings, c_.order})
+            if (x != Pass::npos && x > first && x < e)
+                e = x;
+        return e;
+    }
+
+    // Tokens [first, last) over the walked rows: PRIOR names the parent (OCILITE_H), other
+    // columns the candidate row (OCILITE_C), LEVEL the candidate's level.
+    std::string qualified(size_t first, size_t last, bool in_connect)
+    {
+        std::string out;
+        for (size_t m = first; m < last; ++m) {
+            bool prior = p_.word(m, "PRIOR");
+            if (prior) {
+                uses_prior_ = true;
+                ++m;
+            }
+            if (m >= last)
+                break;
+            std::string owner = prior ? "OCILITE_H" : "OCILITE_C";
+            OutTok& t = p_.at(m);
+            bool dotted = p_.is(m + 1, ".");
+            bool after_dot = m > first && p_.is(m - 1, ".");
+            if (in_connect && t.kind == Token::Word && t.text == "LEVEL" && !dotted && !after_dot) {
+                out += t.before + (prior ? "OCILITE_H.LEVEL" : "(OCILITE_H.LEVEL + 1)") + t.after;
+            } else if (dotted && t.text == alias_) {
+                out += t.before + owner + t.after;
+            } else if (t.kind == Token::Word && !after_dot && !dotted && !p_.is(m + 1, "(") &&
+                       primary(p_, m) && t.text != "NULL" &&
+                       t.text.find('(') == std::string::npos) {
+                out += t.before + owner + "." + t.text + t.after;
+            } else {
+                out += t.full();
+            }
+            out += ' ';
+        }
+        return out;
+    }
+
+    bool uses_prior() const { return uses_prior_; }
+
+private:
+    Pass& p_;
+    const Clauses& c_;
+    std::string alias_;
+    bool uses_prior_ = false;
+};
+
+void walk_level(Pass& p, size_t select, TranslateError& error)
+{
+    Clauses c = clauses_of(p, select);
+    if (c.from == Pass::npos || c.connect == Pass::npos)
+        return;
+    size_t from_end = std::min({c.where, c.start, c.connect});
+    // One table, view or inline view, with or without an alias. A hierarchy over a join
+    // would need the join made first: refused rather than walked wrongly.
+    size_t last = from_end - 1;
+    bool inline_view = p.is(c.from + 1, "(");
+    size_t body_end =
+        inline_view ? p.match(c.from + 1) : (p.is(c.from + 2, ".") ? c.from + 3 : c.from + 1);
+    bool aliased = body_end != Pass::npos && last == body_end + 1 &&
+                   (p.at(last).kind == Token::Word || p.at(last).kind == Token::Quoted);
+    if (from_end <= c.from + 1 || body_end == Pass::npos || body_end > last ||
+        (last != body_end && !aliased)) {
+        if (!error.code)
+            error = {kUnimplemented, p.at(c.connect).pos};
+        return;
+    }
+    std::string alias =
+        aliased ? p.at(last).text : (inline_view ? "OCILITE_V" : p.at(body_end).text);
+    std::string table = take(p, c.from + 1, body_end + 1);
+    if (aliased)
+        p.at(last).text.clear();
+    Walk w(p, c, alias);
+
+    bool nocycle = p.word(c.connect + 2, "NOCYCLE");
+    size_t connect_first = c.connect + (nocycle ? 3 : 2);
+    std::string start_cond = c.start == Pass::npos
+                                 ? "1 = 1"
+                                 : w.qualified(c.start + 2, w.clause_end(c.start + 2), false);
+    std::string connect_cond = w.qualified(connect_first, w.clause_end(connect_first), true);
+    std::string sibling_order;
+    if (c.siblings != Pass::npos)
+        sibling_order = w.qualified(c.siblings + 3, w.clause_end(c.siblings + 3), false);
+
+    // Columns the walk carries for the pseudo-columns and operators the query uses.
+    std::string anchor_extra, step_extra, outer_extra;
+    int carried = 0;
+    for (size_t k = select + 1; k < c.end; ++k) {
+        if (p.word(k, "SYS_CONNECT_BY_PATH") && p.is(k + 1, "(")) {
+            size_t close = p.match(k + 1);
+            size_t comma = Pass::npos;
+            for (size_t m = k + 2; close != Pass::npos && m < close; ++m)
+                if (p.is(m, ",") && p.depth(m) == p.depth(k + 2))
+                    comma = m;
+            if (comma == Pass::npos)
+                continue;
+            std::string value = w.qualified(k + 2, comma, false);
+            std::string sep = take(p, comma + 1, close);
+            std::string col = "OCILITE_P" + std::to_string(++carried);
+            anchor_extra += ", OCILITE_CONCAT(" + sep + ", " + value + ") AS " + col;
+            step_extra += ", OCILITE_CONCAT(OCILITE_H." + col + ", " + sep + ", " + value + ")";
+            take(p, k + 1, close + 1);
+            p.at(k).text = alias + "." + col;
+        } else if (p.word(k, "CONNECT_BY_ROOT") && k + 1 < c.end) {
+            size_t e = p.is(k + 1, "(") ? p.match(k + 1) : p.is(k + 2, ".") ? k + 3 : k + 1;
+            if (e == Pass::npos)
+                continue;
+            std::string value = w.qualified(k + 1, e + 1, false);
+            std::string col = "OCILITE_R" + std::to_string(++carried);
+            anchor_extra += ", " + value + " AS " + col;
+            step_extra += ", OCILITE_H." + col;
+            take(p, k + 1, e + 1);
+            p.at(k).text = alias + "." + col;
+        } else if (p.word(k, "CONNECT_BY_ISLEAF")) {
+            if (outer_extra.find("OCILITE_LEAF") == std::string::npos)
+                outer_extra += ", NOT EXISTS (SELECT 1 FROM OCILITE_B OCILITE_C WHERE " +
+                               connect_cond + ") AS OCILITE_LEAF";
+            p.at(k).text = alias + ".OCILITE_LEAF";
+        } else if (p.word(k, "CONNECT_BY_ISCYCLE")) {
+            if (!nocycle) {
+                if (!error.code)
+                    error = {30930, p.at(k).pos};
+                return;
+            }
+            if (outer_extra.find("OCILITE_CYCLE") == std::string::npos)
+                outer_extra += ", EXISTS (SELECT 1 FROM OCILITE_B OCILITE_C WHERE " + connect_cond +
+                               " AND instr(OCILITE_H.OCILITE_SEEN, '|' || OCILITE_C.OCILITE_ORD "
+                               "|| '|') > 0) AS OCILITE_CYCLE";
+            p.at(k).text = alias + ".OCILITE_CYCLE";
+        }
+    }
+
+    // A row met again on its own path is a loop: skipped under NOCYCLE, else ORA-01436. A
+    // condition without PRIOR (CONNECT BY LEVEL <= n) repeats rows by design.
+    std::string cycle_check;
+    if (w.uses_prior())
+        cycle_check =
+            nocycle ? " AND instr(OCILITE_H.OCILITE_SEEN, '|' || OCILITE_C.OCILITE_ORD || '|') = 0"
+                    : " AND CASE WHEN instr(OCILITE_H.OCILITE_SEEN, '|' || OCILITE_C.OCILITE_ORD "
+                      "|| '|') = 0 THEN 1 ELSE OCILITE_RAISE(1436) END";
+    p.at(c.from + 1).text =
+        "(WITH RECURSIVE OCILITE_B AS (SELECT OCILITE_C.*, row_number() OVER (" +
+        (sibling_order.empty() ? std::string() : "ORDER BY " + sibling_order) +
+        ") AS OCILITE_ORD FROM " + table +
+        " OCILITE_C), OCILITE_H AS (SELECT OCILITE_C.*, 1 AS LEVEL, printf('%010d', "
+        "OCILITE_C.OCILITE_ORD) AS OCILITE_KEY, '|' || OCILITE_C.OCILITE_ORD || '|' AS "
+        "OCILITE_SEEN" +
+        anchor_extra + " FROM OCILITE_B OCILITE_C WHERE " + start_cond +
+        " UNION ALL SELECT OCILITE_C.*, OCILITE_H.LEVEL + 1, OCILITE_H.OCILITE_KEY || "
+        "printf('%010d', OCILITE_C.OCILITE_ORD), OCILITE_H.OCILITE_SEEN || OCILITE_C.OCILITE_ORD "
+        "|| '|'" +
+        step_extra + " FROM OCILITE_B OCILITE_C JOIN OCILITE_H ON (" + connect_cond + ")" +
+        cycle_check + " AND OCILITE_H.LEVEL < 100000) SELECT OCILITE_H.*" + outer_extra +
+        " FROM OCILITE_H) " + alias;
+    for (size_t x : {c.start, c.connect, c.siblings})
+        if (x != Pass::npos)
+            take(p, x, w.clause_end(x + 2));
+    // Rows come in walk order unless the query orders or groups them itself.
+    size_t tail = c.end;
+    while (tail > select && p.at(tail - 1).text.empty())
+        --tail;
+    if (c.order == Pass::npos && !c.grouped && tail > select) {
+        std::string& after = p.at(tail - 1).after;
+        std::string order = " ORDER BY " + alias + ".OCILITE_KEY";
+        size_t limit = after.find(" LIMIT ");
+        after.insert(limit == std::string::npos ? after.size() : limit, order);
+    }
+}
+
+} // namespace
+
+void hierarchy_pass(std::vector<OutTok>& toks, TranslateError& error)
+{
+    Pass p(toks);
+    for (size_t k = 0; k < p.size(); ++k)
+        if (p.word(k, "SELECT"))
+            walk_level(p, k, error);
+}
+
+} // namespace ocilite

@@ -1,0 +1,291 @@
+// Oracle clauses that SQLite words differently: INTERVAL literals, EXTRACT and CAST to dates
+// (before the arithmetic pass reads operands), and late in the rewrite FETCH FIRST / OFFSET,
+// FOR UPDATE, WITHIN GROUP and KEEP aggregates, and UPDATE / DELETE with a table alias.
+#include <cstring>
+
+#include "translate_pass.h"
+
+namespace ocilite {
+namespace {
+
+std::string take(Pass& p, size_t first, size_t last)
+{
+    std::string out;
+    for (size_t m = first; m < last; ++m) {
+        out += p.at(m).full() + " ";
+        p.at(m).text.clear();
+        p.at(m).before.clear();
+        p.at(m).after.clear();
+    }
+    return out;
+}
+
+const std::set<std::string> kIntervalUnits = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
+
+// INTERVAL 'text' unit [(p)] [TO unit [(p)]]: the literal and its units for OCILITE_INTERVAL.
+void interval_literal(Pass& p, size_t k)
+{
+    size_t unit = k + 2;
+    if (!(p.at(k + 1).kind == Token::String && unit < p.size() &&
+          kIntervalUnits.count(p.at(unit).text)))
+        return;
+    size_t last = unit;
+    if (p.is(last + 1, "("))
+        last = p.match(last + 1);
+    std::string to = p.at(unit).text;
+    if (last != Pass::npos && p.word(last + 1, "TO") && last + 2 < p.size() &&
+        kIntervalUnits.count(p.at(last + 2).text)) {
+        to = p.at(last + 2).text;
+        last += 2;
+        if (p.is(last + 1, "("))
+            last = p.match(last + 1);
+    }
+    if (last == Pass::npos)
+        return;
+    std::string call =
+        "OCILITE_INTERVAL(" + p.at(k + 1).text + ", '" + p.at(unit).text + "', '" + to + "')";
+    take(p, k + 1, last + 1);
+    p.at(k).text = call;
+}
+
+} // namespace
+
+void function_syntax_pass(std::vector<OutTok>& toks)
+{
+    Pass p(toks);
+    for (size_t k = 0; k + 1 < p.size(); ++k) {
+        if (p.word(k, "INTERVAL") && k + 2 < p.size()) {
+            interval_literal(p, k);
+            continue;
+        }
+        if (!p.is(k + 1, "("))
+            continue;
+        size_t close = p.match(k + 1);
+        if (close == Pass::npos)
+            continue;
+        // EXTRACT(unit FROM expr) -> OCILITE_EXTRACT('unit', expr)
+        if (p.word(k, "EXTRACT") && p.word(k + 3, "FROM") && p.at(k + 2).kind == Token::Word) {
+            p.at(k).text = "OCILITE_EXTRACT";
+            p.at(k + 2).text = "'" + p.at(k + 2).text + "'";
+            p.at(k + 3).text = ",";
+        }
+        // CAST(expr AS DATE | TIMESTAMP [(n)] ...) -> a conversion that knows the stored forms.
+        if (p.word(k, "CAST")) {
+            size_t as = Pass::npos;
+            for (size_t m = k + 2; m < close; ++m)
+                if (p.word(m, "AS") && p.depth(m) == p.depth(k + 2))
+                    as = m;
+            if (as == Pass::npos || !(p.word(as + 1, "DATE") || p.word(as + 1, "TIMESTAMP")))
+                continue;
+            p.at(k).text = p.word(as + 1, "DATE") ? "OCILITE_CAST_DATE" : "OCILITE_CAST_TIMESTAMP";
+            take(p, as, close);
+        }
+    }
+}
+
+namespace {
+
+struct OrderKey {
+    std::string expr;
+    bool desc = false;
+};
+
+// The keys of "ORDER BY k1 [ASC|DESC] [NULLS ...], ..." in tokens [first, last).
+std::vector<OrderKey> order_keys(Pass& p, size_t first, size_t last)
+{
+    std::vector<OrderKey> keys;
+    OrderKey cur;
+    int d = p.depth(first);
+    for (size_t m = first; m <= last; ++m) {
+        if (m == last || (p.is(m, ",") && p.depth(m) == d)) {
+            keys.push_back(cur);
+            cur = {};
+            continue;
+        }
+        if (p.depth(m) == d && (p.word(m, "DESC") || p.word(m, "ASC"))) {
+            cur.desc = p.word(m, "DESC");
+            continue;
+        }
+        if (p.depth(m) == d && p.word(m, "NULLS")) {
+            ++m;
+            continue;
+        }
+        OutTok& t = p.at(m);
+        std::string after = t.after;
+        for (const char* n : {" NULLS LAST", " NULLS FIRST"})
+            if (auto at = after.rfind(n);
+                at != std::string::npos && at + std::strlen(n) == after.size())
+                after.erase(at);
+        cur.expr += t.before + t.text + after + " ";
+    }
+    return keys;
+}
+
+// An ordered aggregate's call: its directions ('A' or 'D' per key) first, then its own
+// arguments, then the keys, so that the function can tell them apart by count.
+void ordered_call(Pass& p, size_t k, size_t close, const std::vector<OrderKey>& keys,
+                  const std::string& head)
+{
+    std::string dirs, exprs;
+    for (const auto& key : keys) {
+        dirs += key.desc ? 'D' : 'A';
+        exprs += ", " + key.expr;
+    }
+    p.at(k + 1).text = "(" + head + "'" + dirs + "'" + (close == k + 2 ? "" : ", ");
+    p.at(close).before += exprs;
+}
+
+// f(args) WITHIN GROUP (ORDER BY keys) -> OCILITE_f('dirs', args, keys)
+void within_group(Pass& p, size_t k, size_t close)
+{
+    size_t open = close + 3;
+    size_t end = p.match(open);
+    if (!p.word(open + 1, "ORDER") || !p.word(open + 2, "BY") || end == Pass::npos)
+        return;
+    std::vector<OrderKey> keys = order_keys(p, open + 3, end);
+    take(p, close + 1, end + 1);
+    p.at(k).text = "OCILITE_" + p.at(k).text;
+    ordered_call(p, k, close, keys, "");
+}
+
+// agg(x) KEEP (DENSE_RANK FIRST | LAST ORDER BY keys) -> OCILITE_KEEP('agg', 'F', 'dirs', x, keys)
+void keep(Pass& p, size_t k, size_t close)
+{
+    size_t open = close + 2;
+    size_t end = p.match(open);
+    if (end == Pass::npos || !p.word(open + 1, "DENSE_RANK") || !p.word(open + 3, "ORDER") ||
+        !(p.word(open + 2, "FIRST") || p.word(open + 2, "LAST")))
+        return;
+    std::string head =
+        "'" + p.at(k).text + "', " + (p.word(open + 2, "FIRST") ? "'F'" : "'L'") + ", ";
+    std::vector<OrderKey> keys = order_keys(p, open + 5, end);
+    take(p, close + 1, end + 1);
+    if (p.is(k + 2, "*") && close == k + 3)
+        p.at(k + 2).text = "1";
+    p.at(k).text = "OCILITE_KEEP";
+    ordered_call(p, k, close, keys, head);
+}
+
+// [OFFSET m ROW[S]] [FETCH FIRST | NEXT n ROW[S] ONLY] -> LIMIT n OFFSET m
+void fetch_first(Pass& p, size_t k, TranslateError& error)
+{
+    int d = p.depth(k);
+    size_t offset = Pass::npos, fetch = Pass::npos, end = p.size();
+    for (size_t j = k; j < p.size(); ++j) {
+        if (p.depth(j) < d || p.is(j, ";")) {
+            end = j;
+            break;
+        }
+        if (p.depth(j) == d && p.word(j, "OFFSET") && offset == Pass::npos && fetch == Pass::npos)
+            offset = j;
+        else if (p.depth(j) == d && p.word(j, "FETCH") &&
+                 (p.word(j + 1, "FIRST") || p.word(j + 1, "NEXT")))
+            fetch = j;
+    }
+    std::string offset_expr, limit_expr = "-1";
+    if (offset != Pass::npos) {
+        size_t stop = fetch == Pass::npos ? end : fetch;
+        size_t rows = stop;
+        for (size_t j = offset + 1; j < stop; ++j)
+            if ((p.word(j, "ROW") || p.word(j, "ROWS")) && p.depth(j) == d)
+                rows = j;
+        offset_expr = take(p, offset + 1, rows);
+        take(p, offset, stop);
+    }
+    if (fetch != Pass::npos) {
+        size_t rows = Pass::npos;
+        for (size_t j = fetch + 2; j < end && rows == Pass::npos; ++j)
+            if ((p.word(j, "ROW") || p.word(j, "ROWS")) && p.depth(j) == d)
+                rows = j;
+        if (rows == Pass::npos || !p.word(rows + 1, "ONLY") || p.word(rows - 1, "PERCENT")) {
+            if (!error.code)
+                error = {kUnimplemented, p.at(fetch).pos};
+            return;
+        }
+        limit_expr = rows == fetch + 2 ? "1" : take(p, fetch + 2, rows);
+        take(p, fetch, rows + 2);
+    }
+    size_t at = (fetch != Pass::npos ? fetch : offset);
+    p.at(at).text = " LIMIT " + limit_expr + (offset_expr.empty() ? "" : " OFFSET " + offset_expr);
+}
+
+// FOR UPDATE [OF ...] [NOWAIT | WAIT n | SKIP LOCKED]: removed; the caller takes the write lock.
+void for_update(Pass& p, size_t k)
+{
+    size_t j = k + 2;
+    while (j < p.size() && !p.is(j, ";"))
+        ++j;
+    take(p, k, j);
+}
+
+// UPDATE t a SET a.c = ... / DELETE FROM t a WHERE ...: SQLite needs AS, and plain targets.
+void dml_alias(Pass& p)
+{
+    bool update = p.word(0, "UPDATE");
+    size_t table = update ? 1 : (p.word(1, "FROM") ? 2 : 1);
+    if (p.is(table + 1, "."))
+        table += 2;
+    size_t alias = table + 1;
+    if (alias >= p.size() || p.at(alias).kind != Token::Word || primary(p, alias) == false ||
+        p.word(alias, "SET") || p.word(alias, "WHERE"))
+        return;
+    std::string name = p.at(alias).text;
+    p.at(alias).before = " AS ";
+    if (!update || !p.word(alias + 1, "SET"))
+        return;
+    // SET a.c = ..., a.d = ...: the targets lose their qualifier.
+    int d = p.depth(alias + 1);
+    bool target = true;
+    for (size_t m = alias + 2; m < p.size(); ++m) {
+        if (p.depth(m) == d && p.word(m, "WHERE"))
+            break;
+        if (target && p.at(m).text == name && p.is(m + 1, ".")) {
+            p.at(m).text.clear();
+            p.at(m + 1).text.clear();
+        }
+        target = p.depth(m) == d && p.is(m, ",");
+    }
+}
+
+} // namespace
+
+bool locks_rows(std::string_view sql, const std::vector<Token>& tokens)
+{
+    int depth = 0;
+    std::string prev;
+    for (const Token& t : tokens) {
+        if (t.kind == Token::Space || t.kind == Token::Comment)
+            continue;
+        depth += is_op(sql, t, '(') ? 1 : is_op(sql, t, ')') ? -1 : 0;
+        std::string w = token_word(sql, t);
+        if (depth == 0 && prev == "FOR" && w == "UPDATE")
+            return true;
+        prev = w;
+    }
+    return false;
+}
+
+void query_clause_pass(std::vector<OutTok>& toks, TranslateError& error)
+{
+    Pass p(toks);
+    if (p.size() > 2 && (p.word(0, "UPDATE") || p.word(0, "DELETE")))
+        dml_alias(p);
+    for (size_t k = 0; k < p.size(); ++k) {
+        if (p.at(k).kind == Token::Word && p.is(k + 1, "(")) {
+            size_t close = p.match(k + 1);
+            if (close == Pass::npos)
+                continue;
+            if (p.word(close + 1, "WITHIN") && p.word(close + 2, "GROUP") && p.is(close + 3, "("))
+                within_group(p, k, close);
+            else if (p.word(close + 1, "KEEP") && p.is(close + 2, "("))
+                keep(p, k, close);
+        } else if ((p.word(k, "FETCH") && (p.word(k + 1, "FIRST") || p.word(k + 1, "NEXT"))) ||
+                   (p.word(k, "OFFSET") && k > 0 && !p.word(k - 1, "LIMIT"))) {
+            fetch_first(p, k, error);
+        } else if (p.word(k, "FOR") && p.word(k + 1, "UPDATE") && p.depth(k) == 0) {
+            for_update(p, k);
+        }
+    }
+}
+
+} // namespace ocilite

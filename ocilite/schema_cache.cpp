@@ -1,0 +1,80 @@
+// The per-connection cache of table columns, trigger tables and version pragmas.
+#include "schema_cache.h"
+
+#include "ascii.h"
+
+namespace ocilite {
+
+SchemaCache::~SchemaCache()
+{
+    for (auto& [key, st] : pragmas_)
+        sqlite3_finalize(st);
+}
+
+long long SchemaCache::pragma(const std::string& alias, const char* name, sqlite3* db)
+{
+    if (!db)
+        db = db_;
+    std::pair<sqlite3*, std::string> key{db, "PRAGMA \"" + alias + "\"." + name};
+    sqlite3_stmt*& st = pragmas_[key];
+    if (!st && sqlite3_prepare_v2(db, key.second.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        pragmas_.erase(key);
+        return -1;
+    }
+    long long value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_reset(st);
+    return value;
+}
+
+const ColumnTypes& SchemaCache::columns(const std::string& alias, const std::string& table)
+{
+    long long version = pragma(alias, "schema_version");
+    Table& t = tables_[{alias, table}];
+    if (version >= 0 && t.version == version && !t.columns.empty())
+        return t.columns;
+    t.version = version;
+    t.columns.clear();
+    std::string sql = "PRAGMA \"" + alias + "\".table_info(\"" + table + "\")";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            t.columns.push_back({n ? n : "", ascii_upper(type ? type : "")});
+        }
+    sqlite3_finalize(st);
+    return t.columns;
+}
+
+bool SchemaCache::has_triggers(sqlite3* catalog, const std::string& owner, const std::string& table)
+{
+    // Other sessions' trigger DDL moves the catalog's data version; this session's own DDL
+    // clears the cache.
+    long long version = pragma("main", "data_version", catalog);
+    if (version < 0 || version != triggers_version_) {
+        triggers_version_ = version;
+        triggered_.clear();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(catalog,
+                               "SELECT table_owner, table_name FROM plsql_triggers WHERE status "
+                               "= 'ENABLED'",
+                               -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                auto* o = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                triggered_.insert({o ? o : "", t ? t : ""});
+            }
+        sqlite3_finalize(st);
+    }
+    return triggered_.count({owner, table}) > 0;
+}
+
+void SchemaCache::clear()
+{
+    tables_.clear();
+    triggered_.clear();
+    triggers_version_ = -1;
+}
+
+} // namespace ocilite

@@ -1,0 +1,50 @@
+// What compiling a statement asks of the schemas again and again, kept per connection so that a
+// script of many short statements costs one engine prepare each: the columns of tables (valid
+// while the schema's version stays), the tables that carry triggers (valid while the data
+// dictionary's version stays) and the small version queries themselves, prepared once.
+// Threads: used under the session's call_mutex, like the connection it belongs to.
+#pragma once
+#include <sqlite3.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ocilite {
+
+// Name and upper-case declared type of each column, in table order.
+using ColumnTypes = std::vector<std::pair<std::string, std::string>>;
+
+class SchemaCache {
+public:
+    explicit SchemaCache(sqlite3* db) : db_(db) {}
+    ~SchemaCache();
+    SchemaCache(const SchemaCache&) = delete;
+    SchemaCache& operator=(const SchemaCache&) = delete;
+
+    // Columns of alias.table ("main" for the session's own schema); empty when no such table.
+    const ColumnTypes& columns(const std::string& alias, const std::string& table);
+    // PRAGMA alias.name (schema_version, data_version) on db (the connection's own when null)
+    // through a statement prepared once; -1 when it cannot be read.
+    long long pragma(const std::string& alias, const char* name, sqlite3* db = nullptr);
+    // Whether owner.table has an enabled trigger, from the trigger list in the catalog that
+    // the PL/SQL side keeps on its own connection `catalog`.
+    bool has_triggers(sqlite3* catalog, const std::string& owner, const std::string& table);
+    // Forgets what was read: after DDL of this session.
+    void clear();
+
+private:
+    struct Table {
+        long long version;
+        ColumnTypes columns;
+    };
+    sqlite3* db_;
+    std::map<std::pair<sqlite3*, std::string>, sqlite3_stmt*> pragmas_;
+    std::map<std::pair<std::string, std::string>, Table> tables_;
+    std::set<std::pair<std::string, std::string>> triggered_;
+    long long triggers_version_ = -1;
+};
+
+} // namespace ocilite

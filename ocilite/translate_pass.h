@@ -1,0 +1,100 @@
+// The token view that the translator's passes share: the significant tokens of a statement
+// with their parenthesis depth, and the words that end an operand.
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+#include "translate.h"
+
+namespace ocilite {
+
+constexpr int kUnimplemented = 3001;
+
+class Pass {
+public:
+    explicit Pass(std::vector<OutTok>& t) : t_(t)
+    {
+        for (size_t i = 0; i < t.size(); ++i)
+            if (t[i].kind != Token::Space && t[i].kind != Token::Comment && !t[i].text.empty())
+                sig_.push_back(i);
+        depth_.resize(sig_.size());
+        int d = 0;
+        for (size_t k = 0; k < sig_.size(); ++k) {
+            if (is(k, ")"))
+                --d;
+            depth_[k] = d;
+            if (is(k, "("))
+                ++d;
+        }
+    }
+    size_t size() const { return sig_.size(); }
+    OutTok& at(size_t k) { return t_[sig_[k]]; }
+    bool is(size_t k, const char* op) const
+    {
+        return k < sig_.size() && t_[sig_[k]].kind == Token::Op && t_[sig_[k]].text == op;
+    }
+    bool word(size_t k, const char* w) const
+    {
+        return k < sig_.size() && t_[sig_[k]].kind == Token::Word && t_[sig_[k]].text == w;
+    }
+    int depth(size_t k) const { return depth_[k]; }
+    // The index of the parenthesis matching the one at k, or npos.
+    size_t match(size_t k) const
+    {
+        int step = is(k, "(") ? 1 : -1;
+        int d = 0;
+        for (size_t j = k; j < sig_.size(); j += step) {
+            if (is(j, "("))
+                d += 1;
+            if (is(j, ")"))
+                d -= 1;
+            if (d == 0)
+                return j;
+            if (j == 0 && step < 0)
+                break;
+        }
+        return npos;
+    }
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+private:
+    std::vector<OutTok>& t_;
+    std::vector<size_t> sig_;
+    std::vector<int> depth_;
+};
+
+inline const std::set<std::string> kBoundaryWords = {
+    "SELECT",     "FROM",    "WHERE",     "AND",       "OR",       "NOT",    "ON",      "WHEN",
+    "THEN",       "ELSE",    "END",       "AS",        "BY",       "SET",    "VALUES",  "IN",
+    "LIKE",       "IS",      "BETWEEN",   "CASE",      "DISTINCT", "UNION",  "ALL",     "HAVING",
+    "GROUP",      "ORDER",   "INTO",      "RETURNING", "ESCAPE",   "ASC",    "DESC",    "NULLS",
+    "EXISTS",     "PRIOR",   "START",     "CONNECT",   "WITH",     "USING",  "JOIN",    "LEFT",
+    "RIGHT",      "INNER",   "OUTER",     "FULL",      "CROSS",    "MINUS",  "EXCEPT",  "INTERSECT",
+    "FETCH",      "LIMIT",   "OFFSET",    "UNIQUE",    "FOR",      "RETURN", "DEFAULT", "CHECK",
+    "CONSTRAINT", "PRIMARY", "REFERENCES"};
+
+inline bool primary(Pass& p, size_t k)
+{
+    const OutTok& t = p.at(k);
+    switch (t.kind) {
+    case Token::Number:
+    case Token::String:
+    case Token::Quoted:
+    case Token::Bind:
+        return true;
+    case Token::Word:
+        return !kBoundaryWords.count(t.text);
+    default:
+        return false;
+    }
+}
+
+// The passes kept in files of their own.
+void ddl_clause_pass(std::vector<OutTok>& toks, TranslateError& error);
+void function_syntax_pass(std::vector<OutTok>& toks);
+void grouping_sets_pass(std::vector<OutTok>& toks);
+void hierarchy_pass(std::vector<OutTok>& toks, TranslateError& error);
+void query_clause_pass(std::vector<OutTok>& toks, TranslateError& error);
+
+} // namespace ocilite

@@ -1,0 +1,52 @@
+// Command ids of the application's own commands that the frames handle or name in code; the
+// menus list the rest by number beside their texts. Header-only.
+#pragma once
+
+#include "platform/base/win_types.h"
+
+inline constexpr UINT ID_SQL_EXECUTE = 32773;
+inline constexpr UINT ID_VIEW_OBJECT_BAR = 32800;
+inline constexpr UINT ID_VIEW_OBJECT_DETAIL_BAR = 32801;
+inline constexpr UINT ID_VIEW_TAB_BAR = 33054;
+inline constexpr UINT ID_VIEW_COLUMN_NAME_FILTER = 35264;
+inline constexpr UINT ID_KEY_ASSIGN = 32945;
+inline constexpr UINT ID_SHORTCUT_SQL_SETTINGS = 35201;
+inline constexpr UINT ID_NEXT_WINDOW = 33059;
+inline constexpr UINT ID_PREV_WINDOW = 33060;
+
+// Grid column widths (child frame)
+inline constexpr UINT ID_GRID_FIT = 32936;
+inline constexpr UINT ID_GRID_FIT_DATA = 35228;
+inline constexpr UINT ID_GRID_FIT_DATA_AND_NAMES = 35229;
+inline constexpr UINT ID_GRID_EQUAL_WIDTHS = 32938;
+
+// Panes of a document window (child frame)
+inline constexpr UINT ID_ACTIVATE_EDITOR = 32985;
+inline constexpr UINT ID_ACTIVATE_RESULT_TEXT = 32986;
+inline constexpr UINT ID_ACTIVATE_RESULT_GRID = 32987;
+inline constexpr UINT ID_ACTIVATE_RESULT_PANE = 35300;
+inline constexpr UINT ID_SWITCH_ACTIVE_PANE = 35301;
+inline constexpr UINT ID_ACTIVATE_OBJECT_LIST = 35288;
+inline constexpr UINT ID_ACTIVATE_OBJECT_DETAIL = 35289;
+inline constexpr UINT ID_MAXIMIZE_EDITOR = 35296;
+inline constexpr UINT ID_MAXIMIZE_GRID = 35297;
+
+// The status bar's grid calculation: GRID_CALC_TYPE is the id minus ID_GRID_CALC_SUM.
+inline constexpr UINT ID_GRID_CALC_SUM = 35240;
+inline constexpr UINT ID_GRID_CALC_AVERAGE = 35241;
+inline constexpr UINT ID_GRID_CALC_MAX = 35242;
+inline constexpr UINT ID_GRID_CALC_MIN = 35243;
+inline constexpr UINT ID_GRID_CALC_ROWS = 35244;
+inline constexpr UINT ID_GRID_CALC_NONE = 35245;
+
+// Status panes (their string resources are the initial texts)
+inline constexpr UINT ID_INDICATOR_SESSION = 59143;
+inline constexpr UINT ID_INDICATOR_CARET = 59144;
+inline constexpr UINT ID_INDICATOR_FILE_FORMAT = 59145;
+inline constexpr UINT ID_INDICATOR_GRID_CALC = 59146;
+inline constexpr UINT ID_INDICATOR_END = 59147;
+
+// Docking bars
+inline constexpr UINT IDW_OBJECT_BAR = 59425;
+inline constexpr UINT IDW_OBJECT_DETAIL_BAR = 59426;
+inline constexpr UINT IDW_TAB_BAR = 59427;

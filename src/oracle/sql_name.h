@@ -1,0 +1,15 @@
+// Checks for names and values that the layer must paste into SQL text because the statement
+// cannot take them as binds (ALTER SESSION, the FROM clause of a describe): a name is accepted
+// only when it is an identifier, and a value is made into a literal's body. Stateless.
+#pragma once
+
+#include "platform/base/win_types.h"
+
+#include <string>
+
+// One plain identifier: a letter, then letters, digits, _ $ #; letters outside ASCII count.
+bool oci_is_plain_identifier(const WCHAR* text);
+// name, owner.name or name@link, each part plain or in double quotes (no quote inside).
+bool oci_is_object_name(const WCHAR* text);
+// The text with every apostrophe doubled, for use between apostrophes.
+std::u16string oci_literal_body(const WCHAR* text);
