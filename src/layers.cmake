@@ -10,4 +10,8 @@ set(TARNWICK_UPWARD_INCLUDES
     "app/option_data.h" "g_option: the option block the application loads, which the tokenizer, the statement runners and the controls read their settings from it"
     "app/check_grep_cancel.h" "CheckGrepCancel: the grep workers ask the application's cancel dialog whether to stop"
     "app/open_encoding.h" "g_open_encoding: the kanji code the open command chose, which the document reads when it loads its file"
-    "app/connection_state.h" "g_connected, g_user, g_tns: the connection the execution engine runs on and records in the SQL log")
+    "app/connection_state.h" "g_connected, g_user, g_tns: the connection the execution engine runs on and records in the SQL log, and g_conn_custom_color with its colours, which the views paint their backgrounds with"
+    "editor/search_param.h" "g_search_param and WM_SEARCH_*: the one search record the find dialogs fill and every view searches with, the result grid's too"
+    "editor/search_commands.h" "the find dialogs, run by the result grid and result text views with the view as owner"
+    "editor/search_result.h" "what a view does for WM_SEARCH_FIND over its grid or edit control, and the status text it shows"
+    "app/status_texts.h" "g_caret_row, g_caret_col, g_grid_calc_status_text: the status-bar texts the views and the document keep up to date for the main frame")

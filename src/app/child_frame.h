@@ -7,12 +7,13 @@
 #pragma once
 
 #include "controls/common/wheel_splitter_wnd.h"
+#include "document/result_pane_host.h"
 #include "platform/ui/mdi_frame_wnd.h"
 
 class CView;
 struct CRuntimeClass;
 
-class CChildFrame : public CMDIChildWnd {
+class CChildFrame : public CMDIChildWnd, public CResultPaneHost {
 public:
     // The view classes of the grid panes and of the result text pane, set by the application
     // before the first document opens (the editor's class is the template's).
@@ -20,8 +21,8 @@ public:
 
     // RESULT_PANE_TEXT, RESULT_PANE_GRID, or RESULT_PANE_TOGGLE for the one not shown; a
     // collapsed lower row comes back when a height was remembered.
-    void ShowResultPane(int pane);
-    int GetResultPane() const { return m_resultPane; }
+    void ShowResultPane(int pane) override;
+    int GetResultPane() const override { return m_resultPane; }
     // Row 0 gets height, row 1 the rest of the client; a negative height means the
     // EDITOR_HEIGHT_RATE share.
     void SetRowHeights(int height);

@@ -3,3 +3,6 @@
 
 int g_connected = 0;
 CString g_tns;
+int g_conn_custom_color = 0;
+COLORREF g_conn_text_bg_color = 0xFFFFFF;
+COLORREF g_conn_grid_bg_color = 0xFFFFFF;

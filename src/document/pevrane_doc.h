@@ -47,6 +47,11 @@ public:
     // Copies the SQL text's selection into target, preceded by the selection's start row in
     // line breaks and its start column in spaces, so every character keeps its row and column.
     void GetSelectionAsText(CEditData* target);
+    // The modified flag follows the SQL text: set while its undo position is off the save point.
+    void UpdateModifiedState();
+    // Renews the status bar's calculation over the selection of the grid shown
+    // (GRID_CALC_TYPE); empty without a selection or while a run may refill the result.
+    void CalcGridSelection();
 
     CSqlBuffer m_sqlBuffer;
     CLogEditData m_resultText;

@@ -5,6 +5,9 @@
 #include "app/option_data.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
+#include "editor/search_commands.h"
+#include "editor/search_param.h"
+#include "editor/search_result.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 #include "platform/ui/frame_wnd.h"
@@ -15,6 +18,7 @@
 BEGIN_MESSAGE_MAP(CSQLExplainView, CView)
 ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
 ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
+ON_COMMAND(ID_RESULT_FIND, OnFind)
 END_MESSAGE_MAP()
 
 namespace {
@@ -164,6 +168,13 @@ void CSQLExplainView::OnUpdate(CView*, LPARAM hint, void* hintObject)
 
 LRESULT CSQLExplainView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_SEARCH_FIND) {
+        CString status;
+        const LRESULT result = SearchFindInEdit(&m_edit, g_search_param, &status);
+        if (CFrameWnd* frame = GetParentFrame())
+            frame->SetMessageText(status);
+        return result;
+    }
     if (message == WM_EDIT_DBLCLK) {
         const CEditData* data = m_edit.m_pData;
         const int row = static_cast<int>(lParam);
@@ -187,4 +198,9 @@ void CSQLExplainView::OnEditCopy()
 void CSQLExplainView::OnEditSelectAll()
 {
     m_edit.SelectAll();
+}
+
+void CSQLExplainView::OnFind()
+{
+    RunSearchDialog(this, &m_edit, g_option.SEARCH_DLG_CLOSE_AT_FOUND);
 }

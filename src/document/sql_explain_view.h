@@ -12,6 +12,7 @@ class CPevraneDoc;
 
 inline constexpr UINT ID_EDIT_COPY = 57634;
 inline constexpr UINT ID_EDIT_SELECT_ALL = 32771;
+inline constexpr UINT ID_RESULT_FIND = 32783;
 
 class CSQLExplainView : public CView {
 public:
@@ -39,6 +40,7 @@ private:
     void AppendSeparator();
     void OnEditCopy();
     void OnEditSelectAll();
+    void OnFind();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -12,16 +12,22 @@ void TakeFindTextFromSelection(CEditCtrl* edit)
         g_search_param.find_text = edit->GetSelectedString();
 }
 
+void RunSearchDialogAs(CWnd* view, UINT message, const WCHAR* caption, int closeOnFound)
+{
+    CSearchDlg dlg;
+    dlg.m_pOwner = view;
+    dlg.m_message = message;
+    dlg.m_pParam = &g_search_param;
+    dlg.m_closeOnFound = closeOnFound;
+    dlg.m_caption = caption;
+    dlg.DoModal();
+}
+
 void RunSearchDialog(CWnd* view, CEditCtrl* edit, int closeOnFound)
 {
     if (edit != nullptr)
         TakeFindTextFromSelection(edit);
-    CSearchDlg dlg;
-    dlg.m_pOwner = view;
-    dlg.m_message = WM_SEARCH_FIND;
-    dlg.m_pParam = &g_search_param;
-    dlg.m_closeOnFound = closeOnFound;
-    dlg.DoModal();
+    RunSearchDialogAs(view, WM_SEARCH_FIND, u"", closeOnFound);
 }
 
 void RunReplaceDialog(CWnd* view, CEditCtrl* edit)

@@ -4,6 +4,8 @@
 // UI thread only.
 #pragma once
 
+#include "platform/base/win_types.h"
+
 class CEditCtrl;
 class CWnd;
 
@@ -11,6 +13,8 @@ class CWnd;
 void TakeFindTextFromSelection(CEditCtrl* edit);
 // The find dialog over an editor (the selection taken first) or, with edit null, over a grid.
 void RunSearchDialog(CWnd* view, CEditCtrl* edit, int closeOnFound);
+// The find dialog under another caption, sending message to the view (the grid's column names).
+void RunSearchDialogAs(CWnd* view, UINT message, const WCHAR* caption, int closeOnFound);
 // The replace dialog: a selection over several rows becomes the range.
 void RunReplaceDialog(CWnd* view, CEditCtrl* edit);
 void RunFilterDialog(CWnd* view, CEditCtrl* edit);

@@ -4,6 +4,7 @@
 #include "document/pevrane_doc.h"
 #include "document/sql_explain_view.h"
 #include "document/view_hints.h"
+#include "editor/search_param.h"
 #include "platform/base/msg_buf.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
@@ -91,3 +92,15 @@ TEST_F(SqlExplainViewTest, DoubleClickOnAnErrorLineShowsItsPosition)
 }
 
 } // namespace
+
+TEST_F(SqlExplainViewTest, FindDialogsMessageSearchesTheResultText)
+{
+    Hint(HINT_OUTPUT_APPEND, u"ORA-00942: table or view does not exist\n");
+    g_search_param.find_text = u"view";
+    g_search_param.direction = 1;
+    m_doc.m_resultText.SetCaretPos(0, 0);
+    EXPECT_EQ(m_view.SendMessage(WM_SEARCH_FIND, 0, 0), 0);
+    EXPECT_EQ(to_utf8(m_doc.m_resultText.GetSelectedString().GetString()), "view");
+    g_search_param.find_text = u"missing";
+    EXPECT_NE(m_view.SendMessage(WM_SEARCH_FIND, 0, 0), 0);
+}

@@ -1,0 +1,17 @@
+// The name rule of generated SQL and inserted names.
+#include "document/copy_name.h"
+
+#include "app/option_data.h"
+#include "text/wstr.h"
+
+CString FormatCopyName(const WCHAR* name)
+{
+    CString text(name);
+    if (g_option.COPY_QUOTED_NAME != 0 || wstr_needs_quote(name) != 0) {
+        text.Replace(u"\"", u"\"\"");
+        return u"\"" + text + u"\"";
+    }
+    if (g_option.COPY_LOWER_NAME != 0 && wstr_is_ascii(name) != 0)
+        text.MakeLower();
+    return text;
+}

@@ -1,0 +1,96 @@
+// CGridView: a pane of the result grid, a grid control over the document's active grid table
+// (the result or its transposed form). It follows the document's hints (new result, swap,
+// settings, splits), keeps the status texts, sorts by a column, searches cells and column
+// names, and offers the cell under the cursor in its context menu. A document may show up to
+// four of them over the same table. UI thread only; while a run refills the result the
+// document shows them an empty table.
+#pragma once
+
+#include "controls/grid/grid_ctrl.h"
+#include "platform/base/cstring.h"
+#include "platform/ui/view.h"
+
+class CMenu;
+class CPevraneDoc;
+
+// Sent by the column-name find dialog, like WM_SEARCH_FIND.
+inline constexpr UINT WM_FIND_COLUMN = 0x04C9;
+
+inline constexpr UINT ID_GRID_COPY = 57634;
+inline constexpr UINT ID_GRID_SELECT_ALL = 32771;
+inline constexpr UINT ID_GRID_FIND = 32783;
+inline constexpr UINT ID_GRID_FIND_NEXT = 32794;
+inline constexpr UINT ID_GRID_FIND_PREV = 32795;
+inline constexpr UINT ID_GRID_FIND_COLUMN = 35256;
+inline constexpr UINT ID_GRID_CLEAR_SEARCH_MARKS = 32940;
+inline constexpr UINT ID_GRID_DATA_REFERENCE = 35237;
+inline constexpr UINT ID_GRID_LOB_DOWNLOAD = 35238;
+inline constexpr UINT ID_GRID_CLOB_DOWNLOAD = 35284;
+inline constexpr UINT ID_GRID_SORT_CURRENT_COLUMN = 35277;
+inline constexpr UINT ID_GRID_END_MODE_PANE = 59147;
+
+// "%dk" of n / 1024 from 1024 on, else "%d".
+CString FormatSizeText(long long n);
+
+class CGridView : public CView {
+public:
+    CGridView() = default;
+
+    CPevraneDoc* GetDocument() const;
+    void OnUpdate(CView* sender, LPARAM hint, void* hintObject) override;
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* dc) override;
+
+    // Colours, marks and modes of the grid from the settings.
+    void ApplySettings();
+    // Which headers the pane shows depends on its place in a split grid.
+    void UpdatePaneHeaders();
+    // The result message while the frame shows the grid, else nothing, as the idle message.
+    void UpdateStatusText();
+    // Switches between the result and its transposed form, keeping cursor and selection.
+    void ToggleRowColSwap();
+    // Sorts the result by the cursor's column; repeated on the same column the order flips.
+    void SortByCurrentColumn();
+    void OnFindColumn();
+    // The stored length of a CLOB (characters), BLOB or BFILE cell of the result.
+    long long GetLobCellSize(int col, int row);
+    // Puts the cursor cell's items on top of the context menu's popup.
+    void InsertCellMenuItems(CMenu* popup);
+
+    CGridCtrl m_grid;
+    CString m_resultSql;
+    CString m_resultMessage;
+    int m_sortColumn = -1;
+    int m_sortOrder = 1;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnSetFocus(CWnd* oldWnd) override;
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    void OnContextMenu(CWnd* wnd, CPoint point) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnNewResult(const WCHAR* sql);
+    void OnHeaderDblClk(int first, int last);
+    // The result column the cursor names (its row while transposed); -1 outside the data or
+    // with a selection of several cells.
+    int CursorResultColumn();
+    // The status text of a search in the frame's message pane.
+    void ShowSearchStatus(const CString& status);
+    LRESULT FindInGrid(UINT message);
+
+    void OnCopy();
+    void OnUpdateCopy(CCmdUI* ui);
+    void OnSelectAll();
+    void OnFind();
+    void OnFindNext();
+    void OnFindPrev();
+    void OnClearSearchMarks();
+    void OnSortCurrentColumn();
+    void OnUpdateEndModePane(CCmdUI* ui);
+
+    DECLARE_MESSAGE_MAP()
+};

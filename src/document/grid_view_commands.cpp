@@ -1,0 +1,219 @@
+// The result grid view's commands, its window messages (cursor, selection, header double
+// click, searches) and its context menu with the items of the cursor cell.
+#include "app/option_data.h"
+#include "app/status_texts.h"
+#include "document/copy_name.h"
+#include "document/grid_view.h"
+#include "document/pevrane_doc.h"
+#include "document/view_hints.h"
+#include "editor/search_commands.h"
+#include "editor/search_param.h"
+#include "editor/search_result.h"
+#include "oracle/oci_abi.h"
+#include "oracle/oci_dataset.h"
+#include "platform/ui/frame_wnd.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/win_app.h"
+
+BEGIN_MESSAGE_MAP(CGridView, CView)
+ON_COMMAND(ID_GRID_COPY, OnCopy)
+ON_UPDATE_COMMAND_UI(ID_GRID_COPY, OnUpdateCopy)
+ON_COMMAND(ID_GRID_SELECT_ALL, OnSelectAll)
+ON_COMMAND(ID_GRID_FIND, OnFind)
+ON_COMMAND(ID_GRID_FIND_NEXT, OnFindNext)
+ON_COMMAND(ID_GRID_FIND_PREV, OnFindPrev)
+ON_COMMAND(ID_GRID_FIND_COLUMN, OnFindColumn)
+ON_COMMAND(ID_GRID_CLEAR_SEARCH_MARKS, OnClearSearchMarks)
+ON_COMMAND(ID_GRID_SORT_CURRENT_COLUMN, OnSortCurrentColumn)
+ON_UPDATE_COMMAND_UI(ID_GRID_END_MODE_PANE, OnUpdateEndModePane)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT kGridMenuId = 153;
+
+bool IsLobType(int type)
+{
+    return type == SQLT_CLOB || type == SQLT_BLOB || type == SQLT_BFILE;
+}
+
+} // namespace
+
+LRESULT CGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_GRID_CURSORMOVED:
+        g_caret_col = static_cast<int>(wParam) + 1;
+        g_caret_row = static_cast<int>(lParam) + 1;
+        break;
+    case WM_GRID_SELCLEARED:
+        GetDocument()->CalcGridSelection();
+        break;
+    case WM_GRID_HEADERDBLCLK:
+        OnHeaderDblClk(static_cast<int>(wParam), static_cast<int>(lParam));
+        break;
+    case WM_SEARCH_FIND:
+    case WM_FIND_COLUMN:
+        return FindInGrid(message);
+    default:
+        break;
+    }
+    return CView::WindowProc(message, wParam, lParam);
+}
+
+void CGridView::OnHeaderDblClk(int first, int last)
+{
+    if (g_option.COL_HEADER_DBL_CLK_PASTE != 1)
+        return;
+    CPevraneDoc* doc = GetDocument();
+    const bool transposed = doc->m_swapRowCol != 0;
+    CUndoGroupGuard group(doc->m_sqlText.GetUndoList(), 0);
+    for (int i = first; i <= last; ++i) {
+        const WCHAR* name =
+            transposed ? doc->m_swapGridData.GetRowHeaderText(i) : doc->m_gridData.GetColName(i);
+        CString text = FormatCopyName(name);
+        doc->UpdateAllViews(this, HINT_INSERT_NAMES, const_cast<WCHAR*>(text.GetString()));
+    }
+}
+
+void CGridView::ShowSearchStatus(const CString& status)
+{
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->SetMessageText(status);
+}
+
+LRESULT CGridView::FindInGrid(UINT message)
+{
+    CString status;
+    LRESULT result = 0;
+    if (message == WM_SEARCH_FIND) {
+        result = SearchFindInGrid(&m_grid, g_search_param, &status);
+    } else {
+        int wrapped = 0;
+        const SearchParam& p = g_search_param;
+        result = m_grid.FindColumn(p.find_text, p.direction, p.match_case, p.match_width,
+                                   p.use_regex, 0, &wrapped);
+        status = search_result_message(result != 0 ? 1 : 0, p.direction, wrapped);
+    }
+    ShowSearchStatus(status);
+    return result;
+}
+
+void CGridView::OnFind()
+{
+    RunSearchDialog(this, nullptr, g_option.SEARCH_DLG_CLOSE_AT_FOUND);
+}
+
+void CGridView::OnFindColumn()
+{
+    RunSearchDialogAs(this, WM_FIND_COLUMN, u"カラム名を検索", 0);
+}
+
+void CGridView::OnFindNext()
+{
+    SearchParam param = g_search_param;
+    param.direction = 1;
+    CString status;
+    SearchFindInGrid(&m_grid, param, &status);
+    ShowSearchStatus(status);
+}
+
+void CGridView::OnFindPrev()
+{
+    SearchParam param = g_search_param;
+    param.direction = -1;
+    CString status;
+    SearchFindInGrid(&m_grid, param, &status);
+    ShowSearchStatus(status);
+}
+
+void CGridView::OnClearSearchMarks()
+{
+    if (!m_grid.m_searchCache.m_marksOn)
+        return;
+    m_grid.m_searchCache.m_marksOn = FALSE;
+    m_grid.InvalidateAllViews(TRUE);
+}
+
+void CGridView::OnCopy()
+{
+    m_grid.Copy(GCF_TAB, 0);
+}
+
+void CGridView::OnUpdateCopy(CCmdUI* ui)
+{
+    ui->Enable(m_grid.CanCopy());
+}
+
+void CGridView::OnSelectAll()
+{
+    m_grid.SelectAll();
+}
+
+void CGridView::OnSortCurrentColumn()
+{
+    SortByCurrentColumn();
+}
+
+void CGridView::OnUpdateEndModePane(CCmdUI* ui)
+{
+    ui->SetText(m_grid.m_endMode ? u"END" : u"");
+}
+
+int CGridView::CursorResultColumn()
+{
+    CGridData* shown = m_grid.GetGridData();
+    const POINT cursor = shown->m_cursor;
+    if (cursor.x < 0 || cursor.y < 0 || cursor.x >= shown->GetColCount() ||
+        cursor.y >= shown->GetRowCount() || m_grid.HasSelection())
+        return -1;
+    return GetDocument()->m_swapRowCol != 0 ? cursor.y : cursor.x;
+}
+
+long long CGridView::GetLobCellSize(int col, int row)
+{
+    const oci_lob_info* lob = oci_get_lob_info(GetDocument()->m_dataset, row, col);
+    return lob != nullptr ? lob->length : 0;
+}
+
+void CGridView::InsertCellMenuItems(CMenu* popup)
+{
+    const int column = CursorResultColumn();
+    if (column < 0)
+        return;
+    CPevraneDoc* doc = GetDocument();
+    CGridData* shown = m_grid.GetGridData();
+    const POINT cursor = shown->m_cursor;
+    const oci_dataset* dataset = doc->m_dataset;
+    const int type =
+        dataset != nullptr && column < dataset->col_cnt ? dataset->cols[column].data_type : 0;
+    const int resultRow = doc->m_swapRowCol != 0 ? cursor.x : cursor.y;
+    CString text;
+    if (type == SQLT_CLOB) {
+        text.Format(u"CLOB参照(文字数:%s)",
+                    FormatSizeText(GetLobCellSize(column, resultRow)).GetString());
+        popup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_GRID_DATA_REFERENCE, text);
+        popup->InsertMenu(1, MF_BYPOSITION | MF_STRING, ID_GRID_CLOB_DOWNLOAD, u"LOB Download...");
+        popup->InsertMenu(2, MF_BYPOSITION | MF_SEPARATOR);
+    } else if (IsLobType(type)) {
+        popup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_GRID_LOB_DOWNLOAD, u"LOB Download...");
+        popup->InsertMenu(1, MF_BYPOSITION | MF_SEPARATOR);
+    } else {
+        const CString cell = shown->GetCellText(cursor.y, cursor.x);
+        text.Format(u"データ参照(%sbyte)", FormatSizeText(2LL * cell.GetLength()).GetString());
+        popup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_GRID_DATA_REFERENCE, text);
+        popup->InsertMenu(1, MF_BYPOSITION | MF_SEPARATOR);
+    }
+}
+
+void CGridView::OnContextMenu(CWnd*, CPoint point)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(kGridMenuId))
+        return;
+    CMenu* popup = menu.GetSubMenu(0);
+    InsertCellMenuItems(popup);
+    CWnd* owner = AfxGetMainWnd();
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y,
+                          owner != nullptr ? owner : this);
+}

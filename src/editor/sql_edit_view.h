@@ -1,0 +1,96 @@
+// CSQLEditView: the view in which the user edits a document's SQL text, a thin shell around
+// one SQL editor control. It copies the settings into the control, follows the document's
+// hints (inserting text only in the pane that had the focus last when the editor is split),
+// answers the find, replace, filter and go-to-line messages, and routes the editing commands
+// to the control. UI thread only.
+#pragma once
+
+#include "editor/sql_edit_ctrl.h"
+#include "platform/ui/view.h"
+
+class CPevraneDoc;
+
+// wParam: the row to show, from 0; the view selects it with its line end.
+inline constexpr UINT WM_GOTO_LINE = 0x9001;
+
+inline constexpr UINT ID_EDIT_FIND = 32783;
+inline constexpr UINT ID_EDIT_REPLACE = 32790;
+inline constexpr UINT ID_EDIT_FILTER = 34002;
+inline constexpr UINT ID_EDIT_FIND_NEXT = 32794;
+inline constexpr UINT ID_EDIT_FIND_PREV = 32795;
+inline constexpr UINT ID_EDIT_LINE_JUMP = 33065;
+inline constexpr UINT ID_EDIT_PASTE = 57637;
+inline constexpr UINT ID_EDIT_CUT = 57635;
+inline constexpr UINT ID_EDIT_COPY_TEXT = 57634;
+inline constexpr UINT ID_EDIT_UNDO = 57643;
+inline constexpr UINT ID_EDIT_REDO = 57644;
+inline constexpr UINT ID_EDIT_SELECT_ALL_TEXT = 32771;
+
+class CSQLEditView : public CView {
+public:
+    CSQLEditView() = default;
+
+    CPevraneDoc* GetDocument() const;
+    void OnUpdate(CView* sender, LPARAM hint, void* hintObject) override;
+    void OnDraw(CDC* dc) override;
+
+    void ApplySettings();
+    // At the caret or over the selection; tabs become spaces (stops of 4) with TAB_AS_SPACE.
+    void PasteText(const WCHAR* text);
+    // Searches forward for text as typed (no case, no regular expression).
+    void FindText(const WCHAR* text);
+    // An object name or a column list, joined to what stands before the caret.
+    void InsertNames(const WCHAR* text);
+    BOOL IsTopPane() const;
+    BOOL IsFocusedPane() const;
+    // Moves the caret to the start of row (clamped into the text), scrolled into view.
+    void MoveCaretToRowStart(int row);
+
+    int m_savedHScroll = 0;
+    int m_savedVScroll = 0;
+    CSqlEditCtrl m_edit;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnSetFocus(CWnd* oldWnd) override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    void OnContextMenu(CWnd* wnd, CPoint point) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void ApplyTextSettings();
+    void ApplyPopupSettings();
+    void InsertStatement(const WCHAR* text);
+    void ShowErrorPosition();
+    void GotoLine(int row);
+    void RestoreScroll();
+    void ShowStatus(const CString& status);
+    void ActivateInFrame();
+
+    void OnFind();
+    void OnReplace();
+    void OnFilter();
+    void OnFindNext();
+    void OnFindPrev();
+    void OnLineJump();
+    void OnPaste();
+    void OnUpdatePaste(CCmdUI* ui);
+    void OnCut();
+    void OnUpdateCut(CCmdUI* ui);
+    void OnCopy();
+    void OnUpdateCopy(CCmdUI* ui);
+    void OnUndo();
+    void OnUpdateUndo(CCmdUI* ui);
+    void OnRedo();
+    void OnUpdateRedo(CCmdUI* ui);
+    void OnSelectAll();
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// Reads "[row:%d,col:%d]" from the first "[row:" of message, both counted from 1; false
+// without a complete position or with numbers that do not fit.
+bool ParseErrorPosition(const WCHAR* message, int* row, int* col);
