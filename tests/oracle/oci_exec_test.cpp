@@ -152,9 +152,12 @@ TEST_F(OciTest, PollingSleepsBetweenLooksAndLongerEachTime)
     RunResult r = run.get();
     EXPECT_EQ(r.rc, ORARC_OK) << to_utf8(r.text);
     // Each look at a busy statement is followed by a sleep: the execute's loop and then the
-    // fetch's each start short and grow.
+    // fetch's each start short and grow. The execute may be answered at once, leaving all the
+    // waiting to the fetch.
     ASSERT_GE(g_poll.sleeps.size(), 2u);
-    EXPECT_EQ(g_poll.sleeps[0], OCI_EXEC_FIRST_SLEEP_MS);
+    EXPECT_TRUE(g_poll.sleeps[0] == OCI_EXEC_FIRST_SLEEP_MS ||
+                g_poll.sleeps[0] == OCI_FETCH_FIRST_SLEEP_MS)
+        << g_poll.sleeps[0];
     for (size_t i = 1; i < g_poll.sleeps.size(); ++i)
         EXPECT_TRUE(g_poll.sleeps[i] == oci_next_poll_sleep(g_poll.sleeps[i - 1]) ||
                     g_poll.sleeps[i] == OCI_FETCH_FIRST_SLEEP_MS)
