@@ -86,6 +86,7 @@ private:
     void OnUpdateCopy(CCmdUI* ui);
     void OnSelectAll();
     void OnFind();
+    void FindAgain(int direction);
     void OnFindNext();
     void OnFindPrev();
     void OnClearSearchMarks();

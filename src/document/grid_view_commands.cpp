@@ -109,22 +109,24 @@ void CGridView::OnFindColumn()
     RunSearchDialogAs(this, WM_FIND_COLUMN, u"カラム名を検索", 0);
 }
 
-void CGridView::OnFindNext()
+// Find next and previous repeat the last search one way, leaving its direction as it was.
+void CGridView::FindAgain(int direction)
 {
     SearchParam param = g_search_param;
-    param.direction = 1;
+    param.direction = direction;
     CString status;
     SearchFindInGrid(&m_grid, param, &status);
     ShowSearchStatus(status);
 }
 
+void CGridView::OnFindNext()
+{
+    FindAgain(1);
+}
+
 void CGridView::OnFindPrev()
 {
-    SearchParam param = g_search_param;
-    param.direction = -1;
-    CString status;
-    SearchFindInGrid(&m_grid, param, &status);
-    ShowSearchStatus(status);
+    FindAgain(-1);
 }
 
 void CGridView::OnClearSearchMarks()

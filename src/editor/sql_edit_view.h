@@ -73,6 +73,7 @@ private:
     void OnFind();
     void OnReplace();
     void OnFilter();
+    void FindAgain(int direction);
     void OnFindNext();
     void OnFindPrev();
     void OnLineJump();

@@ -190,22 +190,24 @@ void CSQLEditView::OnFilter()
     RunFilterDialog(this, &m_edit);
 }
 
-void CSQLEditView::OnFindNext()
+// Find next and previous repeat the last search one way, leaving its direction as it was.
+void CSQLEditView::FindAgain(int direction)
 {
     SearchParam param = g_search_param;
-    param.direction = 1;
+    param.direction = direction;
     CString status;
     SearchFindInEdit(&m_edit, param, &status);
     ShowStatus(status);
 }
 
+void CSQLEditView::OnFindNext()
+{
+    FindAgain(1);
+}
+
 void CSQLEditView::OnFindPrev()
 {
-    SearchParam param = g_search_param;
-    param.direction = -1;
-    CString status;
-    SearchFindInEdit(&m_edit, param, &status);
-    ShowStatus(status);
+    FindAgain(-1);
 }
 
 void CSQLEditView::OnLineJump()
