@@ -6,39 +6,11 @@
 
 #include "app/status_texts.h"
 #include "support/qt_app.h"
+#include "support/screenshot.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
 
 #include <cstdio>
 
-namespace {
-
-template <class Ready> bool RunUntil(Ready ready, int boundMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready() && timer.elapsed() < boundMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return ready();
-}
-
-int ColourCount(const QImage& image)
-{
-    QList<QRgb> seen;
-    for (int y = 0; y < image.height() && seen.size() < 16; y += 7)
-        for (int x = 0; x < image.width() && seen.size() < 16; x += 7)
-            if (!seen.contains(image.pixel(x, y)))
-                seen.append(image.pixel(x, y));
-    return static_cast<int>(seen.size());
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -61,14 +33,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the main window did not show\n");
         return 1;
     }
-    RunUntil([] { return false; }, 300);
-    QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    QDir().mkpath(QFileInfo(argv[1]).absolutePath());
-    if (shot.isNull() || !shot.save(argv[1]) || ColourCount(shot) < 4) {
-        std::fprintf(stderr, "no usable screenshot\n");
+    if (!SaveScreenshot(argv[1]))
         return 1;
-    }
-    std::printf("screenshot: %s\n", argv[1]);
     frame->DestroyWindow();
     return 0;
 }

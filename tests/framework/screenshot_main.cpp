@@ -4,43 +4,13 @@
 #include "sample_app.h"
 
 #include "support/qt_app.h"
+#include "support/screenshot.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPixmap>
-#include <QScreen>
 
 #include <cstdio>
 
-namespace {
-
-// Runs events until ready() holds or the bound passes.
-template <class Ready> bool RunUntil(Ready ready, int boundMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready() && timer.elapsed() < boundMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return ready();
-}
-
-// Distinct colours in the picture: a blank or failed grab has one or two.
-int ColourCount(const QImage& image)
-{
-    QList<QRgb> seen;
-    for (int y = 0; y < image.height() && seen.size() < 16; y += 7)
-        for (int x = 0; x < image.width() && seen.size() < 16; x += 7)
-            if (!seen.contains(image.pixel(x, y)))
-                seen.append(image.pixel(x, y));
-    return static_cast<int>(seen.size());
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -72,15 +42,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the menu did not open\n");
         return 1;
     }
-    // Let the popup paint before the grab.
-    RunUntil([] { return false; }, 300);
-    QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    QDir().mkpath(QFileInfo(argv[1]).absolutePath());
-    if (shot.isNull() || !shot.save(argv[1]) || ColourCount(shot) < 4) {
-        std::fprintf(stderr, "no usable screenshot\n");
+    if (!SaveScreenshot(argv[1]))
         return 1;
-    }
-    std::printf("screenshot: %s\n", argv[1]);
     menu->hide();
     frame->DestroyWindow();
     return 0;
