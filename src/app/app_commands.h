@@ -50,3 +50,9 @@ inline constexpr UINT ID_INDICATOR_END = 59147;
 inline constexpr UINT IDW_OBJECT_BAR = 59425;
 inline constexpr UINT IDW_OBJECT_DETAIL_BAR = 59426;
 inline constexpr UINT IDW_TAB_BAR = 59427;
+
+// Connection commands (application)
+inline constexpr UINT ID_CONNECT_INFO = 32788;
+inline constexpr UINT ID_REFRESH_OBJECT_LIST = 32799;
+inline constexpr UINT ID_CHANGE_CONNECTION = 32921;
+inline constexpr UINT ID_LOGOUT = 33068;

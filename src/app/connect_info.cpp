@@ -190,3 +190,33 @@ void fill_connection_list(std::vector<CString>& passwords, CListCtrl* list)
         list->SetItemText(row, 11, number_text(info.m_gridBgColor));
     }
 }
+
+void InsertConnectionListColumns(CListCtrl* list, bool loginDialog)
+{
+    struct Column {
+        const WCHAR* heading;
+        int loginWidth;
+        int listWidth;
+        int format;
+    };
+    static const Column kColumns[] = {
+        {u"USER", 80, 80, LVCFMT_LEFT},
+        {u"PASSWD", 80, 80, LVCFMT_LEFT},
+        {u"TNS", 80, 80, LVCFMT_LEFT},
+        {u"MODE", 70, 70, LVCFMT_LEFT},
+        {u"OCI7", 40, 40, LVCFMT_LEFT},
+        {u"NOTES", 100, 80, LVCFMT_LEFT},
+        {u"MODE", 0, 0, LVCFMT_LEFT},
+        {u"OCI7", 0, 0, LVCFMT_LEFT},
+        {u"P", 0, 0, loginDialog ? LVCFMT_RIGHT : LVCFMT_LEFT},
+        {u"CUSTOMIZE_OPTION", 0, 0, LVCFMT_LEFT},
+        {u"OPTION_TEXT_BG_COLOR", 0, 0, LVCFMT_LEFT},
+        {u"OPTION_GRID_BG_COLOR", 0, 0, LVCFMT_LEFT},
+    };
+    int index = 0;
+    for (const Column& column : kColumns) {
+        list->InsertColumn(index, column.heading, column.format,
+                           loginDialog ? column.loginWidth : column.listWidth);
+        ++index;
+    }
+}

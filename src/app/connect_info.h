@@ -58,6 +58,9 @@ private:
     std::vector<std::unique_ptr<CConnectInfo>> m_entries;
 };
 
+// The 12 columns of a saved-connection list view, with the login dialog's widths (loginDialog)
+// or the saved-connection dialog's.
+void InsertConnectionListColumns(CListCtrl* list, bool loginDialog);
 // The list view's 12 columns (made by the dialog) get one row per stored entry, with the
 // row's index as its value; passwords receives each entry's plain password, the row's column
 // 8 its index there.

@@ -38,9 +38,9 @@ template <class H> bool alloc_handle(H** handle, ub4 type)
 }
 
 int oci8_login(oci_session* s, std::string& user, std::string& password, const std::string& tns,
-               WCHAR* msg, int* password_expiry)
+               int oci7, WCHAR* msg, int* password_expiry)
 {
-    if (g_oci_use_oci7 && !g_oci7_available) {
+    if (oci7 && !g_oci7_available) {
         wipe(password);
         oci_put_msg(msg, kNoOci7);
         return ORARC_NOT_LOADED;
@@ -100,7 +100,7 @@ int oci8_login(oci_session* s, std::string& user, std::string& password, const s
         OCI_SUCCESS)
         return fail();
     s->oci7_mode = 0;
-    if (oci_set_oci7_mode(s, g_oci_use_oci7, msg) != ORARC_OK)
+    if (oci_set_oci7_mode(s, oci7, msg) != ORARC_OK)
         return fail();
     return ORARC_OK;
 }
@@ -163,6 +163,14 @@ void oci_free_session(oci_session* session)
 int oci_login2(oci_session** holder, const WCHAR* user, const WCHAR* password, const WCHAR* tns,
                const WCHAR* trace_path, int mode, WCHAR* msg, int* password_expiry)
 {
+    return oci_login_call_set(holder, user, password, tns, trace_path, mode, g_oci_use_oci7, msg,
+                              password_expiry);
+}
+
+int oci_login_call_set(oci_session** holder, const WCHAR* user, const WCHAR* password,
+                       const WCHAR* tns, const WCHAR* trace_path, int mode, int oci7, WCHAR* msg,
+                       int* password_expiry)
+{
     if (password_expiry)
         *password_expiry = 0;
     *holder = nullptr;
@@ -188,7 +196,7 @@ int oci_login2(oci_session** holder, const WCHAR* user, const WCHAR* password, c
     if (trace_path && *trace_path)
         s->trace_path = trace_path;
     s->mode = mode;
-    int rc = g_oci8_available ? oci8_login(s, u, p, t, msg, password_expiry)
+    int rc = g_oci8_available ? oci8_login(s, u, p, t, oci7, msg, password_expiry)
                               : oci7_login(s, u, p, t, msg);
     if (rc != ORARC_OK) {
         std::u16string wu = user ? user : u"", wt = tns ? tns : u"";

@@ -31,8 +31,14 @@ struct oci_session {
 // Bytes of user, password and TNS name in the client code page, terminator included.
 inline constexpr int OCI_CONNECT_BUF_SIZE = 500;
 
+// Logs in with the call set g_oci_use_oci7 names.
 int oci_login2(oci_session** holder, const WCHAR* user, const WCHAR* password, const WCHAR* tns,
                const WCHAR* trace_path, int mode, WCHAR* msg, int* password_expiry);
+// The same with the call set given (oci7 not 0: the OCI7 calls), for logins that must keep the
+// call set of the connection they belong to whatever the global says meanwhile.
+int oci_login_call_set(oci_session** holder, const WCHAR* user, const WCHAR* password,
+                       const WCHAR* tns, const WCHAR* trace_path, int mode, int oci7, WCHAR* msg,
+                       int* password_expiry);
 // Frees the record in every case; the caller clears its holder.
 int oci_ora_logout(oci_session* session, WCHAR* msg);
 // A null session uses the OCI7 call with no logon area.

@@ -4,6 +4,7 @@
 // releases neither rolls back nor starts the idle count under the other holder's feet.
 #include "oracle/oci_sub_session.h"
 
+#include "oracle/oci_env.h"
 #include "oracle/oci_result.h"
 #include "platform/base/wformat.h"
 
@@ -25,9 +26,10 @@ int acquire_locked(oci_sub_session* sub)
         return ORARC_OK;
     }
     sub->reused = 0;
-    int rc = oci_login2(&sub->session, sub->user.c_str(), sub->password.c_str(), sub->tns.c_str(),
-                        sub->trace_path.empty() ? nullptr : sub->trace_path.c_str(), sub->mode,
-                        sub->msg_buf.get(), nullptr);
+    int rc = oci_login_call_set(&sub->session, sub->user.c_str(), sub->password.c_str(),
+                                sub->tns.c_str(),
+                                sub->trace_path.empty() ? nullptr : sub->trace_path.c_str(),
+                                sub->mode, sub->oci7, sub->msg_buf.get(), nullptr);
     if (rc != ORARC_OK)
         return rc;
     sub->state = SUB_SESSION_IN_USE;
@@ -69,6 +71,7 @@ oci_sub_session* oci_sub_session_create(const WCHAR* user, const WCHAR* password
     sub->tns = tns ? tns : u"";
     sub->trace_path = trace_path ? trace_path : u"";
     sub->mode = mode;
+    sub->oci7 = g_oci_use_oci7;
     sub->idle_limit = idle_limit;
     sub->tick_ms = tick_ms > 0 ? tick_ms : SUB_SESSION_TICK_MS;
     g_sub_session = sub;

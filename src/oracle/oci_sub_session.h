@@ -35,6 +35,7 @@ struct oci_sub_session {
     std::u16string user, password, tns, trace_path;
     std::unique_ptr<WCHAR[]> msg_buf; // texts of the manager's own logins and logouts
     int mode = 0;
+    int oci7 = 0; // the main session's call set when the manager was made
 };
 
 inline constexpr int SUB_SESSION_MSG_UNITS = 4096 / 2;
@@ -42,8 +43,9 @@ inline constexpr int SUB_SESSION_MSG_UNITS = 4096 / 2;
 // Null while not connected.
 extern oci_sub_session* g_sub_session;
 
-// Makes the manager for the connection just made, starts its idle thread and stores it in
-// g_sub_session; null when out of memory or the thread cannot start.
+// Makes the manager for the connection just made (its call set is g_oci_use_oci7 now), starts
+// its idle thread and stores it in g_sub_session; null when out of memory or the thread cannot
+// start.
 oci_sub_session* oci_sub_session_create(const WCHAR* user, const WCHAR* password, const WCHAR* tns,
                                         const WCHAR* trace_path, int mode, int idle_limit,
                                         int tick_ms = SUB_SESSION_TICK_MS);

@@ -309,6 +309,12 @@ void CListCtrl::OnLButtonDown(UINT flags, CPoint point)
     ChooseRow(row, (flags & MK_CONTROL) && !(GetStyle() & LVS_SINGLESEL));
 }
 
+void CListCtrl::OnLButtonDblClk(UINT, CPoint point)
+{
+    if (point.y >= HeaderHeight())
+        Notify(NM_DBLCLK, HitTest(point), 0, 0, 0);
+}
+
 void CListCtrl::OnKeyDown(UINT nChar, UINT, UINT)
 {
     int focused = GetNextItem(-1, LVNI_FOCUSED);

@@ -38,6 +38,8 @@ inline constexpr UINT LVNI_SELECTED = 0x2;
 
 inline constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
+// A double click on a row (iItem) or below the rows (-1).
+inline constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
 
 struct NMLISTVIEW {
     NMHDR hdr;
@@ -98,6 +100,7 @@ public:
 protected:
     void OnPaint() override;
     void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
     UINT OnGetDlgCode() override;

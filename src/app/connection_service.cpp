@@ -1,0 +1,54 @@
+// Login and logout on behalf of the tool commands.
+#include "app/connection_service.h"
+
+#include "app/option_data.h"
+#include "app/pevrane_app.h"
+#include "oracle/oci_env.h"
+#include "oracle/oci_result.h"
+#include "oracle/oci_session.h"
+#include "platform/base/msg_buf.h"
+#include "platform/base/wformat.h"
+
+namespace {
+
+const WCHAR kCancelled[] = u"キャンセルしました\n";
+
+// False with the reason in msg when the person keeps an open transaction, or there is no
+// application to hold a connection.
+bool MayLeaveConnection(CPevraneApp* app, WCHAR* msg)
+{
+    if (app == nullptr) {
+        wfmt_snprintf(msg, kMsgBufSize, u"%s", kCancelled);
+        return false;
+    }
+    if (g_option.CONFIRM_LOGOUT_IN_TRANSACTION != 0 && app->CanLogout() == 0) {
+        wfmt_snprintf(msg, kMsgBufSize, u"%s", kCancelled);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int ConnectionLogin(const WCHAR* user, const WCHAR* password, const WCHAR* tns, int mode,
+                    WCHAR* msg)
+{
+    CPevraneApp* app = GetPevraneApp();
+    if (!MayLeaveConnection(app, msg))
+        return 1;
+    oci_session* session = nullptr;
+    if (oci_login2(&session, user, password, tns, g_oci_trace_path.c_str(), mode, msg, nullptr) !=
+        ORARC_OK)
+        return 1;
+    app->SetConnection(session, user, tns, password, mode);
+    return 0;
+}
+
+int ConnectionLogout(WCHAR* msg)
+{
+    CPevraneApp* app = GetPevraneApp();
+    if (!MayLeaveConnection(app, msg))
+        return 1;
+    app->Logout();
+    return 0;
+}

@@ -1,0 +1,323 @@
+// The application object's start-up and shut-down: InitInstance with the start-up worker,
+// AutoLogin, ExitInstance, and the document services other parts call.
+#include "app/pevrane_app.h"
+
+// The documents' and views' headers come before the frames', which bring in Qt's "slots".
+#include "document/grid_view.h"
+#include "document/pevrane_doc.h"
+#include "document/sql_explain_view.h"
+#include "document/sql_history.h"
+#include "document/sql_logger.h"
+#include "document/view_hints.h"
+#include "editor/sql_edit_view.h"
+
+#include "app/app_resources.h"
+#include "app/child_frame.h"
+#include "app/command_line_password.h"
+#include "app/connection_state.h"
+#include "app/main_frame.h"
+#include "app/option_data.h"
+#include "app/oracle_client_settings.h"
+#include "app/script_bridge.h"
+#include "app/settings_store.h"
+#include "app/status_texts.h"
+#include "oracle/main_session.h"
+#include "oracle/oci_env.h"
+#include "oracle/oci_loader.h"
+#include "oracle/oci_result.h"
+#include "oracle/oci_session.h"
+#include "oracle/sql_message.h"
+#include "oracle/sql_str_token.h"
+#include "platform/base/file_utils.h"
+#include "platform/base/message_box.h"
+#include "platform/base/msg_buf.h"
+#include "platform/base/profile_store.h"
+#include "platform/base/utf8.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/doc_template.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <system_error>
+
+CFont g_editor_font;
+CFont g_dock_bar_font;
+
+namespace {
+
+const WCHAR kUserOption[] = u"-USER=";
+const WCHAR kRunSqlOption[] = u"-RUNSQL=";
+const WCHAR kOciLangOption[] = u"-OCI_LANG=";
+const WCHAR kFontOption[] = u"-FONT=";
+const WCHAR kNoInitObjectListOption[] = u"-NO_INIT_OBJECT_LIST";
+const WCHAR kDefaultTitle[] = u"Tarnwick1";
+// Test hook: the grid of the active document is written to this file whenever it changes.
+const char kGridDumpVariable[] = "TARNWICK_GRID_DUMP";
+
+constexpr DWORD kMainFrameStyle = 0x00CF8000; // overlapped window, title from the document
+constexpr int kPathUnits = 4096;
+
+// The start-up worker: interpreter, message table, keywords, history, log, key assignments.
+void StartupThreadProc(CMainFrame* frame)
+{
+    const CString folder = GetAppFolder();
+    scm_app_init(frame);
+    SqlMessageCreator::InitMessage(folder + u"data/messages.txt");
+    bool loaded = false;
+    if (!g_option.SQL_KEYWORD_FILE.IsEmpty()) {
+        g_sql_token.freeKeywords();
+        loaded = g_sql_token.initDefaultKeyword(g_option.SQL_KEYWORD_FILE) == 0;
+    }
+    if (!loaded) {
+        g_sql_token.freeKeywords();
+        g_sql_token.initDefaultKeyword(folder + u"data/keywords.txt");
+    }
+    g_sql_history = std::make_unique<CSqlHistory>(g_sql_history_max);
+    g_sql_logger = std::make_unique<CSqlLogger>(g_option.SQL_LOG_UNIQ_FILE);
+    g_sql_logger->SetLogDir(g_option.SQL_LOG_DIR);
+    frame->m_accelTable.Load();
+    frame->BuildAccelerators();
+}
+
+} // namespace
+
+const WCHAR* GetCommandLineOption(const WCHAR* name)
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr || name == nullptr)
+        return nullptr;
+    const std::u16string_view wanted(name);
+    const auto& arguments = app->GetArguments();
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::u16string& argument = arguments[i];
+        if (argument.empty() || (argument[0] != u'-' && argument[0] != u'/'))
+            continue;
+        if (std::u16string_view(argument).starts_with(wanted))
+            return argument.c_str() + wanted.size();
+    }
+    return nullptr;
+}
+
+CPevraneApp* GetPevraneApp()
+{
+    return dynamic_cast<CPevraneApp*>(AfxGetApp());
+}
+
+CPevraneApp::CPevraneApp() : CWinApp(u"Tarnwick")
+{
+    g_connected = 0;
+    g_session = nullptr;
+}
+
+CPevraneApp::~CPevraneApp()
+{
+    WaitForStartupThread();
+    StopKeywordCompletionThread();
+}
+
+CMainFrame* CPevraneApp::MainFrame() const
+{
+    return dynamic_cast<CMainFrame*>(m_pMainWnd);
+}
+
+bool CPevraneApp::StartStartupThread()
+{
+    CMainFrame* frame = MainFrame();
+    try {
+        m_startupThread = std::thread(StartupThreadProc, frame);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void CPevraneApp::WaitForStartupThread()
+{
+    if (m_startupThread.joinable())
+        m_startupThread.join();
+}
+
+BOOL CPevraneApp::InitInstance()
+{
+    InitProfileStore();
+    LoadOptions();
+    LoadStateOptions();
+    LoadEditorFont(GetCommandLineOption(kFontOption));
+    LoadDlgBarFont();
+    ApplyOracleClientSettings(g_option);
+    if (oci_load_library() != ORARC_OK)
+        AfxMessageBox(g_msg_buf, MB_ICONWARNING);
+    const WCHAR* ociLang = GetCommandLineOption(kOciLangOption);
+    if (ociLang != nullptr ? std::u16string_view(ociLang) == u"UTF8" : g_option.NLS_UTF8 != 0)
+        oci_set_nls_env();
+    g_oci_to_wide = g_option.REPLACE_WAVE_DASH != 0 ? oci_mb_to_wide_ex : oci_mb_to_wide;
+    g_option.NO_INIT_OBJECT_LIST = GetCommandLineOption(kNoInitObjectListOption) != nullptr;
+    g_editor_font.CreatePointFont(g_option.POINT, g_option.FACENAME);
+    g_dock_bar_font.CreatePointFont(g_option.DLG_BAR_POINT, g_option.DLG_BAR_FACENAME);
+    g_sql_token.initSqlToken();
+
+    RegisterAppResources();
+    CChildFrame::SetPaneViewClasses(RUNTIME_CLASS(CGridView), RUNTIME_CLASS(CSQLExplainView));
+    AddDocTemplate(new CMultiDocTemplate(IDR_SQLTYPE, RUNTIME_CLASS(CPevraneDoc),
+                                         RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CSQLEditView)));
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame(IDR_MAINFRAME, kMainFrameStyle)) {
+        if (frame->m_hWnd == nullptr)
+            delete frame;
+        return FALSE;
+    }
+    m_pMainWnd = frame;
+
+    CCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
+    if (commandLine.m_nShellCommand == CCommandLineInfo::FileOpen) {
+        WCHAR exact[kPathUnits];
+        if (GetExactPath(commandLine.m_strFileName, exact, kPathUnits))
+            commandLine.m_strFileName = exact;
+    }
+    if (!StartStartupThread()) {
+        AfxMessageBox(u"スレッド作成エラー");
+        return FALSE;
+    }
+
+    if (g_oci_module != nullptr) {
+        if (AutoLogin() == 0) {
+            if (DoLoginDialog(&g_session, 0, nullptr, nullptr, nullptr) == 0) {
+                g_connected = 1;
+            } else if (g_option.WHEN_LOGIN_CANCEL_EXIT == 1) {
+                WaitForStartupThread();
+                return FALSE;
+            }
+        }
+    }
+    if (g_connected == 0)
+        ClearConnectInfo();
+    WaitForStartupThread();
+
+    if (!ProcessShellCommand(commandLine))
+        return FALSE;
+    if (auto* child = dynamic_cast<CChildFrame*>(frame->GetActiveFrame())) {
+        child->MDIMaximize();
+        child->SetRowHeights(-1);
+    }
+    frame->ShowWindow(GetProfileInt(u"WINDOW", u"ZOOMED", 0) != 0 ? SW_SHOWMAXIMIZED : SW_SHOW);
+    frame->UpdateWindow();
+    if (g_connected == 1) {
+        InitAfterLogin();
+        const WCHAR* runSql = GetCommandLineOption(kRunSqlOption);
+        if (g_connected == 1 && runSql != nullptr)
+            ExecuteFile(runSql);
+    }
+    if (!g_option.INITIAL_DIR.IsEmpty() && DirectoryExists(g_option.INITIAL_DIR)) {
+        const int moved = chdir(u16_to_utf8(g_option.INITIAL_DIR.GetString()).c_str());
+        static_cast<void>(moved); // a folder that went away meanwhile leaves the current one
+    }
+    if (const char* dumpPath = getenv(kGridDumpVariable); dumpPath != nullptr && *dumpPath != 0)
+        m_gridDumpPath = utf8_to_u16(dumpPath).c_str();
+    return TRUE;
+}
+
+int CPevraneApp::AutoLogin()
+{
+    const WCHAR* value = GetCommandLineOption(kUserOption);
+    if (value == nullptr)
+        return 0;
+    WCHAR user[OCI_CONNECT_BUF_SIZE] = {};
+    WCHAR password[OCI_CONNECT_BUF_SIZE] = {};
+    WCHAR tns[OCI_CONNECT_BUF_SIZE] = {};
+    oci_parse_connect_str(value, user, password, tns);
+    // A password on the command line can be read by every local user: it may come from the
+    // environment instead, and is taken out of the argument list once read.
+    CString secret = password;
+    if (secret.IsEmpty() && user[0] != 0)
+        secret = TakePasswordFromEnvironment();
+    ForgetCommandLinePassword(this);
+    if (g_oci_module != nullptr) {
+        int warning = 0;
+        if (oci_login2(&g_session, user, secret, tns, g_oci_trace_path.c_str(), CONNECT_MODE_NORMAL,
+                       g_msg_buf, &warning) == ORARC_OK) {
+            g_connected = 1;
+            g_user = user;
+            g_tns = tns;
+            g_password = secret;
+            g_connect_mode = CONNECT_MODE_NORMAL;
+            if (warning)
+                MessageBox(nullptr, g_msg_buf, u"Message", MB_ICONWARNING);
+        } else if (DoLoginDialog(&g_session, 0, user, tns, secret) == 0) {
+            g_connected = 1;
+        }
+    }
+    return 1;
+}
+
+void CPevraneApp::ExecuteFile(const WCHAR* path)
+{
+    if (g_connected == 0 || path == nullptr || *path == 0)
+        return;
+    CEditData text;
+    CString line = u"@\"";
+    line += path;
+    line += u"\"\n";
+    text.SetText(line.GetString());
+    CPevraneDoc* doc = nullptr;
+    if (CMainFrame* frame = MainFrame())
+        doc = dynamic_cast<CPevraneDoc*>(frame->GetActiveDocument());
+    if (doc == nullptr)
+        doc = NewDocument(u"");
+    if (doc != nullptr)
+        doc->ExecuteSql(&text, 0, 0);
+}
+
+CPevraneDoc* CPevraneApp::NewDocument(const WCHAR* title)
+{
+    CWaitCursor wait;
+    if (GetDocTemplates().empty())
+        return nullptr;
+    CDocTemplate* docTemplate = GetDocTemplates().front().get();
+    auto* doc = dynamic_cast<CPevraneDoc*>(docTemplate->CreateNewDocument());
+    if (doc == nullptr)
+        return nullptr;
+    doc->OnNewDocument();
+    CFrameWnd* frame = docTemplate->CreateNewFrame(doc, nullptr);
+    if (frame != nullptr)
+        docTemplate->InitialUpdateFrame(frame, doc, TRUE);
+    doc->SetTitle(title != nullptr && *title != 0 ? title : kDefaultTitle);
+    if (g_editor_font.IsCreated())
+        doc->UpdateAllViews(nullptr, HINT_FONT_CHANGED, &g_editor_font);
+    return doc;
+}
+
+void CPevraneApp::UpdateAllDocuments(LPARAM hint, void* object)
+{
+    for (const auto& docTemplate : GetDocTemplates())
+        for (CDocument* doc : std::vector<CDocument*>(docTemplate->GetDocuments()))
+            doc->UpdateAllViews(nullptr, hint, object);
+}
+
+BOOL CPevraneApp::SaveAllModified()
+{
+    if (g_option.CONFIRM_LOGOUT_IN_TRANSACTION == 1 && CanLogout() == 0)
+        return FALSE;
+    return CWinApp::SaveAllModified();
+}
+
+int CPevraneApp::ExitInstance()
+{
+    WaitForStartupThread();
+    g_sql_history.reset();
+    g_sql_logger.reset();
+    Logout();
+    scm_app_term();
+    oci_free_library();
+    SaveStateOptions();
+    return CWinApp::ExitInstance();
+}
+
+BOOL CPevraneApp::OnIdle(LONG count)
+{
+    const BOOL more = CWinApp::OnIdle(count);
+    if (!m_gridDumpPath.IsEmpty())
+        WriteGridDumpIfChanged();
+    return more;
+}

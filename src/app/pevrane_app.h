@@ -1,0 +1,114 @@
+// CPevraneApp: the application object. It starts the program (settings, the Oracle client,
+// fonts, the document template, the main frame, the start-up worker, the login, the command
+// line's file and SQL), keeps the connection with everything tied to it (the post-login steps,
+// the secondary session, the keyword-completion thread, the connection label and title, the
+// logout), answers the application-wide commands and ends the program in order. One instance
+// per program (GetPevraneApp); UI thread only, except that the start-up worker and the
+// keyword-completion thread run beside it as their comments say.
+#pragma once
+
+#include "platform/base/cstring.h"
+#include "platform/ui/font.h"
+#include "platform/ui/win_app.h"
+
+#include <string>
+#include <thread>
+
+class CMainFrame;
+class CPevraneDoc;
+struct oci_session;
+
+// The editor font (FONT_U FACENAME, POINT) and the docking bars' font, made at start-up.
+extern CFont g_editor_font;
+extern CFont g_dock_bar_font;
+
+// The text after name in the first program argument (from index 1) that starts with name;
+// arguments not starting with "-" or "/" are skipped. Null when none matches.
+const WCHAR* GetCommandLineOption(const WCHAR* name);
+
+class CPevraneApp : public CWinApp {
+public:
+    CPevraneApp();
+    ~CPevraneApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    // Refused while the connection has an open transaction the person keeps
+    // (CONFIRM_LOGOUT_IN_TRANSACTION).
+    BOOL SaveAllModified() override;
+    // Idle work, and the grid dump a test asked for through TARNWICK_GRID_DUMP.
+    BOOL OnIdle(LONG count) override;
+
+    // Logs in with "-USER=" (password also from TARNWICK_PASSWORD): 0 when the switch is absent,
+    // else 1 whatever the outcome (a failed login opens the dialog pre-filled).
+    int AutoLogin();
+    // Runs "@path" in the active document (a new one without), when connected.
+    void ExecuteFile(const WCHAR* path);
+    // A new SQL document titled title (default "Tarnwick1"), shown in its frame.
+    CPevraneDoc* NewDocument(const WCHAR* title);
+    void UpdateAllDocuments(LPARAM hint, void* object);
+
+    // The post-login steps; 0 when all ran (or not connected), else the failing step's code.
+    int InitAfterLogin();
+    // Ends the connection and everything tied to it; runs also when not connected.
+    void Logout();
+    // Adopts a session the caller logged in: the old one is logged out first.
+    void SetConnection(oci_session* session, const CString& user, const CString& tns,
+                       const CString& password, int mode);
+    // 1 when logging out may go on, 0 when the person said no to an open transaction.
+    int CanLogout();
+    void RefreshObjectList();
+    // The connection label, the saved connection's colours and the main window's title.
+    void UpdateConnectInfo();
+    void ClearConnectInfo();
+    void StopKeywordCompletionThread();
+    // The main frame made by InitInstance; null before.
+    CMainFrame* MainFrame() const;
+
+protected:
+    void OnChangeConnection();
+    void OnConnectInfo();
+    void OnLogout();
+    void OnRefreshObjectList();
+    void OnUpdateConnected(CCmdUI* ui);
+
+private:
+    bool StartStartupThread();
+    void WaitForStartupThread();
+    bool StartKeywordCompletionThread();
+    void WriteGridDumpIfChanged();
+
+    std::thread m_startupThread;
+    std::thread m_keywordThread;
+    CString m_gridDumpPath;
+    CString m_lastGridDump;
+    DECLARE_MESSAGE_MAP()
+};
+
+// The application object when it is a CPevraneApp; null otherwise (tests with their own).
+CPevraneApp* GetPevraneApp();
+
+// The login dialog step: 0 after a login with OK (*session holds it, g_user, g_tns, g_password
+// and g_connect_mode are set, the last-login keys written), 1 when cancelled (nothing changed).
+// Given user, TNS name or password preset the fields; without any the last login's are used.
+int DoLoginDialog(oci_session** session, int focusFlag, const WCHAR* user, const WCHAR* tns,
+                  const WCHAR* password);
+// Sets the session's NLS parameters from the options and reads back what the server made of
+// them; failures are not reported. 0.
+int ApplySessionNlsSettings();
+// Makes the secondary-session manager for the connection; 0 after a reported failure.
+int StartAsyncLogoutThread();
+// What the keyword-completion thread logs in with: copies taken on the UI thread when it
+// starts, so that a later login may change the globals while it works.
+struct KeywordLogin {
+    std::u16string user;  // as entered at login
+    std::u16string owner; // as the server names it
+    std::u16string password;
+    std::u16string tns;
+    std::u16string tracePath;
+    int mode = 1;
+    int oci7 = 0;
+};
+// The keyword-completion build on a session of its own; 0 or the failing database code.
+// status receives the status-bar text (empty when only the final logout failed).
+int KeywordCompletionThreadProc(KeywordLogin login, CString* status);

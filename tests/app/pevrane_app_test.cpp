@@ -1,0 +1,240 @@
+// The application object against a temporary ocilite database, offscreen: start-up with
+// "-USER=" and "-RUNSQL=", the connection label and title, a cancelled login that ends the
+// program, a wrong password answered in the dialog, the open-transaction question at logout,
+// the session settings quoted safely, and the command line's password kept out of sight.
+// The document before the frame, which brings in Qt's "slots".
+#include "document/pevrane_doc.h"
+
+#include "app/command_line_password.h"
+#include "app/connection_state.h"
+#include "app/main_frame.h"
+#include "app/option_data.h"
+#include "app/pevrane_app.h"
+#include "app/status_texts.h"
+#include "oracle/dictionary.h"
+#include "oracle/main_session.h"
+#include "oracle/oci_dataset.h"
+#include "oracle/oci_exec.h"
+#include "oracle/oci_sub_session.h"
+#include "platform/base/modal.h"
+#include "platform/base/msg_buf.h"
+#include "platform/base/profile_store.h"
+#include "platform/base/utf8.h"
+#include "support/modal_recorder.h"
+#include "support/modal_script.h"
+#include "support/ocilite_db.h"
+#include "support/profile_sandbox.h"
+#include "support/qt_app.h"
+#include "support/u16.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::u16string to_u16(const std::string& text)
+{
+    return utf8_to_u16(text);
+}
+
+class PevraneAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureTestApplication();
+        m_sandbox = std::make_unique<ProfileSandbox>();
+        m_db = std::make_unique<OciliteDb>(true);
+        ASSERT_TRUE(m_db->ok()) << m_db->error();
+        m_app = std::make_unique<CPevraneApp>();
+    }
+    void TearDown() override
+    {
+        if (m_started)
+            m_app->ExitInstance();
+        if (m_app->m_pMainWnd != nullptr)
+            m_app->m_pMainWnd->DestroyWindow();
+        m_app.reset();
+        m_db.reset();
+        m_sandbox.reset();
+    }
+    // InitInstance with these arguments after the program name.
+    BOOL Start(std::vector<std::u16string> arguments)
+    {
+        arguments.insert(arguments.begin(), u"tarnwick");
+        m_app->SetCommandLine(std::move(arguments));
+        m_started = true;
+        return m_app->InitInstance();
+    }
+    CPevraneDoc* ActiveDoc() const
+    {
+        auto* frame = m_app->MainFrame();
+        return frame ? dynamic_cast<CPevraneDoc*>(frame->GetActiveDocument()) : nullptr;
+    }
+    std::string WindowTitle() const { return to_utf8(m_app->MainFrame()->GetWindowText().c_str()); }
+    std::string WriteScript(const char* name, const std::string& text) const
+    {
+        const std::string path = m_sandbox->folder() + name;
+        write_file_bytes(path, text);
+        return path;
+    }
+
+    std::unique_ptr<ProfileSandbox> m_sandbox;
+    std::unique_ptr<OciliteDb> m_db;
+    std::unique_ptr<CPevraneApp> m_app;
+    bool m_started = false;
+};
+
+TEST_F(PevraneAppTest, RunSqlAtStartUpPutsTheRowsInTheGridUnderTheConnectionLabel)
+{
+    ModalRecorder modal(IDOK);
+    const std::string script =
+        WriteScript("q.sql", "select deptno, dname from dept order by deptno;\n");
+    ASSERT_TRUE(Start({u"-USER=/@TESTDB", u"-RUNSQL=" + to_u16(script)}));
+    ASSERT_EQ(g_connected, 1);
+    EXPECT_FALSE(g_user.IsEmpty());
+    const std::string label = to_utf8(g_user.GetString()) + "@TESTDB";
+    EXPECT_EQ(to_utf8(g_session_status_text.GetString()), label);
+    EXPECT_EQ(WindowTitle().rfind(label, 0), 0u) << WindowTitle();
+    EXPECT_NE(g_sub_session, nullptr);
+    CPevraneDoc* doc = ActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_dataset->row_cnt, 4) << to_utf8(doc->m_resultText.GetAllText().GetString());
+    EXPECT_EQ(to_utf8(oci_get_data(doc->m_dataset, 0, 1)), "ACCOUNTING");
+    EXPECT_EQ(to_utf8(oci_get_data(doc->m_dataset, 3, 1)), "OPERATIONS");
+    for (const ModalRequest& request : modal.requests())
+        ADD_FAILURE() << "unexpected question: " << to_utf8(request.text.c_str());
+
+    m_app->Logout();
+    EXPECT_EQ(g_connected, 0);
+    EXPECT_EQ(g_sub_session, nullptr);
+    EXPECT_EQ(to_utf8(g_session_status_text.GetString()), "未接続");
+    EXPECT_EQ(WindowTitle().rfind("未接続", 0), 0u) << WindowTitle();
+}
+
+TEST_F(PevraneAppTest, CancelledLoginEndsTheProgramOnlyWhenAskedTo)
+{
+    WriteProfileInt(u"APPLICATION", u"WHEN_LOGIN_CANCEL_EXIT", 1);
+    {
+        ModalRecorder modal(IDCANCEL);
+        EXPECT_FALSE(Start({}));
+        ASSERT_FALSE(modal.requests().empty());
+        EXPECT_EQ(modal.requests().front().kind, "Dialog");
+    }
+    TearDown();
+    SetUp();
+    WriteProfileInt(u"APPLICATION", u"WHEN_LOGIN_CANCEL_EXIT", 0);
+    ModalRecorder modal(IDCANCEL);
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(g_connected, 0);
+    EXPECT_EQ(to_utf8(g_session_status_text.GetString()), "未接続");
+    EXPECT_NE(ActiveDoc(), nullptr);
+}
+
+TEST_F(PevraneAppTest, WrongPasswordIsToldInTheDialogWhichStaysForAnotherTry)
+{
+    ModalScript person({
+        [](ModalRequest& dialog) {
+            EXPECT_EQ(to_utf8(dialog.fields["ctrl1920"].c_str()), "SCOTT");
+            EXPECT_EQ(to_utf8(dialog.fields["ctrl1922"].c_str()), "wrong");
+            return IDOK;
+        },
+        [](ModalRequest& box) {
+            EXPECT_EQ(box.kind, "MessageBox");
+            EXPECT_EQ(to_utf8(box.title.c_str()), "Error");
+            EXPECT_NE(to_utf8(box.text.c_str()).find("ORA-01017"), std::string::npos);
+            return IDOK;
+        },
+        [](ModalRequest& dialog) {
+            EXPECT_EQ(dialog.kind, "Dialog");
+            dialog.fields["ctrl1922"] = u"tiger";
+            return IDOK;
+        },
+    });
+    ASSERT_TRUE(Start({u"-USER=SCOTT/wrong@TESTDB"}));
+    EXPECT_EQ(person.requests().size(), 3u);
+    ASSERT_EQ(g_connected, 1);
+    EXPECT_EQ(to_utf8(g_user.GetString()), "SCOTT");
+    EXPECT_EQ(to_utf8(g_password.GetString()), "tiger");
+    EXPECT_EQ(to_utf8(GetProfileString(u"CONNECT_INFO", u"USER-CUR", u"").GetString()), "SCOTT");
+    // The password typed on the command line is gone from the program's own arguments.
+    for (const std::u16string& argument : m_app->GetArguments())
+        EXPECT_EQ(to_utf8(argument.c_str()).find("wrong"), std::string::npos);
+}
+
+TEST_F(PevraneAppTest, LogoutAsksOnlyWhileATransactionIsOpen)
+{
+    ModalRecorder none(IDOK);
+    ASSERT_TRUE(Start({u"-USER=SCOTT/tiger@TESTDB"}));
+    ASSERT_EQ(g_connected, 1);
+    EXPECT_EQ(m_app->CanLogout(), 1);
+    EXPECT_TRUE(none.requests().empty());
+    ASSERT_EQ(oci_exec_sql(g_session, u"create table t_dummy (n number)", g_msg_buf), 0)
+        << to_utf8(g_msg_buf);
+    ASSERT_EQ(oci_exec_sql(g_session, u"insert into t_dummy values (1)", g_msg_buf), 0)
+        << to_utf8(g_msg_buf);
+    {
+        ModalRecorder no(IDNO);
+        EXPECT_EQ(m_app->CanLogout(), 0);
+        ASSERT_EQ(no.requests().size(), 1u);
+        EXPECT_EQ(to_utf8(no.requests()[0].title.c_str()), "確認");
+        EXPECT_NE(to_utf8(no.requests()[0].text.c_str()).find("COMMITされていません"),
+                  std::string::npos);
+    }
+    ModalRecorder yes(IDYES);
+    EXPECT_EQ(m_app->CanLogout(), 1);
+}
+
+TEST_F(PevraneAppTest, SessionSettingsAreQuotedSoAValueCannotAddStatements)
+{
+    ModalRecorder modal(IDOK);
+    ASSERT_TRUE(Start({u"-USER=SCOTT/tiger@TESTDB"}));
+    ASSERT_EQ(g_connected, 1);
+    g_option.NLS_DATE_FORMAT = u"YYYY/MM/DD";
+    g_option.NLS_DATE_LANGUAGE = u"AMERICAN' nls_date_format = 'DD";
+    ApplySessionNlsSettings();
+    CString format;
+    ASSERT_EQ(get_nls_session_param(g_session, format, u"NLS_DATE_FORMAT", g_msg_buf), 0);
+    EXPECT_EQ(to_utf8(format.GetString()), "YYYY/MM/DD");
+    EXPECT_EQ(to_utf8(g_option.NLS_DATE_FORMAT.GetString()), "YYYY/MM/DD");
+}
+
+TEST(CommandLinePassword, PasswordIsBlankedInPlaceAndLeftOutOfTheCopy)
+{
+    struct Case {
+        const char* argument;
+        const char* blanked;
+        const char16_t* without;
+    } const cases[] = {
+        {"-USER=scott/tiger@db", "-USER=scott/*****@db", u"scott@db"},
+        {"-USER=scott/p@ss@db", "-USER=scott/****@db", u"scott@db"},
+        {"-USER=scott/tiger", "-USER=scott/*****", u"scott"},
+        {"-USER=/@DEMO", "-USER=/@DEMO", u"@DEMO"},
+        {"-USER=scott@db", "-USER=scott@db", u"scott@db"},
+        {"-RUNSQL=a/b@c", "-RUNSQL=a/b@c", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.argument;
+        char program[] = "tarnwick";
+        char* argv[] = {program, text.data()};
+        BlankPasswordInArguments(2, argv);
+        EXPECT_EQ(text, c.blanked) << c.argument;
+        if (c.without != nullptr) {
+            EXPECT_EQ(to_utf8(WithoutPassword(to_u16(c.argument + 6)).c_str()), to_utf8(c.without))
+                << c.argument;
+        }
+    }
+}
+
+TEST(CommandLinePassword, EnvironmentPasswordIsTakenOnce)
+{
+    setenv(kPasswordVariable, "tiger", 1);
+    EXPECT_EQ(to_utf8(TakePasswordFromEnvironment().GetString()), "tiger");
+    EXPECT_EQ(std::getenv(kPasswordVariable), nullptr);
+    EXPECT_TRUE(TakePasswordFromEnvironment().IsEmpty());
+}
+
+} // namespace
