@@ -1,17 +1,21 @@
 // The grid dump a test of the running program reads: with TARNWICK_GRID_DUMP naming a file, the
-// program writes the active document's result there (column names, then one line per row,
-// cells separated by tabs, UTF-8) each time it changes, when the program is idle. The file is
-// replaced whole, so a reader never sees half of it.
+// program looks at the active document's result a few times a second and writes it there
+// (column names, then one line per row, cells separated by tabs, UTF-8) when it changed. The
+// file is replaced whole, so a reader never sees half of it.
 #include "app/pevrane_app.h"
 #include "document/pevrane_doc.h"
 #include "oracle/oci_dataset.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/frame_wnd.h"
 
+#include <QTimer>
+
 #include <cstdio>
 #include <string>
 
 namespace {
+
+constexpr int kGridDumpIntervalMs = 200;
 
 CString DatasetText(const oci_dataset* ds)
 {
@@ -50,6 +54,15 @@ bool WriteWhole(const CString& path, const CString& text)
 }
 
 } // namespace
+
+void CPevraneApp::StartGridDump(const CString& path)
+{
+    m_gridDumpPath = path;
+    m_gridDumpTimer = std::make_unique<QTimer>();
+    QObject::connect(m_gridDumpTimer.get(), &QTimer::timeout,
+                     [this]() { WriteGridDumpIfChanged(); });
+    m_gridDumpTimer->start(kGridDumpIntervalMs);
+}
 
 void CPevraneApp::WriteGridDumpIfChanged()
 {

@@ -36,6 +36,8 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/doc_template.h"
 
+#include <QTimer>
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -112,6 +114,7 @@ CPevraneApp::CPevraneApp() : CWinApp(u"Tarnwick")
 
 CPevraneApp::~CPevraneApp()
 {
+    m_gridDumpTimer.reset();
     WaitForStartupThread();
     StopKeywordCompletionThread();
 }
@@ -197,11 +200,13 @@ BOOL CPevraneApp::InitInstance()
 
     if (!ProcessShellCommand(commandLine))
         return FALSE;
+    // The document window is maximised inside a main window that is already shown, where the
+    // window system keeps it so.
+    frame->ShowWindow(GetProfileInt(u"WINDOW", u"ZOOMED", 0) != 0 ? SW_SHOWMAXIMIZED : SW_SHOW);
     if (auto* child = dynamic_cast<CChildFrame*>(frame->GetActiveFrame())) {
         child->MDIMaximize();
         child->SetRowHeights(-1);
     }
-    frame->ShowWindow(GetProfileInt(u"WINDOW", u"ZOOMED", 0) != 0 ? SW_SHOWMAXIMIZED : SW_SHOW);
     frame->UpdateWindow();
     if (g_connected == 1) {
         InitAfterLogin();
@@ -214,7 +219,7 @@ BOOL CPevraneApp::InitInstance()
         static_cast<void>(moved); // a folder that went away meanwhile leaves the current one
     }
     if (const char* dumpPath = getenv(kGridDumpVariable); dumpPath != nullptr && *dumpPath != 0)
-        m_gridDumpPath = utf8_to_u16(dumpPath).c_str();
+        StartGridDump(utf8_to_u16(dumpPath).c_str());
     return TRUE;
 }
 
@@ -312,12 +317,4 @@ int CPevraneApp::ExitInstance()
     oci_free_library();
     SaveStateOptions();
     return CWinApp::ExitInstance();
-}
-
-BOOL CPevraneApp::OnIdle(LONG count)
-{
-    const BOOL more = CWinApp::OnIdle(count);
-    if (!m_gridDumpPath.IsEmpty())
-        WriteGridDumpIfChanged();
-    return more;
 }

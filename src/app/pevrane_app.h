@@ -11,11 +11,13 @@
 #include "platform/ui/font.h"
 #include "platform/ui/win_app.h"
 
+#include <memory>
 #include <string>
 #include <thread>
 
 class CMainFrame;
 class CPevraneDoc;
+class QTimer;
 struct oci_session;
 
 // The editor font (FONT_U FACENAME, POINT) and the docking bars' font, made at start-up.
@@ -36,8 +38,6 @@ public:
     // Refused while the connection has an open transaction the person keeps
     // (CONFIRM_LOGOUT_IN_TRANSACTION).
     BOOL SaveAllModified() override;
-    // Idle work, and the grid dump a test asked for through TARNWICK_GRID_DUMP.
-    BOOL OnIdle(LONG count) override;
 
     // Logs in with "-USER=" (password also from TARNWICK_PASSWORD): 0 when the switch is absent,
     // else 1 whatever the outcome (a failed login opens the dialog pre-filled).
@@ -76,12 +76,15 @@ private:
     bool StartStartupThread();
     void WaitForStartupThread();
     bool StartKeywordCompletionThread();
+    // The grid dump a test of the running program asks for with TARNWICK_GRID_DUMP.
+    void StartGridDump(const CString& path);
     void WriteGridDumpIfChanged();
 
     std::thread m_startupThread;
     std::thread m_keywordThread;
     CString m_gridDumpPath;
     CString m_lastGridDump;
+    std::unique_ptr<QTimer> m_gridDumpTimer;
     DECLARE_MESSAGE_MAP()
 };
 

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,8 +99,11 @@ int main(int argc, char** argv)
     } else if (!RunUntil([&] { return ReadFile(dump) == kExpected; }, kBoundMs)) {
         std::fprintf(stderr, "the grid shows:\n%s\n", ReadFile(dump).c_str());
     } else {
-        result = SaveScreenshot(argv[2]) ? 0 : 1;
+        result = 0;
     }
+    // Also after a failure: the picture shows what went wrong.
+    if (!SaveScreenshot(argv[2]))
+        result = 1;
     kill(tarnwick, SIGTERM);
     int status = 0;
     waitpid(tarnwick, &status, 0);
