@@ -14,6 +14,7 @@
 #include "oracle/dictionary.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_dataset.h"
+#include "oracle/oci_env.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_sub_session.h"
 #include "platform/base/modal.h"
@@ -186,6 +187,22 @@ TEST_F(PevraneAppTest, LogoutAsksOnlyWhileATransactionIsOpen)
     }
     ModalRecorder yes(IDYES);
     EXPECT_EQ(m_app->CanLogout(), 1);
+}
+
+TEST_F(PevraneAppTest, SecondSessionsKeepTheCallSetOfTheirConnection)
+{
+    ModalRecorder modal(IDOK);
+    ASSERT_TRUE(Start({u"-USER=SCOTT/tiger@TESTDB"}));
+    ASSERT_EQ(g_connected, 1);
+    ASSERT_EQ(g_session->oci7_mode, 0);
+    // A login dialog tried the other call set and was cancelled: the connection keeps its own.
+    g_oci_use_oci7 = 1;
+    ASSERT_EQ(oci_sub_session_login(g_sub_session), 0) << to_utf8(g_sub_session->msg_buf.get());
+    EXPECT_EQ(g_sub_session->session->oci7_mode, 0);
+    oci_sub_session_release(g_sub_session);
+    m_app->UpdateConnectInfo();
+    EXPECT_EQ(to_utf8(g_session_status_text.GetString()), "SCOTT@TESTDB");
+    g_oci_use_oci7 = 0;
 }
 
 TEST_F(PevraneAppTest, SessionSettingsAreQuotedSoAValueCannotAddStatements)

@@ -25,7 +25,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int kBoundMs = 30000;
+// Only a failure waits this long; a loaded machine may take a while to start the program.
+constexpr int kBoundMs = 120000;
 const char kQuery[] = "select deptno, dname from dept order by deptno";
 const char kExpected[] = "DEPTNO\tDNAME\n10\tACCOUNTING\n20\tRESEARCH\n30\tSALES\n40\tOPERATIONS\n";
 
