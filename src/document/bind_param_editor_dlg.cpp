@@ -44,6 +44,10 @@ std::string FieldName(const char* prefix, int row)
 
 } // namespace
 
+BEGIN_MESSAGE_MAP(CBindParamEditorDlg, CDialog)
+ON_COMMAND(IDC_BIND_PARAM_OK, OnOK)
+END_MESSAGE_MAP()
+
 CBindParamEditorDlg::CBindParamEditorDlg(CSQLStrToken* tokenizer, const WCHAR* stmtText,
                                          exec_bind_map* bindVars, exec_bind_map* bindValues)
     : m_tokenizer(tokenizer), m_stmtText(stmtText != nullptr ? stmtText : u""),

@@ -48,6 +48,8 @@ private:
     CButton m_okButton;
     CButton m_cancelButton;
     DialogTemplate m_dlgTemplate;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 // Dialog and control ids.
