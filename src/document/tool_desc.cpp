@@ -4,6 +4,7 @@
 #include "document/tool_handlers.h"
 #include "oracle/dictionary.h"
 #include "oracle/main_session.h"
+#include "oracle/oci_message.h"
 #include "oracle/oci_type_name.h"
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
@@ -40,10 +41,8 @@ int ColumnsFromDictionary(const CString& owner, const CString& table,
                           std::vector<DescColumn>* columns)
 {
     TempDataset ds = make_temp_dataset();
-    if (!ds) {
-        wfmt_snprintf(g_msg_buf, kMsgBufSize, u"メモリが不足しています");
-        return 1;
-    }
+    if (!ds)
+        return ToolFailure(OCI_NO_MEMORY_TEXT);
     const int r = get_column_list(g_session, owner, table, ds.get(), g_msg_buf);
     if (r != 0)
         return r;

@@ -7,6 +7,7 @@
 #include "document/view_hints.h"
 #include "oracle/dictionary.h"
 #include "oracle/main_session.h"
+#include "oracle/oci_message.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_select.h"
 #include "oracle/temp_dataset.h"
@@ -86,7 +87,7 @@ int SourceOfAll(const ToolCommandContext& ctx, ObjectSourceGenerator generate,
 {
     TempDataset ds = make_temp_dataset();
     if (!ds)
-        return ToolFailure(u"メモリが不足しています");
+        return ToolFailure(OCI_NO_MEMORY_TEXT);
     const int listed = type == u"TABLE"
                            ? ListTables(ds.get(), owner.c_str())
                            : get_object_list(g_session, owner.c_str(), type.c_str(), ds.get(),
