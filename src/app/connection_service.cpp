@@ -1,8 +1,10 @@
 // Login and logout on behalf of the tool commands.
 #include "app/connection_service.h"
 
+#include "app/connection_state.h"
 #include "app/option_data.h"
 #include "app/pevrane_app.h"
+#include "oracle/main_session.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_session.h"
@@ -13,19 +15,23 @@ namespace {
 
 const WCHAR kCancelled[] = u"キャンセルしました\n";
 
-// False with the reason in msg when the person keeps an open transaction, or there is no
-// application to hold a connection.
+// False with the reason in msg when the person keeps an open transaction.
 bool MayLeaveConnection(CPevraneApp* app, WCHAR* msg)
 {
-    if (app == nullptr) {
-        wfmt_snprintf(msg, kMsgBufSize, u"%s", kCancelled);
-        return false;
-    }
     if (g_option.CONFIRM_LOGOUT_IN_TRANSACTION != 0 && app->CanLogout() == 0) {
         wfmt_snprintf(msg, kMsgBufSize, u"%s", kCancelled);
         return false;
     }
     return true;
+}
+
+// Without an application (the engine run headless) only the session and its names change.
+void AdoptSession(oci_session* session, const WCHAR* user, const WCHAR* tns)
+{
+    g_session = session;
+    g_connected = session != nullptr ? 1 : 0;
+    g_user = user;
+    g_tns = tns;
 }
 
 } // namespace
@@ -34,19 +40,28 @@ int ConnectionLogin(const WCHAR* user, const WCHAR* password, const WCHAR* tns, 
                     WCHAR* msg)
 {
     CPevraneApp* app = GetPevraneApp();
-    if (!MayLeaveConnection(app, msg))
+    if (app != nullptr && !MayLeaveConnection(app, msg))
         return 1;
     oci_session* session = nullptr;
     if (oci_login2(&session, user, password, tns, g_oci_trace_path.c_str(), mode, msg, nullptr) !=
         ORARC_OK)
         return 1;
-    app->SetConnection(session, user, tns, password, mode);
+    if (app != nullptr)
+        app->SetConnection(session, user, tns, password, mode);
+    else
+        AdoptSession(session, user, tns);
     return 0;
 }
 
 int ConnectionLogout(WCHAR* msg)
 {
     CPevraneApp* app = GetPevraneApp();
+    if (app == nullptr) {
+        if (g_session != nullptr)
+            oci_ora_logout(g_session, msg);
+        AdoptSession(nullptr, u"", u"");
+        return 0;
+    }
     if (!MayLeaveConnection(app, msg))
         return 1;
     app->Logout();

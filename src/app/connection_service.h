@@ -1,7 +1,8 @@
 // The connection's login and logout for the execution engine: the tool commands "connect" and
 // "disconnect" ask the UI thread (through the cancel dialog) to run these. Each first asks,
-// when CONFIRM_LOGOUT_IN_TRANSACTION is on, whether an open transaction may be left. UI thread
-// only; msg receives the reason of a refusal or failure (kMsgBufSize units).
+// when CONFIRM_LOGOUT_IN_TRANSACTION is on, whether an open transaction may be left; without an
+// application object (the engine run headless) only the main session changes. UI thread only;
+// msg receives the reason of a refusal or failure (kMsgBufSize units).
 #pragma once
 
 #include "platform/base/win_types.h"

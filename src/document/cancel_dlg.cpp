@@ -3,14 +3,33 @@
 // turns each call into one of them.
 #include "document/cancel_dlg.h"
 
+#include "app/connection_service.h"
+#include "document/bind_param_editor_dlg.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
+#include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"
 #include "platform/base/suspended_thread.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/win_app.h"
 
 namespace {
+
+// The records of WM_WORKER_LOGOUT and WM_WORKER_LOGIN; they live on the worker's stack while
+// it waits for the answer.
+struct WorkerLogoutRequest {
+    WCHAR* msg;
+    int result;
+};
+
+struct WorkerLoginRequest {
+    const WCHAR* user;
+    const WCHAR* password;
+    const WCHAR* tns;
+    int mode;
+    WCHAR* msg;
+    int result;
+};
 
 constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT kShowDelayMs = 500;
@@ -180,6 +199,20 @@ LRESULT CCancelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_WORKER_STMTEND:
         SetStatusText(u"", 1);
         return 0;
+    case WM_WORKER_LOGOUT: {
+        auto* request = reinterpret_cast<WorkerLogoutRequest*>(wParam);
+        request->result = ConnectionLogout(request->msg);
+        return 0;
+    }
+    case WM_WORKER_LOGIN: {
+        auto* request = reinterpret_cast<WorkerLoginRequest*>(wParam);
+        request->result = ConnectionLogin(request->user, request->password, request->tns,
+                                           request->mode, request->msg);
+        return 0;
+    }
+    case WM_WORKER_BINDPARAMS:
+        *reinterpret_cast<int*>(wParam) = RunBindParamEditor();
+        return 0;
     default:
         return CDialog::WindowProc(message, wParam, lParam);
     }
@@ -189,6 +222,49 @@ void CCancelDlg::UpdateViews(LPARAM hint, void* object)
 {
     ::SendMessage(m_sinkWindow, WM_WORKER_UPDATEVIEWS, static_cast<WPARAM>(hint),
                   reinterpret_cast<LPARAM>(object));
+}
+
+int CCancelDlg::RunBindParamEditor()
+{
+    const auto opened = std::chrono::steady_clock::now();
+    if (m_elapsedRunning)
+        KillTimer(kElapsedTimer);
+    const WCHAR* statement =
+        m_targetDoc != nullptr ? m_targetDoc->m_sqlBuffer.GetFirstToken() : nullptr;
+    int result = 1;
+    if (m_targetDoc != nullptr) {
+        CBindParamEditorDlg editor(&g_sql_token, statement, &m_targetDoc->m_bindVars,
+                                   &m_targetDoc->m_bindValues);
+        result = editor.DoModal() == IDOK ? 0 : 1;
+    }
+    if (m_elapsedRunning) {
+        m_start += std::chrono::steady_clock::now() - opened;
+        m_elapsedRunning = SetTimer(kElapsedTimer, kElapsedTickMs) != 0;
+    }
+    return result;
+}
+
+int CCancelDlg::Logout(WCHAR* msg)
+{
+    WorkerLogoutRequest request{msg, 1};
+    ::SendMessage(m_sinkWindow, WM_WORKER_LOGOUT, reinterpret_cast<WPARAM>(&request), 0);
+    return request.result;
+}
+
+int CCancelDlg::Login(const WCHAR* user, const WCHAR* password, const WCHAR* tns, int mode,
+                      WCHAR* msg)
+{
+    WorkerLoginRequest request{user, password, tns, mode, msg, 1};
+    ::SendMessage(m_sinkWindow, WM_WORKER_LOGIN, reinterpret_cast<WPARAM>(&request), 0);
+    return request.result;
+}
+
+int CCancelDlg::EditBindParams()
+{
+    // The answer comes back through the record: a window gone before it answers is a Cancel.
+    int result = 1;
+    ::SendMessage(m_sinkWindow, WM_WORKER_BINDPARAMS, reinterpret_cast<WPARAM>(&result), 0);
+    return result;
 }
 
 void CCancelDlg::StatementBegin()

@@ -36,6 +36,10 @@ public:
     void StatementBegin() override;
     void StatementEnd() override;
     void EnableCancel(BOOL enable) override;
+    int Logout(WCHAR* msg) override;
+    int Login(const WCHAR* user, const WCHAR* password, const WCHAR* tns, int mode,
+              WCHAR* msg) override;
+    int EditBindParams() override;
     void SetText(int line, const WCHAR* text) override;
     void FetchCount(long long rows) override;
     int GetState() override;
@@ -58,6 +62,8 @@ protected:
 private:
     void ShowCentred();
     void ShowElapsed();
+    // WM_WORKER_BINDPARAMS: the editor runs modally; its time is not counted as the run's.
+    int RunBindParamEditor();
 
     DialogTemplate m_dlgTemplate;
     CStatic m_status[3];

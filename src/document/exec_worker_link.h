@@ -33,6 +33,14 @@ public:
     virtual void StatementEnd() = 0;
     // WM_WORKER_ENABLECANCEL.
     virtual void EnableCancel(BOOL enable) = 0;
+    // WM_WORKER_LOGOUT and WM_WORKER_LOGIN: the main session's logout and login, run where the
+    // connection state lives; 0, or 1 with the reason in msg.
+    virtual int Logout(WCHAR* msg) = 0;
+    virtual int Login(const WCHAR* user, const WCHAR* password, const WCHAR* tns, int mode,
+                      WCHAR* msg) = 0;
+    // WM_WORKER_BINDPARAMS: the bind-variable editor over the running statement; 0 after OK
+    // (the document's m_bindValues hold the values), 1 otherwise.
+    virtual int EditBindParams() = 0;
 
     // The execution dialog shows no progress bar.
     void SetRange(int, int) override {}

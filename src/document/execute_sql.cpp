@@ -4,8 +4,10 @@
 
 #include "app/connection_state.h"
 #include "app/option_data.h"
+#include "document/bind_check.h"
 #include "document/exec_worker_link.h"
 #include "document/pevrane_doc.h"
+#include "document/script_file.h"
 #include "document/sql_history.h"
 #include "document/sql_logger.h"
 #include "document/view_hints.h"
@@ -127,6 +129,13 @@ int ExecuteOneSql(CPevraneDoc* doc, const WCHAR* p, int kind, SqlExecParam* para
                   long long* rows, long* elapsedMs)
 {
     exec_bind_map* binds = &doc->m_bindVars;
+    if (CheckBindParams(kind, p, binds) != 0) {
+        if (param->link->EditBindParams() != 0)
+            return 1;
+        binds = &doc->m_bindValues;
+    }
+    if (g_option.PRINT_BIND_PARAMS != 0)
+        PrintBindParams(param->link, *binds);
     param->link->StatementBegin();
     const auto start = std::chrono::steady_clock::now();
     int r;
@@ -196,20 +205,9 @@ int ExecuteSqlMain(SqlExecParam* param)
         }
         link->UpdateViews(HINT_STATUS_TEXT, Hint(u""));
         if (kind == SQL_KIND_COMMAND || kind == SQL_KIND_SCRIPT) {
-            // Tool commands and script files are not run yet: say so, as an error.
-            wfmt_snprintf(g_msg_buf, kMsgBufSize,
-                          u"ツールコマンドとスクリプトファイルは実行できません");
-            ViewHint batch[] = {{HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_TEXT)},
-                                {HINT_OUTPUT_BEGIN, nullptr},
-                                {HINT_OUTPUT_APPEND, Hint(full)},
-                                {HINT_OUTPUT_APPEND, Hint(u"\nError\n")},
-                                {HINT_OUTPUT_APPEND, g_msg_buf},
-                                {HINT_OUTPUT_APPEND, Hint(u"\n")},
-                                {HINT_OUTPUT_SEPARATOR, nullptr},
-                                {HINT_BATCH_END, nullptr}};
-            link->UpdateViews(HINT_BATCH, batch);
-            r = 1;
-            if ((param->flags & RUN_FLAG_STOP) != 0 || g_option.IGNORE_SQL_ERROR != 1)
+            r = ExecuteToolStatement(param, kind, p);
+            if (r == ORARC_CANCELLED || (param->flags & RUN_FLAG_STOP) != 0 ||
+                (r != 0 && g_option.IGNORE_SQL_ERROR != 1))
                 break;
             continue;
         }

@@ -34,4 +34,9 @@ struct SqlExecParam {
     CTextFile* download = nullptr;
     CString downloadPath;
     const oci_cancel_flag* cancelFlag = nullptr;
+    // Where relative script names resolve: the calling script's folder inside a script file,
+    // empty (the current folder) for the document's own run.
+    CString scriptFolder;
+    // Script files this run is nested in; the document's own run is 0.
+    int scriptDepth = 0;
 };

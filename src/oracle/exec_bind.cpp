@@ -14,6 +14,12 @@ namespace {
 constexpr size_t kNameBytes = 100;
 constexpr int kReadBackUnits = 32768;
 
+// The document keeps names without the colon, callers of the runners may keep it.
+std::u16string placeholder_of(const std::u16string& name)
+{
+    return !name.empty() && name[0] == u':' ? name : u":" + name;
+}
+
 } // namespace
 
 int do_bind(oci_session* session, oci_cursor* cursor, const exec_bind_map* binds,
@@ -42,8 +48,8 @@ int do_bind(oci_session* session, oci_cursor* cursor, const exec_bind_map* binds
             std::memcpy(v->buf, text.c_str(), text.size() + 1);
             v->ind = text.empty() ? -1 : 0;
         }
-        if (!fits ||
-            oci_bind_str_out(session, cursor, name.c_str(), v->buf, &v->ind, g_msg_buf) != 0)
+        if (!fits || oci_bind_str_out(session, cursor, placeholder_of(name).c_str(), v->buf,
+                                      &v->ind, g_msg_buf) != 0)
             wfmt_snprintf(g_msg_buf, kMsgBufSize, u"warning %sのバインドに失敗しました\n",
                           name.c_str());
     }
@@ -57,7 +63,7 @@ void read_back_binds(const oci_cursor* cursor, exec_bind_map* binds, exec_bind_v
         return;
     std::unique_ptr<WCHAR[]> text;
     for (auto& [name, value] : *binds) {
-        std::string mb = oci_wide_to_mb(name.c_str());
+        std::string mb = oci_wide_to_mb(placeholder_of(name).c_str());
         if (mb.size() >= kNameBytes)
             mb.resize(kNameBytes - 1);
         const oci_bind_rec* rec = cursor->binds;

@@ -1,7 +1,8 @@
-// Bind variables of the statement runners: the document's map from name (colon included) to
-// value text, bound by name as strings with a buffer that PL/SQL may fill with a longer value,
-// and read back after the statement ran. The caller owns the map; the bound values belong to
-// the caller from do_bind until free_bind_values, after the cursor is closed. Runner thread.
+// Bind variables of the statement runners: the document's map from name (with or without its
+// colon) to value text, bound by name as strings with a buffer that PL/SQL may fill with a
+// longer value, and read back after the statement ran. The caller owns the map; the bound
+// values belong to the caller from do_bind until free_bind_values, after the cursor is closed.
+// Runner thread.
 #pragma once
 
 #include "oracle/oci_cursor.h"

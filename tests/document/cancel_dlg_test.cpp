@@ -1,15 +1,22 @@
 // The execution dialog offscreen: hidden for its first half second, then shown with the clock;
 // fetch counts before it shows change nothing; the cancel question (Cancel lets the run go on,
-// OK cancels and disables the button); a whole ExecuteSql with its worker and dialog.
+// OK cancels and disables the button); a whole ExecuteSql with its worker and dialog, and a
+// script whose login, bind editor and logout the dialog serves on the UI thread.
 #include "app/connection_state.h"
+#include "app/option_data.h"
 #include "document/cancel_dlg.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_explain_view.h"
 #include "document/view_hints.h"
+#include "oracle/main_session.h"
+#include "oracle/oci_loader.h"
+#include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"
+#include "platform/base/modal.h"
 #include "platform/base/suspended_thread.h"
 #include "platform/ui/message_queue.h"
 #include "support/modal_recorder.h"
+#include "support/ocilite_db.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
 
@@ -159,6 +166,36 @@ TEST(CancelDlgTest, ExecuteSqlRunsUnderTheDialogAndRefusesANestedRun)
     EXPECT_EQ(nested.m_gridWhileRunning->GetRowCount(), 0);
     EXPECT_EQ(doc.IsRunning(), 0);
     EXPECT_EQ(doc.GetActiveGridData(), &doc.m_gridData);
+}
+
+TEST(CancelDlgTest, ScriptLoginBindEditorAndLogoutRunOnTheUiThread)
+{
+    EnsureTestApplication();
+    g_sql_token.initSqlToken();
+    OciliteDb db(false);
+    ASSERT_TRUE(db.ok()) << db.error();
+    ASSERT_EQ(oci_load_library(), ORARC_OK);
+    g_option.CHECK_BIND_PARAMS = 1;
+    g_option.IGNORE_SQL_ERROR = 1;
+    std::vector<ModalRequest> asked;
+    ModalAnswerer previous = SetModalAnswerer([&asked](ModalRequest& request) {
+        asked.push_back(request);
+        request.fields["value0"] = u"hello";
+        return IDOK;
+    });
+    CPevraneDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.m_sqlText.SetText(u"connect SCOTT/tiger@TESTDB\nselect :greeting from dual;\ndisconnect\n");
+    EXPECT_EQ(doc.ExecuteSql(nullptr, 0, 0), 0);
+    SetModalAnswerer(previous);
+    g_option.CHECK_BIND_PARAMS = 0;
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].fields.at("name0"), u"greeting");
+    EXPECT_EQ(to_utf8(doc.m_gridData.GetCellText(0, 0)), "hello");
+    EXPECT_EQ(doc.m_bindValues.at(u"greeting"), u"hello");
+    EXPECT_EQ(g_connected, 0);
+    EXPECT_EQ(g_session, nullptr);
+    oci_free_library();
 }
 
 } // namespace

@@ -1,0 +1,143 @@
+// The get_source command: the CREATE statements of one object, or of every object of a type of
+// an owner one after another, appended to the result text.
+#include "document/exec_worker_link.h"
+#include "document/object_source_generator.h"
+#include "document/sql_exec_param.h"
+#include "document/tool_handlers.h"
+#include "document/view_hints.h"
+#include "oracle/dictionary.h"
+#include "oracle/main_session.h"
+#include "oracle/oci_message.h"
+#include "oracle/oci_result.h"
+#include "oracle/oci_select.h"
+#include "oracle/temp_dataset.h"
+#include "platform/base/msg_buf.h"
+#include "platform/base/poll_sleep.h"
+#include "platform/base/wformat.h"
+#include "text/edit_data.h"
+#include "text/wstr.h"
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+constexpr std::chrono::milliseconds kPausePoll{500};
+
+std::atomic<ObjectSourceGenerator> g_generator{nullptr};
+
+// The identifier a word names: a quoted word's inner text as written, else the word trimmed
+// and upper-cased.
+std::u16string NormalizeWord(const CString& word)
+{
+    std::u16string text(word.GetString());
+    if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"')
+        return text.substr(1, text.size() - 2);
+    wstr_toupper(text.data());
+    return text;
+}
+
+std::u16string GeneratorType(std::u16string type)
+{
+    static const struct {
+        const WCHAR* written;
+        const WCHAR* type;
+    } kTypes[] = {{u"PACKAGE_BODY", u"PACKAGE BODY"},
+                  {u"TYPE_BODY", u"TYPE BODY"},
+                  {u"DATABASE_LINK", u"DATABASE LINK"},
+                  {u"SNAPSHOT_LOG", u"SNAPSHOT LOG"}};
+    for (const auto& t : kTypes)
+        if (type == t.written)
+            return t.type;
+    return type;
+}
+
+// Tables that are neither snapshots nor snapshot logs; plain tables when the snapshot views
+// cannot be read.
+int ListTables(oci_dataset* ds, const WCHAR* owner)
+{
+    if (oci_select(g_session, ds,
+                   u"select table_name \nfrom all_tables \nwhere owner = :X0 \nand table_name not "
+                   u"in (select table_name from all_snapshots \n\twhere owner = :X0) \nand "
+                   u"table_name not in (select log_table from all_snapshot_logs \n\twhere owner = "
+                   u":X0) \n",
+                   DICT_LIST_FETCH_ROWS, g_msg_buf, u"S", owner) == 0)
+        return 0;
+    oci_empty_dataset(ds);
+    return oci_select(g_session, ds, u"select table_name \nfrom all_tables \nwhere owner = :X0 \n",
+                      DICT_LIST_FETCH_ROWS, g_msg_buf, u"S", owner);
+}
+
+// While the user decides whether to cancel, wait; ORARC_CANCELLED once they did.
+int CheckCancel(const SqlExecParam* param)
+{
+    if (param->cancelFlag == nullptr)
+        return 0;
+    while (*param->cancelFlag == CANCEL_FLAG_PAUSE)
+        poll_sleep(kPausePoll);
+    if (*param->cancelFlag == CANCEL_FLAG_CANCEL) {
+        wfmt_snprintf(g_msg_buf, kMsgBufSize, u"キャンセルしました\n");
+        return ORARC_CANCELLED;
+    }
+    return 0;
+}
+
+int SourceOfAll(const ToolCommandContext& ctx, ObjectSourceGenerator generate,
+                const std::u16string& owner, const std::u16string& type)
+{
+    TempDataset ds = make_temp_dataset();
+    if (!ds)
+        return ToolFailure(OCI_NO_MEMORY_TEXT);
+    const int listed = type == u"TABLE"
+                           ? ListTables(ds.get(), owner.c_str())
+                           : get_object_list(g_session, owner.c_str(), type.c_str(), ds.get(),
+                                             g_msg_buf, ctx.param->cancelFlag);
+    if (listed != 0)
+        return listed;
+    AppendToolOutput(ctx.link, u"\n");
+    CEditData text;
+    for (int row = 0; row < ds->row_cnt; ++row) {
+        const int r = generate(g_session, owner.c_str(), oci_get_data(ds.get(), row, 0),
+                               type.c_str(), &text, 0);
+        if (r != 0)
+            return r;
+        AppendToolOutput(ctx.link, text.GetAllText());
+        AppendToolOutput(ctx.link, u"\n");
+        ctx.link->UpdateViews(HINT_OUTPUT_BEGIN, nullptr);
+        text.ClearText();
+        text.ResetUndo();
+        if (const int cancelled = CheckCancel(ctx.param); cancelled != 0)
+            return cancelled;
+    }
+    return 0;
+}
+
+} // namespace
+
+void SetObjectSourceGenerator(ObjectSourceGenerator generator)
+{
+    g_generator = generator;
+}
+
+int tool_get_source(const ToolCommandContext& ctx, const WCHAR* rest)
+{
+    CString words[3];
+    const WCHAR* p = rest;
+    for (CString& word : words)
+        p = ReadToolWord(p, &word, 0);
+    const std::u16string owner = NormalizeWord(words[0]);
+    const std::u16string type = GeneratorType(NormalizeWord(words[1]));
+    const std::u16string name = NormalizeWord(words[2]);
+    if (owner.empty() || type.empty() || name.empty())
+        return ToolFailure(u"usage: get_source <owner> <object_type> <object_name | all>");
+    const ObjectSourceGenerator generate = g_generator;
+    if (generate == nullptr)
+        return ToolFailure(u"オブジェクトのソースを生成できません(ソース生成機能がありません)");
+    if (name == u"ALL")
+        return SourceOfAll(ctx, generate, owner, type);
+    CEditData text;
+    const int r = generate(g_session, owner.c_str(), name.c_str(), type.c_str(), &text, 1);
+    AppendToolOutput(ctx.link, text.GetAllText());
+    AppendToolOutput(ctx.link, u"\n");
+    return r;
+}
