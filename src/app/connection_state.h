@@ -10,6 +10,8 @@
 
 extern int g_connected;
 extern CString g_tns;
+// 1 from each login until the cancel dialog's long-operation query fails.
+extern int g_longops_enabled;
 // 1 while the connection shows its own colours: the editors' and the grids' backgrounds.
 extern int g_conn_custom_color;
 extern COLORREF g_conn_text_bg_color;

@@ -46,6 +46,12 @@ public:
     int m_result = 0;
     CPevraneDoc* m_targetDoc = nullptr;
     int m_showElapsed = 0;
+    // Seconds of the current statement, -1 outside one; from the fifth, long operations are
+    // polled through the secondary session.
+    int m_stmtSeconds = -1;
+    // The database time from which long operations count ("YYYY-MM-DD HH24:MI:SS"), empty
+    // until the first poll of a statement.
+    CString m_longOpsSince;
 
 protected:
     BOOL OnInitDialog() override;
@@ -58,6 +64,11 @@ protected:
 private:
     void ShowCentred();
     void ShowElapsed();
+    void OnElapsedTick();
+    // The newest long operation of the main session since the statement's first poll, shown on
+    // line 1; a failing query turns polling off until the next login.
+    void PollLongOps();
+    void ResetStatement(int seconds);
 
     DialogTemplate m_dlgTemplate;
     CStatic m_status[3];

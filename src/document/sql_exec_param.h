@@ -34,4 +34,6 @@ struct SqlExecParam {
     CTextFile* download = nullptr;
     CString downloadPath;
     const oci_cancel_flag* cancelFlag = nullptr;
+    // 1: each successful statement is followed by its plan and session statistics.
+    int autotrace = 0;
 };
