@@ -93,11 +93,10 @@ void ShowCompileErrors(ExecWorkerLink* link, const WCHAR* p, int row, int column
     if (!errors)
         return;
     WCHAR msg[kErrorMsgUnits] = {};
-    const int rc = owner[0] == 0
-                       ? oci_select(g_session, errors.get(), kUserErrors, kMaxErrorRows, msg,
-                                    u"SS", name, type)
-                       : oci_select(g_session, errors.get(), kAllErrors, kMaxErrorRows, msg,
-                                    u"SSS", name, owner, type);
+    const int rc = owner[0] == 0 ? oci_select(g_session, errors.get(), kUserErrors, kMaxErrorRows,
+                                              msg, u"SS", name, type)
+                                 : oci_select(g_session, errors.get(), kAllErrors, kMaxErrorRows,
+                                              msg, u"SSS", name, owner, type);
     if (rc != ORARC_OK)
         return;
     link->UpdateViews(HINT_OUTPUT_BEGIN, nullptr);

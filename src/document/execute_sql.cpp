@@ -244,12 +244,10 @@ int ExecuteSqlMain(SqlExecParam* param)
             int errorColumn = 0;
             StatementPosition(full, p, s, &errorRow, &errorColumn);
             RebaseErrorPosition(errorRow, errorColumn);
-            ViewHint batch[] = {{HINT_SHOW_ERROR_POS, g_msg_buf},
-                                {HINT_OUTPUT_BEGIN, nullptr},
-                                {HINT_OUTPUT_APPEND, Hint(u"Error\n")},
-                                {HINT_OUTPUT_APPEND, g_msg_buf},
-                                {HINT_OUTPUT_APPEND, Hint(u"\n")},
-                                {HINT_BATCH_END, nullptr}};
+            ViewHint batch[] = {
+                {HINT_SHOW_ERROR_POS, g_msg_buf},       {HINT_OUTPUT_BEGIN, nullptr},
+                {HINT_OUTPUT_APPEND, Hint(u"Error\n")}, {HINT_OUTPUT_APPEND, g_msg_buf},
+                {HINT_OUTPUT_APPEND, Hint(u"\n")},      {HINT_BATCH_END, nullptr}};
             link->UpdateViews(HINT_BATCH, batch);
             if (r == ORARC_PLSQL_COMPILE_ERROR)
                 ShowCompileErrors(link, p, errorRow, errorColumn, text->GetLineCount());

@@ -85,12 +85,9 @@ int CPevraneDoc::ExplainPlan(const WCHAR* p, int row, int column)
         oci_put_no_memory(g_msg_buf);
     if (rc != ORARC_OK) {
         RebaseExplainError(row, column);
-        ViewHint error[] = {{HINT_SHOW_ERROR_POS, nullptr},
-                            {HINT_OUTPUT_BEGIN, nullptr},
-                            {HINT_OUTPUT_APPEND, Hint(u"Error\n")},
-                            {HINT_OUTPUT_APPEND, g_msg_buf},
-                            {HINT_OUTPUT_SEPARATOR, nullptr},
-                            {HINT_BATCH_END, nullptr}};
+        ViewHint error[] = {{HINT_SHOW_ERROR_POS, nullptr},         {HINT_OUTPUT_BEGIN, nullptr},
+                            {HINT_OUTPUT_APPEND, Hint(u"Error\n")}, {HINT_OUTPUT_APPEND, g_msg_buf},
+                            {HINT_OUTPUT_SEPARATOR, nullptr},       {HINT_BATCH_END, nullptr}};
         DispatchViewHint(this, HINT_BATCH, error);
         return 0;
     }

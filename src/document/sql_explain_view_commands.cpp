@@ -132,12 +132,12 @@ void RegisterResultMenu()
     if (registered)
         return;
     registered = true;
-    RegisterMenuResource(kResultMenuId,
-                         {MenuPopup(u"結果", {MenuItem(ID_EDIT_COPY, u"コピー(&C)"),
-                                              MenuItem(ID_EDIT_SELECT_ALL, u"すべて選択"),
-                                              MenuSeparator(),
-                                              MenuItem(ID_VIEW_SWITCH_PANE, u"ビューの切り替え"),
-                                              MenuItem(ID_RESULT_CLEAR, u"実行結果をクリア")})});
+    RegisterMenuResource(
+        kResultMenuId,
+        {MenuPopup(u"結果", {MenuItem(ID_EDIT_COPY, u"コピー(&C)"),
+                             MenuItem(ID_EDIT_SELECT_ALL, u"すべて選択"), MenuSeparator(),
+                             MenuItem(ID_VIEW_SWITCH_PANE, u"ビューの切り替え"),
+                             MenuItem(ID_RESULT_CLEAR, u"実行結果をクリア")})});
 }
 
 } // namespace

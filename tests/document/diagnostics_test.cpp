@@ -124,8 +124,8 @@ protected:
         g_option.SQL_LIMIT_CHECK_ENABLE = 0;
         g_option.DBMS_OUTPUT_ENABLE = 0;
         g_sql_history = std::make_unique<CSqlHistory>();
-        m_sub = oci_sub_session_create(u"SCOTT", u"tiger", u"TESTDB", nullptr,
-                                       CONNECT_MODE_NORMAL, 60);
+        m_sub =
+            oci_sub_session_create(u"SCOTT", u"tiger", u"TESTDB", nullptr, CONNECT_MODE_NORMAL, 60);
         ASSERT_NE(m_sub, nullptr);
         g_session_sid = GetSessionSid();
         Exec(u"create table plan_table (statement_id varchar2(30), operation varchar2(30), "
@@ -176,18 +176,17 @@ TEST_F(DiagnosticsTest, AutotracePrintsResultSeparatorPlanAndStatistics)
 {
     ASSERT_EQ(Run(u"select id, name from t order by name;", 1), 0);
     const std::string out = m_link.seen.Output();
-    const std::regex layout(
-        "select id, name from t order by name \n"
-        "2行が選択されました。\\(# msec\\.\\)\n"
-        "----\n"
-        "------------------------ 実行計画 --------------------------\n"
-        "SELECT STATEMENT  +Cost = [0-9]+\n"
-        "(    [^\n]+\n)+"
-        "\n"
-        "------------------------ 統計情報 --------------------------\n"
-        "([a-zA-Z*/ ()]+ +-?[0-9]+\n){10}"
-        "rows processed +2\n"
-        "\n");
+    const std::regex layout("select id, name from t order by name \n"
+                            "2行が選択されました。\\(# msec\\.\\)\n"
+                            "----\n"
+                            "------------------------ 実行計画 --------------------------\n"
+                            "SELECT STATEMENT  +Cost = [0-9]+\n"
+                            "(    [^\n]+\n)+"
+                            "\n"
+                            "------------------------ 統計情報 --------------------------\n"
+                            "([a-zA-Z*/ ()]+ +-?[0-9]+\n){10}"
+                            "rows processed +2\n"
+                            "\n");
     EXPECT_TRUE(std::regex_match(out, layout)) << out;
     EXPECT_NE(out.find("    SORT ORDER BY"), std::string::npos) << out;
     // The grid learns the result, the text pane stays in front.
@@ -274,7 +273,8 @@ TEST_F(DiagnosticsTest, CompileErrorsOfAProcedureAndATriggerMapToEditorRows)
                   u"/\n"),
               ORARC_PLSQL_COMPILE_ERROR);
     out = m_link.seen.Output();
-    const std::regex line(R"(\[row:7,col:3\] PLS-00201: identifier 'UNDECLARED' must be declared\n)");
+    const std::regex line(
+        R"(\[row:7,col:3\] PLS-00201: identifier 'UNDECLARED' must be declared\n)");
     EXPECT_TRUE(std::regex_search(out, line)) << out;
     ASSERT_FALSE(m_link.seen.jumps.empty());
     EXPECT_EQ(m_link.seen.jumps.back(), "[row:7,col:3] PL");
@@ -301,11 +301,11 @@ TEST_F(DiagnosticsTest, ExplainPlanCommandPrintsThePlanOrTheErrorAtItsEditorPosi
     m_doc.AddView(&view);
     m_doc.m_sqlText.SetText(u"-- the plan of\n\n   select name from t order by name;\n");
     EXPECT_TRUE(m_doc.OnCmdMsg(ID_SQL_EXPLAIN_PLAN, CN_COMMAND, nullptr));
-    EXPECT_TRUE(std::regex_match(view.seen.output,
-                                 std::regex("-- the plan of\n\n   select name from t order by name \n"
-                                            "------------------------ 実行計画 "
-                                            "--------------------------\nSELECT STATEMENT[^\n]+\n"
-                                            "(    [^\n]+\n)+----\n")))
+    EXPECT_TRUE(std::regex_match(
+        view.seen.output, std::regex("-- the plan of\n\n   select name from t order by name \n"
+                                     "------------------------ 実行計画 "
+                                     "--------------------------\nSELECT STATEMENT[^\n]+\n"
+                                     "(    [^\n]+\n)+----\n")))
         << view.seen.output;
 
     view.seen = Transcript{};
