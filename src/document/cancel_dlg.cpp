@@ -71,6 +71,7 @@ BOOL CCancelDlg::OnInitDialog()
     if (!m_showPending)
         ShowCentred();
     m_sinkWindow = m_hWnd;
+    MainFrameHookAdd(this);
     m_cancelFlag = CANCEL_FLAG_RUN;
     // The window is known before the worker runs: resuming is the worker's start gate.
     if (m_workerThread != nullptr)
@@ -188,6 +189,7 @@ void CCancelDlg::OnDestroy()
         KillTimer(kElapsedTimer);
     m_showPending = false;
     m_elapsedRunning = false;
+    MainFrameHookRemove(this);
     CDialog::OnDestroy();
 }
 
@@ -257,9 +259,26 @@ LRESULT CCancelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_WORKER_STMTEND:
         ResetStatement(-1);
         return 0;
+    case WM_ACTIVATEAPP:
+        if (CWnd* main = AfxGetMainWnd(); wParam != 0 && main != nullptr && main->IsIconic())
+            main->ShowWindow(SW_RESTORE);
+        return CDialog::WindowProc(message, wParam, lParam);
+    case WM_SYSCOMMAND:
+        // The dialog stays in view: minimising it minimises the program's main window.
+        if (CWnd* main = AfxGetMainWnd(); wParam == SC_MINIMIZE && main != nullptr) {
+            main->ShowWindow(SW_MINIMIZE);
+            ShowWindow(SW_RESTORE);
+            return 0;
+        }
+        return CDialog::WindowProc(message, wParam, lParam);
     default:
         return CDialog::WindowProc(message, wParam, lParam);
     }
+}
+
+void CCancelDlg::OnMainFrameActivateApp(BOOL active)
+{
+    SendMessage(WM_ACTIVATEAPP, static_cast<WPARAM>(active), 0);
 }
 
 void CCancelDlg::UpdateViews(LPARAM hint, void* object)

@@ -12,6 +12,7 @@
 #include "platform/base/cstring.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dlg_controls.h"
+#include "platform/ui/main_frame_hook.h"
 
 #include <chrono>
 
@@ -22,7 +23,7 @@ inline constexpr UINT IDC_CANCELDLG_STATUS0 = 1923;
 inline constexpr UINT IDC_CANCELDLG_STATUS1 = 1925;
 inline constexpr UINT IDC_CANCELDLG_STATUS2 = 1927;
 
-class CCancelDlg : public CDialog, public ExecWorkerLink {
+class CCancelDlg : public CDialog, public ExecWorkerLink, public CMainFrameWatcher {
 public:
     CCancelDlg();
 
@@ -40,6 +41,12 @@ public:
     void FetchCount(long long rows) override;
     int GetState() override;
     void Done(int result) override;
+
+    // The application's activation reaches the dialog as WM_ACTIVATEAPP, which brings a
+    // minimised main window back with it.
+    void OnMainFrameClick() override {}
+    void OnMainFrameMoved() override {}
+    void OnMainFrameActivateApp(BOOL active) override;
 
     SuspendedThread* m_workerThread = nullptr;
     oci_cancel_flag m_cancelFlag{CANCEL_FLAG_RUN};

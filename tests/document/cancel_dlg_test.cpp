@@ -8,7 +8,9 @@
 #include "document/view_hints.h"
 #include "platform/base/message_box.h"
 #include "platform/base/suspended_thread.h"
+#include "platform/ui/main_frame_hook.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/win_app.h"
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
@@ -159,6 +161,40 @@ TEST(CancelDlgTest, ExecuteSqlRunsUnderTheDialogAndRefusesANestedRun)
     EXPECT_EQ(nested.m_gridWhileRunning->GetRowCount(), 0);
     EXPECT_EQ(doc.IsRunning(), 0);
     EXPECT_EQ(doc.GetActiveGridData(), &doc.m_gridData);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CancelDlgTest, MinimisingTheDialogMinimisesTheMainWindowAndActivationRestoresIt)
+{
+    EnsureTestApplication();
+    CWinApp app(u"Tarnwick");
+    CWnd main;
+    ASSERT_TRUE(main.Create(nullptr, u"main", WS_OVERLAPPED, CRect(0, 0, 640, 480), nullptr, 0));
+    main.ShowWindow(SW_SHOW);
+    app.m_pMainWnd = &main;
+    CCancelDlg dialog;
+    bool mainMinimised = false;
+    bool dialogMinimised = true;
+    bool mainRestored = false;
+    RunDialog(dialog, [&] {
+        // As the window manager minimises it.
+        OnUi([&] { return dialog.ShowWindow(SW_MINIMIZE); });
+        mainMinimised = OnUi([&] { return main.IsIconic() != FALSE; });
+        dialogMinimised = OnUi([&] { return dialog.IsIconic() != FALSE; });
+        mainRestored = OnUi([&] {
+            MainFrameNotifyActivateApp(TRUE);
+            return main.IsIconic() == FALSE;
+        });
+        dialog.EnableCancel(FALSE);
+        dialog.Done(0);
+    });
+    app.m_pMainWnd = nullptr;
+    EXPECT_TRUE(mainMinimised);
+    EXPECT_FALSE(dialogMinimised);
+    EXPECT_TRUE(mainRestored);
 }
 
 } // namespace

@@ -115,6 +115,16 @@ void WndFrameWidget::closeEvent(QCloseEvent* event)
         DispatchToWindow(m_wnd, WM_CLOSE, 0, 0);
 }
 
+void WndFrameWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_wnd == nullptr || !isWindow())
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (isMinimized() && !(change->oldState() & Qt::WindowMinimized))
+        DispatchToWindow(m_wnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+}
+
 void WndFrameWidget::paintEvent(QPaintEvent*)
 {
     if (m_wnd == nullptr)
