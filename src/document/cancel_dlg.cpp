@@ -14,6 +14,7 @@
 #include "platform/base/message_box.h"
 #include "platform/base/suspended_thread.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/sys_command.h"
 #include "platform/ui/win_app.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "document/exec_worker_link.h"
 #include "document/execute_sql.h"
 #include "document/pevrane_doc.h"
+#include "document/server_output.h"
 #include "document/sql_history.h"
 #include "document/view_hints.h"
 #include "oracle/dbms_output.h"
@@ -318,6 +319,28 @@ TEST_F(DiagnosticsTest, ExplainPlanCommandPrintsThePlanOrTheErrorAtItsEditorPosi
     // The statement's first line starts at column 4 of row 3 in the editor.
     EXPECT_EQ(view.seen.jumps[0], "[row:3,col:20] O");
     m_doc.RemoveView(&view);
+}
+
+} // namespace
+
+namespace {
+
+TEST(OutputTextBufferTest, GrowsByDoublingAndGivesBackWhatAVeryLargeOutputTook)
+{
+    OutputTextBuffer buffer;
+    EXPECT_EQ(buffer.CapacityBytes(), 0x8000u);
+    const std::u16string chunk(20000, u'x'); // 40,000 bytes: past the starting room
+    ASSERT_TRUE(buffer.Append(chunk.data(), chunk.size()));
+    EXPECT_EQ(buffer.CapacityBytes(), 0x10000u);
+    buffer.Release();
+    EXPECT_TRUE(buffer.Text().empty());
+    EXPECT_EQ(buffer.CapacityBytes(), 0x10000u); // kept for the next statement
+    const std::u16string large(3 * 1024 * 1024, u'y');
+    ASSERT_TRUE(buffer.Append(large.data(), large.size()));
+    EXPECT_EQ(buffer.Text().size(), large.size());
+    EXPECT_EQ(buffer.CapacityBytes(), 0x800000u);
+    buffer.Release();
+    EXPECT_EQ(buffer.CapacityBytes(), 0x8000u);
 }
 
 } // namespace

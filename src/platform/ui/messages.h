@@ -40,10 +40,6 @@ inline constexpr UINT WM_IME_COMPOSITION = 0x010F;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
-// Sent after the window manager minimised a top-level window (wParam SC_MINIMIZE); a handler
-// that does not want it restores the window.
-inline constexpr UINT WM_SYSCOMMAND = 0x0112;
-inline constexpr UINT SC_MINIMIZE = 0xF020;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT WM_VSCROLL = 0x0115;

@@ -6,6 +6,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/key_map.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/sys_command.h"
 #include "platform/ui/wnd_impl.h"
 
 #include <QApplication>
