@@ -17,7 +17,7 @@ extern CString g_login_user;
 extern CString g_password;
 // CONNECT_MODE_NORMAL, CONNECT_MODE_SYSDBA or CONNECT_MODE_SYSOPER.
 extern int g_connect_mode;
-// 1 after each login: the cancel dialog may ask the secondary session for progress.
+// 1 from each login until the cancel dialog's long-operation query fails.
 extern int g_longops_enabled;
 // What the last keyword-completion build said.
 extern CString g_keyword_status_text;

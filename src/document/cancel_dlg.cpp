@@ -4,13 +4,20 @@
 #include "document/cancel_dlg.h"
 
 #include "app/connection_service.h"
+#include "app/connection_state.h"
+#include "app/option_data.h"
 #include "document/bind_param_editor_dlg.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
+#include "oracle/oci_select.h"
+#include "oracle/oci_sub_session.h"
+#include "oracle/session_stats.h"
 #include "oracle/sql_str_token.h"
+#include "oracle/temp_dataset.h"
 #include "platform/base/message_box.h"
 #include "platform/base/suspended_thread.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/sys_command.h"
 #include "platform/ui/win_app.h"
 
 namespace {
@@ -35,6 +42,15 @@ constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT kShowDelayMs = 500;
 constexpr UINT_PTR kElapsedTimer = 2;
 constexpr UINT kElapsedTickMs = 1000;
+// A statement's first seconds show no long operation.
+constexpr int kQuietSeconds = 4;
+constexpr int kLongOpsSinceUnits = 32;
+constexpr const WCHAR* kLongOpsTimeFormat = u"YYYY-MM-DD HH24:MI:SS";
+constexpr const WCHAR* kLongOpsQuery =
+    u"select sl.opname || ':' || sl.target || '(' ||  \n\t\tto_char((sl.sofar / sl.totalwork) "
+    u"* 100, 'FM990.0') || '%)' \nfrom v$session_longops sl \nwhere sl.last_update_time > "
+    u"to_date(:X1, 'YYYY-MM-DD HH24:MI:SS') \nand sl.sid = :X0 \nand sl.totalwork > 0 \norder "
+    u"by sl.last_update_time desc \n";
 
 // The layout in dialog units: the dialog, then each line and the button as x, y, cx, cy.
 constexpr short kDialogWidth = 226;
@@ -75,6 +91,7 @@ BOOL CCancelDlg::OnInitDialog()
     if (!m_showPending)
         ShowCentred();
     m_sinkWindow = m_hWnd;
+    MainFrameHookAdd(this);
     m_cancelFlag = CANCEL_FLAG_RUN;
     // The window is known before the worker runs: resuming is the worker's start gate.
     if (m_workerThread != nullptr)
@@ -119,9 +136,69 @@ void CCancelDlg::OnTimer(UINT_PTR id)
         m_showPending = false;
         ShowCentred();
     } else if (id == kElapsedTimer) {
-        ShowElapsed();
+        OnElapsedTick();
     }
     CDialog::OnTimer(id);
+}
+
+void CCancelDlg::OnElapsedTick()
+{
+    if (m_elapsedRunning)
+        ShowElapsed();
+    if (m_stmtSeconds < 0)
+        return;
+    ++m_stmtSeconds;
+    if (g_option.PRINT_SESSION_LONGOPS != 0 && g_longops_enabled == 1 &&
+        m_stmtSeconds > kQuietSeconds)
+        PollLongOps();
+}
+
+void CCancelDlg::PollLongOps()
+{
+    oci_sub_session* sub = g_sub_session;
+    if (sub == nullptr)
+        return;
+    WCHAR msg[OCI_MSG_LEN + 1] = {};
+    // The UI thread never waits for another thread's login: a busy session is tried next tick.
+    if (m_longOpsSince.IsEmpty()) {
+        if (oci_sub_session_try_login(sub) != ORARC_OK)
+            return;
+        WCHAR since[kLongOpsSinceUnits] = {};
+        const int rc =
+            oci_get_sysdate_str(sub->session, since, kLongOpsSinceUnits, kLongOpsTimeFormat, msg);
+        oci_sub_session_release(sub);
+        if (rc != ORARC_OK)
+            return;
+        m_longOpsSince = since;
+    }
+    const int login = oci_sub_session_try_login(sub);
+    if (login == ORARC_BUSY)
+        return;
+    if (login != ORARC_OK) {
+        g_longops_enabled = 0;
+        SetStatusText(u"", 1);
+        return;
+    }
+    TempDataset rows = make_temp_dataset();
+    int sid = g_session_sid;
+    int rc = ORARC_NO_MEMORY;
+    if (rows)
+        rc = oci_select(sub->session, rows.get(), kLongOpsQuery, 1, msg, u"IS", &sid,
+                        m_longOpsSince.GetString());
+    oci_sub_session_release(sub);
+    if (rc != ORARC_OK) {
+        g_longops_enabled = 0;
+        SetStatusText(u"", 1);
+        return;
+    }
+    SetStatusText(rows->row_cnt > 0 ? oci_get_data(rows.get(), 0, 0) : u"", 1);
+}
+
+void CCancelDlg::ResetStatement(int seconds)
+{
+    m_stmtSeconds = seconds;
+    m_longOpsSince.Empty();
+    SetStatusText(u"", 1);
 }
 
 void CCancelDlg::OnDestroy()
@@ -132,6 +209,7 @@ void CCancelDlg::OnDestroy()
         KillTimer(kElapsedTimer);
     m_showPending = false;
     m_elapsedRunning = false;
+    MainFrameHookRemove(this);
     CDialog::OnDestroy();
 }
 
@@ -196,8 +274,7 @@ LRESULT CCancelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         DispatchViewHint(m_targetDoc, static_cast<LPARAM>(wParam), reinterpret_cast<void*>(lParam));
         return 0;
     case WM_WORKER_STMTBEGIN:
-    case WM_WORKER_STMTEND:
-        SetStatusText(u"", 1);
+        ResetStatement(0);
         return 0;
     case WM_WORKER_LOGOUT: {
         auto* request = reinterpret_cast<WorkerLogoutRequest*>(wParam);
@@ -207,15 +284,35 @@ LRESULT CCancelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_WORKER_LOGIN: {
         auto* request = reinterpret_cast<WorkerLoginRequest*>(wParam);
         request->result = ConnectionLogin(request->user, request->password, request->tns,
-                                           request->mode, request->msg);
+                                          request->mode, request->msg);
         return 0;
     }
     case WM_WORKER_BINDPARAMS:
         *reinterpret_cast<int*>(wParam) = RunBindParamEditor();
         return 0;
+    case WM_WORKER_STMTEND:
+        ResetStatement(-1);
+        return 0;
+    case WM_ACTIVATEAPP:
+        if (CWnd* main = AfxGetMainWnd(); wParam != 0 && main != nullptr && main->IsIconic())
+            main->ShowWindow(SW_RESTORE);
+        return CDialog::WindowProc(message, wParam, lParam);
+    case WM_SYSCOMMAND:
+        // The dialog stays in view: minimising it minimises the program's main window.
+        if (CWnd* main = AfxGetMainWnd(); wParam == SC_MINIMIZE && main != nullptr) {
+            main->ShowWindow(SW_MINIMIZE);
+            ShowWindow(SW_RESTORE);
+            return 0;
+        }
+        return CDialog::WindowProc(message, wParam, lParam);
     default:
         return CDialog::WindowProc(message, wParam, lParam);
     }
+}
+
+void CCancelDlg::OnMainFrameActivateApp(BOOL active)
+{
+    SendMessage(WM_ACTIVATEAPP, static_cast<WPARAM>(active), 0);
 }
 
 void CCancelDlg::UpdateViews(LPARAM hint, void* object)

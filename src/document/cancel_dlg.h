@@ -12,6 +12,7 @@
 #include "platform/base/cstring.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dlg_controls.h"
+#include "platform/ui/main_frame_hook.h"
 
 #include <chrono>
 
@@ -22,7 +23,7 @@ inline constexpr UINT IDC_CANCELDLG_STATUS0 = 1923;
 inline constexpr UINT IDC_CANCELDLG_STATUS1 = 1925;
 inline constexpr UINT IDC_CANCELDLG_STATUS2 = 1927;
 
-class CCancelDlg : public CDialog, public ExecWorkerLink {
+class CCancelDlg : public CDialog, public ExecWorkerLink, public CMainFrameWatcher {
 public:
     CCancelDlg();
 
@@ -45,11 +46,23 @@ public:
     int GetState() override;
     void Done(int result) override;
 
+    // The application's activation reaches the dialog as WM_ACTIVATEAPP, which brings a
+    // minimised main window back with it.
+    void OnMainFrameClick() override {}
+    void OnMainFrameMoved() override {}
+    void OnMainFrameActivateApp(BOOL active) override;
+
     SuspendedThread* m_workerThread = nullptr;
     oci_cancel_flag m_cancelFlag{CANCEL_FLAG_RUN};
     int m_result = 0;
     CPevraneDoc* m_targetDoc = nullptr;
     int m_showElapsed = 0;
+    // Seconds of the current statement, -1 outside one; from the fifth, long operations are
+    // polled through the secondary session.
+    int m_stmtSeconds = -1;
+    // The database time from which long operations count ("YYYY-MM-DD HH24:MI:SS"), empty
+    // until the first poll of a statement.
+    CString m_longOpsSince;
 
 protected:
     BOOL OnInitDialog() override;
@@ -64,6 +77,11 @@ private:
     void ShowElapsed();
     // WM_WORKER_BINDPARAMS: the editor runs modally; its time is not counted as the run's.
     int RunBindParamEditor();
+    void OnElapsedTick();
+    // The newest long operation of the main session since the statement's first poll, shown on
+    // line 1; a failing query turns polling off until the next login.
+    void PollLongOps();
+    void ResetStatement(int seconds);
 
     DialogTemplate m_dlgTemplate;
     CStatic m_status[3];

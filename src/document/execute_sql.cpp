@@ -4,12 +4,16 @@
 
 #include "app/connection_state.h"
 #include "app/option_data.h"
+#include "document/autotrace.h"
 #include "document/bind_check.h"
+#include "document/compile_errors.h"
 #include "document/exec_worker_link.h"
 #include "document/pevrane_doc.h"
 #include "document/script_file.h"
+#include "document/server_output.h"
 #include "document/sql_history.h"
 #include "document/sql_logger.h"
+#include "document/statement_position.h"
 #include "document/view_hints.h"
 #include "oracle/exec_runner.h"
 #include "oracle/oci_dataset.h"
@@ -36,22 +40,6 @@ WCHAR* Hint(const WCHAR* text)
 bool Cancelled(const SqlExecParam* param)
 {
     return param->cancelFlag != nullptr && *param->cancelFlag == CANCEL_FLAG_CANCEL;
-}
-
-// The 0-based row and column of p inside a statement whose text starts at column 0 of row.
-void PositionOf(const WCHAR* text, const WCHAR* p, int row, int* outRow, int* outColumn)
-{
-    int column = 0;
-    for (const WCHAR* q = text; q < p; q += wstr_char_units(q)) {
-        if (*q == u'\n') {
-            ++row;
-            column = 0;
-        } else {
-            ++column;
-        }
-    }
-    *outRow = row;
-    *outColumn = column;
 }
 
 // A statement's first token, upper-cased and cut at kMaxFirstTokenChars.
@@ -177,6 +165,7 @@ int ExecuteSqlMain(SqlExecParam* param)
     CSqlBuffer& buffer = doc->m_sqlBuffer;
     int r = 0;
     int count = 0;
+    OutputTextBuffer serverOutput;
     int endRow = param->endRow;
     if (param->firstRow == 0 && endRow == 0)
         endRow = text->GetLineCount();
@@ -226,7 +215,12 @@ int ExecuteSqlMain(SqlExecParam* param)
         int category = 0;
         long long rows = 0;
         long elapsed = 0;
-        if (g_connected == 1) {
+        SessionStats before{};
+        SessionStats after{};
+        const bool connected = g_connected == 1;
+        if (param->autotrace != 0 && connected)
+            ReadSessionStats(&before);
+        if (connected) {
             r = ExecuteOneSql(doc, p, kind, param, &category, &rows, &elapsed);
         } else {
             r = 1;
@@ -236,19 +230,27 @@ int ExecuteSqlMain(SqlExecParam* param)
             r = ORARC_CANCELLED;
             wfmt_snprintf(g_msg_buf, kMsgBufSize, u"キャンセルしました\n");
         }
+        if (param->autotrace != 0 && connected)
+            ReadSessionStats(&after);
+        if (connected && g_option.DBMS_OUTPUT_ENABLE != 0) {
+            const int outputResult = PrintServerOutput(link, &serverOutput);
+            if (outputResult != ORARC_OK)
+                return outputResult;
+        }
         if (r != ORARC_OK && r != ORARC_CANCELLED) {
             int errorRow = 0;
             int errorColumn = 0;
-            PositionOf(full, p, s, &errorRow, &errorColumn);
+            StatementPosition(full, p, s, &errorRow, &errorColumn);
             RebaseErrorPosition(errorRow, errorColumn);
-            ViewHint batch[] = {{HINT_SHOW_ERROR_POS, g_msg_buf},
-                                {HINT_OUTPUT_BEGIN, nullptr},
-                                {HINT_OUTPUT_APPEND, Hint(u"Error\n")},
-                                {HINT_OUTPUT_APPEND, g_msg_buf},
-                                {HINT_OUTPUT_APPEND, Hint(u"\n")},
-                                {HINT_OUTPUT_SEPARATOR, nullptr},
-                                {HINT_BATCH_END, nullptr}};
+            ViewHint batch[] = {
+                {HINT_SHOW_ERROR_POS, g_msg_buf},       {HINT_OUTPUT_BEGIN, nullptr},
+                {HINT_OUTPUT_APPEND, Hint(u"Error\n")}, {HINT_OUTPUT_APPEND, g_msg_buf},
+                {HINT_OUTPUT_APPEND, Hint(u"\n")},      {HINT_BATCH_END, nullptr}};
             link->UpdateViews(HINT_BATCH, batch);
+            if (r == ORARC_PLSQL_COMPILE_ERROR)
+                ShowCompileErrors(link, p, errorRow, errorColumn, text->GetLineCount());
+            link->UpdateViews(HINT_OUTPUT_SEPARATOR, nullptr);
+            RestoreServerOutputAfterDiscard(g_msg_buf);
             if (kind == SQL_KIND_QUERY && param->download == nullptr)
                 link->UpdateViews(HINT_GRID_RESULT, nullptr);
             if (g_option.IGNORE_SQL_ERROR != 1)
@@ -264,7 +266,15 @@ int ExecuteSqlMain(SqlExecParam* param)
                                 {HINT_BATCH_END, nullptr}};
             link->UpdateViews(HINT_BATCH, batch);
         }
-        if (kind == SQL_KIND_QUERY && param->download == nullptr) {
+        if (r == ORARC_OK && param->autotrace != 0) {
+            if (category == 0)
+                PrintAutotracePlan(link, p);
+            PrintStatistics(link, &before, &after, rows);
+            ViewHint batch[] = {{HINT_GRID_MESSAGE, Hint(message)},
+                                {HINT_GRID_RESULT, Hint(full)},
+                                {HINT_BATCH_END, nullptr}};
+            link->UpdateViews(HINT_BATCH, batch);
+        } else if (kind == SQL_KIND_QUERY && param->download == nullptr) {
             ViewHint batch[] = {{HINT_STATUS_TEXT, g_msg_buf},
                                 {HINT_GRID_MESSAGE, Hint(message)},
                                 {HINT_GRID_RESULT, Hint(full)},

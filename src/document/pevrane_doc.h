@@ -42,8 +42,12 @@ public:
     // write to download (opened at downloadPath) when it is given. The run's result: 0,
     // ORARC_CANCELLED or a failure's code; 1 with a message box when this document is already
     // running (a run's own post-login steps may ask for another one).
+    // With autotrace, each successful statement is followed by its plan and statistics.
     int ExecuteSql(CEditData* text, int firstRow, int endRow, CTextFile* download = nullptr,
-                   const WCHAR* downloadPath = nullptr);
+                   const WCHAR* downloadPath = nullptr, int autotrace = 0);
+    // Prints the plan of p, the statement buffer's first token, which stands at the 0-based
+    // editor row and column, to the result text (UI thread): 1, or 0 after printing the error.
+    int ExplainPlan(const WCHAR* p, int row, int column);
     // Copies the SQL text's selection into target, preceded by the selection's start row in
     // line breaks and its start column in spaces, so every character keeps its row and column.
     void GetSelectionAsText(CEditData* target);
@@ -75,10 +79,18 @@ protected:
     void OnExecuteAtCaret();
     void OnUpdateExecute(CCmdUI* ui);
     void OnUpdateExecuteSelection(CCmdUI* ui);
+    void OnExecuteAutotrace();
+    void OnExplainPlan();
+    void OnExplainPlanSelection();
+    void OnUpdateExplainPlanSelection(CCmdUI* ui);
 
 private:
     // Refuses a box selection; otherwise runs the selection, or nothing without one.
     void ExecuteSelection();
+    // Cuts statements of text into the statement buffer up to the first one a plan can be made
+    // of (or the last one); the row where the last cut one starts, -1 when none was cut.
+    int CutFirstExplainable(CEditData* text);
+    void ExplainFirstStatement(CEditData* text);
 
     int m_running = 0;
     COraGridData m_emptyGridData;
@@ -86,12 +98,13 @@ private:
     DECLARE_MESSAGE_MAP()
 };
 
-inline constexpr UINT ID_SQL_EXECUTE_ALL = 32772;
+inline constexpr UINT ID_SQL_EXPLAIN_PLAN = 32772;
 inline constexpr UINT ID_SQL_EXECUTE = 32773;
 inline constexpr UINT ID_SQL_EXECUTE_SELECTION = 32820;
 inline constexpr UINT ID_SQL_EXECUTE_AUTOTRACE = 35223;
 inline constexpr UINT ID_SQL_EXECUTE_ACTIVATE_GRID = 35260;
 inline constexpr UINT ID_SQL_EXECUTE_AT_CARET = 35278;
+inline constexpr UINT ID_SQL_EXPLAIN_PLAN_SELECTION = 35293;
 
 // The active document of the main window's active child when it is an SQL document; null
 // when the main window is not the multi-document frame or nothing is open.

@@ -17,7 +17,11 @@ BEGIN_MESSAGE_MAP(CPevraneDoc, CDocument)
 ON_COMMAND(ID_SQL_EXECUTE, OnExecute)
 ON_COMMAND(ID_SQL_EXECUTE_SELECTION, OnExecuteSelection)
 ON_COMMAND(ID_SQL_EXECUTE_AT_CARET, OnExecuteAtCaret)
-ON_UPDATE_COMMAND_UI(ID_SQL_EXECUTE_ALL, OnUpdateExecute)
+ON_COMMAND(ID_SQL_EXECUTE_AUTOTRACE, OnExecuteAutotrace)
+ON_COMMAND(ID_SQL_EXPLAIN_PLAN, OnExplainPlan)
+ON_COMMAND(ID_SQL_EXPLAIN_PLAN_SELECTION, OnExplainPlanSelection)
+ON_UPDATE_COMMAND_UI(ID_SQL_EXPLAIN_PLAN_SELECTION, OnUpdateExplainPlanSelection)
+ON_UPDATE_COMMAND_UI(ID_SQL_EXPLAIN_PLAN, OnUpdateExecute)
 ON_UPDATE_COMMAND_UI(ID_SQL_EXECUTE, OnUpdateExecute)
 ON_UPDATE_COMMAND_UI(ID_SQL_EXECUTE_AUTOTRACE, OnUpdateExecute)
 ON_UPDATE_COMMAND_UI(ID_SQL_EXECUTE_ACTIVATE_GRID, OnUpdateExecute)
@@ -34,7 +38,7 @@ void ShowError(const WCHAR* text)
 } // namespace
 
 int CPevraneDoc::ExecuteSql(CEditData* text, int firstRow, int endRow, CTextFile* download,
-                            const WCHAR* downloadPath)
+                            const WCHAR* downloadPath, int autotrace)
 {
     if (m_running != 0) {
         ShowError(u"このドキュメントはSQLを実行中です。終わってから実行してください");
@@ -57,6 +61,7 @@ int CPevraneDoc::ExecuteSql(CEditData* text, int firstRow, int endRow, CTextFile
     param.download = download;
     param.downloadPath = downloadPath;
     param.cancelFlag = &dialog.m_cancelFlag;
+    param.autotrace = autotrace;
     SuspendedThread worker([&param] { ExecuteSqlThread(&param); });
     dialog.m_workerThread = &worker;
     dialog.DoModal();

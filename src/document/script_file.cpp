@@ -192,6 +192,7 @@ int ExecuteScriptFile(SqlExecParam* param, const WCHAR* args)
     nested.flags = param->flags;
     nested.download = param->download;
     nested.downloadPath = param->downloadPath;
+    nested.autotrace = param->autotrace;
     nested.cancelFlag = param->cancelFlag;
     nested.scriptFolder = FolderOf(path, param->scriptFolder);
     nested.scriptDepth = param->scriptDepth + 1;

@@ -39,4 +39,6 @@ struct SqlExecParam {
     CString scriptFolder;
     // Script files this run is nested in; the document's own run is 0.
     int scriptDepth = 0;
+    // 1: each successful statement is followed by its plan and session statistics.
+    int autotrace = 0;
 };

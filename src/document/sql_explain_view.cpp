@@ -2,7 +2,9 @@
 // appends, separators, settings, and the jump to an error line's position.
 #include "document/sql_explain_view.h"
 
+#include "app/connection_state.h"
 #include "app/option_data.h"
+#include "app/status_texts.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
 #include "editor/search_commands.h"
@@ -19,6 +21,9 @@ BEGIN_MESSAGE_MAP(CSQLExplainView, CView)
 ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
 ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
 ON_COMMAND(ID_RESULT_FIND, OnFind)
+ON_COMMAND(ID_RESULT_FIND_NEXT, OnFindNext)
+ON_COMMAND(ID_RESULT_FIND_PREV, OnFindPrev)
+ON_COMMAND(ID_RESULT_CLEAR_SEARCH_MARKS, OnClearSearchMarks)
 END_MESSAGE_MAP()
 
 namespace {
@@ -27,6 +32,9 @@ namespace {
 constexpr int kMinMsgRows = 100;
 constexpr int kTrimSlack = 100;
 constexpr int kMaxSeparatorWidth = 80;
+constexpr int kDefaultTabStop = 4;
+// The colour slot of the text background.
+constexpr int kBackgroundColorSlot = 3;
 
 } // namespace
 
@@ -41,6 +49,7 @@ int CSQLExplainView::OnCreate(LPCREATESTRUCT cs)
         return -1;
     m_edit.m_pData = &GetDocument()->m_resultText;
     m_edit.m_readOnly = 1;
+    ApplyTextSettings();
     CRect client;
     GetClientRect(&client);
     if (!m_edit.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, this, 0))
@@ -70,8 +79,46 @@ void CSQLExplainView::OnDraw(CDC*)
 {
 }
 
+// The control covers the whole view.
+BOOL CSQLExplainView::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CSQLExplainView::OnShowWindow(BOOL show, UINT status)
+{
+    CView::OnShowWindow(show, status);
+    if (show && m_edit.GetSafeHwnd() != nullptr)
+        m_edit.UpdateCaret(TRUE, FALSE);
+}
+
+void CSQLExplainView::ApplyTextSettings()
+{
+    CEditData& text = GetDocument()->m_resultText;
+    const int tabStop = g_option.TABSTOP != 0 ? g_option.TABSTOP : kDefaultTabStop;
+    if (text.m_disp.m_widthCache.m_tabSize != tabStop) {
+        text.m_disp.m_widthCache.m_tabSize = tabStop;
+        text.m_colMemory = -1;
+    }
+    if (m_edit.m_rowSpacing != g_option.ROW_SPACE ||
+        text.m_disp.m_widthCache.m_spacing != g_option.CHAR_SPACE ||
+        m_edit.m_topMargin != g_option.TOP_SPACE || m_edit.m_leftMargin != g_option.LEFT_SPACE) {
+        m_edit.m_rowSpacing = g_option.ROW_SPACE;
+        m_edit.m_halfRowSpacing = (g_option.ROW_SPACE + 1) / 2;
+        text.m_disp.m_widthCache.m_spacing = g_option.CHAR_SPACE;
+        m_edit.m_topMargin = g_option.TOP_SPACE;
+        m_edit.m_leftMargin = g_option.LEFT_SPACE;
+        if (m_edit.GetSafeHwnd() != nullptr) {
+            m_edit.SetScrollPosEx(SB_HORZ, 0);
+            m_edit.SetScrollPosEx(SB_VERT, 0);
+            m_edit.RecalcFontMetrics();
+        }
+    }
+}
+
 void CSQLExplainView::ApplySettings()
 {
+    ApplyTextSettings();
     DWORD options = EOPT_WORDDRAG | EOPT_NOKEYNAV;
     const std::pair<int, DWORD> kOptional[] = {{g_option.SHOW_LINE_FEED, EOPT_SHOWLINEFEED},
                                                {g_option.SHOW_TAB, EOPT_SHOWTAB},
@@ -88,6 +135,8 @@ void CSQLExplainView::ApplySettings()
     m_edit.SetOptions(options);
     for (int slot = 0; slot < kEditorColorSlots; ++slot)
         m_edit.SetColor(slot, static_cast<COLORREF>(*g_option.EditorColor(slot)));
+    if (g_conn_custom_color != 0)
+        m_edit.SetColor(kBackgroundColorSlot, g_conn_text_bg_color);
     m_edit.RecalcLayout(FALSE);
 }
 
@@ -174,6 +223,10 @@ LRESULT CSQLExplainView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (CFrameWnd* frame = GetParentFrame())
             frame->SetMessageText(status);
         return result;
+    }
+    if (message == WM_EDIT_CARETMOVED) {
+        g_caret_col = static_cast<int>(wParam) + 1;
+        g_caret_row = static_cast<int>(lParam) + 1;
     }
     if (message == WM_EDIT_DBLCLK) {
         const CEditData* data = m_edit.m_pData;

@@ -13,6 +13,9 @@ class CPevraneDoc;
 inline constexpr UINT ID_EDIT_COPY = 57634;
 inline constexpr UINT ID_EDIT_SELECT_ALL = 32771;
 inline constexpr UINT ID_RESULT_FIND = 32783;
+inline constexpr UINT ID_RESULT_FIND_NEXT = 32794;
+inline constexpr UINT ID_RESULT_FIND_PREV = 32795;
+inline constexpr UINT ID_RESULT_CLEAR_SEARCH_MARKS = 32940;
 
 class CSQLExplainView : public CView {
 public:
@@ -21,6 +24,9 @@ public:
     CPevraneDoc* GetDocument() const;
     void OnUpdate(CView* sender, LPARAM hint, void* hintObject) override;
     void OnDraw(CDC* dc) override;
+    // The caret, scroll and selection commands (the control takes no navigation keys itself),
+    // the editing commands routed to a focused filter box, and the commands greyed here.
+    BOOL OnCmdMsg(UINT id, int code, void* extra) override;
 
     // Pastes text at the caret, trims the oldest rows beyond MAX_MSG_ROW (at least 100) once
     // there are 100 more, and puts the caret at the end.
@@ -34,13 +40,26 @@ protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnSetFocus(CWnd* oldWnd) override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnShowWindow(BOOL show, UINT status) override;
+    void OnContextMenu(CWnd* wnd, CPoint point) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void AppendSeparator();
+    void ApplyTextSettings();
+    // True when a caret command of id ran on the control.
+    bool RunCaretCommand(UINT id);
+    // True when id is an editing command and a filter box other than this view has the focus:
+    // the command went to it.
+    bool RouteToFocusedFilter(UINT id);
     void OnEditCopy();
     void OnEditSelectAll();
     void OnFind();
+    void FindAgain(int direction);
+    void OnFindNext();
+    void OnFindPrev();
+    void OnClearSearchMarks();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -14,7 +14,9 @@
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
 #include "platform/base/suspended_thread.h"
+#include "platform/ui/main_frame_hook.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/win_app.h"
 #include "support/modal_recorder.h"
 #include "support/ocilite_db.h"
 #include "support/qt_app.h"
@@ -196,6 +198,40 @@ TEST(CancelDlgTest, ScriptLoginBindEditorAndLogoutRunOnTheUiThread)
     EXPECT_EQ(g_connected, 0);
     EXPECT_EQ(g_session, nullptr);
     oci_free_library();
+}
+
+} // namespace
+
+namespace {
+
+TEST(CancelDlgTest, MinimisingTheDialogMinimisesTheMainWindowAndActivationRestoresIt)
+{
+    EnsureTestApplication();
+    CWinApp app(u"Tarnwick");
+    CWnd main;
+    ASSERT_TRUE(main.Create(nullptr, u"main", WS_OVERLAPPED, CRect(0, 0, 640, 480), nullptr, 0));
+    main.ShowWindow(SW_SHOW);
+    app.m_pMainWnd = &main;
+    CCancelDlg dialog;
+    bool mainMinimised = false;
+    bool dialogMinimised = true;
+    bool mainRestored = false;
+    RunDialog(dialog, [&] {
+        // As the window manager minimises it.
+        OnUi([&] { return dialog.ShowWindow(SW_MINIMIZE); });
+        mainMinimised = OnUi([&] { return main.IsIconic() != FALSE; });
+        dialogMinimised = OnUi([&] { return dialog.IsIconic() != FALSE; });
+        mainRestored = OnUi([&] {
+            MainFrameNotifyActivateApp(TRUE);
+            return main.IsIconic() == FALSE;
+        });
+        dialog.EnableCancel(FALSE);
+        dialog.Done(0);
+    });
+    app.m_pMainWnd = nullptr;
+    EXPECT_TRUE(mainMinimised);
+    EXPECT_FALSE(dialogMinimised);
+    EXPECT_TRUE(mainRestored);
 }
 
 } // namespace

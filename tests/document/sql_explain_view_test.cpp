@@ -1,11 +1,14 @@
 // The result text pane offscreen: appends kept to MAX_MSG_ROW rows, the separator's width and
 // its line break, clearing, and a double click on an error line sending the editor to it.
 #include "app/option_data.h"
+#include "app/status_texts.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_explain_view.h"
 #include "document/view_hints.h"
 #include "editor/search_param.h"
 #include "platform/base/msg_buf.h"
+#include "platform/ui/cmd_target.h"
+#include "platform/ui/edit.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
 
@@ -104,3 +107,90 @@ TEST_F(SqlExplainViewTest, FindDialogsMessageSearchesTheResultText)
     g_search_param.find_text = u"missing";
     EXPECT_NE(m_view.SendMessage(WM_SEARCH_FIND, 0, 0), 0);
 }
+
+namespace {
+
+// Remembers whether an update handler enabled its command.
+class EnableRecorder : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on; }
+    int enabled = -1;
+};
+
+TEST_F(SqlExplainViewTest, CaretCommandsMoveAndExtendOverTheResultText)
+{
+    Hint(HINT_OUTPUT_APPEND, u"alpha beta\n  gamma delta\nlast");
+    struct Case {
+        POINT from;
+        UINT command;
+        POINT caret;
+        const char* selected;
+    };
+    const Case kCases[] = {
+        {{0, 0}, 32947, {1, 0}, ""},    // one character right
+        {{0, 0}, 32960, {1, 0}, "a"},   // ... extending
+        {{0, 0}, 32964, {6, 0}, ""},    // word right, over the blank
+        {{0, 0}, 33649, {5, 0}, ""},    // word right, stopping at its end
+        {{3, 0}, 32966, {6, 0}, "ha "}, // word right, extending
+        {{4, 1}, 32952, {2, 1}, ""},    // line start: the first non-blank first
+        {{2, 1}, 32952, {0, 1}, ""},    // ... then column 0
+        {{0, 1}, 32968, {13, 1}, "  gamma delta"},
+        {{2, 1}, 32950, {2, 2}, ""}, // one row down
+        {{2, 1}, 32956, {4, 2}, ""}, // text end
+        {{2, 1}, 32969, {0, 0}, "alpha beta\r\n  "},
+        {{3, 1}, 32984, {0, 1}, "  gamma delta\r\n"},
+    };
+    for (const Case& c : kCases) {
+        m_view.m_edit.ClearSelection(FALSE);
+        m_doc.m_resultText.SetCaretPos(c.from.y, c.from.x);
+        m_doc.m_resultText.m_colMemory = -1;
+        m_view.m_edit.UpdateCaret(FALSE, TRUE);
+        EXPECT_TRUE(m_view.OnCmdMsg(c.command, CN_COMMAND, nullptr)) << c.command;
+        const POINT caret = m_doc.m_resultText.GetCaretPos();
+        EXPECT_EQ(caret.x, c.caret.x) << c.command;
+        EXPECT_EQ(caret.y, c.caret.y) << c.command;
+        EXPECT_EQ(to_utf8(m_view.m_edit.GetSelectedString().str()), c.selected) << c.command;
+    }
+}
+
+TEST_F(SqlExplainViewTest, EditingCommandsGoToAFocusedFilterBoxElseToTheResultText)
+{
+    Hint(HINT_OUTPUT_APPEND, u"result");
+    CEdit filter;
+    ASSERT_TRUE(filter.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &m_parent, 7));
+    filter.SetWindowText(u"pattern");
+    filter.SetFocus();
+    EnableRecorder deleteState;
+    EXPECT_TRUE(m_view.OnCmdMsg(32939, CN_UPDATE_COMMAND_UI, &deleteState));
+    EXPECT_EQ(deleteState.enabled, TRUE);
+    m_view.OnCmdMsg(ID_EDIT_SELECT_ALL, CN_COMMAND, nullptr);
+    EXPECT_FALSE(m_view.m_edit.HasSelection());
+    m_view.OnCmdMsg(32939, CN_COMMAND, nullptr); // delete
+    EXPECT_EQ(to_utf8(filter.GetWindowText()), "");
+
+    m_view.m_edit.SetFocus();
+    m_view.OnCmdMsg(32939, CN_UPDATE_COMMAND_UI, &deleteState);
+    EXPECT_EQ(deleteState.enabled, FALSE);
+    m_view.OnCmdMsg(ID_EDIT_SELECT_ALL, CN_COMMAND, nullptr);
+    EXPECT_EQ(to_utf8(m_view.m_edit.GetSelectedString().str()), "result");
+    // The read-only result text takes no conversions.
+    EnableRecorder upperCase;
+    EXPECT_TRUE(m_view.OnCmdMsg(32901, CN_UPDATE_COMMAND_UI, &upperCase));
+    EXPECT_EQ(upperCase.enabled, FALSE);
+}
+
+TEST_F(SqlExplainViewTest, SettingsGiveTabStopAndCaretPosition)
+{
+    g_option.TABSTOP = 8;
+    Hint(HINT_APPLY_SETTINGS);
+    EXPECT_EQ(m_doc.m_resultText.m_disp.m_widthCache.m_tabSize, 8);
+    g_option.TABSTOP = 0;
+    Hint(HINT_APPLY_SETTINGS);
+    EXPECT_EQ(m_doc.m_resultText.m_disp.m_widthCache.m_tabSize, 4);
+
+    m_view.SendMessage(WM_EDIT_CARETMOVED, 4, 2);
+    EXPECT_EQ(g_caret_col, 5);
+    EXPECT_EQ(g_caret_row, 3);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/key_map.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/sys_command.h"
 #include "platform/ui/wnd_impl.h"
 
 #include <QApplication>
@@ -113,6 +114,16 @@ void WndFrameWidget::closeEvent(QCloseEvent* event)
     event->ignore();
     if (m_wnd != nullptr)
         DispatchToWindow(m_wnd, WM_CLOSE, 0, 0);
+}
+
+void WndFrameWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_wnd == nullptr || !isWindow())
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (isMinimized() && !(change->oldState() & Qt::WindowMinimized))
+        DispatchToWindow(m_wnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
 }
 
 void WndFrameWidget::paintEvent(QPaintEvent*)
