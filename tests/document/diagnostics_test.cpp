@@ -92,6 +92,10 @@ public:
     void FetchCount(long long) override {}
     int GetState() override { return CANCEL_FLAG_RUN; }
     void Done(int) override {}
+    // No statement here connects, disconnects or asks for bind values.
+    int Logout(WCHAR*) override { return 1; }
+    int Login(const WCHAR*, const WCHAR*, const WCHAR*, int, WCHAR*) override { return 1; }
+    int EditBindParams() override { return 1; }
 
     Transcript seen;
 };
