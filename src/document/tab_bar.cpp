@@ -23,7 +23,6 @@ constexpr UINT kCloseRightTabs = 35281;
 constexpr UINT kCloseOtherTabs = 35283;
 constexpr UINT kNameTab = 35236;
 constexpr const WCHAR* kModifiedMark = u" *";
-CFont g_tab_font;
 
 void RegisterTabMenu()
 {
@@ -97,12 +96,17 @@ CString CTabBar::GetTabText(CPevraneDoc* doc) const
 
 int CTabBar::GetTabCount() const
 {
-    return HasTabs() ? m_tabCtrl.GetItemCount() : 0;
+    return HasTabs() ? m_tabCtrl->GetItemCount() : 0;
 }
 
 int CTabBar::GetCurrentTab() const
 {
-    return HasTabs() ? m_tabCtrl.GetCurSel() : -1;
+    return HasTabs() ? m_tabCtrl->GetCurSel() : -1;
+}
+
+std::u16string CTabBar::GetTabCaption(int index) const
+{
+    return HasTabs() ? m_tabCtrl->GetItemText(index) : std::u16string();
 }
 
 void CTabBar::AddDocTab(CPevraneDoc* doc)
@@ -110,29 +114,29 @@ void CTabBar::AddDocTab(CPevraneDoc* doc)
     if (!HasTabs() || doc == nullptr)
         return;
     const CString caption = GetTabText(doc);
-    m_prevTab = m_tabCtrl.GetCurSel();
+    m_prevTab = m_tabCtrl->GetCurSel();
     int index = FindDocTab(doc);
     if (index < 0) {
-        index =
-            m_tabCtrl.InsertItem(m_tabCtrl.GetItemCount(), caption, reinterpret_cast<LPARAM>(doc));
-        m_tabCtrl.UpdateCloseButtons(FALSE);
+        index = m_tabCtrl->InsertItem(m_tabCtrl->GetItemCount(), caption,
+                                      reinterpret_cast<LPARAM>(doc));
+        m_tabCtrl->UpdateCloseButtons(FALSE);
     }
-    m_tabCtrl.SetCurSel(index);
-    m_tabCtrl.UpdateCloseButtons(FALSE);
-    if (m_tabCtrl.GetItemCount() == 1) {
-        m_tabCtrl.Invalidate();
-        m_tabCtrl.UpdateWindow();
+    m_tabCtrl->SetCurSel(index);
+    m_tabCtrl->UpdateCloseButtons(FALSE);
+    if (m_tabCtrl->GetItemCount() == 1) {
+        m_tabCtrl->Invalidate();
+        m_tabCtrl->UpdateWindow();
     }
 }
 
 void CTabBar::SelectDocTab(const CDocument* doc)
 {
     const int index = FindDocTab(doc);
-    if (index < 0 || index == m_tabCtrl.GetCurSel())
+    if (index < 0 || index == m_tabCtrl->GetCurSel())
         return;
-    m_prevTab = m_tabCtrl.GetCurSel();
-    m_tabCtrl.SetCurSel(index);
-    m_tabCtrl.UpdateCloseButtons(FALSE);
+    m_prevTab = m_tabCtrl->GetCurSel();
+    m_tabCtrl->SetCurSel(index);
+    m_tabCtrl->UpdateCloseButtons(FALSE);
 }
 
 int CTabBar::FindDocTab(const CDocument* doc) const
@@ -149,7 +153,7 @@ CPevraneDoc* CTabBar::GetTabDoc(int index) const
 {
     if (index < 0 || index >= GetTabCount())
         return nullptr;
-    return reinterpret_cast<CPevraneDoc*>(m_tabCtrl.GetItemData(index));
+    return reinterpret_cast<CPevraneDoc*>(m_tabCtrl->GetItemData(index));
 }
 
 void CTabBar::SetDocTabText(int index)
@@ -157,8 +161,8 @@ void CTabBar::SetDocTabText(int index)
     CPevraneDoc* doc = GetTabDoc(index);
     if (doc == nullptr)
         return;
-    m_tabCtrl.SetItemText(index, GetTabText(doc));
-    m_tabCtrl.UpdateCloseButtons(FALSE);
+    m_tabCtrl->SetItemText(index, GetTabText(doc));
+    m_tabCtrl->UpdateCloseButtons(FALSE);
 }
 
 LRESULT CTabBar::ActivateDocTab(int index)
@@ -175,13 +179,13 @@ void CTabBar::MoveTab(int from, int to)
     CPevraneDoc* doc = GetTabDoc(from);
     if (doc == nullptr || to < 0)
         return;
-    const std::u16string caption = m_tabCtrl.GetItemText(from);
-    m_tabCtrl.DeleteItem(from);
-    m_tabCtrl.UpdateCloseButtons(FALSE);
-    const int index = m_tabCtrl.InsertItem(std::min(to, m_tabCtrl.GetItemCount()), caption.c_str(),
-                                           reinterpret_cast<LPARAM>(doc));
-    m_tabCtrl.SetCurSel(index);
-    m_tabCtrl.UpdateCloseButtons(FALSE);
+    const std::u16string caption = m_tabCtrl->GetItemText(from);
+    m_tabCtrl->DeleteItem(from);
+    m_tabCtrl->UpdateCloseButtons(FALSE);
+    const int index = m_tabCtrl->InsertItem(std::min(to, m_tabCtrl->GetItemCount()),
+                                            caption.c_str(), reinterpret_cast<LPARAM>(doc));
+    m_tabCtrl->SetCurSel(index);
+    m_tabCtrl->UpdateCloseButtons(FALSE);
     ActivateDocTab(index);
 }
 
@@ -199,12 +203,12 @@ void CTabBar::RemoveDocTab(const CDocument* doc)
     const int index = FindDocTab(doc);
     if (index < 0)
         return;
-    if (m_tabCtrl.GetItemCount() > 1)
+    if (m_tabCtrl->GetItemCount() > 1)
         ActivateDocTab(std::max(index - 1, 0));
-    m_tabCtrl.DeleteItem(index);
-    if (m_tabCtrl.GetCurSel() < 0 && m_tabCtrl.GetItemCount() > 0)
-        m_tabCtrl.SetCurSel(std::min(index, m_tabCtrl.GetItemCount() - 1));
-    m_tabCtrl.UpdateCloseButtons(TRUE);
+    m_tabCtrl->DeleteItem(index);
+    if (m_tabCtrl->GetCurSel() < 0 && m_tabCtrl->GetItemCount() > 0)
+        m_tabCtrl->SetCurSel(std::min(index, m_tabCtrl->GetItemCount() - 1));
+    m_tabCtrl->UpdateCloseButtons(TRUE);
 }
 
 int CTabBar::HasTabsRight() const
@@ -234,20 +238,20 @@ void CTabBar::ApplyTabStyle()
     if (g_option.SHOW_TAB_TOOLTIP == 1)
         style |= FTS_TIPS;
     if (HasTabs())
-        m_tabCtrl.SetTabStyle(style);
+        m_tabCtrl->SetTabStyle(style);
 }
 
 void CTabBar::UpdateFont()
 {
     if (!HasTabs())
         return;
-    g_tab_font.DeleteObject();
-    if (!g_tab_font.CreatePointFont(g_option.DLG_BAR_POINT * 10, g_option.DLG_BAR_FACENAME))
+    m_font.DeleteObject();
+    if (!m_font.CreatePointFont(g_option.DLG_BAR_POINT * 10, g_option.DLG_BAR_FACENAME))
         return;
-    m_tabCtrl.SetFont(&g_tab_font, TRUE);
-    m_tabCtrl.m_tip.m_font = &g_tab_font;
-    m_tabCtrl.m_tip.RecalcSize();
-    m_tabCtrl.UpdateCloseButtons(TRUE);
+    m_tabCtrl->SetFont(&m_font, TRUE);
+    m_tabCtrl->m_tip.m_font = &m_font;
+    m_tabCtrl->m_tip.RecalcSize();
+    m_tabCtrl->UpdateCloseButtons(TRUE);
 }
 
 int CTabBar::OnCreate(LPCREATESTRUCT cs)
@@ -257,7 +261,8 @@ int CTabBar::OnCreate(LPCREATESTRUCT cs)
     RegisterTabMenu();
     CRect client;
     GetClientRect(&client);
-    if (!m_tabCtrl.Create(WS_CHILD | WS_VISIBLE | TCS_OWNERDRAWFIXED, client, this, IDC_TAB_CTRL))
+    m_tabCtrl = std::make_unique<CFileTabCtrl>();
+    if (!m_tabCtrl->Create(WS_CHILD | WS_VISIBLE | TCS_OWNERDRAWFIXED, client, this, IDC_TAB_CTRL))
         return -1;
     ApplyTabStyle();
     UpdateFont();
@@ -268,8 +273,8 @@ void CTabBar::OnSize(UINT type, int cx, int cy)
 {
     CSizingControlBar::OnSize(type, cx, cy);
     if (HasTabs()) {
-        m_tabCtrl.SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
-        m_tabCtrl.Invalidate();
+        m_tabCtrl->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        m_tabCtrl->Invalidate();
     }
 }
 
@@ -288,10 +293,10 @@ void CTabBar::OnContextMenu(CWnd*, CPoint point)
     if (!HasTabs())
         return;
     CPoint inTabs = point;
-    m_tabCtrl.ScreenToClient(&inTabs);
+    m_tabCtrl->ScreenToClient(&inTabs);
     TCHITTESTINFO hit;
     hit.pt = inTabs;
-    const int tab = m_tabCtrl.HitTest(&hit);
+    const int tab = m_tabCtrl->HitTest(&hit);
     if (tab < 0 || ActivateDocTab(tab) == 0)
         return;
     CMenu menu;
@@ -320,7 +325,7 @@ void CTabBar::OnTabNotify(NMHDR* header)
         CloseTab(tab);
         break;
     case FTN_MOVED:
-        MoveTab(m_tabCtrl.GetCurSel(), tab);
+        MoveTab(m_tabCtrl->GetCurSel(), tab);
         break;
     case FTN_GETTIPTEXT: {
         auto* record = reinterpret_cast<FileTabTipText*>(header);
@@ -334,7 +339,7 @@ void CTabBar::OnTabNotify(NMHDR* header)
         break;
     }
     case TCN_SELCHANGE:
-        ActivateDocTab(m_tabCtrl.GetCurSel());
+        ActivateDocTab(m_tabCtrl->GetCurSel());
         break;
     default:
         break;
@@ -349,15 +354,15 @@ void SortTabs()
     CPevraneDoc* current = g_tab_bar.GetTabDoc(g_tab_bar.GetCurrentTab());
     std::vector<std::pair<std::u16string, CPevraneDoc*>> tabs;
     for (int i = 0; i < count; ++i)
-        tabs.emplace_back(g_tab_bar.m_tabCtrl.GetItemText(i), g_tab_bar.GetTabDoc(i));
+        tabs.emplace_back(g_tab_bar.GetTabCaption(i), g_tab_bar.GetTabDoc(i));
     std::stable_sort(tabs.begin(), tabs.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    g_tab_bar.m_tabCtrl.DeleteAllItems();
+    g_tab_bar.m_tabCtrl->DeleteAllItems();
     for (int i = 0; i < count; ++i)
-        g_tab_bar.m_tabCtrl.InsertItem(i, tabs[i].first.c_str(),
-                                       reinterpret_cast<LPARAM>(tabs[i].second));
-    g_tab_bar.m_tabCtrl.SetCurSel(g_tab_bar.FindDocTab(current));
-    g_tab_bar.m_tabCtrl.UpdateCloseButtons(TRUE);
+        g_tab_bar.m_tabCtrl->InsertItem(i, tabs[i].first.c_str(),
+                                        reinterpret_cast<LPARAM>(tabs[i].second));
+    g_tab_bar.m_tabCtrl->SetCurSel(g_tab_bar.FindDocTab(current));
+    g_tab_bar.m_tabCtrl->UpdateCloseButtons(TRUE);
 }
 
 void CollectTabsLeft(std::vector<CPevraneDoc*>& docs)

@@ -7,8 +7,11 @@
 #pragma once
 
 #include "controls/common/file_tab_ctrl.h"
+#include "platform/ui/font.h"
 #include "platform/ui/sizing_control_bar.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 class CDocument;
@@ -46,10 +49,12 @@ public:
     CString GetCurrentTabName() const;
     int GetTabCount() const;
     int GetCurrentTab() const;
+    std::u16string GetTabCaption(int index) const;
     void ApplyTabStyle();
     void UpdateFont();
 
-    CFileTabCtrl m_tabCtrl;
+    // Made with the bar's window (the program makes the bar before it has an application).
+    std::unique_ptr<CFileTabCtrl> m_tabCtrl;
     // The tab that was current before AddDocTab or a frame's activation selected another.
     int m_prevTab = -1;
 
@@ -61,8 +66,10 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    bool HasTabs() const { return m_tabCtrl.m_hWnd != nullptr; }
+    bool HasTabs() const { return m_tabCtrl != nullptr && m_tabCtrl->m_hWnd != nullptr; }
     void OnTabNotify(NMHDR* header);
+
+    CFont m_font;
 };
 
 extern CTabBar g_tab_bar;
