@@ -246,7 +246,7 @@ void CTabBar::UpdateFont()
     if (!HasTabs())
         return;
     m_font.DeleteObject();
-    if (!m_font.CreatePointFont(g_option.DLG_BAR_POINT * 10, g_option.DLG_BAR_FACENAME))
+    if (!m_font.CreatePointFont(g_option.DLG_BAR_POINT, g_option.DLG_BAR_FACENAME))
         return;
     m_tabCtrl->SetFont(&m_font, TRUE);
     m_tabCtrl->m_tip.m_font = &m_font;

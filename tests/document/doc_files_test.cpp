@@ -404,3 +404,39 @@ TEST_F(DocFilesTest, ModifiedMarkFollowsTheTextAndSurvivesARename)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocFilesTest, FileFormatDialogSetsTheNextSaveFormatOnly)
+{
+    struct Case {
+        int before;
+        const char16_t* shown;
+        const char16_t* chosen; // null: the user leaves the encoding as shown
+        int after;
+    };
+    // A code the list does not hold shows no selection and stays.
+    const Case kCases[] = {{KANJI_CODE_EUC, u"EUC", u"UTF16BE", KANJI_CODE_UTF16BE},
+                           {4, u"", nullptr, 4}};
+    for (const Case& c : kCases) {
+        CPevraneDoc doc;
+        doc.m_kanjiCode = c.before;
+        ModalRecorder recorder;
+        SetModalAnswerer([&c](ModalRequest& request) {
+            EXPECT_EQ(request.title, u"ファイルフォーマットの設定");
+            EXPECT_EQ(request.fields["ctrl1012"], c.shown);
+            if (c.chosen != nullptr)
+                request.fields["ctrl1012"] = c.chosen;
+            request.fields["ctrl1015"] = u"CR(\\r)";
+            return IDOK;
+        });
+        ModalDeadline deadline;
+        EXPECT_TRUE(doc.OnCmdMsg(ID_FILE_FORMAT, CN_COMMAND, nullptr));
+        EXPECT_EQ(doc.m_kanjiCode, c.after);
+        EXPECT_EQ(doc.m_lineEnd, LINE_END_CR);
+        EXPECT_FALSE(doc.IsModified());
+    }
+    EXPECT_EQ(g_file_format_status_text, CString(u", CR(\\r)"));
+}
+
+} // namespace
