@@ -13,6 +13,15 @@ inline constexpr UINT ID_KEY_ASSIGN = 32945;
 inline constexpr UINT ID_SHORTCUT_SQL_SETTINGS = 35201;
 inline constexpr UINT ID_NEXT_WINDOW = 33059;
 inline constexpr UINT ID_PREV_WINDOW = 33060;
+inline constexpr UINT ID_TAB_MOVE_LEFT = 33055;
+inline constexpr UINT ID_TAB_MOVE_RIGHT = 33056;
+inline constexpr UINT ID_TAB_MOVE_FIRST = 33057;
+inline constexpr UINT ID_TAB_MOVE_LAST = 33058;
+inline constexpr UINT ID_TAB_SORT = 33069;
+inline constexpr UINT ID_TAB_CLOSE_RIGHT = 35281;
+inline constexpr UINT ID_TAB_CLOSE_LEFT = 35282;
+inline constexpr UINT ID_TAB_CLOSE_OTHERS = 35283;
+inline constexpr UINT ID_FILE_CLOSE_ALL = 32835;
 
 // Grid column widths (child frame)
 inline constexpr UINT ID_GRID_FIT = 32936;

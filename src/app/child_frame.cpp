@@ -1,8 +1,10 @@
 // CChildFrame: its panes, the switching of the lower row, row heights and focus notices.
 #include "app/child_frame.h"
 
-#include "document/view_hints.h"
 #include "app/option_data.h"
+#include "document/pevrane_doc.h"
+#include "document/tab_bar.h"
+#include "document/view_hints.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/doc_template.h"
@@ -191,6 +193,10 @@ void CChildFrame::SyncTabBar()
     CView* view = GetActiveView();
     if (view == nullptr || view->GetDocument() == nullptr)
         return;
+    if (auto* doc = dynamic_cast<CPevraneDoc*>(view->GetDocument())) {
+        g_tab_bar.SelectDocTab(doc);
+        doc->UpdateFileFormatText();
+    }
     view->GetDocument()->UpdateAllViews(nullptr, HINT_CHILD_FOCUSED);
 }
 

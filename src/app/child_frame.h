@@ -28,7 +28,8 @@ public:
     void SetRowHeights(int height);
     // Row 0's current height.
     int GetEditorHeight() const;
-    // The document's views hear that this frame has the focus.
+    // The document's tab is selected, its format shown, and its views hear that this frame has
+    // the focus.
     void SyncTabBar();
 
     void ActivateFrame(int cmdShow = -1) override;

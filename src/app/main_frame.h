@@ -92,9 +92,17 @@ private:
     void OnUpdateViewDockingBar(CCmdUI* ui);
     void OnViewColumnNameFilter();
     void OnUpdateViewColumnNameFilter(CCmdUI* ui);
+    // The tab commands (main_frame_tabs.cpp).
     void OnNextWindow();
     void OnPrevWindow();
     void OnUpdateWindowCycle(CCmdUI* ui);
+    void OnMoveTab(UINT id);
+    void OnUpdateMoveTab(CCmdUI* ui);
+    void OnSortTabs();
+    void OnUpdateSortTabs(CCmdUI* ui);
+    void OnCloseTabs(UINT id);
+    void OnUpdateCloseTabs(CCmdUI* ui);
+    void OnCloseAll();
     void OnGridCalc(UINT id);
     void OnUpdateGridCalc(CCmdUI* ui);
     void OnUpdateGridCalcPane(CCmdUI* ui);

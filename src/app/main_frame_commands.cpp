@@ -1,21 +1,18 @@
-// The main frame's commands and messages: docking-bar toggles, window cycling, the grid
+// The main frame's commands and messages: docking-bar toggles, the grid
 // calculation kind, the status panes' update handlers, the status bar's context menu, the
 // status text message and the closing of the main window.
 #include "app/main_frame.h"
 
 #include "app/app_commands.h"
 #include "app/app_resources.h"
-#include "document/view_hints.h"
 #include "app/option_data.h"
 #include "app/status_texts.h"
 #include "document/close_all_state.h"
+#include "document/view_hints.h"
 #include "platform/ui/document.h"
 #include "platform/ui/frame_messages.h"
 #include "platform/ui/main_frame_hook.h"
 #include "platform/ui/sizing_control_bar.h"
-
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 ON_COMMAND_RANGE(ID_VIEW_OBJECT_BAR, ID_VIEW_OBJECT_DETAIL_BAR, OnViewDockingBar)
@@ -28,6 +25,13 @@ ON_COMMAND(ID_NEXT_WINDOW, OnNextWindow)
 ON_COMMAND(ID_PREV_WINDOW, OnPrevWindow)
 ON_UPDATE_COMMAND_UI(ID_NEXT_WINDOW, OnUpdateWindowCycle)
 ON_UPDATE_COMMAND_UI(ID_PREV_WINDOW, OnUpdateWindowCycle)
+ON_COMMAND_RANGE(ID_TAB_MOVE_LEFT, ID_TAB_MOVE_LAST, OnMoveTab)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TAB_MOVE_LEFT, ID_TAB_MOVE_LAST, OnUpdateMoveTab)
+ON_COMMAND(ID_TAB_SORT, OnSortTabs)
+ON_UPDATE_COMMAND_UI(ID_TAB_SORT, OnUpdateSortTabs)
+ON_COMMAND_RANGE(ID_TAB_CLOSE_RIGHT, ID_TAB_CLOSE_OTHERS, OnCloseTabs)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TAB_CLOSE_RIGHT, ID_TAB_CLOSE_OTHERS, OnUpdateCloseTabs)
+ON_COMMAND(ID_FILE_CLOSE_ALL, OnCloseAll)
 ON_COMMAND_RANGE(ID_GRID_CALC_SUM, ID_GRID_CALC_NONE, OnGridCalc)
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRID_CALC_SUM, ID_GRID_CALC_NONE, OnUpdateGridCalc)
 ON_UPDATE_COMMAND_UI(ID_INDICATOR_GRID_CALC, OnUpdateGridCalcPane)
@@ -111,34 +115,6 @@ void CMainFrame::OnViewColumnNameFilter()
 void CMainFrame::OnUpdateViewColumnNameFilter(CCmdUI* ui)
 {
     ui->SetCheck(g_option.DISP_COLUMN_NAME_FILTER ? 1 : 0);
-}
-
-// The document windows in the order they were opened, which is the tab bar's order until
-// the user moves a tab.
-void CMainFrame::OnNextWindow()
-{
-    QList<QMdiSubWindow*> windows = GetMdiArea()->subWindowList(QMdiArea::CreationOrder);
-    CMDIChildWnd* active = MDIGetActive();
-    if (windows.size() < 2 || active == nullptr)
-        return;
-    const qsizetype index = windows.indexOf(active->GetSubWindow());
-    QMdiSubWindow* next = windows[(index + 1) % windows.size()];
-    for (CMDIChildWnd* child : GetChildrenByActivation())
-        if (child->GetSubWindow() == next)
-            MDIActivate(child);
-}
-
-void CMainFrame::OnPrevWindow()
-{
-    QList<QMdiSubWindow*> windows = GetMdiArea()->subWindowList(QMdiArea::CreationOrder);
-    CMDIChildWnd* active = MDIGetActive();
-    if (windows.size() < 2 || active == nullptr)
-        return;
-    const qsizetype index = windows.indexOf(active->GetSubWindow());
-    QMdiSubWindow* previous = windows[(index + windows.size() - 1) % windows.size()];
-    for (CMDIChildWnd* child : GetChildrenByActivation())
-        if (child->GetSubWindow() == previous)
-            MDIActivate(child);
 }
 
 void CMainFrame::OnUpdateWindowCycle(CCmdUI* ui)

@@ -2,30 +2,10 @@
 // back when a name is confirmed.
 #include "document/db_ext_file_dialog.h"
 
+#include "controls/common/combo_box_sink.h"
 #include "platform/ui/dialog_layout.h"
-#include "text/item_sink.h"
 #include "text/line_end.h"
 #include "text/text_file.h"
-
-namespace {
-
-// The text layer fills combo boxes through this sink.
-class ComboSink : public ComboItemSink {
-public:
-    explicit ComboSink(CComboBox* combo) : m_combo(combo) {}
-    int AddItem(const WCHAR* text, DWORD_PTR data) override
-    {
-        int index = m_combo->AddString(text);
-        m_combo->SetItemData(index, data);
-        return index;
-    }
-    void SetCurSel(int index) override { m_combo->SetCurSel(index); }
-
-private:
-    CComboBox* m_combo;
-};
-
-} // namespace
 
 void CDBExtFileDialog::UseTemplate(int templateId)
 {
@@ -92,11 +72,11 @@ BOOL CDBExtFileDialog::OnInitDialog()
         m_lineEnd = LINE_END_CRLF;
     }
     if (auto* codes = dynamic_cast<CComboBox*>(GetDlgItem(IDC_KANJI_CODE))) {
-        ComboSink sink(codes);
+        ComboBoxSink sink(codes);
         FillKanjiCodeCombo(sink, m_kanjiCode, m_allowAuto);
     }
     if (auto* ends = dynamic_cast<CComboBox*>(GetDlgItem(IDC_LINE_END))) {
-        ComboSink sink(ends);
+        ComboBoxSink sink(ends);
         FillLineEndCombo(sink, m_lineEnd);
     }
     const std::pair<UINT, int> checks[] = {{IDC_PUT_DQUOTE, m_putDquote},

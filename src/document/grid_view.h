@@ -12,6 +12,7 @@
 
 class CMenu;
 class CPevraneDoc;
+struct oci_lob_info;
 
 // Sent by the column-name find dialog, like WM_SEARCH_FIND.
 inline constexpr UINT WM_FIND_COLUMN = 0x04C9;
@@ -92,6 +93,10 @@ private:
     void OnClearSearchMarks();
     void OnSortCurrentColumn();
     void OnUpdateEndModePane(CCmdUI* ui);
+    // The LOB header of the cursor cell, null outside the data or off a LOB.
+    oci_lob_info* CursorLob();
+    void OnLobDownload();
+    void OnClobDownload();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -5,6 +5,7 @@
 #include "document/copy_name.h"
 #include "document/grid_context_menu.h"
 #include "document/grid_view.h"
+#include "document/lob_download.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
 #include "editor/search_commands.h"
@@ -27,6 +28,8 @@ ON_COMMAND(ID_GRID_FIND_COLUMN, OnFindColumn)
 ON_COMMAND(ID_GRID_CLEAR_SEARCH_MARKS, OnClearSearchMarks)
 ON_COMMAND(ID_GRID_SORT_CURRENT_COLUMN, OnSortCurrentColumn)
 ON_UPDATE_COMMAND_UI(ID_GRID_END_MODE_PANE, OnUpdateEndModePane)
+ON_COMMAND(ID_GRID_LOB_DOWNLOAD, OnLobDownload)
+ON_COMMAND(ID_GRID_CLOB_DOWNLOAD, OnClobDownload)
 END_MESSAGE_MAP()
 
 namespace {
@@ -175,6 +178,27 @@ long long CGridView::GetLobCellSize(int col, int row)
 {
     const oci_lob_info* lob = oci_get_lob_info(GetDocument()->m_dataset, row, col);
     return lob != nullptr ? lob->length : 0;
+}
+
+oci_lob_info* CGridView::CursorLob()
+{
+    const int column = CursorResultColumn();
+    if (column < 0)
+        return nullptr;
+    const POINT cursor = m_grid.GetGridData()->m_cursor;
+    const int row = GetDocument()->m_swapRowCol != 0 ? cursor.x : cursor.y;
+    return oci_get_lob_info(GetDocument()->m_dataset, row, column);
+}
+
+void CGridView::OnLobDownload()
+{
+    if (oci_lob_info* lob = CursorLob())
+        DownloadLobToFile(lob);
+}
+
+void CGridView::OnClobDownload()
+{
+    SaveClobToFile(CursorLob());
 }
 
 void CGridView::InsertCellMenuItems(CMenu* popup)

@@ -2,7 +2,6 @@
 // blank-row skip of the execution commands and the lookup of the active document.
 #include "document/pevrane_doc.h"
 
-#include "app/open_encoding.h"
 #include "oracle/oci_dataset.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/archive.h"
@@ -31,8 +30,7 @@ CPevraneDoc::~CPevraneDoc()
 void CPevraneDoc::Serialize(CArchive& ar)
 {
     if (ar.IsLoading()) {
-        m_kanjiCode = g_open_encoding;
-        m_sqlText.LoadFromArchive(ar, &m_kanjiCode, &m_lineEnd);
+        LoadText(ar);
     } else {
         m_sqlText.SaveToArchive(ar, m_kanjiCode, m_lineEnd);
     }

@@ -15,6 +15,9 @@
 #include "oracle/sql_buffer.h"
 #include "platform/ui/document.h"
 
+#include <memory>
+
+class CFile;
 class CTextFile;
 
 class CPevraneDoc : public CDocument {
@@ -51,11 +54,41 @@ public:
     // Copies the SQL text's selection into target, preceded by the selection's start row in
     // line breaks and its start column in spaces, so every character keeps its row and column.
     void GetSelectionAsText(CEditData* target);
-    // The modified flag follows the SQL text: set while its undo position is off the save point.
+    // The modified flag and the title's " *" follow the SQL text: set while its undo position
+    // is off the save point.
     void UpdateModifiedState();
     // Renews the status bar's calculation over the selection of the grid shown
-    // (GRID_CALC_TYPE); empty without a selection or while a run may refill the result.
+    // (GRID_CALC_TYPE); empty without a selection, with one cell, while the text pane shows or
+    // while a run may refill the result. Always in the fetched orientation.
     void CalcGridSelection();
+
+    // Files (pevrane_doc_file.cpp). A save writes beside the file and replaces it only when
+    // everything was written; the text counts as saved only then. A text the kanji code
+    // cannot hold is refused before anything is written.
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(LPCWSTR path) override;
+    BOOL OnSaveDocument(LPCWSTR path) override;
+    BOOL DoSave(LPCWSTR path, BOOL replace = TRUE) override;
+    // The file at path opened with CFile flags; for writing it goes beside the path and takes
+    // its place at Close. Null when it cannot be opened.
+    std::unique_ptr<CFile> GetFile(LPCWSTR path, UINT flags, int* error = nullptr);
+    // Reads the document's file again with kanjiCode (KANJI_CODE_AUTO: detected). The file is
+    // read completely before the text is replaced; one that cannot be read leaves the text.
+    void ReloadFile(int kanjiCode);
+    // The name a first save proposes: the title with the characters a file name cannot hold
+    // made "_", cut at the first blank, '#', '%' or ';', with the default extension.
+    CString MakeDefaultSaveName() const;
+    void UpdateFileFormatText();
+
+    // Title and close (pevrane_doc_state.cpp)
+    void SetTitle(LPCWSTR title) override;
+    // A new title that keeps the " *" of a modified document.
+    void SetDocTitle(LPCWSTR title);
+    BOOL SaveModified() override;
+    void OnCloseDocument() override;
+
+    // Exports (pevrane_doc_export.cpp). 0, or 1 after a failure the user was told about.
+    int SaveSqlAsHtml(const WCHAR* path);
 
     CSqlBuffer m_sqlBuffer;
     CLogEditData m_resultText;
@@ -74,6 +107,26 @@ public:
     int m_swapDataCurrent = 0;
 
 protected:
+    void OnReloadSjis();
+    void OnReloadEuc();
+    void OnReloadJis();
+    void OnReloadUnicode();
+    void OnReloadUtf8();
+    void OnReloadAuto();
+    void OnReload();
+    void OnFileFormat();
+    void OnInsertFile();
+    void OnToggleResultPane();
+    void OnDebugStart();
+    void OnClearResult();
+    void OnNameTab();
+    void OnUpdateNameTab(CCmdUI* ui);
+    void OnExecuteAndActivateGrid();
+    void OnSwapRowCol();
+    void OnUpdateSwapRowCol(CCmdUI* ui);
+    void OnSaveSqlAsHtml();
+    void OnSaveGridData();
+    void OnDownload();
     void OnExecute();
     void OnExecuteSelection();
     void OnExecuteAtCaret();
@@ -85,6 +138,8 @@ protected:
     void OnUpdateExplainPlanSelection(CCmdUI* ui);
 
 private:
+    // Reads the SQL text with g_open_encoding, keeping the code and line end found: 0 or 1.
+    int LoadText(CArchive& ar);
     // Refuses a box selection; otherwise runs the selection, or nothing without one.
     void ExecuteSelection();
     // Cuts statements of text into the statement buffer up to the first one a plan can be made
@@ -105,6 +160,24 @@ inline constexpr UINT ID_SQL_EXECUTE_AUTOTRACE = 35223;
 inline constexpr UINT ID_SQL_EXECUTE_ACTIVATE_GRID = 35260;
 inline constexpr UINT ID_SQL_EXECUTE_AT_CARET = 35278;
 inline constexpr UINT ID_SQL_EXPLAIN_PLAN_SELECTION = 35293;
+
+inline constexpr UINT ID_RELOAD_SJIS = 33061;
+inline constexpr UINT ID_RELOAD_EUC = 33062;
+inline constexpr UINT ID_RELOAD_JIS = 33063;
+inline constexpr UINT ID_RELOAD_UNICODE = 33456;
+inline constexpr UINT ID_RELOAD_UTF8 = 33457;
+inline constexpr UINT ID_RELOAD_AUTO = 33458;
+inline constexpr UINT ID_RELOAD = 33459;
+inline constexpr UINT ID_FILE_FORMAT = 33064;
+inline constexpr UINT ID_INSERT_FILE = 33603;
+inline constexpr UINT ID_TOGGLE_RESULT_PANE = 32774;
+inline constexpr UINT ID_DEBUG_START = 32793;
+inline constexpr UINT ID_CLEAR_RESULT = 32825;
+inline constexpr UINT ID_NAME_TAB = 35236;
+inline constexpr UINT ID_SWAP_ROW_COL = 35265;
+inline constexpr UINT ID_SAVE_SQL_AS_HTML = 32803;
+inline constexpr UINT ID_SAVE_GRID_DATA = 32824;
+inline constexpr UINT ID_DOWNLOAD = 32777;
 
 // The active document of the main window's active child when it is an SQL document; null
 // when the main window is not the multi-document frame or nothing is open.

@@ -161,6 +161,9 @@ public:
     int LoadFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd);
     int InsertFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd);
     int SaveToArchive(CArchive& ar, int kanjiCode, int lineEnd);
+    // Writes as SaveToArchive does but leaves the save point alone, for a caller that marks
+    // the text saved only once its file is safely in place.
+    int WriteToArchive(CArchive& ar, int kanjiCode, int lineEnd);
     // Saves to a path through a file written beside it: 0, or 1 with the old file untouched.
     int SaveToFile(const WCHAR* path, int kanjiCode, int lineEnd);
 

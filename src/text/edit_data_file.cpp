@@ -150,10 +150,15 @@ int CEditData::WriteRows(CTextFile& file)
     return 0;
 }
 
-int CEditData::SaveToArchive(CArchive& ar, int kanjiCode, int lineEnd)
+int CEditData::WriteToArchive(CArchive& ar, int kanjiCode, int lineEnd)
 {
     CTextFile file(ar, kanjiCode, lineEnd);
-    if (WriteRows(file) != 0 || !ar.Flush())
+    return WriteRows(file) != 0 || !ar.Flush() ? 1 : 0;
+}
+
+int CEditData::SaveToArchive(CArchive& ar, int kanjiCode, int lineEnd)
+{
+    if (WriteToArchive(ar, kanjiCode, lineEnd) != 0)
         return 1;
     SetUnmodified();
     return 0;

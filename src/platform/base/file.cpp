@@ -67,8 +67,9 @@ BOOL CFile::Open(const WCHAR* path, UINT flags)
         if (m_fd >= 0)
             return TRUE;
         m_temp_path.clear();
-        // A folder we may not write to still lets an existing file be saved in place.
-        if (!exists || (errno != EACCES && errno != EPERM)) {
+        // A folder we may not write to still lets an existing file be saved in place, unless
+        // the caller wants the old file kept whole whatever happens.
+        if (!exists || (errno != EACCES && errno != EPERM) || (flags & modeNoInPlace)) {
             fail(errno);
             return FALSE;
         }

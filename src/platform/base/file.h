@@ -20,6 +20,7 @@ public:
         modeNoTruncate = 0x2000,
         modeReplace = 0x100000, // with modeCreate: write beside, rename over the path at Close
         modePrivate = 0x200000, // the file written gets mode 0600, whatever an old one had
+        modeNoInPlace = 0x400000, // with modeReplace: fail rather than write into the old file
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 

@@ -1,0 +1,241 @@
+// The document tab bar in the real main frame: tabs follow the documents in opening order,
+// move, sort, cycle and close in groups through the main frame's commands, carry the modified
+// mark, and stop a group close where the user cancels.
+#include "document/pevrane_doc.h"
+
+#include "app/app_resources.h"
+#include "app/child_frame.h"
+#include "app/main_frame.h"
+#include "app/option_data.h"
+#include "document/close_all_state.h"
+#include "document/tab_bar.h"
+#include "frame_fixture.h"
+#include "platform/base/message_box.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/doc_template.h"
+#include "support/modal_deadline.h"
+#include "support/modal_recorder.h"
+#include "support/profile_sandbox.h"
+#include "support/qt_app.h"
+#include "support/u16.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The main frame's tab commands (app_commands.h repeats the document's execute id).
+constexpr UINT kNextWindow = 33059;
+constexpr UINT kPrevWindow = 33060;
+constexpr UINT kMoveLeft = 33055;
+constexpr UINT kMoveRight = 33056;
+constexpr UINT kMoveFirst = 33057;
+constexpr UINT kMoveLast = 33058;
+constexpr UINT kSortTabs = 33069;
+constexpr UINT kCloseRight = 35281;
+constexpr UINT kCloseLeft = 35282;
+constexpr UINT kCloseOthers = 35283;
+constexpr UINT kTabBarId = 59427;
+
+class CTabTestApp : public CWinApp {
+public:
+    CTabTestApp() : CWinApp(u"Tarnwick") {}
+    BOOL InitInstance() override
+    {
+        LoadOptions();
+        LoadStateOptions();
+        g_option.SAVE_MODIFIED = 1;
+        RegisterAppResources();
+        CChildFrame::SetPaneViewClasses(RUNTIME_CLASS(CTestGridView), RUNTIME_CLASS(CTestTextView));
+        AddDocTemplate(new CMultiDocTemplate(IDR_SQLTYPE, RUNTIME_CLASS(CPevraneDoc),
+                                             RUNTIME_CLASS(CChildFrame),
+                                             RUNTIME_CLASS(CTestEditorView)));
+        SetDockingBar(kTabBarId, &g_tab_bar);
+        auto* frame = new CMainFrame;
+        if (!frame->LoadFrame(IDR_MAINFRAME)) {
+            if (frame->m_hWnd == nullptr)
+                delete frame;
+            return FALSE;
+        }
+        m_pMainWnd = frame;
+        frame->MoveWindow(0, 0, 800, 600);
+        frame->ShowWindow(SW_SHOW);
+        return TRUE;
+    }
+};
+
+class TabBarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureTestApplication();
+        m_sandbox = std::make_unique<ProfileSandbox>();
+        m_app = std::make_unique<CTabTestApp>();
+        ASSERT_TRUE(m_app->InitInstance());
+        m_frame = static_cast<CMainFrame*>(m_app->m_pMainWnd);
+    }
+    void TearDown() override
+    {
+        ModalRecorder discard(IDNO);
+        if (m_app->m_pMainWnd != nullptr)
+            m_app->m_pMainWnd->DestroyWindow();
+        SetDockingBar(kTabBarId, nullptr);
+        m_app.reset();
+        m_sandbox.reset();
+        g_close_all_state = CLOSE_ALL_STATE_NONE;
+    }
+
+    CPevraneDoc* Open(const char16_t* title)
+    {
+        auto* doc = static_cast<CPevraneDoc*>(m_app->OpenDocumentFile(nullptr));
+        doc->SetDocTitle(title);
+        return doc;
+    }
+
+    std::vector<std::string> Captions() const
+    {
+        std::vector<std::string> captions;
+        for (int i = 0; i < g_tab_bar.GetTabCount(); ++i)
+            captions.push_back(to_utf8(g_tab_bar.GetTabCaption(i)));
+        return captions;
+    }
+
+    CDocument* ActiveDoc() const { return m_frame->GetActiveDocument(); }
+    std::string Current() const
+    {
+        return to_utf8(g_tab_bar.GetTabCaption(g_tab_bar.GetCurrentTab()));
+    }
+    void Command(UINT id) { m_frame->SendMessage(WM_COMMAND, id, 0); }
+
+    std::unique_ptr<ProfileSandbox> m_sandbox;
+    std::unique_ptr<CTabTestApp> m_app;
+    CMainFrame* m_frame = nullptr;
+};
+
+using Tabs = std::vector<std::string>;
+
+TEST_F(TabBarTest, TabsFollowOpeningOrderAndTheActiveDocument)
+{
+    CPevraneDoc* a = Open(u"A");
+    Open(u"B");
+    CPevraneDoc* c = Open(u"C");
+    EXPECT_EQ(Captions(), (Tabs{"A", "B", "C"}));
+    EXPECT_EQ(ActiveDoc(), c);
+    EXPECT_EQ(g_tab_bar.ActivateDocTab(0), 1);
+    EXPECT_EQ(ActiveDoc(), a);
+    EXPECT_EQ(Current(), "A");
+    Command(kPrevWindow);
+    EXPECT_EQ(ActiveDoc(), c);
+    Command(kNextWindow);
+    EXPECT_EQ(ActiveDoc(), a);
+}
+
+TEST_F(TabBarTest, MoveCommandsReorderAndKeepTheMovedDocumentActive)
+{
+    Open(u"A");
+    Open(u"B");
+    CPevraneDoc* c = Open(u"C");
+    Command(kMoveLeft);
+    EXPECT_EQ(Captions(), (Tabs{"A", "C", "B"}));
+    Command(kMoveFirst);
+    EXPECT_EQ(Captions(), (Tabs{"C", "A", "B"}));
+    EXPECT_EQ(ActiveDoc(), c);
+    Command(kMoveRight);
+    EXPECT_EQ(Captions(), (Tabs{"A", "C", "B"}));
+    Command(kMoveLast);
+    EXPECT_EQ(Captions(), (Tabs{"A", "B", "C"}));
+    EXPECT_EQ(ActiveDoc(), c);
+    EXPECT_EQ(Current(), "C");
+    // An index at the tab count appends.
+    g_tab_bar.MoveTab(0, g_tab_bar.GetTabCount());
+    EXPECT_EQ(Captions(), (Tabs{"B", "C", "A"}));
+}
+
+TEST_F(TabBarTest, SortOrdersByCaptionUpperCaseFirst)
+{
+    Open(u"B");
+    Open(u"a");
+    CPevraneDoc* upper = Open(u"A");
+    Command(kSortTabs);
+    EXPECT_EQ(Captions(), (Tabs{"A", "B", "a"}));
+    EXPECT_EQ(Current(), "A");
+    EXPECT_EQ(ActiveDoc(), upper);
+}
+
+TEST_F(TabBarTest, CloseLeftAndRightCloseOnlyThoseTabs)
+{
+    for (const char16_t* title : {u"1", u"2", u"3", u"4", u"5"})
+        Open(title);
+    g_tab_bar.ActivateDocTab(2);
+    Command(kCloseRight);
+    EXPECT_EQ(Captions(), (Tabs{"1", "2", "3"}));
+    EXPECT_EQ(Current(), "3");
+    Command(kCloseLeft);
+    EXPECT_EQ(Captions(), (Tabs{"3"}));
+    EXPECT_EQ(Current(), "3");
+    EXPECT_EQ(g_close_all_state, CLOSE_ALL_STATE_NONE);
+}
+
+TEST_F(TabBarTest, CancelInAGroupCloseStopsThereAndReturnsToTheCurrentTab)
+{
+    Open(u"1");
+    CPevraneDoc* modified = Open(u"2");
+    Open(u"3");
+    CPevraneDoc* current = Open(u"4");
+    modified->m_sqlText.InsertText(u"select 1 from dual;");
+    modified->UpdateModifiedState();
+    EXPECT_EQ(Captions(), (Tabs{"1", "2 *", "3", "4"}));
+    g_tab_bar.ActivateDocTab(3);
+    ModalRecorder recorder(IDCANCEL);
+    ModalDeadline deadline;
+    Command(kCloseOthers);
+    ASSERT_EQ(recorder.requests().size(), 1u);
+    EXPECT_EQ(recorder.requests()[0].kind, "Dialog");
+    EXPECT_EQ(Captions(), (Tabs{"2 *", "3", "4"}));
+    EXPECT_EQ(ActiveDoc(), current);
+    EXPECT_EQ(g_close_all_state, CLOSE_ALL_STATE_NONE);
+}
+
+TEST_F(TabBarTest, ModifiedMarkAndPathCaptions)
+{
+    CPevraneDoc* doc = Open(u"SQL1");
+    doc->m_sqlText.InsertText(u"x");
+    doc->UpdateModifiedState();
+    EXPECT_EQ(Current(), "SQL1 *");
+    EXPECT_EQ(to_utf8(g_tab_bar.GetCurrentTabName().str()), "SQL1");
+    doc->m_sqlText.Undo();
+    doc->UpdateModifiedState();
+    EXPECT_EQ(Current(), "SQL1");
+
+    g_option.TAB_TITLE_IS_PATH_NAME = 1;
+    struct Case {
+        const char16_t* path;
+        const char* caption;
+    };
+    const Case kCases[] = {{u"/work/sql/q.sql", "sql/q.sql"}, {u"/q.sql", "q.sql"}};
+    for (const Case& c : kCases) {
+        doc->SetPathName(c.path);
+        EXPECT_EQ(Current(), c.caption);
+    }
+    doc->m_sqlText.InsertText(u"y");
+    doc->UpdateModifiedState();
+    EXPECT_EQ(Current(), "q.sql *");
+    g_option.TAB_TITLE_IS_PATH_NAME = 0;
+}
+
+TEST_F(TabBarTest, ClosingADocumentRemovesItsTab)
+{
+    Open(u"A");
+    CPevraneDoc* b = Open(u"B");
+    Open(u"C");
+    g_tab_bar.ActivateDocTab(1);
+    b->OnCloseDocument();
+    EXPECT_EQ(Captions(), (Tabs{"A", "C"}));
+    EXPECT_EQ(g_tab_bar.FindDocTab(b), -1);
+    EXPECT_EQ(g_tab_bar.GetTabDoc(5), nullptr);
+}
+
+} // namespace
