@@ -8,6 +8,7 @@
 #include "document/sql_explain_view.h"
 #include "document/sql_history.h"
 #include "document/sql_logger.h"
+#include "document/tab_bar.h"
 #include "document/view_hints.h"
 #include "editor/sql_edit_view.h"
 
@@ -161,6 +162,7 @@ BOOL CPevraneApp::InitInstance()
     g_sql_token.initSqlToken();
 
     RegisterAppResources();
+    SetDockingBar(IDW_TAB_BAR, &g_tab_bar);
     CChildFrame::SetPaneViewClasses(RUNTIME_CLASS(CGridView), RUNTIME_CLASS(CSQLExplainView));
     AddDocTemplate(new CMultiDocTemplate(IDR_SQLTYPE, RUNTIME_CLASS(CPevraneDoc),
                                          RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CSQLEditView)));

@@ -69,6 +69,7 @@ protected:
     void OnChangeConnection();
     void OnConnectInfo();
     void OnLogout();
+    void OnOpenFileWithEncoding();
     void OnRefreshObjectList();
     void OnUpdateConnected(CCmdUI* ui);
 

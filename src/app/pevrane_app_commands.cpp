@@ -9,6 +9,7 @@
 #include "platform/base/message_box.h"
 
 BEGIN_MESSAGE_MAP(CPevraneApp, CWinApp)
+ON_COMMAND(ID_FILE_OPEN, OnOpenFileWithEncoding)
 ON_COMMAND(ID_REFRESH_OBJECT_LIST, OnRefreshObjectList)
 ON_COMMAND(ID_CHANGE_CONNECTION, OnChangeConnection)
 ON_COMMAND(ID_CONNECT_INFO, OnConnectInfo)
