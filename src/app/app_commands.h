@@ -2,9 +2,9 @@
 // menus list the rest by number beside their texts. Header-only.
 #pragma once
 
+#include "document/doc_commands.h" // ID_SQL_EXECUTE and the document's other commands
 #include "platform/base/win_types.h"
 
-inline constexpr UINT ID_SQL_EXECUTE = 32773;
 inline constexpr UINT ID_VIEW_OBJECT_BAR = 32800;
 inline constexpr UINT ID_VIEW_OBJECT_DETAIL_BAR = 32801;
 inline constexpr UINT ID_VIEW_TAB_BAR = 33054;

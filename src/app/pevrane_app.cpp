@@ -12,6 +12,7 @@
 #include "document/view_hints.h"
 #include "editor/sql_edit_view.h"
 
+#include "app/app_commands.h"
 #include "app/app_resources.h"
 #include "app/child_frame.h"
 #include "app/command_line_password.h"

@@ -7,6 +7,7 @@
 #include "app/pevrane_app.h"
 #include "oracle/oci_session.h"
 #include "platform/base/message_box.h"
+#include "platform/ui/command_ids.h"
 
 BEGIN_MESSAGE_MAP(CPevraneApp, CWinApp)
 ON_COMMAND(ID_FILE_OPEN, OnOpenFileWithEncoding)
