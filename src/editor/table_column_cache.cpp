@@ -38,6 +38,15 @@ struct TableDefFree {
 };
 using TableDef = std::unique_ptr<oci_table_def, TableDefFree>;
 
+// The name the describe did not find. The session records the text at the error position up
+// to a blank or comma, which takes in a closing parenthesis after the name.
+CString MissingName(const WCHAR* recorded)
+{
+    const int length = recorded[0] == u'"' ? g_sql_token.getQuotedLength(recorded, 1)
+                                           : g_sql_token.getTokenLen(recorded);
+    return CString(recorded, length);
+}
+
 // Describes a query; a name it uses that the database does not know but the statement defines
 // as a WITH query is put in front as a WITH clause, and the description tried again.
 bool DescribeQuery(const CString& text, const TableRefMap& withQueries, oci_table_def* def)
@@ -50,7 +59,7 @@ bool DescribeQuery(const CString& text, const TableRefMap& withQueries, oci_tabl
             return true;
         if (g_session->last_error != kTableOrViewMissing)
             return false;
-        const CString missing(g_session->err_object);
+        const CString missing = MissingName(g_session->err_object);
         auto found = withQueries.find(missing);
         if (found == withQueries.end())
             return false;
