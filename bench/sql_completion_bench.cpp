@@ -3,8 +3,9 @@
 // the table-reference scan and the column list built (from the column cache, or described by
 // ocilite when the cache is cleared first). Beside it the alias rows of keyword completion at
 // the same place, and "e." at the end of one 50,000-line statement, the scan's worst case.
-// Run by hand: build/release/bin/sql_completion_bench (makes its own ocilite database).
+// Run by hand: build/release/bin/sql_completion_bench (on the benchmarks' scratch database).
 #include "app/connection_state.h"
+#include "bench_db.h"
 #include "controls/edit/code_assist_data.h"
 #include "editor/object_candidates.h"
 #include "editor/sql_edit_ctrl.h"
@@ -12,7 +13,6 @@
 #include "editor/table_column_cache.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_exec.h"
-#include "oracle/oci_loader.h"
 #include "oracle/oci_session.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/msg_buf.h"
@@ -22,9 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +30,6 @@
 namespace {
 
 constexpr int kRows = 50000;
-constexpr char kTns[] = "BENCH";
 
 // A package body of kRows rows ending in an unfinished query whose caret follows "e.".
 std::u16string PackageText()
@@ -72,61 +68,25 @@ std::u16string LongStatementText()
     return text;
 }
 
-struct Database {
-    std::string home;
-    Database()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ocilite-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        home = pattern;
-        setenv("OCILITE_HOME", home.c_str(), 1);
-        char exe[4096];
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        exe[n > 0 ? n : 0] = '\0';
-        const std::string library =
-            (std::filesystem::path(exe).parent_path() / "libocilite.so").string();
-        void* handle = dlopen(library.c_str(), RTLD_NOW);
-        using Create = int (*)(const char*, char*, size_t);
-        using Account = int (*)(const char*, const char*, const char*, unsigned, char*, size_t);
-        auto create = handle
-                          ? reinterpret_cast<Create>(dlsym(handle, "ocilite_admin_create_database"))
-                          : nullptr;
-        auto account =
-            handle ? reinterpret_cast<Account>(dlsym(handle, "ocilite_admin_create_account"))
-                   : nullptr;
-        char msg[1024] = "";
-        if (!create || !account || create(kTns, msg, sizeof msg) != 0 ||
-            account(kTns, "SCOTT", "tiger", 0, msg, sizeof msg) != 0) {
-            std::fprintf(stderr, "cannot make the database: %s\n", msg);
-            std::abort();
-        }
-    }
-    ~Database()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
-    }
-};
-
+// The scratch database with the tables the text's queries name, logged in as the main session.
 struct Session {
+    std::string home = MakeBenchDatabase(0);
     Session()
     {
-        if (oci_load_library() != ORARC_OK ||
-            oci_login2(&g_session, u"SCOTT", u"tiger", u"BENCH", nullptr, 1, g_msg_buf, nullptr) !=
-                ORARC_OK ||
-            oci_exec_sql(g_session,
-                         u"create table emp (empno number(4), ename varchar2(10), sal number, "
-                         u"deptno number(2))",
-                         g_msg_buf) != ORARC_OK ||
-            oci_exec_sql(g_session, u"create table dept (deptno number(2), dname varchar2(14))",
-                         g_msg_buf) != ORARC_OK) {
-            std::fprintf(stderr, "cannot log in\n");
-            std::abort();
+        if (home.empty())
+            std::exit(1);
+        g_session = BenchLogin();
+        const char16_t* const tables[] = {
+            u"create table emp (empno number(4), ename varchar2(10), sal number, deptno number(2))",
+            u"create table dept (deptno number(2), dname varchar2(14))"};
+        for (const char16_t* sql : tables) {
+            if (oci_exec_sql(g_session, sql, g_msg_buf) != ORARC_OK) {
+                std::fprintf(stderr, "cannot make the tables\n");
+                std::exit(1);
+            }
         }
         g_connected = 1;
-        g_user = u"SCOTT";
+        g_user = u"BENCH";
     }
     ~Session()
     {
@@ -135,6 +95,8 @@ struct Session {
         oci_ora_logout(g_session, nullptr);
         g_session = nullptr;
         g_connected = 0;
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
     }
 };
 
@@ -208,7 +170,6 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     g_sql_token.initSqlToken();
-    Database database;
     Session session;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
