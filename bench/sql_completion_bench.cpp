@@ -55,6 +55,7 @@ std::u16string PackageText()
                 u"\n";
     }
     text += u"  procedure last_one is\n  begin\n    select e.";
+    text += u" from emp e";
     return text;
 }
 
@@ -112,7 +113,10 @@ struct CompletionText {
         data.SetText(text);
         int changed = 0;
         data.RecalcCommentState(0, -1, 0, &changed);
+        // The caret follows the last "e.".
         data.MoveCaretToEnd();
+        const CString last = data.GetLineText(data.m_caret.y);
+        data.m_caret.x = last.ReverseFind(u'.') + 1;
         ctrl.m_pData = &data;
     }
     void Complete(benchmark::State& state)
