@@ -7,6 +7,7 @@
 #include "document/pevrane_doc.h"
 #include "document/result_pane_host.h"
 #include "document/view_hints.h"
+#include "editor/table_column_cache.h"
 #include "platform/base/msg_buf.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/splitter_wnd.h"
@@ -213,6 +214,7 @@ void CSQLEditView::ApplySettings()
     for (int slot = 0; slot < kEditorColorSlots; ++slot)
         m_edit.SetColor(slot, static_cast<COLORREF>(*g_option.EditorColor(slot)));
     ApplyPopupSettings();
+    SetColumnSortByName(g_option.SORT_COLUMN_KEY == 0 ? 1 : 0);
     if (g_conn_custom_color == 1)
         m_edit.SetColor(3, g_conn_text_bg_color);
     m_edit.RecalcLayout(FALSE);

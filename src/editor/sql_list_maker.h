@@ -1,12 +1,19 @@
 // CSqlListMaker: the SQL editor's context-list builder. It reads the SQL around the caret and
-// offers columns, schema objects, database links or tablespaces for what is being typed.
-// UI thread only.
+// offers columns, schema objects, database links or tablespaces for what is being typed, and
+// the table aliases in scope for keyword completion.
+// The candidate lists it fills keep their own copies of the texts. UI thread only.
 #pragma once
 
 #include "controls/edit/code_assist_list_maker.h"
+#include "editor/table_ref_scanner.h"
 #include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
 class CSqlEditCtrl;
+
+// The statement around the caret: it starts on the row after the last row above the caret that
+// ends in ";" and ends with the first such row from there on (both positions inclusive).
+int GetStatementRange(CEditData* text, POINT* start, POINT* end);
 
 class CSqlListMaker : public CCodeAssistListMaker {
 public:
@@ -16,6 +23,18 @@ public:
     // Appends the table aliases in scope at the caret whose names begin with word.
     void AddAliasCandidates(CCodeAssistData* list, CEditData* text, const CString& word);
 
+    // Fills result with the table references of the query block in scope at the caret, read
+    // from start to end; names collects the WITH queries of the scanned level. Always 1.
+    static int ScanTableReferences(TableRefMap& result, CEditData* text, POINT start, POINT end,
+                                   TableRefMap& names);
+
 private:
+    // What the name before the caret's "." stands for: columns, objects or a record's columns.
+    int MakeNameList(CCodeAssistData* list, CEditData* text, const CString& name);
+    // Column rows of a reference; FALSE when it has no columns to offer.
+    BOOL AddColumnRows(CCodeAssistData* list, const CString& reference);
+
     CSqlEditCtrl* m_owner;
+    TableRefMap m_aliasMap;
+    TableRefMap m_aliasRowMap;
 };

@@ -1,0 +1,51 @@
+// The cancel callback of completion's dictionary lookups: Esc or the time limit.
+#include "editor/cancel_hook_guard.h"
+
+#include "oracle/oci_exec.h"
+#include "oracle/oci_session.h"
+
+#include <chrono>
+
+int g_completion_wait_ms = 500;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int g_guardDepth = 0;
+Clock::time_point g_deadline;
+bool g_cancelled = false;
+
+int CompletionCancelWanted(int)
+{
+    if (oci_esc_key_pressed(0) || Clock::now() >= g_deadline)
+        g_cancelled = true;
+    return g_cancelled ? 1 : 0;
+}
+
+} // namespace
+
+CancelHookGuard::CancelHookGuard(oci_session* session) : m_session(session)
+{
+    if (g_guardDepth++ > 0)
+        return;
+    g_deadline = Clock::now() + std::chrono::milliseconds(g_completion_wait_ms);
+    g_cancelled = false;
+    if (m_session != nullptr) {
+        m_session->cancel_cb = CompletionCancelWanted;
+        m_session->cancel_arg = 0;
+    }
+}
+
+CancelHookGuard::~CancelHookGuard()
+{
+    if (--g_guardDepth > 0 || m_session == nullptr)
+        return;
+    m_session->cancel_cb = nullptr;
+    m_session->cancel_arg = 0;
+}
+
+bool CancelHookGuard::Cancelled()
+{
+    return g_cancelled;
+}

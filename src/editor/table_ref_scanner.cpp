@@ -1,0 +1,364 @@
+// The table-reference scanner: one pass over the tokens of a statement with a small clause
+// state machine. It descends only into the parentheses that hold the caret and reads every
+// other parenthesised part as one piece, so the map describes the query block in scope there.
+#include "editor/table_ref_scanner.h"
+
+#include "editor/sql_list_maker.h"
+#include "text/edit_data.h"
+#include "text/regex/regex.h"
+#include "text/str_token.h"
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+// Parentheses around the caret nested deeper than this are not entered: the scan stops there
+// instead of running out of stack on a machine-made text.
+constexpr int kMaxNesting = 64;
+
+constexpr WCHAR kFlashbackPattern[] = u"as\\s+of\\s+timestamp\\s+to_timestamp\\s*\\([^\\)]+\\)";
+
+enum ClauseState {
+    kNoClause = 0,
+    kTableList = 1,
+    kInsertTarget = 2,
+    kJoinCondition = 3,
+    kUsingList = 4,
+};
+
+struct Token {
+    POINT start;
+    int len;
+    const WCHAR* text; // into the row; len units
+};
+
+// Keywords match case-insensitively and only as a token of their own length.
+bool IsWord(const Token& t, std::u16string_view keyword)
+{
+    if (t.len != static_cast<int>(keyword.size()))
+        return false;
+    for (int i = 0; i < t.len; ++i) {
+        WCHAR c = t.text[i];
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<WCHAR>(c - u'A' + u'a');
+        if (c != keyword[i])
+            return false;
+    }
+    return true;
+}
+
+bool IsAnyWord(const Token& t, std::initializer_list<std::u16string_view> keywords)
+{
+    return std::any_of(keywords.begin(), keywords.end(),
+                       [&t](std::u16string_view k) { return IsWord(t, k); });
+}
+
+bool IsChar(const Token& t, WCHAR c)
+{
+    return t.len == 1 && t.text[0] == c;
+}
+
+// The next token from `from` on, after blanks, ideographic spaces and comments; false when it
+// would start after end or the text ends first.
+bool ReadToken(CEditData* text, POINT from, POINT end, Token* t)
+{
+    POINT p;
+    text->SkipSpaceAndComments(&p, from.x, from.y, 1, 0);
+    const int rowLen = text->GetLineLength(p.y);
+    if (TextPosBefore(end, p) || p.x >= rowLen)
+        return false;
+    CStrToken* token = text->GetStrToken();
+    const WCHAR* s = text->GetLineText(p.y) + p.x;
+    int len = token->isQuote(s) ? token->getQuotedLength(s, 1) : token->getTokenLen(s);
+    *t = {p, std::clamp(len, 1, rowLen - p.x), s};
+    return true;
+}
+
+struct PatternFree {
+    void operator()(rx_pattern* p) const { rx_free(p); }
+};
+
+// Length of the flashback clause that text begins with, or 0.
+int FlashbackClauseLength(const WCHAR* text)
+{
+    static const std::unique_ptr<rx_pattern, PatternFree> pattern(
+        rx_compile(kFlashbackPattern, RX_IGNORE_CASE));
+    int index = 0;
+    int length = 0;
+    if (!pattern || rx_search_string(pattern.get(), text, 0, &index, &length) != 1 || index != 0)
+        return 0;
+    return length;
+}
+
+class TableRefScan {
+public:
+    TableRefScan(CEditData* text, POINT end, TableRefMap& names, int depth)
+        : m_text(text), m_token(text->GetStrToken()), m_end(end), m_caret(text->m_caret),
+          m_names(names), m_depth(depth)
+    {
+    }
+
+    int Run(TableRefMap& result, POINT start)
+    {
+        m_pos = start;
+        Token t;
+        while (ReadToken(m_text, m_pos, m_end, &t)) {
+            m_pos = {t.start.x + t.len, t.start.y};
+            int rc = 0;
+            if (Step(t, result, &rc))
+                return rc;
+            m_prev = CString(t.text, t.len);
+        }
+        return Finish(result);
+    }
+
+private:
+    int Finish(TableRefMap& result)
+    {
+        CopyNameMap(result, m_local);
+        return 1;
+    }
+
+    int Nested(TableRefMap& result, POINT start, POINT end, TableRefMap& names)
+    {
+        TableRefScan inner(m_text, end, names, m_depth + 1);
+        return inner.Run(result, start);
+    }
+
+    // TRUE when the scan ends here with *rc.
+    bool Step(const Token& t, TableRefMap& result, int* rc)
+    {
+        if (IsAnyWord(t, {u"union", u"minus", u"intersect"})) {
+            if (!TextPosBefore(t.start, m_caret)) {
+                *rc = Finish(result);
+                return true;
+            }
+            // The caret lies in a later branch: the earlier branch's tables are out of scope.
+            m_local.clear();
+            m_state = kNoClause;
+            m_table.Empty();
+        }
+        if (m_afterWith) {
+            m_afterWith = false;
+            if (IsChar(t, u',')) {
+                m_with = true;
+                return false;
+            }
+        }
+        if (m_state != kNoClause)
+            return ClauseToken(t, result, rc);
+        if (m_with)
+            return WithToken(t, result, rc);
+        PlainToken(t);
+        return false;
+    }
+
+    bool ClauseToken(const Token& t, TableRefMap& result, int* rc)
+    {
+        if (IsAnyWord(t, {u"left", u"full", u"join", u"right", u"natural"})) {
+            m_state = kTableList;
+            m_table.Empty();
+        } else if (m_state == kTableList && IsWord(t, u"on")) {
+            m_state = kJoinCondition;
+        } else if (m_state == kTableList && IsWord(t, u"using")) {
+            m_state = kUsingList;
+        } else if (IsChar(t, u'(')) {
+            return ClauseParen(t, result, rc);
+        } else if (IsAnyWord(t, {u"set", u"where", u"order", u"group", u"select", u"values"})) {
+            m_state = kNoClause;
+            m_table.Empty();
+        } else if (IsChar(t, u',')) {
+            m_state = kTableList;
+            m_table.Empty();
+        } else if (!(t.len == 1 && m_token->isDelimiter(t.text[0]))) {
+            ClauseWord(t);
+        }
+        return false;
+    }
+
+    bool ClauseParen(const Token& t, TableRefMap& result, int* rc)
+    {
+        const POINT close = FindClosingParen(m_text, t.start, m_end);
+        const POINT inner = {t.start.x + 1, t.start.y};
+        if (IsCaretInRange(m_text, inner, close)) {
+            if (m_state == kInsertTarget || m_state == kUsingList || m_depth >= kMaxNesting) {
+                *rc = Finish(result);
+            } else if (m_state == kJoinCondition) {
+                CopyNameMap(result, m_local);
+                *rc = Nested(result, inner, close, m_sub);
+            } else {
+                // An inline view sees only its own references.
+                *rc = Nested(result, inner, close, m_sub);
+            }
+            return true;
+        }
+        m_table = RangeText(inner, close);
+        SkipClosingParen(close);
+        if (m_state == kUsingList) {
+            m_state = kTableList;
+            m_table.Empty();
+        }
+        return false;
+    }
+
+    void ClauseWord(const Token& t)
+    {
+        const WCHAR* row = m_text->GetLineText(t.start.y);
+        const int rowLen = m_text->GetLineLength(t.start.y);
+        int end = t.start.x + t.len;
+        if (end < rowLen && (row[end] == u'.' || row[end] == u'@')) {
+            // owner.table@link and the like make one reference.
+            ++end;
+            if (end < rowLen && row[end] == u'"') {
+                end += std::clamp(m_token->getQuotedLength(row + end, 1), 1, rowLen - end);
+            } else {
+                while (end < rowLen &&
+                       (row[end] == u'.' || row[end] == u'@' || !m_token->isDelimiter(row[end])))
+                    ++end;
+            }
+            m_pos.x = end;
+        } else if (IsWord(t, u"table") && end < rowLen && row[end] == u'(') {
+            SkipClosingParen(FindClosingParen(m_text, {end, t.start.y}, m_end));
+            m_table = RangeText(t.start, m_pos);
+            return;
+        }
+        if (m_state == kJoinCondition)
+            return;
+        const CString word(row + t.start.x, end - t.start.x);
+        if (m_table.IsEmpty()) {
+            m_table = word;
+            return;
+        }
+        if (end == t.start.x + t.len && IsWord(t, u"as")) {
+            if (int skip = FlashbackClauseLength(row + t.start.x)) {
+                m_pos.x = t.start.x + skip;
+                return;
+            }
+        }
+        m_alias = word;
+        auto known = m_names.find(m_table);
+        m_local[m_alias] = known != m_names.end() ? known->second : m_table;
+        m_table.Empty();
+    }
+
+    bool WithToken(const Token& t, TableRefMap& result, int* rc)
+    {
+        if (m_alias.IsEmpty()) {
+            m_alias = CString(t.text, t.len);
+        } else if (IsChar(t, u'(')) {
+            const POINT close = FindClosingParen(m_text, t.start, m_end);
+            const POINT inner = {t.start.x + 1, t.start.y};
+            if (IsCaretInRange(m_text, inner, close)) {
+                // A WITH query sees the WITH queries before it.
+                CopyNameMap(result, m_names);
+                *rc = m_depth >= kMaxNesting ? 1 : Nested(result, inner, close, m_names);
+                return true;
+            }
+            const CString body = RangeText(inner, close);
+            m_local[m_alias] = body;
+            m_names[m_alias] = body;
+            m_with = false;
+            m_afterWith = true;
+            m_table.Empty();
+            m_alias.Empty();
+            SkipClosingParen(close);
+        } else if (!IsWord(t, u"as")) {
+            m_with = false;
+            m_table.Empty();
+            m_alias.Empty();
+        }
+        return false;
+    }
+
+    void PlainToken(const Token& t)
+    {
+        if (IsAnyWord(t, {u"from", u"update"})) {
+            m_state = kTableList;
+            m_table.Empty();
+        } else if (IsWord(t, u"into") && m_prev.Left(6).CompareNoCase(u"insert") == 0) {
+            m_state = kInsertTarget;
+            m_table.Empty();
+        } else if (IsChar(t, u'(')) {
+            const POINT close = FindClosingParen(m_text, t.start, m_end);
+            const POINT inner = {t.start.x + 1, t.start.y};
+            // A subquery at the caret sees its own tables and those of the enclosing query.
+            if (IsCaretInRange(m_text, inner, close) && m_depth < kMaxNesting)
+                Nested(m_local, inner, close, m_sub);
+            SkipClosingParen(close);
+        } else if (IsWord(t, u"with")) {
+            m_with = true;
+            m_table.Empty();
+            m_alias.Empty();
+        }
+    }
+
+    CString RangeText(POINT start, POINT end) const
+    {
+        return TextPosBefore(start, end) ? m_text->GetRangeString(start, end) : CString();
+    }
+
+    // Scanning goes on after the closing parenthesis at close, or at close when none is there.
+    void SkipClosingParen(POINT close)
+    {
+        m_pos = close;
+        if (m_text->GetCharAt(close.y, close.x) == u')')
+            ++m_pos.x;
+    }
+
+    CEditData* m_text;
+    CStrToken* m_token;
+    POINT m_end;
+    POINT m_caret;
+    TableRefMap& m_names; // N
+    int m_depth;
+    POINT m_pos = {0, 0};
+    TableRefMap m_local; // L
+    TableRefMap m_sub;   // S: the WITH queries of the nested levels
+    CString m_table;     // T
+    CString m_alias;     // W
+    int m_state = kNoClause;
+    bool m_with = false;
+    bool m_afterWith = false;
+    CString m_prev; // P
+};
+
+} // namespace
+
+POINT FindClosingParen(CEditData* text, POINT open, POINT rangeEnd)
+{
+    int depth = 0;
+    POINT pos = open;
+    Token t;
+    while (ReadToken(text, pos, rangeEnd, &t)) {
+        if (IsChar(t, u'(')) {
+            ++depth;
+        } else if (IsChar(t, u')') && --depth == 0) {
+            return t.start;
+        }
+        pos = {t.start.x + t.len, t.start.y};
+    }
+    POINT stop;
+    text->SkipSpaceAndComments(&stop, pos.x, pos.y, 1, 0);
+    return stop;
+}
+
+BOOL IsCaretInRange(CEditData* text, POINT start, POINT end)
+{
+    const POINT caret = text->m_caret;
+    return !TextPosBefore(caret, start) && !TextPosBefore(end, caret);
+}
+
+void CopyNameMap(TableRefMap& destination, const TableRefMap& source)
+{
+    for (const auto& [key, value] : source)
+        destination[key] = value;
+}
+
+int CSqlListMaker::ScanTableReferences(TableRefMap& result, CEditData* text, POINT start, POINT end,
+                                       TableRefMap& names)
+{
+    TableRefScan scan(text, end, names, 0);
+    return scan.Run(result, start);
+}

@@ -1,0 +1,130 @@
+// The table-reference scanner and the statement range: which aliases and WITH queries are in
+// scope at the caret (nested query blocks, inline views, set operations, joins, qualified and
+// quoted names), and where the statement around the caret starts and ends.
+#include "editor/sql_list_maker.h"
+#include "sql_caret_text.h"
+#include "support/u16.h"
+#include "text/edit_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
+
+Entries Scan(std::u16string_view withCaret)
+{
+    CEditData data;
+    SetSqlText(data, withCaret);
+    POINT start;
+    POINT end;
+    GetStatementRange(&data, &start, &end);
+    TableRefMap result;
+    TableRefMap names;
+    EXPECT_EQ(CSqlListMaker::ScanTableReferences(result, &data, start, end, names), 1);
+    Entries entries;
+    for (const auto& [key, value] : result)
+        entries.emplace_back(key.str(), value.str());
+    return entries;
+}
+
+std::string Show(const Entries& entries)
+{
+    std::string out;
+    for (const auto& [key, value] : entries)
+        out += "[" + to_utf8(key) + "=" + to_utf8(value) + "]";
+    return out;
+}
+
+TEST(TableRefScannerTest, MapsTheAliasesInScopeAtTheCaret)
+{
+    const std::u16string kOneRow = u"select 1 x from dual";
+    struct Case {
+        const char16_t* text;
+        Entries expected;
+    } const cases[] = {
+        {u"select e.| from emp e, dept d", {{u"d", u"dept"}, {u"e", u"emp"}}},
+        {u"select e.| from emp, dept d", {{u"d", u"dept"}}},
+        {u"select d.| from emp e join dept d on e.deptno = d.deptno",
+         {{u"d", u"dept"}, {u"e", u"emp"}}},
+        {u"select d.| from emp inner join dept d on e.x = d.x",
+         {{u"d", u"dept"}, {u"inner", u"emp"}}},
+        {u"select * from emp e join dept d on (d.| = e.x)", {{u"d", u"dept"}, {u"e", u"emp"}}},
+        {u"select * from t1 a join t2 b using (|)", {{u"a", u"t1"}, {u"b", u"t2"}}},
+        {u"select e.|\nfrom emp e\n, dept d\nwhere 1 = 1", {{u"d", u"dept"}, {u"e", u"emp"}}},
+        // Nested query blocks: an inline view sees only itself, a subquery also its parent.
+        {u"select * from (select e.| from emp e) v", {{u"e", u"emp"}}},
+        {u"select * from emp e where exists (select 1 from dept d where d.deptno = e.|)",
+         {{u"d", u"dept"}, {u"e", u"emp"}}},
+        {u"select v.| from (select a, b from t) v", {{u"v", u"select a, b from t"}}},
+        // WITH queries, before and inside their parentheses.
+        {u"with q as (select 1 x from dual) select q.| from q", {{u"q", kOneRow}}},
+        {u"with q as (select 1 x from dual) select z.| from q z",
+         {{u"q", kOneRow}, {u"z", kOneRow}}},
+        {u"with q as (select 1 x from dual) select * from (select z.| from q z)", {{u"z", u"q"}}},
+        {u"with q1 as (select 1 x from dual), q2 as (select a.| from q1 a) select * from q2",
+         {{u"a", kOneRow}, {u"q1", kOneRow}}},
+        // Set operations: only the branch that holds the caret.
+        {u"select a.| from t1 a union select b.x from t2 b", {{u"a", u"t1"}}},
+        {u"select a.x from t1 a union select b.| from t2 b", {{u"b", u"t2"}}},
+        // Other statements and clauses.
+        {u"update emp e set e.| = 1", {{u"e", u"emp"}}},
+        {u"insert into emp e (|)", {{u"e", u"emp"}}},
+        {u"select e.| from emp as of timestamp to_timestamp('2018-08-01', 'YYYY-MM-DD') e",
+         {{u"e", u"emp"}}},
+        {u"select x.| from table(pkg.f(1)) x", {{u"x", u"table(pkg.f(1))"}}},
+        {u"select e.| from scott.emp@lnk e", {{u"e", u"scott.emp@lnk"}}},
+        {u"select \"E\".| from scott.\"Emp\" \"E\"", {{u"\"E\"", u"scott.\"Emp\""}}},
+        // Parentheses in literals and comments do not count.
+        {u"select * from emp e where e.n = ')(' /* ) */ and exists (select 1 from dept d "
+         u"where d.x = e.|)",
+         {{u"d", u"dept"}, {u"e", u"emp"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Show(Scan(c.text)), Show(c.expected)) << to_utf8(c.text);
+}
+
+TEST(TableRefScannerTest, CaretInsideDeeplyNestedParenthesesStopsWithoutExhaustingTheStack)
+{
+    const int depth = 10000;
+    std::u16string text = u"select * from emp e where ";
+    text.append(depth, u'(');
+    text += u"e.|";
+    text.append(depth, u')');
+    const Entries entries = Scan(text);
+    EXPECT_LE(entries.size(), 1u);
+}
+
+TEST(TableRefScannerTest, StatementRangeRunsBetweenRowsEndingInSemicolons)
+{
+    struct Case {
+        const char16_t* text;
+        int startRow, endRow, endColumn;
+    } const cases[] = {
+        {u"select 1 from dual;\nselect e.| from emp e\nwhere 1 = 1;\nselect 2 from dual;", 1, 2,
+         11},
+        // A ";" followed by more text on its row does not split statements.
+        {u"select 1 from dual; select e.| from emp e", 0, 0, 39},
+        // Comment rows at the start belong to no statement; the range runs to the text's end.
+        {u"select 1 from dual;\n/* note\n  more */\nselect e.| from emp e", 3, 3, 19},
+        {u"select 1 from dual;\n-- note\nselect e.|", 2, 2, 8},
+        {u"select e.|\n", 0, 1, -1},
+    };
+    for (const auto& c : cases) {
+        CEditData data;
+        SetSqlText(data, c.text);
+        POINT start;
+        POINT end;
+        EXPECT_EQ(GetStatementRange(&data, &start, &end), 1);
+        EXPECT_EQ(start.x, 0) << to_utf8(c.text);
+        EXPECT_EQ(start.y, c.startRow) << to_utf8(c.text);
+        EXPECT_EQ(end.y, c.endRow) << to_utf8(c.text);
+        EXPECT_EQ(end.x, c.endColumn) << to_utf8(c.text);
+    }
+}
+
+} // namespace
