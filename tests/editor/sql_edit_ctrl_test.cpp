@@ -118,7 +118,7 @@ TEST_F(SqlEditCtrlTest, ContextListAfterAPartlyTypedNameReplacesThatName)
     Make(u"select e.na|");
     edit.RunCodeAssist();
     ASSERT_TRUE(edit.m_popupShown);
-    EXPECT_EQ(edit.GetTypedWord(), CString(u"na"));
+    EXPECT_EQ(edit.GetTypedWord().str(), u"na");
     EXPECT_EQ(data.m_caret.x, 11) << "the caret stays behind the typed word";
     edit.m_popup.MoveCursorTo(0, 0);
     edit.m_popup.SetSoftSelection(0);
