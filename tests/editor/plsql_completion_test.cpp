@@ -160,3 +160,18 @@ TEST_F(SqlEditCtrlTest, NamesBoundInAQueryOnlyWhereTheyStandAlone)
     empty.Reset(FALSE);
     EXPECT_EQ(BindPlsqlNames(u" v ", &empty).str(), u" v ");
 }
+
+TEST_F(SqlEditCtrlTest, UnfinishedTextEndsTheScanQuietly)
+{
+    for (const char16_t* text :
+         {u"declare|", u"declare v|", u"declare cursor|", u"declare cursor c(|", u"declare type|",
+          u"declare cursor c is select * from t where a = 'x;|", u"procedure|", u"function f(|",
+          u"function f(a in|", u"function f(a number) return|", u"procedure p(\"q\" in number,|",
+          u"declare x number := (|", u"begin end; end; end; declare ); begin |", u"/|",
+          u"declare v /* begin */ number; begin for r in (|", u"create trigger t on|"}) {
+        Make(text);
+        Names(u"", TRUE);
+        for (const char16_t* name : {u"r", u"v", u"c", u":new"})
+            edit.ResolveRecordSource(name);
+    }
+}
