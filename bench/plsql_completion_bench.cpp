@@ -24,22 +24,32 @@ std::u16string PackageBody(int rows)
 {
     std::u16string text = u"create or replace package body big_pkg is\n";
     for (int i = 0; rows > kRoutineRows + 1; ++i, rows -= kRoutineRows) {
-        const std::u16string n = std::u16string(u"_") + std::u16string(
-            std::to_string(i).begin(), std::to_string(i).end());
-        text += u"procedure proc" + n + u"(p_id in number, p_name varchar2) is\n"
-                u"  v_total" + n + u" number := 0; -- running total, begin at zero\n"
+        const std::string digits = std::to_string(i);
+        const std::u16string n = u"_" + std::u16string(digits.begin(), digits.end());
+        text += u"procedure proc" + n +
+                u"(p_id in number, p_name varchar2) is\n"
+                u"  v_total" +
+                n +
+                u" number := 0; -- running total, begin at zero\n"
                 u"  v_row emp%rowtype;\n"
-                u"  cursor c" + n + u" is select * from emp where deptno = p_id;\n"
+                u"  cursor c" +
+                n +
+                u" is select * from emp where deptno = p_id;\n"
                 u"begin\n"
-                u"  for r in c" + n + u" loop\n"
-                u"    if r.sal > 100 then v_total" + n + u" := v_total" + n + u" + r.sal; end if;\n"
+                u"  for r in c" +
+                n +
+                u" loop\n"
+                u"    if r.sal > 100 then v_total" +
+                n + u" := v_total" + n +
+                u" + r.sal; end if;\n"
                 u"  end loop;\n"
                 u"  /* the end of the work */\n"
                 u"  dbms_output.put_line('end ' || p_name);\n"
                 u"end;\n"
                 u"\n";
     }
-    text += u"procedure last_proc(p_last in number) is\n  v_last number;\nbegin\n  v_";
+    text += u"procedure last_proc(p_last in number) is\n  v_last number;\n  v_count "
+            u"number;\nbegin\n  v_";
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include "text/regex/regex.h"
 
 #include <memory>
+#include <vector>
 
 struct RxPatternFree {
     void operator()(rx_pattern* pattern) const { rx_free(pattern); }
@@ -40,8 +41,47 @@ private:
     int m_colMemory;
 };
 
+// Whether the row holds "/" in its first column and nothing but blanks after it.
+bool IsSlashLine(const CEditData* text, int row);
+
 // Moves the caret to the start of the last match that ends before it, searching its row and
 // then the rows above; FALSE (caret unchanged) when there is none or the search gave up.
 bool SearchBack(CEditData* text, rx_pattern* pattern);
-// As SearchBack, passing over matches that begin inside a comment or a literal.
-bool SearchBackInCode(CEditData* text, rx_pattern* pattern);
+
+// The block keywords of a PL/SQL text that lie in code (BEGIN, DECLARE, PACKAGE, FUNCTION,
+// PROCEDURE, and END but not END IF, END LOOP, END CASE or an END before ")"), and rows holding
+// only "/" and blanks (the end of a unit in a script), found a block of rows at a time and kept,
+// so that the scans walking backwards over a long text search it once. The text must not
+// change while the index lives.
+enum PlsqlKeyword : unsigned {
+    kKeywordBegin = 1,
+    kKeywordDeclare = 2,
+    kKeywordPackage = 4,
+    kKeywordEnd = 8,
+    kKeywordFunction = 16,
+    kKeywordProcedure = 32,
+    kKeywordSlashLine = 64,
+};
+
+class PlsqlKeywordIndex {
+public:
+    explicit PlsqlKeywordIndex(CEditData* text);
+    // Moves the caret to the start of the last keyword of a kind in mask that starts before
+    // the caret and ends at or before it; 0 (caret unchanged) when there is none, else the
+    // keyword's kind.
+    unsigned Previous(unsigned mask);
+
+private:
+    struct Match {
+        POINT start;
+        POINT end;
+        unsigned kind;
+    };
+    // Puts the keywords of rows first to last in front of those kept.
+    void Load(int first, int last);
+
+    CEditData* m_text;
+    // The keywords of rows m_firstRow to the caret's row when the index was made, in order.
+    std::vector<Match> m_matches;
+    int m_firstRow = -1;
+};

@@ -14,6 +14,8 @@
 inline constexpr WCHAR kPlsqlArgExtra[] = u"PL/SQL ARG";
 inline constexpr WCHAR kPlsqlVarExtra[] = u"PL/SQL VAR";
 
+class PlsqlKeywordIndex;
+
 class CSqlEditCtrl : public CParamAssistEditCtrl {
 public:
     CSqlEditCtrl();
@@ -41,7 +43,8 @@ public:
     CSqlParamMaker m_paramMaker;
 
 private:
-    void CollectEnclosingRoutine(CCodeAssistData* list, const WCHAR* word, BOOL cursorQueries);
+    void CollectEnclosingRoutine(PlsqlKeywordIndex* keywords, CCodeAssistData* list,
+                                 const WCHAR* word, BOOL cursorQueries);
     void CollectParameters(CCodeAssistData* list, const WCHAR* word);
     void CollectDeclarations(CCodeAssistData* list, const WCHAR* word, BOOL cursorQueries);
     // One declaration of a section from the caret; FALSE when the section ends there.

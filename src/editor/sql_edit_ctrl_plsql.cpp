@@ -10,23 +10,18 @@
 
 namespace {
 
-constexpr WCHAR kBlockScan[] = u"^/\\s*$|\\b(?:begin|declare|package|end(?!(?:(?:\\s|\\n)+(?:if|"
-                               u"loop|case)\\b)|(?:\\s|\\n)*\\)))\\b";
-constexpr WCHAR kRoutineScan[] = u"^/\\s*$|\\b(?:function|procedure|begin)\\b";
-constexpr WCHAR kEnclosingHeader[] = u"\\b(?:function|procedure|declare|begin|end(?!(?:(?:\\s|"
-                                     u"\\n)+(?:if|loop|case)\\b)|(?:\\s|\\n)*\\)))\\b";
-constexpr WCHAR kRoutineKeyword[] = u"\\b(?:function|procedure)\\b";
+// The keywords each scan stops at; every scan ends at a line holding only "/" as well.
+constexpr unsigned kBlockScan = kKeywordBegin | kKeywordDeclare | kKeywordPackage | kKeywordEnd;
+constexpr unsigned kRoutineScan = kKeywordFunction | kKeywordProcedure | kKeywordBegin;
+constexpr unsigned kEnclosingHeader =
+    kKeywordFunction | kKeywordProcedure | kKeywordDeclare | kKeywordBegin | kKeywordEnd;
+constexpr unsigned kRoutineKeyword = kKeywordFunction | kKeywordProcedure;
 
 // Names and types this long are listed (and inserted) cut, with an ellipsis.
 constexpr int kShortenFrom = 36;
 constexpr int kShortenedKeep = 32;
 // A function's IS is looked for among this many words after its parameters.
 constexpr int kFunctionHeaderWords = 5;
-
-RxPatternPtr Compile(const WCHAR* pattern)
-{
-    return RxPatternPtr(rx_compile(pattern, RX_IGNORE_CASE));
-}
 
 bool Is(const CString& word, const WCHAR* keyword)
 {
@@ -48,11 +43,6 @@ void NextWord(CEditData* text)
 {
     text->MoveWord(1);
     text->SkipCaretSpaceAndComments();
-}
-
-bool AtSlashLine(const CEditData* text)
-{
-    return CharAtCaret(text) == u'/';
 }
 
 CString Shortened(const CString& text)
@@ -90,41 +80,41 @@ BOOL CSqlEditCtrl::ScanPlsqlNames(CCodeAssistData* list, const WCHAR* word, BOOL
         m_listMaker.AddAliasCandidates(list, text, word);
     const CaretKeeper keep(text);
 
-    const RxPatternPtr blocks = Compile(kBlockScan);
+    PlsqlKeywordIndex keywords(text);
     int depth = 0;
-    while (SearchBackInCode(text, blocks.get())) {
-        const CString keyword = WordAtCaret(text);
-        if (AtSlashLine(text) || Is(keyword, u"package"))
+    for (;;) {
+        const unsigned keyword = keywords.Previous(kBlockScan | kKeywordSlashLine);
+        if (keyword == 0 || keyword == kKeywordSlashLine || keyword == kKeywordPackage)
             break;
-        if (Is(keyword, u"end")) {
+        if (keyword == kKeywordEnd) {
             ++depth;
             continue;
         }
         if (depth == 0) {
             const CaretKeeper atKeyword(text);
-            CollectEnclosingRoutine(list, word, cursorQueries);
+            CollectEnclosingRoutine(&keywords, list, word, cursorQueries);
         } else {
             --depth;
         }
-        if (Is(keyword, u"declare")) {
+        if (keyword == kKeywordDeclare) {
             const CaretKeeper atKeyword(text);
             CollectDeclarations(list, word, cursorQueries);
         }
     }
 
     text->m_caret = keep.Saved();
-    const RxPatternPtr routines = Compile(kRoutineScan);
     depth = 0;
-    while (SearchBackInCode(text, routines.get())) {
-        if (AtSlashLine(text))
+    for (;;) {
+        const unsigned keyword = keywords.Previous(kRoutineScan | kKeywordSlashLine);
+        if (keyword == 0 || keyword == kKeywordSlashLine)
             break;
-        if (Is(WordAtCaret(text), u"begin")) {
+        if (keyword == kKeywordBegin) {
             ++depth;
         } else if (depth == 0) {
             const CaretKeeper atKeyword(text);
             // From behind the keyword the header search finds this very routine.
             text->MoveWord(1);
-            CollectEnclosingRoutine(list, word, cursorQueries);
+            CollectEnclosingRoutine(&keywords, list, word, cursorQueries);
         } else {
             --depth;
         }
@@ -136,33 +126,29 @@ BOOL CSqlEditCtrl::ScanPlsqlNames(CCodeAssistData* list, const WCHAR* word, BOOL
     return TRUE;
 }
 
-void CSqlEditCtrl::CollectEnclosingRoutine(CCodeAssistData* list, const WCHAR* word,
-                                           BOOL cursorQueries)
+void CSqlEditCtrl::CollectEnclosingRoutine(PlsqlKeywordIndex* keywords, CCodeAssistData* list,
+                                           const WCHAR* word, BOOL cursorQueries)
 {
     CEditData* text = m_pData;
-    const RxPatternPtr header = Compile(kEnclosingHeader);
-    const RxPatternPtr routineKeyword = Compile(kRoutineKeyword);
-    CString keyword;
+    unsigned keyword;
     for (;;) {
-        if (!SearchBackInCode(text, header.get()))
-            return;
-        keyword = WordAtCaret(text);
-        if (!Is(keyword, u"end"))
+        keyword = keywords->Previous(kEnclosingHeader);
+        if (keyword != kKeywordEnd)
             break;
         // A nested routine: its whole text lies between this END and its keyword.
-        if (!SearchBackInCode(text, routineKeyword.get()))
+        if (keywords->Previous(kRoutineKeyword) == 0)
             return;
     }
-    if (Is(keyword, u"begin"))
+    if (keyword == 0 || keyword == kKeywordBegin)
         return;
-    if (Is(keyword, u"declare")) {
+    if (keyword == kKeywordDeclare) {
         CollectDeclarations(list, word, cursorQueries);
         return;
     }
     NextWord(text);
     NextWord(text);
     CollectParameters(list, word);
-    if (Is(keyword, u"function")) {
+    if (keyword == kKeywordFunction) {
         // RETURN and its type stand between the parameters and IS (or AS).
         for (int words = 1;; ++words) {
             if (text->IsCaretAtEnd())

@@ -45,7 +45,7 @@ void SqlEditCtrlTest::TearDown()
 void SqlEditCtrlTest::Make(const std::u16string& text)
 {
     std::u16string plain = text;
-    const size_t mark = plain.find(u'|');
+    const size_t mark = plain.rfind(u'|');
     ASSERT_NE(mark, std::u16string::npos);
     plain.erase(mark, 1);
     const std::u16string before = plain.substr(0, mark);

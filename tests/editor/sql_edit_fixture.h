@@ -13,7 +13,7 @@ class SqlEditCtrlTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Loads text (one "|" marks the caret) into the control, created on first use.
+    // Loads text into the control with the caret at its last "|" (removed).
     void Make(const std::u16string& text);
     std::u16string Text() const;
     // The rows the PL/SQL scan offers for word, each "name|kind|extra", in list order.
