@@ -151,7 +151,7 @@ void PlsqlKeywordIndex::Load(int first, int last)
             column = end;
         }
     }
-    m_matches.insert(m_matches.begin(), block.begin(), block.end());
+    m_matches.insert(m_matches.end(), block.rbegin(), block.rend());
     m_firstRow = first;
 }
 
@@ -163,10 +163,9 @@ unsigned PlsqlKeywordIndex::Previous(unsigned mask)
         Load(std::max(0, caret.y - kBlockRows + 1), caret.y);
     for (;;) {
         auto it = std::partition_point(m_matches.begin(), m_matches.end(), [&](const Match& m) {
-            return TextPosBefore(m.start, caret);
+            return !TextPosBefore(m.start, caret);
         });
-        while (it != m_matches.begin()) {
-            --it;
+        for (; it != m_matches.end(); ++it) {
             if ((it->kind & mask) != 0 && !TextPosBefore(caret, it->end)) {
                 m_text->m_caret = it->start;
                 return it->kind;

@@ -1,6 +1,6 @@
 // Small tools of the PL/SQL scans over the editor text: an owned compiled pattern, a name made
-// into literal pattern text, the caret kept for a scope, and backward searches that move the
-// caret onto the previous match (in code only, or anywhere). UI thread only.
+// into literal pattern text, the caret kept for a scope, a backward search that moves the caret
+// onto the previous match, and the index of block keywords the scans walk. UI thread only.
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -77,11 +77,11 @@ private:
         POINT end;
         unsigned kind;
     };
-    // Puts the keywords of rows first to last in front of those kept.
+    // Adds the keywords of rows first to last, which lie before those kept.
     void Load(int first, int last);
 
     CEditData* m_text;
-    // The keywords of rows m_firstRow to the caret's row when the index was made, in order.
+    // The keywords of rows m_firstRow to the caret's row when the index was made, last first.
     std::vector<Match> m_matches;
     int m_firstRow = -1;
 };
