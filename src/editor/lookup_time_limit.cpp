@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+std::chrono::milliseconds g_completionLookupBudget{500};
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -7,8 +7,9 @@
 
 struct oci_session;
 
-// About the time a popup may take to appear: typing is never held up for longer.
-inline constexpr std::chrono::milliseconds kCompletionLookupBudget{500};
+// How long one completion or hint may wait for the dictionary: about the time a popup may
+// take to appear, so that typing is never held up for longer (500 ms).
+extern std::chrono::milliseconds g_completionLookupBudget;
 
 class LookupTimeLimit {
 public:

@@ -103,7 +103,7 @@ BOOL CSqlParamMaker::FindRoutine(CEditData* signatures, CEditData* text, POINT* 
 {
     if (g_connected == 0 || g_session == nullptr)
         return FALSE;
-    const LookupTimeLimit limit(g_session, kCompletionLookupBudget);
+    const LookupTimeLimit limit(g_session, g_completionLookupBudget);
     const CaretKeeper keep(text);
     const POINT caret = text->m_caret;
     // The "(" whose call was tried last: the enclosing calls are tried from it outwards.

@@ -34,6 +34,8 @@ protected:
             ORARC_OK)
             << to_utf8(g_msg_buf);
         g_connected = 1;
+        // A loaded test machine must not turn a look-up into a cancelled one.
+        g_completionLookupBudget = std::chrono::seconds(60);
         ResetParamHintMemory();
         ASSERT_TRUE(
             m_db->run_script("SYS", "create public synonym dbms_output for sys.dbms_output"))
@@ -52,6 +54,7 @@ protected:
     void TearDown() override
     {
         SetKnob("fault", "");
+        g_completionLookupBudget = std::chrono::milliseconds(500);
         ResetParamHintMemory();
         g_connected = 0;
         if (g_session != nullptr)
