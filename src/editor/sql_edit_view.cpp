@@ -183,6 +183,10 @@ void CSQLEditView::ApplyPopupSettings()
     m_edit.m_popup.m_commentWidth = g_option.MAX_COMMENT_DISP_WIDTH;
     m_edit.m_keywordWindow = g_option.USE_KEYWORD_WINDOW;
     m_edit.m_autoPopup = g_option.ENABLE_CODE_ASSIST_DB_LINK | g_option.ENABLE_CODE_ASSIST;
+    m_edit.m_autoListOnDot = g_option.ENABLE_CODE_ASSIST;
+    m_edit.m_autoListOnAt = g_option.ENABLE_CODE_ASSIST_DB_LINK;
+    m_edit.m_lowerNames = g_option.COPY_LOWER_NAME;
+    m_edit.m_quoteNames = g_option.COPY_QUOTED_NAME;
     m_edit.m_incrementalSearch = g_option.ENABLE_CODE_ASSIST_INCR_SEARCH;
     m_edit.m_greyCandidates = g_option.ENABLE_CODE_ASSIST_GRAY_CANDIDATE;
     m_edit.m_paramAssist = g_option.ENABLE_PARAM_ASSIST;

@@ -102,11 +102,12 @@ void CCodeAssistEditCtrl::RunCodeAssist()
         m_popup.SelectNextMatch(TRUE, u"");
         return;
     }
+    // UseListMaker may leave the caret at the start of the typed word, which then runs to here.
+    POINT caret = m_pData->m_caret;
     if (!UseListMaker()) {
         CompleteWord(FALSE);
         return;
     }
-    POINT caret = m_pData->m_caret;
     ShowListFromMaker(&caret);
     m_pData->m_caret = caret;
     m_pData->NormalizePos(&m_pData->m_caret);
