@@ -21,6 +21,22 @@ protected:
               "insert into sales values ('W', 2, 15)"})
             ASSERT_EQ(sql->exec(s), OCI_SUCCESS) << s << "\n" << sql->error_text();
     }
+    struct Counted {
+        const char* sql;
+        ub4 rows; // the statement's row count
+        int code = 0;
+        std::vector<std::string> binds = {};
+    };
+    void run_counted(const std::vector<Counted>& cases)
+    {
+        for (const auto& c : cases) {
+            sql->exec(c.sql, c.binds);
+            EXPECT_EQ(sql->error_code(), c.code) << c.sql << "\n" << sql->error_text();
+            if (!c.code) {
+                EXPECT_EQ(sql->row_count(), c.rows) << c.sql;
+            }
+        }
+    }
 };
 
 TEST_F(OracleSql, HierarchiesComeDepthFirstWithSiblingsInTheirOrder)
@@ -237,6 +253,55 @@ TEST_F(OracleSql, SchemaClausesAndDmlForms)
         {"select count(*) from emp where empno = 7369", {{"0"}}},
         {"select empno from emp where empno = 7499 for update of sal nowait", {{"7499"}}},
         {"select empno from emp where empno = 7499 for update skip locked", {{"7499"}}},
+    });
+}
+
+TEST_F(OracleSql, MultiTableInsertsCountEveryRowAndFailAsOne)
+{
+    run_counted({
+        {"create table src (id number, kind varchar2(1), amount number)", 0},
+        {"insert into src select 1, 'a', 10 from dual union all select 2, 'b', 20 from dual union "
+         "all select 3, 'a', 30 from dual union all select 4, 'c', null from dual",
+         4},
+        {"create table t_a (id number, amount number(4))", 0},
+        {"create table t_b (id number, note varchar2(3))", 0},
+        {"create table t_c (id number)", 0},
+        {"insert all into t_a (id, amount) values (id, amount) into t_b values (id, kind) select "
+         "id, kind, amount from src",
+         8},
+        {"insert all when amount > 15 then into t_a values (id + 10, amount) when kind = 'a' then "
+         "into t_b (id, note) values (id + 10, 'A' || id) else into t_c values (id + 10) select * "
+         "from src",
+         5},
+        {"insert first when amount > 15 then into t_a values (id + 20, amount) when kind = 'a' "
+         "then into t_b values (id + 20, 'F') into t_c values (id + 20) else into t_c values (id + "
+         "30) select * from src",
+         5},
+        {"insert all into t_c values (id + 100) into t_c values (id + 200) select id from t_c "
+         "where id < 100",
+         6},
+        {"insert all into t_c values (:X0) select id from src where id = :X1", 1, 0, {"7", "2"}},
+        {"insert all into t_a values (id, amount) into t_b values (id, 'long') select * from src",
+         0, 12899},
+        {"insert all into t_a values (id, amount * 1000) select * from src", 0, 1438},
+        {"insert all into t_a values (1, 2)", 0, 928},
+        {"insert all into t_a values (nosuch, 1) select id from src", 0, 904},
+        {"insert all when id > 1 into t_a values (id, id) select id from src", 0, 905},
+    });
+    run({
+        {"select id, amount from t_a order by id",
+         {{"1", "10"},
+          {"2", "20"},
+          {"3", "30"},
+          {"4", "NULL"},
+          {"12", "20"},
+          {"13", "30"},
+          {"22", "20"},
+          {"23", "30"}}},
+        {"select id, note from t_b order by id",
+         {{"1", "a"}, {"2", "b"}, {"3", "a"}, {"4", "c"}, {"11", "A1"}, {"13", "A3"}, {"21", "F"}}},
+        {"select id from t_c order by id",
+         {{"7"}, {"14"}, {"21"}, {"34"}, {"114"}, {"121"}, {"134"}, {"214"}, {"221"}, {"234"}}},
     });
 }
 
