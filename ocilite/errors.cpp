@@ -127,6 +127,7 @@ const Message kMessages[] = {
     {12725, "unmatched parentheses in regular expression"},
     {12726, "unmatched bracket in regular expression"},
     {12727, "invalid back reference in regular expression"},
+    {30487, "ORDER BY not allowed here"},
     {30493, "The percentile value should be a number between 0 and 1."},
     {32795, "cannot insert into a generated always identity column"},
     {42399, "cannot perform a DML operation on a read-only view"},

@@ -124,6 +124,39 @@ TEST_F(OracleSql, AnalyticFramesAndOrderedAggregates)
     });
 }
 
+TEST_F(OracleSql, OrderedAggregatesOverPartitionsAndFrames)
+{
+    run({
+        {"select region, month, listagg(month, ',') within group (order by month desc) over "
+         "(partition by region), median(amount) over (partition by region) from sales order by "
+         "region, month",
+         {{"E", "1", "3,2,1", "20"},
+          {"E", "2", "3,2,1", "20"},
+          {"E", "3", "3,2,1", "20"},
+          {"W", "1", "2,1", "10"},
+          {"W", "2", "2,1", "10"}}},
+        {"select month, variance(amount) over (partition by region order by month), "
+         "stddev(amount) over (partition by region order by month rows between 1 preceding and "
+         "current row), stddev_pop(amount) over () from sales where region = 'E' order by month",
+         {{"1", "0", "0", "8.16496580927726"},
+          {"2", "50", "7.07106781186548", "8.16496580927726"},
+          {"3", "100", "7.07106781186548", "8.16496580927726"}}},
+        {"select region, percentile_cont(0.5) within group (order by amount) over (partition by "
+         "region), max(amount) keep (dense_rank first order by month) over (partition by region) "
+         "from sales where month = 2 or region = 'W' order by region, amount",
+         {{"E", "20", "20"}, {"W", "10", "5"}, {"W", "10", "5"}}},
+        {"select listagg(month, ',') within group (order by month) over (order by month) from "
+         "sales",
+         {},
+         30487},
+        {"select median(amount) over (partition by region order by month) from sales", {}, 30487},
+        {"select percentile_disc(0.5) within group (order by amount) over (partition by region "
+         "order by month) from sales",
+         {},
+         30487},
+    });
+}
+
 TEST_F(OracleSql, RegularExpressionsIntervalsAndConversions)
 {
     run({
