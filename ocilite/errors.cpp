@@ -130,6 +130,7 @@ const Message kMessages[] = {
     {30487, "ORDER BY not allowed here"},
     {30493, "The percentile value should be a number between 0 and 1."},
     {32795, "cannot insert into a generated always identity column"},
+    {32796, "cannot update a generated always identity column"},
     {42399, "cannot perform a DML operation on a read-only view"},
     {2290, "check constraint (%s) violated"},
     {2291, "integrity constraint (%s) violated - parent key not found"},

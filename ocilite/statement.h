@@ -69,6 +69,7 @@ struct OCIStmt : ocilite::Handle {
     ub4 rows_fetched = 0;
     ub2 parse_error_offset = 0;
     ub4 prefetch_rows = 1;
+    bool writes_identity = false; // a row write that carries identity values already drawn
     std::shared_ptr<const std::atomic<bool>> nonblocking; // the server's mode, seen at execute
 };
 
