@@ -227,8 +227,16 @@ TEST_F(OracleSql, IdentityColumnsAndConstraintsAddedOverExistingRows)
         {"insert into ids (id, name) values (4, 'd')", {}, 32795},
         {"update ids set id = 4", {}, 32796},
         {"select id, name from ids order by id", {{"1", "a"}, {"2", "b"}, {"3", "C"}}},
-        {"select nullable from user_tab_columns where table_name = 'IDS' and column_name = 'ID'",
-         {{"N"}}},
+        {"select nullable, identity_column from user_tab_columns where table_name = 'IDS' order "
+         "by column_id",
+         {{"N", "YES"}, {"Y", "NO"}}},
+        {"select count(*) from all_tab_columns where table_name = 'IDS2' and data_default = '\"' "
+         "|| user || '\".\"ISEQ$$_IDS2_ID\".nextval'",
+         {{"1"}}},
+        {"select table_name, column_name, generation_type, sequence_name from "
+         "user_tab_identity_cols order by 1",
+         {{"IDS", "ID", "ALWAYS", "ISEQ$$_IDS_ID"},
+          {"IDS2", "ID", "BY DEFAULT", "ISEQ$$_IDS2_ID"}}},
         {"create table parent (id number, code varchar2(5))", {}},
         {"insert into parent values (1, 'x')", {}},
         {"insert into parent values (1, 'y')", {}},
