@@ -14,15 +14,11 @@ namespace {
 // Bump when a definition below changes: sessions then rebuild the views once.
 constexpr const char* kViewsVersion = "3";
 
-// An identity column's default draws from its own sequence; the server shows it as that
-// sequence's NEXTVAL.
+// An identity column's default draws from its own sequence, named in the default.
 #define IDENTITY_COLUMN "c.data_default LIKE 'OCILITE_IDENTITY(%'"
 #define IDENTITY_SEQUENCE                                                                          \
     "substr(c.data_default, instr(c.data_default, 'ISEQ$$_'), instr(substr(c.data_default, "       \
     "instr(c.data_default, 'ISEQ$$_')), '''') - 1)"
-#define SHOWN_DEFAULT                                                                              \
-    "(CASE WHEN " IDENTITY_COLUMN " THEN '\"' || c.owner || '\".\"' || " IDENTITY_SEQUENCE         \
-    " || '\".nextval' ELSE c.data_default END)"
 
 struct Family {
     const char* name;    // without the ALL_ / DBA_ / USER_ prefix
@@ -61,8 +57,8 @@ const Family kFamilies[] = {
      "c.owner OWNER|c.table_name TABLE_NAME|c.column_name COLUMN_NAME|c.data_type "
      "DATA_TYPE|+c.data_type_mod DATA_TYPE_MOD|+c.data_type_owner DATA_TYPE_OWNER|c.data_length "
      "DATA_LENGTH|c.data_precision DATA_PRECISION|c.data_scale DATA_SCALE|c.nullable "
-     "NULLABLE|c.column_id COLUMN_ID|length(" SHOWN_DEFAULT ") DEFAULT_LENGTH|" SHOWN_DEFAULT
-     " DATA_DEFAULT|NULL NUM_DISTINCT|NULL DENSITY|NULL NUM_NULLS|NULL LAST_ANALYZED|CASE WHEN "
+     "NULLABLE|c.column_id COLUMN_ID|length(c.data_default) DEFAULT_LENGTH|c.data_default "
+     "DATA_DEFAULT|NULL NUM_DISTINCT|NULL DENSITY|NULL NUM_NULLS|NULL LAST_ANALYZED|CASE WHEN "
      "c.char_length > 0 THEN c.char_length END CHAR_COL_DECL_LENGTH|+c.char_length "
      "CHAR_LENGTH|+c.char_used CHAR_USED|+CASE WHEN " IDENTITY_COLUMN " THEN 'YES' ELSE 'NO' END "
      "IDENTITY_COLUMN",

@@ -230,9 +230,6 @@ TEST_F(OracleSql, IdentityColumnsAndConstraintsAddedOverExistingRows)
         {"select nullable, identity_column from user_tab_columns where table_name = 'IDS' order "
          "by column_id",
          {{"N", "YES"}, {"Y", "NO"}}},
-        {"select count(*) from all_tab_columns where table_name = 'IDS2' and data_default = '\"' "
-         "|| user || '\".\"ISEQ$$_IDS2_ID\".nextval'",
-         {{"1"}}},
         {"select table_name, column_name, generation_type, sequence_name from "
          "user_tab_identity_cols order by 1",
          {{"IDS", "ID", "ALWAYS", "ISEQ$$_IDS_ID"},
