@@ -153,9 +153,14 @@ std::vector<Wrap> column_targets(OCIStmt& s)
         return wraps;
     std::string owner = schema == "main" ? s.conn->schema : schema;
     auto rule_of = [&](const std::string& name) {
-        for (const auto& [n, t] : cols)
-            if (ascii_upper(n) == name || n == name)
-                return store_rule(t, "\"" + owner + "\".\"" + table + "\".\"" + n + "\"");
+        for (const auto& [n, t, always] : cols) {
+            if (ascii_upper(n) != name && n != name)
+                continue;
+            if (always && !s.writes_identity)
+                return Wrap{0, 0, "OCILITE_ALWAYS_IDENTITY",
+                            s.info.fn_code == 3 ? ", 32795" : ", 32796"};
+            return store_rule(t, "\"" + owner + "\".\"" + table + "\".\"" + n + "\"");
+        }
         return Wrap{0, 0, {}};
     };
     if (s.info.fn_code == 3) {
@@ -168,7 +173,7 @@ std::vector<Wrap> column_targets(OCIStmt& s)
             body = list.empty() ? k + 3 : list.back().second + 2;
         } else {
             for (const auto& c : cols)
-                names.push_back(ascii_upper(c.first));
+                names.push_back(ascii_upper(c.name));
         }
         auto wrap_items = [&](const std::vector<std::pair<size_t, size_t>>& items) {
             for (size_t i = 0; i < items.size() && i < names.size(); ++i)

@@ -8,9 +8,9 @@ namespace ocilite {
 namespace {
 
 struct Source {
-    std::string alias;                                        // upper case, or as quoted
-    std::vector<std::pair<std::string, std::string>> columns; // name, declared type (upper)
-    size_t level_first, level_last;                           // tokens its names are seen from
+    std::string alias; // upper case, or as quoted
+    ColumnTypes columns;
+    size_t level_first, level_last; // tokens its names are seen from
     int depth;
 };
 
@@ -143,11 +143,11 @@ private:
                 continue;
             if (!qualifier.empty() && src.alias != qualifier)
                 continue;
-            for (const auto& [n, t] : src.columns)
-                if (ascii_upper(n) == column || n == column)
+            for (const ColumnType& c : src.columns)
+                if (ascii_upper(c.name) == column || c.name == column)
                     if (!best || src.depth > best->depth) {
                         best = &src;
-                        type = t;
+                        type = c.type;
                     }
         }
         return type;

@@ -4,6 +4,8 @@
 // have to be per session).
 #include <cstdlib>
 
+#include "schema_cache.h"
+
 #include "translate_pass.h"
 
 namespace ocilite {
@@ -16,6 +18,7 @@ size_t identity_column(Pass& p, size_t k, const std::string& table, const std::s
     size_t as = k + 1;
     while (as < p.size() && !p.word(as, "AS") && as < k + 5)
         ++as;
+    bool always = !p.word(k + 1, "BY");
     if (!p.word(as, "AS") || !p.word(as + 1, "IDENTITY"))
         return k + 1;
     size_t last = as + 1;
@@ -44,7 +47,8 @@ size_t identity_column(Pass& p, size_t k, const std::string& table, const std::s
         p.at(m).after.clear();
     }
     p.at(k).text = "DEFAULT (OCILITE_IDENTITY('', 'ISEQ$$_" + table + "_" + column + "', " +
-                   std::to_string(start) + ", " + std::to_string(increment) + ")) NOT NULL";
+                   std::to_string(start) + ", " + std::to_string(increment) +
+                   (always ? std::string(", ") + kAlwaysIdentity : std::string()) + ")) NOT NULL";
     return last + 1;
 }
 

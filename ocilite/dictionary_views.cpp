@@ -12,7 +12,13 @@ namespace ocilite {
 namespace {
 
 // Bump when a definition below changes: sessions then rebuild the views once.
-constexpr const char* kViewsVersion = "2";
+constexpr const char* kViewsVersion = "3";
+
+// An identity column's default draws from its own sequence, named in the default.
+#define IDENTITY_COLUMN "c.data_default LIKE 'OCILITE_IDENTITY(%'"
+#define IDENTITY_SEQUENCE                                                                          \
+    "substr(c.data_default, instr(c.data_default, 'ISEQ$$_'), instr(substr(c.data_default, "       \
+    "instr(c.data_default, 'ISEQ$$_')), '''') - 1)"
 
 struct Family {
     const char* name;    // without the ALL_ / DBA_ / USER_ prefix
@@ -54,8 +60,14 @@ const Family kFamilies[] = {
      "NULLABLE|c.column_id COLUMN_ID|length(c.data_default) DEFAULT_LENGTH|c.data_default "
      "DATA_DEFAULT|NULL NUM_DISTINCT|NULL DENSITY|NULL NUM_NULLS|NULL LAST_ANALYZED|CASE WHEN "
      "c.char_length > 0 THEN c.char_length END CHAR_COL_DECL_LENGTH|+c.char_length "
-     "CHAR_LENGTH|+c.char_used CHAR_USED",
+     "CHAR_LENGTH|+c.char_used CHAR_USED|+CASE WHEN " IDENTITY_COLUMN " THEN 'YES' ELSE 'NO' END "
+     "IDENTITY_COLUMN",
      "FROM dict_columns c WHERE $VIS(c.owner, c.table_name)"},
+    {"TAB_IDENTITY_COLS", "OWNER",
+     "c.owner OWNER|c.table_name TABLE_NAME|c.column_name COLUMN_NAME|CASE WHEN c.data_default "
+     "LIKE '%''ALWAYS'')' THEN 'ALWAYS' ELSE 'BY DEFAULT' END GENERATION_TYPE|" IDENTITY_SEQUENCE
+     " SEQUENCE_NAME|+NULL IDENTITY_OPTIONS",
+     "FROM dict_columns c WHERE " IDENTITY_COLUMN " AND $VIS(c.owner, c.table_name)"},
     {"TAB_COMMENTS", "OWNER",
      "o.owner OWNER|o.object_name TABLE_NAME|o.object_type TABLE_TYPE|m.text COMMENTS",
      "FROM dict_objects o LEFT JOIN comments m ON m.schema = o.owner AND m.table_name = "
@@ -477,9 +489,10 @@ std::vector<std::string> dictionary_view_definitions(bool old_server, bool only_
 
 const std::vector<std::string>& dictionary_newer_views()
 {
-    static const std::vector<std::string> names = {"ALL_MVIEW_COMMENTS",  "DBA_MVIEW_COMMENTS",
-                                                   "USER_MVIEW_COMMENTS", "ALL_IND_EXPRESSIONS",
-                                                   "DBA_IND_EXPRESSIONS", "USER_IND_EXPRESSIONS"};
+    static const std::vector<std::string> names = {
+        "ALL_MVIEW_COMMENTS",    "DBA_MVIEW_COMMENTS",    "USER_MVIEW_COMMENTS",
+        "ALL_IND_EXPRESSIONS",   "DBA_IND_EXPRESSIONS",   "USER_IND_EXPRESSIONS",
+        "ALL_TAB_IDENTITY_COLS", "DBA_TAB_IDENTITY_COLS", "USER_TAB_IDENTITY_COLS"};
     return names;
 }
 

@@ -1,8 +1,12 @@
 // Oracle's aggregates that SQLite lacks: MEDIAN, STDDEV and VARIANCE (and their _SAMP / _POP
 // forms), and the ordered ones that the rewrite turns into calls with their sort keys:
 // LISTAGG and PERCENTILE_CONT / DISC ... WITHIN GROUP, and agg KEEP (DENSE_RANK FIRST | LAST).
+// Each is a window function too: rows leave the frame oldest first, and a frame that did not
+// change keeps its result.
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,10 +52,16 @@ struct Row {
     std::vector<Value> keys;
 };
 
+struct Outcome {
+    Value value;
+    ErrorRecord error; // empty when none
+};
+
 // The rows an aggregate collected, freed when it ends.
 struct Collected {
     std::string dirs;
-    std::vector<Row> rows;
+    std::deque<Row> rows;
+    std::optional<Outcome> cached; // the result while the rows stay as they are
 };
 
 Collected* collected(sqlite3_context* ctx, bool create)
@@ -85,6 +95,7 @@ void collect(sqlite3_context* ctx, int argc, sqlite3_value** v, int head)
     for (int i = 0; i < keys; ++i)
         r.keys.push_back(Value::of(v[head + 1 + values + i]));
     c->rows.push_back(std::move(r));
+    c->cached.reset();
 }
 
 // Sorts by the keys in their directions (NULLs last ascending, first descending, as Oracle).
@@ -135,20 +146,34 @@ void result_value(sqlite3_context* ctx, const Value& v)
         sqlite3_result_text(ctx, v.text.c_str(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
 }
 
+void deliver(sqlite3_context* ctx, const Outcome& o)
+{
+    if (!o.error.empty())
+        return result_ora(ctx, o.error);
+    result_value(ctx, o.value);
+}
+
+Outcome failure(const ErrorRecord& e)
+{
+    return Outcome{{}, e};
+}
+
+Outcome number_outcome(double d)
+{
+    return Outcome{Value{SQLITE_FLOAT, d, {}}, {}};
+}
+
 void listagg_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     collect(ctx, argc, v, 0);
 }
 
-void listagg_final(sqlite3_context* ctx)
+Outcome listagg(Collected& c)
 {
-    auto c = finish(ctx);
-    if (!c)
-        return sqlite3_result_null(ctx);
-    sort_rows(*c);
+    sort_rows(c);
     std::string out;
     bool any = false;
-    for (const Row& r : c->rows) {
+    for (const Row& r : c.rows) {
         if (r.values.empty() || r.values[0].null())
             continue;
         if (any && r.values.size() > 1 && !r.values[1].null())
@@ -157,41 +182,40 @@ void listagg_final(sqlite3_context* ctx)
         out += r.values[0].number() ? number_text(r.values[0].num) : r.values[0].text;
         any = true;
         if (out.size() > 4000)
-            return result_ora(ctx, ora_error(1489));
+            return failure(ora_error(1489));
     }
     if (!any)
-        return sqlite3_result_null(ctx);
-    sqlite3_result_text(ctx, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+        return {};
+    return Outcome{Value{SQLITE_TEXT, 0, std::move(out)}, {}};
 }
 
 // PERCENTILE_CONT / DISC(p) WITHIN GROUP (ORDER BY key): rows with a NULL key do not count.
-template <bool Continuous> void percentile_final(sqlite3_context* ctx)
+template <bool Continuous> Outcome percentile(Collected& c)
 {
-    auto c = finish(ctx);
-    if (!c || c->rows.empty())
-        return sqlite3_result_null(ctx);
-    double p = c->rows[0].values.empty() ? 0 : c->rows[0].values[0].num;
+    if (c.rows.empty())
+        return {};
+    double p = c.rows[0].values.empty() ? 0 : c.rows[0].values[0].num;
     if (!(p >= 0 && p <= 1))
-        return result_ora(ctx, ora_error(30493));
-    sort_rows(*c);
+        return failure(ora_error(30493));
+    sort_rows(c);
     std::vector<Value> keys;
-    for (const Row& r : c->rows)
+    for (const Row& r : c.rows)
         if (!r.keys.empty() && !r.keys[0].null())
             keys.push_back(r.keys[0]);
     if (keys.empty())
-        return sqlite3_result_null(ctx);
+        return {};
     size_t n = keys.size();
     if (!Continuous) {
         // The first value whose cumulative distribution reaches p.
         size_t i = p == 0 ? 0 : static_cast<size_t>(std::ceil(p * static_cast<double>(n))) - 1;
-        return result_value(ctx, keys[std::min(i, n - 1)]);
+        return Outcome{keys[std::min(i, n - 1)], {}};
     }
     double rn = p * static_cast<double>(n - 1);
     size_t lo = static_cast<size_t>(std::floor(rn)), hi = static_cast<size_t>(std::ceil(rn));
     if (!keys[lo].number() || !keys[hi].number())
-        return result_ora(ctx, ora_error(932, "inconsistent datatypes: expected NUMBER"));
-    double v = keys[lo].num + (rn - static_cast<double>(lo)) * (keys[hi].num - keys[lo].num);
-    result_value(ctx, Value{SQLITE_FLOAT, v, {}});
+        return failure(ora_error(932, "inconsistent datatypes: expected NUMBER"));
+    return number_outcome(keys[lo].num +
+                          (rn - static_cast<double>(lo)) * (keys[hi].num - keys[lo].num));
 }
 
 void percentile_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
@@ -202,11 +226,8 @@ void percentile_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
 // KEEP: the aggregate over the rows that rank first (or last) by the keys.
 void keep_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
+    // The function name and FIRST / LAST travel as each row's extra values.
     Collected* c = collected(ctx, true);
-    if (c && c->rows.empty() && argc >= 2) {
-        // The function name and FIRST / LAST travel as the first row's extra values.
-        c->rows.reserve(16);
-    }
     collect(ctx, argc, v, 2);
     if (c && !c->rows.empty() && c->rows.back().values.size() == 1) {
         Row& r = c->rows.back();
@@ -215,17 +236,16 @@ void keep_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
     }
 }
 
-void keep_final(sqlite3_context* ctx)
+Outcome keep(Collected& c)
 {
-    auto c = finish(ctx);
-    if (!c || c->rows.empty())
-        return sqlite3_result_null(ctx);
-    std::string fn = c->rows[0].values.size() == 3 ? c->rows[0].values[1].text : "";
-    bool first = c->rows[0].values.size() == 3 && c->rows[0].values[2].text == "F";
-    sort_rows(*c);
-    const Row& edge = first ? c->rows.front() : c->rows.back();
+    if (c.rows.empty())
+        return {};
+    std::string fn = c.rows[0].values.size() == 3 ? c.rows[0].values[1].text : "";
+    bool first = c.rows[0].values.size() == 3 && c.rows[0].values[2].text == "F";
+    sort_rows(c);
+    const Row& edge = first ? c.rows.front() : c.rows.back();
     std::vector<Value> group;
-    for (const Row& r : c->rows) {
+    for (const Row& r : c.rows) {
         bool same = true;
         for (size_t i = 0; i < r.keys.size(); ++i)
             same = same && compare(r.keys[i], edge.keys[i]) == 0;
@@ -233,28 +253,31 @@ void keep_final(sqlite3_context* ctx)
             group.push_back(r.values[0]);
     }
     if (fn == "COUNT")
-        return sqlite3_result_int64(ctx, static_cast<long long>(group.size()));
+        return number_outcome(static_cast<double>(group.size()));
     if (group.empty())
-        return sqlite3_result_null(ctx);
+        return {};
     if (fn == "MIN" || fn == "MAX") {
         Value best = group[0];
         for (const Value& g : group)
             if ((compare(g, best) < 0) == (fn == "MIN") && compare(g, best) != 0)
                 best = g;
-        return result_value(ctx, best);
+        return Outcome{best, {}};
     }
     double sum = 0;
     for (const Value& g : group)
         sum += g.num;
     if (fn == "SUM")
-        return result_value(ctx, Value{SQLITE_FLOAT, sum, {}});
+        return number_outcome(sum);
     if (fn == "AVG")
-        return result_value(ctx, Value{SQLITE_FLOAT, sum / static_cast<double>(group.size()), {}});
-    result_ora(ctx, ora_error(3001));
+        return number_outcome(sum / static_cast<double>(group.size()));
+    return failure(ora_error(3001));
 }
 
 // MEDIAN, VARIANCE and STDDEV keep the numbers they saw.
-using Numbers = std::vector<double>;
+struct Numbers {
+    std::deque<double> xs;
+    std::optional<Outcome> cached;
+};
 
 Numbers* numbers(sqlite3_context* ctx, bool create)
 {
@@ -272,34 +295,53 @@ void numbers_step(sqlite3_context* ctx, int, sqlite3_value** v)
     Numbers* n = numbers(ctx, true);
     if (!n)
         return sqlite3_result_error_nomem(ctx);
-    if (sqlite3_value_type(v[0]) != SQLITE_NULL)
-        n->push_back(sqlite3_value_double(v[0]));
+    if (sqlite3_value_type(v[0]) != SQLITE_NULL) {
+        n->xs.push_back(sqlite3_value_double(v[0]));
+        n->cached.reset();
+    }
 }
 
-void median_final(sqlite3_context* ctx)
+// The row leaving a window frame is the oldest one still in it.
+void numbers_inverse(sqlite3_context* ctx, int, sqlite3_value** v)
 {
-    std::unique_ptr<Numbers> n(numbers(ctx, false));
-    if (!n || n->empty())
-        return sqlite3_result_null(ctx);
-    std::sort(n->begin(), n->end());
-    size_t m = n->size();
-    double v = m % 2 ? (*n)[m / 2] : ((*n)[m / 2 - 1] + (*n)[m / 2]) / 2;
-    result_value(ctx, Value{SQLITE_FLOAT, v, {}});
+    Numbers* n = numbers(ctx, false);
+    if (n && sqlite3_value_type(v[0]) != SQLITE_NULL && !n->xs.empty()) {
+        n->xs.pop_front();
+        n->cached.reset();
+    }
+}
+
+void collected_inverse(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    Collected* c = collected(ctx, false);
+    if (c && !c->rows.empty()) {
+        c->rows.pop_front();
+        c->cached.reset();
+    }
+}
+
+Outcome median(const std::deque<double>& xs)
+{
+    if (xs.empty())
+        return {};
+    std::vector<double> n(xs.begin(), xs.end());
+    std::sort(n.begin(), n.end());
+    size_t m = n.size();
+    return number_outcome(m % 2 ? n[m / 2] : (n[m / 2 - 1] + n[m / 2]) / 2);
 }
 
 enum Spread { Variance, Stddev, VarSamp, StddevSamp, VarPop, StddevPop };
 
-template <Spread S> void spread_final(sqlite3_context* ctx)
+template <Spread S> Outcome spread(const std::deque<double>& xs)
 {
-    std::unique_ptr<Numbers> n(numbers(ctx, false));
-    if (!n || n->empty())
-        return sqlite3_result_null(ctx);
-    double count = static_cast<double>(n->size()), mean = 0;
-    for (double x : *n)
+    if (xs.empty())
+        return {};
+    double count = static_cast<double>(xs.size()), mean = 0;
+    for (double x : xs)
         mean += x;
     mean /= count;
     double squares = 0;
-    for (double x : *n)
+    for (double x : xs)
         squares += (x - mean) * (x - mean);
     bool population = S == VarPop || S == StddevPop;
     bool root = S == Stddev || S == StddevSamp || S == StddevPop;
@@ -311,8 +353,49 @@ template <Spread S> void spread_final(sqlite3_context* ctx)
     else if (S == Variance || S == Stddev)
         v = 0; // Oracle's VARIANCE and STDDEV of one row are 0
     else
-        return sqlite3_result_null(ctx);
-    result_value(ctx, Value{SQLITE_FLOAT, root ? std::sqrt(v) : v, {}});
+        return {};
+    return number_outcome(root ? std::sqrt(v) : v);
+}
+
+using CollectedFn = Outcome (*)(Collected&);
+using NumbersFn = Outcome (*)(const std::deque<double>&);
+
+template <CollectedFn F> void collected_final(sqlite3_context* ctx)
+{
+    auto c = finish(ctx);
+    Collected none;
+    deliver(ctx, F(c ? *c : none));
+}
+
+// The result for the current window frame; the rows stay for the frames after it.
+template <CollectedFn F> void collected_value(sqlite3_context* ctx)
+{
+    Collected* c = collected(ctx, false);
+    Collected copy;
+    if (!c)
+        return deliver(ctx, F(copy));
+    if (!c->cached) {
+        copy.dirs = c->dirs;
+        copy.rows = c->rows;
+        c->cached = F(copy);
+    }
+    deliver(ctx, *c->cached);
+}
+
+template <NumbersFn F> void numbers_final(sqlite3_context* ctx)
+{
+    std::unique_ptr<Numbers> n(numbers(ctx, false));
+    deliver(ctx, F(n ? n->xs : std::deque<double>()));
+}
+
+template <NumbersFn F> void numbers_value(sqlite3_context* ctx)
+{
+    Numbers* n = numbers(ctx, false);
+    if (!n)
+        return deliver(ctx, F({}));
+    if (!n->cached)
+        n->cached = F(n->xs);
+    deliver(ctx, *n->cached);
 }
 
 using Final = void (*)(sqlite3_context*);
@@ -331,20 +414,42 @@ struct Aggregate {
     int argc;
     SqlFunction step;
     Final final;
+    Final value;
+    SqlFunction inverse;
 };
 
+template <CollectedFn F> constexpr Aggregate ordered(const char* name, int argc, SqlFunction step)
+{
+    return {name,
+            argc,
+            step,
+            walled_final<collected_final<F>>,
+            walled_final<collected_value<F>>,
+            walled<collected_inverse>};
+}
+
+template <NumbersFn F> constexpr Aggregate numeric(const char* name)
+{
+    return {name,
+            1,
+            walled<numbers_step>,
+            walled_final<numbers_final<F>>,
+            walled_final<numbers_value<F>>,
+            walled<numbers_inverse>};
+}
+
 const Aggregate kAggregates[] = {
-    {"OCILITE_LISTAGG", -1, walled<listagg_step>, walled_final<listagg_final>},
-    {"OCILITE_PERCENTILE_CONT", 3, walled<percentile_step>, walled_final<percentile_final<true>>},
-    {"OCILITE_PERCENTILE_DISC", 3, walled<percentile_step>, walled_final<percentile_final<false>>},
-    {"OCILITE_KEEP", -1, walled<keep_step>, walled_final<keep_final>},
-    {"MEDIAN", 1, walled<numbers_step>, walled_final<median_final>},
-    {"VARIANCE", 1, walled<numbers_step>, walled_final<spread_final<Variance>>},
-    {"STDDEV", 1, walled<numbers_step>, walled_final<spread_final<Stddev>>},
-    {"VAR_SAMP", 1, walled<numbers_step>, walled_final<spread_final<VarSamp>>},
-    {"STDDEV_SAMP", 1, walled<numbers_step>, walled_final<spread_final<StddevSamp>>},
-    {"VAR_POP", 1, walled<numbers_step>, walled_final<spread_final<VarPop>>},
-    {"STDDEV_POP", 1, walled<numbers_step>, walled_final<spread_final<StddevPop>>},
+    ordered<listagg>("OCILITE_LISTAGG", -1, walled<listagg_step>),
+    ordered<percentile<true>>("OCILITE_PERCENTILE_CONT", 3, walled<percentile_step>),
+    ordered<percentile<false>>("OCILITE_PERCENTILE_DISC", 3, walled<percentile_step>),
+    ordered<keep>("OCILITE_KEEP", -1, walled<keep_step>),
+    numeric<median>("MEDIAN"),
+    numeric<spread<Variance>>("VARIANCE"),
+    numeric<spread<Stddev>>("STDDEV"),
+    numeric<spread<VarSamp>>("VAR_SAMP"),
+    numeric<spread<StddevSamp>>("STDDEV_SAMP"),
+    numeric<spread<VarPop>>("VAR_POP"),
+    numeric<spread<StddevPop>>("STDDEV_POP"),
 };
 
 } // namespace
@@ -352,8 +457,8 @@ const Aggregate kAggregates[] = {
 void register_ordered_aggregates(Conn& c)
 {
     for (const auto& a : kAggregates)
-        sqlite3_create_function_v2(c.db, a.name, a.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
-                                   nullptr, a.step, a.final, nullptr);
+        sqlite3_create_window_function(c.db, a.name, a.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
+                                       a.step, a.final, a.value, a.inverse, nullptr);
 }
 
 } // namespace ocilite

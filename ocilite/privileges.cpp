@@ -187,9 +187,10 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
     case SQLITE_DETACH:
         // A user's ATTACH would open or create a file anywhere the process may write.
         return deny(c, 900);
+    case SQLITE_CREATE_TEMP_TABLE:
+        return a1 && strcmp(a1, kMultiInsertScratch) == 0 ? SQLITE_OK : deny(c, 901);
     case SQLITE_CREATE_VTABLE:
     case SQLITE_DROP_VTABLE:
-    case SQLITE_CREATE_TEMP_TABLE:
     case SQLITE_CREATE_TEMP_INDEX:
     case SQLITE_CREATE_TEMP_VIEW:
     case SQLITE_CREATE_TEMP_TRIGGER:

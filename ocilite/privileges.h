@@ -10,6 +10,10 @@
 
 namespace ocilite {
 
+// The session's own scratch table that a multi-table INSERT reads its subquery into: the one
+// temporary table the authorizer lets a statement create.
+inline constexpr const char* kMultiInsertScratch = "OCILITE_MULTI_INSERT_ROWS";
+
 // The SQLite authorizer of a session (user data: the Conn).
 int authorize_statement(void* conn, int action, const char* a1, const char* a2, const char* a3,
                         const char* a4);

@@ -166,6 +166,20 @@ void keep(Pass& p, size_t k, size_t close)
     ordered_call(p, k, close, keys, head);
 }
 
+// The ordered aggregates and MEDIAN take only PARTITION BY in an OVER clause (after the token
+// at `end`): Oracle refuses an ORDER BY there rather than give a running form.
+void refuse_window_order(Pass& p, size_t end, TranslateError& error)
+{
+    if (end == Pass::npos || !p.word(end + 1, "OVER") || !p.is(end + 2, "(") || error.code)
+        return;
+    size_t close = p.match(end + 2);
+    for (size_t j = end + 3; j < close && j < p.size(); ++j)
+        if (p.depth(j) == p.depth(end + 2) + 1 && p.word(j, "ORDER")) {
+            error = {30487, p.at(j).pos};
+            return;
+        }
+}
+
 // [OFFSET m ROW[S]] [FETCH FIRST | NEXT n ROW[S] ONLY] -> LIMIT n OFFSET m
 void fetch_first(Pass& p, size_t k, TranslateError& error)
 {
@@ -275,10 +289,15 @@ void query_clause_pass(std::vector<OutTok>& toks, TranslateError& error)
             size_t close = p.match(k + 1);
             if (close == Pass::npos)
                 continue;
-            if (p.word(close + 1, "WITHIN") && p.word(close + 2, "GROUP") && p.is(close + 3, "("))
+            if (p.word(close + 1, "WITHIN") && p.word(close + 2, "GROUP") && p.is(close + 3, "(")) {
+                refuse_window_order(p, p.match(close + 3), error);
                 within_group(p, k, close);
-            else if (p.word(close + 1, "KEEP") && p.is(close + 2, "("))
+            } else if (p.word(close + 1, "KEEP") && p.is(close + 2, "(")) {
+                refuse_window_order(p, p.match(close + 2), error);
                 keep(p, k, close);
+            } else if (p.word(k, "MEDIAN")) {
+                refuse_window_order(p, close, error);
+            }
         } else if ((p.word(k, "FETCH") && (p.word(k + 1, "FIRST") || p.word(k + 1, "NEXT"))) ||
                    (p.word(k, "OFFSET") && k > 0 && !p.word(k - 1, "LIMIT"))) {
             fetch_first(p, k, error);

@@ -1,6 +1,8 @@
 // The per-connection cache of table columns, trigger tables and version pragmas.
 #include "schema_cache.h"
 
+#include <string_view>
+
 #include "ascii.h"
 
 namespace ocilite {
@@ -41,7 +43,11 @@ const ColumnTypes& SchemaCache::columns(const std::string& alias, const std::str
         while (sqlite3_step(st) == SQLITE_ROW) {
             auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
             auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-            t.columns.push_back({n ? n : "", ascii_upper(type ? type : "")});
+            auto* fill = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
+            std::string_view def = fill ? fill : "";
+            bool always = def.find("OCILITE_IDENTITY(") != std::string_view::npos &&
+                          def.find(kAlwaysIdentity) != std::string_view::npos;
+            t.columns.push_back({n ? n : "", ascii_upper(type ? type : ""), always});
         }
     sqlite3_finalize(st);
     return t.columns;

@@ -14,8 +14,16 @@
 
 namespace ocilite {
 
-// Name and upper-case declared type of each column, in table order.
-using ColumnTypes = std::vector<std::pair<std::string, std::string>>;
+// The last argument of a GENERATED ALWAYS identity column's default (BY DEFAULT has none).
+inline constexpr const char* kAlwaysIdentity = "'ALWAYS'";
+
+// Name and upper-case declared type of each column, in table order, and whether it is an
+// identity column that only its sequence may fill (GENERATED ALWAYS).
+struct ColumnType {
+    std::string name, type;
+    bool always_identity = false;
+};
+using ColumnTypes = std::vector<ColumnType>;
 
 class SchemaCache {
 public:

@@ -130,12 +130,22 @@ void fn_identity(sqlite3_context* ctx, int, sqlite3_value** v)
     fn_nextval(ctx, 2, v);
 }
 
+// A value given for a GENERATED ALWAYS identity column: refused with the error passed along
+// (ORA-32795 on INSERT, ORA-32796 on UPDATE).
+void fn_always_identity(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    raise(ctx, ora_error(sqlite3_value_int(v[1])));
+}
+
 } // namespace
 
 void register_sequence_functions(Conn& c)
 {
-    sqlite3_create_function_v2(c.db, "OCILITE_IDENTITY", 4, SQLITE_UTF8, &c, walled<fn_identity>,
-                               nullptr, nullptr, nullptr);
+    for (int argc : {4, 5})
+        sqlite3_create_function_v2(c.db, "OCILITE_IDENTITY", argc, SQLITE_UTF8, &c,
+                                   walled<fn_identity>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_ALWAYS_IDENTITY", 2, SQLITE_UTF8, &c,
+                               walled<fn_always_identity>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_NEXTVAL", 2, SQLITE_UTF8, &c, walled<fn_nextval>,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_CURRVAL", 2, SQLITE_UTF8, &c, walled<fn_currval>,

@@ -425,29 +425,10 @@ sword run_dml_with_triggers(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
     Conn& c = *s.conn;
     if (!c.begin_if_needed(err))
         return OCI_ERROR;
-    sqlite3_stmt* probe = nullptr;
-    sqlite3_prepare_v2(c.db, "SELECT ?1", -1, &probe, nullptr);
-    struct Finalizer {
-        sqlite3_stmt* st;
-        ~Finalizer() { sqlite3_finalize(st); }
-    } own{probe};
     for (ub4 i = rowoff; i < iters; ++i) {
         std::vector<plsql::Value> values;
-        for (size_t k = 0; k < s.info.bind_names.size(); ++k) {
-            const OCIBind* b = find_bind(s, static_cast<int>(k + 1));
-            if (!b) {
-                err = ora_error(1008);
-                return OCI_ERROR;
-            }
-            sqlite3_reset(probe);
-            sqlite3_clear_bindings(probe);
-            if (!stmt_bind_one(s, probe, 1, *b, i, err) || sqlite3_step(probe) != SQLITE_ROW) {
-                if (err.empty())
-                    err = ora_error(1036);
-                return OCI_ERROR;
-            }
-            values.push_back(plsql::column_value(probe, 0));
-        }
+        if (!stmt_bind_values(s, i, values, err))
+            return OCI_ERROR;
         long long rows = 0;
         int rc = plsql::run_oci_dml(c, s.text, values, rows, err);
         if (rc < 0)
@@ -459,6 +440,37 @@ sword run_dml_with_triggers(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
 }
 
 } // namespace
+
+size_t stmt_client_offset(const OCIStmt& s, size_t utf8_offset)
+{
+    return client_offset(s, utf8_offset);
+}
+
+bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, ErrorRecord& err)
+{
+    sqlite3_stmt* probe = nullptr;
+    sqlite3_prepare_v2(s.conn->db, "SELECT ?1", -1, &probe, nullptr);
+    struct Finalizer {
+        sqlite3_stmt* st;
+        ~Finalizer() { sqlite3_finalize(st); }
+    } own{probe};
+    for (size_t k = 0; k < s.info.bind_names.size(); ++k) {
+        const OCIBind* b = find_bind(s, static_cast<int>(k + 1));
+        if (!b) {
+            err = ora_error(1008);
+            return false;
+        }
+        sqlite3_reset(probe);
+        sqlite3_clear_bindings(probe);
+        if (!stmt_bind_one(s, probe, 1, *b, row, err) || sqlite3_step(probe) != SQLITE_ROW) {
+            if (err.empty())
+                err = ora_error(1036);
+            return false;
+        }
+        values.push_back(plsql::column_value(probe, 0));
+    }
+    return true;
+}
 
 ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
 {
@@ -683,7 +695,8 @@ std::optional<sword> run_session_statement(OCIStmt& s, ub4 mode, ErrorRecord& er
 }
 
 // Statements that take more than one engine statement: stored units, DML that fires
-// triggers, CREATE OR REPLACE VIEW, DROP TABLE, ALTER TABLE ADD (...) and MODIFY, MERGE.
+// triggers, CREATE OR REPLACE VIEW, DROP TABLE, ALTER TABLE ADD (...) and MODIFY, MERGE,
+// INSERT ALL | FIRST.
 // Empty when the statement is left to the engine as it stands.
 std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode,
                                              ErrorRecord& err)
@@ -697,6 +710,18 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
     }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err))
         return OCI_ERROR;
+    if (is_multi_table_insert(s)) {
+        if (describe_only)
+            return OCI_SUCCESS;
+        if (iters == 0) {
+            err = ora_error(24333);
+            return OCI_ERROR;
+        }
+        sword rc = stmt_run_multi_table_insert(s, iters, rowoff, err);
+        if (rc == OCI_SUCCESS && (mode & OCI_COMMIT_ON_SUCCESS) && !c.commit(err))
+            return OCI_ERROR;
+        return rc;
+    }
     bool triggered_dml = s.info.cls == StmtClass::Dml && fn != 189 && !describe_only &&
                          plsql::dml_has_triggers(c, s.text);
     if (triggered_dml || fn == 189) {

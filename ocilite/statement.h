@@ -69,8 +69,13 @@ struct OCIStmt : ocilite::Handle {
     ub4 rows_fetched = 0;
     ub2 parse_error_offset = 0;
     ub4 prefetch_rows = 1;
+    bool writes_identity = false; // a row write that carries identity values already drawn
     std::shared_ptr<const std::atomic<bool>> nonblocking; // the server's mode, seen at execute
 };
+
+namespace ocilite::plsql {
+struct Value;
+}
 
 namespace ocilite {
 
@@ -93,6 +98,13 @@ std::vector<Wrap> column_targets(OCIStmt& s);
 // Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.
 std::vector<Wrap> date_comparisons(OCIStmt& s);
 sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err);
+// INSERT ALL | FIRST ... subquery.
+bool is_multi_table_insert(const OCIStmt& s);
+sword stmt_run_multi_table_insert(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err);
+// The values bound for array row `row`, one per placeholder occurrence.
+bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, ErrorRecord& err);
+// An offset into the statement's UTF-8 text as the caller counts it (its character set).
+size_t stmt_client_offset(const OCIStmt& s, size_t utf8_offset);
 // EXPLAIN PLAN ... FOR statement into the plan table.
 sword stmt_run_explain(OCIStmt& s, ErrorRecord& err);
 // The error for a statement that is SQLite's and not Oracle's (and so never reaches the

@@ -57,9 +57,10 @@ std::string column_name(sqlite3_stmt* st, int col)
     return n ? n : "";
 }
 
-sqlite3_stmt* compile_sql(Conn& c, const std::string& text)
+sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity)
 {
     OCIStmt sub(nullptr);
+    sub.writes_identity = writes_identity;
     sub.text = sub.client_text = text;
     sub.tokens = tokenize(sub.text);
     sub.info = classify(sub.text, sub.tokens);

@@ -30,8 +30,9 @@ struct Finalizer {
 };
 
 // Compiles Oracle SQL text for the session (translation, store rules, stored functions made
-// known to SQLite). Throws RuntimeError with the server's error.
-sqlite3_stmt* compile_sql(Conn& c, const std::string& text);
+// known to SQLite). writes_identity: the statement stores identity values already drawn (a
+// row written after its triggers). Throws RuntimeError with the server's error.
+sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity = false);
 void bind_values(sqlite3_stmt* st, const std::vector<Value>& values);
 Value column_value(sqlite3_stmt* st, int col);
 // Steps a statement to its end; rows changed. Throws RuntimeError.

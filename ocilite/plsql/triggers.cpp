@@ -212,6 +212,7 @@ public:
     {
         text_ = text;
         columns_ = in_.table_columns(tg_.owner, tg_.table);
+        refuse_always_identity();
         qualified_ =
             (tg_.owner.empty() ? std::string() : quoted(tg_.owner) + ".") + quoted(tg_.table);
         std::vector<std::string> changed;
@@ -246,6 +247,24 @@ private:
         }
         r->type = t;
         return r;
+    }
+
+    // A value the statement gives a GENERATED ALWAYS identity column is refused before any
+    // trigger fires; the rows written below carry the values its sequence gave.
+    void refuse_always_identity()
+    {
+        Conn& c = in_.session().conn;
+        std::string schema = tg_.owner.empty() || tg_.owner == c.schema ? "main" : tg_.owner;
+        std::vector<std::string> given = tg_.insert_columns;
+        if (tg_.head == "UPDATE")
+            for (const auto& s : tg_.sets)
+                given.push_back(s.first);
+        bool all = tg_.head == "INSERT" && given.empty();
+        int code = tg_.head == "UPDATE" ? 32796 : 32795;
+        for (const ColumnType& col : c.schema_cache->columns(schema, tg_.table))
+            if (col.always_identity &&
+                (all || std::find(given.begin(), given.end(), col.name) != given.end()))
+                raise(code, ora_text(code));
     }
 
     void fire_statement(const char* timing, const std::vector<std::string>& changed)
@@ -469,7 +488,7 @@ private:
     void execute(const std::string& sql, const std::vector<Value>& args)
     {
         Finalizer f;
-        f.st = compile_sql(in_.session().conn, sql);
+        f.st = compile_sql(in_.session().conn, sql, true);
         bind_values(f.st, args);
         run_to_end(in_.session().conn, f.st);
     }

@@ -21,6 +21,22 @@ protected:
               "insert into sales values ('W', 2, 15)"})
             ASSERT_EQ(sql->exec(s), OCI_SUCCESS) << s << "\n" << sql->error_text();
     }
+    struct Counted {
+        const char* sql;
+        ub4 rows; // the statement's row count
+        int code = 0;
+        std::vector<std::string> binds = {};
+    };
+    void run_counted(const std::vector<Counted>& cases)
+    {
+        for (const auto& c : cases) {
+            sql->exec(c.sql, c.binds);
+            EXPECT_EQ(sql->error_code(), c.code) << c.sql << "\n" << sql->error_text();
+            if (!c.code) {
+                EXPECT_EQ(sql->row_count(), c.rows) << c.sql;
+            }
+        }
+    }
 };
 
 TEST_F(OracleSql, HierarchiesComeDepthFirstWithSiblingsInTheirOrder)
@@ -108,6 +124,39 @@ TEST_F(OracleSql, AnalyticFramesAndOrderedAggregates)
     });
 }
 
+TEST_F(OracleSql, OrderedAggregatesOverPartitionsAndFrames)
+{
+    run({
+        {"select region, month, listagg(month, ',') within group (order by month desc) over "
+         "(partition by region), median(amount) over (partition by region) from sales order by "
+         "region, month",
+         {{"E", "1", "3,2,1", "20"},
+          {"E", "2", "3,2,1", "20"},
+          {"E", "3", "3,2,1", "20"},
+          {"W", "1", "2,1", "10"},
+          {"W", "2", "2,1", "10"}}},
+        {"select month, variance(amount) over (partition by region order by month), "
+         "stddev(amount) over (partition by region order by month rows between 1 preceding and "
+         "current row), stddev_pop(amount) over () from sales where region = 'E' order by month",
+         {{"1", "0", "0", "8.16496580927726"},
+          {"2", "50", "7.07106781186548", "8.16496580927726"},
+          {"3", "100", "7.07106781186548", "8.16496580927726"}}},
+        {"select region, percentile_cont(0.5) within group (order by amount) over (partition by "
+         "region), max(amount) keep (dense_rank first order by month) over (partition by region) "
+         "from sales where month = 2 or region = 'W' order by region, amount",
+         {{"E", "20", "20"}, {"W", "10", "5"}, {"W", "10", "5"}}},
+        {"select listagg(month, ',') within group (order by month) over (order by month) from "
+         "sales",
+         {},
+         30487},
+        {"select median(amount) over (partition by region order by month) from sales", {}, 30487},
+        {"select percentile_disc(0.5) within group (order by amount) over (partition by region "
+         "order by month) from sales",
+         {},
+         30487},
+    });
+}
+
 TEST_F(OracleSql, RegularExpressionsIntervalsAndConversions)
 {
     run({
@@ -166,8 +215,25 @@ TEST_F(OracleSql, IdentityColumnsAndConstraintsAddedOverExistingRows)
         {"insert into ids2 (id, name) values (7, 'c')", {}},
         {"select id, name from ids order by id", {{"1", "a"}, {"2", "b"}}},
         {"select id from ids2 order by id", {{"7"}, {"100"}, {"110"}}},
-        {"select nullable from user_tab_columns where table_name = 'IDS' and column_name = 'ID'",
-         {{"N"}}},
+        {"insert into ids values (5, 'x')", {}, 32795},
+        {"insert into ids (id, name) values (null, 'x')", {}, 32795},
+        {"insert into ids (name, id) select 'y', 6 from dual", {}, 32795},
+        {"update ids set id = 9 where name = 'a'", {}, 32796},
+        {"update ids2 set id = 8 where id = 7", {}},
+        {"create trigger ids_upper before insert on ids for each row begin :new.name := "
+         "upper(:new.name); end;",
+         {}},
+        {"insert into ids (name) values ('c')", {}},
+        {"insert into ids (id, name) values (4, 'd')", {}, 32795},
+        {"update ids set id = 4", {}, 32796},
+        {"select id, name from ids order by id", {{"1", "a"}, {"2", "b"}, {"3", "C"}}},
+        {"select nullable, identity_column from user_tab_columns where table_name = 'IDS' order "
+         "by column_id",
+         {{"N", "YES"}, {"Y", "NO"}}},
+        {"select table_name, column_name, generation_type, sequence_name from "
+         "user_tab_identity_cols order by 1",
+         {{"IDS", "ID", "ALWAYS", "ISEQ$$_IDS_ID"},
+          {"IDS2", "ID", "BY DEFAULT", "ISEQ$$_IDS2_ID"}}},
         {"create table parent (id number, code varchar2(5))", {}},
         {"insert into parent values (1, 'x')", {}},
         {"insert into parent values (1, 'y')", {}},
@@ -237,6 +303,55 @@ TEST_F(OracleSql, SchemaClausesAndDmlForms)
         {"select count(*) from emp where empno = 7369", {{"0"}}},
         {"select empno from emp where empno = 7499 for update of sal nowait", {{"7499"}}},
         {"select empno from emp where empno = 7499 for update skip locked", {{"7499"}}},
+    });
+}
+
+TEST_F(OracleSql, MultiTableInsertsCountEveryRowAndFailAsOne)
+{
+    run_counted({
+        {"create table src (id number, kind varchar2(1), amount number)", 0},
+        {"insert into src select 1, 'a', 10 from dual union all select 2, 'b', 20 from dual union "
+         "all select 3, 'a', 30 from dual union all select 4, 'c', null from dual",
+         4},
+        {"create table t_a (id number, amount number(4))", 0},
+        {"create table t_b (id number, note varchar2(3))", 0},
+        {"create table t_c (id number)", 0},
+        {"insert all into t_a (id, amount) values (id, amount) into t_b values (id, kind) select "
+         "id, kind, amount from src",
+         8},
+        {"insert all when amount > 15 then into t_a values (id + 10, amount) when kind = 'a' then "
+         "into t_b (id, note) values (id + 10, 'A' || id) else into t_c values (id + 10) select * "
+         "from src",
+         5},
+        {"insert first when amount > 15 then into t_a values (id + 20, amount) when kind = 'a' "
+         "then into t_b values (id + 20, 'F') into t_c values (id + 20) else into t_c values (id + "
+         "30) select * from src",
+         5},
+        {"insert all into t_c values (id + 100) into t_c values (id + 200) select id from t_c "
+         "where id < 100",
+         6},
+        {"insert all into t_c values (:X0) select id from src where id = :X1", 1, 0, {"7", "2"}},
+        {"insert all into t_a values (id, amount) into t_b values (id, 'long') select * from src",
+         0, 12899},
+        {"insert all into t_a values (id, amount * 1000) select * from src", 0, 1438},
+        {"insert all into t_a values (1, 2)", 0, 928},
+        {"insert all into t_a values (nosuch, 1) select id from src", 0, 904},
+        {"insert all when id > 1 into t_a values (id, id) select id from src", 0, 905},
+    });
+    run({
+        {"select id, amount from t_a order by id",
+         {{"1", "10"},
+          {"2", "20"},
+          {"3", "30"},
+          {"4", "NULL"},
+          {"12", "20"},
+          {"13", "30"},
+          {"22", "20"},
+          {"23", "30"}}},
+        {"select id, note from t_b order by id",
+         {{"1", "a"}, {"2", "b"}, {"3", "a"}, {"4", "c"}, {"11", "A1"}, {"13", "A3"}, {"21", "F"}}},
+        {"select id from t_c order by id",
+         {{"7"}, {"14"}, {"21"}, {"34"}, {"114"}, {"121"}, {"134"}, {"214"}, {"221"}, {"234"}}},
     });
 }
 

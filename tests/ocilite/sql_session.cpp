@@ -47,6 +47,8 @@ sword SqlSession::exec(const std::string& sql, const std::vector<std::string>& b
     bind_all(stmt, sql, binds);
     sword rc = OCIStmtExecute(l_.svc, stmt, l_.err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
     read_error(stmt);
+    row_count_ = 0;
+    OCIAttrGet(stmt, OCI_HTYPE_STMT, &row_count_, nullptr, OCI_ATTR_ROW_COUNT, l_.err);
     OCIHandleFree(stmt, OCI_HTYPE_STMT);
     return rc;
 }

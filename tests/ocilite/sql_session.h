@@ -26,6 +26,8 @@ public:
     int error_code() const { return code_; }
     const std::string& error_text() const { return text_; }
     ub2 parse_offset() const { return offset_; }
+    // Rows the last exec changed, as the server counts them.
+    ub4 row_count() const { return row_count_; }
 
 private:
     void read_error(OCIStmt* stmt);
@@ -35,6 +37,7 @@ private:
     int code_ = 0;
     std::string text_;
     ub2 offset_ = 0;
+    ub4 row_count_ = 0;
 };
 
 // Error code and text of an error handle's first record.
