@@ -3,6 +3,7 @@
 #include "app/option_data.h"
 #include "app/status_texts.h"
 #include "document/copy_name.h"
+#include "document/grid_context_menu.h"
 #include "document/grid_view.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
@@ -29,8 +30,6 @@ ON_UPDATE_COMMAND_UI(ID_GRID_END_MODE_PANE, OnUpdateEndModePane)
 END_MESSAGE_MAP()
 
 namespace {
-
-constexpr UINT kGridMenuId = 153;
 
 bool IsLobType(int type)
 {
@@ -210,8 +209,9 @@ void CGridView::InsertCellMenuItems(CMenu* popup)
 
 void CGridView::OnContextMenu(CWnd*, CPoint point)
 {
+    RegisterGridContextMenu();
     CMenu menu;
-    if (!menu.LoadMenu(kGridMenuId))
+    if (!menu.LoadMenu(IDR_GRID_CONTEXT_MENU))
         return;
     CMenu* popup = menu.GetSubMenu(0);
     InsertCellMenuItems(popup);

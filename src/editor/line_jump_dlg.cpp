@@ -43,7 +43,7 @@ void CLineJumpDlg::OnCreateControls()
     m_font.CreatePointFont(90, u"ＭＳ Ｐゴシック");
     m_label.Create(u"行番号", WS_VISIBLE | WS_GROUP, DialogRect(this, 19, 17, 30, 12), this,
                    0xFFFF);
-    m_edit.Create(WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL,
+    m_edit.Create(WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_RIGHT | ES_AUTOHSCROLL,
                   DialogRect(this, 55, 16, 56, 13), this, IDC_LINE_NUMBER);
     m_okButton.Create(u"OK", WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_DEFPUSHBUTTON,
                       DialogRect(this, 14, 38, 50, 14), this, IDOK);

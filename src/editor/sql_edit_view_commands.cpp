@@ -7,6 +7,7 @@
 #include "editor/search_commands.h"
 #include "editor/search_param.h"
 #include "editor/search_result.h"
+#include "editor/sql_edit_context_menu.h"
 #include "editor/sql_edit_view.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/frame_wnd.h"
@@ -35,7 +36,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr UINT kEditMenuId = 151;
 // Above this line size a name that would pass it goes onto a new row.
 constexpr int kMinNameLineSize = 20;
 
@@ -164,8 +164,9 @@ void CSQLEditView::InsertNames(const WCHAR* text)
 
 void CSQLEditView::OnContextMenu(CWnd*, CPoint point)
 {
+    RegisterSqlEditContextMenu();
     CMenu menu;
-    if (!menu.LoadMenu(kEditMenuId))
+    if (!menu.LoadMenu(IDR_SQL_EDIT_CONTEXT_MENU))
         return;
     CFrameWnd* frame = GetParentFrame();
     CWnd* owner = frame != nullptr && frame->GetParentFrame() != nullptr

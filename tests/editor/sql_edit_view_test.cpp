@@ -1,10 +1,13 @@
 // The SQL editor view offscreen, split into two panes over one document: insertions only in
 // the pane focused last (one undo step), the error-position jump and its parse, go to line,
-// the ruler of the top pane, tabs pasted as spaces and the joining of inserted names.
+// the ruler of the top pane, tabs pasted as spaces, the joining of inserted names and the line
+// jump dialog.
 #include "app/option_data.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
 #include "editor/sql_edit_view.h"
+#include "platform/base/message_box.h"
+#include "platform/base/modal.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 #include "platform/ui/doc_template.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -151,3 +155,34 @@ TEST_F(SqlEditViewTest, NamesJoinWhatStandsBeforeTheCaret)
 }
 
 } // namespace
+
+TEST_F(SqlEditViewTest, LineJumpDialogMovesTheCaretToTheStartOfTheRowTyped)
+{
+    struct Case {
+        const char16_t* typed;
+        int answer;
+        int row, col;
+    } const cases[] = {
+        {u"2", IDOK, 1, 0},
+        {u"40", IDOK, 2, 0}, // beyond the text: the last row
+        {u"2", IDCANCEL, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SetText(u"one\ntwo\nthree", 0, 2);
+        Pane(0)->m_edit.SetSelection(0, 0, 2, 0, FALSE);
+        std::vector<std::u16string> opened;
+        int round = 0;
+        ModalAnswerer previous = SetModalAnswerer([&](ModalRequest& r) {
+            opened.push_back(r.fields["ctrl2211"]);
+            // The first round presses OK on "0", which stays disabled and so does nothing.
+            r.fields["ctrl2211"] = round++ == 0 ? u"0" : c.typed;
+            return round == 1 ? static_cast<int>(IDOK) : c.answer;
+        });
+        Pane(0)->SendMessage(WM_COMMAND, ID_EDIT_LINE_JUMP, 0);
+        SetModalAnswerer(previous);
+        EXPECT_EQ(opened, (std::vector<std::u16string>{u"0", u"0"})) << to_utf8(c.typed);
+        EXPECT_EQ(m_doc.m_sqlText.GetCaretPos().y, c.row) << to_utf8(c.typed);
+        EXPECT_EQ(m_doc.m_sqlText.GetCaretPos().x, c.col) << to_utf8(c.typed);
+        EXPECT_EQ(Pane(0)->m_edit.HasSelection(), c.answer != IDOK) << to_utf8(c.typed);
+    }
+}

@@ -222,6 +222,13 @@ TEST(CodePage, WindowsEntryPointsFollowTheirCountingRules)
     EXPECT_EQ(wide[0], 0xFFFD);
     EXPECT_EQ(MultiByteToWideChar(1252, 0, "a", 1, wide, 8), 0);
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xE8\xA1\xA8", 3, wide, 8), 1);
+    // Plain ASCII takes a shorter road under the same rules.
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", -1, nullptr, 0), 4);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", -1, wide, 4), 4);
+    EXPECT_EQ(std::u16string(wide), u"abc");
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abcd", 4, wide, 3), 0);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "ab\x7F", 3, wide, 3), 3);
+    EXPECT_EQ(wide[2], 0x7F);
 
     char bytes[16];
     BOOL used = TRUE;

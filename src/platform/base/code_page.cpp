@@ -382,12 +382,36 @@ template <class C> int deliver(const std::basic_string<C>& converted, C* dst, in
     return need;
 }
 
+// Most fetched cells are plain ASCII: those widen in place, without a string in between.
+// -1 when the text holds other bytes and needs the decoder.
+int widen_ascii(const char* src, size_t n, LPWSTR dst, int dstLen)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(src[i]) >= 0x80)
+            return -1;
+    if (n > 0x7FFFFFFF)
+        return 0;
+    const int need = static_cast<int>(n);
+    if (dstLen == 0)
+        return need;
+    if (need > dstLen)
+        return 0;
+    for (size_t i = 0; i < n; ++i)
+        dst[i] = static_cast<WCHAR>(src[i]);
+    return need;
+}
+
 } // namespace
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWSTR dst, int dstLen)
 {
     if (bad_call(codePage, src, srcLen, dst, dstLen))
         return 0;
+    if (resolve(codePage) == CP_UTF8) {
+        const int widened = widen_ascii(src, source_units(src, srcLen), dst, dstLen);
+        if (widened >= 0)
+            return widened;
+    }
     std::u16string wide;
     cp_result r = cp_decode(codePage, src, source_units(src, srcLen), true, wide);
     if ((flags & MB_ERR_INVALID_CHARS) && r.invalid > 0)

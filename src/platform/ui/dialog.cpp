@@ -128,6 +128,8 @@ bool CDialog::AnswerThroughSeam()
             break;
         WriteDialogFields(this, request.fields);
         CWnd* button = GetDlgItem(answer);
+        if (button != nullptr && !button->IsWindowEnabled())
+            continue; // a person cannot press it either
         SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(answer), BN_CLICKED),
                     reinterpret_cast<LPARAM>(button ? button->m_hWnd : nullptr));
     }

@@ -38,6 +38,8 @@ public:
             m_line->setFrame(false);
             if (style & ES_PASSWORD)
                 m_line->setEchoMode(QLineEdit::Password);
+            if (style & ES_RIGHT)
+                m_line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (style & ES_NUMBER)
                 m_line->setValidator(
                     new QRegularExpressionValidator(QRegularExpression("[0-9]*"), m_line));

@@ -1,8 +1,9 @@
 // CEdit: the edit control of dialogs, single or multi-line, on a Qt editor widget inside the
 // window's client area. Styles: ES_MULTILINE, ES_PASSWORD, ES_READONLY, ES_WANTRETURN (Enter
-// breaks the line instead of pressing the default button), ES_NUMBER (digits only). The
-// window text is the control's text; every change, by the user or by code, tells the parent
-// WM_COMMAND EN_CHANGE. Positions are UTF-16 units. The parent owns the control. UI thread only.
+// breaks the line instead of pressing the default button), ES_NUMBER (digits only), ES_RIGHT
+// (single-line text aligned right). The window text is the control's text; every change, by the
+// user or by code, tells the parent WM_COMMAND EN_CHANGE. Positions are UTF-16 units. The parent
+// owns the control. UI thread only.
 #pragma once
 
 #include "platform/ui/dlg_controls.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <string>
 
+inline constexpr DWORD ES_RIGHT = 0x2;
 inline constexpr DWORD ES_MULTILINE = 0x4;
 inline constexpr DWORD ES_PASSWORD = 0x20;
 inline constexpr DWORD ES_AUTOVSCROLL = 0x40;

@@ -1,0 +1,64 @@
+// Creating and logging in to the benchmarks' scratch database.
+#include "bench_db.h"
+
+#include "oracle/oci_env.h"
+#include "oracle/oci_loader.h"
+#include "oracle/oci_result.h"
+#include "oracle/oci_session.h"
+#include "platform/base/module.h"
+#include "platform/base/utf8.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+std::string MakeBenchDatabase(long rows)
+{
+    std::string home = (std::filesystem::temp_directory_path() / "tarnwick-bench-XXXXXX").string();
+    if (!mkdtemp(home.data()))
+        return {};
+    setenv("OCILITE_HOME", home.c_str(), 1);
+    if (oci_load_library() != ORARC_OK) {
+        std::fprintf(stderr, "no client library beside the program\n");
+        return {};
+    }
+    using admin_fn = int (*)(const char*, char*, size_t);
+    using account_fn = int (*)(const char*, const char*, const char*, unsigned, char*, size_t);
+    using script_fn = int (*)(const char*, const char*, const char*, char*, size_t);
+    auto create_db =
+        reinterpret_cast<admin_fn>(GetProcAddress(g_oci_module, "ocilite_admin_create_database"));
+    auto create_account =
+        reinterpret_cast<account_fn>(GetProcAddress(g_oci_module, "ocilite_admin_create_account"));
+    auto run_script =
+        reinterpret_cast<script_fn>(GetProcAddress(g_oci_module, "ocilite_admin_run_script"));
+    char msg[512] = {};
+    const std::string script =
+        "create table bench (c1 number(10), c2 varchar2(20), c3 number(10,2), c4 varchar2(30), "
+        "c5 date, c6 number(8), c7 varchar2(10), c8 number(12,3), c9 varchar2(40), c10 "
+        "number(4))\n/\n"
+        "insert into bench with recursive n(i) as (select 1 union all select i + 1 from n where "
+        "i < " +
+        std::to_string(rows) +
+        ") select i, 'name ' || i, i * 1.25, 'description of row ' || (i % 977), '2024-01-01 "
+        "12:00:00', i % 100000, 'K' || (i % 50), i / 7.0, 'text ' || hex(i), i % 1000 from n\n/\n";
+    if (!create_db || !create_account || !run_script || create_db("BENCH", msg, sizeof msg) ||
+        create_account("BENCH", "bench", "bench", 0, msg, sizeof msg) ||
+        run_script("BENCH", "BENCH", script.c_str(), msg, sizeof msg)) {
+        std::fprintf(stderr, "setup failed: %s\n", msg);
+        return {};
+    }
+    return home;
+}
+
+oci_session* BenchLogin()
+{
+    oci_session* s = nullptr;
+    WCHAR msg[OCI_MSG_LEN] = {};
+    if (oci_login2(&s, u"bench", u"bench", u"BENCH", nullptr, 1, msg, nullptr) != ORARC_OK) {
+        std::fprintf(stderr, "login failed: %s\n", u16_to_utf8(msg).c_str());
+        _exit(1);
+    }
+    return s;
+}
