@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then configures and builds.
 # Usage: scripts/setup.sh [test|tsan|release|packages|fuzz-packages]   test: AddressSanitizer and
-# UndefinedBehaviorSanitizer (CI); tsan: ThreadSanitizer (CI); release: optimised, for running the
-# program and the benchmarks; packages: only the installing; fuzz-packages: the same with clang
-# for scripts/fuzz.sh. Idempotent; quiet when nothing needs doing.
+# UndefinedBehaviorSanitizer (CI); tsan: ThreadSanitizer (CI; only the test programs that hold
+# tests labelled "threads", and what they run); release: optimised, for running the program and
+# the benchmarks; packages: only the installing; fuzz-packages: the same with clang for
+# scripts/fuzz.sh. Idempotent; quiet when nothing needs doing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour=${1:-test}
+targets=()
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libqt6printsupport6
           libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
-          fonts-noto-cjk xvfb xauth poppler-utils xdotool)
+          fonts-noto-cjk xvfb xauth poppler-utils xdotool lld)
 [ "$flavour" = fuzz-packages ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
@@ -30,7 +32,8 @@ case "$flavour" in
     test) build_dir=build/test; options=(-DCMAKE_BUILD_TYPE=Debug -DTARNWICK_SANITIZE=ON
                                          -DTARNWICK_BUILD_BENCH=OFF) ;;
     tsan) build_dir=build/tsan; options=(-DCMAKE_BUILD_TYPE=Debug -DTARNWICK_TSAN=ON
-                                         -DTARNWICK_BUILD_BENCH=OFF) ;;
+                                         -DTARNWICK_BUILD_BENCH=OFF)
+          targets=(--target tarnwick_threaded_tests) ;;
     release) build_dir=build/release; options=(-DCMAKE_BUILD_TYPE=Release -DTARNWICK_SANITIZE=OFF
                                                -DTARNWICK_BUILD_TESTS=OFF) ;;
     *) echo "usage: $0 [test|tsan|release|packages|fuzz-packages]" >&2; exit 2 ;;
@@ -38,4 +41,4 @@ esac
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 cmake -S . -B "$build_dir" -G Ninja "${options[@]}" >/dev/null
-cmake --build "$build_dir" -- --quiet
+cmake --build "$build_dir" "${targets[@]}" -- --quiet

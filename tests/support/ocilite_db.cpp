@@ -1,5 +1,6 @@
 // The temporary ocilite database fixture, over dlopen.
 #include "ocilite_db.h"
+#include "ocilite_template.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -46,17 +47,21 @@ OciliteDb::OciliteDb(bool demo)
     using Create = int (*)(const char*, char*, size_t);
     using Account = int (*)(const char*, const char*, const char*, unsigned, char*, size_t);
     using Demo = int (*)(const char*, const char*, char*, size_t);
-    char msg[1024] = "";
     auto create = fn<Create>(this, "ocilite_admin_create_database");
     auto account = fn<Account>(this, "ocilite_admin_create_account");
     auto load = fn<Demo>(this, "ocilite_admin_load_demo");
-    if (!create || !account || !load) {
+    Dl_info library{};
+    if (!create || !account || !load || !dladdr(reinterpret_cast<void*>(create), &library)) {
         error_ = "the library lacks the admin interface";
         return;
     }
-    if (create(tns(), msg, sizeof msg) != 0 ||
-        account(tns(), "SCOTT", "tiger", 0, msg, sizeof msg) != 0 ||
-        (demo && load(tns(), nullptr, msg, sizeof msg) != 0))
+    char msg[1024] = "";
+    auto make = [&] {
+        return create(tns(), msg, sizeof msg) == 0 &&
+               account(tns(), "SCOTT", "tiger", 0, msg, sizeof msg) == 0 &&
+               (!demo || load(tns(), nullptr, msg, sizeof msg) == 0);
+    };
+    if (!fill_from_template(home_, library.dli_fname, demo ? "demo" : "plain", make))
         error_ = msg[0] ? msg : "cannot create the test database";
 }
 
