@@ -10,6 +10,9 @@
 #include "app/script_bridge.h"
 #include "app/status_texts.h"
 #include "document/view_hints.h"
+#include "editor/object_candidates.h"
+#include "editor/param_list_cache.h"
+#include "editor/table_column_cache.h"
 #include "objects/identifier_utils.h"
 #include "oracle/dbms_output.h"
 #include "oracle/dictionary.h"
@@ -36,6 +39,14 @@
 #include <system_error>
 
 namespace {
+
+// What completion remembers of the dictionary belongs to one connection and one object list.
+void ForgetCompletionMemory()
+{
+    ClearTableColumnCache();
+    ClearSynonymCache();
+    ResetParamHintMemory();
+}
 
 const WCHAR kConnectSection[] = u"CONNECT_INFO";
 const WCHAR kNotConnected[] = u"未接続";
@@ -141,6 +152,7 @@ int CPevraneApp::InitAfterLogin()
 {
     if (g_connected == 0)
         return 0;
+    ForgetCompletionMemory();
     // From here on the global call set is the one this connection logged in with; the
     // secondary and completion sessions take it from there.
     if (g_session != nullptr)
@@ -292,6 +304,7 @@ void CPevraneApp::RefreshObjectList()
         MessageBox(MainWndHandle(), u"データベースに接続していません", u"Error", MB_ICONWARNING);
         return;
     }
+    ForgetCompletionMemory();
     UpdateAllDocuments(HINT_CLOSE_POPUPS, nullptr);
     CWaitCursor wait;
     if (g_option.TABLE_NAME_COMPLETION || g_option.COLUMN_NAME_COMPLETION ||
