@@ -25,6 +25,7 @@
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/view.h"
 #include "support/ocilite_db.h"
+#include "support/scott_session.h"
 #include "support/u16.h"
 
 #include <gtest/gtest.h>
@@ -115,11 +116,7 @@ protected:
         g_sql_token.initSqlToken();
         m_db = std::make_unique<OciliteDb>(false);
         ASSERT_TRUE(m_db->ok()) << m_db->error();
-        ASSERT_EQ(oci_load_library(), ORARC_OK);
-        ASSERT_EQ(
-            oci_login2(&g_session, u"SCOTT", u"tiger", u"TESTDB", nullptr, 1, g_msg_buf, nullptr),
-            ORARC_OK)
-            << to_utf8(g_msg_buf);
+        ASSERT_TRUE(LoginScottAsMainSession());
         g_connected = 1;
         g_user = u"SCOTT";
         g_tns = u"TESTDB";

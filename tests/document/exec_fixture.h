@@ -5,9 +5,9 @@
 // tests.
 #pragma once
 
+#include "app/connection_service.h"
 #include "app/connection_state.h"
 #include "app/option_data.h"
-#include "app/connection_service.h"
 #include "document/bind_param_editor_dlg.h"
 #include "document/exec_worker_link.h"
 #include "document/execute_sql.h"
@@ -27,6 +27,7 @@
 #include "platform/base/msg_buf.h"
 #include "support/ocilite_db.h"
 #include "support/qt_app.h"
+#include "support/scott_session.h"
 #include "support/u16.h"
 
 #include <gtest/gtest.h>
@@ -143,11 +144,7 @@ protected:
         g_sql_token.initSqlToken();
         m_db = std::make_unique<OciliteDb>(false);
         ASSERT_TRUE(m_db->ok()) << m_db->error();
-        ASSERT_EQ(oci_load_library(), ORARC_OK);
-        ASSERT_EQ(
-            oci_login2(&g_session, u"SCOTT", u"tiger", u"TESTDB", nullptr, 1, g_msg_buf, nullptr),
-            ORARC_OK)
-            << to_utf8(g_msg_buf);
+        ASSERT_TRUE(LoginScottAsMainSession());
         g_connected = 1;
         g_user = u"SCOTT";
         g_tns = u"TESTDB";

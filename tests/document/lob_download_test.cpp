@@ -18,6 +18,7 @@
 #include "support/ocilite_db.h"
 #include "support/profile_sandbox.h"
 #include "support/qt_app.h"
+#include "support/scott_session.h"
 #include "support/u16.h"
 #include "text/text_file.h"
 
@@ -34,11 +35,7 @@ protected:
         EnsureTestApplication();
         m_db = std::make_unique<OciliteDb>(false);
         ASSERT_TRUE(m_db->ok()) << m_db->error();
-        ASSERT_EQ(oci_load_library(), ORARC_OK);
-        ASSERT_EQ(
-            oci_login2(&g_session, u"SCOTT", u"tiger", u"TESTDB", nullptr, 1, g_msg_buf, nullptr),
-            ORARC_OK)
-            << to_utf8(g_msg_buf);
+        ASSERT_TRUE(LoginScottAsMainSession());
         Exec(u"create table docs (id number(4), body clob)");
         Exec(u"insert into docs values (1, 'a' || chr(13) || chr(10) || '表' || chr(10) || 'b')");
         Exec(u"insert into docs values (2, NULL)");

@@ -20,6 +20,7 @@
 #include "sql_caret_text.h"
 #include "support/ocilite_db.h"
 #include "support/qt_app.h"
+#include "support/scott_session.h"
 #include "support/u16.h"
 #include "text/edit_data.h"
 
@@ -62,11 +63,7 @@ protected:
         EnsureTestApplication();
         m_db = std::make_unique<OciliteDb>(false);
         ASSERT_TRUE(m_db->ok()) << m_db->error();
-        ASSERT_EQ(oci_load_library(), ORARC_OK);
-        ASSERT_EQ(
-            oci_login2(&g_session, u"SCOTT", u"tiger", u"TESTDB", nullptr, 1, g_msg_buf, nullptr),
-            ORARC_OK)
-            << to_utf8(g_msg_buf);
+        ASSERT_TRUE(LoginScottAsMainSession());
         g_connected = 1;
         g_user = u"SCOTT";
         // A loaded machine must not turn an ordinary lookup into a timed-out one.

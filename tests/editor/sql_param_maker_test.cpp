@@ -15,6 +15,7 @@
 #include "platform/base/msg_buf.h"
 #include "support/edit_text.h"
 #include "support/ocilite_db.h"
+#include "support/scott_session.h"
 #include "support/u16.h"
 
 #include <memory>
@@ -28,11 +29,7 @@ protected:
         SqlEditCtrlTest::SetUp();
         m_db = std::make_unique<OciliteDb>(false);
         ASSERT_TRUE(m_db->ok()) << m_db->error();
-        ASSERT_EQ(oci_load_library(), ORARC_OK);
-        ASSERT_EQ(
-            oci_login2(&g_session, u"SCOTT", u"tiger", u"TESTDB", nullptr, 1, g_msg_buf, nullptr),
-            ORARC_OK)
-            << to_utf8(g_msg_buf);
+        ASSERT_TRUE(LoginScottAsMainSession());
         g_connected = 1;
         // A loaded test machine must not turn a look-up into a cancelled one.
         g_completionLookupBudget = std::chrono::seconds(60);
