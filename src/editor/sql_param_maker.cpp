@@ -4,7 +4,7 @@
 #include "editor/sql_param_maker.h"
 
 #include "app/connection_state.h"
-#include "editor/lookup_time_limit.h"
+#include "editor/cancel_hook_guard.h"
 #include "editor/param_list_cache.h"
 #include "editor/plsql_text_scan.h"
 #include "editor/procedure_signatures.h"
@@ -103,7 +103,7 @@ BOOL CSqlParamMaker::FindRoutine(CEditData* signatures, CEditData* text, POINT* 
 {
     if (g_connected == 0 || g_session == nullptr)
         return FALSE;
-    const LookupTimeLimit limit(g_session, g_completionLookupBudget);
+    const CancelHookGuard limit(g_session);
     const CaretKeeper keep(text);
     const POINT caret = text->m_caret;
     // The "(" whose call was tried last: the enclosing calls are tried from it outwards.

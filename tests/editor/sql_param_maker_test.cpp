@@ -5,7 +5,7 @@
 #include "sql_edit_fixture.h"
 
 #include "app/connection_state.h"
-#include "editor/lookup_time_limit.h"
+#include "editor/cancel_hook_guard.h"
 #include "editor/param_list_cache.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_exec.h"
@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(LoginScottAsMainSession());
         g_connected = 1;
         // A loaded test machine must not turn a look-up into a cancelled one.
-        g_completionLookupBudget = std::chrono::seconds(60);
+        g_completion_wait_ms = 60000;
         ResetParamHintMemory();
         ASSERT_TRUE(
             m_db->run_script("SYS", "create public synonym dbms_output for sys.dbms_output"))
@@ -51,7 +51,7 @@ protected:
     void TearDown() override
     {
         SetKnob("fault", "");
-        g_completionLookupBudget = std::chrono::milliseconds(500);
+        g_completion_wait_ms = m_savedWaitMs;
         ResetParamHintMemory();
         g_connected = 0;
         if (g_session != nullptr)
@@ -92,6 +92,7 @@ protected:
     }
 
     std::unique_ptr<OciliteDb> m_db;
+    int m_savedWaitMs = g_completion_wait_ms;
     POINT m_nameStart = {-1, -1};
     POINT m_parenPos = {-1, -1};
 };
@@ -173,11 +174,13 @@ TEST_F(SqlParamMakerTest, ASlowLookupIsBrokenOffWithinTheTimeAllowed)
     TempDataset rows = make_temp_dataset();
     int rc;
     {
-        const LookupTimeLimit limit(g_session, std::chrono::milliseconds(50));
+        g_completion_wait_ms = 50;
+        const CancelHookGuard limit(g_session);
         rc = oci_select(g_session, rows.get(), u"select ocilite_sleep(30) from dual", 1, g_msg_buf,
                         u"");
     }
     EXPECT_EQ(rc, ORARC_CANCELLED) << to_utf8(g_msg_buf);
+    EXPECT_TRUE(CancelHookGuard::Cancelled());
     EXPECT_EQ(g_session->cancel_cb, nullptr);
 }
 
