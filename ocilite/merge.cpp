@@ -4,41 +4,14 @@
 // apply as for any statement.
 #include <algorithm>
 
+#include "significant_tokens.h"
 #include "statement.h"
 
 namespace ocilite {
 namespace {
 
-struct Merge {
-    const OCIStmt& s;
-    std::vector<size_t> sig; // indices into s.tokens of the significant tokens
-
-    explicit Merge(const OCIStmt& stmt) : s(stmt)
-    {
-        for (size_t i = 0; i < s.tokens.size(); ++i)
-            if (s.tokens[i].kind != Token::Space && s.tokens[i].kind != Token::Comment)
-                sig.push_back(i);
-    }
-    std::string word(size_t k) const
-    {
-        return k < sig.size() ? token_word(s.text, s.tokens[sig[k]]) : std::string();
-    }
-    bool op(size_t k, char c) const
-    {
-        return k < sig.size() && s.tokens[sig[k]].kind == Token::Op &&
-               s.text[s.tokens[sig[k]].pos] == c;
-    }
-    size_t match(size_t k) const
-    {
-        int d = 0;
-        for (size_t j = k; j < sig.size(); ++j) {
-            if (op(j, '('))
-                ++d;
-            if (op(j, ')') && --d == 0)
-                return j;
-        }
-        return sig.size();
-    }
+struct Merge : SignificantTokens {
+    explicit Merge(const OCIStmt& stmt) : SignificantTokens(stmt) {}
     // Every "(" closed, none closed twice: the reader below relies on it to stay in its tokens.
     bool balanced() const
     {

@@ -8,6 +8,7 @@
 #include "plsql/sql_bridge.h"
 #include "plsql/triggers.h"
 #include "privileges.h"
+#include "significant_tokens.h"
 #include "statement.h"
 
 namespace ocilite {
@@ -24,41 +25,16 @@ struct Into {
     bool otherwise = false;
 };
 
-struct Reader {
-    const OCIStmt& s;
-    std::vector<size_t> sig;
+struct Reader : SignificantTokens {
     std::vector<int> bind_number; // occurrence number of each token that is a placeholder
 
-    explicit Reader(const OCIStmt& stmt) : s(stmt)
+    explicit Reader(const OCIStmt& stmt) : SignificantTokens(stmt)
     {
         int n = 0;
         bind_number.resize(s.tokens.size(), 0);
-        for (size_t i = 0; i < s.tokens.size(); ++i) {
+        for (size_t i = 0; i < s.tokens.size(); ++i)
             if (s.tokens[i].kind == Token::Bind)
                 bind_number[i] = ++n;
-            if (s.tokens[i].kind != Token::Space && s.tokens[i].kind != Token::Comment)
-                sig.push_back(i);
-        }
-    }
-    std::string word(size_t k) const
-    {
-        return k < sig.size() ? token_word(s.text, s.tokens[sig[k]]) : std::string();
-    }
-    bool op(size_t k, char c) const
-    {
-        return k < sig.size() && s.tokens[sig[k]].kind == Token::Op &&
-               s.text[s.tokens[sig[k]].pos] == c;
-    }
-    size_t match(size_t k) const
-    {
-        int d = 0;
-        for (size_t j = k; j < sig.size(); ++j) {
-            if (op(j, '('))
-                ++d;
-            if (op(j, ')') && --d == 0)
-                return j;
-        }
-        return sig.size();
     }
     size_t pos(size_t k) const { return k < sig.size() ? s.tokens[sig[k]].pos : s.text.size(); }
     // The caller's text of significant tokens [a, b), noting the placeholders it holds.

@@ -5,6 +5,7 @@
 #include "app/connection_state.h"
 #include "app/option_data.h"
 #include "app/status_texts.h"
+#include "document/edit_layout_settings.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
 #include "editor/search_commands.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr int kMinMsgRows = 100;
 constexpr int kTrimSlack = 100;
 constexpr int kMaxSeparatorWidth = 80;
-constexpr int kDefaultTabStop = 4;
 // The colour slot of the text background.
 constexpr int kBackgroundColorSlot = 3;
 
@@ -94,26 +94,7 @@ void CSQLExplainView::OnShowWindow(BOOL show, UINT status)
 
 void CSQLExplainView::ApplyTextSettings()
 {
-    CEditData& text = GetDocument()->m_resultText;
-    const int tabStop = g_option.TABSTOP != 0 ? g_option.TABSTOP : kDefaultTabStop;
-    if (text.m_disp.m_widthCache.m_tabSize != tabStop) {
-        text.m_disp.m_widthCache.m_tabSize = tabStop;
-        text.m_colMemory = -1;
-    }
-    if (m_edit.m_rowSpacing != g_option.ROW_SPACE ||
-        text.m_disp.m_widthCache.m_spacing != g_option.CHAR_SPACE ||
-        m_edit.m_topMargin != g_option.TOP_SPACE || m_edit.m_leftMargin != g_option.LEFT_SPACE) {
-        m_edit.m_rowSpacing = g_option.ROW_SPACE;
-        m_edit.m_halfRowSpacing = (g_option.ROW_SPACE + 1) / 2;
-        text.m_disp.m_widthCache.m_spacing = g_option.CHAR_SPACE;
-        m_edit.m_topMargin = g_option.TOP_SPACE;
-        m_edit.m_leftMargin = g_option.LEFT_SPACE;
-        if (m_edit.GetSafeHwnd() != nullptr) {
-            m_edit.SetScrollPosEx(SB_HORZ, 0);
-            m_edit.SetScrollPosEx(SB_VERT, 0);
-            m_edit.RecalcFontMetrics();
-        }
-    }
+    ApplyEditLayoutSettings(&m_edit, &GetDocument()->m_resultText);
 }
 
 void CSQLExplainView::ApplySettings()

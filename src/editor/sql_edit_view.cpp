@@ -4,6 +4,7 @@
 
 #include "app/connection_state.h"
 #include "app/option_data.h"
+#include "document/edit_layout_settings.h"
 #include "document/pevrane_doc.h"
 #include "document/result_pane_host.h"
 #include "document/view_hints.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kDefaultTabStop = 4;
 // Popup grid colour entries the editor's own colours override.
 constexpr int kPopupTextColorEntries[] = {GCI_TEXT, GCI_CURROWTEXT};
 
@@ -149,23 +149,7 @@ void CSQLEditView::ApplyTextSettings()
     CEditData& text = GetDocument()->m_sqlText;
     text.m_autoIndent = g_option.AUTO_INDENT != 0 ? 1 : 0;
     text.m_tabAsSpaces = g_option.TAB_AS_SPACE;
-    const int tabStop = g_option.TABSTOP != 0 ? g_option.TABSTOP : kDefaultTabStop;
-    if (text.m_disp.m_widthCache.m_tabSize != tabStop) {
-        text.m_disp.m_widthCache.m_tabSize = tabStop;
-        text.m_colMemory = -1;
-    }
-    if (m_edit.m_rowSpacing != g_option.ROW_SPACE ||
-        text.m_disp.m_widthCache.m_spacing != g_option.CHAR_SPACE ||
-        m_edit.m_topMargin != g_option.TOP_SPACE || m_edit.m_leftMargin != g_option.LEFT_SPACE) {
-        m_edit.m_rowSpacing = g_option.ROW_SPACE;
-        m_edit.m_halfRowSpacing = (g_option.ROW_SPACE + 1) / 2;
-        text.m_disp.m_widthCache.m_spacing = g_option.CHAR_SPACE;
-        m_edit.m_topMargin = g_option.TOP_SPACE;
-        m_edit.m_leftMargin = g_option.LEFT_SPACE;
-        m_edit.SetScrollPosEx(SB_HORZ, 0);
-        m_edit.SetScrollPosEx(SB_VERT, 0);
-        m_edit.RecalcFontMetrics();
-    }
+    ApplyEditLayoutSettings(&m_edit, &text);
 }
 
 void CSQLEditView::ApplyPopupSettings()

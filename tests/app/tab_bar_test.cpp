@@ -215,7 +215,7 @@ TEST_F(TabBarTest, ModifiedMarkAndPathCaptions)
         const char16_t* path;
         const char* caption;
     };
-    const Case kCases[] = {{u"/work/sql/q.sql", "sql/q.sql"}, {u"/q.sql", "q.sql"}};
+    const Case kCases[] = {{u"/data/sql/q.sql", "sql/q.sql"}, {u"/q.sql", "q.sql"}};
     for (const Case& c : kCases) {
         doc->SetPathName(c.path);
         EXPECT_EQ(Current(), c.caption);

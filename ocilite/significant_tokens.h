@@ -1,0 +1,46 @@
+// A statement's significant tokens (no blanks, no comments) and the small reads the
+// hand-written statement readers share: the word at an index, an operator test, the ")" that
+// closes a "(".
+#pragma once
+
+#include "statement.h"
+
+#include <string>
+#include <vector>
+
+namespace ocilite {
+
+struct SignificantTokens {
+    const OCIStmt& s;
+    std::vector<size_t> sig; // indices into s.tokens of the significant tokens
+
+    explicit SignificantTokens(const OCIStmt& stmt) : s(stmt)
+    {
+        for (size_t i = 0; i < s.tokens.size(); ++i)
+            if (s.tokens[i].kind != Token::Space && s.tokens[i].kind != Token::Comment)
+                sig.push_back(i);
+    }
+    std::string word(size_t k) const
+    {
+        return k < sig.size() ? token_word(s.text, s.tokens[sig[k]]) : std::string();
+    }
+    bool op(size_t k, char c) const
+    {
+        return k < sig.size() && s.tokens[sig[k]].kind == Token::Op &&
+               s.text[s.tokens[sig[k]].pos] == c;
+    }
+    // The ")" that closes the "(" at k; sig.size() when none does.
+    size_t match(size_t k) const
+    {
+        int d = 0;
+        for (size_t j = k; j < sig.size(); ++j) {
+            if (op(j, '('))
+                ++d;
+            if (op(j, ')') && --d == 0)
+                return j;
+        }
+        return sig.size();
+    }
+};
+
+} // namespace ocilite
