@@ -28,6 +28,7 @@ inline constexpr UINT ID_GRID_DATA_REFERENCE = 35237;
 inline constexpr UINT ID_GRID_LOB_DOWNLOAD = 35238;
 inline constexpr UINT ID_GRID_CLOB_DOWNLOAD = 35284;
 inline constexpr UINT ID_GRID_SORT_CURRENT_COLUMN = 35277;
+inline constexpr UINT ID_GRID_SORT = 35250;
 inline constexpr UINT ID_GRID_END_MODE_PANE = 59147;
 
 // "%dk" of n / 1024 from 1024 on, else "%d".
@@ -92,6 +93,7 @@ private:
     void OnFindPrev();
     void OnClearSearchMarks();
     void OnSortCurrentColumn();
+    void OnGridSort();
     void OnUpdateEndModePane(CCmdUI* ui);
     // The LOB header of the cursor cell, null outside the data or off a LOB.
     oci_lob_info* CursorLob();

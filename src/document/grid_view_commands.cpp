@@ -4,6 +4,7 @@
 #include "app/status_texts.h"
 #include "document/copy_name.h"
 #include "document/grid_context_menu.h"
+#include "document/grid_sort_dlg.h"
 #include "document/grid_view.h"
 #include "document/lob_download.h"
 #include "document/pevrane_doc.h"
@@ -13,9 +14,13 @@
 #include "editor/search_result.h"
 #include "oracle/oci_abi.h"
 #include "oracle/oci_dataset.h"
+#include "platform/base/message_box.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/win_app.h"
+
+#include <algorithm>
 
 BEGIN_MESSAGE_MAP(CGridView, CView)
 ON_COMMAND(ID_GRID_COPY, OnCopy)
@@ -27,6 +32,7 @@ ON_COMMAND(ID_GRID_FIND_PREV, OnFindPrev)
 ON_COMMAND(ID_GRID_FIND_COLUMN, OnFindColumn)
 ON_COMMAND(ID_GRID_CLEAR_SEARCH_MARKS, OnClearSearchMarks)
 ON_COMMAND(ID_GRID_SORT_CURRENT_COLUMN, OnSortCurrentColumn)
+ON_COMMAND(ID_GRID_SORT, OnGridSort)
 ON_UPDATE_COMMAND_UI(ID_GRID_END_MODE_PANE, OnUpdateEndModePane)
 ON_COMMAND(ID_GRID_LOB_DOWNLOAD, OnLobDownload)
 ON_COMMAND(ID_GRID_CLOB_DOWNLOAD, OnClobDownload)
@@ -157,6 +163,41 @@ void CGridView::OnSelectAll()
 void CGridView::OnSortCurrentColumn()
 {
     SortByCurrentColumn();
+}
+
+void CGridView::OnGridSort()
+{
+    CPevraneDoc* doc = GetDocument();
+    // The result columns to preset: the selected ones (rows while transposed), else the cursor's.
+    CGridData* shown =
+        doc->m_swapRowCol != 0 ? static_cast<CGridData*>(&doc->m_swapGridData) : &doc->m_gridData;
+    const bool transposed = doc->m_swapRowCol != 0;
+    auto along = [transposed](POINT p) { return transposed ? p.y : p.x; };
+    int first = along(shown->m_cursor);
+    int last = first;
+    const POINT start = shown->m_selStart;
+    const POINT end = shown->m_selEnd;
+    if (start.y != -1 && (start.x != end.x || start.y != end.y)) {
+        first = std::min(along(start), along(end));
+        last = std::max(along(start), along(end));
+    }
+    int columns[kGridSortPresetMax];
+    int orders[kGridSortPresetMax];
+    int count = 0;
+    for (int column = first; column <= last && count < kGridSortPresetMax; ++column, ++count) {
+        columns[count] = column;
+        orders[count] = 1;
+    }
+    for (int i = count; i < kGridSortPresetMax; ++i)
+        columns[i] = -1;
+    CGridSortDlg dlg(&doc->m_gridData, columns, orders, &count);
+    if (dlg.DoModal() != IDOK)
+        return;
+    {
+        CWaitCursor wait;
+        doc->m_gridData.SortRows(columns, orders, count);
+    }
+    doc->UpdateAllViews(nullptr, HINT_GRID_CHANGED, nullptr);
 }
 
 void CGridView::OnUpdateEndModePane(CCmdUI* ui)

@@ -2,16 +2,21 @@
 // sort by the cursor's column, the row and column swap keeping the cursor, the settings'
 // style bits, and the cell items of the context menu.
 #include "app/option_data.h"
+#include "document/grid_sort_dlg.h"
 #include "document/grid_view.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_dataset_ops.h"
 #include "platform/ui/menu.h"
+#include "support/modal_script.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +77,53 @@ TEST_F(GridViewTest, NewResultClampsTheCursorAndRestartsTheSort)
     EXPECT_TRUE(m_view.m_resultMessage.IsEmpty());
     m_view.SortByCurrentColumn();
     EXPECT_EQ(Column(0), "abc");
+}
+
+TEST_F(GridViewTest, SortDialogPresetsTheSelectedColumnsAndSortsByTheKeysChosen)
+{
+    auto field = [](ModalRequest& dialog, int id) {
+        return to_utf8(dialog.fields["ctrl" + std::to_string(id)].c_str());
+    };
+    m_doc.m_gridData.m_cursor = {1, 0};
+    ModalScript byCursor({[&](ModalRequest& dialog) {
+        EXPECT_EQ(to_utf8(dialog.title.c_str()), "Gridのソート");
+        EXPECT_EQ(field(dialog, IDC_GRID_SORT_KEY1), "CODE");
+        EXPECT_EQ(field(dialog, IDC_GRID_SORT_KEY2), "");
+        return IDOK;
+    }});
+    m_view.SendMessage(WM_COMMAND, ID_GRID_SORT, 0);
+    EXPECT_EQ(Column(1), "123");
+
+    m_doc.m_gridData.m_selStart = {0, 0};
+    m_doc.m_gridData.m_selEnd = {1, 2};
+    ModalScript secondKeyDescending({[&](ModalRequest& dialog) {
+        EXPECT_EQ(field(dialog, IDC_GRID_SORT_KEY1), "NAME");
+        EXPECT_EQ(field(dialog, IDC_GRID_SORT_KEY2), "CODE");
+        EXPECT_EQ(field(dialog, IDC_GRID_SORT_KEY3), "");
+        EXPECT_EQ(field(dialog, IDC_GRID_SORT_DESC2), "0");
+        dialog.fields["ctrl" + std::to_string(IDC_GRID_SORT_KEY1)] = u"";
+        dialog.fields["ctrl" + std::to_string(IDC_GRID_SORT_KEY2)] = u"NAME";
+        dialog.fields["ctrl" + std::to_string(IDC_GRID_SORT_ASC2)] = u"0";
+        dialog.fields["ctrl" + std::to_string(IDC_GRID_SORT_DESC2)] = u"1";
+        return IDOK;
+    }});
+    m_view.SendMessage(WM_COMMAND, ID_GRID_SORT, 0);
+    EXPECT_EQ(Column(0), "cba");
+
+    std::vector<std::string> asked;
+    ModalScript noKeys({[&](ModalRequest& dialog) {
+                            for (int id : {IDC_GRID_SORT_KEY1, IDC_GRID_SORT_KEY2})
+                                dialog.fields["ctrl" + std::to_string(id)] = u"";
+                            return IDOK;
+                        },
+                        [&](ModalRequest& box) {
+                            asked.push_back(to_utf8(box.text.c_str()));
+                            return IDOK;
+                        },
+                        [](ModalRequest&) { return IDCANCEL; }});
+    m_view.SendMessage(WM_COMMAND, ID_GRID_SORT, 0);
+    EXPECT_EQ(asked, std::vector<std::string>{"ソート条件が無効です"});
+    EXPECT_EQ(Column(0), "cba");
 }
 
 TEST_F(GridViewTest, AnEmptyResultLeavesNoCursorCellAndNoCellItems)
