@@ -23,6 +23,7 @@
 #include "app/script_bridge.h"
 #include "app/settings_store.h"
 #include "app/status_texts.h"
+#include "document/clob_dialog.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_loader.h"
@@ -316,6 +317,7 @@ int CPevraneApp::ExitInstance()
     g_sql_history.reset();
     g_sql_logger.reset();
     Logout();
+    delete_clob_dialog();
     scm_app_term();
     oci_free_library();
     SaveStateOptions();

@@ -54,6 +54,8 @@ public:
     // Sorts the result by the cursor's column; repeated on the same column the order flips.
     void SortByCurrentColumn();
     void OnFindColumn();
+    // Fills the long-value viewer with the cursor cell's whole value and shows it.
+    void ShowDataReference();
     // The stored length of a CLOB (characters), BLOB or BFILE cell of the result.
     long long GetLobCellSize(int col, int row);
     // Puts the cursor cell's items on top of the context menu's popup.
@@ -64,6 +66,8 @@ public:
     CString m_resultMessage;
     int m_sortColumn = -1;
     int m_sortOrder = 1;
+    // The editor font the application last gave (HINT_FONT_CHANGED), for the value viewer.
+    CFont* m_editorFont = nullptr;
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
@@ -94,6 +98,7 @@ private:
     void OnClearSearchMarks();
     void OnSortCurrentColumn();
     void OnGridSort();
+    void OnDataReference();
     void OnUpdateEndModePane(CCmdUI* ui);
     // The LOB header of the cursor cell, null outside the data or off a LOB.
     oci_lob_info* CursorLob();
