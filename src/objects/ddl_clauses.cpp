@@ -155,7 +155,7 @@ int ddl_indent_like_previous(CEditData* out)
 int ddl_pad_to_column(CEditData* out, int target)
 {
     const int tab = out->m_disp.m_widthCache.m_tabSize > 0 ? out->m_disp.m_widthCache.m_tabSize
-                                                            : kDefaultTabSize;
+                                                           : kDefaultTabSize;
     const int row = out->GetCaretPos().y;
     const WCHAR* text = out->GetLineText(row);
     const int length = out->GetLineLength(row);

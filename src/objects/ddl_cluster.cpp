@@ -69,8 +69,8 @@ int PutHashOrganisation(oci_session* session, const WCHAR* owner, const WCHAR* c
     TempDataset ds = make_temp_dataset();
     if (!ds)
         return ddl_no_memory();
-    if (const int r = oci_select(session, ds.get(), kHashExpressionQuery, kOneRow, g_msg_buf,
-                                 u"SS", owner, cluster);
+    if (const int r = oci_select(session, ds.get(), kHashExpressionQuery, kOneRow, g_msg_buf, u"SS",
+                                 owner, cluster);
         r != 0)
         return r;
     if (ds->row_cnt == 0)

@@ -200,8 +200,7 @@ int create_constraint_state(oci_session* session, CEditData* out, const oci_data
     return 0;
 }
 
-int create_using_index(oci_session* session, CEditData* out, const WCHAR* owner,
-                       const WCHAR* index)
+int create_using_index(oci_session* session, CEditData* out, const WCHAR* owner, const WCHAR* index)
 {
     TempDataset ds = make_temp_dataset();
     if (!ds || get_index_properties(session, ds.get(), owner, index) != 0)

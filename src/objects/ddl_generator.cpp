@@ -77,7 +77,9 @@ int WriteFollowers(oci_session* session, const WCHAR* owner, const WCHAR* name,
             return r;
     if (g_option.GET_BODY_SQL == 0)
         return 0;
-    const WCHAR* body = type == u"PACKAGE" ? u"PACKAGE BODY" : type == u"TYPE" ? u"TYPE BODY" : nullptr;
+    const WCHAR* body = type == u"PACKAGE" ? u"PACKAGE BODY"
+                        : type == u"TYPE"  ? u"TYPE BODY"
+                                           : nullptr;
     if (body == nullptr)
         return 0;
     ddl_put(out, u"\n\n");

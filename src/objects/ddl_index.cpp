@@ -58,8 +58,8 @@ int create_index_source(oci_session* session, const WCHAR* owner, const WCHAR* i
     return create_index_attributes(out, props.get());
 }
 
-int create_index_body(oci_session* session, const WCHAR* owner, const WCHAR* index,
-                      CEditData* out, const oci_dataset* props)
+int create_index_body(oci_session* session, const WCHAR* owner, const WCHAR* index, CEditData* out,
+                      const oci_dataset* props)
 {
     ddl_put_owner_name(out, ddl_cell(props, 0, u"TABLE_OWNER"), ddl_cell(props, 0, u"TABLE_NAME"));
     ddl_put(out, u" (");

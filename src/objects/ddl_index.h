@@ -11,8 +11,8 @@ class CEditData;
 // 0, the first failure's code, or 1 with "get_index_properties failed".
 int create_index_source(oci_session* session, const WCHAR* owner, const WCHAR* index,
                         CEditData* out);
-int create_index_body(oci_session* session, const WCHAR* owner, const WCHAR* index,
-                      CEditData* out, const oci_dataset* props);
+int create_index_body(oci_session* session, const WCHAR* owner, const WCHAR* index, CEditData* out,
+                      const oci_dataset* props);
 // The column list between the parentheses.
 int create_index_columns(oci_session* session, const WCHAR* owner, const WCHAR* index,
                          CEditData* out);

@@ -11,8 +11,7 @@
 
 class CEditData;
 
-int create_view_source(oci_session* session, const WCHAR* owner, const WCHAR* view,
-                       CEditData* out);
+int create_view_source(oci_session* session, const WCHAR* owner, const WCHAR* view, CEditData* out);
 int create_synonym_source(oci_session* session, const WCHAR* owner, const WCHAR* synonym,
                           CEditData* out);
 int create_sequence_source(oci_session* session, const WCHAR* owner, const WCHAR* sequence,

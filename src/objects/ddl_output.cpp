@@ -52,7 +52,8 @@ const WCHAR* ddl_cell(const oci_dataset* ds, int row, const WCHAR* name)
 
 bool ddl_has_column(const oci_dataset* ds, const WCHAR* name)
 {
-    return ds != nullptr && ds->cols != nullptr && oci_get_col_index(ds->cols, ds->col_cnt, name) >= 0;
+    return ds != nullptr && ds->cols != nullptr &&
+           oci_get_col_index(ds->cols, ds->col_cnt, name) >= 0;
 }
 
 bool ddl_is_empty(const WCHAR* text)

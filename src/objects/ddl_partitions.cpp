@@ -120,10 +120,9 @@ std::u16string JoinColumn(const oci_dataset* ds, const WCHAR* name)
 int SelectRows(oci_session* session, oci_dataset* ds, const WCHAR* sql, const WCHAR* owner,
                const WCHAR* name, const WCHAR* third, const WCHAR* notFound)
 {
-    const int r = third != nullptr ? oci_select(session, ds, sql, kOneRow, g_msg_buf, u"SSS",
-                                                    owner, name, third)
-                                       : oci_select(session, ds, sql, kOneRow, g_msg_buf, u"SS",
-                                                    owner, name);
+    const int r = third != nullptr
+                      ? oci_select(session, ds, sql, kOneRow, g_msg_buf, u"SSS", owner, name, third)
+                      : oci_select(session, ds, sql, kOneRow, g_msg_buf, u"SS", owner, name);
     if (r != 0)
         return r;
     return ds->row_cnt == 0 && notFound != nullptr ? ddl_not_found(notFound) : 0;
@@ -219,7 +218,8 @@ int create_table_partitioned_clause(oci_session* session, const WCHAR* owner, co
         return create_table_range_partitions(session, owner, table, out);
     if (ddl_equals(type, u"HASH") && ddl_equals(subType, u"NONE"))
         return create_table_hash_partitions(session, owner, table, out);
-    if (ddl_equals(type, u"RANGE") && (ddl_equals(subType, u"HASH") || ddl_equals(subType, u"LIST")))
+    if (ddl_equals(type, u"RANGE") &&
+        (ddl_equals(subType, u"HASH") || ddl_equals(subType, u"LIST")))
         return create_table_composite_partitions(session, owner, table, out, subType);
     return 0;
 }
@@ -266,8 +266,8 @@ int create_table_hash_partitions(oci_session* session, const WCHAR* owner, const
     return 0;
 }
 
-int create_table_composite_partitions(oci_session* session, const WCHAR* owner,
-                                      const WCHAR* table, CEditData* out, const WCHAR* subType)
+int create_table_composite_partitions(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                                      CEditData* out, const WCHAR* subType)
 {
     TempDataset partitions = make_temp_dataset();
     if (!partitions)
@@ -293,8 +293,8 @@ int create_table_composite_partitions(oci_session* session, const WCHAR* owner,
         ddl_put(out, u" VALUES LESS THAN(");
         ddl_put(out, ddl_cell(partitions.get(), row, u"HIGH_VALUE"));
         ddl_put(out, u") \n\t\t");
-        if (const int r = PutSubpartitionAttributes(session, kTabSubpartitionAttributesQuery,
-                                                    owner, table, partition, out);
+        if (const int r = PutSubpartitionAttributes(session, kTabSubpartitionAttributesQuery, owner,
+                                                    table, partition, out);
             r != 0)
             return r;
         const int count =
@@ -413,8 +413,8 @@ int create_index_local_partitions(oci_session* session, const WCHAR* owner, cons
     return 0;
 }
 
-int create_index_local_subpartitions(oci_session* session, const WCHAR* owner,
-                                     const WCHAR* index, CEditData* out)
+int create_index_local_subpartitions(oci_session* session, const WCHAR* owner, const WCHAR* index,
+                                     CEditData* out)
 {
     TempDataset partitions = make_temp_dataset();
     if (!partitions)
@@ -431,8 +431,8 @@ int create_index_local_subpartitions(oci_session* session, const WCHAR* owner,
         ddl_put(out, u"\tPARTITION ");
         ddl_put(out, partition);
         ddl_put(out, u" ");
-        if (const int r = PutSubpartitionAttributes(session, kIndSubpartitionAttributesQuery,
-                                                    owner, index, partition, out);
+        if (const int r = PutSubpartitionAttributes(session, kIndSubpartitionAttributesQuery, owner,
+                                                    index, partition, out);
             r != 0)
             return r;
         if (const int r = create_index_subpartition_store(session, owner, index, partition, out);
@@ -447,8 +447,8 @@ int create_index_subpartition_store(oci_session* session, const WCHAR* owner, co
                                     const WCHAR* partition, CEditData* out)
 {
     ddl_put(out, u"STORE IN (");
-    if (const int r = PutTablespaces(session, kIndSubpartitionTablespacesQuery, owner, index,
-                                     partition, out);
+    if (const int r =
+            PutTablespaces(session, kIndSubpartitionTablespacesQuery, owner, index, partition, out);
         r != 0)
         return r;
     ddl_put(out, u")");

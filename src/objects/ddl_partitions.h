@@ -25,8 +25,8 @@ int create_table_range_partitions(oci_session* session, const WCHAR* owner, cons
 int create_table_hash_partitions(oci_session* session, const WCHAR* owner, const WCHAR* table,
                                  CEditData* out);
 // subType: "HASH" or "LIST".
-int create_table_composite_partitions(oci_session* session, const WCHAR* owner,
-                                      const WCHAR* table, CEditData* out, const WCHAR* subType);
+int create_table_composite_partitions(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                                      CEditData* out, const WCHAR* subType);
 int create_table_subpartitions(oci_session* session, const WCHAR* owner, const WCHAR* table,
                                const WCHAR* partition, CEditData* out, int count,
                                const WCHAR* subType);
@@ -35,7 +35,7 @@ int create_index_global_partitions(oci_session* session, const WCHAR* owner, con
                                    CEditData* out);
 int create_index_local_partitions(oci_session* session, const WCHAR* owner, const WCHAR* index,
                                   CEditData* out);
-int create_index_local_subpartitions(oci_session* session, const WCHAR* owner,
-                                     const WCHAR* index, CEditData* out);
+int create_index_local_subpartitions(oci_session* session, const WCHAR* owner, const WCHAR* index,
+                                     CEditData* out);
 int create_index_subpartition_store(oci_session* session, const WCHAR* owner, const WCHAR* index,
                                     const WCHAR* partition, CEditData* out);

@@ -79,7 +79,8 @@ int get_table_properties(oci_session* session, oci_dataset* ds, const WCHAR* own
 {
     if (oci_select(session, ds, kTableQuery, kOneRow, g_msg_buf, u"SS", owner, table) != 0) {
         oci_empty_dataset(ds);
-        const int r = oci_select(session, ds, kTableQueryOld, kOneRow, g_msg_buf, u"SS", owner, table);
+        const int r =
+            oci_select(session, ds, kTableQueryOld, kOneRow, g_msg_buf, u"SS", owner, table);
         if (r != 0)
             return r;
     }

@@ -36,11 +36,10 @@ const WCHAR kUserLinkQuery[] =
     u"from user_db_links \n"
     u"where db_link = :X0 \n";
 
-const WCHAR kLinkQuery[] =
-    u"select owner, db_link, username, host, created, 'PASSWORD' password \n"
-    u"from all_db_links \n"
-    u"where owner = :X0 \n"
-    u"and db_link = :X1 \n";
+const WCHAR kLinkQuery[] = u"select owner, db_link, username, host, created, 'PASSWORD' password \n"
+                           u"from all_db_links \n"
+                           u"where owner = :X0 \n"
+                           u"and db_link = :X1 \n";
 
 const WCHAR kLibraryQuery[] = u"select file_spec \n"
                               u"from all_libraries \n"
@@ -79,8 +78,7 @@ void PutViewColumns(CEditData* out, const oci_dataset* columns)
 
 } // namespace
 
-int create_view_source(oci_session* session, const WCHAR* owner, const WCHAR* view,
-                       CEditData* out)
+int create_view_source(oci_session* session, const WCHAR* owner, const WCHAR* view, CEditData* out)
 {
     TempDataset text = make_temp_dataset();
     TempDataset columns = make_temp_dataset();
@@ -88,8 +86,8 @@ int create_view_source(oci_session* session, const WCHAR* owner, const WCHAR* vi
         return ddl_no_memory();
     if (const int r = get_view_text(session, owner, view, text.get()); r != 0)
         return r;
-    const bool withColumns =
-        get_column_list(session, owner, view, columns.get(), g_msg_buf) == 0 && columns->row_cnt > 0;
+    const bool withColumns = get_column_list(session, owner, view, columns.get(), g_msg_buf) == 0 &&
+                             columns->row_cnt > 0;
     ddl_put(out, u"CREATE OR REPLACE VIEW ");
     ddl_put_owner_name(out, owner, view);
     if (withColumns)
@@ -195,10 +193,10 @@ int create_database_link_source(oci_session* session, const WCHAR* owner, const 
     TempDataset ds = make_temp_dataset();
     if (!ds)
         return ddl_no_memory();
-    const int r = g_user == owner ? oci_select(session, ds.get(), kUserLinkQuery, kOneRow,
-                                               g_msg_buf, u"S", link)
-                                  : oci_select(session, ds.get(), kLinkQuery, kOneRow, g_msg_buf,
-                                               u"SS", owner, link);
+    const int r =
+        g_user == owner
+            ? oci_select(session, ds.get(), kUserLinkQuery, kOneRow, g_msg_buf, u"S", link)
+            : oci_select(session, ds.get(), kLinkQuery, kOneRow, g_msg_buf, u"SS", owner, link);
     if (r != 0)
         return r;
     if (ds->row_cnt == 0)

@@ -58,8 +58,8 @@ constexpr std::u16string_view kLogRowColumn = u"M_ROW$$";
 
 // The query, or its older form when the first fails; "get_snapshot_properties failed" without
 // a row.
-int SelectWithFallback(oci_session* session, oci_dataset* ds, const WCHAR* sql,
-                       const WCHAR* oldSql, const WCHAR* owner, const WCHAR* name)
+int SelectWithFallback(oci_session* session, oci_dataset* ds, const WCHAR* sql, const WCHAR* oldSql,
+                       const WCHAR* owner, const WCHAR* name)
 {
     if (oci_select(session, ds, sql, kOneRow, g_msg_buf, u"SS", owner, name) != 0) {
         oci_empty_dataset(ds);
@@ -80,11 +80,9 @@ void PutRefresh(CEditData* out, const oci_dataset* snapshot)
     ddl_put(out, wfmt_format(u"REFRESH %s ", type));
     const WCHAR* mode = ddl_cell(snapshot, 0, u"REFRESH_MODE");
     if (!ddl_is_empty(mode))
-        ddl_put(out,
-                wfmt_format(u"ON %s ", ddl_equals(mode, u"PERIODIC") ? u"DEMAND" : mode));
+        ddl_put(out, wfmt_format(u"ON %s ", ddl_equals(mode, u"PERIODIC") ? u"DEMAND" : mode));
     const WCHAR* method = ddl_cell(snapshot, 0, u"REFRESH_METHOD");
-    if (!ddl_is_empty(method) && !ddl_equals(method, u"UNKNOWN") &&
-        !ddl_equals(method, u"COMPLEX"))
+    if (!ddl_is_empty(method) && !ddl_equals(method, u"UNKNOWN") && !ddl_equals(method, u"COMPLEX"))
         ddl_put(out, wfmt_format(u"WITH %s ", method));
     const WCHAR* start = ddl_cell(snapshot, 0, u"START_WITH");
     if (!ddl_is_empty(start))
@@ -108,8 +106,8 @@ int PutLogOptions(oci_session* session, const WCHAR* owner, const WCHAR* master,
     else if (primaryKey)
         ddl_put(out, u"WITH PRIMARY KEY ");
     if (ddl_equals(ddl_cell(log, 0, u"FILTER_COLUMNS"), u"YES"))
-        if (const int r = create_snapshot_log_columns(session, owner,
-                                                      ddl_cell(log, 0, u"LOG_TABLE"), out);
+        if (const int r =
+                create_snapshot_log_columns(session, owner, ddl_cell(log, 0, u"LOG_TABLE"), out);
             r != 0)
             return r;
     TempDataset snapshots = make_temp_dataset();
@@ -148,8 +146,8 @@ int get_snapshot_properties(oci_session* session, const WCHAR* owner, const WCHA
     TempDataset table = make_temp_dataset();
     if (!snapshot || !table)
         return ddl_no_memory();
-    if (const int r = SelectWithFallback(session, snapshot.get(), kSnapshotQuery,
-                                         kSnapshotQueryOld, owner, name);
+    if (const int r = SelectWithFallback(session, snapshot.get(), kSnapshotQuery, kSnapshotQueryOld,
+                                         owner, name);
         r != 0)
         return r;
     if (const int r = get_table_properties(session, table.get(), owner,

@@ -147,8 +147,8 @@ int create_include_column(oci_session* session, const WCHAR* owner, const WCHAR*
     TempDataset overflow = make_temp_dataset();
     if (!overflow)
         return ddl_no_memory();
-    if (const int r = oci_select(session, overflow.get(), kOverflowQuery, kOneRow, g_msg_buf,
-                                 u"SS", owner, table);
+    if (const int r = oci_select(session, overflow.get(), kOverflowQuery, kOneRow, g_msg_buf, u"SS",
+                                 owner, table);
         r != 0)
         return r;
     if (overflow->row_cnt == 0)
@@ -159,8 +159,8 @@ int create_include_column(oci_session* session, const WCHAR* owner, const WCHAR*
         TempDataset column = make_temp_dataset();
         if (!column)
             return ddl_no_memory();
-        if (const int r = oci_select(session, column.get(), kIncludeColumnQuery, kOneRow,
-                                     g_msg_buf, u"SSS", owner, table, includeColumn);
+        if (const int r = oci_select(session, column.get(), kIncludeColumnQuery, kOneRow, g_msg_buf,
+                                     u"SSS", owner, table, includeColumn);
             r != 0)
             return r;
         if (column->row_cnt == 0)
@@ -173,8 +173,7 @@ int create_include_column(oci_session* session, const WCHAR* owner, const WCHAR*
     return ddl_put_segment_attributes(out, overflow.get(), 0);
 }
 
-int create_lob_storage(oci_session* session, const WCHAR* owner, const WCHAR* table,
-                       CEditData* out)
+int create_lob_storage(oci_session* session, const WCHAR* owner, const WCHAR* table, CEditData* out)
 {
     TempDataset lobs = make_temp_dataset();
     if (!lobs)

@@ -38,9 +38,9 @@ TempDataset MakeDataset(const Cells& names, const std::vector<Cells>& rows)
 }
 
 const Cells kSegmentColumns = {
-    u"TABLESPACE_NAME", u"LOGGING",      u"PCT_FREE",    u"PCT_USED",       u"INI_TRANS",
-    u"MAX_TRANS",       u"INITIAL_EXTENT", u"NEXT_EXTENT", u"MIN_EXTENTS",  u"MAX_EXTENTS",
-    u"PCT_INCREASE",    u"FREELISTS",    u"FREELIST_GROUPS", u"BUFFER_POOL", u"DEGREE"};
+    u"TABLESPACE_NAME", u"LOGGING",        u"PCT_FREE",        u"PCT_USED",    u"INI_TRANS",
+    u"MAX_TRANS",       u"INITIAL_EXTENT", u"NEXT_EXTENT",     u"MIN_EXTENTS", u"MAX_EXTENTS",
+    u"PCT_INCREASE",    u"FREELISTS",      u"FREELIST_GROUPS", u"BUFFER_POOL", u"DEGREE"};
 
 class DdlClausesTest : public ::testing::Test {
 protected:
@@ -59,7 +59,7 @@ protected:
 TEST_F(DdlClausesTest, SizesAreWrittenInTheLargestWholeUnit)
 {
     const std::pair<const char16_t*, const char16_t*> kSizes[] = {
-        {u"1000", u"1000"}, {u"2048", u"2K"},  {u"3145728", u"3M"}, {u"65536", u"64K"},
+        {u"1000", u"1000"},  {u"2048", u"2K"}, {u"3145728", u"3M"}, {u"65536", u"64K"},
         {u"1048576", u"1M"}, {u"", u"0M"},     {u"1536", u"1536"},  {u"10737418240", u"10240M"},
     };
     for (const auto& [size, expected] : kSizes)
@@ -96,13 +96,12 @@ TEST_F(DdlClausesTest, NamesFollowTheQuotingAndNameFormatOptions)
 TEST_F(DdlClausesTest, SegmentAttributesOfTableAndIndexRows)
 {
     const TempDataset table = MakeDataset(
-        kSegmentColumns,
-        {{u"USERS", u"LOGGING", u"10", u"40", u"1", u"255", u"65536", u"1048576", u"1",
-          u"2147483645", u"", u"1", u"1", u"DEFAULT", u"1"},
-         {u"", u"LOGGING", u"10", u"40", u"1", u"255", u"65536", u"1048576", u"1", u"505", u"",
-          u"1", u"1", u"DEFAULT", u"1"},
-         {u"DATA", u"", u"5", u"", u"2", u"", u"8192", u"", u"", u"2147483644", u"50", u"", u"",
-          u"", u"1"}});
+        kSegmentColumns, {{u"USERS", u"LOGGING", u"10", u"40", u"1", u"255", u"65536", u"1048576",
+                           u"1", u"2147483645", u"", u"1", u"1", u"DEFAULT", u"1"},
+                          {u"", u"LOGGING", u"10", u"40", u"1", u"255", u"65536", u"1048576", u"1",
+                           u"505", u"", u"1", u"1", u"DEFAULT", u"1"},
+                          {u"DATA", u"", u"5", u"", u"2", u"", u"8192", u"", u"", u"2147483644",
+                           u"50", u"", u"", u"", u"1"}});
     ddl_put_segment_attributes(&m_out, table.get(), 0);
     EXPECT_EQ(Text(), u"TABLESPACE USERS LOGGING PCTFREE 10 PCTUSED 40 INITRANS 1 MAXTRANS 255 \n"
                       u"\tSTORAGE(INITIAL 64K NEXT 1M MINEXTENTS 1 MAXEXTENTS UNLIMITED  \n"
@@ -126,10 +125,10 @@ TEST_F(DdlClausesTest, SegmentAttributesOfTableAndIndexRows)
 
     // An index row has no PCT_USED column; an indented start indents every row below it.
     g_option.STORAGE_FORMAT = 0;
-    const TempDataset index = MakeDataset(
-        {u"TABLESPACE_NAME", u"LOGGING", u"PCT_FREE", u"INI_TRANS", u"MAX_TRANS",
-         u"INITIAL_EXTENT", u"MAX_EXTENTS"},
-        {{u"IDX", u"NOLOGGING", u"10", u"2", u"255", u"65536", u"505"}});
+    const TempDataset index =
+        MakeDataset({u"TABLESPACE_NAME", u"LOGGING", u"PCT_FREE", u"INI_TRANS", u"MAX_TRANS",
+                     u"INITIAL_EXTENT", u"MAX_EXTENTS"},
+                    {{u"IDX", u"NOLOGGING", u"10", u"2", u"255", u"65536", u"505"}});
     Clear();
     ddl_put(&m_out, u"x\n\t\tUSING INDEX ");
     ddl_put_segment_attributes(&m_out, index.get(), 0);
@@ -142,7 +141,7 @@ TEST_F(DdlClausesTest, SegmentAttributesOfTableAndIndexRows)
 TEST_F(DdlClausesTest, ParallelFollowsTheDegree)
 {
     const std::pair<const char16_t*, const char16_t*> kDegrees[] = {
-        {u"DEFAULT", u"PARALLEL "}, {u"1", u""}, {u"4", u"PARALLEL 4 "}, {u"", u""},
+        {u"DEFAULT", u"PARALLEL "},    {u"1", u""}, {u"4", u"PARALLEL 4 "}, {u"", u""},
         {u"   DEFAULT", u"PARALLEL "},
     };
     for (const auto& [degree, expected] : kDegrees) {
@@ -162,13 +161,13 @@ TEST_F(DdlClausesTest, PaddingReachesTheLastTabStopBeforeTheTarget)
         int tabs;
     };
     const Case kCases[] = {
-        {4, u"\tID\t", 35, 6},                                // 8 -> 32
-        {4, u"\tABCDEFGHIJKLMNOPQRSTUVWXYZ01\t", 35, 0},      // 28 characters: 36, past 35
-        {4, u"\tABCDEFGHIJKLMNOPQRSTUVWXYZ0\t", 35, 0},       // 27 characters: 32 already
-        {4, u"\tID\t\t\t\t\t\t\tNUMBER(10)\t", 50, 1},          // 44 -> 48
-        {8, u"\tABCDEFGHIJ\t", 35, 1},                          // 24 -> 32
-        {4, u"\t社員番号\t", 35, 4},                            // 4 + 8 -> 16 -> 32
-        {4, u"\t\U0001F600\t", 35, 6},                          // one pair, two columns
+        {4, u"\tID\t", 35, 6},                           // 8 -> 32
+        {4, u"\tABCDEFGHIJKLMNOPQRSTUVWXYZ01\t", 35, 0}, // 28 characters: 36, past 35
+        {4, u"\tABCDEFGHIJKLMNOPQRSTUVWXYZ0\t", 35, 0},  // 27 characters: 32 already
+        {4, u"\tID\t\t\t\t\t\t\tNUMBER(10)\t", 50, 1},   // 44 -> 48
+        {8, u"\tABCDEFGHIJ\t", 35, 1},                   // 24 -> 32
+        {4, u"\t社員番号\t", 35, 4},                     // 4 + 8 -> 16 -> 32
+        {4, u"\t\U0001F600\t", 35, 6},                   // one pair, two columns
     };
     for (const Case& c : kCases) {
         Clear();

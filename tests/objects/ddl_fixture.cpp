@@ -28,9 +28,9 @@ void DdlTest::Start(bool demo)
             << to_utf8(g_msg_buf);
     }
     WCHAR user[200] = {};
-    ASSERT_EQ(oci_select_str(g_session, u"select user from dual", user, sizeof user, g_msg_buf,
-                             u""),
-              ORARC_OK)
+    ASSERT_EQ(
+        oci_select_str(g_session, u"select user from dual", user, sizeof user, g_msg_buf, u""),
+        ORARC_OK)
         << to_utf8(g_msg_buf);
     m_user = user;
     g_user = user;
@@ -60,8 +60,7 @@ void DdlTest::Seed(const char* sql)
     ASSERT_EQ(seed(OciliteDb::tns(), sql, msg, sizeof msg), 0) << msg << "\n" << sql;
 }
 
-DdlTest::Result DdlTest::Generate(const char16_t* type, const char16_t* name,
-                                  const char16_t* owner)
+DdlTest::Result DdlTest::Generate(const char16_t* type, const char16_t* name, const char16_t* owner)
 {
     CEditData out;
     out.SetLineEnd(LINE_END_LF);
