@@ -71,6 +71,15 @@ TEST_F(DdlTest, TableWithConstraintsLobIndexesCommentsAndGrants)
                   u"COMMENT ON COLUMN SCOTT.DOCS.TITLE IS 'Title'\n/\n"
                   u"\nGRANT SELECT ON SCOTT.DOCS TO PUBLIC;\n\n");
 
+    // The LOB column alone follows the lower-case option; quoting wins over it.
+    g_option.COPY_LOWER_NAME = 1;
+    EXPECT_NE(Source(u"TABLE", u"DOCS").find(u"\nLOB (body) STORE AS \n"), std::u16string::npos);
+    g_option.COPY_QUOTED_NAME = 1;
+    EXPECT_NE(Source(u"TABLE", u"DOCS").find(u"\nLOB (\"BODY\") STORE AS \n"),
+              std::u16string::npos);
+    g_option.COPY_LOWER_NAME = 0;
+    g_option.COPY_QUOTED_NAME = 0;
+
     // A system-named foreign key and unique key, with neither comments nor grants.
     EXPECT_EQ(Source(u"TABLE", u"KIDS"),
               u"CREATE TABLE SCOTT.KIDS ( \n"
