@@ -7,8 +7,6 @@
 
 #include "oracle/oci_session.h"
 
-#include <string_view>
-
 class CEditData;
 
 int create_view_source(oci_session* session, const WCHAR* owner, const WCHAR* view, CEditData* out);

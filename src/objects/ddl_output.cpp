@@ -8,13 +8,18 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 #include "text/edit_data.h"
-#include "text/wstr.h"
 
 #include <string>
 
 namespace {
 
 constexpr int kLongSizeMax = 0x1000000;
+
+// A LONG read size the Oracle layer accepts.
+int ClampLongSize(int size)
+{
+    return size < 1 ? 1 : size > kLongSizeMax ? kLongSizeMax : size;
+}
 
 } // namespace
 
@@ -104,11 +109,6 @@ int ddl_no_memory()
     return ORARC_NO_MEMORY;
 }
 
-int ddl_clamp_long_size(int size)
-{
-    return size < 1 ? 1 : size > kLongSizeMax ? kLongSizeMax : size;
-}
-
 DdlLongReadSize::DdlLongReadSize(int size) : m_saved(g_long_read_buf_size)
 {
     g_long_read_buf_size = size;
@@ -116,5 +116,5 @@ DdlLongReadSize::DdlLongReadSize(int size) : m_saved(g_long_read_buf_size)
 
 DdlLongReadSize::~DdlLongReadSize()
 {
-    g_long_read_buf_size = ddl_clamp_long_size(m_saved);
+    g_long_read_buf_size = ClampLongSize(m_saved);
 }

@@ -36,10 +36,8 @@ int ddl_not_found(const WCHAR* text);
 // The out-of-memory text into g_msg_buf; ORARC_NO_MEMORY.
 int ddl_no_memory();
 
-// A LONG read size clamped into what the Oracle layer accepts (1 to 16 MB).
-int ddl_clamp_long_size(int size);
-
-// Sets g_long_read_buf_size for a scope and restores the old value (clamped) when it ends.
+// Sets g_long_read_buf_size for a scope and restores the old value, clamped into 1 to 16 MB,
+// when it ends.
 class DdlLongReadSize {
 public:
     explicit DdlLongReadSize(int size);
