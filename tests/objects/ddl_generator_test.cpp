@@ -104,6 +104,10 @@ const char16_t* const kObjects[] = {
     u"create table docs (a number, b number, c number)",
     u"create table mlog$_docs (a number, b number, m_row$$ varchar2(255), snaptime$$ date)",
     u"create index docs_ix on docs (a)",
+    u"create unique index docs_b_ix on docs (b)",
+    u"create index docs_c_ix on docs (c)",
+    u"create unique index docs_bc_ix on docs (b, c)",
+    u"create index docs_ac_ix on docs (a, c)",
     u"create view docs_v as select a, b from docs",
     u"create view wide_v as select a aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa, b "
     u"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb, "
@@ -183,7 +187,13 @@ const char kSeed[] =
     "primary_key, filter_columns) VALUES ('SCOTT', 'DOCS', 'MLOG$_DOCS', NULL, 'YES', 'YES', "
     "'YES');"
     "UPDATE dict_indexes SET index_type = 'NORMAL/REV', degree = '4', compression = 'ENABLED', "
-    "prefix_length = 1 WHERE index_name = 'DOCS_IX';";
+    "prefix_length = 1 WHERE index_name = 'DOCS_IX';"
+    "UPDATE dict_indexes SET index_type = 'BITMAP' WHERE index_name = 'DOCS_B_IX';"
+    "UPDATE dict_indexes SET index_type = 'FUNCTION-BASED BITMAP' WHERE index_name = 'DOCS_C_IX';"
+    "UPDATE dict_indexes SET table_type = 'CLUSTER', table_name = 'ICLU' WHERE index_name = "
+    "'DOCS_BC_IX';"
+    "UPDATE dict_indexes SET index_type = 'DOMAIN', ityp_owner = 'CTXSYS', ityp_name = "
+    "'CONTEXT', parameters = 'lexer my''lex' WHERE index_name = 'DOCS_AC_IX';";
 
 class DdlObjectsTest : public DdlTest {
 protected:
@@ -240,6 +250,20 @@ TEST_F(DdlObjectsTest, EveryObjectKind)
         {u"INDEX", u"DOCS_IX", u"SCOTT",
          u"CREATE INDEX SCOTT.DOCS_IX\n\tON SCOTT.DOCS (A) \n\t" + Segment(u"USERS", 1, false) +
              u"PARALLEL 4 COMPRESS 1 REVERSE \n/\n"},
+        // Only the exact BITMAP selects the bitmap head, which is never UNIQUE; nor is an
+        // index on a cluster.
+        {u"INDEX", u"DOCS_B_IX", u"SCOTT",
+         u"CREATE BITMAP INDEX SCOTT.DOCS_B_IX\n\tON SCOTT.DOCS (B) \n\t" +
+             Segment(u"USERS", 1, false) + u"\n/\n"},
+        {u"INDEX", u"DOCS_C_IX", u"SCOTT",
+         u"CREATE INDEX SCOTT.DOCS_C_IX\n\tON SCOTT.DOCS (C) \n\t" + Segment(u"USERS", 1, false) +
+             u"\n/\n"},
+        {u"INDEX", u"DOCS_BC_IX", u"SCOTT",
+         u"CREATE INDEX SCOTT.DOCS_BC_IX\n\tON CLUSTER SCOTT.ICLU \n\t" +
+             Segment(u"USERS", 1, false) + u"\n/\n"},
+        {u"INDEX", u"DOCS_AC_IX", u"SCOTT",
+         u"CREATE INDEX SCOTT.DOCS_AC_IX\n\tON SCOTT.DOCS (A, C) \n\tINDEXTYPE IS "
+         u"CTXSYS.CONTEXT\n\tPARAMETERS('lexer my''lex') \n/\n"},
         {u"LIBRARY", u"LIB", u"SCOTT",
          u"CREATE OR REPLACE LIBRARY SCOTT.LIB \nIS '/opt/lib/libx.so'\n/\n"},
         // Never the password: the placeholder, also for the session user's own link.
