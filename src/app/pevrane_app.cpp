@@ -4,6 +4,7 @@
 
 // The documents' and views' headers come before the frames', which bring in Qt's "slots".
 #include "document/grid_view.h"
+#include "document/object_source_generator.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_explain_view.h"
 #include "document/sql_history.h"
@@ -11,6 +12,7 @@
 #include "document/tab_bar.h"
 #include "document/view_hints.h"
 #include "editor/sql_edit_view.h"
+#include "objects/ddl_generator.h"
 
 #include "app/app_commands.h"
 #include "app/app_resources.h"
@@ -162,6 +164,7 @@ BOOL CPevraneApp::InitInstance()
     g_editor_font.CreatePointFont(g_option.POINT, g_option.FACENAME);
     g_dock_bar_font.CreatePointFont(g_option.DLG_BAR_POINT, g_option.DLG_BAR_FACENAME);
     g_sql_token.initSqlToken();
+    SetObjectSourceGenerator(create_object_source);
 
     RegisterAppResources();
     SetDockingBar(IDW_TAB_BAR, &g_tab_bar);
