@@ -178,24 +178,23 @@ TEST(RegexInterface, PathologicalPatternsStopAsTooComplex)
         const char16_t* pattern;
         std::u16string text;
         const char16_t* matching; // a text the pattern still matches afterwards
-        int64_t search_limit;     // 0: the default
     };
-    // The default limit is spent in full once; two more cases that spend their whole budget give
-    // up the same way under a lower one.
     const Case kCases[] = {
-        {u"(a+)+b", as, u"ab", 0},
-        {u"(a|aa)+$", as + u"b", u"aa", 100000},
-        {u"(a|b)*", std::u16string(40000, u'a'), u"ab", 0},
-        {u"(?:a|a)*b", as, u"ab", 100000},
+        {u"(a+)+b", as, u"ab"},
+        {u"(a|aa)+$", as + u"b", u"aa"},
+        {u"(a|b)*", std::u16string(40000, u'a'), u"ab"},
+        {u"(?:a|a)*b", as, u"ab"},
     };
     for (const auto& c : kCases) {
         rx_pattern* p = rx_compile(c.pattern, 0);
         ASSERT_NE(p, nullptr);
-        rx_set_limits(p, c.search_limit, nullptr, nullptr);
+        // Every pattern starts with the default limit; a lower one gives up the same way without
+        // spending seconds of steps.
+        EXPECT_EQ(p->step_limit, RX_DEFAULT_STEP_LIMIT);
+        rx_set_limits(p, 100000, nullptr, nullptr);
         int index = 0, length = 0;
         EXPECT_EQ(rx_search_string(p, c.text.c_str(), 0, &index, &length), RX_TOO_COMPLEX)
             << to_utf8(c.pattern);
-        rx_set_limits(p, 100000, nullptr, nullptr);
         EXPECT_EQ(rx_match_string(p, c.text.c_str()), RX_TOO_COMPLEX) << to_utf8(c.pattern);
         EXPECT_EQ(rx_search_string(p, c.matching, 0, &index, &length), RX_FOUND)
             << to_utf8(c.pattern);
