@@ -126,8 +126,8 @@ TEST_F(EditCtrlTest, SearchesTheEngineGivesUpOnAreToldNotReportedAsNotFound)
     Make(u"x\n" + std::u16string(5000, u'a'));
     ModalRecorder recorder;
     const std::u16string tooComplex = u"検索パターンが複雑すぎるため検索できません";
-    // All three commands take the window's compiled pattern; a lower step limit on it gives up
-    // the same way as the default one, in a fraction of the time.
+    // Search takes the window's compiled pattern, where a lower step limit gives up the same way
+    // as the default one in a fraction of the time; replace and delete compile their own.
     rx_pattern* compiled = edit.m_searchCache.GetPattern(u"(a+)+b", TRUE, TRUE, TRUE);
     ASSERT_NE(compiled, nullptr);
     rx_set_limits(compiled, 100000, nullptr, nullptr);
