@@ -177,8 +177,8 @@ void CGridView::OnNewResult(const WCHAR* sql)
     data->m_selStart.y = -1;
     data->m_selEnd.y = -1;
     data->m_selAnchor.y = -1;
-    data->m_selKind = 0;
-    data->m_mouseSelState = 0;
+    data->m_selKind = GRID_SEL_CELLS;
+    data->m_mouseSelState = GRID_MOUSE_SEL_NONE;
     m_grid.Relayout();
     UpdateStatusText();
     m_sortColumn = -1;
