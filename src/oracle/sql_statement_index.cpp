@@ -34,11 +34,8 @@ void CSqlStatementIndex::DropChanged()
     if (changed == kNoRowChanged)
         return;
     m_data->m_firstChangedRow = kNoRowChanged;
-    const int count = m_data->GetLineCount();
-    // The last statement may have ended only because the text did; rows added after it belong
-    // to it.
-    while (!m_statements.empty() &&
-           (m_statements.back().next > changed || m_statements.back().next >= count))
+    // A statement that ran to the end of the text ends after the last row, so any edit drops it.
+    while (!m_statements.empty() && m_statements.back().next > changed)
         m_statements.pop_back();
     m_resume = m_statements.empty() ? 0 : m_statements.back().next;
     m_complete = false;

@@ -30,7 +30,7 @@ public:
     const std::vector<Statement>& GetStatements() const { return m_statements; }
 
 private:
-    // Forgets the statements whose rows an edit touched, and the one that ran to the end.
+    // Forgets the statements whose rows an edit touched.
     void DropChanged();
 
     CEditData* m_data = nullptr;
