@@ -26,8 +26,6 @@
 namespace {
 
 constexpr UINT kReadFlags = CFile::modeRead | CFile::shareDenyNone;
-// Rows of statement boundaries cut per idle step: a few milliseconds of work.
-constexpr int kStatementStepRows = 16384;
 constexpr UINT kWriteFlags =
     CFile::modeCreate | CFile::modeWrite | CFile::modeReplace | CFile::modeNoInPlace;
 
@@ -144,7 +142,7 @@ BOOL CPevraneDoc::OnOpenDocument(LPCWSTR path)
     m_statementIndex.Attach(&m_sqlText);
     // A run's worker reads the text meanwhile; what is left is cut when the caret asks.
     m_statementWork.Start(
-        [this] { return m_running != 0 || m_statementIndex.Step(kStatementStepRows); });
+        [this] { return m_running != 0 || m_statementIndex.Step(kSqlIndexStepRows); });
     return TRUE;
 }
 

@@ -31,9 +31,9 @@ private:
 struct SqlUnitClasses {
     enum : unsigned char { kStep, kBlank, kDelimiter, kWordStart };
     static constexpr int kUnits = 128;
-    unsigned char inCode[kUnits];   // kStep: the unit may start a comment, literal or ';'
-    bool continuesWord[kUnits];     // not a delimiter, not the end of the text
-    WCHAR blockCommentEnd = 0;      // first unit of the closing marker; 0 when there is none
+    unsigned char inCode[kUnits]; // kStep: the unit may start a comment, literal or ';'
+    bool continuesWord[kUnits];   // not a delimiter, not the end of the text
+    WCHAR blockCommentEnd = 0;    // first unit of the closing marker; 0 when there is none
 
     void Build(CSQLStrToken& token);
 };

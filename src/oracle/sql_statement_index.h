@@ -10,6 +10,9 @@
 
 class CEditData;
 
+// Rows cut in one step while the program is idle: a few milliseconds of work.
+inline constexpr int kSqlIndexStepRows = 16384;
+
 class CSqlStatementIndex {
 public:
     // Starts over on a text (null: none).

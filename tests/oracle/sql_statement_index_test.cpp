@@ -85,9 +85,8 @@ TEST_F(SqlStatementIndex, FindsTheStatementAtTheCaretAsASearchFromTheTop)
 TEST_F(SqlStatementIndex, EditsDuringTheComputationLeaveNoWrongBoundary)
 {
     static const char16_t* const kPieces[] = {
-        u";",   u"\n",  u"\n\n",   u"/",      u"\n/\n", u"'",     u"--", u"/*",
-        u"*/",  u"x ",  u"begin ", u"select ", u"end;",  u"q'[",   u"]'", u"@f\n",
-        u"desc t\n", u"",
+        u";",  u"\n",     u"\n\n",    u"/",    u"\n/\n", u"'",  u"--",   u"/*",       u"*/",
+        u"x ", u"begin ", u"select ", u"end;", u"q'[",   u"]'", u"@f\n", u"desc t\n", u"",
     };
     std::mt19937 rng(39);
     std::uniform_int_distribution<size_t> piece(0, std::size(kPieces) - 1);
