@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,12 @@ double make_script(const std::string& path, size_t megabytes)
 
 struct Steps {
     double load, comments, layout, paint, boundaries, longestStep;
+    double firstCpu; // processor time up to the paint: the fairer reading on a busy machine
 };
 
 bool open_once(const std::string& path, CWnd& parent, Steps* steps)
 {
+    const std::clock_t cpu0 = std::clock();
     auto t0 = Clock::now();
     CEditData data;
     data.m_strToken = &g_sql_token;
@@ -110,6 +113,7 @@ bool open_once(const std::string& path, CWnd& parent, Steps* steps)
     t0 = Clock::now();
     QImage image = edit.GetClientWidget()->grab().toImage();
     steps->paint = seconds_since(t0);
+    steps->firstCpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
     if (image.isNull())
         return false;
     // The boundaries in the idle steps the document runs after the first paint: their sum, and
@@ -148,7 +152,7 @@ int main(int argc, char** argv)
     CWnd parent;
     if (!parent.Create(nullptr, u"parent", WS_OVERLAPPED, CRect(0, 0, 1000, 800), nullptr, 0))
         return 1;
-    std::vector<double> load, comments, layout, paint, first, boundaries, longest;
+    std::vector<double> load, comments, layout, paint, first, boundaries, longest, firstCpu;
     for (int r = 0; r < kRuns; ++r) {
         Steps s{};
         if (!open_once(path, parent, &s)) {
@@ -160,6 +164,7 @@ int main(int argc, char** argv)
         layout.push_back(s.layout);
         paint.push_back(s.paint);
         first.push_back(s.load + s.comments + s.layout + s.paint);
+        firstCpu.push_back(s.firstCpu);
         boundaries.push_back(s.boundaries);
         longest.push_back(s.longestStep);
     }
@@ -170,7 +175,8 @@ int main(int argc, char** argv)
                 kRuns);
     std::printf("load %.2f s, comment state %.2f s, layout %.2f s, paint %.3f s\n", median(load),
                 median(comments), median(layout), median(paint));
-    std::printf("first screen painted after %.2f s\n", median(first));
+    std::printf("first screen painted after %.2f s (processor time %.2f s)\n", median(first),
+                median(firstCpu));
     std::printf("statement boundaries after the paint: %.2f s in idle steps of %d rows, the "
                 "longest %.1f ms\n",
                 median(boundaries), kSqlIndexStepRows, 1000 * median(longest));
