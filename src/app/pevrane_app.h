@@ -7,6 +7,7 @@
 // keyword-completion thread run beside it as their comments say.
 #pragma once
 
+#include "app/editor_font.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/font.h"
 #include "platform/ui/win_app.h"
@@ -20,8 +21,7 @@ class CPevraneDoc;
 class QTimer;
 struct oci_session;
 
-// The editor font (FONT_U FACENAME, POINT) and the docking bars' font, made at start-up.
-extern CFont g_editor_font;
+// The docking bars' font, made at start-up beside the editor font.
 extern CFont g_dock_bar_font;
 
 // The text after name in the first program argument (from index 1) that starts with name;

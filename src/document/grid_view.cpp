@@ -3,6 +3,7 @@
 #include "document/grid_view.h"
 
 #include "app/connection_state.h"
+#include "app/editor_font.h"
 #include "app/option_data.h"
 #include "controls/edit/edit_ctrl.h"
 #include "document/pevrane_doc.h"
@@ -49,6 +50,8 @@ int CGridView::OnCreate(LPCREATESTRUCT cs)
                        this, 0))
         return -1;
     m_grid.SetGridStyle(kInitialStyle, FALSE);
+    if (g_editor_font.IsCreated())
+        m_grid.SetGridFont(&g_editor_font);
     ApplySettings();
     m_grid.m_scrollFlags = SWF_KEEP_OWN_BARS;
     return 0;

@@ -282,6 +282,7 @@ int CEditData::ClearText()
         return 1;
     }
     m_lines.InsertRows(0, &row, 1);
+    NoteRowsChanged(0);
     m_charCount = 0;
     m_maxLength = -1;
     m_caret = {0, 0};
@@ -605,6 +606,7 @@ int CEditData::ReplaceCore(POINT start, POINT end, std::u16string_view text, CUn
 {
     if (m_lines.GetCount() == 0)
         return 1;
+    NoteRowsChanged(start.y);
     std::u16string copy;
     if (!text.empty() && Overlaps(m_lines.Get(start.y), text)) {
         copy.assign(text); // the row's buffer may move while it grows
@@ -907,6 +909,7 @@ void CEditData::SwapRowRecords(int a, int b)
 {
     if (a == b || GetLine(a) == nullptr || GetLine(b) == nullptr)
         return;
+    NoteRowsChanged(a < b ? a : b);
     CEditLine* la = m_lines.Get(a);
     m_lines.Set(a, m_lines.Get(b));
     m_lines.Set(b, la);
