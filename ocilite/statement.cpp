@@ -935,7 +935,11 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
                 d->rcode
                     ? reinterpret_cast<ub2*>(reinterpret_cast<char*>(d->rcode) + r * d->skip_rcode)
                     : nullptr};
-            bytes += sqlite3_column_bytes(s.st, o.col);
+            // Asking a number for its size would make the engine format it as text.
+            const int type = sqlite3_column_type(s.st, o.col);
+            bytes += type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(s.st, o.col)
+                     : type == SQLITE_NULL                      ? 0
+                                                                : 8;
             switch (write_value(c, t, s.st, o.col, o.kind, o.csform)) {
             case WriteResult::Ok:
             case WriteResult::Null:
