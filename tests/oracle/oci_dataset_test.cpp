@@ -1,6 +1,7 @@
 // Result datasets filled from queries: block layout of a 250-row result, inline and
-// out-of-line cells with NULLs, empty strings and long values, progress reports, cancel at a
-// batch boundary, empty results and access by name.
+// out-of-line cells with NULLs, empty strings and long values, a result large enough for the
+// fill's large regions, progress reports, cancel at a batch boundary, empty results and access
+// by name.
 #include "oci_fixture.h"
 
 #include "oracle/oci_dataset.h"
@@ -124,6 +125,41 @@ TEST_F(DatasetTest, TwoHundredFiftyRowsLandInBlocksOfOneFetchEach)
     for (const auto& e : progress.events(WM_WORKER_FETCHCOUNT))
         counts.push_back(e.value);
     EXPECT_EQ(counts, (std::vector<long long>{100, 200, 250}));
+}
+
+TEST_F(DatasetTest, ALargeResultReadsBackWholeFromItsRegions)
+{
+    // Enough rows to pass the size at which a fill moves to large regions: negative and
+    // positive whole numbers, short texts in the row with and without ASCII, NULLs, and heap
+    // texts.
+    constexpr int kRows = 40000;
+    exec(u"create table big (id number(9), word varchar2(5), note varchar2(100))");
+    exec(u"insert into big select level - 20000, case mod(level, 3) when 0 then '語' || "
+         u"mod(level, 100) when 1 then null else 'w' || mod(level, 1000) end, 'note ' || level "
+         u"from dual connect by level <= " +
+         num(kRows));
+    ASSERT_EQ(fill(u"select id, word, note from big order by id", 100), ORARC_OK) << to_utf8(msg);
+    ASSERT_EQ(ds->row_cnt, kRows);
+    EXPECT_NE(ds->regions, nullptr);
+    int wrong = 0;
+    for (int level = 1; level <= kRows && wrong < 5; ++level) {
+        const int r = level - 1;
+        const int id = level - 20000;
+        const std::u16string id_text = id < 0 ? u"-" + num(-id) : num(id);
+        const std::u16string word = level % 3 == 0   ? u"語" + num(level % 100)
+                                    : level % 3 == 1 ? u""
+                                                     : u"w" + num(level % 1000);
+        if (oci_get_data(ds, r, 0) != id_text || oci_get_data(ds, r, 1) != word ||
+            oci_get_data(ds, r, 2) != u"note " + num(level)) {
+            ADD_FAILURE() << "row " << r << ": " << to_utf8(oci_get_data(ds, r, 0)) << " "
+                          << to_utf8(oci_get_data(ds, r, 1)) << " "
+                          << to_utf8(oci_get_data(ds, r, 2));
+            ++wrong;
+        }
+    }
+    oci_free_dataset(ds);
+    EXPECT_EQ(ds->regions, nullptr);
+    EXPECT_EQ(ds->rows, nullptr);
 }
 
 TEST_F(DatasetTest, ExactMultipleAndEmptyResults)
