@@ -224,6 +224,7 @@ oci_row_block* oci_dataset_add_block(oci_dataset* ds, oci_row_block** tail, int 
         no_memory(msg);
         return nullptr;
     }
+    block->next = nullptr;
     block->data = reinterpret_cast<char*>(block) + header;
     block->row_cnt = rows;
     if (ds->lob_col_cnt > 0) {
