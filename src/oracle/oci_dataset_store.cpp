@@ -70,9 +70,8 @@ void* region_alloc(oci_dataset* ds, size_t bytes)
     bytes = round_up(bytes, kAlign);
     oci_mem_region* region = ds->regions;
     if (!region || region->size - region->used < bytes) {
-        const size_t size =
-            round_up(header + bytes > kRegionBytes ? header + bytes : kRegionBytes,
-                     kLargeRegionAlign);
+        const size_t size = round_up(header + bytes > kRegionBytes ? header + bytes : kRegionBytes,
+                                     kLargeRegionAlign);
         region = static_cast<oci_mem_region*>(AllocLargeRegion(size));
         if (!region)
             return nullptr;

@@ -131,29 +131,32 @@ TEST_F(DatasetTest, ALargeResultReadsBackWholeFromItsRegions)
 {
     // Enough rows to pass the size at which a fill moves to large regions: negative and
     // positive whole numbers, short texts in the row with and without ASCII, NULLs, and heap
-    // texts.
-    constexpr int kRows = 40000;
+    // texts. The rows come from a join of ten digits, which is quick to make.
+    exec(u"create table digit (d number(1))");
+    for (int d = 0; d < 10; ++d)
+        exec(u"insert into digit values (" + num(d) + u")");
     exec(u"create table big (id number(9), word varchar2(5), note varchar2(100))");
-    exec(u"insert into big select level - 20000, case mod(level, 3) when 0 then '語' || "
-         u"mod(level, 100) when 1 then null else 'w' || mod(level, 1000) end, 'note ' || level "
-         u"from dual connect by level <= " +
-         num(kRows));
-    ASSERT_EQ(fill(u"select id, word, note from big order by id", 100), ORARC_OK) << to_utf8(msg);
-    ASSERT_EQ(ds->row_cnt, kRows);
+    exec(u"insert into big select n - 5000, case mod(n, 3) when 0 then '語' || mod(n, 100) when 1 "
+         u"then null else 'w' || mod(n, 1000) end, 'note ' || n from (select a.d * 1000 + b.d * "
+         u"100 + c.d * 10 + e.d as n from digit a, digit b, digit c, digit e)");
+    ASSERT_EQ(fill(u"select id, word, note, id, word, id, word from big order by id", 100),
+              ORARC_OK)
+        << to_utf8(msg);
+    ASSERT_EQ(ds->row_cnt, 10000);
     EXPECT_NE(ds->regions, nullptr);
     int wrong = 0;
-    for (int level = 1; level <= kRows && wrong < 5; ++level) {
-        const int r = level - 1;
-        const int id = level - 20000;
+    for (int n = 0; n < 10000 && wrong < 5; ++n) {
+        const int id = n - 5000;
         const std::u16string id_text = id < 0 ? u"-" + num(-id) : num(id);
-        const std::u16string word = level % 3 == 0   ? u"語" + num(level % 100)
-                                    : level % 3 == 1 ? u""
-                                                     : u"w" + num(level % 1000);
-        if (oci_get_data(ds, r, 0) != id_text || oci_get_data(ds, r, 1) != word ||
-            oci_get_data(ds, r, 2) != u"note " + num(level)) {
-            ADD_FAILURE() << "row " << r << ": " << to_utf8(oci_get_data(ds, r, 0)) << " "
-                          << to_utf8(oci_get_data(ds, r, 1)) << " "
-                          << to_utf8(oci_get_data(ds, r, 2));
+        const std::u16string word = n % 3 == 0   ? u"語" + num(n % 100)
+                                    : n % 3 == 1 ? u""
+                                                 : u"w" + num(n % 1000);
+        if (oci_get_data(ds, n, 0) != id_text || oci_get_data(ds, n, 1) != word ||
+            oci_get_data(ds, n, 2) != u"note " + num(n) || oci_get_data(ds, n, 5) != id_text ||
+            oci_get_data(ds, n, 6) != word) {
+            ADD_FAILURE() << "row " << n << ": " << to_utf8(oci_get_data(ds, n, 0)) << " "
+                          << to_utf8(oci_get_data(ds, n, 1)) << " "
+                          << to_utf8(oci_get_data(ds, n, 2));
             ++wrong;
         }
     }
