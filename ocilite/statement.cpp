@@ -22,7 +22,13 @@ OCIStmt::~OCIStmt()
 void OCIStmt::finalize()
 {
     if (st) {
-        sqlite3_finalize(st);
+        // The session's worker may be using the connection for another statement meanwhile.
+        if (conn) {
+            std::lock_guard call_lock(conn->call_mutex);
+            sqlite3_finalize(st);
+        } else {
+            sqlite3_finalize(st);
+        }
         st = nullptr;
     }
     cursor_open = false;
@@ -761,23 +767,33 @@ sword run_compiled(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         return OCI_ERROR;
     }
     bool dml = s.info.cls == StmtClass::Dml;
-    if ((dml || s.info.cls == StmtClass::Other) && !c.begin_if_needed(err))
+    const bool began = (dml || s.info.cls == StmtClass::Other) && !c.in_transaction();
+    if (began && !c.begin_if_needed(err))
         return OCI_ERROR;
+    // A statement that fails before changing anything in a transaction it began ends that
+    // transaction, so that it holds no lock, as the server releases a failed statement's locks.
+    auto failed = [&](ub4 row) {
+        if (began && row == rowoff) {
+            ErrorRecord ignored;
+            c.rollback(ignored);
+        }
+        return OCI_ERROR;
+    };
     for (ub4 i = rowoff; i < iters; ++i) {
         if (c.breaking()) {
             err = ora_error(1013);
-            return OCI_ERROR;
+            return failed(i);
         }
         sqlite3_reset(s.st);
         sqlite3_clear_bindings(s.st);
         if (!stmt_bind_row(s, s.st, i, err))
-            return OCI_ERROR;
+            return failed(i);
         int rc;
         while ((rc = c.step(s.st)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
             err = sqlite_error(c.db, sqlite3_reset(s.st), s.info.fn_code == 9);
-            return OCI_ERROR;
+            return failed(i);
         }
         if (dml)
             s.row_count += static_cast<ub4>(sqlite3_changes(c.db));
@@ -935,7 +951,11 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
                 d->rcode
                     ? reinterpret_cast<ub2*>(reinterpret_cast<char*>(d->rcode) + r * d->skip_rcode)
                     : nullptr};
-            bytes += sqlite3_column_bytes(s.st, o.col);
+            // Asking a number for its size would make the engine format it as text.
+            const int type = sqlite3_column_type(s.st, o.col);
+            bytes += type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(s.st, o.col)
+                     : type == SQLITE_NULL                      ? 0
+                                                                : 8;
             switch (write_value(c, t, s.st, o.col, o.kind, o.csform)) {
             case WriteResult::Ok:
             case WriteResult::Null:
