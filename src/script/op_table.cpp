@@ -123,6 +123,22 @@ scm_cell* op_quote_vector(scm_ctx*);
 scm_cell* op_list_to_vector(scm_ctx*);
 scm_cell* op_print_vec(scm_ctx*);
 scm_cell* op_symbol_bound(scm_ctx*);
+scm_cell* op_make_vector(scm_ctx*);
+scm_cell* op_vector_ref(scm_ctx*);
+scm_cell* op_vector_set(scm_ctx*);
+scm_cell* op_vector_length(scm_ctx*);
+scm_cell* op_char_to_integer(scm_ctx*);
+scm_cell* op_integer_to_char(scm_ctx*);
+scm_cell* op_symbol_to_string(scm_ctx*);
+scm_cell* op_make_string(scm_ctx*);
+scm_cell* op_string_length(scm_ctx*);
+scm_cell* op_string_to_symbol(scm_ctx*);
+scm_cell* op_string_ref(scm_ctx*);
+scm_cell* op_string_set(scm_ctx*);
+scm_cell* op_substring(scm_ctx*);
+scm_cell* op_string_append(scm_ctx*);
+scm_cell* op_string_cmp(scm_ctx*);
+scm_cell* op_string_cmp_ci(scm_ctx*);
 scm_cell* op_macroexpand_1(scm_ctx*);
 scm_cell* op_macroexpand(scm_ctx*);
 scm_cell* op_macroexpand_step(scm_ctx*);
@@ -265,10 +281,26 @@ constexpr scm_op_row kRows[] = {
     {op_list_to_vector, 113, nullptr},
     {op_print_vec, 114, nullptr},
     {op_vector_p, 115, u"vector?"},
+    {op_make_vector, 116, u"make-vector"},
+    {op_vector_ref, 117, u"vector-ref"},
+    {op_vector_set, 118, u"vector-set!"},
+    {op_vector_length, 119, u"vector-length"},
     {op_char_p, 120, u"char?"},
+    {op_char_to_integer, 121, u"char->integer"},
+    {op_integer_to_char, 122, u"integer->char"},
     {op_symbol_p, 123, u"symbol?"},
     {op_symbol_bound, 124, u"symbol-bound?"},
+    {op_symbol_to_string, 125, u"symbol->string"},
     {op_string_p, 126, u"string?"},
+    {op_make_string, 127, u"make-string"},
+    {op_string_length, 128, u"string-length"},
+    {op_string_to_symbol, 129, u"string->symbol"},
+    {op_string_ref, 130, u"string-ref"},
+    {op_string_set, 131, u"string-set!"},
+    {op_substring, 132, u"substring"},
+    {op_string_append, 133, u"string-append"},
+    {op_string_cmp, 134, u"_string-cmp?"},
+    {op_string_cmp_ci, 135, u"_string-cmp-ci?"},
     {op_get_closure_code, 136, u"get-closure-code"},
     {op_macroexpand_1, 137, u"macroexpand-1"},
     {op_macroexpand, 138, u"macroexpand"},
