@@ -139,6 +139,18 @@ scm_cell* op_substring(scm_ctx*);
 scm_cell* op_string_append(scm_ctx*);
 scm_cell* op_string_cmp(scm_ctx*);
 scm_cell* op_string_cmp_ci(scm_ctx*);
+scm_cell* op_make_hash_table(scm_ctx*);
+scm_cell* op_hash_table_type(scm_ctx*);
+scm_cell* op_hash_table_put(scm_ctx*);
+scm_cell* op_hash_table_delete(scm_ctx*);
+scm_cell* op_hash_table_get(scm_ctx*);
+scm_cell* op_hash_table_exists(scm_ctx*);
+scm_cell* op_hash_table_num_entries(scm_ctx*);
+scm_cell* op_hash_table_for_each(scm_ctx*);
+scm_cell* op_hash_for_each_step(scm_ctx*);
+scm_cell* op_hash_table_map(scm_ctx*);
+scm_cell* op_hash_map_step(scm_ctx*);
+scm_cell* op_hash_table_p(scm_ctx*);
 scm_cell* op_macroexpand_1(scm_ctx*);
 scm_cell* op_macroexpand(scm_ctx*);
 scm_cell* op_macroexpand_step(scm_ctx*);
@@ -326,6 +338,18 @@ constexpr scm_op_row kRows[] = {
     {op_values, 158, u"values"},
     {op_call_with_values, 159, u"call-with-values"},
     {op_values_consume, 160, nullptr},
+    {op_make_hash_table, 172, u"make-hash-table"},
+    {op_hash_table_type, 173, u"hash-table-type"},
+    {op_hash_table_put, 174, u"hash-table-put!"},
+    {op_hash_table_delete, 175, u"hash-table-delete!"},
+    {op_hash_table_get, 176, u"hash-table-get"},
+    {op_hash_table_exists, 177, u"hash-table-exists?"},
+    {op_hash_table_num_entries, 178, u"hash-table-num-entries"},
+    {op_hash_table_for_each, 179, u"hash-table-for-each"},
+    {op_hash_for_each_step, 180, nullptr},
+    {op_hash_table_map, 181, u"hash-table-map"},
+    {op_hash_map_step, 182, nullptr},
+    {op_hash_table_p, 183, u"hash-table?"},
     {op_debug_info, 194, u"_debug_info"},
     {op_optional, 195, nullptr},
     {op_nop, 196, u"_nop"},
