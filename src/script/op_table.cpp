@@ -139,6 +139,17 @@ scm_cell* op_substring(scm_ctx*);
 scm_cell* op_string_append(scm_ctx*);
 scm_cell* op_string_cmp(scm_ctx*);
 scm_cell* op_string_cmp_ci(scm_ctx*);
+scm_cell* op_regexp_p(scm_ctx*);
+scm_cell* op_regexp_to_string(scm_ctx*);
+scm_cell* op_string_to_regexp(scm_ctx*);
+scm_cell* op_rxmatch(scm_ctx*);
+scm_cell* op_regmatch_p(scm_ctx*);
+scm_cell* op_rxmatch_num_matches(scm_ctx*);
+scm_cell* op_rxmatch_substring(scm_ctx*);
+scm_cell* op_rxmatch_start(scm_ctx*);
+scm_cell* op_rxmatch_end(scm_ctx*);
+scm_cell* op_regexp_replace(scm_ctx*);
+scm_cell* op_regexp_replace_all(scm_ctx*);
 scm_cell* op_make_hash_table(scm_ctx*);
 scm_cell* op_hash_table_type(scm_ctx*);
 scm_cell* op_hash_table_put(scm_ctx*);
@@ -338,6 +349,17 @@ constexpr scm_op_row kRows[] = {
     {op_values, 158, u"values"},
     {op_call_with_values, 159, u"call-with-values"},
     {op_values_consume, 160, nullptr},
+    {op_regexp_p, 161, u"regexp?"},
+    {op_regexp_to_string, 162, u"regexp->string"},
+    {op_string_to_regexp, 163, u"string->regexp"},
+    {op_rxmatch, 164, u"rxmatch"},
+    {op_regmatch_p, 165, u"regmatch?"},
+    {op_rxmatch_num_matches, 166, u"rxmatch-num-matches"},
+    {op_rxmatch_substring, 167, u"rxmatch-substring"},
+    {op_rxmatch_start, 168, u"rxmatch-start"},
+    {op_rxmatch_end, 169, u"rxmatch-end"},
+    {op_regexp_replace, 170, u"regexp-replace"},
+    {op_regexp_replace_all, 171, u"regexp-replace-all"},
     {op_make_hash_table, 172, u"make-hash-table"},
     {op_hash_table_type, 173, u"hash-table-type"},
     {op_hash_table_put, 174, u"hash-table-put!"},
