@@ -162,6 +162,16 @@ scm_cell* op_hash_for_each_step(scm_ctx*);
 scm_cell* op_hash_table_map(scm_ctx*);
 scm_cell* op_hash_map_step(scm_ctx*);
 scm_cell* op_hash_table_p(scm_ctx*);
+scm_cell* op_define_class(scm_ctx*);
+scm_cell* op_make(scm_ctx*);
+scm_cell* op_slot_ref(scm_ctx*);
+scm_cell* op_slot_set(scm_ctx*);
+scm_cell* op_sys_time(scm_ctx*);
+scm_cell* op_sys_localtime(scm_ctx*);
+scm_cell* op_sys_strftime(scm_ctx*);
+scm_cell* op_sys_stat(scm_ctx*);
+scm_cell* op_win_exec(scm_ctx*);
+scm_cell* op_win_get_clipboard_text(scm_ctx*);
 scm_cell* op_macroexpand_1(scm_ctx*);
 scm_cell* op_macroexpand(scm_ctx*);
 scm_cell* op_macroexpand_step(scm_ctx*);
@@ -372,6 +382,16 @@ constexpr scm_op_row kRows[] = {
     {op_hash_table_map, 181, u"hash-table-map"},
     {op_hash_map_step, 182, nullptr},
     {op_hash_table_p, 183, u"hash-table?"},
+    {op_define_class, 184, u"_define-class"},
+    {op_make, 185, u"make"},
+    {op_slot_ref, 186, u"slot-ref"},
+    {op_slot_set, 187, u"slot-set!"},
+    {op_sys_time, 188, u"sys-time"},
+    {op_sys_localtime, 189, u"sys-localtime"},
+    {op_sys_strftime, 190, u"sys-strftime"},
+    {op_sys_stat, 191, u"sys-stat"},
+    {op_win_exec, 192, u"win-exec"},
+    {op_win_get_clipboard_text, 193, u"win-get-clipboard-text"},
     {op_debug_info, 194, u"_debug_info"},
     {op_optional, 195, nullptr},
     {op_nop, 196, u"_nop"},
