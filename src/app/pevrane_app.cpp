@@ -40,6 +40,7 @@
 #include "platform/base/utf8.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/message_queue.h"
 
 #include <QTimer>
 
@@ -132,8 +133,12 @@ CMainFrame* CPevraneApp::MainFrame() const
 bool CPevraneApp::StartStartupThread()
 {
     CMainFrame* frame = MainFrame();
+    m_startupDone = false;
     try {
-        m_startupThread = std::thread(StartupThreadProc, frame);
+        m_startupThread = std::thread([this, frame] {
+            StartupThreadProc(frame);
+            m_startupDone = true;
+        });
     } catch (const std::system_error&) {
         return false;
     }
@@ -142,8 +147,11 @@ bool CPevraneApp::StartStartupThread()
 
 void CPevraneApp::WaitForStartupThread()
 {
-    if (m_startupThread.joinable())
-        m_startupThread.join();
+    if (!m_startupThread.joinable())
+        return;
+    // The start-up scripts may ask the user (a message box, an input box) through the UI thread.
+    WaitServingQueuedCalls([this] { return m_startupDone.load(); });
+    m_startupThread.join();
 }
 
 BOOL CPevraneApp::InitInstance()

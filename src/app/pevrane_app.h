@@ -12,6 +12,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/win_app.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -88,6 +89,9 @@ protected:
     void OnLogout();
     void OnOpenFileWithEncoding();
     void OnRefreshObjectList();
+    // The clipboard's text or a chosen file as a macro (pevrane_app_macros.cpp).
+    void OnRunMacroClipboard();
+    void OnRunMacroFile();
     void OnUpdateConnected(CCmdUI* ui);
 
 private:
@@ -99,6 +103,7 @@ private:
     void WriteGridDumpIfChanged();
 
     std::thread m_startupThread;
+    std::atomic<bool> m_startupDone{false};
     std::thread m_keywordThread;
     CString m_gridDumpPath;
     CString m_lastGridDump;
