@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -142,6 +143,10 @@ bool set_session_parameter(Conn& c, const std::string& name, const std::string& 
 // CREATE / ALTER / DROP SEQUENCE, by the statement's words (upper case, literals as written).
 bool run_sequence_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord& err);
 void register_sequence_functions(Conn& c);
+// An identity column's sequence takes a new increment and, when given, its next value; nothing
+// to do while the column has drawn no value yet (its definition then tells).
+bool set_identity_sequence(Conn& c, const std::string& schema, const std::string& name,
+                           long long increment, std::optional<long long> next, ErrorRecord& err);
 // OCILITE_TEXT_VALUE and OCILITE_NUMBER_VALUE, the store rules of column_targets().
 void register_column_value_functions(Conn& c);
 // COMMENT ON TABLE / COLUMN: kept in the catalog (column empty for a table comment).

@@ -521,7 +521,13 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         }
         break;
     }
-    std::vector<Wrap> wraps = column_targets(s);
+    TranslateError refusal;
+    std::vector<Wrap> wraps = column_targets(s, refusal);
+    if (refusal.code) {
+        s.parse_error_offset = static_cast<ub2>(client_offset(s, refusal.pos));
+        err = ora_error(refusal.code);
+        return false;
+    }
     for (Wrap& w : date_comparisons(s))
         wraps.push_back(std::move(w));
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps);
@@ -745,6 +751,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
         if (int rc = alter_constraints(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = add_columns(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+        if (int rc = modify_identity(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = modify_columns(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
