@@ -521,6 +521,8 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         }
         break;
     }
+    if (!expand_pivots(s, err))
+        return false;
     TranslateError refusal;
     std::vector<Wrap> wraps = column_targets(s, refusal);
     if (refusal.code) {

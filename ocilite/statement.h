@@ -96,6 +96,9 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err);
 // and NUMBER(p, s) columns, to pass through the store rule of their column. A value given for a
 // GENERATED ALWAYS identity column sets refusal (ORA-32795 / 32796 at that token).
 std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal);
+// Writes each PIVOT and UNPIVOT of the statement out as a plain query over its source (the text
+// and tokens change); false with err and the offset set when one is malformed or refused.
+bool expand_pivots(OCIStmt& s, ErrorRecord& err);
 // Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.
 std::vector<Wrap> date_comparisons(OCIStmt& s);
 sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err);

@@ -66,6 +66,8 @@ sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity
     sub.info = classify(sub.text, sub.tokens);
     sub.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
     sub.prepared = true;
+    if (ErrorRecord err; !expand_pivots(sub, err))
+        throw error_from_record(err);
     TranslateError refusal;
     std::vector<Wrap> wraps = column_targets(sub, refusal);
     if (refusal.code)
