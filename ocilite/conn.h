@@ -147,6 +147,15 @@ void register_sequence_functions(Conn& c);
 // to do while the column has drawn no value yet (its definition then tells).
 bool set_identity_sequence(Conn& c, const std::string& schema, const std::string& name,
                            long long increment, std::optional<long long> next, ErrorRecord& err);
+// Our own statements compiled while it lives pass the authorizer (Conn::internal).
+struct InternalScope {
+    Conn& c;
+    bool was;
+    explicit InternalScope(Conn& conn) : c(conn), was(conn.internal) { c.internal = true; }
+    ~InternalScope() { c.internal = was; }
+    InternalScope(const InternalScope&) = delete;
+    InternalScope& operator=(const InternalScope&) = delete;
+};
 // OCILITE_TEXT_VALUE and OCILITE_NUMBER_VALUE, the store rules of column_targets().
 void register_column_value_functions(Conn& c);
 // COMMENT ON TABLE / COLUMN: kept in the catalog (column empty for a table comment).

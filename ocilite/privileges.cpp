@@ -10,12 +10,7 @@
 namespace ocilite {
 namespace {
 
-struct Internal {
-    Conn& c;
-    bool was;
-    explicit Internal(Conn& conn) : c(conn), was(conn.internal) { c.internal = true; }
-    ~Internal() { c.internal = was; }
-};
+using Internal = InternalScope;
 
 struct Query {
     sqlite3_stmt* st = nullptr;

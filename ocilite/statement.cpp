@@ -7,6 +7,7 @@
 
 #include "dictionary_sync.h"
 #include "knobs.h"
+#include "materialized_views.h"
 #include "plsql/entry.h"
 #include "privileges.h"
 #include "session_stats.h"
@@ -718,6 +719,10 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
     }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err))
         return OCI_ERROR;
+    if (s.info.cls == StmtClass::Ddl && !describe_only) {
+        if (int rc = run_materialized_view_ddl(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+    }
     if (is_multi_table_insert(s)) {
         if (describe_only)
             return OCI_SUCCESS;
