@@ -93,6 +93,9 @@ struct Conn {
     // Synonym name -> the [owner, object] it stands for, of the synonyms the session sees.
     std::map<std::string, std::pair<std::string, std::string>> synonym_targets;
     bool internal = false; // our own statements: the authorizer lets everything through
+    // Materialized views ("OWNER.NAME"), whose rows only their refresh writes; true while it does.
+    std::set<std::string> materialized_views;
+    bool refreshing_view = false;
     // The [schema, object] pairs the statement being compiled names with a schema, so that an
     // unqualified name never falls through to another schema's object.
     std::set<std::pair<std::string, std::string>> qualified;

@@ -134,6 +134,7 @@ const Message kMessages[] = {
     {12000, "a materialized view log already exists on table '%s'"},
     {12002, "there is no materialized view log on table \"%s\""},
     {12003, "materialized view \"%s\" does not exist"},
+    {12083, "must use DROP MATERIALIZED VIEW to drop \"%s\""},
     {56902, "expect aggregate function inside pivot operation"},
     {30673, "column to be modified is not an identity column"},
     {32795, "cannot insert into a generated always identity column"},

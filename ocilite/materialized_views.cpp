@@ -67,6 +67,15 @@ struct Sql {
     }
 };
 
+// While it lives the session may write the rows of materialized views (their refresh).
+struct Refreshing {
+    Conn& c;
+    explicit Refreshing(Conn& conn) : c(conn) { c.refreshing_view = true; }
+    ~Refreshing() { c.refreshing_view = false; }
+    Refreshing(const Refreshing&) = delete;
+    Refreshing& operator=(const Refreshing&) = delete;
+};
+
 // Runs Oracle SQL text as a statement of this session (privileges, translation, dictionary).
 bool run_oracle(Conn& c, const std::string& text, ErrorRecord& err)
 {
@@ -171,6 +180,7 @@ int create_view(OCIStmt& s, const Reader& r, ErrorRecord& err)
         err = sqlite_error(c.db, sqlite3_errcode(c.db));
         return -1;
     }
+    c.dictionary_dirty = true;
     return c.commit(err) ? 0 : -1;
 }
 
@@ -187,8 +197,11 @@ int drop_view(OCIStmt& s, const Reader& r, ErrorRecord& err)
     if (!may_change(c, owner, err))
         return -1;
     bool preserve = r.word(k) == "PRESERVE" && r.word(k + 1) == "TABLE";
-    if (!preserve && !run_oracle(c, "DROP TABLE " + qualified(c, owner, name), err))
-        return -1;
+    if (!preserve) {
+        Refreshing refreshing(c);
+        if (!run_oracle(c, "DROP TABLE " + qualified(c, owner, name), err))
+            return -1;
+    }
     for (const char* table : {"dict_snapshots", "dict_mviews", "dict_objects"}) {
         std::string where = std::string(table) == "dict_snapshots" ? "name"
                             : std::string(table) == "dict_mviews"  ? "mview_name"
@@ -203,6 +216,7 @@ int drop_view(OCIStmt& s, const Reader& r, ErrorRecord& err)
             return -1;
         }
     }
+    c.dictionary_dirty = true;
     return c.commit(err) ? 0 : -1;
 }
 
@@ -264,6 +278,7 @@ int create_log(OCIStmt& s, const Reader& r, ErrorRecord& err)
         err = sqlite_error(c.db, sqlite3_errcode(c.db));
         return -1;
     }
+    c.dictionary_dirty = true;
     return c.commit(err) ? 0 : -1;
 }
 
@@ -285,6 +300,7 @@ int drop_log(OCIStmt& s, const Reader& r, ErrorRecord& err)
         err = sqlite_error(c.db, sqlite3_errcode(c.db));
         return -1;
     }
+    c.dictionary_dirty = true;
     return c.commit(err) ? 0 : -1;
 }
 
@@ -327,6 +343,7 @@ bool refresh_materialized_view(Conn& c, const std::string& name_in, ErrorRecord&
     if (!c.begin_if_needed(err))
         return false;
     try {
+        Refreshing refreshing(c);
         for (const std::string& text :
              {"DELETE FROM " + qualified(c, owner, name),
               "INSERT INTO " + qualified(c, owner, name) + " SELECT * FROM (" + query + ")"}) {

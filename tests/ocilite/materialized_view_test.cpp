@@ -1,6 +1,7 @@
 // Materialized views as a schema script uses them: made from their query (or empty when
 // deferred), filled again by DBMS_MVIEW.REFRESH, dropped with or without their table, logs
-// recorded, all shown by the MVIEWS, MVIEW_LOGS and SNAPSHOT views, with the server's errors.
+// recorded, all shown by the MVIEWS, MVIEW_LOGS and SNAPSHOT views; their rows change only by a
+// refresh. The server's errors throughout.
 #include "dialect_fixture.h"
 
 namespace {
@@ -49,6 +50,9 @@ TEST_F(MaterializedView, HoldsItsQueryRowsUntilRefreshedOnDemand)
          {},
          3001},
         {"begin dbms_mview.refresh('NOSUCH'); end;", {}, 12003},
+        {"insert into sales_mv values ('X', 1)", {}, 1732},
+        {"begin update sales_mv set total = 0; end;", {}, 1732},
+        {"drop table sales_mv", {}, 12083},
         {"drop materialized view sales_mv", {}},
         {"select count(*) from user_tables where table_name = 'SALES_MV'", {{"0"}}},
         {"drop materialized view sales_later preserve table", {}},
