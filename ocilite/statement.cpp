@@ -7,6 +7,7 @@
 
 #include "dictionary_sync.h"
 #include "knobs.h"
+#include "materialized_views.h"
 #include "plsql/entry.h"
 #include "privileges.h"
 #include "session_stats.h"
@@ -527,7 +528,15 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         }
         break;
     }
-    std::vector<Wrap> wraps = column_targets(s);
+    if (!expand_pivots(s, err))
+        return false;
+    TranslateError refusal;
+    std::vector<Wrap> wraps = column_targets(s, refusal);
+    if (refusal.code) {
+        s.parse_error_offset = static_cast<ub2>(client_offset(s, refusal.pos));
+        err = ora_error(refusal.code);
+        return false;
+    }
     for (Wrap& w : date_comparisons(s))
         wraps.push_back(std::move(w));
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps);
@@ -716,6 +725,10 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
     }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err))
         return OCI_ERROR;
+    if (s.info.cls == StmtClass::Ddl && !describe_only) {
+        if (int rc = run_materialized_view_ddl(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+    }
     if (is_multi_table_insert(s)) {
         if (describe_only)
             return OCI_SUCCESS;
@@ -751,6 +764,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
         if (int rc = alter_constraints(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = add_columns(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+        if (int rc = modify_identity(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = modify_columns(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;

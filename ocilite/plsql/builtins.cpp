@@ -1,10 +1,11 @@
 // The built-in packages a PL/SQL caller reaches: DBMS_OUTPUT (the session's line buffer with
 // its byte limit), DBMS_LOCK.SLEEP (cut short by a break), DBMS_APPLICATION_INFO,
-// DBMS_TRANSACTION, DBMS_UTILITY's error texts, and RAISE_APPLICATION_ERROR.
+// DBMS_TRANSACTION, DBMS_UTILITY's error texts, DBMS_MVIEW.REFRESH and RAISE_APPLICATION_ERROR.
 #include <chrono>
 #include <cmath>
 
 #include "conn.h"
+#include "materialized_views.h"
 #include "plsql/runtime.h"
 
 namespace ocilite::plsql {
@@ -216,6 +217,22 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
         result = sql_function("DBMS_TRANSACTION_LOCAL_TRANSACTION_ID", {});
         return true;
     }
+    if ((pkg == "DBMS_MVIEW" || pkg == "DBMS_SNAPSHOT") && member == "REFRESH") {
+        // Every method gives the rows of a complete refresh; the list names views by commas.
+        auto a = actuals(args, {"LIST", "METHOD"});
+        std::string list = to_text(value_of(a[0]), date_format()) + ",";
+        writing();
+        for (size_t start = 0, comma; (comma = list.find(',', start)) != std::string::npos;
+             start = comma + 1) {
+            std::string name = list.substr(start, comma - start);
+            if (name.find_first_not_of(' ') == std::string::npos)
+                continue;
+            ErrorRecord err;
+            if (!refresh_materialized_view(s_.conn, name, err))
+                raise_record(err);
+        }
+        return true;
+    }
     if (pkg == "DBMS_UTILITY") {
         if (member == "FORMAT_ERROR_STACK") {
             result = handling.empty() ? Value() : Value::text(handling.back().head() + "\n");
@@ -243,7 +260,8 @@ bool is_builtin_package(const std::string& name)
 {
     return name == "DBMS_OUTPUT" || name == "DBMS_LOCK" || name == "DBMS_SESSION" ||
            name == "DBMS_APPLICATION_INFO" || name == "DBMS_TRANSACTION" ||
-           name == "DBMS_UTILITY" || name == "STANDARD" || name == "DBMS_STANDARD";
+           name == "DBMS_UTILITY" || name == "DBMS_MVIEW" || name == "DBMS_SNAPSHOT" ||
+           name == "STANDARD" || name == "DBMS_STANDARD";
 }
 
 } // namespace ocilite::plsql
