@@ -8,6 +8,7 @@
 #include "app/default_bar_state.h"
 #include "app/option_data.h"
 #include "app/status_texts.h"
+#include "document/clob_dialog.h"
 #include "objects/bar_support.h"
 #include "objects/object_bar.h"
 #include "objects/object_commands.h"
@@ -255,6 +256,7 @@ void CMainFrame::OnDestroy()
         delete m_windowWatcher;
         m_windowWatcher = nullptr;
     }
+    hide_clob_dialog();
     SaveWindowPlacement();
     m_wndMDIClient.SubclassArea(nullptr);
     if (GetMainFrameWnd() == this)

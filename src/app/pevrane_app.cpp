@@ -4,6 +4,7 @@
 
 // The documents' and views' headers come before the frames', which bring in Qt's "slots".
 #include "document/grid_view.h"
+#include "document/object_source_generator.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_explain_view.h"
 #include "document/sql_history.h"
@@ -11,6 +12,7 @@
 #include "document/tab_bar.h"
 #include "document/view_hints.h"
 #include "editor/sql_edit_view.h"
+#include "objects/ddl_generator.h"
 #include "objects/object_bar.h"
 #include "objects/object_detail_bar.h"
 
@@ -25,6 +27,7 @@
 #include "app/script_bridge.h"
 #include "app/settings_store.h"
 #include "app/status_texts.h"
+#include "document/clob_dialog.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_loader.h"
@@ -163,6 +166,7 @@ BOOL CPevraneApp::InitInstance()
     g_editor_font.CreatePointFont(g_option.POINT, g_option.FACENAME);
     g_dock_bar_font.CreatePointFont(g_option.DLG_BAR_POINT, g_option.DLG_BAR_FACENAME);
     g_sql_token.initSqlToken();
+    SetObjectSourceGenerator(create_object_source);
 
     RegisterAppResources();
     SetDockingBar(IDW_OBJECT_BAR, &g_object_bar);
@@ -320,6 +324,7 @@ int CPevraneApp::ExitInstance()
     g_sql_history.reset();
     g_sql_logger.reset();
     Logout();
+    delete_clob_dialog();
     scm_app_term();
     oci_free_library();
     SaveStateOptions();
