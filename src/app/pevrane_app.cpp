@@ -13,6 +13,8 @@
 #include "document/view_hints.h"
 #include "editor/sql_edit_view.h"
 #include "objects/ddl_generator.h"
+#include "objects/object_bar.h"
+#include "objects/object_detail_bar.h"
 
 #include "app/app_commands.h"
 #include "app/app_resources.h"
@@ -175,6 +177,8 @@ BOOL CPevraneApp::InitInstance()
     SetObjectSourceGenerator(create_object_source);
 
     RegisterAppResources();
+    SetDockingBar(IDW_OBJECT_BAR, &g_object_bar);
+    SetDockingBar(IDW_OBJECT_DETAIL_BAR, &g_object_detail_bar);
     SetDockingBar(IDW_TAB_BAR, &g_tab_bar);
     CChildFrame::SetPaneViewClasses(RUNTIME_CLASS(CGridView), RUNTIME_CLASS(CSQLExplainView));
     AddDocTemplate(new CMultiDocTemplate(IDR_SQLTYPE, RUNTIME_CLASS(CPevraneDoc),
