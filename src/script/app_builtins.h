@@ -60,6 +60,10 @@ scm_cell* scm_grid_get_cell_string(scm_ctx* ctx, scm_cell** argv, int argc);
 scm_cell* scm_grid_get_selected_area(scm_ctx* ctx, scm_cell** argv, int argc);
 scm_cell* scm_grid_set_select_area(scm_ctx* ctx, scm_cell** argv, int argc);
 
+scm_cell* scm_app_select_object_list_owner(scm_ctx* ctx, scm_cell** argv, int argc);
+scm_cell* scm_app_select_object_list_type(scm_ctx* ctx, scm_cell** argv, int argc);
+scm_cell* scm_app_select_object_list_object(scm_ctx* ctx, scm_cell** argv, int argc);
+
 // A new string for a builtin's result; inside a builtin a failed allocation unwinds to the
 // embedding call like any other of the interpreter's.
 scm_cell* scm_app_string(scm_ctx* ctx, const CString& text);

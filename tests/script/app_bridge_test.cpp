@@ -11,6 +11,7 @@
 #include "app/script_bridge.h"
 #include "controls/grid/grid_ctrl.h"
 #include "editor/sql_edit_ctrl.h"
+#include "objects/object_bar.h"
 #include "platform/base/key_state.h"
 #include "platform/base/message_box.h"
 #include "platform/base/utf8.h"
@@ -216,6 +217,33 @@ TEST_F(AppBridgeTest, ExecSqlStmtRunsThroughTheDocumentAndTheGridReadsTheResult)
         EXPECT_EQ(RunShowingBox((u"(app-msg-box " + std::u16string(c.expression) + u")").c_str()),
                   std::string("scheme: ") + c.shown)
             << to_utf8(c.expression);
+}
+
+TEST_F(AppBridgeTest, ObjectListBuiltinsChooseTheOwnerTheTypeAndAnObject)
+{
+    Start();
+    std::u16string lowerUser = g_user.str();
+    for (char16_t& c : lowerUser)
+        c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    const std::u16string byLowerCase = u"(app-select-object-list-owner \"" + lowerUser + u"\")";
+    const struct {
+        const char16_t* expression;
+        const char* shown;
+    } kCases[] = {
+        {u"(app-select-object-list-owner \"NO_SUCH_USER\")", "#f"},
+        {u"(app-select-object-list-type \"NO SUCH TYPE\")", "#f"},
+        {u"(app-select-object-list-type \"VIEW\")", "#t"},
+        {u"(app-select-object-list-type \"TABLE\")", "#t"},
+        {byLowerCase.c_str(), "#t"},
+        {u"(app-select-object-list-object \"EMP\")", "#t"},
+        {u"(app-select-object-list-object \"NO_SUCH_TABLE\")", "#f"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(RunShowingBox((u"(app-msg-box " + std::u16string(c.expression) + u")").c_str()),
+                  std::string("scheme: ") + c.shown)
+            << to_utf8(c.expression);
+    EXPECT_EQ(g_object_bar.GetOwner(), g_user);
+    EXPECT_EQ(g_object_bar.GetObjectType(), u"TABLE");
 }
 
 } // namespace
