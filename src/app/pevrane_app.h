@@ -73,12 +73,12 @@ protected:
     void OnAppAbout();
     void OnEditorFont();
     void OnDockBarFont();
-    void OnLineModeNone();
-    void OnLineModeRightEdge();
-    void OnLineModeColumn();
+    void OnLineMode(UINT id);
     void OnUpdateLineMode(CCmdUI* ui);
     void OnToggleRowNumbers();
     void OnToggleColNumbers();
+    // Flips a display option, applies it to every document and stores all options.
+    void ToggleDisplayOption(int* option);
     void OnOpenLogFile();
     void OnOpenCurrentLogFile();
     void OnHelpCommandList();

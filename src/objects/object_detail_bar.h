@@ -153,6 +153,8 @@ private:
     int FillDescribedColumnRows();
     int FillArgumentRows();
     void FreeColumns();
+    // Shows the list kind and fills it from m_columns; a failed fill empties it and says so.
+    int ShowLoadedColumns(int listKind, int (CObjectDetailBar::*fill)());
     void FreeTableDef();
     int ReportQueryError(int rc) const;
     int ReportListError() const;

@@ -244,6 +244,16 @@ void CObjectDetailBar::FreeColumns()
     oci_empty_dataset(m_columns);
 }
 
+int CObjectDetailBar::ShowLoadedColumns(int listKind, int (CObjectDetailBar::*fill)())
+{
+    SetListKind(listKind);
+    if ((this->*fill)() == 0) {
+        FreeColumns();
+        return ReportListError();
+    }
+    return 0;
+}
+
 void CObjectDetailBar::FreeTableDef()
 {
     oci_free_table_def(&m_tableDef);
@@ -268,12 +278,7 @@ int CObjectDetailBar::LoadColumns()
             return ReportQueryError(rc);
         }
     }
-    SetListKind(DETAIL_LIST_COLUMNS);
-    if (FillColumnRows() == 0) {
-        FreeColumns();
-        return ReportListError();
-    }
-    return 0;
+    return ShowLoadedColumns(DETAIL_LIST_COLUMNS, &CObjectDetailBar::FillColumnRows);
 }
 
 int CObjectDetailBar::LoadIndexColumns()
@@ -536,12 +541,7 @@ int CObjectDetailBar::LoadArguments()
             return ReportQueryError(rc);
         }
     }
-    SetListKind(DETAIL_LIST_ARGUMENTS);
-    if (FillArgumentRows() == 0) {
-        FreeColumns();
-        return ReportListError();
-    }
-    return 0;
+    return ShowLoadedColumns(DETAIL_LIST_ARGUMENTS, &CObjectDetailBar::FillArgumentRows);
 }
 
 int CObjectDetailBar::FillArgumentRows()
