@@ -11,6 +11,7 @@
 #include "case_mapping.h"
 #include "conn.h"
 #include "datetime.h"
+#include "exact_numbers.h"
 #include "interval.h"
 #include "sql_function_wall.h"
 
@@ -59,6 +60,10 @@ std::string oracle_text(sqlite3_value* v)
         char buf[64];
         return std::string(buf, format_number(sqlite3_value_double(v), buf));
     }
+    case SQLITE_BLOB:
+        if (auto wide = decimal_of(v))
+            return wide->text();
+        return text_of(v);
     default:
         return text_of(v);
     }
@@ -644,19 +649,7 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
             return result_ora(ctx, ora_error(1841));
         return result(ctx, date_from_seconds(secs));
     }
-    if (!numeric(v[0]) || !numeric(v[1]))
-        return ora(ctx, 1722, "invalid number");
-    if (sqlite3_value_numeric_type(v[0]) == SQLITE_INTEGER &&
-        sqlite3_value_numeric_type(v[1]) == SQLITE_INTEGER) {
-        long long x = sqlite3_value_int64(v[0]), y = sqlite3_value_int64(v[1]), r;
-        if (!(sub ? __builtin_sub_overflow(x, y, &r) : __builtin_add_overflow(x, y, &r)))
-            return sqlite3_result_int64(ctx, r);
-    }
-    double x = sqlite3_value_double(v[0]), y = sqlite3_value_double(v[1]);
-    double r = sub ? x - y : x + y;
-    if (!std::isfinite(r))
-        return result_ora(ctx, ora_error(1426));
-    sqlite3_result_double(ctx, r);
+    add_numbers(ctx, v[0], v[1], sub);
 }
 
 void fn_add(sqlite3_context* ctx, int, sqlite3_value** v)

@@ -814,7 +814,8 @@ void number_checks(Pass& p)
             continue;
         std::string column = name.kind == Token::Quoted ? name.text : "\"" + name.text + "\"";
         std::string checks = " CONSTRAINT \"OCILITE_01722_" + std::to_string(++serial) +
-                             "\" CHECK (typeof(" + column + ") IN ('integer', 'real', 'null'))";
+                             "\" CHECK (typeof(" + column +
+                             ") IN ('integer', 'real', 'null', 'blob'))";
         if (p.is(first + 2, "(") && p.at(first + 3).kind == Token::Number &&
             p.at(first + 1).text != "FLOAT") {
             long precision = std::atol(p.at(first + 3).text.c_str());
@@ -960,13 +961,16 @@ TranslateError translate_oracle(std::vector<OutTok>& toks)
     outer_join_pass(toks);
     // NULLS LAST goes on an ORDER BY item before a LIMIT from ROWNUM follows it.
     order_nulls_pass(toks);
+    exact_literal_pass(toks);
     arithmetic_pass(toks);
+    multiply_pass(toks);
     concat_pass(toks);
     // After the passes that wrap operands, so that its LIMIT closes outside their calls.
     rownum_pass(toks, error);
     hierarchy_pass(toks, error);
     query_clause_pass(toks, error);
     grouping_sets_pass(toks);
+    exact_aggregate_pass(toks);
     return error;
 }
 
