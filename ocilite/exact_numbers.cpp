@@ -308,8 +308,8 @@ void sum_result(sqlite3_context* ctx, bool average)
         return sqlite3_result_null(ctx);
     if (!average && !s->wide)
         return result_scaled(ctx, total_of(*s));
-    Decimal total = s->wide ? Decimal::scaled(*s->exact, kExactExponent)
-                            : decimal_of_scaled(total_of(*s));
+    Decimal total =
+        s->wide ? Decimal::scaled(*s->exact, kExactExponent) : decimal_of_scaled(total_of(*s));
     if (!average)
         return result_decimal(ctx, total);
     result_decimal(ctx, *Decimal::divide(total, Decimal::from_int(s->count)));

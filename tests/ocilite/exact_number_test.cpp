@@ -46,7 +46,8 @@ TEST(DecimalTest, ArithmeticAsOracleComputesIt)
         const char *a, *op, *b, *result;
     };
     const Op cases[] = {
-        {"99999999999999999999999999999999999999", "+", "1", "100000000000000000000000000000000000000"},
+        {"99999999999999999999999999999999999999", "+", "1",
+         "100000000000000000000000000000000000000"},
         {"0.1", "+", "0.2", ".3"},
         {"1000000000000000", "+", "0.1", "1000000000000000.1"},
         {"12345678901234567890", "*", "98765432109876543210",
@@ -60,10 +61,10 @@ TEST(DecimalTest, ArithmeticAsOracleComputesIt)
     };
     for (const Op& c : cases) {
         Decimal a = num(c.a), b = num(c.b);
-        Decimal r = *c.op == '+' ? a + b
-                  : *c.op == '-' ? a - b
-                  : *c.op == '*' ? a * b
-                                 : *Decimal::divide(a, b);
+        Decimal r = *c.op == '+'   ? a + b
+                    : *c.op == '-' ? a - b
+                    : *c.op == '*' ? a * b
+                                   : *Decimal::divide(a, b);
         EXPECT_EQ(r.text(), c.result) << c.a << c.op << c.b;
     }
     EXPECT_FALSE(Decimal::divide(num("1"), num("0")).has_value());
@@ -84,8 +85,8 @@ TEST(DecimalTest, ByteFormIsOraclesAndSortsLikeTheNumbers)
         return out;
     };
     const std::pair<const char*, const char*> forms[] = {
-        {"0", "80"},       {"1", "C102"},     {"-1", "3E6466"},   {"100", "C202"},
-        {"0.01", "C002"},  {"123", "C20218"}, {"-123", "3D644E66"}, {"1.5", "C10233"},
+        {"0", "80"},      {"1", "C102"},     {"-1", "3E6466"},     {"100", "C202"},
+        {"0.01", "C002"}, {"123", "C20218"}, {"-123", "3D644E66"}, {"1.5", "C10233"},
     };
     for (auto [n, bytes] : forms)
         EXPECT_EQ(hex(num(n).bytes()), bytes) << n;
@@ -117,13 +118,12 @@ protected:
     void SetUp() override
     {
         OciliteDialect::SetUp();
-        for (const char* s :
-             {"create table n (id number, v number)",
-              "insert into n values (1, 12345678901234567890123456789012345678)",
-              "insert into n values (2, -12345678901234567890123456789012345678)",
-              "insert into n values (3, 0.1234567890123456789012345678901234567)",
-              "insert into n values (4, 7)", "insert into n values (5, -2.5)",
-              "insert into n values (6, 100000000000000000001)"})
+        for (const char* s : {"create table n (id number, v number)",
+                              "insert into n values (1, 12345678901234567890123456789012345678)",
+                              "insert into n values (2, -12345678901234567890123456789012345678)",
+                              "insert into n values (3, 0.1234567890123456789012345678901234567)",
+                              "insert into n values (4, 7)", "insert into n values (5, -2.5)",
+                              "insert into n values (6, 100000000000000000001)"})
             ASSERT_EQ(sql->exec(s), OCI_SUCCESS) << s << "\n" << sql->error_text();
     }
 };
@@ -142,10 +142,12 @@ TEST_F(ExactNumber, WideValuesRoundTripThroughLiteralsTextAndBinds)
          {"insert into n values (8, '1e200')", {}, 1426}});
     EXPECT_EQ(sql->query("select v from n where id = :X0", {"1"}),
               Rows{{"12345678901234567890123456789012345678"}});
-    ASSERT_EQ(sql->exec("update n set v = :X0 where id = 4", {"-0.000000000000000000000123456789012345678"}),
+    ASSERT_EQ(sql->exec("update n set v = :X0 where id = 4",
+                        {"-0.000000000000000000000123456789012345678"}),
               OCI_SUCCESS)
         << sql->error_text();
-    EXPECT_EQ(sql->one("select v from n where id = 4"), "-.000000000000000000000123456789012345678");
+    EXPECT_EQ(sql->one("select v from n where id = 4"),
+              "-.000000000000000000000123456789012345678");
 }
 
 TEST_F(ExactNumber, ArithmeticOnWideAndShortValuesIsExact)
@@ -167,10 +169,10 @@ TEST_F(ExactNumber, ArithmeticOnWideAndShortValuesIsExact)
 TEST_F(ExactNumber, AggregatesOverMixedColumnsAreExact)
 {
     run({{"select sum(v), min(v), max(v), count(v) from n",
-          {{"100000000000000000005.623456789012345679",
-            "-12345678901234567890123456789012345678", "12345678901234567890123456789012345678",
-            "6"}}},
-         {"select avg(v) from n where id in (4, 5, 6)", {{"33333333333333333335.16666666666666666667"}}},
+          {{"100000000000000000005.623456789012345679", "-12345678901234567890123456789012345678",
+            "12345678901234567890123456789012345678", "6"}}},
+         {"select avg(v) from n where id in (4, 5, 6)",
+          {{"33333333333333333335.16666666666666666667"}}},
          {"select sum(x) from (select 0.1 x from dual union all select 0.2 from dual)", {{".3"}}},
          {"select id, sum(v) over (order by id rows between 1 preceding and current row) from n "
           "where id <= 3 order by id",
