@@ -959,6 +959,8 @@ TranslateError translate_oracle(std::vector<OutTok>& toks)
     simple_pass(toks);
     function_syntax_pass(toks);
     outer_join_pass(toks);
+    // Before the passes that make calls of operators, so that the copies it makes get them too.
+    exact_order_pass(toks);
     // NULLS LAST goes on an ORDER BY item before a LIMIT from ROWNUM follows it.
     order_nulls_pass(toks);
     exact_literal_pass(toks);

@@ -181,6 +181,40 @@ TEST_F(ExactNumber, AggregatesOverMixedColumnsAreExact)
            {"3", "-12345678901234567890123456789012345677.88"}}}});
 }
 
+TEST_F(ExactNumber, ComparisonsAndOrderWhereWideMeetsShort)
+{
+    ASSERT_EQ(sql->exec("create index n_v on n (v)"), OCI_SUCCESS) << sql->error_text();
+    run({{"select id from n where v > 0 order by id", {{"1"}, {"3"}, {"4"}, {"6"}}},
+         {"select id from n where v < 0 order by id", {{"2"}, {"5"}}},
+         {"select id from n where v >= 100000000000000000001 order by id", {{"1"}, {"6"}}},
+         {"select id from n where v > 100000000000000000000.5 order by id", {{"1"}, {"6"}}},
+         {"select id from n where v <= 0.1234567890123456789012345678901234567 order by id",
+          {{"2"}, {"3"}, {"5"}}},
+         {"select id from n where 0.12345678901234567890123456789012345671 < v order by id",
+          {{"1"}, {"4"}, {"6"}}},
+         {"select id from n where v between -3 and 8 order by id", {{"3"}, {"4"}, {"5"}}},
+         {"select id from n where v * 2 < 0.5 order by id", {{"2"}, {"3"}, {"5"}}},
+         {"select id from n where case when v > 1 then v end > 7 order by id", {{"1"}, {"6"}}},
+         {"select id, v from n order by v",
+          {{"2", "-12345678901234567890123456789012345678"},
+           {"5", "-2.5"},
+           {"3", ".1234567890123456789012345678901234567"},
+           {"4", "7"},
+           {"6", "100000000000000000001"},
+           {"1", "12345678901234567890123456789012345678"}}},
+         {"select id from n order by v desc nulls last, id",
+          {{"1"}, {"6"}, {"4"}, {"3"}, {"5"}, {"2"}}},
+         {"select v, count(*) from n where id in (1, 4) group by v order by v",
+          {{"7", "1"}, {"12345678901234567890123456789012345678", "1"}}},
+         {"select distinct v from n where id < 3 order by 1",
+          {{"-12345678901234567890123456789012345678"},
+           {"12345678901234567890123456789012345678"}}},
+         {"select id from n where v in (7, 12345678901234567890123456789012345678) order by id",
+          {{"1"}, {"4"}}},
+         {"select ename from emp where sal > 2999 and hiredate < date '1985-01-01' order by ename",
+          {{"FORD"}, {"KING"}}}});
+}
+
 TEST_F(ExactNumber, PrecisionAndScaleOfNumberColumns)
 {
     run({{"create table p (a number(38), b number(10,2), c number(5,-2), d number(38,38))", {}},
