@@ -228,6 +228,54 @@ void fn_compare(sqlite3_context* ctx, int, sqlite3_value** v)
     sqlite3_result_int(ctx, compare_values(v[0], v[1]));
 }
 
+// ABS, CEIL, FLOOR and SIGN: whole numbers and doubles keep SQLite's own speed.
+template <int Which> void fn_unary(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    int type = sqlite3_value_type(v[0]);
+    if (type == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    if (type == SQLITE_INTEGER && sqlite3_value_int64(v[0]) != INT64_MIN) {
+        long long i = sqlite3_value_int64(v[0]);
+        return sqlite3_result_int64(ctx, Which == 0   ? std::llabs(i)
+                                         : Which == 3 ? (i > 0) - (i < 0)
+                                                      : i);
+    }
+    auto d = decimal_of(v[0]);
+    if (!d)
+        return invalid_number(ctx);
+    switch (Which) {
+    case 0:
+        return result_decimal(ctx, d->negative() ? -*d : *d);
+    case 1:
+        return result_decimal(ctx, d->ceil());
+    case 2:
+        return result_decimal(ctx, d->floor());
+    default:
+        return sqlite3_result_int(ctx, d->is_zero() ? 0 : d->negative() ? -1 : 1);
+    }
+}
+
+// Oracle's MOD: m - n * TRUNC(m / n), and m itself when n is 0.
+void fn_mod(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (any_null(v[0], v[1]))
+        return sqlite3_result_null(ctx);
+    Scaled a, b;
+    if (scaled_of(v[0], a) && scaled_of(v[1], b) && align(a, b)) {
+        if (b.m == 0)
+            return result_scaled(ctx, a);
+        return result_scaled(ctx, Scaled{a.m % b.m, a.scale});
+    }
+    auto m = decimal_of(v[0]), n = decimal_of(v[1]);
+    if (!m || !n)
+        return invalid_number(ctx);
+    if (n->is_zero())
+        return result_decimal(ctx, *m);
+    Decimal q = *Decimal::divide(*m, *n);
+    q = q.negative() ? q.ceil() : q.floor();
+    result_decimal(ctx, *m - *n * q);
+}
+
 // SUM and AVG: scaled integers while they hold the total, then an unrounded GMP total, so that
 // a window frame that drops a row gives back exactly what adding it took.
 struct SumState {
@@ -506,7 +554,9 @@ void register_exact_number_functions(Conn& c)
          {Scalar{"OCILITE_MUL", 2, walled<fn_mul>}, Scalar{"OCILITE_DIV", 2, walled<fn_div>},
           Scalar{"OCILITE_PLAIN_FLOOR", 1, walled<fn_plain_floor>},
           Scalar{"OCILITE_PLAIN_CEIL", 1, walled<fn_plain_ceil>},
-          Scalar{"OCILITE_COMPARE", 2, walled<fn_compare>}})
+          Scalar{"OCILITE_COMPARE", 2, walled<fn_compare>}, Scalar{"ABS", 1, walled<fn_unary<0>>},
+          Scalar{"CEIL", 1, walled<fn_unary<1>>}, Scalar{"FLOOR", 1, walled<fn_unary<2>>},
+          Scalar{"SIGN", 1, walled<fn_unary<3>>}, Scalar{"MOD", 2, walled<fn_mod>}})
         sqlite3_create_function_v2(c.db, f.name, f.args, flags, &c, f.fn, nullptr, nullptr,
                                    nullptr);
     sqlite3_create_window_function(c.db, "OCILITE_SUM", 1, flags, &c, walled<sum_step>,

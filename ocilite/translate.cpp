@@ -823,8 +823,8 @@ void number_checks(Pass& p)
             if (p.is(first + 4, ",") && p.is(first + 5, "-"))
                 scale = -std::atol(p.at(first + 6).text.c_str());
             checks += " CONSTRAINT \"OCILITE_01438_" + std::to_string(serial) + "\" CHECK (" +
-                      column + " IS NULL OR abs(" + column + ") < 1e" +
-                      std::to_string(precision - scale) + ")";
+                      column + " IS NULL OR typeof(" + column + ") = 'blob' OR abs(" + column +
+                      ") < 1e" + std::to_string(precision - scale) + ")";
         }
         p.at(k - 1).after += checks;
     }
