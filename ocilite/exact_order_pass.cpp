@@ -261,9 +261,11 @@ void betweens(std::vector<OutTok>& toks)
         size_t and_at = k + 1;
         while (and_at < p.size() && !(p.depth(and_at) == p.depth(k) && p.word(and_at, "AND")))
             ++and_at;
+        if (and_at >= p.size())
+            continue;
         size_t first = left_start(p, k), last = right_end(p, and_at);
-        if (and_at >= p.size() || first == Pass::npos || last == Pass::npos || first >= k ||
-            last <= and_at || left_alone(p, first, last))
+        if (first == Pass::npos || last == Pass::npos || first >= k || last <= and_at ||
+            left_alone(p, first, last))
             continue;
         auto raw = [&](size_t j) { return toks.begin() + (&p.at(j) - toks.data()); };
         toks.insert(raw(last) + 1, made(p.at(last), Token::Op, ")"));
