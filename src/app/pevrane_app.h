@@ -84,6 +84,9 @@ protected:
     void OnHelpCommandList();
     void OnHelpRegexp();
     void OnNewWindow();
+    // The tools (pevrane_app_tools.cpp).
+    void OnGrep();
+    void OnSqlLibrary();
     void OnChangeConnection();
     void OnConnectInfo();
     void OnLogout();
