@@ -54,7 +54,7 @@ CGrepDlg* g_grep_dlg = nullptr;
 
 std::u16string HistoryKey(int index)
 {
-    return std::u16string(1, static_cast<char16_t>(u'0' + index));
+    return wfmt_format(u"%d", index);
 }
 
 void FillHistory(CComboBox& combo, const WCHAR* section)

@@ -66,8 +66,8 @@ public:
     CComboBox m_searchCombo;
     CComboBox m_folderCombo;
     CComboBox m_fileTypeCombo;
-    // Shows a stored object's source document at its line (type, owner, name): TRUE when the
-    // document is there; the application sets it, unset the jump does nothing.
+    // Brings up a stored object's source document (type, owner, name), opening it when needed:
+    // TRUE when it is the active document then. Unset, a stored-source hit opens nothing.
     std::function<BOOL(const WCHAR* type, const WCHAR* owner, const WCHAR* name)>
         m_showObjectSource;
 

@@ -18,6 +18,7 @@
 #include "oracle/oci_result.h"
 #include "platform/base/message_box.h"
 #include "platform/base/msg_buf.h"
+#include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
 #include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
@@ -170,6 +171,15 @@ TEST_F(GrepDialogTest, FileSearchListsHitsInEveryEncodingAndJumpsToTheRow)
     EXPECT_GE(RowStarting(dlg, "1個，検索されました。"), 0);
     EXPECT_EQ(dlg->m_searchCombo.GetCount(), 2);
     EXPECT_EQ(to_utf8(dlg->m_searchCombo.GetLBText(1).c_str()), "検索");
+
+    // Every text of the run is kept; the next start reads back the first ten.
+    for (int i = 0; i < 11; ++i)
+        dlg->m_searchCombo.InsertString(0, utf8_to_u16("t" + std::to_string(i)).c_str());
+    DeleteGrepDlg();
+    EXPECT_EQ(to_utf8(GetProfileString(u"GREP_DLG\\search_text", u"12", u"").GetString()), "検索");
+    dlg = GetGrepDlg();
+    ASSERT_EQ(dlg->m_searchCombo.GetCount(), 10);
+    EXPECT_EQ(to_utf8(dlg->m_searchCombo.GetLBText(0).c_str()), "t10");
 }
 
 TEST_F(GrepDialogTest, StoredSourceSearchFindsTheObjectLineAndAskedToCancelStops)
