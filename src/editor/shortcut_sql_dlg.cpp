@@ -106,15 +106,17 @@ void CShortCutSqlDlg::UpdateKeyText()
     SetDlgItemText(IDC_SHORTCUT_SQL_KEYS, m_keyText);
 }
 
+// Each reads only its own control: the name changes while the data exchange is still filling
+// the check boxes, which a full read would take back into the members unfilled.
 void CShortCutSqlDlg::OnNameChange()
 {
-    UpdateData(TRUE);
+    m_name = GetDlgItemText(IDC_SHORTCUT_SQL_NAME);
     m_okButton.EnableWindow(!m_name.IsEmpty());
 }
 
 void CShortCutSqlDlg::OnPasteClicked()
 {
-    UpdateData(TRUE);
+    m_paste = IsDlgButtonChecked(IDC_SHORTCUT_SQL_PASTE);
     m_confirmCheck.EnableWindow(m_paste == 0);
 }
 

@@ -32,6 +32,8 @@ public:
     CString m_name;
     int m_paste = 0;
     int m_confirm = 1;
+    // The SQL being edited, shown by the editor control.
+    CEditData m_text;
 
 protected:
     void OnCreateControls() override;
@@ -58,7 +60,6 @@ private:
     CButton m_pasteCheck;
     CButton m_cancelButton;
     CFont m_font;
-    CEditData m_text;
     CEditCtrl m_editCtrl;
 
     DECLARE_MESSAGE_MAP()
