@@ -125,8 +125,8 @@ void CStatic::OnPaint()
     dc.SetBkMode(TRANSPARENT);
     std::u16string text = GetWindowText();
     const int length = static_cast<int>(text.size());
-    const int x = (GetStyle() & SS_RIGHT) ? client.right - dc.GetTextExtent(text.c_str(), length).cx
-                                          : 0;
+    const int x =
+        (GetStyle() & SS_RIGHT) ? client.right - dc.GetTextExtent(text.c_str(), length).cx : 0;
     dc.TextOut(x, 0, text.c_str(), length);
 }
 
