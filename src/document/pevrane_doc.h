@@ -154,6 +154,8 @@ protected:
     void OnLaunchBrelmoorSelection();
     void OnUpdateLaunchBrelmoorSelection(CCmdUI* ui);
     void OnUpdateExplainPlanSelection(CCmdUI* ui);
+    // Commands 35001 to 35010 (pevrane_doc_shortcut.cpp).
+    void OnShortcutSql(UINT id);
 
 private:
     // Reads the SQL text with g_open_encoding, keeping the code and line end found: 0 or 1.

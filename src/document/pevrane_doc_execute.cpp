@@ -5,6 +5,7 @@
 #include "document/execute_sql.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
+#include "editor/shortcut_sql_list.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"
 #include "platform/base/suspended_thread.h"
@@ -49,6 +50,7 @@ ON_UPDATE_COMMAND_UI(ID_SWAP_ROW_COL, OnUpdateSwapRowCol)
 ON_COMMAND(ID_SAVE_SQL_AS_HTML, OnSaveSqlAsHtml)
 ON_COMMAND(ID_SAVE_GRID_DATA, OnSaveGridData)
 ON_COMMAND(ID_DOWNLOAD, OnDownload)
+ON_COMMAND_RANGE(ID_SHORTCUT_SQL_FIRST, ID_SHORTCUT_SQL_LAST, OnShortcutSql)
 END_MESSAGE_MAP()
 
 namespace {

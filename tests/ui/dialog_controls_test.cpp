@@ -109,6 +109,30 @@ TEST_F(DialogControlsTest, SubclassedEditGetsTheRightClickAndItsMenuAndTakesACol
               QApplication::palette(widget).color(QPalette::Text));
 }
 
+TEST_F(DialogControlsTest, SubclassedEditTypesOnlyTheKeysItsProcedureHandsOn)
+{
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE, CRect(0, 0, 100, 20), &parent, 11));
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    bool swallowChars = false;
+    edit.Subclass([&](UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_KEYDOWN || message == WM_CHAR)
+            seen.emplace_back(message, wParam);
+        if (message == WM_CHAR && swallowChars)
+            return LRESULT{0};
+        return edit.CallPrevious(message, wParam, lParam);
+    });
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(edit.GetEditorWidget(), &key);
+    EXPECT_EQ(edit.GetWindowText(), u"a");
+    const std::vector<std::pair<UINT, WPARAM>> expected{{WM_KEYDOWN, 'A'}, {WM_CHAR, u'a'}};
+    EXPECT_EQ(seen, expected);
+    swallowChars = true;
+    QApplication::sendEvent(edit.GetEditorWidget(), &key);
+    EXPECT_EQ(edit.GetWindowText(), u"a") << "a swallowed character is not typed";
+    edit.Subclass(nullptr);
+}
+
 TEST_F(DialogControlsTest, ReadOnlyAndPasswordEditsRefuseTypingAndCopying)
 {
     CEdit secret;
