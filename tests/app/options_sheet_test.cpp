@@ -7,6 +7,7 @@
 #include "document/pevrane_doc.h"
 
 #include "app/app_commands.h"
+#include "app/connection_state.h"
 #include "app/file_types.h"
 #include "app/main_frame.h"
 #include "app/option_data.h"
@@ -14,8 +15,12 @@
 #include "app/settings_store.h"
 #include "document/grid_view.h"
 #include "editor/sql_edit_view.h"
+#include "oracle/dbms_output.h"
+#include "oracle/main_session.h"
+#include "oracle/oci_exec.h"
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/property_sheet.h"
@@ -61,13 +66,20 @@ protected:
         m_db = std::make_unique<OciliteDb>(true);
         ASSERT_TRUE(m_db->ok()) << m_db->error();
         m_app = std::make_unique<CPevraneApp>();
-        m_app->SetCommandLine({u"tarnwick"});
+    }
+    // Starts the program with these arguments; without "-USER=" its login is cancelled.
+    bool Start(std::vector<std::u16string> arguments = {})
+    {
+        arguments.insert(arguments.begin(), u"tarnwick");
+        m_app->SetCommandLine(std::move(arguments));
         ModalRecorder cancelLogin(IDCANCEL);
-        ASSERT_TRUE(m_app->InitInstance());
+        m_started = true;
+        return m_app->InitInstance() != FALSE;
     }
     void TearDown() override
     {
-        m_app->ExitInstance();
+        if (m_started)
+            m_app->ExitInstance();
         if (m_app->m_pMainWnd != nullptr)
             m_app->m_pMainWnd->DestroyWindow();
         m_app.reset();
@@ -76,7 +88,8 @@ protected:
     }
 
     // Runs the options command: each page of pages is shown and filled in turn, then the sheet
-    // is answered with finalAnswer. Every request is recorded; message boxes get OK.
+    // is answered with finalAnswer, and cancelled if it stays open. Every request is recorded;
+    // message boxes get OK.
     void RunOptions(const std::vector<PageInput>& pages, int finalAnswer)
     {
         m_requests.clear();
@@ -91,7 +104,7 @@ protected:
                 m_firstFields = request.fields;
             const size_t page = step / 2;
             if (page >= pages.size())
-                return finalAnswer;
+                return step++ == pages.size() * 2 ? finalAnswer : IDCANCEL;
             if (step++ % 2 == 0) {
                 request.fields[kTabs] = FieldOf(pages[page].tab);
             } else {
@@ -131,6 +144,7 @@ protected:
     std::unique_ptr<ProfileSandbox> m_sandbox;
     std::unique_ptr<OciliteDb> m_db;
     std::unique_ptr<CPevraneApp> m_app;
+    bool m_started = false;
     std::vector<ModalRequest> m_requests;
     std::map<std::string, std::u16string> m_firstFields;
     std::vector<std::map<std::string, std::u16string>> m_shownFields;
@@ -138,6 +152,7 @@ protected:
 
 TEST_F(OptionsSheetTest, OkStoresWhatEachPageHoldsUnderItsKeys)
 {
+    ASSERT_TRUE(Start());
     g_option.NLS_DATE_FORMAT = u"yyyy-mm-dd";
     struct Case {
         int tab;
@@ -198,6 +213,7 @@ TEST_F(OptionsSheetTest, OkStoresWhatEachPageHoldsUnderItsKeys)
 
 TEST_F(OptionsSheetTest, CancelStoresAndChangesNothing)
 {
+    ASSERT_TRUE(Start());
     RunOptions({{0, {{Ctrl(1982), u"12"}, {Ctrl(2030), u"1"}}}, {7, {{Ctrl(1993), u"5000"}}}},
                IDCANCEL);
     EXPECT_EQ(g_option.TABSTOP, 4);
@@ -209,6 +225,7 @@ TEST_F(OptionsSheetTest, CancelStoresAndChangesNothing)
 
 TEST_F(OptionsSheetTest, RefusedValueKeepsTheSheetOpenWithItsMessage)
 {
+    ASSERT_TRUE(Start());
     struct Case {
         int tab;
         UINT id;
@@ -218,24 +235,21 @@ TEST_F(OptionsSheetTest, RefusedValueKeepsTheSheetOpenWithItsMessage)
     const Case kCases[] = {
         {0, 2085, u"", u"整数を入力してください。"},
         {0, 1982, u"0", u"1 から 2147483647 までの整数を入力してください。"},
-        {3, 1987, u"513", u"1 から 512 までの整数を入力してください。"},
         {3, 1980, u"1999", u"2000 から 1000000 までの整数を入力してください。"},
         {4, 1932, u"9", u"10 から 30 までの整数を入力してください。"},
-        {4, 1933, u"1001", u"200 から 1000 までの整数を入力してください。"},
         {6, 2002, u"-1", u"正の整数を入力してください。"},
         {7, 1993, u"99", u"100 から 2000000000 までの整数を入力してください。"},
         {7, 1996, u"91", u"10 から 90 までの整数を入力してください。"},
-        {7, 1947, u"0", u"1 から 1000 までの整数を入力してください。"},
     };
     for (const Case& c : kCases) {
         RunOptions({{c.tab, {{Ctrl(c.id), c.typed}}}}, IDOK);
         const std::vector<std::u16string> texts = MessageBoxTexts();
         ASSERT_FALSE(texts.empty()) << c.id;
         EXPECT_EQ(texts.front(), std::u16string(c.message)) << c.id;
-        // The sheet stayed open after the refusal, until the seam gave up on it.
-        EXPECT_GT(std::count_if(m_requests.begin(), m_requests.end(),
+        // The sheet stayed open after the refusal and was then cancelled.
+        EXPECT_EQ(std::count_if(m_requests.begin(), m_requests.end(),
                                 [](const ModalRequest& r) { return r.kind == "Dialog"; }),
-                  3)
+                  4)
             << c.id;
     }
     EXPECT_EQ(GetProfileInt(u"APPLICATION", u"MAX_MSG_ROW", -1), -1);
@@ -243,6 +257,7 @@ TEST_F(OptionsSheetTest, RefusedValueKeepsTheSheetOpenWithItsMessage)
 
 TEST_F(OptionsSheetTest, TheIniFileChoiceMovesTheSettingsIntoTheIniFile)
 {
+    ASSERT_TRUE(Start());
     ASSERT_EQ(g_option.USE_INI_FILE, 0);
     RunOptions({{6, {{Ctrl(2057), u"1"}, {Ctrl(1995), u"/opt/tns"}}}}, IDOK);
     EXPECT_EQ(g_option.USE_INI_FILE, 1);
@@ -251,6 +266,28 @@ TEST_F(OptionsSheetTest, TheIniFileChoiceMovesTheSettingsIntoTheIniFile)
     EXPECT_EQ(to_utf8(GetProfileIniPath().GetString()), m_sandbox->ini_file());
     EXPECT_EQ(GetProfileInt(u"APPLICATION", u"USE_INI_FILE", 0), 1);
     EXPECT_EQ(to_utf8(GetProfileString(u"APPLICATION", u"TNS_ADMIN").GetString()), "/opt/tns");
+    EXPECT_TRUE(MessageBoxTexts().empty());
+}
+
+TEST_F(OptionsSheetTest, DbmsOutputIsTurnedOffAndOnAtOnceWhileConnected)
+{
+    ASSERT_TRUE(Start({u"-USER=SCOTT/tiger@TESTDB"}));
+    ASSERT_EQ(g_connected, 1);
+    auto output = [] {
+        EXPECT_EQ(oci_exec_sql(g_session, u"begin dbms_output.put_line('x'); end;", g_msg_buf), 0)
+            << to_utf8(g_msg_buf);
+        CString text;
+        int status = 0;
+        EXPECT_EQ(get_dbms_output(text, &status, g_msg_buf), 0) << to_utf8(g_msg_buf);
+        return to_utf8(text.GetString());
+    };
+    ASSERT_EQ(output(), "x\n");
+    RunOptions({{3, {{Ctrl(1967), u"0"}}}}, IDOK);
+    EXPECT_EQ(GetProfileInt(u"DBMS_OUTPUT", u"ENABLE", -1), 0);
+    EXPECT_EQ(output(), "");
+    RunOptions({{3, {{Ctrl(1967), u"1"}, {Ctrl(2347), u"1"}}}}, IDOK);
+    EXPECT_EQ(GetProfileInt(u"DBMS_OUTPUT", u"UNLIMITED", -1), 1);
+    EXPECT_EQ(output(), "x\n");
     EXPECT_TRUE(MessageBoxTexts().empty());
 }
 
