@@ -60,10 +60,6 @@ public:
     CEditData m_sample;
     CEditCtrl m_preview;
 
-    // The colour button's index into m_colors; -1 for another id.
-    static int ColorIndexOfButton(UINT id);
-    void OnDefaultColors();
-
 protected:
     void OnCreateControls() override;
     BOOL OnInitDialog() override;
@@ -71,6 +67,9 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The colour button's index into m_colors; -1 for another id.
+    static int ColorIndexOfButton(UINT id);
+    void OnDefaultColors();
     void UpdatePreview();
     void ChooseColor(int index);
     void ShowColors();

@@ -39,10 +39,6 @@ public:
     CStrGridData m_previewData;
     CGridCtrl m_preview;
 
-    // The colour button's index into m_values.colors; -1 for another id.
-    static int ColorIndexOfButton(UINT id);
-    void ResetColors();
-
 protected:
     void OnCreateControls() override;
     BOOL OnInitDialog() override;
@@ -50,6 +46,9 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The colour button's index into m_values.colors; -1 for another id.
+    static int ColorIndexOfButton(UINT id);
+    void ResetColors();
     void BuildPreview();
     void RefreshPreview();
     void OnColorButton(UINT id);
