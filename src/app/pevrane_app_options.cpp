@@ -300,6 +300,7 @@ void CPevraneApp::OnOptions()
         ApplyDbmsOutput();
     if (g_sql_logger != nullptr)
         g_sql_logger->SetLogDir(g_option.SQL_LOG_DIR);
+    // A folder that does not exist leaves the current one, as at start-up.
     if (changed.initialDir && !g_option.INITIAL_DIR.IsEmpty())
         static_cast<void>(chdir(u16_to_utf8(g_option.INITIAL_DIR.GetString()).c_str()));
     if (g_connected == 1)
