@@ -43,12 +43,13 @@ HWND MainWndHandle()
 }
 
 // One pair of page field and option, moved in the direction asked: into the page before the
-// sheet opens, back into the option block after OK.
+// sheet opens, back into the option block after OK. Only a changed value is written back: the
+// completion and session threads read the block meanwhile.
 void Move(bool toPage, int& field, int& option)
 {
     if (toPage)
         field = option;
-    else
+    else if (option != field)
         option = field;
 }
 
@@ -56,7 +57,7 @@ void Move(bool toPage, UINT& field, int& option)
 {
     if (toPage)
         field = static_cast<UINT>(option);
-    else
+    else if (option != static_cast<int>(field))
         option = static_cast<int>(field);
 }
 
@@ -64,7 +65,7 @@ void Move(bool toPage, CString& field, CString& option)
 {
     if (toPage)
         field = option;
-    else
+    else if (option.Compare(field) != 0)
         option = field;
 }
 
@@ -294,7 +295,7 @@ void CPevraneApp::OnOptions()
     const int useIniFile = pages.setup.m_useIniFile;
     ExchangeOptions(pages, false);
     WriteGridOptionValues(pages.grid.m_values);
-    if (g_option.MAX_MSG_ROW <= kMinMaxMsgRow)
+    if (g_option.MAX_MSG_ROW < kMinMaxMsgRow)
         g_option.MAX_MSG_ROW = kMinMaxMsgRow;
     if (changed.dbmsOutput && g_connected == 1)
         ApplyDbmsOutput();

@@ -39,13 +39,17 @@ GridOptionValues ReadGridOptionValues()
     return values;
 }
 
+// Only changed values are written: other threads read the option block meanwhile.
 void WriteGridOptionValues(const GridOptionValues& values)
 {
     for (int i = 0; i < kGridColorSlots; ++i)
-        *g_option.GridColor(i) = values.colors[i];
+        if (*g_option.GridColor(i) != values.colors[i])
+            *g_option.GridColor(i) = values.colors[i];
     for (const GridOptionField& field : kFields)
-        g_option.*field.option = values.*field.value;
-    g_option.NULL_TEXT = values.nullText;
+        if (g_option.*field.option != values.*field.value)
+            g_option.*field.option = values.*field.value;
+    if (g_option.NULL_TEXT.Compare(values.nullText) != 0)
+        g_option.NULL_TEXT = values.nullText;
 }
 
 void ApplyGridOptionValues(CGridCtrl* grid, const GridOptionValues& values)
