@@ -38,6 +38,10 @@ inline constexpr UINT ID_HELP_REGEXP = 35258;
 inline constexpr UINT ID_NEW_WINDOW = 35298;
 inline constexpr UINT ID_OPTIONS = 32792;
 
+// Tools (application)
+inline constexpr UINT ID_GREP = 35233;
+inline constexpr UINT ID_SQL_LIBRARY = 32834;
+
 // Grid column widths (child frame)
 inline constexpr UINT ID_GRID_FIT = 32936;
 inline constexpr UINT ID_GRID_FIT_DATA = 35228;
