@@ -36,6 +36,7 @@ inline constexpr UINT ID_OPEN_CURRENT_LOG_FILE = 35254;
 inline constexpr UINT ID_HELP_COMMAND_LIST = 35257;
 inline constexpr UINT ID_HELP_REGEXP = 35258;
 inline constexpr UINT ID_NEW_WINDOW = 35298;
+inline constexpr UINT ID_OPTIONS = 32792;
 
 // Tools (application)
 inline constexpr UINT ID_GREP = 35233;

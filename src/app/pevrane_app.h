@@ -69,6 +69,8 @@ public:
 
 protected:
     void OnAppAbout();
+    // The options sheet (pevrane_app_options.cpp).
+    void OnOptions();
     void OnEditorFont();
     void OnDockBarFont();
     void OnLineMode(UINT id);

@@ -7,11 +7,14 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_ctrl.h"
+#include "platform/ui/tab_ctrl.h"
 #include "platform/ui/wnd_impl.h"
 
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -65,13 +68,17 @@ void ReadDialogFields(CWnd* dialog, DialogFields* fields)
             (*fields)[KeyOf(control)] = FieldFromInt(list->GetCurSel());
         } else if (auto* view = dynamic_cast<CListCtrl*>(control)) {
             (*fields)[KeyOf(control)] = FieldFromInt(view->GetNextItem(-1, LVNI_SELECTED));
+        } else if (auto* tabs = dynamic_cast<CTabCtrl*>(control)) {
+            (*fields)[KeyOf(control)] = FieldFromInt(tabs->GetCurSel());
         }
     });
 }
 
 void WriteDialogFields(CWnd* dialog, const DialogFields& fields)
 {
-    ForEachControl(dialog, [&fields](CWnd* control) {
+    // Tabs change last: leaving a page reads it, so its fields must be in place by then.
+    std::vector<std::pair<CTabCtrl*, int>> tabChanges;
+    ForEachControl(dialog, [&fields, &tabChanges](CWnd* control) {
         auto field = fields.find(KeyOf(control));
         if (field == fields.end())
             return;
@@ -92,6 +99,12 @@ void WriteDialogFields(CWnd* dialog, const DialogFields& fields)
             const int row = FieldToInt(value, -1);
             if (row >= 0)
                 view->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        } else if (auto* tabs = dynamic_cast<CTabCtrl*>(control)) {
+            const int tab = FieldToInt(value, tabs->GetCurSel());
+            if (tab != tabs->GetCurSel())
+                tabChanges.emplace_back(tabs, tab);
         }
     });
+    for (const auto& [tabs, tab] : tabChanges)
+        tabs->SelectAsUser(tab);
 }
