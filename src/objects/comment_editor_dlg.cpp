@@ -260,9 +260,7 @@ bool CCommentEditorDlg::AnswerThroughModalSeam()
         if (auto field = request.fields.find(RowField("comment", row));
             field != request.fields.end())
             m_gridData.SetCellText(row, kCommentColumn, field->second.c_str(), -1);
-    if (answer == IDOK || answer == static_cast<int>(IDC_COMMENT_OK))
-        OnOK();
-    if (!IsModal() || m_hWnd == nullptr)
+    if ((answer == IDOK || answer == static_cast<int>(IDC_COMMENT_OK)) && Accept())
         return true;
     EndDialog(IDCANCEL);
     return true;
@@ -270,11 +268,15 @@ bool CCommentEditorDlg::AnswerThroughModalSeam()
 
 void CCommentEditorDlg::OnOK()
 {
-    if (!UpdateData(TRUE))
-        return;
-    if (!BuildScript())
-        return;
+    Accept();
+}
+
+bool CCommentEditorDlg::Accept()
+{
+    if (!UpdateData(TRUE) || !BuildScript())
+        return false;
     EndDialog(IDOK);
+    return true;
 }
 
 void CCommentEditorDlg::AppendComment(const WCHAR* comment)

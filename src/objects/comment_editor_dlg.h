@@ -47,6 +47,8 @@ private:
     // row "column<i>" and "comment<i>", may change the comments, and answers IDOK (or the OK
     // button's id) or IDCANCEL. False without one.
     bool AnswerThroughModalSeam();
+    // OK: reads the fields, makes the script and ends the dialog; false when refused.
+    bool Accept();
     // The script of every change into m_script; false (after telling the person) when a comment
     // holds a line the statement splitter would take as the end of a statement.
     bool BuildScript();
