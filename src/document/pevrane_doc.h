@@ -143,6 +143,8 @@ protected:
     void OnExplainPlan();
     void OnExplainPlanSelection();
     void OnUpdateExplainPlanSelection(CCmdUI* ui);
+    // The SQL history or, with SQL logging, the log file browser (pevrane_doc_history.cpp).
+    void OnSqlHistory();
 
 private:
     // Reads the SQL text with g_open_encoding, keeping the code and line end found: 0 or 1.
