@@ -8,6 +8,7 @@
 #include "app/grep_hit_line.h"
 #include "app/grep_user_source.h"
 #include "app/option_data.h"
+#include "app/pevrane_app.h"
 #include "app/show_grep_dlg.h"
 #include "controls/common/browse_folder.h"
 #include "controls/common/combo_helpers.h"
@@ -519,8 +520,15 @@ void CGrepDlg::OnDestroy()
 
 CGrepDlg* GetGrepDlg()
 {
-    if (g_grep_dlg == nullptr)
+    if (g_grep_dlg == nullptr) {
         g_grep_dlg = new CGrepDlg();
+        // A stored-source hit brings back (or opens) the object's source document.
+        g_grep_dlg->m_showObjectSource = [](const WCHAR* type, const WCHAR* owner,
+                                            const WCHAR* name) -> BOOL {
+            CPevraneApp* app = GetPevraneApp();
+            return app != nullptr ? app->ActivateDocument(type, owner, name) : FALSE;
+        };
+    }
     CWnd* main = AfxGetMainWnd();
     if (g_grep_dlg->GetSafeHwnd() == nullptr && main != nullptr && main->IsWindowVisible())
         g_grep_dlg->CreateModeless(g_grep_dlg->m_template, main);

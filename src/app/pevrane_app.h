@@ -49,6 +49,9 @@ public:
     // Opens an existing file as a log document, which reads but never runs its statements;
     // a missing path or a folder does nothing.
     void OpenLogFileDocument(const WCHAR* path);
+    // Brings the first document holding the object's source to the front, else opens one:
+    // TRUE when a document shows it.
+    BOOL ActivateDocument(const WCHAR* type, const WCHAR* owner, const WCHAR* name);
 
     // The post-login steps; 0 when all ran (or not connected), else the failing step's code.
     int InitAfterLogin();
@@ -96,6 +99,15 @@ protected:
     void OnRunMacroClipboard();
     void OnRunMacroFile();
     void OnUpdateConnected(CCmdUI* ui);
+    // The object commands (pevrane_app_object_commands.cpp).
+    void OnObjectSource();
+    void OnUpdateObjectSource(CCmdUI* ui);
+    void OnObjectBodySource();
+    void OnUpdateObjectBodySource(CCmdUI* ui);
+    void OnDetailObjectSource();
+    void OnUpdateDetailObjectSource(CCmdUI* ui);
+    void OnEditComment();
+    void OnUpdateEditComment(CCmdUI* ui);
 
 private:
     bool StartStartupThread();

@@ -156,6 +156,8 @@ protected:
     void OnUpdateExplainPlanSelection(CCmdUI* ui);
     // Commands 35001 to 35010 (pevrane_doc_shortcut.cpp).
     void OnShortcutSql(UINT id);
+    // The SQL history or, with SQL logging, the log file browser (pevrane_doc_history.cpp).
+    void OnSqlHistory();
 
 private:
     // Reads the SQL text with g_open_encoding, keeping the code and line end found: 0 or 1.

@@ -2,6 +2,7 @@
 #include "platform/ui/dialog_fields.h"
 
 #include "platform/ui/combo_box.h"
+#include "platform/ui/date_time_ctrl.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"
@@ -10,7 +11,9 @@
 #include "platform/ui/tab_ctrl.h"
 #include "platform/ui/wnd_impl.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -34,6 +37,28 @@ void ForEachControl(CWnd* container, const std::function<void(CWnd*)>& visit)
         else
             visit(child);
     }
+}
+
+// A date picker's field: "yyyy-mm-dd".
+std::u16string DateField(const CDateTimeCtrl& picker)
+{
+    SYSTEMTIME time;
+    picker.GetTime(&time);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", time.wYear, time.wMonth, time.wDay);
+    return std::u16string(text, text + std::strlen(text));
+}
+
+bool ParseDateField(const std::u16string& value, SYSTEMTIME* time)
+{
+    std::string narrow(value.begin(), value.end());
+    int year = 0, month = 0, day = 0;
+    if (std::sscanf(narrow.c_str(), "%d-%d-%d", &year, &month, &day) != 3)
+        return false;
+    time->wYear = static_cast<WORD>(year);
+    time->wMonth = static_cast<WORD>(month);
+    time->wDay = static_cast<WORD>(day);
+    return true;
 }
 
 } // namespace
@@ -70,6 +95,8 @@ void ReadDialogFields(CWnd* dialog, DialogFields* fields)
             (*fields)[KeyOf(control)] = FieldFromInt(view->GetNextItem(-1, LVNI_SELECTED));
         } else if (auto* tabs = dynamic_cast<CTabCtrl*>(control)) {
             (*fields)[KeyOf(control)] = FieldFromInt(tabs->GetCurSel());
+        } else if (auto* picker = dynamic_cast<CDateTimeCtrl*>(control)) {
+            (*fields)[KeyOf(control)] = DateField(*picker);
         }
     });
 }
@@ -103,6 +130,10 @@ void WriteDialogFields(CWnd* dialog, const DialogFields& fields)
             const int tab = FieldToInt(value, tabs->GetCurSel());
             if (tab != tabs->GetCurSel())
                 tabChanges.emplace_back(tabs, tab);
+        } else if (auto* picker = dynamic_cast<CDateTimeCtrl*>(control)) {
+            SYSTEMTIME time;
+            if (ParseDateField(value, &time))
+                picker->PickTime(time);
         }
     });
     for (const auto& [tabs, tab] : tabChanges)

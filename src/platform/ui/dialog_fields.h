@@ -1,8 +1,8 @@
 // A dialog's controls as named text fields, for the modal seam: "ctrl<id>" holds a check box's
 // or radio button's state ("0", "1", "2"), an edit's text, a combo box's text, or the selected
-// row of a list box or list view ("-1": none), or the current tab of a tab control (writing it
-// changes tabs as a click does, so a sheet shows that page). Pages inside a dialog count as part
-// of it.
+// row of a list box or list view ("-1": none), the current tab of a tab control (writing it
+// changes tabs as a click does, so a sheet shows that page), or a date picker's date
+// ("yyyy-mm-dd", written as the person would pick it). Pages inside a dialog count as part of it.
 // Writing a field sets the control as code would (with the notices such a change sends).
 // UI thread only.
 #pragma once
