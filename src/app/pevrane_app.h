@@ -51,6 +51,10 @@ public:
     // Opens an existing file as a log document, which reads but never runs its statements;
     // a missing path or a folder does nothing.
     void OpenLogFileDocument(const WCHAR* path);
+    // The rows of owner's table name as INSERT statements in a new document named after type
+    // and name, with the WHERE clause and name form asked first (pevrane_app_export.cpp).
+    // Returns 0 in every case; errors are shown.
+    int ExportTableData(const WCHAR* owner, const WCHAR* name, const WCHAR* type);
 
     // The post-login steps; 0 when all ran (or not connected), else the failing step's code.
     int InitAfterLogin();
@@ -93,6 +97,9 @@ protected:
     void OnRunMacroClipboard();
     void OnRunMacroFile();
     void OnUpdateConnected(CCmdUI* ui);
+    // The object list's selected table exported (pevrane_app_export.cpp).
+    void OnDataExport();
+    void OnUpdateDataExport(CCmdUI* ui);
 
 private:
     bool StartStartupThread();

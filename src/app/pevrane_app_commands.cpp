@@ -7,6 +7,7 @@
 #include "app/connection_state.h"
 #include "app/option_data.h"
 #include "app/pevrane_app.h"
+#include "objects/object_bar_menu.h"
 #include "oracle/oci_session.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/command_ids.h"
@@ -37,6 +38,8 @@ ON_COMMAND(ID_OPEN_CURRENT_LOG_FILE, OnOpenCurrentLogFile)
 ON_COMMAND(ID_HELP_COMMAND_LIST, OnHelpCommandList)
 ON_COMMAND(ID_HELP_REGEXP, OnHelpRegexp)
 ON_COMMAND(ID_NEW_WINDOW, OnNewWindow)
+ON_COMMAND(ID_OBJECT_DATA_EXPORT, OnDataExport)
+ON_UPDATE_COMMAND_UI(ID_OBJECT_DATA_EXPORT, OnUpdateDataExport)
 END_MESSAGE_MAP()
 
 void CPevraneApp::OnChangeConnection()
