@@ -192,6 +192,16 @@ TEST_F(ToolExportTest, SaveFileTakesTheRowsOfLaterQueriesAndOptionallyTheOutput)
     EXPECT_FALSE(std::filesystem::exists(Path("bad.csv")));
 }
 
+TEST_F(ToolExportTest, ASaveFileInAScriptFileGoesOnForTheRestOfTheRun)
+{
+    std::ofstream(Path("inner.sql"), std::ios::binary)
+        << "!save_file " << Path("from_script.csv") << " 0 0 1\n";
+    ASSERT_EQ(RunWithFiles(u"@" + WidePath("inner.sql") + u"\nselect name from t where id = 2;\n"),
+              0)
+        << m_docLink.Output();
+    EXPECT_EQ(Bytes("from_script.csv"), "two\r\n");
+}
+
 TEST_F(ToolExportTest, SaveFileIsRefusedDuringADownload)
 {
     g_option.PUT_COLUMN_NAME = 1;
