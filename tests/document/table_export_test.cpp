@@ -149,6 +149,16 @@ TEST_F(TableExportTest, StatementsRunIntoTheEmptiedTableGiveTheSameRows)
     ASSERT_EQ(Run(out.GetAllText()), 0) << m_link.Output();
     EXPECT_EQ(m_link.Output().find("Error"), std::string::npos) << m_link.Output();
     EXPECT_EQ(Rows(kAll), before);
+
+    // National character set CLOBs come back through TO_NCLOB.
+    Exec(u"create table nc (id number, body nclob)");
+    Exec(u"insert into nc values (1, '漢字''s')");
+    CEditData national;
+    ASSERT_EQ(Export(u"NC", u"", 0, &national, &rows), 0) << to_utf8(g_msg_buf);
+    EXPECT_EQ(to_utf8(national.GetLineText(1)), "VALUES(1,TO_NCLOB('漢字''s'));");
+    Exec(u"delete from nc");
+    ASSERT_EQ(Run(national.GetAllText()), 0) << m_link.Output();
+    EXPECT_EQ(Rows(u"select id, body from nc"), std::vector<std::string>{"1|漢字's"});
 }
 
 TEST_F(TableExportTest, NamesAreQuotedAndCasedByTheOptions)
