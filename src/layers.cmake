@@ -19,4 +19,6 @@ set(TARNWICK_UPWARD_INCLUDES
     "app/editor_font.h" "g_editor_font: the application's editor font, which a new result grid view copies into its grid when it is made"
     "app/status_texts.h" "g_caret_row, g_caret_col, g_grid_calc_status_text, g_file_format_status_text: the status-bar texts the views and the document keep up to date for the main frame"
     "app/script_bridge.h" "scm_app_keep_status: the result text view keeps a status text that a macro's run shows, so that the macro's end does not clear it"
-    "objects/identifier_utils.h" "normalize_identifier, split_owner_name, get_enabled_object_types: the identifier rules that SQL completion applies to the names it looks up, and the object types it offers")
+    "app/command_line_option.h" "GetCommandLineOption: the sibling grid program's launch passes the program's own -FONT= on"
+    "app/show_grep_dlg.h" "ShowGrepDlg: the SQL editor view answers the grep command first, with its one-row selection as the search text"
+    "objects/identifier_utils.h" "normalize_identifier, split_owner_name, get_enabled_object_types, check_sibling_version: the identifier rules that SQL completion and the sibling launch apply to the names they look up, the object types completion offers, and the sibling program's version test")

@@ -37,6 +37,10 @@ inline constexpr UINT ID_HELP_COMMAND_LIST = 35257;
 inline constexpr UINT ID_HELP_REGEXP = 35258;
 inline constexpr UINT ID_NEW_WINDOW = 35298;
 
+// Tools (application)
+inline constexpr UINT ID_GREP = 35233;
+inline constexpr UINT ID_SQL_LIBRARY = 32834;
+
 // Grid column widths (child frame)
 inline constexpr UINT ID_GRID_FIT = 32936;
 inline constexpr UINT ID_GRID_FIT_DATA = 35228;

@@ -21,6 +21,7 @@
 #include "app/child_frame.h"
 #include "app/command_line_password.h"
 #include "app/connection_state.h"
+#include "app/grep_dlg.h"
 #include "app/main_frame.h"
 #include "app/option_data.h"
 #include "app/oracle_client_settings.h"
@@ -333,6 +334,7 @@ int CPevraneApp::ExitInstance()
     g_sql_logger.reset();
     Logout();
     delete_clob_dialog();
+    DeleteGrepDlg();
     scm_app_term();
     oci_free_library();
     SaveStateOptions();

@@ -7,6 +7,7 @@
 // keyword-completion thread run beside it as their comments say.
 #pragma once
 
+#include "app/command_line_option.h"
 #include "app/editor_font.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/font.h"
@@ -25,9 +26,6 @@ struct oci_session;
 // The docking bars' font, made at start-up beside the editor font.
 extern CFont g_dock_bar_font;
 
-// The text after name in the first program argument (from index 1) that starts with name;
-// arguments not starting with "-" or "/" are skipped. Null when none matches.
-const WCHAR* GetCommandLineOption(const WCHAR* name);
 
 class CPevraneApp : public CWinApp {
 public:
@@ -88,6 +86,9 @@ protected:
     void OnHelpCommandList();
     void OnHelpRegexp();
     void OnNewWindow();
+    // The tools (pevrane_app_tools.cpp).
+    void OnGrep();
+    void OnSqlLibrary();
     void OnChangeConnection();
     void OnConnectInfo();
     void OnLogout();

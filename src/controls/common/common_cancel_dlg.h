@@ -6,15 +6,12 @@
 // joins the worker before the dialog goes. Window side: UI thread only; sink side: the worker.
 #pragma once
 
+#include "oracle/oci_result.h" // CANCEL_FLAG_*, shared with the execution engine's dialog
 #include "platform/base/progress_sink.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dlg_controls.h"
 
 class SuspendedThread;
-
-inline constexpr int CANCEL_FLAG_RUN = 0;
-inline constexpr int CANCEL_FLAG_CANCEL = 1;
-inline constexpr int CANCEL_FLAG_PAUSE = 2;
 
 // CancelDlgStyle bits
 inline constexpr int CANCELDLG_STYLE_CANCEL = 1;
