@@ -772,6 +772,7 @@ const Fn kFunctions[] = {
     {"GREATEST", -1, walled<fn_greatest>},
     {"LEAST", -1, walled<fn_least>},
     {"TO_CLOB", 1, walled<fn_identity>},
+    {"TO_NCLOB", 1, walled<fn_identity>},
     {"TO_NCHAR", 1, walled<fn_identity>},
     {"OCILITE_SESSIONTIMEZONE", 0, walled<fn_timezone>},
     {"DBMS_TRANSACTION_LOCAL_TRANSACTION_ID", 0, walled<fn_transaction_id>},

@@ -345,6 +345,17 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
             }
             break;
         }
+        case Token::Quoted: {
+            // The own schema written in quotes ("SCOTT"."EMP") is the own schema too.
+            size_t nx = next_sig(k);
+            bool before_dot =
+                nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '.';
+            o.text =
+                before_dot && !after_dot && !own_schema.empty() && text == "\"" + own_schema + "\""
+                    ? std::string("main")
+                    : std::string(text);
+            break;
+        }
         case Token::Bind:
             o.text = std::to_string(++bind_no);
             o.text.insert(o.text.begin(), '?');

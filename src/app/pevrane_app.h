@@ -52,6 +52,10 @@ public:
     // Brings the first document holding the object's source to the front, else opens one:
     // TRUE when a document shows it.
     BOOL ActivateDocument(const WCHAR* type, const WCHAR* owner, const WCHAR* name);
+    // The rows of owner's table name as INSERT statements in a new document named after type
+    // and name, with the WHERE clause and name form asked first (pevrane_app_export.cpp).
+    // Returns 0 in every case; errors are shown.
+    int ExportTableData(const WCHAR* owner, const WCHAR* name, const WCHAR* type);
 
     // The post-login steps; 0 when all ran (or not connected), else the failing step's code.
     int InitAfterLogin();
@@ -108,6 +112,9 @@ protected:
     void OnUpdateDetailObjectSource(CCmdUI* ui);
     void OnEditComment();
     void OnUpdateEditComment(CCmdUI* ui);
+    // The object list's selected table exported (pevrane_app_export.cpp).
+    void OnDataExport();
+    void OnUpdateDataExport(CCmdUI* ui);
 
 private:
     bool StartStartupThread();

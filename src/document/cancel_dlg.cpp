@@ -5,9 +5,11 @@
 
 #include "app/connection_service.h"
 #include "app/connection_state.h"
+#include "app/document_service.h"
 #include "app/option_data.h"
 #include "document/bind_param_editor_dlg.h"
 #include "document/pevrane_doc.h"
+#include "document/table_export.h"
 #include "document/view_hints.h"
 #include "oracle/oci_select.h"
 #include "oracle/oci_sub_session.h"
@@ -27,6 +29,11 @@ namespace {
 struct WorkerLogoutRequest {
     WCHAR* msg;
     int result;
+};
+
+struct WorkerPutTextRequest {
+    CPevraneDoc* doc;
+    CEditData* text;
 };
 
 struct WorkerLoginRequest {
@@ -340,6 +347,18 @@ LRESULT CCancelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_WORKER_BINDPARAMS:
         *reinterpret_cast<int*>(wParam) = RunBindParamEditor();
         return 0;
+    case WM_WORKER_NEWDOC:
+        *reinterpret_cast<CPevraneDoc**>(lParam) =
+            NewSqlDocument(reinterpret_cast<const WCHAR*>(wParam));
+        return 0;
+    case WM_WORKER_SETDOC:
+        m_targetDoc = reinterpret_cast<CPevraneDoc*>(wParam);
+        return 0;
+    case WM_WORKER_PUTDOCTEXT: {
+        auto* request = reinterpret_cast<WorkerPutTextRequest*>(wParam);
+        PutExportText(&request->doc->m_sqlText, request->text);
+        return 0;
+    }
     case WM_ACTIVATEAPP:
         if (CWnd* main = AfxGetMainWnd(); wParam != 0 && main != nullptr && main->IsIconic())
             main->ShowWindow(SW_RESTORE);
@@ -415,6 +434,26 @@ int CCancelDlg::EditBindParams()
     int result = 1;
     ::SendMessage(m_sinkWindow, WM_WORKER_BINDPARAMS, reinterpret_cast<WPARAM>(&result), 0);
     return result;
+}
+
+CPevraneDoc* CCancelDlg::NewDocument(const WCHAR* title)
+{
+    // A window gone before it answers leaves no document.
+    CPevraneDoc* doc = nullptr;
+    ::SendMessage(m_sinkWindow, WM_WORKER_NEWDOC, reinterpret_cast<WPARAM>(title),
+                  reinterpret_cast<LPARAM>(&doc));
+    return doc;
+}
+
+void CCancelDlg::SetTargetDocument(CPevraneDoc* doc)
+{
+    ::SendMessage(m_sinkWindow, WM_WORKER_SETDOC, reinterpret_cast<WPARAM>(doc), 0);
+}
+
+void CCancelDlg::PutDocumentText(CPevraneDoc* doc, CEditData* text)
+{
+    WorkerPutTextRequest request{doc, text};
+    ::SendMessage(m_sinkWindow, WM_WORKER_PUTDOCTEXT, reinterpret_cast<WPARAM>(&request), 0);
 }
 
 void CCancelDlg::StatementBegin()

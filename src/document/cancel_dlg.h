@@ -49,6 +49,9 @@ public:
     int Login(const WCHAR* user, const WCHAR* password, const WCHAR* tns, int mode,
               WCHAR* msg) override;
     int EditBindParams() override;
+    CPevraneDoc* NewDocument(const WCHAR* title) override;
+    void SetTargetDocument(CPevraneDoc* doc) override;
+    void PutDocumentText(CPevraneDoc* doc, CEditData* text) override;
     void SetText(int line, const WCHAR* text) override;
     void FetchCount(long long rows) override;
     int GetState() override;

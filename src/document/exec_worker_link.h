@@ -8,6 +8,9 @@
 
 #include "platform/base/progress_sink.h"
 
+class CEditData;
+class CPevraneDoc;
+
 inline constexpr UINT WM_WORKER_DONE = 0x8064;
 inline constexpr UINT WM_WORKER_ENABLECANCEL = 0x8066;
 inline constexpr UINT WM_WORKER_LOGOUT = 0x9389;
@@ -16,6 +19,7 @@ inline constexpr UINT WM_WORKER_UPDATEVIEWS = 0xA008;
 inline constexpr UINT WM_WORKER_BINDPARAMS = 0xA009;
 inline constexpr UINT WM_WORKER_NEWDOC = 0xA00A;
 inline constexpr UINT WM_WORKER_SETDOC = 0xA00B;
+inline constexpr UINT WM_WORKER_PUTDOCTEXT = 0xA00C;
 
 // Lines of the dialog's status: the progress text and the long-operation line. ProgressSink's
 // lines 1 and 2 are these two.
@@ -46,6 +50,15 @@ public:
     // WM_WORKER_BINDPARAMS: the bind-variable editor over the running statement; 0 after OK
     // (the document's m_bindValues hold the values), 1 otherwise.
     virtual int EditBindParams() = 0;
+
+    // WM_WORKER_NEWDOC: a new document with that title, shown in its window; null when none
+    // could be made (or no application makes documents).
+    virtual CPevraneDoc* NewDocument(const WCHAR*) { return nullptr; }
+    // WM_WORKER_SETDOC: later view updates of the run go to doc.
+    virtual void SetTargetDocument(CPevraneDoc*) {}
+    // WM_WORKER_PUTDOCTEXT: text the worker made aside goes into doc's SQL text at its caret,
+    // where the UI thread, which paints that text, puts it (PutExportText).
+    virtual void PutDocumentText(CPevraneDoc* doc, CEditData* text);
 
     // The execution dialog shows no progress bar.
     void SetRange(int, int) override {}

@@ -100,8 +100,15 @@ int CPevraneDoc::ExecuteSql(CEditData* text, int firstRow, int endRow, CTextFile
         AfxGetMainWnd()->PostMessage(WM_CLOSE);
     if ((param.flags & RUN_FLAG_CLOSE_OUTPUT) && param.outputFile != nullptr) {
         m_resultText.DetachFile();
-        param.outputFile->Close();
+        const BOOL closed = param.outputFile->Close();
         delete param.outputFile;
+        // A save_file output that could not be written in full must not pass for saved.
+        if (!closed) {
+            CString message;
+            message.Format(u"ファイルに書き込めません(ファイル名:%s)\n",
+                           param.downloadPath.GetString());
+            ShowError(message);
+        }
     }
     UpdateAllViews(nullptr, HINT_GRID_CHANGED, nullptr);
     return dialog.m_result;

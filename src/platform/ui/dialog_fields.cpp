@@ -89,6 +89,8 @@ void ReadDialogFields(CWnd* dialog, DialogFields* fields)
             (*fields)[KeyOf(control)] = combo->GetText();
         } else if (dynamic_cast<CEdit*>(control) != nullptr) {
             (*fields)[KeyOf(control)] = control->GetWindowText();
+        } else if (auto* text = dynamic_cast<CDialogFieldText*>(control)) {
+            (*fields)[KeyOf(control)] = text->GetFieldText();
         } else if (auto* list = dynamic_cast<CListBox*>(control)) {
             (*fields)[KeyOf(control)] = FieldFromInt(list->GetCurSel());
         } else if (auto* view = dynamic_cast<CListCtrl*>(control)) {
@@ -120,6 +122,8 @@ void WriteDialogFields(CWnd* dialog, const DialogFields& fields)
                 combo->SetWindowText(value.c_str());
         } else if (dynamic_cast<CEdit*>(control) != nullptr) {
             control->SetWindowText(value.c_str());
+        } else if (auto* text = dynamic_cast<CDialogFieldText*>(control)) {
+            text->SetFieldText(value);
         } else if (auto* list = dynamic_cast<CListBox*>(control)) {
             list->SetCurSel(FieldToInt(value, list->GetCurSel()));
         } else if (auto* view = dynamic_cast<CListCtrl*>(control)) {
