@@ -23,6 +23,8 @@
 #include "support/u16.h"
 #include "text/edit_data.h"
 
+#include "running_app_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,35 +33,12 @@
 
 namespace {
 
-class ExportCommandTest : public ::testing::Test {
+class ExportCommandTest : public RunningAppTest {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
-        m_sandbox = std::make_unique<ProfileSandbox>();
-        m_db = std::make_unique<OciliteDb>(true);
-        ASSERT_TRUE(m_db->ok()) << m_db->error();
-        m_app = std::make_unique<CPevraneApp>();
-        m_app->SetCommandLine({u"tarnwick", u"-USER=/@TESTDB"});
-        ModalRecorder quiet(IDOK);
-        m_started = true;
-        ASSERT_TRUE(m_app->InitInstance());
-        ASSERT_EQ(g_connected, 1);
-    }
-    void TearDown() override
-    {
-        if (m_started)
-            m_app->ExitInstance();
-        if (m_app->m_pMainWnd != nullptr)
-            m_app->m_pMainWnd->DestroyWindow();
-        m_app.reset();
-        m_db.reset();
-        m_sandbox.reset();
-    }
-    CPevraneDoc* ActiveDoc() const
-    {
-        auto* frame = m_app->MainFrame();
-        return frame ? dynamic_cast<CPevraneDoc*>(frame->GetActiveDocument()) : nullptr;
+        RunningAppTest::SetUp();
+        StartLoggedIn();
     }
     bool ExportEnabled()
     {
@@ -72,11 +51,6 @@ protected:
     {
         return to_utf8(text.GetAllText().GetString());
     }
-
-    std::unique_ptr<ProfileSandbox> m_sandbox;
-    std::unique_ptr<OciliteDb> m_db;
-    std::unique_ptr<CPevraneApp> m_app;
-    bool m_started = false;
 };
 
 TEST_F(ExportCommandTest, OfferedOnlyForASelectedTableWhileConnected)

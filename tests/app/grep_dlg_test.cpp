@@ -28,6 +28,8 @@
 #include "support/qt_app.h"
 #include "support/u16.h"
 
+#include "running_app_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -74,28 +76,12 @@ TEST(GrepHitLine, FileAndSourceLinesAreReadBackForTheJump)
                                     &name, &number));
 }
 
-class GrepDialogTest : public ::testing::Test {
+class GrepDialogTest : public RunningAppTest {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
-        m_sandbox = std::make_unique<ProfileSandbox>();
-        m_db = std::make_unique<OciliteDb>(true);
-        ASSERT_TRUE(m_db->ok()) << m_db->error();
-        m_app = std::make_unique<CPevraneApp>();
-        m_app->SetCommandLine({u"tarnwick", u"-USER=/@TESTDB"});
-        ModalRecorder quiet(IDOK);
-        ASSERT_TRUE(m_app->InitInstance());
-        ASSERT_EQ(g_connected, 1);
-    }
-    void TearDown() override
-    {
-        m_app->ExitInstance();
-        if (m_app->m_pMainWnd != nullptr)
-            m_app->m_pMainWnd->DestroyWindow();
-        m_app.reset();
-        m_db.reset();
-        m_sandbox.reset();
+        RunningAppTest::SetUp();
+        StartLoggedIn();
     }
     static std::vector<std::string> ResultLines(CGrepDlg* dlg)
     {
@@ -118,10 +104,6 @@ protected:
     {
         dlg->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(id), BN_CLICKED), 0);
     }
-
-    std::unique_ptr<ProfileSandbox> m_sandbox;
-    std::unique_ptr<OciliteDb> m_db;
-    std::unique_ptr<CPevraneApp> m_app;
 };
 
 TEST_F(GrepDialogTest, FileSearchListsHitsInEveryEncodingAndJumpsToTheRow)

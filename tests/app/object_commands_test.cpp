@@ -27,6 +27,8 @@
 #include "support/u16.h"
 #include "text/wstr.h"
 
+#include "running_app_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -36,37 +38,18 @@
 
 namespace {
 
-class ObjectCommandsTest : public ::testing::Test {
+class ObjectCommandsTest : public RunningAppTest {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
-        m_sandbox = std::make_unique<ProfileSandbox>();
-        m_db = std::make_unique<OciliteDb>(true);
-        ASSERT_TRUE(m_db->ok()) << m_db->error();
-        m_app = std::make_unique<CPevraneApp>();
-        ModalRecorder modal(IDOK);
-        m_app->SetCommandLine({u"tarnwick", u"-USER=/@TESTDB"});
-        m_started = true;
-        ASSERT_TRUE(m_app->InitInstance());
-        ASSERT_EQ(g_connected, 1);
+        RunningAppTest::SetUp();
+        StartLoggedIn();
         m_owner = g_user.GetString();
     }
     void TearDown() override
     {
         g_option.OBJECT_NAME_FORMAT = 0;
-        if (m_started)
-            m_app->ExitInstance();
-        if (m_app->m_pMainWnd != nullptr)
-            m_app->m_pMainWnd->DestroyWindow();
-        m_app.reset();
-        m_db.reset();
-        m_sandbox.reset();
-    }
-    CPevraneDoc* ActiveDoc() const
-    {
-        auto* frame = m_app->MainFrame();
-        return frame ? dynamic_cast<CPevraneDoc*>(frame->GetActiveDocument()) : nullptr;
+        RunningAppTest::TearDown();
     }
     int DocumentCount() const
     {
@@ -87,11 +70,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<ProfileSandbox> m_sandbox;
-    std::unique_ptr<OciliteDb> m_db;
-    std::unique_ptr<CPevraneApp> m_app;
     std::u16string m_owner;
-    bool m_started = false;
 };
 
 TEST_F(ObjectCommandsTest, SourceDocumentsCarryTheObjectsKeyAndAreFoundAgain)

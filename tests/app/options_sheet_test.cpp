@@ -30,6 +30,8 @@
 #include "support/qt_app.h"
 #include "support/u16.h"
 
+#include "running_app_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,34 +59,13 @@ struct PageInput {
     std::map<std::string, std::u16string> fields;
 };
 
-class OptionsSheetTest : public ::testing::Test {
+class OptionsSheetTest : public RunningAppTest {
 protected:
-    void SetUp() override
-    {
-        EnsureTestApplication();
-        m_sandbox = std::make_unique<ProfileSandbox>();
-        m_db = std::make_unique<OciliteDb>(true);
-        ASSERT_TRUE(m_db->ok()) << m_db->error();
-        m_app = std::make_unique<CPevraneApp>();
-    }
     // Starts the program with these arguments; without "-USER=" its login is cancelled.
     bool Start(std::vector<std::u16string> arguments = {})
     {
-        arguments.insert(arguments.begin(), u"tarnwick");
-        m_app->SetCommandLine(std::move(arguments));
         ModalRecorder cancelLogin(IDCANCEL);
-        m_started = true;
-        return m_app->InitInstance() != FALSE;
-    }
-    void TearDown() override
-    {
-        if (m_started)
-            m_app->ExitInstance();
-        if (m_app->m_pMainWnd != nullptr)
-            m_app->m_pMainWnd->DestroyWindow();
-        m_app.reset();
-        m_db.reset();
-        m_sandbox.reset();
+        return StartWith(std::move(arguments)) != FALSE;
     }
 
     // Runs the options command: each page of pages is shown and filled in turn, then the sheet
@@ -141,10 +122,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<ProfileSandbox> m_sandbox;
-    std::unique_ptr<OciliteDb> m_db;
-    std::unique_ptr<CPevraneApp> m_app;
-    bool m_started = false;
     std::vector<ModalRequest> m_requests;
     std::map<std::string, std::u16string> m_firstFields;
     std::vector<std::map<std::string, std::u16string>> m_shownFields;

@@ -34,6 +34,8 @@
 #include "support/qt_app.h"
 #include "support/u16.h"
 
+#include "running_app_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,39 +50,9 @@ std::u16string to_u16(const std::string& text)
     return utf8_to_u16(text);
 }
 
-class PevraneAppTest : public ::testing::Test {
+class PevraneAppTest : public RunningAppTest {
 protected:
-    void SetUp() override
-    {
-        EnsureTestApplication();
-        m_sandbox = std::make_unique<ProfileSandbox>();
-        m_db = std::make_unique<OciliteDb>(true);
-        ASSERT_TRUE(m_db->ok()) << m_db->error();
-        m_app = std::make_unique<CPevraneApp>();
-    }
-    void TearDown() override
-    {
-        if (m_started)
-            m_app->ExitInstance();
-        if (m_app->m_pMainWnd != nullptr)
-            m_app->m_pMainWnd->DestroyWindow();
-        m_app.reset();
-        m_db.reset();
-        m_sandbox.reset();
-    }
-    // InitInstance with these arguments after the program name.
-    BOOL Start(std::vector<std::u16string> arguments)
-    {
-        arguments.insert(arguments.begin(), u"tarnwick");
-        m_app->SetCommandLine(std::move(arguments));
-        m_started = true;
-        return m_app->InitInstance();
-    }
-    CPevraneDoc* ActiveDoc() const
-    {
-        auto* frame = m_app->MainFrame();
-        return frame ? dynamic_cast<CPevraneDoc*>(frame->GetActiveDocument()) : nullptr;
-    }
+    BOOL Start(std::vector<std::u16string> arguments) { return StartWith(std::move(arguments)); }
     std::string WindowTitle() const { return to_utf8(m_app->MainFrame()->GetWindowText().c_str()); }
     std::string WriteScript(const char* name, const std::string& text) const
     {
@@ -88,11 +60,6 @@ protected:
         write_file_bytes(path, text);
         return path;
     }
-
-    std::unique_ptr<ProfileSandbox> m_sandbox;
-    std::unique_ptr<OciliteDb> m_db;
-    std::unique_ptr<CPevraneApp> m_app;
-    bool m_started = false;
 };
 
 TEST_F(PevraneAppTest, RunSqlAtStartUpPutsTheRowsInTheGridUnderTheConnectionLabel)

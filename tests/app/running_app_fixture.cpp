@@ -1,0 +1,51 @@
+// The started program shared by the application tests.
+#include "document/pevrane_doc.h"
+
+#include "running_app_fixture.h"
+
+#include "app/connection_state.h"
+#include "app/main_frame.h"
+#include "platform/base/message_box.h"
+#include "support/modal_recorder.h"
+#include "support/qt_app.h"
+
+void RunningAppTest::SetUp()
+{
+    EnsureTestApplication();
+    m_sandbox = std::make_unique<ProfileSandbox>();
+    m_db = std::make_unique<OciliteDb>(true);
+    ASSERT_TRUE(m_db->ok()) << m_db->error();
+    m_app = std::make_unique<CPevraneApp>();
+}
+
+void RunningAppTest::TearDown()
+{
+    if (m_started)
+        m_app->ExitInstance();
+    if (m_app->m_pMainWnd != nullptr)
+        m_app->m_pMainWnd->DestroyWindow();
+    m_app.reset();
+    m_db.reset();
+    m_sandbox.reset();
+}
+
+void RunningAppTest::StartLoggedIn()
+{
+    ModalRecorder quiet(IDOK);
+    ASSERT_TRUE(StartWith({u"-USER=/@TESTDB"}));
+    ASSERT_EQ(g_connected, 1);
+}
+
+BOOL RunningAppTest::StartWith(std::vector<std::u16string> arguments)
+{
+    arguments.insert(arguments.begin(), u"tarnwick");
+    m_app->SetCommandLine(std::move(arguments));
+    m_started = true;
+    return m_app->InitInstance();
+}
+
+CPevraneDoc* RunningAppTest::ActiveDoc() const
+{
+    auto* frame = m_app->MainFrame();
+    return frame != nullptr ? dynamic_cast<CPevraneDoc*>(frame->GetActiveDocument()) : nullptr;
+}

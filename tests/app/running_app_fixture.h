@@ -1,0 +1,33 @@
+// The program itself on a fresh demo database and a private settings store: each test makes a
+// new application object and starts it, logged in or with arguments of its own; TearDown
+// closes what it started.
+#pragma once
+
+#include "app/pevrane_app.h"
+#include "support/ocilite_db.h"
+#include "support/profile_sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CPevraneDoc;
+
+class RunningAppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program logged in to the demo database; message boxes on the way get OK.
+    void StartLoggedIn();
+    // InitInstance with these arguments after the program name.
+    BOOL StartWith(std::vector<std::u16string> arguments);
+    CPevraneDoc* ActiveDoc() const;
+
+    std::unique_ptr<ProfileSandbox> m_sandbox;
+    std::unique_ptr<OciliteDb> m_db;
+    std::unique_ptr<CPevraneApp> m_app;
+    bool m_started = false;
+};
