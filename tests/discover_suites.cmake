@@ -46,7 +46,7 @@ foreach(suite IN LISTS suites)
   set(filter "${suite}.*")
   set(labels "")
   if(threaded_${suite})
-    set(labels LABELS threads)
+    set(labels " LABELS threads")
     if(THREADS_ONLY AND NOT all_${suite})
       list(JOIN threaded_${suite} ":" filter)
     endif()
@@ -54,6 +54,6 @@ foreach(suite IN LISTS suites)
   string(APPEND script
          "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
          "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-         " ENVIRONMENT QT_QPA_PLATFORM=offscreen ${labels})\n")
+         " ENVIRONMENT QT_QPA_PLATFORM=offscreen${labels})\n")
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")
