@@ -225,6 +225,22 @@ std::string expression_name(const std::string& text)
     return ascii_upper(out);
 }
 
+// A column reference, bare or qualified (t.col, owner.t."Col"): Oracle names it by the column
+// alone, as written for a quoted name and upper-cased otherwise; empty for any other expression.
+std::string reference_name(const OCIStmt& s, const std::vector<const Token*>& sig)
+{
+    if (sig.size() % 2 == 0)
+        return {};
+    for (size_t k = 0; k < sig.size(); ++k) {
+        const Token* t = sig[k];
+        bool name = t->kind == Token::Word || t->kind == Token::Quoted;
+        bool point = t->kind == Token::Op && t->len == 1 && s.text[t->pos] == '.';
+        if (k % 2 == 0 ? !name : !point)
+            return {};
+    }
+    return token_name(s.text, *sig.back());
+}
+
 Column from_expression(const OCIStmt& s, size_t first, size_t last)
 {
     Column c;
@@ -325,9 +341,12 @@ void stmt_describe(OCIStmt& s)
         if (!decl && items_match && !sqlite3_column_origin_name(s.st, i)) {
             auto sig = significant(s, items[i].first, items[i].second);
             // The server names an expression by what the caller wrote, not by our rewrite.
-            if (!sig.empty() && !ends_in_alias(s, sig))
-                c.name = expression_name(s.text.substr(
-                    sig.front()->pos, sig.back()->pos + sig.back()->len - sig.front()->pos));
+            if (!sig.empty() && !ends_in_alias(s, sig)) {
+                c.name = reference_name(s, sig);
+                if (c.name.empty())
+                    c.name = expression_name(s.text.substr(
+                        sig.front()->pos, sig.back()->pos + sig.back()->len - sig.front()->pos));
+            }
         }
         // NOT NULL columns of tables describe as not nullable.
         const char* table = sqlite3_column_table_name(s.st, i);

@@ -12,13 +12,20 @@ namespace ocilite {
 namespace {
 
 // Bump when a definition below changes: sessions then rebuild the views once.
-constexpr const char* kViewsVersion = "3";
+constexpr const char* kViewsVersion = "4";
 
 // An identity column's default draws from its own sequence, named in the default.
 #define IDENTITY_COLUMN "c.data_default LIKE 'OCILITE_IDENTITY(%'"
 #define IDENTITY_SEQUENCE                                                                          \
     "substr(c.data_default, instr(c.data_default, 'ISEQ$$_'), instr(substr(c.data_default, "       \
     "instr(c.data_default, 'ISEQ$$_')), '''') - 1)"
+
+// The name the server gives a LOB segment or LOB index of column c that its creator did not
+// name: the prefix, the table's object number, C and the column number, then "$$".
+#define LOB_SYSTEM_NAME(prefix)                                                                    \
+    "'" prefix "' || printf('%010d', coalesce((SELECT o.object_id FROM dict_objects o WHERE "      \
+    "o.owner = c.owner AND o.object_name = c.table_name AND o.object_type = 'TABLE'), 0)) || "     \
+    "'C' || printf('%05d', c.column_id) || '$$'"
 
 struct Family {
     const char* name;    // without the ALL_ / DBA_ / USER_ prefix
@@ -189,12 +196,16 @@ const Family kFamilies[] = {
      "DYNAMIC|l.status STATUS",
      "FROM dict_libraries l WHERE $VIS(l.owner, l.library_name)"},
     {"LOBS", "OWNER",
-     "c.owner OWNER|c.table_name TABLE_NAME|c.column_name COLUMN_NAME|coalesce(l.segment_name, "
-     "'SYS_LOB$' || c.table_name || '$' || c.column_name) SEGMENT_NAME|coalesce(l.tablespace_name, "
-     "'USERS') TABLESPACE_NAME|coalesce(l.index_name, 'SYS_IL$' || c.table_name || '$' || "
-     "c.column_name) INDEX_NAME|coalesce(l.chunk, 8192) CHUNK|coalesce(l.pctversion, 10) "
-     "PCTVERSION|l.retention RETENTION|l.freepools FREEPOOLS|coalesce(l.cache, 'NO') "
-     "CACHE|coalesce(l.logging, 'YES') LOGGING|coalesce(l.in_row, 'YES') IN_ROW|'NO' PARTITIONED",
+     "c.owner OWNER|c.table_name TABLE_NAME|c.column_name "
+     "COLUMN_NAME|coalesce(l.segment_name, " LOB_SYSTEM_NAME(
+         "SYS_LOB") ") SEGMENT_NAME|coalesce(l.tablespace_name, "
+                    "'USERS') TABLESPACE_NAME|coalesce(l.index_name, " LOB_SYSTEM_NAME(
+                        "SYS_IL") ") INDEX_NAME|coalesce(l.chunk, 8192) "
+                                  "CHUNK|coalesce(l.pctversion, 10) "
+                                  "PCTVERSION|l.retention RETENTION|l.freepools "
+                                  "FREEPOOLS|coalesce(l.cache, 'NO') "
+                                  "CACHE|coalesce(l.logging, 'YES') LOGGING|coalesce(l.in_row, "
+                                  "'YES') IN_ROW|'NO' PARTITIONED",
      "FROM dict_columns c LEFT JOIN dict_lobs l ON l.owner = c.owner AND l.table_name = "
      "c.table_name AND l.column_name = c.column_name WHERE c.data_type IN ('CLOB', 'BLOB', "
      "'NCLOB') AND $VIS(c.owner, c.table_name)"},
@@ -206,12 +217,15 @@ const Family kFamilies[] = {
      "FREELISTS|s.freelist_groups FREELIST_GROUPS|s.buffer_pool BUFFER_POOL",
      "FROM (SELECT owner, segment_name, partition_name, segment_type, tablespace_name, bytes, "
      "blocks, extents, initial_extent, next_extent, min_extents, max_extents, pct_increase, "
-     "freelists, freelist_groups, buffer_pool FROM dict_segments UNION ALL SELECT c.owner, "
-     "'SYS_LOB$' || c.table_name || '$' || c.column_name, NULL, 'LOBSEGMENT', 'USERS', 65536, 8, "
-     "1, 65536, 1048576, 1, 2147483645, NULL, 1, 1, 'DEFAULT' FROM dict_columns c WHERE "
-     "c.data_type IN ('CLOB', 'BLOB', 'NCLOB') AND NOT EXISTS (SELECT 1 FROM dict_lobs l WHERE "
-     "l.owner = c.owner AND l.table_name = c.table_name AND l.column_name = c.column_name)) s "
-     "WHERE $VIS(s.owner, s.segment_name)",
+     "freelists, freelist_groups, buffer_pool FROM dict_segments UNION ALL SELECT "
+     "c.owner, " LOB_SYSTEM_NAME("SYS_LOB") ", NULL, 'LOBSEGMENT', 'USERS', 65536, 8, "
+                                            "1, 65536, 1048576, 1, 2147483645, NULL, 1, 1, "
+                                            "'DEFAULT' FROM dict_columns c WHERE "
+                                            "c.data_type IN ('CLOB', 'BLOB', 'NCLOB') AND NOT "
+                                            "EXISTS (SELECT 1 FROM dict_lobs l WHERE "
+                                            "l.owner = c.owner AND l.table_name = c.table_name AND "
+                                            "l.column_name = c.column_name)) s "
+                                            "WHERE $VIS(s.owner, s.segment_name)",
      false},
     {"SNAPSHOTS", "OWNER",
      "s.owner OWNER|s.name NAME|s.table_name TABLE_NAME|s.master_view MASTER_VIEW|s.master_owner "

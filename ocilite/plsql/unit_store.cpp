@@ -347,7 +347,15 @@ void trigger_row(sqlite3* cat, Conn& c, const Unit& u)
             body_pos = t.pos;
             break;
         }
-    std::string description = u.source.substr(name_pos, body_pos - name_pos);
+    // The server keeps the WHEN clause apart: the description ends before it.
+    size_t head_end = body_pos;
+    if (!tr.when_text.empty())
+        for (const Tok& t : u.toks)
+            if (t.pos >= name_pos && t.pos < body_pos && t.kind == Tok::Ident && t.text == "WHEN") {
+                head_end = t.pos;
+                break;
+            }
+    std::string description = u.source.substr(name_pos, head_end - name_pos);
     size_t lead = description.find_first_not_of(" \t\r\n");
     description = lead == std::string::npos ? "" : trimmed_right(description.substr(lead)) + "\n";
     CatalogStmt(

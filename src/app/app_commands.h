@@ -23,6 +23,20 @@ inline constexpr UINT ID_TAB_CLOSE_LEFT = 35282;
 inline constexpr UINT ID_TAB_CLOSE_OTHERS = 35283;
 inline constexpr UINT ID_FILE_CLOSE_ALL = 32835;
 
+// Application commands: fonts, wrap mode, number columns, log files, help, new window
+inline constexpr UINT ID_EDITOR_FONT = 32776;
+inline constexpr UINT ID_DOCK_BAR_FONT = 32941;
+inline constexpr UINT ID_LINE_MODE_NONE = 32955;
+inline constexpr UINT ID_LINE_MODE_RIGHT_EDGE = 32957;
+inline constexpr UINT ID_LINE_MODE_COLUMN = 32958;
+inline constexpr UINT ID_TOGGLE_ROW_NUMBERS = 33618;
+inline constexpr UINT ID_TOGGLE_COL_NUMBERS = 33619;
+inline constexpr UINT ID_OPEN_LOG_FILE = 32992;
+inline constexpr UINT ID_OPEN_CURRENT_LOG_FILE = 35254;
+inline constexpr UINT ID_HELP_COMMAND_LIST = 35257;
+inline constexpr UINT ID_HELP_REGEXP = 35258;
+inline constexpr UINT ID_NEW_WINDOW = 35298;
+
 // Grid column widths (child frame)
 inline constexpr UINT ID_GRID_FIT = 32936;
 inline constexpr UINT ID_GRID_FIT_DATA = 35228;

@@ -2,6 +2,7 @@
 #include "app/child_frame.h"
 
 #include "app/option_data.h"
+#include "document/clob_dialog.h"
 #include "document/pevrane_doc.h"
 #include "document/tab_bar.h"
 #include "document/view_hints.h"
@@ -151,6 +152,7 @@ void CChildFrame::ShowResultPane(int pane)
     if (pane == m_resultPane)
         return;
     m_resultPane = pane;
+    hide_clob_dialog();
     CWnd* hide = pane == RESULT_PANE_TEXT ? static_cast<CWnd*>(&m_wndGridSplitter)
                                           : static_cast<CWnd*>(m_pResultTextView);
     CWnd* show = pane == RESULT_PANE_TEXT ? static_cast<CWnd*>(m_pResultTextView)

@@ -8,6 +8,7 @@
 #include "app/default_bar_state.h"
 #include "app/option_data.h"
 #include "app/status_texts.h"
+#include "document/clob_dialog.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/frame_messages.h"
@@ -238,6 +239,7 @@ void CMainFrame::OnDestroy()
         delete m_windowWatcher;
         m_windowWatcher = nullptr;
     }
+    hide_clob_dialog();
     SaveWindowPlacement();
     m_wndMDIClient.SubclassArea(nullptr);
     if (GetMainFrameWnd() == this)

@@ -4,6 +4,7 @@
 
 // The documents' and views' headers come before the frames', which bring in Qt's "slots".
 #include "document/grid_view.h"
+#include "document/object_source_generator.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_explain_view.h"
 #include "document/sql_history.h"
@@ -11,6 +12,7 @@
 #include "document/tab_bar.h"
 #include "document/view_hints.h"
 #include "editor/sql_edit_view.h"
+#include "objects/ddl_generator.h"
 
 #include "app/app_commands.h"
 #include "app/app_resources.h"
@@ -23,6 +25,7 @@
 #include "app/script_bridge.h"
 #include "app/settings_store.h"
 #include "app/status_texts.h"
+#include "document/clob_dialog.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_loader.h"
@@ -161,6 +164,7 @@ BOOL CPevraneApp::InitInstance()
     g_editor_font.CreatePointFont(g_option.POINT, g_option.FACENAME);
     g_dock_bar_font.CreatePointFont(g_option.DLG_BAR_POINT, g_option.DLG_BAR_FACENAME);
     g_sql_token.initSqlToken();
+    SetObjectSourceGenerator(create_object_source);
 
     RegisterAppResources();
     SetDockingBar(IDW_TAB_BAR, &g_tab_bar);
@@ -316,6 +320,7 @@ int CPevraneApp::ExitInstance()
     g_sql_history.reset();
     g_sql_logger.reset();
     Logout();
+    delete_clob_dialog();
     scm_app_term();
     oci_free_library();
     SaveStateOptions();

@@ -47,6 +47,9 @@ public:
     // A new SQL document titled title (default "Tarnwick1"), shown in its frame.
     CPevraneDoc* NewDocument(const WCHAR* title);
     void UpdateAllDocuments(LPARAM hint, void* object);
+    // Opens an existing file as a log document, which reads but never runs its statements;
+    // a missing path or a folder does nothing.
+    void OpenLogFileDocument(const WCHAR* path);
 
     // The post-login steps; 0 when all ran (or not connected), else the failing step's code.
     int InitAfterLogin();
@@ -66,6 +69,20 @@ public:
     CMainFrame* MainFrame() const;
 
 protected:
+    void OnAppAbout();
+    void OnEditorFont();
+    void OnDockBarFont();
+    void OnLineModeNone();
+    void OnLineModeRightEdge();
+    void OnLineModeColumn();
+    void OnUpdateLineMode(CCmdUI* ui);
+    void OnToggleRowNumbers();
+    void OnToggleColNumbers();
+    void OnOpenLogFile();
+    void OnOpenCurrentLogFile();
+    void OnHelpCommandList();
+    void OnHelpRegexp();
+    void OnNewWindow();
     void OnChangeConnection();
     void OnConnectInfo();
     void OnLogout();

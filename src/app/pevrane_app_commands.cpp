@@ -1,5 +1,7 @@
 // The application's connection commands: change the connection, edit the saved connections,
-// log out, refresh the object list.
+// log out, refresh the object list; and the about box. The message map also lists the display
+// and tool commands of pevrane_app_view_commands.cpp.
+#include "app/about_dlg.h"
 #include "app/app_commands.h"
 #include "app/connect_info_dlg.h"
 #include "app/connection_state.h"
@@ -15,7 +17,23 @@ ON_COMMAND(ID_REFRESH_OBJECT_LIST, OnRefreshObjectList)
 ON_COMMAND(ID_CHANGE_CONNECTION, OnChangeConnection)
 ON_COMMAND(ID_CONNECT_INFO, OnConnectInfo)
 ON_COMMAND(ID_LOGOUT, OnLogout)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 ON_UPDATE_COMMAND_UI(ID_LOGOUT, OnUpdateConnected)
+ON_COMMAND(ID_EDITOR_FONT, OnEditorFont)
+ON_COMMAND(ID_DOCK_BAR_FONT, OnDockBarFont)
+ON_COMMAND(ID_LINE_MODE_NONE, OnLineModeNone)
+ON_COMMAND(ID_LINE_MODE_RIGHT_EDGE, OnLineModeRightEdge)
+ON_COMMAND(ID_LINE_MODE_COLUMN, OnLineModeColumn)
+ON_UPDATE_COMMAND_UI(ID_LINE_MODE_NONE, OnUpdateLineMode)
+ON_UPDATE_COMMAND_UI(ID_LINE_MODE_RIGHT_EDGE, OnUpdateLineMode)
+ON_UPDATE_COMMAND_UI(ID_LINE_MODE_COLUMN, OnUpdateLineMode)
+ON_COMMAND(ID_TOGGLE_ROW_NUMBERS, OnToggleRowNumbers)
+ON_COMMAND(ID_TOGGLE_COL_NUMBERS, OnToggleColNumbers)
+ON_COMMAND(ID_OPEN_LOG_FILE, OnOpenLogFile)
+ON_COMMAND(ID_OPEN_CURRENT_LOG_FILE, OnOpenCurrentLogFile)
+ON_COMMAND(ID_HELP_COMMAND_LIST, OnHelpCommandList)
+ON_COMMAND(ID_HELP_REGEXP, OnHelpRegexp)
+ON_COMMAND(ID_NEW_WINDOW, OnNewWindow)
 END_MESSAGE_MAP()
 
 void CPevraneApp::OnChangeConnection()
@@ -53,4 +71,10 @@ void CPevraneApp::OnRefreshObjectList()
 void CPevraneApp::OnUpdateConnected(CCmdUI* ui)
 {
     ui->Enable(g_connected == 1);
+}
+
+void CPevraneApp::OnAppAbout()
+{
+    CAboutDlg dlg;
+    dlg.DoModal();
 }

@@ -245,7 +245,8 @@ void CGridView::OnUpdate(CView*, LPARAM hint, void* hintObject)
         break;
     }
     case HINT_FONT_CHANGED:
-        m_grid.SetGridFont(static_cast<CFont*>(hintObject));
+        m_editorFont = static_cast<CFont*>(hintObject);
+        m_grid.SetGridFont(m_editorFont);
         break;
     case HINT_RELAYOUT:
     case HINT_GRID_CHANGED:

@@ -28,6 +28,7 @@ inline constexpr UINT ID_GRID_DATA_REFERENCE = 35237;
 inline constexpr UINT ID_GRID_LOB_DOWNLOAD = 35238;
 inline constexpr UINT ID_GRID_CLOB_DOWNLOAD = 35284;
 inline constexpr UINT ID_GRID_SORT_CURRENT_COLUMN = 35277;
+inline constexpr UINT ID_GRID_SORT = 35250;
 inline constexpr UINT ID_GRID_END_MODE_PANE = 59147;
 
 // "%dk" of n / 1024 from 1024 on, else "%d".
@@ -53,6 +54,8 @@ public:
     // Sorts the result by the cursor's column; repeated on the same column the order flips.
     void SortByCurrentColumn();
     void OnFindColumn();
+    // Fills the long-value viewer with the cursor cell's whole value and shows it.
+    void ShowDataReference();
     // The stored length of a CLOB (characters), BLOB or BFILE cell of the result.
     long long GetLobCellSize(int col, int row);
     // Puts the cursor cell's items on top of the context menu's popup.
@@ -63,6 +66,8 @@ public:
     CString m_resultMessage;
     int m_sortColumn = -1;
     int m_sortOrder = 1;
+    // The editor font the application last gave (HINT_FONT_CHANGED), for the value viewer.
+    CFont* m_editorFont = nullptr;
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
@@ -92,6 +97,8 @@ private:
     void OnFindPrev();
     void OnClearSearchMarks();
     void OnSortCurrentColumn();
+    void OnGridSort();
+    void OnDataReference();
     void OnUpdateEndModePane(CCmdUI* ui);
     // The LOB header of the cursor cell, null outside the data or off a LOB.
     oci_lob_info* CursorLob();

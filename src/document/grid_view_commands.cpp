@@ -4,18 +4,27 @@
 #include "app/status_texts.h"
 #include "document/copy_name.h"
 #include "document/grid_context_menu.h"
+#include "document/grid_sort_dlg.h"
 #include "document/grid_view.h"
 #include "document/lob_download.h"
 #include "document/pevrane_doc.h"
+#include "document/show_clob_dlg.h"
 #include "document/view_hints.h"
 #include "editor/search_commands.h"
 #include "editor/search_param.h"
 #include "editor/search_result.h"
+#include "oracle/dictionary.h"
+#include "oracle/main_session.h"
 #include "oracle/oci_abi.h"
 #include "oracle/oci_dataset.h"
+#include "platform/base/message_box.h"
+#include "platform/base/msg_buf.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/win_app.h"
+
+#include <algorithm>
 
 BEGIN_MESSAGE_MAP(CGridView, CView)
 ON_COMMAND(ID_GRID_COPY, OnCopy)
@@ -27,6 +36,8 @@ ON_COMMAND(ID_GRID_FIND_PREV, OnFindPrev)
 ON_COMMAND(ID_GRID_FIND_COLUMN, OnFindColumn)
 ON_COMMAND(ID_GRID_CLEAR_SEARCH_MARKS, OnClearSearchMarks)
 ON_COMMAND(ID_GRID_SORT_CURRENT_COLUMN, OnSortCurrentColumn)
+ON_COMMAND(ID_GRID_SORT, OnGridSort)
+ON_COMMAND(ID_GRID_DATA_REFERENCE, OnDataReference)
 ON_UPDATE_COMMAND_UI(ID_GRID_END_MODE_PANE, OnUpdateEndModePane)
 ON_COMMAND(ID_GRID_LOB_DOWNLOAD, OnLobDownload)
 ON_COMMAND(ID_GRID_CLOB_DOWNLOAD, OnClobDownload)
@@ -47,6 +58,8 @@ LRESULT CGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GRID_CURSORMOVED:
         g_caret_col = static_cast<int>(wParam) + 1;
         g_caret_row = static_cast<int>(lParam) + 1;
+        if (g_clob_dialog != nullptr && g_clob_dialog->IsWindowVisible())
+            ShowDataReference();
         break;
     case WM_GRID_SELCLEARED:
         GetDocument()->CalcGridSelection();
@@ -157,6 +170,84 @@ void CGridView::OnSelectAll()
 void CGridView::OnSortCurrentColumn()
 {
     SortByCurrentColumn();
+}
+
+void CGridView::OnGridSort()
+{
+    CPevraneDoc* doc = GetDocument();
+    // The result columns to preset: the selected ones (rows while transposed), else the cursor's.
+    CGridData* shown =
+        doc->m_swapRowCol != 0 ? static_cast<CGridData*>(&doc->m_swapGridData) : &doc->m_gridData;
+    const bool transposed = doc->m_swapRowCol != 0;
+    auto along = [transposed](POINT p) { return transposed ? p.y : p.x; };
+    int first = along(shown->m_cursor);
+    int last = first;
+    const POINT start = shown->m_selStart;
+    const POINT end = shown->m_selEnd;
+    if (start.y != -1 && (start.x != end.x || start.y != end.y)) {
+        first = std::min(along(start), along(end));
+        last = std::max(along(start), along(end));
+    }
+    int columns[kGridSortPresetMax];
+    int orders[kGridSortPresetMax];
+    int count = 0;
+    for (int column = first; column <= last && count < kGridSortPresetMax; ++column, ++count) {
+        columns[count] = column;
+        orders[count] = 1;
+    }
+    for (int i = count; i < kGridSortPresetMax; ++i)
+        columns[i] = -1;
+    CGridSortDlg dlg(&doc->m_gridData, columns, orders, &count);
+    if (dlg.DoModal() != IDOK)
+        return;
+    {
+        CWaitCursor wait;
+        doc->m_gridData.SortRows(columns, orders, count);
+    }
+    doc->UpdateAllViews(nullptr, HINT_GRID_CHANGED, nullptr);
+}
+
+void CGridView::OnDataReference()
+{
+    ShowDataReference();
+}
+
+void CGridView::ShowDataReference()
+{
+    CPevraneDoc* doc = GetDocument();
+    CGridData* shown = m_grid.GetGridData();
+    const POINT cursor = shown->m_cursor;
+    if (cursor.x < 0 || cursor.y < 0 || cursor.x >= shown->GetColCount() ||
+        cursor.y >= shown->GetRowCount())
+        return;
+    const bool transposed = doc->m_swapRowCol != 0;
+    const int row = transposed ? cursor.x : cursor.y;
+    const int column = transposed ? cursor.y : cursor.x;
+    CShowCLobDlg* viewer = get_clob_dialog();
+    if (viewer == nullptr)
+        return;
+    viewer->m_text.m_disp.ResetSelection();
+    viewer->m_text.ClearText();
+    viewer->m_text.ResetUndo();
+    const oci_dataset* dataset = doc->m_dataset;
+    const int type =
+        dataset != nullptr && column < dataset->col_cnt ? dataset->cols[column].data_type : 0;
+    oci_lob_info* lob = IsLobType(type) ? oci_get_lob_info(doc->m_dataset, row, column) : nullptr;
+    if (lob != nullptr && !lob->fully_read) {
+        if (fetch_clob_text(g_session, &viewer->m_text, lob, g_msg_buf) != 0) {
+            CWnd* main = AfxGetMainWnd();
+            MessageBox(main != nullptr ? main->m_hWnd : nullptr, g_msg_buf, u"メッセージ",
+                       MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+    } else {
+        viewer->m_text.InsertText(doc->m_gridData.GetCellText(row, column));
+    }
+    viewer->m_font = m_editorFont;
+    viewer->m_hasText = 1;
+    viewer->SetUp();
+    viewer->UpdateData(FALSE);
+    viewer->ShowWindow(SW_SHOWNORMAL);
 }
 
 void CGridView::OnUpdateEndModePane(CCmdUI* ui)

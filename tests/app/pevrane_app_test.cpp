@@ -5,11 +5,13 @@
 // The document before the frame, which brings in Qt's "slots".
 #include "document/pevrane_doc.h"
 
+#include "app/app_commands.h"
 #include "app/command_line_password.h"
 #include "app/connection_state.h"
 #include "app/main_frame.h"
 #include "app/option_data.h"
 #include "app/pevrane_app.h"
+#include "app/second_instance.h"
 #include "app/status_texts.h"
 #include "oracle/dictionary.h"
 #include "oracle/main_session.h"
@@ -21,6 +23,7 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
+#include "platform/ui/cmd_target.h"
 #include "support/modal_recorder.h"
 #include "support/modal_script.h"
 #include "support/ocilite_db.h"
@@ -217,6 +220,76 @@ TEST_F(PevraneAppTest, SessionSettingsAreQuotedSoAValueCannotAddStatements)
     ASSERT_EQ(get_nls_session_param(g_session, format, u"NLS_DATE_FORMAT", g_msg_buf), 0);
     EXPECT_EQ(to_utf8(format.GetString()), "YYYY/MM/DD");
     EXPECT_EQ(to_utf8(g_option.NLS_DATE_FORMAT.GetString()), "YYYY/MM/DD");
+}
+
+TEST_F(PevraneAppTest, DisplayCommandsTakeEffectAtOnceAndOnlyTheToggleStoresAtOnce)
+{
+    ModalRecorder modal(IDCANCEL);
+    ASSERT_TRUE(Start({}));
+    auto command = [&](UINT id) { m_app->MainFrame()->SendMessage(WM_COMMAND, id, 0); };
+    auto checked = [&](UINT id) {
+        CCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(m_app.get(), FALSE);
+        return ui.m_nCheck;
+    };
+    command(ID_LINE_MODE_COLUMN);
+    EXPECT_EQ(g_option.LINE_MODE, 2);
+    EXPECT_EQ(checked(ID_LINE_MODE_COLUMN), 1);
+    EXPECT_EQ(checked(ID_LINE_MODE_NONE), 0);
+    command(ID_LINE_MODE_NONE);
+    EXPECT_EQ(g_option.LINE_MODE, 0);
+    EXPECT_EQ(GetProfileInt(u"TEXT_EDITOR", u"LINE_MODE", -1), -1);
+    const int rowNumbers = g_option.SHOW_ROW_NUM;
+    command(ID_TOGGLE_ROW_NUMBERS);
+    EXPECT_EQ(g_option.SHOW_ROW_NUM, 1 - rowNumbers);
+    EXPECT_EQ(GetProfileInt(u"TEXT_EDITOR", u"SHOW_ROW_NUM", -1), 1 - rowNumbers);
+}
+
+TEST_F(PevraneAppTest, EditorFontIsChosenAppliedAndWritten)
+{
+    ModalRecorder cancelLogin(IDCANCEL);
+    ASSERT_TRUE(Start({}));
+    ModalScript person({[](ModalRequest& font) {
+        EXPECT_EQ(font.kind, "FontDialog");
+        font.fields["face"] = u"Noto Sans Mono CJK JP";
+        font.fields["size"] = u"140";
+        return IDOK;
+    }});
+    m_app->MainFrame()->SendMessage(WM_COMMAND, ID_EDITOR_FONT, 0);
+    EXPECT_EQ(to_utf8(g_option.FACENAME.GetString()), "Noto Sans Mono CJK JP");
+    EXPECT_EQ(g_option.POINT, 140);
+    EXPECT_EQ(GetProfileInt(u"FONT_U", u"POINT", 0), 140);
+    LOGFONT chosen{};
+    g_editor_font.GetLogFont(&chosen);
+    EXPECT_EQ(to_utf8(chosen.lfFaceName), "Noto Sans Mono CJK JP");
+}
+
+TEST_F(PevraneAppTest, LogFileOpensAsADocumentThatRefusesToRunAndAMissingOneOpensNothing)
+{
+    ModalRecorder modal(IDCANCEL);
+    ASSERT_TRUE(Start({}));
+    CPevraneDoc* first = ActiveDoc();
+    m_app->OpenLogFileDocument(to_u16(m_sandbox->folder() + "missing.log").c_str());
+    m_app->OpenLogFileDocument(to_u16(m_sandbox->folder()).c_str());
+    EXPECT_EQ(ActiveDoc(), first);
+    const std::string path = WriteScript("today.log", "select 1 from dual;\n");
+    m_app->OpenLogFileDocument(to_u16(path).c_str());
+    CPevraneDoc* log = ActiveDoc();
+    ASSERT_NE(log, first);
+    EXPECT_EQ(log->m_isLogFile, 1);
+    EXPECT_EQ(to_utf8(log->GetPathName().GetString()), path);
+    EXPECT_EQ(to_utf8(log->m_sqlText.GetAllText().GetString()), "select 1 from dual;\r\n");
+}
+
+TEST(SecondInstance, AProgramThatCannotStartIsTold)
+{
+    ModalRecorder modal(IDOK);
+    EXPECT_FALSE(StartSecondInstance(u"/nonexistent/tarnwick"));
+    EXPECT_FALSE(StartSecondInstance(u""));
+    ASSERT_EQ(modal.requests().size(), 2u);
+    EXPECT_EQ(to_utf8(modal.requests()[0].text.c_str()), "新しいウィンドウの作成に失敗しました");
+    EXPECT_FALSE(ProgramFilePath().empty());
 }
 
 TEST(CommandLinePassword, PasswordIsBlankedInPlaceAndLeftOutOfTheCopy)

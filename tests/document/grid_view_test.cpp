@@ -2,16 +2,25 @@
 // sort by the cursor's column, the row and column swap keeping the cursor, the settings'
 // style bits, and the cell items of the context menu.
 #include "app/option_data.h"
+#include "document/grid_sort_dlg.h"
 #include "document/grid_view.h"
 #include "document/pevrane_doc.h"
+#include "document/show_clob_dlg.h"
 #include "document/view_hints.h"
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_dataset_ops.h"
+#include "platform/base/profile_store.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/win_app.h"
+#include "support/modal_script.h"
+#include "support/profile_sandbox.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +81,92 @@ TEST_F(GridViewTest, NewResultClampsTheCursorAndRestartsTheSort)
     EXPECT_TRUE(m_view.m_resultMessage.IsEmpty());
     m_view.SortByCurrentColumn();
     EXPECT_EQ(Column(0), "abc");
+}
+
+TEST_F(GridViewTest, SortDialogPresetsTheSelectedColumnsAndSortsByTheKeysChosen)
+{
+    auto field = [](ModalRequest& dialog, int id) {
+        return to_utf8(dialog.fields["ctrl" + std::to_string(id)].c_str());
+    };
+    m_doc.m_gridData.m_cursor = {1, 0};
+    ModalScript byCursor({[&](ModalRequest& dialog) {
+        EXPECT_EQ(to_utf8(dialog.title.c_str()), "Gridのソート");
+        EXPECT_EQ(field(dialog, IDC_GRID_SORT_KEY1), "CODE");
+        EXPECT_EQ(field(dialog, IDC_GRID_SORT_KEY2), "");
+        return IDOK;
+    }});
+    m_view.SendMessage(WM_COMMAND, ID_GRID_SORT, 0);
+    EXPECT_EQ(Column(1), "123");
+
+    m_doc.m_gridData.m_selStart = {0, 0};
+    m_doc.m_gridData.m_selEnd = {1, 2};
+    ModalScript secondKeyDescending({[&](ModalRequest& dialog) {
+        EXPECT_EQ(field(dialog, IDC_GRID_SORT_KEY1), "NAME");
+        EXPECT_EQ(field(dialog, IDC_GRID_SORT_KEY2), "CODE");
+        EXPECT_EQ(field(dialog, IDC_GRID_SORT_KEY3), "");
+        EXPECT_EQ(field(dialog, IDC_GRID_SORT_DESC2), "0");
+        dialog.fields["ctrl" + std::to_string(IDC_GRID_SORT_KEY1)] = u"";
+        dialog.fields["ctrl" + std::to_string(IDC_GRID_SORT_KEY2)] = u"NAME";
+        dialog.fields["ctrl" + std::to_string(IDC_GRID_SORT_ASC2)] = u"0";
+        dialog.fields["ctrl" + std::to_string(IDC_GRID_SORT_DESC2)] = u"1";
+        return IDOK;
+    }});
+    m_view.SendMessage(WM_COMMAND, ID_GRID_SORT, 0);
+    EXPECT_EQ(Column(0), "cba");
+
+    std::vector<std::string> asked;
+    ModalScript noKeys({[&](ModalRequest& dialog) {
+                            for (int id : {IDC_GRID_SORT_KEY1, IDC_GRID_SORT_KEY2})
+                                dialog.fields["ctrl" + std::to_string(id)] = u"";
+                            return IDOK;
+                        },
+                        [&](ModalRequest& box) {
+                            asked.push_back(to_utf8(box.text.c_str()));
+                            return IDOK;
+                        },
+                        [](ModalRequest&) { return IDCANCEL; }});
+    m_view.SendMessage(WM_COMMAND, ID_GRID_SORT, 0);
+    EXPECT_EQ(asked, std::vector<std::string>{"ソート条件が無効です"});
+    EXPECT_EQ(Column(0), "cba");
+}
+
+TEST_F(GridViewTest, ValueViewerFollowsTheCursorWhileShownAndStoresItsWrapModeOnlyOnOk)
+{
+    ProfileSandbox sandbox;
+    CWinApp app(u"Tarnwick");
+    app.m_pMainWnd = &m_parent;
+    m_view.m_grid.SetGridData(&m_doc.m_gridData);
+    m_doc.m_gridData.m_cursor = {0, 1};
+    m_view.ShowDataReference();
+    EXPECT_EQ(g_clob_dialog, nullptr) << "no viewer before the main window shows";
+
+    m_parent.ShowWindow(SW_SHOW);
+    m_view.ShowDataReference();
+    ASSERT_NE(g_clob_dialog, nullptr);
+    CShowCLobDlg* viewer = g_clob_dialog;
+    EXPECT_TRUE(viewer->IsWindowVisible());
+    EXPECT_EQ(to_utf8(viewer->m_text.GetAllText().GetString()), "a");
+    m_doc.m_gridData.m_cursor = {1, 2};
+    m_view.SendMessage(WM_GRID_CURSORMOVED, 1, 2);
+    EXPECT_EQ(to_utf8(viewer->m_text.GetAllText().GetString()), "3");
+
+    viewer->m_wrapCheck.Click();
+    EXPECT_EQ(viewer->m_wrapRight, 1);
+    viewer->SendMessage(WM_SHOW_CLOB_ESCAPE, 0, 0);
+    EXPECT_FALSE(viewer->IsWindowVisible());
+    EXPECT_EQ(GetProfileInt(u"SHOW_DATA_DLG", u"LINE_MODE_RIGHT", -1), -1);
+    m_doc.m_gridData.m_cursor = {0, 0};
+    m_view.SendMessage(WM_GRID_CURSORMOVED, 0, 0);
+    EXPECT_EQ(to_utf8(viewer->m_text.GetAllText().GetString()), "3") << "hidden: left alone";
+
+    m_view.ShowDataReference();
+    EXPECT_EQ(viewer, g_clob_dialog);
+    EXPECT_EQ(to_utf8(viewer->m_text.GetAllText().GetString()), "b");
+    EXPECT_EQ(viewer->m_wrapCheck.GetCheck(), 1) << "the choice stays for this run";
+    viewer->SendMessage(WM_COMMAND, MAKELONG(IDC_SHOW_CLOB_OK, BN_CLICKED), 0);
+    EXPECT_EQ(GetProfileInt(u"SHOW_DATA_DLG", u"LINE_MODE_RIGHT", -1), 1);
+    delete_clob_dialog();
+    app.m_pMainWnd = nullptr;
 }
 
 TEST_F(GridViewTest, AnEmptyResultLeavesNoCursorCellAndNoCellItems)

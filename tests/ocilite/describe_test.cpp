@@ -109,6 +109,10 @@ TEST(OciliteDescribe, NamesFollowOracleCaseRulesAndExpressionsGetTypes)
                     {"DOUBLED", 2, 22, 0, -127, 1, 0},
                     {"'AB'||ENAME", 1, 4000, 0, 0, 1, 1},
                     {"NOW", 12, 7, 0, 0, 1, 0}});
+    // A qualified reference to a dictionary column that the view computes is named by the
+    // column alone.
+    expect_columns(describe(*l, "select l.segment_name, l.\"IN_ROW\" from user_lobs l"),
+                   {{"SEGMENT_NAME", 1, 4000, 0, 0, 1, 1}, {"IN_ROW", 1, 4000, 0, 0, 1, 1}});
 }
 
 } // namespace

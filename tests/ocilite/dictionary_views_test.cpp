@@ -95,7 +95,7 @@ TEST_F(OciliteDictionary, DdlWritesObjectsColumnsConstraintsAndIndexes)
              "'ORDERS' order by 3",
              {{"SCOTT", "PUBLIC", "INSERT", "NO"}, {"SCOTT", "PUBLIC", "SELECT", "NO"}}},
             {"select column_name, segment_name, chunk from user_lobs order by 1",
-             {{"DOC", "ORDERS_DOC_SEG", "16384"}, {"PIC", "SYS_LOB$ORDERS$PIC", "8192"}}},
+             {{"DOC", "ORDERS_DOC_SEG", "16384"}, {"PIC", "SYS_LOB0000000012C00008$$", "8192"}}},
         });
 }
 

@@ -268,6 +268,10 @@ TEST_F(OciliteUnits, TriggersFireWithNewAndOldRows)
     for (const auto& r : log)
         all += r[0] + "|";
     EXPECT_EQ(all, "inserted|inserted|inserted|up 5>6|up 1>2|up 2>3|deleted|gone x|deleted|");
+    // The description is the head without the WHEN clause, which has a column of its own.
+    EXPECT_EQ(pl->sql().one("select description || '|' || when_clause from user_triggers where "
+                            "trigger_name = 'ITEM_QTY'"),
+              "item_qty after update of qty on item for each row\n|new.qty > old.qty");
 }
 
 TEST_F(OciliteUnits, InsteadOfTriggerWritesThroughAView)

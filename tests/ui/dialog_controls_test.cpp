@@ -5,6 +5,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/spin_button.h"
+#include "platform/ui/wnd_impl.h"
 #include "recording_wnd.h"
 #include "support/qt_app.h"
 
@@ -233,6 +234,19 @@ TEST_F(DialogControlsTest, StaticTakesItsColoursFromTheParent)
     link.ReleaseDC(dc);
     EXPECT_TRUE(blue);
     parent.answer = previous;
+}
+
+TEST_F(DialogControlsTest, PlainStaticLetsTheMouseThroughToItsParent)
+{
+    CStatic label;
+    ASSERT_TRUE(label.Create(u"label", WS_VISIBLE, CRect(0, 0, 100, 30), &parent, 51));
+    CStatic notifying;
+    ASSERT_TRUE(notifying.Create(u"notifying", WS_VISIBLE | SS_NOTIFY, CRect(0, 40, 100, 70),
+                                 &parent, 52));
+    parent.ShowWindow(SW_SHOW);
+    QWidget* client = ImplOf(&parent)->client;
+    EXPECT_EQ(WndFromWidget(client->childAt(QPoint(10, 10))), nullptr);
+    EXPECT_EQ(WndFromWidget(client->childAt(QPoint(10, 50))), &notifying);
 }
 
 } // namespace

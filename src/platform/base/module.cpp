@@ -7,8 +7,10 @@
 #include "platform/base/utf8.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -55,13 +57,16 @@ std::string client_folder()
     return env ? env : "";
 }
 
-std::string exe_folder()
+std::string exe_path()
 {
     char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return {};
-    std::string path(buf, static_cast<size_t>(n));
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+std::string exe_folder()
+{
+    const std::string path = exe_path();
     auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
@@ -191,6 +196,22 @@ void* GetProcAddress(HMODULE module, const char* name)
     if (!module || !name)
         return nullptr;
     return dlsym(module, name);
+}
+
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size)
+{
+    if (!buffer || size == 0)
+        return 0;
+    std::string path;
+    if (!module)
+        path = exe_path();
+    else if (link_map* map = nullptr; dlinfo(module, RTLD_DI_LINKMAP, &map) == 0 && map)
+        path = map->l_name ? map->l_name : "";
+    const std::u16string wide = utf8_to_u16(path);
+    const DWORD length = static_cast<DWORD>(std::min<size_t>(wide.size(), size - 1));
+    std::copy_n(wide.begin(), length, buffer);
+    buffer[length] = 0;
+    return length;
 }
 
 BOOL SetDllDirectoryW(LPCWSTR folder)

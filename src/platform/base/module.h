@@ -20,6 +20,9 @@ using HMODULE = HINSTANCE__*;
 // Null when no candidate loads.
 HMODULE LoadLibraryW(LPCWSTR name);
 BOOL FreeLibrary(HMODULE module);
+// The full path of a loaded library (null: the executable), cut to size - 1 characters and
+// terminated; the length written, 0 when unknown.
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 // Null when the library lacks the entry point.
 void* GetProcAddress(HMODULE module, const char* name);
 // The folder searched first; null or empty returns to the OCI_PATH environment variable.

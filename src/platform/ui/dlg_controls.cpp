@@ -99,7 +99,11 @@ std::vector<CButton*> RadioGroupOf(CWnd* member)
 
 BOOL CStatic::Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CWnd::Create(nullptr, text, style | WS_CHILD, rect, parent, id);
+    if (!CWnd::Create(nullptr, text, style | WS_CHILD, rect, parent, id))
+        return FALSE;
+    if (!(style & SS_NOTIFY))
+        ImplOf(this)->frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return TRUE;
 }
 
 void CStatic::OnPaint()

@@ -50,6 +50,10 @@ private:
     CFont* m_font = nullptr;
 };
 
+inline constexpr DWORD SS_NOTIFY = 0x100;
+
+// Without SS_NOTIFY a static lets the mouse through to its parent, which then sees the moves and
+// clicks over it (as a dialog drawing a link in a static needs).
 // Before painting, the parent gets WM_CTLCOLORSTATIC (wParam: the CDC*, lParam: the static's
 // handle) and may set the text colour; a non-zero answer is the CBrush* of the background.
 class CStatic : public CDlgControl {

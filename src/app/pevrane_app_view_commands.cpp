@@ -1,0 +1,142 @@
+// The application's display and tool commands: the editor and docking-bar fonts, the wrap mode,
+// the row- and column-number toggles, log files opened as documents, the help documents and a
+// second program window.
+#include "app/app_commands.h"
+#include "app/option_data.h"
+#include "app/pevrane_app.h"
+#include "app/second_instance.h"
+#include "controls/common/help_document.h"
+#include "document/pevrane_doc.h"
+#include "document/sql_logger.h"
+#include "document/tab_bar.h"
+#include "document/view_hints.h"
+#include "platform/base/file_utils.h"
+#include "platform/base/message_box.h"
+#include "platform/base/profile_store.h"
+#include "platform/ui/cmd_target.h"
+#include "platform/ui/common_dialogs.h"
+
+namespace {
+
+// The font dialog for screen fonts without effects, started from font; on OK the choice's face
+// and size in tenths of a point.
+bool ChooseScreenFont(CFont& font, CString* face, int* pointTenths)
+{
+    LOGFONT initial{};
+    font.GetLogFont(&initial);
+    CFontDialog dlg(font.IsCreated() ? &initial : nullptr, CF_SCREENFONTS, AfxGetMainWnd());
+    if (dlg.DoModal() != IDOK)
+        return false;
+    *face = dlg.GetFaceName();
+    *pointTenths = dlg.GetSize();
+    return true;
+}
+
+} // namespace
+
+void CPevraneApp::OnEditorFont()
+{
+    if (!ChooseScreenFont(g_editor_font, &g_option.FACENAME, &g_option.POINT))
+        return;
+    g_editor_font.DeleteObject();
+    g_editor_font.CreatePointFont(g_option.POINT, g_option.FACENAME);
+    UpdateAllDocuments(HINT_FONT_CHANGED, &g_editor_font);
+    WriteProfileString(u"FONT_U", u"FACENAME", g_option.FACENAME);
+    WriteProfileInt(u"FONT_U", u"POINT", g_option.POINT);
+}
+
+void CPevraneApp::OnDockBarFont()
+{
+    if (!ChooseScreenFont(g_dock_bar_font, &g_option.DLG_BAR_FACENAME, &g_option.DLG_BAR_POINT))
+        return;
+    g_dock_bar_font.DeleteObject();
+    g_dock_bar_font.CreatePointFont(g_option.DLG_BAR_POINT, g_option.DLG_BAR_FACENAME);
+    g_tab_bar.UpdateFont();
+    WriteProfileString(u"FONT_U", u"DLG_BAR_FACENAME", g_option.DLG_BAR_FACENAME);
+    WriteProfileInt(u"FONT_U", u"DLG_BAR_POINT", g_option.DLG_BAR_POINT);
+}
+
+// The wrap mode is kept at exit with the other state options; the documents follow at once.
+void CPevraneApp::OnLineModeNone()
+{
+    g_option.LINE_MODE = 0;
+    UpdateAllDocuments(HINT_WORD_WRAP_CHANGED, nullptr);
+}
+
+void CPevraneApp::OnLineModeRightEdge()
+{
+    g_option.LINE_MODE = 1;
+    UpdateAllDocuments(HINT_WORD_WRAP_CHANGED, nullptr);
+}
+
+void CPevraneApp::OnLineModeColumn()
+{
+    g_option.LINE_MODE = 2;
+    UpdateAllDocuments(HINT_WORD_WRAP_CHANGED, nullptr);
+}
+
+void CPevraneApp::OnUpdateLineMode(CCmdUI* ui)
+{
+    const int mode = ui->m_nID == ID_LINE_MODE_NONE         ? 0
+                     : ui->m_nID == ID_LINE_MODE_RIGHT_EDGE ? 1
+                                                            : 2;
+    ui->SetCheck(g_option.LINE_MODE == mode ? 1 : 0);
+}
+
+void CPevraneApp::OnToggleRowNumbers()
+{
+    g_option.SHOW_ROW_NUM = g_option.SHOW_ROW_NUM ? 0 : 1;
+    UpdateAllDocuments(HINT_APPLY_SETTINGS, nullptr);
+    SaveOptions();
+}
+
+void CPevraneApp::OnToggleColNumbers()
+{
+    g_option.SHOW_COL_NUM = g_option.SHOW_COL_NUM ? 0 : 1;
+    UpdateAllDocuments(HINT_APPLY_SETTINGS, nullptr);
+    SaveOptions();
+}
+
+void CPevraneApp::OpenLogFileDocument(const WCHAR* path)
+{
+    if (path == nullptr || !FileExists(path) || DirectoryExists(path))
+        return;
+    CPevraneDoc* doc = NewDocument(nullptr);
+    if (doc == nullptr || !doc->OnOpenDocument(path))
+        return;
+    doc->SetPathName(path, TRUE);
+    // A log holds statements already run, with their results: it is read, not executed.
+    doc->m_isLogFile = 1;
+}
+
+void CPevraneApp::OnOpenLogFile()
+{
+    CFileDialog dlg(TRUE, u"", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                    u"すべてのファイル (*.*)|*.*||", AfxGetMainWnd());
+    dlg.m_ofn.lpstrTitle = u"開く";
+    dlg.m_ofn.lpstrInitialDir = g_option.SQL_LOG_DIR.str();
+    if (dlg.DoModal() != IDOK)
+        return;
+    OpenLogFileDocument(dlg.GetPathName());
+}
+
+void CPevraneApp::OnOpenCurrentLogFile()
+{
+    if (g_sql_logger != nullptr)
+        OpenLogFileDocument(g_sql_logger->GetFilePath());
+}
+
+void CPevraneApp::OnHelpCommandList()
+{
+    OpenHelpDocument(u"command.txt");
+}
+
+void CPevraneApp::OnHelpRegexp()
+{
+    OpenHelpDocument(u"regexp.txt");
+}
+
+void CPevraneApp::OnNewWindow()
+{
+    StartSecondInstance(ProgramFilePath());
+}

@@ -1,0 +1,210 @@
+// Constraint clauses of CREATE TABLE.
+#include "objects/ddl_constraints.h"
+
+#include "objects/ddl_clauses.h"
+#include "objects/ddl_output.h"
+#include "objects/ddl_properties.h"
+#include "oracle/oci_dataset_ops.h"
+#include "oracle/oci_select.h"
+#include "oracle/temp_dataset.h"
+#include "platform/base/msg_buf.h"
+#include "text/regex/regex.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int kFetchRows = 20;
+
+const WCHAR kConstraintsQuery[] =
+    u"select a.owner, a.constraint_name, a.constraint_type, a.search_condition, a.r_owner, \n"
+    u"\ta.r_constraint_name, a.delete_rule, a.status, a.deferrable, a.deferred, a.validated, \n"
+    u"\ta.generated, a.bad, a.rely \n"
+    u"from all_constraints a \n"
+    u"where a.owner = :X0 \n"
+    u"and a.table_name = :X1 \n"
+    u"order by a.constraint_name \n";
+
+const WCHAR kConstraintsQueryOld[] =
+    u"select a.owner, a.constraint_name, a.constraint_type, a.search_condition, a.r_owner, \n"
+    u"\ta.r_constraint_name, a.delete_rule, a.status, '' deferrable, '' deferred, '' validated, \n"
+    u"\t'USER NAME' generated, '' bad, '' rely \n"
+    u"from all_constraints a \n"
+    u"where a.owner = :X0 \n"
+    u"and a.table_name = :X1 \n"
+    u"order by a.constraint_name \n";
+
+const WCHAR kConsColumnsQuery[] = u"select a.column_name, a.constraint_name, a.position \n"
+                                  u"from all_cons_columns a \n"
+                                  u"where a.owner = :X0 \n"
+                                  u"and a.table_name = :X1 \n"
+                                  u"order by a.constraint_name, a.position \n";
+
+const WCHAR kReferenceQuery[] = u"select a.table_name, a.column_name, a.position \n"
+                                u"from all_cons_columns a \n"
+                                u"where a.owner = :X0 \n"
+                                u"and a.constraint_name = :X1 \n"
+                                u"order by a.position \n";
+
+// A check that only says a column is not null: the column's NOT NULL already says it.
+const WCHAR kNotNullPattern[] = u"^\\s*[^\\s]+\\s+is\\s+not\\s+null\\s*$";
+
+struct PatternDeleter {
+    void operator()(rx_pattern* pattern) const { rx_free(pattern); }
+};
+
+// The constraint's body by its type letter.
+int PutConstraintBody(oci_session* session, CEditData* out, const oci_dataset* constraints,
+                      const oci_dataset* columns, int row)
+{
+    const WCHAR* name = ddl_cell(constraints, row, u"CONSTRAINT_NAME");
+    switch (ddl_cell(constraints, row, u"CONSTRAINT_TYPE")[0]) {
+    case u'C':
+        ddl_put(out, u"CHECK(");
+        ddl_put(out, ddl_cell(constraints, row, u"SEARCH_CONDITION"));
+        ddl_put(out, u") ");
+        return 0;
+    case u'P':
+        ddl_put(out, u"PRIMARY KEY");
+        return create_constraint_columns(out, columns, name);
+    case u'U':
+        ddl_put(out, u"UNIQUE");
+        return create_constraint_columns(out, columns, name);
+    case u'R': {
+        ddl_put(out, u"FOREIGN KEY");
+        create_constraint_columns(out, columns, name);
+        ddl_put(out, u"REFERENCES ");
+        const int r = create_reference_columns(session, out, ddl_cell(constraints, row, u"R_OWNER"),
+                                               ddl_cell(constraints, row, u"R_CONSTRAINT_NAME"));
+        if (r != 0)
+            return r;
+        const WCHAR* rule = ddl_cell(constraints, row, u"DELETE_RULE");
+        if (!ddl_equals(rule, u"NO ACTION")) {
+            ddl_put(out, u"ON DELETE ");
+            ddl_put(out, rule);
+            ddl_put(out, u" ");
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int create_table_constraints(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                             CEditData* out, const oci_dataset* tableProps)
+{
+    TempDataset constraints = make_temp_dataset();
+    TempDataset columns = make_temp_dataset();
+    if (!constraints || !columns)
+        return ddl_no_memory();
+    if (oci_select(session, constraints.get(), kConstraintsQuery, kFetchRows, g_msg_buf, u"SS",
+                   owner, table) != 0) {
+        oci_empty_dataset(constraints.get());
+        const int r = oci_select(session, constraints.get(), kConstraintsQueryOld, kFetchRows,
+                                 g_msg_buf, u"SS", owner, table);
+        if (r != 0)
+            return r;
+    }
+    if (const int r = oci_select(session, columns.get(), kConsColumnsQuery, kFetchRows, g_msg_buf,
+                                 u"SS", owner, table);
+        r != 0)
+        return r;
+    const std::unique_ptr<rx_pattern, PatternDeleter> notNull(
+        rx_compile(kNotNullPattern, RX_IGNORE_CASE));
+    if (!notNull)
+        return 0;
+    for (int row = 0; row < constraints->row_cnt; ++row) {
+        if (rx_match_string(notNull.get(), ddl_cell(constraints.get(), row, u"SEARCH_CONDITION")) ==
+            RX_FOUND)
+            continue;
+        ddl_put(out, u", \n\t");
+        if (ddl_equals(ddl_cell(constraints.get(), row, u"GENERATED"), u"USER NAME")) {
+            ddl_put(out, u"CONSTRAINT ");
+            ddl_put_name(out, ddl_cell(constraints.get(), row, u"CONSTRAINT_NAME"));
+            ddl_put(out, u" ");
+        }
+        if (const int r = PutConstraintBody(session, out, constraints.get(), columns.get(), row);
+            r != 0)
+            return r;
+        if (const int r = create_constraint_state(session, out, constraints.get(), tableProps, row);
+            r != 0)
+            return r;
+    }
+    return 0;
+}
+
+int create_constraint_columns(CEditData* out, const oci_dataset* columns, const WCHAR* name)
+{
+    int first = oci_search_dataset(columns, 1, name);
+    for (int row = 0; first < 0 && row < columns->row_cnt; ++row)
+        if (ddl_equals(ddl_cell(columns, row, u"CONSTRAINT_NAME"), name))
+            first = row;
+    if (first < 0)
+        return 0;
+    ddl_put(out, u"(");
+    for (int row = first;
+         row < columns->row_cnt && ddl_equals(ddl_cell(columns, row, u"CONSTRAINT_NAME"), name);
+         ++row) {
+        if (row > first)
+            ddl_put(out, u", ");
+        ddl_put_name(out, ddl_cell(columns, row, u"COLUMN_NAME"));
+    }
+    ddl_put(out, u") ");
+    return 0;
+}
+
+int create_reference_columns(oci_session* session, CEditData* out, const WCHAR* owner,
+                             const WCHAR* constraint)
+{
+    TempDataset ds = make_temp_dataset();
+    if (!ds)
+        return ddl_no_memory();
+    if (const int r = oci_select(session, ds.get(), kReferenceQuery, kFetchRows, g_msg_buf, u"SS",
+                                 owner, constraint);
+        r != 0)
+        return r;
+    if (ds->row_cnt == 0)
+        return ddl_not_found(u"error in create_reference_columns");
+    ddl_put_owner_name(out, owner, ddl_cell(ds.get(), 0, u"TABLE_NAME"));
+    ddl_put(out, u" (");
+    for (int row = 0; row < ds->row_cnt; ++row) {
+        if (row > 0)
+            ddl_put(out, u", ");
+        ddl_put_name(out, ddl_cell(ds.get(), row, u"COLUMN_NAME"));
+    }
+    ddl_put(out, u") ");
+    return 0;
+}
+
+int create_constraint_state(oci_session* session, CEditData* out, const oci_dataset* constraints,
+                            const oci_dataset* tableProps, int row)
+{
+    if (ddl_equals(ddl_cell(constraints, row, u"DEFERRABLE"), u"DEFERRABLE"))
+        ddl_put(out, u"DEFERRABLE ");
+    if (ddl_equals(ddl_cell(constraints, row, u"DEFERRED"), u"DEFERRED"))
+        ddl_put(out, u"INITIALLY DEFERRED ");
+    if (ddl_equals(ddl_cell(constraints, row, u"RELY"), u"RELY"))
+        ddl_put(out, u"RELY ");
+    const WCHAR type = ddl_cell(constraints, row, u"CONSTRAINT_TYPE")[0];
+    // The primary key of an index-organised table is the table itself, with no index of its own.
+    if (type == u'U' || (type == u'P' && ddl_is_empty(ddl_cell(tableProps, 0, u"IOT_TYPE"))))
+        create_using_index(session, out, ddl_cell(constraints, row, u"OWNER"),
+                           ddl_cell(constraints, row, u"CONSTRAINT_NAME"));
+    if (ddl_equals(ddl_cell(constraints, row, u"STATUS"), u"DISABLED"))
+        ddl_put(out, u"DISABLE ");
+    if (ddl_equals(ddl_cell(constraints, row, u"VALIDATED"), u"NOT VALIDATED"))
+        ddl_put(out, u"NOVALIDATE ");
+    return 0;
+}
+
+int create_using_index(oci_session* session, CEditData* out, const WCHAR* owner, const WCHAR* index)
+{
+    TempDataset ds = make_temp_dataset();
+    if (!ds || get_index_properties(session, ds.get(), owner, index) != 0)
+        return 0;
+    ddl_put(out, u"\n\t\tUSING INDEX ");
+    return ddl_put_segment_attributes(out, ds.get(), 0);
+}

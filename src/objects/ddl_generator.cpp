@@ -1,0 +1,126 @@
+// The generator's driver: the writer for the type, the closing "/" line, the GRANT statements
+// and the body pass of packages and types.
+#include "objects/ddl_generator.h"
+
+#include "app/option_data.h"
+#include "objects/ddl_clauses.h"
+#include "objects/ddl_index.h"
+#include "objects/ddl_objects.h"
+#include "objects/ddl_output.h"
+#include "objects/ddl_snapshot.h"
+#include "objects/ddl_table.h"
+#include "oracle/object_queries.h"
+#include "oracle/oci_env.h"
+#include "oracle/temp_dataset.h"
+#include "text/edit_data.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// LONG values (view texts, trigger bodies, conditions, high values) are read whole up to this.
+constexpr int kGeneratorLongSize = 0x40000;
+
+using Writer = int (*)(oci_session*, const WCHAR*, const WCHAR*, CEditData*);
+
+struct TypeWriter {
+    std::u16string_view type;
+    Writer writer;
+};
+
+const TypeWriter kWriters[] = {
+    {u"TABLE", create_table_source},
+    {u"INDEX", create_index_source},
+    {u"VIEW", create_view_source},
+    {u"SYNONYM", create_synonym_source},
+    {u"CLUSTER", get_cluster_properties},
+    {u"SEQUENCE", create_sequence_source},
+    {u"DATABASE LINK", create_database_link_source},
+    {u"TRIGGER", create_trigger_source},
+    {u"SNAPSHOT", get_snapshot_properties},
+    {u"SNAPSHOT LOG", create_snapshot_log_source},
+    {u"LIBRARY", create_library_source},
+};
+
+int WriteObject(oci_session* session, const WCHAR* owner, const WCHAR* name, const WCHAR* type,
+                CEditData* out)
+{
+    for (const TypeWriter& w : kWriters)
+        if (w.type == type)
+            return w.writer(session, owner, name, out);
+    return create_stored_source(session, owner, name, type, out);
+}
+
+int WriteGrants(oci_session* session, const WCHAR* owner, const WCHAR* name, CEditData* out)
+{
+    TempDataset privileges = make_temp_dataset();
+    if (!privileges)
+        return ddl_no_memory();
+    if (const int r = get_table_privileges(session, owner, name, privileges.get()); r != 0)
+        return r;
+    if (privileges->row_cnt == 0)
+        return 0;
+    ddl_put(out, u"\n");
+    for (int row = 0; row < privileges->row_cnt; ++row)
+        create_grant_source(owner, name, privileges.get(), row, out);
+    ddl_put(out, u"\n");
+    return 0;
+}
+
+// The GRANT statements and the body pass, after a writer succeeded.
+int WriteFollowers(oci_session* session, const WCHAR* owner, const WCHAR* name,
+                   std::u16string_view type, CEditData* out)
+{
+    if (g_option.GET_GRANT_SQL != 0)
+        if (const int r = WriteGrants(session, owner, name, out); r != 0)
+            return r;
+    if (g_option.GET_BODY_SQL == 0)
+        return 0;
+    const WCHAR* body = type == u"PACKAGE" ? u"PACKAGE BODY"
+                        : type == u"TYPE"  ? u"TYPE BODY"
+                                           : nullptr;
+    if (body == nullptr)
+        return 0;
+    ddl_put(out, u"\n\n");
+    return create_object_source(session, owner, name, body, out, 0);
+}
+
+} // namespace
+
+int create_object_source(oci_session* session, const WCHAR* owner, const WCHAR* name,
+                         const WCHAR* type, CEditData* out, int resetCaret)
+{
+    int result = 0;
+    {
+        DdlLongReadSize longSize(std::max<int>(g_long_read_buf_size, kGeneratorLongSize));
+        const long long lengthBefore = out->GetTextLength();
+        result = WriteObject(session, owner, name, type, out);
+        // Also after a failure, when the writer got as far as writing anything.
+        if (out->GetTextLength() != lengthBefore)
+            ddl_put(out, ddl_at_line_start(out) ? u"/\n" : u"\n/\n");
+        if (result == 0)
+            result = WriteFollowers(session, owner, name, type, out);
+    }
+    if (resetCaret != 0) {
+        out->SetCaretPos(0, 0);
+        out->m_colMemory = -1;
+        out->ResetUndo();
+    }
+    return result;
+}
+
+int create_grant_source(const WCHAR* owner, const WCHAR* name, const oci_dataset* privileges,
+                        int row, CEditData* out)
+{
+    ddl_put(out, u"GRANT ");
+    ddl_put(out, ddl_cell(privileges, row, u"PRIVILEGE"));
+    ddl_put(out, u" ON ");
+    ddl_put_owner_name(out, owner, name);
+    ddl_put(out, u" TO ");
+    ddl_put(out, ddl_cell(privileges, row, u"GRANTEE"));
+    if (ddl_equals(ddl_cell(privileges, row, u"GRANTABLE"), u"YES"))
+        ddl_put(out, u" WITH GRANT OPTION");
+    ddl_put(out, u";\n");
+    return 0;
+}

@@ -1,0 +1,456 @@
+// Partitioning clauses of the table and index writers.
+#include "objects/ddl_partitions.h"
+
+#include "objects/ddl_clauses.h"
+#include "objects/ddl_output.h"
+#include "oracle/oci_select.h"
+#include "oracle/temp_dataset.h"
+#include "platform/base/msg_buf.h"
+#include "platform/base/wformat.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kOneRow = 1;
+
+const WCHAR kPartKeyQuery[] = u"select column_name \n"
+                              u"from all_part_key_columns \n"
+                              u"where owner = :X0 \n"
+                              u"and name = :X1 \n"
+                              u"and object_type like :X2 || '%' \n"
+                              u"order by column_position";
+
+const WCHAR kSubpartKeyQuery[] = u"select column_name \n"
+                                 u"from all_subpart_key_columns \n"
+                                 u"where owner = :X0 \n"
+                                 u"and name = :X1 \n"
+                                 u"and object_type like :X2 || '%' \n"
+                                 u"order by column_position";
+
+const WCHAR kPartTableQuery[] = u"select a.partitioning_type, a.subpartitioning_type \n"
+                                u"from all_part_tables a \n"
+                                u"where owner = :X0 \n"
+                                u"and table_name = :X1 \n";
+
+const WCHAR kTabPartitionsQuery[] =
+    u"select composite, partition_name, subpartition_count, high_value, \n"
+    u"\ttablespace_name, pct_free, pct_used, ini_trans, max_trans, \n"
+    u"\tinitial_extent, next_extent, min_extent min_extents, max_extent max_extents, \n"
+    u"\tpct_increase, freelists, freelist_groups, \n"
+    u"\tdecode(logging, 'NO', 'NOLOGGING', 'LOGGING') logging, buffer_pool \n"
+    u"from all_tab_partitions \n"
+    u"where table_owner = :X0 \n"
+    u"and table_name = :X1 \n"
+    u"order by partition_position";
+
+const WCHAR kTabPartitionTablespacesQuery[] = u"select distinct tablespace_name \n"
+                                              u"from all_tab_partitions \n"
+                                              u"where table_owner = :X0 \n"
+                                              u"and table_name = :X1 \n";
+
+const WCHAR kTabSubpartitionAttributesQuery[] =
+    u"select tablespace_name, pct_free, pct_used, ini_trans, max_trans, \n"
+    u"\tinitial_extent, next_extent, min_extent min_extents, max_extent max_extents, \n"
+    u"\tpct_increase, freelists, freelist_groups, \n"
+    u"\tdecode(logging, 'NO', 'NOLOGGING', 'LOGGING') logging, buffer_pool \n"
+    u"from all_tab_subpartitions \n"
+    u"where table_owner = :X0 \n"
+    u"and table_name = :X1 \n"
+    u"and partition_name = :X2 \n";
+
+const WCHAR kTabSubpartitionsQuery[] = u"select subpartition_name, high_value, tablespace_name \n"
+                                       u"from all_tab_subpartitions \n"
+                                       u"where table_owner = :X0 \n"
+                                       u"and table_name = :X1 \n"
+                                       u"and partition_name = :X2 \n"
+                                       u"order by subpartition_position";
+
+const WCHAR kPartIndexQuery[] = u"select a.partitioning_type, a.subpartitioning_type, a.locality \n"
+                                u"from all_part_indexes a \n"
+                                u"where owner = :X0 \n"
+                                u"and index_name = :X1 \n";
+
+const WCHAR kIndPartitionTablespacesQuery[] = u"select distinct tablespace_name \n"
+                                              u"from all_ind_partitions \n"
+                                              u"where index_owner = :X0 \n"
+                                              u"and index_name = :X1 \n";
+
+const WCHAR kIndPartitionsQuery[] =
+    u"select composite, partition_name, subpartition_count, high_value, \n"
+    u"\ttablespace_name, pct_free, ini_trans, max_trans, \n"
+    u"\tinitial_extent, next_extent, min_extent min_extents, max_extent max_extents, \n"
+    u"\tpct_increase, freelists, freelist_groups, \n"
+    u"\tdecode(logging, 'NO', 'NOLOGGING', 'LOGGING') logging, compression, buffer_pool \n"
+    u"from all_ind_partitions \n"
+    u"where index_owner = :X0 \n"
+    u"and index_name = :X1 \n"
+    u"order by partition_position";
+
+const WCHAR kIndSubpartitionAttributesQuery[] =
+    u"select tablespace_name, pct_free, ini_trans, max_trans, \n"
+    u"\tinitial_extent, next_extent, min_extent min_extents, max_extent max_extents, \n"
+    u"\tpct_increase, freelists, freelist_groups, \n"
+    u"\tdecode(logging, 'NO', 'NOLOGGING', 'LOGGING') logging, buffer_pool \n"
+    u"from all_ind_subpartitions \n"
+    u"where index_owner = :X0 \n"
+    u"and index_name = :X1 \n"
+    u"and partition_name = :X2 \n";
+
+const WCHAR kIndSubpartitionTablespacesQuery[] = u"select distinct tablespace_name \n"
+                                                 u"from all_ind_subpartitions \n"
+                                                 u"where index_owner = :X0 \n"
+                                                 u"and index_name = :X1 \n"
+                                                 u"and partition_name = :X2";
+
+// A column's values in row order joined by ", ".
+std::u16string JoinColumn(const oci_dataset* ds, const WCHAR* name)
+{
+    std::u16string text;
+    for (int row = 0; row < ds->row_cnt; ++row) {
+        if (row > 0)
+            text += u", ";
+        text += ddl_cell(ds, row, name);
+    }
+    return text;
+}
+
+// Rows of a query bound to owner, name and (unless null) a third text; notFound (may be null)
+// is the result text when it returns no row.
+int SelectRows(oci_session* session, oci_dataset* ds, const WCHAR* sql, const WCHAR* owner,
+               const WCHAR* name, const WCHAR* third, const WCHAR* notFound)
+{
+    const int r = third != nullptr
+                      ? oci_select(session, ds, sql, kOneRow, g_msg_buf, u"SSS", owner, name, third)
+                      : oci_select(session, ds, sql, kOneRow, g_msg_buf, u"SS", owner, name);
+    if (r != 0)
+        return r;
+    return ds->row_cnt == 0 && notFound != nullptr ? ddl_not_found(notFound) : 0;
+}
+
+int KeyColumns(oci_session* session, const WCHAR* sql, const WCHAR* owner, const WCHAR* name,
+               const WCHAR* prefix, CEditData* out, const WCHAR* notFound)
+{
+    TempDataset ds = make_temp_dataset();
+    if (!ds)
+        return ddl_no_memory();
+    if (const int r = SelectRows(session, ds.get(), sql, owner, name, prefix, notFound); r != 0)
+        return r;
+    ddl_put(out, u"(");
+    ddl_put(out, JoinColumn(ds.get(), u"COLUMN_NAME"));
+    ddl_put(out, u")");
+    return 0;
+}
+
+// "STORE IN (...)" style list: the distinct tablespaces a query returns, joined.
+int PutTablespaces(oci_session* session, const WCHAR* sql, const WCHAR* owner, const WCHAR* name,
+                   const WCHAR* partition, CEditData* out)
+{
+    TempDataset ds = make_temp_dataset();
+    if (!ds)
+        return ddl_no_memory();
+    if (const int r = SelectRows(session, ds.get(), sql, owner, name, partition, nullptr); r != 0)
+        return r;
+    ddl_put(out, JoinColumn(ds.get(), u"TABLESPACE_NAME"));
+    return 0;
+}
+
+// The segment attributes of a composite partition, from the first of its subpartitions: every
+// subpartition of the partition carries them, and the partition's own row has none.
+int PutSubpartitionAttributes(oci_session* session, const WCHAR* sql, const WCHAR* owner,
+                              const WCHAR* name, const WCHAR* partition, CEditData* out)
+{
+    TempDataset ds = make_temp_dataset();
+    if (!ds)
+        return ddl_no_memory();
+    if (const int r = SelectRows(session, ds.get(), sql, owner, name, partition,
+                                 u"get_tab_subpartitions failed");
+        r != 0)
+        return r;
+    return ddl_put_segment_attributes(out, ds.get(), 0);
+}
+
+// "\tPARTITION name VALUES LESS THAN(high) \n\t\t" and the row's attributes, for each range
+// partition, separated by ", \n".
+void PutRangePartitions(CEditData* out, const oci_dataset* partitions)
+{
+    for (int row = 0; row < partitions->row_cnt; ++row) {
+        if (row > 0)
+            ddl_put(out, u", \n");
+        ddl_put(out, u"\tPARTITION ");
+        ddl_put(out, ddl_cell(partitions, row, u"PARTITION_NAME"));
+        ddl_put(out, u" VALUES LESS THAN(");
+        ddl_put(out, ddl_cell(partitions, row, u"HIGH_VALUE"));
+        ddl_put(out, u") \n\t\t");
+        ddl_put_segment_attributes(out, partitions, row);
+    }
+}
+
+} // namespace
+
+int get_part_key_columns(oci_session* session, const WCHAR* owner, const WCHAR* name,
+                         const WCHAR* prefix, CEditData* out)
+{
+    return KeyColumns(session, kPartKeyQuery, owner, name, prefix, out,
+                      u"get_part_key_columns failed");
+}
+
+int get_subpart_key_columns(oci_session* session, const WCHAR* owner, const WCHAR* name,
+                            const WCHAR* prefix, CEditData* out)
+{
+    return KeyColumns(session, kSubpartKeyQuery, owner, name, prefix, out,
+                      u"get_subpart_key_columns failed");
+}
+
+int create_table_partitioned_clause(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                                    CEditData* out)
+{
+    TempDataset ds = make_temp_dataset();
+    if (!ds)
+        return ddl_no_memory();
+    if (const int r = SelectRows(session, ds.get(), kPartTableQuery, owner, table, nullptr,
+                                 u"create_table_partitioned_clause failed");
+        r != 0)
+        return r;
+    const WCHAR* type = ddl_cell(ds.get(), 0, u"PARTITIONING_TYPE");
+    const WCHAR* subType = ddl_cell(ds.get(), 0, u"SUBPARTITIONING_TYPE");
+    if (ddl_equals(type, u"RANGE") && ddl_equals(subType, u"NONE"))
+        return create_table_range_partitions(session, owner, table, out);
+    if (ddl_equals(type, u"HASH") && ddl_equals(subType, u"NONE"))
+        return create_table_hash_partitions(session, owner, table, out);
+    if (ddl_equals(type, u"RANGE") &&
+        (ddl_equals(subType, u"HASH") || ddl_equals(subType, u"LIST")))
+        return create_table_composite_partitions(session, owner, table, out, subType);
+    return 0;
+}
+
+int create_table_range_partitions(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                                  CEditData* out)
+{
+    TempDataset partitions = make_temp_dataset();
+    if (!partitions)
+        return ddl_no_memory();
+    ddl_put(out, u"PARTITION BY RANGE");
+    if (const int r = get_part_key_columns(session, owner, table, u"TABLE", out); r != 0)
+        return r;
+    ddl_put(out, u" ( \n");
+    if (const int r = SelectRows(session, partitions.get(), kTabPartitionsQuery, owner, table,
+                                 nullptr, u"get_tab_partitions failed");
+        r != 0)
+        return r;
+    PutRangePartitions(out, partitions.get());
+    ddl_put(out, u"\n)\n");
+    return 0;
+}
+
+int create_table_hash_partitions(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                                 CEditData* out)
+{
+    TempDataset partitions = make_temp_dataset();
+    if (!partitions)
+        return ddl_no_memory();
+    ddl_put(out, u"PARTITION BY HASH");
+    if (const int r = get_part_key_columns(session, owner, table, u"TABLE", out); r != 0)
+        return r;
+    ddl_put(out, u" \n");
+    if (const int r = SelectRows(session, partitions.get(), kTabPartitionsQuery, owner, table,
+                                 nullptr, u"get_tab_partitions failed");
+        r != 0)
+        return r;
+    ddl_put(out, wfmt_format(u"PARTITIONS %d STORE IN (", partitions->row_cnt));
+    if (const int r =
+            PutTablespaces(session, kTabPartitionTablespacesQuery, owner, table, nullptr, out);
+        r != 0)
+        return r;
+    ddl_put(out, u")\n");
+    return 0;
+}
+
+int create_table_composite_partitions(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                                      CEditData* out, const WCHAR* subType)
+{
+    TempDataset partitions = make_temp_dataset();
+    if (!partitions)
+        return ddl_no_memory();
+    ddl_put(out, u"PARTITION BY RANGE");
+    if (const int r = get_part_key_columns(session, owner, table, u"TABLE", out); r != 0)
+        return r;
+    ddl_put(out, u" SUBPARTITION BY ");
+    ddl_put(out, subType);
+    if (const int r = get_subpart_key_columns(session, owner, table, u"TABLE", out); r != 0)
+        return r;
+    ddl_put(out, u" ( \n");
+    if (const int r = SelectRows(session, partitions.get(), kTabPartitionsQuery, owner, table,
+                                 nullptr, u"get_tab_partitions failed");
+        r != 0)
+        return r;
+    for (int row = 0; row < partitions->row_cnt; ++row) {
+        const WCHAR* partition = ddl_cell(partitions.get(), row, u"PARTITION_NAME");
+        if (row > 0)
+            ddl_put(out, u", \n");
+        ddl_put(out, u"\tPARTITION ");
+        ddl_put(out, partition);
+        ddl_put(out, u" VALUES LESS THAN(");
+        ddl_put(out, ddl_cell(partitions.get(), row, u"HIGH_VALUE"));
+        ddl_put(out, u") \n\t\t");
+        if (const int r = PutSubpartitionAttributes(session, kTabSubpartitionAttributesQuery, owner,
+                                                    table, partition, out);
+            r != 0)
+            return r;
+        const int count =
+            static_cast<int>(ddl_to_int(ddl_cell(partitions.get(), row, u"SUBPARTITION_COUNT")));
+        if (const int r =
+                create_table_subpartitions(session, owner, table, partition, out, count, subType);
+            r != 0)
+            return r;
+    }
+    ddl_put(out, u"\n)\n");
+    return 0;
+}
+
+int create_table_subpartitions(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                               const WCHAR* partition, CEditData* out, int count,
+                               const WCHAR* subType)
+{
+    TempDataset ds = make_temp_dataset();
+    if (!ds)
+        return ddl_no_memory();
+    if (const int r =
+            SelectRows(session, ds.get(), kTabSubpartitionsQuery, owner, table, partition, nullptr);
+        r != 0)
+        return r;
+    if (ddl_equals(subType, u"HASH")) {
+        ddl_put(out, wfmt_format(u"SUBPARTITIONS %d STORE IN (", count));
+        ddl_put(out, JoinColumn(ds.get(), u"TABLESPACE_NAME"));
+        ddl_put(out, u")");
+    } else if (ddl_equals(subType, u"LIST")) {
+        ddl_put(out, u"\n\t(");
+        for (int row = 0; row < ds->row_cnt; ++row) {
+            if (row > 0)
+                ddl_put(out, u",\n\t ");
+            ddl_put(out, wfmt_format(u"SUBPARTITION %s VALUES (%s) TABLESPACE %s",
+                                     ddl_cell(ds.get(), row, u"SUBPARTITION_NAME"),
+                                     ddl_cell(ds.get(), row, u"HIGH_VALUE"),
+                                     ddl_cell(ds.get(), row, u"TABLESPACE_NAME")));
+        }
+        ddl_put(out, u")");
+    }
+    return 0;
+}
+
+int create_index_partitioned_clause(oci_session* session, const WCHAR* owner, const WCHAR* index,
+                                    CEditData* out)
+{
+    TempDataset ds = make_temp_dataset();
+    if (!ds)
+        return ddl_no_memory();
+    if (const int r = SelectRows(session, ds.get(), kPartIndexQuery, owner, index, nullptr,
+                                 u"create_index_partitioned_clause failed");
+        r != 0)
+        return r;
+    const WCHAR* type = ddl_cell(ds.get(), 0, u"PARTITIONING_TYPE");
+    const WCHAR* subType = ddl_cell(ds.get(), 0, u"SUBPARTITIONING_TYPE");
+    const WCHAR* locality = ddl_cell(ds.get(), 0, u"LOCALITY");
+    const bool local = ddl_equals(locality, u"LOCAL");
+    if (ddl_equals(type, u"RANGE") && ddl_equals(subType, u"NONE") &&
+        ddl_equals(locality, u"GLOBAL"))
+        return create_index_global_partitions(session, owner, index, out);
+    if (ddl_equals(type, u"RANGE") && ddl_equals(subType, u"NONE") && local)
+        return create_index_local_partitions(session, owner, index, out);
+    if (ddl_equals(type, u"HASH") && ddl_equals(subType, u"NONE") && local) {
+        ddl_put(out, u"\nLOCAL STORE IN(");
+        if (const int r =
+                PutTablespaces(session, kIndPartitionTablespacesQuery, owner, index, nullptr, out);
+            r != 0)
+            return r;
+        ddl_put(out, u")\n");
+        return 0;
+    }
+    if (ddl_equals(type, u"RANGE") && ddl_equals(subType, u"HASH") && local)
+        return create_index_local_subpartitions(session, owner, index, out);
+    return 0;
+}
+
+int create_index_global_partitions(oci_session* session, const WCHAR* owner, const WCHAR* index,
+                                   CEditData* out)
+{
+    TempDataset partitions = make_temp_dataset();
+    if (!partitions)
+        return ddl_no_memory();
+    ddl_put(out, u"\nGLOBAL PARTITION BY RANGE");
+    if (const int r = get_part_key_columns(session, owner, index, u"INDEX", out); r != 0)
+        return r;
+    ddl_put(out, u" ( \n");
+    if (const int r = SelectRows(session, partitions.get(), kIndPartitionsQuery, owner, index,
+                                 nullptr, u"get_tab_partitions failed");
+        r != 0)
+        return r;
+    PutRangePartitions(out, partitions.get());
+    ddl_put(out, u"\n)\n");
+    return 0;
+}
+
+int create_index_local_partitions(oci_session* session, const WCHAR* owner, const WCHAR* index,
+                                  CEditData* out)
+{
+    TempDataset partitions = make_temp_dataset();
+    if (!partitions)
+        return ddl_no_memory();
+    ddl_put(out, u"\nLOCAL( \n");
+    if (const int r = SelectRows(session, partitions.get(), kIndPartitionsQuery, owner, index,
+                                 nullptr, u"get_tab_partitions failed");
+        r != 0)
+        return r;
+    for (int row = 0; row < partitions->row_cnt; ++row) {
+        if (row > 0)
+            ddl_put(out, u", \n");
+        ddl_put(out, u"\tPARTITION ");
+        ddl_put(out, ddl_cell(partitions.get(), row, u"PARTITION_NAME"));
+        ddl_put(out, u" ");
+        ddl_put_segment_attributes(out, partitions.get(), row);
+    }
+    ddl_put(out, u"\n)\n");
+    return 0;
+}
+
+int create_index_local_subpartitions(oci_session* session, const WCHAR* owner, const WCHAR* index,
+                                     CEditData* out)
+{
+    TempDataset partitions = make_temp_dataset();
+    if (!partitions)
+        return ddl_no_memory();
+    ddl_put(out, u"\nLOCAL STORE IN(DEFAULT) ( \n");
+    if (const int r = SelectRows(session, partitions.get(), kIndPartitionsQuery, owner, index,
+                                 nullptr, u"get_tab_partitions failed");
+        r != 0)
+        return r;
+    for (int row = 0; row < partitions->row_cnt; ++row) {
+        const WCHAR* partition = ddl_cell(partitions.get(), row, u"PARTITION_NAME");
+        if (row > 0)
+            ddl_put(out, u", \n");
+        ddl_put(out, u"\tPARTITION ");
+        ddl_put(out, partition);
+        ddl_put(out, u" ");
+        if (const int r = PutSubpartitionAttributes(session, kIndSubpartitionAttributesQuery, owner,
+                                                    index, partition, out);
+            r != 0)
+            return r;
+        if (const int r = create_index_subpartition_store(session, owner, index, partition, out);
+            r != 0)
+            return r;
+    }
+    ddl_put(out, u"\n)\n");
+    return 0;
+}
+
+int create_index_subpartition_store(oci_session* session, const WCHAR* owner, const WCHAR* index,
+                                    const WCHAR* partition, CEditData* out)
+{
+    ddl_put(out, u"STORE IN (");
+    if (const int r =
+            PutTablespaces(session, kIndSubpartitionTablespacesQuery, owner, index, partition, out);
+        r != 0)
+        return r;
+    ddl_put(out, u")");
+    return 0;
+}

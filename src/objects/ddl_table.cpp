@@ -1,0 +1,183 @@
+// The CREATE TABLE statement: head, columns with their types, defaults and NOT NULL, the
+// cluster clause and the order of the clauses after the column list.
+#include "objects/ddl_table.h"
+
+#include "objects/ddl_clauses.h"
+#include "objects/ddl_constraints.h"
+#include "objects/ddl_output.h"
+#include "objects/ddl_partitions.h"
+#include "objects/ddl_properties.h"
+#include "oracle/dictionary.h"
+#include "oracle/object_queries.h"
+#include "oracle/oci_select.h"
+#include "oracle/temp_dataset.h"
+#include "platform/base/msg_buf.h"
+
+namespace {
+
+constexpr int kOneRow = 1;
+// Display columns of the type and of DEFAULT / NOT NULL in a column row.
+constexpr int kTypeColumn = 35;
+constexpr int kConstraintColumn = 50;
+
+const WCHAR kLengthSemanticsQuery[] = u"select value \n"
+                                      u"from nls_database_parameters \n"
+                                      u"where parameter = 'NLS_LENGTH_SEMANTICS' \n";
+
+const WCHAR kUserClusterColumnsQuery[] =
+    u"select b.tab_column_name from user_tab_columns a, user_clu_columns b \n"
+    u"where a.table_name = :X0 \n"
+    u"and a.table_name = b.cluster_name \n"
+    u"and a.column_name = b.clu_column_name \n"
+    u"and b.table_name = :X1 \n"
+    u"order by a.column_id \n";
+
+const WCHAR kClusterColumnsQuery[] =
+    u"select b.tab_column_name from all_tab_columns a, dba_clu_columns b \n"
+    u"where a.owner = :X0 \n"
+    u"and a.table_name = :X1 \n"
+    u"and a.table_name = b.cluster_name \n"
+    u"and a.owner = b.owner \n"
+    u"and a.column_name = b.clu_column_name \n"
+    u"and b.table_name = :X2 \n"
+    u"order by a.column_id \n";
+
+// The database's length semantics: C for CHAR, B for BYTE (also when it cannot be read).
+WCHAR DatabaseLengthSemantics(oci_session* session)
+{
+    TempDataset ds = make_temp_dataset();
+    if (!ds || oci_select(session, ds.get(), kLengthSemanticsQuery, kOneRow, g_msg_buf, u"") != 0)
+        return u'B';
+    return ds->row_cnt == 1 && ddl_equals(oci_get_data(ds.get(), 0, 0), u"CHAR") ? u'C' : u'B';
+}
+
+void PutColumn(CEditData* out, const oci_dataset* columns, int row, WCHAR semantics)
+{
+    const WCHAR* type = ddl_cell(columns, row, u"DATA_TYPE");
+    const WCHAR* length = ddl_cell(columns, row, u"DATA_LENGTH");
+    ddl_put(out, u"\t");
+    ddl_put_name(out, ddl_cell(columns, row, u"COLUMN_NAME"));
+    ddl_put(out, u"\t");
+    ddl_pad_to_column(out, kTypeColumn);
+    ddl_put(out, type);
+    if (!ddl_is_empty(length) && type_takes_length(type)) {
+        ddl_put(out, u"(");
+        ddl_put(out, length);
+        const WCHAR* charUsed = ddl_cell(columns, row, u"CHAR_USED");
+        // Only a column whose semantics differ from the database's says which it has.
+        if (ddl_has_column(columns, u"CHAR_USED") && !ddl_is_empty(charUsed) &&
+            (ddl_equals(type, u"CHAR") || ddl_equals(type, u"VARCHAR2")) &&
+            charUsed[0] != semantics)
+            ddl_put(out, semantics == u'B' ? u" CHAR" : u" BYTE");
+        ddl_put(out, u")");
+    }
+    const WCHAR* defaultValue = ddl_cell(columns, row, u"DATA_DEFAULT");
+    if (!ddl_is_empty(defaultValue)) {
+        ddl_put(out, u"\t");
+        ddl_pad_to_column(out, kConstraintColumn);
+        ddl_put(out, u"DEFAULT ");
+        ddl_put(out, defaultValue);
+    }
+    if (ddl_equals(ddl_cell(columns, row, u"NULLABLE"), u"N")) {
+        ddl_put(out, u"\t");
+        ddl_pad_to_column(out, kConstraintColumn);
+        ddl_put(out, u"NOT NULL");
+    }
+}
+
+// Everything between the column list and the LOB clauses.
+int PutTableOrganisation(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                         CEditData* out, const oci_dataset* props, bool temporary)
+{
+    if (temporary) {
+        ddl_put(out, ddl_equals(ddl_cell(props, 0, u"DURATION"), u"SYS$SESSION")
+                         ? u"ON COMMIT PRESERVE ROWS \n"
+                         : u"ON COMMIT DELETE ROWS \n");
+        return 0;
+    }
+    const WCHAR* cluster = ddl_cell(props, 0, u"CLUSTER_NAME");
+    if (!ddl_is_empty(cluster))
+        return create_cluster_clause(session, owner, table, cluster, out);
+    if (ddl_equals(ddl_cell(props, 0, u"PARTITIONED"), u"YES"))
+        if (const int r = create_table_partitioned_clause(session, owner, table, out); r != 0)
+            return r;
+    if (ddl_is_empty(ddl_cell(props, 0, u"IOT_TYPE")))
+        return ddl_put_segment_attributes(out, props, 0);
+    ddl_put(out, u"ORGANIZATION INDEX ");
+    return get_index_organized_properties(session, owner, table, out);
+}
+
+} // namespace
+
+int create_table_source(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                        CEditData* out)
+{
+    TempDataset props = make_temp_dataset();
+    if (!props)
+        return ddl_no_memory();
+    if (const int r = get_table_properties(session, props.get(), owner, table); r != 0)
+        return r;
+    const bool temporary = ddl_equals(ddl_cell(props.get(), 0, u"TEMPORARY"), u"Y");
+    ddl_put(out, temporary ? u"CREATE GLOBAL TEMPORARY TABLE " : u"CREATE TABLE ");
+    ddl_put_owner_name(out, owner, table);
+    ddl_put(out, u" ( \n");
+    if (const int r = create_table_columns(session, owner, table, out, props.get()); r != 0)
+        return r;
+    ddl_put(out, u"\n) \n");
+    if (const int r = PutTableOrganisation(session, owner, table, out, props.get(), temporary);
+        r != 0)
+        return r;
+    // The dictionary pads CACHE with blanks.
+    if (ddl_contains(ddl_cell(props.get(), 0, u"CACHE"), u"Y"))
+        ddl_put(out, u"CACHE ");
+    if (ddl_equals(ddl_cell(props.get(), 0, u"MONITORING"), u"YES"))
+        ddl_put(out, u"MONITORING ");
+    if (!temporary)
+        ddl_put_parallel(out, props.get());
+    if (const int r = create_lob_storage(session, owner, table, out); r != 0)
+        return r;
+    if (const int r = create_table_indexes(session, owner, table, out); r != 0)
+        return r;
+    return create_comment_source(session, owner, table, out);
+}
+
+int create_table_columns(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                         CEditData* out, const oci_dataset* tableProps)
+{
+    const WCHAR semantics = DatabaseLengthSemantics(session);
+    TempDataset columns = make_temp_dataset();
+    if (!columns)
+        return ddl_no_memory();
+    if (const int r = get_column_list(session, owner, table, columns.get(), g_msg_buf); r != 0)
+        return r;
+    for (int row = 0; row < columns->row_cnt; ++row) {
+        if (row > 0)
+            ddl_put(out, u",\n");
+        PutColumn(out, columns.get(), row, semantics);
+    }
+    return create_table_constraints(session, owner, table, out, tableProps);
+}
+
+int create_cluster_clause(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                          const WCHAR* cluster, CEditData* out)
+{
+    TempDataset ds = make_temp_dataset();
+    if (!ds)
+        return ddl_no_memory();
+    const int r = g_user == owner ? oci_select(session, ds.get(), kUserClusterColumnsQuery, kOneRow,
+                                               g_msg_buf, u"SS", cluster, table)
+                                  : oci_select(session, ds.get(), kClusterColumnsQuery, kOneRow,
+                                               g_msg_buf, u"SSS", owner, cluster, table);
+    if (r != 0)
+        return r;
+    ddl_put(out, u"CLUSTER ");
+    ddl_put_name(out, cluster);
+    ddl_put(out, u"(");
+    for (int row = 0; row < ds->row_cnt; ++row) {
+        if (row > 0)
+            ddl_put(out, u", ");
+        ddl_put_name(out, ddl_cell(ds.get(), row, u"TAB_COLUMN_NAME"));
+    }
+    ddl_put(out, u")");
+    return 0;
+}
