@@ -2,10 +2,10 @@
 // text model, its comment state computed, then shown in an edit control of 1000 x 800 pixels
 // (layout) and the first screen painted offscreen; each step is timed (median of 3) beside
 // the peak memory over the text's UTF-16 size. The statement boundaries that come after the
-// first paint are timed apart, with CSqlBuffer over the whole text.
+// first paint are timed apart, in the idle steps of the statement index, with the longest step.
 // Usage: open_file_bench [megabytes, default 100] [folder, default /tmp]
 #include "controls/edit/edit_ctrl.h"
-#include "oracle/sql_buffer.h"
+#include "oracle/sql_statement_index.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -76,11 +77,13 @@ double make_script(const std::string& path, size_t megabytes)
 }
 
 struct Steps {
-    double load, comments, layout, paint, boundaries;
+    double load, comments, layout, paint, boundaries, longestStep;
+    double firstCpu; // processor time up to the paint: the fairer reading on a busy machine
 };
 
 bool open_once(const std::string& path, CWnd& parent, Steps* steps)
 {
+    const std::clock_t cpu0 = std::clock();
     auto t0 = Clock::now();
     CEditData data;
     data.m_strToken = &g_sql_token;
@@ -110,21 +113,23 @@ bool open_once(const std::string& path, CWnd& parent, Steps* steps)
     t0 = Clock::now();
     QImage image = edit.GetClientWidget()->grab().toImage();
     steps->paint = seconds_since(t0);
+    steps->firstCpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
     if (image.isNull())
         return false;
-    t0 = Clock::now();
-    CSqlBuffer buffer;
-    for (int row = 0; row < data.GetLineCount();) {
-        if (data.IsBlankLine(row)) {
-            ++row;
-            continue;
-        }
-        row = buffer.GetNextSql(row, &data);
-        if (row < 0)
-            return false;
+    // The boundaries in the idle steps the document runs after the first paint: their sum, and
+    // the longest one, which is the longest that a key press can wait.
+    CSqlStatementIndex index;
+    index.Attach(&data);
+    steps->boundaries = 0;
+    steps->longestStep = 0;
+    for (bool done = false; !done;) {
+        t0 = Clock::now();
+        done = index.Step(kSqlIndexStepRows);
+        const double step = seconds_since(t0);
+        steps->boundaries += step;
+        steps->longestStep = std::max(steps->longestStep, step);
     }
-    steps->boundaries = seconds_since(t0);
-    return true;
+    return !index.GetStatements().empty();
 }
 
 } // namespace
@@ -147,7 +152,7 @@ int main(int argc, char** argv)
     CWnd parent;
     if (!parent.Create(nullptr, u"parent", WS_OVERLAPPED, CRect(0, 0, 1000, 800), nullptr, 0))
         return 1;
-    std::vector<double> load, comments, layout, paint, first, boundaries;
+    std::vector<double> load, comments, layout, paint, first, boundaries, longest, firstCpu;
     for (int r = 0; r < kRuns; ++r) {
         Steps s{};
         if (!open_once(path, parent, &s)) {
@@ -159,7 +164,9 @@ int main(int argc, char** argv)
         layout.push_back(s.layout);
         paint.push_back(s.paint);
         first.push_back(s.load + s.comments + s.layout + s.paint);
+        firstCpu.push_back(s.firstCpu);
         boundaries.push_back(s.boundaries);
+        longest.push_back(s.longestStep);
     }
     std::remove(path.c_str());
     struct rusage usage;
@@ -168,8 +175,11 @@ int main(int argc, char** argv)
                 kRuns);
     std::printf("load %.2f s, comment state %.2f s, layout %.2f s, paint %.3f s\n", median(load),
                 median(comments), median(layout), median(paint));
-    std::printf("first screen painted after %.2f s\n", median(first));
-    std::printf("statement boundaries after the paint: %.2f s\n", median(boundaries));
+    std::printf("first screen painted after %.2f s (processor time %.2f s)\n", median(first),
+                median(firstCpu));
+    std::printf("statement boundaries after the paint: %.2f s in idle steps of %d rows, the "
+                "longest %.1f ms\n",
+                median(boundaries), kSqlIndexStepRows, 1000 * median(longest));
     std::printf("peak RSS %.0f MB = %.2f x the UTF-16 size\n", usage.ru_maxrss / 1024.0,
                 usage.ru_maxrss * 1024.0 / utf16_bytes);
     return 0;

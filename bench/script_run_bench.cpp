@@ -1,15 +1,26 @@
-// Speed of running a big script: 660,000 short INSERTs are cut into statements by CSqlBuffer and
-// run one by one through exec_non_query on g_session in non-blocking mode with a cancel flag, as
-// the execution worker runs them; the sqlite3 shell runs the equivalent script in one
-// transaction beside it. Then a long query is cancelled through the flag and the time from the
-// flag to the runner's return is printed. Usage: script_run_bench [statements, default 660000]
+// Speed of running a big script: 660,000 short INSERTs run through the execution engine's
+// statement loop (ExecuteSqlMain: cutting, echo, result lines, history) with the cancel flag, as
+// the program runs a document's text, and through the bare statement runner (exec_non_query in
+// non-blocking mode with the flag); the sqlite3 shell runs the equivalent script in one
+// transaction beside them. The engine talks to a link that takes the views' hints in place of
+// the cancel dialog, so the hop to the UI thread and the painting are not in the figure. Then a
+// long query is cancelled through the flag and the time from the flag to the runner's return is
+// printed. Usage: script_run_bench [statements, default 660000]
+#include "app/connection_state.h"
+#include "app/option_data.h"
+#include "document/exec_worker_link.h"
+#include "document/execute_sql.h"
+#include "document/pevrane_doc.h"
+#include "document/sql_history.h"
 #include "oracle/exec_runner.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_loader.h"
 #include "oracle/oci_session.h"
 #include "oracle/sql_buffer.h"
+#include "oracle/sql_message.h"
 #include "oracle/sql_str_token.h"
+#include "platform/base/file_utils.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/utf8.h"
 #include "text/edit_data.h"
@@ -102,6 +113,38 @@ bool run_script(CEditData& script, const oci_cancel_flag& flag, long* statements
     return true;
 }
 
+// Stands in for the cancel dialog: takes every hint and line and shows nothing.
+class QuietLink : public ExecWorkerLink {
+public:
+    void UpdateViews(LPARAM, void*) override { ++m_hints; }
+    void StatementBegin() override {}
+    void StatementEnd() override {}
+    void EnableCancel(BOOL) override {}
+    void SetText(int, const WCHAR*) override {}
+    void FetchCount(long long) override {}
+    int GetState() override { return CANCEL_FLAG_RUN; }
+    void Done(int) override {}
+    int Logout(WCHAR*) override { return 1; }
+    int Login(const WCHAR*, const WCHAR*, const WCHAR*, int, WCHAR*) override { return 1; }
+    int EditBindParams() override { return 1; }
+    long long m_hints = 0;
+};
+
+// The document's text through the execution engine's loop; false at the first failure.
+bool run_engine(CPevraneDoc& doc, const oci_cancel_flag& flag)
+{
+    QuietLink link;
+    SqlExecParam param;
+    param.doc = &doc;
+    param.link = &link;
+    param.cancelFlag = &flag;
+    if (ExecuteSqlMain(&param) != 0) {
+        std::fprintf(stderr, "engine: %s", u16_to_utf8(g_msg_buf).c_str());
+        return false;
+    }
+    return true;
+}
+
 // The sqlite3 shell on the equivalent script, in one transaction; seconds or -1.
 double run_shell(const std::string& folder, long count)
 {
@@ -172,21 +215,35 @@ int main(int argc, char** argv)
         return 1;
     }
     g_sql_token.initSqlToken();
+    if (SqlMessageCreator::InitMessage((GetAppFolder() + u"data/messages.txt")) != 0) {
+        std::fprintf(stderr, "no message table beside the program\n");
+        return 1;
+    }
+    g_connected = 1;
+    g_sql_history = std::make_unique<CSqlHistory>();
     std::u16string text;
     for (long i = 0; i < count; ++i)
         text += utf8_to_u16(insert_row(i)) + u"\n";
     CEditData script;
     script.m_strToken = &g_sql_token;
-    if (script.SetText(text) != 0)
+    CPevraneDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    if (script.SetText(text) != 0 || doc.m_sqlText.SetText(text) != 0)
         return 1;
 
     oci_cancel_flag flag{CANCEL_FLAG_RUN};
-    std::vector<double> ours, shell;
+    std::vector<double> ours, engine, shell;
     long statements = 0;
     for (int r = 0; r < kRuns; ++r) {
         if (!run(u"create table t (id number(10), name varchar2(40))"))
             return 1;
         auto t0 = Clock::now();
+        if (!run_engine(doc, flag) || !run(u"commit"))
+            return 1;
+        engine.push_back(seconds_since(t0));
+        if (!run(u"drop table t") || !run(u"create table t (id number(10), name varchar2(40))"))
+            return 1;
+        t0 = Clock::now();
         if (!run_script(script, flag, &statements) || !run(u"commit"))
             return 1;
         ours.push_back(seconds_since(t0));
@@ -200,18 +257,23 @@ int main(int argc, char** argv)
         shell.push_back(s);
     }
     double cancel = cancel_latency();
+    double engine_rate = static_cast<double>(statements) / median(engine);
     double rate = static_cast<double>(statements) / median(ours);
     double shell_rate = static_cast<double>(count) / median(shell);
     std::printf("%ld INSERTs, median of %d\n", statements, kRuns);
+    std::printf("execution engine, with flag:              %10.0f statements/s (%.2f s)\n",
+                engine_rate, median(engine));
     std::printf("statement runner, non-blocking with flag: %10.0f statements/s (%.2f s)\n", rate,
                 median(ours));
     std::printf("sqlite3 shell, one transaction:           %10.0f statements/s (%.2f s)\n",
                 shell_rate, median(shell));
-    std::printf("ratio: %.2f\n", rate / shell_rate);
+    std::printf("ratio, engine to shell: %.2f\n", engine_rate / shell_rate);
     if (cancel < 0)
         std::printf("cancel of a long query: FAILED\n");
     else
         std::printf("cancel of a long query: returned %.3f s after the flag\n", cancel);
+    g_sql_history.reset();
+    g_connected = 0;
     oci_ora_logout(g_session, nullptr);
     g_session = nullptr;
     oci_free_library();

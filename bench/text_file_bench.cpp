@@ -1,7 +1,8 @@
 // Loading speed of the text model against the iconv command: a 100 MB file in Shift_JIS, UTF-8
 // and UTF-16 is loaded into a CEditData (as a document opens a file) and converted to UTF-16 by
-// iconv, each in a fresh process; MB/s (median of 3), peak RSS and the model's peak RSS over
-// the text's UTF-16 size are printed side by side. Usage: text_file_bench [folder, default /tmp]
+// iconv, each in a fresh process; MB/s of wall time and of processor time (median of 3), peak
+// RSS and the model's peak RSS over the text's UTF-16 size are printed side by side.
+// Usage: text_file_bench [folder, default /tmp]
 #include "platform/base/archive.h"
 #include "platform/base/code_page.h"
 #include "platform/base/file.h"
@@ -91,8 +92,15 @@ bool make_file(const std::string& path, const std::string& chunk, size_t* size)
     return std::fclose(f) == 0;
 }
 
-// Runs argv with stdout to /dev/null; returns seconds and the child's peak RSS in KiB.
-bool run(std::vector<std::string> args, double* seconds, long* rss_kib)
+double cpu_seconds(const struct rusage& usage)
+{
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs argv with stdout to /dev/null; returns seconds, processor seconds (user and system: on
+// a busy machine the fairer reading) and the child's peak RSS in KiB.
+bool run(std::vector<std::string> args, double* seconds, double* cpu, long* rss_kib)
 {
     std::vector<char*> argv;
     for (auto& a : args)
@@ -112,6 +120,7 @@ bool run(std::vector<std::string> args, double* seconds, long* rss_kib)
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
     *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    *cpu = cpu_seconds(usage);
     *rss_kib = usage.ru_maxrss;
     return true;
 }
@@ -150,8 +159,9 @@ int main(int argc, char** argv)
         return 1;
     self[n] = 0;
     std::u16string text = sample_text();
-    std::printf("%-10s %10s %10s %7s %12s %12s %14s\n", "file", "ours MB/s", "iconv MB/s", "ratio",
-                "ours RSS MB", "iconv RSS MB", "RSS / UTF-16");
+    std::printf("%-10s %10s %10s %7s %10s %10s %7s %12s %12s %14s\n", "file", "ours MB/s",
+                "iconv MB/s", "ratio", "ours cpu", "iconv cpu", "ratio", "ours RSS MB",
+                "iconv RSS MB", "RSS / UTF-16");
     for (const Encoding& e : kEncodings) {
         std::string path = folder + "/tarnwick_bench_" + e.iconv_name + ".txt";
         size_t size = 0;
@@ -161,27 +171,31 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
-        std::vector<double> ours, iconv;
+        std::vector<double> ours, iconv, ours_cpu, iconv_cpu;
         long rss_ours = 0, rss_iconv = 0;
         for (int r = 0; r < kRuns; ++r) {
-            double s = 0;
+            double s = 0, cpu = 0;
             long rss = 0;
-            if (!run({self, "--read", path, std::to_string(e.kanji_code)}, &s, &rss))
+            if (!run({self, "--read", path, std::to_string(e.kanji_code)}, &s, &cpu, &rss))
                 return 1;
             ours.push_back(s);
+            ours_cpu.push_back(cpu);
             rss_ours = std::max(rss_ours, rss);
-            if (!run({"iconv", "-f", e.iconv_name, "-t", "UTF-16LE", path}, &s, &rss))
+            if (!run({"iconv", "-f", e.iconv_name, "-t", "UTF-16LE", path}, &s, &cpu, &rss))
                 return 1;
             iconv.push_back(s);
+            iconv_cpu.push_back(cpu);
             rss_iconv = std::max(rss_iconv, rss);
         }
         double mb = static_cast<double>(size) / 1e6;
         // The text's UTF-16 size: the file's units times the copies of the sample in it.
         double utf16_bytes =
             static_cast<double>(text.size()) * 2 * (static_cast<double>(size) / chunk_size);
-        std::printf("%-10s %10.1f %10.1f %7.2f %12.1f %12.1f %14.2f\n", e.label, mb / median(ours),
-                    mb / median(iconv), median(iconv) / median(ours), rss_ours / 1024.0,
-                    rss_iconv / 1024.0, rss_ours * 1024.0 / utf16_bytes);
+        std::printf("%-10s %10.1f %10.1f %7.2f %10.1f %10.1f %7.2f %12.1f %12.1f %14.2f\n", e.label,
+                    mb / median(ours), mb / median(iconv), median(iconv) / median(ours),
+                    mb / median(ours_cpu), mb / median(iconv_cpu),
+                    median(iconv_cpu) / median(ours_cpu), rss_ours / 1024.0, rss_iconv / 1024.0,
+                    rss_ours * 1024.0 / utf16_bytes);
         std::remove(path.c_str());
     }
     return 0;

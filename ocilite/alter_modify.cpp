@@ -150,6 +150,34 @@ std::string changed_definition(const std::string& sql, const ColumnChange& chang
 
 } // namespace
 
+bool store_table_definition(Conn& c, const std::string& schema, const std::string& table,
+                            const std::string& sql, ErrorRecord& err)
+{
+    // Only the stored text changes; the schema version makes every connection read it again.
+    sqlite3_stmt* st = nullptr;
+    int version = 0;
+    std::string read_version = "PRAGMA \"" + schema + "\".schema_version";
+    sqlite3_prepare_v2(c.db, read_version.c_str(), -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    std::string update =
+        "UPDATE \"" + schema + "\".sqlite_master SET sql = ?1 WHERE type = 'table' AND name = ?2";
+    if (!c.exec("PRAGMA writable_schema = ON", err))
+        return false;
+    sqlite3_prepare_v2(c.db, update.c_str(), -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, sql.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, table.c_str(), -1, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    std::string bump = "PRAGMA \"" + schema + "\".schema_version = " + std::to_string(version + 1);
+    bool ok = rc == SQLITE_DONE && c.exec(bump.c_str(), err);
+    c.exec("PRAGMA writable_schema = OFF", err);
+    if (!ok && err.empty())
+        err = sqlite_error(c.db, rc);
+    return ok;
+}
+
 int modify_columns(OCIStmt& s, ErrorRecord& err)
 {
     std::vector<const Token*> sig;
@@ -229,31 +257,8 @@ int modify_columns(OCIStmt& s, ErrorRecord& err)
                 return -1;
             }
         }
-        // Only the stored text changes; the schema version makes every connection read it again.
-        int version = 0;
-        std::string read_version = "PRAGMA \"" + schema + "\".schema_version";
-        sqlite3_prepare_v2(c.db, read_version.c_str(), -1, &st, nullptr);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            version = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        std::string update = "UPDATE \"" + schema +
-                             "\".sqlite_master SET sql = ?1 WHERE type = 'table' AND name = ?2";
-        if (!c.exec("PRAGMA writable_schema = ON", err))
+        if (!store_table_definition(c, schema, table, changed, err))
             return -1;
-        sqlite3_prepare_v2(c.db, update.c_str(), -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, changed.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, table.c_str(), -1, SQLITE_TRANSIENT);
-        int rc = sqlite3_step(st);
-        sqlite3_finalize(st);
-        std::string bump =
-            "PRAGMA \"" + schema + "\".schema_version = " + std::to_string(version + 1);
-        bool ok = rc == SQLITE_DONE && c.exec(bump.c_str(), err);
-        c.exec("PRAGMA writable_schema = OFF", err);
-        if (!ok) {
-            if (err.empty())
-                err = sqlite_error(c.db, rc);
-            return -1;
-        }
         err.clear();
     }
     return 0;

@@ -2,6 +2,7 @@
 // the server applies it: DATE and TIMESTAMP columns read text in the session's format into the
 // stored form (so every date of a column compares and sorts alike), character columns refuse
 // text longer than their length, NUMBER(p, s) columns round to their scale.
+#include <algorithm>
 #include <cstring>
 
 #include "statement.h"
@@ -132,7 +133,7 @@ Wrap store_rule(const std::string& type, const std::string& column)
 
 } // namespace
 
-std::vector<Wrap> column_targets(OCIStmt& s)
+std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
 {
     std::vector<Wrap> wraps;
     if (s.info.fn_code != 3 && s.info.fn_code != 5)
@@ -152,39 +153,64 @@ std::vector<Wrap> column_targets(OCIStmt& s)
     if (cols.empty())
         return wraps;
     std::string owner = schema == "main" ? s.conn->schema : schema;
-    auto rule_of = [&](const std::string& name) {
-        for (const auto& [n, t, always] : cols) {
-            if (ascii_upper(n) != name && n != name)
-                continue;
-            if (always && !s.writes_identity)
-                return Wrap{0, 0, "OCILITE_ALWAYS_IDENTITY",
-                            s.info.fn_code == 3 ? ", 32795" : ", 32796"};
-            return store_rule(t, "\"" + owner + "\".\"" + table + "\".\"" + n + "\"");
+    // A value for a GENERATED ALWAYS identity column is refused when the statement is parsed,
+    // as the server does, so that it fails even when it would write no row.
+    auto refuse_at = [&](size_t k) {
+        if (!refusal.code) {
+            refusal.code = s.info.fn_code == 3 ? 32795 : 32796;
+            refusal.pos = s.tokens[g.at[k]].pos;
         }
+    };
+    auto always = [&](const std::string& name) {
+        if (s.writes_identity)
+            return false;
+        for (const auto& c : cols)
+            if (c.always_identity && (ascii_upper(c.name) == name || c.name == name))
+                return true;
+        return false;
+    };
+    auto rule_of = [&](const std::string& name) {
+        for (const auto& c : cols)
+            if (ascii_upper(c.name) == name || c.name == name)
+                return store_rule(c.type, "\"" + owner + "\".\"" + table + "\".\"" + c.name + "\"");
         return Wrap{0, 0, {}};
     };
     if (s.info.fn_code == 3) {
         std::vector<std::string> names;
         size_t body = k + 1;
-        if (g.op(k + 1, '(')) {
+        bool listed = g.op(k + 1, '(');
+        if (listed) {
             auto list = g.items(k + 2, nullptr);
-            for (auto [a, b] : list)
+            for (auto [a, b] : list) {
                 names.push_back(g.word(b));
+                if (always(names.back()))
+                    refuse_at(b);
+            }
             body = list.empty() ? k + 3 : list.back().second + 2;
         } else {
             for (const auto& c : cols)
                 names.push_back(ascii_upper(c.name));
         }
         auto wrap_items = [&](const std::vector<std::pair<size_t, size_t>>& items) {
-            for (size_t i = 0; i < items.size() && i < names.size(); ++i)
+            for (size_t i = 0; i < items.size() && i < names.size(); ++i) {
+                if (!listed && always(names[i]))
+                    refuse_at(items[i].first);
                 if (Wrap w = rule_of(names[i]); !w.function.empty()) {
                     w.first = g.at[items[i].first];
                     w.last = g.at[items[i].second];
                     wraps.push_back(std::move(w));
                 }
+            }
+        };
+        // Without a column list every column is given a value, the identity column too.
+        auto refuse_unlisted = [&] {
+            for (const auto& c : cols)
+                if (!listed && always(ascii_upper(c.name)))
+                    refuse_at(std::min(body, g.at.size() - 1));
         };
         if (g.word(body) == "VALUES" && g.op(body + 1, '(')) {
             wrap_items(g.items(body + 2, nullptr));
+            refuse_unlisted();
             return wraps;
         }
         // INSERT ... SELECT: the select list of each branch at the statement's level.
@@ -197,6 +223,7 @@ std::vector<Wrap> column_targets(OCIStmt& s)
                     wrap_items(items);
             }
         }
+        refuse_unlisted();
         return wraps;
     }
     // UPDATE t [alias] SET col = expr, ... [WHERE ...]
@@ -209,6 +236,8 @@ std::vector<Wrap> column_targets(OCIStmt& s)
             ++eq;
         if (eq > b || eq == a || eq + 1 > b)
             continue;
+        if (always(g.word(eq - 1)))
+            refuse_at(eq - 1);
         if (Wrap w = rule_of(g.word(eq - 1)); !w.function.empty()) {
             w.first = g.at[eq + 1];
             w.last = g.at[b];

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -92,6 +93,9 @@ struct Conn {
     // Synonym name -> the [owner, object] it stands for, of the synonyms the session sees.
     std::map<std::string, std::pair<std::string, std::string>> synonym_targets;
     bool internal = false; // our own statements: the authorizer lets everything through
+    // Materialized views ("OWNER.NAME"), whose rows only their refresh writes; true while it does.
+    std::set<std::string> materialized_views;
+    bool refreshing_view = false;
     // The [schema, object] pairs the statement being compiled names with a schema, so that an
     // unqualified name never falls through to another schema's object.
     std::set<std::pair<std::string, std::string>> qualified;
@@ -142,6 +146,19 @@ bool set_session_parameter(Conn& c, const std::string& name, const std::string& 
 // CREATE / ALTER / DROP SEQUENCE, by the statement's words (upper case, literals as written).
 bool run_sequence_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord& err);
 void register_sequence_functions(Conn& c);
+// An identity column's sequence takes a new increment and, when given, its next value; nothing
+// to do while the column has drawn no value yet (its definition then tells).
+bool set_identity_sequence(Conn& c, const std::string& schema, const std::string& name,
+                           long long increment, std::optional<long long> next, ErrorRecord& err);
+// Our own statements compiled while it lives pass the authorizer (Conn::internal).
+struct InternalScope {
+    Conn& c;
+    bool was;
+    explicit InternalScope(Conn& conn) : c(conn), was(conn.internal) { c.internal = true; }
+    ~InternalScope() { c.internal = was; }
+    InternalScope(const InternalScope&) = delete;
+    InternalScope& operator=(const InternalScope&) = delete;
+};
 // OCILITE_TEXT_VALUE and OCILITE_NUMBER_VALUE, the store rules of column_targets().
 void register_column_value_functions(Conn& c);
 // COMMENT ON TABLE / COLUMN: kept in the catalog (column empty for a table comment).

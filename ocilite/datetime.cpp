@@ -296,62 +296,228 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japan
 
 namespace {
 
-// parse_datetime's work; non_numeric tells that a number element found no digit.
-int parse_fields(std::string_view text, std::string_view fmt, DateTime& out, bool& non_numeric)
-{
-    DateTime dt;
-    bool pm = false, has_ampm = false;
-    size_t t = 0;
-    auto skip_blank = [&] {
-        while (t < text.size() && text[t] == ' ')
-            ++t;
-    };
-    auto read_num = [&](int max_digits, long& v) {
+// A reading position in the date text of parse_datetime.
+class DateText {
+public:
+    explicit DateText(std::string_view text) : text_(text) {}
+
+    bool at_end() const { return t_ >= text_.size(); }
+    void skip(size_t n) { t_ += n; }
+    void skip_blank()
+    {
+        while (t_ < text_.size() && text_[t_] == ' ')
+            ++t_;
+    }
+    // Up to max_digits digits after an optional minus; false when no digit was there.
+    bool read_num(int max_digits, long& v)
+    {
         skip_blank();
-        size_t start = t;
-        bool neg = t < text.size() && text[t] == '-';
+        size_t start = t_;
+        bool neg = t_ < text_.size() && text_[t_] == '-';
         if (neg)
-            ++t;
+            ++t_;
         v = 0;
-        while (t < text.size() && std::isdigit(static_cast<unsigned char>(text[t])) &&
-               static_cast<int>(t - start) < max_digits) {
-            v = v * 10 + (text[t] - '0');
-            ++t;
+        while (t_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[t_])) &&
+               static_cast<int>(t_ - start) < max_digits) {
+            v = v * 10 + (text_[t_] - '0');
+            ++t_;
         }
         if (neg)
             v = -v;
-        non_numeric = t == start;
-        return t > start;
-    };
-    auto read_name = [&](const char* const* names, int count, size_t len, int& index) {
+        non_numeric_ = t_ == start;
+        return t_ > start;
+    }
+    // One of the names, or of their first len letters when len is not 0, in any case.
+    bool read_name(const char* const* names, int count, size_t len, int& index)
+    {
         skip_blank();
         for (int k = 0; k < count; ++k) {
             std::string n = len ? std::string(names[k]).substr(0, len) : names[k];
-            if (t + n.size() > text.size())
+            if (t_ + n.size() > text_.size())
                 continue;
             bool eq = true;
             for (size_t m = 0; m < n.size(); ++m)
-                if (std::toupper(static_cast<unsigned char>(text[t + m])) != n[m])
+                if (std::toupper(static_cast<unsigned char>(text_[t_ + m])) != n[m])
                     eq = false;
             if (eq) {
                 index = k;
-                t += n.size();
+                t_ += n.size();
                 return true;
             }
         }
         return false;
-    };
+    }
+    // A meridian indicator written width characters wide; true for the afternoon.
+    bool read_pm(size_t width)
+    {
+        skip_blank();
+        bool pm = t_ < text_.size() && std::toupper(static_cast<unsigned char>(text_[t_])) == 'P';
+        t_ += width;
+        return pm;
+    }
+    // Fraction digits as nanoseconds (digits past the ninth are read and dropped).
+    bool read_fraction(long& nanos)
+    {
+        size_t start = t_;
+        long scale = 100000000;
+        while (t_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[t_]))) {
+            if (scale > 0)
+                nanos += (text_[t_] - '0') * scale;
+            scale /= 10;
+            ++t_;
+        }
+        return t_ > start;
+    }
+    // Skips the one character c if it is next.
+    void skip_if(char c)
+    {
+        if (t_ < text_.size() && text_[t_] == c)
+            ++t_;
+    }
+    // Punctuation in the model matches any punctuation (or none) in the text.
+    void skip_punctuation()
+    {
+        if (t_ < text_.size() && !std::isalnum(static_cast<unsigned char>(text_[t_])))
+            ++t_;
+    }
+    // Whether the last number element found no digit.
+    bool non_numeric() const { return non_numeric_; }
+
+private:
+    std::string_view text_;
+    size_t t_ = 0;
+    bool non_numeric_ = false;
+};
+
+// The fields read so far; the meridian applies once all are read.
+struct DateFields {
+    DateTime dt;
+    bool pm = false;
+    bool has_ampm = false;
+};
+
+constexpr int kNotThisGroup = -1;
+
+// The time-of-day elements at fmt[i]: 0 read (i moved past the element), an Oracle error
+// number, or kNotThisGroup.
+int read_time_element(DateText& text, std::string_view fmt, size_t& i, DateFields& f)
+{
+    long v;
+    if (starts(fmt, i, "SSSSS")) {
+        if (!text.read_num(5, v))
+            return 1850;
+        f.dt.hour = int(v / 3600);
+        f.dt.minute = int(v / 60 % 60);
+        f.dt.second = int(v % 60);
+        i += 5;
+    } else if (starts(fmt, i, "HH24")) {
+        if (!text.read_num(2, v) || v > 23)
+            return 1850;
+        f.dt.hour = int(v);
+        i += 4;
+    } else if (starts(fmt, i, "HH12")) {
+        if (!text.read_num(2, v) || v < 1 || v > 12)
+            return 1849;
+        f.dt.hour = int(v % 12);
+        i += 4;
+    } else if (starts(fmt, i, "A.M.") || starts(fmt, i, "P.M.")) {
+        f.has_ampm = true;
+        f.pm = text.read_pm(4);
+        i += 4;
+    } else if (starts(fmt, i, "FF")) {
+        i += 2;
+        if (i < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[i])))
+            ++i;
+        if (!text.read_fraction(f.dt.nanos))
+            return 1830;
+    } else if (starts(fmt, i, "HH")) {
+        if (!text.read_num(2, v) || v < 1 || v > 12)
+            return 1849;
+        f.dt.hour = int(v % 12);
+        i += 2;
+    } else if (starts(fmt, i, "MI")) {
+        if (!text.read_num(2, v) || v > 59)
+            return 1851;
+        f.dt.minute = int(v);
+        i += 2;
+    } else if (starts(fmt, i, "SS")) {
+        if (!text.read_num(2, v) || v > 59)
+            return 1852;
+        f.dt.second = int(v);
+        i += 2;
+    } else if (starts(fmt, i, "AM") || starts(fmt, i, "PM")) {
+        f.has_ampm = true;
+        f.pm = text.read_pm(2);
+        i += 2;
+    } else {
+        return kNotThisGroup;
+    }
+    return 0;
+}
+
+// The calendar elements at fmt[i], answering as read_time_element does.
+int read_calendar_element(DateText& text, std::string_view fmt, size_t& i, DateTime& dt)
+{
     long v;
     int index;
+    if (starts(fmt, i, "MONTH")) {
+        if (!text.read_name(kMonths, 12, 0, index))
+            return 1843;
+        dt.month = index + 1;
+        i += 5;
+    } else if (starts(fmt, i, "YYYY") || starts(fmt, i, "RRRR")) {
+        if (!text.read_num(4, v))
+            return 1841;
+        dt.year = int(v);
+        i += 4;
+    } else if (starts(fmt, i, "DAY")) {
+        if (!text.read_name(kDays, 7, 0, index))
+            return 1846;
+        i += 3;
+    } else if (starts(fmt, i, "MON")) {
+        if (!text.read_name(kMonths, 12, 3, index))
+            return 1843;
+        dt.month = index + 1;
+        i += 3;
+    } else if (starts(fmt, i, "MM")) {
+        if (!text.read_num(2, v) || v < 1 || v > 12)
+            return 1843;
+        dt.month = int(v);
+        i += 2;
+    } else if (starts(fmt, i, "DD")) {
+        if (!text.read_num(2, v) || v < 1 || v > 31)
+            return 1847;
+        dt.day = int(v);
+        i += 2;
+    } else if (starts(fmt, i, "DY")) {
+        if (!text.read_name(kDays, 7, 3, index))
+            return 1846;
+        i += 2;
+    } else if (starts(fmt, i, "YY") || starts(fmt, i, "RR")) {
+        if (!text.read_num(2, v))
+            return 1841;
+        bool rr = starts(fmt, i, "RR");
+        dt.year = int(rr ? (v < 50 ? 2000 + v : 1900 + v) : 2000 + v);
+        i += 2;
+    } else {
+        return kNotThisGroup;
+    }
+    return 0;
+}
+
+// parse_datetime's work; non_numeric tells that the last number element found no digit.
+int parse_fields(std::string_view source, std::string_view fmt, DateTime& out, bool& non_numeric)
+{
+    DateText text(source);
+    DateFields f;
     for (size_t i = 0; i < fmt.size();) {
-        skip_blank();
+        text.skip_blank();
         // Text that ends before the model leaves the remaining fields at their start values.
-        if (t >= text.size())
+        if (text.at_end())
             break;
-        char c = fmt[i];
-        if (c == '"') {
+        if (fmt[i] == '"') {
             size_t close = fmt.find('"', i + 1);
-            t += close - i - 1;
+            text.skip(close - i - 1);
             i = close == std::string_view::npos ? fmt.size() : close + 1;
             continue;
         }
@@ -359,122 +525,28 @@ int parse_fields(std::string_view text, std::string_view fmt, DateTime& out, boo
             i += 2;
             continue;
         }
-        if (starts(fmt, i, "SSSSS")) {
-            if (!read_num(5, v))
-                return 1850;
-            dt.hour = int(v / 3600);
-            dt.minute = int(v / 60 % 60);
-            dt.second = int(v % 60);
-            i += 5;
-        } else if (starts(fmt, i, "MONTH")) {
-            if (!read_name(kMonths, 12, 0, index))
-                return 1843;
-            dt.month = index + 1;
-            i += 5;
-        } else if (starts(fmt, i, "HH24")) {
-            if (!read_num(2, v) || v > 23)
-                return 1850;
-            dt.hour = int(v);
-            i += 4;
-        } else if (starts(fmt, i, "HH12")) {
-            if (!read_num(2, v) || v < 1 || v > 12)
-                return 1849;
-            dt.hour = int(v % 12);
-            i += 4;
-        } else if (starts(fmt, i, "YYYY") || starts(fmt, i, "RRRR")) {
-            if (!read_num(4, v))
-                return 1841;
-            dt.year = int(v);
-            i += 4;
-        } else if (starts(fmt, i, "A.M.") || starts(fmt, i, "P.M.")) {
-            skip_blank();
-            has_ampm = true;
-            pm = t < text.size() && std::toupper(static_cast<unsigned char>(text[t])) == 'P';
-            t += 4;
-            i += 4;
-        } else if (starts(fmt, i, "DAY")) {
-            if (!read_name(kDays, 7, 0, index))
-                return 1846;
-            i += 3;
-        } else if (starts(fmt, i, "MON")) {
-            if (!read_name(kMonths, 12, 3, index))
-                return 1843;
-            dt.month = index + 1;
-            i += 3;
-        } else if (starts(fmt, i, "FF")) {
-            i += 2;
-            if (i < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[i])))
-                ++i;
-            size_t start = t;
-            long scale = 100000000;
-            while (t < text.size() && std::isdigit(static_cast<unsigned char>(text[t]))) {
-                if (scale > 0)
-                    dt.nanos += (text[t] - '0') * scale;
-                scale /= 10;
-                ++t;
-            }
-            if (t == start)
-                return 1830;
-        } else if (starts(fmt, i, "HH")) {
-            if (!read_num(2, v) || v < 1 || v > 12)
-                return 1849;
-            dt.hour = int(v % 12);
-            i += 2;
-        } else if (starts(fmt, i, "MI")) {
-            if (!read_num(2, v) || v > 59)
-                return 1851;
-            dt.minute = int(v);
-            i += 2;
-        } else if (starts(fmt, i, "SS")) {
-            if (!read_num(2, v) || v > 59)
-                return 1852;
-            dt.second = int(v);
-            i += 2;
-        } else if (starts(fmt, i, "MM")) {
-            if (!read_num(2, v) || v < 1 || v > 12)
-                return 1843;
-            dt.month = int(v);
-            i += 2;
-        } else if (starts(fmt, i, "DD")) {
-            if (!read_num(2, v) || v < 1 || v > 31)
-                return 1847;
-            dt.day = int(v);
-            i += 2;
-        } else if (starts(fmt, i, "DY")) {
-            if (!read_name(kDays, 7, 3, index))
-                return 1846;
-            i += 2;
-        } else if (starts(fmt, i, "YY") || starts(fmt, i, "RR")) {
-            if (!read_num(2, v))
-                return 1841;
-            bool rr = starts(fmt, i, "RR");
-            dt.year = int(rr ? (v < 50 ? 2000 + v : 1900 + v) : 2000 + v);
-            i += 2;
-        } else if (starts(fmt, i, "AM") || starts(fmt, i, "PM")) {
-            skip_blank();
-            has_ampm = true;
-            pm = t < text.size() && std::toupper(static_cast<unsigned char>(text[t])) == 'P';
-            t += 2;
-            i += 2;
-        } else if (starts(fmt, i, "X")) {
-            if (t < text.size() && text[t] == '.')
-                ++t;
-            i += 1;
-        } else {
-            // Punctuation in the model matches any punctuation (or none) in the text.
-            if (t < text.size() && !std::isalnum(static_cast<unsigned char>(text[t])))
-                ++t;
+        int code = read_time_element(text, fmt, i, f);
+        if (code == kNotThisGroup)
+            code = read_calendar_element(text, fmt, i, f.dt);
+        if (code == kNotThisGroup) {
+            if (starts(fmt, i, "X"))
+                text.skip_if('.');
+            else
+                text.skip_punctuation();
             ++i;
         }
+        non_numeric = text.non_numeric();
+        if (code > 0)
+            return code;
     }
-    skip_blank();
-    if (t < text.size())
+    text.skip_blank();
+    if (!text.at_end())
         return 1830;
-    if (has_ampm && pm)
-        dt.hour += 12;
-    if (dt.day > days_in_month(dt.year, dt.month))
+    if (f.has_ampm && f.pm)
+        f.dt.hour += 12;
+    if (f.dt.day > days_in_month(f.dt.year, f.dt.month))
         return 1839;
-    out = dt;
+    out = f.dt;
     return 0;
 }
 

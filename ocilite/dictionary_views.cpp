@@ -6,13 +6,16 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
+
+#include "dictionary_mviews.h"
 #include "dictionary_tables.h"
 
 namespace ocilite {
 namespace {
 
 // Bump when a definition below changes: sessions then rebuild the views once.
-constexpr const char* kViewsVersion = "4";
+constexpr const char* kViewsVersion = "5";
 
 // An identity column's default draws from its own sequence, named in the default.
 #define IDENTITY_COLUMN "c.data_default LIKE 'OCILITE_IDENTITY(%'"
@@ -27,14 +30,7 @@ constexpr const char* kViewsVersion = "4";
     "o.owner = c.owner AND o.object_name = c.table_name AND o.object_type = 'TABLE'), 0)) || "     \
     "'C' || printf('%05d', c.column_id) || '$$'"
 
-struct Family {
-    const char* name;    // without the ALL_ / DBA_ / USER_ prefix
-    const char* owner;   // the column that names the owner, for USER_
-    const char* items;   // "expr NAME|expr NAME|...", a "+" before an item marks a newer one
-                         // ("||" is the operator)
-    const char* from;    // FROM ... WHERE ..., with $VIS(owner, name) for the access rule
-    bool all_too = true; // false: no ALL_ view (Oracle has only USER_ and DBA_)
-};
+using Family = DictionaryFamily;
 
 // The dictionary column lists follow the server's views; derived columns are computed here.
 const Family kFamilies[] = {
@@ -480,7 +476,9 @@ const char* const kStatNames[] = {
 std::vector<std::string> dictionary_view_definitions(bool old_server, bool only_newer)
 {
     std::vector<std::string> out;
-    for (const auto& f : kFamilies) {
+    std::vector<Family> families(std::begin(kFamilies), std::end(kFamilies));
+    families.insert(families.end(), mview_families().begin(), mview_families().end());
+    for (const auto& f : families) {
         bool has_newer = std::string(f.items).find('+') != std::string::npos;
         if (only_newer && !has_newer)
             continue;
@@ -513,6 +511,7 @@ const std::vector<std::string>& dictionary_newer_views()
 bool ensure_dictionary(sqlite3* db, std::string& msg)
 {
     if (!run(db, kDictionaryTables, msg) || !run(db, kPlsqlTables, msg) ||
+        !run(db, kMviewTables, msg) ||
         !run(db,
              "CREATE INDEX IF NOT EXISTS plsql_arguments_object ON plsql_arguments(object_name);"
              "CREATE INDEX IF NOT EXISTS plsql_arguments_package ON plsql_arguments(owner, "

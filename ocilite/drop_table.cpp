@@ -3,6 +3,7 @@
 // foreign keys from the referencing tables' stored definitions. Used by stmt_execute.
 #include "statement.h"
 
+#include "privileges.h"
 #include "quoted_name.h"
 
 namespace ocilite {
@@ -174,6 +175,13 @@ int drop_table(OCIStmt& s, ErrorRecord& err)
         if (!find.row())
             return 1;
         stored = find.text(0);
+    }
+    // A materialized view's table goes only with the view.
+    refresh_session_names(c);
+    std::string owner = schema == "main" ? c.schema : schema;
+    if (!c.refreshing_view && c.materialized_views.count(owner + "." + stored)) {
+        err = ora_error(12083, owner + "\".\"" + stored);
+        return -1;
     }
     std::vector<std::string> referencing;
     Stmt children(

@@ -234,29 +234,35 @@ void name_objects(Conn& c, Step& s, const std::map<std::string, std::string>& al
         name_objects(c, *child, aliases);
 }
 
-} // namespace
+// Where the plan goes and under which statement id, and where the explained statement starts.
+struct ExplainTarget {
+    std::string statement_id;
+    bool has_id = false;
+    std::string owner;
+    std::string table = "PLAN_TABLE";
+    size_t statement_pos = 0;
+};
 
-sword stmt_run_explain(OCIStmt& s, ErrorRecord& err)
+// Reads EXPLAIN PLAN's clauses up to FOR.
+bool read_explain_clauses(OCIStmt& s, ExplainTarget& t, ErrorRecord& err)
 {
-    Conn& c = *s.conn;
     auto sig = significant_tokens(s.tokens);
     auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
     if (word(1) != "PLAN") {
         s.parse_error_offset = static_cast<ub2>(sig.size() > 1 ? sig[1]->pos : 0);
         err = ora_error(905);
-        return OCI_ERROR;
+        return false;
     }
     size_t k = 2;
-    std::string statement_id, owner = c.schema, table = "PLAN_TABLE";
-    bool has_id = false;
+    t.owner = s.conn->schema;
     if (word(k) == "SET") {
         if (word(k + 1) != "STATEMENT_ID" || k + 3 >= sig.size() ||
             sig[k + 3]->kind != Token::String) {
             err = ora_error(905);
-            return OCI_ERROR;
+            return false;
         }
-        statement_id = unquote(s.text.substr(sig[k + 3]->pos, sig[k + 3]->len));
-        has_id = true;
+        t.statement_id = unquote(s.text.substr(sig[k + 3]->pos, sig[k + 3]->len));
+        t.has_id = true;
         k += 4;
     }
     if (word(k) == "INTO") {
@@ -266,30 +272,41 @@ sword stmt_run_explain(OCIStmt& s, ErrorRecord& err)
                 parts.push_back(token_name(s.text, *sig[k]));
         if (parts.empty() || parts.size() > 2) {
             err = ora_error(903);
-            return OCI_ERROR;
+            return false;
         }
-        table = parts.back();
+        t.table = parts.back();
         if (parts.size() == 2)
-            owner = parts[0];
+            t.owner = parts[0];
     }
     if (word(k) != "FOR" || k + 1 >= sig.size()) {
         err = ora_error(905);
-        return OCI_ERROR;
+        return false;
     }
-    OCIStmt inner(s.env);
-    inner.text = inner.client_text = s.text.substr(sig[k + 1]->pos);
-    inner.tokens = tokenize(inner.text);
-    inner.info = classify(inner.text, inner.tokens);
-    inner.prepared = true;
-    inner.conn = s.conn;
-    if (inner.info.cls != StmtClass::Query && inner.info.cls != StmtClass::Dml) {
-        err = ora_error(905);
-        return OCI_ERROR;
+    t.statement_pos = sig[k + 1]->pos;
+    return true;
+}
+
+// The operation over the plan of a DML statement, on the table it writes.
+std::unique_ptr<Step> dml_step(const OCIStmt& inner)
+{
+    auto isig = significant_tokens(inner.tokens);
+    std::string target;
+    for (size_t i = 1; i < isig.size() && target.empty(); ++i) {
+        std::string w = token_word(inner.text, *isig[i]);
+        if (w != "INTO" && w != "FROM" && !w.empty())
+            target = w;
     }
-    if (!stmt_compile(inner, err)) {
-        s.parse_error_offset = static_cast<ub2>(sig[k + 1]->pos + inner.parse_error_offset);
-        return OCI_ERROR;
-    }
+    const char* op = inner.info.fn_code == 3   ? "LOAD TABLE CONVENTIONAL"
+                     : inner.info.fn_code == 5 ? "UPDATE"
+                     : inner.info.fn_code == 9 ? "DELETE"
+                                               : "MERGE";
+    return make(op, {}, target);
+}
+
+// The engine's plan of the compiled statement in the server's steps; null (with err) when the
+// engine could not plan it.
+std::unique_ptr<Step> plan_tree(Conn& c, const OCIStmt& inner, ErrorRecord& err)
+{
     auto root = make(inner.info.fn_code == 4   ? "SELECT STATEMENT"
                      : inner.info.fn_code == 3 ? "INSERT STATEMENT"
                      : inner.info.fn_code == 5 ? "UPDATE STATEMENT"
@@ -297,78 +314,67 @@ sword stmt_run_explain(OCIStmt& s, ErrorRecord& err)
                                                : "MERGE STATEMENT");
     Step* top = root.get();
     if (inner.info.cls == StmtClass::Dml) {
-        auto isig = significant_tokens(inner.tokens);
-        std::string target;
-        for (size_t i = 1; i < isig.size() && target.empty(); ++i) {
-            std::string w = token_word(inner.text, *isig[i]);
-            if (w != "INTO" && w != "FROM" && !w.empty())
-                target = w;
-        }
-        const char* op = inner.info.fn_code == 3   ? "LOAD TABLE CONVENTIONAL"
-                         : inner.info.fn_code == 5 ? "UPDATE"
-                         : inner.info.fn_code == 9 ? "DELETE"
-                                                   : "MERGE";
-        root->children.push_back(make(op, {}, target));
+        root->children.push_back(dml_step(inner));
         top = root->children.back().get();
     }
-    {
-        bool was = c.internal;
-        c.internal = true;
-        sqlite3_stmt* plan = nullptr;
-        std::string sql = "EXPLAIN QUERY PLAN " + inner.rewritten.sql;
-        int rc = sqlite3_prepare_v2(c.db, sql.c_str(), -1, &plan, nullptr);
-        std::map<int, Step*> by_id;
-        while (rc == SQLITE_OK && sqlite3_step(plan) == SQLITE_ROW) {
-            int id = sqlite3_column_int(plan, 0), parent = sqlite3_column_int(plan, 1);
-            auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
-            Step* under = by_id.count(parent) ? by_id[parent] : top;
-            under->children.push_back(translate(detail ? detail : ""));
-            Step* added = under->children.back().get();
-            by_id[id] = added->children.empty() ? added : added->children.back().get();
-        }
-        sqlite3_finalize(plan);
-        c.internal = was;
-        if (rc != SQLITE_OK) {
-            err = ora_error(3001);
-            return OCI_ERROR;
-        }
+    bool was = c.internal;
+    c.internal = true;
+    sqlite3_stmt* plan = nullptr;
+    std::string sql = "EXPLAIN QUERY PLAN " + inner.rewritten.sql;
+    int rc = sqlite3_prepare_v2(c.db, sql.c_str(), -1, &plan, nullptr);
+    std::map<int, Step*> by_id;
+    while (rc == SQLITE_OK && sqlite3_step(plan) == SQLITE_ROW) {
+        int id = sqlite3_column_int(plan, 0), parent = sqlite3_column_int(plan, 1);
+        auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+        Step* under = by_id.count(parent) ? by_id[parent] : top;
+        under->children.push_back(translate(detail ? detail : ""));
+        Step* added = under->children.back().get();
+        by_id[id] = added->children.empty() ? added : added->children.back().get();
     }
-    {
-        bool was = c.internal;
-        c.internal = true;
-        name_objects(c, *root, table_aliases(inner));
+    sqlite3_finalize(plan);
+    if (rc != SQLITE_OK) {
         c.internal = was;
+        err = ora_error(3001);
+        return nullptr;
     }
+    name_objects(c, *root, table_aliases(inner));
+    c.internal = was;
     sorts_on_top(*root);
     join_siblings(*root);
-    std::vector<Row> rows;
-    number(*root, -1, 0, 0, rows);
-    int cost = 0;
-    for (const Row& r : rows)
-        cost += r.step->options == "FULL" ? 3 : 1;
-    rows[0].position = cost;
+    return root;
+}
 
-    std::string db = owner == c.schema ? "main" : quoted(owner);
-    c.qualified = {{owner, table}};
-    c.auth_code = 0;
+// The upper-case column names of the plan table; none when it does not exist.
+std::vector<std::string> plan_table_columns(Conn& c, const ExplainTarget& t)
+{
     std::vector<std::string> columns;
-    {
-        bool was = c.internal;
-        c.internal = true;
-        sqlite3_stmt* info = nullptr;
-        std::string sql = "SELECT upper(name) FROM pragma_table_info(?1, ?2)";
-        sqlite3_prepare_v2(c.db, sql.c_str(), -1, &info, nullptr);
-        sqlite3_bind_text(info, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(info, 2, owner == c.schema ? "main" : owner.c_str(), -1,
-                          SQLITE_TRANSIENT);
-        while (sqlite3_step(info) == SQLITE_ROW)
-            columns.push_back(reinterpret_cast<const char*>(sqlite3_column_text(info, 0)));
-        sqlite3_finalize(info);
-        c.internal = was;
-    }
+    bool was = c.internal;
+    c.internal = true;
+    sqlite3_stmt* info = nullptr;
+    std::string sql = "SELECT upper(name) FROM pragma_table_info(?1, ?2)";
+    sqlite3_prepare_v2(c.db, sql.c_str(), -1, &info, nullptr);
+    sqlite3_bind_text(info, 1, t.table.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(info, 2, t.owner == c.schema ? "main" : t.owner.c_str(), -1,
+                      SQLITE_TRANSIENT);
+    while (sqlite3_step(info) == SQLITE_ROW)
+        columns.push_back(reinterpret_cast<const char*>(sqlite3_column_text(info, 0)));
+    sqlite3_finalize(info);
+    c.internal = was;
+    return columns;
+}
+
+// Inserts the numbered steps into the plan table's columns that exist, in the session's
+// transaction, as the user's own statement (so privileges apply).
+bool insert_plan_rows(Conn& c, const ExplainTarget& t, const std::vector<Row>& rows, int cost,
+                      ErrorRecord& err)
+{
+    std::string db = t.owner == c.schema ? "main" : quoted(t.owner);
+    c.qualified = {{t.owner, t.table}};
+    c.auth_code = 0;
+    std::vector<std::string> columns = plan_table_columns(c, t);
     if (columns.empty()) {
         err = ora_error(942);
-        return OCI_ERROR;
+        return false;
     }
     auto has = [&](const char* name) {
         for (const auto& col : columns)
@@ -389,21 +395,21 @@ sword stmt_run_explain(OCIStmt& s, ErrorRecord& err)
         values += (values.empty() ? "?" : ", ?") + std::to_string(n);
     }
     std::string sql =
-        "INSERT INTO " + db + "." + quoted(table) + " (" + names + ") VALUES (" + values + ")";
+        "INSERT INTO " + db + "." + quoted(t.table) + " (" + names + ") VALUES (" + values + ")";
     sqlite3_stmt* put = nullptr;
     if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &put, nullptr) != SQLITE_OK) {
         err = c.auth_code ? ora_error(c.auth_code) : sqlite_error(c.db, sqlite3_errcode(c.db));
-        return OCI_ERROR;
+        return false;
     }
     if (!c.begin_if_needed(err)) {
         sqlite3_finalize(put);
-        return OCI_ERROR;
+        return false;
     }
     for (const Row& r : rows) {
         sqlite3_reset(put);
         sqlite3_clear_bindings(put);
-        if (has_id)
-            sqlite3_bind_text(put, 1, statement_id.c_str(), -1, SQLITE_TRANSIENT);
+        if (t.has_id)
+            sqlite3_bind_text(put, 1, t.statement_id.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(put, 2, r.step->operation.c_str(), -1, SQLITE_TRANSIENT);
         if (!r.step->options.empty())
             sqlite3_bind_text(put, 3, r.step->options.c_str(), -1, SQLITE_TRANSIENT);
@@ -422,11 +428,45 @@ sword stmt_run_explain(OCIStmt& s, ErrorRecord& err)
         if (c.step(put) != SQLITE_DONE) {
             err = sqlite_error(c.db, sqlite3_reset(put));
             sqlite3_finalize(put);
-            return OCI_ERROR;
+            return false;
         }
     }
     sqlite3_finalize(put);
-    return OCI_SUCCESS;
+    return true;
+}
+
+} // namespace
+
+sword stmt_run_explain(OCIStmt& s, ErrorRecord& err)
+{
+    ExplainTarget target;
+    if (!read_explain_clauses(s, target, err))
+        return OCI_ERROR;
+    OCIStmt inner(s.env);
+    inner.text = inner.client_text = s.text.substr(target.statement_pos);
+    inner.tokens = tokenize(inner.text);
+    inner.info = classify(inner.text, inner.tokens);
+    inner.prepared = true;
+    inner.conn = s.conn;
+    if (inner.info.cls != StmtClass::Query && inner.info.cls != StmtClass::Dml) {
+        err = ora_error(905);
+        return OCI_ERROR;
+    }
+    if (!stmt_compile(inner, err)) {
+        s.parse_error_offset = static_cast<ub2>(target.statement_pos + inner.parse_error_offset);
+        return OCI_ERROR;
+    }
+    Conn& c = *s.conn;
+    std::unique_ptr<Step> root = plan_tree(c, inner, err);
+    if (!root)
+        return OCI_ERROR;
+    std::vector<Row> rows;
+    number(*root, -1, 0, 0, rows);
+    int cost = 0;
+    for (const Row& r : rows)
+        cost += r.step->options == "FULL" ? 3 : 1;
+    rows[0].position = cost;
+    return insert_plan_rows(c, target, rows, cost, err) ? OCI_SUCCESS : OCI_ERROR;
 }
 
 } // namespace ocilite

@@ -4,6 +4,8 @@
 // rules and triggers as any other; the row count is the sum, and a failure undoes them all.
 #include <sqlite3.h>
 
+#include <map>
+
 #include "plsql/runtime.h"
 #include "plsql/sql_bridge.h"
 #include "plsql/triggers.h"
@@ -241,6 +243,75 @@ bool fill_scratch(OCIStmt& s, const Reader& r, const Layout& l,
     return true;
 }
 
+// A sequence named before ". NEXTVAL" or ". CURRVAL" at k: its first token, or npos.
+size_t sequence_reference(const Reader& r, size_t from, size_t k)
+{
+    std::string w = r.word(k);
+    if ((w != "NEXTVAL" && w != "CURRVAL") || k < from + 2 || !r.op(k - 1, '.'))
+        return std::string::npos;
+    return k >= from + 4 && r.op(k - 3, '.') ? k - 4 : k - 2;
+}
+
+std::string sequence_name(const Reader& r, size_t first, size_t pseudo)
+{
+    std::string name;
+    for (size_t j = first; j + 1 < pseudo; j += 2)
+        name += (name.empty() ? "" : ".") + r.word(j);
+    return name;
+}
+
+// The statement draws NEXTVAL once per row of its subquery, whatever the number of INTO
+// clauses naming it: each such sequence gets a scratch column holding that row's value, and
+// its NEXTVAL and CURRVAL in the VALUES lists read the column.
+bool draw_sequences(const Reader& r, const Layout& l, Conn& c,
+                    std::map<std::string, std::string>& drawn, ErrorRecord& err)
+{
+    for (const Into& in : l.intos) {
+        if (!in.values)
+            continue;
+        for (size_t k = in.values + 1; k < r.match(in.values); ++k) {
+            size_t first = sequence_reference(r, in.values + 1, k);
+            if (first == std::string::npos || r.word(k) != "NEXTVAL")
+                continue;
+            std::string name = sequence_name(r, first, k);
+            if (drawn.count(name))
+                continue;
+            std::string column = "\"OCILITE$NEXTVAL_" + std::to_string(drawn.size() + 1) + "\"";
+            std::vector<int> none;
+            ub4 ignored = 0;
+            if (!c.exec(
+                    (std::string("ALTER TABLE temp.") + kScratch + " ADD COLUMN " + column).c_str(),
+                    err) ||
+                !run_insert(c,
+                            std::string("UPDATE ") + kScratch + " SET " + column + " = " +
+                                r.text(first, k + 1, none),
+                            {}, ignored, err))
+                return false;
+            drawn[name] = column;
+        }
+    }
+    return true;
+}
+
+// The caller's text of [a, b) with the drawn sequences read from their scratch columns.
+std::string values_text(const Reader& r, size_t a, size_t b, std::vector<int>& binds,
+                        const std::map<std::string, std::string>& drawn)
+{
+    std::string out;
+    size_t chunk = a;
+    for (size_t k = a; k < b; ++k) {
+        size_t first = sequence_reference(r, a, k);
+        if (first == std::string::npos || first < chunk)
+            continue;
+        auto it = drawn.find(sequence_name(r, first, k));
+        if (it == drawn.end())
+            continue;
+        out += r.text(chunk, first, binds) + " " + it->second + " ";
+        chunk = k + 1;
+    }
+    return out + r.text(chunk, b, binds);
+}
+
 bool insert_row_set(OCIStmt& s, const Reader& r, const Layout& l,
                     const std::vector<plsql::Value>& values, ErrorRecord& err)
 {
@@ -248,6 +319,9 @@ bool insert_row_set(OCIStmt& s, const Reader& r, const Layout& l,
     if (!fill_scratch(s, r, l, values, err))
         return false;
     std::vector<std::string> columns = scratch_columns(c);
+    std::map<std::string, std::string> drawn;
+    if (!draw_sequences(r, l, c, drawn, err))
+        return false;
     for (const Into& in : l.intos) {
         std::vector<int> binds;
         std::string text = "INSERT " + r.text(in.at, in.table_end, binds);
@@ -255,7 +329,7 @@ bool insert_row_set(OCIStmt& s, const Reader& r, const Layout& l,
             text += " " + r.text(in.cols, r.match(in.cols) + 1, binds);
         text += " SELECT ";
         if (in.values) {
-            text += r.text(in.values + 1, r.match(in.values), binds);
+            text += values_text(r, in.values + 1, r.match(in.values), binds, drawn);
         } else {
             for (size_t i = 0; i < columns.size(); ++i)
                 text += (i ? ", " : "") + quoted(columns[i]);
@@ -290,6 +364,34 @@ bool is_multi_table_insert(const OCIStmt& s)
         }
     }
     return false;
+}
+
+int run_multi_table_insert(Conn& c, const std::string& text,
+                           const std::vector<plsql::Value>& values, long long& rows,
+                           ErrorRecord& err)
+{
+    OCIStmt sub(nullptr);
+    sub.text = sub.client_text = text;
+    sub.tokens = tokenize(sub.text);
+    sub.info = classify(sub.text, sub.tokens);
+    sub.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
+    if (!is_multi_table_insert(sub))
+        return 1;
+    Reader r(sub);
+    Layout l = read_layout(r);
+    if (l.error) {
+        err = ora_error(l.error);
+        return -1;
+    }
+    if (!c.exec("SAVEPOINT ocilite_multi_insert", err))
+        return -1;
+    bool ok = insert_row_set(sub, r, l, values, err);
+    ErrorRecord ignored;
+    if (!ok)
+        c.exec("ROLLBACK TO ocilite_multi_insert", ignored);
+    c.exec("RELEASE ocilite_multi_insert", ignored);
+    rows = ok ? sub.row_count : 0;
+    return ok ? 0 : -1;
 }
 
 sword stmt_run_multi_table_insert(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)

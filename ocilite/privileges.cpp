@@ -10,12 +10,7 @@
 namespace ocilite {
 namespace {
 
-struct Internal {
-    Conn& c;
-    bool was;
-    explicit Internal(Conn& conn) : c(conn), was(conn.internal) { c.internal = true; }
-    ~Internal() { c.internal = was; }
-};
+using Internal = InternalScope;
 
 struct Query {
     sqlite3_stmt* st = nullptr;
@@ -106,10 +101,21 @@ int authorize_read(Conn& c, const char* table, const char* column, const char* d
     return has_object_privilege(c, schema, object, "SELECT") ? SQLITE_OK : deny(c, 942, object);
 }
 
+// A materialized view's rows change only by its refresh (and its table goes only with it).
+bool is_materialized_view(const Conn& c, const char* table, const char* db)
+{
+    if (c.refreshing_view || !table || c.materialized_views.empty())
+        return false;
+    std::string owner = is_own(db) ? c.schema : std::string(db ? db : "");
+    return c.materialized_views.count(owner + "." + table) > 0;
+}
+
 int authorize_write(Conn& c, const char* table, const char* db, const char* privilege)
 {
     if (is_dictionary(db))
         return deny(c, 1031);
+    if (is_materialized_view(c, table, db))
+        return deny(c, 1732);
     if (is_own(db) || c.dba)
         return SQLITE_OK;
     std::string schema = db, object = table ? table : "";
@@ -206,11 +212,14 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
         if (a1 && strncmp(a1, "sqlite_", 7) == 0)
             return SQLITE_OK;
         return authorize_write(c, a1, a3, "DELETE");
+    case SQLITE_DROP_TABLE:
+        if (is_materialized_view(c, a1, a3))
+            return deny(c, 12083, (is_own(a3) ? c.schema : std::string(a3)) + "\".\"" + a1);
+        [[fallthrough]];
     case SQLITE_CREATE_TABLE:
     case SQLITE_CREATE_INDEX:
     case SQLITE_CREATE_VIEW:
     case SQLITE_CREATE_TRIGGER:
-    case SQLITE_DROP_TABLE:
     case SQLITE_DROP_INDEX:
     case SQLITE_DROP_VIEW:
     case SQLITE_DROP_TRIGGER:
@@ -281,6 +290,12 @@ void refresh_session_names(Conn& c, bool force)
         q.bind(1, c.schema);
         while (q.row())
             c.grants.insert(key(q.text(0), q.text(1), q.text(2)));
+    }
+    c.materialized_views.clear();
+    {
+        Query q(c.db, "SELECT owner || '.' || name FROM " + dict + ".dict_snapshots");
+        while (q.row())
+            c.materialized_views.insert(q.text(0));
     }
     // Own private synonyms first, then public ones; a name of the own schema wins over both.
     std::map<std::string, std::string> wanted;

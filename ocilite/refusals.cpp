@@ -9,8 +9,8 @@ namespace ocilite {
 namespace {
 
 const std::set<std::string> kCreateKinds = {
-    "TABLE",   "VIEW",    "INDEX", "SEQUENCE", "SYNONYM",   "PROCEDURE", "FUNCTION",
-    "PACKAGE", "TRIGGER", "TYPE",  "USER",     "DIRECTORY", "DATABASE",  "ROLE"};
+    "TABLE",   "VIEW", "INDEX", "SEQUENCE",  "SYNONYM",  "PROCEDURE", "FUNCTION",    "PACKAGE",
+    "TRIGGER", "TYPE", "USER",  "DIRECTORY", "DATABASE", "ROLE",      "MATERIALIZED"};
 const std::set<std::string> kAlterKinds = {"TABLE",   "SESSION", "INDEX",     "SEQUENCE",
                                            "USER",    "VIEW",    "PROCEDURE", "FUNCTION",
                                            "PACKAGE", "TRIGGER", "TYPE",      "SYSTEM"};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "conn.h"
 #include "sql_function_wall.h"
@@ -130,13 +131,6 @@ void fn_identity(sqlite3_context* ctx, int, sqlite3_value** v)
     fn_nextval(ctx, 2, v);
 }
 
-// A value given for a GENERATED ALWAYS identity column: refused with the error passed along
-// (ORA-32795 on INSERT, ORA-32796 on UPDATE).
-void fn_always_identity(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    raise(ctx, ora_error(sqlite3_value_int(v[1])));
-}
-
 } // namespace
 
 void register_sequence_functions(Conn& c)
@@ -144,12 +138,29 @@ void register_sequence_functions(Conn& c)
     for (int argc : {4, 5})
         sqlite3_create_function_v2(c.db, "OCILITE_IDENTITY", argc, SQLITE_UTF8, &c,
                                    walled<fn_identity>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(c.db, "OCILITE_ALWAYS_IDENTITY", 2, SQLITE_UTF8, &c,
-                               walled<fn_always_identity>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_NEXTVAL", 2, SQLITE_UTF8, &c, walled<fn_nextval>,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_CURRVAL", 2, SQLITE_UTF8, &c, walled<fn_currval>,
                                nullptr, nullptr, nullptr);
+}
+
+bool set_identity_sequence(Conn& c, const std::string& schema, const std::string& name,
+                           long long increment, std::optional<long long> next, ErrorRecord& err)
+{
+    sqlite3* db = catalog(c, err);
+    if (!db)
+        return false;
+    Query q(db, "UPDATE sequences SET increment = ?3, minvalue = ?4, maxvalue = ?5, "
+                "next = coalesce(?6, next) WHERE schema = ?1 AND name = ?2");
+    q.text(1, owner(c, schema)).text(2, name).num(3, increment);
+    q.num(4, increment > 0 ? 1 : -kMax).num(5, increment > 0 ? kMax : -1);
+    if (next)
+        q.num(6, *next);
+    if (sqlite3_step(q.st) != SQLITE_DONE) {
+        err = ora_error(54);
+        return false;
+    }
+    return true;
 }
 
 bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& err)

@@ -7,6 +7,7 @@
 
 #include "dictionary_sync.h"
 #include "knobs.h"
+#include "materialized_views.h"
 #include "plsql/entry.h"
 #include "privileges.h"
 #include "session_stats.h"
@@ -22,7 +23,13 @@ OCIStmt::~OCIStmt()
 void OCIStmt::finalize()
 {
     if (st) {
-        sqlite3_finalize(st);
+        // The session's worker may be using the connection for another statement meanwhile.
+        if (conn) {
+            std::lock_guard call_lock(conn->call_mutex);
+            sqlite3_finalize(st);
+        } else {
+            sqlite3_finalize(st);
+        }
         st = nullptr;
     }
     cursor_open = false;
@@ -521,7 +528,15 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         }
         break;
     }
-    std::vector<Wrap> wraps = column_targets(s);
+    if (!expand_pivots(s, err))
+        return false;
+    TranslateError refusal;
+    std::vector<Wrap> wraps = column_targets(s, refusal);
+    if (refusal.code) {
+        s.parse_error_offset = static_cast<ub2>(client_offset(s, refusal.pos));
+        err = ora_error(refusal.code);
+        return false;
+    }
     for (Wrap& w : date_comparisons(s))
         wraps.push_back(std::move(w));
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps);
@@ -710,6 +725,10 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
     }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err))
         return OCI_ERROR;
+    if (s.info.cls == StmtClass::Ddl && !describe_only) {
+        if (int rc = run_materialized_view_ddl(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+    }
     if (is_multi_table_insert(s)) {
         if (describe_only)
             return OCI_SUCCESS;
@@ -746,6 +765,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = add_columns(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+        if (int rc = modify_identity(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = modify_columns(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
     }
@@ -761,23 +782,33 @@ sword run_compiled(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         return OCI_ERROR;
     }
     bool dml = s.info.cls == StmtClass::Dml;
-    if ((dml || s.info.cls == StmtClass::Other) && !c.begin_if_needed(err))
+    const bool began = (dml || s.info.cls == StmtClass::Other) && !c.in_transaction();
+    if (began && !c.begin_if_needed(err))
         return OCI_ERROR;
+    // A statement that fails before changing anything in a transaction it began ends that
+    // transaction, so that it holds no lock, as the server releases a failed statement's locks.
+    auto failed = [&](ub4 row) {
+        if (began && row == rowoff) {
+            ErrorRecord ignored;
+            c.rollback(ignored);
+        }
+        return OCI_ERROR;
+    };
     for (ub4 i = rowoff; i < iters; ++i) {
         if (c.breaking()) {
             err = ora_error(1013);
-            return OCI_ERROR;
+            return failed(i);
         }
         sqlite3_reset(s.st);
         sqlite3_clear_bindings(s.st);
         if (!stmt_bind_row(s, s.st, i, err))
-            return OCI_ERROR;
+            return failed(i);
         int rc;
         while ((rc = c.step(s.st)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
             err = sqlite_error(c.db, sqlite3_reset(s.st), s.info.fn_code == 9);
-            return OCI_ERROR;
+            return failed(i);
         }
         if (dml)
             s.row_count += static_cast<ub4>(sqlite3_changes(c.db));
@@ -935,7 +966,11 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
                 d->rcode
                     ? reinterpret_cast<ub2*>(reinterpret_cast<char*>(d->rcode) + r * d->skip_rcode)
                     : nullptr};
-            bytes += sqlite3_column_bytes(s.st, o.col);
+            // Asking a number for its size would make the engine format it as text.
+            const int type = sqlite3_column_type(s.st, o.col);
+            bytes += type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(s.st, o.col)
+                     : type == SQLITE_NULL                      ? 0
+                                                                : 8;
             switch (write_value(c, t, s.st, o.col, o.kind, o.csform)) {
             case WriteResult::Ok:
             case WriteResult::Null:

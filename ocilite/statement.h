@@ -93,14 +93,23 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
 sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err);
 sword stmt_run_block(OCIStmt& s, ErrorRecord& err);
 // The values that an INSERT ... VALUES or UPDATE ... SET stores into DATE, TIMESTAMP, character
-// and NUMBER(p, s) columns, to pass through the store rule of their column.
-std::vector<Wrap> column_targets(OCIStmt& s);
+// and NUMBER(p, s) columns, to pass through the store rule of their column. A value given for a
+// GENERATED ALWAYS identity column sets refusal (ORA-32795 / 32796 at that token).
+std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal);
+// Writes each PIVOT and UNPIVOT of the statement out as a plain query over its source (the text
+// and tokens change); false with err and the offset set when one is malformed or refused.
+bool expand_pivots(OCIStmt& s, ErrorRecord& err);
 // Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.
 std::vector<Wrap> date_comparisons(OCIStmt& s);
 sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err);
 // INSERT ALL | FIRST ... subquery.
 bool is_multi_table_insert(const OCIStmt& s);
 sword stmt_run_multi_table_insert(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err);
+// The same for PL/SQL: text with one value per placeholder occurrence; 0 done, -1 failed (err
+// set), 1 not a multi-table insert.
+int run_multi_table_insert(Conn& c, const std::string& text,
+                           const std::vector<plsql::Value>& values, long long& rows,
+                           ErrorRecord& err);
 // The values bound for array row `row`, one per placeholder occurrence.
 bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, ErrorRecord& err);
 // An offset into the statement's UTF-8 text as the caller counts it (its character set).
@@ -114,6 +123,11 @@ ErrorRecord refused_statement(OCIStmt& s);
 int drop_table(OCIStmt& s, ErrorRecord& err);
 // ALTER TABLE ... MODIFY: 0 done, -1 failed (err set), 1 not a MODIFY statement.
 int modify_columns(OCIStmt& s, ErrorRecord& err);
+// ALTER TABLE ... MODIFY col GENERATED ... AS IDENTITY: 0 done, -1 failed, 1 not one.
+int modify_identity(OCIStmt& s, ErrorRecord& err);
+// Replaces the stored CREATE TABLE text of schema.table (the rows stay as they are).
+bool store_table_definition(Conn& c, const std::string& schema, const std::string& table,
+                            const std::string& sql, ErrorRecord& err);
 // ALTER TABLE ... ADD | DROP | RENAME | MODIFY CONSTRAINT: 0 done, -1 failed, 1 not one of them.
 int alter_constraints(OCIStmt& s, ErrorRecord& err);
 // Writes the current row's column col of st into an OCI buffer; false on an unsupported type.

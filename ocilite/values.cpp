@@ -74,6 +74,25 @@ size_t format_number(double v, char* out)
 
 namespace {
 
+// A whole number as SQLite would give its text, without the engine's conversion and the
+// allocation it makes inside the value.
+size_t format_integer(long long v, char* out)
+{
+    char digits[20];
+    int n = 0;
+    unsigned long long u = v < 0 ? 0 - static_cast<unsigned long long>(v) : v;
+    do {
+        digits[n++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u > 0);
+    char* o = out;
+    if (v < 0)
+        *o++ = '-';
+    while (n > 0)
+        *o++ = digits[--n];
+    return static_cast<size_t>(o - out);
+}
+
 std::string hex(const void* p, int n)
 {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -190,7 +209,13 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
             size_t n = format_number(sqlite3_column_double(st, col), num);
             return put_text(c, t, num, n);
         }
-        if (type == SQLITE_BLOB || kind == ValueKind::Raw || kind == ValueKind::Blob) {
+        const bool raw = kind == ValueKind::Raw || kind == ValueKind::Blob;
+        if (type == SQLITE_INTEGER && !raw && kind != ValueKind::Bfile) {
+            char num[24];
+            size_t n = format_integer(sqlite3_column_int64(st, col), num);
+            return put_text(c, t, num, n);
+        }
+        if (type == SQLITE_BLOB || raw) {
             std::string s = hex(sqlite3_column_blob(st, col), sqlite3_column_bytes(st, col));
             return put_text(c, t, s.data(), s.size());
         }

@@ -1,15 +1,41 @@
 // Tarnwick's entry point: the window layer on Qt, the program's arguments (with the login
-// password blanked in the process's own argument list at once), and the application object,
-// which runs the program from start-up to exit.
+// password blanked in the process's own argument list at once), the script bridge, and the
+// application object, which runs the program from start-up to exit.
 #include "app/command_line_password.h"
 #include "app/pevrane_app.h"
+#include "platform/base/file_utils.h"
 #include "platform/ui/message_queue.h"
+#include "script/app_bridge.h"
 
 #include <QApplication>
 
 #include <map>
 #include <string>
 #include <vector>
+
+namespace {
+
+const std::u16string_view kUserOption = u"-USER=";
+
+// The arguments after the program name as scripts may read them: without a login password.
+CString ScriptCommandLine(const std::vector<std::u16string>& arguments)
+{
+    CString line;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::u16string& argument = arguments[i];
+        if (i > 1)
+            line += u" ";
+        if (argument.starts_with(kUserOption))
+            line +=
+                (std::u16string(kUserOption) + WithoutPassword(argument.substr(kUserOption.size())))
+                    .c_str();
+        else
+            line += argument.c_str();
+    }
+    return line;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -29,7 +55,10 @@ int main(int argc, char* argv[])
         arguments.push_back(originals[argv[i]]);
     originals.clear();
 
+    SetScriptBridge(MakeScmAppBridge(GetAppFolder(), ScriptCommandLine(arguments)));
     CPevraneApp app;
     app.SetCommandLine(std::move(arguments));
-    return app.Run();
+    const int result = app.Run();
+    SetScriptBridge(nullptr);
+    return result;
 }

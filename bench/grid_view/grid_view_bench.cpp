@@ -41,9 +41,11 @@ void QueryIntoGridView(BenchFigures& f)
     doc.AddView(&view);
     view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 720), &frame, 1);
 
+    // The program always runs a query with the cancel dialog's flag.
+    const oci_cancel_flag flag{CANCEL_FLAG_RUN};
     f.Start();
     long long rows = 0;
-    if (exec_query_to_dataset(doc.m_dataset, kBenchQuery, nullptr, nullptr, nullptr, &rows) !=
+    if (exec_query_to_dataset(doc.m_dataset, kBenchQuery, nullptr, nullptr, &flag, &rows) !=
         ORARC_OK)
         std::fprintf(stderr, "query failed: %s\n", u16_to_utf8(g_msg_buf).c_str());
     doc.OnResultDatasetFilled();

@@ -37,6 +37,10 @@ const char* const kBuiltinPackageSources[] = {
     "  FUNCTION get_time RETURN NUMBER;\n"
     "END DBMS_UTILITY;\n",
 
+    "PACKAGE DBMS_MVIEW AS\n"
+    "  PROCEDURE refresh(list IN VARCHAR2, method IN VARCHAR2 := NULL);\n"
+    "END DBMS_MVIEW;\n",
+
     "PACKAGE DBMS_STANDARD AS\n"
     "  PROCEDURE raise_application_error(num BINARY_INTEGER, msg VARCHAR2,\n"
     "                                    keeperrorstack BOOLEAN DEFAULT FALSE);\n"

@@ -1,10 +1,11 @@
 // The built-in packages a PL/SQL caller reaches: DBMS_OUTPUT (the session's line buffer with
 // its byte limit), DBMS_LOCK.SLEEP (cut short by a break), DBMS_APPLICATION_INFO,
-// DBMS_TRANSACTION, DBMS_UTILITY's error texts, and RAISE_APPLICATION_ERROR.
+// DBMS_TRANSACTION, DBMS_UTILITY's error texts, DBMS_MVIEW.REFRESH and RAISE_APPLICATION_ERROR.
 #include <chrono>
 #include <cmath>
 
 #include "conn.h"
+#include "materialized_views.h"
 #include "plsql/runtime.h"
 
 namespace ocilite::plsql {
@@ -73,17 +74,90 @@ void output_new_line(OutputBuffer& o)
 
 } // namespace
 
+void Interp::assign_out(const Expr* e, const Value& v, Scope& sc, const Expr& where,
+                        const std::string& member)
+{
+    if (!e)
+        raise_at(where.line, where.col,
+                 "PLS-00306: wrong number or types of arguments in call to '" + member + "'");
+    assign(*e, v, sc);
+}
+
+bool Interp::dbms_output_call(const std::string& member, const std::vector<Arg>* args, Scope& sc,
+                              const Expr& where)
+{
+    OutputBuffer& o = s_.output;
+    auto value_of = [&](const Expr* e) { return e ? eval(*e, sc) : Value(); };
+    auto out_to = [&](const Expr* e, const Value& v) { assign_out(e, v, sc, where, member); };
+    if (member == "ENABLE") {
+        auto a = actuals(args, {"BUFFER_SIZE"});
+        Value size = a[0] ? eval(*a[0], sc) : Value::number(20000);
+        if (size.is_null()) {
+            o.limit = -1;
+        } else {
+            long long n = std::llround(to_number(size));
+            o.limit = std::clamp(n, kMinBuffer, kMaxBuffer);
+        }
+        o.enabled = true;
+        return true;
+    }
+    if (member == "DISABLE") {
+        o = OutputBuffer();
+        return true;
+    }
+    if (member == "PUT" || member == "PUT_LINE") {
+        auto a = actuals(args, {"A"});
+        output_put(o, to_text(value_of(a[0]), date_format()));
+        if (member == "PUT_LINE")
+            output_new_line(o);
+        return true;
+    }
+    if (member == "NEW_LINE") {
+        output_new_line(o);
+        return true;
+    }
+    if (member == "GET_LINE") {
+        auto a = actuals(args, {"LINE", "STATUS"});
+        if (o.lines.empty()) {
+            out_to(a[0], Value());
+            out_to(a[1], Value::number(1));
+        } else {
+            std::string line = std::move(o.lines.front());
+            o.lines.pop_front();
+            o.bytes -= static_cast<long long>(line.size());
+            o.read_since_write = true;
+            out_to(a[0], Value::text(line));
+            out_to(a[1], Value::number(0));
+        }
+        return true;
+    }
+    if (member == "GET_LINES") {
+        auto a = actuals(args, {"LINES", "NUMLINES"});
+        long long want = std::llround(to_number(value_of(a[1])));
+        Var* v = a[0] && a[0]->kind == Expr::Name ? lookup_var(sc, a[0]->parts[0].name) : nullptr;
+        if (!v || v->value.kind != Value::Coll || !v->value.coll)
+            out_to(nullptr, Value());
+        Collection& c = *v->value.coll;
+        c.ni.clear();
+        long long n = 0;
+        while (n < want && !o.lines.empty()) {
+            o.bytes -= static_cast<long long>(o.lines.front().size());
+            c.ni[++n] = Value::text(std::move(o.lines.front()));
+            o.lines.pop_front();
+        }
+        o.read_since_write = true;
+        out_to(a[1], Value::number(static_cast<double>(n)));
+        return true;
+    }
+    return false;
+}
+
 bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
                           const std::vector<Arg>* args, Scope& sc, const Expr& where, Value& result)
 {
     std::string pkg = pkg_in;
     auto value_of = [&](const Expr* e) { return e ? eval(*e, sc) : Value(); };
-    auto out_to = [&](const Expr* e, const Value& v) {
-        if (!e)
-            raise_at(where.line, where.col,
-                     "PLS-00306: wrong number or types of arguments in call to '" + member + "'");
-        assign(*e, v, sc);
-    };
+    auto out_to = [&](const Expr* e, const Value& v) { assign_out(e, v, sc, where, member); };
     if (pkg.empty() || pkg == "STANDARD" || pkg == "DBMS_STANDARD") {
         if (member == "RAISE_APPLICATION_ERROR") {
             auto a = actuals(args, {"NUM", "MSG", "KEEPERRORSTACK"});
@@ -99,71 +173,8 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
         }
         return false;
     }
-    OutputBuffer& o = s_.output;
-    if (pkg == "DBMS_OUTPUT") {
-        if (member == "ENABLE") {
-            auto a = actuals(args, {"BUFFER_SIZE"});
-            Value size = a[0] ? eval(*a[0], sc) : Value::number(20000);
-            if (size.is_null()) {
-                o.limit = -1;
-            } else {
-                long long n = std::llround(to_number(size));
-                o.limit = std::clamp(n, kMinBuffer, kMaxBuffer);
-            }
-            o.enabled = true;
-            return true;
-        }
-        if (member == "DISABLE") {
-            o = OutputBuffer();
-            return true;
-        }
-        if (member == "PUT" || member == "PUT_LINE") {
-            auto a = actuals(args, {"A"});
-            output_put(o, to_text(value_of(a[0]), date_format()));
-            if (member == "PUT_LINE")
-                output_new_line(o);
-            return true;
-        }
-        if (member == "NEW_LINE") {
-            output_new_line(o);
-            return true;
-        }
-        if (member == "GET_LINE") {
-            auto a = actuals(args, {"LINE", "STATUS"});
-            if (o.lines.empty()) {
-                out_to(a[0], Value());
-                out_to(a[1], Value::number(1));
-            } else {
-                std::string line = std::move(o.lines.front());
-                o.lines.pop_front();
-                o.bytes -= static_cast<long long>(line.size());
-                o.read_since_write = true;
-                out_to(a[0], Value::text(line));
-                out_to(a[1], Value::number(0));
-            }
-            return true;
-        }
-        if (member == "GET_LINES") {
-            auto a = actuals(args, {"LINES", "NUMLINES"});
-            long long want = std::llround(to_number(value_of(a[1])));
-            Var* v =
-                a[0] && a[0]->kind == Expr::Name ? lookup_var(sc, a[0]->parts[0].name) : nullptr;
-            if (!v || v->value.kind != Value::Coll || !v->value.coll)
-                out_to(nullptr, Value());
-            Collection& c = *v->value.coll;
-            c.ni.clear();
-            long long n = 0;
-            while (n < want && !o.lines.empty()) {
-                o.bytes -= static_cast<long long>(o.lines.front().size());
-                c.ni[++n] = Value::text(std::move(o.lines.front()));
-                o.lines.pop_front();
-            }
-            o.read_since_write = true;
-            out_to(a[1], Value::number(static_cast<double>(n)));
-            return true;
-        }
-        return false;
-    }
+    if (pkg == "DBMS_OUTPUT")
+        return dbms_output_call(member, args, sc, where);
     if (pkg == "DBMS_LOCK" || pkg == "DBMS_SESSION") {
         if (member != "SLEEP")
             return false;
@@ -206,6 +217,22 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
         result = sql_function("DBMS_TRANSACTION_LOCAL_TRANSACTION_ID", {});
         return true;
     }
+    if ((pkg == "DBMS_MVIEW" || pkg == "DBMS_SNAPSHOT") && member == "REFRESH") {
+        // Every method gives the rows of a complete refresh; the list names views by commas.
+        auto a = actuals(args, {"LIST", "METHOD"});
+        std::string list = to_text(value_of(a[0]), date_format()) + ",";
+        writing();
+        for (size_t start = 0, comma; (comma = list.find(',', start)) != std::string::npos;
+             start = comma + 1) {
+            std::string name = list.substr(start, comma - start);
+            if (name.find_first_not_of(' ') == std::string::npos)
+                continue;
+            ErrorRecord err;
+            if (!refresh_materialized_view(s_.conn, name, err))
+                raise_record(err);
+        }
+        return true;
+    }
     if (pkg == "DBMS_UTILITY") {
         if (member == "FORMAT_ERROR_STACK") {
             result = handling.empty() ? Value() : Value::text(handling.back().head() + "\n");
@@ -233,7 +260,8 @@ bool is_builtin_package(const std::string& name)
 {
     return name == "DBMS_OUTPUT" || name == "DBMS_LOCK" || name == "DBMS_SESSION" ||
            name == "DBMS_APPLICATION_INFO" || name == "DBMS_TRANSACTION" ||
-           name == "DBMS_UTILITY" || name == "STANDARD" || name == "DBMS_STANDARD";
+           name == "DBMS_UTILITY" || name == "DBMS_MVIEW" || name == "DBMS_SNAPSHOT" ||
+           name == "STANDARD" || name == "DBMS_STANDARD";
 }
 
 } // namespace ocilite::plsql

@@ -83,6 +83,58 @@ Value collection_key(const Collection& c, const Value& k, const std::string& fmt
     return Value::number(std::round(to_number(k)));
 }
 
+// The comparison operators, with a text compared to a date read as a date first.
+Value compared(const std::string& o, Value a, Value b, const std::string& fmt)
+{
+    if (a.kind == Value::Date && b.kind == Value::Text)
+        b = coerce(b, *scalar_type(Type::Date), fmt);
+    if (b.kind == Value::Date && a.kind == Value::Text)
+        a = coerce(a, *scalar_type(Type::Date), fmt);
+    int c = compare(a, b);
+    if (c == -2)
+        return {};
+    bool r = o == "="    ? c == 0
+             : o == "<>" ? c != 0
+             : o == "<"  ? c < 0
+             : o == ">"  ? c > 0
+             : o == "<=" ? c <= 0
+                         : c >= 0;
+    return Value::boolean(r);
+}
+
+// The arithmetic operators on numbers, and a date plus or minus days or minus a date.
+Value arithmetic(const std::string& o, const Value& a, const Value& b)
+{
+    if (a.is_null() || b.is_null())
+        return {};
+    if (o == "+" && a.kind == Value::Date)
+        return date_plus(a, to_number(b));
+    if (o == "+" && b.kind == Value::Date)
+        return date_plus(b, to_number(a));
+    if (o == "-" && a.kind == Value::Date) {
+        if (b.kind == Value::Date)
+            return Value::number(date_days(a) - date_days(b));
+        return date_plus(a, -to_number(b));
+    }
+    double x = to_number(a), y = to_number(b);
+    if (o == "+")
+        return Value::number(x + y);
+    if (o == "-")
+        return Value::number(x - y);
+    if (o == "*")
+        return Value::number(x * y);
+    if (o == "/") {
+        if (y == 0)
+            raise(1476, "divisor is equal to zero");
+        return Value::number(x / y);
+    }
+    if (o == "**")
+        return Value::number(std::pow(x, y));
+    if (o == "MOD")
+        return Value::number(y == 0 ? x : x - y * std::trunc(x / y));
+    value_error();
+}
+
 } // namespace
 
 Value Interp::eval(const Expr& e, Scope& sc)
@@ -102,22 +154,8 @@ Value Interp::eval(const Expr& e, Scope& sc)
         return Value::text(e.str);
     case Expr::Bool:
         return Value::boolean(e.flag);
-    case Expr::Bind: {
-        Value v;
-        if (trigger && (e.str == trigger->new_name || e.str == trigger->old_name)) {
-            auto& row = e.str == trigger->new_name ? trigger->new_row : trigger->old_row;
-            v.kind = row ? Value::Rec : Value::Null;
-            v.rec = row;
-            if (!row) {
-                // :OLD of an INSERT and :NEW of a DELETE hold NULLs.
-                return {};
-            }
-            return apply_parts(v, e.parts, 0, e, sc);
-        }
-        if (!binds || !binds->get(e.str, v))
-            raise(1008, "not all variables bound");
-        return apply_parts(v, e.parts, 0, e, sc);
-    }
+    case Expr::Bind:
+        return eval_bind(e, sc);
     case Expr::Unary: {
         Value a = eval(*e.a, sc);
         if (e.str == "NOT") {
@@ -129,77 +167,8 @@ Value Interp::eval(const Expr& e, Scope& sc)
         double d = to_number(a);
         return Value::number(e.str == "-" ? -d : d);
     }
-    case Expr::Binary: {
-        const std::string& o = e.str;
-        if (o == "AND" || o == "OR") {
-            int x = truth(eval(*e.a, sc));
-            if (o == "AND" && x == 0)
-                return Value::boolean(false);
-            if (o == "OR" && x == 1)
-                return Value::boolean(true);
-            int y = truth(eval(*e.b, sc));
-            if (o == "AND") {
-                if (y == 0)
-                    return Value::boolean(false);
-                return x == 1 && y == 1 ? Value::boolean(true) : Value();
-            }
-            if (y == 1)
-                return Value::boolean(true);
-            return x == 0 && y == 0 ? Value::boolean(false) : Value();
-        }
-        Value a = eval(*e.a, sc);
-        Value b = eval(*e.b, sc);
-        if (o == "||") {
-            std::string s = to_text(a, date_format()) + to_text(b, date_format());
-            if (s.size() > 32767)
-                value_error("character string buffer too small");
-            return Value::text(std::move(s));
-        }
-        if (o == "=" || o == "<>" || o == "<" || o == ">" || o == "<=" || o == ">=") {
-            if (a.kind == Value::Date && b.kind == Value::Text)
-                b = coerce(b, *scalar_type(Type::Date), date_format());
-            if (b.kind == Value::Date && a.kind == Value::Text)
-                a = coerce(a, *scalar_type(Type::Date), date_format());
-            int c = compare(a, b);
-            if (c == -2)
-                return {};
-            bool r = o == "="    ? c == 0
-                     : o == "<>" ? c != 0
-                     : o == "<"  ? c < 0
-                     : o == ">"  ? c > 0
-                     : o == "<=" ? c <= 0
-                                 : c >= 0;
-            return Value::boolean(r);
-        }
-        if (a.is_null() || b.is_null())
-            return {};
-        if (o == "+" && a.kind == Value::Date)
-            return date_plus(a, to_number(b));
-        if (o == "+" && b.kind == Value::Date)
-            return date_plus(b, to_number(a));
-        if (o == "-" && a.kind == Value::Date) {
-            if (b.kind == Value::Date)
-                return Value::number(date_days(a) - date_days(b));
-            return date_plus(a, -to_number(b));
-        }
-        double x = to_number(a), y = to_number(b);
-        if (o == "+")
-            return Value::number(x + y);
-        if (o == "-")
-            return Value::number(x - y);
-        if (o == "*")
-            return Value::number(x * y);
-        if (o == "/") {
-            if (y == 0)
-                raise(1476, "divisor is equal to zero");
-            return Value::number(x / y);
-        }
-        if (o == "**")
-            return Value::number(std::pow(x, y));
-        if (o == "MOD")
-            return Value::number(y == 0 ? x : x - y * std::trunc(x / y));
-        value_error();
-    }
+    case Expr::Binary:
+        return eval_binary(e, sc);
     case Expr::Case: {
         Value subject;
         if (e.a)
@@ -258,6 +227,56 @@ Value Interp::eval(const Expr& e, Scope& sc)
         return eval_name(e, sc);
     }
     return {};
+}
+
+Value Interp::eval_bind(const Expr& e, Scope& sc)
+{
+    Value v;
+    if (trigger && (e.str == trigger->new_name || e.str == trigger->old_name)) {
+        auto& row = e.str == trigger->new_name ? trigger->new_row : trigger->old_row;
+        v.kind = row ? Value::Rec : Value::Null;
+        v.rec = row;
+        if (!row) {
+            // :OLD of an INSERT and :NEW of a DELETE hold NULLs.
+            return {};
+        }
+        return apply_parts(v, e.parts, 0, e, sc);
+    }
+    if (!binds || !binds->get(e.str, v))
+        raise(1008, "not all variables bound");
+    return apply_parts(v, e.parts, 0, e, sc);
+}
+
+Value Interp::eval_binary(const Expr& e, Scope& sc)
+{
+    const std::string& o = e.str;
+    if (o == "AND" || o == "OR") {
+        int x = truth(eval(*e.a, sc));
+        if (o == "AND" && x == 0)
+            return Value::boolean(false);
+        if (o == "OR" && x == 1)
+            return Value::boolean(true);
+        int y = truth(eval(*e.b, sc));
+        if (o == "AND") {
+            if (y == 0)
+                return Value::boolean(false);
+            return x == 1 && y == 1 ? Value::boolean(true) : Value();
+        }
+        if (y == 1)
+            return Value::boolean(true);
+        return x == 0 && y == 0 ? Value::boolean(false) : Value();
+    }
+    Value a = eval(*e.a, sc);
+    Value b = eval(*e.b, sc);
+    if (o == "||") {
+        std::string s = to_text(a, date_format()) + to_text(b, date_format());
+        if (s.size() > 32767)
+            value_error("character string buffer too small");
+        return Value::text(std::move(s));
+    }
+    if (o == "=" || o == "<>" || o == "<" || o == ">" || o == "<=" || o == ">=")
+        return compared(o, std::move(a), std::move(b), date_format());
+    return arithmetic(o, a, b);
 }
 
 Value Interp::cursor_attribute(const Expr& e, Scope& sc)

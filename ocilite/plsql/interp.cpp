@@ -329,79 +329,15 @@ Interp::Flow Interp::exec(const Stmt& st, Scope& sc)
             if (truth(eval(*cond, sc)) == 1)
                 return exec_list(body, sc);
         return st.has_else ? exec_list(st.otherwise, sc) : Flow::Normal;
-    case Stmt::Case: {
-        Value subject;
-        if (st.value)
-            subject = eval(*st.value, sc);
-        for (const auto& [cond, body] : st.branches) {
-            bool hit =
-                st.value ? compare(subject, eval(*cond, sc)) == 0 : truth(eval(*cond, sc)) == 1;
-            if (hit)
-                return exec_list(body, sc);
-        }
-        if (!st.has_else)
-            raise(6592, "CASE not found while executing CASE statement");
-        return exec_list(st.otherwise, sc);
-    }
+    case Stmt::Case:
+        return exec_case(st, sc);
     case Stmt::Loop:
-    case Stmt::While: {
-        Flow out = Flow::Normal;
-        for (;;) {
-            check_break();
-            if (st.kind == Stmt::While && truth(eval(*st.cond, sc)) != 1)
-                break;
-            if (!loop_continues(exec_list(st.body, sc), st.label, pending_label, out))
-                break;
-        }
-        return out;
-    }
-    case Stmt::ForNum: {
-        Value lo = eval(*st.lo, sc), hi = eval(*st.hi, sc);
-        if (lo.is_null() || hi.is_null())
-            value_error();
-        long long a = std::llround(to_number(lo)), b = std::llround(to_number(hi));
-        Scope loop;
-        loop.parent = &sc;
-        loop.label = st.label;
-        Var v;
-        v.name = st.var;
-        v.type = scalar_type(Type::Integer, "PLS_INTEGER");
-        v.constant = true;
-        loop.vars.push_back(v);
-        Var& var = loop.vars.back();
-        Flow out = Flow::Normal;
-        for (long long i = st.reverse ? b : a; st.reverse ? i >= a : i <= b;
-             i += st.reverse ? -1 : 1) {
-            check_break();
-            var.value = Value::number(static_cast<double>(i));
-            if (!loop_continues(exec_list(st.body, loop), st.label, pending_label, out))
-                break;
-        }
-        return out;
-    }
-    case Stmt::ForCursor: {
-        if (st.sql) {
-            CursorState cur;
-            open_cursor(cur, *st.sql, sc);
-            return loop_over_cursor(st, sc, cur);
-        }
-        const Expr& t = *st.target;
-        Var* v = t.kind == Expr::Name ? lookup_var(sc, t.parts[0].name) : nullptr;
-        if (!v || v->value.kind != Value::Cur || !v->value.cur || !v->value.cur->decl)
-            raise_undeclared(t, t.parts.empty() ? std::string() : t.parts[0].name);
-        CursorState& cur = *v->value.cur;
-        if (cur.open)
-            raise(6511, "PL/SQL: cursor already open");
-        open_declared(cur, t.parts.size() > 1 && t.parts[1].call ? &t.parts[1].args : nullptr, sc);
-        try {
-            Flow f = loop_over_cursor(st, sc, cur);
-            cur.close();
-            return f;
-        } catch (...) {
-            cur.close();
-            throw;
-        }
-    }
+    case Stmt::While:
+        return exec_loop(st, sc);
+    case Stmt::ForNum:
+        return exec_for_num(st, sc);
+    case Stmt::ForCursor:
+        return exec_for_cursor(st, sc);
     case Stmt::Exit:
     case Stmt::Continue:
         if (st.cond && truth(eval(*st.cond, sc)) != 1)
@@ -420,161 +356,251 @@ Interp::Flow Interp::exec(const Stmt& st, Scope& sc)
         }
         return f;
     }
-    case Stmt::Raise: {
-        if (!st.target) {
-            if (handling.empty())
-                raise_at(st.line, st.col,
-                         "PLS-00367: a RAISE statement with no exception name must be "
-                         "inside an exception handler");
-            throw handling.back();
-        }
-        std::string name;
-        for (const Part& p : st.target->parts)
-            name += (name.empty() ? "" : ".") + p.name;
-        const Exc* x = find_exception(&sc, name);
-        if (!x) {
-            if (size_t dot = name.rfind('.');
-                dot != std::string::npos && predefined_code(name) < 0) {
-                PackageState* p = package(s_.conn.schema, name.substr(0, dot), false);
-                x = p ? find_exception(p->scope.get(), name.substr(dot + 1)) : nullptr;
-            }
-        }
-        if (x) {
-            RuntimeError e;
-            e.exception = x->id;
-            e.code = x->code ? x->code : 1;
-            if (x->code)
-                e.message = ora_text(x->code);
-            throw e;
-        }
-        int code = predefined_code(name);
-        if (code < 0)
-            raise_undeclared(*st.target, name);
-        raise(code, ora_text(code));
-    }
+    case Stmt::Raise:
+        exec_raise(st, sc);
     case Stmt::SqlStmt:
         run_sql(*st.sql, sc);
         return Flow::Normal;
-    case Stmt::Commit: {
-        ErrorRecord err;
-        if (!s_.conn.commit(err))
-            raise_record(err);
+    case Stmt::Commit:
+    case Stmt::Rollback:
+    case Stmt::Savepoint:
+        exec_transaction(st);
         return Flow::Normal;
-    }
-    case Stmt::Rollback: {
-        ErrorRecord err;
-        bool ok = st.text.empty() ? s_.conn.rollback(err)
-                                  : s_.conn.exec(("ROLLBACK TO \"" + st.text + "\"").c_str(), err);
-        if (!ok)
-            raise_record(err);
-        return Flow::Normal;
-    }
-    case Stmt::Savepoint: {
-        writing();
-        ErrorRecord err;
-        if (!s_.conn.begin_if_needed(err) ||
-            !s_.conn.exec(("SAVEPOINT \"" + st.text + "\"").c_str(), err))
-            raise_record(err);
-        return Flow::Normal;
-    }
     case Stmt::ExecImmediate:
         execute_immediate(st, sc);
         return Flow::Normal;
-    case Stmt::Open: {
-        const Expr& t = *st.target;
-        Var* v = t.kind == Expr::Name ? lookup_var(sc, t.parts[0].name) : nullptr;
-        if (!v || v->value.kind != Value::Cur || !v->value.cur) {
-            if (v && v->type && v->type->base == Type::RefCursor) {
-                v->value.kind = Value::Cur;
-                v->value.cur = std::make_shared<CursorState>();
-            } else {
-                raise_undeclared(t, t.parts.empty() ? std::string() : t.parts[0].name);
-            }
-        }
-        CursorState& cur = *v->value.cur;
-        if (st.sql || st.value) {
-            cur.close();
-            if (st.sql) {
-                open_cursor(cur, *st.sql, sc);
-            } else {
-                std::vector<Value> args;
-                for (const auto& a : st.using_args)
-                    args.push_back(eval(*a.value, sc));
-                open_dynamic(cur, to_text(eval(*st.value, sc), date_format()), args);
-            }
-            return Flow::Normal;
-        }
-        if (cur.open)
-            raise(6511, "PL/SQL: cursor already open");
-        if (!cur.decl)
-            raise(1001, "invalid cursor");
-        open_declared(cur, t.parts.size() > 1 && t.parts[1].call ? &t.parts[1].args : nullptr, sc);
+    case Stmt::Open:
+        exec_open(st, sc);
         return Flow::Normal;
-    }
     case Stmt::Fetch: {
-        Var* v =
-            lookup_var(sc, st.target->parts.empty() ? std::string() : st.target->parts[0].name);
-        if (!v || v->value.kind != Value::Cur || !v->value.cur || !v->value.cur->open)
-            raise(1001, "invalid cursor");
+        CursorState& cur = open_cursor_named(st, sc);
         long long limit = st.limit ? std::llround(to_number(eval(*st.limit, sc))) : -1;
-        fetch_into(*v->value.cur, st.into, st.bulk, limit, sc);
+        fetch_into(cur, st.into, st.bulk, limit, sc);
         return Flow::Normal;
     }
-    case Stmt::Close: {
-        Var* v =
-            lookup_var(sc, st.target->parts.empty() ? std::string() : st.target->parts[0].name);
-        if (!v || v->value.kind != Value::Cur || !v->value.cur || !v->value.cur->open)
-            raise(1001, "invalid cursor");
-        v->value.cur->close();
+    case Stmt::Close:
+        open_cursor_named(st, sc).close();
         return Flow::Normal;
-    }
     case Stmt::Call:
         call_statement(*st.target, sc);
         return Flow::Normal;
-    case Stmt::ForAll: {
-        std::vector<long long> keys;
-        if (st.target) {
-            Value c = eval(*st.target, sc);
-            if (c.kind != Value::Coll || !c.coll)
-                raise(6531, "Reference to uninitialized collection");
-            if (st.text == "VALUES") {
-                for (const auto& [k, e] : c.coll->ni)
-                    keys.push_back(std::llround(to_number(e)));
-            } else {
-                for (const auto& [k, e] : c.coll->ni)
-                    keys.push_back(k);
-            }
-        } else {
-            long long a = std::llround(to_number(eval(*st.lo, sc)));
-            long long b = std::llround(to_number(eval(*st.hi, sc)));
-            for (long long i = a; i <= b; ++i)
-                keys.push_back(i);
-        }
-        Scope loop;
-        loop.parent = &sc;
-        Var v;
-        v.name = st.var;
-        v.type = scalar_type(Type::Integer, "PLS_INTEGER");
-        v.constant = true;
-        loop.vars.push_back(v);
-        long long total = 0;
-        std::vector<long long> counts;
-        for (long long k : keys) {
-            check_break();
-            loop.vars.back().value = Value::number(static_cast<double>(k));
-            run_sql(*st.sql, loop);
-            counts.push_back(sql_rowcount);
-            total += sql_rowcount;
-        }
-        sql_rowcount = total;
-        sql_found = total > 0;
-        bulk_rowcount = counts;
+    case Stmt::ForAll:
+        exec_forall(st, sc);
         return Flow::Normal;
-    }
     case Stmt::PipeRow:
         raise(3001, "unimplemented feature");
     }
     return Flow::Normal;
+}
+
+Interp::Flow Interp::exec_case(const Stmt& st, Scope& sc)
+{
+    Value subject;
+    if (st.value)
+        subject = eval(*st.value, sc);
+    for (const auto& [cond, body] : st.branches) {
+        bool hit = st.value ? compare(subject, eval(*cond, sc)) == 0 : truth(eval(*cond, sc)) == 1;
+        if (hit)
+            return exec_list(body, sc);
+    }
+    if (!st.has_else)
+        raise(6592, "CASE not found while executing CASE statement");
+    return exec_list(st.otherwise, sc);
+}
+
+Interp::Flow Interp::exec_loop(const Stmt& st, Scope& sc)
+{
+    Flow out = Flow::Normal;
+    for (;;) {
+        check_break();
+        if (st.kind == Stmt::While && truth(eval(*st.cond, sc)) != 1)
+            break;
+        if (!loop_continues(exec_list(st.body, sc), st.label, pending_label, out))
+            break;
+    }
+    return out;
+}
+
+Interp::Flow Interp::exec_for_num(const Stmt& st, Scope& sc)
+{
+    Value lo = eval(*st.lo, sc), hi = eval(*st.hi, sc);
+    if (lo.is_null() || hi.is_null())
+        value_error();
+    long long a = std::llround(to_number(lo)), b = std::llround(to_number(hi));
+    Scope loop;
+    loop.parent = &sc;
+    loop.label = st.label;
+    Var v;
+    v.name = st.var;
+    v.type = scalar_type(Type::Integer, "PLS_INTEGER");
+    v.constant = true;
+    loop.vars.push_back(v);
+    Var& var = loop.vars.back();
+    Flow out = Flow::Normal;
+    for (long long i = st.reverse ? b : a; st.reverse ? i >= a : i <= b; i += st.reverse ? -1 : 1) {
+        check_break();
+        var.value = Value::number(static_cast<double>(i));
+        if (!loop_continues(exec_list(st.body, loop), st.label, pending_label, out))
+            break;
+    }
+    return out;
+}
+
+Interp::Flow Interp::exec_for_cursor(const Stmt& st, Scope& sc)
+{
+    if (st.sql) {
+        CursorState cur;
+        open_cursor(cur, *st.sql, sc);
+        return loop_over_cursor(st, sc, cur);
+    }
+    const Expr& t = *st.target;
+    Var* v = t.kind == Expr::Name ? lookup_var(sc, t.parts[0].name) : nullptr;
+    if (!v || v->value.kind != Value::Cur || !v->value.cur || !v->value.cur->decl)
+        raise_undeclared(t, t.parts.empty() ? std::string() : t.parts[0].name);
+    CursorState& cur = *v->value.cur;
+    if (cur.open)
+        raise(6511, "PL/SQL: cursor already open");
+    open_declared(cur, t.parts.size() > 1 && t.parts[1].call ? &t.parts[1].args : nullptr, sc);
+    try {
+        Flow f = loop_over_cursor(st, sc, cur);
+        cur.close();
+        return f;
+    } catch (...) {
+        cur.close();
+        throw;
+    }
+}
+
+void Interp::exec_raise(const Stmt& st, Scope& sc)
+{
+    if (!st.target) {
+        if (handling.empty())
+            raise_at(st.line, st.col,
+                     "PLS-00367: a RAISE statement with no exception name must be "
+                     "inside an exception handler");
+        throw handling.back();
+    }
+    std::string name;
+    for (const Part& p : st.target->parts)
+        name += (name.empty() ? "" : ".") + p.name;
+    const Exc* x = find_exception(&sc, name);
+    if (!x) {
+        if (size_t dot = name.rfind('.'); dot != std::string::npos && predefined_code(name) < 0) {
+            PackageState* p = package(s_.conn.schema, name.substr(0, dot), false);
+            x = p ? find_exception(p->scope.get(), name.substr(dot + 1)) : nullptr;
+        }
+    }
+    if (x) {
+        RuntimeError e;
+        e.exception = x->id;
+        e.code = x->code ? x->code : 1;
+        if (x->code)
+            e.message = ora_text(x->code);
+        throw e;
+    }
+    int code = predefined_code(name);
+    if (code < 0)
+        raise_undeclared(*st.target, name);
+    raise(code, ora_text(code));
+}
+
+void Interp::exec_transaction(const Stmt& st)
+{
+    ErrorRecord err;
+    bool ok = true;
+    if (st.kind == Stmt::Commit) {
+        ok = s_.conn.commit(err);
+    } else if (st.kind == Stmt::Rollback) {
+        ok = st.text.empty() ? s_.conn.rollback(err)
+                             : s_.conn.exec(("ROLLBACK TO \"" + st.text + "\"").c_str(), err);
+    } else {
+        writing();
+        ok = s_.conn.begin_if_needed(err) &&
+             s_.conn.exec(("SAVEPOINT \"" + st.text + "\"").c_str(), err);
+    }
+    if (!ok)
+        raise_record(err);
+}
+
+void Interp::exec_open(const Stmt& st, Scope& sc)
+{
+    const Expr& t = *st.target;
+    Var* v = t.kind == Expr::Name ? lookup_var(sc, t.parts[0].name) : nullptr;
+    if (!v || v->value.kind != Value::Cur || !v->value.cur) {
+        if (v && v->type && v->type->base == Type::RefCursor) {
+            v->value.kind = Value::Cur;
+            v->value.cur = std::make_shared<CursorState>();
+        } else {
+            raise_undeclared(t, t.parts.empty() ? std::string() : t.parts[0].name);
+        }
+    }
+    CursorState& cur = *v->value.cur;
+    if (st.sql || st.value) {
+        cur.close();
+        if (st.sql) {
+            open_cursor(cur, *st.sql, sc);
+        } else {
+            std::vector<Value> args;
+            for (const auto& a : st.using_args)
+                args.push_back(eval(*a.value, sc));
+            open_dynamic(cur, to_text(eval(*st.value, sc), date_format()), args);
+        }
+        return;
+    }
+    if (cur.open)
+        raise(6511, "PL/SQL: cursor already open");
+    if (!cur.decl)
+        raise(1001, "invalid cursor");
+    open_declared(cur, t.parts.size() > 1 && t.parts[1].call ? &t.parts[1].args : nullptr, sc);
+}
+
+CursorState& Interp::open_cursor_named(const Stmt& st, Scope& sc)
+{
+    Var* v = lookup_var(sc, st.target->parts.empty() ? std::string() : st.target->parts[0].name);
+    if (!v || v->value.kind != Value::Cur || !v->value.cur || !v->value.cur->open)
+        raise(1001, "invalid cursor");
+    return *v->value.cur;
+}
+
+void Interp::exec_forall(const Stmt& st, Scope& sc)
+{
+    std::vector<long long> keys;
+    if (st.target) {
+        Value c = eval(*st.target, sc);
+        if (c.kind != Value::Coll || !c.coll)
+            raise(6531, "Reference to uninitialized collection");
+        if (st.text == "VALUES") {
+            for (const auto& [k, e] : c.coll->ni)
+                keys.push_back(std::llround(to_number(e)));
+        } else {
+            for (const auto& [k, e] : c.coll->ni)
+                keys.push_back(k);
+        }
+    } else {
+        long long a = std::llround(to_number(eval(*st.lo, sc)));
+        long long b = std::llround(to_number(eval(*st.hi, sc)));
+        for (long long i = a; i <= b; ++i)
+            keys.push_back(i);
+    }
+    Scope loop;
+    loop.parent = &sc;
+    Var v;
+    v.name = st.var;
+    v.type = scalar_type(Type::Integer, "PLS_INTEGER");
+    v.constant = true;
+    loop.vars.push_back(v);
+    long long total = 0;
+    std::vector<long long> counts;
+    for (long long k : keys) {
+        check_break();
+        loop.vars.back().value = Value::number(static_cast<double>(k));
+        run_sql(*st.sql, loop);
+        counts.push_back(sql_rowcount);
+        total += sql_rowcount;
+    }
+    sql_rowcount = total;
+    sql_found = total > 0;
+    bulk_rowcount = counts;
 }
 
 Var* Interp::lookup_var(Scope& sc, const std::string& name)

@@ -821,213 +821,16 @@ public:
     {
         Nesting guard(*this);
         std::string label;
-        Where w = here();
         while (accept_op("<<")) {
             label = name();
             expect_op(">>");
         }
-        w = here();
+        Where w = here();
         const Tok& t = peek();
         if (t.kind == Tok::Ident) {
-            const std::string& k = t.text;
-            if (k == "BEGIN" || k == "DECLARE") {
-                auto s = make_stmt(Stmt::Nested, w);
-                s->label = label;
-                s->block = block(label);
+            if (StmtP s = keyword_statement(label, w))
                 return s;
-            }
-            if (k == "NULL" && op(";", 1)) {
-                next();
-                next();
-                return make_stmt(Stmt::Null, w);
-            }
-            if (k == "IF") {
-                next();
-                auto s = make_stmt(Stmt::If, w);
-                ExprP c = expr();
-                expect_word("THEN");
-                s->branches.emplace_back(std::move(c), statements());
-                while (accept_word("ELSIF")) {
-                    ExprP c2 = expr();
-                    expect_word("THEN");
-                    s->branches.emplace_back(std::move(c2), statements());
-                }
-                if (accept_word("ELSE")) {
-                    s->has_else = true;
-                    s->otherwise = statements();
-                }
-                expect_word("END");
-                expect_word("IF");
-                expect_op(";");
-                return s;
-            }
-            if (k == "CASE") {
-                next();
-                auto s = make_stmt(Stmt::Case, w);
-                if (!word("WHEN"))
-                    s->value = expr();
-                while (accept_word("WHEN")) {
-                    ExprP c = expr();
-                    expect_word("THEN");
-                    s->branches.emplace_back(std::move(c), statements());
-                }
-                if (accept_word("ELSE")) {
-                    s->has_else = true;
-                    s->otherwise = statements();
-                }
-                expect_word("END");
-                expect_word("CASE");
-                if (peek().kind == Tok::Ident)
-                    next();
-                expect_op(";");
-                return s;
-            }
-            if (k == "LOOP") {
-                next();
-                auto s = make_stmt(Stmt::Loop, w);
-                s->label = label;
-                s->body = statements();
-                loop_end(*s);
-                return s;
-            }
-            if (k == "WHILE") {
-                next();
-                auto s = make_stmt(Stmt::While, w);
-                s->label = label;
-                s->cond = expr();
-                expect_word("LOOP");
-                s->body = statements();
-                loop_end(*s);
-                return s;
-            }
-            if (k == "FOR" || k == "FORALL")
-                return for_loop(label, w, k == "FORALL");
-            if (k == "EXIT" || k == "CONTINUE") {
-                next();
-                auto s = make_stmt(k == "EXIT" ? Stmt::Exit : Stmt::Continue, w);
-                if (peek().kind == Tok::Ident && !word("WHEN"))
-                    s->label = next().text;
-                if (accept_word("WHEN"))
-                    s->cond = expr();
-                expect_op(";");
-                return s;
-            }
-            if (k == "RETURN") {
-                next();
-                auto s = make_stmt(Stmt::Return, w);
-                if (!op(";"))
-                    s->value = expr();
-                expect_op(";");
-                return s;
-            }
-            if (k == "RAISE") {
-                next();
-                auto s = make_stmt(Stmt::Raise, w);
-                if (!op(";"))
-                    s->target = target();
-                expect_op(";");
-                return s;
-            }
-            if (k == "COMMIT") {
-                next();
-                accept_word("WORK");
-                while (!at_end() && !op(";"))
-                    next();
-                expect_op(";");
-                return make_stmt(Stmt::Commit, w);
-            }
-            if (k == "ROLLBACK") {
-                next();
-                accept_word("WORK");
-                auto s = make_stmt(Stmt::Rollback, w);
-                if (accept_word("TO")) {
-                    accept_word("SAVEPOINT");
-                    s->text = name();
-                }
-                expect_op(";");
-                return s;
-            }
-            if (k == "SAVEPOINT") {
-                next();
-                auto s = make_stmt(Stmt::Savepoint, w);
-                s->text = name();
-                expect_op(";");
-                return s;
-            }
-            if (k == "SELECT" || k == "INSERT" || k == "UPDATE" || k == "DELETE" || k == "MERGE" ||
-                k == "WITH" || k == "LOCK" || (k == "SET" && word("TRANSACTION", 1))) {
-                auto s = make_stmt(Stmt::SqlStmt, w);
-                s->sql = sql_until_semicolon();
-                expect_op(";");
-                return s;
-            }
-            if (k == "EXECUTE" && word("IMMEDIATE", 1)) {
-                next();
-                next();
-                auto s = make_stmt(Stmt::ExecImmediate, w);
-                s->value = expr();
-                into_clause(*s);
-                if (accept_word("USING"))
-                    using_clause(*s);
-                if (accept_word("RETURNING") || accept_word("RETURN")) {
-                    expect_word("INTO");
-                    do {
-                        UsingArg a;
-                        a.in = false;
-                        a.out = true;
-                        a.value = target();
-                        s->using_args.push_back(std::move(a));
-                    } while (accept_op(","));
-                }
-                expect_op(";");
-                return s;
-            }
-            if (k == "OPEN") {
-                next();
-                auto s = make_stmt(Stmt::Open, w);
-                s->target = target();
-                if (accept_word("FOR")) {
-                    if (word("SELECT") || word("WITH")) {
-                        s->sql = sql_until_semicolon();
-                    } else {
-                        s->value = expr();
-                        if (accept_word("USING"))
-                            using_clause(*s);
-                    }
-                }
-                expect_op(";");
-                return s;
-            }
-            if (k == "FETCH") {
-                next();
-                auto s = make_stmt(Stmt::Fetch, w);
-                s->target = target();
-                into_clause(*s);
-                if (s->into.empty())
-                    fail("into bulk");
-                if (accept_word("LIMIT"))
-                    s->limit = expr();
-                expect_op(";");
-                return s;
-            }
-            if (k == "CLOSE") {
-                next();
-                auto s = make_stmt(Stmt::Close, w);
-                s->target = target();
-                expect_op(";");
-                return s;
-            }
-            if (k == "PIPE") {
-                next();
-                expect_word("ROW");
-                auto s = make_stmt(Stmt::PipeRow, w);
-                expect_op("(");
-                s->value = expr();
-                expect_op(")");
-                expect_op(";");
-                return s;
-            }
-            if (k == "GOTO")
+            if (t.text == "GOTO")
                 throw SyntaxError{t.line, t.col,
                                   "PLS-00999: implementation restriction (may be temporary) "
                                   "GOTO is not supported"};
@@ -1038,6 +841,211 @@ public:
                  "delimited-identifier> <a bind variable> << continue close current delete "
                  "fetch lock insert open rollback savepoint set sql execute commit forall "
                  "merge pipe purge");
+        return assignment_or_call(w);
+    }
+    // The statement a keyword starts, or null when the word starts none (an assignment or a
+    // call follows).
+    StmtP keyword_statement(const std::string& label, const Where& w)
+    {
+        const std::string k = peek().text;
+        if (k == "BEGIN" || k == "DECLARE") {
+            auto s = make_stmt(Stmt::Nested, w);
+            s->label = label;
+            s->block = block(label);
+            return s;
+        }
+        if (k == "NULL" && op(";", 1)) {
+            next();
+            next();
+            return make_stmt(Stmt::Null, w);
+        }
+        if (k == "IF" || k == "CASE")
+            return k == "IF" ? if_statement(w) : case_statement(w);
+        if (k == "LOOP" || k == "WHILE")
+            return loop_statement(label, w);
+        if (k == "FOR" || k == "FORALL")
+            return for_loop(label, w, k == "FORALL");
+        if (k == "EXIT" || k == "CONTINUE" || k == "RETURN" || k == "RAISE")
+            return jump_statement(w);
+        if (k == "COMMIT" || k == "ROLLBACK" || k == "SAVEPOINT")
+            return transaction_statement(w);
+        if (k == "SELECT" || k == "INSERT" || k == "UPDATE" || k == "DELETE" || k == "MERGE" ||
+            k == "WITH" || k == "LOCK" || (k == "SET" && word("TRANSACTION", 1))) {
+            auto s = make_stmt(Stmt::SqlStmt, w);
+            s->sql = sql_until_semicolon();
+            expect_op(";");
+            return s;
+        }
+        if (k == "EXECUTE" && word("IMMEDIATE", 1))
+            return execute_immediate_statement(w);
+        if (k == "OPEN" || k == "FETCH" || k == "CLOSE")
+            return cursor_statement(w);
+        if (k == "PIPE") {
+            next();
+            expect_word("ROW");
+            auto s = make_stmt(Stmt::PipeRow, w);
+            expect_op("(");
+            s->value = expr();
+            expect_op(")");
+            expect_op(";");
+            return s;
+        }
+        return nullptr;
+    }
+    StmtP if_statement(const Where& w)
+    {
+        next();
+        auto s = make_stmt(Stmt::If, w);
+        ExprP c = expr();
+        expect_word("THEN");
+        s->branches.emplace_back(std::move(c), statements());
+        while (accept_word("ELSIF")) {
+            ExprP c2 = expr();
+            expect_word("THEN");
+            s->branches.emplace_back(std::move(c2), statements());
+        }
+        if (accept_word("ELSE")) {
+            s->has_else = true;
+            s->otherwise = statements();
+        }
+        expect_word("END");
+        expect_word("IF");
+        expect_op(";");
+        return s;
+    }
+    StmtP case_statement(const Where& w)
+    {
+        next();
+        auto s = make_stmt(Stmt::Case, w);
+        if (!word("WHEN"))
+            s->value = expr();
+        while (accept_word("WHEN")) {
+            ExprP c = expr();
+            expect_word("THEN");
+            s->branches.emplace_back(std::move(c), statements());
+        }
+        if (accept_word("ELSE")) {
+            s->has_else = true;
+            s->otherwise = statements();
+        }
+        expect_word("END");
+        expect_word("CASE");
+        if (peek().kind == Tok::Ident)
+            next();
+        expect_op(";");
+        return s;
+    }
+    // LOOP and WHILE.
+    StmtP loop_statement(const std::string& label, const Where& w)
+    {
+        bool is_while = next().text == "WHILE";
+        auto s = make_stmt(is_while ? Stmt::While : Stmt::Loop, w);
+        s->label = label;
+        if (is_while) {
+            s->cond = expr();
+            expect_word("LOOP");
+        }
+        s->body = statements();
+        loop_end(*s);
+        return s;
+    }
+    // EXIT, CONTINUE, RETURN and RAISE.
+    StmtP jump_statement(const Where& w)
+    {
+        const std::string k = next().text;
+        if (k == "EXIT" || k == "CONTINUE") {
+            auto s = make_stmt(k == "EXIT" ? Stmt::Exit : Stmt::Continue, w);
+            if (peek().kind == Tok::Ident && !word("WHEN"))
+                s->label = next().text;
+            if (accept_word("WHEN"))
+                s->cond = expr();
+            expect_op(";");
+            return s;
+        }
+        auto s = make_stmt(k == "RETURN" ? Stmt::Return : Stmt::Raise, w);
+        if (!op(";")) {
+            if (k == "RETURN")
+                s->value = expr();
+            else
+                s->target = target();
+        }
+        expect_op(";");
+        return s;
+    }
+    // COMMIT, ROLLBACK and SAVEPOINT.
+    StmtP transaction_statement(const Where& w)
+    {
+        const std::string k = next().text;
+        if (k == "COMMIT") {
+            accept_word("WORK");
+            while (!at_end() && !op(";"))
+                next();
+            expect_op(";");
+            return make_stmt(Stmt::Commit, w);
+        }
+        if (k == "ROLLBACK") {
+            accept_word("WORK");
+            auto s = make_stmt(Stmt::Rollback, w);
+            if (accept_word("TO")) {
+                accept_word("SAVEPOINT");
+                s->text = name();
+            }
+            expect_op(";");
+            return s;
+        }
+        auto s = make_stmt(Stmt::Savepoint, w);
+        s->text = name();
+        expect_op(";");
+        return s;
+    }
+    StmtP execute_immediate_statement(const Where& w)
+    {
+        next();
+        next();
+        auto s = make_stmt(Stmt::ExecImmediate, w);
+        s->value = expr();
+        into_clause(*s);
+        if (accept_word("USING"))
+            using_clause(*s);
+        if (accept_word("RETURNING") || accept_word("RETURN")) {
+            expect_word("INTO");
+            do {
+                UsingArg a;
+                a.in = false;
+                a.out = true;
+                a.value = target();
+                s->using_args.push_back(std::move(a));
+            } while (accept_op(","));
+        }
+        expect_op(";");
+        return s;
+    }
+    // OPEN, FETCH and CLOSE.
+    StmtP cursor_statement(const Where& w)
+    {
+        const std::string k = next().text;
+        auto s = make_stmt(k == "OPEN" ? Stmt::Open : k == "FETCH" ? Stmt::Fetch : Stmt::Close, w);
+        s->target = target();
+        if (k == "OPEN" && accept_word("FOR")) {
+            if (word("SELECT") || word("WITH")) {
+                s->sql = sql_until_semicolon();
+            } else {
+                s->value = expr();
+                if (accept_word("USING"))
+                    using_clause(*s);
+            }
+        } else if (k == "FETCH") {
+            into_clause(*s);
+            if (s->into.empty())
+                fail("into bulk");
+            if (accept_word("LIMIT"))
+                s->limit = expr();
+        }
+        expect_op(";");
+        return s;
+    }
+    StmtP assignment_or_call(const Where& w)
+    {
         ExprP target_expr = target();
         if (accept_op(":=")) {
             auto s = make_stmt(Stmt::Assign, w);

@@ -153,13 +153,31 @@ public:
     // built-in packages: true when handled
     bool builtin_call(const std::string& pkg, const std::string& member,
                       const std::vector<Arg>* args, Scope& sc, const Expr& where, Value& result);
+    bool dbms_output_call(const std::string& member, const std::vector<Arg>* args, Scope& sc,
+                          const Expr& where);
+    // Assigns an OUT argument of a built-in; PLS-00306 when the call left it out.
+    void assign_out(const Expr* e, const Value& v, Scope& sc, const Expr& where,
+                    const std::string& member);
 
+    // statements (interp.cpp)
+    Flow exec_case(const Stmt& st, Scope& sc);
+    Flow exec_loop(const Stmt& st, Scope& sc);
+    Flow exec_for_num(const Stmt& st, Scope& sc);
+    Flow exec_for_cursor(const Stmt& st, Scope& sc);
+    [[noreturn]] void exec_raise(const Stmt& st, Scope& sc);
+    void exec_transaction(const Stmt& st);
+    void exec_open(const Stmt& st, Scope& sc);
+    // The open cursor a FETCH or CLOSE names; ORA-01001 for any other.
+    CursorState& open_cursor_named(const Stmt& st, Scope& sc);
+    void exec_forall(const Stmt& st, Scope& sc);
     Flow loop_over_cursor(const Stmt& st, Scope& sc, CursorState& cur);
     Var* lookup_var(Scope& sc, const std::string& name);
     void open_declared(CursorState& cur, const std::vector<Arg>* args, Scope& sc);
     [[noreturn]] void raise_record(const ErrorRecord& err);
     void call_statement(const Expr& call, Scope& sc);
     Value eval_name(const Expr& e, Scope& sc);
+    Value eval_bind(const Expr& e, Scope& sc);
+    Value eval_binary(const Expr& e, Scope& sc);
     bool builtin_member(const Expr& e, Scope& sc, Value& result);
     Value cursor_attribute(const Expr& e, Scope& sc);
     Value apply_parts(Value v, const std::vector<Part>& parts, size_t from, const Expr& e,

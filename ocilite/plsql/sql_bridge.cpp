@@ -66,7 +66,12 @@ sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity
     sub.info = classify(sub.text, sub.tokens);
     sub.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
     sub.prepared = true;
-    std::vector<Wrap> wraps = column_targets(sub);
+    if (ErrorRecord err; !expand_pivots(sub, err))
+        throw error_from_record(err);
+    TranslateError refusal;
+    std::vector<Wrap> wraps = column_targets(sub, refusal);
+    if (refusal.code)
+        raise(refusal.code, ora_text(refusal.code));
     for (Wrap& w : date_comparisons(sub))
         wraps.push_back(std::move(w));
     sub.rewritten = rewrite(sub.text, sub.tokens, 0, sub.tokens.size(), c.schema, 0, wraps);
@@ -307,7 +312,11 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         if (!c.begin_if_needed(err))
             raise_record(err);
         long long rows = 0;
-        if (run_dml_with_triggers(*this, plan.text, values, rows)) {
+        int multi =
+            q.head == "INSERT" ? run_multi_table_insert(c, plan.text, values, rows, err) : 1;
+        if (multi < 0)
+            raise_record(err);
+        if (multi == 0 || run_dml_with_triggers(*this, plan.text, values, rows)) {
             sql_rowcount = rows;
             sql_found = rows > 0;
             return;

@@ -447,11 +447,14 @@ bool store(Session& s, sqlite3* cat, const Unit& u, const std::vector<CompileErr
            (sqlite3_exec(cat, "ROLLBACK", nullptr, nullptr, nullptr), false);
 }
 
+// Each built-in package is stored once, so a package added later reaches older databases too.
 void seed_builtins(Session& s, sqlite3* cat)
 {
-    if (unit_exists(s, "SYS", "STANDARD", "PACKAGE"))
-        return;
     for (int i = 0; i < kBuiltinPackageCount; ++i) {
+        std::string source = kBuiltinPackageSources[i];
+        std::string name = source.substr(8, source.find(" AS") - 8); // "PACKAGE name AS"
+        if (unit_exists(s, "SYS", name, "PACKAGE"))
+            continue;
         std::vector<CompileError> errors;
         std::unique_ptr<Unit> u = parse_stored(kBuiltinPackageSources[i], "SYS", errors);
         u->owner = "SYS";

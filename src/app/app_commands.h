@@ -79,3 +79,7 @@ inline constexpr UINT ID_CONNECT_INFO = 32788;
 inline constexpr UINT ID_REFRESH_OBJECT_LIST = 32799;
 inline constexpr UINT ID_CHANGE_CONNECTION = 32921;
 inline constexpr UINT ID_LOGOUT = 33068;
+
+// Macro commands (application)
+inline constexpr UINT ID_RUN_MACRO_FILE = 33624;
+inline constexpr UINT ID_RUN_MACRO_CLIPBOARD = 33627;

@@ -9,6 +9,10 @@
 #include "app/option_data.h"
 #include "app/status_texts.h"
 #include "document/clob_dialog.h"
+#include "objects/bar_support.h"
+#include "objects/object_bar.h"
+#include "objects/object_commands.h"
+#include "objects/object_detail_bar.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/frame_messages.h"
@@ -159,6 +163,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     LoadBarState(kBarState);
     m_wndMDIClient.SubclassArea(GetMdiArea());
     SetMainFrameWnd(this);
+    SetMenuShortcutTextWriter([](CMenu* menu) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(GetMainFrameWnd()))
+            frame->UpdateMenuShortcutText(menu);
+    });
     WatchTopLevelWindow();
     return 0;
 }
@@ -223,9 +231,18 @@ void CMainFrame::WatchTopLevelWindow()
     QApplication::instance()->installEventFilter(m_windowWatcher);
 }
 
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra)
+{
+    if (CMDIFrameWnd::OnCmdMsg(id, code, extra))
+        return TRUE;
+    return RouteObjectCommand(id, code, extra);
+}
+
 BOOL CMainFrame::DestroyWindow()
 {
     if (m_hWnd != nullptr) {
+        g_object_bar.SaveColumnWidths();
+        g_object_detail_bar.SaveColumnWidths();
         CSizingControlBar::GlobalSaveState(this, kBarState);
         SaveBarState(kBarState);
     }

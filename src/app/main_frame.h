@@ -65,6 +65,8 @@ public:
     BOOL DestroyWindow() override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // After the usual routing, the object bars' commands (objects/object_commands.h).
+    BOOL OnCmdMsg(UINT id, int code, void* extra) override;
     void GetMessageString(UINT id, CString& message) const override;
 
     CStatusBar m_wndStatusBar;

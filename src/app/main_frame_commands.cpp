@@ -9,6 +9,7 @@
 #include "app/status_texts.h"
 #include "document/close_all_state.h"
 #include "document/view_hints.h"
+#include "objects/object_detail_bar.h"
 #include "platform/ui/document.h"
 #include "platform/ui/frame_messages.h"
 #include "platform/ui/main_frame_hook.h"
@@ -110,6 +111,8 @@ void CMainFrame::OnUpdateViewDockingBar(CCmdUI* ui)
 void CMainFrame::OnViewColumnNameFilter()
 {
     g_option.DISP_COLUMN_NAME_FILTER = g_option.DISP_COLUMN_NAME_FILTER ? 0 : 1;
+    g_object_detail_bar.RecalcLayout();
+    g_object_detail_bar.ApplyFilter();
 }
 
 void CMainFrame::OnUpdateViewColumnNameFilter(CCmdUI* ui)

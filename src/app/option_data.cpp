@@ -3,7 +3,9 @@
 #include "app/option_data.h"
 
 #include "app/font_face.h"
+#include "objects/object_bar.h"
 #include "objects/object_bar_col_widths.h"
+#include "objects/object_detail_bar.h"
 #include "oracle/exec_runner.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_trace.h"
@@ -317,6 +319,7 @@ void LoadOptions()
     g_option.SQL_LOG_DIR = folder_or(g_option.SQL_LOG_DIR, u"log/");
     g_option.SQL_LIB_DIR = folder_or(g_option.SQL_LIB_DIR, u"sql_lib/");
     LoadObjectBarColumnWidths();
+    CObjectDetailBar::LoadColumnWidths();
     LoadOptionLayerSettings();
 }
 
@@ -351,7 +354,8 @@ void SaveOptions()
         key.Format(u"COT_%d", i);
         WriteProfileInt(u"COT", key, g_option.COT[i]);
     }
-    SaveObjectBarColumnWidths();
+    g_object_bar.SaveColumnWidths();
+    g_object_detail_bar.SaveColumnWidths();
 }
 
 void SaveStateOptions()

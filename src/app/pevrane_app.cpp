@@ -13,6 +13,8 @@
 #include "document/view_hints.h"
 #include "editor/sql_edit_view.h"
 #include "objects/ddl_generator.h"
+#include "objects/object_bar.h"
+#include "objects/object_detail_bar.h"
 
 #include "app/app_commands.h"
 #include "app/app_resources.h"
@@ -40,6 +42,7 @@
 #include "platform/base/utf8.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/message_queue.h"
 
 #include <QTimer>
 
@@ -132,8 +135,12 @@ CMainFrame* CPevraneApp::MainFrame() const
 bool CPevraneApp::StartStartupThread()
 {
     CMainFrame* frame = MainFrame();
+    m_startupDone = false;
     try {
-        m_startupThread = std::thread(StartupThreadProc, frame);
+        m_startupThread = std::thread([this, frame] {
+            StartupThreadProc(frame);
+            m_startupDone = true;
+        });
     } catch (const std::system_error&) {
         return false;
     }
@@ -142,8 +149,11 @@ bool CPevraneApp::StartStartupThread()
 
 void CPevraneApp::WaitForStartupThread()
 {
-    if (m_startupThread.joinable())
-        m_startupThread.join();
+    if (!m_startupThread.joinable())
+        return;
+    // The start-up scripts may ask the user (a message box, an input box) through the UI thread.
+    WaitServingQueuedCalls([this] { return m_startupDone.load(); });
+    m_startupThread.join();
 }
 
 BOOL CPevraneApp::InitInstance()
@@ -167,6 +177,8 @@ BOOL CPevraneApp::InitInstance()
     SetObjectSourceGenerator(create_object_source);
 
     RegisterAppResources();
+    SetDockingBar(IDW_OBJECT_BAR, &g_object_bar);
+    SetDockingBar(IDW_OBJECT_DETAIL_BAR, &g_object_detail_bar);
     SetDockingBar(IDW_TAB_BAR, &g_tab_bar);
     CChildFrame::SetPaneViewClasses(RUNTIME_CLASS(CGridView), RUNTIME_CLASS(CSQLExplainView));
     AddDocTemplate(new CMultiDocTemplate(IDR_SQLTYPE, RUNTIME_CLASS(CPevraneDoc),

@@ -7,10 +7,12 @@
 // keyword-completion thread run beside it as their comments say.
 #pragma once
 
+#include "app/editor_font.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/font.h"
 #include "platform/ui/win_app.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,8 +22,7 @@ class CPevraneDoc;
 class QTimer;
 struct oci_session;
 
-// The editor font (FONT_U FACENAME, POINT) and the docking bars' font, made at start-up.
-extern CFont g_editor_font;
+// The docking bars' font, made at start-up beside the editor font.
 extern CFont g_dock_bar_font;
 
 // The text after name in the first program argument (from index 1) that starts with name;
@@ -72,12 +73,12 @@ protected:
     void OnAppAbout();
     void OnEditorFont();
     void OnDockBarFont();
-    void OnLineModeNone();
-    void OnLineModeRightEdge();
-    void OnLineModeColumn();
+    void OnLineMode(UINT id);
     void OnUpdateLineMode(CCmdUI* ui);
     void OnToggleRowNumbers();
     void OnToggleColNumbers();
+    // Flips a display option, applies it to every document and stores all options.
+    void ToggleDisplayOption(int* option);
     void OnOpenLogFile();
     void OnOpenCurrentLogFile();
     void OnHelpCommandList();
@@ -88,6 +89,9 @@ protected:
     void OnLogout();
     void OnOpenFileWithEncoding();
     void OnRefreshObjectList();
+    // The clipboard's text or a chosen file as a macro (pevrane_app_macros.cpp).
+    void OnRunMacroClipboard();
+    void OnRunMacroFile();
     void OnUpdateConnected(CCmdUI* ui);
 
 private:
@@ -99,6 +103,7 @@ private:
     void WriteGridDumpIfChanged();
 
     std::thread m_startupThread;
+    std::atomic<bool> m_startupDone{false};
     std::thread m_keywordThread;
     CString m_gridDumpPath;
     CString m_lastGridDump;

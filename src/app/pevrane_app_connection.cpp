@@ -9,11 +9,14 @@
 #include "app/pevrane_app.h"
 #include "app/script_bridge.h"
 #include "app/status_texts.h"
+#include "controls/common/combo_helpers.h"
 #include "document/view_hints.h"
 #include "editor/object_candidates.h"
 #include "editor/param_list_cache.h"
 #include "editor/table_column_cache.h"
 #include "objects/identifier_utils.h"
+#include "objects/object_bar.h"
+#include "objects/object_detail_bar.h"
 #include "oracle/dbms_output.h"
 #include "oracle/dictionary.h"
 #include "oracle/main_session.h"
@@ -177,6 +180,15 @@ int CPevraneApp::InitAfterLogin()
     const WCHAR* user = ds->row_cnt > 0 ? oci_get_data_by_name(ds.get(), 0, u"USER") : nullptr;
     g_user = user != nullptr ? user : u"";
     UpdateConnectInfo();
+    if (const int loaded = g_object_bar.LoadOwnerList(g_user); loaded != 0)
+        return loaded;
+    if (g_object_bar.m_typeCombo.m_hWnd != nullptr) {
+        const int type = FindComboString(&g_object_bar.m_typeCombo, g_option.INIT_OBJECT_LIST_TYPE);
+        if (type >= 0) {
+            g_object_bar.m_typeCombo.SetCurSel(type);
+            g_object_bar.OnSelChangeObjectType();
+        }
+    }
     ApplySessionNlsSettings();
     if (g_option.DBMS_OUTPUT_ENABLE == 1 &&
         set_dbms_output(g_option.DBMS_OUTPUT_BUF_SIZE, g_option.DBMS_OUTPUT_UNLIMITED) != 0) {
@@ -247,6 +259,8 @@ void CPevraneApp::Logout()
             oci_ora_logout(session, g_msg_buf);
         g_connected = 0;
     }
+    g_object_bar.ClearAfterLogout();
+    g_object_detail_bar.DeleteAllRows();
     g_user.Empty();
     g_tns.Empty();
     g_password.Empty();
@@ -304,9 +318,10 @@ void CPevraneApp::RefreshObjectList()
         MessageBox(MainWndHandle(), u"データベースに接続していません", u"Error", MB_ICONWARNING);
         return;
     }
-    ForgetCompletionMemory();
     UpdateAllDocuments(HINT_CLOSE_POPUPS, nullptr);
     CWaitCursor wait;
+    g_object_bar.Reload();
+    ForgetCompletionMemory();
     if (g_option.TABLE_NAME_COMPLETION || g_option.COLUMN_NAME_COMPLETION ||
         g_option.PUBLIC_SYNONYM_COMPLETION || g_option.ENABLE_PARAM_ASSIST) {
         StopKeywordCompletionThread();

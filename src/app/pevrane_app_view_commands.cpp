@@ -10,6 +10,8 @@
 #include "document/sql_logger.h"
 #include "document/tab_bar.h"
 #include "document/view_hints.h"
+#include "objects/object_bar.h"
+#include "objects/object_detail_bar.h"
 #include "platform/base/file_utils.h"
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
@@ -32,6 +34,19 @@ bool ChooseScreenFont(CFont& font, CString* face, int* pointTenths)
     return true;
 }
 
+// LINE_MODE of a wrap command: 0 no wrap, 1 at the right edge, 2 at the set column.
+int LineModeOfCommand(UINT id)
+{
+    switch (id) {
+    case ID_LINE_MODE_NONE:
+        return 0;
+    case ID_LINE_MODE_RIGHT_EDGE:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
 } // namespace
 
 void CPevraneApp::OnEditorFont()
@@ -51,50 +66,40 @@ void CPevraneApp::OnDockBarFont()
         return;
     g_dock_bar_font.DeleteObject();
     g_dock_bar_font.CreatePointFont(g_option.DLG_BAR_POINT, g_option.DLG_BAR_FACENAME);
+    g_object_bar.UpdateFont();
+    g_object_detail_bar.UpdateFont();
     g_tab_bar.UpdateFont();
     WriteProfileString(u"FONT_U", u"DLG_BAR_FACENAME", g_option.DLG_BAR_FACENAME);
     WriteProfileInt(u"FONT_U", u"DLG_BAR_POINT", g_option.DLG_BAR_POINT);
 }
 
 // The wrap mode is kept at exit with the other state options; the documents follow at once.
-void CPevraneApp::OnLineModeNone()
+void CPevraneApp::OnLineMode(UINT id)
 {
-    g_option.LINE_MODE = 0;
-    UpdateAllDocuments(HINT_WORD_WRAP_CHANGED, nullptr);
-}
-
-void CPevraneApp::OnLineModeRightEdge()
-{
-    g_option.LINE_MODE = 1;
-    UpdateAllDocuments(HINT_WORD_WRAP_CHANGED, nullptr);
-}
-
-void CPevraneApp::OnLineModeColumn()
-{
-    g_option.LINE_MODE = 2;
+    g_option.LINE_MODE = LineModeOfCommand(id);
     UpdateAllDocuments(HINT_WORD_WRAP_CHANGED, nullptr);
 }
 
 void CPevraneApp::OnUpdateLineMode(CCmdUI* ui)
 {
-    const int mode = ui->m_nID == ID_LINE_MODE_NONE         ? 0
-                     : ui->m_nID == ID_LINE_MODE_RIGHT_EDGE ? 1
-                                                            : 2;
-    ui->SetCheck(g_option.LINE_MODE == mode ? 1 : 0);
+    ui->SetCheck(g_option.LINE_MODE == LineModeOfCommand(ui->m_nID) ? 1 : 0);
+}
+
+void CPevraneApp::ToggleDisplayOption(int* option)
+{
+    *option = *option ? 0 : 1;
+    UpdateAllDocuments(HINT_APPLY_SETTINGS, nullptr);
+    SaveOptions();
 }
 
 void CPevraneApp::OnToggleRowNumbers()
 {
-    g_option.SHOW_ROW_NUM = g_option.SHOW_ROW_NUM ? 0 : 1;
-    UpdateAllDocuments(HINT_APPLY_SETTINGS, nullptr);
-    SaveOptions();
+    ToggleDisplayOption(&g_option.SHOW_ROW_NUM);
 }
 
 void CPevraneApp::OnToggleColNumbers()
 {
-    g_option.SHOW_COL_NUM = g_option.SHOW_COL_NUM ? 0 : 1;
-    UpdateAllDocuments(HINT_APPLY_SETTINGS, nullptr);
-    SaveOptions();
+    ToggleDisplayOption(&g_option.SHOW_COL_NUM);
 }
 
 void CPevraneApp::OpenLogFileDocument(const WCHAR* path)

@@ -1,6 +1,8 @@
 // The script bridge the application calls, or nothing while none is installed.
 #include "app/script_bridge.h"
 
+#include "app/main_frame.h"
+
 namespace {
 
 std::unique_ptr<ScriptBridge>& Bridge()
@@ -14,6 +16,10 @@ std::unique_ptr<ScriptBridge>& Bridge()
 void SetScriptBridge(std::unique_ptr<ScriptBridge> bridge)
 {
     Bridge() = std::move(bridge);
+    if (Bridge())
+        SetScriptKeyHandler([](DWORD keyCode) { return Bridge() && Bridge()->RunKey(keyCode); });
+    else
+        SetScriptKeyHandler(nullptr);
 }
 
 int scm_app_init(CWnd* mainFrame)
@@ -27,8 +33,25 @@ void scm_app_term()
         Bridge()->Term();
 }
 
-void scm_app_run_event(int event)
+int scm_app_run_event(int event)
+{
+    return Bridge() ? Bridge()->RunEvent(event) : 0;
+}
+
+void scm_app_run_string(const WCHAR* text)
 {
     if (Bridge())
-        Bridge()->RunEvent(event);
+        Bridge()->RunString(text);
+}
+
+void scm_app_load_file(const WCHAR* path)
+{
+    if (Bridge())
+        Bridge()->LoadFile(path);
+}
+
+void scm_app_keep_status()
+{
+    if (Bridge())
+        Bridge()->KeepStatus();
 }

@@ -3,6 +3,7 @@
 #include "document/grid_view.h"
 
 #include "app/connection_state.h"
+#include "app/editor_font.h"
 #include "app/option_data.h"
 #include "controls/edit/edit_ctrl.h"
 #include "document/pevrane_doc.h"
@@ -49,6 +50,8 @@ int CGridView::OnCreate(LPCREATESTRUCT cs)
                        this, 0))
         return -1;
     m_grid.SetGridStyle(kInitialStyle, FALSE);
+    if (g_editor_font.IsCreated())
+        m_grid.SetGridFont(&g_editor_font);
     ApplySettings();
     m_grid.m_scrollFlags = SWF_KEEP_OWN_BARS;
     return 0;
@@ -177,8 +180,8 @@ void CGridView::OnNewResult(const WCHAR* sql)
     data->m_selStart.y = -1;
     data->m_selEnd.y = -1;
     data->m_selAnchor.y = -1;
-    data->m_selKind = 0;
-    data->m_mouseSelState = 0;
+    data->m_selKind = GRID_SEL_CELLS;
+    data->m_mouseSelState = GRID_MOUSE_SEL_NONE;
     m_grid.Relayout();
     UpdateStatusText();
     m_sortColumn = -1;
@@ -245,8 +248,7 @@ void CGridView::OnUpdate(CView*, LPARAM hint, void* hintObject)
         break;
     }
     case HINT_FONT_CHANGED:
-        m_editorFont = static_cast<CFont*>(hintObject);
-        m_grid.SetGridFont(m_editorFont);
+        m_grid.SetGridFont(static_cast<CFont*>(hintObject));
         break;
     case HINT_RELAYOUT:
     case HINT_GRID_CHANGED:

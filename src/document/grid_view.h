@@ -66,8 +66,6 @@ public:
     CString m_resultMessage;
     int m_sortColumn = -1;
     int m_sortOrder = 1;
-    // The editor font the application last gave (HINT_FONT_CHANGED), for the value viewer.
-    CFont* m_editorFont = nullptr;
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;

@@ -1,5 +1,6 @@
 // The result grid view's commands, its window messages (cursor, selection, header double
 // click, searches) and its context menu with the items of the cursor cell.
+#include "app/editor_font.h"
 #include "app/option_data.h"
 #include "app/status_texts.h"
 #include "document/copy_name.h"
@@ -243,7 +244,7 @@ void CGridView::ShowDataReference()
     } else {
         viewer->m_text.InsertText(doc->m_gridData.GetCellText(row, column));
     }
-    viewer->m_font = m_editorFont;
+    viewer->m_font = g_editor_font.IsCreated() ? &g_editor_font : nullptr;
     viewer->m_hasText = 1;
     viewer->SetUp();
     viewer->UpdateData(FALSE);

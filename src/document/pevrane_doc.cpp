@@ -15,6 +15,7 @@ CPevraneDoc::CPevraneDoc() : m_kanjiCode(KANJI_CODE_SJIS), m_lineEnd(LINE_END_CR
     m_resultText.m_strToken = &g_sql_token;
     m_sqlText.m_strToken = &g_sql_token;
     m_sqlText.SetUndoUnlimited();
+    m_statementIndex.Attach(&m_sqlText);
     oci_init_dataset(&m_dataset);
     m_gridData.SetDataset(m_dataset);
     m_gridData.InitColWidths();

@@ -14,7 +14,9 @@
 #include "document/ora_grid_data.h"
 #include "oracle/exec_bind.h"
 #include "oracle/sql_buffer.h"
+#include "oracle/sql_statement_index.h"
 #include "platform/ui/document.h"
+#include "platform/ui/idle_work.h"
 
 #include <memory>
 
@@ -94,6 +96,10 @@ public:
     CSqlBuffer m_sqlBuffer;
     CLogEditData m_resultText;
     CEditData m_sqlText;
+    // The statement boundaries of m_sqlText, computed while the program is idle after a file
+    // opens; the statement-at-caret command reads them.
+    CSqlStatementIndex m_statementIndex;
+    CIdleWork m_statementWork;
     COraGridData m_gridData;
     CGridData_SwapRowCol m_swapGridData;
     oci_dataset* m_dataset = nullptr;

@@ -149,22 +149,12 @@ void CPevraneDoc::OnExecuteSelection()
 void CPevraneDoc::OnExecuteAtCaret()
 {
     CWaitCursor wait;
-    const int caretRow = m_sqlText.GetCaretPos().y;
-    const int count = m_sqlText.GetLineCount();
-    for (int row = 0;;) {
-        const int s = SkipBlankLines(row);
-        if (s >= count || s > caretRow)
-            return;
-        const int next = m_sqlBuffer.GetNextSql(s, &m_sqlText);
-        if (next < 0)
-            return;
-        if (next > caretRow || next >= count) {
-            wait.Restore();
-            ExecuteSql(nullptr, s, next);
-            return;
-        }
-        row = next;
-    }
+    int first = 0;
+    int next = 0;
+    if (!m_statementIndex.FindAt(m_sqlText.GetCaretPos().y, &first, &next))
+        return;
+    wait.Restore();
+    ExecuteSql(nullptr, first, next);
 }
 
 void CPevraneDoc::OnUpdateExecute(CCmdUI* ui)

@@ -138,6 +138,11 @@ BOOL CPevraneDoc::OnOpenDocument(LPCWSTR path)
     SetModifiedFlag(FALSE);
     UpdateAllViews(nullptr, HINT_RELAYOUT);
     g_tab_bar.AddDocTab(this);
+    // After the first paint, in steps short enough that typing never waits on them.
+    m_statementIndex.Attach(&m_sqlText);
+    // A run's worker reads the text meanwhile; what is left is cut when the caret asks.
+    m_statementWork.Start(
+        [this] { return m_running != 0 || m_statementIndex.Step(kSqlIndexStepRows); });
     return TRUE;
 }
 

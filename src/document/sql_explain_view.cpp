@@ -4,6 +4,7 @@
 
 #include "app/connection_state.h"
 #include "app/option_data.h"
+#include "app/script_bridge.h"
 #include "app/status_texts.h"
 #include "document/edit_layout_settings.h"
 #include "document/pevrane_doc.h"
@@ -184,6 +185,8 @@ void CSQLExplainView::OnUpdate(CView*, LPARAM hint, void* hintObject)
     case HINT_STATUS_TEXT:
         if (CFrameWnd* frame = GetParentFrame())
             frame->SetMessageText(text);
+        // A run that a macro started leaves its message after the macro.
+        scm_app_keep_status();
         break;
     case HINT_APPLY_SETTINGS:
         ApplySettings();

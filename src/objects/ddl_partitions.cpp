@@ -186,6 +186,28 @@ void PutRangePartitions(CEditData* out, const oci_dataset* partitions)
     }
 }
 
+// A range-partitioned table's or global index's clause: the head, the key columns of the
+// object kind, then each partition read by query.
+int PutRangePartitionClause(oci_session* session, const WCHAR* owner, const WCHAR* name,
+                            const WCHAR* head, const WCHAR* kind, const WCHAR* query,
+                            CEditData* out)
+{
+    TempDataset partitions = make_temp_dataset();
+    if (!partitions)
+        return ddl_no_memory();
+    ddl_put(out, head);
+    if (const int r = get_part_key_columns(session, owner, name, kind, out); r != 0)
+        return r;
+    ddl_put(out, u" ( \n");
+    if (const int r = SelectRows(session, partitions.get(), query, owner, name, nullptr,
+                                 u"get_tab_partitions failed");
+        r != 0)
+        return r;
+    PutRangePartitions(out, partitions.get());
+    ddl_put(out, u"\n)\n");
+    return 0;
+}
+
 } // namespace
 
 int get_part_key_columns(oci_session* session, const WCHAR* owner, const WCHAR* name,
@@ -227,20 +249,8 @@ int create_table_partitioned_clause(oci_session* session, const WCHAR* owner, co
 int create_table_range_partitions(oci_session* session, const WCHAR* owner, const WCHAR* table,
                                   CEditData* out)
 {
-    TempDataset partitions = make_temp_dataset();
-    if (!partitions)
-        return ddl_no_memory();
-    ddl_put(out, u"PARTITION BY RANGE");
-    if (const int r = get_part_key_columns(session, owner, table, u"TABLE", out); r != 0)
-        return r;
-    ddl_put(out, u" ( \n");
-    if (const int r = SelectRows(session, partitions.get(), kTabPartitionsQuery, owner, table,
-                                 nullptr, u"get_tab_partitions failed");
-        r != 0)
-        return r;
-    PutRangePartitions(out, partitions.get());
-    ddl_put(out, u"\n)\n");
-    return 0;
+    return PutRangePartitionClause(session, owner, table, u"PARTITION BY RANGE", u"TABLE",
+                                   kTabPartitionsQuery, out);
 }
 
 int create_table_hash_partitions(oci_session* session, const WCHAR* owner, const WCHAR* table,
@@ -374,20 +384,8 @@ int create_index_partitioned_clause(oci_session* session, const WCHAR* owner, co
 int create_index_global_partitions(oci_session* session, const WCHAR* owner, const WCHAR* index,
                                    CEditData* out)
 {
-    TempDataset partitions = make_temp_dataset();
-    if (!partitions)
-        return ddl_no_memory();
-    ddl_put(out, u"\nGLOBAL PARTITION BY RANGE");
-    if (const int r = get_part_key_columns(session, owner, index, u"INDEX", out); r != 0)
-        return r;
-    ddl_put(out, u" ( \n");
-    if (const int r = SelectRows(session, partitions.get(), kIndPartitionsQuery, owner, index,
-                                 nullptr, u"get_tab_partitions failed");
-        r != 0)
-        return r;
-    PutRangePartitions(out, partitions.get());
-    ddl_put(out, u"\n)\n");
-    return 0;
+    return PutRangePartitionClause(session, owner, index, u"\nGLOBAL PARTITION BY RANGE", u"INDEX",
+                                   kIndPartitionsQuery, out);
 }
 
 int create_index_local_partitions(oci_session* session, const WCHAR* owner, const WCHAR* index,

@@ -35,6 +35,14 @@ struct oci_str_heap {
     size_t block_size;
 };
 
+// A large region that a big fill carves its later blocks, heap and row pointers from (see
+// oci_dataset_use_regions); what lies in it is freed with the region, not piece by piece.
+struct oci_mem_region {
+    oci_mem_region* next; // newest first
+    size_t size;
+    size_t used;
+};
+
 struct oci_dataset {
     oci_row_block* blocks; // in row order
     int* col_offsets;      // per column: byte offset of its cell inside a row
@@ -47,6 +55,7 @@ struct oci_dataset {
     int lob_col_cnt;
     int obj_col_cnt;
     int row_size;
+    oci_mem_region* regions; // null until a fill grows large
 };
 
 // Plain columns up to this many bytes of wide text are stored in the row itself.
@@ -89,8 +98,15 @@ int oci_dataset_alloc_cols(oci_dataset* ds, int col_cnt, WCHAR* msg);
 void oci_dataset_layout(oci_dataset* ds);
 bool oci_dataset_is_ool(const oci_dataset* ds, int col);
 // Appends a block of rows (zeroed, LOB locators allocated) after tail; null when out of memory
-// (the message is written).
-oci_row_block* oci_dataset_add_block(oci_dataset* ds, oci_row_block** tail, int rows, WCHAR* msg);
+// (the message is written). A caller that writes every cell of every row before anyone reads
+// them may pass zeroed false (honoured only without LOB columns): zeroing a large result's blocks
+// costs as much as converting it.
+oci_row_block* oci_dataset_add_block(oci_dataset* ds, oci_row_block** tail, int rows, WCHAR* msg,
+                                     bool zeroed = true);
+// From now on the dataset's new blocks, heap blocks and row pointers come from large regions of
+// its own: for a fill that has grown large, whose pages then fault in far fewer times. Without
+// such regions from the system nothing changes.
+void oci_dataset_use_regions(oci_dataset* ds);
 // Builds rows from the blocks for row_cnt rows; ORARC_NO_MEMORY.
 int oci_dataset_build_rows(oci_dataset* ds, WCHAR* msg);
 // Room for units wide characters in the heap (a new block of heap->block_size, or larger,

@@ -19,6 +19,9 @@ namespace {
 
 constexpr int64_t kSmallFetch = 21;
 constexpr int64_t kMinObjectHeapBlock = 2097152;
+// Rows beyond this many bytes make a result a large one, whose further blocks come from large
+// regions of the dataset's own.
+constexpr int64_t kLargeFillBytes = 1 << 20;
 
 // Heap block size from the widest texts a batch can bring.
 size_t heap_block_size(const oci_dataset* ds, int rows_per_fetch)
@@ -56,6 +59,32 @@ char* block_cell(const batch& b, int row, int col)
            b.ds->col_offsets[col];
 }
 
+// The n bytes of src and a terminator as wide text into dst (n + 1 units), when they are all
+// ASCII: every client character set the layer speaks (UTF-8, CP932) maps those to themselves,
+// so most cells skip the converter. Returns the units written, or 0 for any other text.
+int widen_ascii_cell(const char* src, size_t n, WCHAR* dst)
+{
+    unsigned char high = 0;
+    for (size_t i = 0; i < n; ++i)
+        high |= static_cast<unsigned char>(src[i]);
+    if (high & 0x80)
+        return 0;
+    for (size_t i = 0; i < n; ++i)
+        dst[i] = static_cast<unsigned char>(src[i]);
+    dst[n] = 0;
+    return static_cast<int>(n + 1);
+}
+
+// A client text of fewer than room bytes into a wide cell of room units.
+int cell_to_wide(const char* src, WCHAR* dst, int room)
+{
+    const size_t n = strnlen(src, static_cast<size_t>(room));
+    if (n < static_cast<size_t>(room))
+        if (int written = widen_ascii_cell(src, n, dst))
+            return written;
+    return g_oci_to_wide(src, dst, room);
+}
+
 // Converts a client text of at most max_bytes bytes into the heap.
 const WCHAR* heap_text(const batch& b, const char* src, size_t max_bytes)
 {
@@ -65,7 +94,9 @@ const WCHAR* heap_text(const batch& b, const char* src, size_t max_bytes)
     WCHAR* dst = oci_heap_reserve(b.ds, b.heap, n + 1);
     if (!dst)
         return nullptr;
-    int written = g_oci_to_wide(src, dst, static_cast<int>(n + 1));
+    int written = widen_ascii_cell(src, n, dst);
+    if (written == 0)
+        written = g_oci_to_wide(src, dst, static_cast<int>(n + 1));
     if (written <= 1)
         return oci_empty_text;
     oci_heap_commit(b.heap, static_cast<size_t>(written));
@@ -84,7 +115,7 @@ int oci_set_dataset_column(const batch& b, int col, int rows)
         const char* src = values + static_cast<size_t>(r) * size;
         if (!ool) {
             auto* dst = reinterpret_cast<WCHAR*>(cell);
-            if (inds[r] == -1 || g_oci_to_wide(src, dst, info.buf_size) <= 0)
+            if (inds[r] == -1 || cell_to_wide(src, dst, info.buf_size) <= 0)
                 dst[0] = 0;
             continue;
         }
@@ -217,16 +248,20 @@ int oci_select_dataset(oci_session* session, oci_cursor* cursor, oci_dataset* ds
     oci_row_block* tail = nullptr;
     int64_t rows = 0;
     batch b{session, cursor, ds, &heap, nullptr, msg};
+    // Every plain cell of a batch is written by its conversion; object cells are not always.
+    const bool zeroed = ds->obj_col_cnt > 0;
     while (rc == ORARC_OK) {
         if (progress)
             progress->FetchCount(static_cast<long long>(cursor->cda.rpc));
         if (cursor->end_of_fetch)
             break;
-        b.block = oci_dataset_add_block(ds, &tail, cursor->rows_per_fetch, msg);
+        b.block = oci_dataset_add_block(ds, &tail, cursor->rows_per_fetch, msg, zeroed);
         rc = b.block ? convert_batch(b, cursor->rows_per_fetch) : ORARC_NO_MEMORY;
         if (rc != ORARC_OK)
             break;
         rows += cursor->rows_per_fetch;
+        if (!ds->regions && rows * ds->row_size >= kLargeFillBytes)
+            oci_dataset_use_regions(ds);
         rc = oci_check_dataset_cancel(session, cancel_flag, msg);
         if (rc != ORARC_OK)
             break;
@@ -235,7 +270,7 @@ int oci_select_dataset(oci_session* session, oci_cursor* cursor, oci_dataset* ds
             rc = oci_fetch_lob_text(session, cursor, msg);
     }
     if (rc == ORARC_OK && cursor->end_of_fetch && cursor->rows_in_batch > 0) {
-        b.block = oci_dataset_add_block(ds, &tail, cursor->rows_in_batch, msg);
+        b.block = oci_dataset_add_block(ds, &tail, cursor->rows_in_batch, msg, zeroed);
         rc = b.block ? convert_batch(b, cursor->rows_in_batch) : ORARC_NO_MEMORY;
         if (rc == ORARC_OK)
             rows += cursor->rows_in_batch;

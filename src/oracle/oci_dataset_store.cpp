@@ -6,6 +6,7 @@
 #include "oracle/oci_api.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_message.h"
+#include "platform/base/large_region.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -59,6 +60,57 @@ void free_block_locators(const oci_dataset* ds, oci_row_block* block)
     }
 }
 
+constexpr size_t kRegionBytes = 2 * kLargeRegionAlign;
+
+// bytes from the newest region, or from a new one when it has no room; nullptr when the system
+// gives none. Regions are zero-filled and never reused, so what they give is zero.
+void* region_alloc(oci_dataset* ds, size_t bytes)
+{
+    const size_t header = round_up(sizeof(oci_mem_region), kAlign);
+    bytes = round_up(bytes, kAlign);
+    oci_mem_region* region = ds->regions;
+    if (!region || region->size - region->used < bytes) {
+        const size_t size = round_up(header + bytes > kRegionBytes ? header + bytes : kRegionBytes,
+                                     kLargeRegionAlign);
+        region = static_cast<oci_mem_region*>(AllocLargeRegion(size));
+        if (!region)
+            return nullptr;
+        region->next = ds->regions;
+        region->size = size;
+        region->used = header;
+        ds->regions = region;
+    }
+    void* p = reinterpret_cast<char*>(region) + region->used;
+    region->used += bytes;
+    return p;
+}
+
+bool in_region(const oci_dataset* ds, const void* p)
+{
+    const auto* c = static_cast<const char*>(p);
+    for (const oci_mem_region* r = ds->regions; r; r = r->next) {
+        const auto* start = reinterpret_cast<const char*>(r);
+        if (c >= start && c < start + r->size)
+            return true;
+    }
+    return false;
+}
+
+// Memory for a block or the row pointers: from the regions once the dataset uses them.
+void* block_alloc(oci_dataset* ds, size_t bytes, bool zeroed)
+{
+    if (ds->regions)
+        if (void* p = region_alloc(ds, bytes))
+            return p;
+    return zeroed ? std::calloc(1, bytes) : std::malloc(bytes);
+}
+
+void block_free(const oci_dataset* ds, void* p)
+{
+    if (p && !in_region(ds, p))
+        std::free(p);
+}
+
 } // namespace
 
 oci_dataset* oci_init_dataset(oci_dataset** holder)
@@ -76,18 +128,24 @@ void oci_free_dataset(oci_dataset* ds)
     for (oci_row_block* b = ds->blocks; b;) {
         oci_row_block* next = b->next;
         free_block_locators(ds, b);
-        std::free(b);
+        block_free(ds, b);
         b = next;
     }
     ds->blocks = nullptr;
     for (oci_heap_block* h = ds->heap_blocks; h;) {
         oci_heap_block* next = h->next;
-        std::free(h);
+        block_free(ds, h);
         h = next;
     }
     ds->heap_blocks = nullptr;
-    std::free(ds->rows);
+    block_free(ds, ds->rows);
     ds->rows = nullptr;
+    for (oci_mem_region* r = ds->regions; r;) {
+        oci_mem_region* next = r->next;
+        FreeLargeRegion(r, r->size);
+        r = next;
+    }
+    ds->regions = nullptr;
     std::free(ds->cols);
     ds->cols = nullptr;
     ds->ool_bitmap = nullptr;
@@ -154,15 +212,18 @@ void oci_dataset_layout(oci_dataset* ds)
     ds->row_size = offset;
 }
 
-oci_row_block* oci_dataset_add_block(oci_dataset* ds, oci_row_block** tail, int rows, WCHAR* msg)
+oci_row_block* oci_dataset_add_block(oci_dataset* ds, oci_row_block** tail, int rows, WCHAR* msg,
+                                     bool zeroed)
 {
     size_t header = round_up(sizeof(oci_row_block), kAlign);
     size_t bytes = header + static_cast<size_t>(rows) * static_cast<size_t>(ds->row_size);
-    auto* block = static_cast<oci_row_block*>(std::calloc(1, bytes));
+    auto* block =
+        static_cast<oci_row_block*>(block_alloc(ds, bytes, zeroed || ds->lob_col_cnt > 0));
     if (!block) {
         no_memory(msg);
         return nullptr;
     }
+    block->next = nullptr;
     block->data = reinterpret_cast<char*>(block) + header;
     block->row_cnt = rows;
     if (ds->lob_col_cnt > 0) {
@@ -178,7 +239,7 @@ oci_row_block* oci_dataset_add_block(oci_dataset* ds, oci_row_block** tail, int 
                 if (g_oci_api.OCIDescriptorAlloc(g_oci_env, &loc, lob_descriptor_type(col), 0,
                                                  nullptr) != OCI_SUCCESS) {
                     free_block_locators(ds, block);
-                    std::free(block);
+                    block_free(ds, block);
                     no_memory(msg);
                     return nullptr;
                 }
@@ -194,13 +255,20 @@ oci_row_block* oci_dataset_add_block(oci_dataset* ds, oci_row_block** tail, int 
     return block;
 }
 
+void oci_dataset_use_regions(oci_dataset* ds)
+{
+    if (!ds->regions)
+        region_alloc(ds, 0);
+}
+
 int oci_dataset_build_rows(oci_dataset* ds, WCHAR* msg)
 {
-    std::free(ds->rows);
+    block_free(ds, ds->rows);
     ds->rows = nullptr;
     if (ds->row_cnt <= 0)
         return ORARC_OK;
-    ds->rows = static_cast<char**>(std::malloc(static_cast<size_t>(ds->row_cnt) * sizeof(char*)));
+    ds->rows = static_cast<char**>(
+        block_alloc(ds, static_cast<size_t>(ds->row_cnt) * sizeof(char*), false));
     if (!ds->rows) {
         no_memory(msg);
         return ORARC_NO_MEMORY;
@@ -220,7 +288,7 @@ WCHAR* oci_heap_reserve(oci_dataset* ds, oci_str_heap* heap, size_t units)
         return heap->next_free;
     size_t header = round_up(sizeof(oci_heap_block), kAlign);
     size_t size = heap->block_size > bytes ? heap->block_size : bytes;
-    auto* block = static_cast<oci_heap_block*>(std::malloc(header + size));
+    auto* block = static_cast<oci_heap_block*>(block_alloc(ds, header + size, false));
     if (!block)
         return nullptr;
     block->data = reinterpret_cast<char*>(block) + header;

@@ -121,6 +121,7 @@ WCHAR* CSqlBuffer::AllocSqlBuf(int units)
 
 void CSqlBuffer::FreeSqlBuf()
 {
+    m_unitsRead = false;
     if (!m_buf)
         return;
     m_buf.reset();
@@ -140,6 +141,10 @@ int CSqlBuffer::GetNextSql(int startRow, CEditData* data)
     m_firstToken = nullptr;
 
     CSQLStrToken& token = *m_token;
+    if (!m_unitsRead) {
+        m_units.Build(token);
+        m_unitsRead = true;
+    }
     bool plsql = false;
     int first = -1;
     SqlSkipScan firstScan(0, true);
@@ -199,7 +204,7 @@ int CSqlBuffer::GetNextSql(int startRow, CEditData* data)
             plsql = true;
             continue;
         }
-        walk.Run(buf, m_len, token);
+        walk.Run(buf, m_len, token, m_units);
         int semicolon = walk.LastSemicolon();
         if (semicolon >= 0) {
             buf[semicolon] = u' ';

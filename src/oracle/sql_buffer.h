@@ -5,6 +5,7 @@
 // until the next GetNextSql, AllocSqlBuf or FreeSqlBuf. One thread at a time per buffer.
 #pragma once
 
+#include "oracle/sql_split_scan.h"
 #include "platform/base/win_types.h"
 
 #include <memory>
@@ -47,6 +48,10 @@ private:
     int m_len = 0;
     const WCHAR* m_firstToken = nullptr;
     int m_kind = SQL_KIND_NONE;
+    // The tokenizer's unit classes, read again after each FreeSqlBuf so that a run sees the
+    // settings it started with.
+    SqlUnitClasses m_units;
+    bool m_unitsRead = false;
 };
 
 // 1 when the row ends a statement by a semicolon outside comments (one inside a single-quoted

@@ -8,6 +8,8 @@
 #include "oracle/sql_str_token.h"
 #include "text/wstr.h"
 
+#include <string>
+
 namespace {
 
 constexpr WCHAR kLF = u'\n';
@@ -25,6 +27,27 @@ bool StepComment(bool block, const WCHAR* p, int* pos, CSQLStrToken& token, int 
 }
 
 } // namespace
+
+void SqlUnitClasses::Build(CSQLStrToken& token)
+{
+    std::u16string stops = token.getLexStartUnits();
+    stops += u"-;";
+    stops += token.getBlockCommentStart().substr(0, 1);
+    const std::u16string& close = token.getBlockCommentEnd();
+    blockCommentEnd = close.empty() ? WCHAR(0) : close[0];
+    for (int c = 0; c < kUnits; ++c) {
+        const WCHAR unit = static_cast<WCHAR>(c);
+        continuesWord[c] = c != 0 && !token.isDelimiter(unit);
+        if (c == 0 || stops.find(unit) != std::u16string::npos)
+            inCode[c] = kStep;
+        else if (IsSpaceWide(unit))
+            inCode[c] = kBlank;
+        else if (token.isDelimiter(unit))
+            inCode[c] = kDelimiter;
+        else
+            inCode[c] = kWordStart;
+    }
+}
 
 int SqlSkipScan::Run(const WCHAR* buf, int len, CSQLStrToken& token)
 {
@@ -57,7 +80,55 @@ int SqlSkipScan::Run(const WCHAR* buf, int len, CSQLStrToken& token)
     return -1;
 }
 
-void SqlTermWalk::Run(const WCHAR* buf, int len, CSQLStrToken& token)
+void SqlTermWalk::SkipPlainUnits(const WCHAR* buf, int len, const SqlUnitClasses& units)
+{
+    // Units at or above 0x80 (wide blanks and delimiters, surrogates) and the ones that may
+    // end the state are left to the full step.
+    constexpr WCHAR kAscii = SqlUnitClasses::kUnits;
+    int pos = m_pos;
+    switch (m_state) {
+    case kCode:
+    case kWord:
+        for (; pos < len && buf[pos] < kAscii; ++pos) {
+            const WCHAR c = buf[pos];
+            if (m_state == kWord) {
+                if (!units.continuesWord[c])
+                    m_state = kCode;
+                else
+                    continue;
+            }
+            const unsigned char cls = units.inCode[c];
+            if (cls == SqlUnitClasses::kStep)
+                break;
+            if (cls == SqlUnitClasses::kBlank)
+                continue;
+            m_semicolon = -1;
+            if (cls == SqlUnitClasses::kWordStart)
+                m_state = kWord;
+        }
+        break;
+    case kLine:
+        while (pos < len && buf[pos] != kLF && buf[pos] != 0)
+            ++pos;
+        break;
+    case kBlock:
+        while (pos < len && buf[pos] != units.blockCommentEnd && buf[pos] != 0)
+            ++pos;
+        break;
+    case kQuote:
+    case kAltQuote: {
+        const WCHAR close = m_state == kQuote ? m_quote : m_close[0];
+        while (pos < len && buf[pos] != close && buf[pos] != 0 && !IS_HIGH_SURROGATE(buf[pos]))
+            ++pos;
+        break;
+    }
+    case kStopped:
+        break;
+    }
+    m_pos = pos;
+}
+
+void SqlTermWalk::Run(const WCHAR* buf, int len, CSQLStrToken& token, const SqlUnitClasses& units)
 {
     const int openLen = static_cast<int>(token.getBlockCommentStart().size());
     const int closeLen = static_cast<int>(token.getBlockCommentEnd().size());
@@ -72,6 +143,14 @@ void SqlTermWalk::Run(const WCHAR* buf, int len, CSQLStrToken& token)
             m_skipUnit = false;
             ++m_pos;
             continue;
+        }
+        SkipPlainUnits(buf, len, units);
+        if (m_pos >= len)
+            break;
+        p = buf + m_pos;
+        if (*p == 0) {
+            m_state = kStopped;
+            break;
         }
         switch (m_state) {
         case kCode:

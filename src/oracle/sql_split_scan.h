@@ -26,17 +26,31 @@ private:
     State m_state = kNormal;
 };
 
+// What the token walk needs to know of each ASCII unit, read once from the tokenizer, so that
+// plain code, comments and literals pass without a tokenizer call per unit.
+struct SqlUnitClasses {
+    enum : unsigned char { kStep, kBlank, kDelimiter, kWordStart };
+    static constexpr int kUnits = 128;
+    unsigned char inCode[kUnits]; // kStep: the unit may start a comment, literal or ';'
+    bool continuesWord[kUnits];   // not a delimiter, not the end of the text
+    WCHAR blockCommentEnd = 0;    // first unit of the closing marker; 0 when there is none
+
+    void Build(CSQLStrToken& token);
+};
+
 // The token walk that decides whether a semicolon is the last token of the buffer: comments
 // skipped without REM lines, quoted literals (alternative quoting included) as single tokens
 // even across line ends.
 class SqlTermWalk {
 public:
-    void Run(const WCHAR* buf, int len, CSQLStrToken& token);
+    void Run(const WCHAR* buf, int len, CSQLStrToken& token, const SqlUnitClasses& units);
     // The offset of the semicolon that is the last token of what was walked, or -1.
     int LastSemicolon() const;
 
 private:
     enum State { kCode, kWord, kLine, kBlock, kQuote, kAltQuote, kStopped };
+    // Passes over the units that cannot change the state's outcome, as the full step would.
+    void SkipPlainUnits(const WCHAR* buf, int len, const SqlUnitClasses& units);
     int m_pos = 0;
     State m_state = kCode;
     WCHAR m_quote = 0;

@@ -119,6 +119,22 @@ struct scm_hash_iter_rec {
     void* entry;
 };
 
+// Decides a value written into a slot: true stores it; false refuses it, with the message in
+// the interpreter's message buffer.
+using scm_slot_setter = bool (*)(scm_ctx* ctx, scm_cell* value);
+struct scm_class_rec {
+    scm_cell* supers;
+    scm_cell* slot_list;
+    scm_slot_setter setter; // null: every value is stored
+    int slot_count;
+    WCHAR name[1];
+};
+struct scm_instance_rec {
+    scm_cell* klass;
+    int slot_count;
+    scm_cell* values[1];
+};
+
 using scm_foreign_fn = scm_cell* (*)(scm_ctx* ctx, scm_cell** argv, int argc);
 inline constexpr int kScmForeignMaxArgs = 32;
 struct scm_foreign_func {

@@ -76,6 +76,21 @@ void mark_regmatch(scm_ctx* ctx, scm_cell* c)
 }
 
 // The symbol table's keys are name texts, not cells: only its values are marked.
+void mark_class(scm_ctx* ctx, scm_cell* c)
+{
+    auto* rec = static_cast<scm_class_rec*>(c->ptr);
+    scm_mark_ref(ctx, rec->supers);
+    scm_mark_ref(ctx, rec->slot_list);
+}
+
+void mark_instance(scm_ctx* ctx, scm_cell* c)
+{
+    auto* rec = static_cast<scm_instance_rec*>(c->ptr);
+    scm_mark_ref(ctx, rec->klass);
+    for (int i = 0; i < rec->slot_count; ++i)
+        scm_mark_ref(ctx, rec->values[i]);
+}
+
 void mark_hash(scm_ctx* ctx, scm_cell* c)
 {
     auto* rec = static_cast<scm_hash_rec*>(c->ptr);
@@ -112,8 +127,8 @@ const scm_cell_type g_scm_cell_types[kScmTypeCount] = {
     {SCM_T_REGMATCH, mark_regmatch, release_block},
     {SCM_T_HASH, mark_hash, release_hash},
     {SCM_T_HASH_ITER, nullptr, release_block},
-    {SCM_T_CLASS, nullptr, nullptr},
-    {SCM_T_INSTANCE, nullptr, release_block},
+    {SCM_T_CLASS, mark_class, release_block},
+    {SCM_T_INSTANCE, mark_instance, release_block},
     {SCM_T_RESERVED, nullptr, release_block},
 };
 

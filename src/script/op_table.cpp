@@ -123,6 +123,55 @@ scm_cell* op_quote_vector(scm_ctx*);
 scm_cell* op_list_to_vector(scm_ctx*);
 scm_cell* op_print_vec(scm_ctx*);
 scm_cell* op_symbol_bound(scm_ctx*);
+scm_cell* op_make_vector(scm_ctx*);
+scm_cell* op_vector_ref(scm_ctx*);
+scm_cell* op_vector_set(scm_ctx*);
+scm_cell* op_vector_length(scm_ctx*);
+scm_cell* op_char_to_integer(scm_ctx*);
+scm_cell* op_integer_to_char(scm_ctx*);
+scm_cell* op_symbol_to_string(scm_ctx*);
+scm_cell* op_make_string(scm_ctx*);
+scm_cell* op_string_length(scm_ctx*);
+scm_cell* op_string_to_symbol(scm_ctx*);
+scm_cell* op_string_ref(scm_ctx*);
+scm_cell* op_string_set(scm_ctx*);
+scm_cell* op_substring(scm_ctx*);
+scm_cell* op_string_append(scm_ctx*);
+scm_cell* op_string_cmp(scm_ctx*);
+scm_cell* op_string_cmp_ci(scm_ctx*);
+scm_cell* op_regexp_p(scm_ctx*);
+scm_cell* op_regexp_to_string(scm_ctx*);
+scm_cell* op_string_to_regexp(scm_ctx*);
+scm_cell* op_rxmatch(scm_ctx*);
+scm_cell* op_regmatch_p(scm_ctx*);
+scm_cell* op_rxmatch_num_matches(scm_ctx*);
+scm_cell* op_rxmatch_substring(scm_ctx*);
+scm_cell* op_rxmatch_start(scm_ctx*);
+scm_cell* op_rxmatch_end(scm_ctx*);
+scm_cell* op_regexp_replace(scm_ctx*);
+scm_cell* op_regexp_replace_all(scm_ctx*);
+scm_cell* op_make_hash_table(scm_ctx*);
+scm_cell* op_hash_table_type(scm_ctx*);
+scm_cell* op_hash_table_put(scm_ctx*);
+scm_cell* op_hash_table_delete(scm_ctx*);
+scm_cell* op_hash_table_get(scm_ctx*);
+scm_cell* op_hash_table_exists(scm_ctx*);
+scm_cell* op_hash_table_num_entries(scm_ctx*);
+scm_cell* op_hash_table_for_each(scm_ctx*);
+scm_cell* op_hash_for_each_step(scm_ctx*);
+scm_cell* op_hash_table_map(scm_ctx*);
+scm_cell* op_hash_map_step(scm_ctx*);
+scm_cell* op_hash_table_p(scm_ctx*);
+scm_cell* op_define_class(scm_ctx*);
+scm_cell* op_make(scm_ctx*);
+scm_cell* op_slot_ref(scm_ctx*);
+scm_cell* op_slot_set(scm_ctx*);
+scm_cell* op_sys_time(scm_ctx*);
+scm_cell* op_sys_localtime(scm_ctx*);
+scm_cell* op_sys_strftime(scm_ctx*);
+scm_cell* op_sys_stat(scm_ctx*);
+scm_cell* op_win_exec(scm_ctx*);
+scm_cell* op_win_get_clipboard_text(scm_ctx*);
 scm_cell* op_macroexpand_1(scm_ctx*);
 scm_cell* op_macroexpand(scm_ctx*);
 scm_cell* op_macroexpand_step(scm_ctx*);
@@ -265,10 +314,26 @@ constexpr scm_op_row kRows[] = {
     {op_list_to_vector, 113, nullptr},
     {op_print_vec, 114, nullptr},
     {op_vector_p, 115, u"vector?"},
+    {op_make_vector, 116, u"make-vector"},
+    {op_vector_ref, 117, u"vector-ref"},
+    {op_vector_set, 118, u"vector-set!"},
+    {op_vector_length, 119, u"vector-length"},
     {op_char_p, 120, u"char?"},
+    {op_char_to_integer, 121, u"char->integer"},
+    {op_integer_to_char, 122, u"integer->char"},
     {op_symbol_p, 123, u"symbol?"},
     {op_symbol_bound, 124, u"symbol-bound?"},
+    {op_symbol_to_string, 125, u"symbol->string"},
     {op_string_p, 126, u"string?"},
+    {op_make_string, 127, u"make-string"},
+    {op_string_length, 128, u"string-length"},
+    {op_string_to_symbol, 129, u"string->symbol"},
+    {op_string_ref, 130, u"string-ref"},
+    {op_string_set, 131, u"string-set!"},
+    {op_substring, 132, u"substring"},
+    {op_string_append, 133, u"string-append"},
+    {op_string_cmp, 134, u"_string-cmp?"},
+    {op_string_cmp_ci, 135, u"_string-cmp-ci?"},
     {op_get_closure_code, 136, u"get-closure-code"},
     {op_macroexpand_1, 137, u"macroexpand-1"},
     {op_macroexpand, 138, u"macroexpand"},
@@ -294,6 +359,39 @@ constexpr scm_op_row kRows[] = {
     {op_values, 158, u"values"},
     {op_call_with_values, 159, u"call-with-values"},
     {op_values_consume, 160, nullptr},
+    {op_regexp_p, 161, u"regexp?"},
+    {op_regexp_to_string, 162, u"regexp->string"},
+    {op_string_to_regexp, 163, u"string->regexp"},
+    {op_rxmatch, 164, u"rxmatch"},
+    {op_regmatch_p, 165, u"regmatch?"},
+    {op_rxmatch_num_matches, 166, u"rxmatch-num-matches"},
+    {op_rxmatch_substring, 167, u"rxmatch-substring"},
+    {op_rxmatch_start, 168, u"rxmatch-start"},
+    {op_rxmatch_end, 169, u"rxmatch-end"},
+    {op_regexp_replace, 170, u"regexp-replace"},
+    {op_regexp_replace_all, 171, u"regexp-replace-all"},
+    {op_make_hash_table, 172, u"make-hash-table"},
+    {op_hash_table_type, 173, u"hash-table-type"},
+    {op_hash_table_put, 174, u"hash-table-put!"},
+    {op_hash_table_delete, 175, u"hash-table-delete!"},
+    {op_hash_table_get, 176, u"hash-table-get"},
+    {op_hash_table_exists, 177, u"hash-table-exists?"},
+    {op_hash_table_num_entries, 178, u"hash-table-num-entries"},
+    {op_hash_table_for_each, 179, u"hash-table-for-each"},
+    {op_hash_for_each_step, 180, nullptr},
+    {op_hash_table_map, 181, u"hash-table-map"},
+    {op_hash_map_step, 182, nullptr},
+    {op_hash_table_p, 183, u"hash-table?"},
+    {op_define_class, 184, u"_define-class"},
+    {op_make, 185, u"make"},
+    {op_slot_ref, 186, u"slot-ref"},
+    {op_slot_set, 187, u"slot-set!"},
+    {op_sys_time, 188, u"sys-time"},
+    {op_sys_localtime, 189, u"sys-localtime"},
+    {op_sys_strftime, 190, u"sys-strftime"},
+    {op_sys_stat, 191, u"sys-stat"},
+    {op_win_exec, 192, u"win-exec"},
+    {op_win_get_clipboard_text, 193, u"win-get-clipboard-text"},
     {op_debug_info, 194, u"_debug_info"},
     {op_optional, 195, nullptr},
     {op_nop, 196, u"_nop"},

@@ -12,9 +12,10 @@
 
 namespace {
 
+// A path from the root ('/' here, a drive letter on the scripts' home system) or from '.'.
 bool is_absolute(const WCHAR* path)
 {
-    return path[0] == '.' ||
+    return path[0] == '.' || path[0] == '/' ||
            (path[0] >= 'A' && path[0] <= 'Z' && path[1] == ':' && path[2] == '\\');
 }
 

@@ -1,5 +1,6 @@
 // The printer: write and display forms, driven by evaluator ops so that deep structures grow
 // the dump stack, not the machine stack. A datum that contains a cycle prints as #<circular>.
+#include <charconv>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -185,6 +186,18 @@ std::u16string scm_printatom_text(scm_ctx* ctx, scm_cell* c, int write)
     }
     case SCM_T_REGMATCH:
         return u"#<regmatch>";
+    case SCM_T_CLASS:
+        return std::u16string(u"#<class ") + static_cast<scm_class_rec*>(c->ptr)->name + u">";
+    case SCM_T_INSTANCE: {
+        auto* klass = static_cast<scm_instance_rec*>(c->ptr)->klass;
+        char address[2 * sizeof(void*) + 1];
+        auto end = std::to_chars(address, address + sizeof address,
+                                 reinterpret_cast<std::uintptr_t>(c), 16)
+                       .ptr;
+        s = std::u16string(u"#<") + static_cast<scm_class_rec*>(klass->ptr)->name + u" 0x";
+        s.append(address, end);
+        return s + u">";
+    }
     case SCM_T_HASH: {
         const char16_t* kinds[] = {u"eq?", u"eqv?", u"equal?", u"string=?"};
         int k = static_cast<scm_hash_rec*>(c->ptr)->kind;

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/base/wformat.h"
+#include "script/class_system.h"
 #include "script/eval.h"
 #include "script/gc.h"
 #include "script/ghash.h"
@@ -92,6 +93,7 @@ void build(scm_ctx* ctx)
     ctx->sym_unquote = mk_symbol(ctx, u"unquote");
     ctx->sym_unquote_splicing = mk_symbol(ctx, u"unquote-splicing");
     ctx->sym_quasiquote_vec = mk_symbol(ctx, u"_quasiquote-vec");
+    scm_init_classes(ctx);
 }
 
 } // namespace

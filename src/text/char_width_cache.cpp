@@ -116,9 +116,22 @@ int MeasureTextWidthFrom(const WCHAR* text, CCharWidthCache& cache, CMeasureDC* 
     int len = TextLength(text, n);
     int tab = cache.GetTabStop();
     int x = startX;
+    // Laying out a big file measures every row: units already in the table are read here
+    // without a call each.
+    const int* widths = cache.m_widths;
+    const int narrowSpacing = cache.m_spacing;
+    const int wideSpacing = 2 * cache.m_spacing;
+    const int wideThreshold = cache.m_wideThreshold;
     for (int i = 0; i < len;) {
+        const WCHAR c = text[i];
+        if (widths != nullptr && c != kTab && !IS_HIGH_SURROGATE(c) && widths[c] >= 0) {
+            const int w = widths[c];
+            x += w + (w < wideThreshold ? narrowSpacing : wideSpacing);
+            ++i;
+            continue;
+        }
         int units = 1;
-        if (text[i] == kTab)
+        if (c == kTab)
             x += tab > 0 ? tab - ((x % tab) + tab) % tab : 0;
         else
             x += cache.GetAdvance(dc, ReadChar(text + i, len - i, &units));

@@ -101,6 +101,158 @@ private:
     bool m_kept = false;
 };
 
+// What one replacement changes, measured before anything is taken or touched.
+struct ReplacePlan {
+    // The text to insert: its line breaks (CR, LF and CR LF count one each), its units as an
+    // undo record holds them (a break is one CR), its characters without the breaks, and its
+    // parts before the first and after the last break.
+    int breaks = 0;
+    long long insUnits = 0;
+    long long insChars = 0;
+    std::u16string_view first;
+    std::u16string_view last;
+    // The range to remove: the rows after its first that go, the units after it on its last
+    // row, its characters and its undo units.
+    int removed = 0;
+    int endTail = 0;
+    long long delChars = 0;
+    long long delUnits = 0;
+    // The length of the range's first row afterwards.
+    long long firstRowUnits = 0;
+};
+
+ReplacePlan PlanReplace(const CEditLineArray& lines, POINT start, POINT end,
+                        std::u16string_view text)
+{
+    ReplacePlan plan;
+    Segments segments(text);
+    segments.Next(&plan.first);
+    plan.last = plan.first;
+    plan.insChars = static_cast<long long>(plan.first.size());
+    for (std::u16string_view segment; segments.Next(&segment); plan.last = segment) {
+        ++plan.breaks;
+        plan.insChars += static_cast<long long>(segment.size());
+    }
+    plan.insUnits = plan.insChars + plan.breaks;
+
+    const CEditLine* S = lines.Get(start.y);
+    plan.removed = end.y - start.y;
+    plan.endTail = lines.Get(end.y)->GetLength() - end.x;
+    plan.delChars = end.x - start.x;
+    if (plan.removed > 0) {
+        plan.delChars = static_cast<long long>(S->GetLength()) - start.x + end.x;
+        for (int r = start.y + 1; r < end.y; ++r)
+            plan.delChars += lines.Get(r)->GetLength();
+    }
+    plan.delUnits = plan.delChars + plan.removed;
+    plan.firstRowUnits =
+        start.x + static_cast<long long>(plan.first.size()) + (plan.breaks == 0 ? plan.endTail : 0);
+    return plan;
+}
+
+// Room in the undo records for the removed and the inserted text (one record may take both).
+int ReserveUndo(CUndoRecord* delRec, CUndoRecord* insRec, const ReplacePlan& plan)
+{
+    if (delRec != nullptr && delRec == insRec)
+        return delRec->ReserveAppend(
+            static_cast<int>(std::min<long long>(plan.delUnits + plan.insUnits, INT_MAX)));
+    if (delRec != nullptr && delRec->ReserveAppend(static_cast<int>(plan.delUnits)) != 0)
+        return 1;
+    if (insRec != nullptr && insRec->ReserveAppend(static_cast<int>(plan.insUnits)) != 0)
+        return 1;
+    return 0;
+}
+
+// Makes the rows the breaks start, each with room for its segment (the last one also for the
+// tail of the range's last row).
+int MakeNewRows(std::u16string_view text, const ReplacePlan& plan, CEditLine** rows)
+{
+    Segments segments(text);
+    std::u16string_view segment;
+    segments.Next(&segment);
+    for (int i = 0; i < plan.breaks; ++i) {
+        segments.Next(&segment);
+        rows[i] = CEditLine::Create();
+        if (rows[i] == nullptr)
+            return 1;
+        long long units =
+            static_cast<long long>(segment.size()) + (i == plan.breaks - 1 ? plan.endTail : 0);
+        if (units > 0 && rows[i]->Reserve(units) != 0)
+            return 1;
+    }
+    return 0;
+}
+
+// The removed text into its reserved undo room, each line break as one CR.
+void RecordRemoved(CUndoRecord* rec, const CEditLineArray& lines, POINT start, POINT end,
+                   const ReplacePlan& plan)
+{
+    const CEditLine* S = lines.Get(start.y);
+    if (plan.removed == 0) {
+        rec->AppendText(S->m_text + start.x, static_cast<int>(plan.delChars));
+        return;
+    }
+    rec->AppendText(S->m_text + start.x, S->GetLength() - start.x);
+    for (int r = start.y + 1; r <= end.y; ++r) {
+        rec->AppendText(&kCR, 1);
+        const CEditLine* line = lines.Get(r);
+        rec->AppendText(line->m_text, r == end.y ? end.x : line->GetLength());
+    }
+}
+
+// The inserted text into its reserved undo room, each line break as one CR.
+void RecordInserted(CUndoRecord* rec, std::u16string_view text)
+{
+    Segments all(text);
+    std::u16string_view segment;
+    for (int i = 0; all.Next(&segment); ++i) {
+        if (i > 0)
+            rec->AppendText(&kCR, 1);
+        rec->AppendText(segment.data(), static_cast<int>(segment.size()));
+    }
+}
+
+// Writes the segments after the first break into the new rows; the last one also takes the
+// tail of the range's last row, so this runs before that row is rewritten.
+void FillNewRows(std::u16string_view text, const WCHAR* tail, const ReplacePlan& plan,
+                 CEditLine** rows)
+{
+    if (plan.breaks == 0)
+        return;
+    Segments rest(text);
+    std::u16string_view segment;
+    rest.Next(&segment);
+    for (int i = 0; i < plan.breaks; ++i) {
+        rest.Next(&segment);
+        AppendReserved(rows[i], segment.data(), static_cast<int>(segment.size()));
+        rows[i]->m_flags = LINE_DIRTY;
+    }
+    AppendReserved(rows[plan.breaks - 1], tail, plan.endTail);
+}
+
+// The range's first row keeps its text before the range, takes the first segment and, when
+// nothing breaks the row, the tail of the range's last row. A row on the shared empty text
+// has nothing to keep and nothing to take.
+void RewriteFirstRow(CEditLine* S, const WCHAR* tail, int startX, const ReplacePlan& plan)
+{
+    if (!S->OwnsBuffer())
+        return;
+    const std::u16string_view first = plan.first;
+    if (plan.removed == 0 && plan.breaks == 0) {
+        // The tail is in this very row: move it before the first segment goes in.
+        std::memmove(S->m_text + startX + first.size(), tail,
+                     static_cast<std::size_t>(plan.endTail + 1) * kUnit);
+        CopyUnits(S->m_text + startX, first.data(), first.size());
+    } else {
+        CopyUnits(S->m_text + startX, first.data(), first.size());
+        if (plan.breaks == 0)
+            CopyUnits(S->m_text + startX + first.size(), tail,
+                      static_cast<std::size_t>(plan.endTail));
+        S->m_text[plan.firstRowUnits] = 0;
+    }
+    S->m_len1 = static_cast<int>(plan.firstRowUnits) + 1;
+}
+
 } // namespace
 
 CEditData::CEditData()
@@ -130,6 +282,7 @@ int CEditData::ClearText()
         return 1;
     }
     m_lines.InsertRows(0, &row, 1);
+    NoteRowsChanged(0);
     m_charCount = 0;
     m_maxLength = -1;
     m_caret = {0, 0};
@@ -453,133 +606,47 @@ int CEditData::ReplaceCore(POINT start, POINT end, std::u16string_view text, CUn
 {
     if (m_lines.GetCount() == 0)
         return 1;
+    NoteRowsChanged(start.y);
     std::u16string copy;
     if (!text.empty() && Overlaps(m_lines.Get(start.y), text)) {
         copy.assign(text); // the row's buffer may move while it grows
         text = copy;
     }
-    int breaks = 0;
-    int crlf = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == kCR) {
-            ++breaks;
-            if (i + 1 < text.size() && text[i + 1] == kLF) {
-                ++crlf;
-                ++i;
-            }
-        } else if (text[i] == kLF) {
-            ++breaks;
-        }
-    }
-    long long insUnits = static_cast<long long>(text.size()) - crlf;
-    long long insChars = insUnits - breaks;
-
-    CEditLine* S = m_lines.Get(start.y);
-    CEditLine* E = m_lines.Get(end.y);
-    int removed = end.y - start.y;
-    int endTail = E->GetLength() - end.x;
-    long long delChars = end.x - start.x;
-    if (removed > 0) {
-        delChars = static_cast<long long>(S->GetLength()) - start.x + end.x;
-        for (int r = start.y + 1; r < end.y; ++r)
-            delChars += m_lines.Get(r)->GetLength();
-    }
-    long long delUnits = delChars + removed;
-    if (delUnits == 0 && text.empty()) {
+    const ReplacePlan plan = PlanReplace(m_lines, start, end, text);
+    if (plan.delUnits == 0 && text.empty()) {
         *after = start;
         return 0;
     }
-
-    Segments segments(text);
-    std::u16string_view first;
-    segments.Next(&first);
-    std::u16string_view lastSegment = first;
-    long long firstRowUnits =
-        start.x + static_cast<long long>(first.size()) + (breaks == 0 ? endTail : 0);
-    if (insChars - delChars > INT_MAX - m_charCount || breaks > INT_MAX - GetLineCount() - 8)
+    if (plan.insChars - plan.delChars > INT_MAX - m_charCount ||
+        plan.breaks > INT_MAX - GetLineCount() - 8)
         return 1;
 
     // Take everything first.
-    if (delRec != nullptr && delRec == insRec) {
-        if (delRec->ReserveAppend(
-                static_cast<int>(std::min<long long>(delUnits + insUnits, INT_MAX))) != 0)
-            return 1;
-    } else if ((delRec != nullptr && delRec->ReserveAppend(static_cast<int>(delUnits)) != 0) ||
-               (insRec != nullptr && insRec->ReserveAppend(static_cast<int>(insUnits)) != 0)) {
+    CEditLine* S = m_lines.Get(start.y);
+    CEditLine* E = m_lines.Get(end.y);
+    if (ReserveUndo(delRec, insRec, plan) != 0)
         return 1;
-    }
-    if (breaks > removed && m_lines.Reserve(breaks - removed) != 0)
+    if (plan.breaks > plan.removed && m_lines.Reserve(plan.breaks - plan.removed) != 0)
         return 1;
-    NewRows fresh(breaks);
+    NewRows fresh(plan.breaks);
     CEditLine** rows = fresh.rows();
-    if (rows == nullptr)
+    if (rows == nullptr || MakeNewRows(text, plan, rows) != 0)
         return 1;
-    for (int i = 0; i < breaks; ++i) {
-        std::u16string_view segment;
-        segments.Next(&segment);
-        lastSegment = segment;
-        rows[i] = CEditLine::Create();
-        if (rows[i] == nullptr)
-            return 1;
-        long long units = static_cast<long long>(segment.size()) + (i == breaks - 1 ? endTail : 0);
-        if (units > 0 && rows[i]->Reserve(units) != 0)
-            return 1;
-    }
-    if (firstRowUnits > S->GetLength() && S->Reserve(firstRowUnits) != 0)
+    if (plan.firstRowUnits > S->GetLength() && S->Reserve(plan.firstRowUnits) != 0)
         return 1;
 
     // Nothing below can fail.
-    if (delRec != nullptr) {
-        if (removed == 0) {
-            delRec->AppendText(S->m_text + start.x, static_cast<int>(delChars));
-        } else {
-            delRec->AppendText(S->m_text + start.x, S->GetLength() - start.x);
-            for (int r = start.y + 1; r <= end.y; ++r) {
-                delRec->AppendText(&kCR, 1);
-                CEditLine* line = m_lines.Get(r);
-                delRec->AppendText(line->m_text, r == end.y ? end.x : line->GetLength());
-            }
-        }
-    }
-    if (insRec != nullptr) {
-        Segments all(text);
-        std::u16string_view segment;
-        for (int i = 0; all.Next(&segment); ++i) {
-            if (i > 0)
-                insRec->AppendText(&kCR, 1);
-            insRec->AppendText(segment.data(), static_cast<int>(segment.size()));
-        }
-    }
-    if (breaks > 0) {
-        Segments rest(text);
-        std::u16string_view segment;
-        rest.Next(&segment);
-        for (int i = 0; i < breaks; ++i) {
-            rest.Next(&segment);
-            AppendReserved(rows[i], segment.data(), static_cast<int>(segment.size()));
-            rows[i]->m_flags = LINE_DIRTY;
-        }
-        AppendReserved(rows[breaks - 1], E->m_text + end.x, endTail);
-    }
+    if (delRec != nullptr)
+        RecordRemoved(delRec, m_lines, start, end, plan);
+    if (insRec != nullptr)
+        RecordInserted(insRec, text);
+    FillNewRows(text, E->m_text + end.x, plan, rows);
     int oldLength = S->GetLength();
-    if (S->OwnsBuffer()) {
-        if (removed == 0 && breaks == 0) {
-            std::memmove(S->m_text + start.x + first.size(), S->m_text + end.x,
-                         static_cast<std::size_t>(endTail + 1) * kUnit);
-            CopyUnits(S->m_text + start.x, first.data(), first.size());
-        } else {
-            CopyUnits(S->m_text + start.x, first.data(), first.size());
-            if (breaks == 0)
-                CopyUnits(S->m_text + start.x + first.size(), E->m_text + end.x,
-                          static_cast<std::size_t>(endTail));
-            S->m_text[firstRowUnits] = 0;
-        }
-        S->m_len1 = static_cast<int>(firstRowUnits) + 1;
-    }
-    if (removed > 0)
+    RewriteFirstRow(S, E->m_text + end.x, start.x, plan);
+    if (plan.removed > 0)
         S->m_flags = E->m_flags;
-    if (breaks > 0) {
-        rows[breaks - 1]->m_flags = S->m_flags | LINE_DIRTY;
+    if (plan.breaks > 0) {
+        rows[plan.breaks - 1]->m_flags = S->m_flags | LINE_DIRTY;
         S->m_flags = 0;
     }
     S->m_flags |= LINE_DIRTY;
@@ -591,17 +658,17 @@ int CEditData::ReplaceCore(POINT start, POINT end, std::u16string_view text, CUn
         }
         CEditLine::Destroy(line);
     }
-    m_lines.RemoveRows(start.y + 1, removed);
-    if (breaks > 0)
-        m_lines.InsertRows(start.y + 1, rows, breaks);
+    m_lines.RemoveRows(start.y + 1, plan.removed);
+    if (plan.breaks > 0)
+        m_lines.InsertRows(start.y + 1, rows, plan.breaks);
     fresh.Keep();
-    m_charCount += insChars - delChars;
-    if (firstRowUnits < oldLength)
+    m_charCount += plan.insChars - plan.delChars;
+    if (plan.firstRowUnits < oldLength)
         S->ShrinkIfSpare();
-    if (breaks == 0)
-        *after = {static_cast<LONG>(start.x + first.size()), start.y};
+    if (plan.breaks == 0)
+        *after = {static_cast<LONG>(start.x + plan.first.size()), start.y};
     else
-        *after = {static_cast<LONG>(lastSegment.size()), start.y + breaks};
+        *after = {static_cast<LONG>(plan.last.size()), start.y + plan.breaks};
     return 0;
 }
 
@@ -842,6 +909,7 @@ void CEditData::SwapRowRecords(int a, int b)
 {
     if (a == b || GetLine(a) == nullptr || GetLine(b) == nullptr)
         return;
+    NoteRowsChanged(a < b ? a : b);
     CEditLine* la = m_lines.Get(a);
     m_lines.Set(a, m_lines.Get(b));
     m_lines.Set(b, la);

@@ -20,6 +20,8 @@ class CArchive;
 class CStrToken;
 class CTextFile;
 
+inline constexpr int kNoRowChanged = 0x7FFFFFFF;
+
 // Depth of a new text's undo ring: it keeps one step.
 inline constexpr int kDefaultUndoDepth = 2;
 // m_undoRedoState: plain editing, Undo replaying a step, Redo replaying a step.
@@ -123,6 +125,11 @@ public:
     void SetUnmodified();
     void MarkLineChanged(int row);
     void NotifyListener();
+    void NoteRowsChanged(int first)
+    {
+        if (first < m_firstChangedRow)
+            m_firstChangedRow = first < 0 ? 0 : first;
+    }
 
     // Undo store
     int Undo();
@@ -216,6 +223,9 @@ public:
     int m_savePoint = 0;
     int m_undoRedoState = kUndoRedoNone;
     int m_editCount = 0;
+    // The first row an edit touched since the statement index last took it (kNoRowChanged:
+    // none); rows before it are as they were.
+    int m_firstChangedRow = 0;
     int m_lastTypedChar = 0;
     CEditDispData m_disp;
     rx_text_ops m_rxOps;

@@ -46,6 +46,7 @@ int CEditData::AppendRows(std::u16string_view text)
     const WCHAR* end = p + text.size();
     // The text's first row continues the last row (a block may end inside a row).
     const WCHAR* segmentEnd = FindLineBreak(p, end);
+    NoteRowsChanged(GetLineCount() - 1);
     if (segmentEnd > p) {
         CEditLine* last = m_lines.Get(GetLineCount() - 1);
         long long units = segmentEnd - p;

@@ -158,6 +158,7 @@ void CEditData::ApplyRowOrder(const CUndoRecord* r, bool inverse)
     int n = r->m_column - first + 1;
     if (first < 0 || n <= 0 || r->m_column >= GetLineCount() || r->m_length != n * kUnitsPerIndex)
         return;
+    NoteRowsChanged(first);
     std::vector<CEditLine*> rows(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         rows[static_cast<std::size_t>(i)] = m_lines.Get(first + i);

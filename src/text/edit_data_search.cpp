@@ -384,6 +384,88 @@ bool AtTextEnd(const CEditData* d, POINT p)
     return p.y >= last && p.x >= d->GetLineLength(last);
 }
 
+// Where a match stands against the range Replace All works in.
+enum class RangeCheck {
+    kTake,
+    kStepPast,   // not in the range here: search again one character on
+    kNextBoxRow, // past the box's right edge: search again at the next row's left edge
+    kStop,       // past the range's end
+};
+
+// The range of Replace All: to *end as a stream or as a box. It follows the replacements, so
+// *end ends where the range ends in the new text.
+class ReplaceAllRange {
+public:
+    ReplaceAllRange(CEditData* d, POINT* end, bool box)
+        : m_data(d), m_end(end), m_box(box), m_endTail(d->GetLineLength(end->y) - end->x)
+    {
+    }
+
+    RangeCheck Check(POINT pos, POINT matchEnd)
+    {
+        if (matchEnd.y > m_end->y || (!m_box && matchEnd.y == m_end->y && matchEnd.x > m_end->x))
+            return RangeCheck::kStop;
+        if (!m_box)
+            return RangeCheck::kTake;
+        if (matchEnd.y != pos.y)
+            return RangeCheck::kStepPast;
+        int left;
+        int right;
+        m_data->GetBoxColumns(pos.y, &left, &right);
+        if (m_boxRow != pos.y) {
+            // Measured from the row's end, so replacements made in the row already do not move
+            // the edge.
+            m_boxRow = pos.y;
+            m_boxRightTail = m_data->GetLineLength(m_boxRow) - right;
+        }
+        if (pos.x < left)
+            return RangeCheck::kStepPast;
+        if (m_data->GetLineLength(m_boxRow) - matchEnd.x < m_boxRightTail)
+            return m_boxRow >= m_end->y ? RangeCheck::kStop : RangeCheck::kNextBoxRow;
+        return RangeCheck::kTake;
+    }
+
+    // The left edge of the box on the row after the last one checked.
+    POINT NextBoxRowStart() const
+    {
+        POINT from = {0, m_boxRow + 1};
+        int right;
+        m_data->GetBoxColumns(from.y, &from.x, &right);
+        return from;
+    }
+
+    // After a replacement that ended at oldEnd and added rowsDelta rows (or removed them).
+    void Follow(POINT oldEnd, int rowsDelta)
+    {
+        bool onEndRow = oldEnd.y == m_end->y;
+        m_end->y += rowsDelta;
+        if (onEndRow)
+            m_end->x = m_data->GetLineLength(m_end->y) - m_endTail;
+        if (m_boxRow == oldEnd.y)
+            m_boxRow += rowsDelta;
+    }
+
+private:
+    CEditData* m_data;
+    POINT* m_end;
+    bool m_box;
+    int m_endTail;
+    int m_boxRow = -1;
+    int m_boxRightTail = 0;
+};
+
+// Moves a position after a replacement that ended at oldEnd and now ends at newEnd; false when
+// the position no longer falls on a character of the new text.
+bool FollowReplacement(const CEditData* d, POINT oldEnd, POINT newEnd, int rowsDelta, POINT* pos)
+{
+    if (pos->y == oldEnd.y)
+        pos->x += newEnd.x - oldEnd.x;
+    pos->y += rowsDelta;
+    POINT check = *pos;
+    d->NormalizePos(&check);
+    return TextPosEqual(check, *pos);
+}
+
 } // namespace
 
 int CEditData::ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, POINT* end,
@@ -393,16 +475,17 @@ int CEditData::ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, 
     const WCHAR* plain = tmpl != nullptr ? tmpl : u"";
     bool expands = regexMode && rx_has_template_refs(plain);
     POINT saved = m_caret;
-    bool range = start != nullptr && end != nullptr;
-    bool inBox = range && box;
-    POINT from = range ? *start : POINT{0, 0};
-    if (inBox) {
-        int right;
-        GetBoxColumns(start->y, &from.x, &right);
+    bool ranged = start != nullptr && end != nullptr;
+    std::optional<ReplaceAllRange> range;
+    POINT from = {0, 0};
+    if (ranged) {
+        range.emplace(this, end, box != 0);
+        from = *start;
+        if (box) {
+            int right;
+            GetBoxColumns(start->y, &from.x, &right);
+        }
     }
-    int endTail = range ? GetLineLength(end->y) - end->x : 0;
-    int boxRow = -1;
-    int boxRightTail = 0;
     std::optional<CUndoGroupGuard> group;
     CUndoRecord* log = nullptr;
     int replaced = 0;
@@ -436,37 +519,16 @@ int CEditData::ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, 
             from = stepOn(cur.pos);
             continue;
         }
-        if (range) {
-            if (curEnd.y > end->y || (!inBox && curEnd.y == end->y && curEnd.x > end->x))
-                break;
-            if (inBox) {
-                if (curEnd.y != cur.pos.y) {
-                    from = stepOn(cur.pos);
-                    continue;
-                }
-                int left;
-                int right;
-                GetBoxColumns(cur.pos.y, &left, &right);
-                if (boxRow != cur.pos.y) {
-                    // Measured from the row's end, so replacements made in the row already
-                    // do not move the edge.
-                    boxRow = cur.pos.y;
-                    boxRightTail = GetLineLength(boxRow) - right;
-                }
-                if (cur.pos.x < left) {
-                    from = stepOn(cur.pos);
-                    continue;
-                }
-                if (GetLineLength(boxRow) - curEnd.x < boxRightTail) {
-                    if (boxRow >= end->y)
-                        break;
-                    from = {0, boxRow + 1};
-                    GetBoxColumns(boxRow + 1, &from.x, &right);
-                    continue;
-                }
-            }
+        RangeCheck check = range ? range->Check(cur.pos, curEnd) : RangeCheck::kTake;
+        if (check == RangeCheck::kStop)
+            break;
+        if (check != RangeCheck::kTake) {
+            from = check == RangeCheck::kStepPast ? stepOn(cur.pos) : range->NextBoxRowStart();
+            continue;
         }
         if (regexMode) {
+            // The next match is found in the text as it is before this replacement, as a
+            // search over the original text would find it.
             m_caret = curEnd;
             POINT after = curEnd;
             bool more = cur.length > 0 || !AtTextEnd(this, after);
@@ -494,23 +556,10 @@ int CEditData::ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, 
         ++replaced;
         int rowsDelta = GetLineCount() - rowsBefore;
         lastAfter = m_caret;
-        if (haveNext) {
-            if (next.pos.y == curEnd.y)
-                next.pos.x += m_caret.x - curEnd.x;
-            next.pos.y += rowsDelta;
-            POINT check = next.pos;
-            NormalizePos(&check);
-            if (!TextPosEqual(check, next.pos))
-                break;
-        }
-        if (range) {
-            bool onEndRow = curEnd.y == end->y;
-            end->y += rowsDelta;
-            if (onEndRow)
-                end->x = GetLineLength(end->y) - endTail;
-            if (boxRow == curEnd.y)
-                boxRow += rowsDelta;
-        }
+        if (haveNext && !FollowReplacement(this, curEnd, m_caret, rowsDelta, &next.pos))
+            break;
+        if (range)
+            range->Follow(curEnd, rowsDelta);
         if (regexMode) {
             if (!haveNext)
                 break;
@@ -522,7 +571,7 @@ int CEditData::ReplaceAll(const WCHAR* tmpl, int regexMode, const POINT* start, 
         m_undo->CancelRecord(log); // only when no replacement went into it
     EndUndoRecording();
     m_colMemory = -1;
-    POINT caret = range && !TextPosEqual(saved, *start) ? *end : saved;
+    POINT caret = ranged && !TextPosEqual(saved, *start) ? *end : saved;
     NormalizePos(&caret);
     m_caret = caret;
     if (count != nullptr)

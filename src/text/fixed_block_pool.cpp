@@ -1,4 +1,4 @@
-// Fixed-size block pools: chunks chained into one free list, handed out a block at a time.
+// Fixed-size block pools: blocks cut from the newest chunk in turn, freed ones kept on a list.
 #include "text/fixed_block_pool.h"
 
 #include "platform/base/message_box.h"
@@ -31,11 +31,15 @@ int CFixedBlockPool::GrowLocked()
     node->chunk = chunk;
     node->next = m_chunks;
     m_chunks = node;
-    for (int i = 0; i < m_blocksPerChunk; ++i) {
-        void* next = i + 1 < m_blocksPerChunk ? chunk + (i + 1) * stride : m_free;
-        std::memcpy(chunk + i * stride, &next, sizeof(void*));
+    // What is left of the chunk being cut goes on the free list.
+    for (; m_cut != m_cutEnd; m_cut += stride) {
+        std::memcpy(m_cut, &m_free, sizeof(void*));
+        m_free = m_cut;
     }
-    m_free = chunk;
+    // Blocks are cut from the new chunk as they are asked for: loading a big file then touches
+    // each record's memory once, when it is filled.
+    m_cut = chunk;
+    m_cutEnd = chunk + stride * m_blocksPerChunk;
     // Free blocks are poisoned for the address sanitizer, so a use after free shows.
     ASAN_POISON_MEMORY_REGION(chunk, stride * m_blocksPerChunk);
     return 0;
@@ -54,11 +58,18 @@ void* CFixedBlockPool::Alloc()
     if (AllocShouldFail())
         return nullptr;
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_free == nullptr && GrowLocked() != 0)
+    const std::size_t stride = GetBlockStride();
+    if (m_free != nullptr) {
+        void* block = m_free;
+        ASAN_UNPOISON_MEMORY_REGION(block, stride);
+        std::memcpy(&m_free, block, sizeof(void*));
+        return block;
+    }
+    if (m_cut == m_cutEnd && GrowLocked() != 0)
         return nullptr;
-    void* block = m_free;
-    ASAN_UNPOISON_MEMORY_REGION(block, GetBlockStride());
-    std::memcpy(&m_free, block, sizeof(void*));
+    void* block = m_cut;
+    m_cut += stride;
+    ASAN_UNPOISON_MEMORY_REGION(block, stride);
     return block;
 }
 
@@ -83,6 +94,8 @@ void CFixedBlockPool::FreeAll()
         m_chunks = next;
     }
     m_free = nullptr;
+    m_cut = nullptr;
+    m_cutEnd = nullptr;
 }
 
 int CFixedBlockPool::GetChunkCount()

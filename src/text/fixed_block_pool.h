@@ -26,7 +26,7 @@ public:
     void* Alloc();
     // Back on the free list; null is ignored.
     void Free(void* block);
-    // One more chunk on the free list: 0, or 1 when out of memory.
+    // One more chunk to hand blocks out of: 0, or 1 when out of memory.
     int Grow();
     void FreeAll();
 
@@ -45,6 +45,8 @@ private:
     int m_blocksPerChunk;
     Node* m_chunks = nullptr;
     void* m_free = nullptr;
+    char* m_cut = nullptr; // the newest chunk's blocks not yet handed out: [m_cut, m_cutEnd)
+    char* m_cutEnd = nullptr;
     std::mutex m_lock;
 };
 

@@ -5,6 +5,7 @@
 #include "text/alloc_fail_hook.h"
 
 #include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -24,6 +25,21 @@ struct mpool_large {
     mpool_large* next;
     std::size_t size;
 };
+
+// Chunks of this size and more come in huge pages where the system offers them: loading a big
+// file otherwise spends more time taking page faults than copying its text.
+constexpr std::size_t kHugePage = 2u * 1024 * 1024;
+
+void* alloc_chunk(std::size_t size)
+{
+    if (size < kHugePage)
+        return std::malloc(size);
+    void* chunk = nullptr;
+    if (posix_memalign(&chunk, kHugePage, size) != 0)
+        return nullptr;
+    madvise(chunk, size, MADV_HUGEPAGE);
+    return chunk;
+}
 
 // Large blocks carry this in their header; their size is in the mpool_large in front.
 constexpr std::uint32_t kLargeMark = UINT32_MAX;
@@ -183,7 +199,7 @@ void* alloc_small(mpool* pool, std::size_t n)
     std::size_t chunk_size = pool->next_chunk;
     while (chunk_size < size + kChunkHeader + kMpoolBlockHeader)
         chunk_size *= 2;
-    auto* chunk = static_cast<mpool_chunk*>(std::malloc(chunk_size));
+    auto* chunk = static_cast<mpool_chunk*>(alloc_chunk(chunk_size));
     if (chunk == nullptr)
         return nullptr;
     if (head != nullptr)

@@ -1,7 +1,8 @@
 // The application object against a temporary ocilite database, offscreen: start-up with
 // "-USER=" and "-RUNSQL=", the connection label and title, a cancelled login that ends the
 // program, a wrong password answered in the dialog, the open-transaction question at logout,
-// the session settings quoted safely, and the command line's password kept out of sight.
+// the session settings quoted safely, the command line's password kept out of sight, and the
+// object bars filled after the login and emptied by the logout.
 // The document before the frame, which brings in Qt's "slots".
 #include "document/pevrane_doc.h"
 
@@ -13,6 +14,8 @@
 #include "app/pevrane_app.h"
 #include "app/second_instance.h"
 #include "app/status_texts.h"
+#include "objects/object_bar.h"
+#include "objects/object_detail_bar.h"
 #include "oracle/dictionary.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_dataset.h"
@@ -328,3 +331,35 @@ TEST(CommandLinePassword, EnvironmentPasswordIsTakenOnce)
 }
 
 } // namespace
+
+TEST_F(PevraneAppTest, LoginFillsTheObjectBarsAndLogoutEmptiesThem)
+{
+    ModalRecorder modal(IDOK);
+    ASSERT_TRUE(Start({u"-USER=/@TESTDB"}));
+    ASSERT_EQ(g_connected, 1);
+    EXPECT_EQ(g_object_bar.GetOwner(), g_user);
+    EXPECT_EQ(g_object_bar.GetObjectType(), u"TABLE");
+    ASSERT_EQ(g_object_bar.SelectObjectByName(u"EMP"), 1);
+    EXPECT_EQ(g_object_detail_bar.m_name, u"EMP");
+    EXPECT_GT(g_object_detail_bar.m_list.GetItemCount(), 5);
+
+    // An object-list command reaches the active editor through the main frame's routing.
+    CPevraneDoc* doc = ActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    m_app->MainFrame()->SendMessage(WM_COMMAND, 35231, 0);
+    EXPECT_NE(doc->m_sqlText.GetAllText().Find(u"delete from EMP"), -1)
+        << to_utf8(doc->m_sqlText.GetAllText().GetString());
+
+    ASSERT_TRUE(m_db->run_script(to_utf8(g_user.GetString()).c_str(), "drop table project_member"));
+    m_app->RefreshObjectList();
+    EXPECT_EQ(g_object_bar.GetSelectedObjectName(), u"EMP");
+    EXPECT_EQ(g_object_bar.SelectObjectByName(u"PROJECT_MEMBER"), 0);
+    for (const ModalRequest& request : modal.requests())
+        ADD_FAILURE() << "unexpected question: " << to_utf8(request.text.c_str());
+
+    m_app->Logout();
+    EXPECT_EQ(g_object_bar.m_ownerCombo.GetCount(), 0);
+    EXPECT_EQ(g_object_bar.m_typeCombo.GetCount(), 0);
+    EXPECT_EQ(g_object_bar.m_list.GetItemCount(), 0);
+    EXPECT_EQ(g_object_detail_bar.m_list.GetItemCount(), 0);
+}

@@ -1,6 +1,7 @@
 // The result grid view offscreen over a small result: the cursor clamp on a new result, the
 // sort by the cursor's column, the row and column swap keeping the cursor, the settings'
-// style bits, and the cell items of the context menu.
+// style bits, the cell items of the context menu, and the editor font a new view copies.
+#include "app/editor_font.h"
 #include "app/option_data.h"
 #include "document/grid_sort_dlg.h"
 #include "document/grid_view.h"
@@ -231,6 +232,25 @@ TEST_F(GridViewTest, ContextMenuOffersTheCursorCellsSize)
     EXPECT_EQ(popup.GetMenuItemID(0), ID_GRID_DATA_REFERENCE);
     EXPECT_EQ(to_utf8(FormatSizeText(1023).GetString()), "1023");
     EXPECT_EQ(to_utf8(FormatSizeText(4096).GetString()), "4k");
+}
+
+TEST_F(GridViewTest, NewViewCopiesTheEditorFont)
+{
+    ASSERT_TRUE(g_editor_font.CreatePointFont(140, u"Noto Sans Mono CJK JP"));
+    LOGFONT editor;
+    g_editor_font.GetLogFont(&editor);
+    CGridView view;
+    m_doc.AddView(&view);
+    ASSERT_TRUE(
+        view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &m_parent, 2));
+    // The grid keeps its own copy: replacing the application's font leaves it alone.
+    g_editor_font.DeleteObject();
+    ASSERT_TRUE(view.m_grid.m_font.IsCreated());
+    LOGFONT grid;
+    view.m_grid.m_font.GetLogFont(&grid);
+    EXPECT_EQ(grid.lfHeight, editor.lfHeight);
+    EXPECT_EQ(to_utf8(grid.lfFaceName), to_utf8(editor.lfFaceName));
+    m_doc.RemoveView(&view);
 }
 
 } // namespace

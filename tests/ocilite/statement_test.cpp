@@ -299,4 +299,22 @@ TEST_F(OciliteStatement, TableRulesFollowDdlOfThisAndAnotherSession)
     EXPECT_EQ(sql->query("select v from kept order by v"), (Rows{{"LOW"}, {"abcd"}, {"still"}}));
 }
 
+TEST_F(OciliteStatement, AFailedStatementHoldsNoLockAndKeepsEarlierWork)
+{
+    auto other_login = db.login();
+    ASSERT_EQ(other_login->rc, OCI_SUCCESS) << other_login->message;
+    SqlSession other(*other_login);
+    ASSERT_EQ(sql->exec("create table kept (v varchar2(3))"), OCI_SUCCESS);
+    // Failing first in its transaction, the INSERT leaves nothing that blocks the other session.
+    EXPECT_EQ(sql->exec("insert into kept values ('abcd')"), OCI_ERROR);
+    EXPECT_EQ(sql->error_code(), 12899);
+    ASSERT_EQ(other.exec("insert into kept values ('x')"), OCI_SUCCESS) << other.error_text();
+    ASSERT_EQ(other.exec("commit"), OCI_SUCCESS);
+    // Failing after earlier work of its transaction, it keeps that work.
+    ASSERT_EQ(sql->exec("insert into kept values ('a')"), OCI_SUCCESS) << sql->error_text();
+    EXPECT_EQ(sql->exec("insert into kept values ('abcd')"), OCI_ERROR);
+    ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+    EXPECT_EQ(other.query("select v from kept order by v"), (Rows{{"a"}, {"x"}}));
+}
+
 } // namespace

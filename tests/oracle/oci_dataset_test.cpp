@@ -1,6 +1,7 @@
 // Result datasets filled from queries: block layout of a 250-row result, inline and
-// out-of-line cells with NULLs, empty strings and long values, progress reports, cancel at a
-// batch boundary, empty results and access by name.
+// out-of-line cells with NULLs, empty strings and long values, a result large enough for the
+// fill's large regions, progress reports, cancel at a batch boundary, empty results and access
+// by name.
 #include "oci_fixture.h"
 
 #include "oracle/oci_dataset.h"
@@ -124,6 +125,44 @@ TEST_F(DatasetTest, TwoHundredFiftyRowsLandInBlocksOfOneFetchEach)
     for (const auto& e : progress.events(WM_WORKER_FETCHCOUNT))
         counts.push_back(e.value);
     EXPECT_EQ(counts, (std::vector<long long>{100, 200, 250}));
+}
+
+TEST_F(DatasetTest, ALargeResultReadsBackWholeFromItsRegions)
+{
+    // Enough rows to pass the size at which a fill moves to large regions: negative and
+    // positive whole numbers, short texts in the row with and without ASCII, NULLs, and heap
+    // texts. The rows come from a join of ten digits, which is quick to make.
+    exec(u"create table digit (d number(1))");
+    for (int d = 0; d < 10; ++d)
+        exec(u"insert into digit values (" + num(d) + u")");
+    exec(u"create table big (id number(9), word varchar2(5), note varchar2(100))");
+    exec(u"insert into big select n - 5000, case mod(n, 3) when 0 then '語' || mod(n, 100) when 1 "
+         u"then null else 'w' || mod(n, 1000) end, 'note ' || n from (select a.d * 1000 + b.d * "
+         u"100 + c.d * 10 + e.d as n from digit a, digit b, digit c, digit e)");
+    ASSERT_EQ(fill(u"select id, word, note, id, word, id, word from big order by id", 100),
+              ORARC_OK)
+        << to_utf8(msg);
+    ASSERT_EQ(ds->row_cnt, 10000);
+    EXPECT_NE(ds->regions, nullptr);
+    int wrong = 0;
+    for (int n = 0; n < 10000 && wrong < 5; ++n) {
+        const int id = n - 5000;
+        const std::u16string id_text = id < 0 ? u"-" + num(-id) : num(id);
+        const std::u16string word = n % 3 == 0   ? u"語" + num(n % 100)
+                                    : n % 3 == 1 ? u""
+                                                 : u"w" + num(n % 1000);
+        if (oci_get_data(ds, n, 0) != id_text || oci_get_data(ds, n, 1) != word ||
+            oci_get_data(ds, n, 2) != u"note " + num(n) || oci_get_data(ds, n, 5) != id_text ||
+            oci_get_data(ds, n, 6) != word) {
+            ADD_FAILURE() << "row " << n << ": " << to_utf8(oci_get_data(ds, n, 0)) << " "
+                          << to_utf8(oci_get_data(ds, n, 1)) << " "
+                          << to_utf8(oci_get_data(ds, n, 2));
+            ++wrong;
+        }
+    }
+    oci_free_dataset(ds);
+    EXPECT_EQ(ds->regions, nullptr);
+    EXPECT_EQ(ds->rows, nullptr);
 }
 
 TEST_F(DatasetTest, ExactMultipleAndEmptyResults)

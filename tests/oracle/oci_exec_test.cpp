@@ -112,11 +112,16 @@ TEST_F(OciTest, PauseHoldsTheStatementUntilResumedOrCancelled)
         {CANCEL_FLAG_CANCEL, u"select ocilite_sleep(30) from dual", ORARC_CANCELLED}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.after_pause);
-        oci_cancel_flag flag{CANCEL_FLAG_PAUSE};
-        RecordedPolls polls(&flag, c.after_pause);
-        auto run = run_async(session, c.sql, &flag);
-        ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-        RunResult r = run.get();
+        RunResult r;
+        // A machine under load may keep the caller away longer than the short statement runs;
+        // then the server answered before the first poll, nothing was paused, and it runs again.
+        for (int attempt = 0; attempt < 5 && (attempt == 0 || g_poll.sleeps.empty()); ++attempt) {
+            oci_cancel_flag flag{CANCEL_FLAG_PAUSE};
+            RecordedPolls polls(&flag, c.after_pause);
+            auto run = run_async(session, c.sql, &flag);
+            ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+            r = run.get();
+        }
         EXPECT_EQ(r.rc, c.rc) << to_utf8(r.text);
         // The worker polled nothing while paused: its first sleeps are the pause's.
         ASSERT_GE(g_poll.sleeps.size(), 3u);

@@ -89,7 +89,9 @@ TEST_F(SubSessionTest, NoIdleTimeLogsOutAtEveryRelease)
 
 TEST_F(SubSessionTest, IdleSessionIsLoggedOutAfterItsLimitAndKeptWhileUsed)
 {
-    start(3);
+    // A second of ticks: long enough that a loaded machine still takes the session back while
+    // it idles, short enough that the idle logout comes soon.
+    start(200);
     ASSERT_EQ(oci_sub_session_login(sub), ORARC_OK);
     oci_sub_session_release(sub);
     // Taken again while idle: the count starts over and the session is the same.

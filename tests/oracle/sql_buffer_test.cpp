@@ -274,7 +274,8 @@ TEST_F(SqlBuffer, AgreesWithAWholeBufferRescanOnGeneratedScripts)
         u"\"",      u"q'",    u"Q'[",     u"]'",         u"q'!",    u"!'",      u"--",
         u"/*",      u"*/",    u"@",       u"!",          u"(",      u")",       u"<<",
         u">>",      u",",     u"\u3000",  u"\U0001F600", u"\xD800", u"\t",      u"q",
-        u"'\n",     u"\n;",   u"q'\n",
+        u"'\n",     u"\n;",   u"q'\n",    u"\xDC00",     u"a-b",    u"N'",      u"*",
+        u"-",
     };
     std::mt19937 rng(20261214);
     std::uniform_int_distribution<size_t> pick(0, std::size(kPieces) - 1);

@@ -188,10 +188,13 @@ TEST(RegexInterface, PathologicalPatternsStopAsTooComplex)
     for (const auto& c : kCases) {
         rx_pattern* p = rx_compile(c.pattern, 0);
         ASSERT_NE(p, nullptr);
+        // Every pattern starts with the default limit; a lower one gives up the same way without
+        // spending seconds of steps.
+        EXPECT_EQ(p->step_limit, RX_DEFAULT_STEP_LIMIT);
+        rx_set_limits(p, 100000, nullptr, nullptr);
         int index = 0, length = 0;
         EXPECT_EQ(rx_search_string(p, c.text.c_str(), 0, &index, &length), RX_TOO_COMPLEX)
             << to_utf8(c.pattern);
-        rx_set_limits(p, 100000, nullptr, nullptr);
         EXPECT_EQ(rx_match_string(p, c.text.c_str()), RX_TOO_COMPLEX) << to_utf8(c.pattern);
         EXPECT_EQ(rx_search_string(p, c.matching, 0, &index, &length), RX_FOUND)
             << to_utf8(c.pattern);

@@ -133,6 +133,8 @@ TEST(RegexReplace, CallbackTextAndAbort)
 TEST(RegexReplace, TooComplexIsNotASilentNoMatch)
 {
     rx_pattern* p = rx_compile(u"(a+)+b", 0);
+    // Any step limit shows it; the default one takes seconds to spend.
+    rx_set_limits(p, 100000, nullptr, nullptr);
     std::u16string text(3000, u'a');
     rx_replace_args args{u"x", 1, nullptr, 0, nullptr, nullptr, 0};
     EXPECT_EQ(rx_replace_string(&args, p, text.c_str()), nullptr);

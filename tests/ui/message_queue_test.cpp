@@ -143,4 +143,18 @@ TEST(KeyState, TestsSetKeysAndUnknownCodesReadAsUp)
     EXPECT_EQ(GetAsyncKeyState(4096), 0);
 }
 
+TEST(KeyState, ATapBetweenTwoPollsIsSeenOnceByTheNextPoll)
+{
+    key_state_clear();
+    key_state_set(VK_ESCAPE, true);
+    key_state_set(VK_ESCAPE, false);
+    EXPECT_EQ(GetKeyState(VK_ESCAPE), 0); // the key is up and has no toggle
+    EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0x0001);
+    EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
+    key_state_set(VK_ESCAPE, true);
+    EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState(VK_ESCAPE)), 0x8001u);
+    EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState(VK_ESCAPE)), 0x8000u);
+    key_state_clear();
+}
+
 } // namespace

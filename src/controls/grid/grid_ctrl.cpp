@@ -527,9 +527,9 @@ void CGridCtrl::ResetCursor()
     CGridData* data = m_pGridData;
     data->m_cursor = {-1, -1};
     m_restoreEditFocus = FALSE;
-    m_resizeState = 0;
-    data->m_selKind = 0;
-    data->m_mouseSelState = 0;
+    m_resizeState = GRID_RESIZE_NONE;
+    data->m_selKind = GRID_SEL_CELLS;
+    data->m_mouseSelState = GRID_MOUSE_SEL_NONE;
     data->m_selStart = {-1, -1};
     data->m_selEnd = {-1, -1};
 }

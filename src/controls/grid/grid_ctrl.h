@@ -21,6 +21,13 @@ class CEditCtrl;
 class CEditData;
 class CMeasureDC;
 
+// m_resizeState: a column border pressed, then dragged with the drag line shown.
+enum GridResizeState : int {
+    GRID_RESIZE_NONE,
+    GRID_RESIZE_PRESSED,
+    GRID_RESIZE_DRAGGING,
+};
+
 // Style bits (m_style)
 inline constexpr UINT GS_COLHEADER = 0x00000001;
 inline constexpr UINT GS_ROWHEADER = 0x00000002;
@@ -193,7 +200,7 @@ public:
     void SelectColumnsFromHeader(int col);
     BOOL IsWholeColumnSelected(int col);
     // Mouse selection: kind 0 cells, 1 rows, 2 columns.
-    void BeginDragSelect(int kind);
+    void BeginDragSelect(GridSelKind kind);
     void DragSelectTo(int x, int y);
 
     // Hit tests in client coordinates. Mode 1 also finds cells beyond the cell area.
@@ -298,7 +305,7 @@ public:
     int m_avgCharWidth = 9;
     int m_digitWidth = 0;
     int m_visibleRows = 0;
-    int m_resizeState = 0;
+    GridResizeState m_resizeState = GRID_RESIZE_NONE;
     int m_resizeCol = 0;
     int m_resizeStartX = 0;
     int m_resizeStartY = 0;

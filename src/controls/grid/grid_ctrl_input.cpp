@@ -86,10 +86,10 @@ LRESULT CGridCtrl::SetCursorCell(POINT* cell, BOOL extend, BOOL keepSelection)
     cell->x = std::clamp<LONG>(cell->x, 0, std::max(0, cols - 1));
     cell->y = std::clamp<LONG>(cell->y, 0, std::max(0, rows - 1));
 
-    bool extending = extend && (ShiftDown() || data->m_mouseSelState == 2);
+    bool extending = extend && (ShiftDown() || data->m_mouseSelState == GRID_MOUSE_SEL_DRAGGING);
     if (extending) {
         if (data->m_selStart.y == -1) {
-            data->m_selKind = 0;
+            data->m_selKind = GRID_SEL_CELLS;
             data->m_selAnchor = old;
         }
     } else if (!keepSelection) {
@@ -255,7 +255,7 @@ void CGridCtrl::ClearSelection(BOOL notify)
         InvalidateRange(&first, &second);
     data->m_selStart.y = -1;
     data->m_selEnd.y = -1;
-    data->m_selKind = 0;
+    data->m_selKind = GRID_SEL_CELLS;
     if (notify)
         SendToParent(WM_GRID_SELCLEARED);
 }
@@ -279,10 +279,10 @@ void CGridCtrl::ExtendSelection(int col, int row)
         data->m_selStart = anchor;
         data->m_selEnd = {col, row};
     }
-    if (data->m_selKind == 1) {
+    if (data->m_selKind == GRID_SEL_ROWS) {
         data->m_selStart.x = 0;
         data->m_selEnd.x = cols - 1;
-    } else if (data->m_selKind == 2) {
+    } else if (data->m_selKind == GRID_SEL_COLUMNS) {
         data->m_selStart.y = 0;
         data->m_selEnd.y = rows - 1;
     }
@@ -523,12 +523,12 @@ BOOL CGridCtrl::IsWholeColumnSelected(int col)
     return col >= left && col <= right && top == 0 && bottom == m_pGridData->GetRowCount() - 1;
 }
 
-void CGridCtrl::BeginDragSelect(int kind)
+void CGridCtrl::BeginDragSelect(GridSelKind kind)
 {
     if (!(m_style & GS_MULTISELECT))
         return;
     CGridData* data = m_pGridData;
-    data->m_mouseSelState = 1;
+    data->m_mouseSelState = GRID_MOUSE_SEL_PRESSED;
     data->m_selKind = kind;
     if (data->m_selStart.y == -1)
         data->m_selAnchor = data->m_cursor;
@@ -541,9 +541,9 @@ void CGridCtrl::DragSelectTo(int x, int y)
     CGridData* data = m_pGridData;
     POINT cell;
     HitTestCell(&cell, 1, x, y);
-    if (data->m_selKind == 1)
+    if (data->m_selKind == GRID_SEL_ROWS)
         cell.x = data->m_cursor.x;
-    else if (data->m_selKind == 2)
+    else if (data->m_selKind == GRID_SEL_COLUMNS)
         cell.y = data->m_cursor.y;
     SetCursorCell(&cell, TRUE, FALSE);
 }
@@ -629,12 +629,12 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point)
     int col = HitTestColHeader(point.x, point.y);
     if (row >= 0) {
         SelectRowsFromHeader(row);
-        BeginDragSelect(1);
+        BeginDragSelect(GRID_SEL_ROWS);
         return;
     }
     if (col >= 0) {
         SelectColumnsFromHeader(col);
-        BeginDragSelect(2);
+        BeginDragSelect(GRID_SEL_COLUMNS);
         return;
     }
     if (IsInCorner(point.x, point.y)) {
@@ -645,9 +645,9 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point)
     HitTestCell(&cell, 0, point.x, point.y);
     if (cell.x >= 0 && cell.y >= 0 && cell.x < m_pGridData->GetColCount() &&
         cell.y < m_pGridData->GetRowCount()) {
-        m_pGridData->m_selKind = 0;
+        m_pGridData->m_selKind = GRID_SEL_CELLS;
         SetCursorCell(&cell, TRUE, FALSE);
-        BeginDragSelect(0);
+        BeginDragSelect(GRID_SEL_CELLS);
         CScrollWnd::OnLButtonDown(flags, point);
     }
 }
@@ -655,15 +655,15 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point)
 void CGridCtrl::OnMouseMove(UINT flags, CPoint point)
 {
     CGridData* data = m_pGridData;
-    if (m_resizeState == 1) {
-        m_resizeState = 2;
+    if (m_resizeState == GRID_RESIZE_PRESSED) {
+        m_resizeState = GRID_RESIZE_DRAGGING;
         TrackColumnResize(TRUE, point.x);
         SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
-    } else if (m_resizeState == 2) {
+    } else if (m_resizeState == GRID_RESIZE_DRAGGING) {
         TrackColumnResize(FALSE, point.x);
-    } else if (data->m_mouseSelState == 1) {
-        data->m_mouseSelState = 2;
-    } else if (data->m_mouseSelState == 2) {
+    } else if (data->m_mouseSelState == GRID_MOUSE_SEL_PRESSED) {
+        data->m_mouseSelState = GRID_MOUSE_SEL_DRAGGING;
+    } else if (data->m_mouseSelState == GRID_MOUSE_SEL_DRAGGING) {
         DragSelectTo(point.x, point.y);
     } else if (HitTestColBorder(point.x, point.y) < 0 && (m_style & GS_HEADERTIPS)) {
         TrackHeaderTip(point);
@@ -674,13 +674,13 @@ void CGridCtrl::OnMouseMove(UINT flags, CPoint point)
 void CGridCtrl::OnLButtonUp(UINT flags, CPoint point)
 {
     CGridData* data = m_pGridData;
-    if (m_resizeState != 0)
+    if (m_resizeState != GRID_RESIZE_NONE)
         EndColumnResize(point.x);
-    if (data->m_mouseSelState != 0) {
+    if (data->m_mouseSelState != GRID_MOUSE_SEL_NONE) {
         KillTimer(kGridTimerDragSelect);
         if (CWnd::GetCapture() == this)
             ReleaseCapture();
-        data->m_mouseSelState = 0;
+        data->m_mouseSelState = GRID_MOUSE_SEL_NONE;
     }
     HitTestColBorder(point.x, point.y);
     CScrollWnd::OnLButtonUp(flags, point);
@@ -690,9 +690,9 @@ void CGridCtrl::OnTimer(UINT_PTR id)
 {
     CGridData* data = m_pGridData;
     if (id == kGridTimerDragSelect) {
-        if (data->m_mouseSelState == 1) {
-            data->m_mouseSelState = 2;
-        } else if (data->m_mouseSelState == 2) {
+        if (data->m_mouseSelState == GRID_MOUSE_SEL_PRESSED) {
+            data->m_mouseSelState = GRID_MOUSE_SEL_DRAGGING;
+        } else if (data->m_mouseSelState == GRID_MOUSE_SEL_DRAGGING) {
             POINT mouse;
             GetCursorPos(&mouse);
             ScreenToClient(&mouse);
@@ -713,10 +713,10 @@ void CGridCtrl::OnTimer(UINT_PTR id)
         GetViewClientRect(&client);
         bool inside = mouse.x >= client.left && mouse.x < client.right && mouse.y >= client.top &&
                       mouse.y < client.bottom;
-        if (!inside && m_resizeState == 1) {
-            m_resizeState = 2;
+        if (!inside && m_resizeState == GRID_RESIZE_PRESSED) {
+            m_resizeState = GRID_RESIZE_DRAGGING;
             TrackColumnResize(TRUE, mouse.x);
-        } else if (!inside && m_resizeState == 2) {
+        } else if (!inside && m_resizeState == GRID_RESIZE_DRAGGING) {
             TrackColumnResize(FALSE, mouse.x);
         }
         return;
@@ -784,7 +784,7 @@ void CGridCtrl::OnRButtonDown(UINT flags, CPoint point)
         HitTestCell(&cell, 0, point.x, point.y);
         if (cell.x >= 0 && cell.y >= 0 && cell.x < data->GetColCount() &&
             cell.y < data->GetRowCount() && !data->IsInSelection(cell.y, cell.x)) {
-            data->m_selKind = 0;
+            data->m_selKind = GRID_SEL_CELLS;
             SetCursorCell(&cell, TRUE, FALSE);
         }
     }
@@ -901,7 +901,7 @@ void CGridCtrl::OnSysKeyDown(UINT nChar, UINT repCnt, UINT flags)
 void CGridCtrl::OnChar(UINT nChar, UINT repCnt, UINT flags)
 {
     CGridData* data = m_pGridData;
-    if (data->m_mouseSelState == 2)
+    if (data->m_mouseSelState == GRID_MOUSE_SEL_DRAGGING)
         return;
     if ((GetKeyState(VK_CONTROL) & 0x8000) != 0) {
         if (!(m_style & GS_CTRLKEYS))

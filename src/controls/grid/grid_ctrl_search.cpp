@@ -76,7 +76,7 @@ void CGridCtrl::BeginColumnResize(int col, CPoint point)
     m_resizeCol = col;
     m_resizeStartX = point.x;
     m_resizeStartY = point.y;
-    m_resizeState = 1;
+    m_resizeState = GRID_RESIZE_PRESSED;
     SetCapture();
     SetTimer(kGridTimerColResize, kColResizeMs);
 }
@@ -101,7 +101,7 @@ void CGridCtrl::TrackColumnResize(BOOL first, int x)
 
 void CGridCtrl::EndColumnResize(int x)
 {
-    if (m_resizeState == 2) {
+    if (m_resizeState == GRID_RESIZE_DRAGGING) {
         int width = GetColWidth(m_resizeCol) + x - m_resizeStartX;
         if (width < m_minColWidth)
             width = m_minColWidth;
@@ -113,7 +113,7 @@ void CGridCtrl::EndColumnResize(int x)
     KillTimer(kGridTimerColResize);
     if (CWnd::GetCapture() == this)
         ReleaseCapture();
-    m_resizeState = 0;
+    m_resizeState = GRID_RESIZE_NONE;
     m_dragLineRect = RECT{0, 0, 0, 0};
     UpdateEditorPos();
 }

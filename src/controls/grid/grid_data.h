@@ -33,6 +33,20 @@ inline constexpr int GRID_CELL_NUMBER = 0;
 inline constexpr int GRID_CELL_TEXT = 1;
 inline constexpr int GRID_CELL_PADDED_TEXT = 2;
 
+// m_mouseSelState: how far a selection with the mouse has gone.
+enum GridMouseSelState : int {
+    GRID_MOUSE_SEL_NONE,     // no button held over the cells or headers
+    GRID_MOUSE_SEL_PRESSED,  // pressed; the next move or timer tick starts the drag
+    GRID_MOUSE_SEL_DRAGGING, // the selection follows the mouse, scrolling outside the cells
+};
+
+// m_selKind: what a selection covers between its start and its end.
+enum GridSelKind : int {
+    GRID_SEL_CELLS,   // the rectangle of cells
+    GRID_SEL_ROWS,    // whole rows, chosen on the row headers
+    GRID_SEL_COLUMNS, // whole columns, chosen on the column headers
+};
+
 // GridCalcType: the kinds of statistics.
 inline constexpr int GRID_CALC_SUM = 0;
 inline constexpr int GRID_CALC_AVERAGE = 1;
@@ -150,8 +164,8 @@ public:
 
     COLORREF m_defTextColor = 0;
     POINT m_cursor = {0, 0};
-    int m_mouseSelState = 0;
-    int m_selKind = 0;
+    GridMouseSelState m_mouseSelState = GRID_MOUSE_SEL_NONE;
+    GridSelKind m_selKind = GRID_SEL_CELLS;
     POINT m_selAnchor = {-1, -1};
     POINT m_selStart = {-1, -1};
     POINT m_selEnd = {-1, -1};

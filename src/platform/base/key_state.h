@@ -9,9 +9,10 @@
 
 using SHORT = std::int16_t;
 
-// 0x8000 set when the key is down now; 0 otherwise. Unknown codes read as up.
+// 0x8000 set when the key is down now; 0x0001 set when it was pressed since the previous call
+// for it (the call clears that). Unknown codes read as up.
 SHORT GetAsyncKeyState(int vk);
-// The same table: this layer keeps no separate per-message snapshot.
+// Only the down bit of the same table: this layer keeps no per-message snapshot or toggles.
 SHORT GetKeyState(int vk);
 
 // Feeding: the event filter reports each press and release; tests set the keys they need.

@@ -232,9 +232,13 @@ CComboBox::SubclassProc CComboBox::Subclass(SubclassProc proc)
 LRESULT CComboBox::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SETTEXT && m_edit) {
+        const WCHAR* text = reinterpret_cast<const WCHAR*>(lParam);
         m_settingEdit = true;
-        m_edit->SetWindowText(reinterpret_cast<const WCHAR*>(lParam));
+        m_edit->SetWindowText(text);
         m_settingEdit = false;
+        // The drop-down's text is its edit part's: a text set by code (a chosen item too) is
+        // what GetWindowText reads next.
+        ImplOf(this)->text = text != nullptr ? text : u"";
         return TRUE;
     }
     // The user edited the drop-down's text.

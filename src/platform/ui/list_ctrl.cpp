@@ -46,6 +46,18 @@ int CListCtrl::InsertColumn(int column, const WCHAR* heading, int format, int wi
     return column;
 }
 
+BOOL CListCtrl::DeleteColumn(int column)
+{
+    if (column < 0 || column >= GetColumnCount())
+        return FALSE;
+    m_columns.erase(m_columns.begin() + column);
+    for (Row& row : m_rows)
+        if (static_cast<int>(row.texts.size()) > column)
+            row.texts.erase(row.texts.begin() + column);
+    Invalidate();
+    return TRUE;
+}
+
 BOOL CListCtrl::SetColumnWidth(int column, int width)
 {
     if (column < 0 || column >= GetColumnCount())
@@ -313,6 +325,20 @@ void CListCtrl::OnLButtonDblClk(UINT, CPoint point)
 {
     if (point.y >= HeaderHeight())
         Notify(NM_DBLCLK, HitTest(point), 0, 0, 0);
+}
+
+void CListCtrl::OnRButtonDown(UINT, CPoint point)
+{
+    SetFocus();
+    const int row = point.y >= HeaderHeight() ? HitTest(point) : -1;
+    if (row >= 0 && (GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) == 0)
+        ChooseRow(row, false);
+}
+
+void CListCtrl::OnRButtonUp(UINT, CPoint point)
+{
+    if (point.y >= HeaderHeight())
+        Notify(NM_RCLICK, HitTest(point), 0, 0, 0);
 }
 
 void CListCtrl::OnKeyDown(UINT nChar, UINT, UINT)

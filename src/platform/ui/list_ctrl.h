@@ -40,6 +40,8 @@ inline constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 // A double click on a row (iItem) or below the rows (-1).
 inline constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
+// A right click on a row (iItem, chosen first unless already selected) or below the rows (-1).
+inline constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
 
 struct NMLISTVIEW {
     NMHDR hdr;
@@ -65,6 +67,8 @@ public:
     int InsertColumn(int column, const WCHAR* heading, int format = 0, int width = -1);
     // The number of columns, as the list's header reports it.
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
+    // The rows lose the column's texts.
+    BOOL DeleteColumn(int column);
     BOOL SetColumnWidth(int column, int width);
     int GetColumnWidth(int column) const;
     // The LVCFMT_ alignment the column was made with; -1 for no such column.
@@ -101,6 +105,8 @@ protected:
     void OnPaint() override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
     UINT OnGetDlgCode() override;

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -47,6 +48,7 @@ struct QueuedCall {
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 std::mutex g_queue_lock;
+std::condition_variable g_queue_cv;
 std::deque<QueuedCall> g_queue;
 bool g_shutting_down = false;
 std::atomic<QObject*> g_dispatcher{nullptr};
@@ -108,6 +110,7 @@ bool Enqueue(QueuedCall item)
             return false;
         g_queue.push_back(std::move(item));
     }
+    g_queue_cv.notify_all();
     QCoreApplication::postEvent(dispatcher, new QEvent(kWakeEvent));
     return true;
 }
@@ -160,6 +163,26 @@ bool IsUiThread()
 bool InInputOnlyPump()
 {
     return g_in_pump;
+}
+
+void WaitServingQueuedCalls(const std::function<bool()>& done)
+{
+    constexpr auto kPoll = std::chrono::milliseconds(5);
+    while (!done()) {
+        QueuedCall item;
+        {
+            std::unique_lock<std::mutex> guard(g_queue_lock);
+            if (g_queue.empty()) {
+                g_queue_cv.wait_for(guard, kPoll);
+                continue;
+            }
+            item = std::move(g_queue.front());
+            g_queue.pop_front();
+        }
+        LRESULT result = item.run();
+        if (item.reply)
+            item.reply->Finish(result);
+    }
 }
 
 bool RunOnUiThread(const std::function<LRESULT()>& call, LRESULT* result)

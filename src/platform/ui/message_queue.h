@@ -13,6 +13,11 @@
 // layer is not set up or the program is shutting down.
 bool RunOnUiThread(const std::function<LRESULT()>& call, LRESULT* result);
 
+// Waits on the UI thread until done() holds, running meanwhile the calls and messages that
+// workers queue (and nothing else), so that the worker waited for may still ask the UI thread.
+// done() is polled at least every few milliseconds.
+void WaitServingQueuedCalls(const std::function<bool()>& done);
+
 // 0 when the handle names no window (or the program is shutting down).
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // FALSE when the handle names no window.

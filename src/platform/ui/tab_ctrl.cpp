@@ -109,15 +109,41 @@ int CTabCtrl::SetMinTabWidth(int width)
     return old;
 }
 
+int CTabCtrl::RowHeight() const
+{
+    if (m_hWnd == nullptr)
+        return 0;
+    CClientDC dc(const_cast<CTabCtrl*>(this));
+    dc.SelectObject(GetFont());
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    return tm.tmHeight + 2 * m_padding.cy;
+}
+
+void CTabCtrl::AdjustRect(BOOL larger, RECT* rect) const
+{
+    constexpr int kBorder = 2;
+    const int top = RowHeight() + kBorder;
+    if (larger) {
+        rect->left -= kBorder;
+        rect->right += kBorder;
+        rect->top -= top;
+        rect->bottom += kBorder;
+        return;
+    }
+    rect->left += kBorder;
+    rect->right = std::max(rect->left, rect->right - kBorder);
+    rect->top += top;
+    rect->bottom = std::max(rect->top, rect->bottom - kBorder);
+}
+
 void CTabCtrl::Relayout()
 {
     if (m_hWnd == nullptr)
         return;
     CClientDC dc(this);
     dc.SelectObject(GetFont());
-    TEXTMETRIC tm{};
-    dc.GetTextMetrics(&tm);
-    const int height = tm.tmHeight + 2 * m_padding.cy;
+    const int height = RowHeight();
     int x = 0;
     for (Item& item : m_items) {
         int width = dc.GetTextExtent(item.text.c_str(), static_cast<int>(item.text.size())).cx +

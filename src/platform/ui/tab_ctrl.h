@@ -41,6 +41,9 @@ public:
     BOOL GetItemRect(int index, RECT* rect) const;
     // The tab under the point (client coordinates), or -1.
     int HitTest(TCHITTESTINFO* info) const;
+    // larger FALSE: the display area below the tab row inside a window rectangle; TRUE: the
+    // window rectangle around a display area.
+    void AdjustRect(BOOL larger, RECT* rect) const;
     void SetPadding(CSize padding);
     int SetMinTabWidth(int width);
 
@@ -50,6 +53,7 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnSize(UINT type, int cx, int cy) override;
     void Relayout();
+    int RowHeight() const;
     BOOL NotifyParent(UINT code);
 
 private:

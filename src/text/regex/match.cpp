@@ -224,274 +224,322 @@ int backtrack(Ctx& c, int32_t base)
     }
 }
 
+// The zero-width tests that look only at the text around the position.
+bool at_assertion(const rx_text_ops* ops, const rx_frame* f, const rx_node* n)
+{
+    uint32_t cp = rx_cp(f->cur);
+    bool at_text_start = f->pos.row == 0 && f->pos.col == 0;
+    switch (n->kind) {
+    case RX_NODE_LINE_START:
+        return at_text_start || prev_cp(ops, f) == '\n';
+    case RX_NODE_TEXT_START:
+        return at_text_start;
+    case RX_NODE_LINE_END:
+        return cp == 0 || cp == '\n';
+    case RX_NODE_TEXT_END_NL: {
+        if (cp != '\n')
+            return cp == 0 && prev_cp(ops, f) != '\n';
+        rx_pos q = f->pos;
+        const WCHAR* s = f->cur;
+        rx_step(ops, &q, &s);
+        return *s == 0;
+    }
+    case RX_NODE_TEXT_END:
+        return cp == 0;
+    case RX_NODE_WORD_BOUNDARY:
+    case RX_NODE_NOT_WORD_BOUNDARY:
+        return (rx_is_word(cp) != rx_is_word(prev_cp(ops, f))) ==
+               (n->kind == RX_NODE_WORD_BOUNDARY);
+    case RX_NODE_RANGE_START:
+        return ops->range_start && ops->range_start(ops->data, f->pos);
+    case RX_NODE_RANGE_END:
+        return ops->range_end && ops->range_end(ops->data, f->pos);
+    case RX_NODE_RANGE_LINE_START:
+        return ops->range_row_start && ops->range_row_start(ops->data, f->pos);
+    case RX_NODE_RANGE_LINE_END:
+        return ops->range_row_end && ops->range_row_end(ops->data, f->pos);
+    default:
+        return false;
+    }
+}
+
+// A literal, a string, any character or a class: steps over the text it matched.
+bool match_chars(const rx_text_ops* ops, rx_frame* f, const rx_node* n)
+{
+    if (n->kind != RX_NODE_STRING) {
+        if (!single_matches(n, rx_cp(f->cur)))
+            return false;
+        step(ops, f);
+        return true;
+    }
+    for (int32_t k = 0; k < n->value; ++k) {
+        uint32_t cp = rx_cp(f->cur);
+        if (cp == 0 || fold(cp, n->flags) != n->str[k])
+            return false;
+        step(ops, f);
+    }
+    return true;
+}
+
+// The node functions below answer 1 to go on along `way`, 0 to backtrack, or a negative
+// give-up code. One that pushes a frame leaves the frame it was given behind as the saved one.
+
+// The first-unit table may choose the way at once; otherwise both ways stay open.
+int take_branch(Ctx& c, const rx_frame* f, const rx_node* n, const rx_node*& way)
+{
+    uint32_t cp = rx_cp(f->cur);
+    if (n->table && cp < 0x80) {
+        int bits = n->table[cp >> 2] >> (2 * (cp & 3)) & 3;
+        if (bits == 0)
+            return 0;
+        if (bits != 3) {
+            way = bits == 1 ? n->next : n->alt;
+            return 1;
+        }
+    }
+    if (int r = push(c))
+        return r;
+    return 1;
+}
+
+// A repeat of one character: takes as many (greedy) or as few (lazy) as it may at once and
+// saves a frame that backtrack gives back or takes one more character from.
+int match_repeat(Ctx& c, rx_frame* f, const rx_node* n)
+{
+    const rx_node* item = n->sub;
+    int32_t count = 0;
+    bool lazy = n->flags & RX_RF_LAZY;
+    int32_t want = lazy ? n->value : n->max;
+    while ((want < 0 || count < want) && single_matches(item, rx_cp(f->cur))) {
+        step(c.ops, f);
+        ++count;
+    }
+    c.steps += count;
+    if (count < n->value)
+        return 0;
+    bool more = lazy ? (n->max < 0 || count < n->max) : count > n->value;
+    if (!more || (n->flags & RX_RF_POSSESSIVE))
+        return 1;
+    f->count = count;
+    if (int r = push(c))
+        return r;
+    return 1;
+}
+
+void close_group(const rx_text_ops* ops, rx_frame* f, int32_t g)
+{
+    rx_submatch& sm = f->sub[g];
+    rx_pos from = f->open[g];
+    sm.start_row = from.row;
+    sm.start_col = from.col;
+    sm.end_row = f->pos.row;
+    sm.end_col = f->pos.col;
+    sm.length =
+        from.row == f->pos.row ? f->pos.col - from.col : ops->distance(ops->data, from, f->pos);
+    f->last_closed = g;
+}
+
+// A loop whose body may match nothing: its entry leaves a mark, and its check fails an
+// iteration that has not moved since that mark, so the loop cannot spin in place.
+int check_loop(Ctx& c, const rx_frame* f, const rx_node* n)
+{
+    rx_pattern* p = c.pat;
+    if (n->value == 1) {
+        if (int r = push(c))
+            return r;
+        p->stack[p->stack_top - 1].node = n->sub;
+        return 1;
+    }
+    bool moved = true;
+    int32_t scanned = 0;
+    for (int32_t k = p->stack_top - 1; k >= 0; --k, ++scanned) {
+        if (p->stack[k].node == n) {
+            moved = !(p->stack[k].pos == f->pos);
+            break;
+        }
+    }
+    c.steps += scanned / 16;
+    if (!moved)
+        return 0;
+    if (int r = push(c))
+        return r;
+    return 1;
+}
+
+// Lookahead, lookbehind and atomic groups run their body as a nested match; a positive one
+// takes over the nested run's groups.
+int match_lookaround(Ctx& c, const rx_frame* f, const rx_node* n, const rx_node*& way)
+{
+    rx_pattern* p = c.pat;
+    bool behind = n->kind == RX_NODE_LOOKBEHIND || n->kind == RX_NODE_NEG_LOOKBEHIND;
+    bool negative = n->kind == RX_NODE_NEG_LOOKAHEAD || n->kind == RX_NODE_NEG_LOOKBEHIND;
+    way = n->sub->next;
+    rx_pos from = f->pos;
+    if (behind) {
+        for (int32_t k = 0; k < n->value; ++k) {
+            if (from.row == 0 && from.col == 0)
+                return negative ? 1 : 0;
+            c.ops->prev(c.ops->data, &from);
+        }
+    }
+    int32_t at = p->stack_top;
+    int r = nested(c, n->next, behind ? &from : nullptr);
+    if (r < 0)
+        return r;
+    if (r == 1 && !negative) {
+        adopt(c, at, n->kind != RX_NODE_ATOMIC);
+        return 1;
+    }
+    p->stack_top = at;
+    return negative && r == 0 ? 1 : 0;
+}
+
+// A conditional group takes its yes way when a group has matched, a recursion is running or a
+// nested assertion holds.
+int match_condition(Ctx& c, const rx_frame* f, const rx_node* n, const rx_node*& way)
+{
+    rx_pattern* p = c.pat;
+    const rx_node* cond = n->sub;
+    bool yes = false;
+    switch (cond->kind) {
+    case RX_NODE_COND_GROUP:
+        yes = group_taken(f, p, cond->value);
+        break;
+    case RX_NODE_COND_NAME:
+        for (int32_t g = 0; g < p->group_count && !yes; ++g)
+            yes = p->group_names[g] &&
+                  std::u16string_view(p->group_names[g]) == std::u16string_view(cond->name) &&
+                  f->sub[g].length >= 0;
+        break;
+    case RX_NODE_COND_RECURSION:
+        yes = cond->value == 0 ? f->rec_group >= 0 : f->rec_group == cond->value;
+        break;
+    default: {
+        int32_t at = p->stack_top;
+        int r = nested(c, cond, nullptr);
+        if (r < 0)
+            return r;
+        p->stack_top = at;
+        yes = r == 1;
+        break;
+    }
+    }
+    way = yes ? n->alt : n->next;
+    return 1;
+}
+
+// A call of a group (or of the whole pattern): a new frame remembers its caller.
+int enter_recursion(Ctx& c, const rx_node* n, const rx_node*& way)
+{
+    rx_pattern* p = c.pat;
+    if (int r = push(c))
+        return r;
+    rx_frame* f = &p->stack[p->stack_top];
+    f->rec_group = n->value;
+    f->caller = p->stack_top - 1;
+    way = n->value == 0 ? p->root : p->group_starts[n->value - 1]->next;
+    return 1;
+}
+
+// At the end of a called group (or of the whole pattern) the frame takes back its caller's
+// groups and goes on after the call; false when the frame is not at such an end.
+bool return_from_recursion(const rx_pattern* p, rx_frame* f)
+{
+    const rx_node* n = f->node;
+    bool at_end = (n == nullptr && f->rec_group == 0) ||
+                  (n && n->kind == RX_NODE_GROUP_CLOSE && n->value == f->rec_group - 1);
+    if (f->rec_group < 0 || !at_end)
+        return false;
+    const rx_frame* caller = &p->stack[f->caller];
+    std::memcpy(f->sub, caller->sub, sizeof(rx_submatch) * p->group_count);
+    std::memcpy(f->open, caller->open, sizeof f->open);
+    f->last_closed = caller->last_closed;
+    f->node = caller->node->next;
+    f->rec_group = caller->rec_group;
+    f->caller = caller->caller;
+    return true;
+}
+
+int match_node(Ctx& c, rx_frame* f, const rx_node* n, const rx_node*& way)
+{
+    switch (n->kind) {
+    case RX_NODE_EMPTY:
+        return 1;
+    case RX_NODE_BRANCH:
+        return take_branch(c, f, n, way);
+    case RX_NODE_CHAR:
+    case RX_NODE_STRING:
+    case RX_NODE_ANY:
+    case RX_NODE_ANY_NL:
+    case RX_NODE_CLASS:
+        return match_chars(c.ops, f, n);
+    case RX_NODE_REPEAT:
+        return match_repeat(c, f, n);
+    case RX_NODE_BACKREF:
+        return match_backref(c, f, n->value, n->flags);
+    case RX_NODE_NAMED_BACKREF:
+        return match_backref(c, f, group_by_name(c.pat, n->name), n->flags);
+    case RX_NODE_LINE_START:
+    case RX_NODE_TEXT_START:
+    case RX_NODE_LINE_END:
+    case RX_NODE_TEXT_END_NL:
+    case RX_NODE_TEXT_END:
+    case RX_NODE_WORD_BOUNDARY:
+    case RX_NODE_NOT_WORD_BOUNDARY:
+    case RX_NODE_RANGE_START:
+    case RX_NODE_RANGE_END:
+    case RX_NODE_RANGE_LINE_START:
+    case RX_NODE_RANGE_LINE_END:
+        return at_assertion(c.ops, f, n);
+    case RX_NODE_GROUP_OPEN:
+        f->open[n->value] = f->pos;
+        return 1;
+    case RX_NODE_GROUP_CLOSE:
+        close_group(c.ops, f, n->value);
+        return 1;
+    case RX_NODE_LOOP_CHECK:
+        return check_loop(c, f, n);
+    case RX_NODE_LOOKAHEAD:
+    case RX_NODE_NEG_LOOKAHEAD:
+    case RX_NODE_ATOMIC:
+    case RX_NODE_LOOKBEHIND:
+    case RX_NODE_NEG_LOOKBEHIND:
+        return match_lookaround(c, f, n, way);
+    case RX_NODE_COND:
+        return match_condition(c, f, n, way);
+    case RX_NODE_KEEP:
+        f->match_start = f->pos;
+        return 1;
+    case RX_NODE_RECURSE:
+        return enter_recursion(c, n, way);
+    default: // RX_NODE_SUB_END outside a nested run
+        return 0;
+    }
+}
+
 int exec(Ctx& c, int32_t base)
 {
     rx_pattern* p = c.pat;
-    const rx_text_ops* ops = c.ops;
     for (;;) {
         if (++c.steps > c.limit)
             return RX_TOO_COMPLEX;
         if ((c.steps & kCancelInterval) == 0 && p->cancel && p->cancel(p->cancel_data))
             return RX_CANCELLED;
         rx_frame* f = &p->stack[p->stack_top];
-        const rx_node* n = f->node;
-        if (f->rec_group >= 0 &&
-            ((n == nullptr && f->rec_group == 0) ||
-             (n && n->kind == RX_NODE_GROUP_CLOSE && n->value == f->rec_group - 1))) {
-            const rx_frame* caller = &p->stack[f->caller];
-            std::memcpy(f->sub, caller->sub, sizeof(rx_submatch) * p->group_count);
-            std::memcpy(f->open, caller->open, sizeof f->open);
-            f->last_closed = caller->last_closed;
-            f->node = caller->node->next;
-            f->rec_group = caller->rec_group;
-            f->caller = caller->caller;
+        if (return_from_recursion(p, f))
             continue;
-        }
-        if (n == nullptr)
+        const rx_node* n = f->node;
+        if (n == nullptr || (n->kind == RX_NODE_SUB_END && c.depth > 0))
             return 1;
         const rx_node* way = n->prefer_alt ? n->alt : n->next;
-        bool ok = true;
-        uint32_t cp = rx_cp(f->cur);
-        switch (n->kind) {
-        case RX_NODE_EMPTY:
-            break;
-        case RX_NODE_BRANCH:
-            if (n->table && cp < 0x80) {
-                int bits = n->table[cp >> 2] >> (2 * (cp & 3)) & 3;
-                if (bits == 0) {
-                    ok = false;
-                    break;
-                }
-                if (bits != 3) {
-                    way = bits == 1 ? n->next : n->alt;
-                    break;
-                }
-            }
-            if (int r = push(c))
-                return r;
-            f = &p->stack[p->stack_top];
-            break;
-        case RX_NODE_CHAR:
-            ok = cp != 0 && fold(cp, n->flags) == static_cast<uint32_t>(n->value);
-            if (ok)
-                step(ops, f);
-            break;
-        case RX_NODE_STRING:
-            for (int32_t k = 0; k < n->value && ok; ++k) {
-                cp = rx_cp(f->cur);
-                ok = cp != 0 && fold(cp, n->flags) == n->str[k];
-                if (ok)
-                    step(ops, f);
-            }
-            break;
-        case RX_NODE_ANY:
-        case RX_NODE_ANY_NL:
-        case RX_NODE_CLASS:
-            ok = single_matches(n, cp);
-            if (ok)
-                step(ops, f);
-            break;
-        case RX_NODE_REPEAT: {
-            const rx_node* item = n->sub;
-            int32_t count = 0;
-            bool lazy = n->flags & RX_RF_LAZY;
-            int32_t want = lazy ? n->value : n->max;
-            while ((want < 0 || count < want) && single_matches(item, rx_cp(f->cur))) {
-                step(ops, f);
-                ++count;
-            }
-            c.steps += count;
-            if (count < n->value) {
-                ok = false;
-                break;
-            }
-            bool more = lazy ? (n->max < 0 || count < n->max) : count > n->value;
-            if (more && !(n->flags & RX_RF_POSSESSIVE)) {
-                f->count = count;
-                if (int r = push(c))
-                    return r;
-                f = &p->stack[p->stack_top];
-            }
-            break;
-        }
-        case RX_NODE_BACKREF:
-            ok = match_backref(c, f, n->value, n->flags);
-            break;
-        case RX_NODE_NAMED_BACKREF:
-            ok = match_backref(c, f, group_by_name(p, n->name), n->flags);
-            break;
-        case RX_NODE_LINE_START:
-            ok = (f->pos.row == 0 && f->pos.col == 0) || prev_cp(ops, f) == '\n';
-            break;
-        case RX_NODE_TEXT_START:
-            ok = f->pos.row == 0 && f->pos.col == 0;
-            break;
-        case RX_NODE_LINE_END:
-            ok = cp == 0 || cp == '\n';
-            break;
-        case RX_NODE_TEXT_END_NL:
-            if (cp == '\n') {
-                rx_pos q = f->pos;
-                const WCHAR* s = f->cur;
-                rx_step(ops, &q, &s);
-                ok = *s == 0;
-            } else {
-                ok = cp == 0 && prev_cp(ops, f) != '\n';
-            }
-            break;
-        case RX_NODE_TEXT_END:
-            ok = cp == 0;
-            break;
-        case RX_NODE_WORD_BOUNDARY:
-        case RX_NODE_NOT_WORD_BOUNDARY:
-            ok = (rx_is_word(cp) != rx_is_word(prev_cp(ops, f))) ==
-                 (n->kind == RX_NODE_WORD_BOUNDARY);
-            break;
-        case RX_NODE_GROUP_OPEN:
-            f->open[n->value] = f->pos;
-            break;
-        case RX_NODE_GROUP_CLOSE: {
-            rx_submatch& sm = f->sub[n->value];
-            rx_pos from = f->open[n->value];
-            sm.start_row = from.row;
-            sm.start_col = from.col;
-            sm.end_row = f->pos.row;
-            sm.end_col = f->pos.col;
-            sm.length = from.row == f->pos.row ? f->pos.col - from.col
-                                               : ops->distance(ops->data, from, f->pos);
-            f->last_closed = n->value;
-            break;
-        }
-        case RX_NODE_LOOP_CHECK: {
-            if (n->value == 1) {
-                // Entry of a loop: only leaves the mark that its check looks for.
-                if (int r = push(c))
-                    return r;
-                p->stack[p->stack_top - 1].node = n->sub;
-                f = &p->stack[p->stack_top];
-                break;
-            }
-            int32_t scanned = 0;
-            for (int32_t k = p->stack_top - 1; k >= 0; --k, ++scanned) {
-                if (p->stack[k].node == n) {
-                    ok = !(p->stack[k].pos == f->pos);
-                    break;
-                }
-            }
-            c.steps += scanned / 16;
-            if (ok) {
-                if (int r = push(c))
-                    return r;
-                f = &p->stack[p->stack_top];
-            }
-            break;
-        }
-        case RX_NODE_LOOKAHEAD:
-        case RX_NODE_NEG_LOOKAHEAD:
-        case RX_NODE_ATOMIC:
-        case RX_NODE_LOOKBEHIND:
-        case RX_NODE_NEG_LOOKBEHIND: {
-            bool behind = n->kind == RX_NODE_LOOKBEHIND || n->kind == RX_NODE_NEG_LOOKBEHIND;
-            bool negative = n->kind == RX_NODE_NEG_LOOKAHEAD || n->kind == RX_NODE_NEG_LOOKBEHIND;
-            way = n->sub->next;
-            rx_pos from = f->pos;
-            bool reached = true;
-            if (behind) {
-                for (int32_t k = 0; k < n->value; ++k) {
-                    if (from.row == 0 && from.col == 0) {
-                        reached = false;
-                        break;
-                    }
-                    ops->prev(ops->data, &from);
-                }
-            }
-            if (!reached) {
-                ok = negative;
-                break;
-            }
-            int32_t at = p->stack_top;
-            int r = nested(c, n->next, behind ? &from : nullptr);
-            if (r < 0)
-                return r;
-            if (r == 1 && !negative) {
-                adopt(c, at, n->kind != RX_NODE_ATOMIC);
-            } else {
-                p->stack_top = at;
-                ok = negative ? r == 0 : false;
-            }
-            f = &p->stack[p->stack_top];
-            break;
-        }
-        case RX_NODE_SUB_END:
-            if (c.depth > 0)
-                return 1;
-            ok = false;
-            break;
-        case RX_NODE_COND: {
-            const rx_node* cond = n->sub;
-            bool yes = false;
-            switch (cond->kind) {
-            case RX_NODE_COND_GROUP:
-                yes = group_taken(f, p, cond->value);
-                break;
-            case RX_NODE_COND_NAME:
-                for (int32_t g = 0; g < p->group_count && !yes; ++g)
-                    yes =
-                        p->group_names[g] &&
-                        std::u16string_view(p->group_names[g]) == std::u16string_view(cond->name) &&
-                        f->sub[g].length >= 0;
-                break;
-            case RX_NODE_COND_RECURSION:
-                yes = cond->value == 0 ? f->rec_group >= 0 : f->rec_group == cond->value;
-                break;
-            default: {
-                int32_t at = p->stack_top;
-                int r = nested(c, cond, nullptr);
-                if (r < 0)
-                    return r;
-                p->stack_top = at;
-                f = &p->stack[at];
-                yes = r == 1;
-                break;
-            }
-            }
-            way = yes ? n->alt : n->next;
-            break;
-        }
-        case RX_NODE_RANGE_START:
-            ok = ops->range_start && ops->range_start(ops->data, f->pos);
-            break;
-        case RX_NODE_RANGE_END:
-            ok = ops->range_end && ops->range_end(ops->data, f->pos);
-            break;
-        case RX_NODE_RANGE_LINE_START:
-            ok = ops->range_row_start && ops->range_row_start(ops->data, f->pos);
-            break;
-        case RX_NODE_RANGE_LINE_END:
-            ok = ops->range_row_end && ops->range_row_end(ops->data, f->pos);
-            break;
-        case RX_NODE_KEEP:
-            f->match_start = f->pos;
-            break;
-        case RX_NODE_RECURSE: {
-            const rx_node* target = n->value == 0 ? p->root : p->group_starts[n->value - 1]->next;
-            if (int r = push(c))
-                return r;
-            f = &p->stack[p->stack_top];
-            f->rec_group = n->value;
-            f->caller = p->stack_top - 1;
-            way = target;
-            break;
-        }
-        default:
-            ok = false;
-            break;
-        }
-        if (ok) {
-            f->node = way;
+        int r = match_node(c, f, n, way);
+        if (r < 0)
+            return r;
+        if (r == 1) {
+            p->stack[p->stack_top].node = way;
             continue;
         }
-        int r = backtrack(c, base);
+        r = backtrack(c, base);
         if (r != 1)
             return r;
     }

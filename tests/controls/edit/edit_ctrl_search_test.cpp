@@ -2,6 +2,7 @@
 
 #include "platform/base/key_state.h"
 #include "support/modal_recorder.h"
+#include "text/regex/regex.h"
 
 TEST_F(EditCtrlTest, SearchSelectsHitsWrapsSilentlyAndMarksThem)
 {
@@ -125,6 +126,11 @@ TEST_F(EditCtrlTest, SearchesTheEngineGivesUpOnAreToldNotReportedAsNotFound)
     Make(u"x\n" + std::u16string(5000, u'a'));
     ModalRecorder recorder;
     const std::u16string tooComplex = u"検索パターンが複雑すぎるため検索できません";
+    // Search takes the window's compiled pattern, where a lower step limit gives up the same way
+    // as the default one in a fraction of the time; replace and delete compile their own.
+    rx_pattern* compiled = edit.m_searchCache.GetPattern(u"(a+)+b", TRUE, TRUE, TRUE);
+    ASSERT_NE(compiled, nullptr);
+    rx_set_limits(compiled, 100000, nullptr, nullptr);
     EXPECT_EQ(edit.SearchString(u"(a+)+b", 1, TRUE, TRUE, TRUE, nullptr), 1);
     EXPECT_EQ(edit.ReplaceString(u"(a+)+b", u"z", TRUE, TRUE, TRUE, FALSE, nullptr), 1);
     EXPECT_EQ(edit.DeleteMatchingLines(u"(a+)+b", TRUE, TRUE, TRUE, FALSE, nullptr, FALSE), 1);

@@ -159,7 +159,7 @@ TEST_F(GridInputTest, HeaderDragsSelectWholeRowsOrColumns)
     grid.SendMessage(WM_LBUTTONUP, 0, CellPoint(3, 4));
     EXPECT_EQ(SelStart(), (POINT{0, 2}));
     EXPECT_EQ(SelEnd(), (POINT{5, 4})) << "rows span every column";
-    EXPECT_EQ(grid.GetGridData()->m_mouseSelState, 0);
+    EXPECT_EQ(grid.GetGridData()->m_mouseSelState, GRID_MOUSE_SEL_NONE);
 
     grid.GetColExtent(1, &r);
     grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(r.left + 5, 5));

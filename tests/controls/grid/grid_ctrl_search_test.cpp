@@ -50,7 +50,7 @@ TEST_F(GridSearchTest, DraggingABorderSetsTheWidthWithAFloorOfFivePixels)
     EXPECT_EQ(grid.GetColWidth(0), 100) << "a press and release without a move changes nothing";
     DragBorder(x, x + 30);
     EXPECT_EQ(grid.GetColWidth(0), 130);
-    EXPECT_EQ(grid.m_resizeState, 0);
+    EXPECT_EQ(grid.m_resizeState, GRID_RESIZE_NONE);
     DragBorder(BorderX(1), BorderX(1) - 300);
     EXPECT_EQ(grid.GetColWidth(1), 5) << "never hidden by a drag";
 }

@@ -1,0 +1,215 @@
+// ALTER TABLE ... MODIFY col GENERATED [ALWAYS | BY DEFAULT [ON NULL]] AS IDENTITY [(options)]:
+// an identity column changes its generation and its sequence's START WITH (a number or LIMIT
+// VALUE, past the highest value stored) and INCREMENT BY; a column that is no identity column
+// cannot become one this way (ORA-30673), as on the server.
+#include <cstdlib>
+#include <optional>
+
+#include "statement.h"
+
+namespace ocilite {
+namespace {
+
+struct IdentityChange {
+    size_t column = 0; // significant index of the column name
+    bool always = true;
+    std::optional<long long> start, increment;
+    bool limit_value = false;
+};
+
+struct Reader {
+    const OCIStmt& s;
+    std::vector<const Token*> sig;
+    std::string word(size_t k) const { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; }
+    bool op(size_t k, char c) const { return k < sig.size() && is_op(s.text, *sig[k], c); }
+    std::string name(size_t k) const
+    {
+        return sig[k]->kind == Token::Quoted ? s.text.substr(sig[k]->pos + 1, sig[k]->len - 2)
+                                             : word(k);
+    }
+    // A signed whole number at k; its last index goes to last.
+    std::optional<long long> number(size_t k, size_t& last) const
+    {
+        bool negative = op(k, '-');
+        size_t at = negative ? k + 1 : k;
+        if (at >= sig.size() || sig[at]->kind != Token::Number)
+            return std::nullopt;
+        last = at;
+        long long v = std::atoll(s.text.substr(sig[at]->pos, sig[at]->len).c_str());
+        return negative ? -v : v;
+    }
+};
+
+// Reads the change after MODIFY; false when the statement is no identity change, and a
+// malformed one sets err.
+bool read_change(const Reader& r, size_t modify, IdentityChange& change, int& error, size_t& at)
+{
+    size_t k = modify + 1;
+    if (r.op(k, '('))
+        ++k;
+    change.column = k;
+    size_t gen = k + 1;
+    while (gen < r.sig.size() && r.word(gen) != "GENERATED" && !r.op(gen, ','))
+        ++gen;
+    if (r.word(gen) != "GENERATED")
+        return false;
+    k = gen + 1;
+    if (r.word(k) == "ALWAYS") {
+        ++k;
+    } else if (r.word(k) == "BY" && r.word(k + 1) == "DEFAULT") {
+        change.always = false;
+        k += 2;
+        if (r.word(k) == "ON" && r.word(k + 1) == "NULL")
+            k += 2;
+    }
+    if (r.word(k) != "AS" || r.word(k + 1) != "IDENTITY") {
+        error = 905;
+        at = k;
+        return true;
+    }
+    k += 2;
+    if (!r.op(k, '('))
+        return true;
+    for (++k; k < r.sig.size() && !r.op(k, ')'); ++k) {
+        size_t last = k;
+        if (r.word(k) == "START" && r.word(k + 1) == "WITH") {
+            if (r.word(k + 2) == "LIMIT" && r.word(k + 3) == "VALUE") {
+                change.limit_value = true;
+                k += 3;
+            } else if ((change.start = r.number(k + 2, last))) {
+                k = last;
+            }
+        } else if (r.word(k) == "INCREMENT" && r.word(k + 1) == "BY") {
+            if ((change.increment = r.number(k + 2, last)))
+                k = last;
+            if (change.increment == 0) {
+                error = 4002;
+                at = k;
+                return true;
+            }
+        }
+    }
+    return true;
+}
+
+// The arguments of the column's OCILITE_IDENTITY call in its stored definition: the text of
+// the call's span [open, close) and its sequence name, start and increment.
+struct IdentityCall {
+    size_t open = std::string::npos, close = 0;
+    std::string sequence;
+    long long start = 1, increment = 1;
+};
+
+IdentityCall identity_call(const std::string& sql, const std::string& column)
+{
+    IdentityCall call;
+    auto tokens = tokenize(sql);
+    std::vector<const Token*> sig = significant_tokens(tokens);
+    for (auto [first, end] : list_items(sql, sig)) {
+        std::string name = sig[first]->kind == Token::Quoted
+                               ? sql.substr(sig[first]->pos + 1, sig[first]->len - 2)
+                               : token_word(sql, *sig[first]);
+        if (name != column)
+            continue;
+        for (size_t k = first; k + 7 < end; ++k) {
+            if (token_word(sql, *sig[k]) != "OCILITE_IDENTITY" || !is_op(sql, *sig[k + 1], '('))
+                continue;
+            // OCILITE_IDENTITY('', 'ISEQ$$_T_C', start, increment [, 'ALWAYS'])
+            auto text = [&](size_t i) { return sql.substr(sig[i]->pos, sig[i]->len); };
+            std::string seq = text(k + 4);
+            call.sequence = seq.size() >= 2 ? seq.substr(1, seq.size() - 2) : seq;
+            size_t i = k + 6;
+            bool negative = is_op(sql, *sig[i], '-');
+            call.start = std::atoll(text(negative ? ++i : i).c_str()) * (negative ? -1 : 1);
+            i += 2;
+            negative = is_op(sql, *sig[i], '-');
+            call.increment = std::atoll(text(negative ? ++i : i).c_str()) * (negative ? -1 : 1);
+            size_t close = i;
+            while (close < end && !is_op(sql, *sig[close], ')'))
+                ++close;
+            call.open = sig[k]->pos;
+            call.close = sig[close]->pos + 1;
+            return call;
+        }
+    }
+    return call;
+}
+
+// The value LIMIT VALUE starts from: one step past the stored values furthest along.
+std::optional<long long> past_stored(Conn& c, const std::string& schema, const std::string& table,
+                                     const std::string& column, long long increment)
+{
+    std::string q = std::string("SELECT ") + (increment > 0 ? "max" : "min") + "(\"" + column +
+                    "\") FROM \"" + schema + "\".\"" + table + "\"";
+    sqlite3_stmt* st = nullptr;
+    std::optional<long long> out;
+    if (sqlite3_prepare_v2(c.db, q.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+        out = sqlite3_column_int64(st, 0) + increment;
+    sqlite3_finalize(st);
+    return out;
+}
+
+} // namespace
+
+int modify_identity(OCIStmt& s, ErrorRecord& err)
+{
+    Reader r{s, significant_tokens(s.tokens)};
+    size_t modify = 0;
+    for (size_t i = 0; i < r.sig.size() && !modify; ++i)
+        if (r.word(i) == "MODIFY")
+            modify = i;
+    if (modify < 3)
+        return 1;
+    IdentityChange change;
+    int error = 0;
+    size_t error_at = 0;
+    if (!read_change(r, modify, change, error, error_at))
+        return 1;
+    auto fail = [&](int code, size_t k, const std::string& detail = {}) {
+        s.parse_error_offset = static_cast<ub2>(
+            stmt_client_offset(s, k < r.sig.size() ? r.sig[k]->pos : s.text.size()));
+        err = ora_error(code, detail);
+        return -1;
+    };
+    if (error)
+        return fail(error, error_at);
+    Conn& c = *s.conn;
+    std::string schema = "main", table = r.name(2);
+    if (modify == 5 && r.op(3, '.')) {
+        schema = r.name(2) == c.schema ? "main" : r.name(2);
+        table = r.name(4);
+    }
+    std::string column = r.name(change.column);
+    sqlite3_stmt* st = nullptr;
+    std::string q =
+        "SELECT sql FROM \"" + schema + "\".sqlite_master WHERE type = 'table' AND name = ?1";
+    sqlite3_prepare_v2(c.db, q.c_str(), -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    std::string sql = sqlite3_step(st) == SQLITE_ROW
+                          ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                          : "";
+    sqlite3_finalize(st);
+    if (sql.empty())
+        return fail(942, 2);
+    IdentityCall call = identity_call(sql, column);
+    if (call.open == std::string::npos)
+        return fail(30673, change.column);
+    long long increment = change.increment.value_or(call.increment);
+    std::optional<long long> next = change.start;
+    if (change.limit_value)
+        next = past_stored(c, schema, table, column, increment);
+    long long start = next.value_or(call.start);
+    std::string replaced = "OCILITE_IDENTITY('', '" + call.sequence + "', " +
+                           std::to_string(start) + ", " + std::to_string(increment) +
+                           (change.always ? std::string(", ") + kAlwaysIdentity : "") + ")";
+    sql.replace(call.open, call.close - call.open, replaced);
+    std::string owner = schema == "main" ? c.schema : schema;
+    if (!store_table_definition(c, schema, table, sql, err) ||
+        !set_identity_sequence(c, owner, call.sequence, increment, next, err))
+        return -1;
+    err.clear();
+    return 0;
+}
+
+} // namespace ocilite

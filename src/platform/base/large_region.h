@@ -1,0 +1,15 @@
+// Zero-filled memory regions for data that a process writes at once and keeps as a whole (a big
+// query result): mapped on their own and, where the system offers it, backed by huge pages, so
+// that filling them costs a page fault per 2 MiB instead of one per 4 KiB. Any thread may call.
+#pragma once
+
+#include <cstddef>
+
+// Regions are multiples of this size; a request is rounded up to it.
+inline constexpr size_t kLargeRegionAlign = size_t{2} << 20;
+
+// A region of at least bytes (rounded up to kLargeRegionAlign), aligned to kLargeRegionAlign;
+// nullptr when the system refuses.
+void* AllocLargeRegion(size_t bytes);
+// Frees a region with the size it was asked for.
+void FreeLargeRegion(void* region, size_t bytes);
