@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const WCHAR* kSection = u"CONNECT_INFO";
+constexpr const WCHAR* kConnectInfoSection = u"CONNECT_INFO";
 constexpr int kLegacyEncodeVersion = 1;
 // A damaged COUNT must not make a load walk billions of keys.
 constexpr int kMaxStoredConnections = 10000;
@@ -105,21 +105,24 @@ CString CConnectInfo::GetOci7Text() const
 
 int CConnectInfoList::Load()
 {
-    const int version = GetProfileInt(kSection, u"ENCODE_VER", kLegacyEncodeVersion);
-    const int count = std::min(GetProfileInt(kSection, u"COUNT", 0), kMaxStoredConnections);
+    const int version = GetProfileInt(kConnectInfoSection, u"ENCODE_VER", kLegacyEncodeVersion);
+    const int count =
+        std::min(GetProfileInt(kConnectInfoSection, u"COUNT", 0), kMaxStoredConnections);
     for (int i = 0; i < count; ++i) {
-        CString password = GetProfileString(kSection, entry_key(u"PASSWD", i));
+        CString password = GetProfileString(kConnectInfoSection, entry_key(u"PASSWD", i));
         if (version == kLegacyEncodeVersion && !password.IsEmpty())
             password = scramble_password(unscramble_password_legacy(password));
         Add(std::make_unique<CConnectInfo>(
-            GetProfileString(kSection, entry_key(u"USER", i)),
-            GetProfileString(kSection, entry_key(u"TNS", i)), password,
-            GetProfileInt(kSection, entry_key(u"CONNECT_MODE", i), CONNECT_MODE_NORMAL),
-            GetProfileInt(kSection, entry_key(u"USE_OCI7_API", i), 0),
-            GetProfileString(kSection, entry_key(u"NOTES", i)),
-            GetProfileInt(kSection, entry_key(u"CUSTOMIZE_OPTION", i), 0),
-            GetProfileInt(kSection, entry_key(u"OPT_TEXT_BG_COLOR", i), kConnectInfoWhite),
-            GetProfileInt(kSection, entry_key(u"OPT_GRID_BG_COLOR", i), kConnectInfoWhite)));
+            GetProfileString(kConnectInfoSection, entry_key(u"USER", i)),
+            GetProfileString(kConnectInfoSection, entry_key(u"TNS", i)), password,
+            GetProfileInt(kConnectInfoSection, entry_key(u"CONNECT_MODE", i), CONNECT_MODE_NORMAL),
+            GetProfileInt(kConnectInfoSection, entry_key(u"USE_OCI7_API", i), 0),
+            GetProfileString(kConnectInfoSection, entry_key(u"NOTES", i)),
+            GetProfileInt(kConnectInfoSection, entry_key(u"CUSTOMIZE_OPTION", i), 0),
+            GetProfileInt(kConnectInfoSection, entry_key(u"OPT_TEXT_BG_COLOR", i),
+                          kConnectInfoWhite),
+            GetProfileInt(kConnectInfoSection, entry_key(u"OPT_GRID_BG_COLOR", i),
+                          kConnectInfoWhite)));
     }
     return 1;
 }
@@ -129,21 +132,23 @@ int CConnectInfoList::Save() const
     CProfileBatch batch;
     for (int i = 0; i < GetCount(); ++i) {
         const CConnectInfo& info = *GetAt(i);
-        WriteProfileString(kSection, entry_key(u"USER", i), info.m_user);
-        WriteProfileString(kSection, entry_key(u"TNS", i), info.m_tns);
-        WriteProfileString(kSection, entry_key(u"PASSWD", i), info.m_password);
-        WriteProfileInt(kSection, entry_key(u"CONNECT_MODE", i), info.m_connectMode);
-        WriteProfileInt(kSection, entry_key(u"USE_OCI7_API", i), info.m_useOci7);
-        WriteProfileString(kSection, entry_key(u"NOTES", i), info.m_notes);
-        WriteProfileInt(kSection, entry_key(u"CUSTOMIZE_OPTION", i), info.m_customize);
-        WriteProfileInt(kSection, entry_key(u"OPT_TEXT_BG_COLOR", i), info.m_textBgColor);
-        WriteProfileInt(kSection, entry_key(u"OPT_GRID_BG_COLOR", i), info.m_gridBgColor);
+        WriteProfileString(kConnectInfoSection, entry_key(u"USER", i), info.m_user);
+        WriteProfileString(kConnectInfoSection, entry_key(u"TNS", i), info.m_tns);
+        WriteProfileString(kConnectInfoSection, entry_key(u"PASSWD", i), info.m_password);
+        WriteProfileInt(kConnectInfoSection, entry_key(u"CONNECT_MODE", i), info.m_connectMode);
+        WriteProfileInt(kConnectInfoSection, entry_key(u"USE_OCI7_API", i), info.m_useOci7);
+        WriteProfileString(kConnectInfoSection, entry_key(u"NOTES", i), info.m_notes);
+        WriteProfileInt(kConnectInfoSection, entry_key(u"CUSTOMIZE_OPTION", i), info.m_customize);
+        WriteProfileInt(kConnectInfoSection, entry_key(u"OPT_TEXT_BG_COLOR", i),
+                        info.m_textBgColor);
+        WriteProfileInt(kConnectInfoSection, entry_key(u"OPT_GRID_BG_COLOR", i),
+                        info.m_gridBgColor);
     }
-    WriteProfileInt(kSection, u"COUNT", GetCount());
-    WriteProfileInt(kSection, u"ENCODE_VER", kConnectInfoEncodeVersion);
-    for (const profile_entry& entry : profile_read_section(kSection))
+    WriteProfileInt(kConnectInfoSection, u"COUNT", GetCount());
+    WriteProfileInt(kConnectInfoSection, u"ENCODE_VER", kConnectInfoEncodeVersion);
+    for (const profile_entry& entry : profile_read_section(kConnectInfoSection))
         if (entry_index(entry.key) >= GetCount())
-            WriteProfileString(kSection, entry.key.c_str(), nullptr);
+            WriteProfileString(kConnectInfoSection, entry.key.c_str(), nullptr);
     const BOOL written = batch.Commit();
     restrict_ini_file();
     return written ? 1 : 0;

@@ -15,7 +15,7 @@
 
 namespace {
 
-const WCHAR kSection[] = u"CONNECT_INFO_DLG";
+const WCHAR kConnectDlgSection[] = u"CONNECT_INFO_DLG";
 constexpr int kMinWidth = 550;
 constexpr int kMinHeight = 260;
 
@@ -89,8 +89,9 @@ BOOL CConnectInfoDlg::OnInitDialog()
     InsertConnectionListColumns(&m_list, false);
     fill_connection_list(m_passwords, &m_list);
     SetWindowTrackSize(this, CSize(kMinWidth, kMinHeight), CSize(0, 0));
-    SetWindowPos(nullptr, 0, 0, AtLeast(GetProfileInt(kSection, u"WIDTH", kMinWidth), kMinWidth),
-                 AtLeast(GetProfileInt(kSection, u"HEIGHT", kMinHeight), kMinHeight),
+    SetWindowPos(nullptr, 0, 0,
+                 AtLeast(GetProfileInt(kConnectDlgSection, u"WIDTH", kMinWidth), kMinWidth),
+                 AtLeast(GetProfileInt(kConnectDlgSection, u"HEIGHT", kMinHeight), kMinHeight),
                  SWP_NOMOVE | SWP_NOZORDER);
     return TRUE;
 }
@@ -246,7 +247,7 @@ void CConnectInfoDlg::OnDestroy()
 {
     CRect rect;
     GetWindowRect(&rect);
-    WriteProfileInt(kSection, u"WIDTH", rect.Width());
-    WriteProfileInt(kSection, u"HEIGHT", rect.Height());
+    WriteProfileInt(kConnectDlgSection, u"WIDTH", rect.Width());
+    WriteProfileInt(kConnectDlgSection, u"HEIGHT", rect.Height());
     CDialog::OnDestroy();
 }

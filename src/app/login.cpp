@@ -24,9 +24,9 @@
 
 namespace {
 
-const WCHAR kSection[] = u"LOGIN_DLG";
-constexpr int kMinWidth = 350;
-constexpr int kMinHeight = 300;
+const WCHAR kLoginSection[] = u"LOGIN_DLG";
+constexpr int kLoginMinWidth = 350;
+constexpr int kLoginMinHeight = 300;
 constexpr int kMinColumnWidth = 20;
 constexpr int kMessageUnits = 1024;
 
@@ -40,11 +40,11 @@ const ColumnKey kColumnKeys[] = {
     {u"C_MODE_WITDH", 70}, {u"C_OCI7_WITDH", 40},   {u"C_NOTES_WIDTH", 100},
 };
 
-struct ModeItem {
+struct LoginModeItem {
     const WCHAR* text;
     int mode;
 };
-const ModeItem kModes[] = {
+const LoginModeItem kLoginModes[] = {
     {u"NORMAL", CONNECT_MODE_NORMAL},
     {u"SYSDBA", CONNECT_MODE_SYSDBA},
     {u"SYSOPER", CONNECT_MODE_SYSOPER},
@@ -53,7 +53,7 @@ const ModeItem kModes[] = {
 // The list sorts in one direction for the whole run, flipped by every click.
 int g_loginSortDirection = 1;
 
-int AtLeast(int stored, int minimum)
+int LoginAtLeast(int stored, int minimum)
 {
     return static_cast<unsigned>(stored) <= static_cast<unsigned>(minimum) ? minimum : stored;
 }
@@ -173,7 +173,7 @@ BOOL CLogin::OnInitDialog()
     m_ready = true;
     if (g_oci8_available != 0) {
         int selected = 0;
-        for (const ModeItem& item : kModes) {
+        for (const LoginModeItem& item : kLoginModes) {
             int index = m_modeCombo.AddString(item.text);
             m_modeCombo.SetItemData(index, static_cast<DWORD_PTR>(item.mode));
             if (item.mode == m_connectMode)
@@ -189,16 +189,19 @@ BOOL CLogin::OnInitDialog()
     caption.Format(u"%s Ver.%s Login", m_programName.GetString(),
                    GetAppVersionString().GetString());
     SetWindowText(caption);
-    SetWindowTrackSize(this, CSize(kMinWidth, kMinHeight), CSize(0, 0));
+    SetWindowTrackSize(this, CSize(kLoginMinWidth, kLoginMinHeight), CSize(0, 0));
     CRect rect;
     GetWindowRect(&rect);
-    SetWindowPos(nullptr, 0, 0, AtLeast(GetProfileInt(kSection, u"WIDTH", kMinWidth), kMinWidth),
-                 AtLeast(GetProfileInt(kSection, u"HEIGHT", kMinHeight), kMinHeight),
-                 SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(
+        nullptr, 0, 0,
+        LoginAtLeast(GetProfileInt(kLoginSection, u"WIDTH", kLoginMinWidth), kLoginMinWidth),
+        LoginAtLeast(GetProfileInt(kLoginSection, u"HEIGHT", kLoginMinHeight), kLoginMinHeight),
+        SWP_NOMOVE | SWP_NOZORDER);
     for (int column = 0; column < 6; ++column)
-        m_list.SetColumnWidth(column, AtLeast(GetProfileInt(kSection, kColumnKeys[column].key,
-                                                            kColumnKeys[column].width),
-                                              kMinColumnWidth));
+        m_list.SetColumnWidth(column,
+                              LoginAtLeast(GetProfileInt(kLoginSection, kColumnKeys[column].key,
+                                                         kColumnKeys[column].width),
+                                           kMinColumnWidth));
     return FALSE;
 }
 
@@ -382,9 +385,9 @@ void CLogin::OnDestroy()
 {
     CRect rect;
     GetWindowRect(&rect);
-    WriteProfileInt(kSection, u"WIDTH", rect.Width());
-    WriteProfileInt(kSection, u"HEIGHT", rect.Height());
+    WriteProfileInt(kLoginSection, u"WIDTH", rect.Width());
+    WriteProfileInt(kLoginSection, u"HEIGHT", rect.Height());
     for (int column = 0; column < 6; ++column)
-        WriteProfileInt(kSection, kColumnKeys[column].key, m_list.GetColumnWidth(column));
+        WriteProfileInt(kLoginSection, kColumnKeys[column].key, m_list.GetColumnWidth(column));
     CDialog::OnDestroy();
 }

@@ -53,7 +53,7 @@ void ForgetCompletionMemory()
 
 const WCHAR kConnectSection[] = u"CONNECT_INFO";
 const WCHAR kNotConnected[] = u"未接続";
-constexpr int kMessageUnits = 4096 / 2;
+constexpr int kConnectMessageUnits = 4096 / 2;
 constexpr int kTransactionIdUnits = 1000;
 constexpr int kTransactionIdBytes = (kTransactionIdUnits + 1) * 2;
 
@@ -125,7 +125,7 @@ int KeywordCompletionThreadProc(KeywordLogin login, CString* status)
 {
     const WCHAR* types[kCotTypeCount] = {};
     const int typeCount = get_enabled_object_types(types);
-    WCHAR msg[kMessageUnits] = {};
+    WCHAR msg[kConnectMessageUnits] = {};
     oci_session* session = nullptr;
     int rc =
         oci_login_call_set(&session, login.user.c_str(), login.password.c_str(), login.tns.c_str(),

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const WCHAR* kSection = u"PRINT";
+constexpr const WCHAR* kPrintSection = u"PRINT";
 constexpr const WCHAR* kDefaultFace = u"ＭＳ ゴシック";
 constexpr int kDefaultFontPoint = 110;
 constexpr int kLineModeFixedColumns = 2;
@@ -175,33 +175,33 @@ void CPrintDlg::DoDataExchange(CDataExchange* dx)
 
 void CPrintDlg::LoadSettings()
 {
-    m_spaceTop = GetProfileInt(kSection, u"SPACE_TOP", 20);
-    m_spaceBottom = GetProfileInt(kSection, u"SPACE_BOTTOM", 15);
-    m_spaceLeft = GetProfileInt(kSection, u"SPACE_LEFT", 15);
-    m_spaceRight = GetProfileInt(kSection, u"SPACE_RIGHT", 15);
-    m_printTitle = GetProfileInt(kSection, u"PRINT_TITLE", 1);
-    m_printPage = GetProfileInt(kSection, u"PRINT_PAGE", 0);
-    m_printRowNum = GetProfileInt(kSection, u"PRINT_ROW_NUM", 0);
-    m_printDate = GetProfileInt(kSection, u"PRINT_DATE", 0);
-    m_fontFace = GetProfileString(kSection, u"FONT_FACE_NAME", kDefaultFace);
-    m_fontPoint = GetProfileInt(kSection, u"FONT_POINT", kDefaultFontPoint);
-    m_printerName = GetProfileString(kSection, u"PRINTER_NAME", u"");
+    m_spaceTop = GetProfileInt(kPrintSection, u"SPACE_TOP", 20);
+    m_spaceBottom = GetProfileInt(kPrintSection, u"SPACE_BOTTOM", 15);
+    m_spaceLeft = GetProfileInt(kPrintSection, u"SPACE_LEFT", 15);
+    m_spaceRight = GetProfileInt(kPrintSection, u"SPACE_RIGHT", 15);
+    m_printTitle = GetProfileInt(kPrintSection, u"PRINT_TITLE", 1);
+    m_printPage = GetProfileInt(kPrintSection, u"PRINT_PAGE", 0);
+    m_printRowNum = GetProfileInt(kPrintSection, u"PRINT_ROW_NUM", 0);
+    m_printDate = GetProfileInt(kPrintSection, u"PRINT_DATE", 0);
+    m_fontFace = GetProfileString(kPrintSection, u"FONT_FACE_NAME", kDefaultFace);
+    m_fontPoint = GetProfileInt(kPrintSection, u"FONT_POINT", kDefaultFontPoint);
+    m_printerName = GetProfileString(kPrintSection, u"PRINTER_NAME", u"");
     m_fontSizeText.Format(u"%d", m_fontPoint / 10);
 }
 
 void CPrintDlg::SaveSettings()
 {
     CProfileBatch batch;
-    WriteProfileInt(kSection, u"SPACE_TOP", m_spaceTop);
-    WriteProfileInt(kSection, u"SPACE_BOTTOM", m_spaceBottom);
-    WriteProfileInt(kSection, u"SPACE_LEFT", m_spaceLeft);
-    WriteProfileInt(kSection, u"SPACE_RIGHT", m_spaceRight);
-    WriteProfileInt(kSection, u"PRINT_TITLE", m_printTitle);
-    WriteProfileInt(kSection, u"PRINT_PAGE", m_printPage);
-    WriteProfileInt(kSection, u"PRINT_ROW_NUM", m_printRowNum);
-    WriteProfileInt(kSection, u"PRINT_DATE", m_printDate);
-    WriteProfileString(kSection, u"FONT_FACE_NAME", m_fontFace);
-    WriteProfileInt(kSection, u"FONT_POINT", m_fontPoint);
+    WriteProfileInt(kPrintSection, u"SPACE_TOP", m_spaceTop);
+    WriteProfileInt(kPrintSection, u"SPACE_BOTTOM", m_spaceBottom);
+    WriteProfileInt(kPrintSection, u"SPACE_LEFT", m_spaceLeft);
+    WriteProfileInt(kPrintSection, u"SPACE_RIGHT", m_spaceRight);
+    WriteProfileInt(kPrintSection, u"PRINT_TITLE", m_printTitle);
+    WriteProfileInt(kPrintSection, u"PRINT_PAGE", m_printPage);
+    WriteProfileInt(kPrintSection, u"PRINT_ROW_NUM", m_printRowNum);
+    WriteProfileInt(kPrintSection, u"PRINT_DATE", m_printDate);
+    WriteProfileString(kPrintSection, u"FONT_FACE_NAME", m_fontFace);
+    WriteProfileInt(kPrintSection, u"FONT_POINT", m_fontPoint);
 }
 
 BOOL CPrintDlg::OnInitDialog()
@@ -392,6 +392,6 @@ void CPrintDlg::OnOK()
     g_remembered_printer.reset();
     if (auto info = DescribePrinterWithSettings(this, m_printerName, m_printerInfo->pDevMode))
         g_remembered_printer = RememberedPrinter{*info, m_printerName};
-    WriteProfileString(kSection, u"PRINTER_NAME", m_printerName);
+    WriteProfileString(kPrintSection, u"PRINTER_NAME", m_printerName);
     EndDialog(IDOK);
 }

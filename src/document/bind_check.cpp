@@ -43,11 +43,6 @@ void Advance(const WCHAR* from, const WCHAR* to, int* row, int* column)
     }
 }
 
-WCHAR* Hint(const WCHAR* text)
-{
-    return const_cast<WCHAR*>(text);
-}
-
 } // namespace
 
 std::vector<StatementBindVar> FindStatementBindVars(const WCHAR* statement, int maxChars)
@@ -108,9 +103,11 @@ void PrintBindParams(ExecWorkerLink* link, const exec_bind_map& binds)
 {
     if (binds.empty())
         return;
-    link->UpdateViews(HINT_OUTPUT_APPEND, Hint(u"--------------- バインド変数 ---------------\n"));
+    link->UpdateViews(HINT_OUTPUT_APPEND,
+                      HintText(u"--------------- バインド変数 ---------------\n"));
     for (const auto& [name, value] : binds)
         link->UpdateViews(HINT_OUTPUT_APPEND,
-                          Hint(wfmt_format(u"%s = %s\n", name.c_str(), value.c_str()).c_str()));
-    link->UpdateViews(HINT_OUTPUT_APPEND, Hint(u"--------------------------------------------\n"));
+                          HintText(wfmt_format(u"%s = %s\n", name.c_str(), value.c_str()).c_str()));
+    link->UpdateViews(HINT_OUTPUT_APPEND,
+                      HintText(u"--------------------------------------------\n"));
 }

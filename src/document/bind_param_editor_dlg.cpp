@@ -31,7 +31,7 @@ constexpr int kGridMargin = 20;
 constexpr int kGridTop = 15;
 constexpr int kGridGap = 10;
 
-std::u16string Upper(std::u16string text)
+std::u16string UpperName(std::u16string text)
 {
     wstr_toupper(text.data());
     return text;
@@ -68,7 +68,7 @@ void CBindParamEditorDlg::LoadBindParams()
     std::vector<std::u16string> cells;
     for (StatementBindVar& var : FindStatementBindVars(m_stmtText, kNameChars)) {
         std::u16string value;
-        if (auto declared = m_pBindVars->find(Upper(var.name)); declared != m_pBindVars->end())
+        if (auto declared = m_pBindVars->find(UpperName(var.name)); declared != m_pBindVars->end())
             value = declared->second;
         else if (auto typed = m_pBindValues->find(var.name); typed != m_pBindValues->end())
             value = typed->second;
@@ -167,7 +167,7 @@ void CBindParamEditorDlg::OnOK()
         const std::u16string name = m_gridData.GetCellText(row, 0);
         const std::u16string value = m_gridData.GetCellText(row, 1);
         (*m_pBindValues)[name] = value;
-        if (auto declared = m_pBindVars->find(Upper(name)); declared != m_pBindVars->end())
+        if (auto declared = m_pBindVars->find(UpperName(name)); declared != m_pBindVars->end())
             declared->second = value;
     }
     EndDialog(IDOK);

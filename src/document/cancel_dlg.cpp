@@ -53,8 +53,8 @@ constexpr const WCHAR* kLongOpsQuery =
     u"by sl.last_update_time desc \n";
 
 // The layout in dialog units: the dialog, then each line and the button as x, y, cx, cy.
-constexpr short kDialogWidth = 226;
-constexpr short kDialogHeight = 77;
+constexpr short kCancelDialogWidth = 226;
+constexpr short kCancelDialogHeight = 77;
 constexpr RECT kLineRects[3] = {
     {7, 17, 7 + 212, 17 + 11}, {7, 35, 7 + 212, 35 + 11}, {157, 49, 157 + 62, 49 + 11}};
 constexpr RECT kButtonRect = {87, 56, 87 + 50, 56 + 14};
@@ -65,8 +65,8 @@ constexpr UINT kLineIds[3] = {IDC_CANCELDLG_STATUS0, IDC_CANCELDLG_STATUS1, IDC_
 CCancelDlg::CCancelDlg()
 {
     m_dlgTemplate.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    m_dlgTemplate.cx = kDialogWidth;
-    m_dlgTemplate.cy = kDialogHeight;
+    m_dlgTemplate.cx = kCancelDialogWidth;
+    m_dlgTemplate.cy = kCancelDialogHeight;
     m_dlgTemplate.title = u"実行中";
     m_template = &m_dlgTemplate;
     // It waits for its worker, not for a person: tests answer only its question.

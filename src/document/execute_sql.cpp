@@ -32,11 +32,6 @@ namespace {
 
 constexpr int kMaxFirstTokenChars = 200;
 
-WCHAR* Hint(const WCHAR* text)
-{
-    return const_cast<WCHAR*>(text);
-}
-
 bool Cancelled(const SqlExecParam* param)
 {
     return param->cancelFlag != nullptr && *param->cancelFlag == CANCEL_FLAG_CANCEL;
@@ -58,7 +53,7 @@ void RecordStatement(SqlExecParam* param, const WCHAR* text)
         if (WriteSqlLog(g_user, g_tns, text) != 0) {
             CString status;
             status.Format(u"SQLログに書き込めませんでした: %s", g_msg_buf);
-            param->link->UpdateViews(HINT_STATUS_TEXT, Hint(status));
+            param->link->UpdateViews(HINT_STATUS_TEXT, HintText(status));
         }
         return;
     }
@@ -186,13 +181,13 @@ int ExecuteSqlMain(SqlExecParam* param)
             static_cast<unsigned>(wstr_len(p)) > static_cast<unsigned>(g_option.SQL_LIMIT_SIZE)) {
             ViewHint batch[] = {
                 {HINT_OUTPUT_BEGIN, nullptr},
-                {HINT_OUTPUT_APPEND, Hint(u"SQLが長すぎるため，実行を中止しました。")},
+                {HINT_OUTPUT_APPEND, HintText(u"SQLが長すぎるため，実行を中止しました。")},
                 {HINT_OUTPUT_SEPARATOR, nullptr},
                 {HINT_BATCH_END, nullptr}};
             link->UpdateViews(HINT_BATCH, batch);
             break;
         }
-        link->UpdateViews(HINT_STATUS_TEXT, Hint(u""));
+        link->UpdateViews(HINT_STATUS_TEXT, HintText(u""));
         if (kind == SQL_KIND_COMMAND || kind == SQL_KIND_SCRIPT) {
             r = ExecuteToolStatement(param, kind, p);
             if (r == ORARC_CANCELLED || (param->flags & RUN_FLAG_STOP) != 0 ||
@@ -207,8 +202,8 @@ int ExecuteSqlMain(SqlExecParam* param)
         {
             ViewHint batch[] = {{HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_TEXT)},
                                 {HINT_OUTPUT_BEGIN, nullptr},
-                                {HINT_OUTPUT_APPEND, Hint(full)},
-                                {HINT_OUTPUT_APPEND, Hint(u"\n")},
+                                {HINT_OUTPUT_APPEND, HintText(full)},
+                                {HINT_OUTPUT_APPEND, HintText(u"\n")},
                                 {HINT_BATCH_END, nullptr}};
             link->UpdateViews(HINT_BATCH, batch);
         }
@@ -243,9 +238,9 @@ int ExecuteSqlMain(SqlExecParam* param)
             StatementPosition(full, p, s, &errorRow, &errorColumn);
             RebaseErrorPosition(errorRow, errorColumn);
             ViewHint batch[] = {
-                {HINT_SHOW_ERROR_POS, g_msg_buf},       {HINT_OUTPUT_BEGIN, nullptr},
-                {HINT_OUTPUT_APPEND, Hint(u"Error\n")}, {HINT_OUTPUT_APPEND, g_msg_buf},
-                {HINT_OUTPUT_APPEND, Hint(u"\n")},      {HINT_BATCH_END, nullptr}};
+                {HINT_SHOW_ERROR_POS, g_msg_buf},           {HINT_OUTPUT_BEGIN, nullptr},
+                {HINT_OUTPUT_APPEND, HintText(u"Error\n")}, {HINT_OUTPUT_APPEND, g_msg_buf},
+                {HINT_OUTPUT_APPEND, HintText(u"\n")},      {HINT_BATCH_END, nullptr}};
             link->UpdateViews(HINT_BATCH, batch);
             if (r == ORARC_PLSQL_COMPILE_ERROR)
                 ShowCompileErrors(link, p, errorRow, errorColumn, text->GetLineCount());
@@ -261,7 +256,7 @@ int ExecuteSqlMain(SqlExecParam* param)
         message.Format(u"%s(%ld msec.)\n", g_msg_buf, elapsed);
         {
             ViewHint batch[] = {{HINT_OUTPUT_BEGIN, nullptr},
-                                {HINT_OUTPUT_APPEND, Hint(message)},
+                                {HINT_OUTPUT_APPEND, HintText(message)},
                                 {HINT_OUTPUT_SEPARATOR, nullptr},
                                 {HINT_BATCH_END, nullptr}};
             link->UpdateViews(HINT_BATCH, batch);
@@ -270,14 +265,14 @@ int ExecuteSqlMain(SqlExecParam* param)
             if (category == 0)
                 PrintAutotracePlan(link, p);
             PrintStatistics(link, &before, &after, rows);
-            ViewHint batch[] = {{HINT_GRID_MESSAGE, Hint(message)},
-                                {HINT_GRID_RESULT, Hint(full)},
+            ViewHint batch[] = {{HINT_GRID_MESSAGE, HintText(message)},
+                                {HINT_GRID_RESULT, HintText(full)},
                                 {HINT_BATCH_END, nullptr}};
             link->UpdateViews(HINT_BATCH, batch);
         } else if (kind == SQL_KIND_QUERY && param->download == nullptr) {
             ViewHint batch[] = {{HINT_STATUS_TEXT, g_msg_buf},
-                                {HINT_GRID_MESSAGE, Hint(message)},
-                                {HINT_GRID_RESULT, Hint(full)},
+                                {HINT_GRID_MESSAGE, HintText(message)},
+                                {HINT_GRID_RESULT, HintText(full)},
                                 {HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_GRID)},
                                 {HINT_BATCH_END, nullptr}};
             link->UpdateViews(HINT_BATCH, batch);

@@ -7,7 +7,7 @@
 
 namespace {
 
-const DialogTemplate kTemplate = [] {
+const DialogTemplate kNameInputTemplate = [] {
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.title = u"ダイアログ";
@@ -20,7 +20,7 @@ BEGIN_MESSAGE_MAP(CNameInputDlg, CDialog)
 ON_CONTROL(EN_CHANGE, IDC_NAME_INPUT, OnNameChange)
 END_MESSAGE_MAP()
 
-CNameInputDlg::CNameInputDlg() : CDialog(&kTemplate)
+CNameInputDlg::CNameInputDlg() : CDialog(&kNameInputTemplate)
 {
 }
 

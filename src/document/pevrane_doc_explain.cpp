@@ -19,14 +19,9 @@
 
 namespace {
 
-void ShowError(const WCHAR* text)
+void ShowExplainError(const WCHAR* text)
 {
     MessageBox(nullptr, text, u"Error", MB_OK | MB_ICONWARNING);
-}
-
-WCHAR* Hint(const WCHAR* text)
-{
-    return const_cast<WCHAR*>(text);
 }
 
 bool IsExplainable(int kind)
@@ -73,8 +68,8 @@ int CPevraneDoc::ExplainPlan(const WCHAR* p, int row, int column)
     const WCHAR* statement = m_sqlBuffer.GetSql() != nullptr ? m_sqlBuffer.GetSql() : u"";
     ViewHint echo[] = {{HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_TEXT)},
                        {HINT_OUTPUT_BEGIN, nullptr},
-                       {HINT_OUTPUT_APPEND, Hint(statement)},
-                       {HINT_OUTPUT_APPEND, Hint(u"\n")},
+                       {HINT_OUTPUT_APPEND, HintText(statement)},
+                       {HINT_OUTPUT_APPEND, HintText(u"\n")},
                        {HINT_BATCH_END, nullptr}};
     DispatchViewHint(this, HINT_BATCH, echo);
     TempDataset plan = make_temp_dataset();
@@ -85,16 +80,19 @@ int CPevraneDoc::ExplainPlan(const WCHAR* p, int row, int column)
         oci_put_no_memory(g_msg_buf);
     if (rc != ORARC_OK) {
         RebaseExplainError(row, column);
-        ViewHint error[] = {{HINT_SHOW_ERROR_POS, nullptr},         {HINT_OUTPUT_BEGIN, nullptr},
-                            {HINT_OUTPUT_APPEND, Hint(u"Error\n")}, {HINT_OUTPUT_APPEND, g_msg_buf},
-                            {HINT_OUTPUT_SEPARATOR, nullptr},       {HINT_BATCH_END, nullptr}};
+        ViewHint error[] = {{HINT_SHOW_ERROR_POS, nullptr},
+                            {HINT_OUTPUT_BEGIN, nullptr},
+                            {HINT_OUTPUT_APPEND, HintText(u"Error\n")},
+                            {HINT_OUTPUT_APPEND, g_msg_buf},
+                            {HINT_OUTPUT_SEPARATOR, nullptr},
+                            {HINT_BATCH_END, nullptr}};
         DispatchViewHint(this, HINT_BATCH, error);
         return 0;
     }
     const CString lines = PlanLines(plan.get());
     ViewHint listing[] = {{HINT_OUTPUT_BEGIN, nullptr},
-                          {HINT_OUTPUT_APPEND, Hint(kPlanHeader)},
-                          {HINT_OUTPUT_APPEND, Hint(lines)},
+                          {HINT_OUTPUT_APPEND, HintText(kPlanHeader)},
+                          {HINT_OUTPUT_APPEND, HintText(lines)},
                           {HINT_OUTPUT_SEPARATOR, nullptr},
                           {HINT_BATCH_END, nullptr}};
     DispatchViewHint(this, HINT_BATCH, listing);
@@ -115,7 +113,7 @@ void CPevraneDoc::ExplainFirstStatement(CEditData* text)
 void CPevraneDoc::OnExplainPlan()
 {
     if (g_connected != 1) {
-        ShowError(u"データベースに接続していません");
+        ShowExplainError(u"データベースに接続していません");
         return;
     }
     CWaitCursor wait;
@@ -125,7 +123,7 @@ void CPevraneDoc::OnExplainPlan()
 void CPevraneDoc::OnExplainPlanSelection()
 {
     if (g_connected != 1) {
-        ShowError(u"データベースに接続していません");
+        ShowExplainError(u"データベースに接続していません");
         return;
     }
     CWaitCursor wait;
@@ -144,18 +142,19 @@ void CPevraneDoc::OnUpdateExplainPlanSelection(CCmdUI* ui)
 void CPevraneDoc::OnExecuteAutotrace()
 {
     if (g_connected != 1) {
-        ShowError(u"データベースに接続していません");
+        ShowExplainError(u"データベースに接続していません");
         return;
     }
     if (m_isLogFile != 0) {
-        ShowError(u"ログファイルは実行できません");
+        ShowExplainError(u"ログファイルは実行できません");
         return;
     }
     if (g_session_sid == -1)
         g_session_sid = GetSessionSid();
     if (g_session_sid == -1) {
-        ShowError(u"v$sessionテーブル, v$sesstatテーブルの検索権限がないため，\n"
-                  u"この機能は利用できません。\nPLUSTRACEロールが使用可能か確認してください。");
+        ShowExplainError(
+            u"v$sessionテーブル, v$sesstatテーブルの検索権限がないため，\n"
+            u"この機能は利用できません。\nPLUSTRACEロールが使用可能か確認してください。");
         return;
     }
     ExecuteSql(nullptr, 0, 0, nullptr, nullptr, 1);

@@ -17,11 +17,11 @@
 namespace {
 
 constexpr const WCHAR* kGridSaveSection = u"GRID_SAVE";
-constexpr int kPathUnits = 4096;
+constexpr int kExportPathUnits = 4096;
 constexpr int kCommaSeparator = 0;
 constexpr int kTabSeparator = 1;
-constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
-                             OFN_NOREADONLYRETURN | OFN_EXPLORER;
+constexpr DWORD kExportSaveFlags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
+                                   OFN_NOREADONLYRETURN | OFN_EXPLORER;
 
 void Warn(const WCHAR* text)
 {
@@ -42,10 +42,10 @@ bool HasTextExtension(const CString& path)
 
 void CPevraneDoc::OnSaveSqlAsHtml()
 {
-    WCHAR path[kPathUnits];
-    if (!ShowPlacesBarFileDlg(FALSE, u"HTML形式で保存", u"htm", nullptr, kSaveFlags,
+    WCHAR path[kExportPathUnits];
+    if (!ShowPlacesBarFileDlg(FALSE, u"HTML形式で保存", u"htm", nullptr, kExportSaveFlags,
                               u"HTML Files (*.htm)|*.htm|All Files (*.*)|*.*||", nullptr, path,
-                              kPathUnits))
+                              kExportPathUnits))
         return;
     SaveSqlAsHtml(path);
 }
@@ -76,7 +76,7 @@ int CPevraneDoc::SaveSqlAsHtml(const WCHAR* path)
 
 void CPevraneDoc::OnSaveGridData()
 {
-    CDBExtFileDialog dialog(FALSE, u"csv", nullptr, kSaveFlags | OFN_ENABLETEMPLATE,
+    CDBExtFileDialog dialog(FALSE, u"csv", nullptr, kExportSaveFlags | OFN_ENABLETEMPLATE,
                             u"CSV Files (*.csv)|*.csv|Text Files (*.txt)|*.txt|"
                             u"All Files (*.*)|*.*||",
                             AfxGetMainWnd());
@@ -104,7 +104,7 @@ void CPevraneDoc::OnDownload()
         Warn(u"データベースに接続していません");
         return;
     }
-    CDBExtFileDialog dialog(FALSE, u"csv", nullptr, kSaveFlags | OFN_ENABLETEMPLATE,
+    CDBExtFileDialog dialog(FALSE, u"csv", nullptr, kExportSaveFlags | OFN_ENABLETEMPLATE,
                             u"CSV Files (*.csv)|*.csv|Text Files (*.txt)|*.txt|"
                             u"All Files (*.*)|*.*||",
                             AfxGetMainWnd());

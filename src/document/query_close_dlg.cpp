@@ -7,7 +7,7 @@
 
 namespace {
 
-const DialogTemplate kTemplate = [] {
+const DialogTemplate kQueryCloseTemplate = [] {
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.title = kAppTitle;
@@ -22,7 +22,7 @@ ON_COMMAND(IDC_QUERY_CLOSE_SAVE_ALL, OnSaveAll)
 ON_COMMAND(IDC_QUERY_CLOSE_SAVE_NONE, OnSaveNone)
 END_MESSAGE_MAP()
 
-CQueryCloseDlg::CQueryCloseDlg() : CDialog(&kTemplate)
+CQueryCloseDlg::CQueryCloseDlg() : CDialog(&kQueryCloseTemplate)
 {
 }
 

@@ -31,11 +31,6 @@ constexpr size_t kMaxScriptTokens = 999;
 constexpr int kScriptArchiveBytes = 4096;
 constexpr int kOpenErrorChars = 1000;
 
-WCHAR* Hint(const WCHAR* text)
-{
-    return const_cast<WCHAR*>(text);
-}
-
 // Token 0 is the file name, 1 to 998 the arguments. A token in double quotes runs to the next
 // single double quote (a doubled one stands for one) and the character behind it is skipped;
 // any other runs to the next space.
@@ -214,9 +209,9 @@ int ExecuteToolCommand(SqlExecParam* param, const WCHAR* p)
     const int r = exec_macro_command(param->doc, p, link, param);
     link->UpdateViews(HINT_OUTPUT_BEGIN, nullptr);
     if (!param->doc->m_resultText.IsEmpty())
-        link->UpdateViews(HINT_OUTPUT_APPEND, Hint(u"\n"));
+        link->UpdateViews(HINT_OUTPUT_APPEND, HintText(u"\n"));
     if (r != 0 && r != ORARC_CANCELLED) {
-        ViewHint batch[] = {{HINT_OUTPUT_APPEND, Hint(u"-- Error\n")},
+        ViewHint batch[] = {{HINT_OUTPUT_APPEND, HintText(u"-- Error\n")},
                             {HINT_OUTPUT_APPEND, g_msg_buf},
                             {HINT_OUTPUT_SEPARATOR, nullptr},
                             {HINT_BATCH_END, nullptr}};
@@ -230,7 +225,7 @@ int ExecuteIfSession(SqlExecParam* param, const WCHAR* p)
     ExecWorkerLink* link = param->link;
     const WCHAR* q = SkipBang(p);
     if (GuardMatch(u"^if\\s+session\\s+=\\s+'.+?'\\s+then\\s+", q) == 0) {
-        ViewHint batch[] = {{HINT_OUTPUT_APPEND, Hint(u"-- Parser error\n")},
+        ViewHint batch[] = {{HINT_OUTPUT_APPEND, HintText(u"-- Parser error\n")},
                             {HINT_OUTPUT_SEPARATOR, nullptr},
                             {HINT_BATCH_END, nullptr}};
         link->UpdateViews(HINT_BATCH, batch);
@@ -249,14 +244,14 @@ int ExecuteIfSession(SqlExecParam* param, const WCHAR* p)
     if (*g == u'@') {
         std::u16string separator(kToolSeparator);
         separator.push_back(u'\n');
-        ViewHint batch[] = {{HINT_OUTPUT_APPEND, Hint(p)},
-                            {HINT_OUTPUT_APPEND, Hint(u"\n")},
+        ViewHint batch[] = {{HINT_OUTPUT_APPEND, HintText(p)},
+                            {HINT_OUTPUT_APPEND, HintText(u"\n")},
                             {HINT_OUTPUT_APPEND, separator.data()},
                             {HINT_BATCH_END, nullptr}};
         link->UpdateViews(HINT_BATCH, batch);
         return ExecuteScriptFile(param, g + 1);
     }
     const std::u16string guard(p, static_cast<size_t>(g - p));
-    link->UpdateViews(HINT_OUTPUT_APPEND, Hint(guard.c_str()));
+    link->UpdateViews(HINT_OUTPUT_APPEND, HintText(guard.c_str()));
     return ExecuteToolCommand(param, g);
 }

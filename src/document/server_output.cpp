@@ -17,11 +17,6 @@ constexpr size_t kStartCapacityBytes = 0x8000;
 constexpr size_t kShrinkCapacityBytes = 0x400000;
 constexpr int kReadErrorUnits = 2048;
 
-WCHAR* Hint(const WCHAR* text)
-{
-    return const_cast<WCHAR*>(text);
-}
-
 } // namespace
 
 OutputTextBuffer::OutputTextBuffer() : m_capacityBytes(kStartCapacityBytes)
@@ -68,7 +63,7 @@ int PrintServerOutput(ExecWorkerLink* link, OutputTextBuffer* buffer)
             reason.Format(u"DBMS_OUTPUTの出力処理中にエラーが発生しました(%s)\n", error);
             ViewHint batch[] = {{HINT_OUTPUT_BEGIN, nullptr},
                                 {HINT_OUTPUT_APPEND, g_msg_buf},
-                                {HINT_OUTPUT_APPEND, Hint(reason)},
+                                {HINT_OUTPUT_APPEND, HintText(reason)},
                                 {HINT_OUTPUT_SEPARATOR, nullptr},
                                 {HINT_BATCH_END, nullptr}};
             link->UpdateViews(HINT_BATCH, batch);
@@ -78,7 +73,7 @@ int PrintServerOutput(ExecWorkerLink* link, OutputTextBuffer* buffer)
         buffer->Append(chunk.GetString(), static_cast<size_t>(chunk.GetLength()));
     }
     if (!buffer->Text().empty())
-        link->UpdateViews(HINT_OUTPUT_APPEND, Hint(buffer->Text().c_str()));
+        link->UpdateViews(HINT_OUTPUT_APPEND, HintText(buffer->Text().c_str()));
     buffer->Release();
     return ORARC_OK;
 }

@@ -6,11 +6,11 @@
 #pragma once
 
 #include "controls/edit/edit_ctrl.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/view.h"
 
 class CPevraneDoc;
 
-inline constexpr UINT ID_EDIT_COPY = 57634;
 inline constexpr UINT ID_EDIT_SELECT_ALL = 32771;
 inline constexpr UINT ID_RESULT_FIND = 32783;
 inline constexpr UINT ID_RESULT_FIND_NEXT = 32794;

@@ -22,7 +22,7 @@ constexpr UINT kCloseLeftTabs = 35282;
 constexpr UINT kCloseRightTabs = 35281;
 constexpr UINT kCloseOtherTabs = 35283;
 constexpr UINT kNameTab = 35236;
-constexpr const WCHAR* kModifiedMark = u" *";
+constexpr const WCHAR* kTabModifiedMark = u" *";
 
 void RegisterTabMenu()
 {
@@ -88,7 +88,7 @@ CString CTabBar::GetTabText(CPevraneDoc* doc) const
     if (g_option.TAB_TITLE_IS_PATH_NAME == 1 && !doc->GetPathName().IsEmpty()) {
         CString path = doc->GetPathName();
         if (doc->IsModified())
-            path += kModifiedMark;
+            path += kTabModifiedMark;
         return CutCaption(LastTwoParts(path));
     }
     return CutCaption(doc->GetTitle());
@@ -223,7 +223,7 @@ CString CTabBar::GetCurrentTabName() const
     if (doc == nullptr)
         return CString();
     CString caption = GetTabText(doc);
-    if (doc->IsModified() && caption.Find(kModifiedMark) >= 0)
+    if (doc->IsModified() && caption.Find(kTabModifiedMark) >= 0)
         caption = caption.Left(caption.GetLength() - 2);
     return caption;
 }

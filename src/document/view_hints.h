@@ -71,3 +71,9 @@ struct ViewHint {
 // may carry the message whose position it shows: it becomes this thread's g_msg_buf first.
 // Nothing for a null doc.
 void DispatchViewHint(CDocument* doc, LPARAM hint, void* object);
+
+// A hint's text argument: the views read it and never write through it.
+inline WCHAR* HintText(const WCHAR* text)
+{
+    return const_cast<WCHAR*>(text);
+}

@@ -6,7 +6,7 @@
 
 namespace {
 
-const DialogTemplate kTemplate = [] {
+const DialogTemplate kLineJumpTemplate = [] {
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.cx = 143;
@@ -28,7 +28,7 @@ BEGIN_MESSAGE_MAP(CLineJumpDlg, CDialog)
 ON_CONTROL(EN_CHANGE, IDC_LINE_NUMBER, OnChangeLine)
 END_MESSAGE_MAP()
 
-CLineJumpDlg::CLineJumpDlg() : CDialog(&kTemplate)
+CLineJumpDlg::CLineJumpDlg() : CDialog(&kLineJumpTemplate)
 {
 }
 

@@ -10,11 +10,6 @@
 #include <memory>
 #include <vector>
 
-struct RxPatternFree {
-    void operator()(rx_pattern* pattern) const { rx_free(pattern); }
-};
-using RxPatternPtr = std::unique_ptr<rx_pattern, RxPatternFree>;
-
 // text with every character that the pattern language reads as an operator escaped, so that
 // the pattern matches text exactly as written.
 CString EscapePatternLiteral(const CString& text);

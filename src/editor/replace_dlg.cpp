@@ -11,9 +11,9 @@
 namespace {
 
 constexpr int kMinWidth = 461;
-constexpr const WCHAR* kDlgSection = u"REPLACE_DLG";
+constexpr const WCHAR* kReplaceDlgSection = u"REPLACE_DLG";
 
-const DialogTemplate kTemplate = [] {
+const DialogTemplate kReplaceTemplate = [] {
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
     t.cx = 329;
@@ -36,7 +36,7 @@ ON_CONTROL(CBN_EDITCHANGE, IDC_REPLACE_TEXT, UpdateButtons)
 ON_CONTROL(CBN_SELCHANGE, IDC_FIND_TEXT, OnSelectHistory)
 END_MESSAGE_MAP()
 
-CReplaceDlg::CReplaceDlg() : CDialog(&kTemplate)
+CReplaceDlg::CReplaceDlg() : CDialog(&kReplaceTemplate)
 {
     SetDefID(IDC_FIND_NEXT);
 }
@@ -110,7 +110,7 @@ BOOL CReplaceDlg::OnInitDialog()
     exchange_combo_text(COMBO_PUT_TEXT, replace, m_replaceText);
     UpdateData(FALSE);
     UpdateButtons();
-    FixSearchDlgSize(this, LoadSearchDlgWidth(kDlgSection), kMinWidth, m_height);
+    FixSearchDlgSize(this, LoadSearchDlgWidth(kReplaceDlgSection), kMinWidth, m_height);
     return FALSE;
 }
 
@@ -198,7 +198,7 @@ void CReplaceDlg::OnOK()
 
 void CReplaceDlg::OnCancel()
 {
-    SaveSearchDlgWidth(this, kDlgSection);
+    SaveSearchDlgWidth(this, kReplaceDlgSection);
     EndDialog(IDCANCEL);
 }
 

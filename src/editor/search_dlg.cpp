@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int kMinWidth = 450;
-constexpr const WCHAR* kDlgSection = u"SEARCH_DLG";
+constexpr int kSearchMinWidth = 450;
+constexpr const WCHAR* kSearchDlgSection = u"SEARCH_DLG";
 
-const DialogTemplate kTemplate = [] {
+const DialogTemplate kSearchTemplate = [] {
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
     t.cx = 323;
@@ -32,7 +32,7 @@ ON_CONTROL(CBN_EDITCHANGE, IDC_FIND_TEXT, UpdateButtons)
 ON_CONTROL(CBN_SELCHANGE, IDC_FIND_TEXT, OnSelectHistory)
 END_MESSAGE_MAP()
 
-CSearchDlg::CSearchDlg() : CDialog(&kTemplate)
+CSearchDlg::CSearchDlg() : CDialog(&kSearchTemplate)
 {
     SetDefID(IDC_FIND_NEXT);
 }
@@ -89,7 +89,7 @@ BOOL CSearchDlg::OnInitDialog()
     exchange_combo_text(COMBO_PUT_TEXT, combo, m_findText);
     UpdateData(FALSE);
     UpdateButtons();
-    FixSearchDlgSize(this, LoadSearchDlgWidth(kDlgSection), kMinWidth, m_height);
+    FixSearchDlgSize(this, LoadSearchDlgWidth(kSearchDlgSection), kSearchMinWidth, m_height);
     return FALSE;
 }
 
@@ -100,7 +100,7 @@ void CSearchDlg::OnOK()
 
 void CSearchDlg::OnCancel()
 {
-    SaveSearchDlgWidth(this, kDlgSection);
+    SaveSearchDlgWidth(this, kSearchDlgSection);
     EndDialog(IDCANCEL);
 }
 

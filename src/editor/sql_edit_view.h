@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editor/sql_edit_ctrl.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/view.h"
 
 class CPevraneDoc;
@@ -19,11 +20,7 @@ inline constexpr UINT ID_EDIT_FILTER = 34002;
 inline constexpr UINT ID_EDIT_FIND_NEXT = 32794;
 inline constexpr UINT ID_EDIT_FIND_PREV = 32795;
 inline constexpr UINT ID_EDIT_LINE_JUMP = 33065;
-inline constexpr UINT ID_EDIT_PASTE = 57637;
-inline constexpr UINT ID_EDIT_CUT = 57635;
 inline constexpr UINT ID_EDIT_COPY_TEXT = 57634;
-inline constexpr UINT ID_EDIT_UNDO = 57643;
-inline constexpr UINT ID_EDIT_REDO = 57644;
 inline constexpr UINT ID_EDIT_SELECT_ALL_TEXT = 32771;
 
 class CSQLEditView : public CView {

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr WCHAR kDbLinkName[] = u"@";
+constexpr WCHAR kListDbLinkName[] = u"@";
 constexpr WCHAR kTablespaceWord[] = u"TABLESPACE";
 constexpr WCHAR kAliasKind[] = u"ALIAS NAME";
 constexpr WCHAR kAliasExtra[] = u"TABLE ALIAS NAME";
@@ -109,7 +109,7 @@ int CSqlListMaker::MakeList(CCodeAssistData* list, CEditData* text)
     // One time limit for every lookup of this list.
     CancelHookGuard hook(g_session);
     if (text->GetPrevChar() == u'@')
-        return FillObjectCandidates(list, kDbLinkName);
+        return FillObjectCandidates(list, kListDbLinkName);
     if (WordBeforeTypedWord(text).CompareNoCase(kTablespaceWord) == 0) {
         text->MoveCaretToDelimiter(-1);
         return FillObjectCandidates(list, kTablespaceWord);

@@ -76,15 +76,10 @@ bool ReadToken(CEditData* text, POINT from, POINT end, Token* t)
     return true;
 }
 
-struct PatternFree {
-    void operator()(rx_pattern* p) const { rx_free(p); }
-};
-
 // Length of the flashback clause that text begins with, or 0.
 int FlashbackClauseLength(const WCHAR* text)
 {
-    static const std::unique_ptr<rx_pattern, PatternFree> pattern(
-        rx_compile(kFlashbackPattern, RX_IGNORE_CASE));
+    static const RxPatternPtr pattern(rx_compile(kFlashbackPattern, RX_IGNORE_CASE));
     int index = 0;
     int length = 0;
     if (!pattern || rx_search_string(pattern.get(), text, 0, &index, &length) != 1 || index != 0)

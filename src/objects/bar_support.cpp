@@ -1,9 +1,13 @@
 // The object bars' shared helpers.
 #include "objects/bar_support.h"
 
+#include "oracle/oci_dataset.h"
 #include "platform/base/file_utils.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/wnd.h"
+#include "text/regex/regex.h"
+
+#include <string_view>
 
 namespace {
 
@@ -51,4 +55,19 @@ void ApplyMenuShortcutTexts(CMenu* menu)
 {
     if (g_shortcut_writer != nullptr && menu != nullptr)
         g_shortcut_writer(menu);
+}
+
+bool FilterMatches(rx_pattern* regex, const WCHAR* text)
+{
+    CString lower = text != nullptr ? text : u"";
+    lower.MakeLower();
+    return rx_match_string(regex, lower) == 1;
+}
+
+int ColumnIndex(const oci_dataset* ds, const WCHAR* name)
+{
+    for (int c = 0; c < ds->col_cnt; ++c)
+        if (std::u16string_view(ds->cols[c].wname) == name)
+            return c;
+    return -1;
 }

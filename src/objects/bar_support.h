@@ -7,6 +7,8 @@
 
 class CMenu;
 class CWnd;
+struct oci_dataset;
+struct rx_pattern;
 
 // "data/<fileName>" in the program's folder.
 CString FilterHistoryPath(const WCHAR* fileName);
@@ -19,3 +21,9 @@ int BottomOf(const CWnd& child);
 using MenuShortcutTextWriter = void (*)(CMenu* menu);
 void SetMenuShortcutTextWriter(MenuShortcutTextWriter writer);
 void ApplyMenuShortcutTexts(CMenu* menu);
+
+// Whether the lower-cased text matches the bars' name filter anywhere.
+bool FilterMatches(rx_pattern* regex, const WCHAR* text);
+
+// The index of the dataset's column named name, or -1.
+int ColumnIndex(const oci_dataset* ds, const WCHAR* name);

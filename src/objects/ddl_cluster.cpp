@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr int kOneRow = 1;
-constexpr int kTypeColumn = 35;
+constexpr int kClusterTypeColumn = 35;
 
 const WCHAR kClusterQuery[] =
     u"select tablespace_name, pct_free, pct_used, key_size, ini_trans, max_trans,  \n"
@@ -44,7 +43,7 @@ void PutClusterColumns(CEditData* out, const oci_dataset* columns)
         ddl_put(out, u"\t");
         ddl_put_name(out, ddl_cell(columns, row, u"COLUMN_NAME"));
         ddl_put(out, u"\t");
-        ddl_pad_to_column(out, kTypeColumn);
+        ddl_pad_to_column(out, kClusterTypeColumn);
         ddl_put(out, ddl_cell(columns, row, u"DATA_TYPE"));
         const WCHAR* length = ddl_cell(columns, row, u"DATA_LENGTH");
         if (!ddl_is_empty(length)) {

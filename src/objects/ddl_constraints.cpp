@@ -49,10 +49,6 @@ const WCHAR kReferenceQuery[] = u"select a.table_name, a.column_name, a.position
 // A check that only says a column is not null: the column's NOT NULL already says it.
 const WCHAR kNotNullPattern[] = u"^\\s*[^\\s]+\\s+is\\s+not\\s+null\\s*$";
 
-struct PatternDeleter {
-    void operator()(rx_pattern* pattern) const { rx_free(pattern); }
-};
-
 // The constraint's body by its type letter.
 int PutConstraintBody(oci_session* session, CEditData* out, const oci_dataset* constraints,
                       const oci_dataset* columns, int row)
@@ -112,8 +108,7 @@ int create_table_constraints(oci_session* session, const WCHAR* owner, const WCH
                                  u"SS", owner, table);
         r != 0)
         return r;
-    const std::unique_ptr<rx_pattern, PatternDeleter> notNull(
-        rx_compile(kNotNullPattern, RX_IGNORE_CASE));
+    const RxPatternPtr notNull(rx_compile(kNotNullPattern, RX_IGNORE_CASE));
     if (!notNull)
         return 0;
     for (int row = 0; row < constraints->row_cnt; ++row) {

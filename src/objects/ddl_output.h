@@ -11,6 +11,9 @@
 
 class CEditData;
 
+// The fetch size of a dictionary query that reads one row.
+inline constexpr int kOneRow = 1;
+
 // Inserts text at the caret, which moves behind it; "\n" starts a new row.
 void ddl_put(CEditData* out, std::u16string_view text);
 // Whether the caret is at the start of a row.

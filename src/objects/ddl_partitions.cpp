@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kOneRow = 1;
-
 const WCHAR kPartKeyQuery[] = u"select column_name \n"
                               u"from all_part_key_columns \n"
                               u"where owner = :X0 \n"

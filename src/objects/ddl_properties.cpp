@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kOneRow = 1;
-
 const WCHAR kTableQuery[] =
     u"select tablespace_name, decode(logging, 'NO', 'NOLOGGING', 'LOGGING') logging, \n"
     u"\tpct_free, pct_used, ini_trans, max_trans, \n"

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kOneRow = 1;
 // Past this caret column a view's column list goes on in a new row.
 constexpr int kViewColumnsWidth = 70;
 

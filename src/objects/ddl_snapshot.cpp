@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kOneRow = 1;
-
 const WCHAR kSnapshotQuery[] =
     u"select owner, name, table_name, master_view, master_owner, owner, master_link, \n"
     u"\tcan_use_log, updatable, refresh_method, fr_operations, cr_operations, \n"

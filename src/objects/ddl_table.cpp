@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kOneRow = 1;
 // Display columns of the type and of DEFAULT / NOT NULL in a column row.
 constexpr int kTypeColumn = 35;
 constexpr int kConstraintColumn = 50;

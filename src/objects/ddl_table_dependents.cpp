@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kOneRow = 1;
 constexpr int kColumnCommentFetchRows = 100;
 
 const WCHAR kIndexesQuery[] = u"select a.owner, a.index_name from all_indexes a \n"

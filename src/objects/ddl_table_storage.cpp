@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kOneRow = 1;
 constexpr int kLobFetchRows = 10;
 
 const WCHAR kIotIndexQuery[] = u"select pct_free, ini_trans, max_trans, tablespace_name, \n"

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kOneRow = 1;
 // Trigger bodies are LONG; read them whole up to this size.
 constexpr int kTriggerLongSize = 0x100000;
 
@@ -26,15 +25,10 @@ const WCHAR kTriggerQuery[] = u"select description, when_clause, trigger_body, \
 // TRIGGER "OWNER". at the head: the owner the description carries.
 const WCHAR kQuotedOwnerPattern[] = u"TRIGGER \"\\w+?\"\\.";
 
-struct PatternDeleter {
-    void operator()(rx_pattern* pattern) const { rx_free(pattern); }
-};
-
 // The head with every quoted owner after TRIGGER removed.
 std::u16string WithoutOwner(std::u16string head)
 {
-    const std::unique_ptr<rx_pattern, PatternDeleter> pattern(
-        rx_compile(kQuotedOwnerPattern, RX_IGNORE_CASE));
+    const RxPatternPtr pattern(rx_compile(kQuotedOwnerPattern, RX_IGNORE_CASE));
     if (!pattern)
         return head;
     int from = 0;

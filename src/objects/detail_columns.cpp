@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const WCHAR* kSection = u"OBJECT_DETAIL_BAR";
+constexpr const WCHAR* kDetailBarSection = u"OBJECT_DETAIL_BAR";
 constexpr int kNoWidth = -1;
 
 CString WidthKey(int kind, int entry)
@@ -44,7 +44,7 @@ void CObjectDetailBar::LoadColumnWidths()
 {
     for (int kind = 0; kind < kDetailListKinds; ++kind)
         for (int entry = 0; entry < kDetailListColumns; ++entry) {
-            const int width = GetProfileInt(kSection, WidthKey(kind, entry), kNoWidth);
+            const int width = GetProfileInt(kDetailBarSection, WidthKey(kind, entry), kNoWidth);
             if (width != kNoWidth)
                 g_detail_columns[kind][entry].width = width;
         }
@@ -59,7 +59,7 @@ void CObjectDetailBar::SaveColumnWidths()
             // Entries without a header show no column and keep no width.
             if (g_detail_columns[kind][entry].header != nullptr &&
                 g_detail_columns[kind][entry].width != kNoWidth)
-                WriteProfileInt(kSection, WidthKey(kind, entry),
+                WriteProfileInt(kDetailBarSection, WidthKey(kind, entry),
                                 g_detail_columns[kind][entry].width);
 }
 

@@ -8,7 +8,7 @@ int g_object_bar_col_widths[kObjectListKinds][kObjectListColumns];
 
 namespace {
 
-constexpr const WCHAR* kSection = u"OBJECT_BAR";
+constexpr const WCHAR* kObjectBarSection = u"OBJECT_BAR";
 
 CString width_key(int kind, int column)
 {
@@ -24,7 +24,7 @@ void LoadObjectBarColumnWidths()
     for (int kind = 0; kind < kObjectListKinds; ++kind)
         for (int column = 0; column < kObjectListColumns; ++column)
             g_object_bar_col_widths[kind][column] =
-                GetProfileInt(kSection, width_key(kind, column), kNoColumnWidth);
+                GetProfileInt(kObjectBarSection, width_key(kind, column), kNoColumnWidth);
 }
 
 void SaveObjectBarColumnWidths()
@@ -33,6 +33,6 @@ void SaveObjectBarColumnWidths()
     for (int kind = 0; kind < kObjectListKinds; ++kind)
         for (int column = 0; column < kObjectListColumns; ++column)
             if (g_object_bar_col_widths[kind][column] != kNoColumnWidth)
-                WriteProfileInt(kSection, width_key(kind, column),
+                WriteProfileInt(kObjectBarSection, width_key(kind, column),
                                 g_object_bar_col_widths[kind][column]);
 }

@@ -5,6 +5,7 @@
 
 #include "app/connection_state.h"
 #include "app/option_data.h"
+#include "objects/bar_support.h"
 #include "objects/object_bar_col_widths.h"
 #include "objects/object_detail_bar.h"
 #include "objects/object_list_types.h"
@@ -39,27 +40,6 @@ ObjectListLoader g_loader = ObjectListThreadProc;
 bool EscapeDown()
 {
     return (GetAsyncKeyState(VK_ESCAPE) & 0x8001) != 0;
-}
-
-// Whether the lower-cased text matches the filter anywhere.
-bool FilterMatches(rx_pattern* regex, const WCHAR* text)
-{
-    CString lower = text != nullptr ? text : u"";
-    lower.MakeLower();
-    return rx_match_string(regex, lower) == 1;
-}
-
-struct RxDeleter {
-    void operator()(rx_pattern* pattern) const { rx_free(pattern); }
-};
-using FilterPattern = std::unique_ptr<rx_pattern, RxDeleter>;
-
-int ColumnIndex(const oci_dataset* ds, const WCHAR* name)
-{
-    for (int c = 0; c < ds->col_cnt; ++c)
-        if (std::u16string_view(ds->cols[c].wname) == name)
-            return c;
-    return -1;
 }
 
 } // namespace
@@ -187,7 +167,7 @@ int CObjectBar::FillObjectList(oci_dataset* result, const WCHAR* name)
         return 1;
     SetupColumns(result);
     m_list.DeleteAllItems();
-    FilterPattern regex(m_filter.CompileFilter());
+    RxPatternPtr regex(m_filter.CompileFilter());
     const int commentColumn = ColumnIndex(result, u"COMMENTS");
     const std::u16string_view wanted = name != nullptr ? name : u"";
     int shown = 0;

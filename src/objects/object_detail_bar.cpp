@@ -35,9 +35,9 @@ constexpr UINT ID_DETAIL_MAKE_CREATE_INDEX = 35299;
 constexpr UINT ID_DETAIL_OBJECT_SOURCE = 35295;
 constexpr UINT ID_DETAIL_INDEX_STATS = 35303;
 constexpr UINT ID_DETAIL_FIND = 35263;
-constexpr int kLabelWidth = 50;
+constexpr int kDetailLabelWidth = 50;
 constexpr int kFilterLeft = 55;
-constexpr int kDropDownReserve = 20;
+constexpr int kDetailDropDownReserve = 20;
 
 struct KindTabs {
     int kind;
@@ -158,9 +158,10 @@ void CObjectDetailBar::RecalcLayout()
     m_filter.ShowWindow(show);
     m_clearButton.ShowWindow(show);
     if (filterShown) {
-        PlaceChild(m_filterLabel, area.left, area.top, kLabelWidth, h + 6);
+        PlaceChild(m_filterLabel, area.left, area.top, kDetailLabelWidth, h + 6);
         PlaceChild(m_filter, area.left + kFilterLeft, area.top,
-                   area.right - 3 * h - area.left - kFilterLeft, area.bottom - kDropDownReserve);
+                   area.right - 3 * h - area.left - kFilterLeft,
+                   area.bottom - kDetailDropDownReserve);
         PlaceChild(m_clearButton, area.right - 3 * h, area.top, 3 * h, h + 6);
         area.top += h + 10;
     }

@@ -4,6 +4,7 @@
 
 #include "app/connection_state.h"
 #include "app/option_data.h"
+#include "objects/bar_support.h"
 #include "objects/identifier_utils.h"
 #include "oracle/dictionary.h"
 #include "oracle/main_session.h"
@@ -173,29 +174,9 @@ constexpr const char16_t* kPackageArguments = u"select object_name, argument_nam
                                               u"and package_name = :X1 \n"
                                               u"order by object_name, overload, sequence";
 
-struct RxDeleter {
-    void operator()(rx_pattern* pattern) const { rx_free(pattern); }
-};
-using FilterPattern = std::unique_ptr<rx_pattern, RxDeleter>;
-
 bool Empty(const CString& text)
 {
     return text.IsEmpty();
-}
-
-bool FilterMatches(rx_pattern* regex, const WCHAR* text)
-{
-    CString lower = text != nullptr ? text : u"";
-    lower.MakeLower();
-    return rx_match_string(regex, lower) == 1;
-}
-
-int ColumnIndex(const oci_dataset* ds, const WCHAR* name)
-{
-    for (int c = 0; c < ds->col_cnt; ++c)
-        if (std::u16string_view(ds->cols[c].wname) == name)
-            return c;
-    return -1;
 }
 
 // A cell by column name; "" for a missing column.
@@ -305,7 +286,7 @@ int CObjectDetailBar::FillColumnRows()
     if (!HasList())
         return 0;
     m_list.DeleteAllItems();
-    FilterPattern regex(m_filter.CompileFilter());
+    RxPatternPtr regex(m_filter.CompileFilter());
     const oci_dataset* ds = m_columns;
     const int commentColumn = ColumnIndex(ds, u"COMMENTS");
     for (int r = 0; r < ds->row_cnt; ++r) {
@@ -365,7 +346,7 @@ int CObjectDetailBar::FillDescribedColumnRows()
     m_list.DeleteAllItems();
     if (m_tableDef == nullptr)
         return 1;
-    FilterPattern regex(m_filter.CompileFilter());
+    RxPatternPtr regex(m_filter.CompileFilter());
     for (int c = 0; c < m_tableDef->col_cnt; ++c) {
         const WCHAR* name = m_tableDef->cols[c].col.wname;
         if (regex && !FilterMatches(regex.get(), name))
@@ -549,7 +530,7 @@ int CObjectDetailBar::FillArgumentRows()
     if (!HasList())
         return 0;
     m_list.DeleteAllItems();
-    FilterPattern regex(m_filter.CompileFilter());
+    RxPatternPtr regex(m_filter.CompileFilter());
     const oci_dataset* ds = m_columns;
     std::u16string groupName;
     std::u16string groupOverload;

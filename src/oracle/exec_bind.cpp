@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr size_t kNameBytes = 100;
+constexpr size_t kBindNameBytes = 100;
 constexpr int kReadBackUnits = 32768;
 
 // The document keeps names without the colon, callers of the runners may keep it.
@@ -64,8 +64,8 @@ void read_back_binds(const oci_cursor* cursor, exec_bind_map* binds, exec_bind_v
     std::unique_ptr<WCHAR[]> text;
     for (auto& [name, value] : *binds) {
         std::string mb = oci_wide_to_mb(placeholder_of(name).c_str());
-        if (mb.size() >= kNameBytes)
-            mb.resize(kNameBytes - 1);
+        if (mb.size() >= kBindNameBytes)
+            mb.resize(kBindNameBytes - 1);
         const oci_bind_rec* rec = cursor->binds;
         while (rec && !(rec->value && mb == rec->name))
             rec = rec->next;

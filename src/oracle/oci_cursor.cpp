@@ -20,11 +20,6 @@ constexpr int kTextBufStep = 1024;
 constexpr UINT kLocaleCodePage = 932;
 constexpr ub1 kNationalForm = SQLCS_NCHAR;
 
-void no_memory(WCHAR* msg)
-{
-    oci_put_no_memory(msg);
-}
-
 // A bind record with its name and an optional string value after it; null when out of memory.
 oci_bind_rec* new_bind_rec(oci_cursor* cursor, const std::string& name, const std::string* value)
 {
@@ -72,7 +67,7 @@ int oci_cre_cursor(oci_session* session, oci_cursor* cursor, const WCHAR* sql, W
     std::string text = oci_wide_to_mb(sql);
     cursor->sql = new (std::nothrow) char[text.size() + 1];
     if (!cursor->sql) {
-        no_memory(msg);
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     std::memcpy(cursor->sql, text.c_str(), text.size() + 1);
@@ -147,7 +142,7 @@ int oci_bind_int(oci_session* session, oci_cursor* cursor, const WCHAR* name, in
         oci_trace(session, u"bind: %s\n", name);
     oci_bind_rec* rec = new_bind_rec(cursor, oci_wide_to_mb(name), nullptr);
     if (!rec) {
-        no_memory(msg);
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     rec->value = value;
@@ -163,7 +158,7 @@ int oci_bind_str(oci_session* session, oci_cursor* cursor, const WCHAR* name, co
     std::string v = oci_wide_to_mb(value);
     oci_bind_rec* rec = new_bind_rec(cursor, oci_wide_to_mb(name), &v);
     if (!rec) {
-        no_memory(msg);
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     int form = g_oci_code_page == static_cast<int>(CP_UTF8) && value && needs_national_form(value)
@@ -178,7 +173,7 @@ int oci_bind_str_out(oci_session* session, oci_cursor* cursor, const WCHAR* name
 {
     oci_bind_rec* rec = new_bind_rec(cursor, oci_wide_to_mb(name), nullptr);
     if (!rec) {
-        no_memory(msg);
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     rec->value = buf;

@@ -21,12 +21,6 @@ namespace {
 constexpr int kNumberTextMax = 1024;
 constexpr size_t kCombineHeapBlock = 65536;
 
-void no_memory(WCHAR* msg)
-{
-    if (msg)
-        oci_put_no_memory(msg);
-}
-
 int bad_argument(WCHAR* msg, const WCHAR* operation)
 {
     if (msg)
@@ -189,7 +183,7 @@ int oci_create_dataset(oci_dataset* ds, const WCHAR* const* names, int rows_per_
     auto* b = new (std::nothrow)
         oci_dataset_builder{-1, rows_per_block, nullptr, {nullptr, 0, OCI_BUILDER_HEAP_BLOCK}};
     if (!b) {
-        no_memory(msg);
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     int rc = oci_dataset_alloc_cols(ds, col_cnt, msg);
@@ -241,7 +235,7 @@ int oci_set_data(oci_dataset* ds, oci_dataset_builder* builder, int col, const W
     int index = builder->last_row % builder->rows_per_block;
     char* data = builder->block->data + static_cast<size_t>(index) * ds->row_size;
     if (!put_text(ds, &builder->heap, data, col, text ? text : oci_empty_text)) {
-        no_memory(msg);
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     return ORARC_OK;
@@ -280,7 +274,7 @@ int oci_overwrite_dataset(oci_dataset* target, oci_dataset* source, WCHAR* msg)
             continue;
         if (!put_text(target, &heap, target->rows[r], t_comments,
                       oci_get_data(source, found, s_comments))) {
-            no_memory(msg);
+            oci_put_no_memory(msg);
             return ORARC_NO_MEMORY;
         }
     }
@@ -329,7 +323,7 @@ int oci_join_dataset(oci_dataset* out, const oci_dataset* left, oci_dataset* rig
                     text = oci_get_data(right, partner, from_right[c]);
             }
             if (!put_text(out, &heap, out->rows[r], c, text)) {
-                no_memory(msg);
+                oci_put_no_memory(msg);
                 return ORARC_NO_MEMORY;
             }
         }
@@ -367,7 +361,7 @@ int oci_merge_dataset(oci_dataset* out, const oci_dataset* a, const oci_dataset*
         for (int k = 0; k < in->row_cnt; ++k, ++r) {
             for (int c = 0; c < in->col_cnt; ++c) {
                 if (!put_text(out, &heap, out->rows[r], c, oci_get_data(in, k, c))) {
-                    no_memory(msg);
+                    oci_put_no_memory(msg);
                     return ORARC_NO_MEMORY;
                 }
             }

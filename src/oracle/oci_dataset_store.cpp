@@ -25,12 +25,6 @@ size_t round_up(size_t n, size_t to)
     return (n + to - 1) / to * to;
 }
 
-void no_memory(WCHAR* msg)
-{
-    if (msg)
-        oci_put_no_memory(msg);
-}
-
 oci_lob_info* lob_head(char* cell)
 {
     return reinterpret_cast<oci_lob_info*>(cell - sizeof(oci_lob_info));
@@ -169,7 +163,7 @@ int oci_dataset_alloc_cols(oci_dataset* ds, int col_cnt, WCHAR* msg)
     size_t bitmap_bytes = (n + 7) / 8;
     auto* mem = static_cast<char*>(std::calloc(1, cols_bytes + offsets_bytes + bitmap_bytes + 1));
     if (!mem) {
-        no_memory(msg);
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     ds->cols = reinterpret_cast<oci_col_info*>(mem);
@@ -220,7 +214,7 @@ oci_row_block* oci_dataset_add_block(oci_dataset* ds, oci_row_block** tail, int 
     auto* block =
         static_cast<oci_row_block*>(block_alloc(ds, bytes, zeroed || ds->lob_col_cnt > 0));
     if (!block) {
-        no_memory(msg);
+        oci_put_no_memory(msg);
         return nullptr;
     }
     block->next = nullptr;
@@ -240,7 +234,7 @@ oci_row_block* oci_dataset_add_block(oci_dataset* ds, oci_row_block** tail, int 
                                                  nullptr) != OCI_SUCCESS) {
                     free_block_locators(ds, block);
                     block_free(ds, block);
-                    no_memory(msg);
+                    oci_put_no_memory(msg);
                     return nullptr;
                 }
                 head->locator = static_cast<OCILobLocator*>(loc);
@@ -270,7 +264,7 @@ int oci_dataset_build_rows(oci_dataset* ds, WCHAR* msg)
     ds->rows = static_cast<char**>(
         block_alloc(ds, static_cast<size_t>(ds->row_cnt) * sizeof(char*), false));
     if (!ds->rows) {
-        no_memory(msg);
+        oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     int k = 0;

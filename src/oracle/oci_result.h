@@ -3,6 +3,8 @@
 // a line feed, in the caller's message buffer. Header-only; any thread.
 #pragma once
 
+#include "platform/base/progress_sink.h"
+
 #include <atomic>
 
 inline constexpr int ORARC_OK = 0;
@@ -23,10 +25,7 @@ inline constexpr int ORARC_NEED_DATA = 41;
 // Another thread holds the secondary session's lock (a login under way); try again later.
 inline constexpr int ORARC_BUSY = 42;
 
-// The cancel flag of a worker: written by the UI thread, read by the polling worker.
-inline constexpr int CANCEL_FLAG_RUN = 0;
-inline constexpr int CANCEL_FLAG_CANCEL = 1;
-inline constexpr int CANCEL_FLAG_PAUSE = 2;
+// The cancel flag of a worker (CANCEL_FLAG_*).
 using oci_cancel_flag = std::atomic<int>;
 
 inline constexpr int CONNECT_MODE_NORMAL = 1;

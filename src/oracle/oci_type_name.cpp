@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kNameBytes = 100;
+constexpr int kTypeNameBytes = 100;
 constexpr int kSizeBytes = 20;
 constexpr int kFloatScale = 129; // the client's -127 read as an unsigned byte
 
@@ -57,7 +57,7 @@ bool object_type_name(oci_session* session, const oci_col_info* col, char* type_
               g_oci_api.OCIAttrGet(param, OCI_DTYPE_PARAM, &name, &len, OCI_ATTR_NAME,
                                    session->errhp) == OCI_SUCCESS;
     if (ok) {
-        std::snprintf(type_name, kNameBytes, "%.*s", static_cast<int>(len),
+        std::snprintf(type_name, kTypeNameBytes, "%.*s", static_cast<int>(len),
                       reinterpret_cast<const char*>(name));
     } else {
         oci_trace(session, u"\n---\nerror in oci8_set_dataset_object_main:\n");
@@ -76,17 +76,17 @@ int oci_get_type_name(oci_session* session, const oci_col_info* col, char* type_
     const bool national = col->charset_form == SQLCS_NCHAR;
     switch (col->data_type) {
     case SQLT_CHR:
-        set(type_name, kNameBytes, national ? "NVARCHAR2" : "VARCHAR2");
+        set(type_name, kTypeNameBytes, national ? "NVARCHAR2" : "VARCHAR2");
         set_num(size_text, national ? col->data_size / 2 : col->data_size);
         break;
     case SQLT_NUM: {
         // Under OCI8 the scale is the client's byte; a negative scale prints as written.
         int scale = col->scale > 127 ? col->scale - 256 : static_cast<sb2>(col->scale);
         if (col->precision != 0 && col->scale == kFloatScale) {
-            set(type_name, kNameBytes, "FLOAT");
+            set(type_name, kTypeNameBytes, "FLOAT");
             set_num(size_text, col->precision);
         } else {
-            set(type_name, kNameBytes, "NUMBER");
+            set(type_name, kTypeNameBytes, "NUMBER");
             if (col->precision == 0)
                 break;
             if (scale == 0)
@@ -97,72 +97,72 @@ int oci_get_type_name(oci_session* session, const oci_col_info* col, char* type_
         break;
     }
     case SQLT_FLT:
-        set(type_name, kNameBytes, "FLOAT");
+        set(type_name, kTypeNameBytes, "FLOAT");
         set_num(size_text, col->precision);
         break;
     case SQLT_LNG:
-        set(type_name, kNameBytes, "LONG");
+        set(type_name, kTypeNameBytes, "LONG");
         set_num(size_text, col->data_size);
         break;
     case SQLT_RID:
     case SQLT_RDD:
-        set(type_name, kNameBytes, "ROWID");
+        set(type_name, kTypeNameBytes, "ROWID");
         break;
     case SQLT_DAT:
-        set(type_name, kNameBytes, "DATE");
+        set(type_name, kTypeNameBytes, "DATE");
         break;
     case SQLT_BIN:
-        set(type_name, kNameBytes, "RAW");
+        set(type_name, kTypeNameBytes, "RAW");
         set_num(size_text, col->data_size);
         break;
     case SQLT_LBI:
-        set(type_name, kNameBytes, "LONG RAW");
+        set(type_name, kTypeNameBytes, "LONG RAW");
         break;
     case SQLT_AFC:
-        set(type_name, kNameBytes, "CHAR");
+        set(type_name, kTypeNameBytes, "CHAR");
         set_num(size_text, col->data_size);
         break;
     case SQLT_IBFLOAT:
-        set(type_name, kNameBytes, "BINARY_FLOAT");
+        set(type_name, kTypeNameBytes, "BINARY_FLOAT");
         break;
     case SQLT_IBDOUBLE:
-        set(type_name, kNameBytes, "BINARY_DOUBLE");
+        set(type_name, kTypeNameBytes, "BINARY_DOUBLE");
         break;
     case SQLT_NTY:
         if (!object_type_name(session, col, type_name, msg))
-            std::snprintf(type_name, kNameBytes, "-UNKNOWN TYPE-%d", col->data_type);
+            std::snprintf(type_name, kTypeNameBytes, "-UNKNOWN TYPE-%d", col->data_type);
         break;
     case SQLT_CLOB:
-        set(type_name, kNameBytes, national ? "NCLOB" : "CLOB");
+        set(type_name, kTypeNameBytes, national ? "NCLOB" : "CLOB");
         break;
     case SQLT_BLOB:
-        set(type_name, kNameBytes, "BLOB");
+        set(type_name, kTypeNameBytes, "BLOB");
         break;
     case SQLT_BFILEE:
-        set(type_name, kNameBytes, "BFILE");
+        set(type_name, kTypeNameBytes, "BFILE");
         break;
     case SQLT_TIMESTAMP_INT:
     case SQLT_TIMESTAMP:
-        set(type_name, kNameBytes, "TIMESTAMP");
+        set(type_name, kTypeNameBytes, "TIMESTAMP");
         break;
     case SQLT_TIMESTAMP_TZ_INT:
     case SQLT_TIMESTAMP_TZ:
-        set(type_name, kNameBytes, "TIMESTAMP WITH TIME ZONE");
+        set(type_name, kTypeNameBytes, "TIMESTAMP WITH TIME ZONE");
         break;
     case SQLT_INTERVAL_YM_INT:
     case SQLT_INTERVAL_YM:
-        set(type_name, kNameBytes, "INTERVAL YEAR(2) TO MONTH");
+        set(type_name, kTypeNameBytes, "INTERVAL YEAR(2) TO MONTH");
         break;
     case SQLT_INTERVAL_DS_INT:
     case SQLT_INTERVAL_DS:
-        set(type_name, kNameBytes, "INTERVAL DAY(2) TO SECOND(6)");
+        set(type_name, kTypeNameBytes, "INTERVAL DAY(2) TO SECOND(6)");
         break;
     case SQLT_TIMESTAMP_LTZ_INT:
     case SQLT_TIMESTAMP_LTZ:
-        set(type_name, kNameBytes, "TIMESTAMP WITH LOCAL TIME ZONE");
+        set(type_name, kTypeNameBytes, "TIMESTAMP WITH LOCAL TIME ZONE");
         break;
     default:
-        std::snprintf(type_name, kNameBytes, "-UNKNOWN-%d", col->data_type);
+        std::snprintf(type_name, kTypeNameBytes, "-UNKNOWN-%d", col->data_type);
         set_num(size_text, col->data_size);
         break;
     }
@@ -173,7 +173,7 @@ int oci_set_type_name(oci_session* session, oci_table_def* def, int index, WCHAR
 {
     oci_table_col& c = def->cols[index];
     oci_get_type_name(session, &c.col, c.type_name, c.size_text, msg);
-    to_wide(c.wtype_name, kNameBytes, c.type_name);
+    to_wide(c.wtype_name, kTypeNameBytes, c.type_name);
     to_wide(c.wsize_text, kSizeBytes, c.size_text);
     return ORARC_OK;
 }

@@ -8,6 +8,7 @@
 #include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"
 #include "text/alloc_fail_hook.h"
+#include "text/chars.h"
 #include "text/edit_data.h"
 #include "text/lex_class_cache.h"
 #include "text/wstr.h"
@@ -24,8 +25,7 @@ constexpr int kFirstRequest = 1024;
 // Room kept behind the text for the LF, the space after a quoted identifier and the terminator.
 constexpr int kSlack = 10;
 // Units of the first-word buffer, terminator included.
-constexpr int kWordSize = 100;
-constexpr WCHAR kLF = u'\n';
+constexpr int kBufferWordSize = 100;
 
 // Whether the statement at the first token is PL/SQL, asked again only when the text that
 // could change the answer has grown.
@@ -187,7 +187,7 @@ int CSqlBuffer::GetNextSql(int startRow, CEditData* data)
                 result = r + 1;
                 break;
             }
-            WCHAR word[kWordSize];
+            WCHAR word[kBufferWordSize];
             if (token.copyToken(m_firstToken, word, sizeof word) != nullptr) {
                 wstr_toupper(word);
                 if (IsToolCommand(word)) {

@@ -20,7 +20,7 @@ namespace {
 
 // The most characters of a line read at once.
 constexpr size_t kLineChunk = 255;
-constexpr size_t kReadBlock = 65536;
+constexpr size_t kMessageReadBlock = 65536;
 
 bool IsScanSpace(WCHAR c)
 {
@@ -155,7 +155,7 @@ int SqlMessageCreator::InitMessage(const WCHAR* path)
         return 1;
     }
     std::string bytes;
-    char block[kReadBlock];
+    char block[kMessageReadBlock];
     for (;;) {
         UINT n = file.Read(block, sizeof block);
         bytes.append(block, n);

@@ -6,14 +6,12 @@
 #include "oracle/sql_split_scan.h"
 
 #include "oracle/sql_str_token.h"
+#include "text/chars.h"
 #include "text/wstr.h"
 
 #include <string>
 
 namespace {
-
-constexpr WCHAR kLF = u'\n';
-constexpr WCHAR kApostrophe = u'\'';
 
 // One step inside a line or block comment; true when the step leaves the comment.
 bool StepComment(bool block, const WCHAR* p, int* pos, CSQLStrToken& token, int closeLen)

@@ -3,6 +3,7 @@
 #include "oracle/sql_str_token.h"
 
 #include "app/option_data.h"
+#include "text/chars.h"
 #include "text/wstr.h"
 
 #include <cstring>
@@ -12,8 +13,6 @@ CSQLStrToken g_sql_token;
 
 namespace {
 
-constexpr WCHAR kLF = u'\n';
-constexpr WCHAR kApostrophe = u'\'';
 constexpr WCHAR kDoubleQuote = u'"';
 // Units of the word buffers of the FROM-item reader, terminator included.
 constexpr int kFromWordSize = 1024;

@@ -67,7 +67,7 @@ scm_cell* one_arg(scm_ctx* ctx, const char* letters, scm_cell** out)
     return scm_op_args(ctx, 1, 1, letters, out, &n) ? nullptr : ctx->T;
 }
 
-scm_cell* boolean(scm_ctx* ctx, bool b)
+scm_cell* port_boolean(scm_ctx* ctx, bool b)
 {
     return scm_return(ctx, b ? ctx->T : ctx->F);
 }
@@ -101,7 +101,7 @@ scm_cell* port_with_flag(scm_ctx* ctx, int flag)
     scm_cell* a;
     if (scm_cell* e = one_arg(ctx, "A", &a))
         return e;
-    return boolean(ctx, scm_is(a, SCM_T_PORT) && (scm_port_of(a)->flags & flag));
+    return port_boolean(ctx, scm_is(a, SCM_T_PORT) && (scm_port_of(a)->flags & flag));
 }
 
 scm_cell* open_file_port(scm_ctx* ctx, bool input)
@@ -220,7 +220,7 @@ scm_cell* op_port_closed_p(scm_ctx* ctx)
     scm_cell* p;
     if (scm_cell* e = one_arg(ctx, "T", &p))
         return e;
-    return boolean(ctx, scm_port_of(p)->flags & SCM_PORT_CLOSED);
+    return port_boolean(ctx, scm_port_of(p)->flags & SCM_PORT_CLOSED);
 }
 
 scm_cell* op_eof_object_p(scm_ctx* ctx)
@@ -228,7 +228,7 @@ scm_cell* op_eof_object_p(scm_ctx* ctx)
     scm_cell* a;
     if (scm_cell* e = one_arg(ctx, "A", &a))
         return e;
-    return boolean(ctx, scm_is(a, SCM_T_EOF));
+    return port_boolean(ctx, scm_is(a, SCM_T_EOF));
 }
 
 scm_cell* op_file_exists_p(scm_ctx* ctx)
@@ -236,7 +236,7 @@ scm_cell* op_file_exists_p(scm_ctx* ctx)
     scm_cell* path;
     if (scm_cell* e = one_arg(ctx, "S", &path))
         return e;
-    return boolean(ctx, file_exists(scm_str(path)));
+    return port_boolean(ctx, file_exists(scm_str(path)));
 }
 
 scm_cell* op_current_output_port(scm_ctx* ctx)

@@ -39,7 +39,7 @@ bool is_delimiter(std::int32_t c)
     return c == 0 || is_blank(c) || c == '(' || c == ')' || c == ';';
 }
 
-void append_cp(std::u16string& s, std::int32_t c)
+void reader_append_cp(std::u16string& s, std::int32_t c)
 {
     if (c >= 0x10000) {
         c -= 0x10000;
@@ -141,7 +141,7 @@ std::u16string read_until_delimiter(scm_ctx* ctx)
 {
     std::u16string s;
     for (std::int32_t c = scm_inchar(ctx); !is_delimiter(c); c = scm_inchar(ctx)) {
-        append_cp(s, c);
+        reader_append_cp(s, c);
         scm_inchar_advance(ctx);
     }
     return s;
@@ -239,7 +239,7 @@ scm_cell* read_string(scm_ctx* ctx)
             scm_inchar_advance(ctx);
             c = c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
         }
-        append_cp(s, c);
+        reader_append_cp(s, c);
     }
     if (scm_inchar(ctx) == '"')
         scm_inchar_advance(ctx);
@@ -255,11 +255,11 @@ scm_cell* read_regexp(scm_ctx* ctx)
             c = '/';
             scm_inchar_advance(ctx);
         } else if (c == '\\' && scm_inchar(ctx)) {
-            append_cp(s, c);
+            reader_append_cp(s, c);
             c = scm_inchar(ctx);
             scm_inchar_advance(ctx);
         }
-        append_cp(s, c);
+        reader_append_cp(s, c);
     }
     int icase = 0;
     if (scm_inchar(ctx) == '/') {
@@ -370,7 +370,7 @@ scm_cell* scm_read_sexpr(scm_ctx* ctx)
             s += u'\\';
             scm_inchar_advance(ctx);
             if (std::int32_t c = scm_inchar(ctx)) {
-                append_cp(s, c);
+                reader_append_cp(s, c);
                 scm_inchar_advance(ctx);
             }
         }

@@ -2,6 +2,7 @@
 #include "text/char_width_cache.h"
 
 #include "text/alloc_fail_hook.h"
+#include "text/chars.h"
 
 #include <cstdlib>
 
@@ -13,7 +14,6 @@ constexpr unsigned kHiraganaA = 0x3042;
 constexpr unsigned kLowSurrogateFirst = 0xDC00;
 constexpr unsigned kLowSurrogateLast = 0xDFFF;
 constexpr unsigned kMaxBmp = 0xFFFF;
-constexpr WCHAR kTab = u'\t';
 
 // Reads one character at p (a pair when complete within the n units left) and its unit count.
 unsigned ReadChar(const WCHAR* p, int left, int* units)

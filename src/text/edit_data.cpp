@@ -4,6 +4,7 @@
 #include "text/edit_data.h"
 
 #include "platform/base/message_box.h"
+#include "text/chars.h"
 #include "text/str_token.h"
 
 #include <algorithm>
@@ -15,10 +16,6 @@
 
 namespace {
 
-constexpr WCHAR kCR = u'\r';
-constexpr WCHAR kLF = u'\n';
-constexpr WCHAR kTab = u'\t';
-constexpr WCHAR kSpace = u' ';
 constexpr int kUnit = static_cast<int>(sizeof(WCHAR));
 
 bool BetweenPair(const CEditLine* line, int col)

@@ -3,6 +3,7 @@
 // editor's line and convert commands call them.
 #include "text/edit_data.h"
 
+#include "text/chars.h"
 #include "text/regex/width_fold.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr WCHAR kTab = u'\t';
-constexpr WCHAR kSpace = u' ';
 constexpr int kUnitsPerIndex = 2;
 constexpr std::size_t kKeyUnits = 4;
 

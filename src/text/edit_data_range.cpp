@@ -2,6 +2,8 @@
 // pasting and deleting. The clipboard, drag and drop and box editing of the editor use them.
 #include "text/edit_data.h"
 
+#include "text/chars.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -9,9 +11,7 @@
 
 namespace {
 
-constexpr WCHAR kLF = u'\n';
-constexpr WCHAR kCR = u'\r';
-constexpr long long kUnit = static_cast<long long>(sizeof(WCHAR));
+constexpr long long kRangeUnitBytes = static_cast<long long>(sizeof(WCHAR));
 
 // Box text comes from the clipboard as rows each ended by LF, so the empty remainder after a
 // final LF is no row of the box.
@@ -39,12 +39,12 @@ long long CEditData::GetRangeSize(POINT start, POINT end) const
 {
     long long units = 1;
     if (start.y == end.y)
-        return (units + std::max(end.x - start.x, 0)) * kUnit;
+        return (units + std::max(end.x - start.x, 0)) * kRangeUnitBytes;
     units += GetLineLength(start.y) - start.x + end.x;
     for (int r = start.y + 1; r < end.y; ++r)
         units += GetLineLength(r);
     units += static_cast<long long>(end.y - start.y) * m_lineEndLen;
-    return units * kUnit;
+    return units * kRangeUnitBytes;
 }
 
 void CEditData::GetRangeText(POINT start, POINT end, WCHAR* buffer) const
@@ -54,7 +54,8 @@ void CEditData::GetRangeText(POINT start, POINT end, WCHAR* buffer) const
         int from = r == start.y ? start.x : 0;
         int to = r == end.y ? end.x : GetLineLength(r);
         if (to > from) {
-            std::memcpy(out, GetLineText(r) + from, static_cast<std::size_t>(to - from) * kUnit);
+            std::memcpy(out, GetLineText(r) + from,
+                        static_cast<std::size_t>(to - from) * kRangeUnitBytes);
             out += to - from;
         }
         if (r < end.y)
@@ -66,7 +67,8 @@ void CEditData::GetRangeText(POINT start, POINT end, WCHAR* buffer) const
 
 CString CEditData::GetRangeString(POINT start, POINT end) const
 {
-    std::u16string text(static_cast<std::size_t>(GetRangeSize(start, end) / kUnit), u'\0');
+    std::u16string text(static_cast<std::size_t>(GetRangeSize(start, end) / kRangeUnitBytes),
+                        u'\0');
     GetRangeText(start, end, text.data());
     text.pop_back();
     return CString(std::move(text));
@@ -113,7 +115,7 @@ long long CEditData::GetBoxSelectionSize()
             units += c1 - c0 + m_lineEndLen;
         }
     }
-    return units * kUnit;
+    return units * kRangeUnitBytes;
 }
 
 void CEditData::GetBoxSelectionText(WCHAR* buffer)
@@ -127,7 +129,8 @@ void CEditData::GetBoxSelectionText(WCHAR* buffer)
             int c1;
             GetBoxColumns(r, &c0, &c1);
             if (c1 > c0) {
-                std::memcpy(out, GetLineText(r) + c0, static_cast<std::size_t>(c1 - c0) * kUnit);
+                std::memcpy(out, GetLineText(r) + c0,
+                            static_cast<std::size_t>(c1 - c0) * kRangeUnitBytes);
                 out += c1 - c0;
             }
             *out++ = kLF;
@@ -142,7 +145,7 @@ CString CEditData::GetBoxSelectedString()
     POINT end;
     if (!m_disp.GetOrderedSelection(&start, &end))
         return CString();
-    std::u16string text(static_cast<std::size_t>(GetBoxSelectionSize() / kUnit), u'\0');
+    std::u16string text(static_cast<std::size_t>(GetBoxSelectionSize() / kRangeUnitBytes), u'\0');
     GetBoxSelectionText(text.data());
     text.resize(std::char_traits<char16_t>::length(text.c_str()));
     return CString(std::move(text));

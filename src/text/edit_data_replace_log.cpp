@@ -5,14 +5,13 @@
 #include "text/edit_data.h"
 
 #include "platform/base/message_box.h"
+#include "text/chars.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-constexpr WCHAR kCR = u'\r';
-constexpr WCHAR kLF = u'\n';
 // Each entry: row, column, deleted units, inserted units (two units each, low half first),
 // then the deleted and the inserted text with a line break as one CR.
 constexpr int kHeaderUnits = 8;

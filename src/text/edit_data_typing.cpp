@@ -3,16 +3,13 @@
 // decides which key means what; these work at the caret.
 #include "text/edit_data.h"
 
+#include "text/chars.h"
 #include "text/smart_indent.h"
 #include "text/str_token.h"
 
 #include <optional>
 
 namespace {
-
-constexpr WCHAR kCR = u'\r';
-constexpr WCHAR kTab = u'\t';
-constexpr WCHAR kSpace = u' ';
 
 // Whether the unit continues the open insert record of the previous typed unit.
 bool ContinuesTyping(const CEditData& data, WCHAR c)

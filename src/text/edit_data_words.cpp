@@ -4,15 +4,13 @@
 #include "text/edit_data.h"
 
 #include "platform/base/cstring.h"
+#include "text/chars.h"
 #include "text/str_token.h"
 
 #include <string>
 
 namespace {
 
-constexpr WCHAR kSpace = u' ';
-constexpr WCHAR kTab = u'\t';
-constexpr WCHAR kWideSpace = 0x3000;
 constexpr int kProlongedMark = 16;
 
 bool WordEqual(int a, int b)

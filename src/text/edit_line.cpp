@@ -10,7 +10,7 @@ WCHAR g_emptyLineText[1] = {0};
 
 namespace {
 
-constexpr int kUnit = static_cast<int>(sizeof(WCHAR));
+constexpr int kLineUnitBytes = static_cast<int>(sizeof(WCHAR));
 
 } // namespace
 
@@ -28,12 +28,13 @@ CEditLine* CEditLine::CreateWithText(const WCHAR* units, int n)
     CEditLine* line = Create();
     if (line == nullptr || n <= 0)
         return line;
-    auto* text = static_cast<WCHAR*>(mpool_alloc(g_mem_pool, static_cast<size_t>(n + 1) * kUnit));
+    auto* text =
+        static_cast<WCHAR*>(mpool_alloc(g_mem_pool, static_cast<size_t>(n + 1) * kLineUnitBytes));
     if (text == nullptr) {
         Destroy(line);
         return nullptr;
     }
-    std::memcpy(text, units, static_cast<size_t>(n) * kUnit);
+    std::memcpy(text, units, static_cast<size_t>(n) * kLineUnitBytes);
     text[n] = 0;
     line->m_text = text;
     line->m_len1 = n + 1;
@@ -84,15 +85,16 @@ int CEditLine::GrowTo(long long bytes)
 
 int CEditLine::Reserve(long long units)
 {
-    if (GetCapacity() > (units + 1) * kUnit)
+    if (GetCapacity() > (units + 1) * kLineUnitBytes)
         return 0;
-    return GrowTo((units + 2) * kUnit);
+    return GrowTo((units + 2) * kLineUnitBytes);
 }
 
 void CEditLine::ShrinkIfSpare()
 {
-    if (GetCapacity() - m_len1 * kUnit > kLineSpareBytes) {
-        void* shrunk = mpool_realloc(g_mem_pool, m_text, static_cast<size_t>((m_len1 + 1) * kUnit));
+    if (GetCapacity() - m_len1 * kLineUnitBytes > kLineSpareBytes) {
+        void* shrunk =
+            mpool_realloc(g_mem_pool, m_text, static_cast<size_t>((m_len1 + 1) * kLineUnitBytes));
         if (shrunk != nullptr)
             m_text = static_cast<WCHAR*>(shrunk);
     }

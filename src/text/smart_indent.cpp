@@ -2,6 +2,7 @@
 // by the text's tokenizer markers and lexical classes; brackets are matched by the model.
 #include "text/smart_indent.h"
 
+#include "text/chars.h"
 #include "text/edit_data.h"
 #include "text/lex_class_cache.h"
 #include "text/str_token.h"
@@ -10,10 +11,6 @@
 
 namespace {
 
-constexpr WCHAR kCR = u'\r';
-constexpr WCHAR kTab = u'\t';
-constexpr WCHAR kSpace = u' ';
-constexpr WCHAR kWideSpace = 0x3000;
 constexpr int kTriggerCount = 256;
 
 bool IsIndentBlank(WCHAR c)

@@ -1,6 +1,8 @@
 // CStrToken character classes, tokens, quoted literals and comment markers.
 #include "text/str_token.h"
 
+#include "text/chars.h"
+
 #include <cstring>
 #include <new>
 
@@ -8,7 +10,6 @@ CStrToken g_default_str_token;
 
 namespace {
 
-constexpr WCHAR kTab = u'\t', kLF = u'\n', kCR = u'\r', kSpace = u' ';
 constexpr size_t kFirstTokenBufSize = 1024;
 
 struct BracketPair {

@@ -3,16 +3,10 @@
 // are carried to the next block so that neither a character nor a CR LF pair is ever split.
 #include "text/text_file.h"
 
+#include "text/chars.h"
 #include "text/text_file_codes.h"
 
 #include <cstring>
-
-namespace {
-
-constexpr WCHAR kCR = u'\r';
-constexpr WCHAR kLF = u'\n';
-
-} // namespace
 
 CTextFile::CTextFile()
 {

@@ -12,7 +12,7 @@ constinit CFixedBlockPool g_UndoRecordPool(sizeof(CUndoRecord), kUndoRecordsPerC
 
 namespace {
 
-constexpr int kUnit = static_cast<int>(sizeof(WCHAR));
+constexpr int kUndoUnitBytes = static_cast<int>(sizeof(WCHAR));
 constexpr int kFirstTextBytes = 64;
 constexpr int kReserveDefaultBytes = 32;
 
@@ -67,7 +67,7 @@ int CUndoRecord::Reserve(int bytes)
     if (text == nullptr)
         return 1;
     if (m_text != nullptr) {
-        std::memcpy(text, m_text, static_cast<std::size_t>(m_length) * kUnit);
+        std::memcpy(text, m_text, static_cast<std::size_t>(m_length) * kUndoUnitBytes);
         SmallBlockFree(m_text, static_cast<std::size_t>(m_capacity));
     }
     m_text = text;
@@ -77,7 +77,7 @@ int CUndoRecord::Reserve(int bytes)
 
 int CUndoRecord::ReserveAppend(int n)
 {
-    long long need = (static_cast<long long>(m_length) + n) * kUnit;
+    long long need = (static_cast<long long>(m_length) + n) * kUndoUnitBytes;
     if (n <= 0 || need < m_capacity)
         return 0;
     long long capacity = m_capacity > 0 ? m_capacity : kFirstTextBytes;
@@ -99,7 +99,7 @@ int CUndoRecord::AppendText(const WCHAR* units, int n)
         return 0;
     if (ReserveAppend(n) != 0)
         return 1;
-    std::memcpy(m_text + m_length, units, static_cast<std::size_t>(n) * kUnit);
+    std::memcpy(m_text + m_length, units, static_cast<std::size_t>(n) * kUndoUnitBytes);
     m_length += n;
     return 0;
 }

@@ -2,14 +2,12 @@
 #include "text/wstr.h"
 
 #include "platform/base/case_fold.h"
+#include "text/chars.h"
 
 #include <cstdint>
 
 namespace {
 
-constexpr WCHAR kCR = u'\r';
-constexpr WCHAR kLF = u'\n';
-constexpr WCHAR kTab = u'\t';
 constexpr WCHAR kQuote = u'"';
 
 // Reads the code point at p and moves p past it; a high half before the terminator ends there.

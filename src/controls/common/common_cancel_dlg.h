@@ -12,10 +12,6 @@
 
 class SuspendedThread;
 
-inline constexpr int CANCEL_FLAG_RUN = 0;
-inline constexpr int CANCEL_FLAG_CANCEL = 1;
-inline constexpr int CANCEL_FLAG_PAUSE = 2;
-
 // CancelDlgStyle bits
 inline constexpr int CANCELDLG_STYLE_CANCEL = 1;
 inline constexpr int CANCELDLG_STYLE_PROGRESS = 2;

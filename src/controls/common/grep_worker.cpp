@@ -33,11 +33,6 @@ constexpr WCHAR kBadFileTypes[] = u"ファイルの種類の指定が不正で�
                                   u"  (3)ファイル名の一部を指定する場合 -> 200704*.txt\n"
                                   u"  (4)複数の条件を指定する場合は;で区切ります -> *.txt;*.log\n";
 
-struct PatternFree {
-    void operator()(rx_pattern* p) const { rx_free(p); }
-};
-using PatternPtr = std::unique_ptr<rx_pattern, PatternFree>;
-
 struct DirClose {
     void operator()(DIR* d) const { closedir(d); }
 };
@@ -83,7 +78,7 @@ std::u16string GrepFileTypePattern(const WCHAR* fileTypes)
 {
     if (fileTypes == nullptr || fileTypes[0] == 0)
         return {};
-    PatternPtr everyFile(rx_compile(u"(?:^|;)\\*\\.\\*(?:;|$)", 0));
+    RxPatternPtr everyFile(rx_compile(u"(?:^|;)\\*\\.\\*(?:;|$)", 0));
     if (everyFile && rx_match_string(everyFile.get(), fileTypes) == RX_FOUND)
         return {};
     // A mask is a file pattern, not a regex: a name like "a(1).txt" must match itself.
@@ -128,7 +123,7 @@ int GrepFolder(const WCHAR* searchText, HWND output, const WCHAR* fileTypes, con
                int kanjiCode, ProgressSink* dialog, WCHAR* message)
 {
     const std::u16string typePattern = GrepFileTypePattern(fileTypes);
-    PatternPtr types;
+    RxPatternPtr types;
     if (!typePattern.empty()) {
         types.reset(rx_compile(typePattern.c_str(), RX_IGNORE_CASE));
         if (!types) {
@@ -137,8 +132,8 @@ int GrepFolder(const WCHAR* searchText, HWND output, const WCHAR* fileTypes, con
         }
     }
     const int flags = (matchCase ? 0 : RX_IGNORE_CASE) | (matchWidth ? 0 : RX_WIDTH_INSENSITIVE);
-    PatternPtr pattern(regex ? rx_compile(searchText, flags)
-                             : rx_compile_literal(searchText, flags));
+    RxPatternPtr pattern(regex ? rx_compile(searchText, flags)
+                               : rx_compile_literal(searchText, flags));
     if (!pattern) {
         SetMessage(message, u"不正な正規表現です");
         return GREP_RESULT_BAD_PATTERN;

@@ -18,7 +18,7 @@ namespace {
 constexpr int kCompletionBufferUnits = 200;
 constexpr int kReconvertHeaderBytes = 32;
 
-bool Held(int vk)
+bool KeyHeld(int vk)
 {
     return (GetKeyState(vk) & 0x8000) != 0;
 }
@@ -63,8 +63,8 @@ UINT CEditCtrl::SavedCaretBlinkTime()
 
 void CEditCtrl::OnKeyDown(UINT nChar, UINT repCnt, UINT flags)
 {
-    BOOL shift = Held(VK_SHIFT);
-    BOOL ctrl = Held(VK_CONTROL);
+    BOOL shift = KeyHeld(VK_SHIFT);
+    BOOL ctrl = KeyHeld(VK_CONTROL);
     if (m_options & EOPT_NOKEYNAV) {
         if (nChar == VK_ESCAPE && HasSelection())
             ClearSelection(TRUE);
@@ -140,7 +140,7 @@ void CEditCtrl::OnKeyDown(UINT nChar, UINT repCnt, UINT flags)
 
 void CEditCtrl::OnChar(UINT nChar, UINT repCnt, UINT flags)
 {
-    if (!Held(VK_CONTROL)) {
+    if (!KeyHeld(VK_CONTROL)) {
         TypeChar(static_cast<WCHAR>(nChar));
         CScrollWnd::OnChar(nChar, repCnt, flags);
         return;
@@ -207,7 +207,7 @@ int CEditCtrl::TypeChar(WCHAR c)
         if (m_options & EOPT_FIELDMODE)
             return 0;
         if (IsMultiLineSelection()) {
-            IndentSelection(Held(VK_SHIFT));
+            IndentSelection(KeyHeld(VK_SHIFT));
             return 0;
         }
     }

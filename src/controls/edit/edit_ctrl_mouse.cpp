@@ -20,7 +20,7 @@ constexpr std::array<std::u16string_view, 4> kLinkPrefixes = {u"http://", u"http
                                                               u"www."};
 constexpr int kDropCaretWidth = 2;
 
-bool Held(int vk)
+bool MouseKeyHeld(int vk)
 {
     return (GetKeyState(vk) & 0x8000) != 0;
 }
@@ -409,7 +409,7 @@ DROPEFFECT CEditCtrl::DragFeedback(COleDataObject* data, CPoint point, BOOL firs
         !(data->IsDataAvailable(CF_UNICODETEXT) || data->IsDataAvailable(CF_TEXT)))
         return DROPEFFECT_NONE;
     DrawDropCaret(first, point.x, point.y);
-    return Held(VK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+    return MouseKeyHeld(VK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
 }
 
 void CEditCtrl::DrawDropCaret(BOOL first, int x, int y)

@@ -16,6 +16,11 @@ inline constexpr UINT WM_CANCELDLG_SETRANGE = 0x8404;
 inline constexpr UINT WM_CANCELDLG_SETPOS = 0x8405;
 inline constexpr UINT WM_CANCELDLG_STEP = 0x8406;
 
+// The state a worker polls: written by the UI thread, read by the worker.
+inline constexpr int CANCEL_FLAG_RUN = 0;
+inline constexpr int CANCEL_FLAG_CANCEL = 1;
+inline constexpr int CANCEL_FLAG_PAUSE = 2;
+
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;

@@ -12,7 +12,7 @@
 namespace {
 
 // Bounds that keep a hostile pattern from exhausting the thread's stack or memory.
-constexpr int kMaxNesting = 400;
+constexpr int kParseMaxNesting = 400;
 constexpr int32_t kMaxNodes = 400000;
 constexpr int32_t kMaxCount = 65535;
 
@@ -740,7 +740,7 @@ private:
 
     bool group(Atom* a)
     {
-        if (++nesting_ > kMaxNesting) {
+        if (++nesting_ > kParseMaxNesting) {
             ok_ = false;
             return false;
         }

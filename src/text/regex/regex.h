@@ -8,6 +8,7 @@
 #include "platform/base/win_types.h"
 
 #include <cstdint>
+#include <memory>
 
 inline constexpr int RX_IGNORE_CASE = 1;
 inline constexpr int RX_WIDTH_INSENSITIVE = 2;
@@ -133,6 +134,12 @@ rx_pattern* rx_compile(const WCHAR* pattern, int flags);
 // A plain search text; an empty text never matches.
 rx_pattern* rx_compile_literal(const WCHAR* text, int flags);
 void rx_free(rx_pattern* pattern);
+
+// Owns a compiled pattern.
+struct RxPatternFree {
+    void operator()(rx_pattern* pattern) const { rx_free(pattern); }
+};
+using RxPatternPtr = std::unique_ptr<rx_pattern, RxPatternFree>;
 void rx_ptr_reset(rx_pattern** holder);
 
 // step_limit <= 0 restores the default; cancel may be null.

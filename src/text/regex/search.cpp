@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kCancelInterval = 0xFFFF;
+constexpr uint32_t kSearchCancelInterval = 0xFFFF;
 
 inline bool past(rx_pos pos, rx_pos limit)
 {
@@ -17,7 +17,7 @@ inline bool past(rx_pos pos, rx_pos limit)
 
 inline bool cancelled(const rx_pattern* p, uint32_t* counter)
 {
-    return (++*counter & kCancelInterval) == 0 && p->cancel && p->cancel(p->cancel_data);
+    return (++*counter & kSearchCancelInterval) == 0 && p->cancel && p->cancel(p->cancel_data);
 }
 
 // The matcher at one place; a match's bounds go to *start and *end.
