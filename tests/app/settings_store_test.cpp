@@ -4,7 +4,7 @@
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
 #include "support/profile_sandbox.h"
-#include "support/AsU16.h"
+#include "support/u16.h"
 
 #include <gtest/gtest.h>
 
