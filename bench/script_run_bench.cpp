@@ -1,17 +1,19 @@
-// Speed of running a big script: 660,000 short INSERTs run through the execution engine's
-// statement loop (ExecuteSqlMain: cutting, echo, result lines, history) with the cancel flag, as
-// the program runs a document's text, and through the bare statement runner (exec_non_query in
-// non-blocking mode with the flag); the sqlite3 shell runs the equivalent script in one
-// transaction beside them. The engine talks to a link that takes the views' hints in place of
-// the cancel dialog, so the hop to the UI thread and the painting are not in the figure. Then a
-// long query is cancelled through the flag and the time from the flag to the runner's return is
-// printed. Usage: script_run_bench [statements, default 660000]
+// Speed of running a big script: 660,000 short INSERTs run as the program runs a document's
+// text (CPevraneDoc::ExecuteSql: the worker under the cancel dialog, its flag, the result text
+// pane offscreen, server output on as by default), through the engine's statement loop alone
+// (ExecuteSqlMain with a link that drops the views' hints), and through the bare statement
+// runner (exec_non_query in non-blocking mode with the flag); the sqlite3 shell runs the
+// equivalent script in one transaction beside them. Then a long query is cancelled through the
+// flag and the time from the flag to the runner's return is printed.
+// Usage: script_run_bench [statements, default 660000]
 #include "app/connection_state.h"
 #include "app/option_data.h"
 #include "document/exec_worker_link.h"
 #include "document/execute_sql.h"
 #include "document/pevrane_doc.h"
+#include "document/sql_explain_view.h"
 #include "document/sql_history.h"
+#include "oracle/dbms_output.h"
 #include "oracle/exec_runner.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_exec.h"
@@ -24,6 +26,8 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/utf8.h"
 #include "text/edit_data.h"
+
+#include <QApplication>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -145,6 +149,16 @@ bool run_engine(CPevraneDoc& doc, const oci_cancel_flag& flag)
     return true;
 }
 
+// The document's text as the execute command runs it; false at the first failure.
+bool run_program(CPevraneDoc& doc)
+{
+    if (doc.ExecuteSql(nullptr, 0, 0) != 0) {
+        std::fprintf(stderr, "program run: %s", u16_to_utf8(g_msg_buf).c_str());
+        return false;
+    }
+    return true;
+}
+
 // The sqlite3 shell on the equivalent script, in one transaction; seconds or -1.
 double run_shell(const std::string& folder, long count)
 {
@@ -198,6 +212,8 @@ int main(int argc, char** argv)
     long count = argc > 1 ? std::atol(argv[1]) : 660000;
     if (count <= 0)
         count = 660000;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
     std::string home = (std::filesystem::temp_directory_path() / "script-run-XXXXXX").string();
     if (!mkdtemp(home.data()))
         return 1;
@@ -221,6 +237,16 @@ int main(int argc, char** argv)
     }
     g_connected = 1;
     g_sql_history = std::make_unique<CSqlHistory>();
+    // The settings a new user has: server output read after every statement, the result text
+    // kept to its last thousand rows.
+    g_option.DBMS_OUTPUT_ENABLE = 1;
+    g_option.MAX_MSG_ROW = 1000;
+    g_option.LINE_LEN = 80;
+    g_option.IGNORE_SQL_ERROR = 1;
+    if (set_dbms_output(20000, 0) != ORARC_OK) {
+        std::fprintf(stderr, "server output: %s\n", u16_to_utf8(g_msg_buf).c_str());
+        return 1;
+    }
     std::u16string text;
     for (long i = 0; i < count; ++i)
         text += utf8_to_u16(insert_row(i)) + u"\n";
@@ -230,14 +256,27 @@ int main(int argc, char** argv)
     doc.m_bAutoDelete = FALSE;
     if (script.SetText(text) != 0 || doc.m_sqlText.SetText(text) != 0)
         return 1;
+    CWnd frame;
+    CSQLExplainView pane;
+    doc.AddView(&pane);
+    if (!frame.Create(nullptr, u"frame", WS_OVERLAPPED, CRect(0, 0, 800, 600), nullptr, 0) ||
+        !pane.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 300), &frame, 1))
+        return 1;
+    frame.ShowWindow(SW_SHOW);
 
     oci_cancel_flag flag{CANCEL_FLAG_RUN};
-    std::vector<double> ours, engine, shell;
+    std::vector<double> ours, engine, program, shell;
     long statements = 0;
     for (int r = 0; r < kRuns; ++r) {
         if (!run(u"create table t (id number(10), name varchar2(40))"))
             return 1;
         auto t0 = Clock::now();
+        if (!run_program(doc) || !run(u"commit"))
+            return 1;
+        program.push_back(seconds_since(t0));
+        if (!run(u"drop table t") || !run(u"create table t (id number(10), name varchar2(40))"))
+            return 1;
+        t0 = Clock::now();
         if (!run_engine(doc, flag) || !run(u"commit"))
             return 1;
         engine.push_back(seconds_since(t0));
@@ -257,21 +296,25 @@ int main(int argc, char** argv)
         shell.push_back(s);
     }
     double cancel = cancel_latency();
+    double program_rate = static_cast<double>(statements) / median(program);
     double engine_rate = static_cast<double>(statements) / median(engine);
     double rate = static_cast<double>(statements) / median(ours);
     double shell_rate = static_cast<double>(count) / median(shell);
     std::printf("%ld INSERTs, median of %d\n", statements, kRuns);
-    std::printf("execution engine, with flag:              %10.0f statements/s (%.2f s)\n",
+    std::printf("ExecuteSql under the cancel dialog:       %10.0f statements/s (%.2f s)\n",
+                program_rate, median(program));
+    std::printf("engine loop alone, with flag:             %10.0f statements/s (%.2f s)\n",
                 engine_rate, median(engine));
     std::printf("statement runner, non-blocking with flag: %10.0f statements/s (%.2f s)\n", rate,
                 median(ours));
     std::printf("sqlite3 shell, one transaction:           %10.0f statements/s (%.2f s)\n",
                 shell_rate, median(shell));
-    std::printf("ratio, engine to shell: %.2f\n", engine_rate / shell_rate);
+    std::printf("ratio, ExecuteSql to shell: %.2f\n", program_rate / shell_rate);
     if (cancel < 0)
         std::printf("cancel of a long query: FAILED\n");
     else
         std::printf("cancel of a long query: returned %.3f s after the flag\n", cancel);
+    doc.RemoveView(&pane);
     g_sql_history.reset();
     g_connected = 0;
     oci_ora_logout(g_session, nullptr);

@@ -124,7 +124,7 @@ Wrap store_rule(const std::string& type, const std::string& column)
         return w;
     }
     bool whole = starts("INTEGER") || starts("INT") || starts("SMALLINT");
-    if (whole || (a > 0 && (starts("NUMBER") || starts("NUMERIC") || starts("DECIMAL")))) {
+    if (whole || starts("NUMBER") || starts("NUMERIC") || starts("DECIMAL")) {
         w.function = "OCILITE_NUMBER_VALUE";
         w.more_args = ", " + std::to_string(whole ? 38 : a) + ", " + std::to_string(has_b ? b : 0);
     }

@@ -2,7 +2,8 @@
 // UPDATE ... SET put around the values they store (see column_targets.cpp):
 // OCILITE_TEXT_VALUE(v, max, in_chars, 'column') refuses text longer than the column
 // (ORA-12899) and OCILITE_NUMBER_VALUE(v, precision, scale) rounds to the scale and refuses
-// more digits than the precision allows (ORA-01438).
+// more digits than the precision allows (ORA-01438); a precision of 0 is NUMBER without one,
+// where only text and wide numbers need the exact reading.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "conn.h"
+#include "exact_numbers.h"
 #include "sql_function_wall.h"
 
 namespace ocilite {
@@ -35,10 +37,16 @@ size_t char_count(const unsigned char* p, size_t n)
 void fn_text_value(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     int type = sqlite3_value_type(v[0]);
-    if (type == SQLITE_NULL || type == SQLITE_BLOB)
+    if (type == SQLITE_NULL || (type == SQLITE_BLOB && !is_wide_number(v[0])))
         return sqlite3_result_value(ctx, v[0]);
     size_t length;
-    if (type == SQLITE_FLOAT) {
+    if (type == SQLITE_BLOB) {
+        std::string text = decimal_of(v[0])->text();
+        length = text.size();
+        if (length <= static_cast<size_t>(sqlite3_value_int64(v[1])))
+            return sqlite3_result_text(ctx, text.data(), static_cast<int>(length),
+                                       SQLITE_TRANSIENT);
+    } else if (type == SQLITE_FLOAT) {
         // A number is stored as the text Oracle writes for it.
         char num[64];
         length = format_number(sqlite3_value_double(v[0]), num);
@@ -92,21 +100,43 @@ double round_decimal(double v, int scale)
     return std::strtod((text + exponent).c_str(), nullptr);
 }
 
+// A number beyond what INTEGER and REAL hold exactly, kept to the column's precision.
+void store_exact(sqlite3_context* ctx, Decimal d, int precision, int scale, bool constrained)
+{
+    if (constrained) {
+        d = d.rounded(scale);
+        if (!d.is_zero() && d.magnitude() >= precision - scale)
+            return ora(ctx, 1438, "");
+    }
+    result_decimal(ctx, d);
+}
+
 void fn_number_value(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     sqlite3_value* value = v[0];
-    // Text that reads as a number is stored as that number; other text is no number.
-    int type = sqlite3_value_numeric_type(value);
-    if (type == SQLITE_TEXT)
-        return ora(ctx, 1722, "");
-    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
-        return sqlite3_result_value(ctx, value);
-    if (type == SQLITE_FLOAT && !std::isfinite(sqlite3_value_double(value)))
-        return result_ora(ctx, ora_error(1426));
     int precision = sqlite3_value_int(v[1]);
     int scale = sqlite3_value_int(v[2]);
+    bool constrained = precision > 0;
+    int stored = sqlite3_value_type(value);
+    if (stored == SQLITE_TEXT || stored == SQLITE_BLOB) {
+        // Text is read with every digit it has; a blob is a wide number or no number at all.
+        auto d = decimal_of(value);
+        if (!d) {
+            if (stored == SQLITE_BLOB)
+                return sqlite3_result_value(ctx, value);
+            auto p = Decimal::parse(reinterpret_cast<const char*>(sqlite3_value_text(value)));
+            return p ? result_ora(ctx, ora_error(1426)) : ora(ctx, 1722, "");
+        }
+        return store_exact(ctx, *d, precision, scale, constrained);
+    }
+    if (stored != SQLITE_INTEGER && stored != SQLITE_FLOAT)
+        return sqlite3_result_value(ctx, value);
+    if (stored == SQLITE_FLOAT && !std::isfinite(sqlite3_value_double(value)))
+        return result_ora(ctx, ora_error(1426));
+    if (!constrained)
+        return sqlite3_result_value(ctx, value);
     double limit = std::pow(10.0, precision - scale);
-    if (type == SQLITE_INTEGER && scale >= 0) {
+    if (stored == SQLITE_INTEGER && scale >= 0) {
         sqlite3_int64 i = sqlite3_value_int64(value);
         if (std::fabs(static_cast<double>(i)) >= limit)
             return ora(ctx, 1438, "");

@@ -1,6 +1,7 @@
 // The engine side of a session: opening the schemas, the call discipline (blocking or through
 // the per-session worker), break and reset, transactions and error mapping.
 #include "conn.h"
+#include "exact_numbers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -142,6 +143,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_conversion_functions(*this);
     register_sequence_functions(*this);
     register_column_value_functions(*this);
+    register_exact_number_functions(*this);
     register_session(*this);
     if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err) ||
         !create_nls_tables(*this, err))

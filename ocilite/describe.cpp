@@ -241,6 +241,14 @@ std::string reference_name(const OCIStmt& s, const std::vector<const Token*>& si
     return token_name(s.text, *sig.back());
 }
 
+// An unaliased ROWID pseudo-column, bare or qualified (e.rowid).
+bool is_rowid_reference(const OCIStmt& s, size_t first, size_t last)
+{
+    std::vector<const Token*> sig = significant(s, first, last);
+    return !sig.empty() && sig.back()->kind == Token::Word && !ends_in_alias(s, sig) &&
+           reference_name(s, sig) == "ROWID";
+}
+
 Column from_expression(const OCIStmt& s, size_t first, size_t last)
 {
     Column c;
@@ -338,6 +346,9 @@ void stmt_describe(OCIStmt& s)
             c.csform = 1;
         }
         c.name = name ? name : "";
+        // The row address is named as Oracle names it, whatever case the query wrote.
+        if (items_match && is_rowid_reference(s, items[i].first, items[i].second))
+            c.name = "ROWID";
         if (!decl && items_match && !sqlite3_column_origin_name(s.st, i)) {
             auto sig = significant(s, items[i].first, items[i].second);
             // The server names an expression by what the caller wrote, not by our rewrite.

@@ -11,6 +11,7 @@
 #include "case_mapping.h"
 #include "conn.h"
 #include "datetime.h"
+#include "exact_numbers.h"
 #include "interval.h"
 #include "sql_function_wall.h"
 
@@ -59,6 +60,10 @@ std::string oracle_text(sqlite3_value* v)
         char buf[64];
         return std::string(buf, format_number(sqlite3_value_double(v), buf));
     }
+    case SQLITE_BLOB:
+        if (auto wide = decimal_of(v))
+            return wide->text();
+        return text_of(v);
     default:
         return text_of(v);
     }
@@ -186,6 +191,20 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
             return result(ctx, format_number_model(sqlite3_value_double(v[0]), text_of(v[1])));
         return result(ctx, oracle_text(v[0]));
     }
+    if (is_wide_number(v[0])) {
+        if (argc == 1)
+            return result(ctx, oracle_text(v[0]));
+        // A format shows few digits: the value rounded to its places, where a double holds it.
+        std::string fmt = text_of(v[1]);
+        auto point = fmt.find_first_of(".Dd");
+        long places = 0;
+        for (size_t i = point == std::string::npos ? fmt.size() : point + 1; i < fmt.size(); ++i)
+            places += fmt[i] == '9' || fmt[i] == '0' ? 1 : 0;
+        Decimal shown = decimal_of(v[0])->rounded(places);
+        if (shown.significant_digits() > 15 || fmt.find("EEEE") != std::string::npos)
+            return result_ora(ctx, ora_error(3001));
+        return result(ctx, format_number_model(std::strtod(shown.text().c_str(), nullptr), fmt));
+    }
     DateTime dt;
     if (as_date(v[0], dt)) {
         std::string fmt = argc > 1
@@ -221,6 +240,8 @@ void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
     long long i = std::strtoll(s.c_str(), &end, 10);
     if (!s.empty() && *end == '\0' && errno == 0)
         return sqlite3_result_int64(ctx, i);
+    if (auto exact = Decimal::parse(s))
+        return result_decimal(ctx, *exact);
     double d = std::strtod(s.c_str(), &end);
     if (s.empty() || *end != '\0')
         return ora(ctx, 1722, "invalid number");
@@ -265,6 +286,15 @@ DateTime date_to_unit(DateTime dt, std::string unit, bool round)
 
 void number_to(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
 {
+    if (is_wide_number(v[0])) {
+        Decimal d = *decimal_of(v[0]);
+        long places = argc > 1 ? static_cast<long>(sqlite3_value_int64(v[1])) : 0;
+        if (round)
+            return result_decimal(ctx, d.rounded(places));
+        Decimal shifted = d * Decimal::scaled(1, places);
+        shifted = shifted.negative() ? shifted.ceil() : shifted.floor();
+        return result_decimal(ctx, shifted * Decimal::scaled(1, -places));
+    }
     double x = sqlite3_value_double(v[0]);
     int places = argc > 1 ? static_cast<int>(sqlite3_value_int64(v[1])) : 0;
     double scale = std::pow(10.0, places);
@@ -503,10 +533,22 @@ void extreme(sqlite3_context* ctx, int argc, sqlite3_value** v, bool greatest)
 {
     if (any_null(argc, v))
         return sqlite3_result_null(ctx);
-    bool numeric = true;
-    for (int i = 0; i < argc; ++i)
+    bool numeric = true, wide = false;
+    for (int i = 0; i < argc; ++i) {
         numeric = numeric && sqlite3_value_numeric_type(v[i]) != SQLITE_TEXT;
+        wide = wide || is_wide_number(v[i]);
+    }
     int best = 0;
+    if (numeric && wide) {
+        for (int i = 1; i < argc; ++i) {
+            auto x = decimal_of(v[i]), y = decimal_of(v[best]);
+            if (!x || !y)
+                return ora(ctx, 1722, "invalid number");
+            if (greatest ? x->compare(*y) > 0 : x->compare(*y) < 0)
+                best = i;
+        }
+        return sqlite3_result_value(ctx, v[best]);
+    }
     for (int i = 1; i < argc; ++i) {
         bool better =
             numeric
@@ -644,19 +686,7 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
             return result_ora(ctx, ora_error(1841));
         return result(ctx, date_from_seconds(secs));
     }
-    if (!numeric(v[0]) || !numeric(v[1]))
-        return ora(ctx, 1722, "invalid number");
-    if (sqlite3_value_numeric_type(v[0]) == SQLITE_INTEGER &&
-        sqlite3_value_numeric_type(v[1]) == SQLITE_INTEGER) {
-        long long x = sqlite3_value_int64(v[0]), y = sqlite3_value_int64(v[1]), r;
-        if (!(sub ? __builtin_sub_overflow(x, y, &r) : __builtin_add_overflow(x, y, &r)))
-            return sqlite3_result_int64(ctx, r);
-    }
-    double x = sqlite3_value_double(v[0]), y = sqlite3_value_double(v[1]);
-    double r = sub ? x - y : x + y;
-    if (!std::isfinite(r))
-        return result_ora(ctx, ora_error(1426));
-    sqlite3_result_double(ctx, r);
+    add_numbers(ctx, v[0], v[1], sub);
 }
 
 void fn_add(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -742,6 +772,7 @@ const Fn kFunctions[] = {
     {"GREATEST", -1, walled<fn_greatest>},
     {"LEAST", -1, walled<fn_least>},
     {"TO_CLOB", 1, walled<fn_identity>},
+    {"TO_NCLOB", 1, walled<fn_identity>},
     {"TO_NCHAR", 1, walled<fn_identity>},
     {"OCILITE_SESSIONTIMEZONE", 0, walled<fn_timezone>},
     {"DBMS_TRANSACTION_LOCAL_TRANSACTION_ID", 0, walled<fn_transaction_id>},

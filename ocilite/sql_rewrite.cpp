@@ -345,6 +345,17 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
             }
             break;
         }
+        case Token::Quoted: {
+            // The own schema written in quotes ("SCOTT"."EMP") is the own schema too.
+            size_t nx = next_sig(k);
+            bool before_dot =
+                nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '.';
+            o.text =
+                before_dot && !after_dot && !own_schema.empty() && text == "\"" + own_schema + "\""
+                    ? std::string("main")
+                    : std::string(text);
+            break;
+        }
         case Token::Bind:
             o.text = std::to_string(++bind_no);
             o.text.insert(o.text.begin(), '?');
@@ -361,16 +372,24 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         if (t.kind != Token::Space && t.kind != Token::Comment)
             prev_sig = k;
     }
+    std::vector<size_t> at(out.size());
+    for (size_t i = 0; i < at.size(); ++i)
+        at[i] = i;
     auto apply = [&](bool inner) {
         for (const auto& w : wraps) {
             if (w.inner != inner || w.first < first || w.last >= last)
                 continue;
-            out[w.first - first].before.insert(0, w.function + "(");
-            out[w.last - first].after += w.more_args + ")";
+            out[at[w.first - first]].before.insert(0, w.function + "(");
+            out[at[w.last - first]].after += w.more_args + ")";
         }
     };
     apply(true);
     TranslateError error = translate_oracle(out);
+    // Passes may add tokens: the statement's own keep their order.
+    at.clear();
+    for (size_t i = 0; i < out.size(); ++i)
+        if (!out[i].added)
+            at.push_back(i);
     // The other wraps go outside whatever the translation put around the same tokens.
     apply(false);
     Rewritten r;

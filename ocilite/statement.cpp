@@ -6,6 +6,7 @@
 #include <set>
 
 #include "dictionary_sync.h"
+#include "exact_numbers.h"
 #include "knobs.h"
 #include "materialized_views.h"
 #include "plsql/entry.h"
@@ -147,6 +148,18 @@ bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub
         double v =
             b.value_sz == 4 ? *reinterpret_cast<float*>(addr) : *reinterpret_cast<double*>(addr);
         return sqlite3_bind_double(target, p, v) == SQLITE_OK;
+    }
+    case SQLT_NUM:
+    case SQLT_VNU: {
+        // Oracle's byte form, after its length byte in the varying form.
+        auto* bytes = reinterpret_cast<const unsigned char*>(addr);
+        size_t n = b.dty == SQLT_VNU ? bytes[0] : (b.alen ? alen : static_cast<size_t>(b.value_sz));
+        auto d = Decimal::from_bytes(bytes + (b.dty == SQLT_VNU ? 1 : 0), n);
+        if (!d) {
+            err = ora_error(1722);
+            return false;
+        }
+        return bind_decimal(target, p, *d) == SQLITE_OK;
     }
     case SQLT_BIN:
     case SQLT_LBI:

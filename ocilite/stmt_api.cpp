@@ -22,6 +22,8 @@ bool define_type_supported(ub2 dty)
     case SQLT_AVC:
     case SQLT_INT:
     case SQLT_UIN:
+    case SQLT_NUM:
+    case SQLT_VNU:
     case SQLT_FLT:
     case SQLT_BDOUBLE:
     case SQLT_BFLOAT:

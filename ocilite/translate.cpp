@@ -814,7 +814,8 @@ void number_checks(Pass& p)
             continue;
         std::string column = name.kind == Token::Quoted ? name.text : "\"" + name.text + "\"";
         std::string checks = " CONSTRAINT \"OCILITE_01722_" + std::to_string(++serial) +
-                             "\" CHECK (typeof(" + column + ") IN ('integer', 'real', 'null'))";
+                             "\" CHECK (typeof(" + column +
+                             ") IN ('integer', 'real', 'null', 'blob'))";
         if (p.is(first + 2, "(") && p.at(first + 3).kind == Token::Number &&
             p.at(first + 1).text != "FLOAT") {
             long precision = std::atol(p.at(first + 3).text.c_str());
@@ -822,8 +823,8 @@ void number_checks(Pass& p)
             if (p.is(first + 4, ",") && p.is(first + 5, "-"))
                 scale = -std::atol(p.at(first + 6).text.c_str());
             checks += " CONSTRAINT \"OCILITE_01438_" + std::to_string(serial) + "\" CHECK (" +
-                      column + " IS NULL OR abs(" + column + ") < 1e" +
-                      std::to_string(precision - scale) + ")";
+                      column + " IS NULL OR typeof(" + column + ") = 'blob' OR abs(" + column +
+                      ") < 1e" + std::to_string(precision - scale) + ")";
         }
         p.at(k - 1).after += checks;
     }
@@ -958,15 +959,20 @@ TranslateError translate_oracle(std::vector<OutTok>& toks)
     simple_pass(toks);
     function_syntax_pass(toks);
     outer_join_pass(toks);
+    // Before the passes that make calls of operators, so that the copies it makes get them too.
+    exact_order_pass(toks);
     // NULLS LAST goes on an ORDER BY item before a LIMIT from ROWNUM follows it.
     order_nulls_pass(toks);
+    exact_literal_pass(toks);
     arithmetic_pass(toks);
+    multiply_pass(toks);
     concat_pass(toks);
     // After the passes that wrap operands, so that its LIMIT closes outside their calls.
     rownum_pass(toks, error);
     hierarchy_pass(toks, error);
     query_clause_pass(toks, error);
     grouping_sets_pass(toks);
+    exact_aggregate_pass(toks);
     return error;
 }
 

@@ -17,6 +17,7 @@ struct OutTok {
     size_t pos;       // position and length in the original statement
     size_t len;
     std::string before = {}, after = {}; // wrapping added around the token by the passes
+    bool added = false; // put in by a pass (or a second copy of a token), not from the statement
     std::string full() const { return before + text + after; }
 };
 

@@ -91,6 +91,10 @@ inline bool primary(Pass& p, size_t k)
 }
 
 // The passes kept in files of their own.
+void exact_order_pass(std::vector<OutTok>& toks);
+void exact_literal_pass(std::vector<OutTok>& toks);
+void multiply_pass(std::vector<OutTok>& toks);
+void exact_aggregate_pass(std::vector<OutTok>& toks);
 void ddl_clause_pass(std::vector<OutTok>& toks, TranslateError& error);
 void function_syntax_pass(std::vector<OutTok>& toks);
 void grouping_sets_pass(std::vector<OutTok>& toks);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "datetime.h"
+#include "exact_numbers.h"
 #include "statement.h"
 
 namespace ocilite {
@@ -177,6 +178,35 @@ void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, 
     }
 }
 
+// Oracle's byte form of the number (after a length byte for SQLT_VNU).
+WriteResult put_number_bytes(const Target& t, sqlite3_stmt* st, int col,
+                             const std::optional<Decimal>& wide)
+{
+    std::optional<Decimal> d = wide;
+    int type = sqlite3_column_type(st, col);
+    if (!d && type == SQLITE_INTEGER)
+        d = Decimal::from_int(sqlite3_column_int64(st, col));
+    else if (!d && type == SQLITE_FLOAT)
+        d = Decimal::from_double(sqlite3_column_double(st, col));
+    if (!d)
+        return WriteResult::BadType;
+    std::string bytes = d->bytes();
+    size_t head = t.dty == SQLT_VNU ? 1 : 0;
+    if (t.size < 0 || static_cast<size_t>(t.size) < bytes.size() + head)
+        return WriteResult::BadType;
+    auto* out = static_cast<unsigned char*>(t.value);
+    if (head)
+        out[0] = static_cast<unsigned char>(bytes.size());
+    std::memcpy(out + head, bytes.data(), bytes.size());
+    if (t.len)
+        *t.len = static_cast<ub2>(bytes.size() + head);
+    if (t.ind)
+        *t.ind = 0;
+    if (t.rcode)
+        *t.rcode = 0;
+    return WriteResult::Ok;
+}
+
 } // namespace
 
 WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind,
@@ -197,6 +227,11 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
     }
     if (type == SQLITE_FLOAT && !std::isfinite(sqlite3_column_double(st, col)))
         return WriteResult::Overflow;
+    std::optional<Decimal> wide;
+    if (type == SQLITE_BLOB && (kind == ValueKind::Number || kind == ValueKind::Text))
+        wide = wide_number(sqlite3_column_blob(st, col), sqlite3_column_bytes(st, col));
+    if (t.dty == SQLT_NUM || t.dty == SQLT_VNU)
+        return put_number_bytes(t, st, col, wide);
     switch (t.dty) {
     case SQLT_STR:
     case SQLT_CHR:
@@ -208,6 +243,10 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
             char num[64];
             size_t n = format_number(sqlite3_column_double(st, col), num);
             return put_text(c, t, num, n);
+        }
+        if (wide) {
+            std::string s = wide->text();
+            return put_text(c, t, s.data(), s.size());
         }
         const bool raw = kind == ValueKind::Raw || kind == ValueKind::Blob;
         if (type == SQLITE_INTEGER && !raw && kind != ValueKind::Bfile) {
@@ -245,6 +284,12 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
     case SQLT_UIN: {
         long long v = type == SQLITE_FLOAT ? std::llround(sqlite3_column_double(st, col))
                                            : sqlite3_column_int64(st, col);
+        if (wide) {
+            Decimal whole = wide->rounded(0);
+            if (!whole.coefficient().fits_slong_p() || whole.exponent() != 0)
+                return WriteResult::Overflow;
+            v = whole.coefficient().get_si();
+        }
         switch (t.size) {
         case 1:
             *static_cast<int8_t*>(t.value) = static_cast<int8_t>(v);
@@ -268,7 +313,8 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
     case SQLT_BFLOAT:
     case SQLT_IBDOUBLE:
     case SQLT_IBFLOAT: {
-        double v = sqlite3_column_double(st, col);
+        double v =
+            wide ? std::strtod(wide->text().c_str(), nullptr) : sqlite3_column_double(st, col);
         if (t.size == 4)
             *static_cast<float*>(t.value) = static_cast<float>(v);
         else if (t.size == 8)

@@ -15,7 +15,12 @@ set(TARNWICK_UPWARD_INCLUDES
     "editor/search_commands.h" "the find dialogs, run by the result grid and result text views with the view as owner"
     "editor/search_result.h" "what a view does for WM_SEARCH_FIND over its grid or edit control, and the status text it shows"
     "app/connection_service.h" "ConnectionLogin, ConnectionLogout: the tool commands connect and disconnect ask the application, through the cancel dialog on the UI thread, to change or end the connection"
+    "app/document_service.h" "NewSqlDocument: the tool command data_export asks the application, through the cancel dialog on the UI thread, for the new document it writes into"
     "app/editor_font.h" "g_editor_font: the application's editor font, which a new result grid view copies into its grid when it is made"
     "app/status_texts.h" "g_caret_row, g_caret_col, g_grid_calc_status_text, g_file_format_status_text: the status-bar texts the views and the document keep up to date for the main frame"
     "app/script_bridge.h" "scm_app_keep_status: the result text view keeps a status text that a macro's run shows, so that the macro's end does not clear it"
-    "objects/identifier_utils.h" "normalize_identifier, split_owner_name, get_enabled_object_types: the identifier rules that SQL completion applies to the names it looks up, and the object types it offers")
+    "editor/shortcut_sql_list.h" "g_shortcut_sql_list: the document's shortcut SQL commands run or paste the SQL stored for their command"
+    "app/accel_table.h" "CAccelTable, FormatKeyName, ParseKeyName, GetCommandTipText: the shortcut SQL dialogs edit a copy of the key assignments and show the keys of their commands"
+    "app/command_line_option.h" "GetCommandLineOption: the sibling grid program's launch passes the program's own -FONT= on"
+    "app/show_grep_dlg.h" "ShowGrepDlg: the SQL editor view answers the grep command first, with its one-row selection as the search text"
+    "objects/identifier_utils.h" "normalize_identifier, split_owner_name, get_enabled_object_types, check_sibling_version: the identifier rules that SQL completion and the sibling launch apply to the names they look up, the object types completion offers, and the sibling program's version test")

@@ -77,9 +77,9 @@ private:
             if (status == "INVALID")
                 invalid_.insert(n);
         }
-        if (!found)
-            for (const auto& schema : s.conn.database->schemas())
-                found = found || schema == n;
+        // Through the session's own catalog handle: a name checked in every block (a SQL
+        // function's, say) must not open the catalog each time.
+        found = found || schema_exists(s, n);
         stored_[n] = found;
         return found;
     }

@@ -721,6 +721,16 @@ std::string unit_status(Session& s, const std::string& owner, const std::string&
     return q.row() ? q.col(0) : std::string();
 }
 
+bool schema_exists(Session& s, const std::string& name)
+{
+    sqlite3* cat = catalog_of(s);
+    if (!cat)
+        return false;
+    CatalogStmt q(cat, "SELECT 1 FROM accounts WHERE name = ?1");
+    q.text(1, name);
+    return q.row();
+}
+
 bool unit_exists(Session& s, const std::string& owner, const std::string& name,
                  const std::string& type)
 {

@@ -20,6 +20,8 @@ bool unit_exists(Session& s, const std::string& owner, const std::string& name,
 // VALID or INVALID; empty when there is no such unit.
 std::string unit_status(Session& s, const std::string& owner, const std::string& name,
                         const std::string& type);
+// Whether an account (a schema) of that name exists, read through the session's catalog handle.
+bool schema_exists(Session& s, const std::string& name);
 // CREATE / DROP / ALTER of a stored unit; false when the statement is not one of these. rc:
 // OCI_SUCCESS, OCI_SUCCESS_WITH_INFO (ORA-24344, compiled with errors) or OCI_ERROR.
 bool run_unit_ddl(OCIStmt& s, ErrorRecord& err, sword& rc);

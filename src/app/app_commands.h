@@ -36,6 +36,11 @@ inline constexpr UINT ID_OPEN_CURRENT_LOG_FILE = 35254;
 inline constexpr UINT ID_HELP_COMMAND_LIST = 35257;
 inline constexpr UINT ID_HELP_REGEXP = 35258;
 inline constexpr UINT ID_NEW_WINDOW = 35298;
+inline constexpr UINT ID_OPTIONS = 32792;
+
+// Tools (application)
+inline constexpr UINT ID_GREP = 35233;
+inline constexpr UINT ID_SQL_LIBRARY = 32834;
 
 // Grid column widths (child frame)
 inline constexpr UINT ID_GRID_FIT = 32936;

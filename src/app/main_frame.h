@@ -112,6 +112,11 @@ private:
     void OnUpdateSessionPane(CCmdUI* ui);
     void OnUpdateCaretPane(CCmdUI* ui);
     void OnUpdateEndPane(CCmdUI* ui);
+    // The key dialogs (main_frame_key_dialogs.cpp).
+    void OnKeyAssign();
+    void OnShortcutSqlSettings();
+    // Takes a key dialog's table: saves it and rebuilds the accelerators from it.
+    void ApplyAccelTable(const CAccelTable& table);
 
     int m_accelMode = ACCEL_MODE_NOEDIT;
     HACCEL m_hAccelFull = nullptr;

@@ -11,6 +11,7 @@
 #include "document/sql_logger.h"
 #include "document/tab_bar.h"
 #include "document/view_hints.h"
+#include "editor/shortcut_sql_list.h"
 #include "editor/sql_edit_view.h"
 #include "objects/ddl_generator.h"
 #include "objects/object_bar.h"
@@ -21,6 +22,7 @@
 #include "app/child_frame.h"
 #include "app/command_line_password.h"
 #include "app/connection_state.h"
+#include "app/grep_dlg.h"
 #include "app/main_frame.h"
 #include "app/option_data.h"
 #include "app/oracle_client_settings.h"
@@ -68,7 +70,8 @@ const char kGridDumpVariable[] = "TARNWICK_GRID_DUMP";
 constexpr DWORD kMainFrameStyle = 0x00CF8000; // overlapped window, title from the document
 constexpr int kPathUnits = 4096;
 
-// The start-up worker: interpreter, message table, keywords, history, log, key assignments.
+// The start-up worker: interpreter, message table, keywords, history, log, key assignments,
+// shortcut SQL.
 void StartupThreadProc(CMainFrame* frame)
 {
     const CString folder = GetAppFolder();
@@ -88,6 +91,7 @@ void StartupThreadProc(CMainFrame* frame)
     g_sql_logger->SetLogDir(g_option.SQL_LOG_DIR);
     frame->m_accelTable.Load();
     frame->BuildAccelerators();
+    g_shortcut_sql_list.Load();
 }
 
 } // namespace
@@ -333,6 +337,7 @@ int CPevraneApp::ExitInstance()
     g_sql_logger.reset();
     Logout();
     delete_clob_dialog();
+    DeleteGrepDlg();
     scm_app_term();
     oci_free_library();
     SaveStateOptions();

@@ -7,6 +7,7 @@
 // keyword-completion thread run beside it as their comments say.
 #pragma once
 
+#include "app/command_line_option.h"
 #include "app/editor_font.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/font.h"
@@ -25,9 +26,6 @@ struct oci_session;
 // The docking bars' font, made at start-up beside the editor font.
 extern CFont g_dock_bar_font;
 
-// The text after name in the first program argument (from index 1) that starts with name;
-// arguments not starting with "-" or "/" are skipped. Null when none matches.
-const WCHAR* GetCommandLineOption(const WCHAR* name);
 
 class CPevraneApp : public CWinApp {
 public:
@@ -51,6 +49,13 @@ public:
     // Opens an existing file as a log document, which reads but never runs its statements;
     // a missing path or a folder does nothing.
     void OpenLogFileDocument(const WCHAR* path);
+    // Brings the first document holding the object's source to the front, else opens one:
+    // TRUE when a document shows it.
+    BOOL ActivateDocument(const WCHAR* type, const WCHAR* owner, const WCHAR* name);
+    // The rows of owner's table name as INSERT statements in a new document named after type
+    // and name, with the WHERE clause and name form asked first (pevrane_app_export.cpp).
+    // Returns 0 in every case; errors are shown.
+    int ExportTableData(const WCHAR* owner, const WCHAR* name, const WCHAR* type);
 
     // The post-login steps; 0 when all ran (or not connected), else the failing step's code.
     int InitAfterLogin();
@@ -71,6 +76,8 @@ public:
 
 protected:
     void OnAppAbout();
+    // The options sheet (pevrane_app_options.cpp).
+    void OnOptions();
     void OnEditorFont();
     void OnDockBarFont();
     void OnLineMode(UINT id);
@@ -84,6 +91,9 @@ protected:
     void OnHelpCommandList();
     void OnHelpRegexp();
     void OnNewWindow();
+    // The tools (pevrane_app_tools.cpp).
+    void OnGrep();
+    void OnSqlLibrary();
     void OnChangeConnection();
     void OnConnectInfo();
     void OnLogout();
@@ -93,6 +103,18 @@ protected:
     void OnRunMacroClipboard();
     void OnRunMacroFile();
     void OnUpdateConnected(CCmdUI* ui);
+    // The object commands (pevrane_app_object_commands.cpp).
+    void OnObjectSource();
+    void OnUpdateObjectSource(CCmdUI* ui);
+    void OnObjectBodySource();
+    void OnUpdateObjectBodySource(CCmdUI* ui);
+    void OnDetailObjectSource();
+    void OnUpdateDetailObjectSource(CCmdUI* ui);
+    void OnEditComment();
+    void OnUpdateEditComment(CCmdUI* ui);
+    // The object list's selected table exported (pevrane_app_export.cpp).
+    void OnDataExport();
+    void OnUpdateDataExport(CCmdUI* ui);
 
 private:
     bool StartStartupThread();

@@ -7,6 +7,8 @@
 #include "app/connection_state.h"
 #include "app/option_data.h"
 #include "app/pevrane_app.h"
+#include "objects/object_bar_menu.h"
+#include "objects/object_detail_bar.h"
 #include "oracle/oci_session.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/command_ids.h"
@@ -19,6 +21,7 @@ ON_COMMAND(ID_CONNECT_INFO, OnConnectInfo)
 ON_COMMAND(ID_LOGOUT, OnLogout)
 ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 ON_UPDATE_COMMAND_UI(ID_LOGOUT, OnUpdateConnected)
+ON_UPDATE_COMMAND_UI(ID_LAUNCH_BRELMOOR, OnUpdateConnected)
 ON_COMMAND(ID_RUN_MACRO_CLIPBOARD, OnRunMacroClipboard)
 ON_COMMAND(ID_RUN_MACRO_FILE, OnRunMacroFile)
 ON_COMMAND(ID_EDITOR_FONT, OnEditorFont)
@@ -37,6 +40,19 @@ ON_COMMAND(ID_OPEN_CURRENT_LOG_FILE, OnOpenCurrentLogFile)
 ON_COMMAND(ID_HELP_COMMAND_LIST, OnHelpCommandList)
 ON_COMMAND(ID_HELP_REGEXP, OnHelpRegexp)
 ON_COMMAND(ID_NEW_WINDOW, OnNewWindow)
+ON_COMMAND(ID_OPTIONS, OnOptions)
+ON_COMMAND(ID_OBJECT_SOURCE, OnObjectSource)
+ON_UPDATE_COMMAND_UI(ID_OBJECT_SOURCE, OnUpdateObjectSource)
+ON_COMMAND(ID_OBJECT_SOURCE_BODY, OnObjectBodySource)
+ON_UPDATE_COMMAND_UI(ID_OBJECT_SOURCE_BODY, OnUpdateObjectBodySource)
+ON_COMMAND(ID_DETAIL_OBJECT_SOURCE, OnDetailObjectSource)
+ON_UPDATE_COMMAND_UI(ID_DETAIL_OBJECT_SOURCE, OnUpdateDetailObjectSource)
+ON_COMMAND(ID_OBJECT_EDIT_COMMENT, OnEditComment)
+ON_UPDATE_COMMAND_UI(ID_OBJECT_EDIT_COMMENT, OnUpdateEditComment)
+ON_COMMAND(ID_OBJECT_DATA_EXPORT, OnDataExport)
+ON_UPDATE_COMMAND_UI(ID_OBJECT_DATA_EXPORT, OnUpdateDataExport)
+ON_COMMAND(ID_GREP, OnGrep)
+ON_COMMAND(ID_SQL_LIBRARY, OnSqlLibrary)
 END_MESSAGE_MAP()
 
 void CPevraneApp::OnChangeConnection()

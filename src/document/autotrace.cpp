@@ -12,16 +12,11 @@ namespace {
 
 constexpr int kPlanErrorUnits = 2048;
 
-WCHAR* Hint(const WCHAR* text)
-{
-    return const_cast<WCHAR*>(text);
-}
-
 } // namespace
 
 void PrintAutotracePlan(ExecWorkerLink* link, const WCHAR* p)
 {
-    link->UpdateViews(HINT_OUTPUT_APPEND, Hint(kPlanHeader));
+    link->UpdateViews(HINT_OUTPUT_APPEND, HintText(kPlanHeader));
     WCHAR error[kPlanErrorUnits] = {};
     TempDataset plan = make_temp_dataset();
     int rc = ORARC_NO_MEMORY;
@@ -30,7 +25,7 @@ void PrintAutotracePlan(ExecWorkerLink* link, const WCHAR* p)
     else
         oci_put_no_memory(error);
     if (rc != ORARC_OK) {
-        ViewHint batch[] = {{HINT_OUTPUT_APPEND, Hint(u"Error\n")},
+        ViewHint batch[] = {{HINT_OUTPUT_APPEND, HintText(u"Error\n")},
                             {HINT_OUTPUT_APPEND, error},
                             {HINT_BATCH_END, nullptr}};
         link->UpdateViews(HINT_BATCH, batch);
@@ -38,7 +33,7 @@ void PrintAutotracePlan(ExecWorkerLink* link, const WCHAR* p)
     }
     CString lines = PlanLines(plan.get());
     lines += u"\n";
-    link->UpdateViews(HINT_OUTPUT_APPEND, Hint(lines));
+    link->UpdateViews(HINT_OUTPUT_APPEND, HintText(lines));
 }
 
 void PrintStatistics(ExecWorkerLink* link, const SessionStats* before, const SessionStats* after,
@@ -46,9 +41,9 @@ void PrintStatistics(ExecWorkerLink* link, const SessionStats* before, const Ses
 {
     WCHAR report[SESSION_STATS_REPORT_UNITS];
     PrintSessionStatsDelta(before, after, rows, report);
-    ViewHint batch[] = {{HINT_OUTPUT_APPEND, Hint(kStatisticsHeader)},
+    ViewHint batch[] = {{HINT_OUTPUT_APPEND, HintText(kStatisticsHeader)},
                         {HINT_OUTPUT_APPEND, report},
-                        {HINT_OUTPUT_APPEND, Hint(u"\n")},
+                        {HINT_OUTPUT_APPEND, HintText(u"\n")},
                         {HINT_BATCH_END, nullptr}};
     link->UpdateViews(HINT_BATCH, batch);
 }

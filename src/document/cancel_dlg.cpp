@@ -1,13 +1,15 @@
-// The execution dialog: its lines and button, the two timers (show after 500 ms, the clock
-// every second), the cancel question, the WM_WORKER_* messages, and the worker's side that
-// turns each call into one of them.
+// The execution dialog: its lines and button, the timers (show after 500 ms, the clock every
+// second, the worker's queue every few milliseconds), the cancel question, the WM_WORKER_*
+// messages, and the worker's side that turns each call into a message or a queued entry.
 #include "document/cancel_dlg.h"
 
 #include "app/connection_service.h"
 #include "app/connection_state.h"
+#include "app/document_service.h"
 #include "app/option_data.h"
 #include "document/bind_param_editor_dlg.h"
 #include "document/pevrane_doc.h"
+#include "document/table_export.h"
 #include "document/view_hints.h"
 #include "oracle/oci_select.h"
 #include "oracle/oci_sub_session.h"
@@ -29,6 +31,11 @@ struct WorkerLogoutRequest {
     int result;
 };
 
+struct WorkerPutTextRequest {
+    CPevraneDoc* doc;
+    CEditData* text;
+};
+
 struct WorkerLoginRequest {
     const WCHAR* user;
     const WCHAR* password;
@@ -42,6 +49,9 @@ constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT kShowDelayMs = 500;
 constexpr UINT_PTR kElapsedTimer = 2;
 constexpr UINT kElapsedTickMs = 1000;
+// A big script runs thousands of statements a second: the views take their output in runs.
+constexpr UINT_PTR kDrainTimer = 3;
+constexpr UINT kDrainTickMs = 15;
 // A statement's first seconds show no long operation.
 constexpr int kQuietSeconds = 4;
 constexpr int kLongOpsSinceUnits = 32;
@@ -91,6 +101,7 @@ BOOL CCancelDlg::OnInitDialog()
     if (!m_showPending)
         ShowCentred();
     m_sinkWindow = m_hWnd;
+    m_drainRunning = SetTimer(kDrainTimer, kDrainTickMs) != 0;
     MainFrameHookAdd(this);
     m_cancelFlag = CANCEL_FLAG_RUN;
     // The window is known before the worker runs: resuming is the worker's start gate.
@@ -137,12 +148,15 @@ void CCancelDlg::OnTimer(UINT_PTR id)
         ShowCentred();
     } else if (id == kElapsedTimer) {
         OnElapsedTick();
+    } else if (id == kDrainTimer) {
+        CatchUpWithWorker();
     }
     CDialog::OnTimer(id);
 }
 
 void CCancelDlg::OnElapsedTick()
 {
+    CatchUpWithWorker();
     if (m_elapsedRunning)
         ShowElapsed();
     if (m_stmtSeconds < 0)
@@ -201,14 +215,59 @@ void CCancelDlg::ResetStatement(int seconds)
     SetStatusText(u"", 1);
 }
 
+void CCancelDlg::CatchUpWithWorker()
+{
+    // A hint's handler may pump messages; the outer run finishes the work.
+    if (m_catchingUp)
+        return;
+    m_catchingUp = true;
+    m_queue.Drain(*this);
+    FollowStatementSpan();
+    m_catchingUp = false;
+}
+
+void CCancelDlg::FollowStatementSpan()
+{
+    const bool running = m_inStatement.load(std::memory_order_acquire);
+    const unsigned begun = m_statementsBegun.load(std::memory_order_acquire);
+    if (running && begun != m_statementSeen)
+        ResetStatement(0);
+    else if (!running && m_stmtSeconds >= 0)
+        ResetStatement(-1);
+    m_statementSeen = begun;
+}
+
+void CCancelDlg::OnHint(LPARAM hint, void* object)
+{
+    DispatchViewHint(m_targetDoc, hint, object);
+}
+
+void CCancelDlg::OnLine(int line, const WCHAR* text)
+{
+    SetStatusText(text, line);
+}
+
+void CCancelDlg::OnFetchCount(long long rows)
+{
+    if (m_showPending)
+        return;
+    CString text;
+    text.Format(u"検索結果転送中(%d)", static_cast<int>(rows));
+    SetStatusText(text, 0);
+}
+
 void CCancelDlg::OnDestroy()
 {
     if (m_showPending)
         KillTimer(kShowTimer);
     if (m_elapsedRunning)
         KillTimer(kElapsedTimer);
+    if (m_drainRunning)
+        KillTimer(kDrainTimer);
     m_showPending = false;
     m_elapsedRunning = false;
+    m_drainRunning = false;
+    m_queue.Close();
     MainFrameHookRemove(this);
     CDialog::OnDestroy();
 }
@@ -250,31 +309,29 @@ LRESULT CCancelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_WORKER_DONE:
+    case WM_WORKER_ENABLECANCEL:
+    case WM_WORKER_UPDATEVIEWS:
+    case WM_WORKER_LOGOUT:
+    case WM_WORKER_LOGIN:
+    case WM_WORKER_BINDPARAMS:
+        CatchUpWithWorker();
+        break;
+    default:
+        break;
+    }
+    switch (message) {
+    case WM_WORKER_DONE:
         m_result = static_cast<int>(wParam);
         if (m_asking)
             m_doneWhileAsking = true;
         else
             EndDialog(IDOK);
         return 0;
-    case WM_WORKER_SETTEXT:
-        if (wParam <= 1)
-            SetStatusText(reinterpret_cast<const WCHAR*>(lParam), static_cast<int>(wParam));
-        return 0;
     case WM_WORKER_ENABLECANCEL:
         m_cancelButton.EnableWindow(wParam != 0);
         return 0;
-    case WM_WORKER_FETCHCOUNT:
-        if (!m_showPending) {
-            CString text;
-            text.Format(u"検索結果転送中(%d)", static_cast<int>(lParam));
-            SetStatusText(text, 0);
-        }
-        return 0;
     case WM_WORKER_UPDATEVIEWS:
         DispatchViewHint(m_targetDoc, static_cast<LPARAM>(wParam), reinterpret_cast<void*>(lParam));
-        return 0;
-    case WM_WORKER_STMTBEGIN:
-        ResetStatement(0);
         return 0;
     case WM_WORKER_LOGOUT: {
         auto* request = reinterpret_cast<WorkerLogoutRequest*>(wParam);
@@ -290,9 +347,18 @@ LRESULT CCancelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_WORKER_BINDPARAMS:
         *reinterpret_cast<int*>(wParam) = RunBindParamEditor();
         return 0;
-    case WM_WORKER_STMTEND:
-        ResetStatement(-1);
+    case WM_WORKER_NEWDOC:
+        *reinterpret_cast<CPevraneDoc**>(lParam) =
+            NewSqlDocument(reinterpret_cast<const WCHAR*>(wParam));
         return 0;
+    case WM_WORKER_SETDOC:
+        m_targetDoc = reinterpret_cast<CPevraneDoc*>(wParam);
+        return 0;
+    case WM_WORKER_PUTDOCTEXT: {
+        auto* request = reinterpret_cast<WorkerPutTextRequest*>(wParam);
+        PutExportText(&request->doc->m_sqlText, request->text);
+        return 0;
+    }
     case WM_ACTIVATEAPP:
         if (CWnd* main = AfxGetMainWnd(); wParam != 0 && main != nullptr && main->IsIconic())
             main->ShowWindow(SW_RESTORE);
@@ -319,6 +385,12 @@ void CCancelDlg::UpdateViews(LPARAM hint, void* object)
 {
     ::SendMessage(m_sinkWindow, WM_WORKER_UPDATEVIEWS, static_cast<WPARAM>(hint),
                   reinterpret_cast<LPARAM>(object));
+}
+
+void CCancelDlg::QueueViews(LPARAM hint, void* object)
+{
+    if (!m_queue.PushHint(hint, object))
+        UpdateViews(hint, object);
 }
 
 int CCancelDlg::RunBindParamEditor()
@@ -364,14 +436,35 @@ int CCancelDlg::EditBindParams()
     return result;
 }
 
+CPevraneDoc* CCancelDlg::NewDocument(const WCHAR* title)
+{
+    // A window gone before it answers leaves no document.
+    CPevraneDoc* doc = nullptr;
+    ::SendMessage(m_sinkWindow, WM_WORKER_NEWDOC, reinterpret_cast<WPARAM>(title),
+                  reinterpret_cast<LPARAM>(&doc));
+    return doc;
+}
+
+void CCancelDlg::SetTargetDocument(CPevraneDoc* doc)
+{
+    ::SendMessage(m_sinkWindow, WM_WORKER_SETDOC, reinterpret_cast<WPARAM>(doc), 0);
+}
+
+void CCancelDlg::PutDocumentText(CPevraneDoc* doc, CEditData* text)
+{
+    WorkerPutTextRequest request{doc, text};
+    ::SendMessage(m_sinkWindow, WM_WORKER_PUTDOCTEXT, reinterpret_cast<WPARAM>(&request), 0);
+}
+
 void CCancelDlg::StatementBegin()
 {
-    ::SendMessage(m_sinkWindow, WM_WORKER_STMTBEGIN, 0, 0);
+    m_inStatement.store(true, std::memory_order_release);
+    m_statementsBegun.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void CCancelDlg::StatementEnd()
 {
-    ::SendMessage(m_sinkWindow, WM_WORKER_STMTEND, 0, 0);
+    m_inStatement.store(false, std::memory_order_release);
 }
 
 void CCancelDlg::EnableCancel(BOOL enable)
@@ -381,13 +474,12 @@ void CCancelDlg::EnableCancel(BOOL enable)
 
 void CCancelDlg::SetText(int line, const WCHAR* text)
 {
-    ::SendMessage(m_sinkWindow, WM_WORKER_SETTEXT, static_cast<WPARAM>(line - 1),
-                  reinterpret_cast<LPARAM>(text));
+    m_queue.PushLine(line - 1, text);
 }
 
 void CCancelDlg::FetchCount(long long rows)
 {
-    ::PostMessage(m_sinkWindow, WM_WORKER_FETCHCOUNT, 0, static_cast<LPARAM>(rows));
+    m_queue.PushFetchCount(rows);
 }
 
 int CCancelDlg::GetState()

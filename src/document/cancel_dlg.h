@@ -4,16 +4,20 @@
 // cancelling ("キャンセルしますか？"; the flag is CANCEL_FLAG_PAUSE while the question is open),
 // serves the worker's view updates on the UI thread and ends when the worker posts
 // WM_WORKER_DONE. Built on the caller's stack; the caller joins the worker before it goes.
-// Window side: UI thread. ExecWorkerLink side: the worker, each call a message to the window.
+// Window side: UI thread. ExecWorkerLink side: the worker; what needs no answer (queued view
+// hints, status lines, fetch counts, the statement span) goes through a queue and shared
+// counters that the window reads every few milliseconds, the rest is a message to the window.
 #pragma once
 
 #include "document/exec_worker_link.h"
+#include "document/worker_view_queue.h"
 #include "oracle/oci_result.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/main_frame_hook.h"
 
+#include <atomic>
 #include <chrono>
 
 class CPevraneDoc;
@@ -23,7 +27,10 @@ inline constexpr UINT IDC_CANCELDLG_STATUS0 = 1923;
 inline constexpr UINT IDC_CANCELDLG_STATUS1 = 1925;
 inline constexpr UINT IDC_CANCELDLG_STATUS2 = 1927;
 
-class CCancelDlg : public CDialog, public ExecWorkerLink, public CMainFrameWatcher {
+class CCancelDlg : public CDialog,
+                   public ExecWorkerLink,
+                   public CMainFrameWatcher,
+                   private WorkerViewQueue::Sink {
 public:
     CCancelDlg();
 
@@ -34,6 +41,7 @@ public:
 
     // ExecWorkerLink, called by the worker.
     void UpdateViews(LPARAM hint, void* object) override;
+    void QueueViews(LPARAM hint, void* object) override;
     void StatementBegin() override;
     void StatementEnd() override;
     void EnableCancel(BOOL enable) override;
@@ -41,6 +49,9 @@ public:
     int Login(const WCHAR* user, const WCHAR* password, const WCHAR* tns, int mode,
               WCHAR* msg) override;
     int EditBindParams() override;
+    CPevraneDoc* NewDocument(const WCHAR* title) override;
+    void SetTargetDocument(CPevraneDoc* doc) override;
+    void PutDocumentText(CPevraneDoc* doc, CEditData* text) override;
     void SetText(int line, const WCHAR* text) override;
     void FetchCount(long long rows) override;
     int GetState() override;
@@ -82,6 +93,13 @@ private:
     // line 1; a failing query turns polling off until the next login.
     void PollLongOps();
     void ResetStatement(int seconds);
+    // Everything the worker queued, and the statement span as the worker left it; before any
+    // message of the worker is handled, so the views see the worker's order.
+    void CatchUpWithWorker();
+    void FollowStatementSpan();
+    void OnHint(LPARAM hint, void* object) override;
+    void OnLine(int line, const WCHAR* text) override;
+    void OnFetchCount(long long rows) override;
 
     DialogTemplate m_dlgTemplate;
     CStatic m_status[3];
@@ -93,4 +111,11 @@ private:
     CString m_statusText[3];
     bool m_asking = false;
     bool m_doneWhileAsking = false;
+    WorkerViewQueue m_queue;
+    bool m_drainRunning = false;
+    bool m_catchingUp = false;
+    // The worker's statement span: how many statements began, and whether one runs now.
+    std::atomic<unsigned> m_statementsBegun{0};
+    std::atomic<bool> m_inStatement{false};
+    unsigned m_statementSeen = 0;
 };

@@ -29,3 +29,6 @@ inline constexpr UINT ID_SWAP_ROW_COL = 35265;
 inline constexpr UINT ID_SAVE_SQL_AS_HTML = 32803;
 inline constexpr UINT ID_SAVE_GRID_DATA = 32824;
 inline constexpr UINT ID_DOWNLOAD = 32777;
+inline constexpr UINT ID_SQL_HISTORY = 32775;
+inline constexpr UINT ID_LAUNCH_BRELMOOR = 35232;
+inline constexpr UINT ID_LAUNCH_BRELMOOR_SELECTION = 35255;

@@ -11,25 +11,35 @@ constexpr int kDefaultTabStop = 4;
 
 } // namespace
 
-void ApplyEditLayoutSettings(CEditCtrl* edit, CEditData* text)
+void ApplyEditLayout(CEditCtrl* edit, CEditData* text, const EditLayout& layout)
 {
-    const int tabStop = g_option.TABSTOP != 0 ? g_option.TABSTOP : kDefaultTabStop;
-    if (text->m_disp.m_widthCache.m_tabSize != tabStop) {
-        text->m_disp.m_widthCache.m_tabSize = tabStop;
+    if (text->m_disp.m_widthCache.m_tabSize != layout.tabStop) {
+        text->m_disp.m_widthCache.m_tabSize = layout.tabStop;
         text->m_colMemory = -1;
     }
-    if (edit->m_rowSpacing == g_option.ROW_SPACE &&
-        text->m_disp.m_widthCache.m_spacing == g_option.CHAR_SPACE &&
-        edit->m_topMargin == g_option.TOP_SPACE && edit->m_leftMargin == g_option.LEFT_SPACE)
+    if (edit->m_rowSpacing == layout.rowSpace &&
+        text->m_disp.m_widthCache.m_spacing == layout.charSpace &&
+        edit->m_topMargin == layout.topSpace && edit->m_leftMargin == layout.leftSpace)
         return;
-    edit->m_rowSpacing = g_option.ROW_SPACE;
-    edit->m_halfRowSpacing = (g_option.ROW_SPACE + 1) / 2;
-    text->m_disp.m_widthCache.m_spacing = g_option.CHAR_SPACE;
-    edit->m_topMargin = g_option.TOP_SPACE;
-    edit->m_leftMargin = g_option.LEFT_SPACE;
+    edit->m_rowSpacing = layout.rowSpace;
+    edit->m_halfRowSpacing = (layout.rowSpace + 1) / 2;
+    text->m_disp.m_widthCache.m_spacing = layout.charSpace;
+    edit->m_topMargin = layout.topSpace;
+    edit->m_leftMargin = layout.leftSpace;
     if (edit->GetSafeHwnd() != nullptr) {
         edit->SetScrollPosEx(SB_HORZ, 0);
         edit->SetScrollPosEx(SB_VERT, 0);
         edit->RecalcFontMetrics();
     }
+}
+
+void ApplyEditLayoutSettings(CEditCtrl* edit, CEditData* text)
+{
+    EditLayout layout;
+    layout.tabStop = g_option.TABSTOP != 0 ? g_option.TABSTOP : kDefaultTabStop;
+    layout.rowSpace = g_option.ROW_SPACE;
+    layout.charSpace = g_option.CHAR_SPACE;
+    layout.topSpace = g_option.TOP_SPACE;
+    layout.leftSpace = g_option.LEFT_SPACE;
+    ApplyEditLayout(edit, text, layout);
 }

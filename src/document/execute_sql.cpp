@@ -37,6 +37,16 @@ bool Cancelled(const SqlExecParam* param)
     return param->cancelFlag != nullptr && *param->cancelFlag == CANCEL_FLAG_CANCEL;
 }
 
+// A statement's own output may wait for the views unless a download file takes the rows: the
+// result text's file may be that file, and its lines must keep their place among the rows.
+void ShowOutput(SqlExecParam* param, LPARAM hint, void* object)
+{
+    if (param->download == nullptr)
+        param->link->QueueViews(hint, object);
+    else
+        param->link->UpdateViews(hint, object);
+}
+
 // A statement's first token, upper-cased and cut at kMaxFirstTokenChars.
 std::u16string FirstToken(const WCHAR* p, int length)
 {
@@ -187,14 +197,15 @@ int ExecuteSqlMain(SqlExecParam* param)
             link->UpdateViews(HINT_BATCH, batch);
             break;
         }
-        link->UpdateViews(HINT_STATUS_TEXT, HintText(u""));
         if (kind == SQL_KIND_COMMAND || kind == SQL_KIND_SCRIPT) {
+            link->UpdateViews(HINT_STATUS_TEXT, HintText(u""));
             r = ExecuteToolStatement(param, kind, p);
             if (r == ORARC_CANCELLED || (param->flags & RUN_FLAG_STOP) != 0 ||
                 (r != 0 && g_option.IGNORE_SQL_ERROR != 1))
                 break;
             continue;
         }
+        ShowOutput(param, HINT_STATUS_TEXT, HintText(u""));
         ++count;
         CString progress;
         progress.Format(u"SQL実行中(%d)", count);
@@ -205,7 +216,7 @@ int ExecuteSqlMain(SqlExecParam* param)
                                 {HINT_OUTPUT_APPEND, HintText(full)},
                                 {HINT_OUTPUT_APPEND, HintText(u"\n")},
                                 {HINT_BATCH_END, nullptr}};
-            link->UpdateViews(HINT_BATCH, batch);
+            ShowOutput(param, HINT_BATCH, batch);
         }
         int category = 0;
         long long rows = 0;
@@ -228,7 +239,8 @@ int ExecuteSqlMain(SqlExecParam* param)
         if (param->autotrace != 0 && connected)
             ReadSessionStats(&after);
         if (connected && g_option.DBMS_OUTPUT_ENABLE != 0) {
-            const int outputResult = PrintServerOutput(link, &serverOutput);
+            const int outputResult =
+                PrintServerOutput(link, &serverOutput, param->download == nullptr);
             if (outputResult != ORARC_OK)
                 return outputResult;
         }
@@ -259,7 +271,7 @@ int ExecuteSqlMain(SqlExecParam* param)
                                 {HINT_OUTPUT_APPEND, HintText(message)},
                                 {HINT_OUTPUT_SEPARATOR, nullptr},
                                 {HINT_BATCH_END, nullptr}};
-            link->UpdateViews(HINT_BATCH, batch);
+            ShowOutput(param, HINT_BATCH, batch);
         }
         if (r == ORARC_OK && param->autotrace != 0) {
             if (category == 0)

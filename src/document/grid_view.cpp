@@ -4,16 +4,14 @@
 
 #include "app/connection_state.h"
 #include "app/editor_font.h"
-#include "app/option_data.h"
 #include "controls/edit/edit_ctrl.h"
+#include "document/grid_option_values.h"
 #include "document/pevrane_doc.h"
 #include "document/result_pane_host.h"
 #include "document/view_hints.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/splitter_wnd.h"
-
-#include <utility>
 
 namespace {
 
@@ -98,28 +96,9 @@ void CGridView::OnDraw(CDC*)
 
 void CGridView::ApplySettings()
 {
-    for (int i = 0; i < kGridColorSlots; ++i)
-        m_grid.SetColor(i, static_cast<COLORREF>(*g_option.GridColor(i)));
-    const std::pair<bool, UINT> kBits[] = {
-        {g_option.GRID_BG_COLOR != g_option.GRID_NULL_CELL_COLOR, GS_NULLCOLOR},
-        {g_option.GRID_SHOW_SPACE != 0, GS_SPACEMARK},
-        {g_option.GRID_SHOW_2BYTE_SPACE != 0, GS_ZENSPACEMARK},
-        {g_option.GRID_SHOW_TAB != 0, GS_TABMARK},
-        {g_option.GRID_SHOW_LINE_FEED != 0, GS_EOLMARK},
-        {g_option.ADJUST_COL_WIDTH_NO_USE_COLNAME != 0, GS_FITNOHEADER},
-        {g_option.ADJUST_COL_WIDTH_TRIM_CHAR_DATA != 0, GS_TRIMFIT},
-        {g_option.INVERT_SELECT_TEXT != 0, GS_INVERTSELTEXT},
-        {g_option.COPY_ESCAPE_DBLQUOTE != 0, GS_QUOTEIFNEEDED},
-        {g_option.END_KEY_LIKE_EXCEL != 0, GS_ENDMODE},
-        {g_option.DISP_COLUMN_NAME_TOOL_TIP != 0, GS_HEADERTIPS}};
-    UINT style = m_grid.m_style;
-    for (const auto& [on, bit] : kBits)
-        style = on ? (style | bit) : (style & ~bit);
-    m_grid.SetGridStyle(style, FALSE);
+    ApplyGridOptionValues(&m_grid, ReadGridOptionValues());
     if (g_conn_custom_color != 0)
         m_grid.SetColor(GCI_BACKGROUND, g_conn_grid_bg_color);
-    m_grid.m_nullText = g_option.NULL_TEXT;
-    m_grid.m_nullTextLen = g_option.NULL_TEXT.GetLength();
     const UINT transposed = GetDocument()->m_swapRowCol != 0 ? GS_TRANSPOSED : 0;
     const BOOL changed = (m_grid.m_style & GS_TRANSPOSED) != transposed;
     m_grid.SetGridStyle((m_grid.m_style & ~GS_TRANSPOSED) | transposed, changed);

@@ -90,6 +90,14 @@ public:
     BOOL SaveModified() override;
     void OnCloseDocument() override;
 
+    // The sibling grid program (pevrane_doc_sibling.cpp). LaunchBrelmoor: 1 when it was started
+    // for the statement, 0 after telling the user why not. FindFirstSqlStatement cuts the SQL
+    // text's statements into the statement buffer up to the first SQL, PL/SQL or query one: the
+    // row after it (0 for an empty text), -1 when the buffer could not grow.
+    int LaunchBrelmoor(const WCHAR* statement);
+    BOOL MakeBrelmoorCondFile(const WCHAR* statement, const WCHAR* path);
+    int FindFirstSqlStatement();
+
     // Exports (pevrane_doc_export.cpp). 0, or 1 after a failure the user was told about.
     int SaveSqlAsHtml(const WCHAR* path);
 
@@ -142,7 +150,14 @@ protected:
     void OnExecuteAutotrace();
     void OnExplainPlan();
     void OnExplainPlanSelection();
+    void OnLaunchBrelmoor();
+    void OnLaunchBrelmoorSelection();
+    void OnUpdateLaunchBrelmoorSelection(CCmdUI* ui);
     void OnUpdateExplainPlanSelection(CCmdUI* ui);
+    // Commands 35001 to 35010 (pevrane_doc_shortcut.cpp).
+    void OnShortcutSql(UINT id);
+    // The SQL history or, with SQL logging, the log file browser (pevrane_doc_history.cpp).
+    void OnSqlHistory();
 
 private:
     // Reads the SQL text with g_open_encoding, keeping the code and line end found: 0 or 1.

@@ -5,6 +5,7 @@
 #include "document/execute_sql.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
+#include "editor/shortcut_sql_list.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"
 #include "platform/base/suspended_thread.h"
@@ -26,6 +27,9 @@ ON_UPDATE_COMMAND_UI(ID_SQL_EXECUTE, OnUpdateExecute)
 ON_UPDATE_COMMAND_UI(ID_SQL_EXECUTE_AUTOTRACE, OnUpdateExecute)
 ON_UPDATE_COMMAND_UI(ID_SQL_EXECUTE_ACTIVATE_GRID, OnUpdateExecute)
 ON_UPDATE_COMMAND_UI(ID_SQL_EXECUTE_SELECTION, OnUpdateExecuteSelection)
+ON_COMMAND(ID_LAUNCH_BRELMOOR, OnLaunchBrelmoor)
+ON_COMMAND(ID_LAUNCH_BRELMOOR_SELECTION, OnLaunchBrelmoorSelection)
+ON_UPDATE_COMMAND_UI(ID_LAUNCH_BRELMOOR_SELECTION, OnUpdateLaunchBrelmoorSelection)
 ON_COMMAND(ID_RELOAD_SJIS, OnReloadSjis)
 ON_COMMAND(ID_RELOAD_EUC, OnReloadEuc)
 ON_COMMAND(ID_RELOAD_JIS, OnReloadJis)
@@ -46,6 +50,8 @@ ON_UPDATE_COMMAND_UI(ID_SWAP_ROW_COL, OnUpdateSwapRowCol)
 ON_COMMAND(ID_SAVE_SQL_AS_HTML, OnSaveSqlAsHtml)
 ON_COMMAND(ID_SAVE_GRID_DATA, OnSaveGridData)
 ON_COMMAND(ID_DOWNLOAD, OnDownload)
+ON_COMMAND_RANGE(ID_SHORTCUT_SQL_FIRST, ID_SHORTCUT_SQL_LAST, OnShortcutSql)
+ON_COMMAND(ID_SQL_HISTORY, OnSqlHistory)
 END_MESSAGE_MAP()
 
 namespace {
@@ -94,8 +100,15 @@ int CPevraneDoc::ExecuteSql(CEditData* text, int firstRow, int endRow, CTextFile
         AfxGetMainWnd()->PostMessage(WM_CLOSE);
     if ((param.flags & RUN_FLAG_CLOSE_OUTPUT) && param.outputFile != nullptr) {
         m_resultText.DetachFile();
-        param.outputFile->Close();
+        const BOOL closed = param.outputFile->Close();
         delete param.outputFile;
+        // A save_file output that could not be written in full must not pass for saved.
+        if (!closed) {
+            CString message;
+            message.Format(u"ファイルに書き込めません(ファイル名:%s)\n",
+                           param.downloadPath.GetString());
+            ShowError(message);
+        }
     }
     UpdateAllViews(nullptr, HINT_GRID_CHANGED, nullptr);
     return dialog.m_result;

@@ -187,12 +187,17 @@ int ExecuteScriptFile(SqlExecParam* param, const WCHAR* args)
     nested.flags = param->flags;
     nested.download = param->download;
     nested.downloadPath = param->downloadPath;
+    nested.outputFile = param->outputFile;
     nested.autotrace = param->autotrace;
     nested.cancelFlag = param->cancelFlag;
     nested.scriptFolder = FolderOf(path, param->scriptFolder);
     nested.scriptDepth = param->scriptDepth + 1;
     const int r = ExecuteSqlMain(&nested);
     param->flags = nested.flags;
+    // A save_file of the script goes on for the rest of the run, which closes its file.
+    param->download = nested.download;
+    param->downloadPath = nested.downloadPath;
+    param->outputFile = nested.outputFile;
     return r;
 }
 

@@ -50,9 +50,15 @@ void OutputTextBuffer::Release()
     }
 }
 
-int PrintServerOutput(ExecWorkerLink* link, OutputTextBuffer* buffer)
+int PrintServerOutput(ExecWorkerLink* link, OutputTextBuffer* buffer, bool mayQueue)
 {
-    link->UpdateViews(HINT_OUTPUT_BEGIN, nullptr);
+    auto show = [link, mayQueue](LPARAM hint, void* object) {
+        if (mayQueue)
+            link->QueueViews(hint, object);
+        else
+            link->UpdateViews(hint, object);
+    };
+    show(HINT_OUTPUT_BEGIN, nullptr);
     WCHAR error[kReadErrorUnits] = {};
     CString chunk;
     // The server says when its buffer is empty; a block ends early at its size limit.
@@ -73,7 +79,7 @@ int PrintServerOutput(ExecWorkerLink* link, OutputTextBuffer* buffer)
         buffer->Append(chunk.GetString(), static_cast<size_t>(chunk.GetLength()));
     }
     if (!buffer->Text().empty())
-        link->UpdateViews(HINT_OUTPUT_APPEND, HintText(buffer->Text().c_str()));
+        show(HINT_OUTPUT_APPEND, HintText(buffer->Text().c_str()));
     buffer->Release();
     return ORARC_OK;
 }

@@ -25,9 +25,10 @@ private:
     size_t m_capacityBytes;
 };
 
-// Reads the pending output of the main session into buffer and appends it to the result text.
-// 0, or the reader's code after its message was printed (the run ends then).
-int PrintServerOutput(ExecWorkerLink* link, OutputTextBuffer* buffer);
+// Reads the pending output of the main session into buffer and appends it to the result text,
+// queued for the views when mayQueue (ExecWorkerLink::QueueViews). 0, or the reader's code after
+// its message was printed (the run ends then).
+int PrintServerOutput(ExecWorkerLink* link, OutputTextBuffer* buffer, bool mayQueue);
 // After a statement failed with ORA-04068 while the output is on: enable it again, since the
 // discarded package state switched it off.
 void RestoreServerOutputAfterDiscard(const WCHAR* message);

@@ -35,8 +35,12 @@ const ToolCommand kCommands[] = {
     {u"describe", tool_desc, true},
     {u"dbms_output", tool_dbms_output, true},
     {u"disconnect", tool_disconnect, true},
+    {u"save_grid_data", tool_save_grid_data, true},
+    {u"save_file", tool_save_file, true},
+    {u"data_export", tool_data_export, true},
     {u"exit_program", tool_exit_program, true},
     {u"set_tabname", tool_set_tabname, true},
+    {u"grid_diff", tool_grid_diff, true},
 };
 
 const ToolCommand* FindCommand(const CString& word)

@@ -40,3 +40,7 @@ int tool_exit_program(const ToolCommandContext& ctx, const WCHAR* rest);
 int tool_get_source(const ToolCommandContext& ctx, const WCHAR* rest);
 int tool_desc(const ToolCommandContext& ctx, const WCHAR* rest);
 int tool_bind(const ToolCommandContext& ctx, const WCHAR* rest);
+int tool_save_grid_data(const ToolCommandContext& ctx, const WCHAR* rest);
+int tool_save_file(const ToolCommandContext& ctx, const WCHAR* rest);
+int tool_data_export(const ToolCommandContext& ctx, const WCHAR* rest);
+int tool_grid_diff(const ToolCommandContext& ctx, const WCHAR* rest);

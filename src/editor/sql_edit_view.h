@@ -13,6 +13,7 @@ class CPevraneDoc;
 
 // wParam: the row to show, from 0; the view selects it with its line end.
 inline constexpr UINT WM_GOTO_LINE = 0x9001;
+inline constexpr UINT ID_EDIT_GREP = 35233;
 
 inline constexpr UINT ID_EDIT_FIND = 32783;
 inline constexpr UINT ID_EDIT_REPLACE = 32790;
@@ -74,6 +75,7 @@ private:
     void OnFindNext();
     void OnFindPrev();
     void OnLineJump();
+    void OnGrep();
     void OnPaste();
     void OnUpdatePaste(CCmdUI* ui);
     void OnCut();

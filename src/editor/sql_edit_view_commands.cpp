@@ -1,6 +1,7 @@
 // The SQL editor view's window messages (control notices, go to line, the search dialogs'
 // messages), its commands (search dialogs, line jump, editing) and the insertion of names.
 #include "app/option_data.h"
+#include "app/show_grep_dlg.h"
 #include "app/status_texts.h"
 #include "document/pevrane_doc.h"
 #include "editor/line_jump_dlg.h"
@@ -32,6 +33,7 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateUndo)
 ON_COMMAND(ID_EDIT_REDO, OnRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateRedo)
 ON_COMMAND(ID_EDIT_SELECT_ALL_TEXT, OnSelectAll)
+ON_COMMAND(ID_EDIT_GREP, OnGrep)
 END_MESSAGE_MAP()
 
 namespace {
@@ -63,6 +65,13 @@ void CSQLEditView::ShowStatus(const CString& status)
 {
     if (CFrameWnd* frame = GetParentFrame())
         frame->SetMessageText(status);
+}
+
+void CSQLEditView::OnGrep()
+{
+    // The search box takes one line: a selection over several rows gives no text.
+    const bool oneRow = m_edit.HasSelection() && !m_edit.IsMultiLineSelection();
+    ShowGrepDlg(oneRow ? m_edit.GetSelectedString().GetString() : u"");
 }
 
 void CSQLEditView::GotoLine(int row)

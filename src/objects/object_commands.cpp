@@ -160,9 +160,16 @@ BOOL RouteObjectCommand(UINT id, int code, void* extra)
         return FALSE;
     if (RouteFilterCommand(id, code, extra) || RouteActivateCommand(id, code, extra))
         return TRUE;
-    if (!IsStatementCommand(id) && id != ID_FIND_DETAIL_NAME)
+    if (!IsStatementCommand(id) && id != ID_FIND_DETAIL_NAME && id != ID_RUN_SIBLING_GRID)
         return FALSE;
     CPevraneDoc* doc = GetActiveSqlDoc();
+    if (id == ID_RUN_SIBLING_GRID) {
+        if (code == CN_UPDATE_COMMAND_UI)
+            static_cast<CCmdUI*>(extra)->Enable(TRUE);
+        else if (extra != kCmdQueryOnly && doc != nullptr)
+            doc->LaunchBrelmoor(g_object_detail_bar.MakeSelectStatement(true, false));
+        return TRUE;
+    }
     if (code == CN_UPDATE_COMMAND_UI) {
         bool enabled = doc != nullptr;
         if (IsColumnListCommand(id))

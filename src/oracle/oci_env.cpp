@@ -19,7 +19,7 @@ int g_oci7_available = 0;
 OCIEnv* g_oci_env = nullptr;
 int g_oci_env_ready = 0;
 int g_oci_code_page = 0;
-oci_to_wide_fn g_oci_to_wide = oci_mb_to_wide;
+oci_to_wide_switch g_oci_to_wide{oci_mb_to_wide};
 
 std::atomic<int> g_oci_trace{0};
 std::u16string g_oci_trace_path;

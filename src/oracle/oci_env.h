@@ -21,7 +21,25 @@ extern int g_oci_env_ready;
 // 0 (the system code page) or 65001 (UTF-8).
 extern int g_oci_code_page;
 using oci_to_wide_fn = int (*)(const char* src, WCHAR* dst, int size);
-extern oci_to_wide_fn g_oci_to_wide;
+// The conversion of client text in use. The options sheet switches it while workers convert, so
+// it is held atomically; it is called and assigned like the function pointer it holds.
+class oci_to_wide_switch {
+public:
+    explicit oci_to_wide_switch(oci_to_wide_fn fn) : m_fn(fn) {}
+    int operator()(const char* src, WCHAR* dst, int size) const
+    {
+        return m_fn.load(std::memory_order_relaxed)(src, dst, size);
+    }
+    oci_to_wide_switch& operator=(oci_to_wide_fn fn)
+    {
+        m_fn.store(fn, std::memory_order_relaxed);
+        return *this;
+    }
+
+private:
+    std::atomic<oci_to_wide_fn> m_fn;
+};
+extern oci_to_wide_switch g_oci_to_wide;
 
 // Settings copied from the options. The options sheet may change them while a worker runs a
 // statement, so the numbers are atomic and a reader that needs one value twice loads it once.

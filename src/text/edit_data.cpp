@@ -264,6 +264,7 @@ CEditData::CEditData()
 CEditData::~CEditData()
 {
     m_lines.FreeAll();
+    m_textBlocks.FreeAll();
 }
 
 // ---- whole text
@@ -274,6 +275,7 @@ int CEditData::ClearText()
     if (row == nullptr)
         return 1;
     m_lines.FreeAll();
+    m_textBlocks.FreeAll();
     if (m_lines.Resize(0) != 0) {
         CEditLine::Destroy(row);
         return 1;
@@ -641,10 +643,10 @@ int CEditData::ReplaceCore(POINT start, POINT end, std::u16string_view text, CUn
     int oldLength = S->GetLength();
     RewriteFirstRow(S, E->m_text + end.x, start.x, plan);
     if (plan.removed > 0)
-        S->m_flags = E->m_flags;
+        S->m_flags = (E->m_flags & ~LINE_BLOCK_TEXT) | (S->m_flags & LINE_BLOCK_TEXT);
     if (plan.breaks > 0) {
-        rows[plan.breaks - 1]->m_flags = S->m_flags | LINE_DIRTY;
-        S->m_flags = 0;
+        rows[plan.breaks - 1]->m_flags = (S->m_flags & ~LINE_BLOCK_TEXT) | LINE_DIRTY;
+        S->m_flags &= LINE_BLOCK_TEXT;
     }
     S->m_flags |= LINE_DIRTY;
     for (int r = start.y + 1; r <= end.y; ++r) {

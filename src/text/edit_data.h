@@ -10,6 +10,7 @@
 #include "text/edit_disp_data.h"
 #include "text/edit_line_array.h"
 #include "text/line_end.h"
+#include "text/text_blocks.h"
 #include "text/regex/regex.h"
 #include "text/undo_list.h"
 
@@ -210,6 +211,8 @@ public:
     CStrToken* GetStrToken() const;
 
     CEditLineArray m_lines;
+    // The text of loaded rows (LINE_BLOCK_TEXT); freed only with every row.
+    CTextBlocks m_textBlocks;
     long long m_charCount = 0;
     int m_maxLength = -1;
     POINT m_caret = {0, 0};

@@ -8,12 +8,15 @@
 #include "text/unit_search.h"
 
 #include <climits>
+#include <cstring>
 #include <string>
 
 namespace {
 
 // Rows are gathered into blocks of about this many units before they go to the writer.
 constexpr std::size_t kWriteBlockUnits = 32768;
+// Bytes decoded at a time: fewer rows cut by a block end, and still at home in the cache.
+constexpr std::size_t kLoadBlockBytes = 256 * 1024;
 // Rows a load makes before it puts them into the row table at once.
 constexpr int kAppendBatch = 512;
 
@@ -30,6 +33,7 @@ int CEditData::LoadBlocks(CArchive& ar, int* kanjiCode, int* lineEnd, bool inser
         *kanjiCode = DetectKanjiCode(ar);
     CTextFile file(ar, *kanjiCode, LINE_END_CRLF);
     *lineEnd = file.DetectLineEnd();
+    file.SetReadBlockSize(kLoadBlockBytes);
     int result = 0;
     while (const WCHAR* block = file.Read()) {
         std::u16string_view text(block, file.GetReadLength());
@@ -55,21 +59,21 @@ int CEditData::AppendRows(std::u16string_view text)
             return 1;
         m_charCount += units;
     }
-    // Later rows are made with buffers of exactly their size, and go into the row table in
-    // batches.
+    // Later rows are slices of the text blocks, their records made and put into the row table
+    // in batches.
     CEditLine* batch[kAppendBatch];
     int batched = 0;
+    int made = 0;
     long long batchedChars = 0;
     auto flush = [&] {
         bool ok = batched == 0 || m_lines.Reserve(batched) == 0;
         if (ok) {
             m_lines.InsertRows(GetLineCount(), batch, batched);
             m_charCount += batchedChars;
-        } else {
-            for (int i = 0; i < batched; ++i)
-                CEditLine::Destroy(batch[i]);
         }
-        batched = 0;
+        for (int i = ok ? batched : 0; i < made; ++i)
+            CEditLine::Destroy(batch[i]);
+        batched = made = 0;
         batchedChars = 0;
         return ok;
     };
@@ -82,12 +86,26 @@ int CEditData::AppendRows(std::u16string_view text)
             flush();
             return 1;
         }
-        CEditLine* row = CEditLine::CreateWithText(p, static_cast<int>(units));
-        if (row == nullptr) {
-            flush();
-            return 1;
+        if (batched == made) {
+            const int more = CEditLine::CreateMany(batch + made, kAppendBatch - made);
+            if (more == 0) {
+                flush();
+                return 1;
+            }
+            made += more;
         }
-        batch[batched++] = row;
+        CEditLine* row = batch[batched];
+        if (units > 0) {
+            WCHAR* text = m_textBlocks.Take(static_cast<std::size_t>(units) + 1);
+            if (text == nullptr) {
+                flush();
+                return 1;
+            }
+            std::memcpy(text, p, static_cast<std::size_t>(units) * sizeof(WCHAR));
+            text[units] = 0;
+            row->SetBlockText(text, static_cast<int>(units));
+        }
+        ++batched;
         batchedChars += units;
         if (batched == kAppendBatch && !flush())
             return 1;

@@ -18,6 +18,8 @@
 inline constexpr int kEditMaxViews = 4;
 inline constexpr int kEditColorCount = 13;
 inline constexpr int kNoWrap = 0x7FFFFFFF;
+// m_widthsPendingFrom when every row's width is known.
+inline constexpr int kAllWidthsMeasured = 0x7FFFFFFF;
 inline constexpr int kColorBackground = 3;
 inline constexpr int kColorImeCaret = 11;
 // m_mouseSelState: no mouse selection, the button held down, auto-scrolling outside the text.
@@ -59,6 +61,9 @@ public:
     int m_wrapMode = 0;
     int m_wrapCols = kNoWrap;
     int m_wrapWidth = kNoWrap;
+    // Unwrapped big texts are measured after their first paint: no row before this one is left
+    // unmeasured (kAllWidthsMeasured: none is).
+    int m_widthsPendingFrom = kAllWidthsMeasured;
     int m_mouseSelState = kMouseSelNone;
     POINT m_anchor = {-1, -1};
     POINT m_wordStart = {-1, -1};

@@ -42,11 +42,26 @@ CEditLine* CEditLine::CreateWithText(const WCHAR* units, int n)
     return line;
 }
 
+int CEditLine::CreateMany(CEditLine** rows, int n)
+{
+    const int made = g_EditLinePool.AllocMany(reinterpret_cast<void**>(rows), n);
+    for (int i = 0; i < made; ++i)
+        *rows[i] = CEditLine{g_emptyLineText, 1, 0, 0, -1, 0, 1, nullptr};
+    return made;
+}
+
+void CEditLine::SetBlockText(WCHAR* units, int length)
+{
+    m_text = units;
+    m_len1 = length + 1;
+    m_flags = LINE_DIRTY | LINE_BLOCK_TEXT;
+}
+
 void CEditLine::Destroy(CEditLine* line)
 {
     if (line == nullptr)
         return;
-    if (line->OwnsBuffer())
+    if (line->OwnsBuffer() && !(line->m_flags & LINE_BLOCK_TEXT))
         mpool_free(line->m_text);
     mpool_free(line->m_wrapOffsets);
     g_EditLinePool.Free(line);
@@ -59,6 +74,8 @@ bool CEditLine::OwnsBuffer() const
 
 int CEditLine::GetCapacity() const
 {
+    if (m_flags & LINE_BLOCK_TEXT)
+        return m_len1 * kUnit;
     return OwnsBuffer() ? static_cast<int>(mpool_block_size(m_text)) : 0;
 }
 
@@ -73,6 +90,16 @@ int CEditLine::GrowTo(long long bytes)
 {
     if (bytes > INT32_MAX)
         return 1;
+    if (m_flags & LINE_BLOCK_TEXT) {
+        // The slice cannot grow where it is: the text moves into a buffer of its own.
+        auto* own = static_cast<WCHAR*>(mpool_alloc(g_mem_pool, static_cast<size_t>(bytes)));
+        if (own == nullptr)
+            return 1;
+        std::memcpy(own, m_text, static_cast<size_t>(m_len1) * kUnit);
+        m_text = own;
+        m_flags &= ~LINE_BLOCK_TEXT;
+        return 0;
+    }
     WCHAR* old = OwnsBuffer() ? m_text : nullptr;
     auto* grown = static_cast<WCHAR*>(mpool_realloc(g_mem_pool, old, static_cast<size_t>(bytes)));
     if (grown == nullptr)

@@ -11,6 +11,12 @@ inline constexpr int LINE_IN_COMMENT = 1;
 inline constexpr int LINE_IN_TAG = 4;
 inline constexpr int LINE_DIRTY = 8;
 inline constexpr int LINE_BOOKMARK = 0x10;
+// The row's text is a slice of its text model's load blocks (CTextBlocks), not a g_mem_pool
+// buffer: edited in place, moved into the pool when it must grow, never freed on its own. It
+// belongs to the record, not to the row's other state, so it stays when flags are copied.
+inline constexpr int LINE_BLOCK_TEXT = 0x20;
+
+inline constexpr int kRowWidthUnmeasured = -1;
 
 // A shrinking row gives its buffer back only when more than this would stay spare.
 inline constexpr int kLineSpareBytes = 128;
@@ -20,7 +26,8 @@ inline constexpr int kLineSpareBytes = 128;
 struct CEditLine {
     WCHAR* m_text;      // NUL-terminated; may hold NULs inside: m_len1 counts
     int m_len1;         // UTF-16 units including the terminator
-    int m_width;        // pixel width of the whole row, kept by the display layer
+    int m_width;        // pixel width of the whole row, kept by the display layer;
+                        // kRowWidthUnmeasured until it measures the row
     int m_flags;        // LINE_*
     int m_changeMark;   // undo step id of the last change since unmodified; -1 = none
     int m_firstDispRow; // kept by the display layer
@@ -32,6 +39,10 @@ struct CEditLine {
     // A fresh row holding n units in a buffer of just that size (loading); null when out of
     // memory.
     static CEditLine* CreateWithText(const WCHAR* units, int n);
+    // Rows for loading: n records at once (null entries when out of memory), each made a row
+    // on `units` (NUL-terminated, `length` units before the NUL) of a load block.
+    static int CreateMany(CEditLine** rows, int n);
+    void SetBlockText(WCHAR* units, int length);
     // Frees the buffers and returns the record to the pool.
     static void Destroy(CEditLine* line);
 

@@ -73,6 +73,30 @@ void* CFixedBlockPool::Alloc()
     return block;
 }
 
+int CFixedBlockPool::AllocMany(void** blocks, int n)
+{
+    if (AllocShouldFail())
+        return 0;
+    std::lock_guard<std::mutex> guard(m_lock);
+    const std::size_t stride = GetBlockStride();
+    int made = 0;
+    for (; made < n; ++made) {
+        void* block = m_free;
+        if (block != nullptr) {
+            ASAN_UNPOISON_MEMORY_REGION(block, stride);
+            std::memcpy(&m_free, block, sizeof(void*));
+        } else {
+            if (m_cut == m_cutEnd && GrowLocked() != 0)
+                break;
+            block = m_cut;
+            m_cut += stride;
+            ASAN_UNPOISON_MEMORY_REGION(block, stride);
+        }
+        blocks[made] = block;
+    }
+    return made;
+}
+
 void CFixedBlockPool::Free(void* block)
 {
     if (block == nullptr)

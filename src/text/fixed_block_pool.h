@@ -24,6 +24,9 @@ public:
 
     // One block, or null when out of memory.
     void* Alloc();
+    // Up to n blocks under one lock: the number handed out into blocks[0..), fewer when out of
+    // memory.
+    int AllocMany(void** blocks, int n);
     // Back on the free list; null is ignored.
     void Free(void* block);
     // One more chunk to hand blocks out of: 0, or 1 when out of memory.

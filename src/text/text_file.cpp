@@ -166,14 +166,18 @@ size_t CTextFile::SkipByteOrderMark(const char* block, size_t n)
 size_t CTextFile::DecodeUtf16(const char* block, size_t n, bool final, bool big_endian)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(block);
+    const size_t before = m_text.size();
+    m_text.resize(before + n / 2);
+    WCHAR* out = m_text.data() + before;
     size_t i = 0;
     for (; i + 2 <= n; i += 2) {
         WCHAR unit = big_endian ? static_cast<WCHAR>((b[i] << 8) | b[i + 1])
                                 : static_cast<WCHAR>(b[i] | (b[i + 1] << 8));
         if (!final && IS_HIGH_SURROGATE(unit) && i + 4 > n)
             break; // its low half is in the next block
-        m_text.push_back(unit);
+        *out++ = unit;
     }
+    m_text.resize(static_cast<size_t>(out - m_text.data()));
     if (final && i < n) {
         m_text.push_back(0xFFFD); // an odd byte at the end of the file
         m_lossy = true;
@@ -203,12 +207,12 @@ const WCHAR* CTextFile::Read()
 {
     if (!m_ar || !m_ar->IsLoading() || !IsConvertedCode())
         return nullptr;
-    m_block.resize(kBlockSize);
+    m_block.resize(m_readSize);
     std::memcpy(m_block.data(), m_carry, m_carry_len);
     size_t have = m_carry_len;
     m_carry_len = 0;
     if (!m_eof) {
-        UINT want = static_cast<UINT>(kBlockSize - have);
+        UINT want = static_cast<UINT>(m_readSize - have);
         UINT got = m_ar->Read(m_block.data() + have, want);
         if (got < want) {
             m_eof = true;

@@ -47,6 +47,8 @@ public:
     BOOL Close();
 
     int DetectLineEnd();
+    // Bytes Read decodes at a time (kBlockSize unless set).
+    void SetReadBlockSize(size_t bytes) { m_readSize = bytes > kBlockSize ? bytes : kBlockSize; }
     // The next block as NUL-terminated UTF-16, or null at the end. Valid until the next call.
     const WCHAR* Read();
     // Units in the block Read returned last; a U+0000 read from the file is text, not its end.
@@ -96,6 +98,7 @@ private:
     bool m_started = false;
     bool m_eof = false;
     std::string m_block;
+    size_t m_readSize = kBlockSize;
     std::u16string m_text;
     size_t m_line_pos = 0;
     std::string m_out;

@@ -1,19 +1,28 @@
 // The execution dialog offscreen: hidden for its first half second, then shown with the clock;
 // fetch counts before it shows change nothing; the cancel question (Cancel lets the run go on,
 // OK cancels and disables the button); a whole ExecuteSql with its worker and dialog, and a
-// script whose login, bind editor and logout the dialog serves on the UI thread.
+// script whose login, bind editor and logout the dialog serves on the UI thread; queued output
+// keeps its order with what the worker sends, and a script's result text under the dialog is
+// the one the views get when every hint is handled at once.
 #include "app/connection_state.h"
 #include "app/option_data.h"
 #include "document/cancel_dlg.h"
+#include "document/execute_sql.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_explain_view.h"
+#include "document/sql_history.h"
 #include "document/view_hints.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_loader.h"
+#include "oracle/oci_session.h"
+#include "oracle/sql_message.h"
 #include "oracle/sql_str_token.h"
+#include "platform/base/file_utils.h"
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
+#include "platform/base/msg_buf.h"
 #include "platform/base/suspended_thread.h"
+#include "platform/base/utf8.h"
 #include "platform/ui/main_frame_hook.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/win_app.h"
@@ -27,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -232,6 +243,155 @@ TEST(CancelDlgTest, MinimisingTheDialogMinimisesTheMainWindowAndActivationRestor
     EXPECT_TRUE(mainMinimised);
     EXPECT_FALSE(dialogMinimised);
     EXPECT_TRUE(mainRestored);
+}
+
+} // namespace
+
+namespace {
+
+// Keeps what the result text would receive, and the synchronous grid updates among it.
+class TranscriptView : public CView {
+public:
+    void OnUpdate(CView*, LPARAM hint, void* object) override
+    {
+        const auto* text = static_cast<const WCHAR*>(object);
+        if (hint == HINT_OUTPUT_APPEND)
+            m_transcript += to_utf8(text);
+        else if (hint == HINT_GRID_RESULT)
+            m_transcript += "[grid " + to_utf8(text) + "]";
+    }
+    std::string m_transcript;
+};
+
+TEST(CancelDlgTest, QueuedOutputKeepsItsPlaceAmongWhatTheWorkerSends)
+{
+    EnsureTestApplication();
+    CPevraneDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    TranscriptView view;
+    doc.AddView(&view);
+    CCancelDlg dialog;
+    dialog.m_targetDoc = &doc;
+    // More than the queue holds, so the worker also waits for the views to catch up.
+    constexpr int kLines = 100000;
+    constexpr int kSyncEvery = 9973;
+    std::string expected;
+    RunDialog(dialog, [&] {
+        std::u16string line;
+        for (int i = 0; i < kLines; ++i) {
+            // The worker reuses its buffer at once: the queue must have copied the text.
+            line = utf8_to_u16(std::to_string(i) + ",");
+            dialog.QueueViews(HINT_OUTPUT_APPEND, line.data());
+            line.assign(line.size(), u'#');
+            expected += std::to_string(i) + ",";
+            if (i % kSyncEvery == 0) {
+                const std::u16string sql = utf8_to_u16("q" + std::to_string(i));
+                dialog.UpdateViews(HINT_GRID_RESULT, const_cast<char16_t*>(sql.c_str()));
+                expected += "[grid q" + std::to_string(i) + "]";
+            }
+            dialog.SetText(1, line.c_str());
+        }
+        dialog.SetText(1, u"last");
+        dialog.EnableCancel(FALSE);
+        dialog.Done(0);
+    });
+    doc.RemoveView(&view);
+    EXPECT_TRUE(view.m_transcript == expected)
+        << view.m_transcript.substr(0, 200) << " ... " << view.m_transcript.size() << " bytes";
+    EXPECT_EQ(to_utf8(dialog.GetStatusText(0).str()), "last");
+}
+
+// Hands every hint to the views at once, on the calling thread: the run as if each one waited.
+class DirectLink : public ExecWorkerLink {
+public:
+    explicit DirectLink(CDocument* doc) : m_doc(doc) {}
+    void UpdateViews(LPARAM hint, void* object) override { DispatchViewHint(m_doc, hint, object); }
+    void StatementBegin() override {}
+    void StatementEnd() override {}
+    void EnableCancel(BOOL) override {}
+    void SetText(int, const WCHAR*) override {}
+    void FetchCount(long long) override {}
+    int GetState() override { return CANCEL_FLAG_RUN; }
+    void Done(int) override {}
+    int Logout(WCHAR*) override { return 1; }
+    int Login(const WCHAR*, const WCHAR*, const WCHAR*, int, WCHAR*) override { return 1; }
+    int EditBindParams() override { return 1; }
+
+private:
+    CDocument* m_doc;
+};
+
+std::string WithoutTimes(const CString& text)
+{
+    return std::regex_replace(to_utf8(text.str()), std::regex(R"(\(\d+ msec\.\))"), "(#)");
+}
+
+TEST(CancelDlgTest, ScriptOutputUnderTheDialogIsTheOutputOfOneHintAtATime)
+{
+    EnsureTestApplication();
+    g_sql_token.initSqlToken();
+    OciliteDb db(false);
+    ASSERT_TRUE(db.ok()) << db.error();
+    ASSERT_EQ(oci_load_library(), ORARC_OK);
+    ASSERT_EQ(oci_login2(&g_session, u"SCOTT", u"tiger", u"TESTDB", nullptr, 1, g_msg_buf, nullptr),
+              ORARC_OK)
+        << to_utf8(g_msg_buf);
+    g_connected = 1;
+    ASSERT_EQ(SqlMessageCreator::InitMessage((GetAppFolder() + u"data/messages.txt")), 0);
+    g_sql_history = std::make_unique<CSqlHistory>();
+    g_option.IGNORE_SQL_ERROR = 1;
+    g_option.DBMS_OUTPUT_ENABLE = 1;
+    g_option.MAX_MSG_ROW = 100;
+    g_option.LINE_LEN = 40;
+    // Statements of many rows each, so that the result text is trimmed several times; a failing
+    // statement, a query and server output among them.
+    std::u16string script = u"create table q (n number);\n";
+    for (int i = 0; i < 12; ++i) {
+        script += u"insert into q values (";
+        for (int term = 0; term < 20; ++term)
+            script += u"1 +\n";
+        script += utf8_to_u16(std::to_string(i) + ");\n");
+    }
+    script += u"insert into nowhere values (1);\nselect count(*) from q;\n";
+    script += u"begin dbms_output.enable(null); dbms_output.put_line('said'); end;\n/\n";
+    script += u"drop table q;\n";
+    CWnd parent;
+    ASSERT_TRUE(parent.Create(nullptr, u"frame", WS_OVERLAPPED, CRect(0, 0, 640, 480), nullptr, 0));
+    std::string texts[2];
+    for (int run = 0; run < 2; ++run) {
+        CPevraneDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        CSQLExplainView pane;
+        doc.AddView(&pane);
+        ASSERT_TRUE(pane.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400),
+                                &parent, 1));
+        doc.m_sqlText.SetText(script);
+        if (run == 0) {
+            EXPECT_EQ(doc.ExecuteSql(nullptr, 0, 0), 0);
+        } else {
+            DirectLink link(&doc);
+            oci_cancel_flag flag{CANCEL_FLAG_RUN};
+            SqlExecParam param;
+            param.doc = &doc;
+            param.link = &link;
+            param.cancelFlag = &flag;
+            EXPECT_EQ(ExecuteSqlMain(&param), 0);
+        }
+        texts[run] = WithoutTimes(doc.m_resultText.GetAllText());
+        doc.RemoveView(&pane);
+    }
+    g_option.DBMS_OUTPUT_ENABLE = 0;
+    g_option.MAX_MSG_ROW = 0;
+    g_option.LINE_LEN = 0;
+    g_sql_history.reset();
+    g_connected = 0;
+    oci_ora_logout(g_session, nullptr);
+    g_session = nullptr;
+    oci_free_library();
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_NE(texts[0].find("said"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("ORA-00942"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("drop table q"), std::string::npos) << texts[0];
 }
 
 } // namespace

@@ -113,6 +113,12 @@ TEST(OciliteDescribe, NamesFollowOracleCaseRulesAndExpressionsGetTypes)
     // column alone.
     expect_columns(describe(*l, "select l.segment_name, l.\"IN_ROW\" from user_lobs l"),
                    {{"SEGMENT_NAME", 1, 4000, 0, 0, 1, 1}, {"IN_ROW", 1, 4000, 0, 0, 1, 1}});
+    // The row address is named ROWID however the query spells it.
+    const auto rowids = describe(*l, "select e.rowid, rowid, empno from emp e");
+    ASSERT_EQ(rowids.size(), 3u);
+    EXPECT_EQ(rowids[0].name, "ROWID");
+    EXPECT_EQ(rowids[1].name, "ROWID");
+    EXPECT_EQ(rowids[2].name, "EMPNO");
 }
 
 } // namespace

@@ -116,9 +116,9 @@ TEST_F(OciliteFetch, TruncationIsAWarningPerColumnAndNullNeedsAnIndicator)
 TEST_F(OciliteFetch, NumbersAndRawAsOracleWritesThem)
 {
     SqlSession sql(*l);
-    EXPECT_EQ(
-        sql.query("select 0.5, -0.25, 100.0, 1e20, 2/3, 1e-5, 7 from dual"),
-        (Rows{{".5", "-.25", "100", "100000000000000000000", ".666666666666667", ".00001", "7"}}));
+    EXPECT_EQ(sql.query("select 0.5, -0.25, 100.0, 1e20, 2/3, 1e-5, 7 from dual"),
+              (Rows{{".5", "-.25", "100", "100000000000000000000",
+                     ".6666666666666666666666666666666666666667", ".00001", "7"}}));
     EXPECT_EQ(sql.one("select sal from emp where empno = 7499"), "1600");
     ASSERT_EQ(sql.exec("create table bin (r raw(4))"), OCI_SUCCESS);
     ASSERT_EQ(sql.exec("insert into bin values (x'0aff10')"), OCI_SUCCESS);

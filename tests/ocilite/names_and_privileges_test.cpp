@@ -63,6 +63,21 @@ TEST_F(OciliteNames, OwnObjectThenPrivateSynonymThenPublicSynonym)
     EXPECT_EQ(scott->one("select x from t1"), "public");
 }
 
+TEST_F(OciliteNames, SchemaNamesInQuotesResolveAsWithoutThem)
+{
+    run(*scott, "create table q1 (x number)");
+    run(*scott, "insert into q1 values (1)");
+    run(*scott, "commit");
+    EXPECT_EQ(scott->one("select count(*) from \"SCOTT\".\"Q1\""), "1");
+    EXPECT_EQ(scott->one("select count(*) from \"SCOTT\".q1"), "1");
+    run(*owner, "grant select on emp to scott");
+    EXPECT_EQ(scott->one("select count(*) from \"" + owner_name + "\".\"EMP\""), "2000")
+        << scott->error_text();
+    // A quoted name is exact: "scott" is no schema.
+    EXPECT_EQ(scott->one("select count(*) from \"scott\".q1"), "<none>");
+    EXPECT_EQ(scott->error_code(), 942);
+}
+
 TEST_F(OciliteNames, GrantsAndRevokesDecideWhatAnotherSchemaMayDo)
 {
     std::string emp = owner_name + ".emp";

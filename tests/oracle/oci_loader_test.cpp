@@ -2,15 +2,16 @@
 // the client-text helpers.
 #include "oci_fixture.h"
 
-#include "platform/base/msg_buf.h"
 #include "oracle/oci_api.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_loader.h"
 #include "oracle/oci_result.h"
+#include "platform/base/msg_buf.h"
 #include "support/u16.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 TEST_F(OciTest, LoadsOciliteWithTheOci8SetAndWithoutObjects)
 {
@@ -139,4 +140,25 @@ TEST(OciText, WaveDashBecomesFullwidthTildeOnlyInTheExtendedConversion)
                       out, 8);
     EXPECT_EQ(std::u16string(out), u"\uFF5Ea\uFF5E");
     g_oci_code_page = 0;
+}
+
+TEST(OciText, ConversionMaySwitchWhileAWorkerConverts)
+{
+    g_oci_code_page = 65001;
+    constexpr int kRounds = 2000;
+    int unexpected = 0;
+    std::thread worker([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            WCHAR out[4] = {};
+            g_oci_to_wide("\xE3\x80\x9C", out, 4);
+            if (out[0] != 0x301C && out[0] != 0xFF5E)
+                ++unexpected;
+        }
+    });
+    for (int i = 0; i < kRounds; ++i)
+        g_oci_to_wide = i % 2 == 0 ? oci_mb_to_wide_ex : oci_mb_to_wide;
+    worker.join();
+    g_oci_to_wide = oci_mb_to_wide;
+    g_oci_code_page = 0;
+    EXPECT_EQ(unexpected, 0);
 }

@@ -181,3 +181,48 @@ TEST(PropertySheetTest, RefusedPageKeepsTheSheetOpenUntilCancelled)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PropertySheetTest, AnswererChangesPagesThroughTheTabControlAsAClickWould)
+{
+    EnsureTestApplication();
+    std::vector<std::string> log;
+    NumberPage first(u"一", &log, "first");
+    NumberPage second(u"二", &log, "second");
+    ScriptedSheet sheet(u"s");
+    sheet.script = [] {};
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    const std::string tabs = "ctrl" + std::to_string(AFX_IDC_TAB_CONTROL);
+    int round = 0;
+    ModalRecorder recorder;
+    SetModalAnswerer([&](ModalRequest& request) {
+        if (request.kind != "Dialog")
+            return IDOK;
+        switch (round++) {
+        case 0: // a refused value keeps the user on the first page
+            EXPECT_EQ(request.fields[tabs], u"0");
+            request.fields["ctrl200"] = u"500";
+            request.fields[tabs] = u"1";
+            return static_cast<int>(AFX_IDC_TAB_CONTROL);
+        case 1:
+            EXPECT_EQ(request.fields[tabs], u"0");
+            request.fields["ctrl200"] = u"5";
+            request.fields[tabs] = u"1";
+            return static_cast<int>(AFX_IDC_TAB_CONTROL);
+        case 2:
+            EXPECT_EQ(request.fields[tabs], u"1");
+            request.fields["ctrl200"] = u"6";
+            return IDOK;
+        default:
+            return IDCANCEL;
+        }
+    });
+    ModalDeadline deadline;
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(first.m_value, 5);
+    EXPECT_EQ(second.m_value, 6);
+}
+
+} // namespace

@@ -365,3 +365,59 @@ TEST_F(EditDataFileTest, NulInsideARowSurvivesSaveAndLoad)
         EXPECT_EQ(AllText(back), rows) << code;
     }
 }
+
+// Loading decodes 256 KiB at a time: a character or a CR LF cut by a block end, and a row that
+// runs over it, load as if read whole; the loaded rows then edit and undo like any others.
+TEST_F(EditDataFileTest, BlockEndsInsideCharactersAndLineEndsLoadWhole)
+{
+    constexpr std::size_t kBlock = 256 * 1024;
+    struct Case {
+        const char* name;
+        int code;
+        std::string tailBytes;
+        std::u16string tail;
+        std::size_t cut; // bytes of the tail before the block end
+    };
+    const Case kCases[] = {
+        {"utf8_char", KANJI_CODE_UTF8N, "\xE3\x81\x82x\r\n", u"\x3042x\r\n", 1},
+        {"utf8_crlf", KANJI_CODE_UTF8N, "ab\r\ncd\r\n", u"ab\r\ncd\r\n", 3},
+        {"sjis_char", KANJI_CODE_SJIS, "\x82\xA0y\r\n", u"\x3042y\r\n", 1},
+        {"sjis_crlf", KANJI_CODE_SJIS, "ab\r\ncd\r\n", u"ab\r\ncd\r\n", 3},
+    };
+    const std::string row = "0123456789\r\n";
+    for (const Case& c : kCases) {
+        std::string bytes;
+        while (bytes.size() + row.size() <= kBlock - c.cut)
+            bytes += row;
+        bytes.append(kBlock - c.cut - bytes.size(), 'f');
+        std::u16string expected(bytes.begin(), bytes.end());
+        bytes += c.tailBytes + row + row;
+        expected += c.tail + u"0123456789\r\n0123456789\r\n";
+        WriteBytes(Path(c.name), bytes);
+
+        CEditData d;
+        d.SetUndoUnlimited();
+        int code = c.code;
+        int lineEnd = 0;
+        ASSERT_EQ(Load(d, c.name, &code, &lineEnd), 0) << c.name;
+        EXPECT_EQ(lineEnd, LINE_END_CRLF);
+        ASSERT_EQ(d.GetAllText().str(), expected) << c.name;
+        EXPECT_FALSE(d.IsModified());
+
+        d.SetCaretPos(0, 4);
+        ASSERT_EQ(d.InsertText(u"++"), 0);
+        EXPECT_EQ(std::u16string(d.GetLineText(0)), u"0123++456789");
+        ASSERT_EQ(d.DeleteRange({2, 1}, {5, 1}, 0, 1), 0);
+        EXPECT_EQ(std::u16string(d.GetLineText(1)), u"0156789");
+        ASSERT_EQ(d.DeleteRange({10, 2}, {0, 3}, 0, 1), 0);
+        EXPECT_EQ(std::u16string(d.GetLineText(2)), u"01234567890123456789");
+        const int last = d.GetLineCount() - 2;
+        d.SetCaretPos(last, 3);
+        ASSERT_EQ(d.InsertText(u"\r\n"), 0);
+        EXPECT_EQ(std::u16string(d.GetLineText(last)), u"012");
+        EXPECT_EQ(std::u16string(d.GetLineText(last + 1)), u"3456789");
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(d.Undo(), 0) << c.name;
+        EXPECT_EQ(d.GetAllText().str(), expected) << c.name;
+    }
+}

@@ -1,6 +1,8 @@
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/date_time_ctrl.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/dialog_fields.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/list_box.h"
@@ -31,6 +33,9 @@ protected:
         parent.answer = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
             if (message == WM_COMMAND)
                 commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
+            if (message == WM_NOTIFY &&
+                reinterpret_cast<const NMHDR*>(lParam)->code == DTN_DATETIMECHANGE)
+                dateChanges.push_back(static_cast<UINT>(wParam));
             if (message == WM_NOTIFY && refuseSpin) {
                 *result = 1;
                 return true;
@@ -55,6 +60,7 @@ protected:
     RecordingWnd parent;
     std::vector<std::pair<UINT, UINT>> commands;
     std::vector<int> scrolls;
+    std::vector<UINT> dateChanges;
     bool refuseSpin = false;
 };
 
@@ -107,6 +113,30 @@ TEST_F(DialogControlsTest, SubclassedEditGetsTheRightClickAndItsMenuAndTakesACol
     edit.SetTextColor(CLR_DEFAULT_TEXT);
     EXPECT_EQ(widget->palette().color(QPalette::Text),
               QApplication::palette(widget).color(QPalette::Text));
+}
+
+TEST_F(DialogControlsTest, SubclassedEditTypesOnlyTheKeysItsProcedureHandsOn)
+{
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE, CRect(0, 0, 100, 20), &parent, 11));
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    bool swallowChars = false;
+    edit.Subclass([&](UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_KEYDOWN || message == WM_CHAR)
+            seen.emplace_back(message, wParam);
+        if (message == WM_CHAR && swallowChars)
+            return LRESULT{0};
+        return edit.CallPrevious(message, wParam, lParam);
+    });
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(edit.GetEditorWidget(), &key);
+    EXPECT_EQ(edit.GetWindowText(), u"a");
+    const std::vector<std::pair<UINT, WPARAM>> expected{{WM_KEYDOWN, 'A'}, {WM_CHAR, u'a'}};
+    EXPECT_EQ(seen, expected);
+    swallowChars = true;
+    QApplication::sendEvent(edit.GetEditorWidget(), &key);
+    EXPECT_EQ(edit.GetWindowText(), u"a") << "a swallowed character is not typed";
+    edit.Subclass(nullptr);
 }
 
 TEST_F(DialogControlsTest, ReadOnlyAndPasswordEditsRefuseTypingAndCopying)
@@ -206,6 +236,30 @@ TEST_F(DialogControlsTest, SpinStepsWithinItsRangeShowsTheBuddyAndCanBeRefused)
     EXPECT_EQ(scrolls, (std::vector<int>{3, 3, 2}));
 }
 
+TEST_F(DialogControlsTest, DatePickerStepsByDayAndMonthAndTellsOnlyRealChanges)
+{
+    CDateTimeCtrl picker;
+    ASSERT_TRUE(picker.Create(WS_VISIBLE, CRect(0, 0, 100, 20), &parent, 42));
+    SYSTEMTIME date;
+    date.wYear = 2024;
+    date.wMonth = 1;
+    date.wDay = 31;
+    ASSERT_TRUE(picker.SetTime(date));
+    EXPECT_TRUE(dateChanges.empty()) << "a date set by code is not the person's change";
+    picker.SendMessage(WM_KEYDOWN, VK_PRIOR, 0); // a month on: the last day of February
+    picker.SendMessage(WM_KEYDOWN, VK_UP, 0);
+    DialogFields fields;
+    ReadDialogFields(&parent, &fields);
+    EXPECT_EQ(fields["ctrl42"], u"2024-03-01");
+    fields["ctrl42"] = u"2024-03-01";
+    WriteDialogFields(&parent, fields); // the same day: no notice
+    fields["ctrl42"] = u"2024-02-30";
+    WriteDialogFields(&parent, fields); // no such day: unchanged
+    picker.GetTime(&date);
+    EXPECT_EQ(date.wDay, 1);
+    EXPECT_EQ(dateChanges, (std::vector<UINT>{42, 42}));
+}
+
 TEST_F(DialogControlsTest, StaticTakesItsColoursFromTheParent)
 {
     CBrush yellow(RGB(255, 255, 0));
@@ -241,8 +295,8 @@ TEST_F(DialogControlsTest, PlainStaticLetsTheMouseThroughToItsParent)
     CStatic label;
     ASSERT_TRUE(label.Create(u"label", WS_VISIBLE, CRect(0, 0, 100, 30), &parent, 51));
     CStatic notifying;
-    ASSERT_TRUE(notifying.Create(u"notifying", WS_VISIBLE | SS_NOTIFY, CRect(0, 40, 100, 70),
-                                 &parent, 52));
+    ASSERT_TRUE(
+        notifying.Create(u"notifying", WS_VISIBLE | SS_NOTIFY, CRect(0, 40, 100, 70), &parent, 52));
     parent.ShowWindow(SW_SHOW);
     QWidget* client = ImplOf(&parent)->client;
     EXPECT_EQ(WndFromWidget(client->childAt(QPoint(10, 10))), nullptr);

@@ -6,6 +6,7 @@
 // joins the worker before the dialog goes. Window side: UI thread only; sink side: the worker.
 #pragma once
 
+#include "oracle/oci_result.h" // CANCEL_FLAG_*, shared with the execution engine's dialog
 #include "platform/base/progress_sink.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dlg_controls.h"

@@ -102,6 +102,16 @@ int CEditCtrl::OnCreate(LPCREATESTRUCT cs)
 
 void CEditCtrl::OnDestroy()
 {
+    // Another view of the text relies on the widths this one was measuring.
+    const CEditDispData* disp = m_pData != nullptr ? &m_pData->m_disp : nullptr;
+    const bool shared =
+        disp != nullptr && std::any_of(std::begin(disp->m_views), std::end(disp->m_views),
+                                       [this](HWND v) { return v != nullptr && v != m_hWnd; });
+    if (m_widthWork.IsRunning() && shared) {
+        while (!MeasureWidthStep()) {
+        }
+    }
+    m_widthWork.Stop();
     m_dropTarget.Revoke();
     CScrollWnd::OnDestroy();
     if (m_pData != nullptr)
@@ -315,10 +325,21 @@ int CEditCtrl::CalcLineWrap(int line, CMeasureDC* dc)
 void CEditCtrl::UpdateWrapRows(BOOL all, int firstLine, int count)
 {
     int lineCount = m_pData->GetLineCount();
+    CEditDispData& disp = m_pData->m_disp;
+    // An edit moves the rows after its first one: those still waiting are looked for from there.
+    if (!all && disp.m_widthsPendingFrom != kAllWidthsMeasured)
+        disp.m_widthsPendingFrom = std::clamp(firstLine, 0, disp.m_widthsPendingFrom);
     if (firstLine >= lineCount)
         return;
     firstLine = std::max(0, firstLine);
-    CEditDispData& disp = m_pData->m_disp;
+    if (all) {
+        m_widthWork.Stop();
+        disp.m_widthsPendingFrom = kAllWidthsMeasured;
+        if (disp.m_wrapWidth == kNoWrap && lineCount > kEditMeasureStepRows && m_hWnd != nullptr) {
+            LayoutUnwrappedRows();
+            return;
+        }
+    }
     int sum = 0;
     for (int i = 0; i < firstLine; ++i)
         sum += m_pData->GetLine(i)->m_dispRowCount;
@@ -353,6 +374,59 @@ void CEditCtrl::UpdateWrapRows(BOOL all, int firstLine, int count)
             widest = i;
     m_pData->SetWidestLine(widest);
     disp.m_rowCount = sum;
+}
+
+void CEditCtrl::LayoutUnwrappedRows()
+{
+    const int lineCount = m_pData->GetLineCount();
+    CEditDispData& disp = m_pData->m_disp;
+    if (!disp.m_rowTable.Reserve(lineCount)) {
+        MessageBox(m_hWnd, u"メモリが確保できません", u"メッセージ", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    for (int i = 0; i < lineCount; ++i) {
+        CEditLine* record = m_pData->GetLine(i);
+        record->m_width = kRowWidthUnmeasured;
+        record->m_firstDispRow = i;
+        record->m_dispRowCount = 1;
+        disp.m_rowTable.Set(i, i);
+    }
+    disp.m_rowCount = lineCount;
+    // The screen's rows and the caret's decide the scroll range until the rest is measured.
+    CalcVisibleRows();
+    const int top = std::clamp(GetScrollPosEx(SB_VERT), 0, lineCount - 1);
+    const int bottom = std::min(lineCount - 1, top + m_visibleRows);
+    std::unique_ptr<CMeasureDC> dc = NewMeasureDC();
+    m_pData->SetWidestLine(top);
+    for (int i = top; i <= bottom; ++i)
+        CalcLineWrap(i, dc.get());
+    const int caretLine = std::clamp(static_cast<int>(m_pData->m_caret.y), 0, lineCount - 1);
+    if (m_pData->GetLine(caretLine)->m_width == kRowWidthUnmeasured)
+        CalcLineWrap(caretLine, dc.get());
+    disp.m_widthsPendingFrom = 0;
+    m_widthWork.Start([this] { return MeasureWidthStep() != FALSE; });
+}
+
+BOOL CEditCtrl::MeasureWidthStep()
+{
+    CEditDispData& disp = m_pData->m_disp;
+    const int lineCount = m_pData->GetLineCount();
+    int row = std::min(disp.m_widthsPendingFrom, lineCount);
+    const int end = row + std::min(kEditMeasureStepRows, lineCount - row);
+    std::unique_ptr<CMeasureDC> dc = NewMeasureDC();
+    for (; row < end; ++row) {
+        if (m_pData->GetLine(row)->m_width == kRowWidthUnmeasured)
+            CalcLineWrap(row, dc.get());
+    }
+    if (row < lineCount) {
+        disp.m_widthsPendingFrom = row;
+        return FALSE;
+    }
+    disp.m_widthsPendingFrom = kAllWidthsMeasured;
+    // Only the end of the horizontal range moves: what is shown stays where it is.
+    UpdateScrollBars();
+    BroadcastToViews(WM_EDIT_SYNC_RELAYOUT, FALSE, 0);
+    return TRUE;
 }
 
 void CEditCtrl::RecalcLayoutEx(BOOL scrollCaret, BOOL rewrap)

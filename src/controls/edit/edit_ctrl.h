@@ -9,6 +9,7 @@
 #include "controls/common/scroll_wnd.h"
 #include "controls/common/search_pattern_cache.h"
 #include "platform/ui/font.h"
+#include "platform/ui/idle_work.h"
 #include "text/edit_data.h"
 #include "text/line_attr_cache.h"
 
@@ -61,6 +62,10 @@ inline constexpr UINT WM_EDIT_SYNC_REDRAWROWS = 0x8213;
 inline constexpr UINT WM_EDIT_SYNC_REDRAWMARGIN = 0x8214;
 inline constexpr UINT WM_EDIT_SYNC_REDRAWRULER = 0x8215;
 inline constexpr UINT WM_EDIT_SYNC_RELAYOUT = 0x8216;
+
+// An unwrapped text of more rows than this is laid out with only its rows on screen measured;
+// the others are measured this many at a time while the program is idle.
+inline constexpr int kEditMeasureStepRows = 16384;
 
 // Timers on the control's window
 inline constexpr UINT_PTR kEditTimerMouseSelect = 100;
@@ -161,6 +166,8 @@ public:
     // dc: the measuring context to use, or null for one of its own.
     int CalcLineWrap(int line, CMeasureDC* dc = nullptr);
     void UpdateWrapRows(BOOL all, int firstLine, int count);
+    // TRUE while row widths (and so the horizontal scroll range) are still being measured.
+    BOOL IsMeasuringWidths() const { return m_widthWork.IsRunning() ? TRUE : FALSE; }
     void RecalcLayoutEx(BOOL scrollCaret, BOOL rewrap);
     void RecalcAllViews(BOOL scrollCaret);
     void RedrawAllViews();
@@ -404,6 +411,10 @@ private:
     // A caret between the halves of a surrogate pair stands before the pair.
     unsigned CodePointAtCaret();
     void MoveToColumnOnCaretLine(int column, BOOL extend, BOOL boundary);
+    // The unwrapped layout of a big text: one display row per row, the rows on screen measured
+    // at once, the others by MeasureWidthStep while the program is idle.
+    void LayoutUnwrappedRows();
+    BOOL MeasureWidthStep();
     // Draws units [col, col + n) of the line, continuing on the next display rows as the
     // wrap offsets say; x, y and rowInLine follow.
     void DrawLineSegment(CDC* dc, CDC* paintDc, CLineAttr* attrs, int line, const WCHAR* text,
@@ -411,4 +422,5 @@ private:
 
     // The measuring context of the paint in progress.
     std::unique_ptr<CMeasureDC> m_paintMeasure;
+    CIdleWork m_widthWork;
 };

@@ -53,8 +53,12 @@ utf8_result utf8_decode(const char* in, size_t n, bool final, std::u16string& ou
     while (i < n) {
         unsigned char b = s[i];
         if (b < 0x80) {
-            out.push_back(b);
-            ++i;
+            // Plain ASCII goes over as a run.
+            size_t run = i + 1;
+            while (run < n && s[run] < 0x80)
+                ++run;
+            out.append(s + i, s + run);
+            i = run;
             continue;
         }
         Lead lead = lead_of(b);

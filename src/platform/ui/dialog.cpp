@@ -73,6 +73,13 @@ void CDialog::MapDialogRect(RECT* rect) const
     rect->bottom = rect->bottom * base.cy / 8;
 }
 
+CRect CDialog::DialogUnitsRect(int x, int y, int cx, int cy) const
+{
+    CRect rect(x, y, x + cx, y + cy);
+    MapDialogRect(&rect);
+    return rect;
+}
+
 BOOL CDialog::MakeWindow(const DialogTemplate& t, CWnd* parent)
 {
     CRect rect(t.x, t.y, t.x + t.cx, t.y + t.cy);

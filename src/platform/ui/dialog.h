@@ -80,6 +80,8 @@ public:
     CFont* GetFont() const;
     // Dialog units to pixels with the dialog's font.
     void MapDialogRect(RECT* rect) const;
+    // The pixel rectangle of a control placed at x, y with the size cx, cy in dialog units.
+    CRect DialogUnitsRect(int x, int y, int cx, int cy) const;
 
     const DialogTemplate* m_template = nullptr;
     // False for a dialog that waits for a worker rather than for a person (no seam request).

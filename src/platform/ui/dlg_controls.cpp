@@ -124,7 +124,10 @@ void CStatic::OnPaint()
         dc.FillSolidRect(&client, kFaceColor);
     dc.SetBkMode(TRANSPARENT);
     std::u16string text = GetWindowText();
-    dc.TextOut(0, 0, text.c_str(), static_cast<int>(text.size()));
+    const int length = static_cast<int>(text.size());
+    const int x =
+        (GetStyle() & SS_RIGHT) ? client.right - dc.GetTextExtent(text.c_str(), length).cx : 0;
+    dc.TextOut(x, 0, text.c_str(), length);
 }
 
 BOOL CButton::Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)

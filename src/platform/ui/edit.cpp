@@ -1,10 +1,11 @@
 // The edit control on QLineEdit (single line) or QPlainTextEdit (multi-line): text and limit
-// kept in step with the window text, selection, undo, the clipboard, and the keys handed to
-// the dialog (Enter, Esc, Tab).
+// kept in step with the window text, selection, undo, the clipboard, the keys handed to the
+// dialog (Enter, Esc, Tab), and every key offered to a subclass procedure first.
 #include "platform/ui/edit.h"
 
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/font.h"
+#include "platform/ui/key_map.h"
 #include "platform/ui/wnd_impl.h"
 
 #include <QApplication>
@@ -85,9 +86,12 @@ protected:
             WndFocusChanged(wnd);
             return false;
         }
-        if (event->type() == QEvent::KeyPress)
-            return DialogKey(wnd, static_cast<QKeyEvent*>(event));
         auto* edit = dynamic_cast<CEdit*>(wnd);
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            return edit != nullptr && edit->IsSubclassed() ? SubclassKey(edit, key)
+                                                           : DialogKey(wnd, key);
+        }
         if (edit != nullptr && edit->IsSubclassed())
             return SubclassMouse(edit, event);
         return QObject::eventFilter(watched, event);
@@ -117,6 +121,39 @@ private:
         }
         DispatchToWindow(wnd, WM_KEYDOWN, vk, 1);
         return true;
+    }
+
+    // A subclassed control's procedure sees every key as WM_KEYDOWN (WM_SYSKEYDOWN with Alt)
+    // and its characters as WM_CHAR; the editor acts on the key only when the procedure handed
+    // all of them on to the control's own handling. Enter, Esc and Tab never reach the editor.
+    bool SubclassKey(CEdit* edit, QKeyEvent* key)
+    {
+        const UINT vk = VirtualKeyFromEvent(*key);
+        const bool alt = key->modifiers() & Qt::AltModifier;
+        const bool sys = alt || vk == VK_F10;
+        const LPARAM lParam =
+            1 | (alt ? KF_ALTDOWN_BIT : 0) | (key->isAutoRepeat() ? KF_REPEAT_BIT : 0);
+        const HWND hwnd = m_hwnd;
+        bool passed = true;
+        if (vk != 0) {
+            edit->m_ownKeyHandling = false;
+            DispatchToWindow(edit, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lParam);
+            if (CWnd::FromHandle(hwnd) != edit)
+                return true;
+            passed = edit->m_ownKeyHandling;
+        }
+        if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB)
+            return true;
+        for (char16_t unit : key->text().toStdU16String()) {
+            if (unit < u' ')
+                continue;
+            edit->m_ownKeyHandling = false;
+            DispatchToWindow(edit, sys ? WM_SYSCHAR : WM_CHAR, unit, lParam);
+            if (CWnd::FromHandle(hwnd) != edit)
+                return true;
+            passed = passed && edit->m_ownKeyHandling;
+        }
+        return !passed;
     }
 
     // The right button and the context menu go to a subclassed control's procedure.
@@ -377,6 +414,12 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CEdit::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+        m_ownKeyHandling = true;
+        return CDlgControl::WindowProc(message, wParam, lParam);
     case WM_SETTEXT:
         if (m_host != nullptr) {
             m_host->SetText(reinterpret_cast<const WCHAR*>(lParam));

@@ -68,7 +68,8 @@ public:
     // Installs proc in front of the control's own procedure and returns the one it replaces
     // (empty: the control's own). While one is installed, a right click reaches the window as
     // WM_RBUTTONDOWN and the context menu as WM_CONTEXTMENU (screen point in lParam) instead
-    // of the toolkit's own menu.
+    // of the toolkit's own menu, and every key press as WM_KEYDOWN or WM_SYSKEYDOWN followed
+    // by WM_CHAR for its characters; a key the procedure does not hand on is not typed.
     SubclassProc Subclass(SubclassProc proc);
     bool IsSubclassed() const { return static_cast<bool>(m_subclass); }
     // The control's own handling of a message, for a subclass procedure.
@@ -96,4 +97,6 @@ private:
     COLORREF m_textColor = CLR_DEFAULT_TEXT;
     UINT m_limit = 0;
     bool m_settingText = false;
+    // Set when a key message reached the control's own handling.
+    bool m_ownKeyHandling = false;
 };

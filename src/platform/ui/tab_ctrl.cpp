@@ -209,12 +209,19 @@ void CTabCtrl::OnLButtonDown(UINT, CPoint point)
 {
     TCHITTESTINFO hit;
     hit.pt = point;
-    int index = HitTest(&hit);
-    if (index < 0 || index == m_cur)
-        return;
+    const int index = HitTest(&hit);
+    if (index != m_cur)
+        SelectAsUser(index);
+}
+
+bool CTabCtrl::SelectAsUser(int index)
+{
+    if (index < 0 || index >= GetItemCount())
+        return false;
     // A parent answering TRUE to the first notice keeps the current tab.
     if (NotifyParent(TCN_SELCHANGING))
-        return;
+        return false;
     SetCurSel(index);
     NotifyParent(TCN_SELCHANGE);
+    return true;
 }

@@ -38,6 +38,9 @@ public:
     int GetCurSel() const { return m_cur; }
     // The previous current tab, or -1 when index names no tab.
     int SetCurSel(int index);
+    // Makes index current as a click on it does: the parent is asked first (TCN_SELCHANGING)
+    // and told after (TCN_SELCHANGE). False when index names no tab or the parent said no.
+    bool SelectAsUser(int index);
     BOOL GetItemRect(int index, RECT* rect) const;
     // The tab under the point (client coordinates), or -1.
     int HitTest(TCHITTESTINFO* info) const;

@@ -5,6 +5,9 @@
 #include "support/modal_recorder.h"
 #include "text/str_token.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <string>
 
 TEST_F(EditCtrlTest, CreationRegistersTheViewAndDerivesMetricsFromTheFont)
@@ -261,4 +264,53 @@ TEST_F(EditCtrlTest, RowTableOutOfMemoryIsReportedAndLeavesAUsableLayout)
 
     edit.RecalcAllViews(FALSE);
     EXPECT_EQ(data.m_disp.m_rowCount, 3000);
+}
+
+// A big unwrapped text is shown with only its screen measured; the horizontal range reaches the
+// widest row once the idle measuring ends, also when edits moved, removed and added rows
+// meanwhile.
+TEST_F(EditCtrlTest, BigTextMeasuresItsWidthsAfterTheFirstPaint)
+{
+    const int rows = 3 * kEditMeasureStepRows;
+    auto pumpUntilMeasured = [this] {
+        QDeadlineTimer deadline(20000);
+        while (edit.IsMeasuringWidths() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !edit.IsMeasuringWidths();
+    };
+    auto rangeFor = [](int units) { return units * kCharW / kCharW + 1; };
+
+    // The widest row is far below the screen.
+    std::u16string text = Lines(rows);
+    text += u"\n" + std::u16string(40, u'w');
+    Make(text);
+    EXPECT_TRUE(edit.IsMeasuringWidths());
+    EXPECT_EQ(edit.GetHScrollMax(), rangeFor(4));
+    EXPECT_EQ(data.m_disp.m_rowCount, rows + 1);
+    EXPECT_EQ(data.GetLine(rows)->m_firstDispRow, rows);
+    const int limitBefore = edit.GetScrollLimitEx(SB_HORZ);
+    ASSERT_TRUE(pumpUntilMeasured());
+    EXPECT_EQ(edit.GetHScrollMax(), rangeFor(40));
+    EXPECT_GT(edit.GetScrollLimitEx(SB_HORZ), limitBefore);
+
+    // Edits between the steps: rows removed above the unmeasured ones pull them up past the
+    // measured part, and a new widest row goes where the measuring has passed.
+    edit.RecalcLayout(FALSE);
+    ASSERT_TRUE(edit.IsMeasuringWidths());
+    QCoreApplication::processEvents();
+    edit.SetSelection(0, 5, 0, 5 + kEditMeasureStepRows + 100, FALSE);
+    edit.DeleteSelection();
+    data.SetCaretPos(3, 0);
+    edit.PasteString(std::u16string(30, u'x').c_str(), FALSE);
+    ASSERT_TRUE(pumpUntilMeasured());
+    EXPECT_EQ(edit.GetHScrollMax(), rangeFor(40));
+    for (int i = 0; i < data.GetLineCount(); ++i)
+        ASSERT_EQ(data.GetLine(i)->m_width, data.GetLineLength(i) * kCharW) << i;
+
+    // Removing the widest row while measuring leaves the range of what remains.
+    edit.RecalcLayout(FALSE);
+    edit.SetSelection(0, data.GetLineCount() - 2, 40, data.GetLineCount() - 1, FALSE);
+    edit.DeleteSelection();
+    ASSERT_TRUE(pumpUntilMeasured());
+    EXPECT_EQ(edit.GetHScrollMax(), rangeFor(34));
 }

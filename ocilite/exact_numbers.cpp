@@ -1,0 +1,574 @@
+// Exact NUMBER arithmetic as SQL functions: * and / (OCILITE_MUL, OCILITE_DIV; + and - go
+// through OCILITE_ADD / OCILITE_SUB), the aggregates SUM, AVG, MIN and MAX, and the helpers that
+// keep comparisons exact where wide numbers meet others. Values that INTEGER or REAL hold
+// exactly take a fast path of scaled 128-bit integers; only the rest goes through Decimal.
+#include "exact_numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "conn.h"
+#include "sql_function_wall.h"
+
+namespace ocilite {
+namespace {
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxDoubleScale = 22;
+constexpr int kMaxFastScale = 17;
+
+using i128 = __int128;
+
+i128 pow10_i128(int k)
+{
+    i128 r = 1;
+    while (k-- > 0)
+        r *= 10;
+    return r;
+}
+
+// A number that INTEGER or REAL holds exactly, as m / 10^scale.
+struct Scaled {
+    i128 m = 0;
+    int scale = 0;
+};
+
+bool scaled_of(sqlite3_value* v, Scaled& out)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        out = {sqlite3_value_int64(v), 0};
+        return true;
+    case SQLITE_FLOAT: {
+        double x = sqlite3_value_double(v);
+        for (int k = 0; k <= kMaxFastScale; ++k) {
+            double t = x * kPow10[k];
+            if (!(std::fabs(t) < 1e15))
+                return false;
+            if (t == std::nearbyint(t)) {
+                out = {static_cast<long long>(t), k};
+                return true;
+            }
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// Both at the larger scale; false when that would not fit.
+bool align(Scaled& a, Scaled& b)
+{
+    Scaled& low = a.scale < b.scale ? a : b;
+    int target = std::max(a.scale, b.scale);
+    if (__builtin_mul_overflow(low.m, pow10_i128(target - low.scale), &low.m))
+        return false;
+    low.scale = target;
+    return true;
+}
+
+mpz_class mpz_of(i128 v)
+{
+    bool minus = v < 0;
+    unsigned __int128 u = minus ? -static_cast<unsigned __int128>(v) : v;
+    mpz_class r(static_cast<unsigned long>(u >> 64));
+    r <<= 64;
+    r += static_cast<unsigned long>(u & ~0UL);
+    return minus ? mpz_class(-r) : r;
+}
+
+Decimal decimal_of_scaled(const Scaled& s)
+{
+    return Decimal::scaled(mpz_of(s.m), -s.scale);
+}
+
+void result_scaled(sqlite3_context* ctx, Scaled s)
+{
+    while (s.scale > 0 && s.m % 10 == 0) {
+        s.m /= 10;
+        --s.scale;
+    }
+    if (s.scale == 0 && s.m >= INT64_MIN && s.m <= INT64_MAX)
+        return sqlite3_result_int64(ctx, static_cast<long long>(s.m));
+    if (s.m > -1000000000000000 && s.m < 1000000000000000 && s.scale <= kMaxDoubleScale)
+        return sqlite3_result_double(ctx, static_cast<double>(s.m) / kPow10[s.scale]);
+    result_decimal(ctx, decimal_of_scaled(s));
+}
+
+void invalid_number(sqlite3_context* ctx)
+{
+    result_ora(ctx, ora_error(1722));
+}
+
+bool any_null(sqlite3_value* a, sqlite3_value* b)
+{
+    return sqlite3_value_type(a) == SQLITE_NULL || sqlite3_value_type(b) == SQLITE_NULL;
+}
+
+void fn_mul(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (any_null(v[0], v[1]))
+        return sqlite3_result_null(ctx);
+    Scaled a, b;
+    if (scaled_of(v[0], a) && scaled_of(v[1], b)) {
+        Scaled r;
+        if (!__builtin_mul_overflow(a.m, b.m, &r.m)) {
+            r.scale = a.scale + b.scale;
+            return result_scaled(ctx, r);
+        }
+    }
+    auto x = decimal_of(v[0]), y = decimal_of(v[1]);
+    if (!x || !y)
+        return invalid_number(ctx);
+    result_decimal(ctx, *x * *y);
+}
+
+void fn_div(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (any_null(v[0], v[1]))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER && sqlite3_value_type(v[1]) == SQLITE_INTEGER) {
+        long long x = sqlite3_value_int64(v[0]), y = sqlite3_value_int64(v[1]);
+        if (y != 0 && !(y == -1 && x == INT64_MIN) && x % y == 0)
+            return sqlite3_result_int64(ctx, x / y);
+    }
+    auto x = decimal_of(v[0]), y = decimal_of(v[1]);
+    if (!x || !y)
+        return invalid_number(ctx);
+    auto q = Decimal::divide(*x, *y);
+    if (!q)
+        return result_ora(ctx, ora_error(1476));
+    result_decimal(ctx, *q);
+}
+
+// Greatest number that INTEGER or REAL holds exactly and that is not above d (least not below
+// when `up`): a plain value compared with it orders as with d itself.
+Decimal nearest_plain(const Decimal& d, bool up)
+{
+    long drop = d.significant_digits() - 15;
+    mpz_class unit;
+    mpz_ui_pow_ui(unit.get_mpz_t(), 10, static_cast<unsigned long>(std::max(drop, 0L)));
+    mpz_class q;
+    if (up)
+        mpz_cdiv_q(q.get_mpz_t(), d.coefficient().get_mpz_t(), unit.get_mpz_t());
+    else
+        mpz_fdiv_q(q.get_mpz_t(), d.coefficient().get_mpz_t(), unit.get_mpz_t());
+    Decimal best = Decimal::scaled(q, d.exponent() + std::max(drop, 0L));
+    Decimal whole = up ? d.ceil() : d.floor();
+    if (whole.magnitude() < 18 && (up ? whole.compare(best) < 0 : whole.compare(best) > 0))
+        best = whole;
+    return best;
+}
+
+void plain_bound(sqlite3_context* ctx, sqlite3_value* v, bool up)
+{
+    if (!is_wide_number(v))
+        return sqlite3_result_value(ctx, v);
+    result_decimal(ctx, nearest_plain(*decimal_of(v), up));
+}
+
+void fn_plain_floor(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    plain_bound(ctx, v[0], false);
+}
+
+void fn_plain_ceil(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    plain_bound(ctx, v[0], true);
+}
+
+// SQLite's order of values of different classes, with every number in one class.
+int value_class(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return 1;
+    case SQLITE_TEXT:
+        return 2;
+    default:
+        return is_wide_number(v) ? 1 : 3;
+    }
+}
+
+int compare_values(sqlite3_value* a, sqlite3_value* b)
+{
+    int ca = value_class(a), cb = value_class(b);
+    if (ca != cb)
+        return ca < cb ? -1 : 1;
+    if (ca == 1) {
+        int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+        if (ta != SQLITE_BLOB && tb != SQLITE_BLOB) {
+            long double x = ta == SQLITE_INTEGER ? sqlite3_value_int64(a) : sqlite3_value_double(a);
+            long double y = tb == SQLITE_INTEGER ? sqlite3_value_int64(b) : sqlite3_value_double(b);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        return decimal_of(a)->compare(*decimal_of(b));
+    }
+    int na = sqlite3_value_bytes(a), nb = sqlite3_value_bytes(b);
+    const void* pa =
+        ca == 2 ? static_cast<const void*>(sqlite3_value_text(a)) : sqlite3_value_blob(a);
+    const void* pb =
+        ca == 2 ? static_cast<const void*>(sqlite3_value_text(b)) : sqlite3_value_blob(b);
+    int c = std::memcmp(pa, pb, static_cast<size_t>(std::min(na, nb)));
+    return c != 0 ? (c < 0 ? -1 : 1) : (na < nb ? -1 : (na > nb ? 1 : 0));
+}
+
+void fn_compare(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (any_null(v[0], v[1]))
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, compare_values(v[0], v[1]));
+}
+
+// ABS, CEIL, FLOOR and SIGN: whole numbers and doubles keep SQLite's own speed.
+template <int Which> void fn_unary(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    int type = sqlite3_value_type(v[0]);
+    if (type == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    if (type == SQLITE_INTEGER && sqlite3_value_int64(v[0]) != INT64_MIN) {
+        long long i = sqlite3_value_int64(v[0]);
+        return sqlite3_result_int64(ctx, Which == 0   ? std::llabs(i)
+                                         : Which == 3 ? (i > 0) - (i < 0)
+                                                      : i);
+    }
+    auto d = decimal_of(v[0]);
+    if (!d)
+        return invalid_number(ctx);
+    switch (Which) {
+    case 0:
+        return result_decimal(ctx, d->negative() ? -*d : *d);
+    case 1:
+        return result_decimal(ctx, d->ceil());
+    case 2:
+        return result_decimal(ctx, d->floor());
+    default:
+        return sqlite3_result_int(ctx, d->is_zero() ? 0 : d->negative() ? -1 : 1);
+    }
+}
+
+// Oracle's MOD: m - n * TRUNC(m / n), and m itself when n is 0.
+void fn_mod(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (any_null(v[0], v[1]))
+        return sqlite3_result_null(ctx);
+    Scaled a, b;
+    if (scaled_of(v[0], a) && scaled_of(v[1], b) && align(a, b)) {
+        if (b.m == 0)
+            return result_scaled(ctx, a);
+        return result_scaled(ctx, Scaled{a.m % b.m, a.scale});
+    }
+    auto m = decimal_of(v[0]), n = decimal_of(v[1]);
+    if (!m || !n)
+        return invalid_number(ctx);
+    if (n->is_zero())
+        return result_decimal(ctx, *m);
+    Decimal q = *Decimal::divide(*m, *n);
+    q = q.negative() ? q.ceil() : q.floor();
+    result_decimal(ctx, *m - *n * q);
+}
+
+// SUM and AVG: scaled integers while they hold the total, then an unrounded GMP total, so that
+// a window frame that drops a row gives back exactly what adding it took.
+struct SumState {
+    long long count;
+    bool wide;
+    unsigned char total[sizeof(Scaled)]; // a Scaled; SQLite's context memory is 8-byte aligned
+    mpz_class* exact;                    // exact * 10^kExactExponent
+};
+
+Scaled total_of(const SumState& s)
+{
+    Scaled t;
+    std::memcpy(&t, s.total, sizeof t);
+    return t;
+}
+
+void set_total(SumState& s, const Scaled& t)
+{
+    std::memcpy(s.total, &t, sizeof t);
+}
+
+constexpr long kExactExponent = -140;
+
+void add_exact(SumState& s, const Decimal& d, bool remove)
+{
+    mpz_class unit;
+    mpz_ui_pow_ui(unit.get_mpz_t(), 10, static_cast<unsigned long>(d.exponent() - kExactExponent));
+    mpz_class term = d.coefficient() * unit;
+    if (remove)
+        *s.exact -= term;
+    else
+        *s.exact += term;
+}
+
+void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return;
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!s)
+        return sqlite3_result_error_nomem(ctx);
+    s->count += remove ? -1 : 1;
+    Scaled x;
+    if (!s->wide && scaled_of(v, x)) {
+        Scaled t = total_of(*s);
+        if (x.scale <= kMaxFastScale && align(t, x) &&
+            !(remove ? __builtin_sub_overflow(t.m, x.m, &t.m)
+                     : __builtin_add_overflow(t.m, x.m, &t.m))) {
+            set_total(*s, t);
+            return;
+        }
+    }
+    auto d = decimal_of(v);
+    if (!d)
+        return invalid_number(ctx);
+    if (!s->wide) {
+        s->exact = new mpz_class(0);
+        s->wide = true;
+        add_exact(*s, decimal_of_scaled(total_of(*s)), false);
+    }
+    add_exact(*s, *d, remove);
+}
+
+void sum_step(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    sum_add(ctx, v[0], false);
+}
+
+void sum_inverse(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    sum_add(ctx, v[0], true);
+}
+
+void sum_result(sqlite3_context* ctx, bool average)
+{
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->count == 0)
+        return sqlite3_result_null(ctx);
+    if (!average && !s->wide)
+        return result_scaled(ctx, total_of(*s));
+    Decimal total =
+        s->wide ? Decimal::scaled(*s->exact, kExactExponent) : decimal_of_scaled(total_of(*s));
+    if (!average)
+        return result_decimal(ctx, total);
+    result_decimal(ctx, *Decimal::divide(total, Decimal::from_int(s->count)));
+}
+
+void sum_value(sqlite3_context* ctx)
+{
+    sum_result(ctx, false);
+}
+
+void avg_value(sqlite3_context* ctx)
+{
+    sum_result(ctx, true);
+}
+
+void sum_final(sqlite3_context* ctx, bool average)
+{
+    sum_result(ctx, average);
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (s && s->wide) {
+        delete s->exact;
+        s->exact = nullptr;
+        s->wide = false;
+    }
+}
+
+void sum_final_sum(sqlite3_context* ctx)
+{
+    sum_final(ctx, false);
+}
+
+void sum_final_avg(sqlite3_context* ctx)
+{
+    sum_final(ctx, true);
+}
+
+// MIN and MAX with wide numbers in their place among the others.
+struct ExtremeState {
+    sqlite3_value* best;
+};
+
+template <bool Max> void extreme_step(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return;
+    auto* s = static_cast<ExtremeState*>(sqlite3_aggregate_context(ctx, sizeof(ExtremeState)));
+    if (!s)
+        return sqlite3_result_error_nomem(ctx);
+    if (s->best) {
+        int c = compare_values(v[0], s->best);
+        if (Max ? c <= 0 : c >= 0)
+            return;
+    }
+    sqlite3_value_free(s->best);
+    s->best = sqlite3_value_dup(v[0]);
+    if (!s->best)
+        sqlite3_result_error_nomem(ctx);
+}
+
+void extreme_final(sqlite3_context* ctx)
+{
+    auto* s = static_cast<ExtremeState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->best)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, s->best);
+    sqlite3_value_free(s->best);
+    s->best = nullptr;
+}
+
+template <void (*F)(sqlite3_context*)> void walled_final(sqlite3_context* ctx)
+{
+    try {
+        F(ctx);
+    } catch (...) {
+        result_ora(ctx, fault_error());
+    }
+}
+
+} // namespace
+
+bool is_wide_number(sqlite3_value* v)
+{
+    return sqlite3_value_type(v) == SQLITE_BLOB &&
+           wide_number(sqlite3_value_blob(v), sqlite3_value_bytes(v)).has_value();
+}
+
+std::optional<Decimal> wide_number(const void* p, int n)
+{
+    if (!p || n <= 0)
+        return std::nullopt;
+    return Decimal::from_bytes(static_cast<const unsigned char*>(p), static_cast<size_t>(n));
+}
+
+std::optional<Decimal> decimal_of(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return Decimal::from_int(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: {
+        double d = sqlite3_value_double(v);
+        if (!std::isfinite(d))
+            return std::nullopt;
+        return Decimal::from_double(d);
+    }
+    case SQLITE_BLOB:
+        return wide_number(sqlite3_value_blob(v), sqlite3_value_bytes(v));
+    case SQLITE_TEXT: {
+        auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        auto d = Decimal::parse(std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v))));
+        if (d && d->overflow())
+            return std::nullopt;
+        return d;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+// The narrowest exact storage of a number: INTEGER, REAL, or a wide BLOB.
+template <class Sink> auto narrowest(const Decimal& d, Sink&& sink)
+{
+    long magnitude = d.magnitude();
+    if (d.exponent() >= 0 && magnitude < 19) {
+        mpz_class unit;
+        mpz_ui_pow_ui(unit.get_mpz_t(), 10, static_cast<unsigned long>(d.exponent()));
+        mpz_class whole = d.coefficient() * unit;
+        if (whole.fits_slong_p())
+            return sink(whole.get_si(), 0.0, std::string());
+    }
+    if (d.significant_digits() <= 15 && magnitude > -300 && magnitude < 300)
+        return sink(0L, std::strtod(d.text().c_str(), nullptr), std::string());
+    return sink(0L, 0.0, d.bytes());
+}
+
+} // namespace
+
+void result_decimal(sqlite3_context* ctx, const Decimal& d)
+{
+    if (d.overflow())
+        return result_ora(ctx, ora_error(1426));
+    if (d.is_zero())
+        return sqlite3_result_int64(ctx, 0);
+    narrowest(d, [&](long whole, double real, const std::string& bytes) {
+        if (!bytes.empty())
+            sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()),
+                                SQLITE_TRANSIENT);
+        else if (real != 0)
+            sqlite3_result_double(ctx, real);
+        else
+            sqlite3_result_int64(ctx, whole);
+    });
+}
+
+int bind_decimal(sqlite3_stmt* st, int param, const Decimal& d)
+{
+    if (d.is_zero())
+        return sqlite3_bind_int64(st, param, 0);
+    return narrowest(d, [&](long whole, double real, const std::string& bytes) {
+        if (!bytes.empty())
+            return sqlite3_bind_blob(st, param, bytes.data(), static_cast<int>(bytes.size()),
+                                     SQLITE_TRANSIENT);
+        if (real != 0)
+            return sqlite3_bind_double(st, param, real);
+        return sqlite3_bind_int64(st, param, whole);
+    });
+}
+
+void add_numbers(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b, bool subtract)
+{
+    Scaled x, y;
+    if (scaled_of(a, x) && scaled_of(b, y) && align(x, y)) {
+        Scaled r{0, x.scale};
+        if (!(subtract ? __builtin_sub_overflow(x.m, y.m, &r.m)
+                       : __builtin_add_overflow(x.m, y.m, &r.m)))
+            return result_scaled(ctx, r);
+    }
+    auto p = decimal_of(a), q = decimal_of(b);
+    if (!p || !q)
+        return invalid_number(ctx);
+    result_decimal(ctx, subtract ? *p - *q : *p + *q);
+}
+
+void register_exact_number_functions(Conn& c)
+{
+    int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    struct Scalar {
+        const char* name;
+        int args;
+        SqlFunction fn;
+    };
+    for (const Scalar& f :
+         {Scalar{"OCILITE_MUL", 2, walled<fn_mul>}, Scalar{"OCILITE_DIV", 2, walled<fn_div>},
+          Scalar{"OCILITE_PLAIN_FLOOR", 1, walled<fn_plain_floor>},
+          Scalar{"OCILITE_PLAIN_CEIL", 1, walled<fn_plain_ceil>},
+          Scalar{"OCILITE_COMPARE", 2, walled<fn_compare>}, Scalar{"ABS", 1, walled<fn_unary<0>>},
+          Scalar{"CEIL", 1, walled<fn_unary<1>>}, Scalar{"FLOOR", 1, walled<fn_unary<2>>},
+          Scalar{"SIGN", 1, walled<fn_unary<3>>}, Scalar{"MOD", 2, walled<fn_mod>}})
+        sqlite3_create_function_v2(c.db, f.name, f.args, flags, &c, f.fn, nullptr, nullptr,
+                                   nullptr);
+    sqlite3_create_window_function(c.db, "OCILITE_SUM", 1, flags, &c, walled<sum_step>,
+                                   walled_final<sum_final_sum>, walled_final<sum_value>,
+                                   walled<sum_inverse>, nullptr);
+    sqlite3_create_window_function(c.db, "OCILITE_AVG", 1, flags, &c, walled<sum_step>,
+                                   walled_final<sum_final_avg>, walled_final<avg_value>,
+                                   walled<sum_inverse>, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_MIN", 1, flags, &c, nullptr,
+                               walled<extreme_step<false>>, walled_final<extreme_final>, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_MAX", 1, flags, &c, nullptr,
+                               walled<extreme_step<true>>, walled_final<extreme_final>, nullptr);
+}
+
+} // namespace ocilite

@@ -1,0 +1,30 @@
+// NUMBER values inside SQLite: INTEGER where a whole number fits, REAL where 15 significant
+// digits hold it, and for the rest ("wide" numbers) a BLOB of Oracle's byte form, which sorts
+// among wide numbers as the numbers do. The helpers here read and write that form exactly.
+#pragma once
+#include <sqlite3.h>
+
+#include <optional>
+
+#include "decimal.h"
+
+namespace ocilite {
+
+struct Conn;
+
+// The number a value holds (a wide BLOB, an INTEGER, a REAL as its 15 digits, or text that
+// reads as a number); nullopt for NULL or anything else.
+std::optional<Decimal> decimal_of(sqlite3_value* v);
+bool is_wide_number(sqlite3_value* v);
+// A BLOB's bytes as a wide number; nullopt when they are not one.
+std::optional<Decimal> wide_number(const void* p, int n);
+// Ends a SQL function with the number in its narrowest exact form (ORA-01426 when too big).
+void result_decimal(sqlite3_context* ctx, const Decimal& d);
+// Binds the number in the same narrowest exact form.
+int bind_decimal(sqlite3_stmt* st, int param, const Decimal& d);
+// a + b or a - b of two numbers, exact; ORA-01722 for an operand that is no number.
+void add_numbers(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b, bool subtract);
+
+void register_exact_number_functions(Conn& c);
+
+} // namespace ocilite

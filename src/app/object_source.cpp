@@ -1,0 +1,78 @@
+// Object source documents: the key, the title, and the generator's text in a new document.
+#include "app/object_source.h"
+
+#include "app/connection_state.h"
+#include "app/pevrane_app.h"
+#include "document/pevrane_doc.h"
+#include "document/view_hints.h"
+#include "objects/ddl_generator.h"
+#include "objects/object_bar.h"
+#include "oracle/main_session.h"
+#include "platform/base/message_box.h"
+#include "platform/base/msg_buf.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/win_app.h"
+#include "platform/ui/wnd.h"
+#include "text/wstr.h"
+
+#include <vector>
+
+namespace {
+
+HWND MainWindow()
+{
+    CWnd* main = AfxGetMainWnd();
+    return main != nullptr ? main->m_hWnd : nullptr;
+}
+
+} // namespace
+
+CString FormatObjectSourceTitle(const WCHAR* type, const WCHAR* owner, const WCHAR* name)
+{
+    CString key;
+    key.Format(u"%s@%s %s %s.%s", g_user.GetString(), g_tns.GetString(), type, owner, name);
+    return key;
+}
+
+CString MakeBlankFreeTitle(const CString& text)
+{
+    std::vector<WCHAR> buffer(text.GetString(), text.GetString() + text.GetLength() + 1);
+    wstr_trim(buffer.data());
+    wstr_replace_char(buffer.data(), u' ', u'_');
+    return CString(buffer.data());
+}
+
+int OpenObjectSource(const WCHAR* owner, const WCHAR* name, const WCHAR* type)
+{
+    CWaitCursor wait;
+    if (g_connected == 0) {
+        MessageBox(MainWindow(), u"データベースに接続していません", u"Error",
+                   MB_OK | MB_ICONWARNING);
+        return 1;
+    }
+    CString title;
+    title.Format(u"%s_%s", type, name);
+    CPevraneApp* app = GetPevraneApp();
+    CPevraneDoc* doc = app != nullptr ? app->NewDocument(MakeBlankFreeTitle(title)) : nullptr;
+    if (doc == nullptr)
+        return 1;
+    if (create_object_source(g_session, owner, name, type, &doc->m_sqlText, 1) != 0) {
+        MessageBox(MainWindow(), g_msg_buf, u"Error", MB_OK | MB_ICONWARNING);
+        return 1;
+    }
+    doc->m_sourceKey = FormatObjectSourceTitle(type, owner, name);
+    doc->UpdateAllViews(nullptr, HINT_RELAYOUT);
+    return 0;
+}
+
+int GetSelectedObjectSource()
+{
+    return OpenObjectSource(g_object_bar.GetOwner(), g_object_bar.GetSelectedObjectName(),
+                            g_object_bar.GetSelectedObjectType());
+}
+
+int GetSelectedObjectBodySource()
+{
+    const CString type = g_object_bar.GetSelectedObjectType() + u" BODY";
+    return OpenObjectSource(g_object_bar.GetOwner(), g_object_bar.GetSelectedObjectName(), type);
+}

@@ -1,0 +1,23 @@
+// The application's tool commands: the grep dialog and the SQL library, whose chosen file
+// opens as a document (a library file is only ever opened, never run).
+#include "app/app_commands.h"
+#include "app/editor_font.h"
+#include "app/option_data.h"
+#include "app/pevrane_app.h"
+#include "app/show_grep_dlg.h"
+#include "app/sql_library_dlg.h"
+#include "platform/base/message_box.h"
+
+void CPevraneApp::OnGrep()
+{
+    ShowGrepDlg(u"");
+}
+
+void CPevraneApp::OnSqlLibrary()
+{
+    CSqlLibraryDlg dlg;
+    dlg.m_root = g_option.SQL_LIB_DIR.GetString();
+    dlg.m_listFont = &g_editor_font;
+    if (dlg.DoModal() != IDCANCEL && !dlg.m_resultPath.empty())
+        OpenDocumentFile(dlg.m_resultPath.c_str());
+}

@@ -1,0 +1,365 @@
+// The INSERT export: its query, the statement prefix from the dictionary, one statement per
+// fetched row with each value written as a literal of its type, progress and cancel every 100
+// rows, and the thread procedure of the data-export command.
+#include "document/table_export.h"
+
+#include "app/option_data.h"
+#include "document/copy_name.h"
+#include "document/exec_worker_link.h"
+#include "document/pevrane_doc.h"
+#include "oracle/dictionary.h"
+#include "oracle/oci_cursor.h"
+#include "oracle/oci_define.h"
+#include "oracle/oci_exec.h"
+#include "oracle/oci_lob.h"
+#include "oracle/temp_dataset.h"
+#include "platform/base/msg_buf.h"
+#include "platform/base/wformat.h"
+#include "text/edit_data.h"
+#include "text/wstr.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFetchRows = 100;
+constexpr long long kProgressRows = 100;
+constexpr size_t kClobChunkUnits = 1024;
+// A statement is gathered in a buffer of this many units before it goes into the output.
+constexpr size_t kRowBufferUnits = 4096;
+constexpr int kTypeNumber = 2;
+constexpr int kTypeDate = 12;
+constexpr int kTypeClob = 112;
+constexpr int kTypeTimestamp = 180;
+constexpr BYTE kNationalCharsetForm = 2;
+
+const WCHAR kCancelled[] = u"キャンセルしました\n";
+
+// A name from the catalog inside double quotes, any quote in it doubled.
+CString QuotedName(const WCHAR* name)
+{
+    CString text(name);
+    text.Replace(u"\"", u"\"\"");
+    return u"\"" + text + u"\"";
+}
+
+// Pieces of a statement gathered into few, large insertions at the output's caret.
+class RowBuffer {
+public:
+    explicit RowBuffer(CEditData* output) : m_output(output) { m_text.reserve(kRowBufferUnits); }
+
+    void Append(std::u16string_view piece)
+    {
+        if (m_text.size() + piece.size() < kRowBufferUnits) {
+            m_text.append(piece);
+            return;
+        }
+        Flush();
+        Write(piece);
+    }
+    // False when the output could not take the text (out of memory).
+    bool Flush()
+    {
+        Write(m_text);
+        m_text.clear();
+        return m_ok;
+    }
+
+private:
+    void Write(std::u16string_view text)
+    {
+        if (m_ok && !text.empty() && m_output->InsertLines(text) != 0)
+            m_ok = false;
+    }
+
+    CEditData* m_output;
+    std::u16string m_text;
+    bool m_ok = true;
+};
+
+struct DateFormats {
+    CString date;
+    CString timestamp;
+};
+
+DateFormats ReadDateFormats(oci_session* session, WCHAR* message)
+{
+    DateFormats formats;
+    if (get_nls_session_param(session, formats.date, u"NLS_DATE_FORMAT", message) != 0)
+        formats.date = g_option.NLS_DATE_FORMAT;
+    if (get_nls_session_param(session, formats.timestamp, u"NLS_TIMESTAMP_FORMAT", message) != 0)
+        formats.timestamp = g_option.NLS_TIMESTAMP_FORMAT;
+    return formats;
+}
+
+// The whole value of a CLOB cell: the fetched text when it was read in full, else read again
+// from its locator. A failed read gives what arrived before it.
+std::u16string ClobValue(oci_session* session, oci_cursor* cursor, int col)
+{
+    const WCHAR* text = oci_get_fetch_str(cursor, col);
+    const oci_col_info& info = cursor->cols[col];
+    if (info.obj_kind != OCI_OBJ_KIND_LOB)
+        return text;
+    char* cell = cursor->col_bufs[col] + static_cast<size_t>(cursor->fetch_pos) * info.buf_size;
+    auto* lob = reinterpret_cast<oci_lob_info*>(cell - OCI_LOB_HEAD_SIZE);
+    if (lob->fully_read != 0)
+        return text;
+    CEditData whole;
+    WCHAR ignored[OCI_MSG_LEN + 1] = {};
+    fetch_clob_text(session, &whole, lob, ignored);
+    return whole.GetAllText().str();
+}
+
+void AppendLiteral(std::u16string* out, std::u16string_view text)
+{
+    out->push_back(u'\'');
+    EscapeLiteral(out, text);
+    out->push_back(u'\'');
+}
+
+void AppendConversion(std::u16string* out, const WCHAR* function, std::u16string_view text,
+                      const CString& format)
+{
+    out->append(function);
+    out->append(u"('");
+    EscapeLiteral(out, text);
+    out->append(u"','");
+    EscapeLiteral(out, format.GetString());
+    out->append(u"')");
+}
+
+// The value of one column of the current row as SQL.
+void AppendValue(std::u16string* out, oci_session* session, oci_cursor* cursor, int col,
+                 const DateFormats& formats)
+{
+    const oci_col_info& info = cursor->cols[col];
+    if (cursor->col_inds[col][cursor->fetch_pos] == -1) {
+        out->append(u"NULL");
+        return;
+    }
+    switch (info.data_type) {
+    case kTypeNumber:
+        out->append(oci_get_fetch_str(cursor, col));
+        return;
+    case kTypeDate:
+        AppendConversion(out, u"to_date", oci_get_fetch_str(cursor, col), formats.date);
+        return;
+    case kTypeTimestamp:
+        AppendConversion(out, u"to_timestamp", oci_get_fetch_str(cursor, col), formats.timestamp);
+        return;
+    case kTypeClob: {
+        const std::u16string value = ClobValue(session, cursor, col);
+        // An empty CLOB is not NULL: it is made again as an empty one.
+        if (value.empty())
+            out->append(u"EMPTY_CLOB()");
+        else
+            AppendClobChunks(out, value, info.charset_form == kNationalCharsetForm);
+        return;
+    }
+    default:
+        AppendLiteral(out, oci_get_fetch_str(cursor, col));
+        return;
+    }
+}
+
+int FormatInsertRow(CEditData* output, oci_session* session, const CString& prefix,
+                    oci_cursor* cursor, const DateFormats& formats, WCHAR* message)
+{
+    RowBuffer buffer(output);
+    buffer.Append(prefix.str());
+    std::u16string value;
+    for (int col = 0; col < cursor->col_cnt; ++col) {
+        value.clear();
+        if (col > 0)
+            value.push_back(u',');
+        AppendValue(&value, session, cursor, col, formats);
+        buffer.Append(value);
+    }
+    buffer.Append(u");\n");
+    if (!buffer.Flush()) {
+        wfmt_snprintf(message, kMsgBufSize, u"メモリ確保に失敗しました\n");
+        return ORARC_NO_MEMORY;
+    }
+    return ORARC_OK;
+}
+
+void ReportFetched(ExecWorkerLink* window, long long rows)
+{
+    if (window == nullptr)
+        return;
+    CString text;
+    text.Format(u"検索結果転送中(%lld)", rows);
+    window->SetText(WORKER_LINE_PROGRESS + 1, text);
+}
+
+// The cursor of one export, closed on every way out.
+class ExportCursor {
+public:
+    explicit ExportCursor(oci_session* session) : m_session(session) { oci_init_cursor(&m_cursor); }
+    ~ExportCursor() { oci_close_cursor(m_session, &m_cursor, nullptr); }
+    ExportCursor(const ExportCursor&) = delete;
+    ExportCursor& operator=(const ExportCursor&) = delete;
+
+    oci_cursor* get() { return &m_cursor; }
+
+private:
+    oci_session* m_session;
+    oci_cursor m_cursor;
+};
+
+int ExportRows(oci_session* session, const CString& query, const CString& prefix,
+               const DateFormats& formats, CEditData* output, WCHAR* message,
+               ExecWorkerLink* window, const oci_cancel_flag* cancel, long long* rowCount)
+{
+    ExportCursor holder(session);
+    oci_cursor* cursor = holder.get();
+    int rc = oci_cre_sel_cursor(session, cursor, query, kFetchRows, 0, message);
+    if (rc == ORARC_OK)
+        rc = oci_exec_non_block_cursor(session, cursor, message, cancel, 1, 1);
+    if (rc == ORARC_OK)
+        rc = oci_fetch_lob_text(session, cursor, message);
+    if (rc != ORARC_OK)
+        return rc;
+    while (!oci_is_fetch_end(cursor)) {
+        if (cursor->fetch_pos >= cursor->rows_in_batch) {
+            rc = oci_fetch_sel_cursor(session, cursor, message);
+            if (rc == ORARC_OK)
+                rc = oci_fetch_lob_text(session, cursor, message);
+            if (rc != ORARC_OK)
+                return rc;
+            continue;
+        }
+        rc = FormatInsertRow(output, session, prefix, cursor, formats, message);
+        if (rc != ORARC_OK)
+            return rc;
+        ++cursor->fetch_pos;
+        if (++*rowCount % kProgressRows != 0)
+            continue;
+        if (cancel != nullptr && oci_wait_while_paused(*cancel) == CANCEL_FLAG_CANCEL) {
+            wfmt_snprintf(message, kMsgBufSize, u"%s", kCancelled);
+            return ORARC_CANCELLED;
+        }
+        ReportFetched(window, *rowCount);
+    }
+    ReportFetched(window, *rowCount);
+    return ORARC_OK;
+}
+
+} // namespace
+
+void EscapeLiteral(std::u16string* out, std::u16string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const WCHAR c = text[i];
+        if (c == u'\'') {
+            out->append(u"''");
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            out->append(u"' || chr(13) || chr(10) || \n '");
+            ++i;
+        } else if (c == u'\r') {
+            out->append(u"' || chr(13) || \n '");
+        } else if (c == u'\n') {
+            out->append(u"' || chr(10) || \n '");
+        } else {
+            out->push_back(c);
+        }
+    }
+}
+
+void AppendClobChunks(std::u16string* out, std::u16string_view text, bool national)
+{
+    while (!text.empty()) {
+        size_t take = std::min(text.size(), kClobChunkUnits);
+        // A surrogate pair stays in one piece.
+        if (take < text.size() && IS_HIGH_SURROGATE(text[take - 1]))
+            --take;
+        out->append(national ? u"TO_NCLOB('" : u"TO_CLOB('");
+        EscapeLiteral(out, text.substr(0, take));
+        out->append(u"')");
+        text.remove_prefix(take);
+        if (!text.empty())
+            out->append(u" || \n");
+    }
+}
+
+int MakeInsertPrefix(oci_session* session, const WCHAR* owner, const WCHAR* table, int qualify,
+                     CString* prefix, WCHAR* message)
+{
+    TempDataset columns = make_temp_dataset();
+    if (!columns) {
+        wfmt_snprintf(message, kMsgBufSize, u"メモリ確保に失敗しました\n");
+        return ORARC_NO_MEMORY;
+    }
+    const int rc = get_column_list(session, owner, table, columns.get(), message);
+    if (rc != ORARC_OK)
+        return rc;
+    const int nameCol = oci_get_col_index(columns->cols, columns->col_cnt, u"COLUMN_NAME");
+    *prefix = u"INSERT INTO ";
+    if (qualify == 1)
+        *prefix += (wstr_needs_quote(owner) != 0 ? QuotedName(owner) : CString(owner)) + u".";
+    *prefix += FormatCopyName(table) + u" (";
+    for (int row = 0; nameCol >= 0 && row < columns->row_cnt; ++row) {
+        if (row > 0)
+            *prefix += u", ";
+        *prefix += FormatCopyName(oci_get_data(columns.get(), row, nameCol));
+    }
+    *prefix += u") \nVALUES(";
+    return ORARC_OK;
+}
+
+int export_table_insert(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                        const WCHAR* where, int qualify, CEditData* output, WCHAR* message,
+                        ExecWorkerLink* window, const oci_cancel_flag* cancel, int reset,
+                        long long* rowCount)
+{
+    *rowCount = 0;
+    const DateFormats formats = ReadDateFormats(session, message);
+    CString query = u"select * from " + QuotedName(owner) + u"." + QuotedName(table);
+    if (where != nullptr && *where != 0)
+        query += CString(u" ") + where;
+    CString prefix;
+    int rc = MakeInsertPrefix(session, owner, table, qualify, &prefix, message);
+    if (rc == ORARC_OK)
+        rc = ExportRows(session, query, prefix, formats, output, message, window, cancel, rowCount);
+    if (reset != 0) {
+        output->SetCaretPos(0, 0);
+        output->m_colMemory = -1;
+        output->ResetUndo();
+    }
+    return rc;
+}
+
+void PutExportText(CEditData* target, CEditData* text)
+{
+    const CString all = text->GetAllText();
+    target->InsertLines(all.str());
+    target->SetCaretPos(0, 0);
+    target->m_colMemory = -1;
+    target->ResetUndo();
+}
+
+// Run headless, the caller's thread is the one that shows the document.
+void ExecWorkerLink::PutDocumentText(CPevraneDoc* doc, CEditData* text)
+{
+    PutExportText(&doc->m_sqlText, text);
+}
+
+int export_table_insert_thread(ExportThreadParam* param)
+{
+    if (param->window != nullptr)
+        param->window->SetText(WORKER_LINE_PROGRESS + 1, u"SQL実行中");
+    long long rows = 0;
+    int result = export_table_insert(param->session, param->owner, param->table, param->where,
+                                     param->qualify, param->output, param->message, param->window,
+                                     param->cancel, 1, &rows);
+    if (param->cancel != nullptr && oci_wait_while_paused(*param->cancel) == CANCEL_FLAG_CANCEL) {
+        result = ORARC_CANCELLED;
+        wfmt_snprintf(param->message, kMsgBufSize, u"%s", kCancelled);
+    }
+    param->result = result;
+    if (param->window != nullptr) {
+        param->window->EnableCancel(FALSE);
+        param->window->Done(result);
+    }
+    return result;
+}

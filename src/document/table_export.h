@@ -1,0 +1,56 @@
+// The export of a table's rows as INSERT statements into an edit buffer (normally the SQL text
+// of a new document): the application's data-export command runs it on a worker thread of its
+// own under the cancel dialog, the script command data_export on the execution worker. The
+// caller owns the output buffer, which keeps everything written before a failure or a cancel;
+// nothing else touches that buffer while the export runs.
+#pragma once
+
+#include "oracle/oci_result.h"
+#include "platform/base/cstring.h"
+
+class CEditData;
+class ExecWorkerLink;
+struct oci_session;
+
+// What the thread procedure reads; filled by the caller, result written by the thread.
+struct ExportThreadParam {
+    oci_session* session = nullptr;
+    CString owner;
+    CString table;
+    // A condition the user typed ("where ..."), run as the user's own SQL; may be empty.
+    CString where;
+    // 1: the statements name the owner before the table.
+    int qualify = 0;
+    CEditData* output = nullptr;
+    WCHAR* message = nullptr;
+    // The watching dialog, or null; the thread reports its progress and end to it.
+    ExecWorkerLink* window = nullptr;
+    const oci_cancel_flag* cancel = nullptr;
+    int result = 0;
+};
+
+// Writes one INSERT statement per row of owner.table (filtered by where) at the output's caret.
+// ORARC_OK, ORARC_CANCELLED with "キャンセルしました\n" in message, or the failing call's code
+// with its text in message. rowCount receives the statements written. With reset, the caret
+// goes to the start of the output and its undo history is dropped afterwards.
+int export_table_insert(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                        const WCHAR* where, int qualify, CEditData* output, WCHAR* message,
+                        ExecWorkerLink* window, const oci_cancel_flag* cancel, int reset,
+                        long long* rowCount);
+
+// Moves what an export wrote aside into target (a document's SQL text) at its caret, then puts
+// the caret at the start and drops the undo history: the text counts as unmodified. UI thread,
+// which is the one that paints target.
+void PutExportText(CEditData* target, CEditData* text);
+
+// The worker of the data-export command: the export, a cancel seen at its end, then the
+// cancel button disabled and the dialog told the result. Returns the result it stores.
+int export_table_insert_thread(ExportThreadParam* param);
+
+// The text that starts every statement: "INSERT INTO [owner.]table (c1, c2, ...) \nVALUES(".
+int MakeInsertPrefix(oci_session* session, const WCHAR* owner, const WCHAR* table, int qualify,
+                     CString* prefix, WCHAR* message);
+// Text for the inside of a SQL literal: quotes doubled, line breaks as chr() concatenations.
+void EscapeLiteral(std::u16string* out, std::u16string_view text);
+// A CLOB value as TO_CLOB (or TO_NCLOB) pieces of at most 1024 characters joined by "||".
+void AppendClobChunks(std::u16string* out, std::u16string_view text, bool national);

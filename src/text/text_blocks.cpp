@@ -1,0 +1,54 @@
+// Text blocks: huge-page sized and aligned where the system offers huge pages, since a big load
+// otherwise spends more time taking page faults than copying its text.
+#include "text/text_blocks.h"
+
+#include "text/alloc_fail_hook.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr std::size_t kHugePage = 2u * 1024 * 1024;
+constexpr std::size_t kBlockUnits = 2 * kHugePage / sizeof(WCHAR);
+
+} // namespace
+
+CTextBlocks::~CTextBlocks()
+{
+    FreeAll();
+}
+
+WCHAR* CTextBlocks::Take(std::size_t n)
+{
+    if (!m_blocks.empty() && m_blocks.back().size - m_used >= n) {
+        WCHAR* slice = m_blocks.back().units + m_used;
+        m_used += n;
+        return slice;
+    }
+    if (AllocShouldFail() || n > SIZE_MAX / sizeof(WCHAR) - kHugePage)
+        return nullptr;
+    const std::size_t units = n > kBlockUnits ? n : kBlockUnits;
+    const std::size_t bytes = (units * sizeof(WCHAR) + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = nullptr;
+    if (posix_memalign(&memory, kHugePage, bytes) != 0)
+        return nullptr;
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    try {
+        m_blocks.push_back({static_cast<WCHAR*>(memory), bytes / sizeof(WCHAR)});
+    } catch (...) {
+        std::free(memory);
+        return nullptr;
+    }
+    m_used = n;
+    return m_blocks.back().units;
+}
+
+void CTextBlocks::FreeAll()
+{
+    for (const Block& block : m_blocks)
+        std::free(block.units);
+    m_blocks.clear();
+    m_used = 0;
+}

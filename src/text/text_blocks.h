@@ -1,0 +1,31 @@
+// Large blocks of UTF-16 that the rows of a loaded text are slices of (LINE_BLOCK_TEXT): a few
+// allocations of megabytes instead of one pool block, header and rounding per row. Owned by one
+// text model and freed with its rows (ClearText, destruction). One thread at a time.
+#pragma once
+
+#include "platform/base/win_types.h"
+
+#include <cstddef>
+#include <vector>
+
+class CTextBlocks {
+public:
+    CTextBlocks() = default;
+    ~CTextBlocks();
+    CTextBlocks(const CTextBlocks&) = delete;
+    CTextBlocks& operator=(const CTextBlocks&) = delete;
+
+    // Room for n units after what was taken last (in a new block when they do not fit); null
+    // when out of memory.
+    WCHAR* Take(std::size_t n);
+    // Every slice taken becomes invalid.
+    void FreeAll();
+
+private:
+    struct Block {
+        WCHAR* units;
+        std::size_t size;
+    };
+    std::vector<Block> m_blocks;
+    std::size_t m_used = 0; // units taken from the newest block
+};

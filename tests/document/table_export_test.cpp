@@ -1,0 +1,268 @@
+// The INSERT export against ocilite: literals of every kind (quotes, line breaks, NULLs, dates,
+// timestamps, CLOBs in pieces), names quoted by the options, the WHERE clause, the statements
+// run again into the emptied table giving the same rows, progress every 100 rows and a cancel
+// that keeps what was written, and the thread procedure's end.
+#include "document/exec_fixture.h"
+#include "document/table_export.h"
+#include "oracle/dictionary.h"
+#include "oracle/oci_select.h"
+#include "oracle/temp_dataset.h"
+#include "text/edit_data.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The recording link with every status line kept, and a cancel at a given progress text.
+class ProgressLink : public RecordingLink {
+public:
+    void SetText(int line, const WCHAR* text) override
+    {
+        m_texts.push_back(std::to_string(line) + " " + to_utf8(text));
+        if (m_flag != nullptr && !m_cancelAt.empty() && to_utf8(text) == m_cancelAt)
+            *m_flag = CANCEL_FLAG_CANCEL;
+    }
+    void Done(int result) override
+    {
+        m_events.push_back("enable " + std::to_string(m_cancelEnabled));
+        RecordingLink::Done(result);
+    }
+
+    std::vector<std::string> m_texts;
+    std::string m_cancelAt;
+};
+
+class TableExportTest : public ExecuteSqlTest {
+protected:
+    void SetUp() override
+    {
+        ExecuteSqlTest::SetUp();
+        g_option.COPY_QUOTED_NAME = 0;
+        g_option.COPY_LOWER_NAME = 0;
+        ASSERT_EQ(set_nls_session_param(g_session, u"NLS_DATE_FORMAT", u"YYYY-MM-DD HH24:MI:SS",
+                                        g_msg_buf),
+                  0)
+            << to_utf8(g_msg_buf);
+        Exec(u"create table exp_t (id number(4), name varchar2(40), born date, seen timestamp(6), "
+             u"note clob, code char(3))");
+        Exec(u"insert into exp_t values (1, 'it''s', to_date('2018-08-18 10:20:30', "
+             u"'YYYY-MM-DD HH24:MI:SS'), null, 'short', 'abc')");
+        Exec(u"insert into exp_t values (2, 'a''b' || chr(10) || 'c' || chr(13) || chr(10) || 'd', "
+             u"null, to_timestamp('2020-01-02 03:04:05.123456', 'YYYY-MM-DD HH24:MI:SS.FF6'), "
+             u"null, null)");
+        // A CLOB longer than two pieces, with quotes and line breaks in it.
+        std::u16string note;
+        for (int i = 0; i < 2500; ++i)
+            note += i % 100 == 99 ? u"\n" : i % 10 == 0 ? u"''" : u"x";
+        Exec((u"insert into exp_t values (3, null, null, null, '" + note + u"', 'xyz')").c_str());
+        Exec(u"commit");
+        m_progress.m_flag = &m_flag;
+    }
+    // Every row of a query, cells joined by "|".
+    std::vector<std::string> Rows(const char16_t* sql)
+    {
+        TempDataset ds = make_temp_dataset();
+        EXPECT_EQ(oci_select(g_session, ds.get(), sql, 100, g_msg_buf, u""), 0)
+            << to_utf8(g_msg_buf);
+        std::vector<std::string> rows;
+        for (int r = 0; r < ds->row_cnt; ++r) {
+            std::string row;
+            for (int c = 0; c < ds->col_cnt; ++c)
+                row += (c > 0 ? "|" : "") + to_utf8(oci_get_data(ds.get(), r, c));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    int Export(const char16_t* table, const char16_t* where, int qualify, CEditData* out,
+               long long* rows)
+    {
+        return export_table_insert(g_session, u"SCOTT", table, where, qualify, out, g_msg_buf,
+                                   &m_progress, &m_flag, 0, rows);
+    }
+
+    ProgressLink m_progress;
+};
+
+TEST(TableExportLiteralTest, EscapesQuotesAndLineBreaksAndCutsClobsIntoPieces)
+{
+    struct Case {
+        std::u16string text;
+        std::u16string escaped;
+    };
+    const Case kCases[] = {
+        {u"it's", u"it''s"},
+        {u"a'b\nc", u"a''b' || chr(10) || \n 'c"},
+        {u"a\r\nb", u"a' || chr(13) || chr(10) || \n 'b"},
+        {u"a\rb", u"a' || chr(13) || \n 'b"},
+        {u"𠀋''", u"𠀋''''"},
+    };
+    for (const Case& c : kCases) {
+        std::u16string out;
+        EscapeLiteral(&out, c.text);
+        EXPECT_EQ(to_utf8(out), to_utf8(c.escaped)) << to_utf8(c.text);
+    }
+
+    std::u16string out;
+    AppendClobChunks(&out, std::u16string(1024, u'x'), false);
+    EXPECT_EQ(out, u"TO_CLOB('" + std::u16string(1024, u'x') + u"')");
+    out.clear();
+    AppendClobChunks(&out, std::u16string(2500, u'y'), true);
+    EXPECT_EQ(out, u"TO_NCLOB('" + std::u16string(1024, u'y') + u"') || \nTO_NCLOB('" +
+                       std::u16string(1024, u'y') + u"') || \nTO_NCLOB('" +
+                       std::u16string(452, u'y') + u"')");
+    // A surrogate pair on the piece boundary stays whole in the next piece.
+    out.clear();
+    AppendClobChunks(&out, std::u16string(1023, u'z') + u"𠀋", false);
+    EXPECT_EQ(out, u"TO_CLOB('" + std::u16string(1023, u'z') + u"') || \nTO_CLOB('𠀋')");
+}
+
+TEST_F(TableExportTest, StatementsCarryEachValueAsALiteralOfItsType)
+{
+    CEditData out;
+    long long rows = 0;
+    ASSERT_EQ(Export(u"EXP_T", u"where id < 3 order by id", 1, &out, &rows), 0)
+        << to_utf8(g_msg_buf);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(to_utf8(out.GetAllText().GetString()),
+              "INSERT INTO SCOTT.EXP_T (ID, NAME, BORN, SEEN, NOTE, CODE) \r\n"
+              "VALUES(1,'it''s',to_date('2018-08-18 10:20:30','YYYY-MM-DD HH24:MI:SS'),NULL,"
+              "TO_CLOB('short'),'abc');\r\n"
+              "INSERT INTO SCOTT.EXP_T (ID, NAME, BORN, SEEN, NOTE, CODE) \r\n"
+              "VALUES(2,'a''b' || chr(10) || \r\n 'c' || chr(13) || chr(10) || \r\n 'd',NULL,"
+              "to_timestamp('2020-01-02 03:04:05.123456','YYYY-MM-DD HH24:MI:SSXFF')"
+              ",NULL,NULL);\r\n");
+}
+
+TEST_F(TableExportTest, StatementsRunIntoTheEmptiedTableGiveTheSameRows)
+{
+    const char16_t* kAll = u"select id, name, to_char(born, 'YYYY-MM-DD HH24:MI:SS'), "
+                           u"to_char(seen, 'YYYY-MM-DD HH24:MI:SS.FF6'), length(note), "
+                           u"substr(note, 1, 3000), code from exp_t order by id";
+    const std::vector<std::string> before = Rows(kAll);
+    ASSERT_EQ(before.size(), 3u);
+    CEditData out;
+    long long rows = 0;
+    ASSERT_EQ(Export(u"EXP_T", u"", 0, &out, &rows), 0) << to_utf8(g_msg_buf);
+    EXPECT_EQ(rows, 3);
+    Exec(u"delete from exp_t");
+    ASSERT_EQ(Run(out.GetAllText()), 0) << m_link.Output();
+    EXPECT_EQ(m_link.Output().find("Error"), std::string::npos) << m_link.Output();
+    EXPECT_EQ(Rows(kAll), before);
+
+    // National character set CLOBs come back through TO_NCLOB.
+    Exec(u"create table nc (id number, body nclob)");
+    Exec(u"insert into nc values (1, '漢字''s')");
+    CEditData national;
+    ASSERT_EQ(Export(u"NC", u"", 0, &national, &rows), 0) << to_utf8(g_msg_buf);
+    EXPECT_EQ(to_utf8(national.GetLineText(1)), "VALUES(1,TO_NCLOB('漢字''s'));");
+    Exec(u"delete from nc");
+    ASSERT_EQ(Run(national.GetAllText()), 0) << m_link.Output();
+    EXPECT_EQ(Rows(u"select id, body from nc"), std::vector<std::string>{"1|漢字's"});
+}
+
+TEST_F(TableExportTest, NamesAreQuotedAndCasedByTheOptions)
+{
+    Exec(u"create table \"Mixed\" (\"a b\" number, id number)");
+    struct Case {
+        const char16_t* table;
+        int qualify;
+        int quoted;
+        int lower;
+        const char* prefix;
+    };
+    const Case kCases[] = {
+        {u"T", 0, 0, 0, "INSERT INTO T (ID, NAME) \nVALUES("},
+        {u"T", 1, 0, 1, "INSERT INTO SCOTT.t (id, name) \nVALUES("},
+        {u"T", 1, 1, 0, "INSERT INTO SCOTT.\"T\" (\"ID\", \"NAME\") \nVALUES("},
+        {u"Mixed", 0, 0, 1, "INSERT INTO \"Mixed\" (\"a b\", id) \nVALUES("},
+    };
+    for (const Case& c : kCases) {
+        g_option.COPY_QUOTED_NAME = c.quoted;
+        g_option.COPY_LOWER_NAME = c.lower;
+        CString prefix;
+        ASSERT_EQ(MakeInsertPrefix(g_session, u"SCOTT", c.table, c.qualify, &prefix, g_msg_buf), 0)
+            << to_utf8(g_msg_buf);
+        EXPECT_EQ(to_utf8(prefix.GetString()), c.prefix);
+    }
+    // The query names the catalog's table in quotes.
+    g_option.COPY_LOWER_NAME = 0;
+    Exec(u"insert into \"Mixed\" values (1, 2)");
+    CEditData out;
+    long long rows = 0;
+    ASSERT_EQ(Export(u"Mixed", u"", 0, &out, &rows), 0) << to_utf8(g_msg_buf);
+    EXPECT_EQ(to_utf8(out.GetAllText().GetString()),
+              "INSERT INTO \"Mixed\" (\"a b\", ID) \r\nVALUES(1,2);\r\n");
+}
+
+TEST_F(TableExportTest, EmptyTablesAndBadConditionsWriteNothing)
+{
+    Exec(u"create table none (id number)");
+    CEditData out;
+    long long rows = 7;
+    EXPECT_EQ(Export(u"NONE", u"", 0, &out, &rows), 0);
+    EXPECT_EQ(rows, 0);
+    EXPECT_TRUE(out.IsEmpty());
+    EXPECT_EQ(Export(u"T", u"where nosuch = 1", 0, &out, &rows), ORARC_OCI_ERROR);
+    EXPECT_NE(to_utf8(g_msg_buf).find("ORA-00904"), std::string::npos) << to_utf8(g_msg_buf);
+    EXPECT_TRUE(out.IsEmpty());
+    EXPECT_NE(Export(u"NO_SUCH_TABLE", u"", 0, &out, &rows), 0);
+    EXPECT_TRUE(out.IsEmpty());
+}
+
+TEST_F(TableExportTest, ProgressEveryHundredRowsAndACancelKeepsWhatWasWritten)
+{
+    Exec(u"create table big (id number)");
+    Exec(u"begin for i in 1..250 loop insert into big values (i); end loop; end;");
+    CEditData out;
+    long long rows = 0;
+    ASSERT_EQ(Export(u"BIG", u"order by id", 0, &out, &rows), 0) << to_utf8(g_msg_buf);
+    EXPECT_EQ(rows, 250);
+    EXPECT_EQ(m_progress.m_texts,
+              (std::vector<std::string>{"1 検索結果転送中(100)", "1 検索結果転送中(200)",
+                                        "1 検索結果転送中(250)"}));
+
+    m_progress.m_cancelAt = "検索結果転送中(100)";
+    CEditData cut;
+    EXPECT_EQ(Export(u"BIG", u"order by id", 0, &cut, &rows), ORARC_CANCELLED);
+    EXPECT_EQ(to_utf8(g_msg_buf), "キャンセルしました\n");
+    EXPECT_EQ(rows, 200);
+    EXPECT_EQ(cut.GetLineCount(), 2 * 200 + 1);
+    EXPECT_EQ(to_utf8(cut.GetLineText(2 * 199 + 1)), "VALUES(200);");
+}
+
+TEST_F(TableExportTest, TheThreadProcedureEndsTheDialogWithItsResult)
+{
+    ExportThreadParam param;
+    param.session = g_session;
+    param.owner = u"SCOTT";
+    param.table = u"T";
+    CEditData out;
+    out.InsertText(u"before\n");
+    param.output = &out;
+    param.message = g_msg_buf;
+    param.window = &m_progress;
+    param.cancel = &m_flag;
+    EXPECT_EQ(export_table_insert_thread(&param), 0);
+    EXPECT_EQ(param.result, 0);
+    EXPECT_EQ(m_progress.m_texts.front(), "1 SQL実行中");
+    EXPECT_EQ(m_progress.m_done, 0);
+    EXPECT_EQ(m_progress.m_events.back(), "enable 0");
+    EXPECT_EQ(out.GetCaretPos().x, 0);
+    EXPECT_EQ(out.GetCaretPos().y, 0);
+    EXPECT_EQ(out.IsModified(), 0);
+    // The statements follow what was there, and none of it can be undone.
+    const std::string written = to_utf8(out.GetAllText().GetString());
+    EXPECT_EQ(written.rfind("before\r\nINSERT INTO T (ID, NAME) \r\nVALUES(1,'one');", 0), 0u)
+        << written;
+    out.Undo();
+    EXPECT_EQ(to_utf8(out.GetAllText().GetString()), written);
+
+    // A cancel that came as the export ended still counts.
+    m_flag = CANCEL_FLAG_CANCEL;
+    EXPECT_EQ(export_table_insert_thread(&param), ORARC_CANCELLED);
+    EXPECT_EQ(to_utf8(g_msg_buf), "キャンセルしました\n");
+    EXPECT_EQ(m_progress.m_done, ORARC_CANCELLED);
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// NUMBER with all its 38 to 40 digits: the decimal's text, byte form and arithmetic against
+// Oracle's documented results, and the same values through INSERT, SELECT, binds, arithmetic,
+// aggregates and the precision and scale of NUMBER(p,s) columns.
+#include <algorithm>
+
+#include "decimal.h"
+#include "dialect_fixture.h"
+
+using ocilite::Decimal;
+
+namespace {
+
+Decimal num(const char* text)
+{
+    auto d = Decimal::parse(text);
+    EXPECT_TRUE(d.has_value()) << text;
+    return d.value_or(Decimal());
+}
+
+TEST(DecimalTest, TextKeepsEveryDigitInOraclesForm)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"12345678901234567890123456789012345678", "12345678901234567890123456789012345678"},
+        {"-0.12345678901234567890123456789012345678", "-.12345678901234567890123456789012345678"},
+        {"  +001.2300 ", "1.23"},
+        {"1e-130", "1E-130"},
+        {"0.0", "0"},
+        {"1.5E+3", "1500"},
+        // Beyond 20 base-100 digits the value rounds half away from zero.
+        {"123456789012345678901234567890123456789012345",
+         "1.23456789012345678901234567890123456789E+44"},
+        {"-0.99999999999999999999999999999999999999999", "-1"},
+    };
+    for (auto [in, out] : cases)
+        EXPECT_EQ(num(in).text(), out) << in;
+    for (const char* bad : {"", "-", "1e", "1.2.3", "12a", "e5"})
+        EXPECT_FALSE(Decimal::parse(bad).has_value()) << bad;
+    EXPECT_TRUE(num("1e126").overflow());
+    EXPECT_FALSE(num("9.99e125").overflow());
+    EXPECT_TRUE(num("1e-131").is_zero());
+}
+
+TEST(DecimalTest, ArithmeticAsOracleComputesIt)
+{
+    struct Op {
+        const char *a, *op, *b, *result;
+    };
+    const Op cases[] = {
+        {"99999999999999999999999999999999999999", "+", "1",
+         "100000000000000000000000000000000000000"},
+        {"0.1", "+", "0.2", ".3"},
+        {"1000000000000000", "+", "0.1", "1000000000000000.1"},
+        {"12345678901234567890", "*", "98765432109876543210",
+         "1219326311370217952237463801111263526900"},
+        {"-12345678901234567890.5", "-", "0.5", "-12345678901234567891"},
+        {"1", "/", "3", ".3333333333333333333333333333333333333333"},
+        {"2", "/", "3", ".6666666666666666666666666666666666666667"},
+        {"10", "/", "3", "3.33333333333333333333333333333333333333"},
+        {"-1", "/", "7", "-.1428571428571428571428571428571428571429"},
+        {"1", "/", "8", ".125"},
+    };
+    for (const Op& c : cases) {
+        Decimal a = num(c.a), b = num(c.b);
+        Decimal r = *c.op == '+'   ? a + b
+                    : *c.op == '-' ? a - b
+                    : *c.op == '*' ? a * b
+                                   : *Decimal::divide(a, b);
+        EXPECT_EQ(r.text(), c.result) << c.a << c.op << c.b;
+    }
+    EXPECT_FALSE(Decimal::divide(num("1"), num("0")).has_value());
+    EXPECT_EQ(num("2.5").rounded(0).text(), "3");
+    EXPECT_EQ(num("-2.5").rounded(0).text(), "-3");
+    EXPECT_EQ(num("1234.5678").rounded(-2).text(), "1200");
+}
+
+TEST(DecimalTest, ByteFormIsOraclesAndSortsLikeTheNumbers)
+{
+    auto hex = [](const std::string& s) {
+        std::string out;
+        char buf[4];
+        for (unsigned char c : s) {
+            std::snprintf(buf, sizeof buf, "%02X", c);
+            out += buf;
+        }
+        return out;
+    };
+    const std::pair<const char*, const char*> forms[] = {
+        {"0", "80"},      {"1", "C102"},     {"-1", "3E6466"},     {"100", "C202"},
+        {"0.01", "C002"}, {"123", "C20218"}, {"-123", "3D644E66"}, {"1.5", "C10233"},
+    };
+    for (auto [n, bytes] : forms)
+        EXPECT_EQ(hex(num(n).bytes()), bytes) << n;
+    std::vector<const char*> ordered = {"-1e125",
+                                        "-12345678901234567890123456789012345678",
+                                        "-1.01",
+                                        "-1",
+                                        "-0.000000000000000000000000000001",
+                                        "0",
+                                        "1e-130",
+                                        "0.1",
+                                        "1",
+                                        "1.0000000000000000000000000000000000001",
+                                        "99",
+                                        "100",
+                                        "12345678901234567890123456789012345678"};
+    for (size_t i = 0; i + 1 < ordered.size(); ++i) {
+        std::string a = num(ordered[i]).bytes(), b = num(ordered[i + 1]).bytes();
+        EXPECT_LT(a, b) << ordered[i] << " < " << ordered[i + 1];
+        auto back = Decimal::from_bytes(reinterpret_cast<const unsigned char*>(a.data()), a.size());
+        ASSERT_TRUE(back.has_value()) << ordered[i];
+        EXPECT_EQ(back->compare(num(ordered[i])), 0) << ordered[i];
+        EXPECT_LT(num(ordered[i]).compare(num(ordered[i + 1])), 0) << ordered[i];
+    }
+}
+
+class ExactNumber : public OciliteDialect {
+protected:
+    void SetUp() override
+    {
+        OciliteDialect::SetUp();
+        for (const char* s : {"create table n (id number, v number)",
+                              "insert into n values (1, 12345678901234567890123456789012345678)",
+                              "insert into n values (2, -12345678901234567890123456789012345678)",
+                              "insert into n values (3, 0.1234567890123456789012345678901234567)",
+                              "insert into n values (4, 7)", "insert into n values (5, -2.5)",
+                              "insert into n values (6, 100000000000000000001)"})
+            ASSERT_EQ(sql->exec(s), OCI_SUCCESS) << s << "\n" << sql->error_text();
+    }
+};
+
+TEST_F(ExactNumber, WideValuesRoundTripThroughLiteralsTextAndBinds)
+{
+    run({{"select v from n where id in (1, 2, 3, 6) order by id",
+          {{"12345678901234567890123456789012345678"},
+           {"-12345678901234567890123456789012345678"},
+           {".1234567890123456789012345678901234567"},
+           {"100000000000000000001"}}},
+         {"insert into n values (7, '98765432109876543210.123456789')", {}},
+         {"select v from n where id = 7", {{"98765432109876543210.123456789"}}},
+         {"select v || '' from n where id = 1", {{"12345678901234567890123456789012345678"}}},
+         {"insert into n values (8, 'twelve')", {}, 1722},
+         {"insert into n values (8, '1e200')", {}, 1426}});
+    EXPECT_EQ(sql->query("select v from n where id = :X0", {"1"}),
+              Rows{{"12345678901234567890123456789012345678"}});
+    ASSERT_EQ(sql->exec("update n set v = :X0 where id = 4",
+                        {"-0.000000000000000000000123456789012345678"}),
+              OCI_SUCCESS)
+        << sql->error_text();
+    EXPECT_EQ(sql->one("select v from n where id = 4"),
+              "-.000000000000000000000123456789012345678");
+}
+
+TEST_F(ExactNumber, ArithmeticOnWideAndShortValuesIsExact)
+{
+    run({{"select v + 1, v - 0.5, v * 2 from n where id = 1",
+          {{"12345678901234567890123456789012345679", "12345678901234567890123456789012345677.5",
+            "24691357802469135780246913578024691356"}}},
+         {"select 1/3, 2/3 * 3, 10/4, -7/2 from dual",
+          {{".3333333333333333333333333333333333333333", "2", "2.5", "-3.5"}}},
+         {"select 0.1 + 0.2, 1000000000000000 + 0.1, 9223372036854775807 + 1 from dual",
+          {{".3", "1000000000000000.1", "9223372036854775808"}}},
+         {"select -(v) * -1 from n where id = 2", {{"-12345678901234567890123456789012345678"}}},
+         {"select -v, 2 * -v from n where id = 1",
+          {{"-12345678901234567890123456789012345678", "-24691357802469135780246913578024691356"}}},
+         {"select v / 0 from n where id = 1", {}, 1476},
+         {"select abs(v), sign(v), ceil(v / 1e30), floor(v / 1e30), mod(v, 10), round(v, -30), "
+          "trunc(v / 1e30, 3) from n where id = 2",
+          {{"12345678901234567890123456789012345678", "-1", "-12345678", "-12345679", "-8",
+            "-12345679000000000000000000000000000000", "-12345678.901"}}},
+         {"select greatest(v, 7), least(v, 7), to_number('123456789012345678901234567890.5'), "
+          "to_char(v), to_char(v / 3, '99999999.99') from n where id = 3",
+          {{"7", ".1234567890123456789012345678901234567", "123456789012345678901234567890.5",
+            ".1234567890123456789012345678901234567", "         .04"}}},
+         {"select 99999999999999999999999999999999999999 * 1e100 from dual", {}, 1426}});
+}
+
+TEST_F(ExactNumber, AggregatesOverMixedColumnsAreExact)
+{
+    run({{"select sum(v), min(v), max(v), count(v) from n",
+          {{"100000000000000000005.623456789012345679", "-12345678901234567890123456789012345678",
+            "12345678901234567890123456789012345678", "6"}}},
+         {"select avg(v) from n where id in (4, 5, 6)",
+          {{"33333333333333333335.16666666666666666667"}}},
+         {"select sum(x) from (select 0.1 x from dual union all select 0.2 from dual)", {{".3"}}},
+         {"select id, sum(v) over (order by id rows between 1 preceding and current row) from n "
+          "where id <= 3 order by id",
+          {{"1", "12345678901234567890123456789012345678"},
+           {"2", "0"},
+           {"3", "-12345678901234567890123456789012345677.88"}}}});
+}
+
+TEST_F(ExactNumber, ComparisonsAndOrderWhereWideMeetsShort)
+{
+    ASSERT_EQ(sql->exec("create index n_v on n (v)"), OCI_SUCCESS) << sql->error_text();
+    run({{"select id from n where v > 0 order by id", {{"1"}, {"3"}, {"4"}, {"6"}}},
+         {"select id from n where v < 0 order by id", {{"2"}, {"5"}}},
+         {"select id from n where v >= 100000000000000000001 order by id", {{"1"}, {"6"}}},
+         {"select id from n where v > 100000000000000000000.5 order by id", {{"1"}, {"6"}}},
+         {"select id from n where v <= 0.1234567890123456789012345678901234567 order by id",
+          {{"2"}, {"3"}, {"5"}}},
+         {"select id from n where 0.12345678901234567890123456789012345671 < v order by id",
+          {{"1"}, {"4"}, {"6"}}},
+         {"select id from n where v between -3 and 8 order by id", {{"3"}, {"4"}, {"5"}}},
+         {"select id from n where v * 2 < 0.5 order by id", {{"2"}, {"3"}, {"5"}}},
+         {"select id from n where case when v > 1 then v end > 7 order by id", {{"1"}, {"6"}}},
+         {"select id, v from n order by v",
+          {{"2", "-12345678901234567890123456789012345678"},
+           {"5", "-2.5"},
+           {"3", ".1234567890123456789012345678901234567"},
+           {"4", "7"},
+           {"6", "100000000000000000001"},
+           {"1", "12345678901234567890123456789012345678"}}},
+         {"select id from n order by v desc nulls last, id",
+          {{"1"}, {"6"}, {"4"}, {"3"}, {"5"}, {"2"}}},
+         {"select v, count(*) from n where id in (1, 4) group by v order by v",
+          {{"7", "1"}, {"12345678901234567890123456789012345678", "1"}}},
+         {"select distinct v from n where id < 3 order by 1",
+          {{"-12345678901234567890123456789012345678"},
+           {"12345678901234567890123456789012345678"}}},
+         {"select id from n where v in (7, 12345678901234567890123456789012345678) order by id",
+          {{"1"}, {"4"}}},
+         {"select ename from emp where sal > 2999 and hiredate < date '1985-01-01' order by ename",
+          {{"FORD"}, {"KING"}}}});
+}
+
+TEST_F(ExactNumber, PrecisionAndScaleOfNumberColumns)
+{
+    run({{"create table p (a number(38), b number(10,2), c number(5,-2), d number(38,38))", {}},
+         {"insert into p (a) values (99999999999999999999999999999999999999)", {}},
+         {"insert into p (a) values (123456789012345678901234567890123456789)", {}, 1438},
+         {"insert into p (b) values (12345678.125)", {}},
+         {"insert into p (b) values (123456789.1)", {}, 1438},
+         {"insert into p (c) values (1234567)", {}},
+         {"insert into p (c) values (12345678)", {}, 1438},
+         {"insert into p (d) values (0.12345678901234567890123456789012345678)", {}},
+         {"insert into p (d) values (1)", {}, 1438},
+         {"select a, b, c, d from p order by b, c, d",
+          {{"NULL", "12345678.13", "NULL", "NULL"},
+           {"NULL", "NULL", "1234600", "NULL"},
+           {"NULL", "NULL", "NULL", ".12345678901234567890123456789012345678"},
+           {"99999999999999999999999999999999999999", "NULL", "NULL", "NULL"}}}});
+}
+
+} // namespace
