@@ -75,7 +75,7 @@ bool CEditLine::OwnsBuffer() const
 int CEditLine::GetCapacity() const
 {
     if (m_flags & LINE_BLOCK_TEXT)
-        return m_len1 * kUnit;
+        return m_len1 * kLineUnitBytes;
     return OwnsBuffer() ? static_cast<int>(mpool_block_size(m_text)) : 0;
 }
 
@@ -95,7 +95,7 @@ int CEditLine::GrowTo(long long bytes)
         auto* own = static_cast<WCHAR*>(mpool_alloc(g_mem_pool, static_cast<size_t>(bytes)));
         if (own == nullptr)
             return 1;
-        std::memcpy(own, m_text, static_cast<size_t>(m_len1) * kUnit);
+        std::memcpy(own, m_text, static_cast<size_t>(m_len1) * kLineUnitBytes);
         m_text = own;
         m_flags &= ~LINE_BLOCK_TEXT;
         return 0;
