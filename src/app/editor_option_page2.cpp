@@ -5,12 +5,12 @@
 
 namespace {
 
-struct CheckSlot {
+struct EditorCheckSlot {
     UINT id;
     const WCHAR* label;
     int CEditorOptionPage2::*value;
 };
-const CheckSlot kChecks[] = {
+const EditorCheckSlot kEditorChecks[] = {
     {IDC_EDIT_OPT_COPY_LOWER_NAME, u"オブジェクト名を小文字でコピー",
      &CEditorOptionPage2::m_copyLowerName},
     {IDC_EDIT_OPT_COPY_QUOTED_NAME, u"オブジェクト名を常にダブルクオートで囲んでコピー",
@@ -37,7 +37,7 @@ void CEditorOptionPage2::OnCreateControls()
 {
     OptionPageControls make(this, &m_controls);
     int row = 0;
-    for (const CheckSlot& check : kChecks)
+    for (const EditorCheckSlot& check : kEditorChecks)
         make.Check(check.id, check.label, row++);
     make.StretchRow(row);
     make.Finish();
@@ -45,6 +45,6 @@ void CEditorOptionPage2::OnCreateControls()
 
 void CEditorOptionPage2::DoDataExchange(CDataExchange* dx)
 {
-    for (const CheckSlot& check : kChecks)
+    for (const EditorCheckSlot& check : kEditorChecks)
         DDX_Check(dx, static_cast<int>(check.id), this->*check.value);
 }

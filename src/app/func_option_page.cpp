@@ -11,12 +11,12 @@
 
 namespace {
 
-struct CheckSlot {
+struct FuncCheckSlot {
     UINT id;
     const WCHAR* label;
     int CFuncOptionPage::*value;
 };
-const CheckSlot kRunChecks[] = {
+const FuncCheckSlot kRunChecks[] = {
     {IDC_FUNC_OPT_IGNORE_SQL_ERROR, u"途中でエラーが発生しても，以降のSQLを実行する",
      &CFuncOptionPage::m_ignoreSqlError},
     {IDC_FUNC_OPT_REFRESH_AFTER_DDL, u"DDL文のあとに，オブジェクトリストを更新する",
@@ -39,7 +39,7 @@ const CheckSlot kRunChecks[] = {
      &CFuncOptionPage::m_avoidOra3113},
 };
 
-constexpr int kColumns = 4;
+constexpr int kFuncColumns = 4;
 constexpr int kMinDbmsOutputSize = 2000;
 constexpr int kMaxDbmsOutputSize = 1000000;
 constexpr UINT kMaxFetchRecords = 512;
@@ -57,21 +57,21 @@ CFuncOptionPage::CFuncOptionPage() : CPropertyPage(&m_pageTemplate)
 void CFuncOptionPage::OnCreateControls()
 {
     OptionPageControls make(this, &m_controls);
-    make.Group(u"DBMS_OUTPUT", 0, 3, 0, kColumns);
+    make.Group(u"DBMS_OUTPUT", 0, 3, 0, kFuncColumns);
     make.Check(IDC_FUNC_OPT_DBMS_OUTPUT, u"DBMS_OUTPUTの出力を受信する", 1, 0, 2);
     make.Label(u"バッファサイズ", 1, 2);
     make.Edit(IDC_FUNC_OPT_DBMS_OUTPUT_SIZE, 1, 3);
     make.Check(IDC_FUNC_OPT_DBMS_OUTPUT_UNLIMITED, u"バッファサイズを無制限にする", 2, 2, 2);
     int row = 3;
     const int runGroup = row++;
-    for (const CheckSlot& check : kRunChecks)
+    for (const FuncCheckSlot& check : kRunChecks)
         make.Check(check.id, check.label, row++);
     make.Check(IDC_FUNC_OPT_SQL_LIMIT, u"SQLのサイズを制限する", row, 0, 2);
     make.Label(u"SQLサイズ(byte)", row, 2);
     make.Edit(IDC_FUNC_OPT_SQL_LIMIT_SIZE, row++, 3);
     make.Label(u"一度にfetchする最大レコード数(1-512)", row, 0, 3);
     make.Edit(IDC_FUNC_OPT_MAX_FETCH_RECORDS, row++, 3);
-    make.Group(u"SQL実行", runGroup, row - runGroup, 0, kColumns);
+    make.Group(u"SQL実行", runGroup, row - runGroup, 0, kFuncColumns);
     const int logGroup = row++;
     make.Check(IDC_FUNC_OPT_SQL_LOGGING, u"実行したSQLをファイルに保存する", row++);
     make.Label(u"ディレクトリ", row, 0);
@@ -79,7 +79,7 @@ void CFuncOptionPage::OnCreateControls()
     make.Button(IDC_FUNC_OPT_BROWSE_LOG_DIR, u"...", row++, 3);
     make.Check(IDC_FUNC_OPT_SQL_LOG_UNIQ_FILE, u"起動するたびに新しいログファイルを作成する",
                row++);
-    make.Group(u"SQL履歴", logGroup, row - logGroup, 0, kColumns);
+    make.Group(u"SQL履歴", logGroup, row - logGroup, 0, kFuncColumns);
     const int makeGroup = row++;
     make.Check(IDC_FUNC_OPT_SELECT_SEMICOLON, u"SELECT文作成で，セミコロンをつける", row++);
     make.Check(IDC_FUNC_OPT_ADD_TABLE_NAME, u"SELECT文作成で，カラム名の前にテーブル名をつける",
@@ -87,7 +87,7 @@ void CFuncOptionPage::OnCreateControls()
     make.Check(IDC_FUNC_OPT_ADD_ALIAS_NAME, u"SELECT文作成で，カラム名の前にAlias名をつける", row,
                0, 3);
     make.Edit(IDC_FUNC_OPT_ALIAS_NAME, row++, 3);
-    make.Group(u"SQL作成支援", makeGroup, row - makeGroup, 0, kColumns);
+    make.Group(u"SQL作成支援", makeGroup, row - makeGroup, 0, kFuncColumns);
     make.StretchRow(row);
     make.Finish();
 }
@@ -108,7 +108,7 @@ void CFuncOptionPage::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_FUNC_OPT_DBMS_OUTPUT_SIZE, m_dbmsOutputBufSize);
     DDV_MinMaxInt(dx, m_dbmsOutputBufSize, kMinDbmsOutputSize, kMaxDbmsOutputSize);
     DDX_Check(dx, IDC_FUNC_OPT_DBMS_OUTPUT_UNLIMITED, m_dbmsOutputUnlimited);
-    for (const CheckSlot& check : kRunChecks)
+    for (const FuncCheckSlot& check : kRunChecks)
         DDX_Check(dx, static_cast<int>(check.id), this->*check.value);
     DDX_Check(dx, IDC_FUNC_OPT_SQL_LIMIT, m_sqlLimitCheckEnable);
     DDX_Text(dx, IDC_FUNC_OPT_SQL_LIMIT_SIZE, m_sqlLimitSize);

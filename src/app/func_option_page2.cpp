@@ -10,17 +10,17 @@
 
 namespace {
 
-struct CheckSlot {
+struct Func2CheckSlot {
     UINT id;
     const WCHAR* label;
     int CFuncOptionPage2::*value;
 };
-const CheckSlot kSourceChecks[] = {
+const Func2CheckSlot kSourceChecks[] = {
     {IDC_FUNC_OPT_GET_GRANT_SQL, u"権限(GRANT SQL)も出力する", &CFuncOptionPage2::m_getGrantSql},
     {IDC_FUNC_OPT_GET_BODY_SQL, u"packageなどのソース取得時に，package bodyも同時に取得する",
      &CFuncOptionPage2::m_getBodySql},
 };
-const CheckSlot kCompletionChecks[] = {
+const Func2CheckSlot kCompletionChecks[] = {
     {IDC_FUNC_OPT_TABLE_NAME_COMPLETION, u"オブジェクト名を補完",
      &CFuncOptionPage2::m_tableNameCompletion},
     {IDC_FUNC_OPT_COLUMN_NAME_COMPLETION, u"カラム名を補完",
@@ -31,7 +31,7 @@ const CheckSlot kCompletionChecks[] = {
     {IDC_FUNC_OPT_ALIAS_COMPLETION, u"Table Alias名を補完",
      &CFuncOptionPage2::m_tableAliasNameCompletion},
 };
-const CheckSlot kAssistChecks[] = {
+const Func2CheckSlot kAssistChecks[] = {
     {IDC_FUNC_OPT_KEYWORD_WINDOW, u"キーワード補完で，補完候補をウィンドウ表示する",
      &CFuncOptionPage2::m_useKeywordWindow},
     {IDC_FUNC_OPT_CODE_ASSIST, u"'．'入力時にSQL入力支援機能を有効にする",
@@ -48,7 +48,7 @@ const CheckSlot kAssistChecks[] = {
      &CFuncOptionPage2::m_dispCommentOnCodeAssist},
 };
 
-constexpr int kColumns = 4;
+constexpr int kFunc2Columns = 4;
 constexpr int kTypeColumnWidth = 200;
 constexpr int kMinDispCnt = 10;
 constexpr int kMaxDispCnt = 30;
@@ -73,7 +73,7 @@ CFuncOptionPage2::CFuncOptionPage2() : CPropertyPage(&m_pageTemplate)
 void CFuncOptionPage2::OnCreateControls()
 {
     OptionPageControls make(this, &m_controls);
-    make.Group(u"オブジェクトのソースを取得", 0, 5, 0, kColumns);
+    make.Group(u"オブジェクトのソースを取得", 0, 5, 0, kFunc2Columns);
     make.Label(u"オブジェクト名の書式", 1, 0, 2);
     AddItems(make.Combo(IDC_FUNC_OPT_OBJECT_NAME_FORMAT, CBS_DROPDOWNLIST, 1, 2, 2),
              {u"オブジェクト名", u"スキーマ名.オブジェクト名"});
@@ -81,20 +81,20 @@ void CFuncOptionPage2::OnCreateControls()
     AddItems(make.Combo(IDC_FUNC_OPT_STORAGE_FORMAT, CBS_DROPDOWNLIST, 2, 2, 2),
              {u"詳細", u"簡易(INITRANS,FREELISTなどを省略)"});
     int row = 3;
-    for (const CheckSlot& check : kSourceChecks)
+    for (const Func2CheckSlot& check : kSourceChecks)
         make.Check(check.id, check.label, row++);
     const int completionGroup = row++;
     const int listRow = row;
-    for (const CheckSlot& check : kCompletionChecks)
+    for (const Func2CheckSlot& check : kCompletionChecks)
         make.Check(check.id, check.label, row++, 0, 2);
     make.Label(u"補完するオブジェクト", listRow, 2, 2);
     make.List(IDC_FUNC_OPT_OBJECT_TYPES, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
               listRow + 1, 2, row - listRow - 1, 2);
     make.Check(IDC_FUNC_OPT_ESC_CANCEL,
                u"ESCをキーワード補完に割り当てているとき，2回目のESCでキャンセルする", row++);
-    make.Group(u"キーワード補完", completionGroup, row - completionGroup, 0, kColumns);
+    make.Group(u"キーワード補完", completionGroup, row - completionGroup, 0, kFunc2Columns);
     const int assistGroup = row++;
-    for (const CheckSlot& check : kAssistChecks)
+    for (const Func2CheckSlot& check : kAssistChecks)
         make.Check(check.id, check.label, row++);
     make.Label(u"カラムリストのソート順", row, 0, 2);
     AddItems(make.Combo(IDC_FUNC_OPT_SORT_COLUMN_KEY, CBS_DROPDOWNLIST, row++, 2, 2),
@@ -103,7 +103,7 @@ void CFuncOptionPage2::OnCreateControls()
     make.Edit(IDC_FUNC_OPT_DISP_CNT, row++, 3);
     make.Label(u"コメント列の最大幅 (200 - 1000)", row, 0, 3);
     make.Edit(IDC_FUNC_OPT_MAX_COMMENT_WIDTH, row++, 3);
-    make.Group(u"SQL入力支援", assistGroup, row - assistGroup, 0, kColumns);
+    make.Group(u"SQL入力支援", assistGroup, row - assistGroup, 0, kFunc2Columns);
     make.StretchRow(row);
     make.Finish();
 }
@@ -128,12 +128,12 @@ void CFuncOptionPage2::DoDataExchange(CDataExchange* dx)
 {
     DDX_CBIndex(dx, IDC_FUNC_OPT_OBJECT_NAME_FORMAT, m_objectNameFormat);
     DDX_CBIndex(dx, IDC_FUNC_OPT_STORAGE_FORMAT, m_storageFormat);
-    for (const CheckSlot& check : kSourceChecks)
+    for (const Func2CheckSlot& check : kSourceChecks)
         DDX_Check(dx, static_cast<int>(check.id), this->*check.value);
-    for (const CheckSlot& check : kCompletionChecks)
+    for (const Func2CheckSlot& check : kCompletionChecks)
         DDX_Check(dx, static_cast<int>(check.id), this->*check.value);
     DDX_Check(dx, IDC_FUNC_OPT_ESC_CANCEL, m_keywordCompletionEscCancel);
-    for (const CheckSlot& check : kAssistChecks)
+    for (const Func2CheckSlot& check : kAssistChecks)
         DDX_Check(dx, static_cast<int>(check.id), this->*check.value);
     DDX_CBIndex(dx, IDC_FUNC_OPT_SORT_COLUMN_KEY, m_sortColumnKey);
     DDX_Text(dx, IDC_FUNC_OPT_DISP_CNT, m_dispCnt);

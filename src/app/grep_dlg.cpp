@@ -39,13 +39,13 @@
 namespace {
 
 const WCHAR kOptions[] = u"GREP";
-const WCHAR kSection[] = u"GREP_DLG";
+const WCHAR kGrepSection[] = u"GREP_DLG";
 const WCHAR kSearchHistory[] = u"GREP_DLG\\search_text";
 const WCHAR kFileTypeHistory[] = u"GREP_DLG\\file_type";
 const WCHAR kFolderHistory[] = u"GREP_DLG\\search_folder";
 constexpr int kHistoryKeys = 10;
-constexpr int kMinWidth = 580;
-constexpr int kMinHeight = 350;
+constexpr int kGrepMinWidth = 580;
+constexpr int kGrepMinHeight = 350;
 constexpr int kMargin = 10;
 constexpr int kEditGap = 15;
 constexpr int kEditBottomGap = 5;
@@ -219,9 +219,10 @@ BOOL CGrepDlg::OnInitDialog()
     m_matchWidth = GetProfileInt(kOptions, u"DISTINCT_WIDTH_ASCII", 0);
     m_regex = GetProfileInt(kOptions, u"REGEXP", 0);
     m_subFolders = GetProfileInt(kOptions, u"SEARCH_SUB_FOLDER", 0);
-    m_target = GetProfileInt(kSection, u"SEARCH_TARGET", GREP_TARGET_FILES) == GREP_TARGET_SOURCE
-                   ? GREP_TARGET_SOURCE
-                   : GREP_TARGET_FILES;
+    m_target =
+        GetProfileInt(kGrepSection, u"SEARCH_TARGET", GREP_TARGET_FILES) == GREP_TARGET_SOURCE
+            ? GREP_TARGET_SOURCE
+            : GREP_TARGET_FILES;
     m_matchCaseCheck.SetCheck(m_matchCase ? BST_CHECKED : BST_UNCHECKED);
     m_matchWidthCheck.SetCheck(m_matchWidth ? BST_CHECKED : BST_UNCHECKED);
     m_regexCheck.SetCheck(m_regex ? BST_CHECKED : BST_UNCHECKED);
@@ -238,11 +239,11 @@ BOOL CGrepDlg::OnInitDialog()
     FillHistory(m_fileTypeCombo, kFileTypeHistory);
     FillHistory(m_folderCombo, kFolderHistory);
     UpdateControls();
-    SetWindowTrackSize(this, CSize(kMinWidth, kMinHeight), CSize(0, 0));
-    const int width = GetProfileInt(kSection, u"WIDTH", kMinWidth);
-    const int height = GetProfileInt(kSection, u"HEIGHT", kMinHeight);
-    SetWindowPos(nullptr, 0, 0, width > kMinWidth ? width : kMinWidth,
-                 height > kMinHeight ? height : kMinHeight, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowTrackSize(this, CSize(kGrepMinWidth, kGrepMinHeight), CSize(0, 0));
+    const int width = GetProfileInt(kGrepSection, u"WIDTH", kGrepMinWidth);
+    const int height = GetProfileInt(kGrepSection, u"HEIGHT", kGrepMinHeight);
+    SetWindowPos(nullptr, 0, 0, width > kGrepMinWidth ? width : kGrepMinWidth,
+                 height > kGrepMinHeight ? height : kGrepMinHeight, SWP_NOMOVE | SWP_NOZORDER);
     return TRUE;
 }
 
@@ -508,13 +509,13 @@ void CGrepDlg::OnDestroy()
     WriteHistory(m_searchCombo, kSearchHistory);
     WriteHistory(m_fileTypeCombo, kFileTypeHistory);
     WriteHistory(m_folderCombo, kFolderHistory);
-    WriteProfileInt(kSection, u"SEARCH_TARGET",
+    WriteProfileInt(kGrepSection, u"SEARCH_TARGET",
                     m_targetSource.GetCheck() == BST_CHECKED ? GREP_TARGET_SOURCE
                                                              : GREP_TARGET_FILES);
     CRect rect;
     GetWindowRect(&rect);
-    WriteProfileInt(kSection, u"WIDTH", rect.Width());
-    WriteProfileInt(kSection, u"HEIGHT", rect.Height());
+    WriteProfileInt(kGrepSection, u"WIDTH", rect.Width());
+    WriteProfileInt(kGrepSection, u"HEIGHT", rect.Height());
     CDialog::OnDestroy();
 }
 

@@ -36,7 +36,7 @@ namespace {
 // MAX_MSG_ROW below this is stored as this.
 constexpr int kMinMaxMsgRow = 100;
 
-HWND MainWndHandle()
+HWND OptionsOwnerHandle()
 {
     CWnd* main = AfxGetMainWnd();
     return main != nullptr ? main->m_hWnd : nullptr;
@@ -274,7 +274,7 @@ void ApplyFileTypeChoice(int associate)
 {
     UnregisterFileTypes();
     if (associate != 0 && !RegisterFileTypes(ProgramFilePath()))
-        MessageBox(MainWndHandle(), u"拡張子(.sql)を関連づけられませんでした", u"Error",
+        MessageBox(OptionsOwnerHandle(), u"拡張子(.sql)を関連づけられませんでした", u"Error",
                    MB_ICONWARNING);
 }
 
@@ -327,6 +327,6 @@ void CPevraneApp::OnOptions()
     else
         ChangeProfileStore(useIniFile);
     if (changed.restart)
-        MessageBox(MainWndHandle(), u"設定を反映するために，tarnwickの再起動が必要です", u"Message",
-                   MB_ICONINFORMATION);
+        MessageBox(OptionsOwnerHandle(), u"設定を反映するために，tarnwickの再起動が必要です",
+                   u"Message", MB_ICONINFORMATION);
 }

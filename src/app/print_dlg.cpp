@@ -47,7 +47,7 @@ struct CheckControl {
     int CPrintDlg::*member;
 };
 
-const CheckControl kChecks[] = {
+const CheckControl kPrintChecks[] = {
     {IDC_PRINT_TITLE, u"ファイル名を出力する", &CPrintDlg::m_printTitle},
     {IDC_PRINT_PAGE, u"ページ番号を出力する", &CPrintDlg::m_printPage},
     {IDC_PRINT_ROW_NUM, u"行番号を出力する", &CPrintDlg::m_printRowNum},
@@ -137,7 +137,8 @@ void CPrintDlg::OnCreateControls()
     }
 
     for (int i = 0; i < 4; ++i) {
-        m_checks[i].Create(kChecks[i].text, kTab | BS_AUTOCHECKBOX, none, this, kChecks[i].id);
+        m_checks[i].Create(kPrintChecks[i].text, kTab | BS_AUTOCHECKBOX, none, this,
+                           kPrintChecks[i].id);
         layout.Add(&m_checks[i], 5 + i / 2, 1 + (i % 2) * 2, 1, 2);
     }
 
@@ -166,7 +167,7 @@ void CPrintDlg::DoDataExchange(CDataExchange* dx)
 {
     for (const MarginControl& margin : kMargins)
         DDX_Text(dx, static_cast<int>(margin.id), this->*margin.member);
-    for (const CheckControl& check : kChecks)
+    for (const CheckControl& check : kPrintChecks)
         DDX_Check(dx, static_cast<int>(check.id), this->*check.member);
     DDX_Text(dx, IDC_PRINT_ROW_COL, m_rowColText);
     DDX_Text(dx, IDC_PRINT_FONT_NAME, m_fontFace);

@@ -33,12 +33,12 @@ const PathSlot kPaths[] = {
      u"TNS_ADMIN"},
 };
 
-struct CheckSlot {
+struct SetupCheckSlot {
     UINT id;
     const WCHAR* label;
     int CSetupPage::*value;
 };
-const CheckSlot kChecks[] = {
+const SetupCheckSlot kSetupChecks[] = {
     {IDC_SETUP_ASSOCIATE_SQL, u"拡張子(.sql)を関連づける", &CSetupPage::m_associateSql},
     {IDC_SETUP_SAVE_MODIFIED, u"ドキュメントを閉じる前に，変更を保存するか確認する",
      &CSetupPage::m_saveModified},
@@ -64,7 +64,7 @@ const CheckSlot kChecks[] = {
      &CSetupPage::m_fixFloatingBar},
 };
 
-constexpr int kColumns = 4;
+constexpr int kSetupColumns = 4;
 constexpr int kFolderBufferSize = 260;
 constexpr int kFileBufferSize = 4096;
 
@@ -82,11 +82,11 @@ void CSetupPage::OnCreateControls()
     OptionPageControls make(this, &m_controls);
     int row = 0;
     for (const PathSlot& path : kPaths) {
-        make.Group(path.group, row++, 2, 0, kColumns);
-        make.Edit(path.id, row, 0, kColumns - 1);
-        make.Button(path.button, u"...", row++, kColumns - 1);
+        make.Group(path.group, row++, 2, 0, kSetupColumns);
+        make.Edit(path.id, row, 0, kSetupColumns - 1);
+        make.Button(path.button, u"...", row++, kSetupColumns - 1);
     }
-    for (const CheckSlot& check : kChecks)
+    for (const SetupCheckSlot& check : kSetupChecks)
         make.Check(check.id, check.label, row++);
     make.Label(u"最近使ったファイルの保存数", row, 0, 2);
     make.Edit(IDC_SETUP_MAX_MRU, row, 2);
@@ -99,7 +99,7 @@ void CSetupPage::DoDataExchange(CDataExchange* dx)
 {
     for (const PathSlot& path : kPaths)
         DDX_Text(dx, static_cast<int>(path.id), this->*path.value);
-    for (const CheckSlot& check : kChecks)
+    for (const SetupCheckSlot& check : kSetupChecks)
         DDX_Check(dx, static_cast<int>(check.id), this->*check.value);
     DDX_Text(dx, IDC_SETUP_MAX_MRU, m_maxMru);
 }

@@ -45,12 +45,12 @@ const FormatSlot kFormats[] = {
 
 const WCHAR* const kObjectListTypes[] = {u"", u"TABLE", u"VIEW", u"SYNONYM", u"TABLE|VIEW|SYNONYM"};
 
-struct CheckSlot {
+struct Setup2CheckSlot {
     UINT id;
     const WCHAR* label;
     int CSetupPage2::*value;
 };
-const CheckSlot kLoginChecks[] = {
+const Setup2CheckSlot kLoginChecks[] = {
     {IDC_SETUP_FILTER_SEARCH_COMMENT, u"オブジェクトリストのfilterで、コメントも検索対象にする",
      &CSetupPage2::m_filterSearchComment},
     {IDC_SETUP_LOGIN_CANCEL_EXIT, u"ログイン画面をキャンセルしたとき，アプリケーションを終了する",
@@ -60,13 +60,13 @@ const CheckSlot kLoginChecks[] = {
      &CSetupPage2::m_confirmLogoutInTransaction},
 };
 
-constexpr int kColumns = 4;
+constexpr int kSetup2Columns = 4;
 constexpr int kMinMsgRows = 100;
 constexpr int kMaxMsgRows = 2000000000;
 constexpr UINT kMinEditorRate = 10;
 constexpr UINT kMaxEditorRate = 90;
 constexpr UINT kMinFetchRecords = 1;
-constexpr UINT kMaxFetchRecords = 1000;
+constexpr UINT kSetupMaxFetchRecords = 1000;
 
 CComboBox* ComboOf(CWnd* page, UINT id)
 {
@@ -88,7 +88,7 @@ void CSetupPage2::OnCreateControls()
     make.Label(u"接続時に表示するオブジェクトリスト", 0, 0, 2);
     make.Combo(IDC_SETUP_INIT_OBJECT_LIST, CBS_DROPDOWNLIST, 0, 2, 2);
     int row = 1;
-    for (const CheckSlot& check : kLoginChecks)
+    for (const Setup2CheckSlot& check : kLoginChecks)
         make.Check(check.id, check.label, row++);
     make.Label(u"実行結果欄のバッファサイズ(line)", row, 0, 3);
     make.Edit(IDC_SETUP_MAX_MSG_ROW, row++, 3);
@@ -105,21 +105,21 @@ void CSetupPage2::OnCreateControls()
             if (item != nullptr)
                 combo->AddString(item);
     }
-    make.Group(u"テキスト変換機能(VB)", row++, 3, 0, kColumns);
+    make.Group(u"テキスト変換機能(VB)", row++, 3, 0, kSetup2Columns);
     make.Label(u"SQL変数名", row, 0, 2);
     make.Edit(IDC_SETUP_SQL_STMT_STR, row++, 2, 2);
     make.Label(u"改行文字列", row, 0, 2);
     make.Edit(IDC_SETUP_VB_CR_LF_STR, row++, 2, 2);
-    make.Group(u"バッファサイズ", row++, 6, 0, kColumns);
+    make.Group(u"バッファサイズ", row++, 6, 0, kSetup2Columns);
     make.Label(u"1度にFetchするレコード数 (1 - 1000)", row, 0, 3);
     make.Edit(IDC_SETUP_FETCH_RECORD_CNT, row++, 3);
     make.Label(u"LONG型のバッファサイズ", row, 0, 3);
     make.Edit(IDC_SETUP_LONG_BUF_SIZE, row++, 3);
-    make.Label(u"取得できるbyte数は buf_size - 1", row++, 0, kColumns);
+    make.Label(u"取得できるbyte数は buf_size - 1", row++, 0, kSetup2Columns);
     make.Label(u"CLOB型/Object型の\nバッファサイズ", row, 0, 3);
     make.Edit(IDC_SETUP_CLOB_BUF_SIZE, row++, 3);
-    make.Label(u"CLOBで取得できる文字数は (buf_size - 1) / 2", row++, 0, kColumns);
-    make.Group(u"UNICODE", row++, 3, 0, kColumns);
+    make.Label(u"CLOBで取得できる文字数は (buf_size - 1) / 2", row++, 0, kSetup2Columns);
+    make.Group(u"UNICODE", row++, 3, 0, kSetup2Columns);
     make.Check(IDC_SETUP_NLS_UTF8, u"OracleとUnicode(UTF8)で通信する (Oracle Client 9.2以降で有効)",
                row++);
     make.Check(IDC_SETUP_REPLACE_WAVE_DASH, u"検索結果の'\u301C'を'～'に変換して表示する", row++);
@@ -152,7 +152,7 @@ BOOL CSetupPage2::OnInitDialog()
 
 void CSetupPage2::DoDataExchange(CDataExchange* dx)
 {
-    for (const CheckSlot& check : kLoginChecks)
+    for (const Setup2CheckSlot& check : kLoginChecks)
         DDX_Check(dx, static_cast<int>(check.id), this->*check.value);
     DDX_Text(dx, IDC_SETUP_MAX_MSG_ROW, m_maxMsgRow);
     DDV_MinMaxInt(dx, m_maxMsgRow, kMinMsgRows, kMaxMsgRows);
@@ -165,7 +165,7 @@ void CSetupPage2::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_SETUP_SQL_STMT_STR, m_sqlStmtStr);
     DDX_Text(dx, IDC_SETUP_VB_CR_LF_STR, m_vbCrLfStr);
     DDX_Text(dx, IDC_SETUP_FETCH_RECORD_CNT, m_fetchRecordCnt);
-    DDV_MinMaxUInt(dx, m_fetchRecordCnt, kMinFetchRecords, kMaxFetchRecords);
+    DDV_MinMaxUInt(dx, m_fetchRecordCnt, kMinFetchRecords, kSetupMaxFetchRecords);
     DDX_Text(dx, IDC_SETUP_LONG_BUF_SIZE, m_longReadBufSize);
     DDX_Text(dx, IDC_SETUP_CLOB_BUF_SIZE, m_clobReadBufSize);
     DDX_Check(dx, IDC_SETUP_NLS_UTF8, m_nlsUtf8);

@@ -13,10 +13,10 @@
 
 namespace {
 
-const WCHAR kSection[] = u"SQL_LIBRARY_DLG";
-constexpr int kMinWidth = 530;
-constexpr int kMinHeight = 350;
-constexpr int kMinColumnWidth = 50;
+const WCHAR kLibrarySection[] = u"SQL_LIBRARY_DLG";
+constexpr int kLibraryMinWidth = 530;
+constexpr int kLibraryMinHeight = 350;
+constexpr int kLibraryMinColumnWidth = 50;
 constexpr int kButtonBottomGap = 10;
 constexpr int kListBottomGap = 20;
 constexpr int kButtonCentreGap = 10;
@@ -25,12 +25,12 @@ constexpr int kButtonCentreGap = 10;
 int g_sort_direction = 1;
 
 // A stored size is taken only above its minimum; both compare as unsigned, as stored.
-int AtLeast(int stored, int minimum)
+int LibraryAtLeast(int stored, int minimum)
 {
     return static_cast<unsigned>(stored) <= static_cast<unsigned>(minimum) ? minimum : stored;
 }
 
-CRect DialogUnits(const CDialog* dialog, int x, int y, int width, int height)
+CRect LibraryDialogUnits(const CDialog* dialog, int x, int y, int width, int height)
 {
     CRect rect(x, y, x + width, y + height);
     dialog->MapDialogRect(&rect);
@@ -56,19 +56,19 @@ CSqlLibraryDlg::~CSqlLibraryDlg()
 
 void CSqlLibraryDlg::OnCreateControls()
 {
-    m_categoryLabel.Create(u"category", WS_VISIBLE, DialogUnits(this, 7, 7, 35, 12), this,
+    m_categoryLabel.Create(u"category", WS_VISIBLE, LibraryDialogUnits(this, 7, 7, 35, 12), this,
                            static_cast<UINT>(-1));
     m_categoryEdit.Create(WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL,
-                          DialogUnits(this, 47, 7, 248, 13), this, IDC_SQL_LIBRARY_CATEGORY);
+                          LibraryDialogUnits(this, 47, 7, 248, 13), this, IDC_SQL_LIBRARY_CATEGORY);
     m_list.Create(WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL |
                       LVS_SHOWSELALWAYS,
-                  DialogUnits(this, 7, 27, 288, 163), this, IDC_SQL_LIBRARY_LIST);
+                  LibraryDialogUnits(this, 7, 27, 288, 163), this, IDC_SQL_LIBRARY_LIST);
     m_okButton.Create(u"OK", WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_DEFPUSHBUTTON,
-                      DialogUnits(this, 93, 196, 50, 14), this, IDOK);
+                      LibraryDialogUnits(this, 93, 196, 50, 14), this, IDOK);
     m_cancelButton.Create(u"キャンセル", WS_VISIBLE | WS_TABSTOP,
-                          DialogUnits(this, 159, 196, 50, 14), this, IDCANCEL);
+                          LibraryDialogUnits(this, 159, 196, 50, 14), this, IDCANCEL);
     m_manageButton.Create(u"インデックスを管理...", WS_VISIBLE | WS_TABSTOP,
-                          DialogUnits(this, 231, 195, 64, 15), this, IDC_SQL_LIBRARY_MANAGE);
+                          LibraryDialogUnits(this, 231, 195, 64, 15), this, IDC_SQL_LIBRARY_MANAGE);
 }
 
 BOOL CSqlLibraryDlg::OnInitDialog()
@@ -83,12 +83,17 @@ BOOL CSqlLibraryDlg::OnInitDialog()
         return TRUE;
     }
     m_list.SetColumnWidth(LIBRARY_COLUMN_NAME,
-                          AtLeast(GetProfileInt(kSection, u"FILE_NAME_W", 150), kMinColumnWidth));
-    m_list.SetColumnWidth(LIBRARY_COLUMN_MEMO,
-                          AtLeast(GetProfileInt(kSection, u"MEMO_W", 350), kMinColumnWidth));
-    SetWindowTrackSize(this, CSize(kMinWidth, kMinHeight), CSize(0, 0));
-    SetWindowPos(nullptr, 0, 0, AtLeast(GetProfileInt(kSection, u"WIDTH", kMinWidth), kMinWidth),
-                 AtLeast(GetProfileInt(kSection, u"HEIGHT", kMinHeight), kMinHeight),
+                          LibraryAtLeast(GetProfileInt(kLibrarySection, u"FILE_NAME_W", 150),
+                                         kLibraryMinColumnWidth));
+    m_list.SetColumnWidth(
+        LIBRARY_COLUMN_MEMO,
+        LibraryAtLeast(GetProfileInt(kLibrarySection, u"MEMO_W", 350), kLibraryMinColumnWidth));
+    SetWindowTrackSize(this, CSize(kLibraryMinWidth, kLibraryMinHeight), CSize(0, 0));
+    SetWindowPos(nullptr, 0, 0,
+                 LibraryAtLeast(GetProfileInt(kLibrarySection, u"WIDTH", kLibraryMinWidth),
+                                kLibraryMinWidth),
+                 LibraryAtLeast(GetProfileInt(kLibrarySection, u"HEIGHT", kLibraryMinHeight),
+                                kLibraryMinHeight),
                  SWP_NOMOVE | SWP_NOZORDER);
     return TRUE;
 }
@@ -268,11 +273,12 @@ void CSqlLibraryDlg::OnDestroy()
 {
     CRect rect;
     GetWindowRect(&rect);
-    WriteProfileInt(kSection, u"WIDTH", rect.Width());
-    WriteProfileInt(kSection, u"HEIGHT", rect.Height());
+    WriteProfileInt(kLibrarySection, u"WIDTH", rect.Width());
+    WriteProfileInt(kLibrarySection, u"HEIGHT", rect.Height());
     if (m_list.GetSafeHwnd() != nullptr) {
-        WriteProfileInt(kSection, u"FILE_NAME_W", m_list.GetColumnWidth(LIBRARY_COLUMN_NAME));
-        WriteProfileInt(kSection, u"MEMO_W", m_list.GetColumnWidth(LIBRARY_COLUMN_MEMO));
+        WriteProfileInt(kLibrarySection, u"FILE_NAME_W",
+                        m_list.GetColumnWidth(LIBRARY_COLUMN_NAME));
+        WriteProfileInt(kLibrarySection, u"MEMO_W", m_list.GetColumnWidth(LIBRARY_COLUMN_MEMO));
     }
     CDialog::OnDestroy();
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-const DialogTemplate kTemplate = [] {
+const DialogTemplate kFileFormatTemplate = [] {
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.title = u"ファイルフォーマットの設定";
@@ -24,7 +24,7 @@ void ReadChoice(const CComboBox& combo, int* member)
 
 } // namespace
 
-CFileFormatDlg::CFileFormatDlg() : CDialog(&kTemplate)
+CFileFormatDlg::CFileFormatDlg() : CDialog(&kFileFormatTemplate)
 {
 }
 

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr ub2 kOracleNumber = 2;
-constexpr ub2 kOracleChar = 96;
+constexpr ub2 kGridOracleNumber = 2;
+constexpr ub2 kGridOracleChar = 96;
 
 } // namespace
 
@@ -68,9 +68,9 @@ int COraGridData::GetCellType(int, int col)
     if (m_dataset == nullptr)
         return GRID_CELL_TEXT;
     switch (m_dataset->cols[col].data_type) {
-    case kOracleNumber:
+    case kGridOracleNumber:
         return GRID_CELL_NUMBER;
-    case kOracleChar:
+    case kGridOracleChar:
         return GRID_CELL_PADDED_TEXT;
     default:
         return GRID_CELL_TEXT;

@@ -33,7 +33,7 @@ void Refuse(const std::u16string& detail)
     MessageBox(nullptr, text.c_str(), u"Error", MB_OK | MB_ICONWARNING);
 }
 
-std::u16string Upper(std::u16string text)
+std::u16string SiblingUpper(std::u16string text)
 {
     for (WCHAR& c : text)
         if (c >= u'a' && c <= u'z')
@@ -185,11 +185,11 @@ BOOL CPevraneDoc::MakeBrelmoorCondFile(const WCHAR* statement, const WCHAR* path
     if (point != std::u16string::npos) {
         condition.owner = table.substr(0, point);
         if (condition.owner.empty() || condition.owner[0] != u'"')
-            condition.owner = Upper(condition.owner);
+            condition.owner = SiblingUpper(condition.owner);
         table.erase(0, point + 1);
     }
     if (table.empty() || table[0] != u'"')
-        table = u"\"" + Upper(table) + u"\"";
+        table = u"\"" + SiblingUpper(table) + u"\"";
     if (table.find(u'@') != std::u16string::npos) {
         Refuse(u"リモートデータベースのテーブルは指定できません\n");
         return FALSE;

@@ -15,7 +15,7 @@ constexpr int kEditMargin = 5;
 constexpr int kButtonBottomGap = 10;
 constexpr int kCheckRightGap = 10;
 constexpr int kOkBeforeCheckGap = 20;
-const WCHAR kSection[] = u"SHOW_DATA_DLG";
+const WCHAR kClobViewerSection[] = u"SHOW_DATA_DLG";
 const WCHAR kWrapKey[] = u"LINE_MODE_RIGHT";
 
 } // namespace
@@ -114,7 +114,7 @@ void CShowCLobDlg::SetUp()
         const CRect area(kEditMargin, kEditMargin, client.right - kEditMargin,
                          ok.top - kEditMargin);
         m_edit.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, area, this, 0);
-        m_wrapRight = GetProfileInt(kSection, kWrapKey, 0);
+        m_wrapRight = GetProfileInt(kClobViewerSection, kWrapKey, 0);
         ApplyWrap();
     }
     m_edit.UpdateWrapRows(TRUE, 0, 0);
@@ -182,8 +182,8 @@ LRESULT CShowCLobDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (LOWORD(wParam) == IDC_SHOW_CLOB_OK && HIWORD(wParam) == BN_CLICKED) {
             UpdateData(TRUE);
-            if (m_wrapRight != GetProfileInt(kSection, kWrapKey, 0))
-                WriteProfileInt(kSection, kWrapKey, m_wrapRight);
+            if (m_wrapRight != GetProfileInt(kClobViewerSection, kWrapKey, 0))
+                WriteProfileInt(kClobViewerSection, kWrapKey, m_wrapRight);
             EndDialog(IDOK);
             return 0;
         }

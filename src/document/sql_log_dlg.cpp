@@ -12,7 +12,7 @@
 
 namespace {
 
-const WCHAR kSection[] = u"SQL_LOG_DLG";
+const WCHAR kSqlLogSection[] = u"SQL_LOG_DLG";
 constexpr int kPreviewChars = 100;
 constexpr int kMinStoredSize = 200;
 constexpr int kGap = 10;
@@ -107,8 +107,8 @@ BOOL CSqlLogDlg::OnInitDialog()
         m_list.EnsureVisible(count - 1, FALSE);
         m_list.Invalidate();
     }
-    const int width = GetProfileInt(kSection, u"WIDTH", 0);
-    const int height = GetProfileInt(kSection, u"HEIGHT", 0);
+    const int width = GetProfileInt(kSqlLogSection, u"WIDTH", 0);
+    const int height = GetProfileInt(kSqlLogSection, u"HEIGHT", 0);
     if (width > kMinStoredSize && height > kMinStoredSize)
         SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
     return FALSE;
@@ -202,7 +202,7 @@ void CSqlLogDlg::OnDestroy()
 {
     CRect window;
     GetWindowRect(&window);
-    WriteProfileInt(kSection, u"WIDTH", window.Width());
-    WriteProfileInt(kSection, u"HEIGHT", window.Height());
+    WriteProfileInt(kSqlLogSection, u"WIDTH", window.Width());
+    WriteProfileInt(kSqlLogSection, u"HEIGHT", window.Height());
     CDialog::OnDestroy();
 }

@@ -15,12 +15,12 @@
 
 namespace {
 
-const WCHAR kSection[] = u"SQL_LOG_FILE_DLG";
+const WCHAR kLogFileSection[] = u"SQL_LOG_FILE_DLG";
 // Posted by the filter edit for Tab, Enter and Esc (the key in wParam).
 constexpr UINT WM_SQL_LOG_FILTER_KEY = WM_APP + 1;
-constexpr int kGap = 10;
+constexpr int kLogFileGap = 10;
 constexpr int kButtonGap = 20;
-constexpr int kMinStoredSize = 200;
+constexpr int kLogFileMinStoredSize = 200;
 
 struct ColumnSpec {
     const WCHAR* title;
@@ -28,7 +28,7 @@ struct ColumnSpec {
     int format;
     int minimum;
 };
-constexpr ColumnSpec kColumns[] = {
+constexpr ColumnSpec kLogFileColumns[] = {
     {u"SQL", u"WIDTH_SQL", LVCFMT_LEFT, 310},
     {u"Time", u"WIDTH_TIME", LVCFMT_LEFT, 70},
     {u"No.", u"WIDTH_NO", LVCFMT_RIGHT, 30},
@@ -42,9 +42,9 @@ constexpr RECT kUserCombo = {137, 7, 293, 107};
 constexpr RECT kFilterLabel = {7, 27, 30, 37};
 constexpr RECT kFilterEdit = {32, 25, 240, 39};
 constexpr RECT kSearchButton = {245, 25, 293, 39};
-constexpr RECT kListPlace = {7, 45, 293, 150};
-constexpr RECT kOkPlace = {90, 209, 140, 223};
-constexpr RECT kCancelPlace = {160, 209, 210, 223};
+constexpr RECT kLogFileListPlace = {7, 45, 293, 150};
+constexpr RECT kLogFileOkPlace = {90, 209, 140, 223};
+constexpr RECT kLogFileCancelPlace = {160, 209, 210, 223};
 
 bool SameDate(const SYSTEMTIME& a, const SYSTEMTIME& b)
 {
@@ -109,10 +109,10 @@ void CSqlLogFileDlg::OnCreateControls()
     m_searchButton.Create(u"Search", WS_VISIBLE | WS_TABSTOP, place(kSearchButton), this,
                           IDC_SQL_LOG_FILE_SEARCH);
     m_list.Create(WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS,
-                  place(kListPlace), this, IDC_SQL_LOG_FILE_LIST);
+                  place(kLogFileListPlace), this, IDC_SQL_LOG_FILE_LIST);
     m_okButton.Create(u"OK", WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_DEFPUSHBUTTON,
-                      place(kOkPlace), this, IDOK);
-    m_cancelButton.Create(u"キャンセル", WS_VISIBLE | WS_TABSTOP, place(kCancelPlace), this,
+                      place(kLogFileOkPlace), this, IDOK);
+    m_cancelButton.Create(u"キャンセル", WS_VISIBLE | WS_TABSTOP, place(kLogFileCancelPlace), this,
                           IDCANCEL);
     CDlgControl* const controls[] = {&m_dateLabel,    &m_datePicker,  &m_userLabel,
                                      &m_labelCombo,   &m_filterLabel, &m_filterEdit,
@@ -132,17 +132,19 @@ BOOL CSqlLogFileDlg::OnInitDialog()
     ScreenToClient(&ok);
     m_previewCtrl.m_pData = &m_previewText;
     m_previewCtrl.m_readOnly = 1;
-    m_previewCtrl.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER,
-                         CRect(list.left, list.bottom + kGap, list.right, ok.top - kGap), this, 0);
+    m_previewCtrl.Create(
+        nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER,
+        CRect(list.left, list.bottom + kLogFileGap, list.right, ok.top - kLogFileGap), this, 0);
     m_previewCtrl.SetOptions(EOPT_CTRLKEYS);
     if (m_font != nullptr) {
         m_previewCtrl.SetFontObject(m_font);
         m_list.SetFont(m_font, TRUE);
     }
     for (int i = 0; i < 3; ++i) {
-        const int stored = GetProfileInt(kSection, kColumns[i].key, 0);
-        m_list.InsertColumn(i, kColumns[i].title, kColumns[i].format,
-                            stored > kColumns[i].minimum ? stored : kColumns[i].minimum);
+        const int stored = GetProfileInt(kLogFileSection, kLogFileColumns[i].key, 0);
+        m_list.InsertColumn(i, kLogFileColumns[i].title, kLogFileColumns[i].format,
+                            stored > kLogFileColumns[i].minimum ? stored
+                                                                : kLogFileColumns[i].minimum);
     }
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
 
@@ -157,9 +159,9 @@ BOOL CSqlLogFileDlg::OnInitDialog()
         m_list.SetItemState(count - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         m_list.EnsureVisible(count - 1, FALSE);
     }
-    const int width = GetProfileInt(kSection, u"WIDTH", 0);
-    const int height = GetProfileInt(kSection, u"HEIGHT", 0);
-    if (width > kMinStoredSize && height > kMinStoredSize)
+    const int width = GetProfileInt(kLogFileSection, u"WIDTH", 0);
+    const int height = GetProfileInt(kLogFileSection, u"HEIGHT", 0);
+    if (width > kLogFileMinStoredSize && height > kLogFileMinStoredSize)
         SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
     UpdateData(FALSE);
     m_filterEdit.Subclass([this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
@@ -369,28 +371,29 @@ void CSqlLogFileDlg::OnSize(UINT type, int cx, int cy)
     m_okButton.GetWindowRect(&ok);
     CRect cancel;
     m_cancelButton.GetWindowRect(&cancel);
-    const int buttonTop = cy - kGap - ok.Height();
+    const int buttonTop = cy - kLogFileGap - ok.Height();
     const int left = (cx - ok.Width() - kButtonGap - cancel.Width()) / 2;
     m_okButton.SetWindowPos(nullptr, left, buttonTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_cancelButton.SetWindowPos(nullptr, left + ok.Width() + kButtonGap, buttonTop, 0, 0,
                                 SWP_NOSIZE | SWP_NOZORDER);
-    const int previewHeight = (cy - ok.Height() - kGap) / 3 - kGap;
-    const int previewTop = buttonTop - kGap - previewHeight;
+    const int previewHeight = (cy - ok.Height() - kLogFileGap) / 3 - kLogFileGap;
+    const int previewTop = buttonTop - kLogFileGap - previewHeight;
     if (m_previewCtrl.GetSafeHwnd() != nullptr)
-        m_previewCtrl.MoveWindow(kGap, previewTop, cx - 2 * kGap, previewHeight);
+        m_previewCtrl.MoveWindow(kLogFileGap, previewTop, cx - 2 * kLogFileGap, previewHeight);
     CRect list;
     m_list.GetWindowRect(&list);
     ScreenToClient(&list);
-    m_list.MoveWindow(kGap, list.top, cx - 2 * kGap, previewTop - kGap - list.top);
+    m_list.MoveWindow(kLogFileGap, list.top, cx - 2 * kLogFileGap,
+                      previewTop - kLogFileGap - list.top);
 }
 
 void CSqlLogFileDlg::OnDestroy()
 {
     CRect window;
     GetWindowRect(&window);
-    WriteProfileInt(kSection, u"WIDTH", window.Width());
-    WriteProfileInt(kSection, u"HEIGHT", window.Height());
+    WriteProfileInt(kLogFileSection, u"WIDTH", window.Width());
+    WriteProfileInt(kLogFileSection, u"HEIGHT", window.Height());
     for (int i = 0; i < 3; ++i)
-        WriteProfileInt(kSection, kColumns[i].key, m_list.GetColumnWidth(i));
+        WriteProfileInt(kLogFileSection, kLogFileColumns[i].key, m_list.GetColumnWidth(i));
     CDialog::OnDestroy();
 }

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr UINT kShiftJis = 932;
-constexpr size_t kPreviewChars = 99;
+constexpr size_t kReaderPreviewChars = 99;
 constexpr size_t kPreviewPiece = 4095;
 
 bool IsEntryEnd(const std::u16string& line)
@@ -135,14 +135,14 @@ CString MakeLogEntryPreview(CSqlLogFileText* file, const SqlLogFileEntry& entry)
 {
     std::u16string preview;
     for (std::u16string& line : ReadLogEntryLines(file, entry)) {
-        if (IsEntryEnd(line) || preview.size() >= kPreviewChars)
+        if (IsEntryEnd(line) || preview.size() >= kReaderPreviewChars)
             break;
         if (line.size() > kPreviewPiece)
             line.resize(kPreviewPiece);
         preview += line;
     }
-    if (preview.size() > kPreviewChars)
-        preview.resize(kPreviewChars);
+    if (preview.size() > kReaderPreviewChars)
+        preview.resize(kReaderPreviewChars);
     for (char16_t& c : preview)
         if (c == u'\n' || c == u'\t' || c == u'\r')
             c = u' ';

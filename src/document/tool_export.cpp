@@ -24,8 +24,8 @@ namespace {
 constexpr int kFileNameChars = 259;
 constexpr int kOptionWordChars = 99;
 constexpr int kTableWordChars = 127;
-constexpr int kCommaSeparator = 0;
-constexpr int kTabSeparator = 1;
+constexpr int kExportCommaSeparator = 0;
+constexpr int kExportTabSeparator = 1;
 constexpr int kUnknownKanjiCode = 9;
 constexpr int kUnknownLineEnd = 0;
 
@@ -130,7 +130,8 @@ int tool_save_grid_data(const ToolCommandContext& ctx, const WCHAR* rest)
     if (!nameFits || name.IsEmpty() || words[0].GetLength() != 1 || words[1].GetLength() != 1 ||
         !KnownFormat(words[2], words[3]))
         return ToolFailure(kSaveGridUsage);
-    const int separator = IsFileExtension(name, u".txt") == 1 ? kTabSeparator : kCommaSeparator;
+    const int separator =
+        IsFileExtension(name, u".txt") == 1 ? kExportTabSeparator : kExportCommaSeparator;
     if (ctx.doc->m_gridData.SaveToFile(name, ParseKanjiCodeName(words[2]),
                                        ParseLineEndName(words[3]), separator, FlagOn(words[0]),
                                        FlagOn(words[1])) == 0)

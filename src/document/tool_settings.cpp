@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kOptionWordChars = 1023;
+constexpr int kSettingsOptionWordChars = 1023;
 constexpr int kTabNameChars = 127;
 
 // The leading decimal digits of word; 0 without any, INT_MAX when they pass it.
@@ -92,7 +92,8 @@ int tool_option(const ToolCommandContext& ctx, const WCHAR* rest)
 {
     CString name;
     CString value;
-    ReadToolWord(ReadToolWord(rest, &name, kOptionWordChars), &value, kOptionWordChars);
+    ReadToolWord(ReadToolWord(rest, &name, kSettingsOptionWordChars), &value,
+                 kSettingsOptionWordChars);
     if (name.IsEmpty() || value.IsEmpty())
         return ToolFailure(u"usage: option <option_name> <param>");
     int* field = nullptr;

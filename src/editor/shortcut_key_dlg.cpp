@@ -7,7 +7,7 @@
 
 namespace {
 
-const DialogTemplate kTemplate = [] {
+const DialogTemplate kShortcutKeyTemplate = [] {
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.cx = 179;
@@ -28,7 +28,7 @@ ON_CONTROL(BN_CLICKED, IDC_SHORTCUT_KEY_REMOVE, OnRemove)
 ON_CONTROL(BN_CLICKED, IDC_SHORTCUT_OK, OnOkButton)
 END_MESSAGE_MAP()
 
-CShortCutKeyDlg::CShortCutKeyDlg() : CDialog(&kTemplate)
+CShortCutKeyDlg::CShortCutKeyDlg() : CDialog(&kShortcutKeyTemplate)
 {
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-const DialogTemplate kTemplate = [] {
+const DialogTemplate kShortcutSqlTemplate = [] {
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.cx = 255;
@@ -19,7 +19,7 @@ const DialogTemplate kTemplate = [] {
     return t;
 }();
 
-constexpr UINT kStaticId = 0xFFFF;
+constexpr UINT kShortcutSqlStaticId = 0xFFFF;
 // The SQL editor's distance from the name field above and the key field below, in pixels.
 constexpr int kEditorGap = 10;
 
@@ -32,7 +32,7 @@ ON_CONTROL(BN_CLICKED, IDC_SHORTCUT_SQL_SET_KEY, OnSetKey)
 ON_CONTROL(BN_CLICKED, IDC_SHORTCUT_OK, OnOkButton)
 END_MESSAGE_MAP()
 
-CShortCutSqlDlg::CShortCutSqlDlg() : CDialog(&kTemplate)
+CShortCutSqlDlg::CShortCutSqlDlg() : CDialog(&kShortcutSqlTemplate)
 {
 }
 
@@ -46,7 +46,8 @@ void CShortCutSqlDlg::OnCreateControls()
 {
     m_font.CreatePointFont(90, u"ＭＳ Ｐゴシック");
     constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-    m_nameLabel.Create(u"名前", WS_VISIBLE, DialogUnitsRect(7, 7, 25, 11), this, kStaticId);
+    m_nameLabel.Create(u"名前", WS_VISIBLE, DialogUnitsRect(7, 7, 25, 11), this,
+                       kShortcutSqlStaticId);
     const CRect name = DialogUnitsRect(41, 7, 207, 13);
     m_nameEdit.Create(kTab | WS_BORDER | ES_AUTOHSCROLL, name, this, IDC_SHORTCUT_SQL_NAME);
     // Made here, right after the name field, so that Tab goes from the name to the SQL.
@@ -56,8 +57,10 @@ void CShortCutSqlDlg::OnCreateControls()
     m_editCtrl.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP,
                       CRect(name.left, name.bottom + kEditorGap, name.right, keys.top - kEditorGap),
                       this, 0);
-    m_sqlLabel.Create(u"SQL", WS_VISIBLE, DialogUnitsRect(7, 25, 22, 10), this, kStaticId);
-    m_keyLabel.Create(u"キー", WS_VISIBLE, DialogUnitsRect(7, 117, 30, 11), this, kStaticId);
+    m_sqlLabel.Create(u"SQL", WS_VISIBLE, DialogUnitsRect(7, 25, 22, 10), this,
+                      kShortcutSqlStaticId);
+    m_keyLabel.Create(u"キー", WS_VISIBLE, DialogUnitsRect(7, 117, 30, 11), this,
+                      kShortcutSqlStaticId);
     m_keyEdit.Create(kTab | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, keys, this,
                      IDC_SHORTCUT_SQL_KEYS);
     m_setKeyButton.Create(u"設定", kTab, DialogUnitsRect(226, 115, 22, 14), this,

@@ -9,7 +9,7 @@
 
 namespace {
 
-const DialogTemplate kTemplate = [] {
+const DialogTemplate kShortcutListTemplate = [] {
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.cx = 307;
@@ -42,7 +42,7 @@ ON_CONTROL(BN_CLICKED, IDC_SHORTCUT_SQL_DELETE, OnDelete)
 ON_CONTROL(BN_CLICKED, IDC_SHORTCUT_OK, OnOkButton)
 END_MESSAGE_MAP()
 
-CShortCutSqlListDlg::CShortCutSqlListDlg() : CDialog(&kTemplate)
+CShortCutSqlListDlg::CShortCutSqlListDlg() : CDialog(&kShortcutListTemplate)
 {
 }
 

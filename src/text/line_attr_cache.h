@@ -38,7 +38,7 @@ struct CLineAttrEntry {
 
 class CLineAttrCache {
 public:
-    explicit CLineAttrCache(int slots = 1) : m_slots(static_cast<std::size_t>(slots)) {}
+    explicit CLineAttrCache(int slot_count = 1) : m_slots(static_cast<std::size_t>(slot_count)) {}
 
     CEditData* m_owner = nullptr;
 

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr std::size_t kHugePage = 2u * 1024 * 1024;
-constexpr std::size_t kBlockUnits = 2 * kHugePage / sizeof(WCHAR);
+constexpr std::size_t kBlockHugePage = 2u * 1024 * 1024;
+constexpr std::size_t kBlockUnits = 2 * kBlockHugePage / sizeof(WCHAR);
 
 } // namespace
 
@@ -27,12 +27,13 @@ WCHAR* CTextBlocks::Take(std::size_t n)
         m_used += n;
         return slice;
     }
-    if (AllocShouldFail() || n > SIZE_MAX / sizeof(WCHAR) - kHugePage)
+    if (AllocShouldFail() || n > SIZE_MAX / sizeof(WCHAR) - kBlockHugePage)
         return nullptr;
     const std::size_t units = n > kBlockUnits ? n : kBlockUnits;
-    const std::size_t bytes = (units * sizeof(WCHAR) + kHugePage - 1) / kHugePage * kHugePage;
+    const std::size_t bytes =
+        (units * sizeof(WCHAR) + kBlockHugePage - 1) / kBlockHugePage * kBlockHugePage;
     void* memory = nullptr;
-    if (posix_memalign(&memory, kHugePage, bytes) != 0)
+    if (posix_memalign(&memory, kBlockHugePage, bytes) != 0)
         return nullptr;
     madvise(memory, bytes, MADV_HUGEPAGE);
     try {

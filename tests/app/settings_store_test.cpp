@@ -13,7 +13,7 @@
 
 namespace {
 
-std::u16string u16(const CString& s)
+std::u16string AsU16(const CString& s)
 {
     return s.str();
 }
@@ -95,25 +95,25 @@ TEST_F(SettingsStore, SwitchToTheIniFileCopiesWhatMattersAndKeepsTheOldStore)
     EXPECT_TRUE(std::filesystem::is_regular_file(box.ini_file()));
     EXPECT_EQ(GetProfileInt(u"APPLICATION", u"USE_INI_FILE", 0), 1);
     EXPECT_EQ(GetProfileInt(u"TEXT_EDITOR", u"TABSTOP", 0), 8);
-    EXPECT_EQ(u16(GetProfileString(u"GRID", u"NULL_TEXT")), u"<null>");
-    EXPECT_EQ(u16(GetProfileString(u"FONT_U", u"DLG_BAR_FACENAME")), u"Bar Face");
+    EXPECT_EQ(AsU16(GetProfileString(u"GRID", u"NULL_TEXT")), u"<null>");
+    EXPECT_EQ(AsU16(GetProfileString(u"FONT_U", u"DLG_BAR_FACENAME")), u"Bar Face");
     EXPECT_EQ(GetProfileInt(u"FONT_U", u"POINT", 0), 120);
-    EXPECT_EQ(u16(GetProfileString(u"ACCELERATOR", u"ACCEL-0")), u"1,2,3");
-    EXPECT_EQ(u16(GetProfileString(u"CONNECT_INFO", u"USER-0")), u"scott");
-    EXPECT_EQ(u16(GetProfileString(u"SHORTCUT_SQL", u"SQL-0")),
+    EXPECT_EQ(AsU16(GetProfileString(u"ACCELERATOR", u"ACCEL-0")), u"1,2,3");
+    EXPECT_EQ(AsU16(GetProfileString(u"CONNECT_INFO", u"USER-0")), u"scott");
+    EXPECT_EQ(AsU16(GetProfileString(u"SHORTCUT_SQL", u"SQL-0")),
               u"select 1<meta>\\n:;</mata>from dual");
     EXPECT_EQ(GetProfileInt(u"OBJECT_BAR", u"COL_WIDTH_0_1", -1), 120);
     // Not copied: state options, the trace switch, the last login, the window.
     EXPECT_EQ(GetProfileInt(u"TEXT_EDITOR", u"LINE_MODE", -1), -1);
     EXPECT_EQ(GetProfileInt(u"SQL", u"SQL_TRACE_MODE", -1), -1);
-    EXPECT_EQ(u16(GetProfileString(u"CONNECT_INFO", u"USER-CUR", u"-")), u"-");
+    EXPECT_EQ(AsU16(GetProfileString(u"CONNECT_INFO", u"USER-CUR", u"-")), u"-");
     EXPECT_EQ(GetProfileInt(u"WINDOW", u"X", -1), -1);
 
     // The per-user store keeps all it had, and says to use the ini file.
     use_user_store();
     EXPECT_EQ(GetProfileInt(u"APPLICATION", u"USE_INI_FILE", 0), 1);
     EXPECT_EQ(GetProfileInt(u"WINDOW", u"X", -1), 10);
-    EXPECT_EQ(u16(GetProfileString(u"CONNECT_INFO", u"USER-CUR")), u"scott");
+    EXPECT_EQ(AsU16(GetProfileString(u"CONNECT_INFO", u"USER-CUR")), u"scott");
     EXPECT_TRUE(GetProfileString(u"GRID", u"NULL_TEXT").IsEmpty());
 
     // The next start uses the ini file because it exists and says 1.
@@ -139,15 +139,15 @@ TEST_F(SettingsStore, SwitchBackLeavesTheIniFileSayingZeroAndTheNewStoreItsOwnLa
     EXPECT_EQ(g_option.USE_INI_FILE, 0);
     EXPECT_FALSE(in_ini_mode());
     EXPECT_EQ(GetProfileInt(u"WINDOW", u"X", -1), 33);
-    EXPECT_EQ(u16(GetProfileString(u"ACCELERATOR", u"ACCEL-0")), u"4,5,6");
-    EXPECT_EQ(u16(GetProfileString(u"ACCELERATOR", u"STALE", u"-")), u"-");
-    EXPECT_EQ(u16(GetProfileString(u"CONNECT_INFO", u"TNS-CUR")), u"user-tns");
+    EXPECT_EQ(AsU16(GetProfileString(u"ACCELERATOR", u"ACCEL-0")), u"4,5,6");
+    EXPECT_EQ(AsU16(GetProfileString(u"ACCELERATOR", u"STALE", u"-")), u"-");
+    EXPECT_EQ(AsU16(GetProfileString(u"CONNECT_INFO", u"TNS-CUR")), u"user-tns");
     EXPECT_EQ(GetProfileInt(u"APPLICATION", u"USE_INI_FILE", -1), 0);
 
     EXPECT_TRUE(std::filesystem::exists(box.ini_file()));
     use_ini();
     EXPECT_EQ(GetProfileInt(u"APPLICATION", u"USE_INI_FILE", -1), 0);
-    EXPECT_EQ(u16(GetProfileString(u"CONNECT_INFO", u"TNS-CUR")), u"ini-tns");
+    EXPECT_EQ(AsU16(GetProfileString(u"CONNECT_INFO", u"TNS-CUR")), u"ini-tns");
     InitProfileStore();
     EXPECT_FALSE(in_ini_mode());
 }

@@ -74,7 +74,7 @@ struct Transcript {
     std::vector<std::string> events;
 };
 
-class RecordingLink : public ExecWorkerLink {
+class DiagnosticsRecordingLink : public ExecWorkerLink {
 public:
     void UpdateViews(LPARAM hint, void* object) override
     {
@@ -170,7 +170,7 @@ protected:
     std::unique_ptr<OciliteDb> m_db;
     oci_sub_session* m_sub = nullptr;
     CPevraneDoc m_doc;
-    RecordingLink m_link;
+    DiagnosticsRecordingLink m_link;
     oci_cancel_flag m_flag{CANCEL_FLAG_RUN};
 };
 

@@ -35,7 +35,7 @@ namespace {
 
 constexpr UINT_PTR kElapsedTimer = 2;
 
-template <class Read> auto OnUi(Read read)
+template <class Read> auto ReadOnUi(Read read)
 {
     decltype(read()) value{};
     LRESULT ignored;
@@ -107,18 +107,18 @@ protected:
     // One second of the dialog's clock, from another thread while the worker runs.
     void Tick()
     {
-        ::SendMessage(OnUi([&] { return m_dialog.GetSafeHwnd(); }), WM_TIMER, kElapsedTimer, 0);
+        ::SendMessage(ReadOnUi([&] { return m_dialog.GetSafeHwnd(); }), WM_TIMER, kElapsedTimer, 0);
     }
     void SetSinceLongAgo()
     {
-        OnUi([&] {
+        ReadOnUi([&] {
             m_dialog.m_longOpsSince = u"2000-01-01 00:00:00";
             return 0;
         });
     }
     std::string Line1()
     {
-        return to_utf8(OnUi([&] { return m_dialog.GetStatusText(1).str(); }));
+        return to_utf8(ReadOnUi([&] { return m_dialog.GetStatusText(1).str(); }));
     }
     // Runs text through the engine under the dialog while watch plays the clock.
     void RunWatched(const char16_t* text, const std::function<void()>& watch)
@@ -154,13 +154,13 @@ TEST_F(LongOpsPollTest, LineAppearsFromTheFifthSecondAndGoesWithTheStatement)
     CString firstSince;
     std::string shown;
     RunWatched(u"select ocilite_sleep(30) from dual;", [&] {
-        ASSERT_TRUE(WaitFor([&] { return OnUi([&] { return m_dialog.m_stmtSeconds; }) == 0; }));
+        ASSERT_TRUE(WaitFor([&] { return ReadOnUi([&] { return m_dialog.m_stmtSeconds; }) == 0; }));
         for (int second = 1; second <= 4; ++second)
             Tick();
         quietLine = Line1();
-        quietSince = OnUi([&] { return m_dialog.m_longOpsSince; });
+        quietSince = ReadOnUi([&] { return m_dialog.m_longOpsSince; });
         Tick();
-        firstSince = OnUi([&] { return m_dialog.m_longOpsSince; });
+        firstSince = ReadOnUi([&] { return m_dialog.m_longOpsSince; });
         // Operations count from the first poll's database time; one from long before shows
         // the running statement without waiting for the next second.
         SetSinceLongAgo();
@@ -188,11 +188,11 @@ TEST_F(LongOpsPollTest, AFailingPollTurnsPollingOffUntilTheNextLogin)
     StartSubSession(u"wrong");
     int enabledAfter = -1;
     RunWatched(u"select ocilite_sleep(30) from dual;", [&] {
-        ASSERT_TRUE(WaitFor([&] { return OnUi([&] { return m_dialog.m_stmtSeconds; }) == 0; }));
+        ASSERT_TRUE(WaitFor([&] { return ReadOnUi([&] { return m_dialog.m_stmtSeconds; }) == 0; }));
         SetSinceLongAgo();
         for (int second = 1; second <= 5; ++second)
             Tick();
-        enabledAfter = OnUi([] { return g_longops_enabled; });
+        enabledAfter = ReadOnUi([] { return g_longops_enabled; });
         m_dialog.m_cancelFlag = CANCEL_FLAG_CANCEL;
     });
     EXPECT_EQ(enabledAfter, 0);

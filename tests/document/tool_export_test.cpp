@@ -96,7 +96,7 @@ protected:
     DocumentLink m_docLink;
 };
 
-const std::string kRule(80, '-');
+const std::string kExportRule(80, '-');
 
 TEST_F(ToolExportTest, SaveGridDataWritesTheResultInTheChosenForm)
 {
@@ -120,7 +120,7 @@ TEST_F(ToolExportTest, SaveGridDataWritesTheResultInTheChosenForm)
     for (const Case& c : kCases) {
         const std::string line = "!save_grid_data " + Path(c.name) + " " + c.words;
         ASSERT_EQ(RunWithFiles(utf8_to_u16(line) + u"\n"), 0) << m_docLink.Output();
-        EXPECT_EQ(m_docLink.Output(), line + "\n検索結果を保存しました。\n" + kRule + "\n");
+        EXPECT_EQ(m_docLink.Output(), line + "\n検索結果を保存しました。\n" + kExportRule + "\n");
         EXPECT_EQ(Bytes(c.name).substr(0, c.bytes.size()), c.bytes) << c.name;
     }
 }

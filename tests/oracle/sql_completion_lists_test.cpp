@@ -32,7 +32,7 @@ struct Recorder : CompletionListSink {
     }
 };
 
-using Rows = std::vector<std::u16string>;
+using ListRows = std::vector<std::u16string>;
 
 class CompletionListsTest : public AccessTest {
 protected:
@@ -59,7 +59,7 @@ protected:
         return token.initKeywordForCompletion(session, u"SCOTT", msg, objects, columns, synonyms,
                                               types.data(), static_cast<int>(types.size()));
     }
-    Rows list(const WCHAR* prefix)
+    ListRows list(const WCHAR* prefix)
     {
         Recorder r;
         token.fillCompletionList(r, prefix);
@@ -73,17 +73,17 @@ TEST_F(CompletionListsTest, WithAllFlagsOffOnlyTheKeywordsAreOffered)
 {
     ASSERT_EQ(build(0, 0, 0), 0) << to_utf8(msg);
     EXPECT_EQ(to_utf8(msg), "4 words");
-    EXPECT_EQ(list(u"ord"), (Rows{u"orders|KEYWORD"}));
+    EXPECT_EQ(list(u"ord"), (ListRows{u"orders|KEYWORD"}));
 }
 
 TEST_F(CompletionListsTest, DictionaryWordsJoinTheKeywordsInKeyOrder)
 {
     ASSERT_EQ(build(1, 1, 1), 0) << to_utf8(msg);
     EXPECT_EQ(list(u"ord"),
-              (Rows{u"ORDER_SEQ|SEQUENCE", u"orders|KEYWORD", u"ORDERS|TABLE", u"ORDERS_V|VIEW"}))
+              (ListRows{u"ORDER_SEQ|SEQUENCE", u"orders|KEYWORD", u"ORDERS|TABLE", u"ORDERS_V|VIEW"}))
         << "a keyword precedes the object of the same name";
-    EXPECT_EQ(list(u"AM"), (Rows{u"AMOUNT|NUMBER"}));
-    EXPECT_EQ(list(u"pub"), (Rows{u"PUBS|PUBLIC SYNONYM"}));
+    EXPECT_EQ(list(u"AM"), (ListRows{u"AMOUNT|NUMBER"}));
+    EXPECT_EQ(list(u"pub"), (ListRows{u"PUBS|PUBLIC SYNONYM"}));
     // 4 keywords, 3 objects, the synonym, ID and AMOUNT.
     EXPECT_EQ(to_utf8(msg), "10 words");
 
@@ -93,7 +93,7 @@ TEST_F(CompletionListsTest, DictionaryWordsJoinTheKeywordsInKeyOrder)
 
     // A rebuild replaces the words of the last one.
     ASSERT_EQ(build(1, 0, 0, {u"VIEW"}), 0);
-    EXPECT_EQ(list(u"ord"), (Rows{u"orders|KEYWORD", u"ORDERS_V|VIEW"}));
+    EXPECT_EQ(list(u"ord"), (ListRows{u"orders|KEYWORD", u"ORDERS_V|VIEW"}));
 }
 
 TEST_F(CompletionListsTest, ObjectTypesFilterTheObjects)
@@ -101,14 +101,14 @@ TEST_F(CompletionListsTest, ObjectTypesFilterTheObjects)
     ASSERT_EQ(build(1, 0, 0, {u"TABLE", u"SEQUENCE", u"VIEW"}), 0) << to_utf8(msg);
     EXPECT_EQ(list(u"ord").size(), 4u);
     ASSERT_EQ(build(1, 0, 0, {u"SEQUENCE"}), 0) << to_utf8(msg);
-    EXPECT_EQ(list(u"ord"), (Rows{u"ORDER_SEQ|SEQUENCE", u"orders|KEYWORD"}));
+    EXPECT_EQ(list(u"ord"), (ListRows{u"ORDER_SEQ|SEQUENCE", u"orders|KEYWORD"}));
 }
 
 TEST_F(CompletionListsTest, TableCommentsShowWhenTheOptionIsOn)
 {
     g_option.DISP_COMMENT_ON_CODE_ASSIST = 1;
     ASSERT_EQ(build(1, 0, 0, {u"TABLE"}), 0) << to_utf8(msg);
-    EXPECT_EQ(list(u"ORDERS"), (Rows{u"orders|KEYWORD|", u"ORDERS|TABLE|the orders"}));
+    EXPECT_EQ(list(u"ORDERS"), (ListRows{u"orders|KEYWORD|", u"ORDERS|TABLE|the orders"}));
 }
 
 TEST_F(CompletionListsTest, CancelledBuildKeepsOfferingTheKeywords)
@@ -117,12 +117,12 @@ TEST_F(CompletionListsTest, CancelledBuildKeepsOfferingTheKeywords)
     session->cancel_cb = [](int) { return 1; };
     EXPECT_EQ(build(1, 1, 1), ORARC_CANCELLED) << to_utf8(msg);
     session->cancel_cb = nullptr;
-    EXPECT_EQ(list(u"ord"), (Rows{u"orders|KEYWORD"}));
+    EXPECT_EQ(list(u"ord"), (ListRows{u"orders|KEYWORD"}));
 
     oci_ora_logout(session, nullptr);
     session = nullptr;
     EXPECT_NE(build(1, 0, 0), 0) << "no session";
-    EXPECT_EQ(list(u"ord"), (Rows{u"orders|KEYWORD"}));
+    EXPECT_EQ(list(u"ord"), (ListRows{u"orders|KEYWORD"}));
 }
 
 TEST_F(CompletionListsTest, BuildsRunWhileOtherThreadsReadOrBuild)

@@ -53,6 +53,7 @@ protected:
             if (m_app->m_pMainWnd != nullptr)
                 m_app->m_pMainWnd->DestroyWindow();
             m_app.reset();
+            DeletePendingObjects();
         }
         SetScriptBridge(nullptr);
         m_db.reset();

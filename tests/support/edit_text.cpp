@@ -16,3 +16,9 @@ void LoadText(CEditData& data, const std::u16string& text)
     data.SetText(text);
     data.ResetUndo();
 }
+
+void TypeAll(CEditData& data, std::u16string_view text)
+{
+    for (char16_t c : text)
+        data.TypeChar(c);
+}

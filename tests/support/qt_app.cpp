@@ -23,3 +23,8 @@ QApplication& EnsureTestApplication()
     static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
+
+void DeletePendingObjects()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -5,3 +5,6 @@
 class QApplication;
 
 QApplication& EnsureTestApplication();
+// Deletes the objects whose deletion waits for the event loop (closed document windows), so
+// that a test leaves none behind for the next test of its process.
+void DeletePendingObjects();

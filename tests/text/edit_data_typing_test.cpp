@@ -12,13 +12,7 @@ using namespace std::string_literals;
 
 namespace {
 
-constexpr char16_t kPair[] = u"\U0001F600";
-
-void TypeAll(CEditData& d, std::u16string_view text)
-{
-    for (char16_t c : text)
-        d.TypeChar(c);
-}
+constexpr char16_t kSurrogatePair[] = u"\U0001F600";
 
 int CountUndoSteps(CEditData& d)
 {
@@ -104,7 +98,7 @@ TEST(EditDataTyping, BackspaceTakesPairsWholeAndGroupsRuns)
 {
     CEditData d;
     d.SetUndoUnlimited();
-    LoadText(d, u"xyz"s + kPair);
+    LoadText(d, u"xyz"s + kSurrogatePair);
     d.MoveCaretToEnd();
     EXPECT_EQ(d.Backspace(), 0);
     EXPECT_EQ(AllText(d), u"xyz");
@@ -113,7 +107,7 @@ TEST(EditDataTyping, BackspaceTakesPairsWholeAndGroupsRuns)
     d.Backspace();
     EXPECT_EQ(AllText(d), u"");
     EXPECT_EQ(d.Undo(), 0);
-    EXPECT_EQ(AllText(d), u"xyz"s + kPair);
+    EXPECT_EQ(AllText(d), u"xyz"s + kSurrogatePair);
     EXPECT_EQ(d.m_caret.x, 5);
     EXPECT_EQ(d.Undo(), 1);
 }
@@ -133,17 +127,17 @@ TEST(EditDataTyping, DeleteJoinsRowsRemovesPairsAndUndoesInOneStep)
 {
     CEditData d;
     d.SetUndoUnlimited();
-    LoadText(d, u"ab\n"s + kPair + u"c");
+    LoadText(d, u"ab\n"s + kSurrogatePair + u"c");
     d.SetCaretPos(0, 2);
     EXPECT_EQ(d.DeleteChar(), 0);
-    EXPECT_EQ(AllText(d), u"ab"s + kPair + u"c");
+    EXPECT_EQ(AllText(d), u"ab"s + kSurrogatePair + u"c");
     d.DeleteChar();
     EXPECT_EQ(AllText(d), u"abc");
     d.DeleteChar();
     EXPECT_EQ(AllText(d), u"ab");
     EXPECT_EQ(d.DeleteChar(), 0); // at the end: nothing
     EXPECT_EQ(d.Undo(), 0);
-    EXPECT_EQ(AllText(d), u"ab\n"s + kPair + u"c");
+    EXPECT_EQ(AllText(d), u"ab\n"s + kSurrogatePair + u"c");
     EXPECT_EQ(d.m_caret.x, 2);
     EXPECT_EQ(d.m_caret.y, 0);
     EXPECT_EQ(d.Undo(), 1);

@@ -12,12 +12,6 @@
 
 namespace {
 
-void TypeAll(CEditData& d, std::u16string_view text)
-{
-    for (char16_t c : text)
-        d.TypeChar(c);
-}
-
 // A text model with the SQL tokenizer (block and line comments, quoted literals).
 class SmartIndentTest : public ::testing::Test {
 protected:

@@ -38,7 +38,7 @@ void Backspace(CEditData& d)
     undo->m_curRecord->m_column = d.m_caret.x;
 }
 
-int CountUndoSteps(CEditData& d)
+int UndoStepsOf(CEditData& d)
 {
     int steps = 0;
     while (d.Undo() == 0)
@@ -76,7 +76,7 @@ TEST(UndoList, TypingGroupsRunsOfWordCharactersAndRepeats)
         d.SetUndoUnlimited();
         for (const char16_t* p = c.typed; *p != 0; ++p)
             Type(d, *p);
-        EXPECT_EQ(CountUndoSteps(d), c.steps) << to_utf8(c.typed);
+        EXPECT_EQ(UndoStepsOf(d), c.steps) << to_utf8(c.typed);
         EXPECT_EQ(AllText(d), u"") << to_utf8(c.typed);
     }
 }
@@ -115,7 +115,7 @@ TEST(UndoList, EmptyGroupsLeaveTheHistoryAlone)
         if (lazy) {
             EXPECT_EQ(opened, id + 1);
         }
-        EXPECT_EQ(CountUndoSteps(d), 2) << lazy;
+        EXPECT_EQ(UndoStepsOf(d), 2) << lazy;
     }
 }
 
@@ -135,7 +135,7 @@ TEST(UndoList, GroupsMakeOneStepNestedOrLazy)
             d.DeleteRange({0, 0}, {1, 0}, 0, 1);
         }
         EXPECT_EQ(AllText(d), u"y\n");
-        EXPECT_EQ(CountUndoSteps(d), 1) << lazy;
+        EXPECT_EQ(UndoStepsOf(d), 1) << lazy;
         EXPECT_EQ(AllText(d), u"");
         EXPECT_EQ(d.Redo(), 0);
         EXPECT_EQ(AllText(d), u"y\n");
@@ -195,7 +195,7 @@ TEST(UndoList, UnlimitedHistoryGrowsItsSlotsBySixtyFour)
     d.InsertText(u"x"); // this step's successor is slot 64
     EXPECT_EQ(undo->m_curSlot, kUndoSlotStep - 1);
     EXPECT_EQ(undo->m_allocSlots, 2 * kUndoSlotStep);
-    EXPECT_EQ(CountUndoSteps(d), kUndoSlotStep - 1);
+    EXPECT_EQ(UndoStepsOf(d), kUndoSlotStep - 1);
 }
 
 TEST(UndoList, FailedSlotGrowthShowsTheMessageOnceAndTheEditFails)
@@ -214,7 +214,7 @@ TEST(UndoList, FailedSlotGrowthShowsTheMessageOnceAndTheEditFails)
     EXPECT_EQ(boxes.requests().size(), 1u);
     EXPECT_EQ(AllText(d), before);
     EXPECT_EQ(d.InsertText(u"y"), 0);
-    EXPECT_EQ(CountUndoSteps(d), kUndoSlotStep - 1);
+    EXPECT_EQ(UndoStepsOf(d), kUndoSlotStep - 1);
 }
 
 TEST(UndoList, RecordTextGrowsByDoublingFromSixtyFourBytes)

@@ -23,7 +23,7 @@ struct ProcessHandle {
     int status = 0;
 };
 
-thread_local int t_last_error = 0;
+thread_local int t_process_error = 0;
 
 // Collects the child's status; true once it has ended.
 bool Reap(ProcessHandle* process, bool block)
@@ -67,7 +67,7 @@ BOOL CreateProcess(const std::vector<std::u16string>& arguments, const WCHAR* fo
                    PROCESS_INFORMATION* info)
 {
     if (arguments.empty() || arguments[0].empty() || info == nullptr) {
-        t_last_error = EINVAL;
+        t_process_error = EINVAL;
         return FALSE;
     }
     std::vector<std::string> narrow;
@@ -89,7 +89,7 @@ BOOL CreateProcess(const std::vector<std::u16string>& arguments, const WCHAR* fo
                        : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
-        t_last_error = error;
+        t_process_error = error;
         return FALSE;
     }
     auto* process = new ProcessHandle;
@@ -157,5 +157,5 @@ BOOL CloseHandle(HANDLE handle)
 
 int GetLastProcessError()
 {
-    return t_last_error;
+    return t_process_error;
 }

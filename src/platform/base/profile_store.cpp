@@ -63,7 +63,7 @@ bool same_name(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
-bool is_blank(WCHAR c)
+bool profile_is_blank(WCHAR c)
 {
     return c == u' ' || c == u'\t';
 }
@@ -71,9 +71,9 @@ bool is_blank(WCHAR c)
 std::u16string trim(std::u16string_view s)
 {
     size_t b = 0, e = s.size();
-    while (b < e && is_blank(s[b]))
+    while (b < e && profile_is_blank(s[b]))
         ++b;
-    while (e > b && is_blank(s[e - 1]))
+    while (e > b && profile_is_blank(s[e - 1]))
         --e;
     return std::u16string(s.substr(b, e - b));
 }
@@ -564,7 +564,7 @@ std::optional<std::u16string> read_value(LPCWSTR section, LPCWSTR entry)
 int parse_profile_int(std::u16string_view v, int defaultValue)
 {
     size_t i = 0;
-    while (i < v.size() && is_blank(v[i]))
+    while (i < v.size() && profile_is_blank(v[i]))
         ++i;
     if (i == v.size())
         return defaultValue;

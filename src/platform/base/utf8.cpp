@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr WCHAR kReplacement = 0xFFFD;
+constexpr WCHAR kUtf8Replacement = 0xFFFD;
 
 // Length of the sequence a lead byte starts (0: never a lead) and the range of its second byte.
 struct Lead {
@@ -63,7 +63,7 @@ utf8_result utf8_decode(const char* in, size_t n, bool final, std::u16string& ou
         }
         Lead lead = lead_of(b);
         if (lead.length == 0) {
-            out.push_back(kReplacement);
+            out.push_back(kUtf8Replacement);
             ++invalid;
             ++i;
             continue;
@@ -88,7 +88,7 @@ utf8_result utf8_decode(const char* in, size_t n, bool final, std::u16string& ou
             bad = true;
         }
         if (bad) {
-            out.push_back(kReplacement);
+            out.push_back(kUtf8Replacement);
             ++invalid;
             i += k;
             continue;
@@ -113,11 +113,11 @@ utf8_result utf8_encode(const WCHAR* in, size_t n, bool final, std::string& out)
             } else if (i + 1 >= n && !final) {
                 break;
             } else {
-                cp = kReplacement;
+                cp = kUtf8Replacement;
                 ++invalid;
             }
         } else if (IS_LOW_SURROGATE(in[i])) {
-            cp = kReplacement;
+            cp = kUtf8Replacement;
             ++invalid;
         }
         if (cp < 0x80) {

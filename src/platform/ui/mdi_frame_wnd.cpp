@@ -26,7 +26,8 @@ namespace {
 // The close box of a document window asks the child frame (which asks its document).
 class SubWindowCloser : public QObject {
 public:
-    explicit SubWindowCloser(HWND child) : m_child(child) {}
+    // Owned by the document window it watches.
+    SubWindowCloser(HWND child, QObject* subWindow) : QObject(subWindow), m_child(child) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -320,7 +321,7 @@ int CMDIChildWnd::OnCreate(LPCREATESTRUCT cs)
         return -1;
     m_subWindow = new QMdiSubWindow;
     m_subWindow->setAttribute(Qt::WA_DeleteOnClose, false);
-    m_subWindow->installEventFilter(new SubWindowCloser(m_hWnd));
+    m_subWindow->installEventFilter(new SubWindowCloser(m_hWnd, m_subWindow));
     m_subWindow->setWidget(GetWidget());
     QMdiArea* area = m_mdiFrame->GetMdiArea();
     area->addSubWindow(m_subWindow);

@@ -121,7 +121,7 @@ void Merge(PrinterSetup* setup, const DEVMODE& in)
     }
 }
 
-QWidget* OwnerWidget(CWnd* owner)
+QWidget* PrinterOwnerWidget(CWnd* owner)
 {
     return owner && owner->m_hWnd ? owner->GetWidget() : QApplication::activeWindow();
 }
@@ -152,7 +152,7 @@ int Prompt(CWnd* owner, const PrinterSetup& setup, DEVMODE* dm)
         return IDOK;
     }
     std::unique_ptr<QPrinter> printer = MakeQPrinter(setup);
-    QPageSetupDialog dialog(printer.get(), OwnerWidget(owner));
+    QPageSetupDialog dialog(printer.get(), PrinterOwnerWidget(owner));
     if (dialog.exec() != QDialog::Accepted)
         return IDCANCEL;
     SetPageSize(dm, printer->pageLayout().pageSize());

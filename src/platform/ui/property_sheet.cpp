@@ -2,9 +2,9 @@
 // leave / show protocol, OK, Cancel and Apply, and the pages' modified marks.
 #include "platform/ui/property_sheet.h"
 
+#include "platform/base/message_box.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/font.h"
-#include "platform/base/message_box.h"
 #include "platform/ui/tab_ctrl.h"
 
 #include <algorithm>
@@ -12,10 +12,10 @@
 namespace {
 
 // Dialog units around the pages: margins, the tab row and the button row.
-constexpr short kMargin = 7;
+constexpr short kSheetMargin = 7;
 constexpr short kTabRow = 14;
 constexpr short kButtonRow = 21;
-constexpr int kButtonWidth = 75;
+constexpr int kSheetButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kGap = 6;
 
@@ -62,8 +62,8 @@ CPropertySheet::CPropertySheet(LPCWSTR caption, CWnd*, UINT selectPage)
     : m_caption(caption ? caption : u""), m_startPage(selectPage)
 {
     m_sheetTemplate.title = m_caption;
-    m_sheetTemplate.cx = 2 * kMargin;
-    m_sheetTemplate.cy = 2 * kMargin + kTabRow + kButtonRow;
+    m_sheetTemplate.cx = 2 * kSheetMargin;
+    m_sheetTemplate.cy = 2 * kSheetMargin + kTabRow + kButtonRow;
     m_template = &m_sheetTemplate;
 }
 
@@ -81,9 +81,9 @@ void CPropertySheet::AddPage(CPropertyPage* page)
     page->m_sheet = this;
     if (page->m_template != nullptr) {
         m_sheetTemplate.cx =
-            std::max<short>(m_sheetTemplate.cx, page->m_template->cx + 2 * kMargin + 4);
+            std::max<short>(m_sheetTemplate.cx, page->m_template->cx + 2 * kSheetMargin + 4);
         m_sheetTemplate.cy = std::max<short>(
-            m_sheetTemplate.cy, page->m_template->cy + 2 * kMargin + kTabRow + kButtonRow + 4);
+            m_sheetTemplate.cy, page->m_template->cy + 2 * kSheetMargin + kTabRow + kButtonRow + 4);
     }
 }
 
@@ -96,7 +96,7 @@ void CPropertySheet::OnCreateControls()
 {
     CRect client;
     GetClientRect(&client);
-    CRect margin(0, 0, kMargin, kButtonRow);
+    CRect margin(0, 0, kSheetMargin, kButtonRow);
     MapDialogRect(&margin);
     const int pad = margin.right;
     const int buttonTop = client.bottom - pad - kButtonHeight;
@@ -107,9 +107,9 @@ void CPropertySheet::OnCreateControls()
     auto button = [&](std::unique_ptr<CButton>& slot, LPCWSTR text, UINT id) {
         slot = std::make_unique<CButton>();
         slot->Create(text, WS_VISIBLE | WS_TABSTOP,
-                     CRect(right - kButtonWidth, buttonTop, right, buttonTop + kButtonHeight), this,
-                     id);
-        right -= kButtonWidth + kGap;
+                     CRect(right - kSheetButtonWidth, buttonTop, right, buttonTop + kButtonHeight),
+                     this, id);
+        right -= kSheetButtonWidth + kGap;
     };
     if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) {
         button(m_apply, u"適用(&A)", ID_APPLY_NOW);

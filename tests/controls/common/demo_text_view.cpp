@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr COLORREF kText = RGB(0, 0, 0);
+constexpr COLORREF kTextColour = RGB(0, 0, 0);
 constexpr COLORREF kBackground = RGB(255, 255, 255);
 constexpr COLORREF kMarginText = RGB(0, 100, 0);
 constexpr COLORREF kMarginBack = RGB(235, 235, 235);
@@ -150,7 +150,7 @@ void DemoTextView::PaintRow(CDC& dc, int row, int y, int clientWidth)
         x += advances[i];
     }
     int left = m_marginWidth - GetScrollPosEx(SB_HORZ) * m_charWidth;
-    dc.SetTextColor(kText);
+    dc.SetTextColor(kTextColour);
     dc.ExtTextOut(left, y, ETO_CLIPPED, &text, shown.data(), static_cast<UINT>(length),
                   advances.data());
 }

@@ -7,14 +7,6 @@
 
 namespace {
 
-std::u16string Lines(int n)
-{
-    std::u16string text;
-    for (int i = 0; i < n; ++i)
-        text += i == 0 ? u"line" : u"\nline";
-    return text;
-}
-
 // Parentheses as brackets, as the SQL tokenizer has them.
 class BracketToken : public CStrToken {
 public:

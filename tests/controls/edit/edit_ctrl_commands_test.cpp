@@ -10,7 +10,7 @@
 
 namespace {
 
-std::u16string ClipboardText()
+std::u16string QtClipboardText()
 {
     return QGuiApplication::clipboard()->text().toStdU16String();
 }
@@ -32,7 +32,7 @@ TEST_F(EditCtrlTest, CopiedBoxPastesAsRectangleAtTheCaretAndAsStreamOverASelecti
     data.m_disp.m_boxPending = 1;
     edit.SetSelection(1, 0, 3, 1, TRUE);
     edit.Copy();
-    EXPECT_EQ(ClipboardText(), u"bc\nfg\n");
+    EXPECT_EQ(QtClipboardText(), u"bc\nfg\n");
     EXPECT_EQ(ClipboardMarker(), u"TRUE");
 
     edit.ClearSelection(TRUE);
@@ -72,12 +72,12 @@ TEST_F(EditCtrlTest, CopyWithoutSelectionCopiesTheLineOnlyWithCopyLine)
     data.SetCaretPos(0, 2);
     EXPECT_FALSE(edit.CanCopy());
     edit.Copy();
-    EXPECT_EQ(ClipboardText(), u"before");
+    EXPECT_EQ(QtClipboardText(), u"before");
 
     edit.SetOptions(EOPT_COPYLINE);
     EXPECT_TRUE(edit.CanCopy());
     edit.Copy();
-    EXPECT_EQ(ClipboardText(), u"first\n");
+    EXPECT_EQ(QtClipboardText(), u"first\n");
     EXPECT_EQ(ClipboardMarker(), u"FALSE");
 
     // A box selection does not make a copied line a box.

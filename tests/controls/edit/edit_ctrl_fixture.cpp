@@ -60,3 +60,11 @@ void EditCtrlTest::Make(TestEditCtrl& ctrl, const std::u16string& text, int widt
     ctrl.SetOptions(options);
     ctrl.RecalcFontMetrics();
 }
+
+std::u16string Lines(int n)
+{
+    std::u16string text;
+    for (int i = 0; i < n; ++i)
+        text += i == 0 ? u"line" : u"\nline";
+    return text;
+}

@@ -14,6 +14,9 @@
 inline constexpr int kCharW = 8;
 inline constexpr int kRowH = 16;
 
+// n rows of "line", joined by LF.
+std::u16string Lines(int n);
+
 // Records every WM_EDIT_* message it receives.
 class RecordingWnd : public CWnd {
 public:

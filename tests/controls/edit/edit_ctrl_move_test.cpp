@@ -5,18 +5,6 @@
 #include <climits>
 #include <string>
 
-namespace {
-
-std::u16string Lines(int n)
-{
-    std::u16string text;
-    for (int i = 0; i < n; ++i)
-        text += i == 0 ? u"line" : u"\nline";
-    return text;
-}
-
-} // namespace
-
 TEST_F(EditCtrlTest, HomeAlternatesBetweenFirstNonBlankAndColumnZero)
 {
     Make(u"   abc");

@@ -10,18 +10,6 @@
 
 #include <string>
 
-namespace {
-
-std::u16string Lines(int n)
-{
-    std::u16string text;
-    for (int i = 0; i < n; ++i)
-        text += i == 0 ? u"line" : u"\nline";
-    return text;
-}
-
-} // namespace
-
 TEST_F(EditCtrlTest, CreationRegistersTheViewAndDerivesMetricsFromTheFont)
 {
     Make(u"abc\ndef");

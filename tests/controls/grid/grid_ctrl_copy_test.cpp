@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr UINT kHeaders = GS_COLHEADER | GS_ROWHEADER;
 constexpr WCHAR kCtrlV = 22;
 constexpr WCHAR kCtrlX = 24;
 constexpr WCHAR kCtrlY = 25;

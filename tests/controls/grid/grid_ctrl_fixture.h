@@ -14,6 +14,7 @@
 inline constexpr int kGridCharW = 8;
 inline constexpr int kGridTextH = 16;
 inline constexpr int kGridRowH = kGridTextH + 3;
+inline constexpr UINT kHeaders = GS_COLHEADER | GS_ROWHEADER;
 
 // Records every WM_GRID_* notice it receives.
 class GridParentWnd : public CWnd {

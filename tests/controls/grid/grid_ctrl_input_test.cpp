@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr UINT kHeaders = GS_COLHEADER | GS_ROWHEADER;
 constexpr UINT kKeyF2 = VK_F1 + 1;
 
 // Editable cells; a text "bad" is refused with an error text.

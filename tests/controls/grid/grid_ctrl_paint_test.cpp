@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr UINT kHeaders = GS_COLHEADER | GS_ROWHEADER;
 
 class GridPaintTest : public GridCtrlTest {
 protected:

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr UINT kHeaders = GS_COLHEADER | GS_ROWHEADER;
 
 class GridSearchTest : public GridCtrlTest {
 protected:

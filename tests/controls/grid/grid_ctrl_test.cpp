@@ -10,7 +10,6 @@ namespace {
 
 using GridCtrlLayoutTest = GridCtrlTest;
 
-constexpr UINT kHeaders = GS_COLHEADER | GS_ROWHEADER;
 
 TEST_F(GridCtrlLayoutTest, GridWithoutDataShowsTheSharedBaseModel)
 {
