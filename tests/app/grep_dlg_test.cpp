@@ -49,7 +49,7 @@ TEST(GrepHitLine, FileAndSourceLinesAreReadBackForTheJump)
         int number;
     };
     const FileCase files[] = {
-        {u"/work/a.sql(12): select 1", true, "/work/a.sql", 12},
+        {u"/w/a.sql(12): select 1", true, "/w/a.sql", 12},
         {u"/w/x:y (copy)/b(1).sql(3): a(4): b", true, "/w/x:y (copy)/b(1).sql", 3},
         {u"Error /w/a.sql: No such file", false, "", 0},
         {u"'/w' を検索中...", false, "", 0},
