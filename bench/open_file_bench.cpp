@@ -129,7 +129,7 @@ bool open_once(const std::string& path, CWnd& parent, Steps* steps)
         steps->boundaries += step;
         steps->longestStep = std::max(steps->longestStep, step);
     }
-    return !index.GetStatements().empty();
+    return !index.GetStatements().IsEmpty();
 }
 
 } // namespace

@@ -5,8 +5,6 @@
 
 #include "text/edit_data.h"
 
-#include <algorithm>
-
 namespace {
 
 // Rows cut between two looks at whether the caret's statement is there yet.
@@ -17,7 +15,7 @@ constexpr int kFindChunkRows = 4096;
 void CSqlStatementIndex::Attach(CEditData* data)
 {
     m_data = data;
-    m_statements.clear();
+    m_statements.Clear();
     m_buffer.FreeSqlBuf();
     m_resume = 0;
     m_complete = data == nullptr;
@@ -35,9 +33,8 @@ void CSqlStatementIndex::DropChanged()
         return;
     m_data->m_firstChangedRow = kNoRowChanged;
     // A statement that ran to the end of the text ends after the last row, so any edit drops it.
-    while (!m_statements.empty() && m_statements.back().next > changed)
-        m_statements.pop_back();
-    m_resume = m_statements.empty() ? 0 : m_statements.back().next;
+    m_statements.DropEndingAfter(changed);
+    m_resume = m_statements.IsEmpty() ? 0 : m_statements.Back().next;
     m_complete = false;
 }
 
@@ -60,7 +57,7 @@ bool CSqlStatementIndex::Step(int rows)
             m_failed = true;
             break;
         }
-        m_statements.push_back({s, next});
+        m_statements.Append({s, next});
         covered += next - s;
         m_resume = next;
     }
@@ -79,15 +76,17 @@ bool CSqlStatementIndex::IsComplete()
 bool CSqlStatementIndex::FindAt(int row, int* first, int* next)
 {
     DropChanged();
-    while (!m_complete && (m_statements.empty() || m_statements.back().next <= row))
+    while (!m_complete && (m_statements.IsEmpty() || m_statements.Back().next <= row))
         Step(kFindChunkRows);
     if (m_failed)
         return false;
-    auto holds = std::upper_bound(m_statements.begin(), m_statements.end(), row,
-                                  [](int r, const Statement& s) { return r < s.next; });
-    if (holds == m_statements.end() || holds->first > row)
+    const int holds = m_statements.FindEndingAfter(row);
+    if (holds == m_statements.GetCount())
         return false;
-    *first = holds->first;
-    *next = holds->next;
+    const CSqlStatementList::Statement s = m_statements.Get(holds);
+    if (s.first > row)
+        return false;
+    *first = s.first;
+    *next = s.next;
     return true;
 }

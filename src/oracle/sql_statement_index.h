@@ -5,8 +5,7 @@
 #pragma once
 
 #include "oracle/sql_buffer.h"
-
-#include <vector>
+#include "oracle/sql_statement_list.h"
 
 class CEditData;
 
@@ -26,11 +25,7 @@ public:
     // statements or after the last. Cuts what is still missing up to the row.
     bool FindAt(int row, int* first, int* next);
     // The statements known so far, in order, and the row each one ends before.
-    struct Statement {
-        int first;
-        int next;
-    };
-    const std::vector<Statement>& GetStatements() const { return m_statements; }
+    const CSqlStatementList& GetStatements() const { return m_statements; }
 
 private:
     // Forgets the statements whose rows an edit touched.
@@ -38,7 +33,7 @@ private:
 
     CEditData* m_data = nullptr;
     CSqlBuffer m_buffer;
-    std::vector<Statement> m_statements;
+    CSqlStatementList m_statements;
     int m_resume = 0; // where the search for the next statement starts
     bool m_complete = false;
     bool m_failed = false;

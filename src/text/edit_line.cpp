@@ -19,7 +19,7 @@ CEditLine* CEditLine::Create()
     auto* line = static_cast<CEditLine*>(g_EditLinePool.Alloc());
     if (line == nullptr)
         return nullptr;
-    *line = CEditLine{g_emptyLineText, 1, 0, 0, -1, 0, 1, nullptr};
+    *line = CEditLine{g_emptyLineText, 1, 0, 0, -1, nullptr};
     return line;
 }
 
@@ -46,7 +46,7 @@ int CEditLine::CreateMany(CEditLine** rows, int n)
 {
     const int made = g_EditLinePool.AllocMany(reinterpret_cast<void**>(rows), n);
     for (int i = 0; i < made; ++i)
-        *rows[i] = CEditLine{g_emptyLineText, 1, 0, 0, -1, 0, 1, nullptr};
+        *rows[i] = CEditLine{g_emptyLineText, 1, 0, 0, -1, nullptr};
     return made;
 }
 

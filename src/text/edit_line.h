@@ -24,15 +24,15 @@ inline constexpr int kLineSpareBytes = 128;
 // The capacities of both buffers are read from the pool's block headers rather than stored,
 // which keeps a million rows small.
 struct CEditLine {
-    WCHAR* m_text;      // NUL-terminated; may hold NULs inside: m_len1 counts
-    int m_len1;         // UTF-16 units including the terminator
-    int m_width;        // pixel width of the whole row, kept by the display layer;
-                        // kRowWidthUnmeasured until it measures the row
-    int m_flags;        // LINE_*
-    int m_changeMark;   // undo step id of the last change since unmodified; -1 = none
-    int m_firstDispRow; // kept by the display layer
-    int m_dispRowCount; // display rows under wrapping
-    int* m_wrapOffsets; // start offsets of display rows 2..n, from g_mem_pool; null = none
+    WCHAR* m_text;    // NUL-terminated; may hold NULs inside: m_len1 counts
+    int m_len1;       // UTF-16 units including the terminator
+    int m_width;      // pixel width of the whole row, kept by the display layer;
+                      // kRowWidthUnmeasured until it measures the row
+    int m_flags;      // LINE_*
+    int m_changeMark; // undo step id of the last change since unmodified; -1 = none
+    // Kept by the display layer, from g_mem_pool (null = none): the number of display rows
+    // after the first under the last wrapping, then the start offset of each of them.
+    int* m_wrapOffsets;
 
     // A fresh empty row from g_EditLinePool; null when out of memory.
     static CEditLine* Create();

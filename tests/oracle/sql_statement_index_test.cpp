@@ -74,7 +74,7 @@ TEST_F(SqlStatementIndex, FindsTheStatementAtTheCaretAsASearchFromTheTop)
     EXPECT_FALSE(m_index.Step(2));
     ExpectAgreesAtEveryRow(m_index, m_text, "loaded");
     EXPECT_TRUE(m_index.IsComplete());
-    ASSERT_EQ(m_index.GetStatements().size(), 5u);
+    ASSERT_EQ(m_index.GetStatements().GetCount(), 5);
     int first = 0, next = 0;
     EXPECT_FALSE(m_index.FindAt(1, &first, &next)) << "blank rows between two statements";
     ASSERT_TRUE(m_index.FindAt(4, &first, &next));
@@ -117,10 +117,11 @@ TEST_F(SqlStatementIndex, EditsDuringTheComputationLeaveNoWrongBoundary)
         while (!fresh.Step(1000)) {
         }
         ASSERT_TRUE(m_index.IsComplete());
-        ASSERT_EQ(m_index.GetStatements().size(), fresh.GetStatements().size());
-        for (size_t i = 0; i < fresh.GetStatements().size(); ++i) {
-            EXPECT_EQ(m_index.GetStatements()[i].first, fresh.GetStatements()[i].first) << i;
-            EXPECT_EQ(m_index.GetStatements()[i].next, fresh.GetStatements()[i].next) << i;
+        ASSERT_EQ(m_index.GetStatements().GetCount(), fresh.GetStatements().GetCount());
+        for (int i = 0; i < fresh.GetStatements().GetCount(); ++i) {
+            EXPECT_EQ(m_index.GetStatements().Get(i).first, fresh.GetStatements().Get(i).first)
+                << i;
+            EXPECT_EQ(m_index.GetStatements().Get(i).next, fresh.GetStatements().Get(i).next) << i;
         }
     }
 }

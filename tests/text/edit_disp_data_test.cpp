@@ -113,6 +113,7 @@ TEST(CharWidthCache, MeasuringHandlesTabsSpacingAndMiddles)
 TEST(DispRowTable, GrowsFromAThousandByDoublingAndKeepsItsRowsOnFailure)
 {
     CDispRowTable table;
+    table.SetExplicit();
     ASSERT_TRUE(table.Reserve(0));
     EXPECT_EQ(table.GetCapacity(), kDispRowTableFirst);
     table.Set(5, 42);

@@ -18,10 +18,11 @@
 
 namespace {
 
-// Stores the start offset of display row `index` + 2 of the line; FALSE when out of memory.
+// A row's wrap offsets buffer: the number of display rows after the first, then the start offset
+// of each of them.
 bool StoreWrapOffset(CEditLine* line, int index, int offset)
 {
-    if (index >= line->GetWrapCapacity()) {
+    if (index + 1 >= line->GetWrapCapacity()) {
         int capacity = std::max(4, line->GetWrapCapacity() * 2);
         void* grown = mpool_realloc(g_mem_pool, line->m_wrapOffsets,
                                     static_cast<std::size_t>(capacity) * sizeof(int));
@@ -29,8 +30,14 @@ bool StoreWrapOffset(CEditLine* line, int index, int offset)
             return false;
         line->m_wrapOffsets = static_cast<int*>(grown);
     }
-    line->m_wrapOffsets[index] = offset;
+    line->m_wrapOffsets[index + 1] = offset;
     return true;
+}
+
+// The display rows the row's last wrap found, whatever the table's form.
+int StoredWrapRows(const CEditLine* line)
+{
+    return line->m_wrapOffsets != nullptr ? line->m_wrapOffsets[0] + 1 : 1;
 }
 
 int LineCountDigits(int lineCount)
@@ -319,78 +326,112 @@ int CEditCtrl::CalcLineWrap(int line, CMeasureDC* dc)
             break;
         ++offsets;
     }
+    if (record->m_wrapOffsets != nullptr)
+        record->m_wrapOffsets[0] = offsets;
     return offsets + 1;
+}
+
+int CEditCtrl::DispRowCount(const CEditLine* record) const
+{
+    return m_pData->m_disp.m_rowTable.IsIdentity() ? 1 : StoredWrapRows(record);
 }
 
 void CEditCtrl::UpdateWrapRows(BOOL all, int firstLine, int count)
 {
     int lineCount = m_pData->GetLineCount();
     CEditDispData& disp = m_pData->m_disp;
+    CDispRowTable& table = disp.m_rowTable;
     // An edit moves the rows after its first one: those still waiting are looked for from there.
     if (!all && disp.m_widthsPendingFrom != kAllWidthsMeasured)
         disp.m_widthsPendingFrom = std::clamp(firstLine, 0, disp.m_widthsPendingFrom);
     if (firstLine >= lineCount)
         return;
     firstLine = std::max(0, firstLine);
+    // Rows wrap only in a window with a wrap width; otherwise the table stores nothing.
+    const bool wraps = disp.m_wrapWidth != kNoWrap && m_hWnd != nullptr;
+    // Wrap counts kept in the rows may be older than the unwrapped layout: measure them all.
+    if (wraps && table.IsIdentity()) {
+        all = TRUE;
+        firstLine = 0;
+    }
     if (all) {
         m_widthWork.Stop();
         disp.m_widthsPendingFrom = kAllWidthsMeasured;
-        if (disp.m_wrapWidth == kNoWrap && lineCount > kEditMeasureStepRows && m_hWnd != nullptr) {
+        if (!wraps && lineCount > kEditMeasureStepRows && m_hWnd != nullptr) {
             LayoutUnwrappedRows();
             return;
         }
     }
-    int sum = 0;
-    for (int i = 0; i < firstLine; ++i)
-        sum += m_pData->GetLine(i)->m_dispRowCount;
-    bool ok = disp.m_rowTable.Reserve(lineCount);
     // One measuring context for every row: making one per row cost more than the measuring.
     std::unique_ptr<CMeasureDC> dc = m_hWnd != nullptr ? NewMeasureDC() : nullptr;
-    for (int i = firstLine; ok && i < lineCount; ++i) {
-        CEditLine* record = m_pData->GetLine(i);
-        if (all || count > 0) {
-            record->m_dispRowCount = CalcLineWrap(i, dc.get());
-            --count;
-        }
-        int rows = std::max(1, record->m_dispRowCount);
-        if (!disp.m_rowTable.Reserve(sum + rows)) {
-            ok = false;
-            break;
-        }
-        record->m_firstDispRow = sum;
-        record->m_dispRowCount = rows;
-        for (int r = 0; r < rows; ++r)
-            disp.m_rowTable.Set(sum + r, i);
-        sum += rows;
-    }
-    if (!ok) {
-        MessageBox(m_hWnd, u"メモリが確保できません", u"メッセージ", MB_OK | MB_ICONINFORMATION);
-        disp.m_rowCount = std::max(disp.m_rowCount, sum);
-        return;
+    if (wraps) {
+        if (!LayoutWrappedRows(all, firstLine, count, dc.get()))
+            return;
+    } else {
+        table.SetIdentity();
+        for (int i = firstLine; i < lineCount && (all || count > 0); ++i, --count)
+            CalcLineWrap(i, dc.get());
+        disp.m_rowCount = lineCount;
     }
     int widest = 0;
     for (int i = 0; i < lineCount; ++i)
         if (m_pData->GetLine(i)->m_width > m_pData->GetLine(widest)->m_width)
             widest = i;
     m_pData->SetWidestLine(widest);
+}
+
+BOOL CEditCtrl::LayoutWrappedRows(BOOL all, int firstLine, int count, CMeasureDC* dc)
+{
+    const int lineCount = m_pData->GetLineCount();
+    CEditDispData& disp = m_pData->m_disp;
+    CDispRowTable& table = disp.m_rowTable;
+    const bool wasIdentity = table.IsIdentity();
+    table.SetExplicit();
+    int sum = 0;
+    for (int i = 0; i < firstLine; ++i)
+        sum += StoredWrapRows(m_pData->GetLine(i));
+    table.SetLaidOut(std::min(firstLine, lineCount), sum);
+    bool ok = table.Reserve(lineCount);
+    for (int i = firstLine; ok && i < lineCount; ++i) {
+        int rows = StoredWrapRows(m_pData->GetLine(i));
+        if (all || count > 0) {
+            rows = CalcLineWrap(i, dc);
+            --count;
+        }
+        rows = std::max(1, rows);
+        if (!table.Reserve(sum + rows)) {
+            ok = false;
+            break;
+        }
+        table.SetFirstRow(i, sum);
+        for (int r = 0; r < rows; ++r)
+            table.Set(sum + r, i);
+        sum += rows;
+        table.SetLaidOut(i + 1, sum);
+    }
+    if (!ok) {
+        MessageBox(m_hWnd, u"メモリが確保できません", u"メッセージ", MB_OK | MB_ICONINFORMATION);
+        // A table that never held this text's rows falls back to one display row per row.
+        if (wasIdentity) {
+            table.SetIdentity();
+            disp.m_rowCount = lineCount;
+        } else {
+            disp.m_rowCount = std::max(disp.m_rowCount, sum);
+        }
+        return FALSE;
+    }
     disp.m_rowCount = sum;
+    return TRUE;
 }
 
 void CEditCtrl::LayoutUnwrappedRows()
 {
     const int lineCount = m_pData->GetLineCount();
     CEditDispData& disp = m_pData->m_disp;
-    if (!disp.m_rowTable.Reserve(lineCount)) {
-        MessageBox(m_hWnd, u"メモリが確保できません", u"メッセージ", MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    for (int i = 0; i < lineCount; ++i) {
-        CEditLine* record = m_pData->GetLine(i);
-        record->m_width = kRowWidthUnmeasured;
-        record->m_firstDispRow = i;
-        record->m_dispRowCount = 1;
-        disp.m_rowTable.Set(i, i);
-    }
+    disp.m_rowTable.SetIdentity();
+    // The only write to every row before the first paint: the width it shows is not known yet.
+    for (int i = 0; i < lineCount; ++i)
+        m_pData->GetLine(i)->m_width = kRowWidthUnmeasured;
     disp.m_rowCount = lineCount;
     // The screen's rows and the caret's decide the scroll range until the rest is measured.
     CalcVisibleRows();

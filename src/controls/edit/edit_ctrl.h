@@ -166,6 +166,10 @@ public:
     // dc: the measuring context to use, or null for one of its own.
     int CalcLineWrap(int line, CMeasureDC* dc = nullptr);
     void UpdateWrapRows(BOOL all, int firstLine, int count);
+    // The display rows of a row as the last layout left them, and the first of them.
+    int DispRowCount(const CEditLine* record) const;
+    int DispRowCount(int line) const { return DispRowCount(m_pData->GetLine(line)); }
+    int FirstDispRow(int line) const { return m_pData->m_disp.m_rowTable.GetFirstRow(line); }
     // TRUE while row widths (and so the horizontal scroll range) are still being measured.
     BOOL IsMeasuringWidths() const { return m_widthWork.IsRunning() ? TRUE : FALSE; }
     void RecalcLayoutEx(BOOL scrollCaret, BOOL rewrap);
@@ -414,6 +418,9 @@ private:
     // The unwrapped layout of a big text: one display row per row, the rows on screen measured
     // at once, the others by MeasureWidthStep while the program is idle.
     void LayoutUnwrappedRows();
+    // The rows from firstLine on into the explicit table (all, or the first `count` of them
+    // measured again); FALSE when out of memory, reported to the user.
+    BOOL LayoutWrappedRows(BOOL all, int firstLine, int count, CMeasureDC* dc);
     BOOL MeasureWidthStep();
     // Draws units [col, col + n) of the line, continuing on the next display rows as the
     // wrap offsets say; x, y and rowInLine follow.

@@ -386,7 +386,7 @@ void CEditCtrl::EnsureVisible(int column, int dispRow)
     dispRow = std::clamp(dispRow, 0, disp.m_rowCount - 1);
     int line = disp.m_rowTable.Get(dispRow);
     int start;
-    const WCHAR* text = RowText(line, dispRow - m_pData->GetLine(line)->m_firstDispRow, &start);
+    const WCHAR* text = RowText(line, dispRow - FirstDispRow(line), &start);
     int width;
     {
         std::unique_ptr<CMeasureDC> dc = NewMeasureDC();
@@ -428,14 +428,13 @@ void CEditCtrl::UpdateEnclosingBrackets()
     const CStrToken* token = m_pData->GetStrToken();
     int topRow = std::clamp(GetScrollPosEx(SB_VERT), 0, disp.m_rowCount - 1);
     int topLine = disp.m_rowTable.Get(topRow);
-    POINT backLimit = {RowStart(topLine, topRow - m_pData->GetLine(topLine)->m_firstDispRow),
-                       topLine};
+    POINT backLimit = {RowStart(topLine, topRow - FirstDispRow(topLine)), topLine};
     int bottomRow = std::clamp(topRow + m_visibleRows - 1, 0, disp.m_rowCount - 1);
     int bottomLine = disp.m_rowTable.Get(bottomRow);
     CEditLine* bottomRecord = m_pData->GetLine(bottomLine);
-    int inLine = bottomRow - bottomRecord->m_firstDispRow;
-    POINT forwardLimit = {inLine < bottomRecord->m_dispRowCount - 1
-                              ? bottomRecord->m_wrapOffsets[inLine]
+    int inLine = bottomRow - FirstDispRow(bottomLine);
+    POINT forwardLimit = {inLine < DispRowCount(bottomRecord) - 1
+                              ? bottomRecord->m_wrapOffsets[inLine + 1]
                               : bottomRecord->GetLength(),
                           bottomLine};
 
@@ -524,7 +523,7 @@ void CEditCtrl::RedrawLine(int line)
         line > GetBottomLine())
         return;
     int top = GetLineTopY(line);
-    int bottom = top + m_pData->GetLine(line)->m_dispRowCount * m_lineHeight;
+    int bottom = top + DispRowCount(line) * m_lineHeight;
     top = std::max(top, m_textTop);
     bottom = std::min(bottom, ClientHeight());
     if (top >= bottom)

@@ -155,7 +155,7 @@ void CEditCtrl::PasteString(const WCHAR* text, BOOL asBox)
         return;
     int row = m_pData->m_caret.y;
     int lineCount = m_pData->GetLineCount();
-    int rowsBefore = m_pData->GetLine(row)->m_dispRowCount;
+    int rowsBefore = DispRowCount(row);
     int firstRow = row;
     if (asBox && !HasSelection()) {
         PasteBox(text);
@@ -253,7 +253,7 @@ void CEditCtrl::DeleteRange(POINT start, POINT end, BOOL updateCaret)
 {
     int row = m_pData->m_caret.y;
     int lineCount = m_pData->GetLineCount();
-    int rowsBefore = m_pData->GetLine(row)->m_dispRowCount;
+    int rowsBefore = DispRowCount(row);
     CEditDispData& disp = m_pData->m_disp;
     POINT selStart;
     POINT selEnd;

@@ -215,7 +215,7 @@ int CEditCtrl::TypeChar(WCHAR c)
         return 0;
     int row = m_pData->m_caret.y;
     int lineCount = m_pData->GetLineCount();
-    int rowsBefore = m_pData->GetLine(row)->m_dispRowCount;
+    int rowsBefore = DispRowCount(row);
     int firstRow = row;
     int result = 0;
     CEditDispData& disp = m_pData->m_disp;
@@ -287,7 +287,7 @@ void CEditCtrl::Backspace()
         return;
     int row = m_pData->m_caret.y;
     int lineCount = m_pData->GetLineCount();
-    int rowsBefore = m_pData->GetLine(row)->m_dispRowCount;
+    int rowsBefore = DispRowCount(row);
     WCHAR deleted = static_cast<WCHAR>(m_pData->GetPrevChar());
     m_pData->Backspace();
     AfterDelete(lineCount, rowsBefore, row, AffectsCommentState(deleted));
@@ -305,7 +305,7 @@ void CEditCtrl::DeleteChar()
         return;
     int row = m_pData->m_caret.y;
     int lineCount = m_pData->GetLineCount();
-    int rowsBefore = m_pData->GetLine(row)->m_dispRowCount;
+    int rowsBefore = DispRowCount(row);
     WCHAR deleted = static_cast<WCHAR>(m_pData->GetCharAt(row, m_pData->m_caret.x));
     m_pData->DeleteChar();
     AfterDelete(lineCount, rowsBefore, row, AffectsCommentState(deleted));
@@ -353,8 +353,7 @@ void CEditCtrl::CycleKeywordCompletion(BOOL backwards)
         m_pData->ReplaceRange(wordStart, caret, keyword);
     int kept = m_completionIndex;
     UpdateScrollBars();
-    OnTextChanged(m_pData->GetLineCount(), m_pData->GetLine(caret.y)->m_dispRowCount, caret.y,
-                  TRUE);
+    OnTextChanged(m_pData->GetLineCount(), DispRowCount(caret.y), caret.y, TRUE);
     RedrawLineAllViews(m_pData->m_caret.y);
     UpdateCaret(TRUE, FALSE);
     m_completionIndex = kept;

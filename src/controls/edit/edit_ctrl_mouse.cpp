@@ -286,8 +286,7 @@ BOOL CEditCtrl::IsOverText(int x, int y)
         return FALSE;
     int line = disp.m_rowTable.Get(static_cast<int>(row));
     int start;
-    const WCHAR* text =
-        RowText(line, static_cast<int>(row) - m_pData->GetLine(line)->m_firstDispRow, &start);
+    const WCHAR* text = RowText(line, static_cast<int>(row) - FirstDispRow(line), &start);
     std::unique_ptr<CMeasureDC> dc = NewMeasureDC();
     int width =
         MeasureTextWidth(text, disp.m_widthCache, dc.get(), m_pData->GetLineLength(line) - start);

@@ -22,8 +22,8 @@ int CEditCtrl::RowStart(int line, int rowInLine)
     CEditLine* record = m_pData->GetLine(line);
     if (rowInLine <= 0 || record->m_wrapOffsets == nullptr)
         return 0;
-    rowInLine = std::min(rowInLine, record->m_dispRowCount - 1);
-    return rowInLine <= 0 ? 0 : record->m_wrapOffsets[rowInLine - 1];
+    rowInLine = std::min(rowInLine, DispRowCount(record) - 1);
+    return rowInLine <= 0 ? 0 : record->m_wrapOffsets[rowInLine];
 }
 
 const WCHAR* CEditCtrl::RowText(int line, int rowInLine, int* start)
@@ -37,13 +37,13 @@ void CEditCtrl::TextPosToDispPos(int column, int line, POINT* out, BOOL atRowEnd
     line = std::clamp(line, 0, m_pData->GetLineCount() - 1);
     CEditLine* record = m_pData->GetLine(line);
     int row = 0;
-    for (int k = 1; k < record->m_dispRowCount && record->m_wrapOffsets != nullptr; ++k)
-        if (record->m_wrapOffsets[k - 1] <= column)
+    for (int k = 1; k < DispRowCount(record) && record->m_wrapOffsets != nullptr; ++k)
+        if (record->m_wrapOffsets[k] <= column)
             row = k;
-    if (atRowEnd && row > 0 && record->m_wrapOffsets[row - 1] == column)
+    if (atRowEnd && row > 0 && record->m_wrapOffsets[row] == column)
         --row;
     out->x = column - RowStart(line, row);
-    out->y = record->m_firstDispRow + row;
+    out->y = FirstDispRow(line) + row;
 }
 
 void CEditCtrl::DispPosToClient(POINT* out, int dispColumn, int dispRow)
@@ -55,7 +55,7 @@ void CEditCtrl::DispPosToClient(POINT* out, int dispColumn, int dispRow)
         int row = std::clamp(dispRow, 0, disp.m_rowCount - 1);
         int line = disp.m_rowTable.Get(row);
         int start;
-        const WCHAR* text = RowText(line, row - m_pData->GetLine(line)->m_firstDispRow, &start);
+        const WCHAR* text = RowText(line, row - FirstDispRow(line), &start);
         int n = std::clamp(dispColumn, 0, m_pData->GetLineLength(line) - start);
         std::unique_ptr<CMeasureDC> dc = NewMeasureDC();
         width = MeasureTextWidth(text, disp.m_widthCache, dc.get(), n);
@@ -76,7 +76,7 @@ int CEditCtrl::HitTest(POINT* out, BOOL allowAbove, int x, int y)
     int dispRow = static_cast<int>(std::clamp<long long>(row, 0, disp.m_rowCount - 1));
     int line = disp.m_rowTable.Get(dispRow);
     CEditLine* record = m_pData->GetLine(line);
-    int rowInLine = dispRow - record->m_firstDispRow;
+    int rowInLine = dispRow - FirstDispRow(line);
     int start;
     const WCHAR* text = RowText(line, rowInLine, &start);
     int textX = GetScrollPosEx(SB_HORZ) * m_charWidth + x - m_textLeft;
@@ -86,8 +86,8 @@ int CEditCtrl::HitTest(POINT* out, BOOL allowAbove, int x, int y)
         column +=
             CharIndexFromX(text, disp.m_widthCache, dc.get(), textX, record->GetLength() - start);
     }
-    if (rowInLine < record->m_dispRowCount - 1)
-        column = std::min(column, record->m_wrapOffsets[rowInLine]);
+    if (rowInLine < DispRowCount(record) - 1)
+        column = std::min(column, record->m_wrapOffsets[rowInLine + 1]);
     *out = {column, line};
     return column;
 }
@@ -118,8 +118,7 @@ int CEditCtrl::GetLineTopY(int line)
 {
     if (line < 0 || line >= m_pData->GetLineCount())
         return 0;
-    return (m_pData->GetLine(line)->m_firstDispRow - GetScrollPosEx(SB_VERT)) * m_lineHeight +
-           m_textTop;
+    return (FirstDispRow(line) - GetScrollPosEx(SB_VERT)) * m_lineHeight + m_textTop;
 }
 
 // ---- anchors
@@ -218,7 +217,7 @@ void CEditCtrl::MoveToTextEnd(BOOL extend)
 void CEditCtrl::MoveToRowStart(BOOL extend)
 {
     CEditDispData& disp = m_pData->m_disp;
-    if (disp.m_wrapMode != 0 && m_pData->GetLine(m_pData->m_caret.y)->m_dispRowCount > 1) {
+    if (disp.m_wrapMode != 0 && DispRowCount(m_pData->m_caret.y) > 1) {
         int y = (disp.m_caretDispRow - GetScrollPosEx(SB_VERT)) * m_lineHeight + m_textTop;
         POINT pos;
         int column = HitTest(&pos, TRUE, m_textLeft, y);
@@ -233,7 +232,7 @@ void CEditCtrl::MoveToRowStart(BOOL extend)
 void CEditCtrl::MoveToRowEnd(BOOL extend)
 {
     CEditDispData& disp = m_pData->m_disp;
-    if (disp.m_wrapMode != 0 && m_pData->GetLine(m_pData->m_caret.y)->m_dispRowCount > 1) {
+    if (disp.m_wrapMode != 0 && DispRowCount(m_pData->m_caret.y) > 1) {
         int y = (disp.m_caretDispRow - GetScrollPosEx(SB_VERT)) * m_lineHeight + m_textTop;
         POINT pos;
         int column = HitTest(&pos, TRUE, ClientWidth(), y);

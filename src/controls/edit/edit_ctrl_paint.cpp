@@ -335,8 +335,8 @@ void CEditCtrl::DrawContent(CDC* dc, CDC* paintDc)
 int CEditCtrl::DrawLine(CDC* dc, CDC* paintDc, int line, int y)
 {
     int height = ClientHeight();
-    long long bottom = static_cast<long long>(y) + static_cast<long long>(m_lineHeight) *
-                                                       m_pData->GetLine(line)->m_dispRowCount;
+    long long bottom =
+        static_cast<long long>(y) + static_cast<long long>(m_lineHeight) * DispRowCount(line);
     CRect rect(0, y, ClientWidth(),
                static_cast<int>(std::min<long long>(height - m_bottomMargin, bottom)));
     if (height < y || rect.bottom < m_textTop || !RectVisibleIn(paintDc, rect))
@@ -360,7 +360,7 @@ void CEditCtrl::DrawLineText(CDC* dc, CDC* paintDc, CLineAttr* attrs, int line, 
     const int rightLimit = ClientWidth() - m_rightMargin;
     const int bottomLimit = ClientHeight() - m_bottomMargin;
     const CEditLine* record = m_pData->GetLine(line);
-    const int lastRow = record->m_dispRowCount - 1;
+    const int lastRow = DispRowCount(record) - 1;
     const int length = record->GetLength();
     int x = scrolledLeft;
     int rowInLine = 0;
@@ -443,7 +443,7 @@ void CEditCtrl::DrawLineSegment(CDC* dc, CDC* paintDc, CLineAttr* attrs, int lin
                                 const WCHAR* text, int col, int n, int* x, int* y, int* rowInLine)
 {
     const CEditLine* record = m_pData->GetLine(line);
-    const int lastRow = record->m_dispRowCount - 1;
+    const int lastRow = DispRowCount(record) - 1;
     const int scrolledLeft = m_textLeft - GetScrollPosEx(SB_HORZ) * m_charWidth;
     const int bottomLimit = ClientHeight() - m_bottomMargin;
     const int right = ClientWidth();
@@ -488,7 +488,7 @@ void CEditCtrl::DrawRowEnd(CDC* dc, CDC*, CLineAttr* attrs, int line, int rowInL
     const COLORREF* colors = disp.m_colors;
     const int right = ClientWidth();
     const CEditLine* record = m_pData->GetLine(line);
-    const bool lastRow = rowInLine >= record->m_dispRowCount - 1;
+    const bool lastRow = rowInLine >= DispRowCount(record) - 1;
     COLORREF oldBk = dc->GetBkColor();
     if (x < right) {
         FillBackground(dc, CRect(std::max(x, m_textLeft), y, right, y + m_lineHeight),
@@ -522,7 +522,7 @@ void CEditCtrl::DrawRowEnd(CDC* dc, CDC*, CLineAttr* attrs, int line, int rowInL
         if (caret.y == line) {
             POINT shown;
             TextPosToDispPos(caret.x, caret.y, &shown, FALSE);
-            caretRow = shown.y == record->m_firstDispRow + rowInLine;
+            caretRow = shown.y == FirstDispRow(line) + rowInLine;
         }
         if (caretRow)
             FillBackground(dc, CRect(m_leftMargin, y, m_textLeft - m_digitWidth, y + m_lineHeight),

@@ -232,11 +232,11 @@ TEST_F(EditCtrlTest, TextChangesRewrapAndReachTheOtherViews)
 
     // Same line count: only the caret line is rewrapped.
     data.SetCaretPos(0, 3);
-    int rowsBefore = data.GetLine(0)->m_dispRowCount;
+    int rowsBefore = edit.DispRowCount(0);
     data.InsertText(u"xyzxyz");
     edit.NotifyTextChanged(2, 0, rowsBefore, 0);
-    EXPECT_EQ(data.GetLine(0)->m_dispRowCount, 3);
-    EXPECT_EQ(data.GetLine(1)->m_firstDispRow, 3);
+    EXPECT_EQ(edit.DispRowCount(0), 3);
+    EXPECT_EQ(edit.FirstDispRow(1), 3);
     EXPECT_EQ(data.m_disp.m_rowCount, 4);
     EXPECT_EQ(other.SyncCount(WM_EDIT_SYNC_CHANGED), 1);
 
@@ -245,7 +245,7 @@ TEST_F(EditCtrlTest, TextChangesRewrapAndReachTheOtherViews)
     data.InsertText(u"\nab\ncd");
     edit.NotifyTextChanged(2, 0, 1, 1);
     EXPECT_EQ(data.m_disp.m_rowCount, 6);
-    EXPECT_EQ(data.GetLine(3)->m_firstDispRow, 5);
+    EXPECT_EQ(edit.FirstDispRow(3), 5);
     EXPECT_EQ(other.GetTotalHeight(), 6 * kRowH + 1);
 }
 

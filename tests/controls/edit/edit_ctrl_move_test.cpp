@@ -114,10 +114,10 @@ TEST_F(EditCtrlTest, WrappedLinesMapBetweenTextAndDisplayPositions)
     Make(u"0123456789abcdefghijKLMNO\nxy");
     edit.SetWrapMode(2, 10, TRUE);
     CEditLine* line = data.GetLine(0);
-    ASSERT_EQ(line->m_dispRowCount, 3);
-    EXPECT_EQ(line->m_wrapOffsets[0], 10);
-    EXPECT_EQ(line->m_wrapOffsets[1], 20);
-    EXPECT_EQ(data.GetLine(1)->m_firstDispRow, 3);
+    ASSERT_EQ(edit.DispRowCount(line), 3);
+    EXPECT_EQ(line->m_wrapOffsets[1], 10);
+    EXPECT_EQ(line->m_wrapOffsets[2], 20);
+    EXPECT_EQ(edit.FirstDispRow(1), 3);
     EXPECT_EQ(data.m_disp.m_rowCount, 4);
 
     struct Case {
@@ -230,19 +230,52 @@ TEST_F(EditCtrlTest, ResizingRewrapsAtTheWindowWidth)
     Make(std::u16string(100, u'x'), 321, 160);
     edit.SetWrapMode(1, 0, TRUE);
     EXPECT_EQ(data.m_disp.m_wrapCols, 39);
-    EXPECT_EQ(data.GetLine(0)->m_dispRowCount, 3);
+    EXPECT_EQ(edit.DispRowCount(0), 3);
     edit.MoveWindow(0, 0, 441, 100);
     EXPECT_EQ(data.m_disp.m_wrapCols, 54);
-    EXPECT_EQ(data.GetLine(0)->m_dispRowCount, 2);
+    EXPECT_EQ(edit.DispRowCount(0), 2);
     EXPECT_EQ(edit.m_visibleRows, (100 - 1) / kRowH + 1);
     EXPECT_EQ(edit.m_textRect.right, 441);
+}
+
+// Unwrapped, the row table keeps no rows; the wrap counts rows remember from an earlier wrapping
+// must not come back when wrapping is switched on again after edits moved and shortened rows.
+TEST_F(EditCtrlTest, WrapSwitchedOffAndOnAfterEditsLaysOutTheRowsAsTheyAreNow)
+{
+    Make(std::u16string(25, u'a') + u"\nb\n" + std::u16string(15, u'c'));
+    edit.SetWrapMode(2, 10, TRUE);
+    ASSERT_EQ(data.m_disp.m_rowCount, 3 + 1 + 2);
+    edit.SetWrapMode(0, 0, TRUE);
+    EXPECT_TRUE(data.m_disp.m_rowTable.IsIdentity());
+    EXPECT_EQ(data.m_disp.m_rowCount, 3);
+    EXPECT_EQ(edit.DispRowCount(0), 1);
+    EXPECT_EQ(edit.FirstDispRow(2), 2);
+
+    // The long first row becomes short, and a row goes in before the other long one.
+    edit.SetSelection(5, 0, 25, 0, FALSE);
+    edit.DeleteSelection();
+    data.SetCaretPos(2, 0);
+    edit.PasteString(u"12345678901\n", FALSE);
+    ASSERT_EQ(data.GetLineCount(), 4);
+    edit.SetWrapMode(2, 10, TRUE);
+    struct Expected {
+        int first;
+        int count;
+    };
+    const Expected kRows[] = {{0, 1}, {1, 1}, {2, 2}, {4, 2}};
+    for (int line = 0; line < 4; ++line) {
+        EXPECT_EQ(edit.FirstDispRow(line), kRows[line].first) << line;
+        EXPECT_EQ(edit.DispRowCount(line), kRows[line].count) << line;
+    }
+    EXPECT_EQ(data.m_disp.m_rowCount, 6);
+    EXPECT_EQ(data.m_disp.m_rowTable.Get(5), 3);
 }
 
 TEST_F(EditCtrlTest, NarrowFixedWrapStillAdvancesOverWideCharacters)
 {
     Make(u"あいう");
     edit.SetWrapMode(2, 1, TRUE); // 8 pixels: not even one wide character fits
-    EXPECT_EQ(data.GetLine(0)->m_dispRowCount, 3);
+    EXPECT_EQ(edit.DispRowCount(0), 3);
     EXPECT_EQ(data.m_disp.m_rowCount, 3);
 }
 

@@ -244,26 +244,38 @@ TEST_F(EditCtrlTest, CommentAndQuoteStartsAffectTheCommentState)
 
 TEST_F(EditCtrlTest, RowTableOutOfMemoryIsReportedAndLeavesAUsableLayout)
 {
+    // Only wrapping needs the table's arrays: first a wrapped text that grew, then wrapping
+    // switched on for a text laid out without them.
     Make(u"abc");
+    edit.SetWrapMode(2, 80, TRUE);
     std::u16string many = Lines(3000);
     data.SetCaretPos(0, 3);
     data.InsertText(many);
-    ModalRecorder modal;
-    {
-        AllocFailer fail;
-        edit.RecalcAllViews(FALSE);
-    }
-    ASSERT_EQ(modal.requests().size(), 1u);
-    EXPECT_EQ(modal.requests()[0].text, u"メモリが確保できません");
-    EXPECT_EQ(modal.requests()[0].title, u"メッセージ");
-    EXPECT_TRUE(modal.requests()[0].type & MB_ICONINFORMATION);
-    EXPECT_LE(data.m_disp.m_rowCount, data.m_disp.m_rowTable.GetCapacity());
-    POINT hit;
-    edit.HitTest(&hit, FALSE, 10, 100000);
-    EXPECT_LT(hit.y, data.GetLineCount());
+    for (bool switchOn : {false, true}) {
+        ModalRecorder modal;
+        {
+            AllocFailer fail;
+            if (switchOn)
+                edit.SetWrapMode(2, 80, TRUE);
+            else
+                edit.RecalcAllViews(FALSE);
+        }
+        ASSERT_EQ(modal.requests().size(), 1u) << switchOn;
+        EXPECT_EQ(modal.requests()[0].text, u"メモリが確保できません");
+        EXPECT_EQ(modal.requests()[0].title, u"メッセージ");
+        EXPECT_TRUE(modal.requests()[0].type & MB_ICONINFORMATION);
+        EXPECT_LE(data.m_disp.m_rowCount, data.m_disp.m_rowTable.GetCapacity());
+        if (switchOn) {
+            EXPECT_EQ(data.m_disp.m_rowCount, 3000) << "one display row per row";
+        }
+        POINT hit;
+        edit.HitTest(&hit, FALSE, 10, 100000);
+        EXPECT_LT(hit.y, data.GetLineCount());
 
-    edit.RecalcAllViews(FALSE);
-    EXPECT_EQ(data.m_disp.m_rowCount, 3000);
+        edit.RecalcAllViews(FALSE);
+        EXPECT_EQ(data.m_disp.m_rowCount, 3000);
+        edit.SetWrapMode(0, 0, TRUE);
+    }
 }
 
 // A big unwrapped text is shown with only its screen measured; the horizontal range reaches the
@@ -287,7 +299,7 @@ TEST_F(EditCtrlTest, BigTextMeasuresItsWidthsAfterTheFirstPaint)
     EXPECT_TRUE(edit.IsMeasuringWidths());
     EXPECT_EQ(edit.GetHScrollMax(), rangeFor(4));
     EXPECT_EQ(data.m_disp.m_rowCount, rows + 1);
-    EXPECT_EQ(data.GetLine(rows)->m_firstDispRow, rows);
+    EXPECT_EQ(edit.FirstDispRow(rows), rows);
     const int limitBefore = edit.GetScrollLimitEx(SB_HORZ);
     ASSERT_TRUE(pumpUntilMeasured());
     EXPECT_EQ(edit.GetHScrollMax(), rangeFor(40));
