@@ -427,15 +427,6 @@ void extreme_final(sqlite3_context* ctx)
     s->best = nullptr;
 }
 
-template <void (*F)(sqlite3_context*)> void walled_final(sqlite3_context* ctx)
-{
-    try {
-        F(ctx);
-    } catch (...) {
-        result_ora(ctx, fault_error());
-    }
-}
-
 } // namespace
 
 bool is_wide_number(sqlite3_value* v)
