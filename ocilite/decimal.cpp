@@ -37,9 +37,7 @@ constexpr int kExactPow10Double = 22;
 constexpr double kDoubleDigitsLimit = 1e15;
 constexpr int kDoubleDigits = 15;
 constexpr int kDoubleReadScales = 17;
-constexpr u64 kDigitChunk = 10000000000000000000ULL; // 10^19
 constexpr int kDigitChunkWidth = 19;
-constexpr u64 kBase100Chunk = 1000000000000000000ULL; // 100^9
 constexpr int kBase100ChunkDigits = 9;
 
 long floor_half(long v)
@@ -58,13 +56,13 @@ template <int N> long strip_zeros(Limbs<N>& x)
         return 0;
     long count = 0;
     constexpr int kLargestStep = 16;
-    while (limbs::remainder_small(x, limbs::kPow10Small[kLargestStep]) == 0) {
-        limbs::divide_small(x, limbs::kPow10Small[kLargestStep]);
+    while (limbs::divide_small_pow10(x, kLargestStep, true) == 0) {
+        limbs::divide_small_pow10(x, kLargestStep);
         count += kLargestStep;
     }
     for (int step = kLargestStep / 2; step >= 1; step /= 2)
-        if (limbs::remainder_small(x, limbs::kPow10Small[step]) == 0) {
-            limbs::divide_small(x, limbs::kPow10Small[step]);
+        if (limbs::divide_small_pow10(x, step, true) == 0) {
+            limbs::divide_small_pow10(x, step);
             count += step;
         }
     return count;
@@ -76,7 +74,7 @@ int decimal_digits(Limbs<3> x, char* out)
     u64 chunks[3];
     int n = 0;
     do
-        chunks[n++] = limbs::divide_small(x, kDigitChunk);
+        chunks[n++] = limbs::divide_small_pow10(x, kDigitChunkWidth);
     while (!x.is_zero());
     auto res = std::to_chars(out, out + kDigitChunkWidth, chunks[n - 1]);
     char* p = res.ptr;
@@ -101,18 +99,32 @@ template <int N> Decimal Decimal::from_parts(Limbs<N> magnitude, long exponent, 
 {
     if (magnitude.is_zero())
         return Decimal();
-    long lead = exponent + limbs::digit_count(magnitude) - 1;
+    long count = limbs::digit_count(magnitude);
+    long lead = exponent + count - 1;
     long lowest = 2 * floor_half(lead) - 2 * (kBase100Digits - 1);
     if (exponent < lowest) {
-        limbs::divide_pow10(magnitude, lowest - exponent - 1);
-        if (limbs::divide_small(magnitude, 10) >= 5)
+        long drop = lowest - exponent;
+        bool up;
+        if (drop <= limbs::kMaxSmallPower) {
+            int k = static_cast<int>(drop);
+            up = limbs::divide_small_pow10(magnitude, k) >= 5 * limbs::kPow10Small[k - 1];
+        } else {
+            limbs::divide_pow10(magnitude, drop - 1);
+            up = limbs::divide_small_pow10(magnitude, 1) >= 5;
+        }
+        count = lead - lowest + 1;
+        if (up) {
             limbs::add_to(magnitude, Limbs<1>::of(1));
+            // 99...9 rounded up gains a digit.
+            count += limbs::compare(magnitude, limbs::kPow10Table.p[count]) == 0;
+        }
         exponent = lowest;
     }
-    exponent += strip_zeros(magnitude);
+    long zeros = strip_zeros(magnitude);
     Decimal d;
     d.digits_ = magnitude.template resized<3>();
-    d.exponent_ = exponent;
+    d.digit_count_ = static_cast<int>(count - zeros);
+    d.exponent_ = exponent + zeros;
     d.negative_ = negative;
     if (d.magnitude() < kSmallestMagnitude)
         return Decimal();
@@ -248,7 +260,7 @@ std::optional<Decimal> Decimal::from_bytes(const unsigned char* p, size_t n)
     long lead = minus ? 62 - static_cast<long>(p[0]) : static_cast<long>(p[0]) - 193;
     Digits c;
     u64 chunk = 0;
-    int in_chunk = 0;
+    int in_chunk = 0, last = 0;
     long count = 0;
     for (size_t i = 1; i < n; ++i) {
         int b = p[i];
@@ -258,9 +270,10 @@ std::optional<Decimal> Decimal::from_bytes(const unsigned char* p, size_t n)
         if (digit < 0 || digit > 99)
             return std::nullopt;
         chunk = chunk * 100 + static_cast<u64>(digit);
+        last = digit;
         ++count;
         if (++in_chunk == kBase100ChunkDigits) {
-            limbs::multiply_small(c, kBase100Chunk, chunk);
+            limbs::multiply_small(c, limbs::kPow10Small[2 * kBase100ChunkDigits], chunk);
             chunk = 0;
             in_chunk = 0;
         }
@@ -269,17 +282,33 @@ std::optional<Decimal> Decimal::from_bytes(const unsigned char* p, size_t n)
         return std::nullopt;
     if (in_chunk > 0)
         limbs::multiply_small(c, limbs::kPow10Small[2 * in_chunk], chunk);
-    return from_parts(c, 2 * (lead - count + 1), minus);
+    int first = minus ? 101 - p[1] : p[1] - 1;
+    if (first == 0 || last == 0)
+        return from_parts(c, 2 * (lead - count + 1), minus);
+    // Oracle's own form: no rounding, at most one trailing zero.
+    Decimal d;
+    d.digits_ = c;
+    d.exponent_ = 2 * (lead - count + 1);
+    d.digit_count_ = static_cast<int>(2 * count - (first < 10 ? 1 : 0));
+    d.negative_ = minus;
+    if (last % 10 == 0) {
+        limbs::divide_small_pow10(d.digits_, 1);
+        ++d.exponent_;
+        --d.digit_count_;
+    }
+    if (d.magnitude() < kSmallestMagnitude)
+        return Decimal();
+    return d;
 }
 
 long Decimal::magnitude() const
 {
-    return is_zero() ? 0 : exponent_ + limbs::digit_count(digits_) - 1;
+    return is_zero() ? 0 : exponent_ + digit_count_ - 1;
 }
 
 long Decimal::significant_digits() const
 {
-    return limbs::digit_count(digits_);
+    return digit_count_;
 }
 
 bool Decimal::overflow() const
@@ -356,34 +385,36 @@ size_t Decimal::write_bytes(unsigned char* out) const
     }
     Digits c = digits_;
     long e = exponent_;
+    int decimal = digit_count_;
     if (e % 2 != 0) {
         limbs::multiply_small(c, 10);
         --e;
+        ++decimal;
     }
-    // Base-100 digits, least significant first.
-    unsigned char base100[3 * kBase100ChunkDigits];
-    int count = 0;
-    while (!c.is_zero()) {
-        u64 chunk = limbs::divide_small(c, kBase100Chunk);
-        for (int k = 0; k < kBase100ChunkDigits; ++k, chunk /= 100)
-            base100[count++] = static_cast<unsigned char>(chunk % 100);
+    // Base-100 digits, least significant first; normalized digits have no zero one at either
+    // end. Each chunk splits into two independent halves.
+    int count = (decimal + 1) / 2;
+    unsigned char base100[3 * kBase100ChunkDigits + 1];
+    constexpr u64 kHalfChunk = 10000000000ULL; // 100^5
+    for (int done = 0; done < count; done += kBase100ChunkDigits) {
+        u64 chunk = limbs::divide_small_pow10(c, 2 * kBase100ChunkDigits);
+        u64 low = chunk % kHalfChunk, high = chunk / kHalfChunk;
+        for (int k = 0; k < 5; ++k, low /= 100, high /= 100) {
+            base100[done + k] = static_cast<unsigned char>(low % 100);
+            base100[done + 5 + k] = static_cast<unsigned char>(high % 100);
+        }
     }
-    while (base100[count - 1] == 0)
-        --count;
-    int first = 0;
-    for (; base100[first] == 0; ++first)
-        e += 2;
-    long lead = e / 2 + (count - first) - 1;
+    long lead = e / 2 + count - 1;
     size_t n = 0;
     if (negative_) {
         out[n++] = static_cast<unsigned char>(62 - lead);
-        for (int i = count - 1; i >= first; --i)
+        for (int i = count - 1; i >= 0; --i)
             out[n++] = static_cast<unsigned char>(101 - base100[i]);
-        if (count - first < kBase100Digits)
+        if (count < kBase100Digits)
             out[n++] = 102;
     } else {
         out[n++] = static_cast<unsigned char>(193 + lead);
-        for (int i = count - 1; i >= first; --i)
+        for (int i = count - 1; i >= 0; --i)
             out[n++] = static_cast<unsigned char>(base100[i] + 1);
     }
     return n;
@@ -403,7 +434,7 @@ Decimal Decimal::cut_at(long exponent, bool away, bool half) const
     bool up;
     if (half) {
         limbs::divide_pow10(m, exponent - exponent_ - 1);
-        up = limbs::divide_small(m, 10) >= 5;
+        up = limbs::divide_small_pow10(m, 1) >= 5;
     } else {
         up = limbs::divide_pow10(m, exponent - exponent_) && away;
     }

@@ -80,6 +80,7 @@ private:
     Decimal cut_at(long exponent, bool away, bool half) const;
 
     Digits digits_;
+    int digit_count_ = 0;
     long exponent_ = 0;
     bool negative_ = false;
 };

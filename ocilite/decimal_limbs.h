@@ -12,7 +12,7 @@ using u128 = unsigned __int128;
 template <int N> struct Limbs {
     u64 w[N] = {};
 
-    static Limbs of(u128 v)
+    static constexpr Limbs of(u128 v)
     {
         Limbs r;
         r.w[0] = static_cast<u64>(v);
@@ -21,15 +21,15 @@ template <int N> struct Limbs {
         return r;
     }
     // Limbs in use: the index of the highest nonzero one plus one.
-    int used() const
+    constexpr int used() const
     {
         int n = N;
         while (n > 0 && w[n - 1] == 0)
             --n;
         return n;
     }
-    bool is_zero() const { return used() == 0; }
-    template <int M> Limbs<M> resized() const
+    constexpr bool is_zero() const { return used() == 0; }
+    template <int M> constexpr Limbs<M> resized() const
     {
         Limbs<M> r;
         for (int i = 0; i < (M < N ? M : N); ++i)
@@ -53,7 +53,7 @@ inline u64 divide_128(u64 hi, u64 lo, u64 d, u64& rem)
 }
 
 // x = x * m + add; the carry out of the top limb (0 while the product fits).
-template <int N> u64 multiply_small(Limbs<N>& x, u64 m, u64 add = 0)
+template <int N> constexpr u64 multiply_small(Limbs<N>& x, u64 m, u64 add = 0)
 {
     u64 carry = add;
     for (int i = 0; i < N; ++i) {
@@ -70,15 +70,6 @@ template <int N> u64 divide_small(Limbs<N>& x, u64 d)
     u64 rem = 0;
     for (int i = x.used() - 1; i >= 0; --i)
         x.w[i] = divide_128(rem, x.w[i], d, rem);
-    return rem;
-}
-
-// x mod d without changing x.
-template <int N> u64 remainder_small(const Limbs<N>& x, u64 d)
-{
-    u64 rem = 0;
-    for (int i = x.used() - 1; i >= 0; --i)
-        divide_128(rem, x.w[i], d, rem);
     return rem;
 }
 
@@ -221,6 +212,65 @@ constexpr u64 kPow10Small[] = {1ULL,
                                10000000000000000000ULL};
 constexpr int kMaxSmallPower = 19;
 
+// Division by a power of ten as multiplications (Moller and Granlund, "Improved division by
+// invariant integers"): the divisor shifted to set its top bit, and its reciprocal.
+struct Pow10Divisor {
+    int shift;
+    u64 normalized;
+    u64 reciprocal;
+};
+
+constexpr Pow10Divisor pow10_divisor(int k)
+{
+    int shift = 0;
+    while ((kPow10Small[k] << shift) >> 63 == 0)
+        ++shift;
+    u64 d = kPow10Small[k] << shift;
+    return {shift, d, static_cast<u64>(~static_cast<u128>(0) / d)};
+}
+
+constexpr Pow10Divisor kPow10Divisors[] = {
+    pow10_divisor(0),  pow10_divisor(1),  pow10_divisor(2),  pow10_divisor(3),  pow10_divisor(4),
+    pow10_divisor(5),  pow10_divisor(6),  pow10_divisor(7),  pow10_divisor(8),  pow10_divisor(9),
+    pow10_divisor(10), pow10_divisor(11), pow10_divisor(12), pow10_divisor(13), pow10_divisor(14),
+    pow10_divisor(15), pow10_divisor(16), pow10_divisor(17), pow10_divisor(18), pow10_divisor(19)};
+
+// (hi:lo) / d.normalized with hi < d.normalized; the remainder in `rem`.
+inline u64 divide_128_by(const Pow10Divisor& d, u64 hi, u64 lo, u64& rem)
+{
+    u128 p = static_cast<u128>(d.reciprocal) * hi + ((static_cast<u128>(hi) << 64) | lo);
+    u64 q = static_cast<u64>(p >> 64) + 1;
+    u64 r = lo - q * d.normalized;
+    if (r > static_cast<u64>(p)) {
+        --q;
+        r += d.normalized;
+    }
+    if (r >= d.normalized) {
+        ++q;
+        r -= d.normalized;
+    }
+    rem = r;
+    return q;
+}
+
+// x = x / 10^k for 1 <= k <= 19 (x unchanged when `keep`); the remainder.
+template <int N> u64 divide_small_pow10(Limbs<N>& x, int k, bool keep = false)
+{
+    const Pow10Divisor& d = kPow10Divisors[k];
+    int n = x.used();
+    if (n == 0)
+        return 0;
+    int s = d.shift;
+    u64 rem = s ? x.w[n - 1] >> (64 - s) : 0;
+    for (int i = n - 1; i >= 0; --i) {
+        u64 lo = (x.w[i] << s) | (s && i > 0 ? x.w[i - 1] >> (64 - s) : 0);
+        u64 q = divide_128_by(d, rem, lo, rem);
+        if (!keep)
+            x.w[i] = q;
+    }
+    return rem >> s;
+}
+
 // x *= 10^k; false when the product does not fit (x is then undefined).
 template <int N> bool multiply_pow10(Limbs<N>& x, long k)
 {
@@ -235,17 +285,34 @@ template <int N> bool divide_pow10(Limbs<N>& x, long k)
 {
     bool inexact = false;
     for (; k > 0 && !x.is_zero(); k -= kMaxSmallPower)
-        inexact |= divide_small(x, kPow10Small[k < kMaxSmallPower ? k : kMaxSmallPower]) != 0;
+        inexact |=
+            divide_small_pow10(x, k < kMaxSmallPower ? static_cast<int>(k) : kMaxSmallPower) != 0;
     return inexact;
 }
 
 // 10^k for k up to the largest power that N limbs hold.
-template <int N> Limbs<N> pow10(long k)
+template <int N> constexpr Limbs<N> pow10(long k)
 {
     Limbs<N> r = Limbs<N>::of(1);
-    multiply_pow10(r, k);
+    for (; k > 0; k -= kMaxSmallPower)
+        multiply_small(r, kPow10Small[k < kMaxSmallPower ? k : kMaxSmallPower]);
     return r;
 }
+
+// 10^0 to 10^96, the powers that five limbs hold.
+constexpr int kTabledLimbs = 5;
+constexpr int kTabledPowers = 97;
+struct Pow10Table {
+    Limbs<kTabledLimbs> p[kTabledPowers];
+};
+constexpr Pow10Table make_pow10_table()
+{
+    Pow10Table t;
+    for (int k = 0; k < kTabledPowers; ++k)
+        t.p[k] = pow10<kTabledLimbs>(k);
+    return t;
+}
+inline constexpr Pow10Table kPow10Table = make_pow10_table();
 
 // Decimal digits of x (0 for zero).
 template <int N> int digit_count(const Limbs<N>& x)
@@ -259,6 +326,8 @@ template <int N> int digit_count(const Limbs<N>& x)
     int estimate = static_cast<int>(static_cast<u64>(bits) * kLog10Of2Fixed32 >> 32);
     if (n == 1)
         return estimate + (x.w[0] >= kPow10Small[estimate]);
+    if (estimate < kTabledPowers)
+        return estimate + (compare(x, kPow10Table.p[estimate]) >= 0);
     return estimate + (compare(x, pow10<N>(estimate)) >= 0);
 }
 

@@ -19,8 +19,16 @@ bool DecimalSum::accumulate(const Decimal& d, bool negative)
             return false;
         exponent_ = d.exponent_;
     }
+    long shift = d.exponent_ - exponent_;
+    // Most terms sit a few places from the total's last digit: five limbs hold them.
+    constexpr long kNarrowShift = 56;
+    if (negative == negative_ && shift <= kNarrowShift) {
+        limbs::Limbs<5> narrow = d.digits_.resized<5>();
+        limbs::multiply_pow10(narrow, shift);
+        return !limbs::add_to(magnitude_, narrow);
+    }
     limbs::Limbs<kLimbs> term = d.digits_.resized<kLimbs>();
-    if (!limbs::multiply_pow10(term, d.exponent_ - exponent_))
+    if (!limbs::multiply_pow10(term, shift))
         return false;
     if (negative == negative_) {
         if (limbs::add_to(magnitude_, term))
