@@ -34,6 +34,8 @@ constexpr double kPow10Double[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kExactPow10Double = 22;
+// A scaled double this close to a whole number may stand for it (a few units in the last place).
+constexpr double kNearWhole = 0x1p-50;
 constexpr double kDoubleDigitsLimit = 1e15;
 constexpr int kDoubleDigits = 15;
 constexpr int kDoubleReadScales = 17;
@@ -152,7 +154,8 @@ Decimal Decimal::from_double(double v)
         if (!(t < kDoubleDigitsLimit))
             break;
         double r = std::nearbyint(t);
-        if (r / kPow10Double[k] == a)
+        double off = std::fabs(t - r);
+        if (off == 0 || (off <= t * kNearWhole && r / kPow10Double[k] == a))
             return from_parts(Limbs<1>::of(static_cast<u64>(r)), -k, v < 0);
     }
     char buf[40];
@@ -395,14 +398,20 @@ size_t Decimal::write_bytes(unsigned char* out) const
     // end. Each chunk splits into two independent halves.
     int count = (decimal + 1) / 2;
     unsigned char base100[3 * kBase100ChunkDigits + 1];
-    constexpr u64 kHalfChunk = 10000000000ULL; // 100^5
+    constexpr u64 k1e4 = 10000, k1e8 = 100000000, k1e16 = 10000000000000000ULL;
     for (int done = 0; done < count; done += kBase100ChunkDigits) {
         u64 chunk = limbs::divide_small_pow10(c, 2 * kBase100ChunkDigits);
-        u64 low = chunk % kHalfChunk, high = chunk / kHalfChunk;
-        for (int k = 0; k < 5; ++k, low /= 100, high /= 100) {
-            base100[done + k] = static_cast<unsigned char>(low % 100);
-            base100[done + 5 + k] = static_cast<unsigned char>(high % 100);
+        u64 rest = chunk % k1e16;
+        u64 eights[2] = {rest % k1e8, rest / k1e8};
+        unsigned char* d = base100 + done;
+        for (u64 eight : eights) {
+            u64 fours[2] = {eight % k1e4, eight / k1e4};
+            for (u64 four : fours) {
+                *d++ = static_cast<unsigned char>(four % 100);
+                *d++ = static_cast<unsigned char>(four / 100);
+            }
         }
+        *d = static_cast<unsigned char>(chunk / k1e16);
     }
     long lead = e / 2 + count - 1;
     size_t n = 0;
@@ -480,9 +489,9 @@ int Decimal::compare(const Decimal& other) const
     // Same leading power of ten: aligned, both stay within 40 digits.
     Digits x = digits_, y = other.digits_;
     if (exponent_ > other.exponent_)
-        limbs::multiply_pow10(x, exponent_ - other.exponent_);
+        x = limbs::times_pow10<3>(x, exponent_ - other.exponent_);
     else
-        limbs::multiply_pow10(y, other.exponent_ - exponent_);
+        y = limbs::times_pow10<3>(y, other.exponent_ - exponent_);
     return limbs::compare(x, y) * a;
 }
 
@@ -505,9 +514,8 @@ Decimal operator+(const Decimal& a, const Decimal& b)
     if (small.magnitude() < big.magnitude() - kAddendReach)
         return big;
     long low = std::min(big.exponent_, small.exponent_);
-    Limbs<5> x = big.digits_.resized<5>(), y = small.digits_.resized<5>();
-    limbs::multiply_pow10(x, big.exponent_ - low);
-    limbs::multiply_pow10(y, small.exponent_ - low);
+    Limbs<5> x = limbs::times_pow10<5>(big.digits_, big.exponent_ - low);
+    Limbs<5> y = limbs::times_pow10<5>(small.digits_, small.exponent_ - low);
     if (big.negative_ == small.negative_) {
         limbs::add_to(x, y);
         return Decimal::from_parts(x, low, big.negative_);
@@ -541,8 +549,7 @@ std::optional<Decimal> Decimal::divide(const Decimal& a, const Decimal& b)
     if (a.is_zero())
         return a;
     long shift = std::max(0L, b.significant_digits() - a.significant_digits() + kQuotientGuard);
-    Limbs<5> dividend = a.digits_.resized<5>();
-    limbs::multiply_pow10(dividend, shift);
+    Limbs<5> dividend = limbs::times_pow10<5>(a.digits_, shift);
     return from_parts(limbs::quotient(dividend, b.digits_), a.exponent_ - shift - b.exponent_,
                       a.negative_ != b.negative_);
 }

@@ -241,10 +241,10 @@ inline u64 divide_128_by(const Pow10Divisor& d, u64 hi, u64 lo, u64& rem)
     u128 p = static_cast<u128>(d.reciprocal) * hi + ((static_cast<u128>(hi) << 64) | lo);
     u64 q = static_cast<u64>(p >> 64) + 1;
     u64 r = lo - q * d.normalized;
-    if (r > static_cast<u64>(p)) {
-        --q;
-        r += d.normalized;
-    }
+    // Taken about half the time: without a branch to mispredict.
+    u64 back = 0 - static_cast<u64>(r > static_cast<u64>(p));
+    q += back;
+    r += back & d.normalized;
     if (r >= d.normalized) {
         ++q;
         r -= d.normalized;
@@ -313,6 +313,12 @@ constexpr Pow10Table make_pow10_table()
     return t;
 }
 inline constexpr Pow10Table kPow10Table = make_pow10_table();
+
+// x * 10^k for k < kTabledPowers, when the product fits R limbs.
+template <int R, int N> Limbs<R> times_pow10(const Limbs<N>& x, long k)
+{
+    return product<R>(x, kPow10Table.p[k]);
+}
 
 // Decimal digits of x (0 for zero).
 template <int N> int digit_count(const Limbs<N>& x)

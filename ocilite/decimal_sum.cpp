@@ -23,9 +23,7 @@ bool DecimalSum::accumulate(const Decimal& d, bool negative)
     // Most terms sit a few places from the total's last digit: five limbs hold them.
     constexpr long kNarrowShift = 56;
     if (negative == negative_ && shift <= kNarrowShift) {
-        limbs::Limbs<5> narrow = d.digits_.resized<5>();
-        limbs::multiply_pow10(narrow, shift);
-        return !limbs::add_to(magnitude_, narrow);
+        return !limbs::add_to(magnitude_, limbs::times_pow10<5>(d.digits_, shift));
     }
     limbs::Limbs<kLimbs> term = d.digits_.resized<kLimbs>();
     if (!limbs::multiply_pow10(term, shift))

@@ -52,7 +52,8 @@ bool scaled_of(sqlite3_value* v, Scaled& out)
             if (!(std::fabs(t) < 1e15))
                 return false;
             double r = std::nearbyint(t);
-            if (t == r || r / kPow10[k] == x) {
+            double off = std::fabs(t - r);
+            if (off == 0 || (off <= std::fabs(t) * 0x1p-50 && r / kPow10[k] == x)) {
                 out = {static_cast<long long>(r), k};
                 return true;
             }
