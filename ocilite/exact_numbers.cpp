@@ -21,6 +21,8 @@ constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxDoubleScale = 22;
 constexpr int kMaxFastScale = 17;
+// A scaled double this close to a whole number may stand for it (a few units in the last place).
+constexpr double kScaledNearWhole = 0x1p-50;
 
 using i128 = __int128;
 
@@ -53,7 +55,7 @@ bool scaled_of(sqlite3_value* v, Scaled& out)
                 return false;
             double r = std::nearbyint(t);
             double off = std::fabs(t - r);
-            if (off == 0 || (off <= std::fabs(t) * 0x1p-50 && r / kPow10[k] == x)) {
+            if (off == 0 || (off <= std::fabs(t) * kScaledNearWhole && r / kPow10[k] == x)) {
                 out = {static_cast<long long>(r), k};
                 return true;
             }
