@@ -46,12 +46,13 @@ utf8_result utf8_decode(const char* in, size_t n, bool final, std::u16string& ou
     out.resize(before + n);
     WCHAR* d = out.data() + before;
     while (i < n) {
-        const size_t run = widen_ascii_prefix(s + i, n - i, d);
-        i += run;
-        d += run;
-        if (i == n)
-            break;
         unsigned char b = s[i];
+        if (b < 0x80) {
+            const size_t run = widen_ascii_prefix(s + i, n - i, d);
+            i += run;
+            d += run;
+            continue;
+        }
         Lead lead = lead_of(b);
         if (lead.length == 0) {
             *d++ = kUtf8Replacement;
