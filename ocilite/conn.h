@@ -107,6 +107,9 @@ struct Conn {
     std::map<std::string, std::string> pending_view_texts;
     std::set<std::string> grants; // "OWNER.OBJECT PRIVILEGE" granted to the user or PUBLIC
     unsigned dictionary_version = 0;
+    // Counts this session's statements that may change names, definitions, privileges or
+    // session settings: what was compiled under an older count is compiled again.
+    unsigned long long schema_generation = 0;
     bool dictionary_dirty = true; // this session changed the dictionary itself
     std::shared_ptr<struct SessionStats> stats;
     std::shared_ptr<plsql::Session> plsql;     // PL/SQL state, made on first use
