@@ -31,8 +31,12 @@ sword run_job(const std::function<sword(ErrorRecord&)>& fn, ErrorRecord& err)
 // ask of memory several times over in one statement.
 constexpr int kMaxValueBytes = 64 << 20;
 
-// How long a non-blocking call waits for its job before answering "still executing".
+// How long a non-blocking call waits for its job to run before answering "still executing".
 constexpr std::chrono::microseconds kCallGrace{1000};
+// How long it waits at most for the worker to take the job up: on a busy machine the worker
+// may wait for a processor longer than the statement runs, which is no reason to make the
+// caller sleep and poll; a job queued behind another owner's long one is not waited for.
+constexpr std::chrono::microseconds kPickupWait{20000};
 // How long the idle worker stays awake for the next call before it sleeps.
 constexpr std::chrono::microseconds kWorkerLinger{2000};
 
@@ -240,10 +244,17 @@ sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err
     // Most statements of a script end within moments: their result goes back at once, so the
     // caller's poll loop never sleeps on them. Waiting without the lock and without a sleep
     // keeps the hand-over to the worker and back cheap.
-    auto until = std::chrono::steady_clock::now() + kCallGrace;
-    while (!job->finished.load(std::memory_order_acquire) &&
-           std::chrono::steady_clock::now() < until)
+    auto now = std::chrono::steady_clock::now();
+    auto until = now + kPickupWait;
+    bool running = false;
+    while (!job->finished.load(std::memory_order_acquire) && now < until) {
+        if (!running && job->started.load(std::memory_order_acquire)) {
+            running = true;
+            until = std::min(until, now + kCallGrace);
+        }
         std::this_thread::yield();
+        now = std::chrono::steady_clock::now();
+    }
     lock.lock();
     // A reset from another thread may have dropped the job meanwhile.
     auto it = std::find(jobs.begin(), jobs.end(), job);
@@ -285,6 +296,7 @@ void Conn::worker_loop()
         Job* job = queue.front();
         queue.pop_front();
         queued.fetch_sub(1, std::memory_order_relaxed);
+        job->started.store(true, std::memory_order_release);
         lock.unlock();
         ErrorRecord err;
         sword rc;

@@ -36,6 +36,7 @@ struct Job {
     std::function<sword(ErrorRecord&)> fn;
     bool done = false;
     std::atomic<bool> finished{false}; // done, for a caller that waits without the lock
+    std::atomic<bool> started{false};  // the worker has taken it up
     sword rc = OCI_SUCCESS;
     ErrorRecord err;
 };
