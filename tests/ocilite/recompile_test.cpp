@@ -36,7 +36,15 @@ TEST_F(OciliteRecompile, ABlockFollowsTheDdlOfTheNamesItUsesInEitherSession)
               std::string::npos)
         << pl->error_text();
 
+    // A unit that no longer compiles is reported where the block names it, before it runs.
     run(*pl, "create function f return varchar2 is begin return 'three'; end;");
+    EXPECT_EQ(answer(*pl, block), "three");
+    EXPECT_EQ(pl->run("create or replace function f return varchar2 is begin return nothing; end;"),
+              OCI_SUCCESS_WITH_INFO);
+    EXPECT_EQ(answer(*pl, block), "error 6550");
+    EXPECT_NE(pl->error_text().find("is invalid"), std::string::npos) << pl->error_text();
+
+    run(*pl, "create or replace function f return varchar2 is begin return 'three'; end;");
     EXPECT_EQ(answer(*pl, block), "three");
     auto other_login = db.login();
     ASSERT_EQ(other_login->rc, OCI_SUCCESS);
