@@ -6,6 +6,7 @@
 #pragma once
 #include <sqlite3.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -36,7 +37,8 @@ struct Job {
     std::function<sword(ErrorRecord&)> fn;
     bool done = false;
     std::atomic<bool> finished{false}; // done, for a caller that waits without the lock
-    std::atomic<bool> started{false};  // the worker has taken it up
+    bool started = false; // the worker has taken it up, at started_at (under state_mutex)
+    std::chrono::steady_clock::time_point started_at;
     sword rc = OCI_SUCCESS;
     ErrorRecord err;
 };
