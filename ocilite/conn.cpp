@@ -31,8 +31,14 @@ sword run_job(const std::function<sword(ErrorRecord&)>& fn, ErrorRecord& err)
 // ask of memory several times over in one statement.
 constexpr int kMaxValueBytes = 64 << 20;
 
-// How long a non-blocking call waits for its job before answering "still executing".
+// How long a non-blocking call waits for its job to run before answering "still executing".
 constexpr std::chrono::microseconds kCallGrace{1000};
+// How long it spins for the result before it sleeps waiting.
+constexpr std::chrono::microseconds kCallSpin{50};
+// How long it waits at most for the worker to take the job up: on a busy machine the worker
+// may wait for a processor longer than the statement runs, which is no reason to make the
+// caller sleep and poll; a job queued behind another owner's long one is not waited for.
+constexpr std::chrono::microseconds kPickupWait{20000};
 // How long the idle worker stays awake for the next call before it sleeps.
 constexpr std::chrono::microseconds kWorkerLinger{2000};
 
@@ -238,13 +244,26 @@ sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err
     state_cv.notify_all();
     lock.unlock();
     // Most statements of a script end within moments: their result goes back at once, so the
-    // caller's poll loop never sleeps on them. Waiting without the lock and without a sleep
-    // keeps the hand-over to the worker and back cheap.
-    auto until = std::chrono::steady_clock::now() + kCallGrace;
-    while (!job->finished.load(std::memory_order_acquire) &&
-           std::chrono::steady_clock::now() < until)
+    // caller's poll loop never sleeps on them. A short spin without the lock keeps the hand-over
+    // cheap; a longer wait sleeps, so that it leaves the processor to the worker.
+    const auto pushed = std::chrono::steady_clock::now();
+    auto now = pushed;
+    while (!job->finished.load(std::memory_order_acquire) && now - pushed < kCallSpin) {
         std::this_thread::yield();
+        now = std::chrono::steady_clock::now();
+    }
     lock.lock();
+    while (!job->done) {
+        auto until = pushed + kPickupWait;
+        if (job->started)
+            until = std::min(until, job->started_at + kCallGrace);
+        if (now >= until)
+            break;
+        // The worker wakes the caller when the job is done, not when it starts: waking every
+        // grace period notices the start.
+        state_cv.wait_until(lock, std::min(until, now + kCallGrace));
+        now = std::chrono::steady_clock::now();
+    }
     // A reset from another thread may have dropped the job meanwhile.
     auto it = std::find(jobs.begin(), jobs.end(), job);
     return it == jobs.end() ? OCI_STILL_EXECUTING : collect(it, kind, err);
@@ -285,6 +304,8 @@ void Conn::worker_loop()
         Job* job = queue.front();
         queue.pop_front();
         queued.fetch_sub(1, std::memory_order_relaxed);
+        job->started = true;
+        job->started_at = std::chrono::steady_clock::now();
         lock.unlock();
         ErrorRecord err;
         sword rc;

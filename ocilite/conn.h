@@ -6,6 +6,7 @@
 #pragma once
 #include <sqlite3.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -36,6 +37,8 @@ struct Job {
     std::function<sword(ErrorRecord&)> fn;
     bool done = false;
     std::atomic<bool> finished{false}; // done, for a caller that waits without the lock
+    bool started = false; // the worker has taken it up, at started_at (under state_mutex)
+    std::chrono::steady_clock::time_point started_at;
     sword rc = OCI_SUCCESS;
     ErrorRecord err;
 };
@@ -107,6 +110,9 @@ struct Conn {
     std::map<std::string, std::string> pending_view_texts;
     std::set<std::string> grants; // "OWNER.OBJECT PRIVILEGE" granted to the user or PUBLIC
     unsigned dictionary_version = 0;
+    // Counts this session's statements that may change names, definitions, privileges or
+    // session settings: what was compiled under an older count is compiled again.
+    unsigned long long schema_generation = 0;
     bool dictionary_dirty = true; // this session changed the dictionary itself
     std::shared_ptr<struct SessionStats> stats;
     std::shared_ptr<plsql::Session> plsql;     // PL/SQL state, made on first use

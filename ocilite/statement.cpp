@@ -407,11 +407,12 @@ std::vector<std::string> changed_schemas(const OCIStmt& s)
     return out;
 }
 
-// DDL, and PL/SQL that may run some, can change what the schema cache holds.
+// DDL, grants and session settings can change what the schema cache holds. A PL/SQL block
+// cannot by itself: the DDL it runs comes through here as a statement of its own.
 bool changes_schema(StmtClass cls)
 {
     return cls != StmtClass::Query && cls != StmtClass::Dml && cls != StmtClass::Commit &&
-           cls != StmtClass::Rollback;
+           cls != StmtClass::Rollback && cls != StmtClass::Plsql;
 }
 
 // Only a statement with a query in it can read another schema's table: an INSERT ... VALUES
@@ -873,8 +874,10 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     statement_started(c, s.text, {});
     sword rc = run_statement(s, iters, rowoff, mode, err);
     statement_finished(c, s.st);
-    if (changes_schema(s.info.cls))
+    if (changes_schema(s.info.cls)) {
         c.schema_cache->clear();
+        ++c.schema_generation;
+    }
     if (rc == OCI_ERROR || (mode & OCI_DESCRIBE_ONLY) || s.info.cls != StmtClass::Ddl)
         return rc;
     // DDL changed the schema: the dictionary follows before the next statement reads it.

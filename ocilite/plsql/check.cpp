@@ -15,8 +15,8 @@ namespace {
 
 class Checker {
 public:
-    Checker(Interp& in, const Unit& u, std::vector<CompileError>& errors)
-        : in_(in), u_(u), errors_(errors)
+    Checker(Interp& in, const Unit& u, std::vector<CompileError>& errors, CatalogNames* names)
+        : in_(in), u_(u), errors_(errors), catalog_(names ? *names : own_catalog_)
     {
     }
 
@@ -65,8 +65,8 @@ private:
             return true;
         if (u_.type == "TRIGGER" && (n == u_.trigger.new_name || n == u_.trigger.old_name))
             return true;
-        auto it = stored_.find(n);
-        if (it != stored_.end())
+        auto it = catalog_.found.find(n);
+        if (it != catalog_.found.end())
             return it->second;
         Session& s = in_.session();
         std::string own = s.conn.schema;
@@ -75,19 +75,19 @@ private:
             std::string status = found ? std::string() : unit_status(s, own, n, type);
             found = found || !status.empty();
             if (status == "INVALID")
-                invalid_.insert(n);
+                catalog_.invalid.insert(n);
         }
         // Through the session's own catalog handle: a name checked in every block (a SQL
         // function's, say) must not open the catalog each time.
         found = found || schema_exists(s, n);
-        stored_[n] = found;
+        catalog_.found[n] = found;
         return found;
     }
 
     // A stored unit that did not compile: the caller is reported, not run.
     bool invalid(const Expr& e, const std::string& name, const Where& stmt)
     {
-        if (!invalid_.count(name))
+        if (!catalog_.invalid.count(name))
             return false;
         errors_.push_back(
             {e.line, e.col,
@@ -295,16 +295,16 @@ private:
     Interp& in_;
     const Unit& u_;
     std::vector<CompileError>& errors_;
+    CatalogNames own_catalog_; // when the caller keeps none across checks
+    CatalogNames& catalog_;
     std::vector<std::set<std::string>> names_;
-    std::map<std::string, bool> stored_;
-    std::set<std::string> invalid_;
 };
 
 } // namespace
 
-void check_unit(Interp& in, const Unit& u, std::vector<CompileError>& errors)
+void check_unit(Interp& in, const Unit& u, std::vector<CompileError>& errors, CatalogNames* names)
 {
-    Checker(in, u, errors).run();
+    Checker(in, u, errors, names).run();
 }
 
 } // namespace ocilite::plsql

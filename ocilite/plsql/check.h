@@ -6,11 +6,14 @@
 
 #include "plsql/ast.h"
 #include "plsql/parser.h"
+#include "plsql/session.h"
 
 namespace ocilite::plsql {
 
 class Interp;
 
-void check_unit(Interp& in, const Unit& u, std::vector<CompileError>& errors);
+// names: what earlier checks learned from the catalog, while it still holds; null to ask afresh.
+void check_unit(Interp& in, const Unit& u, std::vector<CompileError>& errors,
+                CatalogNames* names = nullptr);
 
 } // namespace ocilite::plsql

@@ -199,6 +199,38 @@ void call_from_sql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
 }
 
+// Blocks kept at most; a script of ever new blocks starts the cache over when it is full.
+constexpr size_t kCheckedBlocksKept = 256;
+
+// The block of text parsed and checked, from the session's cache while nothing it was checked
+// against can have changed (a script runs the same block after every statement); errors set
+// and nothing kept when it does not compile.
+std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
+                                    std::vector<CompileError>& errors)
+{
+    Conn& c = ss.conn;
+    CheckedBlocks& cache = ss.blocks;
+    sqlite3* catalog = catalog_of(ss);
+    CheckedBlocks::Stamp stamp{
+        c.schema_generation, catalog ? c.schema_cache->pragma("main", "data_version", catalog) : -1,
+        catalog ? sqlite3_total_changes64(catalog) : -1};
+    if (stamp != cache.stamp || cache.units.size() >= kCheckedBlocksKept) {
+        cache.units.clear();
+        cache.names = {};
+        cache.stamp = stamp;
+    }
+    if (auto it = cache.units.find(text); it != cache.units.end())
+        return it->second;
+    std::shared_ptr<Unit> u = parse_anonymous(text, errors);
+    if (!u)
+        return nullptr;
+    Interp probe(ss, nullptr);
+    check_unit(probe, *u, errors, &cache.names);
+    if (errors.empty())
+        cache.units.emplace(text, u);
+    return u;
+}
+
 } // namespace
 
 Session::~Session()
@@ -282,11 +314,7 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err)
     if (ss.depth == 0)
         ss.retired.clear();
     std::vector<CompileError> errors;
-    std::unique_ptr<Unit> u = parse_anonymous(text, errors);
-    if (u) {
-        Interp probe(ss, nullptr);
-        check_unit(probe, *u, errors);
-    }
+    std::shared_ptr<Unit> u = checked_block(ss, text, errors);
     if (!errors.empty()) {
         err = compile_failure(errors);
         return OCI_ERROR;

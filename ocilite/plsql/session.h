@@ -5,7 +5,9 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "plsql/ast.h"
@@ -39,6 +41,23 @@ struct CachedUnit {
     std::shared_ptr<Unit> unit;
 };
 
+// What the checker learned from the catalog about names no block declares: whether each is a
+// stored unit or a schema, and which of those units did not compile.
+struct CatalogNames {
+    std::map<std::string, bool> found;
+    std::set<std::string> invalid;
+};
+
+// Anonymous blocks parsed and checked, by text, with the catalog names their checks looked up.
+// Valid while the stamp holds: the session's schema generation, the catalog's data version
+// (other connections' commits) and the catalog writes of this session's own catalog handle.
+struct CheckedBlocks {
+    using Stamp = std::tuple<unsigned long long, long long, long long>;
+    Stamp stamp{0, -1, -1};
+    std::map<std::string, std::shared_ptr<Unit>> units;
+    CatalogNames names;
+};
+
 struct PackageState {
     std::shared_ptr<Unit> spec, body;
     std::unique_ptr<Scope> scope; // spec and body declarations, alive for the session
@@ -60,6 +79,7 @@ struct Session {
     int dml_depth = 0;          // DML with triggers inside DML with triggers
     sqlite3* catalog = nullptr; // catalog.db, opened on first use
     std::map<std::string, sqlite3_stmt*> sql_functions; // "NAME/argc" -> SELECT NAME(...)
+    CheckedBlocks blocks;
 };
 
 Session& session_of(Conn& c);

@@ -93,6 +93,38 @@ TEST_F(OciliteConcurrency, NonBlockingSleepIsBrokenAndTheSessionRunsTheNextState
     EXPECT_EQ(sql.one("select dname from dept where deptno = 20"), "RESEARCH");
 }
 
+// A script's statements end within moments: the first non-blocking call brings the result, so
+// the caller never sleeps between polls. A busy machine may delay the odd one, never all.
+TEST_F(OciliteConcurrency, ShortNonBlockingStatementsAnswerOnTheFirstCall)
+{
+    auto l = db.login();
+    ASSERT_EQ(l->rc, OCI_SUCCESS);
+    SqlSession sql(*l);
+    ASSERT_EQ(sql.exec("create table quick (n number)"), OCI_SUCCESS);
+    ASSERT_EQ(OCIAttrSet(l->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, l->err),
+              OCI_SUCCESS);
+    constexpr int kStatements = 20;
+    int at_once = 0;
+    for (int i = 0; i < kStatements; ++i) {
+        OCIStmt* s = prepare(*l, "insert into quick values (" + std::to_string(i) + ")");
+        sword first = OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
+        at_once += first == OCI_SUCCESS;
+        sword rc = first == OCI_STILL_EXECUTING
+                       ? poll(
+                             [&] {
+                                 return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr,
+                                                       OCI_DEFAULT);
+                             },
+                             [](int) {})
+                       : first;
+        EXPECT_EQ(rc, OCI_SUCCESS);
+        OCIHandleFree(s, OCI_HTYPE_STMT);
+    }
+    EXPECT_GT(at_once, 0);
+    OCIAttrSet(l->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, l->err);
+    EXPECT_EQ(sql.one("select count(*) from quick"), std::to_string(kStatements));
+}
+
 TEST_F(OciliteConcurrency, BlockingCallIsBrokenFromAnotherThread)
 {
     auto l = db.login();

@@ -1,0 +1,229 @@
+// Per-statement cost of ocilite on a script of short INSERTs, called as the program's runner
+// calls it: a statement handle per statement, non-blocking mode with polling, the row count,
+// and (second case) the server-output read block after every statement. The peer, in the same
+// run, is plain SQLite preparing and stepping the same texts in one transaction. Prints
+// statements per second and processor time. Usage: ocilite_statement_run_bench [statements]
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ocilite/admin_api.h"
+#include "oracle/oci_abi.h"
+
+namespace {
+
+constexpr int kRuns = 3;
+const char kCreate[] = "create table t (id number(10), name varchar2(40))";
+const char kReadBlock[] =
+    "declare \n\tresult\t\tvarchar2(32767) := ''; \n\tline\t\tvarchar2(32767) := ''; "
+    "\n\tresult_len\tinteger := 0; \n\tline_len\tinteger := 0; \n\tstatus\t\tinteger := 0; "
+    "\nbegin \n\tresult := ''; \n\tline := ''; \n\tloop \n\t\tdbms_output.get_line(line, "
+    "status); \n\t\tif status = 1 then exit; end if; \n\t\tline_len := nvl(lengthb(line), 0) + "
+    "1; \n\t\tif result_len + line_len > 10240 then \n\t\t\texit; \n\t\tend if; \n\t\tresult := "
+    "result || line || chr(10); \n\t\tresult_len := result_len + line_len; \n\t\tline := ''; "
+    "\n\tend loop; \n\t:X0 := status; \n\t:X1 := result; \n\t:X2 := line; \nend; \n";
+
+struct Session {
+    OCIEnv* env = nullptr;
+    OCIError* err = nullptr;
+    OCIServer* srv = nullptr;
+    OCISvcCtx* svc = nullptr;
+};
+
+struct Cost {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpu_seconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+std::string insert_text(long i)
+{
+    return "insert into t values (" + std::to_string(i) + ", 'name " + std::to_string(i) + "')";
+}
+
+void set_nonblocking(Session& s, bool on)
+{
+    ub1 current = 0;
+    OCIAttrGet(s.srv, OCI_HTYPE_SERVER, &current, nullptr, OCI_ATTR_NONBLOCKING_MODE, s.err);
+    if ((current != 0) != on)
+        OCIAttrSet(s.srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, s.err);
+}
+
+// One statement as the runner makes it: its own handle, non-blocking execute polled until done.
+bool run_one(Session& s, const std::string& text, bool read_output)
+{
+    OCIStmt* st = nullptr;
+    OCIHandleAlloc(s.env, reinterpret_cast<void**>(&st), OCI_HTYPE_STMT, 0, nullptr);
+    OCIStmtPrepare(st, s.err, reinterpret_cast<const OraText*>(text.data()),
+                   static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+    int status = 0;
+    static char result[32768], line[32768];
+    sb2 ind[3] = {};
+    if (read_output) {
+        OCIBind* b = nullptr;
+        OCIBindByName(st, &b, s.err, reinterpret_cast<const OraText*>(":X0"), 3, &status,
+                      sizeof status, SQLT_INT, &ind[0], nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+        OCIBindByName(st, &b, s.err, reinterpret_cast<const OraText*>(":X1"), 3, result,
+                      sizeof result, SQLT_STR, &ind[1], nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+        OCIBindByName(st, &b, s.err, reinterpret_cast<const OraText*>(":X2"), 3, line, sizeof line,
+                      SQLT_STR, &ind[2], nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+    }
+    set_nonblocking(s, true);
+    sword rc;
+    int sleep_ms = 10;
+    while ((rc = OCIStmtExecute(s.svc, st, s.err, 1, 0, nullptr, nullptr, OCI_DEFAULT)) ==
+           OCI_STILL_EXECUTING) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(sleep_ms));
+        sleep_ms = std::min(sleep_ms * 2, 500);
+    }
+    set_nonblocking(s, false);
+    ub4 rows = 0;
+    OCIAttrGet(st, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, s.err);
+    OCIHandleFree(st, OCI_HTYPE_STMT);
+    if (rc != OCI_SUCCESS) {
+        char msg[512] = "";
+        sb4 code = 0;
+        OCIErrorGet(s.err, 1, nullptr, &code, reinterpret_cast<OraText*>(msg), sizeof msg,
+                    OCI_HTYPE_ERROR);
+        std::fprintf(stderr, "%s: %s", text.c_str(), msg);
+    }
+    return rc == OCI_SUCCESS;
+}
+
+bool run_plain_text(Session& s, const char* text)
+{
+    return run_one(s, text, false);
+}
+
+// The script through ocilite; every INSERT followed by the read block when read_output.
+bool through_ocilite(Session& s, long count, bool read_output, Cost& cost)
+{
+    if (!run_plain_text(s, kCreate))
+        return false;
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = cpu_seconds();
+    for (long i = 0; i < count; ++i)
+        if (!run_one(s, insert_text(i), false) || (read_output && !run_one(s, kReadBlock, true)))
+            return false;
+    if (!run_plain_text(s, "commit"))
+        return false;
+    cost.cpu = cpu_seconds() - c0;
+    cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return run_plain_text(s, "drop table t");
+}
+
+// The same texts prepared and stepped one by one on a plain SQLite file, in one transaction.
+Cost plain_sqlite(const std::string& file, long count)
+{
+    std::remove(file.c_str());
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; create table t (id integer, name text)", nullptr,
+                 nullptr, nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = cpu_seconds();
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    for (long i = 0; i < count; ++i) {
+        std::string text = insert_text(i);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &st, nullptr);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+    }
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    Cost cost{std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+              cpu_seconds() - c0};
+    sqlite3_close(db);
+    return cost;
+}
+
+Cost median(std::vector<Cost> v)
+{
+    std::sort(v.begin(), v.end(), [](const Cost& a, const Cost& b) { return a.wall < b.wall; });
+    return v[v.size() / 2];
+}
+
+void print(const char* what, long count, const Cost& c)
+{
+    std::printf("%-40s %9.0f statements/s  wall %.3f s  cpu %.3f s  (%.1f us cpu each)\n", what,
+                static_cast<double>(count) / c.wall, c.wall, c.cpu,
+                c.cpu * 1e6 / static_cast<double>(count));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    long count = argc > 1 ? std::atol(argv[1]) : 100000;
+    if (count <= 0)
+        count = 100000;
+    std::string home = (std::filesystem::temp_directory_path() / "ocilite-run-XXXXXX").string();
+    if (!mkdtemp(home.data()))
+        return 1;
+    setenv("OCILITE_HOME", home.c_str(), 1);
+    char msg[512];
+    if (ocilite_admin_create_database("BENCH", msg, sizeof msg) ||
+        ocilite_admin_create_account("BENCH", "bench", "bench", 0, msg, sizeof msg)) {
+        std::fprintf(stderr, "setup failed: %s\n", msg);
+        return 1;
+    }
+    Session s;
+    OCISession* ses = nullptr;
+    OCIEnvCreate(&s.env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    OCIHandleAlloc(s.env, reinterpret_cast<void**>(&s.err), OCI_HTYPE_ERROR, 0, nullptr);
+    OCIHandleAlloc(s.env, reinterpret_cast<void**>(&s.srv), OCI_HTYPE_SERVER, 0, nullptr);
+    OCIHandleAlloc(s.env, reinterpret_cast<void**>(&s.svc), OCI_HTYPE_SVCCTX, 0, nullptr);
+    OCIHandleAlloc(s.env, reinterpret_cast<void**>(&ses), OCI_HTYPE_SESSION, 0, nullptr);
+    OCIServerAttach(s.srv, s.err, reinterpret_cast<const OraText*>("BENCH"), 5, OCI_DEFAULT);
+    OCIAttrSet(s.svc, OCI_HTYPE_SVCCTX, s.srv, 0, OCI_ATTR_SERVER, s.err);
+    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_USERNAME, s.err);
+    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_PASSWORD, s.err);
+    if (OCISessionBegin(s.svc, s.err, ses, OCI_CRED_RDBMS, OCI_DEFAULT) != OCI_SUCCESS) {
+        std::fprintf(stderr, "login failed\n");
+        return 1;
+    }
+    OCIAttrSet(s.svc, OCI_HTYPE_SVCCTX, ses, 0, OCI_ATTR_SESSION, s.err);
+    if (!run_plain_text(s, "begin dbms_output.enable(20000); end;"))
+        return 1;
+
+    std::vector<Cost> plain, inserts, with_output;
+    for (int r = 0; r < kRuns; ++r) {
+        plain.push_back(plain_sqlite(home + "/plain.db", count));
+        Cost c;
+        if (!through_ocilite(s, count, false, c))
+            return 1;
+        inserts.push_back(c);
+        if (!through_ocilite(s, count, true, c))
+            return 1;
+        with_output.push_back(c);
+    }
+    std::printf("%ld INSERTs, median of %d\n", count, kRuns);
+    print("plain SQLite, prepare and step each:", count, median(plain));
+    print("ocilite, runner's calls:", count, median(inserts));
+    print("ocilite, runner's calls + output block:", count, median(with_output));
+
+    OCISessionEnd(s.svc, s.err, ses, OCI_DEFAULT);
+    OCIHandleFree(ses, OCI_HTYPE_SESSION);
+    OCIHandleFree(s.svc, OCI_HTYPE_SVCCTX);
+    OCIHandleFree(s.srv, OCI_HTYPE_SERVER);
+    OCIHandleFree(s.err, OCI_HTYPE_ERROR);
+    OCIHandleFree(s.env, OCI_HTYPE_ENV);
+    std::filesystem::remove_all(home);
+    return 0;
+}
