@@ -2,7 +2,8 @@
 // or empty with BUILD DEFERRED) and filled again by a complete refresh on demand; its query and
 // refresh settings go to the snapshot catalog for the dictionary. A fast refresh gives the same
 // rows as a complete one, so it is done as one; ON COMMIT is refused, since nothing here would
-// refresh the view at commit. Logs are accepted and recorded; nothing reads them.
+// refresh the view at commit, and so is ALTER's refresh on a schedule. Logs are accepted and
+// recorded; nothing reads them.
 #include "materialized_views.h"
 
 #include "dictionary_views.h"

@@ -114,7 +114,7 @@ private:
     mpfr_t v_;
 };
 
-MathOutcome answer(const Decimal& d)
+MathOutcome math_answer(const Decimal& d)
 {
     MathOutcome out;
     if (d.overflow())
@@ -166,25 +166,26 @@ MathOutcome number_power(const Decimal& base, const Decimal& exponent)
     if (base.is_zero()) {
         if (exponent.negative())
             return out_of_range(base);
-        return answer(exponent.is_zero() ? Decimal::from_int(1) : Decimal());
+        return math_answer(exponent.is_zero() ? Decimal::from_int(1) : Decimal());
     }
     if (base.negative() && !whole)
         return out_of_range(base);
     if (exponent.is_zero())
-        return answer(Decimal::from_int(1));
+        return math_answer(Decimal::from_int(1));
     double n = approximately(exponent);
     double magnitude = std::log10(std::fabs(approximately(base))) * n;
     if (magnitude > kSurelyOverflows)
-        return answer(*Decimal::parse("1E999"));
+        return math_answer(*Decimal::parse("1E999"));
     if (magnitude < kSurelyVanishes)
-        return answer(Decimal());
+        return math_answer(Decimal());
     double count = std::fabs(n);
     if (whole && count * static_cast<double>(digits_of(base).coefficient.get_str().size()) <=
                      kExactPowerDigits)
-        return answer(exact_power(base, static_cast<unsigned long>(count), exponent.negative()));
+        return math_answer(
+            exact_power(base, static_cast<unsigned long>(count), exponent.negative()));
     MathFloat x(base), y(exponent), r;
     mpfr_pow(r.get(), x.get(), y.get(), MPFR_RNDN);
-    return answer(r.decimal());
+    return math_answer(r.decimal());
 }
 
 MathOutcome number_sqrt(const Decimal& x)
@@ -192,7 +193,7 @@ MathOutcome number_sqrt(const Decimal& x)
     if (x.negative())
         return out_of_range(x);
     if (x.is_zero())
-        return answer(x);
+        return math_answer(x);
     DecimalDigits d = digits_of(x);
     if (d.exponent % 2 != 0) {
         d.coefficient *= 10;
@@ -203,19 +204,19 @@ MathOutcome number_sqrt(const Decimal& x)
     mpz_class scaled = d.coefficient * power_of_ten(2 * pad);
     mpz_class root;
     mpz_sqrt(root.get_mpz_t(), scaled.get_mpz_t());
-    return answer(decimal_from_digits(root, (d.exponent - 2 * pad) / 2));
+    return math_answer(decimal_from_digits(root, (d.exponent - 2 * pad) / 2));
 }
 
 MathOutcome number_exp(const Decimal& x)
 {
     // e^291 is beyond the largest NUMBER, e^-300 below the smallest.
     if (x.compare(Decimal::from_int(291)) > 0)
-        return answer(*Decimal::parse("1E999"));
+        return math_answer(*Decimal::parse("1E999"));
     if (x.compare(Decimal::from_int(-310)) < 0)
-        return answer(Decimal());
+        return math_answer(Decimal());
     MathFloat v(x), r;
     mpfr_exp(r.get(), v.get(), MPFR_RNDN);
-    return answer(r.decimal());
+    return math_answer(r.decimal());
 }
 
 MathOutcome number_ln(const Decimal& x)
@@ -224,7 +225,7 @@ MathOutcome number_ln(const Decimal& x)
         return out_of_range(x);
     MathFloat v(x), r;
     mpfr_log(r.get(), v.get(), MPFR_RNDN);
-    return answer(r.decimal());
+    return math_answer(r.decimal());
 }
 
 MathOutcome number_log(const Decimal& base, const Decimal& x)
@@ -237,7 +238,7 @@ MathOutcome number_log(const Decimal& base, const Decimal& x)
     mpfr_log(lb.get(), b.get(), MPFR_RNDN);
     mpfr_log(lv.get(), v.get(), MPFR_RNDN);
     mpfr_div(r.get(), lv.get(), lb.get(), MPFR_RNDN);
-    return answer(r.decimal());
+    return math_answer(r.decimal());
 }
 
 Decimal number_remainder(const Decimal& m, const Decimal& n)
