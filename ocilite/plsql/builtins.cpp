@@ -2,7 +2,6 @@
 // its byte limit), DBMS_LOCK.SLEEP (cut short by a break), DBMS_APPLICATION_INFO,
 // DBMS_TRANSACTION, DBMS_UTILITY's error texts, DBMS_MVIEW.REFRESH and RAISE_APPLICATION_ERROR.
 #include <chrono>
-#include <cmath>
 
 #include "conn.h"
 #include "materialized_views.h"

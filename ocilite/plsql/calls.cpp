@@ -4,7 +4,6 @@
 // a session has parsed.
 #include <sqlite3.h>
 
-#include <cmath>
 #include <optional>
 
 #include "conn.h"

@@ -3,8 +3,6 @@
 // A block's work is undone when it ends with an error, as the server undoes a failed call.
 #include <sqlite3.h>
 
-#include <cmath>
-
 #include "conn.h"
 #include "exact_numbers.h"
 #include "plsql/check.h"

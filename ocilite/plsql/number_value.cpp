@@ -45,7 +45,8 @@ constexpr int kLargestWholePower = 18;
 // The whole number a decimal holds, when 64 bits hold it.
 bool whole_of_decimal(const Decimal& d, long long& out)
 {
-    if (d.magnitude() > kLargestWholePower)
+    // A fraction (the decimal drops trailing zeros) needs no look at its digits.
+    if (d.exponent() < 0 || d.magnitude() > kLargestWholePower)
         return false;
     std::string text = d.text();
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);

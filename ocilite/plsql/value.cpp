@@ -1,10 +1,6 @@
 // Conversions, comparisons and assignment checks of PL/SQL values.
 #include "plsql/value.h"
 
-#include <cmath>
-#include <cstdlib>
-
-#include "conn.h"
 #include "datetime.h"
 
 namespace ocilite::plsql {

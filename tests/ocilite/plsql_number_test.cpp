@@ -58,8 +58,8 @@ TEST_F(PlsqlNumbers, ArithmeticKeepsEveryDigit)
           "246913578024691357802469135781|", 0},
          {"declare d date := date '2024-01-01'; begin dbms_output.put_line((d + 1/24) - d); end;",
           ".0416666666666666666666666666666666666667|", 0},
-         {"declare x binary_double := 1; begin x := x / 3; dbms_output.put_line(x * 3); end;",
-          "1|", 0},
+         {"declare x binary_double := 1; begin x := x / 3; dbms_output.put_line(x * 3); end;", "1|",
+          0},
          {"begin dbms_output.put_line(1e100 * 1e100); end;", "", 1426},
          {"begin dbms_output.put_line(1 / 0); end;", "", 1476},
          {"begin dbms_output.put_line((-8) ** 0.5); end;", "", 1428}});
@@ -67,42 +67,40 @@ TEST_F(PlsqlNumbers, ArithmeticKeepsEveryDigit)
 
 TEST_F(PlsqlNumbers, DeclaredPrecisionAndScaleRoundAndCheck)
 {
-    run_blocks(
-        *pl,
-        {{"declare x number(5,2); begin x := 123.456; dbms_output.put_line(x); x := -1.005; "
-          "dbms_output.put_line(x); x := 0.125; dbms_output.put_line(x); x := 999.994; "
-          "dbms_output.put_line(x); end;",
-          "123.46|-1.01|.13|999.99|", 0},
-         {"declare x number(5,2); begin x := 999.995; end;", "", 6502},
-         {"declare x number(5,2); begin x := 1000; end;", "", 6502},
-         {"declare x number(3); i integer; d decimal; begin x := 12.5; i := 2.5; d := -2.5; "
-          "dbms_output.put_line(x || ' ' || i || ' ' || d); end;",
-          "13 3 -3|", 0},
-         {"declare x number(38,38); begin x := 0.12345678901234567890123456789012345678; "
-          "dbms_output.put_line(x); end;",
-          ".12345678901234567890123456789012345678|", 0},
-         {"declare i integer; begin i := 1e38; end;", "", 6502},
-         {"declare k pls_integer := 2147483647; begin k := k + 1; end;", "", 1426},
-         {"declare k binary_integer; begin k := -2147483649; end;", "", 1426},
-         {"declare k pls_integer; begin k := 7.5; dbms_output.put_line(k); end;", "8|", 0},
-         {"declare p positive; begin p := 0; end;", "", 6502},
-         {"declare x number(5,2); begin x := 'abc'; end;", "", 6502}});
+    run_blocks(*pl,
+               {{"declare x number(5,2); begin x := 123.456; dbms_output.put_line(x); x := -1.005; "
+                 "dbms_output.put_line(x); x := 0.125; dbms_output.put_line(x); x := 999.994; "
+                 "dbms_output.put_line(x); end;",
+                 "123.46|-1.01|.13|999.99|", 0},
+                {"declare x number(5,2); begin x := 999.995; end;", "", 6502},
+                {"declare x number(5,2); begin x := 1000; end;", "", 6502},
+                {"declare x number(3); i integer; d decimal; begin x := 12.5; i := 2.5; d := -2.5; "
+                 "dbms_output.put_line(x || ' ' || i || ' ' || d); end;",
+                 "13 3 -3|", 0},
+                {"declare x number(38,38); begin x := 0.12345678901234567890123456789012345678; "
+                 "dbms_output.put_line(x); end;",
+                 ".12345678901234567890123456789012345678|", 0},
+                {"declare i integer; begin i := 1e38; end;", "", 6502},
+                {"declare k pls_integer := 2147483647; begin k := k + 1; end;", "", 1426},
+                {"declare k binary_integer; begin k := -2147483649; end;", "", 1426},
+                {"declare k pls_integer; begin k := 7.5; dbms_output.put_line(k); end;", "8|", 0},
+                {"declare p positive; begin p := 0; end;", "", 6502},
+                {"declare x number(5,2); begin x := 'abc'; end;", "", 6502}});
 }
 
 TEST_F(PlsqlNumbers, LoopsOverWholeNumbersStayWhole)
 {
-    run_blocks(
-        *pl,
-        {{"declare s number := 0; begin for i in 1..100000 loop s := s + i * i; end loop; "
-          "dbms_output.put_line(s); end;",
-          "333338333350000|", 0},
-         {"declare s number := 0; i pls_integer := 0; begin while i < 3000 loop i := i + 1; "
-          "s := s + 0.1; end loop; dbms_output.put_line(s || ' ' || i); end;",
-          "300 3000|", 0},
-         {"begin for i in 1.5 .. 3.4 loop dbms_output.put(i || ' '); end loop; "
-          "dbms_output.new_line; end;",
-          "2 3 |", 0},
-         {"begin for i in 1 .. 2147483648 loop null; end loop; end;", "", 1426}});
+    run_blocks(*pl,
+               {{"declare s number := 0; begin for i in 1..100000 loop s := s + i * i; end loop; "
+                 "dbms_output.put_line(s); end;",
+                 "333338333350000|", 0},
+                {"declare s number := 0; i pls_integer := 0; begin while i < 3000 loop i := i + 1; "
+                 "s := s + 0.1; end loop; dbms_output.put_line(s || ' ' || i); end;",
+                 "300 3000|", 0},
+                {"begin for i in 1.5 .. 3.4 loop dbms_output.put(i || ' '); end loop; "
+                 "dbms_output.new_line; end;",
+                 "2 3 |", 0},
+                {"begin for i in 1 .. 2147483648 loop null; end loop; end;", "", 1426}});
 }
 
 TEST_F(PlsqlNumbers, WideValuesTravelThroughSql)
@@ -132,6 +130,11 @@ TEST_F(PlsqlNumbers, WideValuesTravelThroughSql)
          {"declare n number(10); begin select v into n from wide where id = 1; end;", "", 6502}});
     EXPECT_EQ(pl->sql().one("select v from wide where id = 3"),
               "98765432109876543210987654321098765433");
+    std::vector<PlsqlSession::Bind> binds = {{"X", false, "12345678901234567890.5"}, {"Y", false}};
+    ASSERT_EQ(pl->run("begin :y := :x * 3; :x := 1 / 3; end;", binds), OCI_SUCCESS)
+        << pl->error_text();
+    EXPECT_EQ(binds[1].text, "37037036703703703671.5");
+    EXPECT_EQ(binds[0].text, ".3333333333333333333333333333333333333333");
 }
 
 } // namespace
