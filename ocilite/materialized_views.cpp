@@ -14,31 +14,9 @@
 namespace ocilite {
 namespace {
 
-const std::string kDict = kDictionaryAlias;
-
-struct Reader : SignificantTokens {
-    using SignificantTokens::SignificantTokens;
-    size_t pos(size_t k) const { return k < sig.size() ? s.tokens[sig[k]].pos : s.text.size(); }
-    std::string name(size_t k) const
-    {
-        if (k >= sig.size())
-            return {};
-        const Token& t = s.tokens[sig[k]];
-        return t.kind == Token::Quoted ? s.text.substr(t.pos + 1, t.len - 2) : word(k);
-    }
-    bool is_name(size_t k) const
-    {
-        return k < sig.size() &&
-               (s.tokens[sig[k]].kind == Token::Word || s.tokens[sig[k]].kind == Token::Quoted);
-    }
-    bool is_number(size_t k) const
-    {
-        return k < sig.size() && s.tokens[sig[k]].kind == Token::Number;
-    }
-};
 
 // [schema .] name at k; the index after it goes to next.
-std::pair<std::string, std::string> object_name(const Reader& r, const Conn& c, size_t k,
+std::pair<std::string, std::string> object_name(const SignificantTokens& r, const Conn& c, size_t k,
                                                 size_t& next)
 {
     if (r.op(k + 1, '.')) {
@@ -119,7 +97,7 @@ bool is_materialized_view(Conn& c, const std::string& owner, const std::string& 
     return true;
 }
 
-int create_view(OCIStmt& s, const Reader& r, ErrorRecord& err)
+int create_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     auto fail = [&](int code, size_t k, const std::string& detail = {}) {
@@ -189,7 +167,7 @@ int create_view(OCIStmt& s, const Reader& r, ErrorRecord& err)
     return c.commit(err) ? 0 : -1;
 }
 
-int drop_view(OCIStmt& s, const Reader& r, ErrorRecord& err)
+int drop_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     size_t k;
@@ -239,7 +217,7 @@ bool has_log(Conn& c, const std::string& owner, const std::string& master)
     return q.row();
 }
 
-int create_log(OCIStmt& s, const Reader& r, ErrorRecord& err)
+int create_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     size_t k;
@@ -287,7 +265,7 @@ int create_log(OCIStmt& s, const Reader& r, ErrorRecord& err)
     return c.commit(err) ? 0 : -1;
 }
 
-int drop_log(OCIStmt& s, const Reader& r, ErrorRecord& err)
+int drop_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     size_t k;
@@ -309,17 +287,22 @@ int drop_log(OCIStmt& s, const Reader& r, ErrorRecord& err)
     return c.commit(err) ? 0 : -1;
 }
 
+bool mview_number_at(const SignificantTokens& r, size_t k)
+{
+    return k < r.sig.size() && r.s.tokens[r.sig[k]].kind == Token::Number;
+}
+
 // Physical attributes at k, which change nothing here: the index after them, or k when there
 // are none.
-size_t past_physical_attributes(const Reader& r, size_t k)
+size_t past_physical_attributes(const SignificantTokens& r, size_t k)
 {
     std::string w = r.word(k);
     if (w == "PCTFREE" || w == "PCTUSED" || w == "INITRANS" || w == "MAXTRANS")
-        return r.is_number(k + 1) ? k + 2 : k;
+        return mview_number_at(r, k + 1) ? k + 2 : k;
     if (w == "STORAGE" && r.op(k + 1, '('))
         return r.match(k + 1) + 1;
     if (w == "PARALLEL")
-        return r.is_number(k + 1) ? k + 2 : k + 1;
+        return mview_number_at(r, k + 1) ? k + 2 : k + 1;
     if (w == "LOGGING" || w == "NOLOGGING" || w == "CACHE" || w == "NOCACHE" || w == "NOPARALLEL" ||
         w == "COMPRESS" || w == "NOCOMPRESS")
         return k + 1;
@@ -333,7 +316,7 @@ struct ViewChanges {
 };
 
 // REFRESH's options from k: the index after them, or a refusal with its word's index in refused.
-size_t read_refresh(const Reader& r, size_t k, ViewChanges& changes, size_t& refused)
+size_t read_refresh(const SignificantTokens& r, size_t k, ViewChanges& changes, size_t& refused)
 {
     for (;;) {
         std::string w = r.word(k);
@@ -367,7 +350,7 @@ bool view_query_compiles(Conn& c, const std::string& query)
     }
 }
 
-int alter_view(OCIStmt& s, const Reader& r, ErrorRecord& err)
+int alter_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     auto fail = [&](int code, size_t k, const std::string& detail = {}) {
@@ -444,7 +427,7 @@ int alter_view(OCIStmt& s, const Reader& r, ErrorRecord& err)
 }
 
 // ALTER MATERIALIZED VIEW LOG ON table: ADD records more of what the log holds.
-int alter_log(OCIStmt& s, const Reader& r, ErrorRecord& err)
+int alter_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     auto fail = [&](int code, size_t k, const std::string& detail = {}) {
@@ -514,7 +497,7 @@ int alter_log(OCIStmt& s, const Reader& r, ErrorRecord& err)
 
 int run_materialized_view_ddl(OCIStmt& s, ErrorRecord& err)
 {
-    Reader r(s);
+    SignificantTokens r(s);
     std::string head = r.word(0);
     if ((head != "CREATE" && head != "DROP" && head != "ALTER") || r.word(1) != "MATERIALIZED" ||
         r.word(2) != "VIEW")
