@@ -265,10 +265,10 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
         return c;
     std::string head = token_word(s.text, *sig[0]);
     bool number = sig.size() == 1 && sig[0]->kind == Token::Number;
-    static const char* kNumeric[] = {"COUNT", "SUM",       "AVG",    "LENGTH",   "LENGTHB",
-                                     "INSTR", "ROUND",     "TRUNC",  "ABS",      "MOD",
-                                     "CEIL",  "FLOOR",     "POWER",  "SIGN",     "ROWNUM",
-                                     "LEVEL", "TO_NUMBER", "STDDEV", "VARIANCE", "SQRT"};
+    static const char* kNumeric[] = {"COUNT",    "SUM",   "AVG",    "LENGTH", "LENGTHB",   "INSTR",
+                                     "ROUND",    "TRUNC", "ABS",    "MOD",    "CEIL",      "FLOOR",
+                                     "POWER",    "SIGN",  "ROWNUM", "LEVEL",  "TO_NUMBER", "STDDEV",
+                                     "VARIANCE", "SQRT",  "EXP",    "LN",     "LOG"};
     for (const char* n : kNumeric)
         if (head == n)
             number = true;

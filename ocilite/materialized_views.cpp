@@ -2,7 +2,8 @@
 // or empty with BUILD DEFERRED) and filled again by a complete refresh on demand; its query and
 // refresh settings go to the snapshot catalog for the dictionary. A fast refresh gives the same
 // rows as a complete one, so it is done as one; ON COMMIT is refused, since nothing here would
-// refresh the view at commit. Logs are accepted and recorded; nothing reads them.
+// refresh the view at commit, and so is ALTER's refresh on a schedule. Logs are accepted and
+// recorded; nothing reads them.
 #include "materialized_views.h"
 
 #include "dictionary_views.h"
@@ -286,15 +287,224 @@ int drop_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
     return c.commit(err) ? 0 : -1;
 }
 
+bool mview_number_at(const SignificantTokens& r, size_t k)
+{
+    return k < r.sig.size() && r.s.tokens[r.sig[k]].kind == Token::Number;
+}
+
+// Physical attributes at k, which change nothing here: the index after them, or k when there
+// are none.
+size_t past_physical_attributes(const SignificantTokens& r, size_t k)
+{
+    std::string w = r.word(k);
+    if (w == "PCTFREE" || w == "PCTUSED" || w == "INITRANS" || w == "MAXTRANS")
+        return mview_number_at(r, k + 1) ? k + 2 : k;
+    if (w == "STORAGE" && r.op(k + 1, '('))
+        return r.match(k + 1) + 1;
+    if (w == "PARALLEL")
+        return mview_number_at(r, k + 1) ? k + 2 : k + 1;
+    if (w == "LOGGING" || w == "NOLOGGING" || w == "CACHE" || w == "NOCACHE" || w == "NOPARALLEL" ||
+        w == "COMPRESS" || w == "NOCOMPRESS")
+        return k + 1;
+    return k;
+}
+
+// What an ALTER MATERIALIZED VIEW keeps: the refresh method and mode, query rewrite, COMPILE.
+struct ViewChanges {
+    std::string method, mode, rewrite;
+    bool compile = false;
+};
+
+// REFRESH's options from k: the index after them, or a refusal with its word's index in refused.
+size_t read_refresh(const SignificantTokens& r, size_t k, ViewChanges& changes, size_t& refused)
+{
+    for (;;) {
+        std::string w = r.word(k);
+        if (w == "FAST" || w == "COMPLETE" || w == "FORCE") {
+            changes.method = w;
+            ++k;
+        } else if (w == "ON" && r.word(k + 1) == "DEMAND") {
+            changes.mode = "DEMAND";
+            k += 2;
+        } else if (w == "WITH" && r.word(k + 1) == "PRIMARY" && r.word(k + 2) == "KEY") {
+            k += 3;
+        } else if (w == "ON" || w == "START" || w == "NEXT" || w == "WITH" || w == "USING") {
+            // At commit, on a schedule, by rowid or by rollback segment: nothing here would
+            // keep such a refresh.
+            refused = k;
+            return k;
+        } else {
+            return k;
+        }
+    }
+}
+
+// The query compiles as the view's owner sees it now.
+bool view_query_compiles(Conn& c, const std::string& query)
+{
+    try {
+        plsql::Finalizer own{plsql::compile_sql(c, "SELECT * FROM (" + query + ") WHERE 1 = 0")};
+        return true;
+    } catch (const plsql::RuntimeError&) {
+        return false;
+    }
+}
+
+int alter_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    auto fail = [&](int code, size_t k, const std::string& detail = {}) {
+        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
+        err = ora_error(code, detail);
+        return -1;
+    };
+    size_t k;
+    auto [owner, name] = object_name(r, c, 3, k);
+    if (name.empty())
+        return fail(903, 3);
+    std::string query;
+    if (!is_materialized_view(c, owner, name, &query))
+        return fail(12003, 3, owner + "\".\"" + name);
+    if (k >= r.sig.size())
+        return fail(905, k);
+    ViewChanges changes;
+    while (k < r.sig.size()) {
+        std::string w = r.word(k);
+        size_t refused = r.sig.size();
+        if (size_t next = past_physical_attributes(r, k); next != k) {
+            k = next;
+        } else if (w == "REFRESH") {
+            size_t next_k = read_refresh(r, k + 1, changes, refused);
+            if (refused < r.sig.size())
+                return fail(3001, refused);
+            if (next_k == k + 1)
+                return fail(905, k + 1);
+            k = next_k;
+        } else if ((w == "ENABLE" || w == "DISABLE") && r.word(k + 1) == "QUERY" &&
+                   r.word(k + 2) == "REWRITE") {
+            changes.rewrite = w == "ENABLE" ? "Y" : "N";
+            k += 3;
+        } else if (w == "COMPILE") {
+            changes.compile = true;
+            ++k;
+        } else {
+            return fail(3001, k);
+        }
+    }
+    if (!may_change(c, owner, err))
+        return -1;
+    auto change = [&](const std::string& text, const std::string& value) {
+        Sql u(c, "UPDATE " + kDict + "." + text);
+        u.text(1, owner).text(2, name);
+        if (!value.empty())
+            u.text(3, value);
+        return u.done();
+    };
+    std::string status;
+    if (changes.compile)
+        status = view_query_compiles(c, query) ? "VALID" : "COMPILATION_ERROR";
+    bool ok =
+        (changes.method.empty() ||
+         change("dict_snapshots SET refresh_method = ?3, type = ?3 WHERE owner = ?1 AND name = ?2",
+                changes.method)) &&
+        (changes.mode.empty() ||
+         change("dict_snapshots SET refresh_mode = ?3 WHERE owner = ?1 AND name = ?2",
+                changes.mode)) &&
+        (changes.rewrite.empty() ||
+         change("dict_mviews SET rewrite_enabled = ?3 WHERE owner = ?1 AND mview_name = ?2",
+                changes.rewrite)) &&
+        (status.empty() ||
+         change("dict_snapshots SET status = ?3 WHERE owner = ?1 AND name = ?2", status)) &&
+        change("dict_objects SET last_ddl_time = OCILITE_SYSDATE() WHERE owner = ?1 AND "
+               "object_name = ?2 AND object_type = 'MATERIALIZED VIEW'",
+               {});
+    if (!ok) {
+        err = sqlite_error(c.db, sqlite3_errcode(c.db));
+        return -1;
+    }
+    c.dictionary_dirty = true;
+    return c.commit(err) ? 0 : -1;
+}
+
+// ALTER MATERIALIZED VIEW LOG ON table: ADD records more of what the log holds.
+int alter_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    auto fail = [&](int code, size_t k, const std::string& detail = {}) {
+        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
+        err = ora_error(code, detail);
+        return -1;
+    };
+    size_t at = r.word(4) == "FORCE" ? 5 : 4;
+    if (r.word(at) != "ON")
+        return fail(905, at);
+    size_t k;
+    auto [owner, master] = object_name(r, c, at + 1, k);
+    if (!has_log(c, owner, master))
+        return fail(12002, at + 1, owner + "\".\"" + master);
+    std::vector<std::string> columns; // of dict_snapshot_logs, set to YES or NO
+    std::vector<std::string> values;
+    auto set = [&](const char* column, const char* value) {
+        columns.emplace_back(column);
+        values.emplace_back(value);
+    };
+    while (k < r.sig.size()) {
+        std::string w = r.word(k);
+        if (size_t next = past_physical_attributes(r, k); next != k) {
+            k = next;
+        } else if (w == "ADD" || (r.op(k, ',') && !columns.empty())) {
+            ++k;
+            if (r.word(k) == "ROWID") {
+                set("rowids", "YES");
+                ++k;
+            } else if (r.word(k) == "PRIMARY" && r.word(k + 1) == "KEY") {
+                set("primary_key", "YES");
+                k += 2;
+            } else if (r.word(k) == "SEQUENCE") {
+                set("sequence", "YES");
+                ++k;
+            } else if (!r.op(k, '(')) {
+                return fail(3001, k);
+            }
+            if (r.op(k, '(')) {
+                set("filter_columns", "YES");
+                k = r.match(k) + 1;
+            }
+        } else if ((w == "INCLUDING" || w == "EXCLUDING") && r.word(k + 1) == "NEW" &&
+                   r.word(k + 2) == "VALUES") {
+            set("include_new_values", w == "INCLUDING" ? "YES" : "NO");
+            k += 3;
+        } else {
+            return fail(3001, k);
+        }
+    }
+    if (!may_change(c, owner, err))
+        return -1;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        Sql put(c, "UPDATE " + kDict + ".dict_snapshot_logs SET " + columns[i] +
+                       " = ?3 WHERE log_owner = ?1 AND master = ?2");
+        put.text(1, owner).text(2, master).text(3, values[i]);
+        if (!put.done()) {
+            err = sqlite_error(c.db, sqlite3_errcode(c.db));
+            return -1;
+        }
+    }
+    c.dictionary_dirty = true;
+    return c.commit(err) ? 0 : -1;
+}
+
 } // namespace
 
 int run_materialized_view_ddl(OCIStmt& s, ErrorRecord& err)
 {
     SignificantTokens r(s);
     std::string head = r.word(0);
-    if ((head != "CREATE" && head != "DROP") || r.word(1) != "MATERIALIZED" || r.word(2) != "VIEW")
+    if ((head != "CREATE" && head != "DROP" && head != "ALTER") || r.word(1) != "MATERIALIZED" ||
+        r.word(2) != "VIEW")
         return 1;
     bool log = r.word(3) == "LOG";
+    if (head == "ALTER")
+        return log ? alter_log(s, r, err) : alter_view(s, r, err);
     if (head == "CREATE")
         return log ? create_log(s, r, err) : create_view(s, r, err);
     return log ? drop_log(s, r, err) : drop_view(s, r, err);

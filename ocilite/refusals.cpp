@@ -13,7 +13,8 @@ const std::set<std::string> kCreateKinds = {
     "TRIGGER", "TYPE", "USER",  "DIRECTORY", "DATABASE", "ROLE",      "MATERIALIZED"};
 const std::set<std::string> kAlterKinds = {"TABLE",   "SESSION", "INDEX",     "SEQUENCE",
                                            "USER",    "VIEW",    "PROCEDURE", "FUNCTION",
-                                           "PACKAGE", "TRIGGER", "TYPE",      "SYSTEM"};
+                                           "PACKAGE", "TRIGGER", "TYPE",      "SYSTEM",
+                                           "MATERIALIZED"};
 
 // SQLite's own functions that Oracle does not have (or has under another meaning): a call
 // to one is an unknown identifier to the server.

@@ -475,7 +475,7 @@ bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, Er
                 err = ora_error(1036);
             return false;
         }
-        values.push_back(plsql::column_value(probe, 0));
+        values.push_back(plsql::column_value(probe, 0, is_raw_bind(b->dty)));
     }
     return true;
 }

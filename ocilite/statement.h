@@ -86,6 +86,11 @@ void stmt_describe(OCIStmt& s);
 // Binds the values of array row `row` to st (or to sub, a statement compiled from part of the
 // text whose placeholders keep their numbers).
 bool stmt_bind_row(OCIStmt& s, sqlite3_stmt* target, ub4 row, ErrorRecord& err);
+// Binds of bytes (RAW, LONG RAW, BLOB): never read back as a NUMBER's byte form.
+inline bool is_raw_bind(ub2 dty)
+{
+    return dty == SQLT_BIN || dty == SQLT_LBI || dty == SQLT_BLOB;
+}
 // Binds one OCI bind's value of array row `row` to parameter p of target.
 bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row,
                    ErrorRecord& err);

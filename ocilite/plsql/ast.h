@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plsql/lexer.h"
+#include "plsql/value.h"
 
 namespace ocilite::plsql {
 
@@ -55,9 +56,10 @@ struct Expr : Where {
         In
     };
     Kind kind = Null;
-    double num = 0;
+    Value number;            // a number literal's value
     std::string str;         // string literal, operator, bind name, attribute name
-    bool flag = false;       // boolean literal; NOT for IS NULL / LIKE / BETWEEN / IN
+    bool flag = false;       // boolean literal; NOT for IS NULL / LIKE / BETWEEN / IN; a number
+                             // literal beyond NUMBER's range
     std::vector<Part> parts; // Name: the chain; Bind: ".FIELD" steps after :NEW / :OLD
     ExprP a, b, c;
     std::vector<std::pair<ExprP, ExprP>> whens; // CASE: condition or value, result

@@ -2,7 +2,6 @@
 // its byte limit), DBMS_LOCK.SLEEP (cut short by a break), DBMS_APPLICATION_INFO,
 // DBMS_TRANSACTION, DBMS_UTILITY's error texts, DBMS_MVIEW.REFRESH and RAISE_APPLICATION_ERROR.
 #include <chrono>
-#include <cmath>
 
 #include "conn.h"
 #include "materialized_views.h"
@@ -91,11 +90,11 @@ bool Interp::dbms_output_call(const std::string& member, const std::vector<Arg>*
     auto out_to = [&](const Expr* e, const Value& v) { assign_out(e, v, sc, where, member); };
     if (member == "ENABLE") {
         auto a = actuals(args, {"BUFFER_SIZE"});
-        Value size = a[0] ? eval(*a[0], sc) : Value::number(20000);
+        Value size = a[0] ? eval(*a[0], sc) : Value::number(20000LL);
         if (size.is_null()) {
             o.limit = -1;
         } else {
-            long long n = std::llround(to_number(size));
+            long long n = to_whole(size);
             o.limit = std::clamp(n, kMinBuffer, kMaxBuffer);
         }
         o.enabled = true;
@@ -120,20 +119,20 @@ bool Interp::dbms_output_call(const std::string& member, const std::vector<Arg>*
         auto a = actuals(args, {"LINE", "STATUS"});
         if (o.lines.empty()) {
             out_to(a[0], Value());
-            out_to(a[1], Value::number(1));
+            out_to(a[1], Value::number(1LL));
         } else {
             std::string line = std::move(o.lines.front());
             o.lines.pop_front();
             o.bytes -= static_cast<long long>(line.size());
             o.read_since_write = true;
             out_to(a[0], Value::text(line));
-            out_to(a[1], Value::number(0));
+            out_to(a[1], Value::number(0LL));
         }
         return true;
     }
     if (member == "GET_LINES") {
         auto a = actuals(args, {"LINES", "NUMLINES"});
-        long long want = std::llround(to_number(value_of(a[1])));
+        long long want = to_whole(value_of(a[1]));
         Var* v = a[0] && a[0]->kind == Expr::Name ? lookup_var(sc, a[0]->parts[0].name) : nullptr;
         if (!v || v->value.kind != Value::Coll || !v->value.coll)
             out_to(nullptr, Value());
@@ -146,7 +145,7 @@ bool Interp::dbms_output_call(const std::string& member, const std::vector<Arg>*
             o.lines.pop_front();
         }
         o.read_since_write = true;
-        out_to(a[1], Value::number(static_cast<double>(n)));
+        out_to(a[1], Value::number(n));
         return true;
     }
     return false;
@@ -162,10 +161,11 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
         if (member == "RAISE_APPLICATION_ERROR") {
             auto a = actuals(args, {"NUM", "MSG", "KEEPERRORSTACK"});
             Value num = value_of(a[0]);
-            double n = num.is_null() ? 0 : to_number(num);
+            long long n = num.is_null() ? 0 : to_whole(num);
             if (n > -20000 || n < -20999)
                 raise(21000, "error number argument to raise_application_error of " +
-                                 number_text(n) + " is out of range");
+                                 (num.is_null() ? "0" : to_text(num, date_format())) +
+                                 " is out of range");
             std::string msg = to_text(value_of(a[1]), date_format());
             if (msg.size() > 2048)
                 msg.resize(2048);
@@ -179,7 +179,7 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
         if (member != "SLEEP")
             return false;
         auto a = actuals(args, {"SECONDS"});
-        double secs = to_number(value_of(a[0]));
+        double secs = to_double(value_of(a[0]));
         if (secs < 0 || secs > 3600000)
             raise(38148, "invalid time limit specified");
         if (!s_.conn.sleep_interruptible(secs))
@@ -249,7 +249,7 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
         if (member == "GET_TIME") {
             auto now = std::chrono::steady_clock::now().time_since_epoch();
             long long cs = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() / 10;
-            result = Value::number(static_cast<double>(cs % 2147483647));
+            result = Value::number(static_cast<long long>(cs % 2147483647));
             return true;
         }
     }

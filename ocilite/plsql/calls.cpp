@@ -4,7 +4,6 @@
 // a session has parsed.
 #include <sqlite3.h>
 
-#include <cmath>
 #include <optional>
 
 #include "conn.h"
@@ -500,8 +499,8 @@ void Interp::collection_method(Collection& c, const std::string& method,
             std::string b = args.size() > 1 ? to_text(key(args[1]), date_format()) : a;
             c.si.erase(c.si.lower_bound(a), c.si.upper_bound(b));
         } else {
-            long long a = std::llround(to_number(key(args[0])));
-            long long b = args.size() > 1 ? std::llround(to_number(key(args[1]))) : a;
+            long long a = to_whole(key(args[0]));
+            long long b = args.size() > 1 ? to_whole(key(args[1])) : a;
             c.ni.erase(c.ni.lower_bound(a), c.ni.upper_bound(b));
         }
         return;
@@ -510,7 +509,7 @@ void Interp::collection_method(Collection& c, const std::string& method,
         raise(6550,
               "line 1, column 1:\nPLS-00306: wrong number or types of arguments in call to '" +
                   method + "'");
-    long long n = args.empty() ? 1 : std::llround(to_number(args[0]));
+    long long n = args.empty() ? 1 : to_whole(args[0]);
     if (method == "EXTEND") {
         long long next = c.ni.empty() ? 1 : c.ni.rbegin()->first + 1;
         TypeP elem = c.type && c.type->elem ? c.type->elem : scalar_type(Type::Any);

@@ -3,9 +3,8 @@
 // A block's work is undone when it ends with an error, as the server undoes a failed call.
 #include <sqlite3.h>
 
-#include <cmath>
-
 #include "conn.h"
+#include "exact_numbers.h"
 #include "plsql/check.h"
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
@@ -40,7 +39,7 @@ public:
             throw error_from_record(err.empty() ? ora_error(1036) : err);
         if (sqlite3_step(st_) != SQLITE_ROW)
             return false;
-        out = column_value(st_, 0);
+        out = column_value(st_, 0, is_raw_bind(b->dty));
         sqlite3_reset(st_);
         return true;
     }
@@ -158,9 +157,15 @@ void call_from_sql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             args.emplace_back();
             break;
         case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            args.push_back(Value::number(sqlite3_value_double(v)));
+            args.push_back(Value::number(static_cast<long long>(sqlite3_value_int64(v))));
             break;
+        case SQLITE_FLOAT:
+        case SQLITE_BLOB:
+            if (auto d = decimal_of(v)) {
+                args.push_back(Value::number(*d));
+                break;
+            }
+            [[fallthrough]];
         default:
             args.push_back(
                 Value::text(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
@@ -175,9 +180,12 @@ void call_from_sql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             sqlite3_result_null(ctx);
             break;
         case Value::Num:
-            sqlite3_result_double(ctx, r.n);
-            if (r.n == std::floor(r.n) && std::fabs(r.n) < 9e15)
-                sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(r.n));
+            if (r.form == Value::Whole)
+                sqlite3_result_int64(ctx, r.whole);
+            else if (r.form == Value::Exact)
+                result_decimal(ctx, *r.exact);
+            else
+                sqlite3_result_double(ctx, r.binary);
             break;
         case Value::Text:
         case Value::Date:

@@ -11,6 +11,8 @@
 namespace ocilite::plsql {
 namespace {
 
+constexpr long long kSecondsPerDay = 86400;
+
 bool like_match(const std::string& s, size_t i, const std::string& p, size_t j, int escape)
 {
     while (j < p.size()) {
@@ -66,12 +68,17 @@ Value date_plus(const Value& d, double days)
     return Value::date(to_iso(out, false));
 }
 
-double date_days(const Value& d)
+// a - b of two dates in days, exactly: whole days and a fraction of 86,400 seconds.
+Value date_difference(const Value& a, const Value& b)
 {
-    DateTime dt;
-    if (!parse_iso(d.s, dt))
+    DateTime x, y;
+    if (!parse_iso(a.s, x) || !parse_iso(b.s, y))
         value_error();
-    return day_number(dt) + (dt.hour * 3600.0 + dt.minute * 60.0 + dt.second) / 86400.0;
+    auto seconds = [](const DateTime& dt) {
+        return static_cast<long long>(day_number(dt)) * kSecondsPerDay + dt.hour * 3600LL +
+               dt.minute * 60LL + dt.second;
+    };
+    return number_divided(Value::number(seconds(x) - seconds(y)), Value::number(kSecondsPerDay));
 }
 
 Value collection_key(const Collection& c, const Value& k, const std::string& fmt)
@@ -80,7 +87,7 @@ Value collection_key(const Collection& c, const Value& k, const std::string& fmt
         value_error("NULL index table key value");
     if (c.by_string)
         return Value::text(to_text(k, fmt));
-    return Value::number(std::round(to_number(k)));
+    return Value::number(to_whole(k));
 }
 
 // The comparison operators, with a text compared to a date read as a date first.
@@ -108,30 +115,26 @@ Value arithmetic(const std::string& o, const Value& a, const Value& b)
     if (a.is_null() || b.is_null())
         return {};
     if (o == "+" && a.kind == Value::Date)
-        return date_plus(a, to_number(b));
+        return date_plus(a, to_double(b));
     if (o == "+" && b.kind == Value::Date)
-        return date_plus(b, to_number(a));
+        return date_plus(b, to_double(a));
     if (o == "-" && a.kind == Value::Date) {
         if (b.kind == Value::Date)
-            return Value::number(date_days(a) - date_days(b));
-        return date_plus(a, -to_number(b));
+            return date_difference(a, b);
+        return date_plus(a, -to_double(b));
     }
-    double x = to_number(a), y = to_number(b);
     if (o == "+")
-        return Value::number(x + y);
+        return number_plus(a, b);
     if (o == "-")
-        return Value::number(x - y);
+        return number_minus(a, b);
     if (o == "*")
-        return Value::number(x * y);
-    if (o == "/") {
-        if (y == 0)
-            raise(1476, "divisor is equal to zero");
-        return Value::number(x / y);
-    }
+        return number_times(a, b);
+    if (o == "/")
+        return number_divided(a, b);
     if (o == "**")
-        return Value::number(std::pow(x, y));
+        return number_power(a, b);
     if (o == "MOD")
-        return Value::number(y == 0 ? x : x - y * std::trunc(x / y));
+        return number_mod(a, b);
     value_error();
 }
 
@@ -143,7 +146,9 @@ Value Interp::eval(const Expr& e, Scope& sc)
     case Expr::Null:
         return {};
     case Expr::Num:
-        return Value::number(e.num);
+        if (e.flag)
+            raise(1426, "numeric overflow");
+        return e.number;
     case Expr::Str:
         if (e.flag) {
             DateTime dt;
@@ -164,8 +169,7 @@ Value Interp::eval(const Expr& e, Scope& sc)
         }
         if (a.is_null())
             return {};
-        double d = to_number(a);
-        return Value::number(e.str == "-" ? -d : d);
+        return e.str == "-" ? number_negated(a) : to_number(a);
     }
     case Expr::Binary:
         return eval_binary(e, sc);
@@ -288,10 +292,10 @@ Value Interp::cursor_attribute(const Expr& e, Scope& sc)
     long long count;
     if (implicit) {
         if (a == "BULK_ROWCOUNT") {
-            long long i = std::llround(to_number(eval(*e.list.at(0), sc)));
+            long long i = to_whole(eval(*e.list.at(0), sc));
             if (i < 1 || i > static_cast<long long>(bulk_rowcount.size()))
                 raise(1403, "no data found");
-            return Value::number(static_cast<double>(bulk_rowcount[i - 1]));
+            return Value::number(bulk_rowcount[i - 1]);
         }
         fetched = sql_fetched;
         found = sql_found;
@@ -317,7 +321,7 @@ Value Interp::cursor_attribute(const Expr& e, Scope& sc)
     if (a == "ISOPEN")
         return Value::boolean(open);
     if (a == "ROWCOUNT")
-        return implicit && !fetched ? Value() : Value::number(static_cast<double>(count));
+        return implicit && !fetched ? Value() : Value::number(count);
     if (!fetched)
         return {};
     return Value::boolean(a == "FOUND" ? found : !found);
@@ -339,7 +343,7 @@ Value Interp::apply_parts(Value v, const std::vector<Part>& parts, size_t from, 
                     auto it = c.si.find(k.s);
                     found = it == c.si.end() ? nullptr : &it->second;
                 } else {
-                    auto it = c.ni.find(std::llround(k.n));
+                    auto it = c.ni.find(k.whole);
                     found = it == c.ni.end() ? nullptr : &it->second;
                 }
                 if (!found)
@@ -355,7 +359,7 @@ Value Interp::apply_parts(Value v, const std::vector<Part>& parts, size_t from, 
                 return collection_key(c, eval(*parts[i + 1].args[0].value, sc), date_format());
             };
             if (m == "COUNT") {
-                v = Value::number(static_cast<double>(c.count()));
+                v = Value::number(static_cast<long long>(c.count()));
             } else if (m == "FIRST" || m == "LAST") {
                 bool first = m == "FIRST";
                 if (c.count() == 0)
@@ -363,13 +367,11 @@ Value Interp::apply_parts(Value v, const std::vector<Part>& parts, size_t from, 
                 else if (c.by_string)
                     v = Value::text(first ? c.si.begin()->first : c.si.rbegin()->first);
                 else
-                    v = Value::number(
-                        static_cast<double>(first ? c.ni.begin()->first : c.ni.rbegin()->first));
+                    v = Value::number(first ? c.ni.begin()->first : c.ni.rbegin()->first);
             } else if (m == "EXISTS") {
                 Value k = key_arg();
                 ++i;
-                v = Value::boolean(c.by_string ? c.si.count(k.s) > 0
-                                               : c.ni.count(std::llround(k.n)) > 0);
+                v = Value::boolean(c.by_string ? c.si.count(k.s) > 0 : c.ni.count(k.whole) > 0);
             } else if (m == "NEXT" || m == "PRIOR") {
                 Value k = key_arg();
                 ++i;
@@ -381,15 +383,11 @@ Value Interp::apply_parts(Value v, const std::vector<Part>& parts, size_t from, 
                     else
                         v = it == c.si.begin() ? Value() : Value::text(std::prev(it)->first);
                 } else {
-                    long long key = std::llround(k.n);
-                    auto it = next ? c.ni.upper_bound(key) : c.ni.lower_bound(key);
+                    auto it = next ? c.ni.upper_bound(k.whole) : c.ni.lower_bound(k.whole);
                     if (next)
-                        v = it == c.ni.end() ? Value()
-                                             : Value::number(static_cast<double>(it->first));
+                        v = it == c.ni.end() ? Value() : Value::number(it->first);
                     else
-                        v = it == c.ni.begin()
-                                ? Value()
-                                : Value::number(static_cast<double>(std::prev(it)->first));
+                        v = it == c.ni.begin() ? Value() : Value::number(std::prev(it)->first);
                 }
             } else if (m == "LIMIT") {
                 v = Value();
@@ -447,15 +445,15 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
     }
     if (parts.size() == 1 && head == "SQLCODE") {
         if (handling.empty())
-            return Value::number(0);
+            return Value::number(0LL);
         const RuntimeError& h = handling.back();
         if (h.code == 1 && h.exception)
-            return Value::number(1);
-        return Value::number(h.code == 1403 ? 100 : -h.code);
+            return Value::number(1LL);
+        return Value::number(h.code == 1403 ? 100LL : -static_cast<long long>(h.code));
     }
     if (head == "SQLERRM" && (parts.size() == 1 || (parts.size() == 2 && parts[1].call))) {
         if (parts.size() == 2) {
-            double n = to_number(eval(*parts[1].args.at(0).value, sc));
+            long long n = to_whole(eval(*parts[1].args.at(0).value, sc));
             if (n == 0)
                 return Value::text("ORA-0000: normal, successful completion");
             if (n == 100)
@@ -463,7 +461,7 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
             if (n == 1)
                 return Value::text("User-Defined Exception");
             if (n > 0)
-                return Value::text("-" + number_text(n) + ": non-ORACLE exception ");
+                return Value::text("-" + std::to_string(n) + ": non-ORACLE exception ");
             RuntimeError x;
             x.code = static_cast<int>(-n);
             x.message = ora_text(x.code);
@@ -580,7 +578,7 @@ void Interp::assign(const Expr& target, const Value& v, Scope& sc)
                     it = c.si.emplace(k.s, initial_value(elem)).first;
                 slot = &it->second;
             } else {
-                long long key = std::llround(k.n);
+                long long key = k.whole;
                 auto it = c.ni.find(key);
                 if (it == c.ni.end())
                     it = c.ni.emplace(key, initial_value(elem)).first;

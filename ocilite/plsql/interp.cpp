@@ -268,6 +268,15 @@ Interp::Flow Interp::exec_list(const StmtList& list, Scope& sc)
 
 namespace {
 
+// A FOR loop's bound, rounded to the PLS_INTEGER its index is; beyond that range, overflow.
+long long loop_bound(const Value& v)
+{
+    long long b = to_whole(v);
+    if (b < -2147483648LL || b > 2147483647LL)
+        raise(1426, "numeric overflow");
+    return b;
+}
+
 // Loop bodies share this: it says whether the loop goes on after one pass.
 bool loop_continues(Interp::Flow f, const std::string& label, std::string& pending,
                     Interp::Flow& out)
@@ -374,7 +383,7 @@ Interp::Flow Interp::exec(const Stmt& st, Scope& sc)
         return Flow::Normal;
     case Stmt::Fetch: {
         CursorState& cur = open_cursor_named(st, sc);
-        long long limit = st.limit ? std::llround(to_number(eval(*st.limit, sc))) : -1;
+        long long limit = st.limit ? to_whole(eval(*st.limit, sc)) : -1;
         fetch_into(cur, st.into, st.bulk, limit, sc);
         return Flow::Normal;
     }
@@ -426,7 +435,7 @@ Interp::Flow Interp::exec_for_num(const Stmt& st, Scope& sc)
     Value lo = eval(*st.lo, sc), hi = eval(*st.hi, sc);
     if (lo.is_null() || hi.is_null())
         value_error();
-    long long a = std::llround(to_number(lo)), b = std::llround(to_number(hi));
+    long long a = loop_bound(lo), b = loop_bound(hi);
     Scope loop;
     loop.parent = &sc;
     loop.label = st.label;
@@ -439,7 +448,7 @@ Interp::Flow Interp::exec_for_num(const Stmt& st, Scope& sc)
     Flow out = Flow::Normal;
     for (long long i = st.reverse ? b : a; st.reverse ? i >= a : i <= b; i += st.reverse ? -1 : 1) {
         check_break();
-        var.value = Value::number(static_cast<double>(i));
+        var.value = Value::number(i);
         if (!loop_continues(exec_list(st.body, loop), st.label, pending_label, out))
             break;
     }
@@ -571,14 +580,14 @@ void Interp::exec_forall(const Stmt& st, Scope& sc)
             raise(6531, "Reference to uninitialized collection");
         if (st.text == "VALUES") {
             for (const auto& [k, e] : c.coll->ni)
-                keys.push_back(std::llround(to_number(e)));
+                keys.push_back(to_whole(e));
         } else {
             for (const auto& [k, e] : c.coll->ni)
                 keys.push_back(k);
         }
     } else {
-        long long a = std::llround(to_number(eval(*st.lo, sc)));
-        long long b = std::llround(to_number(eval(*st.hi, sc)));
+        long long a = loop_bound(eval(*st.lo, sc));
+        long long b = loop_bound(eval(*st.hi, sc));
         for (long long i = a; i <= b; ++i)
             keys.push_back(i);
     }
@@ -593,7 +602,7 @@ void Interp::exec_forall(const Stmt& st, Scope& sc)
     std::vector<long long> counts;
     for (long long k : keys) {
         check_break();
-        loop.vars.back().value = Value::number(static_cast<double>(k));
+        loop.vars.back().value = Value::number(k);
         run_sql(*st.sql, loop);
         counts.push_back(sql_rowcount);
         total += sql_rowcount;

@@ -393,7 +393,10 @@ public:
         case Tok::Number: {
             next();
             auto e = make(Expr::Num, w);
-            e->num = std::strtod(t.text.c_str(), nullptr);
+            auto value = Decimal::parse(t.text);
+            e->flag = !value || value->overflow();
+            if (!e->flag)
+                e->number = Value::number(*value);
             e->str = t.text;
             return e;
         }

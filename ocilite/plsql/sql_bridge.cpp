@@ -6,7 +6,9 @@
 #include <cmath>
 #include <set>
 
+#include "ascii.h"
 #include "conn.h"
+#include "exact_numbers.h"
 #include "plsql/entry.h"
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
@@ -20,6 +22,22 @@ bool reserved_context(const std::string& prev)
 {
     return prev == "INTO" || prev == "FROM" || prev == "UPDATE" || prev == "JOIN" || prev == "AS" ||
            prev == "TABLE" || prev == ".";
+}
+
+// The column is a table column declared with one of these type names.
+bool declared_as(sqlite3_stmt* st, int col, std::initializer_list<const char*> names)
+{
+    const char* decl = sqlite3_column_decltype(st, col);
+    if (!decl)
+        return false;
+    std::string type = ascii_upper(decl);
+    type = type.substr(0, type.find('('));
+    while (!type.empty() && type.back() == ' ')
+        type.pop_back();
+    for (const char* n : names)
+        if (type == n)
+            return true;
+    return false;
 }
 
 TypeP column_type(const std::string& decl)
@@ -111,10 +129,12 @@ void bind_values(sqlite3_stmt* st, const std::vector<Value>& values)
             sqlite3_bind_null(st, p);
             break;
         case Value::Num:
-            if (v.n == std::floor(v.n) && std::fabs(v.n) < 9e15)
-                sqlite3_bind_int64(st, p, static_cast<sqlite3_int64>(v.n));
+            if (v.form == Value::Whole)
+                sqlite3_bind_int64(st, p, v.whole);
+            else if (v.form == Value::Exact)
+                bind_decimal(st, p, *v.exact);
             else
-                sqlite3_bind_double(st, p, v.n);
+                sqlite3_bind_double(st, p, v.binary);
             break;
         case Value::Text:
         case Value::Date:
@@ -131,15 +151,25 @@ void bind_values(sqlite3_stmt* st, const std::vector<Value>& values)
     }
 }
 
-Value column_value(sqlite3_stmt* st, int col)
+Value column_value(sqlite3_stmt* st, int col, bool raw)
 {
     switch (sqlite3_column_type(st, col)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_INTEGER:
-        return Value::number(static_cast<double>(sqlite3_column_int64(st, col)));
-    case SQLITE_FLOAT:
-        return Value::number(sqlite3_column_double(st, col));
+        return Value::number(static_cast<long long>(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT: {
+        double d = sqlite3_column_double(st, col);
+        if (!std::isfinite(d) || declared_as(st, col, {"BINARY_DOUBLE", "BINARY_FLOAT"}))
+            return Value::binary_number(d);
+        // A NUMBER that REAL holds is its 15 significant digits.
+        return Value::number(Decimal::from_double(d));
+    }
+    case SQLITE_BLOB:
+        if (!raw && !declared_as(st, col, {"RAW", "LONG RAW", "BLOB", "BFILE"}))
+            if (auto d = wide_number(sqlite3_column_blob(st, col), sqlite3_column_bytes(st, col)))
+                return Value::number(*d);
+        [[fallthrough]];
     default: {
         const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
         int n = sqlite3_column_bytes(st, col);

@@ -34,7 +34,9 @@ struct Finalizer {
 // row written after its triggers). Throws RuntimeError with the server's error.
 sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity = false);
 void bind_values(sqlite3_stmt* st, const std::vector<Value>& values);
-Value column_value(sqlite3_stmt* st, int col);
+// A column's value; a BLOB holding a NUMBER's byte form reads as that number unless the column
+// is declared binary or raw says the bytes are a RAW or BLOB value.
+Value column_value(sqlite3_stmt* st, int col, bool raw = false);
 // Steps a statement to its end; rows changed. Throws RuntimeError.
 long long run_to_end(Conn& c, sqlite3_stmt* st);
 std::string column_name(sqlite3_stmt* st, int col);

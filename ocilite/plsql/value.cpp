@@ -1,10 +1,6 @@
 // Conversions, comparisons and assignment checks of PL/SQL values.
 #include "plsql/value.h"
 
-#include <cmath>
-#include <cstdlib>
-
-#include "conn.h"
 #include "datetime.h"
 
 namespace ocilite::plsql {
@@ -103,34 +99,7 @@ Value copy_value(const Value& v)
     return out;
 }
 
-std::string number_text(double v)
-{
-    char buf[64];
-    return std::string(buf, format_number(v, buf));
-}
-
 namespace {
-
-bool parse_number(const std::string& text, double& out)
-{
-    size_t a = 0, b = text.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(text[a])))
-        ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1])))
-        --b;
-    if (a == b)
-        return false;
-    std::string t = text.substr(a, b - a);
-    char* end = nullptr;
-    out = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size())
-        return false;
-    // strtod also reads hexadecimal, "inf" and "nan", which Oracle does not.
-    for (char c : t)
-        if (std::isalpha(static_cast<unsigned char>(c)) && c != 'e' && c != 'E')
-            return false;
-    return true;
-}
 
 std::string date_text(const std::string& iso, const std::string& fmt)
 {
@@ -164,7 +133,7 @@ std::string to_text(const Value& v, const std::string& date_format)
     case Value::Null:
         return {};
     case Value::Num:
-        return number_text(v.n);
+        return number_text(v);
     case Value::Text:
         return v.s;
     case Value::Date:
@@ -176,19 +145,6 @@ std::string to_text(const Value& v, const std::string& date_format)
         break;
     }
     raise(6550, "line 1, column 1:\nPLS-00306: wrong number or types of arguments in call");
-}
-
-double to_number(const Value& v)
-{
-    if (v.kind == Value::Num)
-        return v.n;
-    if (v.kind == Value::Text) {
-        double d;
-        if (!parse_number(v.s, d))
-            value_error("character to number conversion error");
-        return d;
-    }
-    value_error();
 }
 
 Value coerce(const Value& v, const Type& t, const std::string& date_format)
@@ -203,26 +159,7 @@ Value coerce(const Value& v, const Type& t, const std::string& date_format)
     case Type::Integer: {
         if (v.kind == Value::Bool || v.kind == Value::Date)
             value_error();
-        double d = to_number(v);
-        if (t.base == Type::Integer || t.scale == 0 || (t.precision > 0 && t.scale < 0)) {
-            double scale = t.base == Type::Integer ? 0 : std::max(0, t.scale);
-            d = std::round(d * std::pow(10.0, scale)) / std::pow(10.0, scale);
-        } else if (t.scale > 0) {
-            double f = std::pow(10.0, t.scale);
-            d = std::round(d * f) / f;
-        }
-        if (t.base == Type::Integer && t.name == "PLS_INTEGER" && std::fabs(d) > 2147483647.0)
-            raise(1426, "numeric overflow");
-        if (t.precision > 0) {
-            int whole = t.precision - std::max(0, t.scale);
-            if (std::fabs(d) >= std::pow(10.0, whole))
-                value_error("number precision too large");
-        }
-        if (t.name == "POSITIVE" && d <= 0)
-            value_error();
-        if (t.name == "NATURAL" && d < 0)
-            value_error();
-        return Value::number(d);
+        return number_for_type(v, t);
     }
     case Type::Varchar:
     case Type::Char:
@@ -268,10 +205,8 @@ int compare(const Value& a, const Value& b)
             value_error();
         return a.b == b.b ? 0 : (a.b ? 1 : -1);
     }
-    if (a.kind == Value::Num || b.kind == Value::Num) {
-        double x = to_number(a), y = to_number(b);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
+    if (a.kind == Value::Num || b.kind == Value::Num)
+        return compare_numbers(a, b);
     int c = a.s.compare(b.s);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -283,7 +218,7 @@ int truth(const Value& v)
     if (v.kind == Value::Bool)
         return v.b ? 1 : 0;
     if (v.kind == Value::Num)
-        return v.n != 0 ? 1 : 0;
+        return v.form == Value::Whole ? v.whole != 0 : to_double(v) != 0;
     value_error();
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "decimal.h"
+
 namespace ocilite::plsql {
 
 struct Type;
@@ -47,20 +49,37 @@ struct Collection;
 
 struct Value {
     enum Kind { Null, Num, Text, Bool, Date, Rec, Coll, Cur };
+    // How a number is held: a whole number that 64 bits hold (the fast path), any other NUMBER
+    // exactly, or a BINARY_DOUBLE / BINARY_FLOAT.
+    enum Form : unsigned char { Whole, Exact, Binary };
     Kind kind = Null;
-    double n = 0;
+    Form form = Whole;
     bool b = false;
-    std::string s; // text; a date as "YYYY-MM-DD HH:MM:SS"
+    long long whole = 0;
+    double binary = 0;
+    std::shared_ptr<const Decimal> exact; // shared: values are copied often, never changed
+    std::string s;                        // text; a date as "YYYY-MM-DD HH:MM:SS"
     std::shared_ptr<Record> rec;
     std::shared_ptr<Collection> coll;
     std::shared_ptr<CursorState> cur;
 
     bool is_null() const { return kind == Null; }
-    static Value number(double v)
+    static Value number(long long v)
     {
         Value x;
         x.kind = Num;
-        x.n = v;
+        x.whole = v;
+        return x;
+    }
+    // In its narrowest exact form; ORA-01426 beyond the largest NUMBER.
+    static Value number(const Decimal& d);
+    static Value number(double) = delete; // a NUMBER is exact: say binary_number() for a double
+    static Value binary_number(double v)
+    {
+        Value x;
+        x.kind = Num;
+        x.form = Binary;
+        x.binary = v;
         return x;
     }
     static Value text(std::string v)
@@ -131,13 +150,33 @@ Value copy_value(const Value& v);
 // The value converted to what a variable of type t holds; raises VALUE_ERROR and friends.
 Value coerce(const Value& v, const Type& t, const std::string& date_format);
 
-std::string number_text(double v);
 // Text of a value as TO_CHAR without a model gives it; dates by the session's format.
 std::string to_text(const Value& v, const std::string& date_format);
-double to_number(const Value& v);
 // Three-valued comparison: -2 when either side is NULL, else -1, 0 or 1.
 int compare(const Value& a, const Value& b);
 // TRUE / FALSE / NULL of a condition.
 int truth(const Value& v); // 1, 0, -1 (NULL)
+
+// Numbers (number_value.cpp). Each raises VALUE_ERROR for a value that is no number and
+// Oracle's errors for overflow, division by zero and arguments out of range.
+// The number a value holds or its text reads as.
+Value to_number(const Value& v);
+Decimal exact_of(const Value& v);
+double to_double(const Value& v);
+// Rounded to a whole number; ORA-01426 beyond 64 bits.
+long long to_whole(const Value& v);
+// + - * / MOD ** and unary minus; a BINARY_DOUBLE operand makes the result a double.
+Value number_plus(const Value& a, const Value& b);
+Value number_minus(const Value& a, const Value& b);
+Value number_times(const Value& a, const Value& b);
+Value number_divided(const Value& a, const Value& b);
+Value number_mod(const Value& a, const Value& b);
+Value number_power(const Value& a, const Value& b);
+Value number_negated(const Value& a);
+int compare_numbers(const Value& a, const Value& b);
+std::string number_text(const Value& v);
+// A number as a variable of type t holds it: rounded to its scale, checked against its
+// precision or range (ORA-06502, or ORA-01426 for the PLS_INTEGER family).
+Value number_for_type(const Value& v, const Type& t);
 
 } // namespace ocilite::plsql

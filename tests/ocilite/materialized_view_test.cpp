@@ -80,4 +80,40 @@ TEST_F(MaterializedView, LogsAreRecordedOncePerTable)
     });
 }
 
+TEST_F(MaterializedView, AlterKeepsWhatCanBeKeptAndRefusesTheRest)
+{
+    run({
+        {"create materialized view sales_mv refresh complete as select region, sum(amount) total "
+         "from sales group by region",
+         {}},
+        {"alter materialized view sales_mv refresh force on demand enable query rewrite", {}},
+        {"select refresh_mode, refresh_method, rewrite_enabled, compile_state from user_mviews",
+         {{"DEMAND", "FORCE", "Y", "VALID"}}},
+        {"alter materialized view sales_mv nologging refresh complete disable query rewrite", {}},
+        {"select refresh_method, rewrite_enabled from user_mviews", {{"COMPLETE", "N"}}},
+        {"select type from user_snapshots", {{"COMPLETE"}}},
+        {"alter materialized view sales_mv compile", {}},
+        {"select compile_state from user_mviews", {{"VALID"}}},
+        {"insert into sales values ('W', 7)", {}},
+        {"select total from sales_mv where region = 'W'", {{"5"}}},
+        {"alter materialized view sales_mv refresh on commit", {}, 3001},
+        {"alter materialized view sales_mv refresh start with sysdate next sysdate + 1", {}, 3001},
+        {"alter materialized view sales_mv consider fresh", {}, 3001},
+        {"alter materialized view sales_mv", {}, 905},
+        {"alter materialized view nosuch compile", {}, 12003},
+        {"select refresh_mode, refresh_method from user_mviews", {{"DEMAND", "COMPLETE"}}},
+        {"create materialized view log on sales with rowid", {}},
+        {"alter materialized view log on sales add primary key, sequence (amount) including new "
+         "values",
+         {}},
+        {"select rowids, primary_key, filter_columns, sequence, include_new_values from "
+         "user_mview_logs",
+         {{"YES", "YES", "YES", "YES", "YES"}}},
+        {"alter materialized view log on sales shrink space", {}, 3001},
+        {"alter materialized view log on emp add rowid", {}, 12002},
+    });
+    sql->exec("alter materialized view sales_mv refresh on commit");
+    EXPECT_EQ(sql->parse_offset(), std::string("alter materialized view sales_mv refresh ").size());
+}
+
 } // namespace
