@@ -9,6 +9,7 @@
 // OCILITE_COMPARE(a, b) op 0 and OCILITE_[NOT_]BETWEEN(a, l, h), which the dictionary reads
 // back as written.
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -249,10 +250,75 @@ size_t raw_index(std::vector<OutTok>& toks, Pass& p, size_t k)
     return static_cast<size_t>(&p.at(k) - toks.data());
 }
 
+// A literal that INTEGER or REAL holds exactly stays as written (as exact_literal_pass does).
+std::optional<Decimal> wide_literal(Pass& p, size_t first, size_t last)
+{
+    if (first != last || p.at(first).kind != Token::Number)
+        return std::nullopt;
+    auto d = Decimal::parse(p.at(first).text);
+    if (!d || d->overflow() || d->significant_digits() <= 15 ||
+        (d->exponent() >= 0 && d->magnitude() < 18))
+        return std::nullopt;
+    return d;
+}
+
+// Where the comparisons are rewritten. A table's own definition tells which of its columns
+// never hold wide values (text, dates, NUMBER of 15 digits or fewer): a CHECK comparing only
+// those and short literals keeps SQLite's own comparison.
+struct OrderScope {
+    bool checks_only = false;
+    std::set<std::string> narrow_columns;
+
+    bool narrow(Pass& p, size_t first, size_t last) const
+    {
+        if (first != last)
+            return false;
+        const OutTok& t = p.at(first);
+        if (t.kind == Token::Number)
+            return !wide_literal(p, first, last);
+        return t.kind == Token::String ||
+               ((t.kind == Token::Word || t.kind == Token::Quoted) && narrow_columns.count(t.text));
+    }
+};
+
+std::set<std::string> narrow_columns(Pass& p)
+{
+    std::set<std::string> out;
+    if (!(p.word(0, "CREATE") && p.word(1, "TABLE")))
+        return out;
+    size_t open = 2;
+    while (open < p.size() && !p.is(open, "("))
+        ++open;
+    size_t close = open < p.size() ? p.match(open) : Pass::npos;
+    if (close == Pass::npos)
+        return out;
+    static const std::set<std::string> kNeverWide = {"VARCHAR2",  "VARCHAR", "CHAR",      "NCHAR",
+                                                     "NVARCHAR2", "DATE",    "TIMESTAMP", "CLOB",
+                                                     "NCLOB",     "RAW",     "LONG"};
+    size_t item = open + 1;
+    for (size_t k = open + 1; k <= close; ++k) {
+        if (!(k == close || (p.is(k, ",") && p.depth(k) == p.depth(open) + 1)))
+            continue;
+        size_t name = item, type = item + 1;
+        item = k + 1;
+        if (type >= k || (p.at(name).kind != Token::Word && p.at(name).kind != Token::Quoted) ||
+            p.at(type).kind != Token::Word)
+            continue;
+        const std::string& t = p.at(type).text;
+        bool short_number = (t == "NUMBER" || t == "NUMERIC" || t == "DECIMAL") &&
+                            p.is(type + 1, "(") && p.at(type + 2).kind == Token::Number &&
+                            std::atol(p.at(type + 2).text.c_str()) <= 15;
+        if (kNeverWide.count(t) || short_number)
+            out.insert(p.at(name).text);
+    }
+    return out;
+}
+
 // a [NOT] BETWEEN l AND h  ->  [NOT] (a >= l AND a <= h), for the comparisons below; in a
 // CHECK condition OCILITE_[NOT_]BETWEEN(a, l, h), the form the dictionary reads back.
-void betweens(std::vector<OutTok>& toks, bool checks_only)
+void betweens(std::vector<OutTok>& toks, const OrderScope& scope)
 {
+    bool checks_only = scope.checks_only;
     size_t limit = toks.size();
     for (;;) {
         Pass p(toks);
@@ -279,6 +345,9 @@ void betweens(std::vector<OutTok>& toks, bool checks_only)
         size_t first = left_start(p, operand_end), last = right_end(p, and_at);
         if (first == Pass::npos || last == Pass::npos || first >= operand_end || last <= and_at ||
             left_alone(p, first, last))
+            continue;
+        if (checks_only && scope.narrow(p, first, operand_end - 1) &&
+            scope.narrow(p, k + 1, and_at - 1) && scope.narrow(p, and_at + 1, last))
             continue;
         auto raw = [&](size_t j) { return toks.begin() + (&p.at(j) - toks.data()); };
         if (negated)
@@ -314,18 +383,6 @@ void mark_ordered(std::vector<OutTok>& toks)
         if (t.kind == Token::Op &&
             (t.text == "<" || t.text == "<=" || t.text == ">" || t.text == ">="))
             t.ordered = true;
-}
-
-// A literal that INTEGER or REAL holds exactly stays as written (as exact_literal_pass does).
-std::optional<Decimal> wide_literal(Pass& p, size_t first, size_t last)
-{
-    if (first != last || p.at(first).kind != Token::Number)
-        return std::nullopt;
-    auto d = Decimal::parse(p.at(first).text);
-    if (!d || d->overflow() || d->significant_digits() <= 15 ||
-        (d->exponent() >= 0 && d->magnitude() < 18))
-        return std::nullopt;
-    return d;
 }
 
 // The whole number w with  n op w  exactly when  n op d  for every whole n below 10^18 in size.
@@ -377,8 +434,9 @@ bool whole_pseudo_comparison(std::vector<OutTok>& toks, Pass& p, size_t first, s
 
 // One comparison at a time, innermost first, so that a comparison inside an operand of another
 // (a CASE operand) is already exact in every copy of that operand the outer one makes.
-void comparisons(std::vector<OutTok>& toks, bool checks_only)
+void comparisons(std::vector<OutTok>& toks, const OrderScope& scope)
 {
+    bool checks_only = scope.checks_only;
     for (;;) {
         Pass p(toks);
         std::vector<size_t> open;
@@ -403,6 +461,10 @@ void comparisons(std::vector<OutTok>& toks, bool checks_only)
                 outer = *inner != op && !p.at(*inner).ordered;
             if (outer)
                 continue;
+            if (checks_only && scope.narrow(p, first, op - 1) && scope.narrow(p, op + 1, last)) {
+                p.at(op).ordered = true;
+                continue;
+            }
             bool inserted = false;
             if (whole_pseudo_comparison(toks, p, first, op, last, inserted)) {
                 if (inserted) {
@@ -424,12 +486,6 @@ void comparisons(std::vector<OutTok>& toks, bool checks_only)
         if (!changed)
             return;
     }
-}
-
-bool set_operator(Pass& p, size_t j)
-{
-    return p.word(j, "UNION") || p.word(j, "EXCEPT") || p.word(j, "MINUS") ||
-           p.word(j, "INTERSECT");
 }
 
 // A frame of RANGE n PRECEDING or FOLLOWING measures from the one key it orders by.
@@ -641,10 +697,13 @@ void exact_order_pass(std::vector<OutTok>& toks, TranslateError& error)
     Pass p(toks);
     if (p.size() == 0)
         return;
-    bool checks_only = definition_only(p);
-    betweens(toks, checks_only);
-    comparisons(toks, checks_only);
-    if (!checks_only)
+    OrderScope scope;
+    scope.checks_only = definition_only(p);
+    if (scope.checks_only)
+        scope.narrow_columns = narrow_columns(p);
+    betweens(toks, scope);
+    comparisons(toks, scope);
+    if (!scope.checks_only)
         order_keys(toks, error);
 }
 

@@ -8,7 +8,7 @@
 namespace ocilite {
 namespace {
 
-std::string_view trimmed(std::string_view s, bool front, bool back)
+std::string_view blank_trimmed(std::string_view s, bool front, bool back)
 {
     while (front && !s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n'))
         s.remove_prefix(1);
@@ -58,10 +58,10 @@ std::string condition_as_written(const std::string& condition)
             copied = sig[close + 2]->pos + sig[close + 2]->len;
             k = close + 2;
         } else {
-            out += std::string(trimmed(arg[0], false, true)) +
+            out += std::string(blank_trimmed(arg[0], false, true)) +
                    (name == "OCILITE_BETWEEN" ? " BETWEEN " : " NOT BETWEEN ") +
-                   std::string(trimmed(arg[1], true, true)) + " AND " +
-                   std::string(trimmed(arg[2], true, false));
+                   std::string(blank_trimmed(arg[1], true, true)) + " AND " +
+                   std::string(blank_trimmed(arg[2], true, false));
             copied = sig[close]->pos + 1;
             k = close;
         }

@@ -271,12 +271,6 @@ struct Level {
     bool hierarchical = false;
 };
 
-bool set_operator(Pass& p, size_t k)
-{
-    return p.word(k, "UNION") || p.word(k, "EXCEPT") || p.word(k, "INTERSECT") ||
-           p.word(k, "MINUS");
-}
-
 Level level_of_where(Pass& p, size_t k)
 {
     Level l;

@@ -90,6 +90,12 @@ inline bool primary(Pass& p, size_t k)
     }
 }
 
+inline bool set_operator(Pass& p, size_t k)
+{
+    return p.word(k, "UNION") || p.word(k, "EXCEPT") || p.word(k, "INTERSECT") ||
+           p.word(k, "MINUS");
+}
+
 // The CASE that the END at k closes (forward: the END that the CASE at k opens); npos when
 // unbalanced.
 size_t case_partner(Pass& p, size_t k, bool forward);

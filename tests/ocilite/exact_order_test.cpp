@@ -48,7 +48,15 @@ TEST_F(ExactOrder, CheckConstraintsCompareWideValuesAsNumbers)
          {"alter table a add constraint a_x check (case when x > 5 then 1 else 0 end = 1)", {}},
          {"insert into a values (4.99999999999999999999)", {}, 2290},
          {"select search_condition from user_constraints where constraint_name = 'A_X'",
-          {{"CASE WHEN X > 5 THEN 1 ELSE 0 END = 1"}}}});
+          {{"CASE WHEN X > 5 THEN 1 ELSE 0 END = 1"}}},
+         // Columns that never hold wide values keep SQLite's own comparison.
+         {"create table s (q number(5) check (q between 1 and 99), d date check (d > date "
+          "'2000-01-01'))",
+          {}},
+         {"insert into s (q) values (100)", {}, 2290},
+         {"insert into s (q) values (99.4)", {}},
+         {"insert into s (d) values (date '1999-12-31')", {}, 2290},
+         {"select q from s", {{"99"}}}});
 }
 
 TEST_F(ExactOrder, WindowFunctionsOrderAndPickWideValues)
