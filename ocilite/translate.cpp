@@ -397,11 +397,12 @@ std::optional<std::string> rownum_limit(std::string op, const OutTok& value, boo
             }
     }
     if (value.kind == Token::Bind) {
-        // The placeholder keeps its number in LIMIT, so its bind still applies.
+        // The placeholder keeps its number in LIMIT, so its bind still applies; ROWNUM is whole,
+        // so the exact FLOOR and CEIL give the count for any number bound (text, REAL or wide).
         if (op == "<=")
-            return value.text;
+            return "FLOOR(" + value.text + ")";
         if (op == "<")
-            return "(" + value.text + " - 1)";
+            return "(CEIL(" + value.text + ") - 1)";
         if (op == "=")
             return "(" + value.text + " = 1)";
         return std::nullopt;

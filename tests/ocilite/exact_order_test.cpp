@@ -137,6 +137,13 @@ TEST_F(ExactOrder, HierarchiesAndWholeNumberPseudoColumns)
          {"select case when rownum < 1.5000000000000000001 then 'a' else 'b' end from w "
           "where id < 3 order by 1",
           {{"a"}, {"b"}}}});
+    const std::pair<const char*, const char*> bound_counts[] = {
+        {"3.00000000000000000001", "3"}, {"2.99999999999999999999", "2"}, {"2.5", "2"}};
+    for (auto [bound, count] : bound_counts)
+        EXPECT_EQ(sql->query("select count(*) from w where rownum < :X0", {bound}), Rows{{count}})
+            << bound;
+    EXPECT_EQ(sql->query("select count(*) from w where rownum <= :X0", {"2.99999999999999999999"}),
+              Rows{{"2"}});
 }
 
 } // namespace
