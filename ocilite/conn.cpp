@@ -2,6 +2,7 @@
 // the per-session worker), break and reset, transactions and error mapping.
 #include "conn.h"
 #include "exact_numbers.h"
+#include "exact_order.h"
 #include "number_math.h"
 
 #include <algorithm>
@@ -152,6 +153,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_column_value_functions(*this);
     register_exact_number_functions(*this);
     register_number_math_functions(*this);
+    register_exact_order_functions(*this);
     register_session(*this);
     if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err) ||
         !create_nls_tables(*this, err))

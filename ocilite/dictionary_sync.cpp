@@ -11,6 +11,7 @@
 
 #include "ascii.h"
 #include "dictionary_views.h"
+#include "exact_order.h"
 #include "quoted_name.h"
 #include "sql_rewrite.h"
 
@@ -154,7 +155,7 @@ size_t read_constraint(const std::string& text, const std::vector<const Token*>&
     if (w == "CHECK" && k + 1 < end && is_op(text, *sig[k + 1], '(')) {
         c.type = "C";
         size_t close = past_group(text, sig, k + 1);
-        c.condition = oracle_text(span(text, sig, k + 2, close - 1));
+        c.condition = condition_as_written(oracle_text(span(text, sig, k + 2, close - 1)));
         if (!column.empty())
             c.columns = {column};
         return close;

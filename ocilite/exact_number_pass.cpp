@@ -1,6 +1,6 @@
 // The rewrite passes that keep NUMBER exact: literals beyond what REAL holds become wide
 // numbers, * and / become OCILITE_MUL / OCILITE_DIV, and SUM, AVG, MIN and MAX become the exact
-// aggregates (MIN and MAX keep SQLite's own as analytic functions).
+// aggregates (MIN and MAX over a window their window functions).
 #include <string>
 
 #include "decimal.h"
@@ -57,78 +57,6 @@ bool multiplicative(Pass& p, size_t k)
     return p.is(k, "*") || p.is(k, "*1.0/");
 }
 
-// The first token of the factor that ends at k.
-size_t factor_start(Pass& p, size_t k)
-{
-    for (;;) {
-        size_t start = k;
-        if (p.is(k, ")")) {
-            start = p.match(k);
-            if (start == Pass::npos)
-                return k;
-            if (start > 0 && p.at(start - 1).kind == Token::Word && primary(p, start - 1))
-                --start;
-        } else if (p.word(k, "END")) {
-            int d = 0;
-            for (size_t j = k + 1; j-- > 0;) {
-                if (p.word(j, "END") && p.depth(j) == p.depth(k))
-                    ++d;
-                if (p.word(j, "CASE") && p.depth(j) == p.depth(k) && --d == 0) {
-                    start = j;
-                    break;
-                }
-            }
-        } else if (!primary(p, k)) {
-            return k + 1;
-        }
-        if (start >= 2 && p.is(start - 1, ".")) {
-            k = start - 2;
-            continue;
-        }
-        if (start >= 1 && (p.is(start - 1, "-") || p.is(start - 1, "+")) &&
-            (start < 2 || !ends_operand(p, start - 2)))
-            return start - 1;
-        return start;
-    }
-}
-
-// The last token of the factor that starts at k.
-size_t factor_end(Pass& p, size_t k)
-{
-    for (;;) {
-        while (k < p.size() && (p.is(k, "-") || p.is(k, "+")))
-            ++k;
-        if (k >= p.size())
-            return p.size() - 1;
-        size_t end = k;
-        if (p.is(k, "(")) {
-            end = p.match(k);
-        } else if (p.word(k, "CASE")) {
-            int d = 0;
-            for (size_t j = k; j < p.size(); ++j) {
-                if (p.word(j, "CASE") && p.depth(j) == p.depth(k))
-                    ++d;
-                if (p.word(j, "END") && p.depth(j) == p.depth(k) && --d == 0) {
-                    end = j;
-                    break;
-                }
-            }
-        } else if (primary(p, k)) {
-            if (p.at(k).kind == Token::Word && p.is(k + 1, "("))
-                end = p.match(k + 1);
-        } else {
-            return k - 1;
-        }
-        if (end == Pass::npos)
-            return p.size() - 1;
-        if (p.is(end + 1, ".")) {
-            k = end + 2;
-            continue;
-        }
-        return end;
-    }
-}
-
 // a * b / c  ->  OCILITE_DIV(OCILITE_MUL(a, b), c); runs after + and - are calls, so a factor's
 // own wrapping goes inside theirs.
 } // namespace
@@ -143,12 +71,12 @@ void multiply_pass(std::vector<OutTok>& toks)
                 op = k;
         if (op == Pass::npos)
             break;
-        size_t start = factor_start(p, op - 1);
+        size_t start = operand_first(p, op - 1, false);
         std::vector<size_t> ops{op};
-        size_t end = factor_end(p, op + 1);
+        size_t end = operand_last(p, op + 1, false);
         while (end + 2 < p.size() && multiplicative(p, end + 1)) {
             ops.push_back(end + 1);
-            end = factor_end(p, end + 2);
+            end = operand_last(p, end + 2, false);
         }
         std::string prefix;
         for (auto it = ops.rbegin(); it != ops.rend(); ++it)
@@ -171,7 +99,7 @@ void multiply_pass(std::vector<OutTok>& toks)
         if (k + 1 >= p.size())
             break;
         p.at(k).text = "OCILITE_SUB(0,";
-        p.at(factor_end(p, k + 1)).after += ")";
+        p.at(operand_last(p, k + 1, false)).after += ")";
     }
 }
 
@@ -185,10 +113,11 @@ void exact_aggregate_pass(std::vector<OutTok>& toks)
         if (k > 0 && p.is(k - 1, "."))
             continue;
         size_t close = p.match(k + 1);
-        if (close == Pass::npos || p.word(close + 1, "KEEP") ||
-            (extreme && p.word(close + 1, "OVER")))
+        if (close == Pass::npos || p.word(close + 1, "KEEP"))
             continue;
-        p.at(k).text = "OCILITE_" + p.at(k).text;
+        // MIN and MAX over a window take the functions that drop rows leaving the frame.
+        bool over = extreme && p.word(close + 1, "OVER");
+        p.at(k).text = "OCILITE_" + p.at(k).text + (over ? "_OVER" : "");
     }
 }
 

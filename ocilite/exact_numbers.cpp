@@ -383,6 +383,11 @@ void extreme_final(sqlite3_context* ctx)
 
 } // namespace
 
+int compare_number_values(sqlite3_value* a, sqlite3_value* b)
+{
+    return compare_values(a, b);
+}
+
 bool is_wide_number(sqlite3_value* v)
 {
     return sqlite3_value_type(v) == SQLITE_BLOB &&

@@ -25,6 +25,9 @@ int bind_decimal(sqlite3_stmt* st, int param, const Decimal& d);
 // a + b or a - b of two numbers, exact; ORA-01722 for an operand that is no number.
 void add_numbers(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b, bool subtract);
 
+// SQLite's order of two values with every number, wide or not, in its place among the others.
+int compare_number_values(sqlite3_value* a, sqlite3_value* b);
+
 void register_exact_number_functions(Conn& c);
 
 } // namespace ocilite

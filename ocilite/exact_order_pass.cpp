@@ -5,10 +5,16 @@
 //   col < e  ->  (col < OCILITE_PLAIN_CEIL(e) AND col < x'' OR col >= x'' AND
 //                 OCILITE_COMPARE(col, e) < 0)
 // An ORDER BY key k is preceded by OCILITE_PLAIN_FLOOR(k), which orders the numbers correctly up
-// to the wide values between two neighbours, which k itself then orders.
+// to the wide values between two neighbours, which k itself then orders. CHECK conditions take
+// OCILITE_COMPARE(a, b) op 0 and OCILITE_[NOT_]BETWEEN(a, l, h), which the dictionary reads
+// back as written.
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "decimal.h"
 #include "translate_pass.h"
 
 namespace ocilite {
@@ -29,22 +35,9 @@ bool stops_operand(Pass& p, size_t k)
     if (p.is(k, ",") || p.is(k, ";") || any_comparison(p, k))
         return true;
     const OutTok& t = p.at(k);
-    return t.kind == Token::Word && t.text != "END" && kBoundaryWords.count(t.text);
-}
-
-// The CASE that the END at k closes (or the END that the CASE at k opens).
-size_t case_partner(Pass& p, size_t k, bool forward)
-{
-    int d = 0;
-    for (size_t j = k; j < p.size(); j = forward ? j + 1 : j - 1) {
-        if (p.depth(j) == p.depth(k) && (p.word(j, "CASE") || p.word(j, "END")))
-            d += p.word(j, forward ? "CASE" : "END") ? 1 : -1;
-        if (d == 0)
-            return j;
-        if (j == 0)
-            break;
-    }
-    return Pass::npos;
+    // PRIOR belongs to the operand it marks as the parent row's.
+    return t.kind == Token::Word && t.text != "END" && t.text != "PRIOR" &&
+           kBoundaryWords.count(t.text);
 }
 
 size_t left_start(Pass& p, size_t op)
@@ -93,8 +86,7 @@ size_t right_end(Pass& p, size_t op)
 bool left_alone(Pass& p, size_t first, size_t last)
 {
     static const std::set<std::string> kWords = {
-        "ROWNUM", "LEVEL", "PRIOR", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE",
-        "ANY",    "SOME",  "ALL"};
+        "ROWNUM", "LEVEL", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE", "ANY", "SOME", "ALL"};
     for (size_t j = first; j <= last; ++j)
         if (p.at(j).kind == Token::Word && kWords.count(p.at(j).text))
             return true;
@@ -187,7 +179,7 @@ const char* bound_for(const std::string& op, bool bounding_right)
 
 // The rewritten comparison of tokens first..last with its operator at op.
 std::vector<OutTok> exact_comparison(std::vector<OutTok>& toks, Pass& p, size_t first, size_t op,
-                                     size_t last)
+                                     size_t last, bool indexed)
 {
     // The first copy of each operand and the operator stand for the statement's own tokens.
     const OutTok same_op = p.at(op);
@@ -203,7 +195,7 @@ std::vector<OutTok> exact_comparison(std::vector<OutTok>& toks, Pass& p, size_t 
     auto a2 = as_added(a), b2 = as_added(b);
     Builder r(same_op);
     bool left_plain = plain_column(p, first, op - 1);
-    if (!left_plain && !plain_column(p, op + 1, last)) {
+    if (!indexed || (!left_plain && !plain_column(p, op + 1, last))) {
         r.open("OCILITE_COMPARE").tokens(a).op(",").tokens(b).op(")").tokens({same_op});
         return r.raw(Token::Number, "0").out;
     }
@@ -228,7 +220,7 @@ void replace_range(std::vector<OutTok>& toks, Pass& p, size_t first, size_t last
     toks.insert(at, with.begin(), with.end());
 }
 
-// Table definitions and constraints keep their conditions as written: the dictionary shows them.
+// Table definitions and constraints: only their CHECK conditions are rewritten.
 bool definition_only(Pass& p)
 {
     if (p.word(0, "CHECK") || p.word(0, "CONSTRAINT"))
@@ -241,89 +233,293 @@ bool definition_only(Pass& p)
     return true;
 }
 
-// a [NOT] BETWEEN l AND h  ->  a [NOT] (a >= l AND a <= h), for the comparisons below.
-void betweens(std::vector<OutTok>& toks)
+bool inside_check(Pass& p, size_t k)
 {
+    int d = p.depth(k);
+    for (size_t j = k; j-- > 0 && d > 0;)
+        if (p.is(j, "(") && p.depth(j) < d) {
+            if (j > 0 && p.word(j - 1, "CHECK"))
+                return true;
+            d = p.depth(j);
+        }
+    return false;
+}
+
+size_t raw_index(std::vector<OutTok>& toks, Pass& p, size_t k)
+{
+    return static_cast<size_t>(&p.at(k) - toks.data());
+}
+
+// A literal that INTEGER or REAL holds exactly stays as written (as exact_literal_pass does).
+std::optional<Decimal> wide_literal(Pass& p, size_t first, size_t last)
+{
+    if (first != last || p.at(first).kind != Token::Number)
+        return std::nullopt;
+    auto d = Decimal::parse(p.at(first).text);
+    if (!d || d->overflow() || d->significant_digits() <= 15 ||
+        (d->exponent() >= 0 && d->magnitude() < 18))
+        return std::nullopt;
+    return d;
+}
+
+// Where the comparisons are rewritten. A table's own definition tells which of its columns
+// never hold wide values (text, dates, NUMBER of 15 digits or fewer): a CHECK comparing only
+// those and short literals keeps SQLite's own comparison.
+struct OrderScope {
+    bool checks_only = false;
+    std::set<std::string> narrow_columns;
+
+    bool narrow(Pass& p, size_t first, size_t last) const
+    {
+        if (first != last)
+            return false;
+        const OutTok& t = p.at(first);
+        if (t.kind == Token::Number)
+            return !wide_literal(p, first, last);
+        return t.kind == Token::String ||
+               ((t.kind == Token::Word || t.kind == Token::Quoted) && narrow_columns.count(t.text));
+    }
+};
+
+std::set<std::string> narrow_columns(Pass& p)
+{
+    std::set<std::string> out;
+    if (!(p.word(0, "CREATE") && p.word(1, "TABLE")))
+        return out;
+    size_t open = 2;
+    while (open < p.size() && !p.is(open, "("))
+        ++open;
+    size_t close = open < p.size() ? p.match(open) : Pass::npos;
+    if (close == Pass::npos)
+        return out;
+    static const std::set<std::string> kNeverWide = {"VARCHAR2",  "VARCHAR", "CHAR",      "NCHAR",
+                                                     "NVARCHAR2", "DATE",    "TIMESTAMP", "CLOB",
+                                                     "NCLOB",     "RAW",     "LONG"};
+    size_t item = open + 1;
+    for (size_t k = open + 1; k <= close; ++k) {
+        if (!(k == close || (p.is(k, ",") && p.depth(k) == p.depth(open) + 1)))
+            continue;
+        size_t name = item, type = item + 1;
+        item = k + 1;
+        if (type >= k || (p.at(name).kind != Token::Word && p.at(name).kind != Token::Quoted) ||
+            p.at(type).kind != Token::Word)
+            continue;
+        const std::string& t = p.at(type).text;
+        bool short_number = (t == "NUMBER" || t == "NUMERIC" || t == "DECIMAL") &&
+                            p.is(type + 1, "(") && p.at(type + 2).kind == Token::Number &&
+                            std::atol(p.at(type + 2).text.c_str()) <= 15;
+        if (kNeverWide.count(t) || short_number)
+            out.insert(p.at(name).text);
+    }
+    return out;
+}
+
+// a [NOT] BETWEEN l AND h  ->  [NOT] (a >= l AND a <= h), for the comparisons below; in a
+// CHECK condition OCILITE_[NOT_]BETWEEN(a, l, h), the form the dictionary reads back.
+void betweens(std::vector<OutTok>& toks, const OrderScope& scope)
+{
+    bool checks_only = scope.checks_only;
     size_t limit = toks.size();
     for (;;) {
         Pass p(toks);
         size_t k = Pass::npos;
         for (size_t j = p.size(); j-- > 1;)
-            if (static_cast<size_t>(&p.at(j) - toks.data()) < limit && p.word(j, "BETWEEN")) {
+            if (raw_index(toks, p, j) < limit && p.word(j, "BETWEEN")) {
                 k = j;
                 break;
             }
         if (k == Pass::npos)
             return;
-        limit = static_cast<size_t>(&p.at(k) - toks.data());
+        limit = raw_index(toks, p, k);
         if (p.word(k - 1, "ROWS") || p.word(k - 1, "RANGE") || p.word(k - 1, "GROUPS"))
             continue; // a window frame
+        if (checks_only && !inside_check(p, k))
+            continue;
         size_t and_at = k + 1;
         while (and_at < p.size() && !(p.depth(and_at) == p.depth(k) && p.word(and_at, "AND")))
             ++and_at;
         if (and_at >= p.size())
             continue;
-        size_t first = left_start(p, k), last = right_end(p, and_at);
-        if (first == Pass::npos || last == Pass::npos || first >= k || last <= and_at ||
+        bool negated = p.word(k - 1, "NOT");
+        size_t operand_end = negated ? k - 1 : k;
+        size_t first = left_start(p, operand_end), last = right_end(p, and_at);
+        if (first == Pass::npos || last == Pass::npos || first >= operand_end || last <= and_at ||
             left_alone(p, first, last))
+            continue;
+        if (checks_only && scope.narrow(p, first, operand_end - 1) &&
+            scope.narrow(p, k + 1, and_at - 1) && scope.narrow(p, and_at + 1, last))
             continue;
         auto raw = [&](size_t j) { return toks.begin() + (&p.at(j) - toks.data()); };
-        toks.insert(raw(last) + 1, made(p.at(last), Token::Op, ")"));
-        Builder high(p.at(and_at));
-        high.tokens(as_added(copy_of(toks, p, first, k - 1))).op("<=");
-        toks.insert(raw(and_at + 1), high.out.begin(), high.out.end());
-        p.at(k).kind = Token::Op;
-        p.at(k).text = ">=";
-        toks.insert(raw(first), made(p.at(first), Token::Op, "("));
-        limit = static_cast<size_t>(&p.at(first) - toks.data());
+        if (negated)
+            p.at(k - 1).text.clear();
+        std::vector<OutTok> opening;
+        if (checks_only) {
+            opening =
+                Builder(p.at(first)).open(negated ? "OCILITE_NOT_BETWEEN" : "OCILITE_BETWEEN").out;
+            toks.insert(raw(last) + 1, made(p.at(last), Token::Op, ")"));
+            for (size_t j : {k, and_at}) {
+                p.at(j).kind = Token::Op;
+                p.at(j).text = ",";
+            }
+        } else {
+            if (negated)
+                opening = Builder(p.at(first)).raw(Token::Word, "NOT").raw(Token::Space, " ").out;
+            opening.push_back(made(p.at(first), Token::Op, "("));
+            toks.insert(raw(last) + 1, made(p.at(last), Token::Op, ")"));
+            Builder high(p.at(and_at));
+            high.tokens(as_added(copy_of(toks, p, first, operand_end - 1))).op("<=");
+            toks.insert(raw(and_at + 1), high.out.begin(), high.out.end());
+            p.at(k).kind = Token::Op;
+            p.at(k).text = ">=";
+        }
+        toks.insert(raw(first), opening.begin(), opening.end());
+        limit = raw_index(toks, p, first);
     }
 }
 
-void comparisons(std::vector<OutTok>& toks)
+void mark_ordered(std::vector<OutTok>& toks)
 {
-    size_t limit = toks.size();
+    for (OutTok& t : toks)
+        if (t.kind == Token::Op &&
+            (t.text == "<" || t.text == "<=" || t.text == ">" || t.text == ">="))
+            t.ordered = true;
+}
+
+// The whole number w with  n op w  exactly when  n op d  for every whole n below 10^18 in size.
+std::string whole_bound(const Decimal& d, const std::string& op)
+{
+    Decimal w = op == "<" || op == ">=" ? d.ceil() : d.floor();
+    const Decimal reach = Decimal::from_int(1000000000000000000LL);
+    if (w.compare(reach) > 0)
+        return reach.text();
+    if (w.compare(-reach) < 0)
+        return (-reach).text();
+    return w.text();
+}
+
+std::string mirrored(const std::string& op)
+{
+    return op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : "<=";
+}
+
+// ROWNUM and LEVEL are whole numbers and never wide: compared with a bound that no INTEGER or
+// REAL lies beyond, they keep SQLite's own comparison (and ROWNUM its LIMIT). True when the
+// comparison at op was one of them; `inserted` tells that tokens were added.
+bool whole_pseudo_comparison(std::vector<OutTok>& toks, Pass& p, size_t first, size_t op,
+                             size_t last, bool& inserted)
+{
+    auto pseudo = [&](size_t j) { return p.word(j, "ROWNUM") || p.word(j, "LEVEL"); };
+    bool on_left = first + 1 == op && pseudo(first);
+    if (!on_left && !(last == op + 1 && pseudo(last)))
+        return false;
+    size_t from = on_left ? op + 1 : first, to = on_left ? last : op - 1;
+    std::string o = on_left ? p.at(op).text : mirrored(p.at(op).text);
+    p.at(op).ordered = true;
+    if (from == to && p.at(from).kind == Token::Number) {
+        if (auto d = wide_literal(p, from, to))
+            p.at(from).text = whole_bound(*d, o);
+        return true;
+    }
+    // ROWNUM's own pass reads a placeholder as its LIMIT.
+    if (from == to && p.at(from).kind == Token::Bind && p.word(on_left ? first : last, "ROWNUM"))
+        return true;
+    std::vector<OutTok> open = Builder(p.at(from)).open(bound_for(p.at(op).text, on_left)).out;
+    toks.insert(toks.begin() + static_cast<long>(raw_index(toks, p, to)) + 1,
+                made(p.at(to), Token::Op, ")"));
+    toks.insert(toks.begin() + static_cast<long>(raw_index(toks, p, from)), open.begin(),
+                open.end());
+    inserted = true;
+    return true;
+}
+
+// One comparison at a time, innermost first, so that a comparison inside an operand of another
+// (a CASE operand) is already exact in every copy of that operand the outer one makes.
+void comparisons(std::vector<OutTok>& toks, const OrderScope& scope)
+{
+    bool checks_only = scope.checks_only;
     for (;;) {
         Pass p(toks);
-        size_t op = Pass::npos;
-        for (size_t k = p.size(); k-- > 1;)
-            if (static_cast<size_t>(&p.at(k) - toks.data()) < limit && comparison(p, k)) {
-                op = k;
+        std::vector<size_t> open;
+        for (size_t k = 1; k < p.size(); ++k)
+            if (comparison(p, k) && !p.at(k).ordered && (!checks_only || inside_check(p, k)))
+                open.push_back(k);
+        // Tokens from `limit` on have moved: the comparisons before it still read their own.
+        size_t limit = p.size();
+        bool changed = false;
+        for (size_t i = open.size(); i-- > 0;) {
+            size_t op = open[i];
+            size_t first = left_start(p, op), last = right_end(p, op);
+            if (limit < p.size() && (last == Pass::npos || last >= limit))
                 break;
+            if (first == Pass::npos || last == Pass::npos || first >= op || last <= op) {
+                p.at(op).ordered = true;
+                continue;
             }
-        if (op == Pass::npos)
+            auto inner = std::upper_bound(open.begin(), open.end(), first);
+            bool outer = false;
+            for (; inner != open.end() && *inner < last && !outer; ++inner)
+                outer = *inner != op && !p.at(*inner).ordered;
+            if (outer)
+                continue;
+            if (checks_only && scope.narrow(p, first, op - 1) && scope.narrow(p, op + 1, last)) {
+                p.at(op).ordered = true;
+                continue;
+            }
+            bool inserted = false;
+            if (whole_pseudo_comparison(toks, p, first, op, last, inserted)) {
+                if (inserted) {
+                    changed = true;
+                    break;
+                }
+                continue;
+            }
+            if (left_alone(p, first, last)) {
+                p.at(op).ordered = true;
+                continue;
+            }
+            auto exact = exact_comparison(toks, p, first, op, last, !checks_only);
+            mark_ordered(exact);
+            replace_range(toks, p, first, last, std::move(exact));
+            limit = first;
+            changed = true;
+        }
+        if (!changed)
             return;
-        size_t first = left_start(p, op), last = right_end(p, op);
-        limit = static_cast<size_t>(&p.at(op) - toks.data());
-        if (first == Pass::npos || last == Pass::npos || first >= op || last <= op ||
-            left_alone(p, first, last))
-            continue;
-        // CONNECT BY conditions are the hierarchy's own.
-        bool connect_by = false;
-        for (size_t j = first; j-- > 0 && p.depth(j) >= p.depth(op);)
-            if (p.depth(j) == p.depth(op) && p.word(j, "BY")) {
-                connect_by = j > 0 && p.word(j - 1, "CONNECT");
-                break;
-            }
-        if (connect_by)
-            continue;
-        limit = static_cast<size_t>(&p.at(first) - toks.data());
-        replace_range(toks, p, first, last, exact_comparison(toks, p, first, op, last));
     }
 }
 
-// The ORDER BY at k sorts a compound query's result or sits inside OVER, WITHIN GROUP or KEEP.
-bool keeps_native_order(Pass& p, size_t k)
+// A frame of RANGE n PRECEDING or FOLLOWING measures from the one key it orders by.
+bool offset_range_frame(Pass& p, size_t k, size_t close)
 {
-    int d = p.depth(k);
-    for (size_t j = k; j-- > 0;) {
-        if (p.depth(j) < d)
-            return j > 0 &&
-                   (p.word(j - 1, "OVER") || p.word(j - 1, "GROUP") || p.word(j - 1, "KEEP"));
-        if (p.depth(j) == d && (p.word(j, "UNION") || p.word(j, "EXCEPT") || p.word(j, "MINUS") ||
-                                p.word(j, "INTERSECT")))
+    bool range = false;
+    for (size_t j = k; j < close; ++j) {
+        range = range || (p.depth(j) == p.depth(k) && p.word(j, "RANGE"));
+        if (range && (p.word(j, "PRECEDING") || p.word(j, "FOLLOWING")) &&
+            !p.word(j - 1, "UNBOUNDED"))
             return true;
     }
     return false;
+}
+
+enum class OrderPlace { Query, Compound, Native };
+
+// Where the ORDER BY at k sorts: a query's rows, a compound query's result, or the rows of a
+// WITHIN GROUP, KEEP or offset RANGE frame, which read the key as it stands.
+OrderPlace order_place(Pass& p, size_t k)
+{
+    int d = p.depth(k);
+    for (size_t j = k; j-- > 0;) {
+        if (p.depth(j) < d) {
+            if (j > 0 && p.word(j - 1, "OVER"))
+                return offset_range_frame(p, k, p.match(j)) ? OrderPlace::Native
+                                                            : OrderPlace::Query;
+            bool native = j > 0 && (p.word(j - 1, "GROUP") || p.word(j - 1, "KEEP"));
+            return native ? OrderPlace::Native : OrderPlace::Query;
+        }
+        if (p.depth(j) == d && set_operator(p, j))
+            return OrderPlace::Compound;
+    }
+    return OrderPlace::Query;
 }
 
 bool ends_order_list(Pass& p, size_t j, int d)
@@ -335,55 +531,160 @@ bool ends_order_list(Pass& p, size_t j, int d)
              p.word(j, "GROUPS") || p.word(j, "MINUS") || p.word(j, "INTERSECT") || p.is(j, ";")));
 }
 
-void order_keys(std::vector<OutTok>& toks)
+struct OrderItem {
+    size_t first, expr_last, last; // the item, its expression without ASC / DESC / NULLS
+};
+
+std::vector<OrderItem> order_items(Pass& p, size_t k)
+{
+    int d = p.depth(k);
+    std::vector<OrderItem> items;
+    size_t start = k + 2;
+    for (size_t j = k + 2; j <= p.size(); ++j) {
+        bool end = ends_order_list(p, j, d);
+        if (end || (p.is(j, ",") && p.depth(j) == d)) {
+            if (j > start) {
+                size_t expr_last = j - 1;
+                while (expr_last > start &&
+                       (p.word(expr_last, "ASC") || p.word(expr_last, "DESC") ||
+                        p.word(expr_last, "NULLS") || p.word(expr_last, "FIRST") ||
+                        p.word(expr_last, "LAST")))
+                    --expr_last;
+                items.push_back({start, expr_last, j - 1});
+            }
+            start = j + 1;
+            if (end)
+                break;
+        }
+    }
+    return items;
+}
+
+// OCILITE_PLAIN_FLOOR(key) with the item's direction, then a comma, put before the item.
+std::vector<OutTok> floor_key(std::vector<OutTok>& toks, Pass& p, const OrderItem& item,
+                              std::vector<OutTok> key)
+{
+    Builder b(p.at(item.first));
+    b.call("OCILITE_PLAIN_FLOOR", key);
+    if (item.expr_last < item.last)
+        b.raw(Token::Space, " ").tokens(copy_of(toks, p, item.expr_last + 1, item.last));
+    return b.op(",").raw(Token::Space, " ").out;
+}
+
+// The name the compound query's result gives the column of the first query's select item n
+// (an alias or a column's own name); npos when it has none to refer to.
+size_t result_name(Pass& p, size_t select, long n)
+{
+    int d = p.depth(select);
+    size_t j = select + 1;
+    if (p.word(j, "DISTINCT") || p.word(j, "UNIQUE") || p.word(j, "ALL"))
+        ++j;
+    size_t first = j;
+    for (long item = 1;; ++j) {
+        bool end = j >= p.size() || p.depth(j) < d ||
+                   (p.depth(j) == d && (p.word(j, "FROM") || set_operator(p, j)));
+        if (!end && !(p.depth(j) == d && p.is(j, ","))) {
+            continue;
+        }
+        if (item == n && j > first) {
+            size_t last = j - 1;
+            const OutTok& t = p.at(last);
+            bool name = (t.kind == Token::Word || t.kind == Token::Quoted) && primary(p, last);
+            bool lone_or_dotted = last == first || p.is(last - 1, ".");
+            bool aliased = last > first && (p.word(last - 1, "AS") || p.is(last - 1, ")") ||
+                                            p.word(last - 1, "END") || primary(p, last - 1));
+            return name && (lone_or_dotted || aliased) ? last : Pass::npos;
+        }
+        if (end)
+            return Pass::npos;
+        ++item;
+        first = j + 1;
+    }
+}
+
+// A compound query's ORDER BY sorts its result wrapped as a query of its own, where the keys
+// may be expressions: positions name the first query's columns. A position whose column has no
+// name to sort by is refused rather than sorted in SQLite's order of classes.
+// Returns the number of tokens put before the ORDER BY, npos when it was left alone.
+size_t compound_order(std::vector<OutTok>& toks, Pass& p, size_t k, TranslateError& error)
+{
+    int d = p.depth(k);
+    size_t select = k;
+    for (size_t j = k; j-- > 0 && p.depth(j) >= d;)
+        if (p.depth(j) == d && p.word(j, "SELECT"))
+            select = j;
+    auto refuse = [&](size_t at) {
+        if (!error.code)
+            error = {kUnimplemented, p.at(at).pos};
+        return Pass::npos;
+    };
+    if (select == k)
+        return Pass::npos;
+    // A first query in parentheses: its column names are out of reach here.
+    if (select > 0 && (set_operator(p, select - 1) || p.word(select - 1, "ALL")))
+        return refuse(k);
+    std::vector<OrderItem> items = order_items(p, k);
+    std::vector<std::vector<OutTok>> keys;
+    for (const OrderItem& item : items) {
+        size_t name = Pass::npos;
+        if (item.first == item.expr_last && p.at(item.first).kind == Token::Number)
+            name = result_name(p, select, std::atol(p.at(item.first).text.c_str()));
+        else if (item.first == item.expr_last &&
+                 (p.at(item.first).kind == Token::Word || p.at(item.first).kind == Token::Quoted))
+            name = item.first;
+        if (name == Pass::npos)
+            return refuse(item.first);
+        keys.push_back(floor_key(toks, p, item, copy_of(toks, p, name, name)));
+    }
+    auto raw = [&](size_t j) { return toks.begin() + (&p.at(j) - toks.data()); };
+    for (size_t i = items.size(); i-- > 0;)
+        toks.insert(raw(items[i].first), keys[i].begin(), keys[i].end());
+    toks.insert(raw(k), made(p.at(k), Token::Op, ")"));
+    toks.insert(raw(k), made(p.at(k), Token::Space, " "));
+    std::vector<OutTok> wrap = Builder(p.at(select))
+                                   .raw(Token::Word, "SELECT")
+                                   .raw(Token::Space, " ")
+                                   .op("*")
+                                   .word("FROM")
+                                   .op("(")
+                                   .out;
+    toks.insert(raw(select), wrap.begin(), wrap.end());
+    return wrap.size() + 2;
+}
+
+void order_keys(std::vector<OutTok>& toks, TranslateError& error)
 {
     size_t from = 0;
     for (;;) {
         Pass p(toks);
         size_t k = Pass::npos;
         for (size_t j = 0; j + 1 < p.size(); ++j)
-            if (static_cast<size_t>(&p.at(j) - toks.data()) >= from && p.word(j, "ORDER") &&
-                p.word(j + 1, "BY")) {
+            if (raw_index(toks, p, j) >= from && p.word(j, "ORDER") && p.word(j + 1, "BY")) {
                 k = j;
                 break;
             }
         if (k == Pass::npos)
             return;
-        from = static_cast<size_t>(&p.at(k + 1) - toks.data()) + 1;
-        if (keeps_native_order(p, k))
+        from = raw_index(toks, p, k + 1) + 1;
+        OrderPlace place = order_place(p, k);
+        if (place == OrderPlace::Native)
             continue;
-        int d = p.depth(k);
-        // The items, last first, so that earlier positions stay put.
-        std::vector<std::pair<size_t, size_t>> items;
-        size_t start = k + 2;
-        for (size_t j = k + 2; j <= p.size(); ++j) {
-            bool end = ends_order_list(p, j, d);
-            if (end || (p.is(j, ",") && p.depth(j) == d)) {
-                if (j > start)
-                    items.emplace_back(start, j - 1);
-                start = j + 1;
-                if (end)
-                    break;
-            }
+        if (place == OrderPlace::Compound) {
+            size_t moved = compound_order(toks, p, k, error);
+            if (moved != Pass::npos)
+                from += moved; // past the keys it gave the ORDER BY
+            continue;
         }
+        std::vector<OrderItem> items = order_items(p, k);
+        // Last first, so that earlier positions stay put.
         size_t added = 0;
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            auto [first, last] = *it;
-            size_t expr_last = last;
-            while (expr_last > first && (p.word(expr_last, "ASC") || p.word(expr_last, "DESC") ||
-                                         p.word(expr_last, "NULLS") || p.word(expr_last, "FIRST") ||
-                                         p.word(expr_last, "LAST")))
-                --expr_last;
-            if (first == expr_last && p.at(first).kind == Token::Number)
+            if (it->first == it->expr_last && p.at(it->first).kind == Token::Number)
                 continue;
-            Builder key(p.at(first));
-            key.call("OCILITE_PLAIN_FLOOR", copy_of(toks, p, first, expr_last));
-            if (expr_last < last)
-                key.raw(Token::Space, " ").tokens(copy_of(toks, p, expr_last + 1, last));
-            key.op(",").raw(Token::Space, " ");
-            auto at = toks.begin() + (&p.at(first) - toks.data());
-            added += key.out.size();
-            toks.insert(at, key.out.begin(), key.out.end());
+            auto key = floor_key(toks, p, *it, copy_of(toks, p, it->first, it->expr_last));
+            auto at = toks.begin() + (&p.at(it->first) - toks.data());
+            added += key.size();
+            toks.insert(at, key.begin(), key.end());
         }
         from += added;
     }
@@ -391,14 +692,19 @@ void order_keys(std::vector<OutTok>& toks)
 
 } // namespace
 
-void exact_order_pass(std::vector<OutTok>& toks)
+void exact_order_pass(std::vector<OutTok>& toks, TranslateError& error)
 {
     Pass p(toks);
-    if (p.size() == 0 || definition_only(p))
+    if (p.size() == 0)
         return;
-    betweens(toks);
-    comparisons(toks);
-    order_keys(toks);
+    OrderScope scope;
+    scope.checks_only = definition_only(p);
+    if (scope.checks_only)
+        scope.narrow_columns = narrow_columns(p);
+    betweens(toks, scope);
+    comparisons(toks, scope);
+    if (!scope.checks_only)
+        order_keys(toks, error);
 }
 
 } // namespace ocilite

@@ -198,80 +198,6 @@ void simple_pass(std::vector<OutTok>& toks)
     }
 }
 
-// The first token of the multiplicative term that ends at k (k is its last token).
-size_t term_start(Pass& p, size_t k)
-{
-    for (;;) {
-        size_t start = k;
-        if (p.is(k, ")")) {
-            start = p.match(k);
-            if (start == Pass::npos)
-                return k;
-            if (start > 0 && p.at(start - 1).kind == Token::Word && primary(p, start - 1))
-                --start;
-        } else if (p.word(k, "END")) {
-            int d = 0;
-            for (size_t j = k + 1; j-- > 0;) {
-                if (p.word(j, "END") && p.depth(j) == p.depth(k))
-                    ++d;
-                if (p.word(j, "CASE") && p.depth(j) == p.depth(k) && --d == 0) {
-                    start = j;
-                    break;
-                }
-            }
-        } else if (!primary(p, k)) {
-            return k + 1;
-        }
-        if (start >= 2 && (p.is(start - 1, ".") || p.is(start - 1, "*") ||
-                           p.is(start - 1, "*1.0/") || p.is(start - 1, "%"))) {
-            k = start - 2;
-            continue;
-        }
-        if (start >= 1 && (p.is(start - 1, "-") || p.is(start - 1, "+")) &&
-            (start < 2 || !ends_term(p, start - 2)))
-            return start - 1; // a sign belongs to its term
-        return start;
-    }
-}
-
-// The last token of the term that starts at k.
-size_t term_end(Pass& p, size_t k)
-{
-    for (;;) {
-        while (k < p.size() && (p.is(k, "-") || p.is(k, "+")))
-            ++k;
-        if (k >= p.size())
-            return p.size() - 1;
-        size_t end = k;
-        if (p.is(k, "(")) {
-            end = p.match(k);
-        } else if (p.word(k, "CASE")) {
-            int d = 0;
-            for (size_t j = k; j < p.size(); ++j) {
-                if (p.word(j, "CASE") && p.depth(j) == p.depth(k))
-                    ++d;
-                if (p.word(j, "END") && p.depth(j) == p.depth(k) && --d == 0) {
-                    end = j;
-                    break;
-                }
-            }
-        } else if (primary(p, k)) {
-            if (p.at(k).kind == Token::Word && p.is(k + 1, "("))
-                end = p.match(k + 1);
-        } else {
-            return k - 1;
-        }
-        if (end == Pass::npos)
-            return p.size() - 1;
-        if (p.is(end + 1, ".") || p.is(end + 1, "*") || p.is(end + 1, "*1.0/") ||
-            p.is(end + 1, "%")) {
-            k = end + 2;
-            continue;
-        }
-        return end;
-    }
-}
-
 // Binary + and - work on dates too (days), as in Oracle: a - b + c becomes
 // OCILITE_ADD(OCILITE_SUB(a, b), c).
 void arithmetic_pass(std::vector<OutTok>& toks)
@@ -284,12 +210,12 @@ void arithmetic_pass(std::vector<OutTok>& toks)
                 op = k;
         if (op == Pass::npos)
             return;
-        size_t start = term_start(p, op - 1);
+        size_t start = operand_first(p, op - 1, true);
         std::vector<size_t> ops{op};
-        size_t end = term_end(p, op + 1);
+        size_t end = operand_last(p, op + 1, true);
         while (end + 2 < p.size() && (p.is(end + 1, "+") || p.is(end + 1, "-"))) {
             ops.push_back(end + 1);
-            end = term_end(p, end + 2);
+            end = operand_last(p, end + 2, true);
         }
         std::string prefix;
         for (auto it = ops.rbegin(); it != ops.rend(); ++it)
@@ -344,12 +270,6 @@ struct Level {
     bool shaped = false;  // DISTINCT, aggregates, GROUP BY, HAVING, ORDER BY or a set operator
     bool hierarchical = false;
 };
-
-bool set_operator(Pass& p, size_t k)
-{
-    return p.word(k, "UNION") || p.word(k, "EXCEPT") || p.word(k, "INTERSECT") ||
-           p.word(k, "MINUS");
-}
 
 Level level_of_where(Pass& p, size_t k)
 {
@@ -477,11 +397,12 @@ std::optional<std::string> rownum_limit(std::string op, const OutTok& value, boo
             }
     }
     if (value.kind == Token::Bind) {
-        // The placeholder keeps its number in LIMIT, so its bind still applies.
+        // The placeholder keeps its number in LIMIT, so its bind still applies; ROWNUM is whole,
+        // so the exact FLOOR and CEIL give the count for any number bound (text, REAL or wide).
         if (op == "<=")
-            return value.text;
+            return "FLOOR(" + value.text + ")";
         if (op == "<")
-            return "(" + value.text + " - 1)";
+            return "(CEIL(" + value.text + ") - 1)";
         if (op == "=")
             return "(" + value.text + " = 1)";
         return std::nullopt;
@@ -960,7 +881,7 @@ TranslateError translate_oracle(std::vector<OutTok>& toks)
     function_syntax_pass(toks);
     outer_join_pass(toks);
     // Before the passes that make calls of operators, so that the copies it makes get them too.
-    exact_order_pass(toks);
+    exact_order_pass(toks, error);
     // NULLS LAST goes on an ORDER BY item before a LIMIT from ROWNUM follows it.
     order_nulls_pass(toks);
     exact_literal_pass(toks);

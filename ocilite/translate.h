@@ -18,6 +18,7 @@ struct OutTok {
     size_t len;
     std::string before = {}, after = {}; // wrapping added around the token by the passes
     bool added = false; // put in by a pass (or a second copy of a token), not from the statement
+    bool ordered = false; // an ordering comparison already given the numbers' exact order
     std::string full() const { return before + text + after; }
 };
 

@@ -109,8 +109,23 @@ inline bool primary(Pass& p, size_t k)
     }
 }
 
+inline bool set_operator(Pass& p, size_t k)
+{
+    return p.word(k, "UNION") || p.word(k, "EXCEPT") || p.word(k, "INTERSECT") ||
+           p.word(k, "MINUS");
+}
+
+// The CASE that the END at k closes (forward: the END that the CASE at k opens); npos when
+// unbalanced.
+size_t case_partner(Pass& p, size_t k, bool forward);
+// The first token of the operand whose last token is k, and the last token of the operand
+// that starts at k: a signed primary, call, parenthesis group or CASE with its dotted parts;
+// through_products also takes in the factors joined by * / and %.
+size_t operand_first(Pass& p, size_t k, bool through_products);
+size_t operand_last(Pass& p, size_t k, bool through_products);
+
 // The passes kept in files of their own.
-void exact_order_pass(std::vector<OutTok>& toks);
+void exact_order_pass(std::vector<OutTok>& toks, TranslateError& error);
 void exact_literal_pass(std::vector<OutTok>& toks);
 void multiply_pass(std::vector<OutTok>& toks);
 void exact_aggregate_pass(std::vector<OutTok>& toks);

@@ -1,0 +1,149 @@
+// The numbers' own order where wide values (more digits than a double holds) meet narrow ones:
+// CHECK constraints, window functions, compound queries' ORDER BY, comparisons nested in CASE
+// operands, CONNECT BY conditions and the whole-number pseudo-columns ROWNUM and LEVEL.
+#include "dialect_fixture.h"
+
+namespace {
+
+// Values just either side of 0.5 that SQLite alone would put after every number.
+class ExactOrder : public OciliteDialect {
+protected:
+    void SetUp() override
+    {
+        OciliteDialect::SetUp();
+        for (const char* s :
+             {"create table w (id number, v number)",
+              "insert into w values (1, 0.50000000000000000001)",
+              "insert into w values (2, 0.49999999999999999999)", "insert into w values (3, 0.5)",
+              "insert into w values (4, 12345678901234567890123)", "insert into w values (5, -3)",
+              "insert into w values (6, 2)"})
+            ASSERT_EQ(sql->exec(s), OCI_SUCCESS) << s << "\n" << sql->error_text();
+    }
+};
+
+TEST_F(ExactOrder, CheckConstraintsCompareWideValuesAsNumbers)
+{
+    run({{"create table c (n number check (n < 100), m number, k number, "
+          "constraint c_m check (m between 1 and 10), constraint c_k check (k not between 0 and "
+          "1))",
+          {}},
+         {"insert into c (n) values (100.00000000000000000001)", {}, 2290},
+         {"insert into c (n) values (99.999999999999999999999)", {}},
+         {"insert into c (m) values (10.000000000000000000001)", {}, 2290},
+         {"insert into c (m) values (0.99999999999999999999)", {}, 2290},
+         {"insert into c (m) values (9.9999999999999999999999)", {}},
+         {"insert into c (m) values (1.0000000000000000000001)", {}},
+         {"insert into c (k) values (0.50000000000000000001)", {}, 2290},
+         {"insert into c (k) values (1.0000000000000000000001)", {}},
+         {"insert into c (k, m) values (-2, null)", {}},
+         {"select count(*) from c", {{"5"}}},
+         // The dictionary shows the conditions as written.
+         {"select search_condition from user_constraints where table_name = 'C' "
+          "order by constraint_name",
+          {{"K NOT BETWEEN 0 AND 1"}, {"M BETWEEN 1 AND 10"}, {"N < 100"}}}});
+    // Added to a table that holds rows: the rows are checked in the numbers' order too.
+    run({{"create table a (x number)", {}},
+         {"insert into a values (5.00000000000000000001)", {}},
+         {"alter table a add constraint a_x check (x <= 5)", {}, 2293},
+         {"alter table a add constraint a_x check (case when x > 5 then 1 else 0 end = 1)", {}},
+         {"insert into a values (4.99999999999999999999)", {}, 2290},
+         {"select search_condition from user_constraints where constraint_name = 'A_X'",
+          {{"CASE WHEN X > 5 THEN 1 ELSE 0 END = 1"}}},
+         // Columns that never hold wide values keep SQLite's own comparison.
+         {"create table s (q number(5) check (q between 1 and 99), d date check (d > date "
+          "'2000-01-01'))",
+          {}},
+         {"insert into s (q) values (100)", {}, 2290},
+         {"insert into s (q) values (99.4)", {}},
+         {"insert into s (d) values (date '1999-12-31')", {}, 2290},
+         {"select q from s", {{"99"}}}});
+}
+
+TEST_F(ExactOrder, WindowFunctionsOrderAndPickWideValues)
+{
+    run({{"select id, min(v) over (order by id rows between 1 preceding and current row), "
+          "max(v) over (order by id rows between 2 preceding and current row) from w order by id",
+          {{"1", ".50000000000000000001", ".50000000000000000001"},
+           {"2", ".49999999999999999999", ".50000000000000000001"},
+           {"3", ".49999999999999999999", ".50000000000000000001"},
+           {"4", ".5", "12345678901234567890123"},
+           {"5", "-3", "12345678901234567890123"},
+           {"6", "-3", "12345678901234567890123"}}},
+         {"select id, min(v) over (), max(v) over (partition by sign(v)) from w where id < 4 "
+          "order by id",
+          {{"1", ".49999999999999999999", ".50000000000000000001"},
+           {"2", ".49999999999999999999", ".50000000000000000001"},
+           {"3", ".49999999999999999999", ".50000000000000000001"}}},
+         {"select id, row_number() over (order by v), rank() over (order by v desc), "
+          "first_value(id) over (order by v), last_value(id) over (order by v rows between "
+          "unbounded preceding and unbounded following) from w order by id",
+          {{"1", "4", "3", "5", "4"},
+           {"2", "2", "5", "5", "4"},
+           {"3", "3", "4", "5", "4"},
+           {"4", "6", "1", "5", "4"},
+           {"5", "1", "6", "5", "4"},
+           {"6", "5", "2", "5", "4"}}}});
+}
+
+TEST_F(ExactOrder, CompoundQueriesSortTheirResultByNumber)
+{
+    run({{"select id, v from w where id in (1, 4) union all select id, v from w where id in (2, 5) "
+          "order by v",
+          {{"5", "-3"},
+           {"2", ".49999999999999999999"},
+           {"1", ".50000000000000000001"},
+           {"4", "12345678901234567890123"}}},
+         {"select id k, v from w where id < 3 union select 3, 0.5 from dual order by 2 desc, k",
+          {{"1", ".50000000000000000001"}, {"3", ".5"}, {"2", ".49999999999999999999"}}},
+         {"select w.v from w minus select v from w where id > 3 order by 1",
+          {{".49999999999999999999"}, {".5"}, {".50000000000000000001"}}},
+         {"select v from w intersect select v from w where id in (1, 2, 6) order by v desc",
+          {{"2"}, {".50000000000000000001"}, {".49999999999999999999"}}},
+         // A position whose column has no name to sort by cannot be sorted exactly.
+         {"select v + 0 from w union select 1 from dual order by 1", {}, 3001}});
+}
+
+TEST_F(ExactOrder, ComparisonsNestedInCaseOperandsAreExact)
+{
+    run({{"select id from w where case when v < 0.5 then 10 else 0 end > 5 order by id",
+          {{"2"}, {"5"}}},
+         {"select id from w where case when v > 0.5 then v else 0 end >= 0.50000000000000000001 "
+          "order by id",
+          {{"1"}, {"4"}, {"6"}}},
+         {"select id from w where 1 < case when v <= 0.5 then 0 when v < 3 then 2 end "
+          "order by id",
+          {{"1"}, {"6"}}},
+         {"select id from w where v not between 0.5 and 3 order by id", {{"2"}, {"4"}, {"5"}}}});
+}
+
+TEST_F(ExactOrder, HierarchiesAndWholeNumberPseudoColumns)
+{
+    run({{"create table t (id number, parent number, w number)", {}},
+         {"insert into t values (1, null, 0.4)", {}},
+         {"insert into t values (2, 1, 0.50000000000000000001)", {}},
+         {"insert into t values (3, 1, 0.39999999999999999999)", {}},
+         {"insert into t values (4, 2, 0.50000000000000000002)", {}},
+         {"insert into t values (5, 2, 0.5)", {}},
+         {"select id from t start with parent is null connect by prior id = parent and w > 0.5",
+          {{"1"}, {"2"}, {"4"}}},
+         {"select id, level from t start with id = 1 connect by prior id = parent and prior w < w",
+          {{"1", "1"}, {"2", "2"}, {"4", "3"}}},
+         {"select level from dual connect by level <= 2.50000000000000000001", {{"1"}, {"2"}}},
+         {"select level from dual connect by level < 3.00000000000000000001",
+          {{"1"}, {"2"}, {"3"}}},
+         {"select level from dual connect by level < 1.5 + 0.00000000000000000001", {{"1"}}},
+         {"select count(*) from w where rownum < 3.00000000000000000001", {{"3"}}},
+         {"select count(*) from w where rownum <= 123456789012345678901234", {{"6"}}},
+         {"select case when rownum < 1.5000000000000000001 then 'a' else 'b' end from w "
+          "where id < 3 order by 1",
+          {{"a"}, {"b"}}}});
+    const std::pair<const char*, const char*> bound_counts[] = {
+        {"3.00000000000000000001", "3"}, {"2.99999999999999999999", "2"}, {"2.5", "2"}};
+    for (auto [bound, count] : bound_counts)
+        EXPECT_EQ(sql->query("select count(*) from w where rownum < :X0", {bound}), Rows{{count}})
+            << bound;
+    EXPECT_EQ(sql->query("select count(*) from w where rownum <= :X0", {"2.99999999999999999999"}),
+              Rows{{"2"}});
+}
+
+} // namespace
