@@ -1,7 +1,9 @@
 // Loading speed of the text model against the iconv command: a 100 MB file in Shift_JIS, UTF-8
 // and UTF-16 is loaded into a CEditData (as a document opens a file) and converted to UTF-16 by
 // iconv, each in a fresh process; MB/s of wall time and of processor time (median of 3), peak
-// RSS and the model's peak RSS over the text's UTF-16 size are printed side by side.
+// RSS and the model's peak RSS over the text's UTF-16 size are printed side by side. A third
+// child only writes to as much fresh memory as the model's peak RSS: what the kernel charges for
+// first-touched pages, which iconv (writing to /dev/null) never pays, shown as its own figure.
 // Usage: text_file_bench [folder, default /tmp]
 #include "platform/base/archive.h"
 #include "platform/base/code_page.h"
@@ -18,6 +20,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,6 +143,32 @@ int read_file(const char* path, int code)
     return 0;
 }
 
+// The child: writes one byte per page to `bytes` of fresh memory taken as the text blocks take
+// theirs (4 MB, huge pages advised).
+int touch_memory(long long bytes)
+{
+    constexpr std::size_t kBlock = 4u * 1024 * 1024;
+    constexpr std::size_t kHugePage = 2u * 1024 * 1024;
+    std::vector<void*> blocks;
+    unsigned sum = 0;
+    for (long long left = bytes; left > 0; left -= static_cast<long long>(kBlock)) {
+        void* memory = nullptr;
+        if (posix_memalign(&memory, kHugePage, kBlock) != 0)
+            return 1;
+        madvise(memory, kBlock, MADV_HUGEPAGE);
+        auto* bytes_of = static_cast<volatile unsigned char*>(memory);
+        for (std::size_t i = 0; i < kBlock; i += 4096) {
+            bytes_of[i] = static_cast<unsigned char>(i >> 12);
+            sum += bytes_of[i];
+        }
+        blocks.push_back(memory);
+    }
+    std::printf("%u\n", sum);
+    for (void* memory : blocks)
+        std::free(memory);
+    return 0;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -152,6 +181,8 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--read") == 0)
         return read_file(argv[2], std::atoi(argv[3]));
+    if (argc == 3 && std::strcmp(argv[1], "--touch") == 0)
+        return touch_memory(std::atoll(argv[2]));
     std::string folder = argc > 1 ? argv[1] : "/tmp";
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -159,9 +190,9 @@ int main(int argc, char** argv)
         return 1;
     self[n] = 0;
     std::u16string text = sample_text();
-    std::printf("%-10s %10s %10s %7s %10s %10s %7s %12s %12s %14s\n", "file", "ours MB/s",
+    std::printf("%-10s %10s %10s %7s %10s %10s %7s %12s %12s %14s %12s\n", "file", "ours MB/s",
                 "iconv MB/s", "ratio", "ours cpu", "iconv cpu", "ratio", "ours RSS MB",
-                "iconv RSS MB", "RSS / UTF-16");
+                "iconv RSS MB", "RSS / UTF-16", "touch cpu s");
     for (const Encoding& e : kEncodings) {
         std::string path = folder + "/tarnwick_bench_" + e.iconv_name + ".txt";
         size_t size = 0;
@@ -171,7 +202,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
-        std::vector<double> ours, iconv, ours_cpu, iconv_cpu;
+        std::vector<double> ours, iconv, ours_cpu, iconv_cpu, touch_cpu;
         long rss_ours = 0, rss_iconv = 0;
         for (int r = 0; r < kRuns; ++r) {
             double s = 0, cpu = 0;
@@ -186,16 +217,19 @@ int main(int argc, char** argv)
             iconv.push_back(s);
             iconv_cpu.push_back(cpu);
             rss_iconv = std::max(rss_iconv, rss);
+            if (!run({self, "--touch", std::to_string(rss_ours * 1024LL)}, &s, &cpu, &rss))
+                return 1;
+            touch_cpu.push_back(cpu);
         }
         double mb = static_cast<double>(size) / 1e6;
         // The text's UTF-16 size: the file's units times the copies of the sample in it.
         double utf16_bytes =
             static_cast<double>(text.size()) * 2 * (static_cast<double>(size) / chunk_size);
-        std::printf("%-10s %10.1f %10.1f %7.2f %10.1f %10.1f %7.2f %12.1f %12.1f %14.2f\n", e.label,
-                    mb / median(ours), mb / median(iconv), median(iconv) / median(ours),
+        std::printf("%-10s %10.1f %10.1f %7.2f %10.1f %10.1f %7.2f %12.1f %12.1f %14.2f %12.2f\n",
+                    e.label, mb / median(ours), mb / median(iconv), median(iconv) / median(ours),
                     mb / median(ours_cpu), mb / median(iconv_cpu),
                     median(iconv_cpu) / median(ours_cpu), rss_ours / 1024.0, rss_iconv / 1024.0,
-                    rss_ours * 1024.0 / utf16_bytes);
+                    rss_ours * 1024.0 / utf16_bytes, median(touch_cpu));
         std::remove(path.c_str());
     }
     return 0;

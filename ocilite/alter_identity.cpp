@@ -17,7 +17,7 @@ struct IdentityChange {
     bool limit_value = false;
 };
 
-struct Reader {
+struct IdentityReader {
     const OCIStmt& s;
     std::vector<const Token*> sig;
     std::string word(size_t k) const { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; }
@@ -42,7 +42,7 @@ struct Reader {
 
 // Reads the change after MODIFY; false when the statement is no identity change, and a
 // malformed one sets err.
-bool read_change(const Reader& r, size_t modify, IdentityChange& change, int& error, size_t& at)
+bool read_change(const IdentityReader& r, size_t modify, IdentityChange& change, int& error, size_t& at)
 {
     size_t k = modify + 1;
     if (r.op(k, '('))
@@ -154,7 +154,7 @@ std::optional<long long> past_stored(Conn& c, const std::string& schema, const s
 
 int modify_identity(OCIStmt& s, ErrorRecord& err)
 {
-    Reader r{s, significant_tokens(s.tokens)};
+    IdentityReader r{s, significant_tokens(s.tokens)};
     size_t modify = 0;
     for (size_t i = 0; i < r.sig.size() && !modify; ++i)
         if (r.word(i) == "MODIFY")

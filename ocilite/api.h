@@ -3,11 +3,8 @@
 // helpers that hand a call's outcome to the caller's error handle.
 #pragma once
 
-#pragma GCC visibility push(default)
-#include "oracle/oci_abi.h"
-#pragma GCC visibility pop
-
 #include "handles.h"
+#include "oci_abi_exported.h"
 
 namespace ocilite {
 

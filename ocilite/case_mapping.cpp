@@ -31,7 +31,7 @@ const Pairs kPairs[] = {
 };
 
 // Single letters whose partner lies elsewhere: upper, lower.
-const std::pair<char32_t, char32_t> kSingles[] = {
+const std::pair<char32_t, char32_t> kSingleCaseMappings[] = {
     {0x178, 0xFF}, {0x386, 0x3AC}, {0x38C, 0x3CC}, {0x4C0, 0x4CF}, {0x130, 0x69},
 };
 
@@ -53,7 +53,7 @@ char32_t lower_of(char32_t c)
     for (const auto& p : kPairs)
         if (c >= p.first && c <= p.last && (c % 2 == 1) == p.odd)
             return c + 1;
-    for (const auto& [upper, lower] : kSingles)
+    for (const auto& [upper, lower] : kSingleCaseMappings)
         if (c == upper)
             return lower;
     return c;
@@ -67,7 +67,7 @@ char32_t upper_of(char32_t c)
     for (const auto& p : kPairs)
         if (c > p.first && c <= p.last && (c % 2 == 1) != p.odd)
             return c - 1;
-    for (const auto& [upper, lower] : kSingles)
+    for (const auto& [upper, lower] : kSingleCaseMappings)
         if (c == lower && upper != 0x130)
             return upper;
     for (const auto& [lower, upper] : kLowerOnly)

@@ -61,7 +61,7 @@ std::string after(const char* msg, const char* prefix)
     return p ? std::string(p + std::strlen(prefix)) : std::string();
 }
 
-std::string quoted(const std::string& name)
+std::string in_quotes(const std::string& name)
 {
     std::string q(1, '"');
     q.append(name);
@@ -384,7 +384,7 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         std::string col;
         for (char c : after(msg, "failed: "))
             col += c == '.' ? std::string("\".\"") : std::string(1, c);
-        return ora_error(1400, quoted(col));
+        return ora_error(1400, in_quotes(col));
     }
     if (rc == SQLITE_CONSTRAINT_FOREIGNKEY)
         return ora_error(deleting ? 2292 : 2291, "FOREIGN KEY");
@@ -396,15 +396,15 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         if (name.rfind("OCILITE_01438_", 0) == 0)
             return ora_error(1438);
         if (name.rfind("OCILITE_01400_", 0) == 0)
-            return ora_error(1400, quoted(name.substr(14)));
+            return ora_error(1400, in_quotes(name.substr(14)));
         return ora_error(2290, name);
     }
     if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view"))
         return ora_error(942);
     if (std::strstr(msg, "no such column: "))
-        return ora_error(904, quoted(after(msg, "no such column: ")));
+        return ora_error(904, in_quotes(after(msg, "no such column: ")));
     if (std::strstr(msg, "no such function: "))
-        return ora_error(904, quoted(after(msg, "no such function: ")));
+        return ora_error(904, in_quotes(after(msg, "no such function: ")));
     if (std::strstr(msg, "already exists"))
         return ora_error(955);
     if (std::strstr(msg, "incomplete input"))

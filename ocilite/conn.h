@@ -21,7 +21,7 @@
 #include "charset.h"
 #include "database.h"
 #include "errors.h"
-#include "oracle/oci_abi.h"
+#include "oci_abi_exported.h"
 #include "schema_cache.h"
 
 namespace ocilite {

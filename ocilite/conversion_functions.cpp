@@ -8,21 +8,11 @@
 
 #include "conn.h"
 #include "datetime.h"
+#include "sql_function_values.h"
 #include "sql_function_wall.h"
 
 namespace ocilite {
 namespace {
-
-std::string text_of(sqlite3_value* v)
-{
-    const unsigned char* t = sqlite3_value_text(v);
-    return t ? reinterpret_cast<const char*>(t) : "";
-}
-
-void result(sqlite3_context* ctx, const std::string& s)
-{
-    sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-}
 
 // A value as a date: the stored ISO form, else text read by the session's format.
 int read_datetime(sqlite3_context* ctx, sqlite3_value* v, DateTime& dt, bool timestamp)
@@ -47,7 +37,7 @@ template <bool Timestamp> void fn_cast_datetime(sqlite3_context* ctx, int, sqlit
                                            : ora_error(code));
     if (!Timestamp)
         dt.nanos = 0;
-    result(ctx, to_iso(dt, Timestamp));
+    result_text(ctx, to_iso(dt, Timestamp));
 }
 
 // EXTRACT(field FROM value): a DATE has no HOUR, MINUTE or SECOND field in Oracle.
@@ -109,7 +99,7 @@ void fn_interval(sqlite3_context* ctx, int, sqlite3_value** v)
     std::string out;
     if (!interval_literal(text_of(v[0]), text_of(v[1]), text_of(v[2]), out))
         return result_ora(ctx, ora_error(1867));
-    result(ctx, out);
+    result_text(ctx, out);
 }
 
 void append_utf8(std::string& out, unsigned long cp)
@@ -175,7 +165,7 @@ void fn_unistr(sqlite3_context* ctx, int, sqlite3_value** v)
     }
     if (out.empty())
         return sqlite3_result_null(ctx);
-    result(ctx, out);
+    result_text(ctx, out);
 }
 
 void fn_raise(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -183,14 +173,14 @@ void fn_raise(sqlite3_context* ctx, int, sqlite3_value** v)
     result_ora(ctx, ora_error(sqlite3_value_int(v[0])));
 }
 
-struct Fn {
+struct ConversionFn {
     const char* name;
     int argc;
     SqlFunction fn;
     bool deterministic;
 };
 
-const Fn kFunctions[] = {
+const ConversionFn kConversionFunctions[] = {
     {"OCILITE_CAST_DATE", 1, walled<fn_cast_datetime<false>>, false},
     {"OCILITE_CAST_TIMESTAMP", 1, walled<fn_cast_datetime<true>>, false},
     {"OCILITE_EXTRACT", 2, walled<fn_extract>, true},
@@ -203,7 +193,7 @@ const Fn kFunctions[] = {
 
 void register_conversion_functions(Conn& c)
 {
-    for (const auto& f : kFunctions)
+    for (const auto& f : kConversionFunctions)
         sqlite3_create_function_v2(c.db, f.name, f.argc,
                                    SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), &c,
                                    f.fn, nullptr, nullptr, nullptr);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "dictionary_views.h"
+#include "sqlite_query.h"
 
 namespace ocilite {
 namespace {
@@ -44,30 +45,6 @@ struct Closer {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
 using DbPtr = std::unique_ptr<sqlite3, Closer>;
-
-struct Stmt {
-    sqlite3_stmt* s = nullptr;
-    Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
-    ~Stmt() { sqlite3_finalize(s); }
-    Stmt& bind(int i, const std::string& v)
-    {
-        sqlite3_bind_text(s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Stmt& bind(int i, long long v)
-    {
-        sqlite3_bind_int64(s, i, v);
-        return *this;
-    }
-    bool row() { return s && sqlite3_step(s) == SQLITE_ROW; }
-    bool done() { return s && sqlite3_step(s) == SQLITE_DONE; }
-    std::string text(int i)
-    {
-        auto* t = sqlite3_column_text(s, i);
-        return t ? reinterpret_cast<const char*>(t) : "";
-    }
-    long long num(int i) { return sqlite3_column_int64(s, i); }
-};
 
 } // namespace
 
@@ -217,7 +194,7 @@ std::vector<std::string> Database::schemas() const
     DbPtr db(open_catalog(msg));
     if (!db)
         return out;
-    Stmt s(db.get(), "SELECT name FROM accounts ORDER BY name");
+    SqliteQuery s(db.get(), "SELECT name FROM accounts ORDER BY name");
     while (s.row())
         out.push_back(s.text(0));
     return out;
@@ -229,7 +206,7 @@ std::optional<Account> Database::account(const std::string& name) const
     DbPtr db(open_catalog(msg));
     if (!db)
         return std::nullopt;
-    Stmt s(db.get(),
+    SqliteQuery s(db.get(),
            "SELECT name, salt, hash, iterations, external, sysdba, sysoper, warning FROM accounts"
            " WHERE name = ?");
     s.bind(1, name);
@@ -250,7 +227,7 @@ bool Database::put_account(const Account& a, std::string& msg)
     DbPtr db(open_catalog(msg));
     if (!db)
         return false;
-    Stmt s(db.get(), "INSERT OR REPLACE INTO accounts VALUES(?,?,?,?,?,?,?,?)");
+    SqliteQuery s(db.get(), "INSERT OR REPLACE INTO accounts VALUES(?,?,?,?,?,?,?,?)");
     s.bind(1, a.name).bind(2, a.password.salt_hex).bind(3, a.password.hash_hex);
     s.bind(4, static_cast<long long>(a.password.iterations)).bind(5, (long long)a.external);
     s.bind(6, (long long)a.sysdba).bind(7, (long long)a.sysoper).bind(8, (long long)a.warning);
@@ -277,7 +254,7 @@ bool Database::drop_account(const std::string& name, std::string& msg)
     DbPtr db(open_catalog(msg));
     if (!db)
         return false;
-    Stmt s(db.get(), "DELETE FROM accounts WHERE name = ?");
+    SqliteQuery s(db.get(), "DELETE FROM accounts WHERE name = ?");
     s.bind(1, name);
     if (!s.done() || sqlite3_changes(db.get()) == 0) {
         msg = "no such account: " + name;
@@ -294,7 +271,7 @@ std::string Database::setting(const std::string& key, const std::string& fallbac
     DbPtr db(open_catalog(msg));
     if (!db)
         return fallback;
-    Stmt s(db.get(), "SELECT value FROM settings WHERE key = ?");
+    SqliteQuery s(db.get(), "SELECT value FROM settings WHERE key = ?");
     s.bind(1, key);
     return s.row() ? s.text(0) : fallback;
 }
@@ -304,7 +281,7 @@ bool Database::put_setting(const std::string& key, const std::string& value, std
     DbPtr db(open_catalog(msg));
     if (!db)
         return false;
-    Stmt s(db.get(), "INSERT OR REPLACE INTO settings VALUES(?,?)");
+    SqliteQuery s(db.get(), "INSERT OR REPLACE INTO settings VALUES(?,?)");
     s.bind(1, key).bind(2, value);
     if (s.done())
         return true;
@@ -318,7 +295,7 @@ std::optional<std::string> Database::directory(const std::string& alias) const
     DbPtr db(open_catalog(msg));
     if (!db)
         return std::nullopt;
-    Stmt s(db.get(), "SELECT path FROM directories WHERE name = ?");
+    SqliteQuery s(db.get(), "SELECT path FROM directories WHERE name = ?");
     s.bind(1, alias);
     if (!s.row())
         return std::nullopt;
@@ -330,7 +307,7 @@ bool Database::put_directory(const std::string& alias, const std::string& path, 
     DbPtr db(open_catalog(msg));
     if (!db)
         return false;
-    Stmt s(db.get(), "INSERT OR REPLACE INTO directories VALUES(?,?)");
+    SqliteQuery s(db.get(), "INSERT OR REPLACE INTO directories VALUES(?,?)");
     s.bind(1, ascii_upper(alias)).bind(2, path);
     if (s.done())
         return true;

@@ -1,91 +1,199 @@
-// Oracle's NUMBER as an exact decimal: GMP holds the digits, the rest is Oracle's rules of
-// precision, rounding, text and byte form.
+// Oracle's NUMBER as an exact decimal: fixed-size limbs hold the digits, the rest is Oracle's
+// rules of precision, rounding, text and byte form. Every intermediate result has a bound known
+// in advance (a sum spans at most 82 digits, a product 80, a quotient's dividend 84), so each
+// fits its fixed width.
 #include "decimal.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 namespace ocilite {
 namespace {
 
+using limbs::Limbs;
+using limbs::u128;
+using limbs::u64;
+
 // Twenty base-100 digits; the leading one may hold a single decimal digit.
 constexpr long kBase100Digits = 20;
 constexpr long kSmallestMagnitude = -130;
 constexpr long kOverflowMagnitude = 126;
-
-mpz_class pow10(unsigned long k)
-{
-    mpz_class r;
-    mpz_ui_pow_ui(r.get_mpz_t(), 10, k);
-    return r;
-}
-
-long digit_count(const mpz_class& v)
-{
-    mpz_class a = abs(v);
-    if (a == 0)
-        return 0;
-    auto n = static_cast<long>(mpz_sizeinbase(a.get_mpz_t(), 10));
-    if (a < pow10(static_cast<unsigned long>(n - 1)))
-        --n;
-    return n;
-}
+// Digits kept from a longer input before rounding: more than the precision, so the first digit
+// cut off, which alone decides rounding half away from zero, is among them.
+constexpr long kKeptInputDigits = 60;
+// A far smaller addend cannot move the sum by half a unit in its last place.
+constexpr long kAddendReach = 41;
+// Quotient digits beyond the precision, so that the truncated tail decides the rounding.
+constexpr long kQuotientGuard = 44;
+// Where a text switches to scientific notation.
+constexpr long kPlainTextMagnitude = 40;
+constexpr double kPow10Double[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kExactPow10Double = 22;
+// A scaled double this close to a whole number may stand for it (a few units in the last place).
+constexpr double kNearWhole = 0x1p-50;
+constexpr double kDoubleDigitsLimit = 1e15;
+constexpr int kDoubleDigits = 15;
+constexpr int kDoubleReadScales = 17;
+constexpr int kDigitChunkWidth = 19;
+constexpr int kBase100ChunkDigits = 9;
 
 long floor_half(long v)
 {
     return v >= 0 ? v / 2 : -((-v + 1) / 2);
 }
 
-// |v| / 10^d rounded half away from zero, with v's sign.
-mpz_class drop_digits_rounded(const mpz_class& v, unsigned long d)
+// Removes trailing decimal zeros; how many.
+template <int N> long strip_zeros(Limbs<N>& x)
 {
-    mpz_class unit = pow10(d);
-    mpz_class a = abs(v);
-    mpz_class q = a / unit;
-    mpz_class r = a - q * unit;
-    if (2 * r >= unit)
-        ++q;
-    return v < 0 ? mpz_class(-q) : q;
+    // 2^64 and its powers end in 6, so the last digit shows without a division.
+    u64 last = x.w[0] % 10;
+    for (int i = 1; i < N; ++i)
+        last += 6 * (x.w[i] % 10);
+    if (last % 10 != 0 || x.is_zero())
+        return 0;
+    long count = 0;
+    constexpr int kLargestStep = 16;
+    while (limbs::divide_small_pow10(x, kLargestStep, true) == 0) {
+        limbs::divide_small_pow10(x, kLargestStep);
+        count += kLargestStep;
+    }
+    for (int step = kLargestStep / 2; step >= 1; step /= 2)
+        if (limbs::divide_small_pow10(x, step, true) == 0) {
+            limbs::divide_small_pow10(x, step);
+            count += step;
+        }
+    return count;
+}
+
+// The digits of x in `out` (no terminator); their count.
+int decimal_digits(Limbs<3> x, char* out)
+{
+    u64 chunks[3];
+    int n = 0;
+    do
+        chunks[n++] = limbs::divide_small_pow10(x, kDigitChunkWidth);
+    while (!x.is_zero());
+    auto res = std::to_chars(out, out + kDigitChunkWidth, chunks[n - 1]);
+    char* p = res.ptr;
+    for (int i = n - 2; i >= 0; --i) {
+        char* end = p + kDigitChunkWidth;
+        for (char* q = end; q > p; chunks[i] /= 10)
+            *--q = static_cast<char>('0' + chunks[i] % 10);
+        p = end;
+    }
+    return static_cast<int>(p - out);
+}
+
+Decimal overflowing(bool negative)
+{
+    constexpr long kFarBeyond = 1000;
+    return Decimal::scaled(negative ? -1 : 1, kFarBeyond);
 }
 
 } // namespace
 
+template <int N> Decimal Decimal::from_parts(Limbs<N> magnitude, long exponent, bool negative)
+{
+    if (magnitude.is_zero())
+        return Decimal();
+    long count = limbs::digit_count(magnitude);
+    long lead = exponent + count - 1;
+    long lowest = 2 * floor_half(lead) - 2 * (kBase100Digits - 1);
+    if (exponent < lowest) {
+        long drop = lowest - exponent;
+        bool up;
+        if (drop <= limbs::kMaxSmallPower) {
+            int k = static_cast<int>(drop);
+            up = limbs::divide_small_pow10(magnitude, k) >= 5 * limbs::kPow10Small[k - 1];
+        } else {
+            limbs::divide_pow10(magnitude, drop - 1);
+            up = limbs::divide_small_pow10(magnitude, 1) >= 5;
+        }
+        count = lead - lowest + 1;
+        if (up) {
+            limbs::add_to(magnitude, Limbs<1>::of(1));
+            // 99...9 rounded up gains a digit.
+            count += limbs::compare(magnitude, limbs::kPow10Table.p[count]) == 0;
+        }
+        exponent = lowest;
+    }
+    long zeros = strip_zeros(magnitude);
+    Decimal d;
+    d.digits_ = magnitude.template resized<3>();
+    d.digit_count_ = static_cast<int>(count - zeros);
+    d.exponent_ = exponent + zeros;
+    d.negative_ = negative;
+    if (d.magnitude() < kSmallestMagnitude)
+        return Decimal();
+    return d;
+}
+
+template Decimal Decimal::from_parts(Limbs<18> magnitude, long exponent, bool negative);
+
 Decimal Decimal::from_int(long long v)
 {
-    Decimal d;
-    d.coefficient_ = mpz_class(std::to_string(v), 10);
-    d.normalize();
-    return d;
+    u64 m = v < 0 ? 0 - static_cast<u64>(v) : static_cast<u64>(v);
+    return from_parts(Limbs<1>::of(m), 0, v < 0);
 }
 
 Decimal Decimal::from_double(double v)
 {
-    Decimal d;
     if (v == 0)
-        return d;
+        return Decimal();
+    if (!std::isfinite(v))
+        return overflowing(std::signbit(v));
+    double a = std::fabs(v);
+    // r / 10^k reading back as the double means r / 10^k is its 15-digit value.
+    for (int k = 0; k <= kDoubleReadScales && a < kDoubleDigitsLimit; ++k) {
+        double t = a * kPow10Double[k];
+        if (!(t < kDoubleDigitsLimit))
+            break;
+        double r = std::nearbyint(t);
+        double off = std::fabs(t - r);
+        if (off == 0 || (off <= t * kNearWhole && r / kPow10Double[k] == a))
+            return from_parts(Limbs<1>::of(static_cast<u64>(r)), -k, v < 0);
+    }
     char buf[40];
-    auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, 14);
+    auto res = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific,
+                             kDoubleDigits - 1);
     *res.ptr = '\0';
-    // buf: [-]d.dddddddddddddde[+-]xx
-    std::string digits;
+    // buf: d.dddddddddddddde[+-]xx
+    u64 m = 0;
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)
         if (*p != '.')
-            digits += *p;
-    d.coefficient_ = mpz_class(digits, 10);
-    d.exponent_ = std::atol(p + 1) - 14;
-    d.normalize();
-    return d;
+            m = m * 10 + static_cast<u64>(*p - '0');
+    return from_parts(Limbs<1>::of(m), std::atol(p + 1) - (kDoubleDigits - 1), v < 0);
+}
+
+Decimal Decimal::scaled(__int128 coefficient, long exponent)
+{
+    bool minus = coefficient < 0;
+    u128 m = minus ? 0 - static_cast<u128>(coefficient) : static_cast<u128>(coefficient);
+    return from_parts(Limbs<2>::of(m), exponent, minus);
 }
 
 Decimal Decimal::scaled(const mpz_class& coefficient, long exponent)
 {
-    Decimal d;
-    d.coefficient_ = coefficient;
-    d.exponent_ = exponent;
-    d.normalize();
-    return d;
+    if (coefficient == 0)
+        return Decimal();
+    mpz_class a = abs(coefficient);
+    auto digits = static_cast<long>(mpz_sizeinbase(a.get_mpz_t(), 10));
+    if (digits > kKeptInputDigits) {
+        mpz_class unit;
+        mpz_ui_pow_ui(unit.get_mpz_t(), 10, static_cast<unsigned long>(digits - kKeptInputDigits));
+        mpz_tdiv_q(a.get_mpz_t(), a.get_mpz_t(), unit.get_mpz_t());
+        exponent += digits - kKeptInputDigits;
+    }
+    Limbs<4> m;
+    size_t count = 0;
+    mpz_export(m.w, &count, -1, sizeof(u64), 0, 0, a.get_mpz_t());
+    return from_parts(m, exponent, coefficient < 0);
 }
 
 std::optional<Decimal> Decimal::parse(std::string_view text)
@@ -98,21 +206,29 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
     bool minus = false;
     if (i < n && (text[i] == '+' || text[i] == '-'))
         minus = text[i++] == '-';
-    std::string digits;
-    long fraction = 0;
-    bool point = false;
+    Limbs<4> m;
+    long kept = 0, shift = 0;
+    bool point = false, any = false;
     for (; i < n; ++i) {
         char c = text[i];
         if (c >= '0' && c <= '9') {
-            digits += c;
-            fraction += point ? 1 : 0;
+            any = true;
+            if (kept < kKeptInputDigits) {
+                if (kept > 0 || c != '0') {
+                    limbs::multiply_small(m, 10, static_cast<u64>(c - '0'));
+                    ++kept;
+                }
+                shift -= point ? 1 : 0;
+            } else if (!point) {
+                ++shift;
+            }
         } else if (c == '.' && !point) {
             point = true;
         } else {
             break;
         }
     }
-    if (digits.empty())
+    if (!any)
         return std::nullopt;
     long exponent = 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
@@ -130,31 +246,24 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
     }
     if (i != n)
         return std::nullopt;
-    Decimal d;
-    d.coefficient_ = mpz_class(digits, 10);
-    if (minus)
-        d.coefficient_ = -d.coefficient_;
-    d.exponent_ = exponent - fraction;
-    // Far beyond the range: keep a bounded overflowing value rather than a huge coefficient.
-    if (d.coefficient_ != 0 && d.exponent_ + static_cast<long>(digits.size()) > 1000) {
-        d.coefficient_ = minus ? -1 : 1;
-        d.exponent_ = 1000;
-        return d;
-    }
-    d.normalize();
-    return d;
+    // Far beyond the range: keep a bounded overflowing value.
+    constexpr long kFarBeyond = 1000;
+    if (kept > 0 && exponent + shift + kept > kFarBeyond)
+        return overflowing(minus);
+    return from_parts(m, exponent + shift, minus);
 }
 
 std::optional<Decimal> Decimal::from_bytes(const unsigned char* p, size_t n)
 {
-    if (n == 0 || n > 21)
+    if (n == 0 || n > kMaxBytes)
         return std::nullopt;
-    Decimal d;
     if (p[0] == 0x80 && n == 1)
-        return d;
+        return Decimal();
     bool minus = p[0] < 0x80;
     long lead = minus ? 62 - static_cast<long>(p[0]) : static_cast<long>(p[0]) - 193;
-    mpz_class c = 0;
+    Digits c;
+    u64 chunk = 0;
+    int in_chunk = 0, last = 0;
     long count = 0;
     for (size_t i = 1; i < n; ++i) {
         int b = p[i];
@@ -163,46 +272,46 @@ std::optional<Decimal> Decimal::from_bytes(const unsigned char* p, size_t n)
         int digit = minus ? 101 - b : b - 1;
         if (digit < 0 || digit > 99)
             return std::nullopt;
-        c = c * 100 + digit;
+        chunk = chunk * 100 + static_cast<u64>(digit);
+        last = digit;
         ++count;
+        if (++in_chunk == kBase100ChunkDigits) {
+            limbs::multiply_small(c, limbs::kPow10Small[2 * kBase100ChunkDigits], chunk);
+            chunk = 0;
+            in_chunk = 0;
+        }
     }
     if (count == 0 || count > kBase100Digits)
         return std::nullopt;
-    d.coefficient_ = minus ? mpz_class(-c) : c;
+    if (in_chunk > 0)
+        limbs::multiply_small(c, limbs::kPow10Small[2 * in_chunk], chunk);
+    int first = minus ? 101 - p[1] : p[1] - 1;
+    if (first == 0 || last == 0)
+        return from_parts(c, 2 * (lead - count + 1), minus);
+    // Oracle's own form: no rounding, at most one trailing zero.
+    Decimal d;
+    d.digits_ = c;
     d.exponent_ = 2 * (lead - count + 1);
-    d.normalize();
+    d.digit_count_ = static_cast<int>(2 * count - (first < 10 ? 1 : 0));
+    d.negative_ = minus;
+    if (last % 10 == 0) {
+        limbs::divide_small_pow10(d.digits_, 1);
+        ++d.exponent_;
+        --d.digit_count_;
+    }
+    if (d.magnitude() < kSmallestMagnitude)
+        return Decimal();
     return d;
-}
-
-void Decimal::normalize()
-{
-    if (coefficient_ == 0) {
-        exponent_ = 0;
-        return;
-    }
-    long lowest = 2 * floor_half(magnitude()) - 2 * (kBase100Digits - 1);
-    if (exponent_ < lowest) {
-        coefficient_ =
-            drop_digits_rounded(coefficient_, static_cast<unsigned long>(lowest - exponent_));
-        exponent_ = lowest;
-    }
-    mpz_class ten = 10;
-    exponent_ += static_cast<long>(
-        mpz_remove(coefficient_.get_mpz_t(), coefficient_.get_mpz_t(), ten.get_mpz_t()));
-    if (magnitude() < kSmallestMagnitude) {
-        coefficient_ = 0;
-        exponent_ = 0;
-    }
 }
 
 long Decimal::magnitude() const
 {
-    return is_zero() ? 0 : exponent_ + digit_count(coefficient_) - 1;
+    return is_zero() ? 0 : exponent_ + digit_count_ - 1;
 }
 
 long Decimal::significant_digits() const
 {
-    return digit_count(coefficient_);
+    return digit_count_;
 }
 
 bool Decimal::overflow() const
@@ -210,14 +319,52 @@ bool Decimal::overflow() const
     return !is_zero() && magnitude() >= kOverflowMagnitude;
 }
 
+mpz_class Decimal::coefficient() const
+{
+    mpz_class r;
+    mpz_import(r.get_mpz_t(), 3, -1, sizeof(u64), 0, 0, digits_.w);
+    return negative_ ? mpz_class(-r) : r;
+}
+
+std::optional<long long> Decimal::as_int64() const
+{
+    if (is_zero())
+        return 0LL;
+    constexpr long kInt64Digits = 19;
+    if (exponent_ < 0 || magnitude() >= kInt64Digits || digits_.w[1] != 0)
+        return std::nullopt;
+    u128 whole = static_cast<u128>(digits_.w[0]) * limbs::kPow10Small[exponent_];
+    u128 limit = static_cast<u128>(INT64_MAX) + (negative_ ? 1 : 0);
+    if (whole > limit)
+        return std::nullopt;
+    return negative_ ? static_cast<long long>(0 - static_cast<u64>(whole))
+                     : static_cast<long long>(whole);
+}
+
+double Decimal::as_double() const
+{
+    if (is_zero())
+        return 0;
+    if (digits_.w[1] == 0 && digits_.w[0] < (1ULL << 53) && exponent_ >= -kExactPow10Double &&
+        exponent_ <= kExactPow10Double) {
+        // Both operands exact, so the one rounding gives the nearest double.
+        auto m = static_cast<double>(digits_.w[0]);
+        double r = exponent_ >= 0 ? m * kPow10Double[exponent_] : m / kPow10Double[-exponent_];
+        return negative_ ? -r : r;
+    }
+    return std::strtod(text().c_str(), nullptr);
+}
+
 std::string Decimal::text() const
 {
     if (is_zero())
         return "0";
-    std::string digits = mpz_class(abs(coefficient_)).get_str();
-    long exp = magnitude();
+    char buf[64];
+    int count = decimal_digits(digits_, buf);
+    std::string digits(buf, static_cast<size_t>(count));
+    long exp = exponent_ + count - 1;
     std::string out = negative() ? "-" : "";
-    if (exp >= 40 || exp < -40) {
+    if (exp >= kPlainTextMagnitude || exp < -kPlainTextMagnitude) {
         out += digits[0];
         if (digits.size() > 1)
             out += "." + digits.substr(1);
@@ -233,87 +380,125 @@ std::string Decimal::text() const
     return out + digits.substr(0, whole) + "." + digits.substr(whole);
 }
 
+size_t Decimal::write_bytes(unsigned char* out) const
+{
+    if (is_zero()) {
+        out[0] = 0x80;
+        return 1;
+    }
+    Digits c = digits_;
+    long e = exponent_;
+    int decimal = digit_count_;
+    if (e % 2 != 0) {
+        limbs::multiply_small(c, 10);
+        --e;
+        ++decimal;
+    }
+    // Base-100 digits, least significant first; normalized digits have no zero one at either
+    // end. Each chunk splits into two independent halves.
+    int count = (decimal + 1) / 2;
+    unsigned char base100[3 * kBase100ChunkDigits + 1];
+    constexpr u64 k1e4 = 10000, k1e8 = 100000000, k1e16 = 10000000000000000ULL;
+    for (int done = 0; done < count; done += kBase100ChunkDigits) {
+        u64 chunk = limbs::divide_small_pow10(c, 2 * kBase100ChunkDigits);
+        u64 rest = chunk % k1e16;
+        u64 eights[2] = {rest % k1e8, rest / k1e8};
+        unsigned char* d = base100 + done;
+        for (u64 eight : eights) {
+            u64 fours[2] = {eight % k1e4, eight / k1e4};
+            for (u64 four : fours) {
+                *d++ = static_cast<unsigned char>(four % 100);
+                *d++ = static_cast<unsigned char>(four / 100);
+            }
+        }
+        *d = static_cast<unsigned char>(chunk / k1e16);
+    }
+    long lead = e / 2 + count - 1;
+    size_t n = 0;
+    if (negative_) {
+        out[n++] = static_cast<unsigned char>(62 - lead);
+        for (int i = count - 1; i >= 0; --i)
+            out[n++] = static_cast<unsigned char>(101 - base100[i]);
+        if (count < kBase100Digits)
+            out[n++] = 102;
+    } else {
+        out[n++] = static_cast<unsigned char>(193 + lead);
+        for (int i = count - 1; i >= 0; --i)
+            out[n++] = static_cast<unsigned char>(base100[i] + 1);
+    }
+    return n;
+}
+
 std::string Decimal::bytes() const
 {
-    if (is_zero())
-        return std::string(1, '\x80');
-    mpz_class c = abs(coefficient_);
-    long e = exponent_;
-    if (e % 2 != 0) {
-        c *= 10;
-        --e;
-    }
-    std::string base100;
-    for (; c != 0; c /= 100)
-        base100.insert(base100.begin(), static_cast<char>(mpz_class(c % 100).get_ui()));
-    size_t first = base100.find_first_not_of('\0');
-    base100.erase(0, first);
-    while (!base100.empty() && base100.back() == '\0') {
-        base100.pop_back();
-        e += 2;
-    }
-    long lead = e / 2 + static_cast<long>(base100.size()) - 1;
-    std::string out;
-    if (negative()) {
-        out += static_cast<char>(62 - lead);
-        for (char digit : base100)
-            out += static_cast<char>(101 - digit);
-        if (base100.size() < static_cast<size_t>(kBase100Digits))
-            out += static_cast<char>(102);
+    unsigned char buf[kMaxBytes];
+    return std::string(reinterpret_cast<const char*>(buf), write_bytes(buf));
+}
+
+Decimal Decimal::cut_at(long exponent, bool away, bool half) const
+{
+    if (exponent_ >= exponent)
+        return *this;
+    Digits m = digits_;
+    bool up;
+    if (half) {
+        limbs::divide_pow10(m, exponent - exponent_ - 1);
+        up = limbs::divide_small_pow10(m, 1) >= 5;
     } else {
-        out += static_cast<char>(193 + lead);
-        for (char digit : base100)
-            out += static_cast<char>(digit + 1);
+        up = limbs::divide_pow10(m, exponent - exponent_) && away;
     }
-    return out;
+    if (up)
+        limbs::add_to(m, Limbs<1>::of(1));
+    return from_parts(m, exponent, negative_);
 }
 
 Decimal Decimal::rounded(long scale) const
 {
-    if (exponent_ >= -scale)
-        return *this;
-    return scaled(drop_digits_rounded(coefficient_, static_cast<unsigned long>(-scale - exponent_)),
-                  -scale);
+    return cut_at(-scale, false, true);
+}
+
+Decimal Decimal::floor_at(long exponent) const
+{
+    return cut_at(exponent, negative_, false);
+}
+
+Decimal Decimal::ceil_at(long exponent) const
+{
+    return cut_at(exponent, !negative_, false);
 }
 
 Decimal Decimal::floor() const
 {
-    if (exponent_ >= 0)
-        return *this;
-    mpz_class unit = pow10(static_cast<unsigned long>(-exponent_));
-    mpz_class q;
-    mpz_fdiv_q(q.get_mpz_t(), coefficient_.get_mpz_t(), unit.get_mpz_t());
-    return scaled(q, 0);
+    return floor_at(0);
 }
 
 Decimal Decimal::ceil() const
 {
-    if (exponent_ >= 0)
-        return *this;
-    mpz_class unit = pow10(static_cast<unsigned long>(-exponent_));
-    mpz_class q;
-    mpz_cdiv_q(q.get_mpz_t(), coefficient_.get_mpz_t(), unit.get_mpz_t());
-    return scaled(q, 0);
+    return ceil_at(0);
 }
 
 int Decimal::compare(const Decimal& other) const
 {
-    int a = sgn(coefficient_), b = sgn(other.coefficient_);
+    int a = is_zero() ? 0 : negative_ ? -1 : 1;
+    int b = other.is_zero() ? 0 : other.negative_ ? -1 : 1;
     if (a != b || a == 0)
         return a < b ? -1 : (a > b ? 1 : 0);
     long ma = magnitude(), mb = other.magnitude();
     if (ma != mb)
         return (ma < mb ? -1 : 1) * a;
-    long low = std::min(exponent_, other.exponent_);
-    mpz_class x = coefficient_ * pow10(static_cast<unsigned long>(exponent_ - low));
-    mpz_class y = other.coefficient_ * pow10(static_cast<unsigned long>(other.exponent_ - low));
-    return cmp(x, y) < 0 ? -1 : (cmp(x, y) > 0 ? 1 : 0);
+    // Same leading power of ten: aligned, both stay within 40 digits.
+    Digits x = digits_, y = other.digits_;
+    if (exponent_ > other.exponent_)
+        x = limbs::times_pow10<3>(x, exponent_ - other.exponent_);
+    else
+        y = limbs::times_pow10<3>(y, other.exponent_ - exponent_);
+    return limbs::compare(x, y) * a;
 }
 
 Decimal Decimal::operator-() const
 {
     Decimal d = *this;
-    d.coefficient_ = -d.coefficient_;
+    d.negative_ = !is_zero() && !negative_;
     return d;
 }
 
@@ -323,10 +508,27 @@ Decimal operator+(const Decimal& a, const Decimal& b)
         return b;
     if (b.is_zero())
         return a;
-    long low = std::min(a.exponent_, b.exponent_);
-    mpz_class x = a.coefficient_ * pow10(static_cast<unsigned long>(a.exponent_ - low));
-    mpz_class y = b.coefficient_ * pow10(static_cast<unsigned long>(b.exponent_ - low));
-    return Decimal::scaled(x + y, low);
+    bool a_leads = a.magnitude() >= b.magnitude();
+    const Decimal& big = a_leads ? a : b;
+    const Decimal& small = a_leads ? b : a;
+    if (small.magnitude() < big.magnitude() - kAddendReach)
+        return big;
+    long low = std::min(big.exponent_, small.exponent_);
+    Limbs<5> x = limbs::times_pow10<5>(big.digits_, big.exponent_ - low);
+    Limbs<5> y = limbs::times_pow10<5>(small.digits_, small.exponent_ - low);
+    if (big.negative_ == small.negative_) {
+        limbs::add_to(x, y);
+        return Decimal::from_parts(x, low, big.negative_);
+    }
+    int c = limbs::compare(x, y);
+    if (c == 0)
+        return Decimal();
+    if (c > 0) {
+        limbs::subtract_from(x, y);
+        return Decimal::from_parts(x, low, big.negative_);
+    }
+    limbs::subtract_from(y, x);
+    return Decimal::from_parts(y, low, small.negative_);
 }
 
 Decimal operator-(const Decimal& a, const Decimal& b)
@@ -336,7 +538,8 @@ Decimal operator-(const Decimal& a, const Decimal& b)
 
 Decimal operator*(const Decimal& a, const Decimal& b)
 {
-    return Decimal::scaled(a.coefficient_ * b.coefficient_, a.exponent_ + b.exponent_);
+    return Decimal::from_parts(limbs::product<5>(a.digits_, b.digits_), a.exponent_ + b.exponent_,
+                               a.negative_ != b.negative_);
 }
 
 std::optional<Decimal> Decimal::divide(const Decimal& a, const Decimal& b)
@@ -345,11 +548,10 @@ std::optional<Decimal> Decimal::divide(const Decimal& a, const Decimal& b)
         return std::nullopt;
     if (a.is_zero())
         return a;
-    // Enough digits beyond the precision that the truncated tail decides the rounding.
-    long shift = std::max(0L, digit_count(b.coefficient_) - digit_count(a.coefficient_) + 44);
-    mpz_class q = a.coefficient_ * pow10(static_cast<unsigned long>(shift));
-    mpz_tdiv_q(q.get_mpz_t(), q.get_mpz_t(), b.coefficient_.get_mpz_t());
-    return scaled(q, a.exponent_ - shift - b.exponent_);
+    long shift = std::max(0L, b.significant_digits() - a.significant_digits() + kQuotientGuard);
+    Limbs<5> dividend = limbs::times_pow10<5>(a.digits_, shift);
+    return from_parts(limbs::quotient(dividend, b.digits_), a.exponent_ - shift - b.exponent_,
+                      a.negative_ != b.negative_);
 }
 
 } // namespace ocilite

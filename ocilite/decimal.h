@@ -1,22 +1,32 @@
 // Oracle's NUMBER as an exact decimal: up to 20 base-100 digits (38 to 40 decimal digits), an
 // exponent from 1E-130 to below 1E126, and its 22-byte external form, whose bytes also sort
 // like the numbers they hold. Results are rounded half away from zero to that precision.
+// A plain value of fixed size: no operation allocates. Any thread may use its own values.
 #pragma once
 #include <gmpxx.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "decimal_limbs.h"
+
 namespace ocilite {
+
+class DecimalSum;
 
 class Decimal {
 public:
+    // The longest byte form: an exponent byte, 20 base-100 digits and no terminator.
+    static constexpr size_t kMaxBytes = 21;
+
     Decimal() = default;
     static Decimal from_int(long long v);
     // The double's value as ocilite shows it: its first 15 significant digits.
     static Decimal from_double(double v);
     // coefficient * 10^exponent, rounded to the precision.
+    static Decimal scaled(__int128 coefficient, long exponent);
     static Decimal scaled(const mpz_class& coefficient, long exponent);
     // Oracle's text of a number: [+-]digits[.digits][E[+-]digits], blanks around it allowed.
     static std::optional<Decimal> parse(std::string_view text);
@@ -25,20 +35,29 @@ public:
 
     std::string text() const;
     std::string bytes() const;
-    bool is_zero() const { return coefficient_ == 0; }
-    bool negative() const { return coefficient_ < 0; }
+    // The byte form into `out` (kMaxBytes at most); its length.
+    size_t write_bytes(unsigned char* out) const;
+    // The value when it is a whole number that 64 bits hold.
+    std::optional<long long> as_int64() const;
+    // The nearest double.
+    double as_double() const;
+    bool is_zero() const { return digits_.is_zero(); }
+    bool negative() const { return negative_; }
     // Beyond the largest NUMBER (ORA-01426).
     bool overflow() const;
     // The power of ten of the leading digit (0 for zero).
     long magnitude() const;
     long significant_digits() const;
-    const mpz_class& coefficient() const { return coefficient_; }
+    mpz_class coefficient() const;
     long exponent() const { return exponent_; }
     // Rounded half away from zero to `scale` places after the point (negative: before it).
     Decimal rounded(long scale) const;
     // The largest whole number not above it / the smallest not below it.
     Decimal floor() const;
     Decimal ceil() const;
+    // The largest / smallest multiple of 10^exponent not above / not below it.
+    Decimal floor_at(long exponent) const;
+    Decimal ceil_at(long exponent) const;
 
     int compare(const Decimal& other) const;
     Decimal operator-() const;
@@ -49,10 +68,21 @@ public:
     static std::optional<Decimal> divide(const Decimal& a, const Decimal& b);
 
 private:
-    void normalize();
+    friend class DecimalSum;
+    // Up to 40 digits need 133 bits.
+    using Digits = limbs::Limbs<3>;
 
-    mpz_class coefficient_ = 0;
+    // magnitude * 10^exponent with the sign, rounded to the precision, trailing zeros dropped.
+    template <int N>
+    static Decimal from_parts(limbs::Limbs<N> magnitude, long exponent, bool negative);
+    // The multiple of 10^exponent next to it: toward zero, or away from zero when `away`
+    // (only if something was cut off), or half away from zero when `half`.
+    Decimal cut_at(long exponent, bool away, bool half) const;
+
+    Digits digits_;
+    int digit_count_ = 0;
     long exponent_ = 0;
+    bool negative_ = false;
 };
 
 } // namespace ocilite

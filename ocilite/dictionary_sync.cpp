@@ -17,8 +17,6 @@
 namespace ocilite {
 namespace {
 
-const std::string kDict = kDictionaryAlias;
-
 struct Q {
     sqlite3_stmt* st = nullptr;
     int n = 0;

@@ -311,7 +311,7 @@ const Family kFamilies[] = {
 };
 
 // Views of one shape only (users, grants, the V$ views).
-const char* const kSingles[][2] = {
+const char* const kSingleViews[][2] = {
     {"ALL_USERS",
      "SELECT a.name USERNAME, a.rowid USER_ID, coalesce(d.created, '2000-01-01 00:00:00') CREATED "
      "FROM accounts a LEFT JOIN dict_users d ON d.username = a.name"},
@@ -494,7 +494,7 @@ std::vector<std::string> dictionary_view_definitions(bool old_server, bool only_
             out.erase(out.end() - 3);
     }
     if (!only_newer)
-        for (const auto& s : kSingles)
+        for (const auto& s : kSingleViews)
             out.push_back(std::string("\"") + s[0] + "\" AS " + s[1]);
     return out;
 }

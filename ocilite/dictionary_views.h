@@ -11,6 +11,7 @@ struct sqlite3;
 namespace ocilite {
 
 inline constexpr const char* kDictionaryAlias = "OCILITE_DICT";
+inline const std::string kDict = kDictionaryAlias;
 
 // Creates the catalog tables and (when their definitions changed) the views in the catalog
 // database open as `db`'s main database; false with msg on failure.

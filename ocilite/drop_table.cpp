@@ -5,6 +5,7 @@
 
 #include "privileges.h"
 #include "quoted_name.h"
+#include "sqlite_query.h"
 
 namespace ocilite {
 namespace {
@@ -73,21 +74,6 @@ std::string without_references(const std::string& sql, const std::string& target
     return out + sql.substr(at);
 }
 
-struct Stmt {
-    sqlite3_stmt* st = nullptr;
-    Stmt(sqlite3* db, const std::string& sql)
-    {
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    }
-    ~Stmt() { sqlite3_finalize(st); }
-    bool row() { return st && sqlite3_step(st) == SQLITE_ROW; }
-    std::string text(int col)
-    {
-        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        return p ? p : "";
-    }
-};
-
 // Drops the foreign keys to `table` from the tables that name them, then the table, as one step.
 bool drop_cascade(Conn& c, const std::string& schema, const std::string& table,
                   const std::vector<std::string>& referencing, ErrorRecord& err)
@@ -98,7 +84,7 @@ bool drop_cascade(Conn& c, const std::string& schema, const std::string& table,
     if (!referencing.empty()) {
         int version = 0;
         {
-            Stmt v(c.db, "PRAGMA " + quoted(schema) + ".schema_version");
+            SqliteQuery v(c.db, "PRAGMA " + quoted(schema) + ".schema_version");
             if (v.row())
                 version = sqlite3_column_int(v.st, 0);
         }
@@ -106,12 +92,12 @@ bool drop_cascade(Conn& c, const std::string& schema, const std::string& table,
         for (const auto& child : referencing) {
             if (!ok)
                 break;
-            Stmt read(c.db, "SELECT sql FROM " + quoted(schema) +
+            SqliteQuery read(c.db, "SELECT sql FROM " + quoted(schema) +
                                 ".sqlite_master WHERE type = 'table' AND name = ?1");
             sqlite3_bind_text(read.st, 1, child.c_str(), -1, SQLITE_TRANSIENT);
             if (!read.row())
                 continue;
-            Stmt write(c.db, "UPDATE " + quoted(schema) +
+            SqliteQuery write(c.db, "UPDATE " + quoted(schema) +
                                  ".sqlite_master SET sql = ?1 WHERE type = 'table' AND name = ?2");
             std::string changed = without_references(read.text(0), table);
             sqlite3_bind_text(write.st, 1, changed.c_str(), -1, SQLITE_TRANSIENT);
@@ -169,7 +155,7 @@ int drop_table(OCIStmt& s, ErrorRecord& err)
     }
     std::string stored; // the table's name as stored
     {
-        Stmt find(c.db, "SELECT name FROM " + quoted(schema) +
+        SqliteQuery find(c.db, "SELECT name FROM " + quoted(schema) +
                             ".sqlite_master WHERE type = 'table' AND upper(name) = upper(?1)");
         sqlite3_bind_text(find.st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
         if (!find.row())
@@ -184,7 +170,7 @@ int drop_table(OCIStmt& s, ErrorRecord& err)
         return -1;
     }
     std::vector<std::string> referencing;
-    Stmt children(
+    SqliteQuery children(
         c.db, "SELECT DISTINCT m.name FROM " + quoted(schema) +
                   ".sqlite_master m, pragma_foreign_key_list(m.name, ?2) f"
                   " WHERE m.type = 'table' AND m.name <> ?1 AND upper(f.\"table\") = upper(?1)");

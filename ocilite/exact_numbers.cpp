@@ -11,6 +11,7 @@
 #include <string>
 
 #include "conn.h"
+#include "decimal_sum.h"
 #include "sql_function_wall.h"
 
 namespace ocilite {
@@ -20,6 +21,8 @@ constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxDoubleScale = 22;
 constexpr int kMaxFastScale = 17;
+// A scaled double this close to a whole number may stand for it (a few units in the last place).
+constexpr double kScaledNearWhole = 0x1p-50;
 
 using i128 = __int128;
 
@@ -44,13 +47,16 @@ bool scaled_of(sqlite3_value* v, Scaled& out)
         out = {sqlite3_value_int64(v), 0};
         return true;
     case SQLITE_FLOAT: {
+        // The double stands for its 15-digit value: r / 10^k when that reads back as the double.
         double x = sqlite3_value_double(v);
         for (int k = 0; k <= kMaxFastScale; ++k) {
             double t = x * kPow10[k];
             if (!(std::fabs(t) < 1e15))
                 return false;
-            if (t == std::nearbyint(t)) {
-                out = {static_cast<long long>(t), k};
+            double r = std::nearbyint(t);
+            double off = std::fabs(t - r);
+            if (off == 0 || (off <= std::fabs(t) * kScaledNearWhole && r / kPow10[k] == x)) {
+                out = {static_cast<long long>(r), k};
                 return true;
             }
         }
@@ -72,19 +78,9 @@ bool align(Scaled& a, Scaled& b)
     return true;
 }
 
-mpz_class mpz_of(i128 v)
-{
-    bool minus = v < 0;
-    unsigned __int128 u = minus ? -static_cast<unsigned __int128>(v) : v;
-    mpz_class r(static_cast<unsigned long>(u >> 64));
-    r <<= 64;
-    r += static_cast<unsigned long>(u & ~0UL);
-    return minus ? mpz_class(-r) : r;
-}
-
 Decimal decimal_of_scaled(const Scaled& s)
 {
-    return Decimal::scaled(mpz_of(s.m), -s.scale);
+    return Decimal::scaled(s.m, -s.scale);
 }
 
 void result_scaled(sqlite3_context* ctx, Scaled s)
@@ -150,15 +146,8 @@ void fn_div(sqlite3_context* ctx, int, sqlite3_value** v)
 // when `up`): a plain value compared with it orders as with d itself.
 Decimal nearest_plain(const Decimal& d, bool up)
 {
-    long drop = d.significant_digits() - 15;
-    mpz_class unit;
-    mpz_ui_pow_ui(unit.get_mpz_t(), 10, static_cast<unsigned long>(std::max(drop, 0L)));
-    mpz_class q;
-    if (up)
-        mpz_cdiv_q(q.get_mpz_t(), d.coefficient().get_mpz_t(), unit.get_mpz_t());
-    else
-        mpz_fdiv_q(q.get_mpz_t(), d.coefficient().get_mpz_t(), unit.get_mpz_t());
-    Decimal best = Decimal::scaled(q, d.exponent() + std::max(drop, 0L));
+    long unit = d.exponent() + std::max(d.significant_digits() - 15, 0L);
+    Decimal best = up ? d.ceil_at(unit) : d.floor_at(unit);
     Decimal whole = up ? d.ceil() : d.floor();
     if (whole.magnitude() < 18 && (up ? whole.compare(best) < 0 : whole.compare(best) > 0))
         best = whole;
@@ -276,13 +265,13 @@ void fn_mod(sqlite3_context* ctx, int, sqlite3_value** v)
     result_decimal(ctx, *m - *n * q);
 }
 
-// SUM and AVG: scaled integers while they hold the total, then an unrounded GMP total, so that
-// a window frame that drops a row gives back exactly what adding it took.
+// SUM and AVG: scaled integers while they hold the total, then an unrounded exact total, so
+// that a window frame that drops a row gives back exactly what adding it took.
 struct SumState {
     long long count;
     bool wide;
     unsigned char total[sizeof(Scaled)]; // a Scaled; SQLite's context memory is 8-byte aligned
-    mpz_class* exact;                    // exact * 10^kExactExponent
+    DecimalSum exact;
 };
 
 Scaled total_of(const SumState& s)
@@ -295,19 +284,6 @@ Scaled total_of(const SumState& s)
 void set_total(SumState& s, const Scaled& t)
 {
     std::memcpy(s.total, &t, sizeof t);
-}
-
-constexpr long kExactExponent = -140;
-
-void add_exact(SumState& s, const Decimal& d, bool remove)
-{
-    mpz_class unit;
-    mpz_ui_pow_ui(unit.get_mpz_t(), 10, static_cast<unsigned long>(d.exponent() - kExactExponent));
-    mpz_class term = d.coefficient() * unit;
-    if (remove)
-        *s.exact -= term;
-    else
-        *s.exact += term;
 }
 
 void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
@@ -332,11 +308,11 @@ void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
     if (!d)
         return invalid_number(ctx);
     if (!s->wide) {
-        s->exact = new mpz_class(0);
         s->wide = true;
-        add_exact(*s, decimal_of_scaled(total_of(*s)), false);
+        s->exact.add(decimal_of_scaled(total_of(*s)));
     }
-    add_exact(*s, *d, remove);
+    if (!(remove ? s->exact.subtract(*d) : s->exact.add(*d)))
+        result_ora(ctx, ora_error(1426));
 }
 
 void sum_step(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -356,8 +332,7 @@ void sum_result(sqlite3_context* ctx, bool average)
         return sqlite3_result_null(ctx);
     if (!average && !s->wide)
         return result_scaled(ctx, total_of(*s));
-    Decimal total =
-        s->wide ? Decimal::scaled(*s->exact, kExactExponent) : decimal_of_scaled(total_of(*s));
+    Decimal total = s->wide ? s->exact.total() : decimal_of_scaled(total_of(*s));
     if (!average)
         return result_decimal(ctx, total);
     result_decimal(ctx, *Decimal::divide(total, Decimal::from_int(s->count)));
@@ -371,27 +346,6 @@ void sum_value(sqlite3_context* ctx)
 void avg_value(sqlite3_context* ctx)
 {
     sum_result(ctx, true);
-}
-
-void sum_final(sqlite3_context* ctx, bool average)
-{
-    sum_result(ctx, average);
-    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
-    if (s && s->wide) {
-        delete s->exact;
-        s->exact = nullptr;
-        s->wide = false;
-    }
-}
-
-void sum_final_sum(sqlite3_context* ctx)
-{
-    sum_final(ctx, false);
-}
-
-void sum_final_avg(sqlite3_context* ctx)
-{
-    sum_final(ctx, true);
 }
 
 // MIN and MAX with wide numbers in their place among the others.
@@ -425,15 +379,6 @@ void extreme_final(sqlite3_context* ctx)
     sqlite3_result_value(ctx, s->best);
     sqlite3_value_free(s->best);
     s->best = nullptr;
-}
-
-template <void (*F)(sqlite3_context*)> void walled_final(sqlite3_context* ctx)
-{
-    try {
-        F(ctx);
-    } catch (...) {
-        result_ora(ctx, fault_error());
-    }
 }
 
 } // namespace
@@ -481,17 +426,13 @@ namespace {
 // The narrowest exact storage of a number: INTEGER, REAL, or a wide BLOB.
 template <class Sink> auto narrowest(const Decimal& d, Sink&& sink)
 {
+    if (auto whole = d.as_int64())
+        return sink(*whole, 0.0, nullptr, 0);
     long magnitude = d.magnitude();
-    if (d.exponent() >= 0 && magnitude < 19) {
-        mpz_class unit;
-        mpz_ui_pow_ui(unit.get_mpz_t(), 10, static_cast<unsigned long>(d.exponent()));
-        mpz_class whole = d.coefficient() * unit;
-        if (whole.fits_slong_p())
-            return sink(whole.get_si(), 0.0, std::string());
-    }
     if (d.significant_digits() <= 15 && magnitude > -300 && magnitude < 300)
-        return sink(0L, std::strtod(d.text().c_str(), nullptr), std::string());
-    return sink(0L, 0.0, d.bytes());
+        return sink(0LL, d.as_double(), nullptr, 0);
+    unsigned char bytes[Decimal::kMaxBytes];
+    return sink(0LL, 0.0, bytes, d.write_bytes(bytes));
 }
 
 } // namespace
@@ -500,12 +441,9 @@ void result_decimal(sqlite3_context* ctx, const Decimal& d)
 {
     if (d.overflow())
         return result_ora(ctx, ora_error(1426));
-    if (d.is_zero())
-        return sqlite3_result_int64(ctx, 0);
-    narrowest(d, [&](long whole, double real, const std::string& bytes) {
-        if (!bytes.empty())
-            sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()),
-                                SQLITE_TRANSIENT);
+    narrowest(d, [&](long long whole, double real, const unsigned char* bytes, size_t n) {
+        if (bytes)
+            sqlite3_result_blob(ctx, bytes, static_cast<int>(n), SQLITE_TRANSIENT);
         else if (real != 0)
             sqlite3_result_double(ctx, real);
         else
@@ -515,12 +453,9 @@ void result_decimal(sqlite3_context* ctx, const Decimal& d)
 
 int bind_decimal(sqlite3_stmt* st, int param, const Decimal& d)
 {
-    if (d.is_zero())
-        return sqlite3_bind_int64(st, param, 0);
-    return narrowest(d, [&](long whole, double real, const std::string& bytes) {
-        if (!bytes.empty())
-            return sqlite3_bind_blob(st, param, bytes.data(), static_cast<int>(bytes.size()),
-                                     SQLITE_TRANSIENT);
+    return narrowest(d, [&](long long whole, double real, const unsigned char* bytes, size_t n) {
+        if (bytes)
+            return sqlite3_bind_blob(st, param, bytes, static_cast<int>(n), SQLITE_TRANSIENT);
         if (real != 0)
             return sqlite3_bind_double(st, param, real);
         return sqlite3_bind_int64(st, param, whole);
@@ -560,10 +495,10 @@ void register_exact_number_functions(Conn& c)
         sqlite3_create_function_v2(c.db, f.name, f.args, flags, &c, f.fn, nullptr, nullptr,
                                    nullptr);
     sqlite3_create_window_function(c.db, "OCILITE_SUM", 1, flags, &c, walled<sum_step>,
-                                   walled_final<sum_final_sum>, walled_final<sum_value>,
+                                   walled_final<sum_value>, walled_final<sum_value>,
                                    walled<sum_inverse>, nullptr);
     sqlite3_create_window_function(c.db, "OCILITE_AVG", 1, flags, &c, walled<sum_step>,
-                                   walled_final<sum_final_avg>, walled_final<avg_value>,
+                                   walled_final<avg_value>, walled_final<avg_value>,
                                    walled<sum_inverse>, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_MIN", 1, flags, &c, nullptr,
                                walled<extreme_step<false>>, walled_final<extreme_final>, nullptr);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "dictionary_views.h"
+#include "quoted_name.h"
 #include "session_stats.h"
 #include "statement.h"
 
@@ -137,36 +138,18 @@ void sorts_on_top(Step& s)
     s.children = std::move(out);
 }
 
-struct Row {
+struct PlanRow {
     int id, parent, depth, position;
     const Step* step;
 };
 
-void number(const Step& s, int parent, int depth, int position, std::vector<Row>& rows)
+void number(const Step& s, int parent, int depth, int position, std::vector<PlanRow>& rows)
 {
     int id = static_cast<int>(rows.size());
     rows.push_back({id, parent, depth, position, &s});
     int p = 0;
     for (const auto& child : s.children)
         number(*child, id, depth + 1, ++p, rows);
-}
-
-std::string quoted(const std::string& name)
-{
-    return "\"" + name + "\"";
-}
-
-std::string unquote(const std::string& literal)
-{
-    if (literal.size() < 2 || literal.front() != '\'')
-        return literal;
-    std::string out;
-    for (size_t i = 1; i + 1 < literal.size(); ++i) {
-        out += literal[i];
-        if (literal[i] == '\'' && literal[i + 1] == '\'')
-            ++i;
-    }
-    return out;
 }
 
 // Table aliases of the statement (alias -> table), since SQLite's plan names a table by its
@@ -261,7 +244,7 @@ bool read_explain_clauses(OCIStmt& s, ExplainTarget& t, ErrorRecord& err)
             err = ora_error(905);
             return false;
         }
-        t.statement_id = unquote(s.text.substr(sig[k + 3]->pos, sig[k + 3]->len));
+        t.statement_id = unquote_literal(s.text.substr(sig[k + 3]->pos, sig[k + 3]->len));
         t.has_id = true;
         k += 4;
     }
@@ -365,7 +348,7 @@ std::vector<std::string> plan_table_columns(Conn& c, const ExplainTarget& t)
 
 // Inserts the numbered steps into the plan table's columns that exist, in the session's
 // transaction, as the user's own statement (so privileges apply).
-bool insert_plan_rows(Conn& c, const ExplainTarget& t, const std::vector<Row>& rows, int cost,
+bool insert_plan_rows(Conn& c, const ExplainTarget& t, const std::vector<PlanRow>& rows, int cost,
                       ErrorRecord& err)
 {
     std::string db = t.owner == c.schema ? "main" : quoted(t.owner);
@@ -405,7 +388,7 @@ bool insert_plan_rows(Conn& c, const ExplainTarget& t, const std::vector<Row>& r
         sqlite3_finalize(put);
         return false;
     }
-    for (const Row& r : rows) {
+    for (const PlanRow& r : rows) {
         sqlite3_reset(put);
         sqlite3_clear_bindings(put);
         if (t.has_id)
@@ -460,10 +443,10 @@ sword stmt_run_explain(OCIStmt& s, ErrorRecord& err)
     std::unique_ptr<Step> root = plan_tree(c, inner, err);
     if (!root)
         return OCI_ERROR;
-    std::vector<Row> rows;
+    std::vector<PlanRow> rows;
     number(*root, -1, 0, 0, rows);
     int cost = 0;
-    for (const Row& r : rows)
+    for (const PlanRow& r : rows)
         cost += r.step->options == "FULL" ? 3 : 1;
     rows[0].position = cost;
     return insert_plan_rows(c, target, rows, cost, err) ? OCI_SUCCESS : OCI_ERROR;

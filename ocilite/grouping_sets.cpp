@@ -10,7 +10,7 @@ namespace {
 
 using Set = std::vector<std::string>; // grouping expressions, by their text
 
-const std::set<std::string> kAggregates = {"SUM",
+const std::set<std::string> kAggregateNames = {"SUM",
                                            "AVG",
                                            "MIN",
                                            "MAX",
@@ -28,14 +28,6 @@ const std::set<std::string> kAggregates = {"SUM",
                                            "OCILITE_KEEP",
                                            "GROUP_CONCAT",
                                            "TOTAL"};
-
-std::string text_of(Pass& p, size_t first, size_t last)
-{
-    std::string out;
-    for (size_t m = first; m < last; ++m)
-        out += p.at(m).full() + " ";
-    return out;
-}
 
 // The items of a parenthesised list: [first, last) ranges at the list's depth.
 std::vector<std::pair<size_t, size_t>> items(Pass& p, size_t open, size_t close)
@@ -57,10 +49,10 @@ Set element(Pass& p, size_t first, size_t last)
     if (p.is(first, "(") && p.match(first) == last - 1) {
         Set s;
         for (auto [a, b] : items(p, first, last - 1))
-            s.push_back(text_of(p, a, b));
+            s.push_back(p.text(a, b));
         return s;
     }
-    return {text_of(p, first, last)};
+    return {p.text(first, last)};
 }
 
 std::vector<Set> cross(const std::vector<Set>& left, const std::vector<Set>& right)
@@ -117,7 +109,7 @@ std::vector<Set> grouping_sets(Pass& p, size_t first, size_t last, Set& all)
                 }
             }
         } else {
-            part = {{text_of(p, start, m)}};
+            part = {{p.text(start, m)}};
         }
         for (const Set& s : part)
             for (const auto& e : s)
@@ -139,13 +131,13 @@ std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Se
         if (m >= aggregate_end && p.at(m).kind == Token::Word && p.is(m + 1, "(")) {
             if (p.word(m, "GROUPING")) {
                 size_t close = p.match(m + 1);
-                std::string e = text_of(p, m + 2, close);
+                std::string e = p.text(m + 2, close);
                 bool in = std::find(set.begin(), set.end(), e) != set.end();
                 out += p.at(m).before + (in ? "0" : "1") + p.at(close).after + " ";
                 m = close;
                 continue;
             }
-            if (kAggregates.count(p.at(m).text))
+            if (kAggregateNames.count(p.at(m).text))
                 aggregate_end = p.match(m + 1);
         }
         bool replaced = false;
@@ -207,7 +199,7 @@ void expand_level(Pass& p, size_t select)
     if (sets.empty())
         return;
     size_t query_end = order == Pass::npos ? end : order;
-    std::string body_from = text_of(p, from, group);
+    std::string body_from = p.text(from, group);
     std::string branches;
     for (const Set& set : sets) {
         std::string group_by;

@@ -10,7 +10,7 @@
 
 #include "charset.h"
 #include "errors.h"
-#include "oracle/oci_abi.h"
+#include "oci_abi_exported.h"
 
 namespace ocilite {
 

@@ -56,19 +56,6 @@ Clauses clauses_of(Pass& p, size_t select)
     return c;
 }
 
-// The text of tokens [first, last) and then clears them.
-std::string take(Pass& p, size_t first, size_t last)
-{
-    std::string out;
-    for (size_t m = first; m < last; ++m) {
-        out += p.at(m).full() + " ";
-        p.at(m).text.clear();
-        p.at(m).before.clear();
-        p.at(m).after.clear();
-    }
-    return out;
-}
-
 class Walk {
 public:
     Walk(Pass& p, const Clauses& c, std::string alias) : p_(p), c_(c), alias_(std::move(alias)) {}
@@ -147,7 +134,7 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
     }
     std::string alias =
         aliased ? p.at(last).text : (inline_view ? "OCILITE_V" : p.at(body_end).text);
-    std::string table = take(p, c.from + 1, body_end + 1);
+    std::string table = p.take(c.from + 1, body_end + 1);
     if (aliased)
         p.at(last).text.clear();
     Walk w(p, c, alias);
@@ -175,11 +162,11 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
             if (comma == Pass::npos)
                 continue;
             std::string value = w.qualified(k + 2, comma, false);
-            std::string sep = take(p, comma + 1, close);
+            std::string sep = p.take(comma + 1, close);
             std::string col = "OCILITE_P" + std::to_string(++carried);
             anchor_extra += ", OCILITE_CONCAT(" + sep + ", " + value + ") AS " + col;
             step_extra += ", OCILITE_CONCAT(OCILITE_H." + col + ", " + sep + ", " + value + ")";
-            take(p, k + 1, close + 1);
+            p.take(k + 1, close + 1);
             p.at(k).text = alias + "." + col;
         } else if (p.word(k, "CONNECT_BY_ROOT") && k + 1 < c.end) {
             size_t e = p.is(k + 1, "(") ? p.match(k + 1) : p.is(k + 2, ".") ? k + 3 : k + 1;
@@ -189,7 +176,7 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
             std::string col = "OCILITE_R" + std::to_string(++carried);
             anchor_extra += ", " + value + " AS " + col;
             step_extra += ", OCILITE_H." + col;
-            take(p, k + 1, e + 1);
+            p.take(k + 1, e + 1);
             p.at(k).text = alias + "." + col;
         } else if (p.word(k, "CONNECT_BY_ISLEAF")) {
             if (outer_extra.find("OCILITE_LEAF") == std::string::npos)
@@ -234,7 +221,7 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
         " FROM OCILITE_H) " + alias;
     for (size_t x : {c.start, c.connect, c.siblings})
         if (x != Pass::npos)
-            take(p, x, w.clause_end(x + 2));
+            p.take(x, w.clause_end(x + 2));
     // Rows come in walk order unless the query orders or groups them itself.
     size_t tail = c.end;
     while (tail > select && p.at(tail - 1).text.empty())

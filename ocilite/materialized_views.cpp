@@ -13,27 +13,9 @@
 namespace ocilite {
 namespace {
 
-const std::string kDict = kDictionaryAlias;
-
-struct Reader : SignificantTokens {
-    using SignificantTokens::SignificantTokens;
-    size_t pos(size_t k) const { return k < sig.size() ? s.tokens[sig[k]].pos : s.text.size(); }
-    std::string name(size_t k) const
-    {
-        if (k >= sig.size())
-            return {};
-        const Token& t = s.tokens[sig[k]];
-        return t.kind == Token::Quoted ? s.text.substr(t.pos + 1, t.len - 2) : word(k);
-    }
-    bool is_name(size_t k) const
-    {
-        return k < sig.size() &&
-               (s.tokens[sig[k]].kind == Token::Word || s.tokens[sig[k]].kind == Token::Quoted);
-    }
-};
 
 // [schema .] name at k; the index after it goes to next.
-std::pair<std::string, std::string> object_name(const Reader& r, const Conn& c, size_t k,
+std::pair<std::string, std::string> object_name(const SignificantTokens& r, const Conn& c, size_t k,
                                                 size_t& next)
 {
     if (r.op(k + 1, '.')) {
@@ -114,7 +96,7 @@ bool is_materialized_view(Conn& c, const std::string& owner, const std::string& 
     return true;
 }
 
-int create_view(OCIStmt& s, const Reader& r, ErrorRecord& err)
+int create_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     auto fail = [&](int code, size_t k, const std::string& detail = {}) {
@@ -184,7 +166,7 @@ int create_view(OCIStmt& s, const Reader& r, ErrorRecord& err)
     return c.commit(err) ? 0 : -1;
 }
 
-int drop_view(OCIStmt& s, const Reader& r, ErrorRecord& err)
+int drop_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     size_t k;
@@ -234,7 +216,7 @@ bool has_log(Conn& c, const std::string& owner, const std::string& master)
     return q.row();
 }
 
-int create_log(OCIStmt& s, const Reader& r, ErrorRecord& err)
+int create_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     size_t k;
@@ -282,7 +264,7 @@ int create_log(OCIStmt& s, const Reader& r, ErrorRecord& err)
     return c.commit(err) ? 0 : -1;
 }
 
-int drop_log(OCIStmt& s, const Reader& r, ErrorRecord& err)
+int drop_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     size_t k;
@@ -308,7 +290,7 @@ int drop_log(OCIStmt& s, const Reader& r, ErrorRecord& err)
 
 int run_materialized_view_ddl(OCIStmt& s, ErrorRecord& err)
 {
-    Reader r(s);
+    SignificantTokens r(s);
     std::string head = r.word(0);
     if ((head != "CREATE" && head != "DROP") || r.word(1) != "MATERIALIZED" || r.word(2) != "VIEW")
         return 1;

@@ -10,6 +10,7 @@
 #include "plsql/sql_bridge.h"
 #include "plsql/triggers.h"
 #include "privileges.h"
+#include "quoted_name.h"
 #include "significant_tokens.h"
 #include "statement.h"
 
@@ -27,10 +28,10 @@ struct Into {
     bool otherwise = false;
 };
 
-struct Reader : SignificantTokens {
+struct InsertReader : SignificantTokens {
     std::vector<int> bind_number; // occurrence number of each token that is a placeholder
 
-    explicit Reader(const OCIStmt& stmt) : SignificantTokens(stmt)
+    explicit InsertReader(const OCIStmt& stmt) : SignificantTokens(stmt)
     {
         int n = 0;
         bind_number.resize(s.tokens.size(), 0);
@@ -38,7 +39,6 @@ struct Reader : SignificantTokens {
             if (s.tokens[i].kind == Token::Bind)
                 bind_number[i] = ++n;
     }
-    size_t pos(size_t k) const { return k < sig.size() ? s.tokens[sig[k]].pos : s.text.size(); }
     // The caller's text of significant tokens [a, b), noting the placeholders it holds.
     std::string text(size_t a, size_t b, std::vector<int>& binds) const
     {
@@ -69,7 +69,7 @@ bool ends_clause(const std::string& w)
            w == "VALUES";
 }
 
-Layout read_layout(const Reader& r)
+Layout read_layout(const InsertReader& r)
 {
     Layout l;
     l.first = r.word(1) == "FIRST";
@@ -143,7 +143,7 @@ Layout read_layout(const Reader& r)
 }
 
 // The condition under which an INTO clause takes a row, in Oracle's SQL ("" for every row).
-std::string condition(const Reader& r, const Layout& l, const Into& in, std::vector<int>& binds)
+std::string condition(const InsertReader& r, const Layout& l, const Into& in, std::vector<int>& binds)
 {
     if (in.group < 0 && !in.otherwise)
         return {};
@@ -173,14 +173,6 @@ std::vector<std::string> scratch_columns(Conn& c)
     return names;
 }
 
-std::string quoted(const std::string& name)
-{
-    std::string out = "\"";
-    for (char ch : name)
-        out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    return out + "\"";
-}
-
 // Runs Oracle DML text with its placeholder values, through the triggers when the table has any.
 bool run_insert(Conn& c, const std::string& text, const std::vector<plsql::Value>& values,
                 ub4& count, ErrorRecord& err)
@@ -204,7 +196,7 @@ bool run_insert(Conn& c, const std::string& text, const std::vector<plsql::Value
 }
 
 // Reads the subquery into the scratch table.
-bool fill_scratch(OCIStmt& s, const Reader& r, const Layout& l,
+bool fill_scratch(OCIStmt& s, const InsertReader& r, const Layout& l,
                   const std::vector<plsql::Value>& values, ErrorRecord& err)
 {
     Conn& c = *s.conn;
@@ -244,7 +236,7 @@ bool fill_scratch(OCIStmt& s, const Reader& r, const Layout& l,
 }
 
 // A sequence named before ". NEXTVAL" or ". CURRVAL" at k: its first token, or npos.
-size_t sequence_reference(const Reader& r, size_t from, size_t k)
+size_t sequence_reference(const InsertReader& r, size_t from, size_t k)
 {
     std::string w = r.word(k);
     if ((w != "NEXTVAL" && w != "CURRVAL") || k < from + 2 || !r.op(k - 1, '.'))
@@ -252,7 +244,7 @@ size_t sequence_reference(const Reader& r, size_t from, size_t k)
     return k >= from + 4 && r.op(k - 3, '.') ? k - 4 : k - 2;
 }
 
-std::string sequence_name(const Reader& r, size_t first, size_t pseudo)
+std::string sequence_name(const InsertReader& r, size_t first, size_t pseudo)
 {
     std::string name;
     for (size_t j = first; j + 1 < pseudo; j += 2)
@@ -263,7 +255,7 @@ std::string sequence_name(const Reader& r, size_t first, size_t pseudo)
 // The statement draws NEXTVAL once per row of its subquery, whatever the number of INTO
 // clauses naming it: each such sequence gets a scratch column holding that row's value, and
 // its NEXTVAL and CURRVAL in the VALUES lists read the column.
-bool draw_sequences(const Reader& r, const Layout& l, Conn& c,
+bool draw_sequences(const InsertReader& r, const Layout& l, Conn& c,
                     std::map<std::string, std::string>& drawn, ErrorRecord& err)
 {
     for (const Into& in : l.intos) {
@@ -294,7 +286,7 @@ bool draw_sequences(const Reader& r, const Layout& l, Conn& c,
 }
 
 // The caller's text of [a, b) with the drawn sequences read from their scratch columns.
-std::string values_text(const Reader& r, size_t a, size_t b, std::vector<int>& binds,
+std::string values_text(const InsertReader& r, size_t a, size_t b, std::vector<int>& binds,
                         const std::map<std::string, std::string>& drawn)
 {
     std::string out;
@@ -312,7 +304,7 @@ std::string values_text(const Reader& r, size_t a, size_t b, std::vector<int>& b
     return out + r.text(chunk, b, binds);
 }
 
-bool insert_row_set(OCIStmt& s, const Reader& r, const Layout& l,
+bool insert_row_set(OCIStmt& s, const InsertReader& r, const Layout& l,
                     const std::vector<plsql::Value>& values, ErrorRecord& err)
 {
     Conn& c = *s.conn;
@@ -377,7 +369,7 @@ int run_multi_table_insert(Conn& c, const std::string& text,
     sub.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
     if (!is_multi_table_insert(sub))
         return 1;
-    Reader r(sub);
+    InsertReader r(sub);
     Layout l = read_layout(r);
     if (l.error) {
         err = ora_error(l.error);
@@ -396,7 +388,7 @@ int run_multi_table_insert(Conn& c, const std::string& text,
 
 sword stmt_run_multi_table_insert(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
 {
-    Reader r(s);
+    InsertReader r(s);
     Layout l = read_layout(r);
     if (l.error) {
         s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(l.error_at)));

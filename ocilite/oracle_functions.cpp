@@ -13,27 +13,11 @@
 #include "datetime.h"
 #include "exact_numbers.h"
 #include "interval.h"
+#include "sql_function_values.h"
 #include "sql_function_wall.h"
 
 namespace ocilite {
 namespace {
-
-Conn& conn_of(sqlite3_context* ctx)
-{
-    return *static_cast<Conn*>(sqlite3_user_data(ctx));
-}
-
-std::string text_of(sqlite3_value* v)
-{
-    auto* t = sqlite3_value_text(v);
-    return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v))
-             : std::string();
-}
-
-void result(sqlite3_context* ctx, const std::string& s)
-{
-    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-}
 
 void ora(sqlite3_context* ctx, int code, const char* text)
 {
@@ -83,7 +67,7 @@ void fn_concat(sqlite3_context* ctx, int argc, sqlite3_value** v)
     if (s.empty())
         sqlite3_result_null(ctx);
     else
-        result(ctx, s);
+        result_text(ctx, s);
 }
 
 const char* error_text(int code)
@@ -128,13 +112,13 @@ void to_datetime(sqlite3_context* ctx, int argc, sqlite3_value** v, bool timesta
     std::string text = text_of(v[0]);
     DateTime dt;
     if (argc == 1 && parse_iso(text, dt))
-        return result(ctx, to_iso(dt, timestamp));
+        return result_text(ctx, to_iso(dt, timestamp));
     std::string fmt = argc > 1 ? text_of(v[1]) : (timestamp ? c.timestamp_format : c.date_format);
     if (!valid_format(fmt))
         return ora(ctx, 1821, error_text(1821));
     if (int code = parse_datetime(text, fmt, dt))
         return ora(ctx, code, error_text(code));
-    result(ctx, to_iso(dt, timestamp));
+    result_text(ctx, to_iso(dt, timestamp));
 }
 
 // Text given for a DATE or TIMESTAMP column, read as the server would: the stored form as is
@@ -148,10 +132,10 @@ void date_value(sqlite3_context* ctx, sqlite3_value* v, bool timestamp, bool str
     std::string text = text_of(v);
     DateTime dt;
     if (!strict && parse_iso(text, dt))
-        return result(ctx, to_iso(dt, timestamp));
+        return result_text(ctx, to_iso(dt, timestamp));
     if (int code = parse_datetime(text, timestamp ? c.timestamp_format : c.date_format, dt))
         return ora(ctx, code, error_text(code));
-    result(ctx, to_iso(dt, timestamp));
+    result_text(ctx, to_iso(dt, timestamp));
 }
 
 void fn_date_value(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -188,12 +172,12 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
     int type = sqlite3_value_type(v[0]);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         if (argc > 1)
-            return result(ctx, format_number_model(sqlite3_value_double(v[0]), text_of(v[1])));
-        return result(ctx, oracle_text(v[0]));
+            return result_text(ctx, format_number_model(sqlite3_value_double(v[0]), text_of(v[1])));
+        return result_text(ctx, oracle_text(v[0]));
     }
     if (is_wide_number(v[0])) {
         if (argc == 1)
-            return result(ctx, oracle_text(v[0]));
+            return result_text(ctx, oracle_text(v[0]));
         // A format shows few digits: the value rounded to its places, where a double holds it.
         std::string fmt = text_of(v[1]);
         auto point = fmt.find_first_of(".Dd");
@@ -203,7 +187,7 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
         Decimal shown = decimal_of(v[0])->rounded(places);
         if (shown.significant_digits() > 15 || fmt.find("EEEE") != std::string::npos)
             return result_ora(ctx, ora_error(3001));
-        return result(ctx, format_number_model(std::strtod(shown.text().c_str(), nullptr), fmt));
+        return result_text(ctx, format_number_model(std::strtod(shown.text().c_str(), nullptr), fmt));
     }
     DateTime dt;
     if (as_date(v[0], dt)) {
@@ -212,11 +196,11 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
                               : (text_of(v[0]).size() > 19 ? c.timestamp_format : c.date_format);
         if (!valid_format(fmt))
             return ora(ctx, 1821, error_text(1821));
-        return result(ctx, format_datetime(dt, fmt, c.japanese_dates));
+        return result_text(ctx, format_datetime(dt, fmt, c.japanese_dates));
     }
     if (argc > 1 && sqlite3_value_numeric_type(v[0]) != SQLITE_TEXT)
-        return result(ctx, format_number_model(sqlite3_value_double(v[0]), text_of(v[1])));
-    result(ctx, text_of(v[0]));
+        return result_text(ctx, format_number_model(sqlite3_value_double(v[0]), text_of(v[1])));
+    result_text(ctx, text_of(v[0]));
 }
 
 void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
@@ -311,7 +295,7 @@ void trunc_or_round(sqlite3_context* ctx, int argc, sqlite3_value** v, bool roun
         return sqlite3_result_null(ctx);
     DateTime dt;
     if (as_date(v[0], dt))
-        return result(ctx, to_iso(date_to_unit(dt, argc > 1 ? text_of(v[1]) : "DD", round), false));
+        return result_text(ctx, to_iso(date_to_unit(dt, argc > 1 ? text_of(v[1]) : "DD", round), false));
     number_to(ctx, argc, v, round);
 }
 
@@ -347,7 +331,7 @@ void fn_add_months(sqlite3_context* ctx, int argc, sqlite3_value** v)
     int dim = days_in_month(dt.year, dt.month);
     if (last || dt.day > dim)
         dt.day = dim;
-    result(ctx, to_iso(dt, false));
+    result_text(ctx, to_iso(dt, false));
 }
 
 void fn_last_day(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -356,7 +340,7 @@ void fn_last_day(sqlite3_context* ctx, int, sqlite3_value** v)
     if (!as_date(v[0], dt))
         return sqlite3_result_null(ctx);
     dt.day = days_in_month(dt.year, dt.month);
-    result(ctx, to_iso(dt, false));
+    result_text(ctx, to_iso(dt, false));
 }
 
 void fn_months_between(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -398,7 +382,7 @@ void fn_substr(sqlite3_context* ctx, int argc, sqlite3_value** v)
     if (len < 1)
         return sqlite3_result_null(ctx);
     long long end = std::min(n, pos - 1 + len);
-    result(ctx, s.substr(starts[pos - 1], starts[end] - starts[pos - 1]));
+    result_text(ctx, s.substr(starts[pos - 1], starts[end] - starts[pos - 1]));
 }
 
 void fn_substrb(sqlite3_context* ctx, int argc, sqlite3_value** v)
@@ -417,7 +401,7 @@ void fn_substrb(sqlite3_context* ctx, int argc, sqlite3_value** v)
     long long len = argc > 2 ? sqlite3_value_int64(v[2]) : n;
     if (len < 1)
         return sqlite3_result_null(ctx);
-    result(ctx, s.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(len)));
+    result_text(ctx, s.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(len)));
 }
 
 void fn_instr(sqlite3_context* ctx, int argc, sqlite3_value** v)
@@ -453,7 +437,7 @@ void fn_replace2(sqlite3_context* ctx, int argc, sqlite3_value** v)
         return sqlite3_result_null(ctx);
     std::string s = text_of(v[0]), from = text_of(v[1]), to = argc > 2 ? text_of(v[2]) : "";
     if (from.empty())
-        return result(ctx, s);
+        return result_text(ctx, s);
     std::string out;
     for (size_t i = 0; i < s.size();) {
         if (s.compare(i, from.size(), from) == 0) {
@@ -466,7 +450,7 @@ void fn_replace2(sqlite3_context* ctx, int argc, sqlite3_value** v)
     if (out.empty())
         sqlite3_result_null(ctx);
     else
-        result(ctx, out);
+        result_text(ctx, out);
 }
 
 // INITCAP, UPPER and LOWER: NULL stays NULL, anything else is mapped as its text.
@@ -475,7 +459,7 @@ void fn_case(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    result(ctx, Map(oracle_text(v[0])));
+    result_text(ctx, Map(oracle_text(v[0])));
 }
 
 // The rowid that names a joined row for a ROWNUM limit; a view's rows have none.
@@ -514,7 +498,7 @@ void fn_translate(sqlite3_context* ctx, int argc, sqlite3_value** v)
     if (out.empty())
         sqlite3_result_null(ctx);
     else
-        result(ctx, out);
+        result_text(ctx, out);
 }
 
 void fn_ascii(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -575,7 +559,7 @@ void fn_identity(sqlite3_context* ctx, int, sqlite3_value** v)
 }
 void fn_timezone(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    result(ctx, conn_of(ctx).time_zone);
+    result_text(ctx, conn_of(ctx).time_zone);
 }
 
 void fn_transaction_id(sqlite3_context* ctx, int, sqlite3_value**)
@@ -588,7 +572,7 @@ void fn_transaction_id(sqlite3_context* ctx, int, sqlite3_value**)
     static std::atomic<long> serial{0};
     if (c.transaction_id.empty())
         c.transaction_id = std::to_string(getpid() % 100) + "." + std::to_string(++serial) + ".1";
-    result(ctx, c.transaction_id);
+    result_text(ctx, c.transaction_id);
 }
 
 // Seconds since 0001-01-01 of a date.
@@ -639,7 +623,7 @@ void add_interval(sqlite3_context* ctx, DateTime dt, long months, double seconds
         dt.month = static_cast<int>(first % 12) + 1;
         if (dt.day > days_in_month(dt.year, dt.month))
             return result_ora(ctx, ora_error(1839));
-        return result(ctx, to_iso(dt, timestamp));
+        return result_text(ctx, to_iso(dt, timestamp));
     }
     long nanos = dt.nanos;
     dt.nanos = 0;
@@ -650,7 +634,7 @@ void add_interval(sqlite3_context* ctx, DateTime dt, long months, double seconds
     DateTime moved;
     parse_iso(date_from_seconds(whole), moved);
     moved.nanos = static_cast<long>(std::llround((secs - whole) * 1e9) / 1000 * 1000);
-    result(ctx, to_iso(moved, timestamp));
+    result_text(ctx, to_iso(moved, timestamp));
 }
 
 // + and - of numbers and of dates with days, as Oracle computes them.
@@ -684,7 +668,7 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
             seconds_of(a_date ? a : b) + (sub ? -1 : 1) * sqlite3_value_double(days) * 86400.0;
         if (!date_in_range(secs))
             return result_ora(ctx, ora_error(1841));
-        return result(ctx, date_from_seconds(secs));
+        return result_text(ctx, date_from_seconds(secs));
     }
     add_numbers(ctx, v[0], v[1], sub);
 }
@@ -721,13 +705,13 @@ template <SqlFunction F> void with_nls(sqlite3_context* ctx, int, sqlite3_value*
     c.japanese_dates = saved;
 }
 
-struct Fn {
+struct OracleFn {
     const char* name;
     int argc;
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
 };
 
-const Fn kFunctions[] = {
+const OracleFn kOracleFunctions[] = {
     {"OCILITE_DATE_VALUE", 1, walled<fn_date_value>},
     {"OCILITE_TIMESTAMP_VALUE", 1, walled<fn_timestamp_value>},
     {"OCILITE_DATE_TEXT", 1, walled<fn_date_text>},
@@ -791,7 +775,7 @@ void register_oracle_functions(Conn& c)
         "OCILITE_TIMESTAMP_VALUE",
         "OCILITE_SESSIONTIMEZONE",
         "DBMS_TRANSACTION_LOCAL_TRANSACTION_ID"};
-    for (const auto& f : kFunctions) {
+    for (const auto& f : kOracleFunctions) {
         int flags = SQLITE_UTF8 | (kSessionDependent.count(f.name) ? 0 : SQLITE_DETERMINISTIC);
         sqlite3_create_function_v2(c.db, f.name, f.argc, flags, &c, f.fn, nullptr, nullptr,
                                    nullptr);

@@ -47,7 +47,7 @@ int compare(const Value& a, const Value& b)
     return a.text.compare(b.text) < 0 ? -1 : (a.text == b.text ? 0 : 1);
 }
 
-struct Row {
+struct OrderedRow {
     std::vector<Value> values;
     std::vector<Value> keys;
 };
@@ -60,7 +60,7 @@ struct Outcome {
 // The rows an aggregate collected, freed when it ends.
 struct Collected {
     std::string dirs;
-    std::deque<Row> rows;
+    std::deque<OrderedRow> rows;
     std::optional<Outcome> cached; // the result while the rows stay as they are
 };
 
@@ -89,7 +89,7 @@ void collect(sqlite3_context* ctx, int argc, sqlite3_value** v, int head)
     int values = argc - head - 1 - keys;
     if (values < 0)
         return result_ora(ctx, ora_error(909));
-    Row r;
+    OrderedRow r;
     for (int i = 0; i < values; ++i)
         r.values.push_back(Value::of(v[head + 1 + i]));
     for (int i = 0; i < keys; ++i)
@@ -101,7 +101,7 @@ void collect(sqlite3_context* ctx, int argc, sqlite3_value** v, int head)
 // Sorts by the keys in their directions (NULLs last ascending, first descending, as Oracle).
 void sort_rows(Collected& c)
 {
-    std::stable_sort(c.rows.begin(), c.rows.end(), [&](const Row& a, const Row& b) {
+    std::stable_sort(c.rows.begin(), c.rows.end(), [&](const OrderedRow& a, const OrderedRow& b) {
         for (size_t i = 0; i < c.dirs.size() && i < a.keys.size(); ++i) {
             int r = compare(a.keys[i], b.keys[i]);
             if (c.dirs[i] == 'D')
@@ -173,7 +173,7 @@ Outcome listagg(Collected& c)
     sort_rows(c);
     std::string out;
     bool any = false;
-    for (const Row& r : c.rows) {
+    for (const OrderedRow& r : c.rows) {
         if (r.values.empty() || r.values[0].null())
             continue;
         if (any && r.values.size() > 1 && !r.values[1].null())
@@ -199,7 +199,7 @@ template <bool Continuous> Outcome percentile(Collected& c)
         return failure(ora_error(30493));
     sort_rows(c);
     std::vector<Value> keys;
-    for (const Row& r : c.rows)
+    for (const OrderedRow& r : c.rows)
         if (!r.keys.empty() && !r.keys[0].null())
             keys.push_back(r.keys[0]);
     if (keys.empty())
@@ -230,7 +230,7 @@ void keep_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
     Collected* c = collected(ctx, true);
     collect(ctx, argc, v, 2);
     if (c && !c->rows.empty() && c->rows.back().values.size() == 1) {
-        Row& r = c->rows.back();
+        OrderedRow& r = c->rows.back();
         r.values.push_back(Value::of(v[0]));
         r.values.push_back(Value::of(v[1]));
     }
@@ -243,9 +243,9 @@ Outcome keep(Collected& c)
     std::string fn = c.rows[0].values.size() == 3 ? c.rows[0].values[1].text : "";
     bool first = c.rows[0].values.size() == 3 && c.rows[0].values[2].text == "F";
     sort_rows(c);
-    const Row& edge = first ? c.rows.front() : c.rows.back();
+    const OrderedRow& edge = first ? c.rows.front() : c.rows.back();
     std::vector<Value> group;
-    for (const Row& r : c.rows) {
+    for (const OrderedRow& r : c.rows) {
         bool same = true;
         for (size_t i = 0; i < r.keys.size(); ++i)
             same = same && compare(r.keys[i], edge.keys[i]) == 0;
@@ -400,16 +400,7 @@ template <NumbersFn F> void numbers_value(sqlite3_context* ctx)
 
 using Final = void (*)(sqlite3_context*);
 
-template <Final F> void walled_final(sqlite3_context* ctx)
-{
-    try {
-        F(ctx);
-    } catch (...) {
-        result_ora(ctx, fault_error());
-    }
-}
-
-struct Aggregate {
+struct OrderedAggregate {
     const char* name;
     int argc;
     SqlFunction step;
@@ -418,7 +409,7 @@ struct Aggregate {
     SqlFunction inverse;
 };
 
-template <CollectedFn F> constexpr Aggregate ordered(const char* name, int argc, SqlFunction step)
+template <CollectedFn F> constexpr OrderedAggregate ordered(const char* name, int argc, SqlFunction step)
 {
     return {name,
             argc,
@@ -428,7 +419,7 @@ template <CollectedFn F> constexpr Aggregate ordered(const char* name, int argc,
             walled<collected_inverse>};
 }
 
-template <NumbersFn F> constexpr Aggregate numeric(const char* name)
+template <NumbersFn F> constexpr OrderedAggregate numeric(const char* name)
 {
     return {name,
             1,
@@ -438,7 +429,7 @@ template <NumbersFn F> constexpr Aggregate numeric(const char* name)
             walled<numbers_inverse>};
 }
 
-const Aggregate kAggregates[] = {
+const OrderedAggregate kOrderedAggregates[] = {
     ordered<listagg>("OCILITE_LISTAGG", -1, walled<listagg_step>),
     ordered<percentile<true>>("OCILITE_PERCENTILE_CONT", 3, walled<percentile_step>),
     ordered<percentile<false>>("OCILITE_PERCENTILE_DISC", 3, walled<percentile_step>),
@@ -456,7 +447,7 @@ const Aggregate kAggregates[] = {
 
 void register_ordered_aggregates(Conn& c)
 {
-    for (const auto& a : kAggregates)
+    for (const auto& a : kOrderedAggregates)
         sqlite3_create_window_function(c.db, a.name, a.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
                                        a.step, a.final, a.value, a.inverse, nullptr);
 }

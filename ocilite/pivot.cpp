@@ -4,6 +4,7 @@
 // IN list does not take. Columns are named as the server names them.
 #include <set>
 
+#include "quoted_name.h"
 #include "significant_tokens.h"
 #include "statement.h"
 
@@ -15,25 +16,13 @@ struct Refusal {
     size_t at; // significant index
 };
 
-struct Reader : SignificantTokens {
+struct PivotReader : SignificantTokens {
     using SignificantTokens::SignificantTokens;
-    size_t pos(size_t k) const { return k < sig.size() ? s.tokens[sig[k]].pos : s.text.size(); }
     // The statement's text of significant tokens [a, b].
     std::string text(size_t a, size_t b) const
     {
         const Token& last = s.tokens[sig[b]];
         return s.text.substr(pos(a), last.pos + last.len - pos(a));
-    }
-    bool is_word(size_t k) const
-    {
-        return k < sig.size() &&
-               (s.tokens[sig[k]].kind == Token::Word || s.tokens[sig[k]].kind == Token::Quoted);
-    }
-    // A column name as the dictionary holds it: unquoted names in upper case.
-    std::string name(size_t k) const
-    {
-        const Token& t = s.tokens[sig[k]];
-        return t.kind == Token::Quoted ? s.text.substr(t.pos + 1, t.len - 2) : word(k);
     }
     // The "(" that the ")" at k closes; npos when none.
     size_t opening(size_t k) const
@@ -65,21 +54,13 @@ struct Reader : SignificantTokens {
     }
 };
 
-std::string quoted(const std::string& name)
-{
-    std::string out = "\"";
-    for (char ch : name)
-        out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    return out + "\"";
-}
-
 bool keyword_before_source(const std::string& w)
 {
     return w == "FROM" || w == "JOIN" || w == "APPLY";
 }
 
 // The first token of the table reference (with its alias) that ends just before k.
-size_t source_start(const Reader& r, size_t k)
+size_t source_start(const PivotReader& r, size_t k)
 {
     auto primary = [&](size_t j) {
         if (r.op(j, ')'))
@@ -91,7 +72,7 @@ size_t source_start(const Reader& r, size_t k)
     size_t start = primary(k - 1);
     if (start != std::string::npos && start > 0 && !r.op(k - 1, ')') &&
         (r.op(start - 1, ')') ||
-         (r.is_word(start - 1) && !keyword_before_source(r.word(start - 1)))))
+         (r.is_name(start - 1) && !keyword_before_source(r.word(start - 1)))))
         start = primary(start - 1);
     return start;
 }
@@ -119,13 +100,13 @@ bool source_columns(OCIStmt& s, const std::string& source, std::vector<std::stri
     return true;
 }
 
-struct Aggregate {
+struct PivotAggregate {
     size_t fn, open, close; // the function name and its parentheses
     std::string alias;      // empty when none
 };
 
 // PIVOT ( agg [[AS] alias], ... FOR column IN (value [[AS] alias], ...) ) from `open`.
-std::string pivot_query(const Reader& r, const std::string& source,
+std::string pivot_query(const PivotReader& r, const std::string& source,
                         const std::vector<std::string>& columns, size_t open, Refusal& refusal)
 {
     size_t close = r.match(open), k = open + 1;
@@ -133,21 +114,21 @@ std::string pivot_query(const Reader& r, const std::string& source,
         refusal = {3001, k};
         return {};
     }
-    std::vector<Aggregate> aggs;
+    std::vector<PivotAggregate> aggs;
     std::set<std::string> used;
     while (k < close && r.word(k) != "FOR") {
-        if (!r.is_word(k) || !r.op(k + 1, '(')) {
+        if (!r.is_name(k) || !r.op(k + 1, '(')) {
             refusal = {56902, k};
             return {};
         }
-        Aggregate a{k, k + 1, r.match(k + 1), {}};
+        PivotAggregate a{k, k + 1, r.match(k + 1), {}};
         for (size_t j = a.open + 1; j < a.close; ++j)
-            if (r.is_word(j))
+            if (r.is_name(j))
                 used.insert(r.name(j));
         k = a.close + 1;
         if (r.word(k) == "AS")
             ++k;
-        if (r.is_word(k) && r.word(k) != "FOR")
+        if (r.is_name(k) && r.word(k) != "FOR")
             a.alias = r.name(k++);
         aggs.push_back(a);
         if (r.op(k, ','))
@@ -184,14 +165,14 @@ std::string pivot_query(const Reader& r, const std::string& source,
     for (auto [first, last] : r.items(in_open + 1, in_close)) {
         size_t value_last = last;
         std::string value_name;
-        if (last > first && r.is_word(last)) {
+        if (last > first && r.is_name(last)) {
             value_name = r.name(last);
             value_last = r.word(last - 1) == "AS" ? last - 2 : last - 1;
         }
         std::string value = r.text(first, value_last);
         if (value_name.empty())
             value_name = value;
-        for (const Aggregate& a : aggs) {
+        for (const PivotAggregate& a : aggs) {
             size_t arg = a.open + 1;
             std::string prefix;
             if (r.word(arg) == "DISTINCT" || r.word(arg) == "ALL")
@@ -208,7 +189,7 @@ std::string pivot_query(const Reader& r, const std::string& source,
 }
 
 // UNPIVOT [INCLUDE | EXCLUDE NULLS] ( value FOR name IN (column [AS literal], ...) ).
-std::string unpivot_query(const Reader& r, const std::string& source,
+std::string unpivot_query(const PivotReader& r, const std::string& source,
                           const std::vector<std::string>& columns, size_t k, Refusal& refusal)
 {
     bool include_nulls = false;
@@ -226,7 +207,7 @@ std::string unpivot_query(const Reader& r, const std::string& source,
         return {};
     }
     std::string value_column = r.name(k + 1);
-    if (r.word(k + 2) != "FOR" || !r.is_word(k + 3) || r.word(k + 4) != "IN" || !r.op(k + 5, '(')) {
+    if (r.word(k + 2) != "FOR" || !r.is_name(k + 3) || r.word(k + 4) != "IN" || !r.op(k + 5, '(')) {
         refusal = {905, k + 2};
         return {};
     }
@@ -271,7 +252,7 @@ std::string unpivot_query(const Reader& r, const std::string& source,
 bool expand_pivots(OCIStmt& s, ErrorRecord& err)
 {
     for (;;) {
-        Reader r(s);
+        PivotReader r(s);
         size_t at = 0;
         while (at < r.sig.size() && !((r.word(at) == "PIVOT" || r.word(at) == "UNPIVOT") &&
                                       at > 0 && s.tokens[r.sig[at]].kind == Token::Word &&

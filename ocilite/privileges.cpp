@@ -6,32 +6,12 @@
 #include "dictionary_views.h"
 #include "knobs.h"
 #include "quoted_name.h"
+#include "sqlite_query.h"
 
 namespace ocilite {
 namespace {
 
 using Internal = InternalScope;
-
-struct Query {
-    sqlite3_stmt* st = nullptr;
-    Query(sqlite3* db, const std::string& sql)
-    {
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    }
-    ~Query() { sqlite3_finalize(st); }
-    Query& bind(int i, const std::string& v)
-    {
-        sqlite3_bind_text(st, i, v.c_str(), -1, SQLITE_TRANSIENT);
-        return *this;
-    }
-    bool row() { return st && sqlite3_step(st) == SQLITE_ROW; }
-    bool done() { return st && sqlite3_step(st) == SQLITE_DONE; }
-    std::string text(int i)
-    {
-        auto* t = sqlite3_column_text(st, i);
-        return t ? reinterpret_cast<const char*>(t) : "";
-    }
-};
 
 std::string key(const std::string& owner, const std::string& object, const std::string& privilege)
 {
@@ -102,7 +82,7 @@ int authorize_read(Conn& c, const char* table, const char* column, const char* d
 }
 
 // A materialized view's rows change only by its refresh (and its table goes only with it).
-bool is_materialized_view(const Conn& c, const char* table, const char* db)
+bool changes_only_by_refresh(const Conn& c, const char* table, const char* db)
 {
     if (c.refreshing_view || !table || c.materialized_views.empty())
         return false;
@@ -114,7 +94,7 @@ int authorize_write(Conn& c, const char* table, const char* db, const char* priv
 {
     if (is_dictionary(db))
         return deny(c, 1031);
-    if (is_materialized_view(c, table, db))
+    if (changes_only_by_refresh(c, table, db))
         return deny(c, 1732);
     if (is_own(db) || c.dba)
         return SQLITE_OK;
@@ -163,7 +143,7 @@ bool allowed_on(const std::string& type, const std::string& privilege)
 // The type of owner.name among the dictionary's objects and the stored units; empty if none.
 std::string object_type(Conn& c, const std::string& owner, const std::string& name)
 {
-    Query q(c.db, std::string("SELECT object_type FROM ") + kDictionaryAlias +
+    SqliteQuery q(c.db, std::string("SELECT object_type FROM ") + kDictionaryAlias +
                       ".dict_objects WHERE owner = ?1 AND object_name = ?2 AND object_type IN "
                       "('TABLE', 'VIEW', 'SEQUENCE') UNION ALL SELECT type FROM " +
                       kDictionaryAlias +
@@ -175,7 +155,7 @@ std::string object_type(Conn& c, const std::string& owner, const std::string& na
 
 bool account_exists(Conn& c, const std::string& name)
 {
-    Query q(c.db, std::string("SELECT 1 FROM ") + kDictionaryAlias + ".accounts WHERE name = ?1");
+    SqliteQuery q(c.db, std::string("SELECT 1 FROM ") + kDictionaryAlias + ".accounts WHERE name = ?1");
     q.bind(1, name);
     return q.row();
 }
@@ -213,7 +193,7 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
             return SQLITE_OK;
         return authorize_write(c, a1, a3, "DELETE");
     case SQLITE_DROP_TABLE:
-        if (is_materialized_view(c, a1, a3))
+        if (changes_only_by_refresh(c, a1, a3))
             return deny(c, 12083, (is_own(a3) ? c.schema : std::string(a3)) + "\".\"" + a1);
         [[fallthrough]];
     case SQLITE_CREATE_TABLE:
@@ -240,7 +220,7 @@ int check_table_reads(Conn& c, const std::string& sql, std::string& table)
     if (c.dba || c.dba_role)
         return 0;
     Internal internal(c);
-    Query plan(c.db, "EXPLAIN " + sql);
+    SqliteQuery plan(c.db, "EXPLAIN " + sql);
     while (plan.row()) {
         std::string op = plan.text(1);
         if (op != "OpenRead")
@@ -249,7 +229,7 @@ int check_table_reads(Conn& c, const std::string& sql, std::string& table)
         const char* db_name = sqlite3_db_name(c.db, db_index);
         if (!db_name || is_own(db_name) || is_dictionary(db_name))
             continue;
-        Query name(c.db, "SELECT tbl_name FROM " + quoted(db_name) +
+        SqliteQuery name(c.db, "SELECT tbl_name FROM " + quoted(db_name) +
                              ".sqlite_schema WHERE rootpage = ?1");
         sqlite3_bind_int64(name.st, 1, sqlite3_column_int64(plan.st, 3));
         if (!name.row())
@@ -285,7 +265,7 @@ void refresh_session_names(Conn& c, bool force)
     std::string dict = kDictionaryAlias;
     c.grants.clear();
     {
-        Query q(c.db, "SELECT owner, table_name, privilege FROM " + dict +
+        SqliteQuery q(c.db, "SELECT owner, table_name, privilege FROM " + dict +
                           ".dict_privs WHERE grantee IN (?1, 'PUBLIC')");
         q.bind(1, c.schema);
         while (q.row())
@@ -293,7 +273,7 @@ void refresh_session_names(Conn& c, bool force)
     }
     c.materialized_views.clear();
     {
-        Query q(c.db, "SELECT owner || '.' || name FROM " + dict + ".dict_snapshots");
+        SqliteQuery q(c.db, "SELECT owner || '.' || name FROM " + dict + ".dict_snapshots");
         while (q.row())
             c.materialized_views.insert(q.text(0));
     }
@@ -301,7 +281,7 @@ void refresh_session_names(Conn& c, bool force)
     std::map<std::string, std::string> wanted;
     c.synonym_targets.clear();
     {
-        Query q(c.db, "SELECT synonym_name, table_owner, table_name FROM " + dict +
+        SqliteQuery q(c.db, "SELECT synonym_name, table_owner, table_name FROM " + dict +
                           ".dict_synonyms s WHERE s.owner IN (?1, 'PUBLIC') AND s.db_link IS NULL"
                           " AND NOT EXISTS (SELECT 1 FROM main.sqlite_schema m WHERE m.name = "
                           "s.synonym_name COLLATE NOCASE) ORDER BY s.owner = 'PUBLIC'");
@@ -410,7 +390,7 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
         for (const auto& p : expanded) {
             if (revoke) {
                 // The owner (or a DBA) revokes anyone's grant; others only their own.
-                Query q(c.db, "DELETE FROM " + dict +
+                SqliteQuery q(c.db, "DELETE FROM " + dict +
                                   ".dict_privs WHERE owner = ?1 AND table_name = ?2 AND grantee "
                                   "= ?3 AND privilege = ?4 AND (grantor = ?5 OR ?6)");
                 q.bind(1, owner).bind(2, object).bind(3, grantee).bind(4, p).bind(5, c.schema);
@@ -423,7 +403,7 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
             }
             bool may = owner == c.schema || c.dba;
             if (!may) {
-                Query g(c.db, "SELECT 1 FROM " + dict +
+                SqliteQuery g(c.db, "SELECT 1 FROM " + dict +
                                   ".dict_privs WHERE owner = ?1 AND table_name = ?2 AND "
                                   "privilege = ?3 AND grantee IN (?4, 'PUBLIC') AND grantable = "
                                   "'YES'");
@@ -434,7 +414,7 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
                 err = ora_error(1031);
                 return false;
             }
-            Query q(c.db, "INSERT OR REPLACE INTO " + dict +
+            SqliteQuery q(c.db, "INSERT OR REPLACE INTO " + dict +
                               ".dict_privs(owner, table_name, grantor, grantee, privilege, "
                               "grantable) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
             q.bind(1, owner).bind(2, object).bind(3, c.schema).bind(4, grantee).bind(5, p);
@@ -477,7 +457,7 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
     Internal internal(c);
     std::string dict = kDictionaryAlias;
     if (drop) {
-        Query q(c.db,
+        SqliteQuery q(c.db,
                 "DELETE FROM " + dict + ".dict_synonyms WHERE owner = ?1 AND synonym_name = ?2");
         q.bind(1, owner).bind(2, name);
         if (!q.done() || sqlite3_changes(c.db) == 0) {
@@ -502,7 +482,7 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
         target = words[i++];
         if (i + 1 < words.size() && words[i] == "@")
             link = words[i + 1];
-        Query exists(c.db, "SELECT 1 FROM " + dict +
+        SqliteQuery exists(c.db, "SELECT 1 FROM " + dict +
                                ".dict_synonyms WHERE owner = ?1 AND synonym_name = ?2 UNION ALL "
                                "SELECT 1 FROM " +
                                dict + ".dict_objects WHERE owner = ?1 AND object_name = ?2");
@@ -511,7 +491,7 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
             err = ora_error(955);
             return false;
         }
-        Query q(c.db,
+        SqliteQuery q(c.db,
                 "INSERT OR REPLACE INTO " + dict + ".dict_synonyms VALUES (?1, ?2, ?3, ?4, ?5)");
         q.bind(1, owner).bind(2, name).bind(3, target_owner).bind(4, target);
         if (link.empty())

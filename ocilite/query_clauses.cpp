@@ -8,18 +8,6 @@
 namespace ocilite {
 namespace {
 
-std::string take(Pass& p, size_t first, size_t last)
-{
-    std::string out;
-    for (size_t m = first; m < last; ++m) {
-        out += p.at(m).full() + " ";
-        p.at(m).text.clear();
-        p.at(m).before.clear();
-        p.at(m).after.clear();
-    }
-    return out;
-}
-
 const std::set<std::string> kIntervalUnits = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
 
 // INTERVAL 'text' unit [(p)] [TO unit [(p)]]: the literal and its units for OCILITE_INTERVAL.
@@ -44,7 +32,7 @@ void interval_literal(Pass& p, size_t k)
         return;
     std::string call =
         "OCILITE_INTERVAL(" + p.at(k + 1).text + ", '" + p.at(unit).text + "', '" + to + "')";
-    take(p, k + 1, last + 1);
+    p.take(k + 1, last + 1);
     p.at(k).text = call;
 }
 
@@ -78,7 +66,7 @@ void function_syntax_pass(std::vector<OutTok>& toks)
             if (as == Pass::npos || !(p.word(as + 1, "DATE") || p.word(as + 1, "TIMESTAMP")))
                 continue;
             p.at(k).text = p.word(as + 1, "DATE") ? "OCILITE_CAST_DATE" : "OCILITE_CAST_TIMESTAMP";
-            take(p, as, close);
+            p.take(as, close);
         }
     }
 }
@@ -143,7 +131,7 @@ void within_group(Pass& p, size_t k, size_t close)
     if (!p.word(open + 1, "ORDER") || !p.word(open + 2, "BY") || end == Pass::npos)
         return;
     std::vector<OrderKey> keys = order_keys(p, open + 3, end);
-    take(p, close + 1, end + 1);
+    p.take(close + 1, end + 1);
     p.at(k).text = "OCILITE_" + p.at(k).text;
     ordered_call(p, k, close, keys, "");
 }
@@ -159,7 +147,7 @@ void keep(Pass& p, size_t k, size_t close)
     std::string head =
         "'" + p.at(k).text + "', " + (p.word(open + 2, "FIRST") ? "'F'" : "'L'") + ", ";
     std::vector<OrderKey> keys = order_keys(p, open + 5, end);
-    take(p, close + 1, end + 1);
+    p.take(close + 1, end + 1);
     if (p.is(k + 2, "*") && close == k + 3)
         p.at(k + 2).text = "1";
     p.at(k).text = "OCILITE_KEEP";
@@ -203,8 +191,8 @@ void fetch_first(Pass& p, size_t k, TranslateError& error)
         for (size_t j = offset + 1; j < stop; ++j)
             if ((p.word(j, "ROW") || p.word(j, "ROWS")) && p.depth(j) == d)
                 rows = j;
-        offset_expr = take(p, offset + 1, rows);
-        take(p, offset, stop);
+        offset_expr = p.take(offset + 1, rows);
+        p.take(offset, stop);
     }
     if (fetch != Pass::npos) {
         size_t rows = Pass::npos;
@@ -216,8 +204,8 @@ void fetch_first(Pass& p, size_t k, TranslateError& error)
                 error = {kUnimplemented, p.at(fetch).pos};
             return;
         }
-        limit_expr = rows == fetch + 2 ? "1" : take(p, fetch + 2, rows);
-        take(p, fetch, rows + 2);
+        limit_expr = rows == fetch + 2 ? "1" : p.take(fetch + 2, rows);
+        p.take(fetch, rows + 2);
     }
     size_t at = (fetch != Pass::npos ? fetch : offset);
     p.at(at).text = " LIMIT " + limit_expr + (offset_expr.empty() ? "" : " OFFSET " + offset_expr);
@@ -229,7 +217,7 @@ void for_update(Pass& p, size_t k)
     size_t j = k + 2;
     while (j < p.size() && !p.is(j, ";"))
         ++j;
-    take(p, k, j);
+    p.take(k, j);
 }
 
 // UPDATE t a SET a.c = ... / DELETE FROM t a WHERE ...: SQLite needs AS, and plain targets.

@@ -14,21 +14,21 @@
 namespace ocilite {
 namespace {
 
-struct CodeFree {
+struct CompiledPatternFree {
     void operator()(pcre2_code* c) const { pcre2_code_free(c); }
 };
-using Code = std::unique_ptr<pcre2_code, CodeFree>;
+using CompiledPattern = std::unique_ptr<pcre2_code, CompiledPatternFree>;
 
 // Compiled patterns of this thread, kept for the statements that call them row after row.
 const pcre2_code* compiled(const std::string& pattern, uint32_t options, int& error)
 {
-    thread_local std::map<std::pair<std::string, uint32_t>, Code> cache;
+    thread_local std::map<std::pair<std::string, uint32_t>, CompiledPattern> cache;
     auto key = std::make_pair(pattern, options);
     if (auto it = cache.find(key); it != cache.end())
         return it->second.get();
     int code = 0;
     PCRE2_SIZE offset = 0;
-    Code c(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+    CompiledPattern c(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                          options | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &code, &offset, nullptr));
     if (!c) {
         // Oracle's errors for a bad pattern: unmatched brackets or parentheses, else invalid.
@@ -305,13 +305,13 @@ void fn_regexp_count(sqlite3_context* ctx, int argc, sqlite3_value** v)
     sqlite3_result_int64(ctx, n);
 }
 
-struct Fn {
+struct RegexpFn {
     const char* name;
     int min_args, max_args;
     SqlFunction fn;
 };
 
-const Fn kFunctions[] = {
+const RegexpFn kRegexpFunctions[] = {
     {"REGEXP_LIKE", 2, 3, walled<fn_regexp_like>},
     {"REGEXP_SUBSTR", 2, 6, walled<fn_regexp_substr>},
     {"REGEXP_INSTR", 2, 7, walled<fn_regexp_instr>},
@@ -323,7 +323,7 @@ const Fn kFunctions[] = {
 
 void register_regexp_functions(Conn& c)
 {
-    for (const auto& f : kFunctions)
+    for (const auto& f : kRegexpFunctions)
         for (int n = f.min_args; n <= f.max_args; ++n)
             sqlite3_create_function_v2(c.db, f.name, n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
                                        f.fn, nullptr, nullptr, nullptr);

@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "conn.h"
+#include "sql_function_values.h"
 #include "sql_function_wall.h"
+#include "sqlite_query.h"
 
 namespace ocilite {
 namespace {
@@ -29,30 +31,9 @@ sqlite3* catalog(Conn& c, ErrorRecord& err)
     return c.sequence_db;
 }
 
-struct Query {
-    sqlite3_stmt* st = nullptr;
-    Query(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
-    ~Query() { sqlite3_finalize(st); }
-    Query& text(int i, const std::string& v)
-    {
-        sqlite3_bind_text(st, i, v.c_str(), -1, SQLITE_TRANSIENT);
-        return *this;
-    }
-    Query& num(int i, long long v)
-    {
-        sqlite3_bind_int64(st, i, v);
-        return *this;
-    }
-};
-
 std::string owner(const Conn& c, const std::string& schema)
 {
     return schema.empty() || schema == "main" || schema == "MAIN" ? c.schema : schema;
-}
-
-Conn& conn_of(sqlite3_context* ctx)
-{
-    return *static_cast<Conn*>(sqlite3_user_data(ctx));
 }
 
 void raise(sqlite3_context* ctx, const ErrorRecord& e)
@@ -74,9 +55,9 @@ void fn_nextval(sqlite3_context* ctx, int, sqlite3_value** v)
         return raise(ctx, err);
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return raise(ctx, ora_error(54));
-    Query q(db, "SELECT next, increment, minvalue, maxvalue, cycle FROM sequences WHERE schema = "
+    SqliteQuery q(db, "SELECT next, increment, minvalue, maxvalue, cycle FROM sequences WHERE schema = "
                 "?1 AND name = ?2");
-    q.text(1, schema).text(2, name);
+    q.bind(1, schema).bind(2, name);
     if (sqlite3_step(q.st) != SQLITE_ROW) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return raise(ctx, ora_error(2289));
@@ -91,8 +72,8 @@ void fn_nextval(sqlite3_context* ctx, int, sqlite3_value** v)
         }
         value = inc > 0 ? lo : hi;
     }
-    Query u(db, "UPDATE sequences SET next = ?3 WHERE schema = ?1 AND name = ?2");
-    u.text(1, schema).text(2, name).num(3, value + inc);
+    SqliteQuery u(db, "UPDATE sequences SET next = ?3 WHERE schema = ?1 AND name = ?2");
+    u.bind(1, schema).bind(2, name).bind(3, value + inc);
     bool ok = sqlite3_step(u.st) == SQLITE_DONE;
     sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     if (!ok)
@@ -114,7 +95,7 @@ void fn_currval(sqlite3_context* ctx, int, sqlite3_value** v)
 
 // OCILITE_IDENTITY(schema, name, start, increment): an identity column's next value; its
 // sequence is made on first use, as the column's definition describes it.
-void fn_identity(sqlite3_context* ctx, int, sqlite3_value** v)
+void fn_identity_sequence(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     Conn& c = conn_of(ctx);
     ErrorRecord err;
@@ -123,9 +104,9 @@ void fn_identity(sqlite3_context* ctx, int, sqlite3_value** v)
         return raise(ctx, err);
     std::string schema = owner(c, reinterpret_cast<const char*>(sqlite3_value_text(v[0])));
     long long start = sqlite3_value_int64(v[2]), inc = sqlite3_value_int64(v[3]);
-    Query put(db, "INSERT OR IGNORE INTO sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, 20)");
-    put.text(1, schema).text(2, reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
-    put.num(3, start).num(4, inc).num(5, inc > 0 ? 1 : -kMax).num(6, inc > 0 ? kMax : -1);
+    SqliteQuery put(db, "INSERT OR IGNORE INTO sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, 20)");
+    put.bind(1, schema).bind(2, reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
+    put.bind(3, start).bind(4, inc).bind(5, inc > 0 ? 1 : -kMax).bind(6, inc > 0 ? kMax : -1);
     if (sqlite3_step(put.st) != SQLITE_DONE)
         return raise(ctx, ora_error(54));
     fn_nextval(ctx, 2, v);
@@ -137,7 +118,7 @@ void register_sequence_functions(Conn& c)
 {
     for (int argc : {4, 5})
         sqlite3_create_function_v2(c.db, "OCILITE_IDENTITY", argc, SQLITE_UTF8, &c,
-                                   walled<fn_identity>, nullptr, nullptr, nullptr);
+                                   walled<fn_identity_sequence>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_NEXTVAL", 2, SQLITE_UTF8, &c, walled<fn_nextval>,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_CURRVAL", 2, SQLITE_UTF8, &c, walled<fn_currval>,
@@ -150,12 +131,12 @@ bool set_identity_sequence(Conn& c, const std::string& schema, const std::string
     sqlite3* db = catalog(c, err);
     if (!db)
         return false;
-    Query q(db, "UPDATE sequences SET increment = ?3, minvalue = ?4, maxvalue = ?5, "
+    SqliteQuery q(db, "UPDATE sequences SET increment = ?3, minvalue = ?4, maxvalue = ?5, "
                 "next = coalesce(?6, next) WHERE schema = ?1 AND name = ?2");
-    q.text(1, owner(c, schema)).text(2, name).num(3, increment);
-    q.num(4, increment > 0 ? 1 : -kMax).num(5, increment > 0 ? kMax : -1);
+    q.bind(1, owner(c, schema)).bind(2, name).bind(3, increment);
+    q.bind(4, increment > 0 ? 1 : -kMax).bind(5, increment > 0 ? kMax : -1);
     if (next)
-        q.num(6, *next);
+        q.bind(6, *next);
     if (sqlite3_step(q.st) != SQLITE_DONE) {
         err = ora_error(54);
         return false;
@@ -186,8 +167,8 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
     if (!db)
         return false;
     if (w[0] == "DROP") {
-        Query q(db, "DELETE FROM sequences WHERE schema = ?1 AND name = ?2");
-        q.text(1, schema).text(2, name);
+        SqliteQuery q(db, "DELETE FROM sequences WHERE schema = ?1 AND name = ?2");
+        q.bind(1, schema).bind(2, name);
         if (sqlite3_step(q.st) != SQLITE_DONE || sqlite3_changes(db) == 0) {
             err = ora_error(2289);
             return false;
@@ -197,9 +178,9 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
     }
     long long inc = 1, start = 0, lo = 0, hi = 0, cache = 20;
     bool has_start = false, has_lo = false, has_hi = false, cycle = false;
-    Query old(db, "SELECT next, increment, minvalue, maxvalue, cycle, cache FROM sequences WHERE "
+    SqliteQuery old(db, "SELECT next, increment, minvalue, maxvalue, cycle, cache FROM sequences WHERE "
                   "schema = ?1 AND name = ?2");
-    old.text(1, schema).text(2, name);
+    old.bind(1, schema).bind(2, name);
     bool exists = sqlite3_step(old.st) == SQLITE_ROW;
     if (w[0] == "CREATE" && exists) {
         err = ora_error(955);
@@ -270,15 +251,15 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         hi = inc > 0 ? kMax : -1;
     if (!has_start)
         start = inc > 0 ? lo : hi;
-    Query put(db, "INSERT OR REPLACE INTO sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    put.text(1, schema)
-        .text(2, name)
-        .num(3, start)
-        .num(4, inc)
-        .num(5, lo)
-        .num(6, hi)
-        .num(7, cycle)
-        .num(8, cache);
+    SqliteQuery put(db, "INSERT OR REPLACE INTO sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    put.bind(1, schema)
+        .bind(2, name)
+        .bind(3, start)
+        .bind(4, inc)
+        .bind(5, lo)
+        .bind(6, hi)
+        .bind(7, cycle)
+        .bind(8, cache);
     if (sqlite3_step(put.st) != SQLITE_DONE) {
         err = ora_error(54);
         return false;
@@ -296,8 +277,8 @@ bool run_comment(Conn& c, const std::string& schema_in, const std::string& table
     sqlite3* db = catalog(c, err);
     if (!db)
         return false;
-    Query q(db, "INSERT OR REPLACE INTO comments VALUES (?1, ?2, ?3, ?4)");
-    q.text(1, owner(c, schema_in)).text(2, table).text(3, column).text(4, text);
+    SqliteQuery q(db, "INSERT OR REPLACE INTO comments VALUES (?1, ?2, ?3, ?4)");
+    q.bind(1, owner(c, schema_in)).bind(2, table).bind(3, column).bind(4, text);
     if (sqlite3_step(q.st) == SQLITE_DONE)
         return true;
     err = ora_error(54);

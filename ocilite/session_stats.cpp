@@ -8,6 +8,7 @@
 
 #include "dictionary_views.h"
 #include "knobs.h"
+#include "sql_function_values.h"
 
 namespace ocilite {
 namespace {
@@ -69,16 +70,6 @@ std::vector<std::shared_ptr<SessionStats>> live_sessions()
         }
     }
     return out;
-}
-
-Conn& conn_of(sqlite3_context* ctx)
-{
-    return *static_cast<Conn*>(sqlite3_user_data(ctx));
-}
-
-void result_text(sqlite3_context* ctx, const std::string& s)
-{
-    sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
 void fn_schema(sqlite3_context* ctx, int, sqlite3_value**)
@@ -176,13 +167,13 @@ void fn_longops(sqlite3_context* ctx, int, sqlite3_value**)
     result_text(ctx, out + "]");
 }
 
-struct Fn {
+struct SessionFn {
     const char* name;
     int argc;
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
 };
 
-const Fn kFunctions[] = {
+const SessionFn kSessionFunctions[] = {
     {"OCILITE_SCHEMA", 0, fn_schema},     {"OCILITE_DBA", 0, fn_dba},
     {"OCILITE_SID", 0, fn_sid},           {"OCILITE_SERVER_VERSION", 0, fn_server_version},
     {"OCILITE_SESSIONS", 0, fn_sessions}, {"OCILITE_SESSTAT", 1, fn_sesstat},
@@ -205,7 +196,7 @@ void register_session(Conn& c)
         r.sessions[stats->sid] = stats;
     }
     c.stats = std::move(stats);
-    for (const auto& f : kFunctions)
+    for (const auto& f : kSessionFunctions)
         sqlite3_create_function_v2(c.db, f.name, f.argc, SQLITE_UTF8, &c, f.fn, nullptr, nullptr,
                                    nullptr);
 }

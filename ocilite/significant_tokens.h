@@ -1,6 +1,6 @@
 // A statement's significant tokens (no blanks, no comments) and the small reads the
-// hand-written statement readers share: the word at an index, an operator test, the ")" that
-// closes a "(".
+// hand-written statement readers share: the word or name at an index, its place in the text, an
+// operator test, the ")" that closes a "(".
 #pragma once
 
 #include "statement.h"
@@ -23,6 +23,21 @@ struct SignificantTokens {
     std::string word(size_t k) const
     {
         return k < sig.size() ? token_word(s.text, s.tokens[sig[k]]) : std::string();
+    }
+    // Where token k starts in the text; the text's end past the last token.
+    size_t pos(size_t k) const { return k < sig.size() ? s.tokens[sig[k]].pos : s.text.size(); }
+    // A name as the dictionary holds it: quoted names as written, others in upper case.
+    std::string name(size_t k) const
+    {
+        if (k >= sig.size())
+            return {};
+        const Token& t = s.tokens[sig[k]];
+        return t.kind == Token::Quoted ? s.text.substr(t.pos + 1, t.len - 2) : word(k);
+    }
+    bool is_name(size_t k) const
+    {
+        return k < sig.size() &&
+               (s.tokens[sig[k]].kind == Token::Word || s.tokens[sig[k]].kind == Token::Quoted);
     }
     bool op(size_t k, char c) const
     {

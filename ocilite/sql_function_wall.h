@@ -1,6 +1,7 @@
 // The wall around the SQL functions ocilite gives SQLite: an exception must never unwind through
-// the engine's C frames, so each function is registered as walled<fn> and a fault becomes the
-// statement's Oracle error. Every SQL function reports its errors through result_ora().
+// the engine's C frames, so each function is registered as walled<fn> (an aggregate's last step
+// as walled_final<fn>) and a fault becomes the statement's Oracle error. Every SQL function
+// reports its errors through result_ora().
 #pragma once
 #include <sqlite3.h>
 
@@ -20,6 +21,15 @@ template <SqlFunction F> void walled(sqlite3_context* ctx, int argc, sqlite3_val
 {
     try {
         F(ctx, argc, v);
+    } catch (...) {
+        result_ora(ctx, fault_error());
+    }
+}
+
+template <void (*F)(sqlite3_context*)> void walled_final(sqlite3_context* ctx)
+{
+    try {
+        F(ctx);
     } catch (...) {
         result_ora(ctx, fault_error());
     }

@@ -7,15 +7,11 @@
 #include <sys/time.h>
 
 #include "conn.h"
+#include "sql_function_values.h"
 #include "sql_function_wall.h"
 
 namespace ocilite {
 namespace {
-
-Conn& conn_of(sqlite3_context* ctx)
-{
-    return *static_cast<Conn*>(sqlite3_user_data(ctx));
-}
 
 std::string now_text(bool fraction)
 {
@@ -31,11 +27,6 @@ std::string now_text(bool fraction)
         s += buf;
     }
     return s;
-}
-
-void result_text(sqlite3_context* ctx, const std::string& s)
-{
-    sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
 void fn_sysdate(sqlite3_context* ctx, int, sqlite3_value**)
@@ -246,14 +237,14 @@ void fn_userenv(sqlite3_context* ctx, int, sqlite3_value** v)
         sqlite3_result_null(ctx);
 }
 
-struct Fn {
+struct SqlFn {
     const char* name;
     int argc;
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
     bool deterministic;
 };
 
-const Fn kFunctions[] = {
+const SqlFn kSqlFunctions[] = {
     {"OCILITE_SYSDATE", 0, walled<fn_sysdate>, false},
     {"OCILITE_SYSTIMESTAMP", 0, walled<fn_systimestamp>, false},
     {"OCILITE_USER", 0, walled<fn_user>, false},
@@ -277,7 +268,7 @@ const Fn kFunctions[] = {
 
 void register_functions(Conn& c)
 {
-    for (const auto& f : kFunctions)
+    for (const auto& f : kSqlFunctions)
         sqlite3_create_function_v2(c.db, f.name, f.argc,
                                    SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), &c,
                                    f.fn, nullptr, nullptr, nullptr);

@@ -19,7 +19,7 @@ bool ident_char(unsigned char c)
     return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
 }
 
-struct Code {
+struct StatementCode {
     const char* first;
     const char* second; // null: any
     unsigned type;
@@ -27,7 +27,7 @@ struct Code {
 };
 
 // Statement type and SQL function code by the leading words (after CREATE OR REPLACE etc.).
-const Code kCodes[] = {
+const StatementCode kCodes[] = {
     {"SELECT", nullptr, 1, 4},     {"WITH", nullptr, 1, 4},      {"INSERT", nullptr, 4, 3},
     {"UPDATE", nullptr, 2, 5},     {"DELETE", nullptr, 3, 9},    {"MERGE", nullptr, 16, 189},
     {"CREATE", "TABLE", 5, 1},     {"CREATE", "VIEW", 5, 10},    {"CREATE", "INDEX", 5, 20},

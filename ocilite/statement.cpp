@@ -248,19 +248,6 @@ std::vector<std::string> statement_words(const OCIStmt& s)
     return words;
 }
 
-std::string unquote(const std::string& literal)
-{
-    if (literal.size() < 2 || literal.front() != '\'')
-        return literal;
-    std::string out;
-    for (size_t i = 1; i + 1 < literal.size(); ++i) {
-        out += literal[i];
-        if (literal[i] == '\'' && literal[i + 1] == '\'')
-            ++i;
-    }
-    return out;
-}
-
 // The server's number for a syntax error at byte `at` of the original text, judged from the
 // tokens around it: an open parenthesis, a missing expression, comma or FROM.
 int syntax_error_code(const OCIStmt& s, size_t at, bool at_end)
@@ -661,7 +648,7 @@ sword run_comment_statement(Conn& c, const std::vector<std::string>& words, Erro
         name.pop_back();
     std::string table = name.back();
     std::string schema = name.size() > 1 ? name[name.size() - 2] : std::string();
-    return run_comment(c, schema, table, column_name, unquote(words[i + 1]), err) ? OCI_SUCCESS
+    return run_comment(c, schema, table, column_name, unquote_literal(words[i + 1]), err) ? OCI_SUCCESS
                                                                                   : OCI_ERROR;
 }
 
@@ -673,7 +660,7 @@ sword run_alter_session(Conn& c, const std::vector<std::string>& words, ErrorRec
             err = ora_error(922, "");
             return OCI_ERROR;
         }
-        if (!set_session_parameter(c, words[i], unquote(words[i + 2]), err))
+        if (!set_session_parameter(c, words[i], unquote_literal(words[i + 2]), err))
             return OCI_ERROR;
     }
     return OCI_SUCCESS;
@@ -1014,6 +1001,19 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
         return OCI_SUCCESS_WITH_INFO;
     }
     return OCI_SUCCESS;
+}
+
+std::string unquote_literal(const std::string& literal)
+{
+    if (literal.size() < 2 || literal.front() != '\'')
+        return literal;
+    std::string out;
+    for (size_t i = 1; i + 1 < literal.size(); ++i) {
+        out += literal[i];
+        if (literal[i] == '\'' && literal[i + 1] == '\'')
+            ++i;
+    }
+    return out;
 }
 
 } // namespace ocilite

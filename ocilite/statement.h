@@ -143,6 +143,8 @@ struct Target {
 enum class WriteResult { Ok, Null, Truncated, NullNoIndicator, BadType, Overflow };
 WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind,
                         ub1 csform = 0);
+// The text of an SQL string literal: quotes taken off, doubled quotes made single.
+std::string unquote_literal(const std::string& literal);
 // Error with the parse offset of the statement set from SQLite's offset into rewritten text.
 ErrorRecord compile_error(OCIStmt& s, int rc, int offset);
 

@@ -57,6 +57,25 @@ public:
         return npos;
     }
     static constexpr size_t npos = static_cast<size_t>(-1);
+    // The text of tokens [first, last), each followed by a blank.
+    std::string text(size_t first, size_t last)
+    {
+        std::string out;
+        for (size_t m = first; m < last; ++m)
+            out += at(m).full() + " ";
+        return out;
+    }
+    // The text of tokens [first, last), which are then cleared.
+    std::string take(size_t first, size_t last)
+    {
+        std::string out = text(first, last);
+        for (size_t m = first; m < last; ++m) {
+            at(m).text.clear();
+            at(m).before.clear();
+            at(m).after.clear();
+        }
+        return out;
+    }
 
 private:
     std::vector<OutTok>& t_;

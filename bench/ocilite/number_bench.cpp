@@ -1,46 +1,84 @@
 // Exact NUMBER arithmetic beside double arithmetic: the same query over 1,000,000 rows through
 // ocilite (every + - * / and SUM exact) and through plain SQLite on the same file (doubles),
-// for numbers that REAL holds and for 30-digit ones; best of three runs of each and the ratio.
+// for numbers that REAL holds and for 30-digit ones; medians of three runs of each, processor
+// time (user + sys, the fairer figure on a busy machine) beside wall time, and their ratio.
 // Usage: ocilite_number_bench [rows]
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ocilite/admin_api.h"
 #include "oracle/oci_abi.h"
 
 namespace {
 
-double seconds_since(std::chrono::steady_clock::time_point t0)
+// Wall and processor seconds of one run.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double process_seconds()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-double plain(const std::string& file, const char* query, std::string& answer)
+class Stopwatch {
+public:
+    Timing elapsed() const
+    {
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(),
+                process_seconds() - cpu_};
+    }
+
+private:
+    std::chrono::steady_clock::time_point wall_ = std::chrono::steady_clock::now();
+    double cpu_ = process_seconds();
+};
+
+Timing median(std::vector<Timing> runs)
+{
+    auto mid = [&](double Timing::*field) {
+        std::vector<double> v;
+        for (const Timing& t : runs)
+            v.push_back(t.*field);
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {mid(&Timing::wall), mid(&Timing::cpu)};
+}
+
+Timing plain(const std::string& file, const char* query, std::string& answer)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    auto t0 = std::chrono::steady_clock::now();
+    Stopwatch watch;
     sqlite3_prepare_v2(db, query, -1, &st, nullptr);
     if (sqlite3_step(st) == SQLITE_ROW)
         answer = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    double s = seconds_since(t0);
+    Timing t = watch.elapsed();
     sqlite3_finalize(st);
     sqlite3_close(db);
-    return s;
+    return t;
 }
 
-double through_oci(OCIEnv* env, OCIError* err, OCISvcCtx* svc, const char* query,
+Timing through_oci(OCIEnv* env, OCIError* err, OCISvcCtx* svc, const char* query,
                    std::string& answer)
 {
     char buf[64] = {};
     sb2 ind = 0;
-    auto t0 = std::chrono::steady_clock::now();
+    Stopwatch watch;
     OCIStmt* s = nullptr;
     OCIHandleAlloc(env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
     OCIStmtPrepare(s, err, reinterpret_cast<const OraText*>(query),
@@ -49,9 +87,9 @@ double through_oci(OCIEnv* env, OCIError* err, OCISvcCtx* svc, const char* query
     OCIDefine* d = nullptr;
     OCIDefineByPos(s, &d, err, 1, buf, sizeof buf, SQLT_STR, &ind, nullptr, nullptr, OCI_DEFAULT);
     OCIStmtExecute(svc, s, err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
-    answer = buf;
+    answer = ind == -1 ? "NULL" : buf;
     OCIHandleFree(s, OCI_HTYPE_STMT);
-    return seconds_since(t0);
+    return watch.elapsed();
 }
 
 } // namespace
@@ -115,22 +153,28 @@ int main(int argc, char** argv)
         {"count where a < b, short", "select count(*) from short_numbers where a < b",
          "select count(*) from short_numbers where a < b"},
         {"sum(a * b + c), 30 digits", "select sum(a * b + c) from wide_numbers", nullptr},
+        {"sum(a / (b + 1)), 30 digits", "select sum(a / (b + 1)) from wide_numbers", nullptr},
     };
     std::printf("rows %ld\n", rows);
+    std::printf("%-28s %-23s %-23s %s\n", "query", "exact cpu / wall s", "double cpu / wall s",
+                "ratio cpu / wall");
     for (const Query& q : queries) {
-        double best_plain = 1e9, best_oci = 1e9;
+        std::vector<Timing> plain_runs, oci_runs;
         std::string plain_answer, oci_answer;
         for (int run = 0; run < 3; ++run) {
             if (q.sqlite)
-                best_plain = std::min(best_plain, plain(file, q.sqlite, plain_answer));
-            best_oci = std::min(best_oci, through_oci(env, err, svc, q.oracle, oci_answer));
+                plain_runs.push_back(plain(file, q.sqlite, plain_answer));
+            oci_runs.push_back(through_oci(env, err, svc, q.oracle, oci_answer));
         }
-        if (q.sqlite)
-            std::printf("%-26s exact %.3f s (%s)  double %.3f s (%s)  ratio %.2fx\n", q.label,
-                        best_oci, oci_answer.c_str(), best_plain, plain_answer.c_str(),
-                        best_oci / best_plain);
-        else
-            std::printf("%-26s exact %.3f s (%s)\n", q.label, best_oci, oci_answer.c_str());
+        Timing exact = median(oci_runs);
+        std::printf("%-28s %7.3f / %-13.3f", q.label, exact.cpu, exact.wall);
+        if (q.sqlite) {
+            Timing doubles = median(plain_runs);
+            std::printf(" %7.3f / %-13.3f %.2fx / %.2fx", doubles.cpu, doubles.wall,
+                        exact.cpu / doubles.cpu, exact.wall / doubles.wall);
+        }
+        std::printf("\n    exact %s%s%s\n", oci_answer.c_str(), q.sqlite ? ", double " : "",
+                    q.sqlite ? plain_answer.c_str() : "");
     }
 
     OCISessionEnd(svc, err, ses, OCI_DEFAULT);

@@ -12,6 +12,7 @@
 #include "plsql/lexer.h"
 #include "plsql/runtime.h"
 #include "plsql/sql_bridge.h"
+#include "quoted_name.h"
 
 namespace ocilite::plsql {
 namespace {
@@ -193,11 +194,6 @@ bool fires_on(const Unit& u, const std::string& event, const std::vector<std::st
                     return true;
     }
     return false;
-}
-
-std::string quoted(const std::string& n)
-{
-    return "\"" + n + "\"";
 }
 
 class Firing {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "errors.h"
-#include "oracle/oci_abi.h"
+#include "oci_abi_exported.h"
 
 struct OCIStmt;
 

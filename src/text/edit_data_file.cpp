@@ -127,9 +127,10 @@ int CEditData::LoadFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd)
         ResetUndo();
         return result;
     }
+    // Nothing was recorded since the reset above and every new row is unchanged: a second
+    // reset would only walk every row again.
     m_caret = {0, 0};
     m_colMemory = -1;
-    ResetUndo();
     return 0;
 }
 

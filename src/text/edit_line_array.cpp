@@ -3,9 +3,28 @@
 
 #include "text/alloc_fail_hook.h"
 
+#include <sys/mman.h>
+
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+constexpr std::uintptr_t kRowTableHugePage = 2u * 1024 * 1024;
+
+// A big load's table would otherwise take a page fault per 4 KiB as it fills.
+void AdviseHugePages(void* items, std::size_t bytes)
+{
+    const auto start = reinterpret_cast<std::uintptr_t>(items);
+    const std::uintptr_t first = (start + kRowTableHugePage - 1) & ~(kRowTableHugePage - 1);
+    const std::uintptr_t last = (start + bytes) & ~(kRowTableHugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+} // namespace
 
 CEditLineArray::~CEditLineArray()
 {
@@ -48,6 +67,7 @@ int CEditLineArray::Resize(int n)
         return 1;
     // The new entries are gap, never read before a row is put there; leaving them untouched
     // keeps the pages of a large table from becoming resident before they are used.
+    AdviseHugePages(items, sizeof(CEditLine*) * static_cast<std::size_t>(n));
     m_items = items;
     m_capacity = n;
     m_gapStart = m_count;

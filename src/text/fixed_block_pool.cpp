@@ -5,6 +5,7 @@
 #include "text/alloc_fail_hook.h"
 
 #include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,17 +19,32 @@ std::size_t CFixedBlockPool::GetBlockStride() const
     return (size + link - 1) / link * link;
 }
 
-int CFixedBlockPool::GrowLocked()
+int CFixedBlockPool::GrowLocked(bool bulk)
 {
-    std::size_t stride = GetBlockStride();
+    const std::size_t stride = GetBlockStride();
+    const std::size_t blocks =
+        bulk && kBulkChunkBytes / stride > static_cast<std::size_t>(m_blocksPerChunk)
+            ? kBulkChunkBytes / stride
+            : static_cast<std::size_t>(m_blocksPerChunk);
+    const std::size_t bytes = stride * blocks;
     auto* node = static_cast<Node*>(std::malloc(sizeof(Node)));
-    char* chunk = static_cast<char*>(std::malloc(stride * m_blocksPerChunk));
-    if (node == nullptr || chunk == nullptr) {
+    void* memory = nullptr;
+    if (bulk) {
+        if (posix_memalign(&memory, kBulkChunkBytes, bytes) != 0)
+            memory = nullptr;
+    } else {
+        memory = std::malloc(bytes);
+    }
+    if (node == nullptr || memory == nullptr) {
         std::free(node);
-        std::free(chunk);
+        std::free(memory);
         return 1;
     }
+    if (bulk)
+        madvise(memory, bytes, MADV_HUGEPAGE);
+    char* chunk = static_cast<char*>(memory);
     node->chunk = chunk;
+    node->bytes = bytes;
     node->next = m_chunks;
     m_chunks = node;
     // What is left of the chunk being cut goes on the free list.
@@ -39,9 +55,9 @@ int CFixedBlockPool::GrowLocked()
     // Blocks are cut from the new chunk as they are asked for: loading a big file then touches
     // each record's memory once, when it is filled.
     m_cut = chunk;
-    m_cutEnd = chunk + stride * m_blocksPerChunk;
+    m_cutEnd = chunk + bytes;
     // Free blocks are poisoned for the address sanitizer, so a use after free shows.
-    ASAN_POISON_MEMORY_REGION(chunk, stride * m_blocksPerChunk);
+    ASAN_POISON_MEMORY_REGION(chunk, bytes);
     return 0;
 }
 
@@ -50,7 +66,7 @@ int CFixedBlockPool::Grow()
     if (AllocShouldFail())
         return 1;
     std::lock_guard<std::mutex> guard(m_lock);
-    return GrowLocked();
+    return GrowLocked(false);
 }
 
 void* CFixedBlockPool::Alloc()
@@ -65,7 +81,7 @@ void* CFixedBlockPool::Alloc()
         std::memcpy(&m_free, block, sizeof(void*));
         return block;
     }
-    if (m_cut == m_cutEnd && GrowLocked() != 0)
+    if (m_cut == m_cutEnd && GrowLocked(false) != 0)
         return nullptr;
     void* block = m_cut;
     m_cut += stride;
@@ -86,7 +102,7 @@ int CFixedBlockPool::AllocMany(void** blocks, int n)
             ASAN_UNPOISON_MEMORY_REGION(block, stride);
             std::memcpy(&m_free, block, sizeof(void*));
         } else {
-            if (m_cut == m_cutEnd && GrowLocked() != 0)
+            if (m_cut == m_cutEnd && GrowLocked(true) != 0)
                 break;
             block = m_cut;
             m_cut += stride;
@@ -112,7 +128,7 @@ void CFixedBlockPool::FreeAll()
     std::lock_guard<std::mutex> guard(m_lock);
     while (m_chunks != nullptr) {
         Node* next = m_chunks->next;
-        ASAN_UNPOISON_MEMORY_REGION(m_chunks->chunk, GetBlockStride() * m_blocksPerChunk);
+        ASAN_UNPOISON_MEMORY_REGION(m_chunks->chunk, m_chunks->bytes);
         std::free(m_chunks->chunk);
         std::free(m_chunks);
         m_chunks = next;

@@ -25,7 +25,8 @@ public:
     // One block, or null when out of memory.
     void* Alloc();
     // Up to n blocks under one lock: the number handed out into blocks[0..), fewer when out of
-    // memory.
+    // memory. Grows by bulk chunks (kBulkChunkBytes, on huge pages where the system has them):
+    // a bulk caller is a big load, whose records would otherwise cost a page fault per 4 KiB.
     int AllocMany(void** blocks, int n);
     // Back on the free list; null is ignored.
     void Free(void* block);
@@ -40,9 +41,10 @@ public:
 private:
     struct Node {
         void* chunk;
+        std::size_t bytes;
         Node* next;
     };
-    int GrowLocked();
+    int GrowLocked(bool bulk);
 
     std::size_t m_blockSize;
     int m_blocksPerChunk;
@@ -52,6 +54,8 @@ private:
     char* m_cutEnd = nullptr;
     std::mutex m_lock;
 };
+
+inline constexpr std::size_t kBulkChunkBytes = 2u * 1024 * 1024;
 
 inline constexpr std::size_t kSmallBlockSize = 64;
 inline constexpr int kSmallBlocksPerChunk = 64;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "decimal.h"
+#include "decimal_sum.h"
 #include "dialect_fixture.h"
 
 using ocilite::Decimal;
@@ -73,6 +74,61 @@ TEST(DecimalTest, ArithmeticAsOracleComputesIt)
     EXPECT_EQ(num("1234.5678").rounded(-2).text(), "1200");
 }
 
+// The digits live in fixed 64-bit limbs: carries and borrows across them, divisors wider than
+// one limb, rounding at the last kept digit and the ends of the range.
+TEST(DecimalTest, EdgesOfTheFixedWidthDigits)
+{
+    struct Op {
+        const char *a, *op, *b, *result;
+    };
+    const Op cases[] = {
+        {"18446744073709551615", "+", "1", "18446744073709551616"},
+        {"340282366920938463463374607431768211455", "+", "1",
+         "340282366920938463463374607431768211456"},
+        {"340282366920938463463374607431768211456", "-", "1",
+         "340282366920938463463374607431768211455"},
+        {"18446744073709551616", "*", "18446744073709551616",
+         "340282366920938463463374607431768211456"},
+        {"1", "/", "12345678901234567890123",
+         ".00000000000000000000008100000072900000663390305736125449522205"},
+        {"12345678901234567890123456789012345678", "/", "98765432109876543210987",
+         "124999998860937.500014239109374955007021"},
+        {"1", "/", "7e-100", "1.428571428571428571428571428571428571429E+99"},
+        {"-2", "/", "3", "-.6666666666666666666666666666666666666667"},
+        {"1e100", "+", "1e-100", "1E+100"},
+        {"1e-65", "*", "1e-65", "1E-130"},
+        {"1e-65", "*", "1e-66", "0"},
+        {"0", "*", "-1", "0"},
+    };
+    for (const Op& c : cases) {
+        Decimal a = num(c.a), b = num(c.b);
+        Decimal r = *c.op == '+'   ? a + b
+                    : *c.op == '-' ? a - b
+                    : *c.op == '*' ? a * b
+                                   : *Decimal::divide(a, b);
+        EXPECT_EQ(r.text(), c.result) << c.a << c.op << c.b;
+    }
+    const std::string last_place = "1." + std::string(38, '0');
+    const std::pair<std::string, const char*> texts[] = {
+        // Half away from zero at the 39th digit (an even leading power keeps 39).
+        {last_place + "5", "1.00000000000000000000000000000000000001"},
+        {"-" + last_place + "5", "-1.00000000000000000000000000000000000001"},
+        {last_place + "49999", "1"},
+        // An odd leading power keeps 40 digits.
+        {"123456789012345678901234567890123456789050",
+         "1.234567890123456789012345678901234567891E+41"},
+        {"123456789012345678901234567890123456789049",
+         "1.23456789012345678901234567890123456789E+41"},
+        {"-0.000", "0"},
+        {std::string(1200, '0') + "1.5", "1.5"},
+    };
+    for (const auto& [in, out] : texts)
+        EXPECT_EQ(num(in.c_str()).text(), out) << in;
+    EXPECT_FALSE(num("9.9999999999999999999999999999999999999E125").overflow());
+    EXPECT_TRUE(num("9.99999999999999999999999999999999999999999E125").overflow());
+    EXPECT_TRUE(Decimal::from_double(1e308 * 10).overflow());
+}
+
 TEST(DecimalTest, ByteFormIsOraclesAndSortsLikeTheNumbers)
 {
     auto hex = [](const std::string& s) {
@@ -85,8 +141,9 @@ TEST(DecimalTest, ByteFormIsOraclesAndSortsLikeTheNumbers)
         return out;
     };
     const std::pair<const char*, const char*> forms[] = {
-        {"0", "80"},      {"1", "C102"},     {"-1", "3E6466"},     {"100", "C202"},
-        {"0.01", "C002"}, {"123", "C20218"}, {"-123", "3D644E66"}, {"1.5", "C10233"},
+        {"0", "80"},        {"1", "C102"},         {"-1", "3E6466"},     {"100", "C202"},
+        {"0.01", "C002"},   {"123", "C20218"},     {"-123", "3D644E66"}, {"1.5", "C10233"},
+        {"1e-130", "8002"}, {"-1e-130", "7F6466"},
     };
     for (auto [n, bytes] : forms)
         EXPECT_EQ(hex(num(n).bytes()), bytes) << n;
@@ -111,6 +168,27 @@ TEST(DecimalTest, ByteFormIsOraclesAndSortsLikeTheNumbers)
         EXPECT_EQ(back->compare(num(ordered[i])), 0) << ordered[i];
         EXPECT_LT(num(ordered[i]).compare(num(ordered[i + 1])), 0) << ordered[i];
     }
+    // Forms Oracle does not write itself (a zero digit at either end) still read as the number.
+    const std::pair<std::vector<unsigned char>, const char*> loose[] = {
+        {{0xC1, 0x02, 0x01}, "1"}, {{0xC2, 0x01, 0x02}, "1"}, {{0x3E, 0x65, 0x66}, "0"}};
+    for (const auto& [bytes, text] : loose) {
+        auto d = Decimal::from_bytes(bytes.data(), bytes.size());
+        ASSERT_TRUE(d.has_value()) << text;
+        EXPECT_EQ(d->text(), text);
+    }
+}
+
+TEST(DecimalSumTest, KeepsEveryDigitUntilRead)
+{
+    ocilite::DecimalSum sum;
+    for (const char* term : {"1e100", "1e-100", "-3.5", "1e-169"})
+        ASSERT_TRUE(sum.add(num(term))) << term;
+    ASSERT_TRUE(sum.subtract(num("1e100")));
+    ASSERT_TRUE(sum.subtract(num("-3.5")));
+    ASSERT_TRUE(sum.subtract(num("1e-169")));
+    EXPECT_EQ(sum.total().text(), "1E-100");
+    ASSERT_TRUE(sum.subtract(num("1e-100")));
+    EXPECT_TRUE(sum.total().is_zero());
 }
 
 class ExactNumber : public OciliteDialect {
@@ -186,7 +264,15 @@ TEST_F(ExactNumber, AggregatesOverMixedColumnsAreExact)
           "where id <= 3 order by id",
           {{"1", "12345678901234567890123456789012345678"},
            {"2", "0"},
-           {"3", "-12345678901234567890123456789012345677.88"}}}});
+           {"3", "-12345678901234567890123456789012345677.88"}}},
+         // Terms far below 1E-140 and a total beyond the largest NUMBER.
+         {"select sum(x), avg(x) from (select 1 / 3e120 x from dual union all select 1 / 3e120 "
+          "from dual)",
+          {{"6.666666666666666666666666666666666666666E-121",
+            "3.333333333333333333333333333333333333333E-121"}}},
+         {"select sum(x) from (select 9e125 x from dual union all select 9e125 from dual)",
+          {},
+          1426}});
 }
 
 TEST_F(ExactNumber, ComparisonsAndOrderWhereWideMeetsShort)

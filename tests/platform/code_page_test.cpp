@@ -209,6 +209,45 @@ TEST(CodePage, InvalidBytesBecomeReplacementAndAreCounted)
     EXPECT_FALSE(cp_is_supported(1252));
 }
 
+// The decoders widen plain ASCII sixteen bytes at a time: whatever follows a run must come out
+// the same wherever the run ends (inside, at or past a group of sixteen, at the input's end).
+TEST(CodePage, AsciiRunsEndAnywhereBeforeOtherBytes)
+{
+    struct Case {
+        UINT cp;
+        std::string after; // the bytes that end the run
+        std::u16string text;
+        size_t invalid;
+    };
+    const Case kCases[] = {
+        {CP_SHIFT_JIS, "\x95\x5C", u"表", 0}, {CP_SHIFT_JIS, "\xFD", u"\uFFFD", 1},
+        {CP_SHIFT_JIS, "\xB1", u"ｱ", 0},      {CP_UTF8, "\xE8\xA1\xA8", u"表", 0},
+        {CP_UTF8, "\xFF", u"\uFFFD", 1},      {CP_UTF8, "\xF0\xA0\xAE\xB7", u"\U00020BB7", 0},
+    };
+    for (const Case& c : kCases) {
+        for (size_t run : {0, 1, 15, 16, 17, 31, 32, 33, 48}) {
+            std::string ascii;
+            for (size_t i = 0; i < run; ++i)
+                ascii += static_cast<char>('!' + i % 90);
+            const std::u16string wide(ascii.begin(), ascii.end());
+            const std::string bytes = ascii + c.after + ascii;
+            std::u16string out = u"kept";
+            cp_result r = cp_decode(c.cp, bytes.data(), bytes.size(), true, out);
+            EXPECT_EQ(out, u"kept" + wide + c.text + wide) << c.cp << " run " << run;
+            EXPECT_EQ(r.consumed, bytes.size());
+            EXPECT_EQ(r.invalid, c.invalid);
+            // A character cut by the end of a block right after the run waits for the next.
+            if (c.invalid == 0) {
+                std::u16string cut;
+                const std::string head = ascii + c.after.substr(0, 1);
+                r = cp_decode(c.cp, head.data(), head.size(), false, cut);
+                EXPECT_EQ(cut, wide + (c.after.size() == 1 ? c.text : u""));
+                EXPECT_EQ(r.consumed, c.after.size() == 1 ? head.size() : run);
+            }
+        }
+    }
+}
+
 TEST(CodePage, WindowsEntryPointsFollowTheirCountingRules)
 {
     const char sjis[] = "\x95\x5c\x8e\xa6"; // 表示

@@ -38,6 +38,24 @@ TEST(FixedBlockPool, BlocksOfAChunkFollowInAddressOrderAtTheRoundedStride)
         EXPECT_EQ(static_cast<char*>(pool.Alloc()), first + i * 32);
 }
 
+TEST(FixedBlockPool, BulkRequestsCutOneLargeChunkThatLaterAllocsShare)
+{
+    CFixedBlockPool pool(40, 4);
+    std::vector<void*> many(1000);
+    ASSERT_EQ(pool.AllocMany(many.data(), 1000), 1000);
+    EXPECT_EQ(pool.GetChunkCount(), 1);
+    for (std::size_t i = 1; i < many.size(); ++i)
+        ASSERT_EQ(static_cast<char*>(many[i]), static_cast<char*>(many[0]) + i * 40);
+    EXPECT_EQ(static_cast<char*>(pool.Alloc()), static_cast<char*>(many[0]) + 1000 * 40);
+    EXPECT_EQ(pool.GetChunkCount(), 1);
+    pool.Free(many[7]);
+    void* again = nullptr;
+    ASSERT_EQ(pool.AllocMany(&again, 1), 1);
+    EXPECT_EQ(again, many[7]);
+    pool.FreeAll();
+    EXPECT_EQ(pool.GetChunkCount(), 0);
+}
+
 TEST(FixedBlockPool, FailureLeavesThePoolUsable)
 {
     CFixedBlockPool pool(16, 4);

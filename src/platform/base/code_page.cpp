@@ -1,6 +1,7 @@
 // Block converters per code page and the Windows-named entry points over them.
 #include "platform/base/code_page.h"
 
+#include "platform/base/ascii_run.h"
 #include "platform/base/mb_table.h"
 #include "platform/base/utf8.h"
 
@@ -33,15 +34,15 @@ const mb_table* table_for(UINT cp)
     return t && t->ok ? t : nullptr;
 }
 
-// Decodes one character of a table code page at s[0..n). Returns the bytes used, or 0 when the
-// character is cut off and more input may follow.
-size_t decode_one(const mb_table& t, const unsigned char* s, size_t n, bool final,
-                  std::u16string& out, size_t& invalid)
+// Decodes one character of a table code page at s[0..n) into *unit. Returns the bytes used, or
+// 0 when the character is cut off and more input may follow.
+size_t decode_one(const mb_table& t, const unsigned char* s, size_t n, bool final, WCHAR* unit,
+                  size_t& invalid)
 {
     unsigned char b = s[0];
     switch (t.kind[b]) {
     case mb_table::kSingle:
-        out.push_back(t.single[b]);
+        *unit = t.single[b];
         return 1;
     case mb_table::kPairLead:
         if (n < 2) {
@@ -50,7 +51,7 @@ size_t decode_one(const mb_table& t, const unsigned char* s, size_t n, bool fina
             break;
         }
         if (std::uint16_t u = t.pair[(b << 8) | s[1]]; u != mb_table::kNone) {
-            out.push_back(u);
+            *unit = u;
             return 2;
         }
         break;
@@ -61,7 +62,7 @@ size_t decode_one(const mb_table& t, const unsigned char* s, size_t n, bool fina
             break;
         }
         if (std::uint16_t u = t.triple[(s[1] << 8) | s[2]]; u != mb_table::kNone) {
-            out.push_back(u);
+            *unit = u;
             return 3;
         }
         break;
@@ -69,7 +70,7 @@ size_t decode_one(const mb_table& t, const unsigned char* s, size_t n, bool fina
         break;
     }
     // Only the first byte is replaced: the next one may be a line end or a letter.
-    out.push_back(kReplacement);
+    *unit = kReplacement;
     ++invalid;
     return 1;
 }
@@ -78,17 +79,33 @@ cp_result decode_table(const mb_table& t, const char* in, size_t n, bool final, 
 {
     const auto* s = reinterpret_cast<const unsigned char*>(in);
     size_t i = 0, invalid = 0;
-    out.reserve(out.size() + n);
+    // No byte gives more than one unit: the output is written in place and trimmed after.
+    const size_t before = out.size();
+    out.resize(before + n);
+    WCHAR* d = out.data() + before;
     while (i < n) {
-        if (s[i] < 0x80 && t.kind[s[i]] == mb_table::kSingle) {
-            out.push_back(t.single[s[i++]]);
+        const unsigned char b = s[i];
+        if (b < 0x80 && t.ascii_is_itself) {
+            const size_t run = widen_ascii_prefix(s + i, n - i, d);
+            i += run;
+            d += run;
             continue;
         }
-        size_t used = decode_one(t, s + i, n - i, final, out, invalid);
+        // The common two-byte character inline; cut, invalid and rarer kinds below.
+        if (t.kind[b] == mb_table::kPairLead && n - i >= 2) {
+            if (std::uint16_t u = t.pair[(b << 8) | s[i + 1]]; u != mb_table::kNone) {
+                *d++ = u;
+                i += 2;
+                continue;
+            }
+        }
+        size_t used = decode_one(t, s + i, n - i, final, d, invalid);
         if (used == 0)
             break;
+        ++d;
         i += used;
     }
+    out.resize(static_cast<size_t>(d - out.data()));
     return {i, invalid};
 }
 
@@ -186,9 +203,11 @@ cp_result decode_jis(const mb_table& t, const char* in, size_t n, bool final, st
             continue;
         }
         if (b < 0x21 || b >= 0x80) {
-            size_t used = decode_one(t, s + i, n - i, final, out, invalid);
+            WCHAR unit = 0;
+            size_t used = decode_one(t, s + i, n - i, final, &unit, invalid);
             if (used == 0)
                 break;
+            out.push_back(unit);
             i += used;
             continue;
         }

@@ -106,6 +106,10 @@ mb_table build(const char* name)
             bytes = (bytes << 8) | out[i];
         t.enc[u] = (static_cast<std::uint32_t>(len) << 24) | bytes;
     }
+    t.ascii_is_itself = true;
+    for (int b = 0; b < 0x80; ++b)
+        if (t.kind[b] != mb_table::kSingle || t.single[b] != b)
+            t.ascii_is_itself = false;
     t.ok = true;
     return t;
 }

@@ -12,6 +12,7 @@ struct mb_table {
     static constexpr std::uint16_t kNone = 0xFFFF;
 
     bool ok = false;                   // false when iconv lacks the code page
+    bool ascii_is_itself = false;      // every byte below 0x80 is the same unit
     std::uint8_t kind[256] = {};       // what each first byte starts
     std::uint16_t single[256] = {};    // the unit of a single byte
     std::vector<std::uint16_t> pair;   // [lead << 8 | trail]

@@ -2,6 +2,8 @@
 // sequences, which is what rules out overlong forms, surrogates and values past U+10FFFF.
 #include "platform/base/utf8.h"
 
+#include "platform/base/ascii_run.h"
+
 namespace {
 
 constexpr WCHAR kUtf8Replacement = 0xFFFD;
@@ -33,37 +35,27 @@ Lead lead_of(unsigned char b)
     return {0, 0, 0};
 }
 
-void put_cp(std::u16string& out, unsigned cp)
-{
-    if (cp < 0x10000) {
-        out.push_back(static_cast<WCHAR>(cp));
-    } else {
-        out.push_back(utf16_high_half(cp));
-        out.push_back(utf16_low_half(cp));
-    }
-}
-
 } // namespace
 
 utf8_result utf8_decode(const char* in, size_t n, bool final, std::u16string& out)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(in);
     size_t i = 0, invalid = 0;
-    out.reserve(out.size() + n);
+    // No byte gives more than one unit (four give a pair): written in place, trimmed after.
+    const size_t before = out.size();
+    out.resize(before + n);
+    WCHAR* d = out.data() + before;
     while (i < n) {
         unsigned char b = s[i];
         if (b < 0x80) {
-            // Plain ASCII goes over as a run.
-            size_t run = i + 1;
-            while (run < n && s[run] < 0x80)
-                ++run;
-            out.append(s + i, s + run);
-            i = run;
+            const size_t run = widen_ascii_prefix(s + i, n - i, d);
+            i += run;
+            d += run;
             continue;
         }
         Lead lead = lead_of(b);
         if (lead.length == 0) {
-            out.push_back(kUtf8Replacement);
+            *d++ = kUtf8Replacement;
             ++invalid;
             ++i;
             continue;
@@ -88,14 +80,20 @@ utf8_result utf8_decode(const char* in, size_t n, bool final, std::u16string& ou
             bad = true;
         }
         if (bad) {
-            out.push_back(kUtf8Replacement);
+            *d++ = kUtf8Replacement;
             ++invalid;
             i += k;
             continue;
         }
-        put_cp(out, cp);
+        if (cp < 0x10000) {
+            *d++ = static_cast<WCHAR>(cp);
+        } else {
+            *d++ = utf16_high_half(cp);
+            *d++ = utf16_low_half(cp);
+        }
         i += k;
     }
+    out.resize(static_cast<size_t>(d - out.data()));
     return {i, invalid};
 }
 

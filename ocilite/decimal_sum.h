@@ -1,0 +1,28 @@
+// An exact running total of decimals for SUM and AVG, also over window frames: terms come and go
+// (a frame that drops a row gives back exactly what adding it took) and the total is rounded to
+// the precision only when read. Fixed size and all zero when empty, so it can live in SQLite's
+// aggregate context as it is handed out; one thread at a time.
+#pragma once
+#include "decimal.h"
+
+namespace ocilite {
+
+class DecimalSum {
+public:
+    // false when the total would leave the range any sum of NUMBERs can reach.
+    bool add(const Decimal& d) { return accumulate(d, d.negative()); }
+    bool subtract(const Decimal& d) { return accumulate(d, !d.negative()); }
+    Decimal total() const;
+
+private:
+    // Any sum of up to 2^63 NUMBERs, down to their smallest digit (10^-169): 315 digits.
+    static constexpr int kLimbs = 18;
+
+    bool accumulate(const Decimal& d, bool negative);
+
+    limbs::Limbs<kLimbs> magnitude_;
+    long exponent_ = 0;
+    bool negative_ = false;
+};
+
+} // namespace ocilite

@@ -1,0 +1,30 @@
+// The reads and results that the SQL functions ocilite registers with SQLite share: the session
+// a function runs for, an argument's text, a text result.
+#pragma once
+#include <sqlite3.h>
+
+#include <string>
+
+#include "conn.h"
+
+namespace ocilite {
+
+// Functions are registered with their session as user data.
+inline Conn& conn_of(sqlite3_context* ctx)
+{
+    return *static_cast<Conn*>(sqlite3_user_data(ctx));
+}
+
+inline std::string text_of(sqlite3_value* v)
+{
+    auto* t = sqlite3_value_text(v);
+    return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v))
+             : std::string();
+}
+
+inline void result_text(sqlite3_context* ctx, const std::string& s)
+{
+    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace ocilite
