@@ -4,7 +4,10 @@
 // (ExecuteSqlMain with a link that drops the views' hints), and through the bare statement
 // runner (exec_non_query in non-blocking mode with the flag); the sqlite3 shell runs the
 // equivalent script in one transaction beside them. Then a long query is cancelled through the
-// flag and the time from the flag to the runner's return is printed.
+// flag and the time from the flag to the runner's return is printed. Beside the wall times:
+// the processor time of the whole process per statement, the UI thread's share of it under
+// the dialog, and the program and the engine loop with server output off (what the engine and
+// the views cost over the runner when the server output read is left out).
 // Usage: script_run_bench [statements, default 660000]
 #include "app/connection_state.h"
 #include "app/option_data.h"
@@ -32,6 +35,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +43,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -63,6 +68,39 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+double process_cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double thread_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// Wall, whole-process and calling-thread processor seconds of one measured step.
+struct Times {
+    std::vector<double> wall, process, thread;
+};
+
+template <class Step> bool measure(Times& times, Step step)
+{
+    const auto t0 = Clock::now();
+    const double p0 = process_cpu_seconds();
+    const double c0 = thread_cpu_seconds();
+    if (!step())
+        return false;
+    times.thread.push_back(thread_cpu_seconds() - c0);
+    times.process.push_back(process_cpu_seconds() - p0);
+    times.wall.push_back(seconds_since(t0));
+    return true;
 }
 
 std::string insert_row(long i)
@@ -265,27 +303,29 @@ int main(int argc, char** argv)
     frame.ShowWindow(SW_SHOW);
 
     oci_cancel_flag flag{CANCEL_FLAG_RUN};
-    std::vector<double> ours, engine, program, shell;
+    Times program, quiet_program, engine, quiet_engine, ours;
+    std::vector<double> shell;
     long statements = 0;
+    auto fresh_table = [] {
+        return run(u"drop table t") && run(u"create table t (id number(10), name varchar2(40))");
+    };
     for (int r = 0; r < kRuns; ++r) {
         if (!run(u"create table t (id number(10), name varchar2(40))"))
             return 1;
-        auto t0 = Clock::now();
-        if (!run_program(doc) || !run(u"commit"))
+        if (!measure(program, [&] { return run_program(doc) && run(u"commit"); }) ||
+            !fresh_table() ||
+            !measure(engine, [&] { return run_engine(doc, flag) && run(u"commit"); }) ||
+            !fresh_table())
             return 1;
-        program.push_back(seconds_since(t0));
-        if (!run(u"drop table t") || !run(u"create table t (id number(10), name varchar2(40))"))
+        g_option.DBMS_OUTPUT_ENABLE = 0;
+        const bool quiet =
+            measure(quiet_engine, [&] { return run_engine(doc, flag) && run(u"commit"); }) &&
+            fresh_table() &&
+            measure(quiet_program, [&] { return run_program(doc) && run(u"commit"); });
+        g_option.DBMS_OUTPUT_ENABLE = 1;
+        if (!quiet || !fresh_table() ||
+            !measure(ours, [&] { return run_script(script, flag, &statements) && run(u"commit"); }))
             return 1;
-        t0 = Clock::now();
-        if (!run_engine(doc, flag) || !run(u"commit"))
-            return 1;
-        engine.push_back(seconds_since(t0));
-        if (!run(u"drop table t") || !run(u"create table t (id number(10), name varchar2(40))"))
-            return 1;
-        t0 = Clock::now();
-        if (!run_script(script, flag, &statements) || !run(u"commit"))
-            return 1;
-        ours.push_back(seconds_since(t0));
         if (r + 1 < kRuns && !run(u"drop table t"))
             return 1;
         double s = run_shell(home, count);
@@ -296,20 +336,26 @@ int main(int argc, char** argv)
         shell.push_back(s);
     }
     double cancel = cancel_latency();
-    double program_rate = static_cast<double>(statements) / median(program);
-    double engine_rate = static_cast<double>(statements) / median(engine);
-    double rate = static_cast<double>(statements) / median(ours);
+    const double n = static_cast<double>(statements);
     double shell_rate = static_cast<double>(count) / median(shell);
-    std::printf("%ld INSERTs, median of %d\n", statements, kRuns);
-    std::printf("ExecuteSql under the cancel dialog:       %10.0f statements/s (%.2f s)\n",
-                program_rate, median(program));
-    std::printf("engine loop alone, with flag:             %10.0f statements/s (%.2f s)\n",
-                engine_rate, median(engine));
-    std::printf("statement runner, non-blocking with flag: %10.0f statements/s (%.2f s)\n", rate,
-                median(ours));
-    std::printf("sqlite3 shell, one transaction:           %10.0f statements/s (%.2f s)\n",
-                shell_rate, median(shell));
-    std::printf("ratio, ExecuteSql to shell: %.2f\n", program_rate / shell_rate);
+    std::printf("%ld INSERTs, median of %d; processor time of the whole process per statement\n",
+                statements, kRuns);
+    auto line = [n](const char* name, const Times& t) {
+        std::printf("%-42s %10.0f statements/s (%.2f s), %7.1f us processor\n", name,
+                    n / median(t.wall), median(t.wall), median(t.process) / n * 1e6);
+    };
+    line("ExecuteSql under the cancel dialog:", program);
+    std::printf("%-42s %10s %7.1f us processor\n", "  of it the UI thread (views, dialog):", "",
+                median(program.thread) / n * 1e6);
+    line("ExecuteSql, server output off:", quiet_program);
+    std::printf("%-42s %10s %7.1f us processor\n", "  of it the UI thread (views, dialog):", "",
+                median(quiet_program.thread) / n * 1e6);
+    line("engine loop alone, with flag:", engine);
+    line("engine loop, server output off:", quiet_engine);
+    line("statement runner, non-blocking with flag:", ours);
+    std::printf("%-42s %10.0f statements/s (%.2f s)\n",
+                "sqlite3 shell, one transaction:", shell_rate, median(shell));
+    std::printf("ratio, ExecuteSql to shell: %.2f\n", n / median(program.wall) / shell_rate);
     if (cancel < 0)
         std::printf("cancel of a long query: FAILED\n");
     else

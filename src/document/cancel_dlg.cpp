@@ -242,6 +242,16 @@ void CCancelDlg::OnHint(LPARAM hint, void* object)
     DispatchViewHint(m_targetDoc, hint, object);
 }
 
+void CCancelDlg::OnDrainBegin()
+{
+    DispatchViewHint(m_targetDoc, HINT_OUTPUT_HOLD, nullptr);
+}
+
+void CCancelDlg::OnDrainEnd()
+{
+    DispatchViewHint(m_targetDoc, HINT_OUTPUT_RELEASE, nullptr);
+}
+
 void CCancelDlg::OnLine(int line, const WCHAR* text)
 {
     SetStatusText(text, line);

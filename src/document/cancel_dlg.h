@@ -100,6 +100,8 @@ private:
     void OnHint(LPARAM hint, void* object) override;
     void OnLine(int line, const WCHAR* text) override;
     void OnFetchCount(long long rows) override;
+    void OnDrainBegin() override;
+    void OnDrainEnd() override;
 
     DialogTemplate m_dlgTemplate;
     CStatic m_status[3];

@@ -15,6 +15,8 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 #include "platform/ui/frame_wnd.h"
+#include "text/chars.h"
+#include "text/wstr.h"
 
 #include <algorithm>
 #include <string>
@@ -134,6 +136,8 @@ void CSQLExplainView::MoveCaretToEnd()
 
 void CSQLExplainView::AppendText(const WCHAR* text)
 {
+    if (m_holding && HoldText(text))
+        return;
     m_edit.PasteString(text, FALSE);
     CEditData* data = m_edit.m_pData;
     const int keep = std::max(g_option.MAX_MSG_ROW, kMinMsgRows);
@@ -145,9 +149,49 @@ void CSQLExplainView::AppendText(const WCHAR* text)
     MoveCaretToEnd();
 }
 
+bool CSQLExplainView::HoldText(const WCHAR* text)
+{
+    CEditData* data = m_edit.m_pData;
+    // A CR could pair with a later LF, and a length limit cuts by what is pasted: those go
+    // one at a time.
+    if (text == nullptr || wstr_chr(text, kCR) != nullptr || data->m_maxLength > 0) {
+        ReleaseHeldOutput();
+        return false;
+    }
+    if (m_held.Empty()) {
+        const int last = data->GetLineCount() - 1;
+        const POINT caret = data->GetCaretPos();
+        if (m_edit.HasSelection() || caret.y != last || caret.x != data->GetLineLength(last))
+            return false;
+        m_held.Start(data->GetLineCount(), data->GetLineLength(last) == 0);
+    }
+    m_held.Add(text, std::max(g_option.MAX_MSG_ROW, kMinMsgRows), kTrimSlack);
+    return true;
+}
+
+void CSQLExplainView::ReleaseHeldOutput()
+{
+    if (m_held.Empty())
+        return;
+    CEditData* data = m_edit.m_pData;
+    const int last = data->GetLineCount() - 1;
+    const POINT caret = data->GetCaretPos();
+    if (m_edit.HasSelection() || caret.y != last || caret.x != data->GetLineLength(last))
+        MoveCaretToEnd();
+    m_edit.PasteString(m_held.Text().c_str(), FALSE);
+    if (m_held.RowsToDrop() > 0) {
+        data->DeleteRange({0, 0}, {0, m_held.RowsToDrop()}, 0, 0);
+        m_edit.RecalcLayout(FALSE);
+    }
+    m_held.Clear();
+    MoveCaretToEnd();
+}
+
 void CSQLExplainView::AppendSeparator()
 {
-    if (m_edit.m_pData->GetCaretPos().x != 0)
+    const bool midRow =
+        m_held.Empty() ? m_edit.m_pData->GetCaretPos().x != 0 : !m_held.LastRowEmpty();
+    if (midRow)
         AppendText(u"\n");
     const int width = std::clamp(g_option.LINE_LEN, 0, kMaxSeparatorWidth);
     std::u16string line(static_cast<size_t>(width), u'-');
@@ -158,6 +202,29 @@ void CSQLExplainView::AppendSeparator()
 void CSQLExplainView::OnUpdate(CView*, LPARAM hint, void* hintObject)
 {
     const auto* text = static_cast<const WCHAR*>(hintObject);
+    // What a drain delivers keeps the held text; anything else sees it pasted first.
+    switch (hint) {
+    case HINT_OUTPUT_HOLD:
+        m_holding = true;
+        return;
+    case HINT_OUTPUT_RELEASE:
+        m_holding = false;
+        ReleaseHeldOutput();
+        return;
+    case HINT_OUTPUT_APPEND:
+    case HINT_OUTPUT_SEPARATOR:
+    case HINT_STATUS_TEXT:
+    case HINT_GRID_MESSAGE:
+    case HINT_SHOW_RESULT_PANE:
+        break;
+    case HINT_OUTPUT_BEGIN:
+        if (!m_held.Empty())
+            return;
+        break;
+    default:
+        ReleaseHeldOutput();
+        break;
+    }
     switch (hint) {
     case HINT_FRAME_MOVED:
         if (CFrameWnd* frame = GetParentFrame(); frame != nullptr && frame->GetActiveView() == this)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/edit/edit_ctrl.h"
+#include "document/held_output.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/view.h"
 
@@ -29,7 +30,9 @@ public:
     BOOL OnCmdMsg(UINT id, int code, void* extra) override;
 
     // Pastes text at the caret, trims the oldest rows beyond MAX_MSG_ROW (at least 100) once
-    // there are 100 more, and puts the caret at the end.
+    // there are 100 more, and puts the caret at the end. Between HINT_OUTPUT_HOLD and
+    // HINT_OUTPUT_RELEASE the appends at the end are gathered and pasted at the release (or
+    // before any hint a drain does not deliver), with the same text as a result.
     void AppendText(const WCHAR* text);
     void MoveCaretToEnd();
     void ApplySettings();
@@ -47,6 +50,9 @@ protected:
 
 private:
     void AppendSeparator();
+    // True when text was held instead of pasted.
+    bool HoldText(const WCHAR* text);
+    void ReleaseHeldOutput();
     void ApplyTextSettings();
     // True when a caret command of id ran on the control.
     bool RunCaretCommand(UINT id);
@@ -60,6 +66,9 @@ private:
     void OnFindNext();
     void OnFindPrev();
     void OnClearSearchMarks();
+
+    bool m_holding = false;
+    HeldOutput m_held;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -33,6 +33,9 @@ inline constexpr LPARAM HINT_OUTPUT_BEGIN = 1302;
 inline constexpr LPARAM HINT_OUTPUT_CLEAR = 1303;
 inline constexpr LPARAM HINT_OUTPUT_SEPARATOR = 1304;
 inline constexpr LPARAM HINT_STATUS_TEXT = 1305;
+// Around a run of queued output: the result text may gather the appends and show them at once.
+inline constexpr LPARAM HINT_OUTPUT_HOLD = 1306;
+inline constexpr LPARAM HINT_OUTPUT_RELEASE = 1307;
 inline constexpr LPARAM HINT_GRID_SWAPPED = 1401;
 inline constexpr LPARAM HINT_GRID_CHANGED = 1402;
 inline constexpr LPARAM HINT_APPLY_SETTINGS = 1500;

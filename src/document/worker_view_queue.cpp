@@ -115,6 +115,7 @@ void WorkerViewQueue::Drain(Sink& sink)
     const WCHAR* lastLine[2] = {nullptr, nullptr};
     bool fetched = false;
     long long fetchedRows = 0;
+    sink.OnDrainBegin();
     for (const Entry& entry : batch.entries) {
         const WCHAR* text = entry.text == kNoText ? nullptr : batch.arena.data() + entry.text;
         switch (entry.kind) {
@@ -138,6 +139,7 @@ void WorkerViewQueue::Drain(Sink& sink)
             sink.OnLine(line, lastLine[line]);
     if (fetched)
         sink.OnFetchCount(fetchedRows);
+    sink.OnDrainEnd();
     // The next drain reuses the storage when the worker has queued nothing meanwhile.
     batch.entries.clear();
     batch.arena.clear();

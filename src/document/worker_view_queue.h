@@ -24,6 +24,9 @@ public:
         virtual void OnHint(LPARAM hint, void* object) = 0;
         virtual void OnLine(int line, const WCHAR* text) = 0;
         virtual void OnFetchCount(long long rows) = 0;
+        // Around the deliveries of a drain that has any.
+        virtual void OnDrainBegin() {}
+        virtual void OnDrainEnd() {}
     };
 
     // A hint the queue can carry: one that only adds to the result text, the status bar or the

@@ -7,11 +7,10 @@
 #include "oracle/oci_cursor.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_exec.h"
+#include "oracle/oci_message.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
-#include "oracle/oci_message.h"
 
-#include <memory>
 #include <new>
 
 namespace {
@@ -56,32 +55,80 @@ int set_dbms_output(int size, int unlimited)
                      });
 }
 
+struct oci_dbms_reader {
+    oci_cursor cursor;
+    int status;
+    sb2 result_ind;
+    sb2 line_ind;
+    char result[OCI_BIND_STR_OUT_MAX + 1];
+    char line[OCI_BIND_STR_OUT_MAX + 1];
+};
+
+namespace {
+
+// A big script reads the server output after every statement: the block is prepared and
+// bound once per session.
+oci_dbms_reader* kept_dbms_reader(WCHAR* msg, int* rc)
+{
+    if (g_session->dbms_reader)
+        return g_session->dbms_reader;
+    auto* reader = new (std::nothrow) oci_dbms_reader;
+    if (!reader) {
+        oci_put_no_memory(msg);
+        *rc = ORARC_NO_MEMORY;
+        return nullptr;
+    }
+    oci_init_cursor(&reader->cursor);
+    oci_cursor* cursor = &reader->cursor;
+    int r = oci_cre_cursor(g_session, cursor, kReadBlock, msg);
+    if (r == ORARC_OK)
+        r = oci_bind_int(g_session, cursor, u":X0", &reader->status, msg);
+    if (r == ORARC_OK)
+        r = oci_bind_str_out(g_session, cursor, u":X1", reader->result, &reader->result_ind, msg);
+    if (r == ORARC_OK)
+        r = oci_bind_str_out(g_session, cursor, u":X2", reader->line, &reader->line_ind, msg);
+    if (r != ORARC_OK) {
+        oci_close_cursor(g_session, cursor, nullptr);
+        delete reader;
+        *rc = r;
+        return nullptr;
+    }
+    g_session->dbms_reader = reader;
+    return reader;
+}
+
+} // namespace
+
+void oci_drop_dbms_reader(oci_session* session)
+{
+    if (!session || !session->dbms_reader)
+        return;
+    oci_close_cursor(session, &session->dbms_reader->cursor, nullptr);
+    delete session->dbms_reader;
+    session->dbms_reader = nullptr;
+}
+
 int get_dbms_output(CString& text, int* status, WCHAR* msg)
 {
-    std::unique_ptr<char[]> result(new (std::nothrow) char[OCI_BIND_STR_OUT_MAX + 1]);
-    std::unique_ptr<char[]> line(new (std::nothrow) char[OCI_BIND_STR_OUT_MAX + 1]);
-    if (!result || !line) {
-        oci_put_no_memory(msg);
-        return ORARC_NO_MEMORY;
-    }
-    result[0] = line[0] = 0;
-    sb2 result_ind = 0, line_ind = 0;
-    int rc = run_block(kReadBlock, msg, [&](oci_cursor& cursor) {
-        int r = oci_bind_int(g_session, &cursor, u":X0", status, msg);
-        if (r == ORARC_OK)
-            r = oci_bind_str_out(g_session, &cursor, u":X1", result.get(), &result_ind, msg);
-        if (r == ORARC_OK)
-            r = oci_bind_str_out(g_session, &cursor, u":X2", line.get(), &line_ind, msg);
-        return r;
-    });
-    if (rc != ORARC_OK)
+    int rc = ORARC_OK;
+    oci_dbms_reader* reader = kept_dbms_reader(msg, &rc);
+    if (!reader)
         return rc;
-    text = result_ind != -1 ? oci_mb_to_u16(result.get()) : std::u16string();
+    reader->result[0] = reader->line[0] = 0;
+    reader->result_ind = reader->line_ind = 0;
+    reader->status = *status;
+    rc = oci_exec_non_block_cursor(g_session, &reader->cursor, msg, nullptr, 0, 1);
+    if (rc != ORARC_OK) {
+        oci_drop_dbms_reader(g_session);
+        return rc;
+    }
+    *status = reader->status;
+    text = reader->result_ind != -1 ? oci_mb_to_u16(reader->result) : std::u16string();
     // Status 0: the loop stopped at the limit with a line already taken from the server's
     // buffer; NULL is an empty line.
     if (*status == 0) {
-        if (line_ind != -1)
-            text += oci_mb_to_u16(line.get()).c_str();
+        if (reader->line_ind != -1)
+            text += oci_mb_to_u16(reader->line).c_str();
         text += u"\n";
     }
     return ORARC_OK;

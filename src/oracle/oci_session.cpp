@@ -1,6 +1,7 @@
 // Login, logout, rollback and the OCI7 switch of a session, and connect-text parsing.
 #include "oracle/oci_session.h"
 
+#include "oracle/dbms_output.h"
 #include "oracle/oci_api.h"
 #include "oracle/oci_define.h"
 #include "oracle/oci_env.h"
@@ -215,6 +216,7 @@ int oci_ora_logout(oci_session* session, WCHAR* msg)
 {
     if (!session)
         return ORARC_OK;
+    oci_drop_dbms_reader(session);
     oci_ora_rollback(session, nullptr);
     int rc = ORARC_OK;
     if (g_oci8_available) {
@@ -272,6 +274,7 @@ int oci_set_oci7_mode(oci_session* session, int oci7, WCHAR* msg)
         oci_put_msg(msg, kNoOci7);
         return ORARC_NOT_LOADED;
     }
+    oci_drop_dbms_reader(session);
     sword rc = oci7 ? g_oci_api.OCISvcCtxToLda(session->svchp, session->errhp, &session->lda)
                     : g_oci_api.OCILdaToSvcCtx(&session->svchp, session->errhp, &session->lda);
     if (rc != OCI_SUCCESS) {

@@ -9,6 +9,7 @@
 #include <string>
 
 using oci_cancel_cb = int (*)(int);
+struct oci_dbms_reader;
 
 struct oci_session {
     Lda_Def lda;
@@ -26,6 +27,9 @@ struct oci_session {
     int oci7_mode;
     int last_error;
     WCHAR err_object[100];
+    // The server-output read block, prepared and bound once (oracle/dbms_output.cpp); dropped
+    // at logout and when the call set changes.
+    oci_dbms_reader* dbms_reader = nullptr;
 };
 
 // Bytes of user, password and TNS name in the client code page, terminator included.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,6 +80,61 @@ TEST_F(SqlExplainViewTest, SeparatorIsAtMostEightyDashesOnALineOfItsOwn)
                           std::string(40, '-') + "\r\n");
     Hint(HINT_OUTPUT_CLEAR);
     EXPECT_EQ(m_doc.m_resultText.IsEmpty(), 1);
+}
+
+// Appends of many rows, separators after whole and part rows, a CR LF text and the hints a
+// drain passes through, so that the text is trimmed inside held runs and between them.
+std::vector<std::pair<LPARAM, std::u16string>> MixedOutput()
+{
+    std::vector<std::pair<LPARAM, std::u16string>> hints;
+    unsigned seed = 7;
+    for (int i = 0; i < 600; ++i) {
+        seed = seed * 1103515245 + 12345;
+        const unsigned pick = (seed >> 16) % 8;
+        std::u16string text;
+        for (unsigned row = 0; row < (seed >> 20) % 17; ++row)
+            text += u"r" + std::u16string(1, u'a' + static_cast<char16_t>(i % 26)) + u"\n";
+        if (pick == 0)
+            hints.emplace_back(HINT_OUTPUT_SEPARATOR, u"");
+        else if (pick == 1)
+            hints.emplace_back(HINT_OUTPUT_BEGIN, u"");
+        else if (pick == 2)
+            hints.emplace_back(HINT_OUTPUT_APPEND, text + u"part");
+        else if (pick == 3)
+            hints.emplace_back(HINT_STATUS_TEXT, u"status");
+        else if (pick == 4 && i % 50 == 0)
+            hints.emplace_back(HINT_OUTPUT_APPEND, u"cr\r\nlf\n");
+        else
+            hints.emplace_back(HINT_OUTPUT_APPEND, text);
+    }
+    return hints;
+}
+
+TEST_F(SqlExplainViewTest, HeldAppendsLeaveTheTextOfAppendsOneAtATime)
+{
+    g_option.MAX_MSG_ROW = 100;
+    const auto hints = MixedOutput();
+    for (const auto& [hint, text] : hints)
+        Hint(hint, text.c_str());
+    const std::string direct = Text();
+    const POINT directCaret = m_doc.m_resultText.GetCaretPos();
+    Hint(HINT_OUTPUT_CLEAR);
+    Hint(HINT_OUTPUT_HOLD);
+    for (size_t i = 0; i < hints.size(); ++i) {
+        Hint(hints[i].first, hints[i].second.c_str());
+        if (i % 293 == 0) {
+            Hint(HINT_OUTPUT_RELEASE);
+            Hint(HINT_OUTPUT_HOLD);
+        } else if (i == 450) {
+            Hint(HINT_RELAYOUT);
+        }
+    }
+    EXPECT_NE(Text(), direct) << "the last appends were not held";
+    Hint(HINT_OUTPUT_RELEASE);
+    EXPECT_EQ(Text(), direct);
+    EXPECT_EQ(m_doc.m_resultText.GetCaretPos().x, directCaret.x);
+    EXPECT_EQ(m_doc.m_resultText.GetCaretPos().y, directCaret.y);
+    EXPECT_GE(m_doc.m_resultText.GetLineCount(), 100);
 }
 
 TEST_F(SqlExplainViewTest, DoubleClickOnAnErrorLineShowsItsPosition)

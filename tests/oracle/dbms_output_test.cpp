@@ -1,6 +1,6 @@
 // DBMS_OUTPUT of the main session: enabling with and without a limit (and the fall-back to the
-// size), and the read loop over empty lines and 100 KB of output, block by block, losing
-// nothing.
+// size), the read loop over empty lines and 100 KB of output, block by block, losing nothing,
+// and the kept read block after a failed read and across a new login.
 #include "access_fixture.h"
 
 #include "oracle/dbms_output.h"
@@ -87,6 +87,34 @@ TEST_F(DbmsOutputTest, UnlimitedFallsBackToTheSizeWhenTheServerRefusesIt)
                            u"end loop; end;",
                            msg),
               ORARC_OK);
+}
+
+TEST_F(DbmsOutputTest, ReadsAgainAfterAFailedReadAndAfterANewLogin)
+{
+    ASSERT_EQ(set_dbms_output(20000, 0), ORARC_OK) << to_utf8(g_msg_buf);
+    auto read = [this](const char16_t* expected) {
+        CString block;
+        int status = 0;
+        ASSERT_EQ(get_dbms_output(block, &status, msg), ORARC_OK) << to_utf8(msg);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(block.str(), expected);
+    };
+    exec(u"begin dbms_output.put_line('one'); end;");
+    read(u"one\n");
+    set_knob("fault", "execute:1:6550");
+    CString block;
+    int status = 0;
+    EXPECT_EQ(get_dbms_output(block, &status, msg), ORARC_OCI_ERROR);
+    exec(u"begin dbms_output.put_line('two'); end;");
+    read(u"two\n");
+    // The kept block belongs to the session that is gone.
+    ASSERT_EQ(oci_ora_logout(session, msg), ORARC_OK) << to_utf8(msg);
+    session = login();
+    ASSERT_NE(session, nullptr) << to_utf8(msg);
+    g_session = session;
+    ASSERT_EQ(set_dbms_output(20000, 0), ORARC_OK) << to_utf8(g_msg_buf);
+    exec(u"begin dbms_output.put_line('three'); end;");
+    read(u"three\n");
 }
 
 } // namespace
