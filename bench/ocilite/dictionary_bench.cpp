@@ -5,31 +5,21 @@
 // statement engine into that schema. Usage: ocilite_dictionary_bench [objects]
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
+#include "bench_session.h"
 #include "ocilite/admin_api.h"
-#include "oracle/oci_abi.h"
 
 namespace {
 
-double seconds_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-struct Session {
-    OCIEnv* env = nullptr;
-    OCIError* err = nullptr;
-    OCISvcCtx* svc = nullptr;
-};
-
 // Runs the query with its binds (:X0, :X1, ... as text) and fetches every row; -1 on an error.
-long run(Session& s, const char* sql, const std::vector<std::string>& binds)
+long run(BenchSession& s, const char* sql, const std::vector<std::string>& binds)
 {
     constexpr ub4 kArray = 100;
     constexpr sb4 kWidth = 200;
@@ -141,38 +131,21 @@ std::string seed_sql(long objects)
 int main(int argc, char** argv)
 {
     long objects = argc > 1 ? std::atol(argv[1]) : 50000;
-    std::string home = (std::filesystem::temp_directory_path() / "ocilite-dict-XXXXXX").string();
-    if (!mkdtemp(home.data()))
-        return 1;
-    setenv("OCILITE_HOME", home.c_str(), 1);
+    BenchDatabase database;
     char msg[512];
     auto t0 = std::chrono::steady_clock::now();
-    if (ocilite_admin_create_database("BENCH", msg, sizeof msg) ||
-        ocilite_admin_create_account("BENCH", "bench", "bench", 0, msg, sizeof msg) ||
-        ocilite_admin_seed_dictionary("BENCH", seed_sql(objects).c_str(), msg, sizeof msg)) {
+    if (!database.create("ocilite-dict-"))
+        return 1;
+    if (ocilite_admin_seed_dictionary("BENCH", seed_sql(objects).c_str(), msg, sizeof msg)) {
         std::fprintf(stderr, "setup failed: %s\n", msg);
         return 1;
     }
     std::printf("seeded %ld objects, %ld columns in %.2f s\n", objects, objects * 10,
                 seconds_since(t0));
 
-    Session s;
-    OCIServer* srv = nullptr;
-    OCISession* ses = nullptr;
-    OCIEnvCreate(&s.env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-    OCIHandleAlloc(s.env, reinterpret_cast<void**>(&s.err), OCI_HTYPE_ERROR, 0, nullptr);
-    OCIHandleAlloc(s.env, reinterpret_cast<void**>(&srv), OCI_HTYPE_SERVER, 0, nullptr);
-    OCIHandleAlloc(s.env, reinterpret_cast<void**>(&s.svc), OCI_HTYPE_SVCCTX, 0, nullptr);
-    OCIHandleAlloc(s.env, reinterpret_cast<void**>(&ses), OCI_HTYPE_SESSION, 0, nullptr);
-    OCIServerAttach(srv, s.err, reinterpret_cast<const OraText*>("BENCH"), 5, OCI_DEFAULT);
-    OCIAttrSet(s.svc, OCI_HTYPE_SVCCTX, srv, 0, OCI_ATTR_SERVER, s.err);
-    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_USERNAME, s.err);
-    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_PASSWORD, s.err);
-    if (OCISessionBegin(s.svc, s.err, ses, OCI_CRED_RDBMS, OCI_DEFAULT) != OCI_SUCCESS) {
-        std::fprintf(stderr, "login failed\n");
+    BenchSession s;
+    if (!s.login())
         return 1;
-    }
-    OCIAttrSet(s.svc, OCI_HTYPE_SVCCTX, ses, 0, OCI_ATTR_SESSION, s.err);
 
     for (const auto& c : kCases) {
         double best = 1e9;
@@ -204,13 +177,5 @@ int main(int argc, char** argv)
     }
     std::printf("CREATE TABLE with dictionary sync: %.1f ms each\n",
                 seconds_since(t0) * 1000 / kTables);
-
-    OCISessionEnd(s.svc, s.err, ses, OCI_DEFAULT);
-    OCIHandleFree(ses, OCI_HTYPE_SESSION);
-    OCIHandleFree(s.svc, OCI_HTYPE_SVCCTX);
-    OCIHandleFree(srv, OCI_HTYPE_SERVER);
-    OCIHandleFree(s.err, OCI_HTYPE_ERROR);
-    OCIHandleFree(s.env, OCI_HTYPE_ENV);
-    std::filesystem::remove_all(home);
     return 0;
 }

@@ -4,15 +4,14 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "ocilite/admin_api.h"
-#include "oracle/oci_abi.h"
+#include "bench_clock.h"
+#include "bench_session.h"
 
 namespace {
 
@@ -20,11 +19,6 @@ constexpr int kColumns = 10;
 constexpr ub4 kArray = 100;
 constexpr sb4 kWidth = 41;
 const char kQuery[] = "select c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 from bench";
-
-double seconds_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // Plain loop: step every row and take every column as text.
 double plain(const std::string& file, size_t& bytes)
@@ -46,12 +40,14 @@ double plain(const std::string& file, size_t& bytes)
     return s;
 }
 
-double through_oci(OCIEnv* env, OCIError* err, OCISvcCtx* svc, size_t& bytes, ub4& rows)
+double through_oci(BenchSession& session, size_t& bytes, ub4& rows)
 {
     std::vector<char> buf(kColumns * kArray * kWidth);
     std::vector<sb2> ind(kColumns * kArray);
     std::vector<ub2> len(kColumns * kArray);
     auto t0 = std::chrono::steady_clock::now();
+    OCIEnv* env = session.env;
+    OCIError* err = session.err;
     OCIStmt* s = nullptr;
     OCIHandleAlloc(env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
     OCIStmtPrepare(s, err, reinterpret_cast<const OraText*>(kQuery), sizeof kQuery - 1,
@@ -61,7 +57,7 @@ double through_oci(OCIEnv* env, OCIError* err, OCISvcCtx* svc, size_t& bytes, ub
         OCIDefineByPos(s, &d, err, c + 1, &buf[c * kArray * kWidth], kWidth, SQLT_STR,
                        &ind[c * kArray], &len[c * kArray], nullptr, OCI_DEFAULT);
     }
-    OCIStmtExecute(svc, s, err, 0, 0, nullptr, nullptr, OCI_DEFAULT);
+    OCIStmtExecute(session.svc, s, err, 0, 0, nullptr, nullptr, OCI_DEFAULT);
     bytes = 0;
     sword rc;
     do {
@@ -82,11 +78,7 @@ double through_oci(OCIEnv* env, OCIError* err, OCISvcCtx* svc, size_t& bytes, ub
 int main(int argc, char** argv)
 {
     long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-    std::string home = (std::filesystem::temp_directory_path() / "ocilite-bench-XXXXXX").string();
-    if (!mkdtemp(home.data()))
-        return 1;
-    setenv("OCILITE_HOME", home.c_str(), 1);
-    char msg[512];
+    BenchDatabase database;
     std::string script =
         "create table bench (c1 number(10), c2 varchar2(20), c3 number(10,2), c4 varchar2(30), c5 "
         "date,"
@@ -97,40 +89,20 @@ int main(int argc, char** argv)
         ") select i, 'name ' || i, i * 1.25, 'description of row ' || (i % 977), '2024-01-01 "
         "12:00:00',"
         " i % 100000, 'K' || (i % 50), i / 7.0, 'text ' || hex(i), i % 1000 from n\n/\n";
-    if (ocilite_admin_create_database("BENCH", msg, sizeof msg) ||
-        ocilite_admin_create_account("BENCH", "bench", "bench", 0, msg, sizeof msg) ||
-        ocilite_admin_run_script("BENCH", "BENCH", script.c_str(), msg, sizeof msg)) {
-        std::fprintf(stderr, "setup failed: %s\n", msg);
+    if (!database.create("ocilite-bench-", script))
         return 1;
-    }
-    std::string file = home + "/BENCH/BENCH.db";
+    std::string file = database.file();
 
-    OCIEnv* env = nullptr;
-    OCIError* err = nullptr;
-    OCIServer* srv = nullptr;
-    OCISvcCtx* svc = nullptr;
-    OCISession* ses = nullptr;
-    OCIEnvCreate(&env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&srv), OCI_HTYPE_SERVER, 0, nullptr);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&svc), OCI_HTYPE_SVCCTX, 0, nullptr);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&ses), OCI_HTYPE_SESSION, 0, nullptr);
-    OCIServerAttach(srv, err, reinterpret_cast<const OraText*>("BENCH"), 5, OCI_DEFAULT);
-    OCIAttrSet(svc, OCI_HTYPE_SVCCTX, srv, 0, OCI_ATTR_SERVER, err);
-    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_USERNAME, err);
-    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_PASSWORD, err);
-    if (OCISessionBegin(svc, err, ses, OCI_CRED_RDBMS, OCI_DEFAULT) != OCI_SUCCESS) {
-        std::fprintf(stderr, "login failed\n");
+    BenchSession session;
+    if (!session.login())
         return 1;
-    }
-    OCIAttrSet(svc, OCI_HTYPE_SVCCTX, ses, 0, OCI_ATTR_SESSION, err);
 
     double best_plain = 1e9, best_oci = 1e9;
     size_t plain_bytes = 0, oci_bytes = 0;
     ub4 oci_rows = 0;
     for (int run = 0; run < 3; ++run) {
         best_plain = std::min(best_plain, plain(file, plain_bytes));
-        best_oci = std::min(best_oci, through_oci(env, err, svc, oci_bytes, oci_rows));
+        best_oci = std::min(best_oci, through_oci(session, oci_bytes, oci_rows));
     }
     std::printf("rows %u, columns %d, array %u\n", oci_rows, kColumns, kArray);
     std::printf("plain sqlite3_step/column_text: %.3f s (%zu bytes of text)\n", best_plain,
@@ -139,12 +111,5 @@ int main(int argc, char** argv)
                 oci_bytes);
     std::printf("ratio: %.2fx\n", best_oci / best_plain);
 
-    OCISessionEnd(svc, err, ses, OCI_DEFAULT);
-    OCIHandleFree(ses, OCI_HTYPE_SESSION);
-    OCIHandleFree(svc, OCI_HTYPE_SVCCTX);
-    OCIHandleFree(srv, OCI_HTYPE_SERVER);
-    OCIHandleFree(err, OCI_HTYPE_ERROR);
-    OCIHandleFree(env, OCI_HTYPE_ENV);
-    std::filesystem::remove_all(home);
     return 0;
 }

@@ -6,102 +6,16 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
-#include <time.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "ocilite/admin_api.h"
-#include "oracle/oci_abi.h"
-
-namespace {
-
-// Wall and processor seconds of one run.
-struct Timing {
-    double wall = 0;
-    double cpu = 0;
-};
-
-double process_seconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-class Stopwatch {
-public:
-    Timing elapsed() const
-    {
-        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(),
-                process_seconds() - cpu_};
-    }
-
-private:
-    std::chrono::steady_clock::time_point wall_ = std::chrono::steady_clock::now();
-    double cpu_ = process_seconds();
-};
-
-Timing median(std::vector<Timing> runs)
-{
-    auto mid = [&](double Timing::*field) {
-        std::vector<double> v;
-        for (const Timing& t : runs)
-            v.push_back(t.*field);
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    return {mid(&Timing::wall), mid(&Timing::cpu)};
-}
-
-Timing plain(const std::string& file, const char* query, std::string& answer)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    Stopwatch watch;
-    sqlite3_prepare_v2(db, query, -1, &st, nullptr);
-    if (sqlite3_step(st) == SQLITE_ROW)
-        answer = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    Timing t = watch.elapsed();
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return t;
-}
-
-Timing through_oci(OCIEnv* env, OCIError* err, OCISvcCtx* svc, const char* query,
-                   std::string& answer)
-{
-    char buf[64] = {};
-    sb2 ind = 0;
-    Stopwatch watch;
-    OCIStmt* s = nullptr;
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
-    OCIStmtPrepare(s, err, reinterpret_cast<const OraText*>(query),
-                   static_cast<ub4>(std::char_traits<char>::length(query)), OCI_NTV_SYNTAX,
-                   OCI_DEFAULT);
-    OCIDefine* d = nullptr;
-    OCIDefineByPos(s, &d, err, 1, buf, sizeof buf, SQLT_STR, &ind, nullptr, nullptr, OCI_DEFAULT);
-    OCIStmtExecute(svc, s, err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
-    answer = ind == -1 ? "NULL" : buf;
-    OCIHandleFree(s, OCI_HTYPE_STMT);
-    return watch.elapsed();
-}
-
-} // namespace
+#include "first_value.h"
 
 int main(int argc, char** argv)
 {
     long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-    std::string home = (std::filesystem::temp_directory_path() / "ocilite-bench-XXXXXX").string();
-    if (!mkdtemp(home.data()))
-        return 1;
-    setenv("OCILITE_HOME", home.c_str(), 1);
-    char msg[512];
+    BenchDatabase database;
     std::string n = std::to_string(rows);
     std::string script =
         "create table short_numbers (a number, b number, c number)\n/\n"
@@ -112,33 +26,13 @@ int main(int argc, char** argv)
         "create table wide_numbers (a number, b number, c number)\n/\n"
         "insert into wide_numbers select a + 0.123456789012345678901234567, b + "
         "1234567890123456789012.5, c from short_numbers\n/\n";
-    if (ocilite_admin_create_database("BENCH", msg, sizeof msg) ||
-        ocilite_admin_create_account("BENCH", "bench", "bench", 0, msg, sizeof msg) ||
-        ocilite_admin_run_script("BENCH", "BENCH", script.c_str(), msg, sizeof msg)) {
-        std::fprintf(stderr, "setup failed: %s\n", msg);
+    if (!database.create("ocilite-bench-", script))
         return 1;
-    }
-    std::string file = home + "/BENCH/BENCH.db";
+    std::string file = database.file();
 
-    OCIEnv* env = nullptr;
-    OCIError* err = nullptr;
-    OCIServer* srv = nullptr;
-    OCISvcCtx* svc = nullptr;
-    OCISession* ses = nullptr;
-    OCIEnvCreate(&env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&srv), OCI_HTYPE_SERVER, 0, nullptr);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&svc), OCI_HTYPE_SVCCTX, 0, nullptr);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&ses), OCI_HTYPE_SESSION, 0, nullptr);
-    OCIServerAttach(srv, err, reinterpret_cast<const OraText*>("BENCH"), 5, OCI_DEFAULT);
-    OCIAttrSet(svc, OCI_HTYPE_SVCCTX, srv, 0, OCI_ATTR_SERVER, err);
-    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_USERNAME, err);
-    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_PASSWORD, err);
-    if (OCISessionBegin(svc, err, ses, OCI_CRED_RDBMS, OCI_DEFAULT) != OCI_SUCCESS) {
-        std::fprintf(stderr, "login failed\n");
+    BenchSession session;
+    if (!session.login())
         return 1;
-    }
-    OCIAttrSet(svc, OCI_HTYPE_SVCCTX, ses, 0, OCI_ATTR_SESSION, err);
 
     struct Query {
         const char* label;
@@ -162,9 +56,14 @@ int main(int argc, char** argv)
         std::vector<Timing> plain_runs, oci_runs;
         std::string plain_answer, oci_answer;
         for (int run = 0; run < 3; ++run) {
-            if (q.sqlite)
-                plain_runs.push_back(plain(file, q.sqlite, plain_answer));
-            oci_runs.push_back(through_oci(env, err, svc, q.oracle, oci_answer));
+            if (q.sqlite) {
+                TimedValue plain = sqlite_first_value(file, q.sqlite, SQLITE_OPEN_READONLY);
+                plain_runs.push_back(plain.timing);
+                plain_answer = plain.value;
+            }
+            TimedValue exact = oci_first_value(session, q.oracle, OCI_DEFAULT);
+            oci_runs.push_back(exact.timing);
+            oci_answer = exact.value;
         }
         Timing exact = median(oci_runs);
         std::printf("%-28s %7.3f / %-13.3f", q.label, exact.cpu, exact.wall);
@@ -177,12 +76,5 @@ int main(int argc, char** argv)
                     q.sqlite ? plain_answer.c_str() : "");
     }
 
-    OCISessionEnd(svc, err, ses, OCI_DEFAULT);
-    OCIHandleFree(ses, OCI_HTYPE_SESSION);
-    OCIHandleFree(svc, OCI_HTYPE_SVCCTX);
-    OCIHandleFree(srv, OCI_HTYPE_SERVER);
-    OCIHandleFree(err, OCI_HTYPE_ERROR);
-    OCIHandleFree(env, OCI_HTYPE_ENV);
-    std::filesystem::remove_all(home);
     return 0;
 }

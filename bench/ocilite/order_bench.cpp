@@ -7,67 +7,15 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "ocilite/admin_api.h"
-#include "oracle/oci_abi.h"
-
-namespace {
-
-double seconds_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double plain(const std::string& file, const char* query, std::string& answer)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_stmt* st = nullptr;
-    auto t0 = std::chrono::steady_clock::now();
-    sqlite3_prepare_v2(db, query, -1, &st, nullptr);
-    if (sqlite3_step(st) == SQLITE_ROW)
-        answer = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    double s = seconds_since(t0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return s;
-}
-
-double through_oci(OCIEnv* env, OCIError* err, OCISvcCtx* svc, const char* query,
-                   std::string& answer)
-{
-    char buf[64] = {};
-    sb2 ind = 0;
-    auto t0 = std::chrono::steady_clock::now();
-    OCIStmt* s = nullptr;
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
-    OCIStmtPrepare(s, err, reinterpret_cast<const OraText*>(query),
-                   static_cast<ub4>(std::char_traits<char>::length(query)), OCI_NTV_SYNTAX,
-                   OCI_DEFAULT);
-    OCIDefine* d = nullptr;
-    OCIDefineByPos(s, &d, err, 1, buf, sizeof buf, SQLT_STR, &ind, nullptr, nullptr, OCI_DEFAULT);
-    // An INSERT commits, so that the plain connection can write next.
-    OCIStmtExecute(svc, s, err, 1, 0, nullptr, nullptr, OCI_COMMIT_ON_SUCCESS);
-    answer = buf;
-    OCIHandleFree(s, OCI_HTYPE_STMT);
-    return seconds_since(t0);
-}
-
-} // namespace
+#include "first_value.h"
 
 int main(int argc, char** argv)
 {
     long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-    std::string home =
-        (std::filesystem::temp_directory_path() / "ocilite-order-bench-XXXXXX").string();
-    if (!mkdtemp(home.data()))
-        return 1;
-    setenv("OCILITE_HOME", home.c_str(), 1);
-    char msg[512];
+    BenchDatabase database;
     std::string n = std::to_string(rows);
     std::string script =
         "create table short_numbers (a number, b number, c number)\n/\n"
@@ -78,13 +26,9 @@ int main(int argc, char** argv)
         "create table checked (a number check (a < 1e9), b number check (b between 0 and 100))"
         "\n/\n"
         "create table unchecked (a number, b number)\n/\n";
-    if (ocilite_admin_create_database("BENCH", msg, sizeof msg) ||
-        ocilite_admin_create_account("BENCH", "bench", "bench", 0, msg, sizeof msg) ||
-        ocilite_admin_run_script("BENCH", "BENCH", script.c_str(), msg, sizeof msg)) {
-        std::fprintf(stderr, "setup failed: %s\n", msg);
+    if (!database.create("ocilite-order-bench-", script))
         return 1;
-    }
-    std::string file = home + "/BENCH/BENCH.db";
+    std::string file = database.file();
     sqlite3* setup = nullptr;
     sqlite3_open(file.c_str(), &setup);
     sqlite3_exec(setup,
@@ -93,25 +37,9 @@ int main(int argc, char** argv)
                  nullptr, nullptr, nullptr);
     sqlite3_close(setup);
 
-    OCIEnv* env = nullptr;
-    OCIError* err = nullptr;
-    OCIServer* srv = nullptr;
-    OCISvcCtx* svc = nullptr;
-    OCISession* ses = nullptr;
-    OCIEnvCreate(&env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&srv), OCI_HTYPE_SERVER, 0, nullptr);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&svc), OCI_HTYPE_SVCCTX, 0, nullptr);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&ses), OCI_HTYPE_SESSION, 0, nullptr);
-    OCIServerAttach(srv, err, reinterpret_cast<const OraText*>("BENCH"), 5, OCI_DEFAULT);
-    OCIAttrSet(svc, OCI_HTYPE_SVCCTX, srv, 0, OCI_ATTR_SERVER, err);
-    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_USERNAME, err);
-    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_PASSWORD, err);
-    if (OCISessionBegin(svc, err, ses, OCI_CRED_RDBMS, OCI_DEFAULT) != OCI_SUCCESS) {
-        std::fprintf(stderr, "login failed\n");
+    BenchSession session;
+    if (!session.login())
         return 1;
-    }
-    OCIAttrSet(svc, OCI_HTYPE_SVCCTX, ses, 0, OCI_ATTR_SESSION, err);
 
     struct Query {
         const char* label;
@@ -148,9 +76,15 @@ int main(int argc, char** argv)
         double best_plain = 1e9, best_oci = 1e9;
         std::string plain_answer, oci_answer;
         for (int run = 0; run < 3; ++run) {
-            if (q.sqlite)
-                best_plain = std::min(best_plain, plain(file, q.sqlite, plain_answer));
-            best_oci = std::min(best_oci, through_oci(env, err, svc, q.oracle, oci_answer));
+            if (q.sqlite) {
+                TimedValue plain = sqlite_first_value(file, q.sqlite, SQLITE_OPEN_READWRITE);
+                best_plain = std::min(best_plain, plain.timing.wall);
+                plain_answer = plain.value;
+            }
+            // An INSERT commits, so that the plain connection can write next.
+            TimedValue oci = oci_first_value(session, q.oracle, OCI_COMMIT_ON_SUCCESS);
+            best_oci = std::min(best_oci, oci.timing.wall);
+            oci_answer = oci.value;
         }
         if (q.sqlite)
             std::printf("%-26s ocilite %.3f s (%s)  sqlite %.3f s (%s)  ratio %.2fx\n", q.label,
@@ -160,12 +94,5 @@ int main(int argc, char** argv)
             std::printf("%-26s ocilite %.3f s (%s)\n", q.label, best_oci, oci_answer.c_str());
     }
 
-    OCISessionEnd(svc, err, ses, OCI_DEFAULT);
-    OCIHandleFree(ses, OCI_HTYPE_SESSION);
-    OCIHandleFree(svc, OCI_HTYPE_SVCCTX);
-    OCIHandleFree(srv, OCI_HTYPE_SERVER);
-    OCIHandleFree(err, OCI_HTYPE_ERROR);
-    OCIHandleFree(env, OCI_HTYPE_ENV);
-    std::filesystem::remove_all(home);
     return 0;
 }

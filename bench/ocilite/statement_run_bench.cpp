@@ -5,19 +5,16 @@
 // statements per second and processor time. Usage: ocilite_statement_run_bench [statements]
 #include <sqlite3.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "ocilite/admin_api.h"
-#include "oracle/oci_abi.h"
+#include "bench_clock.h"
+#include "bench_session.h"
 
 namespace {
 
@@ -32,32 +29,12 @@ const char kReadBlock[] =
     "result || line || chr(10); \n\t\tresult_len := result_len + line_len; \n\t\tline := ''; "
     "\n\tend loop; \n\t:X0 := status; \n\t:X1 := result; \n\t:X2 := line; \nend; \n";
 
-struct Session {
-    OCIEnv* env = nullptr;
-    OCIError* err = nullptr;
-    OCIServer* srv = nullptr;
-    OCISvcCtx* svc = nullptr;
-};
-
-struct Cost {
-    double wall = 0;
-    double cpu = 0;
-};
-
-double cpu_seconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 std::string insert_text(long i)
 {
     return "insert into t values (" + std::to_string(i) + ", 'name " + std::to_string(i) + "')";
 }
 
-void set_nonblocking(Session& s, bool on)
+void set_nonblocking(BenchSession& s, bool on)
 {
     ub1 current = 0;
     OCIAttrGet(s.srv, OCI_HTYPE_SERVER, &current, nullptr, OCI_ATTR_NONBLOCKING_MODE, s.err);
@@ -66,7 +43,7 @@ void set_nonblocking(Session& s, bool on)
 }
 
 // One statement as the runner makes it: its own handle, non-blocking execute polled until done.
-bool run_one(Session& s, const std::string& text, bool read_output)
+bool run_one(BenchSession& s, const std::string& text, bool read_output)
 {
     OCIStmt* st = nullptr;
     OCIHandleAlloc(s.env, reinterpret_cast<void**>(&st), OCI_HTYPE_STMT, 0, nullptr);
@@ -106,38 +83,35 @@ bool run_one(Session& s, const std::string& text, bool read_output)
     return rc == OCI_SUCCESS;
 }
 
-bool run_plain_text(Session& s, const char* text)
+bool run_plain_text(BenchSession& s, const char* text)
 {
     return run_one(s, text, false);
 }
 
 // The script through ocilite; every INSERT followed by the read block when read_output.
-bool through_ocilite(Session& s, long count, bool read_output, Cost& cost)
+bool through_ocilite(BenchSession& s, long count, bool read_output, Timing& cost)
 {
     if (!run_plain_text(s, kCreate))
         return false;
-    auto t0 = std::chrono::steady_clock::now();
-    double c0 = cpu_seconds();
+    Stopwatch watch;
     for (long i = 0; i < count; ++i)
         if (!run_one(s, insert_text(i), false) || (read_output && !run_one(s, kReadBlock, true)))
             return false;
     if (!run_plain_text(s, "commit"))
         return false;
-    cost.cpu = cpu_seconds() - c0;
-    cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cost = watch.elapsed();
     return run_plain_text(s, "drop table t");
 }
 
 // The same texts prepared and stepped one by one on a plain SQLite file, in one transaction.
-Cost plain_sqlite(const std::string& file, long count)
+Timing plain_sqlite(const std::string& file, long count)
 {
     std::remove(file.c_str());
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; create table t (id integer, name text)", nullptr,
                  nullptr, nullptr);
-    auto t0 = std::chrono::steady_clock::now();
-    double c0 = cpu_seconds();
+    Stopwatch watch;
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     for (long i = 0; i < count; ++i) {
         std::string text = insert_text(i);
@@ -147,19 +121,19 @@ Cost plain_sqlite(const std::string& file, long count)
         sqlite3_finalize(st);
     }
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    Cost cost{std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
-              cpu_seconds() - c0};
+    Timing cost = watch.elapsed();
     sqlite3_close(db);
     return cost;
 }
 
-Cost median(std::vector<Cost> v)
+// The run of median wall time, whole: its processor time belongs with its wall time.
+Timing median_run(std::vector<Timing> v)
 {
-    std::sort(v.begin(), v.end(), [](const Cost& a, const Cost& b) { return a.wall < b.wall; });
+    std::sort(v.begin(), v.end(), [](const Timing& a, const Timing& b) { return a.wall < b.wall; });
     return v[v.size() / 2];
 }
 
-void print(const char* what, long count, const Cost& c)
+void print(const char* what, long count, const Timing& c)
 {
     std::printf("%-40s %9.0f statements/s  wall %.3f s  cpu %.3f s  (%.1f us cpu each)\n", what,
                 static_cast<double>(count) / c.wall, c.wall, c.cpu,
@@ -173,39 +147,19 @@ int main(int argc, char** argv)
     long count = argc > 1 ? std::atol(argv[1]) : 100000;
     if (count <= 0)
         count = 100000;
-    std::string home = (std::filesystem::temp_directory_path() / "ocilite-run-XXXXXX").string();
-    if (!mkdtemp(home.data()))
+    BenchDatabase database;
+    if (!database.create("ocilite-run-"))
         return 1;
-    setenv("OCILITE_HOME", home.c_str(), 1);
-    char msg[512];
-    if (ocilite_admin_create_database("BENCH", msg, sizeof msg) ||
-        ocilite_admin_create_account("BENCH", "bench", "bench", 0, msg, sizeof msg)) {
-        std::fprintf(stderr, "setup failed: %s\n", msg);
+    BenchSession s;
+    if (!s.login())
         return 1;
-    }
-    Session s;
-    OCISession* ses = nullptr;
-    OCIEnvCreate(&s.env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-    OCIHandleAlloc(s.env, reinterpret_cast<void**>(&s.err), OCI_HTYPE_ERROR, 0, nullptr);
-    OCIHandleAlloc(s.env, reinterpret_cast<void**>(&s.srv), OCI_HTYPE_SERVER, 0, nullptr);
-    OCIHandleAlloc(s.env, reinterpret_cast<void**>(&s.svc), OCI_HTYPE_SVCCTX, 0, nullptr);
-    OCIHandleAlloc(s.env, reinterpret_cast<void**>(&ses), OCI_HTYPE_SESSION, 0, nullptr);
-    OCIServerAttach(s.srv, s.err, reinterpret_cast<const OraText*>("BENCH"), 5, OCI_DEFAULT);
-    OCIAttrSet(s.svc, OCI_HTYPE_SVCCTX, s.srv, 0, OCI_ATTR_SERVER, s.err);
-    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_USERNAME, s.err);
-    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_PASSWORD, s.err);
-    if (OCISessionBegin(s.svc, s.err, ses, OCI_CRED_RDBMS, OCI_DEFAULT) != OCI_SUCCESS) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
-    }
-    OCIAttrSet(s.svc, OCI_HTYPE_SVCCTX, ses, 0, OCI_ATTR_SESSION, s.err);
     if (!run_plain_text(s, "begin dbms_output.enable(20000); end;"))
         return 1;
 
-    std::vector<Cost> plain, inserts, with_output;
+    std::vector<Timing> plain, inserts, with_output;
     for (int r = 0; r < kRuns; ++r) {
-        plain.push_back(plain_sqlite(home + "/plain.db", count));
-        Cost c;
+        plain.push_back(plain_sqlite(database.home() + "/plain.db", count));
+        Timing c;
         if (!through_ocilite(s, count, false, c))
             return 1;
         inserts.push_back(c);
@@ -214,16 +168,9 @@ int main(int argc, char** argv)
         with_output.push_back(c);
     }
     std::printf("%ld INSERTs, median of %d\n", count, kRuns);
-    print("plain SQLite, prepare and step each:", count, median(plain));
-    print("ocilite, runner's calls:", count, median(inserts));
-    print("ocilite, runner's calls + output block:", count, median(with_output));
+    print("plain SQLite, prepare and step each:", count, median_run(plain));
+    print("ocilite, runner's calls:", count, median_run(inserts));
+    print("ocilite, runner's calls + output block:", count, median_run(with_output));
 
-    OCISessionEnd(s.svc, s.err, ses, OCI_DEFAULT);
-    OCIHandleFree(ses, OCI_HTYPE_SESSION);
-    OCIHandleFree(s.svc, OCI_HTYPE_SVCCTX);
-    OCIHandleFree(s.srv, OCI_HTYPE_SERVER);
-    OCIHandleFree(s.err, OCI_HTYPE_ERROR);
-    OCIHandleFree(s.env, OCI_HTYPE_ENV);
-    std::filesystem::remove_all(home);
     return 0;
 }

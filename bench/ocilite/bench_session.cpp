@@ -1,0 +1,75 @@
+// The scratch BENCH database and the bench/bench login the ocilite benchmarks share.
+#include "bench_session.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "ocilite/admin_api.h"
+
+BenchDatabase::~BenchDatabase()
+{
+    if (!home_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+    }
+}
+
+bool BenchDatabase::create(const char* folder_prefix, const std::string& script)
+{
+    std::string home =
+        (std::filesystem::temp_directory_path() / (std::string(folder_prefix) + "XXXXXX")).string();
+    if (!mkdtemp(home.data())) {
+        std::fprintf(stderr, "setup failed: no scratch folder %s\n", home.c_str());
+        return false;
+    }
+    home_ = home;
+    setenv("OCILITE_HOME", home_.c_str(), 1);
+    char msg[512];
+    if (ocilite_admin_create_database("BENCH", msg, sizeof msg) ||
+        ocilite_admin_create_account("BENCH", "bench", "bench", 0, msg, sizeof msg) ||
+        (!script.empty() &&
+         ocilite_admin_run_script("BENCH", "BENCH", script.c_str(), msg, sizeof msg))) {
+        std::fprintf(stderr, "setup failed: %s\n", msg);
+        return false;
+    }
+    return true;
+}
+
+BenchSession::~BenchSession()
+{
+    if (began_)
+        OCISessionEnd(svc, err, ses, OCI_DEFAULT);
+    if (ses)
+        OCIHandleFree(ses, OCI_HTYPE_SESSION);
+    if (svc)
+        OCIHandleFree(svc, OCI_HTYPE_SVCCTX);
+    if (srv)
+        OCIHandleFree(srv, OCI_HTYPE_SERVER);
+    if (err)
+        OCIHandleFree(err, OCI_HTYPE_ERROR);
+    if (env)
+        OCIHandleFree(env, OCI_HTYPE_ENV);
+}
+
+bool BenchSession::login()
+{
+    OCIEnvCreate(&env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    OCIHandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+    OCIHandleAlloc(env, reinterpret_cast<void**>(&srv), OCI_HTYPE_SERVER, 0, nullptr);
+    OCIHandleAlloc(env, reinterpret_cast<void**>(&svc), OCI_HTYPE_SVCCTX, 0, nullptr);
+    OCIHandleAlloc(env, reinterpret_cast<void**>(&ses), OCI_HTYPE_SESSION, 0, nullptr);
+    OCIServerAttach(srv, err, reinterpret_cast<const OraText*>("BENCH"), 5, OCI_DEFAULT);
+    OCIAttrSet(svc, OCI_HTYPE_SVCCTX, srv, 0, OCI_ATTR_SERVER, err);
+    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_USERNAME, err);
+    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_PASSWORD, err);
+    if (OCISessionBegin(svc, err, ses, OCI_CRED_RDBMS, OCI_DEFAULT) != OCI_SUCCESS) {
+        std::fprintf(stderr, "login failed\n");
+        return false;
+    }
+    began_ = true;
+    OCIAttrSet(svc, OCI_HTYPE_SVCCTX, ses, 0, OCI_ATTR_SESSION, err);
+    return true;
+}

@@ -1,0 +1,47 @@
+// The setup every ocilite benchmark starts from: a scratch OCILITE_HOME holding the database
+// BENCH with the account bench/bench (and whatever a script makes there), and an OCI session
+// logged in to it. Both clean up after themselves, the session before the folder it lives in.
+#pragma once
+
+#include <string>
+
+#include "oracle/oci_abi.h"
+
+// A temporary folder as OCILITE_HOME with BENCH in it; the folder goes with this object.
+class BenchDatabase {
+public:
+    BenchDatabase() = default;
+    BenchDatabase(const BenchDatabase&) = delete;
+    BenchDatabase& operator=(const BenchDatabase&) = delete;
+    ~BenchDatabase();
+
+    // Makes the folder, the database and the account, then runs the script (statements ended by
+    // "/" lines) when there is one. Says why on stderr and returns false when a step fails.
+    bool create(const char* folder_prefix, const std::string& script = {});
+
+    const std::string& home() const { return home_; }
+    std::string file() const { return home_ + "/BENCH/BENCH.db"; }
+
+private:
+    std::string home_;
+};
+
+// An OCI session as bench/bench on BENCH, ended and freed when this goes.
+struct BenchSession {
+    OCIEnv* env = nullptr;
+    OCIError* err = nullptr;
+    OCIServer* srv = nullptr;
+    OCISvcCtx* svc = nullptr;
+    OCISession* ses = nullptr;
+
+    BenchSession() = default;
+    BenchSession(const BenchSession&) = delete;
+    BenchSession& operator=(const BenchSession&) = delete;
+    ~BenchSession();
+
+    // Says so on stderr and returns false when the login is refused.
+    bool login();
+
+private:
+    bool began_ = false;
+};
