@@ -12,6 +12,7 @@
 
 #include "conn.h"
 #include "decimal_sum.h"
+#include "number_math.h"
 #include "sql_function_wall.h"
 
 namespace ocilite {
@@ -258,11 +259,9 @@ void fn_mod(sqlite3_context* ctx, int, sqlite3_value** v)
     auto m = decimal_of(v[0]), n = decimal_of(v[1]);
     if (!m || !n)
         return invalid_number(ctx);
-    if (n->is_zero())
-        return result_decimal(ctx, *m);
-    Decimal q = *Decimal::divide(*m, *n);
-    q = q.negative() ? q.ceil() : q.floor();
-    result_decimal(ctx, *m - *n * q);
+    // The remainder is taken on whole coefficients: a quotient rounded to 40 digits first
+    // would give a wrong remainder for wide values.
+    result_decimal(ctx, number_remainder(*m, *n));
 }
 
 // SUM and AVG: scaled integers while they hold the total, then an unrounded exact total, so
