@@ -149,6 +149,14 @@ void CSQLExplainView::AppendText(const WCHAR* text)
     MoveCaretToEnd();
 }
 
+bool CSQLExplainView::CaretAtEnd() const
+{
+    const CEditData* data = m_edit.m_pData;
+    const int last = data->GetLineCount() - 1;
+    const POINT caret = data->GetCaretPos();
+    return !m_edit.HasSelection() && caret.y == last && caret.x == data->GetLineLength(last);
+}
+
 bool CSQLExplainView::HoldText(const WCHAR* text)
 {
     CEditData* data = m_edit.m_pData;
@@ -159,11 +167,9 @@ bool CSQLExplainView::HoldText(const WCHAR* text)
         return false;
     }
     if (m_held.Empty()) {
-        const int last = data->GetLineCount() - 1;
-        const POINT caret = data->GetCaretPos();
-        if (m_edit.HasSelection() || caret.y != last || caret.x != data->GetLineLength(last))
+        if (!CaretAtEnd())
             return false;
-        m_held.Start(data->GetLineCount(), data->GetLineLength(last) == 0);
+        m_held.Start(data->GetLineCount(), data->GetLineLength(data->GetLineCount() - 1) == 0);
     }
     m_held.Add(text, std::max(g_option.MAX_MSG_ROW, kMinMsgRows), kTrimSlack);
     return true;
@@ -173,14 +179,11 @@ void CSQLExplainView::ReleaseHeldOutput()
 {
     if (m_held.Empty())
         return;
-    CEditData* data = m_edit.m_pData;
-    const int last = data->GetLineCount() - 1;
-    const POINT caret = data->GetCaretPos();
-    if (m_edit.HasSelection() || caret.y != last || caret.x != data->GetLineLength(last))
+    if (!CaretAtEnd())
         MoveCaretToEnd();
     m_edit.PasteString(m_held.Text().c_str(), FALSE);
     if (m_held.RowsToDrop() > 0) {
-        data->DeleteRange({0, 0}, {0, m_held.RowsToDrop()}, 0, 0);
+        m_edit.m_pData->DeleteRange({0, 0}, {0, m_held.RowsToDrop()}, 0, 0);
         m_edit.RecalcLayout(FALSE);
     }
     m_held.Clear();

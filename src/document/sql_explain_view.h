@@ -53,6 +53,8 @@ private:
     // True when text was held instead of pasted.
     bool HoldText(const WCHAR* text);
     void ReleaseHeldOutput();
+    // No selection and the caret after the last character.
+    bool CaretAtEnd() const;
     void ApplyTextSettings();
     // True when a caret command of id ran on the control.
     bool RunCaretCommand(UINT id);
