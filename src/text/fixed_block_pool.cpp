@@ -1,11 +1,11 @@
 // Fixed-size block pools: blocks cut from the newest chunk in turn, freed ones kept on a list.
 #include "text/fixed_block_pool.h"
 
+#include "platform/base/large_region.h"
 #include "platform/base/message_box.h"
 #include "text/alloc_fail_hook.h"
 
 #include <sanitizer/asan_interface.h>
-#include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -28,20 +28,12 @@ int CFixedBlockPool::GrowLocked(bool bulk)
             : static_cast<std::size_t>(m_blocksPerChunk);
     const std::size_t bytes = stride * blocks;
     auto* node = static_cast<Node*>(std::malloc(sizeof(Node)));
-    void* memory = nullptr;
-    if (bulk) {
-        if (posix_memalign(&memory, kBulkChunkBytes, bytes) != 0)
-            memory = nullptr;
-    } else {
-        memory = std::malloc(bytes);
-    }
+    void* memory = bulk ? AllocHugeAligned(bytes) : std::malloc(bytes);
     if (node == nullptr || memory == nullptr) {
         std::free(node);
         std::free(memory);
         return 1;
     }
-    if (bulk)
-        madvise(memory, bytes, MADV_HUGEPAGE);
     char* chunk = static_cast<char*>(memory);
     node->chunk = chunk;
     node->bytes = bytes;

@@ -2,10 +2,10 @@
 // doubly linked list of their own so that freeing one does not search.
 #include "text/mpool.h"
 
+#include "platform/base/large_region.h"
 #include "text/alloc_fail_hook.h"
 
 #include <sanitizer/asan_interface.h>
-#include <sys/mman.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -28,17 +28,9 @@ struct mpool_large {
 
 // Chunks of this size and more come in huge pages where the system offers them: loading a big
 // file otherwise spends more time taking page faults than copying its text.
-constexpr std::size_t kHugePage = 2u * 1024 * 1024;
-
 void* alloc_chunk(std::size_t size)
 {
-    if (size < kHugePage)
-        return std::malloc(size);
-    void* chunk = nullptr;
-    if (posix_memalign(&chunk, kHugePage, size) != 0)
-        return nullptr;
-    madvise(chunk, size, MADV_HUGEPAGE);
-    return chunk;
+    return size < kLargeRegionAlign ? std::malloc(size) : AllocHugeAligned(size);
 }
 
 // Large blocks carry this in their header; their size is in the mpool_large in front.

@@ -2,16 +2,14 @@
 // otherwise spends more time taking page faults than copying its text.
 #include "text/text_blocks.h"
 
+#include "platform/base/large_region.h"
 #include "text/alloc_fail_hook.h"
-
-#include <sys/mman.h>
 
 #include <cstdlib>
 
 namespace {
 
-constexpr std::size_t kBlockHugePage = 2u * 1024 * 1024;
-constexpr std::size_t kBlockUnits = 2 * kBlockHugePage / sizeof(WCHAR);
+constexpr std::size_t kBlockUnits = 2 * kLargeRegionAlign / sizeof(WCHAR);
 
 } // namespace
 
@@ -27,15 +25,14 @@ WCHAR* CTextBlocks::Take(std::size_t n)
         m_used += n;
         return slice;
     }
-    if (AllocShouldFail() || n > SIZE_MAX / sizeof(WCHAR) - kBlockHugePage)
+    if (AllocShouldFail() || n > SIZE_MAX / sizeof(WCHAR) - kLargeRegionAlign)
         return nullptr;
     const std::size_t units = n > kBlockUnits ? n : kBlockUnits;
     const std::size_t bytes =
-        (units * sizeof(WCHAR) + kBlockHugePage - 1) / kBlockHugePage * kBlockHugePage;
-    void* memory = nullptr;
-    if (posix_memalign(&memory, kBlockHugePage, bytes) != 0)
+        (units * sizeof(WCHAR) + kLargeRegionAlign - 1) / kLargeRegionAlign * kLargeRegionAlign;
+    void* memory = AllocHugeAligned(bytes);
+    if (memory == nullptr)
         return nullptr;
-    madvise(memory, bytes, MADV_HUGEPAGE);
     try {
         m_blocks.push_back({static_cast<WCHAR*>(memory), bytes / sizeof(WCHAR)});
     } catch (...) {

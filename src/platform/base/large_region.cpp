@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -41,4 +42,13 @@ void FreeLargeRegion(void* region, size_t bytes)
 {
     if (region)
         munmap(region, RoundUp(bytes));
+}
+
+void* AllocHugeAligned(size_t bytes)
+{
+    void* memory = nullptr;
+    if (posix_memalign(&memory, kLargeRegionAlign, bytes) != 0)
+        return nullptr;
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    return memory;
 }

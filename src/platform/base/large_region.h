@@ -13,3 +13,7 @@ inline constexpr size_t kLargeRegionAlign = size_t{2} << 20;
 void* AllocLargeRegion(size_t bytes);
 // Frees a region with the size it was asked for.
 void FreeLargeRegion(void* region, size_t bytes);
+
+// Heap memory of bytes aligned to kLargeRegionAlign and advised for huge pages, for blocks that a
+// big load fills at once; freed with std::free. nullptr when the system refuses.
+void* AllocHugeAligned(size_t bytes);
