@@ -84,11 +84,8 @@ const WCHAR* const kSampleText =
 
 } // namespace
 
-CEditorOptionPage::CEditorOptionPage() : CPropertyPage(&m_pageTemplate)
+CEditorOptionPage::CEditorOptionPage() : COptionPage(278, 249, u"エディタ")
 {
-    m_pageTemplate.cx = 278;
-    m_pageTemplate.cy = 249;
-    m_pageTemplate.title = u"エディタ";
     m_sample.m_strToken = &g_sql_token;
     m_sample.SetText(kSampleText);
     m_sample.ResetUndo();

@@ -8,7 +8,6 @@
 #include "app/option_data.h"
 #include "controls/common/option_page_controls.h"
 #include "controls/edit/edit_ctrl.h"
-#include "platform/ui/property_sheet.h"
 #include "text/edit_data.h"
 
 inline constexpr UINT IDD_EDITOR_OPTION_PAGE = 138;
@@ -33,7 +32,7 @@ inline constexpr UINT IDC_EDIT_OPT_PREVIEW = 2098;
 // The colours with a button; the IME caret colour and the last slot pass through unchanged.
 inline constexpr int kEditorColorButtons = 11;
 
-class CEditorOptionPage : public CPropertyPage {
+class CEditorOptionPage : public COptionPage {
 public:
     CEditorOptionPage();
     ~CEditorOptionPage() override;
@@ -74,8 +73,6 @@ private:
     void ChooseColor(int index);
     void ShowColors();
 
-    DialogTemplate m_pageTemplate;
-    OptionPageControlList m_controls;
     // Off while the controls are filled: their change notices must not read the others.
     bool m_ready = false;
 };

@@ -26,11 +26,8 @@ const EditorCheckSlot kEditorChecks[] = {
 
 } // namespace
 
-CEditorOptionPage2::CEditorOptionPage2() : CPropertyPage(&m_pageTemplate)
+CEditorOptionPage2::CEditorOptionPage2() : COptionPage(269, 243, u"エディタ(2)")
 {
-    m_pageTemplate.cx = 269;
-    m_pageTemplate.cy = 243;
-    m_pageTemplate.title = u"エディタ(2)";
 }
 
 void CEditorOptionPage2::OnCreateControls()

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "controls/common/option_page_controls.h"
-#include "platform/ui/property_sheet.h"
 
 inline constexpr UINT IDD_EDITOR_OPTION_PAGE2 = 161;
 inline constexpr UINT IDC_EDIT_OPT_COPY_LOWER_NAME = 2047;
@@ -14,7 +13,7 @@ inline constexpr UINT IDC_EDIT_OPT_TAB_AS_SPACE = 2091;
 inline constexpr UINT IDC_EDIT_OPT_ROW_COPY_AT_NO_SEL = 1071;
 inline constexpr UINT IDC_EDIT_OPT_CLEAR_AFTER_COPY = 1073;
 
-class CEditorOptionPage2 : public CPropertyPage {
+class CEditorOptionPage2 : public COptionPage {
 public:
     CEditorOptionPage2();
 
@@ -29,8 +28,4 @@ public:
 protected:
     void OnCreateControls() override;
     void DoDataExchange(CDataExchange* dx) override;
-
-private:
-    DialogTemplate m_pageTemplate;
-    OptionPageControlList m_controls;
 };

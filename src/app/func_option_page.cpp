@@ -47,11 +47,8 @@ constexpr UINT kBrowseFolderBufferSize = 260;
 
 } // namespace
 
-CFuncOptionPage::CFuncOptionPage() : CPropertyPage(&m_pageTemplate)
+CFuncOptionPage::CFuncOptionPage() : COptionPage(279, 341, u"機能")
 {
-    m_pageTemplate.cx = 279;
-    m_pageTemplate.cy = 341;
-    m_pageTemplate.title = u"機能";
 }
 
 void CFuncOptionPage::OnCreateControls()

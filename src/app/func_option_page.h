@@ -6,7 +6,6 @@
 
 #include "controls/common/option_page_controls.h"
 #include "platform/base/cstring.h"
-#include "platform/ui/property_sheet.h"
 
 inline constexpr UINT IDD_FUNC_OPTION_PAGE = 139;
 inline constexpr UINT IDC_FUNC_OPT_DBMS_OUTPUT = 1967;
@@ -33,7 +32,7 @@ inline constexpr UINT IDC_FUNC_OPT_ADD_TABLE_NAME = 2010;
 inline constexpr UINT IDC_FUNC_OPT_ADD_ALIAS_NAME = 2013;
 inline constexpr UINT IDC_FUNC_OPT_ALIAS_NAME = 1986;
 
-class CFuncOptionPage : public CPropertyPage {
+class CFuncOptionPage : public COptionPage {
 public:
     CFuncOptionPage();
 
@@ -78,7 +77,4 @@ private:
     void EnableSqlLimitField();
     void EnableNamePrefixFields();
     void Enable(UINT id, bool enabled);
-
-    DialogTemplate m_pageTemplate;
-    OptionPageControlList m_controls;
 };

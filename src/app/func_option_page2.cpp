@@ -63,11 +63,8 @@ void AddItems(CComboBox* combo, std::initializer_list<const WCHAR*> items)
 
 } // namespace
 
-CFuncOptionPage2::CFuncOptionPage2() : CPropertyPage(&m_pageTemplate)
+CFuncOptionPage2::CFuncOptionPage2() : COptionPage(279, 348, u"機能(2)")
 {
-    m_pageTemplate.cx = 279;
-    m_pageTemplate.cy = 348;
-    m_pageTemplate.title = u"機能(2)";
 }
 
 void CFuncOptionPage2::OnCreateControls()

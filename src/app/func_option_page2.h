@@ -6,7 +6,6 @@
 
 #include "app/option_data.h"
 #include "controls/common/option_page_controls.h"
-#include "platform/ui/property_sheet.h"
 
 inline constexpr UINT IDD_FUNC_OPTION_PAGE2 = 180;
 inline constexpr UINT IDC_FUNC_OPT_OBJECT_NAME_FORMAT = 2100;
@@ -31,7 +30,7 @@ inline constexpr UINT IDC_FUNC_OPT_SORT_COLUMN_KEY = 2302;
 inline constexpr UINT IDC_FUNC_OPT_DISP_CNT = 1932;
 inline constexpr UINT IDC_FUNC_OPT_MAX_COMMENT_WIDTH = 1933;
 
-class CFuncOptionPage2 : public CPropertyPage {
+class CFuncOptionPage2 : public COptionPage {
 public:
     CFuncOptionPage2();
 
@@ -63,8 +62,4 @@ protected:
     void OnCreateControls() override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
-
-private:
-    DialogTemplate m_pageTemplate;
-    OptionPageControlList m_controls;
 };

@@ -9,11 +9,8 @@ constexpr int kFunc3Columns = 4;
 
 } // namespace
 
-CFuncOptionPage3::CFuncOptionPage3() : CPropertyPage(&m_pageTemplate)
+CFuncOptionPage3::CFuncOptionPage3() : COptionPage(307, 267, u"機能(3)")
 {
-    m_pageTemplate.cx = 307;
-    m_pageTemplate.cy = 267;
-    m_pageTemplate.title = u"機能(3)";
 }
 
 void CFuncOptionPage3::OnCreateControls()

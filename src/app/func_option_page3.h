@@ -4,7 +4,6 @@
 #pragma once
 
 #include "controls/common/option_page_controls.h"
-#include "platform/ui/property_sheet.h"
 
 inline constexpr UINT IDD_FUNC_OPTION_PAGE3 = 203;
 inline constexpr UINT IDC_FUNC_OPT_COMMA_BEFORE_NAME = 2330;
@@ -14,7 +13,7 @@ inline constexpr UINT IDC_FUNC_OPT_NEXT_LINE_POS = 1936;
 inline constexpr UINT IDC_FUNC_OPT_USE_SELECTED_AREA = 2342;
 inline constexpr UINT IDC_FUNC_OPT_ASYNC_LOGOUT_TIME = 1943;
 
-class CFuncOptionPage3 : public CPropertyPage {
+class CFuncOptionPage3 : public COptionPage {
 public:
     CFuncOptionPage3();
 
@@ -28,8 +27,4 @@ public:
 protected:
     void OnCreateControls() override;
     void DoDataExchange(CDataExchange* dx) override;
-
-private:
-    DialogTemplate m_pageTemplate;
-    OptionPageControlList m_controls;
 };

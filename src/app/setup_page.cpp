@@ -70,11 +70,8 @@ constexpr int kFileBufferSize = 4096;
 
 } // namespace
 
-CSetupPage::CSetupPage() : CPropertyPage(&m_pageTemplate)
+CSetupPage::CSetupPage() : COptionPage(282, 363, u"設定")
 {
-    m_pageTemplate.cx = 282;
-    m_pageTemplate.cy = 363;
-    m_pageTemplate.title = u"設定";
 }
 
 void CSetupPage::OnCreateControls()

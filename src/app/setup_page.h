@@ -6,7 +6,6 @@
 
 #include "controls/common/option_page_controls.h"
 #include "platform/base/cstring.h"
-#include "platform/ui/property_sheet.h"
 
 inline constexpr UINT IDD_SETUP_PAGE = 140;
 inline constexpr UINT IDC_SETUP_INITIAL_DIR = 1984;
@@ -36,7 +35,7 @@ inline constexpr UINT IDC_SETUP_FIX_FLOATING_BAR = 2063;
 inline constexpr UINT IDC_SETUP_MAX_MRU = 2002;
 inline constexpr UINT kMaxMru = 16;
 
-class CSetupPage : public CPropertyPage {
+class CSetupPage : public COptionPage {
 public:
     CSetupPage();
 
@@ -71,7 +70,4 @@ protected:
 private:
     void BrowseFolderInto(const WCHAR* title, CString* field);
     void BrowseFileInto(CString* field);
-
-    DialogTemplate m_pageTemplate;
-    OptionPageControlList m_controls;
 };

@@ -75,11 +75,8 @@ CComboBox* ComboOf(CWnd* page, UINT id)
 
 } // namespace
 
-CSetupPage2::CSetupPage2() : CPropertyPage(&m_pageTemplate)
+CSetupPage2::CSetupPage2() : COptionPage(311, 377, u"設定(2)")
 {
-    m_pageTemplate.cx = 311;
-    m_pageTemplate.cy = 377;
-    m_pageTemplate.title = u"設定(2)";
 }
 
 void CSetupPage2::OnCreateControls()

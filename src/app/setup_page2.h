@@ -7,7 +7,6 @@
 
 #include "controls/common/option_page_controls.h"
 #include "platform/base/cstring.h"
-#include "platform/ui/property_sheet.h"
 
 inline constexpr UINT IDD_SETUP_PAGE2 = 184;
 inline constexpr UINT IDC_SETUP_INIT_OBJECT_LIST = 3002;
@@ -31,7 +30,7 @@ inline constexpr UINT IDC_SETUP_CLOB_BUF_SIZE = 2001;
 inline constexpr UINT IDC_SETUP_NLS_UTF8 = 2074;
 inline constexpr UINT IDC_SETUP_REPLACE_WAVE_DASH = 2076;
 
-class CSetupPage2 : public CPropertyPage {
+class CSetupPage2 : public COptionPage {
 public:
     CSetupPage2();
 
@@ -62,8 +61,4 @@ protected:
     void OnCreateControls() override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
-
-private:
-    DialogTemplate m_pageTemplate;
-    OptionPageControlList m_controls;
 };

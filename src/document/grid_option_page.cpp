@@ -78,11 +78,8 @@ const WCHAR* const kPreviewCells[] = {u"AAA", u"1", u"BBB\n", u"2", u"C C\u3000C
 
 } // namespace
 
-CGridOptionPage::CGridOptionPage() : CPropertyPage(&m_pageTemplate)
+CGridOptionPage::CGridOptionPage() : COptionPage(300, 360, u"グリッド")
 {
-    m_pageTemplate.cx = 300;
-    m_pageTemplate.cy = 360;
-    m_pageTemplate.title = u"グリッド";
 }
 
 CGridOptionPage::~CGridOptionPage()

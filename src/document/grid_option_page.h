@@ -9,7 +9,6 @@
 #include "controls/grid/grid_ctrl.h"
 #include "controls/grid/str_grid_data.h"
 #include "document/grid_option_values.h"
-#include "platform/ui/property_sheet.h"
 
 inline constexpr UINT IDD_GRID_OPTION_PAGE = 182;
 inline constexpr UINT IDC_GRID_OPT_SHOW_2BYTE_SPACE = 2081;
@@ -29,7 +28,7 @@ inline constexpr UINT IDC_GRID_OPT_LAST_COLOR = 2252;
 inline constexpr UINT IDC_GRID_OPT_DEFAULT_COLORS = 2024;
 inline constexpr UINT IDC_GRID_OPT_PREVIEW = 2253;
 
-class CGridOptionPage : public CPropertyPage {
+class CGridOptionPage : public COptionPage {
 public:
     CGridOptionPage();
     ~CGridOptionPage() override;
@@ -55,8 +54,6 @@ private:
     // The buttons show the colours of m_values.
     void ShowColors();
 
-    DialogTemplate m_pageTemplate;
-    OptionPageControlList m_controls;
     // Off while the controls are filled: their change notices must not read the others.
     bool m_ready = false;
 };

@@ -13,6 +13,13 @@ const CRect kNone(0, 0, 1, 1);
 
 } // namespace
 
+COptionPage::COptionPage(short cx, short cy, const WCHAR* title) : CPropertyPage(&m_pageTemplate)
+{
+    m_pageTemplate.cx = cx;
+    m_pageTemplate.cy = cy;
+    m_pageTemplate.title = title;
+}
+
 OptionPageControls::OptionPageControls(CWnd* page, OptionPageControlList* controls)
     : m_page(page), m_controls(controls), m_layout(page)
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ui/dialog_layout.h"
+#include "platform/ui/property_sheet.h"
 #include "platform/ui/wnd.h"
 
 #include <memory>
@@ -46,4 +47,16 @@ private:
     CWnd* m_page;
     OptionPageControlList* m_controls;
     DialogLayout m_layout;
+};
+
+// The base of the option pages: the page's template, of the size (dialog units) and tab caption
+// given, and the controls the page makes in OnCreateControls.
+class COptionPage : public CPropertyPage {
+protected:
+    COptionPage(short cx, short cy, const WCHAR* title);
+
+    OptionPageControlList m_controls;
+
+private:
+    DialogTemplate m_pageTemplate;
 };
