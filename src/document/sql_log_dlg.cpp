@@ -2,6 +2,7 @@
 // the layout and the remembered size.
 #include "document/sql_log_dlg.h"
 
+#include "controls/common/window_size_profile.h"
 #include "document/sql_history.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"
@@ -200,9 +201,6 @@ void CSqlLogDlg::OnSize(UINT type, int cx, int cy)
 
 void CSqlLogDlg::OnDestroy()
 {
-    CRect window;
-    GetWindowRect(&window);
-    WriteProfileInt(kSqlLogSection, u"WIDTH", window.Width());
-    WriteProfileInt(kSqlLogSection, u"HEIGHT", window.Height());
+    SaveWindowSize(this, kSqlLogSection);
     CDialog::OnDestroy();
 }

@@ -2,6 +2,7 @@
 // the selected entries, the filter's keys, the layout and the remembered sizes.
 #include "document/sql_log_file_dlg.h"
 
+#include "controls/common/window_size_profile.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
@@ -389,10 +390,7 @@ void CSqlLogFileDlg::OnSize(UINT type, int cx, int cy)
 
 void CSqlLogFileDlg::OnDestroy()
 {
-    CRect window;
-    GetWindowRect(&window);
-    WriteProfileInt(kLogFileSection, u"WIDTH", window.Width());
-    WriteProfileInt(kLogFileSection, u"HEIGHT", window.Height());
+    SaveWindowSize(this, kLogFileSection);
     for (int i = 0; i < 3; ++i)
         WriteProfileInt(kLogFileSection, kLogFileColumns[i].key, m_list.GetColumnWidth(i));
     CDialog::OnDestroy();
