@@ -108,10 +108,7 @@ BOOL CSqlLogDlg::OnInitDialog()
         m_list.EnsureVisible(count - 1, FALSE);
         m_list.Invalidate();
     }
-    const int width = GetProfileInt(kSqlLogSection, u"WIDTH", 0);
-    const int height = GetProfileInt(kSqlLogSection, u"HEIGHT", 0);
-    if (width > kMinStoredSize && height > kMinStoredSize)
-        SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    RestoreWindowSize(this, kSqlLogSection, kMinStoredSize);
     return FALSE;
 }
 

@@ -160,10 +160,7 @@ BOOL CSqlLogFileDlg::OnInitDialog()
         m_list.SetItemState(count - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         m_list.EnsureVisible(count - 1, FALSE);
     }
-    const int width = GetProfileInt(kLogFileSection, u"WIDTH", 0);
-    const int height = GetProfileInt(kLogFileSection, u"HEIGHT", 0);
-    if (width > kLogFileMinStoredSize && height > kLogFileMinStoredSize)
-        SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    RestoreWindowSize(this, kLogFileSection, kLogFileMinStoredSize);
     UpdateData(FALSE);
     m_filterEdit.Subclass([this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == WM_GETDLGCODE)

@@ -10,5 +10,9 @@ class CWnd;
 // negative value falls back to the minimum too.
 int StoredAtLeast(int stored, int minimum);
 
+// Gives the window the size stored in WIDTH and HEIGHT of section when both are larger than
+// smallest; otherwise the window keeps the size it has.
+void RestoreWindowSize(CWnd* window, LPCWSTR section, int smallest);
+
 // Writes the window's outer width and height to WIDTH and HEIGHT of section.
 void SaveWindowSize(const CWnd* window, LPCWSTR section);
