@@ -5,6 +5,7 @@
 #include "app/connect_info_edit_dlg.h"
 #include "app/password_scramble.h"
 #include "controls/common/list_row_swap.h"
+#include "controls/common/window_size_profile.h"
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/dialog_fields.h"
@@ -18,11 +19,6 @@ namespace {
 const WCHAR kConnectDlgSection[] = u"CONNECT_INFO_DLG";
 constexpr int kMinWidth = 550;
 constexpr int kMinHeight = 260;
-
-int AtLeast(int stored, int minimum)
-{
-    return static_cast<unsigned>(stored) <= static_cast<unsigned>(minimum) ? minimum : stored;
-}
 
 CString Number(int value)
 {
@@ -89,10 +85,11 @@ BOOL CConnectInfoDlg::OnInitDialog()
     InsertConnectionListColumns(&m_list, false);
     fill_connection_list(m_passwords, &m_list);
     SetWindowTrackSize(this, CSize(kMinWidth, kMinHeight), CSize(0, 0));
-    SetWindowPos(nullptr, 0, 0,
-                 AtLeast(GetProfileInt(kConnectDlgSection, u"WIDTH", kMinWidth), kMinWidth),
-                 AtLeast(GetProfileInt(kConnectDlgSection, u"HEIGHT", kMinHeight), kMinHeight),
-                 SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(
+        nullptr, 0, 0,
+        StoredAtLeast(GetProfileInt(kConnectDlgSection, u"WIDTH", kMinWidth), kMinWidth),
+        StoredAtLeast(GetProfileInt(kConnectDlgSection, u"HEIGHT", kMinHeight), kMinHeight),
+        SWP_NOMOVE | SWP_NOZORDER);
     return TRUE;
 }
 
@@ -245,9 +242,6 @@ LRESULT CConnectInfoDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CConnectInfoDlg::OnDestroy()
 {
-    CRect rect;
-    GetWindowRect(&rect);
-    WriteProfileInt(kConnectDlgSection, u"WIDTH", rect.Width());
-    WriteProfileInt(kConnectDlgSection, u"HEIGHT", rect.Height());
+    SaveWindowSize(this, kConnectDlgSection);
     CDialog::OnDestroy();
 }

@@ -14,6 +14,7 @@
 #include "controls/common/combo_helpers.h"
 #include "controls/common/common_cancel_dlg.h"
 #include "controls/common/grep_worker.h"
+#include "controls/common/window_size_profile.h"
 #include "document/edit_layout_settings.h"
 #include "editor/sql_edit_view.h"
 #include "oracle/main_session.h"
@@ -512,10 +513,7 @@ void CGrepDlg::OnDestroy()
     WriteProfileInt(kGrepSection, u"SEARCH_TARGET",
                     m_targetSource.GetCheck() == BST_CHECKED ? GREP_TARGET_SOURCE
                                                              : GREP_TARGET_FILES);
-    CRect rect;
-    GetWindowRect(&rect);
-    WriteProfileInt(kGrepSection, u"WIDTH", rect.Width());
-    WriteProfileInt(kGrepSection, u"HEIGHT", rect.Height());
+    SaveWindowSize(this, kGrepSection);
     CDialog::OnDestroy();
 }
 

@@ -5,6 +5,7 @@
 #include "app/connect_info.h"
 #include "app/connect_info_dlg.h"
 #include "app/password_scramble.h"
+#include "controls/common/window_size_profile.h"
 #include "objects/list_sort.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_result.h"
@@ -52,11 +53,6 @@ const LoginModeItem kLoginModes[] = {
 
 // The list sorts in one direction for the whole run, flipped by every click.
 int g_loginSortDirection = 1;
-
-int LoginAtLeast(int stored, int minimum)
-{
-    return static_cast<unsigned>(stored) <= static_cast<unsigned>(minimum) ? minimum : stored;
-}
 
 int ToInt(const std::u16string& text)
 {
@@ -194,14 +190,14 @@ BOOL CLogin::OnInitDialog()
     GetWindowRect(&rect);
     SetWindowPos(
         nullptr, 0, 0,
-        LoginAtLeast(GetProfileInt(kLoginSection, u"WIDTH", kLoginMinWidth), kLoginMinWidth),
-        LoginAtLeast(GetProfileInt(kLoginSection, u"HEIGHT", kLoginMinHeight), kLoginMinHeight),
+        StoredAtLeast(GetProfileInt(kLoginSection, u"WIDTH", kLoginMinWidth), kLoginMinWidth),
+        StoredAtLeast(GetProfileInt(kLoginSection, u"HEIGHT", kLoginMinHeight), kLoginMinHeight),
         SWP_NOMOVE | SWP_NOZORDER);
     for (int column = 0; column < 6; ++column)
         m_list.SetColumnWidth(column,
-                              LoginAtLeast(GetProfileInt(kLoginSection, kColumnKeys[column].key,
-                                                         kColumnKeys[column].width),
-                                           kMinColumnWidth));
+                              StoredAtLeast(GetProfileInt(kLoginSection, kColumnKeys[column].key,
+                                                          kColumnKeys[column].width),
+                                            kMinColumnWidth));
     return FALSE;
 }
 
@@ -383,10 +379,7 @@ LRESULT CLogin::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CLogin::OnDestroy()
 {
-    CRect rect;
-    GetWindowRect(&rect);
-    WriteProfileInt(kLoginSection, u"WIDTH", rect.Width());
-    WriteProfileInt(kLoginSection, u"HEIGHT", rect.Height());
+    SaveWindowSize(this, kLoginSection);
     for (int column = 0; column < 6; ++column)
         WriteProfileInt(kLoginSection, kColumnKeys[column].key, m_list.GetColumnWidth(column));
     CDialog::OnDestroy();

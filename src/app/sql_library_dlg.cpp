@@ -3,6 +3,7 @@
 
 #include "app/sql_library_admin_dlg.h"
 #include "app/sql_library_list.h"
+#include "controls/common/window_size_profile.h"
 #include "objects/list_sort.h"
 #include "platform/base/file_utils.h"
 #include "platform/base/message_box.h"
@@ -23,12 +24,6 @@ constexpr int kButtonCentreGap = 10;
 
 // One direction for the whole run, shared by the columns: a click sorts, the next reverses.
 int g_sort_direction = 1;
-
-// A stored size is taken only above its minimum; both compare as unsigned, as stored.
-int LibraryAtLeast(int stored, int minimum)
-{
-    return static_cast<unsigned>(stored) <= static_cast<unsigned>(minimum) ? minimum : stored;
-}
 
 CRect LibraryDialogUnits(const CDialog* dialog, int x, int y, int width, int height)
 {
@@ -82,19 +77,19 @@ BOOL CSqlLibraryDlg::OnInitDialog()
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    m_list.SetColumnWidth(LIBRARY_COLUMN_NAME,
-                          LibraryAtLeast(GetProfileInt(kLibrarySection, u"FILE_NAME_W", 150),
-                                         kLibraryMinColumnWidth));
+    m_list.SetColumnWidth(
+        LIBRARY_COLUMN_NAME,
+        StoredAtLeast(GetProfileInt(kLibrarySection, u"FILE_NAME_W", 150), kLibraryMinColumnWidth));
     m_list.SetColumnWidth(
         LIBRARY_COLUMN_MEMO,
-        LibraryAtLeast(GetProfileInt(kLibrarySection, u"MEMO_W", 350), kLibraryMinColumnWidth));
+        StoredAtLeast(GetProfileInt(kLibrarySection, u"MEMO_W", 350), kLibraryMinColumnWidth));
     SetWindowTrackSize(this, CSize(kLibraryMinWidth, kLibraryMinHeight), CSize(0, 0));
-    SetWindowPos(nullptr, 0, 0,
-                 LibraryAtLeast(GetProfileInt(kLibrarySection, u"WIDTH", kLibraryMinWidth),
-                                kLibraryMinWidth),
-                 LibraryAtLeast(GetProfileInt(kLibrarySection, u"HEIGHT", kLibraryMinHeight),
-                                kLibraryMinHeight),
-                 SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(
+        nullptr, 0, 0,
+        StoredAtLeast(GetProfileInt(kLibrarySection, u"WIDTH", kLibraryMinWidth), kLibraryMinWidth),
+        StoredAtLeast(GetProfileInt(kLibrarySection, u"HEIGHT", kLibraryMinHeight),
+                      kLibraryMinHeight),
+        SWP_NOMOVE | SWP_NOZORDER);
     return TRUE;
 }
 
@@ -271,10 +266,7 @@ LRESULT CSqlLibraryDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CSqlLibraryDlg::OnDestroy()
 {
-    CRect rect;
-    GetWindowRect(&rect);
-    WriteProfileInt(kLibrarySection, u"WIDTH", rect.Width());
-    WriteProfileInt(kLibrarySection, u"HEIGHT", rect.Height());
+    SaveWindowSize(this, kLibrarySection);
     if (m_list.GetSafeHwnd() != nullptr) {
         WriteProfileInt(kLibrarySection, u"FILE_NAME_W",
                         m_list.GetColumnWidth(LIBRARY_COLUMN_NAME));

@@ -2,6 +2,7 @@
 // the layout and the remembered size.
 #include "document/sql_log_dlg.h"
 
+#include "controls/common/window_size_profile.h"
 #include "document/sql_history.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"
@@ -107,10 +108,7 @@ BOOL CSqlLogDlg::OnInitDialog()
         m_list.EnsureVisible(count - 1, FALSE);
         m_list.Invalidate();
     }
-    const int width = GetProfileInt(kSqlLogSection, u"WIDTH", 0);
-    const int height = GetProfileInt(kSqlLogSection, u"HEIGHT", 0);
-    if (width > kMinStoredSize && height > kMinStoredSize)
-        SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    RestoreWindowSize(this, kSqlLogSection, kMinStoredSize);
     return FALSE;
 }
 
@@ -200,9 +198,6 @@ void CSqlLogDlg::OnSize(UINT type, int cx, int cy)
 
 void CSqlLogDlg::OnDestroy()
 {
-    CRect window;
-    GetWindowRect(&window);
-    WriteProfileInt(kSqlLogSection, u"WIDTH", window.Width());
-    WriteProfileInt(kSqlLogSection, u"HEIGHT", window.Height());
+    SaveWindowSize(this, kSqlLogSection);
     CDialog::OnDestroy();
 }

@@ -2,6 +2,7 @@
 // the selected entries, the filter's keys, the layout and the remembered sizes.
 #include "document/sql_log_file_dlg.h"
 
+#include "controls/common/window_size_profile.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
@@ -159,10 +160,7 @@ BOOL CSqlLogFileDlg::OnInitDialog()
         m_list.SetItemState(count - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         m_list.EnsureVisible(count - 1, FALSE);
     }
-    const int width = GetProfileInt(kLogFileSection, u"WIDTH", 0);
-    const int height = GetProfileInt(kLogFileSection, u"HEIGHT", 0);
-    if (width > kLogFileMinStoredSize && height > kLogFileMinStoredSize)
-        SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    RestoreWindowSize(this, kLogFileSection, kLogFileMinStoredSize);
     UpdateData(FALSE);
     m_filterEdit.Subclass([this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == WM_GETDLGCODE)
@@ -389,10 +387,7 @@ void CSqlLogFileDlg::OnSize(UINT type, int cx, int cy)
 
 void CSqlLogFileDlg::OnDestroy()
 {
-    CRect window;
-    GetWindowRect(&window);
-    WriteProfileInt(kLogFileSection, u"WIDTH", window.Width());
-    WriteProfileInt(kLogFileSection, u"HEIGHT", window.Height());
+    SaveWindowSize(this, kLogFileSection);
     for (int i = 0; i < 3; ++i)
         WriteProfileInt(kLogFileSection, kLogFileColumns[i].key, m_list.GetColumnWidth(i));
     CDialog::OnDestroy();
