@@ -14,7 +14,6 @@
 namespace ocilite {
 namespace {
 
-
 // [schema .] name at k; the index after it goes to next.
 std::pair<std::string, std::string> object_name(const SignificantTokens& r, const Conn& c, size_t k,
                                                 size_t& next)
@@ -26,6 +25,19 @@ std::pair<std::string, std::string> object_name(const SignificantTokens& r, cons
     next = k + 1;
     return {c.schema, r.name(k)};
 }
+
+// Reports error `code` at significant token k of the statement; returns -1.
+struct SyntaxFailure {
+    OCIStmt& s;
+    const SignificantTokens& r;
+    ErrorRecord& err;
+    int operator()(int code, size_t k, const std::string& detail = {}) const
+    {
+        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
+        err = ora_error(code, detail);
+        return -1;
+    }
+};
 
 // A statement of our own over the catalog tables, which the session's own SQL may not touch.
 struct Sql {
@@ -100,11 +112,7 @@ bool is_materialized_view(Conn& c, const std::string& owner, const std::string& 
 int create_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
-    auto fail = [&](int code, size_t k, const std::string& detail = {}) {
-        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
-        err = ora_error(code, detail);
-        return -1;
-    };
+    SyntaxFailure fail{s, r, err};
     size_t k;
     auto [owner, name] = object_name(r, c, 3, k);
     if (name.empty())
@@ -172,11 +180,8 @@ int drop_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
     Conn& c = *s.conn;
     size_t k;
     auto [owner, name] = object_name(r, c, 3, k);
-    if (!is_materialized_view(c, owner, name)) {
-        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(3)));
-        err = ora_error(12003, owner + "\".\"" + name);
-        return -1;
-    }
+    if (!is_materialized_view(c, owner, name))
+        return SyntaxFailure{s, r, err}(12003, 3, owner + "\".\"" + name);
     if (!may_change(c, owner, err))
         return -1;
     bool preserve = r.word(k) == "PRESERVE" && r.word(k + 1) == "TABLE";
@@ -221,17 +226,12 @@ int create_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     size_t k;
-    if (r.word(4) != "ON") {
-        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(4)));
-        err = ora_error(905);
-        return -1;
-    }
+    SyntaxFailure fail{s, r, err};
+    if (r.word(4) != "ON")
+        return fail(905, 4);
     auto [owner, master] = object_name(r, c, 5, k);
-    if (!table_exists(c, owner, master)) {
-        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(5)));
-        err = ora_error(942);
-        return -1;
-    }
+    if (!table_exists(c, owner, master))
+        return fail(942, 5);
     if (!may_change(c, owner, err))
         return -1;
     if (has_log(c, owner, master)) {
@@ -270,11 +270,8 @@ int drop_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
     Conn& c = *s.conn;
     size_t k;
     auto [owner, master] = object_name(r, c, 5, k);
-    if (r.word(4) != "ON" || !has_log(c, owner, master)) {
-        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(5)));
-        err = ora_error(12002, owner + "\".\"" + master);
-        return -1;
-    }
+    if (r.word(4) != "ON" || !has_log(c, owner, master))
+        return SyntaxFailure{s, r, err}(12002, 5, owner + "\".\"" + master);
     if (!may_change(c, owner, err))
         return -1;
     Sql del(c, "DELETE FROM " + kDict + ".dict_snapshot_logs WHERE log_owner = ?1 AND master = ?2");
@@ -353,11 +350,7 @@ bool view_query_compiles(Conn& c, const std::string& query)
 int alter_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
-    auto fail = [&](int code, size_t k, const std::string& detail = {}) {
-        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
-        err = ora_error(code, detail);
-        return -1;
-    };
+    SyntaxFailure fail{s, r, err};
     size_t k;
     auto [owner, name] = object_name(r, c, 3, k);
     if (name.empty())
@@ -430,11 +423,7 @@ int alter_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 int alter_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
-    auto fail = [&](int code, size_t k, const std::string& detail = {}) {
-        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
-        err = ora_error(code, detail);
-        return -1;
-    };
+    SyntaxFailure fail{s, r, err};
     size_t at = r.word(4) == "FORCE" ? 5 : 4;
     if (r.word(at) != "ON")
         return fail(905, at);
