@@ -10,10 +10,10 @@
 #include "plsql/runtime.h"
 #include "plsql/sql_bridge.h"
 #include "significant_tokens.h"
+#include "sqlite_query.h"
 
 namespace ocilite {
 namespace {
-
 
 // [schema .] name at k; the index after it goes to next.
 std::pair<std::string, std::string> object_name(const SignificantTokens& r, const Conn& c, size_t k,
@@ -27,27 +27,23 @@ std::pair<std::string, std::string> object_name(const SignificantTokens& r, cons
     return {c.schema, r.name(k)};
 }
 
-// A statement of our own over the catalog tables, which the session's own SQL may not touch.
-struct Sql {
-    sqlite3_stmt* st = nullptr;
-    Sql(Conn& c, const std::string& text)
+// Reports error `code` at significant token k of the statement; returns -1.
+struct SyntaxFailure {
+    OCIStmt& s;
+    const SignificantTokens& r;
+    ErrorRecord& err;
+    int operator()(int code, size_t k, const std::string& detail = {}) const
     {
-        InternalScope internal(c);
-        sqlite3_prepare_v2(c.db, text.c_str(), -1, &st, nullptr);
+        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
+        err = ora_error(code, detail);
+        return -1;
     }
-    ~Sql() { sqlite3_finalize(st); }
-    Sql& text(int i, const std::string& v)
-    {
-        sqlite3_bind_text(st, i, v.c_str(), -1, SQLITE_TRANSIENT);
-        return *this;
-    }
-    bool done() { return st && sqlite3_step(st) == SQLITE_DONE; }
-    bool row() { return st && sqlite3_step(st) == SQLITE_ROW; }
-    std::string column(int i)
-    {
-        auto* p = sqlite3_column_text(st, i);
-        return p ? reinterpret_cast<const char*>(p) : "";
-    }
+};
+
+// A statement of our own over the catalog tables, which the session's own SQL may not touch:
+// prepared while the session counts as internal.
+struct Sql : SqliteQuery {
+    Sql(Conn& c, const std::string& text) : SqliteQuery((InternalScope(c), c.db), text) {}
 };
 
 // While it lives the session may write the rows of materialized views (their refresh).
@@ -89,22 +85,18 @@ bool is_materialized_view(Conn& c, const std::string& owner, const std::string& 
                           std::string* query = nullptr)
 {
     Sql q(c, "SELECT query FROM " + kDict + ".dict_snapshots WHERE owner = ?1 AND name = ?2");
-    q.text(1, owner).text(2, name);
+    q.bind(1, owner).bind(2, name);
     if (!q.row())
         return false;
     if (query)
-        *query = q.column(0);
+        *query = q.text(0);
     return true;
 }
 
 int create_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
-    auto fail = [&](int code, size_t k, const std::string& detail = {}) {
-        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
-        err = ora_error(code, detail);
-        return -1;
-    };
+    SyntaxFailure fail{s, r, err};
     size_t k;
     auto [owner, name] = object_name(r, c, 3, k);
     if (name.empty())
@@ -147,18 +139,18 @@ int create_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
                    "updatable, refresh_method, last_refresh, type, query, status, "
                    "refresh_mode) VALUES (?1, ?2, ?2, ?1, 'NO', 'NO', ?3, CASE WHEN ?4 = "
                    "'IMMEDIATE' THEN OCILITE_SYSDATE() END, ?3, ?5, 'VALID', ?6)");
-    put.text(1, owner).text(2, name).text(3, method).text(4, build).text(5, query).text(6, mode);
+    put.bind(1, owner).bind(2, name).bind(3, method).bind(4, build).bind(5, query).bind(6, mode);
     Sql mview(c, "INSERT OR REPLACE INTO " + kDict + ".dict_mviews VALUES (?1, ?2, ?3, ?4, ?5)");
-    mview.text(1, owner).text(2, name).text(3, build).text(4, rewrite);
+    mview.bind(1, owner).bind(2, name).bind(3, build).bind(4, rewrite);
     if (built)
-        mview.text(5, "COMPLETE");
+        mview.bind(5, "COMPLETE");
     else
-        mview.text(5, "NA");
+        mview.bind(5, "NA");
     Sql object(c, "INSERT INTO " + kDict +
                       ".dict_objects(owner, object_name, object_type, created, last_ddl_time) "
                       "VALUES (?1, ?2, 'MATERIALIZED VIEW', OCILITE_SYSDATE(), "
                       "OCILITE_SYSDATE())");
-    object.text(1, owner).text(2, name);
+    object.bind(1, owner).bind(2, name);
     if (!put.done() || !mview.done() || !object.done()) {
         err = sqlite_error(c.db, sqlite3_errcode(c.db));
         return -1;
@@ -172,11 +164,8 @@ int drop_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
     Conn& c = *s.conn;
     size_t k;
     auto [owner, name] = object_name(r, c, 3, k);
-    if (!is_materialized_view(c, owner, name)) {
-        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(3)));
-        err = ora_error(12003, owner + "\".\"" + name);
-        return -1;
-    }
+    if (!is_materialized_view(c, owner, name))
+        return SyntaxFailure{s, r, err}(12003, 3, owner + "\".\"" + name);
     if (!may_change(c, owner, err))
         return -1;
     bool preserve = r.word(k) == "PRESERVE" && r.word(k + 1) == "TABLE";
@@ -193,7 +182,7 @@ int drop_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
             std::string(table) == "dict_objects" ? " AND object_type = 'MATERIALIZED VIEW'" : "";
         Sql del(c, "DELETE FROM " + kDict + "." + table + " WHERE owner = ?1 AND " + where +
                        " = ?2" + extra);
-        del.text(1, owner).text(2, name);
+        del.bind(1, owner).bind(2, name);
         if (!del.done()) {
             err = sqlite_error(c.db, sqlite3_errcode(c.db));
             return -1;
@@ -206,14 +195,14 @@ int drop_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 bool table_exists(Conn& c, const std::string& owner, const std::string& table)
 {
     Sql q(c, "SELECT 1 FROM " + kDict + ".dict_tables WHERE owner = ?1 AND table_name = ?2");
-    q.text(1, owner).text(2, table);
+    q.bind(1, owner).bind(2, table);
     return q.row();
 }
 
 bool has_log(Conn& c, const std::string& owner, const std::string& master)
 {
     Sql q(c, "SELECT 1 FROM " + kDict + ".dict_snapshot_logs WHERE log_owner = ?1 AND master = ?2");
-    q.text(1, owner).text(2, master);
+    q.bind(1, owner).bind(2, master);
     return q.row();
 }
 
@@ -221,17 +210,12 @@ int create_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     size_t k;
-    if (r.word(4) != "ON") {
-        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(4)));
-        err = ora_error(905);
-        return -1;
-    }
+    SyntaxFailure fail{s, r, err};
+    if (r.word(4) != "ON")
+        return fail(905, 4);
     auto [owner, master] = object_name(r, c, 5, k);
-    if (!table_exists(c, owner, master)) {
-        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(5)));
-        err = ora_error(942);
-        return -1;
-    }
+    if (!table_exists(c, owner, master))
+        return fail(942, 5);
     if (!may_change(c, owner, err))
         return -1;
     if (has_log(c, owner, master)) {
@@ -254,9 +238,9 @@ int create_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
                    ".dict_snapshot_logs(log_owner, master, log_table, rowids, primary_key, "
                    "object_id, filter_columns, sequence, include_new_values) VALUES (?1, ?2, "
                    "?3, ?4, ?5, 'NO', ?6, ?7, ?8)");
-    put.text(1, owner).text(2, master).text(3, "MLOG$_" + master.substr(0, 20));
-    put.text(4, yes(rowid)).text(5, yes(key)).text(6, yes(columns)).text(7, yes(sequence));
-    put.text(8, yes(new_values));
+    put.bind(1, owner).bind(2, master).bind(3, "MLOG$_" + master.substr(0, 20));
+    put.bind(4, yes(rowid)).bind(5, yes(key)).bind(6, yes(columns)).bind(7, yes(sequence));
+    put.bind(8, yes(new_values));
     if (!put.done()) {
         err = sqlite_error(c.db, sqlite3_errcode(c.db));
         return -1;
@@ -270,15 +254,12 @@ int drop_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
     Conn& c = *s.conn;
     size_t k;
     auto [owner, master] = object_name(r, c, 5, k);
-    if (r.word(4) != "ON" || !has_log(c, owner, master)) {
-        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(5)));
-        err = ora_error(12002, owner + "\".\"" + master);
-        return -1;
-    }
+    if (r.word(4) != "ON" || !has_log(c, owner, master))
+        return SyntaxFailure{s, r, err}(12002, 5, owner + "\".\"" + master);
     if (!may_change(c, owner, err))
         return -1;
     Sql del(c, "DELETE FROM " + kDict + ".dict_snapshot_logs WHERE log_owner = ?1 AND master = ?2");
-    del.text(1, owner).text(2, master);
+    del.bind(1, owner).bind(2, master);
     if (!del.done()) {
         err = sqlite_error(c.db, sqlite3_errcode(c.db));
         return -1;
@@ -353,11 +334,7 @@ bool view_query_compiles(Conn& c, const std::string& query)
 int alter_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
-    auto fail = [&](int code, size_t k, const std::string& detail = {}) {
-        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
-        err = ora_error(code, detail);
-        return -1;
-    };
+    SyntaxFailure fail{s, r, err};
     size_t k;
     auto [owner, name] = object_name(r, c, 3, k);
     if (name.empty())
@@ -395,9 +372,9 @@ int alter_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
         return -1;
     auto change = [&](const std::string& text, const std::string& value) {
         Sql u(c, "UPDATE " + kDict + "." + text);
-        u.text(1, owner).text(2, name);
+        u.bind(1, owner).bind(2, name);
         if (!value.empty())
-            u.text(3, value);
+            u.bind(3, value);
         return u.done();
     };
     std::string status;
@@ -430,11 +407,7 @@ int alter_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 int alter_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
-    auto fail = [&](int code, size_t k, const std::string& detail = {}) {
-        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
-        err = ora_error(code, detail);
-        return -1;
-    };
+    SyntaxFailure fail{s, r, err};
     size_t at = r.word(4) == "FORCE" ? 5 : 4;
     if (r.word(at) != "ON")
         return fail(905, at);
@@ -483,7 +456,7 @@ int alter_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
     for (size_t i = 0; i < columns.size(); ++i) {
         Sql put(c, "UPDATE " + kDict + ".dict_snapshot_logs SET " + columns[i] +
                        " = ?3 WHERE log_owner = ?1 AND master = ?2");
-        put.text(1, owner).text(2, master).text(3, values[i]);
+        put.bind(1, owner).bind(2, master).bind(3, values[i]);
         if (!put.done()) {
             err = sqlite_error(c.db, sqlite3_errcode(c.db));
             return -1;
@@ -551,11 +524,11 @@ bool refresh_materialized_view(Conn& c, const std::string& name_in, ErrorRecord&
     Sql stamp(c, "UPDATE " + kDict +
                      ".dict_snapshots SET last_refresh = OCILITE_SYSDATE() WHERE owner = ?1 "
                      "AND name = ?2");
-    stamp.text(1, owner).text(2, name);
+    stamp.bind(1, owner).bind(2, name);
     Sql kind(c, "UPDATE " + kDict +
                     ".dict_mviews SET last_refresh_type = 'COMPLETE' WHERE owner = ?1 AND "
                     "mview_name = ?2");
-    kind.text(1, owner).text(2, name);
+    kind.bind(1, owner).bind(2, name);
     if (!stamp.done() || !kind.done()) {
         err = sqlite_error(c.db, sqlite3_errcode(c.db));
         return false;

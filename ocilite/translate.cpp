@@ -34,16 +34,8 @@ size_t operand_start(Pass& p, size_t k)
             if (start > 0 && p.at(start - 1).kind == Token::Word && primary(p, start - 1))
                 --start;
         } else if (p.word(k, "END")) {
-            int d = 0;
-            start = k;
-            for (size_t j = k + 1; j-- > 0;) {
-                if (p.word(j, "END") && p.depth(j) == p.depth(k))
-                    ++d;
-                if (p.word(j, "CASE") && p.depth(j) == p.depth(k) && --d == 0) {
-                    start = j;
-                    break;
-                }
-            }
+            size_t c = case_partner(p, k, false);
+            start = c == Pass::npos ? k : c;
         } else if (primary(p, k)) {
             start = k;
         } else {
@@ -73,16 +65,8 @@ size_t operand_end(Pass& p, size_t k)
         if (p.is(k, "(")) {
             end = p.match(k);
         } else if (p.word(k, "CASE")) {
-            int d = 0;
-            end = k;
-            for (size_t j = k; j < p.size(); ++j) {
-                if (p.word(j, "CASE") && p.depth(j) == p.depth(k))
-                    ++d;
-                if (p.word(j, "END") && p.depth(j) == p.depth(k) && --d == 0) {
-                    end = j;
-                    break;
-                }
-            }
+            size_t e = case_partner(p, k, true);
+            end = e == Pass::npos ? k : e;
         } else if (primary(p, k)) {
             end = k;
             if (p.at(k).kind == Token::Word && p.is(k + 1, "("))

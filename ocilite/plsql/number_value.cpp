@@ -187,37 +187,46 @@ long long to_whole(const Value& v)
     return w;
 }
 
-Value number_plus(const Value& a, const Value& b)
+namespace {
+
+// a op b in whole numbers while they do not overflow, else in doubles when either is binary,
+// else exactly.
+template <class Overflows, class Op>
+Value whole_binary_or_exact(const Value& a, const Value& b, Overflows overflows, Op op)
 {
     long long r;
-    if (both_whole(a, b) && !__builtin_add_overflow(a.whole, b.whole, &r))
+    if (both_whole(a, b) && !overflows(a.whole, b.whole, &r))
         return Value::number(r);
     Value x = to_number(a), y = to_number(b);
     if (is_binary(x) || is_binary(y))
-        return Value::binary_number(to_double(x) + to_double(y));
-    return Value::number(exact_of(x) + exact_of(y));
+        return Value::binary_number(op(to_double(x), to_double(y)));
+    return Value::number(op(exact_of(x), exact_of(y)));
+}
+
+} // namespace
+
+Value number_plus(const Value& a, const Value& b)
+{
+    return whole_binary_or_exact(
+        a, b,
+        [](long long x, long long y, long long* r) { return __builtin_add_overflow(x, y, r); },
+        [](const auto& x, const auto& y) { return x + y; });
 }
 
 Value number_minus(const Value& a, const Value& b)
 {
-    long long r;
-    if (both_whole(a, b) && !__builtin_sub_overflow(a.whole, b.whole, &r))
-        return Value::number(r);
-    Value x = to_number(a), y = to_number(b);
-    if (is_binary(x) || is_binary(y))
-        return Value::binary_number(to_double(x) - to_double(y));
-    return Value::number(exact_of(x) - exact_of(y));
+    return whole_binary_or_exact(
+        a, b,
+        [](long long x, long long y, long long* r) { return __builtin_sub_overflow(x, y, r); },
+        [](const auto& x, const auto& y) { return x - y; });
 }
 
 Value number_times(const Value& a, const Value& b)
 {
-    long long r;
-    if (both_whole(a, b) && !__builtin_mul_overflow(a.whole, b.whole, &r))
-        return Value::number(r);
-    Value x = to_number(a), y = to_number(b);
-    if (is_binary(x) || is_binary(y))
-        return Value::binary_number(to_double(x) * to_double(y));
-    return Value::number(exact_of(x) * exact_of(y));
+    return whole_binary_or_exact(
+        a, b,
+        [](long long x, long long y, long long* r) { return __builtin_mul_overflow(x, y, r); },
+        [](const auto& x, const auto& y) { return x * y; });
 }
 
 Value number_divided(const Value& a, const Value& b)

@@ -41,12 +41,26 @@ TEST(DecimalTest, TextKeepsEveryDigitInOraclesForm)
     EXPECT_TRUE(num("1e-131").is_zero());
 }
 
+// a op b with op one of + - * /, and the text of the result.
+struct ArithmeticCase {
+    const char *a, *op, *b, *result;
+};
+
+template <size_t N> void expect_arithmetic(const ArithmeticCase (&cases)[N])
+{
+    for (const ArithmeticCase& c : cases) {
+        Decimal a = num(c.a), b = num(c.b);
+        Decimal r = *c.op == '+'   ? a + b
+                    : *c.op == '-' ? a - b
+                    : *c.op == '*' ? a * b
+                                   : *Decimal::divide(a, b);
+        EXPECT_EQ(r.text(), c.result) << c.a << c.op << c.b;
+    }
+}
+
 TEST(DecimalTest, ArithmeticAsOracleComputesIt)
 {
-    struct Op {
-        const char *a, *op, *b, *result;
-    };
-    const Op cases[] = {
+    const ArithmeticCase cases[] = {
         {"99999999999999999999999999999999999999", "+", "1",
          "100000000000000000000000000000000000000"},
         {"0.1", "+", "0.2", ".3"},
@@ -60,14 +74,7 @@ TEST(DecimalTest, ArithmeticAsOracleComputesIt)
         {"-1", "/", "7", "-.1428571428571428571428571428571428571429"},
         {"1", "/", "8", ".125"},
     };
-    for (const Op& c : cases) {
-        Decimal a = num(c.a), b = num(c.b);
-        Decimal r = *c.op == '+'   ? a + b
-                    : *c.op == '-' ? a - b
-                    : *c.op == '*' ? a * b
-                                   : *Decimal::divide(a, b);
-        EXPECT_EQ(r.text(), c.result) << c.a << c.op << c.b;
-    }
+    expect_arithmetic(cases);
     EXPECT_FALSE(Decimal::divide(num("1"), num("0")).has_value());
     EXPECT_EQ(num("2.5").rounded(0).text(), "3");
     EXPECT_EQ(num("-2.5").rounded(0).text(), "-3");
@@ -78,10 +85,7 @@ TEST(DecimalTest, ArithmeticAsOracleComputesIt)
 // one limb, rounding at the last kept digit and the ends of the range.
 TEST(DecimalTest, EdgesOfTheFixedWidthDigits)
 {
-    struct Op {
-        const char *a, *op, *b, *result;
-    };
-    const Op cases[] = {
+    const ArithmeticCase cases[] = {
         {"18446744073709551615", "+", "1", "18446744073709551616"},
         {"340282366920938463463374607431768211455", "+", "1",
          "340282366920938463463374607431768211456"},
@@ -100,14 +104,7 @@ TEST(DecimalTest, EdgesOfTheFixedWidthDigits)
         {"1e-65", "*", "1e-66", "0"},
         {"0", "*", "-1", "0"},
     };
-    for (const Op& c : cases) {
-        Decimal a = num(c.a), b = num(c.b);
-        Decimal r = *c.op == '+'   ? a + b
-                    : *c.op == '-' ? a - b
-                    : *c.op == '*' ? a * b
-                                   : *Decimal::divide(a, b);
-        EXPECT_EQ(r.text(), c.result) << c.a << c.op << c.b;
-    }
+    expect_arithmetic(cases);
     const std::string last_place = "1." + std::string(38, '0');
     const std::pair<std::string, const char*> texts[] = {
         // Half away from zero at the 39th digit (an even leading power keeps 39).
