@@ -26,6 +26,10 @@ private:
     std::string home_;
 };
 
+// Script lines that make short_numbers (a number, b number, c number) with the given number of
+// rows of short exact decimals, for a BenchDatabase's script.
+std::string ShortNumbersScript(long rows);
+
 // An OCI session as bench/bench on BENCH, ended and freed when this goes.
 struct BenchSession {
     OCIEnv* env = nullptr;

@@ -16,16 +16,10 @@ int main(int argc, char** argv)
 {
     long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
     BenchDatabase database;
-    std::string n = std::to_string(rows);
-    std::string script =
-        "create table short_numbers (a number, b number, c number)\n/\n"
-        "insert into short_numbers with recursive n(i) as (select 1 union all select i + 1 from "
-        "n where i < " +
-        n +
-        ") select i * 0.01, (i % 97) * 0.5, i % 1000 from n\n/\n"
-        "create table wide_numbers (a number, b number, c number)\n/\n"
-        "insert into wide_numbers select a + 0.123456789012345678901234567, b + "
-        "1234567890123456789012.5, c from short_numbers\n/\n";
+    std::string script = ShortNumbersScript(rows) +
+                         "create table wide_numbers (a number, b number, c number)\n/\n"
+                         "insert into wide_numbers select a + 0.123456789012345678901234567, b + "
+                         "1234567890123456789012.5, c from short_numbers\n/\n";
     if (!database.create("ocilite-bench-", script))
         return 1;
     std::string file = database.file();

@@ -16,13 +16,8 @@ int main(int argc, char** argv)
 {
     long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
     BenchDatabase database;
-    std::string n = std::to_string(rows);
     std::string script =
-        "create table short_numbers (a number, b number, c number)\n/\n"
-        "insert into short_numbers with recursive n(i) as (select 1 union all select i + 1 from "
-        "n where i < " +
-        n +
-        ") select i * 0.01, (i % 97) * 0.5, i % 1000 from n\n/\n"
+        ShortNumbersScript(rows) +
         "create table checked (a number check (a < 1e9), b number check (b between 0 and 100))"
         "\n/\n"
         "create table unchecked (a number, b number)\n/\n";

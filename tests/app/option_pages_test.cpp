@@ -21,6 +21,7 @@
 #include "support/modal_deadline.h"
 #include "support/profile_sandbox.h"
 #include "support/qt_app.h"
+#include "support/scripted_sheet.h"
 #include "support/u16.h"
 
 #include <gtest/gtest.h>
@@ -31,32 +32,6 @@
 #include <vector>
 
 namespace {
-
-constexpr UINT WM_RUN_SCRIPT = WM_APP + 7;
-
-// A sheet whose test steps run inside its modal loop; the person's other dialogs (colour
-// dialog, message boxes) are answered by the test's answerer.
-class ScriptedSheet : public CPropertySheet {
-public:
-    ScriptedSheet() : CPropertySheet(u"オプション") { m_askModalAnswerer = false; }
-    std::function<void()> script;
-
-protected:
-    BOOL OnInitDialog() override
-    {
-        BOOL result = CPropertySheet::OnInitDialog();
-        PostMessage(WM_RUN_SCRIPT);
-        return result;
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_RUN_SCRIPT) {
-            script();
-            return 0;
-        }
-        return CPropertySheet::WindowProc(message, wParam, lParam);
-    }
-};
 
 class OptionPagesTest : public ::testing::Test {
 protected:
@@ -80,7 +55,10 @@ protected:
     // Runs the pages in a sheet; script plays the person and ends with OK or Cancel.
     INT_PTR Run(std::vector<CPropertyPage*> pages, std::function<void(ScriptedSheet&)> script)
     {
-        ScriptedSheet sheet;
+        // The person's other dialogs (colour dialog, message boxes) are answered by the test's
+        // answerer.
+        ScriptedSheet sheet(u"オプション");
+        sheet.m_askModalAnswerer = false;
         for (CPropertyPage* page : pages)
             sheet.AddPage(page);
         sheet.script = [&] { script(sheet); };

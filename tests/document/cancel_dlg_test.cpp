@@ -29,6 +29,7 @@
 #include "support/modal_recorder.h"
 #include "support/ocilite_db.h"
 #include "support/qt_app.h"
+#include "support/quiet_worker_link.h"
 #include "support/u16.h"
 
 #include <QDeadlineTimer>
@@ -302,20 +303,10 @@ TEST(CancelDlgTest, QueuedOutputKeepsItsPlaceAmongWhatTheWorkerSends)
 }
 
 // Hands every hint to the views at once, on the calling thread: the run as if each one waited.
-class DirectLink : public ExecWorkerLink {
+class DirectLink : public QuietWorkerLink {
 public:
     explicit DirectLink(CDocument* doc) : m_doc(doc) {}
     void UpdateViews(LPARAM hint, void* object) override { DispatchViewHint(m_doc, hint, object); }
-    void StatementBegin() override {}
-    void StatementEnd() override {}
-    void EnableCancel(BOOL) override {}
-    void SetText(int, const WCHAR*) override {}
-    void FetchCount(long long) override {}
-    int GetState() override { return CANCEL_FLAG_RUN; }
-    void Done(int) override {}
-    int Logout(WCHAR*) override { return 1; }
-    int Login(const WCHAR*, const WCHAR*, const WCHAR*, int, WCHAR*) override { return 1; }
-    int EditBindParams() override { return 1; }
 
 private:
     CDocument* m_doc;

@@ -25,6 +25,7 @@
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/view.h"
 #include "support/ocilite_db.h"
+#include "support/quiet_worker_link.h"
 #include "support/scott_session.h"
 #include "support/u16.h"
 
@@ -74,7 +75,7 @@ struct Transcript {
     std::vector<std::string> events;
 };
 
-class DiagnosticsRecordingLink : public ExecWorkerLink {
+class DiagnosticsRecordingLink : public QuietWorkerLink {
 public:
     void UpdateViews(LPARAM hint, void* object) override
     {
@@ -86,17 +87,6 @@ public:
              ++pair)
             seen.Take(pair->hint, pair->object);
     }
-    void StatementBegin() override {}
-    void StatementEnd() override {}
-    void EnableCancel(BOOL) override {}
-    void SetText(int, const WCHAR*) override {}
-    void FetchCount(long long) override {}
-    int GetState() override { return CANCEL_FLAG_RUN; }
-    void Done(int) override {}
-    // No statement here connects, disconnects or asks for bind values.
-    int Logout(WCHAR*) override { return 1; }
-    int Login(const WCHAR*, const WCHAR*, const WCHAR*, int, WCHAR*) override { return 1; }
-    int EditBindParams() override { return 1; }
 
     Transcript seen;
 };

@@ -27,14 +27,11 @@
 
 namespace {
 
-class EditableOraGridTest : public ::testing::Test {
+class EditableOraGridTest : public ScottSessionTest {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
-        m_db = std::make_unique<OciliteDb>(false);
-        ASSERT_TRUE(m_db->ok()) << m_db->error();
-        ASSERT_TRUE(LoginScottAsMainSession());
+        ASSERT_NO_FATAL_FAILURE(ScottSessionTest::SetUp());
         Exec(u"create table items (id number(4) primary key, name varchar2(10), code char(3), "
              u"body clob, pic blob)");
         Exec(u"insert into items values (1, 'one', 'A', 'first body text', NULL)");
@@ -63,7 +60,6 @@ protected:
     }
     std::string Text(int row, int col) { return to_utf8(m_grid.GetCellText(row, col)); }
 
-    std::unique_ptr<OciliteDb> m_db;
     oci_dataset* m_ds = nullptr;
     CEditableOraGridData m_grid;
 };

@@ -136,15 +136,12 @@ public:
     int m_done = -1;
 };
 
-class ExecuteSqlTest : public ::testing::Test {
+class ExecuteSqlTest : public ScottSessionTest {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
+        ASSERT_NO_FATAL_FAILURE(ScottSessionTest::SetUp());
         g_sql_token.initSqlToken();
-        m_db = std::make_unique<OciliteDb>(false);
-        ASSERT_TRUE(m_db->ok()) << m_db->error();
-        ASSERT_TRUE(LoginScottAsMainSession());
         g_connected = 1;
         g_user = u"SCOTT";
         g_tns = u"TESTDB";
@@ -195,7 +192,6 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<OciliteDb> m_db;
     CPevraneDoc m_doc;
     RecordingLink m_link;
     oci_cancel_flag m_flag{CANCEL_FLAG_RUN};

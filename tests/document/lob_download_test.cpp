@@ -28,14 +28,11 @@
 
 namespace {
 
-class LobDownloadTest : public ::testing::Test {
+class LobDownloadTest : public ScottSessionTest {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
-        m_db = std::make_unique<OciliteDb>(false);
-        ASSERT_TRUE(m_db->ok()) << m_db->error();
-        ASSERT_TRUE(LoginScottAsMainSession());
+        ASSERT_NO_FATAL_FAILURE(ScottSessionTest::SetUp());
         Exec(u"create table docs (id number(4), body clob)");
         Exec(u"insert into docs values (1, 'a' || chr(13) || chr(10) || '表' || chr(10) || 'b')");
         Exec(u"insert into docs values (2, NULL)");
@@ -65,7 +62,6 @@ protected:
     }
 
     ProfileSandbox m_sandbox;
-    std::unique_ptr<OciliteDb> m_db;
     oci_dataset* m_ds = nullptr;
 };
 

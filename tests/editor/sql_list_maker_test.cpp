@@ -56,14 +56,11 @@ const char kSeed[] =
     "INSERT INTO dict_ts_quotas(username, tablespace_name) VALUES ('SCOTT', 'DATA');"
     "INSERT INTO dict_ts_quotas(username, tablespace_name) VALUES ('OTHER', 'SECRET');";
 
-class SqlListMakerTest : public ::testing::Test {
+class SqlListMakerTest : public ScottSessionTest {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
-        m_db = std::make_unique<OciliteDb>(false);
-        ASSERT_TRUE(m_db->ok()) << m_db->error();
-        ASSERT_TRUE(LoginScottAsMainSession());
+        ASSERT_NO_FATAL_FAILURE(ScottSessionTest::SetUp());
         g_connected = 1;
         g_user = u"SCOTT";
         // A loaded machine must not turn an ordinary lookup into a timed-out one.
@@ -131,7 +128,6 @@ protected:
     }
 
     static constexpr int kGenerousWaitMs = 60000;
-    std::unique_ptr<OciliteDb> m_db;
     int m_savedWaitMs = g_completion_wait_ms;
     CEditData m_text;
     CSqlEditCtrl m_ctrl;

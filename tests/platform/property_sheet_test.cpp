@@ -8,6 +8,7 @@
 #include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
+#include "support/scripted_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr UINT IDC_VALUE = 200;
-constexpr UINT WM_RUN_SCRIPT = WM_APP + 7;
 
 // A page with one number in 1..100; editing it marks the page modified.
 class NumberPage : public CPropertyPage {
@@ -80,29 +80,6 @@ private:
     std::vector<std::string>* m_log;
     std::string m_name;
     bool m_ready = false;
-};
-
-// A sheet whose test steps run inside its modal loop.
-class ScriptedSheet : public CPropertySheet {
-public:
-    using CPropertySheet::CPropertySheet;
-    std::function<void()> script;
-
-protected:
-    BOOL OnInitDialog() override
-    {
-        BOOL result = CPropertySheet::OnInitDialog();
-        PostMessage(WM_RUN_SCRIPT);
-        return result;
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_RUN_SCRIPT) {
-            script();
-            return 0;
-        }
-        return CPropertySheet::WindowProc(message, wParam, lParam);
-    }
 };
 
 TEST(PropertySheetTest, ApplyRunsOnTheShownPagesAndClearsTheModifiedMark)
