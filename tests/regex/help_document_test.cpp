@@ -77,9 +77,11 @@ std::u16string DocReplaceAll(rx_pattern* pattern, const std::u16string& tmpl,
     return out;
 }
 
-// One example line: 「pattern」 は 「text」 の 「match」 に一致 / 「pattern」 は 「text」
-// に一致しない / 「pattern」 は不正なパターン / 「pattern」 を 「template」 に置換: 「text」 →
-// 「result」.
+// One example line, in one of four forms:
+//   「pattern」 は 「text」 の 「match」 に一致
+//   「pattern」 は 「text」 に一致しない
+//   「pattern」 は不正なパターン
+//   「pattern」 を 「template」 に置換: 「text」 → 「result」
 void CheckDocExample(const std::u16string& line)
 {
     const std::vector<std::u16string> f = DocExampleFields(line);
