@@ -153,7 +153,7 @@ Decimal Decimal::from_double(double v)
         double t = a * kPow10Double[k];
         if (!(t < kDoubleDigitsLimit))
             break;
-        double r = std::nearbyint(t);
+        double r = nearest_whole(t);
         double off = std::fabs(t - r);
         if (off == 0 || (off <= t * kNearWhole && r / kPow10Double[k] == a))
             return from_parts(Limbs<1>::of(static_cast<u64>(r)), -k, v < 0);
@@ -261,30 +261,28 @@ std::optional<Decimal> Decimal::from_bytes(const unsigned char* p, size_t n)
         return Decimal();
     bool minus = p[0] < 0x80;
     long lead = minus ? 62 - static_cast<long>(p[0]) : static_cast<long>(p[0]) - 193;
-    Digits c;
-    u64 chunk = 0;
-    int in_chunk = 0, last = 0;
-    long count = 0;
-    for (size_t i = 1; i < n; ++i) {
-        int b = p[i];
-        if (minus && b == 102 && i + 1 == n)
-            break;
-        int digit = minus ? 101 - b : b - 1;
-        if (digit < 0 || digit > 99)
-            return std::nullopt;
-        chunk = chunk * 100 + static_cast<u64>(digit);
-        last = digit;
-        ++count;
-        if (++in_chunk == kBase100ChunkDigits) {
-            limbs::multiply_small(c, limbs::kPow10Small[2 * kBase100ChunkDigits], chunk);
-            chunk = 0;
-            in_chunk = 0;
-        }
-    }
+    size_t end = minus && n > 1 && p[n - 1] == 102 ? n - 1 : n;
+    auto count = static_cast<long>(end - 1);
     if (count == 0 || count > kBase100Digits)
         return std::nullopt;
-    if (in_chunk > 0)
-        limbs::multiply_small(c, limbs::kPow10Small[2 * in_chunk], chunk);
+    // A negative number's digits are 101 - b, a positive one's b - 1.
+    int sign = minus ? -1 : 1, offset = minus ? 101 : -1;
+    Digits c;
+    unsigned bad = 0;
+    for (size_t i = 1; i < end;) {
+        size_t stop = std::min(end, i + kBase100ChunkDigits);
+        u64 chunk = 0;
+        int width = static_cast<int>(stop - i);
+        for (; i < stop; ++i) {
+            int digit = sign * p[i] + offset;
+            bad |= static_cast<unsigned>(digit) > 99;
+            chunk = chunk * 100 + static_cast<u64>(digit);
+        }
+        limbs::multiply_small(c, limbs::kPow10Small[2 * width], chunk);
+    }
+    if (bad)
+        return std::nullopt;
+    int last = sign * p[end - 1] + offset;
     int first = minus ? 101 - p[1] : p[1] - 1;
     if (first == 0 || last == 0)
         return from_parts(c, 2 * (lead - count + 1), minus);

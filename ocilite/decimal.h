@@ -16,6 +16,14 @@ namespace ocilite {
 
 class DecimalSum;
 
+// std::nearbyint in the default rounding mode for |v| below 2^51, without a library call:
+// adding 1.5 * 2^52 leaves no bits below the point, taking it away again gives the whole number.
+inline double nearest_whole(double v)
+{
+    constexpr double kNoFractionBits = 0x1.8p52;
+    return (v + kNoFractionBits) - kNoFractionBits;
+}
+
 class Decimal {
 public:
     // The longest byte form: an exponent byte, 20 base-100 digits and no terminator.
