@@ -133,7 +133,7 @@ template <int N> Decimal Decimal::from_parts(Limbs<N> magnitude, long exponent, 
     return d;
 }
 
-template Decimal Decimal::from_parts(Limbs<18> magnitude, long exponent, bool negative);
+template Decimal Decimal::from_parts(Decimal::WideDigits magnitude, long exponent, bool negative);
 
 Decimal Decimal::from_int(long long v)
 {
@@ -178,22 +178,9 @@ Decimal Decimal::scaled(__int128 coefficient, long exponent)
     return from_parts(Limbs<2>::of(m), exponent, minus);
 }
 
-Decimal Decimal::scaled(const mpz_class& coefficient, long exponent)
+Decimal Decimal::scaled(const WideDigits& magnitude, long exponent, bool negative)
 {
-    if (coefficient == 0)
-        return Decimal();
-    mpz_class a = abs(coefficient);
-    auto digits = static_cast<long>(mpz_sizeinbase(a.get_mpz_t(), 10));
-    if (digits > kKeptInputDigits) {
-        mpz_class unit;
-        mpz_ui_pow_ui(unit.get_mpz_t(), 10, static_cast<unsigned long>(digits - kKeptInputDigits));
-        mpz_tdiv_q(a.get_mpz_t(), a.get_mpz_t(), unit.get_mpz_t());
-        exponent += digits - kKeptInputDigits;
-    }
-    Limbs<4> m;
-    size_t count = 0;
-    mpz_export(m.w, &count, -1, sizeof(u64), 0, 0, a.get_mpz_t());
-    return from_parts(m, exponent, coefficient < 0);
+    return from_parts(magnitude, exponent, negative);
 }
 
 std::optional<Decimal> Decimal::parse(std::string_view text)
@@ -315,13 +302,6 @@ long Decimal::significant_digits() const
 bool Decimal::overflow() const
 {
     return !is_zero() && magnitude() >= kOverflowMagnitude;
-}
-
-mpz_class Decimal::coefficient() const
-{
-    mpz_class r;
-    mpz_import(r.get_mpz_t(), 3, -1, sizeof(u64), 0, 0, digits_.w);
-    return negative_ ? mpz_class(-r) : r;
 }
 
 std::optional<long long> Decimal::as_int64() const

@@ -3,8 +3,6 @@
 // like the numbers they hold. Results are rounded half away from zero to that precision.
 // A plain value of fixed size: no operation allocates. Any thread may use its own values.
 #pragma once
-#include <gmpxx.h>
-
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -35,7 +33,10 @@ public:
     static Decimal from_double(double v);
     // coefficient * 10^exponent, rounded to the precision.
     static Decimal scaled(__int128 coefficient, long exponent);
-    static Decimal scaled(const mpz_class& coefficient, long exponent);
+    // magnitude * 10^exponent with the sign, rounded to the precision (wide enough for any
+    // exact step between two NUMBERs).
+    using WideDigits = limbs::Limbs<18>;
+    static Decimal scaled(const WideDigits& magnitude, long exponent, bool negative);
     // Oracle's text of a number: [+-]digits[.digits][E[+-]digits], blanks around it allowed.
     static std::optional<Decimal> parse(std::string_view text);
     // Oracle's byte form without its length byte; nullopt for bytes that are no number.
@@ -56,7 +57,8 @@ public:
     // The power of ten of the leading digit (0 for zero).
     long magnitude() const;
     long significant_digits() const;
-    mpz_class coefficient() const;
+    // The digits as a whole number, without the sign: the value is coefficient * 10^exponent.
+    limbs::Limbs<3> coefficient() const { return digits_; }
     long exponent() const { return exponent_; }
     // Rounded half away from zero to `scale` places after the point (negative: before it).
     Decimal rounded(long scale) const;

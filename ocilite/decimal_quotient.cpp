@@ -1,6 +1,7 @@
 // Short quotients by long division in chunks of eighteen decimal digits: each chunk is one
 // 128-by-64-bit division by the divisor's reciprocal and falls apart into nine base-100
-// digits, which is all the byte form holds. Twenty digits are kept and the twenty-first decides the rounding.
+// digits, which is all the byte form holds. Twenty digits are kept and the twenty-first decides the
+// rounding.
 #include "decimal_quotient.h"
 
 #include "decimal_limbs.h"
@@ -56,8 +57,8 @@ ShortQuotient short_quotient(u64 a, u64 b, long exponent, bool negative)
     u64 rem;
     auto hi = static_cast<u64>(n >> 64);
     u64 whole_high = hi < b ? 0 : hi / b;
-    u128 whole = limbs::divide_128_by_unshifted(divisor, hi - whole_high * b, static_cast<u64>(n),
-                                                rem);
+    u128 whole =
+        limbs::divide_128_by_unshifted(divisor, hi - whole_high * b, static_cast<u64>(n), rem);
     whole |= static_cast<u128>(whole_high) << 64;
 
     // Pieces of digits go straight into `buf`; the quotient's digits start at its first
