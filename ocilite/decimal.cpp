@@ -240,46 +240,62 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
     return from_parts(m, exponent + shift, minus);
 }
 
-std::optional<Decimal> Decimal::from_bytes(const unsigned char* p, size_t n)
+std::optional<Decimal::ByteDigits> Decimal::read_bytes(const unsigned char* p, size_t n)
 {
     if (n == 0 || n > kMaxBytes)
         return std::nullopt;
+    ByteDigits r;
     if (p[0] == 0x80 && n == 1)
-        return Decimal();
-    bool minus = p[0] < 0x80;
-    long lead = minus ? 62 - static_cast<long>(p[0]) : static_cast<long>(p[0]) - 193;
-    size_t end = minus && n > 1 && p[n - 1] == 102 ? n - 1 : n;
-    auto count = static_cast<long>(end - 1);
-    if (count == 0 || count > kBase100Digits)
+        return r;
+    r.negative = p[0] < 0x80;
+    long lead = r.negative ? 62 - static_cast<long>(p[0]) : static_cast<long>(p[0]) - 193;
+    size_t end = r.negative && n > 1 && p[n - 1] == 102 ? n - 1 : n;
+    r.count = static_cast<long>(end - 1);
+    if (r.count == 0 || r.count > kBase100Digits)
         return std::nullopt;
     // A negative number's digits are 101 - b, a positive one's b - 1.
-    int sign = minus ? -1 : 1, offset = minus ? 101 : -1;
-    Digits c;
+    int sign = r.negative ? -1 : 1, offset = r.negative ? 101 : -1;
     unsigned bad = 0;
+    auto digit_at = [&](size_t i) {
+        int digit = sign * p[i] + offset;
+        bad |= static_cast<unsigned>(digit) > 99;
+        return static_cast<u64>(digit);
+    };
     for (size_t i = 1; i < end;) {
         size_t stop = std::min(end, i + kBase100ChunkDigits);
         u64 chunk = 0;
         int width = static_cast<int>(stop - i);
-        for (; i < stop; ++i) {
-            int digit = sign * p[i] + offset;
-            bad |= static_cast<unsigned>(digit) > 99;
-            chunk = chunk * 100 + static_cast<u64>(digit);
-        }
-        limbs::multiply_small(c, limbs::kPow10Small[2 * width], chunk);
+        // Two digits a step halve the chain of multiplications.
+        for (; i + 1 < stop; i += 2)
+            chunk = chunk * 10000 + digit_at(i) * 100 + digit_at(i + 1);
+        if (i < stop)
+            chunk = chunk * 100 + digit_at(i++);
+        limbs::multiply_small(r.digits, limbs::kPow10Small[2 * width], chunk);
     }
     if (bad)
         return std::nullopt;
-    int last = sign * p[end - 1] + offset;
-    int first = minus ? 101 - p[1] : p[1] - 1;
-    if (first == 0 || last == 0)
-        return from_parts(c, 2 * (lead - count + 1), minus);
+    r.first = sign * p[1] + offset;
+    r.last = sign * p[end - 1] + offset;
+    r.exponent = 2 * (lead - r.count + 1);
+    return r;
+}
+
+std::optional<Decimal> Decimal::from_bytes(const unsigned char* p, size_t n)
+{
+    auto r = read_bytes(p, n);
+    if (!r)
+        return std::nullopt;
+    if (r->count == 0)
+        return Decimal();
+    if (r->first == 0 || r->last == 0)
+        return from_parts(r->digits, r->exponent, r->negative);
     // Oracle's own form: no rounding, at most one trailing zero.
     Decimal d;
-    d.digits_ = c;
-    d.exponent_ = 2 * (lead - count + 1);
-    d.digit_count_ = static_cast<int>(2 * count - (first < 10 ? 1 : 0));
-    d.negative_ = minus;
-    if (last % 10 == 0) {
+    d.digits_ = r->digits;
+    d.exponent_ = r->exponent;
+    d.digit_count_ = static_cast<int>(2 * r->count - (r->first < 10 ? 1 : 0));
+    d.negative_ = r->negative;
+    if (r->last % 10 == 0) {
         limbs::divide_small_pow10(d.digits_, 1);
         ++d.exponent_;
         --d.digit_count_;

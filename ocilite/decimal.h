@@ -82,6 +82,17 @@ private:
     // Up to 40 digits need 133 bits.
     using Digits = limbs::Limbs<3>;
 
+    // The byte form's digits as they stand, not yet normalized: digits * 10^exponent, with the
+    // first and last base-100 digit and their count.
+    struct ByteDigits {
+        Digits digits;
+        long exponent = 0;
+        bool negative = false;
+        int first = 0, last = 0;
+        long count = 0;
+    };
+    static std::optional<ByteDigits> read_bytes(const unsigned char* p, size_t n);
+
     // magnitude * 10^exponent with the sign, rounded to the precision, trailing zeros dropped.
     template <int N>
     static Decimal from_parts(limbs::Limbs<N> magnitude, long exponent, bool negative);

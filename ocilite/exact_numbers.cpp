@@ -315,14 +315,20 @@ void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
             return;
         }
     }
-    auto d = plain ? decimal_of_scaled(x) : decimal_of(v);
-    if (!d)
-        return invalid_number(ctx);
     if (!s->wide) {
         s->wide = true;
         s->exact.add(decimal_of_scaled(total_of(*s)));
     }
-    if (!(remove ? s->exact.subtract(*d) : s->exact.add(*d)))
+    std::optional<bool> added;
+    if (sqlite3_value_type(v) == SQLITE_BLOB) {
+        added = s->exact.add_bytes(static_cast<const unsigned char*>(sqlite3_value_blob(v)),
+                                   static_cast<size_t>(sqlite3_value_bytes(v)), remove);
+    } else if (auto d = plain ? decimal_of_scaled(x) : decimal_of(v)) {
+        added = remove ? s->exact.subtract(*d) : s->exact.add(*d);
+    }
+    if (!added)
+        return invalid_number(ctx);
+    if (!*added)
         result_ora(ctx, ora_error(1426));
 }
 
