@@ -45,32 +45,6 @@ constexpr std::chrono::microseconds kPickupWait{20000};
 // How long the idle worker stays awake for the next call before it sleeps.
 constexpr std::chrono::microseconds kWorkerLinger{2000};
 
-// One turn of a spin wait: tells the processor we are waiting without giving up the thread,
-// since a yield is a system call that costs more than most statements here.
-inline void pause_while_handing_off()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
-// Spins until flag reads non-zero or the time is up; the clock is read only every few turns.
-template <typename Flag>
-bool spin_until_set(const Flag& flag, std::chrono::steady_clock::time_point until)
-{
-    for (;;) {
-        for (int turn = 0; turn < 64; ++turn) {
-            if (flag.load(std::memory_order_acquire))
-                return true;
-            pause_while_handing_off();
-        }
-        if (std::chrono::steady_clock::now() >= until)
-            return flag.load(std::memory_order_acquire);
-    }
-}
-
 int progress(void* arg)
 {
     auto* c = static_cast<Conn*>(arg);
@@ -279,8 +253,11 @@ sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err
     // caller's poll loop never sleeps on them. A short spin without the lock keeps the hand-over
     // cheap; a longer wait sleeps, so that it leaves the processor to the worker.
     const auto pushed = std::chrono::steady_clock::now();
-    spin_until_set(job->finished, pushed + kCallSpin);
-    auto now = std::chrono::steady_clock::now();
+    auto now = pushed;
+    while (!job->finished.load(std::memory_order_acquire) && now - pushed < kCallSpin) {
+        std::this_thread::yield();
+        now = std::chrono::steady_clock::now();
+    }
     lock.lock();
     while (!job->done) {
         auto until = pushed + kPickupWait;
@@ -321,7 +298,10 @@ void Conn::worker_loop()
             // A script sends its next statement moments after the last: staying awake a little
             // spares both threads a sleep and a wake-up per statement.
             lock.unlock();
-            spin_until_set(queued, std::chrono::steady_clock::now() + kWorkerLinger);
+            auto until = std::chrono::steady_clock::now() + kWorkerLinger;
+            while (queued.load(std::memory_order_acquire) == 0 &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
             lock.lock();
         }
         state_cv.wait(lock, [this] { return stopping || !queue.empty(); });
