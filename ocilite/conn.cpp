@@ -430,6 +430,8 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(942);
     if (std::strstr(msg, "no such column: "))
         return ora_error(904, in_quotes(after(msg, "no such column: ")));
+    if (std::strstr(msg, " has no column named "))
+        return ora_error(904, in_quotes(after(msg, " has no column named ")));
     if (std::strstr(msg, "no such function: "))
         return ora_error(904, in_quotes(after(msg, "no such function: ")));
     if (std::strstr(msg, "already exists"))

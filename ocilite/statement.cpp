@@ -497,8 +497,12 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
     } else if (e.code == 942 || e.code == 904) {
         std::string msg = sqlite3_errmsg(s.conn->db);
         auto colon = msg.find(": ");
-        size_t at =
-            colon == std::string::npos ? std::string::npos : find_word(s, msg.substr(colon + 2));
+        std::string name = colon == std::string::npos ? std::string() : msg.substr(colon + 2);
+        // An INSERT's column list names a column the table lacks.
+        const std::string unknown_column = " has no column named ";
+        if (auto named = msg.find(unknown_column); named != std::string::npos)
+            name = msg.substr(named + unknown_column.size());
+        size_t at = name.empty() ? std::string::npos : find_word(s, name);
         if (at != std::string::npos)
             off = at;
         else if (offset >= 0)

@@ -84,7 +84,8 @@ bool insert_shape_key(const OCIStmt& s, std::string& key, std::vector<std::size_
     std::size_t values = 0;
     int depth = 0;
     for (; values < sig.size(); ++values) {
-        if (depth == 0 && shape_word_is(text, s.tokens[sig[values]], "VALUES") && op(values + 1, '('))
+        if (depth == 0 && shape_word_is(text, s.tokens[sig[values]], "VALUES") &&
+            op(values + 1, '('))
             break;
         depth += op(values, '(') ? 1 : op(values, ')') ? -1 : 0;
     }
@@ -97,7 +98,8 @@ bool insert_shape_key(const OCIStmt& s, std::string& key, std::vector<std::size_
             ++depth;
         else if (op(k, ')') && depth-- == 0)
             break;
-        else if (depth == 0 && (op(k - 1, '(') || op(k - 1, ',')) && (op(k + 1, ',') || op(k + 1, ')')) &&
+        else if (depth == 0 && (op(k - 1, '(') || op(k - 1, ',')) &&
+                 (op(k + 1, ',') || op(k + 1, ')')) &&
                  shape_literal_kind(text, s.tokens[sig[k]]) != ShapeLiteral::None)
             literals.push_back(sig[k]);
     }
@@ -151,7 +153,8 @@ std::size_t only_place_of(const std::string& sql, const std::string& probe)
     std::size_t found = std::string::npos;
     for (std::size_t at = sql.find(probe); at != std::string::npos; at = sql.find(probe, at + 1)) {
         std::size_t end = at + probe.size();
-        if (probe[0] != '\'' && ((at > 0 && part_of_word(at - 1)) || (end < sql.size() && part_of_word(end))))
+        if (probe[0] != '\'' &&
+            ((at > 0 && part_of_word(at - 1)) || (end < sql.size() && part_of_word(end))))
             continue;
         if (found != std::string::npos)
             return std::string::npos;
@@ -305,8 +308,8 @@ bool bind_shape_literals(OCIStmt& s)
         } else {
             std::string_view inner(p + 1, t.len - 2);
             if (inner.find('\'') == std::string_view::npos) {
-                rc = sqlite3_bind_text(s.st, params[k], inner.data(), static_cast<int>(inner.size()),
-                                       SQLITE_STATIC);
+                rc = sqlite3_bind_text(s.st, params[k], inner.data(),
+                                       static_cast<int>(inner.size()), SQLITE_STATIC);
             } else {
                 std::string value;
                 for (std::size_t i = 0; i < inner.size(); ++i) {
@@ -314,8 +317,8 @@ bool bind_shape_literals(OCIStmt& s)
                     if (inner[i] == '\'')
                         ++i;
                 }
-                rc = sqlite3_bind_text(s.st, params[k], value.data(), static_cast<int>(value.size()),
-                                       SQLITE_TRANSIENT);
+                rc = sqlite3_bind_text(s.st, params[k], value.data(),
+                                       static_cast<int>(value.size()), SQLITE_TRANSIENT);
             }
         }
         if (rc != SQLITE_OK)
