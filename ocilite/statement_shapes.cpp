@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "privileges.h"
 #include "statement.h"
@@ -127,12 +128,15 @@ bool insert_shape_key(const OCIStmt& s, std::string& key, std::vector<std::size_
 
 ShapeCache::Stamp shape_stamp(const Conn& c)
 {
-    return {c.schema_generation, c.dictionary_version};
+    return {c.schema_generation, c.dictionary_version, c.dba, c.engine_functions};
 }
 
-std::string shape_parameter(std::size_t k)
+// The engine parameter of literal k: numbered past the statement's own placeholders, which
+// the translation numbers by occurrence (a named one would take the first free number and
+// share it with a placeholder numbered later).
+int shape_parameter_number(const OCIStmt& s, std::size_t k)
 {
-    return ":OCILITE_SHAPE_" + std::to_string(k);
+    return static_cast<int>(s.info.bind_names.size() + 1 + k);
 }
 
 // The probe literal for literal k: of the same kind, and not to be met elsewhere.
@@ -206,7 +210,7 @@ sqlite3_stmt* prepare_shared_shape(OCIStmt& s, std::vector<int>& params)
             return nullptr;
         shared.append(sql, from, at - from);
         real.append(sql, from, at - from);
-        shared.append(shape_parameter(k));
+        shared.append("?" + std::to_string(shape_parameter_number(s, k)));
         const Token& t = s.tokens[s.shape_literals[k]];
         real.append(s.text, t.pos, t.len);
         from = at + probes[k].size();
@@ -227,8 +231,10 @@ sqlite3_stmt* prepare_shared_shape(OCIStmt& s, std::vector<int>& params)
     for (; ok && tail && *tail; ++tail)
         ok = std::isspace(static_cast<unsigned char>(*tail)) != 0;
     for (std::size_t k = 0; ok && k < probes.size(); ++k) {
-        params.push_back(sqlite3_bind_parameter_index(st, shape_parameter(k).c_str()));
-        ok = params.back() > 0;
+        int number = shape_parameter_number(s, k);
+        const char* name = sqlite3_bind_parameter_name(st, number);
+        ok = name && name == "?" + std::to_string(number);
+        params.push_back(number);
     }
     if (!ok) {
         sqlite3_finalize(st);
@@ -264,6 +270,9 @@ std::shared_ptr<ShapeEntry> statement_shape(OCIStmt& s)
     if (!insert_shape_key(s, key, s.shape_literals))
         return nullptr;
     Conn& c = *s.conn;
+    // Our own statements pass the authorizer, which a shared statement is never asked again.
+    if (c.internal || c.refreshing_view)
+        return nullptr;
     if (!c.shapes)
         c.shapes = std::make_unique<ShapeCache>();
     // Names, grants and synonyms as other sessions left them: the stamp follows them.

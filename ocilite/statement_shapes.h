@@ -33,17 +33,17 @@ struct ShapeEntry {
 };
 
 // Shapes by key, valid while the stamp holds: the session's schema generation (its own DDL,
-// grants, ALTER SESSION) and the data dictionary's version (other sessions' commits to it).
+// grants, ALTER SESSION), the data dictionary's version (other sessions' commits to it) and
+// the rights the authorizer gave the statements (DBA, the engine's own functions).
 class ShapeCache {
 public:
-    using Stamp = std::tuple<unsigned long long, unsigned>;
+    using Stamp = std::tuple<unsigned long long, unsigned, bool, bool>;
     // The entry of key, made when new; everything is dropped first when the stamp moved or the
     // cache is full.
     std::shared_ptr<ShapeEntry> entry(const std::string& key, const Stamp& stamp);
-    std::size_t size() const { return entries_.size(); }
 
 private:
-    Stamp stamp_{~0ull, ~0u};
+    Stamp stamp_{~0ull, ~0u, false, false};
     std::unordered_map<std::string, std::shared_ptr<ShapeEntry>> entries_;
 };
 

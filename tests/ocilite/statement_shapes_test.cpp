@@ -122,6 +122,22 @@ TEST_F(OciliteShapes, HandlesOfOneShapeKeepTheirOwnLiterals)
     EXPECT_EQ(rows, (Rows{{"2", "two"}, {"2", "two"}, {"3", "three"}, {"3", "three"}}));
 }
 
+// The statement's own placeholders keep their values beside the literals bound with them.
+TEST_F(OciliteShapes, PlaceholdersBesideLiteralsKeepTheirValues)
+{
+    const char* names[] = {"one", "two", "three", "four"};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(sql->exec("insert into shape_t (id, name, amount) values (" + std::to_string(i) +
+                                ", :X0, 7)",
+                            {names[i]}),
+                  OCI_SUCCESS)
+            << sql->error_text();
+    Rows rows = sql->query("select id, name, amount from shape_t order by id");
+    EXPECT_EQ(
+        rows,
+        (Rows{{"0", "one", "7"}, {"1", "two", "7"}, {"2", "three", "7"}, {"3", "four", "7"}}));
+}
+
 // A column widened between two runs of a shape, by this session or by another one, takes the
 // longer value: the shared statement is not kept across DDL.
 TEST_F(OciliteShapes, DdlBetweenRunsOfAShapeIsSeen)
