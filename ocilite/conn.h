@@ -30,6 +30,7 @@ namespace ocilite {
 namespace plsql {
 struct Session;
 }
+class ShapeCache;
 
 struct Job {
     const void* owner;
@@ -117,6 +118,7 @@ struct Conn {
     std::shared_ptr<struct SessionStats> stats;
     std::shared_ptr<plsql::Session> plsql;     // PL/SQL state, made on first use
     std::unique_ptr<SchemaCache> schema_cache; // made at open
+    std::unique_ptr<ShapeCache> shapes;        // made on first use
     std::recursive_mutex call_mutex;
     bool closed = false;
 

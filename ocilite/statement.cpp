@@ -12,6 +12,7 @@
 #include "plsql/entry.h"
 #include "privileges.h"
 #include "session_stats.h"
+#include "statement_shapes.h"
 #include "translate.h"
 
 OCIStmt::~OCIStmt()
@@ -27,7 +28,10 @@ void OCIStmt::finalize()
         // The session's worker may be using the connection for another statement meanwhile.
         if (conn) {
             std::lock_guard call_lock(conn->call_mutex);
-            sqlite3_finalize(st);
+            if (shape)
+                ocilite::return_shape(*this);
+            else
+                sqlite3_finalize(st);
         } else {
             sqlite3_finalize(st);
         }
@@ -493,8 +497,12 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
     } else if (e.code == 942 || e.code == 904) {
         std::string msg = sqlite3_errmsg(s.conn->db);
         auto colon = msg.find(": ");
-        size_t at =
-            colon == std::string::npos ? std::string::npos : find_word(s, msg.substr(colon + 2));
+        std::string name = colon == std::string::npos ? std::string() : msg.substr(colon + 2);
+        // An INSERT's column list names a column the table lacks.
+        const std::string unknown_column = " has no column named ";
+        if (auto named = msg.find(unknown_column); named != std::string::npos)
+            name = msg.substr(named + unknown_column.size());
+        size_t at = name.empty() ? std::string::npos : find_word(s, name);
         if (at != std::string::npos)
             off = at;
         else if (offset >= 0)
@@ -514,21 +522,8 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
     return e;
 }
 
-bool stmt_compile(OCIStmt& s, ErrorRecord& err)
+bool stmt_translate(OCIStmt& s, ErrorRecord& err)
 {
-    if (s.st)
-        return true;
-    // A SQL statement ends without a semicolon; the server rejects one (PL/SQL needs it).
-    for (auto it = s.tokens.rbegin(); it != s.tokens.rend(); ++it) {
-        if (it->kind == Token::Space || it->kind == Token::Comment)
-            continue;
-        if (it->kind == Token::Op && s.text[it->pos] == ';') {
-            s.parse_error_offset = static_cast<ub2>(client_offset(s, it->pos));
-            err = ora_error(911);
-            return false;
-        }
-        break;
-    }
     if (!expand_pivots(s, err))
         return false;
     TranslateError refusal;
@@ -546,6 +541,26 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         err = ora_error(s.rewritten.error.code);
         return false;
     }
+    return true;
+}
+
+bool stmt_compile(OCIStmt& s, ErrorRecord& err)
+{
+    if (s.st)
+        return true;
+    // A SQL statement ends without a semicolon; the server rejects one (PL/SQL needs it).
+    for (auto it = s.tokens.rbegin(); it != s.tokens.rend(); ++it) {
+        if (it->kind == Token::Space || it->kind == Token::Comment)
+            continue;
+        if (it->kind == Token::Op && s.text[it->pos] == ';') {
+            s.parse_error_offset = static_cast<ub2>(client_offset(s, it->pos));
+            err = ora_error(911);
+            return false;
+        }
+        break;
+    }
+    if (!stmt_translate(s, err))
+        return false;
     const char* tail = nullptr;
     const std::string& sql = s.rewritten.sql;
     Conn& c = *s.conn;
@@ -625,6 +640,10 @@ bool stmt_bind_row(OCIStmt& s, sqlite3_stmt* target, ub4 row, ErrorRecord& err)
                 err = ora_error(1036);
             return false;
         }
+    }
+    if (s.shape && target == s.st && !bind_shape_literals(s)) {
+        err = ora_error(1036);
+        return false;
     }
     return true;
 }
@@ -837,8 +856,15 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
         return *rc;
     if (std::optional<sword> rc = run_composite_statement(s, iters, rowoff, mode, err))
         return *rc;
-    if (!stmt_compile(s, err))
-        return OCI_ERROR;
+    if (!s.st) {
+        std::shared_ptr<ShapeEntry> shape = statement_shape(s);
+        if (!compile_from_shape(s, shape)) {
+            if (!stmt_compile(s, err))
+                return OCI_ERROR;
+            if (shape)
+                remember_shape(s, *shape);
+        }
+    }
     s.executed = true;
     if (s.info.cls == StmtClass::Query || sqlite3_column_count(s.st) > 0) {
         if (!s.described)

@@ -41,6 +41,10 @@ struct OCIDefine : ocilite::Handle {
     ub4 skip_value = 0, skip_ind = sizeof(sb2), skip_rlen = sizeof(ub2), skip_rcode = sizeof(ub2);
 };
 
+namespace ocilite {
+struct ShapeEntry;
+}
+
 struct OCIStmt : ocilite::Handle {
     explicit OCIStmt(OCIEnv* e) : Handle(OCI_HTYPE_STMT, e) {}
     ~OCIStmt() override;
@@ -71,6 +75,9 @@ struct OCIStmt : ocilite::Handle {
     ub4 prefetch_rows = 1;
     bool writes_identity = false; // a row write that carries identity values already drawn
     std::shared_ptr<const std::atomic<bool>> nonblocking; // the server's mode, seen at execute
+    // The shared statement st is borrowed from, and the tokens of the literals bound to it.
+    std::shared_ptr<ocilite::ShapeEntry> shape;
+    std::vector<size_t> shape_literals;
 };
 
 namespace ocilite::plsql {
@@ -81,6 +88,9 @@ namespace ocilite {
 
 // Makes st from the text for the statement's current session; errors carry the offset.
 bool stmt_compile(OCIStmt& s, ErrorRecord& err);
+// Translates the text into s.rewritten (PIVOTs expanded, store rules and date comparisons put
+// on); false with err and the offset set when the statement is refused.
+bool stmt_translate(OCIStmt& s, ErrorRecord& err);
 // Describes the compiled select list into s.cols and s.params.
 void stmt_describe(OCIStmt& s);
 // Binds the values of array row `row` to st (or to sub, a statement compiled from part of the
