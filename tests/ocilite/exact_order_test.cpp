@@ -1,6 +1,7 @@
 // The numbers' own order where wide values (more digits than a double holds) meet narrow ones:
 // CHECK constraints, window functions, compound queries' ORDER BY, comparisons nested in CASE
-// operands, CONNECT BY conditions and the whole-number pseudo-columns ROWNUM and LEVEL.
+// operands, CONNECT BY conditions, the whole-number pseudo-columns ROWNUM and LEVEL, comparisons
+// with ANY / SOME / ALL, and the ordered aggregates (WITHIN GROUP, KEEP, MEDIAN).
 #include "dialect_fixture.h"
 
 namespace {
@@ -144,6 +145,63 @@ TEST_F(ExactOrder, HierarchiesAndWholeNumberPseudoColumns)
             << bound;
     EXPECT_EQ(sql->query("select count(*) from w where rownum <= :X0", {"2.99999999999999999999"}),
               Rows{{"2"}});
+}
+
+TEST_F(ExactOrder, QuantifiedComparisonsAreExactAndThreeValued)
+{
+    run({{"select id from w where v > all (0.5, -3) order by id", {{"1"}, {"4"}, {"6"}}},
+         {"select id from w where v = any (1, 2, 12345678901234567890123) order by id",
+          {{"4"}, {"6"}}},
+         {"select id from w where v <> all (2, 0.5, -3) and v != some (2) order by id",
+          {{"1"}, {"2"}, {"4"}}},
+         {"select id from w where v < some (select v from w where id in (2, 3)) order by id",
+          {{"2"}, {"5"}}},
+         {"select id from w where v >= all (select v from w where id in (1, 3)) order by id",
+          {{"1"}, {"4"}, {"6"}}},
+         {"select id from w where v = any (select v from w where id > 3) order by id",
+          {{"4"}, {"5"}, {"6"}}},
+         // Each row against the rows before it: a running maximum.
+         {"select id from w a where v > all (select v from w b where b.id < a.id) order by id",
+          {{"1"}, {"4"}}},
+         // No rows: ALL holds and ANY fails, whatever the left side.
+         {"select count(*) from w where v > all (select v from w where id = 99) and not "
+          "(null < any (select v from w where id = 99))",
+          {{"6"}}},
+         // A NULL among the values leaves unknown what no other value decides.
+         {"select count(*) from w where v <> all (select v from w where id = 3 union all "
+          "select null from dual)",
+          {{"0"}}},
+         {"select id, case when v > all (0, null) then 'T' when not v > all (0, null) then 'F' "
+          "else 'U' end, case when v < any (select 0 from dual union all select null from dual) "
+          "then 'T' when not v < any (select 0 from dual union all select null from dual) then "
+          "'F' else 'U' end from w where id in (4, 5) order by id",
+          {{"4", "U", "U"}, {"5", "F", "T"}}},
+         {"select count(*) from dual where (1, 2) = any (select 1, 2 from dual)", {{"1"}}},
+         {"select 1 from dual where (1, 2) > any (select 1, 2 from dual)", {}, 3001}});
+}
+
+TEST_F(ExactOrder, OrderedAggregatesSortAndComputeWideValuesExactly)
+{
+    run({{"select listagg(v, ';') within group (order by v) from w where id < 5",
+          {{".49999999999999999999;.5;.50000000000000000001;12345678901234567890123"}}},
+         {"select listagg(id, ',') within group (order by v desc) from w", {{"4,6,1,3,2,5"}}},
+         {"select median(v) from w where id in (1, 2)", {{".5"}}},
+         {"select median(v) from w where id in (1, 3, 4)", {{".50000000000000000001"}}},
+         {"select percentile_disc(0.5) within group (order by v), percentile_disc(0.9) within "
+          "group (order by v) from w where id < 4",
+          {{".5", ".50000000000000000001"}}},
+         {"select percentile_cont(0.5) within group (order by v) from w where id in (1, 2)",
+          {{".5"}}},
+         {"select percentile_cont(0.5) within group (order by v desc) from w where id in (4, 5)",
+          {{"6172839450617283945060"}}},
+         {"select max(id) keep (dense_rank first order by v desc), min(id) keep (dense_rank last "
+          "order by v) from w where id < 4",
+          {{"1", "1"}}},
+         {"select sum(v) keep (dense_rank first order by sign(v) desc), count(*) keep "
+          "(dense_rank first order by sign(v) desc) from w",
+          {{"12345678901234567890126.5", "5"}}},
+         {"select avg(v) keep (dense_rank last order by id) from w where id in (1, 2)",
+          {{".49999999999999999999"}}}});
 }
 
 } // namespace
