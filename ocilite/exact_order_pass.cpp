@@ -426,17 +426,17 @@ bool offset_range_frame(Pass& p, size_t k, size_t close)
     return false;
 }
 
-enum class OrderPlace { Query, Compound, Native };
+enum class OrderPlace { Query, Compound, Native, RangeOffset };
 
-// Where the ORDER BY at k sorts: a query's rows, a compound query's result, or the rows of a
-// WITHIN GROUP, KEEP or offset RANGE frame, which read the key as it stands.
+// Where the ORDER BY at k sorts: a query's rows, a compound query's result, the rows of a
+// WITHIN GROUP or KEEP, which read the key as it stands, or an offset RANGE frame's.
 OrderPlace order_place(Pass& p, size_t k)
 {
     int d = p.depth(k);
     for (size_t j = k; j-- > 0;) {
         if (p.depth(j) < d) {
             if (j > 0 && p.word(j - 1, "OVER"))
-                return offset_range_frame(p, k, p.match(j)) ? OrderPlace::Native
+                return offset_range_frame(p, k, p.match(j)) ? OrderPlace::RangeOffset
                                                             : OrderPlace::Query;
             bool native = j > 0 && (p.word(j - 1, "GROUP") || p.word(j - 1, "KEEP"));
             return native ? OrderPlace::Native : OrderPlace::Query;
@@ -594,6 +594,10 @@ void order_keys(std::vector<OutTok>& toks, TranslateError& error)
         OrderPlace place = order_place(p, k);
         if (place == OrderPlace::Native)
             continue;
+        if (place == OrderPlace::RangeOffset) {
+            from += range_frame_key(toks, p, k, error);
+            continue;
+        }
         if (place == OrderPlace::Compound) {
             size_t moved = compound_order(toks, p, k, error);
             if (moved != Pass::npos)

@@ -90,4 +90,8 @@ inline size_t raw_index(std::vector<OutTok>& toks, Pass& p, size_t k)
 // CASE in it is unbalanced).
 size_t comparison_left_start(Pass& p, size_t op);
 
+// The ORDER BY at k of a frame RANGE n PRECEDING | FOLLOWING: its key measured as SQLite can
+// (OCILITE_RANGE_KEY), INTERVAL offsets in days, wide offsets refused. The tokens it added.
+size_t range_frame_key(std::vector<OutTok>& toks, Pass& p, size_t k, TranslateError& error);
+
 } // namespace ocilite

@@ -1,7 +1,8 @@
 // The numbers' own order where wide values (more digits than a double holds) meet narrow ones:
 // CHECK constraints, window functions, compound queries' ORDER BY, comparisons nested in CASE
 // operands, CONNECT BY conditions, the whole-number pseudo-columns ROWNUM and LEVEL, comparisons
-// with ANY / SOME / ALL, and the ordered aggregates (WITHIN GROUP, KEEP, MEDIAN).
+// with ANY / SOME / ALL, the ordered aggregates (WITHIN GROUP, KEEP, MEDIAN) and the frames of
+// RANGE n PRECEDING | FOLLOWING.
 #include "dialect_fixture.h"
 
 namespace {
@@ -202,6 +203,30 @@ TEST_F(ExactOrder, OrderedAggregatesSortAndComputeWideValuesExactly)
           {{"12345678901234567890126.5", "5"}}},
          {"select avg(v) keep (dense_rank last order by id) from w where id in (1, 2)",
           {{".49999999999999999999"}}}});
+}
+
+// SQLite measures a RANGE offset only on INTEGER and REAL keys: dates are measured in days, and
+// wide keys or offsets, whose nearest doubles could tie, are refused rather than misplaced.
+TEST_F(ExactOrder, RangeOffsetFramesMeasureNumbersAndDates)
+{
+    run({{"create table r (k number, d date)", {}},
+         {"insert into r values (1, date '2024-01-01')", {}},
+         {"insert into r values (2, date '2024-01-02')", {}},
+         {"insert into r values (4, date '2024-01-04')", {}},
+         {"insert into r values (7, date '2024-01-07')", {}},
+         {"select k, sum(k) over (order by k range between 2 preceding and current row), "
+          "count(*) over (order by k desc range between 3 preceding and current row) from r "
+          "order by k",
+          {{"1", "1", "3"}, {"2", "3", "2"}, {"4", "6", "2"}, {"7", "7", "1"}}},
+         {"select k, count(*) over (order by d range between interval '2' day preceding and "
+          "current row), count(*) over (order by d range between 1.5 preceding and interval "
+          "'1 12' day to hour following) from r order by k",
+          {{"1", "1", "2"}, {"2", "2", "2"}, {"4", "2", "1"}, {"7", "1", "1"}}},
+         {"select count(*) over (order by d range interval '1' month preceding) from r", {}, 3001},
+         {"select count(*) over (order by k range 2.00000000000000000001 preceding) from r",
+          {},
+          3001},
+         {"select count(*) over (order by v range 1 preceding) from w", {}, 3001}});
 }
 
 } // namespace
