@@ -14,7 +14,8 @@ void register_exact_order_functions(Conn& c);
 void register_range_frame_functions(Conn& c);
 
 // A CHECK condition with OCILITE_COMPARE(a, b) op 0 and OCILITE_[NOT_]BETWEEN(a, l, h) written
-// back as a op b and a [NOT] BETWEEN l AND h.
+// back as a op b and a [NOT] BETWEEN l AND h, the arithmetic calls as their operators and wide
+// literals as their numbers.
 std::string condition_as_written(const std::string& condition);
 
 } // namespace ocilite

@@ -51,6 +51,15 @@ TEST_F(ExactOrder, CheckConstraintsCompareWideValuesAsNumbers)
          {"insert into a values (4.99999999999999999999)", {}, 2290},
          {"select search_condition from user_constraints where constraint_name = 'A_X'",
           {{"CASE WHEN X > 5 THEN 1 ELSE 0 END = 1"}}},
+         // Arithmetic, concatenation and wide literals read back as written too.
+         {"create table e (a number, b number, s varchar2(9), constraint e_a check (a * 2 - -b / "
+          "3 < 1.00000000000000000001), constraint e_s check (s || 'x' <> 'yx'))",
+          {}},
+         {"insert into e (a, b) values (0.5, 0.00000000000000000003)", {}, 2290},
+         {"insert into e (a, b) values (0.5, 0.00000000000000000002)", {}},
+         {"insert into e (s) values ('y')", {}, 2290},
+         {"select search_condition from user_constraints where table_name = 'E' order by 1",
+          {{"A * 2 - -B / 3 < 1.00000000000000000001"}, {"S || 'x' <> 'yx'"}}},
          // Columns that never hold wide values keep SQLite's own comparison.
          {"create table s (q number(5) check (q between 1 and 99), d date check (d > date "
           "'2000-01-01'))",
