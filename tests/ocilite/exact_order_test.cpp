@@ -238,4 +238,15 @@ TEST_F(ExactOrder, RangeOffsetFramesMeasureNumbersAndDates)
          {"select count(*) over (order by v range 1 preceding) from w", {}, 3001}});
 }
 
+// A view's text is its author's, also once SQLite has rewritten the stored definition under it.
+TEST_F(ExactOrder, ViewTextsStayAsWritten)
+{
+    const std::string query =
+        "select id, v * 2 from w where v > 0.5 and id between 1 and 3 and v < any (1, 2)";
+    run({{("create view wv as " + query).c_str(), {}},
+         {"select count(*) from wv", {{"1"}}},
+         {"alter table w rename column id to ident", {}},
+         {"select text from user_views where view_name = 'WV'", {{query}}}});
+}
+
 } // namespace
