@@ -61,9 +61,17 @@ bool only_trailing_noise(const char* tail)
 
 size_t client_offset(const OCIStmt& s, size_t utf8_offset)
 {
+    // Back through the PIVOT expansions, latest first: a position inside one is its start.
+    for (auto e = s.text_edits.rbegin(); e != s.text_edits.rend(); ++e) {
+        if (utf8_offset >= e->pos + e->new_len)
+            utf8_offset = utf8_offset - e->new_len + e->old_len;
+        else if (utf8_offset > e->pos)
+            utf8_offset = e->pos;
+    }
+    const std::string& text = s.written_text.empty() ? s.text : s.written_text;
     if (s.conn->cs.is_utf8())
         return utf8_offset;
-    return s.conn->cs.to_client(std::string_view(s.text).substr(0, utf8_offset)).size();
+    return s.conn->cs.to_client(std::string_view(text).substr(0, utf8_offset)).size();
 }
 
 // Position of the first word token equal (case-insensitively) to name, or npos.
@@ -368,30 +376,33 @@ std::set<std::pair<std::string, std::string>> qualified_names(const OCIStmt& s)
 // the dictionary's TEXT column.
 void remember_view_text(OCIStmt& s)
 {
-    auto sig = significant_tokens(s.tokens);
+    // A statement run again has its PIVOTs expanded already.
+    const std::string& text = s.written_text.empty() ? s.text : s.written_text;
+    std::vector<Token> tokens = s.written_text.empty() ? s.tokens : tokenize(text);
+    auto sig = significant_tokens(tokens);
     size_t k = 0;
-    while (k < sig.size() && token_word(s.text, *sig[k]) != "VIEW")
+    while (k < sig.size() && token_word(text, *sig[k]) != "VIEW")
         ++k;
     if (++k >= sig.size())
         return;
-    auto name = [&](const Token& t) { return token_name(s.text, t); };
+    auto name = [&](const Token& t) { return token_name(text, t); };
     std::string owner = s.conn->schema, view = name(*sig[k]);
-    if (k + 2 < sig.size() && is_op(s.text, *sig[k + 1], '.')) {
+    if (k + 2 < sig.size() && is_op(text, *sig[k + 1], '.')) {
         owner = view;
         view = name(*sig[k + 2]);
         k += 2;
     }
     int depth = 0;
     for (++k; k < sig.size(); ++k) {
-        if (is_op(s.text, *sig[k], '('))
+        if (is_op(text, *sig[k], '('))
             ++depth;
-        else if (is_op(s.text, *sig[k], ')'))
+        else if (is_op(text, *sig[k], ')'))
             --depth;
-        else if (depth == 0 && token_word(s.text, *sig[k]) == "AS" && k + 1 < sig.size()) {
-            std::string text = s.text.substr(sig[k + 1]->pos);
-            while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-                text.pop_back();
-            s.conn->pending_view_texts[owner + "." + view] = text;
+        else if (depth == 0 && token_word(text, *sig[k]) == "AS" && k + 1 < sig.size()) {
+            std::string query = text.substr(sig[k + 1]->pos);
+            while (!query.empty() && std::isspace(static_cast<unsigned char>(query.back())))
+                query.pop_back();
+            s.conn->pending_view_texts[owner + "." + view] = query;
             return;
         }
     }
@@ -897,7 +908,7 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         return OCI_ERROR;
     }
     Conn& c = *s.conn;
-    statement_started(c, s.text, {});
+    statement_started(c, s.written_text.empty() ? s.text : s.written_text, {});
     sword rc = run_statement(s, iters, rowoff, mode, err);
     statement_finished(c, s.st);
     if (changes_schema(s.info.cls)) {

@@ -54,6 +54,13 @@ struct OCIStmt : ocilite::Handle {
     std::string client_text; // as the caller gave it (client character set)
     std::string text;        // UTF-8
     std::vector<ocilite::Token> tokens;
+    // Before a PIVOT was expanded in `text`: the text as written and each replacement made in
+    // it (where, the length replaced, the length put in), which map positions back.
+    struct TextEdit {
+        size_t pos, old_len, new_len;
+    };
+    std::string written_text;
+    std::vector<TextEdit> text_edits;
     ocilite::StatementInfo info;
 
     std::shared_ptr<ocilite::Conn> conn;

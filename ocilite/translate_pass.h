@@ -126,6 +126,9 @@ size_t operand_last(Pass& p, size_t k, bool through_products);
 
 // The passes kept in files of their own.
 void exact_order_pass(std::vector<OutTok>& toks, TranslateError& error);
+// x op ANY | SOME | ALL (list or subquery) as plain comparisons, which the order pass then makes
+// exact; run by exact_order_pass first.
+void quantified_comparison_pass(std::vector<OutTok>& toks, TranslateError& error);
 void exact_literal_pass(std::vector<OutTok>& toks);
 void multiply_pass(std::vector<OutTok>& toks);
 void exact_aggregate_pass(std::vector<OutTok>& toks);
