@@ -856,11 +856,11 @@ void ddl_pass(std::vector<OutTok>& toks)
 
 } // namespace
 
-TranslateError translate_oracle(std::vector<OutTok>& toks)
+TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& own_schema)
 {
     TranslateError error;
     ddl_pass(toks);
-    ddl_clause_pass(toks, error);
+    ddl_clause_pass(toks, own_schema, error);
     simple_pass(toks);
     function_syntax_pass(toks);
     outer_join_pass(toks);
