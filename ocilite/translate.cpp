@@ -878,6 +878,8 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     query_clause_pass(toks, error);
     grouping_sets_pass(toks);
     exact_aggregate_pass(toks);
+    // Last: it copies select items as the other passes left them.
+    recursive_with_pass(toks, error);
     return error;
 }
 

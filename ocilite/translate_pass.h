@@ -134,6 +134,7 @@ void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,
 void function_syntax_pass(std::vector<OutTok>& toks);
 void grouping_sets_pass(std::vector<OutTok>& toks);
 void hierarchy_pass(std::vector<OutTok>& toks, TranslateError& error);
+void recursive_with_pass(std::vector<OutTok>& toks, TranslateError& error);
 void query_clause_pass(std::vector<OutTok>& toks, TranslateError& error);
 
 } // namespace ocilite

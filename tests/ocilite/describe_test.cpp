@@ -128,10 +128,10 @@ TEST(OciliteDescribe, RowidIsTheRowAddressForEveryTable)
     auto l = db.login();
     SqlSession sql(*l);
     // An INTEGER key is the engine's own row address; the other table has a hidden one.
-    for (const char* ddl : {"create table keyed (id integer primary key, v varchar2(5))",
-                            "create table plain (id number(9) primary key, v varchar2(5))",
-                            "insert into keyed values (5, 'five')",
-                            "insert into plain values (5, 'five')"})
+    for (const char* ddl :
+         {"create table keyed (id integer primary key, v varchar2(5))",
+          "create table plain (id number(9) primary key, v varchar2(5))",
+          "insert into keyed values (5, 'five')", "insert into plain values (5, 'five')"})
         ASSERT_EQ(sql.exec(ddl), OCI_SUCCESS) << ddl << "\n" << sql.error_text();
     for (const char* query : {"select rowid, id from keyed", "select k.rowid, k.id from keyed k",
                               "select ROWID, id from plain", "select p.rowid, id from plain p"}) {

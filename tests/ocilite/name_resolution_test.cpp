@@ -43,7 +43,8 @@ protected:
             if (c.code) {
                 EXPECT_EQ(s.error_code(), c.code) << c.sql << "\n" << s.error_text();
             } else {
-                EXPECT_EQ(s.error_code(), 0) << c.sql << "\n" << s.error_text();
+                EXPECT_EQ(s.error_code(), 0) << c.sql << "\n"
+                                             << s.error_text() << " at " << s.parse_offset();
                 EXPECT_EQ(got, c.rows) << c.sql;
             }
         }
@@ -117,6 +118,50 @@ TEST_F(OciliteNameResolution, RecursiveWithWalksItsOwnRows)
               {"with r (n, f) as (select 1, 1 from dual union all select n + 1, f * (n + 1) "
                "from r where n < 5) select f from r where n = 5",
                {{"120"}}},
+              // Depth first: each row's subtree before its next sibling; breadth first:
+              // level by level; siblings by the BY columns.
+              {"with t (id, up, name) as (select 1, null, 'root' from dual union all "
+               "select 2, 1, 'b' from dual union all select 3, 1, 'a' from dual union all "
+               "select 4, 2, 'd' from dual union all select 5, 3, 'c' from dual), "
+               "w (id, name, lvl) as (select id, name, 1 from t where up is null union all "
+               "select t.id, t.name, w.lvl + 1 from t, w where t.up = w.id) "
+               "search depth first by name set ord select name, lvl, ord from w order by ord",
+               {{"root", "1", "1"},
+                {"a", "2", "2"},
+                {"c", "3", "3"},
+                {"b", "2", "4"},
+                {"d", "3", "5"}}},
+              {"with t (id, up, name) as (select 1, null, 'root' from dual union all "
+               "select 2, 1, 'b' from dual union all select 3, 1, 'a' from dual union all "
+               "select 4, 2, 'd' from dual union all select 5, 3, 'c' from dual), "
+               "w (id, name) as (select id, name from t where up is null union all "
+               "select t.id, t.name from t join w x on t.up = x.id) "
+               "search breadth first by name desc set ord select * from w",
+               {{"1", "root", "1"},
+                {"2", "b", "2"},
+                {"3", "a", "3"},
+                {"4", "d", "4"},
+                {"5", "c", "5"}}},
+              // A row that repeats a value of its path is marked and not followed.
+              {"with g (a, b) as (select 1, 2 from dual union all select 2, 3 from dual "
+               "union all select 3, 1 from dual), "
+               "p (node, hops) as (select 1, 0 from dual union all "
+               "select g.b, p.hops + 1 from g, p where g.a = p.node and p.hops < 10) "
+               "cycle node set looped to 'Y' default 'N' select node, hops, looped from p",
+               {{"1", "0", "N"}, {"2", "1", "N"}, {"3", "2", "N"}, {"1", "3", "Y"}}},
+              {"with g (a, b) as (select 1, 2 from dual union all select 2, 3 from dual "
+               "union all select 3, 1 from dual), \"P\" (node) as (select 1 from dual union "
+               "all select g.b from g, \"P\" where g.a = \"P\".node) search depth first by node "
+               "set o cycle node set c to 1 default 0 select * from \"P\"",
+               {{"1", "1", "0"}, {"2", "2", "0"}, {"3", "3", "0"}, {"1", "4", "1"}}},
+              {"with r (n) as (select 1 from dual union all select n + 1 from r where n < 3) "
+               "search depth first by nosuch set o select * from r",
+               {},
+               904},
+              {"with r (n) as (select 1 from dual union all select n + 1 from r where n < 3) "
+               "search sideways first by n set o select * from r",
+               {},
+               3001},
               // Oracle wants the column list on a recursive subquery.
               {"with r as (select 1 n from dual union all select n + 1 from r where n < 3) "
                "select * from r",
