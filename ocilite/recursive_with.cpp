@@ -153,12 +153,33 @@ bool read_factored(Pass& p, size_t k, FactoredQuery& q, TranslateError& error)
     return true;
 }
 
-// Where the walk reads its own rows: the name in a FROM of the body, not a qualifier.
+// Whether the token at m names a table of a FROM list: right after FROM, JOIN or a comma of
+// the list (not an alias, a column or a qualifier).
+bool table_reference(Pass& p, size_t m)
+{
+    if (m == 0 || p.is(m + 1, ".") || p.is(m + 1, "("))
+        return false;
+    if (p.word(m - 1, "FROM") || p.word(m - 1, "JOIN"))
+        return true;
+    if (!p.is(m - 1, ","))
+        return false;
+    int d = p.depth(m);
+    for (size_t j = m - 1; j > 0; --j) {
+        if (p.depth(j - 1) < d)
+            return false;
+        if (p.depth(j - 1) == d && p.at(j - 1).kind == Token::Word &&
+            kBoundaryWords.count(p.at(j - 1).text))
+            return p.word(j - 1, "FROM") || p.word(j - 1, "JOIN");
+    }
+    return false;
+}
+
+// Where the walk reads its own rows: the name as a table of a FROM list in the body.
 bool reads_itself(Pass& p, const FactoredQuery& q, size_t first, size_t last)
 {
     for (size_t m = first; m < last; ++m)
         if (p.at(m).kind == p.at(q.name).kind && p.at(m).text == p.at(q.name).text &&
-            !p.is(m + 1, ".") && !p.is(m + 1, "(") && m > 0 && !p.is(m - 1, "."))
+            table_reference(p, m))
             return true;
     return false;
 }
@@ -237,9 +258,7 @@ void extend_branch(Pass& p, const FactoredQuery& q, const std::string& hidden, s
     }
     size_t self = Pass::npos;
     for (size_t m = from + 1; m < last && self == Pass::npos; ++m)
-        if (p.depth(m) == d &&
-            (p.word(m - 1, "FROM") || p.word(m - 1, "JOIN") || p.is(m - 1, ",")) &&
-            reads_itself(p, q, m, m + 1))
+        if (p.depth(m) == d && reads_itself(p, q, m, m + 1))
             self = m;
     std::string extra;
     if (self == Pass::npos) {

@@ -162,6 +162,8 @@ TEST_F(OciliteNameResolution, RecursiveWithWalksItsOwnRows)
                "search sideways first by n set o select * from r",
                {},
                3001},
+              // A subquery whose table has its name for an alias is no walk.
+              {"with d as (select d.dummy, 'y' d from dual d) select * from d", {{"X", "y"}}},
               // Oracle wants the column list on a recursive subquery.
               {"with r as (select 1 n from dual union all select n + 1 from r where n < 3) "
                "select * from r",
