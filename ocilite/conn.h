@@ -87,7 +87,7 @@ struct Conn {
     bool japanese_dates = false;                // NLS_DATE_LANGUAGE JAPANESE
     std::map<std::string, std::string> currval; // sequence "SCHEMA.NAME" -> last NEXTVAL text
     std::string transaction_id;                 // of the open transaction, once asked for
-    sqlite3* sequence_db = nullptr;             // the catalog, for sequences
+    sqlite3* sequence_db = nullptr;             // the catalog: catalog_connection()
     // Names and privileges (under call_mutex). `dba` reads every schema and the DBA_ views.
     bool dba = false;
     bool dba_role = false; // may read the DBA_ views
@@ -153,6 +153,9 @@ bool set_session_parameter(Conn& c, const std::string& name, const std::string& 
                            ErrorRecord& err);
 // CREATE / ALTER / DROP SEQUENCE, by the statement's words (upper case, literals as written).
 bool run_sequence_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord& err);
+// The session's second connection to the catalog, outside its transaction: sequences, and the
+// grants and synonyms, which take effect at once whatever the session has open.
+sqlite3* catalog_connection(Conn& c, ErrorRecord& err);
 void register_sequence_functions(Conn& c);
 // An identity column's sequence takes a new increment and, when given, its next value; nothing
 // to do while the column has drawn no value yet (its definition then tells).

@@ -2,7 +2,9 @@
 #include "privileges.h"
 
 #include <cstring>
+#include <set>
 
+#include "ascii.h"
 #include "dictionary_views.h"
 #include "knobs.h"
 #include "quoted_name.h"
@@ -255,40 +257,51 @@ bool has_object_privilege(Conn& c, const std::string& owner, const std::string& 
 void refresh_session_names(Conn& c, bool force)
 {
     Internal internal(c);
-    // Other connections' commits to the catalog change this number.
-    long long read = c.schema_cache->pragma(kDictionaryAlias, "data_version");
+    // Grants and synonyms take effect at once, also inside an open transaction of this session:
+    // they are read on the catalog connection that stays outside it, whose data version moves
+    // with every other connection's commit (this session's own included).
+    ErrorRecord err;
+    sqlite3* catalog = catalog_connection(c, err);
+    if (!catalog)
+        return;
+    long long read = c.schema_cache->pragma("main", "data_version", catalog);
     unsigned version = read < 0 ? 0 : static_cast<unsigned>(read);
     if (!force && !c.dictionary_dirty && version == c.dictionary_version)
         return;
     c.dictionary_version = version;
     c.dictionary_dirty = false;
-    std::string dict = kDictionaryAlias;
     c.grants.clear();
     {
-        SqliteQuery q(c.db, "SELECT owner, table_name, privilege FROM " + dict +
-                          ".dict_privs WHERE grantee IN (?1, 'PUBLIC')");
+        SqliteQuery q(catalog, "SELECT owner, table_name, privilege FROM dict_privs WHERE "
+                               "grantee IN (?1, 'PUBLIC')");
         q.bind(1, c.schema);
         while (q.row())
             c.grants.insert(key(q.text(0), q.text(1), q.text(2)));
     }
     c.materialized_views.clear();
     {
-        SqliteQuery q(c.db, "SELECT owner || '.' || name FROM " + dict + ".dict_snapshots");
+        SqliteQuery q(catalog, "SELECT owner || '.' || name FROM dict_snapshots");
         while (q.row())
             c.materialized_views.insert(q.text(0));
+    }
+    std::set<std::string> own_names;
+    {
+        SqliteQuery q(c.db, "SELECT upper(name) FROM main.sqlite_schema");
+        while (q.row())
+            own_names.insert(q.text(0));
     }
     // Own private synonyms first, then public ones; a name of the own schema wins over both.
     std::map<std::string, std::string> wanted;
     c.synonym_targets.clear();
     {
-        SqliteQuery q(c.db, "SELECT synonym_name, table_owner, table_name FROM " + dict +
-                          ".dict_synonyms s WHERE s.owner IN (?1, 'PUBLIC') AND s.db_link IS NULL"
-                          " AND NOT EXISTS (SELECT 1 FROM main.sqlite_schema m WHERE m.name = "
-                          "s.synonym_name COLLATE NOCASE) ORDER BY s.owner = 'PUBLIC'");
+        SqliteQuery q(catalog, "SELECT synonym_name, table_owner, table_name FROM dict_synonyms "
+                               "WHERE owner IN (?1, 'PUBLIC') AND db_link IS NULL ORDER BY "
+                               "owner = 'PUBLIC'");
         q.bind(1, c.schema);
         while (q.row()) {
             std::string name = q.text(0), owner = q.text(1), table = q.text(2);
-            if (wanted.count(name) || name == "DUAL" || name.rfind("NLS_", 0) == 0)
+            if (wanted.count(name) || name == "DUAL" || name.rfind("NLS_", 0) == 0 ||
+                own_names.count(ascii_upper(name)))
                 continue;
             std::string db = owner == c.schema ? "main" : quoted(owner);
             wanted[name] = "SELECT * FROM " + db + "." + quoted(table);

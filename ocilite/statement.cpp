@@ -9,6 +9,7 @@
 #include "exact_numbers.h"
 #include "knobs.h"
 #include "materialized_views.h"
+#include "owner_synonyms.h"
 #include "plsql/entry.h"
 #include "privileges.h"
 #include "session_stats.h"
@@ -546,7 +547,11 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err)
     }
     for (Wrap& w : date_comparisons(s))
         wraps.push_back(std::move(w));
-    s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps);
+    std::set<std::pair<std::string, std::string>> synonym_named;
+    ResolvedNames resolved;
+    if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml)
+        resolved = resolve_owner_synonyms(s, synonym_named);
+    s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved);
     if (s.rewritten.error.code) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, s.rewritten.error.pos));
         err = ora_error(s.rewritten.error.code);
@@ -577,6 +582,7 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
     Conn& c = *s.conn;
     refresh_session_names(c);
     c.qualified = qualified_names(s);
+    c.qualified.insert(synonym_named.begin(), synonym_named.end());
     // A synonym the statement uses names its target.
     for (const auto& t : s.tokens)
         if (t.kind == Token::Word)

@@ -132,10 +132,12 @@ void quantified_comparison_pass(std::vector<OutTok>& toks, TranslateError& error
 void exact_literal_pass(std::vector<OutTok>& toks);
 void multiply_pass(std::vector<OutTok>& toks);
 void exact_aggregate_pass(std::vector<OutTok>& toks);
-void ddl_clause_pass(std::vector<OutTok>& toks, TranslateError& error);
+void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,
+                     TranslateError& error);
 void function_syntax_pass(std::vector<OutTok>& toks);
 void grouping_sets_pass(std::vector<OutTok>& toks);
 void hierarchy_pass(std::vector<OutTok>& toks, TranslateError& error);
+void recursive_with_pass(std::vector<OutTok>& toks, TranslateError& error);
 void query_clause_pass(std::vector<OutTok>& toks, TranslateError& error);
 
 } // namespace ocilite
