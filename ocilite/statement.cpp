@@ -534,7 +534,8 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
     return e;
 }
 
-bool stmt_translate(OCIStmt& s, ErrorRecord& err)
+bool stmt_translate(OCIStmt& s, ErrorRecord& err,
+                    std::set<std::pair<std::string, std::string>>* synonym_named)
 {
     if (!expand_pivots(s, err))
         return false;
@@ -547,10 +548,10 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err)
     }
     for (Wrap& w : date_comparisons(s))
         wraps.push_back(std::move(w));
-    std::set<std::pair<std::string, std::string>> synonym_named;
+    std::set<std::pair<std::string, std::string>> named;
     ResolvedNames resolved;
     if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml)
-        resolved = resolve_owner_synonyms(s, synonym_named);
+        resolved = resolve_owner_synonyms(s, synonym_named ? *synonym_named : named);
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved);
     if (s.rewritten.error.code) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, s.rewritten.error.pos));
@@ -575,7 +576,8 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         }
         break;
     }
-    if (!stmt_translate(s, err))
+    std::set<std::pair<std::string, std::string>> synonym_named;
+    if (!stmt_translate(s, err, &synonym_named))
         return false;
     const char* tail = nullptr;
     const std::string& sql = s.rewritten.sql;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "conn.h"
@@ -96,8 +97,10 @@ namespace ocilite {
 // Makes st from the text for the statement's current session; errors carry the offset.
 bool stmt_compile(OCIStmt& s, ErrorRecord& err);
 // Translates the text into s.rewritten (PIVOTs expanded, store rules and date comparisons put
-// on); false with err and the offset set when the statement is refused.
-bool stmt_translate(OCIStmt& s, ErrorRecord& err);
+// on); false with err and the offset set when the statement is refused. The targets of the
+// owner-qualified synonyms it used go to synonym_named, for the access check.
+bool stmt_translate(OCIStmt& s, ErrorRecord& err,
+                    std::set<std::pair<std::string, std::string>>* synonym_named = nullptr);
 // Describes the compiled select list into s.cols and s.params.
 void stmt_describe(OCIStmt& s);
 // Binds the values of array row `row` to st (or to sub, a statement compiled from part of the
