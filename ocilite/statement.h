@@ -81,6 +81,9 @@ namespace ocilite {
 
 // Makes st from the text for the statement's current session; errors carry the offset.
 bool stmt_compile(OCIStmt& s, ErrorRecord& err);
+// Readies the session's authorizer for compiling s: the names s writes with a schema (and the
+// targets of the synonyms it uses) may reach other schemas; no refusal recorded yet.
+void prepare_access_check(const OCIStmt& s);
 // Describes the compiled select list into s.cols and s.params.
 void stmt_describe(OCIStmt& s);
 // Binds the values of array row `row` to st (or to sub, a statement compiled from part of the

@@ -169,7 +169,12 @@ Value Interp::eval(const Expr& e, Scope& sc)
         }
         if (a.is_null())
             return {};
-        return e.str == "-" ? number_negated(a) : to_number(a);
+        if (e.str != "-")
+            return to_number(a);
+        Value r = number_negated(a);
+        if (in_pls_integer_range(a) && !in_pls_integer_range(r) && pls_integer_typed(*e.a, sc))
+            raise(1426, "numeric overflow");
+        return r;
     }
     case Expr::Binary:
         return eval_binary(e, sc);
@@ -280,7 +285,27 @@ Value Interp::eval_binary(const Expr& e, Scope& sc)
     }
     if (o == "=" || o == "<>" || o == "<" || o == ">" || o == "<=" || o == ">=")
         return compared(o, std::move(a), std::move(b), date_format());
-    return arithmetic(o, a, b);
+    Value r = arithmetic(o, a, b);
+    // PLS_INTEGER arithmetic is 32-bit whatever the result is assigned to; the operand types
+    // are looked at only when the result has left the range.
+    if (in_pls_integer_range(a) && in_pls_integer_range(b) && !in_pls_integer_range(r) &&
+        (o == "+" || o == "-" || o == "*") && pls_integer_typed(*e.a, sc) &&
+        pls_integer_typed(*e.b, sc))
+        raise(1426, "numeric overflow");
+    return r;
+}
+
+bool Interp::pls_integer_typed(const Expr& e, Scope& sc)
+{
+    if (e.kind == Expr::Name && e.parts.size() == 1) {
+        const Var* v = lookup_var(sc, e.parts[0].name);
+        return v && v->type && is_pls_integer_type(*v->type);
+    }
+    if (e.kind == Expr::Binary && (e.str == "+" || e.str == "-" || e.str == "*"))
+        return pls_integer_typed(*e.a, sc) && pls_integer_typed(*e.b, sc);
+    if (e.kind == Expr::Unary && e.str == "-")
+        return pls_integer_typed(*e.a, sc);
+    return false;
 }
 
 Value Interp::cursor_attribute(const Expr& e, Scope& sc)
