@@ -159,6 +159,7 @@ PackageState* Interp::package(const std::string& owner, const std::string& name,
     st->scope->package = st.get();
     st->scope->package_name = key;
     std::shared_ptr<PackageState> keep = st;
+    DefinerRights rights(s_.conn, definer_of(spec.get()));
     frames.push_back({spec.get(), 1});
     try {
         declare(spec->decls, *keep->scope);

@@ -181,8 +181,13 @@ public:
     Value eval_name(const Expr& e, Scope& sc);
     Value eval_bind(const Expr& e, Scope& sc);
     Value eval_binary(const Expr& e, Scope& sc);
-    // Whether e is PLS_INTEGER arithmetic: a variable of that family, or + - * of such.
-    bool pls_integer_typed(const Expr& e, Scope& sc);
+    // How + - * and unary minus of e's operands are done: as NUMBER; on PLS_INTEGER values,
+    // 32 bits that overflow with ORA-01426 wherever the result goes; on SIMPLE_INTEGER values
+    // (whole literals alongside), 32 bits that wrap. Literal: whole literals only.
+    enum class IntegerArithmetic { Number, Literal, Checked, Wrapping };
+    IntegerArithmetic integer_arithmetic(const Expr& e, Scope& sc);
+    // The result r of e, which left the 32-bit range, as e's operand types make it.
+    Value integer_overflow(const Expr& e, const Value& r, Scope& sc);
     bool builtin_member(const Expr& e, Scope& sc, Value& result);
     Value cursor_attribute(const Expr& e, Scope& sc);
     Value apply_parts(Value v, const std::vector<Part>& parts, size_t from, const Expr& e,

@@ -121,7 +121,16 @@ TEST_F(PlsqlNumbers, PlsIntegerArithmeticOverflowsWhereverItGoes)
                          "dbms_output.put_line(n); n := (p1 - p2) + p2; "
                          "dbms_output.put_line(n); n := p1 + n; dbms_output.put_line(n); "
                          "end;",
-                 "2147483648|5368709117.5|2147483647|4294967294|", 0}});
+                 "2147483648|5368709117.5|2147483647|4294967294|", 0},
+                {"declare n simple_integer := 2147483645; begin for j in 1..4 loop "
+                 "n := n + 1; dbms_output.put(n || ' '); end loop; dbms_output.new_line; "
+                 "for j in 1..4 loop n := n - 1; dbms_output.put(n || ' '); end loop; "
+                 "dbms_output.new_line; n := 65536; n := n * n; dbms_output.put_line(n); "
+                 "n := -2147483648; n := -n; dbms_output.put_line(n); end;",
+                 "2147483646 2147483647 -2147483648 -2147483647 |"
+                 "-2147483648 2147483647 2147483646 2147483645 |0|-2147483648|",
+                 0},
+                {decls + "s simple_integer := 2147483647; begin n := s + p2; end;", "", 1426}});
 }
 
 TEST_F(PlsqlNumbers, LoopsOverWholeNumbersStayWhole)

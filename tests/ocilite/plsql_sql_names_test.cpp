@@ -88,6 +88,15 @@ TEST_F(PlsqlGrantedNames, StoredProcedureReadsItsOwnersTablesForAGrantee)
     ASSERT_EQ(scott->sql().exec("create table hidden_rows (n number)"), OCI_SUCCESS)
         << scott->sql().error_text();
     run_name_blocks(*scott, {{call, "1|", 0}});
+    for (const char* s :
+         {"create package hidden_sums is function total return number; end;",
+          "create package body hidden_sums is started number; function total return number is "
+          "s number; begin select sum(n) + started into s from hidden_rows; return s; end; "
+          "begin select count(*) into started from hidden_rows; end;",
+          "grant execute on hidden_sums to scott"})
+        ASSERT_EQ(pl->sql().exec(s), OCI_SUCCESS) << s << "\n" << pl->sql().error_text();
+    run_name_blocks(
+        *scott, {{"begin dbms_output.put_line(" + owner + ".hidden_sums.total); end;", "6|", 0}});
 }
 
 using PlsqlColumnNames = PlsqlFixture;
