@@ -299,8 +299,8 @@ Value Interp::integer_overflow(const Expr& e, const Value& r, Scope& sc)
     case IntegerArithmetic::Checked:
         raise(1426, "numeric overflow");
     case IntegerArithmetic::Wrapping:
-        return Value::number(static_cast<long long>(
-            static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(r.whole)))));
+        // Modulo 2^32, as C++20 converts.
+        return Value::number(static_cast<long long>(static_cast<int32_t>(r.whole)));
     case IntegerArithmetic::Number:
     case IntegerArithmetic::Literal:
         break;
