@@ -110,6 +110,11 @@ struct Conn {
     // Oracle text of views being created ("SCHEMA.NAME" -> query), for the dictionary sync.
     std::map<std::string, std::string> pending_view_texts;
     std::set<std::string> grants; // "OWNER.OBJECT PRIVILEGE" granted to the user or PUBLIC
+    // While another schema's stored code runs: its owner, whose objects count as the session's
+    // own, and the grants to that owner or PUBLIC, which stand in for the user's (definer's
+    // rights).
+    std::string definer;
+    std::set<std::string> definer_grants;
     unsigned dictionary_version = 0;
     // Counts this session's statements that may change names, definitions, privileges or
     // session settings: what was compiled under an older count is compiled again.

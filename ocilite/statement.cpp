@@ -561,6 +561,22 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
     return true;
 }
 
+void prepare_access_check(const OCIStmt& s)
+{
+    Conn& c = *s.conn;
+    refresh_session_names(c);
+    c.qualified = qualified_names(s);
+    // A synonym the statement uses names its target.
+    for (const auto& t : s.tokens)
+        if (t.kind == Token::Word)
+            if (auto it = c.synonym_targets.find(token_word(s.text, t));
+                it != c.synonym_targets.end())
+                c.qualified.insert(it->second);
+    c.auth_code = 0;
+    c.auth_detail.clear();
+    c.touched_dictionary = false;
+}
+
 bool stmt_compile(OCIStmt& s, ErrorRecord& err)
 {
     if (s.st)
@@ -582,18 +598,8 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
     const char* tail = nullptr;
     const std::string& sql = s.rewritten.sql;
     Conn& c = *s.conn;
-    refresh_session_names(c);
-    c.qualified = qualified_names(s);
+    prepare_access_check(s);
     c.qualified.insert(synonym_named.begin(), synonym_named.end());
-    // A synonym the statement uses names its target.
-    for (const auto& t : s.tokens)
-        if (t.kind == Token::Word)
-            if (auto it = c.synonym_targets.find(token_word(s.text, t));
-                it != c.synonym_targets.end())
-                c.qualified.insert(it->second);
-    c.auth_code = 0;
-    c.auth_detail.clear();
-    c.touched_dictionary = false;
     int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
     // A stored function becomes known to the engine the first time a statement calls it.
     for (int attempt = 0; rc != SQLITE_OK && attempt < 8; ++attempt) {

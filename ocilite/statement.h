@@ -101,6 +101,9 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err);
 // owner-qualified synonyms it used go to synonym_named, for the access check.
 bool stmt_translate(OCIStmt& s, ErrorRecord& err,
                     std::set<std::pair<std::string, std::string>>* synonym_named = nullptr);
+// Readies the session's authorizer for compiling s: the names s writes with a schema (and the
+// targets of the synonyms it uses) may reach other schemas; no refusal recorded yet.
+void prepare_access_check(const OCIStmt& s);
 // Describes the compiled select list into s.cols and s.params.
 void stmt_describe(OCIStmt& s);
 // Binds the values of array row `row` to st (or to sub, a statement compiled from part of the
