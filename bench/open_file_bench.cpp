@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -44,6 +45,25 @@ const char* const kRows[] = {
     "update emp set sal = sal * 1.1 where deptno = 20;",
     "",
 };
+
+long status_kib(const char* key)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long v = -1;
+    size_t n = std::strlen(key);
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0)
+            v = std::atol(line + n + 1);
+    if (f)
+        std::fclose(f);
+    return v;
+}
+void mem(const char* step)
+{
+    std::fprintf(stderr, "  %-12s rss %6.1f MiB  hwm %6.1f MiB\n", step, status_kib("VmRSS") / 1024.0,
+                 status_kib("VmHWM") / 1024.0);
+}
 
 double seconds_since(Clock::time_point t0)
 {
@@ -83,6 +103,7 @@ struct Steps {
 
 bool open_once(const std::string& path, CWnd& parent, Steps* steps)
 {
+    mem("start");
     const std::clock_t cpu0 = std::clock();
     auto t0 = Clock::now();
     CEditData data;
@@ -98,9 +119,11 @@ bool open_once(const std::string& path, CWnd& parent, Steps* steps)
             return false;
     }
     steps->load = seconds_since(t0);
+    mem("load");
     t0 = Clock::now();
     data.RecalcCommentState(0, data.GetLineCount() - 1, 0, nullptr);
     steps->comments = seconds_since(t0);
+    mem("comments");
     t0 = Clock::now();
     CEditCtrl edit;
     edit.m_pData = &data;
@@ -110,9 +133,11 @@ bool open_once(const std::string& path, CWnd& parent, Steps* steps)
     edit.SetOptions(EOPT_LINENUMBERS | EOPT_NOCOMMENTSTATE);
     edit.RecalcFontMetrics();
     steps->layout = seconds_since(t0);
+    mem("layout");
     t0 = Clock::now();
     QImage image = edit.GetClientWidget()->grab().toImage();
     steps->paint = seconds_since(t0);
+    mem("paint");
     steps->firstCpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
     if (image.isNull())
         return false;
@@ -129,6 +154,7 @@ bool open_once(const std::string& path, CWnd& parent, Steps* steps)
         steps->boundaries += step;
         steps->longestStep = std::max(steps->longestStep, step);
     }
+    mem("boundaries");
     return !index.GetStatements().IsEmpty();
 }
 
