@@ -1,8 +1,9 @@
 // Opening a big SQL script: a 100 MB script of short rows (UTF-8 on disk) is loaded into a
 // text model, its comment state computed, then shown in an edit control of 1000 x 800 pixels
 // (layout) and the first screen painted offscreen; each step is timed (median of 3) beside
-// the peak memory over the text's UTF-16 size. The statement boundaries that come after the
-// first paint are timed apart, in the idle steps of the statement index, with the longest step.
+// the peak memory over the text's UTF-16 size and the first open's resident memory after each
+// step. The statement boundaries that come after the first paint are timed apart, in the idle
+// steps of the statement index, with the longest step.
 // Usage: open_file_bench [megabytes, default 100] [folder, default /tmp]
 #include "controls/edit/edit_ctrl.h"
 #include "oracle/sql_statement_index.h"
@@ -23,7 +24,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -46,23 +46,19 @@ const char* const kRows[] = {
     "",
 };
 
-long status_kib(const char* key)
+// Resident memory now, in MiB (from /proc/self/status); 0 when unreadable.
+double resident_mib()
 {
     FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
     char line[256];
-    long v = -1;
-    size_t n = std::strlen(key);
-    while (f && std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, n) == 0)
-            v = std::atol(line + n + 1);
-    if (f)
-        std::fclose(f);
-    return v;
-}
-void mem(const char* step)
-{
-    std::fprintf(stderr, "  %-12s rss %6.1f MiB  hwm %6.1f MiB\n", step, status_kib("VmRSS") / 1024.0,
-                 status_kib("VmHWM") / 1024.0);
+    double kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %lf kB", &kib) == 1)
+            break;
+    std::fclose(f);
+    return kib / 1024;
 }
 
 double seconds_since(Clock::time_point t0)
@@ -98,12 +94,12 @@ double make_script(const std::string& path, size_t megabytes)
 
 struct Steps {
     double load, comments, layout, paint, boundaries, longestStep;
-    double firstCpu; // processor time up to the paint: the fairer reading on a busy machine
+    double resident[5]; // MiB after the load, comment state, layout, paint and boundaries
+    double firstCpu;    // processor time up to the paint: the fairer reading on a busy machine
 };
 
 bool open_once(const std::string& path, CWnd& parent, Steps* steps)
 {
-    mem("start");
     const std::clock_t cpu0 = std::clock();
     auto t0 = Clock::now();
     CEditData data;
@@ -119,11 +115,11 @@ bool open_once(const std::string& path, CWnd& parent, Steps* steps)
             return false;
     }
     steps->load = seconds_since(t0);
-    mem("load");
+    steps->resident[0] = resident_mib();
     t0 = Clock::now();
     data.RecalcCommentState(0, data.GetLineCount() - 1, 0, nullptr);
     steps->comments = seconds_since(t0);
-    mem("comments");
+    steps->resident[1] = resident_mib();
     t0 = Clock::now();
     CEditCtrl edit;
     edit.m_pData = &data;
@@ -133,11 +129,11 @@ bool open_once(const std::string& path, CWnd& parent, Steps* steps)
     edit.SetOptions(EOPT_LINENUMBERS | EOPT_NOCOMMENTSTATE);
     edit.RecalcFontMetrics();
     steps->layout = seconds_since(t0);
-    mem("layout");
+    steps->resident[2] = resident_mib();
     t0 = Clock::now();
     QImage image = edit.GetClientWidget()->grab().toImage();
     steps->paint = seconds_since(t0);
-    mem("paint");
+    steps->resident[3] = resident_mib();
     steps->firstCpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
     if (image.isNull())
         return false;
@@ -154,7 +150,7 @@ bool open_once(const std::string& path, CWnd& parent, Steps* steps)
         steps->boundaries += step;
         steps->longestStep = std::max(steps->longestStep, step);
     }
-    mem("boundaries");
+    steps->resident[4] = resident_mib();
     return !index.GetStatements().IsEmpty();
 }
 
@@ -179,12 +175,16 @@ int main(int argc, char** argv)
     if (!parent.Create(nullptr, u"parent", WS_OVERLAPPED, CRect(0, 0, 1000, 800), nullptr, 0))
         return 1;
     std::vector<double> load, comments, layout, paint, first, boundaries, longest, firstCpu;
+    const double residentBefore = resident_mib();
+    Steps firstOpen{};
     for (int r = 0; r < kRuns; ++r) {
         Steps s{};
         if (!open_once(path, parent, &s)) {
             std::fprintf(stderr, "the open failed\n");
             return 1;
         }
+        if (r == 0)
+            firstOpen = s;
         load.push_back(s.load);
         comments.push_back(s.comments);
         layout.push_back(s.layout);
@@ -206,7 +206,11 @@ int main(int argc, char** argv)
     std::printf("statement boundaries after the paint: %.2f s in idle steps of %d rows, the "
                 "longest %.1f ms\n",
                 median(boundaries), kSqlIndexStepRows, 1000 * median(longest));
-    std::printf("peak RSS %.0f MB = %.2f x the UTF-16 size\n", usage.ru_maxrss / 1024.0,
+    std::printf("peak RSS %.0f MiB = %.2f x the UTF-16 size\n", usage.ru_maxrss / 1024.0,
                 usage.ru_maxrss * 1024.0 / utf16_bytes);
+    std::printf("first open, resident MiB: before %.0f, load %.0f, comment state %.0f, layout "
+                "%.0f, paint %.0f, boundaries %.0f\n",
+                residentBefore, firstOpen.resident[0], firstOpen.resident[1], firstOpen.resident[2],
+                firstOpen.resident[3], firstOpen.resident[4]);
     return 0;
 }

@@ -10,8 +10,8 @@
 #include "text/edit_disp_data.h"
 #include "text/edit_line_array.h"
 #include "text/line_end.h"
-#include "text/text_blocks.h"
 #include "text/regex/regex.h"
+#include "text/text_blocks.h"
 #include "text/undo_list.h"
 
 #include <memory>
