@@ -3,7 +3,8 @@
 // (layout) and the first screen painted offscreen; each step is timed (median of 3) beside
 // the peak memory over the text's UTF-16 size and the first open's resident memory after each
 // step. The statement boundaries that come after the first paint are timed apart, in the idle
-// steps of the statement index, with the longest step.
+// steps of the statement index, with the longest step. Last, keys typed into the middle row (a
+// line break, then a character) show what a typist waits for in such a text.
 // Usage: open_file_bench [megabytes, default 100] [folder, default /tmp]
 #include "controls/edit/edit_ctrl.h"
 #include "oracle/sql_statement_index.h"
@@ -94,8 +95,9 @@ double make_script(const std::string& path, size_t megabytes)
 
 struct Steps {
     double load, comments, layout, paint, boundaries, longestStep;
-    double resident[5]; // MiB after the load, comment state, layout, paint and boundaries
-    double firstCpu;    // processor time up to the paint: the fairer reading on a busy machine
+    double resident[5];       // MiB after the load, comment state, layout, paint and boundaries
+    double keyBreak, keyChar; // seconds for one line break and one character typed
+    double firstCpu; // processor time up to the paint: the fairer reading on a busy machine
 };
 
 bool open_once(const std::string& path, CWnd& parent, Steps* steps)
@@ -151,6 +153,13 @@ bool open_once(const std::string& path, CWnd& parent, Steps* steps)
         steps->longestStep = std::max(steps->longestStep, step);
     }
     steps->resident[4] = resident_mib();
+    data.SetCaretPos(data.GetLineCount() / 2, 0);
+    t0 = Clock::now();
+    edit.SendMessage(WM_CHAR, u'\r', 0);
+    steps->keyBreak = seconds_since(t0);
+    t0 = Clock::now();
+    edit.SendMessage(WM_CHAR, u'x', 0);
+    steps->keyChar = seconds_since(t0);
     return !index.GetStatements().IsEmpty();
 }
 
@@ -175,6 +184,7 @@ int main(int argc, char** argv)
     if (!parent.Create(nullptr, u"parent", WS_OVERLAPPED, CRect(0, 0, 1000, 800), nullptr, 0))
         return 1;
     std::vector<double> load, comments, layout, paint, first, boundaries, longest, firstCpu;
+    std::vector<double> keyBreak, keyChar;
     const double residentBefore = resident_mib();
     Steps firstOpen{};
     for (int r = 0; r < kRuns; ++r) {
@@ -193,6 +203,8 @@ int main(int argc, char** argv)
         firstCpu.push_back(s.firstCpu);
         boundaries.push_back(s.boundaries);
         longest.push_back(s.longestStep);
+        keyBreak.push_back(s.keyBreak);
+        keyChar.push_back(s.keyChar);
     }
     std::remove(path.c_str());
     struct rusage usage;
@@ -206,6 +218,8 @@ int main(int argc, char** argv)
     std::printf("statement boundaries after the paint: %.2f s in idle steps of %d rows, the "
                 "longest %.1f ms\n",
                 median(boundaries), kSqlIndexStepRows, 1000 * median(longest));
+    std::printf("typed in the middle row: a line break %.2f ms, a character %.2f ms\n",
+                1000 * median(keyBreak), 1000 * median(keyChar));
     std::printf("peak RSS %.0f MiB = %.2f x the UTF-16 size\n", usage.ru_maxrss / 1024.0,
                 usage.ru_maxrss * 1024.0 / utf16_bytes);
     std::printf("first open, resident MiB: before %.0f, load %.0f, comment state %.0f, layout "
