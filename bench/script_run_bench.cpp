@@ -275,9 +275,10 @@ int main(int argc, char** argv)
     }
     g_connected = 1;
     g_sql_history = std::make_unique<CSqlHistory>();
-    // The settings a new user has: server output read after every statement, the result text
-    // kept to its last thousand rows.
+    // The settings a new user has: server output read after every statement, bind variables
+    // checked before each, the result text kept to its last thousand rows.
     g_option.DBMS_OUTPUT_ENABLE = 1;
+    g_option.CHECK_BIND_PARAMS = 1;
     g_option.MAX_MSG_ROW = 1000;
     g_option.LINE_LEN = 80;
     g_option.IGNORE_SQL_ERROR = 1;

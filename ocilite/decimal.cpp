@@ -133,7 +133,7 @@ template <int N> Decimal Decimal::from_parts(Limbs<N> magnitude, long exponent, 
     return d;
 }
 
-template Decimal Decimal::from_parts(Limbs<18> magnitude, long exponent, bool negative);
+template Decimal Decimal::from_parts(Decimal::WideDigits magnitude, long exponent, bool negative);
 
 Decimal Decimal::from_int(long long v)
 {
@@ -153,7 +153,7 @@ Decimal Decimal::from_double(double v)
         double t = a * kPow10Double[k];
         if (!(t < kDoubleDigitsLimit))
             break;
-        double r = std::nearbyint(t);
+        double r = nearest_whole(t);
         double off = std::fabs(t - r);
         if (off == 0 || (off <= t * kNearWhole && r / kPow10Double[k] == a))
             return from_parts(Limbs<1>::of(static_cast<u64>(r)), -k, v < 0);
@@ -178,22 +178,9 @@ Decimal Decimal::scaled(__int128 coefficient, long exponent)
     return from_parts(Limbs<2>::of(m), exponent, minus);
 }
 
-Decimal Decimal::scaled(const mpz_class& coefficient, long exponent)
+Decimal Decimal::scaled(const WideDigits& magnitude, long exponent, bool negative)
 {
-    if (coefficient == 0)
-        return Decimal();
-    mpz_class a = abs(coefficient);
-    auto digits = static_cast<long>(mpz_sizeinbase(a.get_mpz_t(), 10));
-    if (digits > kKeptInputDigits) {
-        mpz_class unit;
-        mpz_ui_pow_ui(unit.get_mpz_t(), 10, static_cast<unsigned long>(digits - kKeptInputDigits));
-        mpz_tdiv_q(a.get_mpz_t(), a.get_mpz_t(), unit.get_mpz_t());
-        exponent += digits - kKeptInputDigits;
-    }
-    Limbs<4> m;
-    size_t count = 0;
-    mpz_export(m.w, &count, -1, sizeof(u64), 0, 0, a.get_mpz_t());
-    return from_parts(m, exponent, coefficient < 0);
+    return from_parts(magnitude, exponent, negative);
 }
 
 std::optional<Decimal> Decimal::parse(std::string_view text)
@@ -253,48 +240,62 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
     return from_parts(m, exponent + shift, minus);
 }
 
-std::optional<Decimal> Decimal::from_bytes(const unsigned char* p, size_t n)
+std::optional<Decimal::ByteDigits> Decimal::read_bytes(const unsigned char* p, size_t n)
 {
     if (n == 0 || n > kMaxBytes)
         return std::nullopt;
+    ByteDigits r;
     if (p[0] == 0x80 && n == 1)
-        return Decimal();
-    bool minus = p[0] < 0x80;
-    long lead = minus ? 62 - static_cast<long>(p[0]) : static_cast<long>(p[0]) - 193;
-    Digits c;
-    u64 chunk = 0;
-    int in_chunk = 0, last = 0;
-    long count = 0;
-    for (size_t i = 1; i < n; ++i) {
-        int b = p[i];
-        if (minus && b == 102 && i + 1 == n)
-            break;
-        int digit = minus ? 101 - b : b - 1;
-        if (digit < 0 || digit > 99)
-            return std::nullopt;
-        chunk = chunk * 100 + static_cast<u64>(digit);
-        last = digit;
-        ++count;
-        if (++in_chunk == kBase100ChunkDigits) {
-            limbs::multiply_small(c, limbs::kPow10Small[2 * kBase100ChunkDigits], chunk);
-            chunk = 0;
-            in_chunk = 0;
-        }
-    }
-    if (count == 0 || count > kBase100Digits)
+        return r;
+    r.negative = p[0] < 0x80;
+    long lead = r.negative ? 62 - static_cast<long>(p[0]) : static_cast<long>(p[0]) - 193;
+    size_t end = r.negative && n > 1 && p[n - 1] == 102 ? n - 1 : n;
+    r.count = static_cast<long>(end - 1);
+    if (r.count == 0 || r.count > kBase100Digits)
         return std::nullopt;
-    if (in_chunk > 0)
-        limbs::multiply_small(c, limbs::kPow10Small[2 * in_chunk], chunk);
-    int first = minus ? 101 - p[1] : p[1] - 1;
-    if (first == 0 || last == 0)
-        return from_parts(c, 2 * (lead - count + 1), minus);
+    // A negative number's digits are 101 - b, a positive one's b - 1.
+    int sign = r.negative ? -1 : 1, offset = r.negative ? 101 : -1;
+    unsigned bad = 0;
+    auto digit_at = [&](size_t i) {
+        int digit = sign * p[i] + offset;
+        bad |= static_cast<unsigned>(digit) > 99;
+        return static_cast<u64>(digit);
+    };
+    for (size_t i = 1; i < end;) {
+        size_t stop = std::min(end, i + kBase100ChunkDigits);
+        u64 chunk = 0;
+        int width = static_cast<int>(stop - i);
+        // Two digits a step halve the chain of multiplications.
+        for (; i + 1 < stop; i += 2)
+            chunk = chunk * 10000 + digit_at(i) * 100 + digit_at(i + 1);
+        if (i < stop)
+            chunk = chunk * 100 + digit_at(i++);
+        limbs::multiply_small(r.digits, limbs::kPow10Small[2 * width], chunk);
+    }
+    if (bad)
+        return std::nullopt;
+    r.first = sign * p[1] + offset;
+    r.last = sign * p[end - 1] + offset;
+    r.exponent = 2 * (lead - r.count + 1);
+    return r;
+}
+
+std::optional<Decimal> Decimal::from_bytes(const unsigned char* p, size_t n)
+{
+    auto r = read_bytes(p, n);
+    if (!r)
+        return std::nullopt;
+    if (r->count == 0)
+        return Decimal();
+    if (r->first == 0 || r->last == 0)
+        return from_parts(r->digits, r->exponent, r->negative);
     // Oracle's own form: no rounding, at most one trailing zero.
     Decimal d;
-    d.digits_ = c;
-    d.exponent_ = 2 * (lead - count + 1);
-    d.digit_count_ = static_cast<int>(2 * count - (first < 10 ? 1 : 0));
-    d.negative_ = minus;
-    if (last % 10 == 0) {
+    d.digits_ = r->digits;
+    d.exponent_ = r->exponent;
+    d.digit_count_ = static_cast<int>(2 * r->count - (r->first < 10 ? 1 : 0));
+    d.negative_ = r->negative;
+    if (r->last % 10 == 0) {
         limbs::divide_small_pow10(d.digits_, 1);
         ++d.exponent_;
         --d.digit_count_;
@@ -317,13 +318,6 @@ long Decimal::significant_digits() const
 bool Decimal::overflow() const
 {
     return !is_zero() && magnitude() >= kOverflowMagnitude;
-}
-
-mpz_class Decimal::coefficient() const
-{
-    mpz_class r;
-    mpz_import(r.get_mpz_t(), 3, -1, sizeof(u64), 0, 0, digits_.w);
-    return negative_ ? mpz_class(-r) : r;
 }
 
 std::optional<long long> Decimal::as_int64() const

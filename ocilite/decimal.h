@@ -3,8 +3,6 @@
 // like the numbers they hold. Results are rounded half away from zero to that precision.
 // A plain value of fixed size: no operation allocates. Any thread may use its own values.
 #pragma once
-#include <gmpxx.h>
-
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -15,6 +13,14 @@
 namespace ocilite {
 
 class DecimalSum;
+
+// std::nearbyint in the default rounding mode for |v| below 2^51, without a library call:
+// adding 1.5 * 2^52 leaves no bits below the point, taking it away again gives the whole number.
+inline double nearest_whole(double v)
+{
+    constexpr double kNoFractionBits = 0x1.8p52;
+    return (v + kNoFractionBits) - kNoFractionBits;
+}
 
 class Decimal {
 public:
@@ -27,7 +33,10 @@ public:
     static Decimal from_double(double v);
     // coefficient * 10^exponent, rounded to the precision.
     static Decimal scaled(__int128 coefficient, long exponent);
-    static Decimal scaled(const mpz_class& coefficient, long exponent);
+    // magnitude * 10^exponent with the sign, rounded to the precision (wide enough for any
+    // exact step between two NUMBERs).
+    using WideDigits = limbs::Limbs<18>;
+    static Decimal scaled(const WideDigits& magnitude, long exponent, bool negative);
     // Oracle's text of a number: [+-]digits[.digits][E[+-]digits], blanks around it allowed.
     static std::optional<Decimal> parse(std::string_view text);
     // Oracle's byte form without its length byte; nullopt for bytes that are no number.
@@ -48,7 +57,8 @@ public:
     // The power of ten of the leading digit (0 for zero).
     long magnitude() const;
     long significant_digits() const;
-    mpz_class coefficient() const;
+    // The digits as a whole number, without the sign: the value is coefficient * 10^exponent.
+    limbs::Limbs<3> coefficient() const { return digits_; }
     long exponent() const { return exponent_; }
     // Rounded half away from zero to `scale` places after the point (negative: before it).
     Decimal rounded(long scale) const;
@@ -71,6 +81,17 @@ private:
     friend class DecimalSum;
     // Up to 40 digits need 133 bits.
     using Digits = limbs::Limbs<3>;
+
+    // The byte form's digits as they stand, not yet normalized: digits * 10^exponent, with the
+    // first and last base-100 digit and their count.
+    struct ByteDigits {
+        Digits digits;
+        long exponent = 0;
+        bool negative = false;
+        int first = 0, last = 0;
+        long count = 0;
+    };
+    static std::optional<ByteDigits> read_bytes(const unsigned char* p, size_t n);
 
     // magnitude * 10^exponent with the sign, rounded to the precision, trailing zeros dropped.
     template <int N>

@@ -212,15 +212,15 @@ constexpr u64 kPow10Small[] = {1ULL,
                                10000000000000000000ULL};
 constexpr int kMaxSmallPower = 19;
 
-// Division by a power of ten as multiplications (Moller and Granlund, "Improved division by
-// invariant integers"): the divisor shifted to set its top bit, and its reciprocal.
-struct Pow10Divisor {
+// Division by one divisor many times as multiplications (Moller and Granlund, "Improved
+// division by invariant integers"): the divisor shifted to set its top bit, and its reciprocal.
+struct Divisor {
     int shift;
     u64 normalized;
     u64 reciprocal;
 };
 
-constexpr Pow10Divisor pow10_divisor(int k)
+constexpr Divisor pow10_divisor(int k)
 {
     int shift = 0;
     while ((kPow10Small[k] << shift) >> 63 == 0)
@@ -229,14 +229,22 @@ constexpr Pow10Divisor pow10_divisor(int k)
     return {shift, d, static_cast<u64>(~static_cast<u128>(0) / d)};
 }
 
-constexpr Pow10Divisor kPow10Divisors[] = {
+// Any nonzero divisor: its reciprocal costs one hardware division.
+inline Divisor divisor_of(u64 d)
+{
+    int shift = __builtin_clzll(d);
+    u64 normalized = d << shift, rem;
+    return {shift, normalized, divide_128(~normalized, ~0ULL, normalized, rem)};
+}
+
+constexpr Divisor kPow10Divisors[] = {
     pow10_divisor(0),  pow10_divisor(1),  pow10_divisor(2),  pow10_divisor(3),  pow10_divisor(4),
     pow10_divisor(5),  pow10_divisor(6),  pow10_divisor(7),  pow10_divisor(8),  pow10_divisor(9),
     pow10_divisor(10), pow10_divisor(11), pow10_divisor(12), pow10_divisor(13), pow10_divisor(14),
     pow10_divisor(15), pow10_divisor(16), pow10_divisor(17), pow10_divisor(18), pow10_divisor(19)};
 
 // (hi:lo) / d.normalized with hi < d.normalized; the remainder in `rem`.
-inline u64 divide_128_by(const Pow10Divisor& d, u64 hi, u64 lo, u64& rem)
+inline u64 divide_128_by(const Divisor& d, u64 hi, u64 lo, u64& rem)
 {
     u128 p = static_cast<u128>(d.reciprocal) * hi + ((static_cast<u128>(hi) << 64) | lo);
     u64 q = static_cast<u64>(p >> 64) + 1;
@@ -253,10 +261,20 @@ inline u64 divide_128_by(const Pow10Divisor& d, u64 hi, u64 lo, u64& rem)
     return q;
 }
 
+// (hi:lo) / d for the divisor itself (not shifted) with hi below it; the remainder in `rem`.
+inline u64 divide_128_by_unshifted(const Divisor& d, u64 hi, u64 lo, u64& rem)
+{
+    int s = d.shift;
+    u64 top = s ? (hi << s) | (lo >> (64 - s)) : hi;
+    u64 q = divide_128_by(d, top, lo << s, rem);
+    rem >>= s;
+    return q;
+}
+
 // x = x / 10^k for 1 <= k <= 19 (x unchanged when `keep`); the remainder.
 template <int N> u64 divide_small_pow10(Limbs<N>& x, int k, bool keep = false)
 {
-    const Pow10Divisor& d = kPow10Divisors[k];
+    const Divisor& d = kPow10Divisors[k];
     int n = x.used();
     if (n == 0)
         return 0;

@@ -4,28 +4,33 @@
 
 namespace ocilite {
 
-bool DecimalSum::accumulate(const Decimal& d, bool negative)
+bool DecimalSum::accumulate(const limbs::Limbs<3>& digits, long exponent, bool negative)
 {
-    if (d.is_zero())
+    if (digits.is_zero())
         return true;
     if (magnitude_.is_zero()) {
-        magnitude_ = d.digits_.resized<kLimbs>();
-        exponent_ = d.exponent_;
+        magnitude_ = digits.resized<kLimbs>();
+        exponent_ = exponent;
         negative_ = negative;
         return true;
     }
-    if (d.exponent_ < exponent_) {
-        if (!limbs::multiply_pow10(magnitude_, exponent_ - d.exponent_))
+    if (exponent < exponent_) {
+        if (!limbs::multiply_pow10(magnitude_, exponent_ - exponent))
             return false;
-        exponent_ = d.exponent_;
+        exponent_ = exponent;
     }
-    long shift = d.exponent_ - exponent_;
+    long shift = exponent - exponent_;
     // Most terms sit a few places from the total's last digit: five limbs hold them.
     constexpr long kNarrowShift = 56;
-    if (negative == negative_ && shift <= kNarrowShift) {
-        return !limbs::add_to(magnitude_, limbs::times_pow10<5>(d.digits_, shift));
+    if (negative == negative_ && shift <= limbs::kMaxSmallPower) {
+        // One limb of multiplier: a single pass instead of a full product.
+        limbs::Limbs<4> term = digits.resized<4>();
+        limbs::multiply_small(term, limbs::kPow10Small[shift]);
+        return !limbs::add_to(magnitude_, term);
     }
-    limbs::Limbs<kLimbs> term = d.digits_.resized<kLimbs>();
+    if (negative == negative_ && shift <= kNarrowShift)
+        return !limbs::add_to(magnitude_, limbs::times_pow10<5>(digits, shift));
+    limbs::Limbs<kLimbs> term = digits.resized<kLimbs>();
     if (!limbs::multiply_pow10(term, shift))
         return false;
     if (negative == negative_) {
@@ -39,6 +44,19 @@ bool DecimalSum::accumulate(const Decimal& d, bool negative)
         negative_ = negative;
     }
     return true;
+}
+
+std::optional<bool> DecimalSum::add_bytes(const unsigned char* p, size_t n, bool subtract)
+{
+    auto r = Decimal::read_bytes(p, n);
+    if (!r)
+        return std::nullopt;
+    // A leading zero digit is no form Oracle writes: the decimal's own reading settles it.
+    if (r->first == 0) {
+        Decimal d = *Decimal::from_bytes(p, n);
+        return subtract ? this->subtract(d) : add(d);
+    }
+    return accumulate(r->digits, r->exponent, r->negative != subtract);
 }
 
 Decimal DecimalSum::total() const

@@ -3,6 +3,8 @@
 // the precision only when read. Fixed size and all zero when empty, so it can live in SQLite's
 // aggregate context as it is handed out; one thread at a time.
 #pragma once
+#include <optional>
+
 #include "decimal.h"
 
 namespace ocilite {
@@ -10,15 +12,18 @@ namespace ocilite {
 class DecimalSum {
 public:
     // false when the total would leave the range any sum of NUMBERs can reach.
-    bool add(const Decimal& d) { return accumulate(d, d.negative()); }
-    bool subtract(const Decimal& d) { return accumulate(d, !d.negative()); }
+    bool add(const Decimal& d) { return accumulate(d.digits_, d.exponent_, d.negative()); }
+    bool subtract(const Decimal& d) { return accumulate(d.digits_, d.exponent_, !d.negative()); }
+    // A term in Oracle's byte form, read without building its decimal: nullopt when the bytes
+    // are no number (as Decimal::from_bytes), else what add() or subtract() gives.
+    std::optional<bool> add_bytes(const unsigned char* p, size_t n, bool subtract);
     Decimal total() const;
 
 private:
     // Any sum of up to 2^63 NUMBERs, down to their smallest digit (10^-169): 315 digits.
     static constexpr int kLimbs = 18;
 
-    bool accumulate(const Decimal& d, bool negative);
+    bool accumulate(const limbs::Limbs<3>& digits, long exponent, bool negative);
 
     limbs::Limbs<kLimbs> magnitude_;
     long exponent_ = 0;

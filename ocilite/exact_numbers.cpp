@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "conn.h"
+#include "decimal_quotient.h"
 #include "decimal_sum.h"
 #include "number_math.h"
 #include "sql_function_wall.h"
@@ -54,7 +56,7 @@ bool scaled_of(sqlite3_value* v, Scaled& out)
             double t = x * kPow10[k];
             if (!(std::fabs(t) < 1e15))
                 return false;
-            double r = std::nearbyint(t);
+            double r = nearest_whole(t);
             double off = std::fabs(t - r);
             if (off == 0 || (off <= std::fabs(t) * kScaledNearWhole && r / kPow10[k] == x)) {
                 out = {static_cast<long long>(r), k};
@@ -133,6 +135,15 @@ void fn_div(sqlite3_context* ctx, int, sqlite3_value** v)
         long long x = sqlite3_value_int64(v[0]), y = sqlite3_value_int64(v[1]);
         if (y != 0 && !(y == -1 && x == INT64_MIN) && x % y == 0)
             return sqlite3_result_int64(ctx, x / y);
+    }
+    Scaled a, b;
+    if (scaled_of(v[0], a) && scaled_of(v[1], b) && a.m != 0 && b.m != 0) {
+        auto magnitude = [](i128 m) { return static_cast<std::uint64_t>(m < 0 ? -m : m); };
+        ShortQuotient q = short_quotient(magnitude(a.m), magnitude(b.m), b.scale - a.scale,
+                                         (a.m < 0) != (b.m < 0));
+        if (q.length == 0)
+            return result_decimal(ctx, Decimal::scaled(q.coefficient, q.exponent));
+        return sqlite3_result_blob(ctx, q.bytes, static_cast<int>(q.length), SQLITE_TRANSIENT);
     }
     auto x = decimal_of(v[0]), y = decimal_of(v[1]);
     if (!x || !y)
@@ -294,7 +305,8 @@ void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
         return sqlite3_result_error_nomem(ctx);
     s->count += remove ? -1 : 1;
     Scaled x;
-    if (!s->wide && scaled_of(v, x)) {
+    bool plain = scaled_of(v, x);
+    if (!s->wide && plain) {
         Scaled t = total_of(*s);
         if (x.scale <= kMaxFastScale && align(t, x) &&
             !(remove ? __builtin_sub_overflow(t.m, x.m, &t.m)
@@ -303,14 +315,20 @@ void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
             return;
         }
     }
-    auto d = decimal_of(v);
-    if (!d)
-        return invalid_number(ctx);
     if (!s->wide) {
         s->wide = true;
         s->exact.add(decimal_of_scaled(total_of(*s)));
     }
-    if (!(remove ? s->exact.subtract(*d) : s->exact.add(*d)))
+    std::optional<bool> added;
+    if (sqlite3_value_type(v) == SQLITE_BLOB) {
+        added = s->exact.add_bytes(static_cast<const unsigned char*>(sqlite3_value_blob(v)),
+                                   static_cast<size_t>(sqlite3_value_bytes(v)), remove);
+    } else if (auto d = plain ? decimal_of_scaled(x) : decimal_of(v)) {
+        added = remove ? s->exact.subtract(*d) : s->exact.add(*d);
+    }
+    if (!added)
+        return invalid_number(ctx);
+    if (!*added)
         result_ora(ctx, ora_error(1426));
 }
 

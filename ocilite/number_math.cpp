@@ -4,6 +4,7 @@
 // and then rounded half away from zero as every NUMBER result is.
 #include "number_math.h"
 
+#include <gmpxx.h>
 #include <mpfr.h>
 #include <sqlite3.h>
 
@@ -239,19 +240,6 @@ MathOutcome number_log(const Decimal& base, const Decimal& x)
     mpfr_log(lv.get(), v.get(), MPFR_RNDN);
     mpfr_div(r.get(), lv.get(), lb.get(), MPFR_RNDN);
     return math_answer(r.decimal());
-}
-
-Decimal number_remainder(const Decimal& m, const Decimal& n)
-{
-    if (n.is_zero())
-        return m;
-    DecimalDigits a = digits_of(m), b = digits_of(n);
-    long low = std::min(a.exponent, b.exponent);
-    a.coefficient *= power_of_ten(a.exponent - low);
-    b.coefficient *= power_of_ten(b.exponent - low);
-    mpz_class r;
-    mpz_tdiv_r(r.get_mpz_t(), a.coefficient.get_mpz_t(), b.coefficient.get_mpz_t());
-    return decimal_from_digits(r, low);
 }
 
 namespace {

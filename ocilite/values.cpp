@@ -285,10 +285,10 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
         long long v = type == SQLITE_FLOAT ? std::llround(sqlite3_column_double(st, col))
                                            : sqlite3_column_int64(st, col);
         if (wide) {
-            Decimal whole = wide->rounded(0);
-            if (!whole.coefficient().fits_slong_p() || whole.exponent() != 0)
+            auto whole = wide->rounded(0).as_int64();
+            if (!whole)
                 return WriteResult::Overflow;
-            v = whole.coefficient().get_si();
+            v = *whole;
         }
         switch (t.size) {
         case 1:

@@ -2,11 +2,12 @@
 // ocilite (every + - * / and SUM exact) and through plain SQLite on the same file (doubles),
 // for numbers that REAL holds and for 30-digit ones; medians of three runs of each, processor
 // time (user + sys, the fairer figure on a busy machine) beside wall time, and their ratio.
-// Usage: ocilite_number_bench [rows]
+// Usage: ocilite_number_bench [rows] [label part: only the queries whose label holds it]
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 int main(int argc, char** argv)
 {
     long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const char* only = argc > 2 ? argv[2] : "";
     BenchDatabase database;
     std::string script = ShortNumbersScript(rows) +
                          "create table wide_numbers (a number, b number, c number)\n/\n"
@@ -47,6 +49,8 @@ int main(int argc, char** argv)
     std::printf("%-28s %-23s %-23s %s\n", "query", "exact cpu / wall s", "double cpu / wall s",
                 "ratio cpu / wall");
     for (const Query& q : queries) {
+        if (!std::strstr(q.label, only))
+            continue;
         std::vector<Timing> plain_runs, oci_runs;
         std::string plain_answer, oci_answer;
         for (int run = 0; run < 3; ++run) {

@@ -80,7 +80,8 @@ std::vector<StatementBindVar> FindStatementBindVars(const WCHAR* statement, int 
 
 int CheckBindParams(int kind, const WCHAR* statement, const exec_bind_map* binds)
 {
-    if (g_option.CHECK_BIND_PARAMS == 0)
+    // Every bind variable starts with a colon; most statements of a script have none.
+    if (g_option.CHECK_BIND_PARAMS == 0 || wstr_chr(statement, u':') == nullptr)
         return 0;
     if (kind == SQL_KIND_PLSQL) {
         WCHAR type[kSqlObjectTypeSize] = {};

@@ -205,13 +205,13 @@ int ExecuteSqlMain(SqlExecParam* param)
                 break;
             continue;
         }
-        ShowOutput(param, HINT_STATUS_TEXT, HintText(u""));
         ++count;
         CString progress;
         progress.Format(u"SQL実行中(%d)", count);
         link->SetText(WORKER_LINE_PROGRESS + 1, progress);
         {
-            ViewHint batch[] = {{HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_TEXT)},
+            ViewHint batch[] = {{HINT_STATUS_TEXT, HintText(u"")},
+                                {HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_TEXT)},
                                 {HINT_OUTPUT_BEGIN, nullptr},
                                 {HINT_OUTPUT_APPEND, HintText(full)},
                                 {HINT_OUTPUT_APPEND, HintText(u"\n")},

@@ -161,6 +161,10 @@ int ExecuteToolStatement(SqlExecParam* param, int kind, const WCHAR* p)
 
 int ExecuteScriptFile(SqlExecParam* param, const WCHAR* args)
 {
+    // "@@name" names a file beside the calling script, which is where every relative name
+    // already resolves.
+    if (*args == u'@')
+        ++args;
     while (*args == u' ' || *args == u'\t')
         ++args;
     const std::vector<std::u16string> tokens = SplitScriptArguments(args);

@@ -58,7 +58,6 @@ int PrintServerOutput(ExecWorkerLink* link, OutputTextBuffer* buffer, bool mayQu
         else
             link->UpdateViews(hint, object);
     };
-    show(HINT_OUTPUT_BEGIN, nullptr);
     WCHAR error[kReadErrorUnits] = {};
     CString chunk;
     // The server says when its buffer is empty; a block ends early at its size limit.
@@ -78,8 +77,13 @@ int PrintServerOutput(ExecWorkerLink* link, OutputTextBuffer* buffer, bool mayQu
         }
         buffer->Append(chunk.GetString(), static_cast<size_t>(chunk.GetLength()));
     }
-    if (!buffer->Text().empty())
-        show(HINT_OUTPUT_APPEND, HintText(buffer->Text().c_str()));
+    // Most statements write nothing: the views hear of output only when there is some.
+    if (!buffer->Text().empty()) {
+        ViewHint batch[] = {{HINT_OUTPUT_BEGIN, nullptr},
+                            {HINT_OUTPUT_APPEND, HintText(buffer->Text().c_str())},
+                            {HINT_BATCH_END, nullptr}};
+        show(HINT_BATCH, batch);
+    }
     buffer->Release();
     return ORARC_OK;
 }

@@ -7,14 +7,18 @@
 
 #include "platform/base/cstring.h"
 
+#include <ctime>
+#include <deque>
 #include <memory>
-#include <vector>
 
 // The most entries the history keeps.
 inline constexpr int g_sql_history_max = 100;
 
 struct CSqlHistoryEntry {
-    CSqlHistoryEntry(int number, const WCHAR* sql);
+    CSqlHistoryEntry(int number, const WCHAR* sql, const CString& time)
+        : m_number(number), m_sql(sql), m_time(time)
+    {
+    }
 
     int m_number; // 0-based, shown as number + 1
     CString m_sql;
@@ -34,9 +38,14 @@ public:
     int GetNextNumber() const { return m_nextNumber; }
 
 private:
+    // The local time as entries show it, formatted again only when the second changes.
+    const CString& TimeText();
+
     int m_nextNumber = 0;
     int m_max;
-    std::vector<std::unique_ptr<CSqlHistoryEntry>> m_entries;
+    std::deque<std::unique_ptr<CSqlHistoryEntry>> m_entries;
+    std::time_t m_timeOfText = -1;
+    CString m_timeText;
 };
 
 extern std::unique_ptr<CSqlHistory> g_sql_history;

@@ -348,7 +348,7 @@ void CSQLEditView::OnUpdate(CView*, LPARAM hint, void* hintObject)
         GetDocument()->m_focusedPane = 0;
         break;
     case HINT_SET_TITLE:
-        GetDocument()->SetTitle(text);
+        GetDocument()->SetDocTitle(text);
         break;
     default:
         break;

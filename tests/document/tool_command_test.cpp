@@ -196,7 +196,7 @@ TEST_F(ToolCommandTest, ScriptFilesTakeArgumentsAndCallEachOtherByRelativeNames)
     const std::string main =
         WriteScript("main.sql", "select '&1' a, '&2' b, '&3' c, '&12' l from dual;\n"
                                 "@sub/inner.sql &3 \"x\"\"y\"\n");
-    WriteScript("sub/inner.sql", "@leaf.sql &2\n");
+    WriteScript("sub/inner.sql", "@@leaf.sql &2\n"); // @@: beside the calling script
     WriteScript("sub/leaf.sql", "select 'leaf &1' from dual;\n");
     const auto folderBefore = std::filesystem::current_path();
     const std::u16string call =

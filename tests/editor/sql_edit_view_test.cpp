@@ -1,7 +1,7 @@
 // The SQL editor view offscreen, split into two panes over one document: insertions only in
 // the pane focused last (one undo step), the error-position jump and its parse, go to line,
 // the ruler of the top pane, tabs pasted as spaces, the joining of inserted names and the line
-// jump dialog.
+// jump dialog, and renaming by the tab-naming command.
 #include "app/option_data.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
@@ -70,6 +70,13 @@ TEST_F(SqlEditViewTest, StatementIsInsertedOnceInTheLastFocusedPaneAsOneUndoStep
     Hint(HINT_EDITOR_SPLIT, nullptr);
     EXPECT_EQ(m_doc.m_focusedPane, 0);
     EXPECT_TRUE(Pane(0)->IsFocusedPane());
+}
+
+TEST_F(SqlEditViewTest, RenamingKeepsTheModifiedMark)
+{
+    m_doc.SetModifiedFlag(TRUE);
+    Hint(HINT_SET_TITLE, u"report");
+    EXPECT_EQ(to_utf8(m_doc.GetTitle().GetString()), "report *");
 }
 
 TEST_F(SqlEditViewTest, ErrorPositionParseRefusesIncompleteAndOverflowingNumbers)

@@ -2,8 +2,11 @@
 // Oracle's documented results, and the same values through INSERT, SELECT, binds, arithmetic,
 // aggregates and the precision and scale of NUMBER(p,s) columns.
 #include <algorithm>
+#include <cstdint>
+#include <random>
 
 #include "decimal.h"
+#include "decimal_quotient.h"
 #include "decimal_sum.h"
 #include "dialect_fixture.h"
 
@@ -126,6 +129,76 @@ TEST(DecimalTest, EdgesOfTheFixedWidthDigits)
     EXPECT_TRUE(Decimal::from_double(1e308 * 10).overflow());
 }
 
+// The short quotient must be exactly what the general division gives, down to the stored form.
+void expect_short_quotient_as_divide(std::uint64_t a, std::uint64_t b, long exponent, bool negative)
+{
+    ocilite::ShortQuotient q = ocilite::short_quotient(a, b, exponent, negative);
+    Decimal x = Decimal::scaled(negative ? -static_cast<__int128>(a) : a, 0);
+    Decimal expected = *Decimal::divide(x, Decimal::scaled(b, -exponent));
+    std::string where = std::to_string(a) + " / " + std::to_string(b) + "e" +
+                        std::to_string(-exponent) + (negative ? " negative" : "");
+    if (q.length == 0) {
+        Decimal narrow = Decimal::scaled(q.coefficient, q.exponent);
+        EXPECT_EQ(narrow.bytes(), expected.bytes()) << where;
+        EXPECT_TRUE(narrow.significant_digits() <= 15 || narrow.exponent() >= 0) << where;
+    } else {
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(q.bytes), q.length), expected.bytes())
+            << where;
+        EXPECT_GT(expected.significant_digits(), 15) << where;
+    }
+}
+
+TEST(DecimalTest, ShortQuotientIsTheGeneralQuotient)
+{
+    struct Case {
+        std::uint64_t a, b;
+        long exponent;
+    };
+    const Case cases[] = {
+        {1, 3, 0},
+        {2, 3, 0},
+        {1, 7, 5},
+        {1, 7, -17},
+        {10, 3, 17},
+        // A leading base-100 digit below 10 keeps 39 digits, one of 10 or more keeps 40.
+        {1, 9, 0},
+        {10, 9, 0},
+        {1, 9, 1},
+        // Rounding half away from zero: exactly half (41 digits ending in 5), carries through
+        // nines.
+        {900000000001, 1ULL << 41, 0},
+        {900000000001, 1ULL << 41, 1},
+        {2, 3, -6},
+        {999999999999999999ULL, 1000000000000000001ULL, 0},
+        {18446744073709551615ULL, 18446744073709551557ULL, 0},
+        {1, 18446744073709551615ULL, -17},
+        // Wide dividend by a short divisor, short by wide, and whole parts above 2^64.
+        {18446744073709551615ULL, 3, 1},
+        {18446744073709551615ULL, 7, 17},
+        {3, 18446744073709551557ULL, 17},
+        // Quotients that end: whole, up to 15 digits, and longer.
+        {12, 4, 0},
+        {1, 8, 0},
+        {9223372036854775807ULL, 1, 17},
+        {1, 1048576, 0},
+        {1, 1ULL << 60, 0},
+        {123456789, 1000, -3},
+    };
+    for (const Case& c : cases)
+        for (bool negative : {false, true})
+            expect_short_quotient_as_divide(c.a, c.b, c.exponent, negative);
+    std::mt19937_64 random(38);
+    for (int i = 0; i < 20000; ++i) {
+        int bits_a = 1 + static_cast<int>(random() % 64),
+            bits_b = 1 + static_cast<int>(random() % 64);
+        std::uint64_t a = (random() >> (64 - bits_a)) | 1, b = (random() >> (64 - bits_b)) | 1;
+        if (i % 4 == 0)
+            b <<= random() % 12;
+        expect_short_quotient_as_divide(a, b ? b : 1, static_cast<long>(random() % 35) - 17,
+                                        random() % 2);
+    }
+}
+
 TEST(DecimalTest, ByteFormIsOraclesAndSortsLikeTheNumbers)
 {
     auto hex = [](const std::string& s) {
@@ -246,6 +319,11 @@ TEST_F(ExactNumber, ArithmeticOnWideAndShortValuesIsExact)
          {"select mod(1999999999999999999999999999999999999999, 2), "
           "mod(-1999999999999999999999999999999999999999, 7) from dual",
           {{"1", "-4"}}},
+         // Exponents far apart, up to the ends of the range; the sign is the dividend's.
+         {"select mod(1e100, 7), mod(1e-100, 1e100), mod(12345678901234567890123456789.5, -0.7), "
+          "mod(-1e125, 3e-130), mod(-9.999999999999999999999999999999999999999e125, 7e-130), "
+          "mod(0, 1e100) from dual",
+          {{"4", "1E-100", ".5", "-1E-130", "-3E-130", "0"}}},
          {"select greatest(v, 7), least(v, 7), to_number('123456789012345678901234567890.5'), "
           "to_char(v), to_char(v / 3, '99999999.99') from n where id = 3",
           {{"7", ".1234567890123456789012345678901234567", "123456789012345678901234567890.5",

@@ -133,6 +133,15 @@ TEST_F(OciliteFetch, NumbersAndRawAsOracleWritesThem)
     EXPECT_EQ(d, 2975.0);
     EXPECT_EQ(i, 2975);
     OCIHandleFree(s, OCI_HTYPE_STMT);
+    // A wide number whose whole part ends in zeros still fits a 64-bit integer.
+    s = run("select 1000.000000000000000000001, -1234567890123456789.4 from dual");
+    sb8 whole[2] = {};
+    OCIDefineByPos(s, &def, l->err, 1, &whole[0], 8, SQLT_INT, nullptr, nullptr, nullptr, 0);
+    OCIDefineByPos(s, &def, l->err, 2, &whole[1], 8, SQLT_INT, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(OCIStmtFetch(s, l->err, 1, OCI_FETCH_NEXT, 0), OCI_SUCCESS);
+    EXPECT_EQ(whole[0], 1000);
+    EXPECT_EQ(whole[1], -1234567890123456789);
+    OCIHandleFree(s, OCI_HTYPE_STMT);
 }
 
 TEST(OciliteNls, ClientCharacterSetFollowsNlsLang)

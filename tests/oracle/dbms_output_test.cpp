@@ -1,6 +1,7 @@
 // DBMS_OUTPUT of the main session: enabling with and without a limit (and the fall-back to the
 // size), the read loop over empty lines and 100 KB of output, block by block, losing nothing,
-// and the kept read block after a failed read and across a new login.
+// reads whose first line is empty or alone, and the kept read block after a failed read and
+// across a new login.
 #include "access_fixture.h"
 
 #include "oracle/dbms_output.h"
@@ -54,6 +55,27 @@ TEST_F(DbmsOutputTest, EmptyLinesAndLongOutputArriveWhole)
     ASSERT_EQ(get_dbms_output(nothing, &status, msg), ORARC_OK);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(nothing.str(), u"");
+}
+
+TEST_F(DbmsOutputTest, FirstLineOfAReadMayBeEmptyOrTheOnlyOne)
+{
+    ASSERT_EQ(set_dbms_output(20000, 0), ORARC_OK) << to_utf8(g_msg_buf);
+    const struct {
+        const char16_t* block;
+        const char16_t* expected;
+    } cases[] = {
+        {u"begin dbms_output.put_line(''); end;", u"\n"},
+        {u"begin dbms_output.put_line(''); dbms_output.put_line('b'); end;", u"\nb\n"},
+        {u"begin dbms_output.put_line('only'); end;", u"only\n"},
+        {u"begin dbms_output.put_line('a'); dbms_output.put_line(''); end;", u"a\n\n"},
+        {u"begin null; end;", u""},
+    };
+    for (const auto& c : cases) {
+        exec(c.block);
+        int calls = 0;
+        EXPECT_EQ(to_utf8(read_all(&calls)), to_utf8(c.expected)) << to_utf8(c.block);
+        EXPECT_EQ(calls, 1) << to_utf8(c.block);
+    }
 }
 
 TEST_F(DbmsOutputTest, BlockStopsAtTheLimitWithTheLineThatPassedIt)
