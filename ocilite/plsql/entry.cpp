@@ -19,14 +19,12 @@ namespace {
 // the distinct names, else by occurrence.
 class OciBinds : public BindSource {
 public:
-    explicit OciBinds(OCIStmt& s) : s_(s)
+    OciBinds(OCIStmt& s, sqlite3_stmt*& conversion) : s_(s), st_(conversion)
     {
         for (const auto& n : s.info.bind_names)
             if (std::find(names_.begin(), names_.end(), n) == names_.end())
                 names_.push_back(n);
     }
-    ~OciBinds() override { sqlite3_finalize(st_); }
-
     bool get(const std::string& name, Value& out) override
     {
         const OCIBind* b = find(name);
@@ -97,7 +95,8 @@ private:
     }
     OCIStmt& s_;
     std::vector<std::string> names_;
-    sqlite3_stmt* st_ = nullptr;
+    // Kept by the session: a script reads its output after every statement.
+    sqlite3_stmt*& st_;
 };
 
 // "CALL p(args)" and "CALL f(args) INTO :x" as the block that does the same.
@@ -245,6 +244,7 @@ Session::~Session()
 {
     for (auto& [k, st] : sql_functions)
         sqlite3_finalize(st);
+    sqlite3_finalize(bind_conversion);
     sqlite3_close_v2(catalog);
 }
 
@@ -330,7 +330,7 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err)
     // The savepoint that undoes a failed call is taken before its first change.
     std::string savepoint = "ocilite_call_" + std::to_string(ss.depth);
     bool saved = false;
-    OciBinds binds(s);
+    OciBinds binds(s, ss.bind_conversion);
     Interp in(ss, &binds);
     in.before_write = [&] {
         ErrorRecord e;

@@ -79,6 +79,7 @@ struct Session {
     int dml_depth = 0;          // DML with triggers inside DML with triggers
     sqlite3* catalog = nullptr; // catalog.db, opened on first use
     std::map<std::string, sqlite3_stmt*> sql_functions; // "NAME/argc" -> SELECT NAME(...)
+    sqlite3_stmt* bind_conversion = nullptr; // "SELECT ?1": a bind's value read or written
     CheckedBlocks blocks;
 };
 
