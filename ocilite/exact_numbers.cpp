@@ -141,6 +141,9 @@ void fn_div(sqlite3_context* ctx, int, sqlite3_value** v)
         auto magnitude = [](i128 m) { return static_cast<std::uint64_t>(m < 0 ? -m : m); };
         ShortQuotient q = short_quotient(magnitude(a.m), magnitude(b.m), b.scale - a.scale,
                                          (a.m < 0) != (b.m < 0));
+        // A quotient of 15 digits or fewer leaves as a double straight from its coefficient.
+        if (q.length == 0 && q.exponent <= 0)
+            return result_scaled(ctx, Scaled{q.coefficient, static_cast<int>(-q.exponent)});
         if (q.length == 0)
             return result_decimal(ctx, Decimal::scaled(q.coefficient, q.exponent));
         return sqlite3_result_blob(ctx, q.bytes, static_cast<int>(q.length), SQLITE_TRANSIENT);
@@ -298,14 +301,15 @@ void set_total(SumState& s, const Scaled& t)
 
 void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
 {
-    if (sqlite3_value_type(v) == SQLITE_NULL)
+    int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL)
         return;
     auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
     if (!s)
         return sqlite3_result_error_nomem(ctx);
     s->count += remove ? -1 : 1;
     Scaled x;
-    bool plain = scaled_of(v, x);
+    bool plain = type != SQLITE_BLOB && scaled_of(v, x);
     if (!s->wide && plain) {
         Scaled t = total_of(*s);
         if (x.scale <= kMaxFastScale && align(t, x) &&
@@ -320,7 +324,7 @@ void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
         s->exact.add(decimal_of_scaled(total_of(*s)));
     }
     std::optional<bool> added;
-    if (sqlite3_value_type(v) == SQLITE_BLOB) {
+    if (type == SQLITE_BLOB) {
         added = s->exact.add_bytes(static_cast<const unsigned char*>(sqlite3_value_blob(v)),
                                    static_cast<size_t>(sqlite3_value_bytes(v)), remove);
     } else if (auto d = plain ? decimal_of_scaled(x) : decimal_of(v)) {
