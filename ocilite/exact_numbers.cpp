@@ -43,9 +43,10 @@ struct Scaled {
     int scale = 0;
 };
 
-bool scaled_of(sqlite3_value* v, Scaled& out)
+// `type` is v's, read once by callers that test it themselves.
+bool scaled_of(sqlite3_value* v, int type, Scaled& out)
 {
-    switch (sqlite3_value_type(v)) {
+    switch (type) {
     case SQLITE_INTEGER:
         out = {sqlite3_value_int64(v), 0};
         return true;
@@ -68,6 +69,11 @@ bool scaled_of(sqlite3_value* v, Scaled& out)
     default:
         return false;
     }
+}
+
+bool scaled_of(sqlite3_value* v, Scaled& out)
+{
+    return scaled_of(v, sqlite3_value_type(v), out);
 }
 
 // Both at the larger scale; false when that would not fit.
@@ -129,15 +135,16 @@ void fn_mul(sqlite3_context* ctx, int, sqlite3_value** v)
 
 void fn_div(sqlite3_context* ctx, int, sqlite3_value** v)
 {
-    if (any_null(v[0], v[1]))
+    int type_a = sqlite3_value_type(v[0]), type_b = sqlite3_value_type(v[1]);
+    if (type_a == SQLITE_NULL || type_b == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER && sqlite3_value_type(v[1]) == SQLITE_INTEGER) {
+    if (type_a == SQLITE_INTEGER && type_b == SQLITE_INTEGER) {
         long long x = sqlite3_value_int64(v[0]), y = sqlite3_value_int64(v[1]);
         if (y != 0 && !(y == -1 && x == INT64_MIN) && x % y == 0)
             return sqlite3_result_int64(ctx, x / y);
     }
     Scaled a, b;
-    if (scaled_of(v[0], a) && scaled_of(v[1], b) && a.m != 0 && b.m != 0) {
+    if (scaled_of(v[0], type_a, a) && scaled_of(v[1], type_b, b) && a.m != 0 && b.m != 0) {
         auto magnitude = [](i128 m) { return static_cast<std::uint64_t>(m < 0 ? -m : m); };
         ShortQuotient q = short_quotient(magnitude(a.m), magnitude(b.m), b.scale - a.scale,
                                          (a.m < 0) != (b.m < 0));
@@ -309,7 +316,7 @@ void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
         return sqlite3_result_error_nomem(ctx);
     s->count += remove ? -1 : 1;
     Scaled x;
-    bool plain = type != SQLITE_BLOB && scaled_of(v, x);
+    bool plain = scaled_of(v, type, x);
     if (!s->wide && plain) {
         Scaled t = total_of(*s);
         if (x.scale <= kMaxFastScale && align(t, x) &&
