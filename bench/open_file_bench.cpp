@@ -1,8 +1,10 @@
 // Opening a big SQL script: a 100 MB script of short rows (UTF-8 on disk) is loaded into a
 // text model, its comment state computed, then shown in an edit control of 1000 x 800 pixels
 // (layout) and the first screen painted offscreen; each step is timed (median of 3) beside
-// the peak memory over the text's UTF-16 size. The statement boundaries that come after the
-// first paint are timed apart, in the idle steps of the statement index, with the longest step.
+// the peak memory over the text's UTF-16 size and the first open's resident memory after each
+// step. The statement boundaries that come after the first paint are timed apart, in the idle
+// steps of the statement index, with the longest step. Last, keys typed into the middle row (a
+// line break, then a character) show what a typist waits for in such a text.
 // Usage: open_file_bench [megabytes, default 100] [folder, default /tmp]
 #include "controls/edit/edit_ctrl.h"
 #include "oracle/sql_statement_index.h"
@@ -45,6 +47,21 @@ const char* const kRows[] = {
     "",
 };
 
+// Resident memory now, in MiB (from /proc/self/status); 0 when unreadable.
+double resident_mib()
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %lf kB", &kib) == 1)
+            break;
+    std::fclose(f);
+    return kib / 1024;
+}
+
 double seconds_since(Clock::time_point t0)
 {
     return std::chrono::duration<double>(Clock::now() - t0).count();
@@ -78,6 +95,8 @@ double make_script(const std::string& path, size_t megabytes)
 
 struct Steps {
     double load, comments, layout, paint, boundaries, longestStep;
+    double resident[5];       // MiB after the load, comment state, layout, paint and boundaries
+    double keyBreak, keyChar; // seconds for one line break and one character typed
     double firstCpu; // processor time up to the paint: the fairer reading on a busy machine
 };
 
@@ -98,9 +117,11 @@ bool open_once(const std::string& path, CWnd& parent, Steps* steps)
             return false;
     }
     steps->load = seconds_since(t0);
+    steps->resident[0] = resident_mib();
     t0 = Clock::now();
     data.RecalcCommentState(0, data.GetLineCount() - 1, 0, nullptr);
     steps->comments = seconds_since(t0);
+    steps->resident[1] = resident_mib();
     t0 = Clock::now();
     CEditCtrl edit;
     edit.m_pData = &data;
@@ -110,9 +131,11 @@ bool open_once(const std::string& path, CWnd& parent, Steps* steps)
     edit.SetOptions(EOPT_LINENUMBERS | EOPT_NOCOMMENTSTATE);
     edit.RecalcFontMetrics();
     steps->layout = seconds_since(t0);
+    steps->resident[2] = resident_mib();
     t0 = Clock::now();
     QImage image = edit.GetClientWidget()->grab().toImage();
     steps->paint = seconds_since(t0);
+    steps->resident[3] = resident_mib();
     steps->firstCpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
     if (image.isNull())
         return false;
@@ -129,6 +152,14 @@ bool open_once(const std::string& path, CWnd& parent, Steps* steps)
         steps->boundaries += step;
         steps->longestStep = std::max(steps->longestStep, step);
     }
+    steps->resident[4] = resident_mib();
+    data.SetCaretPos(data.GetLineCount() / 2, 0);
+    t0 = Clock::now();
+    edit.SendMessage(WM_CHAR, u'\r', 0);
+    steps->keyBreak = seconds_since(t0);
+    t0 = Clock::now();
+    edit.SendMessage(WM_CHAR, u'x', 0);
+    steps->keyChar = seconds_since(t0);
     return !index.GetStatements().IsEmpty();
 }
 
@@ -153,12 +184,17 @@ int main(int argc, char** argv)
     if (!parent.Create(nullptr, u"parent", WS_OVERLAPPED, CRect(0, 0, 1000, 800), nullptr, 0))
         return 1;
     std::vector<double> load, comments, layout, paint, first, boundaries, longest, firstCpu;
+    std::vector<double> keyBreak, keyChar;
+    const double residentBefore = resident_mib();
+    Steps firstOpen{};
     for (int r = 0; r < kRuns; ++r) {
         Steps s{};
         if (!open_once(path, parent, &s)) {
             std::fprintf(stderr, "the open failed\n");
             return 1;
         }
+        if (r == 0)
+            firstOpen = s;
         load.push_back(s.load);
         comments.push_back(s.comments);
         layout.push_back(s.layout);
@@ -167,6 +203,8 @@ int main(int argc, char** argv)
         firstCpu.push_back(s.firstCpu);
         boundaries.push_back(s.boundaries);
         longest.push_back(s.longestStep);
+        keyBreak.push_back(s.keyBreak);
+        keyChar.push_back(s.keyChar);
     }
     std::remove(path.c_str());
     struct rusage usage;
@@ -180,7 +218,13 @@ int main(int argc, char** argv)
     std::printf("statement boundaries after the paint: %.2f s in idle steps of %d rows, the "
                 "longest %.1f ms\n",
                 median(boundaries), kSqlIndexStepRows, 1000 * median(longest));
-    std::printf("peak RSS %.0f MB = %.2f x the UTF-16 size\n", usage.ru_maxrss / 1024.0,
+    std::printf("typed in the middle row: a line break %.2f ms, a character %.2f ms\n",
+                1000 * median(keyBreak), 1000 * median(keyChar));
+    std::printf("peak RSS %.0f MiB = %.2f x the UTF-16 size\n", usage.ru_maxrss / 1024.0,
                 usage.ru_maxrss * 1024.0 / utf16_bytes);
+    std::printf("first open, resident MiB: before %.0f, load %.0f, comment state %.0f, layout "
+                "%.0f, paint %.0f, boundaries %.0f\n",
+                residentBefore, firstOpen.resident[0], firstOpen.resident[1], firstOpen.resident[2],
+                firstOpen.resident[3], firstOpen.resident[4]);
     return 0;
 }

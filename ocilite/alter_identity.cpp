@@ -114,7 +114,7 @@ IdentityCall identity_call(const std::string& sql, const std::string& column)
         for (size_t k = first; k + 7 < end; ++k) {
             if (token_word(sql, *sig[k]) != "OCILITE_IDENTITY" || !is_op(sql, *sig[k + 1], '('))
                 continue;
-            // OCILITE_IDENTITY('', 'ISEQ$$_T_C', start, increment [, 'ALWAYS'])
+            // OCILITE_IDENTITY('OWNER', 'ISEQ$$_T_C', start, increment [, 'ALWAYS'])
             auto text = [&](size_t i) { return sql.substr(sig[i]->pos, sig[i]->len); };
             std::string seq = text(k + 4);
             call.sequence = seq.size() >= 2 ? seq.substr(1, seq.size() - 2) : seq;
@@ -200,11 +200,11 @@ int modify_identity(OCIStmt& s, ErrorRecord& err)
     if (change.limit_value)
         next = past_stored(c, schema, table, column, increment);
     long long start = next.value_or(call.start);
-    std::string replaced = "OCILITE_IDENTITY('', '" + call.sequence + "', " +
+    std::string owner = schema == "main" ? c.schema : schema;
+    std::string replaced = "OCILITE_IDENTITY('" + owner + "', '" + call.sequence + "', " +
                            std::to_string(start) + ", " + std::to_string(increment) +
                            (change.always ? std::string(", ") + kAlwaysIdentity : "") + ")";
     sql.replace(call.open, call.close - call.open, replaced);
-    std::string owner = schema == "main" ? c.schema : schema;
     if (!store_table_definition(c, schema, table, sql, err) ||
         !set_identity_sequence(c, owner, call.sequence, increment, next, err))
         return -1;

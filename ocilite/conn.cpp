@@ -14,6 +14,7 @@
 #include "knobs.h"
 #include "privileges.h"
 #include "session_stats.h"
+#include "statement_shapes.h"
 
 namespace ocilite {
 namespace {
@@ -95,6 +96,7 @@ Conn::~Conn()
         worker.join();
     // PL/SQL state holds statements of this connection: it goes first.
     plsql.reset();
+    shapes.reset();
     schema_cache.reset();
     if (db) {
         if (!sqlite3_get_autocommit(db))
@@ -428,6 +430,8 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(942);
     if (std::strstr(msg, "no such column: "))
         return ora_error(904, in_quotes(after(msg, "no such column: ")));
+    if (std::strstr(msg, " has no column named "))
+        return ora_error(904, in_quotes(after(msg, " has no column named ")));
     if (std::strstr(msg, "no such function: "))
         return ora_error(904, in_quotes(after(msg, "no such function: ")));
     if (std::strstr(msg, "already exists"))

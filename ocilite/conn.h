@@ -30,6 +30,7 @@ namespace ocilite {
 namespace plsql {
 struct Session;
 }
+class ShapeCache;
 
 struct Job {
     const void* owner;
@@ -86,7 +87,7 @@ struct Conn {
     bool japanese_dates = false;                // NLS_DATE_LANGUAGE JAPANESE
     std::map<std::string, std::string> currval; // sequence "SCHEMA.NAME" -> last NEXTVAL text
     std::string transaction_id;                 // of the open transaction, once asked for
-    sqlite3* sequence_db = nullptr;             // the catalog, for sequences
+    sqlite3* sequence_db = nullptr;             // the catalog: catalog_connection()
     // Names and privileges (under call_mutex). `dba` reads every schema and the DBA_ views.
     bool dba = false;
     bool dba_role = false; // may read the DBA_ views
@@ -109,6 +110,11 @@ struct Conn {
     // Oracle text of views being created ("SCHEMA.NAME" -> query), for the dictionary sync.
     std::map<std::string, std::string> pending_view_texts;
     std::set<std::string> grants; // "OWNER.OBJECT PRIVILEGE" granted to the user or PUBLIC
+    // While another schema's stored code runs: its owner, whose objects count as the session's
+    // own, and the grants to that owner or PUBLIC, which stand in for the user's (definer's
+    // rights).
+    std::string definer;
+    std::set<std::string> definer_grants;
     unsigned dictionary_version = 0;
     // Counts this session's statements that may change names, definitions, privileges or
     // session settings: what was compiled under an older count is compiled again.
@@ -117,6 +123,7 @@ struct Conn {
     std::shared_ptr<struct SessionStats> stats;
     std::shared_ptr<plsql::Session> plsql;     // PL/SQL state, made on first use
     std::unique_ptr<SchemaCache> schema_cache; // made at open
+    std::unique_ptr<ShapeCache> shapes;        // made on first use
     std::recursive_mutex call_mutex;
     bool closed = false;
 
@@ -151,6 +158,9 @@ bool set_session_parameter(Conn& c, const std::string& name, const std::string& 
                            ErrorRecord& err);
 // CREATE / ALTER / DROP SEQUENCE, by the statement's words (upper case, literals as written).
 bool run_sequence_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord& err);
+// The session's second connection to the catalog, outside its transaction: sequences, and the
+// grants and synonyms, which take effect at once whatever the session has open.
+sqlite3* catalog_connection(Conn& c, ErrorRecord& err);
 void register_sequence_functions(Conn& c);
 // An identity column's sequence takes a new increment and, when given, its next value; nothing
 // to do while the column has drawn no value yet (its definition then tells).

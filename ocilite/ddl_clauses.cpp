@@ -1,8 +1,9 @@
 // Oracle DDL clauses the engine has no words for: identity columns become a default drawn from
 // a sequence of their own, BITMAP and view options (WITH READ ONLY, WITH CHECK OPTION) go, as
 // views are never written through here; a global temporary table is refused (its rows would
-// have to be per session).
+// have to be per session); a view reads DUAL as a one-row table of its own.
 #include <cstdlib>
+#include <set>
 
 #include "schema_cache.h"
 
@@ -12,8 +13,10 @@ namespace ocilite {
 namespace {
 
 // GENERATED [ALWAYS | BY DEFAULT [ON NULL]] AS IDENTITY [(options)] on column `column` of
-// `table` starting at k; returns the index after it.
-size_t identity_column(Pass& p, size_t k, const std::string& table, const std::string& column)
+// `owner`.`table` starting at k; returns the index after it. The sequence is the owner's, so
+// that every session inserting into the table draws from the same one.
+size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::string& table,
+                       const std::string& column)
 {
     size_t as = k + 1;
     while (as < p.size() && !p.word(as, "AS") && as < k + 5)
@@ -46,13 +49,26 @@ size_t identity_column(Pass& p, size_t k, const std::string& table, const std::s
         p.at(m).before.clear();
         p.at(m).after.clear();
     }
-    p.at(k).text = "DEFAULT (OCILITE_IDENTITY('', 'ISEQ$$_" + table + "_" + column + "', " +
-                   std::to_string(start) + ", " + std::to_string(increment) +
+    p.at(k).text = "DEFAULT (OCILITE_IDENTITY('" + owner + "', 'ISEQ$$_" + table + "_" + column +
+                   "', " + std::to_string(start) + ", " + std::to_string(increment) +
                    (always ? std::string(", ") + kAlwaysIdentity : std::string()) + ")) NOT NULL";
     return last + 1;
 }
 
-void create_table(Pass& p, TranslateError& error)
+// The schema a CREATE TABLE makes its table in, as the catalog spells it.
+std::string created_table_owner(Pass& p, const std::string& own_schema)
+{
+    if (!p.is(3, "."))
+        return own_schema;
+    const std::string& written = p.at(2).text;
+    if (written == "main")
+        return own_schema;
+    if (written.size() >= 2 && written.front() == '"')
+        return written.substr(1, written.size() - 2);
+    return written;
+}
+
+void create_table(Pass& p, const std::string& own_schema, TranslateError& error)
 {
     size_t name = p.is(3, ".") ? 4 : 2;
     if (p.word(1, "GLOBAL") || p.word(1, "PRIVATE")) {
@@ -69,13 +85,43 @@ void create_table(Pass& p, TranslateError& error)
         if (p.depth(k) == d && p.is(k, ","))
             item = k + 1;
         else if (p.depth(k) == d && p.word(k, "GENERATED"))
-            k = identity_column(p, k, table, p.at(item).text) - 1;
+            k = identity_column(p, k, created_table_owner(p, own_schema), table, p.at(item).text) -
+                1;
+    }
+}
+
+// Whether the token after a table in FROM is something other than its alias.
+bool ends_from_item(const OutTok& t)
+{
+    if (t.kind == Token::Quoted)
+        return false;
+    static const std::set<std::string> kClauseWords = {
+        "WHERE",   "GROUP", "ORDER", "HAVING",  "UNION",   "MINUS",  "INTERSECT",
+        "EXCEPT",  "JOIN",  "INNER", "LEFT",    "RIGHT",   "FULL",   "CROSS",
+        "NATURAL", "ON",    "USING", "CONNECT", "START",   "FETCH",  "OFFSET",
+        "FOR",     "WITH",  "MODEL", "PIVOT",   "UNPIVOT", "WINDOW", "LIMIT"};
+    return t.kind != Token::Word || kClauseWords.count(t.text) > 0;
+}
+
+// DUAL is each session's own temporary view, which a stored view cannot name: a view reads
+// a one-row table of its own instead.
+void view_dual_rows(Pass& p)
+{
+    for (size_t k = 1; k < p.size(); ++k) {
+        if (!p.word(k, "DUAL") ||
+            !(p.word(k - 1, "FROM") || p.word(k - 1, "JOIN") || p.is(k - 1, ",")))
+            continue;
+        if (p.is(k + 1, ".") || p.is(k + 1, "("))
+            continue;
+        bool aliased = k + 1 < p.size() && !ends_from_item(p.at(k + 1));
+        p.at(k).text = aliased ? "(SELECT 'X' AS DUMMY)" : "(SELECT 'X' AS DUMMY) DUAL";
     }
 }
 
 } // namespace
 
-void ddl_clause_pass(std::vector<OutTok>& toks, TranslateError& error)
+void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,
+                     TranslateError& error)
 {
     Pass p(toks);
     if (p.size() < 3 || !p.word(0, "CREATE"))
@@ -84,7 +130,7 @@ void ddl_clause_pass(std::vector<OutTok>& toks, TranslateError& error)
     if (p.word(kind, "BITMAP"))
         p.at(kind).text.clear();
     if (p.word(kind, "TABLE") || p.word(kind + 2, "TABLE")) {
-        create_table(p, error);
+        create_table(p, own_schema, error);
         return;
     }
     bool view = false;
@@ -92,6 +138,7 @@ void ddl_clause_pass(std::vector<OutTok>& toks, TranslateError& error)
         view = view || p.word(k, "VIEW");
     if (!view)
         return;
+    view_dual_rows(p);
     for (size_t k = 0; k + 1 < p.size(); ++k) {
         if (p.depth(k) != 0 || !p.word(k, "WITH") ||
             !(p.word(k + 1, "READ") || p.word(k + 1, "CHECK")))

@@ -328,12 +328,15 @@ void stmt_describe(OCIStmt& s)
     auto items = select_items(s);
     bool items_match = static_cast<int>(items.size()) == n;
     for (int i = 0; i < n; ++i) {
-        const char* decl = sqlite3_column_decltype(s.st, i);
         const char* name = sqlite3_column_name(s.st, i);
+        // Where a table's integer key is the engine's row address, ROWID reads as that column:
+        // the query's own words say which it is.
+        bool rowid = items_match && is_rowid_reference(s, items[i].first, items[i].second);
+        const char* decl = rowid ? nullptr : sqlite3_column_decltype(s.st, i);
         Column c;
         if (decl) {
             c = from_decl(decl);
-        } else if (name && ascii_upper(name) == "ROWID") {
+        } else if (rowid || (name && ascii_upper(name) == "ROWID")) {
             c.type = 11;
             c.size = 10;
             c.kind = ValueKind::Rowid;
@@ -347,7 +350,7 @@ void stmt_describe(OCIStmt& s)
         }
         c.name = name ? name : "";
         // The row address is named as Oracle names it, whatever case the query wrote.
-        if (items_match && is_rowid_reference(s, items[i].first, items[i].second))
+        if (rowid)
             c.name = "ROWID";
         if (!decl && items_match && !sqlite3_column_origin_name(s.st, i)) {
             auto sig = significant(s, items[i].first, items[i].second);

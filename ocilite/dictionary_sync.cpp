@@ -264,7 +264,7 @@ std::string view_query(const std::string& sql)
         else if (is_op(sql, *sig[k], ')'))
             --depth;
         else if (depth == 0 && token_word(sql, *sig[k]) == "AS" && k + 1 < sig.size())
-            return oracle_text(sql.substr(sig[k + 1]->pos));
+            return condition_as_written(oracle_text(sql.substr(sig[k + 1]->pos)));
     }
     return sql;
 }
@@ -295,6 +295,10 @@ private:
     }
     bool exec(Q& q) { return q.run() || fail(); }
     void forget_details(const std::string& type, const std::string& name);
+    // A view whose definition changed under it (a table it reads was renamed) keeps the text
+    // its author wrote; a CREATE OR REPLACE brings its own.
+    void keep_view_text(const std::string& name);
+    std::map<std::string, std::string> kept_view_texts_;
     // Runs each DELETE pattern (%s: the catalog) for this schema's object `name`.
     void delete_rows(std::span<const char* const> patterns, const std::string& name);
     bool describe(const std::string& type, const std::string& name, const std::string& table,
@@ -312,6 +316,14 @@ private:
     std::string db_;
     bool attached_; // a schema the session cannot see keeps its tables' rows as they are
 };
+
+void Sync::keep_view_text(const std::string& name)
+{
+    Q q(c_.db, "SELECT text FROM " + kDict + ".dict_views WHERE owner = ?1 AND view_name = ?2");
+    q.t(schema_).t(name);
+    if (q.row())
+        kept_view_texts_[name] = q.text(0);
+}
 
 void Sync::forget_details(const std::string& type, const std::string& name)
 {
@@ -516,11 +528,15 @@ bool Sync::describe(const std::string& type, const std::string& name, const std:
     if (type == "TABLE")
         return describe_table(name, sql, id);
     if (type == "VIEW") {
-        std::string text = view_query(sql);
+        std::string text;
         if (auto it = c_.pending_view_texts.find(schema_ + "." + name);
             it != c_.pending_view_texts.end()) {
             text = it->second;
             c_.pending_view_texts.erase(it);
+        } else if (auto kept = kept_view_texts_.find(name); kept != kept_view_texts_.end()) {
+            text = kept->second;
+        } else {
+            text = view_query(sql);
         }
         Q put(c_.db, "INSERT OR REPLACE INTO " + kDict + ".dict_views VALUES (?1, ?2, ?3)");
         put.t(schema_).t(name).t(text);
@@ -623,6 +639,8 @@ bool Sync::run()
                 put.i(id).t(obj.signature);
                 if (!exec(put))
                     return false;
+                if (key.first == "VIEW")
+                    keep_view_text(key.second);
                 forget_details(key.first, key.second);
             }
             if (!describe(key.first, key.second, obj.table, obj.sql, id))

@@ -516,7 +516,8 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
              "CREATE INDEX IF NOT EXISTS plsql_arguments_object ON plsql_arguments(object_name);"
              "CREATE INDEX IF NOT EXISTS plsql_arguments_package ON plsql_arguments(owner, "
              "package_name);",
-             msg))
+             msg) ||
+        !upgrade_written_conditions(db, msg))
         return false;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT value FROM dict_meta WHERE key = 'views'", -1, &st, nullptr);

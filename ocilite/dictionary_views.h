@@ -16,6 +16,8 @@ inline const std::string kDict = kDictionaryAlias;
 // Creates the catalog tables and (when their definitions changed) the views in the catalog
 // database open as `db`'s main database; false with msg on failure.
 bool ensure_dictionary(sqlite3* db, std::string& msg);
+// Stored CHECK conditions that show the rewrite's calls, written back as their author wrote them.
+bool upgrade_written_conditions(sqlite3* db, std::string& msg);
 
 // "NAME" AS SELECT ... for every view. old_server leaves out the columns newer servers added;
 // only_newer gives just the views that have such columns.

@@ -137,6 +137,7 @@ const Message kMessages[] = {
     {12083, "must use DROP MATERIALIZED VIEW to drop \"%s\""},
     {56902, "expect aggregate function inside pivot operation"},
     {30673, "column to be modified is not an identity column"},
+    {32039, "recursive WITH clause must have column alias list"},
     {32795, "cannot insert into a generated always identity column"},
     {32796, "cannot update a generated always identity column"},
     {42399, "cannot perform a DML operation on a read-only view"},

@@ -10,9 +10,12 @@ struct Conn;
 // OCILITE_MIN_OVER / OCILITE_MAX_OVER (MIN and MAX as window functions) and
 // OCILITE_BETWEEN / OCILITE_NOT_BETWEEN, all with wide numbers in their place among the others.
 void register_exact_order_functions(Conn& c);
+// OCILITE_RANGE_KEY: the key of an offset RANGE frame as SQLite can measure it.
+void register_range_frame_functions(Conn& c);
 
 // A CHECK condition with OCILITE_COMPARE(a, b) op 0 and OCILITE_[NOT_]BETWEEN(a, l, h) written
-// back as a op b and a [NOT] BETWEEN l AND h.
+// back as a op b and a [NOT] BETWEEN l AND h, the arithmetic calls as their operators and wide
+// literals as their numbers.
 std::string condition_as_written(const std::string& condition);
 
 } // namespace ocilite

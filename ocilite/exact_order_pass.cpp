@@ -15,6 +15,7 @@
 #include <string>
 
 #include "decimal.h"
+#include "order_tokens.h"
 #include "translate_pass.h"
 
 namespace ocilite {
@@ -85,8 +86,8 @@ size_t right_end(Pass& p, size_t op)
 // Pseudo-columns and clauses that other passes read in their own form.
 bool left_alone(Pass& p, size_t first, size_t last)
 {
-    static const std::set<std::string> kWords = {
-        "ROWNUM", "LEVEL", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE", "ANY", "SOME", "ALL"};
+    static const std::set<std::string> kWords = {"ROWNUM", "LEVEL", "CONNECT_BY_ISLEAF",
+                                                 "CONNECT_BY_ISCYCLE"};
     for (size_t j = first; j <= last; ++j)
         if (p.at(j).kind == Token::Word && kWords.count(p.at(j).text))
             return true;
@@ -104,70 +105,6 @@ bool plain_column(Pass& p, size_t first, size_t last)
     }
     return (last - first) % 2 == 0 && last - first <= 4;
 }
-
-OutTok made(const OutTok& at, Token::Kind kind, const std::string& text)
-{
-    OutTok t{kind, text, at.pos, at.len};
-    t.added = true;
-    return t;
-}
-
-// The raw tokens from the significant token first to last, copied; the copy is marked as added
-// unless it is to stand for the originals.
-std::vector<OutTok> copy_of(std::vector<OutTok>& toks, Pass& p, size_t first, size_t last,
-                            bool added = true)
-{
-    size_t from = static_cast<size_t>(&p.at(first) - toks.data());
-    size_t to = static_cast<size_t>(&p.at(last) - toks.data());
-    std::vector<OutTok> copy(toks.begin() + static_cast<long>(from),
-                             toks.begin() + static_cast<long>(to) + 1);
-    for (OutTok& t : copy)
-        t.added = t.added || added;
-    return copy;
-}
-
-std::vector<OutTok> as_added(std::vector<OutTok> t)
-{
-    for (OutTok& x : t)
-        x.added = true;
-    return t;
-}
-
-class Builder {
-public:
-    explicit Builder(const OutTok& at) : at_(at) {}
-    Builder& word(const std::string& w)
-    {
-        out.push_back(made(at_, Token::Space, " "));
-        out.push_back(made(at_, Token::Word, w));
-        out.push_back(made(at_, Token::Space, " "));
-        return *this;
-    }
-    Builder& op(const std::string& o)
-    {
-        out.push_back(made(at_, Token::Op, o));
-        return *this;
-    }
-    Builder& raw(Token::Kind kind, const std::string& text)
-    {
-        out.push_back(made(at_, kind, text));
-        return *this;
-    }
-    Builder& tokens(const std::vector<OutTok>& t)
-    {
-        out.insert(out.end(), t.begin(), t.end());
-        return *this;
-    }
-    Builder& open(const std::string& fn) { return raw(Token::Word, fn).op("("); }
-    Builder& call(const std::string& fn, const std::vector<OutTok>& arg)
-    {
-        return open(fn).tokens(arg).op(")");
-    }
-    std::vector<OutTok> out;
-
-private:
-    OutTok at_;
-};
 
 const char* bound_for(const std::string& op, bool bounding_right)
 {
@@ -193,7 +130,7 @@ std::vector<OutTok> exact_comparison(std::vector<OutTok>& toks, Pass& p, size_t 
     b.insert(b.begin(), toks.begin() + static_cast<long>(op_at) + 1,
              toks.begin() + static_cast<long>(&p.at(op + 1) - toks.data()));
     auto a2 = as_added(a), b2 = as_added(b);
-    Builder r(same_op);
+    TokenBuilder r(same_op);
     bool left_plain = plain_column(p, first, op - 1);
     if (!indexed || (!left_plain && !plain_column(p, op + 1, last))) {
         r.open("OCILITE_COMPARE").tokens(a).op(",").tokens(b).op(")").tokens({same_op});
@@ -209,15 +146,6 @@ std::vector<OutTok> exact_comparison(std::vector<OutTok>& toks, Pass& p, size_t 
     r.tokens(column).op(">=").raw(Token::String, "x''").word("AND");
     r.open("OCILITE_COMPARE").tokens(a2).op(",").tokens(b2).op(")").op(o);
     return r.raw(Token::Number, "0").op(")").out;
-}
-
-void replace_range(std::vector<OutTok>& toks, Pass& p, size_t first, size_t last,
-                   std::vector<OutTok> with)
-{
-    auto from = toks.begin() + (&p.at(first) - toks.data());
-    auto to = toks.begin() + (&p.at(last) - toks.data()) + 1;
-    auto at = toks.erase(from, to);
-    toks.insert(at, with.begin(), with.end());
 }
 
 // Table definitions and constraints: only their CHECK conditions are rewritten.
@@ -243,11 +171,6 @@ bool inside_check(Pass& p, size_t k)
             d = p.depth(j);
         }
     return false;
-}
-
-size_t raw_index(std::vector<OutTok>& toks, Pass& p, size_t k)
-{
-    return static_cast<size_t>(&p.at(k) - toks.data());
 }
 
 // A literal that INTEGER or REAL holds exactly stays as written (as exact_literal_pass does).
@@ -354,8 +277,9 @@ void betweens(std::vector<OutTok>& toks, const OrderScope& scope)
             p.at(k - 1).text.clear();
         std::vector<OutTok> opening;
         if (checks_only) {
-            opening =
-                Builder(p.at(first)).open(negated ? "OCILITE_NOT_BETWEEN" : "OCILITE_BETWEEN").out;
+            opening = TokenBuilder(p.at(first))
+                          .open(negated ? "OCILITE_NOT_BETWEEN" : "OCILITE_BETWEEN")
+                          .out;
             toks.insert(raw(last) + 1, made(p.at(last), Token::Op, ")"));
             for (size_t j : {k, and_at}) {
                 p.at(j).kind = Token::Op;
@@ -363,10 +287,11 @@ void betweens(std::vector<OutTok>& toks, const OrderScope& scope)
             }
         } else {
             if (negated)
-                opening = Builder(p.at(first)).raw(Token::Word, "NOT").raw(Token::Space, " ").out;
+                opening =
+                    TokenBuilder(p.at(first)).raw(Token::Word, "NOT").raw(Token::Space, " ").out;
             opening.push_back(made(p.at(first), Token::Op, "("));
             toks.insert(raw(last) + 1, made(p.at(last), Token::Op, ")"));
-            Builder high(p.at(and_at));
+            TokenBuilder high(p.at(and_at));
             high.tokens(as_added(copy_of(toks, p, first, operand_end - 1))).op("<=");
             toks.insert(raw(and_at + 1), high.out.begin(), high.out.end());
             p.at(k).kind = Token::Op;
@@ -423,7 +348,7 @@ bool whole_pseudo_comparison(std::vector<OutTok>& toks, Pass& p, size_t first, s
     // ROWNUM's own pass reads a placeholder as its LIMIT.
     if (from == to && p.at(from).kind == Token::Bind && p.word(on_left ? first : last, "ROWNUM"))
         return true;
-    std::vector<OutTok> open = Builder(p.at(from)).open(bound_for(p.at(op).text, on_left)).out;
+    std::vector<OutTok> open = TokenBuilder(p.at(from)).open(bound_for(p.at(op).text, on_left)).out;
     toks.insert(toks.begin() + static_cast<long>(raw_index(toks, p, to)) + 1,
                 made(p.at(to), Token::Op, ")"));
     toks.insert(toks.begin() + static_cast<long>(raw_index(toks, p, from)), open.begin(),
@@ -501,17 +426,17 @@ bool offset_range_frame(Pass& p, size_t k, size_t close)
     return false;
 }
 
-enum class OrderPlace { Query, Compound, Native };
+enum class OrderPlace { Query, Compound, Native, RangeOffset };
 
-// Where the ORDER BY at k sorts: a query's rows, a compound query's result, or the rows of a
-// WITHIN GROUP, KEEP or offset RANGE frame, which read the key as it stands.
+// Where the ORDER BY at k sorts: a query's rows, a compound query's result, the rows of a
+// WITHIN GROUP or KEEP, which read the key as it stands, or an offset RANGE frame's.
 OrderPlace order_place(Pass& p, size_t k)
 {
     int d = p.depth(k);
     for (size_t j = k; j-- > 0;) {
         if (p.depth(j) < d) {
             if (j > 0 && p.word(j - 1, "OVER"))
-                return offset_range_frame(p, k, p.match(j)) ? OrderPlace::Native
+                return offset_range_frame(p, k, p.match(j)) ? OrderPlace::RangeOffset
                                                             : OrderPlace::Query;
             bool native = j > 0 && (p.word(j - 1, "GROUP") || p.word(j - 1, "KEEP"));
             return native ? OrderPlace::Native : OrderPlace::Query;
@@ -564,7 +489,7 @@ std::vector<OrderItem> order_items(Pass& p, size_t k)
 std::vector<OutTok> floor_key(std::vector<OutTok>& toks, Pass& p, const OrderItem& item,
                               std::vector<OutTok> key)
 {
-    Builder b(p.at(item.first));
+    TokenBuilder b(p.at(item.first));
     b.call("OCILITE_PLAIN_FLOOR", key);
     if (item.expr_last < item.last)
         b.raw(Token::Space, " ").tokens(copy_of(toks, p, item.expr_last + 1, item.last));
@@ -641,7 +566,7 @@ size_t compound_order(std::vector<OutTok>& toks, Pass& p, size_t k, TranslateErr
         toks.insert(raw(items[i].first), keys[i].begin(), keys[i].end());
     toks.insert(raw(k), made(p.at(k), Token::Op, ")"));
     toks.insert(raw(k), made(p.at(k), Token::Space, " "));
-    std::vector<OutTok> wrap = Builder(p.at(select))
+    std::vector<OutTok> wrap = TokenBuilder(p.at(select))
                                    .raw(Token::Word, "SELECT")
                                    .raw(Token::Space, " ")
                                    .op("*")
@@ -669,6 +594,10 @@ void order_keys(std::vector<OutTok>& toks, TranslateError& error)
         OrderPlace place = order_place(p, k);
         if (place == OrderPlace::Native)
             continue;
+        if (place == OrderPlace::RangeOffset) {
+            from += range_frame_key(toks, p, k, error);
+            continue;
+        }
         if (place == OrderPlace::Compound) {
             size_t moved = compound_order(toks, p, k, error);
             if (moved != Pass::npos)
@@ -692,8 +621,14 @@ void order_keys(std::vector<OutTok>& toks, TranslateError& error)
 
 } // namespace
 
+size_t comparison_left_start(Pass& p, size_t op)
+{
+    return left_start(p, op);
+}
+
 void exact_order_pass(std::vector<OutTok>& toks, TranslateError& error)
 {
+    quantified_comparison_pass(toks, error);
     Pass p(toks);
     if (p.size() == 0)
         return;

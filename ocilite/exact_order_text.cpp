@@ -1,7 +1,11 @@
 // CHECK conditions read back as their author wrote them: the table's definition keeps the exact
-// forms that the order pass gave its comparisons, and the dictionary shows the comparisons.
+// forms that the rewrite gave its comparisons, arithmetic and wide literals, and the dictionary
+// shows the operators and numbers.
+#include <optional>
 #include <string_view>
+#include <vector>
 
+#include "exact_numbers.h"
 #include "exact_order.h"
 #include "sql_rewrite.h"
 
@@ -17,6 +21,38 @@ std::string_view blank_trimmed(std::string_view s, bool front, bool back)
     return s;
 }
 
+// The operator that the rewrite made a call of.
+const char* infix_operator(std::string_view name)
+{
+    static const std::pair<const char*, const char*> kCalls[] = {{"OCILITE_ADD", "+"},
+                                                                 {"OCILITE_SUB", "-"},
+                                                                 {"OCILITE_MUL", "*"},
+                                                                 {"OCILITE_DIV", "/"},
+                                                                 {"OCILITE_CONCAT", "||"}};
+    for (const auto& [call, op] : kCalls)
+        if (name == call)
+            return op;
+    return nullptr;
+}
+
+std::optional<Decimal> wide_literal_number(std::string_view hex)
+{
+    if (hex.size() % 2 || hex.empty())
+        return std::nullopt;
+    std::string bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int b = 0;
+        for (char c : hex.substr(i, 2)) {
+            int v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (v < 0)
+                return std::nullopt;
+            b = b * 16 + v;
+        }
+        bytes += static_cast<char>(b);
+    }
+    return wide_number(bytes.data(), static_cast<int>(bytes.size()));
+}
+
 } // namespace
 
 std::string condition_as_written(const std::string& condition)
@@ -29,9 +65,23 @@ std::string condition_as_written(const std::string& condition)
     size_t copied = 0;
     for (size_t k = 0; k + 1 < sig.size(); ++k) {
         std::string_view name = text_of_token(k);
+        // A wide literal, which the rewrite wrote as the bytes of its number.
+        if ((name == "X" || name == "x") && sig[k + 1]->kind == Token::String &&
+            sig[k + 1]->pos == sig[k]->pos + 1) {
+            std::string_view quoted = text_of_token(k + 1);
+            if (auto d = wide_literal_number(quoted.substr(1, quoted.size() - 2))) {
+                out += text.substr(copied, sig[k]->pos - copied);
+                out += d->text();
+                copied = sig[k + 1]->pos + sig[k + 1]->len;
+                ++k;
+            }
+            continue;
+        }
         bool compare = name == "OCILITE_COMPARE";
         bool between = name == "OCILITE_BETWEEN" || name == "OCILITE_NOT_BETWEEN";
-        if (sig[k]->kind != Token::Word || !(compare || between) || !is_op(text, *sig[k + 1], '('))
+        const char* infix = infix_operator(name);
+        if (sig[k]->kind != Token::Word || !(compare || between || infix) ||
+            !is_op(text, *sig[k + 1], '('))
             continue;
         // The arguments, split at the commas of this call's own level.
         std::vector<size_t> cuts{sig[k + 1]->pos + 1};
@@ -44,8 +94,8 @@ std::string condition_as_written(const std::string& condition)
                 break;
         }
         size_t args = cuts.size();
-        if (close >= sig.size() || args != (compare ? 2u : 3u) ||
-            (compare && close + 2 >= sig.size()))
+        if (close >= sig.size() || (compare && args != 2) || (between && args != 3) ||
+            (infix && args < 2) || (compare && close + 2 >= sig.size()))
             continue;
         cuts.push_back(sig[close]->pos + 1);
         std::vector<std::string> arg;
@@ -57,14 +107,21 @@ std::string condition_as_written(const std::string& condition)
             out += arg[0] + std::string(text_of_token(close + 1)) + arg[1];
             copied = sig[close + 2]->pos + sig[close + 2]->len;
             k = close + 2;
-        } else {
+            continue;
+        }
+        if (between) {
             out += std::string(blank_trimmed(arg[0], false, true)) +
                    (name == "OCILITE_BETWEEN" ? " BETWEEN " : " NOT BETWEEN ") +
                    std::string(blank_trimmed(arg[1], true, true)) + " AND " +
                    std::string(blank_trimmed(arg[2], true, false));
-            copied = sig[close]->pos + 1;
-            k = close;
+        } else if (name == "OCILITE_SUB" && arg[0] == "0" && args == 2) {
+            out += "-" + arg[1]; // a unary minus: nothing stood around its zero
+        } else {
+            for (size_t i = 0; i < args; ++i)
+                out += (i ? infix : "") + arg[i];
         }
+        copied = sig[close]->pos + 1;
+        k = close;
     }
     out += text.substr(copied);
     return out;

@@ -2,7 +2,7 @@
 // forms), and the ordered ones that the rewrite turns into calls with their sort keys:
 // LISTAGG and PERCENTILE_CONT / DISC ... WITHIN GROUP, and agg KEEP (DENSE_RANK FIRST | LAST).
 // Each is a window function too: rows leave the frame oldest first, and a frame that did not
-// change keeps its result.
+// change keeps its result. Numbers keep their exact value, so wide ones sort and add up exactly.
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conn.h"
+#include "exact_numbers.h"
 #include "sql_function_wall.h"
 
 namespace ocilite {
@@ -19,31 +20,60 @@ namespace {
 struct Value {
     int type = SQLITE_NULL;
     double num = 0;
+    long long whole = 0;         // an INTEGER's own value, which a double may round
+    std::optional<Decimal> wide; // a number wider than a double
     std::string text;
 
     static Value of(sqlite3_value* v)
     {
         Value out;
         out.type = sqlite3_value_type(v);
-        if (out.type == SQLITE_INTEGER || out.type == SQLITE_FLOAT)
+        if (out.type == SQLITE_INTEGER) {
+            out.whole = sqlite3_value_int64(v);
+            out.num = static_cast<double>(out.whole);
+        } else if (out.type == SQLITE_FLOAT) {
             out.num = sqlite3_value_double(v);
-        else if (out.type != SQLITE_NULL)
+        } else if (out.type == SQLITE_BLOB && is_wide_number(v)) {
+            out.wide = decimal_of(v);
+            out.num = out.wide->as_double();
+        } else if (out.type != SQLITE_NULL) {
             out.text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        }
+        return out;
+    }
+    static Value of(const Decimal& d)
+    {
+        Value out;
+        out.type = SQLITE_BLOB;
+        out.wide = d;
+        out.num = d.as_double();
         return out;
     }
     bool null() const { return type == SQLITE_NULL; }
-    bool number() const { return type == SQLITE_INTEGER || type == SQLITE_FLOAT; }
+    bool number() const { return type == SQLITE_INTEGER || type == SQLITE_FLOAT || wide; }
+    Decimal decimal() const
+    {
+        if (wide)
+            return *wide;
+        return type == SQLITE_INTEGER ? Decimal::from_int(whole) : Decimal::from_double(num);
+    }
 };
 
-// Ascending order with NULLs last, numbers before text.
+// Ascending order with NULLs last, numbers before text; a long double holds every INTEGER and
+// REAL exactly, and only a wide number needs the decimal comparison.
 int compare(const Value& a, const Value& b)
 {
     if (a.null() || b.null())
         return a.null() == b.null() ? 0 : (a.null() ? 1 : -1);
     if (a.number() != b.number())
         return a.number() ? -1 : 1;
-    if (a.number())
-        return a.num < b.num ? -1 : (a.num > b.num ? 1 : 0);
+    if (a.number() && (a.wide || b.wide))
+        return a.decimal().compare(b.decimal());
+    if (a.number()) {
+        long double x = a.type == SQLITE_INTEGER ? a.whole : a.num;
+        long double y = b.type == SQLITE_INTEGER ? b.whole : b.num;
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
     return a.text.compare(b.text) < 0 ? -1 : (a.text == b.text ? 0 : 1);
 }
 
@@ -119,25 +149,14 @@ std::unique_ptr<Collected> finish(sqlite3_context* ctx)
     return std::unique_ptr<Collected>(collected(ctx, false));
 }
 
-std::string number_text(double d)
-{
-    char buf[64];
-    if (d == std::trunc(d) && std::fabs(d) < 1e15)
-        std::snprintf(buf, sizeof buf, "%.0f", d);
-    else
-        std::snprintf(buf, sizeof buf, "%.15g", d);
-    std::string s = buf;
-    if (s.rfind("0.", 0) == 0)
-        s.erase(0, 1);
-    else if (s.rfind("-0.", 0) == 0)
-        s.erase(1, 1);
-    return s;
-}
-
 void result_value(sqlite3_context* ctx, const Value& v)
 {
     if (v.null())
         sqlite3_result_null(ctx);
+    else if (v.wide)
+        result_decimal(ctx, *v.wide);
+    else if (v.type == SQLITE_INTEGER)
+        sqlite3_result_int64(ctx, v.whole);
     else if (v.number())
         v.num == std::trunc(v.num) && std::fabs(v.num) < 9e15
             ? sqlite3_result_int64(ctx, static_cast<long long>(v.num))
@@ -160,7 +179,10 @@ Outcome failure(const ErrorRecord& e)
 
 Outcome number_outcome(double d)
 {
-    return Outcome{Value{SQLITE_FLOAT, d, {}}, {}};
+    Value v;
+    v.type = SQLITE_FLOAT;
+    v.num = d;
+    return Outcome{v, {}};
 }
 
 void listagg_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
@@ -177,16 +199,18 @@ Outcome listagg(Collected& c)
         if (r.values.empty() || r.values[0].null())
             continue;
         if (any && r.values.size() > 1 && !r.values[1].null())
-            out += r.values[1].text.empty() && r.values[1].number() ? number_text(r.values[1].num)
-                                                                    : r.values[1].text;
-        out += r.values[0].number() ? number_text(r.values[0].num) : r.values[0].text;
+            out += r.values[1].number() ? r.values[1].decimal().text() : r.values[1].text;
+        out += r.values[0].number() ? r.values[0].decimal().text() : r.values[0].text;
         any = true;
         if (out.size() > 4000)
             return failure(ora_error(1489));
     }
     if (!any)
         return {};
-    return Outcome{Value{SQLITE_TEXT, 0, std::move(out)}, {}};
+    Value text;
+    text.type = SQLITE_TEXT;
+    text.text = std::move(out);
+    return Outcome{text, {}};
 }
 
 // PERCENTILE_CONT / DISC(p) WITHIN GROUP (ORDER BY key): rows with a NULL key do not count.
@@ -210,12 +234,16 @@ template <bool Continuous> Outcome percentile(Collected& c)
         size_t i = p == 0 ? 0 : static_cast<size_t>(std::ceil(p * static_cast<double>(n))) - 1;
         return Outcome{keys[std::min(i, n - 1)], {}};
     }
-    double rn = p * static_cast<double>(n - 1);
-    size_t lo = static_cast<size_t>(std::floor(rn)), hi = static_cast<size_t>(std::ceil(rn));
+    // Between the rows floor(rn) and ceil(rn), counted from 0, in exact arithmetic.
+    Decimal rn = c.rows[0].values[0].decimal() * Decimal::from_int(static_cast<long long>(n - 1));
+    Decimal floor = rn.floor(), ceil = rn.ceil();
+    size_t lo = static_cast<size_t>(*floor.as_int64()), hi = static_cast<size_t>(*ceil.as_int64());
     if (!keys[lo].number() || !keys[hi].number())
         return failure(ora_error(932, "inconsistent datatypes: expected NUMBER"));
-    return number_outcome(keys[lo].num +
-                          (rn - static_cast<double>(lo)) * (keys[hi].num - keys[lo].num));
+    if (lo == hi)
+        return Outcome{Value::of(keys[lo].decimal()), {}};
+    return Outcome{Value::of((ceil - rn) * keys[lo].decimal() + (rn - floor) * keys[hi].decimal()),
+                   {}};
 }
 
 void percentile_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
@@ -263,19 +291,21 @@ Outcome keep(Collected& c)
                 best = g;
         return Outcome{best, {}};
     }
-    double sum = 0;
+    Decimal sum;
     for (const Value& g : group)
-        sum += g.num;
+        sum = sum + g.decimal();
     if (fn == "SUM")
-        return number_outcome(sum);
+        return Outcome{Value::of(sum), {}};
     if (fn == "AVG")
-        return number_outcome(sum / static_cast<double>(group.size()));
+        return Outcome{Value::of(*Decimal::divide(
+                           sum, Decimal::from_int(static_cast<long long>(group.size())))),
+                       {}};
     return failure(ora_error(3001));
 }
 
 // MEDIAN, VARIANCE and STDDEV keep the numbers they saw.
 struct Numbers {
-    std::deque<double> xs;
+    std::deque<Decimal> xs;
     std::optional<Outcome> cached;
 };
 
@@ -296,7 +326,10 @@ void numbers_step(sqlite3_context* ctx, int, sqlite3_value** v)
     if (!n)
         return sqlite3_result_error_nomem(ctx);
     if (sqlite3_value_type(v[0]) != SQLITE_NULL) {
-        n->xs.push_back(sqlite3_value_double(v[0]));
+        auto d = decimal_of(v[0]);
+        if (!d)
+            return result_ora(ctx, ora_error(1722));
+        n->xs.push_back(*d);
         n->cached.reset();
     }
 }
@@ -320,22 +353,28 @@ void collected_inverse(sqlite3_context* ctx, int, sqlite3_value**)
     }
 }
 
-Outcome median(const std::deque<double>& xs)
+Outcome median(const std::deque<Decimal>& xs)
 {
     if (xs.empty())
         return {};
-    std::vector<double> n(xs.begin(), xs.end());
-    std::sort(n.begin(), n.end());
+    std::vector<Decimal> n(xs.begin(), xs.end());
+    std::sort(n.begin(), n.end(),
+              [](const Decimal& a, const Decimal& b) { return a.compare(b) < 0; });
     size_t m = n.size();
-    return number_outcome(m % 2 ? n[m / 2] : (n[m / 2 - 1] + n[m / 2]) / 2);
+    if (m % 2)
+        return Outcome{Value::of(n[m / 2]), {}};
+    return Outcome{Value::of(*Decimal::divide(n[m / 2 - 1] + n[m / 2], Decimal::from_int(2))), {}};
 }
 
 enum Spread { Variance, Stddev, VarSamp, StddevSamp, VarPop, StddevPop };
 
-template <Spread S> Outcome spread(const std::deque<double>& xs)
+template <Spread S> Outcome spread(const std::deque<Decimal>& exact)
 {
-    if (xs.empty())
+    if (exact.empty())
         return {};
+    std::vector<double> xs;
+    for (const Decimal& x : exact)
+        xs.push_back(x.as_double());
     double count = static_cast<double>(xs.size()), mean = 0;
     for (double x : xs)
         mean += x;
@@ -358,7 +397,7 @@ template <Spread S> Outcome spread(const std::deque<double>& xs)
 }
 
 using CollectedFn = Outcome (*)(Collected&);
-using NumbersFn = Outcome (*)(const std::deque<double>&);
+using NumbersFn = Outcome (*)(const std::deque<Decimal>&);
 
 template <CollectedFn F> void collected_final(sqlite3_context* ctx)
 {
@@ -385,7 +424,7 @@ template <CollectedFn F> void collected_value(sqlite3_context* ctx)
 template <NumbersFn F> void numbers_final(sqlite3_context* ctx)
 {
     std::unique_ptr<Numbers> n(numbers(ctx, false));
-    deliver(ctx, F(n ? n->xs : std::deque<double>()));
+    deliver(ctx, F(n ? n->xs : std::deque<Decimal>()));
 }
 
 template <NumbersFn F> void numbers_value(sqlite3_context* ctx)
@@ -409,7 +448,8 @@ struct OrderedAggregate {
     SqlFunction inverse;
 };
 
-template <CollectedFn F> constexpr OrderedAggregate ordered(const char* name, int argc, SqlFunction step)
+template <CollectedFn F>
+constexpr OrderedAggregate ordered(const char* name, int argc, SqlFunction step)
 {
     return {name,
             argc,

@@ -290,6 +290,9 @@ bool expand_pivots(OCIStmt& s, ErrorRecord& err)
             return fail(refusal.code, refusal.at);
         size_t end = r.match(open);
         const Token& last = s.tokens[r.sig[end]];
+        if (s.written_text.empty())
+            s.written_text = s.text;
+        s.text_edits.push_back({r.pos(start), last.pos + last.len - r.pos(start), query.size()});
         s.text = s.text.substr(0, r.pos(start)) + query + s.text.substr(last.pos + last.len);
         s.tokens = tokenize(s.text);
     }

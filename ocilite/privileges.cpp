@@ -2,7 +2,9 @@
 #include "privileges.h"
 
 #include <cstring>
+#include <set>
 
+#include "ascii.h"
 #include "dictionary_views.h"
 #include "knobs.h"
 #include "quoted_name.h"
@@ -26,6 +28,20 @@ bool is_dictionary(const char* db)
 bool is_own(const char* db)
 {
     return !db || strcasecmp(db, "main") == 0 || strcasecmp(db, "temp") == 0;
+}
+
+// A schema whose objects the running code owns: the session's, or the definer's while another
+// schema's stored code runs (temporary objects are always the session's own).
+bool runs_as_owner(const Conn& c, const char* db)
+{
+    if (c.definer.empty() || !db)
+        return is_own(db);
+    return strcasecmp(db, "temp") == 0 || c.definer == db;
+}
+
+std::string schema_of(const Conn& c, const char* db)
+{
+    return is_own(db) ? c.schema : std::string(db);
 }
 
 bool is_dictionary_view(const char* name)
@@ -71,9 +87,9 @@ int authorize_read(Conn& c, const char* table, const char* column, const char* d
                     return deny(c, 942);
         return SQLITE_OK;
     }
-    if (is_own(db) || c.dba || c.dba_role)
+    if (runs_as_owner(c, db) || c.dba || c.dba_role)
         return SQLITE_OK;
-    std::string schema = db, object = table ? table : "";
+    std::string schema = schema_of(c, db), object = table ? table : "";
     // A name of another schema must be written with that schema (or reached by a synonym's
     // view): SQLite would otherwise find it by searching every attached schema.
     if (!view && !c.qualified.count({schema, object}))
@@ -96,9 +112,9 @@ int authorize_write(Conn& c, const char* table, const char* db, const char* priv
         return deny(c, 1031);
     if (changes_only_by_refresh(c, table, db))
         return deny(c, 1732);
-    if (is_own(db) || c.dba)
+    if (runs_as_owner(c, db) || c.dba)
         return SQLITE_OK;
-    std::string schema = db, object = table ? table : "";
+    std::string schema = schema_of(c, db), object = table ? table : "";
     if (!c.qualified.count({schema, object}))
         return deny(c, 942, object);
     if (has_object_privilege(c, schema, object, privilege))
@@ -227,14 +243,14 @@ int check_table_reads(Conn& c, const std::string& sql, std::string& table)
             continue;
         int db_index = sqlite3_column_int(plan.st, 4);
         const char* db_name = sqlite3_db_name(c.db, db_index);
-        if (!db_name || is_own(db_name) || is_dictionary(db_name))
+        if (!db_name || runs_as_owner(c, db_name) || is_dictionary(db_name))
             continue;
         SqliteQuery name(c.db, "SELECT tbl_name FROM " + quoted(db_name) +
                              ".sqlite_schema WHERE rootpage = ?1");
         sqlite3_bind_int64(name.st, 1, sqlite3_column_int64(plan.st, 3));
         if (!name.row())
             continue;
-        std::string schema = db_name, object = name.text(0);
+        std::string schema = schema_of(c, db_name), object = name.text(0);
         bool named = c.qualified.count({schema, object}) > 0;
         if (!named || !has_object_privilege(c, schema, object, "SELECT")) {
             table = object;
@@ -247,48 +263,88 @@ int check_table_reads(Conn& c, const std::string& sql, std::string& table)
 bool has_object_privilege(Conn& c, const std::string& owner, const std::string& object,
                           const std::string& privilege)
 {
-    if (c.dba || owner == c.schema)
+    if (c.dba)
         return true;
-    return c.grants.count(key(owner, object, privilege)) > 0;
+    if (!c.definer.empty())
+        return owner == c.definer || c.definer_grants.count(key(owner, object, privilege)) > 0;
+    return owner == c.schema || c.grants.count(key(owner, object, privilege)) > 0;
+}
+
+DefinerRights::DefinerRights(Conn& c, const std::string& owner) : c_(c)
+{
+    const std::string& running = c.definer.empty() ? c.schema : c.definer;
+    if (owner.empty() || owner == running)
+        return;
+    changed_ = true;
+    outer_definer_ = c.definer;
+    outer_grants_.swap(c.definer_grants);
+    c.definer = owner == c.schema ? std::string() : owner;
+    if (c.definer.empty())
+        return;
+    Internal internal(c);
+    SqliteQuery q(c.db, std::string("SELECT owner, table_name, privilege FROM ") +
+                            kDictionaryAlias + ".dict_privs WHERE grantee IN (?1, 'PUBLIC')");
+    q.bind(1, owner);
+    while (q.row())
+        c.definer_grants.insert(key(q.text(0), q.text(1), q.text(2)));
+}
+
+DefinerRights::~DefinerRights()
+{
+    if (!changed_)
+        return;
+    c_.definer = outer_definer_;
+    c_.definer_grants.swap(outer_grants_);
 }
 
 void refresh_session_names(Conn& c, bool force)
 {
     Internal internal(c);
-    // Other connections' commits to the catalog change this number.
-    long long read = c.schema_cache->pragma(kDictionaryAlias, "data_version");
+    // Grants and synonyms take effect at once, also inside an open transaction of this session:
+    // they are read on the catalog connection that stays outside it, whose data version moves
+    // with every other connection's commit (this session's own included).
+    ErrorRecord err;
+    sqlite3* catalog = catalog_connection(c, err);
+    if (!catalog)
+        return;
+    long long read = c.schema_cache->pragma("main", "data_version", catalog);
     unsigned version = read < 0 ? 0 : static_cast<unsigned>(read);
     if (!force && !c.dictionary_dirty && version == c.dictionary_version)
         return;
     c.dictionary_version = version;
     c.dictionary_dirty = false;
-    std::string dict = kDictionaryAlias;
     c.grants.clear();
     {
-        SqliteQuery q(c.db, "SELECT owner, table_name, privilege FROM " + dict +
-                          ".dict_privs WHERE grantee IN (?1, 'PUBLIC')");
+        SqliteQuery q(catalog, "SELECT owner, table_name, privilege FROM dict_privs WHERE "
+                               "grantee IN (?1, 'PUBLIC')");
         q.bind(1, c.schema);
         while (q.row())
             c.grants.insert(key(q.text(0), q.text(1), q.text(2)));
     }
     c.materialized_views.clear();
     {
-        SqliteQuery q(c.db, "SELECT owner || '.' || name FROM " + dict + ".dict_snapshots");
+        SqliteQuery q(catalog, "SELECT owner || '.' || name FROM dict_snapshots");
         while (q.row())
             c.materialized_views.insert(q.text(0));
+    }
+    std::set<std::string> own_names;
+    {
+        SqliteQuery q(c.db, "SELECT upper(name) FROM main.sqlite_schema");
+        while (q.row())
+            own_names.insert(q.text(0));
     }
     // Own private synonyms first, then public ones; a name of the own schema wins over both.
     std::map<std::string, std::string> wanted;
     c.synonym_targets.clear();
     {
-        SqliteQuery q(c.db, "SELECT synonym_name, table_owner, table_name FROM " + dict +
-                          ".dict_synonyms s WHERE s.owner IN (?1, 'PUBLIC') AND s.db_link IS NULL"
-                          " AND NOT EXISTS (SELECT 1 FROM main.sqlite_schema m WHERE m.name = "
-                          "s.synonym_name COLLATE NOCASE) ORDER BY s.owner = 'PUBLIC'");
+        SqliteQuery q(catalog, "SELECT synonym_name, table_owner, table_name FROM dict_synonyms "
+                               "WHERE owner IN (?1, 'PUBLIC') AND db_link IS NULL ORDER BY "
+                               "owner = 'PUBLIC'");
         q.bind(1, c.schema);
         while (q.row()) {
             std::string name = q.text(0), owner = q.text(1), table = q.text(2);
-            if (wanted.count(name) || name == "DUAL" || name.rfind("NLS_", 0) == 0)
+            if (wanted.count(name) || name == "DUAL" || name.rfind("NLS_", 0) == 0 ||
+                own_names.count(ascii_upper(name)))
                 continue;
             std::string db = owner == c.schema ? "main" : quoted(owner);
             wanted[name] = "SELECT * FROM " + db + "." + quoted(table);

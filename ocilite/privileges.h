@@ -3,6 +3,7 @@
 // statement is compiled under, and the check the PL/SQL interpreter asks before EXECUTE.
 // Threads: every call runs under the session's call_mutex.
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,22 @@ int check_table_reads(Conn& c, const std::string& sql, std::string& table);
 // user or to PUBLIC.
 bool has_object_privilege(Conn& c, const std::string& owner, const std::string& object,
                           const std::string& privilege);
+
+// Gives the session the rights of `owner` while another schema's stored code runs, until the
+// scope ends (scopes nest); the session's own schema needs no change.
+class DefinerRights {
+public:
+    DefinerRights(Conn& c, const std::string& owner);
+    ~DefinerRights();
+    DefinerRights(const DefinerRights&) = delete;
+    DefinerRights& operator=(const DefinerRights&) = delete;
+
+private:
+    Conn& c_;
+    bool changed_ = false;
+    std::string outer_definer_;
+    std::set<std::string> outer_grants_;
+};
 
 // GRANT / REVOKE on objects, from the statement's words (upper case, quoted names as written).
 bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err);

@@ -16,7 +16,9 @@ namespace {
 
 constexpr long long kMax = 999999999999999999LL;
 
-sqlite3* catalog(Conn& c, ErrorRecord& err)
+} // namespace
+
+sqlite3* catalog_connection(Conn& c, ErrorRecord& err)
 {
     if (c.sequence_db)
         return c.sequence_db;
@@ -30,6 +32,8 @@ sqlite3* catalog(Conn& c, ErrorRecord& err)
     sqlite3_exec(c.sequence_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     return c.sequence_db;
 }
+
+namespace {
 
 std::string owner(const Conn& c, const std::string& schema)
 {
@@ -50,7 +54,7 @@ void fn_nextval(sqlite3_context* ctx, int, sqlite3_value** v)
     std::string schema = owner(c, reinterpret_cast<const char*>(sqlite3_value_text(v[0])));
     std::string name = reinterpret_cast<const char*>(sqlite3_value_text(v[1]));
     ErrorRecord err;
-    sqlite3* db = catalog(c, err);
+    sqlite3* db = catalog_connection(c, err);
     if (!db)
         return raise(ctx, err);
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -99,7 +103,7 @@ void fn_identity_sequence(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     Conn& c = conn_of(ctx);
     ErrorRecord err;
-    sqlite3* db = catalog(c, err);
+    sqlite3* db = catalog_connection(c, err);
     if (!db)
         return raise(ctx, err);
     std::string schema = owner(c, reinterpret_cast<const char*>(sqlite3_value_text(v[0])));
@@ -128,7 +132,7 @@ void register_sequence_functions(Conn& c)
 bool set_identity_sequence(Conn& c, const std::string& schema, const std::string& name,
                            long long increment, std::optional<long long> next, ErrorRecord& err)
 {
-    sqlite3* db = catalog(c, err);
+    sqlite3* db = catalog_connection(c, err);
     if (!db)
         return false;
     SqliteQuery q(db, "UPDATE sequences SET increment = ?3, minvalue = ?4, maxvalue = ?5, "
@@ -163,7 +167,7 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         err = ora_error(1031);
         return false;
     }
-    sqlite3* db = catalog(c, err);
+    sqlite3* db = catalog_connection(c, err);
     if (!db)
         return false;
     if (w[0] == "DROP") {
@@ -274,7 +278,7 @@ bool run_comment(Conn& c, const std::string& schema_in, const std::string& table
         err = ora_error(1031);
         return false;
     }
-    sqlite3* db = catalog(c, err);
+    sqlite3* db = catalog_connection(c, err);
     if (!db)
         return false;
     SqliteQuery q(db, "INSERT OR REPLACE INTO comments VALUES (?1, ?2, ?3, ?4)");

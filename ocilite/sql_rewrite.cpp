@@ -291,7 +291,8 @@ size_t Rewritten::original_offset(size_t out) const
 }
 
 Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t first, size_t last,
-                  const std::string& own_schema, int first_bind, const std::vector<Wrap>& wraps)
+                  const std::string& own_schema, int first_bind, const std::vector<Wrap>& wraps,
+                  const ResolvedNames& resolved)
 {
     std::vector<OutTok> out;
     out.reserve(last - first);
@@ -368,6 +369,8 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
             o.text = std::string(text);
             break;
         }
+        if (auto name = resolved.find(k); name != resolved.end())
+            o.text = name->second;
         out.push_back(std::move(o));
         if (t.kind != Token::Space && t.kind != Token::Comment)
             prev_sig = k;
@@ -384,7 +387,7 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         }
     };
     apply(true);
-    TranslateError error = translate_oracle(out);
+    TranslateError error = translate_oracle(out, own_schema);
     // Passes may add tokens: the statement's own keep their order.
     at.clear();
     for (size_t i = 0; i < out.size(); ++i)

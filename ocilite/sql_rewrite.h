@@ -4,6 +4,7 @@
 // the original so that error offsets point into what the caller wrote. Pure functions.
 #pragma once
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,10 +70,13 @@ struct Wrap {
     bool inner = false;
 };
 
+// Names resolved before the rewrite: token index -> the engine's text for it.
+using ResolvedNames = std::map<size_t, std::string>;
+
 // Rewrites tokens [first, last) of sql; placeholders are numbered from first_bind + 1.
 Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t first, size_t last,
                   const std::string& own_schema, int first_bind = 0,
-                  const std::vector<Wrap>& wraps = {});
+                  const std::vector<Wrap>& wraps = {}, const ResolvedNames& resolved = {});
 
 // The word of a Word token in upper case (empty for other kinds).
 std::string token_word(std::string_view sql, const Token& t);

@@ -9,9 +9,11 @@
 #include "exact_numbers.h"
 #include "knobs.h"
 #include "materialized_views.h"
+#include "owner_synonyms.h"
 #include "plsql/entry.h"
 #include "privileges.h"
 #include "session_stats.h"
+#include "statement_shapes.h"
 #include "translate.h"
 
 OCIStmt::~OCIStmt()
@@ -27,7 +29,10 @@ void OCIStmt::finalize()
         // The session's worker may be using the connection for another statement meanwhile.
         if (conn) {
             std::lock_guard call_lock(conn->call_mutex);
-            sqlite3_finalize(st);
+            if (shape)
+                ocilite::return_shape(*this);
+            else
+                sqlite3_finalize(st);
         } else {
             sqlite3_finalize(st);
         }
@@ -57,9 +62,17 @@ bool only_trailing_noise(const char* tail)
 
 size_t client_offset(const OCIStmt& s, size_t utf8_offset)
 {
+    // Back through the PIVOT expansions, latest first: a position inside one is its start.
+    for (auto e = s.text_edits.rbegin(); e != s.text_edits.rend(); ++e) {
+        if (utf8_offset >= e->pos + e->new_len)
+            utf8_offset = utf8_offset - e->new_len + e->old_len;
+        else if (utf8_offset > e->pos)
+            utf8_offset = e->pos;
+    }
+    const std::string& text = s.written_text.empty() ? s.text : s.written_text;
     if (s.conn->cs.is_utf8())
         return utf8_offset;
-    return s.conn->cs.to_client(std::string_view(s.text).substr(0, utf8_offset)).size();
+    return s.conn->cs.to_client(std::string_view(text).substr(0, utf8_offset)).size();
 }
 
 // Position of the first word token equal (case-insensitively) to name, or npos.
@@ -364,30 +377,33 @@ std::set<std::pair<std::string, std::string>> qualified_names(const OCIStmt& s)
 // the dictionary's TEXT column.
 void remember_view_text(OCIStmt& s)
 {
-    auto sig = significant_tokens(s.tokens);
+    // A statement run again has its PIVOTs expanded already.
+    const std::string& text = s.written_text.empty() ? s.text : s.written_text;
+    std::vector<Token> tokens = s.written_text.empty() ? s.tokens : tokenize(text);
+    auto sig = significant_tokens(tokens);
     size_t k = 0;
-    while (k < sig.size() && token_word(s.text, *sig[k]) != "VIEW")
+    while (k < sig.size() && token_word(text, *sig[k]) != "VIEW")
         ++k;
     if (++k >= sig.size())
         return;
-    auto name = [&](const Token& t) { return token_name(s.text, t); };
+    auto name = [&](const Token& t) { return token_name(text, t); };
     std::string owner = s.conn->schema, view = name(*sig[k]);
-    if (k + 2 < sig.size() && is_op(s.text, *sig[k + 1], '.')) {
+    if (k + 2 < sig.size() && is_op(text, *sig[k + 1], '.')) {
         owner = view;
         view = name(*sig[k + 2]);
         k += 2;
     }
     int depth = 0;
     for (++k; k < sig.size(); ++k) {
-        if (is_op(s.text, *sig[k], '('))
+        if (is_op(text, *sig[k], '('))
             ++depth;
-        else if (is_op(s.text, *sig[k], ')'))
+        else if (is_op(text, *sig[k], ')'))
             --depth;
-        else if (depth == 0 && token_word(s.text, *sig[k]) == "AS" && k + 1 < sig.size()) {
-            std::string text = s.text.substr(sig[k + 1]->pos);
-            while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-                text.pop_back();
-            s.conn->pending_view_texts[owner + "." + view] = text;
+        else if (depth == 0 && token_word(text, *sig[k]) == "AS" && k + 1 < sig.size()) {
+            std::string query = text.substr(sig[k + 1]->pos);
+            while (!query.empty() && std::isspace(static_cast<unsigned char>(query.back())))
+                query.pop_back();
+            s.conn->pending_view_texts[owner + "." + view] = query;
             return;
         }
     }
@@ -493,8 +509,12 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
     } else if (e.code == 942 || e.code == 904) {
         std::string msg = sqlite3_errmsg(s.conn->db);
         auto colon = msg.find(": ");
-        size_t at =
-            colon == std::string::npos ? std::string::npos : find_word(s, msg.substr(colon + 2));
+        std::string name = colon == std::string::npos ? std::string() : msg.substr(colon + 2);
+        // An INSERT's column list names a column the table lacks.
+        const std::string unknown_column = " has no column named ";
+        if (auto named = msg.find(unknown_column); named != std::string::npos)
+            name = msg.substr(named + unknown_column.size());
+        size_t at = name.empty() ? std::string::npos : find_word(s, name);
         if (at != std::string::npos)
             off = at;
         else if (offset >= 0)
@@ -514,6 +534,49 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
     return e;
 }
 
+bool stmt_translate(OCIStmt& s, ErrorRecord& err,
+                    std::set<std::pair<std::string, std::string>>* synonym_named)
+{
+    if (!expand_pivots(s, err))
+        return false;
+    TranslateError refusal;
+    std::vector<Wrap> wraps = column_targets(s, refusal);
+    if (refusal.code) {
+        s.parse_error_offset = static_cast<ub2>(client_offset(s, refusal.pos));
+        err = ora_error(refusal.code);
+        return false;
+    }
+    for (Wrap& w : date_comparisons(s))
+        wraps.push_back(std::move(w));
+    std::set<std::pair<std::string, std::string>> named;
+    ResolvedNames resolved;
+    if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml)
+        resolved = resolve_owner_synonyms(s, synonym_named ? *synonym_named : named);
+    s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved);
+    if (s.rewritten.error.code) {
+        s.parse_error_offset = static_cast<ub2>(client_offset(s, s.rewritten.error.pos));
+        err = ora_error(s.rewritten.error.code);
+        return false;
+    }
+    return true;
+}
+
+void prepare_access_check(const OCIStmt& s)
+{
+    Conn& c = *s.conn;
+    refresh_session_names(c);
+    c.qualified = qualified_names(s);
+    // A synonym the statement uses names its target.
+    for (const auto& t : s.tokens)
+        if (t.kind == Token::Word)
+            if (auto it = c.synonym_targets.find(token_word(s.text, t));
+                it != c.synonym_targets.end())
+                c.qualified.insert(it->second);
+    c.auth_code = 0;
+    c.auth_detail.clear();
+    c.touched_dictionary = false;
+}
+
 bool stmt_compile(OCIStmt& s, ErrorRecord& err)
 {
     if (s.st)
@@ -529,37 +592,14 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         }
         break;
     }
-    if (!expand_pivots(s, err))
+    std::set<std::pair<std::string, std::string>> synonym_named;
+    if (!stmt_translate(s, err, &synonym_named))
         return false;
-    TranslateError refusal;
-    std::vector<Wrap> wraps = column_targets(s, refusal);
-    if (refusal.code) {
-        s.parse_error_offset = static_cast<ub2>(client_offset(s, refusal.pos));
-        err = ora_error(refusal.code);
-        return false;
-    }
-    for (Wrap& w : date_comparisons(s))
-        wraps.push_back(std::move(w));
-    s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps);
-    if (s.rewritten.error.code) {
-        s.parse_error_offset = static_cast<ub2>(client_offset(s, s.rewritten.error.pos));
-        err = ora_error(s.rewritten.error.code);
-        return false;
-    }
     const char* tail = nullptr;
     const std::string& sql = s.rewritten.sql;
     Conn& c = *s.conn;
-    refresh_session_names(c);
-    c.qualified = qualified_names(s);
-    // A synonym the statement uses names its target.
-    for (const auto& t : s.tokens)
-        if (t.kind == Token::Word)
-            if (auto it = c.synonym_targets.find(token_word(s.text, t));
-                it != c.synonym_targets.end())
-                c.qualified.insert(it->second);
-    c.auth_code = 0;
-    c.auth_detail.clear();
-    c.touched_dictionary = false;
+    prepare_access_check(s);
+    c.qualified.insert(synonym_named.begin(), synonym_named.end());
     int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
     // A stored function becomes known to the engine the first time a statement calls it.
     for (int attempt = 0; rc != SQLITE_OK && attempt < 8; ++attempt) {
@@ -625,6 +665,10 @@ bool stmt_bind_row(OCIStmt& s, sqlite3_stmt* target, ub4 row, ErrorRecord& err)
                 err = ora_error(1036);
             return false;
         }
+    }
+    if (s.shape && target == s.st && !bind_shape_literals(s)) {
+        err = ora_error(1036);
+        return false;
     }
     return true;
 }
@@ -837,8 +881,15 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
         return *rc;
     if (std::optional<sword> rc = run_composite_statement(s, iters, rowoff, mode, err))
         return *rc;
-    if (!stmt_compile(s, err))
-        return OCI_ERROR;
+    if (!s.st) {
+        std::shared_ptr<ShapeEntry> shape = statement_shape(s);
+        if (!compile_from_shape(s, shape)) {
+            if (!stmt_compile(s, err))
+                return OCI_ERROR;
+            if (shape)
+                remember_shape(s, *shape);
+        }
+    }
     s.executed = true;
     if (s.info.cls == StmtClass::Query || sqlite3_column_count(s.st) > 0) {
         if (!s.described)
@@ -871,7 +922,7 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         return OCI_ERROR;
     }
     Conn& c = *s.conn;
-    statement_started(c, s.text, {});
+    statement_started(c, s.written_text.empty() ? s.text : s.written_text, {});
     sword rc = run_statement(s, iters, rowoff, mode, err);
     statement_finished(c, s.st);
     if (changes_schema(s.info.cls)) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "conn.h"
@@ -41,6 +42,10 @@ struct OCIDefine : ocilite::Handle {
     ub4 skip_value = 0, skip_ind = sizeof(sb2), skip_rlen = sizeof(ub2), skip_rcode = sizeof(ub2);
 };
 
+namespace ocilite {
+struct ShapeEntry;
+}
+
 struct OCIStmt : ocilite::Handle {
     explicit OCIStmt(OCIEnv* e) : Handle(OCI_HTYPE_STMT, e) {}
     ~OCIStmt() override;
@@ -50,6 +55,13 @@ struct OCIStmt : ocilite::Handle {
     std::string client_text; // as the caller gave it (client character set)
     std::string text;        // UTF-8
     std::vector<ocilite::Token> tokens;
+    // Before a PIVOT was expanded in `text`: the text as written and each replacement made in
+    // it (where, the length replaced, the length put in), which map positions back.
+    struct TextEdit {
+        size_t pos, old_len, new_len;
+    };
+    std::string written_text;
+    std::vector<TextEdit> text_edits;
     ocilite::StatementInfo info;
 
     std::shared_ptr<ocilite::Conn> conn;
@@ -71,6 +83,9 @@ struct OCIStmt : ocilite::Handle {
     ub4 prefetch_rows = 1;
     bool writes_identity = false; // a row write that carries identity values already drawn
     std::shared_ptr<const std::atomic<bool>> nonblocking; // the server's mode, seen at execute
+    // The shared statement st is borrowed from, and the tokens of the literals bound to it.
+    std::shared_ptr<ocilite::ShapeEntry> shape;
+    std::vector<size_t> shape_literals;
 };
 
 namespace ocilite::plsql {
@@ -81,6 +96,14 @@ namespace ocilite {
 
 // Makes st from the text for the statement's current session; errors carry the offset.
 bool stmt_compile(OCIStmt& s, ErrorRecord& err);
+// Translates the text into s.rewritten (PIVOTs expanded, store rules and date comparisons put
+// on); false with err and the offset set when the statement is refused. The targets of the
+// owner-qualified synonyms it used go to synonym_named, for the access check.
+bool stmt_translate(OCIStmt& s, ErrorRecord& err,
+                    std::set<std::pair<std::string, std::string>>* synonym_named = nullptr);
+// Readies the session's authorizer for compiling s: the names s writes with a schema (and the
+// targets of the synonyms it uses) may reach other schemas; no refusal recorded yet.
+void prepare_access_check(const OCIStmt& s);
 // Describes the compiled select list into s.cols and s.params.
 void stmt_describe(OCIStmt& s);
 // Binds the values of array row `row` to st (or to sub, a statement compiled from part of the

@@ -78,6 +78,8 @@ try {
     s->parse_error_offset = 0;
     s->client_text.assign(reinterpret_cast<const char*>(stmt), stmt_len);
     s->text = s->env->cs.to_internal(s->client_text);
+    s->written_text.clear();
+    s->text_edits.clear();
     s->tokens = tokenize(s->text);
     s->info = classify(s->text, s->tokens);
     s->prepared = true;

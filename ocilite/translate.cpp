@@ -856,11 +856,11 @@ void ddl_pass(std::vector<OutTok>& toks)
 
 } // namespace
 
-TranslateError translate_oracle(std::vector<OutTok>& toks)
+TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& own_schema)
 {
     TranslateError error;
     ddl_pass(toks);
-    ddl_clause_pass(toks, error);
+    ddl_clause_pass(toks, own_schema, error);
     simple_pass(toks);
     function_syntax_pass(toks);
     outer_join_pass(toks);
@@ -878,6 +878,8 @@ TranslateError translate_oracle(std::vector<OutTok>& toks)
     query_clause_pass(toks, error);
     grouping_sets_pass(toks);
     exact_aggregate_pass(toks);
+    // Last: it copies select items as the other passes left them.
+    recursive_with_pass(toks, error);
     return error;
 }
 

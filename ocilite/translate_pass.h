@@ -126,13 +126,18 @@ size_t operand_last(Pass& p, size_t k, bool through_products);
 
 // The passes kept in files of their own.
 void exact_order_pass(std::vector<OutTok>& toks, TranslateError& error);
+// x op ANY | SOME | ALL (list or subquery) as plain comparisons, which the order pass then makes
+// exact; run by exact_order_pass first.
+void quantified_comparison_pass(std::vector<OutTok>& toks, TranslateError& error);
 void exact_literal_pass(std::vector<OutTok>& toks);
 void multiply_pass(std::vector<OutTok>& toks);
 void exact_aggregate_pass(std::vector<OutTok>& toks);
-void ddl_clause_pass(std::vector<OutTok>& toks, TranslateError& error);
+void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,
+                     TranslateError& error);
 void function_syntax_pass(std::vector<OutTok>& toks);
 void grouping_sets_pass(std::vector<OutTok>& toks);
 void hierarchy_pass(std::vector<OutTok>& toks, TranslateError& error);
+void recursive_with_pass(std::vector<OutTok>& toks, TranslateError& error);
 void query_clause_pass(std::vector<OutTok>& toks, TranslateError& error);
 
 } // namespace ocilite

@@ -68,7 +68,7 @@ struct Expr : Where {
 
 struct TypeSpec : Where {
     std::string name; // NUMBER, VARCHAR2, ... or a declared type, maybe dotted
-    int length = -1, precision = -1, scale = -1;
+    int length = -1, precision = -1, scale = kScaleNotGiven;
     bool pct_type = false, pct_rowtype = false; // name%TYPE / name%ROWTYPE
 };
 

@@ -9,6 +9,7 @@
 #include "conn.h"
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
+#include "privileges.h"
 
 namespace ocilite::plsql {
 namespace {
@@ -116,6 +117,8 @@ std::shared_ptr<Unit> Interp::stored_unit(const std::string& owner, const std::s
     if (!errors.empty())
         invalid_unit(owner, name);
     u->owner = owner;
+    if (u->type.empty())
+        u->type = type;
     cu.unit = u;
     return u;
 }
@@ -156,6 +159,7 @@ PackageState* Interp::package(const std::string& owner, const std::string& name,
     st->scope->package = st.get();
     st->scope->package_name = key;
     std::shared_ptr<PackageState> keep = st;
+    DefinerRights rights(s_.conn, definer_of(spec.get()));
     frames.push_back({spec.get(), 1});
     try {
         declare(spec->decls, *keep->scope);
@@ -188,10 +192,17 @@ bool Interp::find_callees(const Expr& e, size_t& used, Scope& sc, std::vector<Ca
             return true;
         }
     }
-    const std::string& own = s_.conn.schema;
+    const std::string& own = running_schema();
+    auto callable = [&](const std::string& owner, const std::string& name) {
+        if (owner == own || owner == "SYS")
+            return true;
+        // Grants made since the session's last statement count.
+        refresh_session_names(s_.conn);
+        return has_object_privilege(s_.conn, owner, name, "EXECUTE");
+    };
     auto from_package = [&](const std::string& owner, const std::string& pkg,
                             const std::string& member) {
-        if (owner != own && owner != "SYS")
+        if (!callable(owner, pkg))
             return false;
         PackageState* p = package(owner, pkg, false);
         if (!p)
@@ -210,7 +221,7 @@ bool Interp::find_callees(const Expr& e, size_t& used, Scope& sc, std::vector<Ca
         return declared;
     };
     auto standalone = [&](const std::string& owner, const std::string& name) {
-        if (owner != own && owner != "SYS")
+        if (!callable(owner, name))
             return false;
         for (const char* type : {"PROCEDURE", "FUNCTION"})
             if (std::shared_ptr<Unit> u = stored_unit(owner, name, type)) {
@@ -397,11 +408,29 @@ Value Interp::invoke_values(const Callee& c, const std::vector<Value>& args)
     return call_with(c, in, nullptr);
 }
 
+std::string definer_of(const Unit* u)
+{
+    if (!u || u->authid == "CURRENT_USER")
+        return {};
+    const std::string& t = u->type;
+    bool stored = t == "PROCEDURE" || t == "FUNCTION" || t == "PACKAGE" || t == "PACKAGE BODY";
+    return stored ? u->owner : std::string();
+}
+
+const std::string& Interp::running_schema() const
+{
+    for (auto f = frames.rbegin(); f != frames.rend(); ++f)
+        if (!definer_of(f->unit).empty())
+            return f->unit->owner;
+    return s_.conn.schema;
+}
+
 Value Interp::call_with(const Callee& c, const std::vector<std::optional<Value>>& in,
                         std::vector<Value>* outs)
 {
     DepthGuard depth(s_);
     check_break();
+    DefinerRights rights(s_.conn, definer_of(c.unit));
     const Subprogram& sub = *c.sub;
     Scope callee;
     callee.parent = c.scope;

@@ -2,6 +2,7 @@
 // record fields, collection elements and methods, package members, functions), cursor
 // attributes, assignment targets and the resolution of declared types.
 #include <cmath>
+#include <cstdint>
 
 #include "ascii.h"
 #include "conn.h"
@@ -169,7 +170,12 @@ Value Interp::eval(const Expr& e, Scope& sc)
         }
         if (a.is_null())
             return {};
-        return e.str == "-" ? number_negated(a) : to_number(a);
+        if (e.str != "-")
+            return to_number(a);
+        Value r = number_negated(a);
+        if (in_pls_integer_range(a) && !in_pls_integer_range(r))
+            return integer_overflow(e, r, sc);
+        return r;
     }
     case Expr::Binary:
         return eval_binary(e, sc);
@@ -280,7 +286,52 @@ Value Interp::eval_binary(const Expr& e, Scope& sc)
     }
     if (o == "=" || o == "<>" || o == "<" || o == ">" || o == "<=" || o == ">=")
         return compared(o, std::move(a), std::move(b), date_format());
-    return arithmetic(o, a, b);
+    Value r = arithmetic(o, a, b);
+    // The operand types are looked at only when the result has left the 32-bit range.
+    if (in_pls_integer_range(a) && in_pls_integer_range(b) && !in_pls_integer_range(r))
+        return integer_overflow(e, r, sc);
+    return r;
+}
+
+Value Interp::integer_overflow(const Expr& e, const Value& r, Scope& sc)
+{
+    switch (integer_arithmetic(e, sc)) {
+    case IntegerArithmetic::Checked:
+        raise(1426, "numeric overflow");
+    case IntegerArithmetic::Wrapping:
+        // Modulo 2^32, as C++20 converts.
+        return Value::number(static_cast<long long>(static_cast<int32_t>(r.whole)));
+    case IntegerArithmetic::Number:
+    case IntegerArithmetic::Literal:
+        break;
+    }
+    return r;
+}
+
+Interp::IntegerArithmetic Interp::integer_arithmetic(const Expr& e, Scope& sc)
+{
+    using A = IntegerArithmetic;
+    if (e.kind == Expr::Name && e.parts.size() == 1) {
+        const Var* v = lookup_var(sc, e.parts[0].name);
+        if (!v || !v->type || !is_pls_integer_type(*v->type))
+            return A::Number;
+        return v->type->name == "SIMPLE_INTEGER" ? A::Wrapping : A::Checked;
+    }
+    if (e.kind == Expr::Num)
+        return in_pls_integer_range(e.number) ? A::Literal : A::Number;
+    if (e.kind == Expr::Unary && e.str == "-")
+        return integer_arithmetic(*e.a, sc);
+    if (e.kind != Expr::Binary || (e.str != "+" && e.str != "-" && e.str != "*"))
+        return A::Number;
+    A x = integer_arithmetic(*e.a, sc), y = integer_arithmetic(*e.b, sc);
+    if (x == A::Number || y == A::Number)
+        return A::Number;
+    if (x == y)
+        return x;
+    // SIMPLE_INTEGER takes whole literals along; PLS_INTEGER's check needs both sides typed.
+    if (x == A::Literal || y == A::Literal)
+        return x == A::Wrapping || y == A::Wrapping ? A::Wrapping : A::Number;
+    return A::Checked;
 }
 
 Value Interp::cursor_attribute(const Expr& e, Scope& sc)

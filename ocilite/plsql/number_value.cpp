@@ -69,15 +69,6 @@ bool both_whole(const Value& a, const Value& b)
     throw error_from_record(r.error());
 }
 
-// The members of the PLS_INTEGER family, which hold 32-bit whole numbers.
-bool is_pls_integer(const Type& t)
-{
-    const std::string& n = t.name;
-    return n.empty() || n == "PLS_INTEGER" || n == "BINARY_INTEGER" || n == "NATURAL" ||
-           n == "NATURALN" || n == "POSITIVE" || n == "POSITIVEN" || n == "SIGNTYPE" ||
-           n == "SIMPLE_INTEGER";
-}
-
 // The subtypes' own ranges within PLS_INTEGER.
 bool in_subtype_range(const std::string& name, long long v)
 {
@@ -312,6 +303,21 @@ std::string number_text(const Value& v)
     return std::string(buf, format_number(v.binary, buf));
 }
 
+bool is_pls_integer_type(const Type& t)
+{
+    const std::string& n = t.name;
+    return t.base == Type::Integer &&
+           (n.empty() || n == "PLS_INTEGER" || n == "BINARY_INTEGER" || n == "NATURAL" ||
+            n == "NATURALN" || n == "POSITIVE" || n == "POSITIVEN" || n == "SIGNTYPE" ||
+            n == "SIMPLE_INTEGER");
+}
+
+bool in_pls_integer_range(const Value& v)
+{
+    return v.kind == Value::Num && v.form == Value::Whole && v.whole >= kPlsIntegerMin &&
+           v.whole <= kPlsIntegerMax;
+}
+
 Value number_for_type(const Value& v, const Type& t)
 {
     Value n = to_number(v);
@@ -324,11 +330,11 @@ Value number_for_type(const Value& v, const Type& t)
     int scale = kNoScale, precision = t.precision;
     if (t.base == Type::Integer) {
         scale = 0;
-        if (!is_pls_integer(t))
+        if (!is_pls_integer_type(t))
             precision = kNumberPrecision;
     } else if (t.name != "FLOAT" && t.name != "REAL" && t.name != "DOUBLE PRECISION") {
-        // -1 stands for a scale not given: none for NUMBER, 0 once a precision is given.
-        if (t.scale != -1)
+        // A scale not given is none for NUMBER, 0 once a precision is given.
+        if (t.scale != kScaleNotGiven)
             scale = t.scale;
         else if (t.precision > 0 || is_decimal_subtype(t.name))
             scale = 0;
@@ -339,8 +345,8 @@ Value number_for_type(const Value& v, const Type& t)
         n = Value::number(exact_of(n).rounded(scale));
     if (precision > 0 && !below_power_of_ten(n, precision - (scale == kNoScale ? 0 : scale)))
         value_error("number precision too large");
-    if (t.base == Type::Integer && is_pls_integer(t)) {
-        if (n.form != Value::Whole || n.whole < kPlsIntegerMin || n.whole > kPlsIntegerMax)
+    if (is_pls_integer_type(t)) {
+        if (!in_pls_integer_range(n))
             numeric_overflow();
         if (!in_subtype_range(t.name, n.whole))
             value_error();

@@ -172,12 +172,22 @@ public:
     void exec_forall(const Stmt& st, Scope& sc);
     Flow loop_over_cursor(const Stmt& st, Scope& sc, CursorState& cur);
     Var* lookup_var(Scope& sc, const std::string& name);
+    // The schema whose names and rights the running code has: the owner of the innermost
+    // stored subprogram or package that runs with definer's rights, else the session's.
+    const std::string& running_schema() const;
     void open_declared(CursorState& cur, const std::vector<Arg>* args, Scope& sc);
     [[noreturn]] void raise_record(const ErrorRecord& err);
     void call_statement(const Expr& call, Scope& sc);
     Value eval_name(const Expr& e, Scope& sc);
     Value eval_bind(const Expr& e, Scope& sc);
     Value eval_binary(const Expr& e, Scope& sc);
+    // How + - * and unary minus of e's operands are done: as NUMBER; on PLS_INTEGER values,
+    // 32 bits that overflow with ORA-01426 wherever the result goes; on SIMPLE_INTEGER values
+    // (whole literals alongside), 32 bits that wrap. Literal: whole literals only.
+    enum class IntegerArithmetic { Number, Literal, Checked, Wrapping };
+    IntegerArithmetic integer_arithmetic(const Expr& e, Scope& sc);
+    // The result r of e, which left the 32-bit range, as e's operand types make it.
+    Value integer_overflow(const Expr& e, const Value& r, Scope& sc);
     bool builtin_member(const Expr& e, Scope& sc, Value& result);
     Value cursor_attribute(const Expr& e, Scope& sc);
     Value apply_parts(Value v, const std::vector<Part>& parts, size_t from, const Expr& e,
@@ -217,6 +227,9 @@ private:
     std::map<std::string, std::vector<std::pair<std::string, TypeP>>> table_cache_;
 };
 
+// The owner whose rights a unit runs with: a stored subprogram's or package's owner unless it
+// says AUTHID CURRENT_USER; empty for anonymous blocks and triggers.
+std::string definer_of(const Unit* u);
 // The type of a scalar SQL or PL/SQL type name; null for other names.
 TypeP sql_type(const TypeSpec& ts);
 // SYSDATE, USER and the other names SQL answers without parentheses.

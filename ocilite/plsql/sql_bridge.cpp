@@ -13,6 +13,7 @@
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
 #include "plsql/triggers.h"
+#include "privileges.h"
 #include "statement.h"
 
 namespace ocilite::plsql {
@@ -22,6 +23,90 @@ bool reserved_context(const std::string& prev)
 {
     return prev == "INTO" || prev == "FROM" || prev == "UPDATE" || prev == "JOIN" || prev == "AS" ||
            prev == "TABLE" || prev == ".";
+}
+
+bool is_op_token(const Tok& t, const char* op)
+{
+    return t.kind == Tok::Op && t.text == op;
+}
+
+// Marks the tokens of a single-table INSERT's VALUES list that stand outside any subquery: no
+// table is in scope there, so a name that is also a column of the table means the variable.
+std::vector<bool> values_without_columns(const std::vector<Tok>& t, size_t begin, size_t end)
+{
+    std::vector<bool> out(end - begin, false);
+    if (end - begin < 3 || t[begin].text != "INSERT" || t[begin + 1].text != "INTO")
+        return out;
+    size_t k = begin + 2;
+    for (int depth = 0; k + 1 < end; ++k) {
+        depth += is_op_token(t[k], "(") ? 1 : (is_op_token(t[k], ")") ? -1 : 0);
+        if (depth == 0 && t[k].kind == Tok::Ident && t[k].text == "VALUES")
+            break;
+    }
+    if (k + 1 >= end || !is_op_token(t[k + 1], "("))
+        return out;
+    std::vector<bool> in_subquery; // one per open parenthesis
+    for (size_t j = k + 1; j < end; ++j) {
+        if (is_op_token(t[j], "(")) {
+            bool opens_query =
+                j + 1 < end && (t[j + 1].text == "SELECT" || t[j + 1].text == "WITH");
+            in_subquery.push_back(opens_query || (!in_subquery.empty() && in_subquery.back()));
+        } else if (is_op_token(t[j], ")")) {
+            in_subquery.pop_back();
+            if (in_subquery.empty())
+                break;
+        } else {
+            out[j - begin] = !in_subquery.back();
+        }
+    }
+    return out;
+}
+
+bool ends_from_list(const std::string& word)
+{
+    static const char* const kWords[] = {"WHERE",  "GROUP",  "ORDER",     "HAVING", "CONNECT",
+                                         "START",  "UNION",  "INTERSECT", "MINUS",  "FETCH",
+                                         "OFFSET", "FOR",    "MODEL",     "PIVOT",  "UNPIVOT",
+                                         "SET",    "VALUES", "RETURNING", "WINDOW", "SELECT"};
+    for (const char* w : kWords)
+        if (word == w)
+            return true;
+    return false;
+}
+
+// Marks the names a statement gives as tables without a schema in front: after FROM, JOIN,
+// INTO, UPDATE or USING, and along a FROM list.
+std::vector<bool> unqualified_table_names(const std::vector<Tok>& t, size_t begin, size_t end)
+{
+    std::vector<bool> out(end - begin, false);
+    std::vector<bool> in_from_list{false}; // one per parenthesis depth
+    for (size_t k = begin; k < end; ++k) {
+        const Tok& tk = t[k];
+        if (is_op_token(tk, "(")) {
+            in_from_list.push_back(false);
+            continue;
+        }
+        if (is_op_token(tk, ")")) {
+            if (in_from_list.size() > 1)
+                in_from_list.pop_back();
+            continue;
+        }
+        if (tk.kind == Tok::Ident && tk.text == "FROM")
+            in_from_list.back() = true;
+        else if (tk.kind == Tok::Ident && ends_from_list(tk.text))
+            in_from_list.back() = false;
+        if (k == begin || (tk.kind != Tok::Ident && tk.kind != Tok::Quoted))
+            continue;
+        const Tok& prev = t[k - 1];
+        const std::string& p = prev.text;
+        bool after_keyword =
+            prev.kind == Tok::Ident &&
+            (p == "FROM" || p == "JOIN" || p == "INTO" || p == "UPDATE" || p == "USING");
+        bool listed = is_op_token(prev, ",") && in_from_list.back();
+        bool has_schema = k + 1 < end && is_op_token(t[k + 1], ".");
+        out[k - begin] = (after_keyword || listed) && !has_schema;
+    }
+    return out;
 }
 
 // The column is a table column declared with one of these type names.
@@ -50,8 +135,9 @@ TypeP column_type(const std::string& decl)
     if (t.size() > 3 && t[1].text == "(" && t[2].kind == Tok::Number) {
         int v = std::atoi(t[2].text.c_str());
         if (t[3].text == "," && t.size() > 4) {
+            bool negative = t[4].text == "-" && t.size() > 5;
             ts.precision = v;
-            ts.scale = std::atoi(t[4].text.c_str());
+            ts.scale = std::atoi(t[negative ? 5 : 4].text.c_str()) * (negative ? -1 : 1);
         } else if (ts.name == "NUMBER" || ts.name == "FLOAT") {
             ts.precision = v;
         } else {
@@ -96,11 +182,25 @@ sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity
     if (sub.rewritten.error.code)
         raise(sub.rewritten.error.code, ora_text(sub.rewritten.error.code));
     const std::string& sql = sub.rewritten.sql;
+    // The statement that runs this PL/SQL keeps its own names for when SQLite recompiles it.
+    std::set<std::pair<std::string, std::string>> outer_names = c.qualified;
+    prepare_access_check(sub);
+    struct RestoreNames {
+        Conn& c;
+        std::set<std::pair<std::string, std::string>>& names;
+        ~RestoreNames() { c.qualified.swap(names); }
+    } restore{c, outer_names};
     for (int attempt = 0;; ++attempt) {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
-        if (rc == SQLITE_OK && st)
+        if (rc == SQLITE_OK && st) {
+            std::string table;
+            if (int code = check_table_reads(c, sql, table)) {
+                sqlite3_finalize(st);
+                raise(code, ora_text(code));
+            }
             return st;
+        }
         sqlite3_finalize(st);
         std::string msg = sqlite3_errmsg(c.db);
         auto at = msg.find("no such function: ");
@@ -200,6 +300,8 @@ std::vector<std::pair<std::string, TypeP>> Interp::table_columns(const std::stri
         return it->second;
     std::vector<std::pair<std::string, TypeP>> cols;
     std::string schema = owner.empty() || owner == s_.conn.schema ? "main" : owner;
+    // Only tells names apart: reading another schema's columns needs no grant.
+    InternalScope internal(s_.conn);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(s_.conn.db, "SELECT name, type FROM pragma_table_info(?1, ?2)", -1, &st,
                            nullptr) == SQLITE_OK) {
@@ -223,16 +325,24 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
     auto plan = std::make_shared<SqlPlan>();
     const Unit& u = *q.unit;
     const auto& t = u.toks;
+    // Another schema's stored code names its owner's tables without the owner.
+    std::string definer = definer_of(&u);
+    if (definer == s_.conn.schema)
+        definer.clear();
     std::set<std::string> columns;
     for (size_t k = q.begin; k < q.end; ++k) {
         if (t[k].kind != Tok::Ident && t[k].kind != Tok::Quoted)
             continue;
         bool qualified = k + 2 < q.end && t[k + 1].text == "." && t[k + 1].kind == Tok::Op;
         auto cols =
-            qualified ? table_columns(t[k].text, t[k + 2].text) : table_columns("", t[k].text);
+            qualified ? table_columns(t[k].text, t[k + 2].text) : table_columns(definer, t[k].text);
         for (const auto& c : cols)
             columns.insert(c.first);
     }
+    std::vector<bool> no_columns = values_without_columns(t, q.begin, q.end);
+    std::vector<bool> table_names;
+    if (!definer.empty())
+        table_names = unqualified_table_names(t, q.begin, q.end);
     size_t copied = t[q.begin].pos;
     std::string text;
     int depth = 0;
@@ -244,6 +354,12 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
             continue;
         }
         const Tok& tk = t[k];
+        if (!table_names.empty() && table_names[k - q.begin] &&
+            !table_columns(definer, tk.text).empty()) {
+            text += u.source.substr(copied, tk.pos - copied) + "\"" + definer + "\".";
+            copied = tk.pos;
+            continue;
+        }
         if (tk.kind == Tok::Op && tk.text == "(")
             ++depth;
         if (tk.kind == Tok::Op && tk.text == ")")
@@ -256,7 +372,8 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
             end = k + 1;
             while (end + 1 < q.end && t[end].text == "." && t[end + 1].kind == Tok::Ident)
                 end += 2;
-        } else if (tk.kind == Tok::Ident && !reserved_context(prev) && !columns.count(tk.text)) {
+        } else if (tk.kind == Tok::Ident && !reserved_context(prev) &&
+                   (!columns.count(tk.text) || no_columns[k - q.begin])) {
             bool var = lookup_var(sc, tk.text) != nullptr;
             bool labelled = false;
             if (!var && k + 2 < q.end && t[k + 1].text == ".") {

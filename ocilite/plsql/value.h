@@ -16,6 +16,9 @@ struct Type;
 using TypeP = std::shared_ptr<const Type>;
 struct CursorState;
 
+// The scale of a type declared without one: NUMBER(5,-1) needs every small negative number.
+constexpr int kScaleNotGiven = -1000;
+
 struct Type {
     enum Base {
         Number,
@@ -33,7 +36,7 @@ struct Type {
     };
     Base base = Any;
     std::string name; // the declared name: NUMBER, VARCHAR2, PLS_INTEGER, or a user type
-    int length = -1, precision = -1, scale = -1;
+    int length = -1, precision = -1, scale = kScaleNotGiven;
     std::vector<std::pair<std::string, TypeP>> fields; // record
     TypeP elem;                                        // table
     bool index_by_string = false;
@@ -175,6 +178,10 @@ Value number_power(const Value& a, const Value& b);
 Value number_negated(const Value& a);
 int compare_numbers(const Value& a, const Value& b);
 std::string number_text(const Value& v);
+// PLS_INTEGER, BINARY_INTEGER and their subtypes: 32-bit whole numbers whose arithmetic
+// overflows even where the result goes to a NUMBER.
+bool is_pls_integer_type(const Type& t);
+bool in_pls_integer_range(const Value& v);
 // A number as a variable of type t holds it: rounded to its scale, checked against its
 // precision or range (ORA-06502, or ORA-01426 for the PLS_INTEGER family).
 Value number_for_type(const Value& v, const Type& t);

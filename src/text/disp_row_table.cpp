@@ -19,7 +19,7 @@ void CDispRowTable::SetIdentity()
     std::free(m_firstRows);
     m_rows = m_firstRows = nullptr;
     m_capacity = 0;
-    m_laidOutLines = m_laidOutRows = 0;
+    m_laidOutLines = m_laidOutRows = m_keptLines = 0;
     m_identity = true;
 }
 

@@ -40,7 +40,18 @@ public:
     {
         m_laidOutLines = lines;
         m_laidOutRows = rows;
+        m_keptLines = lines;
     }
+    // Rows from `first` on changed (text, order or display-row count): their first display rows
+    // are the layout's to redo.
+    void NoteRowsChanged(int first)
+    {
+        if (first < m_keptLines)
+            m_keptLines = first < 0 ? 0 : first;
+    }
+    // GetFirstRow(line) is still right for every line up to this one, so a layout can start
+    // there instead of adding up the display rows of every row before an edit.
+    int GetKeptLines() const { return m_keptLines; }
 
 private:
     static BOOL Grow(int** array, int capacity);
@@ -50,5 +61,6 @@ private:
     int m_capacity = 0;
     int m_laidOutLines = 0;
     int m_laidOutRows = 0;
+    int m_keptLines = 0;
     bool m_identity = true;
 };

@@ -287,6 +287,7 @@ int CEditData::ClearText()
     m_caret = {0, 0};
     m_widestWidth = 0;
     m_widestLine = row;
+    m_widestRemoved = false;
     m_colMemory = 0;
     SetLineEnd(LINE_END_CRLF);
     return 0;
@@ -445,6 +446,19 @@ void CEditData::SetWidestLine(int row)
         return;
     m_widestWidth = line->m_width;
     m_widestLine = line;
+    m_widestRemoved = false;
+}
+
+void CEditData::RefreshWidestLine()
+{
+    if (!m_widestRemoved && m_widestLine != nullptr && m_widestLine->m_width == m_widestWidth)
+        return;
+    int widest = 0;
+    const int lineCount = GetLineCount();
+    for (int i = 0; i < lineCount; ++i)
+        if (m_lines.Get(i)->m_width > m_lines.Get(widest)->m_width)
+            widest = i;
+    SetWidestLine(widest);
 }
 
 long long CEditData::GetTextLength() const
@@ -654,6 +668,7 @@ int CEditData::ReplaceCore(POINT start, POINT end, std::u16string_view text, CUn
         if (line == m_widestLine) {
             m_widestLine = S;
             m_widestWidth = S->m_width;
+            m_widestRemoved = true;
         }
         CEditLine::Destroy(line);
     }

@@ -10,8 +10,8 @@
 #include "text/edit_disp_data.h"
 #include "text/edit_line_array.h"
 #include "text/line_end.h"
-#include "text/text_blocks.h"
 #include "text/regex/regex.h"
+#include "text/text_blocks.h"
 #include "text/undo_list.h"
 
 #include <memory>
@@ -83,6 +83,9 @@ public:
     void GetLinesRange(int first, int last, POINT* start, POINT* end) const;
     int GetDisplayColumn(int row, int column);
     void SetWidestLine(int row);
+    // After rows were measured: the widest row is kept as rows grow past it (SetWidestLine), so
+    // every row is scanned again only when the widest one narrowed or was removed.
+    void RefreshWidestLine();
     // The length compared with the maximum: line ends counted with the line-end length.
     long long GetTextLength() const;
 
@@ -130,6 +133,7 @@ public:
     {
         if (first < m_firstChangedRow)
             m_firstChangedRow = first < 0 ? 0 : first;
+        m_disp.m_rowTable.NoteRowsChanged(first);
     }
 
     // Undo store
@@ -221,6 +225,8 @@ public:
     int m_autoIndent = 0;
     int m_widestWidth = 0;
     CEditLine* m_widestLine = nullptr;
+    // The widest row was removed: the row that took its place may not be the widest.
+    bool m_widestRemoved = false;
     int m_colMemory = -1;
     CStrToken* m_strToken; // g_default_str_token until the owner sets another
     int m_savePoint = 0;

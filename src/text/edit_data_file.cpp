@@ -127,6 +127,7 @@ int CEditData::LoadFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd)
         ResetUndo();
         return result;
     }
+    m_textBlocks.ReleaseSpare();
     // Nothing was recorded since the reset above and every new row is unchanged: a second
     // reset would only walk every row again.
     m_caret = {0, 0};

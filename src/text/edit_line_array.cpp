@@ -12,16 +12,62 @@
 
 namespace {
 
-constexpr std::uintptr_t kRowTableHugePage = 2u * 1024 * 1024;
+// Tables from this size on live on mappings of their own: growing one moves its pages instead of
+// copying them, so two copies are never alive at once, and freeing one gives the memory back at
+// once (the heap keeps freed blocks, and glibc raises its own mapping threshold after each
+// freed mapping, so the next big table would come from the heap).
+constexpr std::size_t kRowTableMappedBytes = 1u << 20;
+constexpr std::size_t kRowTablePage = 4096;
 
-// A big load's table would otherwise take a page fault per 4 KiB as it fills.
-void AdviseHugePages(void* items, std::size_t bytes)
+bool IsMappedTable(std::size_t bytes)
 {
-    const auto start = reinterpret_cast<std::uintptr_t>(items);
-    const std::uintptr_t first = (start + kRowTableHugePage - 1) & ~(kRowTableHugePage - 1);
-    const std::uintptr_t last = (start + bytes) & ~(kRowTableHugePage - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    return bytes >= kRowTableMappedBytes;
+}
+
+std::size_t MappedTableBytes(std::size_t bytes)
+{
+    return (bytes + kRowTablePage - 1) / kRowTablePage * kRowTablePage;
+}
+
+void FreeRowTable(CEditLine** items, std::size_t bytes)
+{
+    if (IsMappedTable(bytes))
+        munmap(items, MappedTableBytes(bytes));
+    else
+        std::free(items);
+}
+
+void* MapRowTable(std::size_t bytes)
+{
+    void* table = mmap(nullptr, MappedTableBytes(bytes), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (table == MAP_FAILED)
+        return nullptr;
+    // A big load's table would otherwise take a page fault per 4 KiB as it fills. The advice
+    // covers the whole mapping: advice on a part would split it, and mremap moves only whole
+    // mappings.
+    madvise(table, MappedTableBytes(bytes), MADV_HUGEPAGE);
+    return table;
+}
+
+// The table moved to `bytes`, keeping its first `keep` entries; null (the old table untouched)
+// when out of memory. Null `items` with 0 `oldBytes` is an empty table.
+CEditLine** ResizeRowTable(CEditLine** items, std::size_t oldBytes, std::size_t bytes, int keep)
+{
+    if (!IsMappedTable(oldBytes) && !IsMappedTable(bytes))
+        return static_cast<CEditLine**>(std::realloc(items, bytes));
+    if (IsMappedTable(oldBytes) && IsMappedTable(bytes)) {
+        void* moved =
+            mremap(items, MappedTableBytes(oldBytes), MappedTableBytes(bytes), MREMAP_MAYMOVE);
+        return moved == MAP_FAILED ? nullptr : static_cast<CEditLine**>(moved);
+    }
+    void* fresh = IsMappedTable(bytes) ? MapRowTable(bytes) : std::malloc(bytes);
+    if (fresh == nullptr)
+        return nullptr;
+    if (keep > 0)
+        std::memcpy(fresh, items, sizeof(CEditLine*) * static_cast<std::size_t>(keep));
+    FreeRowTable(items, oldBytes);
+    return static_cast<CEditLine**>(fresh);
 }
 
 } // namespace
@@ -62,12 +108,12 @@ int CEditLineArray::Resize(int n)
     if (AllocShouldFail())
         return 1;
     MoveGap(m_count);
-    auto* items = static_cast<CEditLine**>(std::realloc(m_items, sizeof(CEditLine*) * n));
+    auto* items = ResizeRowTable(m_items, sizeof(CEditLine*) * static_cast<std::size_t>(m_capacity),
+                                 sizeof(CEditLine*) * static_cast<std::size_t>(n), m_count);
     if (items == nullptr)
         return 1;
     // The new entries are gap, never read before a row is put there; leaving them untouched
     // keeps the pages of a large table from becoming resident before they are used.
-    AdviseHugePages(items, sizeof(CEditLine*) * static_cast<std::size_t>(n));
     m_items = items;
     m_capacity = n;
     m_gapStart = m_count;
@@ -116,7 +162,7 @@ void CEditLineArray::FreeAll()
 {
     for (int i = 0; i < m_count; ++i)
         CEditLine::Destroy(Get(i));
-    std::free(m_items);
+    FreeRowTable(m_items, sizeof(CEditLine*) * static_cast<std::size_t>(m_capacity));
     m_items = nullptr;
     m_count = m_capacity = m_gapStart = m_gapEnd = 0;
 }

@@ -1,11 +1,14 @@
 // Text blocks: huge-page sized and aligned where the system offers huge pages, since a big load
-// otherwise spends more time taking page faults than copying its text.
+// otherwise spends more time taking page faults than copying its text. Each is a mapping of its
+// own, so closing a big text gives its memory back to the system at once.
 #include "text/text_blocks.h"
 
 #include "platform/base/large_region.h"
 #include "text/alloc_fail_hook.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -30,23 +33,36 @@ WCHAR* CTextBlocks::Take(std::size_t n)
     const std::size_t units = n > kBlockUnits ? n : kBlockUnits;
     const std::size_t bytes =
         (units * sizeof(WCHAR) + kLargeRegionAlign - 1) / kLargeRegionAlign * kLargeRegionAlign;
-    void* memory = AllocHugeAligned(bytes);
+    void* memory = AllocLargeRegion(bytes);
     if (memory == nullptr)
         return nullptr;
     try {
         m_blocks.push_back({static_cast<WCHAR*>(memory), bytes / sizeof(WCHAR)});
     } catch (...) {
-        std::free(memory);
+        FreeLargeRegion(memory, bytes);
         return nullptr;
     }
     m_used = n;
     return m_blocks.back().units;
 }
 
+void CTextBlocks::ReleaseSpare()
+{
+    if (m_blocks.empty())
+        return;
+    const Block& block = m_blocks.back();
+    constexpr std::uintptr_t page = 4096;
+    const auto used = reinterpret_cast<std::uintptr_t>(block.units + m_used);
+    const std::uintptr_t from = (used + page - 1) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(block.units + block.size);
+    if (end > from)
+        madvise(reinterpret_cast<void*>(from), end - from, MADV_DONTNEED);
+}
+
 void CTextBlocks::FreeAll()
 {
     for (const Block& block : m_blocks)
-        std::free(block.units);
+        FreeLargeRegion(block.units, block.size * sizeof(WCHAR));
     m_blocks.clear();
     m_used = 0;
 }

@@ -18,6 +18,9 @@ public:
     // Room for n units after what was taken last (in a new block when they do not fit); null
     // when out of memory.
     WCHAR* Take(std::size_t n);
+    // Gives the pages of the newest block that no slice reached back to the system (a huge page
+    // is made resident whole); a later Take may still use them.
+    void ReleaseSpare();
     // Every slice taken becomes invalid.
     void FreeAll();
 

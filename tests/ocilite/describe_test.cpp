@@ -121,4 +121,35 @@ TEST(OciliteDescribe, NamesFollowOracleCaseRulesAndExpressionsGetTypes)
     EXPECT_EQ(rowids[2].name, "EMPNO");
 }
 
+TEST(OciliteDescribe, RowidIsTheRowAddressForEveryTable)
+{
+    OciliteDb db;
+    ASSERT_TRUE(db.ok()) << db.error();
+    auto l = db.login();
+    SqlSession sql(*l);
+    // An INTEGER key is the engine's own row address; the other table has a hidden one.
+    for (const char* ddl :
+         {"create table keyed (id integer primary key, v varchar2(5))",
+          "create table plain (id number(9) primary key, v varchar2(5))",
+          "insert into keyed values (5, 'five')", "insert into plain values (5, 'five')"})
+        ASSERT_EQ(sql.exec(ddl), OCI_SUCCESS) << ddl << "\n" << sql.error_text();
+    for (const char* query : {"select rowid, id from keyed", "select k.rowid, k.id from keyed k",
+                              "select ROWID, id from plain", "select p.rowid, id from plain p"}) {
+        const auto cols = describe(*l, query);
+        ASSERT_EQ(cols.size(), 2u) << query;
+        EXPECT_EQ(cols[0].name, "ROWID") << query;
+        EXPECT_EQ(cols[0].type, 11) << query;
+        EXPECT_EQ(cols[0].size, 10) << query;
+        EXPECT_EQ(cols[1].name, "ID") << query;
+        EXPECT_EQ(cols[1].type, 2) << query;
+    }
+    // The address read back finds its row.
+    for (const char* table : {"keyed", "plain"}) {
+        std::string rowid = sql.one(std::string("select rowid from ") + table + " where id = 5");
+        EXPECT_EQ(sql.query(std::string("select v from ") + table + " where rowid = :X0", {rowid}),
+                  (Rows{{"five"}}))
+            << table;
+    }
+}
+
 } // namespace

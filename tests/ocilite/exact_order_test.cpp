@@ -1,6 +1,8 @@
 // The numbers' own order where wide values (more digits than a double holds) meet narrow ones:
 // CHECK constraints, window functions, compound queries' ORDER BY, comparisons nested in CASE
-// operands, CONNECT BY conditions and the whole-number pseudo-columns ROWNUM and LEVEL.
+// operands, CONNECT BY conditions, the whole-number pseudo-columns ROWNUM and LEVEL, comparisons
+// with ANY / SOME / ALL, the ordered aggregates (WITHIN GROUP, KEEP, MEDIAN) and the frames of
+// RANGE n PRECEDING | FOLLOWING.
 #include "dialect_fixture.h"
 
 namespace {
@@ -49,6 +51,15 @@ TEST_F(ExactOrder, CheckConstraintsCompareWideValuesAsNumbers)
          {"insert into a values (4.99999999999999999999)", {}, 2290},
          {"select search_condition from user_constraints where constraint_name = 'A_X'",
           {{"CASE WHEN X > 5 THEN 1 ELSE 0 END = 1"}}},
+         // Arithmetic, concatenation and wide literals read back as written too.
+         {"create table e (a number, b number, s varchar2(9), constraint e_a check (a * 2 - -b / "
+          "3 < 1.00000000000000000001), constraint e_s check (s || 'x' <> 'yx'))",
+          {}},
+         {"insert into e (a, b) values (0.5, 0.00000000000000000003)", {}, 2290},
+         {"insert into e (a, b) values (0.5, 0.00000000000000000002)", {}},
+         {"insert into e (s) values ('y')", {}, 2290},
+         {"select search_condition from user_constraints where table_name = 'E' order by 1",
+          {{"A * 2 - -B / 3 < 1.00000000000000000001"}, {"S || 'x' <> 'yx'"}}},
          // Columns that never hold wide values keep SQLite's own comparison.
          {"create table s (q number(5) check (q between 1 and 99), d date check (d > date "
           "'2000-01-01'))",
@@ -144,6 +155,98 @@ TEST_F(ExactOrder, HierarchiesAndWholeNumberPseudoColumns)
             << bound;
     EXPECT_EQ(sql->query("select count(*) from w where rownum <= :X0", {"2.99999999999999999999"}),
               Rows{{"2"}});
+}
+
+TEST_F(ExactOrder, QuantifiedComparisonsAreExactAndThreeValued)
+{
+    run({{"select id from w where v > all (0.5, -3) order by id", {{"1"}, {"4"}, {"6"}}},
+         {"select id from w where v = any (1, 2, 12345678901234567890123) order by id",
+          {{"4"}, {"6"}}},
+         {"select id from w where v <> all (2, 0.5, -3) and v != some (2) order by id",
+          {{"1"}, {"2"}, {"4"}}},
+         {"select id from w where v < some (select v from w where id in (2, 3)) order by id",
+          {{"2"}, {"5"}}},
+         {"select id from w where v >= all (select v from w where id in (1, 3)) order by id",
+          {{"1"}, {"4"}, {"6"}}},
+         {"select id from w where v = any (select v from w where id > 3) order by id",
+          {{"4"}, {"5"}, {"6"}}},
+         // Each row against the rows before it: a running maximum.
+         {"select id from w a where v > all (select v from w b where b.id < a.id) order by id",
+          {{"1"}, {"4"}}},
+         // No rows: ALL holds and ANY fails, whatever the left side.
+         {"select count(*) from w where v > all (select v from w where id = 99) and not "
+          "(null < any (select v from w where id = 99))",
+          {{"6"}}},
+         // A NULL among the values leaves unknown what no other value decides.
+         {"select count(*) from w where v <> all (select v from w where id = 3 union all "
+          "select null from dual)",
+          {{"0"}}},
+         {"select id, case when v > all (0, null) then 'T' when not v > all (0, null) then 'F' "
+          "else 'U' end, case when v < any (select 0 from dual union all select null from dual) "
+          "then 'T' when not v < any (select 0 from dual union all select null from dual) then "
+          "'F' else 'U' end from w where id in (4, 5) order by id",
+          {{"4", "U", "U"}, {"5", "F", "T"}}},
+         {"select count(*) from dual where (1, 2) = any (select 1, 2 from dual)", {{"1"}}},
+         {"select 1 from dual where (1, 2) > any (select 1, 2 from dual)", {}, 3001}});
+}
+
+TEST_F(ExactOrder, OrderedAggregatesSortAndComputeWideValuesExactly)
+{
+    run({{"select listagg(v, ';') within group (order by v) from w where id < 5",
+          {{".49999999999999999999;.5;.50000000000000000001;12345678901234567890123"}}},
+         {"select listagg(id, ',') within group (order by v desc) from w", {{"4,6,1,3,2,5"}}},
+         {"select median(v) from w where id in (1, 2)", {{".5"}}},
+         {"select median(v) from w where id in (1, 3, 4)", {{".50000000000000000001"}}},
+         {"select percentile_disc(0.5) within group (order by v), percentile_disc(0.9) within "
+          "group (order by v) from w where id < 4",
+          {{".5", ".50000000000000000001"}}},
+         {"select percentile_cont(0.5) within group (order by v) from w where id in (1, 2)",
+          {{".5"}}},
+         {"select percentile_cont(0.5) within group (order by v desc) from w where id in (4, 5)",
+          {{"6172839450617283945060"}}},
+         {"select max(id) keep (dense_rank first order by v desc), min(id) keep (dense_rank last "
+          "order by v) from w where id < 4",
+          {{"1", "1"}}},
+         {"select sum(v) keep (dense_rank first order by sign(v) desc), count(*) keep "
+          "(dense_rank first order by sign(v) desc) from w",
+          {{"12345678901234567890126.5", "5"}}},
+         {"select avg(v) keep (dense_rank last order by id) from w where id in (1, 2)",
+          {{".49999999999999999999"}}}});
+}
+
+// SQLite measures a RANGE offset only on INTEGER and REAL keys: dates are measured in days, and
+// wide keys or offsets, whose nearest doubles could tie, are refused rather than misplaced.
+TEST_F(ExactOrder, RangeOffsetFramesMeasureNumbersAndDates)
+{
+    run({{"create table r (k number, d date)", {}},
+         {"insert into r values (1, date '2024-01-01')", {}},
+         {"insert into r values (2, date '2024-01-02')", {}},
+         {"insert into r values (4, date '2024-01-04')", {}},
+         {"insert into r values (7, date '2024-01-07')", {}},
+         {"select k, sum(k) over (order by k range between 2 preceding and current row), "
+          "count(*) over (order by k desc range between 3 preceding and current row) from r "
+          "order by k",
+          {{"1", "1", "3"}, {"2", "3", "2"}, {"4", "6", "2"}, {"7", "7", "1"}}},
+         {"select k, count(*) over (order by d range between interval '2' day preceding and "
+          "current row), count(*) over (order by d range between 1.5 preceding and interval "
+          "'1 12' day to hour following) from r order by k",
+          {{"1", "1", "2"}, {"2", "2", "2"}, {"4", "2", "1"}, {"7", "1", "1"}}},
+         {"select count(*) over (order by d range interval '1' month preceding) from r", {}, 3001},
+         {"select count(*) over (order by k range 2.00000000000000000001 preceding) from r",
+          {},
+          3001},
+         {"select count(*) over (order by v range 1 preceding) from w", {}, 3001}});
+}
+
+// A view's text is its author's, also once SQLite has rewritten the stored definition under it.
+TEST_F(ExactOrder, ViewTextsStayAsWritten)
+{
+    const std::string query =
+        "select id, v * 2 from w where v > 0.5 and id between 1 and 3 and v < any (1, 2)";
+    run({{("create view wv as " + query).c_str(), {}},
+         {"select count(*) from wv", {{"1"}}},
+         {"alter table w rename column id to ident", {}},
+         {"select text from user_views where view_name = 'WV'", {{query}}}});
 }
 
 } // namespace

@@ -78,4 +78,23 @@ TEST_F(Pivot, RunsInsidePlsql)
     });
 }
 
+// The expansion is ocilite's own: errors after it and the dictionary speak of the text written.
+TEST_F(Pivot, ErrorOffsetsAndViewTextsAreTheWrittenTexts)
+{
+    const char* const bad_column[] = {
+        "select * from sales pivot (sum(amount) for month in (1, 2)) where nosuch = 1",
+        "select * from (select * from sales pivot (sum(amount) for month in (1, 2))) unpivot (a "
+        "for m in (\"1\", \"2\")) where nosuch = 1"};
+    for (std::string text : bad_column) {
+        sql->query(text);
+        EXPECT_EQ(sql->error_code(), 904) << text;
+        EXPECT_EQ(sql->parse_offset(), text.find("nosuch")) << text;
+    }
+    const char* view = "create view pv as select * from sales pivot (sum(amount) for month in (1, "
+                       "2)) where region > 'A'";
+    ASSERT_EQ(sql->exec(view), OCI_SUCCESS) << sql->error_text();
+    EXPECT_EQ(sql->query("select text from user_views where view_name = 'PV'"),
+              Rows{{std::string(view).substr(std::string(view).find("select"))}});
+}
+
 } // namespace

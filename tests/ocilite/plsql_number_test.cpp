@@ -1,6 +1,7 @@
 // NUMBER in PL/SQL as the server keeps it: 38-digit arithmetic printed through DBMS_OUTPUT,
-// NUMBER(p,s) rounding and its precision error, the PLS_INTEGER range, whole-number loops, and
-// wide values through SELECT INTO, FETCH, binds into SQL and stored functions called from SQL.
+// NUMBER(p,s) rounding (negative scales too) and its precision error, the PLS_INTEGER range and
+// its 32-bit arithmetic, whole-number loops, and wide values through SELECT INTO, FETCH, binds
+// into SQL and stored functions called from SQL.
 #include <gtest/gtest.h>
 
 #include "plsql_fixture.h"
@@ -10,7 +11,7 @@ namespace {
 using PlsqlNumbers = PlsqlFixture;
 
 struct NumberBlock {
-    const char* block;
+    std::string block;
     const char* output; // lines joined with "|"
     int error;          // the ORA number the block fails with, 0 when it succeeds
 };
@@ -88,11 +89,55 @@ TEST_F(PlsqlNumbers, DeclaredPrecisionAndScaleRoundAndCheck)
                 {"declare x number(5,2); begin x := 'abc'; end;", "", 6502}});
 }
 
+TEST_F(PlsqlNumbers, NegativeScaleRoundsLeftOfThePoint)
+{
+    ASSERT_EQ(pl->sql().exec("create table hundreds (v number(5,-2))"), OCI_SUCCESS)
+        << pl->sql().error_text();
+    run_blocks(*pl,
+               {{"declare x number(5,-2); begin x := 12345; dbms_output.put_line(x); x := 1250; "
+                 "dbms_output.put_line(x); x := -149.9; dbms_output.put_line(x); x := 9999949; "
+                 "dbms_output.put_line(x); x := 49; dbms_output.put_line(x); end;",
+                 "12300|1300|-100|9999900|0|", 0},
+                {"declare x number(2,-1) := 994; begin dbms_output.put_line(x); end;", "990|", 0},
+                {"declare x number(5,-2); begin x := 9999950; end;", "", 6502},
+                {"declare x number(1,-3) := 9500; begin null; end;", "", 6502},
+                {"declare x hundreds.v%type; begin x := 12345; dbms_output.put_line(x); end;",
+                 "12300|", 0}});
+}
+
+TEST_F(PlsqlNumbers, PlsIntegerArithmeticOverflowsWhereverItGoes)
+{
+    const std::string decls = "declare p1 pls_integer := 2147483647; p2 pls_integer := 1; "
+                              "lo binary_integer := -2147483648; i2 integer := 1; n number; ";
+    run_blocks(*pl,
+               {{decls + "begin n := p1 + p2; end;", "", 1426},
+                {decls + "begin n := p1 * p1; end;", "", 1426},
+                {decls + "begin n := lo - p2; end;", "", 1426},
+                {decls + "begin n := -lo; end;", "", 1426},
+                {decls + "begin n := (p1 + p2) - p2; end;", "", 1426},
+                {decls + "begin for i in p1 - 1 .. p1 loop n := i + p2; end loop; end;", "", 1426},
+                {decls + "begin if p1 + p2 > 0 then null; end if; end;", "", 1426},
+                {decls + "begin n := p1 + i2; dbms_output.put_line(n); n := p1 * 2.5; "
+                         "dbms_output.put_line(n); n := (p1 - p2) + p2; "
+                         "dbms_output.put_line(n); n := p1 + n; dbms_output.put_line(n); "
+                         "end;",
+                 "2147483648|5368709117.5|2147483647|4294967294|", 0},
+                {"declare n simple_integer := 2147483645; begin for j in 1..4 loop "
+                 "n := n + 1; dbms_output.put(n || ' '); end loop; dbms_output.new_line; "
+                 "for j in 1..4 loop n := n - 1; dbms_output.put(n || ' '); end loop; "
+                 "dbms_output.new_line; n := 65536; n := n * n; dbms_output.put_line(n); "
+                 "n := -2147483648; n := -n; dbms_output.put_line(n); end;",
+                 "2147483646 2147483647 -2147483648 -2147483647 |"
+                 "-2147483648 2147483647 2147483646 2147483645 |0|-2147483648|",
+                 0},
+                {decls + "s simple_integer := 2147483647; begin n := s + p2; end;", "", 1426}});
+}
+
 TEST_F(PlsqlNumbers, LoopsOverWholeNumbersStayWhole)
 {
     run_blocks(*pl,
-               {{"declare s number := 0; begin for i in 1..100000 loop s := s + i * i; end loop; "
-                 "dbms_output.put_line(s); end;",
+               {{"declare s number := 0; n number; begin for i in 1..100000 loop n := i; "
+                 "s := s + n * n; end loop; dbms_output.put_line(s); end;",
                  "333338333350000|", 0},
                 {"declare s number := 0; i pls_integer := 0; begin while i < 3000 loop i := i + 1; "
                  "s := s + 0.1; end loop; dbms_output.put_line(s || ' ' || i); end;",

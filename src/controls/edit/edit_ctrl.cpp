@@ -311,6 +311,7 @@ int CEditCtrl::CalcLineWrap(int line, CMeasureDC* dc)
     }
     CCharWidthCache& cache = m_pData->m_disp.m_widthCache;
     CEditLine* record = m_pData->GetLine(line);
+    const int rowsBefore = StoredWrapRows(record);
     int length = record->GetLength();
     record->m_width = MeasureTextWidth(record->m_text, cache, dc, length);
     if (record->m_width > m_pData->m_widestWidth)
@@ -328,6 +329,9 @@ int CEditCtrl::CalcLineWrap(int line, CMeasureDC* dc)
     }
     if (record->m_wrapOffsets != nullptr)
         record->m_wrapOffsets[0] = offsets;
+    // The rows after this one move on the screen.
+    if (StoredWrapRows(record) != rowsBefore)
+        m_pData->m_disp.m_rowTable.NoteRowsChanged(line);
     return offsets + 1;
 }
 
@@ -373,11 +377,7 @@ void CEditCtrl::UpdateWrapRows(BOOL all, int firstLine, int count)
             CalcLineWrap(i, dc.get());
         disp.m_rowCount = lineCount;
     }
-    int widest = 0;
-    for (int i = 0; i < lineCount; ++i)
-        if (m_pData->GetLine(i)->m_width > m_pData->GetLine(widest)->m_width)
-            widest = i;
-    m_pData->SetWidestLine(widest);
+    m_pData->RefreshWidestLine();
 }
 
 BOOL CEditCtrl::LayoutWrappedRows(BOOL all, int firstLine, int count, CMeasureDC* dc)
@@ -387,14 +387,14 @@ BOOL CEditCtrl::LayoutWrappedRows(BOOL all, int firstLine, int count, CMeasureDC
     CDispRowTable& table = disp.m_rowTable;
     const bool wasIdentity = table.IsIdentity();
     table.SetExplicit();
-    int sum = 0;
-    for (int i = 0; i < firstLine; ++i)
-        sum += StoredWrapRows(m_pData->GetLine(i));
-    table.SetLaidOut(std::min(firstLine, lineCount), sum);
+    // The rows before the first kept place keep their display rows: the layout starts there.
+    const int start = wasIdentity ? 0 : std::min({firstLine, lineCount, table.GetKeptLines()});
+    int sum = start > 0 ? table.GetFirstRow(start) : 0;
+    table.SetLaidOut(start, sum);
     bool ok = table.Reserve(lineCount);
-    for (int i = firstLine; ok && i < lineCount; ++i) {
+    for (int i = start; ok && i < lineCount; ++i) {
         int rows = StoredWrapRows(m_pData->GetLine(i));
-        if (all || count > 0) {
+        if (i >= firstLine && (all || count > 0)) {
             rows = CalcLineWrap(i, dc);
             --count;
         }

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 TEST_F(EditCtrlTest, CreationRegistersTheViewAndDerivesMetricsFromTheFont)
@@ -325,4 +327,90 @@ TEST_F(EditCtrlTest, BigTextMeasuresItsWidthsAfterTheFirstPaint)
     edit.DeleteSelection();
     ASSERT_TRUE(pumpUntilMeasured());
     EXPECT_EQ(edit.GetHScrollMax(), rangeFor(34));
+}
+
+// Edits keep the widest row and the display rows before the edited one without walking every
+// row; after each edit both must be what a walk over every row gives, unwrapped and wrapped.
+TEST_F(EditCtrlTest, EditsKeepTheWidestRowAndTheDisplayRowsOfEveryRow)
+{
+    constexpr int kWrapCols = 10;
+    auto check = [this](bool wrapped, const char* step) {
+        int widest = 0;
+        int dispRows = 0;
+        for (int i = 0; i < data.GetLineCount(); ++i) {
+            const int length = data.GetLineLength(i);
+            widest = std::max(widest, length);
+            if (wrapped) {
+                ASSERT_EQ(edit.FirstDispRow(i), dispRows) << step << ", row " << i;
+                dispRows += std::max(1, (length + kWrapCols - 1) / kWrapCols);
+            }
+        }
+        EXPECT_EQ(data.m_widestWidth, widest * kCharW) << step;
+        if (wrapped) {
+            EXPECT_EQ(data.m_disp.m_rowCount, dispRows) << step;
+        }
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Step kSteps[] = {
+        {"the widest row narrows",
+         [this] {
+             edit.SetSelection(5, 5, 20, 5, FALSE);
+             edit.DeleteSelection();
+         }},
+        {"a short row becomes the widest",
+         [this] {
+             data.SetCaretPos(4, 1);
+             edit.PasteString(std::u16string(40, u'x').c_str(), FALSE);
+         }},
+        {"typing in a row below",
+         [this] {
+             data.SetCaretPos(6, 0);
+             for (char16_t c : std::u16string(23, u'y'))
+                 edit.SendMessage(WM_CHAR, c, 0);
+         }},
+        {"the widest row removed whole, a narrower one left in its place",
+         [this] {
+             edit.SetSelection(data.GetLineLength(3), 3, data.GetLineLength(4), 4, FALSE);
+             edit.DeleteSelection();
+         }},
+        {"rows the text model added alone, then a row added below them",
+         [this] {
+             data.SetCaretPos(0, 0);
+             data.InsertText(u"12\n34\n");
+             data.SetCaretPos(6, 0);
+             edit.PasteString(u"z\n", FALSE);
+         }},
+        {"rows added above",
+         [this] {
+             data.SetCaretPos(1, 0);
+             edit.PasteString(u"123456789012\n1\n1234567890123456789012345\n", FALSE);
+         }},
+        {"rows sorted",
+         [this] {
+             const int last = data.GetLineCount() - 1;
+             edit.SetSelection(0, 0, data.GetLineLength(last), last, FALSE);
+             edit.SortLines(FALSE);
+         }},
+        {"undone to the start",
+         [this] {
+             for (int i = 0; i < 100 && data.IsModified(); ++i)
+                 edit.Undo();
+         }},
+    };
+    for (bool wrapped : {false, true}) {
+        Make(u"aaaa\nbbbbbbbbbbbbbbbbbbbbbbbbb\ncc\ndddddddddddddddddddd\ne\n"
+             u"ffffffffffffffffffffffffffffff\ng");
+        data.SetUndoUnlimited();
+        if (wrapped)
+            edit.SetWrapMode(2, kWrapCols, TRUE);
+        check(wrapped, "start");
+        for (const Step& step : kSteps) {
+            step.apply();
+            check(wrapped, step.what);
+        }
+        edit.DestroyWindow();
+    }
 }

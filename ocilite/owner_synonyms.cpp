@@ -1,0 +1,84 @@
+// Owner-qualified synonyms resolved to their targets before a statement is rewritten.
+#include "owner_synonyms.h"
+
+#include "dictionary_views.h"
+#include "quoted_name.h"
+#include "significant_tokens.h"
+#include "sqlite_query.h"
+
+namespace ocilite {
+namespace {
+
+// Synonyms of synonyms are followed this far; a longer chain is left for the engine to refuse.
+constexpr int kSynonymChainLimit = 8;
+
+// The engine's database name of a schema ("main" for the session's own); empty when the
+// statement's word names no schema.
+std::string schema_database(const Conn& c, const std::string& schema)
+{
+    if (schema == c.schema)
+        return "main";
+    if (schema.empty() || schema == "main" || schema == "temp" || schema == kDictionaryAlias ||
+        !sqlite3_db_filename(c.db, schema.c_str()))
+        return {};
+    return schema;
+}
+
+bool schema_has_object(Conn& c, const std::string& database, const std::string& name)
+{
+    SqliteQuery q(c.db, "SELECT 1 FROM " + quoted(database) +
+                            ".sqlite_schema WHERE name = ?1 COLLATE NOCASE");
+    q.bind(1, name);
+    return q.row();
+}
+
+// The [owner, object] that schema.name stands for when it is a private synonym of the schema.
+bool synonym_target(Conn& c, std::string& schema, std::string& name)
+{
+    SqliteQuery q(c.db, std::string("SELECT table_owner, table_name FROM ") + kDictionaryAlias +
+                            ".dict_synonyms WHERE owner = ?1 AND synonym_name = ?2 AND db_link "
+                            "IS NULL");
+    q.bind(1, schema).bind(2, name);
+    if (!q.row())
+        return false;
+    schema = q.text(0);
+    name = q.text(1);
+    return true;
+}
+
+} // namespace
+
+ResolvedNames resolve_owner_synonyms(const OCIStmt& s,
+                                     std::set<std::pair<std::string, std::string>>& targets)
+{
+    ResolvedNames out;
+    Conn& c = *s.conn;
+    SignificantTokens r(s);
+    for (size_t k = 0; k + 2 < r.sig.size(); ++k) {
+        // schema.name, not part of a longer dotted name, a call or a database link.
+        if (!r.is_name(k) || !r.op(k + 1, '.') || !r.is_name(k + 2) ||
+            (k > 0 && r.op(k - 1, '.')) || r.op(k + 3, '.') || r.op(k + 3, '(') || r.op(k + 3, '@'))
+            continue;
+        std::string schema = r.name(k), name = r.name(k + 2);
+        std::string database = schema_database(c, schema);
+        if (database.empty())
+            continue;
+        InternalScope internal(c);
+        bool through_synonym = false;
+        for (int step = 0; step < kSynonymChainLimit && !database.empty(); ++step) {
+            if (schema_has_object(c, database, name) || !synonym_target(c, schema, name))
+                break;
+            through_synonym = true;
+            database = schema_database(c, schema);
+        }
+        if (!through_synonym || database.empty())
+            continue;
+        out[r.sig[k]] = database == "main" ? database : quoted(database);
+        out[r.sig[k + 2]] = quoted(name);
+        targets.insert({schema, name});
+        k += 2;
+    }
+    return out;
+}
+
+} // namespace ocilite

@@ -1,0 +1,21 @@
+// Owner-qualified synonyms (SCOTT.S): the engine knows only the synonym's target, so a statement
+// that names a schema's private synonym through its owner names the target instead, as the
+// server resolves it (an object of that name in the schema comes first).
+// Threads: runs under the session's call_mutex.
+#pragma once
+#include <set>
+#include <string>
+#include <utility>
+
+#include "sql_rewrite.h"
+
+struct OCIStmt;
+
+namespace ocilite {
+
+// The engine's text for the two names of each owner.synonym of the statement (by token index);
+// the targets' [owner, object] pairs join `targets`, so that the authorizer knows them as named.
+ResolvedNames resolve_owner_synonyms(const OCIStmt& s,
+                                     std::set<std::pair<std::string, std::string>>& targets);
+
+} // namespace ocilite

@@ -1,0 +1,81 @@
+// What a session keeps between statements (a table's column types, which tables carry
+// triggers, anonymous blocks checked once) must follow DDL, its own and another session's: each
+// case here gives a different answer when the kept copy is used after the change.
+#include <gtest/gtest.h>
+
+#include "sql_session.h"
+
+namespace {
+
+class OciliteKeptSchemaState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.ok()) << db.error();
+        first_login = db.login("SCOTT", "tiger");
+        second_login = db.login("SCOTT", "tiger");
+        ASSERT_EQ(first_login->rc, OCI_SUCCESS);
+        ASSERT_EQ(second_login->rc, OCI_SUCCESS);
+        first = std::make_unique<SqlSession>(*first_login);
+        second = std::make_unique<SqlSession>(*second_login);
+    }
+    void run(SqlSession& s, const std::string& sql)
+    {
+        ASSERT_EQ(s.exec(sql), OCI_SUCCESS) << sql << "\n" << s.error_text();
+    }
+    OciliteDb db;
+    std::unique_ptr<OciliteDb::Login> first_login, second_login;
+    std::unique_ptr<SqlSession> first, second;
+};
+
+TEST_F(OciliteKeptSchemaState, ColumnTypesFollowTheTablesNewDefinition)
+{
+    // A NUMBER column reads '007' as 7, a VARCHAR2 keeps the text.
+    for (SqlSession* ddl : {first.get(), second.get()}) {
+        SCOPED_TRACE(ddl == first.get() ? "own DDL" : "another session's DDL");
+        run(*first, "create table kept (c number)");
+        run(*first, "insert into kept values ('007')");
+        EXPECT_EQ(first->one("select c from kept"), "7");
+        run(*first, "commit");
+        run(*ddl, "drop table kept");
+        run(*ddl, "create table kept (c varchar2(5))");
+        run(*first, "insert into kept values ('007')");
+        EXPECT_EQ(first->one("select c from kept"), "007");
+        run(*first, "commit");
+        run(*first, "drop table kept");
+    }
+}
+
+TEST_F(OciliteKeptSchemaState, TriggersMadeAfterAnInsertFireOnTheNext)
+{
+    run(*first, "create table watched (n number)");
+    run(*first, "create table seen (n number)");
+    run(*first, "insert into watched values (1)");
+    run(*first, "commit");
+    run(*second, "create trigger watch after insert on watched for each row begin insert into "
+                 "seen values (:new.n); end;");
+    run(*first, "insert into watched values (2)");
+    EXPECT_EQ(first->query("select n from seen"), (Rows{{"2"}}));
+    run(*first, "commit");
+    run(*second, "drop trigger watch");
+    run(*first, "insert into watched values (3)");
+    EXPECT_EQ(first->query("select n from seen"), (Rows{{"2"}}));
+}
+
+TEST_F(OciliteKeptSchemaState, CheckedBlocksFollowTheCatalog)
+{
+    // The block's check looks the procedure up once; what it found must not outlive the DDL.
+    const std::string block = "begin kept_step; end;";
+    for (SqlSession* ddl : {first.get(), second.get()}) {
+        SCOPED_TRACE(ddl == first.get() ? "own DDL" : "another session's DDL");
+        first->exec(block);
+        EXPECT_EQ(first->error_code(), 6550) << first->error_text();
+        run(*ddl, "create procedure kept_step is begin null; end;");
+        EXPECT_EQ(first->exec(block), OCI_SUCCESS) << first->error_text();
+        run(*ddl, "drop procedure kept_step");
+    }
+    first->exec(block);
+    EXPECT_EQ(first->error_code(), 6550) << first->error_text();
+}
+
+} // namespace

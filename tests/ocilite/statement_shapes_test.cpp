@@ -1,0 +1,175 @@
+// INSERTs that differ only in their literals share one prepared statement: whatever the
+// literals, the rows, errors and error offsets are those the literal text gives on its own,
+// and DDL between two runs of one shape is seen.
+#include <gtest/gtest.h>
+
+#include "sql_session.h"
+
+namespace {
+
+class OciliteShapes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.ok()) << db.error();
+        l = db.login();
+        ASSERT_EQ(l->rc, OCI_SUCCESS) << l->message;
+        sql = std::make_unique<SqlSession>(*l);
+        ASSERT_EQ(sql->exec("create table shape_t (id number(6), name varchar2(5), born date, "
+                            "amount number(4,1))"),
+                  OCI_SUCCESS)
+            << sql->error_text();
+    }
+    // What running text leaves: its error with the offset, or the row it stored.
+    static std::string outcome(SqlSession& s, const std::string& text, const std::string& id)
+    {
+        if (s.exec(text) != OCI_SUCCESS)
+            return s.error_text() + " @" + std::to_string(s.parse_offset());
+        Rows rows = s.query("select name, to_char(born, 'YYYY-MM-DD HH24:MI:SS'), amount from "
+                            "shape_t where id = " +
+                            id);
+        std::string out = "rows " + std::to_string(rows.size());
+        for (const auto& row : rows)
+            for (const auto& v : row)
+                out += "|" + v;
+        return out;
+    }
+    OciliteDb db;
+    std::unique_ptr<OciliteDb::Login> l;
+    std::unique_ptr<SqlSession> sql;
+};
+
+// Each case runs after two statements of its shape with other literals (so it takes the shared
+// statement where it has one), and again as the first of its shape in a new session.
+TEST_F(OciliteShapes, SharedStatementsGiveWhatTheLiteralTextGives)
+{
+    const std::string dated = "'2020-01-02 03:04:05'";
+    const std::string common = "insert into shape_t values (1, 'ab', " + dated + ", 5)";
+    struct Case {
+        std::string prime; // a statement of the same shape
+        std::string text;
+        std::string id;
+        std::string expected; // the outcome, or the start of the error text
+    };
+    const Case cases[] = {
+        {common, "insert into shape_t values (10, 'it''s', '2021-12-31 23:59:59', 123)", "10",
+         "rows 1|it's|2021-12-31 23:59:59|123"},
+        {common, "insert into shape_t values (11, '', '2021-01-01 00:00:00', 0)", "11",
+         "rows 1|NULL|2021-01-01 00:00:00|0"},
+        {common, "insert into shape_t values (12, 'toolong', " + dated + ", 1)", "12", "ORA-12899"},
+        {common, "insert into shape_t values (13, 'x', 'not a date', 1)", "13", "ORA-01"},
+        {common, "insert into shape_t values (14, 'x', " + dated + ", 1000)", "14", "ORA-01438"},
+        {common, "insert into shape_t values (15, 'x', " + dated + ", 123456789012345)", "15",
+         "ORA-01438"},
+        {common, "insert into shape_t values (16, 'x', " + dated + ", 0.25)", "16",
+         "rows 1|x|2020-01-02 03:04:05|.3"},
+        {common, "insert into shape_t values (17, 'x', " + dated + ", 007)", "17",
+         "rows 1|x|2020-01-02 03:04:05|7"},
+        {common, "insert  into shape_t values (18, 'x', " + dated + ", 1) -- note", "18",
+         "rows 1|x|2020-01-02 03:04:05|1"},
+        {"insert into shape_t values ('2', 'ab', " + dated + ", '5')",
+         "insert into shape_t values ('19', 'ab', " + dated + ", '4.44')", "19",
+         "rows 1|ab|2020-01-02 03:04:05|4.4"},
+        {"insert into shape_t values ('2', 'ab', " + dated + ", '5')",
+         "insert into shape_t values ('20', 'ab', " + dated + ", 'abc')", "20", "ORA-01722"},
+        {"insert into shape_t (id, name) values (3, 'a')",
+         "insert into shape_t (id, nosuch) values (21, 'a')", "21", "ORA-00904"},
+        {common, "insert into shape_t values (22, 'x', " + dated + ", 1, 2)", "22", "ORA-00913"},
+    };
+    auto other = db.login();
+    ASSERT_EQ(other->rc, OCI_SUCCESS);
+    SqlSession fresh(*other);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(sql->exec(c.prime), OCI_SUCCESS) << sql->error_text();
+        std::string shared = outcome(*sql, c.text, c.id);
+        EXPECT_EQ(shared.rfind(c.expected, 0), 0u) << shared;
+        ASSERT_EQ(sql->exec("delete from shape_t where id = " + c.id), OCI_SUCCESS);
+        ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+        EXPECT_EQ(outcome(fresh, c.text, c.id), shared);
+        ASSERT_EQ(fresh.exec("rollback"), OCI_SUCCESS);
+    }
+    // A compile error keeps pointing into the text however often its shape comes.
+    EXPECT_EQ(sql->exec("insert into shape_t (id, nosuch) values (21, 'a')"), OCI_ERROR);
+    EXPECT_EQ(sql->parse_offset(), 25);
+}
+
+// Two handles of one shape alive at once each keep their own literals.
+TEST_F(OciliteShapes, HandlesOfOneShapeKeepTheirOwnLiterals)
+{
+    auto prepare = [&](const std::string& text) {
+        OCIStmt* s = nullptr;
+        OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
+        OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()),
+                       static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+        return s;
+    };
+    auto run = [&](OCIStmt* s) {
+        return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
+    };
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(sql->exec("insert into shape_t (id, name) values (1, 'one')"), OCI_SUCCESS);
+    OCIStmt* a = prepare("insert into shape_t (id, name) values (2, 'two')");
+    OCIStmt* b = prepare("insert into shape_t (id, name) values (3, 'three')");
+    EXPECT_EQ(run(a), OCI_SUCCESS);
+    EXPECT_EQ(run(b), OCI_SUCCESS);
+    EXPECT_EQ(run(a), OCI_SUCCESS);
+    OCIHandleFree(a, OCI_HTYPE_STMT);
+    EXPECT_EQ(run(b), OCI_SUCCESS);
+    OCIHandleFree(b, OCI_HTYPE_STMT);
+    Rows rows = sql->query("select id, name from shape_t where id > 1 order by id");
+    EXPECT_EQ(rows, (Rows{{"2", "two"}, {"2", "two"}, {"3", "three"}, {"3", "three"}}));
+}
+
+// The statement's own placeholders keep their values beside the literals bound with them.
+TEST_F(OciliteShapes, PlaceholdersBesideLiteralsKeepTheirValues)
+{
+    const char* names[] = {"one", "two", "three", "four"};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(sql->exec("insert into shape_t (id, name, amount) values (" + std::to_string(i) +
+                                ", :X0, 7)",
+                            {names[i]}),
+                  OCI_SUCCESS)
+            << sql->error_text();
+    Rows rows = sql->query("select id, name, amount from shape_t order by id");
+    EXPECT_EQ(
+        rows,
+        (Rows{{"0", "one", "7"}, {"1", "two", "7"}, {"2", "three", "7"}, {"3", "four", "7"}}));
+}
+
+// A column widened between two runs of a shape, by this session or by another one, takes the
+// longer value: the shared statement is not kept across DDL.
+TEST_F(OciliteShapes, DdlBetweenRunsOfAShapeIsSeen)
+{
+    auto other = db.login();
+    ASSERT_EQ(other->rc, OCI_SUCCESS);
+    SqlSession second(*other);
+    struct Step {
+        SqlSession* ddl_by;
+        const char* ddl;
+        const char* value;
+    };
+    const Step steps[] = {
+        {sql.get(), "alter table shape_t modify name varchar2(7)", "sevenxx"},
+        {&second, "alter table shape_t modify name varchar2(9)", "ninexxxxx"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.ddl);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(sql->exec("insert into shape_t (id, name) values (1, 'a')"), OCI_SUCCESS);
+        ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+        ASSERT_EQ(sql->exec(std::string("insert into shape_t (id, name) values (2, '") +
+                            step.value + "x')"),
+                  OCI_ERROR);
+        EXPECT_EQ(sql->error_code(), 12899);
+        ASSERT_EQ(step.ddl_by->exec(step.ddl), OCI_SUCCESS) << step.ddl_by->error_text();
+        EXPECT_EQ(sql->exec(std::string("insert into shape_t (id, name) values (2, '") +
+                            step.value + "')"),
+                  OCI_SUCCESS)
+            << sql->error_text();
+        ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+    }
+}
+
+} // namespace
