@@ -334,7 +334,9 @@ void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
     if (type == SQLITE_BLOB) {
         added = s->exact.add_bytes(static_cast<const unsigned char*>(sqlite3_value_blob(v)),
                                    static_cast<size_t>(sqlite3_value_bytes(v)), remove);
-    } else if (auto d = plain ? decimal_of_scaled(x) : decimal_of(v)) {
+    } else if (plain) {
+        added = s->exact.add_scaled(x.m, -x.scale, remove);
+    } else if (auto d = decimal_of(v)) {
         added = remove ? s->exact.subtract(*d) : s->exact.add(*d);
     }
     if (!added)
