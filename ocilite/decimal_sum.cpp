@@ -59,6 +59,12 @@ std::optional<bool> DecimalSum::add_bytes(const unsigned char* p, size_t n, bool
     return accumulate(r->digits, r->exponent, r->negative != subtract);
 }
 
+bool DecimalSum::add_scaled(__int128 m, long exponent, bool subtract)
+{
+    auto magnitude = static_cast<limbs::u128>(m < 0 ? -m : m);
+    return accumulate(limbs::Limbs<3>::of(magnitude), exponent, (m < 0) != subtract);
+}
+
 Decimal DecimalSum::total() const
 {
     return Decimal::from_parts(magnitude_, exponent_, negative_);

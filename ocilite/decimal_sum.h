@@ -17,6 +17,8 @@ public:
     // A term in Oracle's byte form, read without building its decimal: nullopt when the bytes
     // are no number (as Decimal::from_bytes), else what add() or subtract() gives.
     std::optional<bool> add_bytes(const unsigned char* p, size_t n, bool subtract);
+    // The term m * 10^exponent, without building its decimal.
+    bool add_scaled(__int128 m, long exponent, bool subtract);
     Decimal total() const;
 
 private:

@@ -43,9 +43,10 @@ struct Scaled {
     int scale = 0;
 };
 
-bool scaled_of(sqlite3_value* v, Scaled& out)
+// `type` is v's, read once by callers that test it themselves.
+bool scaled_of(sqlite3_value* v, int type, Scaled& out)
 {
-    switch (sqlite3_value_type(v)) {
+    switch (type) {
     case SQLITE_INTEGER:
         out = {sqlite3_value_int64(v), 0};
         return true;
@@ -68,6 +69,11 @@ bool scaled_of(sqlite3_value* v, Scaled& out)
     default:
         return false;
     }
+}
+
+bool scaled_of(sqlite3_value* v, Scaled& out)
+{
+    return scaled_of(v, sqlite3_value_type(v), out);
 }
 
 // Both at the larger scale; false when that would not fit.
@@ -129,18 +135,22 @@ void fn_mul(sqlite3_context* ctx, int, sqlite3_value** v)
 
 void fn_div(sqlite3_context* ctx, int, sqlite3_value** v)
 {
-    if (any_null(v[0], v[1]))
+    int type_a = sqlite3_value_type(v[0]), type_b = sqlite3_value_type(v[1]);
+    if (type_a == SQLITE_NULL || type_b == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER && sqlite3_value_type(v[1]) == SQLITE_INTEGER) {
+    if (type_a == SQLITE_INTEGER && type_b == SQLITE_INTEGER) {
         long long x = sqlite3_value_int64(v[0]), y = sqlite3_value_int64(v[1]);
         if (y != 0 && !(y == -1 && x == INT64_MIN) && x % y == 0)
             return sqlite3_result_int64(ctx, x / y);
     }
     Scaled a, b;
-    if (scaled_of(v[0], a) && scaled_of(v[1], b) && a.m != 0 && b.m != 0) {
+    if (scaled_of(v[0], type_a, a) && scaled_of(v[1], type_b, b) && a.m != 0 && b.m != 0) {
         auto magnitude = [](i128 m) { return static_cast<std::uint64_t>(m < 0 ? -m : m); };
         ShortQuotient q = short_quotient(magnitude(a.m), magnitude(b.m), b.scale - a.scale,
                                          (a.m < 0) != (b.m < 0));
+        // A quotient of 15 digits or fewer leaves as a double straight from its coefficient.
+        if (q.length == 0 && q.exponent <= 0)
+            return result_scaled(ctx, Scaled{q.coefficient, static_cast<int>(-q.exponent)});
         if (q.length == 0)
             return result_decimal(ctx, Decimal::scaled(q.coefficient, q.exponent));
         return sqlite3_result_blob(ctx, q.bytes, static_cast<int>(q.length), SQLITE_TRANSIENT);
@@ -298,14 +308,15 @@ void set_total(SumState& s, const Scaled& t)
 
 void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
 {
-    if (sqlite3_value_type(v) == SQLITE_NULL)
+    int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL)
         return;
     auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
     if (!s)
         return sqlite3_result_error_nomem(ctx);
     s->count += remove ? -1 : 1;
     Scaled x;
-    bool plain = scaled_of(v, x);
+    bool plain = scaled_of(v, type, x);
     if (!s->wide && plain) {
         Scaled t = total_of(*s);
         if (x.scale <= kMaxFastScale && align(t, x) &&
@@ -320,10 +331,12 @@ void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
         s->exact.add(decimal_of_scaled(total_of(*s)));
     }
     std::optional<bool> added;
-    if (sqlite3_value_type(v) == SQLITE_BLOB) {
+    if (type == SQLITE_BLOB) {
         added = s->exact.add_bytes(static_cast<const unsigned char*>(sqlite3_value_blob(v)),
                                    static_cast<size_t>(sqlite3_value_bytes(v)), remove);
-    } else if (auto d = plain ? decimal_of_scaled(x) : decimal_of(v)) {
+    } else if (plain) {
+        added = s->exact.add_scaled(x.m, -x.scale, remove);
+    } else if (auto d = decimal_of(v)) {
         added = remove ? s->exact.subtract(*d) : s->exact.add(*d);
     }
     if (!added)

@@ -3,57 +3,12 @@
 // that take effect inside an open transaction.
 #include <gtest/gtest.h>
 
-#include "sql_session.h"
+#include "statement_cases.h"
+#include "two_schema_fixture.h"
 
 namespace {
 
-struct NameCase {
-    const char* sql;
-    Rows rows;    // empty with code set: the statement fails
-    int code = 0; // the ORA number it fails with
-};
-
-class OciliteNameResolution : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(db.ok()) << db.error();
-        owner_login = db.login();
-        scott_login = db.login("SCOTT", "tiger");
-        ASSERT_EQ(owner_login->rc, OCI_SUCCESS);
-        ASSERT_EQ(scott_login->rc, OCI_SUCCESS);
-        owner = std::make_unique<SqlSession>(*owner_login);
-        scott = std::make_unique<SqlSession>(*scott_login);
-        owner_name = owner->one("select user from dual");
-    }
-    void run(SqlSession& s, const std::string& sql)
-    {
-        ASSERT_EQ(s.exec(sql), OCI_SUCCESS) << sql << "\n" << s.error_text();
-    }
-    void check(SqlSession& s, const std::vector<NameCase>& cases)
-    {
-        for (const auto& c : cases) {
-            std::string text = c.sql;
-            bool query = text.rfind("select", 0) == 0 || text.rfind("with", 0) == 0;
-            Rows got;
-            if (query)
-                got = s.query(text);
-            else
-                s.exec(text);
-            if (c.code) {
-                EXPECT_EQ(s.error_code(), c.code) << c.sql << "\n" << s.error_text();
-            } else {
-                EXPECT_EQ(s.error_code(), 0) << c.sql << "\n"
-                                             << s.error_text() << " at " << s.parse_offset();
-                EXPECT_EQ(got, c.rows) << c.sql;
-            }
-        }
-    }
-    OciliteDb db;
-    std::unique_ptr<OciliteDb::Login> owner_login, scott_login;
-    std::unique_ptr<SqlSession> owner, scott;
-    std::string owner_name;
-};
+using OciliteNameResolution = TwoSchemaFixture;
 
 TEST_F(OciliteNameResolution, OwnerQualifiedSynonymsNameTheirTarget)
 {
@@ -61,19 +16,19 @@ TEST_F(OciliteNameResolution, OwnerQualifiedSynonymsNameTheirTarget)
     run(*scott, "insert into orders values (1, 'pen')");
     run(*scott, "commit");
     run(*scott, "create synonym scott.s for scott.orders");
-    check(*scott, {
-                      {"select item from scott.s", {{"pen"}}},
-                      {"select item from \"SCOTT\".s", {{"pen"}}},
-                      {"select item from \"SCOTT\".\"S\"", {{"pen"}}},
-                      {"select item from \"SCOTT\".\"ORDERS\"", {{"pen"}}},
-                      {"select s.item from scott.s s where s.id = 1", {{"pen"}}},
-                      {"insert into scott.s values (2, 'ink')", {}},
-                      {"update scott.s set item = 'nib' where id = 2", {}},
-                      {"select count(*) from scott.s where item = 'nib'", {{"1"}}},
-                      {"delete from scott.s where id = 2", {}},
-                      {"select item from scott.nosuch", {}, 942},
-                      {"select item from \"scott\".s", {}, 942},
-                  });
+    check_cases(*scott, {
+                            {"select item from scott.s", {{"pen"}}},
+                            {"select item from \"SCOTT\".s", {{"pen"}}},
+                            {"select item from \"SCOTT\".\"S\"", {{"pen"}}},
+                            {"select item from \"SCOTT\".\"ORDERS\"", {{"pen"}}},
+                            {"select s.item from scott.s s where s.id = 1", {{"pen"}}},
+                            {"insert into scott.s values (2, 'ink')", {}},
+                            {"update scott.s set item = 'nib' where id = 2", {}},
+                            {"select count(*) from scott.s where item = 'nib'", {{"1"}}},
+                            {"delete from scott.s where id = 2", {}},
+                            {"select item from scott.nosuch", {}, 942},
+                            {"select item from \"scott\".s", {}, 942},
+                        });
     // Another schema reaches the synonym by its owner once the target is granted.
     std::string through = "select item from scott.s";
     EXPECT_EQ(owner->one(through), "<none>");
@@ -91,18 +46,19 @@ TEST_F(OciliteNameResolution, OwnerQualifiedSynonymsNameTheirTarget)
 
 TEST_F(OciliteNameResolution, ViewsReadDual)
 {
-    check(*scott,
-          {
-              {"create view one_x as select 1 x from dual", {}},
-              {"create view today as select sysdate d, dummy from dual", {}},
-              {"create view two as select 1 n from dual d union all select 2 from dual", {}},
-              {"create view joined as select a.dummy a, b.dummy b from dual a, dual b", {}},
-              {"select x from one_x", {{"1"}}},
-              {"select count(*), max(dummy) from today where d is not null", {{"1", "X"}}},
-              {"select n from two order by n", {{"1"}, {"2"}}},
-              {"select a || b from joined", {{"XX"}}},
-              {"select text from user_views where view_name = 'ONE_X'", {{"select 1 x from dual"}}},
-          });
+    check_cases(
+        *scott,
+        {
+            {"create view one_x as select 1 x from dual", {}},
+            {"create view today as select sysdate d, dummy from dual", {}},
+            {"create view two as select 1 n from dual d union all select 2 from dual", {}},
+            {"create view joined as select a.dummy a, b.dummy b from dual a, dual b", {}},
+            {"select x from one_x", {{"1"}}},
+            {"select count(*), max(dummy) from today where d is not null", {{"1", "X"}}},
+            {"select n from two order by n", {{"1"}, {"2"}}},
+            {"select a || b from joined", {{"XX"}}},
+            {"select text from user_views where view_name = 'ONE_X'", {{"select 1 x from dual"}}},
+        });
     // Another session reads the view as its owner wrote it.
     run(*scott, "grant select on one_x to " + owner_name);
     EXPECT_EQ(owner->one("select x from scott.one_x"), "1") << owner->error_text();
@@ -110,66 +66,67 @@ TEST_F(OciliteNameResolution, ViewsReadDual)
 
 TEST_F(OciliteNameResolution, RecursiveWithWalksItsOwnRows)
 {
-    check(*scott,
-          {
-              {"with r (n) as (select 1 from dual union all select n + 1 from r where n < 5) "
-               "select * from r",
-               {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}}},
-              {"with r (n, f) as (select 1, 1 from dual union all select n + 1, f * (n + 1) "
-               "from r where n < 5) select f from r where n = 5",
-               {{"120"}}},
-              // Depth first: each row's subtree before its next sibling; breadth first:
-              // level by level; siblings by the BY columns.
-              {"with t (id, up, name) as (select 1, null, 'root' from dual union all "
-               "select 2, 1, 'b' from dual union all select 3, 1, 'a' from dual union all "
-               "select 4, 2, 'd' from dual union all select 5, 3, 'c' from dual), "
-               "w (id, name, lvl) as (select id, name, 1 from t where up is null union all "
-               "select t.id, t.name, w.lvl + 1 from t, w where t.up = w.id) "
-               "search depth first by name set ord select name, lvl, ord from w order by ord",
-               {{"root", "1", "1"},
-                {"a", "2", "2"},
-                {"c", "3", "3"},
-                {"b", "2", "4"},
-                {"d", "3", "5"}}},
-              {"with t (id, up, name) as (select 1, null, 'root' from dual union all "
-               "select 2, 1, 'b' from dual union all select 3, 1, 'a' from dual union all "
-               "select 4, 2, 'd' from dual union all select 5, 3, 'c' from dual), "
-               "w (id, name) as (select id, name from t where up is null union all "
-               "select t.id, t.name from t join w x on t.up = x.id) "
-               "search breadth first by name desc set ord select * from w",
-               {{"1", "root", "1"},
-                {"2", "b", "2"},
-                {"3", "a", "3"},
-                {"4", "d", "4"},
-                {"5", "c", "5"}}},
-              // A row that repeats a value of its path is marked and not followed.
-              {"with g (a, b) as (select 1, 2 from dual union all select 2, 3 from dual "
-               "union all select 3, 1 from dual), "
-               "p (node, hops) as (select 1, 0 from dual union all "
-               "select g.b, p.hops + 1 from g, p where g.a = p.node and p.hops < 10) "
-               "cycle node set looped to 'Y' default 'N' select node, hops, looped from p",
-               {{"1", "0", "N"}, {"2", "1", "N"}, {"3", "2", "N"}, {"1", "3", "Y"}}},
-              {"with g (a, b) as (select 1, 2 from dual union all select 2, 3 from dual "
-               "union all select 3, 1 from dual), \"P\" (node) as (select 1 from dual union "
-               "all select g.b from g, \"P\" where g.a = \"P\".node) search depth first by node "
-               "set o cycle node set c to 1 default 0 select * from \"P\"",
-               {{"1", "1", "0"}, {"2", "2", "0"}, {"3", "3", "0"}, {"1", "4", "1"}}},
-              {"with r (n) as (select 1 from dual union all select n + 1 from r where n < 3) "
-               "search depth first by nosuch set o select * from r",
-               {},
-               904},
-              {"with r (n) as (select 1 from dual union all select n + 1 from r where n < 3) "
-               "search sideways first by n set o select * from r",
-               {},
-               3001},
-              // A subquery whose table has its name for an alias is no walk.
-              {"with d as (select d.dummy, 'y' d from dual d) select * from d", {{"X", "y"}}},
-              // Oracle wants the column list on a recursive subquery.
-              {"with r as (select 1 n from dual union all select n + 1 from r where n < 3) "
-               "select * from r",
-               {},
-               32039},
-          });
+    check_cases(
+        *scott,
+        {
+            {"with r (n) as (select 1 from dual union all select n + 1 from r where n < 5) "
+             "select * from r",
+             {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}}},
+            {"with r (n, f) as (select 1, 1 from dual union all select n + 1, f * (n + 1) "
+             "from r where n < 5) select f from r where n = 5",
+             {{"120"}}},
+            // Depth first: each row's subtree before its next sibling; breadth first:
+            // level by level; siblings by the BY columns.
+            {"with t (id, up, name) as (select 1, null, 'root' from dual union all "
+             "select 2, 1, 'b' from dual union all select 3, 1, 'a' from dual union all "
+             "select 4, 2, 'd' from dual union all select 5, 3, 'c' from dual), "
+             "w (id, name, lvl) as (select id, name, 1 from t where up is null union all "
+             "select t.id, t.name, w.lvl + 1 from t, w where t.up = w.id) "
+             "search depth first by name set ord select name, lvl, ord from w order by ord",
+             {{"root", "1", "1"},
+              {"a", "2", "2"},
+              {"c", "3", "3"},
+              {"b", "2", "4"},
+              {"d", "3", "5"}}},
+            {"with t (id, up, name) as (select 1, null, 'root' from dual union all "
+             "select 2, 1, 'b' from dual union all select 3, 1, 'a' from dual union all "
+             "select 4, 2, 'd' from dual union all select 5, 3, 'c' from dual), "
+             "w (id, name) as (select id, name from t where up is null union all "
+             "select t.id, t.name from t join w x on t.up = x.id) "
+             "search breadth first by name desc set ord select * from w",
+             {{"1", "root", "1"},
+              {"2", "b", "2"},
+              {"3", "a", "3"},
+              {"4", "d", "4"},
+              {"5", "c", "5"}}},
+            // A row that repeats a value of its path is marked and not followed.
+            {"with g (a, b) as (select 1, 2 from dual union all select 2, 3 from dual "
+             "union all select 3, 1 from dual), "
+             "p (node, hops) as (select 1, 0 from dual union all "
+             "select g.b, p.hops + 1 from g, p where g.a = p.node and p.hops < 10) "
+             "cycle node set looped to 'Y' default 'N' select node, hops, looped from p",
+             {{"1", "0", "N"}, {"2", "1", "N"}, {"3", "2", "N"}, {"1", "3", "Y"}}},
+            {"with g (a, b) as (select 1, 2 from dual union all select 2, 3 from dual "
+             "union all select 3, 1 from dual), \"P\" (node) as (select 1 from dual union "
+             "all select g.b from g, \"P\" where g.a = \"P\".node) search depth first by node "
+             "set o cycle node set c to 1 default 0 select * from \"P\"",
+             {{"1", "1", "0"}, {"2", "2", "0"}, {"3", "3", "0"}, {"1", "4", "1"}}},
+            {"with r (n) as (select 1 from dual union all select n + 1 from r where n < 3) "
+             "search depth first by nosuch set o select * from r",
+             {},
+             904},
+            {"with r (n) as (select 1 from dual union all select n + 1 from r where n < 3) "
+             "search sideways first by n set o select * from r",
+             {},
+             3001},
+            // A subquery whose table has its name for an alias is no walk.
+            {"with d as (select d.dummy, 'y' d from dual d) select * from d", {{"X", "y"}}},
+            // Oracle wants the column list on a recursive subquery.
+            {"with r as (select 1 n from dual union all select n + 1 from r where n < 3) "
+             "select * from r",
+             {},
+             32039},
+        });
 }
 
 TEST_F(OciliteNameResolution, IdentityColumnDrawsFromItsOwnersSequence)

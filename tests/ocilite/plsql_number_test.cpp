@@ -10,27 +10,9 @@ namespace {
 
 using PlsqlNumbers = PlsqlFixture;
 
-struct NumberBlock {
-    std::string block;
-    const char* output; // lines joined with "|"
-    int error;          // the ORA number the block fails with, 0 when it succeeds
-};
-
-void run_blocks(PlsqlSession& pl, const std::vector<NumberBlock>& cases)
-{
-    for (const auto& c : cases) {
-        pl.run(c.block);
-        EXPECT_EQ(pl.error_code(), c.error) << c.block << "\n" << pl.error_text();
-        std::string out;
-        for (const auto& line : pl.output())
-            out += line + "|";
-        EXPECT_EQ(out, c.output) << c.block;
-    }
-}
-
 TEST_F(PlsqlNumbers, ArithmeticKeepsEveryDigit)
 {
-    run_blocks(
+    run_ora_block_cases(
         *pl,
         {{"declare a number := 12345678901234567890123456789012345678; begin "
           "dbms_output.put_line(a + 1); dbms_output.put_line(a * 2); dbms_output.put_line(-a - 1); "
@@ -68,84 +50,84 @@ TEST_F(PlsqlNumbers, ArithmeticKeepsEveryDigit)
 
 TEST_F(PlsqlNumbers, DeclaredPrecisionAndScaleRoundAndCheck)
 {
-    run_blocks(*pl,
-               {{"declare x number(5,2); begin x := 123.456; dbms_output.put_line(x); x := -1.005; "
-                 "dbms_output.put_line(x); x := 0.125; dbms_output.put_line(x); x := 999.994; "
-                 "dbms_output.put_line(x); end;",
-                 "123.46|-1.01|.13|999.99|", 0},
-                {"declare x number(5,2); begin x := 999.995; end;", "", 6502},
-                {"declare x number(5,2); begin x := 1000; end;", "", 6502},
-                {"declare x number(3); i integer; d decimal; begin x := 12.5; i := 2.5; d := -2.5; "
-                 "dbms_output.put_line(x || ' ' || i || ' ' || d); end;",
-                 "13 3 -3|", 0},
-                {"declare x number(38,38); begin x := 0.12345678901234567890123456789012345678; "
-                 "dbms_output.put_line(x); end;",
-                 ".12345678901234567890123456789012345678|", 0},
-                {"declare i integer; begin i := 1e38; end;", "", 6502},
-                {"declare k pls_integer := 2147483647; begin k := k + 1; end;", "", 1426},
-                {"declare k binary_integer; begin k := -2147483649; end;", "", 1426},
-                {"declare k pls_integer; begin k := 7.5; dbms_output.put_line(k); end;", "8|", 0},
-                {"declare p positive; begin p := 0; end;", "", 6502},
-                {"declare x number(5,2); begin x := 'abc'; end;", "", 6502}});
+    run_ora_block_cases(
+        *pl, {{"declare x number(5,2); begin x := 123.456; dbms_output.put_line(x); x := -1.005; "
+               "dbms_output.put_line(x); x := 0.125; dbms_output.put_line(x); x := 999.994; "
+               "dbms_output.put_line(x); end;",
+               "123.46|-1.01|.13|999.99|", 0},
+              {"declare x number(5,2); begin x := 999.995; end;", "", 6502},
+              {"declare x number(5,2); begin x := 1000; end;", "", 6502},
+              {"declare x number(3); i integer; d decimal; begin x := 12.5; i := 2.5; d := -2.5; "
+               "dbms_output.put_line(x || ' ' || i || ' ' || d); end;",
+               "13 3 -3|", 0},
+              {"declare x number(38,38); begin x := 0.12345678901234567890123456789012345678; "
+               "dbms_output.put_line(x); end;",
+               ".12345678901234567890123456789012345678|", 0},
+              {"declare i integer; begin i := 1e38; end;", "", 6502},
+              {"declare k pls_integer := 2147483647; begin k := k + 1; end;", "", 1426},
+              {"declare k binary_integer; begin k := -2147483649; end;", "", 1426},
+              {"declare k pls_integer; begin k := 7.5; dbms_output.put_line(k); end;", "8|", 0},
+              {"declare p positive; begin p := 0; end;", "", 6502},
+              {"declare x number(5,2); begin x := 'abc'; end;", "", 6502}});
 }
 
 TEST_F(PlsqlNumbers, NegativeScaleRoundsLeftOfThePoint)
 {
     ASSERT_EQ(pl->sql().exec("create table hundreds (v number(5,-2))"), OCI_SUCCESS)
         << pl->sql().error_text();
-    run_blocks(*pl,
-               {{"declare x number(5,-2); begin x := 12345; dbms_output.put_line(x); x := 1250; "
-                 "dbms_output.put_line(x); x := -149.9; dbms_output.put_line(x); x := 9999949; "
-                 "dbms_output.put_line(x); x := 49; dbms_output.put_line(x); end;",
-                 "12300|1300|-100|9999900|0|", 0},
-                {"declare x number(2,-1) := 994; begin dbms_output.put_line(x); end;", "990|", 0},
-                {"declare x number(5,-2); begin x := 9999950; end;", "", 6502},
-                {"declare x number(1,-3) := 9500; begin null; end;", "", 6502},
-                {"declare x hundreds.v%type; begin x := 12345; dbms_output.put_line(x); end;",
-                 "12300|", 0}});
+    run_ora_block_cases(
+        *pl, {{"declare x number(5,-2); begin x := 12345; dbms_output.put_line(x); x := 1250; "
+               "dbms_output.put_line(x); x := -149.9; dbms_output.put_line(x); x := 9999949; "
+               "dbms_output.put_line(x); x := 49; dbms_output.put_line(x); end;",
+               "12300|1300|-100|9999900|0|", 0},
+              {"declare x number(2,-1) := 994; begin dbms_output.put_line(x); end;", "990|", 0},
+              {"declare x number(5,-2); begin x := 9999950; end;", "", 6502},
+              {"declare x number(1,-3) := 9500; begin null; end;", "", 6502},
+              {"declare x hundreds.v%type; begin x := 12345; dbms_output.put_line(x); end;",
+               "12300|", 0}});
 }
 
 TEST_F(PlsqlNumbers, PlsIntegerArithmeticOverflowsWhereverItGoes)
 {
     const std::string decls = "declare p1 pls_integer := 2147483647; p2 pls_integer := 1; "
                               "lo binary_integer := -2147483648; i2 integer := 1; n number; ";
-    run_blocks(*pl,
-               {{decls + "begin n := p1 + p2; end;", "", 1426},
-                {decls + "begin n := p1 * p1; end;", "", 1426},
-                {decls + "begin n := lo - p2; end;", "", 1426},
-                {decls + "begin n := -lo; end;", "", 1426},
-                {decls + "begin n := (p1 + p2) - p2; end;", "", 1426},
-                {decls + "begin for i in p1 - 1 .. p1 loop n := i + p2; end loop; end;", "", 1426},
-                {decls + "begin if p1 + p2 > 0 then null; end if; end;", "", 1426},
-                {decls + "begin n := p1 + i2; dbms_output.put_line(n); n := p1 * 2.5; "
-                         "dbms_output.put_line(n); n := (p1 - p2) + p2; "
-                         "dbms_output.put_line(n); n := p1 + n; dbms_output.put_line(n); "
-                         "end;",
-                 "2147483648|5368709117.5|2147483647|4294967294|", 0},
-                {"declare n simple_integer := 2147483645; begin for j in 1..4 loop "
-                 "n := n + 1; dbms_output.put(n || ' '); end loop; dbms_output.new_line; "
-                 "for j in 1..4 loop n := n - 1; dbms_output.put(n || ' '); end loop; "
-                 "dbms_output.new_line; n := 65536; n := n * n; dbms_output.put_line(n); "
-                 "n := -2147483648; n := -n; dbms_output.put_line(n); end;",
-                 "2147483646 2147483647 -2147483648 -2147483647 |"
-                 "-2147483648 2147483647 2147483646 2147483645 |0|-2147483648|",
-                 0},
-                {decls + "s simple_integer := 2147483647; begin n := s + p2; end;", "", 1426}});
+    run_ora_block_cases(
+        *pl, {{decls + "begin n := p1 + p2; end;", "", 1426},
+              {decls + "begin n := p1 * p1; end;", "", 1426},
+              {decls + "begin n := lo - p2; end;", "", 1426},
+              {decls + "begin n := -lo; end;", "", 1426},
+              {decls + "begin n := (p1 + p2) - p2; end;", "", 1426},
+              {decls + "begin for i in p1 - 1 .. p1 loop n := i + p2; end loop; end;", "", 1426},
+              {decls + "begin if p1 + p2 > 0 then null; end if; end;", "", 1426},
+              {decls + "begin n := p1 + i2; dbms_output.put_line(n); n := p1 * 2.5; "
+                       "dbms_output.put_line(n); n := (p1 - p2) + p2; "
+                       "dbms_output.put_line(n); n := p1 + n; dbms_output.put_line(n); "
+                       "end;",
+               "2147483648|5368709117.5|2147483647|4294967294|", 0},
+              {"declare n simple_integer := 2147483645; begin for j in 1..4 loop "
+               "n := n + 1; dbms_output.put(n || ' '); end loop; dbms_output.new_line; "
+               "for j in 1..4 loop n := n - 1; dbms_output.put(n || ' '); end loop; "
+               "dbms_output.new_line; n := 65536; n := n * n; dbms_output.put_line(n); "
+               "n := -2147483648; n := -n; dbms_output.put_line(n); end;",
+               "2147483646 2147483647 -2147483648 -2147483647 |"
+               "-2147483648 2147483647 2147483646 2147483645 |0|-2147483648|",
+               0},
+              {decls + "s simple_integer := 2147483647; begin n := s + p2; end;", "", 1426}});
 }
 
 TEST_F(PlsqlNumbers, LoopsOverWholeNumbersStayWhole)
 {
-    run_blocks(*pl,
-               {{"declare s number := 0; n number; begin for i in 1..100000 loop n := i; "
-                 "s := s + n * n; end loop; dbms_output.put_line(s); end;",
-                 "333338333350000|", 0},
-                {"declare s number := 0; i pls_integer := 0; begin while i < 3000 loop i := i + 1; "
-                 "s := s + 0.1; end loop; dbms_output.put_line(s || ' ' || i); end;",
-                 "300 3000|", 0},
-                {"begin for i in 1.5 .. 3.4 loop dbms_output.put(i || ' '); end loop; "
-                 "dbms_output.new_line; end;",
-                 "2 3 |", 0},
-                {"begin for i in 1 .. 2147483648 loop null; end loop; end;", "", 1426}});
+    run_ora_block_cases(
+        *pl, {{"declare s number := 0; n number; begin for i in 1..100000 loop n := i; "
+               "s := s + n * n; end loop; dbms_output.put_line(s); end;",
+               "333338333350000|", 0},
+              {"declare s number := 0; i pls_integer := 0; begin while i < 3000 loop i := i + 1; "
+               "s := s + 0.1; end loop; dbms_output.put_line(s || ' ' || i); end;",
+               "300 3000|", 0},
+              {"begin for i in 1.5 .. 3.4 loop dbms_output.put(i || ' '); end loop; "
+               "dbms_output.new_line; end;",
+               "2 3 |", 0},
+              {"begin for i in 1 .. 2147483648 loop null; end loop; end;", "", 1426}});
 }
 
 TEST_F(PlsqlNumbers, WideValuesTravelThroughSql)
@@ -156,7 +138,7 @@ TEST_F(PlsqlNumbers, WideValuesTravelThroughSql)
                           "create function wide_twice(n number) return number is begin return "
                           "n * 2; end;"})
         ASSERT_EQ(pl->sql().exec(s), OCI_SUCCESS) << s << "\n" << pl->sql().error_text();
-    run_blocks(
+    run_ora_block_cases(
         *pl,
         {{"declare n number; begin select v into n from wide where id = 1; "
           "dbms_output.put_line(n - 1); end;",

@@ -7,24 +7,6 @@
 
 namespace {
 
-struct NamesBlock {
-    std::string block;
-    const char* output; // lines joined with "|"
-    int error;          // the ORA number the block fails with, 0 when it succeeds
-};
-
-void run_name_blocks(PlsqlSession& pl, const std::vector<NamesBlock>& cases)
-{
-    for (const auto& c : cases) {
-        pl.run(c.block);
-        EXPECT_EQ(pl.error_code(), c.error) << c.block << "\n" << pl.error_text();
-        std::string out;
-        for (const auto& line : pl.output())
-            out += line + "|";
-        EXPECT_EQ(out, c.output) << c.block;
-    }
-}
-
 class PlsqlGrantedNames : public PlsqlFixture {
 protected:
     void SetUp() override
@@ -50,7 +32,7 @@ protected:
 TEST_F(PlsqlGrantedNames, GrantedTablesOfAnotherSchemaWorkInsideBlocks)
 {
     const std::string t = owner + ".shared_rows";
-    run_name_blocks(
+    run_ora_block_cases(
         *scott,
         {{"declare n number; begin select count(*) into n from " + t +
               "; dbms_output.put_line(n); end;",
@@ -80,14 +62,14 @@ TEST_F(PlsqlGrantedNames, StoredProcedureReadsItsOwnersTablesForAGrantee)
     ASSERT_EQ(pl->sql().exec("commit"), OCI_SUCCESS);
     const std::string call =
         "declare n number; begin " + owner + ".count_hidden(n); dbms_output.put_line(n); end;";
-    run_name_blocks(*scott, {{call, "", 6550}});
+    run_ora_block_cases(*scott, {{call, "", 6550}});
     ASSERT_EQ(pl->sql().exec("grant execute on count_hidden to scott"), OCI_SUCCESS)
         << pl->sql().error_text();
-    run_name_blocks(*scott, {{call, "1|", 0}});
+    run_ora_block_cases(*scott, {{call, "1|", 0}});
     // The caller's own table of that name is not the one the owner's code means.
     ASSERT_EQ(scott->sql().exec("create table hidden_rows (n number)"), OCI_SUCCESS)
         << scott->sql().error_text();
-    run_name_blocks(*scott, {{call, "1|", 0}});
+    run_ora_block_cases(*scott, {{call, "1|", 0}});
     for (const char* s :
          {"create package hidden_sums is function total return number; end;",
           "create package body hidden_sums is started number; function total return number is "
@@ -95,7 +77,7 @@ TEST_F(PlsqlGrantedNames, StoredProcedureReadsItsOwnersTablesForAGrantee)
           "begin select count(*) into started from hidden_rows; end;",
           "grant execute on hidden_sums to scott"})
         ASSERT_EQ(pl->sql().exec(s), OCI_SUCCESS) << s << "\n" << pl->sql().error_text();
-    run_name_blocks(
+    run_ora_block_cases(
         *scott, {{"begin dbms_output.put_line(" + owner + ".hidden_sums.total); end;", "6|", 0}});
 }
 
@@ -106,7 +88,7 @@ TEST_F(PlsqlColumnNames, InsertValuesTakeVariablesNamedLikeColumns)
     for (const char* s : {"create table people (id number, name varchar2(20))",
                           "insert into people values (1, 'Bo')"})
         ASSERT_EQ(pl->sql().exec(s), OCI_SUCCESS) << s << "\n" << pl->sql().error_text();
-    run_name_blocks(
+    run_ora_block_cases(
         *pl,
         {{"declare id number := 7; name varchar2(20) := 'Ann'; begin "
           "insert into people (id, name) values (id, name); "

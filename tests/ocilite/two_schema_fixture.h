@@ -1,0 +1,33 @@
+// A fixture with two sessions on one database: the database owner's and SCOTT's, for tests of
+// what one schema sees of the other's objects.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "sql_session.h"
+
+class TwoSchemaFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.ok()) << db.error();
+        owner_login = db.login();
+        scott_login = db.login("SCOTT", "tiger");
+        ASSERT_EQ(owner_login->rc, OCI_SUCCESS);
+        ASSERT_EQ(scott_login->rc, OCI_SUCCESS);
+        owner = std::make_unique<SqlSession>(*owner_login);
+        scott = std::make_unique<SqlSession>(*scott_login);
+        owner_name = owner->one("select user from dual");
+    }
+    void run(SqlSession& s, const std::string& sql)
+    {
+        ASSERT_EQ(s.exec(sql), OCI_SUCCESS) << sql << "\n" << s.error_text();
+    }
+    OciliteDb db;
+    std::unique_ptr<OciliteDb::Login> owner_login, scott_login;
+    std::unique_ptr<SqlSession> owner, scott;
+    std::string owner_name;
+};
