@@ -1,6 +1,7 @@
 // Per-statement cost of ocilite on a script of short INSERTs, called as the program's runner
 // calls it: a statement handle per statement, non-blocking mode with polling, the row count,
-// and (second case) the server-output read block after every statement. The peer, in the same
+// and (second and third cases) a server-output read block after every statement: the
+// gathering block, or the single GET_LINE call the runner asks first. The peer, in the same
 // run, is plain SQLite preparing and stepping the same texts in one transaction. Prints
 // statements per second and processor time. Usage: ocilite_statement_run_bench [statements]
 #include <sqlite3.h>
@@ -29,6 +30,8 @@ const char kReadBlock[] =
     "result || line || chr(10); \n\t\tresult_len := result_len + line_len; \n\t\tline := ''; "
     "\n\tend loop; \n\t:X0 := status; \n\t:X1 := result; \n\t:X2 := line; \nend; \n";
 
+const char kFirstLineCall[] = "begin \n\tdbms_output.get_line(:X2, :X0); \nend; \n";
+
 std::string insert_text(long i)
 {
     return "insert into t values (" + std::to_string(i) + ", 'name " + std::to_string(i) + "')";
@@ -56,8 +59,10 @@ bool run_one(BenchSession& s, const std::string& text, bool read_output)
         OCIBind* b = nullptr;
         OCIBindByName(st, &b, s.err, reinterpret_cast<const OraText*>(":X0"), 3, &status,
                       sizeof status, SQLT_INT, &ind[0], nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
-        OCIBindByName(st, &b, s.err, reinterpret_cast<const OraText*>(":X1"), 3, result,
-                      sizeof result, SQLT_STR, &ind[1], nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+        if (text.find(":X1") != std::string::npos)
+            OCIBindByName(st, &b, s.err, reinterpret_cast<const OraText*>(":X1"), 3, result,
+                          sizeof result, SQLT_STR, &ind[1], nullptr, nullptr, 0, nullptr,
+                          OCI_DEFAULT);
         OCIBindByName(st, &b, s.err, reinterpret_cast<const OraText*>(":X2"), 3, line, sizeof line,
                       SQLT_STR, &ind[2], nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
     }
@@ -88,14 +93,14 @@ bool run_plain_text(BenchSession& s, const char* text)
     return run_one(s, text, false);
 }
 
-// The script through ocilite; every INSERT followed by the read block when read_output.
-bool through_ocilite(BenchSession& s, long count, bool read_output, Timing& cost)
+// The script through ocilite; every INSERT followed by the read block when there is one.
+bool through_ocilite(BenchSession& s, long count, const char* read_block, Timing& cost)
 {
     if (!run_plain_text(s, kCreate))
         return false;
     Stopwatch watch;
     for (long i = 0; i < count; ++i)
-        if (!run_one(s, insert_text(i), false) || (read_output && !run_one(s, kReadBlock, true)))
+        if (!run_one(s, insert_text(i), false) || (read_block && !run_one(s, read_block, true)))
             return false;
     if (!run_plain_text(s, "commit"))
         return false;
@@ -156,21 +161,25 @@ int main(int argc, char** argv)
     if (!run_plain_text(s, "begin dbms_output.enable(20000); end;"))
         return 1;
 
-    std::vector<Timing> plain, inserts, with_output;
+    std::vector<Timing> plain, inserts, with_output, with_first_line;
     for (int r = 0; r < kRuns; ++r) {
         plain.push_back(plain_sqlite(database.home() + "/plain.db", count));
         Timing c;
-        if (!through_ocilite(s, count, false, c))
+        if (!through_ocilite(s, count, nullptr, c))
             return 1;
         inserts.push_back(c);
-        if (!through_ocilite(s, count, true, c))
+        if (!through_ocilite(s, count, kReadBlock, c))
             return 1;
         with_output.push_back(c);
+        if (!through_ocilite(s, count, kFirstLineCall, c))
+            return 1;
+        with_first_line.push_back(c);
     }
     std::printf("%ld INSERTs, median of %d\n", count, kRuns);
     print("plain SQLite, prepare and step each:", count, median_run(plain));
     print("ocilite, runner's calls:", count, median_run(inserts));
     print("ocilite, runner's calls + output block:", count, median_run(with_output));
+    print("ocilite, runner's calls + GET_LINE call:", count, median_run(with_first_line));
 
     return 0;
 }

@@ -20,11 +20,13 @@ public:
     {
     }
 
-    void run()
+    // True when the check consulted the catalog or met SQL, whose meaning the catalog decides.
+    bool run()
     {
         push();
         names_.back().insert(u_.name);
         if (u_.type == "PACKAGE BODY") {
+            catalog_used_ = true;
             try {
                 if (auto spec = in_.stored_unit(u_.owner, u_.name, "PACKAGE"))
                     for (const Decl& d : spec->decls)
@@ -47,6 +49,7 @@ public:
         if (u_.init)
             block(*u_.init);
         pop();
+        return catalog_used_;
     }
 
 private:
@@ -65,6 +68,7 @@ private:
             return true;
         if (u_.type == "TRIGGER" && (n == u_.trigger.new_name || n == u_.trigger.old_name))
             return true;
+        catalog_used_ = true;
         auto it = catalog_.found.find(n);
         if (it != catalog_.found.end())
             return it->second;
@@ -104,6 +108,8 @@ private:
 
     void declare(const Decl& d)
     {
+        if (d.query)
+            catalog_used_ = true;
         if (d.kind != Decl::ExceptionInit)
             add(d.name);
     }
@@ -124,6 +130,8 @@ private:
 
     bool type_known(const TypeSpec& ts)
     {
+        if (ts.pct_type || ts.pct_rowtype || ts.name.find('.') != std::string::npos)
+            catalog_used_ = true;
         return ts.name.empty() || ts.pct_type || ts.pct_rowtype || sql_type(ts) ||
                ts.name.find('.') != std::string::npos || known(ts.name);
     }
@@ -176,8 +184,10 @@ private:
             const std::string& head = e.parts[0].name;
             bool call = e.parts.size() > 1 && e.parts[1].call;
             const std::string& last = e.parts.back().name;
-            if (e.parts.size() > 1 && (last == "NEXTVAL" || last == "CURRVAL"))
+            if (e.parts.size() > 1 && (last == "NEXTVAL" || last == "CURRVAL")) {
+                catalog_used_ = true;
                 return true;
+            }
             if (!known(head) && !call) {
                 undeclared(e, head, stmt);
                 return false;
@@ -209,6 +219,9 @@ private:
 
     void statement(const Stmt& s)
     {
+        if (s.sql || s.kind == Stmt::ExecImmediate || s.kind == Stmt::ForCursor ||
+            s.kind == Stmt::Open || s.kind == Stmt::Fetch || s.kind == Stmt::ForAll)
+            catalog_used_ = true;
         switch (s.kind) {
         case Stmt::Assign:
             if (s.target->kind == Expr::Name && !known(s.target->parts[0].name)) {
@@ -298,13 +311,14 @@ private:
     CatalogNames own_catalog_; // when the caller keeps none across checks
     CatalogNames& catalog_;
     std::vector<std::set<std::string>> names_;
+    bool catalog_used_ = false;
 };
 
 } // namespace
 
-void check_unit(Interp& in, const Unit& u, std::vector<CompileError>& errors, CatalogNames* names)
+bool check_unit(Interp& in, const Unit& u, std::vector<CompileError>& errors, CatalogNames* names)
 {
-    Checker(in, u, errors, names).run();
+    return Checker(in, u, errors, names).run();
 }
 
 } // namespace ocilite::plsql

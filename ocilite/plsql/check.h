@@ -13,7 +13,9 @@ namespace ocilite::plsql {
 class Interp;
 
 // names: what earlier checks learned from the catalog, while it still holds; null to ask afresh.
-void check_unit(Interp& in, const Unit& u, std::vector<CompileError>& errors,
+// True when the check looked anything up in the catalog or met SQL: only such a unit's check
+// can be made stale by another session's catalog commit.
+bool check_unit(Interp& in, const Unit& u, std::vector<CompileError>& errors,
                 CatalogNames* names = nullptr);
 
 } // namespace ocilite::plsql

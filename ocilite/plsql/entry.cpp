@@ -218,23 +218,30 @@ std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
     Conn& c = ss.conn;
     CheckedBlocks& cache = ss.blocks;
     sqlite3* catalog = catalog_of(ss);
+    long long own_catalog_writes = catalog ? sqlite3_total_changes64(catalog) : -1;
+    auto it = cache.units.find(text);
+    if (it != cache.units.end() && it->second.catalog_free &&
+        std::get<0>(cache.stamp) == c.schema_generation &&
+        std::get<2>(cache.stamp) == own_catalog_writes)
+        return it->second.unit;
     CheckedBlocks::Stamp stamp{
         c.schema_generation, catalog ? c.schema_cache->pragma("main", "data_version", catalog) : -1,
-        catalog ? sqlite3_total_changes64(catalog) : -1};
+        own_catalog_writes};
     if (stamp != cache.stamp || cache.units.size() >= kCheckedBlocksKept) {
         cache.units.clear();
         cache.names = {};
         cache.stamp = stamp;
+        it = cache.units.end();
     }
-    if (auto it = cache.units.find(text); it != cache.units.end())
-        return it->second;
+    if (it != cache.units.end())
+        return it->second.unit;
     std::shared_ptr<Unit> u = parse_anonymous(text, errors);
     if (!u)
         return nullptr;
     Interp probe(ss, nullptr);
-    check_unit(probe, *u, errors, &cache.names);
+    bool catalog_used = check_unit(probe, *u, errors, &cache.names);
     if (errors.empty())
-        cache.units.emplace(text, u);
+        cache.units.emplace(text, CheckedBlocks::Entry{u, !catalog_used});
     return u;
 }
 

@@ -51,10 +51,16 @@ struct CatalogNames {
 // Anonymous blocks parsed and checked, by text, with the catalog names their checks looked up.
 // Valid while the stamp holds: the session's schema generation, the catalog's data version
 // (other connections' commits) and the catalog writes of this session's own catalog handle.
+// A block whose check never reached the catalog ignores the data version: reading it costs a
+// read transaction on the catalog, on every run of the block a script runs after each statement.
 struct CheckedBlocks {
     using Stamp = std::tuple<unsigned long long, long long, long long>;
+    struct Entry {
+        std::shared_ptr<Unit> unit;
+        bool catalog_free = false;
+    };
     Stamp stamp{0, -1, -1};
-    std::map<std::string, std::shared_ptr<Unit>> units;
+    std::map<std::string, Entry> units;
     CatalogNames names;
 };
 

@@ -78,4 +78,27 @@ TEST_F(OciliteKeptSchemaState, CheckedBlocksFollowTheCatalog)
     EXPECT_EQ(first->error_code(), 6550) << first->error_text();
 }
 
+TEST_F(OciliteKeptSchemaState, BlocksNamingNothingInTheCatalogOutliveAnotherSessionsDdl)
+{
+    // The first block is kept across other sessions' commits; the second must be checked afresh.
+    const std::string output_only =
+        "declare l varchar2(20); s number; begin dbms_output.enable; "
+        "dbms_output.put_line('kept'); dbms_output.get_line(l, s); "
+        "if s <> 0 or l <> 'kept' then raise_application_error(-20001, 'lost: ' || l); end if; "
+        "end;";
+    const std::string reads_table = "declare n number; begin select a into n from kept_rows; end;";
+    run(*first, "create table kept_rows (a number)");
+    run(*first, "insert into kept_rows values (1)");
+    run(*first, "commit");
+    run(*first, output_only);
+    run(*first, reads_table);
+    run(*second, "drop table kept_rows");
+    run(*second, "create table kept_rows (b number)");
+    run(*second, "insert into kept_rows values (2)");
+    run(*second, "commit");
+    run(*first, output_only);
+    EXPECT_NE(first->exec(reads_table), OCI_SUCCESS);
+    run(*first, "declare n number; begin select b into n from kept_rows; end;");
+}
+
 } // namespace
