@@ -253,6 +253,9 @@ void percentile_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
     collect(ctx, argc, v, 0);
 }
 
+// VARIANCE, STDDEV and their _SAMP / _POP forms by name; nullopt for any other name.
+std::optional<Outcome> spread_named(const std::string& fn, const std::deque<Decimal>& xs);
+
 // KEEP: the aggregate over the rows that rank first (or last) by the keys.
 void keep_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
@@ -302,7 +305,10 @@ Outcome keep(Collected& c)
         return Outcome{Value::of(*Decimal::divide(
                            sum, Decimal::from_int(static_cast<long long>(group.size())))),
                        {}};
-    return failure(ora_error(3001));
+    std::deque<Decimal> xs;
+    for (const Value& g : group)
+        xs.push_back(g.decimal());
+    return spread_named(fn, xs).value_or(failure(ora_error(3001)));
 }
 
 // MEDIAN, VARIANCE and STDDEV keep the numbers they saw.
@@ -405,6 +411,23 @@ template <Spread S> Outcome spread(const std::deque<Decimal>& xs)
     if (r.code)
         return failure(r.error());
     return Outcome{Value::of(r.value), {}};
+}
+
+std::optional<Outcome> spread_named(const std::string& fn, const std::deque<Decimal>& xs)
+{
+    if (fn == "VARIANCE")
+        return spread<Variance>(xs);
+    if (fn == "STDDEV")
+        return spread<Stddev>(xs);
+    if (fn == "VAR_SAMP")
+        return spread<VarSamp>(xs);
+    if (fn == "STDDEV_SAMP")
+        return spread<StddevSamp>(xs);
+    if (fn == "VAR_POP")
+        return spread<VarPop>(xs);
+    if (fn == "STDDEV_POP")
+        return spread<StddevPop>(xs);
+    return std::nullopt;
 }
 
 using CollectedFn = Outcome (*)(Collected&);

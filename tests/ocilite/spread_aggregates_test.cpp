@@ -1,5 +1,6 @@
 // VARIANCE, STDDEV and their _POP / _SAMP forms over NUMBER: worked out in NUMBER arithmetic, so
-// values wider than a double keep their spread, NULLs are skipped and one row gives 0 or NULL.
+// values wider than a double keep their spread, NULLs are skipped and one row gives 0 or NULL;
+// also with DISTINCT, over window frames and with KEEP.
 #include "dialect_fixture.h"
 
 namespace {
@@ -45,6 +46,9 @@ TEST_F(SpreadAggregates, ExactOverShortAndWideValues)
             ".816496580927726032732428024901963797322"},
            {"123456789012345678901234567893", "1", ".5",
             ".816496580927726032732428024901963797322"}}},
+         {"select variance(v) keep (dense_rank last order by g), stddev_samp(v) keep (dense_rank "
+          "first order by g) from sp where g in (1, 2)",
+          {{"1", "1.30384048104052974291659431148583688331"}}},
          // A square beyond the largest NUMBER is an overflow, not a double's infinity.
          {"select variance(v) from (select 1e70 v from dual union all select -1e70 from dual)",
           {},
