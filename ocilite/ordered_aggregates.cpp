@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "conn.h"
+#include "decimal_sum.h"
 #include "exact_numbers.h"
+#include "number_math.h"
 #include "sql_function_wall.h"
 
 namespace ocilite {
@@ -251,6 +253,9 @@ void percentile_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
     collect(ctx, argc, v, 0);
 }
 
+// VARIANCE, STDDEV and their _SAMP / _POP forms by name; nullopt for any other name.
+std::optional<Outcome> spread_named(const std::string& fn, const std::deque<Decimal>& xs);
+
 // KEEP: the aggregate over the rows that rank first (or last) by the keys.
 void keep_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
@@ -300,7 +305,10 @@ Outcome keep(Collected& c)
         return Outcome{Value::of(*Decimal::divide(
                            sum, Decimal::from_int(static_cast<long long>(group.size())))),
                        {}};
-    return failure(ora_error(3001));
+    std::deque<Decimal> xs;
+    for (const Value& g : group)
+        xs.push_back(g.decimal());
+    return spread_named(fn, xs).value_or(failure(ora_error(3001)));
 }
 
 // MEDIAN, VARIANCE and STDDEV keep the numbers they saw.
@@ -368,32 +376,58 @@ Outcome median(const std::deque<Decimal>& xs)
 
 enum Spread { Variance, Stddev, VarSamp, StddevSamp, VarPop, StddevPop };
 
-template <Spread S> Outcome spread(const std::deque<Decimal>& exact)
+// Worked out in NUMBER arithmetic, each step rounded to NUMBER's precision: (SUM(d*d) -
+// SUM(d)^2 / N) / N (or N - 1) over d = x - the first x. The shift leaves the spread as it is but
+// keeps the squares short, so values wider than a double that lie close together stay exact.
+template <Spread S> Outcome spread(const std::deque<Decimal>& xs)
 {
-    if (exact.empty())
+    if (xs.empty())
         return {};
-    std::vector<double> xs;
-    for (const Decimal& x : exact)
-        xs.push_back(x.as_double());
-    double count = static_cast<double>(xs.size()), mean = 0;
-    for (double x : xs)
-        mean += x;
-    mean /= count;
-    double squares = 0;
-    for (double x : xs)
-        squares += (x - mean) * (x - mean);
+    DecimalSum sum, squares;
+    for (const Decimal& x : xs) {
+        Decimal d = x - xs.front();
+        Decimal square = d * d;
+        if (d.overflow() || square.overflow() || !sum.add(d) || !squares.add(square))
+            return failure(ora_error(1426));
+    }
     bool population = S == VarPop || S == StddevPop;
     bool root = S == Stddev || S == StddevSamp || S == StddevPop;
-    double v;
-    if (population)
-        v = squares / count;
-    else if (count > 1)
-        v = squares / (count - 1);
-    else if (S == Variance || S == Stddev)
-        v = 0; // Oracle's VARIANCE and STDDEV of one row are 0
-    else
+    Decimal count = Decimal::from_int(static_cast<long long>(xs.size()));
+    Decimal divisor = population ? count : count - Decimal::from_int(1);
+    if (divisor.is_zero()) {
+        if (S == Variance || S == Stddev)
+            return Outcome{Value::of(Decimal()), {}}; // Oracle's VARIANCE and STDDEV of one row
         return {};
-    return number_outcome(root ? std::sqrt(v) : v);
+    }
+    Decimal total = sum.total();
+    Decimal spread_sum = squares.total() - *Decimal::divide(total * total, count);
+    if (spread_sum.overflow())
+        return failure(ora_error(1426));
+    // Rounding the square of a wide value may leave a hair below zero where the spread is none.
+    Decimal v = spread_sum.negative() ? Decimal() : *Decimal::divide(spread_sum, divisor);
+    if (!root)
+        return Outcome{Value::of(v), {}};
+    MathOutcome r = number_sqrt(v);
+    if (r.code)
+        return failure(r.error());
+    return Outcome{Value::of(r.value), {}};
+}
+
+std::optional<Outcome> spread_named(const std::string& fn, const std::deque<Decimal>& xs)
+{
+    if (fn == "VARIANCE")
+        return spread<Variance>(xs);
+    if (fn == "STDDEV")
+        return spread<Stddev>(xs);
+    if (fn == "VAR_SAMP")
+        return spread<VarSamp>(xs);
+    if (fn == "STDDEV_SAMP")
+        return spread<StddevSamp>(xs);
+    if (fn == "VAR_POP")
+        return spread<VarPop>(xs);
+    if (fn == "STDDEV_POP")
+        return spread<StddevPop>(xs);
+    return std::nullopt;
 }
 
 using CollectedFn = Outcome (*)(Collected&);

@@ -138,9 +138,11 @@ TEST_F(OracleSql, OrderedAggregatesOverPartitionsAndFrames)
         {"select month, variance(amount) over (partition by region order by month), "
          "stddev(amount) over (partition by region order by month rows between 1 preceding and "
          "current row), stddev_pop(amount) over () from sales where region = 'E' order by month",
-         {{"1", "0", "0", "8.16496580927726"},
-          {"2", "50", "7.07106781186548", "8.16496580927726"},
-          {"3", "100", "7.07106781186548", "8.16496580927726"}}},
+         {{"1", "0", "0", "8.16496580927726032732428024901963797322"},
+          {"2", "50", "7.07106781186547524400844362104849039285",
+           "8.16496580927726032732428024901963797322"},
+          {"3", "100", "7.07106781186547524400844362104849039285",
+           "8.16496580927726032732428024901963797322"}}},
         {"select region, percentile_cont(0.5) within group (order by amount) over (partition by "
          "region), max(amount) keep (dense_rank first order by month) over (partition by region) "
          "from sales where month = 2 or region = 'W' order by region, amount",
