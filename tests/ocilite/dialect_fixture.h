@@ -4,19 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "one_session_fixture.h"
 #include "statement_cases.h"
 
-class OciliteDialect : public ::testing::Test {
+class OciliteDialect : public OneSessionFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(db.ok()) << db.error();
-        l = db.login();
-        ASSERT_EQ(l->rc, OCI_SUCCESS);
-        sql = std::make_unique<SqlSession>(*l);
-    }
     void run(const std::vector<Case>& cases) { check_cases(*sql, cases); }
-    OciliteDb db;
-    std::unique_ptr<OciliteDb::Login> l;
-    std::unique_ptr<SqlSession> sql;
 };

@@ -8,23 +8,11 @@
 #include <string>
 #include <thread>
 
-#include "sql_session.h"
+#include "one_session_fixture.h"
 
 namespace {
 
-class OciliteHostileInput : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(db.ok()) << db.error();
-        l = db.login();
-        ASSERT_EQ(l->rc, OCI_SUCCESS);
-        sql = std::make_unique<SqlSession>(*l);
-    }
-    OciliteDb db;
-    std::unique_ptr<OciliteDb::Login> l;
-    std::unique_ptr<SqlSession> sql;
-};
+using OciliteHostileInput = OneSessionFixture;
 
 TEST_F(OciliteHostileInput, MalformedStatementsGiveOracleErrors)
 {

@@ -3,18 +3,17 @@
 // and DDL between two runs of one shape is seen.
 #include <gtest/gtest.h>
 
-#include "sql_session.h"
+#include "one_session_fixture.h"
 
 namespace {
 
-class OciliteShapes : public ::testing::Test {
+class OciliteShapes : public OneSessionFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(db.ok()) << db.error();
-        l = db.login();
-        ASSERT_EQ(l->rc, OCI_SUCCESS) << l->message;
-        sql = std::make_unique<SqlSession>(*l);
+        OneSessionFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(sql->exec("create table shape_t (id number(6), name varchar2(5), born date, "
                             "amount number(4,1))"),
                   OCI_SUCCESS)
@@ -34,9 +33,6 @@ protected:
                 out += "|" + v;
         return out;
     }
-    OciliteDb db;
-    std::unique_ptr<OciliteDb::Login> l;
-    std::unique_ptr<SqlSession> sql;
 };
 
 // Each case runs after two statements of its shape with other literals (so it takes the shared

@@ -4,19 +4,12 @@
 
 #include <cstring>
 
-#include "sql_session.h"
+#include "one_session_fixture.h"
 
 namespace {
 
-class OciliteStatement : public ::testing::Test {
+class OciliteStatement : public OneSessionFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(db.ok()) << db.error();
-        l = db.login();
-        ASSERT_EQ(l->rc, OCI_SUCCESS) << l->message;
-        sql = std::make_unique<SqlSession>(*l);
-    }
     OCIStmt* prepare(const std::string& text)
     {
         OCIStmt* s = nullptr;
@@ -25,9 +18,6 @@ protected:
                        static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
         return s;
     }
-    OciliteDb db;
-    std::unique_ptr<OciliteDb::Login> l;
-    std::unique_ptr<SqlSession> sql;
 };
 
 TEST_F(OciliteStatement, TypesFunctionCodesAndRowCounts)
