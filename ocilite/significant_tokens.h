@@ -1,11 +1,13 @@
 // A statement's significant tokens (no blanks, no comments) and the small reads the
-// hand-written statement readers share: the word or name at an index, its place in the text, an
-// operator test, the ")" that closes a "(".
+// hand-written statement readers share: the word or name at an index, its place in the text, a
+// keyword and an operator test, the ")" that closes a "(".
 #pragma once
 
 #include "statement.h"
 
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ocilite {
@@ -38,6 +40,19 @@ struct SignificantTokens {
     {
         return k < sig.size() &&
                (s.tokens[sig[k]].kind == Token::Word || s.tokens[sig[k]].kind == Token::Quoted);
+    }
+    // Token k is the unquoted keyword `upper` (given in upper case), read without a copy.
+    bool is_word(size_t k, std::string_view upper) const
+    {
+        if (k >= sig.size())
+            return false;
+        const Token& t = s.tokens[sig[k]];
+        if (t.kind != Token::Word || t.len != upper.size())
+            return false;
+        for (size_t i = 0; i < upper.size(); ++i)
+            if (std::toupper(static_cast<unsigned char>(s.text[t.pos + i])) != upper[i])
+                return false;
+        return true;
     }
     bool op(size_t k, char c) const
     {

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <string_view>
 
 #include "privileges.h"
+#include "significant_tokens.h"
 #include "statement.h"
 
 namespace ocilite {
@@ -21,22 +21,6 @@ constexpr std::size_t kShapesKept = 256;
 constexpr std::size_t kShapeNumberDigits = 15;
 // Marks a literal taken out of the key; the byte itself is doubled where the text has it.
 constexpr char kShapeMark = '\x01';
-
-bool shape_word_is(const std::string& text, const Token& t, const char* word)
-{
-    std::size_t n = std::strlen(word);
-    if (t.kind != Token::Word || t.len != n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::toupper(static_cast<unsigned char>(text[t.pos + i])) != word[i])
-            return false;
-    return true;
-}
-
-bool shape_op_is(const std::string& text, const Token& t, char c)
-{
-    return t.kind == Token::Op && t.len == 1 && text[t.pos] == c;
-}
 
 enum class ShapeLiteral { None, Number, String };
 
@@ -68,43 +52,32 @@ bool insert_shape_key(const OCIStmt& s, std::string& key, std::vector<std::size_
     if (s.info.fn_code != 3 || s.writes_identity)
         return false;
     const std::string& text = s.text;
-    std::vector<std::size_t> sig;
-    sig.reserve(s.tokens.size());
-    for (std::size_t i = 0; i < s.tokens.size(); ++i) {
-        const Token& t = s.tokens[i];
-        if (t.kind == Token::Space || t.kind == Token::Comment)
-            continue;
-        if (shape_word_is(text, t, "SELECT") || shape_word_is(text, t, "RETURNING") ||
-            shape_word_is(text, t, "RETURN"))
+    SignificantTokens r(s);
+    for (std::size_t k = 0; k < r.sig.size(); ++k)
+        if (r.is_word(k, "SELECT") || r.is_word(k, "RETURNING") || r.is_word(k, "RETURN"))
             return false;
-        sig.push_back(i);
-    }
-    auto op = [&](std::size_t k, char c) {
-        return k < sig.size() && shape_op_is(text, s.tokens[sig[k]], c);
-    };
     std::size_t values = 0;
     int depth = 0;
-    for (; values < sig.size(); ++values) {
-        if (depth == 0 && shape_word_is(text, s.tokens[sig[values]], "VALUES") &&
-            op(values + 1, '('))
+    for (; values < r.sig.size(); ++values) {
+        if (depth == 0 && r.is_word(values, "VALUES") && r.op(values + 1, '('))
             break;
-        depth += op(values, '(') ? 1 : op(values, ')') ? -1 : 0;
+        depth += r.op(values, '(') ? 1 : r.op(values, ')') ? -1 : 0;
     }
-    if (values == sig.size())
+    if (values == r.sig.size())
         return false;
     depth = 0;
     std::size_t k = values + 2;
-    for (; k < sig.size(); ++k) {
-        if (op(k, '('))
+    for (; k < r.sig.size(); ++k) {
+        if (r.op(k, '('))
             ++depth;
-        else if (op(k, ')') && depth-- == 0)
+        else if (r.op(k, ')') && depth-- == 0)
             break;
-        else if (depth == 0 && (op(k - 1, '(') || op(k - 1, ',')) &&
-                 (op(k + 1, ',') || op(k + 1, ')')) &&
-                 shape_literal_kind(text, s.tokens[sig[k]]) != ShapeLiteral::None)
-            literals.push_back(sig[k]);
+        else if (depth == 0 && (r.op(k - 1, '(') || r.op(k - 1, ',')) &&
+                 (r.op(k + 1, ',') || r.op(k + 1, ')')) &&
+                 shape_literal_kind(text, s.tokens[r.sig[k]]) != ShapeLiteral::None)
+            literals.push_back(r.sig[k]);
     }
-    if (k + 1 != sig.size() || literals.empty())
+    if (k + 1 != r.sig.size() || literals.empty())
         return false;
     key.reserve(text.size() + 8);
     std::size_t from = 0;
