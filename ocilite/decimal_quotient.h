@@ -22,4 +22,12 @@ struct ShortQuotient {
 // with the sign `negative`.
 ShortQuotient short_quotient(std::uint64_t a, std::uint64_t b, long exponent, bool negative);
 
+// The same rounded quotient's magnitude as magnitude * 10^exponent, not normalized: what a
+// running total adds, with no digits written out and read back.
+struct QuotientCoefficient {
+    limbs::Limbs<3> magnitude;
+    long exponent = 0;
+};
+QuotientCoefficient short_quotient_coefficient(std::uint64_t a, std::uint64_t b, long exponent);
+
 } // namespace ocilite

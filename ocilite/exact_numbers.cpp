@@ -136,13 +136,25 @@ void fn_mul(sqlite3_context* ctx, int, sqlite3_value** v)
 // x / y as NUMBER division gives it, in the form it came out in: no SQL value is made, so SUM and
 // AVG of a quotient can take it as it is.
 struct Quotient {
-    enum class Kind { Null, Plain, Bytes, Wide, InvalidNumber, DivideByZero } kind = Kind::Null;
-    Scaled plain;        // Kind::Plain
-    ShortQuotient bytes; // Kind::Bytes: bytes and length
-    Decimal wide;        // Kind::Wide
+    enum class Kind {
+        Null,
+        Plain,
+        Bytes,
+        Wide,
+        Coefficient,
+        InvalidNumber,
+        DivideByZero
+    } kind = Kind::Null;
+    Scaled plain;                    // Kind::Plain
+    ShortQuotient bytes;             // Kind::Bytes: bytes and length
+    Decimal wide;                    // Kind::Wide
+    QuotientCoefficient coefficient; // Kind::Coefficient, with `negative`
+    bool negative = false;
 };
 
-void quotient_of(sqlite3_value* x, sqlite3_value* y, Quotient& q)
+// `for_total`: a quotient of two short values may come as Kind::Coefficient, for a running
+// total; otherwise as the stored value's form.
+void quotient_of(sqlite3_value* x, sqlite3_value* y, Quotient& q, bool for_total)
 {
     using Kind = Quotient::Kind;
     int type_a = sqlite3_value_type(x), type_b = sqlite3_value_type(y);
@@ -161,6 +173,13 @@ void quotient_of(sqlite3_value* x, sqlite3_value* y, Quotient& q)
     Scaled a, b;
     if (scaled_of(x, type_a, a) && scaled_of(y, type_b, b) && a.m != 0 && b.m != 0) {
         auto magnitude = [](i128 m) { return static_cast<std::uint64_t>(m < 0 ? -m : m); };
+        if (for_total) {
+            q.kind = Kind::Coefficient;
+            q.coefficient =
+                short_quotient_coefficient(magnitude(a.m), magnitude(b.m), b.scale - a.scale);
+            q.negative = (a.m < 0) != (b.m < 0);
+            return;
+        }
         q.bytes = short_quotient(magnitude(a.m), magnitude(b.m), b.scale - a.scale,
                                  (a.m < 0) != (b.m < 0));
         const ShortQuotient& s = q.bytes;
@@ -201,7 +220,7 @@ bool quotient_failed(sqlite3_context* ctx, const Quotient& q)
 void fn_div(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     Quotient q;
-    quotient_of(v[0], v[1], q);
+    quotient_of(v[0], v[1], q, false);
     if (quotient_failed(ctx, q))
         return;
     switch (q.kind) {
@@ -367,6 +386,8 @@ struct SumTerm {
     const unsigned char* bytes = nullptr;
     size_t length = 0;
     const Decimal* wide = nullptr;
+    const QuotientCoefficient* coefficient = nullptr;
+    bool negative = false; // the coefficient's sign
 };
 
 void sum_take(sqlite3_context* ctx, const SumTerm& term, bool remove)
@@ -395,6 +416,9 @@ void sum_take(sqlite3_context* ctx, const SumTerm& term, bool remove)
         added = s->exact.add_scaled(term.plain->m, -term.plain->scale, remove);
     else if (term.wide)
         added = remove ? s->exact.subtract(*term.wide) : s->exact.add(*term.wide);
+    else if (term.coefficient)
+        added = s->exact.add_magnitude(term.coefficient->magnitude, term.coefficient->exponent,
+                                       term.negative != remove);
     if (!added)
         return invalid_number(ctx);
     if (!*added)
@@ -425,15 +449,15 @@ void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
 void sum_quotient_add(sqlite3_context* ctx, sqlite3_value** v, bool remove)
 {
     Quotient q;
-    quotient_of(v[0], v[1], q);
+    quotient_of(v[0], v[1], q, true);
     if (quotient_failed(ctx, q) || q.kind == Quotient::Kind::Null)
         return;
     SumTerm term;
     if (q.kind == Quotient::Kind::Plain) {
         term.plain = &q.plain;
-    } else if (q.kind == Quotient::Kind::Bytes) {
-        term.bytes = q.bytes.bytes;
-        term.length = q.bytes.length;
+    } else if (q.kind == Quotient::Kind::Coefficient) {
+        term.coefficient = &q.coefficient;
+        term.negative = q.negative;
     } else {
         term.wide = &q.wide;
     }

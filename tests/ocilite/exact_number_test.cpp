@@ -129,7 +129,8 @@ TEST(DecimalTest, EdgesOfTheFixedWidthDigits)
     EXPECT_TRUE(Decimal::from_double(1e308 * 10).overflow());
 }
 
-// The short quotient must be exactly what the general division gives, down to the stored form.
+// The short quotient must be exactly what the general division gives, down to the stored form;
+// the form a running total takes must hold the same value.
 void expect_short_quotient_as_divide(std::uint64_t a, std::uint64_t b, long exponent, bool negative)
 {
     ocilite::ShortQuotient q = ocilite::short_quotient(a, b, exponent, negative);
@@ -137,6 +138,9 @@ void expect_short_quotient_as_divide(std::uint64_t a, std::uint64_t b, long expo
     Decimal expected = *Decimal::divide(x, Decimal::scaled(b, -exponent));
     std::string where = std::to_string(a) + " / " + std::to_string(b) + "e" +
                         std::to_string(-exponent) + (negative ? " negative" : "");
+    ocilite::QuotientCoefficient c = ocilite::short_quotient_coefficient(a, b, exponent);
+    Decimal total_form = Decimal::scaled(c.magnitude.resized<18>(), c.exponent, negative);
+    EXPECT_EQ(total_form.bytes(), expected.bytes()) << where << " for a total";
     if (q.length == 0) {
         Decimal narrow = Decimal::scaled(q.coefficient, q.exponent);
         EXPECT_EQ(narrow.bytes(), expected.bytes()) << where;
