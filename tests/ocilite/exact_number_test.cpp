@@ -405,6 +405,11 @@ TEST_F(ExactNumber, SumOfQuotientsIsTheSumOfTheQuotients)
          {"select sum(a / b) from q", {}, 1476},
          {"select sum(a / (b - 3)) from q where id = 1", {}, 1476},
          {"select sum(a / 'x') from q", {}, 1722}});
+    for (const char* bad : {"select sum(a / zz) from q", "select avg(zz / (b + 1)) from q"}) {
+        sql->query(bad);
+        EXPECT_EQ(sql->error_code(), 904) << bad;
+        EXPECT_EQ(sql->parse_offset(), std::string(bad).find("zz")) << bad;
+    }
 }
 
 TEST_F(ExactNumber, ComparisonsAndOrderWhereWideMeetsShort)
