@@ -1,6 +1,6 @@
 // The quotient of two short exact numbers (64-bit integers over powers of ten) straight into
-// NUMBER's byte form, the common case of SQL division: no general decimal is built and no
-// binary number is turned into decimal digits.
+// NUMBER's byte form, the common case of SQL division, or into the coefficient a running total
+// adds: no general decimal is built and no binary number is turned into decimal digits.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The rewrite passes that keep NUMBER exact: literals beyond what REAL holds become wide
 // numbers, * and / become OCILITE_MUL / OCILITE_DIV, and SUM, AVG, MIN and MAX become the exact
-// aggregates (MIN and MAX over a window their window functions).
+// aggregates (MIN and MAX over a window their window functions; SUM and AVG of a lone quotient
+// one aggregate of its two operands).
 #include <string>
 
 #include "decimal.h"

@@ -1,6 +1,7 @@
 // Exact NUMBER arithmetic as SQL functions: * and / (OCILITE_MUL, OCILITE_DIV; + and - go
-// through OCILITE_ADD / OCILITE_SUB), the aggregates SUM, AVG, MIN and MAX, and the helpers that
-// keep comparisons exact where wide numbers meet others. Values that INTEGER or REAL hold
+// through OCILITE_ADD / OCILITE_SUB), the aggregates SUM, AVG, MIN and MAX (SUM and AVG also of
+// a quotient's two operands), and the helpers that keep comparisons exact where wide numbers
+// meet others. Values that INTEGER or REAL hold
 // exactly take a fast path of scaled 128-bit integers; only the rest goes through Decimal.
 #include "exact_numbers.h"
 
