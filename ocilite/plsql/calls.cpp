@@ -67,8 +67,16 @@ std::shared_ptr<Unit> Interp::stored_unit(const std::string& owner, const std::s
     if (!cat)
         return nullptr;
     std::string key = owner + "." + name + "." + type;
+    const CheckedBlocks& blocks = s_.blocks;
+    std::optional<CatalogStamp> stamp;
+    if (blocks.stamp_read_in == s_.generation)
+        stamp = blocks.stamp;
     auto it = s_.units.find(key);
-    if (it != s_.units.end() && it->second.checked == s_.generation) {
+    // A unit whose text failed to parse is read again, to report it again.
+    auto unchanged = [&](const CachedUnit& cu) {
+        return stamp && cu.stamp == stamp && (cu.unit || cu.status != "VALID");
+    };
+    if (it != s_.units.end() && (it->second.checked == s_.generation || unchanged(it->second))) {
         if (it->second.status.empty())
             return nullptr;
         return it->second.status == "VALID" ? it->second.unit : invalid_unit(owner, name);
@@ -90,9 +98,11 @@ std::shared_ptr<Unit> Interp::stored_unit(const std::string& owner, const std::s
         // Remembered for this call too: most names looked up here are SQL functions.
         cu = CachedUnit{};
         cu.checked = s_.generation;
+        cu.stamp = stamp;
         return nullptr;
     }
     cu.checked = s_.generation;
+    cu.stamp = stamp;
     if (cu.unit && cu.ddl_time == ddl && cu.status == status)
         return status == "VALID" ? cu.unit : invalid_unit(owner, name);
     cu.ddl_time = ddl;

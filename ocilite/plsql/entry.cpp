@@ -227,6 +227,7 @@ std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
     CheckedBlocks::Stamp stamp{
         c.schema_generation, catalog ? c.schema_cache->pragma("main", "data_version", catalog) : -1,
         own_catalog_writes};
+    cache.stamp_read_in = ss.generation;
     if (stamp != cache.stamp || cache.units.size() >= kCheckedBlocksKept) {
         cache.units.clear();
         cache.names = {};
