@@ -132,7 +132,8 @@ int main(int argc, char** argv)
     auto empty = [&] { return first_line.status() == 1; };
     auto gathered_empty = [&] { return gathering.status() == 1 && !*gathering.result(); };
     auto gathered_one = [&] {
-        return gathering.status() == 1 && std::strcmp(gathering.result(), "one line of output\n") == 0;
+        return gathering.status() == 1 &&
+               std::strcmp(gathering.result(), "one line of output\n") == 0;
     };
     auto nothing = [] { return true; };
 

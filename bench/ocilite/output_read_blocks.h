@@ -12,4 +12,5 @@ inline constexpr char kOutputGatheringBlock[] =
     "result || line || chr(10); \n\t\tresult_len := result_len + line_len; \n\t\tline := ''; "
     "\n\tend loop; \n\t:X0 := status; \n\t:X1 := result; \n\t:X2 := line; \nend; \n";
 
-inline constexpr char kOutputFirstLineCall[] = "begin \n\tdbms_output.get_line(:X2, :X0); \nend; \n";
+inline constexpr char kOutputFirstLineCall[] =
+    "begin \n\tdbms_output.get_line(:X2, :X0); \nend; \n";

@@ -252,6 +252,7 @@ Session::~Session()
     for (auto& [k, st] : sql_functions)
         sqlite3_finalize(st);
     sqlite3_finalize(bind_conversion);
+    sqlite3_finalize(unit_lookup);
     sqlite3_close_v2(catalog);
 }
 

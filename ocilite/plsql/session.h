@@ -38,10 +38,11 @@ struct OutputBuffer {
 // catalog's data version (other connections' commits) and this session's own catalog writes.
 using CatalogStamp = std::tuple<unsigned long long, long long, long long>;
 
-// A stored unit parsed for this session, valid while its DDL time stays the same.
+// A stored unit parsed for this session, valid while its DDL time and source stay the same.
 struct CachedUnit {
     std::string ddl_time;
     std::string status;
+    std::string source;
     long checked = -1; // the top-level call that last compared it with the catalog
     // The catalog stamp read in that call, when one was: a later call that finds the same stamp
     // need not look again.
@@ -94,6 +95,7 @@ struct Session {
     sqlite3* catalog = nullptr; // catalog.db, opened on first use
     std::map<std::string, sqlite3_stmt*> sql_functions; // "NAME/argc" -> SELECT NAME(...)
     sqlite3_stmt* bind_conversion = nullptr; // "SELECT ?1": a bind's value read or written
+    sqlite3_stmt* unit_lookup = nullptr;     // a stored unit's status and source, on catalog
     CheckedBlocks blocks;
 };
 
