@@ -11,13 +11,14 @@ namespace {
 const std::set<std::string> kCreateKinds = {
     "TABLE",   "VIEW", "INDEX", "SEQUENCE",  "SYNONYM",  "PROCEDURE", "FUNCTION",    "PACKAGE",
     "TRIGGER", "TYPE", "USER",  "DIRECTORY", "DATABASE", "ROLE",      "MATERIALIZED"};
-const std::set<std::string> kKindModifiers = {
-    "OR",     "REPLACE",   "UNIQUE",      "BITMAP",        "FORCE", "NOFORCE",
-    "PUBLIC", "GLOBAL",    "TEMPORARY",   "EDITIONABLE",   "NONEDITIONABLE"};
 const std::set<std::string> kAlterKinds = {"TABLE",   "SESSION", "INDEX",     "SEQUENCE",
                                            "USER",    "VIEW",    "PROCEDURE", "FUNCTION",
                                            "PACKAGE", "TRIGGER", "TYPE",      "SYSTEM",
                                            "MATERIALIZED"};
+// What may stand between CREATE / ALTER / DROP and the object kind.
+const std::set<std::string> kKindModifiers = {"OR",        "REPLACE",     "UNIQUE",        "BITMAP",
+                                              "FORCE",     "NOFORCE",     "PUBLIC",        "GLOBAL",
+                                              "TEMPORARY", "EDITIONABLE", "NONEDITIONABLE"};
 
 // SQLite's own functions that Oracle does not have (or has under another meaning): a call
 // to one is an unknown identifier to the server.

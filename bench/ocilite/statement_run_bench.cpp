@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kRuns = 3;
 const char kCreate[] = "create table t (id number(10), name varchar2(40))";
+
 std::string insert_text(long i)
 {
     return "insert into t values (" + std::to_string(i) + ", 'name " + std::to_string(i) + "')";
