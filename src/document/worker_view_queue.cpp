@@ -102,6 +102,13 @@ void WorkerViewQueue::WaitForRoom(std::unique_lock<std::mutex>& lock)
     });
 }
 
+bool WorkerViewQueue::Backlogged()
+{
+    std::lock_guard lock(m_lock);
+    return m_pending.entries.size() >= kMaxEntries / 4 ||
+           m_pending.arena.size() >= kMaxTextUnits / 4;
+}
+
 void WorkerViewQueue::Drain(Sink& sink)
 {
     Buffer batch;
