@@ -67,6 +67,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_drained;
     Buffer m_pending;
-    Buffer m_draining;
+    // Emptied storage of the last drain; UI thread only.
+    Buffer m_spare;
     bool m_closed = false;
 };
