@@ -174,6 +174,9 @@ int ExecuteSqlMain(SqlExecParam* param)
     int r = 0;
     int count = 0;
     OutputTextBuffer serverOutput;
+    // Kept across statements so that their storage is reused.
+    CString progress;
+    CString message;
     int endRow = param->endRow;
     if (param->firstRow == 0 && endRow == 0)
         endRow = text->GetLineCount();
@@ -209,7 +212,6 @@ int ExecuteSqlMain(SqlExecParam* param)
             continue;
         }
         ++count;
-        CString progress;
         progress.Format(u"SQL実行中(%d)", count);
         link->SetText(WORKER_LINE_PROGRESS + 1, progress);
         {
@@ -267,7 +269,6 @@ int ExecuteSqlMain(SqlExecParam* param)
                 break;
             continue;
         }
-        CString message;
         message.Format(u"%s(%ld msec.)\n", g_msg_buf, elapsed);
         {
             ViewHint batch[] = {{HINT_OUTPUT_BEGIN, nullptr},
