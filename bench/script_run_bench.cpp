@@ -8,7 +8,8 @@
 // the processor time of the whole process per statement, the UI thread's share of it under
 // the dialog, and the program and the engine loop with server output off (what the engine and
 // the views cost over the runner when the server output read is left out).
-// Usage: script_run_bench [statements, default 660000]
+// Usage: script_run_bench [statements, default 660000] [program]
+//   program: only the ExecuteSql runs, for a profiler.
 #include "app/connection_state.h"
 #include "app/option_data.h"
 #include "document/exec_worker_link.h"
@@ -243,6 +244,40 @@ double cancel_latency()
     return rc == ORARC_CANCELLED ? latency : -1;
 }
 
+// The runs of the full measurement, in the order they are printed.
+struct AllTimes {
+    const Times &program, &quiet_program, &engine, &quiet_engine, &runner;
+};
+
+void print_report(const AllTimes& t, const std::vector<double>& shell, long statements, long count)
+{
+    double cancel = cancel_latency();
+    const double n = static_cast<double>(statements);
+    double shell_rate = static_cast<double>(count) / median(shell);
+    std::printf("%ld INSERTs, median of %d; processor time of the whole process per statement\n",
+                statements, kRuns);
+    auto line = [n](const char* name, const Times& times) {
+        std::printf("%-42s %10.0f statements/s (%.2f s), %7.1f us processor\n", name,
+                    n / median(times.wall), median(times.wall), median(times.process) / n * 1e6);
+    };
+    line("ExecuteSql under the cancel dialog:", t.program);
+    std::printf("%-42s %10s %7.1f us processor\n", "  of it the UI thread (views, dialog):", "",
+                median(t.program.thread) / n * 1e6);
+    line("ExecuteSql, server output off:", t.quiet_program);
+    std::printf("%-42s %10s %7.1f us processor\n", "  of it the UI thread (views, dialog):", "",
+                median(t.quiet_program.thread) / n * 1e6);
+    line("engine loop alone, with flag:", t.engine);
+    line("engine loop, server output off:", t.quiet_engine);
+    line("statement runner, non-blocking with flag:", t.runner);
+    std::printf("%-42s %10.0f statements/s (%.2f s)\n",
+                "sqlite3 shell, one transaction:", shell_rate, median(shell));
+    std::printf("ratio, ExecuteSql to shell: %.2f\n", n / median(t.program.wall) / shell_rate);
+    if (cancel < 0)
+        std::printf("cancel of a long query: FAILED\n");
+    else
+        std::printf("cancel of a long query: returned %.3f s after the flag\n", cancel);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -250,6 +285,7 @@ int main(int argc, char** argv)
     long count = argc > 1 ? std::atol(argv[1]) : 660000;
     if (count <= 0)
         count = 660000;
+    const bool programOnly = argc > 2 && std::string(argv[2]) == "program";
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     std::string home = (std::filesystem::temp_directory_path() / "script-run-XXXXXX").string();
@@ -313,8 +349,14 @@ int main(int argc, char** argv)
     for (int r = 0; r < kRuns; ++r) {
         if (!run(u"create table t (id number(10), name varchar2(40))"))
             return 1;
-        if (!measure(program, [&] { return run_program(doc) && run(u"commit"); }) ||
-            !fresh_table() ||
+        if (!measure(program, [&] { return run_program(doc) && run(u"commit"); }))
+            return 1;
+        if (programOnly) {
+            if (!run(u"drop table t"))
+                return 1;
+            continue;
+        }
+        if (!fresh_table() ||
             !measure(engine, [&] { return run_engine(doc, flag) && run(u"commit"); }) ||
             !fresh_table())
             return 1;
@@ -336,31 +378,12 @@ int main(int argc, char** argv)
         }
         shell.push_back(s);
     }
-    double cancel = cancel_latency();
-    const double n = static_cast<double>(statements);
-    double shell_rate = static_cast<double>(count) / median(shell);
-    std::printf("%ld INSERTs, median of %d; processor time of the whole process per statement\n",
-                statements, kRuns);
-    auto line = [n](const char* name, const Times& t) {
-        std::printf("%-42s %10.0f statements/s (%.2f s), %7.1f us processor\n", name,
-                    n / median(t.wall), median(t.wall), median(t.process) / n * 1e6);
-    };
-    line("ExecuteSql under the cancel dialog:", program);
-    std::printf("%-42s %10s %7.1f us processor\n", "  of it the UI thread (views, dialog):", "",
-                median(program.thread) / n * 1e6);
-    line("ExecuteSql, server output off:", quiet_program);
-    std::printf("%-42s %10s %7.1f us processor\n", "  of it the UI thread (views, dialog):", "",
-                median(quiet_program.thread) / n * 1e6);
-    line("engine loop alone, with flag:", engine);
-    line("engine loop, server output off:", quiet_engine);
-    line("statement runner, non-blocking with flag:", ours);
-    std::printf("%-42s %10.0f statements/s (%.2f s)\n",
-                "sqlite3 shell, one transaction:", shell_rate, median(shell));
-    std::printf("ratio, ExecuteSql to shell: %.2f\n", n / median(program.wall) / shell_rate);
-    if (cancel < 0)
-        std::printf("cancel of a long query: FAILED\n");
+    if (programOnly)
+        std::printf("%ld INSERTs through ExecuteSql: %.0f statements/s, %.1f us processor\n", count,
+                    count / median(program.wall), median(program.process) / count * 1e6);
     else
-        std::printf("cancel of a long query: returned %.3f s after the flag\n", cancel);
+        print_report({program, quiet_program, engine, quiet_engine, ours}, shell, statements,
+                     count);
     doc.RemoveView(&pane);
     g_sql_history.reset();
     g_connected = 0;

@@ -1,5 +1,5 @@
 // The execution dialog: its lines and button, the timers (show after 500 ms, the clock every
-// second, the worker's queue every few milliseconds), the cancel question, the WM_WORKER_*
+// second, the worker's queue a few times a second), the cancel question, the WM_WORKER_*
 // messages, and the worker's side that turns each call into a message or a queued entry.
 #include "document/cancel_dlg.h"
 
@@ -49,9 +49,12 @@ constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT kShowDelayMs = 500;
 constexpr UINT_PTR kElapsedTimer = 2;
 constexpr UINT kElapsedTickMs = 1000;
-// A big script runs thousands of statements a second: the views take their output in runs.
+// A big script runs thousands of statements a second: the views take their output in runs, at
+// most as often as a person can read them (each run repaints the panes), sooner when the queue
+// fills up.
 constexpr UINT_PTR kDrainTimer = 3;
 constexpr UINT kDrainTickMs = 15;
+constexpr auto kViewRefreshInterval = std::chrono::milliseconds(100);
 // A statement's first seconds show no long operation.
 constexpr int kQuietSeconds = 4;
 constexpr int kLongOpsSinceUnits = 32;
@@ -149,7 +152,9 @@ void CCancelDlg::OnTimer(UINT_PTR id)
     } else if (id == kElapsedTimer) {
         OnElapsedTick();
     } else if (id == kDrainTimer) {
-        CatchUpWithWorker();
+        if (m_queue.Backlogged() ||
+            std::chrono::steady_clock::now() - m_lastCatchUp >= kViewRefreshInterval)
+            CatchUpWithWorker();
     }
     CDialog::OnTimer(id);
 }
@@ -221,6 +226,7 @@ void CCancelDlg::CatchUpWithWorker()
     if (m_catchingUp)
         return;
     m_catchingUp = true;
+    m_lastCatchUp = std::chrono::steady_clock::now();
     m_queue.Drain(*this);
     FollowStatementSpan();
     m_catchingUp = false;

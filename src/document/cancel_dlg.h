@@ -6,7 +6,7 @@
 // WM_WORKER_DONE. Built on the caller's stack; the caller joins the worker before it goes.
 // Window side: UI thread. ExecWorkerLink side: the worker; what needs no answer (queued view
 // hints, status lines, fetch counts, the statement span) goes through a queue and shared
-// counters that the window reads every few milliseconds, the rest is a message to the window.
+// counters that the window reads a few times a second, the rest is a message to the window.
 #pragma once
 
 #include "document/exec_worker_link.h"
@@ -116,6 +116,7 @@ private:
     WorkerViewQueue m_queue;
     bool m_drainRunning = false;
     bool m_catchingUp = false;
+    std::chrono::steady_clock::time_point m_lastCatchUp;
     // The worker's statement span: how many statements began, and whether one runs now.
     std::atomic<unsigned> m_statementsBegun{0};
     std::atomic<bool> m_inStatement{false};

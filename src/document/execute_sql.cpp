@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr int kMaxFirstTokenChars = 200;
-
 bool Cancelled(const SqlExecParam* param)
 {
     return param->cancelFlag != nullptr && *param->cancelFlag == CANCEL_FLAG_CANCEL;
@@ -47,12 +45,18 @@ void ShowOutput(SqlExecParam* param, LPARAM hint, void* object)
         param->link->UpdateViews(hint, object);
 }
 
-// A statement's first token, upper-cased and cut at kMaxFirstTokenChars.
-std::u16string FirstToken(const WCHAR* p, int length)
+// Whether the statement's first token (length units at p) is EXEC or EXECUTE in any case.
+bool IsExecToken(const WCHAR* p, int length)
 {
-    std::u16string token(p, static_cast<size_t>(std::min(length, kMaxFirstTokenChars)));
-    wstr_toupper(token.data());
-    return token;
+    constexpr std::u16string_view kExecute = u"EXECUTE";
+    if (length != 4 && length != 7)
+        return false;
+    for (int i = 0; i < length; ++i) {
+        const WCHAR upper = p[i] >= u'a' && p[i] <= u'z' ? p[i] - 0x20 : p[i];
+        if (upper != kExecute[static_cast<size_t>(i)])
+            return false;
+    }
+    return true;
 }
 
 // A successful statement goes to the SQL log, or to the history while logging is off; a log
@@ -143,9 +147,8 @@ int ExecuteOneSql(CPevraneDoc* doc, const WCHAR* p, int kind, SqlExecParam* para
                                binds, g_option.PUT_DQUOTE, param->link, param->cancelFlag);
     } else {
         const int length = g_sql_token.getTokenLen(p);
-        const std::u16string token = FirstToken(p, length);
         int fnCode = 0;
-        if (token == u"EXEC" || token == u"EXECUTE") {
+        if (IsExecToken(p, length)) {
             CString block;
             block.Format(u"begin %s; end;", p + length);
             r = exec_non_query(block, &fnCode, category, binds, param->cancelFlag, nullptr);
@@ -171,6 +174,9 @@ int ExecuteSqlMain(SqlExecParam* param)
     int r = 0;
     int count = 0;
     OutputTextBuffer serverOutput;
+    // Kept across statements so that their storage is reused.
+    CString progress;
+    CString message;
     int endRow = param->endRow;
     if (param->firstRow == 0 && endRow == 0)
         endRow = text->GetLineCount();
@@ -206,7 +212,6 @@ int ExecuteSqlMain(SqlExecParam* param)
             continue;
         }
         ++count;
-        CString progress;
         progress.Format(u"SQL実行中(%d)", count);
         link->SetText(WORKER_LINE_PROGRESS + 1, progress);
         {
@@ -264,7 +269,6 @@ int ExecuteSqlMain(SqlExecParam* param)
                 break;
             continue;
         }
-        CString message;
         message.Format(u"%s(%ld msec.)\n", g_msg_buf, elapsed);
         {
             ViewHint batch[] = {{HINT_OUTPUT_BEGIN, nullptr},

@@ -8,9 +8,9 @@
 
 void HeldOutput::Start(int lineCount, bool lastRowEmpty)
 {
-    m_text.clear();
+    Clear();
     m_rows = lineCount;
-    m_dropRows = 0;
+    m_earlierBreaks = lineCount - 1;
     m_lastRowEmpty = lastRowEmpty;
 }
 
@@ -22,9 +22,32 @@ void HeldOutput::Add(const WCHAR* text, int keep, int slack)
     m_text.append(text, length);
     m_rows += static_cast<int>(std::count(text, text + length, kLF));
     m_lastRowEmpty = text[length - 1] == kLF;
-    if (m_rows > keep + slack) {
-        m_dropRows += m_rows - keep;
-        m_rows = keep;
+    if (m_rows <= keep + slack)
+        return;
+    const int drop = m_rows - keep;
+    m_rows = keep;
+    if (m_dropsEarlier) {
+        DropHeldRows(drop);
+        return;
+    }
+    m_dropRows += drop;
+    // Past the earlier text's last break the earlier text goes whole (its last row joins the
+    // first held row), and the rest of the drop comes off the held text.
+    if (m_dropRows > m_earlierBreaks) {
+        DropHeldRows(m_dropRows - m_earlierBreaks);
+        m_dropRows = 0;
+        m_dropsEarlier = true;
+    }
+}
+
+void HeldOutput::DropHeldRows(int rows)
+{
+    for (; rows > 0; --rows)
+        m_start = m_text.find(kLF, m_start) + 1;
+    // The dropped front is given back once it outweighs what stays.
+    if (m_start > m_text.size() / 2) {
+        m_text.erase(0, m_start);
+        m_start = 0;
     }
 }
 
@@ -36,6 +59,9 @@ bool HeldOutput::LastRowEmpty() const
 void HeldOutput::Clear()
 {
     m_text.clear();
+    m_start = 0;
     m_rows = 0;
+    m_earlierBreaks = 0;
     m_dropRows = 0;
+    m_dropsEarlier = false;
 }

@@ -58,7 +58,9 @@ int PrintServerOutput(ExecWorkerLink* link, OutputTextBuffer* buffer, bool mayQu
         else
             link->UpdateViews(hint, object);
     };
-    WCHAR error[kReadErrorUnits] = {};
+    // Read after every statement of a script: only the terminator is set, not the whole buffer.
+    WCHAR error[kReadErrorUnits];
+    error[0] = 0;
     CString chunk;
     // The server says when its buffer is empty; a block ends early at its size limit.
     for (int done = 0; done == 0;) {

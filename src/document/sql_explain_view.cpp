@@ -179,11 +179,18 @@ void CSQLExplainView::ReleaseHeldOutput()
 {
     if (m_held.Empty())
         return;
+    CEditData* data = m_edit.m_pData;
+    if (m_held.DropsEarlierText()) {
+        m_edit.ClearSelection(TRUE);
+        const int last = data->GetLineCount() - 1;
+        data->DeleteRange({0, 0}, {data->GetLineLength(last), last}, 0, 0);
+        m_edit.RecalcLayout(FALSE);
+    }
     if (!CaretAtEnd())
         MoveCaretToEnd();
-    m_edit.PasteString(m_held.Text().c_str(), FALSE);
+    m_edit.PasteString(m_held.Text(), FALSE);
     if (m_held.RowsToDrop() > 0) {
-        m_edit.m_pData->DeleteRange({0, 0}, {0, m_held.RowsToDrop()}, 0, 0);
+        data->DeleteRange({0, 0}, {0, m_held.RowsToDrop()}, 0, 0);
         m_edit.RecalcLayout(FALSE);
     }
     m_held.Clear();

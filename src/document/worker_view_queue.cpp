@@ -102,13 +102,24 @@ void WorkerViewQueue::WaitForRoom(std::unique_lock<std::mutex>& lock)
     });
 }
 
+bool WorkerViewQueue::Backlogged()
+{
+    std::lock_guard lock(m_lock);
+    return m_pending.entries.size() >= kMaxEntries / 4 ||
+           m_pending.arena.size() >= kMaxTextUnits / 4;
+}
+
 void WorkerViewQueue::Drain(Sink& sink)
 {
-    Buffer batch;
+    // The worker goes on in the storage the last drain emptied: a run fills the queue to about
+    // the same size every time, and regrowing it would copy and fault in fresh memory.
+    Buffer batch = std::move(m_spare);
     {
         std::lock_guard lock(m_lock);
-        if (m_pending.entries.empty())
+        if (m_pending.entries.empty()) {
+            m_spare = std::move(batch);
             return;
+        }
         std::swap(batch, m_pending);
     }
     m_drained.notify_all();
@@ -140,12 +151,9 @@ void WorkerViewQueue::Drain(Sink& sink)
     if (fetched)
         sink.OnFetchCount(fetchedRows);
     sink.OnDrainEnd();
-    // The next drain reuses the storage when the worker has queued nothing meanwhile.
     batch.entries.clear();
     batch.arena.clear();
-    std::lock_guard lock(m_lock);
-    if (m_pending.entries.empty())
-        std::swap(batch, m_pending);
+    m_spare = std::move(batch);
 }
 
 void WorkerViewQueue::Close()
@@ -155,5 +163,6 @@ void WorkerViewQueue::Close()
         m_closed = true;
         m_pending = Buffer();
     }
+    m_spare = Buffer();
     m_drained.notify_all();
 }

@@ -40,6 +40,8 @@ public:
     void PushLine(int line, const WCHAR* text);
     void PushFetchCount(long long rows);
 
+    // Whether the worker has queued enough that it may soon wait for a drain.
+    bool Backlogged();
     void Drain(Sink& sink);
     // The dialog is going: later pushes are dropped and nobody waits for room.
     void Close();
@@ -65,6 +67,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_drained;
     Buffer m_pending;
-    Buffer m_draining;
+    // Emptied storage of the last drain; UI thread only.
+    Buffer m_spare;
     bool m_closed = false;
 };

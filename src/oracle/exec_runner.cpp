@@ -68,7 +68,7 @@ private:
 void result_message(const oci_cursor* cursor)
 {
     const WCHAR* warning = cursor->warn_code && cursor->warn_text ? cursor->warn_text : nullptr;
-    CString text = SqlMessageCreator::FormatMessage(cursor->cda.ft, cursor->cda.rpc, warning);
+    const CString text = SqlMessageCreator::FormatMessage(cursor->cda.ft, cursor->cda.rpc, warning);
     wfmt_snprintf(g_msg_buf, kMsgBufSize, u"%s", text.GetString());
 }
 

@@ -163,13 +163,15 @@ std::string oci_wide_to_mb(const WCHAR* src)
     std::string out;
     if (!src)
         return out;
-    UINT cp = static_cast<UINT>(g_oci_code_page);
-    int n = WideCharToMultiByte(cp, 0, src, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1)
-        return out;
-    out.resize(static_cast<size_t>(n));
-    WideCharToMultiByte(cp, 0, src, -1, out.data(), n, nullptr, nullptr);
-    out.resize(static_cast<size_t>(n - 1));
+    // Both client code pages (UTF-8, CP932) keep ASCII as it is: statements mostly are.
+    const size_t length = std::char_traits<WCHAR>::length(src);
+    out.resize(length);
+    size_t ascii = 0;
+    for (; ascii < length && src[ascii] < 0x80; ++ascii)
+        out[ascii] = static_cast<char>(src[ascii]);
+    out.resize(ascii);
+    if (ascii < length)
+        cp_encode(static_cast<UINT>(g_oci_code_page), src + ascii, length - ascii, true, out);
     return out;
 }
 

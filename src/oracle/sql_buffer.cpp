@@ -83,6 +83,19 @@ bool IsToolCommand(const WCHAR* word)
     return w == u"DESC" || w == u"DESCRIBE" || w == u"CONNECT" || w == u"DISCONNECT";
 }
 
+// Whether an upper-cased first word starts neither a query nor a PL/SQL unit (a plain word
+// other than SELECT, WITH, BEGIN, DECLARE, CREATE): the statement is plain SQL whatever follows,
+// so the PL/SQL and query checks, which would read the same word again, are not needed.
+bool IsPlainSqlWord(const WCHAR* word)
+{
+    for (const WCHAR* p = word; *p != 0; ++p)
+        if ((*p < u'A' || *p > u'Z') && (*p < u'0' || *p > u'9') && *p != u'_')
+            return false;
+    const std::u16string_view w(word);
+    return !w.empty() && w != u"SELECT" && w != u"WITH" && w != u"BEGIN" && w != u"DECLARE" &&
+           w != u"CREATE";
+}
+
 } // namespace
 
 CSqlBuffer::CSqlBuffer() : m_token(&g_sql_token)
@@ -146,6 +159,7 @@ int CSqlBuffer::GetNextSql(int startRow, CEditData* data)
         m_unitsRead = true;
     }
     bool plsql = false;
+    bool plainSql = false;
     int first = -1;
     SqlSkipScan firstScan(0, true);
     SqlTermWalk walk;
@@ -195,12 +209,13 @@ int CSqlBuffer::GetNextSql(int startRow, CEditData* data)
                     result = r + 1;
                     break;
                 }
+                plainSql = IsPlainSqlWord(word);
             }
         }
         if (std::u16string_view(row, static_cast<size_t>(rowLen)).find(u';') ==
             std::u16string_view::npos)
             continue;
-        if (probe.Check(buf, m_len, first, token)) {
+        if (!plainSql && probe.Check(buf, m_len, first, token)) {
             plsql = true;
             continue;
         }
@@ -219,7 +234,7 @@ int CSqlBuffer::GetNextSql(int startRow, CEditData* data)
         buf[--m_len] = 0;
     if (plsql) {
         m_kind = SQL_KIND_PLSQL;
-    } else if (m_firstToken != nullptr) {
+    } else if (m_firstToken != nullptr && !plainSql) {
         if (token.isSelectSql(m_firstToken))
             m_kind = SQL_KIND_QUERY;
         else if (m_kind == SQL_KIND_SQL &&

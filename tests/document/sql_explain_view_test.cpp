@@ -110,31 +110,38 @@ std::vector<std::pair<LPARAM, std::u16string>> MixedOutput()
     return hints;
 }
 
+// Released every few hints (the earlier text stays, or goes whole inside a run) and held over
+// the whole output (the held text itself drops its oldest rows many times over).
 TEST_F(SqlExplainViewTest, HeldAppendsLeaveTheTextOfAppendsOneAtATime)
 {
     g_option.MAX_MSG_ROW = 100;
     const auto hints = MixedOutput();
+    Hint(HINT_OUTPUT_APPEND, u"earlier\nrow");
     for (const auto& [hint, text] : hints)
         Hint(hint, text.c_str());
     const std::string direct = Text();
     const POINT directCaret = m_doc.m_resultText.GetCaretPos();
-    Hint(HINT_OUTPUT_CLEAR);
-    Hint(HINT_OUTPUT_HOLD);
-    for (size_t i = 0; i < hints.size(); ++i) {
-        Hint(hints[i].first, hints[i].second.c_str());
-        if (i % 293 == 0) {
-            Hint(HINT_OUTPUT_RELEASE);
-            Hint(HINT_OUTPUT_HOLD);
-        } else if (i == 450) {
-            Hint(HINT_RELAYOUT);
+    for (const size_t releaseEvery : {size_t{7}, size_t{293}, hints.size() + 1}) {
+        SCOPED_TRACE(releaseEvery);
+        Hint(HINT_OUTPUT_CLEAR);
+        Hint(HINT_OUTPUT_APPEND, u"earlier\nrow");
+        Hint(HINT_OUTPUT_HOLD);
+        for (size_t i = 0; i < hints.size(); ++i) {
+            Hint(hints[i].first, hints[i].second.c_str());
+            if (i % releaseEvery == releaseEvery - 1) {
+                Hint(HINT_OUTPUT_RELEASE);
+                Hint(HINT_OUTPUT_HOLD);
+            } else if (i == 450) {
+                Hint(HINT_RELAYOUT);
+            }
         }
+        EXPECT_NE(Text(), direct) << "the last appends were not held";
+        Hint(HINT_OUTPUT_RELEASE);
+        EXPECT_EQ(Text(), direct);
+        EXPECT_EQ(m_doc.m_resultText.GetCaretPos().x, directCaret.x);
+        EXPECT_EQ(m_doc.m_resultText.GetCaretPos().y, directCaret.y);
+        EXPECT_GE(m_doc.m_resultText.GetLineCount(), 100);
     }
-    EXPECT_NE(Text(), direct) << "the last appends were not held";
-    Hint(HINT_OUTPUT_RELEASE);
-    EXPECT_EQ(Text(), direct);
-    EXPECT_EQ(m_doc.m_resultText.GetCaretPos().x, directCaret.x);
-    EXPECT_EQ(m_doc.m_resultText.GetCaretPos().y, directCaret.y);
-    EXPECT_GE(m_doc.m_resultText.GetLineCount(), 100);
 }
 
 TEST_F(SqlExplainViewTest, DoubleClickOnAnErrorLineShowsItsPosition)

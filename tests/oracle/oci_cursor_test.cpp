@@ -9,6 +9,7 @@
 #include "oracle/oci_loader.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_type_name.h"
+#include "platform/base/code_page.h"
 #include "platform/base/utf8.h"
 #include "support/u16.h"
 
@@ -398,6 +399,26 @@ TEST_F(OciTest, StringBindsCarryTextOutsideTheLocaleCodePageBothWays)
             << to_utf8(value);
         oci_close_cursor(session, &cursor, msg);
     }
+}
+
+// The client text of a statement is what the code page's converter gives, whatever mix of
+// ASCII and other characters it holds and wherever they stand.
+TEST(OciWideToMb, GivesTheCodePageConvertersBytes)
+{
+    const int saved = g_oci_code_page;
+    for (const int codePage : {0, 65001}) {
+        g_oci_code_page = codePage;
+        for (const char16_t* text : {u"", u"insert into t values (1, 'a');", u"日本語", u"x = '表'",
+                                     u"'\U0001F600' \uFF5E\u301C end", u"\xA5\\ \x7F\x80"}) {
+            const int size =
+                WideCharToMultiByte(codePage, 0, text, -1, nullptr, 0, nullptr, nullptr);
+            std::string expected(static_cast<size_t>(size), '\0');
+            WideCharToMultiByte(codePage, 0, text, -1, expected.data(), size, nullptr, nullptr);
+            expected.resize(static_cast<size_t>(size - 1));
+            EXPECT_EQ(oci_wide_to_mb(text), expected) << codePage << " " << to_utf8(text);
+        }
+    }
+    g_oci_code_page = saved;
 }
 
 TEST(OciDefine, AFetchArrayBeyondTheAddressableSizeIsRefusedNotWrapped)

@@ -53,6 +53,8 @@ TEST(WFormat, BoundedOutputTruncatesAndReportsLength)
     WCHAR buf[8];
     EXPECT_EQ(wfmt_snprintf(buf, 8, u"%s-%d", u"abcdef", 123), 10u);
     EXPECT_EQ(std::u16string(buf), u"abcdef-");
+    EXPECT_EQ(wfmt_snprintf(buf, 8, u"%d:literal text", 12), 15u);
+    EXPECT_EQ(std::u16string(buf), u"12:lite");
     EXPECT_EQ(wfmt_snprintf(buf, 1, u"%d", 5), 1u);
     EXPECT_EQ(buf[0], 0);
     EXPECT_EQ(wfmt_snprintf(nullptr, 0, u"%d", 12345), 5u);

@@ -27,8 +27,21 @@ public:
     }
     void put(const WCHAR* s, size_t n)
     {
+        if (n == 0)
+            return;
+        if (m_str) {
+            m_str->append(s, n);
+        } else if (m_len + 1 < m_cap) {
+            const size_t room = m_cap - 1 - m_len;
+            std::memcpy(m_buf + m_len, s, (n < room ? n : room) * sizeof(WCHAR));
+        }
+        m_len += n;
+    }
+    // ASCII text of the formatter's own (signs, digits), widened.
+    void put(const char* s, size_t n)
+    {
         for (size_t i = 0; i < n; ++i)
-            put(s[i]);
+            put(static_cast<WCHAR>(s[i]));
     }
     void repeat(WCHAR c, size_t n)
     {
@@ -55,8 +68,9 @@ private:
 };
 
 // Writes body with sign/prefix, padding to the width as the flags ask.
-void put_padded(Sink& out, const wfmt_conversion& cv, const WCHAR* prefix, size_t prefix_len,
-                const WCHAR* body, size_t body_len, bool zero_pad)
+template <class C>
+void put_padded(Sink& out, const wfmt_conversion& cv, const C* prefix, size_t prefix_len,
+                const C* body, size_t body_len, bool zero_pad)
 {
     size_t len = prefix_len + body_len;
     size_t width = cv.width > 0 ? static_cast<size_t>(cv.width) : 0;
@@ -74,9 +88,7 @@ void put_padded(Sink& out, const wfmt_conversion& cv, const WCHAR* prefix, size_
 void put_ascii_padded(Sink& out, const wfmt_conversion& cv, const char* prefix, const char* body,
                       size_t body_len, bool zero_pad)
 {
-    std::u16string p(prefix, prefix + std::strlen(prefix));
-    std::u16string b(body, body + body_len);
-    put_padded(out, cv, p.data(), p.size(), b.data(), b.size(), zero_pad);
+    put_padded(out, cv, prefix, std::strlen(prefix), body, body_len, zero_pad);
 }
 
 void format_integer(Sink& out, const wfmt_conversion& cv, const wfmt_arg& arg)
@@ -110,7 +122,7 @@ void format_integer(Sink& out, const wfmt_conversion& cv, const wfmt_arg& arg)
         } else {
             ch.push_back(raw <= 0xFFFF ? static_cast<WCHAR>(raw) : u'\uFFFD');
         }
-        put_padded(out, cv, nullptr, 0, ch.data(), ch.size(), false);
+        put_padded<WCHAR>(out, cv, nullptr, 0, ch.data(), ch.size(), false);
         return;
     }
     int base = (cv.conv == u'x' || cv.conv == u'X') ? 16 : 10;
@@ -121,21 +133,25 @@ void format_integer(Sink& out, const wfmt_conversion& cv, const wfmt_arg& arg)
         for (size_t i = 0; i < n; ++i)
             if (digits[i] >= 'a' && digits[i] <= 'f')
                 digits[i] = static_cast<char>(digits[i] - 'a' + 'A');
-    std::string body;
+    std::string widened;
+    const char* body = digits;
     if (cv.precision >= 0) {
         if (cv.precision == 0 && magnitude == 0)
             n = 0;
-        if (static_cast<size_t>(cv.precision) > n)
-            body.assign(static_cast<size_t>(cv.precision) - n, '0');
+        if (static_cast<size_t>(cv.precision) > n) {
+            widened.assign(static_cast<size_t>(cv.precision) - n, '0');
+            widened.append(digits, n);
+            body = widened.data();
+            n = widened.size();
+        }
     }
-    body.append(digits, n);
     const char* prefix = "";
     if (is_signed_conv)
         prefix = negative ? "-" : cv.plus ? "+" : cv.space ? " " : "";
     else if (cv.alt && base == 16 && magnitude != 0)
         prefix = cv.conv == u'X' ? "0X" : "0x";
     bool zero_pad = cv.zero && !cv.left && cv.precision < 0;
-    put_ascii_padded(out, cv, prefix, body.data(), body.size(), zero_pad);
+    put_ascii_padded(out, cv, prefix, body, n, zero_pad);
 }
 
 // Removes trailing fraction zeros (and a bare point) of a fixed or scientific number.
@@ -208,7 +224,7 @@ void format_string(Sink& out, const wfmt_conversion& cv, const WCHAR* s, size_t 
         if (n > 0 && IS_HIGH_SURROGATE(s[n - 1]))
             --n;
     }
-    put_padded(out, cv, nullptr, 0, s, n, false);
+    put_padded<WCHAR>(out, cv, nullptr, 0, s, n, false);
 }
 
 void format_all(Sink& out, const WCHAR* fmt, const wfmt_arg* args, size_t count)
@@ -217,7 +233,10 @@ void format_all(Sink& out, const WCHAR* fmt, const wfmt_arg* args, size_t count)
     size_t next = 0;
     for (const WCHAR* p = fmt; *p;) {
         if (*p != u'%') {
-            out.put(*p++);
+            const WCHAR* run = p;
+            while (*p != 0 && *p != u'%')
+                ++p;
+            out.put(run, static_cast<size_t>(p - run));
             continue;
         }
         const WCHAR* start = p++;
