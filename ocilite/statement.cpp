@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "dictionary_sync.h"
 #include "exact_numbers.h"
@@ -25,19 +26,26 @@ OCIStmt::~OCIStmt()
 
 void OCIStmt::finalize()
 {
-    if (st) {
+    auto release = [this] {
+        if (shape)
+            ocilite::return_shape(*this);
+        else
+            sqlite3_finalize(st);
+        st = nullptr;
+        // A shape entry may hold the last reference to its engine statement.
+        shape_lookup.reset();
+    };
+    if (st || shape_lookup) {
         // The session's worker may be using the connection for another statement meanwhile.
         if (conn) {
             std::lock_guard call_lock(conn->call_mutex);
-            if (shape)
-                ocilite::return_shape(*this);
-            else
-                sqlite3_finalize(st);
+            release();
         } else {
-            sqlite3_finalize(st);
+            release();
         }
-        st = nullptr;
     }
+    footprint.reset();
+    shape_looked_up = false;
     cursor_open = false;
 }
 
@@ -693,8 +701,9 @@ sword run_comment_statement(Conn& c, const std::vector<std::string>& words, Erro
         name.pop_back();
     std::string table = name.back();
     std::string schema = name.size() > 1 ? name[name.size() - 2] : std::string();
-    return run_comment(c, schema, table, column_name, unquote_literal(words[i + 1]), err) ? OCI_SUCCESS
-                                                                                  : OCI_ERROR;
+    return run_comment(c, schema, table, column_name, unquote_literal(words[i + 1]), err)
+               ? OCI_SUCCESS
+               : OCI_ERROR;
 }
 
 // ALTER SESSION SET name = value [name = value ...]
@@ -873,6 +882,8 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
     s.row_count = 0;
     s.rows_fetched = 0;
     s.parse_error_offset = 0;
+    std::shared_ptr<ShapeEntry> looked_up = std::move(s.shape_lookup);
+    const bool was_looked_up = std::exchange(s.shape_looked_up, false);
     if (int code = knob_fault("execute")) {
         err = ora_error(code);
         return OCI_ERROR;
@@ -882,7 +893,7 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
     if (std::optional<sword> rc = run_composite_statement(s, iters, rowoff, mode, err))
         return *rc;
     if (!s.st) {
-        std::shared_ptr<ShapeEntry> shape = statement_shape(s);
+        std::shared_ptr<ShapeEntry> shape = was_looked_up ? looked_up : statement_shape(s);
         if (!compile_from_shape(s, shape)) {
             if (!stmt_compile(s, err))
                 return OCI_ERROR;

@@ -8,10 +8,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
+
+#include "bounded_statements.h"
 
 struct OCIStmt;
 
@@ -30,6 +33,7 @@ struct ShapeEntry {
     int seen = 0;
     bool unshareable = false; // the proof failed: the shape always takes the full path
     bool lent = false;
+    std::optional<StatementFootprint> footprint; // of st, read when first asked
 };
 
 // Shapes by key, valid while the stamp holds: the session's schema generation (its own DDL,
