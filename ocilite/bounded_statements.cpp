@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "plsql/bounded_blocks.h"
-#include "plsql/triggers.h"
 #include "statement.h"
 #include "statement_shapes.h"
 
@@ -78,14 +77,12 @@ bool insert_runs_bounded(OCIStmt& s)
         st = shape->st;
     }
     std::optional<StatementFootprint>& footprint = shape ? shape->footprint : s.footprint;
-    // A shape's entry is dropped when triggers may have changed (any catalog commit moves its
-    // stamp); a statement compiled for its handle alone asks on every run.
     if (!footprint)
-        footprint = shape && plsql::dml_has_triggers(c, s.text) ? StatementFootprint{}
-                                                                : statement_footprint(c, st);
-    if (!footprint->bounded || !holds_files(c, *footprint))
-        return false;
-    return shape || !plsql::dml_has_triggers(c, s.text);
+        footprint = statement_footprint(c, st);
+    // A shape entry looked up for this run stays valid only while no catalog commit happened,
+    // so it keeps the answer; a statement compiled for its handle alone asks on every run.
+    return footprint->bounded && holds_files(c, *footprint) &&
+           !dml_fires_triggers(s, st == s.st ? nullptr : shape);
 }
 
 } // namespace
