@@ -30,12 +30,19 @@ Registry& registry()
 
 std::string now_text()
 {
+    // Every statement records its start: a script's statements share the second's text.
+    thread_local std::time_t formatted_second = -1;
+    thread_local std::string formatted_text;
     std::time_t t = std::time(nullptr);
-    struct tm tm;
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
+    if (t != formatted_second) {
+        struct tm tm;
+        localtime_r(&t, &tm);
+        char buf[32];
+        std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+        formatted_text = buf;
+        formatted_second = t;
+    }
+    return formatted_text;
 }
 
 std::string json_text(const std::string& s)
