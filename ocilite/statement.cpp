@@ -701,9 +701,8 @@ sword run_comment_statement(Conn& c, const std::vector<std::string>& words, Erro
         name.pop_back();
     std::string table = name.back();
     std::string schema = name.size() > 1 ? name[name.size() - 2] : std::string();
-    return run_comment(c, schema, table, column_name, unquote_literal(words[i + 1]), err)
-               ? OCI_SUCCESS
-               : OCI_ERROR;
+    return run_comment(c, schema, table, column_name, unquote_literal(words[i + 1]), err) ? OCI_SUCCESS
+                                                                                  : OCI_ERROR;
 }
 
 // ALTER SESSION SET name = value [name = value ...]
