@@ -28,21 +28,28 @@ Registry& registry()
     return r;
 }
 
+std::string stats_time_text(std::time_t t)
+{
+    struct tm tm;
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
 std::string now_text()
 {
-    // Every statement records its start: a script's statements share the second's text.
-    thread_local std::time_t formatted_second = -1;
-    thread_local std::string formatted_text;
+    return stats_time_text(std::time(nullptr));
+}
+
+// Every statement and fetch records its start: a script's calls share the second's text.
+void set_running_start(SessionStats& s)
+{
     std::time_t t = std::time(nullptr);
-    if (t != formatted_second) {
-        struct tm tm;
-        localtime_r(&t, &tm);
-        char buf[32];
-        std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-        formatted_text = buf;
-        formatted_second = t;
+    if (t != s.running_start_second) {
+        s.running_start_text = stats_time_text(t);
+        s.running_start_second = t;
     }
-    return formatted_text;
 }
 
 std::string json_text(const std::string& s)
@@ -221,7 +228,7 @@ void statement_started(Conn& c, const std::string& sql, const std::string& targe
     s.running_sql = sql;
     s.running_target = target;
     s.running_since = std::chrono::steady_clock::now();
-    s.running_start_text = now_text();
+    set_running_start(s);
 }
 
 void fetch_started(Conn& c)
@@ -232,7 +239,7 @@ void fetch_started(Conn& c)
     std::lock_guard lock(s.running_mutex);
     s.running = true;
     s.running_since = std::chrono::steady_clock::now();
-    s.running_start_text = now_text();
+    set_running_start(s);
 }
 
 void fetch_finished(Conn& c, sqlite3_stmt* st)
