@@ -28,7 +28,7 @@ Registry& registry()
     return r;
 }
 
-std::string stats_time_text(std::time_t t)
+std::string time_text(std::time_t t)
 {
     struct tm tm;
     localtime_r(&t, &tm);
@@ -39,17 +39,7 @@ std::string stats_time_text(std::time_t t)
 
 std::string now_text()
 {
-    return stats_time_text(std::time(nullptr));
-}
-
-// Every statement and fetch records its start: a script's calls share the second's text.
-void set_running_start(SessionStats& s)
-{
-    std::time_t t = std::time(nullptr);
-    if (t != s.running_start_second) {
-        s.running_start_text = stats_time_text(t);
-        s.running_start_second = t;
-    }
+    return time_text(std::time(nullptr));
 }
 
 std::string json_text(const std::string& s)
@@ -171,7 +161,7 @@ void fn_longops(sqlite3_context* ctx, int, sqlite3_value**)
         std::string target = s->running_target.empty() ? "" : s->schema + "." + s->running_target;
         out += "[" + std::to_string(s->sid) + ",1,\"Table Scan\"," + json_text(target) + "," +
                std::to_string(sofar) + "," + std::to_string(total) + ",\"Blocks\"," +
-               json_text(s->running_start_text) + "," + json_text(now_text()) + "," +
+               json_text(time_text(s->running_start)) + "," + json_text(now_text()) + "," +
                std::to_string(static_cast<long long>(elapsed)) + "," +
                std::to_string(static_cast<long long>(elapsed)) + "," +
                json_text("Table Scan: " + target + ": " + std::to_string(sofar) + " out of " +
@@ -228,7 +218,7 @@ void statement_started(Conn& c, const std::string& sql, const std::string& targe
     s.running_sql = sql;
     s.running_target = target;
     s.running_since = std::chrono::steady_clock::now();
-    set_running_start(s);
+    s.running_start = std::time(nullptr);
 }
 
 void fetch_started(Conn& c)
@@ -239,7 +229,7 @@ void fetch_started(Conn& c)
     std::lock_guard lock(s.running_mutex);
     s.running = true;
     s.running_since = std::chrono::steady_clock::now();
-    set_running_start(s);
+    s.running_start = std::time(nullptr);
 }
 
 void fetch_finished(Conn& c, sqlite3_stmt* st)
