@@ -209,8 +209,47 @@ bool Conn::rollback(ErrorRecord& err)
     return !in_transaction() || exec("ROLLBACK", err);
 }
 
+bool Conn::run_inline(const std::function<sword(ErrorRecord&)>& fn,
+                      const std::function<bool()>& bounded, ErrorRecord& err, sword& rc,
+                      bool& counted)
+{
+    {
+        std::lock_guard lock(state_mutex);
+        if (busy > 0)
+            return false;
+        // Counted busy from here, so that a break reaches the run and other calls queue behind.
+        ++busy;
+        counted = true;
+    }
+    // Busy was 0, so no call holds the connection; anyone else who does is not waited for.
+    std::unique_lock call_lock(call_mutex, std::try_to_lock);
+    bool ran = false;
+    if (call_lock.owns_lock() && !closed) {
+        bool may_run = false;
+        try {
+            may_run = bounded();
+        } catch (...) {
+            may_run = false;
+        }
+        if (may_run) {
+            err.clear();
+            rc = run_job(fn, err);
+            ran = true;
+        }
+    }
+    if (call_lock.owns_lock())
+        call_lock.unlock();
+    if (!ran)
+        return false;
+    std::lock_guard lock(state_mutex);
+    counted = false;
+    if (--busy == 0)
+        break_requested = false;
+    return true;
+}
+
 sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err,
-                 const std::function<sword(ErrorRecord&)>& fn)
+                 const std::function<sword(ErrorRecord&)>& fn, const std::function<bool()>& bounded)
 {
     if (!nonblocking) {
         {
@@ -237,6 +276,14 @@ sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err
     for (auto it = jobs.begin(); it != jobs.end(); ++it)
         if ((*it)->owner == owner)
             return collect(it, kind, err);
+    // A bounded statement ends as soon as a hand-off would: its result goes back on this call.
+    bool counted = false;
+    if (bounded) {
+        lock.unlock();
+        if (sword rc = OCI_SUCCESS; run_inline(fn, bounded, err, rc, counted))
+            return rc;
+        lock.lock();
+    }
     auto job = std::make_shared<Job>();
     job->owner = owner;
     job->kind = kind;
@@ -244,7 +291,8 @@ sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err
     queue.push_back(job.get());
     queued.fetch_add(1, std::memory_order_release);
     jobs.push_back(job);
-    ++busy;
+    if (!counted)
+        ++busy;
     if (!worker.joinable())
         worker = std::thread([this] { worker_loop(); });
     state_cv.notify_all();

@@ -52,9 +52,12 @@ struct Conn {
     bool open(const std::string& schema, const std::string& user, ErrorRecord& err);
     // Runs fn now (blocking) or hands it to the worker and answers OCI_STILL_EXECUTING, unless
     // it ends within a short grace, until the owner's call is repeated after it finished. err
-    // receives the call's outcome.
+    // receives the call's outcome. A non-blocking call runs fn at once on the caller's thread
+    // when the session is idle and bounded (asked under call_mutex) says its run time cannot
+    // depend on data size, user code or another session.
     sword call(bool nonblocking, const void* owner, int kind, ErrorRecord& err,
-               const std::function<sword(ErrorRecord&)>& fn);
+               const std::function<sword(ErrorRecord&)>& fn,
+               const std::function<bool()>& bounded = {});
     void request_break();
     // Waits for queued work to end (breaking it) and drops uncollected results.
     void reset();
@@ -129,6 +132,11 @@ struct Conn {
 
 private:
     void worker_loop();
+    // Runs fn on the caller's thread when the session is idle and bounded() holds; false when
+    // it must be handed off, counted true when the busy count is already taken for the job.
+    bool run_inline(const std::function<sword(ErrorRecord&)>& fn,
+                    const std::function<bool()>& bounded, ErrorRecord& err, sword& rc,
+                    bool& counted);
     // The finished job's result for its owner (state_mutex held), or OCI_STILL_EXECUTING.
     sword collect(std::vector<std::shared_ptr<Job>>::iterator it, int kind, ErrorRecord& err);
     std::mutex state_mutex;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "dictionary_sync.h"
 #include "exact_numbers.h"
@@ -25,19 +26,26 @@ OCIStmt::~OCIStmt()
 
 void OCIStmt::finalize()
 {
-    if (st) {
+    auto release = [this] {
+        if (shape)
+            ocilite::return_shape(*this);
+        else
+            sqlite3_finalize(st);
+        st = nullptr;
+        // A shape entry may hold the last reference to its engine statement.
+        shape_lookup.reset();
+    };
+    if (st || shape_lookup) {
         // The session's worker may be using the connection for another statement meanwhile.
         if (conn) {
             std::lock_guard call_lock(conn->call_mutex);
-            if (shape)
-                ocilite::return_shape(*this);
-            else
-                sqlite3_finalize(st);
+            release();
         } else {
-            sqlite3_finalize(st);
+            release();
         }
-        st = nullptr;
     }
+    footprint.reset();
+    shape_looked_up = false;
     cursor_open = false;
 }
 
@@ -761,7 +769,7 @@ std::optional<sword> run_session_statement(OCIStmt& s, ub4 mode, ErrorRecord& er
 // INSERT ALL | FIRST.
 // Empty when the statement is left to the engine as it stands.
 std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode,
-                                             ErrorRecord& err)
+                                             ShapeEntry* fresh_shape, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     const bool describe_only = (mode & OCI_DESCRIBE_ONLY) != 0;
@@ -789,7 +797,7 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
         return rc;
     }
     bool triggered_dml = s.info.cls == StmtClass::Dml && fn != 189 && !describe_only &&
-                         plsql::dml_has_triggers(c, s.text);
+                         dml_fires_triggers(s, fresh_shape);
     if (triggered_dml || fn == 189) {
         if (iters == 0) {
             err = ora_error(24333);
@@ -875,16 +883,22 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
     s.row_count = 0;
     s.rows_fetched = 0;
     s.parse_error_offset = 0;
+    // The shape the bounded check looked up for this call, or one looked up now: either is
+    // fresh, so it also answers whether the table has triggers.
+    std::shared_ptr<ShapeEntry> shape = std::move(s.shape_lookup);
+    const bool was_looked_up = std::exchange(s.shape_looked_up, false);
     if (int code = knob_fault("execute")) {
         err = ora_error(code);
         return OCI_ERROR;
     }
     if (std::optional<sword> rc = run_session_statement(s, mode, err))
         return *rc;
-    if (std::optional<sword> rc = run_composite_statement(s, iters, rowoff, mode, err))
+    if (!s.st && !was_looked_up)
+        shape = statement_shape(s);
+    if (std::optional<sword> rc =
+            run_composite_statement(s, iters, rowoff, mode, s.st ? nullptr : shape.get(), err))
         return *rc;
     if (!s.st) {
-        std::shared_ptr<ShapeEntry> shape = statement_shape(s);
         if (!compile_from_shape(s, shape)) {
             if (!stmt_compile(s, err))
                 return OCI_ERROR;

@@ -5,10 +5,12 @@
 #include <sqlite3.h>
 
 #include <memory>
-#include <string>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "bounded_statements.h"
 #include "conn.h"
 #include "handles.h"
 #include "sql_rewrite.h"
@@ -86,6 +88,10 @@ struct OCIStmt : ocilite::Handle {
     // The shared statement st is borrowed from, and the tokens of the literals bound to it.
     std::shared_ptr<ocilite::ShapeEntry> shape;
     std::vector<size_t> shape_literals;
+    // The shape the bounded check looked up before this run, which the run takes over.
+    std::shared_ptr<ocilite::ShapeEntry> shape_lookup;
+    bool shape_looked_up = false;
+    std::optional<ocilite::StatementFootprint> footprint; // of st when compiled for this handle
 };
 
 namespace ocilite::plsql {

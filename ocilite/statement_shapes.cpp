@@ -8,6 +8,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "plsql/triggers.h"
 #include "privileges.h"
 #include "significant_tokens.h"
 #include "statement.h"
@@ -316,6 +317,15 @@ void return_shape(OCIStmt& s)
     s.shape->lent = false;
     s.shape.reset();
     s.st = nullptr;
+}
+
+bool dml_fires_triggers(OCIStmt& s, ShapeEntry* fresh)
+{
+    if (!fresh)
+        return plsql::dml_has_triggers(*s.conn, s.text);
+    if (!fresh->has_triggers)
+        fresh->has_triggers = plsql::dml_has_triggers(*s.conn, s.text);
+    return *fresh->has_triggers;
 }
 
 } // namespace ocilite

@@ -8,10 +8,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
+
+#include "bounded_statements.h"
 
 struct OCIStmt;
 
@@ -30,6 +33,9 @@ struct ShapeEntry {
     int seen = 0;
     bool unshareable = false; // the proof failed: the shape always takes the full path
     bool lent = false;
+    std::optional<StatementFootprint> footprint; // of st, read when first asked
+    // Whether its table has triggers, asked once: any catalog commit drops the entry.
+    std::optional<bool> has_triggers;
 };
 
 // Shapes by key, valid while the stamp holds: the session's schema generation (its own DDL,
@@ -60,5 +66,8 @@ void remember_shape(OCIStmt& s, ShapeEntry& shape);
 bool bind_shape_literals(OCIStmt& s);
 // Hands the shared statement back (call_mutex held).
 void return_shape(OCIStmt& s);
+// Whether the DML s fires triggers; asked of the catalog once per shape entry when fresh is the
+// entry statement_shape() gave for this run, on every run otherwise.
+bool dml_fires_triggers(OCIStmt& s, ShapeEntry* fresh);
 
 } // namespace ocilite

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "api.h"
+#include "bounded_statements.h"
 #include "statement.h"
 
 using namespace ocilite;
@@ -112,9 +113,12 @@ try {
     bool nonblocking = *svc->server->nonblocking;
     s->nonblocking = svc->server->nonblocking;
     ErrorRecord err;
-    sword rc = conn->call(nonblocking, s, kExecute, err, [s, iters, rowoff, mode](ErrorRecord& e) {
-        return stmt_execute(*s, iters, rowoff, mode, e);
-    });
+    sword rc = conn->call(
+        nonblocking, s, kExecute, err,
+        [s, iters, rowoff, mode](ErrorRecord& e) {
+            return stmt_execute(*s, iters, rowoff, mode, e);
+        },
+        [s, iters, rowoff, mode] { return statement_runs_bounded(*s, iters, rowoff, mode); });
     return finish(errhp, rc, err);
 } catch (...) {
     return entry_fault(errhp);

@@ -1,0 +1,149 @@
+// The bounded-statement test behind running in line: an INSERT's engine program read once per
+// shared shape or compiled statement, the transaction state of its files checked per run.
+#include "bounded_statements.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "plsql/bounded_blocks.h"
+#include "statement.h"
+#include "statement_shapes.h"
+
+namespace ocilite {
+namespace {
+
+// Engine operations that walk a cursor's rows: their cost grows with the table.
+bool engine_op_walks(std::string_view op)
+{
+    return op == "Rewind" || op == "Last" || op == "Next" || op == "Prev" || op == "SorterSort" ||
+           op == "SorterNext";
+}
+
+// Engine operations that run a trigger, a coroutine or a virtual table: never bounded here.
+bool engine_op_unbounded(std::string_view op)
+{
+    return op == "Program" || op == "InitCoroutine" || op == "Yield" || op == "VOpen" ||
+           op == "VFilter" || op == "VNext";
+}
+
+// Functions whose cost follows their arguments alone: the engine's own under our prefix but the
+// sequence functions (which write the catalog on their own connection), and the core scalars
+// the store rules and checks use. A user's function is none of these.
+bool engine_function_bounded(std::string_view call)
+{
+    std::string name(call.substr(0, call.find('(')));
+    for (char& ch : name)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (name.rfind("OCILITE_", 0) == 0)
+        return name != "OCILITE_NEXTVAL" && name != "OCILITE_CURRVAL" && name != "OCILITE_IDENTITY";
+    static const char* const kCoreScalars[] = {"TYPEOF", "ABS",    "LENGTH", "LOWER", "UPPER",
+                                               "SUBSTR", "TRIM",   "LTRIM",  "RTRIM", "COALESCE",
+                                               "IFNULL", "NULLIF", "INSTR",  "ROUND", "MIN",
+                                               "MAX",    "IIF",    "LIKE",   "GLOB",  "REPLACE"};
+    for (const char* core : kCoreScalars)
+        if (name == core)
+            return true;
+    return false;
+}
+
+bool holds_files(Conn& c, const StatementFootprint& f)
+{
+    for (const std::string& name : f.writes)
+        if (sqlite3_txn_state(c.db, name.c_str()) != SQLITE_TXN_WRITE)
+            return false;
+    for (const std::string& name : f.reads)
+        if (sqlite3_txn_state(c.db, name.c_str()) == SQLITE_TXN_NONE)
+            return false;
+    return true;
+}
+
+bool insert_runs_bounded(OCIStmt& s)
+{
+    Conn& c = *s.conn;
+    if (c.internal || c.refreshing_view || s.writes_identity)
+        return false;
+    sqlite3_stmt* st = s.st;
+    ShapeEntry* shape = s.shape.get();
+    if (!st) {
+        if (!s.shape_looked_up) {
+            s.shape_lookup = statement_shape(s);
+            s.shape_looked_up = true;
+        }
+        shape = s.shape_lookup.get();
+        if (!shape || !shape->st || shape->lent)
+            return false;
+        st = shape->st;
+    }
+    std::optional<StatementFootprint>& footprint = shape ? shape->footprint : s.footprint;
+    if (!footprint)
+        footprint = statement_footprint(c, st);
+    // A shape entry looked up for this run stays valid only while no catalog commit happened,
+    // so it keeps the answer; a statement compiled for its handle alone asks on every run.
+    return footprint->bounded && holds_files(c, *footprint) &&
+           !dml_fires_triggers(s, st == s.st ? nullptr : shape);
+}
+
+} // namespace
+
+StatementFootprint statement_footprint(Conn& c, sqlite3_stmt* st)
+{
+    StatementFootprint f;
+    const char* sql = st ? sqlite3_sql(st) : nullptr;
+    if (!sql)
+        return f;
+    InternalScope internal(c);
+    std::string text = "EXPLAIN ";
+    text += sql;
+    sqlite3_stmt* program = nullptr;
+    if (sqlite3_prepare_v2(c.db, text.c_str(), static_cast<int>(text.size()), &program, nullptr) !=
+            SQLITE_OK ||
+        !program) {
+        sqlite3_finalize(program);
+        return f;
+    }
+    bool bounded = true;
+    int rc = SQLITE_ROW;
+    // Cursors of the constant lists an IN of a CHECK builds: their walks are fixed by the text.
+    std::vector<int> ephemeral;
+    while ((rc = sqlite3_step(program)) == SQLITE_ROW) {
+        auto column = [&](int k) {
+            const unsigned char* v = sqlite3_column_text(program, k);
+            return std::string_view(v ? reinterpret_cast<const char*>(v) : "");
+        };
+        std::string_view op = column(1);
+        if (op == "OpenEphemeral") {
+            ephemeral.push_back(sqlite3_column_int(program, 2));
+        } else if (engine_op_unbounded(op) ||
+                   (engine_op_walks(op) &&
+                    std::find(ephemeral.begin(), ephemeral.end(), sqlite3_column_int(program, 2)) ==
+                        ephemeral.end())) {
+            bounded = false;
+        } else if (op == "Function" || op == "PureFunc") {
+            bounded = bounded && engine_function_bounded(column(5));
+        } else if (op == "Transaction") {
+            int file = sqlite3_column_int(program, 2);
+            const char* name = sqlite3_db_name(c.db, file);
+            // The temporary schema is the connection's own: no other session can lock it.
+            if (file != 1 && name)
+                (sqlite3_column_int(program, 3) ? f.writes : f.reads).push_back(name);
+        }
+    }
+    sqlite3_finalize(program);
+    f.bounded = bounded && rc == SQLITE_DONE && !f.writes.empty();
+    return f;
+}
+
+bool statement_runs_bounded(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode)
+{
+    if (!s.conn || !s.prepared || mode != OCI_DEFAULT || iters != 1 || rowoff != 0)
+        return false;
+    if (s.info.cls == StmtClass::Plsql)
+        return plsql::block_runs_bounded(*s.conn, s.text);
+    if (s.info.cls != StmtClass::Dml || s.info.fn_code != 3)
+        return false;
+    return insert_runs_bounded(s);
+}
+
+} // namespace ocilite

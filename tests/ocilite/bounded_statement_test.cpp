@@ -1,0 +1,216 @@
+// Non-blocking calls of bounded statements (a one-row INSERT into a table the session already
+// writes, a DBMS_OUTPUT-only block) answer on the first call; everything else is handed to the
+// session's worker as before and still answers correctly, and a lock held by another session
+// never makes the caller wait.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "one_session_fixture.h"
+
+namespace {
+
+using BoundedClock = std::chrono::steady_clock;
+
+class OciliteBoundedStatements : public OneSessionFixture {
+protected:
+    void SetUp() override
+    {
+        OneSessionFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* ddl :
+             {"create table bnd (id number(6), name varchar2(20))",
+              "create table bnd_log (id number(6))", "create sequence bnd_seq start with 100",
+              "create table bnd_trig (id number(6))",
+              "create trigger bnd_trig_ai after insert on bnd_trig for each row begin insert "
+              "into bnd_log values (:new.id); end;"})
+            ASSERT_EQ(sql->exec(ddl), OCI_SUCCESS) << ddl << ": " << sql->error_text();
+    }
+    void TearDown() override { set_nonblocking(*l, false); }
+
+    static void set_nonblocking(OciliteDb::Login& login, bool on)
+    {
+        ub1 mode = 0;
+        OCIAttrGet(login.srv, OCI_HTYPE_SERVER, &mode, nullptr, OCI_ATTR_NONBLOCKING_MODE,
+                   login.err);
+        if ((mode != 0) != on)
+            OCIAttrSet(login.srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE,
+                       login.err);
+    }
+
+    struct Outcome {
+        sword first = OCI_ERROR; // the answer to the first non-blocking call
+        sword last = OCI_ERROR;  // the answer once it stopped executing
+        int code = 0;
+    };
+    // Executes text once in non-blocking mode, polling (bounded) until it ends; line and status
+    // are bound to :X0 and :X1 when the text names them.
+    Outcome run(const std::string& text, OCIStmt* reuse = nullptr)
+    {
+        set_nonblocking(*l, true);
+        OCIStmt* s = reuse;
+        if (!s) {
+            OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
+            OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.data()),
+                           static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+        }
+        if (text.find(":X0") != std::string::npos) {
+            OCIBind* b = nullptr;
+            OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":X0"), 3, line,
+                          sizeof line, SQLT_STR, &line_ind, nullptr, nullptr, 0, nullptr,
+                          OCI_DEFAULT);
+            OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":X1"), 3, &status,
+                          sizeof status, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr,
+                          OCI_DEFAULT);
+        }
+        Outcome o;
+        auto execute = [&] {
+            return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
+        };
+        o.first = o.last = execute();
+        auto limit = BoundedClock::now() + std::chrono::seconds(30);
+        while (o.last == OCI_STILL_EXECUTING && BoundedClock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            o.last = execute();
+        }
+        o.code = o.last == OCI_SUCCESS ? 0 : error_of(l->err);
+        if (!reuse)
+            OCIHandleFree(s, OCI_HTYPE_STMT);
+        set_nonblocking(*l, false);
+        return o;
+    }
+
+    char line[256] = "";
+    sb2 line_ind = 0;
+    int status = -1;
+};
+
+// Each statement runs three times in a row (its shape or block is known from the second run
+// on); where the third run is bounded it answers on its first call. All answer correctly.
+TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrectly)
+{
+    struct Case {
+        const char* text;
+        bool bounded; // on the third run
+    };
+    const Case cases[] = {
+        {"insert into bnd values (1, 'one')", true},
+        {"insert into bnd_trig values (2)", false},
+        {"insert into bnd values (bnd_seq.nextval, 'seq')", false},
+        {"insert into bnd select id + 1000, name from bnd where id = 1", false},
+        {"update bnd set name = 'upd' where id = 1", false},
+        {"begin dbms_output.put_line('hello'); end;", true},
+        {"begin for i in 1 .. 2 loop dbms_output.put_line('x' || i); end loop; end;", false},
+    };
+    ASSERT_EQ(sql->exec("begin dbms_output.enable(null); end;"), OCI_SUCCESS);
+    for (const Case& c : cases) {
+        for (int run_number = 1; run_number <= 3; ++run_number) {
+            Outcome o = run(c.text);
+            EXPECT_EQ(o.last, OCI_SUCCESS) << c.text << ": " << o.code;
+            if (run_number == 3 && c.bounded) {
+                EXPECT_EQ(o.first, OCI_SUCCESS) << c.text;
+            }
+        }
+    }
+    // The first INSERT of the transaction took the hand-off; every row is there.
+    EXPECT_EQ(sql->one("select count(*) from bnd where id = 1"), "3");
+    EXPECT_EQ(sql->one("select count(*) from bnd where name = 'upd'"), "3");
+    EXPECT_EQ(sql->query("select id from bnd where name = 'seq' order by id"),
+              (Rows{{"100"}, {"101"}, {"102"}}));
+    EXPECT_EQ(sql->one("select count(*) from bnd where id = 1001"), "9");
+    EXPECT_EQ(sql->one("select count(*) from bnd_log where id = 2"), "3");
+    // The output written above is read back by the one-call read, bounded from its second run.
+    std::vector<std::string> lines;
+    for (int k = 0; k < 12; ++k) {
+        Outcome o = run("begin dbms_output.get_line(:X0, :X1); end;");
+        ASSERT_EQ(o.last, OCI_SUCCESS) << o.code;
+        if (k >= 1) {
+            EXPECT_EQ(o.first, OCI_SUCCESS);
+        }
+        if (status != 0)
+            break;
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"hello", "hello", "hello", "x1", "x2", "x1", "x2",
+                                               "x1", "x2"}));
+    EXPECT_EQ(status, 1);
+}
+
+// A statement that reuses its handle with new binds is decided once for that compiled statement.
+TEST_F(OciliteBoundedStatements, AReusedHandleWithBindsRunsBoundedFromItsSecondRun)
+{
+    ASSERT_EQ(sql->exec("insert into bnd values (0, 'begin')"), OCI_SUCCESS);
+    OCIStmt* s = nullptr;
+    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
+    const std::string text = "insert into bnd values (:id, 'bound')";
+    OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.data()),
+                   static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+    int id = 0;
+    OCIBind* b = nullptr;
+    OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":id"), 3, &id, sizeof id,
+                  SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+    for (id = 1; id <= 3; ++id) {
+        Outcome o = run(text, s);
+        EXPECT_EQ(o.last, OCI_SUCCESS) << o.code;
+        if (id > 1) {
+            EXPECT_EQ(o.first, OCI_SUCCESS);
+        }
+    }
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+    EXPECT_EQ(sql->query("select id from bnd where name = 'bound' order by id"),
+              (Rows{{"1"}, {"2"}, {"3"}}));
+}
+
+// Another session writing the same schema file: the INSERT cannot be bounded (it would wait for
+// the lock), so the caller gets "still executing" and the statement ends once the lock goes.
+TEST_F(OciliteBoundedStatements, ALockHeldByAnotherSessionHandsTheInsertOff)
+{
+    ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+    auto other = db.login();
+    ASSERT_EQ(other->rc, OCI_SUCCESS) << other->message;
+    SqlSession other_sql(*other);
+    ASSERT_EQ(other_sql.exec("insert into bnd values (7, 'other')"), OCI_SUCCESS);
+    OCIStmt* s = nullptr;
+    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
+    const std::string text = "insert into bnd values (8, 'mine')";
+    OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.data()),
+                   static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+    set_nonblocking(*l, true);
+    EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+              OCI_STILL_EXECUTING);
+    ASSERT_EQ(other_sql.exec("commit"), OCI_SUCCESS);
+    Outcome o = run(text, s);
+    EXPECT_EQ(o.last, OCI_SUCCESS) << o.code;
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+    EXPECT_EQ(sql->query("select id from bnd where id in (7, 8) order by id"),
+              (Rows{{"7"}, {"8"}}));
+}
+
+// A long statement handed off in non-blocking mode is still broken by OCIBreak.
+TEST_F(OciliteBoundedStatements, BreakStillInterruptsAHandedOffLoop)
+{
+    set_nonblocking(*l, true);
+    OCIStmt* s = nullptr;
+    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
+    const std::string text = "begin loop dbms_output.put_line('spin'); end loop; end;";
+    OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.data()),
+                   static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+    sword rc = OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
+    EXPECT_EQ(rc, OCI_STILL_EXECUTING);
+    EXPECT_EQ(OCIBreak(l->svc, l->err), OCI_SUCCESS);
+    auto limit = BoundedClock::now() + std::chrono::seconds(30);
+    while (rc == OCI_STILL_EXECUTING && BoundedClock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        rc = OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
+    }
+    EXPECT_EQ(rc, OCI_ERROR);
+    EXPECT_EQ(error_of(l->err), 1013);
+    OCIReset(l->svc, l->err);
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+    set_nonblocking(*l, false);
+    EXPECT_EQ(sql->one("select count(*) from bnd_log"), "0");
+}
+
+} // namespace
