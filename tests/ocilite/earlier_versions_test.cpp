@@ -1,0 +1,120 @@
+// Databases written by earlier versions: a table whose CHECK condition SQLite enforced in its own
+// order takes the numbers' exact order when the database is opened, once, keeping its rows,
+// rowids, indexes and catalog entries.
+#include <sqlite3.h>
+
+#include "dialect_fixture.h"
+
+namespace {
+
+class EarlierVersions : public OciliteDialect {
+protected:
+    // Runs SQL straight on the session schema's file, as an earlier version left it.
+    void on_schema_file(const std::string& sql)
+    {
+        sqlite3* file = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(schema_path().c_str(), &file, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(file, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+            << sql << "\n"
+            << (message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(file);
+    }
+    std::string stored_definition(const std::string& table)
+    {
+        sqlite3* file = nullptr;
+        std::string out;
+        if (sqlite3_open_v2(schema_path().c_str(), &file, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(file, "SELECT sql FROM sqlite_master WHERE name = ?1", -1, &st,
+                               nullptr);
+            sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(file);
+        return out;
+    }
+    // A new session, which opens the database again.
+    void log_in_again()
+    {
+        sql.reset();
+        l = db.login();
+        ASSERT_EQ(l->rc, OCI_SUCCESS) << l->message;
+        sql = std::make_unique<SqlSession>(*l);
+    }
+    std::string schema_path()
+    {
+        if (schema.empty())
+            schema = sql->one("select user from dual");
+        return db.home() + "/" + OciliteDb::tns() + "/" + schema + ".db";
+    }
+    std::string schema;
+};
+
+TEST_F(EarlierVersions, OldCheckConditionsEnforceTheNumbersOrder)
+{
+    run({{"create table oldc (id number primary key, a number, b number, constraint oldc_ab "
+          "check (a < b), constraint oldc_b check (b between -1e30 and 1e30))",
+          {}},
+         {"create index oldc_b_ix on oldc (b)", {}},
+         {"insert into oldc values (1, 1, 2)", {}},
+         {"insert into oldc values (2, -12345678901234567890.5, 1)", {}},
+         {"commit", {}}});
+    Rows rowids = sql->query("select rowid, id from oldc order by id");
+    std::string exact = stored_definition("OLDC");
+    ASSERT_NE(exact.find("OCILITE_COMPARE"), std::string::npos) << exact;
+    // The definition as earlier versions stored it: SQLite's own comparisons.
+    std::string old = exact;
+    for (const auto& [now, before] :
+         {std::pair<std::string, std::string>{"OCILITE_COMPARE(A , B)<0", "A < B"},
+          {"OCILITE_BETWEEN(B , -1e30 , 1e30)", "B BETWEEN -1e30 AND 1e30"}}) {
+        size_t at = old.find(now);
+        ASSERT_NE(at, std::string::npos) << now << " in " << old;
+        old.replace(at, now.size(), before);
+    }
+    std::string literal;
+    for (char ch : old)
+        literal += ch == '\'' ? std::string("''") : std::string(1, ch);
+    std::string path = schema_path();
+    sql.reset();
+    l.reset();
+    on_schema_file("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = '" + literal +
+                   "' WHERE name = 'OLDC'; PRAGMA schema_version = 900; PRAGMA writable_schema = "
+                   "OFF;");
+    log_in_again();
+    EXPECT_EQ(stored_definition("OLDC"), exact);
+    run({// SQLite's order puts every wide number after every plain one: these two were the
+         // other way round.
+         {"insert into oldc values (3, 1, -12345678901234567890.5)", {}, 2290},
+         {"insert into oldc values (4, -12345678901234567890.5, 1)", {}},
+         {"insert into oldc values (5, 0, 1000000000000000000000000000000.5)", {}, 2290},
+         {"insert into oldc values (6, 0, 999999999999999999999999999999.5)", {}},
+         {"select index_name from user_indexes where table_name = 'OLDC' and index_name like "
+          "'OLDC%'",
+          {{"OLDC_B_IX"}}},
+         {"select constraint_name, search_condition from user_constraints where table_name = "
+          "'OLDC' and constraint_type = 'C' order by 1",
+          {{"OLDC_AB", "A < B"}, {"OLDC_B", "B BETWEEN -1e30 AND 1e30"}}},
+         {"select count(*) from oldc where b > 0.5", {{"4"}}}});
+    EXPECT_EQ(sql->query("select rowid, id from oldc where id < 3 order by id"), rowids);
+    // Once: a later open finds nothing to change.
+    sql.reset();
+    l.reset();
+    on_schema_file("PRAGMA schema_version = 950");
+    log_in_again();
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(file, "PRAGMA schema_version", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 950);
+    sqlite3_finalize(st);
+    sqlite3_close(file);
+}
+
+} // namespace
