@@ -1,6 +1,7 @@
 // Databases written by earlier versions: a table whose CHECK condition SQLite enforced in its own
 // order takes the numbers' exact order when the database is opened, once, keeping its rows,
-// rowids, indexes and catalog entries.
+// rowids, indexes and catalog entries; a view text taken from the stored definition shows
+// Oracle's operators again where translating them gives that definition back.
 #include <sqlite3.h>
 
 #include "dialect_fixture.h"
@@ -9,12 +10,14 @@ namespace {
 
 class EarlierVersions : public OciliteDialect {
 protected:
-    // Runs SQL straight on the session schema's file, as an earlier version left it.
-    void on_schema_file(const std::string& sql)
+    // Runs SQL straight on the session schema's file (or the catalog), as an earlier version
+    // left it.
+    void on_schema_file(const std::string& sql, bool catalog = false)
     {
         sqlite3* file = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(schema_path().c_str(), &file, SQLITE_OPEN_READWRITE, nullptr),
-                  SQLITE_OK);
+        std::string path =
+            catalog ? db.home() + "/" + OciliteDb::tns() + "/catalog.db" : schema_path();
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         char* message = nullptr;
         EXPECT_EQ(sqlite3_exec(file, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
             << sql << "\n"
@@ -115,6 +118,60 @@ TEST_F(EarlierVersions, OldCheckConditionsEnforceTheNumbersOrder)
     EXPECT_EQ(sqlite3_column_int(st, 0), 950);
     sqlite3_finalize(st);
     sqlite3_close(file);
+}
+
+TEST_F(EarlierVersions, OldViewTextsShowTheWrittenOperators)
+{
+    std::string owner = sql->one("select user from dual");
+    std::string qualified = "create view v5 as select id from " + owner + ".w where v > 1";
+    run({{"create table w (id number, v number)", {}},
+         {"create view v1 as select id, v * 2 from w where v > 0.5 and id between 1 and 3", {}},
+         {"create view v2 as select id from w where v < 12345678901234567890.5 order by v desc",
+          {}},
+         {"create view v3 as select a.id, a.v / 3 x, -a.v y, sysdate d from w a where a.v + 1 "
+          ">= 2 and a.id < 5",
+          {}},
+         {"create view v4 as select id, sum(v) s, max(v) over (partition by id) m from w group "
+          "by id, v having sum(v) > 1",
+          {}},
+         {qualified.c_str(), {}}});
+    sql.reset();
+    l.reset();
+    // What earlier versions kept: the stored definition's query.
+    const char* const kOldTexts[][2] = {
+        {"V1", "SELECT ID, OCILITE_MUL(V , 2) FROM W WHERE (V >OCILITE_PLAIN_FLOOR( 0.5) AND V "
+               "<x'' OR V >=x'' AND OCILITE_COMPARE(V , 0.5)>0) AND ((ID >=OCILITE_PLAIN_CEIL( 1) "
+               "AND ID <x'' OR ID >=x'' AND OCILITE_COMPARE(ID , 1)>=0) AND "
+               "(ID<=OCILITE_PLAIN_FLOOR(3) AND ID<x'' OR ID>=x'' AND OCILITE_COMPARE(ID,3)<=0))"},
+        {"V2", "SELECT ID FROM W WHERE (V <OCILITE_PLAIN_CEIL( X'CA0D23394F5B0D23394F5B33') AND "
+               "V <x'' OR V >=x'' AND OCILITE_COMPARE(V , X'CA0D23394F5B0D23394F5B33')<0) ORDER "
+               "BY OCILITE_PLAIN_FLOOR(V) DESC NULLS FIRST, V DESC NULLS FIRST"},
+        {"V3", "SELECT A.ID, OCILITE_DIV(A.V , 3) X, OCILITE_SUB(0,A.V) Y, SYSDATE D FROM W A "
+               "WHERE OCILITE_COMPARE(OCILITE_ADD(A.V , 1) , 2)>=0 AND (A.ID "
+               "<OCILITE_PLAIN_CEIL( 5) AND A.ID <x'' OR A.ID >=x'' AND OCILITE_COMPARE(A.ID , "
+               "5)<0)"},
+        {"V4", "SELECT ID, OCILITE_SUM(V) S, OCILITE_MAX_OVER(V) OVER (PARTITION BY ID) M FROM W "
+               "GROUP BY ID, V HAVING OCILITE_COMPARE(OCILITE_SUM(V) , 1)>0"},
+        {"V5", "SELECT ID FROM main.W WHERE (V >OCILITE_PLAIN_FLOOR( 1) AND V <x'' OR V >=x'' AND "
+               "OCILITE_COMPARE(V , 1)>0)"}};
+    for (const auto& [view, text] : kOldTexts) {
+        std::string literal;
+        for (const char* c = text; *c; ++c)
+            literal += *c == '\'' ? std::string("''") : std::string(1, *c);
+        on_schema_file("UPDATE dict_views SET text = '" + literal + "' WHERE view_name = '" + view +
+                           "'",
+                       true);
+    }
+    log_in_again();
+    run({{"select view_name, text from user_views where view_name like 'V_' order by 1",
+          {{"V1", "SELECT ID, V * 2 FROM W WHERE V > 0.5 AND (ID >= 1 AND ID<=3)"},
+           {"V2", "SELECT ID FROM W WHERE V < 12345678901234567890.5 ORDER BY V DESC NULLS FIRST"},
+           {"V3", "SELECT A.ID, A.V / 3 X, -A.V Y, SYSDATE D FROM W A WHERE A.V + 1 >= 2 AND "
+                  "A.ID < 5"},
+           {"V4", "SELECT ID, SUM(V) S, MAX(V) OVER (PARTITION BY ID) M FROM W GROUP BY ID, V "
+                  "HAVING SUM(V) > 1"},
+           // The schema's name is gone from this one's stored query: it stays as it was.
+           {"V5", kOldTexts[4][1]}}}});
 }
 
 } // namespace
