@@ -61,7 +61,8 @@ struct CheckedTable {
     std::string schema, name;
 };
 
-// The tables of the session's schema files whose CHECK conditions need the exact order.
+// The tables of the session's schema files whose CHECK conditions need the exact order; only
+// a definition with an ordering comparison somewhere is read closely.
 std::vector<CheckedTable> tables_to_upgrade(Conn& c)
 {
     std::vector<std::string> schemas;
@@ -75,6 +76,7 @@ std::vector<CheckedTable> tables_to_upgrade(Conn& c)
     for (const std::string& schema : schemas) {
         SqliteQuery q(c.db, "SELECT name, sql FROM " + quoted(schema) +
                                 ".sqlite_master WHERE type = 'table' AND sql LIKE '%CHECK%' "
+                                "AND (sql LIKE '%<%' OR sql LIKE '%>%' OR sql LIKE '%BETWEEN%') "
                                 "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
         while (q.row())
             if (!exact_check_definition(q.text(1)).empty())

@@ -305,11 +305,33 @@ std::vector<Wrap> date_comparisons(OCIStmt& s)
     return Comparisons(s).find();
 }
 
+namespace {
+
+// A word that may name VARIANCE, VAR_POP, VAR_SAMP or STDDEV...: the cheap test that spares
+// most statements the full scan.
+bool may_name_spread(std::string_view text, const Token& t)
+{
+    auto starts = [&](std::string_view head) {
+        if (t.len < head.size())
+            return false;
+        for (size_t i = 0; i < head.size(); ++i)
+            if ((text[t.pos + i] | 0x20) != head[i])
+                return false;
+        return true;
+    };
+    return t.kind == Token::Word && (starts("var") || starts("stddev"));
+}
+
+} // namespace
+
 ResolvedNames binary_spread_calls(OCIStmt& s)
 {
     if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
         return {};
-    return Comparisons(s).binary_spreads();
+    for (const Token& t : s.tokens)
+        if (may_name_spread(s.text, t))
+            return Comparisons(s).binary_spreads();
+    return {};
 }
 
 } // namespace ocilite
