@@ -37,14 +37,21 @@ std::string exact_check_definition(const std::string& sql)
         }
         out.push_back(std::move(o));
     }
-    // A comparison already exact (OCILITE_COMPARE(a, b) < 0) stays as it is.
+    // A comparison already exact (OCILITE_COMPARE(a, b) < 0) stays as it is, and so do the
+    // checks of our own store rules (CONSTRAINT "OCILITE_..."), which guard wide values apart.
     Pass p(out);
     for (size_t k = 0; k + 1 < p.size(); ++k) {
-        if (!p.word(k, "OCILITE_COMPARE") || !p.is(k + 1, "("))
-            continue;
-        size_t close = p.match(k + 1);
-        if (close != Pass::npos && close + 1 < p.size())
-            p.at(close + 1).ordered = true;
+        if (p.word(k, "OCILITE_COMPARE") && p.is(k + 1, "(")) {
+            size_t close = p.match(k + 1);
+            if (close != Pass::npos && close + 1 < p.size())
+                p.at(close + 1).ordered = true;
+        }
+        bool own = k > 0 && p.word(k - 1, "CONSTRAINT") && p.at(k).kind == Token::Quoted &&
+                   p.at(k).text.rfind("\"OCILITE_", 0) == 0 && p.word(k + 1, "CHECK") &&
+                   p.is(k + 2, "(");
+        size_t close = own ? p.match(k + 2) : Pass::npos;
+        for (size_t j = k + 3; close != Pass::npos && j < close; ++j)
+            p.at(j).ordered = true;
     }
     TranslateError error;
     std::vector<OutTok> exact = out;

@@ -61,7 +61,8 @@ protected:
 
 TEST_F(EarlierVersions, OldCheckConditionsEnforceTheNumbersOrder)
 {
-    run({{"create table oldc (id number primary key, a number, b number, constraint oldc_ab "
+    // ID's precision gives it a store rule of our own, which stays as it is.
+    run({{"create table oldc (id number(6) primary key, a number, b number, constraint oldc_ab "
           "check (a < b), constraint oldc_b check (b between -1e30 and 1e30))",
           {}},
          {"create index oldc_b_ix on oldc (b)", {}},
