@@ -104,7 +104,10 @@ TEST_F(EarlierVersions, OldCheckConditionsEnforceTheNumbersOrder)
          {"select constraint_name, search_condition from user_constraints where table_name = "
           "'OLDC' and constraint_type = 'C' order by 1",
           {{"OLDC_AB", "A < B"}, {"OLDC_B", "B BETWEEN -1e30 AND 1e30"}}},
-         {"select count(*) from oldc where b > 0.5", {{"4"}}}});
+         {"select count(*) from oldc where b > 0.5", {{"4"}}},
+         // The exact definition can still change, and keeps its order when it does.
+         {"alter table oldc modify a number(38)", {}},
+         {"insert into oldc values (7, 1, -12345678901234567890.5)", {}, 2290}});
     EXPECT_EQ(sql->query("select rowid, id from oldc where id < 3 order by id"), rowids);
     // Once: a later open finds nothing to change.
     sql.reset();
