@@ -1,6 +1,8 @@
 // ALTER TABLE ... MODIFY, which SQLite lacks: a column's declared type and its NOT NULL rule are
 // changed in the table's stored definition (the rows keep their values, as the server's would
 // for a wider type); NOT NULL is refused while NULLs remain (ORA-02296).
+#include <cctype>
+
 #include "statement.h"
 
 namespace ocilite {
@@ -148,6 +150,23 @@ std::string changed_definition(const std::string& sql, const ColumnChange& chang
     return {};
 }
 
+// Our own SQL functions that the definition calls (exact CHECK comparisons, arithmetic) as
+// stand-ins in the scratch database, where only the definition's form is checked.
+void register_definition_stand_ins(sqlite3* scratch, const std::string& sql)
+{
+    auto stand_in = [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); };
+    for (size_t at = sql.find("OCILITE_"); at != std::string::npos;
+         at = sql.find("OCILITE_", at + 1)) {
+        size_t end = at;
+        while (end < sql.size() &&
+               (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '_'))
+            ++end;
+        if (end < sql.size() && sql[end] == '(')
+            sqlite3_create_function(scratch, sql.substr(at, end - at).c_str(), -1, SQLITE_UTF8,
+                                    nullptr, stand_in, nullptr, nullptr);
+    }
+}
+
 } // namespace
 
 bool store_table_definition(Conn& c, const std::string& schema, const std::string& table,
@@ -238,9 +257,11 @@ int modify_columns(OCIStmt& s, ErrorRecord& err)
         }
         // The new definition must read back, or the schema would be lost to every session.
         sqlite3* scratch = nullptr;
-        bool readable =
-            sqlite3_open(":memory:", &scratch) == SQLITE_OK &&
-            sqlite3_exec(scratch, changed.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        bool readable = sqlite3_open(":memory:", &scratch) == SQLITE_OK;
+        if (readable)
+            register_definition_stand_ins(scratch, changed);
+        readable = readable &&
+                   sqlite3_exec(scratch, changed.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(scratch);
         if (!readable) {
             err = ora_error(902);

@@ -1,5 +1,6 @@
 // Describing a select list with Oracle's type codes: declared column types are parsed from the
 // table definitions; expressions get a type from the shape of their select-list item.
+#include <algorithm>
 #include <cstdlib>
 
 #include "statement.h"
@@ -290,7 +291,15 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
     for (const char* n : kDates)
         if (head == n)
             number = false;
-    if (number) {
+    size_t head_token = static_cast<size_t>(sig[0] - s.tokens.data());
+    if (std::find(s.binary_spreads.begin(), s.binary_spreads.end(), head_token) !=
+        s.binary_spreads.end()) {
+        c = Column{};
+        c.type = 101;
+        c.size = 8;
+        c.kind = ValueKind::Number;
+        c.csform = 0;
+    } else if (number) {
         c = Column{};
         c.type = 2;
         c.size = 22;

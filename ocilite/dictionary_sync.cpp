@@ -91,6 +91,8 @@ std::vector<std::string> names_in_group(const std::string& text,
     return out;
 }
 
+} // namespace
+
 // Our own text in stored definitions, given back in the server's words.
 std::string oracle_text(std::string s)
 {
@@ -105,6 +107,8 @@ std::string oracle_text(std::string s)
             s.replace(at, std::string(ours).size(), theirs);
     return s;
 }
+
+namespace {
 
 struct Constraint {
     std::string name, type; // P U C R

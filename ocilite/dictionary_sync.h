@@ -24,4 +24,7 @@ struct OracleType {
 };
 OracleType oracle_type(const std::string& declared);
 
+// Our own text in stored definitions (SYSDATE as a call, / as *1.0/) in the server's words.
+std::string oracle_text(std::string s);
+
 } // namespace ocilite

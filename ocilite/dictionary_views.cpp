@@ -517,7 +517,7 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
              "CREATE INDEX IF NOT EXISTS plsql_arguments_package ON plsql_arguments(owner, "
              "package_name);",
              msg) ||
-        !upgrade_written_conditions(db, msg))
+        !upgrade_written_conditions(db, msg) || !upgrade_written_view_texts(db, msg))
         return false;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT value FROM dict_meta WHERE key = 'views'", -1, &st, nullptr);

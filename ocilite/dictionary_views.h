@@ -18,6 +18,9 @@ inline const std::string kDict = kDictionaryAlias;
 bool ensure_dictionary(sqlite3* db, std::string& msg);
 // Stored CHECK conditions that show the rewrite's calls, written back as their author wrote them.
 bool upgrade_written_conditions(sqlite3* db, std::string& msg);
+// The same for the texts of views recorded before their written text was kept, where
+// translating the restored text gives exactly what was stored.
+bool upgrade_written_view_texts(sqlite3* db, std::string& msg);
 
 // "NAME" AS SELECT ... for every view. old_server leaves out the columns newer servers added;
 // only_newer gives just the views that have such columns.

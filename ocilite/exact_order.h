@@ -18,4 +18,9 @@ void register_range_frame_functions(Conn& c);
 // literals as their numbers.
 std::string condition_as_written(const std::string& condition);
 
+// Gives the CHECK conditions of tables that earlier versions made in SQLite's order the exact
+// one, in every schema file the session has open; a table another session holds is left for
+// the next open.
+void upgrade_check_order(Conn& c);
+
 } // namespace ocilite

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_spreads.h"
 #include "conn.h"
 #include "decimal_sum.h"
 #include "exact_numbers.h"
@@ -25,6 +26,7 @@ struct Value {
     long long whole = 0;         // an INTEGER's own value, which a double may round
     std::optional<Decimal> wide; // a number wider than a double
     std::string text;
+    bool binary = false; // a BINARY_DOUBLE result, which stays a double when whole
 
     static Value of(sqlite3_value* v)
     {
@@ -159,6 +161,8 @@ void result_value(sqlite3_context* ctx, const Value& v)
         result_decimal(ctx, *v.wide);
     else if (v.type == SQLITE_INTEGER)
         sqlite3_result_int64(ctx, v.whole);
+    else if (v.binary)
+        sqlite3_result_double(ctx, v.num);
     else if (v.number())
         v.num == std::trunc(v.num) && std::fabs(v.num) < 9e15
             ? sqlite3_result_int64(ctx, static_cast<long long>(v.num))
@@ -253,8 +257,10 @@ void percentile_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
     collect(ctx, argc, v, 0);
 }
 
-// VARIANCE, STDDEV and their _SAMP / _POP forms by name; nullopt for any other name.
+// VARIANCE, STDDEV and their _SAMP / _POP forms by name, over NUMBER or (with the binary
+// prefix) over binary floats; nullopt for any other name.
 std::optional<Outcome> spread_named(const std::string& fn, const std::deque<Decimal>& xs);
+std::optional<Outcome> binary_spread_named(const std::string& fn, const std::deque<double>& xs);
 
 // KEEP: the aggregate over the rows that rank first (or last) by the keys.
 void keep_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
@@ -305,36 +311,58 @@ Outcome keep(Collected& c)
         return Outcome{Value::of(*Decimal::divide(
                            sum, Decimal::from_int(static_cast<long long>(group.size())))),
                        {}};
+    if (fn.rfind(kBinarySpreadPrefix, 0) == 0) {
+        std::deque<double> xs;
+        for (const Value& g : group)
+            xs.push_back(g.num);
+        return binary_spread_named(fn.substr(std::string(kBinarySpreadPrefix).size()), xs)
+            .value_or(failure(ora_error(3001)));
+    }
     std::deque<Decimal> xs;
     for (const Value& g : group)
         xs.push_back(g.decimal());
     return spread_named(fn, xs).value_or(failure(ora_error(3001)));
 }
 
-// MEDIAN, VARIANCE and STDDEV keep the numbers they saw.
-struct Numbers {
-    std::deque<Decimal> xs;
+// MEDIAN, VARIANCE and STDDEV keep the numbers they saw: exact ones, or doubles for the
+// binary floating types.
+template <typename T> struct Numbers {
+    std::deque<T> xs;
     std::optional<Outcome> cached;
 };
 
-Numbers* numbers(sqlite3_context* ctx, bool create)
+template <typename T> Numbers<T>* numbers(sqlite3_context* ctx, bool create)
 {
     auto** slot =
-        static_cast<Numbers**>(sqlite3_aggregate_context(ctx, create ? sizeof(Numbers*) : 0));
+        static_cast<Numbers<T>**>(sqlite3_aggregate_context(ctx, create ? sizeof(Numbers<T>*) : 0));
     if (!slot)
         return nullptr;
     if (!*slot && create)
-        *slot = new Numbers;
+        *slot = new Numbers<T>;
     return *slot;
 }
 
-void numbers_step(sqlite3_context* ctx, int, sqlite3_value** v)
+std::optional<Decimal> number_of(sqlite3_value* v, Decimal*)
 {
-    Numbers* n = numbers(ctx, true);
+    return decimal_of(v);
+}
+
+std::optional<double> number_of(sqlite3_value* v, double*)
+{
+    int type = sqlite3_value_type(v);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return sqlite3_value_double(v);
+    auto d = decimal_of(v);
+    return d ? std::optional<double>(d->as_double()) : std::nullopt;
+}
+
+template <typename T> void numbers_step(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    Numbers<T>* n = numbers<T>(ctx, true);
     if (!n)
         return sqlite3_result_error_nomem(ctx);
     if (sqlite3_value_type(v[0]) != SQLITE_NULL) {
-        auto d = decimal_of(v[0]);
+        auto d = number_of(v[0], static_cast<T*>(nullptr));
         if (!d)
             return result_ora(ctx, ora_error(1722));
         n->xs.push_back(*d);
@@ -343,9 +371,9 @@ void numbers_step(sqlite3_context* ctx, int, sqlite3_value** v)
 }
 
 // The row leaving a window frame is the oldest one still in it.
-void numbers_inverse(sqlite3_context* ctx, int, sqlite3_value** v)
+template <typename T> void numbers_inverse(sqlite3_context* ctx, int, sqlite3_value** v)
 {
-    Numbers* n = numbers(ctx, false);
+    Numbers<T>* n = numbers<T>(ctx, false);
     if (n && sqlite3_value_type(v[0]) != SQLITE_NULL && !n->xs.empty()) {
         n->xs.pop_front();
         n->cached.reset();
@@ -413,6 +441,52 @@ template <Spread S> Outcome spread(const std::deque<Decimal>& xs)
     return Outcome{Value::of(r.value), {}};
 }
 
+// Over binary floats in double arithmetic: the mean first, then the squares of the distances
+// from it, which keeps close values from cancelling.
+template <Spread S> Outcome binary_spread(const std::deque<double>& xs)
+{
+    if (xs.empty())
+        return {};
+    bool population = S == VarPop || S == StddevPop;
+    bool root = S == Stddev || S == StddevSamp || S == StddevPop;
+    double count = static_cast<double>(xs.size());
+    double divisor = population ? count : count - 1;
+    Value v;
+    v.type = SQLITE_FLOAT;
+    v.binary = true;
+    if (divisor == 0) {
+        if (S == Variance || S == Stddev)
+            return Outcome{v, {}};
+        return {};
+    }
+    double mean = 0;
+    for (double x : xs)
+        mean += x;
+    mean /= count;
+    double squares = 0;
+    for (double x : xs)
+        squares += (x - mean) * (x - mean);
+    v.num = root ? std::sqrt(squares / divisor) : squares / divisor;
+    return Outcome{v, {}};
+}
+
+std::optional<Outcome> binary_spread_named(const std::string& fn, const std::deque<double>& xs)
+{
+    if (fn == "VARIANCE")
+        return binary_spread<Variance>(xs);
+    if (fn == "STDDEV")
+        return binary_spread<Stddev>(xs);
+    if (fn == "VAR_SAMP")
+        return binary_spread<VarSamp>(xs);
+    if (fn == "STDDEV_SAMP")
+        return binary_spread<StddevSamp>(xs);
+    if (fn == "VAR_POP")
+        return binary_spread<VarPop>(xs);
+    if (fn == "STDDEV_POP")
+        return binary_spread<StddevPop>(xs);
+    return std::nullopt;
+}
+
 std::optional<Outcome> spread_named(const std::string& fn, const std::deque<Decimal>& xs)
 {
     if (fn == "VARIANCE")
@@ -431,7 +505,7 @@ std::optional<Outcome> spread_named(const std::string& fn, const std::deque<Deci
 }
 
 using CollectedFn = Outcome (*)(Collected&);
-using NumbersFn = Outcome (*)(const std::deque<Decimal>&);
+template <typename T> using NumbersFn = Outcome (*)(const std::deque<T>&);
 
 template <CollectedFn F> void collected_final(sqlite3_context* ctx)
 {
@@ -455,15 +529,15 @@ template <CollectedFn F> void collected_value(sqlite3_context* ctx)
     deliver(ctx, *c->cached);
 }
 
-template <NumbersFn F> void numbers_final(sqlite3_context* ctx)
+template <typename T, NumbersFn<T> F> void numbers_final(sqlite3_context* ctx)
 {
-    std::unique_ptr<Numbers> n(numbers(ctx, false));
-    deliver(ctx, F(n ? n->xs : std::deque<Decimal>()));
+    std::unique_ptr<Numbers<T>> n(numbers<T>(ctx, false));
+    deliver(ctx, F(n ? n->xs : std::deque<T>()));
 }
 
-template <NumbersFn F> void numbers_value(sqlite3_context* ctx)
+template <typename T, NumbersFn<T> F> void numbers_value(sqlite3_context* ctx)
 {
-    Numbers* n = numbers(ctx, false);
+    Numbers<T>* n = numbers<T>(ctx, false);
     if (!n)
         return deliver(ctx, F({}));
     if (!n->cached)
@@ -493,14 +567,14 @@ constexpr OrderedAggregate ordered(const char* name, int argc, SqlFunction step)
             walled<collected_inverse>};
 }
 
-template <NumbersFn F> constexpr OrderedAggregate numeric(const char* name)
+template <typename T, NumbersFn<T> F> constexpr OrderedAggregate numeric(const char* name)
 {
     return {name,
             1,
-            walled<numbers_step>,
-            walled_final<numbers_final<F>>,
-            walled_final<numbers_value<F>>,
-            walled<numbers_inverse>};
+            walled<numbers_step<T>>,
+            walled_final<numbers_final<T, F>>,
+            walled_final<numbers_value<T, F>>,
+            walled<numbers_inverse<T>>};
 }
 
 const OrderedAggregate kOrderedAggregates[] = {
@@ -508,13 +582,19 @@ const OrderedAggregate kOrderedAggregates[] = {
     ordered<percentile<true>>("OCILITE_PERCENTILE_CONT", 3, walled<percentile_step>),
     ordered<percentile<false>>("OCILITE_PERCENTILE_DISC", 3, walled<percentile_step>),
     ordered<keep>("OCILITE_KEEP", -1, walled<keep_step>),
-    numeric<median>("MEDIAN"),
-    numeric<spread<Variance>>("VARIANCE"),
-    numeric<spread<Stddev>>("STDDEV"),
-    numeric<spread<VarSamp>>("VAR_SAMP"),
-    numeric<spread<StddevSamp>>("STDDEV_SAMP"),
-    numeric<spread<VarPop>>("VAR_POP"),
-    numeric<spread<StddevPop>>("STDDEV_POP"),
+    numeric<Decimal, median>("MEDIAN"),
+    numeric<Decimal, spread<Variance>>("VARIANCE"),
+    numeric<Decimal, spread<Stddev>>("STDDEV"),
+    numeric<Decimal, spread<VarSamp>>("VAR_SAMP"),
+    numeric<Decimal, spread<StddevSamp>>("STDDEV_SAMP"),
+    numeric<Decimal, spread<VarPop>>("VAR_POP"),
+    numeric<Decimal, spread<StddevPop>>("STDDEV_POP"),
+    numeric<double, binary_spread<Variance>>("OCILITE_BINARY_VARIANCE"),
+    numeric<double, binary_spread<Stddev>>("OCILITE_BINARY_STDDEV"),
+    numeric<double, binary_spread<VarSamp>>("OCILITE_BINARY_VAR_SAMP"),
+    numeric<double, binary_spread<StddevSamp>>("OCILITE_BINARY_STDDEV_SAMP"),
+    numeric<double, binary_spread<VarPop>>("OCILITE_BINARY_VAR_POP"),
+    numeric<double, binary_spread<StddevPop>>("OCILITE_BINARY_STDDEV_POP"),
 };
 
 } // namespace

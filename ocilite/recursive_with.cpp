@@ -17,7 +17,8 @@ constexpr const char* kPathMark = "char(2)";
 struct SearchClause {
     bool present = false;
     bool depth_first = true;
-    std::string order; // "position direction NULLS ..." items of the walk's ORDER BY
+    std::vector<size_t> columns;         // indices into the column list
+    std::vector<std::string> directions; // "ASC NULLS LAST" and the like, one per column
     std::string column;
 };
 
@@ -75,7 +76,8 @@ size_t read_search(Pass& p, size_t k, FactoredQuery& q, TranslateError& error)
             nulls = " NULLS " + p.at(m + 2).text;
             m += 2;
         }
-        q.search.order += ", " + std::to_string(at + 1) + (descending ? " DESC" : " ASC") + nulls;
+        q.search.columns.push_back(at);
+        q.search.directions.push_back((descending ? "DESC" : "ASC") + nulls);
         if (!p.is(m + 1, ","))
             break;
         ++m;
@@ -238,6 +240,17 @@ std::string cycle_key(Pass& p, const FactoredQuery& q,
     return key;
 }
 
+// The engine orders wide numbers after every plain one: each SEARCH column's walk also carries
+// its value rounded to a plain neighbour, sorted first, so the column then orders only ties.
+std::string search_keys(Pass& p, const FactoredQuery& q,
+                        const std::vector<std::pair<size_t, size_t>>& items)
+{
+    std::string keys;
+    for (size_t column : q.search.columns)
+        keys += ", OCILITE_PLAIN_FLOOR(" + p.text(items[column].first, items[column].second) + ")";
+    return keys;
+}
+
 // Adds the walk's columns to one branch of the body: [first, last) starting with SELECT.
 void extend_branch(Pass& p, const FactoredQuery& q, const std::string& hidden, size_t first,
                    size_t last, TranslateError& error)
@@ -263,7 +276,7 @@ void extend_branch(Pass& p, const FactoredQuery& q, const std::string& hidden, s
     std::string extra;
     if (self == Pass::npos) {
         if (q.search.present)
-            extra += ", 1";
+            extra += ", 1" + search_keys(p, q, items);
         if (q.cycle.present)
             extra += ", " + std::string(kPathMark) + " || " + cycle_key(p, q, items) + " || " +
                      kPathMark + ", " + q.cycle.fallback;
@@ -274,7 +287,7 @@ void extend_branch(Pass& p, const FactoredQuery& q, const std::string& hidden, s
                    !set_operator(p, self + 1);
     std::string parent = aliased ? p.at(self + 1).text : p.at(self).text;
     if (q.search.present)
-        extra += ", " + parent + ".OCILITE$DEPTH + 1";
+        extra += ", " + parent + ".OCILITE$DEPTH + 1" + search_keys(p, q, items);
     if (q.cycle.present) {
         std::string key = cycle_key(p, q, items);
         extra += ", " + parent + ".OCILITE$SEEN || " + key + " || " + kPathMark +
@@ -321,9 +334,16 @@ void rewrite_walk(Pass& p, const FactoredQuery& q, TranslateError& error)
         columns += (columns.empty() ? "" : ", ") + c;
     if (q.search.present) {
         hidden_columns += ", OCILITE$DEPTH";
-        std::string depth = std::to_string(q.columns.size() + 1);
-        p.at(q.body_close - 1).after +=
-            " ORDER BY " + depth + (q.search.depth_first ? " DESC" : " ASC") + q.search.order;
+        size_t depth = q.columns.size() + 1;
+        std::string order =
+            " ORDER BY " + std::to_string(depth) + (q.search.depth_first ? " DESC" : " ASC");
+        for (size_t i = 0; i < q.search.columns.size(); ++i) {
+            hidden_columns += ", OCILITE$KEY" + std::to_string(i + 1);
+            const std::string& direction = q.search.directions[i];
+            order += ", " + std::to_string(depth + 1 + i) + " " + direction + ", " +
+                     std::to_string(q.search.columns[i] + 1) + " " + direction;
+        }
+        p.at(q.body_close - 1).after += order;
     }
     if (q.cycle.present)
         hidden_columns += ", OCILITE$SEEN, " + q.cycle.mark;

@@ -562,6 +562,11 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
     ResolvedNames resolved;
     if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml)
         resolved = resolve_owner_synonyms(s, synonym_named ? *synonym_named : named);
+    s.binary_spreads.clear();
+    for (auto& [token, name] : binary_spread_calls(s)) {
+        s.binary_spreads.push_back(token);
+        resolved.emplace(token, std::move(name));
+    }
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved);
     if (s.rewritten.error.code) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, s.rewritten.error.pos));

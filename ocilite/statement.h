@@ -69,6 +69,7 @@ struct OCIStmt : ocilite::Handle {
     std::shared_ptr<ocilite::Conn> conn;
     sqlite3_stmt* st = nullptr;
     ocilite::Rewritten rewritten;
+    std::vector<size_t> binary_spreads; // tokens naming a spread aggregate of binary floats
     std::vector<ocilite::Column> cols;
     std::vector<std::unique_ptr<OCIParam>> params;
     bool described = false;
@@ -135,6 +136,9 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal);
 bool expand_pivots(OCIStmt& s, ErrorRecord& err);
 // Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.
 std::vector<Wrap> date_comparisons(OCIStmt& s);
+// The spread aggregates over BINARY_DOUBLE or BINARY_FLOAT columns, renamed to their
+// double-arithmetic variants.
+ResolvedNames binary_spread_calls(OCIStmt& s);
 sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err);
 // INSERT ALL | FIRST ... subquery.
 bool is_multi_table_insert(const OCIStmt& s);

@@ -295,7 +295,8 @@ Level level_of_where(Pass& p, size_t k)
         bool aggregate = j > l.select && j < l.from && p.is(j + 1, "(") &&
                          (p.word(j, "COUNT") || p.word(j, "SUM") || p.word(j, "AVG") ||
                           p.word(j, "MIN") || p.word(j, "MAX") || p.word(j, "STDDEV") ||
-                          p.word(j, "VARIANCE") || p.word(j, "MEDIAN") || p.word(j, "LISTAGG"));
+                          p.word(j, "VARIANCE") || p.word(j, "MEDIAN") || p.word(j, "LISTAGG") ||
+                          p.at(j).text.rfind("OCILITE_BINARY_", 0) == 0);
         if (aggregate || set_operator(p, j) || p.word(j, "GROUP") || p.word(j, "HAVING") ||
             p.word(j, "ORDER") ||
             (j == l.select + 1 && (p.word(j, "DISTINCT") || p.word(j, "UNIQUE"))))

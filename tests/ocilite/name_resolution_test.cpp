@@ -66,6 +66,11 @@ TEST_F(OciliteNameResolution, ViewsReadDual)
 
 TEST_F(OciliteNameResolution, RecursiveWithWalksItsOwnRows)
 {
+    // A root whose children are keyed by wide and plain numbers and a NULL; child 3 has a child.
+    run(*scott, "create table sib (id number, up number, k number)");
+    for (const char* row : {"1, null, 0", "2, 1, 2", "3, 1, 1.00000000000000001", "4, 1, 1",
+                            "5, 1, -12345678901234567890.5", "6, 1, null", "7, 3, 5"})
+        run(*scott, std::string("insert into sib values (") + row + ")");
     check_cases(
         *scott,
         {
@@ -111,6 +116,23 @@ TEST_F(OciliteNameResolution, RecursiveWithWalksItsOwnRows)
              "all select g.b from g, \"P\" where g.a = \"P\".node) search depth first by node "
              "set o cycle node set c to 1 default 0 select * from \"P\"",
              {{"1", "1", "0"}, {"2", "2", "0"}, {"3", "3", "0"}, {"1", "4", "1"}}},
+            // Siblings keyed by numbers wider than a double order by value, not by storage.
+            {"with w (id, k) as (select id, k from sib where up is null union all select s.id, s.k "
+             "from sib s, w where s.up = w.id) search depth first by k set o select id from w "
+             "order by o",
+             {{"1"}, {"5"}, {"4"}, {"3"}, {"7"}, {"2"}, {"6"}}},
+            {"with w (id, k) as (select id, k from sib where up is null union all select s.id, s.k "
+             "from sib s, w where s.up = w.id) search depth first by k desc set o select id from w "
+             "order by o",
+             {{"1"}, {"6"}, {"2"}, {"3"}, {"7"}, {"4"}, {"5"}}},
+            {"with w (id, k) as (select id, k from sib where up is null union all select s.id, s.k "
+             "from sib s, w where s.up = w.id) search breadth first by k desc nulls last set o "
+             "select id from w order by o",
+             {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}}},
+            {"with w (id, k) as (select id, k from sib where up is null union all select s.id, s.k "
+             "from sib s, w where s.up = w.id) search breadth first by k nulls first set o select "
+             "id from w order by o",
+             {{"1"}, {"6"}, {"5"}, {"4"}, {"3"}, {"2"}, {"7"}}},
             {"with r (n) as (select 1 from dual union all select n + 1 from r where n < 3) "
              "search depth first by nosuch set o select * from r",
              {},

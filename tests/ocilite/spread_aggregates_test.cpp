@@ -1,6 +1,7 @@
 // VARIANCE, STDDEV and their _POP / _SAMP forms over NUMBER: worked out in NUMBER arithmetic, so
 // values wider than a double keep their spread, NULLs are skipped and one row gives 0 or NULL;
-// also with DISTINCT, over window frames and with KEEP.
+// also with DISTINCT, over window frames and with KEEP. Over BINARY_DOUBLE and BINARY_FLOAT
+// they give a BINARY_DOUBLE in double arithmetic.
 #include "dialect_fixture.h"
 
 namespace {
@@ -53,6 +54,59 @@ TEST_F(SpreadAggregates, ExactOverShortAndWideValues)
          {"select variance(v) from (select 1e70 v from dual union all select -1e70 from dual)",
           {},
           1426}});
+}
+
+// The Oracle type codes that describing the query gives its columns.
+std::vector<ub2> described_types(OciliteDb::Login& l, const std::string& query)
+{
+    std::vector<ub2> types;
+    OCIStmt* stmt = nullptr;
+    OCIHandleAlloc(l.env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
+    OCIStmtPrepare(stmt, l.err, reinterpret_cast<const OraText*>(query.c_str()),
+                   static_cast<ub4>(query.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+    EXPECT_EQ(OCIStmtExecute(l.svc, stmt, l.err, 1, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY),
+              OCI_SUCCESS)
+        << query;
+    ub4 count = 0;
+    OCIAttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, l.err);
+    for (ub4 i = 1; i <= count; ++i) {
+        OCIParam* p = nullptr;
+        ub2 type = 0;
+        OCIParamGet(stmt, OCI_HTYPE_STMT, l.err, reinterpret_cast<void**>(&p), i);
+        OCIAttrGet(p, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, l.err);
+        OCIDescriptorFree(p, OCI_DTYPE_PARAM);
+        types.push_back(type);
+    }
+    OCIHandleFree(stmt, OCI_HTYPE_STMT);
+    return types;
+}
+
+TEST_F(SpreadAggregates, BinaryFloatsGiveBinaryDouble)
+{
+    for (const char* s :
+         {"create table bf (g number, d binary_double, f binary_float, n number)",
+          "insert into bf values (1, 1, 1, 1)", "insert into bf values (1, 2, 2, 2)",
+          "insert into bf values (1, 4, 4, 4)", "insert into bf values (1, null, null, null)",
+          "insert into bf values (2, 0.5, 0.5, 0.5)"})
+        ASSERT_EQ(sql->exec(s), OCI_SUCCESS) << s << "\n" << sql->error_text();
+    const char* plain = "select variance(d), stddev_pop(b.f), var_samp(d * 2), variance(n), "
+                        "stddev(d + n) from bf b where g = 1";
+    EXPECT_EQ(described_types(*l, plain), (std::vector<ub2>{101, 101, 101, 2, 101}));
+    EXPECT_EQ(described_types(*l, "select variance(d) over (), stddev(d) keep (dense_rank first "
+                                  "order by g), variance(length(d)) from bf"),
+              (std::vector<ub2>{101, 101, 2}));
+    // Doubles read back with a double's digits, NUMBER with all of its own.
+    run({{plain,
+          {{"2.33333333333333", "1.24721912892465", "9.33333333333333",
+            "2.33333333333333333333333333333333333334", "3.05505046330389"}}},
+         {"select g, var_pop(d), var_samp(f), stddev_samp(d) from bf group by g order by g",
+          {{"1", "1.55555555555556", "2.33333333333333", "1.52752523165195"},
+           {"2", "0", "NULL", "NULL"}}},
+         {"select d, var_pop(d) over (order by d rows 1 preceding) from bf where d is not null "
+          "order by d",
+          {{".5", "0"}, {"1", ".0625"}, {"2", ".25"}, {"4", "1"}}},
+         {"select var_samp(d) keep (dense_rank first order by g) from bf",
+          {{"2.33333333333333"}}}});
 }
 
 } // namespace

@@ -1,0 +1,10 @@
+// VARIANCE, STDDEV and their _POP / _SAMP forms over BINARY_DOUBLE or BINARY_FLOAT values work in
+// double arithmetic and describe as BINARY_DOUBLE: the translation calls them by this prefix
+// and the aggregate's own name.
+#pragma once
+
+namespace ocilite {
+
+inline constexpr const char* kBinarySpreadPrefix = "OCILITE_BINARY_";
+
+} // namespace ocilite
