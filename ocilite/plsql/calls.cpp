@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "conn.h"
+#include "owner_synonyms.h"
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
 #include "privileges.h"
@@ -194,11 +195,7 @@ bool Interp::find_callees(const Expr& e, size_t& used, Scope& sc, std::vector<Ca
     }
     const std::string& own = running_schema();
     auto callable = [&](const std::string& owner, const std::string& name) {
-        if (owner == own || owner == "SYS")
-            return true;
-        // Grants made since the session's last statement count.
-        refresh_session_names(s_.conn);
-        return has_object_privilege(s_.conn, owner, name, "EXECUTE");
+        return may_execute(owner, name);
     };
     auto from_package = [&](const std::string& owner, const std::string& pkg,
                             const std::string& member) {
@@ -231,6 +228,12 @@ bool Interp::find_callees(const Expr& e, size_t& used, Scope& sc, std::vector<Ca
             }
         return false;
     };
+    // OWNER.S where S is a private synonym of OWNER's for a subprogram; the grant needed is on
+    // the subprogram.
+    auto through_synonym = [&](const std::string& owner, const std::string& name) {
+        std::string target_owner = owner, target = name;
+        return follow_synonyms(s_.conn, target_owner, target) && standalone(target_owner, target);
+    };
     if (parts.size() >= 2 && !parts[1].call && from_package(own, head, parts[1].name)) {
         used = 2;
         return true;
@@ -245,7 +248,7 @@ bool Interp::find_callees(const Expr& e, size_t& used, Scope& sc, std::vector<Ca
             used = 3;
             return true;
         }
-        if (standalone(head, parts[1].name)) {
+        if (standalone(head, parts[1].name) || through_synonym(head, parts[1].name)) {
             used = 2;
             return true;
         }
@@ -276,19 +279,29 @@ Var* Interp::package_var_slot(const Expr& e, Scope&, size_t& used)
     const auto& parts = e.parts;
     if (parts.size() < 2 || parts[1].call)
         return nullptr;
-    const std::string& own = s_.conn.schema;
+    const std::string& own = running_schema();
     if (PackageState* p = package(own, parts[0].name, false))
         if (Var* v = p->scope->find_var(parts[1].name)) {
             used = 2;
             return v;
         }
-    if (parts.size() >= 3 && !parts[2].call && parts[0].name == own)
-        if (PackageState* p = package(own, parts[1].name, false))
+    // OWNER.PKG.VAR: another schema's package needs EXECUTE on it.
+    if (parts.size() >= 3 && !parts[2].call && may_execute(parts[0].name, parts[1].name))
+        if (PackageState* p = package(parts[0].name, parts[1].name, false))
             if (Var* v = p->scope->find_var(parts[2].name)) {
                 used = 3;
                 return v;
             }
     return nullptr;
+}
+
+bool Interp::may_execute(const std::string& owner, const std::string& name)
+{
+    if (owner == running_schema() || owner == "SYS")
+        return true;
+    // Grants made since the session's last statement count.
+    refresh_session_names(s_.conn);
+    return has_object_privilege(s_.conn, owner, name, "EXECUTE");
 }
 
 Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Arg>* args, Scope& sc,
@@ -413,7 +426,8 @@ std::string definer_of(const Unit* u)
     if (!u || u->authid == "CURRENT_USER")
         return {};
     const std::string& t = u->type;
-    bool stored = t == "PROCEDURE" || t == "FUNCTION" || t == "PACKAGE" || t == "PACKAGE BODY";
+    bool stored = t == "PROCEDURE" || t == "FUNCTION" || t == "PACKAGE" || t == "PACKAGE BODY" ||
+                  t == "TRIGGER";
     return stored ? u->owner : std::string();
 }
 

@@ -7,8 +7,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "conn.h"
+#include "owner_synonyms.h"
 #include "plsql/lexer.h"
 #include "plsql/runtime.h"
 #include "plsql/sql_bridge.h"
@@ -151,6 +153,26 @@ Target read_target(const std::string& text)
         return tg;
     tg.ok = true;
     return tg;
+}
+
+// DML through a synonym writes the synonym's target and fires its triggers.
+void follow_target_synonym(Conn& c, sqlite3* catalog, Target& tg)
+{
+    if (!catalog || !c.schema_cache->any_triggers(catalog))
+        return;
+    std::string schema = tg.owner.empty() ? c.schema : tg.owner, name = tg.table;
+    bool followed = false;
+    if (tg.owner.empty()) {
+        if (auto it = c.synonym_targets.find(name); it != c.synonym_targets.end()) {
+            std::tie(schema, name) = it->second;
+            followed = true;
+        }
+    }
+    followed = follow_synonyms(c, schema, name) || followed;
+    if (!followed)
+        return;
+    tg.owner = schema == c.schema ? std::string() : schema;
+    tg.table = name;
 }
 
 // Nested trigger firings each keep a savepoint of their own name.
@@ -499,9 +521,10 @@ private:
     bool view_ = false;
 };
 
-std::vector<std::shared_ptr<Unit>> load_triggers(Interp& in, const Target& tg)
+std::vector<std::shared_ptr<Unit>> load_triggers(Interp& in, Target& tg)
 {
     Session& s = in.session();
+    follow_target_synonym(s.conn, catalog_of(s), tg);
     std::string owner = tg.owner.empty() ? s.conn.schema : tg.owner;
     std::vector<std::shared_ptr<Unit>> out;
     for (const auto& name : trigger_names(s, owner, tg.table))
@@ -517,8 +540,9 @@ bool dml_has_triggers(Conn& c, const std::string& text)
     Target tg = read_target(text);
     if (tg.head.empty() || tg.table.empty())
         return false;
-    std::string owner = tg.owner.empty() ? c.schema : tg.owner;
     sqlite3* catalog = catalog_of(session_of(c));
+    follow_target_synonym(c, catalog, tg);
+    std::string owner = tg.owner.empty() ? c.schema : tg.owner;
     return catalog && c.schema_cache->has_triggers(catalog, owner, tg.table);
 }
 
