@@ -40,6 +40,10 @@ protected:
                  "create procedure invoker_count(n out number) authid current_user is begin "
                  "select count(*) into n from ledger; end;",
                  "create synonym count_syn for dyn_count",
+                 "create function double_it(x number) return number is begin return x * 2; end;",
+                 "create function owners_names return varchar2 is v audit_trail.msg%type; "
+                 "s number; c number; begin select sum(double_it(n)) into s from ledger; "
+                 "select count(*) into c from ledger_syn; v := s || '/' || c; return v; end;",
                  "create package limits is cap constant number := 42; counter number := 1; end;",
              })
             run(*owner, s);
@@ -73,6 +77,15 @@ TEST_F(DefinerRightsCalls, FunctionsCalledFromSqlNeedExecuteAndRunAsTheirOwner)
     run(*owner, "revoke execute on ledger_total from scott");
     EXPECT_NE(scott->exec(query), OCI_SUCCESS);
     EXPECT_EQ(scott->error_code(), 904) << scott->error_text();
+}
+
+// Functions in its SQL, %TYPE and private synonyms the owner's code names without a schema are
+// the owner's.
+TEST_F(DefinerRightsCalls, OwnersCodeUsesItsOwnersFunctionsTypesAndSynonyms)
+{
+    grant("execute on owners_names");
+    run_ora_block_cases(
+        *scott_pl, {{"begin dbms_output.put_line(" + o("owners_names") + "); end;", "24/2|", 0}});
 }
 
 TEST_F(DefinerRightsCalls, DynamicSqlInTheOwnersCodeUsesTheOwnersNamesAndRights)
