@@ -228,11 +228,15 @@ bool Interp::find_callees(const Expr& e, size_t& used, Scope& sc, std::vector<Ca
             }
         return false;
     };
-    // OWNER.S where S is a private synonym of OWNER's for a subprogram; the grant needed is on
-    // the subprogram.
-    auto through_synonym = [&](const std::string& owner, const std::string& name) {
+    // OWNER.S where S is a private synonym of OWNER's for a subprogram or package; the grant
+    // needed is on the target.
+    auto through_synonym = [&](const std::string& owner, const std::string& name,
+                               const std::string* member) {
         std::string target_owner = owner, target = name;
-        return follow_synonyms(s_.conn, target_owner, target) && standalone(target_owner, target);
+        if (!follow_synonyms(s_.conn, target_owner, target))
+            return false;
+        return member ? from_package(target_owner, target, *member)
+                      : standalone(target_owner, target);
     };
     if (parts.size() >= 2 && !parts[1].call && from_package(own, head, parts[1].name)) {
         used = 2;
@@ -244,11 +248,12 @@ bool Interp::find_callees(const Expr& e, size_t& used, Scope& sc, std::vector<Ca
     }
     if (parts.size() >= 2 && !parts[1].call && head != own) {
         if (parts.size() >= 3 && !parts[2].call &&
-            from_package(head, parts[1].name, parts[2].name)) {
+            (from_package(head, parts[1].name, parts[2].name) ||
+             through_synonym(head, parts[1].name, &parts[2].name))) {
             used = 3;
             return true;
         }
-        if (standalone(head, parts[1].name) || through_synonym(head, parts[1].name)) {
+        if (standalone(head, parts[1].name) || through_synonym(head, parts[1].name, nullptr)) {
             used = 2;
             return true;
         }
@@ -285,13 +290,17 @@ Var* Interp::package_var_slot(const Expr& e, Scope&, size_t& used)
             used = 2;
             return v;
         }
-    // OWNER.PKG.VAR: another schema's package needs EXECUTE on it.
-    if (parts.size() >= 3 && !parts[2].call && may_execute(parts[0].name, parts[1].name))
-        if (PackageState* p = package(parts[0].name, parts[1].name, false))
-            if (Var* v = p->scope->find_var(parts[2].name)) {
-                used = 3;
-                return v;
-            }
+    if (parts.size() < 3 || parts[2].call)
+        return nullptr;
+    // OWNER.PKG.VAR, PKG maybe OWNER's private synonym: another schema's package needs EXECUTE.
+    std::string owner = parts[0].name, pkg = parts[1].name;
+    PackageState* p = may_execute(owner, pkg) ? package(owner, pkg, false) : nullptr;
+    if (!p && follow_synonyms(s_.conn, owner, pkg) && may_execute(owner, pkg))
+        p = package(owner, pkg, false);
+    if (Var* v = p ? p->scope->find_var(parts[2].name) : nullptr) {
+        used = 3;
+        return v;
+    }
     return nullptr;
 }
 

@@ -21,8 +21,10 @@ protected:
                  "insert into ledger values (7)",
                  "create table audit_trail (msg varchar2(60))",
                  "create table orders (id number)",
+                 "create sequence audit_seq start with 1",
                  "create trigger orders_audit after insert on orders for each row begin "
-                 "insert into audit_trail values ('order ' || :new.id); end;",
+                 "insert into audit_trail values ('order ' || :new.id || '#' || "
+                 "audit_seq.nextval); end;",
                  "create synonym orders_syn for orders",
                  "create synonym ledger_syn for ledger",
                  "commit",
@@ -40,6 +42,7 @@ protected:
                  "create procedure invoker_count(n out number) authid current_user is begin "
                  "select count(*) into n from ledger; end;",
                  "create synonym count_syn for dyn_count",
+                 "create synonym limits_syn for limits",
                  "create function double_it(x number) return number is begin return x * 2; end;",
                  "create function owners_names return varchar2 is v audit_trail.msg%type; "
                  "s number; c number; begin select sum(double_it(n)) into s from ledger; "
@@ -118,7 +121,7 @@ TEST_F(DefinerRightsCalls, TriggersRunWithTheirOwnersRights)
                           "", 0}});
     run(*scott, "commit");
     EXPECT_EQ(owner->one("select listagg(msg, ',') within group (order by msg) from audit_trail"),
-              "order 1,order 2,order 3,order 4");
+              "order 1#1,order 2#2,order 3#3,order 4#4");
 }
 
 TEST_F(DefinerRightsCalls, PackageVariablesOfAnotherSchemaNeedExecute)
@@ -151,13 +154,16 @@ TEST_F(DefinerRightsCalls, OwnerQualifiedSynonymsInsidePlsql)
                               o("ledger_syn") + "; dbms_output.put_line(n); end;";
     const std::string call =
         "declare n number; begin " + o("count_syn") + "(n); dbms_output.put_line(n); end;";
-    run_ora_block_cases(*scott_pl, {{count, "", 942}, {call, "", 6550}});
+    const std::string cap = "begin dbms_output.put_line(" + o("limits_syn.cap") + "); end;";
+    run_ora_block_cases(*scott_pl, {{count, "", 942}, {call, "", 6550}, {cap, "", 6550}});
     grant("select on ledger");
     grant("execute on dyn_count");
+    grant("execute on limits");
     run_ora_block_cases(
         *scott_pl,
         {{count, "2|", 0},
          {call, "2|", 0},
+         {cap, "42|", 0},
          {"declare n " + o("ledger_syn.n") + "%type := 4.5; begin dbms_output.put_line(n); end;",
           "4.5|", 0},
          {"declare r " + o("ledger_syn") + "%rowtype; begin select * into r from " +
