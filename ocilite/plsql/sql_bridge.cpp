@@ -472,7 +472,7 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         }
     }
     Finalizer own;
-    bool stale = plan.compiled_under != std::pair(c.schema_generation, c.dictionary_version);
+    bool stale = plan.compiled_under != c.schema_generation;
     if (plan.st && stale && !sqlite3_stmt_busy(plan.st)) {
         sqlite3_finalize(plan.st);
         plan.st = nullptr;
@@ -480,7 +480,7 @@ void Interp::run_sql(const Sql& q, Scope& sc)
     sqlite3_stmt* st = plan.st;
     if (!st) {
         plan.st = st = compile_sql(c, plan.text);
-        plan.compiled_under = {c.schema_generation, c.dictionary_version};
+        plan.compiled_under = c.schema_generation;
     } else if (stale || sqlite3_stmt_busy(st)) {
         own.st = st = compile_sql(c, plan.text);
     }

@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "plsql/ast.h"
@@ -22,9 +21,9 @@ struct SqlPlan {
     std::string text;           // Oracle SQL with :B1.. placeholders where PL/SQL values go
     std::vector<ExprP> holes;   // the value of each placeholder occurrence
     sqlite3_stmt* st = nullptr; // compiled once, reused while not busy
-    // The session's schema and dictionary counts st was compiled under: names and rights are
-    // checked again when either moved (SQLite's own recompile checks no count(*) read).
-    std::pair<unsigned long long, unsigned> compiled_under;
+    // The session's schema count st was compiled under: after the session's own DDL names and
+    // rights are checked again (SQLite's own recompile checks no count(*) read).
+    unsigned long long compiled_under = 0;
 };
 
 // Finalizes the statement it holds when the scope ends, thrown through or not.
