@@ -1,7 +1,7 @@
 // Short quotients by long division in chunks of eighteen decimal digits: each chunk is one
 // 128-by-64-bit division by the divisor's reciprocal and falls apart into nine base-100
 // digits, which is all the byte form holds. Twenty digits are kept and the twenty-first decides the
-// rounding.
+// rounding. A running total takes the same rounded value as one scaled division instead.
 #include "decimal_quotient.h"
 
 #include "decimal_limbs.h"
@@ -142,6 +142,45 @@ ShortQuotient short_quotient(u64 a, u64 b, long exponent, bool negative)
         for (int i = 0; i < count; ++i)
             q.bytes[q.length++] = static_cast<unsigned char>(d[i] + 1);
     }
+    return q;
+}
+
+namespace {
+
+// The count of decimal digits of v > 0.
+int quotient_digit_count(u64 v)
+{
+    int estimate = ((64 - __builtin_clzll(v)) * 1233) >> 12; // bits * log10(2)
+    return estimate + (v >= limbs::kPow10Small[estimate]);
+}
+
+} // namespace
+
+QuotientCoefficient short_quotient_coefficient(u64 a, u64 b, long exponent)
+{
+    // The power of ten of the quotient's leading digit: a / b is below 10^t or not.
+    int t = quotient_digit_count(a) - quotient_digit_count(b);
+    bool reaches = t >= 0 ? static_cast<u128>(a) >= static_cast<u128>(b) * limbs::kPow10Small[t]
+                          : static_cast<u128>(a) * limbs::kPow10Small[-t] >= b;
+    long magnitude = t - (reaches ? 0 : 1) + exponent;
+    // Twenty base-100 digits from the leading one, which sits at an even power of ten: the
+    // quotient over 100^last, rounded half up, lies in [100^19, 100^20].
+    long last = 2 * ((magnitude >> 1) - (kQuotientKeptDigits - 1));
+    // a * 10^scale / b < 10^40 with scale from 19 to 59: below 2^197.
+    long scale = exponent - last;
+    limbs::Limbs<4> n = limbs::Limbs<4>::of(a);
+    limbs::multiply_pow10(n, scale);
+    limbs::Divisor divisor = limbs::divisor_of(b);
+    QuotientCoefficient q;
+    u64 rem = 0;
+    for (int i = n.used() - 1; i >= 0; --i) {
+        u64 digit = limbs::divide_128_by_unshifted(divisor, rem, n.w[i], rem);
+        if (i < 3)
+            q.magnitude.w[i] = digit;
+    }
+    if (rem >= b - b / 2)
+        limbs::add_to(q.magnitude, limbs::Limbs<1>::of(1));
+    q.exponent = last;
     return q;
 }
 

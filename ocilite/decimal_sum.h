@@ -19,6 +19,11 @@ public:
     std::optional<bool> add_bytes(const unsigned char* p, size_t n, bool subtract);
     // The term m * 10^exponent, without building its decimal.
     bool add_scaled(__int128 m, long exponent, bool subtract);
+    // The term magnitude * 10^exponent (below 10^40 * 10^exponent) with the sign `negative`.
+    bool add_magnitude(const limbs::Limbs<3>& magnitude, long exponent, bool negative)
+    {
+        return accumulate(magnitude, exponent, negative);
+    }
     Decimal total() const;
 
 private:

@@ -1,6 +1,7 @@
 // The rewrite passes that keep NUMBER exact: literals beyond what REAL holds become wide
 // numbers, * and / become OCILITE_MUL / OCILITE_DIV, and SUM, AVG, MIN and MAX become the exact
-// aggregates (MIN and MAX over a window their window functions).
+// aggregates (MIN and MAX over a window their window functions; SUM and AVG of a lone quotient
+// one aggregate of its two operands).
 #include <string>
 
 #include "decimal.h"
@@ -103,6 +104,55 @@ void multiply_pass(std::vector<OutTok>& toks)
     }
 }
 
+namespace {
+
+// Whether the tokens [first, last] are one OCILITE_DIV call and nothing more: its parenthesis,
+// opened first, closes at the very end.
+bool lone_quotient(Pass& p, size_t first, size_t last)
+{
+    static const std::string kDivision = "OCILITE_DIV(";
+    if (p.at(first).before.compare(0, kDivision.size(), kDivision) != 0)
+        return false;
+    int depth = 0;
+    for (size_t k = first; k <= last; ++k) {
+        const OutTok& t = p.at(k);
+        bool literal = t.kind == Token::String || t.kind == Token::Quoted;
+        for (const std::string* part : {&t.before, &t.text, &t.after}) {
+            if (literal && part == &t.text)
+                continue;
+            char quote = 0;
+            for (size_t i = 0; i < part->size(); ++i) {
+                char c = (*part)[i];
+                if (quote) {
+                    quote = c == quote ? 0 : quote;
+                } else if (c == '\'' || c == '"') {
+                    quote = c;
+                } else if (c == '(') {
+                    ++depth;
+                } else if (c == ')' && --depth == 0) {
+                    return k == last && part == &t.after && i + 1 == part->size();
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// SUM(x / y) and AVG(x / y) as one aggregate of the two operands: the quotient is added to the
+// total without becoming a stored value that the total reads back.
+bool fuse_quotient(Pass& p, size_t name, size_t close)
+{
+    size_t first = name + 2, last = close - 1;
+    if (last < first || !lone_quotient(p, first, last))
+        return false;
+    p.at(first).before.erase(0, std::string("OCILITE_DIV(").size());
+    p.at(last).after.pop_back();
+    p.at(name).text = "OCILITE_" + p.at(name).text + "_QUOTIENT";
+    return true;
+}
+
+} // namespace
+
 void exact_aggregate_pass(std::vector<OutTok>& toks)
 {
     Pass p(toks);
@@ -114,6 +164,8 @@ void exact_aggregate_pass(std::vector<OutTok>& toks)
             continue;
         size_t close = p.match(k + 1);
         if (close == Pass::npos || p.word(close + 1, "KEEP"))
+            continue;
+        if (!extreme && fuse_quotient(p, k, close))
             continue;
         // MIN and MAX over a window take the functions that drop rows leaving the frame.
         bool over = extreme && p.word(close + 1, "OVER");

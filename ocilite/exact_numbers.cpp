@@ -1,6 +1,7 @@
 // Exact NUMBER arithmetic as SQL functions: * and / (OCILITE_MUL, OCILITE_DIV; + and - go
-// through OCILITE_ADD / OCILITE_SUB), the aggregates SUM, AVG, MIN and MAX, and the helpers that
-// keep comparisons exact where wide numbers meet others. Values that INTEGER or REAL hold
+// through OCILITE_ADD / OCILITE_SUB), the aggregates SUM, AVG, MIN and MAX (SUM and AVG also of
+// a quotient's two operands), and the helpers that keep comparisons exact where wide numbers
+// meet others. Values that INTEGER or REAL hold
 // exactly take a fast path of scaled 128-bit integers; only the rest goes through Decimal.
 #include "exact_numbers.h"
 
@@ -133,35 +134,108 @@ void fn_mul(sqlite3_context* ctx, int, sqlite3_value** v)
     result_decimal(ctx, *x * *y);
 }
 
-void fn_div(sqlite3_context* ctx, int, sqlite3_value** v)
+// x / y as NUMBER division gives it, in the form it came out in: no SQL value is made, so SUM and
+// AVG of a quotient can take it as it is.
+struct Quotient {
+    enum class Kind {
+        Null,
+        Plain,
+        Bytes,
+        Wide,
+        Coefficient,
+        InvalidNumber,
+        DivideByZero
+    } kind = Kind::Null;
+    Scaled plain;                    // Kind::Plain
+    ShortQuotient bytes;             // Kind::Bytes: bytes and length
+    Decimal wide;                    // Kind::Wide
+    QuotientCoefficient coefficient; // Kind::Coefficient, with `negative`
+    bool negative = false;
+};
+
+// `for_total`: a quotient of two short values may come as Kind::Coefficient, for a running
+// total; otherwise as the stored value's form.
+void quotient_of(sqlite3_value* x, sqlite3_value* y, Quotient& q, bool for_total)
 {
-    int type_a = sqlite3_value_type(v[0]), type_b = sqlite3_value_type(v[1]);
-    if (type_a == SQLITE_NULL || type_b == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
+    using Kind = Quotient::Kind;
+    int type_a = sqlite3_value_type(x), type_b = sqlite3_value_type(y);
+    if (type_a == SQLITE_NULL || type_b == SQLITE_NULL) {
+        q.kind = Kind::Null;
+        return;
+    }
     if (type_a == SQLITE_INTEGER && type_b == SQLITE_INTEGER) {
-        long long x = sqlite3_value_int64(v[0]), y = sqlite3_value_int64(v[1]);
-        if (y != 0 && !(y == -1 && x == INT64_MIN) && x % y == 0)
-            return sqlite3_result_int64(ctx, x / y);
+        long long a = sqlite3_value_int64(x), b = sqlite3_value_int64(y);
+        if (b != 0 && !(b == -1 && a == INT64_MIN) && a % b == 0) {
+            q.kind = Kind::Plain;
+            q.plain = Scaled{a / b, 0};
+            return;
+        }
     }
     Scaled a, b;
-    if (scaled_of(v[0], type_a, a) && scaled_of(v[1], type_b, b) && a.m != 0 && b.m != 0) {
+    if (scaled_of(x, type_a, a) && scaled_of(y, type_b, b) && a.m != 0 && b.m != 0) {
         auto magnitude = [](i128 m) { return static_cast<std::uint64_t>(m < 0 ? -m : m); };
-        ShortQuotient q = short_quotient(magnitude(a.m), magnitude(b.m), b.scale - a.scale,
-                                         (a.m < 0) != (b.m < 0));
-        // A quotient of 15 digits or fewer leaves as a double straight from its coefficient.
-        if (q.length == 0 && q.exponent <= 0)
-            return result_scaled(ctx, Scaled{q.coefficient, static_cast<int>(-q.exponent)});
-        if (q.length == 0)
-            return result_decimal(ctx, Decimal::scaled(q.coefficient, q.exponent));
-        return sqlite3_result_blob(ctx, q.bytes, static_cast<int>(q.length), SQLITE_TRANSIENT);
+        if (for_total) {
+            q.kind = Kind::Coefficient;
+            q.coefficient =
+                short_quotient_coefficient(magnitude(a.m), magnitude(b.m), b.scale - a.scale);
+            q.negative = (a.m < 0) != (b.m < 0);
+            return;
+        }
+        q.bytes = short_quotient(magnitude(a.m), magnitude(b.m), b.scale - a.scale,
+                                 (a.m < 0) != (b.m < 0));
+        const ShortQuotient& s = q.bytes;
+        if (s.length != 0) {
+            q.kind = Kind::Bytes;
+        } else if (s.exponent <= 0) {
+            q.kind = Kind::Plain;
+            q.plain = Scaled{s.coefficient, static_cast<int>(-s.exponent)};
+        } else {
+            q.kind = Kind::Wide;
+            q.wide = Decimal::scaled(s.coefficient, s.exponent);
+        }
+        return;
     }
-    auto x = decimal_of(v[0]), y = decimal_of(v[1]);
-    if (!x || !y)
-        return invalid_number(ctx);
-    auto q = Decimal::divide(*x, *y);
-    if (!q)
-        return result_ora(ctx, ora_error(1476));
-    result_decimal(ctx, *q);
+    auto n = decimal_of(x), d = decimal_of(y);
+    if (!n || !d) {
+        q.kind = Kind::InvalidNumber;
+        return;
+    }
+    auto r = Decimal::divide(*n, *d);
+    q.kind = r ? Kind::Wide : Kind::DivideByZero;
+    if (r)
+        q.wide = *r;
+}
+
+// Ends the SQL function with the quotient's error; false when there is none.
+bool quotient_failed(sqlite3_context* ctx, const Quotient& q)
+{
+    if (q.kind == Quotient::Kind::InvalidNumber)
+        invalid_number(ctx);
+    else if (q.kind == Quotient::Kind::DivideByZero)
+        result_ora(ctx, ora_error(1476));
+    else
+        return false;
+    return true;
+}
+
+void fn_div(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    Quotient q;
+    quotient_of(v[0], v[1], q, false);
+    if (quotient_failed(ctx, q))
+        return;
+    switch (q.kind) {
+    case Quotient::Kind::Plain:
+        // A quotient of 15 digits or fewer leaves as a double straight from its coefficient.
+        return result_scaled(ctx, q.plain);
+    case Quotient::Kind::Bytes:
+        return sqlite3_result_blob(ctx, q.bytes.bytes, static_cast<int>(q.bytes.length),
+                                   SQLITE_TRANSIENT);
+    case Quotient::Kind::Wide:
+        return result_decimal(ctx, q.wide);
+    default:
+        return sqlite3_result_null(ctx);
+    }
 }
 
 // Greatest number that INTEGER or REAL holds exactly and that is not above d (least not below
@@ -306,19 +380,25 @@ void set_total(SumState& s, const Scaled& t)
     std::memcpy(s.total, &t, sizeof t);
 }
 
-void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
+// One term of a total as it came: a plain number, a wide number's bytes or a decimal; none of
+// them for a value that is no number.
+struct SumTerm {
+    const Scaled* plain = nullptr;
+    const unsigned char* bytes = nullptr;
+    size_t length = 0;
+    const Decimal* wide = nullptr;
+    const QuotientCoefficient* coefficient = nullptr;
+    bool negative = false; // the coefficient's sign
+};
+
+void sum_take(sqlite3_context* ctx, const SumTerm& term, bool remove)
 {
-    int type = sqlite3_value_type(v);
-    if (type == SQLITE_NULL)
-        return;
     auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
     if (!s)
         return sqlite3_result_error_nomem(ctx);
     s->count += remove ? -1 : 1;
-    Scaled x;
-    bool plain = scaled_of(v, type, x);
-    if (!s->wide && plain) {
-        Scaled t = total_of(*s);
+    if (!s->wide && term.plain) {
+        Scaled t = total_of(*s), x = *term.plain;
         if (x.scale <= kMaxFastScale && align(t, x) &&
             !(remove ? __builtin_sub_overflow(t.m, x.m, &t.m)
                      : __builtin_add_overflow(t.m, x.m, &t.m))) {
@@ -331,18 +411,68 @@ void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
         s->exact.add(decimal_of_scaled(total_of(*s)));
     }
     std::optional<bool> added;
-    if (type == SQLITE_BLOB) {
-        added = s->exact.add_bytes(static_cast<const unsigned char*>(sqlite3_value_blob(v)),
-                                   static_cast<size_t>(sqlite3_value_bytes(v)), remove);
-    } else if (plain) {
-        added = s->exact.add_scaled(x.m, -x.scale, remove);
-    } else if (auto d = decimal_of(v)) {
-        added = remove ? s->exact.subtract(*d) : s->exact.add(*d);
-    }
+    if (term.bytes)
+        added = s->exact.add_bytes(term.bytes, term.length, remove);
+    else if (term.plain)
+        added = s->exact.add_scaled(term.plain->m, -term.plain->scale, remove);
+    else if (term.wide)
+        added = remove ? s->exact.subtract(*term.wide) : s->exact.add(*term.wide);
+    else if (term.coefficient)
+        added = s->exact.add_magnitude(term.coefficient->magnitude, term.coefficient->exponent,
+                                       term.negative != remove);
     if (!added)
         return invalid_number(ctx);
     if (!*added)
         result_ora(ctx, ora_error(1426));
+}
+
+void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
+{
+    int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL)
+        return;
+    SumTerm term;
+    Scaled x;
+    std::optional<Decimal> d;
+    if (scaled_of(v, type, x)) {
+        term.plain = &x;
+    } else if (type == SQLITE_BLOB) {
+        term.bytes = static_cast<const unsigned char*>(sqlite3_value_blob(v));
+        term.length = static_cast<size_t>(sqlite3_value_bytes(v));
+    } else if ((d = decimal_of(v))) {
+        term.wide = &*d;
+    }
+    sum_take(ctx, term, remove);
+}
+
+// SUM and AVG of x / y: the quotient goes into the total without being stored as a value and
+// read back, with the errors and NULLs the division gives.
+void sum_quotient_add(sqlite3_context* ctx, sqlite3_value** v, bool remove)
+{
+    Quotient q;
+    quotient_of(v[0], v[1], q, true);
+    if (quotient_failed(ctx, q) || q.kind == Quotient::Kind::Null)
+        return;
+    SumTerm term;
+    if (q.kind == Quotient::Kind::Plain) {
+        term.plain = &q.plain;
+    } else if (q.kind == Quotient::Kind::Coefficient) {
+        term.coefficient = &q.coefficient;
+        term.negative = q.negative;
+    } else {
+        term.wide = &q.wide;
+    }
+    sum_take(ctx, term, remove);
+}
+
+void sum_quotient_step(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    sum_quotient_add(ctx, v, false);
+}
+
+void sum_quotient_inverse(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    sum_quotient_add(ctx, v, true);
 }
 
 void sum_step(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -535,6 +665,12 @@ void register_exact_number_functions(Conn& c)
     sqlite3_create_window_function(c.db, "OCILITE_AVG", 1, flags, &c, walled<sum_step>,
                                    walled_final<avg_value>, walled_final<avg_value>,
                                    walled<sum_inverse>, nullptr);
+    sqlite3_create_window_function(c.db, "OCILITE_SUM_QUOTIENT", 2, flags, &c,
+                                   walled<sum_quotient_step>, walled_final<sum_value>,
+                                   walled_final<sum_value>, walled<sum_quotient_inverse>, nullptr);
+    sqlite3_create_window_function(c.db, "OCILITE_AVG_QUOTIENT", 2, flags, &c,
+                                   walled<sum_quotient_step>, walled_final<avg_value>,
+                                   walled_final<avg_value>, walled<sum_quotient_inverse>, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_MIN", 1, flags, &c, nullptr,
                                walled<extreme_step<false>>, walled_final<extreme_final>, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_MAX", 1, flags, &c, nullptr,

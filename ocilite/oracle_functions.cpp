@@ -640,6 +640,11 @@ void add_interval(sqlite3_context* ctx, DateTime dt, long months, double seconds
 // + and - of numbers and of dates with days, as Oracle computes them.
 void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
 {
+    // Two numbers, the usual case: no value can be a date.
+    int type_a = sqlite3_value_type(v[0]), type_b = sqlite3_value_type(v[1]);
+    if ((type_a == SQLITE_INTEGER || type_a == SQLITE_FLOAT) &&
+        (type_b == SQLITE_INTEGER || type_b == SQLITE_FLOAT))
+        return add_numbers(ctx, v[0], v[1], sub);
     if (any_null(2, v))
         return sqlite3_result_null(ctx);
     DateTime a, b;

@@ -129,7 +129,8 @@ TEST(DecimalTest, EdgesOfTheFixedWidthDigits)
     EXPECT_TRUE(Decimal::from_double(1e308 * 10).overflow());
 }
 
-// The short quotient must be exactly what the general division gives, down to the stored form.
+// The short quotient must be exactly what the general division gives, down to the stored form;
+// the form a running total takes must hold the same value.
 void expect_short_quotient_as_divide(std::uint64_t a, std::uint64_t b, long exponent, bool negative)
 {
     ocilite::ShortQuotient q = ocilite::short_quotient(a, b, exponent, negative);
@@ -137,6 +138,9 @@ void expect_short_quotient_as_divide(std::uint64_t a, std::uint64_t b, long expo
     Decimal expected = *Decimal::divide(x, Decimal::scaled(b, -exponent));
     std::string where = std::to_string(a) + " / " + std::to_string(b) + "e" +
                         std::to_string(-exponent) + (negative ? " negative" : "");
+    ocilite::QuotientCoefficient c = ocilite::short_quotient_coefficient(a, b, exponent);
+    Decimal total_form = Decimal::scaled(c.magnitude.resized<18>(), c.exponent, negative);
+    EXPECT_EQ(total_form.bytes(), expected.bytes()) << where << " for a total";
     if (q.length == 0) {
         Decimal narrow = Decimal::scaled(q.coefficient, q.exponent);
         EXPECT_EQ(narrow.bytes(), expected.bytes()) << where;
@@ -357,6 +361,55 @@ TEST_F(ExactNumber, AggregatesOverMixedColumnsAreExact)
          {"select sum(x) from (select 9e125 x from dual union all select 9e125 from dual)",
           {},
           1426}});
+}
+
+// SUM and AVG of a quotient take the quotient straight into the total; the doubled parentheses
+// keep a query on the path that stores each quotient first, which must give the same answers.
+TEST_F(ExactNumber, SumOfQuotientsIsTheSumOfTheQuotients)
+{
+    for (const char* s :
+         {"create table q (id number, a number, b number)", "insert into q values (1, 1, 3)",
+          "insert into q values (2, -2.5, 7)", "insert into q values (3, 0.01, 0.3)",
+          "insert into q values (4, null, 2)", "insert into q values (5, 4, null)",
+          "insert into q values (6, 1, 3)",
+          "insert into q values (7, 12345678901234567890123456789.123, -0.7)",
+          "insert into q values (8, 9223372036854775807, 0.5)",
+          "insert into q values (9, 1e-100, 3)", "insert into q values (10, 6, -2)",
+          "insert into q values (11, 1, 0)"})
+        ASSERT_EQ(sql->exec(s), OCI_SUCCESS) << s << "\n" << sql->error_text();
+    const char* expressions[] = {"a / b",     "a / (b + 1)",    "-a / b",
+                                 "a * b / 7", "(a + 0.25) / b", "a / 3",
+                                 "1.5 / b",   "a / 1e-20",      "a / 12345678901234567890123.5",
+                                 "id / 4"};
+    for (const char* e : expressions) {
+        std::string fused = e, stored = std::string("(") + e + ")";
+        for (const char* shape :
+             {"select sum(%s), avg(%s), count(*) from q where id < 11",
+              "select sum(distinct %s) from q where id < 11",
+              "select id, sum(%s) over (order by id rows between 1 preceding and current row), "
+              "avg(%s) over (partition by mod(id, 2)) from q where id < 11 order by id"}) {
+            auto query = [&](const std::string& operand) {
+                std::string text = shape;
+                for (size_t at; (at = text.find("%s")) != std::string::npos;)
+                    text.replace(at, 2, operand);
+                return text;
+            };
+            Rows want = sql->query(query(stored));
+            ASSERT_EQ(sql->error_code(), 0) << query(stored) << "\n" << sql->error_text();
+            EXPECT_EQ(sql->query(query(fused)), want) << query(fused);
+        }
+    }
+    run({{"select sum(a / b), avg(a / b) from q where id in (1, 6)",
+          {{"." + std::string(40, '6'), "." + std::string(40, '3')}}},
+         {"select sum(a / b) from q where id in (4, 5)", {{"NULL"}}},
+         {"select sum(a / b) from q", {}, 1476},
+         {"select sum(a / (b - 3)) from q where id = 1", {}, 1476},
+         {"select sum(a / 'x') from q", {}, 1722}});
+    for (const char* bad : {"select sum(a / zz) from q", "select avg(zz / (b + 1)) from q"}) {
+        sql->query(bad);
+        EXPECT_EQ(sql->error_code(), 904) << bad;
+        EXPECT_EQ(sql->parse_offset(), std::string(bad).find("zz")) << bad;
+    }
 }
 
 TEST_F(ExactNumber, ComparisonsAndOrderWhereWideMeetsShort)
