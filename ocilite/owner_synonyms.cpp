@@ -48,6 +48,27 @@ bool synonym_target(Conn& c, std::string& schema, std::string& name)
 
 } // namespace
 
+bool follow_synonyms(Conn& c, std::string& schema, std::string& name)
+{
+    std::string database = schema_database(c, schema);
+    if (database.empty())
+        return false;
+    InternalScope internal(c);
+    std::string target_schema = schema, target = name;
+    bool through_synonym = false;
+    for (int step = 0; step < kSynonymChainLimit && !database.empty(); ++step) {
+        if (schema_has_object(c, database, target) || !synonym_target(c, target_schema, target))
+            break;
+        through_synonym = true;
+        database = schema_database(c, target_schema);
+    }
+    if (!through_synonym || database.empty())
+        return false;
+    schema = target_schema;
+    name = target;
+    return true;
+}
+
 ResolvedNames resolve_owner_synonyms(const OCIStmt& s,
                                      std::set<std::pair<std::string, std::string>>& targets)
 {
@@ -60,19 +81,9 @@ ResolvedNames resolve_owner_synonyms(const OCIStmt& s,
             (k > 0 && r.op(k - 1, '.')) || r.op(k + 3, '.') || r.op(k + 3, '(') || r.op(k + 3, '@'))
             continue;
         std::string schema = r.name(k), name = r.name(k + 2);
+        if (!follow_synonyms(c, schema, name))
+            continue;
         std::string database = schema_database(c, schema);
-        if (database.empty())
-            continue;
-        InternalScope internal(c);
-        bool through_synonym = false;
-        for (int step = 0; step < kSynonymChainLimit && !database.empty(); ++step) {
-            if (schema_has_object(c, database, name) || !synonym_target(c, schema, name))
-                break;
-            through_synonym = true;
-            database = schema_database(c, schema);
-        }
-        if (!through_synonym || database.empty())
-            continue;
         out[r.sig[k]] = database == "main" ? database : quoted(database);
         out[r.sig[k + 2]] = quoted(name);
         targets.insert({schema, name});

@@ -13,6 +13,12 @@ struct OCIStmt;
 
 namespace ocilite {
 
+struct Conn;
+
+// Follows schema.name through the schema's private synonyms (and theirs) to the object it stands
+// for; false, names untouched, when it names an object itself or no synonym of an open schema.
+bool follow_synonyms(Conn& c, std::string& schema, std::string& name);
+
 // The engine's text for the two names of each owner.synonym of the statement (by token index);
 // the targets' [owner, object] pairs join `targets`, so that the authorizer knows them as named.
 ResolvedNames resolve_owner_synonyms(const OCIStmt& s,

@@ -39,6 +39,18 @@ bool runs_as_owner(const Conn& c, const char* db)
     return strcasecmp(db, "temp") == 0 || c.definer == db;
 }
 
+// Inside another schema's stored code the session has that owner's rights only: a DBA's reach
+// does not carry over into it (SYS's own code keeps its reach).
+bool acts_as_dba(const Conn& c)
+{
+    return c.definer.empty() ? c.dba : c.definer == "SYS";
+}
+
+bool reads_as_dba(const Conn& c)
+{
+    return c.definer.empty() ? c.dba || c.dba_role : c.definer == "SYS";
+}
+
 std::string schema_of(const Conn& c, const char* db)
 {
     return is_own(db) ? c.schema : std::string(db);
@@ -79,7 +91,7 @@ int authorize_read(Conn& c, const char* table, const char* column, const char* d
         if (!view)
             view = table;
         c.touched_dictionary = true;
-        if (!c.dba && !c.dba_role && strncmp(view, "DBA_", 4) == 0)
+        if (!reads_as_dba(c) && strncmp(view, "DBA_", 4) == 0)
             return deny(c, 942);
         if (c.old_dictionary)
             for (const auto& name : dictionary_newer_views())
@@ -87,7 +99,7 @@ int authorize_read(Conn& c, const char* table, const char* column, const char* d
                     return deny(c, 942);
         return SQLITE_OK;
     }
-    if (runs_as_owner(c, db) || c.dba || c.dba_role)
+    if (runs_as_owner(c, db) || reads_as_dba(c))
         return SQLITE_OK;
     std::string schema = schema_of(c, db), object = table ? table : "";
     // A name of another schema must be written with that schema (or reached by a synonym's
@@ -112,7 +124,7 @@ int authorize_write(Conn& c, const char* table, const char* db, const char* priv
         return deny(c, 1031);
     if (changes_only_by_refresh(c, table, db))
         return deny(c, 1732);
-    if (runs_as_owner(c, db) || c.dba)
+    if (runs_as_owner(c, db) || acts_as_dba(c))
         return SQLITE_OK;
     std::string schema = schema_of(c, db), object = table ? table : "";
     if (!c.qualified.count({schema, object}))
@@ -233,7 +245,7 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
 
 int check_table_reads(Conn& c, const std::string& sql, std::string& table)
 {
-    if (c.dba || c.dba_role)
+    if (reads_as_dba(c))
         return 0;
     Internal internal(c);
     SqliteQuery plan(c.db, "EXPLAIN " + sql);
@@ -246,7 +258,7 @@ int check_table_reads(Conn& c, const std::string& sql, std::string& table)
         if (!db_name || runs_as_owner(c, db_name) || is_dictionary(db_name))
             continue;
         SqliteQuery name(c.db, "SELECT tbl_name FROM " + quoted(db_name) +
-                             ".sqlite_schema WHERE rootpage = ?1");
+                                   ".sqlite_schema WHERE rootpage = ?1");
         sqlite3_bind_int64(name.st, 1, sqlite3_column_int64(plan.st, 3));
         if (!name.row())
             continue;
@@ -263,7 +275,7 @@ int check_table_reads(Conn& c, const std::string& sql, std::string& table)
 bool has_object_privilege(Conn& c, const std::string& owner, const std::string& object,
                           const std::string& privilege)
 {
-    if (c.dba)
+    if (acts_as_dba(c))
         return true;
     if (!c.definer.empty())
         return owner == c.definer || c.definer_grants.count(key(owner, object, privilege)) > 0;

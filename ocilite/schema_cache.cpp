@@ -53,6 +53,12 @@ const ColumnTypes& SchemaCache::columns(const std::string& alias, const std::str
     return t.columns;
 }
 
+bool SchemaCache::any_triggers(sqlite3* catalog)
+{
+    has_triggers(catalog, {}, {});
+    return !triggered_.empty();
+}
+
 bool SchemaCache::has_triggers(sqlite3* catalog, const std::string& owner, const std::string& table)
 {
     // Other sessions' trigger DDL moves the catalog's data version; this session's own DDL

@@ -40,6 +40,8 @@ public:
     // Whether owner.table has an enabled trigger, from the trigger list in the catalog that
     // the PL/SQL side keeps on its own connection `catalog`.
     bool has_triggers(sqlite3* catalog, const std::string& owner, const std::string& table);
+    // Whether any table has one.
+    bool any_triggers(sqlite3* catalog);
     // Forgets what was read: after DDL of this session.
     void clear();
 

@@ -48,19 +48,28 @@ void raise(sqlite3_context* ctx, const ErrorRecord& e)
     sqlite3_result_error(ctx, text.c_str(), -1);
 }
 
-void fn_nextval(sqlite3_context* ctx, int, sqlite3_value** v)
+// A sequence named without a schema in another schema's stored code (or trigger) is that
+// owner's.
+std::string sequence_owner(const Conn& c, sqlite3_value* schema)
 {
-    Conn& c = conn_of(ctx);
-    std::string schema = owner(c, reinterpret_cast<const char*>(sqlite3_value_text(v[0])));
-    std::string name = reinterpret_cast<const char*>(sqlite3_value_text(v[1]));
+    const char* written = reinterpret_cast<const char*>(sqlite3_value_text(schema));
+    if ((!written || !*written) && !c.definer.empty())
+        return c.definer;
+    return owner(c, written ? written : "");
+}
+
+void draw_next_value(sqlite3_context* ctx, Conn& c, const std::string& schema,
+                     const std::string& name)
+{
     ErrorRecord err;
     sqlite3* db = catalog_connection(c, err);
     if (!db)
         return raise(ctx, err);
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return raise(ctx, ora_error(54));
-    SqliteQuery q(db, "SELECT next, increment, minvalue, maxvalue, cycle FROM sequences WHERE schema = "
-                "?1 AND name = ?2");
+    SqliteQuery q(db,
+                  "SELECT next, increment, minvalue, maxvalue, cycle FROM sequences WHERE schema = "
+                  "?1 AND name = ?2");
     q.bind(1, schema).bind(2, name);
     if (sqlite3_step(q.st) != SQLITE_ROW) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -86,11 +95,18 @@ void fn_nextval(sqlite3_context* ctx, int, sqlite3_value** v)
     sqlite3_result_int64(ctx, value);
 }
 
+void fn_nextval(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    Conn& c = conn_of(ctx);
+    draw_next_value(ctx, c, sequence_owner(c, v[0]),
+                    reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
+}
+
 void fn_currval(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     Conn& c = conn_of(ctx);
-    std::string key = owner(c, reinterpret_cast<const char*>(sqlite3_value_text(v[0]))) + "." +
-                      reinterpret_cast<const char*>(sqlite3_value_text(v[1]));
+    std::string key =
+        sequence_owner(c, v[0]) + "." + reinterpret_cast<const char*>(sqlite3_value_text(v[1]));
     auto it = c.currval.find(key);
     if (it == c.currval.end())
         return raise(ctx, ora_error(8002, key));
@@ -113,7 +129,7 @@ void fn_identity_sequence(sqlite3_context* ctx, int, sqlite3_value** v)
     put.bind(3, start).bind(4, inc).bind(5, inc > 0 ? 1 : -kMax).bind(6, inc > 0 ? kMax : -1);
     if (sqlite3_step(put.st) != SQLITE_DONE)
         return raise(ctx, ora_error(54));
-    fn_nextval(ctx, 2, v);
+    draw_next_value(ctx, c, schema, reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
 }
 
 } // namespace

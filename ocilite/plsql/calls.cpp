@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "conn.h"
+#include "owner_synonyms.h"
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
 #include "privileges.h"
@@ -206,11 +207,7 @@ bool Interp::find_callees(const Expr& e, size_t& used, Scope& sc, std::vector<Ca
     }
     const std::string& own = running_schema();
     auto callable = [&](const std::string& owner, const std::string& name) {
-        if (owner == own || owner == "SYS")
-            return true;
-        // Grants made since the session's last statement count.
-        refresh_session_names(s_.conn);
-        return has_object_privilege(s_.conn, owner, name, "EXECUTE");
+        return may_execute(owner, name);
     };
     auto from_package = [&](const std::string& owner, const std::string& pkg,
                             const std::string& member) {
@@ -243,6 +240,16 @@ bool Interp::find_callees(const Expr& e, size_t& used, Scope& sc, std::vector<Ca
             }
         return false;
     };
+    // OWNER.S where S is a private synonym of OWNER's for a subprogram or package; the grant
+    // needed is on the target.
+    auto through_synonym = [&](const std::string& owner, const std::string& name,
+                               const std::string* member) {
+        std::string target_owner = owner, target = name;
+        if (!follow_synonyms(s_.conn, target_owner, target))
+            return false;
+        return member ? from_package(target_owner, target, *member)
+                      : standalone(target_owner, target);
+    };
     if (parts.size() >= 2 && !parts[1].call && from_package(own, head, parts[1].name)) {
         used = 2;
         return true;
@@ -253,11 +260,12 @@ bool Interp::find_callees(const Expr& e, size_t& used, Scope& sc, std::vector<Ca
     }
     if (parts.size() >= 2 && !parts[1].call && head != own) {
         if (parts.size() >= 3 && !parts[2].call &&
-            from_package(head, parts[1].name, parts[2].name)) {
+            (from_package(head, parts[1].name, parts[2].name) ||
+             through_synonym(head, parts[1].name, &parts[2].name))) {
             used = 3;
             return true;
         }
-        if (standalone(head, parts[1].name)) {
+        if (standalone(head, parts[1].name) || through_synonym(head, parts[1].name, nullptr)) {
             used = 2;
             return true;
         }
@@ -288,19 +296,33 @@ Var* Interp::package_var_slot(const Expr& e, Scope&, size_t& used)
     const auto& parts = e.parts;
     if (parts.size() < 2 || parts[1].call)
         return nullptr;
-    const std::string& own = s_.conn.schema;
+    const std::string& own = running_schema();
     if (PackageState* p = package(own, parts[0].name, false))
         if (Var* v = p->scope->find_var(parts[1].name)) {
             used = 2;
             return v;
         }
-    if (parts.size() >= 3 && !parts[2].call && parts[0].name == own)
-        if (PackageState* p = package(own, parts[1].name, false))
-            if (Var* v = p->scope->find_var(parts[2].name)) {
-                used = 3;
-                return v;
-            }
+    if (parts.size() < 3 || parts[2].call)
+        return nullptr;
+    // OWNER.PKG.VAR, PKG maybe OWNER's private synonym: another schema's package needs EXECUTE.
+    std::string owner = parts[0].name, pkg = parts[1].name;
+    PackageState* p = may_execute(owner, pkg) ? package(owner, pkg, false) : nullptr;
+    if (!p && follow_synonyms(s_.conn, owner, pkg) && may_execute(owner, pkg))
+        p = package(owner, pkg, false);
+    if (Var* v = p ? p->scope->find_var(parts[2].name) : nullptr) {
+        used = 3;
+        return v;
+    }
     return nullptr;
+}
+
+bool Interp::may_execute(const std::string& owner, const std::string& name)
+{
+    if (owner == running_schema() || owner == "SYS")
+        return true;
+    // Grants made since the session's last statement count.
+    refresh_session_names(s_.conn);
+    return has_object_privilege(s_.conn, owner, name, "EXECUTE");
 }
 
 Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Arg>* args, Scope& sc,
@@ -425,7 +447,8 @@ std::string definer_of(const Unit* u)
     if (!u || u->authid == "CURRENT_USER")
         return {};
     const std::string& t = u->type;
-    bool stored = t == "PROCEDURE" || t == "FUNCTION" || t == "PACKAGE" || t == "PACKAGE BODY";
+    bool stored = t == "PROCEDURE" || t == "FUNCTION" || t == "PACKAGE" || t == "PACKAGE BODY" ||
+                  t == "TRIGGER";
     return stored ? u->owner : std::string();
 }
 

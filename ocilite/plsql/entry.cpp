@@ -10,6 +10,7 @@
 #include "plsql/runtime.h"
 #include "plsql/sql_bridge.h"
 #include "plsql/unit_store.h"
+#include "privileges.h"
 #include "statement.h"
 
 namespace ocilite::plsql {
@@ -139,11 +140,32 @@ ErrorRecord compile_failure(const std::vector<CompileError>& errors)
 struct StoredFunction {
     Conn* conn;
     std::string owner, name, member;
+    // Named without a schema: the function of the schema whose code runs the SQL at the time.
+    bool of_running_schema = false;
 };
+
+// The schema whose names SQL has now: the owner of the stored code running it, else the user's.
+const std::string& running_schema_of(const Conn& c)
+{
+    return c.definer.empty() ? c.schema : c.definer;
+}
+
+bool may_call_from_sql(Conn& c, const std::string& owner, const std::string& unit)
+{
+    return owner == running_schema_of(c) || owner == "SYS" ||
+           has_object_privilege(c, owner, unit, "EXECUTE");
+}
 
 void call_from_sql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto* f = static_cast<StoredFunction*>(sqlite3_user_data(ctx));
+    const std::string& owner = f->of_running_schema ? running_schema_of(*f->conn) : f->owner;
+    // The statement may outlive the grant it was compiled under.
+    if (!may_call_from_sql(*f->conn, owner, f->name)) {
+        std::string text = "ORA-00904: \"" + owner + "\".\"" + f->name + "\": invalid identifier";
+        sqlite3_result_error(ctx, text.c_str(), static_cast<int>(text.size()));
+        return;
+    }
     Session& s = session_of(*f->conn);
     // Each call looks again whether the unit was replaced meanwhile.
     ++s.generation;
@@ -172,7 +194,7 @@ void call_from_sql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     try {
         Interp in(s, nullptr);
-        Value r = in.call_stored_function(f->owner, f->name, f->member, args);
+        Value r = in.call_stored_function(owner, f->name, f->member, args);
         switch (r.kind) {
         case Value::Null:
             sqlite3_result_null(ctx);
@@ -278,16 +300,19 @@ bool register_stored_function(Conn& c, const std::string& sql_name)
     Session& s = session_of(c);
     auto f = std::make_unique<StoredFunction>();
     f->conn = &c;
+    const std::string& running = running_schema_of(c);
     if (parts.size() == 1) {
-        f->owner = c.schema;
+        f->owner = running;
         f->name = parts[0];
+        f->of_running_schema = true;
         if (!unit_exists(s, f->owner, f->name, "FUNCTION"))
             return false;
     } else if (parts.size() == 2) {
-        if (unit_exists(s, c.schema, parts[0], "PACKAGE")) {
-            f->owner = c.schema;
+        if (unit_exists(s, running, parts[0], "PACKAGE")) {
+            f->owner = running;
             f->name = parts[0];
             f->member = parts[1];
+            f->of_running_schema = true;
         } else if (unit_exists(s, parts[0], parts[1], "FUNCTION")) {
             f->owner = parts[0];
             f->name = parts[1];
@@ -303,8 +328,9 @@ bool register_stored_function(Conn& c, const std::string& sql_name)
     } else {
         return false;
     }
-    // Other schemas' units need a grant; until grants exist only the own schema's are callable.
-    if (f->owner != c.schema && f->owner != "SYS")
+    // Another schema's function is unknown to a user without EXECUTE on it, as the server
+    // reports it.
+    if (!may_call_from_sql(c, f->owner, f->name))
         return false;
     return sqlite3_create_function_v2(
                c.db, sql_name.c_str(), -1, SQLITE_UTF8, f.release(), call_from_sql, nullptr,

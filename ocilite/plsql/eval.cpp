@@ -685,8 +685,10 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
             if (t)
                 return t;
         }
+        // Unqualified tables are the running code's owner's.
+        std::string running = running_schema() == s_.conn.schema ? "" : running_schema();
         if (ts.pct_rowtype) {
-            std::string owner = path.size() > 1 ? path[0] : std::string();
+            std::string owner = path.size() > 1 ? path[0] : running;
             auto cols = table_columns(owner, path.back());
             if (!cols.empty()) {
                 auto t = std::make_shared<Type>();
@@ -696,7 +698,7 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
                 return t;
             }
         } else if (path.size() >= 2) {
-            std::string owner = path.size() > 2 ? path[path.size() - 3] : std::string();
+            std::string owner = path.size() > 2 ? path[path.size() - 3] : running;
             for (const auto& [col, t] : table_columns(owner, path[path.size() - 2]))
                 if (col == path.back())
                     return t;

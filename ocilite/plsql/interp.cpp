@@ -4,6 +4,7 @@
 
 #include "conn.h"
 #include "plsql/runtime.h"
+#include "privileges.h"
 
 namespace ocilite::plsql {
 namespace {
@@ -552,7 +553,8 @@ void Interp::exec_open(const Stmt& st, Scope& sc)
             std::vector<Value> args;
             for (const auto& a : st.using_args)
                 args.push_back(eval(*a.value, sc));
-            open_dynamic(cur, to_text(eval(*st.value, sc), date_format()), args);
+            open_dynamic(cur, with_definer_tables(to_text(eval(*st.value, sc), date_format())),
+                         args);
         }
         return;
     }
@@ -713,6 +715,7 @@ void Interp::run_trigger(const Unit& u, TriggerRow& row)
     trigger = &row;
     binds = nullptr;
     Scope global;
+    DefinerRights rights(s_.conn, definer_of(&u));
     frames.push_back({&u, u.block->line});
     auto restore = [&] {
         frames.pop_back();

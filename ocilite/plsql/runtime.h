@@ -175,6 +175,11 @@ public:
     // The schema whose names and rights the running code has: the owner of the innermost
     // stored subprogram or package that runs with definer's rights, else the session's.
     const std::string& running_schema() const;
+    // Whether the running code may call owner's unit `name`: its own, SYS's, or granted EXECUTE.
+    bool may_execute(const std::string& owner, const std::string& name);
+    // Dynamic SQL text as another schema's code means it: its unqualified tables are the
+    // owner's while that code runs.
+    std::string with_definer_tables(const std::string& text);
     void open_declared(CursorState& cur, const std::vector<Arg>* args, Scope& sc);
     [[noreturn]] void raise_record(const ErrorRecord& err);
     void call_statement(const Expr& call, Scope& sc);
@@ -227,8 +232,8 @@ private:
     std::map<std::string, std::vector<std::pair<std::string, TypeP>>> table_cache_;
 };
 
-// The owner whose rights a unit runs with: a stored subprogram's or package's owner unless it
-// says AUTHID CURRENT_USER; empty for anonymous blocks and triggers.
+// The owner whose rights a unit runs with: a trigger's owner, a stored subprogram's or package's
+// unless it says AUTHID CURRENT_USER; empty for anonymous blocks.
 std::string definer_of(const Unit* u);
 // The type of a scalar SQL or PL/SQL type name; null for other names.
 TypeP sql_type(const TypeSpec& ts);

@@ -9,6 +9,7 @@
 #include "ascii.h"
 #include "conn.h"
 #include "exact_numbers.h"
+#include "owner_synonyms.h"
 #include "plsql/entry.h"
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
@@ -170,21 +171,15 @@ sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity
     sub.info = classify(sub.text, sub.tokens);
     sub.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
     sub.prepared = true;
-    if (ErrorRecord err; !expand_pivots(sub, err))
+    // Owner-qualified synonyms name their targets, for the access check too.
+    std::set<std::pair<std::string, std::string>> synonym_named;
+    if (ErrorRecord err; !stmt_translate(sub, err, &synonym_named))
         throw error_from_record(err);
-    TranslateError refusal;
-    std::vector<Wrap> wraps = column_targets(sub, refusal);
-    if (refusal.code)
-        raise(refusal.code, ora_text(refusal.code));
-    for (Wrap& w : date_comparisons(sub))
-        wraps.push_back(std::move(w));
-    sub.rewritten = rewrite(sub.text, sub.tokens, 0, sub.tokens.size(), c.schema, 0, wraps);
-    if (sub.rewritten.error.code)
-        raise(sub.rewritten.error.code, ora_text(sub.rewritten.error.code));
     const std::string& sql = sub.rewritten.sql;
     // The statement that runs this PL/SQL keeps its own names for when SQLite recompiles it.
     std::set<std::pair<std::string, std::string>> outer_names = c.qualified;
     prepare_access_check(sub);
+    c.qualified.insert(synonym_named.begin(), synonym_named.end());
     struct RestoreNames {
         Conn& c;
         std::set<std::pair<std::string, std::string>>& names;
@@ -314,6 +309,10 @@ std::vector<std::pair<std::string, TypeP>> Interp::table_columns(const std::stri
         }
     }
     sqlite3_finalize(st);
+    // OWNER.S where S is a private synonym of OWNER's stands for the synonym's target.
+    std::string target_owner = owner, target = table;
+    if (cols.empty() && !owner.empty() && follow_synonyms(s_.conn, target_owner, target))
+        cols = table_columns(target_owner == s_.conn.schema ? std::string() : target_owner, target);
     table_cache_[key] = cols;
     return cols;
 }
@@ -327,6 +326,9 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
     const auto& t = u.toks;
     // Another schema's stored code names its owner's tables without the owner.
     std::string definer = definer_of(&u);
+    // A block that such code runs as dynamic SQL has its names too.
+    if (definer.empty() && u.type == "ANONYMOUS BLOCK")
+        definer = s_.conn.definer;
     if (definer == s_.conn.schema)
         definer.clear();
     std::set<std::string> columns;
@@ -470,10 +472,16 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         }
     }
     Finalizer own;
+    bool stale = plan.compiled_under != c.schema_generation;
+    if (plan.st && stale && !sqlite3_stmt_busy(plan.st)) {
+        sqlite3_finalize(plan.st);
+        plan.st = nullptr;
+    }
     sqlite3_stmt* st = plan.st;
     if (!st) {
         plan.st = st = compile_sql(c, plan.text);
-    } else if (sqlite3_stmt_busy(st)) {
+        plan.compiled_under = c.schema_generation;
+    } else if (stale || sqlite3_stmt_busy(st)) {
         own.st = st = compile_sql(c, plan.text);
     }
     sqlite3_reset(st);
@@ -730,6 +738,23 @@ private:
 
 } // namespace
 
+std::string Interp::with_definer_tables(const std::string& text)
+{
+    const std::string& definer = s_.conn.definer;
+    if (definer.empty())
+        return text;
+    std::vector<Tok> t = lex(text);
+    std::vector<bool> table_names = unqualified_table_names(t, 0, t.size());
+    std::string out;
+    size_t copied = 0;
+    for (size_t k = 0; k < t.size(); ++k)
+        if (table_names[k] && !table_columns(definer, t[k].text).empty()) {
+            out += text.substr(copied, t[k].pos - copied) + "\"" + definer + "\".";
+            copied = t[k].pos;
+        }
+    return out + text.substr(copied);
+}
+
 void Interp::execute_immediate(const Stmt& st, Scope& sc)
 {
     std::string text = to_text(eval(*st.value, sc), date_format());
@@ -769,6 +794,7 @@ void Interp::execute_immediate(const Stmt& st, Scope& sc)
         return;
     }
     if (info.cls == StmtClass::Query || info.cls == StmtClass::Dml) {
+        text = with_definer_tables(text);
         if (info.cls == StmtClass::Dml) {
             writing();
             ErrorRecord err;

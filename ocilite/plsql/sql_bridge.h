@@ -21,6 +21,9 @@ struct SqlPlan {
     std::string text;           // Oracle SQL with :B1.. placeholders where PL/SQL values go
     std::vector<ExprP> holes;   // the value of each placeholder occurrence
     sqlite3_stmt* st = nullptr; // compiled once, reused while not busy
+    // The session's schema count st was compiled under: after the session's own DDL names and
+    // rights are checked again (SQLite's own recompile checks no count(*) read).
+    unsigned long long compiled_under = 0;
 };
 
 // Finalizes the statement it holds when the scope ends, thrown through or not.

@@ -7,8 +7,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "conn.h"
+#include "owner_synonyms.h"
 #include "plsql/lexer.h"
 #include "plsql/runtime.h"
 #include "plsql/sql_bridge.h"
@@ -151,6 +153,29 @@ Target read_target(const std::string& text)
         return tg;
     tg.ok = true;
     return tg;
+}
+
+// DML through a synonym writes the synonym's target and fires its triggers; false when the
+// target names no synonym.
+bool follow_target_synonym(Conn& c, sqlite3* catalog, Target& tg)
+{
+    std::string schema = tg.owner.empty() ? c.schema : tg.owner, name = tg.table;
+    bool followed = false;
+    if (tg.owner.empty()) {
+        auto it = c.synonym_targets.find(name);
+        if (it == c.synonym_targets.end())
+            return false;
+        std::tie(schema, name) = it->second;
+        followed = true;
+    }
+    // Another schema's synonyms cost a query: only worth it while some table has triggers.
+    if (catalog && c.schema_cache->any_triggers(catalog))
+        followed = follow_synonyms(c, schema, name) || followed;
+    if (!followed)
+        return false;
+    tg.owner = schema == c.schema ? std::string() : schema;
+    tg.table = name;
+    return true;
 }
 
 // Nested trigger firings each keep a savepoint of their own name.
@@ -499,12 +524,16 @@ private:
     bool view_ = false;
 };
 
-std::vector<std::shared_ptr<Unit>> load_triggers(Interp& in, const Target& tg)
+std::vector<std::shared_ptr<Unit>> load_triggers(Interp& in, Target& tg)
 {
     Session& s = in.session();
+    std::vector<std::string> names =
+        trigger_names(s, tg.owner.empty() ? s.conn.schema : tg.owner, tg.table);
+    if (names.empty() && follow_target_synonym(s.conn, catalog_of(s), tg))
+        names = trigger_names(s, tg.owner.empty() ? s.conn.schema : tg.owner, tg.table);
     std::string owner = tg.owner.empty() ? s.conn.schema : tg.owner;
     std::vector<std::shared_ptr<Unit>> out;
-    for (const auto& name : trigger_names(s, owner, tg.table))
+    for (const auto& name : names)
         if (auto u = in.stored_unit(owner, name, "TRIGGER"))
             out.push_back(u);
     return out;
@@ -517,9 +546,13 @@ bool dml_has_triggers(Conn& c, const std::string& text)
     Target tg = read_target(text);
     if (tg.head.empty() || tg.table.empty())
         return false;
-    std::string owner = tg.owner.empty() ? c.schema : tg.owner;
     sqlite3* catalog = catalog_of(session_of(c));
-    return catalog && c.schema_cache->has_triggers(catalog, owner, tg.table);
+    if (!catalog)
+        return false;
+    if (c.schema_cache->has_triggers(catalog, tg.owner.empty() ? c.schema : tg.owner, tg.table))
+        return true;
+    return follow_target_synonym(c, catalog, tg) &&
+           c.schema_cache->has_triggers(catalog, tg.owner.empty() ? c.schema : tg.owner, tg.table);
 }
 
 bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vector<Value>& values,
