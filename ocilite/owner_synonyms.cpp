@@ -3,6 +3,7 @@
 
 #include "dictionary_views.h"
 #include "quoted_name.h"
+#include "schema_cache.h"
 #include "significant_tokens.h"
 #include "sqlite_query.h"
 
@@ -46,6 +47,22 @@ bool synonym_target(Conn& c, std::string& schema, std::string& name)
     return true;
 }
 
+// What schema.name stands for, read from the schemas' files and the catalog's synonyms.
+OwnerName read_owner_name(Conn& c, std::string schema, std::string name,
+                          std::vector<std::string>& databases)
+{
+    std::string database = schema_database(c, schema);
+    bool through_synonym = false;
+    for (int step = 0; step < kSynonymChainLimit && !database.empty(); ++step) {
+        databases.push_back(database);
+        if (schema_has_object(c, database, name) || !synonym_target(c, schema, name))
+            break;
+        through_synonym = true;
+        database = schema_database(c, schema);
+    }
+    return {database, schema, name, through_synonym};
+}
+
 } // namespace
 
 ResolvedNames resolve_owner_synonyms(const OCIStmt& s,
@@ -60,22 +77,23 @@ ResolvedNames resolve_owner_synonyms(const OCIStmt& s,
             (k > 0 && r.op(k - 1, '.')) || r.op(k + 3, '.') || r.op(k + 3, '(') || r.op(k + 3, '@'))
             continue;
         std::string schema = r.name(k), name = r.name(k + 2);
-        std::string database = schema_database(c, schema);
-        if (database.empty())
+        if (schema_database(c, schema).empty())
             continue;
+        // Compiling reads the schemas' files only when they or the synonyms changed.
         InternalScope internal(c);
-        bool through_synonym = false;
-        for (int step = 0; step < kSynonymChainLimit && !database.empty(); ++step) {
-            if (schema_has_object(c, database, name) || !synonym_target(c, schema, name))
-                break;
-            through_synonym = true;
-            database = schema_database(c, schema);
+        const OwnerName* known = c.schema_cache->owner_name(schema, name, kDictionaryAlias);
+        OwnerName read;
+        if (!known) {
+            std::vector<std::string> databases;
+            read = read_owner_name(c, schema, name, databases);
+            c.schema_cache->remember_owner_name(schema, name, kDictionaryAlias, databases, read);
+            known = &read;
         }
-        if (!through_synonym || database.empty())
+        if (!known->through_synonym || known->database.empty())
             continue;
-        out[r.sig[k]] = database == "main" ? database : quoted(database);
-        out[r.sig[k + 2]] = quoted(name);
-        targets.insert({schema, name});
+        out[r.sig[k]] = known->database == "main" ? known->database : quoted(known->database);
+        out[r.sig[k + 2]] = quoted(known->name);
+        targets.insert({known->schema, known->name});
         k += 2;
     }
     return out;

@@ -782,14 +782,15 @@ public:
         }
         expect_op(";");
     }
-    std::unique_ptr<Block> block(const std::string& label)
+    // A block; `end_name` is the name its END may repeat (a trigger's own), else its label.
+    std::unique_ptr<Block> block(const std::string& label, const std::string& end_name = {})
     {
         auto b = std::make_unique<Block>();
         mark(*b);
         b->label = label;
         if (accept_word("DECLARE"))
             decls(b->decls, false);
-        block_body(*b, label);
+        block_body(*b, end_name.empty() ? label : end_name);
         return b;
     }
     StmtList statements()
@@ -1221,7 +1222,7 @@ public:
             trigger_header();
             u_.body_line = peek().line;
             u_.body_col = peek().col;
-            u_.block = block("");
+            u_.block = block("", n);
             finish();
             return;
         }
