@@ -56,6 +56,30 @@ int rename_index(Conn& c, const std::string& database, const std::string& name,
     return -1;
 }
 
+int compile_view(OCIStmt& s, const IndexWords& w, ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    bool qualified = w.op(3, '.');
+    if (w.sig.size() != (qualified ? 6u : 4u))
+        return refuse_index_word(s, *w.sig[w.sig.size() - 1], err);
+    std::string owner = qualified ? w.name(2) : c.schema;
+    std::string name = w.name(qualified ? 4 : 2);
+    std::string database = owner == c.schema ? "main" : owner;
+    InternalScope internal(c);
+    bool found = false;
+    if (database == "main" || sqlite3_db_filename(c.db, database.c_str())) {
+        SqliteQuery q(c.db, "SELECT 1 FROM " + quoted(database) +
+                                ".sqlite_schema WHERE type = 'view' AND name = ?1");
+        q.bind(1, name);
+        found = q.row();
+    }
+    if (!found) {
+        err = ora_error(942);
+        return -1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int alter_index(OCIStmt& s, ErrorRecord& err)
@@ -68,6 +92,8 @@ int alter_index(OCIStmt& s, ErrorRecord& err)
             return 0;
         return refuse_index_word(s, *w.sig[w.sig.size() > 1 ? 1 : 0], err);
     }
+    if (w.word(0) == "ALTER" && w.word(1) == "VIEW" && w.word(w.sig.size() - 1) == "COMPILE")
+        return compile_view(s, w, err);
     if (w.word(0) != "ALTER" || w.word(1) != "INDEX" || w.sig.size() < 4)
         return 1;
     Conn& c = *s.conn;

@@ -124,6 +124,7 @@ const Message kMessages[] = {
     {2298, "cannot validate (%s) - parent keys not found"},
     {2299, "cannot validate (%s) - duplicate keys found"},
     {2437, "cannot validate (%s) - primary key violated"},
+    {1465, "invalid hex number"},
     {1418, "specified index does not exist"},
     {2430, "cannot enable constraint (%s) - no such constraint"},
     {2443, "Cannot drop constraint  - nonexistent constraint"},

@@ -773,7 +773,7 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
     if (s.info.cls == StmtClass::Ddl && !describe_only) {
         if (int rc = run_materialized_view_ddl(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
-        if (int rc = fn == 41 || fn == 197 ? alter_index(s, err) : 1; rc != 1)
+        if (int rc = fn == 41 || fn == 197 || fn == 26 ? alter_index(s, err) : 1; rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
     }
     if (is_multi_table_insert(s)) {

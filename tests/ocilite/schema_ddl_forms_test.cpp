@@ -1,7 +1,8 @@
 // The DDL forms schema scripts write, each as Oracle answers it: column types and key clauses of
 // CREATE TABLE, ALTER TABLE attributes and states, ALTER INDEX, trigger bodies that end with
-// their name; what the engine cannot keep is refused with ORA-03001 at its word. Views over the
-// NLS parameter views stay stored views that every session reads with its own values.
+// their name, RAW values and unit names; what the engine cannot keep is refused with ORA-03001
+// at its word. Views over the NLS parameter views stay stored views that every session reads
+// with its own values.
 #include <gtest/gtest.h>
 
 #include "dialect_fixture.h"
@@ -116,6 +117,33 @@ TEST_F(SchemaDdlForms, TriggerBodyMayEndWithItsName)
         {"alter table tl enable all triggers", {}},
         {"insert into tl (a) values (6)", {}},
         {"select a, b from tl order by a", {{"4", "8"}, {"5", "NULL"}, {"6", "12"}}},
+    });
+}
+
+TEST_F(SchemaDdlForms, RawValuesUnitNamesAndRefusedRoles)
+{
+    run({
+        {"create table rw (id number, r raw(8))", {}},
+        {"insert into rw values (1, hextoraw('DEADBEEF'))", {}},
+        // Text stored into RAW is read as hex, an odd digit count with a leading zero.
+        {"insert into rw values (2, 'abc')", {}},
+        {"insert into rw values (3, 'xyz')", {}, 1465},
+        {"select id, r, rawtohex(r) from rw order by id",
+         {{"1", "DEADBEEF", "DEADBEEF"}, {"2", "0ABC", "0ABC"}}},
+        {"select count(*) from rw where r = hextoraw('deadbeef')", {{"1"}}},
+        {"select hextoraw('0a0b') from dual", {{"0A0B"}}},
+        // A unit may declare subprograms named like the engine's own functions.
+        {"create or replace package tot as function total (p number) return number; end tot;", {}},
+        {"create or replace package body tot as function total (p number) return number is "
+         "begin return p * 2; end total; end tot;",
+         {}},
+        {"select tot.total(4) from dual", {{"8"}}},
+        {"select total(4) from dual", {}, 904},
+        {"create view rv as select id from rw", {}},
+        {"alter view rv compile", {}},
+        {"alter view no_such compile", {}, 942},
+        {"create role clerks", {}, 3001},
+        {"drop role clerks", {}, 3001},
     });
 }
 
