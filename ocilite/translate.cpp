@@ -735,6 +735,50 @@ void number_checks(Pass& p)
     }
 }
 
+// A key column holds no NULL (ORA-01400), which the engine allows in a PRIMARY KEY of any type
+// but INTEGER: each key column of a new table gets a check named for the error, as ALTER TABLE
+// ... ADD PRIMARY KEY gives it.
+void primary_key_not_null(Pass& p)
+{
+    size_t open = Pass::npos;
+    for (size_t k = 2; k < p.size() && open == Pass::npos; ++k)
+        if (p.is(k, "("))
+            open = k;
+        else if (p.word(k, "AS"))
+            return;
+    size_t close = open == Pass::npos ? open : p.match(open);
+    if (close == Pass::npos)
+        return;
+    int d = p.depth(open) + 1;
+    auto check = [](const OutTok& name) {
+        std::string column =
+            name.kind == Token::Quoted ? name.text.substr(1, name.text.size() - 2) : name.text;
+        return " CONSTRAINT \"OCILITE_01400_" + column + "\" CHECK (\"" + column +
+               "\" IS NOT NULL)";
+    };
+    size_t item = open + 1;
+    for (size_t k = open + 1; k <= close; ++k) {
+        if (!(k == close || (p.is(k, ",") && p.depth(k) == d)))
+            continue;
+        size_t first = item, last = k - 1;
+        item = k + 1;
+        bool out_of_line = p.word(first, "CONSTRAINT") || p.word(first, "PRIMARY");
+        for (size_t m = first; m + 1 <= last; ++m) {
+            if (p.depth(m) != d || !p.word(m, "PRIMARY") || !p.word(m + 1, "KEY"))
+                continue;
+            if (!out_of_line) {
+                p.at(last).after += check(p.at(first));
+            } else if (p.is(m + 2, "(")) {
+                size_t end = p.match(m + 2);
+                for (size_t c = m + 3; end != Pass::npos && c < end; ++c)
+                    if (p.at(c).kind == Token::Word || p.at(c).kind == Token::Quoted)
+                        p.at(last).after += "," + check(p.at(c));
+            }
+            break;
+        }
+    }
+}
+
 // INTERVAL YEAR[(p)] TO MONTH and INTERVAL DAY[(p)] TO SECOND[(f)] as column types, which SQLite
 // cannot read (TO is its keyword): one type name with the precisions at its end
 // ("INTERVAL DAY_TO_SECOND(p, f)"), where the dictionary finds them.
@@ -871,6 +915,7 @@ void ddl_pass(std::vector<OutTok>& toks)
         return;
     if (p.word(1, "TABLE")) {
         number_checks(p);
+        primary_key_not_null(p);
         constraint_index_clauses(p);
     }
     static const std::set<std::string> kStorage = {"TABLESPACE",

@@ -29,6 +29,12 @@ TEST_F(SchemaDdlForms, CreateTableClausesAndIntervalTypes)
         {"insert into iv (id, n) values (1, 5)", {}},
         {"insert into iv (id, n) values (2, 5)", {}, 1},
         {"insert into iv (id, n) values (3, -1)", {}, 2290},
+        // A key column holds no NULL, inline or out of line.
+        {"insert into iv (n) values (7)", {}, 1400},
+        {"create table k2 (a number, b varchar2(3), constraint k2_pk primary key (a, b))", {}},
+        {"insert into k2 values (1, null)", {}, 1400},
+        {"insert into k2 values (1, 'x')", {}},
+        {"select count(*) from user_constraints where table_name = 'K2'", {{"1"}}},
         // A default for explicit NULLs too: the engine's defaults never are.
         {"create table dn (a number, s varchar2(5) default on null 'NEW')", {}, 3001},
     });
