@@ -42,7 +42,9 @@ struct Sig {
         int depth = 0;
         size_t first = k;
         for (; k < at.size(); ++k) {
-            bool end = (op(k, ')') && depth == 0) || (stop && depth == 0 && word(k) == stop);
+            // A RETURNING clause ends the list too.
+            bool end = (op(k, ')') && depth == 0) ||
+                       (stop && depth == 0 && (word(k) == stop || word(k) == "RETURNING"));
             if (end || (op(k, ',') && depth == 0)) {
                 if (k > first)
                     out.push_back({first, k - 1});

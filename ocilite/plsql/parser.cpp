@@ -494,7 +494,11 @@ public:
         s->begin = i_;
         int depth = 0;
         bool select = s->head == "SELECT" || s->head == "WITH";
+        // DML's RETURNING ... INTO: the targets are the unit's, as a SELECT's INTO list is.
+        bool dml = s->head == "INSERT" || s->head == "UPDATE" || s->head == "DELETE";
         while (!at_end()) {
+            if (dml && depth == 0 && word("RETURNING"))
+                select = true;
             if (depth == 0 && op(";"))
                 break;
             if (op("("))

@@ -153,6 +153,34 @@ TEST_F(SchemaDdlForms, RawValuesUnitNamesAndRefusedRoles)
     });
 }
 
+TEST_F(SchemaDdlForms, DmlReturningIntoFillsTheUnitsVariables)
+{
+    run({
+        {"create table rt (id number generated always as identity, v number)", {}},
+        {"create table rt_log (msg varchar2(40))", {}},
+        {"declare\n  n number;\n  m number := 5;\n  c number;\n  type ids is table of number;\n"
+         "  a ids;\nbegin\n"
+         "  insert into rt (v) values (10) returning id into n;\n"
+         "  insert into rt (v) values (20) returning id, v * 2 into n, m;\n"
+         "  insert into rt_log values ('n=' || n || ' m=' || m);\n"
+         "  update rt set v = v + 1 where id = 99 returning v into m;\n"
+         "  c := sql%rowcount;\n"
+         "  insert into rt_log values ('m=' || nvl(to_char(m), 'null') || ' ' || c);\n"
+         "  update rt set v = v + 1 returning v bulk collect into a;\n"
+         "  insert into rt_log values ('a=' || a.count || ' ' || a(1));\n"
+         "  delete from rt where id = 1 returning v into m;\n"
+         "  insert into rt_log values ('d=' || m);\nend;",
+         {}},
+        {"select msg from rt_log", {{"n=2 m=40"}, {"m=null 0"}, {"a=2 11"}, {"d=11"}}},
+        {"select id, v from rt", {{"2", "21"}}},
+        // With triggers the rows go through another path, which returns nothing yet.
+        {"create or replace trigger rt_ai after insert on rt for each row begin null; end;", {}},
+        {"declare n number; begin insert into rt (v) values (1) returning id into n; end;",
+         {},
+         3001},
+    });
+}
+
 using SchemaDdlSessions = TwoSchemaFixture;
 
 TEST_F(SchemaDdlSessions, ViewOverNlsParametersIsStoredAndReadPerSession)
