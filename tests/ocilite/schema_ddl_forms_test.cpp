@@ -181,6 +181,19 @@ TEST_F(SchemaDdlForms, DmlReturningIntoFillsTheUnitsVariables)
     });
 }
 
+TEST_F(SchemaDdlForms, CollectionConstructorsOfLocalTypes)
+{
+    run({
+        {"create table cc (n number)", {}},
+        {"declare\n  type names is table of varchar2(10);\n  type nums is varray(5) of number;\n"
+         "  a names := names();\n  b nums := nums(3, '4');\nbegin\n  a.extend;\n  a(1) := 'x';\n"
+         "  b := nums(b(1), b(2), 7);\n"
+         "  insert into cc values (a.count * 1000 + b.count * 100 + b(2) * 10 + b(3));\nend;",
+         {}},
+        {"select n from cc", {{"1347"}}},
+    });
+}
+
 using SchemaDdlSessions = TwoSchemaFixture;
 
 TEST_F(SchemaDdlSessions, ViewOverNlsParametersIsStoredAndReadPerSession)
