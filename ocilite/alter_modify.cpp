@@ -12,6 +12,9 @@ struct ColumnChange {
     std::string name;
     std::string type;  // empty: unchanged
     int nullable = -1; // -1 unchanged, 0 NOT NULL, 1 NULL
+    bool new_default = false;
+    std::string default_value;      // a literal; empty with new_default: DEFAULT NULL
+    const Token* refused = nullptr; // a default the engine cannot take as written
 };
 
 std::string words_text(const std::string& text, const std::vector<const Token*>& toks, size_t first,
@@ -63,7 +66,24 @@ ColumnChange parse_change(const std::string& text, const std::vector<const Token
     c.type = stored_type(words_text(text, sig, first + 1, type_end));
     for (size_t i = type_end; i < last; ++i) {
         std::string w = token_word(text, *sig[i]);
-        if (w == "NOT" && i + 1 < last && token_word(text, *sig[i + 1]) == "NULL") {
+        if (w == "DEFAULT" && i + 1 < last) {
+            // Literals only: an expression would need the translation CREATE TABLE gives it.
+            const Token& v = *sig[++i];
+            bool negative =
+                is_op(text, v, '-') && i + 1 < last && sig[i + 1]->kind == Token::Number;
+            c.new_default = true;
+            if (v.kind == Token::String || v.kind == Token::Number)
+                c.default_value = text.substr(v.pos, v.len);
+            else if (negative) {
+                ++i;
+                c.default_value = "-" + text.substr(sig[i]->pos, sig[i]->len);
+            } else if (token_word(text, v) != "NULL")
+                c.refused = &v;
+            bool ends = i + 1 >= last || token_word(text, *sig[i + 1]) == "NOT" ||
+                        token_word(text, *sig[i + 1]) == "NULL";
+            if (!ends && !c.refused)
+                c.refused = sig[i + 1];
+        } else if (w == "NOT" && i + 1 < last && token_word(text, *sig[i + 1]) == "NULL") {
             c.nullable = 0;
             ++i;
         } else if (w == "NULL") {
@@ -132,6 +152,29 @@ std::string changed_definition(const std::string& sql, const ColumnChange& chang
             change.type.empty() ? words_text(sql, sig, first + 1, type_end) : change.type;
         out += " " + type;
         std::string rest = words_text(sql, sig, type_end, k);
+        if (change.new_default) {
+            // The old default, to the next constraint word at the column's level, goes.
+            size_t from = type_end;
+            while (from < k && token_word(sql, *sig[from]) != "DEFAULT")
+                ++from;
+            size_t to = from + 1;
+            for (int depth = 0; to < k; ++to) {
+                if (is_op(sql, *sig[to], '('))
+                    ++depth;
+                if (is_op(sql, *sig[to], ')'))
+                    --depth;
+                bool stop = false;
+                for (const char* w : kStops)
+                    stop = stop || (depth == 0 && to > from + 1 && token_word(sql, *sig[to]) == w);
+                if (stop)
+                    break;
+            }
+            rest = from < k ? words_text(sql, sig, type_end, from) + " " +
+                                  words_text(sql, sig, std::min(to, k), k)
+                            : rest;
+            if (!change.default_value.empty())
+                rest = "DEFAULT (" + change.default_value + ") " + rest;
+        }
         if (!change.type.empty())
             drop_number_checks(rest, change.type);
         if (change.nullable == 1) {
@@ -236,6 +279,12 @@ int modify_columns(OCIStmt& s, ErrorRecord& err)
         changes.push_back(parse_change(s.text, sig, first, last));
     }
     Conn& c = *s.conn;
+    for (const auto& change : changes)
+        if (change.refused) {
+            s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, change.refused->pos));
+            err = ora_error(3001);
+            return -1;
+        }
     for (const auto& change : changes) {
         sqlite3_stmt* st = nullptr;
         std::string q =

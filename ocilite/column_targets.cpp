@@ -1,7 +1,8 @@
 // Values that INSERT ... VALUES and UPDATE ... SET store pass through their column's rule, as
 // the server applies it: DATE and TIMESTAMP columns read text in the session's format into the
 // stored form (so every date of a column compares and sorts alike), character columns refuse
-// text longer than their length, NUMBER(p, s) columns round to their scale.
+// text longer than their length, NUMBER(p, s) columns round to their scale, RAW columns read
+// text as hex.
 #include <algorithm>
 #include <cstring>
 
@@ -41,7 +42,9 @@ struct Sig {
         int depth = 0;
         size_t first = k;
         for (; k < at.size(); ++k) {
-            bool end = (op(k, ')') && depth == 0) || (stop && depth == 0 && word(k) == stop);
+            // A RETURNING clause ends the list too.
+            bool end = (op(k, ')') && depth == 0) ||
+                       (stop && depth == 0 && (word(k) == stop || word(k) == "RETURNING"));
             if (end || (op(k, ',') && depth == 0)) {
                 if (k > first)
                     out.push_back({first, k - 1});
@@ -98,6 +101,10 @@ Wrap store_rule(const std::string& type, const std::string& column)
     }
     if (type.rfind("TIMESTAMP", 0) == 0) {
         w.function = "OCILITE_TIMESTAMP_VALUE";
+        return w;
+    }
+    if (starts("RAW")) {
+        w.function = "HEXTORAW";
         return w;
     }
     auto open = type.find('(');

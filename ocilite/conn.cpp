@@ -477,6 +477,8 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
     }
     if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view"))
         return ora_error(942);
+    if (std::strstr(msg, "no such index"))
+        return ora_error(1418);
     if (std::strstr(msg, "no such column: "))
         return ora_error(904, in_quotes(after(msg, "no such column: ")));
     if (std::strstr(msg, " has no column named "))

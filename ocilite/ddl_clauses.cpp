@@ -1,7 +1,8 @@
 // Oracle DDL clauses the engine has no words for: identity columns become a default drawn from
 // a sequence of their own, BITMAP and view options (WITH READ ONLY, WITH CHECK OPTION) go, as
 // views are never written through here; a global temporary table is refused (its rows would
-// have to be per session); a view reads DUAL as a one-row table of its own.
+// have to be per session); a view reads DUAL as a one-row table of its own and the NLS
+// parameter tables through a function.
 #include <cstdlib>
 #include <set>
 
@@ -84,7 +85,12 @@ void create_table(Pass& p, const std::string& own_schema, TranslateError& error)
     for (size_t k = open + 1; k < p.size() && p.depth(k) >= d; ++k) {
         if (p.depth(k) == d && p.is(k, ","))
             item = k + 1;
-        else if (p.depth(k) == d && p.word(k, "GENERATED"))
+        else if (p.depth(k) == d && p.word(k, "DEFAULT") && p.word(k + 1, "ON") &&
+                 !p.word(k - 1, "BY")) {
+            // A default for explicit NULLs too, which the engine's defaults never are.
+            error = {kUnimplemented, p.at(k + 1).pos};
+            return;
+        } else if (p.depth(k) == d && p.word(k, "GENERATED"))
             k = identity_column(p, k, created_table_owner(p, own_schema), table, p.at(item).text) -
                 1;
     }
@@ -118,6 +124,24 @@ void view_dual_rows(Pass& p)
     }
 }
 
+// The NLS parameter views are each session's temporary tables too: a view reads the session's
+// values through a function instead.
+void view_nls_rows(Pass& p)
+{
+    for (size_t k = 1; k < p.size(); ++k) {
+        bool session = p.word(k, "NLS_SESSION_PARAMETERS");
+        if (!(session || p.word(k, "NLS_DATABASE_PARAMETERS")) ||
+            !(p.word(k - 1, "FROM") || p.word(k - 1, "JOIN") || p.is(k - 1, ",")) ||
+            p.is(k + 1, ".") || p.is(k + 1, "("))
+            continue;
+        bool aliased = k + 1 < p.size() && !ends_from_item(p.at(k + 1));
+        std::string rows = std::string("(SELECT key AS PARAMETER, value AS VALUE FROM "
+                                       "json_each(OCILITE_NLS_PARAMETERS('") +
+                           (session ? "SESSION" : "DATABASE") + "')))";
+        p.at(k).text = aliased ? rows : rows + " " + p.at(k).text;
+    }
+}
+
 } // namespace
 
 void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,
@@ -139,6 +163,7 @@ void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,
     if (!view)
         return;
     view_dual_rows(p);
+    view_nls_rows(p);
     for (size_t k = 0; k + 1 < p.size(); ++k) {
         if (p.depth(k) != 0 || !p.word(k, "WITH") ||
             !(p.word(k + 1, "READ") || p.word(k + 1, "CHECK")))

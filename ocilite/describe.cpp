@@ -320,6 +320,12 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
         c.scale = 6;
         c.kind = ValueKind::Timestamp;
         c.csform = 0;
+    } else if (head == "HEXTORAW") {
+        c = Column{};
+        c.type = 23;
+        c.size = 2000;
+        c.kind = ValueKind::Raw;
+        c.csform = 0;
     } else if (sig.size() == 1 && sig[0]->kind == Token::String) {
         c.type = 96;
         c.size = static_cast<ub2>(sig[0]->len - 2);

@@ -723,6 +723,16 @@ OracleType oracle_type(const std::string& declared)
         t.scale = frac;
         return t;
     }
+    if (starts("INTERVAL YEAR_TO_MONTH") || starts("INTERVAL DAY_TO_SECOND")) {
+        bool year = starts("INTERVAL YEAR_TO_MONTH");
+        t.precision = a >= 0 ? a : 2;
+        t.scale = year ? 0 : (b >= 0 ? b : 6);
+        t.name = year ? "INTERVAL YEAR(" + std::to_string(t.precision) + ") TO MONTH"
+                      : "INTERVAL DAY(" + std::to_string(t.precision) + ") TO SECOND(" +
+                            std::to_string(t.scale) + ")";
+        t.length = year ? 5 : 11;
+        return t;
+    }
     static const std::pair<const char*, long long> kFixed[] = {
         {"DATE", 7},      {"BINARY_FLOAT", 4}, {"BINARY_DOUBLE", 8}, {"CLOB", 4000},
         {"NCLOB", 4000},  {"BLOB", 4000},      {"BFILE", 530},       {"ROWID", 10},

@@ -1,5 +1,6 @@
 // The NLS parameters of a session: the temporary tables NLS_SESSION_PARAMETERS and
-// NLS_DATABASE_PARAMETERS that the dictionary queries read, and ALTER SESSION SET.
+// NLS_DATABASE_PARAMETERS that the dictionary queries read, and ALTER SESSION SET. A stored
+// view cannot name a temporary table, so views read them as JSON from OCILITE_NLS_PARAMETERS.
 #include "conn.h"
 #include "datetime.h"
 #include "knobs.h"
@@ -20,6 +21,24 @@ bool put_parameter(Conn& c, const char* table, const std::string& name, const st
     return ok;
 }
 
+// OCILITE_NLS_PARAMETERS('SESSION' | 'DATABASE'): the session's table as one JSON object.
+void nls_parameters_function(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* c = static_cast<Conn*>(sqlite3_user_data(ctx));
+    const char* kind = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    std::string table = kind && std::string(kind) == "DATABASE" ? "NLS_DATABASE_PARAMETERS"
+                                                                : "NLS_SESSION_PARAMETERS";
+    std::string sql = "SELECT json_group_object(PARAMETER, VALUE) FROM temp." + table;
+    InternalScope internal(*c);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        sqlite3_result_value(ctx, sqlite3_column_value(st, 0));
+    else
+        sqlite3_result_error(ctx, sqlite3_errmsg(c->db), -1);
+    sqlite3_finalize(st);
+}
+
 } // namespace
 
 bool create_nls_tables(Conn& c, ErrorRecord& err)
@@ -30,6 +49,9 @@ bool create_nls_tables(Conn& c, ErrorRecord& err)
                 "CREATE TEMP TABLE NLS_DATABASE_PARAMETERS (PARAMETER VARCHAR2(30) PRIMARY KEY, "
                 "VALUE VARCHAR2(64))",
                 err))
+        return false;
+    if (sqlite3_create_function(c.db, "OCILITE_NLS_PARAMETERS", 1, SQLITE_UTF8, &c,
+                                nls_parameters_function, nullptr, nullptr) != SQLITE_OK)
         return false;
     std::string version = knob("server_version");
     if (version.empty())

@@ -3,6 +3,7 @@
 
 #include "dictionary_views.h"
 #include "quoted_name.h"
+#include "schema_cache.h"
 #include "significant_tokens.h"
 #include "sqlite_query.h"
 
@@ -46,26 +47,35 @@ bool synonym_target(Conn& c, std::string& schema, std::string& name)
     return true;
 }
 
+// What schema.name stands for, read from the schemas' files and the catalog's synonyms.
+OwnerName read_owner_name(Conn& c, std::string schema, std::string name,
+                          std::vector<std::string>& databases)
+{
+    std::string database = schema_database(c, schema);
+    bool through_synonym = false;
+    for (int step = 0; step < kSynonymChainLimit && !database.empty(); ++step) {
+        databases.push_back(database);
+        if (schema_has_object(c, database, name) || !synonym_target(c, schema, name))
+            break;
+        through_synonym = true;
+        database = schema_database(c, schema);
+    }
+    return {database, schema, name, through_synonym};
+}
+
 } // namespace
 
 bool follow_synonyms(Conn& c, std::string& schema, std::string& name)
 {
-    std::string database = schema_database(c, schema);
-    if (database.empty())
+    if (schema_database(c, schema).empty())
         return false;
     InternalScope internal(c);
-    std::string target_schema = schema, target = name;
-    bool through_synonym = false;
-    for (int step = 0; step < kSynonymChainLimit && !database.empty(); ++step) {
-        if (schema_has_object(c, database, target) || !synonym_target(c, target_schema, target))
-            break;
-        through_synonym = true;
-        database = schema_database(c, target_schema);
-    }
-    if (!through_synonym || database.empty())
+    std::vector<std::string> databases;
+    OwnerName found = read_owner_name(c, schema, name, databases);
+    if (!found.through_synonym || found.database.empty())
         return false;
-    schema = target_schema;
-    name = target;
+    schema = found.schema;
+    name = found.name;
     return true;
 }
 
@@ -81,12 +91,23 @@ ResolvedNames resolve_owner_synonyms(const OCIStmt& s,
             (k > 0 && r.op(k - 1, '.')) || r.op(k + 3, '.') || r.op(k + 3, '(') || r.op(k + 3, '@'))
             continue;
         std::string schema = r.name(k), name = r.name(k + 2);
-        if (!follow_synonyms(c, schema, name))
+        if (schema_database(c, schema).empty())
             continue;
-        std::string database = schema_database(c, schema);
-        out[r.sig[k]] = database == "main" ? database : quoted(database);
-        out[r.sig[k + 2]] = quoted(name);
-        targets.insert({schema, name});
+        // Compiling reads the schemas' files only when they or the synonyms changed.
+        InternalScope internal(c);
+        const OwnerName* known = c.schema_cache->owner_name(schema, name, kDictionaryAlias);
+        OwnerName read;
+        if (!known) {
+            std::vector<std::string> databases;
+            read = read_owner_name(c, schema, name, databases);
+            c.schema_cache->remember_owner_name(schema, name, kDictionaryAlias, databases, read);
+            known = &read;
+        }
+        if (!known->through_synonym || known->database.empty())
+            continue;
+        out[r.sig[k]] = known->database == "main" ? known->database : quoted(known->database);
+        out[r.sig[k + 2]] = quoted(known->name);
+        targets.insert({known->schema, known->name});
         k += 2;
     }
     return out;

@@ -111,6 +111,9 @@ ErrorRecord refused_statement(OCIStmt& s)
         while (k < sig.size() && kKindModifiers.count(word(k)))
             ++k;
         const Token& kind = *sig[std::min(k, sig.size() - 1)];
+        // Roles are not kept: privileges go to users and PUBLIC only.
+        if ((first == "CREATE" || first == "DROP") && word(k) == "ROLE")
+            return at(s, kind, 3001);
         if (first == "CREATE" && !kCreateKinds.count(word(k)))
             return at(s, kind, 901);
         if (first == "DROP" && !kCreateKinds.count(word(k)))
@@ -149,13 +152,16 @@ ErrorRecord refused_statement(OCIStmt& s)
         std::string w = token_word(s.text, t);
         bool call = i + 1 < sig.size() && is_op(s.text, *sig[i + 1], '(');
         bool after_dot = i > 0 && is_op(s.text, *sig[i - 1], '.');
-        if (call && !after_dot && !s.conn->engine_functions && kEngineFunctions.count(w))
+        std::string prev = i > 0 ? token_word(s.text, *sig[i - 1]) : std::string();
+        // A stored unit may declare a subprogram of such a name: it is the unit's own.
+        bool declared = prev == "FUNCTION" || prev == "PROCEDURE";
+        if (call && !after_dot && !declared && !s.conn->engine_functions &&
+            kEngineFunctions.count(w))
             return at(s, t, 904, "\"" + w + "\"");
         // LIMIT n and INDEXED BY / NOT INDEXED are SQLite's clauses; Oracle ends the statement
         // there.
         bool value_next = i + 1 < sig.size() &&
                           (sig[i + 1]->kind == Token::Number || sig[i + 1]->kind == Token::Bind);
-        std::string prev = i > 0 ? token_word(s.text, *sig[i - 1]) : std::string();
         bool prev_is_list =
             i > 0 && (is_op(s.text, *sig[i - 1], ',') || is_op(s.text, *sig[i - 1], '(') ||
                       prev == "SELECT" || prev == "AS" || prev == "BY");

@@ -82,8 +82,36 @@ bool SchemaCache::has_triggers(sqlite3* catalog, const std::string& owner, const
     return triggered_.count({owner, table}) > 0;
 }
 
+const OwnerName* SchemaCache::owner_name(const std::string& schema, const std::string& name,
+                                         const std::string& catalog_alias)
+{
+    auto it = owner_names_.find({schema, name});
+    if (it == owner_names_.end())
+        return nullptr;
+    const RememberedOwnerName& r = it->second;
+    bool current =
+        r.catalog_version >= 0 && pragma(catalog_alias, "data_version") == r.catalog_version;
+    for (const auto& [database, version] : r.versions)
+        current = current && version >= 0 && pragma(database, "schema_version") == version;
+    if (current)
+        return &r.meaning;
+    owner_names_.erase(it);
+    return nullptr;
+}
+
+void SchemaCache::remember_owner_name(const std::string& schema, const std::string& name,
+                                      const std::string& catalog_alias,
+                                      const std::vector<std::string>& databases, OwnerName meaning)
+{
+    RememberedOwnerName r{{}, pragma(catalog_alias, "data_version"), std::move(meaning)};
+    for (const auto& database : databases)
+        r.versions.emplace_back(database, pragma(database, "schema_version"));
+    owner_names_[{schema, name}] = std::move(r);
+}
+
 void SchemaCache::clear()
 {
+    owner_names_.clear();
     tables_.clear();
     triggered_.clear();
     triggers_version_ = -1;

@@ -25,6 +25,13 @@ struct ColumnType {
 };
 using ColumnTypes = std::vector<ColumnType>;
 
+// What a statement's schema.name stands for once the schema's private synonyms are followed:
+// the engine database holding the object (empty when none does) and the object's owner and name.
+struct OwnerName {
+    std::string database, schema, name;
+    bool through_synonym = false;
+};
+
 class SchemaCache {
 public:
     explicit SchemaCache(sqlite3* db) : db_(db) {}
@@ -42,6 +49,14 @@ public:
     bool has_triggers(sqlite3* catalog, const std::string& owner, const std::string& table);
     // Whether any table has one.
     bool any_triggers(sqlite3* catalog);
+    // The remembered meaning of schema.name, null when unknown or when a schema file it was read
+    // from or the catalog (its synonyms) changed since.
+    const OwnerName* owner_name(const std::string& schema, const std::string& name,
+                                const std::string& catalog_alias);
+    // Remembers the meaning of schema.name, read from the files of `databases`.
+    void remember_owner_name(const std::string& schema, const std::string& name,
+                             const std::string& catalog_alias,
+                             const std::vector<std::string>& databases, OwnerName meaning);
     // Forgets what was read: after DDL of this session.
     void clear();
 
@@ -53,6 +68,12 @@ private:
     sqlite3* db_;
     std::map<std::pair<sqlite3*, std::string>, sqlite3_stmt*> pragmas_;
     std::map<std::pair<std::string, std::string>, Table> tables_;
+    struct RememberedOwnerName {
+        std::vector<std::pair<std::string, long long>> versions; // database -> schema version
+        long long catalog_version;
+        OwnerName meaning;
+    };
+    std::map<std::pair<std::string, std::string>, RememberedOwnerName> owner_names_;
     std::set<std::pair<std::string, std::string>> triggered_;
     long long triggers_version_ = -1;
 };

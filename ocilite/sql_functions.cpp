@@ -1,6 +1,7 @@
 // SQL functions every session has: SYSDATE, SYSTIMESTAMP and USER (the rewrite turns the bare
 // words into calls), the Oracle functions the access layer's own queries use, BFILENAME, and
 // the interruptible OCILITE_SLEEP(seconds) that tests use to hold a statement running.
+#include <cctype>
 #include <ctime>
 #include <string>
 
@@ -237,6 +238,68 @@ void fn_userenv(sqlite3_context* ctx, int, sqlite3_value** v)
         sqlite3_result_null(ctx);
 }
 
+// HEXTORAW: the bytes a hex text spells (an odd count of digits has a leading zero before it).
+void fn_hextoraw(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_BLOB)
+        return sqlite3_result_value(ctx, v[0]);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
+    std::string hex = text ? text : "";
+    if (hex.empty())
+        return sqlite3_result_null(ctx);
+    if (hex.size() % 2)
+        hex.insert(hex.begin(), '0');
+    auto digit = [](char ch) {
+        if (ch >= '0' && ch <= '9')
+            return ch - '0';
+        if (ch >= 'a' && ch <= 'f')
+            return ch - 'a' + 10;
+        if (ch >= 'A' && ch <= 'F')
+            return ch - 'A' + 10;
+        return -1;
+    };
+    std::string bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int high = digit(hex[i]), low = digit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return result_ora(ctx, ora_error(1465));
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+// RAWTOHEX: the upper-case hex of raw bytes; a text argument is read as hex first, as the
+// server converts it to RAW.
+void fn_rawtohex(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    std::string bytes;
+    if (sqlite3_value_type(v[0]) == SQLITE_BLOB) {
+        const auto* data = static_cast<const char*>(sqlite3_value_blob(v[0]));
+        bytes.assign(data ? data : "", static_cast<size_t>(sqlite3_value_bytes(v[0])));
+    } else {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
+        std::string hex = text ? text : "";
+        for (char& ch : hex)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (hex.find_first_not_of("0123456789ABCDEF") != std::string::npos)
+            return result_ora(ctx, ora_error(1465));
+        if (hex.empty())
+            return sqlite3_result_null(ctx);
+        return result_text(ctx, hex.size() % 2 ? "0" + hex : hex);
+    }
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    if (out.empty())
+        return sqlite3_result_null(ctx);
+    result_text(ctx, out);
+}
+
 struct SqlFn {
     const char* name;
     int argc;
@@ -259,6 +322,8 @@ const SqlFn kSqlFunctions[] = {
     {"RPAD", 2, walled<fn_rpad>, true},
     {"RPAD", 3, walled<fn_rpad>, true},
     {"CHR", 1, walled<fn_chr>, true},
+    {"HEXTORAW", 1, walled<fn_hextoraw>, true},
+    {"RAWTOHEX", 1, walled<fn_rawtohex>, true},
     {"LENGTHB", 1, walled<fn_lengthb>, true},
     {"BFILENAME", 2, walled<fn_bfilename>, true},
     {"USERENV", 1, walled<fn_userenv>, false},

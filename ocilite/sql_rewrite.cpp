@@ -44,7 +44,8 @@ const StatementCode kCodes[] = {
     {"COMMENT", nullptr, 0, 38},   {"GRANT", nullptr, 0, 28},    {"REVOKE", nullptr, 0, 29},
     {"ANALYZE", nullptr, 0, 62},   {"COMMIT", nullptr, 0, 54},   {"ROLLBACK", nullptr, 0, 55},
     {"SAVEPOINT", nullptr, 0, 56}, {"LOCK", nullptr, 0, 35},     {"EXPLAIN", nullptr, 0, 27},
-    {"BEGIN", nullptr, 8, 34},     {"DECLARE", nullptr, 9, 34},  {"CALL", nullptr, 10, 34},
+    {"PURGE", nullptr, 0, 197},    {"BEGIN", nullptr, 8, 34},    {"DECLARE", nullptr, 9, 34},
+    {"CALL", nullptr, 10, 34},
 };
 
 // Names Oracle lets a column have that are SQLite keywords: quoted where they name a column.

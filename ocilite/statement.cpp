@@ -788,6 +788,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
     if (s.info.cls == StmtClass::Ddl && !describe_only) {
         if (int rc = run_materialized_view_ddl(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+        if (int rc = fn == 41 || fn == 197 || fn == 26 ? alter_index(s, err) : 1; rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
     }
     if (is_multi_table_insert(s)) {
         if (describe_only)
@@ -821,6 +823,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
     }
     if (fn == 26 && !s.st) {
+        if (int rc = alter_table_states(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = alter_constraints(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = add_columns(s, err); rc != 1)

@@ -168,6 +168,11 @@ bool store_table_definition(Conn& c, const std::string& schema, const std::strin
                             const std::string& sql, ErrorRecord& err);
 // ALTER TABLE ... ADD | DROP | RENAME | MODIFY CONSTRAINT: 0 done, -1 failed, 1 not one of them.
 int alter_constraints(OCIStmt& s, ErrorRecord& err);
+// ALTER TABLE clauses that keep the table as the engine holds it (attributes, ENABLE, ALL
+// TRIGGERS, DROP (columns)): 0 done, -1 failed or refused (err set), 1 not one of them.
+int alter_table_states(OCIStmt& s, ErrorRecord& err);
+// ALTER INDEX, ALTER VIEW ... COMPILE and PURGE: 0 done, -1 failed or refused (err set), 1 not one of them.
+int alter_index(OCIStmt& s, ErrorRecord& err);
 // Writes the current row's column col of st into an OCI buffer; false on an unsupported type.
 struct Target {
     void* value;

@@ -736,6 +736,108 @@ void number_checks(Pass& p)
     }
 }
 
+// A key column holds no NULL (ORA-01400), which the engine allows in a PRIMARY KEY of any type
+// but INTEGER: each key column of a new table gets a check named for the error, as ALTER TABLE
+// ... ADD PRIMARY KEY gives it.
+void primary_key_not_null(Pass& p)
+{
+    size_t open = Pass::npos;
+    for (size_t k = 2; k < p.size() && open == Pass::npos; ++k)
+        if (p.is(k, "("))
+            open = k;
+        else if (p.word(k, "AS"))
+            return;
+    size_t close = open == Pass::npos ? open : p.match(open);
+    if (close == Pass::npos)
+        return;
+    int d = p.depth(open) + 1;
+    auto check = [](const OutTok& name) {
+        std::string column =
+            name.kind == Token::Quoted ? name.text.substr(1, name.text.size() - 2) : name.text;
+        return " CONSTRAINT \"OCILITE_01400_" + column + "\" CHECK (\"" + column +
+               "\" IS NOT NULL)";
+    };
+    size_t item = open + 1;
+    for (size_t k = open + 1; k <= close; ++k) {
+        if (!(k == close || (p.is(k, ",") && p.depth(k) == d)))
+            continue;
+        size_t first = item, last = k - 1;
+        item = k + 1;
+        bool out_of_line = p.word(first, "CONSTRAINT") || p.word(first, "PRIMARY");
+        for (size_t m = first; m + 1 <= last; ++m) {
+            if (p.depth(m) != d || !p.word(m, "PRIMARY") || !p.word(m + 1, "KEY"))
+                continue;
+            if (!out_of_line) {
+                p.at(last).after += check(p.at(first));
+            } else if (p.is(m + 2, "(")) {
+                size_t end = p.match(m + 2);
+                for (size_t c = m + 3; end != Pass::npos && c < end; ++c)
+                    if (p.at(c).kind == Token::Word || p.at(c).kind == Token::Quoted)
+                        p.at(last).after += "," + check(p.at(c));
+            }
+            break;
+        }
+    }
+}
+
+// INTERVAL YEAR[(p)] TO MONTH and INTERVAL DAY[(p)] TO SECOND[(f)] as column types, which SQLite
+// cannot read (TO is its keyword): one type name with the precisions at its end
+// ("INTERVAL DAY_TO_SECOND(p, f)"), where the dictionary finds them.
+void interval_column_types(Pass& p)
+{
+    if (!p.word(0, "CREATE") && !p.word(0, "ALTER"))
+        return;
+    for (size_t k = 1; k + 3 < p.size(); ++k) {
+        bool year = p.word(k + 1, "YEAR");
+        if (!p.word(k, "INTERVAL") || !(year || p.word(k + 1, "DAY")) || p.word(k - 1, "AS") ||
+            (p.at(k - 1).kind != Token::Word && p.at(k - 1).kind != Token::Quoted))
+            continue;
+        std::string leading = "2", fraction = "6";
+        size_t to = k + 2;
+        if (p.is(to, "(") && p.at(to + 1).kind == Token::Number && p.is(to + 2, ")")) {
+            leading = p.at(to + 1).text;
+            to += 3;
+        }
+        size_t last = to + 1;
+        if (!p.word(to, "TO") || !p.word(last, year ? "MONTH" : "SECOND"))
+            continue;
+        if (!year && p.is(last + 1, "(") && p.at(last + 2).kind == Token::Number &&
+            p.is(last + 3, ")")) {
+            fraction = p.at(last + 2).text;
+            last += 3;
+        }
+        for (size_t j = k + 1; j <= last; ++j)
+            p.at(j).text.clear();
+        p.at(k).text = year ? "INTERVAL YEAR_TO_MONTH(" + leading + ")"
+                            : "INTERVAL DAY_TO_SECOND(" + leading + ", " + fraction + ")";
+    }
+}
+
+// USING INDEX [attributes | (CREATE INDEX ...)] of a key inside CREATE TABLE: the engine makes
+// the key's index itself. The states that leave a new constraint enforced go too.
+void constraint_index_clauses(Pass& p)
+{
+    for (size_t k = 1; k < p.size(); ++k) {
+        if (p.depth(k) == 1 && (p.word(k, "ENABLE") || p.word(k, "VALIDATE") || p.word(k, "RELY") ||
+                                p.word(k, "NORELY")))
+            p.at(k).text.clear();
+    }
+    for (size_t k = 1; k + 1 < p.size(); ++k) {
+        if (p.depth(k) < 1 || !p.word(k, "USING") || !p.word(k + 1, "INDEX"))
+            continue;
+        int d = p.depth(k);
+        size_t j = k;
+        for (; j < p.size() && p.depth(j) >= d; ++j) {
+            if (p.depth(j) == d && j > k + 1 &&
+                (p.is(j, ",") || p.word(j, "ENABLE") || p.word(j, "DISABLE") ||
+                 p.word(j, "CONSTRAINT")))
+                break;
+            p.at(j).text.clear();
+        }
+        k = j;
+    }
+}
+
 // DDL that SQLite words differently or has no use for.
 void ddl_pass(std::vector<OutTok>& toks)
 {
@@ -809,10 +911,14 @@ void ddl_pass(std::vector<OutTok>& toks)
             p.at(k).text += zone;
         }
     }
+    interval_column_types(p);
     if (!p.word(0, "CREATE"))
         return;
-    if (p.word(1, "TABLE"))
+    if (p.word(1, "TABLE")) {
         number_checks(p);
+        primary_key_not_null(p);
+        constraint_index_clauses(p);
+    }
     static const std::set<std::string> kStorage = {"TABLESPACE",
                                                    "STORAGE",
                                                    "PCTFREE",

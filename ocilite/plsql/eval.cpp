@@ -462,6 +462,29 @@ Value Interp::apply_parts(Value v, const std::vector<Part>& parts, size_t from, 
     return v;
 }
 
+TypeP Interp::constructed_collection(const std::string& name, Scope& sc)
+{
+    for (Scope* s = &sc; s; s = s->parent) {
+        auto it = s->types.find(name);
+        if (it == s->types.end())
+            continue;
+        const TypeP& t = it->second;
+        // One indexed by strings has no constructor.
+        return t && t->base == Type::Table && !t->index_by_string ? t : nullptr;
+    }
+    return nullptr;
+}
+
+Value Interp::construct_collection(const TypeP& t, const std::vector<Arg>& args, Scope& sc)
+{
+    Value v = initial_value(t);
+    TypeP elem = t->elem ? t->elem : scalar_type(Type::Any);
+    long long i = 0;
+    for (const Arg& a : args)
+        v.coll->ni.emplace(++i, coerce(eval(*a.value, sc), *elem, date_format()));
+    return v;
+}
+
 Value Interp::eval_name(const Expr& e, Scope& sc)
 {
     const auto& parts = e.parts;
@@ -541,6 +564,9 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
             text += (text.empty() ? "" : ".") + p.name;
         return sql_function(text, {}, false);
     }
+    if (parts.size() == 2 && parts[1].call)
+        if (TypeP t = constructed_collection(head, sc))
+            return construct_collection(t, parts[1].args, sc);
     if (parts.size() == 1 || (parts.size() == 2 && parts[1].call)) {
         if (builtin_call("", head, parts.size() == 2 ? &parts[1].args : nullptr, sc, e, result))
             return result;

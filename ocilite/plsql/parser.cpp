@@ -494,7 +494,11 @@ public:
         s->begin = i_;
         int depth = 0;
         bool select = s->head == "SELECT" || s->head == "WITH";
+        // DML's RETURNING ... INTO: the targets are the unit's, as a SELECT's INTO list is.
+        bool dml = s->head == "INSERT" || s->head == "UPDATE" || s->head == "DELETE";
         while (!at_end()) {
+            if (dml && depth == 0 && word("RETURNING"))
+                select = true;
             if (depth == 0 && op(";"))
                 break;
             if (op("("))
@@ -782,14 +786,15 @@ public:
         }
         expect_op(";");
     }
-    std::unique_ptr<Block> block(const std::string& label)
+    // A block; `end_name` is the name its END may repeat (a trigger's own), else its label.
+    std::unique_ptr<Block> block(const std::string& label, const std::string& end_name = {})
     {
         auto b = std::make_unique<Block>();
         mark(*b);
         b->label = label;
         if (accept_word("DECLARE"))
             decls(b->decls, false);
-        block_body(*b, label);
+        block_body(*b, end_name.empty() ? label : end_name);
         return b;
     }
     StmtList statements()
@@ -1221,7 +1226,7 @@ public:
             trigger_header();
             u_.body_line = peek().line;
             u_.body_col = peek().col;
-            u_.block = block("");
+            u_.block = block("", n);
             finish();
             return;
         }

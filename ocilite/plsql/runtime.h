@@ -105,6 +105,9 @@ public:
     void assign(const Expr& target, const Value& v, Scope& sc);
     TypeP resolve_type(const TypeSpec& ts, Scope& sc);
     Value initial_value(const TypeP& t);
+    // The nested table or VARRAY type a call by this name constructs, null when none is declared.
+    TypeP constructed_collection(const std::string& name, Scope& sc);
+    Value construct_collection(const TypeP& t, const std::vector<Arg>& args, Scope& sc);
     void check_break();
     [[noreturn]] void raise_undeclared(const Expr& e, const std::string& name);
 

@@ -460,6 +460,9 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         ErrorRecord err;
         if (!c.begin_if_needed(err))
             raise_record(err);
+        // RETURNING reads the rows the engine changed; with triggers they go another way.
+        if (!q.into.empty() && dml_has_triggers(c, plan.text))
+            raise(3001, "unimplemented feature");
         long long rows = 0;
         int multi =
             q.head == "INSERT" ? run_multi_table_insert(c, plan.text, values, rows, err) : 1;
@@ -487,7 +490,7 @@ void Interp::run_sql(const Sql& q, Scope& sc)
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     bind_values(st, values);
-    if (!query) {
+    if (!query && q.into.empty()) {
         sql_rowcount = run_to_end(c, st);
         sql_found = sql_rowcount > 0;
         return;
@@ -500,7 +503,7 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         for (int i = 0; i < n; ++i)
             row.push_back(column_value(st, i));
         rows.push_back(std::move(row));
-        if (!q.bulk && rows.size() > 1)
+        if (query && !q.bulk && rows.size() > 1)
             break;
         check_break();
     }
@@ -515,6 +518,9 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         store_bulk(q.into, rows, sc);
         return;
     }
+    // DML that changed no row leaves its RETURNING targets NULL.
+    if (rows.empty() && !query)
+        rows.emplace_back(static_cast<size_t>(n));
     if (rows.empty())
         raise(1403, "no data found");
     if (rows.size() > 1)

@@ -102,3 +102,27 @@ TEST_F(OciliteKeptSchemaState, BlocksNamingNothingInTheCatalogOutliveAnotherSess
 }
 
 } // namespace
+
+TEST_F(OciliteKeptSchemaState, OwnerQualifiedNamesFollowSynonymsAndNewTables)
+{
+    for (SqlSession* ddl : {first.get(), second.get()}) {
+        SCOPED_TRACE(ddl == first.get() ? "own DDL" : "another session's DDL");
+        run(*first, "create table syn_a (v varchar2(1))");
+        run(*first, "create table syn_b (v varchar2(1))");
+        run(*first, "insert into syn_a values ('a')");
+        run(*first, "insert into syn_b values ('b')");
+        run(*first, "commit");
+        run(*first, "create synonym syn for syn_a");
+        EXPECT_EQ(first->one("select v from scott.syn"), "a") << first->error_text();
+        run(*ddl, "create or replace synonym syn for syn_b");
+        EXPECT_EQ(first->one("select v from scott.syn"), "b") << first->error_text();
+        // A table of the synonym's name comes first.
+        run(*ddl, "drop synonym syn");
+        run(*ddl, "create table syn (v varchar2(1))");
+        run(*ddl, "insert into syn values ('t')");
+        run(*ddl, "commit");
+        EXPECT_EQ(first->one("select v from scott.syn"), "t") << first->error_text();
+        for (const char* table : {"syn", "syn_a", "syn_b"})
+            run(*first, std::string("drop table ") + table);
+    }
+}

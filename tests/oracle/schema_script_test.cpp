@@ -1,8 +1,10 @@
 // A schema script in the style of the sample schemas that ship with Oracle (identity keys,
 // constraints added by ALTER, a read-only view, comments, a sequence, a trigger and thousands of
 // INSERTs inside BEGIN ... END blocks), split by the program's splitter and run by its runner
-// on ocilite: every statement succeeds and the tables hold the rows the script wrote.
+// on ocilite: every statement succeeds and the tables hold the rows the script wrote. A second
+// script adds the PL/SQL units, triggers, bulk loads and ALTER forms such scripts carry.
 #include "oci_fixture.h"
+#include "order_schema_script.h"
 
 #include "oracle/exec_runner.h"
 #include "oracle/main_session.h"
@@ -181,6 +183,40 @@ TEST_F(SchemaScriptTest, SampleSchemaScriptRunsWithEveryStatementAndRow)
                            msg),
               ORARC_OK);
     EXPECT_NE(to_utf8(msg).find("ORA-02291"), std::string::npos) << to_utf8(msg);
+}
+
+TEST_F(SchemaScriptTest, OrderSchemaWithUnitsAndTriggersRunsAndAnswersAsOracle)
+{
+    EXPECT_EQ(run_script(kOrderSchemaScript), 55);
+    struct Answer {
+        const char16_t* sql;
+        const char16_t* value;
+    };
+    const Answer answers[] = {
+        {u"select count(*) from oe_customers", u"5"},
+        // Three orders of one to three lines for each active customer, one through the view.
+        {u"select count(*) || ' ' || sum(order_total) from oe_orders", u"10 1650"},
+        {u"select count(*) from oe_order_lines", u"18"},
+        {u"select count(*) from oe_orders where order_status = 'SHIPPED'", u"3"},
+        // The audit trigger fires for every insert and each status change, not for totals.
+        {u"select count(*) from oe_audit", u"13"},
+        {u"select oe_orders_pkg.order_total('globex') from dual", u"655"},
+        {u"select oe_customer_label(1001) from dual", u"Globex (1001)"},
+        {u"select email || ' ' || region from oe_customers where customer_id = 1000",
+         u"sales@acme.test EMEA"},
+        {u"select count(*) || ' ' || min(status) from user_objects where object_name like 'OE%'",
+         u"24 VALID"},
+        {u"select count(*) from user_errors", u"0"},
+        {u"select rawtohex(checksum) from oe_products where product_id = 1", u"0A0B0C0D"},
+        {u"select count(*) from user_tab_columns where table_name = 'OE_CUSTOMERS'", u"10"},
+        {u"select data_type from user_tab_columns where table_name = 'OE_CUSTOMERS' and "
+         u"column_name = 'GRACE_PERIOD'",
+         u"INTERVAL DAY(3) TO SECOND(0)"},
+        {u"select count(*) from user_indexes where index_name = 'OE_LINES_PROD_IX'", u"1"},
+        {u"select count(*) from user_tables where table_name = 'OE_SCRATCH'", u"0"},
+    };
+    for (const auto& a : answers)
+        EXPECT_EQ(query_first(session, a.sql), a.value) << to_utf8(a.sql);
 }
 
 } // namespace

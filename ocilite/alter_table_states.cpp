@@ -1,0 +1,161 @@
+// ALTER TABLE clauses that schema scripts write but that change nothing the engine keeps:
+// physical attributes (LOGGING, MOVE, PARALLEL, ROW MOVEMENT ...), ENABLE of a constraint that is
+// always enforced, READ WRITE and DROP UNUSED COLUMNS are accepted for an existing table; ENABLE |
+// DISABLE ALL TRIGGERS switches the table's triggers; DROP (a, b) drops each column. States the
+// engine cannot keep (DISABLE of a constraint, READ ONLY, SET UNUSED) are refused at their word.
+#include <set>
+
+#include "dictionary_views.h"
+#include "quoted_name.h"
+#include "sqlite_query.h"
+#include "statement.h"
+
+namespace ocilite {
+namespace {
+
+struct AlterTableWords {
+    const OCIStmt& s;
+    std::vector<const Token*> sig;
+    std::string word(size_t i) const
+    {
+        return i < sig.size() ? token_word(s.text, *sig[i]) : std::string();
+    }
+    std::string name(size_t i) const
+    {
+        return i < sig.size() ? token_name(s.text, *sig[i]) : std::string();
+    }
+    bool op(size_t i, char c) const { return i < sig.size() && is_op(s.text, *sig[i], c); }
+};
+
+int refuse_at(OCIStmt& s, const Token& t, ErrorRecord& err)
+{
+    s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, t.pos));
+    err = ora_error(3001);
+    return -1;
+}
+
+bool attribute_word(const std::string& w)
+{
+    static const std::set<std::string> kWords = {
+        "LOGGING",      "NOLOGGING",    "COMPRESS",  "NOCOMPRESS", "CACHE",    "NOCACHE",
+        "PARALLEL",     "NOPARALLEL",   "MOVE",      "PCTFREE",    "PCTUSED",  "INITRANS",
+        "MAXTRANS",     "STORAGE",      "SHRINK",    "DEALLOCATE", "ALLOCATE", "MONITORING",
+        "NOMONITORING", "RESULT_CACHE", "FLASHBACK", "NOFLASHBACK"};
+    return kWords.count(w) > 0;
+}
+
+// Whether the constraint exists on the table, as the dictionary lists it.
+bool constraint_exists(Conn& c, const std::string& owner, const std::string& table,
+                       const std::string& name)
+{
+    InternalScope internal(c);
+    SqliteQuery q(c.db, std::string("SELECT 1 FROM ") + kDictionaryAlias +
+                            ".dict_constraints WHERE owner = ?1 AND table_name = ?2 AND "
+                            "constraint_name = ?3");
+    q.bind(1, owner).bind(2, table).bind(3, name);
+    return q.row();
+}
+
+int switch_triggers(Conn& c, const std::string& owner, const std::string& table, bool enable,
+                    ErrorRecord& err)
+{
+    sqlite3* catalog = catalog_connection(c, err);
+    if (!catalog)
+        return -1;
+    SqliteQuery q(catalog, "UPDATE plsql_triggers SET status = ?3 WHERE table_owner = ?1 AND "
+                           "table_name = ?2");
+    q.bind(1, owner).bind(2, table).bind(3, enable ? "ENABLED" : "DISABLED");
+    q.row();
+    return 0;
+}
+
+// DROP (a, b, ...): each column in turn, all or none.
+int drop_columns(OCIStmt& s, const AlterTableWords& w, size_t open, const std::string& database,
+                 const std::string& table, ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    std::vector<std::string> columns;
+    size_t k = open + 1;
+    for (; k < w.sig.size() && !w.op(k, ')'); ++k)
+        if (!w.op(k, ','))
+            columns.push_back(w.name(k));
+    if (columns.empty() || k + 1 < w.sig.size())
+        return 1;
+    if (!c.commit(err) || !c.exec("SAVEPOINT ocilite_drop_columns", err))
+        return -1;
+    for (const auto& column : columns) {
+        std::string sql = "ALTER TABLE " + quoted(database) + "." + quoted(table) +
+                          " DROP COLUMN " + quoted(column);
+        if (!c.exec(sql.c_str(), err)) {
+            ErrorRecord ignored;
+            c.exec("ROLLBACK TO ocilite_drop_columns; RELEASE ocilite_drop_columns", ignored);
+            if (err.text.find("no such column") != std::string::npos)
+                err = ora_error(904, "\"" + column + "\": invalid identifier");
+            return -1;
+        }
+    }
+    return c.exec("RELEASE ocilite_drop_columns", err) ? 0 : -1;
+}
+
+} // namespace
+
+int alter_table_states(OCIStmt& s, ErrorRecord& err)
+{
+    AlterTableWords w{s, significant_tokens(s.tokens)};
+    if (w.sig.size() < 4 || w.word(1) != "TABLE")
+        return 1;
+    Conn& c = *s.conn;
+    std::string owner = c.schema, table = w.name(2);
+    size_t action = 3;
+    if (w.op(3, '.')) {
+        owner = table;
+        table = w.name(4);
+        action = 5;
+    }
+    std::string first = w.word(action), second = w.word(action + 1);
+    bool attributes =
+        attribute_word(first) || ((first == "ENABLE" || first == "DISABLE") && second == "ROW");
+    bool enable_key =
+        first == "ENABLE" && (second == "CONSTRAINT" || second == "PRIMARY" || second == "UNIQUE" ||
+                              second == "VALIDATE" || second == "NOVALIDATE");
+    bool triggers = (first == "ENABLE" || first == "DISABLE") && second == "ALL";
+    bool no_change =
+        (first == "READ" && second == "WRITE") || (first == "DROP" && second == "UNUSED");
+    bool drop_list = first == "DROP" && w.op(action + 1, '(');
+    if ((first == "DISABLE" && !triggers && !attributes) || (first == "READ" && second == "ONLY") ||
+        (first == "SET" && second == "UNUSED"))
+        return refuse_at(s, *w.sig[action], err);
+    if (!attributes && !enable_key && !triggers && !no_change && !drop_list)
+        return 1;
+    std::string database = owner == c.schema ? "main" : owner;
+    {
+        InternalScope internal(c);
+        if (owner != c.schema && !sqlite3_db_filename(c.db, owner.c_str())) {
+            err = ora_error(942);
+            return -1;
+        }
+        SqliteQuery q(c.db, "SELECT 1 FROM " + quoted(database) +
+                                ".sqlite_schema WHERE type = 'table' AND name = ?1");
+        q.bind(1, table);
+        if (!q.row()) {
+            err = ora_error(942);
+            return -1;
+        }
+    }
+    if (drop_list)
+        return drop_columns(s, w, action + 1, database, table, err);
+    if (triggers)
+        return switch_triggers(c, owner, table, first == "ENABLE", err);
+    if (enable_key) {
+        size_t k = action + 1;
+        if (w.word(k) == "VALIDATE" || w.word(k) == "NOVALIDATE")
+            ++k;
+        if (w.word(k) == "CONSTRAINT" && !constraint_exists(c, owner, table, w.name(k + 1))) {
+            err = ora_error(2430, w.name(k + 1));
+            return -1;
+        }
+    }
+    return 0;
+}
+
+} // namespace ocilite

@@ -1,0 +1,218 @@
+// The DDL forms schema scripts write, each as Oracle answers it: column types and key clauses of
+// CREATE TABLE, ALTER TABLE attributes and states, ALTER INDEX, trigger bodies that end with
+// their name, RAW values and unit names; what the engine cannot keep is refused with ORA-03001
+// at its word. Views over the NLS parameter views stay stored views that every session reads
+// with its own values.
+#include <gtest/gtest.h>
+
+#include "dialect_fixture.h"
+#include "statement_cases.h"
+#include "two_schema_fixture.h"
+
+namespace {
+
+using SchemaDdlForms = OciliteDialect;
+
+TEST_F(SchemaDdlForms, CreateTableClausesAndIntervalTypes)
+{
+    run({
+        {"create table iv (id number constraint iv_pk primary key using index tablespace users "
+         "pctfree 5, ym interval year(3) to month, ds interval day(4) to second(2), d2 interval "
+         "day to second, n number check (n > 0) enable validate, constraint iv_u unique (n) "
+         "using index (create index iv_u_ix on iv (n)) enable)",
+         {}},
+        {"select column_name, data_type, data_precision, data_scale from user_tab_columns where "
+         "table_name = 'IV' and data_type like 'INTERVAL%' order by column_id",
+         {{"YM", "INTERVAL YEAR(3) TO MONTH", "3", "0"},
+          {"DS", "INTERVAL DAY(4) TO SECOND(2)", "4", "2"},
+          {"D2", "INTERVAL DAY(2) TO SECOND(6)", "2", "6"}}},
+        {"insert into iv (id, n) values (1, 5)", {}},
+        {"insert into iv (id, n) values (2, 5)", {}, 1},
+        {"insert into iv (id, n) values (3, -1)", {}, 2290},
+        // A key column holds no NULL, inline or out of line.
+        {"insert into iv (n) values (7)", {}, 1400},
+        {"create table k2 (a number, b varchar2(3), constraint k2_pk primary key (a, b))", {}},
+        {"insert into k2 values (1, null)", {}, 1400},
+        {"insert into k2 values (1, 'x')", {}},
+        {"select count(*) from user_constraints where table_name = 'K2'", {{"1"}}},
+        // A default for explicit NULLs too: the engine's defaults never are.
+        {"create table dn (a number, s varchar2(5) default on null 'NEW')", {}, 3001},
+    });
+    EXPECT_EQ(sql->parse_offset(), 49);
+}
+
+TEST_F(SchemaDdlForms, AlterTableAttributesStatesAndColumnLists)
+{
+    run({
+        {"create table at (a number constraint at_pk primary key, b number, c number, d "
+         "varchar2(5), constraint at_b_ck check (b > 0))",
+         {}},
+        {"insert into at (a, b) values (1, 1)", {}},
+        {"alter table at logging", {}},
+        {"alter table at nocompress", {}},
+        {"alter table at move", {}},
+        {"alter table at enable row movement", {}},
+        {"alter table at parallel 4", {}},
+        {"alter table at read write", {}},
+        {"alter table at drop unused columns", {}},
+        {"alter table at enable constraint at_b_ck", {}},
+        {"alter table at enable novalidate constraint at_pk", {}},
+        {"alter table at enable constraint no_such", {}, 2430},
+        {"alter table no_such logging", {}, 942},
+        // What would stop enforcing a rule or change what DML may do is refused, not ignored.
+        {"alter table at disable constraint at_b_ck", {}, 3001},
+        {"insert into at (a, b) values (2, -1)", {}, 2290},
+        {"alter table at read only", {}, 3001},
+        {"alter table at set unused (c)", {}, 3001},
+        {"alter table at drop (c, d)", {}},
+        {"select count(*) from user_tab_columns where table_name = 'AT'", {{"2"}}},
+        {"alter table at drop (b, nosuch)", {}, 904},
+        {"select count(*) from user_tab_columns where table_name = 'AT'", {{"2"}}},
+    });
+}
+
+TEST_F(SchemaDdlForms, ModifiedDefaultsFillLaterRows)
+{
+    run({
+        {"create table md (id number, job varchar2(9), n number default 1, m number)", {}},
+        {"alter table md modify job default 'CLERK'", {}},
+        {"alter table md modify (n default null, m default -5)", {}},
+        {"insert into md (id) values (1)", {}},
+        {"select job, n, m from md", {{"CLERK", "NULL", "-5"}}},
+        {"select data_default from user_tab_columns where table_name = 'MD' and column_name = "
+         "'JOB'",
+         {{"'CLERK'"}}},
+        // An expression would need the translation CREATE TABLE gives it.
+        {"alter table md modify job default user", {}, 3001},
+    });
+}
+
+TEST_F(SchemaDdlForms, AlterIndexAndPurge)
+{
+    run({
+        {"create table ai (a number, b number)", {}},
+        {"create index ai_a on ai (a)", {}},
+        {"insert into ai values (1, 2)", {}},
+        {"alter index ai_a rebuild online", {}},
+        {"alter index ai_a noparallel", {}},
+        {"alter index ai_a rename to ai_a2", {}},
+        {"select index_name from user_indexes where table_name = 'AI'", {{"AI_A2"}}},
+        {"select count(*) from ai where a = 1", {{"1"}}},
+        {"alter index ai_a rebuild", {}, 1418},
+        {"alter index ai_a2 unusable", {}, 3001},
+        {"drop index ai_a", {}, 1418},
+        {"drop index ai_a2", {}},
+        {"purge recyclebin", {}},
+        {"purge table ai", {}, 3001},
+    });
+}
+
+TEST_F(SchemaDdlForms, TriggerBodyMayEndWithItsName)
+{
+    run({
+        {"create table tl (a number, b number)", {}},
+        {"create or replace trigger tl_bi before insert on tl for each row\n"
+         "declare\n  v number := 2;\nbegin\n  :new.b := :new.a * v;\nend tl_bi;",
+         {}},
+        {"select status from user_objects where object_name = 'TL_BI'", {{"VALID"}}},
+        {"insert into tl (a) values (4)", {}},
+        {"select b from tl", {{"8"}}},
+        {"alter table tl disable all triggers", {}},
+        {"insert into tl (a) values (5)", {}},
+        {"select status from user_triggers where trigger_name = 'TL_BI'", {{"DISABLED"}}},
+        {"alter table tl enable all triggers", {}},
+        {"insert into tl (a) values (6)", {}},
+        {"select a, b from tl order by a", {{"4", "8"}, {"5", "NULL"}, {"6", "12"}}},
+    });
+}
+
+TEST_F(SchemaDdlForms, RawValuesUnitNamesAndRefusedRoles)
+{
+    run({
+        {"create table rw (id number, r raw(8))", {}},
+        {"insert into rw values (1, hextoraw('DEADBEEF'))", {}},
+        // Text stored into RAW is read as hex, an odd digit count with a leading zero.
+        {"insert into rw values (2, 'abc')", {}},
+        {"insert into rw values (3, 'xyz')", {}, 1465},
+        {"select id, r, rawtohex(r) from rw order by id",
+         {{"1", "DEADBEEF", "DEADBEEF"}, {"2", "0ABC", "0ABC"}}},
+        {"select count(*) from rw where r = hextoraw('deadbeef')", {{"1"}}},
+        {"select hextoraw('0a0b') from dual", {{"0A0B"}}},
+        // A unit may declare subprograms named like the engine's own functions.
+        {"create or replace package tot as function total (p number) return number; end tot;", {}},
+        {"create or replace package body tot as function total (p number) return number is "
+         "begin return p * 2; end total; end tot;",
+         {}},
+        {"select tot.total(4) from dual", {{"8"}}},
+        {"select total(4) from dual", {}, 904},
+        {"create view rv as select id from rw", {}},
+        {"alter view rv compile", {}},
+        {"alter view no_such compile", {}, 942},
+        {"create role clerks", {}, 3001},
+        {"drop role clerks", {}, 3001},
+    });
+}
+
+TEST_F(SchemaDdlForms, DmlReturningIntoFillsTheUnitsVariables)
+{
+    run({
+        {"create table rt (id number generated always as identity, v number)", {}},
+        {"create table rt_log (msg varchar2(40))", {}},
+        {"declare\n  n number;\n  m number := 5;\n  c number;\n  type ids is table of number;\n"
+         "  a ids;\nbegin\n"
+         "  insert into rt (v) values (10) returning id into n;\n"
+         "  insert into rt (v) values (20) returning id, v * 2 into n, m;\n"
+         "  insert into rt_log values ('n=' || n || ' m=' || m);\n"
+         "  update rt set v = v + 1 where id = 99 returning v into m;\n"
+         "  c := sql%rowcount;\n"
+         "  insert into rt_log values ('m=' || nvl(to_char(m), 'null') || ' ' || c);\n"
+         "  update rt set v = v + 1 returning v bulk collect into a;\n"
+         "  insert into rt_log values ('a=' || a.count || ' ' || a(1));\n"
+         "  delete from rt where id = 1 returning v into m;\n"
+         "  insert into rt_log values ('d=' || m);\nend;",
+         {}},
+        {"select msg from rt_log", {{"n=2 m=40"}, {"m=null 0"}, {"a=2 11"}, {"d=11"}}},
+        {"select id, v from rt", {{"2", "21"}}},
+        // With triggers the rows go through another path, which returns nothing yet.
+        {"create or replace trigger rt_ai after insert on rt for each row begin null; end;", {}},
+        {"declare n number; begin insert into rt (v) values (1) returning id into n; end;",
+         {},
+         3001},
+    });
+}
+
+TEST_F(SchemaDdlForms, CollectionConstructorsOfLocalTypes)
+{
+    run({
+        {"create table cc (n number)", {}},
+        {"declare\n  type names is table of varchar2(10);\n  type nums is varray(5) of number;\n"
+         "  a names := names();\n  b nums := nums(3, '4');\nbegin\n  a.extend;\n  a(1) := 'x';\n"
+         "  b := nums(b(1), b(2), 7);\n"
+         "  insert into cc values (a.count * 1000 + b.count * 100 + b(2) * 10 + b(3));\nend;",
+         {}},
+        {"select n from cc", {{"1347"}}},
+    });
+}
+
+using SchemaDdlSessions = TwoSchemaFixture;
+
+TEST_F(SchemaDdlSessions, ViewOverNlsParametersIsStoredAndReadPerSession)
+{
+    run(*scott, "create view nls_v as select parameter, value from nls_session_parameters "
+                "where parameter = 'NLS_DATE_FORMAT'");
+    run(*scott, "create view nls_db as select p.value from nls_database_parameters p where "
+                "p.parameter = 'NLS_CHARACTERSET'");
+    run(*scott, "alter session set nls_date_format = 'YYYY-MM-DD'");
+    EXPECT_EQ(scott->one("select value from nls_v"), "YYYY-MM-DD") << scott->error_text();
+    EXPECT_EQ(scott->one("select value from nls_db"), "AL32UTF8") << scott->error_text();
+    // Another session reads the stored view with its own setting.
+    run(*scott, "grant select on nls_v to " + owner_name);
+    run(*owner, "alter session set nls_date_format = 'DD.MM.YYYY'");
+    EXPECT_EQ(owner->one("select value from scott.nls_v"), "DD.MM.YYYY") << owner->error_text();
+    EXPECT_EQ(scott->one("select count(*) from user_views where view_name = 'NLS_V'"), "1");
+    EXPECT_EQ(scott->one("select text from user_views where view_name = 'NLS_DB'"),
+              "select p.value from nls_database_parameters p where p.parameter = "
+              "'NLS_CHARACTERSET'");
+}
+
+} // namespace
