@@ -117,6 +117,8 @@ const Message kMessages[] = {
     {1436, "CONNECT BY loop in user data"},
     {1449, "column contains NULL values; cannot alter to NOT NULL"},
     {1760, "illegal argument for function"},
+    {1846, "not a valid day of the week"},
+    {30494, "The argument [%s] of WIDTH_BUCKET function is NULL or invalid."},
     {2260, "table can have only one primary key"},
     {2264, "name already used by an existing constraint"},
     {2270, "no matching unique or primary key for this column-list"},

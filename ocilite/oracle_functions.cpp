@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -644,6 +645,12 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
         return sqlite3_result_null(ctx);
     DateTime a, b;
     bool a_date = as_date(v[0], a), b_date = as_date(v[1], b);
+    // A fraction such as 1/24 arrives as a wide number: it is read before anything reads the
+    // value as text, which would turn its bytes into text for good.
+    sqlite3_value* days = a_date ? v[1] : v[0];
+    std::optional<Decimal> wide_days;
+    if (a_date != b_date && is_wide_number(days))
+        wide_days = decimal_of(days);
     long months = 0;
     double seconds = 0;
     if ((a_date || b_date) && !(a_date && b_date) &&
@@ -661,11 +668,10 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
     if (a_date || b_date) {
         if (b_date && sub)
             return ora(ctx, 932, "inconsistent datatypes: expected NUMBER got DATE");
-        sqlite3_value* days = a_date ? v[1] : v[0];
-        if (!numeric(days))
+        if (!numeric(days) && !wide_days)
             return ora(ctx, 1722, "invalid number");
-        double secs =
-            seconds_of(a_date ? a : b) + (sub ? -1 : 1) * sqlite3_value_double(days) * 86400.0;
+        double day_count = wide_days ? wide_days->as_double() : sqlite3_value_double(days);
+        double secs = seconds_of(a_date ? a : b) + (sub ? -1 : 1) * day_count * 86400.0;
         if (!date_in_range(secs))
             return result_ora(ctx, ora_error(1841));
         return result_text(ctx, date_from_seconds(secs));
@@ -717,6 +723,7 @@ const OracleFn kOracleFunctions[] = {
     {"OCILITE_DATE_TEXT", 1, walled<fn_date_text>},
     {"OCILITE_TIMESTAMP_TEXT", 1, walled<fn_timestamp_text>},
     {"OCILITE_CONCAT", -1, walled<fn_concat>},
+    {"CONCAT", 2, walled<fn_concat>},
     {"OCILITE_ADD", 2, walled<fn_add>},
     {"OCILITE_SUB", 2, walled<fn_sub>},
     {"TO_DATE", 1, walled<fn_to_date>},
