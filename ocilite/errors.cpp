@@ -118,6 +118,7 @@ const Message kMessages[] = {
     {1449, "column contains NULL values; cannot alter to NOT NULL"},
     {1760, "illegal argument for function"},
     {1846, "not a valid day of the week"},
+    {30001, "trim set should have only one character"},
     {30494, "The argument [%s] of WIDTH_BUCKET function is NULL or invalid."},
     {2260, "table can have only one primary key"},
     {2264, "name already used by an existing constraint"},

@@ -1,5 +1,5 @@
 // SQL functions of everyday reports that SQLite lacks: BITAND, REMAINDER, WIDTH_BUCKET, LNNVL,
-// NEXT_DAY, NUMTODSINTERVAL and NUMTOYMINTERVAL, each with Oracle's NULL rules and errors.
+// NEXT_DAY, NUMTODSINTERVAL, NUMTOYMINTERVAL and TRIM ... FROM, with Oracle's NULLs and errors.
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -198,6 +198,35 @@ void fn_numtoyminterval(sqlite3_context* ctx, int argc, sqlite3_value** v)
     result_text(ctx, out);
 }
 
+size_t utf8_characters(const std::string& s)
+{
+    size_t n = 0;
+    for (unsigned char ch : s)
+        n += (ch & 0xC0) != 0x80;
+    return n;
+}
+
+// OCILITE_TRIM(mode, c, s), the translation of TRIM(LEADING | TRAILING | BOTH c FROM s).
+void fn_trim_from(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (any_null_argument(argc, v))
+        return sqlite3_result_null(ctx);
+    std::string mode = text_of(v[0]), cut = text_of(v[1]), s = text_of(v[2]);
+    if (utf8_characters(cut) != 1)
+        return result_ora(ctx, ora_error(30001));
+    size_t first = 0, end = s.size();
+    if (mode != "T")
+        while (s.compare(first, cut.size(), cut) == 0 && first < end)
+            first += cut.size();
+    if (mode != "L")
+        while (end - first >= cut.size() && s.compare(end - cut.size(), cut.size(), cut) == 0)
+            end -= cut.size();
+    // Oracle's empty text is NULL.
+    if (first >= end)
+        return sqlite3_result_null(ctx);
+    result_text(ctx, s.substr(first, end - first));
+}
+
 } // namespace
 
 void register_everyday_functions(Conn& c)
@@ -211,6 +240,7 @@ void register_everyday_functions(Conn& c)
                            Entry{"REMAINDER", 2, walled<fn_remainder>},
                            Entry{"WIDTH_BUCKET", 4, walled<fn_width_bucket>},
                            Entry{"LNNVL", 1, walled<fn_lnnvl>},
+                           Entry{"OCILITE_TRIM", 3, walled<fn_trim_from>},
                            Entry{"NUMTODSINTERVAL", 2, walled<fn_numtodsinterval>},
                            Entry{"NUMTOYMINTERVAL", 2, walled<fn_numtoyminterval>}})
         sqlite3_create_function_v2(c.db, f.name, f.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,

@@ -38,6 +38,30 @@ void interval_literal(Pass& p, size_t k)
 
 } // namespace
 
+namespace {
+
+void trim_from_call(Pass& p, size_t k, size_t close)
+{
+    size_t from = Pass::npos;
+    for (size_t m = k + 2; m < close && from == Pass::npos; ++m)
+        if (p.word(m, "FROM") && p.depth(m) == p.depth(k + 2))
+            from = m;
+    if (from == Pass::npos)
+        return;
+    size_t chars = k + 2;
+    std::string mode = "'B'";
+    if (p.word(chars, "LEADING") || p.word(chars, "TRAILING") || p.word(chars, "BOTH")) {
+        mode = std::string("'") + p.at(chars).text[0] + "'";
+        p.at(chars).text.clear();
+        ++chars;
+    }
+    p.at(k).text = "OCILITE_TRIM";
+    p.at(k + 1).after += mode + ", " + (chars == from ? "' '" : "") + " ";
+    p.at(from).text = ",";
+}
+
+} // namespace
+
 void function_syntax_pass(std::vector<OutTok>& toks)
 {
     Pass p(toks);
@@ -56,6 +80,11 @@ void function_syntax_pass(std::vector<OutTok>& toks)
             p.at(k).text = "OCILITE_EXTRACT";
             p.at(k + 2).text = "'" + p.at(k + 2).text + "'";
             p.at(k + 3).text = ",";
+        }
+        // TRIM([LEADING | TRAILING | BOTH] [c] FROM s) -> OCILITE_TRIM('L' | 'T' | 'B', c, s)
+        if (p.word(k, "TRIM")) {
+            trim_from_call(p, k, close);
+            continue;
         }
         // CAST(expr AS DATE | TIMESTAMP [(n)] ...) -> a conversion that knows the stored forms.
         if (p.word(k, "CAST")) {
