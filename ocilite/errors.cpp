@@ -117,6 +117,7 @@ const Message kMessages[] = {
     {1436, "CONNECT BY loop in user data"},
     {1449, "column contains NULL values; cannot alter to NOT NULL"},
     {1760, "illegal argument for function"},
+    {1481, "invalid number format model"},
     {1846, "not a valid day of the week"},
     {30001, "trim set should have only one character"},
     {30494, "The argument [%s] of WIDTH_BUCKET function is NULL or invalid."},

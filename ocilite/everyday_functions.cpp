@@ -236,13 +236,12 @@ void register_everyday_functions(Conn& c)
         int argc;
         SqlFunction fn;
     };
-    for (const Entry& f : {Entry{"BITAND", 2, walled<fn_bitand>},
-                           Entry{"REMAINDER", 2, walled<fn_remainder>},
-                           Entry{"WIDTH_BUCKET", 4, walled<fn_width_bucket>},
-                           Entry{"LNNVL", 1, walled<fn_lnnvl>},
-                           Entry{"OCILITE_TRIM", 3, walled<fn_trim_from>},
-                           Entry{"NUMTODSINTERVAL", 2, walled<fn_numtodsinterval>},
-                           Entry{"NUMTOYMINTERVAL", 2, walled<fn_numtoyminterval>}})
+    for (const Entry& f :
+         {Entry{"BITAND", 2, walled<fn_bitand>}, Entry{"REMAINDER", 2, walled<fn_remainder>},
+          Entry{"WIDTH_BUCKET", 4, walled<fn_width_bucket>}, Entry{"LNNVL", 1, walled<fn_lnnvl>},
+          Entry{"OCILITE_TRIM", 3, walled<fn_trim_from>},
+          Entry{"NUMTODSINTERVAL", 2, walled<fn_numtodsinterval>},
+          Entry{"NUMTOYMINTERVAL", 2, walled<fn_numtoyminterval>}})
         sqlite3_create_function_v2(c.db, f.name, f.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
                                    f.fn, nullptr, nullptr, nullptr);
     // The day names follow the session's date language, which can change.

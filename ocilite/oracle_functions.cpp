@@ -165,6 +165,14 @@ void fn_to_timestamp(sqlite3_context* ctx, int argc, sqlite3_value** v)
     to_datetime(ctx, argc, v, true);
 }
 
+void result_number_model(sqlite3_context* ctx, double v, const std::string& fmt)
+{
+    std::string out;
+    if (int code = format_number_model(v, fmt, out))
+        return result_ora(ctx, ora_error(code));
+    result_text(ctx, out);
+}
+
 void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
@@ -173,7 +181,7 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
     int type = sqlite3_value_type(v[0]);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         if (argc > 1)
-            return result_text(ctx, format_number_model(sqlite3_value_double(v[0]), text_of(v[1])));
+            return result_number_model(ctx, sqlite3_value_double(v[0]), text_of(v[1]));
         return result_text(ctx, oracle_text(v[0]));
     }
     if (is_wide_number(v[0])) {
@@ -188,7 +196,7 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
         Decimal shown = decimal_of(v[0])->rounded(places);
         if (shown.significant_digits() > 15 || fmt.find("EEEE") != std::string::npos)
             return result_ora(ctx, ora_error(3001));
-        return result_text(ctx, format_number_model(std::strtod(shown.text().c_str(), nullptr), fmt));
+        return result_number_model(ctx, std::strtod(shown.text().c_str(), nullptr), fmt);
     }
     DateTime dt;
     if (as_date(v[0], dt)) {
@@ -200,7 +208,7 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
         return result_text(ctx, format_datetime(dt, fmt, c.japanese_dates));
     }
     if (argc > 1 && sqlite3_value_numeric_type(v[0]) != SQLITE_TEXT)
-        return result_text(ctx, format_number_model(sqlite3_value_double(v[0]), text_of(v[1])));
+        return result_number_model(ctx, sqlite3_value_double(v[0]), text_of(v[1]));
     result_text(ctx, text_of(v[0]));
 }
 
@@ -233,42 +241,6 @@ void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
     sqlite3_result_double(ctx, d);
 }
 
-// TRUNC / ROUND of a date to a unit.
-DateTime date_to_unit(DateTime dt, std::string unit, bool round)
-{
-    for (auto& ch : unit)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    DateTime out;
-    out.year = dt.year;
-    if (unit == "YYYY" || unit == "YEAR" || unit == "Y" || unit == "YY" || unit == "RR" ||
-        unit == "SYYYY") {
-        if (round && dt.month >= 7)
-            ++out.year;
-    } else if (unit == "MM" || unit == "MON" || unit == "MONTH") {
-        out.month = dt.month;
-        if (round && dt.day >= 16) {
-            out = from_day_number(
-                day_number(DateTime{dt.year, dt.month, days_in_month(dt.year, dt.month)}) + 1);
-        }
-    } else if (unit == "Q") {
-        out.month = (dt.month - 1) / 3 * 3 + 1;
-    } else if (unit == "HH" || unit == "HH24" || unit == "HH12") {
-        out = dt;
-        out.minute = out.second = 0;
-        out.nanos = 0;
-    } else if (unit == "MI") {
-        out = dt;
-        out.second = 0;
-        out.nanos = 0;
-    } else if (unit == "D" || unit == "DY" || unit == "DAY") {
-        long n = day_number(dt);
-        out = from_day_number(n - (n + 1) % 7);
-    } else {
-        out = from_day_number(day_number(dt) + (round && dt.hour >= 12 ? 1 : 0));
-    }
-    return out;
-}
-
 void number_to(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
 {
     if (is_wide_number(v[0])) {
@@ -295,8 +267,12 @@ void trunc_or_round(sqlite3_context* ctx, int argc, sqlite3_value** v, bool roun
     if (any_null(argc, v))
         return sqlite3_result_null(ctx);
     DateTime dt;
-    if (as_date(v[0], dt))
-        return result_text(ctx, to_iso(date_to_unit(dt, argc > 1 ? text_of(v[1]) : "DD", round), false));
+    if (as_date(v[0], dt)) {
+        DateTime out;
+        if (int code = date_to_unit(dt, argc > 1 ? text_of(v[1]) : "DD", round, out))
+            return result_ora(ctx, ora_error(code));
+        return result_text(ctx, to_iso(out, false));
+    }
     number_to(ctx, argc, v, round);
 }
 
