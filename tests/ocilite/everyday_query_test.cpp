@@ -1,0 +1,135 @@
+// Everyday report queries a new user writes: the functions, date units, date and number format
+// models Oracle documents, each with Oracle's answer or error.
+#include <gtest/gtest.h>
+
+#include "dialect_fixture.h"
+
+namespace {
+
+TEST_F(OciliteDialect, EverydayNumberAndConditionFunctions)
+{
+    run({
+        {"select bitand(12, 10), bitand(-1, 255), bitand(5, null) from dual",
+         {{"8", "255", "NULL"}}},
+        // The nearest multiple, the even one on a tie (14 / 4 = 3.5 takes 4).
+        {"select remainder(11, 4), remainder(-11, 4), remainder(10, 4), remainder(14, 4), "
+         "remainder(11.5, 3), remainder(-10, 4) from dual",
+         {{"-1", "1", "2", "-2", "-.5", "-2"}}},
+        {"select remainder(11, 0) from dual", {}, 1476},
+        {"select width_bucket(5, 0, 10, 5), width_bucket(-1, 0, 10, 5), width_bucket(10, 0, 10, "
+         "5), "
+         "width_bucket(5, 10, 0, 5), width_bucket(0, 10, 0, 5), width_bucket(null, 0, 10, 5) "
+         "from dual",
+         {{"3", "0", "6", "3", "6", "NULL"}}},
+        {"select width_bucket(5, 0, 10, 0) from dual", {}, 30494},
+        {"select width_bucket(5, 3, 3, 2) from dual", {}, 30494},
+        {"select count(*) from emp where empno < 7700 and lnnvl(comm > 0)", {{"3"}}},
+        {"select concat('a', 'b'), concat(null, 'b'), concat(null, null), concat(1, 2) from dual",
+         {{"ab", "b", "NULL", "12"}}},
+        {"select trim(both 'x' from 'xxaxx'), trim(leading 'x' from 'xxaxx'), "
+         "trim(trailing 'x' from 'xxaxx'), trim('x' from 'xxaxx'), trim(both from '  a ') || '|', "
+         "trim('x' from 'xxx'), trim('日' from '日本日') from dual",
+         {{"a", "axx", "xxa", "a", "a|", "NULL", "本"}}},
+        {"select ename from emp where trim(trailing 'H' from ename) = 'SMIT'", {{"SMITH"}}},
+        {"select trim('xy' from 'xxaxx') from dual", {}, 30001},
+    });
+}
+
+TEST_F(OciliteDialect, EverydayDateArithmeticAndIntervals)
+{
+    run({
+        // 1/24 is a wide number: a date moves by it to the second.
+        {"select date '2024-03-01' + 1/24, date '2024-03-01' - 1/3, hiredate + 1/24 from emp "
+         "where empno = 7369",
+         {{"2024-03-01 01:00:00", "2024-02-29 16:00:00", "1980-12-17 01:00:00"}}},
+        {"select next_day(date '2024-05-15', 'MONDAY'), next_day(date '2024-05-13', 'mon'), "
+         "next_day(to_date('2024-05-15 10:30', 'YYYY-MM-DD HH24:MI'), 'Wednesday') from dual",
+         {{"2024-05-20 00:00:00", "2024-05-20 00:00:00", "2024-05-22 10:30:00"}}},
+        {"select next_day(date '2024-05-15', 'FOO') from dual", {}, 1846},
+        {"select numtodsinterval(100, 'HOUR'), numtoyminterval(18, 'month'), "
+         "numtoyminterval(1.5, 'YEAR'), date '2024-01-01' + numtodsinterval(36, 'hour') from dual",
+         {{"+04 04:00:00.000000", "+01-06", "+01-06", "2024-01-02 12:00:00"}}},
+        {"select numtodsinterval(1, 'WEEK') from dual", {}, 1760},
+    });
+}
+
+// TRUNC and ROUND of 2024-05-15, a Wednesday, to each unit.
+TEST_F(OciliteDialect, EverydayDateUnits)
+{
+    run({
+        {"select trunc(date '2024-05-15', 'YEAR'), trunc(date '2024-05-15', 'Q'), "
+         "trunc(date '2024-05-15', 'IW'), trunc(date '2024-05-15', 'DAY'), "
+         "trunc(date '2024-05-15', 'WW'), trunc(date '2024-05-17', 'W'), "
+         "trunc(date '2024-12-31', 'CC'), trunc(date '2021-01-03', 'IYYY') from dual",
+         {{"2024-01-01 00:00:00", "2024-04-01 00:00:00", "2024-05-13 00:00:00",
+           "2024-05-12 00:00:00", "2024-05-13 00:00:00", "2024-05-15 00:00:00",
+           "2001-01-01 00:00:00", "2019-12-30 00:00:00"}}},
+        {"select round(date '2024-07-01', 'YEAR'), round(date '2024-05-16', 'Q'), "
+         "round(date '2024-05-15', 'Q'), round(date '2024-05-16', 'MM'), "
+         "round(date '2024-05-15', 'IW'), round(to_date('2024-05-15 12:00', 'YYYY-MM-DD HH24:MI'), "
+         "'DAY'), round(date '2051-01-01', 'CC') from dual",
+         {{"2025-01-01 00:00:00", "2024-07-01 00:00:00", "2024-04-01 00:00:00",
+           "2024-06-01 00:00:00", "2024-05-13 00:00:00", "2024-05-19 00:00:00",
+           "2101-01-01 00:00:00"}}},
+        {"select round(to_date('2024-05-15 13:30', 'YYYY-MM-DD HH24:MI'), 'HH'), "
+         "round(to_date('2024-05-15 23:59:30', 'YYYY-MM-DD HH24:MI:SS'), 'MI'), "
+         "trunc(to_date('2024-05-15 13:47:12', 'YYYY-MM-DD HH24:MI:SS'), 'MI') from dual",
+         {{"2024-05-15 14:00:00", "2024-05-16 00:00:00", "2024-05-15 13:47:00"}}},
+        {"select trunc(date '2024-05-15', 'XYZ') from dual", {}, 1821},
+        {"select round(date '2024-05-15', 'IYYY') from dual", {}, 3001},
+    });
+}
+
+TEST_F(OciliteDialect, EverydayDateFormatElements)
+{
+    run({
+        {"select to_char(date '2024-05-05', 'D DY Q WW IW W J DDD CC') from dual",
+         {{"1 SUN 2 18 18 1 2460436 126 21"}}},
+        {"select to_char(date '2024-12-30', 'IYYY-IW'), to_char(date '2021-01-03', 'IYYY-IW IY "
+         "I'), "
+         "to_char(date '2021-01-03', 'YYYY-WW'), to_char(date '2024-05-05', 'Y,YYY') from dual",
+         {{"2025-01", "2020-53 20 0", "2021-01", "2,024"}}},
+        {"select to_char(date '2024-05-05', 'fmDay ddth Month'), to_char(date '2024-05-22', "
+         "'DDTH'), to_char(date '2024-05-03', 'DdSP'), to_char(date '2024-05-11', 'DDSPTH'), "
+         "to_char(date '2024-05-21', 'fmDdspth \"of\" Month, YYYY') from dual",
+         {{"Sunday 5th May", "22ND", "Three", "ELEVENTH", "Twenty-First of May, 2024"}}},
+        {"select to_char(date '2024-05-12', 'ddspth'), to_char(date '2024-05-20', 'DDSPTH'), "
+         "to_char(date '2024-05-02', 'fmDDTH'), to_char(date '2024-05-13', 'fmDDTH') from dual",
+         {{"twelfth", "TWENTIETH", "2ND", "13TH"}}},
+    });
+}
+
+TEST_F(OciliteDialect, EverydayNumberFormatModels)
+{
+    run({
+        {"select to_char(5, 'S999'), to_char(-5, '999MI'), to_char(5, '999MI') || '|', "
+         "to_char(-1234, '9999PR'), to_char(1234.5, '9999.9S'), to_char(-1234.5, '9999.9S') "
+         "from dual",
+         {{"  +5", "  5-", "  5 |", "<1234>", "1234.5+", "1234.5-"}}},
+        {"select to_char(12345.678, '9.99EEEE'), to_char(0.00012, '9.9EEEE'), "
+         "to_char(-12345.678, '9.99EEEE') from dual",
+         {{" 1.23E+04", " 1.2E-04", "-1.23E+04"}}},
+        {"select to_char(255, 'XX'), to_char(255, 'xxxx'), to_char(255, '0XXX'), "
+         "to_char(256, 'XX'), to_char(12, 'RN'), to_char(1999, 'FMrn'), to_char(4000, 'FMRN') "
+         "from dual",
+         {{" FF", "   ff", " 00FF", "###", "            XII", "mcmxcix", "###############"}}},
+        {"select to_char(12, 'B999'), to_char(0, 'B999') || '|', to_char(5, '9V99'), "
+         "to_char(1234.5, '9,999.99'), to_char(-1234567.891, 'FM999G999G990D00') from dual",
+         {{"  12", "    |", " 500", " 1,234.50", "-1,234,567.89"}}},
+        {"select to_char(1234, '99A9') from dual", {}, 1481},
+        {"select to_char(1234, '9S99') from dual", {}, 1481},
+        // The currency symbols follow a territory ocilite does not keep.
+        {"select to_char(1234, 'L9999') from dual", {}, 3001},
+    });
+}
+
+TEST_F(OciliteDialect, InvalidIdentifierInRecursiveWithIsNamed)
+{
+    sql->query("with r (n) as (select 1 from dual union all select n + 1 from r where n < 3) "
+               "search depth first by bogus set ord select * from r");
+    EXPECT_EQ(sql->error_code(), 904);
+    EXPECT_NE(sql->error_text().find("\"BOGUS\": invalid identifier"), std::string::npos)
+        << sql->error_text();
+}
+
+} // namespace
