@@ -11,10 +11,9 @@ namespace {
 const std::set<std::string> kCreateKinds = {
     "TABLE",   "VIEW", "INDEX", "SEQUENCE",  "SYNONYM",  "PROCEDURE", "FUNCTION",    "PACKAGE",
     "TRIGGER", "TYPE", "USER",  "DIRECTORY", "DATABASE", "ROLE",      "MATERIALIZED"};
-const std::set<std::string> kAlterKinds = {"TABLE",   "SESSION", "INDEX",     "SEQUENCE",
-                                           "USER",    "VIEW",    "PROCEDURE", "FUNCTION",
-                                           "PACKAGE", "TRIGGER", "TYPE",      "SYSTEM",
-                                           "MATERIALIZED"};
+const std::set<std::string> kAlterKinds = {
+    "TABLE",    "SESSION", "INDEX",   "SEQUENCE", "USER",   "VIEW",        "PROCEDURE",
+    "FUNCTION", "PACKAGE", "TRIGGER", "TYPE",     "SYSTEM", "MATERIALIZED"};
 
 // SQLite's own functions that Oracle does not have (or has under another meaning): a call
 // to one is an unknown identifier to the server.
@@ -90,6 +89,24 @@ ErrorRecord at(OCIStmt& s, const Token& t, int code, const std::string& detail =
     return ora_error(code, detail);
 }
 
+// Oracle's query clauses that SQLite has no counterpart for: refused at their first word rather
+// than read as names (MODEL) or left to fail later without it (the rest).
+bool unbuilt_query_clause(const std::string& w, const std::string& next, bool call,
+                          const std::string& prev, size_t i)
+{
+    static const std::set<std::string> kModelWords = {"DIMENSION", "PARTITION", "MAIN", "RETURN",
+                                                      "UNIQUE",    "IGNORE",    "KEEP", "REFERENCE",
+                                                      "AUTOMATIC", "SEQUENTIAL"};
+    if (w == "MODEL" && kModelWords.count(next))
+        return true;
+    if ((w == "MATCH_RECOGNIZE" || w == "LATERAL") && call)
+        return true;
+    if ((w == "CROSS" || w == "OUTER") && next == "APPLY")
+        return true;
+    // WITH FUNCTION | PROCEDURE: PL/SQL declared inside a query.
+    return i == 1 && prev == "WITH" && (w == "FUNCTION" || w == "PROCEDURE");
+}
+
 } // namespace
 
 ErrorRecord refused_statement(OCIStmt& s)
@@ -159,6 +176,8 @@ ErrorRecord refused_statement(OCIStmt& s)
             return at(s, t, 933);
         if (w == "INDEXED" && (prev == "NOT" || word(i + 1) == "BY"))
             return at(s, t, 933);
+        if (unbuilt_query_clause(w, word(i + 1), call, prev, i))
+            return at(s, t, 3001);
     }
     return {};
 }

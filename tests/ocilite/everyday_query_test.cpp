@@ -123,6 +123,49 @@ TEST_F(OciliteDialect, EverydayNumberFormatModels)
     });
 }
 
+TEST_F(OciliteDialect, AlternativeQuotingAndNationalLiterals)
+{
+    run({
+        {"select q'[it's]' || q'{x}' || Q'!a'b!' || q'<<>>' || q'(())', n'abc', N'it''s', "
+         "nq'[x'y]' from dual",
+         {{"it'sxa'b<>()", "abc", "it's", "x'y"}}},
+        {"select count(*) from emp where ename = q'[SMITH]'", {{"1"}}},
+        {"select 1 model from dual", {{"1"}}},
+    });
+}
+
+// Clauses SQLite has nothing for are refused at their first word, never read another way.
+TEST_F(OciliteDialect, UnbuiltQueryClausesAreRefusedAtTheirWord)
+{
+    struct Refused {
+        const char* sql;
+        const char* word;
+    };
+    for (const Refused& r : std::initializer_list<Refused>{
+             {"select deptno, s from emp group by deptno model dimension by (deptno) measures "
+              "(sum(sal) s) rules (s[10] = 0)",
+              "model"},
+             {"select * from emp match_recognize (order by empno measures count(*) c pattern (a+) "
+              "define a as sal > 1000)",
+              "match_recognize"},
+             {"select d.dname, x.ename from dept d cross apply (select ename from emp e where "
+              "e.deptno = d.deptno) x",
+              "cross"},
+             {"select d.dname, x.ename from dept d outer apply (select ename from emp e where "
+              "e.deptno = d.deptno) x",
+              "outer"},
+             {"select d.dname, x.c from dept d, lateral (select count(*) c from emp e where "
+              "e.deptno = d.deptno) x",
+              "lateral"},
+             {"with function dbl(x number) return number is begin return x * 2; end; select "
+              "dbl(21) from dual",
+              "function"}}) {
+        sql->query(r.sql);
+        EXPECT_EQ(sql->error_code(), 3001) << r.sql;
+        EXPECT_EQ(sql->parse_offset(), std::string(r.sql).find(r.word)) << r.sql;
+    }
+}
+
 TEST_F(OciliteDialect, InvalidIdentifierInRecursiveWithIsNamed)
 {
     sql->query("with r (n) as (select 1 from dual union all select n + 1 from r where n < 3) "
