@@ -120,6 +120,7 @@ const Message kMessages[] = {
     {1481, "invalid number format model"},
     {1846, "not a valid day of the week"},
     {30001, "trim set should have only one character"},
+    {25137, "Data value out of range"},
     {30494, "The argument [%s] of WIDTH_BUCKET function is NULL or invalid."},
     {2260, "table can have only one primary key"},
     {2264, "name already used by an existing constraint"},

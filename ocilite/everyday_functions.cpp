@@ -227,6 +227,29 @@ void fn_trim_from(sqlite3_context* ctx, int argc, sqlite3_value** v)
     result_text(ctx, s.substr(first, end - first));
 }
 
+// OCILITE_CAST_TEXT(v, length, in_chars, fixed), the translation of CAST(v AS VARCHAR2(n)) and
+// CAST(v AS CHAR(n)): too long is ORA-25137, CHAR is padded with blanks.
+void fn_cast_text(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    int type = sqlite3_value_type(v[0]);
+    if (type == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    std::string text;
+    if (type == SQLITE_BLOB && !is_wide_number(v[0]))
+        return sqlite3_result_value(ctx, v[0]);
+    if (type == SQLITE_TEXT)
+        text = text_of(v[0]);
+    else
+        text = decimal_of(v[0])->text();
+    auto limit = static_cast<size_t>(sqlite3_value_int64(v[1]));
+    size_t length = sqlite3_value_int(v[2]) ? utf8_characters(text) : text.size();
+    if (length > limit)
+        return result_ora(ctx, ora_error(25137));
+    if (sqlite3_value_int(v[3]))
+        text.append(limit - length, ' ');
+    result_text(ctx, text);
+}
+
 } // namespace
 
 void register_everyday_functions(Conn& c)
@@ -240,6 +263,7 @@ void register_everyday_functions(Conn& c)
          {Entry{"BITAND", 2, walled<fn_bitand>}, Entry{"REMAINDER", 2, walled<fn_remainder>},
           Entry{"WIDTH_BUCKET", 4, walled<fn_width_bucket>}, Entry{"LNNVL", 1, walled<fn_lnnvl>},
           Entry{"OCILITE_TRIM", 3, walled<fn_trim_from>},
+          Entry{"OCILITE_CAST_TEXT", 4, walled<fn_cast_text>},
           Entry{"NUMTODSINTERVAL", 2, walled<fn_numtodsinterval>},
           Entry{"NUMTOYMINTERVAL", 2, walled<fn_numtoyminterval>}})
         sqlite3_create_function_v2(c.db, f.name, f.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,

@@ -639,6 +639,16 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
     if (a_date && b_date) {
         if (!sub)
             return ora(ctx, 975, "date + date not allowed");
+        // With a TIMESTAMP on either side the difference is an INTERVAL DAY TO SECOND.
+        if (text_of(v[0]).size() > 19 || text_of(v[1]).size() > 19) {
+            char seconds_text[64];
+            std::snprintf(seconds_text, sizeof seconds_text, "%.6f",
+                          seconds_of(a) - seconds_of(b) +
+                              static_cast<double>(a.nanos - b.nanos) / 1e9);
+            std::string interval;
+            interval_literal(seconds_text, "SECOND", "SECOND", interval);
+            return result_text(ctx, interval);
+        }
         return result_number(ctx, (seconds_of(a) - seconds_of(b)) / 86400.0);
     }
     if (a_date || b_date) {

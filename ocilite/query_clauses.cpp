@@ -60,6 +60,58 @@ void trim_from_call(Pass& p, size_t k, size_t close)
     p.at(from).text = ",";
 }
 
+// The whole numbers inside the parentheses at open (NUMBER(7, 2)); "*" reads as 38.
+std::vector<std::string> type_arguments(Pass& p, size_t open, size_t close)
+{
+    std::vector<std::string> args;
+    for (size_t m = open + 1; m < close; ++m) {
+        if (p.at(m).kind == Token::Number)
+            args.push_back(p.at(m).text);
+        else if (p.is(m, "*"))
+            args.push_back("38");
+        else if (p.is(m, "-") && m + 1 < close && p.at(m + 1).kind == Token::Number)
+            args.push_back("-" + p.at(++m).text);
+    }
+    return args;
+}
+
+// CAST(x AS NUMBER(p, s) | INTEGER | VARCHAR2(n) | CHAR(n) ...): the value kept to the type as
+// a column of it keeps it (rounded, ORA-01438; too long text ORA-25137, CHAR padded).
+bool cast_to_limited_type(Pass& p, size_t k, size_t as, size_t close)
+{
+    const std::string type = p.at(as + 1).text;
+    size_t open = as + 2;
+    bool sized = p.is(open, "(") && p.match(open) != Pass::npos && p.match(open) < close;
+    std::vector<std::string> args =
+        sized ? type_arguments(p, open, p.match(open)) : std::vector<std::string>{};
+    std::string call;
+    if (type == "NUMBER" || type == "DECIMAL" || type == "NUMERIC" || type == "INTEGER" ||
+        type == "INT" || type == "SMALLINT") {
+        bool whole = type != "NUMBER" && args.empty();
+        std::string precision = whole ? "38" : args.empty() ? "0" : args[0];
+        std::string scale = args.size() > 1 ? args[1] : "0";
+        call = "OCILITE_NUMBER_VALUE";
+        p.take(as, close);
+        p.at(as).text = ", " + precision + ", " + scale;
+    } else if (type == "VARCHAR2" || type == "VARCHAR" || type == "NVARCHAR2" || type == "CHAR" ||
+               type == "NCHAR") {
+        bool fixed = type == "CHAR" || type == "NCHAR";
+        if (args.empty() && !fixed)
+            return false;
+        bool in_chars = type[0] == 'N';
+        for (size_t m = open; sized && m < p.match(open); ++m)
+            in_chars = in_chars || p.word(m, "CHAR");
+        call = "OCILITE_CAST_TEXT";
+        std::string length = args.empty() ? "1" : args[0];
+        p.take(as, close);
+        p.at(as).text = ", " + length + (in_chars ? ", 1" : ", 0") + (fixed ? ", 1" : ", 0");
+    } else {
+        return false;
+    }
+    p.at(k).text = call;
+    return true;
+}
+
 } // namespace
 
 void function_syntax_pass(std::vector<OutTok>& toks)
@@ -92,6 +144,8 @@ void function_syntax_pass(std::vector<OutTok>& toks)
             for (size_t m = k + 2; m < close; ++m)
                 if (p.word(m, "AS") && p.depth(m) == p.depth(k + 2))
                     as = m;
+            if (as != Pass::npos && cast_to_limited_type(p, k, as, close))
+                continue;
             if (as == Pass::npos || !(p.word(as + 1, "DATE") || p.word(as + 1, "TIMESTAMP")))
                 continue;
             p.at(k).text = p.word(as + 1, "DATE") ? "OCILITE_CAST_DATE" : "OCILITE_CAST_TIMESTAMP";

@@ -123,6 +123,43 @@ TEST_F(OciliteDialect, EverydayNumberFormatModels)
     });
 }
 
+TEST_F(OciliteDialect, CastKeepsTheValueToItsType)
+{
+    run({
+        {"select cast(12.7 as int), cast(12.5 as integer), cast(1.5 as number(3,0)), "
+         "cast(12.345 as number(5,2)), cast('12' as number), cast(-12.345 as number(5,-1)), "
+         "cast(1/3 as number(5,4)) from dual",
+         {{"13", "13", "2", "12.35", "12", "-10", ".3333"}}},
+        {"select cast(123456 as number(3)) from dual", {}, 1438},
+        {"select cast('x' as number) from dual", {}, 1722},
+        {"select cast(ename as char(8)) || '|', cast(sal as varchar2(10)), "
+         "cast('日本語' as varchar2(3 char)), cast('日本' as nchar(3)) || '|', "
+         "cast(null as varchar2(1)) from emp where empno = 7369",
+         {{"SMITH   |", "800", "日本語", "日本 |", "NULL"}}},
+        {"select cast('abc' as varchar2(2)) from dual", {}, 25137},
+        // Lengths count bytes unless CHAR is said.
+        {"select cast('日本語' as varchar2(5)) from dual", {}, 25137},
+    });
+}
+
+TEST_F(OciliteDialect, TimestampDifferencesAreIntervals)
+{
+    run({
+        {"select timestamp '2024-05-05 10:00:00' - timestamp '2024-05-01 08:30:00.5', "
+         "timestamp '2024-05-01 08:30:00' - timestamp '2024-05-05 10:00:00', "
+         "date '2024-05-05' - date '2024-05-01' from dual",
+         {{"+04 01:29:59.500000", "-04 01:30:00.000000", "4"}}},
+        {"select extract(day from (timestamp '2024-05-05 10:00:00' - timestamp '2024-05-01 "
+         "08:30:00')), extract(minute from (timestamp '2024-05-05 10:00:00' - timestamp "
+         "'2024-05-01 08:30:00')) from dual",
+         {{"4", "30"}}},
+        // No zone is kept: refused rather than dropped.
+        {"select timestamp '2024-05-05 10:00:00 +02:00' from dual", {}, 3001},
+        {"select timestamp '2024-05-05 10:00:00 Europe/Paris' from dual", {}, 3001},
+        {"select sysdate at time zone 'UTC' from dual", {}, 3001},
+    });
+}
+
 TEST_F(OciliteDialect, AlternativeQuotingAndNationalLiterals)
 {
     run({
