@@ -60,6 +60,24 @@ void trim_from_call(Pass& p, size_t k, size_t close)
     p.at(from).text = ",";
 }
 
+// RATIO_TO_REPORT(col) OVER (w) -> OCILITE_DIV(col, OCILITE_SUM(col) OVER (w)). The column is
+// written twice, so only a plain column name is taken; other arguments stay unknown (ORA-00904).
+void ratio_to_report_call(Pass& p, size_t k, size_t close)
+{
+    if (!p.word(close + 1, "OVER") || !p.is(close + 2, "("))
+        return;
+    size_t window_close = p.match(close + 2);
+    if (window_close == Pass::npos)
+        return;
+    for (size_t m = k + 2; m < close; ++m)
+        if (!(p.at(m).kind == Token::Word || p.at(m).kind == Token::Quoted || p.is(m, ".")))
+            return;
+    // Its window holds PARTITION BY only: moved inside the call as it stands.
+    std::string window = p.take(close + 1, window_close + 1);
+    p.at(k).text = "OCILITE_DIV";
+    p.at(close).before += ", OCILITE_SUM(" + p.text(k + 2, close) + ") " + window;
+}
+
 // The whole numbers inside the parentheses at open (NUMBER(7, 2)); "*" reads as 38.
 std::vector<std::string> type_arguments(Pass& p, size_t open, size_t close)
 {
@@ -132,6 +150,16 @@ void function_syntax_pass(std::vector<OutTok>& toks)
             p.at(k).text = "OCILITE_EXTRACT";
             p.at(k + 2).text = "'" + p.at(k + 2).text + "'";
             p.at(k + 3).text = ",";
+        }
+        // APPROX_COUNT_DISTINCT(x) -> COUNT(DISTINCT x): the exact count is within its answer.
+        if (p.word(k, "APPROX_COUNT_DISTINCT")) {
+            p.at(k).text = "COUNT";
+            p.at(k + 1).after += "DISTINCT ";
+            continue;
+        }
+        if (p.word(k, "RATIO_TO_REPORT")) {
+            ratio_to_report_call(p, k, close);
+            continue;
         }
         // TRIM([LEADING | TRAILING | BOTH] [c] FROM s) -> OCILITE_TRIM('L' | 'T' | 'B', c, s)
         if (p.word(k, "TRIM")) {

@@ -35,6 +35,24 @@ TEST_F(OciliteDialect, EverydayNumberAndConditionFunctions)
     });
 }
 
+TEST_F(OciliteDialect, RatioToReportAndApproximateCounts)
+{
+    run({
+        {"select ename, ratio_to_report(sal) over (partition by deptno) from emp where deptno = 10 "
+         "and empno < 8000 order by 1",
+         {{"CLARK", ".28"},
+          {"KING", ".5714285714285714285714285714285714285714"},
+          {"MILLER", ".1485714285714285714285714285714285714286"}}},
+        // Inside other arithmetic the ratio stays one operand.
+        {"select ename, round(100 * ratio_to_report(e.sal) over (), 2) from emp e where empno in "
+         "(7369, 7499) order by 1",
+         {{"ALLEN", "66.67"}, {"SMITH", "33.33"}}},
+        {"select deptno, approx_count_distinct(job) from emp where empno < 8000 group by deptno "
+         "order by 1",
+         {{"10", "3"}, {"20", "3"}, {"30", "3"}}},
+    });
+}
+
 TEST_F(OciliteDialect, EverydayDateArithmeticAndIntervals)
 {
     run({
