@@ -247,6 +247,56 @@ void within_group(Pass& p, size_t k, size_t close)
     ordered_call(p, k, close, keys, "");
 }
 
+// RANK | DENSE_RANK | CUME_DIST | PERCENT_RANK (v) WITHIN GROUP (ORDER BY e): where a row of
+// value v would stand among the group's rows, counted with the exact comparison. One value and
+// one key; more are refused (ORA-03001). False when k is none of these functions.
+bool hypothetical_rank(Pass& p, size_t k, size_t close, TranslateError& error)
+{
+    const std::string fn = p.at(k).text;
+    if (fn != "RANK" && fn != "DENSE_RANK" && fn != "CUME_DIST" && fn != "PERCENT_RANK")
+        return false;
+    size_t open = close + 3, end = p.match(open);
+    if (!p.word(open + 1, "ORDER") || !p.word(open + 2, "BY") || end == Pass::npos)
+        return false;
+    std::vector<OrderKey> keys = order_keys(p, open + 3, end);
+    bool one_value = close > k + 2;
+    for (size_t m = k + 2; m < close; ++m)
+        one_value = one_value && !(p.is(m, ",") && p.depth(m) == p.depth(k + 2));
+    if (keys.size() != 1 || !one_value) {
+        error = {kUnimplemented, p.at(k).pos};
+        return true;
+    }
+    bool nulls_first = keys[0].desc;
+    for (size_t m = open + 3; m < end; ++m) {
+        const OutTok& t = p.at(m);
+        if (t.after.find("NULLS FIRST") != std::string::npos ||
+            (p.word(m, "NULLS") && p.word(m + 1, "FIRST")))
+            nulls_first = true;
+        if (t.after.find("NULLS LAST") != std::string::npos ||
+            (p.word(m, "NULLS") && p.word(m + 1, "LAST")))
+            nulls_first = false;
+    }
+    const std::string e = "(" + keys[0].expr + ")";
+    const std::string cmp = "OCILITE_COMPARE(" + e + ", " + p.text(k + 2, close) + ")";
+    const std::string nulls = nulls_first ? " OR " + e + " IS NULL" : "";
+    const std::string ahead = "(" + cmp + (keys[0].desc ? " > 0" : " < 0") + nulls + ")";
+    const std::string upto = "(" + cmp + (keys[0].desc ? " >= 0" : " <= 0") + nulls + ")";
+    std::string call;
+    if (fn == "RANK")
+        call = "(1 + COUNT(CASE WHEN " + ahead + " THEN 1 END))";
+    else if (fn == "DENSE_RANK")
+        call = "(1 + COUNT(DISTINCT CASE WHEN " + ahead + " THEN " + e + " END)" +
+               (nulls_first ? " + MAX(CASE WHEN " + e + " IS NULL THEN 1 ELSE 0 END)" : "") + ")";
+    else if (fn == "CUME_DIST")
+        call = "OCILITE_DIV(COUNT(CASE WHEN " + upto + " THEN 1 END) + 1, COUNT(*) + 1)";
+    else
+        call = "COALESCE(OCILITE_DIV(COUNT(CASE WHEN " + ahead +
+               " THEN 1 END), NULLIF(COUNT(*), 0)), 0)";
+    p.take(k, end + 1);
+    p.at(k).text = call;
+    return true;
+}
+
 // agg(x) KEEP (DENSE_RANK FIRST | LAST ORDER BY keys) -> OCILITE_KEEP('agg', 'F', 'dirs', x, keys)
 void keep(Pass& p, size_t k, size_t close)
 {
@@ -390,7 +440,8 @@ void query_clause_pass(std::vector<OutTok>& toks, TranslateError& error)
                 continue;
             if (p.word(close + 1, "WITHIN") && p.word(close + 2, "GROUP") && p.is(close + 3, "(")) {
                 refuse_window_order(p, p.match(close + 3), error);
-                within_group(p, k, close);
+                if (!hypothetical_rank(p, k, close, error))
+                    within_group(p, k, close);
             } else if (p.word(close + 1, "KEEP") && p.is(close + 2, "(")) {
                 refuse_window_order(p, p.match(close + 2), error);
                 keep(p, k, close);

@@ -53,6 +53,27 @@ TEST_F(OciliteDialect, RatioToReportAndApproximateCounts)
     });
 }
 
+// Where a row of the given value would stand; NULLs come first going down unless told.
+TEST_F(OciliteDialect, HypotheticalRanks)
+{
+    run({
+        {"select cume_dist(3000) within group (order by sal), rank(3000) within group (order by "
+         "sal desc), dense_rank(3000) within group (order by sal desc), percent_rank(3000) within "
+         "group (order by sal) from emp where empno < 8000",
+         {{".9333333333333333333333333333333333333333", "2", "2",
+           ".7857142857142857142857142857142857142857"}}},
+        {"select rank(1000) within group (order by comm), rank(1000) within group (order by comm "
+         "desc), rank(1000) within group (order by comm desc nulls last), dense_rank(0) within "
+         "group (order by comm desc) from emp where empno < 8000",
+         {{"4", "12", "2", "5"}}},
+        {"select deptno, rank(2000) within group (order by sal) from emp where empno < 8000 group "
+         "by deptno order by 1",
+         {{"10", "2"}, {"20", "3"}, {"30", "6"}}},
+        {"select percent_rank(5) within group (order by sal) from emp where 1 = 0", {{"0"}}},
+        {"select rank(1, 2) within group (order by sal, comm) from emp", {}, 3001},
+    });
+}
+
 TEST_F(OciliteDialect, EverydayDateArithmeticAndIntervals)
 {
     run({
