@@ -11,23 +11,23 @@ namespace {
 using Set = std::vector<std::string>; // grouping expressions, by their text
 
 const std::set<std::string> kAggregateNames = {"SUM",
-                                           "AVG",
-                                           "MIN",
-                                           "MAX",
-                                           "COUNT",
-                                           "MEDIAN",
-                                           "STDDEV",
-                                           "VARIANCE",
-                                           "VAR_SAMP",
-                                           "VAR_POP",
-                                           "STDDEV_SAMP",
-                                           "STDDEV_POP",
-                                           "OCILITE_LISTAGG",
-                                           "OCILITE_PERCENTILE_CONT",
-                                           "OCILITE_PERCENTILE_DISC",
-                                           "OCILITE_KEEP",
-                                           "GROUP_CONCAT",
-                                           "TOTAL"};
+                                               "AVG",
+                                               "MIN",
+                                               "MAX",
+                                               "COUNT",
+                                               "MEDIAN",
+                                               "STDDEV",
+                                               "VARIANCE",
+                                               "VAR_SAMP",
+                                               "VAR_POP",
+                                               "STDDEV_SAMP",
+                                               "STDDEV_POP",
+                                               "OCILITE_LISTAGG",
+                                               "OCILITE_PERCENTILE_CONT",
+                                               "OCILITE_PERCENTILE_DISC",
+                                               "OCILITE_KEEP",
+                                               "GROUP_CONCAT",
+                                               "TOTAL"};
 
 // The items of a parenthesised list: [first, last) ranges at the list's depth.
 std::vector<std::pair<size_t, size_t>> items(Pass& p, size_t open, size_t close)
@@ -134,6 +134,21 @@ std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Se
                 std::string e = p.text(m + 2, close);
                 bool in = std::find(set.begin(), set.end(), e) != set.end();
                 out += p.at(m).before + (in ? "0" : "1") + p.at(close).after + " ";
+                m = close;
+                continue;
+            }
+            // GROUPING_ID(a, b, ...): the GROUPING bits of its arguments, the first the highest.
+            if (p.word(m, "GROUPING_ID")) {
+                size_t close = p.match(m + 1);
+                long bits = 0;
+                for (size_t arg = m + 2, k = arg; k <= close; ++k) {
+                    if (k < close && !(p.is(k, ",") && p.depth(k) == p.depth(m + 2)))
+                        continue;
+                    std::string e = p.text(arg, k);
+                    bits = bits * 2 + (std::find(set.begin(), set.end(), e) == set.end() ? 1 : 0);
+                    arg = k + 1;
+                }
+                out += p.at(m).before + std::to_string(bits) + p.at(close).after + " ";
                 m = close;
                 continue;
             }

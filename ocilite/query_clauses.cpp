@@ -140,6 +140,9 @@ void function_syntax_pass(std::vector<OutTok>& toks)
             interval_literal(p, k);
             continue;
         }
+        // SELECT UNIQUE is Oracle's older word for SELECT DISTINCT.
+        if (p.word(k, "SELECT") && p.word(k + 1, "UNIQUE"))
+            p.at(k + 1).text = "DISTINCT";
         if (!p.is(k + 1, "("))
             continue;
         size_t close = p.match(k + 1);
@@ -151,6 +154,9 @@ void function_syntax_pass(std::vector<OutTok>& toks)
             p.at(k + 2).text = "'" + p.at(k + 2).text + "'";
             p.at(k + 3).text = ",";
         }
+        if (p.word(k + 2, "UNIQUE") && (p.word(k, "COUNT") || p.word(k, "SUM") ||
+                                        p.word(k, "AVG") || p.word(k, "MIN") || p.word(k, "MAX")))
+            p.at(k + 2).text = "DISTINCT";
         // APPROX_COUNT_DISTINCT(x) -> COUNT(DISTINCT x): the exact count is within its answer.
         if (p.word(k, "APPROX_COUNT_DISTINCT")) {
             p.at(k).text = "COUNT";

@@ -74,6 +74,21 @@ TEST_F(OciliteDialect, HypotheticalRanks)
     });
 }
 
+TEST_F(OciliteDialect, GroupingIdAndUnique)
+{
+    run({
+        {"select grouping_id(deptno, job) g, grouping_id(job), count(*) from emp where empno < "
+         "8000 group by rollup(deptno, job) having grouping_id(deptno, job) > 0 order by 1 desc, 3",
+         {{"3", "1", "14"}, {"1", "1", "3"}, {"1", "1", "5"}, {"1", "1", "6"}}},
+        {"select grouping_id(deptno, job), count(*) from emp where empno < 8000 group by "
+         "cube(deptno, job) having grouping_id(deptno, job) = 2 and job = 'CLERK'",
+         {{"2", "4"}}},
+        {"select unique job from emp where deptno = 10 and empno < 8000 order by 1",
+         {{"CLERK"}, {"MANAGER"}, {"PRESIDENT"}}},
+        {"select count(unique job) from emp where empno < 8000", {{"5"}}},
+    });
+}
+
 TEST_F(OciliteDialect, EverydayDateArithmeticAndIntervals)
 {
     run({
