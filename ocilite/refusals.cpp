@@ -11,9 +11,14 @@ namespace {
 const std::set<std::string> kCreateKinds = {
     "TABLE",   "VIEW", "INDEX", "SEQUENCE",  "SYNONYM",  "PROCEDURE", "FUNCTION",    "PACKAGE",
     "TRIGGER", "TYPE", "USER",  "DIRECTORY", "DATABASE", "ROLE",      "MATERIALIZED"};
-const std::set<std::string> kAlterKinds = {
-    "TABLE",    "SESSION", "INDEX",   "SEQUENCE", "USER",   "VIEW",        "PROCEDURE",
-    "FUNCTION", "PACKAGE", "TRIGGER", "TYPE",     "SYSTEM", "MATERIALIZED"};
+const std::set<std::string> kAlterKinds = {"TABLE",   "SESSION", "INDEX",     "SEQUENCE",
+                                           "USER",    "VIEW",    "PROCEDURE", "FUNCTION",
+                                           "PACKAGE", "TRIGGER", "TYPE",      "SYSTEM",
+                                           "MATERIALIZED"};
+// What may stand between CREATE / ALTER / DROP and the object kind.
+const std::set<std::string> kKindModifiers = {"OR",        "REPLACE",     "UNIQUE",        "BITMAP",
+                                              "FORCE",     "NOFORCE",     "PUBLIC",        "GLOBAL",
+                                              "TEMPORARY", "EDITIONABLE", "NONEDITIONABLE"};
 
 // SQLite's own functions that Oracle does not have (or has under another meaning): a call
 // to one is an unknown identifier to the server.
@@ -131,31 +136,31 @@ ErrorRecord refused_statement(OCIStmt& s)
     std::string first = word(0);
     if (s.info.fn_code == 0)
         return at(s, *sig[0], 900);
-    // The object kind after CREATE / ALTER / DROP, past the modifiers Oracle allows.
-    size_t k = 1;
-    while (k < sig.size() &&
-           (word(k) == "OR" || word(k) == "REPLACE" || word(k) == "UNIQUE" || word(k) == "BITMAP" ||
-            word(k) == "FORCE" || word(k) == "NOFORCE" || word(k) == "PUBLIC" ||
-            word(k) == "GLOBAL" || word(k) == "TEMPORARY" || word(k) == "EDITIONABLE" ||
-            word(k) == "NONEDITIONABLE"))
-        ++k;
-    if (first == "CREATE" && !kCreateKinds.count(word(k)))
-        return at(s, *sig[std::min(k, sig.size() - 1)], 901);
-    if (first == "DROP" && !kCreateKinds.count(word(k)))
-        return at(s, *sig[std::min(k, sig.size() - 1)], 950);
-    if (first == "ALTER" && !kAlterKinds.count(word(k)))
-        return at(s, *sig[std::min(k, sig.size() - 1)], 940);
-    if (first == "COMMIT" && sig.size() > 1 && word(1) != "WORK" && word(1) != "COMMENT" &&
-        word(1) != "WRITE" && word(1) != "FORCE")
+    if (first == "CREATE" || first == "DROP" || first == "ALTER") {
+        // The object kind, past the modifiers Oracle allows.
+        size_t k = 1;
+        while (k < sig.size() && kKindModifiers.count(word(k)))
+            ++k;
+        const Token& kind = *sig[std::min(k, sig.size() - 1)];
+        if (first == "CREATE" && !kCreateKinds.count(word(k)))
+            return at(s, kind, 901);
+        if (first == "DROP" && !kCreateKinds.count(word(k)))
+            return at(s, kind, 950);
+        if (first == "ALTER" && !kAlterKinds.count(word(k)))
+            return at(s, kind, 940);
+    }
+    const std::string second = word(1);
+    if (first == "COMMIT" && sig.size() > 1 && second != "WORK" && second != "COMMENT" &&
+        second != "WRITE" && second != "FORCE")
         return at(s, *sig[1], 2185);
-    if (first == "ROLLBACK" && sig.size() > 1 && word(1) != "WORK" && word(1) != "TO" &&
-        word(1) != "FORCE")
+    if (first == "ROLLBACK" && sig.size() > 1 && second != "WORK" && second != "TO" &&
+        second != "FORCE")
         return at(s, *sig[1], 2181);
-    if (first == "BEGIN" && (sig.size() == 1 || word(1) == "TRANSACTION" || word(1) == "DEFERRED" ||
-                             word(1) == "IMMEDIATE" || word(1) == "EXCLUSIVE" ||
+    if (first == "BEGIN" && (sig.size() == 1 || second == "TRANSACTION" || second == "DEFERRED" ||
+                             second == "IMMEDIATE" || second == "EXCLUSIVE" ||
                              (sig.size() == 2 && is_op(s.text, *sig[1], ';'))))
         return at(s, *sig[0], 900);
-    if (first == "INSERT" && word(1) == "OR")
+    if (first == "INSERT" && second == "OR")
         return at(s, *sig[1], 925);
     if (s.info.cls == StmtClass::Plsql)
         return {};

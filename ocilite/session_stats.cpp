@@ -28,14 +28,18 @@ Registry& registry()
     return r;
 }
 
-std::string now_text()
+std::string time_text(std::time_t t)
 {
-    std::time_t t = std::time(nullptr);
     struct tm tm;
     localtime_r(&t, &tm);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
     return buf;
+}
+
+std::string now_text()
+{
+    return time_text(std::time(nullptr));
 }
 
 std::string json_text(const std::string& s)
@@ -157,7 +161,7 @@ void fn_longops(sqlite3_context* ctx, int, sqlite3_value**)
         std::string target = s->running_target.empty() ? "" : s->schema + "." + s->running_target;
         out += "[" + std::to_string(s->sid) + ",1,\"Table Scan\"," + json_text(target) + "," +
                std::to_string(sofar) + "," + std::to_string(total) + ",\"Blocks\"," +
-               json_text(s->running_start_text) + "," + json_text(now_text()) + "," +
+               json_text(time_text(s->running_start)) + "," + json_text(now_text()) + "," +
                std::to_string(static_cast<long long>(elapsed)) + "," +
                std::to_string(static_cast<long long>(elapsed)) + "," +
                json_text("Table Scan: " + target + ": " + std::to_string(sofar) + " out of " +
@@ -214,7 +218,7 @@ void statement_started(Conn& c, const std::string& sql, const std::string& targe
     s.running_sql = sql;
     s.running_target = target;
     s.running_since = std::chrono::steady_clock::now();
-    s.running_start_text = now_text();
+    s.running_start = std::time(nullptr);
 }
 
 void fetch_started(Conn& c)
@@ -225,7 +229,7 @@ void fetch_started(Conn& c)
     std::lock_guard lock(s.running_mutex);
     s.running = true;
     s.running_since = std::chrono::steady_clock::now();
-    s.running_start_text = now_text();
+    s.running_start = std::time(nullptr);
 }
 
 void fetch_finished(Conn& c, sqlite3_stmt* st)

@@ -5,6 +5,7 @@
 #pragma once
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,7 +46,7 @@ struct SessionStats {
     std::string running_sql;
     std::string running_target;
     std::chrono::steady_clock::time_point running_since{};
-    std::string running_start_text;
+    std::time_t running_start = 0; // shown only by V$SESSION_LONGOPS: formatted when read
     bool running = false;
     void add(Stat s, long long n = 1) { values[s].fetch_add(n, std::memory_order_relaxed); }
 };

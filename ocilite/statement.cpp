@@ -142,7 +142,9 @@ bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub
             v = u ? *reinterpret_cast<uint16_t*>(addr) : *reinterpret_cast<int16_t*>(addr);
             break;
         case 4:
-            v = u ? *reinterpret_cast<uint32_t*>(addr) : *reinterpret_cast<int32_t*>(addr);
+            // Each side widened on its own: a mixed conditional would read -1 as 4294967295.
+            v = u ? static_cast<long long>(*reinterpret_cast<uint32_t*>(addr))
+                  : static_cast<long long>(*reinterpret_cast<int32_t*>(addr));
             break;
         case 8:
             v = *reinterpret_cast<int64_t*>(addr);

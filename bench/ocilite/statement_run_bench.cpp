@@ -16,21 +16,12 @@
 
 #include "bench_clock.h"
 #include "bench_session.h"
+#include "output_read_blocks.h"
 
 namespace {
 
 constexpr int kRuns = 3;
 const char kCreate[] = "create table t (id number(10), name varchar2(40))";
-const char kReadBlock[] =
-    "declare \n\tresult\t\tvarchar2(32767) := ''; \n\tline\t\tvarchar2(32767) := ''; "
-    "\n\tresult_len\tinteger := 0; \n\tline_len\tinteger := 0; \n\tstatus\t\tinteger := 0; "
-    "\nbegin \n\tresult := ''; \n\tline := ''; \n\tloop \n\t\tdbms_output.get_line(line, "
-    "status); \n\t\tif status = 1 then exit; end if; \n\t\tline_len := nvl(lengthb(line), 0) + "
-    "1; \n\t\tif result_len + line_len > 10240 then \n\t\t\texit; \n\t\tend if; \n\t\tresult := "
-    "result || line || chr(10); \n\t\tresult_len := result_len + line_len; \n\t\tline := ''; "
-    "\n\tend loop; \n\t:X0 := status; \n\t:X1 := result; \n\t:X2 := line; \nend; \n";
-
-const char kFirstLineCall[] = "begin \n\tdbms_output.get_line(:X2, :X0); \nend; \n";
 
 std::string insert_text(long i)
 {
@@ -168,10 +159,10 @@ int main(int argc, char** argv)
         if (!through_ocilite(s, count, nullptr, c))
             return 1;
         inserts.push_back(c);
-        if (!through_ocilite(s, count, kReadBlock, c))
+        if (!through_ocilite(s, count, kOutputGatheringBlock, c))
             return 1;
         with_output.push_back(c);
-        if (!through_ocilite(s, count, kFirstLineCall, c))
+        if (!through_ocilite(s, count, kOutputFirstLineCall, c))
             return 1;
         with_first_line.push_back(c);
     }

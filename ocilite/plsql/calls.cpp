@@ -29,6 +29,13 @@ struct DepthGuard {
     ~DepthGuard() { --s.depth; }
 };
 
+// A unit's row with its whole source in one read: a unit replaced within the second keeps its
+// DDL time, so only the source tells whether the parse kept of it still holds.
+constexpr char kUnitLookup[] =
+    "SELECT status, last_ddl_time, (SELECT group_concat(text, '') FROM (SELECT text FROM "
+    "plsql_source WHERE owner = ?1 AND name = ?2 AND type = ?3 ORDER BY line)) FROM plsql_units "
+    "WHERE owner = ?1 AND name = ?2 AND type = ?3";
+
 int kind_distance(const Type& t, const Value& v)
 {
     switch (v.kind) {
@@ -67,51 +74,56 @@ std::shared_ptr<Unit> Interp::stored_unit(const std::string& owner, const std::s
     if (!cat)
         return nullptr;
     std::string key = owner + "." + name + "." + type;
+    const CheckedBlocks& blocks = s_.blocks;
+    std::optional<CatalogStamp> stamp;
+    if (blocks.stamp_read_in == s_.generation)
+        stamp = blocks.stamp;
     auto it = s_.units.find(key);
-    if (it != s_.units.end() && it->second.checked == s_.generation) {
+    // A unit whose text failed to parse is read again, to report it again.
+    auto unchanged = [&](const CachedUnit& cu) {
+        return stamp && cu.stamp == stamp && (cu.unit || cu.status != "VALID");
+    };
+    if (it != s_.units.end() && (it->second.checked == s_.generation || unchanged(it->second))) {
         if (it->second.status.empty())
             return nullptr;
         return it->second.status == "VALID" ? it->second.unit : invalid_unit(owner, name);
     }
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(cat,
-                       "SELECT status, last_ddl_time FROM plsql_units WHERE owner = ?1 AND "
-                       "name = ?2 AND type = ?3",
-                       -1, &st, nullptr);
+    sqlite3_stmt*& st = s_.unit_lookup;
+    if (!st && sqlite3_prepare_v2(cat, kUnitLookup, -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        st = nullptr;
+        return nullptr;
+    }
     sqlite3_bind_text(st, 1, owner.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 3, type.c_str(), -1, SQLITE_TRANSIENT);
     bool found = sqlite3_step(st) == SQLITE_ROW;
-    std::string status = found ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
-    std::string ddl = found ? reinterpret_cast<const char*>(sqlite3_column_text(st, 1)) : "";
-    sqlite3_finalize(st);
+    auto column = [&](int i) {
+        const unsigned char* t = sqlite3_column_text(st, i);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    std::string status = found ? column(0) : "";
+    std::string ddl = found ? column(1) : "";
+    std::string source = found ? column(2) : "";
+    sqlite3_reset(st);
     CachedUnit& cu = s_.units[key];
     if (!found) {
         // Remembered for this call too: most names looked up here are SQL functions.
         cu = CachedUnit{};
         cu.checked = s_.generation;
+        cu.stamp = stamp;
         return nullptr;
     }
     cu.checked = s_.generation;
-    if (cu.unit && cu.ddl_time == ddl && cu.status == status)
+    cu.stamp = stamp;
+    if (cu.unit && cu.ddl_time == ddl && cu.status == status && cu.source == source)
         return status == "VALID" ? cu.unit : invalid_unit(owner, name);
     cu.ddl_time = ddl;
     cu.status = status;
+    cu.source = source;
     cu.unit.reset();
     if (status != "VALID")
         invalid_unit(owner, name);
-    std::string source;
-    sqlite3_prepare_v2(cat,
-                       "SELECT text FROM plsql_source WHERE owner = ?1 AND name = ?2 AND type = ?3 "
-                       "ORDER BY line",
-                       -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, owner.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 3, type.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        if (const unsigned char* t = sqlite3_column_text(st, 0))
-            source += reinterpret_cast<const char*>(t);
-    sqlite3_finalize(st);
     std::vector<CompileError> errors;
     std::shared_ptr<Unit> u = parse_stored(source, owner, errors);
     if (!errors.empty())

@@ -19,12 +19,7 @@ namespace {
 // the distinct names, else by occurrence.
 class OciBinds : public BindSource {
 public:
-    OciBinds(OCIStmt& s, sqlite3_stmt*& conversion) : s_(s), st_(conversion)
-    {
-        for (const auto& n : s.info.bind_names)
-            if (std::find(names_.begin(), names_.end(), n) == names_.end())
-                names_.push_back(n);
-    }
+    OciBinds(OCIStmt& s, sqlite3_stmt*& conversion) : s_(s), st_(conversion) {}
     bool get(const std::string& name, Value& out) override
     {
         const OCIBind* b = find(name);
@@ -73,11 +68,15 @@ private:
     {
         return st_ || sqlite3_prepare_v2(s_.conn->db, "SELECT ?1", -1, &st_, nullptr) == SQLITE_OK;
     }
-    const OCIBind* find(const std::string& name) const
+    const OCIBind* find(const std::string& name)
     {
         for (auto it = s_.binds.rbegin(); it != s_.binds.rend(); ++it)
             if (!(*it)->name.empty() && (*it)->name == name)
                 return it->get();
+        if (names_.empty())
+            for (const auto& n : s_.info.bind_names)
+                if (std::find(names_.begin(), names_.end(), n) == names_.end())
+                    names_.push_back(n);
         ub4 distinct = 0, occurrence = 0;
         for (size_t i = 0; i < names_.size(); ++i)
             if (names_[i] == name)
@@ -94,7 +93,7 @@ private:
         return nullptr;
     }
     OCIStmt& s_;
-    std::vector<std::string> names_;
+    std::vector<std::string> names_; // distinct, in order; only binds by position need them
     // Kept by the session: a script reads its output after every statement.
     sqlite3_stmt*& st_;
 };
@@ -227,6 +226,7 @@ std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
     CheckedBlocks::Stamp stamp{
         c.schema_generation, catalog ? c.schema_cache->pragma("main", "data_version", catalog) : -1,
         own_catalog_writes};
+    cache.stamp_read_in = ss.generation;
     if (stamp != cache.stamp || cache.units.size() >= kCheckedBlocksKept) {
         cache.units.clear();
         cache.names = {};
@@ -252,6 +252,7 @@ Session::~Session()
     for (auto& [k, st] : sql_functions)
         sqlite3_finalize(st);
     sqlite3_finalize(bind_conversion);
+    sqlite3_finalize(unit_lookup);
     sqlite3_close_v2(catalog);
 }
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -33,11 +34,19 @@ struct OutputBuffer {
     bool read_since_write = false; // the next write discards what was not read
 };
 
-// A stored unit parsed for this session, valid while its DDL time stays the same.
+// What tells whether the catalog may have changed: the session's schema generation, the
+// catalog's data version (other connections' commits) and this session's own catalog writes.
+using CatalogStamp = std::tuple<unsigned long long, long long, long long>;
+
+// A stored unit parsed for this session, valid while its DDL time and source stay the same.
 struct CachedUnit {
     std::string ddl_time;
     std::string status;
+    std::string source;
     long checked = -1; // the top-level call that last compared it with the catalog
+    // The catalog stamp read in that call, when one was: a later call that finds the same stamp
+    // need not look again.
+    std::optional<CatalogStamp> stamp;
     std::shared_ptr<Unit> unit;
 };
 
@@ -49,17 +58,17 @@ struct CatalogNames {
 };
 
 // Anonymous blocks parsed and checked, by text, with the catalog names their checks looked up.
-// Valid while the stamp holds: the session's schema generation, the catalog's data version
-// (other connections' commits) and the catalog writes of this session's own catalog handle.
-// A block whose check never reached the catalog ignores the data version: reading it costs a
-// read transaction on the catalog, on every run of the block a script runs after each statement.
+// Valid while the catalog stamp holds. A block whose check never reached the catalog ignores
+// the data version: reading it costs a read transaction on the catalog, on every run of the
+// block a script runs after each statement.
 struct CheckedBlocks {
-    using Stamp = std::tuple<unsigned long long, long long, long long>;
+    using Stamp = CatalogStamp;
     struct Entry {
         std::shared_ptr<Unit> unit;
         bool catalog_free = false;
     };
     Stamp stamp{0, -1, -1};
+    long stamp_read_in = -1; // the top-level call that last read the stamp
     std::map<std::string, Entry> units;
     CatalogNames names;
 };
@@ -86,6 +95,7 @@ struct Session {
     sqlite3* catalog = nullptr; // catalog.db, opened on first use
     std::map<std::string, sqlite3_stmt*> sql_functions; // "NAME/argc" -> SELECT NAME(...)
     sqlite3_stmt* bind_conversion = nullptr; // "SELECT ?1": a bind's value read or written
+    sqlite3_stmt* unit_lookup = nullptr;     // a stored unit's status and source, on catalog
     CheckedBlocks blocks;
 };
 

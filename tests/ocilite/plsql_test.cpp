@@ -287,6 +287,41 @@ TEST_F(OciliteBlocks, BindsAreReadAndAssigned)
     EXPECT_EQ(pl->error_code(), 1008);
 }
 
+// A block prepared once and run again, as a script's output read is: each run reads its binds
+// as they are then, by position among the distinct names, also after a run that failed.
+TEST_F(OciliteBlocks, APreparedBlockRunAgainReadsItsBindsAfresh)
+{
+    const std::string text = "begin if :a < 0 then raise_application_error(-20001, 'negative'); "
+                             "end if; :b := :a * 2; end;";
+    OCIStmt* s = nullptr;
+    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
+    ASSERT_EQ(OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()),
+                             static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT),
+              OCI_SUCCESS);
+    int a = 0, b = 0;
+    OCIBind* bind = nullptr;
+    OCIBindByPos(s, &bind, l->err, 1, &a, sizeof a, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr,
+                 OCI_DEFAULT);
+    OCIBindByPos(s, &bind, l->err, 2, &b, sizeof b, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr,
+                 OCI_DEFAULT);
+    struct Run {
+        int a;
+        sword rc;
+        int b;
+    };
+    for (const Run& r : {Run{3, OCI_SUCCESS, 6}, Run{5, OCI_SUCCESS, 10}, Run{-1, OCI_ERROR, 10},
+                         Run{7, OCI_SUCCESS, 14}}) {
+        a = r.a;
+        EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), r.rc)
+            << r.a;
+        EXPECT_EQ(b, r.b) << r.a;
+        if (r.rc == OCI_ERROR) {
+            EXPECT_EQ(error_of(l->err), 20001);
+        }
+    }
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+}
+
 TEST_F(OciliteBlocks, FailedBlockUndoesItsWorkButKeepsEarlierWork)
 {
     ASSERT_EQ(pl->sql().exec("create table t_undo (n number)"), OCI_SUCCESS);

@@ -53,6 +53,25 @@ TEST_F(OciliteRecompile, ABlockFollowsTheDdlOfTheNamesItUsesInEitherSession)
     EXPECT_EQ(answer(*pl, block), "error 6550");
 }
 
+// The units a block calls are looked up once while the catalog stays as it was; another
+// session's replacement must reach the next run, whichever names the block also uses.
+TEST_F(OciliteRecompile, ABlockCallsTheUnitAnotherSessionReplaced)
+{
+    auto other_login = db.login();
+    ASSERT_EQ(other_login->rc, OCI_SUCCESS);
+    PlsqlSession other(*other_login);
+    run(*pl, "create or replace function f return varchar2 is begin return 'one'; end;");
+    for (const std::string block : {"begin :X0 := f; end;", "begin :X0 := nvl(f, 'none'); end;"}) {
+        SCOPED_TRACE(block);
+        EXPECT_EQ(answer(*pl, block), "one");
+        EXPECT_EQ(answer(*pl, block), "one");
+        run(other, "create or replace function f return varchar2 is begin return 'two'; end;");
+        EXPECT_EQ(answer(*pl, block), "two");
+        run(other, "create or replace function f return varchar2 is begin return 'one'; end;");
+        EXPECT_EQ(answer(*pl, block), "one");
+    }
+}
+
 TEST_F(OciliteRecompile, ABlockFollowsTheSessionsDateFormat)
 {
     const std::string block = "begin :X0 := to_char(to_date('2020-01-02', 'YYYY-MM-DD')); end;";
