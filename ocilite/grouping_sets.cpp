@@ -11,23 +11,23 @@ namespace {
 using Set = std::vector<std::string>; // grouping expressions, by their text
 
 const std::set<std::string> kAggregateNames = {"SUM",
-                                               "AVG",
-                                               "MIN",
-                                               "MAX",
-                                               "COUNT",
-                                               "MEDIAN",
-                                               "STDDEV",
-                                               "VARIANCE",
-                                               "VAR_SAMP",
-                                               "VAR_POP",
-                                               "STDDEV_SAMP",
-                                               "STDDEV_POP",
-                                               "OCILITE_LISTAGG",
-                                               "OCILITE_PERCENTILE_CONT",
-                                               "OCILITE_PERCENTILE_DISC",
-                                               "OCILITE_KEEP",
-                                               "GROUP_CONCAT",
-                                               "TOTAL"};
+                                           "AVG",
+                                           "MIN",
+                                           "MAX",
+                                           "COUNT",
+                                           "MEDIAN",
+                                           "STDDEV",
+                                           "VARIANCE",
+                                           "VAR_SAMP",
+                                           "VAR_POP",
+                                           "STDDEV_SAMP",
+                                           "STDDEV_POP",
+                                           "OCILITE_LISTAGG",
+                                           "OCILITE_PERCENTILE_CONT",
+                                           "OCILITE_PERCENTILE_DISC",
+                                           "OCILITE_KEEP",
+                                           "GROUP_CONCAT",
+                                           "TOTAL"};
 
 // The items of a parenthesised list: [first, last) ranges at the list's depth.
 std::vector<std::pair<size_t, size_t>> items(Pass& p, size_t open, size_t close)
