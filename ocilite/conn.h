@@ -156,6 +156,7 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting = false);
 // SQL functions of the session (SYSDATE, USER, the test sleep, ...): registered at open.
 void register_functions(Conn& c);
 void register_oracle_functions(Conn& c);
+void register_everyday_functions(Conn& c);
 void register_ordered_aggregates(Conn& c);
 void register_regexp_functions(Conn& c);
 void register_conversion_functions(Conn& c);

@@ -44,10 +44,20 @@ int weekday(const DateTime& dt)
     return static_cast<int>((day_number(dt) + 1) % 7);
 } // 0001-01-01 was a Monday
 
-const char* const kElements[] = {"SSSSS", "MONTH", "HH24", "HH12", "YYYY", "RRRR", "A.M.", "P.M.",
-                                 "DAY",   "MON",   "DDD",  "FF",   "YYY",  "HH",   "MI",   "SS",
-                                 "MM",    "DD",    "DY",   "YY",   "RR",   "AM",   "PM",   "FM",
-                                 "TZH",   "TZM",   "TZR",  "D",    "Y",    "X",    "J",    "Q"};
+const char* const kElements[] = {
+    "Y,YYY", "IYYY", "IYY",  "IW",   "IY",   "I",    "WW",  "W",   "CC",  "SSSSS", "MONTH",
+    "HH24",  "HH12", "YYYY", "RRRR", "A.M.", "P.M.", "DAY", "MON", "DDD", "FF",    "YYY",
+    "HH",    "MI",   "SS",   "MM",   "DD",   "DY",   "YY",  "RR",  "AM",  "PM",    "FM",
+    "TZH",   "TZM",  "TZR",  "D",    "Y",    "X",    "J",   "Q"};
+
+// The TH, SP, SPTH or THSP that may follow a number's element at i: its length, or 0.
+size_t number_suffix_length(std::string_view fmt, size_t i)
+{
+    for (const char* suffix : {"SPTH", "THSP", "SP", "TH"})
+        if (starts(fmt, i, suffix))
+            return std::strlen(suffix);
+    return 0;
+}
 
 } // namespace
 
@@ -159,6 +169,7 @@ bool valid_format(std::string_view fmt)
         while (i < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[i])) && i > 0 &&
                (fmt[i - 1] == 'F' || fmt[i - 1] == 'f'))
             ++i;
+        i += number_suffix_length(fmt, i);
     }
     return true;
 }
@@ -170,12 +181,44 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japan
     std::string out;
     bool fm = false;
     char buf[32];
+    size_t element = 0;                   // where the element being written starts in fmt
+    size_t number_at = std::string::npos; // where the last element's number starts in out
+    long number = 0;
+    std::string_view number_element;
     auto num = [&](long v, int width) {
         if (fm)
             std::snprintf(buf, sizeof buf, "%ld", v);
         else
             std::snprintf(buf, sizeof buf, "%0*ld", width, v);
+        number_at = out.size();
+        number = v;
+        number_element = fmt.substr(element, 2);
         out += buf;
+    };
+    // DDTH -> 05TH, DDSP -> FIVE, DDSPTH -> FIFTH; spelled words take the element's case.
+    auto suffix = [&](size_t& i) {
+        size_t n = number_suffix_length(fmt, i);
+        if (n == 0)
+            return;
+        std::string_view written = fmt.substr(i, n);
+        bool spelled = starts(fmt, i, "SP") || n == 4;
+        if (spelled) {
+            // "Dd" capitalises every word: "Twenty-First".
+            std::string words = cased(spelled_number(number, n == 4), number_element);
+            for (size_t w = 1;
+                 w < words.size() && std::isupper(static_cast<unsigned char>(words[0])); ++w)
+                if (words[w - 1] == ' ' || words[w - 1] == '-')
+                    words[w] =
+                        static_cast<char>(std::toupper(static_cast<unsigned char>(words[w])));
+            out.replace(number_at, std::string::npos, words);
+        } else {
+            bool lower = std::islower(static_cast<unsigned char>(written[0]));
+            std::string ending = ordinal_suffix(number);
+            for (char& ch : ending)
+                ch = lower ? static_cast<char>(std::tolower(static_cast<unsigned char>(ch))) : ch;
+            out += ending;
+        }
+        i += n;
     };
     auto name = [&](const std::string& full, std::string_view el, size_t pad) {
         std::string s = japanese ? full : cased(full, el);
@@ -184,6 +227,12 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japan
         out += s;
     };
     for (size_t i = 0; i < fmt.size();) {
+        if (number_at != std::string::npos) {
+            suffix(i);
+            number_at = std::string::npos;
+            continue;
+        }
+        element = i;
         char c = fmt[i];
         if (c == '"') {
             size_t close = fmt.find('"', i + 1);
@@ -194,6 +243,34 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japan
         std::string_view rest = fmt.substr(i);
         if (starts(fmt, i, "FM")) {
             fm = !fm;
+            i += 2;
+        } else if (starts(fmt, i, "Y,YYY")) {
+            std::snprintf(buf, sizeof buf, "%d,%03d", dt.year / 1000, dt.year % 1000);
+            out += buf;
+            i += 5;
+        } else if (starts(fmt, i, "IYYY")) {
+            num(iso_year(dt), 4);
+            i += 4;
+        } else if (starts(fmt, i, "IYY")) {
+            num(iso_year(dt) % 1000, 3);
+            i += 3;
+        } else if (starts(fmt, i, "IW")) {
+            num((day_number(dt) - iso_year_start(iso_year(dt))) / 7 + 1, 2);
+            i += 2;
+        } else if (starts(fmt, i, "IY")) {
+            num(iso_year(dt) % 100, 2);
+            i += 2;
+        } else if (starts(fmt, i, "I")) {
+            num(iso_year(dt) % 10, 1);
+            i += 1;
+        } else if (starts(fmt, i, "WW")) {
+            num((day_number(dt) - day_number(DateTime{dt.year, 1, 1})) / 7 + 1, 2);
+            i += 2;
+        } else if (starts(fmt, i, "W")) {
+            num((dt.day - 1) / 7 + 1, 1);
+            i += 1;
+        } else if (starts(fmt, i, "CC")) {
+            num((dt.year + 99) / 100, 2);
             i += 2;
         } else if (starts(fmt, i, "SSSSS")) {
             num(dt.hour * 3600 + dt.minute * 60 + dt.second, 5);
@@ -557,72 +634,6 @@ int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out)
     bool non_numeric = false;
     int code = parse_fields(text, fmt, out, non_numeric);
     return code && non_numeric ? 1858 : code;
-}
-
-std::string format_number_model(double v, std::string_view fmt)
-{
-    bool fm = false;
-    std::string model;
-    for (size_t i = 0; i < fmt.size(); ++i) {
-        if (starts(fmt, i, "FM")) {
-            fm = true;
-            ++i;
-            continue;
-        }
-        char c = static_cast<char>(std::toupper(static_cast<unsigned char>(fmt[i])));
-        model += c == 'D' ? '.' : (c == 'G' ? ',' : c);
-    }
-    bool dollar = model.find('$') != std::string::npos;
-    std::string digits_model;
-    for (char c : model)
-        if (c != '$' && c != 'S')
-            digits_model += c;
-    size_t dot = digits_model.find('.');
-    std::string int_model = digits_model.substr(0, dot);
-    std::string frac_model = dot == std::string::npos ? "" : digits_model.substr(dot + 1);
-    int frac_digits = static_cast<int>(frac_model.size());
-    double scaled = std::round(std::fabs(v) * std::pow(10.0, frac_digits));
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", scaled);
-    std::string all = buf;
-    while (static_cast<int>(all.size()) <= frac_digits)
-        all.insert(all.begin(), '0');
-    std::string int_part = all.substr(0, all.size() - frac_digits);
-    std::string frac_part = all.substr(all.size() - frac_digits);
-    if (int_part == "0")
-        int_part.clear();
-    // Fill the integer model from the right.
-    std::string out_int;
-    int di = static_cast<int>(int_part.size()) - 1;
-    size_t zero_from = int_model.find('0');
-    for (int m = static_cast<int>(int_model.size()) - 1; m >= 0; --m) {
-        char mc = int_model[m];
-        if (mc == ',') {
-            if (di >= 0 || (zero_from != std::string::npos && static_cast<size_t>(m) > zero_from))
-                out_int.insert(out_int.begin(), ',');
-            else
-                out_int.insert(out_int.begin(), ' ');
-        } else if (di >= 0) {
-            out_int.insert(out_int.begin(), int_part[di--]);
-        } else if (mc == '0' ||
-                   (zero_from != std::string::npos && static_cast<size_t>(m) >= zero_from)) {
-            out_int.insert(out_int.begin(), '0');
-        } else {
-            out_int.insert(out_int.begin(), ' ');
-        }
-    }
-    if (di >= 0)
-        return std::string(model.size() + 1, '#');
-    if (out_int.find_first_not_of(' ') == std::string::npos && frac_digits == 0)
-        out_int.back() = '0';
-    std::string body = out_int;
-    if (dot != std::string::npos)
-        body += "." + frac_part;
-    size_t lead = body.find_first_not_of(' ');
-    std::string sign = v < 0 ? "-" : (fm ? "" : " ");
-    std::string text = body.substr(lead == std::string::npos ? body.size() : lead);
-    std::string pad = fm ? "" : body.substr(0, lead == std::string::npos ? 0 : lead);
-    return pad + sign + (dollar ? "$" : "") + text;
 }
 
 } // namespace ocilite

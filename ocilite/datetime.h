@@ -20,11 +20,21 @@ bool valid_format(std::string_view fmt);
 std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japanese = false);
 // Reads text by the model; on failure returns the Oracle error number (1830, 1843, 1858, ...).
 int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out);
-// Oracle's TO_CHAR of a number with a model of 9 0 , . D G FM S $; "#" when it does not fit.
-std::string format_number_model(double v, std::string_view fmt);
+// Oracle's TO_CHAR of a number with a model of 9 0 , . D G $ B V, FM, S MI PR, EEEE, X and RN;
+// "#" when it does not fit. 0, or the ORA error number of a model it cannot write.
+int format_number_model(double v, std::string_view fmt, std::string& out);
 int days_in_month(int year, int month);
 // Days since 0001-01-01 and back, for date arithmetic.
 long day_number(const DateTime& dt);
 DateTime from_day_number(long n);
+// The ISO 8601 week-numbering year of a date, and the day number of that year's first Monday.
+int iso_year(const DateTime& dt);
+long iso_year_start(int year);
+// A number in upper-case English words, as a cardinal or an ordinal ("TWENTY-FIRST"), and the
+// ending TH puts after its digits ("ST", "ND", "RD", "TH").
+std::string spelled_number(long n, bool ordinal);
+std::string ordinal_suffix(long n);
+// TRUNC (round false) or ROUND of a date to a format unit: 0, or the ORA error number.
+int date_to_unit(const DateTime& dt, std::string_view unit, bool round, DateTime& out);
 
 } // namespace ocilite

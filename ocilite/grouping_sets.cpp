@@ -143,6 +143,21 @@ std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Se
                 m = close;
                 continue;
             }
+            // GROUPING_ID(a, b, ...): the GROUPING bits of its arguments, the first the highest.
+            if (p.word(m, "GROUPING_ID")) {
+                size_t close = p.match(m + 1);
+                long bits = 0;
+                for (size_t arg = m + 2, k = arg; k <= close; ++k) {
+                    if (k < close && !(p.is(k, ",") && p.depth(k) == p.depth(m + 2)))
+                        continue;
+                    std::string e = p.text(arg, k);
+                    bits = bits * 2 + (std::find(set.begin(), set.end(), e) == set.end() ? 1 : 0);
+                    arg = k + 1;
+                }
+                out += p.at(m).before + std::to_string(bits) + p.at(close).after + " ";
+                m = close;
+                continue;
+            }
             if (kAggregateNames.count(p.at(m).text))
                 aggregate_end = p.match(m + 1);
         }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -164,6 +165,14 @@ void fn_to_timestamp(sqlite3_context* ctx, int argc, sqlite3_value** v)
     to_datetime(ctx, argc, v, true);
 }
 
+void result_number_model(sqlite3_context* ctx, double v, const std::string& fmt)
+{
+    std::string out;
+    if (int code = format_number_model(v, fmt, out))
+        return result_ora(ctx, ora_error(code));
+    result_text(ctx, out);
+}
+
 void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
@@ -172,7 +181,7 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
     int type = sqlite3_value_type(v[0]);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         if (argc > 1)
-            return result_text(ctx, format_number_model(sqlite3_value_double(v[0]), text_of(v[1])));
+            return result_number_model(ctx, sqlite3_value_double(v[0]), text_of(v[1]));
         return result_text(ctx, oracle_text(v[0]));
     }
     if (is_wide_number(v[0])) {
@@ -187,7 +196,7 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
         Decimal shown = decimal_of(v[0])->rounded(places);
         if (shown.significant_digits() > 15 || fmt.find("EEEE") != std::string::npos)
             return result_ora(ctx, ora_error(3001));
-        return result_text(ctx, format_number_model(std::strtod(shown.text().c_str(), nullptr), fmt));
+        return result_number_model(ctx, std::strtod(shown.text().c_str(), nullptr), fmt);
     }
     DateTime dt;
     if (as_date(v[0], dt)) {
@@ -199,7 +208,7 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
         return result_text(ctx, format_datetime(dt, fmt, c.japanese_dates));
     }
     if (argc > 1 && sqlite3_value_numeric_type(v[0]) != SQLITE_TEXT)
-        return result_text(ctx, format_number_model(sqlite3_value_double(v[0]), text_of(v[1])));
+        return result_number_model(ctx, sqlite3_value_double(v[0]), text_of(v[1]));
     result_text(ctx, text_of(v[0]));
 }
 
@@ -232,42 +241,6 @@ void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
     sqlite3_result_double(ctx, d);
 }
 
-// TRUNC / ROUND of a date to a unit.
-DateTime date_to_unit(DateTime dt, std::string unit, bool round)
-{
-    for (auto& ch : unit)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    DateTime out;
-    out.year = dt.year;
-    if (unit == "YYYY" || unit == "YEAR" || unit == "Y" || unit == "YY" || unit == "RR" ||
-        unit == "SYYYY") {
-        if (round && dt.month >= 7)
-            ++out.year;
-    } else if (unit == "MM" || unit == "MON" || unit == "MONTH") {
-        out.month = dt.month;
-        if (round && dt.day >= 16) {
-            out = from_day_number(
-                day_number(DateTime{dt.year, dt.month, days_in_month(dt.year, dt.month)}) + 1);
-        }
-    } else if (unit == "Q") {
-        out.month = (dt.month - 1) / 3 * 3 + 1;
-    } else if (unit == "HH" || unit == "HH24" || unit == "HH12") {
-        out = dt;
-        out.minute = out.second = 0;
-        out.nanos = 0;
-    } else if (unit == "MI") {
-        out = dt;
-        out.second = 0;
-        out.nanos = 0;
-    } else if (unit == "D" || unit == "DY" || unit == "DAY") {
-        long n = day_number(dt);
-        out = from_day_number(n - (n + 1) % 7);
-    } else {
-        out = from_day_number(day_number(dt) + (round && dt.hour >= 12 ? 1 : 0));
-    }
-    return out;
-}
-
 void number_to(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
 {
     if (is_wide_number(v[0])) {
@@ -294,8 +267,12 @@ void trunc_or_round(sqlite3_context* ctx, int argc, sqlite3_value** v, bool roun
     if (any_null(argc, v))
         return sqlite3_result_null(ctx);
     DateTime dt;
-    if (as_date(v[0], dt))
-        return result_text(ctx, to_iso(date_to_unit(dt, argc > 1 ? text_of(v[1]) : "DD", round), false));
+    if (as_date(v[0], dt)) {
+        DateTime out;
+        if (int code = date_to_unit(dt, argc > 1 ? text_of(v[1]) : "DD", round, out))
+            return result_ora(ctx, ora_error(code));
+        return result_text(ctx, to_iso(out, false));
+    }
     number_to(ctx, argc, v, round);
 }
 
@@ -649,6 +626,12 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
         return sqlite3_result_null(ctx);
     DateTime a, b;
     bool a_date = as_date(v[0], a), b_date = as_date(v[1], b);
+    // A fraction such as 1/24 arrives as a wide number: it is read before anything reads the
+    // value as text, which would turn its bytes into text for good.
+    sqlite3_value* days = a_date ? v[1] : v[0];
+    std::optional<Decimal> wide_days;
+    if (a_date != b_date && is_wide_number(days))
+        wide_days = decimal_of(days);
     long months = 0;
     double seconds = 0;
     if ((a_date || b_date) && !(a_date && b_date) &&
@@ -661,16 +644,25 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
     if (a_date && b_date) {
         if (!sub)
             return ora(ctx, 975, "date + date not allowed");
+        // With a TIMESTAMP on either side the difference is an INTERVAL DAY TO SECOND.
+        if (text_of(v[0]).size() > 19 || text_of(v[1]).size() > 19) {
+            char seconds_text[64];
+            std::snprintf(seconds_text, sizeof seconds_text, "%.6f",
+                          seconds_of(a) - seconds_of(b) +
+                              static_cast<double>(a.nanos - b.nanos) / 1e9);
+            std::string interval;
+            interval_literal(seconds_text, "SECOND", "SECOND", interval);
+            return result_text(ctx, interval);
+        }
         return result_number(ctx, (seconds_of(a) - seconds_of(b)) / 86400.0);
     }
     if (a_date || b_date) {
         if (b_date && sub)
             return ora(ctx, 932, "inconsistent datatypes: expected NUMBER got DATE");
-        sqlite3_value* days = a_date ? v[1] : v[0];
-        if (!numeric(days))
+        if (!numeric(days) && !wide_days)
             return ora(ctx, 1722, "invalid number");
-        double secs =
-            seconds_of(a_date ? a : b) + (sub ? -1 : 1) * sqlite3_value_double(days) * 86400.0;
+        double day_count = wide_days ? wide_days->as_double() : sqlite3_value_double(days);
+        double secs = seconds_of(a_date ? a : b) + (sub ? -1 : 1) * day_count * 86400.0;
         if (!date_in_range(secs))
             return result_ora(ctx, ora_error(1841));
         return result_text(ctx, date_from_seconds(secs));
@@ -722,6 +714,7 @@ const OracleFn kOracleFunctions[] = {
     {"OCILITE_DATE_TEXT", 1, walled<fn_date_text>},
     {"OCILITE_TIMESTAMP_TEXT", 1, walled<fn_timestamp_text>},
     {"OCILITE_CONCAT", -1, walled<fn_concat>},
+    {"CONCAT", 2, walled<fn_concat>},
     {"OCILITE_ADD", 2, walled<fn_add>},
     {"OCILITE_SUB", 2, walled<fn_sub>},
     {"TO_DATE", 1, walled<fn_to_date>},

@@ -38,6 +38,100 @@ void interval_literal(Pass& p, size_t k)
 
 } // namespace
 
+namespace {
+
+void trim_from_call(Pass& p, size_t k, size_t close)
+{
+    size_t from = Pass::npos;
+    for (size_t m = k + 2; m < close && from == Pass::npos; ++m)
+        if (p.word(m, "FROM") && p.depth(m) == p.depth(k + 2))
+            from = m;
+    if (from == Pass::npos)
+        return;
+    size_t chars = k + 2;
+    std::string mode = "'B'";
+    if (p.word(chars, "LEADING") || p.word(chars, "TRAILING") || p.word(chars, "BOTH")) {
+        mode = std::string("'") + p.at(chars).text[0] + "'";
+        p.at(chars).text.clear();
+        ++chars;
+    }
+    p.at(k).text = "OCILITE_TRIM";
+    p.at(k + 1).after += mode + ", " + (chars == from ? "' '" : "") + " ";
+    p.at(from).text = ",";
+}
+
+// RATIO_TO_REPORT(col) OVER (w) -> OCILITE_DIV(col, OCILITE_SUM(col) OVER (w)). The column is
+// written twice, so only a plain column name is taken; other arguments stay unknown (ORA-00904).
+void ratio_to_report_call(Pass& p, size_t k, size_t close)
+{
+    if (!p.word(close + 1, "OVER") || !p.is(close + 2, "("))
+        return;
+    size_t window_close = p.match(close + 2);
+    if (window_close == Pass::npos)
+        return;
+    for (size_t m = k + 2; m < close; ++m)
+        if (!(p.at(m).kind == Token::Word || p.at(m).kind == Token::Quoted || p.is(m, ".")))
+            return;
+    // Its window holds PARTITION BY only: moved inside the call as it stands.
+    std::string window = p.take(close + 1, window_close + 1);
+    p.at(k).text = "OCILITE_DIV";
+    p.at(close).before += ", OCILITE_SUM(" + p.text(k + 2, close) + ") " + window;
+}
+
+// The whole numbers inside the parentheses at open (NUMBER(7, 2)); "*" reads as 38.
+std::vector<std::string> type_arguments(Pass& p, size_t open, size_t close)
+{
+    std::vector<std::string> args;
+    for (size_t m = open + 1; m < close; ++m) {
+        if (p.at(m).kind == Token::Number)
+            args.push_back(p.at(m).text);
+        else if (p.is(m, "*"))
+            args.push_back("38");
+        else if (p.is(m, "-") && m + 1 < close && p.at(m + 1).kind == Token::Number)
+            args.push_back("-" + p.at(++m).text);
+    }
+    return args;
+}
+
+// CAST(x AS NUMBER(p, s) | INTEGER | VARCHAR2(n) | CHAR(n) ...): the value kept to the type as
+// a column of it keeps it (rounded, ORA-01438; too long text ORA-25137, CHAR padded).
+bool cast_to_limited_type(Pass& p, size_t k, size_t as, size_t close)
+{
+    const std::string type = p.at(as + 1).text;
+    size_t open = as + 2;
+    bool sized = p.is(open, "(") && p.match(open) != Pass::npos && p.match(open) < close;
+    std::vector<std::string> args =
+        sized ? type_arguments(p, open, p.match(open)) : std::vector<std::string>{};
+    std::string call;
+    if (type == "NUMBER" || type == "DECIMAL" || type == "NUMERIC" || type == "INTEGER" ||
+        type == "INT" || type == "SMALLINT") {
+        bool whole = type != "NUMBER" && args.empty();
+        std::string precision = whole ? "38" : args.empty() ? "0" : args[0];
+        std::string scale = args.size() > 1 ? args[1] : "0";
+        call = "OCILITE_NUMBER_VALUE";
+        p.take(as, close);
+        p.at(as).text = ", " + precision + ", " + scale;
+    } else if (type == "VARCHAR2" || type == "VARCHAR" || type == "NVARCHAR2" || type == "CHAR" ||
+               type == "NCHAR") {
+        bool fixed = type == "CHAR" || type == "NCHAR";
+        if (args.empty() && !fixed)
+            return false;
+        bool in_chars = type[0] == 'N';
+        for (size_t m = open; sized && m < p.match(open); ++m)
+            in_chars = in_chars || p.word(m, "CHAR");
+        call = "OCILITE_CAST_TEXT";
+        std::string length = args.empty() ? "1" : args[0];
+        p.take(as, close);
+        p.at(as).text = ", " + length + (in_chars ? ", 1" : ", 0") + (fixed ? ", 1" : ", 0");
+    } else {
+        return false;
+    }
+    p.at(k).text = call;
+    return true;
+}
+
+} // namespace
+
 void function_syntax_pass(std::vector<OutTok>& toks)
 {
     Pass p(toks);
@@ -46,6 +140,9 @@ void function_syntax_pass(std::vector<OutTok>& toks)
             interval_literal(p, k);
             continue;
         }
+        // SELECT UNIQUE is Oracle's older word for SELECT DISTINCT.
+        if (p.word(k, "SELECT") && p.word(k + 1, "UNIQUE"))
+            p.at(k + 1).text = "DISTINCT";
         if (!p.is(k + 1, "("))
             continue;
         size_t close = p.match(k + 1);
@@ -57,12 +154,32 @@ void function_syntax_pass(std::vector<OutTok>& toks)
             p.at(k + 2).text = "'" + p.at(k + 2).text + "'";
             p.at(k + 3).text = ",";
         }
+        if (p.word(k + 2, "UNIQUE") && (p.word(k, "COUNT") || p.word(k, "SUM") ||
+                                        p.word(k, "AVG") || p.word(k, "MIN") || p.word(k, "MAX")))
+            p.at(k + 2).text = "DISTINCT";
+        // APPROX_COUNT_DISTINCT(x) -> COUNT(DISTINCT x): the exact count is within its answer.
+        if (p.word(k, "APPROX_COUNT_DISTINCT")) {
+            p.at(k).text = "COUNT";
+            p.at(k + 1).after += "DISTINCT ";
+            continue;
+        }
+        if (p.word(k, "RATIO_TO_REPORT")) {
+            ratio_to_report_call(p, k, close);
+            continue;
+        }
+        // TRIM([LEADING | TRAILING | BOTH] [c] FROM s) -> OCILITE_TRIM('L' | 'T' | 'B', c, s)
+        if (p.word(k, "TRIM")) {
+            trim_from_call(p, k, close);
+            continue;
+        }
         // CAST(expr AS DATE | TIMESTAMP [(n)] ...) -> a conversion that knows the stored forms.
         if (p.word(k, "CAST")) {
             size_t as = Pass::npos;
             for (size_t m = k + 2; m < close; ++m)
                 if (p.word(m, "AS") && p.depth(m) == p.depth(k + 2))
                     as = m;
+            if (as != Pass::npos && cast_to_limited_type(p, k, as, close))
+                continue;
             if (as == Pass::npos || !(p.word(as + 1, "DATE") || p.word(as + 1, "TIMESTAMP")))
                 continue;
             p.at(k).text = p.word(as + 1, "DATE") ? "OCILITE_CAST_DATE" : "OCILITE_CAST_TIMESTAMP";
@@ -134,6 +251,56 @@ void within_group(Pass& p, size_t k, size_t close)
     p.take(close + 1, end + 1);
     p.at(k).text = "OCILITE_" + p.at(k).text;
     ordered_call(p, k, close, keys, "");
+}
+
+// RANK | DENSE_RANK | CUME_DIST | PERCENT_RANK (v) WITHIN GROUP (ORDER BY e): where a row of
+// value v would stand among the group's rows, counted with the exact comparison. One value and
+// one key; more are refused (ORA-03001). False when k is none of these functions.
+bool hypothetical_rank(Pass& p, size_t k, size_t close, TranslateError& error)
+{
+    const std::string fn = p.at(k).text;
+    if (fn != "RANK" && fn != "DENSE_RANK" && fn != "CUME_DIST" && fn != "PERCENT_RANK")
+        return false;
+    size_t open = close + 3, end = p.match(open);
+    if (!p.word(open + 1, "ORDER") || !p.word(open + 2, "BY") || end == Pass::npos)
+        return false;
+    std::vector<OrderKey> keys = order_keys(p, open + 3, end);
+    bool one_value = close > k + 2;
+    for (size_t m = k + 2; m < close; ++m)
+        one_value = one_value && !(p.is(m, ",") && p.depth(m) == p.depth(k + 2));
+    if (keys.size() != 1 || !one_value) {
+        error = {kUnimplemented, p.at(k).pos};
+        return true;
+    }
+    bool nulls_first = keys[0].desc;
+    for (size_t m = open + 3; m < end; ++m) {
+        const OutTok& t = p.at(m);
+        if (t.after.find("NULLS FIRST") != std::string::npos ||
+            (p.word(m, "NULLS") && p.word(m + 1, "FIRST")))
+            nulls_first = true;
+        if (t.after.find("NULLS LAST") != std::string::npos ||
+            (p.word(m, "NULLS") && p.word(m + 1, "LAST")))
+            nulls_first = false;
+    }
+    const std::string e = "(" + keys[0].expr + ")";
+    const std::string cmp = "OCILITE_COMPARE(" + e + ", " + p.text(k + 2, close) + ")";
+    const std::string nulls = nulls_first ? " OR " + e + " IS NULL" : "";
+    const std::string ahead = "(" + cmp + (keys[0].desc ? " > 0" : " < 0") + nulls + ")";
+    const std::string upto = "(" + cmp + (keys[0].desc ? " >= 0" : " <= 0") + nulls + ")";
+    std::string call;
+    if (fn == "RANK")
+        call = "(1 + COUNT(CASE WHEN " + ahead + " THEN 1 END))";
+    else if (fn == "DENSE_RANK")
+        call = "(1 + COUNT(DISTINCT CASE WHEN " + ahead + " THEN " + e + " END)" +
+               (nulls_first ? " + MAX(CASE WHEN " + e + " IS NULL THEN 1 ELSE 0 END)" : "") + ")";
+    else if (fn == "CUME_DIST")
+        call = "OCILITE_DIV(COUNT(CASE WHEN " + upto + " THEN 1 END) + 1, COUNT(*) + 1)";
+    else
+        call = "COALESCE(OCILITE_DIV(COUNT(CASE WHEN " + ahead +
+               " THEN 1 END), NULLIF(COUNT(*), 0)), 0)";
+    p.take(k, end + 1);
+    p.at(k).text = call;
+    return true;
 }
 
 // agg(x) KEEP (DENSE_RANK FIRST | LAST ORDER BY keys) -> OCILITE_KEEP('agg', 'F', 'dirs', x, keys)
@@ -279,7 +446,8 @@ void query_clause_pass(std::vector<OutTok>& toks, TranslateError& error)
                 continue;
             if (p.word(close + 1, "WITHIN") && p.word(close + 2, "GROUP") && p.is(close + 3, "(")) {
                 refuse_window_order(p, p.match(close + 3), error);
-                within_group(p, k, close);
+                if (!hypothetical_rank(p, k, close, error))
+                    within_group(p, k, close);
             } else if (p.word(close + 1, "KEEP") && p.is(close + 2, "(")) {
                 refuse_window_order(p, p.match(close + 2), error);
                 keep(p, k, close);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace ocilite {
 namespace {
@@ -69,6 +70,58 @@ bool engine_keyword_in_query(const std::string& w)
 
 } // namespace
 
+namespace {
+
+// The end of an N'...' or [N]Q'<delimiter>...<delimiter>' literal starting at i, or 0.
+size_t quoted_literal_end(std::string_view sql, size_t i)
+{
+    size_t k = i;
+    if (k < sql.size() && (sql[k] == 'n' || sql[k] == 'N'))
+        ++k;
+    bool q = k < sql.size() && (sql[k] == 'q' || sql[k] == 'Q');
+    if (q)
+        ++k;
+    if (k == i || k + 1 >= sql.size() || sql[k] != '\'')
+        return 0;
+    if (!q) {
+        for (size_t j = k + 1; j < sql.size(); ++j) {
+            if (sql[j] == '\'' && j + 1 < sql.size() && sql[j + 1] == '\'')
+                ++j;
+            else if (sql[j] == '\'')
+                return j + 1;
+        }
+        return sql.size();
+    }
+    char open = sql[k + 1];
+    if (std::isspace(static_cast<unsigned char>(open)))
+        return 0;
+    const char* pairs = "[]{}()<>";
+    const char* at = std::strchr(pairs, open);
+    char close = at && (at - pairs) % 2 == 0 ? at[1] : open;
+    for (size_t j = k + 2; j + 1 < sql.size(); ++j)
+        if (sql[j] == close && sql[j + 1] == '\'')
+            return j + 2;
+    return sql.size();
+}
+
+} // namespace
+
+std::string standard_string_literal(std::string_view literal)
+{
+    size_t k = 0;
+    if (k < literal.size() && (literal[k] == 'n' || literal[k] == 'N'))
+        ++k;
+    if (k < literal.size() && literal[k] == '\'')
+        return std::string(literal.substr(k));
+    // Q'<d>text<d>': the text between the delimiters, its quotes doubled.
+    if (literal.size() < k + 5)
+        return std::string(literal);
+    std::string out = "'";
+    for (char ch : literal.substr(k + 3, literal.size() - k - 5))
+        out += ch == '\'' ? std::string("''") : std::string(1, ch);
+    return out + "'";
+}
+
 std::vector<Token> tokenize(std::string_view sql)
 {
     std::vector<Token> out;
@@ -94,6 +147,9 @@ std::vector<Token> tokenize(std::string_view sql)
                 ++i;
             i = std::min(n, i + 2);
             kind = Token::Comment;
+        } else if (size_t end = quoted_literal_end(sql, i); end != 0) {
+            i = end;
+            kind = Token::String;
         } else if (c == '\'') {
             ++i;
             while (i < n) {
@@ -358,6 +414,9 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
                     : std::string(text);
             break;
         }
+        case Token::String:
+            o.text = text[0] == '\'' ? std::string(text) : standard_string_literal(text);
+            break;
         case Token::Bind:
             o.text = std::to_string(++bind_no);
             o.text.insert(o.text.begin(), '?');

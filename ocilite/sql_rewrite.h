@@ -19,6 +19,8 @@ struct Token {
 };
 
 std::vector<Token> tokenize(std::string_view sql);
+// A string literal in the standard '...' form: N'...' and Q'[...]' (any delimiter) rewritten.
+std::string standard_string_literal(std::string_view literal);
 // The tokens that are neither blanks nor comments.
 std::vector<const Token*> significant_tokens(const std::vector<Token>& tokens);
 bool is_op(std::string_view text, const Token& t, char c);

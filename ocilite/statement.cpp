@@ -544,6 +544,21 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
     return e;
 }
 
+namespace {
+
+// ORA-00904 names the identifier the translator stopped at, as the server's message does.
+ErrorRecord translate_error_record(const OCIStmt& s, const TranslateError& e)
+{
+    if (e.code != 904)
+        return ora_error(e.code);
+    for (const Token& t : s.tokens)
+        if (t.pos == e.pos && (t.kind == Token::Word || t.kind == Token::Quoted))
+            return ora_error(904, "\"" + token_name(s.text, t) + "\"");
+    return ora_error(904);
+}
+
+} // namespace
+
 bool stmt_translate(OCIStmt& s, ErrorRecord& err,
                     std::set<std::pair<std::string, std::string>>* synonym_named)
 {
@@ -553,7 +568,7 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
     std::vector<Wrap> wraps = column_targets(s, refusal);
     if (refusal.code) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, refusal.pos));
-        err = ora_error(refusal.code);
+        err = translate_error_record(s, refusal);
         return false;
     }
     for (Wrap& w : date_comparisons(s))
@@ -570,7 +585,7 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved);
     if (s.rewritten.error.code) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, s.rewritten.error.pos));
-        err = ora_error(s.rewritten.error.code);
+        err = translate_error_record(s, s.rewritten.error);
         return false;
     }
     return true;

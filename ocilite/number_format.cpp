@@ -1,0 +1,254 @@
+// TO_CHAR of a number with an Oracle number format model: digits (9 0 , . G D $ B V), fill
+// mode (FM), the sign forms (S first or last, MI, PR), scientific (EEEE), hexadecimal (X) and
+// Roman numerals (RN). Currency symbols that follow the territory (L C U) are refused.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "datetime.h"
+
+namespace ocilite {
+namespace {
+
+constexpr int kInvalidNumberModel = 1481;
+constexpr int kUnimplementedModel = 3001;
+
+struct NumberModel {
+    bool fill = false, blank_zero = false, scientific = false, dollar = false;
+    bool sign_first = false, sign_last = false, minus_last = false, brackets = false;
+    bool roman = false, lower = false;
+    int hex = 0;        // Xs
+    int hex_places = 0; // Xs and the zeros before them
+    bool hex_zeros = false;
+    int shift = 0;      // digits after V
+    std::string digits; // 9 0 , . in the model's order (G as ",", D as ".")
+    size_t width = 0;   // characters of the unfilled result
+};
+
+bool at(std::string_view fmt, size_t i, const char* el)
+{
+    for (size_t k = 0; el[k]; ++k)
+        if (i + k >= fmt.size() || std::toupper(static_cast<unsigned char>(fmt[i + k])) != el[k])
+            return false;
+    return true;
+}
+
+int read_model(std::string_view fmt, NumberModel& m)
+{
+    bool after_v = false, ended = false;
+    for (size_t i = 0; i < fmt.size(); ++i) {
+        char c = static_cast<char>(std::toupper(static_cast<unsigned char>(fmt[i])));
+        // Only FM may follow the elements that end a model.
+        if (ended && !at(fmt, i, "FM"))
+            return kInvalidNumberModel;
+        if (at(fmt, i, "FM")) {
+            m.fill = true;
+            ++i;
+            continue;
+        }
+        if (at(fmt, i, "EEEE")) {
+            m.scientific = true;
+            m.width += 4;
+            i += 3;
+        } else if (at(fmt, i, "MI") || at(fmt, i, "PR")) {
+            (c == 'M' ? m.minus_last : m.brackets) = true;
+            m.width += c == 'M' ? 1 : 2;
+            ended = true;
+            ++i;
+        } else if (at(fmt, i, "RN")) {
+            m.roman = true;
+            m.lower = fmt[i] == 'r';
+            ++i;
+        } else if (c == 'S') {
+            (m.digits.empty() && !m.dollar && !m.hex ? m.sign_first : m.sign_last) = true;
+            ended = m.sign_last;
+            m.width += 1;
+        } else if (c == 'X') {
+            m.lower = fmt[i] == 'x';
+            ++m.hex;
+            ++m.hex_places;
+            ++m.width;
+        } else if (c == '0' && m.hex == 0 && m.digits.empty() &&
+                   fmt.find_first_of("Xx", i) != std::string_view::npos) {
+            // Zeros before the Xs are places too, written as zeros when no digit fills them.
+            m.hex_zeros = true;
+            ++m.hex_places;
+            ++m.width;
+        } else if (c == 'V') {
+            after_v = true;
+        } else if (c == 'B') {
+            m.blank_zero = true;
+        } else if (c == '$') {
+            m.dollar = true;
+            ++m.width;
+        } else if (c == '9' || c == '0') {
+            m.digits += c;
+            m.shift += after_v ? 1 : 0;
+            ++m.width;
+        } else if (c == ',' || c == 'G' || c == '.' || c == 'D') {
+            bool point = c == '.' || c == 'D';
+            if (after_v || (point && m.digits.find('.') != std::string::npos))
+                return kInvalidNumberModel;
+            m.digits += point ? '.' : ',';
+            ++m.width;
+        } else if (c == 'L' || c == 'C' || c == 'U' || at(fmt, i, "TM")) {
+            return kUnimplementedModel;
+        } else {
+            return kInvalidNumberModel;
+        }
+    }
+    if (m.roman && (m.hex || !m.digits.empty() || m.scientific))
+        return kInvalidNumberModel;
+    if (m.hex && (!m.digits.empty() || m.scientific || m.dollar || m.sign_first || m.sign_last ||
+                  m.minus_last || m.brackets))
+        return kInvalidNumberModel;
+    if (!(m.sign_first || m.sign_last || m.minus_last || m.brackets))
+        m.width += 1; // the place of a leading minus
+    return 0;
+}
+
+std::string padded(const NumberModel& m, const std::string& text, size_t width)
+{
+    if (m.fill || text.size() >= width)
+        return text;
+    return std::string(width - text.size(), ' ') + text;
+}
+
+std::string roman_numeral(const NumberModel& m, double v)
+{
+    long n = std::lround(v);
+    if (n < 1 || n > 3999)
+        return std::string(15, '#');
+    static const std::pair<int, const char*> kNumerals[] = {
+        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+        {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
+    std::string out;
+    for (const auto& [value, letters] : kNumerals)
+        for (; n >= value; n -= value)
+            out += letters;
+    if (m.lower)
+        for (char& ch : out)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return padded(m, out, 15);
+}
+
+std::string hexadecimal(const NumberModel& m, double v)
+{
+    double whole = std::round(v);
+    if (whole < 0 || whole >= 1.8e19)
+        return std::string(m.width, '#');
+    char buf[32];
+    std::snprintf(buf, sizeof buf, m.lower ? "%llx" : "%llX",
+                  static_cast<unsigned long long>(whole));
+    std::string out = buf;
+    if (out.size() > static_cast<size_t>(m.hex_places))
+        return std::string(m.width, '#');
+    if (m.hex_zeros)
+        out.insert(0, static_cast<size_t>(m.hex_places) - out.size(), '0');
+    return padded(m, out, m.width);
+}
+
+// The digits of |v| laid into the 9 0 , . model, blanks where no digit goes; empty when the
+// number has more whole digits than the model.
+bool lay_digits(const std::string& digits, double v, std::string& body, bool& zero)
+{
+    size_t dot = digits.find('.');
+    std::string int_model = digits.substr(0, dot);
+    std::string frac_model = dot == std::string::npos ? "" : digits.substr(dot + 1);
+    int frac_digits = static_cast<int>(frac_model.size());
+    double scaled = std::round(std::fabs(v) * std::pow(10.0, frac_digits));
+    zero = scaled == 0;
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.0f", scaled);
+    std::string all = buf;
+    while (static_cast<int>(all.size()) <= frac_digits)
+        all.insert(all.begin(), '0');
+    std::string int_part = all.substr(0, all.size() - frac_digits);
+    std::string frac_part = all.substr(all.size() - frac_digits);
+    if (int_part == "0")
+        int_part.clear();
+    std::string out_int;
+    int di = static_cast<int>(int_part.size()) - 1;
+    size_t zero_from = int_model.find('0');
+    for (int k = static_cast<int>(int_model.size()) - 1; k >= 0; --k) {
+        char mc = int_model[static_cast<size_t>(k)];
+        bool zeros_here = zero_from != std::string::npos && static_cast<size_t>(k) > zero_from;
+        if (mc == ',')
+            out_int.insert(out_int.begin(), di >= 0 || zeros_here ? ',' : ' ');
+        else if (di >= 0)
+            out_int.insert(out_int.begin(), int_part[static_cast<size_t>(di--)]);
+        else if (mc == '0' || zeros_here)
+            out_int.insert(out_int.begin(), '0');
+        else
+            out_int.insert(out_int.begin(), ' ');
+    }
+    if (di >= 0)
+        return false;
+    if (out_int.find_first_not_of(' ') == std::string::npos && frac_digits == 0 && !out_int.empty())
+        out_int.back() = '0';
+    body = out_int;
+    if (dot != std::string::npos)
+        body += "." + frac_part;
+    return true;
+}
+
+// d.dddE+xx with the model's places after the point.
+bool lay_scientific(const std::string& digits, double v, std::string& body, bool& zero)
+{
+    size_t dot = digits.find('.');
+    int places = dot == std::string::npos ? 0 : static_cast<int>(digits.size() - dot - 1);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*E", places, std::fabs(v));
+    body = buf;
+    zero = v == 0;
+    // printf writes at least two exponent digits, as Oracle does.
+    return true;
+}
+
+} // namespace
+
+int format_number_model(double v, std::string_view fmt, std::string& out)
+{
+    NumberModel m;
+    if (int code = read_model(fmt, m))
+        return code;
+    if (m.roman) {
+        out = roman_numeral(m, v);
+        return 0;
+    }
+    if (m.hex) {
+        out = hexadecimal(m, v);
+        return 0;
+    }
+    v *= std::pow(10.0, m.shift);
+    std::string body;
+    bool zero = false;
+    bool fits = m.scientific ? lay_scientific(m.digits, v, body, zero)
+                             : lay_digits(m.digits, v, body, zero);
+    if (!fits) {
+        out = std::string(m.width, '#');
+        return 0;
+    }
+    if (m.blank_zero && zero) {
+        out = m.fill ? std::string() : std::string(m.width, ' ');
+        return 0;
+    }
+    size_t lead = body.find_first_not_of(' ');
+    std::string text = (m.dollar ? "$" : "") + body.substr(lead == std::string::npos ? 0 : lead);
+    bool negative = v < 0;
+    if (m.sign_first)
+        text = (negative ? "-" : "+") + text;
+    else if (m.sign_last)
+        text += negative ? "-" : "+";
+    else if (m.minus_last)
+        text += negative ? "-" : (m.fill ? "" : " ");
+    else if (m.brackets)
+        text = negative ? "<" + text + ">" : (m.fill ? text : " " + text + " ");
+    else if (negative)
+        text = "-" + text;
+    out = padded(m, text, m.width);
+    return 0;
+}
+
+} // namespace ocilite

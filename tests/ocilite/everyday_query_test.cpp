@@ -1,0 +1,269 @@
+// Everyday report queries a new user writes: the functions, date units, date and number format
+// models Oracle documents, each with Oracle's answer or error.
+#include <gtest/gtest.h>
+
+#include "dialect_fixture.h"
+
+namespace {
+
+TEST_F(OciliteDialect, EverydayNumberAndConditionFunctions)
+{
+    run({
+        {"select bitand(12, 10), bitand(-1, 255), bitand(5, null) from dual",
+         {{"8", "255", "NULL"}}},
+        // The nearest multiple, the even one on a tie (14 / 4 = 3.5 takes 4).
+        {"select remainder(11, 4), remainder(-11, 4), remainder(10, 4), remainder(14, 4), "
+         "remainder(11.5, 3), remainder(-10, 4) from dual",
+         {{"-1", "1", "2", "-2", "-.5", "-2"}}},
+        {"select remainder(11, 0) from dual", {}, 1476},
+        {"select width_bucket(5, 0, 10, 5), width_bucket(-1, 0, 10, 5), width_bucket(10, 0, 10, "
+         "5), "
+         "width_bucket(5, 10, 0, 5), width_bucket(0, 10, 0, 5), width_bucket(null, 0, 10, 5) "
+         "from dual",
+         {{"3", "0", "6", "3", "6", "NULL"}}},
+        {"select width_bucket(5, 0, 10, 0) from dual", {}, 30494},
+        {"select width_bucket(5, 3, 3, 2) from dual", {}, 30494},
+        {"select count(*) from emp where empno < 7700 and lnnvl(comm > 0)", {{"3"}}},
+        {"select concat('a', 'b'), concat(null, 'b'), concat(null, null), concat(1, 2) from dual",
+         {{"ab", "b", "NULL", "12"}}},
+        {"select trim(both 'x' from 'xxaxx'), trim(leading 'x' from 'xxaxx'), "
+         "trim(trailing 'x' from 'xxaxx'), trim('x' from 'xxaxx'), trim(both from '  a ') || '|', "
+         "trim('x' from 'xxx'), trim('日' from '日本日') from dual",
+         {{"a", "axx", "xxa", "a", "a|", "NULL", "本"}}},
+        {"select ename from emp where trim(trailing 'H' from ename) = 'SMIT'", {{"SMITH"}}},
+        {"select trim('xy' from 'xxaxx') from dual", {}, 30001},
+    });
+}
+
+TEST_F(OciliteDialect, RatioToReportAndApproximateCounts)
+{
+    run({
+        {"select ename, ratio_to_report(sal) over (partition by deptno) from emp where deptno = 10 "
+         "and empno < 8000 order by 1",
+         {{"CLARK", ".28"},
+          {"KING", ".5714285714285714285714285714285714285714"},
+          {"MILLER", ".1485714285714285714285714285714285714286"}}},
+        // Inside other arithmetic the ratio stays one operand.
+        {"select ename, round(100 * ratio_to_report(e.sal) over (), 2) from emp e where empno in "
+         "(7369, 7499) order by 1",
+         {{"ALLEN", "66.67"}, {"SMITH", "33.33"}}},
+        {"select deptno, approx_count_distinct(job) from emp where empno < 8000 group by deptno "
+         "order by 1",
+         {{"10", "3"}, {"20", "3"}, {"30", "3"}}},
+    });
+}
+
+// Where a row of the given value would stand; NULLs come first going down unless told.
+TEST_F(OciliteDialect, HypotheticalRanks)
+{
+    run({
+        {"select cume_dist(3000) within group (order by sal), rank(3000) within group (order by "
+         "sal desc), dense_rank(3000) within group (order by sal desc), percent_rank(3000) within "
+         "group (order by sal) from emp where empno < 8000",
+         {{".9333333333333333333333333333333333333333", "2", "2",
+           ".7857142857142857142857142857142857142857"}}},
+        {"select rank(1000) within group (order by comm), rank(1000) within group (order by comm "
+         "desc), rank(1000) within group (order by comm desc nulls last), dense_rank(0) within "
+         "group (order by comm desc) from emp where empno < 8000",
+         {{"4", "12", "2", "5"}}},
+        {"select deptno, rank(2000) within group (order by sal) from emp where empno < 8000 group "
+         "by deptno order by 1",
+         {{"10", "2"}, {"20", "3"}, {"30", "6"}}},
+        {"select percent_rank(5) within group (order by sal) from emp where 1 = 0", {{"0"}}},
+        {"select rank(1, 2) within group (order by sal, comm) from emp", {}, 3001},
+    });
+}
+
+TEST_F(OciliteDialect, GroupingIdAndUnique)
+{
+    run({
+        {"select grouping_id(deptno, job) g, grouping_id(job), count(*) from emp where empno < "
+         "8000 group by rollup(deptno, job) having grouping_id(deptno, job) > 0 order by 1 desc, 3",
+         {{"3", "1", "14"}, {"1", "1", "3"}, {"1", "1", "5"}, {"1", "1", "6"}}},
+        {"select grouping_id(deptno, job), count(*) from emp where empno < 8000 group by "
+         "cube(deptno, job) having grouping_id(deptno, job) = 2 and job = 'CLERK'",
+         {{"2", "4"}}},
+        {"select unique job from emp where deptno = 10 and empno < 8000 order by 1",
+         {{"CLERK"}, {"MANAGER"}, {"PRESIDENT"}}},
+        {"select count(unique job) from emp where empno < 8000", {{"5"}}},
+    });
+}
+
+TEST_F(OciliteDialect, EverydayDateArithmeticAndIntervals)
+{
+    run({
+        // 1/24 is a wide number: a date moves by it to the second.
+        {"select date '2024-03-01' + 1/24, date '2024-03-01' - 1/3, hiredate + 1/24 from emp "
+         "where empno = 7369",
+         {{"2024-03-01 01:00:00", "2024-02-29 16:00:00", "1980-12-17 01:00:00"}}},
+        {"select next_day(date '2024-05-15', 'MONDAY'), next_day(date '2024-05-13', 'mon'), "
+         "next_day(to_date('2024-05-15 10:30', 'YYYY-MM-DD HH24:MI'), 'Wednesday') from dual",
+         {{"2024-05-20 00:00:00", "2024-05-20 00:00:00", "2024-05-22 10:30:00"}}},
+        {"select next_day(date '2024-05-15', 'FOO') from dual", {}, 1846},
+        {"select numtodsinterval(100, 'HOUR'), numtoyminterval(18, 'month'), "
+         "numtoyminterval(1.5, 'YEAR'), date '2024-01-01' + numtodsinterval(36, 'hour') from dual",
+         {{"+04 04:00:00.000000", "+01-06", "+01-06", "2024-01-02 12:00:00"}}},
+        {"select numtodsinterval(1, 'WEEK') from dual", {}, 1760},
+    });
+}
+
+// TRUNC and ROUND of 2024-05-15, a Wednesday, to each unit.
+TEST_F(OciliteDialect, EverydayDateUnits)
+{
+    run({
+        {"select trunc(date '2024-05-15', 'YEAR'), trunc(date '2024-05-15', 'Q'), "
+         "trunc(date '2024-05-15', 'IW'), trunc(date '2024-05-15', 'DAY'), "
+         "trunc(date '2024-05-15', 'WW'), trunc(date '2024-05-17', 'W'), "
+         "trunc(date '2024-12-31', 'CC'), trunc(date '2021-01-03', 'IYYY') from dual",
+         {{"2024-01-01 00:00:00", "2024-04-01 00:00:00", "2024-05-13 00:00:00",
+           "2024-05-12 00:00:00", "2024-05-13 00:00:00", "2024-05-15 00:00:00",
+           "2001-01-01 00:00:00", "2019-12-30 00:00:00"}}},
+        {"select round(date '2024-07-01', 'YEAR'), round(date '2024-05-16', 'Q'), "
+         "round(date '2024-05-15', 'Q'), round(date '2024-05-16', 'MM'), "
+         "round(date '2024-05-15', 'IW'), round(to_date('2024-05-15 12:00', 'YYYY-MM-DD HH24:MI'), "
+         "'DAY'), round(date '2051-01-01', 'CC') from dual",
+         {{"2025-01-01 00:00:00", "2024-07-01 00:00:00", "2024-04-01 00:00:00",
+           "2024-06-01 00:00:00", "2024-05-13 00:00:00", "2024-05-19 00:00:00",
+           "2101-01-01 00:00:00"}}},
+        {"select round(to_date('2024-05-15 13:30', 'YYYY-MM-DD HH24:MI'), 'HH'), "
+         "round(to_date('2024-05-15 23:59:30', 'YYYY-MM-DD HH24:MI:SS'), 'MI'), "
+         "trunc(to_date('2024-05-15 13:47:12', 'YYYY-MM-DD HH24:MI:SS'), 'MI') from dual",
+         {{"2024-05-15 14:00:00", "2024-05-16 00:00:00", "2024-05-15 13:47:00"}}},
+        {"select trunc(date '2024-05-15', 'XYZ') from dual", {}, 1821},
+        {"select round(date '2024-05-15', 'IYYY') from dual", {}, 3001},
+    });
+}
+
+TEST_F(OciliteDialect, EverydayDateFormatElements)
+{
+    run({
+        {"select to_char(date '2024-05-05', 'D DY Q WW IW W J DDD CC') from dual",
+         {{"1 SUN 2 18 18 1 2460436 126 21"}}},
+        {"select to_char(date '2024-12-30', 'IYYY-IW'), to_char(date '2021-01-03', 'IYYY-IW IY "
+         "I'), "
+         "to_char(date '2021-01-03', 'YYYY-WW'), to_char(date '2024-05-05', 'Y,YYY') from dual",
+         {{"2025-01", "2020-53 20 0", "2021-01", "2,024"}}},
+        {"select to_char(date '2024-05-05', 'fmDay ddth Month'), to_char(date '2024-05-22', "
+         "'DDTH'), to_char(date '2024-05-03', 'DdSP'), to_char(date '2024-05-11', 'DDSPTH'), "
+         "to_char(date '2024-05-21', 'fmDdspth \"of\" Month, YYYY') from dual",
+         {{"Sunday 5th May", "22ND", "Three", "ELEVENTH", "Twenty-First of May, 2024"}}},
+        {"select to_char(date '2024-05-12', 'ddspth'), to_char(date '2024-05-20', 'DDSPTH'), "
+         "to_char(date '2024-05-02', 'fmDDTH'), to_char(date '2024-05-13', 'fmDDTH') from dual",
+         {{"twelfth", "TWENTIETH", "2ND", "13TH"}}},
+    });
+}
+
+TEST_F(OciliteDialect, EverydayNumberFormatModels)
+{
+    run({
+        {"select to_char(5, 'S999'), to_char(-5, '999MI'), to_char(5, '999MI') || '|', "
+         "to_char(-1234, '9999PR'), to_char(1234.5, '9999.9S'), to_char(-1234.5, '9999.9S') "
+         "from dual",
+         {{"  +5", "  5-", "  5 |", "<1234>", "1234.5+", "1234.5-"}}},
+        {"select to_char(12345.678, '9.99EEEE'), to_char(0.00012, '9.9EEEE'), "
+         "to_char(-12345.678, '9.99EEEE') from dual",
+         {{" 1.23E+04", " 1.2E-04", "-1.23E+04"}}},
+        {"select to_char(255, 'XX'), to_char(255, 'xxxx'), to_char(255, '0XXX'), "
+         "to_char(256, 'XX'), to_char(12, 'RN'), to_char(1999, 'FMrn'), to_char(4000, 'FMRN') "
+         "from dual",
+         {{" FF", "   ff", " 00FF", "###", "            XII", "mcmxcix", "###############"}}},
+        {"select to_char(12, 'B999'), to_char(0, 'B999') || '|', to_char(5, '9V99'), "
+         "to_char(1234.5, '9,999.99'), to_char(-1234567.891, 'FM999G999G990D00') from dual",
+         {{"  12", "    |", " 500", " 1,234.50", "-1,234,567.89"}}},
+        {"select to_char(1234, '99A9') from dual", {}, 1481},
+        {"select to_char(1234, '9S99') from dual", {}, 1481},
+        // The currency symbols follow a territory ocilite does not keep.
+        {"select to_char(1234, 'L9999') from dual", {}, 3001},
+    });
+}
+
+TEST_F(OciliteDialect, CastKeepsTheValueToItsType)
+{
+    run({
+        {"select cast(12.7 as int), cast(12.5 as integer), cast(1.5 as number(3,0)), "
+         "cast(12.345 as number(5,2)), cast('12' as number), cast(-12.345 as number(5,-1)), "
+         "cast(1/3 as number(5,4)) from dual",
+         {{"13", "13", "2", "12.35", "12", "-10", ".3333"}}},
+        {"select cast(123456 as number(3)) from dual", {}, 1438},
+        {"select cast('x' as number) from dual", {}, 1722},
+        {"select cast(ename as char(8)) || '|', cast(sal as varchar2(10)), "
+         "cast('日本語' as varchar2(3 char)), cast('日本' as nchar(3)) || '|', "
+         "cast(null as varchar2(1)) from emp where empno = 7369",
+         {{"SMITH   |", "800", "日本語", "日本 |", "NULL"}}},
+        {"select cast('abc' as varchar2(2)) from dual", {}, 25137},
+        // Lengths count bytes unless CHAR is said.
+        {"select cast('日本語' as varchar2(5)) from dual", {}, 25137},
+    });
+}
+
+TEST_F(OciliteDialect, TimestampDifferencesAreIntervals)
+{
+    run({
+        {"select timestamp '2024-05-05 10:00:00' - timestamp '2024-05-01 08:30:00.5', "
+         "timestamp '2024-05-01 08:30:00' - timestamp '2024-05-05 10:00:00', "
+         "date '2024-05-05' - date '2024-05-01' from dual",
+         {{"+04 01:29:59.500000", "-04 01:30:00.000000", "4"}}},
+        {"select extract(day from (timestamp '2024-05-05 10:00:00' - timestamp '2024-05-01 "
+         "08:30:00')), extract(minute from (timestamp '2024-05-05 10:00:00' - timestamp "
+         "'2024-05-01 08:30:00')) from dual",
+         {{"4", "30"}}},
+        // No zone is kept: refused rather than dropped.
+        {"select timestamp '2024-05-05 10:00:00 +02:00' from dual", {}, 3001},
+        {"select timestamp '2024-05-05 10:00:00 Europe/Paris' from dual", {}, 3001},
+        {"select sysdate at time zone 'UTC' from dual", {}, 3001},
+    });
+}
+
+TEST_F(OciliteDialect, AlternativeQuotingAndNationalLiterals)
+{
+    run({
+        {"select q'[it's]' || q'{x}' || Q'!a'b!' || q'<<>>' || q'(())', n'abc', N'it''s', "
+         "nq'[x'y]' from dual",
+         {{"it'sxa'b<>()", "abc", "it's", "x'y"}}},
+        {"select count(*) from emp where ename = q'[SMITH]'", {{"1"}}},
+        {"select 1 model from dual", {{"1"}}},
+    });
+}
+
+// Clauses SQLite has nothing for are refused at their first word, never read another way.
+TEST_F(OciliteDialect, UnbuiltQueryClausesAreRefusedAtTheirWord)
+{
+    struct Refused {
+        const char* sql;
+        const char* word;
+    };
+    for (const Refused& r : std::initializer_list<Refused>{
+             {"select deptno, s from emp group by deptno model dimension by (deptno) measures "
+              "(sum(sal) s) rules (s[10] = 0)",
+              "model"},
+             {"select * from emp match_recognize (order by empno measures count(*) c pattern (a+) "
+              "define a as sal > 1000)",
+              "match_recognize"},
+             {"select d.dname, x.ename from dept d cross apply (select ename from emp e where "
+              "e.deptno = d.deptno) x",
+              "cross"},
+             {"select d.dname, x.ename from dept d outer apply (select ename from emp e where "
+              "e.deptno = d.deptno) x",
+              "outer"},
+             {"select d.dname, x.c from dept d, lateral (select count(*) c from emp e where "
+              "e.deptno = d.deptno) x",
+              "lateral"},
+             {"with function dbl(x number) return number is begin return x * 2; end; select "
+              "dbl(21) from dual",
+              "function"}}) {
+        sql->query(r.sql);
+        EXPECT_EQ(sql->error_code(), 3001) << r.sql;
+        EXPECT_EQ(sql->parse_offset(), std::string(r.sql).find(r.word)) << r.sql;
+    }
+}
+
+TEST_F(OciliteDialect, InvalidIdentifierInRecursiveWithIsNamed)
+{
+    sql->query("with r (n) as (select 1 from dual union all select n + 1 from r where n < 3) "
+               "search depth first by bogus set ord select * from r");
+    EXPECT_EQ(sql->error_code(), 904);
+    EXPECT_NE(sql->error_text().find("\"BOGUS\": invalid identifier"), std::string::npos)
+        << sql->error_text();
+}
+
+} // namespace
