@@ -7,32 +7,12 @@
 
 #include "ascii.h"
 #include "quoted_name.h"
+#include "significant_tokens.h"
 #include "sqlite_query.h"
 #include "statement.h"
 
 namespace ocilite {
 namespace {
-
-struct IndexWords {
-    const OCIStmt& s;
-    std::vector<const Token*> sig;
-    std::string word(size_t i) const
-    {
-        return i < sig.size() ? token_word(s.text, *sig[i]) : std::string();
-    }
-    std::string name(size_t i) const
-    {
-        return i < sig.size() ? token_name(s.text, *sig[i]) : std::string();
-    }
-    bool op(size_t i, char c) const { return i < sig.size() && is_op(s.text, *sig[i], c); }
-};
-
-int refuse_index_word(OCIStmt& s, const Token& t, ErrorRecord& err)
-{
-    s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, t.pos));
-    err = ora_error(3001);
-    return -1;
-}
 
 // RENAME TO: the stored definition under the new name; the old index goes.
 int rename_index(Conn& c, const std::string& database, const std::string& name,
@@ -56,12 +36,12 @@ int rename_index(Conn& c, const std::string& database, const std::string& name,
     return -1;
 }
 
-int compile_view(OCIStmt& s, const IndexWords& w, ErrorRecord& err)
+int compile_view(OCIStmt& s, const SignificantTokens& w, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     bool qualified = w.op(3, '.');
     if (w.sig.size() != (qualified ? 6u : 4u))
-        return refuse_index_word(s, *w.sig[w.sig.size() - 1], err);
+        return refuse_unimplemented_at(s, w.token(w.sig.size() - 1), err);
     std::string owner = qualified ? w.name(2) : c.schema;
     std::string name = w.name(qualified ? 4 : 2);
     std::string database = owner == c.schema ? "main" : owner;
@@ -84,13 +64,13 @@ int compile_view(OCIStmt& s, const IndexWords& w, ErrorRecord& err)
 
 int alter_index(OCIStmt& s, ErrorRecord& err)
 {
-    IndexWords w{s, significant_tokens(s.tokens)};
+    SignificantTokens w(s);
     if (w.word(0) == "PURGE") {
         std::string what = w.word(1);
         if ((what == "RECYCLEBIN" || what == "USER_RECYCLEBIN" || what == "DBA_RECYCLEBIN") &&
             w.sig.size() == 2)
             return 0;
-        return refuse_index_word(s, *w.sig[w.sig.size() > 1 ? 1 : 0], err);
+        return refuse_unimplemented_at(s, w.token(w.sig.size() > 1 ? 1 : 0), err);
     }
     if (w.word(0) == "ALTER" && w.word(1) == "VIEW" && w.word(w.sig.size() - 1) == "COMPILE")
         return compile_view(s, w, err);
@@ -125,11 +105,11 @@ int alter_index(OCIStmt& s, ErrorRecord& err)
     }
     std::string first = w.word(action);
     if (first == "UNUSABLE" || first == "INVISIBLE" || first == "DISABLE")
-        return refuse_index_word(s, *w.sig[action], err);
+        return refuse_unimplemented_at(s, w.token(action), err);
     if (first == "RENAME" && w.word(action + 1) == "TO" && action + 3 == w.sig.size()) {
         if (sql.empty()) {
             // The engine's own index of a key: its name is the key's.
-            return refuse_index_word(s, *w.sig[action], err);
+            return refuse_unimplemented_at(s, w.token(action), err);
         }
         return rename_index(c, database, name, sql, w.name(action + 2), err);
     }
@@ -138,7 +118,7 @@ int alter_index(OCIStmt& s, ErrorRecord& err)
         "COMPRESS", "NOCOMPRESS", "VISIBLE",    "ENABLE",  "MONITORING", "NOMONITORING", "PCTFREE",
         "INITRANS", "MAXTRANS",   "STORAGE",    "SHRINK",  "DEALLOCATE", "ALLOCATE",     "UPDATE"};
     if (!kAttributes.count(first))
-        return refuse_index_word(s, *w.sig[action], err);
+        return refuse_unimplemented_at(s, w.token(action), err);
     if (first == "REBUILD") {
         std::string reindex = "REINDEX " + quoted(database) + "." + quoted(name);
         return c.exec(reindex.c_str(), err) ? 0 : -1;

@@ -7,32 +7,12 @@
 
 #include "dictionary_views.h"
 #include "quoted_name.h"
+#include "significant_tokens.h"
 #include "sqlite_query.h"
 #include "statement.h"
 
 namespace ocilite {
 namespace {
-
-struct AlterTableWords {
-    const OCIStmt& s;
-    std::vector<const Token*> sig;
-    std::string word(size_t i) const
-    {
-        return i < sig.size() ? token_word(s.text, *sig[i]) : std::string();
-    }
-    std::string name(size_t i) const
-    {
-        return i < sig.size() ? token_name(s.text, *sig[i]) : std::string();
-    }
-    bool op(size_t i, char c) const { return i < sig.size() && is_op(s.text, *sig[i], c); }
-};
-
-int refuse_at(OCIStmt& s, const Token& t, ErrorRecord& err)
-{
-    s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, t.pos));
-    err = ora_error(3001);
-    return -1;
-}
 
 bool attribute_word(const std::string& w)
 {
@@ -70,7 +50,7 @@ int switch_triggers(Conn& c, const std::string& owner, const std::string& table,
 }
 
 // DROP (a, b, ...): each column in turn, all or none.
-int drop_columns(OCIStmt& s, const AlterTableWords& w, size_t open, const std::string& database,
+int drop_columns(OCIStmt& s, const SignificantTokens& w, size_t open, const std::string& database,
                  const std::string& table, ErrorRecord& err)
 {
     Conn& c = *s.conn;
@@ -101,7 +81,7 @@ int drop_columns(OCIStmt& s, const AlterTableWords& w, size_t open, const std::s
 
 int alter_table_states(OCIStmt& s, ErrorRecord& err)
 {
-    AlterTableWords w{s, significant_tokens(s.tokens)};
+    SignificantTokens w(s);
     if (w.sig.size() < 4 || w.word(1) != "TABLE")
         return 1;
     Conn& c = *s.conn;
@@ -124,7 +104,7 @@ int alter_table_states(OCIStmt& s, ErrorRecord& err)
     bool drop_list = first == "DROP" && w.op(action + 1, '(');
     if ((first == "DISABLE" && !triggers && !attributes) || (first == "READ" && second == "ONLY") ||
         (first == "SET" && second == "UNUSED"))
-        return refuse_at(s, *w.sig[action], err);
+        return refuse_unimplemented_at(s, w.token(action), err);
     if (!attributes && !enable_key && !triggers && !no_change && !drop_list)
         return 1;
     std::string database = owner == c.schema ? "main" : owner;

@@ -26,6 +26,7 @@ struct SignificantTokens {
     {
         return k < sig.size() ? token_word(s.text, s.tokens[sig[k]]) : std::string();
     }
+    const Token& token(size_t k) const { return s.tokens[sig[k]]; }
     // Where token k starts in the text; the text's end past the last token.
     size_t pos(size_t k) const { return k < sig.size() ? s.tokens[sig[k]].pos : s.text.size(); }
     // A name as the dictionary holds it: quoted names as written, others in upper case.

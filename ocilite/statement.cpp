@@ -480,6 +480,13 @@ size_t stmt_client_offset(const OCIStmt& s, size_t utf8_offset)
     return client_offset(s, utf8_offset);
 }
 
+int refuse_unimplemented_at(OCIStmt& s, const Token& t, ErrorRecord& err)
+{
+    s.parse_error_offset = static_cast<ub2>(client_offset(s, t.pos));
+    err = ora_error(3001);
+    return -1;
+}
+
 bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, ErrorRecord& err)
 {
     sqlite3_stmt* probe = nullptr;

@@ -152,6 +152,8 @@ int run_multi_table_insert(Conn& c, const std::string& text,
 bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, ErrorRecord& err);
 // An offset into the statement's UTF-8 text as the caller counts it (its character set).
 size_t stmt_client_offset(const OCIStmt& s, size_t utf8_offset);
+// Refuses what the engine cannot give Oracle's meaning (ORA-03001), the offset at token t.
+int refuse_unimplemented_at(OCIStmt& s, const Token& t, ErrorRecord& err);
 // EXPLAIN PLAN ... FOR statement into the plan table.
 sword stmt_run_explain(OCIStmt& s, ErrorRecord& err);
 // The error for a statement that is SQLite's and not Oracle's (and so never reaches the

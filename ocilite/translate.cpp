@@ -688,16 +688,22 @@ void outer_join_pass(std::vector<OutTok>& toks)
     }
 }
 
+// The "(" that opens a new table's column list; npos for CREATE TABLE ... AS SELECT.
+size_t column_list_open(Pass& p)
+{
+    for (size_t k = 2; k < p.size(); ++k)
+        if (p.is(k, "("))
+            return k;
+        else if (p.word(k, "AS"))
+            return Pass::npos;
+    return Pass::npos;
+}
+
 // NUMBER columns of a new table hold numbers only (ORA-01722) and no more digits before the
 // point than their precision allows (ORA-01438); the checks carry names that say which.
 void number_checks(Pass& p)
 {
-    size_t open = Pass::npos;
-    for (size_t k = 2; k < p.size() && open == Pass::npos; ++k)
-        if (p.is(k, "("))
-            open = k;
-        else if (p.word(k, "AS"))
-            return;
+    size_t open = column_list_open(p);
     if (open == Pass::npos)
         return;
     size_t close = p.match(open);
@@ -741,12 +747,7 @@ void number_checks(Pass& p)
 // ... ADD PRIMARY KEY gives it.
 void primary_key_not_null(Pass& p)
 {
-    size_t open = Pass::npos;
-    for (size_t k = 2; k < p.size() && open == Pass::npos; ++k)
-        if (p.is(k, "("))
-            open = k;
-        else if (p.word(k, "AS"))
-            return;
+    size_t open = column_list_open(p);
     size_t close = open == Pass::npos ? open : p.match(open);
     if (close == Pass::npos)
         return;
