@@ -3,10 +3,10 @@
 #include "bounded_statements.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
+#include "ascii.h"
 #include "plsql/bounded_blocks.h"
 #include "statement.h"
 #include "statement_shapes.h"
@@ -33,9 +33,7 @@ bool engine_op_unbounded(std::string_view op)
 // the store rules and checks use. A user's function is none of these.
 bool engine_function_bounded(std::string_view call)
 {
-    std::string name(call.substr(0, call.find('(')));
-    for (char& ch : name)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string name = ascii_upper(call.substr(0, call.find('(')));
     if (name.rfind("OCILITE_", 0) == 0)
         return name != "OCILITE_NEXTVAL" && name != "OCILITE_CURRVAL" && name != "OCILITE_IDENTITY";
     static const char* const kCoreScalars[] = {"TYPEOF", "ABS",    "LENGTH", "LOWER", "UPPER",
