@@ -118,15 +118,14 @@ bool block_runs_bounded(Conn& c, const std::string& text)
     if (!c.plsql)
         return false;
     Session& ss = *c.plsql;
-    const CheckedBlocks& cache = ss.blocks;
-    auto it = cache.units.find(text);
-    // The same test as the run's own: a catalog-free block checked under this stamp runs as
-    // checked, without a parse or a catalog read.
-    if (it == cache.units.end() || !it->second.catalog_free || !it->second.unit || !ss.catalog ||
-        std::get<0>(cache.stamp) != c.schema_generation ||
-        std::get<2>(cache.stamp) != sqlite3_total_changes64(ss.catalog))
+    // The run's own test: such a block runs as checked, without a parse or a catalog read.
+    const CheckedBlocks::Entry* e =
+        ss.catalog
+            ? ss.blocks.catalog_free(text, c.schema_generation, sqlite3_total_changes64(ss.catalog))
+            : nullptr;
+    if (!e || !e->unit)
         return false;
-    const Unit& u = *it->second.unit;
+    const Unit& u = *e->unit;
     return u.type == "ANONYMOUS BLOCK" && u.block && !u.sub && bounded_block(*u.block);
 }
 

@@ -240,11 +240,9 @@ std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
     CheckedBlocks& cache = ss.blocks;
     sqlite3* catalog = catalog_of(ss);
     long long own_catalog_writes = catalog ? sqlite3_total_changes64(catalog) : -1;
-    auto it = cache.units.find(text);
-    if (it != cache.units.end() && it->second.catalog_free &&
-        std::get<0>(cache.stamp) == c.schema_generation &&
-        std::get<2>(cache.stamp) == own_catalog_writes)
-        return it->second.unit;
+    if (const CheckedBlocks::Entry* e =
+            cache.catalog_free(text, c.schema_generation, own_catalog_writes))
+        return e->unit;
     CheckedBlocks::Stamp stamp{
         c.schema_generation, catalog ? c.schema_cache->pragma("main", "data_version", catalog) : -1,
         own_catalog_writes};
@@ -253,9 +251,8 @@ std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
         cache.units.clear();
         cache.names = {};
         cache.stamp = stamp;
-        it = cache.units.end();
     }
-    if (it != cache.units.end())
+    if (auto it = cache.units.find(text); it != cache.units.end())
         return it->second.unit;
     std::shared_ptr<Unit> u = parse_anonymous(text, errors);
     if (!u)

@@ -71,6 +71,18 @@ struct CheckedBlocks {
     long stamp_read_in = -1; // the top-level call that last read the stamp
     std::map<std::string, Entry> units;
     CatalogNames names;
+
+    // The entry of text when it used no catalog and neither this session's DDL nor its own
+    // catalog writes happened since: it runs as checked without reading the catalog's version.
+    const Entry* catalog_free(const std::string& text, unsigned long long schema_generation,
+                              long long own_catalog_writes) const
+    {
+        auto it = units.find(text);
+        if (it == units.end() || !it->second.catalog_free ||
+            std::get<0>(stamp) != schema_generation || std::get<2>(stamp) != own_catalog_writes)
+            return nullptr;
+        return &it->second;
+    }
 };
 
 struct PackageState {
