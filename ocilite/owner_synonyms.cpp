@@ -63,6 +63,18 @@ OwnerName read_owner_name(Conn& c, std::string schema, std::string name,
     return {database, schema, name, through_synonym};
 }
 
+// What schema.name stands for; the schemas' files are read again only when they or the synonyms
+// changed. Under an InternalScope.
+OwnerName owner_name(Conn& c, const std::string& schema, const std::string& name)
+{
+    if (const OwnerName* known = c.schema_cache->owner_name(schema, name, kDictionaryAlias))
+        return *known;
+    std::vector<std::string> databases;
+    OwnerName read = read_owner_name(c, schema, name, databases);
+    c.schema_cache->remember_owner_name(schema, name, kDictionaryAlias, databases, read);
+    return read;
+}
+
 } // namespace
 
 bool follow_synonyms(Conn& c, std::string& schema, std::string& name)
@@ -70,8 +82,7 @@ bool follow_synonyms(Conn& c, std::string& schema, std::string& name)
     if (schema_database(c, schema).empty())
         return false;
     InternalScope internal(c);
-    std::vector<std::string> databases;
-    OwnerName found = read_owner_name(c, schema, name, databases);
+    OwnerName found = owner_name(c, schema, name);
     if (!found.through_synonym || found.database.empty())
         return false;
     schema = found.schema;
@@ -93,21 +104,13 @@ ResolvedNames resolve_owner_synonyms(const OCIStmt& s,
         std::string schema = r.name(k), name = r.name(k + 2);
         if (schema_database(c, schema).empty())
             continue;
-        // Compiling reads the schemas' files only when they or the synonyms changed.
         InternalScope internal(c);
-        const OwnerName* known = c.schema_cache->owner_name(schema, name, kDictionaryAlias);
-        OwnerName read;
-        if (!known) {
-            std::vector<std::string> databases;
-            read = read_owner_name(c, schema, name, databases);
-            c.schema_cache->remember_owner_name(schema, name, kDictionaryAlias, databases, read);
-            known = &read;
-        }
-        if (!known->through_synonym || known->database.empty())
+        OwnerName known = owner_name(c, schema, name);
+        if (!known.through_synonym || known.database.empty())
             continue;
-        out[r.sig[k]] = known->database == "main" ? known->database : quoted(known->database);
-        out[r.sig[k + 2]] = quoted(known->name);
-        targets.insert({known->schema, known->name});
+        out[r.sig[k]] = known.database == "main" ? known.database : quoted(known.database);
+        out[r.sig[k + 2]] = quoted(known.name);
+        targets.insert({known.schema, known.name});
         k += 2;
     }
     return out;
