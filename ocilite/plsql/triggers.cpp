@@ -29,6 +29,11 @@ struct Target {
     std::vector<std::pair<std::string, std::pair<size_t, size_t>>> sets; // column, expr span
     size_t where_begin = 0;                                              // WHERE onwards
     bool ok = false;
+    // The table's schema: the session's own when the statement names none.
+    const std::string& schema_or(const std::string& own) const
+    {
+        return owner.empty() ? own : owner;
+    }
 };
 
 int binds_before(const std::vector<Tok>& t, size_t pos)
@@ -159,7 +164,7 @@ Target read_target(const std::string& text)
 // target names no synonym.
 bool follow_target_synonym(Conn& c, sqlite3* catalog, Target& tg)
 {
-    std::string schema = tg.owner.empty() ? c.schema : tg.owner, name = tg.table;
+    std::string schema = tg.schema_or(c.schema), name = tg.table;
     bool followed = false;
     if (tg.owner.empty()) {
         auto it = c.synonym_targets.find(name);
@@ -248,7 +253,7 @@ public:
                 active_.push_back(u);
         Conn& c = in_.session().conn;
         bool exists;
-        view_ = object_is_view(c, tg_.owner.empty() ? c.schema : tg_.owner, tg_.table, exists);
+        view_ = object_is_view(c, tg_.schema_or(c.schema), tg_.table, exists);
         fire_statement("BEFORE", changed);
         long long rows = tg_.head == "INSERT" ? insert_rows(changed) : change_rows(changed);
         fire_statement("AFTER", changed);
@@ -527,11 +532,10 @@ private:
 std::vector<std::shared_ptr<Unit>> load_triggers(Interp& in, Target& tg)
 {
     Session& s = in.session();
-    std::vector<std::string> names =
-        trigger_names(s, tg.owner.empty() ? s.conn.schema : tg.owner, tg.table);
+    std::vector<std::string> names = trigger_names(s, tg.schema_or(s.conn.schema), tg.table);
     if (names.empty() && follow_target_synonym(s.conn, catalog_of(s), tg))
-        names = trigger_names(s, tg.owner.empty() ? s.conn.schema : tg.owner, tg.table);
-    std::string owner = tg.owner.empty() ? s.conn.schema : tg.owner;
+        names = trigger_names(s, tg.schema_or(s.conn.schema), tg.table);
+    const std::string& owner = tg.schema_or(s.conn.schema);
     std::vector<std::shared_ptr<Unit>> out;
     for (const auto& name : names)
         if (auto u = in.stored_unit(owner, name, "TRIGGER"))
@@ -549,10 +553,10 @@ bool dml_has_triggers(Conn& c, const std::string& text)
     sqlite3* catalog = catalog_of(session_of(c));
     if (!catalog)
         return false;
-    if (c.schema_cache->has_triggers(catalog, tg.owner.empty() ? c.schema : tg.owner, tg.table))
+    if (c.schema_cache->has_triggers(catalog, tg.schema_or(c.schema), tg.table))
         return true;
     return follow_target_synonym(c, catalog, tg) &&
-           c.schema_cache->has_triggers(catalog, tg.owner.empty() ? c.schema : tg.owner, tg.table);
+           c.schema_cache->has_triggers(catalog, tg.schema_or(c.schema), tg.table);
 }
 
 bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vector<Value>& values,
