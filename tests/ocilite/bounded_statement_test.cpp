@@ -50,12 +50,7 @@ protected:
     Outcome run(const std::string& text, OCIStmt* reuse = nullptr)
     {
         set_nonblocking(*l, true);
-        OCIStmt* s = reuse;
-        if (!s) {
-            OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
-            OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.data()),
-                           static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
-        }
+        OCIStmt* s = reuse ? reuse : prepare(text);
         if (text.find(":X0") != std::string::npos) {
             OCIBind* b = nullptr;
             OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":X0"), 3, line,
@@ -142,11 +137,8 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
 TEST_F(OciliteBoundedStatements, AReusedHandleWithBindsRunsBoundedFromItsSecondRun)
 {
     ASSERT_EQ(sql->exec("insert into bnd values (0, 'begin')"), OCI_SUCCESS);
-    OCIStmt* s = nullptr;
-    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
     const std::string text = "insert into bnd values (:id, 'bound')";
-    OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.data()),
-                   static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+    OCIStmt* s = prepare(text);
     int id = 0;
     OCIBind* b = nullptr;
     OCIBindByName(s, &b, l->err, reinterpret_cast<const OraText*>(":id"), 3, &id, sizeof id,
@@ -172,11 +164,8 @@ TEST_F(OciliteBoundedStatements, ALockHeldByAnotherSessionHandsTheInsertOff)
     ASSERT_EQ(other->rc, OCI_SUCCESS) << other->message;
     SqlSession other_sql(*other);
     ASSERT_EQ(other_sql.exec("insert into bnd values (7, 'other')"), OCI_SUCCESS);
-    OCIStmt* s = nullptr;
-    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
     const std::string text = "insert into bnd values (8, 'mine')";
-    OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.data()),
-                   static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+    OCIStmt* s = prepare(text);
     set_nonblocking(*l, true);
     EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
               OCI_STILL_EXECUTING);
@@ -192,24 +181,16 @@ TEST_F(OciliteBoundedStatements, ALockHeldByAnotherSessionHandsTheInsertOff)
 TEST_F(OciliteBoundedStatements, BreakStillInterruptsAHandedOffLoop)
 {
     set_nonblocking(*l, true);
-    OCIStmt* s = nullptr;
-    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
     const std::string text = "begin loop dbms_output.put_line('spin'); end loop; end;";
-    OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.data()),
-                   static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
-    sword rc = OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
-    EXPECT_EQ(rc, OCI_STILL_EXECUTING);
+    OCIStmt* s = prepare(text);
+    EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+              OCI_STILL_EXECUTING);
     EXPECT_EQ(OCIBreak(l->svc, l->err), OCI_SUCCESS);
-    auto limit = BoundedClock::now() + std::chrono::seconds(30);
-    while (rc == OCI_STILL_EXECUTING && BoundedClock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        rc = OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
-    }
-    EXPECT_EQ(rc, OCI_ERROR);
-    EXPECT_EQ(error_of(l->err), 1013);
+    Outcome o = run(text, s);
+    EXPECT_EQ(o.last, OCI_ERROR);
+    EXPECT_EQ(o.code, 1013);
     OCIReset(l->svc, l->err);
     OCIHandleFree(s, OCI_HTYPE_STMT);
-    set_nonblocking(*l, false);
     EXPECT_EQ(sql->one("select count(*) from bnd_log"), "0");
 }
 

@@ -101,8 +101,6 @@ TEST_F(OciliteKeptSchemaState, BlocksNamingNothingInTheCatalogOutliveAnotherSess
     run(*first, "declare n number; begin select b into n from kept_rows; end;");
 }
 
-} // namespace
-
 TEST_F(OciliteKeptSchemaState, OwnerQualifiedNamesFollowSynonymsAndNewTables)
 {
     for (SqlSession* ddl : {first.get(), second.get()}) {
@@ -126,3 +124,5 @@ TEST_F(OciliteKeptSchemaState, OwnerQualifiedNamesFollowSynonymsAndNewTables)
             run(*first, std::string("drop table ") + table);
     }
 }
+
+} // namespace

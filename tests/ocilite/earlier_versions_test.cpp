@@ -8,6 +8,15 @@
 
 namespace {
 
+// text as an SQL string literal, its quotes doubled.
+std::string sql_literal(const std::string& text)
+{
+    std::string literal = "'";
+    for (char ch : text)
+        literal += ch == '\'' ? std::string("''") : std::string(1, ch);
+    return literal + "'";
+}
+
 class EarlierVersions : public OciliteDialect {
 protected:
     // Runs SQL straight on the session schema's file (or the catalog), as an earlier version
@@ -81,15 +90,13 @@ TEST_F(EarlierVersions, OldCheckConditionsEnforceTheNumbersOrder)
         ASSERT_NE(at, std::string::npos) << now << " in " << old;
         old.replace(at, now.size(), before);
     }
-    std::string literal;
-    for (char ch : old)
-        literal += ch == '\'' ? std::string("''") : std::string(1, ch);
     std::string path = schema_path();
     sql.reset();
     l.reset();
-    on_schema_file("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = '" + literal +
-                   "' WHERE name = 'OLDC'; PRAGMA schema_version = 900; PRAGMA writable_schema = "
-                   "OFF;");
+    on_schema_file(
+        "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = " + sql_literal(old) +
+        " WHERE name = 'OLDC'; PRAGMA schema_version = 900; PRAGMA writable_schema = "
+        "OFF;");
     log_in_again();
     EXPECT_EQ(stored_definition("OLDC"), exact);
     run({// SQLite's order puts every wide number after every plain one: these two were the
@@ -159,11 +166,8 @@ TEST_F(EarlierVersions, OldViewTextsShowTheWrittenOperators)
         {"V5", "SELECT ID FROM main.W WHERE (V >OCILITE_PLAIN_FLOOR( 1) AND V <x'' OR V >=x'' AND "
                "OCILITE_COMPARE(V , 1)>0)"}};
     for (const auto& [view, text] : kOldTexts) {
-        std::string literal;
-        for (const char* c = text; *c; ++c)
-            literal += *c == '\'' ? std::string("''") : std::string(1, *c);
-        on_schema_file("UPDATE dict_views SET text = '" + literal + "' WHERE view_name = '" + view +
-                           "'",
+        on_schema_file("UPDATE dict_views SET text = " + sql_literal(text) +
+                           " WHERE view_name = '" + view + "'",
                        true);
     }
     log_in_again();

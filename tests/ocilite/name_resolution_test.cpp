@@ -1,6 +1,6 @@
 // Name resolution as the server does it, seen from two schemas: owner-qualified synonyms, views
-// over DUAL, recursive WITH, an identity column's sequence, ROWID of every table and grants
-// that take effect inside an open transaction.
+// over DUAL, recursive WITH, an identity column's sequence and grants that take effect inside
+// an open transaction.
 #include <gtest/gtest.h>
 
 #include "statement_cases.h"

@@ -1,10 +1,11 @@
-// A fixture with one logged-in session on a fresh demo database and its SQL helper: the start of
-// most of ocilite's statement tests.
+// A fixture with one logged-in session on a fresh demo database, its SQL helper and raw
+// prepared handles: the start of most of ocilite's statement tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "sql_session.h"
 
@@ -16,6 +17,15 @@ protected:
         l = db.login();
         ASSERT_EQ(l->rc, OCI_SUCCESS) << l->message;
         sql = std::make_unique<SqlSession>(*l);
+    }
+    // A statement handle holding text prepared; the caller frees it.
+    OCIStmt* prepare(const std::string& text)
+    {
+        OCIStmt* s = nullptr;
+        OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
+        OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()),
+                       static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+        return s;
     }
     OciliteDb db;
     std::unique_ptr<OciliteDb::Login> l;

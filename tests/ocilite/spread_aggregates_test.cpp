@@ -2,6 +2,7 @@
 // values wider than a double keep their spread, NULLs are skipped and one row gives 0 or NULL;
 // also with DISTINCT, over window frames and with KEEP. Over BINARY_DOUBLE and BINARY_FLOAT
 // they give a BINARY_DOUBLE in double arithmetic.
+#include "described_columns.h"
 #include "dialect_fixture.h"
 
 namespace {
@@ -60,24 +61,8 @@ TEST_F(SpreadAggregates, ExactOverShortAndWideValues)
 std::vector<ub2> described_types(OciliteDb::Login& l, const std::string& query)
 {
     std::vector<ub2> types;
-    OCIStmt* stmt = nullptr;
-    OCIHandleAlloc(l.env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
-    OCIStmtPrepare(stmt, l.err, reinterpret_cast<const OraText*>(query.c_str()),
-                   static_cast<ub4>(query.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
-    EXPECT_EQ(OCIStmtExecute(l.svc, stmt, l.err, 1, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY),
-              OCI_SUCCESS)
-        << query;
-    ub4 count = 0;
-    OCIAttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, l.err);
-    for (ub4 i = 1; i <= count; ++i) {
-        OCIParam* p = nullptr;
-        ub2 type = 0;
-        OCIParamGet(stmt, OCI_HTYPE_STMT, l.err, reinterpret_cast<void**>(&p), i);
-        OCIAttrGet(p, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, l.err);
-        OCIDescriptorFree(p, OCI_DTYPE_PARAM);
-        types.push_back(type);
-    }
-    OCIHandleFree(stmt, OCI_HTYPE_STMT);
+    for (const ColumnCase& c : describe(l, query))
+        types.push_back(c.type);
     return types;
 }
 

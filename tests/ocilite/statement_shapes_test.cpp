@@ -94,13 +94,6 @@ TEST_F(OciliteShapes, SharedStatementsGiveWhatTheLiteralTextGives)
 // Two handles of one shape alive at once each keep their own literals.
 TEST_F(OciliteShapes, HandlesOfOneShapeKeepTheirOwnLiterals)
 {
-    auto prepare = [&](const std::string& text) {
-        OCIStmt* s = nullptr;
-        OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
-        OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()),
-                       static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
-        return s;
-    };
     auto run = [&](OCIStmt* s) {
         return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
     };

@@ -8,17 +8,7 @@
 
 namespace {
 
-class OciliteStatement : public OneSessionFixture {
-protected:
-    OCIStmt* prepare(const std::string& text)
-    {
-        OCIStmt* s = nullptr;
-        OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
-        OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()),
-                       static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
-        return s;
-    }
-};
+using OciliteStatement = OneSessionFixture;
 
 TEST_F(OciliteStatement, TypesFunctionCodesAndRowCounts)
 {
