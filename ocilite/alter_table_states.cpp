@@ -85,13 +85,8 @@ int alter_table_states(OCIStmt& s, ErrorRecord& err)
     if (w.sig.size() < 4 || w.word(1) != "TABLE")
         return 1;
     Conn& c = *s.conn;
-    std::string owner = c.schema, table = w.name(2);
-    size_t action = 3;
-    if (w.op(3, '.')) {
-        owner = table;
-        table = w.name(4);
-        action = 5;
-    }
+    size_t action = 0;
+    auto [owner, table] = w.object_name(2, c.schema, action);
     std::string first = w.word(action), second = w.word(action + 1);
     bool attributes =
         attribute_word(first) || ((first == "ENABLE" || first == "DISABLE") && second == "ROW");
