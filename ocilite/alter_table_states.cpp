@@ -45,7 +45,10 @@ int switch_triggers(Conn& c, const std::string& owner, const std::string& table,
     SqliteQuery q(catalog, "UPDATE plsql_triggers SET status = ?3 WHERE table_owner = ?1 AND "
                            "table_name = ?2");
     q.bind(1, owner).bind(2, table).bind(3, enable ? "ENABLED" : "DISABLED");
-    q.row();
+    if (!q.done()) {
+        err = sqlite_error(catalog, sqlite3_errcode(catalog));
+        return -1;
+    }
     return 0;
 }
 
