@@ -39,11 +39,10 @@ int rename_index(Conn& c, const std::string& database, const std::string& name,
 int compile_view(OCIStmt& s, const SignificantTokens& w, ErrorRecord& err)
 {
     Conn& c = *s.conn;
-    bool qualified = w.op(3, '.');
-    if (w.sig.size() != (qualified ? 6u : 4u))
+    size_t compile = 0;
+    auto [owner, name] = w.object_name(2, c.schema, compile);
+    if (compile + 1 != w.sig.size())
         return refuse_unimplemented_at(s, w.token(w.sig.size() - 1), err);
-    std::string owner = qualified ? w.name(2) : c.schema;
-    std::string name = w.name(qualified ? 4 : 2);
     std::string database = owner == c.schema ? "main" : owner;
     InternalScope internal(c);
     bool found = false;
@@ -77,13 +76,8 @@ int alter_index(OCIStmt& s, ErrorRecord& err)
     if (w.word(0) != "ALTER" || w.word(1) != "INDEX" || w.sig.size() < 4)
         return 1;
     Conn& c = *s.conn;
-    std::string owner = c.schema, name = w.name(2);
-    size_t action = 3;
-    if (w.op(3, '.')) {
-        owner = name;
-        name = w.name(4);
-        action = 5;
-    }
+    size_t action = 0;
+    auto [owner, name] = w.object_name(2, c.schema, action);
     std::string database = owner == c.schema ? "main" : owner;
     std::string sql;
     bool found = false;

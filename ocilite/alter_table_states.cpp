@@ -45,7 +45,10 @@ int switch_triggers(Conn& c, const std::string& owner, const std::string& table,
     SqliteQuery q(catalog, "UPDATE plsql_triggers SET status = ?3 WHERE table_owner = ?1 AND "
                            "table_name = ?2");
     q.bind(1, owner).bind(2, table).bind(3, enable ? "ENABLED" : "DISABLED");
-    q.row();
+    if (!q.done()) {
+        err = sqlite_error(catalog, sqlite3_errcode(catalog));
+        return -1;
+    }
     return 0;
 }
 
@@ -85,13 +88,8 @@ int alter_table_states(OCIStmt& s, ErrorRecord& err)
     if (w.sig.size() < 4 || w.word(1) != "TABLE")
         return 1;
     Conn& c = *s.conn;
-    std::string owner = c.schema, table = w.name(2);
-    size_t action = 3;
-    if (w.op(3, '.')) {
-        owner = table;
-        table = w.name(4);
-        action = 5;
-    }
+    size_t action = 0;
+    auto [owner, table] = w.object_name(2, c.schema, action);
     std::string first = w.word(action), second = w.word(action + 1);
     bool attributes =
         attribute_word(first) || ((first == "ENABLE" || first == "DISABLE") && second == "ROW");

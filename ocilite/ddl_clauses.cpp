@@ -109,35 +109,26 @@ bool ends_from_item(const OutTok& t)
     return t.kind != Token::Word || kClauseWords.count(t.text) > 0;
 }
 
-// DUAL is each session's own temporary view, which a stored view cannot name: a view reads
-// a one-row table of its own instead.
-void view_dual_rows(Pass& p)
-{
-    for (size_t k = 1; k < p.size(); ++k) {
-        if (!p.word(k, "DUAL") ||
-            !(p.word(k - 1, "FROM") || p.word(k - 1, "JOIN") || p.is(k - 1, ",")))
-            continue;
-        if (p.is(k + 1, ".") || p.is(k + 1, "("))
-            continue;
-        bool aliased = k + 1 < p.size() && !ends_from_item(p.at(k + 1));
-        p.at(k).text = aliased ? "(SELECT 'X' AS DUMMY)" : "(SELECT 'X' AS DUMMY) DUAL";
-    }
-}
-
-// The NLS parameter views are each session's temporary tables too: a view reads the session's
-// values through a function instead.
-void view_nls_rows(Pass& p)
+// DUAL and the NLS parameter views are each session's own temporary objects, which a stored
+// view cannot name: a view reads a one-row table of its own for DUAL and the session's values
+// through a function for the parameters.
+void view_session_tables(Pass& p)
 {
     for (size_t k = 1; k < p.size(); ++k) {
         bool session = p.word(k, "NLS_SESSION_PARAMETERS");
-        if (!(session || p.word(k, "NLS_DATABASE_PARAMETERS")) ||
-            !(p.word(k - 1, "FROM") || p.word(k - 1, "JOIN") || p.is(k - 1, ",")) ||
+        std::string rows;
+        if (p.word(k, "DUAL"))
+            rows = "(SELECT 'X' AS DUMMY)";
+        else if (session || p.word(k, "NLS_DATABASE_PARAMETERS"))
+            rows = std::string("(SELECT key AS PARAMETER, value AS VALUE FROM "
+                               "json_each(OCILITE_NLS_PARAMETERS('") +
+                   (session ? "SESSION" : "DATABASE") + "')))";
+        else
+            continue;
+        if (!(p.word(k - 1, "FROM") || p.word(k - 1, "JOIN") || p.is(k - 1, ",")) ||
             p.is(k + 1, ".") || p.is(k + 1, "("))
             continue;
         bool aliased = k + 1 < p.size() && !ends_from_item(p.at(k + 1));
-        std::string rows = std::string("(SELECT key AS PARAMETER, value AS VALUE FROM "
-                                       "json_each(OCILITE_NLS_PARAMETERS('") +
-                           (session ? "SESSION" : "DATABASE") + "')))";
         p.at(k).text = aliased ? rows : rows + " " + p.at(k).text;
     }
 }
@@ -162,8 +153,7 @@ void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,
         view = view || p.word(k, "VIEW");
     if (!view)
         return;
-    view_dual_rows(p);
-    view_nls_rows(p);
+    view_session_tables(p);
     for (size_t k = 0; k + 1 < p.size(); ++k) {
         if (p.depth(k) != 0 || !p.word(k, "WITH") ||
             !(p.word(k + 1, "READ") || p.word(k + 1, "CHECK")))

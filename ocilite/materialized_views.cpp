@@ -15,18 +15,6 @@
 namespace ocilite {
 namespace {
 
-// [schema .] name at k; the index after it goes to next.
-std::pair<std::string, std::string> object_name(const SignificantTokens& r, const Conn& c, size_t k,
-                                                size_t& next)
-{
-    if (r.op(k + 1, '.')) {
-        next = k + 3;
-        return {r.name(k), r.name(k + 2)};
-    }
-    next = k + 1;
-    return {c.schema, r.name(k)};
-}
-
 // Reports error `code` at significant token k of the statement; returns -1.
 struct SyntaxFailure {
     OCIStmt& s;
@@ -98,7 +86,7 @@ int create_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
     Conn& c = *s.conn;
     SyntaxFailure fail{s, r, err};
     size_t k;
-    auto [owner, name] = object_name(r, c, 3, k);
+    auto [owner, name] = r.object_name(3, c.schema, k);
     if (name.empty())
         return fail(903, 3);
     std::string build = "IMMEDIATE", method = "FORCE", mode = "DEMAND", rewrite = "N";
@@ -163,7 +151,7 @@ int drop_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     size_t k;
-    auto [owner, name] = object_name(r, c, 3, k);
+    auto [owner, name] = r.object_name(3, c.schema, k);
     if (!is_materialized_view(c, owner, name))
         return SyntaxFailure{s, r, err}(12003, 3, owner + "\".\"" + name);
     if (!may_change(c, owner, err))
@@ -213,7 +201,7 @@ int create_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
     SyntaxFailure fail{s, r, err};
     if (r.word(4) != "ON")
         return fail(905, 4);
-    auto [owner, master] = object_name(r, c, 5, k);
+    auto [owner, master] = r.object_name(5, c.schema, k);
     if (!table_exists(c, owner, master))
         return fail(942, 5);
     if (!may_change(c, owner, err))
@@ -253,7 +241,7 @@ int drop_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
 {
     Conn& c = *s.conn;
     size_t k;
-    auto [owner, master] = object_name(r, c, 5, k);
+    auto [owner, master] = r.object_name(5, c.schema, k);
     if (r.word(4) != "ON" || !has_log(c, owner, master))
         return SyntaxFailure{s, r, err}(12002, 5, owner + "\".\"" + master);
     if (!may_change(c, owner, err))
@@ -336,7 +324,7 @@ int alter_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
     Conn& c = *s.conn;
     SyntaxFailure fail{s, r, err};
     size_t k;
-    auto [owner, name] = object_name(r, c, 3, k);
+    auto [owner, name] = r.object_name(3, c.schema, k);
     if (name.empty())
         return fail(903, 3);
     std::string query;
@@ -412,7 +400,7 @@ int alter_log(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
     if (r.word(at) != "ON")
         return fail(905, at);
     size_t k;
-    auto [owner, master] = object_name(r, c, at + 1, k);
+    auto [owner, master] = r.object_name(at + 1, c.schema, k);
     if (!has_log(c, owner, master))
         return fail(12002, at + 1, owner + "\".\"" + master);
     std::vector<std::string> columns; // of dict_snapshot_logs, set to YES or NO

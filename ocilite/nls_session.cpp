@@ -50,9 +50,12 @@ bool create_nls_tables(Conn& c, ErrorRecord& err)
                 "VALUE VARCHAR2(64))",
                 err))
         return false;
-    if (sqlite3_create_function(c.db, "OCILITE_NLS_PARAMETERS", 1, SQLITE_UTF8, &c,
-                                nls_parameters_function, nullptr, nullptr) != SQLITE_OK)
+    if (int rc = sqlite3_create_function(c.db, "OCILITE_NLS_PARAMETERS", 1, SQLITE_UTF8, &c,
+                                         nls_parameters_function, nullptr, nullptr);
+        rc != SQLITE_OK) {
+        err = sqlite_error(c.db, rc);
         return false;
+    }
     std::string version = knob("server_version");
     if (version.empty())
         version = c.database->setting("server_version", "19.3.0.0.0");

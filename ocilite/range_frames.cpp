@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "conn.h"
+#include "datetime.h"
 #include "decimal.h"
 #include "exact_numbers.h"
 #include "exact_order.h"
@@ -46,35 +48,16 @@ std::string frame_interval_days(const std::string& call)
     return buf;
 }
 
-bool range_key_digits(const char* s, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (s[i] < '0' || s[i] > '9')
-            return false;
-    return true;
-}
-
 // 'YYYY-MM-DD HH:MI:SS[.FFFFFF]', as ocilite keeps DATE and TIMESTAMP values, in days since
-// 1970-01-01; false for other text.
-bool stored_date_days(const char* s, int n, double& days)
+// 1970-01-01 (near zero, so that a double keeps the microseconds); false for other text.
+bool stored_date_days(std::string_view text, double& days)
 {
-    if (n < 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':' ||
-        !range_key_digits(s, 4) || !range_key_digits(s + 5, 2) || !range_key_digits(s + 8, 2) ||
-        !range_key_digits(s + 11, 2) || !range_key_digits(s + 14, 2) ||
-        !range_key_digits(s + 17, 2))
+    static const long kEpochDay = day_number(DateTime{1970, 1, 1});
+    DateTime dt;
+    if (text.size() < 19 || !parse_iso(text, dt))
         return false;
-    auto num = [&](int at, int len) { return std::stoi(std::string(s + at, len)); };
-    // Days from the civil date (the proleptic Gregorian calendar).
-    long y = num(0, 4), m = num(5, 2), d = num(8, 2);
-    y -= m <= 2;
-    long era = (y >= 0 ? y : y - 399) / 400;
-    long yoe = y - era * 400;
-    long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    double seconds = num(11, 2) * 3600 + num(14, 2) * 60 + num(17, 2);
-    if (n > 20 && s[19] == '.' && range_key_digits(s + 20, n - 20))
-        seconds += std::stod("0" + std::string(s + 19, static_cast<size_t>(n - 19)));
-    days = static_cast<double>(era * 146097 + doe - 719468) + seconds / 86400;
+    double seconds = dt.hour * 3600 + dt.minute * 60 + dt.second + dt.nanos / 1e9;
+    days = static_cast<double>(day_number(dt) - kEpochDay) + seconds / 86400;
     return true;
 }
 
@@ -87,8 +70,9 @@ void fn_range_key(sqlite3_context* ctx, int, sqlite3_value** v)
         return sqlite3_result_value(ctx, v[0]);
     case SQLITE_TEXT: {
         double days = 0;
-        if (stored_date_days(reinterpret_cast<const char*>(sqlite3_value_text(v[0])),
-                             sqlite3_value_bytes(v[0]), days))
+        const char* chars = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
+        std::string_view text(chars, static_cast<size_t>(sqlite3_value_bytes(v[0])));
+        if (stored_date_days(text, days))
             return sqlite3_result_double(ctx, days);
         return result_ora(ctx, ora_error(932, "inconsistent datatypes: expected NUMBER"));
     }

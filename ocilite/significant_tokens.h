@@ -8,6 +8,7 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ocilite {
@@ -36,6 +37,18 @@ struct SignificantTokens {
             return {};
         const Token& t = s.tokens[sig[k]];
         return t.kind == Token::Quoted ? s.text.substr(t.pos + 1, t.len - 2) : word(k);
+    }
+    // [owner .] name at k, the owner `schema` when none is written; the index after it goes to
+    // next.
+    std::pair<std::string, std::string> object_name(size_t k, const std::string& schema,
+                                                    size_t& next) const
+    {
+        if (op(k + 1, '.')) {
+            next = k + 3;
+            return {name(k), name(k + 2)};
+        }
+        next = k + 1;
+        return {schema, name(k)};
     }
     bool is_name(size_t k) const
     {
