@@ -402,10 +402,8 @@ Outcome median(const std::deque<Decimal>& xs)
     return Outcome{Value::of(*Decimal::divide(n[m / 2 - 1] + n[m / 2], Decimal::from_int(2))), {}};
 }
 
+// In the order of kSpreadNames.
 enum Spread { Variance, Stddev, VarSamp, StddevSamp, VarPop, StddevPop };
-// The aggregates' names, in the order of Spread.
-const char* const kSpreadNames[] = {"VARIANCE",    "STDDEV",  "VAR_SAMP",
-                                    "STDDEV_SAMP", "VAR_POP", "STDDEV_POP"};
 
 std::optional<Spread> spread_kind(const std::string& fn)
 {
