@@ -6,5 +6,8 @@
 namespace ocilite {
 
 inline constexpr const char* kBinarySpreadPrefix = "OCILITE_BINARY_";
+// The aggregates' own names, in the order ordered_aggregates.cpp's Spread follows.
+inline constexpr const char* kSpreadNames[] = {"VARIANCE",    "STDDEV",  "VAR_SAMP",
+                                               "STDDEV_SAMP", "VAR_POP", "STDDEV_POP"};
 
 } // namespace ocilite

@@ -86,8 +86,7 @@ private:
 
     static bool is_spread(const std::string& w)
     {
-        for (const char* n :
-             {"VARIANCE", "STDDEV", "VAR_POP", "VAR_SAMP", "STDDEV_POP", "STDDEV_SAMP"})
+        for (const char* n : kSpreadNames)
             if (w == n)
                 return true;
         return false;

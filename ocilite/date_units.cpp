@@ -1,8 +1,8 @@
 // TRUNC and ROUND of a date to a format unit (century, year, ISO year, quarter, month, weeks,
 // day, hour, minute) and the ISO 8601 week-numbering year that IYYY, IW and TRUNC share.
-#include <cctype>
 #include <string>
 
+#include "ascii.h"
 #include "datetime.h"
 
 namespace ocilite {
@@ -42,9 +42,7 @@ int iso_year(const DateTime& dt)
 
 int date_to_unit(const DateTime& dt, std::string_view written, bool round, DateTime& out)
 {
-    std::string unit;
-    for (char ch : written)
-        unit += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string unit = ascii_upper(written);
     long day = day_number(dt);
     double day_part = (dt.hour * 3600 + dt.minute * 60 + dt.second) / 86400.0;
     // A week-based unit starts its week on `start`; rounding moves on from the middle of it.

@@ -145,21 +145,10 @@ ShortQuotient short_quotient(u64 a, u64 b, long exponent, bool negative)
     return q;
 }
 
-namespace {
-
-// The count of decimal digits of v > 0.
-int quotient_digit_count(u64 v)
-{
-    int estimate = ((64 - __builtin_clzll(v)) * 1233) >> 12; // bits * log10(2)
-    return estimate + (v >= limbs::kPow10Small[estimate]);
-}
-
-} // namespace
-
 QuotientCoefficient short_quotient_coefficient(u64 a, u64 b, long exponent)
 {
     // The power of ten of the quotient's leading digit: a / b is below 10^t or not.
-    int t = quotient_digit_count(a) - quotient_digit_count(b);
+    int t = limbs::digit_count(limbs::Limbs<1>::of(a)) - limbs::digit_count(limbs::Limbs<1>::of(b));
     bool reaches = t >= 0 ? static_cast<u128>(a) >= static_cast<u128>(b) * limbs::kPow10Small[t]
                           : static_cast<u128>(a) * limbs::kPow10Small[-t] >= b;
     long magnitude = t - (reaches ? 0 : 1) + exponent;

@@ -1,10 +1,11 @@
 // SQL functions of everyday reports that SQLite lacks: BITAND, REMAINDER, WIDTH_BUCKET, LNNVL,
 // NEXT_DAY, NUMTODSINTERVAL, NUMTOYMINTERVAL and TRIM ... FROM, with Oracle's NULLs and errors.
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "ascii.h"
 #include "datetime.h"
 #include "exact_numbers.h"
 #include "interval.h"
@@ -15,14 +16,6 @@
 namespace ocilite {
 namespace {
 
-bool any_null_argument(int argc, sqlite3_value** v)
-{
-    for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(v[i]) == SQLITE_NULL)
-            return true;
-    return false;
-}
-
 Decimal toward_zero(const Decimal& d)
 {
     return d.negative() ? d.ceil() : d.floor();
@@ -30,7 +23,7 @@ Decimal toward_zero(const Decimal& d)
 
 void fn_bitand(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    if (any_null_argument(argc, v))
+    if (any_null(argc, v))
         return sqlite3_result_null(ctx);
     auto a = decimal_of(v[0]), b = decimal_of(v[1]);
     if (!a || !b)
@@ -56,7 +49,7 @@ bool odd_whole(const Decimal& whole)
 // n2 - n1 * N with N the whole number nearest n2 / n1, the even one on a tie.
 void fn_remainder(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    if (any_null_argument(argc, v))
+    if (any_null(argc, v))
         return sqlite3_result_null(ctx);
     auto n2 = decimal_of(v[0]), n1 = decimal_of(v[1]);
     if (!n2 || !n1)
@@ -119,9 +112,7 @@ int weekday_named(const std::string& name, bool japanese)
     static const char* kEnglish[] = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
                                      "THURSDAY", "FRIDAY", "SATURDAY"};
     static const char* kJapanese[] = {"日", "月", "火", "水", "木", "金", "土"};
-    std::string upper;
-    for (char ch : name)
-        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string upper = ascii_upper(name);
     while (!upper.empty() && upper.back() == ' ')
         upper.pop_back();
     for (int d = 0; d < 7; ++d) {
@@ -136,7 +127,7 @@ int weekday_named(const std::string& name, bool japanese)
 
 void fn_next_day(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    if (any_null_argument(argc, v))
+    if (any_null(argc, v))
         return sqlite3_result_null(ctx);
     DateTime dt;
     std::string text = text_of(v[0]);
@@ -157,38 +148,51 @@ void fn_next_day(sqlite3_context* ctx, int argc, sqlite3_value** v)
 
 std::string unit_of(sqlite3_value* v)
 {
-    std::string unit;
-    for (char ch : text_of(v))
-        if (ch != ' ')
-            unit += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string unit = ascii_upper(text_of(v));
+    unit.erase(std::remove(unit.begin(), unit.end(), ' '), unit.end());
     return unit;
+}
+
+// The amount and the unit of NUMTODSINTERVAL and NUMTOYMINTERVAL; nullopt when the result is
+// already set: NULL for a NULL argument, ORA-01722 for an amount that is no number.
+std::optional<std::pair<Decimal, std::string>> amount_and_unit(sqlite3_context* ctx, int argc,
+                                                               sqlite3_value** v)
+{
+    if (any_null(argc, v)) {
+        sqlite3_result_null(ctx);
+        return std::nullopt;
+    }
+    auto n = decimal_of(v[0]);
+    if (!n) {
+        result_ora(ctx, ora_error(1722));
+        return std::nullopt;
+    }
+    return std::pair{*n, unit_of(v[1])};
 }
 
 void fn_numtodsinterval(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    if (any_null_argument(argc, v))
-        return sqlite3_result_null(ctx);
-    auto n = decimal_of(v[0]);
-    if (!n)
-        return result_ora(ctx, ora_error(1722));
-    std::string unit = unit_of(v[1]), out;
+    auto args = amount_and_unit(ctx, argc, v);
+    if (!args)
+        return;
+    const auto& [n, unit] = *args;
+    std::string out;
     if ((unit != "DAY" && unit != "HOUR" && unit != "MINUTE" && unit != "SECOND") ||
-        !interval_literal(n->text(), unit, unit, out))
+        !interval_literal(n.text(), unit, unit, out))
         return result_ora(ctx, ora_error(1760));
     result_text(ctx, out);
 }
 
 void fn_numtoyminterval(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    if (any_null_argument(argc, v))
-        return sqlite3_result_null(ctx);
-    auto n = decimal_of(v[0]);
-    if (!n)
-        return result_ora(ctx, ora_error(1722));
-    std::string unit = unit_of(v[1]), out;
+    auto args = amount_and_unit(ctx, argc, v);
+    if (!args)
+        return;
+    const auto& [n, unit] = *args;
+    std::string out;
     if (unit != "YEAR" && unit != "MONTH")
         return result_ora(ctx, ora_error(1760));
-    Decimal months = unit == "YEAR" ? *n * Decimal::from_int(12) : *n;
+    Decimal months = unit == "YEAR" ? n * Decimal::from_int(12) : n;
     auto whole = months.as_int64();
     // The stored form keeps whole months; a fraction of one is refused rather than dropped.
     if (!whole)
@@ -209,7 +213,7 @@ size_t utf8_characters(const std::string& s)
 // OCILITE_TRIM(mode, c, s), the translation of TRIM(LEADING | TRAILING | BOTH c FROM s).
 void fn_trim_from(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    if (any_null_argument(argc, v))
+    if (any_null(argc, v))
         return sqlite3_result_null(ctx);
     std::string mode = text_of(v[0]), cut = text_of(v[1]), s = text_of(v[2]);
     if (utf8_characters(cut) != 1)

@@ -27,14 +27,6 @@ void ora(sqlite3_context* ctx, int code, const char* text)
     sqlite3_result_error(ctx, buf, -1);
 }
 
-bool any_null(int argc, sqlite3_value** v)
-{
-    for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(v[i]) == SQLITE_NULL)
-            return true;
-    return false;
-}
-
 // A value as Oracle turns it into text: numbers in Oracle's form.
 std::string oracle_text(sqlite3_value* v)
 {

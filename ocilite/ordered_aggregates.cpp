@@ -402,12 +402,21 @@ Outcome median(const std::deque<Decimal>& xs)
     return Outcome{Value::of(*Decimal::divide(n[m / 2 - 1] + n[m / 2], Decimal::from_int(2))), {}};
 }
 
+// In the order of kSpreadNames.
 enum Spread { Variance, Stddev, VarSamp, StddevSamp, VarPop, StddevPop };
+
+std::optional<Spread> spread_kind(const std::string& fn)
+{
+    for (int s = Variance; s <= StddevPop; ++s)
+        if (fn == kSpreadNames[s])
+            return static_cast<Spread>(s);
+    return std::nullopt;
+}
 
 // Worked out in NUMBER arithmetic, each step rounded to NUMBER's precision: (SUM(d*d) -
 // SUM(d)^2 / N) / N (or N - 1) over d = x - the first x. The shift leaves the spread as it is but
 // keeps the squares short, so values wider than a double that lie close together stay exact.
-template <Spread S> Outcome spread(const std::deque<Decimal>& xs)
+Outcome spread(Spread s, const std::deque<Decimal>& xs)
 {
     if (xs.empty())
         return {};
@@ -418,12 +427,12 @@ template <Spread S> Outcome spread(const std::deque<Decimal>& xs)
         if (d.overflow() || square.overflow() || !sum.add(d) || !squares.add(square))
             return failure(ora_error(1426));
     }
-    bool population = S == VarPop || S == StddevPop;
-    bool root = S == Stddev || S == StddevSamp || S == StddevPop;
+    bool population = s == VarPop || s == StddevPop;
+    bool root = s == Stddev || s == StddevSamp || s == StddevPop;
     Decimal count = Decimal::from_int(static_cast<long long>(xs.size()));
     Decimal divisor = population ? count : count - Decimal::from_int(1);
     if (divisor.is_zero()) {
-        if (S == Variance || S == Stddev)
+        if (s == Variance || s == Stddev)
             return Outcome{Value::of(Decimal()), {}}; // Oracle's VARIANCE and STDDEV of one row
         return {};
     }
@@ -443,19 +452,19 @@ template <Spread S> Outcome spread(const std::deque<Decimal>& xs)
 
 // Over binary floats in double arithmetic: the mean first, then the squares of the distances
 // from it, which keeps close values from cancelling.
-template <Spread S> Outcome binary_spread(const std::deque<double>& xs)
+Outcome binary_spread(Spread s, const std::deque<double>& xs)
 {
     if (xs.empty())
         return {};
-    bool population = S == VarPop || S == StddevPop;
-    bool root = S == Stddev || S == StddevSamp || S == StddevPop;
+    bool population = s == VarPop || s == StddevPop;
+    bool root = s == Stddev || s == StddevSamp || s == StddevPop;
     double count = static_cast<double>(xs.size());
     double divisor = population ? count : count - 1;
     Value v;
     v.type = SQLITE_FLOAT;
     v.binary = true;
     if (divisor == 0) {
-        if (S == Variance || S == Stddev)
+        if (s == Variance || s == Stddev)
             return Outcome{v, {}};
         return {};
     }
@@ -472,36 +481,24 @@ template <Spread S> Outcome binary_spread(const std::deque<double>& xs)
 
 std::optional<Outcome> binary_spread_named(const std::string& fn, const std::deque<double>& xs)
 {
-    if (fn == "VARIANCE")
-        return binary_spread<Variance>(xs);
-    if (fn == "STDDEV")
-        return binary_spread<Stddev>(xs);
-    if (fn == "VAR_SAMP")
-        return binary_spread<VarSamp>(xs);
-    if (fn == "STDDEV_SAMP")
-        return binary_spread<StddevSamp>(xs);
-    if (fn == "VAR_POP")
-        return binary_spread<VarPop>(xs);
-    if (fn == "STDDEV_POP")
-        return binary_spread<StddevPop>(xs);
-    return std::nullopt;
+    auto s = spread_kind(fn);
+    return s ? std::optional(binary_spread(*s, xs)) : std::nullopt;
 }
 
 std::optional<Outcome> spread_named(const std::string& fn, const std::deque<Decimal>& xs)
 {
-    if (fn == "VARIANCE")
-        return spread<Variance>(xs);
-    if (fn == "STDDEV")
-        return spread<Stddev>(xs);
-    if (fn == "VAR_SAMP")
-        return spread<VarSamp>(xs);
-    if (fn == "STDDEV_SAMP")
-        return spread<StddevSamp>(xs);
-    if (fn == "VAR_POP")
-        return spread<VarPop>(xs);
-    if (fn == "STDDEV_POP")
-        return spread<StddevPop>(xs);
-    return std::nullopt;
+    auto s = spread_kind(fn);
+    return s ? std::optional(spread(*s, xs)) : std::nullopt;
+}
+
+// The aggregates registered for each kind.
+template <Spread S> Outcome spread_of(const std::deque<Decimal>& xs)
+{
+    return spread(S, xs);
+}
+template <Spread S> Outcome binary_spread_of(const std::deque<double>& xs)
+{
+    return binary_spread(S, xs);
 }
 
 using CollectedFn = Outcome (*)(Collected&);
@@ -583,18 +580,18 @@ const OrderedAggregate kOrderedAggregates[] = {
     ordered<percentile<false>>("OCILITE_PERCENTILE_DISC", 3, walled<percentile_step>),
     ordered<keep>("OCILITE_KEEP", -1, walled<keep_step>),
     numeric<Decimal, median>("MEDIAN"),
-    numeric<Decimal, spread<Variance>>("VARIANCE"),
-    numeric<Decimal, spread<Stddev>>("STDDEV"),
-    numeric<Decimal, spread<VarSamp>>("VAR_SAMP"),
-    numeric<Decimal, spread<StddevSamp>>("STDDEV_SAMP"),
-    numeric<Decimal, spread<VarPop>>("VAR_POP"),
-    numeric<Decimal, spread<StddevPop>>("STDDEV_POP"),
-    numeric<double, binary_spread<Variance>>("OCILITE_BINARY_VARIANCE"),
-    numeric<double, binary_spread<Stddev>>("OCILITE_BINARY_STDDEV"),
-    numeric<double, binary_spread<VarSamp>>("OCILITE_BINARY_VAR_SAMP"),
-    numeric<double, binary_spread<StddevSamp>>("OCILITE_BINARY_STDDEV_SAMP"),
-    numeric<double, binary_spread<VarPop>>("OCILITE_BINARY_VAR_POP"),
-    numeric<double, binary_spread<StddevPop>>("OCILITE_BINARY_STDDEV_POP"),
+    numeric<Decimal, spread_of<Variance>>("VARIANCE"),
+    numeric<Decimal, spread_of<Stddev>>("STDDEV"),
+    numeric<Decimal, spread_of<VarSamp>>("VAR_SAMP"),
+    numeric<Decimal, spread_of<StddevSamp>>("STDDEV_SAMP"),
+    numeric<Decimal, spread_of<VarPop>>("VAR_POP"),
+    numeric<Decimal, spread_of<StddevPop>>("STDDEV_POP"),
+    numeric<double, binary_spread_of<Variance>>("OCILITE_BINARY_VARIANCE"),
+    numeric<double, binary_spread_of<Stddev>>("OCILITE_BINARY_STDDEV"),
+    numeric<double, binary_spread_of<VarSamp>>("OCILITE_BINARY_VAR_SAMP"),
+    numeric<double, binary_spread_of<StddevSamp>>("OCILITE_BINARY_STDDEV_SAMP"),
+    numeric<double, binary_spread_of<VarPop>>("OCILITE_BINARY_VAR_POP"),
+    numeric<double, binary_spread_of<StddevPop>>("OCILITE_BINARY_STDDEV_POP"),
 };
 
 } // namespace

@@ -1,5 +1,5 @@
 // The reads and results that the SQL functions ocilite registers with SQLite share: the session
-// a function runs for, an argument's text, a text result.
+// a function runs for, an argument's text, whether any argument is NULL, a text result.
 #pragma once
 #include <sqlite3.h>
 
@@ -20,6 +20,15 @@ inline std::string text_of(sqlite3_value* v)
     auto* t = sqlite3_value_text(v);
     return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v))
              : std::string();
+}
+
+// Most Oracle functions are NULL when any argument is.
+inline bool any_null(int argc, sqlite3_value** v)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(v[i]) == SQLITE_NULL)
+            return true;
+    return false;
 }
 
 inline void result_text(sqlite3_context* ctx, const std::string& s)

@@ -1,12 +1,12 @@
 // SQL functions every session has: SYSDATE, SYSTIMESTAMP and USER (the rewrite turns the bare
 // words into calls), the Oracle functions the access layer's own queries use, BFILENAME, and
 // the interruptible OCILITE_SLEEP(seconds) that tests use to hold a statement running.
-#include <cctype>
 #include <ctime>
 #include <string>
 
 #include <sys/time.h>
 
+#include "ascii.h"
 #include "conn.h"
 #include "sql_function_values.h"
 #include "sql_function_wall.h"
@@ -280,9 +280,7 @@ void fn_rawtohex(sqlite3_context* ctx, int, sqlite3_value** v)
         bytes.assign(data ? data : "", static_cast<size_t>(sqlite3_value_bytes(v[0])));
     } else {
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
-        std::string hex = text ? text : "";
-        for (char& ch : hex)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        std::string hex = ascii_upper(text ? text : "");
         if (hex.find_first_not_of("0123456789ABCDEF") != std::string::npos)
             return result_ora(ctx, ora_error(1465));
         if (hex.empty())
