@@ -81,3 +81,18 @@ bool BenchSession::login()
     OCIAttrSet(svc, OCI_HTYPE_SVCCTX, ses, 0, OCI_ATTR_SESSION, err);
     return true;
 }
+
+std::string BenchSession::error_text() const
+{
+    char msg[512] = "";
+    sb4 code = 0;
+    OCIErrorGet(err, 1, nullptr, &code, reinterpret_cast<OraText*>(msg), sizeof msg,
+                OCI_HTYPE_ERROR);
+    return msg;
+}
+
+long BenchCount(int argc, char** argv, long fallback)
+{
+    const long count = argc > 1 ? std::atol(argv[1]) : fallback;
+    return count > 0 ? count : fallback;
+}

@@ -30,6 +30,10 @@ private:
 // rows of short exact decimals, for a BenchDatabase's script.
 std::string ShortNumbersScript(long rows);
 
+// The run count a benchmark's first argument gives; the fallback when it is missing or not
+// positive.
+long BenchCount(int argc, char** argv, long fallback);
+
 // An OCI session as bench/bench on BENCH, ended and freed when this goes.
 struct BenchSession {
     OCIEnv* env = nullptr;
@@ -45,6 +49,8 @@ struct BenchSession {
 
     // Says so on stderr and returns false when the login is refused.
     bool login();
+    // The text of the last error reported on err.
+    std::string error_text() const;
 
 private:
     bool began_ = false;

@@ -41,11 +41,7 @@ public:
     {
         if (OCIStmtExecute(s_.svc, st_, s_.err, 1, 0, nullptr, nullptr, OCI_DEFAULT) == OCI_SUCCESS)
             return true;
-        char msg[512] = "";
-        sb4 code = 0;
-        OCIErrorGet(s_.err, 1, nullptr, &code, reinterpret_cast<OraText*>(msg), sizeof msg,
-                    OCI_HTYPE_ERROR);
-        std::fprintf(stderr, "%s", msg);
+        std::fprintf(stderr, "%s", s_.error_text().c_str());
         return false;
     }
     int status() const { return status_; }
@@ -113,9 +109,7 @@ void print(const char* what, long count, const std::vector<Timing>& runs)
 
 int main(int argc, char** argv)
 {
-    long count = argc > 1 ? std::atol(argv[1]) : 100000;
-    if (count <= 0)
-        count = 100000;
+    const long count = BenchCount(argc, argv, 100000);
     BenchDatabase database;
     if (!database.create("ocilite-block-"))
         return 1;

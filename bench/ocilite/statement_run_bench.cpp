@@ -69,13 +69,8 @@ bool run_one(BenchSession& s, const std::string& text, bool read_output)
     ub4 rows = 0;
     OCIAttrGet(st, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, s.err);
     OCIHandleFree(st, OCI_HTYPE_STMT);
-    if (rc != OCI_SUCCESS) {
-        char msg[512] = "";
-        sb4 code = 0;
-        OCIErrorGet(s.err, 1, nullptr, &code, reinterpret_cast<OraText*>(msg), sizeof msg,
-                    OCI_HTYPE_ERROR);
-        std::fprintf(stderr, "%s: %s", text.c_str(), msg);
-    }
+    if (rc != OCI_SUCCESS)
+        std::fprintf(stderr, "%s: %s", text.c_str(), s.error_text().c_str());
     return rc == OCI_SUCCESS;
 }
 
@@ -140,9 +135,7 @@ void print(const char* what, long count, const Timing& c)
 
 int main(int argc, char** argv)
 {
-    long count = argc > 1 ? std::atol(argv[1]) : 100000;
-    if (count <= 0)
-        count = 100000;
+    const long count = BenchCount(argc, argv, 100000);
     BenchDatabase database;
     if (!database.create("ocilite-run-"))
         return 1;

@@ -18,16 +18,6 @@ namespace {
 
 constexpr int kCheckNameChars = 2048;
 
-// Every bind variable starts with a colon; most statements of a script have none. A colon is
-// never half of a surrogate pair, so units are compared one by one.
-bool HasColon(const WCHAR* statement)
-{
-    for (const WCHAR* p = statement; *p != 0; ++p)
-        if (*p == u':')
-            return true;
-    return false;
-}
-
 // A colon followed by this character starts no variable.
 bool EndsBindPrefix(WCHAR c)
 {
@@ -90,7 +80,8 @@ std::vector<StatementBindVar> FindStatementBindVars(const WCHAR* statement, int 
 
 int CheckBindParams(int kind, const WCHAR* statement, const exec_bind_map* binds)
 {
-    if (g_option.CHECK_BIND_PARAMS == 0 || !HasColon(statement))
+    // Every bind variable starts with a colon; most statements of a script have none.
+    if (g_option.CHECK_BIND_PARAMS == 0 || wstr_chr(statement, u':') == nullptr)
         return 0;
     if (kind == SQL_KIND_PLSQL) {
         WCHAR type[kSqlObjectTypeSize] = {};

@@ -48,15 +48,8 @@ void ShowOutput(SqlExecParam* param, LPARAM hint, void* object)
 // Whether the statement's first token (length units at p) is EXEC or EXECUTE in any case.
 bool IsExecToken(const WCHAR* p, int length)
 {
-    constexpr std::u16string_view kExecute = u"EXECUTE";
-    if (length != 4 && length != 7)
-        return false;
-    for (int i = 0; i < length; ++i) {
-        const WCHAR upper = p[i] >= u'a' && p[i] <= u'z' ? p[i] - 0x20 : p[i];
-        if (upper != kExecute[static_cast<size_t>(i)])
-            return false;
-    }
-    return true;
+    return (length == 4 && wstr_nicmp(p, u"EXEC", length) == 0) ||
+           (length == 7 && wstr_nicmp(p, u"EXECUTE", length) == 0);
 }
 
 // A successful statement goes to the SQL log, or to the history while logging is off; a log

@@ -3,14 +3,13 @@
 // that the document cannot drift from the code.
 #include "platform/base/file_utils.h"
 #include "platform/base/utf8.h"
+#include "support/profile_sandbox.h"
 #include "support/u16.h"
 #include "text/regex/regex.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,11 +17,7 @@ namespace {
 
 std::string ReadHelpDocument(const char* name)
 {
-    const std::string path = u16_to_utf8(GetAppFolder().str()) + "doc/" + name;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return read_file_bytes(u16_to_utf8(GetAppFolder().str()) + "doc/" + name);
 }
 
 // Examples write a line break inside 「」 as ↵.
@@ -45,12 +40,6 @@ std::vector<std::u16string> DocExampleFields(const std::u16string& line)
         open = close + 1;
     }
     return fields;
-}
-
-bool DocEndsWith(const std::u16string& line, std::u16string_view tail)
-{
-    return line.size() >= tail.size() &&
-           line.compare(line.size() - tail.size(), tail.size(), tail.data(), tail.size()) == 0;
 }
 
 // The first match of pattern in text, or a note saying why there is none.
@@ -85,9 +74,9 @@ std::u16string DocReplaceAll(rx_pattern* pattern, const std::u16string& tmpl,
 void CheckDocExample(const std::u16string& line)
 {
     const std::vector<std::u16string> f = DocExampleFields(line);
-    const bool invalid = DocEndsWith(line, u"は不正なパターン");
-    const bool noMatch = DocEndsWith(line, u"に一致しない");
-    const bool match = !noMatch && DocEndsWith(line, u"に一致");
+    const bool invalid = line.ends_with(u"は不正なパターン");
+    const bool noMatch = line.ends_with(u"に一致しない");
+    const bool match = !noMatch && line.ends_with(u"に一致");
     const bool replace = line.find(u"に置換:") != std::u16string::npos;
     const size_t wanted = invalid ? 1 : noMatch ? 2 : match ? 3 : replace ? 4 : 0;
     ASSERT_TRUE(wanted != 0 && f.size() == wanted) << "not an example form";
