@@ -94,6 +94,19 @@ size_t format_integer(long long v, char* out)
     return static_cast<size_t>(o - out);
 }
 
+// Whether a whole number fits the caller's integer variable of the given size; a value cut to
+// fit would be a wrong answer reported as a good one.
+bool integer_fits(long long v, sb4 size, bool is_unsigned)
+{
+    if (is_unsigned && v < 0)
+        return false;
+    if (size >= 8)
+        return true;
+    const int bits = size * 8 - (is_unsigned ? 0 : 1);
+    const long long high = (1LL << bits) - 1;
+    return v <= high && (is_unsigned || v >= -high - 1);
+}
+
 std::string hex(const void* p, int n)
 {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -282,14 +295,21 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
     }
     case SQLT_INT:
     case SQLT_UIN: {
-        long long v = type == SQLITE_FLOAT ? std::llround(sqlite3_column_double(st, col))
-                                           : sqlite3_column_int64(st, col);
+        long long v = sqlite3_column_int64(st, col);
+        if (type == SQLITE_FLOAT) {
+            double d = std::round(sqlite3_column_double(st, col));
+            if (!(d >= -0x1p63 && d < 0x1p63))
+                return WriteResult::Overflow;
+            v = static_cast<long long>(d);
+        }
         if (wide) {
             auto whole = wide->rounded(0).as_int64();
             if (!whole)
                 return WriteResult::Overflow;
             v = *whole;
         }
+        if (!integer_fits(v, t.size, t.dty == SQLT_UIN))
+            return WriteResult::Overflow;
         switch (t.size) {
         case 1:
             *static_cast<int8_t*>(t.value) = static_cast<int8_t>(v);

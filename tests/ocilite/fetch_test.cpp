@@ -144,6 +144,75 @@ TEST_F(OciliteFetch, NumbersAndRawAsOracleWritesThem)
     OCIHandleFree(s, OCI_HTYPE_STMT);
 }
 
+template <typename Signed, typename Unsigned>
+long long read_integer(const unsigned char* buffer, bool is_unsigned)
+{
+    Signed v;
+    Unsigned u;
+    std::memcpy(&v, buffer, sizeof v);
+    std::memcpy(&u, buffer, sizeof u);
+    return is_unsigned ? static_cast<long long>(u) : static_cast<long long>(v);
+}
+
+long long fetched_integer(const unsigned char* buffer, sb4 size, bool is_unsigned)
+{
+    switch (size) {
+    case 1:
+        return read_integer<int8_t, uint8_t>(buffer, is_unsigned);
+    case 2:
+        return read_integer<int16_t, uint16_t>(buffer, is_unsigned);
+    case 4:
+        return read_integer<int32_t, uint32_t>(buffer, is_unsigned);
+    default:
+        return read_integer<int64_t, int64_t>(buffer, is_unsigned);
+    }
+}
+
+// A value the caller's integer variable cannot hold is an error, never the value cut to fit.
+TEST_F(OciliteFetch, IntegerTooWideForTheVariableIsAnOverflow)
+{
+    const struct {
+        const char* value;
+        sb4 size;
+        ub2 dty;
+        long long expected; // 0 with fits false: ORA-01426
+        bool fits;
+    } cases[] = {
+        {"127", 1, SQLT_INT, 127, true},
+        {"128", 1, SQLT_INT, 0, false},
+        {"-128", 1, SQLT_INT, -128, true},
+        {"255", 1, SQLT_UIN, 255, true},
+        {"-1", 2, SQLT_UIN, 0, false},
+        {"32768", 2, SQLT_INT, 0, false},
+        {"2147483647", 4, SQLT_INT, 2147483647, true},
+        {"4294967296", 4, SQLT_INT, 0, false},
+        {"-2147483649", 4, SQLT_INT, 0, false},
+        {"4294967295", 4, SQLT_UIN, 4294967295LL, true},
+        {"2.5", 4, SQLT_INT, 3, true},
+        {"1e30", 8, SQLT_INT, 0, false},
+        {"cast(1e300 as binary_double)", 8, SQLT_INT, 0, false},
+        {"cast(-2.5 as binary_double)", 2, SQLT_INT, -3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " into " + std::to_string(c.size));
+        OCIStmt* s = run(std::string("select ") + c.value + " from dual");
+        unsigned char buffer[8] = {};
+        OCIDefine* def = nullptr;
+        OCIDefineByPos(s, &def, l->err, 1, buffer, c.size, c.dty, nullptr, nullptr, nullptr, 0);
+        sword rc = OCIStmtFetch(s, l->err, 1, OCI_FETCH_NEXT, 0);
+        if (!c.fits) {
+            EXPECT_EQ(rc, OCI_ERROR);
+            sb4 code = 0;
+            OCIErrorGet(l->err, 1, nullptr, &code, nullptr, 0, OCI_HTYPE_ERROR);
+            EXPECT_EQ(code, 1426);
+        } else {
+            EXPECT_EQ(rc, OCI_SUCCESS);
+            EXPECT_EQ(fetched_integer(buffer, c.size, c.dty == SQLT_UIN), c.expected);
+        }
+        OCIHandleFree(s, OCI_HTYPE_STMT);
+    }
+}
+
 TEST(OciliteNls, ClientCharacterSetFollowsNlsLang)
 {
     OciliteDb db;
