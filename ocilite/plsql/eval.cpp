@@ -697,7 +697,9 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
                 auto t = std::make_shared<Type>();
                 t->base = Type::Record;
                 t->name = path[0] + "%ROWTYPE";
-                t->fields = query_columns(*v->value.cur->decl->query, *v->value.cur->decl_scope);
+                // The parameters must be in scope, or the query's plan would read them as columns.
+                Scope params = cursor_parameters(*v->value.cur);
+                t->fields = query_columns(*v->value.cur->decl->query, params);
                 return t;
             }
             TypeP t = v->type;

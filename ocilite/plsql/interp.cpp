@@ -622,17 +622,27 @@ Var* Interp::lookup_var(Scope& sc, const std::string& name)
     return nullptr;
 }
 
-void Interp::open_declared(CursorState& cur, const std::vector<Arg>* args, Scope& sc)
+Scope Interp::cursor_parameters(const CursorState& cur)
 {
-    const Decl& d = *cur.decl;
     Scope params;
     params.parent = cur.decl_scope;
-    size_t given = args ? args->size() : 0;
-    for (size_t i = 0; i < d.cursor_params.size(); ++i) {
-        const Param& p = d.cursor_params[i];
+    for (const Param& p : cur.decl->cursor_params) {
         Var v;
         v.name = p.name;
         v.type = resolve_type(p.type, *cur.decl_scope);
+        params.vars.push_back(std::move(v));
+    }
+    return params;
+}
+
+void Interp::open_declared(CursorState& cur, const std::vector<Arg>* args, Scope& sc)
+{
+    const Decl& d = *cur.decl;
+    Scope params = cursor_parameters(cur);
+    size_t given = args ? args->size() : 0;
+    for (size_t i = 0; i < d.cursor_params.size(); ++i) {
+        const Param& p = d.cursor_params[i];
+        Var& v = params.vars[i];
         const Expr* value = nullptr;
         if (args) {
             for (const Arg& a : *args)
@@ -648,7 +658,6 @@ void Interp::open_declared(CursorState& cur, const std::vector<Arg>* args, Scope
         else
             raise_at(d.line, d.col,
                      "PLS-00306: wrong number or types of arguments in call to '" + d.name + "'");
-        params.vars.push_back(std::move(v));
     }
     open_cursor(cur, *d.query, params);
 }

@@ -184,6 +184,8 @@ public:
     // owner's while that code runs.
     std::string with_definer_tables(const std::string& text);
     void open_declared(CursorState& cur, const std::vector<Arg>* args, Scope& sc);
+    // A declared cursor's parameters, typed and still NULL, in a scope under its declaration's.
+    Scope cursor_parameters(const CursorState& cur);
     [[noreturn]] void raise_record(const ErrorRecord& err);
     void call_statement(const Expr& call, Scope& sc);
     Value eval_name(const Expr& e, Scope& sc);

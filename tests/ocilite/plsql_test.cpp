@@ -160,6 +160,13 @@ TEST_F(OciliteBlocks, BlocksPrintWhatTheServerPrints)
          "open c; fetch c into r; dbms_output.put_line(r.ename || r.sal || ' ' || c%rowcount); "
          "close c; end;",
          "KING5000 1|", ""},
+        // The row type of a cursor with parameters, declared before it is ever opened.
+        {"declare cursor c(p number, q number := 7839) is select ename, sal from emp where "
+         "empno in (p, q) order by empno; r c%rowtype; begin open c(7499); loop fetch c into r; "
+         "exit when "
+         "c%notfound; dbms_output.put(r.ename || ' '); end loop; close c; "
+         "dbms_output.new_line; end;",
+         "ALLEN KING |", ""},
         {"declare i integer := 0; begin for k in 1..10 loop continue when mod(k, 2) = 0; i := i "
          "+ k; end loop; dbms_output.put_line(i); end;",
          "25|", ""},
