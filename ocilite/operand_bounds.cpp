@@ -15,6 +15,42 @@ bool joins_product(Pass& p, size_t k, bool through_products)
     return p.is(k, ".") || (through_products && (p.is(k, "*") || p.is(k, "*1.0/") || p.is(k, "%")));
 }
 
+// The ")" of the call that an OVER, KEEP or WITHIN GROUP clause starting at k belongs to, or
+// npos when k starts none.
+size_t clause_owner(Pass& p, size_t k)
+{
+    size_t j;
+    if ((p.word(k, "OVER") || p.word(k, "KEEP")) && k >= 1)
+        j = k - 1;
+    else if (p.is(k, "(") && k >= 3 && p.word(k - 1, "GROUP") && p.word(k - 2, "WITHIN"))
+        j = k - 3;
+    else
+        return Pass::npos;
+    if (j >= 2 && p.word(j, "NULLS") && (p.word(j - 1, "IGNORE") || p.word(j - 1, "RESPECT")))
+        j -= 2;
+    return p.is(j, ")") ? j : Pass::npos;
+}
+
+// The last token of the clauses after a call's ")" at close: NULLS handling, KEEP, WITHIN GROUP
+// and OVER, which make one operand with the call.
+size_t call_clauses_end(Pass& p, size_t close)
+{
+    for (;;) {
+        size_t j = close + 1;
+        if ((p.word(j, "IGNORE") || p.word(j, "RESPECT")) && p.word(j + 1, "NULLS"))
+            j += 2;
+        size_t open = Pass::npos;
+        if ((p.word(j, "OVER") || p.word(j, "KEEP")) && p.is(j + 1, "("))
+            open = j + 1;
+        else if (p.word(j, "WITHIN") && p.word(j + 1, "GROUP") && p.is(j + 2, "("))
+            open = j + 2;
+        size_t end = open == Pass::npos ? Pass::npos : p.match(open);
+        if (end == Pass::npos)
+            return close;
+        close = end;
+    }
+}
+
 } // namespace
 
 size_t case_partner(Pass& p, size_t k, bool forward)
@@ -41,6 +77,10 @@ size_t operand_first(Pass& p, size_t k, bool through_products)
                 return k;
             if (start > 0 && p.at(start - 1).kind == Token::Word && primary(p, start - 1))
                 --start;
+            if (size_t call = clause_owner(p, start); call != Pass::npos) {
+                k = call;
+                continue;
+            }
         } else if (p.word(k, "END")) {
             size_t c = case_partner(p, k, false);
             if (c != Pass::npos)
@@ -75,8 +115,11 @@ size_t operand_last(Pass& p, size_t k, bool through_products)
             if (e != Pass::npos)
                 end = e;
         } else if (primary(p, k)) {
-            if (p.at(k).kind == Token::Word && p.is(k + 1, "("))
+            if (p.at(k).kind == Token::Word && p.is(k + 1, "(")) {
                 end = p.match(k + 1);
+                if (end != Pass::npos)
+                    end = call_clauses_end(p, end);
+            }
         } else {
             return k - 1;
         }

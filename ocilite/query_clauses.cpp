@@ -240,6 +240,15 @@ void ordered_call(Pass& p, size_t k, size_t close, const std::vector<OrderKey>& 
     p.at(close).before += exprs;
 }
 
+// Clears the clause after a call's ")" at close up to its own ")" at end; what earlier passes
+// wrapped around the whole (the arithmetic's closing parenthesis) moves onto the call.
+void take_clause(Pass& p, size_t close, size_t end)
+{
+    std::string wrap = p.at(end).after;
+    p.take(close + 1, end + 1);
+    p.at(close).after += wrap;
+}
+
 // f(args) WITHIN GROUP (ORDER BY keys) -> OCILITE_f('dirs', args, keys)
 void within_group(Pass& p, size_t k, size_t close)
 {
@@ -248,7 +257,7 @@ void within_group(Pass& p, size_t k, size_t close)
     if (!p.word(open + 1, "ORDER") || !p.word(open + 2, "BY") || end == Pass::npos)
         return;
     std::vector<OrderKey> keys = order_keys(p, open + 3, end);
-    p.take(close + 1, end + 1);
+    take_clause(p, close, end);
     p.at(k).text = "OCILITE_" + p.at(k).text;
     ordered_call(p, k, close, keys, "");
 }
@@ -298,8 +307,9 @@ bool hypothetical_rank(Pass& p, size_t k, size_t close, TranslateError& error)
     else
         call = "COALESCE(OCILITE_DIV(COUNT(CASE WHEN " + ahead +
                " THEN 1 END), NULLIF(COUNT(*), 0)), 0)";
+    std::string before = p.at(k).before, after = p.at(end).after;
     p.take(k, end + 1);
-    p.at(k).text = call;
+    p.at(k).text = before + call + after;
     return true;
 }
 
@@ -314,7 +324,7 @@ void keep(Pass& p, size_t k, size_t close)
     std::string head =
         "'" + p.at(k).text + "', " + (p.word(open + 2, "FIRST") ? "'F'" : "'L'") + ", ";
     std::vector<OrderKey> keys = order_keys(p, open + 5, end);
-    p.take(close + 1, end + 1);
+    take_clause(p, close, end);
     if (p.is(k + 2, "*") && close == k + 3)
         p.at(k + 2).text = "1";
     p.at(k).text = "OCILITE_KEEP";

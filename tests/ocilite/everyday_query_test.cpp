@@ -54,6 +54,27 @@ TEST_F(OciliteDialect, RatioToReportAndApproximateCounts)
 }
 
 // Where a row of the given value would stand; NULLs come first going down unless told.
+// An analytic or ordered-set call with its OVER, KEEP or WITHIN GROUP clause is one operand of
+// the arithmetic around it, on either side.
+TEST_F(OciliteDialect, AnalyticCallsInsideArithmetic)
+{
+    run({
+        {"select empno, sal - lag(sal) over (order by empno), lag(sal, 1, 0) over (order by "
+         "empno) - sal, sal * 2 - sum(sal) over (), count(*) over () - 1 from emp where empno in "
+         "(7369, 7499, 7521) order by 1",
+         {{"7369", "NULL", "-800", "-2050", "2"},
+          {"7499", "800", "-800", "-450", "2"},
+          {"7521", "-350", "350", "-1150", "2"}}},
+        {"select max(sal) keep (dense_rank first order by hiredate) - min(sal), 10 * "
+         "percentile_cont(0.5) within group (order by sal) + 1 from emp where empno in (7369, "
+         "7499, 7521)",
+         {{"0", "12501"}}},
+        {"select 1 + rank(1500) within group (order by sal), rank(1500) within group (order by "
+         "sal) - 1 from emp where empno in (7369, 7499, 7521)",
+         {{"4", "2"}}},
+    });
+}
+
 TEST_F(OciliteDialect, HypotheticalRanks)
 {
     run({
