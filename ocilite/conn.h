@@ -83,6 +83,7 @@ struct Conn {
     sqlite3* db = nullptr;
     std::string schema; // upper case
     std::string user;
+    long long user_id = 0; // the account's USER_ID
     // NLS settings of the session (ALTER SESSION SET), under call_mutex.
     std::string date_format = "YYYY-MM-DD HH24:MI:SS";
     std::string timestamp_format = "YYYY-MM-DD HH24:MI:SSXFF";
@@ -157,6 +158,7 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting = false);
 void register_functions(Conn& c);
 void register_oracle_functions(Conn& c);
 void register_everyday_functions(Conn& c);
+void register_session_context(Conn& c);
 void register_ordered_aggregates(Conn& c);
 void register_regexp_functions(Conn& c);
 void register_conversion_functions(Conn& c);

@@ -207,7 +207,8 @@ std::optional<Account> Database::account(const std::string& name) const
     if (!db)
         return std::nullopt;
     SqliteQuery s(db.get(),
-           "SELECT name, salt, hash, iterations, external, sysdba, sysoper, warning FROM accounts"
+           "SELECT name, salt, hash, iterations, external, sysdba, sysoper, warning, rowid FROM "
+           "accounts"
            " WHERE name = ?");
     s.bind(1, name);
     if (!s.row())
@@ -219,6 +220,7 @@ std::optional<Account> Database::account(const std::string& name) const
     a.sysdba = s.num(5) != 0;
     a.sysoper = s.num(6) != 0;
     a.warning = static_cast<int>(s.num(7));
+    a.id = s.num(8);
     return a;
 }
 

@@ -17,6 +17,7 @@ struct sqlite3;
 namespace ocilite {
 
 struct Account {
+    long long id = 0; // USER_ID in the dictionary
     std::string name;
     PasswordHash password;
     bool external = false;

@@ -70,6 +70,7 @@ const Message kMessages[] = {
     {4030, "out of process memory when trying to allocate %s"},
     {12899, "value too large for column %s"},
     {2289, "sequence does not exist"},
+    {2003, "invalid USERENV parameter"},
     {2296, "cannot enable (%s) - null values found"},
     {8002, "sequence %s.CURRVAL is not yet defined in this session"},
     {8004, "sequence %s.NEXTVAL exceeds MAXVALUE and cannot be instantiated"},

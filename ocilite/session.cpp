@@ -154,6 +154,9 @@ try {
     conn->dba = (mode & OCI_SYSDBA) != 0;
     // An account that may connect as SYSDBA holds the DBA role in its normal sessions too.
     conn->dba_role = account->sysdba;
+    // SYSDBA and SYSOPER sessions are SYS and PUBLIC, with those users' ids where they exist.
+    auto as_user = schema == account->name ? account : svc->server->database->account(schema);
+    conn->user_id = as_user ? as_user->id : 0;
     ErrorRecord err;
     if (!conn->open(schema, schema, err))
         return fail(errhp, err);

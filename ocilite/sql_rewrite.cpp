@@ -385,7 +385,8 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
             bool before_paren =
                 nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '(';
             if (!after_dot && !before_dot && !before_paren &&
-                (w == "SYSDATE" || w == "SYSTIMESTAMP" || w == "USER" || w == "SESSIONTIMEZONE")) {
+                (w == "SYSDATE" || w == "SYSTIMESTAMP" || w == "USER" || w == "UID" ||
+                 w == "SESSIONTIMEZONE")) {
                 o.text = "OCILITE_" + w + "()";
             } else if (before_dot && !after_dot && !own_schema.empty() && w == own_schema) {
                 o.text = "main";

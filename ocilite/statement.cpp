@@ -1,6 +1,7 @@
 // Compiling, binding, executing and fetching a statement on its session's connection.
 #include "statement.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -14,6 +15,7 @@
 #include "plsql/entry.h"
 #include "privileges.h"
 #include "session_stats.h"
+#include "significant_tokens.h"
 #include "statement_shapes.h"
 #include "translate.h"
 
@@ -589,6 +591,8 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         s.binary_spreads.push_back(token);
         resolved.emplace(token, std::move(name));
     }
+    for (const auto& [token, call] : s.bare_calls)
+        resolved[token] = call;
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved);
     if (s.rewritten.error.code) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, s.rewritten.error.pos));
@@ -612,6 +616,39 @@ void prepare_access_check(const OCIStmt& s)
     c.auth_code = 0;
     c.auth_detail.clear();
     c.touched_dictionary = false;
+}
+
+// A stored function named without parentheses (Oracle's form for one that takes no arguments)
+// reads to the engine as a column it lacks: when the name is such a function, its tokens become
+// one call, to be translated again.
+bool resolve_bare_call(OCIStmt& s)
+{
+    Conn& c = *s.conn;
+    const char* at = std::strstr(sqlite3_errmsg(c.db), "no such column: ");
+    int offset = sqlite3_error_offset(c.db);
+    if (!at || offset < 0)
+        return false;
+    const std::string name = at + 16;
+    if (name.find('"') != std::string::npos)
+        return false;
+    const size_t origin = s.rewritten.original_offset(static_cast<size_t>(offset));
+    SignificantTokens r(s);
+    size_t k = 0;
+    while (k < r.sig.size() && s.tokens[r.sig[k]].pos != origin)
+        ++k;
+    const size_t parts = static_cast<size_t>(std::count(name.begin(), name.end(), '.')) + 1;
+    const size_t last = k + 2 * (parts - 1);
+    if (last >= r.sig.size() || r.op(last + 1, '(') || s.bare_calls.count(r.sig[k]))
+        return false;
+    for (size_t j = k; j <= last; j += 2)
+        if (!r.is_name(j) || (j < last && !r.op(j + 1, '.')))
+            return false;
+    if (!plsql::register_stored_function(c, name))
+        return false;
+    s.bare_calls[r.sig[k]] = "\"" + name + "\"()";
+    for (size_t j = k + 1; j <= last; ++j)
+        s.bare_calls[r.sig[j]] = "";
+    return true;
 }
 
 bool stmt_compile(OCIStmt& s, ErrorRecord& err)
@@ -641,8 +678,17 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
     // A stored function becomes known to the engine the first time a statement calls it.
     for (int attempt = 0; rc != SQLITE_OK && attempt < 8; ++attempt) {
         const char* at = std::strstr(sqlite3_errmsg(c.db), "no such function: ");
-        if (!at || !plsql::register_stored_function(c, at + 18))
+        if (at) {
+            if (!plsql::register_stored_function(c, at + 18))
+                break;
+        } else if (resolve_bare_call(s)) {
+            if (!stmt_translate(s, err, &synonym_named))
+                return false;
+            prepare_access_check(s);
+            c.qualified.insert(synonym_named.begin(), synonym_named.end());
+        } else {
             break;
+        }
         rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
     }
     if (rc != SQLITE_OK) {
@@ -730,8 +776,9 @@ sword run_comment_statement(Conn& c, const std::vector<std::string>& words, Erro
         name.pop_back();
     std::string table = name.back();
     std::string schema = name.size() > 1 ? name[name.size() - 2] : std::string();
-    return run_comment(c, schema, table, column_name, unquote_literal(words[i + 1]), err) ? OCI_SUCCESS
-                                                                                  : OCI_ERROR;
+    return run_comment(c, schema, table, column_name, unquote_literal(words[i + 1]), err)
+               ? OCI_SUCCESS
+               : OCI_ERROR;
 }
 
 // ALTER SESSION SET name = value [name = value ...]

@@ -70,6 +70,8 @@ struct OCIStmt : ocilite::Handle {
     sqlite3_stmt* st = nullptr;
     ocilite::Rewritten rewritten;
     std::vector<size_t> binary_spreads; // tokens naming a spread aggregate of binary floats
+    // Stored functions named without parentheses: token -> the call it becomes.
+    std::map<size_t, std::string> bare_calls;
     std::vector<ocilite::Column> cols;
     std::vector<std::unique_ptr<OCIParam>> params;
     bool described = false;
@@ -173,7 +175,8 @@ int alter_constraints(OCIStmt& s, ErrorRecord& err);
 // ALTER TABLE clauses that keep the table as the engine holds it (attributes, ENABLE, ALL
 // TRIGGERS, DROP (columns)): 0 done, -1 failed or refused (err set), 1 not one of them.
 int alter_table_states(OCIStmt& s, ErrorRecord& err);
-// ALTER INDEX, ALTER VIEW ... COMPILE and PURGE: 0 done, -1 failed or refused (err set), 1 not one of them.
+// ALTER INDEX, ALTER VIEW ... COMPILE and PURGE: 0 done, -1 failed or refused (err set), 1 not one
+// of them.
 int alter_index(OCIStmt& s, ErrorRecord& err);
 // Writes the current row's column col of st into an OCI buffer; false on an unsupported type.
 struct Target {

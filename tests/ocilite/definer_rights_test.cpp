@@ -82,6 +82,17 @@ TEST_F(DefinerRightsCalls, FunctionsCalledFromSqlNeedExecuteAndRunAsTheirOwner)
     EXPECT_EQ(scott->error_code(), 904) << scott->error_text();
 }
 
+// Inside the owner's code the owner is the current user; the session user stays the caller.
+TEST_F(DefinerRightsCalls, CurrentUserInsideTheOwnersCodeIsTheOwner)
+{
+    run(*owner, "create function who return varchar2 is begin return sys_context('USERENV', "
+                "'CURRENT_USER') || ',' || sys_context('USERENV', 'SESSION_USER'); end;");
+    grant("execute on who");
+    EXPECT_EQ(scott->one("select " + o("who") + "() from dual"), owner_name + ",SCOTT")
+        << scott->error_text();
+    EXPECT_EQ(scott->one("select sys_context('USERENV', 'CURRENT_USER') from dual"), "SCOTT");
+}
+
 // Functions in its SQL, %TYPE and private synonyms the owner's code names without a schema are
 // the owner's.
 TEST_F(DefinerRightsCalls, OwnersCodeUsesItsOwnersFunctionsTypesAndSynonyms)

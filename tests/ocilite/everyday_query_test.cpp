@@ -75,6 +75,21 @@ TEST_F(OciliteDialect, AnalyticCallsInsideArithmetic)
     });
 }
 
+TEST_F(OciliteDialect, SessionContextAndUserId)
+{
+    run({
+        {"select sys_context('USERENV', 'SESSION_USER') = user, sys_context('userenv', "
+         "'current_schema') = user, sys_context('USERENV', 'NLS_DATE_FORMAT'), "
+         "sys_context('USERENV', 'IP_ADDRESS'), sys_context('MY_APP', 'X') from dual",
+         {{"1", "1", "YYYY-MM-DD HH24:MI:SS", "NULL", "NULL"}}},
+        {"select count(*) from all_users where user_id = uid and username = user", {{"1"}}},
+        {"select sys_context('USERENV', 'SESSION_USERID') - uid, length(sys_context('USERENV', "
+         "'SESSION_USER', 2)) from dual",
+         {{"0", "2"}}},
+        {"select sys_context('USERENV', 'NO_SUCH_PARAMETER') from dual", {}, 2003},
+    });
+}
+
 TEST_F(OciliteDialect, HypotheticalRanks)
 {
     run({

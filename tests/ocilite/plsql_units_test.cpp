@@ -77,6 +77,14 @@ TEST_F(OciliteUnits, ProceduresFunctionsAndPackagesAreCalledFromBlocksSqlAndCall
     EXPECT_EQ(joined(pl->output()), "hello world|hello world|hello you|1 42|105 106|");
     EXPECT_EQ(pl->sql().one("select twice(sal) from emp where empno = 7839"), "10000");
     EXPECT_EQ(pl->sql().one("select counter.next_value() from dual"), "107");
+    // Without parentheses, as Oracle allows for a call without arguments.
+    EXPECT_EQ(pl->sql().query("select counter.next_value, sal + " + owner +
+                              ".counter.next_value from emp where empno = 7839"),
+              (Rows{{"108", "5109"}}))
+        << pl->sql().error_text();
+    EXPECT_NE(pl->sql().exec("select twice from dual"), OCI_SUCCESS);
+    EXPECT_NE(pl->sql().exec("select no_such_name from dual"), OCI_SUCCESS);
+    EXPECT_EQ(pl->sql().error_code(), 904);
     std::vector<PlsqlSession::Bind> said{{"X", true}};
     ASSERT_EQ(pl->run("call greet('call', 1, :x)", said), OCI_SUCCESS) << pl->error_text();
     EXPECT_EQ(said[0].number, 1);
