@@ -159,6 +159,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_exact_order_functions(*this);
     register_session(*this);
     register_session_context(*this);
+    register_random_functions(*this);
     upgrade_check_order(*this);
     if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err) ||
         !create_nls_tables(*this, err))

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -83,7 +84,8 @@ struct Conn {
     sqlite3* db = nullptr;
     std::string schema; // upper case
     std::string user;
-    long long user_id = 0; // the account's USER_ID
+    long long user_id = 0;                                 // the account's USER_ID
+    std::mt19937_64 random_values{std::random_device{}()}; // DBMS_RANDOM's
     // NLS settings of the session (ALTER SESSION SET), under call_mutex.
     std::string date_format = "YYYY-MM-DD HH24:MI:SS";
     std::string timestamp_format = "YYYY-MM-DD HH24:MI:SSXFF";
@@ -159,6 +161,7 @@ void register_functions(Conn& c);
 void register_oracle_functions(Conn& c);
 void register_everyday_functions(Conn& c);
 void register_session_context(Conn& c);
+void register_random_functions(Conn& c);
 void register_ordered_aggregates(Conn& c);
 void register_regexp_functions(Conn& c);
 void register_conversion_functions(Conn& c);

@@ -136,10 +136,13 @@ void simple_pass(std::vector<OutTok>& toks)
             t.text.clear();
         }
         // Package functions that the session provides under one name.
-        if ((p.word(k, "DBMS_TRANSACTION") || p.word(k, "DBMS_LOCK") ||
-             p.word(k, "DBMS_SESSION")) &&
+        if ((p.word(k, "DBMS_TRANSACTION") || p.word(k, "DBMS_LOCK") || p.word(k, "DBMS_SESSION") ||
+             p.word(k, "DBMS_RANDOM")) &&
             p.is(k + 1, ".") && k + 2 < p.size()) {
             t.text += "_" + p.at(k + 2).text;
+            // Called without arguments, Oracle's way, they still are calls.
+            if (!p.is(k + 3, "("))
+                t.text += "()";
             p.at(k + 1).text.clear();
             p.at(k + 2).text.clear();
         }

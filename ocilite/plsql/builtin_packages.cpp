@@ -37,6 +37,18 @@ const char* const kBuiltinPackageSources[] = {
     "  FUNCTION get_time RETURN NUMBER;\n"
     "END DBMS_UTILITY;\n",
 
+    "PACKAGE DBMS_RANDOM AS\n"
+    "  PROCEDURE seed(val IN BINARY_INTEGER);\n"
+    "  PROCEDURE seed(val IN VARCHAR2);\n"
+    "  PROCEDURE initialize(val IN BINARY_INTEGER);\n"
+    "  PROCEDURE terminate;\n"
+    "  FUNCTION value RETURN NUMBER;\n"
+    "  FUNCTION value(low IN NUMBER, high IN NUMBER) RETURN NUMBER;\n"
+    "  FUNCTION normal RETURN NUMBER;\n"
+    "  FUNCTION random RETURN BINARY_INTEGER;\n"
+    "  FUNCTION string(opt IN CHAR, len IN NUMBER) RETURN VARCHAR2;\n"
+    "END DBMS_RANDOM;\n",
+
     "PACKAGE DBMS_MVIEW AS\n"
     "  PROCEDURE refresh(list IN VARCHAR2, method IN VARCHAR2 := NULL);\n"
     "END DBMS_MVIEW;\n",

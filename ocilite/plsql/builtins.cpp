@@ -1,6 +1,7 @@
 // The built-in packages a PL/SQL caller reaches: DBMS_OUTPUT (the session's line buffer with
 // its byte limit), DBMS_LOCK.SLEEP (cut short by a break), DBMS_APPLICATION_INFO,
-// DBMS_TRANSACTION, DBMS_UTILITY's error texts, DBMS_MVIEW.REFRESH and RAISE_APPLICATION_ERROR.
+// DBMS_TRANSACTION, DBMS_UTILITY's error texts, DBMS_MVIEW.REFRESH, DBMS_RANDOM and
+// RAISE_APPLICATION_ERROR.
 #include <chrono>
 
 #include "conn.h"
@@ -233,6 +234,28 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
         }
         return true;
     }
+    if (pkg == "DBMS_RANDOM") {
+        // The session's generator lives with its SQL functions, shared by both.
+        if (member == "TERMINATE")
+            return true;
+        std::vector<Value> values;
+        if (member == "SEED" || member == "INITIALIZE") {
+            values.push_back(value_of(actuals(args, {"VAL"})[0]));
+            sql_function("DBMS_RANDOM_SEED", values);
+            return true;
+        }
+        if (member == "VALUE" && args && !args->empty()) {
+            auto a = actuals(args, {"LOW", "HIGH"});
+            values = {value_of(a[0]), value_of(a[1])};
+        } else if (member == "STRING") {
+            auto a = actuals(args, {"OPT", "LEN"});
+            values = {value_of(a[0]), value_of(a[1])};
+        } else if (member != "VALUE" && member != "NORMAL" && member != "RANDOM") {
+            return false;
+        }
+        result = sql_function("DBMS_RANDOM_" + member, values);
+        return true;
+    }
     if (pkg == "DBMS_UTILITY") {
         if (member == "FORMAT_ERROR_STACK") {
             result = handling.empty() ? Value() : Value::text(handling.back().head() + "\n");
@@ -261,7 +284,7 @@ bool is_builtin_package(const std::string& name)
     return name == "DBMS_OUTPUT" || name == "DBMS_LOCK" || name == "DBMS_SESSION" ||
            name == "DBMS_APPLICATION_INFO" || name == "DBMS_TRANSACTION" ||
            name == "DBMS_UTILITY" || name == "DBMS_MVIEW" || name == "DBMS_SNAPSHOT" ||
-           name == "STANDARD" || name == "DBMS_STANDARD";
+           name == "DBMS_RANDOM" || name == "STANDARD" || name == "DBMS_STANDARD";
 }
 
 } // namespace ocilite::plsql

@@ -90,6 +90,28 @@ TEST_F(OciliteDialect, SessionContextAndUserId)
     });
 }
 
+TEST_F(OciliteDialect, RandomValuesStayInTheirRangeAndFollowTheSeed)
+{
+    run({
+        {"select count(*) from (select dbms_random.value v, dbms_random.value(5, 7) w from dual "
+         "connect by level <= 200) where v >= 0 and v < 1 and w >= 5 and w < 7",
+         {{"200"}}},
+        {"select count(*) from dual where regexp_like(dbms_random.string('x', 12), "
+         "'^[A-Z0-9]{12}$') and regexp_like(dbms_random.string('l', 3), '^[a-z]{3}$') and "
+         "dbms_random.string('u', 0) is null and dbms_random.value(null, 1) is null",
+         {{"1"}}},
+    });
+    auto seeded = [&] {
+        return sql->one("select dbms_random.value || dbms_random.string('p', 20) || "
+                        "dbms_random.random || dbms_random.normal from dual");
+    };
+    ASSERT_EQ(sql->exec("begin dbms_random.seed(42); end;"), OCI_SUCCESS) << sql->error_text();
+    std::string first = seeded();
+    ASSERT_EQ(sql->exec("begin dbms_random.seed(42); end;"), OCI_SUCCESS);
+    EXPECT_EQ(seeded(), first);
+    EXPECT_NE(seeded(), first);
+}
+
 TEST_F(OciliteDialect, HypotheticalRanks)
 {
     run({
