@@ -825,7 +825,7 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
             return OCI_ERROR;
         return rc;
     }
-    bool triggered_dml = s.info.cls == StmtClass::Dml && fn != 189 && !describe_only &&
+    bool triggered_dml = s.info.cls == StmtClass::Dml && !describe_only &&
                          dml_fires_triggers(s, fresh_shape);
     if (triggered_dml || fn == 189) {
         if (iters == 0) {

@@ -498,7 +498,8 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
                     return apply_parts(v->value, parts, 2, e, sc);
     if (trigger && parts.size() == 1) {
         if (head == "INSERTING" || head == "UPDATING" || head == "DELETING")
-            return Value::boolean(trigger->event == head.substr(0, 6));
+            // The event is the predicate without its ING: INSERT, UPDATE, DELETE.
+            return Value::boolean(trigger->event.compare(0, 5, head, 0, 5) == 0);
     }
     if (trigger && parts.size() == 2 && parts[1].call && head == "UPDATING") {
         std::string col = to_text(eval(*parts[1].args.at(0).value, sc), date_format());

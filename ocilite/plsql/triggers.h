@@ -18,9 +18,12 @@ namespace ocilite::plsql {
 class Interp;
 
 // Runs the DML text (placeholders :n by occurrence take values) when its table has triggers;
-// false when it has none and the caller runs the statement itself. Throws RuntimeError.
+// false when it has none and the caller runs the statement itself. returned, when given,
+// receives the values of a RETURNING list for each row as stored; without it such a list is
+// refused. Throws RuntimeError.
 bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vector<Value>& values,
-                           long long& rows);
+                           long long& rows,
+                           std::vector<std::vector<Value>>* returned = nullptr);
 // The same for a statement sent through OCI; 1 when not handled, 0 done, -1 failed.
 int run_oci_dml(Conn& c, const std::string& text, const std::vector<Value>& values, long long& rows,
                 ErrorRecord& err);
