@@ -85,8 +85,14 @@ public:
 
     // Runs an anonymous block; errors come back as RuntimeError.
     void run_anonymous(const Unit& u);
-    // Runs a trigger body with its rows.
-    void run_trigger(const Unit& u, TriggerRow& row);
+    // Runs a trigger body with its rows; for a compound trigger, one timing point's section
+    // in the scope of its declarations, which the first section run declares.
+    struct CompoundScope {
+        Scope scope;
+        bool declared = false;
+    };
+    void run_trigger(const Unit& u, TriggerRow& row, const Block* section = nullptr,
+                     CompoundScope* shared = nullptr);
     // Calls a stored function for SQL with positional values.
     Value call_stored_function(const std::string& owner, const std::string& name,
                                const std::string& member, const std::vector<Value>& args);
@@ -132,7 +138,9 @@ public:
     // implicit cursor
     bool sql_fetched = false, sql_found = false;
     long long sql_rowcount = 0;
-    std::vector<long long> bulk_rowcount;
+    std::map<long long, long long> bulk_rowcount; // by the FORALL's index
+    // The iterations (from 1) a FORALL ... SAVE EXCEPTIONS saw fail, with their error numbers.
+    std::vector<std::pair<long long, int>> bulk_exceptions;
 
     // calls
     struct Callee {

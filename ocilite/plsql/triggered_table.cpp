@@ -56,40 +56,55 @@ void TriggeredTable::fire_statement(const char* timing, const std::string& event
                                     const std::vector<std::string>& changed)
 {
     for (const auto& u : triggers_) {
-        if (u->trigger.row_level || u->trigger.timing != timing || !fires_on(*u, event, changed))
+        if (!fires_on(*u, event, changed))
             continue;
         TriggerRow row;
         row.event = event;
         row.changed_columns = changed;
-        in_.run_trigger(*u, row);
+        run(*u, timing, false, row);
     }
 }
 
 void TriggeredTable::fire_rows(const char* timing, TriggerRow& row)
 {
     for (const auto& u : triggers_) {
-        if (!u->trigger.row_level || u->trigger.timing != timing ||
-            !fires_on(*u, row.event, row.changed_columns))
+        if (!fires_on(*u, row.event, row.changed_columns))
             continue;
         row.new_name = u->trigger.new_name;
         row.old_name = u->trigger.old_name;
-        if (u->trigger.when) {
-            Scope sc;
-            TriggerRow* saved = in_.trigger;
-            in_.trigger = &row;
-            int ok;
-            try {
-                ok = truth(in_.eval(*u->trigger.when, sc));
-            } catch (...) {
-                in_.trigger = saved;
-                throw;
-            }
-            in_.trigger = saved;
-            if (ok != 1)
-                continue;
-        }
-        in_.run_trigger(*u, row);
+        run(*u, timing, true, row);
     }
+}
+
+void TriggeredTable::run(const Unit& u, const char* timing, bool row_level, TriggerRow& row)
+{
+    const TriggerSpec& tr = u.trigger;
+    if (!tr.compound) {
+        if (tr.row_level == row_level && tr.timing == timing && (!row_level || when_holds(u, row)))
+            in_.run_trigger(u, row);
+        return;
+    }
+    for (const TriggerSection& s : tr.sections)
+        if (s.row_level == row_level && s.timing == timing && (!row_level || when_holds(u, row)))
+            in_.run_trigger(u, row, s.body.get(), &compound_[&u]);
+}
+
+bool TriggeredTable::when_holds(const Unit& u, TriggerRow& row)
+{
+    if (!u.trigger.when)
+        return true;
+    Scope sc;
+    TriggerRow* saved = in_.trigger;
+    in_.trigger = &row;
+    int ok;
+    try {
+        ok = truth(in_.eval(*u.trigger.when, sc));
+    } catch (...) {
+        in_.trigger = saved;
+        throw;
+    }
+    in_.trigger = saved;
+    return ok == 1;
 }
 
 TriggeredTable::InsertColumns TriggeredTable::insert_columns(const std::vector<std::string>& named)

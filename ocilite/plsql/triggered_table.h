@@ -4,6 +4,7 @@
 // and by MERGE, which writes one table with three events. Lives for one statement.
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -58,6 +59,9 @@ public:
 
 private:
     Value default_value(const std::string& expression);
+    bool when_holds(const Unit& u, TriggerRow& row);
+    // Runs the trigger, or the sections of a compound trigger at this timing point.
+    void run(const Unit& u, const char* timing, bool row_level, TriggerRow& row);
 
     Interp& in_;
     std::string owner_, table_;
@@ -65,6 +69,7 @@ private:
     std::vector<std::pair<std::string, TypeP>> columns_;
     std::string qualified_;
     bool view_ = false;
+    std::map<const Unit*, Interp::CompoundScope> compound_; // declarations, for this statement
 };
 
 // Fires when the trigger names the event (and, for UPDATE OF, one of the changed columns).

@@ -146,4 +146,57 @@ TEST_F(OciliteTriggeredWrites, MergeFromPlsqlCountsItsRows)
     EXPECT_EQ(log(), "U 3:30>30|I 100|");
 }
 
+TEST_F(OciliteTriggeredWrites, ReturningGivesTheRowsAsTheBeforeTriggersLeftThem)
+{
+    make_stock({kStockTriggers[0],
+                "create trigger stock_tenfold before update on stock for each row begin "
+                ":new.qty := :new.qty * 10; end;"});
+    ASSERT_EQ(pl->run("declare n number; s varchar2(20); type nums is table of number; qs nums; "
+                      "begin\n"
+                      "  insert into stock (name, qty) values ('pear', 4) returning id, name "
+                      "into n, s;\n"
+                      "  dbms_output.put_line(n || ' ' || s);\n"
+                      "  update stock set qty = qty + 1 where id <= 2 returning qty bulk collect "
+                      "into qs;\n"
+                      "  dbms_output.put_line(qs.count || ' ' || qs(1) || ' ' || qs(2));\n"
+                      "  delete from stock where id = n returning name into s;\n"
+                      "  dbms_output.put_line(s || ' ' || sql%rowcount);\n"
+                      "  update stock set qty = 0 where id = 99 returning id into n;\n"
+                      "  dbms_output.put_line(nvl(to_char(n), 'none') || ' ' || sql%rowcount);\n"
+                      "end;"),
+              OCI_SUCCESS)
+        << pl->error_text();
+    EXPECT_EQ(joined(pl->output()), "100 PEAR|2 110 210|PEAR 1|none 0|");
+    EXPECT_EQ(stock(), "1:a:110,2:b:210,3:c:30,");
+}
+
+TEST_F(OciliteTriggeredWrites, CompoundTriggerKeepsItsDeclarationsForOneStatement)
+{
+    make_stock({"create or replace trigger stock_batch for insert or update on stock compound "
+                "trigger\n"
+                "  seen pls_integer := 0;\n"
+                "  total number := 0;\n"
+                "  before statement is begin insert into stock_log values ('start ' || seen); "
+                "end before statement;\n"
+                "  before each row is begin :new.qty := nvl(:new.qty, 0) + 1; end before each "
+                "row;\n"
+                "  after each row is begin seen := seen + 1; total := total + :new.qty; end "
+                "after each row;\n"
+                "  after statement is begin insert into stock_log values (seen || ' rows ' || "
+                "total); end after statement;\n"
+                "end stock_batch;"});
+    EXPECT_EQ(pl->sql().one("select object_type || ' ' || status from user_objects where "
+                            "object_name = 'STOCK_BATCH'"),
+              "TRIGGER VALID");
+    EXPECT_EQ(pl->sql().one("select trigger_type from user_triggers where trigger_name = "
+                            "'STOCK_BATCH'"),
+              "COMPOUND");
+    ASSERT_EQ(pl->sql().exec("update stock set qty = qty * 2"), OCI_SUCCESS)
+        << pl->sql().error_text();
+    ASSERT_EQ(pl->sql().exec("insert into stock (id, name) values (7, 'g')"), OCI_SUCCESS)
+        << pl->sql().error_text();
+    EXPECT_EQ(stock(), "1:a:21,2:b:41,3:c:61,7:g:1,");
+    EXPECT_EQ(log(), "start 0|3 rows 123|start 0|1 rows 1|");
+}
+
 } // namespace
