@@ -10,6 +10,7 @@
 
 #include "plsql/lexer.h"
 #include "plsql/triggered_table.h"
+#include "plsql/triggers.h"
 #include "quoted_name.h"
 
 namespace ocilite::plsql {
@@ -58,20 +59,20 @@ public:
             fail(905);
         k += op(k + 1, ".") ? 3 : 1;
         if (alias(k, "USING"))
-            m.target_alias = t_[k++].text;
+            m.target_alias = tok(k++).text;
         if (!word(k++, "USING"))
             fail(905);
         if (op(k, "(")) {
             m.source = {k, close(k) + 1};
         } else if (name(k)) {
             m.source = {k, op(k + 1, ".") && name(k + 2) ? k + 3 : k + 1};
-            m.source_alias = t_[m.source.last - 1].text;
+            m.source_alias = tok(m.source.last - 1).text;
         } else {
             fail(903);
         }
         k = m.source.last;
         if (alias(k, "ON"))
-            m.source_alias = t_[k++].text;
+            m.source_alias = tok(k++).text;
         if (m.source_alias.empty())
             m.source_alias = "OCILITE_S";
         if (!word(k, "ON") || !op(k + 1, "("))
@@ -86,7 +87,7 @@ public:
             else
                 fail(905);
         }
-        if (t_[k].kind != Tok::End || (!m.matched && !m.not_matched))
+        if (tok(k).kind != Tok::End || (!m.matched && !m.not_matched))
             fail(m.matched || m.not_matched ? 933 : 905);
         return m;
     }
@@ -96,10 +97,10 @@ public:
     {
         if (s.empty())
             return;
-        size_t from = t_[s.first].pos, to = t_[s.last - 1].pos + t_[s.last - 1].len;
+        size_t from = tok(s.first).pos, to = tok(s.last - 1).pos + tok(s.last - 1).len;
         q.text += text_.substr(from, to - from);
         for (size_t k = s.first; k < s.last; ++k) {
-            if (t_[k].kind != Tok::Bind)
+            if (tok(k).kind != Tok::Bind)
                 continue;
             size_t n = static_cast<size_t>(bind_number_[k]);
             q.values.push_back(n < values_.size() ? values_[n] : Value());
@@ -108,20 +109,22 @@ public:
 
 private:
     [[noreturn]] static void fail(int code) { raise(code, ora_text(code)); }
+    // Past the end every token reads as the end, so that a cut text is refused, not overrun.
+    const Tok& tok(size_t k) const { return k < t_.size() ? t_[k] : t_.back(); }
     bool word(size_t k, const char* w) const
     {
-        return t_[k].kind == Tok::Ident && t_[k].text == w;
+        return tok(k).kind == Tok::Ident && tok(k).text == w;
     }
-    bool op(size_t k, const char* o) const { return t_[k].kind == Tok::Op && t_[k].text == o; }
-    bool name(size_t k) const { return t_[k].kind == Tok::Ident || t_[k].kind == Tok::Quoted; }
+    bool op(size_t k, const char* o) const { return tok(k).kind == Tok::Op && tok(k).text == o; }
+    bool name(size_t k) const { return tok(k).kind == Tok::Ident || tok(k).kind == Tok::Quoted; }
     bool alias(size_t k, const char* next) const
     {
-        return t_[k].kind == Tok::Quoted || (t_[k].kind == Tok::Ident && !word(k, next));
+        return tok(k).kind == Tok::Quoted || (tok(k).kind == Tok::Ident && !word(k, next));
     }
     size_t close(size_t open) const
     {
         int depth = 0;
-        for (size_t k = open; t_[k].kind != Tok::End; ++k) {
+        for (size_t k = open; tok(k).kind != Tok::End; ++k) {
             depth += op(k, "(") - op(k, ")");
             if (depth == 0)
                 return k;
@@ -132,7 +135,7 @@ private:
     // commas end the item, or the end.
     size_t scan(size_t k, std::initializer_list<const char*> stops, bool comma) const
     {
-        for (; t_[k].kind != Tok::End; ++k) {
+        for (; tok(k).kind != Tok::End; ++k) {
             if (op(k, "(")) {
                 k = close(k);
                 continue;
@@ -151,10 +154,10 @@ private:
     size_t column(size_t k, std::string& out) const
     {
         if (!name(k))
-            raise(904, "\"" + t_[k].text + "\": invalid identifier");
+            raise(904, "\"" + tok(k).text + "\": invalid identifier");
         while (op(k + 1, ".") && name(k + 2))
             k += 2;
-        out = t_[k].text;
+        out = tok(k).text;
         return k + 1;
     }
 
@@ -240,8 +243,8 @@ public:
              std::vector<std::shared_ptr<Unit>> triggers)
         : reader_(text, values), m_(reader_.read()), table_(in, owner, table, std::move(triggers))
     {
-        target_ = table_.qualified() + " " +
-                  quoted(m_.target_alias.empty() ? table : m_.target_alias);
+        target_ =
+            table_.qualified() + " " + quoted(m_.target_alias.empty() ? table : m_.target_alias);
         target_ref_ = quoted(m_.target_alias.empty() ? table : m_.target_alias);
         source_ref_ = quoted(m_.source_alias);
         for (const auto& s : m_.sets)
@@ -336,8 +339,8 @@ private:
         std::vector<std::string> names;
         std::vector<std::vector<Value>> rows = table_.read_rows(q.text, q.values, &names);
         if (!m_.delete_where.empty()) {
-            size_t fixed = 1 + table_.columns().size() + m_.sets.size() +
-                           (m_.update_where.empty() ? 0 : 1);
+            size_t fixed =
+                1 + table_.columns().size() + m_.sets.size() + (m_.update_where.empty() ? 0 : 1);
             source_names.assign(names.begin() + static_cast<long>(fixed), names.end());
         }
         return rows;
@@ -388,6 +391,19 @@ private:
 };
 
 } // namespace
+
+bool merge_deletes(const std::string& text)
+{
+    std::vector<Tok> t = lex(text);
+    int depth = 0;
+    for (size_t k = 1; k < t.size(); ++k) {
+        depth +=
+            (t[k].kind == Tok::Op && t[k].text == "(") - (t[k].kind == Tok::Op && t[k].text == ")");
+        if (depth == 0 && t[k].kind == Tok::Ident && t[k].text == "DELETE")
+            return true;
+    }
+    return false;
+}
 
 long long run_merge_rows(Interp& in, const std::string& text, const std::vector<Value>& values,
                          const std::string& owner, const std::string& table,

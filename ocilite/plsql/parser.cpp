@@ -620,8 +620,9 @@ public:
     }
     void decls(std::vector<Decl>& out, bool package_spec)
     {
-        while (!at_end() && !word("BEGIN") && !word("END") &&
-               !(timing_points_end_decls_ && (word("BEFORE") || word("AFTER") || word("INSTEAD")))) {
+        while (
+            !at_end() && !word("BEGIN") && !word("END") &&
+            !(timing_points_end_decls_ && (word("BEFORE") || word("AFTER") || word("INSTEAD")))) {
             Decl d;
             mark(d);
             if (word("PROCEDURE") || word("FUNCTION")) {
@@ -1367,7 +1368,6 @@ private:
     size_t i_ = 0;
     int nesting_ = 0;
     bool timing_points_end_decls_ = false; // the declarations of a compound trigger
-
 };
 
 } // namespace

@@ -127,8 +127,8 @@ TriggeredTable::InsertColumns TriggeredTable::insert_columns(const std::vector<s
     while (sqlite3_step(f.st) == SQLITE_ROW) {
         std::string name = reinterpret_cast<const char*>(sqlite3_column_text(f.st, 0));
         if (std::find(out.given.begin(), out.given.end(), name) == out.given.end())
-            out.defaults.emplace_back(
-                name, reinterpret_cast<const char*>(sqlite3_column_text(f.st, 1)));
+            out.defaults.emplace_back(name,
+                                      reinterpret_cast<const char*>(sqlite3_column_text(f.st, 1)));
     }
     return out;
 }

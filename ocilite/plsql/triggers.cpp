@@ -341,8 +341,7 @@ private:
         const auto& columns = table_.columns();
         std::string from = qualified + (tg_.alias.empty() ? "" : " " + tg_.alias);
         std::string ref = tg_.alias.empty() ? qualified : tg_.alias;
-        std::string select =
-            "SELECT " + (table_.is_view() ? std::string("NULL") : ref + ".rowid");
+        std::string select = "SELECT " + (table_.is_view() ? std::string("NULL") : ref + ".rowid");
         for (const auto& col : columns)
             select += ", " + ref + "." + quoted(col.first);
         size_t first_pos = text_.size();
@@ -424,7 +423,7 @@ bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vecto
     if (tg.head.empty() || tg.table.empty())
         return false;
     std::vector<std::shared_ptr<Unit>> triggers = load_triggers(in, tg);
-    if (triggers.empty())
+    if (triggers.empty() && !(tg.head == "MERGE" && merge_deletes(text)))
         return false;
     if (!tg.ok)
         raise(3001, "unimplemented feature");

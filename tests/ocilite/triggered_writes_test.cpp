@@ -132,6 +132,42 @@ TEST_F(OciliteTriggeredWrites, MergeFiresTheTriggersOfEachBranch)
     }
 }
 
+// Without triggers too: the set-wise MERGE would leave the rows the clause names.
+TEST_F(OciliteTriggeredWrites, MergeDeleteClauseRemovesTheRowsItNames)
+{
+    make_stock({});
+    ASSERT_EQ(pl->sql().exec("merge into stock t using (select id from stock) s on (t.id = "
+                             "s.id) when matched then update set qty = qty - 20 delete where "
+                             "qty <= 0"),
+              OCI_SUCCESS)
+        << pl->sql().error_text();
+    EXPECT_EQ(pl->sql().row_count(), 3u);
+    EXPECT_EQ(stock(), "3:c:10,");
+    ASSERT_EQ(pl->run("begin merge into stock t using dual on (t.id = 3) when matched then "
+                      "update set qty = 0 delete where qty = 0; dbms_output.put_line(sql%rowcount);"
+                      " end;"),
+              OCI_SUCCESS)
+        << pl->error_text();
+    EXPECT_EQ(joined(pl->output()), "1|");
+    EXPECT_EQ(stock(), "");
+}
+
+// Every cut of a MERGE is answered, a result or an ORA error, and the session stays usable.
+TEST_F(OciliteTriggeredWrites, CutMergeTextsAreAnswered)
+{
+    make_stock({kStockTriggers[0], kStockTriggers[1]});
+    const std::string text =
+        "merge into stock t using (select 2 id, 'q' name from dual) s on (t.id = s.id) when "
+        "matched then update set t.qty = 5 where t.qty > 1 delete where t.qty = 5 when not "
+        "matched then insert (t.name) values (s.name) where s.id > 0";
+    for (size_t n = 1; n <= text.size(); ++n) {
+        sword rc = pl->sql().exec(text.substr(0, n));
+        EXPECT_TRUE(rc == OCI_SUCCESS || pl->sql().error_code() != 0) << text.substr(0, n);
+        ASSERT_EQ(pl->sql().exec("rollback"), OCI_SUCCESS);
+    }
+    EXPECT_EQ(stock(), "1:a:10,2:b:20,3:c:30,");
+}
+
 TEST_F(OciliteTriggeredWrites, MergeFromPlsqlCountsItsRows)
 {
     make_stock({kStockTriggers[0], kStockTriggers[1]});
