@@ -423,7 +423,8 @@ bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vecto
     if (tg.head.empty() || tg.table.empty())
         return false;
     std::vector<std::shared_ptr<Unit>> triggers = load_triggers(in, tg);
-    if (triggers.empty() && !(tg.head == "MERGE" && merge_deletes(text)))
+    // SQLite has no MERGE: PL/SQL's always goes row by row.
+    if (triggers.empty() && tg.head != "MERGE")
         return false;
     if (!tg.ok)
         raise(3001, "unimplemented feature");

@@ -17,8 +17,8 @@ namespace ocilite::plsql {
 
 class Interp;
 
-// Runs the DML text (placeholders :n by occurrence take values) when its table has triggers;
-// false when it has none and the caller runs the statement itself. returned, when given,
+// Runs the DML text (placeholders :n by occurrence take values) when its table has triggers,
+// and any MERGE; false otherwise, and the caller runs the statement itself. returned, when given,
 // receives the values of a RETURNING list for each row as stored; without it such a list is
 // refused. Throws RuntimeError.
 bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vector<Value>& values,

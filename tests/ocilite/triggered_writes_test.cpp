@@ -132,8 +132,9 @@ TEST_F(OciliteTriggeredWrites, MergeFiresTheTriggersOfEachBranch)
     }
 }
 
-// Without triggers too: the set-wise MERGE would leave the rows the clause names.
-TEST_F(OciliteTriggeredWrites, MergeDeleteClauseRemovesTheRowsItNames)
+// Without triggers too: the set-wise MERGE would leave the rows the clause names, and a
+// MERGE in PL/SQL would not run at all.
+TEST_F(OciliteTriggeredWrites, MergeWithoutTriggersDeletesAndRunsInPlsql)
 {
     make_stock({});
     ASSERT_EQ(pl->sql().exec("merge into stock t using (select id from stock) s on (t.id = "
@@ -150,6 +151,12 @@ TEST_F(OciliteTriggeredWrites, MergeDeleteClauseRemovesTheRowsItNames)
         << pl->error_text();
     EXPECT_EQ(joined(pl->output()), "1|");
     EXPECT_EQ(stock(), "");
+    ASSERT_EQ(pl->run("declare n number := 4; begin merge into stock t using (select n id from "
+                      "dual) s on (t.id = s.id) when not matched then insert values (s.id, 'd', "
+                      "n * 2); end;"),
+              OCI_SUCCESS)
+        << pl->error_text();
+    EXPECT_EQ(stock(), "4:d:8,");
 }
 
 // Every cut of a MERGE is answered, a result or an ORA error, and the session stays usable.
