@@ -1,7 +1,9 @@
 // MERGE, which SQLite lacks: the WHEN MATCHED branch runs as UPDATE ... FROM the source and the
 // WHEN NOT MATCHED branch as INSERT ... SELECT of the source rows that match no target row; the
 // row count is the sum, as the server reports it. Placeholders keep their numbers, so binds
-// apply as for any statement.
+// apply as for any statement. A target row two source rows would update is refused, as the
+// server refuses it, and a failing part undoes the other. MERGE with a DELETE clause or on a
+// table with triggers runs row by row (plsql/merge_rows.cpp).
 #include <algorithm>
 
 #include "significant_tokens.h"
@@ -61,25 +63,71 @@ struct Merge : SignificantTokens {
     }
 };
 
-bool run(Conn& c, OCIStmt& s, const std::string& sql, ub4 row, ub4& count, ErrorRecord& err)
+// Runs one statement of the MERGE with the array row's binds to its first step; rc is what
+// that step returned (SQLITE_ROW or SQLITE_DONE) and changes what it wrote.
+bool step_once(Conn& c, OCIStmt& s, const std::string& sql, ub4 row, int& rc, ub4& changes,
+               ErrorRecord& err)
 {
     sqlite3_stmt* st = nullptr;
-    if (int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
-        rc != SQLITE_OK) {
+    rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+    if (rc != SQLITE_OK) {
         err = sqlite_error(c.db, rc);
         return false;
     }
     bool ok = stmt_bind_row(s, st, row, err);
     if (ok) {
-        int rc = c.step(st);
-        if (rc != SQLITE_DONE) {
+        rc = c.step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             err = sqlite_error(c.db, sqlite3_reset(st));
             ok = false;
-        } else {
-            count += static_cast<ub4>(sqlite3_changes(c.db));
         }
+        changes = static_cast<ub4>(sqlite3_changes(c.db));
     }
     sqlite3_finalize(st);
+    return ok;
+}
+
+bool run(Conn& c, OCIStmt& s, const std::string& sql, ub4 row, ub4& count, ErrorRecord& err)
+{
+    int rc;
+    ub4 changes = 0;
+    if (!step_once(c, s, sql, row, rc, changes, err))
+        return false;
+    count += changes;
+    return true;
+}
+
+bool any_row(Conn& c, OCIStmt& s, const std::string& sql, ub4 row, bool& found, ErrorRecord& err)
+{
+    int rc;
+    ub4 changes = 0;
+    if (!step_once(c, s, sql, row, rc, changes, err))
+        return false;
+    found = rc == SQLITE_ROW;
+    return true;
+}
+
+// One array row's MERGE: both parts or neither.
+bool merge_row(Conn& c, OCIStmt& s, ub4 row, const std::string& duplicates,
+               const std::string& update, const std::string& insert, ErrorRecord& err)
+{
+    if (!c.exec("SAVEPOINT ocilite_merge", err))
+        return false;
+    bool found = false;
+    ub4 count = 0;
+    bool ok = duplicates.empty() || any_row(c, s, duplicates, row, found, err);
+    if (ok && found) {
+        err = ora_error(30926);
+        ok = false;
+    }
+    ok = ok && (update.empty() || run(c, s, update, row, count, err)) &&
+         (insert.empty() || run(c, s, insert, row, count, err));
+    ErrorRecord ignored;
+    if (!ok)
+        c.exec("ROLLBACK TO ocilite_merge", ignored);
+    c.exec("RELEASE ocilite_merge", ignored);
+    if (ok)
+        s.row_count += count;
     return ok;
 }
 
@@ -126,7 +174,7 @@ sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
     size_t cond_close = m.match(on + 1);
     std::string condition = m.text_of(on + 2, cond_close);
 
-    std::string update, insert;
+    std::string update, duplicates, insert;
     for (size_t k = cond_close + 1; k < m.sig.size(); ++k) {
         if (m.word(k) != "WHEN")
             continue;
@@ -153,8 +201,13 @@ sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
             update = "UPDATE " + target + " AS " + target_alias + " SET " +
                      m.unqualified_list(body + 2, set_end, target_alias) + " FROM " + source +
                      " AS " + source_alias + " WHERE " + condition;
+            std::string filter;
             if (where < end)
-                update += " AND (" + m.text_of(where + 1, end) + ")";
+                filter = " AND (" + m.text_of(where + 1, end) + ")";
+            update += filter;
+            duplicates = "SELECT 1 FROM " + target + " AS " + target_alias + ", " + source +
+                         " AS " + source_alias + " WHERE " + condition + filter + " GROUP BY " +
+                         target_alias + ".rowid HAVING count(*) > 1 LIMIT 1";
         } else if (!matched && m.word(body) == "INSERT") {
             size_t at = body + 1;
             std::string columns;
@@ -189,9 +242,7 @@ sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
             err = ora_error(1013);
             return OCI_ERROR;
         }
-        if (!update.empty() && !run(c, s, update, row, s.row_count, err))
-            return OCI_ERROR;
-        if (!insert.empty() && !run(c, s, insert, row, s.row_count, err))
+        if (!merge_row(c, s, row, duplicates, update, insert, err))
             return OCI_ERROR;
     }
     return OCI_SUCCESS;

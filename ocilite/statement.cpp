@@ -872,8 +872,10 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
             return OCI_ERROR;
         return rc;
     }
-    bool triggered_dml = s.info.cls == StmtClass::Dml && fn != 189 && !describe_only &&
-                         dml_fires_triggers(s, fresh_shape);
+    // A MERGE that deletes goes row by row too: the set-wise MERGE has no DELETE clause.
+    bool triggered_dml =
+        s.info.cls == StmtClass::Dml && !describe_only &&
+        (dml_fires_triggers(s, fresh_shape) || (fn == 189 && plsql::merge_deletes(s.text)));
     if (triggered_dml || fn == 189) {
         if (iters == 0) {
             err = ora_error(24333);

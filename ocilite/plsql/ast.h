@@ -190,6 +190,7 @@ struct Stmt : Where {
     std::string var; // loop variable
     ExprP lo, hi;
     bool reverse = false;
+    bool save_exceptions = false; // FORALL ... SAVE EXCEPTIONS
     std::unique_ptr<Sql> sql;     // DML / SELECT INTO / cursor FOR query / OPEN FOR / FORALL
     std::unique_ptr<Block> block; // nested block
     std::vector<ExprP> into;      // FETCH / EXECUTE IMMEDIATE INTO
@@ -199,8 +200,15 @@ struct Stmt : Where {
     std::string text; // SAVEPOINT / ROLLBACK TO name
 };
 
+// A timing point of a compound trigger; it runs in the scope of the trigger's declarations.
+struct TriggerSection {
+    std::string timing; // BEFORE, AFTER, INSTEAD OF
+    bool row_level = false;
+    std::unique_ptr<Block> body;
+};
+
 struct TriggerSpec {
-    std::string timing;              // BEFORE, AFTER, INSTEAD OF
+    std::string timing;              // BEFORE, AFTER, INSTEAD OF; empty for a compound trigger
     std::vector<std::string> events; // INSERT, UPDATE, DELETE
     std::vector<std::string> update_columns;
     std::string table_owner, table;
@@ -209,6 +217,9 @@ struct TriggerSpec {
     std::string when_text;
     ExprP when;
     std::string referencing_text;
+    // A compound trigger: the unit's block holds the declarations, kept for one statement.
+    bool compound = false;
+    std::vector<TriggerSection> sections;
 };
 
 struct Unit {

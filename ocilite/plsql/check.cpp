@@ -39,7 +39,7 @@ public:
                 names_.back().insert(n);
         }
         if (u_.block)
-            block(*u_.block);
+            block(*u_.block, u_.trigger.sections);
         if (u_.sub)
             subprogram(*u_.sub);
         for (const Decl& d : u_.decls)
@@ -155,7 +155,8 @@ private:
         pop();
     }
 
-    void block(const Block& b)
+    // sections: a compound trigger's timing points, which see its declarations.
+    void block(const Block& b, const std::vector<TriggerSection>& sections = {})
     {
         push();
         if (!b.label.empty())
@@ -164,6 +165,8 @@ private:
             declare(d);
         for (const Decl& d : b.decls)
             declaration_body(d);
+        for (const auto& s : sections)
+            block(*s.body);
         statements(b.body);
         for (const Handler& h : b.handlers)
             statements(h.body);

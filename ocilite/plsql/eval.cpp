@@ -139,6 +139,33 @@ Value arithmetic(const std::string& o, const Value& a, const Value& b)
     value_error();
 }
 
+// SQL%BULK_EXCEPTIONS: records of ERROR_INDEX and ERROR_CODE, indexed from 1.
+Value bulk_exceptions_collection(const std::vector<std::pair<long long, int>>& failed)
+{
+    auto record = std::make_shared<Type>();
+    record->base = Type::Record;
+    for (const char* field : {"ERROR_INDEX", "ERROR_CODE"})
+        record->fields.emplace_back(field, scalar_type(Type::Integer, "PLS_INTEGER"));
+    auto table = std::make_shared<Type>();
+    table->base = Type::Table;
+    table->elem = record;
+    Value out;
+    out.kind = Value::Coll;
+    out.coll = std::make_shared<Collection>();
+    out.coll->type = table;
+    long long j = 0;
+    for (const auto& [iteration, code] : failed) {
+        Value r;
+        r.kind = Value::Rec;
+        r.rec = std::make_shared<Record>();
+        r.rec->type = record;
+        r.rec->names = {"ERROR_INDEX", "ERROR_CODE"};
+        r.rec->values = {Value::number(iteration), Value::number(static_cast<long long>(code))};
+        out.coll->ni[++j] = r;
+    }
+    return out;
+}
+
 } // namespace
 
 Value Interp::eval(const Expr& e, Scope& sc)
@@ -343,11 +370,13 @@ Value Interp::cursor_attribute(const Expr& e, Scope& sc)
     long long count;
     if (implicit) {
         if (a == "BULK_ROWCOUNT") {
-            long long i = to_whole(eval(*e.list.at(0), sc));
-            if (i < 1 || i > static_cast<long long>(bulk_rowcount.size()))
+            auto it = bulk_rowcount.find(to_whole(eval(*e.list.at(0), sc)));
+            if (it == bulk_rowcount.end())
                 raise(1403, "no data found");
-            return Value::number(bulk_rowcount[i - 1]);
+            return Value::number(it->second);
         }
+        if (a == "BULK_EXCEPTIONS")
+            return apply_parts(bulk_exceptions_collection(bulk_exceptions), e.parts, 0, e, sc);
         fetched = sql_fetched;
         found = sql_found;
         open = false;
@@ -399,7 +428,8 @@ Value Interp::apply_parts(Value v, const std::vector<Part>& parts, size_t from, 
                 }
                 if (!found)
                     raise(1403, "no data found");
-                v = *found;
+                // Copied out first: v may hold the only reference to the collection.
+                v = Value(*found);
                 continue;
             }
             const std::string& m = p.name;
@@ -498,7 +528,8 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
                     return apply_parts(v->value, parts, 2, e, sc);
     if (trigger && parts.size() == 1) {
         if (head == "INSERTING" || head == "UPDATING" || head == "DELETING")
-            return Value::boolean(trigger->event == head.substr(0, 6));
+            // The event is the predicate without its ING: INSERT, UPDATE, DELETE.
+            return Value::boolean(trigger->event.compare(0, 5, head, 0, 5) == 0);
     }
     if (trigger && parts.size() == 2 && parts[1].call && head == "UPDATING") {
         std::string col = to_text(eval(*parts[1].args.at(0).value, sc), date_format());

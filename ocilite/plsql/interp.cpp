@@ -600,18 +600,31 @@ void Interp::exec_forall(const Stmt& st, Scope& sc)
     v.type = scalar_type(Type::Integer, "PLS_INTEGER");
     v.constant = true;
     loop.vars.push_back(v);
-    long long total = 0;
-    std::vector<long long> counts;
+    constexpr int kArrayDmlErrors = 24381;
+    long long total = 0, iteration = 0;
+    std::map<long long, long long> counts;
+    bulk_exceptions.clear();
     for (long long k : keys) {
         check_break();
+        ++iteration;
         loop.vars.back().value = Value::number(k);
-        run_sql(*st.sql, loop);
-        counts.push_back(sql_rowcount);
+        try {
+            run_sql(*st.sql, loop);
+        } catch (const RuntimeError& e) {
+            // A failed row changed nothing (its statement undid itself); a break still stops.
+            if (!st.save_exceptions || e.code == 1013)
+                throw;
+            bulk_exceptions.emplace_back(iteration, e.code);
+            sql_rowcount = 0;
+        }
+        counts[k] = sql_rowcount;
         total += sql_rowcount;
     }
     sql_rowcount = total;
     sql_found = total > 0;
-    bulk_rowcount = counts;
+    bulk_rowcount = std::move(counts);
+    if (!bulk_exceptions.empty())
+        raise(kArrayDmlErrors, ora_text(kArrayDmlErrors));
 }
 
 Var* Interp::lookup_var(Scope& sc, const std::string& name)
@@ -715,7 +728,8 @@ void Interp::run_anonymous(const Unit& u)
     frames.pop_back();
 }
 
-void Interp::run_trigger(const Unit& u, TriggerRow& row)
+void Interp::run_trigger(const Unit& u, TriggerRow& row, const Block* section,
+                         CompoundScope* shared)
 {
     TriggerRow* saved_trigger = trigger;
     BindSource* saved_binds = binds;
@@ -733,7 +747,11 @@ void Interp::run_trigger(const Unit& u, TriggerRow& row)
         handling = std::move(saved_handling);
     };
     try {
-        run_block(*u.block, global);
+        if (section && !shared->declared) {
+            shared->declared = true;
+            declare(u.block->decls, shared->scope);
+        }
+        run_block(section ? *section : *u.block, section ? shared->scope : global);
     } catch (RuntimeError& e) {
         e.stack.push_back(at_line(frames.back()));
         e.stack.push_back("ORA-04088: error during execution of trigger '" + u.owner + "." +

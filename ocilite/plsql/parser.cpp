@@ -353,7 +353,7 @@ public:
         if (op("%") && peek(1).kind == Tok::Ident) {
             std::string a = peek(1).text;
             if (a == "FOUND" || a == "NOTFOUND" || a == "ROWCOUNT" || a == "ISOPEN" ||
-                a == "BULK_ROWCOUNT") {
+                a == "BULK_ROWCOUNT" || a == "BULK_EXCEPTIONS") {
                 Where w{base->line, base->col};
                 next();
                 next();
@@ -362,6 +362,9 @@ public:
                 e->a = std::move(base);
                 if (a == "BULK_ROWCOUNT" && op("("))
                     e->list.push_back(std::move(args()[0].value));
+                // SQL%BULK_EXCEPTIONS is a collection: .COUNT, (j).ERROR_INDEX and the like.
+                if (a == "BULK_EXCEPTIONS")
+                    chain(*e);
                 return e;
             }
         }
@@ -617,7 +620,9 @@ public:
     }
     void decls(std::vector<Decl>& out, bool package_spec)
     {
-        while (!at_end() && !word("BEGIN") && !word("END")) {
+        while (
+            !at_end() && !word("BEGIN") && !word("END") &&
+            !(timing_points_end_decls_ && (word("BEFORE") || word("AFTER") || word("INSTEAD")))) {
             Decl d;
             mark(d);
             if (word("PROCEDURE") || word("FUNCTION")) {
@@ -758,6 +763,16 @@ public:
     // BEGIN stmts [EXCEPTION handlers] END [name];
     void block_body(Block& b, const std::string& end_name)
     {
+        block_until_end(b);
+        if (peek().kind == Tok::Ident || peek().kind == Tok::Quoted) {
+            if (!end_name.empty() || !b.label.empty())
+                next();
+        }
+        expect_op(";");
+    }
+    // BEGIN stmts [EXCEPTION handlers] END
+    void block_until_end(Block& b)
+    {
         expect_word("BEGIN");
         b.body = statements();
         if (accept_word("EXCEPTION")) {
@@ -780,11 +795,49 @@ public:
         }
         b.end = here();
         expect_word("END");
-        if (peek().kind == Tok::Ident || peek().kind == Tok::Quoted) {
-            if (!end_name.empty() || !b.label.empty())
-                next();
+    }
+    // The declarations of a compound trigger, then its timing points, each ended by its name:
+    // BEFORE STATEMENT IS BEGIN ... END BEFORE STATEMENT; ... END [name];
+    std::unique_ptr<Block> compound_body()
+    {
+        auto b = std::make_unique<Block>();
+        mark(*b);
+        timing_points_end_decls_ = true;
+        decls(b->decls, false);
+        timing_points_end_decls_ = false;
+        while (word("BEFORE") || word("AFTER") || word("INSTEAD")) {
+            TriggerSection section;
+            std::vector<std::string> point{next().text};
+            if (point[0] == "INSTEAD") {
+                expect_word("OF");
+                point.push_back("OF");
+            }
+            section.timing = point[0] == "INSTEAD" ? "INSTEAD OF" : point[0];
+            if (accept_word("EACH")) {
+                expect_word("ROW");
+                section.row_level = true;
+                point.insert(point.end(), {"EACH", "ROW"});
+            } else {
+                expect_word("STATEMENT");
+                point.push_back("STATEMENT");
+            }
+            expect_word("IS");
+            section.body = std::make_unique<Block>();
+            mark(*section.body);
+            block_until_end(*section.body);
+            for (const auto& w : point)
+                expect_word(w.c_str());
+            expect_op(";");
+            u_.trigger.sections.push_back(std::move(section));
         }
+        if (u_.trigger.sections.empty())
+            fail("before after instead");
+        b->end = here();
+        expect_word("END");
+        if (peek().kind == Tok::Ident || peek().kind == Tok::Quoted)
+            next();
         expect_op(";");
+        return b;
     }
     // A block; `end_name` is the name its END may repeat (a trigger's own), else its label.
     std::unique_ptr<Block> block(const std::string& label, const std::string& end_name = {})
@@ -1141,8 +1194,10 @@ public:
             }
         }
         if (forall) {
-            if (accept_word("SAVE"))
+            if (accept_word("SAVE")) {
                 expect_word("EXCEPTIONS");
+                s->save_exceptions = true;
+            }
             s->sql = sql_until_semicolon();
             expect_op(";");
             return s;
@@ -1226,7 +1281,7 @@ public:
             trigger_header();
             u_.body_line = peek().line;
             u_.body_col = peek().col;
-            u_.block = block("", n);
+            u_.block = u_.trigger.compound ? compound_body() : block("", n);
             finish();
             return;
         }
@@ -1236,7 +1291,9 @@ public:
     void trigger_header()
     {
         TriggerSpec& tr = u_.trigger;
-        if (accept_word("BEFORE"))
+        if (accept_word("FOR"))
+            tr.compound = true;
+        else if (accept_word("BEFORE"))
             tr.timing = "BEFORE";
         else if (accept_word("AFTER"))
             tr.timing = "AFTER";
@@ -1278,6 +1335,11 @@ public:
             }
             tr.referencing_text = u_.source.substr(start, peek().pos - start);
         }
+        if (tr.compound) {
+            expect_word("COMPOUND");
+            expect_word("TRIGGER");
+            return;
+        }
         if (accept_word("FOR")) {
             expect_word("EACH");
             expect_word("ROW");
@@ -1305,6 +1367,7 @@ private:
     const std::vector<Tok>& t_;
     size_t i_ = 0;
     int nesting_ = 0;
+    bool timing_points_end_decls_ = false; // the declarations of a compound trigger
 };
 
 } // namespace

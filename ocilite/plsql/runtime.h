@@ -85,8 +85,14 @@ public:
 
     // Runs an anonymous block; errors come back as RuntimeError.
     void run_anonymous(const Unit& u);
-    // Runs a trigger body with its rows.
-    void run_trigger(const Unit& u, TriggerRow& row);
+    // Runs a trigger body with its rows; for a compound trigger, one timing point's section
+    // in the scope of its declarations, which the first section run declares.
+    struct CompoundScope {
+        Scope scope;
+        bool declared = false;
+    };
+    void run_trigger(const Unit& u, TriggerRow& row, const Block* section = nullptr,
+                     CompoundScope* shared = nullptr);
     // Calls a stored function for SQL with positional values.
     Value call_stored_function(const std::string& owner, const std::string& name,
                                const std::string& member, const std::vector<Value>& args);
@@ -125,11 +131,16 @@ public:
     // SELECT name(args) FROM DUAL; without parentheses when call is false.
     Value sql_function(const std::string& name, const std::vector<Value>& args, bool call = true);
     void store_into(const std::vector<ExprP>& into, const std::vector<Value>& row, Scope& sc);
+    // A DML RETURNING's rows into its targets; columns: the list's length, for no row.
+    void store_returned(const Sql& q, std::vector<std::vector<Value>>& rows, size_t columns,
+                        Scope& sc);
 
     // implicit cursor
     bool sql_fetched = false, sql_found = false;
     long long sql_rowcount = 0;
-    std::vector<long long> bulk_rowcount;
+    std::map<long long, long long> bulk_rowcount; // by the FORALL's index
+    // The iterations (from 1) a FORALL ... SAVE EXCEPTIONS saw fail, with their error numbers.
+    std::vector<std::pair<long long, int>> bulk_exceptions;
 
     // calls
     struct Callee {

@@ -460,17 +460,19 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         ErrorRecord err;
         if (!c.begin_if_needed(err))
             raise_record(err);
-        // RETURNING reads the rows the engine changed; with triggers they go another way.
-        if (!q.into.empty() && dml_has_triggers(c, plan.text))
-            raise(3001, "unimplemented feature");
         long long rows = 0;
         int multi =
             q.head == "INSERT" ? run_multi_table_insert(c, plan.text, values, rows, err) : 1;
         if (multi < 0)
             raise_record(err);
-        if (multi == 0 || run_dml_with_triggers(*this, plan.text, values, rows)) {
+        // With triggers, RETURNING reads each row as the BEFORE triggers left it.
+        std::vector<std::vector<Value>> returned;
+        if (multi == 0 || run_dml_with_triggers(*this, plan.text, values, rows,
+                                                q.into.empty() ? nullptr : &returned)) {
             sql_rowcount = rows;
             sql_found = rows > 0;
+            if (!q.into.empty())
+                store_returned(q, returned, q.into.size(), sc);
             return;
         }
     }
@@ -514,15 +516,31 @@ void Interp::run_sql(const Sql& q, Scope& sc)
     sql_found = !rows.empty();
     if (q.into.empty())
         return;
+    if (query) {
+        if (q.bulk) {
+            store_bulk(q.into, rows, sc);
+            return;
+        }
+        if (rows.empty())
+            raise(1403, "no data found");
+        if (rows.size() > 1)
+            raise(1422, "exact fetch returns more than requested number of rows");
+        store_into(q.into, rows[0], sc);
+        return;
+    }
+    store_returned(q, rows, static_cast<size_t>(n), sc);
+}
+
+void Interp::store_returned(const Sql& q, std::vector<std::vector<Value>>& rows, size_t columns,
+                            Scope& sc)
+{
     if (q.bulk) {
         store_bulk(q.into, rows, sc);
         return;
     }
     // DML that changed no row leaves its RETURNING targets NULL.
-    if (rows.empty() && !query)
-        rows.emplace_back(static_cast<size_t>(n));
     if (rows.empty())
-        raise(1403, "no data found");
+        rows.emplace_back(columns);
     if (rows.size() > 1)
         raise(1422, "exact fetch returns more than requested number of rows");
     store_into(q.into, rows[0], sc);

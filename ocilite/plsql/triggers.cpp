@@ -12,8 +12,10 @@
 #include "conn.h"
 #include "owner_synonyms.h"
 #include "plsql/lexer.h"
+#include "plsql/merge_rows.h"
 #include "plsql/runtime.h"
 #include "plsql/sql_bridge.h"
+#include "plsql/triggered_table.h"
 #include "quoted_name.h"
 
 namespace ocilite::plsql {
@@ -27,7 +29,9 @@ struct Target {
     size_t values_begin = 0, values_end = 0; // INSERT VALUES list (inside the parentheses)
     size_t query_begin = 0;                  // INSERT ... SELECT
     std::vector<std::pair<std::string, std::pair<size_t, size_t>>> sets; // column, expr span
-    size_t where_begin = 0;                                              // WHERE onwards
+    size_t where_begin = 0;                                              // WHERE up to the end
+    size_t end = 0;             // byte offset of the end, before RETURNING
+    size_t returning_begin = 0; // the RETURNING list onwards
     bool ok = false;
     // The table's schema: the session's own when the statement names none.
     const std::string& schema_or(const std::string& own) const
@@ -54,6 +58,17 @@ Target read_target(const std::string& text)
     auto is_op = [&](size_t k, const char* o) { return t[k].kind == Tok::Op && t[k].text == o; };
     if (t.empty() || t[0].kind != Tok::Ident)
         return tg;
+    // A RETURNING list at depth 0 ends the statement's own text.
+    size_t last = 0;
+    for (int d = 0; t[last].kind != Tok::End; ++last) {
+        d += is_op(last, "(") - is_op(last, ")");
+        if (d == 0 && t[last].kind == Tok::Ident && t[last].text == "RETURNING") {
+            tg.returning_begin = t[last + 1].pos;
+            break;
+        }
+    }
+    tg.end = t[last].pos;
+    auto at_end = [&](size_t k) { return k == last || t[k].kind == Tok::End; };
     tg.head = t[i++].text;
     if (tg.head == "INSERT") {
         if (!word("INTO"))
@@ -62,6 +77,10 @@ Target read_target(const std::string& text)
     } else if (tg.head == "DELETE") {
         if (word("FROM"))
             ++i;
+    } else if (tg.head == "MERGE") {
+        if (!word("INTO"))
+            return tg;
+        ++i;
     } else if (tg.head != "UPDATE") {
         return tg;
     }
@@ -73,6 +92,11 @@ Target read_target(const std::string& text)
         tg.table = t[i + 1].text;
         i += 2;
     }
+    // MERGE reads the rest of its text itself.
+    if (tg.head == "MERGE") {
+        tg.ok = true;
+        return tg;
+    }
     if (t[i].kind == Tok::Ident && !word("SET") && !word("WHERE") && !word("VALUES") &&
         !word("SELECT") && !word("WITH")) {
         tg.alias = t[i++].text;
@@ -80,7 +104,7 @@ Target read_target(const std::string& text)
     tg.name_end = t[i].pos;
     auto depth_scan = [&](size_t k) {
         int d = 0;
-        for (; t[k].kind != Tok::End; ++k) {
+        for (; !at_end(k); ++k) {
             if (is_op(k, "("))
                 ++d;
             if (is_op(k, ")") && --d < 0)
@@ -117,11 +141,11 @@ Target read_target(const std::string& text)
                 if (is_op(k, ")") && --d == 0)
                     break;
             }
-            if (t[k].kind == Tok::End || t[k + 1].kind != Tok::End)
+            if (at_end(k) || !at_end(k + 1))
                 return tg;
             tg.values_begin = t[i].pos + 1;
             tg.values_end = t[k].pos;
-        } else if (word("SELECT") || word("WITH")) {
+        } else if ((word("SELECT") || word("WITH")) && !tg.returning_begin) {
             tg.query_begin = t[i].pos;
         } else {
             return tg;
@@ -154,7 +178,7 @@ Target read_target(const std::string& text)
     }
     if (word("WHERE"))
         tg.where_begin = t[i].pos;
-    else if (t[i].kind != Tok::End)
+    else if (!at_end(i))
         return tg;
     tg.ok = true;
     return tg;
@@ -210,71 +234,41 @@ std::vector<std::string> trigger_names(Session& s, const std::string& owner,
     return names;
 }
 
-bool fires_on(const Unit& u, const std::string& event, const std::vector<std::string>& changed)
-{
-    const TriggerSpec& tr = u.trigger;
-    for (const auto& e : tr.events) {
-        if (e != event)
-            continue;
-        if (event != "UPDATE" || tr.update_columns.empty())
-            return true;
-        for (const auto& c : tr.update_columns)
-            for (const auto& d : changed)
-                if (c == d)
-                    return true;
-    }
-    return false;
-}
-
 class Firing {
 public:
     Firing(Interp& in, const Target& tg, const std::vector<Value>& values,
            std::vector<std::shared_ptr<Unit>> triggers)
-        : in_(in), tg_(tg), values_(values), triggers_(std::move(triggers))
+        : in_(in), tg_(tg), values_(values), table_(in, tg.owner, tg.table, std::move(triggers))
     {
     }
 
-    long long run(const std::string& text)
+    // returned, when given, receives the RETURNING values of each row written.
+    long long run(const std::string& text, std::vector<std::vector<Value>>* returned)
     {
         text_ = text;
-        columns_ = in_.table_columns(tg_.owner, tg_.table);
+        if (tg_.returning_begin && !returned)
+            raise(3001, "unimplemented feature");
+        if (tg_.returning_begin && table_.is_view())
+            raise(22816, ora_text(22816));
+        if (tg_.returning_begin)
+            table_.on_written = [this, returned](const Value& rowid) {
+                returned->push_back(returning_row(rowid));
+            };
         refuse_always_identity();
-        qualified_ =
-            (tg_.owner.empty() ? std::string() : quoted(tg_.owner) + ".") + quoted(tg_.table);
         std::vector<std::string> changed;
         if (tg_.head == "UPDATE")
             for (const auto& s : tg_.sets)
                 changed.push_back(s.first);
         if (tg_.head == "INSERT")
-            for (const auto& c : columns_)
+            for (const auto& c : table_.columns())
                 changed.push_back(c.first);
-        for (const auto& u : triggers_)
-            if (fires_on(*u, tg_.head, changed))
-                active_.push_back(u);
-        Conn& c = in_.session().conn;
-        bool exists;
-        view_ = object_is_view(c, tg_.schema_or(c.schema), tg_.table, exists);
-        fire_statement("BEFORE", changed);
+        table_.fire_statement("BEFORE", tg_.head, changed);
         long long rows = tg_.head == "INSERT" ? insert_rows(changed) : change_rows(changed);
-        fire_statement("AFTER", changed);
+        table_.fire_statement("AFTER", tg_.head, changed);
         return rows;
     }
 
 private:
-    std::shared_ptr<Record> new_record()
-    {
-        auto r = std::make_shared<Record>();
-        auto t = std::make_shared<Type>();
-        t->base = Type::Record;
-        for (const auto& [n, ct] : columns_) {
-            t->fields.emplace_back(n, ct);
-            r->names.push_back(n);
-            r->values.emplace_back();
-        }
-        r->type = t;
-        return r;
-    }
-
     // A value the statement gives a GENERATED ALWAYS identity column is refused before any
     // trigger fires; the rows written below carry the values its sequence gave.
     void refuse_always_identity()
@@ -293,43 +287,18 @@ private:
                 raise(code, ora_text(code));
     }
 
-    void fire_statement(const char* timing, const std::vector<std::string>& changed)
+    std::vector<Value> returning_row(const Value& rowid)
     {
-        for (const auto& u : active_) {
-            if (u->trigger.row_level || u->trigger.timing != timing)
-                continue;
-            TriggerRow row;
-            row.event = tg_.head;
-            row.changed_columns = changed;
-            in_.run_trigger(*u, row);
-        }
-    }
-
-    // Fires the row triggers of one timing whose WHEN condition holds.
-    void fire_rows(const char* timing, TriggerRow& row)
-    {
-        for (const auto& u : active_) {
-            if (!u->trigger.row_level || u->trigger.timing != timing)
-                continue;
-            row.new_name = u->trigger.new_name;
-            row.old_name = u->trigger.old_name;
-            if (u->trigger.when) {
-                Scope sc;
-                TriggerRow* saved = in_.trigger;
-                in_.trigger = &row;
-                int ok;
-                try {
-                    ok = truth(in_.eval(*u->trigger.when, sc));
-                } catch (...) {
-                    in_.trigger = saved;
-                    throw;
-                }
-                in_.trigger = saved;
-                if (ok != 1)
-                    continue;
-            }
-            in_.run_trigger(*u, row);
-        }
+        std::string select = "SELECT " + text_.substr(tg_.returning_begin) + " FROM " +
+                             table_.qualified() + (tg_.alias.empty() ? "" : " " + tg_.alias) +
+                             " WHERE " + (tg_.alias.empty() ? table_.qualified() : tg_.alias) +
+                             ".rowid = :rowid";
+        std::vector<Value> args = slice(tg_.returning_begin);
+        args.push_back(rowid);
+        std::vector<std::vector<Value>> rows = table_.read_rows(select, args);
+        if (rows.empty())
+            raise(1403, "no data found");
+        return rows[0];
     }
 
     std::vector<Value> slice(size_t begin_pos)
@@ -339,43 +308,6 @@ private:
         for (size_t i = static_cast<size_t>(skip); i < values_.size(); ++i)
             out.push_back(values_[i]);
         return out;
-    }
-
-    // The default expressions (engine text) of the columns an INSERT leaves out: they fill
-    // :NEW before the BEFORE triggers run, as the server fills them.
-    std::vector<std::pair<std::string, std::string>>
-    left_out_defaults(const std::vector<std::string>& given)
-    {
-        Conn& c = in_.session().conn;
-        std::string schema = tg_.owner.empty() || tg_.owner == c.schema ? "main" : tg_.owner;
-        std::vector<std::pair<std::string, std::string>> out;
-        Finalizer f;
-        if (sqlite3_prepare_v2(c.db,
-                               "SELECT name, dflt_value FROM pragma_table_info(?1, ?2) WHERE "
-                               "dflt_value IS NOT NULL",
-                               -1, &f.st, nullptr) != SQLITE_OK)
-            return out;
-        sqlite3_bind_text(f.st, 1, tg_.table.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(f.st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(f.st) == SQLITE_ROW) {
-            std::string name = reinterpret_cast<const char*>(sqlite3_column_text(f.st, 0));
-            if (std::find(given.begin(), given.end(), name) == given.end())
-                out.emplace_back(name, reinterpret_cast<const char*>(sqlite3_column_text(f.st, 1)));
-        }
-        return out;
-    }
-
-    // A column default evaluated by the engine (it is stored in the engine's words); NULL when
-    // it cannot be, so that the INSERT itself reports the column.
-    Value default_value(const std::string& expression)
-    {
-        Finalizer f;
-        std::string sql = "SELECT " + expression;
-        if (sqlite3_prepare_v2(in_.session().conn.db, sql.c_str(), -1, &f.st, nullptr) !=
-                SQLITE_OK ||
-            sqlite3_step(f.st) != SQLITE_ROW)
-            return Value();
-        return column_value(f.st, 0);
     }
 
     long long insert_rows(const std::vector<std::string>& changed)
@@ -391,53 +323,26 @@ private:
             source = text.substr(tg_.query_begin);
             begin = tg_.query_begin;
         }
-        std::vector<std::vector<Value>> rows = read_rows(source, slice(begin));
-        std::vector<std::string> cols = tg_.insert_columns;
-        if (cols.empty())
-            for (const auto& col : columns_)
-                cols.push_back(col.first);
-        std::vector<std::pair<std::string, std::string>> defaults = left_out_defaults(cols);
-        std::string insert = "INSERT INTO " + qualified_ + " (";
-        for (size_t i = 0; i < columns_.size(); ++i)
-            insert += (i ? ", " : "") + quoted(columns_[i].first);
-        insert += ") VALUES (";
-        for (size_t i = 0; i < columns_.size(); ++i)
-            insert += (i ? ", :" : ":") + std::to_string(i + 1);
-        insert += ")";
+        std::vector<std::vector<Value>> rows = table_.read_rows(source, slice(begin));
+        TriggeredTable::InsertColumns cols = table_.insert_columns(tg_.insert_columns);
         for (auto& values : rows) {
-            TriggerRow row;
-            row.event = "INSERT";
-            row.changed_columns = changed;
-            row.new_row = new_record();
-            if (values.size() != cols.size())
-                raise(values.size() < cols.size() ? 947 : 913,
-                      values.size() < cols.size() ? "not enough values" : "too many values");
-            for (size_t i = 0; i < cols.size(); ++i) {
-                Value* f = row.new_row->field(cols[i]);
-                if (!f)
-                    raise(904, "\"" + cols[i] + "\": invalid identifier");
-                *f = values[i];
-            }
-            for (const auto& [name, expression] : defaults)
-                if (Value* f = row.new_row->field(name))
-                    *f = default_value(expression);
-            if (view_) {
-                fire_rows("INSTEAD OF", row);
-                continue;
-            }
-            fire_rows("BEFORE", row);
-            execute(insert, row.new_row->values);
-            fire_rows("AFTER", row);
+            TriggerRow row = table_.insert_row(cols, values, changed);
+            if (table_.is_view())
+                table_.fire_rows("INSTEAD OF", row);
+            else
+                table_.insert(row);
         }
         return static_cast<long long>(rows.size());
     }
 
     long long change_rows(const std::vector<std::string>& changed)
     {
-        std::string from = qualified_ + (tg_.alias.empty() ? "" : " " + tg_.alias);
-        std::string ref = tg_.alias.empty() ? qualified_ : tg_.alias;
-        std::string select = "SELECT " + (view_ ? std::string("NULL") : ref + ".rowid");
-        for (const auto& col : columns_)
+        const std::string& qualified = table_.qualified();
+        const auto& columns = table_.columns();
+        std::string from = qualified + (tg_.alias.empty() ? "" : " " + tg_.alias);
+        std::string ref = tg_.alias.empty() ? qualified : tg_.alias;
+        std::string select = "SELECT " + (table_.is_view() ? std::string("NULL") : ref + ".rowid");
+        for (const auto& col : columns)
             select += ", " + ref + "." + quoted(col.first);
         size_t first_pos = text_.size();
         for (const auto& s : tg_.sets) {
@@ -446,87 +351,39 @@ private:
         }
         select += " FROM " + from;
         if (tg_.where_begin) {
-            select += " " + text_.substr(tg_.where_begin);
+            select += " " + text_.substr(tg_.where_begin, tg_.end - tg_.where_begin);
             first_pos = std::min(first_pos, tg_.where_begin);
         }
-        std::vector<std::vector<Value>> rows =
-            read_rows(select, first_pos < text_.size() ? slice(first_pos) : std::vector<Value>());
-        std::string write;
-        if (tg_.head == "DELETE") {
-            write = "DELETE FROM " + qualified_ + " WHERE rowid = :1";
-        } else {
-            write = "UPDATE " + qualified_ + " SET ";
-            for (size_t i = 0; i < columns_.size(); ++i)
-                write +=
-                    (i ? ", " : "") + quoted(columns_[i].first) + " = :" + std::to_string(i + 1);
-            write += " WHERE rowid = :" + std::to_string(columns_.size() + 1);
-        }
+        std::vector<std::vector<Value>> rows = table_.read_rows(
+            select, first_pos < text_.size() ? slice(first_pos) : std::vector<Value>());
         for (auto& values : rows) {
             TriggerRow row;
             row.event = tg_.head;
             row.changed_columns = changed;
-            row.old_row = new_record();
-            for (size_t i = 0; i < columns_.size(); ++i)
+            row.old_row = table_.new_record();
+            for (size_t i = 0; i < columns.size(); ++i)
                 row.old_row->values[i] = values[i + 1];
             if (tg_.head == "UPDATE") {
                 row.new_row = std::make_shared<Record>(*row.old_row);
                 for (size_t k = 0; k < tg_.sets.size(); ++k)
                     if (Value* f = row.new_row->field(tg_.sets[k].first))
-                        *f = values[1 + columns_.size() + k];
+                        *f = values[1 + columns.size() + k];
             }
-            if (view_) {
-                fire_rows("INSTEAD OF", row);
-                continue;
-            }
-            fire_rows("BEFORE", row);
-            if (tg_.head == "DELETE") {
-                execute(write, {values[0]});
-            } else {
-                std::vector<Value> args = row.new_row->values;
-                args.push_back(values[0]);
-                execute(write, args);
-            }
-            fire_rows("AFTER", row);
+            if (table_.is_view())
+                table_.fire_rows("INSTEAD OF", row);
+            else if (tg_.head == "DELETE")
+                table_.remove(row, values[0]);
+            else
+                table_.update(row, values[0]);
         }
         return static_cast<long long>(rows.size());
-    }
-
-    std::vector<std::vector<Value>> read_rows(const std::string& sql,
-                                              const std::vector<Value>& args)
-    {
-        Finalizer f;
-        f.st = compile_sql(in_.session().conn, sql);
-        bind_values(f.st, args);
-        std::vector<std::vector<Value>> rows;
-        int rc;
-        int n = sqlite3_column_count(f.st);
-        while ((rc = sqlite3_step(f.st)) == SQLITE_ROW) {
-            std::vector<Value> row;
-            for (int i = 0; i < n; ++i)
-                row.push_back(column_value(f.st, i));
-            rows.push_back(std::move(row));
-        }
-        if (rc != SQLITE_DONE)
-            throw error_from_record(sqlite_error(in_.session().conn.db, sqlite3_reset(f.st)));
-        return rows;
-    }
-
-    void execute(const std::string& sql, const std::vector<Value>& args)
-    {
-        Finalizer f;
-        f.st = compile_sql(in_.session().conn, sql, true);
-        bind_values(f.st, args);
-        run_to_end(in_.session().conn, f.st);
     }
 
     Interp& in_;
     const Target& tg_;
     const std::vector<Value>& values_;
-    std::vector<std::shared_ptr<Unit>> triggers_, active_;
-    std::vector<std::pair<std::string, TypeP>> columns_;
-    std::string qualified_;
+    TriggeredTable table_;
     std::string text_;
-    bool view_ = false;
 };
 
 std::vector<std::shared_ptr<Unit>> load_triggers(Interp& in, Target& tg)
@@ -560,13 +417,14 @@ bool dml_has_triggers(Conn& c, const std::string& text)
 }
 
 bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vector<Value>& values,
-                           long long& rows)
+                           long long& rows, std::vector<std::vector<Value>>* returned)
 {
     Target tg = read_target(text);
     if (tg.head.empty() || tg.table.empty())
         return false;
     std::vector<std::shared_ptr<Unit>> triggers = load_triggers(in, tg);
-    if (triggers.empty())
+    // SQLite has no MERGE: PL/SQL's always goes row by row.
+    if (triggers.empty() && tg.head != "MERGE")
         return false;
     if (!tg.ok)
         raise(3001, "unimplemented feature");
@@ -576,9 +434,13 @@ bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vecto
     ErrorRecord err;
     if (!c.begin_if_needed(err) || !c.exec(("SAVEPOINT " + savepoint).c_str(), err))
         throw error_from_record(err);
-    Firing firing(in, tg, values, triggers);
     try {
-        rows = firing.run(text);
+        if (tg.head == "MERGE") {
+            rows = run_merge_rows(in, text, values, tg.owner, tg.table, std::move(triggers));
+        } else {
+            Firing firing(in, tg, values, std::move(triggers));
+            rows = firing.run(text, returned);
+        }
     } catch (...) {
         ErrorRecord ignored;
         c.exec(("ROLLBACK TO " + savepoint).c_str(), ignored);

@@ -17,14 +17,19 @@ namespace ocilite::plsql {
 
 class Interp;
 
-// Runs the DML text (placeholders :n by occurrence take values) when its table has triggers;
-// false when it has none and the caller runs the statement itself. Throws RuntimeError.
+// Runs the DML text (placeholders :n by occurrence take values) when its table has triggers,
+// and any MERGE; false otherwise, and the caller runs the statement itself. returned, when given,
+// receives the values of a RETURNING list for each row as stored; without it such a list is
+// refused. Throws RuntimeError.
 bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vector<Value>& values,
-                           long long& rows);
+                           long long& rows, std::vector<std::vector<Value>>* returned = nullptr);
 // The same for a statement sent through OCI; 1 when not handled, 0 done, -1 failed.
 int run_oci_dml(Conn& c, const std::string& text, const std::vector<Value>& values, long long& rows,
                 ErrorRecord& err);
 // True when the DML text names a table or view with enabled triggers.
 bool dml_has_triggers(Conn& c, const std::string& text);
+// True when a MERGE text has a DELETE clause: only the row-by-row path above writes one, with
+// triggers or without.
+bool merge_deletes(const std::string& text);
 
 } // namespace ocilite::plsql

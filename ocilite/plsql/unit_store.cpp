@@ -329,7 +329,8 @@ void trigger_row(sqlite3* cat, Conn& c, const Unit& u)
     std::string events;
     for (const auto& e : tr.events)
         events += (events.empty() ? "" : " OR ") + e;
-    std::string type = tr.timing == "INSTEAD OF"
+    std::string type = tr.compound ? "COMPOUND"
+                       : tr.timing == "INSTEAD OF"
                            ? "INSTEAD OF"
                            : tr.timing + (tr.row_level ? " EACH ROW" : " STATEMENT");
     std::string table_owner = tr.table_owner.empty() ? u.owner : tr.table_owner;

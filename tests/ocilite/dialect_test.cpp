@@ -347,6 +347,39 @@ TEST_F(OciliteDialect, MergeUpdatesMatchedRowsAndInsertsTheOthers)
     run({{"select id, qty from stock order by id", {{"1", "15"}, {"2", "20"}, {"3", "7"}}}});
 }
 
+TEST_F(OciliteDialect, MergeRefusesARowMatchedTwiceAndUndoesItsOtherPart)
+{
+    ASSERT_EQ(sql->exec("create table lot (id number primary key, qty number not null)"),
+              OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("insert into lot values (1, 10)"), OCI_SUCCESS);
+    struct Case {
+        const char* merge;
+        int error;
+        const char* qty;
+    };
+    const Case cases[] = {
+        {"merge into lot t using (select 1 id from dual union all select 1 from dual) s on "
+         "(t.id = s.id) when matched then update set qty = 5",
+         30926, "10"},
+        // The failing insert takes the update back with it.
+        {"merge into lot t using (select 1 id, 5 q from dual union all select 2, null from dual) "
+         "s on (t.id = s.id) when matched then update set qty = s.q when not matched then insert "
+         "values (s.id, s.q)",
+         1400, "10"},
+        // The WHERE of the update leaves one source row for the target row.
+        {"merge into lot t using (select 1 id, 1 k from dual union all select 1, 2 from dual) s "
+         "on (t.id = s.id) when matched then update set qty = 7 where s.k = 2",
+         0, "7"},
+    };
+    for (const auto& c : cases) {
+        sql->exec(c.merge);
+        EXPECT_EQ(sql->error_code(), c.error) << c.merge << "\n" << sql->error_text();
+        EXPECT_EQ(sql->one("select count(*) || ':' || max(qty) from lot"),
+                  std::string("1:") + c.qty)
+            << c.merge;
+    }
+}
+
 TEST_F(OciliteDialect, ConnectByWalksTheTreeWithLevel)
 {
     ASSERT_EQ(

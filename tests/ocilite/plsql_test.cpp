@@ -358,6 +358,35 @@ TEST_F(OciliteBlocks, ForallInsertsEveryElement)
     EXPECT_EQ(pl->sql().one("select sum(id) || max(name) from t_bulk"), "150n5");
 }
 
+TEST_F(OciliteBlocks, ForallSaveExceptionsKeepsTheGoodRowsAndListsTheFailedOnes)
+{
+    ASSERT_EQ(pl->sql().exec("create table t_saved (id number primary key)"), OCI_SUCCESS);
+    // Iterations 3 and 5 repeat a key; the counts are kept by the FORALL's own index.
+    const char* block = "declare type t_ids is table of number index by pls_integer; ids t_ids;\n"
+                        "begin\n"
+                        "  ids(5) := 1; ids(6) := 2; ids(7) := 1; ids(8) := 3; ids(9) := 2;\n"
+                        "  forall i in 5..9 save exceptions insert into t_saved values (ids(i));\n"
+                        "exception when others then\n"
+                        "  dbms_output.put_line(sqlcode || ' ' || sql%rowcount || ' ' || "
+                        "sql%bulk_exceptions.count);\n"
+                        "  for j in 1..sql%bulk_exceptions.count loop\n"
+                        "    dbms_output.put_line(sql%bulk_exceptions(j).error_index || ' ' || "
+                        "sql%bulk_exceptions(j).error_code);\n"
+                        "  end loop;\n"
+                        "  dbms_output.put_line(sql%bulk_rowcount(5) || sql%bulk_rowcount(7) || "
+                        "sql%bulk_rowcount(8));\n"
+                        "end;";
+    ASSERT_EQ(pl->run(block), OCI_SUCCESS) << pl->error_text();
+    EXPECT_EQ(joined(pl->output()), "-24381 3 2|3 1|5 1|101|");
+    EXPECT_EQ(pl->sql().one("select count(*) from t_saved"), "3");
+    // Unhandled, the block fails with ORA-24381 and undoes its rows.
+    EXPECT_EQ(pl->run("begin forall i in 1..2 save exceptions insert into t_saved values (i + "
+                      "2); end;"),
+              OCI_ERROR);
+    EXPECT_EQ(pl->error_code(), 24381);
+    EXPECT_EQ(pl->sql().one("select count(*) from t_saved"), "3");
+}
+
 TEST_F(OciliteBlocks, DeepNestingIsRefusedNotRecursedInto)
 {
     const std::string parens = "declare n number; begin n := " + std::string(5000, '(') + "1" +

@@ -173,11 +173,12 @@ TEST_F(SchemaDdlForms, DmlReturningIntoFillsTheUnitsVariables)
          {}},
         {"select msg from rt_log", {{"n=2 m=40"}, {"m=null 0"}, {"a=2 11"}, {"d=11"}}},
         {"select id, v from rt", {{"2", "21"}}},
-        // With triggers the rows go through another path, which returns nothing yet.
+        // With triggers the rows go through another path, which returns them too.
         {"create or replace trigger rt_ai after insert on rt for each row begin null; end;", {}},
-        {"declare n number; begin insert into rt (v) values (1) returning id into n; end;",
-         {},
-         3001},
+        {"declare n number; begin insert into rt (v) values (1) returning id into n; "
+         "insert into rt_log values ('t=' || n); end;",
+         {}},
+        {"select msg from rt_log where msg like 't=%'", {{"t=3"}}},
     });
 }
 
