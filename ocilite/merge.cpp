@@ -191,10 +191,8 @@ sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
             for (size_t j = body + 2; j < end; ++j) {
                 if (m.op(j, '('))
                     j = m.match(j);
-                if (m.word(j) == "WHERE" || m.word(j) == "DELETE") {
-                    set_end = j;
-                    if (m.word(j) == "WHERE")
-                        where = j;
+                if (m.word(j) == "WHERE") {
+                    set_end = where = j;
                     break;
                 }
             }
