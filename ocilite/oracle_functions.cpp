@@ -1,6 +1,7 @@
 // The Oracle functions of the dialect: "||" as OCILITE_CONCAT, TO_CHAR / TO_DATE / TO_TIMESTAMP /
 // TO_NUMBER with format models, TRUNC and ROUND of numbers and dates, month arithmetic, the
-// string functions whose Oracle meaning differs from SQLite's, and the transaction id.
+// string functions whose Oracle meaning differs from SQLite's, DBMS_LOB's reads and the
+// transaction id.
 #include <unistd.h>
 
 #include <cmath>
@@ -329,29 +330,109 @@ void fn_months_between(sqlite3_context* ctx, int, sqlite3_value** v)
 }
 
 // SUBSTR counts a start of 0 as 1, as Oracle does.
-void fn_substr(sqlite3_context* ctx, int argc, sqlite3_value** v)
+// The characters of UTF-8 text s from pos (1 the first, negative from the end) for len of
+// them (all when absent); nullopt where Oracle's SUBSTR is NULL.
+std::optional<std::string> char_substr(const std::string& s, long long pos,
+                                       std::optional<long long> len)
 {
-    if (any_null(argc, v))
-        return sqlite3_result_null(ctx);
-    std::string s = text_of(v[0]);
     std::vector<size_t> starts;
     for (size_t i = 0; i < s.size(); ++i)
         if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
             starts.push_back(i);
     long long n = static_cast<long long>(starts.size());
     starts.push_back(s.size());
-    long long pos = sqlite3_value_int64(v[1]);
     if (pos == 0)
         pos = 1;
     if (pos < 0)
         pos = n + pos + 1;
-    if (pos < 1 || pos > n)
+    if (pos < 1 || pos > n || len.value_or(n) < 1)
+        return std::nullopt;
+    long long end = std::min(n, pos - 1 + len.value_or(n));
+    return s.substr(starts[pos - 1], starts[end] - starts[pos - 1]);
+}
+
+void fn_substr(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (any_null(argc, v))
         return sqlite3_result_null(ctx);
-    long long len = argc > 2 ? sqlite3_value_int64(v[2]) : n;
-    if (len < 1)
+    auto part = char_substr(text_of(v[0]), sqlite3_value_int64(v[1]),
+                            argc > 2 ? std::optional(sqlite3_value_int64(v[2])) : std::nullopt);
+    if (!part)
         return sqlite3_result_null(ctx);
-    long long end = std::min(n, pos - 1 + len);
-    result_text(ctx, s.substr(starts[pos - 1], starts[end] - starts[pos - 1]));
+    result_text(ctx, *part);
+}
+
+// DBMS_LOB's reads of a CLOB (characters) or a BLOB (bytes, given back as RAW); its offsets
+// count from 1 and may not be negative. The type is read before the text, which would turn a
+// BLOB argument into text.
+bool is_blob(sqlite3_value* v)
+{
+    return sqlite3_value_type(v) == SQLITE_BLOB;
+}
+
+std::optional<std::string> lob_part(sqlite3_value* lob, bool blob, long long amount,
+                                    long long offset)
+{
+    if (amount < 1 || offset < 1)
+        return std::nullopt;
+    std::string s = text_of(lob);
+    if (!blob)
+        return char_substr(s, offset, amount);
+    if (offset > static_cast<long long>(s.size()))
+        return std::nullopt;
+    return s.substr(static_cast<size_t>(offset - 1), static_cast<size_t>(amount));
+}
+
+void result_lob_part(sqlite3_context* ctx, bool blob, const std::string& part)
+{
+    if (blob)
+        sqlite3_result_blob(ctx, part.data(), static_cast<int>(part.size()), SQLITE_TRANSIENT);
+    else
+        result_text(ctx, part);
+}
+
+// DBMS_LOB.GETLENGTH: characters of a CLOB, bytes of a BLOB.
+void fn_lob_length(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const bool blob = is_blob(v[0]);
+    std::string s = text_of(v[0]);
+    long long n = 0;
+    if (blob)
+        n = static_cast<long long>(s.size());
+    else
+        for (unsigned char ch : s)
+            n += (ch & 0xC0) != 0x80;
+    sqlite3_result_int64(ctx, n);
+}
+
+// DBMS_LOB.SUBSTR(lob, amount = 32767, offset = 1).
+void fn_lob_substr(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (any_null(argc, v))
+        return sqlite3_result_null(ctx);
+    const bool blob = is_blob(v[0]);
+    auto part = lob_part(v[0], blob, argc > 1 ? sqlite3_value_int64(v[1]) : 32767,
+                         argc > 2 ? sqlite3_value_int64(v[2]) : 1);
+    if (!part)
+        return sqlite3_result_null(ctx);
+    result_lob_part(ctx, blob, *part);
+}
+
+// DBMS_LOB.COMPARE(lob_1, lob_2, amount, offset_1, offset_2): 0 when the parts are equal, else
+// -1 or 1 by their bytes.
+void fn_lob_compare(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (any_null(argc, v))
+        return sqlite3_result_null(ctx);
+    long long amount = argc > 2 ? sqlite3_value_int64(v[2]) : 4294967295LL;
+    auto a = lob_part(v[0], is_blob(v[0]), amount, argc > 3 ? sqlite3_value_int64(v[3]) : 1);
+    auto b = lob_part(v[1], is_blob(v[1]), amount, argc > 4 ? sqlite3_value_int64(v[4]) : 1);
+    if (!a || !b)
+        return sqlite3_result_null(ctx);
+    int order = a->compare(*b);
+    sqlite3_result_int(ctx, order < 0 ? -1 : order > 0 ? 1 : 0);
 }
 
 void fn_substrb(sqlite3_context* ctx, int argc, sqlite3_value** v)
@@ -750,6 +831,17 @@ const OracleFn kOracleFunctions[] = {
     {"TO_NCHAR", 1, walled<fn_identity>},
     {"OCILITE_SESSIONTIMEZONE", 0, walled<fn_timezone>},
     {"DBMS_TRANSACTION_LOCAL_TRANSACTION_ID", 0, walled<fn_transaction_id>},
+    {"DBMS_LOB_GETLENGTH", 1, walled<fn_lob_length>},
+    {"DBMS_LOB_SUBSTR", 1, walled<fn_lob_substr>},
+    {"DBMS_LOB_SUBSTR", 2, walled<fn_lob_substr>},
+    {"DBMS_LOB_SUBSTR", 3, walled<fn_lob_substr>},
+    {"DBMS_LOB_INSTR", 2, walled<fn_instr>},
+    {"DBMS_LOB_INSTR", 3, walled<fn_instr>},
+    {"DBMS_LOB_INSTR", 4, walled<fn_instr>},
+    {"DBMS_LOB_COMPARE", 2, walled<fn_lob_compare>},
+    {"DBMS_LOB_COMPARE", 3, walled<fn_lob_compare>},
+    {"DBMS_LOB_COMPARE", 4, walled<fn_lob_compare>},
+    {"DBMS_LOB_COMPARE", 5, walled<fn_lob_compare>},
 };
 
 } // namespace

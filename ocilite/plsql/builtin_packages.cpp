@@ -49,6 +49,24 @@ const char* const kBuiltinPackageSources[] = {
     "  FUNCTION string(opt IN CHAR, len IN NUMBER) RETURN VARCHAR2;\n"
     "END DBMS_RANDOM;\n",
 
+    "PACKAGE DBMS_LOB AS\n"
+    "  FUNCTION getlength(lob_loc IN CLOB) RETURN INTEGER;\n"
+    "  FUNCTION substr(lob_loc IN CLOB, amount IN INTEGER := 32767, offset IN INTEGER := 1)\n"
+    "    RETURN VARCHAR2;\n"
+    "  FUNCTION instr(lob_loc IN CLOB, pattern IN VARCHAR2, offset IN INTEGER := 1,\n"
+    "                 nth IN INTEGER := 1) RETURN INTEGER;\n"
+    "  FUNCTION compare(lob_1 IN CLOB, lob_2 IN CLOB, amount IN INTEGER := 4294967295,\n"
+    "                   offset_1 IN INTEGER := 1, offset_2 IN INTEGER := 1) RETURN INTEGER;\n"
+    "  PROCEDURE createtemporary(lob_loc IN OUT CLOB, cache IN BOOLEAN,\n"
+    "                            dur IN PLS_INTEGER := 10);\n"
+    "  PROCEDURE freetemporary(lob_loc IN OUT CLOB);\n"
+    "  PROCEDURE append(dest_lob IN OUT CLOB, src_lob IN CLOB);\n"
+    "  PROCEDURE writeappend(lob_loc IN OUT CLOB, amount IN INTEGER, buffer IN VARCHAR2);\n"
+    "  PROCEDURE trim(lob_loc IN OUT CLOB, newlen IN INTEGER);\n"
+    "  PROCEDURE read(lob_loc IN CLOB, amount IN OUT INTEGER, offset IN INTEGER,\n"
+    "                 buffer OUT VARCHAR2);\n"
+    "END DBMS_LOB;\n",
+
     "PACKAGE DBMS_MVIEW AS\n"
     "  PROCEDURE refresh(list IN VARCHAR2, method IN VARCHAR2 := NULL);\n"
     "END DBMS_MVIEW;\n",

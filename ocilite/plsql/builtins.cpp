@@ -1,6 +1,6 @@
 // The built-in packages a PL/SQL caller reaches: DBMS_OUTPUT (the session's line buffer with
 // its byte limit), DBMS_LOCK.SLEEP (cut short by a break), DBMS_APPLICATION_INFO,
-// DBMS_TRANSACTION, DBMS_UTILITY's error texts, DBMS_MVIEW.REFRESH, DBMS_RANDOM and
+// DBMS_TRANSACTION, DBMS_UTILITY's error texts, DBMS_MVIEW.REFRESH, DBMS_RANDOM, DBMS_LOB and
 // RAISE_APPLICATION_ERROR.
 #include <chrono>
 
@@ -152,6 +152,71 @@ bool Interp::dbms_output_call(const std::string& member, const std::vector<Arg>*
     return false;
 }
 
+// DBMS_LOB on the LOB values a block holds: the reads are the SQL functions'; the writes build
+// the new value and assign it (a locator into a stored row is not kept).
+bool Interp::dbms_lob_call(const std::string& member, const std::vector<Arg>* args, Scope& sc,
+                           const Expr& where, Value& result)
+{
+    auto value_of = [&](const Expr* e) { return e ? eval(*e, sc) : Value(); };
+    auto text_of = [&](const Expr* e) { return to_text(value_of(e), date_format()); };
+    auto out_to = [&](const Expr* e, const Value& v) { assign_out(e, v, sc, where, member); };
+    auto read = [&](const std::string& fn, std::initializer_list<const char*> names) {
+        std::vector<Value> values;
+        auto a = actuals(args, names);
+        for (size_t i = 0; i < a.size() && a[i]; ++i)
+            values.push_back(value_of(a[i]));
+        result = sql_function("DBMS_LOB_" + fn, values);
+        return true;
+    };
+    if (member == "GETLENGTH")
+        return read(member, {"LOB_LOC"});
+    if (member == "SUBSTR")
+        return read(member, {"LOB_LOC", "AMOUNT", "OFFSET"});
+    if (member == "INSTR")
+        return read(member, {"LOB_LOC", "PATTERN", "OFFSET", "NTH"});
+    if (member == "COMPARE")
+        return read(member, {"LOB_1", "LOB_2", "AMOUNT", "OFFSET_1", "OFFSET_2"});
+    if (member == "CREATETEMPORARY" || member == "FREETEMPORARY") {
+        out_to(actuals(args, {"LOB_LOC"})[0], Value());
+        return true;
+    }
+    if (member == "APPEND") {
+        auto a = actuals(args, {"DEST_LOB", "SRC_LOB"});
+        out_to(a[0], Value::text(text_of(a[0]) + text_of(a[1])));
+        return true;
+    }
+    if (member == "WRITEAPPEND") {
+        auto a = actuals(args, {"LOB_LOC", "AMOUNT", "BUFFER"});
+        long long amount = to_whole(value_of(a[1]));
+        std::string buffer = text_of(a[2]);
+        if (amount < 1 || static_cast<size_t>(amount) > buffer.size())
+            raise(21560, "argument 2 is null, invalid, or out of range");
+        out_to(a[0], Value::text(text_of(a[0]) + buffer.substr(0, static_cast<size_t>(amount))));
+        return true;
+    }
+    if (member == "TRIM") {
+        auto a = actuals(args, {"LOB_LOC", "NEWLEN"});
+        long long length = to_whole(value_of(a[1]));
+        if (length < 0)
+            raise(21560, "argument 2 is null, invalid, or out of range");
+        std::vector<Value> values{value_of(a[0]), Value::number(length), Value::number(1LL)};
+        out_to(a[0], length == 0 ? Value() : sql_function("DBMS_LOB_SUBSTR", values));
+        return true;
+    }
+    if (member == "READ") {
+        auto a = actuals(args, {"LOB_LOC", "AMOUNT", "OFFSET", "BUFFER"});
+        std::vector<Value> values{value_of(a[0]), value_of(a[1]), value_of(a[2])};
+        Value part = sql_function("DBMS_LOB_SUBSTR", values);
+        if (part.is_null())
+            raise(1403, "no data found");
+        std::vector<Value> length{part};
+        out_to(a[1], sql_function("DBMS_LOB_GETLENGTH", length));
+        out_to(a[3], part);
+        return true;
+    }
+    return false;
+}
+
 bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
                           const std::vector<Arg>* args, Scope& sc, const Expr& where, Value& result)
 {
@@ -256,6 +321,8 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
         result = sql_function("DBMS_RANDOM_" + member, values);
         return true;
     }
+    if (pkg == "DBMS_LOB")
+        return dbms_lob_call(member, args, sc, where, result);
     if (pkg == "DBMS_UTILITY") {
         if (member == "FORMAT_ERROR_STACK") {
             result = handling.empty() ? Value() : Value::text(handling.back().head() + "\n");
@@ -284,7 +351,8 @@ bool is_builtin_package(const std::string& name)
     return name == "DBMS_OUTPUT" || name == "DBMS_LOCK" || name == "DBMS_SESSION" ||
            name == "DBMS_APPLICATION_INFO" || name == "DBMS_TRANSACTION" ||
            name == "DBMS_UTILITY" || name == "DBMS_MVIEW" || name == "DBMS_SNAPSHOT" ||
-           name == "DBMS_RANDOM" || name == "STANDARD" || name == "DBMS_STANDARD";
+           name == "DBMS_RANDOM" || name == "DBMS_LOB" || name == "STANDARD" ||
+           name == "DBMS_STANDARD";
 }
 
 } // namespace ocilite::plsql

@@ -169,6 +169,8 @@ public:
                       const std::vector<Arg>* args, Scope& sc, const Expr& where, Value& result);
     bool dbms_output_call(const std::string& member, const std::vector<Arg>* args, Scope& sc,
                           const Expr& where);
+    bool dbms_lob_call(const std::string& member, const std::vector<Arg>* args, Scope& sc,
+                       const Expr& where, Value& result);
     // Assigns an OUT argument of a built-in; PLS-00306 when the call left it out.
     void assign_out(const Expr* e, const Value& v, Scope& sc, const Expr& where,
                     const std::string& member);

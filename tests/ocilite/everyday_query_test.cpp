@@ -112,6 +112,32 @@ TEST_F(OciliteDialect, RandomValuesStayInTheirRangeAndFollowTheSeed)
     EXPECT_NE(seeded(), first);
 }
 
+// DBMS_LOB's reads count characters of a CLOB and bytes of a BLOB; a block builds a LOB with its
+// writes.
+TEST_F(OciliteDialect, LobPackageReadsAndWrites)
+{
+    ASSERT_EQ(sql->exec("create table lobs (c clob, b blob)"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("insert into lobs values ('h\xc3\xa9llo w\xc3\xb6rld', "
+                        "hextoraw('0A0B0C0D'))"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    run({
+        {"select dbms_lob.getlength(c), dbms_lob.substr(c, 4, 2), dbms_lob.substr(c, 3), "
+         "dbms_lob.instr(c, 'l', 1, 3), dbms_lob.getlength(b), rawtohex(dbms_lob.substr(b, 2, 3)), "
+         "dbms_lob.substr(c, 1, 0) from lobs",
+         {{"11", "\xc3\xa9llo", "h\xc3\xa9l", "10", "4", "0C0D", "NULL"}}},
+        {"select dbms_lob.compare(c, to_clob('h\xc3\xa9llo w\xc3\xb6rld')), dbms_lob.compare(c, "
+         "to_clob('zz')), dbms_lob.compare(c, to_clob('xllo'), 3, 3, 2) from lobs",
+         {{"0", "-1", "0"}}},
+        {"declare l clob; n integer := 3; buf varchar2(10); begin "
+         "dbms_lob.createtemporary(l, true); dbms_lob.append(l, to_clob('abc')); "
+         "dbms_lob.writeappend(l, 2, 'xyz'); dbms_lob.read(l, n, 2, buf); dbms_lob.trim(l, 4); "
+         "insert into lobs (c) values (l || '|' || buf || n); end;",
+         {}},
+        {"select c from lobs where b is null", {{"abcx|bcx3"}}},
+    });
+}
+
 TEST_F(OciliteDialect, HypotheticalRanks)
 {
     run({
