@@ -589,7 +589,8 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         s.binary_spreads.push_back(token);
         resolved.emplace(token, std::move(name));
     }
-    s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved);
+    s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved,
+                          number_terms(s));
     if (s.rewritten.error.code) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, s.rewritten.error.pos));
         err = translate_error_record(s, s.rewritten.error);
