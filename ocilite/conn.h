@@ -22,6 +22,7 @@
 
 #include "charset.h"
 #include "database.h"
+#include "date_languages.h"
 #include "errors.h"
 #include "oci_abi_exported.h"
 #include "schema_cache.h"
@@ -90,7 +91,9 @@ struct Conn {
     std::string date_format = "YYYY-MM-DD HH24:MI:SS";
     std::string timestamp_format = "YYYY-MM-DD HH24:MI:SSXFF";
     std::string time_zone = "+00:00";
-    bool japanese_dates = false;                // NLS_DATE_LANGUAGE JAPANESE
+    const DateLanguage* date_language = &american_dates(); // NLS_DATE_LANGUAGE
+    // NLS_NUMERIC_CHARACTERS: the decimal character and the group separator.
+    char decimal_mark = '.', group_mark = ',';
     std::map<std::string, std::string> currval; // sequence "SCHEMA.NAME" -> last NEXTVAL text
     std::string transaction_id;                 // of the open transaction, once asked for
     sqlite3* sequence_db = nullptr;             // the catalog: catalog_connection()
@@ -167,6 +170,9 @@ void register_regexp_functions(Conn& c);
 void register_conversion_functions(Conn& c);
 // The NLS parameter tables of a new session (temporary, per connection).
 bool create_nls_tables(Conn& c, ErrorRecord& err);
+// The decimal character and group separator an NLS_NUMERIC_CHARACTERS value names; false for
+// a value Oracle refuses.
+bool numeric_characters(std::string_view value, char& decimal_mark, char& group_mark);
 // ALTER SESSION SET name = value.
 bool set_session_parameter(Conn& c, const std::string& name, const std::string& value,
                            ErrorRecord& err);

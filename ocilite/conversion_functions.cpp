@@ -23,7 +23,8 @@ int read_datetime(sqlite3_context* ctx, sqlite3_value* v, DateTime& dt, bool tim
     if (sqlite3_value_type(v) != SQLITE_TEXT)
         return 932;
     Conn& c = *static_cast<Conn*>(sqlite3_user_data(ctx));
-    return parse_datetime(s, timestamp ? c.timestamp_format : c.date_format, dt);
+    return parse_datetime(s, timestamp ? c.timestamp_format : c.date_format, dt,
+                          *c.date_language);
 }
 
 template <bool Timestamp> void fn_cast_datetime(sqlite3_context* ctx, int, sqlite3_value** v)

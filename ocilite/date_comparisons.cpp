@@ -1,8 +1,10 @@
 // Text compared with a DATE or TIMESTAMP column ("hiredate > '1981-01-01'", BETWEEN, IN lists,
 // binds) is converted to a date first, as the server converts it: by the session's format, with
 // its ORA error on a mismatch; VARIANCE, STDDEV and their forms over BINARY_DOUBLE or
-// BINARY_FLOAT columns take their double-arithmetic variants. The column's type comes from the
-// tables of the FROM clauses (and the UPDATE target) around it. Used by stmt_compile.
+// BINARY_FLOAT columns take their double-arithmetic variants; a parenthesised sum or difference
+// of NUMBER columns and number literals is known to be no date arithmetic. The column's type
+// comes from the tables of the FROM clauses (and the UPDATE target) around it. Used by
+// stmt_compile.
 #include "binary_spreads.h"
 #include "statement.h"
 
@@ -81,8 +83,46 @@ public:
         return calls;
     }
 
+    // The + and - of "(x + y)" and "(x - y)" where x and y are each a number literal or a
+    // NUMBER column.
+    std::set<size_t> number_terms()
+    {
+        std::set<size_t> ops;
+        for (size_t k = 2; k + 2 < at_.size(); ++k) {
+            if (!op(k, "+") && !op(k, "-"))
+                continue;
+            size_t left = reference_ending_at(k - 1);
+            if (tok(k - 1).kind == Token::Number)
+                left = k - 1;
+            size_t right_last = name(k + 1) && op(k + 2, ".") ? k + 3 : k + 1;
+            bool right = tok(k + 1).kind == Token::Number
+                             ? (right_last = k + 1, true)
+                             : reference_ending_at(right_last) == k + 1;
+            if (left == npos || left == 0 || !op(left - 1, "(") || !right ||
+                !op(right_last + 1, ")"))
+                continue;
+            if (sources_.empty())
+                collect_sources();
+            if (number_operand(left) && number_operand(k + 1))
+                ops.insert(at_[k]);
+        }
+        return ops;
+    }
+
 private:
     static constexpr size_t npos = static_cast<size_t>(-1);
+
+    bool number_operand(size_t first) const
+    {
+        if (tok(first).kind == Token::Number)
+            return true;
+        std::string type = type_of(first);
+        std::string head = type.substr(0, type.find_first_of("( "));
+        for (const char* t : {"NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT", "FLOAT"})
+            if (head == t)
+                return true;
+        return false;
+    }
 
     static bool is_spread(const std::string& w)
     {
@@ -322,6 +362,20 @@ bool may_name_spread(std::string_view text, const Token& t)
 }
 
 } // namespace
+
+std::set<size_t> number_terms(OCIStmt& s)
+{
+    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
+        return {};
+    // Only SUM and AVG of a quotient use them.
+    for (const Token& t : s.tokens) {
+        std::string_view w = std::string_view(s.text).substr(t.pos, t.len);
+        if (t.kind == Token::Word && w.size() == 3 &&
+            (ascii_upper(w) == "SUM" || ascii_upper(w) == "AVG"))
+            return Comparisons(s).number_terms();
+    }
+    return {};
+}
 
 ResolvedNames binary_spread_calls(OCIStmt& s)
 {

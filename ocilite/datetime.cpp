@@ -1,19 +1,17 @@
 // ISO date text, Oracle date format models and number format models.
 #include "datetime.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "case_mapping.h"
+
 namespace ocilite {
 namespace {
-
-const char* kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
-                         "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
-const char* kDays[] = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
-                       "THURSDAY", "FRIDAY", "SATURDAY"};
 
 bool starts(std::string_view fmt, size_t i, const char* el)
 {
@@ -27,16 +25,34 @@ bool starts(std::string_view fmt, size_t i, const char* el)
 }
 
 // Name in the case of the element as written: "MON" upper, "Mon" capitalised, "mon" lower.
-std::string cased(std::string name, std::string_view el)
+std::string cased(const std::string& name, std::string_view el)
 {
     bool first_upper = std::isupper(static_cast<unsigned char>(el[0]));
     bool second_upper = el.size() > 1 && std::isupper(static_cast<unsigned char>(el[1]));
-    for (size_t i = 0; i < name.size(); ++i) {
-        bool up = i == 0 ? first_upper : second_upper;
-        name[i] = static_cast<char>(up ? std::toupper(static_cast<unsigned char>(name[i]))
-                                       : std::tolower(static_cast<unsigned char>(name[i])));
-    }
-    return name;
+    size_t first = 1;
+    while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80)
+        ++first;
+    std::string_view head = std::string_view(name).substr(0, first);
+    std::string_view tail = std::string_view(name).substr(first);
+    return (first_upper ? utf8_upper(head) : utf8_lower(head)) +
+           (second_upper ? utf8_upper(tail) : utf8_lower(tail));
+}
+
+size_t characters(std::string_view text)
+{
+    size_t n = 0;
+    for (char ch : text)
+        n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return n;
+}
+
+// The width a name element pads to: its longest name in the language, in characters.
+template <size_t N> size_t longest(const char* const (&names)[N])
+{
+    size_t widest = 0;
+    for (const char* n : names)
+        widest = std::max(widest, characters(n));
+    return widest;
 }
 
 int weekday(const DateTime& dt)
@@ -174,10 +190,8 @@ bool valid_format(std::string_view fmt)
     return true;
 }
 
-std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japanese)
+std::string format_datetime(const DateTime& dt, std::string_view fmt, const DateLanguage& language)
 {
-    static const char* kJapaneseDays[] = {"日曜日", "月曜日", "火曜日", "水曜日",
-                                          "木曜日", "金曜日", "土曜日"};
     std::string out;
     bool fm = false;
     char buf[32];
@@ -220,10 +234,14 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japan
         }
         i += n;
     };
-    auto name = [&](const std::string& full, std::string_view el, size_t pad) {
-        std::string s = japanese ? full : cased(full, el);
-        if (!fm && s.size() < pad)
-            s.append(pad - s.size(), ' ');
+    auto name = [&](const char* full, std::string_view el, size_t pad) {
+        if (language.as_written) {
+            out += full;
+            return;
+        }
+        std::string s = cased(full, el);
+        if (size_t n = characters(s); !fm && n < pad)
+            s.append(pad - n, ' ');
         out += s;
     };
     for (size_t i = 0; i < fmt.size();) {
@@ -276,8 +294,7 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japan
             num(dt.hour * 3600 + dt.minute * 60 + dt.second, 5);
             i += 5;
         } else if (starts(fmt, i, "MONTH")) {
-            name(japanese ? std::to_string(dt.month) + "月" : kMonths[dt.month - 1],
-                 rest.substr(0, 5), japanese ? 0 : 9);
+            name(language.months[dt.month - 1], rest.substr(0, 5), longest(language.months));
             i += 5;
         } else if (starts(fmt, i, "HH24")) {
             num(dt.hour, 2);
@@ -289,16 +306,14 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japan
             num(dt.year, 4);
             i += 4;
         } else if (starts(fmt, i, "A.M.") || starts(fmt, i, "P.M.")) {
-            out += japanese ? (dt.hour < 12 ? "午前" : "午後") : (dt.hour < 12 ? "A.M." : "P.M.");
+            out += dt.hour < 12 ? language.am_dotted : language.pm_dotted;
             i += 4;
         } else if (starts(fmt, i, "DAY")) {
-            name(japanese ? kJapaneseDays[weekday(dt)] : kDays[weekday(dt)], rest.substr(0, 3),
-                 japanese ? 0 : 9);
+            name(language.days[weekday(dt)], rest.substr(0, 3), longest(language.days));
             i += 3;
         } else if (starts(fmt, i, "MON")) {
-            name(japanese ? std::to_string(dt.month) + "月"
-                          : std::string(kMonths[dt.month - 1]).substr(0, 3),
-                 rest.substr(0, 3), japanese ? 0 : 3);
+            name(language.month_abbreviations[dt.month - 1], rest.substr(0, 3),
+                 longest(language.month_abbreviations));
             i += 3;
         } else if (starts(fmt, i, "DDD")) {
             num(day_number(dt) - day_number(DateTime{dt.year, 1, 1}) + 1, 3);
@@ -338,15 +353,14 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japan
             num(dt.day, 2);
             i += 2;
         } else if (starts(fmt, i, "DY")) {
-            name(japanese ? std::string(kJapaneseDays[weekday(dt)]).substr(0, 3)
-                          : std::string(kDays[weekday(dt)]).substr(0, 3),
-                 rest.substr(0, 2), japanese ? 0 : 3);
+            name(language.day_abbreviations[weekday(dt)], rest.substr(0, 2),
+                 longest(language.day_abbreviations));
             i += 2;
         } else if (starts(fmt, i, "YY") || starts(fmt, i, "RR")) {
             num(dt.year % 100, 2);
             i += 2;
         } else if (starts(fmt, i, "AM") || starts(fmt, i, "PM")) {
-            out += japanese ? (dt.hour < 12 ? "午前" : "午後") : (dt.hour < 12 ? "AM" : "PM");
+            out += dt.hour < 12 ? language.am : language.pm;
             i += 2;
         } else if (starts(fmt, i, "D")) {
             num(weekday(dt) + 1, 1);
@@ -404,33 +418,35 @@ public:
         non_numeric_ = t_ == start;
         return t_ > start;
     }
-    // One of the names, or of their first len letters when len is not 0, in any case.
-    bool read_name(const char* const* names, int count, size_t len, int& index)
+    // One of the names, in any case; the longest that the text starts with.
+    bool read_name(const char* const* names, int count, int& index)
     {
         skip_blank();
+        size_t best = 0;
         for (int k = 0; k < count; ++k) {
-            std::string n = len ? std::string(names[k]).substr(0, len) : names[k];
-            if (t_ + n.size() > text_.size())
-                continue;
-            bool eq = true;
-            for (size_t m = 0; m < n.size(); ++m)
-                if (std::toupper(static_cast<unsigned char>(text_[t_ + m])) != n[m])
-                    eq = false;
-            if (eq) {
+            std::string_view n = names[k];
+            if (n.size() > best && starts_with_name(n)) {
                 index = k;
-                t_ += n.size();
-                return true;
+                best = n.size();
             }
         }
-        return false;
+        t_ += best;
+        return best > 0;
     }
-    // A meridian indicator written width characters wide; true for the afternoon.
-    bool read_pm(size_t width)
+    // A meridian indicator, the language's or else one written width characters wide; true for
+    // the afternoon.
+    bool read_pm(const char* am, const char* pm, size_t width)
     {
         skip_blank();
-        bool pm = t_ < text_.size() && std::toupper(static_cast<unsigned char>(text_[t_])) == 'P';
+        for (const char* n : {pm, am})
+            if (starts_with_name(n)) {
+                t_ += std::strlen(n);
+                return n == pm;
+            }
+        bool afternoon =
+            t_ < text_.size() && std::toupper(static_cast<unsigned char>(text_[t_])) == 'P';
         t_ += width;
-        return pm;
+        return afternoon;
     }
     // Fraction digits as nanoseconds (digits past the ninth are read and dropped).
     bool read_fraction(long& nanos)
@@ -461,6 +477,14 @@ public:
     bool non_numeric() const { return non_numeric_; }
 
 private:
+    // Whether the text goes on with the upper-case name, in any case.
+    bool starts_with_name(std::string_view name) const
+    {
+        if (t_ + name.size() > text_.size())
+            return false;
+        return utf8_upper(text_.substr(t_, name.size())) == name;
+    }
+
     std::string_view text_;
     size_t t_ = 0;
     bool non_numeric_ = false;
@@ -477,7 +501,8 @@ constexpr int kNotThisGroup = -1;
 
 // The time-of-day elements at fmt[i]: 0 read (i moved past the element), an Oracle error
 // number, or kNotThisGroup.
-int read_time_element(DateText& text, std::string_view fmt, size_t& i, DateFields& f)
+int read_time_element(DateText& text, std::string_view fmt, size_t& i, DateFields& f,
+                      const DateLanguage& language)
 {
     long v;
     if (starts(fmt, i, "SSSSS")) {
@@ -499,7 +524,7 @@ int read_time_element(DateText& text, std::string_view fmt, size_t& i, DateField
         i += 4;
     } else if (starts(fmt, i, "A.M.") || starts(fmt, i, "P.M.")) {
         f.has_ampm = true;
-        f.pm = text.read_pm(4);
+        f.pm = text.read_pm(language.am_dotted, language.pm_dotted, 4);
         i += 4;
     } else if (starts(fmt, i, "FF")) {
         i += 2;
@@ -524,7 +549,7 @@ int read_time_element(DateText& text, std::string_view fmt, size_t& i, DateField
         i += 2;
     } else if (starts(fmt, i, "AM") || starts(fmt, i, "PM")) {
         f.has_ampm = true;
-        f.pm = text.read_pm(2);
+        f.pm = text.read_pm(language.am, language.pm, 2);
         i += 2;
     } else {
         return kNotThisGroup;
@@ -533,12 +558,13 @@ int read_time_element(DateText& text, std::string_view fmt, size_t& i, DateField
 }
 
 // The calendar elements at fmt[i], answering as read_time_element does.
-int read_calendar_element(DateText& text, std::string_view fmt, size_t& i, DateTime& dt)
+int read_calendar_element(DateText& text, std::string_view fmt, size_t& i, DateTime& dt,
+                          const DateLanguage& language)
 {
     long v;
     int index;
     if (starts(fmt, i, "MONTH")) {
-        if (!text.read_name(kMonths, 12, 0, index))
+        if (!text.read_name(language.months, 12, index))
             return 1843;
         dt.month = index + 1;
         i += 5;
@@ -548,11 +574,11 @@ int read_calendar_element(DateText& text, std::string_view fmt, size_t& i, DateT
         dt.year = int(v);
         i += 4;
     } else if (starts(fmt, i, "DAY")) {
-        if (!text.read_name(kDays, 7, 0, index))
+        if (!text.read_name(language.days, 7, index))
             return 1846;
         i += 3;
     } else if (starts(fmt, i, "MON")) {
-        if (!text.read_name(kMonths, 12, 3, index))
+        if (!text.read_name(language.month_abbreviations, 12, index))
             return 1843;
         dt.month = index + 1;
         i += 3;
@@ -567,7 +593,7 @@ int read_calendar_element(DateText& text, std::string_view fmt, size_t& i, DateT
         dt.day = int(v);
         i += 2;
     } else if (starts(fmt, i, "DY")) {
-        if (!text.read_name(kDays, 7, 3, index))
+        if (!text.read_name(language.day_abbreviations, 7, index))
             return 1846;
         i += 2;
     } else if (starts(fmt, i, "YY") || starts(fmt, i, "RR")) {
@@ -583,7 +609,8 @@ int read_calendar_element(DateText& text, std::string_view fmt, size_t& i, DateT
 }
 
 // parse_datetime's work; non_numeric tells that the last number element found no digit.
-int parse_fields(std::string_view source, std::string_view fmt, DateTime& out, bool& non_numeric)
+int parse_fields(std::string_view source, std::string_view fmt, DateTime& out, bool& non_numeric,
+                 const DateLanguage& language)
 {
     DateText text(source);
     DateFields f;
@@ -602,9 +629,9 @@ int parse_fields(std::string_view source, std::string_view fmt, DateTime& out, b
             i += 2;
             continue;
         }
-        int code = read_time_element(text, fmt, i, f);
+        int code = read_time_element(text, fmt, i, f, language);
         if (code == kNotThisGroup)
-            code = read_calendar_element(text, fmt, i, f.dt);
+            code = read_calendar_element(text, fmt, i, f.dt, language);
         if (code == kNotThisGroup) {
             if (starts(fmt, i, "X"))
                 text.skip_if('.');
@@ -629,10 +656,11 @@ int parse_fields(std::string_view source, std::string_view fmt, DateTime& out, b
 
 } // namespace
 
-int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out)
+int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out,
+                   const DateLanguage& language)
 {
     bool non_numeric = false;
-    int code = parse_fields(text, fmt, out, non_numeric);
+    int code = parse_fields(text, fmt, out, non_numeric, language);
     return code && non_numeric ? 1858 : code;
 }
 

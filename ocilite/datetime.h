@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "date_languages.h"
+
 namespace ocilite {
 
 struct DateTime {
@@ -16,13 +18,17 @@ bool parse_iso(std::string_view text, DateTime& out);
 std::string to_iso(const DateTime& dt, bool fraction);
 // True when the model holds only elements that format_datetime knows.
 bool valid_format(std::string_view fmt);
-// japanese: month, day and meridian names of NLS_DATE_LANGUAGE JAPANESE, else English.
-std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japanese = false);
+// Month, day and meridian names are the date language's.
+std::string format_datetime(const DateTime& dt, std::string_view fmt,
+                            const DateLanguage& language = american_dates());
 // Reads text by the model; on failure returns the Oracle error number (1830, 1843, 1858, ...).
-int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out);
+int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out,
+                   const DateLanguage& language = american_dates());
 // Oracle's TO_CHAR of a number with a model of 9 0 , . D G $ B V, FM, S MI PR, EEEE, X and RN;
-// "#" when it does not fit. 0, or the ORA error number of a model it cannot write.
-int format_number_model(double v, std::string_view fmt, std::string& out);
+// "#" when it does not fit. D and G write the decimal and group marks. 0, or the ORA error
+// number of a model it cannot write.
+int format_number_model(double v, std::string_view fmt, std::string& out, char decimal_mark = '.',
+                        char group_mark = ',');
 int days_in_month(int year, int month);
 // Days since 0001-01-01 and back, for date arithmetic.
 long day_number(const DateTime& dt);

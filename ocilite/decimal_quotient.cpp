@@ -157,8 +157,7 @@ QuotientCoefficient short_quotient_coefficient(u64 a, u64 b, long exponent)
     long last = 2 * ((magnitude >> 1) - (kQuotientKeptDigits - 1));
     // a * 10^scale / b < 10^40 with scale from 19 to 59: below 2^197.
     long scale = exponent - last;
-    limbs::Limbs<4> n = limbs::Limbs<4>::of(a);
-    limbs::multiply_pow10(n, scale);
+    limbs::Limbs<4> n = limbs::times_pow10<4>(limbs::Limbs<1>::of(a), scale);
     limbs::Divisor divisor = limbs::divisor_of(b);
     QuotientCoefficient q;
     u64 rem = 0;

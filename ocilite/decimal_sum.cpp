@@ -8,7 +8,8 @@ bool DecimalSum::accumulate(const limbs::Limbs<3>& digits, long exponent, bool n
 {
     if (digits.is_zero())
         return true;
-    if (magnitude_.is_zero()) {
+    // A total's lowest limb is seldom zero: it spares the scan of all the limbs on most terms.
+    if (magnitude_.w[0] == 0 && magnitude_.is_zero()) {
         magnitude_ = digits.resized<kLimbs>();
         exponent_ = exponent;
         negative_ = negative;

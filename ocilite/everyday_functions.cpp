@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ascii.h"
+#include "case_mapping.h"
 #include "datetime.h"
 #include "exact_numbers.h"
 #include "interval.h"
@@ -107,18 +108,17 @@ void fn_lnnvl(sqlite3_context* ctx, int, sqlite3_value** v)
 }
 
 // The weekday a name means (0 = Sunday) in the session's date language; -1 for none.
-int weekday_named(const std::string& name, bool japanese)
+int weekday_named(const std::string& name, const DateLanguage& language)
 {
-    static const char* kEnglish[] = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
-                                     "THURSDAY", "FRIDAY", "SATURDAY"};
-    static const char* kJapanese[] = {"日", "月", "火", "水", "木", "金", "土"};
-    std::string upper = ascii_upper(name);
+    std::string upper = utf8_upper(name);
     while (!upper.empty() && upper.back() == ' ')
         upper.pop_back();
     for (int d = 0; d < 7; ++d) {
-        std::string full = japanese ? std::string(kJapanese[d]) + "曜日" : kEnglish[d];
-        std::string shortest = japanese ? kJapanese[d] : full.substr(0, 3);
+        std::string_view full = language.days[d], abbreviation = language.day_abbreviations[d];
         // Oracle takes the abbreviation and the full name, and any start of the name past it.
+        if (upper == abbreviation)
+            return d;
+        std::string_view shortest = abbreviation.substr(0, abbreviation.find('.'));
         if (upper.size() >= shortest.size() && full.compare(0, upper.size(), upper) == 0)
             return d;
     }
@@ -133,7 +133,7 @@ void fn_next_day(sqlite3_context* ctx, int argc, sqlite3_value** v)
     std::string text = text_of(v[0]);
     if (!parse_iso(text, dt))
         return result_ora(ctx, ora_error(1858));
-    int wanted = weekday_named(text_of(v[1]), conn_of(ctx).japanese_dates);
+    int wanted = weekday_named(text_of(v[1]), *conn_of(ctx).date_language);
     if (wanted < 0)
         return result_ora(ctx, ora_error(1846));
     long day = day_number(dt);

@@ -138,6 +138,29 @@ bool lone_quotient(Pass& p, size_t first, size_t last)
     return false;
 }
 
+// A divisor "(y + z)" or "(y - z)" of two known numbers, [open, close] its parentheses, passes
+// into the aggregate as y, z and whether to subtract: no sum is stored between.
+void fold_divisor_terms(Pass& p, size_t open, size_t close)
+{
+    size_t op = open + 1;
+    while (op < close && !(p.at(op).joins_numbers && p.is(op, ",")))
+        ++op;
+    if (op == close || op == open + 1 || op + 1 == close)
+        return;
+    const std::string& wrapper = p.at(open + 1).before;
+    bool add = wrapper == "OCILITE_ADD(";
+    if (!add && wrapper != "OCILITE_SUB(")
+        return;
+    for (size_t k = open + 1; k < close; ++k)
+        if ((k != open + 1 && !p.at(k).before.empty()) ||
+            (k == close - 1 ? p.at(k).after != ")" : !p.at(k).after.empty()))
+            return;
+    p.at(open + 1).before.clear();
+    p.at(close - 1).after = add ? ", 0" : ", 1";
+    p.at(open).text.clear();
+    p.at(close).text.clear();
+}
+
 // SUM(x / y) and AVG(x / y) as one aggregate of the two operands: the quotient is added to the
 // total without becoming a stored value that the total reads back.
 bool fuse_quotient(Pass& p, size_t name, size_t close)
@@ -148,6 +171,11 @@ bool fuse_quotient(Pass& p, size_t name, size_t close)
     p.at(first).before.erase(0, std::string("OCILITE_DIV(").size());
     p.at(last).after.pop_back();
     p.at(name).text = "OCILITE_" + p.at(name).text + "_QUOTIENT";
+    if (p.is(last, ")") && p.at(last).after.empty()) {
+        size_t open = p.match(last);
+        if (open != Pass::npos && open > first && p.is(open - 1, ",") && p.at(open).before.empty())
+            fold_divisor_terms(p, open, last);
+    }
     return true;
 }
 

@@ -80,9 +80,15 @@ bool scaled_of(sqlite3_value* v, Scaled& out)
 // Both at the larger scale; false when that would not fit.
 bool align(Scaled& a, Scaled& b)
 {
+    if (a.scale == b.scale)
+        return true;
     Scaled& low = a.scale < b.scale ? a : b;
     int target = std::max(a.scale, b.scale);
-    if (__builtin_mul_overflow(low.m, pow10_i128(target - low.scale), &low.m))
+    int shift = target - low.scale;
+    // A 64-bit value times at most 10^18 fits without a check.
+    if (shift <= kMaxFastScale + 1 && low.m >= INT64_MIN && low.m <= INT64_MAX)
+        low.m *= static_cast<i128>(limbs::kPow10Small[shift]);
+    else if (__builtin_mul_overflow(low.m, pow10_i128(shift), &low.m))
         return false;
     low.scale = target;
     return true;
@@ -144,7 +150,8 @@ struct Quotient {
         Wide,
         Coefficient,
         InvalidNumber,
-        DivideByZero
+        DivideByZero,
+        Overflow
     } kind = Kind::Null;
     Scaled plain;                    // Kind::Plain
     ShortQuotient bytes;             // Kind::Bytes: bytes and length
@@ -152,6 +159,48 @@ struct Quotient {
     QuotientCoefficient coefficient; // Kind::Coefficient, with `negative`
     bool negative = false;
 };
+
+// Short quotients take operands below 2^64 in magnitude.
+constexpr i128 kShortLimit = static_cast<i128>(1) << 64;
+
+// a / b of nonzero a and b; `for_total` as for quotient_of().
+void short_quotient_of(const Scaled& a, const Scaled& b, Quotient& q, bool for_total)
+{
+    using Kind = Quotient::Kind;
+    auto magnitude = [](i128 m) { return static_cast<std::uint64_t>(m < 0 ? -m : m); };
+    if (for_total) {
+        q.kind = Kind::Coefficient;
+        q.coefficient =
+            short_quotient_coefficient(magnitude(a.m), magnitude(b.m), b.scale - a.scale);
+        q.negative = (a.m < 0) != (b.m < 0);
+        return;
+    }
+    q.bytes = short_quotient(magnitude(a.m), magnitude(b.m), b.scale - a.scale,
+                             (a.m < 0) != (b.m < 0));
+    const ShortQuotient& s = q.bytes;
+    if (s.length != 0) {
+        q.kind = Kind::Bytes;
+    } else if (s.exponent <= 0) {
+        q.kind = Kind::Plain;
+        q.plain = Scaled{s.coefficient, static_cast<int>(-s.exponent)};
+    } else {
+        q.kind = Kind::Wide;
+        q.wide = Decimal::scaled(s.coefficient, s.exponent);
+    }
+}
+
+void decimal_quotient_of(const std::optional<Decimal>& n, const std::optional<Decimal>& d,
+                         Quotient& q)
+{
+    if (!n || !d) {
+        q.kind = Quotient::Kind::InvalidNumber;
+        return;
+    }
+    auto r = Decimal::divide(*n, *d);
+    q.kind = r ? Quotient::Kind::Wide : Quotient::Kind::DivideByZero;
+    if (r)
+        q.wide = *r;
+}
 
 // `for_total`: a quotient of two short values may come as Kind::Coefficient, for a running
 // total; otherwise as the stored value's form.
@@ -172,38 +221,50 @@ void quotient_of(sqlite3_value* x, sqlite3_value* y, Quotient& q, bool for_total
         }
     }
     Scaled a, b;
-    if (scaled_of(x, type_a, a) && scaled_of(y, type_b, b) && a.m != 0 && b.m != 0) {
-        auto magnitude = [](i128 m) { return static_cast<std::uint64_t>(m < 0 ? -m : m); };
-        if (for_total) {
-            q.kind = Kind::Coefficient;
-            q.coefficient =
-                short_quotient_coefficient(magnitude(a.m), magnitude(b.m), b.scale - a.scale);
-            q.negative = (a.m < 0) != (b.m < 0);
-            return;
-        }
-        q.bytes = short_quotient(magnitude(a.m), magnitude(b.m), b.scale - a.scale,
-                                 (a.m < 0) != (b.m < 0));
-        const ShortQuotient& s = q.bytes;
-        if (s.length != 0) {
-            q.kind = Kind::Bytes;
-        } else if (s.exponent <= 0) {
-            q.kind = Kind::Plain;
-            q.plain = Scaled{s.coefficient, static_cast<int>(-s.exponent)};
-        } else {
-            q.kind = Kind::Wide;
-            q.wide = Decimal::scaled(s.coefficient, s.exponent);
-        }
+    if (scaled_of(x, type_a, a) && scaled_of(y, type_b, b) && a.m != 0 && b.m != 0)
+        return short_quotient_of(a, b, q, for_total);
+    decimal_quotient_of(decimal_of(x), decimal_of(y), q);
+}
+
+// x / (y + z), or x / (y - z) when `subtract`, for a running total: the divisor is not stored
+// as a value and read back. Its errors come first, as the sum's call would raise them before
+// the division's.
+void shifted_quotient_of(sqlite3_value* x, sqlite3_value* y, sqlite3_value* z, bool subtract,
+                         Quotient& q)
+{
+    using Kind = Quotient::Kind;
+    int type_y = sqlite3_value_type(y), type_z = sqlite3_value_type(z);
+    if (type_y == SQLITE_NULL || type_z == SQLITE_NULL) {
+        q.kind = Kind::Null;
         return;
     }
-    auto n = decimal_of(x), d = decimal_of(y);
-    if (!n || !d) {
+    Scaled b, c;
+    if (scaled_of(y, type_y, b) && scaled_of(z, type_z, c) && align(b, c) &&
+        !(subtract ? __builtin_sub_overflow(b.m, c.m, &b.m)
+                   : __builtin_add_overflow(b.m, c.m, &b.m))) {
+        int type_x = sqlite3_value_type(x);
+        Scaled a;
+        if (type_x == SQLITE_NULL)
+            q.kind = Kind::Null;
+        else if (scaled_of(x, type_x, a) && a.m != 0 && b.m != 0 && b.m > -kShortLimit &&
+                 b.m < kShortLimit)
+            short_quotient_of(a, b, q, true);
+        else
+            decimal_quotient_of(decimal_of(x), decimal_of_scaled(b), q);
+        return;
+    }
+    auto p = decimal_of(y), r = decimal_of(z);
+    if (!p || !r) {
         q.kind = Kind::InvalidNumber;
         return;
     }
-    auto r = Decimal::divide(*n, *d);
-    q.kind = r ? Kind::Wide : Kind::DivideByZero;
-    if (r)
-        q.wide = *r;
+    Decimal divisor = subtract ? *p - *r : *p + *r;
+    if (divisor.overflow())
+        q.kind = Kind::Overflow;
+    else if (sqlite3_value_type(x) == SQLITE_NULL)
+        q.kind = Kind::Null;
+    else
+        decimal_quotient_of(decimal_of(x), divisor, q);
 }
 
 // Ends the SQL function with the quotient's error; false when there is none.
@@ -213,6 +274,8 @@ bool quotient_failed(sqlite3_context* ctx, const Quotient& q)
         invalid_number(ctx);
     else if (q.kind == Quotient::Kind::DivideByZero)
         result_ora(ctx, ora_error(1476));
+    else if (q.kind == Quotient::Kind::Overflow)
+        result_ora(ctx, ora_error(1426));
     else
         return false;
     return true;
@@ -445,12 +508,16 @@ void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
     sum_take(ctx, term, remove);
 }
 
-// SUM and AVG of x / y: the quotient goes into the total without being stored as a value and
-// read back, with the errors and NULLs the division gives.
-void sum_quotient_add(sqlite3_context* ctx, sqlite3_value** v, bool remove)
+// SUM and AVG of x / y, and of x / (y + z) or x / (y - z) as (x, y, z, subtract): the quotient
+// goes into the total without being stored as a value and read back, with the errors and NULLs
+// the division gives.
+void sum_quotient_add(sqlite3_context* ctx, int argc, sqlite3_value** v, bool remove)
 {
     Quotient q;
-    quotient_of(v[0], v[1], q, true);
+    if (argc == 4)
+        shifted_quotient_of(v[0], v[1], v[2], sqlite3_value_int(v[3]) != 0, q);
+    else
+        quotient_of(v[0], v[1], q, true);
     if (quotient_failed(ctx, q) || q.kind == Quotient::Kind::Null)
         return;
     SumTerm term;
@@ -465,14 +532,14 @@ void sum_quotient_add(sqlite3_context* ctx, sqlite3_value** v, bool remove)
     sum_take(ctx, term, remove);
 }
 
-void sum_quotient_step(sqlite3_context* ctx, int, sqlite3_value** v)
+void sum_quotient_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    sum_quotient_add(ctx, v, false);
+    sum_quotient_add(ctx, argc, v, false);
 }
 
-void sum_quotient_inverse(sqlite3_context* ctx, int, sqlite3_value** v)
+void sum_quotient_inverse(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    sum_quotient_add(ctx, v, true);
+    sum_quotient_add(ctx, argc, v, true);
 }
 
 void sum_step(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -665,12 +732,17 @@ void register_exact_number_functions(Conn& c)
     sqlite3_create_window_function(c.db, "OCILITE_AVG", 1, flags, &c, walled<sum_step>,
                                    walled_final<avg_value>, walled_final<avg_value>,
                                    walled<sum_inverse>, nullptr);
-    sqlite3_create_window_function(c.db, "OCILITE_SUM_QUOTIENT", 2, flags, &c,
-                                   walled<sum_quotient_step>, walled_final<sum_value>,
-                                   walled_final<sum_value>, walled<sum_quotient_inverse>, nullptr);
-    sqlite3_create_window_function(c.db, "OCILITE_AVG_QUOTIENT", 2, flags, &c,
-                                   walled<sum_quotient_step>, walled_final<avg_value>,
-                                   walled_final<avg_value>, walled<sum_quotient_inverse>, nullptr);
+    // Two arguments for x / y, four for x / (y + z) and x / (y - z).
+    for (int args : {2, 4}) {
+        sqlite3_create_window_function(c.db, "OCILITE_SUM_QUOTIENT", args, flags, &c,
+                                       walled<sum_quotient_step>, walled_final<sum_value>,
+                                       walled_final<sum_value>, walled<sum_quotient_inverse>,
+                                       nullptr);
+        sqlite3_create_window_function(c.db, "OCILITE_AVG_QUOTIENT", args, flags, &c,
+                                       walled<sum_quotient_step>, walled_final<avg_value>,
+                                       walled_final<avg_value>, walled<sum_quotient_inverse>,
+                                       nullptr);
+    }
     sqlite3_create_function_v2(c.db, "OCILITE_MIN", 1, flags, &c, nullptr,
                                walled<extreme_step<false>>, walled_final<extreme_final>, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_MAX", 1, flags, &c, nullptr,

@@ -41,9 +41,25 @@ void nls_parameters_function(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 } // namespace
 
+bool numeric_characters(std::string_view value, char& decimal_mark, char& group_mark)
+{
+    // Two different single-byte characters, neither a digit nor a sign nor < >.
+    if (value.size() != 2 || value[0] == value[1])
+        return false;
+    for (char ch : value)
+        if ((ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == '<' || ch == '>' ||
+            static_cast<unsigned char>(ch) >= 0x80)
+            return false;
+    decimal_mark = value[0];
+    group_mark = value[1];
+    return true;
+}
+
 bool create_nls_tables(Conn& c, ErrorRecord& err)
 {
-    c.japanese_dates = c.cs.language() == "JAPANESE";
+    // A client language without date names here writes dates as AMERICAN does.
+    const DateLanguage* language = date_language(c.cs.language());
+    c.date_language = language ? language : &american_dates();
     if (!c.exec("CREATE TEMP TABLE NLS_SESSION_PARAMETERS (PARAMETER VARCHAR2(30) PRIMARY KEY, "
                 "VALUE VARCHAR2(64));"
                 "CREATE TEMP TABLE NLS_DATABASE_PARAMETERS (PARAMETER VARCHAR2(30) PRIMARY KEY, "
@@ -101,7 +117,22 @@ bool set_session_parameter(Conn& c, const std::string& name, const std::string& 
         if (name == "NLS_TIMESTAMP_FORMAT")
             c.timestamp_format = value;
     } else if (name == "NLS_DATE_LANGUAGE" || name == "NLS_LANGUAGE") {
-        c.japanese_dates = ascii_upper(value) == "JAPANESE";
+        const DateLanguage* language = date_language(value);
+        if (!language) {
+            err = ora_error(12705);
+            return false;
+        }
+        c.date_language = language;
+        if (name == "NLS_LANGUAGE" &&
+            !put_parameter(c, "NLS_SESSION_PARAMETERS", "NLS_DATE_LANGUAGE", ascii_upper(value))) {
+            err = sqlite_error(c.db, SQLITE_ERROR);
+            return false;
+        }
+    } else if (name == "NLS_NUMERIC_CHARACTERS") {
+        if (!numeric_characters(value, c.decimal_mark, c.group_mark)) {
+            err = ora_error(12705);
+            return false;
+        }
     } else if (name == "TIME_ZONE") {
         c.time_zone = value;
         return true;

@@ -23,6 +23,7 @@ struct NumberModel {
     bool hex_zeros = false;
     int shift = 0;      // digits after V
     std::string digits; // 9 0 , . in the model's order (G as ",", D as ".")
+    bool named_point = false, named_groups = false; // D, G
     size_t width = 0;   // characters of the unfilled result
 };
 
@@ -91,6 +92,7 @@ int read_model(std::string_view fmt, NumberModel& m)
             if (after_v || (point && m.digits.find('.') != std::string::npos))
                 return kInvalidNumberModel;
             m.digits += point ? '.' : ',';
+            (point ? m.named_point : m.named_groups) |= c == 'D' || c == 'G';
             ++m.width;
         } else if (c == 'L' || c == 'C' || c == 'U' || at(fmt, i, "TM")) {
             return kUnimplementedModel;
@@ -208,7 +210,8 @@ bool lay_scientific(const std::string& digits, double v, std::string& body, bool
 
 } // namespace
 
-int format_number_model(double v, std::string_view fmt, std::string& out)
+int format_number_model(double v, std::string_view fmt, std::string& out, char decimal_mark,
+                        char group_mark)
 {
     NumberModel m;
     if (int code = read_model(fmt, m))
@@ -234,6 +237,11 @@ int format_number_model(double v, std::string_view fmt, std::string& out)
         out = m.fill ? std::string() : std::string(m.width, ' ');
         return 0;
     }
+    for (char& ch : body)
+        if (ch == '.' && m.named_point)
+            ch = decimal_mark;
+        else if (ch == ',' && m.named_groups)
+            ch = group_mark;
     size_t lead = body.find_first_not_of(' ');
     std::string text = (m.dollar ? "$" : "") + body.substr(lead == std::string::npos ? 0 : lead);
     bool negative = v < 0;

@@ -4,12 +4,14 @@
 // transaction id.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "ascii.h"
 #include "case_mapping.h"
 #include "conn.h"
 #include "datetime.h"
@@ -28,19 +30,28 @@ void ora(sqlite3_context* ctx, int code, const char* text)
     sqlite3_result_error(ctx, buf, -1);
 }
 
-// A value as Oracle turns it into text: numbers in Oracle's form.
-std::string oracle_text(sqlite3_value* v)
+// A number's text with the session's decimal character.
+std::string with_decimal_mark(std::string text, char decimal_mark)
+{
+    if (decimal_mark != '.')
+        std::replace(text.begin(), text.end(), '.', decimal_mark);
+    return text;
+}
+
+// A value as Oracle turns it into text: numbers in Oracle's form, with the decimal character.
+std::string oracle_text(sqlite3_value* v, char decimal_mark = '.')
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_FLOAT: {
         char buf[64];
-        return std::string(buf, format_number(sqlite3_value_double(v), buf));
+        return with_decimal_mark(std::string(buf, format_number(sqlite3_value_double(v), buf)),
+                                 decimal_mark);
     }
     case SQLITE_BLOB:
         if (auto wide = decimal_of(v))
-            return wide->text();
+            return with_decimal_mark(wide->text(), decimal_mark);
         return text_of(v);
     default:
         return text_of(v);
@@ -56,7 +67,7 @@ void fn_concat(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     std::string s;
     for (int i = 0; i < argc; ++i)
-        s += oracle_text(v[i]);
+        s += oracle_text(v[i], conn_of(ctx).decimal_mark);
     // Oracle's NULL and '' are one: a concatenation of nothing is NULL.
     if (s.empty())
         sqlite3_result_null(ctx);
@@ -110,7 +121,7 @@ void to_datetime(sqlite3_context* ctx, int argc, sqlite3_value** v, bool timesta
     std::string fmt = argc > 1 ? text_of(v[1]) : (timestamp ? c.timestamp_format : c.date_format);
     if (!valid_format(fmt))
         return ora(ctx, 1821, error_text(1821));
-    if (int code = parse_datetime(text, fmt, dt))
+    if (int code = parse_datetime(text, fmt, dt, *c.date_language))
         return ora(ctx, code, error_text(code));
     result_text(ctx, to_iso(dt, timestamp));
 }
@@ -127,7 +138,8 @@ void date_value(sqlite3_context* ctx, sqlite3_value* v, bool timestamp, bool str
     DateTime dt;
     if (!strict && parse_iso(text, dt))
         return result_text(ctx, to_iso(dt, timestamp));
-    if (int code = parse_datetime(text, timestamp ? c.timestamp_format : c.date_format, dt))
+    if (int code = parse_datetime(text, timestamp ? c.timestamp_format : c.date_format, dt,
+                                  *c.date_language))
         return ora(ctx, code, error_text(code));
     result_text(ctx, to_iso(dt, timestamp));
 }
@@ -161,7 +173,8 @@ void fn_to_timestamp(sqlite3_context* ctx, int argc, sqlite3_value** v)
 void result_number_model(sqlite3_context* ctx, double v, const std::string& fmt)
 {
     std::string out;
-    if (int code = format_number_model(v, fmt, out))
+    const Conn& c = conn_of(ctx);
+    if (int code = format_number_model(v, fmt, out, c.decimal_mark, c.group_mark))
         return result_ora(ctx, ora_error(code));
     result_text(ctx, out);
 }
@@ -175,11 +188,11 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         if (argc > 1)
             return result_number_model(ctx, sqlite3_value_double(v[0]), text_of(v[1]));
-        return result_text(ctx, oracle_text(v[0]));
+        return result_text(ctx, oracle_text(v[0], c.decimal_mark));
     }
     if (is_wide_number(v[0])) {
         if (argc == 1)
-            return result_text(ctx, oracle_text(v[0]));
+            return result_text(ctx, oracle_text(v[0], c.decimal_mark));
         // A format shows few digits: the value rounded to its places, where a double holds it.
         std::string fmt = text_of(v[1]);
         auto point = fmt.find_first_of(".Dd");
@@ -198,7 +211,7 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
                               : (text_of(v[0]).size() > 19 ? c.timestamp_format : c.date_format);
         if (!valid_format(fmt))
             return ora(ctx, 1821, error_text(1821));
-        return result_text(ctx, format_datetime(dt, fmt, c.japanese_dates));
+        return result_text(ctx, format_datetime(dt, fmt, *c.date_language));
     }
     if (argc > 1 && sqlite3_value_numeric_type(v[0]) != SQLITE_TEXT)
         return result_number_model(ctx, sqlite3_value_double(v[0]), text_of(v[1]));
@@ -210,12 +223,23 @@ void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     std::string s = text_of(v[0]);
+    const Conn& c = conn_of(ctx);
     if (argc > 1) {
+        // The model's D and G stand for the session's characters, its . and , for themselves.
+        std::string fmt = ascii_upper(text_of(v[1]));
+        char point = fmt.find('D') != std::string::npos ? c.decimal_mark : '.';
+        char group = fmt.find('G') != std::string::npos ? c.group_mark : ',';
         std::string kept;
         for (char ch : s)
-            if (ch != ',' && ch != '$' && ch != ' ')
+            if (ch == point)
+                kept += '.';
+            else if (ch != group && ch != ',' && ch != '$' && ch != ' ')
                 kept += ch;
         s = kept;
+    } else if (c.decimal_mark != '.') {
+        if (s.find('.') != std::string::npos)
+            return ora(ctx, 1722, "invalid number");
+        std::replace(s.begin(), s.end(), c.decimal_mark, '.');
     }
     char* end = nullptr;
     errno = 0;
@@ -752,27 +776,76 @@ void fn_sub(sqlite3_context* ctx, int, sqlite3_value** v)
     add_or_sub(ctx, v, true);
 }
 
-// The conversions with an NLS parameter ('NLS_DATE_LANGUAGE = AMERICAN', ...): the date
-// language holds for this call only; numeric characters other than the session's ".," and
-// other parameters are refused (ORA-12702) rather than read wrongly.
+// The settings an NLS parameter argument gives: "NLS_DATE_LANGUAGE = FRENCH
+// NLS_NUMERIC_CHARACTERS = ',.'", in any case, values quoted or not. False for a parameter or
+// value not known here, which is refused (ORA-12702) rather than read wrongly.
+bool read_nls_argument(std::string_view text, const DateLanguage*& language, char& decimal_mark,
+                       char& group_mark)
+{
+    size_t i = 0;
+    auto blanks = [&] {
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+    };
+    for (blanks(); i < text.size(); blanks()) {
+        size_t start = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '=')
+            ++i;
+        std::string name = ascii_upper(text.substr(start, i - start));
+        blanks();
+        if (i >= text.size() || text[i] != '=')
+            return false;
+        ++i;
+        blanks();
+        std::string_view value;
+        if (i < text.size() && (text[i] == '\'' || text[i] == '"')) {
+            size_t close = text.find(text[i], i + 1);
+            if (close == std::string_view::npos)
+                return false;
+            value = text.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            start = i;
+            while (i < text.size() && text[i] != ' ')
+                ++i;
+            value = text.substr(start, i - start);
+        }
+        if (name == "NLS_DATE_LANGUAGE") {
+            language = date_language(value);
+            if (!language)
+                return false;
+        } else if (name != "NLS_NUMERIC_CHARACTERS" ||
+                   !numeric_characters(value, decimal_mark, group_mark)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The conversions with an NLS parameter argument: its settings hold for this call only.
 template <SqlFunction F> void with_nls(sqlite3_context* ctx, int, sqlite3_value** v)
 {
-    std::string param;
-    for (char ch : text_of(v[2]))
-        if (ch != ' ')
-            param += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     Conn& c = conn_of(ctx);
-    bool japanese = c.japanese_dates;
-    if (param == "NLS_DATE_LANGUAGE=AMERICAN" || param == "NLS_DATE_LANGUAGE=ENGLISH")
-        japanese = false;
-    else if (param == "NLS_DATE_LANGUAGE=JAPANESE")
-        japanese = true;
-    else if (param != "NLS_NUMERIC_CHARACTERS='.,'" && !param.empty())
+    const DateLanguage* language = c.date_language;
+    char decimal_mark = c.decimal_mark, group_mark = c.group_mark;
+    if (sqlite3_value_type(v[2]) != SQLITE_NULL &&
+        !read_nls_argument(text_of(v[2]), language, decimal_mark, group_mark))
         return result_ora(ctx, ora_error(12702));
-    bool saved = c.japanese_dates;
-    c.japanese_dates = japanese;
+    // The session's own settings come back however the call ends.
+    struct Swapped {
+        Conn& c;
+        const DateLanguage* language;
+        char decimal_mark, group_mark;
+        void swap()
+        {
+            std::swap(language, c.date_language);
+            std::swap(decimal_mark, c.decimal_mark);
+            std::swap(group_mark, c.group_mark);
+        }
+        ~Swapped() { swap(); }
+    } swapped{c, language, decimal_mark, group_mark};
+    swapped.swap();
     F(ctx, 2, v);
-    c.japanese_dates = saved;
 }
 
 struct OracleFn {

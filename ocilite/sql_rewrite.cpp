@@ -349,7 +349,7 @@ size_t Rewritten::original_offset(size_t out) const
 
 Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t first, size_t last,
                   const std::string& own_schema, int first_bind, const std::vector<Wrap>& wraps,
-                  const ResolvedNames& resolved)
+                  const ResolvedNames& resolved, const std::set<size_t>& number_terms)
 {
     std::vector<OutTok> out;
     out.reserve(last - first);
@@ -432,6 +432,7 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         }
         if (auto name = resolved.find(k); name != resolved.end())
             o.text = name->second;
+        o.joins_numbers = number_terms.count(k) != 0;
         out.push_back(std::move(o));
         if (t.kind != Token::Space && t.kind != Token::Comment)
             prev_sig = k;

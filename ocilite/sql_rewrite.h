@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,9 +77,11 @@ struct Wrap {
 using ResolvedNames = std::map<size_t, std::string>;
 
 // Rewrites tokens [first, last) of sql; placeholders are numbered from first_bind + 1.
+// number_terms: the + and - tokens known to join numbers, never dates.
 Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t first, size_t last,
                   const std::string& own_schema, int first_bind = 0,
-                  const std::vector<Wrap>& wraps = {}, const ResolvedNames& resolved = {});
+                  const std::vector<Wrap>& wraps = {}, const ResolvedNames& resolved = {},
+                  const std::set<size_t>& number_terms = {});
 
 // The word of a Word token in upper case (empty for other kinds).
 std::string token_word(std::string_view sql, const Token& t);

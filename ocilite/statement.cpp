@@ -593,7 +593,8 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
     }
     for (const auto& [token, call] : s.bare_calls)
         resolved[token] = call;
-    s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved);
+    s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved,
+                          number_terms(s));
     if (s.rewritten.error.code) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, s.rewritten.error.pos));
         err = translate_error_record(s, s.rewritten.error);

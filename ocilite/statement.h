@@ -141,6 +141,8 @@ std::vector<Wrap> date_comparisons(OCIStmt& s);
 // The spread aggregates over BINARY_DOUBLE or BINARY_FLOAT columns, renamed to their
 // double-arithmetic variants.
 ResolvedNames binary_spread_calls(OCIStmt& s);
+// The tokens of binary + and - that join two known numbers, never dates.
+std::set<size_t> number_terms(OCIStmt& s);
 sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err);
 // INSERT ALL | FIRST ... subquery.
 bool is_multi_table_insert(const OCIStmt& s);

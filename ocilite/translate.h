@@ -19,6 +19,7 @@ struct OutTok {
     std::string before = {}, after = {}; // wrapping added around the token by the passes
     bool added = false; // put in by a pass (or a second copy of a token), not from the statement
     bool ordered = false; // an ordering comparison already given the numbers' exact order
+    bool joins_numbers = false; // a + or - between two known numbers: no date arithmetic
     std::string full() const { return before + text + after; }
 };
 

@@ -1,5 +1,6 @@
 // Writing one fetched value into the caller's buffer in the external type it asked for, with
 // Oracle's text forms of numbers and raw bytes and its truncation and NULL reporting.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -252,13 +253,16 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
     case SQLT_LNG:
     case SQLT_VCS:
     case SQLT_AVC: {
+        // A number as text carries the session's decimal character.
         if (type == SQLITE_FLOAT) {
             char num[64];
             size_t n = format_number(sqlite3_column_double(st, col), num);
+            std::replace(num, num + n, '.', c.decimal_mark);
             return put_text(c, t, num, n);
         }
         if (wide) {
             std::string s = wide->text();
+            std::replace(s.begin(), s.end(), '.', c.decimal_mark);
             return put_text(c, t, s.data(), s.size());
         }
         const bool raw = kind == ValueKind::Raw || kind == ValueKind::Blob;
@@ -280,7 +284,7 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
             DateTime dt;
             if (!(kind == ValueKind::Date && n == 19 && fmt == kIsoDateFormat) &&
                 parse_iso(std::string_view(p, n), dt)) {
-                std::string s = c.cs.to_client(format_datetime(dt, fmt, c.japanese_dates));
+                std::string s = c.cs.to_client(format_datetime(dt, fmt, *c.date_language));
                 return put_text(c, t, s.data(), s.size());
             }
         }

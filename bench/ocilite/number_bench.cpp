@@ -2,6 +2,8 @@
 // ocilite (every + - * / and SUM exact) and through plain SQLite on the same file (doubles),
 // for numbers that REAL holds and for 30-digit ones; medians of three runs of each, processor
 // time (user + sys, the fairer figure on a busy machine) beside wall time, and their ratio.
+// SQLite reads its own copy of the numbers stored as REAL: over the NUMBER columns, which hold
+// whole values as INTEGER, its a / b would be whole-number division on those rows.
 // Usage: ocilite_number_bench [rows] [label part: only the queries whose label holds it]
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -21,7 +23,10 @@ int main(int argc, char** argv)
     std::string script = ShortNumbersScript(rows) +
                          "create table wide_numbers (a number, b number, c number)\n/\n"
                          "insert into wide_numbers select a + 0.123456789012345678901234567, b + "
-                         "1234567890123456789012.5, c from short_numbers\n/\n";
+                         "1234567890123456789012.5, c from short_numbers\n/\n"
+                         "create table short_doubles (a binary_double, b binary_double, c "
+                         "binary_double)\n/\n"
+                         "insert into short_doubles select a, b, c from short_numbers\n/\n";
     if (!database.create("ocilite-bench-", script))
         return 1;
     std::string file = database.file();
@@ -37,11 +42,11 @@ int main(int argc, char** argv)
     };
     const Query queries[] = {
         {"sum(a * b + c), short", "select sum(a * b + c) from short_numbers",
-         "select sum(a * b + c) from short_numbers"},
+         "select sum(a * b + c) from short_doubles"},
         {"sum(a / (b + 1)), short", "select sum(a / (b + 1)) from short_numbers",
-         "select sum(a / (b + 1)) from short_numbers"},
+         "select sum(a / (b + 1)) from short_doubles"},
         {"count where a < b, short", "select count(*) from short_numbers where a < b",
-         "select count(*) from short_numbers where a < b"},
+         "select count(*) from short_doubles where a < b"},
         {"sum(a * b + c), 30 digits", "select sum(a * b + c) from wide_numbers", nullptr},
         {"sum(a / (b + 1)), 30 digits", "select sum(a / (b + 1)) from wide_numbers", nullptr},
     };

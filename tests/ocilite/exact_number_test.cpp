@@ -377,10 +377,24 @@ TEST_F(ExactNumber, SumOfQuotientsIsTheSumOfTheQuotients)
           "insert into q values (9, 1e-100, 3)", "insert into q values (10, 6, -2)",
           "insert into q values (11, 1, 0)"})
         ASSERT_EQ(sql->exec(s), OCI_SUCCESS) << s << "\n" << sql->error_text();
-    const char* expressions[] = {"a / b",     "a / (b + 1)",    "-a / b",
-                                 "a * b / 7", "(a + 0.25) / b", "a / 3",
-                                 "1.5 / b",   "a / 1e-20",      "a / 12345678901234567890123.5",
-                                 "id / 4"};
+    // A divisor that adds or subtracts NUMBER columns and literals goes into the aggregate as
+    // its two terms.
+    const char* expressions[] = {"a / b",
+                                 "a / (b + 1)",
+                                 "-a / b",
+                                 "a * b / 7",
+                                 "(a + 0.25) / b",
+                                 "a / 3",
+                                 "1.5 / b",
+                                 "a / 1e-20",
+                                 "a / 12345678901234567890123.5",
+                                 "id / 4",
+                                 "a / (b - 0.25)",
+                                 "a / (2.5 + q.b)",
+                                 "a / (b - id)",
+                                 "id / (a + b)",
+                                 "a / (b + 99999999999999999999999999999.25)",
+                                 "a / (9223372036854775807 + id)"};
     for (const char* e : expressions) {
         std::string fused = e, stored = std::string("(") + e + ")";
         for (const char* shape :
@@ -404,7 +418,17 @@ TEST_F(ExactNumber, SumOfQuotientsIsTheSumOfTheQuotients)
          {"select sum(a / b) from q where id in (4, 5)", {{"NULL"}}},
          {"select sum(a / b) from q", {}, 1476},
          {"select sum(a / (b - 3)) from q where id = 1", {}, 1476},
-         {"select sum(a / 'x') from q", {}, 1722}});
+         {"select sum(a / (9e125 + 9e125)) from q where id = 1", {}, 1426},
+         {"select sum(a / 'x') from q", {}, 1722},
+         {"select sum(a / (b + 1)) from q where id in (4, 5)", {{"NULL"}}}});
+    // With a date the sum is date arithmetic, which no number divides.
+    ASSERT_EQ(sql->exec("create table qd (a number, d date)"), OCI_SUCCESS) << sql->error_text();
+    ASSERT_EQ(sql->exec("insert into qd values (1, sysdate)"), OCI_SUCCESS) << sql->error_text();
+    Rows unfolded = sql->query("select sum((a / (d + 1))) from qd");
+    int unfolded_error = sql->error_code();
+    EXPECT_NE(unfolded_error, 0);
+    EXPECT_EQ(sql->query("select sum(a / (d + 1)) from qd"), unfolded);
+    EXPECT_EQ(sql->error_code(), unfolded_error);
     for (const char* bad : {"select sum(a / zz) from q", "select avg(zz / (b + 1)) from q"}) {
         sql->query(bad);
         EXPECT_EQ(sql->error_code(), 904) << bad;

@@ -189,8 +189,7 @@ TEST_F(OracleSql, RegularExpressionsIntervalsAndConversions)
          {{"04-MAR-2020", "1234.5"}}},
         {"select to_char(date '2020-03-04', 'DD-MON-YYYY', 'NLS_DATE_LANGUAGE = FRENCH') from "
          "dual",
-         {},
-         12702},
+         {{"04-MARS -2020"}}},
         {"select to_char(date '2020-01-31' + interval '1' day, 'YYYY-MM-DD'), to_char(date "
          "'2020-01-15' + interval '1-2' year to month, 'YYYY-MM-DD'), to_char(timestamp "
          "'2020-01-01 00:00:00' + interval '1 02:03:04.5' day to second, 'YYYY-MM-DD "
