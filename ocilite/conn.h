@@ -160,6 +160,8 @@ void register_oracle_functions(Conn& c);
 void register_everyday_functions(Conn& c);
 void register_session_context(Conn& c);
 void register_ordered_aggregates(Conn& c);
+// LAG, LEAD, FIRST_VALUE, LAST_VALUE and NTH_VALUE with IGNORE NULLS or FROM LAST.
+void register_null_treatment_windows(Conn& c);
 void register_regexp_functions(Conn& c);
 void register_conversion_functions(Conn& c);
 // The NLS parameter tables of a new session (temporary, per connection).

@@ -971,6 +971,7 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     ddl_clause_pass(toks, own_schema, error);
     simple_pass(toks);
     function_syntax_pass(toks);
+    null_treatment_pass(toks);
     outer_join_pass(toks);
     // Before the passes that make calls of operators, so that the copies it makes get them too.
     exact_order_pass(toks, error);
