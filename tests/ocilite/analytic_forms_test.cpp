@@ -1,5 +1,6 @@
 // Analytic and aggregate forms beyond the engine's own: NULL treatment and FROM LAST of the
-// value functions, each with Oracle's answer or error.
+// value functions, the correlation and regression aggregates, each with Oracle's answer or
+// error.
 #include "dialect_fixture.h"
 
 namespace {
@@ -44,6 +45,52 @@ TEST_F(OciliteDialect, ValueFunctionsSkipNulls)
           {"BLAKE", "500", "1400", "500", "NULL"}}},
         {"select nth_value(comm, 0) from last over (order by empno) from emp", {}, 1428},
         {"select lag(comm ignore nulls, -1) over (order by empno) from emp", {}, 1428},
+    });
+}
+
+// Pairs (y, x) by group: 1 on the line y = 2x + 1, 2 scattered, 3 one pair, 4 none without a
+// NULL, 5 y constant, 6 wider than a double.
+TEST_F(OciliteDialect, CorrelationAndRegression)
+{
+    for (const char* s :
+         {"create table pr (g number, y number, x number)",
+          "insert into pr select 1, 2 * level + 1, level from dual connect by level <= 4",
+          "insert into pr values (1, null, 8)", "insert into pr values (1, 8, null)",
+          "insert into pr values (2, 2, 1)", "insert into pr values (2, 1, 2)",
+          "insert into pr values (2, 4, 3)", "insert into pr values (2, 3, 4)",
+          "insert into pr values (3, 5, 7)", "insert into pr values (4, null, 1)",
+          "insert into pr values (5, 4, 1)", "insert into pr values (5, 4, 2)",
+          "insert into pr values (6, 123456789012345678901234567891, "
+          "123456789012345678901234567891)",
+          "insert into pr values (6, 123456789012345678901234567892, "
+          "123456789012345678901234567892)",
+          "insert into pr values (6, 123456789012345678901234567893, "
+          "123456789012345678901234567893)"})
+        ASSERT_EQ(sql->exec(s), OCI_SUCCESS) << s << "\n" << sql->error_text();
+    run({
+        {"select g, corr(y, x), covar_pop(y, x), covar_samp(y, x), regr_slope(y, x), "
+         "regr_intercept(y, x), regr_count(y, x), regr_r2(y, x) from pr group by g order by g",
+         {{"1", "1", "2.5", "3.33333333333333333333333333333333333333", "2", "1", "4", "1"},
+          {"2", ".6", ".75", "1", ".6", "1", "4", ".36"},
+          {"3", "NULL", "0", "NULL", "NULL", "NULL", "1", "NULL"},
+          {"4", "NULL", "NULL", "NULL", "NULL", "NULL", "0", "NULL"},
+          // No spread in y: no correlation, but the line explains all of it.
+          {"5", "NULL", "0", "0", "0", "4", "2", "1"},
+          {"6", "1", ".6666666666666666666666666666666666666667", "1", "1", "0", "3", "1"}}},
+        {"select g, regr_avgx(y, x), regr_avgy(y, x), regr_sxx(y, x), regr_syy(y, x), "
+         "regr_sxy(y, x) from pr group by g order by g",
+         {{"1", "2.5", "6", "5", "20", "10"},
+          {"2", "2.5", "2.5", "5", "5", "3"},
+          {"3", "7", "5", "0", "0", "0"},
+          {"4", "NULL", "NULL", "NULL", "NULL", "NULL"},
+          {"5", "1.5", "4", ".5", "0", "0"},
+          {"6", "123456789012345678901234567892", "123456789012345678901234567892", "2", "2",
+           "2"}}},
+        {"select x, covar_pop(y, x) over (order by x rows 1 preceding), regr_slope(y, x) over "
+         "(partition by g) from pr where g = 2 order by x",
+         {{"1", "0", ".6"}, {"2", "-.25", ".6"}, {"3", ".75", ".6"}, {"4", "-.25", ".6"}}},
+        {"select corr(y, x), regr_count(y, x) from pr where 1 = 0", {{"NULL", "0"}}},
+        {"select corr(ename, sal) from emp", {}, 1722},
     });
 }
 
