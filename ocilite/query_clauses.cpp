@@ -249,6 +249,32 @@ void take_clause(Pass& p, size_t close, size_t end)
     p.at(close).after += wrap;
 }
 
+// LISTAGG([DISTINCT] x [, sep] [ON OVERFLOW ERROR | TRUNCATE ['text'] [WITH | WITHOUT COUNT]]):
+// the leading arguments of its call, DISTINCT (1 or 0), the text that ends a truncated list
+// (NULL: the overflow is an error) and whether the count of the values left out follows it.
+std::string listagg_options(Pass& p, size_t k, size_t close)
+{
+    bool distinct = p.word(k + 2, "DISTINCT") || p.word(k + 2, "UNIQUE");
+    if (distinct || p.word(k + 2, "ALL"))
+        p.take(k + 2, k + 3);
+    int inner = p.depth(k + 1) + 1;
+    size_t on = Pass::npos;
+    for (size_t m = k + 2; m < close && on == Pass::npos; ++m)
+        if (p.depth(m) == inner && p.word(m, "ON") && p.word(m + 1, "OVERFLOW"))
+            on = m;
+    std::string indicator = "NULL", with_count = "0";
+    if (on != Pass::npos && p.word(on + 2, "TRUNCATE")) {
+        size_t m = on + 3;
+        indicator = "'...'";
+        if (p.at(m).kind == Token::String)
+            indicator = p.at(m++).text;
+        with_count = p.word(m, "WITHOUT") ? "0" : "1";
+    }
+    if (on != Pass::npos)
+        p.take(on, close);
+    return std::string(distinct ? "1" : "0") + ", " + indicator + ", " + with_count + ", ";
+}
+
 // f(args) WITHIN GROUP (ORDER BY keys) -> OCILITE_f('dirs', args, keys)
 void within_group(Pass& p, size_t k, size_t close)
 {
@@ -258,8 +284,9 @@ void within_group(Pass& p, size_t k, size_t close)
         return;
     std::vector<OrderKey> keys = order_keys(p, open + 3, end);
     take_clause(p, close, end);
+    std::string head = p.word(k, "LISTAGG") ? listagg_options(p, k, close) : "";
     p.at(k).text = "OCILITE_" + p.at(k).text;
-    ordered_call(p, k, close, keys, "");
+    ordered_call(p, k, close, keys, head);
 }
 
 // RANK | DENSE_RANK | CUME_DIST | PERCENT_RANK (v) WITHIN GROUP (ORDER BY e): where a row of

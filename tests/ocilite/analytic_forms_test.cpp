@@ -1,6 +1,6 @@
 // Analytic and aggregate forms beyond the engine's own: NULL treatment and FROM LAST of the
-// value functions, the correlation and regression aggregates, each with Oracle's answer or
-// error.
+// value functions, the correlation and regression aggregates, LISTAGG's DISTINCT and overflow
+// handling, each with Oracle's answer or error.
 #include "dialect_fixture.h"
 
 namespace {
@@ -91,6 +91,42 @@ TEST_F(OciliteDialect, CorrelationAndRegression)
          {{"1", "0", ".6"}, {"2", "-.25", ".6"}, {"3", ".75", ".6"}, {"4", "-.25", ".6"}}},
         {"select corr(y, x), regr_count(y, x) from pr where 1 = 0", {{"NULL", "0"}}},
         {"select corr(ename, sal) from emp", {}, 1722},
+    });
+}
+
+// Fourteen names padded to 500 bytes make 7013: seven of them and the overflow text fit in 4000.
+TEST_F(OciliteDialect, ListaggDistinctAndOverflow)
+{
+    run({
+        {"select listagg(distinct job, ',') within group (order by job) from emp where empno < "
+         "8000",
+         {{"ANALYST,CLERK,MANAGER,PRESIDENT,SALESMAN"}}},
+        {"select deptno, listagg(distinct job, '/') within group (order by job desc) over "
+         "(partition by deptno) from emp where empno < 8000 and deptno = 10",
+         {{"10", "PRESIDENT/MANAGER/CLERK"},
+          {"10", "PRESIDENT/MANAGER/CLERK"},
+          {"10", "PRESIDENT/MANAGER/CLERK"}}},
+        {"select length(x), substr(x, 1, 5), substr(x, -12) from (select listagg(rpad(ename, "
+         "500, '*'), ',' on overflow truncate) within group (order by ename) x from emp where "
+         "empno < 8000)",
+         {{"3513", "ADAMS", "*****,...(7)"}}},
+        {"select length(x), substr(x, -4) from (select listagg(rpad(ename, 500, '*'), ',' on "
+         "overflow truncate '~' without count) within group (order by ename) x from emp where "
+         "empno < 8000)",
+         {{"3508", "**,~"}}},
+        // What fits stays whole.
+        {"select listagg(ename, ',' on overflow truncate) within group (order by ename), "
+         "listagg(ename on overflow truncate '!' with count) within group (order by ename) from "
+         "emp where empno < 7600",
+         {{"ALLEN,JONES,SMITH,WARD", "ALLENJONESSMITHWARD"}}},
+        {"select listagg(rpad(ename, 500, '*'), ',' on overflow error) within group (order by "
+         "ename) from emp where empno < 8000",
+         {},
+         1489},
+        {"select listagg(rpad(ename, 500, '*'), ',') within group (order by ename) from emp "
+         "where empno < 8000",
+         {},
+         1489},
     });
 }
 
