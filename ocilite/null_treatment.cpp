@@ -65,8 +65,8 @@ void null_treatment_call(Pass& p, size_t k, size_t close)
         return;
     if (fn == "NTH_VALUE" && (ignore || from_last)) {
         p.at(k).text = "OCILITE_NTH_VALUE";
-        p.at(close).before += std::string(", ") + (from_last ? "1" : "0") + ", " +
-                              (ignore ? "1" : "0");
+        p.at(close).before +=
+            std::string(", ") + (from_last ? "1" : "0") + ", " + (ignore ? "1" : "0");
     } else if (ignore && (fn == "FIRST_VALUE" || fn == "LAST_VALUE")) {
         p.at(k).text = "OCILITE_" + fn;
     } else if (ignore && (fn == "LAG" || fn == "LEAD")) {
@@ -105,8 +105,7 @@ struct Frame {
 
 Frame* frame(sqlite3_context* ctx, bool create)
 {
-    auto** slot =
-        static_cast<Frame**>(sqlite3_aggregate_context(ctx, create ? sizeof(Frame*) : 0));
+    auto** slot = static_cast<Frame**>(sqlite3_aggregate_context(ctx, create ? sizeof(Frame*) : 0));
     if (!slot)
         return nullptr;
     if (!*slot && create)
@@ -262,9 +261,8 @@ void null_treatment_pass(std::vector<OutTok>& toks)
 void register_null_treatment_windows(Conn& c)
 {
     for (const auto& w : kWindows)
-        sqlite3_create_window_function(c.db, w.name, w.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                       &c, w.step, w.final, w.value, walled<frame_inverse>,
-                                       nullptr);
+        sqlite3_create_window_function(c.db, w.name, w.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
+                                       w.step, w.final, w.value, walled<frame_inverse>, nullptr);
 }
 
 } // namespace ocilite

@@ -23,8 +23,7 @@ struct Pairs {
 
 Pairs* pairs(sqlite3_context* ctx, bool create)
 {
-    auto** slot =
-        static_cast<Pairs**>(sqlite3_aggregate_context(ctx, create ? sizeof(Pairs*) : 0));
+    auto** slot = static_cast<Pairs**>(sqlite3_aggregate_context(ctx, create ? sizeof(Pairs*) : 0));
     if (!slot)
         return nullptr;
     if (!*slot && create)
@@ -226,8 +225,8 @@ void register_paired_aggregates(Conn& c)
 {
     for (const auto& a : kPairedAggregates)
         sqlite3_create_window_function(c.db, a.name, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
-                                       walled<pairs_step>, a.final, a.value,
-                                       walled<pairs_inverse>, nullptr);
+                                       walled<pairs_step>, a.final, a.value, walled<pairs_inverse>,
+                                       nullptr);
 }
 
 } // namespace ocilite
