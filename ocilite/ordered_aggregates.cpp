@@ -292,7 +292,7 @@ template <bool Continuous> Outcome percentile(Collected& c)
     Decimal floor = rn.floor(), ceil = rn.ceil();
     size_t lo = static_cast<size_t>(*floor.as_int64()), hi = static_cast<size_t>(*ceil.as_int64());
     if (!keys[lo].number() || !keys[hi].number())
-        return failure(ora_error(932, "inconsistent datatypes: expected NUMBER"));
+        return failure(ora_error(932, ": expected NUMBER"));
     if (lo == hi)
         return Outcome{Value::of(keys[lo].decimal()), {}};
     return Outcome{Value::of((ceil - rn) * keys[lo].decimal() + (rn - floor) * keys[hi].decimal()),
