@@ -985,6 +985,7 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     // After the passes that wrap operands, so that its LIMIT closes outside their calls.
     rownum_pass(toks, error);
     hierarchy_pass(toks, error);
+    row_limit_pass(toks, error);
     query_clause_pass(toks, error);
     grouping_sets_pass(toks);
     exact_aggregate_pass(toks);

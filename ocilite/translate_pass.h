@@ -141,5 +141,8 @@ void grouping_sets_pass(std::vector<OutTok>& toks);
 void hierarchy_pass(std::vector<OutTok>& toks, TranslateError& error);
 void recursive_with_pass(std::vector<OutTok>& toks, TranslateError& error);
 void query_clause_pass(std::vector<OutTok>& toks, TranslateError& error);
+// FETCH FIRST ... PERCENT and WITH TIES as a LIMIT counted by a copy of the query; before
+// query_clause_pass, which makes the plain FETCH FIRST a LIMIT.
+void row_limit_pass(std::vector<OutTok>& toks, TranslateError& error);
 
 } // namespace ocilite

@@ -1,6 +1,6 @@
 // Analytic and aggregate forms beyond the engine's own: NULL treatment and FROM LAST of the
 // value functions, the correlation and regression aggregates, LISTAGG's DISTINCT and overflow
-// handling, each with Oracle's answer or error.
+// handling, FETCH FIRST with ties or a share of the rows, each with Oracle's answer or error.
 #include "dialect_fixture.h"
 
 namespace {
@@ -127,6 +127,50 @@ TEST_F(OciliteDialect, ListaggDistinctAndOverflow)
          "where empno < 8000",
          {},
          1489},
+    });
+}
+
+// Salaries from the lowest: 800, 950, 1100, 1250, 1250, ...; from the highest: 5000, 3000, 3000,
+// 2975, ...; fourteen rows.
+TEST_F(OciliteDialect, FetchWithTiesAndPercent)
+{
+    run({
+        {"select sal from emp where empno < 8000 order by sal fetch first 4 rows with ties",
+         {{"800"}, {"950"}, {"1100"}, {"1250"}, {"1250"}}},
+        // The offset's rows are not ties of the first fetched.
+        {"select sal s from emp where empno < 8000 order by s desc offset 1 rows fetch next 2 "
+         "rows with ties",
+         {{"3000"}, {"3000"}}},
+        {"select sal s from emp where empno < 8000 order by s desc offset 2 rows fetch next 1 "
+         "row with ties",
+         {{"3000"}}},
+        {"select ename, sal from emp where empno < 8000 order by 2 desc, 1 offset 1 row fetch "
+         "next 2 rows with ties",
+         {{"FORD", "3000"}, {"SCOTT", "3000"}}},
+        {"select deptno, count(*) c from emp where empno < 8000 group by deptno order by c desc "
+         "fetch first 1 rows with ties",
+         {{"30", "6"}}},
+        {"select sal from emp where empno < 8000 order by sal fetch first 0 rows with ties", {}},
+        // CEIL of the share: 10 percent of 14 rows is 2, 25 percent 4 (and a tie).
+        {"select ename from emp where empno < 8000 order by sal fetch first 10 percent rows only",
+         {{"SMITH"}, {"JAMES"}}},
+        {"select ename from emp where empno < 8000 order by sal offset 2 rows fetch first 10 "
+         "percent rows only",
+         {{"ADAMS"}, {"WARD"}}},
+        {"select sal from emp where empno < 8000 order by sal fetch first 25 percent rows with "
+         "ties",
+         {{"800"}, {"950"}, {"1100"}, {"1250"}, {"1250"}}},
+        {"select distinct job from emp where empno < 8000 order by job fetch first 50 percent "
+         "rows only",
+         {{"ANALYST"}, {"CLERK"}, {"MANAGER"}}},
+        {"select count(*) from (select sal from emp where empno < 8000 order by sal fetch first "
+         "2 rows with ties)",
+         {{"2"}}},
+        {"select ename from emp where empno < 8000 fetch first 2 rows with ties", {}, 3001},
+        {"select distinct job from emp where empno < 8000 order by job fetch first 2 rows with "
+         "ties",
+         {},
+         3001},
     });
 }
 
