@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <deque>
-#include <memory>
 #include <string>
 
 #include "conn.h"

@@ -4,7 +4,6 @@
 // so that the sums of squares and products are exact and the quotients are NUMBER's rounding.
 // Each is a window function too: pairs leave the frame oldest first.
 #include <deque>
-#include <memory>
 #include <optional>
 #include <utility>
 

@@ -179,25 +179,29 @@ bool rewrite_fetch(std::vector<OutTok>& toks, Pass& p, size_t fetch, TranslateEr
     if (ties &&
         (l.order == Pass::npos || l.combined || l.select == Pass::npos || l.from == Pass::npos))
         return refuse(rows + 2);
+    // The count and the offset, as copies of their tokens wherever they are wanted.
     size_t count_last = percent ? rows - 1 : rows;
-    std::string count = count_last == fetch + 2 ? "1" : p.text(fetch + 2, count_last);
-    std::string offset = "0";
-    if (l.offset != Pass::npos)
-        offset = p.text(l.offset + 1, l.offset_rows == Pass::npos ? fetch : l.offset_rows);
     const OutTok& at = p.at(fetch);
+    auto count = [&] {
+        return count_last == fetch + 2 ? spelled(at, "1")
+                                       : copy_of(toks, p, fetch + 2, count_last - 1);
+    };
+    auto offset = [&] {
+        size_t last = l.offset_rows == Pass::npos ? fetch : l.offset_rows;
+        return l.offset == Pass::npos ? spelled(at, "0") : copy_of(toks, p, l.offset + 1, last - 1);
+    };
     TokenBuilder limit(at);
     // A count below zero is none (SQLite's LIMIT would take it for no limit).
-    limit.word("LIMIT").tokens(
-        spelled(at, "(" + offset +
-                        "), (SELECT CASE WHEN \"OCILITE$N\" > 0 THEN \"OCILITE$N\" "
-                        "ELSE 0 END FROM (SELECT "));
+    limit.word("LIMIT").op("(").tokens(offset()).tokens(
+        spelled(at, "), (SELECT CASE WHEN \"OCILITE$N\" > 0 THEN \"OCILITE$N\" ELSE 0 "
+                    "END FROM (SELECT "));
     if (!ties) {
         limit.tokens(spelled(at, "CEIL((SELECT COUNT(*) FROM ("))
             .tokens(copy_of(toks, p, l.start, l.body_end - 1))
-            .tokens(spelled(at, ")) * (" + count + ") / 100.0) AS \"OCILITE$N\"))"));
+            .tokens(spelled(at, ")) * ("))
+            .tokens(count())
+            .tokens(spelled(at, ") / 100.0) AS \"OCILITE$N\"))"));
     } else {
-        std::string share =
-            percent ? "CEIL(\"OCILITE$ROWS\" * (" + count + ") / 100.0)" : "(" + count + ")";
         size_t keys_end = l.offset != Pass::npos ? l.offset : fetch;
         limit.tokens(spelled(at, "(SELECT COUNT(*) FROM ("));
         if (l.select > l.start)
@@ -207,8 +211,13 @@ bool rewrite_fetch(std::vector<OutTok>& toks, Pass& p, size_t fetch, TranslateEr
             .tokens(spelled(at, std::string(") AS \"OCILITE$RANK\"") +
                                     (percent ? ", COUNT(*) OVER () AS \"OCILITE$ROWS\" " : " ")))
             .tokens(copy_of(toks, p, l.from, l.body_end - 1))
-            .tokens(spelled(at, ") WHERE \"OCILITE$RANK\" <= (" + offset + ") + " + share +
-                                    ") - (" + offset + ") AS \"OCILITE$N\"))"));
+            .tokens(spelled(at, ") WHERE \"OCILITE$RANK\" <= ("))
+            .tokens(offset())
+            .tokens(spelled(at, percent ? ") + CEIL(\"OCILITE$ROWS\" * (" : ") + ("))
+            .tokens(count())
+            .tokens(spelled(at, percent ? ") / 100.0)) - (" : ")) - ("))
+            .tokens(offset())
+            .tokens(spelled(at, ") AS \"OCILITE$N\"))"));
     }
     // The clause goes, and OFFSET with it: the LIMIT holds both.
     size_t first = l.offset != Pass::npos ? l.offset : fetch;

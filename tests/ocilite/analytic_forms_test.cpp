@@ -172,6 +172,15 @@ TEST_F(OciliteDialect, FetchWithTiesAndPercent)
          {},
          3001},
     });
+    // Binds the count works out with more than once keep their values.
+    EXPECT_EQ(sql->query("select sal from emp where empno < 8000 order by sal desc offset :X0 "
+                         "rows fetch next :X1 rows with ties",
+                         {"2", "1"}),
+              (Rows{{"3000"}}));
+    EXPECT_EQ(sql->query("select ename from emp where empno < 8000 order by sal fetch first :X0 "
+                         "percent rows only",
+                         {"10"}),
+              (Rows{{"SMITH"}, {"JAMES"}}));
 }
 
 } // namespace
