@@ -389,20 +389,6 @@ template <typename T> Numbers<T>* numbers(sqlite3_context* ctx, bool create)
     return *slot;
 }
 
-std::optional<Decimal> number_of(sqlite3_value* v, Decimal*)
-{
-    return decimal_of(v);
-}
-
-std::optional<double> number_of(sqlite3_value* v, double*)
-{
-    int type = sqlite3_value_type(v);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-        return sqlite3_value_double(v);
-    auto d = decimal_of(v);
-    return d ? std::optional<double>(d->as_double()) : std::nullopt;
-}
-
 template <typename T> void numbers_step(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     Numbers<T>* n = numbers<T>(ctx, true);

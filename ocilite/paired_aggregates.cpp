@@ -2,11 +2,16 @@
 // in them do not count. Worked out in NUMBER arithmetic from the sums of the products of the
 // distances from the first pair (which keeps the squares short, as the spread aggregates do),
 // so that the sums of squares and products are exact and the quotients are NUMBER's rounding.
-// Each is a window function too: pairs leave the frame oldest first.
+// Over BINARY_DOUBLE or BINARY_FLOAT values (binary_spreads.h) they work in double arithmetic,
+// from the distances from the means. Each is a window function too: pairs leave the frame
+// oldest first.
+#include <cmath>
 #include <deque>
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "binary_spreads.h"
 #include "conn.h"
 #include "decimal_sum.h"
 #include "exact_numbers.h"
@@ -16,17 +21,19 @@
 namespace ocilite {
 namespace {
 
-struct Pairs {
-    std::deque<std::pair<Decimal, Decimal>> yx;
+// The pairs (y, x) in the frame, as NUMBERs or as doubles.
+template <typename T> struct Pairs {
+    std::deque<std::pair<T, T>> yx;
 };
 
-Pairs* pairs(sqlite3_context* ctx, bool create)
+template <typename T> Pairs<T>* pairs(sqlite3_context* ctx, bool create)
 {
-    auto** slot = static_cast<Pairs**>(sqlite3_aggregate_context(ctx, create ? sizeof(Pairs*) : 0));
+    auto** slot =
+        static_cast<Pairs<T>**>(sqlite3_aggregate_context(ctx, create ? sizeof(Pairs<T>*) : 0));
     if (!slot)
         return nullptr;
     if (!*slot && create)
-        *slot = new Pairs;
+        *slot = new Pairs<T>;
     return *slot;
 }
 
@@ -35,22 +42,23 @@ bool counted(sqlite3_value** v)
     return sqlite3_value_type(v[0]) != SQLITE_NULL && sqlite3_value_type(v[1]) != SQLITE_NULL;
 }
 
-void pairs_step(sqlite3_context* ctx, int, sqlite3_value** v)
+template <typename T> void pairs_step(sqlite3_context* ctx, int, sqlite3_value** v)
 {
-    Pairs* p = pairs(ctx, true);
+    Pairs<T>* p = pairs<T>(ctx, true);
     if (!p)
         return sqlite3_result_error_nomem(ctx);
     if (!counted(v))
         return;
-    auto y = decimal_of(v[0]), x = decimal_of(v[1]);
+    auto y = number_of(v[0], static_cast<T*>(nullptr));
+    auto x = number_of(v[1], static_cast<T*>(nullptr));
     if (!y || !x)
         return result_ora(ctx, ora_error(1722));
     p->yx.emplace_back(*y, *x);
 }
 
-void pairs_inverse(sqlite3_context* ctx, int, sqlite3_value** v)
+template <typename T> void pairs_inverse(sqlite3_context* ctx, int, sqlite3_value** v)
 {
-    Pairs* p = pairs(ctx, false);
+    Pairs<T>* p = pairs<T>(ctx, false);
     if (p && counted(v) && !p->yx.empty())
         p->yx.pop_front();
 }
@@ -168,7 +176,7 @@ std::optional<Decimal> paired(Paired f, const Moments& m, MathOutcome& failed)
 
 template <Paired F> void pairs_value(sqlite3_context* ctx)
 {
-    Pairs* p = pairs(ctx, false);
+    Pairs<Decimal>* p = pairs<Decimal>(ctx, false);
     bool overflow = false;
     auto m = p ? moments(p->yx, overflow) : std::nullopt;
     if (overflow)
@@ -186,21 +194,95 @@ template <Paired F> void pairs_value(sqlite3_context* ctx)
     result_decimal(ctx, *r);
 }
 
-template <Paired F> void pairs_final(sqlite3_context* ctx)
+// The same over doubles: the means first, then the sums of the distances from them.
+template <Paired F> void binary_pairs_value(sqlite3_context* ctx)
 {
-    pairs_value<F>(ctx);
-    delete pairs(ctx, false);
+    Pairs<double>* p = pairs<double>(ctx, false);
+    if (!p || p->yx.empty())
+        return sqlite3_result_null(ctx);
+    double n = static_cast<double>(p->yx.size()), mean_y = 0, mean_x = 0;
+    for (const auto& [y, x] : p->yx) {
+        mean_y += y;
+        mean_x += x;
+    }
+    mean_y /= n;
+    mean_x /= n;
+    double syy = 0, sxx = 0, sxy = 0;
+    for (const auto& [y, x] : p->yx) {
+        syy += (y - mean_y) * (y - mean_y);
+        sxx += (x - mean_x) * (x - mean_x);
+        sxy += (x - mean_x) * (y - mean_y);
+    }
+    std::optional<double> r;
+    switch (F) {
+    case Paired::Corr:
+        if (sxx * syy != 0)
+            r = sxy / std::sqrt(sxx * syy);
+        break;
+    case Paired::CovarPop:
+        r = sxy / n;
+        break;
+    case Paired::CovarSamp:
+        if (n > 1)
+            r = sxy / (n - 1);
+        break;
+    case Paired::Slope:
+        if (sxx != 0)
+            r = sxy / sxx;
+        break;
+    case Paired::Intercept:
+        if (sxx != 0)
+            r = mean_y - sxy / sxx * mean_x;
+        break;
+    case Paired::Count:
+        r = n;
+        break;
+    case Paired::R2:
+        if (sxx != 0)
+            r = syy == 0 ? 1 : sxy * sxy / (sxx * syy);
+        break;
+    case Paired::AvgX:
+        r = mean_x;
+        break;
+    case Paired::AvgY:
+        r = mean_y;
+        break;
+    case Paired::Sxx:
+        r = sxx;
+        break;
+    case Paired::Syy:
+        r = syy;
+        break;
+    case Paired::Sxy:
+        r = sxy;
+        break;
+    }
+    if (r)
+        sqlite3_result_double(ctx, *r);
+    else
+        sqlite3_result_null(ctx);
+}
+
+template <typename T, void (*Value)(sqlite3_context*)> void pairs_final(sqlite3_context* ctx)
+{
+    Value(ctx);
+    delete pairs<T>(ctx, false);
 }
 
 struct PairedAggregate {
     const char* name;
     void (*value)(sqlite3_context*);
     void (*final)(sqlite3_context*);
+    void (*binary_value)(sqlite3_context*); // null when there is no double variant
+    void (*binary_final)(sqlite3_context*);
 };
 
 template <Paired F> constexpr PairedAggregate aggregate(const char* name)
 {
-    return {name, walled_final<pairs_value<F>>, walled_final<pairs_final<F>>};
+    return {name, walled_final<pairs_value<F>>, walled_final<pairs_final<Decimal, pairs_value<F>>>,
+            F == Paired::Count ? nullptr : walled_final<binary_pairs_value<F>>,
+            F == Paired::Count ? nullptr
+                               : walled_final<pairs_final<double, binary_pairs_value<F>>>};
 }
 
 const PairedAggregate kPairedAggregates[] = {
@@ -222,10 +304,17 @@ const PairedAggregate kPairedAggregates[] = {
 
 void register_paired_aggregates(Conn& c)
 {
-    for (const auto& a : kPairedAggregates)
+    for (const auto& a : kPairedAggregates) {
         sqlite3_create_window_function(c.db, a.name, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
-                                       walled<pairs_step>, a.final, a.value, walled<pairs_inverse>,
-                                       nullptr);
+                                       walled<pairs_step<Decimal>>, a.final, a.value,
+                                       walled<pairs_inverse<Decimal>>, nullptr);
+        if (!a.binary_value)
+            continue;
+        std::string binary = std::string(kBinarySpreadPrefix) + a.name;
+        sqlite3_create_window_function(c.db, binary.c_str(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                       &c, walled<pairs_step<double>>, a.binary_final,
+                                       a.binary_value, walled<pairs_inverse<double>>, nullptr);
+    }
 }
 
 } // namespace ocilite
