@@ -107,6 +107,10 @@ TEST_F(SpreadAggregates, PairedAggregatesOverBinaryFloats)
     const char* query = "select corr(d, n), covar_pop(n, f), regr_sxx(d, n), regr_slope(n, d), "
                         "regr_count(d, n), corr(n, n) from bf where g = 1";
     EXPECT_EQ(described_types(*l, query), (std::vector<ub2>{101, 101, 101, 101, 2, 2}));
+    // The NUMBER forms describe as NUMBER, not as text.
+    EXPECT_EQ(described_types(*l, "select var_pop(n), stddev_samp(n), median(n), "
+                                  "ratio_to_report(n) over () from bf"),
+              (std::vector<ub2>{2, 2, 2, 2}));
     run({{query, {{"1", "1.55555555555556", "4.66666666666667", "1", "3", "1"}}},
          {"select g, covar_samp(d, f) over (partition by g), regr_r2(f, d) over (partition by "
           "g) from bf order by g, d",
