@@ -166,6 +166,10 @@ void register_everyday_functions(Conn& c);
 void register_session_context(Conn& c);
 void register_random_functions(Conn& c);
 void register_ordered_aggregates(Conn& c);
+// LAG, LEAD, FIRST_VALUE, LAST_VALUE and NTH_VALUE with IGNORE NULLS or FROM LAST.
+void register_null_treatment_windows(Conn& c);
+// CORR, COVAR_POP, COVAR_SAMP and the REGR_ aggregates.
+void register_paired_aggregates(Conn& c);
 void register_regexp_functions(Conn& c);
 void register_conversion_functions(Conn& c);
 // The NLS parameter tables of a new session (temporary, per connection).

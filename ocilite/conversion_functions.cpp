@@ -33,8 +33,7 @@ template <bool Timestamp> void fn_cast_datetime(sqlite3_context* ctx, int, sqlit
         return sqlite3_result_null(ctx);
     DateTime dt;
     if (int code = read_datetime(ctx, v[0], dt, Timestamp))
-        return result_ora(ctx, code == 932 ? ora_error(932, "inconsistent datatypes: expected "
-                                                            "DATE got NUMBER")
+        return result_ora(ctx, code == 932 ? ora_error(932, ": expected DATE got NUMBER")
                                            : ora_error(code));
     if (!Timestamp)
         dt.nanos = 0;

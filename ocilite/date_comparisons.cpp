@@ -129,6 +129,9 @@ private:
         for (const char* n : kSpreadNames)
             if (w == n)
                 return true;
+        for (const char* n : kPairedNames)
+            if (w == n)
+                return true;
         return false;
     }
 
@@ -346,8 +349,8 @@ std::vector<Wrap> date_comparisons(OCIStmt& s)
 
 namespace {
 
-// A word that may name VARIANCE, VAR_POP, VAR_SAMP or STDDEV...: the cheap test that spares
-// most statements the full scan.
+// A word that may name VARIANCE, VAR_POP, VAR_SAMP, STDDEV..., CORR, COVAR_... or REGR_...: the
+// cheap test that spares most statements the full scan.
 bool may_name_spread(std::string_view text, const Token& t)
 {
     auto starts = [&](std::string_view head) {
@@ -358,7 +361,8 @@ bool may_name_spread(std::string_view text, const Token& t)
                 return false;
         return true;
     };
-    return t.kind == Token::Word && (starts("var") || starts("stddev"));
+    return t.kind == Token::Word && (starts("var") || starts("stddev") || starts("corr") ||
+                                     starts("covar") || starts("regr"));
 }
 
 } // namespace

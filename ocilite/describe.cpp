@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "binary_spreads.h"
 #include "statement.h"
 
 namespace ocilite {
@@ -273,6 +274,11 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
     for (const char* n : kNumeric)
         if (head == n)
             number = true;
+    for (const char* n : kSpreadNames)
+        number = number || head == n;
+    for (const char* n : kPairedNames)
+        number = number || head == n;
+    number = number || head == "REGR_COUNT" || head == "MEDIAN" || head == "RATIO_TO_REPORT";
     bool text = false, arithmetic = false;
     for (const Token* t : sig) {
         if (t->kind == Token::String)

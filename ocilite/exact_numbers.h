@@ -16,6 +16,20 @@ struct Conn;
 // reads as a number); nullopt for NULL or anything else.
 std::optional<Decimal> decimal_of(sqlite3_value* v);
 bool is_wide_number(sqlite3_value* v);
+// The same for the aggregates that work in NUMBER (Decimal) or binary float (double) arithmetic,
+// chosen by the type of the pointer (which they pass as null).
+inline std::optional<Decimal> number_of(sqlite3_value* v, Decimal*)
+{
+    return decimal_of(v);
+}
+inline std::optional<double> number_of(sqlite3_value* v, double*)
+{
+    int type = sqlite3_value_type(v);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return sqlite3_value_double(v);
+    auto d = decimal_of(v);
+    return d ? std::optional<double>(d->as_double()) : std::nullopt;
+}
 // A BLOB's bytes as a wide number; nullopt when they are not one.
 std::optional<Decimal> wide_number(const void* p, int n);
 // Ends a SQL function with the number in its narrowest exact form (ORA-01426 when too big).

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,7 @@ struct Outcome {
 
 // The rows an aggregate collected, freed when it ends.
 struct Collected {
+    std::vector<Value> head; // the leading arguments, the same for every row
     std::string dirs;
     std::deque<OrderedRow> rows;
     std::optional<Outcome> cached; // the result while the rows stay as they are
@@ -117,6 +119,9 @@ void collect(sqlite3_context* ctx, int argc, sqlite3_value** v, int head)
         return sqlite3_result_error_nomem(ctx);
     if (argc <= head)
         return;
+    if (c->head.empty())
+        for (int i = 0; i < head; ++i)
+            c->head.push_back(Value::of(v[i]));
     const unsigned char* dirs = sqlite3_value_text(v[head]);
     c->dirs = dirs ? reinterpret_cast<const char*>(dirs) : "";
     int keys = static_cast<int>(c->dirs.size());
@@ -191,31 +196,73 @@ Outcome number_outcome(double d)
     return Outcome{v, {}};
 }
 
+// OCILITE_LISTAGG(distinct, overflow text, with count, 'dirs', x [, sep], keys).
 void listagg_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    collect(ctx, argc, v, 0);
+    collect(ctx, argc, v, 3);
+}
+
+std::string text_of(const Value& v)
+{
+    return v.number() ? v.decimal().text() : v.text;
+}
+
+// The longest a list may grow: a VARCHAR2's 4000 bytes.
+constexpr size_t kListLimit = 4000;
+
+// The values that fit before the overflow text (and the count of those left out), joined.
+std::string truncated_list(const std::vector<std::string>& items, const std::string& sep,
+                           const std::string& indicator, bool with_count)
+{
+    std::vector<size_t> ends; // the length of the list of the first i + 1 items
+    for (const std::string& item : items)
+        ends.push_back((ends.empty() ? 0 : ends.back() + sep.size()) + item.size());
+    for (size_t kept = items.size(); kept-- > 0;) {
+        std::string tail = indicator;
+        if (with_count)
+            tail += "(" + std::to_string(items.size() - kept) + ")";
+        size_t head = kept == 0 ? 0 : ends[kept - 1] + sep.size();
+        if (head + tail.size() > kListLimit)
+            continue;
+        std::string out;
+        for (size_t i = 0; i < kept; ++i)
+            out += items[i] + sep;
+        return out + tail;
+    }
+    return {};
 }
 
 Outcome listagg(Collected& c)
 {
+    bool distinct = c.head.size() == 3 && c.head[0].whole != 0;
     sort_rows(c);
-    std::string out;
-    bool any = false;
+    std::vector<std::string> items;
+    std::set<std::string> seen;
+    std::string sep;
+    size_t length = 0;
     for (const OrderedRow& r : c.rows) {
         if (r.values.empty() || r.values[0].null())
             continue;
-        if (any && r.values.size() > 1 && !r.values[1].null())
-            out += r.values[1].number() ? r.values[1].decimal().text() : r.values[1].text;
-        out += r.values[0].number() ? r.values[0].decimal().text() : r.values[0].text;
-        any = true;
-        if (out.size() > 4000)
-            return failure(ora_error(1489));
+        if (r.values.size() > 1 && !r.values[1].null())
+            sep = text_of(r.values[1]);
+        std::string item = text_of(r.values[0]);
+        if (distinct && !seen.insert(item).second)
+            continue;
+        length += (items.empty() ? 0 : sep.size()) + item.size();
+        items.push_back(std::move(item));
     }
-    if (!any)
+    if (items.empty())
         return {};
     Value text;
     text.type = SQLITE_TEXT;
-    text.text = std::move(out);
+    if (length > kListLimit) {
+        if (c.head.size() < 3 || c.head[1].null())
+            return failure(ora_error(1489));
+        text.text = truncated_list(items, sep, c.head[1].text, c.head[2].whole != 0);
+        return Outcome{text, {}};
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+        text.text += (i ? sep : "") + items[i];
     return Outcome{text, {}};
 }
 
@@ -245,7 +292,7 @@ template <bool Continuous> Outcome percentile(Collected& c)
     Decimal floor = rn.floor(), ceil = rn.ceil();
     size_t lo = static_cast<size_t>(*floor.as_int64()), hi = static_cast<size_t>(*ceil.as_int64());
     if (!keys[lo].number() || !keys[hi].number())
-        return failure(ora_error(932, "inconsistent datatypes: expected NUMBER"));
+        return failure(ora_error(932, ": expected NUMBER"));
     if (lo == hi)
         return Outcome{Value::of(keys[lo].decimal()), {}};
     return Outcome{Value::of((ceil - rn) * keys[lo].decimal() + (rn - floor) * keys[hi].decimal()),
@@ -340,20 +387,6 @@ template <typename T> Numbers<T>* numbers(sqlite3_context* ctx, bool create)
     if (!*slot && create)
         *slot = new Numbers<T>;
     return *slot;
-}
-
-std::optional<Decimal> number_of(sqlite3_value* v, Decimal*)
-{
-    return decimal_of(v);
-}
-
-std::optional<double> number_of(sqlite3_value* v, double*)
-{
-    int type = sqlite3_value_type(v);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-        return sqlite3_value_double(v);
-    auto d = decimal_of(v);
-    return d ? std::optional<double>(d->as_double()) : std::nullopt;
 }
 
 template <typename T> void numbers_step(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -519,6 +552,7 @@ template <CollectedFn F> void collected_value(sqlite3_context* ctx)
     if (!c)
         return deliver(ctx, F(copy));
     if (!c->cached) {
+        copy.head = c->head;
         copy.dirs = c->dirs;
         copy.rows = c->rows;
         c->cached = F(copy);

@@ -3,6 +3,7 @@
 // FOR UPDATE, WITHIN GROUP and KEEP aggregates, and UPDATE / DELETE with a table alias.
 #include <cstring>
 
+#include "order_tokens.h"
 #include "translate_pass.h"
 
 namespace ocilite {
@@ -58,24 +59,6 @@ void trim_from_call(Pass& p, size_t k, size_t close)
     p.at(k).text = "OCILITE_TRIM";
     p.at(k + 1).after += mode + ", " + (chars == from ? "' '" : "") + " ";
     p.at(from).text = ",";
-}
-
-// RATIO_TO_REPORT(col) OVER (w) -> OCILITE_DIV(col, OCILITE_SUM(col) OVER (w)). The column is
-// written twice, so only a plain column name is taken; other arguments stay unknown (ORA-00904).
-void ratio_to_report_call(Pass& p, size_t k, size_t close)
-{
-    if (!p.word(close + 1, "OVER") || !p.is(close + 2, "("))
-        return;
-    size_t window_close = p.match(close + 2);
-    if (window_close == Pass::npos)
-        return;
-    for (size_t m = k + 2; m < close; ++m)
-        if (!(p.at(m).kind == Token::Word || p.at(m).kind == Token::Quoted || p.is(m, ".")))
-            return;
-    // Its window holds PARTITION BY only: moved inside the call as it stands.
-    std::string window = p.take(close + 1, window_close + 1);
-    p.at(k).text = "OCILITE_DIV";
-    p.at(close).before += ", OCILITE_SUM(" + p.text(k + 2, close) + ") " + window;
 }
 
 // The whole numbers inside the parentheses at open (NUMBER(7, 2)); "*" reads as 38.
@@ -163,10 +146,6 @@ void function_syntax_pass(std::vector<OutTok>& toks)
             p.at(k + 1).after += "DISTINCT ";
             continue;
         }
-        if (p.word(k, "RATIO_TO_REPORT")) {
-            ratio_to_report_call(p, k, close);
-            continue;
-        }
         // TRIM([LEADING | TRAILING | BOTH] [c] FROM s) -> OCILITE_TRIM('L' | 'T' | 'B', c, s)
         if (p.word(k, "TRIM")) {
             trim_from_call(p, k, close);
@@ -185,6 +164,52 @@ void function_syntax_pass(std::vector<OutTok>& toks)
             p.at(k).text = p.word(as + 1, "DATE") ? "OCILITE_CAST_DATE" : "OCILITE_CAST_TIMESTAMP";
             p.take(as, close);
         }
+    }
+}
+
+namespace {
+
+// RATIO_TO_REPORT(e) OVER (w) at k, whose argument closes at close and window at window_close:
+// OCILITE_DIV(e, OCILITE_SUM(e) OVER (w)), the argument copied as tokens so that the passes
+// after this one rewrite both.
+void ratio_to_report_call(std::vector<OutTok>& toks, Pass& p, size_t k, size_t close,
+                          size_t window_close)
+{
+    std::vector<OutTok> window = copy_of(toks, p, close + 1, window_close, false);
+    std::vector<OutTok> sum = TokenBuilder(p.at(close))
+                                  .op(",")
+                                  .raw(Token::Space, " ")
+                                  .call("OCILITE_SUM", copy_of(toks, p, k + 2, close - 1))
+                                  .raw(Token::Space, " ")
+                                  .tokens(window)
+                                  .out;
+    p.at(k).text = "OCILITE_DIV";
+    replace_range(toks, p, close + 1, window_close, {});
+    toks.insert(toks.begin() + static_cast<long>(raw_index(toks, p, close)), sum.begin(),
+                sum.end());
+}
+
+} // namespace
+
+// Its window takes PARTITION BY only (ORA-30487 at an ORDER BY).
+void ratio_to_report_pass(std::vector<OutTok>& toks, TranslateError& error)
+{
+    for (size_t from = 0;;) {
+        Pass p(toks);
+        size_t k = from;
+        while (k + 1 < p.size() && !(p.word(k, "RATIO_TO_REPORT") && p.is(k + 1, "(")))
+            ++k;
+        size_t close = k + 1 < p.size() ? p.match(k + 1) : Pass::npos;
+        if (close == Pass::npos || close == k + 2)
+            return;
+        from = k + 1;
+        size_t window_close = p.is(close + 2, "(") ? p.match(close + 2) : Pass::npos;
+        if (!p.word(close + 1, "OVER") || window_close == Pass::npos)
+            continue;
+        for (size_t j = close + 3; j < window_close; ++j)
+            if (p.depth(j) == p.depth(close + 2) + 1 && p.word(j, "ORDER") && !error.code)
+                error = {30487, p.at(j).pos};
+        ratio_to_report_call(toks, p, k, close, window_close);
     }
 }
 
@@ -249,6 +274,32 @@ void take_clause(Pass& p, size_t close, size_t end)
     p.at(close).after += wrap;
 }
 
+// LISTAGG([DISTINCT] x [, sep] [ON OVERFLOW ERROR | TRUNCATE ['text'] [WITH | WITHOUT COUNT]]):
+// the leading arguments of its call, DISTINCT (1 or 0), the text that ends a truncated list
+// (NULL: the overflow is an error) and whether the count of the values left out follows it.
+std::string listagg_options(Pass& p, size_t k, size_t close)
+{
+    bool distinct = p.word(k + 2, "DISTINCT") || p.word(k + 2, "UNIQUE");
+    if (distinct || p.word(k + 2, "ALL"))
+        p.take(k + 2, k + 3);
+    int inner = p.depth(k + 1) + 1;
+    size_t on = Pass::npos;
+    for (size_t m = k + 2; m < close && on == Pass::npos; ++m)
+        if (p.depth(m) == inner && p.word(m, "ON") && p.word(m + 1, "OVERFLOW"))
+            on = m;
+    std::string indicator = "NULL", with_count = "0";
+    if (on != Pass::npos && p.word(on + 2, "TRUNCATE")) {
+        size_t m = on + 3;
+        indicator = "'...'";
+        if (p.at(m).kind == Token::String)
+            indicator = p.at(m++).text;
+        with_count = p.word(m, "WITHOUT") ? "0" : "1";
+    }
+    if (on != Pass::npos)
+        p.take(on, close);
+    return std::string(distinct ? "1" : "0") + ", " + indicator + ", " + with_count + ", ";
+}
+
 // f(args) WITHIN GROUP (ORDER BY keys) -> OCILITE_f('dirs', args, keys)
 void within_group(Pass& p, size_t k, size_t close)
 {
@@ -258,8 +309,9 @@ void within_group(Pass& p, size_t k, size_t close)
         return;
     std::vector<OrderKey> keys = order_keys(p, open + 3, end);
     take_clause(p, close, end);
+    std::string head = p.word(k, "LISTAGG") ? listagg_options(p, k, close) : "";
     p.at(k).text = "OCILITE_" + p.at(k).text;
-    ordered_call(p, k, close, keys, "");
+    ordered_call(p, k, close, keys, head);
 }
 
 // RANK | DENSE_RANK | CUME_DIST | PERCENT_RANK (v) WITHIN GROUP (ORDER BY e): where a row of

@@ -974,6 +974,8 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     ddl_clause_pass(toks, own_schema, error);
     simple_pass(toks);
     function_syntax_pass(toks);
+    null_treatment_pass(toks);
+    ratio_to_report_pass(toks, error);
     outer_join_pass(toks);
     // Before the passes that make calls of operators, so that the copies it makes get them too.
     exact_order_pass(toks, error);
@@ -986,6 +988,7 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     // After the passes that wrap operands, so that its LIMIT closes outside their calls.
     rownum_pass(toks, error);
     hierarchy_pass(toks, error);
+    row_limit_pass(toks, error);
     query_clause_pass(toks, error);
     grouping_sets_pass(toks);
     exact_aggregate_pass(toks);

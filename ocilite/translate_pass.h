@@ -135,9 +135,14 @@ void exact_aggregate_pass(std::vector<OutTok>& toks);
 void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,
                      TranslateError& error);
 void function_syntax_pass(std::vector<OutTok>& toks);
+void null_treatment_pass(std::vector<OutTok>& toks);
+void ratio_to_report_pass(std::vector<OutTok>& toks, TranslateError& error);
 void grouping_sets_pass(std::vector<OutTok>& toks);
 void hierarchy_pass(std::vector<OutTok>& toks, TranslateError& error);
 void recursive_with_pass(std::vector<OutTok>& toks, TranslateError& error);
 void query_clause_pass(std::vector<OutTok>& toks, TranslateError& error);
+// FETCH FIRST ... PERCENT and WITH TIES as a LIMIT counted by a copy of the query; before
+// query_clause_pass, which makes the plain FETCH FIRST a LIMIT.
+void row_limit_pass(std::vector<OutTok>& toks, TranslateError& error);
 
 } // namespace ocilite

@@ -47,6 +47,18 @@ TEST_F(OciliteDialect, RatioToReportAndApproximateCounts)
         {"select ename, round(100 * ratio_to_report(e.sal) over (), 2) from emp e where empno in "
          "(7369, 7499) order by 1",
          {{"ALLEN", "66.67"}, {"SMITH", "33.33"}}},
+        // Of an expression: each row's share of the partition's total; NULLs have none.
+        {"select ename, ratio_to_report(sal + nvl(comm, 0)) over (partition by deptno), "
+         "ratio_to_report(case when comm > 0 then comm end) over () from emp where deptno = 30 "
+         "and empno < 7700 order by 1",
+         {{"ALLEN", ".2076502732240437158469945355191256830601",
+           ".1363636363636363636363636363636363636364"},
+          {"BLAKE", ".3114754098360655737704918032786885245902", "NULL"},
+          {"MARTIN", ".289617486338797814207650273224043715847",
+           ".6363636363636363636363636363636363636364"},
+          {"WARD", ".1912568306010928961748633879781420765027",
+           ".2272727272727272727272727272727272727273"}}},
+        {"select ratio_to_report(sal) over (order by sal) from emp", {}, 30487},
         {"select deptno, approx_count_distinct(job) from emp where empno < 8000 group by deptno "
          "order by 1",
          {{"10", "3"}, {"20", "3"}, {"30", "3"}}},

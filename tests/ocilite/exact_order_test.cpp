@@ -231,11 +231,45 @@ TEST_F(ExactOrder, RangeOffsetFramesMeasureNumbersAndDates)
           "current row), count(*) over (order by d range between 1.5 preceding and interval "
           "'1 12' day to hour following) from r order by k",
           {{"1", "1", "2"}, {"2", "2", "2"}, {"4", "2", "1"}, {"7", "1", "1"}}},
-         {"select count(*) over (order by d range interval '1' month preceding) from r", {}, 3001},
+         {"select k, count(*) over (order by d range interval '1' month preceding) from r order "
+          "by k",
+          {{"1", "1"}, {"2", "2"}, {"4", "3"}, {"7", "4"}}},
          {"select count(*) over (order by k range 2.00000000000000000001 preceding) from r",
           {},
           3001},
          {"select count(*) over (order by v range 1 preceding) from w", {}, 3001}});
+}
+
+// A YEAR TO MONTH offset counts calendar months, to the fraction of a second; a bound on a day
+// its month lacks is ORA-01839, as date arithmetic gives it, and a day offset beside it is
+// refused.
+TEST_F(ExactOrder, RangeOffsetFramesInMonths)
+{
+    run({{"create table ev (d date, t timestamp, n number)", {}},
+         {"insert into ev values (date '2024-01-28', timestamp '2024-01-28 10:00:00.5', 1)", {}},
+         {"insert into ev values (date '2024-02-28', timestamp '2024-02-28 10:00:00.4', 2)", {}},
+         {"insert into ev values (date '2024-03-28', timestamp '2024-03-28 10:00:00.5', 3)", {}},
+         {"insert into ev values (date '2024-04-27', timestamp '2024-04-27 10:00:00.5', 4)", {}},
+         {"insert into ev values (date '2025-01-28', timestamp '2025-01-28 10:00:00.6', 5)", {}},
+         {"select n, count(*) over (order by d range between interval '1' month preceding and "
+          "current row), sum(n) over (order by d range between interval '1' year preceding and "
+          "interval '0' month following), sum(n) over (order by t desc range between current "
+          "row and interval '2' month following), sum(n) over (order by d range interval '1-1' "
+          "year to month preceding) from ev order by d",
+          {{"1", "1", "1", "1", "1"},
+           {"2", "2", "3", "3", "3"},
+           {"3", "2", "6", "6", "6"},
+           {"4", "2", "10", "9", "10"},
+           {"5", "1", "15", "5", "15"}}},
+         {"select sum(n) over (order by d range between interval '1' month preceding and "
+          "interval '1' day following) from ev",
+          {},
+          3001},
+         {"select sum(n) over (order by d range interval '1' month preceding) from (select date "
+          "'2024-03-31' d, 1 n from dual)",
+          {},
+          1839},
+         {"select sum(n) over (order by n range interval '1' month preceding) from ev", {}, 932}});
 }
 
 // A view's text is its author's, also once SQLite has rewritten the stored definition under it.

@@ -120,7 +120,7 @@ TEST_F(OracleSql, AnalyticFramesAndOrderedAggregates)
          {{"20"}, {"15"}}},
         {"select amount from sales order by amount desc offset 3 rows", {{"10"}, {"5"}}},
         {"select amount from sales order by amount fetch first row only", {{"5"}}},
-        {"select amount from sales order by amount fetch first 2 rows with ties", {}, 3001},
+        {"select amount from sales order by amount fetch first 2 rows with ties", {{"5"}, {"10"}}},
     });
 }
 

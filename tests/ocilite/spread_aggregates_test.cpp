@@ -94,4 +94,31 @@ TEST_F(SpreadAggregates, BinaryFloatsGiveBinaryDouble)
           {{"2.33333333333333"}}}});
 }
 
+// The aggregates of pairs take the double variant when either argument is a binary float;
+// REGR_COUNT stays a count.
+TEST_F(SpreadAggregates, PairedAggregatesOverBinaryFloats)
+{
+    for (const char* s :
+         {"create table bf (g number, d binary_double, f binary_float, n number)",
+          "insert into bf values (1, 1, 1, 1)", "insert into bf values (1, 2, 2, 2)",
+          "insert into bf values (1, 4, 4, 4)", "insert into bf values (1, null, null, 8)",
+          "insert into bf values (2, 0.5, 0.5, 0.5)"})
+        ASSERT_EQ(sql->exec(s), OCI_SUCCESS) << s << "\n" << sql->error_text();
+    const char* query = "select corr(d, n), covar_pop(n, f), regr_sxx(d, n), regr_slope(n, d), "
+                        "regr_count(d, n), corr(n, n) from bf where g = 1";
+    EXPECT_EQ(described_types(*l, query), (std::vector<ub2>{101, 101, 101, 101, 2, 2}));
+    // The NUMBER forms describe as NUMBER, not as text.
+    EXPECT_EQ(described_types(*l, "select var_pop(n), stddev_samp(n), median(n), "
+                                  "ratio_to_report(n) over () from bf"),
+              (std::vector<ub2>{2, 2, 2, 2}));
+    run({{query, {{"1", "1.55555555555556", "4.66666666666667", "1", "3", "1"}}},
+         {"select g, covar_samp(d, f) over (partition by g), regr_r2(f, d) over (partition by "
+          "g) from bf order by g, d",
+          {{"1", "2.33333333333333", "1"},
+           {"1", "2.33333333333333", "1"},
+           {"1", "2.33333333333333", "1"},
+           {"1", "2.33333333333333", "1"},
+           {"2", "NULL", "NULL"}}}});
+}
+
 } // namespace
