@@ -202,7 +202,7 @@ void listagg_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
     collect(ctx, argc, v, 3);
 }
 
-std::string text_of(const Value& v)
+std::string listed_text(const Value& v)
 {
     return v.number() ? v.decimal().text() : v.text;
 }
@@ -244,8 +244,8 @@ Outcome listagg(Collected& c)
         if (r.values.empty() || r.values[0].null())
             continue;
         if (r.values.size() > 1 && !r.values[1].null())
-            sep = text_of(r.values[1]);
-        std::string item = text_of(r.values[0]);
+            sep = listed_text(r.values[1]);
+        std::string item = listed_text(r.values[0]);
         if (distinct && !seen.insert(item).second)
             continue;
         length += (items.empty() ? 0 : sep.size()) + item.size();
