@@ -24,6 +24,7 @@
 #include "errors.h"
 #include "oci_abi_exported.h"
 #include "schema_cache.h"
+#include "statement_clock.h"
 
 namespace ocilite {
 
@@ -88,6 +89,7 @@ struct Conn {
     std::string timestamp_format = "YYYY-MM-DD HH24:MI:SSXFF";
     std::string time_zone = "+00:00";
     bool japanese_dates = false;                // NLS_DATE_LANGUAGE JAPANESE
+    StatementClock* clock = nullptr; // of the statement whose rows are being made
     std::map<std::string, std::string> currval; // sequence "SCHEMA.NAME" -> last NEXTVAL text
     std::string transaction_id;                 // of the open transaction, once asked for
     sqlite3* sequence_db = nullptr;             // the catalog: catalog_connection()
@@ -160,6 +162,7 @@ void register_everyday_functions(Conn& c);
 void register_ordered_aggregates(Conn& c);
 void register_regexp_functions(Conn& c);
 void register_conversion_functions(Conn& c);
+void register_inspection_functions(Conn& c);
 // The NLS parameter tables of a new session (temporary, per connection).
 bool create_nls_tables(Conn& c, ErrorRecord& err);
 // ALTER SESSION SET name = value.

@@ -31,6 +31,19 @@ inline bool any_null(int argc, sqlite3_value** v)
     return false;
 }
 
+// The upper-case hex digits of a BLOB's bytes: RAW as the server turns it into text.
+inline std::string raw_hex(sqlite3_value* v)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    const auto* p = static_cast<const unsigned char*>(sqlite3_value_blob(v));
+    std::string out;
+    for (int i = 0, n = p ? sqlite3_value_bytes(v) : 0; i < n; ++i) {
+        out += kDigits[p[i] >> 4];
+        out += kDigits[p[i] & 15];
+    }
+    return out;
+}
+
 inline void result_text(sqlite3_context* ctx, const std::string& s)
 {
     sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);

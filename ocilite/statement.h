@@ -80,6 +80,7 @@ struct OCIStmt : ocilite::Handle {
 
     bool executed = false;
     bool cursor_open = false;
+    ocilite::StatementClock clock; // read once per execution
     ub4 row_count = 0;
     ub4 rows_fetched = 0;
     ub2 parse_error_offset = 0;
@@ -139,6 +140,9 @@ std::vector<Wrap> date_comparisons(OCIStmt& s);
 // The spread aggregates over BINARY_DOUBLE or BINARY_FLOAT columns, renamed to their
 // double-arithmetic variants.
 ResolvedNames binary_spread_calls(OCIStmt& s);
+// The arguments of DUMP, VSIZE, ORA_HASH, REVERSE and LENGTH wrapped in OCILITE_TYPED with the
+// Oracle type the statement gives them, where it gives one.
+std::vector<Wrap> typed_arguments(OCIStmt& s);
 sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err);
 // INSERT ALL | FIRST ... subquery.
 bool is_multi_table_insert(const OCIStmt& s);
@@ -159,6 +163,9 @@ sword stmt_run_explain(OCIStmt& s, ErrorRecord& err);
 // The error for a statement that is SQLite's and not Oracle's (and so never reaches the
 // engine); empty when the statement may run.
 ErrorRecord refused_statement(OCIStmt& s);
+// A function the engine has and Oracle has not: a call of it is the user's stored function of
+// that name, or no function at all.
+bool engine_only_function(const std::string& name);
 // DROP TABLE: 0 done, -1 failed (err set), 1 left to the engine (not a table of this session).
 int drop_table(OCIStmt& s, ErrorRecord& err);
 // ALTER TABLE ... MODIFY: 0 done, -1 failed (err set), 1 not a MODIFY statement.
