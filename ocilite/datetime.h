@@ -18,7 +18,8 @@ std::string to_iso(const DateTime& dt, bool fraction);
 bool valid_format(std::string_view fmt);
 // japanese: month, day and meridian names of NLS_DATE_LANGUAGE JAPANESE, else English.
 std::string format_datetime(const DateTime& dt, std::string_view fmt, bool japanese = false);
-// Reads text by the model; on failure returns the Oracle error number (1830, 1843, 1858, ...).
+// Reads text by the model; the fields the model does not give keep out's values. On failure
+// returns the Oracle error number (1830, 1843, 1858, ...).
 int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out);
 // Oracle's TO_CHAR of a number with a model of 9 0 , . D G $ B V, FM, S MI PR, EEEE, X and RN;
 // "#" when it does not fit. 0, or the ORA error number of a model it cannot write.

@@ -82,8 +82,18 @@ void fn_concat(sqlite3_context* ctx, int argc, sqlite3_value** v)
 const char* error_text(int code)
 {
     switch (code) {
+    case 1820:
+        return "format code cannot appear in date input format";
     case 1821:
         return "date format not recognized";
+    case 1848:
+        return "day of year must be between 1 and 365 (366 for leap year)";
+    case 1854:
+        return "julian date must be between 1 and 5373484";
+    case 1856:
+        return "BC/B.C. or AD/A.D. required";
+    case 3001:
+        return "unimplemented feature";
     case 1830:
         return "date format picture ends before converting entire input string";
     case 1839:
@@ -125,6 +135,12 @@ void to_datetime(sqlite3_context* ctx, int argc, sqlite3_value** v, bool timesta
     std::string fmt = argc > 1 ? text_of(v[1]) : (timestamp ? c.timestamp_format : c.date_format);
     if (!valid_format(fmt))
         return ora(ctx, 1821, error_text(1821));
+    // A model without the year or month takes the current one (and the first day).
+    DateTime today;
+    if (parse_iso(statement_now_text(c, false), today)) {
+        dt.year = today.year;
+        dt.month = today.month;
+    }
     if (int code = parse_datetime(text, fmt, dt))
         return ora(ctx, code, error_text(code));
     result_text(ctx, to_iso(dt, timestamp));

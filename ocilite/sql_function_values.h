@@ -9,6 +9,10 @@
 
 namespace ocilite {
 
+// The moment of the statement being run ("YYYY-MM-DD HH:MM:SS[.ffffff]", local time), or the
+// clock's when the session runs none (sql_functions.cpp).
+std::string statement_now_text(Conn& c, bool fraction);
+
 // Functions are registered with their session as user data.
 inline Conn& conn_of(sqlite3_context* ctx)
 {

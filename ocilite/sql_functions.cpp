@@ -10,10 +10,9 @@
 #include "sql_function_wall.h"
 
 namespace ocilite {
-namespace {
 
 // The statement's moment, or the clock's when no statement of the session holds one.
-std::string now_text(Conn& c, bool fraction)
+std::string statement_now_text(Conn& c, bool fraction)
 {
     StatementClock own;
     const timeval& tv = (c.clock ? *c.clock : own).now();
@@ -29,13 +28,15 @@ std::string now_text(Conn& c, bool fraction)
     return s;
 }
 
+namespace {
+
 void fn_sysdate(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    result_text(ctx, now_text(conn_of(ctx), false));
+    result_text(ctx, statement_now_text(conn_of(ctx), false));
 }
 void fn_systimestamp(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    result_text(ctx, now_text(conn_of(ctx), true));
+    result_text(ctx, statement_now_text(conn_of(ctx), true));
 }
 void fn_user(sqlite3_context* ctx, int, sqlite3_value**)
 {

@@ -626,6 +626,8 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         s.binary_spreads.push_back(token);
         resolved.emplace(token, std::move(name));
     }
+    for (auto& [token, literal] : blank_padded_literals(s))
+        resolved.emplace(token, std::move(literal));
     for (size_t token : own_functions_of_engine_names(s))
         resolved.emplace(token, plsql::kStoredFunctionPrefix + token_word(s.text, s.tokens[token]));
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved);

@@ -140,6 +140,9 @@ std::vector<Wrap> date_comparisons(OCIStmt& s);
 // The spread aggregates over BINARY_DOUBLE or BINARY_FLOAT columns, renamed to their
 // double-arithmetic variants.
 ResolvedNames binary_spread_calls(OCIStmt& s);
+// Text literals compared with a CHAR column or with each other, padded with blanks as Oracle's
+// blank-padded comparison reads them: token -> the literal's new text.
+ResolvedNames blank_padded_literals(OCIStmt& s);
 // The arguments of DUMP, VSIZE, ORA_HASH, REVERSE and LENGTH wrapped in OCILITE_TYPED with the
 // Oracle type the statement gives them, where it gives one.
 std::vector<Wrap> typed_arguments(OCIStmt& s);

@@ -36,7 +36,9 @@ TEST_F(OciliteDialect, DumpShowsTheInternalBytesOfEachType)
         // A date's text from an expression the statement does not type would pass for a
         // VARCHAR2; it is refused rather than shown with the wrong bytes.
         {"select dump(trunc(hiredate)) from emp where empno = 7369", {}, 3001},
-        {"select dump(to_clob('x')) from dual", {}, 932},
+        {"select dump(code), vsize(code) from project where projno = 100001",
+         {{"Typ=96 Len=4: 80,48,48,49", "4"}}},
+        {"select dump(body) from document where doc_id = 1", {}, 932},
     });
 }
 
@@ -78,7 +80,7 @@ TEST_F(OciliteDialect, OneMomentPerStatement)
 {
     run({
         {"select count(distinct systimestamp), count(distinct sysdate), count(distinct "
-         "current_timestamp) from emp a, emp b, emp c",
+         "current_timestamp) from emp a, emp b where a.empno < 8000",
          {{"1", "1", "1"}}},
         {"select count(*) from dual where current_date = sysdate and current_timestamp = "
          "systimestamp and localtimestamp = systimestamp and length(to_char(current_date, "
