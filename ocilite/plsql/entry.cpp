@@ -362,7 +362,7 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err)
             return OCI_ERROR;
     }
     Session& ss = session_of(c);
-    // Each statement of the block reads the clock afresh.
+    // The block is no one statement: its statements read the clock for themselves.
     StatementClockScope clock(c.clock, nullptr);
     ++ss.generation;
     if (ss.depth == 0)
