@@ -128,6 +128,8 @@ Wrap store_rule(const std::string& type, const std::string& column)
         bool chars = national || type.find(" CHAR(") != std::string::npos;
         w.function = "OCILITE_TEXT_VALUE";
         w.more_args = ", " + std::to_string(a) + ", " + (chars ? "1" : "0") + ", '" + name + "'";
+        if (starts("CHAR") || starts("NCHAR"))
+            w.more_args += ", 1";
         return w;
     }
     bool whole = starts("INTEGER") || starts("INT") || starts("SMALLINT");

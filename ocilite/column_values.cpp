@@ -1,7 +1,7 @@
 // The store rules of character and NUMBER columns, as SQL functions that INSERT ... VALUES and
 // UPDATE ... SET put around the values they store (see column_targets.cpp):
-// OCILITE_TEXT_VALUE(v, max, in_chars, 'column') refuses text longer than the column
-// (ORA-12899) and OCILITE_NUMBER_VALUE(v, precision, scale) rounds to the scale and refuses
+// OCILITE_TEXT_VALUE(v, max, in_chars, 'column'[, fixed]) refuses text longer than the column
+// (ORA-12899) and pads a CHAR column's text with blanks to its length and OCILITE_NUMBER_VALUE(v, precision, scale) rounds to the scale and refuses
 // more digits than the precision allows (ORA-01438); a precision of 0 is NUMBER without one,
 // where only text and wide numbers need the exact reading.
 #include <charconv>
@@ -12,6 +12,7 @@
 
 #include "conn.h"
 #include "exact_numbers.h"
+#include "sql_function_values.h"
 #include "sql_function_wall.h"
 
 namespace ocilite {
@@ -34,26 +35,26 @@ size_t char_count(const unsigned char* p, size_t n)
     return count;
 }
 
-void fn_text_value(sqlite3_context* ctx, int, sqlite3_value** v)
+void fn_text_value(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     int type = sqlite3_value_type(v[0]);
     if (type == SQLITE_NULL || (type == SQLITE_BLOB && !is_wide_number(v[0])))
         return sqlite3_result_value(ctx, v[0]);
     size_t length;
+    std::string text;
     if (type == SQLITE_BLOB) {
-        std::string text = decimal_of(v[0])->text();
+        text = decimal_of(v[0])->text();
         length = text.size();
-        if (length <= static_cast<size_t>(sqlite3_value_int64(v[1])))
-            return sqlite3_result_text(ctx, text.data(), static_cast<int>(length),
-                                       SQLITE_TRANSIENT);
     } else if (type == SQLITE_FLOAT) {
         // A number is stored as the text Oracle writes for it.
         char num[64];
         length = format_number(sqlite3_value_double(v[0]), num);
+        text.assign(num, length);
     } else {
         auto* p = sqlite3_value_text(v[0]);
         auto n = static_cast<size_t>(sqlite3_value_bytes(v[0]));
         length = sqlite3_value_int(v[2]) ? char_count(p, n) : n;
+        text.assign(reinterpret_cast<const char*>(p), n);
     }
     auto max = static_cast<size_t>(sqlite3_value_int64(v[1]));
     if (length > max) {
@@ -62,6 +63,12 @@ void fn_text_value(sqlite3_context* ctx, int, sqlite3_value** v)
                    std::string(column ? column : "") + " (actual: " + std::to_string(length) +
                        ", maximum: " + std::to_string(max) + ")");
     }
+    // CHAR is fixed-length: the server pads what it stores with blanks to the length.
+    bool fixed = argc > 4 && sqlite3_value_int(v[4]);
+    if (fixed && length < max)
+        return result_text(ctx, text.append(max - length, ' '));
+    if (type == SQLITE_BLOB)
+        return result_text(ctx, text);
     sqlite3_result_value(ctx, v[0]);
 }
 
@@ -155,8 +162,9 @@ void fn_number_value(sqlite3_context* ctx, int, sqlite3_value** v)
 void register_column_value_functions(Conn& c)
 {
     int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(c.db, "OCILITE_TEXT_VALUE", 4, flags, &c, walled<fn_text_value>,
-                               nullptr, nullptr, nullptr);
+    for (int argc : {4, 5})
+        sqlite3_create_function_v2(c.db, "OCILITE_TEXT_VALUE", argc, flags, &c,
+                                   walled<fn_text_value>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_NUMBER_VALUE", 3, flags, &c, walled<fn_number_value>,
                                nullptr, nullptr, nullptr);
 }

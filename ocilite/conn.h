@@ -26,6 +26,7 @@
 #include "errors.h"
 #include "oci_abi_exported.h"
 #include "schema_cache.h"
+#include "statement_clock.h"
 
 namespace ocilite {
 
@@ -94,6 +95,7 @@ struct Conn {
     const DateLanguage* date_language = &american_dates(); // NLS_DATE_LANGUAGE
     // NLS_NUMERIC_CHARACTERS: the decimal character and the group separator.
     char decimal_mark = '.', group_mark = ',';
+    StatementClock* clock = nullptr; // of the statement whose rows are being made
     std::map<std::string, std::string> currval; // sequence "SCHEMA.NAME" -> last NEXTVAL text
     std::string transaction_id;                 // of the open transaction, once asked for
     sqlite3* sequence_db = nullptr;             // the catalog: catalog_connection()
@@ -172,6 +174,7 @@ void register_null_treatment_windows(Conn& c);
 void register_paired_aggregates(Conn& c);
 void register_regexp_functions(Conn& c);
 void register_conversion_functions(Conn& c);
+void register_inspection_functions(Conn& c);
 // The NLS parameter tables of a new session (temporary, per connection).
 bool create_nls_tables(Conn& c, ErrorRecord& err);
 // The decimal character and group separator an NLS_NUMERIC_CHARACTERS value names; false for

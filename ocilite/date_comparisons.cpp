@@ -5,11 +5,21 @@
 // of NUMBER columns and number literals is known to be no date arithmetic. The column's type
 // comes from the tables of the FROM clauses (and the UPDATE target) around it. Used by
 // stmt_compile.
+#include <algorithm>
+#include <cstdlib>
+
 #include "binary_spreads.h"
 #include "statement.h"
+#include "typed_values.h"
 
 namespace ocilite {
 namespace {
+
+// The functions whose answer depends on their first argument's Oracle type.
+bool reads_argument_type(const std::string& w)
+{
+    return w == "DUMP" || w == "VSIZE" || w == "ORA_HASH" || w == "REVERSE" || w == "LENGTH";
+}
 
 struct Source {
     std::string alias; // upper case, or as quoted
@@ -109,6 +119,61 @@ public:
         return ops;
     }
 
+    // The first arguments of the functions whose answer depends on the Oracle type (DUMP,
+    // VSIZE, ORA_HASH, REVERSE, LENGTH) marked with the type the statement gives them, where it
+    // does: a column, a text literal (CHAR), a DATE or RAW made by an expression.
+    std::vector<Wrap> typed_arguments()
+    {
+        std::vector<Wrap> wraps;
+        for (size_t k = 0; k + 1 < at_.size(); ++k) {
+            if (tok(k).kind != Token::Word || !op(k + 1, "(") || (k > 0 && op(k - 1, ".")) ||
+                !reads_argument_type(word(k)))
+                continue;
+            size_t first = k + 2, last = first;
+            while (last < at_.size() && depth_[last] > depth_[k + 1] &&
+                   !(depth_[last] == depth_[k + 1] + 1 && op(last, ",")))
+                ++last;
+            if (last == first || last >= at_.size())
+                continue;
+            // A DATE literal is put in a call of its own by the translation: the mark goes
+            // around that call.
+            bool date_literal = word(first) == "DATE" && tok(first).kind == Token::Word;
+            if (int type = argument_type(first, last - 1))
+                wraps.push_back({at_[first], at_[last - 1], "OCILITE_TYPED",
+                                 ", " + std::to_string(type), !date_literal});
+        }
+        return wraps;
+    }
+
+    // Text literals compared with blank-padded semantics, rewritten so that the engine's plain
+    // comparison answers the same: a literal compared with a CHAR(n) column is padded (or cut
+    // of its trailing blanks) to n characters, as the column's values are stored; of two
+    // literals compared (both CHAR), the shorter is padded to the longer one.
+    ResolvedNames padded_literals()
+    {
+        ResolvedNames out;
+        for (size_t k = 0; k < at_.size(); ++k) {
+            if (!plain_literal(k))
+                continue;
+            if (comparison(k + 1) && plain_literal(k + 2) && stands_alone(k, k + 2)) {
+                std::string a = literal_value(k), b = literal_value(k + 2);
+                size_t width = std::max(utf8_length(a), utf8_length(b));
+                out[at_[k]] = quoted(blank_padded(a, width));
+                out[at_[k + 2]] = quoted(blank_padded(b, width));
+                k += 2;
+                continue;
+            }
+            size_t col = column_compared_with(k);
+            if (col == npos || !bare_operand(k))
+                continue;
+            if (sources_.empty())
+                collect_sources();
+            if (size_t width = char_width(type_of(col)))
+                out[at_[k]] = quoted(blank_padded(literal_value(k), width));
+        }
+        return out;
+    }
+
 private:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
@@ -122,6 +187,99 @@ private:
             if (head == t)
                 return true;
         return false;
+    }
+
+    // A literal written '...', not q'...' or N'...'.
+    bool plain_literal(size_t k) const
+    {
+        return k < at_.size() && tok(k).kind == Token::String && s_.text[tok(k).pos] == '\'';
+    }
+    std::string literal_value(size_t k) const
+    {
+        std::string v;
+        std::string_view body(s_.text.data() + tok(k).pos + 1, tok(k).len - 2);
+        for (size_t i = 0; i < body.size(); ++i) {
+            v += body[i];
+            if (body[i] == '\'')
+                ++i;
+        }
+        return v;
+    }
+    static std::string quoted(const std::string& v)
+    {
+        std::string q = "'";
+        for (char ch : v)
+            q += ch == '\'' ? std::string("''") : std::string(1, ch);
+        return q + "'";
+    }
+    static size_t utf8_length(const std::string& v)
+    {
+        size_t n = 0;
+        for (char ch : v)
+            n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+        return n;
+    }
+    // v with blanks added up to width characters, or its trailing blanks past width cut.
+    static std::string blank_padded(std::string v, size_t width)
+    {
+        size_t n = utf8_length(v);
+        if (n < width)
+            return v.append(width - n, ' ');
+        while (n > width && !v.empty() && v.back() == ' ') {
+            v.pop_back();
+            --n;
+        }
+        return v;
+    }
+    // The length of a CHAR or NCHAR column's type, or 0 for any other type.
+    static size_t char_width(const std::string& type)
+    {
+        size_t head = type.rfind("NCHAR", 0) == 0 ? 5 : type.rfind("CHAR", 0) == 0 ? 4 : 0;
+        if (!head || (type.size() > head && type[head] != '('))
+            return 0;
+        return type.size() > head ? std::strtoul(type.c_str() + head + 1, nullptr, 10) : 1;
+    }
+    // Whether the literal at k is a whole operand, not part of an expression around it.
+    bool bare_operand(size_t k) const
+    {
+        for (const char* o : {"||", "+", "-", "*", "/"})
+            if (op(k - 1, o) || op(k + 1, o))
+                return false;
+        return true;
+    }
+    // Whether the comparison of the operands at first and last is all of its expression: no
+    // operator binds either operand to more.
+    bool stands_alone(size_t first, size_t last) const
+    {
+        bool before = first == 0 || op(first - 1, "(") || op(first - 1, ",") ||
+                      (tok(first - 1).kind == Token::Word && !op(first - 2, "."));
+        bool after = last + 1 >= at_.size() || op(last + 1, ")") || op(last + 1, ",") ||
+                     tok(last + 1).kind == Token::Word;
+        return before && after;
+    }
+
+    // The type code of the expression at [first, last], or 0 when it does not tell.
+    int argument_type(size_t first, size_t last)
+    {
+        if (first == last && tok(first).kind == Token::String)
+            return kTypeChar;
+        static const char* kDateMakers[] = {"SYSDATE",    "CURRENT_DATE", "TO_DATE",
+                                            "ADD_MONTHS", "LAST_DAY",     "NEXT_DAY"};
+        std::string head = tok(first).kind == Token::Word ? word(first) : std::string();
+        bool whole_call = op(first + 1, "(") && op(last, ")") && depth_[last] == depth_[first];
+        for (const char* maker : kDateMakers)
+            if (head == maker && (first == last || whole_call))
+                return kTypeComputedDate;
+        if (head == "DATE" && last == first + 1 && tok(last).kind == Token::String)
+            return kTypeComputedDate;
+        if ((head == "HEXTORAW" || head == "SYS_GUID") && whole_call)
+            return kTypeRaw;
+        if (reference_ending_at(last) != first)
+            return 0;
+        if (sources_.empty())
+            collect_sources();
+        std::string type = type_of(first);
+        return type.empty() ? 0 : declared_type_code(type);
     }
 
     static bool is_spread(const std::string& w)
@@ -378,6 +536,24 @@ std::set<size_t> number_terms(OCIStmt& s)
             (ascii_upper(w) == "SUM" || ascii_upper(w) == "AVG"))
             return Comparisons(s).number_terms();
     }
+    return {};
+}
+
+ResolvedNames blank_padded_literals(OCIStmt& s)
+{
+    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
+        return {};
+    return Comparisons(s).padded_literals();
+}
+
+std::vector<Wrap> typed_arguments(OCIStmt& s)
+{
+    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
+        return {};
+    for (const Token& t : s.tokens)
+        if (t.kind == Token::Word && t.len <= 8)
+            if (reads_argument_type(token_word(s.text, t)))
+                return Comparisons(s).typed_arguments();
     return {};
 }
 

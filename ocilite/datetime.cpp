@@ -61,6 +61,7 @@ int weekday(const DateTime& dt)
 } // 0001-01-01 was a Monday
 
 const char* const kElements[] = {
+    "SYEAR", "SYYYY", "YEAR", "SCC", "A.D.", "B.C.", "AD", "BC", "RM", "DL", "TS",
     "Y,YYY", "IYYY", "IYY",  "IW",   "IY",   "I",    "WW",  "W",   "CC",  "SSSSS", "MONTH",
     "HH24",  "HH12", "YYYY", "RRRR", "A.M.", "P.M.", "DAY", "MON", "DDD", "FF",    "YYY",
     "HH",    "MI",   "SS",   "MM",   "DD",   "DY",   "YY",  "RR",  "AM",  "PM",    "FM",
@@ -74,6 +75,38 @@ size_t number_suffix_length(std::string_view fmt, size_t i)
             return std::strlen(suffix);
     return 0;
 }
+
+// DS, the short date, unless it is D with SP after it.
+bool starts_short_date(std::string_view fmt, size_t i)
+{
+    return starts(fmt, i, "DS") && !starts(fmt, i + 1, "SP");
+}
+
+// Spelled words in the case of the element as written; "Dd" or "Year" capitalises each word.
+std::string cased_words(const std::string& words, std::string_view el)
+{
+    std::string out = cased(words, el);
+    for (size_t w = 1; w < out.size() && std::isupper(static_cast<unsigned char>(out[0])); ++w)
+        if (out[w - 1] == ' ' || out[w - 1] == '-')
+            out[w] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[w])));
+    return out;
+}
+
+// A year in words as the server spells it: by its two halves ("NINETEEN EIGHTY-ONE"), a whole
+// century in hundreds, the first years of a millennium in thousands ("TWO THOUSAND FIVE").
+std::string spelled_year(int year)
+{
+    int high = year / 100, low = year % 100;
+    if (high % 10 == 0 && low < 10)
+        return spelled_number(year, false);
+    if (low == 0)
+        return spelled_number(high, false) + " HUNDRED";
+    return high == 0 ? spelled_number(low, false)
+                     : spelled_number(high, false) + " " + spelled_number(low, false);
+}
+
+const char* const kRomanMonths[] = {"I",   "II", "III", "IV", "V",  "VI",
+                                    "VII", "VIII", "IX", "X", "XI", "XII"};
 
 } // namespace
 
@@ -174,6 +207,10 @@ bool valid_format(std::string_view fmt)
             continue;
         }
         bool known = false;
+        if (starts_short_date(fmt, i)) {
+            i += 2;
+            continue;
+        }
         for (const char* el : kElements)
             if (starts(fmt, i, el)) {
                 i += std::strlen(el);
@@ -217,14 +254,8 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, const Date
         std::string_view written = fmt.substr(i, n);
         bool spelled = starts(fmt, i, "SP") || n == 4;
         if (spelled) {
-            // "Dd" capitalises every word: "Twenty-First".
-            std::string words = cased(spelled_number(number, n == 4), number_element);
-            for (size_t w = 1;
-                 w < words.size() && std::isupper(static_cast<unsigned char>(words[0])); ++w)
-                if (words[w - 1] == ' ' || words[w - 1] == '-')
-                    words[w] =
-                        static_cast<char>(std::toupper(static_cast<unsigned char>(words[w])));
-            out.replace(number_at, std::string::npos, words);
+            out.replace(number_at, std::string::npos,
+                        cased_words(spelled_number(number, n == 4), number_element));
         } else {
             bool lower = std::islower(static_cast<unsigned char>(written[0]));
             std::string ending = ordinal_suffix(number);
@@ -259,8 +290,49 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, const Date
             continue;
         }
         std::string_view rest = fmt.substr(i);
+        // The signed elements write a blank for a year of our era (no date here is before it).
+        const char* era_sign = fm ? "" : " ";
         if (starts(fmt, i, "FM")) {
             fm = !fm;
+            i += 2;
+        } else if (starts(fmt, i, "SYEAR") || starts(fmt, i, "YEAR")) {
+            size_t n = starts(fmt, i, "SYEAR") ? 5 : 4;
+            if (n == 5)
+                out += era_sign;
+            out += cased_words(spelled_year(dt.year), fmt.substr(i + n - 4, 4));
+            i += n;
+        } else if (starts(fmt, i, "SYYYY")) {
+            out += era_sign;
+            num(dt.year, 4);
+            i += 5;
+        } else if (starts(fmt, i, "SCC")) {
+            out += era_sign;
+            num((dt.year + 99) / 100, 2);
+            i += 3;
+        } else if (starts(fmt, i, "A.D.") || starts(fmt, i, "B.C.")) {
+            out += cased("A.D.", std::string{rest[0], rest[2]});
+            i += 4;
+        } else if (starts(fmt, i, "AD") || starts(fmt, i, "BC")) {
+            out += cased("AD", rest.substr(0, 2));
+            i += 2;
+        } else if (starts(fmt, i, "RM")) {
+            std::string roman = kRomanMonths[dt.month - 1];
+            if (std::islower(static_cast<unsigned char>(fmt[i])))
+                for (char& ch : roman)
+                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (!fm)
+                roman.resize(4, ' ');
+            out += roman;
+            i += 2;
+        } else if (starts(fmt, i, "DL")) {
+            // The long and short date and the time of the AMERICA territory.
+            out += format_datetime(dt, "fmDay, Month fmDD, YYYY", language);
+            i += 2;
+        } else if (starts_short_date(fmt, i)) {
+            out += format_datetime(dt, "MM/DD/YYYY", language);
+            i += 2;
+        } else if (starts(fmt, i, "TS")) {
+            out += format_datetime(dt, "HH:MI:SS AM", language);
             i += 2;
         } else if (starts(fmt, i, "Y,YYY")) {
             std::snprintf(buf, sizeof buf, "%d,%03d", dt.year / 1000, dt.year % 1000);
@@ -461,6 +533,40 @@ public:
         }
         return t_ > start;
     }
+    // A month in roman numerals, in either case.
+    bool read_roman_month(int& index)
+    {
+        skip_blank();
+        size_t n = 0;
+        while (t_ + n < text_.size() && std::strchr("IVXivx", text_[t_ + n]))
+            ++n;
+        for (int k = 0; k < 12; ++k) {
+            std::string_view roman = kRomanMonths[k];
+            if (roman.size() != n)
+                continue;
+            bool eq = true;
+            for (size_t m = 0; m < n; ++m)
+                eq = eq && std::toupper(static_cast<unsigned char>(text_[t_ + m])) == roman[m];
+            if (eq) {
+                index = k;
+                t_ += n;
+                return true;
+            }
+        }
+        return false;
+    }
+    // The word w next, in any case.
+    bool read_literal(std::string_view w)
+    {
+        skip_blank();
+        if (t_ + w.size() > text_.size())
+            return false;
+        for (size_t m = 0; m < w.size(); ++m)
+            if (std::toupper(static_cast<unsigned char>(text_[t_ + m])) != w[m])
+                return false;
+        t_ += w.size();
+        return true;
+    }
     // Skips the one character c if it is next.
     void skip_if(char c)
     {
@@ -495,6 +601,7 @@ struct DateFields {
     DateTime dt;
     bool pm = false;
     bool has_ampm = false;
+    long day_of_year = 0; // DDD, applied once the year is read
 };
 
 constexpr int kNotThisGroup = -1;
@@ -557,13 +664,54 @@ int read_time_element(DateText& text, std::string_view fmt, size_t& i, DateField
     return 0;
 }
 
+// Elements that only write a date: the server refuses them in a model it reads by (ORA-01820);
+// the ones it reads that ocilite does not are refused as unimplemented.
+int unreadable_element(std::string_view fmt, size_t i)
+{
+    for (const char* el : {"SYEAR", "YEAR", "SCC", "CC", "IYYY", "IYY", "IW", "IY", "I", "WW",
+                           "W", "Q"})
+        if (starts(fmt, i, el))
+            return 1820;
+    for (const char* el : {"SYYYY", "Y,YYY", "YYY", "DL", "TS", "BC", "B.C.", "D", "Y"})
+        if (starts(fmt, i, el))
+            return 3001;
+    return starts_short_date(fmt, i) ? 3001 : 0;
+}
+
 // The calendar elements at fmt[i], answering as read_time_element does.
-int read_calendar_element(DateText& text, std::string_view fmt, size_t& i, DateTime& dt,
+int read_calendar_element(DateText& text, std::string_view fmt, size_t& i, DateFields& f,
                           const DateLanguage& language)
 {
+    DateTime& dt = f.dt;
     long v;
     int index;
-    if (starts(fmt, i, "MONTH")) {
+    if (starts(fmt, i, "DDD")) {
+        if (!text.read_num(3, v) || v < 1 || v > 366)
+            return 1848;
+        f.day_of_year = v;
+        i += 3;
+    } else if (starts(fmt, i, "RM")) {
+        if (!text.read_roman_month(index))
+            return 1843;
+        dt.month = index + 1;
+        i += 2;
+    } else if (starts(fmt, i, "J")) {
+        if (!text.read_num(7, v) || v < 1 || v > 5373484)
+            return 1854;
+        // Julian day 1721426 is 0001-01-01, the first day a date here can hold.
+        if (v < 1721426)
+            return 1841;
+        DateTime day = from_day_number(v - 1721426);
+        dt.year = day.year;
+        dt.month = day.month;
+        dt.day = day.day;
+        i += 1;
+    } else if (starts(fmt, i, "A.D.") || starts(fmt, i, "AD")) {
+        size_t n = starts(fmt, i, "AD") ? 2 : 4;
+        if (!text.read_literal(n == 2 ? "AD" : "A.D."))
+            return 1856;
+        i += n;
+    } else if (starts(fmt, i, "MONTH")) {
         if (!text.read_name(language.months, 12, index))
             return 1843;
         dt.month = index + 1;
@@ -614,6 +762,7 @@ int parse_fields(std::string_view source, std::string_view fmt, DateTime& out, b
 {
     DateText text(source);
     DateFields f;
+    f.dt = out;
     for (size_t i = 0; i < fmt.size();) {
         text.skip_blank();
         // Text that ends before the model leaves the remaining fields at their start values.
@@ -631,8 +780,12 @@ int parse_fields(std::string_view source, std::string_view fmt, DateTime& out, b
         }
         int code = read_time_element(text, fmt, i, f, language);
         if (code == kNotThisGroup)
-            code = read_calendar_element(text, fmt, i, f.dt, language);
+            code = read_calendar_element(text, fmt, i, f, language);
         if (code == kNotThisGroup) {
+            if (int refusal = unreadable_element(fmt, i)) {
+                non_numeric = false;
+                return refusal;
+            }
             if (starts(fmt, i, "X"))
                 text.skip_if('.');
             else
@@ -648,6 +801,14 @@ int parse_fields(std::string_view source, std::string_view fmt, DateTime& out, b
         return 1830;
     if (f.has_ampm && f.pm)
         f.dt.hour += 12;
+    if (f.day_of_year) {
+        long first = day_number(DateTime{f.dt.year, 1, 1});
+        DateTime day = from_day_number(first + f.day_of_year - 1);
+        if (day.year != f.dt.year)
+            return 1848;
+        f.dt.month = day.month;
+        f.dt.day = day.day;
+    }
     if (f.dt.day > days_in_month(f.dt.year, f.dt.month))
         return 1839;
     out = f.dt;

@@ -21,7 +21,8 @@ bool valid_format(std::string_view fmt);
 // Month, day and meridian names are the date language's.
 std::string format_datetime(const DateTime& dt, std::string_view fmt,
                             const DateLanguage& language = american_dates());
-// Reads text by the model; on failure returns the Oracle error number (1830, 1843, 1858, ...).
+// Reads text by the model; the fields the model does not give keep out's values. On failure
+// returns the Oracle error number (1830, 1843, 1858, ...).
 int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out,
                    const DateLanguage& language = american_dates());
 // Oracle's TO_CHAR of a number with a model of 9 0 , . D G $ B V, FM, S MI PR, EEEE, X and RN;

@@ -293,7 +293,8 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
     }
     if (!text && arithmetic)
         number = true;
-    static const char* kDates[] = {"SYSDATE", "TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
+    static const char* kDates[] = {"SYSDATE",  "CURRENT_DATE", "TO_DATE",
+                                   "ADD_MONTHS", "LAST_DAY",  "NEXT_DAY"};
     for (const char* n : kDates)
         if (head == n)
             number = false;
@@ -312,14 +313,14 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
         c.scale = -127;
         c.kind = ValueKind::Number;
         c.csform = 0;
-    } else if (head == "SYSDATE" || head == "TO_DATE" || head == "ADD_MONTHS" ||
-               head == "LAST_DAY" || head == "NEXT_DAY") {
+    } else if (head == "SYSDATE" || head == "CURRENT_DATE" || head == "TO_DATE" ||
+               head == "ADD_MONTHS" || head == "LAST_DAY" || head == "NEXT_DAY") {
         c = Column{};
         c.type = 12;
         c.size = 7;
         c.kind = ValueKind::Date;
         c.csform = 0;
-    } else if (head == "SYSTIMESTAMP") {
+    } else if (head == "SYSTIMESTAMP" || head == "CURRENT_TIMESTAMP" || head == "LOCALTIMESTAMP") {
         c = Column{};
         c.type = 180;
         c.size = 11;

@@ -84,7 +84,7 @@ const Family kFamilies[] = {
      "FROM dict_snapshots s LEFT JOIN comments m ON m.schema = s.owner AND m.table_name = s.name "
      "AND m.column_name = '' WHERE $VIS(s.owner, s.name)"},
     {"VIEWS", "OWNER",
-     "v.owner OWNER|v.view_name VIEW_NAME|length(CAST(v.text AS BLOB)) TEXT_LENGTH|v.text "
+     "v.owner OWNER|v.view_name VIEW_NAME|lengthb(v.text) TEXT_LENGTH|v.text "
      "TEXT|NULL TYPE_TEXT_LENGTH|NULL TYPE_TEXT|NULL OID_TEXT_LENGTH|NULL OID_TEXT|NULL "
      "VIEW_TYPE_OWNER|NULL VIEW_TYPE|NULL SUPERVIEW_NAME",
      "FROM dict_views v WHERE $VIS(v.owner, v.view_name)"},

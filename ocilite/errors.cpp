@@ -66,6 +66,7 @@ const Message kMessages[] = {
     {1001, "invalid cursor"},
     {1012, "not logged on"},
     {1821, "date format not recognized"},
+    {1820, "format code cannot appear in date input format"},
     {1841, "(full) year must be between -4713 and +9999, and not be 0"},
     {1861, "literal does not match format string"},
     {2449, "unique/primary keys in table referenced by foreign keys"},

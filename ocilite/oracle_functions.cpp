@@ -19,6 +19,7 @@
 #include "interval.h"
 #include "sql_function_values.h"
 #include "sql_function_wall.h"
+#include "typed_values.h"
 
 namespace ocilite {
 namespace {
@@ -52,10 +53,25 @@ std::string oracle_text(sqlite3_value* v, char decimal_mark = '.')
     case SQLITE_BLOB:
         if (auto wide = decimal_of(v))
             return with_decimal_mark(wide->text(), decimal_mark);
-        return text_of(v);
+        return raw_hex(v);
     default:
         return text_of(v);
     }
+}
+
+// LENGTH counts the characters of the value's text: a number's in Oracle's form, a RAW's hex
+// digits; a BLOB's bytes.
+void fn_length(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_subtype(v[0]) == kTypeBlob)
+        return sqlite3_result_int64(ctx, sqlite3_value_bytes(v[0]));
+    std::string s = oracle_text(v[0]);
+    long long n = 0;
+    for (char ch : s)
+        n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    sqlite3_result_int64(ctx, n);
 }
 
 bool as_date(sqlite3_value* v, DateTime& dt)
@@ -78,8 +94,18 @@ void fn_concat(sqlite3_context* ctx, int argc, sqlite3_value** v)
 const char* error_text(int code)
 {
     switch (code) {
+    case 1820:
+        return "format code cannot appear in date input format";
     case 1821:
         return "date format not recognized";
+    case 1848:
+        return "day of year must be between 1 and 365 (366 for leap year)";
+    case 1854:
+        return "julian date must be between 1 and 5373484";
+    case 1856:
+        return "BC/B.C. or AD/A.D. required";
+    case 3001:
+        return "unimplemented feature";
     case 1830:
         return "date format picture ends before converting entire input string";
     case 1839:
@@ -121,6 +147,12 @@ void to_datetime(sqlite3_context* ctx, int argc, sqlite3_value** v, bool timesta
     std::string fmt = argc > 1 ? text_of(v[1]) : (timestamp ? c.timestamp_format : c.date_format);
     if (!valid_format(fmt))
         return ora(ctx, 1821, error_text(1821));
+    // A model without the year or month takes the current one (and the first day).
+    DateTime today;
+    if (parse_iso(statement_now_text(c, false), today)) {
+        dt.year = today.year;
+        dt.month = today.month;
+    }
     if (int code = parse_datetime(text, fmt, dt, *c.date_language))
         return ora(ctx, code, error_text(code));
     result_text(ctx, to_iso(dt, timestamp));
@@ -342,20 +374,21 @@ void fn_months_between(sqlite3_context* ctx, int, sqlite3_value** v)
     DateTime a, b;
     if (!as_date(v[0], a) || !as_date(v[1], b))
         return sqlite3_result_null(ctx);
-    double months = (a.year - b.year) * 12.0 + (a.month - b.month);
+    long long months = (a.year - b.year) * 12LL + (a.month - b.month);
     bool both_last =
         a.day == days_in_month(a.year, a.month) && b.day == days_in_month(b.year, b.month);
-    if (a.day != b.day && !both_last) {
-        double sa = a.day + (a.hour * 3600 + a.minute * 60 + a.second) / 86400.0;
-        double sb = b.day + (b.hour * 3600 + b.minute * 60 + b.second) / 86400.0;
-        months += (sa - sb) / 31.0;
-    }
-    sqlite3_result_double(ctx, months);
+    if (a.day == b.day || both_last)
+        return result_decimal(ctx, Decimal::from_int(months));
+    // The rest counts in months of 31 days; one division keeps the quotient exact.
+    constexpr long long kMonthSeconds = 31LL * 86400;
+    long long seconds = (a.day - b.day) * 86400LL + (a.hour - b.hour) * 3600LL +
+                        (a.minute - b.minute) * 60LL + (a.second - b.second);
+    result_decimal(ctx, *Decimal::divide(Decimal::from_int(months * kMonthSeconds + seconds),
+                                         Decimal::from_int(kMonthSeconds)));
 }
 
-// SUBSTR counts a start of 0 as 1, as Oracle does.
-// The characters of UTF-8 text s from pos (1 the first, negative from the end) for len of
-// them (all when absent); nullopt where Oracle's SUBSTR is NULL.
+// The characters of UTF-8 text s from pos (1 the first, negative from the end; 0 counts as 1, as
+// Oracle counts it) for len of them (all when absent); nullopt where Oracle's SUBSTR is NULL.
 std::optional<std::string> char_substr(const std::string& s, long long pos,
                                        std::optional<long long> len)
 {
@@ -379,7 +412,7 @@ void fn_substr(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (any_null(argc, v))
         return sqlite3_result_null(ctx);
-    auto part = char_substr(text_of(v[0]), sqlite3_value_int64(v[1]),
+    auto part = char_substr(oracle_text(v[0]), sqlite3_value_int64(v[1]),
                             argc > 2 ? std::optional(sqlite3_value_int64(v[2])) : std::nullopt);
     if (!part)
         return sqlite3_result_null(ctx);
@@ -482,7 +515,7 @@ void fn_instr(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (any_null(argc, v))
         return sqlite3_result_null(ctx);
-    std::string s = text_of(v[0]), find = text_of(v[1]);
+    std::string s = oracle_text(v[0]), find = oracle_text(v[1]);
     long long start = argc > 2 ? sqlite3_value_int64(v[2]) : 1;
     long long nth = argc > 3 ? sqlite3_value_int64(v[3]) : 1;
     std::vector<size_t> starts;
@@ -882,6 +915,7 @@ const OracleFn kOracleFunctions[] = {
     {"ADD_MONTHS", 2, walled<fn_add_months>},
     {"LAST_DAY", 1, walled<fn_last_day>},
     {"MONTHS_BETWEEN", 2, walled<fn_months_between>},
+    {"LENGTH", 1, walled<fn_length>},
     {"SUBSTR", 2, walled<fn_substr>},
     {"SUBSTR", 3, walled<fn_substr>},
     {"SUBSTRB", 2, walled<fn_substrb>},

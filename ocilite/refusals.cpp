@@ -3,6 +3,7 @@
 // statement can attach files, change the engine's settings or answer differently from Oracle.
 #include <set>
 
+#include "plsql/entry.h"
 #include "statement.h"
 
 namespace ocilite {
@@ -86,7 +87,29 @@ const std::set<std::string> kEngineFunctions = {
     "PRAGMA_MODULE_LIST",
     "PRAGMA_COLLATION_LIST",
     "GENERATE_SERIES",
+    "PI",
+    "DEGREES",
+    "RADIANS",
+    "LOG2",
+    "LOG10",
+    "POW",
+    "CEILING",
+    "SUBSTRING",
+    "ACOSH",
+    "ASINH",
+    "ATANH",
+    "TIMEDIFF",
+    "CONCAT_WS",
 };
+
+} // namespace
+
+bool engine_only_function(const std::string& name)
+{
+    return kEngineFunctions.count(name) > 0;
+}
+
+namespace {
 
 ErrorRecord at(OCIStmt& s, const Token& t, int code, const std::string& detail = {})
 {
@@ -187,7 +210,7 @@ ErrorRecord refused_statement(OCIStmt& s)
         // A stored unit may declare a subprogram of such a name: it is the unit's own.
         bool declared = prev == "FUNCTION" || prev == "PROCEDURE";
         if (call && !after_dot && !declared && !s.conn->engine_functions &&
-            kEngineFunctions.count(w))
+            kEngineFunctions.count(w) && !plsql::own_function_exists(*s.conn, w))
             return at(s, t, 904, "\"" + w + "\"");
         // LIMIT n and INDEXED BY / NOT INDEXED are SQLite's clauses; Oracle ends the statement
         // there.

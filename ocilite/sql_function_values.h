@@ -9,6 +9,10 @@
 
 namespace ocilite {
 
+// The moment of the statement being run ("YYYY-MM-DD HH:MM:SS[.ffffff]", local time), or the
+// clock's when the session runs none (sql_functions.cpp).
+std::string statement_now_text(Conn& c, bool fraction);
+
 // Functions are registered with their session as user data.
 inline Conn& conn_of(sqlite3_context* ctx)
 {
@@ -29,6 +33,19 @@ inline bool any_null(int argc, sqlite3_value** v)
         if (sqlite3_value_type(v[i]) == SQLITE_NULL)
             return true;
     return false;
+}
+
+// The upper-case hex digits of a BLOB's bytes: RAW as the server turns it into text.
+inline std::string raw_hex(sqlite3_value* v)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    const auto* p = static_cast<const unsigned char*>(sqlite3_value_blob(v));
+    std::string out;
+    for (int i = 0, n = p ? sqlite3_value_bytes(v) : 0; i < n; ++i) {
+        out += kDigits[p[i] >> 4];
+        out += kDigits[p[i] & 15];
+    }
+    return out;
 }
 
 inline void result_text(sqlite3_context* ctx, const std::string& s)

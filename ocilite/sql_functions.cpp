@@ -4,20 +4,18 @@
 #include <ctime>
 #include <string>
 
-#include <sys/time.h>
-
 #include "ascii.h"
 #include "conn.h"
 #include "sql_function_values.h"
 #include "sql_function_wall.h"
 
 namespace ocilite {
-namespace {
 
-std::string now_text(bool fraction)
+// The statement's moment, or the clock's when no statement of the session holds one.
+std::string statement_now_text(Conn& c, bool fraction)
 {
-    struct timeval tv;
-    gettimeofday(&tv, nullptr);
+    StatementClock own;
+    const timeval& tv = (c.clock ? *c.clock : own).now();
     struct tm tm;
     localtime_r(&tv.tv_sec, &tm);
     char buf[40];
@@ -30,13 +28,15 @@ std::string now_text(bool fraction)
     return s;
 }
 
+namespace {
+
 void fn_sysdate(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    result_text(ctx, now_text(false));
+    result_text(ctx, statement_now_text(conn_of(ctx), false));
 }
 void fn_systimestamp(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    result_text(ctx, now_text(true));
+    result_text(ctx, statement_now_text(conn_of(ctx), true));
 }
 void fn_user(sqlite3_context* ctx, int, sqlite3_value**)
 {
@@ -274,28 +274,19 @@ void fn_rawtohex(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    std::string bytes;
     if (sqlite3_value_type(v[0]) == SQLITE_BLOB) {
-        const auto* data = static_cast<const char*>(sqlite3_value_blob(v[0]));
-        bytes.assign(data ? data : "", static_cast<size_t>(sqlite3_value_bytes(v[0])));
-    } else {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
-        std::string hex = ascii_upper(text ? text : "");
-        if (hex.find_first_not_of("0123456789ABCDEF") != std::string::npos)
-            return result_ora(ctx, ora_error(1465));
+        std::string hex = raw_hex(v[0]);
         if (hex.empty())
             return sqlite3_result_null(ctx);
-        return result_text(ctx, hex.size() % 2 ? "0" + hex : hex);
+        return result_text(ctx, hex);
     }
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    if (out.empty())
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
+    std::string hex = ascii_upper(text ? text : "");
+    if (hex.find_first_not_of("0123456789ABCDEF") != std::string::npos)
+        return result_ora(ctx, ora_error(1465));
+    if (hex.empty())
         return sqlite3_result_null(ctx);
-    result_text(ctx, out);
+    result_text(ctx, hex.size() % 2 ? "0" + hex : hex);
 }
 
 struct SqlFn {

@@ -388,6 +388,13 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
                 (w == "SYSDATE" || w == "SYSTIMESTAMP" || w == "USER" || w == "UID" ||
                  w == "SESSIONTIMEZONE")) {
                 o.text = "OCILITE_" + w + "()";
+            } else if (!after_dot && !before_dot && !before_paren && w == "CURRENT_DATE") {
+                // The session's zone is the server's: its moment is the statement's SYSDATE,
+                // not the engine's date in UTC.
+                o.text = "OCILITE_SYSDATE()";
+            } else if (!after_dot && !before_dot && !before_paren &&
+                       (w == "CURRENT_TIMESTAMP" || w == "LOCALTIMESTAMP")) {
+                o.text = "OCILITE_SYSTIMESTAMP()";
             } else if (before_dot && !after_dot && !own_schema.empty() && w == own_schema) {
                 o.text = "main";
             } else if (w.find('#') != std::string::npos ||

@@ -568,6 +568,41 @@ ErrorRecord translate_error_record(const OCIStmt& s, const TranslateError& e)
 
 } // namespace
 
+namespace {
+
+// The calls of the session's own stored functions whose names the engine has for functions of
+// its own, which Oracle does not have (TOTAL, PI, ...): their tokens.
+std::vector<size_t> own_functions_of_engine_names(OCIStmt& s)
+{
+    std::vector<size_t> out;
+    Conn& c = *s.conn;
+    if (c.engine_functions ||
+        (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml))
+        return out;
+    const Token* prev = nullptr;
+    for (size_t k = 0; k < s.tokens.size(); ++k) {
+        const Token& t = s.tokens[k];
+        if (t.kind == Token::Space || t.kind == Token::Comment)
+            continue;
+        bool after_dot = prev && prev->kind == Token::Op && s.text[prev->pos] == '.';
+        prev = &t;
+        if (t.kind != Token::Word || after_dot)
+            continue;
+        size_t next = k + 1;
+        while (next < s.tokens.size() && (s.tokens[next].kind == Token::Space ||
+                                          s.tokens[next].kind == Token::Comment))
+            ++next;
+        std::string name = token_word(s.text, t);
+        if (next < s.tokens.size() && s.tokens[next].kind == Token::Op &&
+            s.text[s.tokens[next].pos] == '(' && engine_only_function(name) &&
+            plsql::own_function_exists(c, name))
+            out.push_back(k);
+    }
+    return out;
+}
+
+} // namespace
+
 bool stmt_translate(OCIStmt& s, ErrorRecord& err,
                     std::set<std::pair<std::string, std::string>>* synonym_named)
 {
@@ -582,6 +617,8 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
     }
     for (Wrap& w : date_comparisons(s))
         wraps.push_back(std::move(w));
+    for (Wrap& w : typed_arguments(s))
+        wraps.push_back(std::move(w));
     std::set<std::pair<std::string, std::string>> named;
     ResolvedNames resolved;
     if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml)
@@ -593,6 +630,10 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
     }
     for (const auto& [token, call] : s.bare_calls)
         resolved[token] = call;
+    for (auto& [token, literal] : blank_padded_literals(s))
+        resolved.emplace(token, std::move(literal));
+    for (size_t token : own_functions_of_engine_names(s))
+        resolved.emplace(token, plsql::kStoredFunctionPrefix + token_word(s.text, s.tokens[token]));
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved,
                           number_terms(s));
     if (s.rewritten.error.code) {
@@ -1020,7 +1061,12 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     }
     Conn& c = *s.conn;
     statement_started(c, s.written_text.empty() ? s.text : s.written_text, {});
-    sword rc = run_statement(s, iters, rowoff, mode, err);
+    s.clock = {};
+    sword rc;
+    {
+        StatementClockScope clock(c.clock, &s.clock);
+        rc = run_statement(s, iters, rowoff, mode, err);
+    }
     statement_finished(c, s.st);
     if (changes_schema(s.info.cls)) {
         c.schema_cache->clear();
@@ -1080,6 +1126,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
     }
     bool truncated = false;
     Conn& c = *s.conn;
+    StatementClockScope clock(c.clock, &s.clock);
     fetch_started(c);
     long long bytes = 0;
     struct Count {

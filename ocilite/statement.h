@@ -82,6 +82,7 @@ struct OCIStmt : ocilite::Handle {
 
     bool executed = false;
     bool cursor_open = false;
+    ocilite::StatementClock clock; // read once per execution
     ub4 row_count = 0;
     ub4 rows_fetched = 0;
     ub2 parse_error_offset = 0;
@@ -143,6 +144,12 @@ std::vector<Wrap> date_comparisons(OCIStmt& s);
 ResolvedNames binary_spread_calls(OCIStmt& s);
 // The tokens of binary + and - that join two known numbers, never dates.
 std::set<size_t> number_terms(OCIStmt& s);
+// Text literals compared with a CHAR column or with each other, padded with blanks as Oracle's
+// blank-padded comparison reads them: token -> the literal's new text.
+ResolvedNames blank_padded_literals(OCIStmt& s);
+// The arguments of DUMP, VSIZE, ORA_HASH, REVERSE and LENGTH wrapped in OCILITE_TYPED with the
+// Oracle type the statement gives them, where it gives one.
+std::vector<Wrap> typed_arguments(OCIStmt& s);
 sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err);
 // INSERT ALL | FIRST ... subquery.
 bool is_multi_table_insert(const OCIStmt& s);
@@ -163,6 +170,9 @@ sword stmt_run_explain(OCIStmt& s, ErrorRecord& err);
 // The error for a statement that is SQLite's and not Oracle's (and so never reaches the
 // engine); empty when the statement may run.
 ErrorRecord refused_statement(OCIStmt& s);
+// A function the engine has and Oracle has not: a call of it is the user's stored function of
+// that name, or no function at all.
+bool engine_only_function(const std::string& name);
 // DROP TABLE: 0 done, -1 failed (err set), 1 left to the engine (not a table of this session).
 int drop_table(OCIStmt& s, ErrorRecord& err);
 // ALTER TABLE ... MODIFY: 0 done, -1 failed (err set), 1 not a MODIFY statement.

@@ -3,9 +3,12 @@
 // A block's work is undone when it ends with an error, as the server undoes a failed call.
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include "conn.h"
 #include "exact_numbers.h"
 #include "plsql/check.h"
+#include "plsql/entry.h"
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
 #include "plsql/sql_bridge.h"
@@ -167,6 +170,8 @@ void call_from_sql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     Session& s = session_of(*f->conn);
+    // The function's own statements have moments of their own.
+    StatementClockScope clock(f->conn->clock, nullptr);
     // Each call looks again whether the unit was replaced meanwhile.
     ++s.generation;
     std::vector<Value> args;
@@ -282,13 +287,21 @@ Session& session_of(Conn& c)
     return *c.plsql;
 }
 
+bool own_function_exists(Conn& c, const std::string& name)
+{
+    return unit_exists(session_of(c), running_schema_of(c), name, "FUNCTION");
+}
+
 bool register_stored_function(Conn& c, const std::string& sql_name)
 {
+    std::string unit_name = sql_name;
+    if (ascii_upper(unit_name).rfind(kStoredFunctionPrefix, 0) == 0)
+        unit_name.erase(0, std::strlen(kStoredFunctionPrefix));
     std::vector<std::string> parts;
     size_t start = 0;
-    for (size_t dot; (dot = sql_name.find('.', start)) != std::string::npos; start = dot + 1)
-        parts.push_back(ascii_upper(sql_name.substr(start, dot - start)));
-    parts.push_back(ascii_upper(sql_name.substr(start)));
+    for (size_t dot; (dot = unit_name.find('.', start)) != std::string::npos; start = dot + 1)
+        parts.push_back(ascii_upper(unit_name.substr(start, dot - start)));
+    parts.push_back(ascii_upper(unit_name.substr(start)));
     for (auto& p : parts)
         if (p.size() >= 2 && p.front() == '"')
             p = p.substr(1, p.size() - 2);
@@ -349,6 +362,8 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err)
             return OCI_ERROR;
     }
     Session& ss = session_of(c);
+    // The block is no one statement: its statements read the clock for themselves.
+    StatementClockScope clock(c.clock, nullptr);
     ++ss.generation;
     if (ss.depth == 0)
         ss.retired.clear();

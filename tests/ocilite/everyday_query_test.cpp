@@ -249,6 +249,64 @@ TEST_F(OciliteDialect, EverydayDateFormatElements)
     });
 }
 
+// The spelled year, roman month, era and the territory's long and short date and time.
+TEST_F(OciliteDialect, SpelledYearsRomanMonthsAndDateStyles)
+{
+    run({
+        {"select to_char(date '2024-05-05', 'YEAR'), to_char(date '1981-02-20', 'Year'), "
+         "to_char(date '2005-01-01', 'year'), to_char(date '1900-01-01', 'YEAR'), "
+         "to_char(date '2000-01-01', 'SYEAR') from dual",
+         {{"TWENTY TWENTY-FOUR", "Nineteen Eighty-One", "two thousand five", "NINETEEN HUNDRED",
+           " TWO THOUSAND"}}},
+        {"select to_char(date '2024-05-05', 'RM'), to_char(date '2024-12-05', 'rm'), "
+         "to_char(date '2024-08-05', 'fmRM'), to_char(date '2024-05-05', 'AD B.C. SCC SYYYY') "
+         "from dual",
+         {{"V   ", "xii ", "VIII", "AD A.D.  21  2024"}}},
+        {"select to_char(date '2024-05-05', 'DL'), to_char(date '2024-05-05', 'DS'), "
+         "to_char(to_date('2024-05-05 13:04:05', 'YYYY-MM-DD HH24:MI:SS'), 'TS'), "
+         "to_char(date '2024-05-05', 'DSP') from dual",
+         {{"Sunday, May 05, 2024", "05/05/2024", "01:04:05 PM", "ONE"}}},
+    });
+}
+
+// TO_DATE reads roman months, Julian days, days of the year and the era; the elements that only
+// write a date are refused, never skipped; a model without year or month takes the current.
+TEST_F(OciliteDialect, DateInputElements)
+{
+    run({
+        {"select to_date('12-XII-2024', 'DD-RM-YYYY'), to_date('2460436', 'J'), "
+         "to_date('2024 126', 'YYYY DDD'), to_date('2024-05-05 AD', 'YYYY-MM-DD AD'), "
+         "to_date('2024 060', 'YYYY DDD') from dual",
+         {{"2024-12-12 00:00:00", "2024-05-05 00:00:00", "2024-05-05 00:00:00",
+           "2024-05-05 00:00:00", "2024-02-29 00:00:00"}}},
+        {"select to_date('13-XIII-2024', 'DD-RM-YYYY') from dual", {}, 1843},
+        {"select to_date('2023 366', 'YYYY DDD') from dual", {}, 1848},
+        {"select to_date('2024 2', 'YYYY Q') from dual", {}, 1820},
+        {"select to_date('2024 17', 'YYYY WW') from dual", {}, 1820},
+        {"select to_date('2024 TWENTY', 'YYYY YEAR') from dual", {}, 1820},
+        {"select to_date('0', 'J') from dual", {}, 1854},
+        {"select count(*) from dual where to_char(to_date('10:30', 'HH24:MI'), 'YYYY-MM DD "
+         "HH24:MI') = to_char(sysdate, 'YYYY-MM') || ' 01 10:30' and to_char(to_date('2024', "
+         "'YYYY'), 'YYYY-MM-DD') = '2024-' || to_char(sysdate, 'MM') || '-01'",
+         {{"1"}}},
+    });
+}
+
+TEST_F(OciliteDialect, MonthsBetweenIsExact)
+{
+    run({
+        {"select months_between(date '2020-03-15', date '2020-01-01'), "
+         "months_between(date '2020-01-01', date '2020-03-15'), "
+         "months_between(date '2020-03-31', date '2020-02-29'), "
+         "months_between(date '2020-03-15', date '2020-01-15'), "
+         "months_between(to_date('2020-01-02 12:00', 'YYYY-MM-DD HH24:MI'), date '2020-01-01') "
+         "from dual",
+         {{"2.4516129032258064516129032258064516129",
+           "-2.4516129032258064516129032258064516129", "1", "2",
+           ".0483870967741935483870967741935483870968"}}},
+    });
+}
+
 TEST_F(OciliteDialect, EverydayNumberFormatModels)
 {
     run({

@@ -356,4 +356,29 @@ TEST_F(OracleSql, MultiTableInsertsCountEveryRowAndFailAsOne)
     });
 }
 
+// CHAR values are stored blank-padded and compare blank-padded with CHAR values and text
+// literals (which are CHAR); a VARCHAR2 compares without padding, and so does a CHAR with it.
+TEST_F(OracleSql, BlankPaddedComparisons)
+{
+    run({
+        {"create table codes (c char(5), v varchar2(5))", {}},
+        {"insert into codes values ('ab', 'ab')", {}},
+        {"select '[' || c || ']', length(c), '[' || v || ']' from codes", {{"[ab   ]", "5", "[ab]"}}},
+        {"select count(*) from codes where c = 'ab' and c = 'ab   ' and 'ab ' = c and c in ('x', "
+         "'ab') and c <= 'ab' and c > 'aa'",
+         {{"1"}}},
+        {"select count(*) from codes where c = 'ab       '", {{"1"}}},
+        {"select count(*) from codes where v = 'ab '", {{"0"}}},
+        {"select count(*) from codes where c = v", {{"0"}}},
+        {"select count(*) from codes where c = 'a' || 'b'", {{"0"}}},
+        {"update codes set c = 'xyz'", {}},
+        {"select '[' || c || ']' from codes where c = 'xyz'", {{"[xyz  ]"}}},
+        {"select count(*) from dual where 'a' = 'a  ' and ' ' = '  ' and not 'a ' > 'a'",
+         {{"1"}}},
+        {"select case when 'x' = 'x ' then 1 else 0 end, case when 'a' || 'b' = 'ab ' then 1 "
+         "else 0 end from dual",
+         {{"1", "0"}}},
+    });
+}
+
 } // namespace

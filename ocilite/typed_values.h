@@ -1,0 +1,56 @@
+// Oracle's codes of the value types, as DUMP shows them, and the code of a declared column
+// type: what the translation marks a DUMP, VSIZE or ORA_HASH argument with (see
+// inspection_functions.cpp).
+#pragma once
+#include <string_view>
+
+namespace ocilite {
+
+constexpr int kTypeVarchar = 1;
+constexpr int kTypeNumber = 2;
+constexpr int kTypeDate = 12;
+constexpr int kTypeComputedDate = 13; // a DATE made by an expression: SYSDATE, TO_DATE, ...
+constexpr int kTypeRaw = 23;
+constexpr int kTypeChar = 96;
+constexpr int kTypeBinaryFloat = 100;
+constexpr int kTypeBinaryDouble = 101;
+constexpr int kTypeClob = 112;
+constexpr int kTypeBlob = 113;
+constexpr int kTypeTimestamp = 180;
+// A declared type whose internal form ocilite does not show (NVARCHAR2, LONG, ROWID, ...).
+constexpr int kTypeUnshown = 255;
+
+// The code of a column declared with this type (upper case, "VARCHAR2(20)").
+inline int declared_type_code(std::string_view declared)
+{
+    auto is = [&](std::string_view head) {
+        if (declared.substr(0, head.size()) != head)
+            return false;
+        return declared.size() == head.size() || declared[head.size()] == '(' ||
+               declared[head.size()] == ' ';
+    };
+    if (is("VARCHAR2") || is("VARCHAR"))
+        return kTypeVarchar;
+    if (is("CHAR"))
+        return kTypeChar;
+    if (is("NUMBER") || is("INTEGER") || is("INT") || is("SMALLINT") || is("DECIMAL") ||
+        is("NUMERIC") || is("FLOAT") || is("REAL") || is("DOUBLE PRECISION"))
+        return kTypeNumber;
+    if (is("DATE"))
+        return kTypeDate;
+    if (is("TIMESTAMP"))
+        return declared.find("ZONE") == std::string_view::npos ? kTypeTimestamp : kTypeUnshown;
+    if (is("RAW"))
+        return kTypeRaw;
+    if (is("BINARY_DOUBLE"))
+        return kTypeBinaryDouble;
+    if (is("BINARY_FLOAT"))
+        return kTypeBinaryFloat;
+    if (is("CLOB") || is("NCLOB"))
+        return kTypeClob;
+    if (is("BLOB"))
+        return kTypeBlob;
+    return kTypeUnshown;
+}
+
+} // namespace ocilite
