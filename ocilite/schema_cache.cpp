@@ -111,8 +111,7 @@ const OwnerName* SchemaCache::owner_name(const std::string& schema, const std::s
     if (it == owner_names_.end())
         return nullptr;
     const RememberedOwnerName& r = it->second;
-    bool current =
-        r.catalog_version >= 0 && data_version(catalog_alias) == r.catalog_version;
+    bool current = r.catalog_version >= 0 && data_version(catalog_alias) == r.catalog_version;
     for (const auto& [database, version] : r.versions)
         current = current && version >= 0 && pragma(database, "schema_version") == version;
     if (current)
