@@ -2,7 +2,6 @@
 // copy, then the first; a reader takes the first, then the second, and trusts them only equal.
 #include "wal_index_header.h"
 
-#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -16,12 +15,12 @@ constexpr std::uint32_t kWalIndexFormat = 3007000;
 // Where the header's initialised flag sits: a byte after the version, padding and change count.
 constexpr size_t kWalIndexInitByte = 12;
 
+// Each word with acquire order, so that the second copy is read after the first.
 WalIndexHeader load_header_copy(const volatile std::uint32_t* words)
 {
     WalIndexHeader h;
     for (size_t i = 0; i < h.words.size(); ++i)
-        h.words[i] = __atomic_load_n(&words[i], __ATOMIC_RELAXED);
-    std::atomic_thread_fence(std::memory_order_acquire);
+        h.words[i] = __atomic_load_n(&words[i], __ATOMIC_ACQUIRE);
     return h;
 }
 
