@@ -7,7 +7,8 @@
 // flag and the time from the flag to the runner's return is printed. Beside the wall times:
 // the processor time of the whole process per statement, the UI thread's share of it under
 // the dialog, and the program and the engine loop with server output off (what the engine and
-// the views cost over the runner when the server output read is left out).
+// the views cost over the runner when the server output read is left out). The program's first
+// round runs on a new database, as a new user's first script does, and is printed apart.
 // Usage: script_run_bench [statements, default 660000] [program]
 //   program: only the ExecuteSql runs, for a profiler.
 #include "app/connection_state.h"
@@ -263,6 +264,9 @@ void print_report(const AllTimes& t, const std::vector<double>& shell, long stat
     line("ExecuteSql under the cancel dialog:", t.program);
     std::printf("%-42s %10s %7.1f us processor\n", "  of it the UI thread (views, dialog):", "",
                 median(t.program.thread) / n * 1e6);
+    std::printf("%-42s %10.0f statements/s (%.2f s), %7.1f us processor\n",
+                "  first round, on a new database:", n / t.program.wall[0], t.program.wall[0],
+                t.program.process[0] / n * 1e6);
     line("ExecuteSql, server output off:", t.quiet_program);
     std::printf("%-42s %10s %7.1f us processor\n", "  of it the UI thread (views, dialog):", "",
                 median(t.quiet_program.thread) / n * 1e6);
@@ -379,8 +383,10 @@ int main(int argc, char** argv)
         shell.push_back(s);
     }
     if (programOnly)
-        std::printf("%ld INSERTs through ExecuteSql: %.0f statements/s, %.1f us processor\n", count,
-                    count / median(program.wall), median(program.process) / count * 1e6);
+        std::printf("%ld INSERTs through ExecuteSql: %.0f statements/s, %.1f us processor; first "
+                    "round, on a new database: %.0f statements/s, %.1f us processor\n",
+                    count, count / median(program.wall), median(program.process) / count * 1e6,
+                    count / program.wall[0], program.process[0] / count * 1e6);
     else
         print_report({program, quiet_program, engine, quiet_engine, ours}, shell, statements,
                      count);

@@ -319,7 +319,7 @@ void refresh_session_names(Conn& c, bool force)
     sqlite3* catalog = catalog_connection(c, err);
     if (!catalog)
         return;
-    long long read = c.schema_cache->pragma("main", "data_version", catalog);
+    long long read = c.schema_cache->data_version("main", catalog);
     unsigned version = read < 0 ? 0 : static_cast<unsigned>(read);
     if (!force && !c.dictionary_dirty && version == c.dictionary_version)
         return;

@@ -29,6 +29,28 @@ long long SchemaCache::pragma(const std::string& alias, const char* name, sqlite
     return value;
 }
 
+long long SchemaCache::data_version(const std::string& alias, sqlite3* db)
+{
+    if (!db)
+        db = db_;
+    DataVersion& known = data_versions_[{db, alias}];
+    // Inside a transaction the pragma answers from the transaction's snapshot, which the header
+    // does not tell; outside, it opens a new one, so a header read first vouches for the value.
+    const bool outside = sqlite3_txn_state(db, alias.c_str()) == SQLITE_TXN_NONE;
+    std::optional<WalIndexHeader> header;
+    if (outside && known.wal.value_or(false)) {
+        header = read_wal_index_header(db, alias.c_str());
+        if (header && header == known.header)
+            return known.value;
+    }
+    known.value = pragma(alias, "data_version", db);
+    // Asked after a read, so that the engine has seen the file's mode and mapped its index.
+    if (!known.wal)
+        known.wal = wal_mode(db, alias.c_str());
+    known.header = known.value >= 0 ? header : std::nullopt;
+    return known.value;
+}
+
 const ColumnTypes& SchemaCache::columns(const std::string& alias, const std::string& table)
 {
     long long version = pragma(alias, "schema_version");
@@ -63,7 +85,7 @@ bool SchemaCache::has_triggers(sqlite3* catalog, const std::string& owner, const
 {
     // Other sessions' trigger DDL moves the catalog's data version; this session's own DDL
     // clears the cache.
-    long long version = pragma("main", "data_version", catalog);
+    long long version = data_version("main", catalog);
     if (version < 0 || version != triggers_version_) {
         triggers_version_ = version;
         triggered_.clear();
@@ -89,8 +111,7 @@ const OwnerName* SchemaCache::owner_name(const std::string& schema, const std::s
     if (it == owner_names_.end())
         return nullptr;
     const RememberedOwnerName& r = it->second;
-    bool current =
-        r.catalog_version >= 0 && pragma(catalog_alias, "data_version") == r.catalog_version;
+    bool current = r.catalog_version >= 0 && data_version(catalog_alias) == r.catalog_version;
     for (const auto& [database, version] : r.versions)
         current = current && version >= 0 && pragma(database, "schema_version") == version;
     if (current)
@@ -103,7 +124,7 @@ void SchemaCache::remember_owner_name(const std::string& schema, const std::stri
                                       const std::string& catalog_alias,
                                       const std::vector<std::string>& databases, OwnerName meaning)
 {
-    RememberedOwnerName r{{}, pragma(catalog_alias, "data_version"), std::move(meaning)};
+    RememberedOwnerName r{{}, data_version(catalog_alias), std::move(meaning)};
     for (const auto& database : databases)
         r.versions.emplace_back(database, pragma(database, "schema_version"));
     owner_names_[{schema, name}] = std::move(r);

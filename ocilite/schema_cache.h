@@ -1,16 +1,20 @@
 // What compiling a statement asks of the schemas again and again, kept per connection so that a
 // script of many short statements costs one engine prepare each: the columns of tables (valid
 // while the schema's version stays), the tables that carry triggers (valid while the data
-// dictionary's version stays) and the small version queries themselves, prepared once.
+// dictionary's version stays) and the small version queries themselves, prepared once; a data
+// version is read again only when the file's WAL index shows a commit since the last read.
 // Threads: used under the session's call_mutex, like the connection it belongs to.
 #pragma once
 #include <sqlite3.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "wal_index_header.h"
 
 namespace ocilite {
 
@@ -41,9 +45,13 @@ public:
 
     // Columns of alias.table ("main" for the session's own schema); empty when no such table.
     const ColumnTypes& columns(const std::string& alias, const std::string& table);
-    // PRAGMA alias.name (schema_version, data_version) on db (the connection's own when null)
-    // through a statement prepared once; -1 when it cannot be read.
+    // PRAGMA alias.name (schema_version) on db (the connection's own when null) through a
+    // statement prepared once; -1 when it cannot be read.
     long long pragma(const std::string& alias, const char* name, sqlite3* db = nullptr);
+    // PRAGMA alias.data_version on db (the connection's own when null): it moves with every
+    // other connection's commit. Costs no system call while the file's WAL index shows no
+    // commit of anyone since the last time it was read.
+    long long data_version(const std::string& alias, sqlite3* db = nullptr);
     // Whether owner.table has an enabled trigger, from the trigger list in the catalog that
     // the PL/SQL side keeps on its own connection `catalog`.
     bool has_triggers(sqlite3* catalog, const std::string& owner, const std::string& table);
@@ -67,6 +75,14 @@ private:
     };
     sqlite3* db_;
     std::map<std::pair<sqlite3*, std::string>, sqlite3_stmt*> pragmas_;
+    // The last data version read of a file, and the WAL index header seen just before that read
+    // outside any transaction on the file (none when it was not, or the header is not known).
+    struct DataVersion {
+        std::optional<bool> wal;
+        std::optional<WalIndexHeader> header;
+        long long value = -1;
+    };
+    std::map<std::pair<sqlite3*, std::string>, DataVersion> data_versions_;
     std::map<std::pair<std::string, std::string>, Table> tables_;
     struct RememberedOwnerName {
         std::vector<std::pair<std::string, long long>> versions; // database -> schema version

@@ -249,7 +249,7 @@ std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
             cache.catalog_free(text, c.schema_generation, own_catalog_writes))
         return e->unit;
     CheckedBlocks::Stamp stamp{
-        c.schema_generation, catalog ? c.schema_cache->pragma("main", "data_version", catalog) : -1,
+        c.schema_generation, catalog ? c.schema_cache->data_version("main", catalog) : -1,
         own_catalog_writes};
     cache.stamp_read_in = ss.generation;
     if (stamp != cache.stamp || cache.units.size() >= kCheckedBlocksKept) {

@@ -1,8 +1,12 @@
 // What a session keeps between statements (a table's column types, which tables carry
-// triggers, anonymous blocks checked once) must follow DDL, its own and another session's: each
-// case here gives a different answer when the kept copy is used after the change.
+// triggers, anonymous blocks checked once, grants and synonyms) must follow DDL, its own,
+// another session's and another process's: each case here gives a different answer when the
+// kept copy is used after the change.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "admin_tool.h"
 #include "sql_session.h"
 
 namespace {
@@ -22,6 +26,14 @@ protected:
     void run(SqlSession& s, const std::string& sql)
     {
         ASSERT_EQ(s.exec(sql), OCI_SUCCESS) << sql << "\n" << s.error_text();
+    }
+    // Runs the statements in schema from a second process, ocilite-admin's.
+    void run_elsewhere(const std::string& schema, const std::string& statements)
+    {
+        std::string file = db.home() + "/elsewhere.sql";
+        std::ofstream(file) << statements;
+        ASSERT_EQ(run_ocilite_admin({"run-script", OciliteDb::tns(), schema, file}), 0)
+            << statements;
     }
     OciliteDb db;
     std::unique_ptr<OciliteDb::Login> first_login, second_login;
@@ -123,6 +135,29 @@ TEST_F(OciliteKeptSchemaState, OwnerQualifiedNamesFollowSynonymsAndNewTables)
         for (const char* table : {"syn", "syn_a", "syn_b"})
             run(*first, std::string("drop table ") + table);
     }
+}
+
+TEST_F(OciliteKeptSchemaState, AnotherProcesssGrantsSynonymsAndUnitsCountAtTheNextStatement)
+{
+    std::string owner = SqlSession(*db.login()).one("select user from dual");
+    std::string emp = owner + ".emp";
+    const std::string block = "begin far_step; end;";
+    first->exec("select 1 from " + emp);
+    EXPECT_EQ(first->error_code(), 942);
+    first->exec(block);
+    EXPECT_EQ(first->error_code(), 6550);
+
+    run_elsewhere(owner, "grant select on emp to scott\n");
+    EXPECT_EQ(first->one("select 1 from " + emp + " where rownum = 1"), "1") << first->error_text();
+    run_elsewhere("SCOTT", "create synonym staff for " + emp +
+                               "\n/\n"
+                               "create procedure far_step is begin null; end;\n");
+    EXPECT_EQ(first->one("select 1 from staff where rownum = 1"), "1") << first->error_text();
+    EXPECT_EQ(first->exec(block), OCI_SUCCESS) << first->error_text();
+
+    run_elsewhere(owner, "revoke select on emp from scott\n");
+    first->exec("select 1 from staff");
+    EXPECT_EQ(first->error_code(), 942);
 }
 
 } // namespace
