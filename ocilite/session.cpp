@@ -153,7 +153,7 @@ try {
     auto conn = std::make_shared<Conn>(svc->server->database, cs);
     conn->dba = (mode & OCI_SYSDBA) != 0;
     // An account that may connect as SYSDBA holds the DBA role in its normal sessions too.
-    conn->dba_role = account->sysdba;
+    conn->holds_dba = account->sysdba;
     ErrorRecord err;
     if (!conn->open(schema, schema, err))
         return fail(errhp, err);
