@@ -129,6 +129,9 @@ struct Conn {
     // rights).
     std::string definer;
     std::shared_ptr<const std::set<std::string>> definer_grants;
+    // While the session's own definer's-rights code runs: its objects stay its own, but its
+    // roles are disabled, so definer_grants (the user's and PUBLIC's) stand in for grants.
+    bool roles_off = false;
     // Owner -> the grants to that owner or PUBLIC, as of dictionary_version.
     std::map<std::string, std::shared_ptr<const std::set<std::string>>> owner_grants;
     unsigned dictionary_version = 0;

@@ -47,9 +47,10 @@ bool acts_as_dba(const Conn& c)
     return c.definer.empty() ? c.dba : c.definer == "SYS";
 }
 
+// The DBA role reads every schema, but not inside stored code, where roles are disabled.
 bool reads_as_dba(const Conn& c)
 {
-    return c.definer.empty() ? c.dba || c.dba_role : c.definer == "SYS";
+    return c.definer.empty() ? c.dba || (c.dba_role && !c.roles_off) : c.definer == "SYS";
 }
 
 std::string schema_of(const Conn& c, const char* db)
@@ -138,7 +139,7 @@ bool granted_columns(Conn& c, const std::string& schema, const std::string& obje
 // Any grant on the object, of the whole object or of a column.
 bool sees_object(Conn& c, const std::string& owner, const std::string& object)
 {
-    const auto& grants = c.definer.empty() ? c.grants : *c.definer_grants;
+    const auto& grants = c.definer.empty() && !c.roles_off ? c.grants : *c.definer_grants;
     std::string prefix = owner + "." + object + " ";
     auto it = grants.lower_bound(prefix);
     return it != grants.end() && it->compare(0, prefix.size(), prefix) == 0;
@@ -321,7 +322,8 @@ bool has_object_privilege(Conn& c, const std::string& owner, const std::string& 
         return true;
     if (!c.definer.empty())
         return owner == c.definer || c.definer_grants->count(key(owner, object, privilege)) > 0;
-    return owner == c.schema || c.grants.count(key(owner, object, privilege)) > 0;
+    const auto& grants = c.roles_off ? *c.definer_grants : c.grants;
+    return owner == c.schema || grants.count(key(owner, object, privilege)) > 0;
 }
 
 bool has_column_privilege(Conn& c, const std::string& owner, const std::string& object,
@@ -341,15 +343,17 @@ int sequence_access(Conn& c, const std::string& owner, const std::string& sequen
 DefinerRights::DefinerRights(Conn& c, const std::string& owner) : c_(c)
 {
     const std::string& running = c.definer.empty() ? c.schema : c.definer;
-    if (owner.empty() || owner == running)
+    bool own_code = owner == running && c.definer.empty() && !c.roles_off;
+    if (owner.empty() || (owner == running && !own_code))
         return;
     changed_ = true;
     outer_definer_ = c.definer;
-    outer_grants_.swap(c.definer_grants);
+    outer_roles_off_ = c.roles_off;
+    outer_grants_ = c.definer_grants;
     c.definer = owner == c.schema ? std::string() : owner;
-    if (c.definer.empty())
-        return;
-    // Only the owner's own grants and PUBLIC's count inside its code: roles are disabled there.
+    // Only the owner's own grants and PUBLIC's count inside its code: roles are disabled there,
+    // in the session's own code as in another schema's.
+    c.roles_off = c.definer.empty();
     auto cached = c.owner_grants.find(owner);
     if (cached == c.owner_grants.end()) {
         Internal internal(c);
@@ -366,7 +370,8 @@ DefinerRights::~DefinerRights()
     if (!changed_)
         return;
     c_.definer = outer_definer_;
-    c_.definer_grants.swap(outer_grants_);
+    c_.roles_off = outer_roles_off_;
+    c_.definer_grants = std::move(outer_grants_);
 }
 
 void refresh_session_names(Conn& c, bool force)

@@ -52,6 +52,7 @@ private:
     Conn& c_;
     bool changed_ = false;
     std::string outer_definer_;
+    bool outer_roles_off_ = false;
     std::shared_ptr<const std::set<std::string>> outer_grants_;
 };
 
