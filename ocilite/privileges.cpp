@@ -346,6 +346,8 @@ DefinerRights::DefinerRights(Conn& c, const std::string& owner) : c_(c)
     bool own_code = owner == running && c.definer.empty() && !c.roles_off;
     if (owner.empty() || (owner == running && !own_code))
         return;
+    // The cached grants of owners hold while the catalog has not changed since.
+    refresh_session_names(c);
     changed_ = true;
     outer_definer_ = c.definer;
     outer_roles_off_ = c.roles_off;
