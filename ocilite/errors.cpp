@@ -95,6 +95,7 @@ const Message kMessages[] = {
     {4080, "trigger '%s' does not exist"},
     {4088, "error during execution of trigger '%s'"},
     {6500, "PL/SQL: storage error"},
+    {6565, "cannot execute SET ROLE from within stored procedure"},
     {6501, "PL/SQL: program error"},
     {6502, "PL/SQL: numeric or value error"},
     {6504, "PL/SQL: Return types of Result Set variables or query do not match"},

@@ -326,6 +326,16 @@ bool has_object_privilege(Conn& c, const std::string& owner, const std::string& 
     return owner == c.schema || grants.count(key(owner, object, privilege)) > 0;
 }
 
+const std::string& acting_user(const Conn& c)
+{
+    return c.definer.empty() ? c.schema : c.definer;
+}
+
+bool roles_count(const Conn& c)
+{
+    return c.definer.empty() && !c.roles_off;
+}
+
 bool has_column_privilege(Conn& c, const std::string& owner, const std::string& object,
                           const std::string& privilege, const std::string& column)
 {
@@ -479,7 +489,8 @@ int check_columns(Conn& c, const Requested& r, const std::string& type, const st
 bool may_pass_on(Conn& c, const std::string& owner, const std::string& object,
                  const std::string& privilege, const std::string& column)
 {
-    if (owner == c.schema || c.dba)
+    const std::string& acting = acting_user(c);
+    if (owner == acting || acts_as_dba(c))
         return true;
     SqliteQuery g(c.db, "SELECT 1 FROM " + kDict +
                             ".dict_privs WHERE owner = ?1 AND table_name = ?2 AND privilege = ?3 "
@@ -489,7 +500,7 @@ bool may_pass_on(Conn& c, const std::string& owner, const std::string& object,
                             ".dict_col_privs WHERE owner = ?1 AND table_name = ?2 AND privilege "
                             "= ?3 AND column_name = ?5 AND grantee IN (?4, 'PUBLIC') AND "
                             "grantable = 'YES'");
-    g.bind(1, owner).bind(2, object).bind(3, privilege).bind(4, c.schema).bind(5, column);
+    g.bind(1, owner).bind(2, object).bind(3, privilege).bind(4, acting).bind(5, column);
     return g.row();
 }
 
@@ -531,7 +542,9 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
                 requested.back().columns.push_back(words[i]);
     }
     size_t i = on + 1;
-    std::string owner = c.schema, object;
+    // Inside stored code the statement acts for the code's owner.
+    const std::string& acting = acting_user(c);
+    std::string owner = acting, object;
     if (i + 2 < words.size() && words[i + 1] == ".") {
         owner = words[i];
         i += 2;
@@ -562,7 +575,7 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
     }
     Internal internal(c);
     std::string type = object_type(c, owner, object);
-    if (type.empty() || !(owner == c.schema || c.dba || sees_object(c, owner, object))) {
+    if (type.empty() || !(owner == acting || acts_as_dba(c) || sees_object(c, owner, object))) {
         err = ora_error(942);
         return false;
     }
@@ -598,8 +611,8 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
     for (const auto& r : expanded) {
         if (revoke)
             continue;
-        std::vector<std::string> columns = r.columns.empty() ? std::vector<std::string>{""}
-                                                             : r.columns;
+        std::vector<std::string> columns =
+            r.columns.empty() ? std::vector<std::string>{""} : r.columns;
         for (const auto& column : columns)
             if (!may_pass_on(c, owner, object, r.privilege, column)) {
                 err = ora_error(1031);
@@ -618,8 +631,8 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
                                             " WHERE owner = ?1 AND table_name = ?2 AND grantee "
                                             "= ?3 AND privilege = ?4 AND (grantor = ?5 OR ?6)");
                     q.bind(1, owner).bind(2, object).bind(3, grantee).bind(4, r.privilege);
-                    q.bind(5, c.schema);
-                    sqlite3_bind_int(q.st, 6, owner == c.schema || c.dba);
+                    q.bind(5, acting);
+                    sqlite3_bind_int(q.st, 6, owner == acting || acts_as_dba(c));
                     if (!step_or_fail(c, q, err))
                         return false;
                 }
@@ -629,7 +642,7 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
                 SqliteQuery q(c.db, "INSERT OR REPLACE INTO " + dict +
                                         ".dict_privs(owner, table_name, grantor, grantee, "
                                         "privilege, grantable) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-                q.bind(1, owner).bind(2, object).bind(3, c.schema).bind(4, grantee);
+                q.bind(1, owner).bind(2, object).bind(3, acting).bind(4, grantee);
                 q.bind(5, r.privilege).bind(6, grant_option ? "YES" : "NO");
                 if (!step_or_fail(c, q, err))
                     return false;
@@ -640,7 +653,7 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
                                         ".dict_col_privs(owner, table_name, column_name, "
                                         "grantor, grantee, privilege, grantable) VALUES (?1, "
                                         "?2, ?3, ?4, ?5, ?6, ?7)");
-                q.bind(1, owner).bind(2, object).bind(3, column).bind(4, c.schema);
+                q.bind(1, owner).bind(2, object).bind(3, column).bind(4, acting);
                 q.bind(5, grantee).bind(6, r.privilege).bind(7, grant_option ? "YES" : "NO");
                 if (!step_or_fail(c, q, err))
                     return false;

@@ -31,6 +31,12 @@ int check_table_reads(Conn& c, const std::string& sql, std::string& table);
 bool has_object_privilege(Conn& c, const std::string& owner, const std::string& object,
                           const std::string& privilege);
 
+// The schema whose rights the running SQL has: the session's, or the owner's while another
+// schema's stored code runs.
+const std::string& acting_user(const Conn& c);
+// The session's enabled roles count: not inside definer's-rights stored code.
+bool roles_count(const Conn& c);
+
 // The same for a grant of privilege (INSERT, UPDATE, REFERENCES) on one column.
 bool has_column_privilege(Conn& c, const std::string& owner, const std::string& object,
                           const std::string& privilege, const std::string& column);

@@ -82,7 +82,7 @@ bool administers(Conn& c, const char* table, const char* column, const std::stri
                             " = ?1 AND admin_option = 'YES'");
     q.bind(1, name);
     while (q.row())
-        if (q.text(0) == c.schema || c.session_roles.count(q.text(0)))
+        if (q.text(0) == acting_user(c) || (roles_count(c) && c.session_roles.count(q.text(0))))
             return true;
     return false;
 }
@@ -128,9 +128,9 @@ bool create_role(Conn& c, const std::vector<std::string>& words, ErrorRecord& er
                    "INSERT OR REPLACE INTO " + dict +
                        ".dict_role_privs(granted_role, grantee, admin_option, default_role) "
                        "VALUES (?1, ?2, 'YES', 'YES')"},
-                  {role, c.schema}, err))
+                  {role, acting_user(c)}, err))
         return false;
-    if (c.enabled_roles)
+    if (c.enabled_roles && roles_count(c))
         c.enabled_roles->insert(role);
     return c.commit(err);
 }
@@ -147,14 +147,14 @@ bool drop_role(Conn& c, const std::string& role, ErrorRecord& err)
     }
     std::string dict = kDict;
     return c.begin_if_needed(err) &&
-           run_each(c,
-                    {"DELETE FROM " + dict + ".dict_roles WHERE role = ?1",
-                     "DELETE FROM " + dict +
-                         ".dict_role_privs WHERE grantee = ?1 OR granted_role = ?1",
-                     "DELETE FROM " + dict + ".dict_sys_privs WHERE grantee = ?1",
-                     "DELETE FROM " + dict + ".dict_privs WHERE grantee = ?1",
-                     "DELETE FROM " + dict + ".dict_col_privs WHERE grantee = ?1"},
-                    {role}, err) &&
+           run_each(
+               c,
+               {"DELETE FROM " + dict + ".dict_roles WHERE role = ?1",
+                "DELETE FROM " + dict + ".dict_role_privs WHERE grantee = ?1 OR granted_role = ?1",
+                "DELETE FROM " + dict + ".dict_sys_privs WHERE grantee = ?1",
+                "DELETE FROM " + dict + ".dict_privs WHERE grantee = ?1",
+                "DELETE FROM " + dict + ".dict_col_privs WHERE grantee = ?1"},
+               {role}, err) &&
            c.commit(err);
 }
 
@@ -165,15 +165,25 @@ struct GrantItem {
 
 } // namespace
 
-bool has_system_privilege(const Conn& c, const std::string& privilege)
+bool has_system_privilege(Conn& c, const std::string& privilege)
 {
-    return c.dba || c.system_privileges.count(privilege) > 0;
+    if (c.definer.empty() && c.dba)
+        return true;
+    if (roles_count(c))
+        return c.system_privileges.count(privilege) > 0;
+    // Stored code has what its owner (or PUBLIC) was granted itself.
+    Internal internal(c);
+    SqliteQuery q(c.db, "SELECT 1 FROM " + kDict +
+                            ".dict_sys_privs WHERE grantee IN (?1, 'PUBLIC') AND privilege = ?2");
+    q.bind(1, acting_user(c)).bind(2, privilege);
+    return q.row();
 }
 
 bool user_or_role_exists(Conn& c, const std::string& name)
 {
-    SqliteQuery q(c.db, "SELECT 1 FROM " + kDict + ".accounts WHERE name = ?1 UNION ALL SELECT 1 FROM " +
-                            kDict + ".dict_roles WHERE role = ?1");
+    SqliteQuery q(c.db, "SELECT 1 FROM " + kDict +
+                            ".accounts WHERE name = ?1 UNION ALL SELECT 1 FROM " + kDict +
+                            ".dict_roles WHERE role = ?1");
     q.bind(1, name);
     return q.row();
 }
@@ -234,8 +244,8 @@ bool run_role_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord&
     for (size_t i = to + 1; i < words.size(); ++i) {
         if (words[i] == ",")
             continue;
-        if (!revoke && words[i] == "WITH" && i + 2 == words.size() - 1 &&
-            words[i + 1] == "ADMIN" && words[i + 2] == "OPTION") {
+        if (!revoke && words[i] == "WITH" && i + 2 == words.size() - 1 && words[i + 1] == "ADMIN" &&
+            words[i + 2] == "OPTION") {
             admin_option = true;
             break;
         }
@@ -258,9 +268,9 @@ bool run_role_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord&
             err = name.find(' ') == std::string::npos ? ora_error(1919, name) : ora_error(990);
             return false;
         }
-        bool may = role ? administers(c, "dict_role_privs", "granted_role", name, "GRANT ANY ROLE")
-                        : administers(c, "dict_sys_privs", "privilege", name,
-                                      "GRANT ANY PRIVILEGE");
+        bool may = role
+                       ? administers(c, "dict_role_privs", "granted_role", name, "GRANT ANY ROLE")
+                       : administers(c, "dict_sys_privs", "privilege", name, "GRANT ANY PRIVILEGE");
         if (!may) {
             err = ora_error(1031);
             return false;
@@ -328,6 +338,10 @@ bool run_role_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord&
 
 bool run_set_role(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
 {
+    if (!roles_count(c)) {
+        err = ora_error(6565);
+        return false;
+    }
     if (words.size() < 3) {
         err = ora_error(921);
         return false;

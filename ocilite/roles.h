@@ -27,7 +27,9 @@ void load_session_roles(Conn& c, sqlite3* catalog);
 // The grantees whose grants the session's SQL has: the user, PUBLIC and session_roles.
 std::vector<std::string> session_grantees(const Conn& c);
 
-bool has_system_privilege(const Conn& c, const std::string& privilege);
+// SYSDBA, or a grant of privilege to the running user, PUBLIC or (outside stored code) an
+// enabled role.
+bool has_system_privilege(Conn& c, const std::string& privilege);
 
 // A user or a role of that name exists.
 bool user_or_role_exists(Conn& c, const std::string& name);

@@ -93,9 +93,8 @@ void fn_enabled_role(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     const Conn& c = conn_of(ctx);
     const unsigned char* role = sqlite3_value_text(v[0]);
-    sqlite3_result_int(
-        ctx, role && c.definer.empty() && !c.roles_off &&
-                 c.session_roles.count(reinterpret_cast<const char*>(role)));
+    sqlite3_result_int(ctx, role && c.definer.empty() && !c.roles_off &&
+                                c.session_roles.count(reinterpret_cast<const char*>(role)));
 }
 
 void fn_sid(sqlite3_context* ctx, int, sqlite3_value**)

@@ -132,9 +132,9 @@ TEST_F(OciliteRoles, SystemPrivilegesAndThePredefinedRoles)
     EXPECT_EQ(dba.query("select role from session_roles"), (Rows{{"DBA"}}));
     EXPECT_EQ(dba.query("select granted_role, default_role from user_role_privs"),
               (Rows{{"DBA", "YES"}}));
-    for (const char* sql : {"grant create session, create table to scott",
-                            "grant connect, resource to scott",
-                            "grant create view to scott with admin option"})
+    for (const char* sql :
+         {"grant create session, create table to scott", "grant connect, resource to scott",
+          "grant create view to scott with admin option"})
         EXPECT_EQ(dba.exec(sql), OCI_SUCCESS) << sql << "\n" << dba.error_text();
     run_steps({
         {'o', "grant create table to scott", 1031},
@@ -185,8 +185,8 @@ TEST_F(OciliteRoles, DefinersRightsCodeDoesNotSeeRolePrivileges)
     run(*owner, "grant reader to scott");
     log_scott_in_again();
     const std::string query = "'select count(*) from " + owner_name + ".emp'";
-    run(*scott, "create procedure definer_count(n out number) is begin execute immediate " +
-                    query + " into n; end;");
+    run(*scott, "create procedure definer_count(n out number) is begin execute immediate " + query +
+                    " into n; end;");
     run(*scott, "create procedure invoker_count(n out number) authid current_user is begin "
                 "execute immediate " +
                     query + " into n; end;");
@@ -197,17 +197,45 @@ TEST_F(OciliteRoles, DefinersRightsCodeDoesNotSeeRolePrivileges)
     const std::string definer = "declare n number; begin definer_count(n); "
                                 "dbms_output.put_line(n); end;";
     run_ora_block_cases(
-        pl, {{"declare n number; begin invoker_count(n); dbms_output.put_line(n); end;", "2000|",
-              0},
-             {definer, "", 942},
-             {"begin dbms_output.put_line(role_count); end;", "0|", 0},
-             {"declare n number; begin select count(*) into n from " + owner_name +
-                  ".emp; dbms_output.put_line(n); end;",
-              "2000|", 0}});
+        pl,
+        {{"declare n number; begin invoker_count(n); dbms_output.put_line(n); end;", "2000|", 0},
+         {definer, "", 942},
+         {"begin dbms_output.put_line(role_count); end;", "0|", 0},
+         {"declare n number; begin select count(*) into n from " + owner_name +
+              ".emp; dbms_output.put_line(n); end;",
+          "2000|", 0}});
     EXPECT_EQ(scott->one("select count(*) from " + owner_name + ".emp"), "2000");
     // A grant to the definer itself counts there.
     run(*owner, "grant select on emp to scott");
     run_ora_block_cases(pl, {{definer, "2000|", 0}});
+}
+
+// A grant run by another schema's code acts for that schema, not for the caller.
+TEST_F(OciliteRoles, StoredCodeGrantsWithItsOwnersRights)
+{
+    create_dba_account();
+    run(*scott, "create procedure run_it(s varchar2) is begin execute immediate s; end;");
+    run(*scott, "create procedure own_grant is begin execute immediate 'grant select on bonus "
+                "to " +
+                    owner_name + "'; end;");
+    run(*scott, "create table bonus (n number)");
+    run(*scott, "grant execute on run_it to public");
+    run(*scott, "grant execute on own_grant to public");
+    auto dba_login = db.login("DBA1", "secret");
+    ASSERT_EQ(dba_login->rc, OCI_SUCCESS) << dba_login->message;
+    for (OciliteDb::Login* caller : {owner_login.get(), dba_login.get()}) {
+        PlsqlSession pl(*caller);
+        run_ora_block_cases(
+            pl, {{"begin scott.run_it('grant select on " + owner_name + ".emp to scott'); end;", "",
+                  942},
+                 {"begin scott.run_it('grant dba to scott'); end;", "", 1031},
+                 {"begin scott.run_it('set role none'); end;", "", 6565},
+                 {"begin scott.own_grant; end;", "", 0}});
+    }
+    EXPECT_EQ(scott->one("select count(*) from " + owner_name + ".emp"), "<none>");
+    EXPECT_EQ(
+        scott->query("select grantee, grantor from user_tab_privs_made where table_name = 'BONUS'"),
+        (Rows{{owner_name, "SCOTT"}}));
 }
 
 TEST_F(OciliteRoles, ColumnGrantsAllowOnlyTheirColumns)
@@ -268,11 +296,12 @@ TEST_F(OciliteRoles, GrantViewsShowWhatWasMadeAndReceived)
     run(*owner, "grant select, delete on emp to auditor");
     run(*owner, "grant auditor to scott");
     log_scott_in_again();
-    EXPECT_EQ(owner->query("select grantee, table_name, grantor, privilege, grantable from "
-                           "user_tab_privs_made where grantee in ('AUDITOR', 'SCOTT') order by 1, 2, 4"),
-              (Rows{{"AUDITOR", "EMP", owner_name, "DELETE", "NO"},
-                    {"AUDITOR", "EMP", owner_name, "SELECT", "NO"},
-                    {"SCOTT", "DEPT", owner_name, "SELECT", "YES"}}));
+    EXPECT_EQ(
+        owner->query("select grantee, table_name, grantor, privilege, grantable from "
+                     "user_tab_privs_made where grantee in ('AUDITOR', 'SCOTT') order by 1, 2, 4"),
+        (Rows{{"AUDITOR", "EMP", owner_name, "DELETE", "NO"},
+              {"AUDITOR", "EMP", owner_name, "SELECT", "NO"},
+              {"SCOTT", "DEPT", owner_name, "SELECT", "YES"}}));
     EXPECT_EQ(scott->query("select owner, table_name, grantor, privilege, grantable from "
                            "user_tab_privs_recd"),
               (Rows{{owner_name, "DEPT", owner_name, "SELECT", "YES"}}));
