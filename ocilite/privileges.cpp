@@ -344,7 +344,7 @@ bool has_column_privilege(Conn& c, const std::string& owner, const std::string& 
 
 int sequence_access(Conn& c, const std::string& owner, const std::string& sequence)
 {
-    if (owner == (c.definer.empty() ? c.schema : c.definer) || reads_as_dba(c) ||
+    if (owner == acting_user(c) || reads_as_dba(c) ||
         has_object_privilege(c, owner, sequence, "SELECT"))
         return 0;
     return sees_object(c, owner, sequence) ? 1031 : 2289;
@@ -352,8 +352,8 @@ int sequence_access(Conn& c, const std::string& owner, const std::string& sequen
 
 DefinerRights::DefinerRights(Conn& c, const std::string& owner) : c_(c)
 {
-    const std::string& running = c.definer.empty() ? c.schema : c.definer;
-    bool own_code = owner == running && c.definer.empty() && !c.roles_off;
+    const std::string& running = acting_user(c);
+    bool own_code = owner == running && roles_count(c);
     if (owner.empty() || (owner == running && !own_code))
         return;
     // The cached grants of owners hold while the catalog has not changed since.
