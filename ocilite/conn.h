@@ -101,7 +101,14 @@ struct Conn {
     sqlite3* sequence_db = nullptr;             // the catalog: catalog_connection()
     // Names and privileges (under call_mutex). `dba` reads every schema and the DBA_ views.
     bool dba = false;
-    bool dba_role = false; // may read the DBA_ views
+    bool dba_role = false;  // the DBA role is enabled: may read every schema and the DBA_ views
+    bool holds_dba = false; // the account may connect AS SYSDBA, so it holds the DBA role
+    // The roles enabled at login (the user's default roles) or by SET ROLE, unset before the
+    // first look at the catalog; session_roles adds the roles granted to them, and
+    // system_privileges holds what the user, PUBLIC and those roles were granted.
+    std::optional<std::set<std::string>> enabled_roles;
+    std::set<std::string> session_roles;
+    std::set<std::string> system_privileges;
     // The administrator's scripts (and the demo loader) may call the engine's own functions.
     bool engine_functions = false;
     bool old_dictionary = false; // the test switch of an old server, as it was at login
@@ -120,12 +127,21 @@ struct Conn {
     std::map<std::string, std::string> synonym_views; // temporary view name -> its query
     // Oracle text of views being created ("SCHEMA.NAME" -> query), for the dictionary sync.
     std::map<std::string, std::string> pending_view_texts;
-    std::set<std::string> grants; // "OWNER.OBJECT PRIVILEGE" granted to the user or PUBLIC
+    // "OWNER.OBJECT PRIVILEGE" (or "PRIVILEGE(COLUMN)") granted to the user, PUBLIC or a role of
+    // session_roles.
+    std::set<std::string> grants;
+    // The columns an INSERT being compiled names (empty when it names none).
+    std::vector<std::string> insert_columns;
     // While another schema's stored code runs: its owner, whose objects count as the session's
     // own, and the grants to that owner or PUBLIC, which stand in for the user's (definer's
     // rights).
     std::string definer;
-    std::set<std::string> definer_grants;
+    std::shared_ptr<const std::set<std::string>> definer_grants;
+    // While the session's own definer's-rights code runs: its objects stay its own, but its
+    // roles are disabled, so definer_grants (the user's and PUBLIC's) stand in for grants.
+    bool roles_off = false;
+    // Owner -> the grants to that owner or PUBLIC, as of dictionary_version.
+    std::map<std::string, std::shared_ptr<const std::set<std::string>>> owner_grants;
     unsigned dictionary_version = 0;
     // Counts this session's statements that may change names, definitions, privileges or
     // session settings: what was compiled under an older count is compiled again.

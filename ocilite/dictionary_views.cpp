@@ -10,12 +10,13 @@
 
 #include "dictionary_mviews.h"
 #include "dictionary_tables.h"
+#include "system_privileges.h"
 
 namespace ocilite {
 namespace {
 
 // Bump when a definition below changes: sessions then rebuild the views once.
-constexpr const char* kViewsVersion = "5";
+constexpr const char* kViewsVersion = "6";
 
 // An identity column's default draws from its own sequence, named in the default.
 #define IDENTITY_COLUMN "c.data_default LIKE 'OCILITE_IDENTITY(%'"
@@ -310,7 +311,18 @@ const Family kFamilies[] = {
      "FROM dict_ts_quotas q WHERE q.username = OCILITE_SCHEMA() OR OCILITE_DBA() = 1", false},
 };
 
-// Views of one shape only (users, grants, the V$ views).
+// The roles granted to users and roles, with the DBA role of every account that may connect
+// AS SYSDBA.
+#define ROLE_GRANTS                                                                                \
+    "(SELECT grantee, granted_role, admin_option, default_role FROM dict_role_privs UNION ALL "    \
+    "SELECT a.name, 'DBA', 'NO', 'YES' FROM accounts a WHERE a.sysdba = 1 AND NOT EXISTS (SELECT " \
+    "1 FROM dict_role_privs d WHERE d.grantee = a.name AND d.granted_role = 'DBA'))"
+
+// Grants to the session's user, PUBLIC or a role the session has enabled.
+#define SESSION_GRANTEE(column)                                                                    \
+    "(" column " IN (OCILITE_SCHEMA(), 'PUBLIC') OR OCILITE_ENABLED_ROLE(" column ") = 1)"
+
+// Views of one shape only (users, grants, roles, the V$ views).
 const char* const kSingleViews[][2] = {
     {"ALL_USERS",
      "SELECT a.name USERNAME, a.rowid USER_ID, coalesce(d.created, '2000-01-01 00:00:00') CREATED "
@@ -331,7 +343,7 @@ const char* const kSingleViews[][2] = {
     {"ALL_TAB_PRIVS",
      "SELECT p.grantor GRANTOR, p.grantee GRANTEE, p.owner TABLE_SCHEMA, p.table_name TABLE_NAME, "
      "p.privilege PRIVILEGE, p.grantable GRANTABLE, p.hierarchy HIERARCHY FROM dict_privs p WHERE "
-     "p.grantor = OCILITE_SCHEMA() OR p.grantee IN (OCILITE_SCHEMA(), 'PUBLIC') OR p.owner = "
+     "p.grantor = OCILITE_SCHEMA() OR " SESSION_GRANTEE("p.grantee") " OR p.owner = "
      "OCILITE_SCHEMA() OR OCILITE_DBA() = 1"},
     {"USER_TAB_PRIVS",
      "SELECT p.grantee GRANTEE, p.owner OWNER, p.table_name TABLE_NAME, p.grantor GRANTOR, "
@@ -340,6 +352,68 @@ const char* const kSingleViews[][2] = {
     {"DBA_TAB_PRIVS",
      "SELECT p.grantee GRANTEE, p.owner OWNER, p.table_name TABLE_NAME, p.grantor GRANTOR, "
      "p.privilege PRIVILEGE, p.grantable GRANTABLE, p.hierarchy HIERARCHY FROM dict_privs p"},
+    {"USER_TAB_PRIVS_MADE",
+     "SELECT p.grantee GRANTEE, p.table_name TABLE_NAME, p.grantor GRANTOR, p.privilege "
+     "PRIVILEGE, p.grantable GRANTABLE, p.hierarchy HIERARCHY FROM dict_privs p WHERE p.owner = "
+     "OCILITE_SCHEMA()"},
+    {"USER_TAB_PRIVS_RECD",
+     "SELECT p.owner OWNER, p.table_name TABLE_NAME, p.grantor GRANTOR, p.privilege PRIVILEGE, "
+     "p.grantable GRANTABLE, p.hierarchy HIERARCHY FROM dict_privs p WHERE p.grantee = "
+     "OCILITE_SCHEMA()"},
+    {"ALL_COL_PRIVS",
+     "SELECT p.grantor GRANTOR, p.grantee GRANTEE, p.owner TABLE_SCHEMA, p.table_name TABLE_NAME, "
+     "p.column_name COLUMN_NAME, p.privilege PRIVILEGE, p.grantable GRANTABLE FROM dict_col_privs "
+     "p WHERE p.grantor = OCILITE_SCHEMA() OR " SESSION_GRANTEE("p.grantee") " OR p.owner = "
+     "OCILITE_SCHEMA() OR OCILITE_DBA() = 1"},
+    {"USER_COL_PRIVS",
+     "SELECT p.grantee GRANTEE, p.owner OWNER, p.table_name TABLE_NAME, p.column_name "
+     "COLUMN_NAME, p.grantor GRANTOR, p.privilege PRIVILEGE, p.grantable GRANTABLE FROM "
+     "dict_col_privs p WHERE OCILITE_SCHEMA() IN (p.grantor, p.grantee, p.owner)"},
+    {"DBA_COL_PRIVS",
+     "SELECT p.grantee GRANTEE, p.owner OWNER, p.table_name TABLE_NAME, p.column_name "
+     "COLUMN_NAME, p.grantor GRANTOR, p.privilege PRIVILEGE, p.grantable GRANTABLE FROM "
+     "dict_col_privs p"},
+    {"USER_COL_PRIVS_MADE",
+     "SELECT p.grantee GRANTEE, p.table_name TABLE_NAME, p.column_name COLUMN_NAME, p.grantor "
+     "GRANTOR, p.privilege PRIVILEGE, p.grantable GRANTABLE FROM dict_col_privs p WHERE p.owner = "
+     "OCILITE_SCHEMA()"},
+    {"USER_COL_PRIVS_RECD",
+     "SELECT p.owner OWNER, p.table_name TABLE_NAME, p.column_name COLUMN_NAME, p.grantor "
+     "GRANTOR, p.privilege PRIVILEGE, p.grantable GRANTABLE FROM dict_col_privs p WHERE "
+     "p.grantee = OCILITE_SCHEMA()"},
+    {"DBA_ROLES",
+     "SELECT r.role ROLE, r.password_required PASSWORD_REQUIRED, r.authentication_type "
+     "AUTHENTICATION_TYPE FROM dict_roles r"},
+    {"DBA_ROLE_PRIVS",
+     "SELECT r.grantee GRANTEE, r.granted_role GRANTED_ROLE, r.admin_option ADMIN_OPTION, "
+     "r.default_role DEFAULT_ROLE FROM " ROLE_GRANTS " r"},
+    {"USER_ROLE_PRIVS",
+     "SELECT r.grantee USERNAME, r.granted_role GRANTED_ROLE, r.admin_option ADMIN_OPTION, "
+     "r.default_role DEFAULT_ROLE, 'NO' OS_GRANTED FROM " ROLE_GRANTS
+     " r WHERE r.grantee IN (OCILITE_SCHEMA(), 'PUBLIC')"},
+    {"DBA_SYS_PRIVS",
+     "SELECT s.grantee GRANTEE, s.privilege PRIVILEGE, s.admin_option ADMIN_OPTION FROM "
+     "dict_sys_privs s"},
+    {"USER_SYS_PRIVS",
+     "SELECT s.grantee USERNAME, s.privilege PRIVILEGE, s.admin_option ADMIN_OPTION FROM "
+     "dict_sys_privs s WHERE s.grantee IN (OCILITE_SCHEMA(), 'PUBLIC')"},
+    {"SESSION_ROLES",
+     "SELECT r.role ROLE FROM dict_roles r WHERE OCILITE_ENABLED_ROLE(r.role) = 1"},
+    {"SESSION_PRIVS",
+     "SELECT DISTINCT s.privilege PRIVILEGE FROM dict_sys_privs s WHERE " SESSION_GRANTEE(
+         "s.grantee")},
+    {"ROLE_ROLE_PRIVS",
+     "SELECT r.grantee ROLE, r.granted_role GRANTED_ROLE, r.admin_option ADMIN_OPTION FROM "
+     "dict_role_privs r WHERE OCILITE_ENABLED_ROLE(r.grantee) = 1"},
+    {"ROLE_SYS_PRIVS",
+     "SELECT s.grantee ROLE, s.privilege PRIVILEGE, s.admin_option ADMIN_OPTION FROM "
+     "dict_sys_privs s WHERE OCILITE_ENABLED_ROLE(s.grantee) = 1"},
+    {"ROLE_TAB_PRIVS",
+     "SELECT p.grantee ROLE, p.owner OWNER, p.table_name TABLE_NAME, NULL COLUMN_NAME, "
+     "p.privilege PRIVILEGE, p.grantable GRANTABLE FROM dict_privs p WHERE "
+     "OCILITE_ENABLED_ROLE(p.grantee) = 1 UNION ALL SELECT p.grantee, p.owner, p.table_name, "
+     "p.column_name, p.privilege, p.grantable FROM dict_col_privs p WHERE "
+     "OCILITE_ENABLED_ROLE(p.grantee) = 1"},
     {"V$VERSION",
      "SELECT 'Oracle Database (ocilite) Release ' || OCILITE_SERVER_VERSION() || ' - Production' "
      "BANNER UNION ALL SELECT 'PL/SQL Release ' || OCILITE_SERVER_VERSION() || ' - Production' "
@@ -381,9 +455,11 @@ const char* const kSingleViews[][2] = {
 
 std::string access_rule(const std::string& owner, const std::string& name)
 {
+    std::string granted = " p WHERE p.owner = " + owner + " AND p.table_name = " + name +
+                          " AND " SESSION_GRANTEE("p.grantee") ")";
     return "(" + owner + " = OCILITE_SCHEMA() OR " + owner + " = 'PUBLIC' OR OCILITE_DBA() = 1" +
-           " OR EXISTS (SELECT 1 FROM dict_privs p WHERE p.owner = " + owner +
-           " AND p.table_name = " + name + " AND p.grantee IN (OCILITE_SCHEMA(), 'PUBLIC')))";
+           " OR EXISTS (SELECT 1 FROM dict_privs" + granted +
+           " OR EXISTS (SELECT 1 FROM dict_col_privs" + granted + ")";
 }
 
 // The FROM text with every $VIS(owner, name) replaced by the access rule (or by "1" when all
@@ -542,6 +618,7 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
     for (const char* name : kStatNames)
         sql += "INSERT INTO dict_statname VALUES (" + std::to_string(number++) + ", '" + name +
                "', 1);";
+    sql += predefined_roles_sql();
     sql +=
         "INSERT OR REPLACE INTO dict_meta VALUES ('views', '" + std::string(kViewsVersion) + "');";
     if (!run(db, sql, msg)) {

@@ -8,6 +8,7 @@
 #include "dictionary_views.h"
 #include "knobs.h"
 #include "quoted_name.h"
+#include "roles.h"
 #include "sqlite_query.h"
 
 namespace ocilite {
@@ -46,9 +47,10 @@ bool acts_as_dba(const Conn& c)
     return c.definer.empty() ? c.dba : c.definer == "SYS";
 }
 
+// The DBA role reads every schema, but not inside stored code, where roles are disabled.
 bool reads_as_dba(const Conn& c)
 {
-    return c.definer.empty() ? c.dba || c.dba_role : c.definer == "SYS";
+    return c.definer.empty() ? c.dba || (c.dba_role && !c.roles_off) : c.definer == "SYS";
 }
 
 std::string schema_of(const Conn& c, const char* db)
@@ -59,7 +61,8 @@ std::string schema_of(const Conn& c, const char* db)
 bool is_dictionary_view(const char* name)
 {
     return name && (strncmp(name, "ALL_", 4) == 0 || strncmp(name, "USER_", 5) == 0 ||
-                    strncmp(name, "DBA_", 4) == 0 || strncmp(name, "V$", 2) == 0);
+                    strncmp(name, "DBA_", 4) == 0 || strncmp(name, "V$", 2) == 0 ||
+                    strncmp(name, "SESSION_", 8) == 0 || strncmp(name, "ROLE_", 5) == 0);
 }
 
 int deny(Conn& c, int code, const std::string& detail = {})
@@ -118,7 +121,32 @@ bool changes_only_by_refresh(const Conn& c, const char* table, const char* db)
     return c.materialized_views.count(owner + "." + table) > 0;
 }
 
-int authorize_write(Conn& c, const char* table, const char* db, const char* privilege)
+// A grant of privilege on the columns the statement writes: the UPDATE's column (SQLite asks
+// for each), or every column the INSERT names.
+bool granted_columns(Conn& c, const std::string& schema, const std::string& object,
+                     const std::string& privilege, const char* column)
+{
+    if (privilege == "UPDATE")
+        return column && has_column_privilege(c, schema, object, privilege, column);
+    if (privilege != "INSERT" || c.insert_columns.empty())
+        return false;
+    for (const auto& each : c.insert_columns)
+        if (!has_column_privilege(c, schema, object, privilege, each))
+            return false;
+    return true;
+}
+
+// Any grant on the object, of the whole object or of a column.
+bool sees_object(Conn& c, const std::string& owner, const std::string& object)
+{
+    const auto& grants = c.definer.empty() && !c.roles_off ? c.grants : *c.definer_grants;
+    std::string prefix = owner + "." + object + " ";
+    auto it = grants.lower_bound(prefix);
+    return it != grants.end() && it->compare(0, prefix.size(), prefix) == 0;
+}
+
+int authorize_write(Conn& c, const char* table, const char* db, const char* privilege,
+                    const char* column = nullptr)
 {
     if (is_dictionary(db))
         return deny(c, 1031);
@@ -129,10 +157,12 @@ int authorize_write(Conn& c, const char* table, const char* db, const char* priv
     std::string schema = schema_of(c, db), object = table ? table : "";
     if (!c.qualified.count({schema, object}))
         return deny(c, 942, object);
-    if (has_object_privilege(c, schema, object, privilege))
+    if (has_object_privilege(c, schema, object, privilege) ||
+        granted_columns(c, schema, object, privilege, column))
         return SQLITE_OK;
-    // Oracle tells a reader it may not write, and hides the object from everyone else.
-    return deny(c, has_object_privilege(c, schema, object, "SELECT") ? 1031 : 942, object);
+    // Oracle tells a holder of any privilege on the object that it may not do this, and hides
+    // the object from everyone else.
+    return deny(c, sees_object(c, schema, object) ? 1031 : 942, object);
 }
 
 const char* const kTablePrivileges[] = {"ALTER",      "DELETE", "INDEX", "INSERT",
@@ -183,9 +213,22 @@ std::string object_type(Conn& c, const std::string& owner, const std::string& na
 
 bool account_exists(Conn& c, const std::string& name)
 {
-    SqliteQuery q(c.db, std::string("SELECT 1 FROM ") + kDictionaryAlias + ".accounts WHERE name = ?1");
+    SqliteQuery q(c.db, "SELECT 1 FROM " + kDict + ".accounts WHERE name = ?1");
     q.bind(1, name);
     return q.row();
+}
+
+// Reads the object grants (and column grants, as "PRIVILEGE(COLUMN)") of grantee into out.
+void read_grants(sqlite3* db, const std::string& dict, const std::string& grantee,
+                 std::set<std::string>& out)
+{
+    SqliteQuery q(db, "SELECT owner, table_name, privilege FROM " + dict +
+                          "dict_privs WHERE grantee = ?1 UNION ALL SELECT owner, table_name, "
+                          "privilege || '(' || column_name || ')' FROM " +
+                          dict + "dict_col_privs WHERE grantee = ?1");
+    q.bind(1, grantee);
+    while (q.row())
+        out.insert(key(q.text(0), q.text(1), q.text(2)));
 }
 
 } // namespace
@@ -214,7 +257,7 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
     case SQLITE_INSERT:
         return authorize_write(c, a1, a3, "INSERT");
     case SQLITE_UPDATE:
-        return authorize_write(c, a1, a3, "UPDATE");
+        return authorize_write(c, a1, a3, "UPDATE", a2);
     case SQLITE_DELETE:
         // SQLite reports its own bookkeeping tables (sqlite_sequence) as deletes too.
         if (a1 && strncmp(a1, "sqlite_", 7) == 0)
@@ -278,27 +321,60 @@ bool has_object_privilege(Conn& c, const std::string& owner, const std::string& 
     if (acts_as_dba(c))
         return true;
     if (!c.definer.empty())
-        return owner == c.definer || c.definer_grants.count(key(owner, object, privilege)) > 0;
-    return owner == c.schema || c.grants.count(key(owner, object, privilege)) > 0;
+        return owner == c.definer || c.definer_grants->count(key(owner, object, privilege)) > 0;
+    const auto& grants = c.roles_off ? *c.definer_grants : c.grants;
+    return owner == c.schema || grants.count(key(owner, object, privilege)) > 0;
+}
+
+const std::string& acting_user(const Conn& c)
+{
+    return c.definer.empty() ? c.schema : c.definer;
+}
+
+bool roles_count(const Conn& c)
+{
+    return c.definer.empty() && !c.roles_off;
+}
+
+bool has_column_privilege(Conn& c, const std::string& owner, const std::string& object,
+                          const std::string& privilege, const std::string& column)
+{
+    return has_object_privilege(c, owner, object, privilege + "(" + column + ")");
+}
+
+int sequence_access(Conn& c, const std::string& owner, const std::string& sequence)
+{
+    if (owner == acting_user(c) || reads_as_dba(c) ||
+        has_object_privilege(c, owner, sequence, "SELECT"))
+        return 0;
+    return sees_object(c, owner, sequence) ? 1031 : 2289;
 }
 
 DefinerRights::DefinerRights(Conn& c, const std::string& owner) : c_(c)
 {
-    const std::string& running = c.definer.empty() ? c.schema : c.definer;
-    if (owner.empty() || owner == running)
+    const std::string& running = acting_user(c);
+    bool own_code = owner == running && roles_count(c);
+    if (owner.empty() || (owner == running && !own_code))
         return;
+    // The cached grants of owners hold while the catalog has not changed since.
+    refresh_session_names(c);
     changed_ = true;
     outer_definer_ = c.definer;
-    outer_grants_.swap(c.definer_grants);
+    outer_roles_off_ = c.roles_off;
+    outer_grants_ = c.definer_grants;
     c.definer = owner == c.schema ? std::string() : owner;
-    if (c.definer.empty())
-        return;
-    Internal internal(c);
-    SqliteQuery q(c.db, std::string("SELECT owner, table_name, privilege FROM ") +
-                            kDictionaryAlias + ".dict_privs WHERE grantee IN (?1, 'PUBLIC')");
-    q.bind(1, owner);
-    while (q.row())
-        c.definer_grants.insert(key(q.text(0), q.text(1), q.text(2)));
+    // Only the owner's own grants and PUBLIC's count inside its code: roles are disabled there,
+    // in the session's own code as in another schema's.
+    c.roles_off = c.definer.empty();
+    auto cached = c.owner_grants.find(owner);
+    if (cached == c.owner_grants.end()) {
+        Internal internal(c);
+        auto grants = std::make_shared<std::set<std::string>>();
+        for (const char* grantee : {owner.c_str(), "PUBLIC"})
+            read_grants(c.db, kDict + ".", grantee, *grants);
+        cached = c.owner_grants.emplace(owner, std::move(grants)).first;
+    }
+    c.definer_grants = cached->second;
 }
 
 DefinerRights::~DefinerRights()
@@ -306,7 +382,8 @@ DefinerRights::~DefinerRights()
     if (!changed_)
         return;
     c_.definer = outer_definer_;
-    c_.definer_grants.swap(outer_grants_);
+    c_.roles_off = outer_roles_off_;
+    c_.definer_grants = std::move(outer_grants_);
 }
 
 void refresh_session_names(Conn& c, bool force)
@@ -325,14 +402,11 @@ void refresh_session_names(Conn& c, bool force)
         return;
     c.dictionary_version = version;
     c.dictionary_dirty = false;
+    c.owner_grants.clear();
+    load_session_roles(c, catalog);
     c.grants.clear();
-    {
-        SqliteQuery q(catalog, "SELECT owner, table_name, privilege FROM dict_privs WHERE "
-                               "grantee IN (?1, 'PUBLIC')");
-        q.bind(1, c.schema);
-        while (q.row())
-            c.grants.insert(key(q.text(0), q.text(1), q.text(2)));
-    }
+    for (const auto& grantee : session_grantees(c))
+        read_grants(catalog, "", grantee, c.grants);
     c.materialized_views.clear();
     {
         SqliteQuery q(catalog, "SELECT owner || '.' || name FROM dict_snapshots");
@@ -376,27 +450,101 @@ void refresh_session_names(Conn& c, bool force)
     c.synonym_views = std::move(wanted);
 }
 
+namespace {
+
+// A privilege as the statement asks for it, on the whole object or on the columns listed.
+struct Requested {
+    std::string privilege;
+    std::vector<std::string> columns;
+};
+
+// Oracle grants INSERT, UPDATE and REFERENCES by column, on tables and views, and revokes them
+// of the whole object only. Returns 0 or the ORA number with the detail in `name`.
+int check_columns(Conn& c, const Requested& r, const std::string& type, const std::string& owner,
+                  const std::string& object, bool revoke, std::string& name)
+{
+    if (r.columns.empty())
+        return 0;
+    if (revoke)
+        return 1750;
+    if ((r.privilege != "INSERT" && r.privilege != "UPDATE" && r.privilege != "REFERENCES") ||
+        (type != "TABLE" && type != "VIEW"))
+        return 969;
+    SqliteQuery q(c.db, "SELECT 1 FROM " + kDict +
+                            ".dict_columns WHERE owner = ?1 AND table_name = ?2 AND column_name "
+                            "= ?3");
+    for (const auto& column : r.columns) {
+        sqlite3_reset(q.st);
+        q.bind(1, owner).bind(2, object).bind(3, column);
+        if (!q.row()) {
+            name = column;
+            return 904;
+        }
+    }
+    return 0;
+}
+
+// The session may pass privilege on (on column, when given): the owner, a DBA, or a holder
+// of the grant WITH GRANT OPTION (which no role holds).
+bool may_pass_on(Conn& c, const std::string& owner, const std::string& object,
+                 const std::string& privilege, const std::string& column)
+{
+    const std::string& acting = acting_user(c);
+    if (owner == acting || acts_as_dba(c))
+        return true;
+    SqliteQuery g(c.db, "SELECT 1 FROM " + kDict +
+                            ".dict_privs WHERE owner = ?1 AND table_name = ?2 AND privilege = ?3 "
+                            "AND grantee IN (?4, 'PUBLIC') AND grantable = 'YES' UNION ALL "
+                            "SELECT 1 FROM " +
+                            kDict +
+                            ".dict_col_privs WHERE owner = ?1 AND table_name = ?2 AND privilege "
+                            "= ?3 AND column_name = ?5 AND grantee IN (?4, 'PUBLIC') AND "
+                            "grantable = 'YES'");
+    g.bind(1, owner).bind(2, object).bind(3, privilege).bind(4, acting).bind(5, column);
+    return g.row();
+}
+
+bool step_or_fail(Conn& c, SqliteQuery& q, ErrorRecord& err)
+{
+    if (q.done())
+        return true;
+    err = sqlite_error(c.db, sqlite3_errcode(c.db));
+    return false;
+}
+
+} // namespace
+
 bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
 {
     // GRANT privs ON [schema.]object TO grantee[, ...] [WITH GRANT OPTION]
     // REVOKE privs ON [schema.]object FROM grantee[, ...]
+    // where a priv of INSERT, UPDATE or REFERENCES may name columns: UPDATE (a, b).
     bool revoke = words[0] == "REVOKE";
     size_t on = 1;
     while (on < words.size() && words[on] != "ON")
         ++on;
-    if (on >= words.size()) {
-        // System privileges and roles: ocilite has neither.
-        err = ora_error(3001);
-        return false;
-    }
-    std::vector<std::string> privileges;
+    if (on >= words.size())
+        return run_role_grant(c, words, err);
+    std::vector<Requested> requested;
     for (size_t i = 1; i < on; ++i) {
         if (words[i] == "," || words[i] == "PRIVILEGES")
             continue;
-        privileges.push_back(words[i]);
+        if (words[i] != "(") {
+            requested.push_back({words[i], {}});
+            continue;
+        }
+        if (requested.empty()) {
+            err = ora_error(990);
+            return false;
+        }
+        for (++i; i < on && words[i] != ")"; ++i)
+            if (words[i] != ",")
+                requested.back().columns.push_back(words[i]);
     }
     size_t i = on + 1;
-    std::string owner = c.schema, object;
+    // Inside stored code the statement acts for the code's owner.
+    const std::string& acting = acting_user(c);
+    std::string owner = acting, object;
     if (i + 2 < words.size() && words[i + 1] == ".") {
         owner = words[i];
         i += 2;
@@ -421,75 +569,94 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
         }
         grantees.push_back(words[i]);
     }
-    if (privileges.empty() || grantees.empty()) {
+    if (requested.empty() || grantees.empty()) {
         err = ora_error(990);
         return false;
     }
     Internal internal(c);
     std::string type = object_type(c, owner, object);
-    if (type.empty() ||
-        !(owner == c.schema || c.dba || has_object_privilege(c, owner, object, "SELECT") ||
-          has_object_privilege(c, owner, object, "EXECUTE"))) {
+    if (type.empty() || !(owner == acting || acts_as_dba(c) || sees_object(c, owner, object))) {
         err = ora_error(942);
         return false;
     }
-    std::vector<std::string> expanded;
-    for (const auto& p : privileges) {
-        if (p == "ALL") {
+    std::vector<Requested> expanded;
+    for (const auto& r : requested) {
+        std::string column;
+        if (int code = check_columns(c, r, type, owner, object, revoke, column)) {
+            err = ora_error(code, column);
+            return false;
+        }
+        if (r.privilege == "ALL") {
             for (const auto& each : all_privileges(type))
-                expanded.push_back(each);
-        } else if (allowed_on(type, p)) {
-            expanded.push_back(p);
+                expanded.push_back({each, {}});
+        } else if (allowed_on(type, r.privilege)) {
+            expanded.push_back(r);
         } else {
             bool unit = type != "TABLE" && type != "VIEW" && type != "SEQUENCE";
-            err = ora_error(unit ? 2225 : p == "EXECUTE" ? 2224 : 990);
+            err = ora_error(unit ? 2225 : r.privilege == "EXECUTE" ? 2224 : 990);
             return false;
         }
     }
     std::string dict = kDictionaryAlias;
-    for (const auto& grantee : grantees)
-        if (grantee != "PUBLIC" && !account_exists(c, grantee)) {
+    for (const auto& grantee : grantees) {
+        if (grantee != "PUBLIC" && !user_or_role_exists(c, grantee)) {
             err = ora_error(1917, grantee);
             return false;
         }
-    if (!c.begin_if_needed(err))
-        return false;
-    for (const auto& grantee : grantees) {
-        for (const auto& p : expanded) {
-            if (revoke) {
-                // The owner (or a DBA) revokes anyone's grant; others only their own.
-                SqliteQuery q(c.db, "DELETE FROM " + dict +
-                                  ".dict_privs WHERE owner = ?1 AND table_name = ?2 AND grantee "
-                                  "= ?3 AND privilege = ?4 AND (grantor = ?5 OR ?6)");
-                q.bind(1, owner).bind(2, object).bind(3, grantee).bind(4, p).bind(5, c.schema);
-                sqlite3_bind_int(q.st, 6, owner == c.schema || c.dba);
-                if (!q.done()) {
-                    err = sqlite_error(c.db, sqlite3_errcode(c.db));
-                    return false;
-                }
-                continue;
-            }
-            bool may = owner == c.schema || c.dba;
-            if (!may) {
-                SqliteQuery g(c.db, "SELECT 1 FROM " + dict +
-                                  ".dict_privs WHERE owner = ?1 AND table_name = ?2 AND "
-                                  "privilege = ?3 AND grantee IN (?4, 'PUBLIC') AND grantable = "
-                                  "'YES'");
-                g.bind(1, owner).bind(2, object).bind(3, p).bind(4, c.schema);
-                may = g.row();
-            }
-            if (!may) {
+        if (grant_option && !revoke && grantee != "PUBLIC" && !account_exists(c, grantee)) {
+            err = ora_error(1926);
+            return false;
+        }
+    }
+    for (const auto& r : expanded) {
+        if (revoke)
+            continue;
+        std::vector<std::string> columns =
+            r.columns.empty() ? std::vector<std::string>{""} : r.columns;
+        for (const auto& column : columns)
+            if (!may_pass_on(c, owner, object, r.privilege, column)) {
                 err = ora_error(1031);
                 return false;
             }
-            SqliteQuery q(c.db, "INSERT OR REPLACE INTO " + dict +
-                              ".dict_privs(owner, table_name, grantor, grantee, privilege, "
-                              "grantable) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-            q.bind(1, owner).bind(2, object).bind(3, c.schema).bind(4, grantee).bind(5, p);
-            q.bind(6, grant_option ? "YES" : "NO");
-            if (!q.done()) {
-                err = sqlite_error(c.db, sqlite3_errcode(c.db));
-                return false;
+    }
+    if (!c.begin_if_needed(err))
+        return false;
+    for (const auto& grantee : grantees) {
+        for (const auto& r : expanded) {
+            if (revoke) {
+                // The owner (or a DBA) revokes anyone's grant; others only their own. Revoking
+                // the privilege takes its column grants with it.
+                for (const char* table : {".dict_privs", ".dict_col_privs"}) {
+                    SqliteQuery q(c.db, "DELETE FROM " + dict + table +
+                                            " WHERE owner = ?1 AND table_name = ?2 AND grantee "
+                                            "= ?3 AND privilege = ?4 AND (grantor = ?5 OR ?6)");
+                    q.bind(1, owner).bind(2, object).bind(3, grantee).bind(4, r.privilege);
+                    q.bind(5, acting);
+                    sqlite3_bind_int(q.st, 6, owner == acting || acts_as_dba(c));
+                    if (!step_or_fail(c, q, err))
+                        return false;
+                }
+                continue;
+            }
+            if (r.columns.empty()) {
+                SqliteQuery q(c.db, "INSERT OR REPLACE INTO " + dict +
+                                        ".dict_privs(owner, table_name, grantor, grantee, "
+                                        "privilege, grantable) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+                q.bind(1, owner).bind(2, object).bind(3, acting).bind(4, grantee);
+                q.bind(5, r.privilege).bind(6, grant_option ? "YES" : "NO");
+                if (!step_or_fail(c, q, err))
+                    return false;
+                continue;
+            }
+            for (const auto& column : r.columns) {
+                SqliteQuery q(c.db, "INSERT OR REPLACE INTO " + dict +
+                                        ".dict_col_privs(owner, table_name, column_name, "
+                                        "grantor, grantee, privilege, grantable) VALUES (?1, "
+                                        "?2, ?3, ?4, ?5, ?6, ?7)");
+                q.bind(1, owner).bind(2, object).bind(3, column).bind(4, acting);
+                q.bind(5, grantee).bind(6, r.privilege).bind(7, grant_option ? "YES" : "NO");
+                if (!step_or_fail(c, q, err))
+                    return false;
             }
         }
     }

@@ -3,6 +3,7 @@
 // statement is compiled under, and the check the PL/SQL interpreter asks before EXECUTE.
 // Threads: every call runs under the session's call_mutex.
 #pragma once
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,9 +27,23 @@ int check_table_reads(Conn& c, const std::string& sql, std::string& table);
 
 // True when the session may use owner.object for privilege (SELECT, INSERT, UPDATE, DELETE,
 // EXECUTE, ALTER, INDEX, REFERENCES): its own object, SYSDBA, or a grant to the session's
-// user or to PUBLIC.
+// user, PUBLIC or an enabled role (inside another schema's stored code: to its owner or PUBLIC).
 bool has_object_privilege(Conn& c, const std::string& owner, const std::string& object,
                           const std::string& privilege);
+
+// The schema whose rights the running SQL has: the session's, or the owner's while another
+// schema's stored code runs.
+const std::string& acting_user(const Conn& c);
+// The session's enabled roles count: not inside definer's-rights stored code.
+bool roles_count(const Conn& c);
+
+// The same for a grant of privilege (INSERT, UPDATE, REFERENCES) on one column.
+bool has_column_privilege(Conn& c, const std::string& owner, const std::string& object,
+                          const std::string& privilege, const std::string& column);
+
+// Whether the running code may draw from owner.sequence: 0, or the ORA number Oracle gives
+// (2289 when the sequence is not visible at all, 1031 when another privilege shows it).
+int sequence_access(Conn& c, const std::string& owner, const std::string& sequence);
 
 // Gives the session the rights of `owner` while another schema's stored code runs, until the
 // scope ends (scopes nest); the session's own schema needs no change.
@@ -43,10 +58,12 @@ private:
     Conn& c_;
     bool changed_ = false;
     std::string outer_definer_;
-    std::set<std::string> outer_grants_;
+    bool outer_roles_off_ = false;
+    std::shared_ptr<const std::set<std::string>> outer_grants_;
 };
 
-// GRANT / REVOKE on objects, from the statement's words (upper case, quoted names as written).
+// GRANT / REVOKE on objects (and, without ON, of roles and system privileges), from the
+// statement's words (upper case, quoted names as written).
 bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err);
 
 // Rereads the grants and synonyms the session sees when the dictionary changed since the last

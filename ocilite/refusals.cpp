@@ -165,9 +165,6 @@ ErrorRecord refused_statement(OCIStmt& s)
         while (k < sig.size() && kKindModifiers.count(word(k)))
             ++k;
         const Token& kind = *sig[std::min(k, sig.size() - 1)];
-        // Roles are not kept: privileges go to users and PUBLIC only.
-        if ((first == "CREATE" || first == "DROP") && word(k) == "ROLE")
-            return at(s, kind, 3001);
         if (first == "CREATE" && !kCreateKinds.count(word(k)))
             return at(s, kind, 901);
         if (first == "DROP" && !kCreateKinds.count(word(k)))

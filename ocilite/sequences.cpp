@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "conn.h"
+#include "privileges.h"
 #include "sql_function_values.h"
 #include "sql_function_wall.h"
 #include "sqlite_query.h"
@@ -95,18 +96,32 @@ void draw_next_value(sqlite3_context* ctx, Conn& c, const std::string& schema,
     sqlite3_result_int64(ctx, value);
 }
 
+// Another schema's sequence takes a grant of SELECT on it, as a table does for reading.
+bool may_use(sqlite3_context* ctx, Conn& c, const std::string& schema, const std::string& name)
+{
+    int code = c.internal ? 0 : sequence_access(c, schema, name);
+    if (code)
+        raise(ctx, ora_error(code));
+    return code == 0;
+}
+
 void fn_nextval(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     Conn& c = conn_of(ctx);
-    draw_next_value(ctx, c, sequence_owner(c, v[0]),
-                    reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
+    std::string schema = sequence_owner(c, v[0]);
+    std::string name = reinterpret_cast<const char*>(sqlite3_value_text(v[1]));
+    if (may_use(ctx, c, schema, name))
+        draw_next_value(ctx, c, schema, name);
 }
 
 void fn_currval(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     Conn& c = conn_of(ctx);
-    std::string key =
-        sequence_owner(c, v[0]) + "." + reinterpret_cast<const char*>(sqlite3_value_text(v[1]));
+    std::string schema = sequence_owner(c, v[0]);
+    std::string name = reinterpret_cast<const char*>(sqlite3_value_text(v[1]));
+    if (!may_use(ctx, c, schema, name))
+        return;
+    std::string key = schema + "." + name;
     auto it = c.currval.find(key);
     if (it == c.currval.end())
         return raise(ctx, ora_error(8002, key));

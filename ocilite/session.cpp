@@ -153,7 +153,7 @@ try {
     auto conn = std::make_shared<Conn>(svc->server->database, cs);
     conn->dba = (mode & OCI_SYSDBA) != 0;
     // An account that may connect as SYSDBA holds the DBA role in its normal sessions too.
-    conn->dba_role = account->sysdba;
+    conn->holds_dba = account->sysdba;
     // SYSDBA and SYSOPER sessions are SYS and PUBLIC, with those users' ids where they exist.
     auto as_user = schema == account->name ? account : svc->server->database->account(schema);
     conn->user_id = as_user ? as_user->id : 0;

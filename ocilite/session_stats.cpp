@@ -84,7 +84,17 @@ void fn_schema(sqlite3_context* ctx, int, sqlite3_value**)
 void fn_dba(sqlite3_context* ctx, int, sqlite3_value**)
 {
     // The DBA role reads every schema's objects (SELECT ANY TABLE and SELECT ANY DICTIONARY).
-    sqlite3_result_int(ctx, conn_of(ctx).dba || conn_of(ctx).dba_role ? 1 : 0);
+    const Conn& c = conn_of(ctx);
+    sqlite3_result_int(ctx, c.dba || (c.dba_role && !c.roles_off) ? 1 : 0);
+}
+
+// Roles count for the SQL the user sends, never inside another schema's stored code.
+void fn_enabled_role(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    const Conn& c = conn_of(ctx);
+    const unsigned char* role = sqlite3_value_text(v[0]);
+    sqlite3_result_int(ctx, role && c.definer.empty() && !c.roles_off &&
+                                c.session_roles.count(reinterpret_cast<const char*>(role)));
 }
 
 void fn_sid(sqlite3_context* ctx, int, sqlite3_value**)
@@ -181,7 +191,7 @@ const SessionFn kSessionFunctions[] = {
     {"OCILITE_SCHEMA", 0, fn_schema},     {"OCILITE_DBA", 0, fn_dba},
     {"OCILITE_SID", 0, fn_sid},           {"OCILITE_SERVER_VERSION", 0, fn_server_version},
     {"OCILITE_SESSIONS", 0, fn_sessions}, {"OCILITE_SESSTAT", 1, fn_sesstat},
-    {"OCILITE_LONGOPS", 0, fn_longops},
+    {"OCILITE_LONGOPS", 0, fn_longops},   {"OCILITE_ENABLED_ROLE", 1, fn_enabled_role},
 };
 
 } // namespace

@@ -27,8 +27,10 @@ struct StatementCode {
     unsigned fn;
 };
 
-// Statement type and SQL function code by the leading words (after CREATE OR REPLACE etc.).
+// Statement type and SQL function code by the leading words (after CREATE OR REPLACE etc.);
+// the first match counts.
 const StatementCode kCodes[] = {
+    {"CREATE", "ROLE", 5, 12},     {"DROP", "ROLE", 6, 6},
     {"SELECT", nullptr, 1, 4},     {"WITH", nullptr, 1, 4},      {"INSERT", nullptr, 4, 3},
     {"UPDATE", nullptr, 2, 5},     {"DELETE", nullptr, 3, 9},    {"MERGE", nullptr, 16, 189},
     {"CREATE", "TABLE", 5, 1},     {"CREATE", "VIEW", 5, 10},    {"CREATE", "INDEX", 5, 20},
@@ -46,7 +48,7 @@ const StatementCode kCodes[] = {
     {"ANALYZE", nullptr, 0, 62},   {"COMMIT", nullptr, 0, 54},   {"ROLLBACK", nullptr, 0, 55},
     {"SAVEPOINT", nullptr, 0, 56}, {"LOCK", nullptr, 0, 35},     {"EXPLAIN", nullptr, 0, 27},
     {"PURGE", nullptr, 0, 197},    {"BEGIN", nullptr, 8, 34},    {"DECLARE", nullptr, 9, 34},
-    {"CALL", nullptr, 10, 34},
+    {"CALL", nullptr, 10, 34},     {"SET", "ROLE", 0, 2},
 };
 
 // Names Oracle lets a column have that are SQLite keywords: quoted where they name a column.
@@ -323,6 +325,7 @@ StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens)
     case 55:
         info.cls = StmtClass::Rollback;
         break;
+    case 2:
     case 27:
     case 56:
     case 52:

@@ -14,6 +14,7 @@
 #include "owner_synonyms.h"
 #include "plsql/entry.h"
 #include "privileges.h"
+#include "roles.h"
 #include "session_stats.h"
 #include "significant_tokens.h"
 #include "statement_shapes.h"
@@ -644,11 +645,33 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
     return true;
 }
 
+// The columns INSERT INTO [schema.]table [alias] (a, b, ...) names; empty when it names none.
+std::vector<std::string> inserted_columns(const OCIStmt& s)
+{
+    std::vector<std::string> words = statement_words(s), out;
+    auto query_at = [&](size_t k) {
+        return k < words.size() &&
+               (words[k] == "VALUES" || words[k] == "SELECT" || words[k] == "WITH");
+    };
+    size_t open = 3;
+    if (open + 1 < words.size() && words[open] == ".")
+        open += 2;
+    if (open < words.size() && words[open] != "(" && !query_at(open))
+        ++open;
+    if (open >= words.size() || words[open] != "(" || query_at(open + 1))
+        return out;
+    for (size_t i = open + 1; i < words.size() && words[i] != ")"; ++i)
+        if (words[i] != ",")
+            out.push_back(words[i]);
+    return out;
+}
+
 void prepare_access_check(const OCIStmt& s)
 {
     Conn& c = *s.conn;
     refresh_session_names(c);
     c.qualified = qualified_names(s);
+    c.insert_columns = s.info.fn_code == 3 ? inserted_columns(s) : std::vector<std::string>{};
     // A synonym the statement uses names its target.
     for (const auto& t : s.tokens)
         if (t.kind == Token::Word)
@@ -857,13 +880,17 @@ std::optional<sword> run_session_statement(OCIStmt& s, ub4 mode, ErrorRecord& er
     const unsigned fn = s.info.fn_code;
     if (fn == 27)
         return describe_only ? OCI_SUCCESS : stmt_run_explain(s, err);
-    if (fn >= 28 && fn <= 31) {
+    if ((fn >= 28 && fn <= 31) || fn == 12 || fn == 6 || fn == 2) {
         if (describe_only)
             return OCI_SUCCESS;
+        std::vector<std::string> words = statement_words(s);
+        if (fn == 2)
+            return run_set_role(c, words, err) ? OCI_SUCCESS : OCI_ERROR;
         if (!c.commit(err))
             return OCI_ERROR;
-        std::vector<std::string> words = statement_words(s);
-        bool ok = fn <= 29 ? run_grant(c, words, err) : run_synonym_ddl(c, words, err);
+        bool ok = fn == 12 || fn == 6 ? run_role_ddl(c, words, err)
+                  : fn <= 29          ? run_grant(c, words, err)
+                                      : run_synonym_ddl(c, words, err);
         return ok ? OCI_SUCCESS : OCI_ERROR;
     }
     if (fn == 10 && !describe_only)

@@ -251,6 +251,10 @@ std::shared_ptr<ShapeEntry> statement_shape(OCIStmt& s)
         c.shapes = std::make_unique<ShapeCache>();
     // Names, grants and synonyms as other sessions left them: the stamp follows them.
     refresh_session_names(c);
+    // Stored code runs with other rights than the user's own SQL (its owner's, without roles):
+    // a statement compiled under one set of rights is never shared with the other.
+    if (!c.definer.empty() || c.roles_off)
+        key.insert(0, c.definer + (c.roles_off ? "-" : "") + kShapeMark);
     std::shared_ptr<ShapeEntry> e = c.shapes->entry(key, shape_stamp(c));
     ++e->seen;
     return e;

@@ -182,4 +182,29 @@ TEST_F(EarlierVersions, OldViewTextsShowTheWrittenOperators)
            {"V5", kOldTexts[4][1]}}}});
 }
 
+// A catalog from before roles and column grants: the tables, views and predefined roles come
+// at the first login, and the grants it holds stay.
+TEST_F(EarlierVersions, OldCatalogGainsRolesAndKeepsItsGrants)
+{
+    run({{"create table g (x number)", {}}, {"grant select on g to scott", {}}});
+    sql.reset();
+    l.reset();
+    on_schema_file("DROP TABLE dict_roles; DROP TABLE dict_role_privs; DROP TABLE dict_sys_privs;"
+                   "DROP TABLE dict_col_privs; DELETE FROM dict_meta WHERE key = 'roles';"
+                   "DROP VIEW SESSION_ROLES; DROP VIEW USER_ROLE_PRIVS;"
+                   "UPDATE dict_meta SET value = '5' WHERE key = 'views'",
+                   true);
+    log_in_again();
+    run({{"select count(*) from session_roles", {{"0"}}},
+         {"grant connect to scott", {}, 1031},
+         {"create role g_readers", {}},
+         {"grant select on g to g_readers", {}},
+         {"grant update (x) on g to scott", {}},
+         {"select granted_role, admin_option from user_role_privs", {{"G_READERS", "YES"}}},
+         {"select grantee, privilege from user_tab_privs_made order by 1",
+          {{"G_READERS", "SELECT"}, {"SCOTT", "SELECT"}}},
+         {"select grantee, column_name, privilege from user_col_privs",
+          {{"SCOTT", "X", "UPDATE"}}}});
+}
+
 } // namespace

@@ -89,7 +89,7 @@ TEST_F(OciliteNames, GrantsAndRevokesDecideWhatAnotherSchemaMayDo)
         {"grant select on nothing_here to scott", 942},
         {"grant select on emp to nobody", 1917},
         {"grant execute on emp to scott", 2224},
-        {"grant create session to scott", 3001},
+        {"grant create session to scott", 1031},
     };
     for (const auto& e : kErrors) {
         EXPECT_EQ(owner->exec(e.sql), OCI_ERROR) << e.sql;

@@ -148,8 +148,10 @@ TEST_F(SchemaDdlForms, RawValuesUnitNamesAndRefusedRoles)
         {"create view rv as select id from rw", {}},
         {"alter view rv compile", {}},
         {"alter view no_such compile", {}, 942},
-        {"create role clerks", {}, 3001},
-        {"drop role clerks", {}, 3001},
+        {"create role clerks identified by secret", {}, 3001},
+        {"create role clerks", {}},
+        {"drop role clerks", {}},
+        {"drop role clerks", {}, 1919},
     });
 }
 
