@@ -126,6 +126,9 @@ int authorize_write(Conn& c, const char* table, const char* db, const char* priv
         return deny(c, 1732);
     if (runs_as_owner(c, db) || acts_as_dba(c))
         return SQLITE_OK;
+    // Only DDL writes the engine's own catalog of a schema: making objects in another's.
+    if (table && strncmp(table, "sqlite_", 7) == 0)
+        return deny(c, 1031);
     std::string schema = schema_of(c, db), object = table ? table : "";
     if (!c.qualified.count({schema, object}))
         return deny(c, 942, object);
@@ -233,11 +236,11 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
     case SQLITE_DROP_TRIGGER:
         if (is_dictionary(a3))
             return deny(c, 1031);
-        return is_own(a3) || c.dba ? SQLITE_OK : deny(c, 1031);
+        return runs_as_owner(c, a3) || acts_as_dba(c) ? SQLITE_OK : deny(c, 1031);
     case SQLITE_ALTER_TABLE:
         if (is_dictionary(a1))
             return deny(c, 1031);
-        return is_own(a1) || c.dba ? SQLITE_OK : deny(c, 1031);
+        return runs_as_owner(c, a1) || acts_as_dba(c) ? SQLITE_OK : deny(c, 1031);
     default:
         return SQLITE_OK;
     }

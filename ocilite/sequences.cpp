@@ -179,7 +179,9 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         i += 2;
     }
     schema = owner(c, schema);
-    if (schema != c.schema && c.schema != "SYS") {
+    // Another schema's stored code changes only its owner's sequences.
+    const std::string& running = c.definer.empty() ? c.schema : c.definer;
+    if (schema != running && running != "SYS") {
         err = ora_error(1031);
         return false;
     }

@@ -419,11 +419,13 @@ void remember_view_text(OCIStmt& s)
     }
 }
 
-// The schemas a DDL statement may have changed: the session's own and, for a DBA, the schemas
-// it names; then PUBLIC after a synonym's DDL.
+// The schemas a DDL statement may have changed: the session's own, the owner's whose stored
+// code runs it and, for a DBA, the schemas it names; then PUBLIC after a synonym's DDL.
 std::vector<std::string> changed_schemas(const OCIStmt& s)
 {
     std::set<std::string> named = {s.conn->schema};
+    if (!s.conn->definer.empty())
+        named.insert(s.conn->definer);
     if (s.conn->dba)
         for (const auto& [schema, object] : qualified_names(s))
             named.insert(schema);

@@ -148,6 +148,55 @@ TEST_F(DefinerRightsCalls, InvokersRightsCodeUsesTheCallersTables)
                         {{"declare n number; begin " + o("invoker_count") + "(n); end;", "", 942}});
 }
 
+// SCOTT's code run by the DBA makes its objects in SCOTT's schema, with SCOTT's rights only.
+TEST_F(DefinerRightsCalls, DynamicDdlInTheOwnersCodeMakesTheOwnersObjects)
+{
+    run(*scott, "create procedure make_scratch is begin "
+                "execute immediate 'create table scratch (n number)'; "
+                "execute immediate 'create index scratch_n on scratch (n)'; "
+                "execute immediate 'create sequence scratch_seq start with 5'; "
+                "execute immediate 'insert into scratch values (scratch_seq.nextval)'; "
+                "execute immediate 'create view scratch_v as select n from scratch'; end;");
+    run(*scott, "create procedure drop_scratch is begin "
+                "execute immediate 'drop view scratch_v'; "
+                "execute immediate 'drop table scratch'; end;");
+    run(*scott, "create procedure make_elsewhere is begin execute immediate 'create table " +
+                    o("intruder") + " (n number)'; end;");
+    for (const char* unit : {"make_scratch", "drop_scratch", "make_elsewhere"})
+        run(*scott, std::string("grant execute on ") + unit + " to " + owner_name);
+    run_ora_block_cases(*owner_pl, {{"begin scott.make_scratch; end;", "", 0},
+                                    {"begin scott.make_elsewhere; end;", "", 1031}});
+    EXPECT_EQ(scott->query("select object_name, object_type from user_objects where object_name "
+                           "like 'SCRATCH%' order by 1"),
+              (Rows{{"SCRATCH", "TABLE"},
+                    {"SCRATCH_N", "INDEX"},
+                    {"SCRATCH_SEQ", "SEQUENCE"},
+                    {"SCRATCH_V", "VIEW"}}));
+    EXPECT_EQ(scott->one("select n from scratch_v"), "5") << scott->error_text();
+    EXPECT_EQ(owner->one("select count(*) from user_objects where object_name like 'SCRATCH%' "
+                         "or object_name = 'INTRUDER'"),
+              "0");
+    run_ora_block_cases(*owner_pl, {{"begin scott.drop_scratch; end;", "", 0}});
+    EXPECT_EQ(scott->one("select count(*) from user_tables where table_name = 'SCRATCH'"), "0");
+}
+
+// An invoker's-rights unit called from definer's-rights code runs as that code's owner; called
+// straight from a session, as the session's user.
+TEST_F(DefinerRightsCalls, InvokersRightsCodeCalledFromDefinersCodeUsesTheDefinersNames)
+{
+    run(*scott, "create function ledger_rows return number authid current_user is n number; "
+                "begin select count(*) into n from ledger; return n; end;");
+    run(*scott, "create function scotts_ledger_rows return number is begin return ledger_rows; "
+                "end;");
+    run(*scott, "grant execute on ledger_rows to " + owner_name);
+    run(*scott, "grant execute on scotts_ledger_rows to " + owner_name);
+    const std::string direct = "begin dbms_output.put_line(scott.ledger_rows); end;";
+    run_ora_block_cases(*owner_pl,
+                        {{direct, "2|", 0},
+                         {"begin dbms_output.put_line(scott.scotts_ledger_rows); end;", "1|", 0},
+                         {direct, "2|", 0}});
+}
+
 TEST_F(DefinerRightsCalls, OwnerQualifiedSynonymsInsidePlsql)
 {
     const std::string count = "declare n number; begin select count(*) into n from " +
