@@ -643,8 +643,13 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
     // A stored function becomes known to the engine the first time a statement calls it.
     for (int attempt = 0; rc != SQLITE_OK && attempt < 8; ++attempt) {
         const char* at = std::strstr(sqlite3_errmsg(c.db), "no such function: ");
-        if (!at || !plsql::register_stored_function(c, at + 18))
+        if (!at)
             break;
+        if (!plsql::register_stored_function(c, at + 18)) {
+            // The lookup ran statements of its own: the engine says again why it refused.
+            rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
+            break;
+        }
         rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
     }
     if (rc != SQLITE_OK) {

@@ -229,9 +229,13 @@ sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity
         sqlite3_finalize(st);
         std::string msg = sqlite3_errmsg(c.db);
         auto at = msg.find("no such function: ");
-        if (rc != SQLITE_OK && at != std::string::npos && attempt < 8 &&
-            register_stored_function(c, msg.substr(at + 18)))
-            continue;
+        if (rc != SQLITE_OK && at != std::string::npos && attempt < 8) {
+            if (register_stored_function(c, msg.substr(at + 18)))
+                continue;
+            // The lookup ran statements of its own: the engine says again why it refused.
+            rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+            sqlite3_finalize(st);
+        }
         if (rc == SQLITE_OK)
             raise(900, "invalid SQL statement");
         throw error_from_record(compile_error(sub, rc, sqlite3_error_offset(c.db)));

@@ -197,6 +197,27 @@ TEST_F(DefinerRightsCalls, InvokersRightsCodeCalledFromDefinersCodeUsesTheDefine
                          {direct, "2|", 0}});
 }
 
+TEST_F(DefinerRightsCalls, PublicSynonymsNameSubprogramsAndPackages)
+{
+    run(*owner, "create public synonym pub_total for " + o("ledger_total"));
+    run(*owner, "create public synonym pub_count for " + o("dyn_count"));
+    run(*owner, "create public synonym pub_limits for " + o("limits"));
+    const std::string block = "declare n number; begin pub_count(n); dbms_output.put_line(n || "
+                              "'/' || pub_total(1) || '/' || pub_limits.cap); end;";
+    const std::string query = "select pub_total(2), pub_limits.cap from dual";
+    run_ora_block_cases(*scott_pl, {{block, "", 6550}});
+    EXPECT_NE(scott->exec("select pub_total(2) from dual"), OCI_SUCCESS);
+    EXPECT_EQ(scott->error_code(), 904) << scott->error_text();
+    for (const char* unit : {"ledger_total", "dyn_count", "limits"})
+        grant(std::string("execute on ") + unit);
+    run_ora_block_cases(*scott_pl, {{block, "2/12/42|", 0}});
+    EXPECT_EQ(scott->one("select pub_total(2) from dual"), "24") << scott->error_text();
+    // A function of the caller's own of that name comes first.
+    run(*scott, "create function pub_total(k number) return number is begin return -k; end;");
+    run_ora_block_cases(*scott_pl, {{"begin dbms_output.put_line(pub_total(3)); end;", "-3|", 0}});
+    EXPECT_EQ(scott->one("select pub_total(2) from dual"), "-2") << scott->error_text();
+}
+
 TEST_F(DefinerRightsCalls, OwnerQualifiedSynonymsInsidePlsql)
 {
     const std::string count = "declare n number; begin select count(*) into n from " +
