@@ -520,8 +520,10 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
         return false;
     }
     std::string name = words[i++];
-    // ocilite has no system privileges: every account may keep public synonyms.
-    if (owner != c.schema && owner != "PUBLIC" && !c.dba) {
+    // ocilite has no system privileges: every account may keep public synonyms. Another
+    // schema's stored code makes its owner's.
+    const std::string& running = c.definer.empty() ? c.schema : c.definer;
+    if (owner != running && owner != "PUBLIC" && !acts_as_dba(c)) {
         err = ora_error(1031);
         return false;
     }

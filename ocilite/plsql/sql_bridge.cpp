@@ -110,14 +110,14 @@ std::vector<bool> unqualified_table_names(const std::vector<Tok>& t, size_t begi
     return out;
 }
 
-// The object a CREATE, ALTER, DROP or TRUNCATE names without a schema (a public synonym
-// belongs to none). A view, index or trigger resolves the names in its text in its own
-// schema, so the engine takes them unqualified: `in_own_schema` says so.
+// The object a CREATE, ALTER, DROP or TRUNCATE names without a schema, and a synonym's target
+// (a public synonym belongs to none). Everything but a table resolves the names in its text in
+// its own schema, so they stay as written: `in_own_schema` says so.
 std::vector<bool> unqualified_ddl_object(const std::vector<Tok>& t, bool& in_own_schema)
 {
     static const std::set<std::string> kObjectWords = {
         "TABLE", "VIEW", "INDEX", "SEQUENCE", "SYNONYM", "PROCEDURE", "FUNCTION", "PACKAGE",
-        "TRIGGER", "TYPE", "BODY"};
+        "TRIGGER", "TYPE"};
     std::vector<bool> out(t.size(), false);
     in_own_schema = false;
     if (t.empty() || t[0].kind != Tok::Ident)
@@ -131,12 +131,26 @@ std::vector<bool> unqualified_ddl_object(const std::vector<Tok>& t, bool& in_own
             return out;
         ++k;
     }
-    if (k + 1 < t.size() && t[k].text == "PACKAGE" && t[k + 1].text == "BODY")
+    if (k >= t.size() || t[k].kind != Tok::Ident || !kObjectWords.count(t[k].text))
+        return out;
+    bool named_body = t[k].text == "PACKAGE" || t[k].text == "TYPE";
+    if (named_body && k + 1 < t.size() && t[k + 1].text == "BODY")
         ++k;
     if (k + 1 >= t.size() || (t[k + 1].kind != Tok::Ident && t[k + 1].kind != Tok::Quoted))
         return out;
     in_own_schema = t[k].text != "TABLE";
-    out[k + 1] = !(k + 2 < t.size() && is_op_token(t[k + 2], "."));
+    auto mark = [&](size_t at) {
+        bool name = at < t.size() && (t[at].kind == Tok::Ident || t[at].kind == Tok::Quoted);
+        out[at] = name && !(at + 1 < t.size() && is_op_token(t[at + 1], "."));
+    };
+    mark(k + 1);
+    // A synonym's target without a schema is of the synonym's schema.
+    if (t[k].text == "SYNONYM")
+        for (size_t j = k + 2; j + 1 < t.size(); ++j)
+            if (t[j].kind == Tok::Ident && t[j].text == "FOR") {
+                mark(j + 1);
+                break;
+            }
     return out;
 }
 

@@ -156,7 +156,9 @@ TEST_F(DefinerRightsCalls, DynamicDdlInTheOwnersCodeMakesTheOwnersObjects)
                 "execute immediate 'create index scratch_n on scratch (n)'; "
                 "execute immediate 'create sequence scratch_seq start with 5'; "
                 "execute immediate 'insert into scratch values (scratch_seq.nextval)'; "
-                "execute immediate 'create view scratch_v as select n from scratch'; end;");
+                "execute immediate 'create view scratch_v as select n from scratch'; "
+                "execute immediate 'create synonym scratch_syn for scratch'; "
+                "execute immediate 'create table scratch_copy as select n from scratch'; end;");
     run(*scott, "create procedure drop_scratch is begin "
                 "execute immediate 'drop view scratch_v'; "
                 "execute immediate 'drop table scratch'; end;");
@@ -169,10 +171,15 @@ TEST_F(DefinerRightsCalls, DynamicDdlInTheOwnersCodeMakesTheOwnersObjects)
     EXPECT_EQ(scott->query("select object_name, object_type from user_objects where object_name "
                            "like 'SCRATCH%' order by 1"),
               (Rows{{"SCRATCH", "TABLE"},
+                    {"SCRATCH_COPY", "TABLE"},
                     {"SCRATCH_N", "INDEX"},
                     {"SCRATCH_SEQ", "SEQUENCE"},
+                    {"SCRATCH_SYN", "SYNONYM"},
                     {"SCRATCH_V", "VIEW"}}));
     EXPECT_EQ(scott->one("select n from scratch_v"), "5") << scott->error_text();
+    EXPECT_EQ(scott->one("select table_owner || '.' || table_name from user_synonyms"),
+              "SCOTT.SCRATCH");
+    EXPECT_EQ(scott->one("select n from scratch_copy"), "5") << scott->error_text();
     EXPECT_EQ(owner->one("select count(*) from user_objects where object_name like 'SCRATCH%' "
                          "or object_name = 'INTRUDER'"),
               "0");
