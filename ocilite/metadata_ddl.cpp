@@ -22,19 +22,19 @@ std::string quoted_ddl_name(const std::string& name)
     return "\"" + name + "\"";
 }
 
-std::string owned(const std::string& owner, const std::string& name)
+std::string owned_ddl_name(const std::string& owner, const std::string& name)
 {
     return quoted_ddl_name(owner) + "." + quoted_ddl_name(name);
 }
 
-std::string arg_text(sqlite3_value* v)
+std::string metadata_arg_text(sqlite3_value* v)
 {
     const unsigned char* t = sqlite3_value_text(v);
     return t ? reinterpret_cast<const char*>(t) : "";
 }
 
 // A column's type as the server writes it in DDL.
-std::string column_type(SqliteQuery& q)
+std::string ddl_column_type(SqliteQuery& q)
 {
     std::string type = q.text(0);
     bool has_precision = sqlite3_column_type(q.st, 2) != SQLITE_NULL;
@@ -54,7 +54,8 @@ std::string column_type(SqliteQuery& q)
     return type;
 }
 
-std::string column_list(sqlite3* db, const std::string& owner, const std::string& constraint)
+std::string constraint_column_list(sqlite3* db, const std::string& owner,
+                                   const std::string& constraint)
 {
     SqliteQuery q(db, "SELECT column_name FROM dba_cons_columns WHERE owner = ?1 AND "
                       "constraint_name = ?2 ORDER BY position");
@@ -66,7 +67,7 @@ std::string column_list(sqlite3* db, const std::string& owner, const std::string
 }
 
 // A check that only says "COLUMN" IS NOT NULL.
-bool is_not_null(const std::string& condition)
+bool is_not_null_check(const std::string& condition)
 {
     const std::string tail = "\" IS NOT NULL";
     return condition.size() > tail.size() + 1 && condition.front() == '"' &&
@@ -83,7 +84,7 @@ std::string table_ddl(sqlite3* db, const std::string& owner, const std::string& 
                          "column_id");
     cols.bind(1, owner).bind(2, name);
     while (cols.row()) {
-        std::string item = quoted_ddl_name(cols.text(6)) + " " + column_type(cols);
+        std::string item = quoted_ddl_name(cols.text(6)) + " " + ddl_column_type(cols);
         if (cols.text(9) == "YES")
             item += " GENERATED AS IDENTITY";
         else if (sqlite3_column_type(cols.st, 7) != SQLITE_NULL)
@@ -93,8 +94,8 @@ std::string table_ddl(sqlite3* db, const std::string& owner, const std::string& 
         SqliteQuery not_null(db, "SELECT constraint_name FROM dba_constraints WHERE owner = ?1 "
                                  "AND table_name = ?2 AND constraint_type = 'C' AND "
                                  "search_condition = ?3");
-        not_null.bind(1, owner).bind(2, name).bind(3, quoted_ddl_name(cols.text(6)) +
-                                                          " IS NOT NULL");
+        not_null.bind(1, owner).bind(2, name).bind(3,
+                                                   quoted_ddl_name(cols.text(6)) + " IS NOT NULL");
         if (not_null.row()) {
             std::string constraint = not_null.text(0);
             if (constraint.rfind("SYS_C", 0) != 0)
@@ -112,7 +113,7 @@ std::string table_ddl(sqlite3* db, const std::string& owner, const std::string& 
         std::string constraint = cons.text(0), type = cons.text(1);
         std::string item = " CONSTRAINT " + quoted_ddl_name(constraint) + " ";
         if (type == "C") {
-            if (is_not_null(cons.text(2)))
+            if (is_not_null_check(cons.text(2)))
                 continue;
             item += "CHECK (" + cons.text(2) + ")";
         } else if (type == "R") {
@@ -120,20 +121,20 @@ std::string table_ddl(sqlite3* db, const std::string& owner, const std::string& 
                                    "constraint_name = ?2");
             target.bind(1, cons.text(3)).bind(2, cons.text(4));
             std::string table = target.row() ? target.text(0) : std::string();
-            item += "FOREIGN KEY (" + column_list(db, owner, constraint) + ")\n\t  REFERENCES " +
-                    owned(cons.text(3), table) + " (" + column_list(db, cons.text(3), cons.text(4)) +
-                    ")";
+            item += "FOREIGN KEY (" + constraint_column_list(db, owner, constraint) +
+                    ")\n\t  REFERENCES " + owned_ddl_name(cons.text(3), table) + " (" +
+                    constraint_column_list(db, cons.text(3), cons.text(4)) + ")";
             if (cons.text(5) == "CASCADE")
                 item += " ON DELETE CASCADE";
             else if (cons.text(5) == "SET NULL")
                 item += " ON DELETE SET NULL";
         } else {
-            item += (type == "P" ? "PRIMARY KEY (" : "UNIQUE (") + column_list(db, owner, constraint) +
-                    ")";
+            item += (type == "P" ? "PRIMARY KEY (" : "UNIQUE (") +
+                    constraint_column_list(db, owner, constraint) + ")";
         }
         items.push_back(item + " ENABLE");
     }
-    std::string out = "\n  CREATE TABLE " + owned(owner, name) + " \n   (";
+    std::string out = "\n  CREATE TABLE " + owned_ddl_name(owner, name) + " \n   (";
     for (size_t i = 0; i < items.size(); ++i)
         out += (i ? ", \n\t" : "\t") + items[i];
     return out + "\n   ) ";
@@ -150,8 +151,8 @@ std::string view_ddl(sqlite3* db, const std::string& owner, const std::string& n
     SqliteQuery text(db, "SELECT text FROM dba_views WHERE owner = ?1 AND view_name = ?2");
     text.bind(1, owner).bind(2, name);
     text.row();
-    return "\n  CREATE OR REPLACE FORCE VIEW " + owned(owner, name) + " (" + list + ") AS \n  " +
-           text.text(0);
+    return "\n  CREATE OR REPLACE FORCE VIEW " + owned_ddl_name(owner, name) + " (" + list +
+           ") AS \n  " + text.text(0);
 }
 
 std::string index_ddl(sqlite3* db, const std::string& owner, const std::string& name)
@@ -168,7 +169,8 @@ std::string index_ddl(sqlite3* db, const std::string& owner, const std::string& 
         list += (list.empty() ? "" : ", ") + quoted_ddl_name(cols.text(0)) +
                 (cols.text(1) == "DESC" ? " DESC" : "");
     return "\n  CREATE " + std::string(index.text(0) == "UNIQUE" ? "UNIQUE " : "") + "INDEX " +
-           owned(owner, name) + " ON " + owned(index.text(1), index.text(2)) + " (" + list + ") ";
+           owned_ddl_name(owner, name) + " ON " + owned_ddl_name(index.text(1), index.text(2)) +
+           " (" + list + ") ";
 }
 
 std::string sequence_ddl(sqlite3* db, const std::string& owner, const std::string& name)
@@ -179,7 +181,7 @@ std::string sequence_ddl(sqlite3* db, const std::string& owner, const std::strin
     q.bind(1, owner).bind(2, name);
     q.row();
     long long cache = q.num(4);
-    return "\n   CREATE SEQUENCE  " + owned(owner, name) + "  MINVALUE " + q.text(0) +
+    return "\n   CREATE SEQUENCE  " + owned_ddl_name(owner, name) + "  MINVALUE " + q.text(0) +
            " MAXVALUE " + q.text(1) + " INCREMENT BY " + q.text(2) + " START WITH " + q.text(3) +
            (cache > 1 ? " CACHE " + std::to_string(cache) : std::string(" NOCACHE")) +
            " NOORDER  " + (q.text(5) == "Y" ? "CYCLE" : "NOCYCLE");
@@ -191,10 +193,10 @@ std::string synonym_ddl(sqlite3* db, const std::string& owner, const std::string
                       "synonym_name = ?2");
     q.bind(1, owner).bind(2, name);
     q.row();
-    std::string target = owned(q.text(0), q.text(1));
+    std::string target = owned_ddl_name(q.text(0), q.text(1));
     if (owner == "PUBLIC")
         return "\n  CREATE OR REPLACE PUBLIC SYNONYM " + quoted_ddl_name(name) + " FOR " + target;
-    return "\n  CREATE OR REPLACE SYNONYM " + owned(owner, name) + " FOR " + target;
+    return "\n  CREATE OR REPLACE SYNONYM " + owned_ddl_name(owner, name) + " FOR " + target;
 }
 
 // Stored code: its source with the name it was created under made owner-qualified.
@@ -229,14 +231,15 @@ std::string source_ddl(sqlite3* db, const std::string& owner, const std::string&
     std::string rest = source.substr(end == std::string::npos ? source.size() : end);
     if (!rest.empty() && !std::isspace(static_cast<unsigned char>(rest.front())))
         rest.insert(0, " ");
-    return "\n  CREATE OR REPLACE EDITIONABLE " + type + " " + owned(owner, name) + rest;
+    return "\n  CREATE OR REPLACE EDITIONABLE " + type + " " + owned_ddl_name(owner, name) + rest;
 }
 
-bool exists(sqlite3* db, const std::string& owner, const std::string& name,
-            const std::string& type)
+bool metadata_object_exists(sqlite3* db, const std::string& owner, const std::string& name,
+                            const std::string& type)
 {
     if (type == "SYNONYM" && owner == "PUBLIC") {
-        SqliteQuery q(db, "SELECT 1 FROM dba_synonyms WHERE owner = 'PUBLIC' AND synonym_name = ?1");
+        SqliteQuery q(db,
+                      "SELECT 1 FROM dba_synonyms WHERE owner = 'PUBLIC' AND synonym_name = ?1");
         q.bind(1, name);
         return q.row();
     }
@@ -249,12 +252,12 @@ bool exists(sqlite3* db, const std::string& owner, const std::string& name,
 void fn_get_ddl(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     Conn& c = conn_of(ctx);
-    std::string type = arg_text(v[0]), name = arg_text(v[1]);
+    std::string type = metadata_arg_text(v[0]), name = metadata_arg_text(v[1]);
     const std::string& running = c.definer.empty() ? c.schema : c.definer;
     std::string owner =
-        argc > 2 && sqlite3_value_type(v[2]) != SQLITE_NULL ? arg_text(v[2]) : running;
-    static const char* const kTypes[] = {"TABLE",     "VIEW",     "INDEX",   "SEQUENCE",
-                                         "PROCEDURE", "FUNCTION", "PACKAGE", "TRIGGER",
+        argc > 2 && sqlite3_value_type(v[2]) != SQLITE_NULL ? metadata_arg_text(v[2]) : running;
+    static const char* const kTypes[] = {"TABLE",     "VIEW",        "INDEX",   "SEQUENCE",
+                                         "PROCEDURE", "FUNCTION",    "PACKAGE", "TRIGGER",
                                          "SYNONYM",   "PACKAGE_BODY"};
     bool known = false;
     for (const char* t : kTypes)
@@ -268,7 +271,8 @@ void fn_get_ddl(sqlite3_context* ctx, int argc, sqlite3_value** v)
     // As with the server's catalog role, which stored code (definer's rights) runs without.
     bool catalog_role = c.definer.empty() ? c.dba || c.dba_role : c.definer == "SYS";
     InternalScope internal(c);
-    if ((owner != running && !catalog_role) || !exists(c.db, owner, name, object_type)) {
+    if ((owner != running && !catalog_role) ||
+        !metadata_object_exists(c.db, owner, name, object_type)) {
         std::string text = "ORA-31603: object \"" + name + "\" of type " + type +
                            " not found in schema \"" + owner + "\"";
         return sqlite3_result_error(ctx, text.c_str(), -1);
@@ -287,7 +291,7 @@ void fn_get_ddl(sqlite3_context* ctx, int argc, sqlite3_value** v)
     else
         ddl = source_ddl(c.db, owner, name, object_type);
     // A package comes with its body, as the server gives it.
-    if (type == "PACKAGE" && exists(c.db, owner, name, "PACKAGE BODY"))
+    if (type == "PACKAGE" && metadata_object_exists(c.db, owner, name, "PACKAGE BODY"))
         ddl += "\n" + source_ddl(c.db, owner, name, "PACKAGE BODY");
     sqlite3_result_text(ctx, ddl.c_str(), static_cast<int>(ddl.size()), SQLITE_TRANSIENT);
 }

@@ -136,8 +136,8 @@ void simple_pass(std::vector<OutTok>& toks)
             t.text.clear();
         }
         // Package functions that the session provides under one name.
-        if ((p.word(k, "DBMS_TRANSACTION") || p.word(k, "DBMS_LOCK") ||
-             p.word(k, "DBMS_SESSION") || p.word(k, "DBMS_METADATA")) &&
+        if ((p.word(k, "DBMS_TRANSACTION") || p.word(k, "DBMS_LOCK") || p.word(k, "DBMS_SESSION") ||
+             p.word(k, "DBMS_METADATA")) &&
             p.is(k + 1, ".") && k + 2 < p.size()) {
             t.text += "_" + p.at(k + 2).text;
             p.at(k + 1).text.clear();

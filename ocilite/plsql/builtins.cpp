@@ -220,8 +220,8 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
     }
     if (pkg == "DBMS_METADATA" && member == "GET_DDL") {
         auto a = actuals(args, {"OBJECT_TYPE", "NAME", "SCHEMA"});
-        result = sql_function("DBMS_METADATA_GET_DDL",
-                              {value_of(a[0]), value_of(a[1]), value_of(a[2])});
+        result =
+            sql_function("DBMS_METADATA_GET_DDL", {value_of(a[0]), value_of(a[1]), value_of(a[2])});
         return true;
     }
     if ((pkg == "DBMS_MVIEW" || pkg == "DBMS_SNAPSHOT") && member == "REFRESH") {
@@ -267,8 +267,8 @@ bool is_builtin_package(const std::string& name)
 {
     return name == "DBMS_OUTPUT" || name == "DBMS_LOCK" || name == "DBMS_SESSION" ||
            name == "DBMS_APPLICATION_INFO" || name == "DBMS_TRANSACTION" ||
-           name == "DBMS_UTILITY" || name == "DBMS_METADATA" || name == "DBMS_MVIEW" || name == "DBMS_SNAPSHOT" ||
-           name == "STANDARD" || name == "DBMS_STANDARD";
+           name == "DBMS_UTILITY" || name == "DBMS_METADATA" || name == "DBMS_MVIEW" ||
+           name == "DBMS_SNAPSHOT" || name == "STANDARD" || name == "DBMS_STANDARD";
 }
 
 } // namespace ocilite::plsql

@@ -116,8 +116,8 @@ std::vector<bool> unqualified_table_names(const std::vector<Tok>& t, size_t begi
 std::vector<bool> unqualified_ddl_object(const std::vector<Tok>& t, bool& in_own_schema)
 {
     static const std::set<std::string> kObjectWords = {
-        "TABLE", "VIEW", "INDEX", "SEQUENCE", "SYNONYM", "PROCEDURE", "FUNCTION", "PACKAGE",
-        "TRIGGER", "TYPE"};
+        "TABLE",     "VIEW",     "INDEX",   "SEQUENCE", "SYNONYM",
+        "PROCEDURE", "FUNCTION", "PACKAGE", "TRIGGER",  "TYPE"};
     std::vector<bool> out(t.size(), false);
     in_own_schema = false;
     if (t.empty() || t[0].kind != Tok::Ident)

@@ -35,14 +35,13 @@ protected:
                  "sysdate; end;",
              })
             run(*scott, s);
-        using CreateAccount = int (*)(const char*, const char*, const char*, unsigned, char*,
-                                      size_t);
+        using CreateAccount =
+            int (*)(const char*, const char*, const char*, unsigned, char*, size_t);
         auto create = reinterpret_cast<CreateAccount>(db.symbol("ocilite_admin_create_account"));
         ASSERT_NE(create, nullptr);
         char msg[256] = "";
-        ASSERT_EQ(create(OciliteDb::tns(), "DBA1", "secret", OCILITE_ACCOUNT_SYSDBA, msg,
-                         sizeof msg),
-                  0)
+        ASSERT_EQ(
+            create(OciliteDb::tns(), "DBA1", "secret", OCILITE_ACCOUNT_SYSDBA, msg, sizeof msg), 0)
             << msg;
         dba_login = db.login("DBA1", "secret");
         ASSERT_EQ(dba_login->rc, OCI_SUCCESS) << dba_login->message;
@@ -75,7 +74,8 @@ TEST_F(MetadataDdl, EachKindOfObjectAsTheServerWritesIt)
         {"VIEW", "RICH",
          "\n  CREATE OR REPLACE FORCE VIEW \"SCOTT\".\"RICH\" (\"EMPNO\", \"ENAME\") AS \n"
          "  select empno, ename from emp where sal > 1000"},
-        {"SYNONYM", "STAFF", "\n  CREATE OR REPLACE SYNONYM \"SCOTT\".\"STAFF\" FOR \"SCOTT\".\"EMP\""},
+        {"SYNONYM", "STAFF",
+         "\n  CREATE OR REPLACE SYNONYM \"SCOTT\".\"STAFF\" FOR \"SCOTT\".\"EMP\""},
         {"PROCEDURE", "RAISE_ALL",
          "\n  CREATE OR REPLACE EDITIONABLE PROCEDURE \"SCOTT\".\"RAISE_ALL\" (pct number) is "
          "begin update emp set sal = sal * (1 + pct / 100); end;"},
@@ -94,8 +94,7 @@ TEST_F(MetadataDdl, EachKindOfObjectAsTheServerWritesIt)
         std::string args = std::string("'") + c.type + "', '" + c.name + "'";
         EXPECT_EQ(scott->one("select dbms_metadata.get_ddl(" + args + ") from dual"), c.ddl)
             << c.type << " " << scott->error_text();
-        EXPECT_EQ(dba->one("select dbms_metadata.get_ddl(" + args + ", 'SCOTT') from dual"),
-                  c.ddl)
+        EXPECT_EQ(dba->one("select dbms_metadata.get_ddl(" + args + ", 'SCOTT') from dual"), c.ddl)
             << c.type << " " << dba->error_text();
     }
     EXPECT_EQ(describe(*scott_login, "select dbms_metadata.get_ddl('TABLE', 'EMP') ddl from dual")
@@ -150,15 +149,15 @@ TEST_F(MetadataDdl, FromPlsql)
     PlsqlSession pl(*scott_login);
     ASSERT_EQ(pl.run("begin dbms_output.enable(null); end;"), OCI_SUCCESS);
     run_ora_block_cases(
-        pl, {{"declare c clob; begin c := dbms_metadata.get_ddl('SYNONYM', 'STAFF'); "
-              "dbms_output.put_line(ltrim(c, chr(10) || ' ')); end;",
-              "CREATE OR REPLACE SYNONYM \"SCOTT\".\"STAFF\" FOR \"SCOTT\".\"EMP\"|", 0},
-             {"declare c clob; begin c := dbms_metadata.get_ddl(name => 'EMP_SEQ', "
-              "object_type => 'SEQUENCE', schema => 'SCOTT'); dbms_output.put_line(substr(c, 1, "
-              "38)); end;",
-              "\n   CREATE SEQUENCE  \"SCOTT\".\"EMP_SEQ\"|", 0},
-             {"declare c clob; begin c := dbms_metadata.get_ddl('TABLE', 'NOPE'); end;", "",
-              31603}});
+        pl,
+        {{"declare c clob; begin c := dbms_metadata.get_ddl('SYNONYM', 'STAFF'); "
+          "dbms_output.put_line(ltrim(c, chr(10) || ' ')); end;",
+          "CREATE OR REPLACE SYNONYM \"SCOTT\".\"STAFF\" FOR \"SCOTT\".\"EMP\"|", 0},
+         {"declare c clob; begin c := dbms_metadata.get_ddl(name => 'EMP_SEQ', "
+          "object_type => 'SEQUENCE', schema => 'SCOTT'); dbms_output.put_line(substr(c, 1, "
+          "38)); end;",
+          "\n   CREATE SEQUENCE  \"SCOTT\".\"EMP_SEQ\"|", 0},
+         {"declare c clob; begin c := dbms_metadata.get_ddl('TABLE', 'NOPE'); end;", "", 31603}});
 }
 
 } // namespace
