@@ -156,6 +156,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_conversion_functions(*this);
     register_inspection_functions(*this);
     register_sequence_functions(*this);
+    register_metadata_functions(*this);
     register_column_value_functions(*this);
     register_exact_number_functions(*this);
     register_number_math_functions(*this);

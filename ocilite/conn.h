@@ -205,6 +205,8 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecor
 // grants and synonyms, which take effect at once whatever the session has open.
 sqlite3* catalog_connection(Conn& c, ErrorRecord& err);
 void register_sequence_functions(Conn& c);
+// DBMS_METADATA.GET_DDL, which writes DDL from the data dictionary.
+void register_metadata_functions(Conn& c);
 // An identity column's sequence takes a new increment and, when given, its next value; nothing
 // to do while the column has drawn no value yet (its definition then tells).
 bool set_identity_sequence(Conn& c, const std::string& schema, const std::string& name,

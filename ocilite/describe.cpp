@@ -266,6 +266,9 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
     if (sig.empty())
         return c;
     std::string head = token_word(s.text, *sig[0]);
+    // DBMS_METADATA's DDL may be longer than any VARCHAR2.
+    if (head == "DBMS_METADATA")
+        return from_decl("CLOB");
     bool number = sig.size() == 1 && sig[0]->kind == Token::Number;
     static const char* kNumeric[] = {"COUNT",    "SUM",   "AVG",    "LENGTH", "LENGTHB",   "INSTR",
                                      "ROUND",    "TRUNC", "ABS",    "MOD",    "CEIL",      "FLOOR",

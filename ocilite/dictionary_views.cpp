@@ -23,6 +23,10 @@ constexpr const char* kViewsVersion = "6";
 #define IDENTITY_SEQUENCE                                                                          \
     "substr(c.data_default, instr(c.data_default, 'ISEQ$$_'), instr(substr(c.data_default, "       \
     "instr(c.data_default, 'ISEQ$$_')), '''') - 1)"
+// What the server shows as an identity column's default: its sequence's NEXTVAL.
+#define COLUMN_DEFAULT                                                                             \
+    "CASE WHEN " IDENTITY_COLUMN " THEN '\"' || c.owner || '\".\"' || " IDENTITY_SEQUENCE          \
+    " || '\".nextval' ELSE c.data_default END"
 
 // The name the server gives a LOB segment or LOB index of column c that its creator did not
 // name: the prefix, the table's object number, C and the column number, then "$$".
@@ -61,8 +65,8 @@ const Family kFamilies[] = {
      "c.owner OWNER|c.table_name TABLE_NAME|c.column_name COLUMN_NAME|c.data_type "
      "DATA_TYPE|+c.data_type_mod DATA_TYPE_MOD|+c.data_type_owner DATA_TYPE_OWNER|c.data_length "
      "DATA_LENGTH|c.data_precision DATA_PRECISION|c.data_scale DATA_SCALE|c.nullable "
-     "NULLABLE|c.column_id COLUMN_ID|length(c.data_default) DEFAULT_LENGTH|c.data_default "
-     "DATA_DEFAULT|NULL NUM_DISTINCT|NULL DENSITY|NULL NUM_NULLS|NULL LAST_ANALYZED|CASE WHEN "
+     "NULLABLE|c.column_id COLUMN_ID|length(" COLUMN_DEFAULT ") DEFAULT_LENGTH|" COLUMN_DEFAULT
+     " DATA_DEFAULT|NULL NUM_DISTINCT|NULL DENSITY|NULL NUM_NULLS|NULL LAST_ANALYZED|CASE WHEN "
      "c.char_length > 0 THEN c.char_length END CHAR_COL_DECL_LENGTH|+c.char_length "
      "CHAR_LENGTH|+c.char_used CHAR_USED|+CASE WHEN " IDENTITY_COLUMN " THEN 'YES' ELSE 'NO' END "
      "IDENTITY_COLUMN",

@@ -82,6 +82,7 @@ const Message kMessages[] = {
     {3001, "unimplemented feature"},
     {4030, "out of process memory when trying to allocate %s"},
     {12899, "value too large for column %s"},
+    {2283, "cannot alter starting sequence number"},
     {2289, "sequence does not exist"},
     {2003, "invalid USERENV parameter"},
     {2296, "cannot enable (%s) - null values found"},

@@ -90,6 +90,28 @@ bool follow_synonyms(Conn& c, std::string& schema, std::string& name)
     return true;
 }
 
+bool follow_unqualified_synonym(Conn& c, const std::string& schema, std::string& owner,
+                                std::string& name)
+{
+    std::string target_owner = schema, target = name;
+    if (follow_synonyms(c, target_owner, target)) {
+        owner = target_owner;
+        name = target;
+        return true;
+    }
+    InternalScope internal(c);
+    std::string database = schema_database(c, schema);
+    if (!database.empty() && schema_has_object(c, database, name))
+        return false;
+    target_owner = "PUBLIC";
+    if (!synonym_target(c, target_owner, target))
+        return false;
+    follow_synonyms(c, target_owner, target);
+    owner = target_owner;
+    name = target;
+    return true;
+}
+
 ResolvedNames resolve_owner_synonyms(const OCIStmt& s,
                                      std::set<std::pair<std::string, std::string>>& targets)
 {

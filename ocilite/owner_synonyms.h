@@ -19,6 +19,12 @@ struct Conn;
 // for; false, names untouched, when it names an object itself or no synonym of an open schema.
 bool follow_synonyms(Conn& c, std::string& schema, std::string& name);
 
+// What a name written without a schema stands for in `schema`'s code when it is no object of
+// that schema: its private synonym, else the public synonym of that name (each followed on
+// through further synonyms). false, names untouched, when it is neither.
+bool follow_unqualified_synonym(Conn& c, const std::string& schema, std::string& owner,
+                                std::string& name);
+
 // The engine's text for the two names of each owner.synonym of the statement (by token index);
 // the targets' [owner, object] pairs join `targets`, so that the authorizer knows them as named.
 ResolvedNames resolve_owner_synonyms(const OCIStmt& s,

@@ -154,6 +154,9 @@ int authorize_write(Conn& c, const char* table, const char* db, const char* priv
         return deny(c, 1732);
     if (runs_as_owner(c, db) || acts_as_dba(c))
         return SQLITE_OK;
+    // Only DDL writes the engine's own catalog of a schema: making objects in another's.
+    if (table && strncmp(table, "sqlite_", 7) == 0)
+        return deny(c, 1031);
     std::string schema = schema_of(c, db), object = table ? table : "";
     if (!c.qualified.count({schema, object}))
         return deny(c, 942, object);
@@ -276,11 +279,11 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
     case SQLITE_DROP_TRIGGER:
         if (is_dictionary(a3))
             return deny(c, 1031);
-        return is_own(a3) || c.dba ? SQLITE_OK : deny(c, 1031);
+        return runs_as_owner(c, a3) || acts_as_dba(c) ? SQLITE_OK : deny(c, 1031);
     case SQLITE_ALTER_TABLE:
         if (is_dictionary(a1))
             return deny(c, 1031);
-        return is_own(a1) || c.dba ? SQLITE_OK : deny(c, 1031);
+        return runs_as_owner(c, a1) || acts_as_dba(c) ? SQLITE_OK : deny(c, 1031);
     default:
         return SQLITE_OK;
     }
@@ -684,8 +687,10 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
         return false;
     }
     std::string name = words[i++];
-    // ocilite has no system privileges: every account may keep public synonyms.
-    if (owner != c.schema && owner != "PUBLIC" && !c.dba) {
+    // ocilite has no system privileges: every account may keep public synonyms. Another
+    // schema's stored code makes its owner's.
+    const std::string& running = c.definer.empty() ? c.schema : c.definer;
+    if (owner != running && owner != "PUBLIC" && !acts_as_dba(c)) {
         err = ora_error(1031);
         return false;
     }

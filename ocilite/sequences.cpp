@@ -194,7 +194,9 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         i += 2;
     }
     schema = owner(c, schema);
-    if (schema != c.schema && c.schema != "SYS") {
+    // Another schema's stored code changes only its owner's sequences.
+    const std::string& running = c.definer.empty() ? c.schema : c.definer;
+    if (schema != running && running != "SYS") {
         err = ora_error(1031);
         return false;
     }
@@ -213,6 +215,7 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
     }
     long long inc = 1, start = 0, lo = 0, hi = 0, cache = 20;
     bool has_start = false, has_lo = false, has_hi = false, cycle = false;
+    bool start_written = false, restart = false;
     SqliteQuery old(db, "SELECT next, increment, minvalue, maxvalue, cycle, cache FROM sequences WHERE "
                   "schema = ?1 AND name = ?2");
     old.bind(1, schema).bind(2, name);
@@ -248,8 +251,10 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         const std::string& k = w[i];
         size_t skip = (i + 2 < w.size() && w[i + 2] == "-") ? 1 : 0;
         if (k == "START" && i + 2 < w.size() && w[i + 1] == "WITH" && number(i + 2, start)) {
-            has_start = true;
+            has_start = start_written = true;
             i += 2 + skip;
+        } else if (k == "RESTART" && w[0] == "ALTER") {
+            restart = true;
         } else if (k == "INCREMENT" && i + 2 < w.size() && w[i + 1] == "BY" && number(i + 2, inc)) {
             i += 2 + skip;
         } else if (k == "MINVALUE" && number(i + 1, lo)) {
@@ -284,7 +289,13 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         lo = inc > 0 ? 1 : -kMax;
     if (!has_hi)
         hi = inc > 0 ? kMax : -1;
-    if (!has_start)
+    // ALTER moves the next value only by RESTART: to its START WITH, else to where the
+    // sequence begins in its direction.
+    if (w[0] == "ALTER" && start_written && !restart) {
+        err = ora_error(2283);
+        return false;
+    }
+    if (!has_start || (restart && !start_written))
         start = inc > 0 ? lo : hi;
     SqliteQuery put(db, "INSERT OR REPLACE INTO sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     put.bind(1, schema)

@@ -422,11 +422,13 @@ void remember_view_text(OCIStmt& s)
     }
 }
 
-// The schemas a DDL statement may have changed: the session's own and, for a DBA, the schemas
-// it names; then PUBLIC after a synonym's DDL.
+// The schemas a DDL statement may have changed: the session's own, the owner's whose stored
+// code runs it and, for a DBA, the schemas it names; then PUBLIC after a synonym's DDL.
 std::vector<std::string> changed_schemas(const OCIStmt& s)
 {
     std::set<std::string> named = {s.conn->schema};
+    if (!s.conn->definer.empty())
+        named.insert(s.conn->definer);
     if (s.conn->dba)
         for (const auto& [schema, object] : qualified_names(s))
             named.insert(schema);
@@ -577,8 +579,7 @@ std::vector<size_t> own_functions_of_engine_names(OCIStmt& s)
 {
     std::vector<size_t> out;
     Conn& c = *s.conn;
-    if (c.engine_functions ||
-        (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml))
+    if (c.engine_functions || (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml))
         return out;
     const Token* prev = nullptr;
     for (size_t k = 0; k < s.tokens.size(); ++k) {
@@ -590,8 +591,8 @@ std::vector<size_t> own_functions_of_engine_names(OCIStmt& s)
         if (t.kind != Token::Word || after_dot)
             continue;
         size_t next = k + 1;
-        while (next < s.tokens.size() && (s.tokens[next].kind == Token::Space ||
-                                          s.tokens[next].kind == Token::Comment))
+        while (next < s.tokens.size() &&
+               (s.tokens[next].kind == Token::Space || s.tokens[next].kind == Token::Comment))
             ++next;
         std::string name = token_word(s.text, t);
         if (next < s.tokens.size() && s.tokens[next].kind == Token::Op &&
@@ -743,15 +744,20 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
     // A stored function becomes known to the engine the first time a statement calls it.
     for (int attempt = 0; rc != SQLITE_OK && attempt < 8; ++attempt) {
         const char* at = std::strstr(sqlite3_errmsg(c.db), "no such function: ");
+        // A failed lookup ran statements of its own: the engine says again why it refused.
         if (at) {
-            if (!plsql::register_stored_function(c, at + 18))
+            if (!plsql::register_stored_function(c, at + 18)) {
+                rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st,
+                                        &tail);
                 break;
+            }
         } else if (resolve_bare_call(s)) {
             if (!stmt_translate(s, err, &synonym_named))
                 return false;
             prepare_access_check(s);
             c.qualified.insert(synonym_named.begin(), synonym_named.end());
         } else {
+            rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
             break;
         }
         rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);

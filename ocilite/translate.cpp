@@ -137,7 +137,7 @@ void simple_pass(std::vector<OutTok>& toks)
         }
         // Package functions that the session provides under one name.
         if ((p.word(k, "DBMS_TRANSACTION") || p.word(k, "DBMS_LOCK") || p.word(k, "DBMS_SESSION") ||
-             p.word(k, "DBMS_RANDOM") || p.word(k, "DBMS_LOB")) &&
+             p.word(k, "DBMS_RANDOM") || p.word(k, "DBMS_LOB") || p.word(k, "DBMS_METADATA")) &&
             p.is(k + 1, ".") && k + 2 < p.size()) {
             t.text += "_" + p.at(k + 2).text;
             // Called without arguments, Oracle's way, they still are calls.

@@ -31,6 +31,11 @@ const char* const kBuiltinPackageSources[] = {
     "  FUNCTION local_transaction_id(create_transaction BOOLEAN := FALSE) RETURN VARCHAR2;\n"
     "END DBMS_TRANSACTION;\n",
 
+    "PACKAGE DBMS_METADATA AS\n"
+    "  FUNCTION get_ddl(object_type IN VARCHAR2, name IN VARCHAR2, schema IN VARCHAR2 := NULL)\n"
+    "    RETURN CLOB;\n"
+    "END DBMS_METADATA;\n",
+
     "PACKAGE DBMS_UTILITY AS\n"
     "  FUNCTION format_error_stack RETURN VARCHAR2;\n"
     "  FUNCTION format_error_backtrace RETURN VARCHAR2;\n"

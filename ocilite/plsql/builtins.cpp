@@ -1,7 +1,7 @@
 // The built-in packages a PL/SQL caller reaches: DBMS_OUTPUT (the session's line buffer with
 // its byte limit), DBMS_LOCK.SLEEP (cut short by a break), DBMS_APPLICATION_INFO,
-// DBMS_TRANSACTION, DBMS_UTILITY's error texts, DBMS_MVIEW.REFRESH, DBMS_RANDOM, DBMS_LOB and
-// RAISE_APPLICATION_ERROR.
+// DBMS_TRANSACTION, DBMS_UTILITY's error texts, DBMS_METADATA.GET_DDL, DBMS_MVIEW.REFRESH,
+// DBMS_RANDOM, DBMS_LOB and RAISE_APPLICATION_ERROR.
 #include <chrono>
 
 #include "conn.h"
@@ -283,6 +283,12 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
         result = sql_function("DBMS_TRANSACTION_LOCAL_TRANSACTION_ID", {});
         return true;
     }
+    if (pkg == "DBMS_METADATA" && member == "GET_DDL") {
+        auto a = actuals(args, {"OBJECT_TYPE", "NAME", "SCHEMA"});
+        result =
+            sql_function("DBMS_METADATA_GET_DDL", {value_of(a[0]), value_of(a[1]), value_of(a[2])});
+        return true;
+    }
     if ((pkg == "DBMS_MVIEW" || pkg == "DBMS_SNAPSHOT") && member == "REFRESH") {
         // Every method gives the rows of a complete refresh; the list names views by commas.
         auto a = actuals(args, {"LIST", "METHOD"});
@@ -350,9 +356,9 @@ bool is_builtin_package(const std::string& name)
 {
     return name == "DBMS_OUTPUT" || name == "DBMS_LOCK" || name == "DBMS_SESSION" ||
            name == "DBMS_APPLICATION_INFO" || name == "DBMS_TRANSACTION" ||
-           name == "DBMS_UTILITY" || name == "DBMS_MVIEW" || name == "DBMS_SNAPSHOT" ||
-           name == "DBMS_RANDOM" || name == "DBMS_LOB" || name == "STANDARD" ||
-           name == "DBMS_STANDARD";
+           name == "DBMS_UTILITY" || name == "DBMS_METADATA" || name == "DBMS_MVIEW" ||
+           name == "DBMS_SNAPSHOT" || name == "DBMS_RANDOM" || name == "DBMS_LOB" ||
+           name == "STANDARD" || name == "DBMS_STANDARD";
 }
 
 } // namespace ocilite::plsql

@@ -258,6 +258,17 @@ bool Interp::find_callees(const Expr& e, size_t& used, Scope& sc, std::vector<Ca
         used = 1;
         return true;
     }
+    // A private or public synonym for a subprogram or a package.
+    if (std::string owner, target = head; follow_unqualified_synonym(s_.conn, own, owner, target)) {
+        if (parts.size() >= 2 && !parts[1].call && from_package(owner, target, parts[1].name)) {
+            used = 2;
+            return true;
+        }
+        if (standalone(owner, target)) {
+            used = 1;
+            return true;
+        }
+    }
     if (parts.size() >= 2 && !parts[1].call && head != own) {
         if (parts.size() >= 3 && !parts[2].call &&
             (from_package(head, parts[1].name, parts[2].name) ||
@@ -302,6 +313,14 @@ Var* Interp::package_var_slot(const Expr& e, Scope&, size_t& used)
             used = 2;
             return v;
         }
+    // PKG.VAR through a private or public synonym for the package.
+    if (std::string owner, pkg = parts[0].name;
+        follow_unqualified_synonym(s_.conn, own, owner, pkg) && may_execute(owner, pkg))
+        if (PackageState* p = package(owner, pkg, false))
+            if (Var* v = p->scope->find_var(parts[1].name)) {
+                used = 2;
+                return v;
+            }
     if (parts.size() < 3 || parts[2].call)
         return nullptr;
     // OWNER.PKG.VAR, PKG maybe OWNER's private synonym: another schema's package needs EXECUTE.

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "conn.h"
+#include "owner_synonyms.h"
 #include "plsql/runtime.h"
 #include "plsql/unit_store.h"
 
@@ -83,9 +84,21 @@ private:
         }
         // Through the session's own catalog handle: a name checked in every block (a SQL
         // function's, say) must not open the catalog each time.
-        found = found || schema_exists(s, n);
+        found = found || schema_exists(s, n) || names_unit_through_synonym(n);
         catalog_.found[n] = found;
         return found;
+    }
+
+    bool names_unit_through_synonym(const std::string& n)
+    {
+        Session& s = in_.session();
+        std::string owner, target = n;
+        if (!follow_unqualified_synonym(s.conn, s.conn.schema, owner, target))
+            return false;
+        for (const char* type : {"PROCEDURE", "FUNCTION", "PACKAGE"})
+            if (!unit_status(s, owner, target, type).empty())
+                return true;
+        return false;
     }
 
     // A stored unit that did not compile: the caller is reported, not run.

@@ -7,6 +7,7 @@
 
 #include "conn.h"
 #include "exact_numbers.h"
+#include "owner_synonyms.h"
 #include "plsql/check.h"
 #include "plsql/entry.h"
 #include "plsql/parser.h"
@@ -145,6 +146,8 @@ struct StoredFunction {
     std::string owner, name, member;
     // Named without a schema: the function of the schema whose code runs the SQL at the time.
     bool of_running_schema = false;
+    // Named through this synonym: a unit of that name the running schema has comes first.
+    std::string synonym;
 };
 
 // The schema whose names SQL has now: the owner of the stored code running it, else the user's.
@@ -162,14 +165,20 @@ bool may_call_from_sql(Conn& c, const std::string& owner, const std::string& uni
 void call_from_sql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto* f = static_cast<StoredFunction*>(sqlite3_user_data(ctx));
-    const std::string& owner = f->of_running_schema ? running_schema_of(*f->conn) : f->owner;
+    Session& s = session_of(*f->conn);
+    std::string owner = f->of_running_schema ? running_schema_of(*f->conn) : f->owner;
+    std::string name = f->name;
+    if (!f->synonym.empty() && unit_exists(s, running_schema_of(*f->conn), f->synonym,
+                                           f->member.empty() ? "FUNCTION" : "PACKAGE")) {
+        owner = running_schema_of(*f->conn);
+        name = f->synonym;
+    }
     // The statement may outlive the grant it was compiled under.
-    if (!may_call_from_sql(*f->conn, owner, f->name)) {
-        std::string text = "ORA-00904: \"" + owner + "\".\"" + f->name + "\": invalid identifier";
+    if (!may_call_from_sql(*f->conn, owner, name)) {
+        std::string text = "ORA-00904: \"" + owner + "\".\"" + name + "\": invalid identifier";
         sqlite3_result_error(ctx, text.c_str(), static_cast<int>(text.size()));
         return;
     }
-    Session& s = session_of(*f->conn);
     // The function's own statements have moments of their own.
     StatementClockScope clock(f->conn->clock, nullptr);
     // Each call looks again whether the unit was replaced meanwhile.
@@ -199,7 +208,7 @@ void call_from_sql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     try {
         Interp in(s, nullptr);
-        Value r = in.call_stored_function(owner, f->name, f->member, args);
+        Value r = in.call_stored_function(owner, name, f->member, args);
         switch (r.kind) {
         case Value::Null:
             sqlite3_result_null(ctx);
@@ -248,9 +257,9 @@ std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
     if (const CheckedBlocks::Entry* e =
             cache.catalog_free(text, c.schema_generation, own_catalog_writes))
         return e->unit;
-    CheckedBlocks::Stamp stamp{
-        c.schema_generation, catalog ? c.schema_cache->data_version("main", catalog) : -1,
-        own_catalog_writes};
+    CheckedBlocks::Stamp stamp{c.schema_generation,
+                               catalog ? c.schema_cache->data_version("main", catalog) : -1,
+                               own_catalog_writes};
     cache.stamp_read_in = ss.generation;
     if (stamp != cache.stamp || cache.units.size() >= kCheckedBlocksKept) {
         cache.units.clear();
@@ -311,12 +320,24 @@ bool register_stored_function(Conn& c, const std::string& sql_name)
     auto f = std::make_unique<StoredFunction>();
     f->conn = &c;
     const std::string& running = running_schema_of(c);
+    // F or PKG.F through a private or public synonym.
+    std::string synonym_owner, synonym_target = parts[0];
+    auto through_synonym = [&](const char* type) {
+        return follow_unqualified_synonym(c, running, synonym_owner, synonym_target) &&
+               unit_exists(s, synonym_owner, synonym_target, type);
+    };
     if (parts.size() == 1) {
         f->owner = running;
         f->name = parts[0];
         f->of_running_schema = true;
-        if (!unit_exists(s, f->owner, f->name, "FUNCTION"))
-            return false;
+        if (!unit_exists(s, f->owner, f->name, "FUNCTION")) {
+            if (!through_synonym("FUNCTION"))
+                return false;
+            f->owner = synonym_owner;
+            f->name = synonym_target;
+            f->of_running_schema = false;
+            f->synonym = parts[0];
+        }
     } else if (parts.size() == 2) {
         if (unit_exists(s, running, parts[0], "PACKAGE")) {
             f->owner = running;
@@ -326,6 +347,11 @@ bool register_stored_function(Conn& c, const std::string& sql_name)
         } else if (unit_exists(s, parts[0], parts[1], "FUNCTION")) {
             f->owner = parts[0];
             f->name = parts[1];
+        } else if (through_synonym("PACKAGE")) {
+            f->owner = synonym_owner;
+            f->name = synonym_target;
+            f->member = parts[1];
+            f->synonym = parts[0];
         } else {
             return false;
         }

@@ -193,8 +193,8 @@ public:
     const std::string& running_schema() const;
     // Whether the running code may call owner's unit `name`: its own, SYS's, or granted EXECUTE.
     bool may_execute(const std::string& owner, const std::string& name);
-    // Dynamic SQL text as another schema's code means it: its unqualified tables are the
-    // owner's while that code runs.
+    // Dynamic SQL text as another schema's code means it: its unqualified tables, and the
+    // objects its DDL makes or changes, are the owner's while that code runs.
     std::string with_definer_tables(const std::string& text);
     void open_declared(CursorState& cur, const std::vector<Arg>* args, Scope& sc);
     // A declared cursor's parameters, typed and still NULL, in a scope under its declaration's.

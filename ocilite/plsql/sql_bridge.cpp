@@ -110,6 +110,50 @@ std::vector<bool> unqualified_table_names(const std::vector<Tok>& t, size_t begi
     return out;
 }
 
+// The object a CREATE, ALTER, DROP or TRUNCATE names without a schema, and a synonym's target
+// (a public synonym belongs to none). Everything but a table resolves the names in its text in
+// its own schema, so they stay as written: `in_own_schema` says so.
+std::vector<bool> unqualified_ddl_object(const std::vector<Tok>& t, bool& in_own_schema)
+{
+    static const std::set<std::string> kObjectWords = {
+        "TABLE",     "VIEW",     "INDEX",   "SEQUENCE", "SYNONYM",
+        "PROCEDURE", "FUNCTION", "PACKAGE", "TRIGGER",  "TYPE"};
+    std::vector<bool> out(t.size(), false);
+    in_own_schema = false;
+    if (t.empty() || t[0].kind != Tok::Ident)
+        return out;
+    const std::string& verb = t[0].text;
+    if (verb != "CREATE" && verb != "ALTER" && verb != "DROP" && verb != "TRUNCATE")
+        return out;
+    size_t k = 1;
+    while (k < t.size() && t[k].kind == Tok::Ident && !kObjectWords.count(t[k].text)) {
+        if (t[k].text == "PUBLIC")
+            return out;
+        ++k;
+    }
+    if (k >= t.size() || t[k].kind != Tok::Ident || !kObjectWords.count(t[k].text))
+        return out;
+    bool named_body = t[k].text == "PACKAGE" || t[k].text == "TYPE";
+    if (named_body && k + 1 < t.size() && t[k + 1].text == "BODY")
+        ++k;
+    if (k + 1 >= t.size() || (t[k + 1].kind != Tok::Ident && t[k + 1].kind != Tok::Quoted))
+        return out;
+    in_own_schema = t[k].text != "TABLE";
+    auto mark = [&](size_t at) {
+        bool name = at < t.size() && (t[at].kind == Tok::Ident || t[at].kind == Tok::Quoted);
+        out[at] = name && !(at + 1 < t.size() && is_op_token(t[at + 1], "."));
+    };
+    mark(k + 1);
+    // A synonym's target without a schema is of the synonym's schema.
+    if (t[k].text == "SYNONYM")
+        for (size_t j = k + 2; j + 1 < t.size(); ++j)
+            if (t[j].kind == Tok::Ident && t[j].text == "FOR") {
+                mark(j + 1);
+                break;
+            }
+    return out;
+}
+
 // The column is a table column declared with one of these type names.
 bool declared_as(sqlite3_stmt* st, int col, std::initializer_list<const char*> names)
 {
@@ -199,9 +243,13 @@ sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity
         sqlite3_finalize(st);
         std::string msg = sqlite3_errmsg(c.db);
         auto at = msg.find("no such function: ");
-        if (rc != SQLITE_OK && at != std::string::npos && attempt < 8 &&
-            register_stored_function(c, msg.substr(at + 18)))
-            continue;
+        if (rc != SQLITE_OK && at != std::string::npos && attempt < 8) {
+            if (register_stored_function(c, msg.substr(at + 18)))
+                continue;
+            // The lookup ran statements of its own: the engine says again why it refused.
+            rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+            sqlite3_finalize(st);
+        }
         if (rc == SQLITE_OK)
             raise(900, "invalid SQL statement");
         throw error_from_record(compile_error(sub, rc, sqlite3_error_offset(c.db)));
@@ -319,18 +367,22 @@ std::vector<std::pair<std::string, TypeP>> Interp::table_columns(const std::stri
 
 SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
 {
-    if (q.plan)
-        return *q.plan;
-    auto plan = std::make_shared<SqlPlan>();
     const Unit& u = *q.unit;
     const auto& t = u.toks;
     // Another schema's stored code names its owner's tables without the owner.
     std::string definer = definer_of(&u);
-    // A block that such code runs as dynamic SQL has its names too.
-    if (definer.empty() && u.type == "ANONYMOUS BLOCK")
+    // A block that such code runs as dynamic SQL, and invoker's-rights code it calls, have the
+    // names of the schema current at that point.
+    if (definer.empty())
         definer = s_.conn.definer;
     if (definer == s_.conn.schema)
         definer.clear();
+    // Invoker's-rights code keeps one translation per schema it has run as.
+    for (SqlPlan* p = q.plan.get(); p; p = p->other_schema.get())
+        if (p->definer == definer)
+            return *p;
+    auto plan = std::make_shared<SqlPlan>();
+    plan->definer = definer;
     std::set<std::string> columns;
     for (size_t k = q.begin; k < q.end; ++k) {
         if (t[k].kind != Tok::Ident && t[k].kind != Tok::Quoted)
@@ -431,6 +483,7 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
         text.pop_back();
     plan->text = text;
+    plan->other_schema = std::move(q.plan);
     q.plan = plan;
     return *plan;
 }
@@ -768,11 +821,14 @@ std::string Interp::with_definer_tables(const std::string& text)
     if (definer.empty())
         return text;
     std::vector<Tok> t = lex(text);
-    std::vector<bool> table_names = unqualified_table_names(t, 0, t.size());
+    bool in_own_schema = false;
+    std::vector<bool> ddl_object = unqualified_ddl_object(t, in_own_schema);
+    std::vector<bool> table_names = in_own_schema ? std::vector<bool>(t.size(), false)
+                                                  : unqualified_table_names(t, 0, t.size());
     std::string out;
     size_t copied = 0;
     for (size_t k = 0; k < t.size(); ++k)
-        if (table_names[k] && !table_columns(definer, t[k].text).empty()) {
+        if (ddl_object[k] || (table_names[k] && !table_columns(definer, t[k].text).empty())) {
             out += text.substr(copied, t[k].pos - copied) + "\"" + definer + "\".";
             copied = t[k].pos;
         }
@@ -872,6 +928,12 @@ void Interp::execute_immediate(const Stmt& st, Scope& sc)
     }
     if (!args.empty() && !info.bind_names.empty())
         raise(1027, "bind variables not allowed for data definition operations");
+    // DDL in another schema's stored code makes and changes that owner's objects.
+    if (!c.definer.empty()) {
+        text = with_definer_tables(text);
+        tokens = tokenize(text);
+        info = classify(text, tokens);
+    }
     OCIStmt sub(nullptr);
     sub.text = sub.client_text = text;
     sub.tokens = std::move(tokens);

@@ -18,6 +18,10 @@ namespace ocilite::plsql {
 
 struct SqlPlan {
     ~SqlPlan();
+    // The schema whose names the text resolves (empty: the session's), and the translation
+    // made for another such schema.
+    std::string definer;
+    std::shared_ptr<SqlPlan> other_schema;
     std::string text;           // Oracle SQL with :B1.. placeholders where PL/SQL values go
     std::vector<ExprP> holes;   // the value of each placeholder occurrence
     sqlite3_stmt* st = nullptr; // compiled once, reused while not busy

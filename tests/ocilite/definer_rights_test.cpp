@@ -159,6 +159,83 @@ TEST_F(DefinerRightsCalls, InvokersRightsCodeUsesTheCallersTables)
                         {{"declare n number; begin " + o("invoker_count") + "(n); end;", "", 942}});
 }
 
+// SCOTT's code run by the DBA makes its objects in SCOTT's schema, with SCOTT's rights only.
+TEST_F(DefinerRightsCalls, DynamicDdlInTheOwnersCodeMakesTheOwnersObjects)
+{
+    run(*scott, "create procedure make_scratch is begin "
+                "execute immediate 'create table scratch (n number)'; "
+                "execute immediate 'create index scratch_n on scratch (n)'; "
+                "execute immediate 'create sequence scratch_seq start with 5'; "
+                "execute immediate 'insert into scratch values (scratch_seq.nextval)'; "
+                "execute immediate 'create view scratch_v as select n from scratch'; "
+                "execute immediate 'create synonym scratch_syn for scratch'; "
+                "execute immediate 'create table scratch_copy as select n from scratch'; end;");
+    run(*scott, "create procedure drop_scratch is begin "
+                "execute immediate 'drop view scratch_v'; "
+                "execute immediate 'drop table scratch'; end;");
+    run(*scott, "create procedure make_elsewhere is begin execute immediate 'create table " +
+                    o("intruder") + " (n number)'; end;");
+    for (const char* unit : {"make_scratch", "drop_scratch", "make_elsewhere"})
+        run(*scott, std::string("grant execute on ") + unit + " to " + owner_name);
+    run_ora_block_cases(*owner_pl, {{"begin scott.make_scratch; end;", "", 0},
+                                    {"begin scott.make_elsewhere; end;", "", 1031}});
+    EXPECT_EQ(scott->query("select object_name, object_type from user_objects where object_name "
+                           "like 'SCRATCH%' order by 1"),
+              (Rows{{"SCRATCH", "TABLE"},
+                    {"SCRATCH_COPY", "TABLE"},
+                    {"SCRATCH_N", "INDEX"},
+                    {"SCRATCH_SEQ", "SEQUENCE"},
+                    {"SCRATCH_SYN", "SYNONYM"},
+                    {"SCRATCH_V", "VIEW"}}));
+    EXPECT_EQ(scott->one("select n from scratch_v"), "5") << scott->error_text();
+    EXPECT_EQ(scott->one("select table_owner || '.' || table_name from user_synonyms"),
+              "SCOTT.SCRATCH");
+    EXPECT_EQ(scott->one("select n from scratch_copy"), "5") << scott->error_text();
+    EXPECT_EQ(owner->one("select count(*) from user_objects where object_name like 'SCRATCH%' "
+                         "or object_name = 'INTRUDER'"),
+              "0");
+    run_ora_block_cases(*owner_pl, {{"begin scott.drop_scratch; end;", "", 0}});
+    EXPECT_EQ(scott->one("select count(*) from user_tables where table_name = 'SCRATCH'"), "0");
+}
+
+// An invoker's-rights unit called from definer's-rights code runs as that code's owner; called
+// straight from a session, as the session's user.
+TEST_F(DefinerRightsCalls, InvokersRightsCodeCalledFromDefinersCodeUsesTheDefinersNames)
+{
+    run(*scott, "create function ledger_rows return number authid current_user is n number; "
+                "begin select count(*) into n from ledger; return n; end;");
+    run(*scott, "create function scotts_ledger_rows return number is begin return ledger_rows; "
+                "end;");
+    run(*scott, "grant execute on ledger_rows to " + owner_name);
+    run(*scott, "grant execute on scotts_ledger_rows to " + owner_name);
+    const std::string direct = "begin dbms_output.put_line(scott.ledger_rows); end;";
+    run_ora_block_cases(*owner_pl,
+                        {{direct, "2|", 0},
+                         {"begin dbms_output.put_line(scott.scotts_ledger_rows); end;", "1|", 0},
+                         {direct, "2|", 0}});
+}
+
+TEST_F(DefinerRightsCalls, PublicSynonymsNameSubprogramsAndPackages)
+{
+    run(*owner, "create public synonym pub_total for " + o("ledger_total"));
+    run(*owner, "create public synonym pub_count for " + o("dyn_count"));
+    run(*owner, "create public synonym pub_limits for " + o("limits"));
+    const std::string block = "declare n number; begin pub_count(n); dbms_output.put_line(n || "
+                              "'/' || pub_total(1) || '/' || pub_limits.cap); end;";
+    const std::string query = "select pub_total(2), pub_limits.cap from dual";
+    run_ora_block_cases(*scott_pl, {{block, "", 6550}});
+    EXPECT_NE(scott->exec("select pub_total(2) from dual"), OCI_SUCCESS);
+    EXPECT_EQ(scott->error_code(), 904) << scott->error_text();
+    for (const char* unit : {"ledger_total", "dyn_count", "limits"})
+        grant(std::string("execute on ") + unit);
+    run_ora_block_cases(*scott_pl, {{block, "2/12/42|", 0}});
+    EXPECT_EQ(scott->one("select pub_total(2) from dual"), "24") << scott->error_text();
+    // A function of the caller's own of that name comes first.
+    run(*scott, "create function pub_total(k number) return number is begin return -k; end;");
+    run_ora_block_cases(*scott_pl, {{"begin dbms_output.put_line(pub_total(3)); end;", "-3|", 0}});
+    EXPECT_EQ(scott->one("select pub_total(2) from dual"), "-2") << scott->error_text();
+}
+
 TEST_F(DefinerRightsCalls, OwnerQualifiedSynonymsInsidePlsql)
 {
     const std::string count = "declare n number; begin select count(*) into n from " +

@@ -317,6 +317,22 @@ TEST_F(OciliteDialect, SessionSettingsSequencesAndTransactions)
     EXPECT_EQ(s.one("select dbms_transaction.local_transaction_id() from dual"), "NULL");
 }
 
+TEST_F(OciliteDialect, AlterSequenceRestart)
+{
+    run({{"create sequence up_seq start with 10 increment by 5 minvalue 3", {}},
+         {"create sequence down_seq increment by -2 maxvalue 50", {}},
+         {"select up_seq.nextval, down_seq.nextval from dual", {{"10", "50"}}},
+         {"select up_seq.nextval, down_seq.nextval from dual", {{"15", "48"}}},
+         {"alter sequence up_seq start with 100", {}, 2283},
+         {"alter sequence up_seq restart", {}},
+         {"alter sequence down_seq restart", {}},
+         {"select up_seq.nextval, down_seq.nextval from dual", {{"3", "50"}}},
+         {"alter sequence up_seq restart start with 40 increment by 1", {}},
+         {"select up_seq.nextval from dual", {{"40"}}},
+         {"select up_seq.nextval from dual", {{"41"}}},
+         {"alter sequence nosuch_seq restart", {}, 2289}});
+}
+
 TEST_F(OciliteDialect, MergeUpdatesMatchedRowsAndInsertsTheOthers)
 {
     ASSERT_EQ(sql->exec("create table stock (id number primary key, qty number)"), OCI_SUCCESS);

@@ -228,9 +228,9 @@ TEST_F(OracleSql, IdentityColumnsAndConstraintsAddedOverExistingRows)
         {"insert into ids (id, name) values (4, 'd')", {}, 32795},
         {"update ids set id = 4", {}, 32796},
         {"select id, name from ids order by id", {{"1", "a"}, {"2", "b"}, {"3", "C"}}},
-        {"select nullable, identity_column from user_tab_columns where table_name = 'IDS' order "
-         "by column_id",
-         {{"N", "YES"}, {"Y", "NO"}}},
+        {"select nullable, identity_column, data_default from user_tab_columns where table_name "
+         "= 'IDS' order by column_id",
+         {{"N", "YES", "\"ROOT\".\"ISEQ$$_IDS_ID\".nextval"}, {"Y", "NO", "NULL"}}},
         {"select table_name, column_name, generation_type, sequence_name from "
          "user_tab_identity_cols order by 1",
          {{"IDS", "ID", "ALWAYS", "ISEQ$$_IDS_ID"},
