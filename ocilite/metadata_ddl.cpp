@@ -54,16 +54,26 @@ std::string ddl_column_type(SqliteQuery& q)
     return type;
 }
 
-std::string constraint_column_list(sqlite3* db, const std::string& owner,
-                                   const std::string& constraint)
+// The names a dictionary query of one object (?1 its owner, ?2 its name) lists, quoted and
+// joined by commas.
+std::string quoted_name_list(sqlite3* db, const char* sql, const std::string& owner,
+                             const std::string& name)
 {
-    SqliteQuery q(db, "SELECT column_name FROM dba_cons_columns WHERE owner = ?1 AND "
-                      "constraint_name = ?2 ORDER BY position");
-    q.bind(1, owner).bind(2, constraint);
+    SqliteQuery q(db, sql);
+    q.bind(1, owner).bind(2, name);
     std::string out;
     while (q.row())
         out += (out.empty() ? "" : ", ") + quoted_ddl_name(q.text(0));
     return out;
+}
+
+std::string constraint_column_list(sqlite3* db, const std::string& owner,
+                                   const std::string& constraint)
+{
+    return quoted_name_list(db,
+                            "SELECT column_name FROM dba_cons_columns WHERE owner = ?1 AND "
+                            "constraint_name = ?2 ORDER BY position",
+                            owner, constraint);
 }
 
 // A check that only says "COLUMN" IS NOT NULL.
@@ -142,12 +152,10 @@ std::string table_ddl(sqlite3* db, const std::string& owner, const std::string& 
 
 std::string view_ddl(sqlite3* db, const std::string& owner, const std::string& name)
 {
-    SqliteQuery cols(db, "SELECT column_name FROM dba_tab_columns WHERE owner = ?1 AND "
-                         "table_name = ?2 ORDER BY column_id");
-    cols.bind(1, owner).bind(2, name);
-    std::string list;
-    while (cols.row())
-        list += (list.empty() ? "" : ", ") + quoted_ddl_name(cols.text(0));
+    std::string list = quoted_name_list(db,
+                                        "SELECT column_name FROM dba_tab_columns WHERE owner = "
+                                        "?1 AND table_name = ?2 ORDER BY column_id",
+                                        owner, name);
     SqliteQuery text(db, "SELECT text FROM dba_views WHERE owner = ?1 AND view_name = ?2");
     text.bind(1, owner).bind(2, name);
     text.row();

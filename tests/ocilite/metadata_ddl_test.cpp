@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "described_columns.h"
-#include "ocilite/admin_api.h"
 #include "plsql_fixture.h"
 #include "two_schema_fixture.h"
 
@@ -35,14 +34,9 @@ protected:
                  "sysdate; end;",
              })
             run(*scott, s);
-        using CreateAccount =
-            int (*)(const char*, const char*, const char*, unsigned, char*, size_t);
-        auto create = reinterpret_cast<CreateAccount>(db.symbol("ocilite_admin_create_account"));
-        ASSERT_NE(create, nullptr);
-        char msg[256] = "";
-        ASSERT_EQ(
-            create(OciliteDb::tns(), "DBA1", "secret", OCILITE_ACCOUNT_SYSDBA, msg, sizeof msg), 0)
-            << msg;
+        create_dba_account();
+        if (HasFatalFailure())
+            return;
         dba_login = db.login("DBA1", "secret");
         ASSERT_EQ(dba_login->rc, OCI_SUCCESS) << dba_login->message;
         dba = std::make_unique<SqlSession>(*dba_login);

@@ -3,7 +3,6 @@
 // grants of single columns, sequences of other schemas, and the dictionary views of all that.
 #include <gtest/gtest.h>
 
-#include "ocilite/admin_api.h"
 #include "plsql_fixture.h"
 #include "two_schema_fixture.h"
 
@@ -50,17 +49,6 @@ protected:
         scott_login = db.login("SCOTT", "tiger");
         ASSERT_EQ(scott_login->rc, OCI_SUCCESS) << scott_login->message;
         scott = std::make_unique<SqlSession>(*scott_login);
-    }
-    void create_dba_account()
-    {
-        using CreateAccount =
-            int (*)(const char*, const char*, const char*, unsigned, char*, size_t);
-        auto create = reinterpret_cast<CreateAccount>(db.symbol("ocilite_admin_create_account"));
-        ASSERT_NE(create, nullptr);
-        char msg[256] = "";
-        ASSERT_EQ(
-            create(OciliteDb::tns(), "DBA1", "secret", OCILITE_ACCOUNT_SYSDBA, msg, sizeof msg), 0)
-            << msg;
     }
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ocilite/admin_api.h"
 #include "sql_session.h"
 
 class TwoSchemaFixture : public ::testing::Test {
@@ -21,6 +22,18 @@ protected:
         owner = std::make_unique<SqlSession>(*owner_login);
         scott = std::make_unique<SqlSession>(*scott_login);
         owner_name = owner->one("select user from dual");
+    }
+    // An account DBA1 (password "secret") that may connect AS SYSDBA.
+    void create_dba_account()
+    {
+        using CreateAccount =
+            int (*)(const char*, const char*, const char*, unsigned, char*, size_t);
+        auto create = reinterpret_cast<CreateAccount>(db.symbol("ocilite_admin_create_account"));
+        ASSERT_NE(create, nullptr);
+        char msg[256] = "";
+        ASSERT_EQ(
+            create(OciliteDb::tns(), "DBA1", "secret", OCILITE_ACCOUNT_SYSDBA, msg, sizeof msg), 0)
+            << msg;
     }
     void run(SqlSession& s, const std::string& sql)
     {
