@@ -18,6 +18,7 @@
 #include "session_stats.h"
 #include "significant_tokens.h"
 #include "statement_shapes.h"
+#include "temporary_tables.h"
 #include "translate.h"
 
 OCIStmt::~OCIStmt()
@@ -605,6 +606,9 @@ std::vector<size_t> own_functions_of_engine_names(OCIStmt& s)
 
 } // namespace
 
+// TRUNCATE empties the session's rows of a temporary table, as DML does.
+constexpr unsigned kTruncateCode = 85;
+
 bool stmt_translate(OCIStmt& s, ErrorRecord& err,
                     std::set<std::pair<std::string, std::string>>* synonym_named)
 {
@@ -625,6 +629,12 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
     ResolvedNames resolved;
     if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml)
         resolved = resolve_owner_synonyms(s, synonym_named ? *synonym_named : named);
+    refresh_session_names(*s.conn);
+    if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml ||
+        s.info.fn_code == kTruncateCode)
+        resolve_temporary_tables(s, resolved, synonym_named ? *synonym_named : named);
+    else if (s.info.cls == StmtClass::Ddl)
+        resolve_temporary_table_ddl(s, resolved);
     s.binary_spreads.clear();
     for (auto& [token, name] : binary_spread_calls(s)) {
         s.binary_spreads.push_back(token);
@@ -929,6 +939,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
     }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err))
         return OCI_ERROR;
+    if (s.info.cls == StmtClass::Ddl && !describe_only && !temporary_table_free(s, err))
+        return OCI_ERROR;
     if (s.info.cls == StmtClass::Ddl && !describe_only) {
         if (int rc = run_materialized_view_ddl(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
@@ -1115,6 +1127,8 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
             return OCI_ERROR;
         }
     }
+    if (!record_temporary_table(s, err))
+        return OCI_ERROR;
     refresh_session_names(c);
     return rc;
 }
