@@ -449,7 +449,9 @@ void refresh_session_names(Conn& c, bool force)
                 own_names.count(ascii_upper(name)))
                 continue;
             std::string db = owner == c.schema ? "main" : quoted(owner);
-            wanted[name] = "SELECT * FROM " + db + "." + quoted(table);
+            std::string rows = temporary_table_rows(c, owner, table);
+            wanted[name] =
+                "SELECT * FROM " + (rows.empty() ? db + "." + quoted(table) : rows);
             c.synonym_targets[name] = {owner, table};
         }
     }

@@ -23,6 +23,13 @@ std::string session_table_name(const Conn& c, const std::string& owner, const st
     return owner == c.schema ? table : owner + "." + table;
 }
 
+// Whether owner.table is a temporary table the session keeps rows of.
+bool is_temporary_table(const Conn& c, const std::string& owner, const std::string& table)
+{
+    auto it = c.temporary_tables.find(session_table_name(c, owner, table));
+    return it != c.temporary_tables.end() && it->second.owner == owner;
+}
+
 // The CREATE texts of a table of `database` and of its indexes, the table's first.
 std::vector<std::string> stored_definition(Conn& c, const std::string& database,
                                            const std::string& table)
@@ -152,15 +159,21 @@ void resolve_temporary_tables(const OCIStmt& s, ResolvedNames& resolved,
             (k > 0 && r.op(k - 1, '.')) || r.op(k + 3, '.') || r.op(k + 3, '(') || r.op(k + 3, '@'))
             continue;
         std::string owner = r.name(k), table = r.name(k + 2);
-        std::string name = session_table_name(c, owner, table);
-        auto it = c.temporary_tables.find(name);
-        if (it == c.temporary_tables.end() || it->second.owner != owner)
+        if (!is_temporary_table(c, owner, table))
             continue;
         resolved[r.sig[k]] = "temp";
-        resolved[r.sig[k + 2]] = quoted(name);
+        resolved[r.sig[k + 2]] = quoted(session_table_name(c, owner, table));
         targets.insert({owner, table});
         k += 2;
     }
+}
+
+std::string temporary_table_rows(const Conn& c, const std::string& owner,
+                                 const std::string& table)
+{
+    return is_temporary_table(c, owner, table)
+               ? "temp." + quoted(session_table_name(c, owner, table))
+               : std::string();
 }
 
 const Conn::TemporaryTable* foreign_temporary_table(const Conn& c, const char* db,
@@ -196,8 +209,7 @@ std::pair<std::string, std::string> ddl_temporary_table(const OCIStmt& s, size_t
     }
     size_t next = 0;
     auto named = r.object_name(k, c.schema, next);
-    auto it = c.temporary_tables.find(session_table_name(c, named.first, named.second));
-    if (it == c.temporary_tables.end() || it->second.owner != named.first)
+    if (!is_temporary_table(c, named.first, named.second))
         return {};
     at = next - 1;
     return named;

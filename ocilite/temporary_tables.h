@@ -31,6 +31,11 @@ void sync_temporary_tables(Conn& c, sqlite3* catalog);
 void resolve_temporary_tables(const OCIStmt& s, ResolvedNames& resolved,
                               std::set<std::pair<std::string, std::string>>& targets);
 
+// The engine's name of the session's table for owner.table ("temp"."NAME"); empty when
+// owner.table is no temporary table.
+std::string temporary_table_rows(const Conn& c, const std::string& owner,
+                                 const std::string& table);
+
 // Another schema's temporary table that the session's table `table` of database `db` stands
 // for; null for any other table.
 const Conn::TemporaryTable* foreign_temporary_table(const Conn& c, const char* db,

@@ -107,6 +107,10 @@ TEST_F(TemporaryTables, AnotherSchemaReachesItsOwnRowsThroughAGrant)
                             {("delete from " + q).c_str(), {}, 1031},
                         });
     EXPECT_EQ(owner->one("select id from g"), "1");
+    // A synonym reads the session's rows too (those before its DDL's commit are gone).
+    run(*scott, "create synonym gsyn for " + q);
+    run(*scott, "insert into " + q + " values (6)");
+    EXPECT_EQ(scott->one("select id from gsyn"), "6") << scott->error_text();
 }
 
 TEST_F(TemporaryTables, PlsqlStaticAndDynamicSql)
