@@ -934,6 +934,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
     const bool describe_only = (mode & OCI_DESCRIBE_ONLY) != 0;
     const unsigned fn = s.info.fn_code;
     if (s.info.cls == StmtClass::Ddl && !describe_only) {
+        if (!temporary_table_dependents_allowed(s, err))
+            return OCI_ERROR;
         if (sword rc; plsql::run_unit_ddl(s, err, rc))
             return rc;
     }

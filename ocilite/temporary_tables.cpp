@@ -16,6 +16,7 @@ namespace {
 const char kSessionDuration[] = "SYS$SESSION";
 const char kTransactionDuration[] = "SYS$TRANSACTION";
 constexpr int kTemporaryTableInUse = 14452;
+constexpr int kUnimplementedFeature = 3001;
 
 // The session's table for owner.table.
 std::string session_table_name(const Conn& c, const std::string& owner, const std::string& table)
@@ -245,6 +246,36 @@ bool temporary_table_free(const OCIStmt& s, ErrorRecord& err)
         return true;
     err = ora_error(kTemporaryTableInUse);
     return false;
+}
+
+bool temporary_table_dependents_allowed(OCIStmt& s, ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    SignificantTokens r(s);
+    if (c.temporary_tables.empty() || !r.is_word(0, "CREATE"))
+        return true;
+    size_t kind = 1;
+    while (kind < r.sig.size() && kind < 6 && !r.is_word(kind, "VIEW") &&
+           !r.is_word(kind, "TRIGGER"))
+        ++kind;
+    const bool trigger = r.is_word(kind, "TRIGGER");
+    if (!trigger && !r.is_word(kind, "VIEW"))
+        return true;
+    for (size_t k = kind + 1; k < r.sig.size(); ++k) {
+        // A trigger's table follows its ON; its body is the unit's own.
+        if (trigger && (r.is_word(k, "BEGIN") || r.is_word(k, "DECLARE")))
+            break;
+        if ((trigger && !r.is_word(k - 1, "ON")) || !r.is_name(k) || r.op(k - 1, '.'))
+            continue;
+        size_t next = 0;
+        auto [owner, table] = r.object_name(k, c.schema, next);
+        if (is_temporary_table(c, owner, table)) {
+            err = ora_error(kUnimplementedFeature);
+            s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool clear_transaction_rows(Conn& c, ErrorRecord& err)

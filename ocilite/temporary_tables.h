@@ -54,6 +54,10 @@ void resolve_temporary_table_ddl(const OCIStmt& s, ResolvedNames& resolved);
 // still holds rows of this session (those of a transaction are gone with the DDL's commit).
 bool temporary_table_free(const OCIStmt& s, ErrorRecord& err);
 
+// False, with ORA-03001 at the name, when a view or a trigger would be made over a temporary
+// table: a stored view or trigger reaches only the shared definition, never a session's rows.
+bool temporary_table_dependents_allowed(OCIStmt& s, ErrorRecord& err);
+
 // Empties the session's ON COMMIT DELETE ROWS tables, as their transaction ends.
 bool clear_transaction_rows(Conn& c, ErrorRecord& err);
 

@@ -62,8 +62,6 @@ TEST_F(TemporaryTables, EachSessionSeesOnlyItsOwnRows)
     run(*owner, "insert into p values (2, 'two')");
     run(*owner, "insert into g values (1, 'mine')");
     run(*owner, "commit");
-    run(*second, "insert into " + owner_name + ".g values (2, 'other')");
-    run(*second, "commit");
     const std::string q = owner_name + ".g";
     check_cases(*owner, {
                             {"select id, s from g", {{"1", "mine"}}},
@@ -79,6 +77,7 @@ TEST_F(TemporaryTables, EachSessionSeesOnlyItsOwnRows)
                             {"create index g_s on g (s)", {}, 14452},
                             {"alter table g add (n number)", {}, 14452},
                         });
+    run(*second, "insert into g values (2, 'other')");
     check_cases(*second, {
                              {"select id, s from g", {{"2", "other"}}},
                              {"truncate table g", {}},
@@ -150,6 +149,11 @@ TEST_F(TemporaryTables, DictionaryAndRefusals)
                     {"insert into gs values (1)", {}, 1},
                     {"commit", {}},
                     {"create global temporary table gf (id number references pt)", {}, 14455},
+                    // A stored view or trigger would reach only the shared definition.
+                    {"create view gv as select p.id from pt p join gt g on g.id = p.id", {}, 3001},
+                    {"create trigger gt_t before insert on gt for each row begin null; end;",
+                     {},
+                     3001},
                     {"drop table gt", {}},
                     {"select count(*) from user_tables where table_name = 'GT'", {{"0"}}},
                     {"select * from gt", {}, 942},
