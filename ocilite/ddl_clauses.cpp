@@ -1,8 +1,8 @@
 // Oracle DDL clauses the engine has no words for: identity columns become a default drawn from
 // a sequence of their own, BITMAP and view options (WITH READ ONLY, WITH CHECK OPTION) go, as
 // views are never written through here; a global temporary table's definition is an ordinary
-// table (each session keeps its rows apart: temporary_tables.h); a view reads DUAL as a one-row table of its own and the NLS
-// parameter tables through a function.
+// table (each session keeps its rows apart: temporary_tables.h); a view reads DUAL as a one-row
+// table of its own and the NLS parameter tables through a function.
 #include <cstdlib>
 #include <set>
 
@@ -83,8 +83,7 @@ void temporary_table_clauses(Pass& p, size_t close, TranslateError& error)
             return;
         }
     if (p.word(close + 1, "ON") && p.word(close + 2, "COMMIT") &&
-        (p.word(close + 3, "DELETE") || p.word(close + 3, "PRESERVE")) &&
-        p.word(close + 4, "ROWS"))
+        (p.word(close + 3, "DELETE") || p.word(close + 3, "PRESERVE")) && p.word(close + 4, "ROWS"))
         for (size_t k = close + 1; k <= close + 4; ++k)
             p.at(k).text.clear();
 }
@@ -119,7 +118,8 @@ void create_table(Pass& p, const std::string& own_schema, TranslateError& error)
             error = {kUnimplemented, p.at(k + 1).pos};
             return;
         } else if (p.depth(k) == d && p.word(k, "GENERATED"))
-            k = identity_column(p, k, created_table_owner(p, own_schema, first), table, p.at(item).text) -
+            k = identity_column(p, k, created_table_owner(p, own_schema, first), table,
+                                p.at(item).text) -
                 1;
     }
 }

@@ -450,8 +450,7 @@ void refresh_session_names(Conn& c, bool force)
                 continue;
             std::string db = owner == c.schema ? "main" : quoted(owner);
             std::string rows = temporary_table_rows(c, owner, table);
-            wanted[name] =
-                "SELECT * FROM " + (rows.empty() ? db + "." + quoted(table) : rows);
+            wanted[name] = "SELECT * FROM " + (rows.empty() ? db + "." + quoted(table) : rows);
             c.synonym_targets[name] = {owner, table};
         }
     }

@@ -169,8 +169,7 @@ void resolve_temporary_tables(const OCIStmt& s, ResolvedNames& resolved,
     }
 }
 
-std::string temporary_table_rows(const Conn& c, const std::string& owner,
-                                 const std::string& table)
+std::string temporary_table_rows(const Conn& c, const std::string& owner, const std::string& table)
 {
     return is_temporary_table(c, owner, table)
                ? "temp." + quoted(session_table_name(c, owner, table))

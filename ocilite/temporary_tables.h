@@ -33,8 +33,7 @@ void resolve_temporary_tables(const OCIStmt& s, ResolvedNames& resolved,
 
 // The engine's name of the session's table for owner.table ("temp"."NAME"); empty when
 // owner.table is no temporary table.
-std::string temporary_table_rows(const Conn& c, const std::string& owner,
-                                 const std::string& table);
+std::string temporary_table_rows(const Conn& c, const std::string& owner, const std::string& table);
 
 // Another schema's temporary table that the session's table `table` of database `db` stands
 // for; null for any other table.

@@ -132,32 +132,30 @@ TEST_F(TemporaryTables, DictionaryAndRefusals)
     run(*owner, "create global temporary table gs (id number) on commit preserve rows");
     run(*owner, "create table pt (id number primary key)");
     run(*owner, "create index gt_ix on gt (id)");
-    check_cases(*owner,
-                {
-                    {"select table_name, temporary, duration from user_tables where "
-                     "table_name in ('GS', 'GT', 'PT') order by 1",
-                     {{"GS", "Y", "SYS$SESSION"}, {"GT", "Y", "SYS$TRANSACTION"},
-                      {"PT", "N", "NULL"}}},
-                    {"select temporary from user_objects where object_name = 'GS'", {{"Y"}}},
-                    {"select index_name from user_indexes where table_name = 'GT'", {{"GT_IX"}}},
-                    {"alter table gt add (n number)", {}},
-                    {"insert into gt (id, n) values (1, 2)", {}},
-                    {"select n from gt", {{"2"}}},
-                    {"select count(*) from user_tab_columns where table_name = 'GT'", {{"2"}}},
-                    {"create unique index gs_u on gs (id)", {}},
-                    {"insert into gs values (1)", {}},
-                    {"insert into gs values (1)", {}, 1},
-                    {"commit", {}},
-                    {"create global temporary table gf (id number references pt)", {}, 14455},
-                    // A stored view or trigger would reach only the shared definition.
-                    {"create view gv as select p.id from pt p join gt g on g.id = p.id", {}, 3001},
-                    {"create trigger gt_t before insert on gt for each row begin null; end;",
-                     {},
-                     3001},
-                    {"drop table gt", {}},
-                    {"select count(*) from user_tables where table_name = 'GT'", {{"0"}}},
-                    {"select * from gt", {}, 942},
-                });
+    check_cases(
+        *owner,
+        {
+            {"select table_name, temporary, duration from user_tables where "
+             "table_name in ('GS', 'GT', 'PT') order by 1",
+             {{"GS", "Y", "SYS$SESSION"}, {"GT", "Y", "SYS$TRANSACTION"}, {"PT", "N", "NULL"}}},
+            {"select temporary from user_objects where object_name = 'GS'", {{"Y"}}},
+            {"select index_name from user_indexes where table_name = 'GT'", {{"GT_IX"}}},
+            {"alter table gt add (n number)", {}},
+            {"insert into gt (id, n) values (1, 2)", {}},
+            {"select n from gt", {{"2"}}},
+            {"select count(*) from user_tab_columns where table_name = 'GT'", {{"2"}}},
+            {"create unique index gs_u on gs (id)", {}},
+            {"insert into gs values (1)", {}},
+            {"insert into gs values (1)", {}, 1},
+            {"commit", {}},
+            {"create global temporary table gf (id number references pt)", {}, 14455},
+            // A stored view or trigger would reach only the shared definition.
+            {"create view gv as select p.id from pt p join gt g on g.id = p.id", {}, 3001},
+            {"create trigger gt_t before insert on gt for each row begin null; end;", {}, 3001},
+            {"drop table gt", {}},
+            {"select count(*) from user_tables where table_name = 'GT'", {{"0"}}},
+            {"select * from gt", {}, 942},
+        });
 }
 
 } // namespace
