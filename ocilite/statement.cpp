@@ -627,9 +627,9 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         wraps.push_back(std::move(w));
     std::set<std::pair<std::string, std::string>> named;
     ResolvedNames resolved;
+    refresh_session_names(*s.conn);
     if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml)
         resolved = resolve_owner_synonyms(s, synonym_named ? *synonym_named : named);
-    refresh_session_names(*s.conn);
     if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml ||
         s.info.fn_code == kTruncateCode)
         resolve_temporary_tables(s, resolved, synonym_named ? *synonym_named : named);

@@ -110,6 +110,7 @@ TEST_F(TemporaryTables, AnotherSchemaReachesItsOwnRowsThroughAGrant)
     run(*scott, "create synonym gsyn for " + q);
     run(*scott, "insert into " + q + " values (6)");
     EXPECT_EQ(scott->one("select id from gsyn"), "6") << scott->error_text();
+    EXPECT_EQ(scott->one("select id from scott.gsyn"), "6") << scott->error_text();
 }
 
 TEST_F(TemporaryTables, PlsqlStaticAndDynamicSql)
