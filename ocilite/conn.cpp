@@ -15,6 +15,7 @@
 #include "privileges.h"
 #include "session_stats.h"
 #include "statement_shapes.h"
+#include "temporary_tables.h"
 
 namespace ocilite {
 namespace {
@@ -209,12 +210,19 @@ bool Conn::begin_if_needed(ErrorRecord& err)
 
 bool Conn::commit(ErrorRecord& err)
 {
-    return !in_transaction() || exec("COMMIT", err);
+    return !in_transaction() || (clear_transaction_rows(*this, err) && exec("COMMIT", err));
 }
 
 bool Conn::rollback(ErrorRecord& err)
 {
-    return !in_transaction() || exec("ROLLBACK", err);
+    if (!in_transaction())
+        return true;
+    bool ok = exec("ROLLBACK", err);
+    // A session's table made in the transaction went with it: it is made again at once, before
+    // a statement compiled again finds the shared definition under its name.
+    if (!temporary_tables.empty())
+        refresh_session_names(*this, true);
+    return ok;
 }
 
 bool Conn::run_inline(const std::function<sword(ErrorRecord&)>& fn,

@@ -125,6 +125,14 @@ struct Conn {
     std::string auth_detail;
     bool touched_dictionary = false;                  // the last compile read the data dictionary
     std::map<std::string, std::string> synonym_views; // temporary view name -> its query
+    // The global temporary tables whose rows the session keeps: its table's name in temp ->
+    // what it stands for (temporary_tables.h).
+    struct TemporaryTable {
+        std::string owner, name;
+        std::vector<std::string> definition; // the table's and its indexes' CREATE texts
+        bool transaction_rows = true;        // ON COMMIT DELETE ROWS
+    };
+    std::map<std::string, TemporaryTable> temporary_tables;
     // Oracle text of views being created ("SCHEMA.NAME" -> query), for the dictionary sync.
     std::map<std::string, std::string> pending_view_texts;
     // "OWNER.OBJECT PRIVILEGE" (or "PRIVILEGE(COLUMN)") granted to the user, PUBLIC or a role of

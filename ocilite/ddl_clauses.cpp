@@ -1,8 +1,8 @@
 // Oracle DDL clauses the engine has no words for: identity columns become a default drawn from
 // a sequence of their own, BITMAP and view options (WITH READ ONLY, WITH CHECK OPTION) go, as
-// views are never written through here; a global temporary table is refused (its rows would
-// have to be per session); a view reads DUAL as a one-row table of its own and the NLS
-// parameter tables through a function.
+// views are never written through here; a global temporary table's definition is an ordinary
+// table (each session keeps its rows apart: temporary_tables.h); a view reads DUAL as a one-row
+// table of its own and the NLS parameter tables through a function.
 #include <cstdlib>
 #include <set>
 
@@ -12,6 +12,8 @@
 
 namespace ocilite {
 namespace {
+
+constexpr int kTemporaryForeignKey = 14455;
 
 // GENERATED [ALWAYS | BY DEFAULT [ON NULL]] AS IDENTITY [(options)] on column `column` of
 // `owner`.`table` starting at k; returns the index after it. The sequence is the owner's, so
@@ -57,11 +59,11 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
 }
 
 // The schema a CREATE TABLE makes its table in, as the catalog spells it.
-std::string created_table_owner(Pass& p, const std::string& own_schema)
+std::string created_table_owner(Pass& p, const std::string& own_schema, size_t table_word)
 {
-    if (!p.is(3, "."))
+    if (!p.is(table_word + 2, "."))
         return own_schema;
-    const std::string& written = p.at(2).text;
+    const std::string& written = p.at(table_word + 1).text;
     if (written == "main")
         return own_schema;
     if (written.size() >= 2 && written.front() == '"')
@@ -69,17 +71,42 @@ std::string created_table_owner(Pass& p, const std::string& own_schema)
     return written;
 }
 
+// ON COMMIT {DELETE | PRESERVE} ROWS after a temporary table's list (the dictionary keeps
+// which); a foreign key would join a session's rows to shared ones, which Oracle refuses.
+void temporary_table_clauses(Pass& p, size_t close, TranslateError& error)
+{
+    if (close == Pass::npos)
+        return;
+    for (size_t k = close; k > 0; --k)
+        if (p.word(k, "REFERENCES")) {
+            error = {kTemporaryForeignKey, p.at(k).pos};
+            return;
+        }
+    if (p.word(close + 1, "ON") && p.word(close + 2, "COMMIT") &&
+        (p.word(close + 3, "DELETE") || p.word(close + 3, "PRESERVE")) && p.word(close + 4, "ROWS"))
+        for (size_t k = close + 1; k <= close + 4; ++k)
+            p.at(k).text.clear();
+}
+
 void create_table(Pass& p, const std::string& own_schema, TranslateError& error)
 {
-    size_t name = p.is(3, ".") ? 4 : 2;
-    if (p.word(1, "GLOBAL") || p.word(1, "PRIVATE")) {
+    if (p.word(1, "PRIVATE")) {
         error = {kUnimplemented, p.at(1).pos};
         return;
     }
+    const bool temporary = p.word(1, "GLOBAL");
+    if (temporary) {
+        p.at(1).text.clear();
+        p.at(2).text.clear();
+    }
+    size_t first = temporary ? 3 : 1;
+    size_t name = p.is(first + 2, ".") ? first + 3 : first + 1;
     std::string table = p.at(name).text;
     size_t open = name + 1;
     if (!p.is(open, "("))
         return;
+    if (temporary)
+        temporary_table_clauses(p, p.match(open), error);
     int d = p.depth(open) + 1;
     size_t item = open + 1;
     for (size_t k = open + 1; k < p.size() && p.depth(k) >= d; ++k) {
@@ -91,7 +118,8 @@ void create_table(Pass& p, const std::string& own_schema, TranslateError& error)
             error = {kUnimplemented, p.at(k + 1).pos};
             return;
         } else if (p.depth(k) == d && p.word(k, "GENERATED"))
-            k = identity_column(p, k, created_table_owner(p, own_schema), table, p.at(item).text) -
+            k = identity_column(p, k, created_table_owner(p, own_schema, first), table,
+                                p.at(item).text) -
                 1;
     }
 }

@@ -83,6 +83,8 @@ const Message kMessages[] = {
     {4030, "out of process memory when trying to allocate %s"},
     {12899, "value too large for column %s"},
     {2283, "cannot alter starting sequence number"},
+    {14452, "attempt to create, alter or drop an index on temporary table already in use"},
+    {14455, "attempt to create referential integrity constraint on temporary table"},
     {2289, "sequence does not exist"},
     {2003, "invalid USERENV parameter"},
     {2296, "cannot enable (%s) - null values found"},

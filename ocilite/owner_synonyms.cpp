@@ -6,6 +6,7 @@
 #include "schema_cache.h"
 #include "significant_tokens.h"
 #include "sqlite_query.h"
+#include "temporary_tables.h"
 
 namespace ocilite {
 namespace {
@@ -130,8 +131,14 @@ ResolvedNames resolve_owner_synonyms(const OCIStmt& s,
         OwnerName known = owner_name(c, schema, name);
         if (!known.through_synonym || known.database.empty())
             continue;
-        out[r.sig[k]] = known.database == "main" ? known.database : quoted(known.database);
-        out[r.sig[k + 2]] = quoted(known.name);
+        if (std::string rows = temporary_table_rows(c, known.schema, known.name); !rows.empty()) {
+            out[r.sig[k]] = rows;
+            out[r.sig[k + 1]] = "";
+            out[r.sig[k + 2]] = "";
+        } else {
+            out[r.sig[k]] = known.database == "main" ? known.database : quoted(known.database);
+            out[r.sig[k + 2]] = quoted(known.name);
+        }
         targets.insert({known.schema, known.name});
         k += 2;
     }

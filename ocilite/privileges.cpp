@@ -10,6 +10,7 @@
 #include "quoted_name.h"
 #include "roles.h"
 #include "sqlite_query.h"
+#include "temporary_tables.h"
 
 namespace ocilite {
 namespace {
@@ -102,6 +103,11 @@ int authorize_read(Conn& c, const char* table, const char* column, const char* d
                     return deny(c, 942);
         return SQLITE_OK;
     }
+    if (const Conn::TemporaryTable* t = foreign_temporary_table(c, db, table))
+        return reads_as_dba(c) || c.definer == t->owner ||
+                       has_object_privilege(c, t->owner, t->name, "SELECT")
+                   ? SQLITE_OK
+                   : deny(c, 942, t->name);
     if (runs_as_owner(c, db) || reads_as_dba(c))
         return SQLITE_OK;
     std::string schema = schema_of(c, db), object = table ? table : "";
@@ -152,14 +158,20 @@ int authorize_write(Conn& c, const char* table, const char* db, const char* priv
         return deny(c, 1031);
     if (changes_only_by_refresh(c, table, db))
         return deny(c, 1732);
-    if (runs_as_owner(c, db) || acts_as_dba(c))
-        return SQLITE_OK;
-    // Only DDL writes the engine's own catalog of a schema: making objects in another's.
-    if (table && strncmp(table, "sqlite_", 7) == 0)
-        return deny(c, 1031);
     std::string schema = schema_of(c, db), object = table ? table : "";
-    if (!c.qualified.count({schema, object}))
+    if (const Conn::TemporaryTable* t = foreign_temporary_table(c, db, table)) {
+        if (acts_as_dba(c) || c.definer == t->owner)
+            return SQLITE_OK;
+        schema = t->owner;
+        object = t->name;
+    } else if (runs_as_owner(c, db) || acts_as_dba(c)) {
+        return SQLITE_OK;
+    } else if (table && strncmp(table, "sqlite_", 7) == 0) {
+        // Only DDL writes the engine's own catalog of a schema: making objects in another's.
+        return deny(c, 1031);
+    } else if (!c.qualified.count({schema, object})) {
         return deny(c, 942, object);
+    }
     if (has_object_privilege(c, schema, object, privilege) ||
         granted_columns(c, schema, object, privilege, column))
         return SQLITE_OK;
@@ -410,6 +422,7 @@ void refresh_session_names(Conn& c, bool force)
     c.grants.clear();
     for (const auto& grantee : session_grantees(c))
         read_grants(catalog, "", grantee, c.grants);
+    sync_temporary_tables(c, catalog);
     c.materialized_views.clear();
     {
         SqliteQuery q(catalog, "SELECT owner || '.' || name FROM dict_snapshots");
@@ -436,7 +449,8 @@ void refresh_session_names(Conn& c, bool force)
                 own_names.count(ascii_upper(name)))
                 continue;
             std::string db = owner == c.schema ? "main" : quoted(owner);
-            wanted[name] = "SELECT * FROM " + db + "." + quoted(table);
+            std::string rows = temporary_table_rows(c, owner, table);
+            wanted[name] = "SELECT * FROM " + (rows.empty() ? db + "." + quoted(table) : rows);
             c.synonym_targets[name] = {owner, table};
         }
     }

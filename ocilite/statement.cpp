@@ -18,6 +18,7 @@
 #include "session_stats.h"
 #include "significant_tokens.h"
 #include "statement_shapes.h"
+#include "temporary_tables.h"
 #include "translate.h"
 
 OCIStmt::~OCIStmt()
@@ -605,6 +606,9 @@ std::vector<size_t> own_functions_of_engine_names(OCIStmt& s)
 
 } // namespace
 
+// TRUNCATE empties the session's rows of a temporary table, as DML does.
+constexpr unsigned kTruncateCode = 85;
+
 bool stmt_translate(OCIStmt& s, ErrorRecord& err,
                     std::set<std::pair<std::string, std::string>>* synonym_named)
 {
@@ -623,8 +627,14 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         wraps.push_back(std::move(w));
     std::set<std::pair<std::string, std::string>> named;
     ResolvedNames resolved;
+    refresh_session_names(*s.conn);
     if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml)
         resolved = resolve_owner_synonyms(s, synonym_named ? *synonym_named : named);
+    if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml ||
+        s.info.fn_code == kTruncateCode)
+        resolve_temporary_tables(s, resolved, synonym_named ? *synonym_named : named);
+    else if (s.info.cls == StmtClass::Ddl)
+        resolve_temporary_table_ddl(s, resolved);
     s.binary_spreads.clear();
     for (auto& [token, name] : binary_spread_calls(s)) {
         s.binary_spreads.push_back(token);
@@ -924,10 +934,14 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
     const bool describe_only = (mode & OCI_DESCRIBE_ONLY) != 0;
     const unsigned fn = s.info.fn_code;
     if (s.info.cls == StmtClass::Ddl && !describe_only) {
+        if (!temporary_table_dependents_allowed(s, err))
+            return OCI_ERROR;
         if (sword rc; plsql::run_unit_ddl(s, err, rc))
             return rc;
     }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err))
+        return OCI_ERROR;
+    if (s.info.cls == StmtClass::Ddl && !describe_only && !temporary_table_free(s, err))
         return OCI_ERROR;
     if (s.info.cls == StmtClass::Ddl && !describe_only) {
         if (int rc = run_materialized_view_ddl(s, err); rc != 1)
@@ -1115,6 +1129,8 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
             return OCI_ERROR;
         }
     }
+    if (!record_temporary_table(s, err))
+        return OCI_ERROR;
     refresh_session_names(c);
     return rc;
 }

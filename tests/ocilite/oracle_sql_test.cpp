@@ -297,7 +297,7 @@ TEST_F(OracleSql, SchemaClausesAndDmlForms)
          "constraint dept_co_ck",
          {}},
         {"select count(*) from dept_ro", {{"4"}}},
-        {"create global temporary table gtt (a number) on commit preserve rows", {}, 3001},
+        {"create global temporary table gtt (a number) on commit preserve rows", {}},
         {"update emp e set e.sal = e.sal + 1, comm = 5 where e.empno = 7369", {}},
         {"select sal, comm from emp where empno = 7369", {{"801", "5"}}},
         {"delete from emp e where e.empno = 7369 and e.sal > 800", {}},
