@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 #include "ascii.h"
 #include "database.h"
@@ -41,6 +42,20 @@ std::optional<std::string> nls_parameter(Conn& c, const std::string& name)
     }
     sqlite3_finalize(st);
     return value;
+}
+
+// Oracle's short name of a language (AMERICAN is US, GERMAN is D), not a prefix of its name.
+std::string language_abbreviation(const std::string& language)
+{
+    static const std::pair<const char*, const char*> kShort[] = {
+        {"AMERICAN", "US"}, {"ENGLISH", "GB"},  {"GERMAN", "D"},
+        {"FRENCH", "F"},    {"SPANISH", "E"},   {"ITALIAN", "I"},
+        {"DUTCH", "NL"},    {"JAPANESE", "JA"}, {"PORTUGUESE", "PT"},
+        {"BRAZILIAN PORTUGUESE", "PTB"}};
+    for (const auto& [name, abbreviation] : kShort)
+        if (language == name)
+            return abbreviation;
+    return std::string();
 }
 
 // The value of one USERENV parameter; nullopt for a name Oracle does not know (ORA-02003),
@@ -82,7 +97,7 @@ std::optional<std::string> userenv(Conn& c, const std::string& key)
     if (key == "LANGUAGE")
         return c.cs.language() + "_" + c.cs.territory() + "." + c.cs.name();
     if (key == "LANG")
-        return c.cs.language().substr(0, 2);
+        return language_abbreviation(c.cs.language());
     if (key == "AUTHENTICATION_METHOD")
         return std::string("PASSWORD");
     if (key == "DATABASE_ROLE")

@@ -101,7 +101,8 @@ bool integer_fits(long long v, sb4 size, bool is_unsigned)
 {
     if (is_unsigned && v < 0)
         return false;
-    if (size >= 8)
+    // A variable of no width or of eight bytes and more holds any; the first is refused apart.
+    if (size < 1 || size >= 8)
         return true;
     const int bits = size * 8 - (is_unsigned ? 0 : 1);
     const long long high = (1LL << bits) - 1;

@@ -160,22 +160,37 @@ bool Interp::dbms_lob_call(const std::string& member, const std::vector<Arg>* ar
     auto value_of = [&](const Expr* e) { return e ? eval(*e, sc) : Value(); };
     auto text_of = [&](const Expr* e) { return to_text(value_of(e), date_format()); };
     auto out_to = [&](const Expr* e, const Value& v) { assign_out(e, v, sc, where, member); };
-    auto read = [&](const std::string& fn, std::initializer_list<const char*> names) {
-        std::vector<Value> values;
+    auto length_of = [&](const Value& v) {
+        std::vector<Value> lob{v};
+        Value n = sql_function("DBMS_LOB_GETLENGTH", lob);
+        return n.is_null() ? 0LL : to_whole(n);
+    };
+    // The SQL functions take their arguments by position: an optional one left out before one
+    // given by name is passed as its default (defaults: those of the trailing formals).
+    auto read = [&](const std::string& fn, std::initializer_list<const char*> names,
+                    std::initializer_list<long long> defaults) {
         auto a = actuals(args, names);
-        for (size_t i = 0; i < a.size() && a[i]; ++i)
-            values.push_back(value_of(a[i]));
+        size_t given = a.size();
+        while (given > 0 && !a[given - 1])
+            --given;
+        const size_t first_optional = a.size() - defaults.size();
+        std::vector<Value> values;
+        for (size_t i = 0; i < given; ++i)
+            values.push_back(a[i] || i < first_optional
+                                 ? value_of(a[i])
+                                 : Value::number(*(defaults.begin() + (i - first_optional))));
         result = sql_function("DBMS_LOB_" + fn, values);
         return true;
     };
     if (member == "GETLENGTH")
-        return read(member, {"LOB_LOC"});
+        return read(member, {"LOB_LOC"}, {});
     if (member == "SUBSTR")
-        return read(member, {"LOB_LOC", "AMOUNT", "OFFSET"});
+        return read(member, {"LOB_LOC", "AMOUNT", "OFFSET"}, {32767, 1});
     if (member == "INSTR")
-        return read(member, {"LOB_LOC", "PATTERN", "OFFSET", "NTH"});
+        return read(member, {"LOB_LOC", "PATTERN", "OFFSET", "NTH"}, {1, 1});
     if (member == "COMPARE")
-        return read(member, {"LOB_1", "LOB_2", "AMOUNT", "OFFSET_1", "OFFSET_2"});
+        return read(member, {"LOB_1", "LOB_2", "AMOUNT", "OFFSET_1", "OFFSET_2"},
+                    {4294967295LL, 1, 1});
     if (member == "CREATETEMPORARY" || member == "FREETEMPORARY") {
         out_to(actuals(args, {"LOB_LOC"})[0], Value());
         return true;
@@ -187,19 +202,25 @@ bool Interp::dbms_lob_call(const std::string& member, const std::vector<Arg>* ar
     }
     if (member == "WRITEAPPEND") {
         auto a = actuals(args, {"LOB_LOC", "AMOUNT", "BUFFER"});
+        // The amount counts characters of text, as the SQL functions do, never bytes.
         long long amount = to_whole(value_of(a[1]));
-        std::string buffer = text_of(a[2]);
-        if (amount < 1 || static_cast<size_t>(amount) > buffer.size())
+        Value buffer = value_of(a[2]);
+        if (amount < 1 || amount > length_of(buffer))
             raise(21560, "argument 2 is null, invalid, or out of range");
-        out_to(a[0], Value::text(text_of(a[0]) + buffer.substr(0, static_cast<size_t>(amount))));
+        std::vector<Value> part{buffer, Value::number(amount), Value::number(1LL)};
+        out_to(a[0], Value::text(text_of(a[0]) +
+                                 to_text(sql_function("DBMS_LOB_SUBSTR", part), date_format())));
         return true;
     }
     if (member == "TRIM") {
         auto a = actuals(args, {"LOB_LOC", "NEWLEN"});
         long long length = to_whole(value_of(a[1]));
+        Value lob = value_of(a[0]);
         if (length < 0)
             raise(21560, "argument 2 is null, invalid, or out of range");
-        std::vector<Value> values{value_of(a[0]), Value::number(length), Value::number(1LL)};
+        if (length > length_of(lob))
+            raise(22926, "specified trim length is greater than current LOB value's length");
+        std::vector<Value> values{lob, Value::number(length), Value::number(1LL)};
         out_to(a[0], length == 0 ? Value() : sql_function("DBMS_LOB_SUBSTR", values));
         return true;
     }

@@ -31,6 +31,8 @@ TEST(OciliteAdmin, AccountsAndDemoFromTheCommandLine)
     EXPECT_EQ(run_ocilite_admin({"create-db", "SECOND"}), 0);
     EXPECT_EQ(run_ocilite_admin({"load-demo", "SECOND"}), 0);
     EXPECT_EQ(run_ocilite_admin({"load-demo", "NOSUCH"}), 1);
+    // Input it never reads, more than a pipe holds, fails the call, not the test program.
+    EXPECT_EQ(run_ocilite_admin({"load-demo", "NOSUCH"}, std::string(1 << 20, 'x')), -1);
     EXPECT_TRUE(std::filesystem::exists(db.home() + "/SECOND/catalog.db"));
 }
 

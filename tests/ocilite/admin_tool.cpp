@@ -2,6 +2,7 @@
 #include "admin_tool.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,9 +36,15 @@ int run_ocilite_admin(const std::vector<std::string>& args, const std::string& i
         close(in[1]);
         return -1;
     }
+    // A tool that exits before it reads all its input fails the call; SIGPIPE would end the
+    // test program instead.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &previous);
     bool fed = input.empty() ||
                write(in[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
     close(in[1]);
+    sigaction(SIGPIPE, &previous, nullptr);
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !fed)
         return -1;

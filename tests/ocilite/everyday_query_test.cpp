@@ -96,8 +96,8 @@ TEST_F(OciliteDialect, SessionContextAndUserId)
          {{"1", "1", "YYYY-MM-DD HH24:MI:SS", "NULL", "NULL"}}},
         {"select count(*) from all_users where user_id = uid and username = user", {{"1"}}},
         {"select sys_context('USERENV', 'SESSION_USERID') - uid, length(sys_context('USERENV', "
-         "'SESSION_USER', 2)) from dual",
-         {{"0", "2"}}},
+         "'SESSION_USER', 2)), sys_context('USERENV', 'LANG') from dual",
+         {{"0", "2", "US"}}},
         {"select sys_context('USERENV', 'NO_SUCH_PARAMETER') from dual", {}, 2003},
     });
 }
@@ -147,6 +147,19 @@ TEST_F(OciliteDialect, LobPackageReadsAndWrites)
          "insert into lobs (c) values (l || '|' || buf || n); end;",
          {}},
         {"select c from lobs where b is null", {{"abcx|bcx3"}}},
+        {"declare l clob := to_clob('a'); begin dbms_lob.writeappend(l, 2, '\xc3\xa9\xc3\xb6z'); "
+         "update lobs set c = l where b is null; end;",
+         {}},
+        {"select c from lobs where b is null", {{"a\xc3\xa9\xc3\xb6"}}},
+        {"declare l clob := to_clob('\xc3\xa9'); begin dbms_lob.writeappend(l, 2, '\xc3\xb6'); end;",
+         {},
+         21560},
+        {"declare l clob := to_clob('abc'); begin dbms_lob.trim(l, 4); end;", {}, 22926},
+        {"declare l clob := to_clob('abcdef'); v varchar2(20); begin v := dbms_lob.substr(l, "
+         "offset => 3) || dbms_lob.instr(l, 'e', nth => 1); update lobs set c = v where b is "
+         "null; end;",
+         {}},
+        {"select c from lobs where b is null", {{"cdef5"}}},
     });
 }
 

@@ -211,6 +211,16 @@ TEST_F(OciliteFetch, IntegerTooWideForTheVariableIsAnOverflow)
         }
         OCIHandleFree(s, OCI_HTYPE_STMT);
     }
+    // A variable of no width holds no integer at all.
+    OCIStmt* s = run("select 1 from dual");
+    unsigned char buffer[8] = {};
+    OCIDefine* def = nullptr;
+    OCIDefineByPos(s, &def, l->err, 1, buffer, 0, SQLT_INT, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(OCIStmtFetch(s, l->err, 1, OCI_FETCH_NEXT, 0), OCI_ERROR);
+    sb4 code = 0;
+    OCIErrorGet(l->err, 1, nullptr, &code, nullptr, 0, OCI_HTYPE_ERROR);
+    EXPECT_EQ(code, 932);
+    OCIHandleFree(s, OCI_HTYPE_STMT);
 }
 
 TEST(OciliteNls, ClientCharacterSetFollowsNlsLang)
