@@ -152,6 +152,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_ordered_aggregates(*this);
     register_regexp_functions(*this);
     register_conversion_functions(*this);
+    register_zone_functions(*this);
     register_sequence_functions(*this);
     register_column_value_functions(*this);
     register_exact_number_functions(*this);

@@ -24,6 +24,7 @@
 #include "errors.h"
 #include "oci_abi_exported.h"
 #include "schema_cache.h"
+#include "time_zone.h"
 
 namespace ocilite {
 
@@ -86,7 +87,9 @@ struct Conn {
     // NLS settings of the session (ALTER SESSION SET), under call_mutex.
     std::string date_format = "YYYY-MM-DD HH24:MI:SS";
     std::string timestamp_format = "YYYY-MM-DD HH24:MI:SSXFF";
-    std::string time_zone = "+00:00";
+    std::string timestamp_tz_format = "YYYY-MM-DD HH24:MI:SSXFF TZH:TZM";
+    // The session's zone (TIME_ZONE): the client's own offset until the session sets one.
+    TimeZone time_zone{"", system_offset_minutes()};
     bool japanese_dates = false;                // NLS_DATE_LANGUAGE JAPANESE
     std::map<std::string, std::string> currval; // sequence "SCHEMA.NAME" -> last NEXTVAL text
     std::string transaction_id;                 // of the open transaction, once asked for
@@ -160,6 +163,7 @@ void register_everyday_functions(Conn& c);
 void register_ordered_aggregates(Conn& c);
 void register_regexp_functions(Conn& c);
 void register_conversion_functions(Conn& c);
+void register_zone_functions(Conn& c);
 // The NLS parameter tables of a new session (temporary, per connection).
 bool create_nls_tables(Conn& c, ErrorRecord& err);
 // ALTER SESSION SET name = value.

@@ -5,6 +5,7 @@
 // tables of the FROM clauses (and the UPDATE target) around it. Used by stmt_compile.
 #include "binary_spreads.h"
 #include "statement.h"
+#include "time_zone.h"
 
 namespace ocilite {
 namespace {
@@ -57,7 +58,10 @@ public:
             if (col == npos)
                 continue;
             std::string type = type_of(col);
+            ZoneKeeping zone = zone_keeping(type);
             const char* fn = type.rfind("DATE", 0) == 0        ? "OCILITE_DATE_TEXT"
+                             : zone == ZoneKeeping::Zoned      ? "OCILITE_ZONED_VALUE"
+                             : zone == ZoneKeeping::Local      ? "OCILITE_LOCAL_ZONE_VALUE"
                              : type.rfind("TIMESTAMP", 0) == 0 ? "OCILITE_TIMESTAMP_TEXT"
                                                                : nullptr;
             if (fn)

@@ -1,4 +1,4 @@
-// SQL functions every session has: SYSDATE, SYSTIMESTAMP and USER (the rewrite turns the bare
+// SQL functions every session has: SYSDATE and USER (the rewrite turns the bare
 // words into calls), the Oracle functions the access layer's own queries use, BFILENAME, and
 // the interruptible OCILITE_SLEEP(seconds) that tests use to hold a statement running.
 #include <ctime>
@@ -14,7 +14,8 @@
 namespace ocilite {
 namespace {
 
-std::string now_text(bool fraction)
+// The system clock's local time, as SYSDATE gives it.
+std::string local_clock_text()
 {
     struct timeval tv;
     gettimeofday(&tv, nullptr);
@@ -22,21 +23,12 @@ std::string now_text(bool fraction)
     localtime_r(&tv.tv_sec, &tm);
     char buf[40];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    std::string s = buf;
-    if (fraction) {
-        std::snprintf(buf, sizeof buf, ".%06ld", static_cast<long>(tv.tv_usec));
-        s += buf;
-    }
-    return s;
+    return buf;
 }
 
 void fn_sysdate(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    result_text(ctx, now_text(false));
-}
-void fn_systimestamp(sqlite3_context* ctx, int, sqlite3_value**)
-{
-    result_text(ctx, now_text(true));
+    result_text(ctx, local_clock_text());
 }
 void fn_user(sqlite3_context* ctx, int, sqlite3_value**)
 {
@@ -307,7 +299,6 @@ struct SqlFn {
 
 const SqlFn kSqlFunctions[] = {
     {"OCILITE_SYSDATE", 0, walled<fn_sysdate>, false},
-    {"OCILITE_SYSTIMESTAMP", 0, walled<fn_systimestamp>, false},
     {"OCILITE_USER", 0, walled<fn_user>, false},
     {"OCILITE_SLEEP", 1, walled<fn_sleep>, false},
     {"DBMS_LOCK_SLEEP", 1, walled<fn_sleep>, false},

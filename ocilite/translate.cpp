@@ -1,6 +1,7 @@
 // The rewrite passes, each over the significant tokens of the statement.
 #include "translate.h"
 #include "translate_pass.h"
+#include "time_zone.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,7 +132,13 @@ void simple_pass(std::vector<OutTok>& toks)
         // DATE '2024-01-31' and TIMESTAMP '...' literals take the stored form of their type.
         if ((p.word(k, "DATE") || p.word(k, "TIMESTAMP")) && k + 1 < p.size() &&
             p.at(k + 1).kind == Token::String) {
-            p.at(k + 1).before.insert(0, t.text == "DATE" ? "TO_DATE(" : "TO_TIMESTAMP(");
+            const std::string& literal = p.at(k + 1).text;
+            bool zoned = t.text == "TIMESTAMP" && literal.size() > 2 &&
+                         literal_zone_start(std::string_view(literal).substr(
+                             1, literal.size() - 2)) != std::string_view::npos;
+            p.at(k + 1).before.insert(0, t.text == "DATE" ? "TO_DATE("
+                                         : zoned          ? "OCILITE_TIMESTAMP_LITERAL("
+                                                          : "TO_TIMESTAMP(");
             p.at(k + 1).after += ")";
             t.text.clear();
         }
@@ -889,7 +896,10 @@ void ddl_pass(std::vector<OutTok>& toks)
         p.at(last).after += ")";
     }
     // Type names SQLite cannot read: NUMBER(*, s), VARCHAR2(n CHAR | BYTE) (stored as
-    // "VARCHAR2 CHAR(n)" and "VARCHAR2(n)") and TIMESTAMP(n) WITH [LOCAL] TIME ZONE.
+    // "VARCHAR2 CHAR(n)" and "VARCHAR2(n)") and TIMESTAMP[(n)] WITH [LOCAL] TIME ZONE.
+    const bool table_definition =
+        (p.word(0, "CREATE") || p.word(0, "ALTER")) &&
+        (p.word(1, "TABLE") || p.word(2, "TABLE") || p.word(3, "TABLE"));
     for (size_t k = 2; k < p.size(); ++k) {
         if (p.is(k, "*") && p.is(k - 1, "(") && p.word(k - 2, "NUMBER"))
             p.at(k).text = "38";
@@ -899,17 +909,21 @@ void ddl_pass(std::vector<OutTok>& toks)
                 p.at(k - 3).text += " CHAR";
             p.at(k).text.clear();
         }
-        if (p.word(k, "TIMESTAMP") && p.is(k + 1, "(") && p.is(k + 3, ")") &&
-            p.word(k + 4, "WITH")) {
-            size_t last = p.word(k + 5, "LOCAL") ? k + 7 : k + 6;
+        size_t with = p.is(k + 1, "(") && p.is(k + 3, ")") ? k + 4 : k + 1;
+        if (p.word(k, "TIMESTAMP") && p.word(with, "WITH")) {
+            bool local = p.word(with + 1, "LOCAL");
+            size_t last = local ? with + 3 : with + 2;
             if (!p.word(last, "ZONE"))
                 continue;
             std::string zone;
-            for (size_t j = k + 4; j <= last; ++j) {
+            for (size_t j = with; j <= last; ++j) {
                 zone += " " + p.at(j).text;
                 p.at(j).text.clear();
             }
             p.at(k).text += zone;
+            // Oracle compares values with a zone by their instant, whatever zone each keeps.
+            if (!local && table_definition)
+                p.at(with - 1).after += " COLLATE OCILITE_INSTANT";
         }
     }
     interval_column_types(p);
@@ -971,6 +985,7 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     ddl_clause_pass(toks, own_schema, error);
     simple_pass(toks);
     function_syntax_pass(toks);
+    time_zone_pass(toks);
     outer_join_pass(toks);
     // Before the passes that make calls of operators, so that the copies it makes get them too.
     exact_order_pass(toks, error);
