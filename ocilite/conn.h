@@ -164,6 +164,7 @@ void register_ordered_aggregates(Conn& c);
 void register_regexp_functions(Conn& c);
 void register_conversion_functions(Conn& c);
 void register_zone_functions(Conn& c);
+void register_interval_functions(Conn& c);
 // The NLS parameter tables of a new session (temporary, per connection).
 bool create_nls_tables(Conn& c, ErrorRecord& err);
 // ALTER SESSION SET name = value.

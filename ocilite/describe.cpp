@@ -270,16 +270,16 @@ DatetimeShape datetime_shape(const OCIStmt& s, const std::vector<const Token*>& 
         if (head == n)
             return DatetimeShape::Timestamp;
     auto word = [&](size_t i) { return i < sig.size() ? token_word(s.text, *sig[i]) : std::string(); };
-    if (head == "TIMESTAMP" && sig.size() == 2 && sig[1]->kind == Token::String)
+    // A trailing LOCAL reads as an alias, which leaves the AT last.
+    for (size_t i = 1; i < sig.size(); ++i)
+        if (word(i) == "AT" && (i + 1 == sig.size() || word(i + 1) == "TIME"))
+            return DatetimeShape::Zoned;
+    if (head == "TIMESTAMP" && sig.size() >= 2 && sig[1]->kind == Token::String)
         return literal_zone_start(std::string_view(s.text).substr(sig[1]->pos + 1,
                                                                    sig[1]->len - 2)) ==
                        std::string_view::npos
                    ? DatetimeShape::Timestamp
                    : DatetimeShape::Zoned;
-    // A trailing LOCAL reads as an alias, which leaves the AT last.
-    for (size_t i = 1; i < sig.size(); ++i)
-        if (word(i) == "AT" && (i + 1 == sig.size() || word(i + 1) == "TIME"))
-            return DatetimeShape::Zoned;
     if (head == "CAST")
         for (size_t i = 1; i + 1 < sig.size(); ++i)
             if (word(i) == "AS" && word(i + 1) == "TIMESTAMP") {

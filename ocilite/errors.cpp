@@ -119,6 +119,7 @@ const Message kMessages[] = {
     {1852, "seconds must be between 0 and 59"},
     {1858, "a non-numeric character was found where a numeric was expected"},
     {1857, "not a valid time zone"},
+    {1873, "the leading precision of the interval is too small"},
     {1874, "time zone hour must be between -15 and 15"},
     {1875, "time zone minute must be between -59 and 59"},
     {1878, "specified field not found in datetime or interval"},

@@ -986,6 +986,7 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     simple_pass(toks);
     function_syntax_pass(toks);
     time_zone_pass(toks);
+    interval_difference_pass(toks, error);
     outer_join_pass(toks);
     // Before the passes that make calls of operators, so that the copies it makes get them too.
     exact_order_pass(toks, error);

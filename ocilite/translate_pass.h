@@ -136,6 +136,7 @@ void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,
                      TranslateError& error);
 void function_syntax_pass(std::vector<OutTok>& toks);
 void time_zone_pass(std::vector<OutTok>& toks);
+void interval_difference_pass(std::vector<OutTok>& toks, TranslateError& error);
 void grouping_sets_pass(std::vector<OutTok>& toks);
 void hierarchy_pass(std::vector<OutTok>& toks, TranslateError& error);
 void recursive_with_pass(std::vector<OutTok>& toks, TranslateError& error);

@@ -266,6 +266,11 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
         }
         auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
         size_t n = static_cast<size_t>(sqlite3_column_bytes(st, col));
+        // A value with a zone that describe could not type (NVL, CASE, ...) shows as one too.
+        static constexpr size_t kZonedMark = 26; // the "Z" after "YYYY-MM-DD HH:MI:SS.FFFFFF"
+        if (kind == ValueKind::Text && type == SQLITE_TEXT && n > kZonedMark + 2 &&
+            p[kZonedMark] == 'Z')
+            kind = ValueKind::TimestampTz;
         if (is_datetime(kind) && type == SQLITE_TEXT) {
             // Dates are kept as ISO text and shown in the session's NLS format.
             static const std::string kIsoDateFormat = "YYYY-MM-DD HH24:MI:SS";
