@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dialect_fixture.h"
+#include "plsql_fixture.h"
 
 namespace {
 
@@ -169,6 +170,25 @@ TEST_F(OciliteDialect, IntervalConversionsAndDifferences)
         {"select timestamp '2024-01-29 10:00:00 Europe/Paris' + to_yminterval('0-1') from dual",
          {{"2024-02-29 10:00:00.000000 +01:00"}}},
     });
+}
+
+using ZonedBlocks = PlsqlFixture;
+
+// PL/SQL variables keep no zone yet: refused at the word (ORA-06550 over ORA-03001) rather than
+// run with the zone dropped; SQL inside a block keeps it.
+TEST_F(ZonedBlocks, ZonesInBlocksAreRefusedNotDropped)
+{
+    run_ora_block_cases(
+        *pl, {
+                 {"declare t timestamp(3) with time zone; begin null; end;", "", 6550},
+                 {"declare t timestamp; begin t := timestamp '2024-05-05 10:00:00 Asia/Tokyo'; "
+                  "end;",
+                  "",
+                  6550},
+                 {"declare s varchar2(60); begin select to_char(timestamp '2024-05-05 10:00:00 "
+                  "Asia/Tokyo', 'HH24:MI TZR') into s from dual; dbms_output.put_line(s); end;",
+                  "10:00 Asia/Tokyo|", 0},
+             });
 }
 
 } // namespace
