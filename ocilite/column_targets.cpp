@@ -102,7 +102,7 @@ Wrap store_rule(const std::string& type, const std::string& column)
     }
     if (type.rfind("TIMESTAMP", 0) == 0) {
         ZoneKeeping zone = zone_keeping(type);
-        w.function = zone == ZoneKeeping::Zoned  ? "OCILITE_ZONED_VALUE"
+        w.function = zone == ZoneKeeping::Zoned   ? "OCILITE_ZONED_VALUE"
                      : zone == ZoneKeeping::Local ? "OCILITE_LOCAL_ZONE_VALUE"
                                                   : "OCILITE_TIMESTAMP_VALUE";
         return w;

@@ -269,15 +269,16 @@ DatetimeShape datetime_shape(const OCIStmt& s, const std::vector<const Token*>& 
     for (const char* n : kPlain)
         if (head == n)
             return DatetimeShape::Timestamp;
-    auto word = [&](size_t i) { return i < sig.size() ? token_word(s.text, *sig[i]) : std::string(); };
+    auto word = [&](size_t i) {
+        return i < sig.size() ? token_word(s.text, *sig[i]) : std::string();
+    };
     // A trailing LOCAL reads as an alias, which leaves the AT last.
     for (size_t i = 1; i < sig.size(); ++i)
         if (word(i) == "AT" && (i + 1 == sig.size() || word(i + 1) == "TIME"))
             return DatetimeShape::Zoned;
     if (head == "TIMESTAMP" && sig.size() >= 2 && sig[1]->kind == Token::String)
-        return literal_zone_start(std::string_view(s.text).substr(sig[1]->pos + 1,
-                                                                   sig[1]->len - 2)) ==
-                       std::string_view::npos
+        return literal_zone_start(std::string_view(s.text).substr(
+                   sig[1]->pos + 1, sig[1]->len - 2)) == std::string_view::npos
                    ? DatetimeShape::Timestamp
                    : DatetimeShape::Zoned;
     if (head == "CAST")
@@ -285,8 +286,7 @@ DatetimeShape datetime_shape(const OCIStmt& s, const std::vector<const Token*>& 
             if (word(i) == "AS" && word(i + 1) == "TIMESTAMP") {
                 for (size_t j = i + 2; j + 1 < sig.size(); ++j)
                     if (word(j) == "WITH")
-                        return word(j + 1) == "LOCAL" ? DatetimeShape::Local
-                                                      : DatetimeShape::Zoned;
+                        return word(j + 1) == "LOCAL" ? DatetimeShape::Local : DatetimeShape::Zoned;
                 return DatetimeShape::Timestamp;
             }
     return DatetimeShape::None;

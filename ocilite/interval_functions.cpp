@@ -97,7 +97,8 @@ void fn_day_to_second(sqlite3_context* ctx, int, sqlite3_value** v)
         return result_ora(ctx, ora_error(932, ": expected INTERVAL DAY TO SECOND got NUMBER"));
     double scale = std::pow(10.0, static_cast<double>(sqlite3_value_int64(v[2])));
     seconds = std::round(seconds * scale) / scale;
-    if (std::fabs(seconds) / 86400 >= std::pow(10.0, static_cast<double>(sqlite3_value_int64(v[1]))))
+    if (std::fabs(seconds) / 86400 >=
+        std::pow(10.0, static_cast<double>(sqlite3_value_int64(v[1]))))
         return result_ora(ctx, ora_error(1873));
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.9f", seconds);
@@ -114,9 +115,8 @@ void register_interval_functions(Conn& c)
                                walled<fn_to_interval<true>>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "TO_YMINTERVAL", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
                                walled<fn_to_interval<false>>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(c.db, "OCILITE_DAY_TO_SECOND", 3,
-                               SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c, walled<fn_day_to_second>,
-                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_DAY_TO_SECOND", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               &c, walled<fn_day_to_second>, nullptr, nullptr, nullptr);
 }
 
 } // namespace ocilite

@@ -192,10 +192,10 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
     }
     DateTime dt;
     if (as_date(v[0], dt)) {
-        std::string fmt = argc > 1                     ? text_of(v[1])
-                          : dt.zoned                     ? c.timestamp_tz_format
+        std::string fmt = argc > 1                    ? text_of(v[1])
+                          : dt.zoned                  ? c.timestamp_tz_format
                           : text_of(v[0]).size() > 19 ? c.timestamp_format
-                                                         : c.date_format;
+                                                      : c.date_format;
         if (!valid_format(fmt))
             return ora(ctx, 1821, error_text(1821));
         return result_text(ctx, format_datetime(dt, fmt, c.japanese_dates));

@@ -186,7 +186,7 @@ void function_syntax_pass(std::vector<OutTok>& toks)
                 continue;
             // The type words of TIMESTAMP WITH [LOCAL] TIME ZONE are one token by now.
             ZoneKeeping zone = zone_keeping(p.at(as + 1).text);
-            p.at(k).text = p.word(as + 1, "DATE")         ? "OCILITE_CAST_DATE"
+            p.at(k).text = p.word(as + 1, "DATE")       ? "OCILITE_CAST_DATE"
                            : zone == ZoneKeeping::Zoned ? "OCILITE_ZONED_VALUE"
                            : zone == ZoneKeeping::Local ? "OCILITE_LOCAL_ZONE_VALUE"
                                                         : "OCILITE_CAST_TIMESTAMP";

@@ -395,8 +395,7 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
             if (!after_dot && !before_dot && !before_paren && session_value(w)) {
                 o.text = "OCILITE_" + w + "()";
             } else if (!after_dot && before_paren &&
-                       (w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP" ||
-                        w == "LOCALTIMESTAMP")) {
+                       (w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP" || w == "LOCALTIMESTAMP")) {
                 o.text = "OCILITE_" + w;
             } else if (before_dot && !after_dot && !own_schema.empty() && w == own_schema) {
                 o.text = "main";

@@ -275,8 +275,8 @@ const ZoneType& footer_type(const Footer& f, long long unix_time)
 const ZoneType& type_at(const ZoneRules& r, long long unix_time)
 {
     if (r.times.empty() || unix_time < r.times.front()) {
-        auto standard = std::find_if(r.types.begin(), r.types.end(),
-                                     [](const ZoneType& t) { return !t.dst; });
+        auto standard =
+            std::find_if(r.types.begin(), r.types.end(), [](const ZoneType& t) { return !t.dst; });
         return standard != r.types.end() ? *standard : r.types.front();
     }
     if (unix_time >= r.times.back() && r.footer.valid)
@@ -391,7 +391,7 @@ ZoneKeeping zone_keeping(std::string_view declared_type)
     if (type.rfind("TIMESTAMP", 0) != 0 || type.find(" TIME ZONE") == std::string::npos)
         return ZoneKeeping::None;
     return type.find(" LOCAL TIME ZONE") != std::string::npos ? ZoneKeeping::Local
-                                                               : ZoneKeeping::Zoned;
+                                                              : ZoneKeeping::Zoned;
 }
 
 size_t literal_zone_start(std::string_view literal)

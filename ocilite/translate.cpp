@@ -1,7 +1,7 @@
 // The rewrite passes, each over the significant tokens of the statement.
 #include "translate.h"
-#include "translate_pass.h"
 #include "time_zone.h"
+#include "translate_pass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,9 +133,10 @@ void simple_pass(std::vector<OutTok>& toks)
         if ((p.word(k, "DATE") || p.word(k, "TIMESTAMP")) && k + 1 < p.size() &&
             p.at(k + 1).kind == Token::String) {
             const std::string& literal = p.at(k + 1).text;
-            bool zoned = t.text == "TIMESTAMP" && literal.size() > 2 &&
-                         literal_zone_start(std::string_view(literal).substr(
-                             1, literal.size() - 2)) != std::string_view::npos;
+            bool zoned =
+                t.text == "TIMESTAMP" && literal.size() > 2 &&
+                literal_zone_start(std::string_view(literal).substr(1, literal.size() - 2)) !=
+                    std::string_view::npos;
             p.at(k + 1).before.insert(0, t.text == "DATE" ? "TO_DATE("
                                          : zoned          ? "OCILITE_TIMESTAMP_LITERAL("
                                                           : "TO_TIMESTAMP(");
@@ -892,14 +893,19 @@ void ddl_pass(std::vector<OutTok>& toks)
                   p.word(last + 1, "REFERENCES"))) &&
                p.depth(last + 1) >= d)
             ++last;
-        p.at(first).before.insert(p.at(first).before.begin(), '(');
-        p.at(last).after += ")";
+        // A DATE or TIMESTAMP column's default keeps its type's form, as a stored value does:
+        // SYSTIMESTAMP gives a value with a zone.
+        size_t type = p.is(k - 1, ")") && p.match(k - 1) != Pass::npos ? p.match(k - 1) - 1 : k - 1;
+        const char* store = p.word(type, "DATE")        ? "(OCILITE_DATE_VALUE("
+                            : p.word(type, "TIMESTAMP") ? "(OCILITE_TIMESTAMP_VALUE("
+                                                        : "(";
+        p.at(first).before.insert(0, store);
+        p.at(last).after += std::string(store).find('_') != std::string::npos ? "))" : ")";
     }
     // Type names SQLite cannot read: NUMBER(*, s), VARCHAR2(n CHAR | BYTE) (stored as
     // "VARCHAR2 CHAR(n)" and "VARCHAR2(n)") and TIMESTAMP[(n)] WITH [LOCAL] TIME ZONE.
-    const bool table_definition =
-        (p.word(0, "CREATE") || p.word(0, "ALTER")) &&
-        (p.word(1, "TABLE") || p.word(2, "TABLE") || p.word(3, "TABLE"));
+    const bool table_definition = (p.word(0, "CREATE") || p.word(0, "ALTER")) &&
+                                  (p.word(1, "TABLE") || p.word(2, "TABLE") || p.word(3, "TABLE"));
     for (size_t k = 2; k < p.size(); ++k) {
         if (p.is(k, "*") && p.is(k - 1, "(") && p.word(k - 2, "NUMBER"))
             p.at(k).text = "38";

@@ -169,9 +169,9 @@ void fn_from_tz(sqlite3_context* ctx, int argc, sqlite3_value** v)
         return sqlite3_result_null(ctx);
     DateTime dt;
     if (!parse_iso(text_of(v[0]), dt) || dt.zoned)
-        return result_ora(ctx, ora_error(932, ": expected TIMESTAMP got " +
-                                                  std::string(dt.zoned ? "TIMESTAMP WITH TIME ZONE"
-                                                                       : "CHAR")));
+        return result_ora(
+            ctx, ora_error(932, ": expected TIMESTAMP got " +
+                                    std::string(dt.zoned ? "TIMESTAMP WITH TIME ZONE" : "CHAR")));
     TimeZone zone;
     if (int code = parse_time_zone(text_of(v[1]), zone))
         return result_ora(ctx, ora_error(code));

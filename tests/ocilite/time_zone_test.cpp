@@ -17,7 +17,8 @@ TEST_F(OciliteDialect, ZonedValuesShowTheirZone)
          "Europe/Paris', timestamp '2024-07-05 10:00:00 europe/paris' from dual",
          {{"2024-05-05 10:00:00.000000 +02:00", "2024-01-05 10:00:00.000000 +01:00",
            "2024-07-05 10:00:00.000000 +02:00"}}},
-        {"select to_char(timestamp '2024-05-05 10:00:00.25 Europe/Paris', 'YYYY-MM-DD HH24:MI:SS.FF2 "
+        {"select to_char(timestamp '2024-05-05 10:00:00.25 Europe/Paris', 'YYYY-MM-DD "
+         "HH24:MI:SS.FF2 "
          "TZR TZD TZH:TZM'), to_char(timestamp '2024-05-05 10:00:00 -03:30', 'TZH TZM TZR') "
          "from dual",
          {{"2024-05-05 10:00:00.25 Europe/Paris CEST +02:00", "-03 30 -03:30"}}},
@@ -121,6 +122,11 @@ TEST_F(OciliteDialect, ZonedColumnsOrderByInstant)
         {"select count(distinct at_tz) from tz_events where at_tz >= '2024-05-05 01:00:00.000000 "
          "+00:00'",
          {{"3"}}},
+        // A TIMESTAMP column's default from the clock keeps the TIMESTAMP form.
+        {"create table tz_stamped (id number, made timestamp(6) default systimestamp)", {}},
+        {"insert into tz_stamped (id) values (1)", {}},
+        {"select count(*) from tz_stamped where length(made) = 26 and made <= localtimestamp",
+         {{"1"}}},
         {"alter session set time_zone = '+00:00'", {}},
         {"select at_local from tz_events where id = 2", {{"2024-05-05 01:00:00.000000"}}},
         {"select cast(at_tz as timestamp), cast(at_tz as date) from tz_events where id = 3",
@@ -154,8 +160,8 @@ TEST_F(OciliteDialect, IntervalConversionsAndDifferences)
         {"select to_dsinterval('4 01:30:00'), to_dsinterval('-0 00:00:01.5'), "
          "to_dsinterval('P4DT1H30M'), to_yminterval('1-2'), to_yminterval('P1Y2M'), "
          "to_yminterval(null) from dual",
-         {{"+04 01:30:00.000000", "-00 00:00:01.500000", "+04 01:30:00.000000", "+01-02",
-           "+01-02", "NULL"}}},
+         {{"+04 01:30:00.000000", "-00 00:00:01.500000", "+04 01:30:00.000000", "+01-02", "+01-02",
+           "NULL"}}},
         {"select to_dsinterval('4 days') from dual", {}, 1867},
         {"select to_yminterval('P1Y2') from dual", {}, 1867},
         {"select (date '2024-05-05' - date '2024-05-01') day to second, "
@@ -183,8 +189,7 @@ TEST_F(ZonedBlocks, ZonesInBlocksAreRefusedNotDropped)
                  {"declare t timestamp(3) with time zone; begin null; end;", "", 6550},
                  {"declare t timestamp; begin t := timestamp '2024-05-05 10:00:00 Asia/Tokyo'; "
                   "end;",
-                  "",
-                  6550},
+                  "", 6550},
                  {"declare s varchar2(60); begin select to_char(timestamp '2024-05-05 10:00:00 "
                   "Asia/Tokyo', 'HH24:MI TZR') into s from dual; dbms_output.put_line(s); end;",
                   "10:00 Asia/Tokyo|", 0},
