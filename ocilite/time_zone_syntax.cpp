@@ -54,8 +54,12 @@ void zoned_comparison_pass(std::vector<OutTok>& toks)
         size_t last = operand_last(p, k + 1, false);
         if (first == Pass::npos || last == Pass::npos || first >= k || last <= k)
             continue;
+        // An operand moved by AT TIME ZONE or AT LOCAL keeps its text comparison.
+        bool moved =
+            (p.word(first - 1, "ZONE") && p.word(first - 2, "TIME") && p.word(first - 3, "AT")) ||
+            (p.word(k - 1, "LOCAL") && p.word(k - 2, "AT")) || p.word(last + 1, "AT");
         bool left = zoned_operand(p, first), right = zoned_operand(p, k + 1);
-        if (!left && !right)
+        if (moved || (!left && !right))
             continue;
         if (!left) {
             p.at(first).before.insert(0, "OCILITE_ZONED_VALUE(");

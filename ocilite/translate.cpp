@@ -996,8 +996,9 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     function_syntax_pass(toks);
     null_treatment_pass(toks);
     ratio_to_report_pass(toks, error);
-    time_zone_pass(toks);
+    // Before AT TIME ZONE becomes a call, so that the comparisons see where it is.
     zoned_comparison_pass(toks);
+    time_zone_pass(toks);
     interval_difference_pass(toks, error);
     outer_join_pass(toks);
     // Before the passes that make calls of operators, so that the copies it makes get them too.

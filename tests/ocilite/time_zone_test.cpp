@@ -145,6 +145,10 @@ TEST_F(OciliteDialect, MixedComparisonsGoByInstant)
          "10:00:00 UTC' and date '2024-05-05' < timestamp '2024-05-04 23:00:00 UTC' and "
          "timestamp '2024-05-04 23:00:00 UTC' > date '2024-05-05'",
          {{"1"}}},
+        {"select count(*) from dual where timestamp '2024-05-05 10:00:00 UTC' at time zone "
+         "'Asia/Tokyo' = timestamp '2024-05-05 19:00:00 Asia/Tokyo' and systimestamp > "
+         "timestamp '2024-05-05 10:00:00' at local",
+         {{"1"}}},
         {"create table tz_mixed (id number, plain timestamp, zoned timestamp with time zone)", {}},
         {"insert into tz_mixed values (1, timestamp '2024-05-05 12:00:00', null)", {}},
         {"update tz_mixed set zoned = timestamp '2024-05-05 12:00:00 +02:00' where id = 1", {}},
