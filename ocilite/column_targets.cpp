@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "statement.h"
+#include "time_zone.h"
 
 namespace ocilite {
 namespace {
@@ -100,7 +101,10 @@ Wrap store_rule(const std::string& type, const std::string& column)
         return w;
     }
     if (type.rfind("TIMESTAMP", 0) == 0) {
-        w.function = "OCILITE_TIMESTAMP_VALUE";
+        ZoneKeeping zone = zone_keeping(type);
+        w.function = zone == ZoneKeeping::Zoned   ? "OCILITE_ZONED_VALUE"
+                     : zone == ZoneKeeping::Local ? "OCILITE_LOCAL_ZONE_VALUE"
+                                                  : "OCILITE_TIMESTAMP_VALUE";
         return w;
     }
     if (starts("RAW")) {

@@ -156,6 +156,8 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_regexp_functions(*this);
     register_conversion_functions(*this);
     register_inspection_functions(*this);
+    register_zone_functions(*this);
+    register_interval_functions(*this);
     register_sequence_functions(*this);
     register_metadata_functions(*this);
     register_column_value_functions(*this);

@@ -27,6 +27,7 @@
 #include "oci_abi_exported.h"
 #include "schema_cache.h"
 #include "statement_clock.h"
+#include "time_zone.h"
 
 namespace ocilite {
 
@@ -91,11 +92,13 @@ struct Conn {
     // NLS settings of the session (ALTER SESSION SET), under call_mutex.
     std::string date_format = "YYYY-MM-DD HH24:MI:SS";
     std::string timestamp_format = "YYYY-MM-DD HH24:MI:SSXFF";
-    std::string time_zone = "+00:00";
+    std::string timestamp_tz_format = "YYYY-MM-DD HH24:MI:SSXFF TZH:TZM";
+    // The session's zone (TIME_ZONE): the client's own offset until the session sets one.
+    TimeZone time_zone{"", system_offset_minutes()};
     const DateLanguage* date_language = &american_dates(); // NLS_DATE_LANGUAGE
     // NLS_NUMERIC_CHARACTERS: the decimal character and the group separator.
     char decimal_mark = '.', group_mark = ',';
-    StatementClock* clock = nullptr; // of the statement whose rows are being made
+    StatementClock* clock = nullptr;            // of the statement whose rows are being made
     std::map<std::string, std::string> currval; // sequence "SCHEMA.NAME" -> last NEXTVAL text
     std::string transaction_id;                 // of the open transaction, once asked for
     sqlite3* sequence_db = nullptr;             // the catalog: catalog_connection()
@@ -199,6 +202,8 @@ void register_paired_aggregates(Conn& c);
 void register_regexp_functions(Conn& c);
 void register_conversion_functions(Conn& c);
 void register_inspection_functions(Conn& c);
+void register_zone_functions(Conn& c);
+void register_interval_functions(Conn& c);
 // The NLS parameter tables of a new session (temporary, per connection).
 bool create_nls_tables(Conn& c, ErrorRecord& err);
 // The decimal character and group separator an NLS_NUMERIC_CHARACTERS value names; false for

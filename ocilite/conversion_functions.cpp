@@ -40,6 +40,25 @@ template <bool Timestamp> void fn_cast_datetime(sqlite3_context* ctx, int, sqlit
     result_text(ctx, to_iso(dt, Timestamp));
 }
 
+// EXTRACT(TIMEZONE_HOUR | TIMEZONE_MINUTE | TIMEZONE_REGION | TIMEZONE_ABBR FROM value): only a
+// value with a zone has them; an offset has no region (UNKNOWN) nor abbreviation (UNK).
+void extract_zone_field(sqlite3_context* ctx, const std::string& field, const DateTime& dt)
+{
+    if (!dt.zoned)
+        return result_ora(ctx, ora_error(30076));
+    int minutes = dt.zone_state.offset_seconds / 60;
+    if (field == "TIMEZONE_HOUR")
+        return sqlite3_result_int(ctx, minutes / 60);
+    if (field == "TIMEZONE_MINUTE")
+        return sqlite3_result_int(ctx, minutes % 60);
+    bool region = !dt.zone.region.empty();
+    if (field == "TIMEZONE_REGION")
+        return result_text(ctx, region ? dt.zone.region : "UNKNOWN");
+    if (field == "TIMEZONE_ABBR")
+        return result_text(ctx, region ? dt.zone_state.abbreviation : "UNK");
+    result_ora(ctx, ora_error(30076));
+}
+
 // EXTRACT(field FROM value): a DATE has no HOUR, MINUTE or SECOND field in Oracle.
 void fn_extract(sqlite3_context* ctx, int, sqlite3_value** v)
 {
@@ -72,6 +91,10 @@ void fn_extract(sqlite3_context* ctx, int, sqlite3_value** v)
     DateTime dt;
     if (int code = read_datetime(ctx, v[1], dt, false))
         return result_ora(ctx, ora_error(code));
+    if (field.rfind("TIMEZONE_", 0) == 0)
+        return extract_zone_field(ctx, field, dt);
+    // The fields of a value with a zone are those of its UTC time, as Oracle gives them.
+    dt = utc_of(dt);
     bool timestamp = value.size() > 19;
     if (field == "YEAR")
         return sqlite3_result_int(ctx, dt.year);

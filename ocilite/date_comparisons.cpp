@@ -10,6 +10,7 @@
 
 #include "binary_spreads.h"
 #include "statement.h"
+#include "time_zone.h"
 #include "typed_values.h"
 
 namespace ocilite {
@@ -69,7 +70,10 @@ public:
             if (col == npos)
                 continue;
             std::string type = type_of(col);
+            ZoneKeeping zone = zone_keeping(type);
             const char* fn = type.rfind("DATE", 0) == 0        ? "OCILITE_DATE_TEXT"
+                             : zone == ZoneKeeping::Zoned      ? "OCILITE_ZONED_VALUE"
+                             : zone == ZoneKeeping::Local      ? "OCILITE_LOCAL_ZONE_VALUE"
                              : type.rfind("TIMESTAMP", 0) == 0 ? "OCILITE_TIMESTAMP_TEXT"
                                                                : nullptr;
             if (fn)

@@ -65,7 +65,7 @@ const char* const kElements[] = {
     "Y,YYY", "IYYY", "IYY",  "IW",   "IY",   "I",    "WW",  "W",   "CC",  "SSSSS", "MONTH",
     "HH24",  "HH12", "YYYY", "RRRR", "A.M.", "P.M.", "DAY", "MON", "DDD", "FF",    "YYY",
     "HH",    "MI",   "SS",   "MM",   "DD",   "DY",   "YY",  "RR",  "AM",  "PM",    "FM",
-    "TZH",   "TZM",  "TZR",  "D",    "Y",    "X",    "J",   "Q"};
+    "TZH",   "TZM",  "TZR",  "TZD",  "D",    "Y",    "X",   "J",   "Q"};
 
 // The TH, SP, SPTH or THSP that may follow a number's element at i: its length, or 0.
 size_t number_suffix_length(std::string_view fmt, size_t i)
@@ -167,13 +167,18 @@ bool parse_iso(std::string_view t, DateTime& out)
         if ((t[10] != ' ' && t[10] != 'T') || t[13] != ':' || t[16] != ':' ||
             !num(11, 2, dt.hour) || !num(14, 2, dt.minute) || !num(17, 2, dt.second))
             return false;
+        size_t end = 19;
         if (t.size() > 20 && t[19] == '.') {
             long scale = 100000000;
-            for (size_t i = 20;
-                 i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])) && scale > 0;
-                 ++i, scale /= 10)
-                dt.nanos += (t[i] - '0') * scale;
+            for (end = 20;
+                 end < t.size() && std::isdigit(static_cast<unsigned char>(t[end])) && scale > 0;
+                 ++end, scale /= 10)
+                dt.nanos += (t[end] - '0') * scale;
         }
+        TimeZone zone;
+        if (end + 2 < t.size() && t[end] == 'Z' && t[end + 1] == ' ' &&
+            parse_time_zone(t.substr(end + 2), zone) == 0)
+            dt = in_zone(dt, zone);
     } else if (t.size() != 10) {
         return false;
     }
@@ -394,13 +399,17 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, const Date
             num(dt.year % 1000, 3);
             i += 3;
         } else if (starts(fmt, i, "TZH")) {
-            out += "+00";
+            out += offset_text(dt.zone_state.offset_seconds / 60).substr(0, 3);
             i += 3;
         } else if (starts(fmt, i, "TZM")) {
-            out += "00";
+            out += offset_text(dt.zone_state.offset_seconds / 60).substr(4);
             i += 3;
         } else if (starts(fmt, i, "TZR")) {
-            out += "+00:00";
+            out += dt.zone.name();
+            i += 3;
+        } else if (starts(fmt, i, "TZD")) {
+            if (!dt.zone.region.empty())
+                out += dt.zone_state.abbreviation;
             i += 3;
         } else if (starts(fmt, i, "FF")) {
             i += 2;
@@ -579,6 +588,16 @@ public:
         if (t_ < text_.size() && !std::isalnum(static_cast<unsigned char>(text_[t_])))
             ++t_;
     }
+    // The characters up to the next blank.
+    std::string_view read_word()
+    {
+        skip_blank();
+        size_t start = t_;
+        while (t_ < text_.size() && text_[t_] != ' ')
+            ++t_;
+        return text_.substr(start, t_ - start);
+    }
+    bool next_is(char c) const { return t_ < text_.size() && text_[t_] == c; }
     // Whether the last number element found no digit.
     bool non_numeric() const { return non_numeric_; }
 
@@ -596,12 +615,14 @@ private:
     bool non_numeric_ = false;
 };
 
-// The fields read so far; the meridian applies once all are read.
+// The fields read so far; the meridian and the zone apply once all are read.
 struct DateFields {
     DateTime dt;
     bool pm = false;
     bool has_ampm = false;
     long day_of_year = 0; // DDD, applied once the year is read
+    bool has_zone = false;
+    TimeZone zone;
 };
 
 constexpr int kNotThisGroup = -1;
@@ -661,6 +682,43 @@ int read_time_element(DateText& text, std::string_view fmt, size_t& i, DateField
     } else {
         return kNotThisGroup;
     }
+    return 0;
+}
+
+// The zone elements at fmt[i], answering as read_time_element does: TZH and TZM give an
+// offset, TZR a region or an offset, TZD an abbreviation (read and passed over).
+int read_zone_element(DateText& text, std::string_view fmt, size_t& i, DateFields& f)
+{
+    long v;
+    if (starts(fmt, i, "TZH")) {
+        text.skip_blank();
+        bool negative = text.next_is('-');
+        if (negative || text.next_is('+'))
+            text.skip(1);
+        if (!text.read_num(2, v))
+            return 1857;
+        if (v > 15)
+            return 1874;
+        int minutes = f.zone.offset_minutes % 60;
+        f.zone = TimeZone{};
+        f.zone.offset_minutes = static_cast<int>(negative ? -v * 60 : v * 60) + minutes;
+    } else if (starts(fmt, i, "TZM")) {
+        if (!text.read_num(2, v))
+            return 1857;
+        if (v > 59)
+            return 1875;
+        int hours = f.zone.offset_minutes / 60;
+        f.zone.offset_minutes = hours * 60 + static_cast<int>(hours < 0 ? -v : v);
+    } else if (starts(fmt, i, "TZR")) {
+        if (int code = parse_time_zone(text.read_word(), f.zone))
+            return code;
+    } else if (starts(fmt, i, "TZD")) {
+        text.read_word();
+    } else {
+        return kNotThisGroup;
+    }
+    f.has_zone = true;
+    i += 3;
     return 0;
 }
 
@@ -780,15 +838,20 @@ int parse_fields(std::string_view source, std::string_view fmt, DateTime& out, b
         }
         int code = read_time_element(text, fmt, i, f, language);
         if (code == kNotThisGroup)
+            code = read_zone_element(text, fmt, i, f);
+        if (code == kNotThisGroup)
             code = read_calendar_element(text, fmt, i, f, language);
         if (code == kNotThisGroup) {
             if (int refusal = unreadable_element(fmt, i)) {
                 non_numeric = false;
                 return refusal;
             }
+            // The sign of an offset is no separator.
+            bool signed_zone = (starts(fmt, i + 1, "TZH") || starts(fmt, i + 1, "TZR")) &&
+                               (text.next_is('+') || text.next_is('-'));
             if (starts(fmt, i, "X"))
                 text.skip_if('.');
-            else
+            else if (!signed_zone)
                 text.skip_punctuation();
             ++i;
         }
@@ -811,6 +874,8 @@ int parse_fields(std::string_view source, std::string_view fmt, DateTime& out, b
     }
     if (f.dt.day > days_in_month(f.dt.year, f.dt.month))
         return 1839;
+    if (f.has_zone)
+        return zoned_from_local(f.dt, f.zone, out);
     out = f.dt;
     return 0;
 }

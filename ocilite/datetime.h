@@ -6,23 +6,48 @@
 #include <string_view>
 
 #include "date_languages.h"
+#include "time_zone.h"
 
 namespace ocilite {
 
+// A wall-clock time; a value WITH TIME ZONE (zoned) also holds its zone and the offset and
+// abbreviation in force then.
 struct DateTime {
-    int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-    long nanos = 0;
+    DateTime(int y = 1, int mo = 1, int d = 1, int h = 0, int mi = 0, int s = 0, long ns = 0)
+        : year(y), month(mo), day(d), hour(h), minute(mi), second(s), nanos(ns)
+    {
+    }
+    int year, month, day, hour, minute, second;
+    long nanos;
+    bool zoned = false;
+    TimeZone zone;
+    ZoneState zone_state;
 };
 
+// The stored forms: "YYYY-MM-DD HH:MI:SS[.FFFFFF]", and for a value WITH TIME ZONE the UTC time
+// with six fraction digits, "Z", a blank and the zone ("2024-05-05 01:00:00.000000Z Asia/Tokyo"),
+// so that text order is the order of instants and no text a user writes reads as one.
+// parse_iso gives a zoned value as its wall-clock time in its zone; to_iso writes the wall
+// clock, without a zone, and to_stored_zoned the zoned form.
 bool parse_iso(std::string_view text, DateTime& out);
 std::string to_iso(const DateTime& dt, bool fraction);
+std::string to_stored_zoned(const DateTime& dt);
+// Seconds since 0001-01-01 of a wall-clock time, and the time of such seconds (zone dropped).
+long long clock_seconds(const DateTime& dt);
+DateTime from_clock_seconds(long long seconds, long nanos);
+// The time in a zone at the UTC instant of utc (a zoned value is taken at its instant).
+DateTime in_zone(const DateTime& utc, const TimeZone& zone);
+DateTime utc_of(const DateTime& dt);
+// The zoned value of a wall-clock time in a zone: 0, or ORA-01878 for a time the clock skips.
+int zoned_from_local(const DateTime& local, const TimeZone& zone, DateTime& out);
 // True when the model holds only elements that format_datetime knows.
 bool valid_format(std::string_view fmt);
 // Month, day and meridian names are the date language's.
 std::string format_datetime(const DateTime& dt, std::string_view fmt,
                             const DateLanguage& language = american_dates());
 // Reads text by the model; the fields the model does not give keep out's values. On failure
-// returns the Oracle error number (1830, 1843, 1858, ...).
+// returns the Oracle error number (1830, 1843, 1858, ...). A zone read by TZH, TZM or TZR marks
+// the result zoned (a wall-clock time in that zone).
 int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out,
                    const DateLanguage& language = american_dates());
 // Oracle's TO_CHAR of a number with a model of 9 0 , . D G $ B V, FM, S MI PR, EEEE, X and RN;

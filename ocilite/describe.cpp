@@ -5,6 +5,7 @@
 
 #include "binary_spreads.h"
 #include "statement.h"
+#include "time_zone.h"
 
 namespace ocilite {
 namespace {
@@ -136,11 +137,13 @@ Column from_decl(std::string decl)
     case 180:
         c.size = 11;
         c.scale = static_cast<sb1>(has_a ? a : 6);
-        if (decl.find("LOCAL TIME ZONE") != std::string::npos)
+        if (decl.find("LOCAL TIME ZONE") != std::string::npos) {
             c.type = 231;
-        else if (decl.find("TIME ZONE") != std::string::npos) {
+            c.kind = ValueKind::TimestampLtz;
+        } else if (decl.find("TIME ZONE") != std::string::npos) {
             c.type = 181;
             c.size = 13;
+            c.kind = ValueKind::TimestampTz;
         }
         break;
     case 23:
@@ -251,6 +254,45 @@ bool is_rowid_reference(const OCIStmt& s, size_t first, size_t last)
            reference_name(s, sig) == "ROWID";
 }
 
+enum class DatetimeShape { None, Timestamp, Zoned, Local };
+
+// The timestamp an expression's words show it gives: the functions that give one, a TIMESTAMP
+// literal (naming a zone or not), expr AT TIME ZONE | AT LOCAL, and CAST to a TIMESTAMP type.
+DatetimeShape datetime_shape(const OCIStmt& s, const std::vector<const Token*>& sig,
+                             const std::string& head)
+{
+    static const char* kZoned[] = {"SYSTIMESTAMP", "CURRENT_TIMESTAMP", "TO_TIMESTAMP_TZ",
+                                   "FROM_TZ"};
+    static const char* kPlain[] = {"LOCALTIMESTAMP", "SYS_EXTRACT_UTC", "TO_TIMESTAMP"};
+    for (const char* n : kZoned)
+        if (head == n)
+            return DatetimeShape::Zoned;
+    for (const char* n : kPlain)
+        if (head == n)
+            return DatetimeShape::Timestamp;
+    auto word = [&](size_t i) {
+        return i < sig.size() ? token_word(s.text, *sig[i]) : std::string();
+    };
+    // A trailing LOCAL reads as an alias, which leaves the AT last.
+    for (size_t i = 1; i < sig.size(); ++i)
+        if (word(i) == "AT" && (i + 1 == sig.size() || word(i + 1) == "TIME"))
+            return DatetimeShape::Zoned;
+    if (head == "TIMESTAMP" && sig.size() >= 2 && sig[1]->kind == Token::String)
+        return literal_zone_start(std::string_view(s.text).substr(
+                   sig[1]->pos + 1, sig[1]->len - 2)) == std::string_view::npos
+                   ? DatetimeShape::Timestamp
+                   : DatetimeShape::Zoned;
+    if (head == "CAST")
+        for (size_t i = 1; i + 1 < sig.size(); ++i)
+            if (word(i) == "AS" && word(i + 1) == "TIMESTAMP") {
+                for (size_t j = i + 2; j + 1 < sig.size(); ++j)
+                    if (word(j) == "WITH")
+                        return word(j + 1) == "LOCAL" ? DatetimeShape::Local : DatetimeShape::Zoned;
+                return DatetimeShape::Timestamp;
+            }
+    return DatetimeShape::None;
+}
+
 Column from_expression(const OCIStmt& s, size_t first, size_t last)
 {
     Column c;
@@ -296,8 +338,8 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
     }
     if (!text && arithmetic)
         number = true;
-    static const char* kDates[] = {"SYSDATE",  "CURRENT_DATE", "TO_DATE",
-                                   "ADD_MONTHS", "LAST_DAY",  "NEXT_DAY"};
+    static const char* kDates[] = {"SYSDATE",  "CURRENT_DATE", "TO_DATE", "ADD_MONTHS",
+                                   "LAST_DAY", "NEXT_DAY",     "NEW_TIME"};
     for (const char* n : kDates)
         if (head == n)
             number = false;
@@ -316,19 +358,24 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
         c.scale = -127;
         c.kind = ValueKind::Number;
         c.csform = 0;
-    } else if (head == "SYSDATE" || head == "CURRENT_DATE" || head == "TO_DATE" ||
-               head == "ADD_MONTHS" || head == "LAST_DAY" || head == "NEXT_DAY") {
+    } else if (DatetimeShape shape = datetime_shape(s, sig, head); shape != DatetimeShape::None) {
+        c = Column{};
+        c.csform = 0;
+        c.scale = 6;
+        c.size = 11;
+        c.type = shape == DatetimeShape::Zoned ? 181 : shape == DatetimeShape::Local ? 231 : 180;
+        c.kind = shape == DatetimeShape::Zoned   ? ValueKind::TimestampTz
+                 : shape == DatetimeShape::Local ? ValueKind::TimestampLtz
+                                                 : ValueKind::Timestamp;
+        if (shape == DatetimeShape::Zoned)
+            c.size = 13;
+    } else if (head == "SYSDATE" || head == "TO_DATE" || head == "ADD_MONTHS" ||
+               head == "LAST_DAY" || head == "NEXT_DAY" || head == "CURRENT_DATE" ||
+               head == "NEW_TIME") {
         c = Column{};
         c.type = 12;
         c.size = 7;
         c.kind = ValueKind::Date;
-        c.csform = 0;
-    } else if (head == "SYSTIMESTAMP" || head == "CURRENT_TIMESTAMP" || head == "LOCALTIMESTAMP") {
-        c = Column{};
-        c.type = 180;
-        c.size = 11;
-        c.scale = 6;
-        c.kind = ValueKind::Timestamp;
         c.csform = 0;
     } else if (head == "HEXTORAW") {
         c = Column{};

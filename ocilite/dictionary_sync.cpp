@@ -100,11 +100,29 @@ std::string oracle_text(std::string s)
         {"OCILITE_SYSDATE()", "SYSDATE"},
         {"OCILITE_SYSTIMESTAMP()", "SYSTIMESTAMP"},
         {"OCILITE_USER()", "USER"},
+        {"OCILITE_CURRENT_TIMESTAMP()", "CURRENT_TIMESTAMP"},
+        {"OCILITE_LOCALTIMESTAMP()", "LOCALTIMESTAMP"},
+        {"OCILITE_CURRENT_DATE()", "CURRENT_DATE"},
+        {"OCILITE_SESSIONTIMEZONE()", "SESSIONTIMEZONE"},
+        {"OCILITE_DBTIMEZONE()", "DBTIMEZONE"},
+
         {"*1.0/", "/"},
     };
     for (const auto& [ours, theirs] : kBack)
         for (size_t at = s.find(ours); at != std::string::npos; at = s.find(ours, at))
             s.replace(at, std::string(ours).size(), theirs);
+    // The conversions a DATE or TIMESTAMP column's default takes: the value as written.
+    for (const std::string wrapper : {"OCILITE_DATE_VALUE(", "OCILITE_TIMESTAMP_VALUE("})
+        for (size_t at = s.find(wrapper); at != std::string::npos; at = s.find(wrapper, at)) {
+            int depth = 1;
+            size_t close = at + wrapper.size();
+            for (; close < s.size() && depth > 0; ++close)
+                depth += s[close] == '(' ? 1 : s[close] == ')' ? -1 : 0;
+            if (depth != 0)
+                break;
+            s.erase(close - 1, 1);
+            s.erase(at, wrapper.size());
+        }
     return s;
 }
 

@@ -39,7 +39,21 @@ template <class T> T* as(const void* p, ub4 type)
 }
 
 // Column description, as describe reports it and as the fetch converts it.
-enum class ValueKind { Text, Number, Date, Timestamp, Raw, Long, Clob, Blob, Bfile, Rowid };
+// TimestampTz and TimestampLtz are TIMESTAMP WITH TIME ZONE and WITH LOCAL TIME ZONE.
+enum class ValueKind {
+    Text,
+    Number,
+    Date,
+    Timestamp,
+    TimestampTz,
+    TimestampLtz,
+    Raw,
+    Long,
+    Clob,
+    Blob,
+    Bfile,
+    Rowid
+};
 
 struct Column {
     std::string name; // UTF-8

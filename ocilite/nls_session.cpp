@@ -90,7 +90,7 @@ bool create_nls_tables(Conn& c, ErrorRecord& err)
         {"NLS_TERRITORY", c.cs.territory()},
         {"NLS_DATE_FORMAT", c.date_format},
         {"NLS_TIMESTAMP_FORMAT", c.timestamp_format},
-        {"NLS_TIMESTAMP_TZ_FORMAT", c.timestamp_format + " TZH:TZM"},
+        {"NLS_TIMESTAMP_TZ_FORMAT", c.timestamp_tz_format},
         {"NLS_DATE_LANGUAGE", c.cs.language()},
         {"NLS_LENGTH_SEMANTICS", "BYTE"},
         {"NLS_NUMERIC_CHARACTERS", ".,"},
@@ -102,6 +102,26 @@ bool create_nls_tables(Conn& c, ErrorRecord& err)
             return false;
     return true;
 }
+
+namespace {
+
+// TIME_ZONE = LOCAL | DBTIMEZONE | 'offset' | 'region'.
+bool set_session_time_zone(Conn& c, const std::string& value, ErrorRecord& err)
+{
+    TimeZone zone;
+    if (value == "LOCAL")
+        zone.offset_minutes = system_offset_minutes();
+    else if (value == "DBTIMEZONE")
+        zone = database_time_zone();
+    else if (int code = parse_time_zone(value, zone)) {
+        err = ora_error(code);
+        return false;
+    }
+    c.time_zone = zone;
+    return true;
+}
+
+} // namespace
 
 bool set_session_parameter(Conn& c, const std::string& name, const std::string& value,
                            ErrorRecord& err)
@@ -116,6 +136,8 @@ bool set_session_parameter(Conn& c, const std::string& name, const std::string& 
             c.date_format = value;
         if (name == "NLS_TIMESTAMP_FORMAT")
             c.timestamp_format = value;
+        if (name == "NLS_TIMESTAMP_TZ_FORMAT")
+            c.timestamp_tz_format = value;
     } else if (name == "NLS_DATE_LANGUAGE" || name == "NLS_LANGUAGE") {
         const DateLanguage* language = date_language(value);
         if (!language) {
@@ -134,8 +156,7 @@ bool set_session_parameter(Conn& c, const std::string& name, const std::string& 
             return false;
         }
     } else if (name == "TIME_ZONE") {
-        c.time_zone = value;
-        return true;
+        return set_session_time_zone(c, value, err);
     } else if (name.rfind("NLS_", 0) != 0) {
         // Other session settings (optimizer, SQL trace, ...) have nothing to change here.
         return true;

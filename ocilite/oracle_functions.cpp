@@ -149,7 +149,7 @@ void to_datetime(sqlite3_context* ctx, int argc, sqlite3_value** v, bool timesta
         return ora(ctx, 1821, error_text(1821));
     // A model without the year or month takes the current one (and the first day).
     DateTime today;
-    if (parse_iso(statement_now_text(c, false), today)) {
+    if (parse_iso(statement_now_text(c), today)) {
         dt.year = today.year;
         dt.month = today.month;
     }
@@ -238,9 +238,10 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
     }
     DateTime dt;
     if (as_date(v[0], dt)) {
-        std::string fmt = argc > 1
-                              ? text_of(v[1])
-                              : (text_of(v[0]).size() > 19 ? c.timestamp_format : c.date_format);
+        std::string fmt = argc > 1                    ? text_of(v[1])
+                          : dt.zoned                  ? c.timestamp_tz_format
+                          : text_of(v[0]).size() > 19 ? c.timestamp_format
+                                                      : c.date_format;
         if (!valid_format(fmt))
             return ora(ctx, 1821, error_text(1821));
         return result_text(ctx, format_datetime(dt, fmt, *c.date_language));
@@ -664,10 +665,6 @@ void fn_identity(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     sqlite3_result_value(ctx, v[0]);
 }
-void fn_timezone(sqlite3_context* ctx, int, sqlite3_value**)
-{
-    result_text(ctx, conn_of(ctx).time_zone);
-}
 
 void fn_transaction_id(sqlite3_context* ctx, int, sqlite3_value**)
 {
@@ -719,28 +716,40 @@ void result_number(sqlite3_context* ctx, double d)
 }
 
 // A date or timestamp moved by an interval: months keep the day of the month (a day that the
-// month lacks is ORA-01839, as in Oracle), seconds move the clock.
-void add_interval(sqlite3_context* ctx, DateTime dt, long months, double seconds, bool timestamp)
+// month lacks is ORA-01839, as in Oracle), seconds move the clock. 0, or the ORA error.
+int moved_by_interval(DateTime dt, long months, double seconds, DateTime& out)
 {
     if (months) {
         long first = dt.year * 12L + (dt.month - 1) + months;
         if (!(first >= 12 && first < 10000 * 12L))
-            return result_ora(ctx, ora_error(1841));
+            return 1841;
         dt.year = static_cast<int>(first / 12);
         dt.month = static_cast<int>(first % 12) + 1;
         if (dt.day > days_in_month(dt.year, dt.month))
-            return result_ora(ctx, ora_error(1839));
-        return result_text(ctx, to_iso(dt, timestamp));
+            return 1839;
+        out = dt;
+        return 0;
     }
     long nanos = dt.nanos;
     dt.nanos = 0;
     double secs = seconds_of(dt) + seconds + static_cast<double>(nanos) / 1e9;
     if (!date_in_range(secs))
-        return result_ora(ctx, ora_error(1841));
+        return 1841;
     double whole = std::floor(secs);
+    parse_iso(date_from_seconds(whole), out);
+    out.nanos = static_cast<long>(std::llround((secs - whole) * 1e9) / 1000 * 1000);
+    return 0;
+}
+
+// A value with a zone moves in UTC and keeps its zone, as Oracle computes it.
+void add_interval(sqlite3_context* ctx, const DateTime& dt, long months, double seconds,
+                  bool timestamp)
+{
     DateTime moved;
-    parse_iso(date_from_seconds(whole), moved);
-    moved.nanos = static_cast<long>(std::llround((secs - whole) * 1e9) / 1000 * 1000);
+    if (int code = moved_by_interval(utc_of(dt), months, seconds, moved))
+        return result_ora(ctx, ora_error(code));
+    if (dt.zoned)
+        return result_text(ctx, to_stored_zoned(in_zone(moved, dt.zone)));
     result_text(ctx, to_iso(moved, timestamp));
 }
 
@@ -774,6 +783,16 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
     if (a_date && b_date) {
         if (!sub)
             return ora(ctx, 975, "date + date not allowed");
+        // Values with a zone differ by their instants; a TIMESTAMP beside one is in the
+        // session's zone.
+        if (a.zoned || b.zoned) {
+            const TimeZone& session = conn_of(ctx).time_zone;
+            if ((!a.zoned && zoned_from_local(a, session, a) != 0) ||
+                (!b.zoned && zoned_from_local(b, session, b) != 0))
+                return result_ora(ctx, ora_error(1878));
+            a = utc_of(a);
+            b = utc_of(b);
+        }
         // With a TIMESTAMP on either side the difference is an INTERVAL DAY TO SECOND.
         if (text_of(v[0]).size() > 19 || text_of(v[1]).size() > 19) {
             char seconds_text[64];
@@ -936,7 +955,6 @@ const OracleFn kOracleFunctions[] = {
     {"TO_CLOB", 1, walled<fn_identity>},
     {"TO_NCLOB", 1, walled<fn_identity>},
     {"TO_NCHAR", 1, walled<fn_identity>},
-    {"OCILITE_SESSIONTIMEZONE", 0, walled<fn_timezone>},
     {"DBMS_TRANSACTION_LOCAL_TRANSACTION_ID", 0, walled<fn_transaction_id>},
     {"DBMS_LOB_GETLENGTH", 1, walled<fn_lob_length>},
     {"DBMS_LOB_SUBSTR", 1, walled<fn_lob_substr>},
@@ -962,7 +980,6 @@ void register_oracle_functions(Conn& c)
         "TO_CHAR",
         "OCILITE_DATE_VALUE",
         "OCILITE_TIMESTAMP_VALUE",
-        "OCILITE_SESSIONTIMEZONE",
         "DBMS_TRANSACTION_LOCAL_TRANSACTION_ID"};
     for (const auto& f : kOracleFunctions) {
         int flags = SQLITE_UTF8 | (kSessionDependent.count(f.name) ? 0 : SQLITE_DETERMINISTIC);

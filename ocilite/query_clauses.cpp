@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "order_tokens.h"
+#include "time_zone.h"
 #include "translate_pass.h"
 
 namespace ocilite {
@@ -159,9 +160,15 @@ void function_syntax_pass(std::vector<OutTok>& toks)
                     as = m;
             if (as != Pass::npos && cast_to_limited_type(p, k, as, close))
                 continue;
-            if (as == Pass::npos || !(p.word(as + 1, "DATE") || p.word(as + 1, "TIMESTAMP")))
+            if (as == Pass::npos ||
+                !(p.word(as + 1, "DATE") || p.at(as + 1).text.rfind("TIMESTAMP", 0) == 0))
                 continue;
-            p.at(k).text = p.word(as + 1, "DATE") ? "OCILITE_CAST_DATE" : "OCILITE_CAST_TIMESTAMP";
+            // The type words of TIMESTAMP WITH [LOCAL] TIME ZONE are one token by now.
+            ZoneKeeping zone = zone_keeping(p.at(as + 1).text);
+            p.at(k).text = p.word(as + 1, "DATE")       ? "OCILITE_CAST_DATE"
+                           : zone == ZoneKeeping::Zoned ? "OCILITE_ZONED_VALUE"
+                           : zone == ZoneKeeping::Local ? "OCILITE_LOCAL_ZONE_VALUE"
+                                                        : "OCILITE_CAST_TIMESTAMP";
             p.take(as, close);
         }
     }

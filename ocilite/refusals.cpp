@@ -135,19 +135,6 @@ bool unbuilt_query_clause(const std::string& w, const std::string& next, bool ca
     return i == 1 && prev == "WITH" && (w == "FUNCTION" || w == "PROCEDURE");
 }
 
-// A TIMESTAMP literal's text with a zone after its time ('2024-05-05 10:00 +02:00').
-bool names_time_zone(std::string_view literal)
-{
-    size_t time = literal.find(' ');
-    if (time == std::string_view::npos)
-        return false;
-    size_t first = literal.find_first_not_of(' ', time);
-    std::string_view rest =
-        literal.substr(first == std::string_view::npos ? literal.size() : first);
-    size_t end = rest.find_first_of(" +-'");
-    return end != std::string_view::npos && rest[end] != '\'';
-}
-
 } // namespace
 
 ErrorRecord refused_statement(OCIStmt& s)
@@ -221,12 +208,6 @@ ErrorRecord refused_statement(OCIStmt& s)
         if (w == "INDEXED" && (prev == "NOT" || word(i + 1) == "BY"))
             return at(s, t, 933);
         if (unbuilt_query_clause(w, word(i + 1), call, prev, i))
-            return at(s, t, 3001);
-        // Time zones are not kept: a zone would be dropped from the value without a word.
-        if ((w == "AT" &&
-             ((word(i + 1) == "TIME" && word(i + 2) == "ZONE") || word(i + 1) == "LOCAL")) ||
-            (w == "TIMESTAMP" && i + 1 < sig.size() && sig[i + 1]->kind == Token::String &&
-             names_time_zone(std::string_view(s.text).substr(sig[i + 1]->pos, sig[i + 1]->len))))
             return at(s, t, 3001);
     }
     return {};

@@ -2,6 +2,7 @@
 // a function runs for, an argument's text, whether any argument is NULL, a text result.
 #pragma once
 #include <sqlite3.h>
+#include <sys/time.h>
 
 #include <string>
 
@@ -9,9 +10,10 @@
 
 namespace ocilite {
 
-// The moment of the statement being run ("YYYY-MM-DD HH:MM:SS[.ffffff]", local time), or the
-// clock's when the session runs none (sql_functions.cpp).
-std::string statement_now_text(Conn& c, bool fraction);
+// The moment of the statement being run, or the clock's when the session runs none, and its
+// local time as SYSDATE gives it ("YYYY-MM-DD HH:MM:SS") (sql_functions.cpp).
+timeval statement_moment(Conn& c);
+std::string statement_now_text(Conn& c);
 
 // Functions are registered with their session as user data.
 inline Conn& conn_of(sqlite3_context* ctx)

@@ -1,4 +1,4 @@
-// SQL functions every session has: SYSDATE, SYSTIMESTAMP and USER (the rewrite turns the bare
+// SQL functions every session has: SYSDATE and USER (the rewrite turns the bare
 // words into calls), the Oracle functions the access layer's own queries use, BFILENAME, and
 // the interruptible OCILITE_SLEEP(seconds) that tests use to hold a statement running.
 #include <ctime>
@@ -11,32 +11,27 @@
 
 namespace ocilite {
 
-// The statement's moment, or the clock's when no statement of the session holds one.
-std::string statement_now_text(Conn& c, bool fraction)
+timeval statement_moment(Conn& c)
 {
     StatementClock own;
-    const timeval& tv = (c.clock ? *c.clock : own).now();
+    return (c.clock ? *c.clock : own).now();
+}
+
+std::string statement_now_text(Conn& c)
+{
+    timeval tv = statement_moment(c);
     struct tm tm;
     localtime_r(&tv.tv_sec, &tm);
     char buf[40];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    std::string s = buf;
-    if (fraction) {
-        std::snprintf(buf, sizeof buf, ".%06ld", static_cast<long>(tv.tv_usec));
-        s += buf;
-    }
-    return s;
+    return buf;
 }
 
 namespace {
 
 void fn_sysdate(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    result_text(ctx, statement_now_text(conn_of(ctx), false));
-}
-void fn_systimestamp(sqlite3_context* ctx, int, sqlite3_value**)
-{
-    result_text(ctx, statement_now_text(conn_of(ctx), true));
+    result_text(ctx, statement_now_text(conn_of(ctx)));
 }
 void fn_user(sqlite3_context* ctx, int, sqlite3_value**)
 {
@@ -298,7 +293,6 @@ struct SqlFn {
 
 const SqlFn kSqlFunctions[] = {
     {"OCILITE_SYSDATE", 0, walled<fn_sysdate>, false},
-    {"OCILITE_SYSTIMESTAMP", 0, walled<fn_systimestamp>, false},
     {"OCILITE_USER", 0, walled<fn_user>, false},
     {"OCILITE_SLEEP", 1, walled<fn_sleep>, false},
     {"DBMS_LOCK_SLEEP", 1, walled<fn_sleep>, false},

@@ -74,6 +74,15 @@ bool engine_keyword_in_query(const std::string& w)
 
 namespace {
 
+// The bare words that name a value of the session or its clock, which become calls.
+bool session_value(const std::string& w)
+{
+    return w == "SYSDATE" || w == "SYSTIMESTAMP" || w == "USER" || w == "UID" ||
+           w == "SESSIONTIMEZONE" ||
+           w == "DBTIMEZONE" || w == "CURRENT_DATE" || w == "CURRENT_TIMESTAMP" ||
+           w == "LOCALTIMESTAMP";
+}
+
 // The end of an N'...' or [N]Q'<delimiter>...<delimiter>' literal starting at i, or 0.
 size_t quoted_literal_end(std::string_view sql, size_t i)
 {
@@ -387,17 +396,11 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
                 nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '.';
             bool before_paren =
                 nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '(';
-            if (!after_dot && !before_dot && !before_paren &&
-                (w == "SYSDATE" || w == "SYSTIMESTAMP" || w == "USER" || w == "UID" ||
-                 w == "SESSIONTIMEZONE")) {
+            if (!after_dot && !before_dot && !before_paren && session_value(w)) {
                 o.text = "OCILITE_" + w + "()";
-            } else if (!after_dot && !before_dot && !before_paren && w == "CURRENT_DATE") {
-                // The session's zone is the server's: its moment is the statement's SYSDATE,
-                // not the engine's date in UTC.
-                o.text = "OCILITE_SYSDATE()";
-            } else if (!after_dot && !before_dot && !before_paren &&
-                       (w == "CURRENT_TIMESTAMP" || w == "LOCALTIMESTAMP")) {
-                o.text = "OCILITE_SYSTIMESTAMP()";
+            } else if (!after_dot && before_paren &&
+                       (w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP" || w == "LOCALTIMESTAMP")) {
+                o.text = "OCILITE_" + w;
             } else if (before_dot && !after_dot && !own_schema.empty() && w == own_schema) {
                 o.text = "main";
             } else if (w.find('#') != std::string::npos ||

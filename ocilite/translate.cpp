@@ -1,5 +1,6 @@
 // The rewrite passes, each over the significant tokens of the statement.
 #include "translate.h"
+#include "time_zone.h"
 #include "translate_pass.h"
 
 #include <algorithm>
@@ -131,7 +132,14 @@ void simple_pass(std::vector<OutTok>& toks)
         // DATE '2024-01-31' and TIMESTAMP '...' literals take the stored form of their type.
         if ((p.word(k, "DATE") || p.word(k, "TIMESTAMP")) && k + 1 < p.size() &&
             p.at(k + 1).kind == Token::String) {
-            p.at(k + 1).before.insert(0, t.text == "DATE" ? "TO_DATE(" : "TO_TIMESTAMP(");
+            const std::string& literal = p.at(k + 1).text;
+            bool zoned =
+                t.text == "TIMESTAMP" && literal.size() > 2 &&
+                literal_zone_start(std::string_view(literal).substr(1, literal.size() - 2)) !=
+                    std::string_view::npos;
+            p.at(k + 1).before.insert(0, t.text == "DATE" ? "TO_DATE("
+                                         : zoned          ? "OCILITE_TIMESTAMP_LITERAL("
+                                                          : "TO_TIMESTAMP(");
             p.at(k + 1).after += ")";
             t.text.clear();
         }
@@ -888,11 +896,19 @@ void ddl_pass(std::vector<OutTok>& toks)
                   p.word(last + 1, "REFERENCES"))) &&
                p.depth(last + 1) >= d)
             ++last;
-        p.at(first).before.insert(p.at(first).before.begin(), '(');
-        p.at(last).after += ")";
+        // A DATE or TIMESTAMP column's default keeps its type's form, as a stored value does:
+        // SYSTIMESTAMP gives a value with a zone.
+        size_t type = p.is(k - 1, ")") && p.match(k - 1) != Pass::npos ? p.match(k - 1) - 1 : k - 1;
+        const char* store = p.word(type, "DATE")        ? "(OCILITE_DATE_VALUE("
+                            : p.word(type, "TIMESTAMP") ? "(OCILITE_TIMESTAMP_VALUE("
+                                                        : "(";
+        p.at(first).before.insert(0, store);
+        p.at(last).after += std::string(store).find('_') != std::string::npos ? "))" : ")";
     }
     // Type names SQLite cannot read: NUMBER(*, s), VARCHAR2(n CHAR | BYTE) (stored as
-    // "VARCHAR2 CHAR(n)" and "VARCHAR2(n)") and TIMESTAMP(n) WITH [LOCAL] TIME ZONE.
+    // "VARCHAR2 CHAR(n)" and "VARCHAR2(n)") and TIMESTAMP[(n)] WITH [LOCAL] TIME ZONE.
+    const bool table_definition = (p.word(0, "CREATE") || p.word(0, "ALTER")) &&
+                                  (p.word(1, "TABLE") || p.word(2, "TABLE") || p.word(3, "TABLE"));
     for (size_t k = 2; k < p.size(); ++k) {
         if (p.is(k, "*") && p.is(k - 1, "(") && p.word(k - 2, "NUMBER"))
             p.at(k).text = "38";
@@ -902,17 +918,21 @@ void ddl_pass(std::vector<OutTok>& toks)
                 p.at(k - 3).text += " CHAR";
             p.at(k).text.clear();
         }
-        if (p.word(k, "TIMESTAMP") && p.is(k + 1, "(") && p.is(k + 3, ")") &&
-            p.word(k + 4, "WITH")) {
-            size_t last = p.word(k + 5, "LOCAL") ? k + 7 : k + 6;
+        size_t with = p.is(k + 1, "(") && p.is(k + 3, ")") ? k + 4 : k + 1;
+        if (p.word(k, "TIMESTAMP") && p.word(with, "WITH")) {
+            bool local = p.word(with + 1, "LOCAL");
+            size_t last = local ? with + 3 : with + 2;
             if (!p.word(last, "ZONE"))
                 continue;
             std::string zone;
-            for (size_t j = k + 4; j <= last; ++j) {
+            for (size_t j = with; j <= last; ++j) {
                 zone += " " + p.at(j).text;
                 p.at(j).text.clear();
             }
             p.at(k).text += zone;
+            // Oracle compares values with a zone by their instant, whatever zone each keeps.
+            if (!local && table_definition)
+                p.at(with - 1).after += " COLLATE OCILITE_INSTANT";
         }
     }
     interval_column_types(p);
@@ -976,6 +996,10 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     function_syntax_pass(toks);
     null_treatment_pass(toks);
     ratio_to_report_pass(toks, error);
+    // Before AT TIME ZONE becomes a call, so that the comparisons see where it is.
+    zoned_comparison_pass(toks);
+    time_zone_pass(toks);
+    interval_difference_pass(toks, error);
     outer_join_pass(toks);
     // Before the passes that make calls of operators, so that the copies it makes get them too.
     exact_order_pass(toks, error);

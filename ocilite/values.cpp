@@ -76,6 +76,12 @@ size_t format_number(double v, char* out)
 
 namespace {
 
+bool is_datetime(ValueKind kind)
+{
+    return kind == ValueKind::Date || kind == ValueKind::Timestamp ||
+           kind == ValueKind::TimestampTz || kind == ValueKind::TimestampLtz;
+}
+
 // A whole number as SQLite would give its text, without the engine's conversion and the
 // allocation it makes inside the value.
 size_t format_integer(long long v, char* out)
@@ -278,13 +284,25 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
         }
         auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
         size_t n = static_cast<size_t>(sqlite3_column_bytes(st, col));
-        if ((kind == ValueKind::Date || kind == ValueKind::Timestamp) && type == SQLITE_TEXT) {
+        // A value with a zone that describe could not type (NVL, CASE, ...) shows as one too.
+        static constexpr size_t kZonedMark = 26; // the "Z" after "YYYY-MM-DD HH:MI:SS.FFFFFF"
+        if (kind == ValueKind::Text && type == SQLITE_TEXT && n > kZonedMark + 2 &&
+            p[kZonedMark] == 'Z')
+            kind = ValueKind::TimestampTz;
+        if (is_datetime(kind) && type == SQLITE_TEXT) {
             // Dates are kept as ISO text and shown in the session's NLS format.
             static const std::string kIsoDateFormat = "YYYY-MM-DD HH24:MI:SS";
-            const std::string& fmt = kind == ValueKind::Date ? c.date_format : c.timestamp_format;
+            const std::string& fmt = kind == ValueKind::Date          ? c.date_format
+                                     : kind == ValueKind::TimestampTz ? c.timestamp_tz_format
+                                                                      : c.timestamp_format;
             DateTime dt;
             if (!(kind == ValueKind::Date && n == 19 && fmt == kIsoDateFormat) &&
                 parse_iso(std::string_view(p, n), dt)) {
+                // WITH LOCAL TIME ZONE values are kept in the database's zone and shown in the
+                // session's.
+                if (kind == ValueKind::TimestampLtz &&
+                    (dt.zoned || zoned_from_local(dt, database_time_zone(), dt) == 0))
+                    dt = in_zone(dt, c.time_zone);
                 std::string s = c.cs.to_client(format_datetime(dt, fmt, *c.date_language));
                 return put_text(c, t, s.data(), s.size());
             }

@@ -12,7 +12,7 @@ flavour=${1:-test}
 targets=()
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libqt6printsupport6
           libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev libgmp-dev
-          libmpfr-dev fonts-noto-cjk xvfb xauth poppler-utils xdotool lld)
+          libmpfr-dev tzdata fonts-noto-cjk xvfb xauth poppler-utils xdotool lld)
 [ "$flavour" = fuzz-packages ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

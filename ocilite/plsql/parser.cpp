@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "time_zone.h"
+
 namespace ocilite::plsql {
 namespace {
 
@@ -149,12 +151,17 @@ public:
             }
             expect_op(")");
         }
-        if (ts.name == "TIMESTAMP" && accept_word("WITH")) {
-            accept_word("LOCAL");
-            expect_word("TIME");
-            expect_word("ZONE");
-        }
+        if (ts.name == "TIMESTAMP" && peek().kind == Tok::Ident && peek().text == "WITH")
+            unkept_zone();
         return ts;
+    }
+
+    // PL/SQL values keep no zone yet: a declaration or literal with one is refused at its
+    // word rather than run with the zone dropped.
+    [[noreturn]] void unkept_zone()
+    {
+        const Tok& t = peek();
+        throw SyntaxError{t.line, t.col, "ORA-03001: unimplemented feature"};
     }
 
     struct Nesting {
@@ -443,6 +450,9 @@ public:
             if (t.text == "CASE")
                 return case_expr();
             if ((t.text == "DATE" || t.text == "TIMESTAMP") && peek(1).kind == Tok::String) {
+                if (t.text == "TIMESTAMP" &&
+                    literal_zone_start(peek(1).text) != std::string_view::npos)
+                    unkept_zone();
                 next();
                 auto e = make(Expr::Str, w);
                 e->str = next().text;

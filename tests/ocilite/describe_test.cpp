@@ -57,12 +57,14 @@ TEST(OciliteDescribe, NamesFollowOracleCaseRulesAndExpressionsGetTypes)
         {{"lower", 1, 5, 0, 0, 1, 1}, {"UPPER", 2, 22, 3, 0, 1, 0}, {"alias", 2, 22, 3, 0, 1, 0}});
     // Executing (not describe-only) describes too.
     expect_columns(describe(*l,
-                            "select count(*), sal * 2 doubled, 'ab' || ename, sysdate now from emp",
+                            "select count(*), sal * 2 doubled, 'ab' || ename, sysdate now, "
+                            "new_time(sysdate, 'GMT', 'EST') + 1 later from emp",
                             OCI_DEFAULT),
                    {{"COUNT(*)", 2, 22, 0, -127, 1, 0},
                     {"DOUBLED", 2, 22, 0, -127, 1, 0},
                     {"'AB'||ENAME", 1, 4000, 0, 0, 1, 1},
-                    {"NOW", 12, 7, 0, 0, 1, 0}});
+                    {"NOW", 12, 7, 0, 0, 1, 0},
+                    {"LATER", 12, 7, 0, 0, 1, 0}});
     // A qualified reference to a dictionary column that the view computes is named by the
     // column alone.
     expect_columns(describe(*l, "select l.segment_name, l.\"IN_ROW\" from user_lobs l"),

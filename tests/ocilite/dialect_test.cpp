@@ -2,6 +2,10 @@
 // demo schema, run through the OCI interface.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
 #include "dialect_fixture.h"
 
 namespace {
@@ -284,7 +288,15 @@ TEST_F(OciliteDialect, SessionSettingsSequencesAndTransactions)
     ASSERT_EQ(s.exec("alter session set nls_date_language = 'AMERICAN'"), OCI_SUCCESS);
     EXPECT_EQ(s.one("select to_char(d, 'YYYY MON DD DAY DY AM') from t where id = 1"),
               "2024 MAR 05 TUESDAY   TUE AM");
-    EXPECT_EQ(s.one("select sessiontimezone from dual"), "+00:00");
+    // A new session's zone is the client's own offset.
+    std::time_t now = std::time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    long offset = local.tm_gmtoff / 60;
+    char client_zone[32];
+    std::snprintf(client_zone, sizeof client_zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+',
+                  std::labs(offset) / 60, std::labs(offset) % 60);
+    EXPECT_EQ(s.one("select sessiontimezone from dual"), client_zone);
     ASSERT_EQ(s.exec("alter session set time_zone = '+09:00'"), OCI_SUCCESS);
     EXPECT_EQ(s.one("select sessiontimezone from dual"), "+09:00");
     EXPECT_EQ(s.exec("alter session set nls_date_format = 'NOPE'"), OCI_ERROR);

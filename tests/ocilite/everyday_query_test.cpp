@@ -374,10 +374,6 @@ TEST_F(OciliteDialect, TimestampDifferencesAreIntervals)
          "08:30:00')), extract(minute from (timestamp '2024-05-05 10:00:00' - timestamp "
          "'2024-05-01 08:30:00')) from dual",
          {{"4", "30"}}},
-        // No zone is kept: refused rather than dropped.
-        {"select timestamp '2024-05-05 10:00:00 +02:00' from dual", {}, 3001},
-        {"select timestamp '2024-05-05 10:00:00 Europe/Paris' from dual", {}, 3001},
-        {"select sysdate at time zone 'UTC' from dual", {}, 3001},
     });
 }
 

@@ -1,0 +1,122 @@
+// TO_DSINTERVAL and TO_YMINTERVAL, from Oracle's SQL form ('4 01:30:00', '1-2') or the ISO 8601
+// durations ('P4DT1H30M', 'P1Y2M'), and the datetime difference (d1 - d2) DAY [(p)] TO SECOND
+// [(s)], whose leading precision bounds the days.
+#include <cmath>
+#include <string>
+
+#include "conn.h"
+#include "interval.h"
+#include "sql_function_values.h"
+#include "sql_function_wall.h"
+
+namespace ocilite {
+namespace {
+
+// An ISO 8601 duration's fields: P[nY][nM][nD][T[nH][nM][n[.f]S]], in the units allowed.
+bool iso_duration(std::string text, bool day_to_second, std::string& out)
+{
+    bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        text.erase(0, 1);
+    if (text.size() < 3 || text[0] != 'P')
+        return false;
+    double years = 0, months = 0, days = 0, seconds = 0;
+    bool in_time = false, any = false;
+    std::string number;
+    for (size_t i = 1; i < text.size(); ++i) {
+        char c = text[i];
+        if ((c >= '0' && c <= '9') || c == '.') {
+            number += c;
+            continue;
+        }
+        if (c == 'T' && number.empty() && !in_time) {
+            in_time = true;
+            continue;
+        }
+        if (number.empty())
+            return false;
+        double n = std::atof(number.c_str());
+        number.clear();
+        any = true;
+        if (!in_time && c == 'Y')
+            years += n;
+        else if (!in_time && c == 'M')
+            months += n;
+        else if (!in_time && c == 'D')
+            days += n;
+        else if (in_time && c == 'H')
+            seconds += n * 3600;
+        else if (in_time && c == 'M')
+            seconds += n * 60;
+        else if (in_time && c == 'S')
+            seconds += n;
+        else
+            return false;
+    }
+    if (!any || !number.empty())
+        return false;
+    char buf[64];
+    std::string sign = negative ? "-" : "";
+    if (day_to_second) {
+        std::snprintf(buf, sizeof buf, "%.9f", days * 86400 + seconds);
+        return interval_literal(sign + buf, "SECOND", "SECOND", out);
+    }
+    std::snprintf(buf, sizeof buf, "%ld", std::lround(years * 12 + months));
+    return interval_literal(sign + buf, "MONTH", "MONTH", out);
+}
+
+template <bool DayToSecond> void fn_to_interval(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    std::string text = text_of(v[0]);
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    std::string out;
+    bool read = text.find('P') != std::string::npos
+                    ? iso_duration(text, DayToSecond, out)
+                    : interval_literal(text, DayToSecond ? "DAY" : "YEAR",
+                                       DayToSecond ? "SECOND" : "MONTH", out);
+    if (!read)
+        return result_ora(ctx, ora_error(1867));
+    result_text(ctx, out);
+}
+
+// OCILITE_DAY_TO_SECOND(difference, leading, fraction): a TIMESTAMP difference is already an
+// interval; a DATE difference is days.
+void fn_day_to_second(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    long months = 0;
+    double seconds = 0;
+    int type = sqlite3_value_numeric_type(v[0]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        seconds = sqlite3_value_double(v[0]) * 86400;
+    else if (!read_interval(text_of(v[0]), months, seconds) || months)
+        return result_ora(ctx, ora_error(932, ": expected INTERVAL DAY TO SECOND got NUMBER"));
+    double scale = std::pow(10.0, static_cast<double>(sqlite3_value_int64(v[2])));
+    seconds = std::round(seconds * scale) / scale;
+    if (std::fabs(seconds) / 86400 >=
+        std::pow(10.0, static_cast<double>(sqlite3_value_int64(v[1]))))
+        return result_ora(ctx, ora_error(1873));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.9f", seconds);
+    std::string out;
+    interval_literal(buf, "SECOND", "SECOND", out);
+    result_text(ctx, out);
+}
+
+} // namespace
+
+void register_interval_functions(Conn& c)
+{
+    sqlite3_create_function_v2(c.db, "TO_DSINTERVAL", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
+                               walled<fn_to_interval<true>>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "TO_YMINTERVAL", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
+                               walled<fn_to_interval<false>>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_DAY_TO_SECOND", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               &c, walled<fn_day_to_second>, nullptr, nullptr, nullptr);
+}
+
+} // namespace ocilite
