@@ -528,7 +528,7 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
                     return apply_parts(v->value, parts, 2, e, sc);
     if (trigger && parts.size() == 1) {
         if (head == "INSERTING" || head == "UPDATING" || head == "DELETING")
-            // The event is the predicate without its ING: INSERT, UPDATE, DELETE.
+            // Each predicate shares its first five letters with its event alone.
             return Value::boolean(trigger->event.compare(0, 5, head, 0, 5) == 0);
     }
     if (trigger && parts.size() == 2 && parts[1].call && head == "UPDATING") {

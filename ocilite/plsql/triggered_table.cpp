@@ -38,6 +38,16 @@ TriggeredTable::TriggeredTable(Interp& in, const std::string& owner, const std::
     view_ = object_is_view(c, owner_.empty() ? c.schema : owner_, table_, exists);
 }
 
+void TriggeredTable::refuse_unknown_columns(const std::vector<std::string>& named) const
+{
+    if (columns_.empty())
+        return; // no such table: the statement's own query reports it
+    for (const auto& name : named)
+        if (std::none_of(columns_.begin(), columns_.end(),
+                         [&](const auto& col) { return col.first == name; }))
+            raise(904, "\"" + name + "\": invalid identifier");
+}
+
 std::shared_ptr<Record> TriggeredTable::new_record() const
 {
     auto r = std::make_shared<Record>();

@@ -23,6 +23,8 @@ public:
     const std::vector<std::pair<std::string, TypeP>>& columns() const { return columns_; }
     const std::string& qualified() const { return qualified_; }
     bool is_view() const { return view_; }
+    // ORA-00904 for a named column the table lacks, before anything fires or is written.
+    void refuse_unknown_columns(const std::vector<std::string>& named) const;
     // A record with the table's columns, all NULL.
     std::shared_ptr<Record> new_record() const;
 

@@ -132,6 +132,28 @@ TEST_F(OciliteTriggeredWrites, MergeFiresTheTriggersOfEachBranch)
     }
 }
 
+// Refused whether or not any row would be written, before a statement trigger logs anything.
+TEST_F(OciliteTriggeredWrites, ColumnsTheTableLacksAreRefused)
+{
+    make_stock({std::begin(kStockTriggers), std::end(kStockTriggers)});
+    const char* const statements[] = {
+        "update stock set nosuch = 1 where id = 1",
+        "update stock t set t.nosuch = 1 where id = 99",
+        "insert into stock (id, nosuch) select id + 10, 1 from stock where 1 = 0",
+        "merge into stock t using (select 1 id from dual) s on (t.id = s.id) when matched then "
+        "update set t.nosuch = 1",
+        "merge into stock t using (select 9 id from dual) s on (t.id = s.id) when matched then "
+        "update set nosuch = 1 when not matched then insert values (s.id, 'n', 1)",
+    };
+    for (const char* sql : statements) {
+        EXPECT_EQ(pl->sql().exec(sql), OCI_ERROR) << sql;
+        EXPECT_EQ(pl->sql().error_code(), 904) << sql << "\n" << pl->sql().error_text();
+        EXPECT_EQ(stock(), "1:a:10,2:b:20,3:c:30,") << sql;
+        EXPECT_EQ(log(), "") << sql;
+        ASSERT_EQ(pl->sql().exec("rollback"), OCI_SUCCESS);
+    }
+}
+
 // Without triggers too: the set-wise MERGE would leave the rows the clause names, and a
 // MERGE in PL/SQL would not run at all.
 TEST_F(OciliteTriggeredWrites, MergeWithoutTriggersDeletesAndRunsInPlsql)
