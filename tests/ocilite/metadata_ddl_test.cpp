@@ -95,7 +95,7 @@ TEST_F(MetadataDdl, EachKindOfObjectAsTheServerWritesIt)
                   .at(0)
                   .type,
               112);
-    // Primary key and unique columns are not null without a constraint of their own.
+    // A primary key's column is not null without a constraint of its own.
     EXPECT_EQ(scott->one("select dbms_metadata.get_ddl('TABLE', 'DEPT') from dual"),
               "\n  CREATE TABLE \"SCOTT\".\"DEPT\" \n   (\t\"DEPTNO\" NUMBER(2,0), \n"
               "\t\"DNAME\" VARCHAR2(14), \n\t CONSTRAINT \"" +
