@@ -42,6 +42,9 @@ std::string ddl_column_type(SqliteQuery& q)
         long long scale = q.num(3);
         return "NUMBER(" + std::to_string(q.num(2)) + "," + std::to_string(scale) + ")";
     }
+    // INTEGER: a scale without a precision.
+    if (type == "NUMBER" && sqlite3_column_type(q.st, 3) != SQLITE_NULL)
+        return "NUMBER(*," + std::to_string(q.num(3)) + ")";
     if (type == "FLOAT" && has_precision)
         return "FLOAT(" + std::to_string(q.num(2)) + ")";
     if (type == "VARCHAR2" || type == "NVARCHAR2" || type == "CHAR" || type == "NCHAR") {

@@ -107,7 +107,9 @@ std::vector<OutTok> window_keys(std::vector<OutTok>& toks, Pass& p, const Limite
     for (auto [first, last] : list_items(p, l.select + 1, l.from, d)) {
         Item it{first, last, {}};
         const OutTok& end = p.at(last - 1);
+        // CASE's END closes the expression; it names nothing.
         bool named = last - first >= 2 && (end.kind == Token::Word || end.kind == Token::Quoted) &&
+                     !p.word(last - 1, "END") &&
                      (p.is(last - 2, ")") || p.at(last - 2).kind != Token::Op);
         if (named) {
             it.alias = end.text;

@@ -151,6 +151,10 @@ TEST_F(OciliteDialect, FetchWithTiesAndPercent)
          "fetch first 1 rows with ties",
          {{"30", "6"}}},
         {"select sal from emp where empno < 8000 order by sal fetch first 0 rows with ties", {}},
+        // A select item that ends in CASE's END has no alias.
+        {"select case when sal >= 3000 then 1 else 0 end from emp where empno < 8000 order by 1 "
+         "desc fetch first 1 rows with ties",
+         {{"1"}, {"1"}, {"1"}}},
         // CEIL of the share: 10 percent of 14 rows is 2, 25 percent 4 (and a tie).
         {"select ename from emp where empno < 8000 order by sal fetch first 10 percent rows only",
          {{"SMITH"}, {"JAMES"}}},

@@ -16,7 +16,7 @@ protected:
         for (const char* s : {
                  "create table dept (deptno number(2) primary key, dname varchar2(14) unique)",
                  "create table emp (empno number(4) not null, ename varchar2(10 char), "
-                 "sal number default 100, hired date, deptno number(2), "
+                 "sal number default 100, hired date, deptno number(2), grade integer, "
                  "constraint emp_pk primary key (empno), "
                  "constraint emp_dept_fk foreign key (deptno) references dept (deptno) on delete "
                  "cascade, constraint emp_sal_ck check (sal > 0))",
@@ -57,7 +57,7 @@ TEST_F(MetadataDdl, EachKindOfObjectAsTheServerWritesIt)
         {"TABLE", "EMP",
          "\n  CREATE TABLE \"SCOTT\".\"EMP\" \n   (\t\"EMPNO\" NUMBER(4,0) NOT NULL ENABLE, \n"
          "\t\"ENAME\" VARCHAR2(10 CHAR), \n\t\"SAL\" NUMBER DEFAULT 100, \n\t\"HIRED\" DATE, \n"
-         "\t\"DEPTNO\" NUMBER(2,0), \n"
+         "\t\"DEPTNO\" NUMBER(2,0), \n\t\"GRADE\" NUMBER(*,0), \n"
          "\t CONSTRAINT \"EMP_PK\" PRIMARY KEY (\"EMPNO\") ENABLE, \n"
          "\t CONSTRAINT \"EMP_DEPT_FK\" FOREIGN KEY (\"DEPTNO\")\n"
          "\t  REFERENCES \"SCOTT\".\"DEPT\" (\"DEPTNO\") ON DELETE CASCADE ENABLE, \n"
@@ -95,7 +95,7 @@ TEST_F(MetadataDdl, EachKindOfObjectAsTheServerWritesIt)
                   .at(0)
                   .type,
               112);
-    // Primary key and unique columns are not null without a constraint of their own.
+    // A primary key's column is not null without a constraint of its own.
     EXPECT_EQ(scott->one("select dbms_metadata.get_ddl('TABLE', 'DEPT') from dual"),
               "\n  CREATE TABLE \"SCOTT\".\"DEPT\" \n   (\t\"DEPTNO\" NUMBER(2,0), \n"
               "\t\"DNAME\" VARCHAR2(14), \n\t CONSTRAINT \"" +
