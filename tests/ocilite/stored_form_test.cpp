@@ -34,8 +34,7 @@ TEST_F(OciliteDialect, DumpShowsTheInternalBytesOfEachType)
          "length(dump('abc', 10, cast(1e19 as binary_double))) from dual",
          {{"Typ=96 Len=6: 98,99,100,101,102", "14"}}},
         // A concatenation of RAWs is their hex text, not a RAW.
-        {"select dump(hextoraw('41') || hextoraw('42')) from dual",
-         {{"Typ=1 Len=4: 52,49,52,50"}}},
+        {"select dump(hextoraw('41') || hextoraw('42')) from dual", {{"Typ=1 Len=4: 52,49,52,50"}}},
         {"select vsize(123), vsize('abc'), vsize(hiredate), vsize(sal), vsize(null) from emp "
          "where empno = 7369",
          {{"3", "3", "7", "2", "NULL"}}},
