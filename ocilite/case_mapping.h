@@ -15,4 +15,13 @@ std::string utf8_lower(std::string_view text);
 // characters that are neither letters nor digits.
 std::string utf8_initcap(std::string_view text);
 
+// The characters of UTF-8 text (its bytes that start one).
+inline size_t utf8_characters(std::string_view text)
+{
+    size_t n = 0;
+    for (char ch : text)
+        n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return n;
+}
+
 } // namespace ocilite

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "binary_spreads.h"
+#include "case_mapping.h"
 #include "statement.h"
 #include "time_zone.h"
 #include "typed_values.h"
@@ -161,7 +162,7 @@ public:
                 continue;
             if (comparison(k + 1) && plain_literal(k + 2) && stands_alone(k, k + 2)) {
                 std::string a = literal_value(k), b = literal_value(k + 2);
-                size_t width = std::max(utf8_length(a), utf8_length(b));
+                size_t width = std::max(utf8_characters(a), utf8_characters(b));
                 out[at_[k]] = quoted(blank_padded(a, width));
                 out[at_[k + 2]] = quoted(blank_padded(b, width));
                 k += 2;
@@ -216,17 +217,10 @@ private:
             q += ch == '\'' ? std::string("''") : std::string(1, ch);
         return q + "'";
     }
-    static size_t utf8_length(const std::string& v)
-    {
-        size_t n = 0;
-        for (char ch : v)
-            n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-        return n;
-    }
     // v with blanks added up to width characters, or its trailing blanks past width cut.
     static std::string blank_padded(std::string v, size_t width)
     {
-        size_t n = utf8_length(v);
+        size_t n = utf8_characters(v);
         if (n < width)
             return v.append(width - n, ' ');
         while (n > width && !v.empty() && v.back() == ' ') {
@@ -270,7 +264,11 @@ private:
         static const char* kDateMakers[] = {"SYSDATE",    "CURRENT_DATE", "TO_DATE",
                                             "ADD_MONTHS", "LAST_DAY",     "NEXT_DAY"};
         std::string head = tok(first).kind == Token::Word ? word(first) : std::string();
-        bool whole_call = op(first + 1, "(") && op(last, ")") && depth_[last] == depth_[first];
+        // The call's own parentheses around all the rest, not "f(a) - f(b)".
+        bool whole_call = op(first + 1, "(") && op(last, ")") &&
+                          std::all_of(depth_.begin() + static_cast<long>(first) + 2,
+                                      depth_.begin() + static_cast<long>(last),
+                                      [&](int d) { return d > depth_[first]; });
         for (const char* maker : kDateMakers)
             if (head == maker && (first == last || whole_call))
                 return kTypeComputedDate;

@@ -38,20 +38,12 @@ std::string cased(const std::string& name, std::string_view el)
            (second_upper ? utf8_upper(tail) : utf8_lower(tail));
 }
 
-size_t characters(std::string_view text)
-{
-    size_t n = 0;
-    for (char ch : text)
-        n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    return n;
-}
-
 // The width a name element pads to: its longest name in the language, in characters.
 template <size_t N> size_t longest(const char* const (&names)[N])
 {
     size_t widest = 0;
     for (const char* n : names)
-        widest = std::max(widest, characters(n));
+        widest = std::max(widest, utf8_characters(n));
     return widest;
 }
 
@@ -276,7 +268,7 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, const Date
             return;
         }
         std::string s = cased(full, el);
-        if (size_t n = characters(s); !fm && n < pad)
+        if (size_t n = utf8_characters(s); !fm && n < pad)
             s.append(pad - n, ' ');
         out += s;
     };

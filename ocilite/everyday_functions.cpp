@@ -202,14 +202,6 @@ void fn_numtoyminterval(sqlite3_context* ctx, int argc, sqlite3_value** v)
     result_text(ctx, out);
 }
 
-size_t utf8_characters(const std::string& s)
-{
-    size_t n = 0;
-    for (unsigned char ch : s)
-        n += (ch & 0xC0) != 0x80;
-    return n;
-}
-
 // OCILITE_TRIM(mode, c, s), the translation of TRIM(LEADING | TRAILING | BOTH c FROM s).
 void fn_trim_from(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {

@@ -167,9 +167,9 @@ void fn_dump(sqlite3_context* ctx, int argc, sqlite3_value** v)
         start = std::max(1LL, length + start + 1);
     start = std::max(1LL, start);
     long long count = argc > 3 ? sqlite3_value_int64(v[3]) : length;
-    if (count <= 0)
+    if (count <= 0 || count > length)
         count = length;
-    long long end = std::min(length, start - 1 + count);
+    long long end = start > length ? length : std::min(length, start - 1 + count);
     std::string out = "Typ=" + std::to_string(form->type) + " Len=" + std::to_string(length);
     if (format >= 1000 && is_character_type(form->type))
         out += " CharacterSet=AL32UTF8";

@@ -67,11 +67,7 @@ void fn_length(sqlite3_context* ctx, int, sqlite3_value** v)
         return sqlite3_result_null(ctx);
     if (sqlite3_value_subtype(v[0]) == kTypeBlob)
         return sqlite3_result_int64(ctx, sqlite3_value_bytes(v[0]));
-    std::string s = oracle_text(v[0]);
-    long long n = 0;
-    for (char ch : s)
-        n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    sqlite3_result_int64(ctx, n);
+    sqlite3_result_int64(ctx, static_cast<long long>(utf8_characters(oracle_text(v[0]))));
 }
 
 bool as_date(sqlite3_value* v, DateTime& dt)
@@ -456,13 +452,7 @@ void fn_lob_length(sqlite3_context* ctx, int, sqlite3_value** v)
         return sqlite3_result_null(ctx);
     const bool blob = is_blob(v[0]);
     std::string s = text_of(v[0]);
-    long long n = 0;
-    if (blob)
-        n = static_cast<long long>(s.size());
-    else
-        for (unsigned char ch : s)
-            n += (ch & 0xC0) != 0x80;
-    sqlite3_result_int64(ctx, n);
+    sqlite3_result_int64(ctx, static_cast<long long>(blob ? s.size() : utf8_characters(s)));
 }
 
 // DBMS_LOB.SUBSTR(lob, amount = 32767, offset = 1).
@@ -536,6 +526,32 @@ void fn_instr(sqlite3_context* ctx, int argc, sqlite3_value** v)
             if (s.compare(starts[i], find.size(), find) == 0 && ++found == nth)
                 return sqlite3_result_int64(ctx, i + 1);
     }
+    sqlite3_result_int(ctx, 0);
+}
+
+// DBMS_LOB.INSTR(lob, pattern, offset = 1, nth = 1): a CLOB's position in characters, a BLOB's
+// in bytes (not in the hex digits INSTR would read a RAW as); NULL for an offset or nth below 1.
+void fn_lob_instr(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (any_null(argc, v))
+        return sqlite3_result_null(ctx);
+    long long offset = argc > 2 ? sqlite3_value_int64(v[2]) : 1;
+    long long nth = argc > 3 ? sqlite3_value_int64(v[3]) : 1;
+    if (offset < 1 || nth < 1)
+        return sqlite3_result_null(ctx);
+    if (!is_blob(v[0]))
+        return fn_instr(ctx, argc, v);
+    // A text pattern would be read as hex digits of a RAW, which this does not do.
+    if (!is_blob(v[1]))
+        return result_ora(ctx, ora_error(3001));
+    std::string s = text_of(v[0]), find = text_of(v[1]);
+    if (find.empty() || offset > static_cast<long long>(s.size()))
+        return sqlite3_result_int(ctx, 0);
+    long long found = 0;
+    for (size_t at = s.find(find, static_cast<size_t>(offset - 1)); at != std::string::npos;
+         at = s.find(find, at + 1))
+        if (++found == nth)
+            return sqlite3_result_int64(ctx, static_cast<long long>(at) + 1);
     sqlite3_result_int(ctx, 0);
 }
 
@@ -960,9 +976,9 @@ const OracleFn kOracleFunctions[] = {
     {"DBMS_LOB_SUBSTR", 1, walled<fn_lob_substr>},
     {"DBMS_LOB_SUBSTR", 2, walled<fn_lob_substr>},
     {"DBMS_LOB_SUBSTR", 3, walled<fn_lob_substr>},
-    {"DBMS_LOB_INSTR", 2, walled<fn_instr>},
-    {"DBMS_LOB_INSTR", 3, walled<fn_instr>},
-    {"DBMS_LOB_INSTR", 4, walled<fn_instr>},
+    {"DBMS_LOB_INSTR", 2, walled<fn_lob_instr>},
+    {"DBMS_LOB_INSTR", 3, walled<fn_lob_instr>},
+    {"DBMS_LOB_INSTR", 4, walled<fn_lob_instr>},
     {"DBMS_LOB_COMPARE", 2, walled<fn_lob_compare>},
     {"DBMS_LOB_COMPARE", 3, walled<fn_lob_compare>},
     {"DBMS_LOB_COMPARE", 4, walled<fn_lob_compare>},

@@ -138,6 +138,10 @@ TEST_F(OciliteDialect, LobPackageReadsAndWrites)
          "dbms_lob.instr(c, 'l', 1, 3), dbms_lob.getlength(b), rawtohex(dbms_lob.substr(b, 2, 3)), "
          "dbms_lob.substr(c, 1, 0) from lobs",
          {{"11", "\xc3\xa9llo", "h\xc3\xa9l", "10", "4", "0C0D", "NULL"}}},
+        // A BLOB's pattern is found at whole bytes, counted in bytes.
+        {"select dbms_lob.instr(b, hextoraw('0C')), dbms_lob.instr(b, hextoraw('B0')), "
+         "dbms_lob.instr(b, hextoraw('0B'), 3), dbms_lob.instr(c, 'l', 0) from lobs",
+         {{"3", "0", "0", "NULL"}}},
         {"select dbms_lob.compare(c, to_clob('h\xc3\xa9llo w\xc3\xb6rld')), dbms_lob.compare(c, "
          "to_clob('zz')), dbms_lob.compare(c, to_clob('xllo'), 3, 3, 2) from lobs",
          {{"0", "-1", "0"}}},

@@ -30,6 +30,11 @@ TEST_F(OciliteDialect, DumpShowsTheInternalBytesOfEachType)
         {"select dump('abcdef', 10, 2, 3), dump('abcdef', 10, 5, 9), dump(null), "
          "dump('abc', null) from dual",
          {{"Typ=96 Len=6: 98,99,100", "Typ=96 Len=6: 101,102", "NULL", "NULL"}}},
+        {"select dump('abcdef', 10, 2, cast(1e19 as binary_double)), "
+         "length(dump('abc', 10, cast(1e19 as binary_double))) from dual",
+         {{"Typ=96 Len=6: 98,99,100,101,102", "14"}}},
+        // A concatenation of RAWs is their hex text, not a RAW.
+        {"select dump(hextoraw('41') || hextoraw('42')) from dual", {{"Typ=1 Len=4: 52,49,52,50"}}},
         {"select vsize(123), vsize('abc'), vsize(hiredate), vsize(sal), vsize(null) from emp "
          "where empno = 7369",
          {{"3", "3", "7", "2", "NULL"}}},
