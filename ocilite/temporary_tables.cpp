@@ -226,6 +226,9 @@ void resolve_temporary_table_ddl(const OCIStmt& s, ResolvedNames& resolved)
         resolved[r.sig[at]] = "main." + quoted(table);
         return;
     }
+    // DROP TABLE names the definition itself (drop_table.cpp).
+    if (!r.is_word(0, "CREATE"))
+        return;
     // The engine puts an index where it finds the table; its own name says where to look.
     size_t index = r.is_word(1, "INDEX") ? 2 : 3;
     if (!r.op(index + 1, '.'))

@@ -156,6 +156,9 @@ TEST_F(TemporaryTables, DictionaryAndRefusals)
             {"drop table gt", {}},
             {"select count(*) from user_tables where table_name = 'GT'", {{"0"}}},
             {"select * from gt", {}, 942},
+            {"truncate table gs", {}},
+            {"drop table gs cascade constraints purge", {}},
+            {"select count(*) from user_tables where table_name = 'GS'", {{"0"}}},
         });
 }
 
