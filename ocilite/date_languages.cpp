@@ -63,18 +63,6 @@ const DateLanguage kDateLanguages[] = {
      "A.M.",
      "P.M.",
      false},
-    {"BRAZILIAN PORTUGUESE",
-     {"JANEIRO", "FEVEREIRO", "MARÇO", "ABRIL", "MAIO", "JUNHO", "JULHO", "AGOSTO", "SETEMBRO",
-      "OUTUBRO", "NOVEMBRO", "DEZEMBRO"},
-     {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"},
-     {"DOMINGO", "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA", "QUINTA-FEIRA", "SEXTA-FEIRA",
-      "SÁBADO"},
-     {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"},
-     "AM",
-     "PM",
-     "A.M.",
-     "P.M.",
-     false},
     {"PORTUGUESE",
      {"JANEIRO", "FEVEREIRO", "MARÇO", "ABRIL", "MAIO", "JUNHO", "JULHO", "AGOSTO", "SETEMBRO",
       "OUTUBRO", "NOVEMBRO", "DEZEMBRO"},
@@ -126,6 +114,8 @@ const DateLanguage* date_language(std::string_view name)
         upper.erase(0, 1);
     if (upper == "ENGLISH")
         return &american_dates();
+    if (upper == "BRAZILIAN PORTUGUESE")
+        upper = "PORTUGUESE"; // the same names
     for (const DateLanguage& l : kDateLanguages)
         if (upper == l.name)
             return &l;

@@ -22,7 +22,8 @@ struct DateLanguage {
 
 const DateLanguage& american_dates();
 // The language an NLS_DATE_LANGUAGE or NLS_LANGUAGE value names, in any case; ENGLISH is
-// AMERICAN's names. nullptr for a language without tables here.
+// AMERICAN's names and BRAZILIAN PORTUGUESE PORTUGUESE's. nullptr for a language without tables
+// here.
 const DateLanguage* date_language(std::string_view name);
 
 } // namespace ocilite
