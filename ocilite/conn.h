@@ -201,7 +201,7 @@ void register_null_treatment_windows(Conn& c);
 void register_paired_aggregates(Conn& c);
 void register_regexp_functions(Conn& c);
 void register_conversion_functions(Conn& c);
-void register_inspection_functions(Conn& c);
+void register_stored_form_functions(Conn& c);
 void register_zone_functions(Conn& c);
 void register_interval_functions(Conn& c);
 // The NLS parameter tables of a new session (temporary, per connection).

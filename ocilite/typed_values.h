@@ -1,6 +1,6 @@
 // Oracle's codes of the value types, as DUMP shows them, and the code of a declared column
 // type: what the translation marks a DUMP, VSIZE or ORA_HASH argument with (see
-// inspection_functions.cpp).
+// stored_form_functions.cpp).
 #pragma once
 #include <string_view>
 

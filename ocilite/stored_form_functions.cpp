@@ -274,7 +274,7 @@ void fn_reverse(sqlite3_context* ctx, int, sqlite3_value** v)
 
 } // namespace
 
-void register_inspection_functions(Conn& c)
+void register_stored_form_functions(Conn& c)
 {
     struct Entry {
         const char* name;
