@@ -48,12 +48,19 @@ std::string quote(const std::string& name)
     return "\"" + name + "\"";
 }
 
+// The engine's pragma tables answer our own reads only.
+std::vector<std::string> pragma_texts(Conn& c, const std::string& sql, const std::string& bind)
+{
+    InternalScope internal(c);
+    return texts(c.db, sql, bind);
+}
+
 // Rebuilds the table with a new CREATE TABLE text; rows keep their row ids.
 bool rebuild(Conn& c, const AlteredTable& t, const std::string& definition, ErrorRecord& err)
 {
     std::string schema = quote(t.schema), table = quote(t.table);
     std::vector<std::string> columns =
-        texts(c.db, "SELECT name FROM pragma_table_info(?1, '" + t.schema + "')", t.table);
+        pragma_texts(c, "SELECT name FROM pragma_table_info(?1, '" + t.schema + "')", t.table);
     std::vector<std::string> dependents =
         texts(c.db,
               "SELECT sql FROM " + schema +
@@ -218,10 +225,10 @@ int add_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const Alter
         if (at + 1 < sig.size() && is_op(s.text, *sig[at + 1], '('))
             names(s, sig, at + 1, parent_cols);
         else
-            parent_cols = texts(c.db,
-                                "SELECT name FROM pragma_table_info(?1, '" + parent_schema +
-                                    "') WHERE pk > 0 ORDER BY pk",
-                                parent);
+            parent_cols = pragma_texts(c,
+                                       "SELECT name FROM pragma_table_info(?1, '" + parent_schema +
+                                           "') WHERE pk > 0 ORDER BY pk",
+                                       parent);
         if (parent_cols.size() != cols.size()) {
             err = ora_error(2270);
             return -1;

@@ -228,6 +228,7 @@ bool store_table_definition(Conn& c, const std::string& schema, const std::strin
     sqlite3_finalize(st);
     std::string update =
         "UPDATE \"" + schema + "\".sqlite_master SET sql = ?1 WHERE type = 'table' AND name = ?2";
+    DefensiveOff defensive_off(c.db);
     if (!c.exec("PRAGMA writable_schema = ON", err))
         return false;
     sqlite3_prepare_v2(c.db, update.c_str(), -1, &st, nullptr);

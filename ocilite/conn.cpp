@@ -127,6 +127,16 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     // A double-quoted name that matches nothing must be an error, never a string.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // The engine's interfaces that reach past SQL (its catalog's raw text, extensions, pointers
+    // registered as tokenizers) are switched off, whatever a statement may try. The schema stays
+    // trusted: the dictionary's views need the engine's LIKE and JSON reader, which it counts as
+    // unsafe there, and the authorizer holds the schema's code to our functions as any other.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    // The one engine table kept feeds the session views and the NLS parameter views.
+    const char* kept_modules[] = {"json_each", nullptr};
+    sqlite3_drop_modules(db, kept_modules);
     exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON;", err);
     // The data dictionary comes first among the attached files, so that its views resolve
     // before any other schema's names.
@@ -180,6 +190,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     }
     refresh_session_names(*this, true);
     sqlite3_progress_handler(db, 1000, progress, this);
+    collect_callable_functions(*this);
     sqlite3_set_authorizer(db, authorize_statement, this);
     err.clear();
     return true;
@@ -502,6 +513,11 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(904, in_quotes(after(msg, " has no column named ")));
     if (std::strstr(msg, "no such function: "))
         return ora_error(904, in_quotes(after(msg, "no such function: ")));
+    // The authorizer's refusals met where no statement of ours maps them (PL/SQL's SQL).
+    if (std::strstr(msg, "not authorized to use function: "))
+        return ora_error(904, in_quotes(after(msg, "not authorized to use function: ")));
+    if (std::strstr(msg, "access to ") && std::strstr(msg, " is prohibited"))
+        return ora_error(942);
     if (std::strstr(msg, "already exists"))
         return ora_error(955);
     if (std::strstr(msg, "incomplete input"))

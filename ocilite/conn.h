@@ -118,6 +118,9 @@ struct Conn {
     // Synonym name -> the [owner, object] it stands for, of the synonyms the session sees.
     std::map<std::string, std::pair<std::string, std::string>> synonym_targets;
     bool internal = false; // our own statements: the authorizer lets everything through
+    // The upper-case names of our own functions: those registered on the connection and the
+    // stored functions made known to it.
+    std::set<std::string> callable_functions;
     // Materialized views ("OWNER.NAME"), whose rows only their refresh writes; true while it does.
     std::set<std::string> materialized_views;
     bool refreshing_view = false;
@@ -232,6 +235,18 @@ struct InternalScope {
     ~InternalScope() { c.internal = was; }
     InternalScope(const InternalScope&) = delete;
     InternalScope& operator=(const InternalScope&) = delete;
+};
+// Our own rewrites of the engine's stored table texts (PRAGMA writable_schema) work while it
+// lives: the connection is otherwise defensive.
+struct DefensiveOff {
+    sqlite3* db;
+    explicit DefensiveOff(sqlite3* d) : db(d)
+    {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+    }
+    ~DefensiveOff() { sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr); }
+    DefensiveOff(const DefensiveOff&) = delete;
+    DefensiveOff& operator=(const DefensiveOff&) = delete;
 };
 // OCILITE_TEXT_VALUE and OCILITE_NUMBER_VALUE, the store rules of column_targets().
 void register_column_value_functions(Conn& c);

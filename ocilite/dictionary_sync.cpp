@@ -383,6 +383,7 @@ void Sync::delete_rows(std::span<const char* const> patterns, const std::string&
 
 bool Sync::describe_columns(const std::string& name)
 {
+    InternalScope internal(c_);
     Q cols(c_.db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_xinfo(?1, ?2) "
                   "WHERE hidden = 0 ORDER BY cid");
     cols.t(name).t(schema_ == c_.schema ? "main" : schema_);

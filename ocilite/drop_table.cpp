@@ -88,6 +88,7 @@ bool drop_cascade(Conn& c, const std::string& schema, const std::string& table,
             if (v.row())
                 version = sqlite3_column_int(v.st, 0);
         }
+        DefensiveOff defensive_off(c.db);
         ok = c.exec("PRAGMA writable_schema = ON", err);
         for (const auto& child : referencing) {
             if (!ok)
@@ -170,6 +171,7 @@ int drop_table(OCIStmt& s, ErrorRecord& err)
         return -1;
     }
     std::vector<std::string> referencing;
+    InternalScope internal(c);
     SqliteQuery children(
         c.db, "SELECT DISTINCT m.name FROM " + quoted(schema) +
                   ".sqlite_master m, pragma_foreign_key_list(m.name, ?2) f"

@@ -196,6 +196,7 @@ std::string constraint_index(Conn& c, const std::string& index)
         "?2), 'main') ORDER BY seqno))";
     sqlite3_stmt* st = nullptr;
     std::string out = index;
+    InternalScope internal(c);
     if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, c.schema.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, index.c_str(), -1, SQLITE_TRANSIENT);

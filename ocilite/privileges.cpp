@@ -268,7 +268,12 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
     case SQLITE_CREATE_TEMP_TRIGGER:
         return deny(c, 901);
     case SQLITE_READ:
+        if (engine_table(c, a1, a3))
+            return deny(c, 942, a1);
         return authorize_read(c, a1, a2, a3, a4);
+    case SQLITE_FUNCTION:
+        return callable_function(c, a2, a4) ? SQLITE_OK
+                                            : deny(c, 904, std::string("\"") + a2 + "\"");
     case SQLITE_INSERT:
         return authorize_write(c, a1, a3, "INSERT");
     case SQLITE_UPDATE:

@@ -20,6 +20,14 @@ inline constexpr const char* kMultiInsertScratch = "OCILITE_MULTI_INSERT_ROWS";
 int authorize_statement(void* conn, int action, const char* a1, const char* a2, const char* a3,
                         const char* a4);
 
+// Takes note of the functions registered on the connection: after every register_ call at open.
+void collect_callable_functions(Conn& c);
+// True when a statement may call name, written in view (the innermost view or trigger of the
+// call, or null).
+bool callable_function(const Conn& c, const char* name, const char* view);
+// True when table is one of the engine's pragma tables, which show files and other schemas.
+bool engine_table(const Conn& c, const char* table, const char* db);
+
 // Tables of other schemas that a compiled statement reads without naming a column (count(*),
 // EXISTS (SELECT 1 ...)), which the authorizer never sees: each must be among the names the
 // statement gives (Conn::qualified) and granted. Returns 0, or 942 with the table's name.

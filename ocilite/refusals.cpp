@@ -185,6 +185,11 @@ ErrorRecord refused_statement(OCIStmt& s)
                 return at(s, *sig[i + 1], 936);
             continue;
         }
+        // A quoted name calls the engine's function of that name whatever its case.
+        if (t.kind == Token::Quoted && i + 1 < sig.size() && is_op(s.text, *sig[i + 1], '(') &&
+            !(i > 0 && is_op(s.text, *sig[i - 1], '.')) && !s.conn->engine_functions &&
+            kEngineFunctions.count(ascii_upper(token_name(s.text, t))))
+            return at(s, t, 904, std::string(s.text, t.pos, t.len));
         if (t.kind != Token::Word)
             continue;
         std::string w = token_word(s.text, t);

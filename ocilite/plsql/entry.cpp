@@ -368,9 +368,12 @@ bool register_stored_function(Conn& c, const std::string& sql_name)
     // reports it.
     if (!may_call_from_sql(c, f->owner, f->name))
         return false;
-    return sqlite3_create_function_v2(
-               c.db, sql_name.c_str(), -1, SQLITE_UTF8, f.release(), call_from_sql, nullptr,
-               nullptr, [](void* p) { delete static_cast<StoredFunction*>(p); }) == SQLITE_OK;
+    if (sqlite3_create_function_v2(
+            c.db, sql_name.c_str(), -1, SQLITE_UTF8, f.release(), call_from_sql, nullptr, nullptr,
+            [](void* p) { delete static_cast<StoredFunction*>(p); }) != SQLITE_OK)
+        return false;
+    c.callable_functions.insert(ascii_upper(sql_name));
+    return true;
 }
 
 } // namespace ocilite::plsql

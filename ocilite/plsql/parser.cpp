@@ -595,7 +595,8 @@ public:
         sp->unit = &u_;
         sp->function = next().text == "FUNCTION";
         auto [owner, n] = qualified_name();
-        if (!owner.empty() && u_.owner.empty())
+        // The schema a stored unit is made in is the one it names, never the creator's instead.
+        if (!owner.empty())
             u_.owner = owner;
         sp->name = n;
         sp->params = params();

@@ -126,6 +126,7 @@ TriggeredTable::InsertColumns TriggeredTable::insert_columns(const std::vector<s
             out.given.push_back(col.first);
     Conn& c = in_.session().conn;
     std::string schema = owner_.empty() || owner_ == c.schema ? "main" : owner_;
+    InternalScope internal(c);
     Finalizer f;
     if (sqlite3_prepare_v2(c.db,
                            "SELECT name, dflt_value FROM pragma_table_info(?1, ?2) WHERE "
