@@ -3,6 +3,7 @@
 // application object, which runs the program from start-up to exit.
 #include "app/command_line_password.h"
 #include "app/pevrane_app.h"
+#include "platform/base/core_dumps.h"
 #include "platform/base/file_utils.h"
 #include "platform/ui/message_queue.h"
 #include "script/app_bridge.h"
@@ -39,6 +40,7 @@ CString ScriptCommandLine(const std::vector<std::u16string>& arguments)
 
 int main(int argc, char* argv[])
 {
+    DisableCoreDumps();
     // Qt takes its own switches out of argv; the program's arguments are what remains, as they
     // were before the password was blanked.
     std::map<const char*, std::u16string> originals;

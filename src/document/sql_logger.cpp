@@ -1,6 +1,7 @@
 // The SQL log files: choosing the day's file, creating it with its header, and appending an
 // entry under the named mutex.
 #include "document/sql_logger.h"
+#include "oracle/sql_secrets.h"
 
 #include "platform/base/file.h"
 #include "platform/base/file_utils.h"
@@ -107,7 +108,7 @@ int CSqlLogger::Write(const WCHAR* user, const WCHAR* connectString, const WCHAR
     head.Format(u"--%s@%s %.2d:%.2d:%.2d\n", user, connectString, now.tm_hour, now.tm_min,
                 now.tm_sec);
     CString body;
-    body.Format(u"%s\n/\n\n", sql);
+    body.Format(u"%s\n/\n\n", mask_sql_secrets(sql ? sql : u"").c_str());
     std::string headBytes;
     AppendUtf16Le(headBytes, head);
     std::string bodyBytes;

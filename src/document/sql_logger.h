@@ -2,8 +2,8 @@
 // day's log file in the log folder, as UTF-16LE with a byte-order mark, a two-line header and
 // one entry per statement ("--user@tns hh:mm:ss", the statement, "/", an empty line). All
 // running instances of the program share the files; the named mutex keeps their entries whole.
-// The log holds every statement run, passwords of CREATE USER included, so folders are made
-// 0700 and files 0600.
+// Passwords in a statement (IDENTIFIED BY, CONNECT u/p, ...) are masked before it is written;
+// folders are made 0700 and files 0600 all the same.
 // g_sql_logger is made at start-up and lives until exit. SetLogDir runs on the UI thread
 // between runs, Write on the execution worker.
 #pragma once

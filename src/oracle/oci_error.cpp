@@ -5,6 +5,7 @@
 #include "oracle/oci_env.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_trace.h"
+#include "oracle/sql_secrets.h"
 #include "platform/base/code_page.h"
 #include "platform/base/wformat.h"
 
@@ -139,7 +140,7 @@ void oci_get_cursor_error(oci_session* session, oci_cursor* cursor, WCHAR* msg)
 {
     int code = cursor->cda.rc;
     std::u16string text = read_oci7_error(session, code);
-    std::u16string sql = cursor->wsql ? oci_trace_mask_secrets(cursor->wsql) : std::u16string();
+    std::u16string sql = cursor->wsql ? mask_sql_secrets(cursor->wsql) : std::u16string();
     oci_trace(session, u"%s\n", sql.c_str());
     int at = cursor->cda.peo;
     if (msg) {

@@ -20,9 +20,5 @@ template <class... A> int oci_trace(oci_session* session, wfmt_string<A...> fmt,
 
 // "--- <local time>\n<title>\n---\n"; SQL titles have their secrets masked.
 int oci_trace_title(oci_session* session, const WCHAR* title);
-// The statement with the operands of IDENTIFIED BY and REPLACE masked.
-std::u16string oci_trace_mask_secrets(const std::u16string& sql);
-// "ocitrc.txt" in the program folder, or in the per-user folder when that is not writable.
+// "ocitrc.txt" in the per-user folder (file 0600); empty when there is none.
 std::u16string oci_trace_default_path();
-// The same for a given program folder (with a final '/').
-std::u16string oci_trace_path_for(const std::u16string& program_folder);

@@ -103,7 +103,7 @@ TEST(SqlLoggerTest, EntriesFollowTheHeaderAsUtf16LeInPrivateFolderAndFile)
     }
     const std::vector<std::string> rest = {"select '表'", "from dual", "/", ""};
     EXPECT_EQ(std::vector<std::string>(got.begin() + 1, got.begin() + 5), rest);
-    EXPECT_EQ(got[6], "create user u identified by pw");
+    EXPECT_EQ(got[6], "create user u identified by ***");
     EXPECT_EQ(got[7], "/");
     EXPECT_EQ(text.back(), '\n');
 

@@ -9,6 +9,7 @@
 #include "oracle/oci_loader.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_trace.h"
+#include "oracle/sql_secrets.h"
 #include "support/u16.h"
 
 #include <sys/stat.h>
@@ -94,17 +95,15 @@ TEST_F(OciTest, UnknownTnsNameAndOci7SwitchAndRollbackWithoutSession)
     session = nullptr;
 }
 
-TEST(OciTrace, TraceGoesToThePerUserFolderWhenTheProgramFolderIsNotWritable)
+TEST(OciTrace, TraceGoesToThePerUserFolderOnly)
 {
-    EXPECT_EQ(oci_trace_path_for(u"/tmp/"), u"/tmp/ocitrc.txt");
     std::filesystem::path home = std::filesystem::temp_directory_path() / "oci-trace-home";
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     const char* old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
     setenv("XDG_DATA_HOME", home.c_str(), 1);
-    EXPECT_EQ(oci_trace_path_for(u"/no/such/folder/"),
-              (home / "tarnwick" / "ocitrc.txt").u16string());
+    EXPECT_EQ(oci_trace_default_path(), (home / "tarnwick" / "ocitrc.txt").u16string());
     struct stat st {};
     ASSERT_EQ(stat((home / "tarnwick").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -268,13 +267,29 @@ TEST_F(OciTest, TraceRecordsCallsButNoSecrets)
 
 TEST(OciTrace, SecretsAreMasked)
 {
-    EXPECT_EQ(oci_trace_mask_secrets(u"CREATE USER a IDENTIFIED BY pw;"),
-              u"CREATE USER a IDENTIFIED BY ***;");
-    EXPECT_EQ(oci_trace_mask_secrets(u"create database link l connect to u identified by \"p w\" "
-                                     u"using 'x'"),
-              u"create database link l connect to u identified by *** using 'x'");
-    EXPECT_EQ(oci_trace_mask_secrets(u"select 'identified by x' from dual"),
-              u"select 'identified by x' from dual");
-    EXPECT_EQ(oci_trace_mask_secrets(u"create user a identified externally"),
-              u"create user a identified externally");
+    struct Case {
+        std::u16string sql, masked;
+    };
+    const Case kCases[] = {
+        {u"CREATE USER a IDENTIFIED BY pw;", u"CREATE USER a IDENTIFIED BY ***;"},
+        {u"create database link l connect to u identified by \"p w\" using 'x'",
+         u"create database link l connect to u identified by *** using 'x'"},
+        {u"alter user scott identified by new1 replace old1",
+         u"alter user scott identified by *** replace ***"},
+        {u"connect scott/tiger@TESTDB", u"connect scott/***@TESTDB"},
+        {u"  CONN scott/\"t ig\" as sysdba", u"  CONN scott/*** as sysdba"},
+        {u"begin execute immediate 'alter user u identified by p1'; end;",
+         u"begin execute immediate 'alter user u identified by ***'; end;"},
+        {u"begin dbms_utility.exec_ddl_statement('create user u identified by \"p''x\"'); end;",
+         u"begin dbms_utility.exec_ddl_statement('create user u identified by ***'); end;"},
+        {u"begin dbms_credential.create_credential('c', 'u', password => 'p1'); end;",
+         u"begin dbms_credential.create_credential('c', 'u', password => ***); end;"},
+        // Data and other statements stay as written.
+        {u"select 'identified by x' from dual", u"select 'identified by x' from dual"},
+        {u"create user a identified externally", u"create user a identified externally"},
+        {u"select * from emp connect by prior empno = mgr",
+         u"select * from emp connect by prior empno = mgr"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(to_utf8(mask_sql_secrets(c.sql)), to_utf8(c.masked)) << to_utf8(c.sql);
 }
