@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "damaged_files.h"
 #include "dictionary_views.h"
 #include "knobs.h"
 #include "privileges.h"
@@ -112,6 +113,8 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     schema = schema_name;
     user = user_name;
     std::string path = database->schema_file(schema);
+    if (schema_file_damaged(*database, schema, err))
+        return false;
     int rc =
         sqlite3_open_v2(path.c_str(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -6,6 +6,7 @@
 
 #include "api.h"
 #include "conn.h"
+#include "damaged_files.h"
 #include "database.h"
 #include "knobs.h"
 
@@ -133,6 +134,11 @@ try {
         name = name.substr(1, name.size() - 2);
     } else {
         name = ascii_upper(name);
+    }
+    // The accounts are read only from a whole catalog, which is never made again in its place.
+    if (ErrorRecord damage; catalog_damaged(db, damage)) {
+        wipe(password);
+        return fail(errhp, damage);
     }
     auto account = db.account(name);
     bool ok =

@@ -1,0 +1,73 @@
+// A database file that is missing, empty or not a database where the catalog says data lives:
+// the login is refused with the server's errors for a lost or corrupted data file, naming the
+// file, and the file is left as it is for whoever mends it.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "damaged_files.h"
+#include "sqlite_query.h"
+
+namespace ocilite {
+namespace {
+
+ErrorRecord file_error(int code, const std::string& path)
+{
+    ErrorRecord first = ora_error(code, "1");
+    first.text += ora_error(1110, "1: '" + path + "'").text;
+    return first;
+}
+
+// The file opens as a database and its schema reads.
+bool readable(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) ==
+                  SQLITE_OK;
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+} // namespace
+
+bool catalog_damaged(const Database& d, ErrorRecord& err)
+{
+    std::string path = d.folder() + "/catalog.db";
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || st.st_size == 0) {
+        err = file_error(1157, path);
+        return true;
+    }
+    if (readable(path))
+        return false;
+    err = file_error(1578, path);
+    return true;
+}
+
+bool schema_file_damaged(const Database& d, const std::string& schema, ErrorRecord& err)
+{
+    std::string path = d.schema_file(schema);
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || st.st_size == 0) {
+        // A schema without tables has nothing to lose: its file is made at its first login.
+        sqlite3* cat = nullptr;
+        bool listed = false;
+        std::string catalog = d.folder() + "/catalog.db";
+        if (sqlite3_open_v2(catalog.c_str(), &cat, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            SqliteQuery q(cat, "SELECT 1 FROM dict_objects WHERE owner = ?1 AND object_type IN "
+                               "('TABLE', 'VIEW', 'INDEX') LIMIT 1");
+            listed = q.bind(1, schema).row();
+        }
+        sqlite3_close_v2(cat);
+        if (!listed)
+            return false;
+        err = file_error(1157, path);
+        return true;
+    }
+    if (readable(path))
+        return false;
+    err = file_error(1578, path);
+    return true;
+}
+
+} // namespace ocilite
