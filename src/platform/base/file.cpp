@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,38 @@ std::string temp_name_for(const std::string& target, unsigned attempt)
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     return dir + "." + base + ".tmp" + std::to_string(getpid()) + "_" +
            std::to_string(counter.fetch_add(1) + attempt);
+}
+
+// Temporary files of earlier saves of target whose process has gone (killed part-way): removed,
+// so that none stays beside the document for ever. A save still running elsewhere is left be.
+void remove_leftovers(const std::string& target)
+{
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+    std::string prefix =
+        "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        size_t digits = prefix.size();
+        size_t under = name.find('_', digits);
+        if (under == std::string::npos || under == digits ||
+            name.find_first_not_of("0123456789", digits) != under ||
+            name.find_first_not_of("0123456789", under + 1) != std::string::npos)
+            continue;
+        long pid = std::strtol(name.c_str() + digits, nullptr, 10);
+        if (pid <= 0 || pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        std::string path = dir + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+            unlink(path.c_str());
+    }
+    closedir(d);
 }
 
 } // namespace
@@ -58,6 +92,7 @@ BOOL CFile::Open(const WCHAR* path, UINT flags)
             return FALSE;
         }
         mode_t mode = (flags & modePrivate) ? 0600 : exists ? (st.st_mode & 07777) : 0666;
+        remove_leftovers(m_path);
         for (unsigned attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
             m_temp_path = temp_name_for(m_path, attempt);
             m_fd = open(m_temp_path.c_str(), oflags | O_CREAT | O_EXCL, mode);
