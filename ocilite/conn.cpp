@@ -127,6 +127,8 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     schema_cache = std::make_unique<SchemaCache>(db);
     // No one value may take unbounded memory (the engine's own default is a gigabyte).
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    // Oracle's bound on the columns of a table, a view or a select list.
+    sqlite3_limit(db, SQLITE_LIMIT_COLUMN, 1000);
     // A double-quoted name that matches nothing must be an error, never a string.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -516,6 +518,17 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(904, in_quotes(after(msg, " has no column named ")));
     if (std::strstr(msg, "no such function: "))
         return ora_error(904, in_quotes(after(msg, "no such function: ")));
+    if (std::strstr(msg, "too many columns"))
+        return ora_error(1792);
+    if (std::strstr(msg, "ORDER BY term out of range"))
+        return ora_error(1785);
+    if (std::strstr(msg, "argument of ntile must be a positive integer"))
+        return ora_error(1428, "0");
+    // The engine's bounds on a statement's size: the server runs out of memory for such a one.
+    if (std::strstr(msg, "Expression tree is too large") ||
+        std::strstr(msg, "parser stack overflow") ||
+        std::strstr(msg, "too many terms in compound SELECT"))
+        return ora_error(4030, "0");
     // The authorizer's refusals met where no statement of ours maps them (PL/SQL's SQL).
     if (std::strstr(msg, "not authorized to use function: "))
         return ora_error(904, in_quotes(after(msg, "not authorized to use function: ")));

@@ -1,7 +1,10 @@
 // Only Oracle reaches the engine: statements, functions and syntax that are SQLite's and not
 // Oracle's are refused with the server's error for them before anything runs, so that no
 // statement can attach files, change the engine's settings or answer differently from Oracle.
+#include <algorithm>
+#include <cstring>
 #include <set>
+#include <string_view>
 
 #include "plsql/entry.h"
 #include "statement.h"
@@ -135,10 +138,37 @@ bool unbuilt_query_clause(const std::string& w, const std::string& next, bool ca
     return i == 1 && prev == "WITH" && (w == "FUNCTION" || w == "PROCEDURE");
 }
 
+// A text literal ('..', N'..', Q'<d>..<d>') that ends before its closing quote.
+bool unterminated_literal(std::string_view t)
+{
+    size_t k = 0;
+    if (k < t.size() && (t[k] == 'n' || t[k] == 'N'))
+        ++k;
+    if (k < t.size() && (t[k] == 'q' || t[k] == 'Q')) {
+        if (t.size() < k + 5)
+            return true;
+        const char* pairs = "[]{}()<>";
+        const char* at = std::strchr(pairs, t[k + 2]);
+        char close = at && (at - pairs) % 2 == 0 ? at[1] : t[k + 2];
+        return t.back() != '\'' || t[t.size() - 2] != close;
+    }
+    // Quotes inside come doubled: an odd count leaves the literal open.
+    return std::count(t.begin() + static_cast<long>(k), t.end(), '\'') % 2 != 0;
+}
+
 } // namespace
 
 ErrorRecord refused_statement(OCIStmt& s)
 {
+    // A NUL would end the text for the engine with the rest of the statement unread.
+    if (size_t nul = s.text.find('\0'); nul != std::string::npos) {
+        s.parse_error_offset = static_cast<ub2>(std::min<size_t>(nul, 0xFFFF));
+        return ora_error(911);
+    }
+    for (const Token& t : s.tokens)
+        if (t.kind == Token::String &&
+            unterminated_literal(std::string_view(s.text).substr(t.pos, t.len)))
+            return at(s, t, 1756);
     auto sig = significant_tokens(s.tokens);
     if (sig.empty())
         return ora_error(900);

@@ -129,4 +129,44 @@ TEST_F(OciliteHostileInput, EngineFailuresNeverShowTheEnginesWords)
     }
 }
 
+TEST_F(OciliteHostileInput, BrokenTextAndEngineBoundsGiveOracleErrors)
+{
+    std::string deep =
+        "select " + std::string(3000, '(') + "1" + std::string(3000, ')') + " from dual";
+    std::string branches = "select count(*) from (select 1 from dual";
+    for (int i = 0; i < 5000; ++i)
+        branches += " union all select 1 from dual";
+    branches += ")";
+    auto table_of = [](int columns) {
+        std::string t = "create table wide" + std::to_string(columns) + " (c0 number";
+        for (int i = 1; i < columns; ++i)
+            t += ", c" + std::to_string(i) + " number";
+        return t + ")";
+    };
+    struct Case {
+        std::string sql;
+        int code;
+    };
+    const Case kCases[] = {
+        {std::string("select 1 from dual") + '\0' + " where 1 = 0", 911},
+        {"select 1 from dual where 'a' = q'[abc = 1", 1756},
+        {"select 1 from dual where 'a' = 'abc", 1756},
+        {"select 1 from dual where 'a' = 'it''s", 1756},
+        {"select 1 from dual order by -1", 1785},
+        {"select ntile(0) over (order by 1) from dual", 1428},
+        {deep, 4030},
+        {branches, 4030},
+        {table_of(1001), 1792},
+    };
+    for (const auto& c : kCases) {
+        Rows rows = sql->query(c.sql);
+        EXPECT_EQ(sql->error_code(), c.code) << c.sql.substr(0, 80) << "\n" << sql->error_text();
+        EXPECT_TRUE(rows.empty()) << c.sql.substr(0, 80);
+        EXPECT_EQ(sql->error_text().find("engine"), std::string::npos) << sql->error_text();
+    }
+    // Just inside: the literal closes, Oracle's 1000 columns are a table.
+    EXPECT_EQ(sql->one("select q'[it's]' || 'it''s' from dual"), "it'sit's");
+    EXPECT_EQ(sql->exec(table_of(1000)), OCI_SUCCESS) << sql->error_text();
+}
+
 } // namespace
