@@ -3,6 +3,7 @@
 // and the status panes' initial texts.
 #include "app/app_commands.h"
 #include "app/app_resources.h"
+#include "editor/sql_edit_convert.h"
 
 #include "platform/ui/command_ids.h"
 #include "platform/ui/menu.h"
@@ -159,15 +160,9 @@ void RegisterDocumentMenu()
                         {MenuItem(32989, u"Select文作成"), MenuItem(32990, u"Insert文作成"),
                          MenuItem(32991, u"Update文作成")}),
               Sep(),
-              MenuPopup(u"テキスト変換",
-                        {MenuItem(32805, u"C/C++"), MenuItem(32806, u"C/C++(Unicode)"),
-                         MenuItem(32808, u"Java"), MenuItem(32809, u"Perl"),
-                         MenuItem(32817, u"Perl(DBI)"), MenuItem(32815, u"VB"),
-                         MenuItem(32810, u"HTML"), MenuItem(32818, u"PL/SQL")}),
-              MenuPopup(u"テキスト逆変換", {MenuItem(32811, u"C/C++"), MenuItem(32812, u"Java"),
-                                            MenuItem(32813, u"Perl"), MenuItem(32816, u"VB"),
-                                            MenuItem(32814, u"HTML"), MenuItem(32819, u"PL/SQL")}),
-              MenuItem(35222, u"SQL整形"),
+              ConvertToLiteralMenu(),
+              ConvertToSqlMenu(),
+              MenuItem(ID_FORMAT_SQL, u"SQL整形"),
               MenuItem(32803, u"SQLをHTMLで保存..."),
               Sep(),
               MenuItem(32834, u"SQLライブラリ..."),

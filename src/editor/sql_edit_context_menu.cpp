@@ -1,6 +1,8 @@
 // The SQL editor view's context menu resource.
 #include "editor/sql_edit_context_menu.h"
 
+#include "editor/sql_edit_convert.h"
+
 #include "platform/ui/menu.h"
 
 void RegisterSqlEditContextMenu()
@@ -34,5 +36,6 @@ void RegisterSqlEditContextMenu()
                        {MenuItem(32910, u"ブックマークの設定／解除"),
                         MenuItem(32911, u"次のブックマーク"), MenuItem(32912, u"前のブックマーク"),
                         MenuItem(32913, u"全てのブックマークを解除"),
-                        MenuItem(32914, u"各SQLにブックマークを設定")})})});
+                        MenuItem(32914, u"各SQLにブックマークを設定")}),
+             sep, ConvertToLiteralMenu(), ConvertToSqlMenu(), MenuItem(ID_FORMAT_SQL, u"SQL整形")})});
 }
