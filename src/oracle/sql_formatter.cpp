@@ -451,7 +451,10 @@ std::u16string format_sql_string(std::u16string_view text, const SqlFormatOption
         const int kind = buffer.GetKind();
         if (next < 0 || (kind != SQL_KIND_SQL && kind != SQL_KIND_QUERY) ||
             buffer.GetFirstToken() == nullptr) {
-            out += rows + u'\n';
+            out += rows;
+            // A copy that reaches the text's end keeps its last (empty) row as the end.
+            if (last < count || source.GetLineLength(count - 1) != 0)
+                out += u'\n';
         } else {
             const std::u16string_view sql(buffer.GetSql(), static_cast<size_t>(buffer.GetSqlLength()));
             const bool slashRow = rows.size() >= 2 && rows.compare(rows.size() - 2, 2, u"\n/") == 0;
