@@ -93,8 +93,9 @@ private:
     void OnUpdateConvert(CCmdUI* ui);
     void OnFormatSql();
     void OnUpdateFormatSql(CCmdUI* ui);
-    // Puts text (LF line ends) over the selection as one undo step and selects it.
-    void ReplaceSelectionWith(const std::u16string& text);
+    // Puts text (LF line ends) over the selection as one undo step and selects it; asPasted
+    // goes through PasteText.
+    void ReplaceSelectionWith(const std::u16string& text, bool asPasted);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -66,7 +66,7 @@ std::u16string Convert(const ConvertCommand& command, const std::u16string& text
 
 } // namespace
 
-void CSQLEditView::ReplaceSelectionWith(const std::u16string& text)
+void CSQLEditView::ReplaceSelectionWith(const std::u16string& text, bool asPasted)
 {
     POINT start;
     POINT end;
@@ -74,7 +74,10 @@ void CSQLEditView::ReplaceSelectionWith(const std::u16string& text)
         start = end = m_edit.m_pData->GetCaretPos();
     if (WithLfEnds(m_edit.m_pData->GetRangeString(start, end)) != text) {
         CUndoGroupGuard group(m_edit.m_pData->GetUndoList(), 0);
-        m_edit.PasteString(text.c_str(), FALSE);
+        if (asPasted)
+            PasteText(text.c_str());
+        else
+            m_edit.PasteString(text.c_str(), FALSE);
     }
     const POINT caret = m_edit.m_pData->GetCaretPos();
     m_edit.SetSelection(start.x, start.y, caret.x, caret.y, FALSE);
@@ -87,7 +90,7 @@ void CSQLEditView::OnConvert(UINT id)
     if (command == nullptr || m_edit.m_readOnly != 0)
         return;
     m_edit.SelectLines();
-    ReplaceSelectionWith(Convert(*command, WithLfEnds(m_edit.GetSelectedString())));
+    ReplaceSelectionWith(Convert(*command, WithLfEnds(m_edit.GetSelectedString())), false);
 }
 
 void CSQLEditView::OnUpdateConvert(CCmdUI* ui)
@@ -103,15 +106,10 @@ void CSQLEditView::OnFormatSql()
         m_edit.SelectLines();
     else
         m_edit.SelectAll();
-    CString formatted = format_sql_string(WithLfEnds(m_edit.GetSelectedString()),
-                                          SqlFormatOptionsFromSettings());
-    if (g_option.TAB_AS_SPACE == 1) {
-        CEditData scratch;
-        scratch.SetText(formatted.str());
-        scratch.TabsToSpaces();
-        formatted = WithLfEnds(scratch.GetAllText());
-    }
-    ReplaceSelectionWith(formatted.str());
+    // Pasted, so that TAB_AS_SPACE turns the indentation into spaces.
+    ReplaceSelectionWith(
+        format_sql_string(WithLfEnds(m_edit.GetSelectedString()), SqlFormatOptionsFromSettings()),
+        true);
 }
 
 void CSQLEditView::OnUpdateFormatSql(CCmdUI* ui)

@@ -432,6 +432,7 @@ std::u16string format_sql_string(std::u16string_view text, const SqlFormatOption
     source.InsertLines(text);
     CSqlBuffer buffer;
     std::u16string out;
+    out.reserve(text.size() + text.size() / 8); // room for the added line ends and tabs
     const int count = source.GetLineCount();
     for (int r = 0; r < count;) {
         if (source.GetLineLength(r) == 0) {
