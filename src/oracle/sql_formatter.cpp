@@ -46,6 +46,7 @@ bool IsFormatBlank(WCHAR c)
     return c == u' ' || c == u'\t';
 }
 
+// An ideographic space is not among them: it stays where it stands, next to its neighbours.
 bool IsSourceSpace(WCHAR c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
@@ -363,7 +364,7 @@ CSqlStatementFormatter::Next CSqlStatementFormatter::Word(int& level, size_t end
         } else {
             format_new_line(level + 1);
         }
-    } else if (AtEnd() || IsSourceSpace(m_src[m_pos]) || m_src[m_pos] == 0x3000 || w == u",") {
+    } else if (AtEnd() || IsSourceSpace(m_src[m_pos]) || w == u",") {
         Write(u" ");
     }
     return Next::kContinue;

@@ -7,6 +7,9 @@
 #include "text/str_token.h"
 #include "text/wstr.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 using Rows = std::vector<std::u16string>;
@@ -67,12 +70,18 @@ bool StartsAt(std::u16string_view row, size_t at, std::u16string_view what)
     return row.substr(at, what.size()) == what;
 }
 
-// Cuts the row at the leftmost place from which tail matches up to the row's end.
-template <typename Tail> std::u16string CutTail(const std::u16string& row, Tail tail)
+// Cuts the row at the leftmost place from which tail matches up to the row's end. A tail that
+// starts with blanks answers alike at every place of a run of blanks, so a run is tried once and
+// a long row costs one pass.
+template <typename Tail>
+std::u16string CutTail(const std::u16string& row, bool leadingBlanks, Tail tail)
 {
-    for (size_t at = 0; at <= row.size(); ++at)
-        if (tail(std::u16string_view(row), at))
+    for (size_t at = 0; at <= row.size();) {
+        const size_t from = leadingBlanks ? SkipLiteralBlanks(row, at) : at;
+        if (tail(std::u16string_view(row), from))
             return row.substr(0, at);
+        at = from + 1;
+    }
     return row;
 }
 
@@ -82,9 +91,8 @@ template <typename After>
 bool LineEndThenQuote(std::u16string_view row, size_t at, std::u16string_view quotes, After after)
 {
     const size_t blank = SkipLiteralBlanks(row, at);
-    std::vector<size_t> quoteAt = {blank};
-    if (StartsAt(row, blank, u"\\n"))
-        quoteAt.insert(quoteAt.begin(), SkipLiteralBlanks(row, blank + 2));
+    const bool lineEnd = StartsAt(row, blank, u"\\n");
+    const size_t quoteAt[] = {lineEnd ? SkipLiteralBlanks(row, blank + 2) : blank, blank};
     for (size_t q : quoteAt)
         if (q < row.size() && quotes.find(row[q]) != std::u16string_view::npos && after(q + 1))
             return true;
@@ -140,8 +148,7 @@ template <typename Piece> void ForEachSqlPiece(std::u16string_view sql, CStrToke
             len = static_cast<size_t>(token.getTokenLen(p));
             code = true;
         }
-        if (len == 0)
-            len = 1;
+        len = std::clamp<size_t>(len, 1, static_cast<size_t>(end - p));
         piece(std::u16string_view(p, len), code);
         p += len;
     }
@@ -249,7 +256,7 @@ std::u16string FromC(const std::u16string& row)
             open += 2;
         body = row.substr(open);
     }
-    body = CutTail(body, [](std::u16string_view r, size_t at) {
+    body = CutTail(body, true, [](std::u16string_view r, size_t at) {
         return LineEndThenQuote(r, at, u"\"", [&](size_t q) {
             q = SkipOptional(r, SkipLiteralBlanks(r, q), u")");
             return SkipLiteralBlanks(r, SkipOptional(r, q, u",")) == r.size();
@@ -260,7 +267,7 @@ std::u16string FromC(const std::u16string& row)
 
 std::u16string FromJava(const std::u16string& row)
 {
-    std::u16string body = CutTail(AfterOpeningQuote(row, 0, u"\""), [](std::u16string_view r,
+    std::u16string body = CutTail(AfterOpeningQuote(row, 0, u"\""), true, [](std::u16string_view r,
                                                                          size_t at) {
         return LineEndThenQuote(r, at, u"\"", [&](size_t q) {
             q = SkipLiteralBlanks(r, SkipOptional(r, SkipLiteralBlanks(r, q), u"+"));
@@ -272,7 +279,7 @@ std::u16string FromJava(const std::u16string& row)
 
 std::u16string FromPerl(const std::u16string& row)
 {
-    std::u16string body = CutTail(AfterOpeningQuote(row, 0, u"\"'"), [](std::u16string_view r,
+    std::u16string body = CutTail(AfterOpeningQuote(row, 0, u"\"'"), true, [](std::u16string_view r,
                                                                           size_t at) {
         return LineEndThenQuote(r, at, u"\"'", [&](size_t q) {
             q = SkipLiteralBlanks(r, SkipOptional(r, SkipLiteralBlanks(r, q), u".,"));
@@ -323,7 +330,7 @@ bool PlsqlLineEnd(std::u16string_view row, size_t at)
 
 std::u16string FromPlsql(const std::u16string& row)
 {
-    std::u16string body = CutTail(row, PlsqlLineEnd);
+    std::u16string body = CutTail(row, false, PlsqlLineEnd);
     const size_t open = SkipLiteralBlanks(body, 0);
     if (open < body.size() && body[open] == u'\'')
         body.erase(0, open + 1);
@@ -377,7 +384,7 @@ std::u16string FromVb(std::u16string_view text, const ProgramLiteralSettings& s)
         const size_t quote = row.find(u'"');
         if (quote != std::u16string::npos)
             row.erase(0, quote + 1);
-        row = CutTail(row, [&](std::u16string_view r, size_t at) {
+        row = CutTail(row, true, [&](std::u16string_view r, size_t at) {
             return VbLineEnd(r, at, s.vb_cr_lf_str);
         });
         row = ReplaceAllLiteral(row, u"\"\"", u"\"");
