@@ -88,6 +88,7 @@ private:
     bool Reached(size_t end) const { return end != kNoEnd && m_pos >= end; }
     bool AtEnd() const { return m_pos >= m_src.size(); }
     const WCHAR* SourceAt(size_t pos) const { return m_src.data() + pos; }
+    bool LineCommentAt(size_t pos) const;
     bool CommentAt(size_t pos) const;
     void SkipSpace();
     size_t CommentEnd(size_t pos) const;
@@ -115,10 +116,20 @@ private:
     size_t m_rowStart;
 };
 
+bool CSqlStatementFormatter::LineCommentAt(size_t pos) const
+{
+    if (pos >= m_src.size())
+        return false;
+    // A REM line is a comment only where it starts its row.
+    const bool rowStart = pos == 0 || m_src[pos - 1] == u'\n';
+    return g_sql_token.isLineCommentStart(SourceAt(pos)) ||
+           (rowStart && g_sql_token.isSqlLineComment(SourceAt(pos), true));
+}
+
 bool CSqlStatementFormatter::CommentAt(size_t pos) const
 {
     return pos < m_src.size() &&
-           (g_sql_token.isBlockCommentStart(SourceAt(pos)) || g_sql_token.isLineCommentStart(SourceAt(pos)));
+           (g_sql_token.isBlockCommentStart(SourceAt(pos)) || LineCommentAt(pos));
 }
 
 void CSqlStatementFormatter::SkipSpace()
@@ -129,7 +140,7 @@ void CSqlStatementFormatter::SkipSpace()
 
 size_t CSqlStatementFormatter::CommentEnd(size_t pos) const
 {
-    if (g_sql_token.isLineCommentStart(SourceAt(pos))) {
+    if (LineCommentAt(pos)) {
         const size_t lf = m_src.find(u'\n', pos);
         return lf == kNoEnd ? m_src.size() : lf + 1;
     }
@@ -145,7 +156,7 @@ void CSqlStatementFormatter::CopyComments()
     size_t end = m_pos;
     bool lineComment = false;
     for (size_t next = m_pos; CommentAt(next);) {
-        lineComment = g_sql_token.isLineCommentStart(SourceAt(next)) != 0;
+        lineComment = LineCommentAt(next);
         end = CommentEnd(next);
         next = end;
         while (next < m_src.size() && IsSourceSpace(m_src[next]))

@@ -75,6 +75,8 @@ const FormatCase kFormatCases[] = {
      u"select 1\nfrom dual;\nselect 2\nfrom dual;\nselect 3\nfrom dual;\n"},
     {u"select 1 from dual -- note\n;", &kDefaults, u"select 1\nfrom dual -- note\n;\n"},
     {u"select 社員　名 from 表", &kDefaults, u"select 社員　名\nfrom 表;\n"},
+    {u"rem 準備 from\nREM ; and\nselect remark from t where a = 1", &kDefaults,
+     u"rem 準備 from\nREM ; and\nselect remark\nfrom t\nwhere a = 1;\n"},
     {u"select f(a, b from t where x = 1", &kDefaults, u"select f(a, b\n\tfrom t\n\twhere x = 1;\n"},
     {u"select x, sum(y) from t group by x", &kAllOn,
      u"select x\n\t,sum(y)\n  from t\n group by x;\n"},
