@@ -78,9 +78,9 @@ void CSQLEditView::ReplaceSelectionWith(const std::u16string& text, bool asPaste
             PasteText(text.c_str());
         else
             m_edit.PasteString(text.c_str(), FALSE);
+        end = m_edit.m_pData->GetCaretPos();
     }
-    const POINT caret = m_edit.m_pData->GetCaretPos();
-    m_edit.SetSelection(start.x, start.y, caret.x, caret.y, FALSE);
+    m_edit.SetSelection(start.x, start.y, end.x, end.y, FALSE);
     GetDocument()->UpdateModifiedState();
 }
 

@@ -78,6 +78,12 @@ TEST_F(SqlEditViewConvertTest, WithoutSelectionOnlyTheCaretRowIsConvertedAndOneU
     EXPECT_EQ(Selected(), "\"from \\\"表\\\" \\n\"");
     m_doc.m_sqlText.Undo();
     EXPECT_EQ(Text(), to_utf8(kText));
+
+    // A conversion that changes nothing still leaves its rows selected.
+    SetText(kText, 0, 2);
+    Command(ID_CONVERT_TO_HTML);
+    EXPECT_EQ(Selected(), "select 1");
+    EXPECT_EQ(m_doc.m_sqlText.GetUndoList()->GetCurrentId(), 0);
 }
 
 TEST_F(SqlEditViewConvertTest, EveryCommandTakesWholeSelectedRowsAndUndoesInOneStep)
