@@ -110,7 +110,7 @@ TEST_F(TextConvertMenuTest, ContextMenuOffersTheConversions)
     CSQLEditView* editor = Editor();
     ASSERT_NE(editor, nullptr);
     SetText(u"select '<a>' from dual", 0, 0);
-    ModalRecorder menu(static_cast<int>(ID_CONVERT_TO_HTML));
+    ModalRecorder menu(static_cast<int>(ID_TEXT_TO_HTML));
     editor->SendMessage(WM_CONTEXTMENU, 0, 0);
     QCoreApplication::processEvents();
     ASSERT_FALSE(menu.requests().empty());

@@ -72,8 +72,8 @@ TEST_F(SqlEditViewConvertTest, WithoutSelectionOnlyTheCaretRowIsConvertedAndOneU
 {
     const char16_t* kText = u"select 1\r\nfrom \"表\"\r\nwhere a = 'x'";
     SetText(kText, 1, 3);
-    EXPECT_TRUE(Enabled(ID_CONVERT_TO_C));
-    Command(ID_CONVERT_TO_C);
+    EXPECT_TRUE(Enabled(ID_TEXT_TO_C));
+    Command(ID_TEXT_TO_C);
     EXPECT_EQ(Text(), "select 1\r\n\"from \\\"表\\\" \\n\"\r\nwhere a = 'x'");
     EXPECT_EQ(Selected(), "\"from \\\"表\\\" \\n\"");
     m_doc.m_sqlText.Undo();
@@ -81,7 +81,7 @@ TEST_F(SqlEditViewConvertTest, WithoutSelectionOnlyTheCaretRowIsConvertedAndOneU
 
     // A conversion that changes nothing still leaves its rows selected.
     SetText(kText, 0, 2);
-    Command(ID_CONVERT_TO_HTML);
+    Command(ID_TEXT_TO_HTML);
     EXPECT_EQ(Selected(), "select 1");
     EXPECT_EQ(m_doc.m_sqlText.GetUndoList()->GetCurrentId(), 0);
 }
@@ -93,24 +93,24 @@ TEST_F(SqlEditViewConvertTest, EveryCommandTakesWholeSelectedRowsAndUndoesInOneS
         const char* converted;
     };
     const Case kCases[] = {
-        {ID_CONVERT_TO_C, "\"select '\\\\' \\n\"\r\n\"from 表 where a = :x \\n\""},
-        {ID_CONVERT_TO_C_UNICODE, "_T(\"select '\\\\' \\n\")\r\n_T(\"from 表 where a = :x \\n\")"},
-        {ID_CONVERT_TO_JAVA, "\"select '\\\\' \\n\" +\r\n\"from 表 where a = ? \\n\" +"},
-        {ID_CONVERT_TO_PERL, "\"select '\\\\' \\n\" .\r\n\"from 表 where a = ? \\n\" ."},
-        {ID_CONVERT_TO_PERL_DBI,
+        {ID_TEXT_TO_C, "\"select '\\\\' \\n\"\r\n\"from 表 where a = :x \\n\""},
+        {ID_TEXT_TO_C_UNICODE, "_T(\"select '\\\\' \\n\")\r\n_T(\"from 表 where a = :x \\n\")"},
+        {ID_TEXT_TO_JAVA, "\"select '\\\\' \\n\" +\r\n\"from 表 where a = ? \\n\" +"},
+        {ID_TEXT_TO_PERL, "\"select '\\\\' \\n\" .\r\n\"from 表 where a = ? \\n\" ."},
+        {ID_TEXT_TO_PERL_DBI,
          "my $cur = $dbh->prepare(\r\n\t\"select '\\\\' \\n\" .\r\n\t\"from 表 where a = ? "
          "\\n\"\r\n);\r\n\r\n$cur->bind_param(1, $BIND_PARAM_1);\r\n$cur->execute();\r\n\r\n"
          "while($cur->fetch) {\r\n\r\n}\r\n\r\n$cur->finish;\r\n"},
-        {ID_CONVERT_TO_VB, "sql_stmt = \"select '\\'\" & vbCrLf\r\nsql_stmt = sql_stmt & \"from 表 "
+        {ID_TEXT_TO_VB, "sql_stmt = \"select '\\'\" & vbCrLf\r\nsql_stmt = sql_stmt & \"from 表 "
                            "where a = :x\" & vbCrLf"},
-        {ID_CONVERT_TO_PLSQL, "'select ''\\''' || chr(10) ||\r\n'from 表 where a = :x' || chr(10);"},
-        {ID_CONVERT_TO_HTML, "select '\\'\r\nfrom 表 where a = :x"},
-        {ID_CONVERT_FROM_C, "select '\\'\r\nfrom 表 where a = :x"},
-        {ID_CONVERT_FROM_JAVA, "select '\\'\r\nfrom 表 where a = :x"},
-        {ID_CONVERT_FROM_PERL, "select '\\\r\nfrom 表 where a = :x"}, // its closing quote
-        {ID_CONVERT_FROM_VB, "select '\\'\r\nfrom 表 where a = :x"},
-        {ID_CONVERT_FROM_PLSQL, "select '\\'\r\nfrom 表 where a = :x;"},
-        {ID_CONVERT_FROM_HTML, "select '\\'\r\nfrom 表 where a = :x"},
+        {ID_TEXT_TO_PLSQL, "'select ''\\''' || chr(10) ||\r\n'from 表 where a = :x' || chr(10);"},
+        {ID_TEXT_TO_HTML, "select '\\'\r\nfrom 表 where a = :x"},
+        {ID_TEXT_FROM_C, "select '\\'\r\nfrom 表 where a = :x"},
+        {ID_TEXT_FROM_JAVA, "select '\\'\r\nfrom 表 where a = :x"},
+        {ID_TEXT_FROM_PERL, "select '\\\r\nfrom 表 where a = :x"}, // its closing quote
+        {ID_TEXT_FROM_VB, "select '\\'\r\nfrom 表 where a = :x"},
+        {ID_TEXT_FROM_PLSQL, "select '\\'\r\nfrom 表 where a = :x;"},
+        {ID_TEXT_FROM_HTML, "select '\\'\r\nfrom 表 where a = :x"},
     };
     const char16_t* kText = u"-- head\r\nselect '\\'\r\nfrom 表 where a = :x\r\n-- tail";
     for (const Case& c : kCases) {
@@ -127,13 +127,13 @@ TEST_F(SqlEditViewConvertTest, ReadOnlyEditorChangesNothing)
 {
     SetText(u"select 1 from dual", 0, 0);
     Edit().m_readOnly = 1;
-    for (UINT id : {ID_CONVERT_TO_C, ID_CONVERT_FROM_HTML, ID_FORMAT_SQL}) {
+    for (UINT id : {ID_TEXT_TO_C, ID_TEXT_FROM_HTML, ID_FORMAT_SQL}) {
         EXPECT_FALSE(Enabled(id)) << id;
         Command(id);
     }
     EXPECT_EQ(Text(), "select 1 from dual");
     Edit().m_readOnly = 0;
-    EXPECT_FALSE(Enabled(ID_CONVERT_FIRST + 2)); // no conversion has this id
+    EXPECT_FALSE(Enabled(ID_TEXT_CONVERT_FIRST + 2)); // no conversion has this id
 }
 
 TEST_F(SqlEditViewConvertTest, FormatterTakesTheWholeTextWithoutSelectionAndTabsAsSpaces)
