@@ -8,6 +8,7 @@
 #include "editor/search_commands.h"
 #include "editor/search_param.h"
 #include "editor/search_result.h"
+#include "editor/sql_edit_convert.h"
 #include "editor/sql_edit_context_menu.h"
 #include "editor/sql_edit_view.h"
 #include "platform/base/message_box.h"
@@ -26,14 +27,18 @@ ON_COMMAND(ID_EDIT_PASTE, OnPaste)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdatePaste)
 ON_COMMAND(ID_EDIT_CUT, OnCut)
 ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateCut)
-ON_COMMAND(ID_EDIT_COPY_TEXT, OnCopy)
-ON_UPDATE_COMMAND_UI(ID_EDIT_COPY_TEXT, OnUpdateCopy)
+ON_COMMAND(ID_EDIT_COPY, OnCopy)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateCopy)
 ON_COMMAND(ID_EDIT_UNDO, OnUndo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateUndo)
 ON_COMMAND(ID_EDIT_REDO, OnRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateRedo)
-ON_COMMAND(ID_EDIT_SELECT_ALL_TEXT, OnSelectAll)
-ON_COMMAND(ID_EDIT_GREP, OnGrep)
+ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
+ON_COMMAND(ID_GREP, OnGrep)
+ON_COMMAND_RANGE(ID_TEXT_CONVERT_FIRST, ID_TEXT_CONVERT_LAST, OnConvert)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_CONVERT_FIRST, ID_TEXT_CONVERT_LAST, OnUpdateConvert)
+ON_COMMAND(ID_FORMAT_SQL, OnFormatSql)
+ON_UPDATE_COMMAND_UI(ID_FORMAT_SQL, OnUpdateFormatSql)
 END_MESSAGE_MAP()
 
 namespace {
