@@ -127,8 +127,6 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     schema_cache = std::make_unique<SchemaCache>(db);
     // No one value may take unbounded memory (the engine's own default is a gigabyte).
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
-    // Oracle's bound on the columns of a table, a view or a select list.
-    sqlite3_limit(db, SQLITE_LIMIT_COLUMN, 1000);
     // A double-quoted name that matches nothing must be an error, never a string.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -518,8 +516,6 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(904, in_quotes(after(msg, " has no column named ")));
     if (std::strstr(msg, "no such function: "))
         return ora_error(904, in_quotes(after(msg, "no such function: ")));
-    if (std::strstr(msg, "too many columns"))
-        return ora_error(1792);
     if (std::strstr(msg, "ORDER BY term out of range"))
         return ora_error(1785);
     if (std::strstr(msg, "argument of ntile must be a positive integer"))

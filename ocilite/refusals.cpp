@@ -156,6 +156,39 @@ bool unterminated_literal(std::string_view t)
     return std::count(t.begin() + static_cast<long>(k), t.end(), '\'') % 2 != 0;
 }
 
+// CREATE TABLE's list names more than Oracle's 1000 columns (constraints are not counted).
+template <class Sig>
+bool more_columns_than_oracle_allows(const OCIStmt& s, const Sig& sig, size_t kind)
+{
+    static const std::set<std::string> kConstraintWords = {"CONSTRAINT", "PRIMARY", "UNIQUE",
+                                                           "FOREIGN", "CHECK"};
+    size_t i = kind + 1;
+    while (i < sig.size() && !is_op(s.text, *sig[i], '('))
+        ++i;
+    int depth = 0, columns = 0;
+    bool element_start = true;
+    for (; i < sig.size(); ++i) {
+        const Token& t = *sig[i];
+        if (is_op(s.text, t, '(')) {
+            if (++depth == 1)
+                element_start = true;
+            continue;
+        }
+        if (is_op(s.text, t, ')') && --depth == 0)
+            break;
+        if (depth == 1 && is_op(s.text, t, ',')) {
+            element_start = true;
+            continue;
+        }
+        if (depth == 1 && element_start) {
+            element_start = false;
+            if (!kConstraintWords.count(token_word(s.text, t)) && ++columns > 1000)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 ErrorRecord refused_statement(OCIStmt& s)
@@ -188,6 +221,8 @@ ErrorRecord refused_statement(OCIStmt& s)
             return at(s, kind, 950);
         if (first == "ALTER" && !kAlterKinds.count(word(k)))
             return at(s, kind, 940);
+        if (first == "CREATE" && word(k) == "TABLE" && more_columns_than_oracle_allows(s, sig, k))
+            return at(s, kind, 1792);
     }
     const std::string second = word(1);
     if (first == "COMMIT" && sig.size() > 1 && second != "WORK" && second != "COMMENT" &&
