@@ -5,6 +5,7 @@
 // Made by the child frame; UI thread only.
 #pragma once
 
+#include "controls/edit/edit_command_ids.h"
 #include "controls/edit/edit_ctrl.h"
 #include "document/held_output.h"
 #include "platform/ui/command_ids.h"
@@ -12,7 +13,6 @@
 
 class CPevraneDoc;
 
-inline constexpr UINT ID_EDIT_SELECT_ALL = 32771;
 inline constexpr UINT ID_RESULT_FIND = 32783;
 inline constexpr UINT ID_RESULT_FIND_NEXT = 32794;
 inline constexpr UINT ID_RESULT_FIND_PREV = 32795;
@@ -56,11 +56,6 @@ private:
     // No selection and the caret after the last character.
     bool CaretAtEnd() const;
     void ApplyTextSettings();
-    // True when a caret command of id ran on the control.
-    bool RunCaretCommand(UINT id);
-    // True when id is an editing command and a filter box other than this view has the focus:
-    // the command went to it.
-    bool RouteToFocusedFilter(UINT id);
     void OnEditCopy();
     void OnEditSelectAll();
     void OnFind();
