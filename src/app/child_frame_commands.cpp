@@ -6,6 +6,7 @@
 #include "document/grid_view.h"
 #include "document/view_hints.h"
 
+#include "platform/ui/command_ids.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/view.h"
 
@@ -15,6 +16,9 @@ ON_COMMAND(ID_ACTIVATE_RESULT_TEXT, OnActivateResultText)
 ON_COMMAND(ID_ACTIVATE_RESULT_GRID, OnActivateResultGrid)
 ON_COMMAND(ID_ACTIVATE_RESULT_PANE, OnActivateResultPane)
 ON_COMMAND(ID_SWITCH_ACTIVE_PANE, OnSwitchActivePane)
+// With the editor above and one result pane below, the next and the previous pane are the same.
+ON_COMMAND(ID_NEXT_PANE, OnSwitchActivePane)
+ON_COMMAND(ID_PREV_PANE, OnSwitchActivePane)
 ON_COMMAND(ID_MAXIMIZE_EDITOR, OnMaximizeEditor)
 ON_COMMAND(ID_MAXIMIZE_GRID, OnMaximizeGrid)
 ON_COMMAND_RANGE(ID_GRID_FIT, ID_GRID_FIT, OnGridWidths)

@@ -11,15 +11,34 @@
 
 namespace {
 
-// Without a non-empty selection the caret's row becomes the selection; true when it did, so
-// that the caller drops it again afterwards.
-bool SelectCaretRowWhenNoSelection(CSqlEditCtrl& edit)
-{
-    if (edit.HasSelection())
-        return false;
-    edit.SelectLines();
-    return true;
-}
+// Without a non-empty selection the caret's row becomes the selection for one conversion, and
+// afterwards the selection goes and the caret stands where it stood.
+class CaretRowSelection {
+public:
+    explicit CaretRowSelection(CSqlEditCtrl& edit)
+        : m_edit(edit), m_active(!edit.HasSelection()), m_caret(edit.m_pData->GetCaretPos())
+    {
+        if (m_active)
+            edit.SelectLines();
+    }
+    ~CaretRowSelection()
+    {
+        if (!m_active)
+            return;
+        m_edit.ClearSelection(TRUE);
+        CEditData& data = *m_edit.m_pData;
+        data.SetCaretPos(m_caret.y, m_caret.x);
+        data.NormalizePos(&data.m_caret);
+        m_edit.UpdateCaret(TRUE, FALSE);
+    }
+    CaretRowSelection(const CaretRowSelection&) = delete;
+    CaretRowSelection& operator=(const CaretRowSelection&) = delete;
+
+private:
+    CSqlEditCtrl& m_edit;
+    bool m_active;
+    POINT m_caret;
+};
 
 bool RefuseBoxSelection(CSqlEditCtrl& edit)
 {
@@ -46,28 +65,24 @@ void ConvertCaseOfSelection(CSqlEditCtrl& edit, bool upper)
 {
     if (edit.m_readOnly || RefuseBoxSelection(edit))
         return;
-    const bool caretRow = SelectCaretRowWhenNoSelection(edit);
+    CaretRowSelection row(edit);
     CString text = edit.GetSelectedString();
     std::u16string mapped(text.GetString(), static_cast<size_t>(text.GetLength()));
     for (WCHAR& c : mapped)
         c = MapCase(c, upper);
     if (mapped != std::u16string_view(text.GetString()))
         edit.PasteString(mapped.c_str(), FALSE);
-    if (caretRow)
-        edit.ClearSelection(TRUE);
 }
 
 void ConvertWidthOfSelection(CSqlEditCtrl& edit, bool toFull, BOOL alphanumerics, BOOL katakana)
 {
     if (edit.m_readOnly || RefuseBoxSelection(edit))
         return;
-    const bool caretRow = SelectCaretRowWhenNoSelection(edit);
+    CaretRowSelection row(edit);
     if (toFull)
         edit.ToFullWidth(alphanumerics, katakana);
     else
         edit.ToHalfWidth(alphanumerics, katakana);
-    if (caretRow)
-        edit.ClearSelection(TRUE);
 }
 
 void CommentRows(CSqlEditCtrl& edit, bool comment)

@@ -1,0 +1,380 @@
+// The keys of the running program as a keyboard user meets them: real key presses through the
+// main frame in each place the focus can be (SQL editor, result text, result grid, an object
+// bar's filter box), the key table following the focus, the program's keys winning over the
+// toolkit's own shortcuts, a user's key assignment, and the audit that every command of the
+// menus, context menus, toolbar and default keys has a handler somewhere.
+#include "document/pevrane_doc.h"
+
+#include "running_app_fixture.h"
+
+#include "app/accel_table.h"
+#include "app/app_commands.h"
+#include "app/app_resources.h"
+#include "app/main_frame.h"
+#include "app/pevrane_app.h"
+#include "controls/edit/edit_command_ids.h"
+#include "document/grid_view.h"
+#include "document/sql_explain_view.h"
+#include "editor/sql_edit_context_menu.h"
+#include "editor/sql_edit_view.h"
+#include "objects/object_bar.h"
+#include "platform/base/key_state.h"
+#include "platform/base/utf8.h"
+#include "platform/ui/accel.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/resources.h"
+#include "support/modal_recorder.h"
+#include "text/edit_line.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <set>
+#include <string>
+
+namespace {
+
+enum class Focus { Editor, ResultText, ResultGrid, FilterBox };
+const Focus kFocusStates[] = {Focus::Editor, Focus::ResultText, Focus::ResultGrid,
+                              Focus::FilterBox};
+
+const char* FocusName(Focus focus)
+{
+    switch (focus) {
+    case Focus::Editor:
+        return "editor";
+    case Focus::ResultText:
+        return "result text";
+    case Focus::ResultGrid:
+        return "result grid";
+    case Focus::FilterBox:
+        return "filter box";
+    }
+    return "";
+}
+
+template <class T> T* FindView(CDocument* doc)
+{
+    for (CView* view : doc->GetViews())
+        if (auto* wanted = dynamic_cast<T*>(view))
+            return wanted;
+    return nullptr;
+}
+
+std::string Utf8(const CString& text)
+{
+    return to_utf8(text.GetString());
+}
+
+// The rows joined by line feeds.
+std::string WholeText(const CEditData& text)
+{
+    std::u16string whole;
+    for (int row = 0; row < text.GetLineCount(); ++row) {
+        if (row > 0)
+            whole += u'\n';
+        whole.append(text.GetLineText(row), static_cast<size_t>(text.GetLineLength(row)));
+    }
+    return to_utf8(whole);
+}
+
+class EditorKeysTest : public RunningAppTest {
+protected:
+    void SetUp() override
+    {
+        RunningAppTest::SetUp();
+        StartLoggedIn();
+        m_frame = m_app->MainFrame();
+        ASSERT_NE(m_frame, nullptr);
+        m_doc = ActiveDoc();
+        ASSERT_NE(m_doc, nullptr);
+        m_editor = FindView<CSQLEditView>(m_doc);
+        m_text = FindView<CSQLExplainView>(m_doc);
+        ASSERT_NE(m_editor, nullptr);
+        ASSERT_NE(m_text, nullptr);
+    }
+
+    void Command(UINT id) { m_frame->SendMessage(WM_COMMAND, id, 0); }
+
+    // Puts the focus where a person would click; the window that has it.
+    CWnd* FocusOn(Focus focus)
+    {
+        switch (focus) {
+        case Focus::Editor:
+            Command(ID_ACTIVATE_EDITOR);
+            m_editor->m_edit.SetFocus();
+            return &m_editor->m_edit;
+        case Focus::ResultText:
+            Command(ID_ACTIVATE_RESULT_TEXT);
+            m_text->m_edit.SetFocus();
+            return &m_text->m_edit;
+        case Focus::ResultGrid: {
+            Command(ID_ACTIVATE_RESULT_GRID);
+            CGridView* grid = FindView<CGridView>(m_doc);
+            grid->m_grid.SetFocus();
+            return &grid->m_grid;
+        }
+        case Focus::FilterBox:
+            g_object_bar.m_filter.m_edit->SetFocus();
+            return g_object_bar.m_filter.m_edit;
+        }
+        return nullptr;
+    }
+
+    // A key press as the toolkit delivers it: first offered as a shortcut, then pressed.
+    // Returns whether the program claimed it before the toolkit's shortcuts.
+    static bool Press(CWnd* target, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        key_state_set(VK_CONTROL, modifiers & Qt::ControlModifier);
+        key_state_set(VK_SHIFT, modifiers & Qt::ShiftModifier);
+        key_state_set(VK_MENU, modifiers & Qt::AltModifier);
+        QWidget* widget = target->GetClientWidget();
+        QKeyEvent shortcut(QEvent::ShortcutOverride, key, modifiers);
+        shortcut.ignore();
+        QApplication::sendEvent(widget, &shortcut);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(widget, &press);
+        key_state_clear();
+        return shortcut.isAccepted();
+    }
+
+    void SetEditorText(const char16_t* text, int row, int column)
+    {
+        m_doc->m_sqlText.SetText(text);
+        m_editor->m_edit.ClearSelection(FALSE);
+        m_editor->m_edit.RecalcLayout(FALSE);
+        m_doc->m_sqlText.SetCaretPos(row, column);
+        m_editor->m_edit.UpdateCaret(FALSE, TRUE);
+    }
+
+    CMainFrame* m_frame = nullptr;
+    CPevraneDoc* m_doc = nullptr;
+    CSQLEditView* m_editor = nullptr;
+    CSQLExplainView* m_text = nullptr;
+};
+
+TEST_F(EditorKeysTest, KeyTableFollowsTheFocus)
+{
+    const struct {
+        Focus focus;
+        int mode;
+    } kCases[] = {{Focus::Editor, ACCEL_MODE_FULL},
+                  {Focus::ResultGrid, ACCEL_MODE_NOEDIT},
+                  {Focus::ResultText, ACCEL_MODE_FULL},
+                  {Focus::FilterBox, ACCEL_MODE_NOEDIT},
+                  {Focus::Editor, ACCEL_MODE_FULL}};
+    for (const auto& c : kCases) {
+        FocusOn(c.focus);
+        EXPECT_EQ(m_frame->GetAccelMode(), c.mode) << FocusName(c.focus);
+    }
+}
+
+TEST_F(EditorKeysTest, DefaultKeysEditAndMoveInTheSqlEditor)
+{
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        POINT from;
+        const char16_t* text; // after the key
+        POINT caret;
+        const char* selected;
+    };
+    const char16_t* kText = u"select ename\nfrom emp\nwhere sal > 100";
+    const Case kCases[] = {
+        {Qt::Key_Right, {}, {0, 0}, kText, {1, 0}, ""},
+        {Qt::Key_Left, {}, {3, 1}, kText, {2, 1}, ""},
+        {Qt::Key_Down, {}, {2, 0}, kText, {2, 1}, ""},
+        {Qt::Key_Up, {}, {2, 1}, kText, {2, 0}, ""},
+        {Qt::Key_End, {}, {0, 1}, kText, {8, 1}, ""},
+        {Qt::Key_Home, {}, {4, 1}, kText, {0, 1}, ""},
+        {Qt::Key_End, Qt::ControlModifier, {0, 0}, kText, {15, 2}, ""},
+        {Qt::Key_Home, Qt::ControlModifier, {3, 2}, kText, {0, 0}, ""},
+        {Qt::Key_Right, Qt::ControlModifier, {0, 0}, kText, {7, 0}, ""},
+        {Qt::Key_PageDown, {}, {0, 0}, kText, {0, 2}, ""},
+        {Qt::Key_PageUp, {}, {0, 2}, kText, {0, 0}, ""},
+        {Qt::Key_Right, Qt::ShiftModifier, {0, 0}, kText, {1, 0}, "s"},
+        {Qt::Key_End, Qt::ShiftModifier, {5, 1}, kText, {8, 1}, "emp"},
+        {Qt::Key_Down, Qt::ShiftModifier, {0, 0}, kText, {0, 1}, "select ename\r\n"},
+        {Qt::Key_Backspace, {}, {3, 1}, u"select ename\nfrm emp\nwhere sal > 100", {2, 1}, ""},
+        {Qt::Key_Backspace, {}, {0, 1}, u"select enamefrom emp\nwhere sal > 100", {12, 0}, ""},
+        {Qt::Key_Delete, {}, {0, 1}, u"select ename\nrom emp\nwhere sal > 100", {0, 1}, ""},
+        {Qt::Key_A, Qt::ControlModifier, {0, 1}, kText, {0, 1}, nullptr},
+        {Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier, {2, 1},
+         u"select ename\nFROM EMP\nwhere sal > 100", {2, 1}, ""},
+        {Qt::Key_Tab, {}, {0, 1}, u"select ename\n\tfrom emp\nwhere sal > 100", {1, 1}, ""},
+    };
+    CWnd* edit = FocusOn(Focus::Editor);
+    for (const Case& c : kCases) {
+        SetEditorText(kText, c.from.y, c.from.x);
+        Press(edit, c.key, c.modifiers);
+        const std::string label = std::to_string(c.key) + "+" + std::to_string(c.modifiers.toInt());
+        EXPECT_EQ(WholeText(m_doc->m_sqlText), to_utf8(std::u16string(c.text))) << label;
+        const POINT caret = m_doc->m_sqlText.GetCaretPos();
+        EXPECT_EQ(caret.x, c.caret.x) << label;
+        EXPECT_EQ(caret.y, c.caret.y) << label;
+        if (c.selected != nullptr)
+            EXPECT_EQ(Utf8(m_editor->m_edit.GetSelectedString()), c.selected) << label;
+        else
+            EXPECT_TRUE(m_editor->m_edit.IsMultiLineSelection()) << label;
+    }
+}
+
+TEST_F(EditorKeysTest, BookmarksBoxSelectionAndCodeAssistFromTheirKeys)
+{
+    CWnd* edit = FocusOn(Focus::Editor);
+    SetEditorText(u"select 1 from dual\n/\nselect 2 from dual", 2, 3);
+    Press(edit, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_TRUE(m_doc->m_sqlText.GetLineFlags(2, LINE_BOOKMARK));
+    m_doc->m_sqlText.SetCaretPos(0, 0);
+    Press(edit, Qt::Key_F2);
+    EXPECT_EQ(m_doc->m_sqlText.GetCaretPos().y, 2) << "F2 goes to the next bookmark";
+    Press(edit, Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(m_doc->m_sqlText.GetLineFlags(2, LINE_BOOKMARK));
+
+    Press(edit, Qt::Key_B, Qt::ControlModifier);
+    Press(edit, Qt::Key_Right, Qt::ShiftModifier);
+    Press(edit, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_TRUE(m_doc->m_sqlText.m_disp.m_boxSel) << "Ctrl+B makes the next selection a box";
+
+    SetEditorText(u"select * from EMP e where e.", 0, 28);
+    Press(edit, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(m_editor->m_edit.m_popupShown) << "Ctrl+Space lists the alias's columns";
+    Press(edit, Qt::Key_Down);
+    EXPECT_EQ(m_doc->m_sqlText.GetCaretPos().y, 0) << "Down moves in the list, not the text";
+    Press(edit, Qt::Key_Escape);
+    EXPECT_FALSE(m_editor->m_edit.m_popupShown);
+}
+
+TEST_F(EditorKeysTest, ResultTextTakesTheCaretKeysAndGivesNoEditing)
+{
+    CWnd* text = FocusOn(Focus::ResultText);
+    m_text->AppendText(u"first line\nsecond line");
+    m_doc->m_resultText.SetCaretPos(0, 0);
+    m_text->m_edit.UpdateCaret(FALSE, TRUE);
+    Press(text, Qt::Key_Down);
+    Press(text, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(Utf8(m_text->m_edit.GetSelectedString()), "second line");
+    Press(text, Qt::Key_Delete);
+    Press(text, Qt::Key_Backspace);
+    EXPECT_EQ(m_doc->m_resultText.GetLineLength(1), 11) << "the result text is read-only";
+}
+
+TEST_F(EditorKeysTest, FilterBoxTakesTheEditingKeysWhereverTheViewIs)
+{
+    CEdit* filter = g_object_bar.m_filter.m_edit;
+    ASSERT_NE(filter, nullptr);
+    for (Focus active : {Focus::Editor, Focus::ResultText, Focus::ResultGrid}) {
+        FocusOn(active);
+        SetEditorText(u"select 1 from dual", 0, 0);
+        filter->SetWindowText(u"EMP%");
+        CWnd* box = FocusOn(Focus::FilterBox);
+        Press(box, Qt::Key_A, Qt::ControlModifier);
+        int start = 0;
+        int end = 0;
+        filter->GetSel(start, end);
+        EXPECT_EQ(end - start, 4) << FocusName(active);
+        Press(box, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(to_utf8(filter->GetWindowText()), "") << FocusName(active);
+        Press(box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(to_utf8(filter->GetWindowText()), "EMP%") << FocusName(active);
+        EXPECT_EQ(m_doc->m_sqlText.GetLineLength(0), 18) << "the editor is untouched";
+    }
+}
+
+TEST_F(EditorKeysTest, ProgramKeysWinOverTheToolkitShortcuts)
+{
+    CWnd* edit = FocusOn(Focus::Editor);
+    SetEditorText(u"select 1 from dual", 0, 0);
+    const int pane = static_cast<CChildFrame*>(m_frame->MDIGetActive())->GetResultPane();
+    EXPECT_TRUE(Press(edit, Qt::Key_W, Qt::ControlModifier)) << "Ctrl+W is the program's";
+    EXPECT_NE(static_cast<CChildFrame*>(m_frame->MDIGetActive())->GetResultPane(), pane)
+        << "Ctrl+W switches the result view and keeps the document";
+    EXPECT_EQ(ActiveDoc(), m_doc);
+    EXPECT_FALSE(Press(edit, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier))
+        << "an unassigned key stays the toolkit's";
+}
+
+TEST_F(EditorKeysTest, UserAssignmentRunsInTheEditor)
+{
+    m_frame->m_accelTable.Add(static_cast<WORD>(ID_SQL_EXECUTE), VK_RETURN,
+                              kAccelBaseVirt | FCONTROL);
+    m_frame->BuildAccelerators();
+    CWnd* edit = FocusOn(Focus::Editor);
+    SetEditorText(u"select 'ran' from dual", 0, 22);
+    ModalRecorder answers(IDOK);
+    Press(edit, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(m_doc->m_sqlText.GetLineCount(), 1) << "no line break was typed";
+    EXPECT_GT(m_doc->m_resultText.GetLineCount(), 1) << "the statement ran";
+}
+
+// Commands offered without a handler of their own, each with its reason.
+struct Exception {
+    UINT id;
+    const char* reason;
+};
+const Exception kUnhandled[] = {
+    {ID_FILE_MRU_FILE1, "the recent-file list is filled in when the menu opens"},
+    {ID_WINDOW_ARRANGE, "the MDI area arranges no icons: its windows are never minimised"},
+};
+
+// The commands that the text-conversion and formatter work adds to the editor view.
+bool HandledElsewhere(UINT id)
+{
+    constexpr UINT kFirstConversion = 32805;
+    constexpr UINT kLastConversion = 32819;
+    constexpr UINT kFormatSql = 35222;
+    return (id >= kFirstConversion && id <= kLastConversion) || id == kFormatSql;
+}
+
+void CollectMenuIds(CMenu* menu, std::set<UINT>* ids)
+{
+    for (int i = 0; menu != nullptr && i < menu->GetMenuItemCount(); ++i) {
+        if (CMenu* sub = menu->GetSubMenu(i)) {
+            CollectMenuIds(sub, ids);
+            continue;
+        }
+        const UINT id = menu->GetMenuItemID(i);
+        if (id != 0 && id != static_cast<UINT>(-1))
+            ids->insert(id);
+    }
+}
+
+TEST_F(EditorKeysTest, EveryOfferedCommandHasAHandlerInSomeFocusState)
+{
+    std::set<UINT> offered;
+    RegisterSqlEditContextMenu();
+    for (UINT menuId : {static_cast<UINT>(IDR_MAINFRAME), static_cast<UINT>(IDR_SQLTYPE),
+                        static_cast<UINT>(IDR_SQL_EDIT_CONTEXT_MENU)}) {
+        CMenu menu;
+        if (menu.LoadMenu(menuId))
+            CollectMenuIds(&menu, &offered);
+    }
+    std::vector<UINT> buttons;
+    ASSERT_TRUE(LoadToolBarResource(IDR_MAINFRAME, &buttons));
+    for (const UINT button : buttons)
+        if (button != ID_SEPARATOR)
+            offered.insert(button);
+    for (const ACCEL& entry : g_default_accel_table)
+        offered.insert(entry.cmd);
+    ASSERT_GT(offered.size(), 100u);
+
+    std::set<UINT> handled;
+    for (Focus focus : kFocusStates) {
+        FocusOn(focus);
+        for (UINT id : offered)
+            if (m_frame->OnCmdMsg(id, CN_COMMAND, kCmdQueryOnly))
+                handled.insert(id);
+    }
+    for (UINT id : offered) {
+        if (handled.count(id) != 0 || HandledElsewhere(id))
+            continue;
+        bool excepted = false;
+        for (const Exception& exception : kUnhandled)
+            excepted = excepted || exception.id == id;
+        EXPECT_TRUE(excepted) << "command " << id << " is offered but nothing handles it";
+    }
+}
+
+} // namespace
