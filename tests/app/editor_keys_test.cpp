@@ -367,6 +367,9 @@ TEST_F(EditorKeysTest, EveryOfferedCommandHasAHandlerInSomeFocusState)
             if (m_frame->OnCmdMsg(id, CN_COMMAND, kCmdQueryOnly))
                 handled.insert(id);
     }
+    for (const Exception& exception : kUnhandled)
+        EXPECT_EQ(handled.count(exception.id), 0u) << exception.id << " is handled now: "
+                                                   << exception.reason;
     for (UINT id : offered) {
         if (handled.count(id) != 0 || HandledElsewhere(id))
             continue;
