@@ -26,11 +26,13 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "support/modal_recorder.h"
+#include "support/modal_script.h"
 #include "text/edit_line.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -307,6 +309,212 @@ TEST_F(EditorKeysTest, UserAssignmentRunsInTheEditor)
     Press(edit, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(m_doc->m_sqlText.GetLineCount(), 1) << "no line break was typed";
     EXPECT_GT(m_doc->m_resultText.GetLineCount(), 1) << "the statement ran";
+}
+
+// The toolkit key of a virtual key of the default table.
+Qt::Key QtKeyOf(WORD vk)
+{
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+        return static_cast<Qt::Key>(vk);
+    constexpr WORD kFunctionKeys = 12;
+    if (vk >= VK_F1 && vk < VK_F1 + kFunctionKeys)
+        return static_cast<Qt::Key>(Qt::Key_F1 + (vk - VK_F1));
+    switch (vk) {
+    case VK_LEFT:
+        return Qt::Key_Left;
+    case VK_RIGHT:
+        return Qt::Key_Right;
+    case VK_UP:
+        return Qt::Key_Up;
+    case VK_DOWN:
+        return Qt::Key_Down;
+    case VK_HOME:
+        return Qt::Key_Home;
+    case VK_END:
+        return Qt::Key_End;
+    case VK_PRIOR:
+        return Qt::Key_PageUp;
+    case VK_NEXT:
+        return Qt::Key_PageDown;
+    case VK_INSERT:
+        return Qt::Key_Insert;
+    case VK_DELETE:
+        return Qt::Key_Delete;
+    case VK_BACK:
+        return Qt::Key_Backspace;
+    case VK_TAB:
+        return Qt::Key_Tab;
+    case VK_SPACE:
+        return Qt::Key_Space;
+    default:
+        return Qt::Key_unknown;
+    }
+}
+
+Qt::KeyboardModifiers ModifiersOf(BYTE fVirt)
+{
+    Qt::KeyboardModifiers modifiers;
+    if (fVirt & FCONTROL)
+        modifiers |= Qt::ControlModifier;
+    if (fVirt & FSHIFT)
+        modifiers |= Qt::ShiftModifier;
+    if (fVirt & FALT)
+        modifiers |= Qt::AltModifier;
+    return modifiers;
+}
+
+// Keys that move or edit inside whatever control has the focus: outside an editor the grid
+// and the filter box keep them.
+bool BelongsToTheFocusedControl(const ACCEL& entry)
+{
+    switch (entry.key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_BACK:
+    case VK_DELETE:
+        return true;
+    case VK_TAB:
+        return !(entry.fVirt & FCONTROL);
+    default:
+        return false;
+    }
+}
+
+TEST_F(EditorKeysTest, EveryDefaultKeyReachesTheTableOfTheFocusedPlace)
+{
+    for (Focus focus : kFocusStates) {
+        CWnd* target = FocusOn(focus);
+        const bool editor = focus == Focus::Editor || focus == Focus::ResultText;
+        for (const ACCEL& entry : g_default_accel_table) {
+            const Qt::Key key = QtKeyOf(entry.key);
+            ASSERT_NE(key, Qt::Key_unknown) << entry.key;
+            key_state_set(VK_CONTROL, entry.fVirt & FCONTROL);
+            key_state_set(VK_SHIFT, entry.fVirt & FSHIFT);
+            key_state_set(VK_MENU, entry.fVirt & FALT);
+            QKeyEvent shortcut(QEvent::ShortcutOverride, key, ModifiersOf(entry.fVirt));
+            shortcut.ignore();
+            QApplication::sendEvent(target->GetClientWidget(), &shortcut);
+            key_state_clear();
+            const bool expected = editor || !BelongsToTheFocusedControl(entry);
+            EXPECT_EQ(shortcut.isAccepted(), expected)
+                << FocusName(focus) << ": " << Utf8(FormatAccelKey(entry)) << " -> " << entry.cmd;
+            // In the editor every default key does something or is deliberately greyed there.
+            if (focus == Focus::Editor) {
+                EXPECT_TRUE(m_frame->OnCmdMsg(entry.cmd, CN_COMMAND, kCmdQueryOnly))
+                    << Utf8(FormatAccelKey(entry)) << " -> " << entry.cmd;
+            }
+        }
+    }
+}
+
+// The state of a command as its menu item would show it.
+class EnableProbe : public CCmdUI {
+public:
+    void Enable(BOOL on) override
+    {
+        enabled = on;
+        m_bEnableChanged = TRUE;
+    }
+    BOOL enabled = FALSE;
+};
+
+TEST_F(EditorKeysTest, BlockCommandsFromTheMenuWithTheirEnableRules)
+{
+    struct Case {
+        const char* name;
+        UINT command;
+        const char16_t* text;
+        POINT anchor; // {-1, -1}: no selection
+        POINT caret;
+        bool enabled;
+        const char16_t* after;
+        bool selectionStays;
+    };
+    const char16_t* kRows = u"b row\n\na row\nc";
+    const Case kCases[] = {
+        {"comment three rows", ID_EDIT_COMMENT, kRows, {0, 0}, {2, 2}, true,
+         u"--b row\n--\n--a row\nc", true},
+        {"comment the caret row", ID_EDIT_COMMENT, kRows, {-1, -1}, {2, 2}, true,
+         u"b row\n\n--a row\nc", false},
+        {"uncomment the first mark only", ID_EDIT_UNCOMMENT, u"  -- --x\nplain", {-1, -1}, {0, 0},
+         true, u"   --x\nplain", false},
+        {"upper case of the caret row only", ID_EDIT_TO_UPPER, kRows, {-1, -1}, {1, 2}, true,
+         u"b row\n\nA ROW\nc", false},
+        {"lower case of the selection", ID_EDIT_TO_LOWER, u"ABC DEF", {0, 0}, {3, 0}, true,
+         u"abc DEF", false},
+        {"full width of the caret row only", ID_WIDTH_TO_FULL_ALNUM, u"ab\ncd", {-1, -1}, {0, 1},
+         true, u"ab\nｃｄ", false},
+        {"sort needs two rows", ID_EDIT_SORT_ASCENDING, kRows, {0, 0}, {3, 0}, false, kRows, true},
+        {"sort two rows", ID_EDIT_SORT_ASCENDING, kRows, {0, 0}, {5, 2}, true,
+         u"\na row\nb row\nc", false},
+        {"reverse needs two rows", ID_EDIT_REVERSE_LINES, kRows, {-1, -1}, {0, 0}, false, kRows,
+         false},
+        {"join at the last row", ID_EDIT_JOIN_LINES, kRows, {-1, -1}, {0, 3}, true, kRows, false},
+        {"join the caret row", ID_EDIT_JOIN_LINES, kRows, {-1, -1}, {1, 0}, true,
+         u"b row\na row\nc", false},
+        {"join inside the selection", ID_EDIT_JOIN_LINES, kRows, {2, 0}, {1, 2}, true,
+         u"b rowa row\nc", true},
+    };
+    FocusOn(Focus::Editor);
+    for (const Case& c : kCases) {
+        SetEditorText(c.text, c.caret.y, c.caret.x);
+        if (c.anchor.y >= 0)
+            m_editor->m_edit.SetSelection(c.anchor.x, c.anchor.y, c.caret.x, c.caret.y, FALSE);
+        EnableProbe probe;
+        probe.m_nID = c.command;
+        m_frame->OnCmdMsg(c.command, CN_UPDATE_COMMAND_UI, &probe);
+        EXPECT_EQ(probe.enabled != FALSE, c.enabled) << c.name;
+        Command(c.command);
+        EXPECT_EQ(WholeText(m_doc->m_sqlText), to_utf8(std::u16string(c.after))) << c.name;
+        EXPECT_EQ(m_editor->m_edit.HasSelection() != FALSE, c.selectionStays) << c.name;
+    }
+}
+
+TEST_F(EditorKeysTest, BookmarkOnEveryStatementMarksItsFirstRow)
+{
+    FocusOn(Focus::Editor);
+    SetEditorText(u"\nselect 1 from dual\n/\n\nbegin\n  null;\nend;\n/\nselect 2 from dual\n/", 0, 0);
+    Command(ID_BOOKMARK_EACH_STATEMENT);
+    std::vector<int> marked;
+    for (int row = 0; row < m_doc->m_sqlText.GetLineCount(); ++row)
+        if (m_doc->m_sqlText.GetLineFlags(row, LINE_BOOKMARK))
+            marked.push_back(row);
+    EXPECT_EQ(marked, (std::vector<int>{1, 4, 8}));
+
+    SetEditorText(u"", 0, 0);
+    Command(ID_BOOKMARK_EACH_STATEMENT);
+    EXPECT_FALSE(m_doc->m_sqlText.GetLineFlags(0, LINE_BOOKMARK));
+}
+
+TEST_F(EditorKeysTest, CtrlPPrintsTheTextAndSaysSo)
+{
+    const std::string folder = m_sandbox->folder();
+    const std::u16string pdf = utf8_to_u16(folder + "printed.pdf");
+    CWnd* edit = FocusOn(Focus::Editor);
+    SetEditorText(u"select 1 from dual", 0, 0);
+    m_doc->SetTitle(u"Tarnwick1 *");
+    std::u16string savedName;
+    ModalScript person({[](ModalRequest& r) {
+                            r.fields["ctrl1008"] = u"1"; // the title on the page
+                            return IDOK;
+                        },
+                        [&](ModalRequest& r) {
+                            savedName = r.fields["file"];
+                            r.fields["file"] = pdf;
+                            return IDOK;
+                        },
+                        [](ModalRequest&) { return IDOK; }});
+    Press(edit, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(person.requests().size(), 3u);
+    EXPECT_EQ(savedName, u"Tarnwick1 *.pdf");
+    EXPECT_EQ(person.requests()[2].text, u"印刷しました");
+    EXPECT_GT(std::filesystem::file_size(folder + "printed.pdf"), 0u);
 }
 
 // Commands offered without a handler of their own, each with its reason.
