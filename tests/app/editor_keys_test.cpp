@@ -492,6 +492,43 @@ TEST_F(EditorKeysTest, BookmarkOnEveryStatementMarksItsFirstRow)
     EXPECT_FALSE(m_doc->m_sqlText.GetLineFlags(0, LINE_BOOKMARK));
 }
 
+TEST_F(EditorKeysTest, GridCommandsFollowTheShownPaneAndTheCursorCell)
+{
+    FocusOn(Focus::Editor);
+    SetEditorText(u"select null empty_value, 'a long value in a cell' text_value from dual", 0, 0);
+    ModalRecorder answers(IDOK);
+    Command(ID_SQL_EXECUTE);
+    CGridView* view = FindView<CGridView>(m_doc);
+    ASSERT_NE(view, nullptr);
+    CGridData* grid = view->m_grid.GetGridData();
+    ASSERT_EQ(grid->GetColCount(), 2);
+    auto enabled = [this](UINT id) {
+        EnableProbe probe;
+        probe.m_nID = id;
+        m_frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe);
+        return probe.enabled != FALSE;
+    };
+
+    FocusOn(Focus::ResultGrid);
+    EXPECT_TRUE(enabled(ID_GRID_EQUAL_WIDTHS));
+    Command(ID_GRID_FIT_DATA);
+    const int fitted = view->m_grid.GetColWidth(1);
+    Command(ID_GRID_EQUAL_WIDTHS);
+    EXPECT_EQ(view->m_grid.GetColWidth(0), 100);
+    EXPECT_EQ(view->m_grid.GetColWidth(1), 100);
+    EXPECT_NE(fitted, 100) << "the fit measured the long value";
+
+    grid->m_cursor = {0, 0};
+    EXPECT_FALSE(enabled(ID_GRID_DATA_REFERENCE)) << "a NULL cell has nothing to show";
+    grid->m_cursor = {1, 0};
+    EXPECT_TRUE(enabled(ID_GRID_DATA_REFERENCE));
+    EXPECT_FALSE(enabled(ID_GRID_LOB_DOWNLOAD)) << "no LOB column";
+    EXPECT_FALSE(enabled(ID_GRID_CLOB_DOWNLOAD));
+
+    FocusOn(Focus::ResultText);
+    EXPECT_FALSE(enabled(ID_GRID_FIT)) << "no grid shown";
+}
+
 TEST_F(EditorKeysTest, CtrlPPrintsTheTextAndSaysSo)
 {
     const std::string folder = m_sandbox->folder();
