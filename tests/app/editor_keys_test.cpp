@@ -492,6 +492,20 @@ TEST_F(EditorKeysTest, BookmarkOnEveryStatementMarksItsFirstRow)
     EXPECT_FALSE(m_doc->m_sqlText.GetLineFlags(0, LINE_BOOKMARK));
 }
 
+TEST_F(EditorKeysTest, LastEditPositionReturnsBehindTheLastTyping)
+{
+    CWnd* edit = FocusOn(Focus::Editor);
+    SetEditorText(u"select 1\nfrom dual", 1, 4);
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x"_qs);
+    QApplication::sendEvent(edit->GetClientWidget(), &typed);
+    ASSERT_EQ(WholeText(m_doc->m_sqlText), "select 1\nfromx dual");
+    Press(edit, Qt::Key_Home, Qt::ControlModifier);
+    Command(ID_EDIT_LAST_EDIT_POS);
+    const POINT caret = m_doc->m_sqlText.GetCaretPos();
+    EXPECT_EQ(caret.y, 1);
+    EXPECT_EQ(caret.x, 5);
+}
+
 TEST_F(EditorKeysTest, GridCommandsFollowTheShownPaneAndTheCursorCell)
 {
     FocusOn(Focus::Editor);
