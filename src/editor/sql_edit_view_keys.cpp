@@ -35,7 +35,6 @@ bool SelectionSpansRows(CSQLEditView& v)
     return v.m_edit.IsMultiLineSelection() != FALSE;
 }
 
-
 CSqlEditCtrl& Edit(CSQLEditView& v)
 {
     return v.m_edit;
@@ -54,12 +53,8 @@ bool AtCompletionWordEdge(CSQLEditView& v, bool start)
     if (!edit.m_popupShown || edit.HasSelection())
         return false;
     const POINT caret = Caret(v);
-    if (start)
-        return caret.y == edit.m_replaceStart.y && caret.x == edit.m_replaceStart.x;
-    const POINT wordEnd = {edit.m_replaceStart.x + edit.GetTypedWord().GetLength(),
-                           edit.m_replaceStart.y};
-    return caret.y == wordEnd.y && caret.x >= wordEnd.x &&
-           caret.x >= edit.m_pData->GetLineLength(caret.y);
+    const POINT edge = start ? edit.m_replaceStart : edit.m_replaceEnd;
+    return caret.y == edge.y && caret.x == edge.x;
 }
 
 void RefilterPopup(CSqlEditCtrl& edit)

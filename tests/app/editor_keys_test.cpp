@@ -10,6 +10,7 @@
 #include "app/accel_table.h"
 #include "app/app_commands.h"
 #include "app/app_resources.h"
+#include "app/child_frame.h"
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
 #include "controls/edit/edit_command_ids.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/resources.h"
 #include "support/modal_recorder.h"
 #include "support/modal_script.h"
+#include "support/u16.h"
 #include "text/edit_line.h"
 
 #include <QApplication>
