@@ -251,6 +251,24 @@ TEST_F(EditorKeysTest, BookmarksBoxSelectionAndCodeAssistFromTheirKeys)
     EXPECT_FALSE(m_editor->m_edit.m_popupShown);
 }
 
+TEST_F(EditorKeysTest, EscapeBoundToKeywordCompletionClosesAContextListAndCompletesAWord)
+{
+    m_frame->m_accelTable.Add(static_cast<WORD>(ID_COMPLETE_KEYWORD), VK_ESCAPE, kAccelBaseVirt);
+    m_frame->BuildAccelerators();
+    ASSERT_EQ(g_escape_cmd, static_cast<int>(ID_COMPLETE_KEYWORD));
+    CWnd* edit = FocusOn(Focus::Editor);
+    SetEditorText(u"select * from DEPT d where d.", 0, 29);
+    Press(edit, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(m_editor->m_edit.m_popupShown);
+    Press(edit, Qt::Key_Escape);
+    EXPECT_FALSE(m_editor->m_edit.m_popupShown) << "a context list closes";
+    EXPECT_EQ(WholeText(m_doc->m_sqlText), "select * from DEPT d where d.");
+
+    SetEditorText(u"selec", 0, 5);
+    Press(edit, Qt::Key_Escape);
+    EXPECT_EQ(WholeText(m_doc->m_sqlText), "SELECT") << "a word steps through the keywords";
+}
+
 TEST_F(EditorKeysTest, ResultTextTakesTheCaretKeysAndGivesNoEditing)
 {
     CWnd* text = FocusOn(Focus::ResultText);
