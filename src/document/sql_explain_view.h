@@ -5,18 +5,12 @@
 // Made by the child frame; UI thread only.
 #pragma once
 
-#include "controls/edit/edit_command_ids.h"
 #include "controls/edit/edit_ctrl.h"
 #include "document/held_output.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/view.h"
 
 class CPevraneDoc;
-
-inline constexpr UINT ID_RESULT_FIND = 32783;
-inline constexpr UINT ID_RESULT_FIND_NEXT = 32794;
-inline constexpr UINT ID_RESULT_FIND_PREV = 32795;
-inline constexpr UINT ID_RESULT_CLEAR_SEARCH_MARKS = 32940;
 
 class CSQLExplainView : public CView {
 public:

@@ -8,14 +8,13 @@
 #include "document/sql_explain_view.h"
 #include "editor/search_param.h"
 #include "editor/search_result.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/menu.h"
 
 namespace {
 
 constexpr UINT kResultMenuId = 152;
-constexpr UINT ID_VIEW_SWITCH_PANE = 32774;
-constexpr UINT ID_RESULT_CLEAR = 32825;
 
 // Grid copy formats, indentation, case and line conversions, bookmarks, program-literal and
 // width conversions: the result text is read-only and no grid.
@@ -23,8 +22,12 @@ struct IdRange {
     UINT first;
     UINT last;
 };
-const IdRange kDisabledCommands[] = {{32840, 32847}, {32850, 32851}, {32900, 32904},
-                                     {32910, 32914}, {32805, 32819}, {33499, 33504}};
+const IdRange kDisabledCommands[] = {{ID_COPY_TAB, ID_COPY_IN_CLAUSE},
+                                     {ID_INDENT, ID_UNINDENT},
+                                     {ID_TO_LOWER_CASE, ID_SORT_LINES_DESCENDING},
+                                     {ID_BOOKMARK_TOGGLE, ID_BOOKMARK_EACH_SQL},
+                                     {ID_TEXT_TO_C, ID_TEXT_FROM_PLSQL},
+                                     {ID_TO_FULL_WIDTH, ID_TO_HALF_WIDTH_ALNUM}};
 
 bool IsDisabledHere(UINT id)
 {
@@ -49,8 +52,8 @@ void RegisterResultMenu()
         kResultMenuId,
         {MenuPopup(u"結果", {MenuItem(ID_EDIT_COPY, u"コピー(&C)"),
                              MenuItem(ID_EDIT_SELECT_ALL, u"すべて選択"), MenuSeparator(),
-                             MenuItem(ID_VIEW_SWITCH_PANE, u"ビューの切り替え"),
-                             MenuItem(ID_RESULT_CLEAR, u"実行結果をクリア")})});
+                             MenuItem(ID_TOGGLE_RESULT_PANE, u"ビューの切り替え"),
+                             MenuItem(ID_CLEAR_RESULT, u"実行結果をクリア")})});
 }
 
 } // namespace

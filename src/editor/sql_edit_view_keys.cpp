@@ -5,7 +5,7 @@
 #include "app/option_data.h"
 #include "controls/common/filter_box_commands.h"
 #include "controls/edit/edit_caret_commands.h"
-#include "controls/edit/edit_command_ids.h"
+#include "platform/ui/command_ids.h"
 #include "document/pevrane_doc.h"
 #include "editor/sql_edit_view.h"
 #include "editor/sql_edit_view_blocks.h"
@@ -161,48 +161,48 @@ void FindSelection(CSQLEditView& v)
 const ViewCommand kViewCommands[] = {
     {ID_EDIT_DELETE, DeleteForward, nullptr},
     {ID_EDIT_BACKSPACE, DeleteBackward, nullptr},
-    {ID_EDIT_INSERT_NEWLINE, [](CSQLEditView& v) { v.m_edit.TypeChar(u'\r'); }, Writable},
-    {ID_EDIT_OVERWRITE, ToggleOverwrite, nullptr},
-    {ID_EDIT_DELETE_LINE, [](CSQLEditView& v) { v.m_edit.DeleteCurrentLine(); }, Writable},
-    {ID_EDIT_DELETE_TO_LINE_END, DeleteToLineEnd, Writable},
-    {ID_EDIT_DELETE_TO_LINE_START, DeleteToLineStart, Writable},
-    {ID_EDIT_DELETE_WORD_AFTER, [](CSQLEditView& v) { DeleteWord(v, 1); }, Writable},
-    {ID_EDIT_DELETE_WORD_BEFORE, [](CSQLEditView& v) { DeleteWord(v, -1); }, Writable},
-    {ID_EDIT_COPY_LINE,
+    {ID_EDIT_INSERT_LINE_BREAK, [](CSQLEditView& v) { v.m_edit.TypeChar(u'\r'); }, Writable},
+    {ID_TOGGLE_OVERWRITE, ToggleOverwrite, nullptr},
+    {ID_DELETE_LINE, [](CSQLEditView& v) { v.m_edit.DeleteCurrentLine(); }, Writable},
+    {ID_DELETE_TO_LINE_END, DeleteToLineEnd, Writable},
+    {ID_DELETE_TO_LINE_START, DeleteToLineStart, Writable},
+    {ID_DELETE_WORD_AFTER, [](CSQLEditView& v) { DeleteWord(v, 1); }, Writable},
+    {ID_DELETE_WORD_BEFORE, [](CSQLEditView& v) { DeleteWord(v, -1); }, Writable},
+    {ID_COPY_LINE,
      [](CSQLEditView& v) {
          v.m_edit.CopyLine();
          v.m_edit.ClearSelection(TRUE);
      },
      nullptr},
-    {ID_EDIT_CUT_LINE,
+    {ID_CUT_LINE,
      [](CSQLEditView& v) {
          if (v.m_edit.CopyLine())
              v.m_edit.DeleteCurrentLine();
      },
      Writable},
-    {ID_EDIT_PASTE_LINE_BELOW, [](CSQLEditView& v) { v.m_edit.PasteLine(FALSE); }, Writable},
-    {ID_EDIT_PASTE_LINE_ABOVE, [](CSQLEditView& v) { v.m_edit.PasteLine(TRUE); }, Writable},
-    {ID_EDIT_JOIN_LINES, [](CSQLEditView& v) { JoinRows(Edit(v)); }, Writable},
-    {ID_EDIT_LAST_EDIT_POS, [](CSQLEditView& v) { GoToLastEditPosition(Edit(v)); }, nullptr},
-    {ID_EDIT_TOGGLE_BREAKPOINT,
+    {ID_PASTE_LINE_BELOW, [](CSQLEditView& v) { v.m_edit.PasteLine(FALSE); }, Writable},
+    {ID_PASTE_LINE_ABOVE, [](CSQLEditView& v) { v.m_edit.PasteLine(TRUE); }, Writable},
+    {ID_JOIN_LINES, [](CSQLEditView& v) { JoinRows(Edit(v)); }, Writable},
+    {ID_LAST_EDIT_POSITION, [](CSQLEditView& v) { GoToLastEditPosition(Edit(v)); }, nullptr},
+    {ID_TOGGLE_BREAKPOINT,
      [](CSQLEditView& v) { ToggleCaretRowFlag(Edit(v), LINE_BREAKPOINT); }, nullptr},
-    {ID_EDIT_FIND_SELECTION, FindSelection, nullptr},
-    {ID_EDIT_CLEAR_SEARCH_MARKS, [](CSQLEditView& v) { v.m_edit.ClearSearchMarks(); }, nullptr},
+    {ID_FIND_SELECTION, FindSelection, nullptr},
+    {ID_CLEAR_SEARCH_MARKS, [](CSQLEditView& v) { v.m_edit.ClearSearchMarks(); }, nullptr},
     // Block commands: without a selection case conversion and comments take the caret's row.
-    {ID_EDIT_TO_LOWER, [](CSQLEditView& v) { ConvertCaseOfSelection(Edit(v), false); }, Writable},
-    {ID_EDIT_TO_UPPER, [](CSQLEditView& v) { ConvertCaseOfSelection(Edit(v), true); }, Writable},
-    {ID_EDIT_REVERSE_LINES, [](CSQLEditView& v) { v.m_edit.ReverseLines(); }, SelectionSpansRows},
-    {ID_EDIT_SORT_ASCENDING, [](CSQLEditView& v) { v.m_edit.SortLines(FALSE); },
+    {ID_TO_LOWER_CASE, [](CSQLEditView& v) { ConvertCaseOfSelection(Edit(v), false); }, Writable},
+    {ID_TO_UPPER_CASE, [](CSQLEditView& v) { ConvertCaseOfSelection(Edit(v), true); }, Writable},
+    {ID_REVERSE_LINES, [](CSQLEditView& v) { v.m_edit.ReverseLines(); }, SelectionSpansRows},
+    {ID_SORT_LINES_ASCENDING, [](CSQLEditView& v) { v.m_edit.SortLines(FALSE); },
      SelectionSpansRows},
-    {ID_EDIT_SORT_DESCENDING, [](CSQLEditView& v) { v.m_edit.SortLines(TRUE); },
+    {ID_SORT_LINES_DESCENDING, [](CSQLEditView& v) { v.m_edit.SortLines(TRUE); },
      SelectionSpansRows},
-    {ID_EDIT_COMMENT, [](CSQLEditView& v) { CommentRows(Edit(v), true); }, Writable},
-    {ID_EDIT_UNCOMMENT, [](CSQLEditView& v) { CommentRows(Edit(v), false); }, Writable},
-    {ID_EDIT_INDENT, [](CSQLEditView& v) { IndentOrPopupTab(v, FALSE); }, nullptr},
-    {ID_EDIT_UNINDENT, [](CSQLEditView& v) { IndentOrPopupTab(v, TRUE); }, nullptr},
-    {ID_EDIT_TABS_TO_SPACES, [](CSQLEditView& v) { ConvertLeadingBlanks(Edit(v), true); },
+    {ID_INSERT_COMMENT, [](CSQLEditView& v) { CommentRows(Edit(v), true); }, Writable},
+    {ID_REMOVE_COMMENT, [](CSQLEditView& v) { CommentRows(Edit(v), false); }, Writable},
+    {ID_INDENT, [](CSQLEditView& v) { IndentOrPopupTab(v, FALSE); }, nullptr},
+    {ID_UNINDENT, [](CSQLEditView& v) { IndentOrPopupTab(v, TRUE); }, nullptr},
+    {ID_TABS_TO_SPACES, [](CSQLEditView& v) { ConvertLeadingBlanks(Edit(v), true); },
      Writable},
-    {ID_EDIT_SPACES_TO_TABS, [](CSQLEditView& v) { ConvertLeadingBlanks(Edit(v), false); },
+    {ID_SPACES_TO_TABS, [](CSQLEditView& v) { ConvertLeadingBlanks(Edit(v), false); },
      Writable},
     // Bookmarks
     {ID_BOOKMARK_TOGGLE, [](CSQLEditView& v) { ToggleCaretRowFlag(Edit(v), LINE_BOOKMARK); },
@@ -210,32 +210,32 @@ const ViewCommand kViewCommands[] = {
     {ID_BOOKMARK_NEXT, [](CSQLEditView& v) { JumpToNextBookmark(Edit(v), true, FALSE); }, nullptr},
     {ID_BOOKMARK_PREV, [](CSQLEditView& v) { JumpToNextBookmark(Edit(v), false, FALSE); },
      nullptr},
-    {ID_BOOKMARK_SELECT_NEXT, [](CSQLEditView& v) { JumpToNextBookmark(Edit(v), true, TRUE); },
+    {ID_BOOKMARK_NEXT_EXTEND, [](CSQLEditView& v) { JumpToNextBookmark(Edit(v), true, TRUE); },
      nullptr},
-    {ID_BOOKMARK_SELECT_PREV, [](CSQLEditView& v) { JumpToNextBookmark(Edit(v), false, TRUE); },
+    {ID_BOOKMARK_PREV_EXTEND, [](CSQLEditView& v) { JumpToNextBookmark(Edit(v), false, TRUE); },
      nullptr},
     {ID_BOOKMARK_CLEAR_ALL, [](CSQLEditView& v) { ClearAllBookmarks(Edit(v)); }, nullptr},
-    {ID_BOOKMARK_EACH_STATEMENT,
+    {ID_BOOKMARK_EACH_SQL,
      [](CSQLEditView& v) { BookmarkEachStatement(Edit(v), *v.GetDocument()); }, nullptr},
     // Full and half width: without a selection the caret's row.
-    {ID_WIDTH_TO_FULL, [](CSQLEditView& v) { ConvertWidthOfSelection(Edit(v), true, TRUE, TRUE); },
+    {ID_TO_FULL_WIDTH, [](CSQLEditView& v) { ConvertWidthOfSelection(Edit(v), true, TRUE, TRUE); },
      Writable},
-    {ID_WIDTH_TO_FULL_ALNUM,
+    {ID_TO_FULL_WIDTH_ALNUM,
      [](CSQLEditView& v) { ConvertWidthOfSelection(Edit(v), true, TRUE, FALSE); }, Writable},
-    {ID_WIDTH_TO_FULL_KATAKANA,
+    {ID_TO_FULL_WIDTH_KANA,
      [](CSQLEditView& v) { ConvertWidthOfSelection(Edit(v), true, FALSE, TRUE); }, Writable},
-    {ID_WIDTH_TO_HALF,
+    {ID_TO_HALF_WIDTH,
      [](CSQLEditView& v) { ConvertWidthOfSelection(Edit(v), false, TRUE, TRUE); }, Writable},
-    {ID_WIDTH_TO_HALF_ALNUM,
+    {ID_TO_HALF_WIDTH_ALNUM,
      [](CSQLEditView& v) { ConvertWidthOfSelection(Edit(v), false, TRUE, FALSE); }, Writable},
-    {ID_WIDTH_TO_HALF_KATAKANA,
+    {ID_TO_HALF_WIDTH_KANA,
      [](CSQLEditView& v) { ConvertWidthOfSelection(Edit(v), false, FALSE, TRUE); }, Writable},
     // Completion and hints
     {ID_COMPLETE_KEYWORD, CompleteKeyword, nullptr},
     {ID_COMPLETE_KEYWORD_BACK, [](CSQLEditView& v) { v.m_edit.CompleteKeyword(TRUE); }, nullptr},
     {ID_COMPLETE_KEYWORD_CANCEL, [](CSQLEditView& v) { v.m_edit.HideCodeAssist(); }, nullptr},
     {ID_CODE_ASSIST, [](CSQLEditView& v) { v.m_edit.RunCodeAssist(); }, nullptr},
-    {ID_PARAM_HINT, [](CSQLEditView& v) { v.m_edit.ShowHint(); }, nullptr},
+    {ID_SHOW_FUNCTION_PARAMS, [](CSQLEditView& v) { v.m_edit.ShowHint(); }, nullptr},
     {ID_FILE_PRINT, [](CSQLEditView& v) { v.PrintText(); }, nullptr},
 };
 
@@ -250,9 +250,7 @@ const ViewCommand* FindViewCommand(UINT id)
 // The result grid's copy formats: nothing to copy from here.
 bool IsGridCopyFormat(UINT id)
 {
-    constexpr UINT kFirst = 32840;
-    constexpr UINT kLast = 32847;
-    return id >= kFirst && id <= kLast;
+    return id >= ID_COPY_TAB && id <= ID_COPY_IN_CLAUSE;
 }
 
 // Answers one command: its update (enabled), a query for its handler, or its run.

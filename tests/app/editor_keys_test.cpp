@@ -8,12 +8,10 @@
 #include "running_app_fixture.h"
 
 #include "app/accel_table.h"
-#include "app/app_commands.h"
 #include "app/app_resources.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
-#include "controls/edit/edit_command_ids.h"
 #include "document/grid_view.h"
 #include "document/sql_explain_view.h"
 #include "editor/sql_edit_context_menu.h"
@@ -458,27 +456,27 @@ TEST_F(EditorKeysTest, BlockCommandsFromTheMenuWithTheirEnableRules)
     };
     const char16_t* kRows = u"b row\n\na row\nc";
     const Case kCases[] = {
-        {"comment three rows", ID_EDIT_COMMENT, kRows, {0, 0}, {2, 2}, true,
+        {"comment three rows", ID_INSERT_COMMENT, kRows, {0, 0}, {2, 2}, true,
          u"--b row\n--\n--a row\nc", true},
-        {"comment the caret row", ID_EDIT_COMMENT, kRows, {-1, -1}, {2, 2}, true,
+        {"comment the caret row", ID_INSERT_COMMENT, kRows, {-1, -1}, {2, 2}, true,
          u"b row\n\n--a row\nc", false},
-        {"uncomment the first mark only", ID_EDIT_UNCOMMENT, u"  -- --x\nplain", {-1, -1}, {0, 0},
+        {"uncomment the first mark only", ID_REMOVE_COMMENT, u"  -- --x\nplain", {-1, -1}, {0, 0},
          true, u"   --x\nplain", false},
-        {"upper case of the caret row only", ID_EDIT_TO_UPPER, kRows, {-1, -1}, {1, 2}, true,
+        {"upper case of the caret row only", ID_TO_UPPER_CASE, kRows, {-1, -1}, {1, 2}, true,
          u"b row\n\nA ROW\nc", false},
-        {"lower case of the selection", ID_EDIT_TO_LOWER, u"ABC DEF", {0, 0}, {3, 0}, true,
+        {"lower case of the selection", ID_TO_LOWER_CASE, u"ABC DEF", {0, 0}, {3, 0}, true,
          u"abc DEF", false},
-        {"full width of the caret row only", ID_WIDTH_TO_FULL_ALNUM, u"ab\ncd", {-1, -1}, {0, 1},
+        {"full width of the caret row only", ID_TO_FULL_WIDTH_ALNUM, u"ab\ncd", {-1, -1}, {0, 1},
          true, u"ab\nｃｄ", false},
-        {"sort needs two rows", ID_EDIT_SORT_ASCENDING, kRows, {0, 0}, {3, 0}, false, kRows, true},
-        {"sort two rows", ID_EDIT_SORT_ASCENDING, kRows, {0, 0}, {5, 2}, true,
+        {"sort needs two rows", ID_SORT_LINES_ASCENDING, kRows, {0, 0}, {3, 0}, false, kRows, true},
+        {"sort two rows", ID_SORT_LINES_ASCENDING, kRows, {0, 0}, {5, 2}, true,
          u"\na row\nb row\nc", false},
-        {"reverse needs two rows", ID_EDIT_REVERSE_LINES, kRows, {-1, -1}, {0, 0}, false, kRows,
+        {"reverse needs two rows", ID_REVERSE_LINES, kRows, {-1, -1}, {0, 0}, false, kRows,
          false},
-        {"join at the last row", ID_EDIT_JOIN_LINES, kRows, {-1, -1}, {0, 3}, true, kRows, false},
-        {"join the caret row", ID_EDIT_JOIN_LINES, kRows, {-1, -1}, {1, 0}, true,
+        {"join at the last row", ID_JOIN_LINES, kRows, {-1, -1}, {0, 3}, true, kRows, false},
+        {"join the caret row", ID_JOIN_LINES, kRows, {-1, -1}, {1, 0}, true,
          u"b row\na row\nc", false},
-        {"join inside the selection", ID_EDIT_JOIN_LINES, kRows, {2, 0}, {1, 2}, true,
+        {"join inside the selection", ID_JOIN_LINES, kRows, {2, 0}, {1, 2}, true,
          u"b rowa row\nc", true},
     };
     FocusOn(Focus::Editor);
@@ -500,7 +498,7 @@ TEST_F(EditorKeysTest, BookmarkOnEveryStatementMarksItsFirstRow)
 {
     FocusOn(Focus::Editor);
     SetEditorText(u"\nselect 1 from dual\n/\n\nbegin\n  null;\nend;\n/\nselect 2 from dual\n/", 0, 0);
-    Command(ID_BOOKMARK_EACH_STATEMENT);
+    Command(ID_BOOKMARK_EACH_SQL);
     std::vector<int> marked;
     for (int row = 0; row < m_doc->m_sqlText.GetLineCount(); ++row)
         if (m_doc->m_sqlText.GetLineFlags(row, LINE_BOOKMARK))
@@ -508,7 +506,7 @@ TEST_F(EditorKeysTest, BookmarkOnEveryStatementMarksItsFirstRow)
     EXPECT_EQ(marked, (std::vector<int>{1, 4, 8}));
 
     SetEditorText(u"", 0, 0);
-    Command(ID_BOOKMARK_EACH_STATEMENT);
+    Command(ID_BOOKMARK_EACH_SQL);
     EXPECT_FALSE(m_doc->m_sqlText.GetLineFlags(0, LINE_BOOKMARK));
 }
 
@@ -520,7 +518,7 @@ TEST_F(EditorKeysTest, LastEditPositionReturnsBehindTheLastTyping)
     QApplication::sendEvent(edit->GetClientWidget(), &typed);
     ASSERT_EQ(WholeText(m_doc->m_sqlText), "select 1\nfromx dual");
     Press(edit, Qt::Key_Home, Qt::ControlModifier);
-    Command(ID_EDIT_LAST_EDIT_POS);
+    Command(ID_LAST_EDIT_POSITION);
     const POINT caret = m_doc->m_sqlText.GetCaretPos();
     EXPECT_EQ(caret.y, 1);
     EXPECT_EQ(caret.x, 5);
@@ -601,10 +599,7 @@ const Exception kUnhandled[] = {
 // The commands that the text-conversion and formatter work adds to the editor view.
 bool HandledElsewhere(UINT id)
 {
-    constexpr UINT kFirstConversion = 32805;
-    constexpr UINT kLastConversion = 32819;
-    constexpr UINT kFormatSql = 35222;
-    return (id >= kFirstConversion && id <= kLastConversion) || id == kFormatSql;
+    return (id >= ID_TEXT_TO_C && id <= ID_TEXT_FROM_PLSQL) || id == ID_FORMAT_SQL;
 }
 
 void CollectMenuIds(CMenu* menu, std::set<UINT>* ids)

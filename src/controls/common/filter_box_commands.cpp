@@ -1,7 +1,6 @@
 // The filter box's side of the editing commands.
 #include "controls/common/filter_box_commands.h"
 
-#include "controls/edit/edit_command_ids.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/edit.h"

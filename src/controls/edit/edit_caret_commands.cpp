@@ -2,7 +2,7 @@
 #include "controls/edit/edit_caret_commands.h"
 
 #include "controls/edit/code_assist_edit_ctrl.h"
-#include "controls/edit/edit_command_ids.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/accel.h"
 #include "platform/ui/frame_wnd.h"
 
@@ -40,38 +40,38 @@ void ExtendBox(CEditCtrl& edit, int rows, int chars)
 }
 
 const CaretCommand kCaretCommands[] = {
-    {ID_CARET_CHAR_LEFT, ID_SELECT_CHAR_LEFT, [](CEditCtrl& e, BOOL x) { e.MoveCharLeft(x); }},
-    {ID_CARET_CHAR_RIGHT, ID_SELECT_CHAR_RIGHT, [](CEditCtrl& e, BOOL x) { e.MoveCharRight(x); }},
-    {ID_CARET_LINE_UP, ID_SELECT_LINE_UP,
+    {ID_CHAR_LEFT, ID_CHAR_LEFT_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveCharLeft(x); }},
+    {ID_CHAR_RIGHT, ID_CHAR_RIGHT_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveCharRight(x); }},
+    {ID_LINE_UP, ID_LINE_UP_EXTEND,
      [](CEditCtrl& e, BOOL x) { e.MoveCaretRows(-1, x, FALSE); }},
-    {ID_CARET_LINE_DOWN, ID_SELECT_LINE_DOWN,
+    {ID_LINE_DOWN, ID_LINE_DOWN_EXTEND,
      [](CEditCtrl& e, BOOL x) { e.MoveCaretRows(1, x, FALSE); }},
-    {ID_CARET_WORD_LEFT, ID_SELECT_WORD_LEFT, [](CEditCtrl& e, BOOL x) { e.MoveWordLeft(x); }},
-    {ID_CARET_WORD_RIGHT, ID_SELECT_WORD_RIGHT, [](CEditCtrl& e, BOOL x) { e.MoveWordRight(x); }},
-    {ID_CARET_WORD_END_LEFT, ID_SELECT_WORD_END_LEFT,
+    {ID_WORD_LEFT, ID_WORD_LEFT_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveWordLeft(x); }},
+    {ID_WORD_RIGHT, ID_WORD_RIGHT_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveWordRight(x); }},
+    {ID_WORD_EDGE_LEFT, ID_WORD_EDGE_LEFT_EXTEND,
      [](CEditCtrl& e, BOOL x) { MoveToWordBoundary(e, x, -1); }},
-    {ID_CARET_WORD_END_RIGHT, ID_SELECT_WORD_END_RIGHT,
+    {ID_WORD_EDGE_RIGHT, ID_WORD_EDGE_RIGHT_EXTEND,
      [](CEditCtrl& e, BOOL x) { MoveToWordBoundary(e, x, 1); }},
-    {ID_CARET_LINE_START, ID_SELECT_LINE_START,
+    {ID_LINE_START, ID_LINE_START_EXTEND,
      [](CEditCtrl& e, BOOL x) { e.MoveToLineStart(x, FALSE); }},
-    {ID_CARET_LINE_END, ID_SELECT_LINE_END, [](CEditCtrl& e, BOOL x) { e.MoveToLineEnd(x); }},
-    {ID_CARET_ROW_START, ID_SELECT_ROW_START, [](CEditCtrl& e, BOOL x) { e.MoveToRowStart(x); }},
-    {ID_CARET_ROW_END, ID_SELECT_ROW_END, [](CEditCtrl& e, BOOL x) { e.MoveToRowEnd(x); }},
-    {ID_CARET_TEXT_START, ID_SELECT_TEXT_START,
+    {ID_LINE_END, ID_LINE_END_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveToLineEnd(x); }},
+    {ID_ROW_START, ID_ROW_START_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveToRowStart(x); }},
+    {ID_ROW_END, ID_ROW_END_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveToRowEnd(x); }},
+    {ID_TEXT_START, ID_TEXT_START_EXTEND,
      [](CEditCtrl& e, BOOL x) { e.MoveToTextStart(x); }},
-    {ID_CARET_TEXT_END, ID_SELECT_TEXT_END, [](CEditCtrl& e, BOOL x) { e.MoveToTextEnd(x); }},
-    {ID_CARET_PAGE_UP, ID_SELECT_PAGE_UP, [](CEditCtrl& e, BOOL x) { e.PageUp(x); }},
-    {ID_CARET_PAGE_DOWN, ID_SELECT_PAGE_DOWN, [](CEditCtrl& e, BOOL x) { e.PageDown(x); }},
-    {0, ID_BOX_SELECT_CHAR_LEFT, [](CEditCtrl& e, BOOL) { ExtendBox(e, 0, -1); }},
-    {0, ID_BOX_SELECT_CHAR_RIGHT, [](CEditCtrl& e, BOOL) { ExtendBox(e, 0, 1); }},
-    {0, ID_BOX_SELECT_LINE_UP, [](CEditCtrl& e, BOOL) { ExtendBox(e, -1, 0); }},
-    {0, ID_BOX_SELECT_LINE_DOWN, [](CEditCtrl& e, BOOL) { ExtendBox(e, 1, 0); }},
+    {ID_TEXT_END, ID_TEXT_END_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveToTextEnd(x); }},
+    {ID_PAGE_UP, ID_PAGE_UP_EXTEND, [](CEditCtrl& e, BOOL x) { e.PageUp(x); }},
+    {ID_PAGE_DOWN, ID_PAGE_DOWN_EXTEND, [](CEditCtrl& e, BOOL x) { e.PageDown(x); }},
+    {0, ID_CHAR_LEFT_EXTEND_BOX, [](CEditCtrl& e, BOOL) { ExtendBox(e, 0, -1); }},
+    {0, ID_CHAR_RIGHT_EXTEND_BOX, [](CEditCtrl& e, BOOL) { ExtendBox(e, 0, 1); }},
+    {0, ID_LINE_UP_EXTEND_BOX, [](CEditCtrl& e, BOOL) { ExtendBox(e, -1, 0); }},
+    {0, ID_LINE_DOWN_EXTEND_BOX, [](CEditCtrl& e, BOOL) { ExtendBox(e, 1, 0); }},
     {ID_SELECT_LINE, 0,
      [](CEditCtrl& e, BOOL) { e.SelectLine(e.m_pData->GetCaretPos().y, TRUE); }},
     {ID_SELECT_WORD, 0, [](CEditCtrl& e, BOOL) { e.SelectCurrentWord(); }},
     {ID_BOX_SELECT, 0, [](CEditCtrl& e, BOOL) { e.m_pData->m_disp.m_boxPending = 1; }},
-    {ID_BRACKET_SHOW_MATCH, 0, [](CEditCtrl& e, BOOL) { e.ShowMatchingBracket(); }},
-    {ID_BRACKET_GO_TO_MATCH, 0, [](CEditCtrl& e, BOOL) { e.GoToMatchingBracket(); }},
+    {ID_SHOW_MATCHING_BRACKET, 0, [](CEditCtrl& e, BOOL) { e.ShowMatchingBracket(); }},
+    {ID_GO_TO_MATCHING_BRACKET, 0, [](CEditCtrl& e, BOOL) { e.GoToMatchingBracket(); }},
 };
 
 // Scrolling keeps the caret where it is.
@@ -91,23 +91,23 @@ struct PopupCommand {
     PopupMove run;
 };
 const PopupCommand kPopupCommands[] = {
-    {ID_CARET_LINE_UP, ID_SELECT_LINE_UP, [](CCodeAssistEditCtrl& e, BOOL x) { e.LineUp(x); }},
-    {ID_CARET_LINE_DOWN, ID_SELECT_LINE_DOWN,
+    {ID_LINE_UP, ID_LINE_UP_EXTEND, [](CCodeAssistEditCtrl& e, BOOL x) { e.LineUp(x); }},
+    {ID_LINE_DOWN, ID_LINE_DOWN_EXTEND,
      [](CCodeAssistEditCtrl& e, BOOL x) { e.LineDown(x); }},
-    {ID_CARET_PAGE_UP, ID_SELECT_PAGE_UP, [](CCodeAssistEditCtrl& e, BOOL x) { e.PageUp(x); }},
-    {ID_CARET_PAGE_DOWN, ID_SELECT_PAGE_DOWN,
+    {ID_PAGE_UP, ID_PAGE_UP_EXTEND, [](CCodeAssistEditCtrl& e, BOOL x) { e.PageUp(x); }},
+    {ID_PAGE_DOWN, ID_PAGE_DOWN_EXTEND,
      [](CCodeAssistEditCtrl& e, BOOL x) { e.PageDown(x); }},
-    {ID_CARET_LINE_START, ID_SELECT_LINE_START,
+    {ID_LINE_START, ID_LINE_START_EXTEND,
      [](CCodeAssistEditCtrl& e, BOOL x) { e.MoveToLineStart(x); }},
-    {ID_CARET_LINE_END, ID_SELECT_LINE_END,
+    {ID_LINE_END, ID_LINE_END_EXTEND,
      [](CCodeAssistEditCtrl& e, BOOL x) { e.MoveToLineEnd(x); }},
-    {ID_CARET_ROW_START, ID_SELECT_ROW_START,
+    {ID_ROW_START, ID_ROW_START_EXTEND,
      [](CCodeAssistEditCtrl& e, BOOL x) { e.MoveToRowStart(x); }},
-    {ID_CARET_ROW_END, ID_SELECT_ROW_END,
+    {ID_ROW_END, ID_ROW_END_EXTEND,
      [](CCodeAssistEditCtrl& e, BOOL x) { e.MoveToRowEnd(x); }},
-    {ID_CARET_TEXT_START, ID_SELECT_TEXT_START,
+    {ID_TEXT_START, ID_TEXT_START_EXTEND,
      [](CCodeAssistEditCtrl& e, BOOL x) { e.MoveToTextStart(x); }},
-    {ID_CARET_TEXT_END, ID_SELECT_TEXT_END,
+    {ID_TEXT_END, ID_TEXT_END_EXTEND,
      [](CCodeAssistEditCtrl& e, BOOL x) { e.MoveToTextEnd(x); }},
 };
 
