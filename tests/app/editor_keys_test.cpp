@@ -596,12 +596,6 @@ const Exception kUnhandled[] = {
     {ID_WINDOW_ARRANGE, "the MDI area arranges no icons: its windows are never minimised"},
 };
 
-// The commands that the text-conversion and formatter work adds to the editor view.
-bool HandledElsewhere(UINT id)
-{
-    return (id >= ID_TEXT_TO_C && id <= ID_TEXT_FROM_PLSQL) || id == ID_FORMAT_SQL;
-}
-
 void CollectMenuIds(CMenu* menu, std::set<UINT>* ids)
 {
     for (int i = 0; menu != nullptr && i < menu->GetMenuItemCount(); ++i) {
@@ -645,7 +639,7 @@ TEST_F(EditorKeysTest, EveryOfferedCommandHasAHandlerInSomeFocusState)
         EXPECT_EQ(handled.count(exception.id), 0u) << exception.id << " is handled now: "
                                                    << exception.reason;
     for (UINT id : offered) {
-        if (handled.count(id) != 0 || HandledElsewhere(id))
+        if (handled.count(id) != 0)
             continue;
         bool excepted = false;
         for (const Exception& exception : kUnhandled)
