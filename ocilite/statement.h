@@ -184,6 +184,15 @@ bool store_table_definition(Conn& c, const std::string& schema, const std::strin
                             const std::string& sql, ErrorRecord& err);
 // ALTER TABLE ... ADD | DROP | RENAME | MODIFY CONSTRAINT: 0 done, -1 failed, 1 not one of them.
 int alter_constraints(OCIStmt& s, ErrorRecord& err);
+// ALTER TABLE ... ENABLE | DISABLE of a constraint and MODIFY CONSTRAINT ... with a state: 0 done,
+// -1 failed or refused (err set), 1 not one of them.
+int alter_constraint_states(OCIStmt& s, ErrorRecord& err);
+// The dictionary's object id of a table (0 when it has none yet).
+long long table_object_id(Conn& c, const std::string& owner, const std::string& table);
+// Makes table `name` of attached database `database` anew from the CREATE TABLE text
+// `definition`, keeping its rows (unchecked), row ids, indexes and triggers.
+bool rebuild_table(Conn& c, const std::string& database, const std::string& name,
+                   const std::string& definition, ErrorRecord& err);
 // ALTER TABLE clauses that keep the table as the engine holds it (attributes, ENABLE, ALL
 // TRIGGERS, DROP (columns)): 0 done, -1 failed or refused (err set), 1 not one of them.
 int alter_table_states(OCIStmt& s, ErrorRecord& err);

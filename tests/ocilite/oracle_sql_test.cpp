@@ -272,7 +272,7 @@ TEST_F(OracleSql, IdentityColumnsAndConstraintsAddedOverExistingRows)
         {"select count(*) from parent", {{"2"}}},
         {"alter table parent rename constraint parent_id_ck to parent_id_positive", {}},
         {"alter table parent modify constraint parent_id_positive enable novalidate", {}},
-        {"alter table parent modify constraint parent_id_positive disable", {}, 3001},
+        {"alter table parent modify constraint parent_id_positive disable", {}},
         {"alter table parent drop constraint parent_id_ck", {}, 2443},
         {"alter table parent drop constraint parent_id_positive", {}},
         {"insert into parent values (-1, 'z')", {}},
