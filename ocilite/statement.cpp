@@ -1123,6 +1123,8 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     }
     if (rc == OCI_ERROR || (mode & OCI_DESCRIBE_ONLY) || s.info.cls != StmtClass::Ddl)
         return rc;
+    if (s.info.fn_code == 1 && !type_created_table(s, err))
+        return OCI_ERROR;
     // DDL changed the schema: the dictionary follows before the next statement reads it.
     for (const auto& schema : changed_schemas(s)) {
         ErrorRecord sync_err;

@@ -137,6 +137,10 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal);
 // Writes each PIVOT and UNPIVOT of the statement out as a plain query over its source (the text
 // and tokens change); false with err and the offset set when one is malformed or refused.
 bool expand_pivots(OCIStmt& s, ErrorRecord& err);
+// The Oracle type each select-list item (a token range) has by its words and the columns it
+// reads: "DATE", "TIMESTAMP", "NUMBER", "VARCHAR2", a declared column type, or "" unknown.
+std::vector<std::string> select_item_types(OCIStmt& s,
+                                           const std::vector<std::pair<size_t, size_t>>& items);
 // Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.
 std::vector<Wrap> date_comparisons(OCIStmt& s);
 // The spread aggregates over BINARY_DOUBLE or BINARY_FLOAT columns, renamed to their
@@ -179,6 +183,8 @@ int drop_table(OCIStmt& s, ErrorRecord& err);
 int modify_columns(OCIStmt& s, ErrorRecord& err);
 // ALTER TABLE ... MODIFY col GENERATED ... AS IDENTITY: 0 done, -1 failed, 1 not one.
 int modify_identity(OCIStmt& s, ErrorRecord& err);
+// After CREATE TABLE ... AS SELECT: the new columns declared with the types of the query's items.
+bool type_created_table(OCIStmt& s, ErrorRecord& err);
 // Replaces the stored CREATE TABLE text of schema.table (the rows stay as they are).
 bool store_table_definition(Conn& c, const std::string& schema, const std::string& table,
                             const std::string& sql, ErrorRecord& err);
