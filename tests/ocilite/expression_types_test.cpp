@@ -1,7 +1,9 @@
 // Values that are dates stay dates: ROUND and TRUNC of a date, MIN and MAX of a date column, a
 // date plus or minus days, a DATE literal and CASE / NVL / COALESCE / DECODE over dates describe
 // as DATE and fetch in the session's NLS_DATE_FORMAT; a date minus a date is a NUMBER of days;
-// CREATE TABLE ... AS SELECT declares each column with the type its item has.
+// CREATE TABLE ... AS SELECT declares each column with the type its item has. Text given where a
+// date is wanted is read by NLS_DATE_FORMAT and the string-to-date rules (MM reads a month's
+// name, RR and YY a year written in full).
 #include <gtest/gtest.h>
 
 #include "described_columns.h"
@@ -92,6 +94,24 @@ TEST_F(ExpressionTypes, CreateTableAsSelectKeepsTheItemsTypes)
     ASSERT_EQ(columns.size(), 2u);
     EXPECT_EQ(columns[0].type, 12);
     EXPECT_EQ(columns[1].type, 2);
+}
+
+TEST_F(ExpressionTypes, CharacterArgumentsReadAsDatesByTheSessionFormat)
+{
+    run({
+        {"alter session set nls_date_format = 'DD-MON-YYYY'", {}},
+        // 2 February 2001 was a Friday.
+        {"select next_day('02-FEB-2001', 'MONDAY'), add_months('02-FEB-2001', 1), "
+         "last_day('02-FEB-2001'), months_between('02-MAR-2001', '02-FEB-2001') from dual",
+         {{"05-FEB-2001", "02-MAR-2001", "28-FEB-2001", "1"}}},
+        {"select to_date('13-JUL-87', 'dd-mm-rr'), to_date('13-JULY-87', 'dd-mon-rr'), "
+         "to_date('13-07-1987', 'dd-mm-rr'), to_date('13-JUL-2087', 'dd-mon-yy') from dual",
+         {{"13-JUL-1987", "13-JUL-1987", "13-JUL-1987", "13-JUL-2087"}}},
+        {"select add_months('2001.02.02', 1) from dual", {}, 1843},
+        {"select next_day('02-XYZ-2001', 'MONDAY') from dual", {}, 1843},
+        {"select add_months(5, 1) from dual", {}, 932},
+        {"select add_months(null, 1), last_day(null) from dual", {{"NULL", "NULL"}}},
+    });
 }
 
 } // namespace
