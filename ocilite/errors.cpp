@@ -164,6 +164,7 @@ const Message kMessages[] = {
     {1465, "invalid hex number"},
     {1418, "specified index does not exist"},
     {2430, "cannot enable constraint (%s) - no such constraint"},
+    {2287, "sequence number not allowed here"},
     {2431, "cannot disable constraint (%s) - no such constraint"},
     {2432, "cannot enable primary key - primary key not defined for table"},
     {2433, "cannot disable primary key - primary key not defined for table"},

@@ -621,6 +621,11 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         err = translate_error_record(s, refusal);
         return false;
     }
+    if (size_t alias = select_alias_in_where(s); alias != static_cast<size_t>(-1)) {
+        s.parse_error_offset = static_cast<ub2>(client_offset(s, s.tokens[alias].pos));
+        err = ora_error(904, "\"" + token_word(s.text, s.tokens[alias]) + "\"");
+        return false;
+    }
     for (Wrap& w : date_comparisons(s))
         wraps.push_back(std::move(w));
     for (Wrap& w : typed_arguments(s))

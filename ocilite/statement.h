@@ -141,6 +141,8 @@ bool expand_pivots(OCIStmt& s, ErrorRecord& err);
 // reads: "DATE", "TIMESTAMP", "NUMBER", "VARCHAR2", a declared column type, or "" unknown.
 std::vector<std::string> select_item_types(OCIStmt& s,
                                            const std::vector<std::pair<size_t, size_t>>& items);
+// The token of a WHERE clause's name that only a select-list alias gives; npos when none.
+size_t select_alias_in_where(OCIStmt& s);
 // Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.
 std::vector<Wrap> date_comparisons(OCIStmt& s);
 // The spread aggregates over BINARY_DOUBLE or BINARY_FLOAT columns, renamed to their
