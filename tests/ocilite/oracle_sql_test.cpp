@@ -59,6 +59,12 @@ TEST_F(OracleSql, HierarchiesComeDepthFirstWithSiblingsInTheirOrder)
           {"/root/a/a2", "root", "1"},
           {"/root/b", "root", "0"},
           {"/root/b/b1", "root", "1"}}},
+        // The path and the root are operands of a concatenation like any other value.
+        {(std::string("select level || ':' || connect_by_root name || sys_connect_by_path(name, "
+                      "'/') || '!'") +
+          walk + "and level < 3 order siblings by name")
+             .c_str(),
+         {{"1:root/root!"}, {"2:root/root/a!"}, {"2:root/root/b!"}}},
         {(std::string("select name") + walk + "order by name desc").c_str(),
          {{"root"}, {"b1"}, {"b"}, {"a2"}, {"a1"}, {"a"}}},
         {"select level, lpad('x', level, '-') from dual connect by level <= 3",
