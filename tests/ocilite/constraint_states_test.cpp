@@ -150,4 +150,24 @@ TEST_F(ConstraintStates, LoadScriptWithAnOrphanFailsAtEnable)
               "DISABLED");
 }
 
+TEST_F(ConstraintStates, KeyIndexesAreObjectsWhileTheirKeysAreOn)
+{
+    run({
+        {"create table ki (id number primary key, code varchar2(5) constraint ki_code_u unique)",
+         {}},
+        {"select count(*) from user_indexes where table_name = 'KI'", {{"2"}}},
+        {"select object_type, generated from user_objects where object_name = 'KI_CODE_U'",
+         {{"INDEX", "N"}}},
+        {"select count(*) from user_objects o join user_indexes i on i.index_name = "
+         "o.object_name where i.table_name = 'KI' and o.object_type = 'INDEX'",
+         {{"2"}}},
+        {"alter table ki disable constraint ki_code_u", {}},
+        {"select count(*) from user_objects where object_name = 'KI_CODE_U'", {{"0"}}},
+        {"drop table ki", {}},
+        {"select count(*) from user_objects where object_type = 'INDEX' and object_name like "
+         "'KI%'",
+         {{"0"}}},
+    });
+}
+
 } // namespace
