@@ -25,8 +25,9 @@ extern HACCEL g_edit_accel;
 // The command bound to the plain Escape key, -1 when none.
 extern int g_escape_cmd;
 
-// A docking bar's place in the main frame: the bar itself comes from the Part that owns it,
-// which hands its object over before the frame is created; a place without a bar stays empty.
+// A docking bar's place in the main frame: the bar itself comes from the subsystem that owns
+// it, which hands its object over before the frame is created; a place without a bar stays
+// empty.
 struct DockingBarPlace {
     UINT id;
     const WCHAR* title;
