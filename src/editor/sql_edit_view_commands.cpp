@@ -8,6 +8,7 @@
 #include "editor/search_commands.h"
 #include "editor/search_param.h"
 #include "editor/search_result.h"
+#include "editor/sql_edit_convert.h"
 #include "editor/sql_edit_context_menu.h"
 #include "editor/sql_edit_view.h"
 #include "platform/base/message_box.h"
@@ -34,6 +35,10 @@ ON_COMMAND(ID_EDIT_REDO, OnRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateRedo)
 ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
 ON_COMMAND(ID_GREP, OnGrep)
+ON_COMMAND_RANGE(ID_TEXT_CONVERT_FIRST, ID_TEXT_CONVERT_LAST, OnConvert)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_CONVERT_FIRST, ID_TEXT_CONVERT_LAST, OnUpdateConvert)
+ON_COMMAND(ID_FORMAT_SQL, OnFormatSql)
+ON_UPDATE_COMMAND_UI(ID_FORMAT_SQL, OnUpdateFormatSql)
 END_MESSAGE_MAP()
 
 namespace {
