@@ -7,6 +7,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_ctrl.h"
+#include "platform/ui/mnemonic_text.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>
@@ -33,7 +34,7 @@ const CFont& FontOf(CWnd* control)
 CSize PreferredControlSize(CWnd* control)
 {
     QFontMetrics metrics(FontOf(control).GetQFont());
-    const std::u16string text = control->GetWindowText();
+    const std::u16string text = SplitMnemonic(control->GetWindowText()).shown;
     const int textWidth = metrics.horizontalAdvance(QString::fromStdU16String(text));
     const int line = metrics.height();
     const int average = std::max(1, metrics.averageCharWidth());
@@ -50,7 +51,7 @@ CSize PreferredControlSize(CWnd* control)
         return CSize(average * kTextColumns, multi ? line * 5 + 8 : line + 8);
     }
     if (dynamic_cast<CComboBox*>(control) != nullptr)
-        return CSize(average * kTextColumns + 20, line + 8);
+        return CSize(average * kTextColumns + 20, ComboBoxClosedHeight(FontOf(control)));
     if (dynamic_cast<CListBox*>(control) != nullptr || dynamic_cast<CListCtrl*>(control) != nullptr)
         return CSize(average * kTextColumns * 2, (line + 2) * 7);
     if (dynamic_cast<CStatic*>(control) != nullptr)
