@@ -8,6 +8,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/mnemonic_text.h"
+#include "platform/ui/wnd_impl.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>
@@ -127,6 +128,7 @@ void DialogLayout::Apply()
     m_dialog->SetWindowPos(nullptr, 0, 0, std::max(need.width(), area.Width()) + extraWidth,
                            std::max(need.height(), area.Height()) + extraHeight,
                            SWP_NOMOVE | SWP_NOZORDER);
-    // A dialog not shown yet gets no resize event from Qt: place the controls now.
-    m_outer->setGeometry(client->rect());
+    // Sizes given later (a stored size, a drag) cannot cut the controls off.
+    m_dialog->GetWidget()->setMinimumSize(need.width() + extraWidth, need.height() + extraHeight);
+    ImplOf(m_dialog)->PlaceHiddenChildren();
 }

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -254,6 +255,17 @@ void WndImpl::Layout()
         hbar->setGeometry(area.x(), clientRect.bottom() + 1, clientRect.width(), barHeight);
     ResizeSurface(clientRect.size());
     SendSizeIfChanged();
+    if (owner->m_hWnd != nullptr && !client->isVisible())
+        PlaceHiddenChildren();
+}
+
+void WndImpl::PlaceHiddenChildren()
+{
+    if (QLayout* layout = client->layout())
+        layout->setGeometry(client->rect());
+    for (CWnd* child : ChildWindows(*this))
+        if (child->m_hWnd != nullptr)
+            ImplOf(child)->Layout();
 }
 
 void WndImpl::SendSizeIfChanged()
