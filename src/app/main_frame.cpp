@@ -3,7 +3,6 @@
 // watcher that tells the code-assist pop-ups about clicks and moves of the main window.
 #include "app/main_frame.h"
 
-#include "app/app_commands.h"
 #include "app/app_resources.h"
 #include "app/default_bar_state.h"
 #include "app/option_data.h"
@@ -92,7 +91,6 @@ private:
 } // namespace
 
 HACCEL g_edit_accel = nullptr;
-int g_escape_cmd = -1;
 
 const DockingBarPlace kDockingBarPlaces[kDockingBarCount] = {
     {IDW_OBJECT_BAR, u"ObjectBar", CSize(80, 80), CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_RIGHT},

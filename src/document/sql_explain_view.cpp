@@ -6,6 +6,7 @@
 #include "app/option_data.h"
 #include "app/script_bridge.h"
 #include "app/status_texts.h"
+#include "controls/edit/edit_caret_commands.h"
 #include "document/edit_layout_settings.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
@@ -24,10 +25,10 @@
 BEGIN_MESSAGE_MAP(CSQLExplainView, CView)
 ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
 ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
-ON_COMMAND(ID_RESULT_FIND, OnFind)
-ON_COMMAND(ID_RESULT_FIND_NEXT, OnFindNext)
-ON_COMMAND(ID_RESULT_FIND_PREV, OnFindPrev)
-ON_COMMAND(ID_RESULT_CLEAR_SEARCH_MARKS, OnClearSearchMarks)
+ON_COMMAND(ID_EDIT_FIND, OnFind)
+ON_COMMAND(ID_EDIT_FIND_NEXT, OnFindNext)
+ON_COMMAND(ID_EDIT_FIND_PREV, OnFindPrev)
+ON_COMMAND(ID_CLEAR_SEARCH_MARKS, OnClearSearchMarks)
 END_MESSAGE_MAP()
 
 namespace {
@@ -285,6 +286,7 @@ LRESULT CSQLExplainView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             frame->SetMessageText(status);
         return result;
     }
+    FollowEditorFocus(this, message);
     if (message == WM_EDIT_CARETMOVED) {
         g_caret_col = static_cast<int>(wParam) + 1;
         g_caret_row = static_cast<int>(lParam) + 1;

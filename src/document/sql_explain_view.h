@@ -12,12 +12,6 @@
 
 class CPevraneDoc;
 
-inline constexpr UINT ID_EDIT_SELECT_ALL = 32771;
-inline constexpr UINT ID_RESULT_FIND = 32783;
-inline constexpr UINT ID_RESULT_FIND_NEXT = 32794;
-inline constexpr UINT ID_RESULT_FIND_PREV = 32795;
-inline constexpr UINT ID_RESULT_CLEAR_SEARCH_MARKS = 32940;
-
 class CSQLExplainView : public CView {
 public:
     CSQLExplainView() = default;
@@ -56,11 +50,6 @@ private:
     // No selection and the caret after the last character.
     bool CaretAtEnd() const;
     void ApplyTextSettings();
-    // True when a caret command of id ran on the control.
-    bool RunCaretCommand(UINT id);
-    // True when id is an editing command and a filter box other than this view has the focus:
-    // the command went to it.
-    bool RouteToFocusedFilter(UINT id);
     void OnEditCopy();
     void OnEditSelectAll();
     void OnFind();

@@ -13,16 +13,6 @@ class CPevraneDoc;
 
 // wParam: the row to show, from 0; the view selects it with its line end.
 inline constexpr UINT WM_GOTO_LINE = 0x9001;
-inline constexpr UINT ID_EDIT_GREP = 35233;
-
-inline constexpr UINT ID_EDIT_FIND = 32783;
-inline constexpr UINT ID_EDIT_REPLACE = 32790;
-inline constexpr UINT ID_EDIT_FILTER = 34002;
-inline constexpr UINT ID_EDIT_FIND_NEXT = 32794;
-inline constexpr UINT ID_EDIT_FIND_PREV = 32795;
-inline constexpr UINT ID_EDIT_LINE_JUMP = 33065;
-inline constexpr UINT ID_EDIT_COPY_TEXT = 57634;
-inline constexpr UINT ID_EDIT_SELECT_ALL_TEXT = 32771;
 
 class CSQLEditView : public CView {
 public:
@@ -31,6 +21,9 @@ public:
     CPevraneDoc* GetDocument() const;
     void OnUpdate(CView* sender, LPARAM hint, void* hintObject) override;
     void OnDraw(CDC* dc) override;
+    // The editor commands of the key tables and menus with their enable rules
+    // (sql_edit_view_keys.cpp), then the message map.
+    BOOL OnCmdMsg(UINT id, int code, void* extra) override;
 
     void ApplySettings();
     // At the caret or over the selection; tabs become spaces (stops of 4) with TAB_AS_SPACE.
@@ -43,6 +36,8 @@ public:
     BOOL IsFocusedPane() const;
     // Moves the caret to the start of row (clamped into the text), scrolled into view.
     void MoveCaretToRowStart(int row);
+    // The print dialog, then the document's SQL text on the chosen printer.
+    void PrintText();
 
     int m_savedHScroll = 0;
     int m_savedVScroll = 0;
@@ -87,6 +82,15 @@ private:
     void OnRedo();
     void OnUpdateRedo(CCmdUI* ui);
     void OnSelectAll();
+
+    // Conversions and formatting (sql_edit_view_convert.cpp)
+    void OnConvert(UINT id);
+    void OnUpdateConvert(CCmdUI* ui);
+    void OnFormatSql();
+    void OnUpdateFormatSql(CCmdUI* ui);
+    // Puts text (LF line ends) over the selection as one undo step and selects it; asPasted
+    // goes through PasteText.
+    void ReplaceSelectionWith(const std::u16string& text, bool asPasted);
 
     DECLARE_MESSAGE_MAP()
 };
