@@ -11,8 +11,9 @@ cd "$(dirname "$0")/.."
 flavour=${1:-test}
 targets=()
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libqt6printsupport6
-          libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev libgmp-dev
-          libmpfr-dev tzdata fonts-noto-cjk xvfb xauth poppler-utils xdotool lld)
+          qt6-translations-l10n libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
+          libpcre2-dev libgmp-dev libmpfr-dev tzdata fonts-noto-cjk xvfb xauth poppler-utils
+          xdotool lld openbox imagemagick)
 [ "$flavour" = fuzz-packages ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
