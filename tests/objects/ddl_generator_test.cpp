@@ -250,13 +250,13 @@ TEST_F(DdlObjectsTest, EveryObjectKind)
         {u"INDEX", u"DOCS_IX", u"SCOTT",
          u"CREATE INDEX SCOTT.DOCS_IX\n\tON SCOTT.DOCS (A) \n\t" + Segment(u"USERS", 1, false) +
              u"PARALLEL 4 COMPRESS 1 REVERSE \n/\n"},
-        // Only the exact BITMAP selects the bitmap head, which is never UNIQUE; nor is an
-        // index on a cluster.
+        // A bitmap head, function-based or not, is never UNIQUE; nor is an index on a
+        // cluster.
         {u"INDEX", u"DOCS_B_IX", u"SCOTT",
          u"CREATE BITMAP INDEX SCOTT.DOCS_B_IX\n\tON SCOTT.DOCS (B) \n\t" +
              Segment(u"USERS", 1, false) + u"\n/\n"},
         {u"INDEX", u"DOCS_C_IX", u"SCOTT",
-         u"CREATE INDEX SCOTT.DOCS_C_IX\n\tON SCOTT.DOCS (C) \n\t" + Segment(u"USERS", 1, false) +
+         u"CREATE BITMAP INDEX SCOTT.DOCS_C_IX\n\tON SCOTT.DOCS (C) \n\t" + Segment(u"USERS", 1, false) +
              u"\n/\n"},
         {u"INDEX", u"DOCS_BC_IX", u"SCOTT",
          u"CREATE INDEX SCOTT.DOCS_BC_IX\n\tON CLUSTER SCOTT.ICLU \n\t" +
