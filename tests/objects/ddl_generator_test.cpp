@@ -42,6 +42,10 @@ TEST_F(DdlTest, TableWithConstraintsLobIndexesCommentsAndGrants)
 {
     for (const char16_t* sql : kDocsSchema)
         Exec(sql);
+    // The LOB column's own index is made with the column, never by a statement of its own.
+    Seed("INSERT INTO dict_indexes(owner, index_name, index_type, table_owner, table_name, "
+         "uniqueness, tablespace_name) VALUES ('SCOTT', 'SYS_IL0000012345C00002$$', 'LOB', "
+         "'SCOTT', 'DOCS', 'UNIQUE', 'USERS');");
     EXPECT_EQ(Source(u"TABLE", u"DOCS"),
               u"CREATE TABLE SCOTT.DOCS ( \n"
               u"\tID\t\t\t\t\t\t\tNUMBER(10)\t\tNOT NULL,\n"
