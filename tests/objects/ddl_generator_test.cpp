@@ -406,8 +406,8 @@ TEST_F(DdlObjectsTest, MissingObjectsAndFailures)
         // Text written before the failure stays, with its "/" line.
         {u"CLUSTER", u"NOEXPR", 1, u"create_hash_expression failed",
          u"CREATE CLUSTER SCOTT.NOEXPR ( \n\n) \nSIZE 2K \nHASHKEYS 10 \n/\n"},
+        {u"TRIGGER", u"NONE", 1, u"create_trigger_source failed", u""},
         // Nothing to write is no failure: no "/" line either.
-        {u"TRIGGER", u"NONE", 0, u"", u"CREATE OR REPLACE TRIGGER \n/\n"},
         {u"MATERIALIZED VIEW", u"MV1", 0, u"", u""},
         {u"table", u"DOCS", 0, u"", u""},
     };
