@@ -103,6 +103,8 @@ const char16_t* const kObjects[] = {
     u"create table c1 (id number, sold date, region varchar2(2))",
     u"create table i1 (id number primary key, name varchar2(10), note varchar2(100))",
     u"create table t1 (id number)",
+    u"create table l1 (id number, region varchar2(2))",
+    u"create index l1_ix on l1 (id)",
     u"create table e1 (deptno number(2), ename varchar2(10))",
     u"create table mv1 (id number)",
     u"create table docs (a number, b number, c number)",
@@ -129,10 +131,16 @@ const char16_t* const kObjects[] = {
 
 const char kSeed[] =
     "UPDATE dict_tables SET partitioned = 'YES', tablespace_name = NULL WHERE table_name IN "
-    "('R1', 'H1', 'C1');"
+    "('R1', 'H1', 'C1', 'L1');"
     "INSERT INTO dict_part_tables(owner, table_name, partitioning_type, subpartitioning_type) "
     "VALUES ('SCOTT', 'R1', 'RANGE', 'NONE'), ('SCOTT', 'H1', 'HASH', 'NONE'), ('SCOTT', 'C1', "
-    "'RANGE', 'LIST');"
+    "'RANGE', 'LIST'), ('SCOTT', 'L1', 'LIST', 'LIST');"
+    "UPDATE dict_indexes SET partitioned = 'YES', tablespace_name = NULL WHERE index_name = "
+    "'L1_IX';"
+    "INSERT INTO dict_part_indexes(owner, index_name, table_name, partitioning_type, locality) "
+    "VALUES ('SCOTT', 'L1_IX', 'L1', 'HASH', 'GLOBAL');"
+    "INSERT INTO dict_constraints(owner, constraint_name, constraint_type, table_name, "
+    "generated) VALUES ('SCOTT', 'L1_REF', 'F', 'L1', 'USER NAME');"
     "INSERT INTO dict_part_key_columns VALUES ('SCOTT', 'R1', 'TABLE', 'SOLD', 1, 0), ('SCOTT', "
     "'H1', 'TABLE', 'ID', 1, 0), ('SCOTT', 'C1', 'TABLE', 'SOLD', 1, 0), ('SCOTT', 'C1', 'TABLE', "
     "'REGION', 1, 1);"
@@ -313,6 +321,14 @@ TEST_F(DdlObjectsTest, EveryObjectKind)
              u"\tPARTITION P2 VALUES LESS THAN(MAXVALUE) \n\t\t" +
              Segment(u"DATA", 2, true) +
              u"\n\t(SUBPARTITION SP3 VALUES (DEFAULT) TABLESPACE DATA)\n)\nMONITORING \n/\n"},
+        // What has no clause here is said in a comment line, never dropped in silence.
+        {u"TABLE", u"L1", u"SCOTT",
+         u"CREATE TABLE SCOTT.L1 ( \n\tID\t\t\t\t\t\t\tNUMBER,\n"
+         u"\tREGION\t\t\t\t\t\tVARCHAR2(2)\n"
+         u"\t-- constraint L1_REF of type F was not generated\n) \n"
+         u"-- partitioning LIST-LIST was not generated\nMONITORING \n/\n\n"
+         u"CREATE INDEX SCOTT.L1_IX\n\tON SCOTT.L1 (ID) \n"
+         u"-- partitioning HASH was not generated\n/\n"},
         {u"TABLE", u"I1", u"SCOTT",
          u"CREATE TABLE SCOTT.I1 ( \n\tID\t\t\t\t\t\t\tNUMBER\t\t\tNOT NULL,\n"
          u"\tNAME\t\t\t\t\t\tVARCHAR2(10),\n\tNOTE\t\t\t\t\t\tVARCHAR2(100), \n"
