@@ -67,3 +67,9 @@ int ConnectionLogout(WCHAR* msg)
     app->Logout();
     return 0;
 }
+
+void ConnectionRefreshObjectList()
+{
+    if (CPevraneApp* app = GetPevraneApp())
+        app->RefreshObjectList();
+}

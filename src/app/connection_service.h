@@ -13,3 +13,6 @@ int ConnectionLogin(const WCHAR* user, const WCHAR* password, const WCHAR* tns, 
                     WCHAR* msg);
 // Ends the connection: 0, or 1 with the reason in msg.
 int ConnectionLogout(WCHAR* msg);
+// After DDL: the object list and the completion lists read the dictionary again. Nothing
+// without an application object.
+void ConnectionRefreshObjectList();
