@@ -56,20 +56,9 @@ protected:
         Run(kTableScript);
     }
 
-    // The editor's text replaced by sql and run by the execute command.
-    void Run(const std::u16string& sql)
-    {
-        m_doc->m_sqlText.SetText(sql.c_str());
-        Frame()->SendMessage(WM_COMMAND, ID_SQL_EXECUTE, 0);
-    }
+    void Run(const std::u16string& sql) { RunInEditor(sql); }
     CMainFrame* Frame() const { return m_app->MainFrame(); }
-    CGridView* Grid() const
-    {
-        for (CView* view : m_doc->GetViews())
-            if (auto* grid = dynamic_cast<CGridView*>(view))
-                return grid;
-        return nullptr;
-    }
+    CGridView* Grid() const { return ActiveGrid(); }
     // The grid becomes the active view with the focus, as after a click into it.
     void FocusGrid()
     {
