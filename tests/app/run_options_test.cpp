@@ -127,4 +127,19 @@ TEST_F(RunOptionsTest, FixedDockingBarsDoNotFloat)
     }
 }
 
+// Every user of a new database has a PLAN_TABLE, as on a server, and sees only its own plans.
+TEST_F(RunOptionsTest, ExplainPlanWorksOnAFreshDemoDatabase)
+{
+    StartLoggedIn();
+    ModalRecorder modal(IDOK);
+    ActiveDoc()->m_sqlText.SetText(u"select ename from emp where empno = 7839");
+    m_app->MainFrame()->SendMessage(WM_COMMAND, ID_SQL_EXPLAIN_PLAN, 0);
+    for (const ModalRequest& request : modal.requests())
+        ADD_FAILURE() << to_utf8(request.text.c_str());
+    const std::string result = to_utf8(ActiveDoc()->m_resultText.GetAllText().GetString());
+    EXPECT_NE(result.find("SELECT STATEMENT"), std::string::npos) << result;
+    EXPECT_NE(result.find("EMP"), std::string::npos) << result;
+    EXPECT_EQ(result.find("PLAN_TABLE"), std::string::npos) << result;
+}
+
 } // namespace
