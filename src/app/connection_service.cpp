@@ -68,8 +68,13 @@ int ConnectionLogout(WCHAR* msg)
     return 0;
 }
 
-void ConnectionRefreshObjectList()
+void ConnectionAfterDdl(bool refreshObjectList)
 {
-    if (CPevraneApp* app = GetPevraneApp())
+    CPevraneApp* app = GetPevraneApp();
+    if (app == nullptr)
+        return;
+    if (refreshObjectList)
         app->RefreshObjectList();
+    else
+        ForgetCompletionMemory();
 }

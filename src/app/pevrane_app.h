@@ -27,6 +27,10 @@ struct oci_session;
 extern CFont g_dock_bar_font;
 
 
+// What completion remembers of the dictionary (columns, synonyms, parameter hints and the
+// routines known to have none) belongs to one connection and one state of its objects.
+void ForgetCompletionMemory();
+
 class CPevraneApp : public CWinApp {
 public:
     CPevraneApp();

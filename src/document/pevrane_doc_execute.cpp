@@ -95,8 +95,8 @@ int CPevraneDoc::ExecuteSql(CEditData* text, int firstRow, int endRow, CTextFile
     dialog.DoModal();
     worker.Join();
     m_running = 0;
-    if (g_connected == 1 && ddl == 1 && g_option.REFRESH_TABLE_LIST_AFTER_DDL == 1)
-        ConnectionRefreshObjectList();
+    if (g_connected == 1 && ddl == 1)
+        ConnectionAfterDdl(g_option.REFRESH_TABLE_LIST_AFTER_DDL == 1);
     m_sqlBuffer.FreeSqlBuf();
     if (param.flags & RUN_FLAG_APPLY_SETTINGS)
         UpdateAllViews(nullptr, HINT_APPLY_SETTINGS, nullptr);

@@ -1,5 +1,5 @@
 // Options of the options sheet that change what the running program does: the object list read
-// again after DDL, the grid fitted to a query's data (and again after a font change), the
+// again after DDL (and the parameter hints' memory forgotten either way), the grid fitted to a query's data (and again after a font change), the
 // recent-file list and its length across a restart, and docking bars that stay where they are.
 // The document before the frame, which brings in Qt's "slots".
 #include "document/pevrane_doc.h"
@@ -8,6 +8,7 @@
 #include "app/main_frame.h"
 #include "app/option_data.h"
 #include "document/grid_view.h"
+#include "editor/param_list_cache.h"
 #include "objects/object_bar.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
@@ -62,8 +63,11 @@ TEST_F(RunOptionsTest, DdlReadsTheObjectListAgainOnlyWithItsOption)
     const Case cases[] = {{1, u"T52_LISTED", 1}, {0, u"T52_UNLISTED", 0}};
     for (const Case& c : cases) {
         g_option.REFRESH_TABLE_LIST_AFTER_DDL = c.option;
+        // A routine looked up before it existed is not remembered as one without a hint.
+        AddNoParamKey(u"P52..");
         RunInEditor(std::u16string(u"create table ") + c.table + u" (a number)");
         EXPECT_EQ(g_object_bar.SelectObjectByName(c.table), c.listed) << to_utf8(c.table);
+        EXPECT_FALSE(IsUnknownParamKey(u"P52..")) << c.option;
     }
 }
 
