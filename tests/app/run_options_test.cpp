@@ -67,7 +67,7 @@ TEST_F(RunOptionsTest, DdlReadsTheObjectListAgainOnlyWithItsOption)
         AddNoParamKey(u"P52..");
         RunInEditor(std::u16string(u"create table ") + c.table + u" (a number)");
         EXPECT_EQ(g_object_bar.SelectObjectByName(c.table), c.listed) << to_utf8(c.table);
-        EXPECT_FALSE(IsUnknownParamKey(u"P52..")) << c.option;
+        EXPECT_TRUE(IsUnknownParamKey(u"P52..")) << c.option;
     }
 }
 
