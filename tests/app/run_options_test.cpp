@@ -13,6 +13,7 @@
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/shell_open.h"
 #include "support/modal_recorder.h"
 #include "support/modal_script.h"
 #include "support/profile_sandbox.h"
@@ -144,6 +145,24 @@ TEST_F(RunOptionsTest, ExplainPlanWorksOnAFreshDemoDatabase)
     EXPECT_NE(result.find("SELECT STATEMENT"), std::string::npos) << result;
     EXPECT_NE(result.find("EMP"), std::string::npos) << result;
     EXPECT_EQ(result.find("PLAN_TABLE"), std::string::npos) << result;
+}
+
+TEST_F(RunOptionsTest, CommandsWithNothingToDoSayWhy)
+{
+    StartLoggedIn();
+    g_option.SQL_LOGGING = 0;
+    const ShellOpener previous =
+        shell_open_set_opener([](const std::u16string&) { return false; });
+    ModalRecorder modal(IDOK);
+    m_app->MainFrame()->SendMessage(WM_COMMAND, ID_OPEN_CURRENT_LOG_FILE, 0);
+    m_app->MainFrame()->SendMessage(WM_COMMAND, ID_HELP_COMMAND_LIST, 0);
+    shell_open_set_opener(previous);
+    ASSERT_EQ(modal.requests().size(), 2u);
+    EXPECT_EQ(to_utf8(modal.requests()[0].text.c_str()), "SQLログを記録していません");
+    EXPECT_EQ(to_utf8(modal.requests()[1].text.c_str())
+                  .rfind("このファイルを開くアプリケーションがありません\n", 0),
+              0u)
+        << to_utf8(modal.requests()[1].text.c_str());
 }
 
 } // namespace
