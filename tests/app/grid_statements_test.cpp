@@ -5,7 +5,6 @@
 // The document before the frame, which brings in Qt's "slots".
 #include "document/pevrane_doc.h"
 
-#include "app/app_commands.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
 #include "app/option_data.h"
@@ -14,6 +13,7 @@
 #include "platform/base/key_state.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/command_ids.h"
 #include "support/modal_recorder.h"
 #include "support/u16.h"
 
@@ -93,7 +93,7 @@ protected:
     {
         m_doc->m_sqlText.SetText(u"");
         FocusGrid();
-        Command(ID_GRID_SELECT_ALL);
+        Command(ID_EDIT_SELECT_ALL);
         Command(id);
         return m_doc->m_sqlText.GetAllText().str();
     }
@@ -106,43 +106,43 @@ TEST_F(GridStatementsTest, EveryCopyLayoutOfTheSelectionReachesTheClipboard)
     Run(u"select id, \"MixedCase\", 名前, note, at from t52 where id <= 2 order by id");
     ASSERT_EQ(m_doc->m_dataset->row_cnt, 2);
     FocusGrid();
-    Command(ID_GRID_SELECT_ALL);
+    Command(ID_EDIT_SELECT_ALL);
     struct Case {
         UINT id;
         const char* text;
     };
     const Case cases[] = {
         // A value with a tab or a line break is quoted (COPY_ESCAPE_DBLQUOTE is on).
-        {ID_GRID_COPY_TAB, "1\ta\"b\t山田\tit's\t2024-01-02 03:04:05\r\n"
+        {ID_COPY_TAB, "1\ta\"b\t山田\tit's\t2024-01-02 03:04:05\r\n"
                            "2\t\t\"tab\there\"\t\"one\r\ntwo\"\t\r\n"},
-        {ID_GRID_COPY_TAB_HEADER, "ID\tMixedCase\t名前\tNOTE\tAT\r\n"
+        {ID_COPY_TAB_WITH_NAMES, "ID\tMixedCase\t名前\tNOTE\tAT\r\n"
                                   "1\ta\"b\t山田\tit's\t2024-01-02 03:04:05\r\n"
                                   "2\t\t\"tab\there\"\t\"one\r\ntwo\"\t\r\n"},
-        {ID_GRID_COPY_CSV, "\"1\",\"a\"\"b\",\"山田\",\"it's\",\"2024-01-02 03:04:05\"\r\n"
+        {ID_COPY_CSV, "\"1\",\"a\"\"b\",\"山田\",\"it's\",\"2024-01-02 03:04:05\"\r\n"
                            "\"2\",\"\",\"tab\there\",\"one\r\ntwo\",\"\"\r\n"},
-        {ID_GRID_COPY_CSV_HEADER, "\"ID\",\"MixedCase\",\"名前\",\"NOTE\",\"AT\"\r\n"
+        {ID_COPY_CSV_WITH_NAMES, "\"ID\",\"MixedCase\",\"名前\",\"NOTE\",\"AT\"\r\n"
                                   "\"1\",\"a\"\"b\",\"山田\",\"it's\",\"2024-01-02 03:04:05\"\r\n"
                                   "\"2\",\"\",\"tab\there\",\"one\r\ntwo\",\"\"\r\n"},
-        {ID_GRID_COPY_WHERE,
+        {ID_COPY_WHERE_CLAUSE,
          "where (ID = '1' and \"MixedCase\" = 'a\"b' and 名前 = '山田' and NOTE = 'it''s' and AT = "
          "'2024-01-02 03:04:05')\r\n   or (ID = '2' and \"MixedCase\" is null  and 名前 = "
          "'tab\there' and NOTE = 'one' || chr(13) || '' || chr(10) || 'two' and AT is null )\r\n"},
-        {ID_GRID_COPY_IN_LIST, "'1','a\"b','山田','it''s','2024-01-02 03:04:05',\r\n"
+        {ID_COPY_IN_CLAUSE, "'1','a\"b','山田','it''s','2024-01-02 03:04:05',\r\n"
                                "'2','','tab\there','one\r\ntwo',''\r\n"},
-        {ID_GRID_COPY_COLUMN_NAMES, "ID,MixedCase,名前,NOTE,AT"},
+        {ID_COPY_COLUMN_NAMES, "ID,MixedCase,名前,NOTE,AT"},
     };
     for (const Case& c : cases) {
         Command(c.id);
         EXPECT_EQ(Clipboard(), c.text) << c.id;
     }
     // The fixed layouts pad each column to its data length: every line is as wide.
-    Command(ID_GRID_COPY_FIXED_HEADER);
+    Command(ID_COPY_FIXED_WITH_NAMES);
     const std::string fixed = Clipboard();
     EXPECT_EQ(fixed.rfind("ID", 0), 0u) << fixed;
     EXPECT_NE(fixed.find("2024-01-02 03:04:05"), std::string::npos) << fixed;
 
     // Ctrl+Shift+C is the CSV copy while the grid has the focus.
-    Command(ID_GRID_COPY_TAB);
+    Command(ID_COPY_TAB);
     key_state_set(VK_CONTROL, true);
     key_state_set(VK_SHIFT, true);
     QKeyEvent key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
@@ -202,7 +202,7 @@ TEST_F(GridStatementsTest, StatementsThatCannotNameTheirRowsAreRefusedWithTheRea
         const std::string before = Editor();
         ModalRecorder modal(IDOK);
         FocusGrid();
-        Command(ID_GRID_SELECT_ALL);
+        Command(ID_EDIT_SELECT_ALL);
         Command(c.command);
         ASSERT_EQ(modal.requests().size(), 1u) << to_utf8(c.query);
         EXPECT_EQ(to_utf8(modal.requests()[0].text.c_str()), c.message);

@@ -4,7 +4,6 @@
 // The document before the frame, which brings in Qt's "slots".
 #include "document/pevrane_doc.h"
 
-#include "app/app_commands.h"
 #include "app/main_frame.h"
 #include "app/option_data.h"
 #include "document/grid_view.h"

@@ -3,11 +3,11 @@
 
 #include "running_app_fixture.h"
 
-#include "app/app_commands.h"
 #include "app/connection_state.h"
 #include "app/main_frame.h"
 #include "document/grid_view.h"
 #include "platform/base/message_box.h"
+#include "platform/ui/command_ids.h"
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
 
