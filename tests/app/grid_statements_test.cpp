@@ -114,21 +114,21 @@ TEST_F(GridStatementsTest, EveryCopyLayoutOfTheSelectionReachesTheClipboard)
     const Case cases[] = {
         // A value with a tab or a line break is quoted (COPY_ESCAPE_DBLQUOTE is on).
         {ID_COPY_TAB, "1\ta\"b\t山田\tit's\t2024-01-02 03:04:05\r\n"
-                           "2\t\t\"tab\there\"\t\"one\r\ntwo\"\t\r\n"},
+                      "2\t\t\"tab\there\"\t\"one\r\ntwo\"\t\r\n"},
         {ID_COPY_TAB_WITH_NAMES, "ID\tMixedCase\t名前\tNOTE\tAT\r\n"
-                                  "1\ta\"b\t山田\tit's\t2024-01-02 03:04:05\r\n"
-                                  "2\t\t\"tab\there\"\t\"one\r\ntwo\"\t\r\n"},
+                                 "1\ta\"b\t山田\tit's\t2024-01-02 03:04:05\r\n"
+                                 "2\t\t\"tab\there\"\t\"one\r\ntwo\"\t\r\n"},
         {ID_COPY_CSV, "\"1\",\"a\"\"b\",\"山田\",\"it's\",\"2024-01-02 03:04:05\"\r\n"
-                           "\"2\",\"\",\"tab\there\",\"one\r\ntwo\",\"\"\r\n"},
+                      "\"2\",\"\",\"tab\there\",\"one\r\ntwo\",\"\"\r\n"},
         {ID_COPY_CSV_WITH_NAMES, "\"ID\",\"MixedCase\",\"名前\",\"NOTE\",\"AT\"\r\n"
-                                  "\"1\",\"a\"\"b\",\"山田\",\"it's\",\"2024-01-02 03:04:05\"\r\n"
-                                  "\"2\",\"\",\"tab\there\",\"one\r\ntwo\",\"\"\r\n"},
+                                 "\"1\",\"a\"\"b\",\"山田\",\"it's\",\"2024-01-02 03:04:05\"\r\n"
+                                 "\"2\",\"\",\"tab\there\",\"one\r\ntwo\",\"\"\r\n"},
         {ID_COPY_WHERE_CLAUSE,
          "where (ID = '1' and \"MixedCase\" = 'a\"b' and 名前 = '山田' and NOTE = 'it''s' and AT = "
          "'2024-01-02 03:04:05')\r\n   or (ID = '2' and \"MixedCase\" is null  and 名前 = "
          "'tab\there' and NOTE = 'one' || chr(13) || '' || chr(10) || 'two' and AT is null )\r\n"},
         {ID_COPY_IN_CLAUSE, "'1','a\"b','山田','it''s','2024-01-02 03:04:05',\r\n"
-                               "'2','','tab\there','one\r\ntwo',''\r\n"},
+                            "'2','','tab\there','one\r\ntwo',''\r\n"},
         {ID_COPY_COLUMN_NAMES, "ID,MixedCase,名前,NOTE,AT"},
     };
     for (const Case& c : cases) {
@@ -169,8 +169,8 @@ TEST_F(GridStatementsTest, GeneratedStatementsRunBackGiveTheFetchedRows)
     Run(query);
     std::u16string updates = MakeStatements(ID_GRID_MAKE_UPDATE);
     EXPECT_NE(Editor().find("where ID = '1';"), std::string::npos) << Editor();
-    Run(u"update t52 set \"MixedCase\" = 'zz', 名前 = null, note = 'n', at = sysdate;\n" +
-        updates + query + u";\n");
+    Run(u"update t52 set \"MixedCase\" = 'zz', 名前 = null, note = 'n', at = sysdate;\n" + updates +
+        query + u";\n");
     EXPECT_EQ(Rows(), fetched) << Editor();
 
     // DELETE: the selected rows go, the others stay.

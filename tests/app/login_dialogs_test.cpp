@@ -56,8 +56,8 @@ TEST(LoginDialog, SavedEntryWithoutPasswordAsksForItAndTheSystemLoginNeedsNone)
     ASSERT_TRUE(db.ok()) << db.error();
     ASSERT_EQ(oci_load_library(), ORARC_OK);
     CConnectInfoList list;
-    list.Add(std::make_unique<CConnectInfo>(u"SCOTT", u"TESTDB", CString(), CONNECT_MODE_NORMAL,
-                                            0, u"", 0, kConnectInfoWhite, kConnectInfoWhite));
+    list.Add(std::make_unique<CConnectInfo>(u"SCOTT", u"TESTDB", CString(), CONNECT_MODE_NORMAL, 0,
+                                            u"", 0, kConnectInfoWhite, kConnectInfoWhite));
     list.Save();
     ModalScript person({[](ModalRequest&) { return IDOK; },
                         [](ModalRequest& box) {
@@ -80,8 +80,8 @@ TEST(LoginDialog, SavedEntryWithoutPasswordAsksForItAndTheSystemLoginNeedsNone)
         entry.fields["ctrl1924"] = u"TESTDB";
         return IDOK;
     };
-    ModalScript saving({[](ModalRequest&) { return static_cast<int>(IDC_CONNECT_INFO_ADD); },
-                        edit, [](ModalRequest&) { return IDOK; }});
+    ModalScript saving({[](ModalRequest&) { return static_cast<int>(IDC_CONNECT_INFO_ADD); }, edit,
+                        [](ModalRequest&) { return IDOK; }});
     CConnectInfoDlg dlg;
     EXPECT_EQ(dlg.DoModal(), IDOK);
     CConnectInfoList saved;

@@ -1,6 +1,8 @@
 // Options of the options sheet that change what the running program does: the object list read
-// again after DDL (and the parameter hints' memory forgotten either way), the grid fitted to a query's data (and again after a font change), the
-// recent-file list and its length across a restart, and docking bars that stay where they are.
+// again after DDL (the parameter hints' memory forgotten either way), the grid fitted to a
+// query's data (and again after a font change), the recent-file list and its length across a
+// restart, docking bars that stay where they are; explain plan on a new database, and commands
+// with nothing to do that say why.
 // The document before the frame, which brings in Qt's "slots".
 #include "document/pevrane_doc.h"
 
@@ -41,7 +43,8 @@ protected:
             return items;
         for (QAction* action : file->actions())
             if (action->text().startsWith("&") || action->text() == "最新のファイル")
-                items.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (off)"));
+                items.push_back(action->text().toStdString() +
+                                (action->isEnabled() ? "" : " (off)"));
         return items;
     }
     std::string WriteSql(const char* name)
@@ -105,7 +108,8 @@ TEST_F(RunOptionsTest, RecentFilesKeepTheirNumberSurviveARestartAndOpenTheirFile
     const std::string c = WriteSql("c.sql");
     for (const std::string& path : {a, b, c})
         ASSERT_NE(m_app->OpenDocumentFile(utf8_to_u16(path).c_str()), nullptr);
-    const std::vector<std::string> expected = {"&1 " + c, "&2 " + std::string(m_sandbox->folder()) + "b && c.sql"};
+    const std::vector<std::string> expected = {"&1 " + c, "&2 " + std::string(m_sandbox->folder()) +
+                                                              "b && c.sql"};
     EXPECT_EQ(RecentFileItems(), expected);
 
     Restart();
@@ -113,7 +117,9 @@ TEST_F(RunOptionsTest, RecentFilesKeepTheirNumberSurviveARestartAndOpenTheirFile
     m_app->MainFrame()->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1, 0);
     ASSERT_NE(ActiveDoc(), nullptr);
     EXPECT_EQ(to_utf8(ActiveDoc()->GetPathName().GetString()), b);
-    EXPECT_EQ(RecentFileItems(), (std::vector<std::string>{"&1 " + std::string(m_sandbox->folder()) + "b && c.sql", "&2 " + c}));
+    EXPECT_EQ(RecentFileItems(),
+              (std::vector<std::string>{"&1 " + std::string(m_sandbox->folder()) + "b && c.sql",
+                                        "&2 " + c}));
 }
 
 TEST_F(RunOptionsTest, FixedDockingBarsDoNotFloat)
@@ -150,8 +156,7 @@ TEST_F(RunOptionsTest, CommandsWithNothingToDoSayWhy)
 {
     StartLoggedIn();
     g_option.SQL_LOGGING = 0;
-    const ShellOpener previous =
-        shell_open_set_opener([](const std::u16string&) { return false; });
+    const ShellOpener previous = shell_open_set_opener([](const std::u16string&) { return false; });
     ModalRecorder modal(IDOK);
     m_app->MainFrame()->SendMessage(WM_COMMAND, ID_OPEN_CURRENT_LOG_FILE, 0);
     m_app->MainFrame()->SendMessage(WM_COMMAND, ID_HELP_COMMAND_LIST, 0);

@@ -221,13 +221,14 @@ TEST_F(SiblingLaunchTest, SelectionLosesItsSemicolonAlsoBeforeASlashLine)
         m_doc.m_sqlText.SetText(selection);
         m_doc.m_sqlText.m_disp.m_selStart = {0, 0};
         m_doc.m_sqlText.m_disp.m_selEnd = {0, m_doc.m_sqlText.GetLineCount() - 1};
-        m_doc.m_sqlText.m_disp.m_selEnd.x = wstr_len(
-            m_doc.m_sqlText.GetLineText(m_doc.m_sqlText.GetLineCount() - 1));
+        m_doc.m_sqlText.m_disp.m_selEnd.x =
+            wstr_len(m_doc.m_sqlText.GetLineText(m_doc.m_sqlText.GetLineCount() - 1));
         m_doc.OnCmdMsg(ID_LAUNCH_BRELMOOR_SELECTION, CN_COMMAND, nullptr);
         EXPECT_TRUE(modal.requests().empty()) << to_utf8(selection);
         const std::string file = CondFile();
         EXPECT_NE(file.find("[WHERE]\r\n where deptno = 10\r\n"), std::string::npos)
-            << to_utf8(selection) << "\n" << file;
+            << to_utf8(selection) << "\n"
+            << file;
     }
 }
 

@@ -171,12 +171,13 @@ namespace {
 TEST_F(TemporaryTables, EveryUserExplainsIntoPlanTableAndSeesOnlyItsOwnPlans)
 {
     for (SqlSession* user : {owner.get(), scott.get()}) {
-        check_cases(*user, {
-                               {"explain plan set statement_id = 'x' for select * from dual", {}},
-                               {"select operation from plan_table where id = 0", {{"SELECT STATEMENT"}}},
-                               {"update plan_table set remarks = 'seen' where id = 0", {}},
-                               {"select count(*) from plan_table where remarks = 'seen'", {{"1"}}},
-                           });
+        check_cases(*user,
+                    {
+                        {"explain plan set statement_id = 'x' for select * from dual", {}},
+                        {"select operation from plan_table where id = 0", {{"SELECT STATEMENT"}}},
+                        {"update plan_table set remarks = 'seen' where id = 0", {}},
+                        {"select count(*) from plan_table where remarks = 'seen'", {{"1"}}},
+                    });
     }
     check_cases(*second, {{"select count(*) from plan_table", {{"0"}}}});
     check_cases(*owner, {

@@ -293,8 +293,8 @@ TEST_F(DialogControlsTest, StaticTakesItsColoursFromTheParent)
 TEST_F(DialogControlsTest, StaticShowsANewTextWhileItIsShown)
 {
     CStatic label;
-    ASSERT_TRUE(label.Create(u"\u25A0\u25A0\u25A0\u25A0", WS_VISIBLE, CRect(0, 0, 120, 30),
-                             &parent, 53));
+    ASSERT_TRUE(
+        label.Create(u"\u25A0\u25A0\u25A0\u25A0", WS_VISIBLE, CRect(0, 0, 120, 30), &parent, 53));
     parent.ShowWindow(SW_SHOW);
     label.UpdateWindow();
     // Whether any pixel of the text's area differs from the empty corner.

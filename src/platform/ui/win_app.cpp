@@ -2,14 +2,14 @@
 // calls, idle updates and the run of the program.
 #include "platform/ui/win_app.h"
 
+#include "platform/base/message_box.h"
+#include "platform/base/modal.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/document.h"
 #include "platform/ui/frame_messages.h"
 #include "platform/ui/frame_wnd.h"
-#include "platform/base/message_box.h"
-#include "platform/base/modal.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/recent_file_list.h"
 #include "platform/ui/resources.h"
