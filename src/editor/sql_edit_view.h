@@ -66,6 +66,9 @@ private:
     void OnFindPrev();
     void OnLineJump();
     void OnGrep();
+    void OnCompleteKeyword();
+    void OnCompleteKeywordBack();
+    void OnCompleteKeywordCancel();
     void OnPaste();
     void OnUpdatePaste(CCmdUI* ui);
     void OnCut();

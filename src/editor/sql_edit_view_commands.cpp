@@ -10,7 +10,9 @@
 #include "editor/search_result.h"
 #include "editor/sql_edit_context_menu.h"
 #include "editor/sql_edit_view.h"
+#include "platform/base/key_state.h"
 #include "platform/base/message_box.h"
+#include "platform/base/virtual_keys.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/menu.h"
 #include "text/str_token.h"
@@ -34,6 +36,9 @@ ON_COMMAND(ID_EDIT_REDO, OnRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateRedo)
 ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
 ON_COMMAND(ID_GREP, OnGrep)
+ON_COMMAND(ID_COMPLETE_KEYWORD, OnCompleteKeyword)
+ON_COMMAND(ID_COMPLETE_KEYWORD_BACK, OnCompleteKeywordBack)
+ON_COMMAND(ID_COMPLETE_KEYWORD_CANCEL, OnCompleteKeywordCancel)
 END_MESSAGE_MAP()
 
 namespace {
@@ -72,6 +77,23 @@ void CSQLEditView::OnGrep()
     // The search box takes one line: a selection over several rows gives no text.
     const bool oneRow = m_edit.HasSelection() && !m_edit.IsMultiLineSelection();
     ShowGrepDlg(oneRow ? m_edit.GetSelectedString().GetString() : u"");
+}
+
+void CSQLEditView::OnCompleteKeyword()
+{
+    // Esc may be assigned to this command: then it is the key that is down now.
+    const BOOL escKey = (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+    m_edit.CompleteKeywordCommand(escKey, g_option.KEYWORD_COMPLETION_ESC_CANCEL);
+}
+
+void CSQLEditView::OnCompleteKeywordBack()
+{
+    m_edit.CompleteKeyword(TRUE);
+}
+
+void CSQLEditView::OnCompleteKeywordCancel()
+{
+    m_edit.CCodeAssistEditCtrl::HideCodeAssist();
 }
 
 void CSQLEditView::GotoLine(int row)

@@ -130,6 +130,15 @@ void CCodeAssistEditCtrl::CompleteKeyword(BOOL backwards)
         CycleKeywordCompletion(backwards);
 }
 
+void CCodeAssistEditCtrl::CompleteKeywordCommand(BOOL escKey, int escCancel)
+{
+    if (m_popupShown && escKey && (m_contextList || escCancel == 1)) {
+        CCodeAssistEditCtrl::HideCodeAssist();
+        return;
+    }
+    CompleteKeyword(FALSE);
+}
+
 void CCodeAssistEditCtrl::CompleteWord(BOOL backwards)
 {
     if (m_popupShown) {
@@ -180,6 +189,7 @@ void CCodeAssistEditCtrl::ShowListFromMaker(const POINT* end)
 
 void CCodeAssistEditCtrl::ShowPopup(int mode)
 {
+    m_contextList = mode == 0 ? 1 : 0;
     if (mode == 1 && m_candidates.GetRowCount() == 1) {
         m_popup.m_incremental = FALSE;
         m_popup.SetData(&m_candidates);
