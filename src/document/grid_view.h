@@ -100,7 +100,9 @@ private:
     void OnMakeDelete();
     void OnUpdateMakeStatements(CCmdUI* ui);
     // The selected cells in result rows and columns (the swap undone), both ascending.
-    void GetResultRange(int* firstRow, int* lastRow, int* firstCol, int* lastCol);
+    GridCopyRange GetResultRange();
+    // UPDATE (every selected column set) or DELETE statements naming each row by its key.
+    void MakeKeyedStatements(bool update);
     // The value of a result cell as SQL: NULL, a date through its format, else a literal.
     void AppendCellValue(std::u16string& out, int row, int col, const SqlDateFormats& formats);
     // The statements go to the editor as one undo group; the grid keeps the focus.

@@ -55,7 +55,7 @@ bool IsTimestampType(int type)
 
 } // namespace
 
-void CGridView::GetResultRange(int* firstRow, int* lastRow, int* firstCol, int* lastCol)
+GridCopyRange CGridView::GetResultRange()
 {
     const CGridData* shown = m_grid.GetGridData();
     POINT from = shown->m_cursor;
@@ -68,10 +68,7 @@ void CGridView::GetResultRange(int* firstRow, int* lastRow, int* firstCol, int* 
     int cols[2] = {std::min(from.x, to.x), std::max(from.x, to.x)};
     if (GetDocument()->m_swapRowCol != 0)
         std::swap(rows, cols);
-    *firstRow = rows[0];
-    *lastRow = rows[1];
-    *firstCol = cols[0];
-    *lastCol = cols[1];
+    return {rows[0], rows[1], cols[0], cols[1]};
 }
 
 void CGridView::AppendCellValue(std::u16string& out, int row, int col,
@@ -183,13 +180,9 @@ void CGridView::MakeInsertStatements()
     const SqlDateFormats formats =
         g_connected == 1 ? ReadSqlDateFormats(g_session, g_msg_buf)
                          : SqlDateFormats{g_option.NLS_DATE_FORMAT, g_option.NLS_TIMESTAMP_FORMAT};
-    int firstRow = 0;
-    int lastRow = 0;
-    int firstCol = 0;
-    int lastCol = 0;
-    GetResultRange(&firstRow, &lastRow, &firstCol, &lastCol);
+    const GridCopyRange range = GetResultRange();
     std::u16string text;
-    for (int row = firstRow; row <= lastRow; ++row) {
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
         text += u"insert into ";
         text += table.GetString();
         text += u" (" + columns + u")\nvalues (";
@@ -205,40 +198,15 @@ void CGridView::MakeInsertStatements()
 
 void CGridView::MakeUpdateStatements()
 {
-    if (g_connected != 1) {
-        WarnStatement(u"データベースに接続していません");
-        return;
-    }
-    CString table;
-    if (!ParseResultTable(table))
-        return;
-    TempDataset keys = make_temp_dataset();
-    if (!keys || CheckPrimaryKeyColumns(table, keys.get()) == 0)
-        return;
-    const SqlDateFormats formats = ReadSqlDateFormats(g_session, g_msg_buf);
-    CGridData& result = GetDocument()->m_gridData;
-    int firstRow = 0;
-    int lastRow = 0;
-    int firstCol = 0;
-    int lastCol = 0;
-    GetResultRange(&firstRow, &lastRow, &firstCol, &lastCol);
-    std::u16string text;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        text += u"update " + std::u16string(table.GetString()) + u"\n";
-        for (int col = firstCol; col <= lastCol; ++col) {
-            text += col == firstCol ? u"set " : u",\n\t";
-            text += FormatCopyName(result.GetColName(col)).GetString();
-            text += u" = ";
-            AppendCellValue(text, row, col, formats);
-        }
-        text += u"\n";
-        AppendKeyCondition(text, keys.get(), row, formats);
-        text += u";\n";
-    }
-    SendStatements(text);
+    MakeKeyedStatements(true);
 }
 
 void CGridView::MakeDeleteStatements()
+{
+    MakeKeyedStatements(false);
+}
+
+void CGridView::MakeKeyedStatements(bool update)
 {
     if (g_connected != 1) {
         WarnStatement(u"データベースに接続していません");
@@ -251,14 +219,20 @@ void CGridView::MakeDeleteStatements()
     if (!keys || CheckPrimaryKeyColumns(table, keys.get()) == 0)
         return;
     const SqlDateFormats formats = ReadSqlDateFormats(g_session, g_msg_buf);
-    int firstRow = 0;
-    int lastRow = 0;
-    int firstCol = 0;
-    int lastCol = 0;
-    GetResultRange(&firstRow, &lastRow, &firstCol, &lastCol);
+    CGridData& result = GetDocument()->m_gridData;
+    const GridCopyRange range = GetResultRange();
     std::u16string text;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        text += u"delete from " + std::u16string(table.GetString()) + u"\n";
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        text += (update ? u"update " : u"delete from ") + std::u16string(table.GetString()) + u"\n";
+        // DELETE names only rows: the columns of the range do not matter.
+        for (int col = range.firstCol; update && col <= range.lastCol; ++col) {
+            text += col == range.firstCol ? u"set " : u",\n\t";
+            text += FormatCopyName(result.GetColName(col)).GetString();
+            text += u" = ";
+            AppendCellValue(text, row, col, formats);
+        }
+        if (update)
+            text += u"\n";
         AppendKeyCondition(text, keys.get(), row, formats);
         text += u";\n";
     }
