@@ -38,7 +38,8 @@ void WarnStatement(const WCHAR* text)
 int ResultColumnOf(CGridData& result, const WCHAR* name)
 {
     for (int col = 0; col < result.GetColCount(); ++col)
-        if (std::u16string_view(result.GetColName(col)) == name)
+        if (const WCHAR* column = result.GetColName(col);
+            column != nullptr && std::u16string_view(column) == name)
             return col;
     return -1;
 }
