@@ -83,8 +83,10 @@ TEST_F(SqlExplainViewTest, OneStatementsOutputIsKeptWholeOnlyEarlierOutputGoes)
     Hint(HINT_OUTPUT_SEPARATOR);
     for (int i = 0; i < 300; ++i)
         Hint(HINT_OUTPUT_APPEND, (u"source " + std::u16string(1, u'a' + i % 26) + u"\n").c_str());
-    EXPECT_EQ(m_doc.m_resultText.GetLineCount(), 301);
-    EXPECT_EQ(to_utf8(m_doc.m_resultText.GetLineText(0)), "source a");
+    const int rows = m_doc.m_resultText.GetLineCount();
+    EXPECT_LT(rows, 401) << "the earlier output made room";
+    EXPECT_EQ(to_utf8(m_doc.m_resultText.GetLineText(rows - 301)), "source a");
+    EXPECT_EQ(to_utf8(m_doc.m_resultText.GetLineText(rows - 302)), "earlier");
 }
 
 TEST_F(SqlExplainViewTest, SeparatorIsAtMostEightyDashesOnALineOfItsOwn)

@@ -101,8 +101,9 @@ TEST_F(CodeAssistTest, KeywordCommandFromEscClosesAListAsItsOptionSays)
         EXPECT_EQ(CursorRow(), 0);
         edit.CompleteKeywordCommand(TRUE, c.escCancel);
         EXPECT_EQ(edit.m_popupShown != 0, c.keywordListStays) << c.escCancel;
-        if (c.keywordListStays)
+        if (c.keywordListStays) {
             EXPECT_EQ(CursorRow(), 1) << "Esc steps to the next keyword";
+        }
         edit.CCodeAssistEditCtrl::HideCodeAssist();
 
         data.SetText(u"");
