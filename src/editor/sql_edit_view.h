@@ -81,6 +81,15 @@ private:
     void OnUpdateRedo(CCmdUI* ui);
     void OnSelectAll();
 
+    // Conversions and formatting (sql_edit_view_convert.cpp)
+    void OnConvert(UINT id);
+    void OnUpdateConvert(CCmdUI* ui);
+    void OnFormatSql();
+    void OnUpdateFormatSql(CCmdUI* ui);
+    // Puts text (LF line ends) over the selection as one undo step and selects it; asPasted
+    // goes through PasteText.
+    void ReplaceSelectionWith(const std::u16string& text, bool asPasted);
+
     DECLARE_MESSAGE_MAP()
 };
 

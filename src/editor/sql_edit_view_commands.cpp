@@ -8,6 +8,7 @@
 #include "editor/search_commands.h"
 #include "editor/search_param.h"
 #include "editor/search_result.h"
+#include "editor/sql_edit_convert.h"
 #include "editor/sql_edit_context_menu.h"
 #include "editor/sql_edit_view.h"
 #include "platform/base/key_state.h"
@@ -39,6 +40,10 @@ ON_COMMAND(ID_GREP, OnGrep)
 ON_COMMAND(ID_COMPLETE_KEYWORD, OnCompleteKeyword)
 ON_COMMAND(ID_COMPLETE_KEYWORD_BACK, OnCompleteKeywordBack)
 ON_COMMAND(ID_COMPLETE_KEYWORD_CANCEL, OnCompleteKeywordCancel)
+ON_COMMAND_RANGE(ID_TEXT_CONVERT_FIRST, ID_TEXT_CONVERT_LAST, OnConvert)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_CONVERT_FIRST, ID_TEXT_CONVERT_LAST, OnUpdateConvert)
+ON_COMMAND(ID_FORMAT_SQL, OnFormatSql)
+ON_UPDATE_COMMAND_UI(ID_FORMAT_SQL, OnUpdateFormatSql)
 END_MESSAGE_MAP()
 
 namespace {
