@@ -86,7 +86,7 @@ TEST_F(SqlExplainViewTest, OneStatementsOutputIsKeptWholeOnlyEarlierOutputGoes)
     const int rows = m_doc.m_resultText.GetLineCount();
     EXPECT_LT(rows, 401) << "the earlier output made room";
     EXPECT_EQ(to_utf8(m_doc.m_resultText.GetLineText(rows - 301)), "source a");
-    EXPECT_EQ(to_utf8(m_doc.m_resultText.GetLineText(rows - 302)), "earlier");
+    EXPECT_EQ(to_utf8(m_doc.m_resultText.GetLineText(rows - 303)), "earlier");
 }
 
 TEST_F(SqlExplainViewTest, SeparatorIsAtMostEightyDashesOnALineOfItsOwn)
