@@ -390,6 +390,25 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
     return c;
 }
 
+// The column an expression of a known type describes as; type 0 when the type says too little.
+Column typed_expression(const std::string& type)
+{
+    std::string head = type.substr(0, type.find_first_of("( "));
+    if (head == "DATE")
+        return from_decl("DATE");
+    // A computed number keeps no column's precision.
+    for (const char* n : {"NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT"})
+        if (head == n)
+            return from_decl("NUMBER");
+    for (const char* n : {"VARCHAR2", "CHAR", "NVARCHAR2", "NCHAR", "RAW", "BINARY_DOUBLE",
+                          "BINARY_FLOAT", "FLOAT"})
+        if (head == n && type != "VARCHAR2")
+            return from_decl(type);
+    Column unknown;
+    unknown.type = 0;
+    return unknown;
+}
+
 } // namespace
 
 void stmt_describe(OCIStmt& s)
@@ -399,6 +418,7 @@ void stmt_describe(OCIStmt& s)
     int n = sqlite3_column_count(s.st);
     auto items = select_items(s);
     bool items_match = static_cast<int>(items.size()) == n;
+    std::vector<std::string> item_types;
     for (int i = 0; i < n; ++i) {
         const char* name = sqlite3_column_name(s.st, i);
         // Where a table's integer key is the engine's row address, ROWID reads as that column:
@@ -414,7 +434,11 @@ void stmt_describe(OCIStmt& s)
             c.kind = ValueKind::Rowid;
             c.csform = 0;
         } else if (items_match) {
-            c = from_expression(s, items[i].first, items[i].second);
+            if (item_types.empty())
+                item_types = select_item_types(s, items);
+            c = typed_expression(item_types[static_cast<size_t>(i)]);
+            if (c.type == 0)
+                c = from_expression(s, items[i].first, items[i].second);
         } else {
             c.type = 1;
             c.size = 4000;

@@ -138,6 +138,10 @@ Layout read_layout(const InsertReader& r)
         return fail(925, 2);
     if (k >= r.sig.size() || !(r.word(k) == "SELECT" || r.word(k) == "WITH" || r.op(k, '(')))
         return fail(928, k);
+    // The subquery of a multi-table insert draws no sequence number.
+    for (size_t q = k + 2; q < r.sig.size(); ++q)
+        if (r.op(q - 1, '.') && (r.word(q) == "NEXTVAL" || r.word(q) == "CURRVAL"))
+            return fail(2287, q - 2);
     l.query = k;
     return l;
 }

@@ -621,6 +621,11 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         err = translate_error_record(s, refusal);
         return false;
     }
+    if (size_t alias = select_alias_in_where(s); alias != static_cast<size_t>(-1)) {
+        s.parse_error_offset = static_cast<ub2>(client_offset(s, s.tokens[alias].pos));
+        err = ora_error(904, "\"" + token_word(s.text, s.tokens[alias]) + "\"");
+        return false;
+    }
     for (Wrap& w : date_comparisons(s))
         wraps.push_back(std::move(w));
     for (Wrap& w : typed_arguments(s))
@@ -983,6 +988,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
     }
     if (fn == 26 && !s.st) {
+        if (int rc = alter_constraint_states(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = alter_table_states(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = alter_constraints(s, err); rc != 1)
@@ -1121,6 +1128,8 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     }
     if (rc == OCI_ERROR || (mode & OCI_DESCRIBE_ONLY) || s.info.cls != StmtClass::Ddl)
         return rc;
+    if (s.info.fn_code == 1 && !type_created_table(s, err))
+        return OCI_ERROR;
     // DDL changed the schema: the dictionary follows before the next statement reads it.
     for (const auto& schema : changed_schemas(s)) {
         ErrorRecord sync_err;

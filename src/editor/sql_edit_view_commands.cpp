@@ -1,8 +1,10 @@
 // The SQL editor view's window messages (control notices, go to line, the search dialogs'
 // messages), its commands (search dialogs, line jump, editing) and the insertion of names.
 #include "app/option_data.h"
+#include "app/print_sql_text.h"
 #include "app/show_grep_dlg.h"
 #include "app/status_texts.h"
+#include "controls/edit/edit_caret_commands.h"
 #include "document/pevrane_doc.h"
 #include "editor/line_jump_dlg.h"
 #include "editor/search_commands.h"
@@ -11,9 +13,7 @@
 #include "editor/sql_edit_convert.h"
 #include "editor/sql_edit_context_menu.h"
 #include "editor/sql_edit_view.h"
-#include "platform/base/key_state.h"
 #include "platform/base/message_box.h"
-#include "platform/base/virtual_keys.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/menu.h"
 #include "text/str_token.h"
@@ -37,9 +37,6 @@ ON_COMMAND(ID_EDIT_REDO, OnRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateRedo)
 ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
 ON_COMMAND(ID_GREP, OnGrep)
-ON_COMMAND(ID_COMPLETE_KEYWORD, OnCompleteKeyword)
-ON_COMMAND(ID_COMPLETE_KEYWORD_BACK, OnCompleteKeywordBack)
-ON_COMMAND(ID_COMPLETE_KEYWORD_CANCEL, OnCompleteKeywordCancel)
 ON_COMMAND_RANGE(ID_TEXT_CONVERT_FIRST, ID_TEXT_CONVERT_LAST, OnConvert)
 ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_CONVERT_FIRST, ID_TEXT_CONVERT_LAST, OnUpdateConvert)
 ON_COMMAND(ID_FORMAT_SQL, OnFormatSql)
@@ -84,23 +81,6 @@ void CSQLEditView::OnGrep()
     ShowGrepDlg(oneRow ? m_edit.GetSelectedString().GetString() : u"");
 }
 
-void CSQLEditView::OnCompleteKeyword()
-{
-    // Esc may be assigned to this command: then it is the key that is down now.
-    const BOOL escKey = (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
-    m_edit.CompleteKeywordCommand(escKey, g_option.KEYWORD_COMPLETION_ESC_CANCEL);
-}
-
-void CSQLEditView::OnCompleteKeywordBack()
-{
-    m_edit.CompleteKeyword(TRUE);
-}
-
-void CSQLEditView::OnCompleteKeywordCancel()
-{
-    m_edit.CCodeAssistEditCtrl::HideCodeAssist();
-}
-
 void CSQLEditView::GotoLine(int row)
 {
     MoveCaretToRowStart(row);
@@ -118,6 +98,7 @@ void CSQLEditView::MoveCaretToRowStart(int row)
 LRESULT CSQLEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     CString status;
+    FollowEditorFocus(this, message);
     switch (message) {
     case WM_EDIT_UPDATED:
     case WM_EDIT_SCROLLED:
@@ -245,6 +226,12 @@ void CSQLEditView::OnFindNext()
 void CSQLEditView::OnFindPrev()
 {
     FindAgain(-1);
+}
+
+void CSQLEditView::PrintText()
+{
+    CPevraneDoc* doc = GetDocument();
+    PrintSqlText(&doc->m_sqlText, doc->GetTitle().GetString(), m_edit.m_lineNumberDigits);
 }
 
 void CSQLEditView::OnLineJump()

@@ -130,15 +130,6 @@ void CCodeAssistEditCtrl::CompleteKeyword(BOOL backwards)
         CycleKeywordCompletion(backwards);
 }
 
-void CCodeAssistEditCtrl::CompleteKeywordCommand(BOOL escKey, int escCancel)
-{
-    if (m_popupShown && escKey && (m_contextList || escCancel == 1)) {
-        CCodeAssistEditCtrl::HideCodeAssist();
-        return;
-    }
-    CompleteKeyword(FALSE);
-}
-
 void CCodeAssistEditCtrl::CompleteWord(BOOL backwards)
 {
     if (m_popupShown) {
@@ -166,6 +157,7 @@ void CCodeAssistEditCtrl::CompleteWord(BOOL backwards)
     m_replaceStart = start;
     m_replaceEnd = caret;
     m_openPoint = caret;
+    m_contextList = 0;
     ShowPopup(1);
     if (!m_popupShown)
         return;
@@ -184,12 +176,12 @@ void CCodeAssistEditCtrl::ShowListFromMaker(const POINT* end)
     m_replaceStart = m_pData->m_caret;
     m_openPoint = m_replaceStart;
     m_replaceEnd = end != nullptr ? *end : m_replaceStart;
+    m_contextList = 1;
     ShowPopup(0);
 }
 
 void CCodeAssistEditCtrl::ShowPopup(int mode)
 {
-    m_contextList = mode == 0 ? 1 : 0;
     if (mode == 1 && m_candidates.GetRowCount() == 1) {
         m_popup.m_incremental = FALSE;
         m_popup.SetData(&m_candidates);

@@ -32,9 +32,6 @@ public:
     // Commands
     void RunCodeAssist();
     void CompleteKeyword(BOOL backwards);
-    // The keyword-completion command. Reached by Esc (escKey) while the popup is up, it closes a
-    // list of the list maker, and a keyword list only with escCancel; else CompleteKeyword.
-    void CompleteKeywordCommand(BOOL escKey, int escCancel);
     void CompleteWord(BOOL backwards);
     void ShowListFromMaker(const POINT* end);
     // Mode 1 inserts a single candidate at once instead of showing it.
@@ -70,7 +67,7 @@ public:
     int m_greyCandidates = 0;
     int m_hookCount = 0;
     int m_popupShown = 0;
-    // The shown popup holds the list maker's list, not the keyword list.
+    // 1 while the popup shows a list of the list maker, 0 for a keyword list.
     int m_contextList = 0;
     POINT m_replaceStart = {0, 0};
     POINT m_replaceEnd = {0, 0};

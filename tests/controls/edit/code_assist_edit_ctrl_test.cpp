@@ -83,38 +83,6 @@ TEST_F(CodeAssistTest, KeywordCompletionInsertsASingleMatchAtOnceAndDoesNothingA
     EXPECT_EQ(MainFrameHookCount(), 0);
 }
 
-// Esc assigned to keyword completion: a list of the list maker closes; a keyword list closes
-// only with KEYWORD_COMPLETION_ESC_CANCEL, else Esc steps to its next keyword.
-TEST_F(CodeAssistTest, KeywordCommandFromEscClosesAListAsItsOptionSays)
-{
-    edit.m_keywordWindow = 1;
-    Make(u"");
-    struct Case {
-        int escCancel;
-        bool keywordListStays;
-    };
-    for (const Case c : {Case{0, true}, Case{1, false}}) {
-        data.SetText(u"");
-        Type(u"se");
-        edit.CompleteKeywordCommand(FALSE, c.escCancel);
-        ASSERT_TRUE(edit.m_popupShown);
-        EXPECT_EQ(CursorRow(), 0);
-        edit.CompleteKeywordCommand(TRUE, c.escCancel);
-        EXPECT_EQ(edit.m_popupShown != 0, c.keywordListStays) << c.escCancel;
-        if (c.keywordListStays) {
-            EXPECT_EQ(CursorRow(), 1) << "Esc steps to the next keyword";
-        }
-        edit.CCodeAssistEditCtrl::HideCodeAssist();
-
-        data.SetText(u"");
-        Type(u"x.");
-        ASSERT_TRUE(edit.m_popupShown);
-        edit.CompleteKeywordCommand(TRUE, c.escCancel);
-        EXPECT_FALSE(edit.m_popupShown) << "the maker's list closes either way";
-        EXPECT_EQ(MainFrameHookCount(), 0);
-    }
-}
-
 TEST_F(CodeAssistTest, TabEnterAndDelimitersAccept)
 {
     struct Case {
