@@ -349,6 +349,15 @@ TEST_F(DocFilesTest, SingleCloseQueryAnswersSaveDiscardOrStay)
         EXPECT_EQ(recorder.requests()[0].text, u"c.sql への変更を保存しますか?");
         EXPECT_EQ(read_file_bytes(path), c.fileAfter) << c.answer;
     }
+    // A document without a file is named by its title, without the modified mark.
+    CPevraneDoc untitled;
+    untitled.SetTitle(u"Tarnwick5");
+    Type(untitled, u"x");
+    ASSERT_EQ(untitled.GetTitle(), u"Tarnwick5 *");
+    ModalRecorder recorder(IDNO);
+    EXPECT_TRUE(untitled.SaveModified());
+    ASSERT_EQ(recorder.requests().size(), 1u);
+    EXPECT_EQ(recorder.requests()[0].text, u"Tarnwick5 への変更を保存しますか?");
 }
 
 TEST_F(DocFilesTest, GroupCloseQueryAnswersMoveTheGroupState)

@@ -66,6 +66,9 @@ LRESULT CDlgControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         !(wParam == VK_TAB && (OnGetDlgCode() & DLGC_WANTTAB)))
         if (CDialog* dialog = OwningDialog(this))
             return dialog->SendMessage(message, wParam, lParam);
+    // A control draws its own text: a new one must be painted, also while it is shown.
+    if (message == WM_SETTEXT && m_hWnd != nullptr)
+        Invalidate(FALSE);
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
