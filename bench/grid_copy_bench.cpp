@@ -147,8 +147,7 @@ int main(int argc, char** argv)
     }
     const BenchFigures join = MedianRun(joins);
     const BenchFigures copy = MedianRun(copies);
-    std::printf("median: join %.3f s (cpu %.3f s), copy %.3f s (cpu %.3f s): %.2fx\n",
-                join.seconds, join.cpuSeconds, copy.seconds, copy.cpuSeconds,
-                copy.seconds / join.seconds);
+    std::printf("median: join %.3f s (cpu %.3f s), copy %.3f s (cpu %.3f s): %.2fx\n", join.seconds,
+                join.cpuSeconds, copy.seconds, copy.cpuSeconds, copy.seconds / join.seconds);
     return 0;
 }

@@ -58,8 +58,7 @@ int fuzz_tool_command(const uint8_t* data, size_t size)
     static CPevraneDoc& doc = *new CPevraneDoc;
     static const bool generator_set = (SetObjectSourceGenerator(create_object_source), true);
     (void)generator_set;
-    const std::u16string text =
-        utf8_to_u16(std::string(reinterpret_cast<const char*>(data), size));
+    const std::u16string text = utf8_to_u16(std::string(reinterpret_cast<const char*>(data), size));
     SilentLink link;
     size_t start = 0;
     for (int n = 0; n < kMaxLines && start <= text.size(); ++n) {

@@ -361,7 +361,7 @@ int alter_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
     // Structured bindings are captured by name: not every compiler the fuzz build uses captures
     // them implicitly.
     auto change = [&c, &owner = owner, &name = name](const std::string& text,
-                                                   const std::string& value) {
+                                                     const std::string& value) {
         Sql u(c, "UPDATE " + kDict + "." + text);
         u.bind(1, owner).bind(2, name);
         if (!value.empty())

@@ -137,9 +137,8 @@ int main(int argc, char** argv)
             RunInChild([&](BenchFigures& f) { download_csv(home + "/ours.csv", 0, f); }));
         quoted_runs.push_back(
             RunInChild([&](BenchFigures& f) { download_csv(home + "/quoted.csv", 1, f); }));
-        sqlite_runs.push_back(RunInChild([&](BenchFigures& f) {
-            sqlite_csv(home + "/BENCH/BENCH.db", home + "/peer.csv", f);
-        }));
+        sqlite_runs.push_back(RunInChild(
+            [&](BenchFigures& f) { sqlite_csv(home + "/BENCH/BENCH.db", home + "/peer.csv", f); }));
     }
     const BenchFigures mid_ds = MedianRun(ds_runs), mid_vec = MedianRun(vec_runs),
                        mid_csv = MedianRun(csv_runs), mid_quoted = MedianRun(quoted_runs),
@@ -155,14 +154,11 @@ int main(int argc, char** argv)
                 mid_ds.count ? static_cast<double>(mid_ds.bytes) / mid_ds.count : 0.0);
     std::printf("vector<u16string>:   %.3f s, peak RSS %lld KiB, grown %lld KiB, %.1f bytes/cell\n",
                 mid_vec.seconds, mid_vec.peakKb, mid_vec.grownKb, per_cell(mid_vec));
-    std::printf("time ratio %.2fx, memory ratio (grown) %.2fx\n",
-                mid_ds.seconds / mid_vec.seconds,
+    std::printf("time ratio %.2fx, memory ratio (grown) %.2fx\n", mid_ds.seconds / mid_vec.seconds,
                 static_cast<double>(mid_ds.grownKb) / static_cast<double>(mid_vec.grownKb));
     std::printf("CSV download:        %.3f s, %lld bytes\n", mid_csv.seconds, mid_csv.count);
-    std::printf("CSV download quoted: %.3f s, %lld bytes\n", mid_quoted.seconds,
-                mid_quoted.count);
-    std::printf("sqlite3 -csv:        %.3f s, %lld bytes\n", mid_sqlite.seconds,
-                mid_sqlite.count);
+    std::printf("CSV download quoted: %.3f s, %lld bytes\n", mid_quoted.seconds, mid_quoted.count);
+    std::printf("sqlite3 -csv:        %.3f s, %lld bytes\n", mid_sqlite.seconds, mid_sqlite.count);
     std::printf("CSV time ratio %.2fx, quoted %.2fx\n", mid_csv.seconds / mid_sqlite.seconds,
                 mid_quoted.seconds / mid_sqlite.seconds);
     std::filesystem::remove_all(home);

@@ -85,8 +85,8 @@ int main(int argc, char** argv)
         const double median_oci = median(oci_runs);
         if (q.sqlite)
             std::printf("%-26s ocilite %.3f s (%s)  sqlite %.3f s (%s)  ratio %.2fx\n", q.label,
-                        median_oci, oci_answer.c_str(), median(plain_runs),
-                        plain_answer.c_str(), median_oci / median(plain_runs));
+                        median_oci, oci_answer.c_str(), median(plain_runs), plain_answer.c_str(),
+                        median_oci / median(plain_runs));
         else
             std::printf("%-26s ocilite %.3f s (%s)\n", q.label, median_oci, oci_answer.c_str());
     }

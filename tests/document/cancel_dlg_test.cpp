@@ -82,8 +82,7 @@ TEST(CancelDlgTest, HiddenAtFirstThenShownWithTheClock)
         dialog.FetchCount(5);
         dialog.SetText(2, u"ignored line"); // line 1 of the dialog: the long-operation line
         // Half a second on, as the clock would have it.
-        ::SendMessage(OnUi([&] { return dialog.GetSafeHwnd(); }), WM_TIMER, kCancelDlgShowTimer,
-                      0);
+        ::SendMessage(OnUi([&] { return dialog.GetSafeHwnd(); }), WM_TIMER, kCancelDlgShowTimer, 0);
         shown = OnUi([&] { return dialog.IsWindowVisible() != FALSE; });
         fetchBeforeShow = OnUi([&] { return dialog.GetStatusText(0).str(); });
         clock = OnUi([&] { return dialog.GetStatusText(2).str(); });

@@ -163,9 +163,9 @@ TEST_F(ExecuteSqlTest, StatementLongerThanTheLimitStopsTheRunBeforeItRuns)
         Run(u"insert into t values (5, 'five');\nselect 1 from dual;\n");
         EXPECT_EQ(m_link.Output().substr(0, std::string(c.output).size()), c.output) << c.limit;
         WCHAR rows[16] = {};
-        ASSERT_EQ(oci_select_str(g_session, u"select count(*) from t", rows, sizeof rows,
-                                 g_msg_buf, u""),
-                  ORARC_OK);
+        ASSERT_EQ(
+            oci_select_str(g_session, u"select count(*) from t", rows, sizeof rows, g_msg_buf, u""),
+            ORARC_OK);
         EXPECT_EQ(to_utf8(rows), std::to_string(c.rows)) << c.limit;
         Exec(u"delete from t where id = 5");
     }

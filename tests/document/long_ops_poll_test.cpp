@@ -145,7 +145,8 @@ TEST_F(LongOpsPollTest, LineAppearsFromTheFifthSecondAndGoesWithTheStatement)
     CString firstSince;
     std::string shown;
     RunWatched(u"select ocilite_sleep(30) from dual;", [&] {
-        ASSERT_TRUE(WaitUntil([&] { return ReadOnUi([&] { return m_dialog.m_stmtSeconds; }) == 0; }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return ReadOnUi([&] { return m_dialog.m_stmtSeconds; }) == 0; }));
         for (int second = 1; second <= 4; ++second)
             Tick();
         quietLine = Line1();
@@ -179,7 +180,8 @@ TEST_F(LongOpsPollTest, AFailingPollTurnsPollingOffUntilTheNextLogin)
     StartSubSession(u"wrong");
     int enabledAfter = -1;
     RunWatched(u"select ocilite_sleep(30) from dual;", [&] {
-        ASSERT_TRUE(WaitUntil([&] { return ReadOnUi([&] { return m_dialog.m_stmtSeconds; }) == 0; }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return ReadOnUi([&] { return m_dialog.m_stmtSeconds; }) == 0; }));
         SetSinceLongAgo();
         for (int second = 1; second <= 5; ++second)
             Tick();

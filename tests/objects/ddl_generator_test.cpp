@@ -449,9 +449,9 @@ TEST_F(DdlTest, ConstraintStatesFollowTheDictionary)
               c.states + " WHERE constraint_name = 'STATE_CK';")
                  .c_str());
         const std::u16string text = Source(u"TABLE", u"STATES");
-        EXPECT_NE(text.find(u"\tCONSTRAINT STATE_CK CHECK(N > 0) " + std::u16string(c.words) +
-                            u"\n"),
-                  std::u16string::npos)
+        EXPECT_NE(
+            text.find(u"\tCONSTRAINT STATE_CK CHECK(N > 0) " + std::u16string(c.words) + u"\n"),
+            std::u16string::npos)
             << c.states << "\n"
             << to_utf8(text);
     }

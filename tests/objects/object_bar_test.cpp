@@ -32,8 +32,7 @@ int LoaderStoppedByEscape(ObjectListThreadParam* param)
 {
     key_state_set(VK_ESCAPE, true);
     key_state_set(VK_ESCAPE, false);
-    const bool stopped =
-        WaitUntil([param] { return param->cancel.load() == CANCEL_FLAG_CANCEL; });
+    const bool stopped = WaitUntil([param] { return param->cancel.load() == CANCEL_FLAG_CANCEL; });
     return stopped ? ORARC_CANCELLED : ORARC_OK;
 }
 

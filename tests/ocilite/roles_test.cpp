@@ -273,8 +273,8 @@ TEST_F(OciliteRoles, ColumnGrantsAllowOnlyTheirColumns)
     // A grant of some columns shows the table in the ALL_ views.
     for (const char* view : {"all_tables where table_name", "all_objects where object_name",
                              "all_tab_columns where table_name"})
-        EXPECT_NE(scott->one(std::string("select count(*) from ") + view + " = 'PAY' and owner = '" +
-                             owner_name + "'"),
+        EXPECT_NE(scott->one(std::string("select count(*) from ") + view +
+                             " = 'PAY' and owner = '" + owner_name + "'"),
                   "0")
             << view;
     // Revoking the privilege of the whole table takes its column grants with it.
