@@ -1,8 +1,8 @@
 // The document window's commands that move the focus between its panes and maximise the
 // editor or the grid.
-#include "app/app_commands.h"
 #include "app/child_frame.h"
 #include "document/view_hints.h"
+#include "platform/ui/command_ids.h"
 
 #include "platform/ui/view.h"
 

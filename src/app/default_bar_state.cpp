@@ -3,6 +3,7 @@
 #include "app/default_bar_state.h"
 
 #include "platform/base/profile_store.h"
+#include "platform/ui/command_ids.h"
 
 namespace {
 
@@ -12,13 +13,6 @@ struct BarStateValue {
     int value;
 };
 
-constexpr int kToolBarId = 0xE800;
-constexpr int kStatusBarId = 59393;
-constexpr int kTopDockId = 59419;
-constexpr int kRightDockId = 59421;
-constexpr int kObjectBarId = 59425;
-constexpr int kDetailBarId = 59426;
-constexpr int kTabBarId = 59427;
 // The object bar's entry in a dock's bar list carries this mark above its id.
 constexpr int kPlaceholderMark = 65536;
 
@@ -44,12 +38,12 @@ const BarStateValue kDefaultBarState[] = {
     {u"BarState-SCBar-59427", u"sizeVertCY", 32},
     {u"BarState-SCBar-59427", u"sizeFloatCX", 300},
     {u"BarState-SCBar-59427", u"sizeFloatCY", 32},
-    {u"BarState-Bar0", u"BarID", kToolBarId},
+    {u"BarState-Bar0", u"BarID", AFX_IDW_TOOLBAR},
     {u"BarState-Bar0", u"XPos", -2},
     {u"BarState-Bar0", u"YPos", -2},
     {u"BarState-Bar0", u"MRUWidth", 450},
     {u"BarState-Bar0", u"Docking", 1},
-    {u"BarState-Bar0", u"MRUDockID", kTopDockId},
+    {u"BarState-Bar0", u"MRUDockID", AFX_IDW_DOCKBAR_TOP},
     {u"BarState-Bar0", u"MRUDockLeftPos", -2},
     {u"BarState-Bar0", u"MRUDockTopPos", -2},
     {u"BarState-Bar0", u"MRUDockRightPos", 459},
@@ -57,12 +51,12 @@ const BarStateValue kDefaultBarState[] = {
     {u"BarState-Bar0", u"MRUFloatStyle", 8192},
     {u"BarState-Bar0", u"MRUFloatXPos", 196},
     {u"BarState-Bar0", u"MRUFloatYPos", 279},
-    {u"BarState-Bar1", u"BarID", kStatusBarId},
-    {u"BarState-Bar2", u"BarID", kObjectBarId},
+    {u"BarState-Bar1", u"BarID", AFX_IDW_STATUS_BAR},
+    {u"BarState-Bar2", u"BarID", IDW_OBJECT_BAR},
     {u"BarState-Bar2", u"XPos", -2},
     {u"BarState-Bar2", u"YPos", -2},
     {u"BarState-Bar2", u"Docking", 1},
-    {u"BarState-Bar2", u"MRUDockID", kRightDockId},
+    {u"BarState-Bar2", u"MRUDockID", AFX_IDW_DOCKBAR_RIGHT},
     {u"BarState-Bar2", u"MRUDockLeftPos", -2},
     {u"BarState-Bar2", u"MRUDockTopPos", 235},
     {u"BarState-Bar2", u"MRUDockRightPos", 257},
@@ -70,11 +64,11 @@ const BarStateValue kDefaultBarState[] = {
     {u"BarState-Bar2", u"MRUFloatStyle", 4096},
     {u"BarState-Bar2", u"MRUFloatXPos", 272},
     {u"BarState-Bar2", u"MRUFloatYPos", 282},
-    {u"BarState-Bar3", u"BarID", kDetailBarId},
+    {u"BarState-Bar3", u"BarID", IDW_OBJECT_DETAIL_BAR},
     {u"BarState-Bar3", u"XPos", -2},
     {u"BarState-Bar3", u"YPos", 218},
     {u"BarState-Bar3", u"Docking", 1},
-    {u"BarState-Bar3", u"MRUDockID", kRightDockId},
+    {u"BarState-Bar3", u"MRUDockID", AFX_IDW_DOCKBAR_RIGHT},
     {u"BarState-Bar3", u"MRUDockLeftPos", -2},
     {u"BarState-Bar3", u"MRUDockTopPos", 218},
     {u"BarState-Bar3", u"MRUDockRightPos", 257},
@@ -82,11 +76,11 @@ const BarStateValue kDefaultBarState[] = {
     {u"BarState-Bar3", u"MRUFloatStyle", 4096},
     {u"BarState-Bar3", u"MRUFloatXPos", 158},
     {u"BarState-Bar3", u"MRUFloatYPos", 330},
-    {u"BarState-Bar4", u"BarID", kTabBarId},
+    {u"BarState-Bar4", u"BarID", IDW_TAB_BAR},
     {u"BarState-Bar4", u"XPos", -2},
     {u"BarState-Bar4", u"YPos", 22},
     {u"BarState-Bar4", u"Docking", 1},
-    {u"BarState-Bar4", u"MRUDockID", kTopDockId},
+    {u"BarState-Bar4", u"MRUDockID", AFX_IDW_DOCKBAR_TOP},
     {u"BarState-Bar4", u"MRUDockLeftPos", -2},
     {u"BarState-Bar4", u"MRUDockTopPos", 22},
     {u"BarState-Bar4", u"MRUDockRightPos", 828},
@@ -94,20 +88,20 @@ const BarStateValue kDefaultBarState[] = {
     {u"BarState-Bar4", u"MRUFloatStyle", 8192},
     {u"BarState-Bar4", u"MRUFloatXPos", 139},
     {u"BarState-Bar4", u"MRUFloatYPos", 234},
-    {u"BarState-Bar5", u"BarID", kTopDockId},
+    {u"BarState-Bar5", u"BarID", AFX_IDW_DOCKBAR_TOP},
     {u"BarState-Bar5", u"Bars", 7},
     {u"BarState-Bar5", u"Bar#0", 0},
-    {u"BarState-Bar5", u"Bar#1", kToolBarId},
+    {u"BarState-Bar5", u"Bar#1", AFX_IDW_TOOLBAR},
     {u"BarState-Bar5", u"Bar#2", 0},
-    {u"BarState-Bar5", u"Bar#3", kTabBarId},
+    {u"BarState-Bar5", u"Bar#3", IDW_TAB_BAR},
     {u"BarState-Bar5", u"Bar#4", 0},
-    {u"BarState-Bar5", u"Bar#5", kObjectBarId + kPlaceholderMark},
+    {u"BarState-Bar5", u"Bar#5", IDW_OBJECT_BAR + kPlaceholderMark},
     {u"BarState-Bar5", u"Bar#6", 0},
-    {u"BarState-Bar6", u"BarID", kRightDockId},
+    {u"BarState-Bar6", u"BarID", AFX_IDW_DOCKBAR_RIGHT},
     {u"BarState-Bar6", u"Bars", 4},
     {u"BarState-Bar6", u"Bar#0", 0},
-    {u"BarState-Bar6", u"Bar#1", kObjectBarId},
-    {u"BarState-Bar6", u"Bar#2", kDetailBarId},
+    {u"BarState-Bar6", u"Bar#1", IDW_OBJECT_BAR},
+    {u"BarState-Bar6", u"Bar#2", IDW_OBJECT_DETAIL_BAR},
     {u"BarState-Bar6", u"Bar#3", 0},
 };
 

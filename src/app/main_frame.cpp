@@ -3,7 +3,6 @@
 // watcher that tells the code-assist pop-ups about clicks and moves of the main window.
 #include "app/main_frame.h"
 
-#include "app/app_commands.h"
 #include "app/app_resources.h"
 #include "app/default_bar_state.h"
 #include "app/option_data.h"

@@ -3,13 +3,13 @@
 // status text message and the closing of the main window.
 #include "app/main_frame.h"
 
-#include "app/app_commands.h"
 #include "app/app_resources.h"
 #include "app/option_data.h"
 #include "app/status_texts.h"
 #include "document/close_all_state.h"
 #include "document/view_hints.h"
 #include "objects/object_detail_bar.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/document.h"
 #include "platform/ui/frame_messages.h"
 #include "platform/ui/main_frame_hook.h"

@@ -5,6 +5,7 @@
 
 #include "platform/base/key_state.h"
 #include "platform/base/virtual_keys.h"
+#include "platform/ui/command_ids.h"
 
 #include <vector>
 
@@ -29,8 +30,8 @@ bool is_editing_key(const ACCEL& entry)
 
 bool is_edit_command(WORD cmd)
 {
-    constexpr WORD kUndo = 57643, kRedo = 57644, kCopy = 57634, kPaste = 57637, kCut = 57635;
-    return cmd == kUndo || cmd == kRedo || cmd == kCopy || cmd == kPaste || cmd == kCut;
+    return cmd == ID_EDIT_UNDO || cmd == ID_EDIT_REDO || cmd == ID_EDIT_COPY ||
+           cmd == ID_EDIT_PASTE || cmd == ID_EDIT_CUT;
 }
 
 HACCEL make_table(const std::vector<ACCEL>& entries)

@@ -1,8 +1,8 @@
 // The main frame's tab commands: cycling the document windows in tab order, moving and sorting
 // tabs, and closing groups of tabs or all of them.
-#include "app/app_commands.h"
 #include "app/main_frame.h"
 #include "document/tab_bar.h"
+#include "platform/ui/command_ids.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -17,7 +17,6 @@
 #include "objects/object_bar.h"
 #include "objects/object_detail_bar.h"
 
-#include "app/app_commands.h"
 #include "app/app_resources.h"
 #include "app/child_frame.h"
 #include "app/command_line_password.h"
@@ -42,6 +41,7 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/message_queue.h"

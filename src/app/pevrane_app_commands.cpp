@@ -2,7 +2,6 @@
 // log out, refresh the object list; and the about box. The message map also lists the display
 // and tool commands of pevrane_app_view_commands.cpp.
 #include "app/about_dlg.h"
-#include "app/app_commands.h"
 #include "app/connect_info_dlg.h"
 #include "app/connection_state.h"
 #include "app/option_data.h"

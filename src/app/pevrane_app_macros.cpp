@@ -1,10 +1,10 @@
 // The application's macro commands: the clipboard's text, or a chosen macro file, runs as one
 // macro through the script bridge, which reports what the script printed or failed on.
-#include "app/app_commands.h"
 #include "app/pevrane_app.h"
 #include "app/script_bridge.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/common_dialogs.h"
 
 void CPevraneApp::OnRunMacroClipboard()

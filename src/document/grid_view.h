@@ -17,20 +17,6 @@ struct oci_lob_info;
 // Sent by the column-name find dialog, like WM_SEARCH_FIND.
 inline constexpr UINT WM_FIND_COLUMN = 0x04C9;
 
-inline constexpr UINT ID_GRID_COPY = 57634;
-inline constexpr UINT ID_GRID_SELECT_ALL = 32771;
-inline constexpr UINT ID_GRID_FIND = 32783;
-inline constexpr UINT ID_GRID_FIND_NEXT = 32794;
-inline constexpr UINT ID_GRID_FIND_PREV = 32795;
-inline constexpr UINT ID_GRID_FIND_COLUMN = 35256;
-inline constexpr UINT ID_GRID_CLEAR_SEARCH_MARKS = 32940;
-inline constexpr UINT ID_GRID_DATA_REFERENCE = 35237;
-inline constexpr UINT ID_GRID_LOB_DOWNLOAD = 35238;
-inline constexpr UINT ID_GRID_CLOB_DOWNLOAD = 35284;
-inline constexpr UINT ID_GRID_SORT_CURRENT_COLUMN = 35277;
-inline constexpr UINT ID_GRID_SORT = 35250;
-inline constexpr UINT ID_GRID_END_MODE_PANE = 59147;
-
 // "%dk" of n / 1024 from 1024 on, else "%d".
 CString FormatSizeText(long long n);
 

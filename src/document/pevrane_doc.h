@@ -8,13 +8,13 @@
 // touches the document only when the worker asks it to.
 #pragma once
 
-#include "document/doc_commands.h"
 #include "document/grid_data_swap_row_col.h"
 #include "document/log_edit_data.h"
 #include "document/ora_grid_data.h"
 #include "oracle/exec_bind.h"
 #include "oracle/sql_buffer.h"
 #include "oracle/sql_statement_index.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/document.h"
 #include "platform/ui/idle_work.h"
 
@@ -154,7 +154,7 @@ protected:
     void OnLaunchBrelmoorSelection();
     void OnUpdateLaunchBrelmoorSelection(CCmdUI* ui);
     void OnUpdateExplainPlanSelection(CCmdUI* ui);
-    // Commands 35001 to 35010 (pevrane_doc_shortcut.cpp).
+    // Commands ID_SHORTCUT_SQL_FIRST to _LAST (pevrane_doc_shortcut.cpp).
     void OnShortcutSql(UINT id);
     // The SQL history or, with SQL logging, the log file browser (pevrane_doc_history.cpp).
     void OnSqlHistory();

@@ -12,12 +12,6 @@
 
 class CPevraneDoc;
 
-inline constexpr UINT ID_EDIT_SELECT_ALL = 32771;
-inline constexpr UINT ID_RESULT_FIND = 32783;
-inline constexpr UINT ID_RESULT_FIND_NEXT = 32794;
-inline constexpr UINT ID_RESULT_FIND_PREV = 32795;
-inline constexpr UINT ID_RESULT_CLEAR_SEARCH_MARKS = 32940;
-
 class CSQLExplainView : public CView {
 public:
     CSQLExplainView() = default;

@@ -6,6 +6,7 @@
 #include "document/sql_explain_view.h"
 #include "editor/search_param.h"
 #include "editor/search_result.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/menu.h"
@@ -13,12 +14,6 @@
 namespace {
 
 constexpr UINT kResultMenuId = 152;
-constexpr UINT ID_VIEW_SWITCH_PANE = 32774;
-constexpr UINT ID_RESULT_CLEAR = 32825;
-constexpr UINT ID_EDIT_CUT_TEXT = 57635;
-constexpr UINT ID_EDIT_PASTE_TEXT = 57637;
-constexpr UINT ID_EDIT_DELETE_TEXT = 32939;
-constexpr UINT ID_EDIT_UNDO_TEXT = 57643;
 
 using Move = void (*)(CEditCtrl& edit, BOOL extend);
 
@@ -51,30 +46,33 @@ void ExtendBox(CEditCtrl& edit, int rows, int chars)
 }
 
 const CaretCommand kCaretCommands[] = {
-    {32946, 32959, [](CEditCtrl& e, BOOL x) { e.MoveCharLeft(x); }},
-    {32947, 32960, [](CEditCtrl& e, BOOL x) { e.MoveCharRight(x); }},
-    {32949, 32961, [](CEditCtrl& e, BOOL x) { e.MoveCaretRows(-1, x, FALSE); }},
-    {32950, 32962, [](CEditCtrl& e, BOOL x) { e.MoveCaretRows(1, x, FALSE); }},
-    {32951, 32963, [](CEditCtrl& e, BOOL x) { e.MoveWordLeft(x); }},
-    {32964, 32966, [](CEditCtrl& e, BOOL x) { e.MoveWordRight(x); }},
-    {33648, 33652, [](CEditCtrl& e, BOOL x) { MoveToWordBoundary(e, x, -1); }},
-    {33649, 33653, [](CEditCtrl& e, BOOL x) { MoveToWordBoundary(e, x, 1); }},
-    {32952, 32967, [](CEditCtrl& e, BOOL x) { e.MoveToLineStart(x, FALSE); }},
-    {32953, 32968, [](CEditCtrl& e, BOOL x) { e.MoveToLineEnd(x); }},
-    {33451, 33453, [](CEditCtrl& e, BOOL x) { e.MoveToRowStart(x); }},
-    {33452, 33455, [](CEditCtrl& e, BOOL x) { e.MoveToRowEnd(x); }},
-    {32954, 32969, [](CEditCtrl& e, BOOL x) { e.MoveToTextStart(x); }},
-    {32956, 32970, [](CEditCtrl& e, BOOL x) { e.MoveToTextEnd(x); }},
-    {32971, 32973, [](CEditCtrl& e, BOOL x) { e.PageUp(x); }},
-    {32972, 32974, [](CEditCtrl& e, BOOL x) { e.PageDown(x); }},
-    {0, 33629, [](CEditCtrl& e, BOOL) { ExtendBox(e, 0, -1); }},
-    {0, 33631, [](CEditCtrl& e, BOOL) { ExtendBox(e, 0, 1); }},
-    {0, 33632, [](CEditCtrl& e, BOOL) { ExtendBox(e, -1, 0); }},
-    {0, 33633, [](CEditCtrl& e, BOOL) { ExtendBox(e, 1, 0); }},
-    {32984, 0, [](CEditCtrl& e, BOOL) { e.SelectLine(e.m_pData->GetCaretPos().y, TRUE); }},
-    {32988, 0, [](CEditCtrl& e, BOOL) { e.m_pData->m_disp.m_boxPending = 1; }},
-    {33608, 0, [](CEditCtrl& e, BOOL) { e.ShowMatchingBracket(); }},
-    {33609, 0, [](CEditCtrl& e, BOOL) { e.GoToMatchingBracket(); }},
+    {ID_CHAR_LEFT, ID_CHAR_LEFT_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveCharLeft(x); }},
+    {ID_CHAR_RIGHT, ID_CHAR_RIGHT_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveCharRight(x); }},
+    {ID_LINE_UP, ID_LINE_UP_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveCaretRows(-1, x, FALSE); }},
+    {ID_LINE_DOWN, ID_LINE_DOWN_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveCaretRows(1, x, FALSE); }},
+    {ID_WORD_LEFT, ID_WORD_LEFT_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveWordLeft(x); }},
+    {ID_WORD_RIGHT, ID_WORD_RIGHT_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveWordRight(x); }},
+    {ID_WORD_EDGE_LEFT, ID_WORD_EDGE_LEFT_EXTEND,
+     [](CEditCtrl& e, BOOL x) { MoveToWordBoundary(e, x, -1); }},
+    {ID_WORD_EDGE_RIGHT, ID_WORD_EDGE_RIGHT_EXTEND,
+     [](CEditCtrl& e, BOOL x) { MoveToWordBoundary(e, x, 1); }},
+    {ID_LINE_START, ID_LINE_START_EXTEND,
+     [](CEditCtrl& e, BOOL x) { e.MoveToLineStart(x, FALSE); }},
+    {ID_LINE_END, ID_LINE_END_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveToLineEnd(x); }},
+    {ID_ROW_START, ID_ROW_START_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveToRowStart(x); }},
+    {ID_ROW_END, ID_ROW_END_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveToRowEnd(x); }},
+    {ID_TEXT_START, ID_TEXT_START_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveToTextStart(x); }},
+    {ID_TEXT_END, ID_TEXT_END_EXTEND, [](CEditCtrl& e, BOOL x) { e.MoveToTextEnd(x); }},
+    {ID_PAGE_UP, ID_PAGE_UP_EXTEND, [](CEditCtrl& e, BOOL x) { e.PageUp(x); }},
+    {ID_PAGE_DOWN, ID_PAGE_DOWN_EXTEND, [](CEditCtrl& e, BOOL x) { e.PageDown(x); }},
+    {0, ID_CHAR_LEFT_EXTEND_BOX, [](CEditCtrl& e, BOOL) { ExtendBox(e, 0, -1); }},
+    {0, ID_CHAR_RIGHT_EXTEND_BOX, [](CEditCtrl& e, BOOL) { ExtendBox(e, 0, 1); }},
+    {0, ID_LINE_UP_EXTEND_BOX, [](CEditCtrl& e, BOOL) { ExtendBox(e, -1, 0); }},
+    {0, ID_LINE_DOWN_EXTEND_BOX, [](CEditCtrl& e, BOOL) { ExtendBox(e, 1, 0); }},
+    {ID_SELECT_LINE, 0, [](CEditCtrl& e, BOOL) { e.SelectLine(e.m_pData->GetCaretPos().y, TRUE); }},
+    {ID_BOX_SELECT, 0, [](CEditCtrl& e, BOOL) { e.m_pData->m_disp.m_boxPending = 1; }},
+    {ID_SHOW_MATCHING_BRACKET, 0, [](CEditCtrl& e, BOOL) { e.ShowMatchingBracket(); }},
+    {ID_GO_TO_MATCHING_BRACKET, 0, [](CEditCtrl& e, BOOL) { e.GoToMatchingBracket(); }},
 };
 
 // Scrolling keeps the caret where it is.
@@ -82,8 +80,10 @@ struct ScrollCommand {
     UINT id;
     UINT code;
 };
-const ScrollCommand kScrollCommands[] = {
-    {32981, SB_LINEUP}, {32980, SB_LINEDOWN}, {32982, SB_PAGEUP}, {32983, SB_PAGEDOWN}};
+const ScrollCommand kScrollCommands[] = {{ID_SCROLL_LINE_UP, SB_LINEUP},
+                                         {ID_SCROLL_LINE_DOWN, SB_LINEDOWN},
+                                         {ID_SCROLL_PAGE_UP, SB_PAGEUP},
+                                         {ID_SCROLL_PAGE_DOWN, SB_PAGEDOWN}};
 
 // Grid copy formats, indentation, case and line conversions, bookmarks, program-literal and
 // width conversions: the result text is read-only and no grid.
@@ -91,8 +91,12 @@ struct IdRange {
     UINT first;
     UINT last;
 };
-const IdRange kDisabledCommands[] = {{32840, 32847}, {32850, 32851}, {32900, 32904},
-                                     {32910, 32914}, {32805, 32819}, {33499, 33504}};
+const IdRange kDisabledCommands[] = {{ID_COPY_TAB, ID_COPY_IN_CLAUSE},
+                                     {ID_INDENT, ID_UNINDENT},
+                                     {ID_TO_LOWER_CASE, ID_SORT_LINES_DESCENDING},
+                                     {ID_BOOKMARK_TOGGLE, ID_BOOKMARK_EACH_SQL},
+                                     {ID_TEXT_TO_C, ID_TEXT_FROM_PLSQL},
+                                     {ID_TO_FULL_WIDTH, ID_TO_HALF_WIDTH_ALNUM}};
 
 bool IsDisabledHere(UINT id)
 {
@@ -115,8 +119,7 @@ bool IsCaretCommand(UINT id)
 
 bool IsFilterOnlyCommand(UINT id)
 {
-    return id == ID_EDIT_CUT_TEXT || id == ID_EDIT_PASTE_TEXT || id == ID_EDIT_DELETE_TEXT ||
-           id == ID_EDIT_UNDO_TEXT;
+    return id == ID_EDIT_CUT || id == ID_EDIT_PASTE || id == ID_EDIT_DELETE || id == ID_EDIT_UNDO;
 }
 
 // The object bars' filter boxes are the only edit boxes that can hold the focus while this view
@@ -136,8 +139,8 @@ void RegisterResultMenu()
         kResultMenuId,
         {MenuPopup(u"結果", {MenuItem(ID_EDIT_COPY, u"コピー(&C)"),
                              MenuItem(ID_EDIT_SELECT_ALL, u"すべて選択"), MenuSeparator(),
-                             MenuItem(ID_VIEW_SWITCH_PANE, u"ビューの切り替え"),
-                             MenuItem(ID_RESULT_CLEAR, u"実行結果をクリア")})});
+                             MenuItem(ID_TOGGLE_RESULT_PANE, u"ビューの切り替え"),
+                             MenuItem(ID_CLEAR_RESULT, u"実行結果をクリア")})});
 }
 
 } // namespace
@@ -172,7 +175,7 @@ bool CSQLExplainView::RouteToFocusedFilter(UINT id)
     case ID_EDIT_SELECT_ALL:
         filter->SetSel(0, -1);
         return true;
-    case ID_EDIT_CUT_TEXT: {
+    case ID_EDIT_CUT: {
         int start = 0;
         int end = 0;
         filter->GetSel(start, end);
@@ -181,13 +184,13 @@ bool CSQLExplainView::RouteToFocusedFilter(UINT id)
         filter->Cut();
         return true;
     }
-    case ID_EDIT_PASTE_TEXT:
+    case ID_EDIT_PASTE:
         filter->Paste();
         return true;
-    case ID_EDIT_DELETE_TEXT:
+    case ID_EDIT_DELETE:
         filter->ReplaceSel(u"", TRUE);
         return true;
-    case ID_EDIT_UNDO_TEXT:
+    case ID_EDIT_UNDO:
         filter->Undo();
         return true;
     default:

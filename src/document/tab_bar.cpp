@@ -18,10 +18,6 @@ CTabBar g_tab_bar;
 
 namespace {
 
-constexpr UINT kCloseLeftTabs = 35282;
-constexpr UINT kCloseRightTabs = 35281;
-constexpr UINT kCloseOtherTabs = 35283;
-constexpr UINT kNameTab = 35236;
 constexpr const WCHAR* kTabModifiedMark = u" *";
 
 void RegisterTabMenu()
@@ -32,13 +28,14 @@ void RegisterTabMenu()
             u"TAB",
             {MenuItem(ID_FILE_CLOSE, u"閉じる(&C)"), MenuItem(ID_FILE_SAVE, u"上書き保存(&S)"),
              MenuItem(ID_FILE_SAVE_AS, u"名前を付けて保存(&A)..."), MenuSeparator(),
-             MenuPopup(u"タブの移動",
-                       {MenuItem(33055, u"左へ移動"), MenuItem(33056, u"右へ移動"),
-                        MenuItem(33057, u"先頭へ移動"), MenuItem(33058, u"最後へ移動")}),
-             MenuPopup(u"タブを閉じる", {MenuItem(kCloseLeftTabs, u"左のタブを全て閉じる"),
-                                         MenuItem(kCloseRightTabs, u"右のタブを全て閉じる"),
-                                         MenuItem(kCloseOtherTabs, u"他のタブを全て閉じる")}),
-             MenuItem(kNameTab, u"タブに名前を付ける...")})});
+             MenuPopup(u"タブの移動", {MenuItem(ID_TAB_MOVE_LEFT, u"左へ移動"),
+                                       MenuItem(ID_TAB_MOVE_RIGHT, u"右へ移動"),
+                                       MenuItem(ID_TAB_MOVE_FIRST, u"先頭へ移動"),
+                                       MenuItem(ID_TAB_MOVE_LAST, u"最後へ移動")}),
+             MenuPopup(u"タブを閉じる", {MenuItem(ID_TAB_CLOSE_LEFT, u"左のタブを全て閉じる"),
+                                         MenuItem(ID_TAB_CLOSE_RIGHT, u"右のタブを全て閉じる"),
+                                         MenuItem(ID_TAB_CLOSE_OTHERS, u"他のタブを全て閉じる")}),
+             MenuItem(ID_NAME_TAB, u"タブに名前を付ける...")})});
 }
 
 // At most kTabTextMax units, never ending inside a surrogate pair.

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr UINT ID_FILTER_EDIT_DELETE = 32939;
-constexpr UINT ID_FILTER_EDIT_SELECT_ALL = 32771;
 constexpr COLORREF kInvalidTextColor = RGB(255, 0, 0);
 
 void RegisterFilterMenu()
@@ -33,9 +31,9 @@ void RegisterFilterMenu()
                                     MenuItem(ID_EDIT_CUT, u"切り取り(&T)"),
                                     MenuItem(ID_EDIT_COPY, u"コピー(&C)"),
                                     MenuItem(ID_EDIT_PASTE, u"貼り付け(&P)"),
-                                    MenuItem(ID_FILTER_EDIT_DELETE, u"削除(&D)"),
+                                    MenuItem(ID_EDIT_DELETE, u"削除(&D)"),
                                     MenuSeparator(),
-                                    MenuItem(ID_FILTER_EDIT_SELECT_ALL, u"すべて選択"),
+                                    MenuItem(ID_EDIT_SELECT_ALL, u"すべて選択"),
                                 })});
 }
 

@@ -16,9 +16,6 @@ inline constexpr int FILTER_HISTORY_MAX = 20;
 inline constexpr int FILTER_TEXT_LIMIT = 256;
 
 inline constexpr UINT IDR_FILTER_EDIT_MENU = 163;
-inline constexpr UINT ID_FILTER_ADD_HISTORY = 35225;
-inline constexpr UINT ID_FILTER_REMOVE_HISTORY = 35226;
-inline constexpr UINT ID_FILTER_CLEAR = 35227;
 
 class CFilterEditCtrl : public CComboBox {
 public:

@@ -2,6 +2,7 @@
 #include "editor/shortcut_sql_list.h"
 
 #include "platform/base/profile_store.h"
+#include "platform/ui/command_ids.h"
 
 #include <new>
 

@@ -1,9 +1,10 @@
-// Shortcut SQL: up to ten named SQL texts, each bound to one of the commands 35001 to 35010,
-// which the user puts on keys (the keys themselves are ordinary key assignments of those
-// commands). The one list of the program, g_shortcut_sql_list, is loaded by the start-up worker
-// and reloaded after the list dialog's OK; the document's shortcut commands look their SQL up
-// in it. Kept in the settings section SHORTCUT_SQL. A list owns its items; UI thread only, but
-// for the start-up worker's load while the UI thread waits for it.
+// Shortcut SQL: up to ten named SQL texts, each bound to one of the commands
+// ID_SHORTCUT_SQL_FIRST to ID_SHORTCUT_SQL_LAST, which the user puts on keys (the keys themselves
+// are ordinary key assignments of those commands). The one list of the program,
+// g_shortcut_sql_list, is loaded by the start-up worker and reloaded after the list dialog's OK;
+// the document's shortcut commands look their SQL up in it. Kept in the settings section
+// SHORTCUT_SQL. A list owns its items; UI thread only, but for the start-up worker's load while
+// the UI thread waits for it.
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -11,9 +12,6 @@
 #include <memory>
 #include <vector>
 
-inline constexpr WORD ID_SHORTCUT_SQL_NONE = 35000;
-inline constexpr WORD ID_SHORTCUT_SQL_FIRST = 35001;
-inline constexpr WORD ID_SHORTCUT_SQL_LAST = 35010;
 inline constexpr int SHORTCUT_SQL_MAX = 10;
 // What a CR LF of an SQL becomes in the settings store, which keeps one line per value.
 inline constexpr const WCHAR* SHORTCUT_SQL_LINE_BREAK = u"<meta>\\n:;</mata>";

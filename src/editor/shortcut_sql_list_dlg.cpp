@@ -5,6 +5,7 @@
 #include "editor/shortcut_sql_dlg.h"
 #include "editor/shortcut_sql_list.h"
 #include "platform/base/message_box.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/ddx.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The SQL editor view's context menu resource.
 #include "editor/sql_edit_context_menu.h"
 
+#include "platform/ui/command_ids.h"
 #include "platform/ui/menu.h"
 
 void RegisterSqlEditContextMenu()
@@ -14,25 +15,31 @@ void RegisterSqlEditContextMenu()
         IDR_SQL_EDIT_CONTEXT_MENU,
         {MenuPopup(
             u"編集(&E)",
-            {MenuItem(57643, u"元に戻す(&U)"), MenuItem(57644, u"やり直し(&R)"), sep,
-             MenuItem(57635, u"切り取り(&T)"), MenuItem(57634, u"コピー(&C)"),
-             MenuItem(57637, u"貼り付け(&P)"), MenuItem(32939, u"削除(&D)"), sep,
-             MenuItem(32771, u"すべて選択"), MenuItem(32988, u"矩形選択"), sep,
+            {MenuItem(ID_EDIT_UNDO, u"元に戻す(&U)"), MenuItem(ID_EDIT_REDO, u"やり直し(&R)"), sep,
+             MenuItem(ID_EDIT_CUT, u"切り取り(&T)"), MenuItem(ID_EDIT_COPY, u"コピー(&C)"),
+             MenuItem(ID_EDIT_PASTE, u"貼り付け(&P)"), MenuItem(ID_EDIT_DELETE, u"削除(&D)"), sep,
+             MenuItem(ID_EDIT_SELECT_ALL, u"すべて選択"), MenuItem(ID_BOX_SELECT, u"矩形選択"), sep,
              MenuPopup(u"高度な操作",
-                       {MenuItem(32850, u"インデント"), MenuItem(32851, u"逆インデント"), sep,
-                        MenuItem(32943, u"コメントを挿入"), MenuItem(32944, u"コメントを削除"), sep,
-                        MenuItem(33050, u"スペースをタブに変換"),
-                        MenuItem(33051, u"タブをスペースに変換"), sep,
-                        MenuItem(32900, u"小文字に変換"), MenuItem(32901, u"大文字に変換"), sep,
-                        MenuItem(32902, u"行を逆順にする"), MenuItem(32903, u"行をソート(昇順)"),
-                        MenuItem(32904, u"行をソート(降順)")}),
-             MenuPopup(u"半角－全角変換",
-                       {MenuItem(33499, u"→全角"), MenuItem(33501, u"→全角(カタカナ)"),
-                        MenuItem(33502, u"→全角(英数)"), MenuItem(33500, u"→半角"),
-                        MenuItem(33503, u"→半角(カタカナ)"), MenuItem(33504, u"→半角(英数)")}),
+                       {MenuItem(ID_INDENT, u"インデント"), MenuItem(ID_UNINDENT, u"逆インデント"),
+                        sep, MenuItem(ID_INSERT_COMMENT, u"コメントを挿入"),
+                        MenuItem(ID_REMOVE_COMMENT, u"コメントを削除"), sep,
+                        MenuItem(ID_SPACES_TO_TABS, u"スペースをタブに変換"),
+                        MenuItem(ID_TABS_TO_SPACES, u"タブをスペースに変換"), sep,
+                        MenuItem(ID_TO_LOWER_CASE, u"小文字に変換"),
+                        MenuItem(ID_TO_UPPER_CASE, u"大文字に変換"), sep,
+                        MenuItem(ID_REVERSE_LINES, u"行を逆順にする"),
+                        MenuItem(ID_SORT_LINES_ASCENDING, u"行をソート(昇順)"),
+                        MenuItem(ID_SORT_LINES_DESCENDING, u"行をソート(降順)")}),
+             MenuPopup(u"半角－全角変換", {MenuItem(ID_TO_FULL_WIDTH, u"→全角"),
+                                           MenuItem(ID_TO_FULL_WIDTH_KANA, u"→全角(カタカナ)"),
+                                           MenuItem(ID_TO_FULL_WIDTH_ALNUM, u"→全角(英数)"),
+                                           MenuItem(ID_TO_HALF_WIDTH, u"→半角"),
+                                           MenuItem(ID_TO_HALF_WIDTH_KANA, u"→半角(カタカナ)"),
+                                           MenuItem(ID_TO_HALF_WIDTH_ALNUM, u"→半角(英数)")}),
              MenuPopup(u"ブックマーク",
-                       {MenuItem(32910, u"ブックマークの設定／解除"),
-                        MenuItem(32911, u"次のブックマーク"), MenuItem(32912, u"前のブックマーク"),
-                        MenuItem(32913, u"全てのブックマークを解除"),
-                        MenuItem(32914, u"各SQLにブックマークを設定")})})});
+                       {MenuItem(ID_BOOKMARK_TOGGLE, u"ブックマークの設定／解除"),
+                        MenuItem(ID_BOOKMARK_NEXT, u"次のブックマーク"),
+                        MenuItem(ID_BOOKMARK_PREV, u"前のブックマーク"),
+                        MenuItem(ID_BOOKMARK_CLEAR_ALL, u"全てのブックマークを解除"),
+                        MenuItem(ID_BOOKMARK_EACH_SQL, u"各SQLにブックマークを設定")})})});
 }

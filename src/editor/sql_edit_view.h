@@ -13,16 +13,6 @@ class CPevraneDoc;
 
 // wParam: the row to show, from 0; the view selects it with its line end.
 inline constexpr UINT WM_GOTO_LINE = 0x9001;
-inline constexpr UINT ID_EDIT_GREP = 35233;
-
-inline constexpr UINT ID_EDIT_FIND = 32783;
-inline constexpr UINT ID_EDIT_REPLACE = 32790;
-inline constexpr UINT ID_EDIT_FILTER = 34002;
-inline constexpr UINT ID_EDIT_FIND_NEXT = 32794;
-inline constexpr UINT ID_EDIT_FIND_PREV = 32795;
-inline constexpr UINT ID_EDIT_LINE_JUMP = 33065;
-inline constexpr UINT ID_EDIT_COPY_TEXT = 57634;
-inline constexpr UINT ID_EDIT_SELECT_ALL_TEXT = 32771;
 
 class CSQLEditView : public CView {
 public:

@@ -16,6 +16,7 @@
 #include "oracle/object_queries.h"
 #include "oracle/oci_dataset.h"
 #include "oracle/temp_dataset.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/document.h"
@@ -276,7 +277,7 @@ BOOL CObjectBar::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
     if (lParam == 0) {
-        if (id == ID_OBJECT_BAR_COPY) {
+        if (id == ID_OBJECT_COPY_NAMES) {
             const CString text = GetSelectedQualifiedName();
             if (!text.IsEmpty())
                 CopyTextToClipboard(text);

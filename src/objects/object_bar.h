@@ -23,7 +23,6 @@ inline constexpr UINT IDC_OBJECT_OWNER = 201;
 inline constexpr UINT IDC_OBJECT_TYPE = 202;
 inline constexpr UINT IDC_OBJECT_FILTER = 203;
 inline constexpr UINT IDC_OBJECT_FILTER_CLEAR = 204;
-inline constexpr UINT ID_OBJECT_BAR_COPY = 35292;
 
 // The loader the bar runs on its worker thread: get_object_list by default; a test may put a
 // slower one in its place. Returns the one it replaces.

@@ -5,6 +5,7 @@
 #include "objects/object_bar.h"
 #include "oracle/main_session.h"
 #include "oracle/object_queries.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/menu.h"
 
 namespace {
@@ -50,7 +51,7 @@ bool BuildObjectListMenu(CMenu* menu, const CString& type, const CString& owner)
          menu->AppendMenu(MF_STRING | Grayed(connected && (table || type == u"VIEW")),
                           ID_OBJECT_EDIT_COMMENT, u"コメントを編集") &&
          menu->AppendMenu(MF_SEPARATOR) &&
-         menu->AppendMenu(MF_STRING, ID_OBJECT_BAR_COPY, u"コピー") &&
+         menu->AppendMenu(MF_STRING, ID_OBJECT_COPY_NAMES, u"コピー") &&
          menu->AppendMenu(MF_SEPARATOR) &&
          menu->AppendMenu(MF_STRING | Grayed(connected && queryable), ID_MAKE_SELECT_ALL,
                           u"Select文作成") &&

@@ -12,15 +12,6 @@
 
 namespace {
 
-constexpr UINT ID_MAKE_SELECT = 32989;
-constexpr UINT ID_MAKE_INSERT = 32990;
-constexpr UINT ID_MAKE_UPDATE = 32991;
-constexpr UINT ID_MAKE_CREATE_INDEX = 35299;
-constexpr UINT ID_MAKE_INDEX_STATS = 35303;
-constexpr UINT ID_FIND_DETAIL_NAME = 35263;
-constexpr UINT ID_ACTIVATE_LIST = 35288;
-constexpr UINT ID_ACTIVATE_DETAIL = 35289;
-
 // The text a statement command inserts.
 void MakeStatement(UINT id, CString& text)
 {
@@ -137,16 +128,18 @@ BOOL RouteFilterCommand(UINT id, int code, void* extra)
 
 BOOL RouteActivateCommand(UINT id, int code, void* extra)
 {
-    CSizingControlBar* bar = id == ID_ACTIVATE_LIST ? static_cast<CSizingControlBar*>(&g_object_bar)
-                             : id == ID_ACTIVATE_DETAIL ? &g_object_detail_bar
-                                                        : nullptr;
+    CSizingControlBar* bar = id == ID_ACTIVATE_OBJECT_LIST
+                                 ? static_cast<CSizingControlBar*>(&g_object_bar)
+                             : id == ID_ACTIVATE_OBJECT_DETAIL ? &g_object_detail_bar
+                                                               : nullptr;
     if (bar == nullptr)
         return FALSE;
     if (code == CN_UPDATE_COMMAND_UI || extra == kCmdQueryOnly)
         return TRUE;
     if (bar->m_hWnd == nullptr || !bar->IsVisible())
         return TRUE;
-    CListCtrl& list = id == ID_ACTIVATE_LIST ? g_object_bar.m_list : g_object_detail_bar.m_list;
+    CListCtrl& list =
+        id == ID_ACTIVATE_OBJECT_LIST ? g_object_bar.m_list : g_object_detail_bar.m_list;
     if (list.m_hWnd != nullptr)
         list.SetFocus();
     return TRUE;

@@ -27,13 +27,6 @@ CObjectDetailBar g_object_detail_bar;
 
 namespace {
 
-constexpr UINT ID_DETAIL_COPY = 35292;
-constexpr UINT ID_DETAIL_MAKE_SELECT = 32989;
-constexpr UINT ID_DETAIL_MAKE_INSERT = 32990;
-constexpr UINT ID_DETAIL_MAKE_UPDATE = 32991;
-constexpr UINT ID_DETAIL_MAKE_CREATE_INDEX = 35299;
-constexpr UINT ID_DETAIL_INDEX_STATS = 35303;
-constexpr UINT ID_DETAIL_FIND = 35263;
 constexpr int kDetailLabelWidth = 50;
 constexpr int kFilterLeft = 55;
 constexpr int kDetailDropDownReserve = 20;
@@ -396,14 +389,14 @@ bool CObjectDetailBar::BuildContextMenu(CMenu* menu) const
     switch (m_listKind) {
     case DETAIL_LIST_COLUMNS: {
         bool ok = menu->CreatePopupMenu() &&
-                  menu->AppendMenu(MF_STRING, ID_DETAIL_COPY, u"コピー") &&
+                  menu->AppendMenu(MF_STRING, ID_OBJECT_COPY_NAMES, u"コピー") &&
                   menu->AppendMenu(MF_SEPARATOR) &&
-                  menu->AppendMenu(MF_STRING, ID_DETAIL_MAKE_SELECT, u"Select文作成") &&
-                  menu->AppendMenu(MF_STRING, ID_DETAIL_MAKE_INSERT, u"Insert文作成") &&
-                  menu->AppendMenu(MF_STRING, ID_DETAIL_MAKE_UPDATE, u"Update文作成");
+                  menu->AppendMenu(MF_STRING, ID_MAKE_SELECT, u"Select文作成") &&
+                  menu->AppendMenu(MF_STRING, ID_MAKE_INSERT, u"Insert文作成") &&
+                  menu->AppendMenu(MF_STRING, ID_MAKE_UPDATE, u"Update文作成");
         if (ok && m_objectKind == DETAIL_OBJECT_TABLE)
             ok = menu->AppendMenu(MF_SEPARATOR) &&
-                 menu->AppendMenu(MF_STRING, ID_DETAIL_MAKE_CREATE_INDEX, u"Create Index文作成");
+                 menu->AppendMenu(MF_STRING, ID_MAKE_CREATE_INDEX, u"Create Index文作成");
         return ok;
     }
     case DETAIL_LIST_INDEXES:
@@ -415,11 +408,11 @@ bool CObjectDetailBar::BuildContextMenu(CMenu* menu) const
             ok = menu->AppendMenu(MF_STRING, ID_DETAIL_OBJECT_SOURCE,
                                   u"オブジェクトのソースを取得") &&
                  menu->AppendMenu(MF_SEPARATOR) &&
-                 menu->AppendMenu(MF_STRING, ID_DETAIL_COPY, u"コピー");
+                 menu->AppendMenu(MF_STRING, ID_OBJECT_COPY_NAMES, u"コピー");
         if (ok && named && m_listKind == DETAIL_LIST_INDEXES) {
             CMenu stats;
             ok = stats.CreatePopupMenu() &&
-                 stats.AppendMenu(MF_STRING, ID_DETAIL_INDEX_STATS, u"GATCHER_INDEX_STATS") &&
+                 stats.AppendMenu(MF_STRING, ID_MAKE_INDEX_STATS, u"GATCHER_INDEX_STATS") &&
                  menu->AppendMenu(MF_SEPARATOR) &&
                  menu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(stats.Detach()),
                                   u"DBMS_STATS文作成");
@@ -428,9 +421,9 @@ bool CObjectDetailBar::BuildContextMenu(CMenu* menu) const
     }
     case DETAIL_LIST_ARGUMENTS:
         return named && menu->CreatePopupMenu() &&
-               menu->AppendMenu(MF_STRING, ID_DETAIL_COPY, u"コピー") &&
+               menu->AppendMenu(MF_STRING, ID_OBJECT_COPY_NAMES, u"コピー") &&
                menu->AppendMenu(MF_SEPARATOR) &&
-               menu->AppendMenu(MF_STRING, ID_DETAIL_FIND, u"検索");
+               menu->AppendMenu(MF_STRING, ID_FIND_DETAIL_NAME, u"検索");
     default:
         return false;
     }
@@ -441,7 +434,7 @@ BOOL CObjectDetailBar::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
     if (lParam == 0) {
-        if (id == ID_DETAIL_COPY) {
+        if (id == ID_OBJECT_COPY_NAMES) {
             const CString text = MakeColumnList(0, false, nullptr, false);
             if (!text.IsEmpty())
                 CopyTextToClipboard(text);

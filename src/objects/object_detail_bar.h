@@ -22,8 +22,6 @@ struct oci_dataset;
 struct oci_table_def;
 class CMenu;
 
-// The list's source command, which the application answers.
-inline constexpr UINT ID_DETAIL_OBJECT_SOURCE = 35295;
 inline constexpr UINT IDC_DETAIL_TABS = 202;
 inline constexpr UINT IDC_DETAIL_LIST = 203;
 inline constexpr UINT IDC_DETAIL_FILTER = 214;

@@ -4,6 +4,7 @@
 
 #include "platform/base/profile_store.h"
 #include "platform/base/virtual_keys.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/resources.h"
 #include "support/profile_sandbox.h"
 #include "support/u16.h"
@@ -53,14 +54,14 @@ TEST(AccelTable, DefaultsAndLookUps)
     table.Load();
     ASSERT_EQ(table.GetCount(), kDefaultAccelCount);
     CString text;
-    EXPECT_EQ(table.GetKeyTextList(57634, text), 0);
+    EXPECT_EQ(table.GetKeyTextList(ID_EDIT_COPY, text), 0);
     EXPECT_EQ(text, u"Ctrl+C, Ctrl+INSERT");
-    EXPECT_EQ(table.GetKeyTextList(35257, text), -1);
+    EXPECT_EQ(table.GetKeyTextList(ID_HELP_COMMAND_LIST, text), -1);
     EXPECT_TRUE(text.IsEmpty());
-    EXPECT_EQ(table.FindKey(u"Ctrl+R"), 32773);
-    EXPECT_EQ(table.FindKey(u"F6"), 57680);
+    EXPECT_EQ(table.FindKey(u"Ctrl+R"), ID_SQL_EXECUTE);
+    EXPECT_EQ(table.FindKey(u"F6"), ID_NEXT_PANE);
     EXPECT_EQ(table.FindKey(u"ESCAPE"), -1);
-    EXPECT_EQ(table.GetKeyText(57634, 0, text), 18);
+    EXPECT_EQ(table.GetKeyText(ID_EDIT_COPY, 0, text), 18);
     EXPECT_EQ(text, u"Ctrl+C");
 
     // Removing a key that is not bound changes nothing; of two equal keys the first goes.
@@ -69,25 +70,25 @@ TEST(AccelTable, DefaultsAndLookUps)
     table.Add(40000, 'R', kCtrl);
     table.RemoveKey('R', kCtrl);
     EXPECT_EQ(table.FindKey(u"Ctrl+R"), 40000);
-    table.RemoveCommand(57634);
-    EXPECT_EQ(table.FindCommand(57634, 0), -1);
+    table.RemoveCommand(ID_EDIT_COPY);
+    EXPECT_EQ(table.FindCommand(ID_EDIT_COPY, 0), -1);
 }
 
 TEST(AccelTable, StoreKeepsTheTableAndRefusesWhatIsNotThere)
 {
     ProfileSandbox sandbox;
     CAccelTable saved;
-    saved.Add(32773, 'R', kCtrl);
-    saved.Add(57600, 'N', kCtrl);
+    saved.Add(ID_SQL_EXECUTE, 'R', kCtrl);
+    saved.Add(ID_FILE_NEW, 'N', kCtrl);
     ASSERT_EQ(saved.Save(), 1);
     CAccelTable loaded;
     loaded.Load();
     ASSERT_EQ(loaded.GetCount(), 2);
-    EXPECT_EQ(loaded.FindKey(u"Ctrl+N"), 57600);
+    EXPECT_EQ(loaded.FindKey(u"Ctrl+N"), ID_FILE_NEW);
 
     // A count larger than the stored entries: absent keys are skipped, not read as 0xFFFF.
     WriteProfileInt(u"ACCELERATOR", u"ACCEL_CNT", 5);
-    WriteProfileInt(u"ACCELERATOR", u"CMD_0003", 32772);
+    WriteProfileInt(u"ACCELERATOR", u"CMD_0003", ID_SQL_EXPLAIN_PLAN);
     WriteProfileInt(u"ACCELERATOR", u"KEY_0003", 'E');
     loaded.Load();
     EXPECT_EQ(loaded.GetCount(), 2);

@@ -1,10 +1,10 @@
 // The test application around the main frame.
 #include "frame_fixture.h"
 
-#include "app/app_commands.h"
 #include "app/app_resources.h"
 #include "app/option_data.h"
 #include "platform/base/key_state.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/doc_template.h"
 #include "support/qt_app.h"
 #include "support/u16.h"

@@ -4,7 +4,6 @@
 // search, and the hit lines read back for the jump.
 #include "document/pevrane_doc.h"
 
-#include "app/app_commands.h"
 #include "app/check_grep_cancel.h"
 #include "app/connection_state.h"
 #include "app/grep_dlg.h"
@@ -20,6 +19,7 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
+#include "platform/ui/command_ids.h"
 #include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
 #include "support/ocilite_db.h"

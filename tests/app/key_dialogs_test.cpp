@@ -9,10 +9,10 @@
 #include "editor/shortcut_sql_list_dlg.h"
 
 #include "app/accelerator_dlg.h"
-#include "app/app_commands.h"
 #include "frame_fixture.h"
 #include "platform/base/key_state.h"
 #include "platform/base/message_box.h"
+#include "platform/ui/command_ids.h"
 #include "support/modal_script.h"
 #include "support/u16.h"
 
@@ -112,8 +112,8 @@ TEST_F(FrameTest, KeyAssignmentMovesCapturedKeysAndRemovesThem)
     ASSERT_GE(keyless, 0);
     ASSERT_LT(keyless, 10);
     EXPECT_EQ(person.requests().size(), 4u) << "Enter, Esc and Tab did not end it";
-    EXPECT_EQ(dialog.m_accelTable.FindKey(u"Ctrl+C"), 32773);
-    EXPECT_EQ(dialog.m_accelTable.FindKey(u"Ctrl+INSERT"), 57634);
+    EXPECT_EQ(dialog.m_accelTable.FindKey(u"Ctrl+C"), ID_SQL_EXECUTE);
+    EXPECT_EQ(dialog.m_accelTable.FindKey(u"Ctrl+INSERT"), ID_EDIT_COPY);
     EXPECT_EQ(dialog.m_accelTable.FindKey(u"Ctrl+Shift+F12"), -1);
 }
 

@@ -3,7 +3,6 @@
 // grid calculation menu and the main-window notices the pop-ups rely on.
 #include "frame_fixture.h"
 
-#include "app/app_commands.h"
 #include "app/app_resources.h"
 #include "document/view_hints.h"
 #include "app/option_data.h"
@@ -71,8 +70,8 @@ TEST_F(FrameTest, MenuShortcutTextsFollowTheKeyAssignments)
     QMenu* file = OpenMenu(u"ファイル(&F)");
     EXPECT_EQ(ItemText(file, u"開く(&O)"), u"開く(&O)...\tCtrl+O");
 
-    m_frame->m_accelTable.Add(57601, 'O', kAccelBaseVirt | FCONTROL | FSHIFT);
-    m_frame->m_accelTable.RemoveCommand(57600);
+    m_frame->m_accelTable.Add(ID_FILE_OPEN, 'O', kAccelBaseVirt | FCONTROL | FSHIFT);
+    m_frame->m_accelTable.RemoveCommand(ID_FILE_NEW);
     m_frame->BuildAccelerators();
     file = OpenMenu(u"ファイル(&F)");
     EXPECT_EQ(ItemText(file, u"開く(&O)"), u"開く(&O)...\tCtrl+O, Ctrl+Shift+O");
@@ -94,7 +93,7 @@ TEST_F(FrameTest, EditingKeysAreCommandsOnlyWhileAnEditorHasTheFocus)
                                          {0x09, FCONTROL, kCmdCtrlTab},
                                          {0x09, 0, kCmdTab},
                                          {0x1B, 0, kCmdEscape},
-                                         {'C', FCONTROL, 57634}})
+                                         {'C', FCONTROL, ID_EDIT_COPY}})
         m_frame->m_accelTable.Add(cmd, key, static_cast<BYTE>(kAccelBaseVirt | virt));
     m_frame->BuildAccelerators();
     EXPECT_EQ(g_escape_cmd, kCmdEscape);

@@ -6,7 +6,6 @@
 // The document before the frame, which brings in Qt's "slots".
 #include "document/pevrane_doc.h"
 
-#include "app/app_commands.h"
 #include "app/connection_state.h"
 #include "app/file_types.h"
 #include "app/main_frame.h"
@@ -23,6 +22,7 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/property_sheet.h"
 #include "support/modal_recorder.h"
 #include "support/ocilite_db.h"

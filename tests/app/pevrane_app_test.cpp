@@ -6,7 +6,6 @@
 // The document before the frame, which brings in Qt's "slots".
 #include "document/pevrane_doc.h"
 
-#include "app/app_commands.h"
 #include "app/command_line_password.h"
 #include "app/connection_state.h"
 #include "app/main_frame.h"
@@ -27,6 +26,7 @@
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/cmd_target.h"
+#include "platform/ui/command_ids.h"
 #include "support/modal_recorder.h"
 #include "support/modal_script.h"
 #include "support/ocilite_db.h"
@@ -313,7 +313,7 @@ TEST_F(PevraneAppTest, LoginFillsTheObjectBarsAndLogoutEmptiesThem)
     // An object-list command reaches the active editor through the main frame's routing.
     CPevraneDoc* doc = ActiveDoc();
     ASSERT_NE(doc, nullptr);
-    m_app->MainFrame()->SendMessage(WM_COMMAND, 35231, 0);
+    m_app->MainFrame()->SendMessage(WM_COMMAND, ID_MAKE_DELETE, 0);
     EXPECT_NE(doc->m_sqlText.GetAllText().Find(u"delete from EMP"), -1)
         << to_utf8(doc->m_sqlText.GetAllText().GetString());
 

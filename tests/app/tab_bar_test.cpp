@@ -27,19 +27,6 @@
 
 namespace {
 
-// The main frame's tab commands (app_commands.h repeats the document's execute id).
-constexpr UINT kNextWindow = 33059;
-constexpr UINT kPrevWindow = 33060;
-constexpr UINT kMoveLeft = 33055;
-constexpr UINT kMoveRight = 33056;
-constexpr UINT kMoveFirst = 33057;
-constexpr UINT kMoveLast = 33058;
-constexpr UINT kSortTabs = 33069;
-constexpr UINT kCloseRight = 35281;
-constexpr UINT kCloseLeft = 35282;
-constexpr UINT kCloseOthers = 35283;
-constexpr UINT kTabBarId = 59427;
-
 class CTabTestApp : public CWinApp {
 public:
     CTabTestApp() : CWinApp(u"Tarnwick") {}
@@ -53,7 +40,7 @@ public:
         AddDocTemplate(new CMultiDocTemplate(IDR_SQLTYPE, RUNTIME_CLASS(CPevraneDoc),
                                              RUNTIME_CLASS(CChildFrame),
                                              RUNTIME_CLASS(CTestEditorView)));
-        SetDockingBar(kTabBarId, &g_tab_bar);
+        SetDockingBar(IDW_TAB_BAR, &g_tab_bar);
         auto* frame = new CMainFrame;
         if (!frame->LoadFrame(IDR_MAINFRAME)) {
             if (frame->m_hWnd == nullptr)
@@ -82,7 +69,7 @@ protected:
         ModalRecorder discard(IDNO);
         if (m_app->m_pMainWnd != nullptr)
             m_app->m_pMainWnd->DestroyWindow();
-        SetDockingBar(kTabBarId, nullptr);
+        SetDockingBar(IDW_TAB_BAR, nullptr);
         m_app.reset();
         m_sandbox.reset();
         g_close_all_state = CLOSE_ALL_STATE_NONE;
@@ -127,9 +114,9 @@ TEST_F(TabBarTest, TabsFollowOpeningOrderAndTheActiveDocument)
     EXPECT_EQ(g_tab_bar.ActivateDocTab(0), 1);
     EXPECT_EQ(ActiveDoc(), a);
     EXPECT_EQ(Current(), "A");
-    Command(kPrevWindow);
+    Command(ID_PREV_WINDOW);
     EXPECT_EQ(ActiveDoc(), c);
-    Command(kNextWindow);
+    Command(ID_NEXT_WINDOW);
     EXPECT_EQ(ActiveDoc(), a);
 }
 
@@ -138,14 +125,14 @@ TEST_F(TabBarTest, MoveCommandsReorderAndKeepTheMovedDocumentActive)
     Open(u"A");
     Open(u"B");
     CPevraneDoc* c = Open(u"C");
-    Command(kMoveLeft);
+    Command(ID_TAB_MOVE_LEFT);
     EXPECT_EQ(Captions(), (Tabs{"A", "C", "B"}));
-    Command(kMoveFirst);
+    Command(ID_TAB_MOVE_FIRST);
     EXPECT_EQ(Captions(), (Tabs{"C", "A", "B"}));
     EXPECT_EQ(ActiveDoc(), c);
-    Command(kMoveRight);
+    Command(ID_TAB_MOVE_RIGHT);
     EXPECT_EQ(Captions(), (Tabs{"A", "C", "B"}));
-    Command(kMoveLast);
+    Command(ID_TAB_MOVE_LAST);
     EXPECT_EQ(Captions(), (Tabs{"A", "B", "C"}));
     EXPECT_EQ(ActiveDoc(), c);
     EXPECT_EQ(Current(), "C");
@@ -159,7 +146,7 @@ TEST_F(TabBarTest, SortOrdersByCaptionUpperCaseFirst)
     Open(u"B");
     Open(u"a");
     CPevraneDoc* upper = Open(u"A");
-    Command(kSortTabs);
+    Command(ID_TAB_SORT);
     EXPECT_EQ(Captions(), (Tabs{"A", "B", "a"}));
     EXPECT_EQ(Current(), "A");
     EXPECT_EQ(ActiveDoc(), upper);
@@ -170,10 +157,10 @@ TEST_F(TabBarTest, CloseLeftAndRightCloseOnlyThoseTabs)
     for (const char16_t* title : {u"1", u"2", u"3", u"4", u"5"})
         Open(title);
     g_tab_bar.ActivateDocTab(2);
-    Command(kCloseRight);
+    Command(ID_TAB_CLOSE_RIGHT);
     EXPECT_EQ(Captions(), (Tabs{"1", "2", "3"}));
     EXPECT_EQ(Current(), "3");
-    Command(kCloseLeft);
+    Command(ID_TAB_CLOSE_LEFT);
     EXPECT_EQ(Captions(), (Tabs{"3"}));
     EXPECT_EQ(Current(), "3");
     EXPECT_EQ(g_close_all_state, CLOSE_ALL_STATE_NONE);
@@ -191,7 +178,7 @@ TEST_F(TabBarTest, CancelInAGroupCloseStopsThereAndReturnsToTheCurrentTab)
     g_tab_bar.ActivateDocTab(3);
     ModalRecorder recorder(IDCANCEL);
     ModalDeadline deadline;
-    Command(kCloseOthers);
+    Command(ID_TAB_CLOSE_OTHERS);
     ASSERT_EQ(recorder.requests().size(), 1u);
     EXPECT_EQ(recorder.requests()[0].kind, "Dialog");
     EXPECT_EQ(Captions(), (Tabs{"2 *", "3", "4"}));

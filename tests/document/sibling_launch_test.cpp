@@ -5,7 +5,6 @@
 #include "document/pevrane_doc.h"
 
 #include "app/connection_state.h"
-#include "document/doc_commands.h"
 #include "document/sibling_launch.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_loader.h"
@@ -15,6 +14,7 @@
 #include "platform/base/message_box.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/cmd_target.h"
+#include "platform/ui/command_ids.h"
 #include "support/modal_recorder.h"
 #include "support/ocilite_db.h"
 #include "support/profile_sandbox.h"

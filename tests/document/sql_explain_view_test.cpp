@@ -8,6 +8,7 @@
 #include "editor/search_param.h"
 #include "platform/base/msg_buf.h"
 #include "platform/ui/cmd_target.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/edit.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
@@ -190,18 +191,18 @@ TEST_F(SqlExplainViewTest, CaretCommandsMoveAndExtendOverTheResultText)
         const char* selected;
     };
     const Case kCases[] = {
-        {{0, 0}, 32947, {1, 0}, ""},    // one character right
-        {{0, 0}, 32960, {1, 0}, "a"},   // ... extending
-        {{0, 0}, 32964, {6, 0}, ""},    // word right, over the blank
-        {{0, 0}, 33649, {5, 0}, ""},    // word right, stopping at its end
-        {{3, 0}, 32966, {6, 0}, "ha "}, // word right, extending
-        {{4, 1}, 32952, {2, 1}, ""},    // line start: the first non-blank first
-        {{2, 1}, 32952, {0, 1}, ""},    // ... then column 0
-        {{0, 1}, 32968, {13, 1}, "  gamma delta"},
-        {{2, 1}, 32950, {2, 2}, ""}, // one row down
-        {{2, 1}, 32956, {4, 2}, ""}, // text end
-        {{2, 1}, 32969, {0, 0}, "alpha beta\r\n  "},
-        {{3, 1}, 32984, {0, 1}, "  gamma delta\r\n"},
+        {{0, 0}, ID_CHAR_RIGHT, {1, 0}, ""},           // one character right
+        {{0, 0}, ID_CHAR_RIGHT_EXTEND, {1, 0}, "a"},   // ... extending
+        {{0, 0}, ID_WORD_RIGHT, {6, 0}, ""},           // word right, over the blank
+        {{0, 0}, ID_WORD_EDGE_RIGHT, {5, 0}, ""},      // word right, stopping at its end
+        {{3, 0}, ID_WORD_RIGHT_EXTEND, {6, 0}, "ha "}, // word right, extending
+        {{4, 1}, ID_LINE_START, {2, 1}, ""},           // line start: the first non-blank first
+        {{2, 1}, ID_LINE_START, {0, 1}, ""},           // ... then column 0
+        {{0, 1}, ID_LINE_END_EXTEND, {13, 1}, "  gamma delta"},
+        {{2, 1}, ID_LINE_DOWN, {2, 2}, ""}, // one row down
+        {{2, 1}, ID_TEXT_END, {4, 2}, ""},  // text end
+        {{2, 1}, ID_TEXT_START_EXTEND, {0, 0}, "alpha beta\r\n  "},
+        {{3, 1}, ID_SELECT_LINE, {0, 1}, "  gamma delta\r\n"},
     };
     for (const Case& c : kCases) {
         m_view.m_edit.ClearSelection(FALSE);
@@ -224,21 +225,21 @@ TEST_F(SqlExplainViewTest, EditingCommandsGoToAFocusedFilterBoxElseToTheResultTe
     filter.SetWindowText(u"pattern");
     filter.SetFocus();
     EnableRecorder deleteState;
-    EXPECT_TRUE(m_view.OnCmdMsg(32939, CN_UPDATE_COMMAND_UI, &deleteState));
+    EXPECT_TRUE(m_view.OnCmdMsg(ID_EDIT_DELETE, CN_UPDATE_COMMAND_UI, &deleteState));
     EXPECT_EQ(deleteState.enabled, TRUE);
     m_view.OnCmdMsg(ID_EDIT_SELECT_ALL, CN_COMMAND, nullptr);
     EXPECT_FALSE(m_view.m_edit.HasSelection());
-    m_view.OnCmdMsg(32939, CN_COMMAND, nullptr); // delete
+    m_view.OnCmdMsg(ID_EDIT_DELETE, CN_COMMAND, nullptr); // delete
     EXPECT_EQ(to_utf8(filter.GetWindowText()), "");
 
     m_view.m_edit.SetFocus();
-    m_view.OnCmdMsg(32939, CN_UPDATE_COMMAND_UI, &deleteState);
+    m_view.OnCmdMsg(ID_EDIT_DELETE, CN_UPDATE_COMMAND_UI, &deleteState);
     EXPECT_EQ(deleteState.enabled, FALSE);
     m_view.OnCmdMsg(ID_EDIT_SELECT_ALL, CN_COMMAND, nullptr);
     EXPECT_EQ(to_utf8(m_view.m_edit.GetSelectedString().str()), "result");
     // The read-only result text takes no conversions.
     EnableRecorder upperCase;
-    EXPECT_TRUE(m_view.OnCmdMsg(32901, CN_UPDATE_COMMAND_UI, &upperCase));
+    EXPECT_TRUE(m_view.OnCmdMsg(ID_TO_UPPER_CASE, CN_UPDATE_COMMAND_UI, &upperCase));
     EXPECT_EQ(upperCase.enabled, FALSE);
 }
 

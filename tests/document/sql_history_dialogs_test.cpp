@@ -5,7 +5,6 @@
 // the selected entries.
 #include "app/connection_state.h"
 #include "app/option_data.h"
-#include "document/doc_commands.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_history.h"
 #include "document/sql_log_dlg.h"
@@ -16,6 +15,7 @@
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/cmd_target.h"
+#include "platform/ui/command_ids.h"
 #include "support/modal_script.h"
 #include "support/profile_sandbox.h"
 #include "support/qt_app.h"

@@ -3,6 +3,7 @@
 #include "editor/filter_edit_ctrl.h"
 
 #include "platform/base/message_box.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/edit.h"
 #include "support/modal_recorder.h"
 #include "support/profile_sandbox.h"

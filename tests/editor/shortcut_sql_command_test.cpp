@@ -13,6 +13,7 @@
 #include "oracle/oci_session.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/splitter_wnd.h"
 #include "support/modal_recorder.h"
@@ -42,10 +43,11 @@ protected:
         context.m_pCurrentDoc = &m_doc;
         ASSERT_TRUE(m_splitter.CreateView(0, 0, RUNTIME_CLASS(CSQLEditView), {600, 400}, &context));
         g_shortcut_sql_list.RemoveAll();
-        g_shortcut_sql_list.Add(u"paste", u"select 1\r\nfrom dual", 35001, 1, 1);
-        g_shortcut_sql_list.Add(u"run", u"select 2 as n from dual", 35002, 1, 0);
-        g_shortcut_sql_list.Add(u"", u"select 3 from dual", 35003, 0, 0);
-        g_shortcut_sql_list.Add(u"empty", u"", 35004, 0, 0);
+        g_shortcut_sql_list.Add(u"paste", u"select 1\r\nfrom dual", ID_SHORTCUT_SQL_FIRST, 1, 1);
+        g_shortcut_sql_list.Add(u"run", u"select 2 as n from dual", ID_SHORTCUT_SQL_FIRST + 1, 1,
+                                0);
+        g_shortcut_sql_list.Add(u"", u"select 3 from dual", ID_SHORTCUT_SQL_FIRST + 2, 0, 0);
+        g_shortcut_sql_list.Add(u"empty", u"", ID_SHORTCUT_SQL_FIRST + 3, 0, 0);
     }
     void TearDown() override
     {
@@ -65,13 +67,13 @@ TEST_F(ShortcutSqlCommandTest, PasteNeedsNoConnectionAndARunWithoutOneOnlySaysSo
     ModalRecorder modal(IDOK);
     m_doc.m_sqlText.SetText(u"-- mine\r\n");
     m_doc.m_sqlText.MoveCaretToEnd();
-    Shortcut(35001);
+    Shortcut(ID_SHORTCUT_SQL_FIRST);
     EXPECT_EQ(Text(), "-- mine\r\nselect 1\r\nfrom dual");
     for (UINT nothing : {35003u, 35004u, 35007u})
         Shortcut(nothing);
     EXPECT_TRUE(modal.requests().empty());
 
-    Shortcut(35002);
+    Shortcut(ID_SHORTCUT_SQL_FIRST + 1);
     ASSERT_EQ(modal.requests().size(), 1u);
     EXPECT_EQ(to_utf8(modal.requests()[0].text), "データベースに接続していません");
     EXPECT_EQ(m_doc.m_dataset->row_cnt, 0);
@@ -90,13 +92,13 @@ TEST_F(ShortcutSqlCommandTest, RunAsksFirstAndRunsOnTheDocumentLeavingItsText)
 
     ModalRecorder modal(IDOK);
     modal.QueueAnswer(IDCANCEL);
-    Shortcut(35002);
+    Shortcut(ID_SHORTCUT_SQL_FIRST + 1);
     ASSERT_EQ(modal.requests().size(), 1u);
     EXPECT_EQ(to_utf8(modal.requests()[0].text), "runを実行します。\nよろしいですか？");
     EXPECT_EQ(to_utf8(modal.requests()[0].title), "確認");
     EXPECT_EQ(m_doc.m_dataset->row_cnt, 0) << "Cancel runs nothing";
 
-    Shortcut(35002);
+    Shortcut(ID_SHORTCUT_SQL_FIRST + 1);
     ASSERT_EQ(m_doc.m_dataset->row_cnt, 1) << to_utf8(m_doc.m_resultText.GetAllText().str());
     EXPECT_EQ(to_utf8(oci_get_data(m_doc.m_dataset, 0, 0)), "2");
     EXPECT_EQ(Text(), "-- mine");

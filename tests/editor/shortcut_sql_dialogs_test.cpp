@@ -10,6 +10,7 @@
 #include "platform/base/key_state.h"
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/wnd_impl.h"
 #include "support/modal_script.h"
 #include "support/profile_sandbox.h"
@@ -89,9 +90,9 @@ template <class Dialog> Dialog* OpenDialog()
 TEST_F(ShortCutDialogsTest, KeyDialogShowsPressedKeysAndMovesAKeyToItsCommand)
 {
     CShortCutKeyDlg dialog;
-    dialog.m_command = 35002;
-    dialog.m_accelTable.Add(35001, kVkF9, kCtrl);
-    dialog.m_accelTable.Add(35002, kVkF2, kCtrl);
+    dialog.m_command = ID_SHORTCUT_SQL_FIRST + 1;
+    dialog.m_accelTable.Add(ID_SHORTCUT_SQL_FIRST, kVkF9, kCtrl);
+    dialog.m_accelTable.Add(ID_SHORTCUT_SQL_FIRST + 1, kVkF2, kCtrl);
     auto pressing = [&](ModalRequest& request) {
         struct Case {
             std::vector<std::pair<Qt::Key, UINT>> keys;
@@ -136,16 +137,16 @@ TEST_F(ShortCutDialogsTest, KeyDialogShowsPressedKeysAndMovesAKeyToItsCommand)
                         [](ModalRequest&) { return static_cast<int>(IDC_SHORTCUT_OK); }});
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(person.requests().size(), 4u) << "Enter, Esc and Tab did not end it, IDOK neither";
-    EXPECT_EQ(dialog.m_accelTable.FindKey(u"Ctrl+F9"), 35002);
+    EXPECT_EQ(dialog.m_accelTable.FindKey(u"Ctrl+F9"), ID_SHORTCUT_SQL_FIRST + 1);
     EXPECT_EQ(dialog.m_accelTable.FindKey(u"Ctrl+F2"), -1);
-    EXPECT_EQ(dialog.m_accelTable.FindCommand(35001, 0), -1);
+    EXPECT_EQ(dialog.m_accelTable.FindCommand(ID_SHORTCUT_SQL_FIRST, 0), -1);
 }
 
 TEST_F(ShortCutDialogsTest, ItemDialogFlagsKeysAndLengthLimit)
 {
     CShortCutSqlDlg dialog;
-    dialog.m_command = 35001;
-    dialog.m_accelTable.Add(35001, '1', kCtrl);
+    dialog.m_command = ID_SHORTCUT_SQL_FIRST;
+    dialog.m_accelTable.Add(ID_SHORTCUT_SQL_FIRST, '1', kCtrl);
     dialog.m_name = u"long";
     dialog.m_sql = std::u16string(kShortCutSqlMaxLength + 1, u'x');
     auto flags = [&](ModalRequest& request) {
@@ -184,20 +185,20 @@ TEST_F(ShortCutDialogsTest, ItemDialogFlagsKeysAndLengthLimit)
     EXPECT_EQ(dialog.m_sql.GetLength(), kShortCutSqlMaxLength);
     EXPECT_EQ(dialog.m_paste, 1);
     EXPECT_EQ(dialog.m_confirm, 0) << "a pasted SQL is never confirmed";
-    EXPECT_EQ(dialog.m_accelTable.FindCommand(35001, 0), -1);
+    EXPECT_EQ(dialog.m_accelTable.FindCommand(ID_SHORTCUT_SQL_FIRST, 0), -1);
 }
 
 TEST_F(ShortCutDialogsTest, ListDialogGivesNewItemsTheLowestFreeIdsAndSavesOnOk)
 {
     CShortCutSqlList stored;
-    stored.Add(u"one", u"select 1\r\nfrom dual", 35001, 1, 0);
-    stored.Add(u"", u"nameless", 35002, 0, 0);
+    stored.Add(u"one", u"select 1\r\nfrom dual", ID_SHORTCUT_SQL_FIRST, 1, 0);
+    stored.Add(u"", u"nameless", ID_SHORTCUT_SQL_FIRST + 1, 0, 0);
     stored.Add(u"no command", u"select 0 from dual", 0, 0, 0);
-    stored.Add(u"three", u"select 3 from dual", 35003, 0, 0);
+    stored.Add(u"three", u"select 3 from dual", ID_SHORTCUT_SQL_FIRST + 2, 0, 0);
     ASSERT_TRUE(stored.Save());
     auto FillTable = [](CAccelTable* table) {
-        table->Add(35003, '3', kCtrl);
-        table->Add(35002, '2', kCtrl); // left behind by the nameless item
+        table->Add(ID_SHORTCUT_SQL_FIRST + 2, '3', kCtrl);
+        table->Add(ID_SHORTCUT_SQL_FIRST + 1, '2', kCtrl); // left behind by the nameless item
     };
     CListCtrl* rows = nullptr;
     auto shown = [&](ModalRequest&) {
@@ -262,9 +263,9 @@ TEST_F(ShortCutDialogsTest, ListDialogGivesNewItemsTheLowestFreeIdsAndSavesOnOk)
     ASSERT_EQ(saved.GetCount(), 3);
     EXPECT_EQ(to_utf8(saved.GetAt(0)->m_name), "three");
     EXPECT_EQ(to_utf8(saved.GetAt(1)->m_name), "two");
-    EXPECT_EQ(saved.GetAt(1)->m_command, 35002);
+    EXPECT_EQ(saved.GetAt(1)->m_command, ID_SHORTCUT_SQL_FIRST + 1);
     EXPECT_EQ(to_utf8(saved.GetAt(1)->m_sql), "select 2\r\nfrom dual");
-    EXPECT_EQ(saved.GetAt(2)->m_command, 35004);
+    EXPECT_EQ(saved.GetAt(2)->m_command, ID_SHORTCUT_SQL_FIRST + 3);
     EXPECT_EQ(saved.GetAt(2)->m_paste, 1);
     EXPECT_EQ(saved.GetAt(2)->m_confirm, 0);
 }
@@ -276,7 +277,7 @@ TEST_F(ShortCutDialogsTest, TenRowsStopAddingUntilADeletionFreesAnId)
         stored.Add(u"item", u"select 1 from dual", id, 0, 0);
     ASSERT_TRUE(stored.Save());
     CShortCutSqlListDlg dialog;
-    dialog.m_accelTable.Add(35005, '5', kCtrl);
+    dialog.m_accelTable.Add(ID_SHORTCUT_SQL_FIRST + 4, '5', kCtrl);
     auto full = [&](ModalRequest& request) {
         EXPECT_FALSE(dialog.GetDlgItem(IDC_SHORTCUT_SQL_ADD)->IsWindowEnabled());
         request.fields["ctrl2080"] = u"4";
@@ -297,7 +298,7 @@ TEST_F(ShortCutDialogsTest, TenRowsStopAddingUntilADeletionFreesAnId)
     CShortCutSqlList saved;
     saved.Load();
     ASSERT_EQ(saved.GetCount(), 10);
-    EXPECT_EQ(saved.GetAt(9)->m_command, 35005);
+    EXPECT_EQ(saved.GetAt(9)->m_command, ID_SHORTCUT_SQL_FIRST + 4);
     EXPECT_EQ(to_utf8(saved.GetAt(9)->m_name), "again");
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
+#include "platform/ui/command_ids.h"
 #include "support/profile_sandbox.h"
 #include "support/u16.h"
 
@@ -23,8 +24,10 @@ TEST(ShortCutSqlList, SaveWritesEveryKeyAndLoadGivesTheItemsBack)
 {
     ProfileSandbox sandbox;
     CShortCutSqlList list;
-    ASSERT_TRUE(list.Add(u"社員", u"select *\r\nfrom emp\r\nwhere deptno = 10", 35001, 1, 0));
-    ASSERT_TRUE(list.Add(u"paste", u"a\rb\nc", 35003, 1, 1)); // both flags: paste wins
+    ASSERT_TRUE(list.Add(u"社員", u"select *\r\nfrom emp\r\nwhere deptno = 10",
+                         ID_SHORTCUT_SQL_FIRST, 1, 0));
+    ASSERT_TRUE(
+        list.Add(u"paste", u"a\rb\nc", ID_SHORTCUT_SQL_FIRST + 2, 1, 1)); // both flags: paste wins
     ASSERT_TRUE(list.Save());
 
     struct Case {
@@ -56,7 +59,7 @@ TEST(ShortCutSqlList, SaveWritesEveryKeyAndLoadGivesTheItemsBack)
     EXPECT_EQ(loaded.GetAt(1)->m_sql, u"a\rb\nc");
     EXPECT_EQ(loaded.GetAt(1)->m_confirm, 0);
     EXPECT_EQ(loaded.GetAt(1)->m_paste, 1);
-    EXPECT_EQ(loaded.Find(35003), loaded.GetAt(1));
+    EXPECT_EQ(loaded.Find(ID_SHORTCUT_SQL_FIRST + 2), loaded.GetAt(1));
 }
 
 TEST(ShortCutSqlList, HandWrittenSectionsLoadAsTheyStand)
@@ -69,7 +72,7 @@ TEST(ShortCutSqlList, HandWrittenSectionsLoadAsTheyStand)
     WriteProfileInt(kSection, u"SHOW_DLG_0", 1);
     WriteProfileInt(kSection, u"PASTE_TO_EDITOR_0", 1);
     WriteProfileString(kSection, u"NAME_2", u"third");
-    WriteProfileInt(kSection, u"CMD_2", 35005);
+    WriteProfileInt(kSection, u"CMD_2", ID_SHORTCUT_SQL_FIRST + 4);
 
     CShortCutSqlList list;
     ASSERT_TRUE(list.Load());
@@ -84,7 +87,7 @@ TEST(ShortCutSqlList, HandWrittenSectionsLoadAsTheyStand)
     EXPECT_EQ(gap->m_command, 0);
     EXPECT_EQ(list.GetAt(2)->m_name, u"third");
 
-    const CShortCutSqlItem* none = list.Find(35007);
+    const CShortCutSqlItem* none = list.Find(ID_SHORTCUT_SQL_FIRST + 6);
     EXPECT_EQ(none, list.GetAt(-1));
     EXPECT_EQ(none, list.GetAt(3));
     EXPECT_TRUE(none->m_name.IsEmpty());
@@ -100,8 +103,8 @@ TEST(ShortCutSqlList, ShorterListLeavesNoKeysOfTheSlotsItGaveUp)
         five.Add(u"n", u"select 1 from dual", static_cast<WORD>(ID_SHORTCUT_SQL_FIRST + i), 0, 0);
     ASSERT_TRUE(five.Save());
     CShortCutSqlList two;
-    two.Add(u"a", u"x", 35001, 0, 0);
-    two.Add(u"b", u"y", 35002, 0, 1);
+    two.Add(u"a", u"x", ID_SHORTCUT_SQL_FIRST, 0, 0);
+    two.Add(u"b", u"y", ID_SHORTCUT_SQL_FIRST + 1, 0, 1);
     ASSERT_TRUE(two.Save());
     for (const profile_entry& entry : profile_read_section(kSection)) {
         const std::string key = to_utf8(entry.key);
@@ -120,13 +123,14 @@ TEST(ShortCutSqlList, RefusedWriteKeepsTheStoredList)
     write_file_bytes(sandbox.ini_file(), "");
     profile_set_target(nullptr, utf8_to_u16(sandbox.ini_file()).c_str());
     CShortCutSqlList stored;
-    stored.Add(u"one", u"select 1 from dual", 35001, 0, 0);
-    stored.Add(u"two", u"select 2 from dual", 35002, 0, 0);
+    stored.Add(u"one", u"select 1 from dual", ID_SHORTCUT_SQL_FIRST, 0, 0);
+    stored.Add(u"two", u"select 2 from dual", ID_SHORTCUT_SQL_FIRST + 1, 0, 0);
     ASSERT_TRUE(stored.Save());
 
     CShortCutSqlList refused;
-    refused.Add(u"ok", u"select 3 from dual", 35001, 0, 0);
-    refused.Add(u"line\nbreak", u"select 4 from dual", 35002, 0, 0); // no ini line holds it
+    refused.Add(u"ok", u"select 3 from dual", ID_SHORTCUT_SQL_FIRST, 0, 0);
+    refused.Add(u"line\nbreak", u"select 4 from dual", ID_SHORTCUT_SQL_FIRST + 1, 0,
+                0); // no ini line holds it
     EXPECT_FALSE(refused.Save());
     CShortCutSqlList loaded;
     loaded.Load();

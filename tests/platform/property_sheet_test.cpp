@@ -2,6 +2,7 @@
 
 #include "platform/base/message_box.h"
 #include "platform/base/virtual_keys.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/tab_ctrl.h"

@@ -3,6 +3,7 @@
 #include "platform/ui/property_sheet.h"
 
 #include "platform/base/message_box.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/font.h"
 #include "platform/ui/tab_ctrl.h"

@@ -18,7 +18,6 @@ class CPropertySheet;
 class CTabCtrl;
 
 inline constexpr DWORD PSH_NOAPPLYNOW = 0x80;
-inline constexpr UINT ID_APPLY_NOW = 0x3021;
 inline constexpr UINT AFX_IDC_TAB_CONTROL = 0x3020;
 
 class CPropertyPage : public CDialog {
