@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 
-#include "document/exec_worker_link.h"
 #include "document/object_source_generator.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_exec_param.h"
@@ -15,6 +14,7 @@
 #include "harnesses.h"
 #include "objects/ddl_generator.h"
 #include "platform/base/utf8.h"
+#include "tests/support/quiet_worker_link.h"
 #include "text/wstr.h"
 
 namespace {
@@ -23,19 +23,9 @@ constexpr int kMaxLines = 8;
 constexpr int kCommandWordChars = 127;
 
 // The cancel dialog's side of a run that asks nothing and shows nothing.
-class SilentLink : public ExecWorkerLink {
+class SilentLink : public QuietWorkerLink {
 public:
     void UpdateViews(LPARAM, void*) override {}
-    void StatementBegin() override {}
-    void StatementEnd() override {}
-    void EnableCancel(BOOL) override {}
-    void SetText(int, const WCHAR*) override {}
-    void FetchCount(long long) override {}
-    int GetState() override { return CANCEL_FLAG_RUN; }
-    void Done(int) override {}
-    int Logout(WCHAR*) override { return 1; }
-    int Login(const WCHAR*, const WCHAR*, const WCHAR*, int, WCHAR*) override { return 1; }
-    int EditBindParams() override { return 1; }
 };
 
 bool PassedOver(const std::u16string& line)
