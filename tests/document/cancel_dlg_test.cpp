@@ -81,6 +81,8 @@ TEST(CancelDlgTest, HiddenAtFirstThenShownWithTheClock)
         hiddenAtStart = !OnUi([&] { return dialog.IsWindowVisible() != FALSE; });
         dialog.FetchCount(5);
         dialog.SetText(2, u"ignored line"); // line 1 of the dialog: the long-operation line
+        // The worker's next message has the hidden dialog take in what was queued.
+        dialog.EnableCancel(TRUE);
         // Half a second on, as the clock would have it.
         ::SendMessage(OnUi([&] { return dialog.GetSafeHwnd(); }), WM_TIMER, kCancelDlgShowTimer, 0);
         shown = OnUi([&] { return dialog.IsWindowVisible() != FALSE; });
