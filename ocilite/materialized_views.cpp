@@ -358,8 +358,8 @@ int alter_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
     }
     if (!may_change(c, owner, err))
         return -1;
-    // Structured bindings are captured by name: not every compiler the fuzz build uses captures
-    // them implicitly.
+    // Structured bindings are captured by name: clang 14, which builds the fuzzers, does not
+    // capture them implicitly.
     auto change = [&c, &owner = owner, &name = name](const std::string& text,
                                                      const std::string& value) {
         Sql u(c, "UPDATE " + kDict + "." + text);
