@@ -2,6 +2,7 @@
 // status bar's grid calculation (165), the toolbar, the title, the document template's strings
 // and the status panes' initial texts.
 #include "app/app_resources.h"
+#include "editor/sql_edit_convert.h"
 
 #include "platform/ui/command_ids.h"
 #include "platform/ui/menu.h"
@@ -181,18 +182,8 @@ void RegisterDocumentMenu()
                                          MenuItem(ID_MAKE_INSERT, u"Insert文作成"),
                                          MenuItem(ID_MAKE_UPDATE, u"Update文作成")}),
               Sep(),
-              MenuPopup(u"テキスト変換",
-                        {MenuItem(ID_TEXT_TO_C, u"C/C++"),
-                         MenuItem(ID_TEXT_TO_C_UNICODE, u"C/C++(Unicode)"),
-                         MenuItem(ID_TEXT_TO_JAVA, u"Java"), MenuItem(ID_TEXT_TO_PERL, u"Perl"),
-                         MenuItem(ID_TEXT_TO_PERL_DBI, u"Perl(DBI)"),
-                         MenuItem(ID_TEXT_TO_VB, u"VB"), MenuItem(ID_TEXT_TO_HTML, u"HTML"),
-                         MenuItem(ID_TEXT_TO_PLSQL, u"PL/SQL")}),
-              MenuPopup(u"テキスト逆変換",
-                        {MenuItem(ID_TEXT_FROM_C, u"C/C++"), MenuItem(ID_TEXT_FROM_JAVA, u"Java"),
-                         MenuItem(ID_TEXT_FROM_PERL, u"Perl"), MenuItem(ID_TEXT_FROM_VB, u"VB"),
-                         MenuItem(ID_TEXT_FROM_HTML, u"HTML"),
-                         MenuItem(ID_TEXT_FROM_PLSQL, u"PL/SQL")}),
+              ConvertToLiteralMenu(),
+              ConvertToSqlMenu(),
               MenuItem(ID_FORMAT_SQL, u"SQL整形"),
               MenuItem(ID_SAVE_SQL_AS_HTML, u"SQLをHTMLで保存..."),
               Sep(),

@@ -91,7 +91,6 @@ private:
 } // namespace
 
 HACCEL g_edit_accel = nullptr;
-int g_escape_cmd = -1;
 
 const DockingBarPlace kDockingBarPlaces[kDockingBarCount] = {
     {IDW_OBJECT_BAR, u"ObjectBar", CSize(80, 80), CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_RIGHT},

@@ -28,6 +28,8 @@ public:
     void OnUpdate(CView* sender, LPARAM hint, void* hintObject) override;
     void OnInitialUpdate() override;
     void OnDraw(CDC* dc) override;
+    // The editing commands go to a focused filter box of the object bars first.
+    BOOL OnCmdMsg(UINT id, int code, void* extra) override;
 
     // Colours, marks and modes of the grid from the settings.
     void ApplySettings();
@@ -88,6 +90,11 @@ private:
     oci_lob_info* CursorLob();
     void OnLobDownload();
     void OnClobDownload();
+    void OnUpdateDataReference(CCmdUI* ui);
+    void OnUpdateLobDownload(CCmdUI* ui);
+    void OnUpdateClobDownload(CCmdUI* ui);
+    // The cursor cell (no range selected) is a CLOB, or a BLOB or BFILE, of non-zero length.
+    bool CursorLobOfType(bool clob);
 
     DECLARE_MESSAGE_MAP()
 };

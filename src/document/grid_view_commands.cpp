@@ -3,6 +3,7 @@
 #include "app/editor_font.h"
 #include "app/option_data.h"
 #include "app/status_texts.h"
+#include "controls/common/filter_box_commands.h"
 #include "document/copy_name.h"
 #include "document/grid_context_menu.h"
 #include "document/grid_sort_dlg.h"
@@ -42,6 +43,9 @@ ON_COMMAND(ID_GRID_DATA_REFERENCE, OnDataReference)
 ON_UPDATE_COMMAND_UI(ID_INDICATOR_END, OnUpdateEndModePane)
 ON_COMMAND(ID_GRID_LOB_DOWNLOAD, OnLobDownload)
 ON_COMMAND(ID_GRID_CLOB_DOWNLOAD, OnClobDownload)
+ON_UPDATE_COMMAND_UI(ID_GRID_DATA_REFERENCE, OnUpdateDataReference)
+ON_UPDATE_COMMAND_UI(ID_GRID_LOB_DOWNLOAD, OnUpdateLobDownload)
+ON_UPDATE_COMMAND_UI(ID_GRID_CLOB_DOWNLOAD, OnUpdateClobDownload)
 END_MESSAGE_MAP()
 
 namespace {
@@ -280,6 +284,43 @@ oci_lob_info* CGridView::CursorLob()
     const POINT cursor = m_grid.GetGridData()->m_cursor;
     const int row = GetDocument()->m_swapRowCol != 0 ? cursor.x : cursor.y;
     return oci_get_lob_info(GetDocument()->m_dataset, row, column);
+}
+
+BOOL CGridView::OnCmdMsg(UINT id, int code, void* extra)
+{
+    if (RouteToFocusedFilterBox(id, code, extra))
+        return TRUE;
+    return CView::OnCmdMsg(id, code, extra);
+}
+
+void CGridView::OnUpdateDataReference(CCmdUI* ui)
+{
+    const int column = CursorResultColumn();
+    const POINT cursor = m_grid.GetGridData()->m_cursor;
+    ui->Enable(column >= 0 && !m_grid.GetGridData()->IsCellNull(cursor.y, cursor.x));
+}
+
+bool CGridView::CursorLobOfType(bool clob)
+{
+    const int column = CursorResultColumn();
+    const oci_dataset* dataset = GetDocument()->m_dataset;
+    if (column < 0 || dataset == nullptr || column >= dataset->col_cnt)
+        return false;
+    const int type = dataset->cols[column].data_type;
+    if (clob ? type != SQLT_CLOB : (type != SQLT_BLOB && type != SQLT_BFILE))
+        return false;
+    const oci_lob_info* lob = CursorLob();
+    return lob != nullptr && lob->length != 0;
+}
+
+void CGridView::OnUpdateLobDownload(CCmdUI* ui)
+{
+    ui->Enable(CursorLobOfType(false) ? TRUE : FALSE);
+}
+
+void CGridView::OnUpdateClobDownload(CCmdUI* ui)
+{
+    ui->Enable(CursorLobOfType(true) ? TRUE : FALSE);
 }
 
 void CGridView::OnLobDownload()

@@ -6,6 +6,7 @@
 #include "app/option_data.h"
 #include "app/script_bridge.h"
 #include "app/status_texts.h"
+#include "controls/edit/edit_caret_commands.h"
 #include "document/edit_layout_settings.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
@@ -285,6 +286,7 @@ LRESULT CSQLExplainView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             frame->SetMessageText(status);
         return result;
     }
+    FollowEditorFocus(this, message);
     if (message == WM_EDIT_CARETMOVED) {
         g_caret_col = static_cast<int>(wParam) + 1;
         g_caret_row = static_cast<int>(lParam) + 1;

@@ -50,11 +50,6 @@ private:
     // No selection and the caret after the last character.
     bool CaretAtEnd() const;
     void ApplyTextSettings();
-    // True when a caret command of id ran on the control.
-    bool RunCaretCommand(UINT id);
-    // True when id is an editing command and a filter box other than this view has the focus:
-    // the command went to it.
-    bool RouteToFocusedFilter(UINT id);
     void OnEditCopy();
     void OnEditSelectAll();
     void OnFind();

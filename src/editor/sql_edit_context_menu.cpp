@@ -1,6 +1,7 @@
 // The SQL editor view's context menu resource.
 #include "editor/sql_edit_context_menu.h"
 
+#include "editor/sql_edit_convert.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/menu.h"
 
@@ -41,5 +42,6 @@ void RegisterSqlEditContextMenu()
                         MenuItem(ID_BOOKMARK_NEXT, u"次のブックマーク"),
                         MenuItem(ID_BOOKMARK_PREV, u"前のブックマーク"),
                         MenuItem(ID_BOOKMARK_CLEAR_ALL, u"全てのブックマークを解除"),
-                        MenuItem(ID_BOOKMARK_EACH_SQL, u"各SQLにブックマークを設定")})})});
+                        MenuItem(ID_BOOKMARK_EACH_SQL, u"各SQLにブックマークを設定")}),
+             sep, ConvertToLiteralMenu(), ConvertToSqlMenu(), MenuItem(ID_FORMAT_SQL, u"SQL整形")})});
 }

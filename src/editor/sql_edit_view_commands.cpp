@@ -1,13 +1,16 @@
 // The SQL editor view's window messages (control notices, go to line, the search dialogs'
 // messages), its commands (search dialogs, line jump, editing) and the insertion of names.
 #include "app/option_data.h"
+#include "app/print_sql_text.h"
 #include "app/show_grep_dlg.h"
 #include "app/status_texts.h"
+#include "controls/edit/edit_caret_commands.h"
 #include "document/pevrane_doc.h"
 #include "editor/line_jump_dlg.h"
 #include "editor/search_commands.h"
 #include "editor/search_param.h"
 #include "editor/search_result.h"
+#include "editor/sql_edit_convert.h"
 #include "editor/sql_edit_context_menu.h"
 #include "editor/sql_edit_view.h"
 #include "platform/base/message_box.h"
@@ -34,6 +37,10 @@ ON_COMMAND(ID_EDIT_REDO, OnRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateRedo)
 ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
 ON_COMMAND(ID_GREP, OnGrep)
+ON_COMMAND_RANGE(ID_TEXT_CONVERT_FIRST, ID_TEXT_CONVERT_LAST, OnConvert)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_CONVERT_FIRST, ID_TEXT_CONVERT_LAST, OnUpdateConvert)
+ON_COMMAND(ID_FORMAT_SQL, OnFormatSql)
+ON_UPDATE_COMMAND_UI(ID_FORMAT_SQL, OnUpdateFormatSql)
 END_MESSAGE_MAP()
 
 namespace {
@@ -91,6 +98,7 @@ void CSQLEditView::MoveCaretToRowStart(int row)
 LRESULT CSQLEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     CString status;
+    FollowEditorFocus(this, message);
     switch (message) {
     case WM_EDIT_UPDATED:
     case WM_EDIT_SCROLLED:
@@ -218,6 +226,12 @@ void CSQLEditView::OnFindNext()
 void CSQLEditView::OnFindPrev()
 {
     FindAgain(-1);
+}
+
+void CSQLEditView::PrintText()
+{
+    CPevraneDoc* doc = GetDocument();
+    PrintSqlText(&doc->m_sqlText, doc->GetTitle().GetString(), m_edit.m_lineNumberDigits);
 }
 
 void CSQLEditView::OnLineJump()

@@ -33,11 +33,6 @@ constexpr WCHAR kInlineViewName[] = u"-- inline view --";
 constexpr WCHAR kSelectWord[] = u"select";
 constexpr int kSelectWordLength = 6;
 
-struct TableDefFree {
-    void operator()(oci_table_def* def) const { oci_free_table_def(&def); }
-};
-using TableDef = std::unique_ptr<oci_table_def, TableDefFree>;
-
 // The name the describe did not find. The session records the text at the error position up
 // to a blank or comma, which takes in a closing parenthesis after the name.
 CString MissingName(const WCHAR* recorded)
@@ -104,7 +99,7 @@ void AddColumnComments(const CString& reference, TableColumnCacheEntry* entry)
 bool DescribeReference(const CString& reference, const TableRefMap& withQueries,
                        TableColumnCacheEntry* entry)
 {
-    TableDef def(new (std::nothrow) oci_table_def{});
+    OciTableDefPtr def(new (std::nothrow) oci_table_def{});
     if (!def)
         return false;
     const bool plain = IsPlainTableName(reference);

@@ -7,6 +7,8 @@
 #include "oracle/oci_cursor.h"
 #include "oracle/oci_session.h"
 
+#include <memory>
+
 struct oci_table_col {
     oci_col_info col;
     char type_name[100];
@@ -31,4 +33,9 @@ int oci_get_table_def(oci_session* session, oci_table_def* def, const WCHAR* sql
 int oci_get_table_def2(oci_session* session, oci_table_def* def, const WCHAR* name, WCHAR* msg);
 // Frees a definition made with new and its columns; the holder becomes null.
 void oci_free_table_def(oci_table_def** holder);
+// Owns a definition made with new.
+struct OciTableDefFree {
+    void operator()(oci_table_def* def) const { oci_free_table_def(&def); }
+};
+using OciTableDefPtr = std::unique_ptr<oci_table_def, OciTableDefFree>;
 int oci_compare_str(const char* a, const char* b);

@@ -478,11 +478,6 @@ int CEditData::IsCaretAtEnd() const
     return m_caret.y == GetLineCount() - 1 && m_caret.x == GetLineLength(m_caret.y) ? 1 : 0;
 }
 
-int CEditData::IsCaretAtLineEnd() const
-{
-    return m_caret.x == GetLineLength(m_caret.y) ? 1 : 0;
-}
-
 const WCHAR* CEditData::GetCaretText() const
 {
     CEditLine* line = GetLine(m_caret.y);

@@ -26,9 +26,13 @@ TEST_F(OciliteDictionary, DdlWritesObjectsColumnsConstraintsAndIndexes)
         {
             {"select object_name, object_type, status from user_objects where object_type in "
              "('TABLE', 'VIEW', 'INDEX', 'SEQUENCE', 'SYNONYM') order by 2, 1",
-             {{"ORDERS_IX", "INDEX", "VALID"},
+             // The indexes behind keys are objects too.
+             {{"DEPT2_PK", "INDEX", "VALID"},
+              {"ORDERS_IX", "INDEX", "VALID"},
+              {"ORDERS_PK", "INDEX", "VALID"},
               {"ORDERS_UPPER_IX", "INDEX", "VALID"},
               {"SALES_IX", "INDEX", "VALID"},
+              {"SYS_C0001201", "INDEX", "VALID"},
               {"ORDER_SEQ", "SEQUENCE", "VALID"},
               {"ORD", "SYNONYM", "VALID"},
               {"DEPT2", "TABLE", "VALID"},

@@ -386,6 +386,12 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
     return table != nullptr && TranslateAccelerator(m_hWnd, table, msg) ? TRUE : FALSE;
 }
 
+BOOL CFrameWnd::ClaimsKey(const MSG* msg)
+{
+    HACCEL table = GetDefaultAccelerator();
+    return table != nullptr ? AcceleratorHasKey(table, msg) : FALSE;
+}
+
 BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra)
 {
     // The active view (which passes on to its document), the frame, the application.
