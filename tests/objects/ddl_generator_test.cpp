@@ -445,6 +445,38 @@ TEST_F(DdlObjectsTest, MissingObjectsAndFailures)
                          u"\tCONSTRAINT LOST_FK FOREIGN KEYREFERENCES \n/\n");
 }
 
+TEST_F(DdlTest, ConstraintStatesFollowTheDictionary)
+{
+    Exec(u"create table states (n number, constraint state_ck check (n > 0))");
+    struct Case {
+        const char* states;
+        const char16_t* words;
+    } const cases[] = {
+        {"status = 'ENABLED'", u""},
+        {"\"deferrable\" = 'DEFERRABLE'", u"DEFERRABLE "},
+        {"\"deferrable\" = 'DEFERRABLE', deferred = 'DEFERRED'", u"DEFERRABLE INITIALLY DEFERRED "},
+        {"rely = 'RELY'", u"RELY "},
+        {"status = 'DISABLED'", u"DISABLE "},
+        {"validated = 'NOT VALIDATED'", u"NOVALIDATE "},
+        {"rely = 'RELY', status = 'DISABLED', validated = 'NOT VALIDATED'",
+         u"RELY DISABLE NOVALIDATE "},
+    };
+    for (const Case& c : cases) {
+        Seed((std::string("UPDATE dict_constraints SET \"deferrable\" = 'NOT DEFERRABLE', "
+                          "deferred = 'IMMEDIATE', rely = NULL, status = 'ENABLED', validated = "
+                          "'VALIDATED' WHERE constraint_name = 'STATE_CK';"
+                          "UPDATE dict_constraints SET ") +
+              c.states + " WHERE constraint_name = 'STATE_CK';")
+                 .c_str());
+        const std::u16string text = Source(u"TABLE", u"STATES");
+        EXPECT_NE(
+            text.find(u"\tCONSTRAINT STATE_CK CHECK(N > 0) " + std::u16string(c.words) + u"\n"),
+            std::u16string::npos)
+            << c.states << "\n"
+            << to_utf8(text);
+    }
+}
+
 TEST_F(DdlTest, LongValuesAreReadWholeAndTheReadSizeComesBack)
 {
     Exec(u"create table big (n number)");
