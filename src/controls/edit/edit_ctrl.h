@@ -293,6 +293,7 @@ public:
     void ClearText();
     void DeleteRange(POINT start, POINT end, BOOL updateCaret);
     void DeleteSelection();
+    void DeleteText(POINT start, POINT end);
     void DeleteCaretLineRange();
     void DeleteCurrentLine();
     BOOL CopyLine();

@@ -280,6 +280,14 @@ void CEditCtrl::DeleteSelection()
     DeleteRange(start, end, TRUE);
 }
 
+void CEditCtrl::DeleteText(POINT start, POINT end)
+{
+    if (m_readOnly || (start.x == end.x && start.y == end.y))
+        return;
+    CUndoGroupGuard group(m_pData->GetUndoList(), 0);
+    DeleteRange(start, end, TRUE);
+}
+
 void CEditCtrl::DeleteCaretLineRange()
 {
     if (m_readOnly)
