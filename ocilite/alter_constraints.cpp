@@ -1,10 +1,13 @@
 // ALTER TABLE ... ADD | DROP | RENAME | MODIFY CONSTRAINT, which SQLite lacks: the existing rows
 // are checked first (ORA-02437, 02299, 02298, 02293 as the server reports them), then the table
 // is rebuilt under its own name with the changed definition, keeping rows, row ids, indexes and
-// triggers. Constraint states that keep the constraint enforced are accepted; DISABLE is refused.
+// triggers. A constraint added DISABLE (or a check or foreign key ENABLE NOVALIDATE) reads no
+// rows and keeps its state as constraint_states.cpp keeps it.
 #include <algorithm>
+#include <set>
 
 #include "statement.h"
+#include "table_constraints.h"
 
 namespace ocilite {
 namespace {
@@ -55,24 +58,35 @@ std::vector<std::string> pragma_texts(Conn& c, const std::string& sql, const std
     return texts(c.db, sql, bind);
 }
 
-// Rebuilds the table with a new CREATE TABLE text; rows keep their row ids.
 bool rebuild(Conn& c, const AlteredTable& t, const std::string& definition, ErrorRecord& err)
 {
-    std::string schema = quote(t.schema), table = quote(t.table);
+    return rebuild_table(c, t.schema, t.table, definition, err);
+}
+
+} // namespace
+
+bool rebuild_table(Conn& c, const std::string& database, const std::string& name,
+                   const std::string& definition, ErrorRecord& err)
+{
+    std::string schema = quote(database), table = quote(name);
     std::vector<std::string> columns =
-        pragma_texts(c, "SELECT name FROM pragma_table_info(?1, '" + t.schema + "')", t.table);
+        pragma_texts(c, "SELECT name FROM pragma_table_info(?1, '" + database + "')", name);
     std::vector<std::string> dependents =
         texts(c.db,
               "SELECT sql FROM " + schema +
                   ".sqlite_master WHERE tbl_name = ?1 AND type IN ('index', 'trigger') AND sql "
                   "IS NOT NULL",
-              t.table);
+              name);
     std::string list;
     for (const auto& col : columns)
         list += ", " + quote(col);
     std::string old = schema + ".\"OCILITE_REBUILD\"";
     // Other tables' keys keep naming this table: the old one moves aside without rewriting them.
     if (!c.exec("PRAGMA foreign_keys = OFF", err) || !c.exec("PRAGMA legacy_alter_table = ON", err))
+        return false;
+    // The rows stay as they are: a check enabled without validation may refuse some of them,
+    // and a new constraint has read them before.
+    if (!c.exec("PRAGMA ignore_check_constraints = ON", err))
         return false;
     std::string steps = "BEGIN; ALTER TABLE " + schema + "." + table +
                         " RENAME TO \"OCILITE_REBUILD\"; " + definition + "; INSERT INTO " +
@@ -81,7 +95,7 @@ bool rebuild(Conn& c, const AlteredTable& t, const std::string& definition, Erro
     for (std::string d : dependents) {
         // Indexes and triggers name their schema when it is not the session's own.
         for (const char* kind : {"INDEX ", "TRIGGER "})
-            if (size_t at = d.find(kind); t.schema != "main" && at != std::string::npos) {
+            if (size_t at = d.find(kind); database != "main" && at != std::string::npos) {
                 d.insert(at + std::string(kind).size(), schema + ".");
                 break;
             }
@@ -96,8 +110,11 @@ bool rebuild(Conn& c, const AlteredTable& t, const std::string& definition, Erro
     ErrorRecord ignored;
     c.exec("PRAGMA legacy_alter_table = OFF", ignored);
     c.exec("PRAGMA foreign_keys = ON", ignored);
+    c.exec("PRAGMA ignore_check_constraints = OFF", ignored);
     return ok;
 }
+
+namespace {
 
 long long count(sqlite3* db, const std::string& sql)
 {
@@ -171,14 +188,17 @@ int add_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const Alter
         std::string w = word(s, sig, end);
         if (depth == 0 && (w == "ENABLE" || w == "DISABLE" || w == "VALIDATE" ||
                            w == "NOVALIDATE" || w == "RELY" || w == "NORELY" || w == "DEFERRABLE" ||
-                           w == "NOT" || w == "INITIALLY" || w == "USING"))
+                           w == "NOT" || w == "INITIALLY" || w == "USING" || w == "EXCEPTIONS"))
             break;
     }
-    for (size_t i = end; i < sig.size(); ++i)
-        if (word(s, sig, i) == "DISABLE") {
-            err = ora_error(3001);
-            return -1;
-        }
+    bool disabled = false, novalidate = false;
+    for (size_t i = end; i < sig.size(); ++i) {
+        std::string w = word(s, sig, i);
+        disabled = disabled || w == "DISABLE";
+        novalidate = novalidate || w == "NOVALIDATE";
+        if (w == "EXCEPTIONS" || (w == "VALIDATE" && disabled))
+            return refuse_unimplemented_at(s, *sig[i], err);
+    }
     std::vector<std::string> cols;
     if ((kind == "PRIMARY" || kind == "UNIQUE" || kind == "FOREIGN") &&
         k + (kind == "UNIQUE" ? 1 : 2) < sig.size())
@@ -186,6 +206,26 @@ int add_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const Alter
     Rewritten body = rewrite(s.text, s.tokens, static_cast<size_t>(sig[k] - &s.tokens[0]),
                              static_cast<size_t>(sig[end - 1] - &s.tokens[0]) + 1, c.schema);
     std::string constraint = (name.empty() ? "" : "CONSTRAINT " + quote(name) + " ") + body.sql;
+    // A constraint added disabled, or a check or foreign key enabled without validation, reads
+    // none of the rows there: it waits in its state as ALTER TABLE ... ENABLE | DISABLE keeps it.
+    if (disabled || (novalidate && (kind == "CHECK" || kind == "FOREIGN"))) {
+        if (name.empty()) {
+            long long id = table_object_id(c, owner, t.table);
+            std::set<std::string> before;
+            for (const Constraint& k : named_constraints(sql, id))
+                before.insert(k.name);
+            for (const Constraint& k : named_constraints(with_constraint(sql, constraint), id))
+                if (!before.count(k.name))
+                    name = k.name;
+            constraint = "CONSTRAINT " + quote(name) + " " + body.sql;
+        }
+        std::string changed =
+            disabled ? with_state_comment(sql, name, state_comment(name, false, false, constraint))
+                     : with_constraint(with_state_comment(sql, name,
+                                                          state_comment(name, true, false, "")),
+                                       constraint);
+        return rebuild(c, t, changed, err) ? 0 : -1;
+    }
     if (kind == "PRIMARY" || kind == "UNIQUE") {
         if (kind == "PRIMARY" && sql.find("PRIMARY KEY") != std::string::npos) {
             err = ora_error(2260);
@@ -306,7 +346,11 @@ int drop_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const Alte
                                "SELECT sql FROM " + quote(t.schema) +
                                    ".sqlite_master WHERE type = 'table' AND name = ?1",
                                t.table);
-    std::string changed = without_constraint(sql, name, primary);
+    // A constraint in a state of its own leaves its state comment too.
+    std::string stated = primary ? sql : with_state_comment(sql, name, "");
+    std::string changed = without_constraint(stated, name, primary);
+    if (changed.empty() && stated != sql)
+        changed = stated;
     if (changed.empty()) {
         err = ora_error(2443);
         return -1;

@@ -1,11 +1,11 @@
 // ALTER TABLE clauses that schema scripts write but that change nothing the engine keeps:
-// physical attributes (LOGGING, MOVE, PARALLEL, ROW MOVEMENT ...), ENABLE of a constraint that is
-// always enforced, READ WRITE and DROP UNUSED COLUMNS are accepted for an existing table; ENABLE |
+// physical attributes (LOGGING, MOVE, PARALLEL, ROW MOVEMENT ...), READ WRITE and DROP UNUSED
+// COLUMNS are accepted for an existing table; ENABLE |
 // DISABLE ALL TRIGGERS switches the table's triggers; DROP (a, b) drops each column. States the
-// engine cannot keep (DISABLE of a constraint, READ ONLY, SET UNUSED) are refused at their word.
+// engine cannot keep (DISABLE TABLE LOCK, READ ONLY, SET UNUSED) are refused at their word; the
+// states of constraints are constraint_states.cpp's.
 #include <set>
 
-#include "dictionary_views.h"
 #include "quoted_name.h"
 #include "significant_tokens.h"
 #include "sqlite_query.h"
@@ -22,18 +22,6 @@ bool attribute_word(const std::string& w)
         "MAXTRANS",     "STORAGE",      "SHRINK",    "DEALLOCATE", "ALLOCATE", "MONITORING",
         "NOMONITORING", "RESULT_CACHE", "FLASHBACK", "NOFLASHBACK"};
     return kWords.count(w) > 0;
-}
-
-// Whether the constraint exists on the table, as the dictionary lists it.
-bool constraint_exists(Conn& c, const std::string& owner, const std::string& table,
-                       const std::string& name)
-{
-    InternalScope internal(c);
-    SqliteQuery q(c.db, std::string("SELECT 1 FROM ") + kDictionaryAlias +
-                            ".dict_constraints WHERE owner = ?1 AND table_name = ?2 AND "
-                            "constraint_name = ?3");
-    q.bind(1, owner).bind(2, table).bind(3, name);
-    return q.row();
 }
 
 int switch_triggers(Conn& c, const std::string& owner, const std::string& table, bool enable,
@@ -93,9 +81,6 @@ int alter_table_states(OCIStmt& s, ErrorRecord& err)
     std::string first = w.word(action), second = w.word(action + 1);
     bool attributes =
         attribute_word(first) || ((first == "ENABLE" || first == "DISABLE") && second == "ROW");
-    bool enable_key =
-        first == "ENABLE" && (second == "CONSTRAINT" || second == "PRIMARY" || second == "UNIQUE" ||
-                              second == "VALIDATE" || second == "NOVALIDATE");
     bool triggers = (first == "ENABLE" || first == "DISABLE") && second == "ALL";
     bool no_change =
         (first == "READ" && second == "WRITE") || (first == "DROP" && second == "UNUSED");
@@ -103,7 +88,7 @@ int alter_table_states(OCIStmt& s, ErrorRecord& err)
     if ((first == "DISABLE" && !triggers && !attributes) || (first == "READ" && second == "ONLY") ||
         (first == "SET" && second == "UNUSED"))
         return refuse_unimplemented_at(s, w.token(action), err);
-    if (!attributes && !enable_key && !triggers && !no_change && !drop_list)
+    if (!attributes && !triggers && !no_change && !drop_list)
         return 1;
     std::string database = owner == c.schema ? "main" : owner;
     {
@@ -124,15 +109,6 @@ int alter_table_states(OCIStmt& s, ErrorRecord& err)
         return drop_columns(s, w, action + 1, database, table, err);
     if (triggers)
         return switch_triggers(c, owner, table, first == "ENABLE", err);
-    if (enable_key) {
-        size_t k = action + 1;
-        if (w.word(k) == "VALIDATE" || w.word(k) == "NOVALIDATE")
-            ++k;
-        if (w.word(k) == "CONSTRAINT" && !constraint_exists(c, owner, table, w.name(k + 1))) {
-            err = ora_error(2430, w.name(k + 1));
-            return -1;
-        }
-    }
     return 0;
 }
 

@@ -7,6 +7,7 @@
 // stmt_compile.
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "binary_spreads.h"
 #include "case_mapping.h"
@@ -34,9 +35,7 @@ class Comparisons {
 public:
     explicit Comparisons(OCIStmt& s) : s_(s)
     {
-        for (size_t i = 0; i < s.tokens.size(); ++i)
-            if (s.tokens[i].kind != Token::Space && s.tokens[i].kind != Token::Comment)
-                at_.push_back(i);
+        at_ = significant_indices(s.tokens);
         depth_.resize(at_.size());
         int d = 0;
         for (size_t k = 0; k < at_.size(); ++k) {
@@ -179,8 +178,243 @@ public:
         return out;
     }
 
+    // The Oracle type of each select-list item given as a token range [first, last) of the
+    // statement, as far as its words show it: "DATE", "TIMESTAMP", "NUMBER", "VARCHAR2", a
+    // column's declared type, or "" when they do not tell.
+    std::vector<std::string> item_types(const std::vector<std::pair<size_t, size_t>>& items)
+    {
+        std::vector<std::string> out;
+        collect_sources();
+        for (auto [first, last] : items) {
+            auto a = std::lower_bound(at_.begin(), at_.end(), first);
+            auto b = std::lower_bound(at_.begin(), at_.end(), last);
+            size_t i = static_cast<size_t>(a - at_.begin()), j = static_cast<size_t>(b - at_.begin());
+            // An alias, with or without AS, is no part of the expression.
+            if (j > i + 1 && name(j - 1) && !op(j - 2, ".") && word(j - 1) != "END" &&
+                (tok(j - 2).kind != Token::Op || op(j - 2, ")"))) {
+                --j;
+                if (word(j - 1) == "AS" && tok(j - 1).kind == Token::Word)
+                    --j;
+            }
+            out.push_back(j > i ? expression_type(i, j - 1) : std::string());
+        }
+        return out;
+    }
+
+    // The first name in a WHERE clause that only a select-list alias of its own query gives
+    // (the server resolves WHERE before the select list: ORA-00904), as a token index; npos when
+    // none. Queries whose sources are not all tables or inline views are left alone.
+    size_t alias_in_where()
+    {
+        for (size_t k = 0; k < at_.size(); ++k)
+            if (word(k) == "WITH" || word(k) == "LATERAL" ||
+                (op(k + 1, "(") && (word(k) == "TABLE" || word(k) == "XMLTABLE" ||
+                                    word(k) == "JSON_TABLE")))
+                return npos;
+        for (size_t k = 0; k < at_.size(); ++k) {
+            if (word(k) != "SELECT" || tok(k).kind != Token::Word)
+                continue;
+            int d = depth_[k];
+            std::set<std::string> aliases;
+            size_t j = k + 1, item = k + 1;
+            for (; j < at_.size() && depth_[j] >= d; ++j) {
+                if (depth_[j] != d || !(op(j, ",") || word(j) == "FROM"))
+                    continue;
+                if (j > item + 1 && tok(j - 1).kind == Token::Word && word(j - 1) != "END" &&
+                    (word(j - 2) == "AS" ||
+                     !(tok(j - 2).kind == Token::Op && !op(j - 2, ")"))))
+                    aliases.insert(word(j - 1));
+                item = j + 1;
+                if (word(j) == "FROM")
+                    break;
+            }
+            if (aliases.empty() || word(j) != "FROM")
+                continue;
+            while (j < at_.size() && depth_[j] >= d && !(depth_[j] == d && word(j) == "WHERE"))
+                ++j;
+            if (j >= at_.size() || depth_[j] != d)
+                continue;
+            if (sources_.empty())
+                collect_sources();
+            bool level_known = false;
+            for (const Source& src : sources_)
+                level_known = level_known || (src.depth == d && src.level_first <= j &&
+                                              j <= src.level_last);
+            if (!level_known)
+                continue;
+            for (size_t w = j + 1; w < at_.size() && depth_[w] >= d; ++w) {
+                if (depth_[w] == d && (word(w) == "GROUP" || word(w) == "ORDER" ||
+                                       word(w) == "CONNECT" || word(w) == "START" ||
+                                       word(w) == "UNION" || word(w) == "MINUS" ||
+                                       word(w) == "INTERSECT" || word(w) == "HAVING"))
+                    break;
+                if (op(w, "(") && word(w + 1) == "SELECT") {
+                    w = group_end(w) - 1;
+                    continue;
+                }
+                if (tok(w).kind == Token::Word && aliases.count(word(w)) && !op(w - 1, ".") &&
+                    !op(w + 1, ".") && !op(w + 1, "(") && type_of(w).empty())
+                    return at_[w];
+            }
+        }
+        return npos;
+    }
+
 private:
     static constexpr size_t npos = static_cast<size_t>(-1);
+
+    // The index just past the parenthesised group that opens at k.
+    size_t group_end(size_t k) const
+    {
+        size_t j = k + 1;
+        while (j < at_.size() && depth_[j] > depth_[k])
+            ++j;
+        return j + 1;
+    }
+
+    // The arguments of the call whose "(" is at open, as [first, last] ranges.
+    std::vector<std::pair<size_t, size_t>> arguments(size_t open) const
+    {
+        std::vector<std::pair<size_t, size_t>> args;
+        size_t start = open + 1;
+        for (size_t k = open + 1; k < at_.size() && depth_[k] > depth_[open]; ++k)
+            if (depth_[k] == depth_[open] + 1 && op(k, ",")) {
+                args.push_back({start, k - 1});
+                start = k + 1;
+            }
+        size_t close = group_end(open) - 1;
+        if (close > start)
+            args.push_back({start, close - 1});
+        return args;
+    }
+
+    static std::string type_family(const std::string& type)
+    {
+        std::string head = type.substr(0, type.find_first_of("( "));
+        if (head == "DATE" || head == "TIMESTAMP")
+            return head;
+        for (const char* n : {"NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT",
+                              "FLOAT", "REAL", "DOUBLE", "BINARY_DOUBLE", "BINARY_FLOAT"})
+            if (head == n)
+                return "NUMBER";
+        return type.empty() ? std::string() : "TEXT";
+    }
+
+    // The type of the expression at [first, last] (significant-token indices).
+    std::string expression_type(size_t first, size_t last) const
+    {
+        if (first > last || last >= at_.size())
+            return {};
+        // Whole-expression parentheses.
+        if (op(first, "(") && group_end(first) == last + 1)
+            return expression_type(first + 1, last - 1);
+        int d = depth_[first];
+        // Concatenation binds no tighter than + and -: any at the top makes text.
+        std::vector<size_t> terms{first};
+        std::vector<char> signs{'+'};
+        bool product = false;
+        for (size_t k = first + 1; k <= last; ++k) {
+            if (depth_[k] != d)
+                continue;
+            if (op(k, "||"))
+                return "VARCHAR2";
+            bool unary = tok(k - 1).kind == Token::Op && !op(k - 1, ")");
+            if ((op(k, "+") || op(k, "-")) && !unary) {
+                terms.push_back(k + 1);
+                signs.push_back(op(k, "-") ? '-' : '+');
+            } else if (op(k, "*") || op(k, "/")) {
+                product = true;
+            }
+            if (word(k) == "CASE" || word(k) == "END")
+                break;
+        }
+        if (terms.size() > 1) {
+            // Date arithmetic: a date plus or minus days is a date, a date minus a date days.
+            std::string type;
+            for (size_t t = 0; t < terms.size(); ++t) {
+                size_t end = t + 1 < terms.size() ? terms[t + 1] - 2 : last;
+                std::string term = type_family(expression_type(terms[t], end));
+                if (t == 0)
+                    type = term;
+                else if (type == "DATE" || type == "TIMESTAMP")
+                    type = term == "DATE" || term == "TIMESTAMP" ? (signs[t] == '-' ? "NUMBER" : "")
+                                                                  : term == "NUMBER" ? "DATE" : "";
+                else if (term == "DATE" && signs[t] == '+' && type == "NUMBER")
+                    type = "DATE";
+                else
+                    type = type == "NUMBER" && term == "NUMBER" ? "NUMBER" : "";
+                if (type.empty())
+                    return {};
+            }
+            return type;
+        }
+        if (product)
+            return "NUMBER";
+        if (first == last) {
+            if (tok(first).kind == Token::Number)
+                return "NUMBER";
+            if (tok(first).kind == Token::String)
+                return {};
+            std::string w = tok(first).kind == Token::Word ? word(first) : std::string();
+            if (w == "SYSDATE" || w == "CURRENT_DATE")
+                return "DATE";
+            if (w == "ROWNUM" || w == "LEVEL")
+                return "NUMBER";
+        }
+        std::string head = tok(first).kind == Token::Word ? word(first) : std::string();
+        if ((head == "DATE" || head == "TIMESTAMP") && last == first + 1 &&
+            tok(last).kind == Token::String)
+            return head;
+        if (head == "CASE") {
+            for (size_t k = first + 1; k <= last; ++k)
+                if (depth_[k] == d && word(k) == "THEN") {
+                    size_t end = k + 1;
+                    while (end <= last && !(depth_[end] == d && (word(end) == "WHEN" ||
+                                                                 word(end) == "ELSE" ||
+                                                                 word(end) == "END")))
+                        ++end;
+                    return expression_type(k + 1, end - 1);
+                }
+            return {};
+        }
+        if (size_t first_token = reference_ending_at(last); first_token == first)
+            return type_of(first);
+        if (head.empty() || !op(first + 1, "("))
+            return {};
+        // A call, with OVER (...) or KEEP (...) after it.
+        size_t close = group_end(first + 1) - 1;
+        if (close != last && !(word(close + 1) == "OVER" || word(close + 1) == "KEEP"))
+            return {};
+        auto args = arguments(first + 1);
+        auto arg = [&](size_t n) {
+            return n < args.size() ? expression_type(args[n].first, args[n].second) : std::string();
+        };
+        static const char* kDates[] = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY",
+                                       "NEW_TIME"};
+        for (const char* n : kDates)
+            if (head == n)
+                return "DATE";
+        if (head == "TRUNC" || head == "ROUND") {
+            std::string family = type_family(arg(0));
+            return family == "DATE" || family == "TIMESTAMP" ? "DATE"
+                   : family == "NUMBER"                     ? "NUMBER"
+                                                            : std::string();
+        }
+        // The first argument that is not a bare NULL gives the type.
+        if (head == "COALESCE" || head == "NVL")
+            for (size_t n = 0; n < args.size(); ++n)
+                if (std::string t = arg(n); !t.empty() || word(args[n].first) != "NULL")
+                    return t;
+        if (head == "MIN" || head == "MAX" ||
+            head == "GREATEST" || head == "LEAST" || head == "FIRST_VALUE" ||
+            head == "LAST_VALUE" || head == "LAG" || head == "LEAD" || head == "ANY_VALUE")
+            return arg(0);
+        if (head == "NVL2")
+            return arg(1);
+        if (head == "DECODE")
+            return arg(2);
+        return {};
+    }
 
     bool number_operand(size_t first) const
     {
@@ -499,6 +733,19 @@ private:
 };
 
 } // namespace
+
+std::vector<std::string> select_item_types(OCIStmt& s,
+                                           const std::vector<std::pair<size_t, size_t>>& items)
+{
+    return Comparisons(s).item_types(items);
+}
+
+size_t select_alias_in_where(OCIStmt& s)
+{
+    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
+        return static_cast<size_t>(-1);
+    return Comparisons(s).alias_in_where();
+}
 
 std::vector<Wrap> date_comparisons(OCIStmt& s)
 {

@@ -466,6 +466,7 @@ public:
     explicit DateText(std::string_view text) : text_(text) {}
 
     bool at_end() const { return t_ >= text_.size(); }
+    size_t position() const { return t_; }
     void skip(size_t n) { t_ += n; }
     void skip_blank()
     {
@@ -490,6 +491,19 @@ public:
             v = -v;
         non_numeric_ = t_ == start;
         return t_ > start;
+    }
+    // Whether a digit comes next, after blanks.
+    bool digit_next()
+    {
+        skip_blank();
+        return t_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[t_]));
+    }
+    // A month by its name or its abbreviation (the server reads either where a model asks for
+    // one); index 0 for January.
+    bool read_month_name(const DateLanguage& language, int& index)
+    {
+        return read_name(language.months, 12, index) ||
+               read_name(language.month_abbreviations, 12, index);
     }
     // One of the names, in any case; the longest that the text starts with.
     bool read_name(const char* const* names, int count, int& index)
@@ -762,7 +776,7 @@ int read_calendar_element(DateText& text, std::string_view fmt, size_t& i, DateF
             return 1856;
         i += n;
     } else if (starts(fmt, i, "MONTH")) {
-        if (!text.read_name(language.months, 12, index))
+        if (!text.read_month_name(language, index))
             return 1843;
         dt.month = index + 1;
         i += 5;
@@ -776,13 +790,19 @@ int read_calendar_element(DateText& text, std::string_view fmt, size_t& i, DateF
             return 1846;
         i += 3;
     } else if (starts(fmt, i, "MON")) {
-        if (!text.read_name(language.month_abbreviations, 12, index))
+        if (!text.read_month_name(language, index))
             return 1843;
         dt.month = index + 1;
         i += 3;
     } else if (starts(fmt, i, "MM")) {
-        if (!text.read_num(2, v) || v < 1 || v > 12)
+        // MM reads a month's name too.
+        if (!text.digit_next()) {
+            if (!text.read_month_name(language, index))
+                return 1843;
+            v = index + 1;
+        } else if (!text.read_num(2, v) || v < 1 || v > 12) {
             return 1843;
+        }
         dt.month = int(v);
         i += 2;
     } else if (starts(fmt, i, "DD")) {
@@ -795,10 +815,14 @@ int read_calendar_element(DateText& text, std::string_view fmt, size_t& i, DateF
             return 1846;
         i += 2;
     } else if (starts(fmt, i, "YY") || starts(fmt, i, "RR")) {
-        if (!text.read_num(2, v))
+        // A year written in full is read as written under YY and RR as well.
+        size_t before = text.position();
+        if (!text.read_num(4, v))
             return 1841;
         bool rr = starts(fmt, i, "RR");
-        dt.year = int(rr ? (v < 50 ? 2000 + v : 1900 + v) : 2000 + v);
+        if (text.position() - before <= (v < 0 ? 3u : 2u))
+            v = rr ? (v < 50 ? 2000 + v : 1900 + v) : 2000 + v;
+        dt.year = int(v);
         i += 2;
     } else {
         return kNotThisGroup;

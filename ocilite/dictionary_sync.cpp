@@ -14,6 +14,7 @@
 #include "exact_order.h"
 #include "quoted_name.h"
 #include "sql_rewrite.h"
+#include "table_constraints.h"
 
 namespace ocilite {
 namespace {
@@ -52,45 +53,6 @@ struct Q {
     long long num(int k) { return sqlite3_column_int64(st, k); }
 };
 
-std::string word_at(const std::string& text, const std::vector<const Token*>& sig, size_t k)
-{
-    return k < sig.size() ? token_word(text, *sig[k]) : std::string();
-}
-
-// The text of sig[first, end) as written.
-std::string span(const std::string& text, const std::vector<const Token*>& sig, size_t first,
-                 size_t end)
-{
-    if (first >= end || end > sig.size())
-        return {};
-    size_t from = sig[first]->pos, to = sig[end - 1]->pos + sig[end - 1]->len;
-    return text.substr(from, to - from);
-}
-
-// Index just past the parenthesised group that opens at sig[k].
-size_t past_group(const std::string& text, const std::vector<const Token*>& sig, size_t k)
-{
-    int depth = 0;
-    for (; k < sig.size(); ++k) {
-        if (is_op(text, *sig[k], '('))
-            ++depth;
-        else if (is_op(text, *sig[k], ')') && --depth == 0)
-            return k + 1;
-    }
-    return k;
-}
-
-std::vector<std::string> names_in_group(const std::string& text,
-                                        const std::vector<const Token*>& sig, size_t open)
-{
-    std::vector<std::string> out;
-    size_t end = past_group(text, sig, open);
-    for (size_t k = open + 1; k + 1 < end; ++k)
-        if (sig[k]->kind == Token::Word || sig[k]->kind == Token::Quoted)
-            out.push_back(token_name(text, *sig[k]));
-    return out;
-}
-
 } // namespace
 
 // Our own text in stored definitions, given back in the server's words.
@@ -127,118 +89,6 @@ std::string oracle_text(std::string s)
 }
 
 namespace {
-
-struct Constraint {
-    std::string name, type; // P U C R
-    std::vector<std::string> columns;
-    std::string condition;
-    std::string ref_table;
-    std::vector<std::string> ref_columns;
-    std::string delete_rule;
-};
-
-// REFERENCES t [(cols)] [ON DELETE CASCADE | SET NULL] starting at sig[k].
-size_t read_reference(const std::string& text, const std::vector<const Token*>& sig, size_t k,
-                      Constraint& c)
-{
-    ++k;
-    if (k + 2 < sig.size() && is_op(text, *sig[k + 1], '.'))
-        k += 2;
-    if (k < sig.size())
-        c.ref_table = token_name(text, *sig[k++]);
-    if (k < sig.size() && is_op(text, *sig[k], '(')) {
-        c.ref_columns = names_in_group(text, sig, k);
-        k = past_group(text, sig, k);
-    }
-    c.delete_rule = "NO ACTION";
-    if (word_at(text, sig, k) == "ON" && word_at(text, sig, k + 1) == "DELETE") {
-        c.delete_rule = word_at(text, sig, k + 2) == "CASCADE" ? "CASCADE" : "SET NULL";
-        k += word_at(text, sig, k + 2) == "CASCADE" ? 3 : 4;
-    }
-    return k;
-}
-
-// Reads the constraint that starts at sig[k] (after an optional CONSTRAINT name); returns
-// the index after it, or k when none starts there.
-size_t read_constraint(const std::string& text, const std::vector<const Token*>& sig, size_t k,
-                       size_t end, const std::string& column, Constraint& c)
-{
-    std::string w = word_at(text, sig, k);
-    if (w == "PRIMARY" || w == "UNIQUE") {
-        c.type = w == "PRIMARY" ? "P" : "U";
-        k += w == "PRIMARY" ? 2 : 1;
-        if (k < end && is_op(text, *sig[k], '(')) {
-            c.columns = names_in_group(text, sig, k);
-            return past_group(text, sig, k);
-        }
-        c.columns = {column};
-        return k;
-    }
-    if (w == "CHECK" && k + 1 < end && is_op(text, *sig[k + 1], '(')) {
-        c.type = "C";
-        size_t close = past_group(text, sig, k + 1);
-        c.condition = condition_as_written(oracle_text(span(text, sig, k + 2, close - 1)));
-        if (!column.empty())
-            c.columns = {column};
-        return close;
-    }
-    if (w == "FOREIGN" && k + 2 < end && is_op(text, *sig[k + 2], '(')) {
-        c.type = "R";
-        c.columns = names_in_group(text, sig, k + 2);
-        size_t r = past_group(text, sig, k + 2);
-        return word_at(text, sig, r) == "REFERENCES" ? read_reference(text, sig, r, c) : r;
-    }
-    if (w == "REFERENCES") {
-        c.type = "R";
-        c.columns = {column};
-        return read_reference(text, sig, k, c);
-    }
-    if (w == "NOT" && word_at(text, sig, k + 1) == "NULL") {
-        c.type = "C";
-        c.columns = {column};
-        c.condition = quoted(column) + " IS NOT NULL";
-        return k + 2;
-    }
-    return k;
-}
-
-std::vector<Constraint> table_constraints(const std::string& sql)
-{
-    std::vector<Constraint> out;
-    auto tokens = tokenize(sql);
-    auto sig = significant_tokens(tokens);
-    for (const ListItem& item : list_items(sql, sig)) {
-        size_t k = item.first;
-        std::string first = word_at(sql, sig, k);
-        bool table_level = first == "CONSTRAINT" || first == "PRIMARY" || first == "UNIQUE" ||
-                           first == "CHECK" || first == "FOREIGN";
-        std::string column;
-        if (!table_level) {
-            column = token_name(sql, *sig[k]);
-            ++k;
-        }
-        while (k < item.end) {
-            std::string name;
-            if (word_at(sql, sig, k) == "CONSTRAINT" && k + 1 < item.end) {
-                name = token_name(sql, *sig[k + 1]);
-                k += 2;
-            }
-            Constraint c;
-            size_t next = read_constraint(sql, sig, k, item.end, column, c);
-            if (next == k) {
-                k = is_op(sql, *sig[k], '(') ? past_group(sql, sig, k) : k + 1;
-                continue;
-            }
-            k = next;
-            // The checks that stand for NUMBER columns' rules are ours, not the user's.
-            if (name.rfind("OCILITE_", 0) == 0)
-                continue;
-            c.name = name;
-            out.push_back(std::move(c));
-        }
-    }
-    return out;
-}
 
 struct IndexColumn {
     std::string column; // empty for an expression
@@ -489,23 +339,17 @@ bool Sync::describe_table(const std::string& name, const std::string& sql, long 
     table.t(schema_).t(name);
     if (!exec(table) || !describe_columns(name))
         return false;
-    int serial = 0;
-    for (Constraint& con : table_constraints(sql)) {
-        bool generated = con.name.empty();
-        if (generated) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "SYS_C%07lld", id * 100 + ++serial);
-            con.name = buf;
-        }
+    for (Constraint& con : named_constraints(sql, id)) {
         std::string r_constraint;
         if (con.type == "R")
             r_constraint = reference_constraint(con.ref_table, con.ref_columns);
-        bool keyed = con.type == "P" || con.type == "U";
+        // A disabled key has no index: the server drops it with the key's enforcement.
+        bool keyed = (con.type == "P" || con.type == "U") && con.enabled;
         Q put(c_.db, "INSERT OR REPLACE INTO " + kDict +
                          ".dict_constraints(owner, constraint_name, constraint_type, table_name, "
                          "search_condition, r_owner, r_constraint_name, delete_rule, generated, "
-                         "last_change, index_owner, index_name) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-                         "?7, ?8, ?9, OCILITE_SYSDATE(), ?10, ?11)");
+                         "last_change, index_owner, index_name, status, validated) VALUES (?1, "
+                         "?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, OCILITE_SYSDATE(), ?10, ?11, ?12, ?13)");
         put.t(schema_).t(con.name).t(con.type).t(name);
         if (con.type == "C")
             put.t(con.condition);
@@ -515,11 +359,12 @@ bool Sync::describe_table(const std::string& name, const std::string& sql, long 
             put.t(schema_).t(r_constraint).t(con.delete_rule);
         else
             put.null().null().null();
-        put.t(generated ? "GENERATED NAME" : "USER NAME");
+        put.t(con.generated ? "GENERATED NAME" : "USER NAME");
         if (keyed)
             put.t(schema_).t(con.name);
         else
             put.null().null();
+        put.t(con.enabled ? "ENABLED" : "DISABLED").t(con.validated ? "VALIDATED" : "NOT VALIDATED");
         if (!exec(put))
             return false;
         long long position = 0;

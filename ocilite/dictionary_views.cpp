@@ -47,7 +47,13 @@ const Family kFamilies[] = {
      "FROM dict_objects o WHERE $VIS(o.owner, o.object_name) UNION ALL SELECT u.owner, u.name, "
      "NULL, 1000000000 + u.rowid, NULL, u.type, u.created, u.last_ddl_time, "
      "replace(u.last_ddl_time, ' ', ':'), u.status, 'N', 'N', 'N' FROM plsql_units u WHERE "
-     "(u.owner = 'SYS' OR $VIS(u.owner, u.name))"},
+     "(u.owner = 'SYS' OR $VIS(u.owner, u.name)) UNION ALL SELECT i.owner, i.index_name, NULL, "
+     "2000000000 + i.rowid, NULL, 'INDEX', t.created, t.last_ddl_time, replace(t.last_ddl_time, "
+     "' ', ':'), 'VALID', 'N', CASE WHEN i.index_name GLOB 'SYS_C[0-9]*' THEN 'Y' ELSE 'N' END, "
+     "'N' FROM dict_indexes i JOIN dict_objects t ON t.owner = i.table_owner AND t.object_name = "
+     "i.table_name AND t.object_type = 'TABLE' WHERE i.generated = 'Y' AND NOT EXISTS (SELECT "
+     "1 FROM dict_objects x WHERE x.owner = i.owner AND x.object_name = i.index_name AND "
+     "x.object_type = 'INDEX') AND $VIS(i.owner, i.index_name)"},
     {"TABLES", "OWNER",
      "t.owner OWNER|t.table_name TABLE_NAME|t.tablespace_name TABLESPACE_NAME|t.cluster_name "
      "CLUSTER_NAME|+t.iot_name IOT_NAME|t.status STATUS|t.pct_free PCT_FREE|t.pct_used "

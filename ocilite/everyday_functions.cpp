@@ -130,9 +130,8 @@ void fn_next_day(sqlite3_context* ctx, int argc, sqlite3_value** v)
     if (any_null(argc, v))
         return sqlite3_result_null(ctx);
     DateTime dt;
-    std::string text = text_of(v[0]);
-    if (!parse_iso(text, dt))
-        return result_ora(ctx, ora_error(1858));
+    if (!date_argument(ctx, v[0], dt))
+        return;
     int wanted = weekday_named(text_of(v[1]), *conn_of(ctx).date_language);
     if (wanted < 0)
         return result_ora(ctx, ora_error(1846));

@@ -166,8 +166,11 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
             std::string col = "OCILITE_P" + std::to_string(++carried);
             anchor_extra += ", OCILITE_CONCAT(" + sep + ", " + value + ") AS " + col;
             step_extra += ", OCILITE_CONCAT(OCILITE_H." + col + ", " + sep + ", " + value + ")";
+            // What earlier passes put after the call (a concatenation's end) stays after it.
+            std::string kept = p.at(close).after;
             p.take(k + 1, close + 1);
             p.at(k).text = alias + "." + col;
+            p.at(k).after += kept;
         } else if (p.word(k, "CONNECT_BY_ROOT") && k + 1 < c.end) {
             size_t e = p.is(k + 1, "(") ? p.match(k + 1) : p.is(k + 2, ".") ? k + 3 : k + 1;
             if (e == Pass::npos)
@@ -176,8 +179,10 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
             std::string col = "OCILITE_R" + std::to_string(++carried);
             anchor_extra += ", " + value + " AS " + col;
             step_extra += ", OCILITE_H." + col;
+            std::string kept = p.at(e).after;
             p.take(k + 1, e + 1);
             p.at(k).text = alias + "." + col;
+            p.at(k).after += kept;
         } else if (p.word(k, "CONNECT_BY_ISLEAF")) {
             if (outer_extra.find("OCILITE_LEAF") == std::string::npos)
                 outer_extra += ", NOT EXISTS (SELECT 1 FROM OCILITE_B OCILITE_C WHERE " +

@@ -138,6 +138,10 @@ Layout read_layout(const InsertReader& r)
         return fail(925, 2);
     if (k >= r.sig.size() || !(r.word(k) == "SELECT" || r.word(k) == "WITH" || r.op(k, '(')))
         return fail(928, k);
+    // The subquery of a multi-table insert draws no sequence number.
+    for (size_t q = k + 2; q < r.sig.size(); ++q)
+        if (r.op(q - 1, '.') && (r.word(q) == "NEXTVAL" || r.word(q) == "CURRVAL"))
+            return fail(2287, q - 2);
     l.query = k;
     return l;
 }
@@ -348,7 +352,7 @@ bool is_multi_table_insert(const OCIStmt& s)
         return false;
     int seen = 0;
     for (const Token& t : s.tokens) {
-        if (t.kind == Token::Space || t.kind == Token::Comment)
+        if (!is_significant(t.kind))
             continue;
         if (++seen == 2) {
             std::string w = token_word(s.text, t);

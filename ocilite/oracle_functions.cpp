@@ -75,6 +75,7 @@ bool as_date(sqlite3_value* v, DateTime& dt)
     return sqlite3_value_type(v) == SQLITE_TEXT && parse_iso(text_of(v), dt);
 }
 
+
 void fn_concat(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     std::string s;
@@ -338,11 +339,34 @@ bool date_in_range(double secs)
     return secs >= 0 && secs < kEnd;
 }
 
+} // namespace
+
+bool date_argument(sqlite3_context* ctx, sqlite3_value* v, DateTime& dt)
+{
+    if (as_date(v, dt))
+        return true;
+    if (sqlite3_value_type(v) != SQLITE_TEXT) {
+        result_ora(ctx, ora_error(932, ": expected DATE got NUMBER"));
+        return false;
+    }
+    Conn& c = conn_of(ctx);
+    dt = DateTime{};
+    if (int code = parse_datetime(text_of(v), c.date_format, dt, *c.date_language)) {
+        ora(ctx, code, error_text(code));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
 void fn_add_months(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     DateTime dt;
-    if (any_null(argc, v) || !as_date(v[0], dt))
+    if (any_null(argc, v))
         return sqlite3_result_null(ctx);
+    if (!date_argument(ctx, v[0], dt))
+        return;
     bool last = dt.day == days_in_month(dt.year, dt.month);
     double shift = sqlite3_value_double(v[1]);
     double first = dt.year * 12.0 + (dt.month - 1) + std::trunc(shift);
@@ -360,8 +384,10 @@ void fn_add_months(sqlite3_context* ctx, int argc, sqlite3_value** v)
 void fn_last_day(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     DateTime dt;
-    if (!as_date(v[0], dt))
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
+    if (!date_argument(ctx, v[0], dt))
+        return;
     dt.day = days_in_month(dt.year, dt.month);
     result_text(ctx, to_iso(dt, false));
 }
@@ -369,8 +395,10 @@ void fn_last_day(sqlite3_context* ctx, int, sqlite3_value** v)
 void fn_months_between(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     DateTime a, b;
-    if (!as_date(v[0], a) || !as_date(v[1], b))
+    if (any_null(2, v))
         return sqlite3_result_null(ctx);
+    if (!date_argument(ctx, v[0], a) || !date_argument(ctx, v[1], b))
+        return;
     long long months = (a.year - b.year) * 12LL + (a.month - b.month);
     bool both_last =
         a.day == days_in_month(a.year, a.month) && b.day == days_in_month(b.year, b.month);
@@ -993,6 +1021,9 @@ void register_oracle_functions(Conn& c)
     static const std::set<std::string> kSessionDependent = {
         "TO_DATE",
         "TO_TIMESTAMP",
+        "ADD_MONTHS",
+        "LAST_DAY",
+        "MONTHS_BETWEEN",
         "TO_CHAR",
         "OCILITE_DATE_VALUE",
         "OCILITE_TIMESTAMP_VALUE",

@@ -189,6 +189,49 @@ bool more_columns_than_oracle_allows(const OCIStmt& s, const Sig& sig, size_t ki
     return false;
 }
 
+// Oracle's JSON functions and the operators of its text indexes, which have no counterpart here.
+bool unbuilt_function(const std::string& w)
+{
+    static const std::set<std::string> kNames = {
+        "JSON_VALUE",     "JSON_QUERY",     "JSON_TABLE",     "JSON_OBJECT",     "JSON_ARRAY",
+        "JSON_EXISTS",    "JSON_OBJECTAGG", "JSON_ARRAYAGG",  "JSON_SERIALIZE",  "JSON_TRANSFORM",
+        "JSON_MERGEPATCH", "JSON_DATAGUIDE", "JSON_SCALAR",   "JSON_TEXTCONTAINS", "CONTAINS",
+        "CATSEARCH",      "MATCHES",        "SCORE"};
+    return kNames.count(w) > 0;
+}
+
+// In a PL/SQL unit: a conditional-compilation directive ($IF ...), or an iteration control of
+// a FOR loop beyond "low .. high" and "REVERSE" (several ranges, VALUES OF, INDICES OF, PAIRS
+// OF, REPEAT, WHILE, BY); its token index among sig, or sig.size().
+size_t unbuilt_plsql(const OCIStmt& s, const std::vector<const Token*>& sig)
+{
+    auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
+    for (size_t i = 0; i < sig.size(); ++i) {
+        if (s.text[sig[i]->pos] == '$')
+            return i;
+        bool numeric_for = word(i) == "FOR" && i + 2 < sig.size() && word(i + 2) == "IN" &&
+                           (i == 0 || word(i - 1) != "OPEN");
+        if (!numeric_for)
+            continue;
+        int depth = 0;
+        for (size_t k = i + 3; k < sig.size(); ++k) {
+            std::string w = word(k);
+            if (is_op(s.text, *sig[k], '('))
+                ++depth;
+            else if (is_op(s.text, *sig[k], ')'))
+                --depth;
+            if (depth == 0 && (w == "LOOP" || is_op(s.text, *sig[k], ';')))
+                break;
+            bool control = w == "REPEAT" || w == "BY" ||
+                           (w == "WHILE" && k > i + 3) ||
+                           ((w == "VALUES" || w == "INDICES" || w == "PAIRS") && word(k + 1) == "OF");
+            if (depth == 0 && (control || is_op(s.text, *sig[k], ',')))
+                return k;
+        }
+    }
+    return sig.size();
+}
+
 } // namespace
 
 ErrorRecord refused_statement(OCIStmt& s)
@@ -215,6 +258,8 @@ ErrorRecord refused_statement(OCIStmt& s)
         while (k < sig.size() && kKindModifiers.count(word(k)))
             ++k;
         const Token& kind = *sig[std::min(k, sig.size() - 1)];
+        if (word(k) == "DIMENSION" || word(k) == "INDEXTYPE")
+            return at(s, kind, 3001);
         if (first == "CREATE" && !kCreateKinds.count(word(k)))
             return at(s, kind, 901);
         if (first == "DROP" && !kCreateKinds.count(word(k)))
@@ -237,8 +282,11 @@ ErrorRecord refused_statement(OCIStmt& s)
         return at(s, *sig[0], 900);
     if (first == "INSERT" && second == "OR")
         return at(s, *sig[1], 925);
-    if (s.info.cls == StmtClass::Plsql)
+    if (s.info.cls == StmtClass::Plsql) {
+        if (size_t k = unbuilt_plsql(s, sig); k < sig.size())
+            return at(s, *sig[k], 3001);
         return {};
+    }
     for (size_t i = 0; i < sig.size(); ++i) {
         const Token& t = *sig[i];
         if (t.kind == Token::Op) {
@@ -278,6 +326,12 @@ ErrorRecord refused_statement(OCIStmt& s)
         if (w == "INDEXED" && (prev == "NOT" || word(i + 1) == "BY"))
             return at(s, t, 933);
         if (unbuilt_query_clause(w, word(i + 1), call, prev, i))
+            return at(s, t, 3001);
+        // IS [NOT] JSON, a text index, and the functions above.
+        if ((w == "JSON" && (prev == "IS" || prev == "NOT") && !call) ||
+            (w == "INDEXTYPE" && word(i + 1) == "IS") ||
+            (call && !after_dot && !declared && unbuilt_function(w) &&
+             !plsql::own_function_exists(*s.conn, w)))
             return at(s, t, 3001);
     }
     return {};

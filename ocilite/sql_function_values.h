@@ -7,6 +7,7 @@
 #include <string>
 
 #include "conn.h"
+#include "datetime.h"
 
 namespace ocilite {
 
@@ -27,6 +28,11 @@ inline std::string text_of(sqlite3_value* v)
     return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v))
              : std::string();
 }
+
+// A function's DATE argument: the stored form, or text read by the session's date format as the
+// server converts character to date; false after raising the server's error (the text's
+// mismatch, ORA-00932 for a number) (oracle_functions.cpp).
+bool date_argument(sqlite3_context* ctx, sqlite3_value* v, DateTime& dt);
 
 // Most Oracle functions are NULL when any argument is.
 inline bool any_null(int argc, sqlite3_value** v)

@@ -137,6 +137,12 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal);
 // Writes each PIVOT and UNPIVOT of the statement out as a plain query over its source (the text
 // and tokens change); false with err and the offset set when one is malformed or refused.
 bool expand_pivots(OCIStmt& s, ErrorRecord& err);
+// The Oracle type each select-list item (a token range) has by its words and the columns it
+// reads: "DATE", "TIMESTAMP", "NUMBER", "VARCHAR2", a declared column type, or "" unknown.
+std::vector<std::string> select_item_types(OCIStmt& s,
+                                           const std::vector<std::pair<size_t, size_t>>& items);
+// The token of a WHERE clause's name that only a select-list alias gives; npos when none.
+size_t select_alias_in_where(OCIStmt& s);
 // Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.
 std::vector<Wrap> date_comparisons(OCIStmt& s);
 // The spread aggregates over BINARY_DOUBLE or BINARY_FLOAT columns, renamed to their
@@ -179,11 +185,22 @@ int drop_table(OCIStmt& s, ErrorRecord& err);
 int modify_columns(OCIStmt& s, ErrorRecord& err);
 // ALTER TABLE ... MODIFY col GENERATED ... AS IDENTITY: 0 done, -1 failed, 1 not one.
 int modify_identity(OCIStmt& s, ErrorRecord& err);
+// After CREATE TABLE ... AS SELECT: the new columns declared with the types of the query's items.
+bool type_created_table(OCIStmt& s, ErrorRecord& err);
 // Replaces the stored CREATE TABLE text of schema.table (the rows stay as they are).
 bool store_table_definition(Conn& c, const std::string& schema, const std::string& table,
                             const std::string& sql, ErrorRecord& err);
 // ALTER TABLE ... ADD | DROP | RENAME | MODIFY CONSTRAINT: 0 done, -1 failed, 1 not one of them.
 int alter_constraints(OCIStmt& s, ErrorRecord& err);
+// ALTER TABLE ... ENABLE | DISABLE of a constraint and MODIFY CONSTRAINT ... with a state: 0 done,
+// -1 failed or refused (err set), 1 not one of them.
+int alter_constraint_states(OCIStmt& s, ErrorRecord& err);
+// The dictionary's object id of a table (0 when it has none yet).
+long long table_object_id(Conn& c, const std::string& owner, const std::string& table);
+// Makes table `name` of attached database `database` anew from the CREATE TABLE text
+// `definition`, keeping its rows (unchecked), row ids, indexes and triggers.
+bool rebuild_table(Conn& c, const std::string& database, const std::string& name,
+                   const std::string& definition, ErrorRecord& err);
 // ALTER TABLE clauses that keep the table as the engine holds it (attributes, ENABLE, ALL
 // TRIGGERS, DROP (columns)): 0 done, -1 failed or refused (err set), 1 not one of them.
 int alter_table_states(OCIStmt& s, ErrorRecord& err);

@@ -50,6 +50,9 @@ size_t operand_start(Pass& p, size_t k)
             k = start - 2;
             continue;
         }
+        // CONNECT_BY_ROOT and PRIOR take the operand after them.
+        if (start >= 1 && (p.word(start - 1, "CONNECT_BY_ROOT") || p.word(start - 1, "PRIOR")))
+            return start - 1;
         return start;
     }
 }
@@ -59,7 +62,8 @@ size_t operand_end(Pass& p, size_t k)
 {
     for (;;) {
         size_t end;
-        while (k < p.size() && (p.is(k, "-") || p.is(k, "+")))
+        while (k < p.size() && (p.is(k, "-") || p.is(k, "+") || p.word(k, "CONNECT_BY_ROOT") ||
+                                p.word(k, "PRIOR")))
             ++k;
         if (k >= p.size())
             return k - 1;

@@ -22,5 +22,6 @@ set(TARNWICK_UPWARD_INCLUDES
     "editor/shortcut_sql_list.h" "g_shortcut_sql_list: the document's shortcut SQL commands run or paste the SQL stored for their command"
     "app/accel_table.h" "CAccelTable, FormatKeyName, ParseKeyName, GetCommandTipText: the shortcut SQL dialogs edit a copy of the key assignments and show the keys of their commands"
     "app/command_line_option.h" "GetCommandLineOption: the sibling grid program's launch passes the program's own -FONT= on"
+    "app/print_sql_text.h" "PrintSqlText: the SQL editor view's print command runs the application's print dialog and prints its text on the chosen printer"
     "app/show_grep_dlg.h" "ShowGrepDlg: the SQL editor view answers the grep command first, with its one-row selection as the search text"
     "objects/identifier_utils.h" "normalize_identifier, split_owner_name, get_enabled_object_types, check_sibling_version: the identifier rules that SQL completion and the sibling launch apply to the names they look up, the object types completion offers, and the sibling program's version test")

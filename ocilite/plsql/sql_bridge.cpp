@@ -193,6 +193,21 @@ TypeP column_type(const std::string& decl)
     return out ? out : scalar_type(Type::Any);
 }
 
+// The package whose public function `name` is, when SQL inside that package's body calls it
+// without the package's name (the server resolves it there); empty otherwise.
+std::string own_package_of_function(Scope& sc, const std::string& name)
+{
+    for (Scope* s = &sc; s; s = s->parent) {
+        if (!s->package || !s->package->spec)
+            continue;
+        for (const Decl& d : s->package->spec->decls)
+            if (d.kind == Decl::Subprog && d.sub && d.sub->function && d.sub->name == name)
+                return s->package_name.substr(s->package_name.find('.') + 1);
+        return {};
+    }
+    return {};
+}
+
 } // namespace
 
 SqlPlan::~SqlPlan()
@@ -466,6 +481,13 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
                         break;
                     }
                 }
+            }
+        }
+        if (!hole && tk.kind == Tok::Ident && prev != "." && k + 1 < q.end &&
+            t[k + 1].kind == Tok::Op && t[k + 1].text == "(") {
+            if (std::string package = own_package_of_function(sc, tk.text); !package.empty()) {
+                text += u.source.substr(copied, tk.pos - copied) + package + ".";
+                copied = tk.pos;
             }
         }
         if (!hole)

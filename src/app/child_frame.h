@@ -67,6 +67,8 @@ private:
     void OnSwitchActivePane();
     void OnMaximizeEditor();
     void OnMaximizeGrid();
+    void OnGridWidths(UINT id);
+    void OnUpdateGridWidths(CCmdUI* ui);
 
     bool m_firstActivate = true;
     int m_resultPane = 0;

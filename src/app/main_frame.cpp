@@ -91,7 +91,6 @@ private:
 } // namespace
 
 HACCEL g_edit_accel = nullptr;
-int g_escape_cmd = -1;
 
 const DockingBarPlace kDockingBarPlaces[kDockingBarCount] = {
     {IDW_OBJECT_BAR, u"ObjectBar", CSize(80, 80), CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_RIGHT},
@@ -156,6 +155,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
             bar->SetBarStyle(bar->GetBarStyle() | CBRS_SIZE_DYNAMIC);
             bar->EnableDocking(place.dockStyle);
             DockControlBar(bar, place.dockBarId);
+            // Read at start-up only: the options sheet says a restart applies it.
+            if (g_option.FIX_FLOATING_BAR == 1)
+                bar->SetFixed(true);
         }
     write_default_bar_state();
     CSizingControlBar::GlobalLoadState(this, kBarState);

@@ -16,17 +16,13 @@
 
 class CSizingControlBar;
 
-inline constexpr int ACCEL_MODE_NOEDIT = 0;
-inline constexpr int ACCEL_MODE_FULL = 1;
-
 // Only the assigned keys of undo, redo, copy, paste and cut; dialogs that host an editor
 // translate their keys through it. Null when none of them has a key.
 extern HACCEL g_edit_accel;
-// The command bound to the plain Escape key, -1 when none.
-extern int g_escape_cmd;
 
-// A docking bar's place in the main frame: the bar itself comes from the Part that owns it,
-// which hands its object over before the frame is created; a place without a bar stays empty.
+// A docking bar's place in the main frame: the bar itself comes from the subsystem that owns
+// it, which hands its object over before the frame is created; a place without a bar stays
+// empty.
 struct DockingBarPlace {
     UINT id;
     const WCHAR* title;
@@ -57,7 +53,7 @@ public:
     // Appends each command item's assigned keys after a tab (replacing any old key text).
     void UpdateMenuShortcutText(CMenu* menu);
     // ACCEL_MODE_FULL while an editor has the focus, ACCEL_MODE_NOEDIT elsewhere.
-    void SetAccelMode(int mode);
+    void SetAccelMode(int mode) override;
     int GetAccelMode() const { return m_accelMode; }
     // The status panes: 9 with END_KEY_LIKE_EXCEL, else 8.
     BOOL SetStatusIndicators();

@@ -3,6 +3,7 @@
 #include "app/editor_font.h"
 #include "app/option_data.h"
 #include "app/status_texts.h"
+#include "controls/common/filter_box_commands.h"
 #include "document/copy_name.h"
 #include "document/grid_context_menu.h"
 #include "document/grid_sort_dlg.h"
@@ -30,6 +31,16 @@
 BEGIN_MESSAGE_MAP(CGridView, CView)
 ON_COMMAND(ID_EDIT_COPY, OnCopy)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateCopy)
+ON_COMMAND_RANGE(ID_COPY_TAB, ID_COPY_IN_CLAUSE, OnCopyLayout)
+ON_UPDATE_COMMAND_UI_RANGE(ID_COPY_TAB, ID_COPY_IN_CLAUSE, OnUpdateCopy)
+ON_COMMAND_RANGE(ID_COPY_COLUMN_NAMES, ID_COPY_COLUMN_NAMES, OnCopyLayout)
+ON_UPDATE_COMMAND_UI(ID_COPY_COLUMN_NAMES, OnUpdateCopy)
+ON_COMMAND(ID_GRID_MAKE_INSERT, OnMakeInsert)
+ON_COMMAND(ID_GRID_MAKE_UPDATE, OnMakeUpdate)
+ON_COMMAND(ID_GRID_MAKE_DELETE, OnMakeDelete)
+ON_UPDATE_COMMAND_UI(ID_GRID_MAKE_INSERT, OnUpdateMakeStatements)
+ON_UPDATE_COMMAND_UI(ID_GRID_MAKE_UPDATE, OnUpdateMakeStatements)
+ON_UPDATE_COMMAND_UI(ID_GRID_MAKE_DELETE, OnUpdateMakeStatements)
 ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
 ON_COMMAND(ID_EDIT_FIND, OnFind)
 ON_COMMAND(ID_EDIT_FIND_NEXT, OnFindNext)
@@ -42,6 +53,9 @@ ON_COMMAND(ID_GRID_DATA_REFERENCE, OnDataReference)
 ON_UPDATE_COMMAND_UI(ID_INDICATOR_END, OnUpdateEndModePane)
 ON_COMMAND(ID_GRID_LOB_DOWNLOAD, OnLobDownload)
 ON_COMMAND(ID_GRID_CLOB_DOWNLOAD, OnClobDownload)
+ON_UPDATE_COMMAND_UI(ID_GRID_DATA_REFERENCE, OnUpdateDataReference)
+ON_UPDATE_COMMAND_UI(ID_GRID_LOB_DOWNLOAD, OnUpdateLobDownload)
+ON_UPDATE_COMMAND_UI(ID_GRID_CLOB_DOWNLOAD, OnUpdateClobDownload)
 END_MESSAGE_MAP()
 
 namespace {
@@ -50,6 +64,23 @@ bool IsLobType(int type)
 {
     return type == SQLT_CLOB || type == SQLT_BLOB || type == SQLT_BFILE;
 }
+
+struct GridCopyCommand {
+    UINT id;
+    int format;
+};
+
+const GridCopyCommand kGridCopyCommands[] = {
+    {ID_COPY_TAB, GCF_TAB},
+    {ID_COPY_TAB_WITH_NAMES, GCF_TAB_HEADER},
+    {ID_COPY_CSV, GCF_CSV},
+    {ID_COPY_CSV_WITH_NAMES, GCF_CSV_HEADER},
+    {ID_COPY_FIXED, GCF_FIXED},
+    {ID_COPY_FIXED_WITH_NAMES, GCF_FIXED_HEADER},
+    {ID_COPY_WHERE_CLAUSE, GCF_WHERE},
+    {ID_COPY_IN_CLAUSE, GCF_QUOTED_LIST5},
+    {ID_COPY_COLUMN_NAMES, GCF_NAMES},
+};
 
 } // namespace
 
@@ -156,6 +187,40 @@ void CGridView::OnClearSearchMarks()
 void CGridView::OnCopy()
 {
     m_grid.Copy(GCF_TAB, 0);
+}
+
+void CGridView::OnCopyLayout(UINT id)
+{
+    for (const GridCopyCommand& command : kGridCopyCommands) {
+        if (command.id != id)
+            continue;
+        int flags = 0;
+        if (command.format == GCF_WHERE)
+            flags = GCF_FLAG_CHR_LINE_BREAKS |
+                    (g_option.COPY_QUOTED_NAME != 0 ? GCF_FLAG_QUOTE_NAMES : 0);
+        m_grid.Copy(command.format, flags);
+        return;
+    }
+}
+
+void CGridView::OnMakeInsert()
+{
+    MakeInsertStatements();
+}
+
+void CGridView::OnMakeUpdate()
+{
+    MakeUpdateStatements();
+}
+
+void CGridView::OnMakeDelete()
+{
+    MakeDeleteStatements();
+}
+
+void CGridView::OnUpdateMakeStatements(CCmdUI* ui)
+{
+    ui->Enable(GetDocument()->GetActiveGridData()->GetRowCount() > 0);
 }
 
 void CGridView::OnUpdateCopy(CCmdUI* ui)
@@ -280,6 +345,43 @@ oci_lob_info* CGridView::CursorLob()
     const POINT cursor = m_grid.GetGridData()->m_cursor;
     const int row = GetDocument()->m_swapRowCol != 0 ? cursor.x : cursor.y;
     return oci_get_lob_info(GetDocument()->m_dataset, row, column);
+}
+
+BOOL CGridView::OnCmdMsg(UINT id, int code, void* extra)
+{
+    if (RouteToFocusedFilterBox(id, code, extra))
+        return TRUE;
+    return CView::OnCmdMsg(id, code, extra);
+}
+
+void CGridView::OnUpdateDataReference(CCmdUI* ui)
+{
+    const int column = CursorResultColumn();
+    const POINT cursor = m_grid.GetGridData()->m_cursor;
+    ui->Enable(column >= 0 && !m_grid.GetGridData()->IsCellNull(cursor.y, cursor.x));
+}
+
+bool CGridView::CursorLobOfType(bool clob)
+{
+    const int column = CursorResultColumn();
+    const oci_dataset* dataset = GetDocument()->m_dataset;
+    if (column < 0 || dataset == nullptr || column >= dataset->col_cnt)
+        return false;
+    const int type = dataset->cols[column].data_type;
+    if (clob ? type != SQLT_CLOB : (type != SQLT_BLOB && type != SQLT_BFILE))
+        return false;
+    const oci_lob_info* lob = CursorLob();
+    return lob != nullptr && lob->length != 0;
+}
+
+void CGridView::OnUpdateLobDownload(CCmdUI* ui)
+{
+    ui->Enable(CursorLobOfType(false) ? TRUE : FALSE);
+}
+
+void CGridView::OnUpdateClobDownload(CCmdUI* ui)
+{
+    ui->Enable(CursorLobOfType(true) ? TRUE : FALSE);
 }
 
 void CGridView::OnLobDownload()

@@ -50,11 +50,6 @@ private:
     // No selection and the caret after the last character.
     bool CaretAtEnd() const;
     void ApplyTextSettings();
-    // True when a caret command of id ran on the control.
-    bool RunCaretCommand(UINT id);
-    // True when id is an editing command and a filter box other than this view has the focus:
-    // the command went to it.
-    bool RouteToFocusedFilter(UINT id);
     void OnEditCopy();
     void OnEditSelectAll();
     void OnFind();
@@ -65,6 +60,11 @@ private:
 
     bool m_holding = false;
     HeldOutput m_held;
+    // Line breaks of the output since the last separator: one statement's output (all the
+    // sources of get_source ... all) is never trimmed, only what came before it.
+    int m_statementBreaks = 0;
+    // MAX_MSG_ROW, or the rows of the statement's output when they are more.
+    int RowsToKeep() const;
 
     DECLARE_MESSAGE_MAP()
 };

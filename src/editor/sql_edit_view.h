@@ -21,6 +21,9 @@ public:
     CPevraneDoc* GetDocument() const;
     void OnUpdate(CView* sender, LPARAM hint, void* hintObject) override;
     void OnDraw(CDC* dc) override;
+    // The editor commands of the key tables and menus with their enable rules
+    // (sql_edit_view_keys.cpp), then the message map.
+    BOOL OnCmdMsg(UINT id, int code, void* extra) override;
 
     void ApplySettings();
     // At the caret or over the selection; tabs become spaces (stops of 4) with TAB_AS_SPACE.
@@ -33,6 +36,8 @@ public:
     BOOL IsFocusedPane() const;
     // Moves the caret to the start of row (clamped into the text), scrolled into view.
     void MoveCaretToRowStart(int row);
+    // The print dialog, then the document's SQL text on the chosen printer.
+    void PrintText();
 
     int m_savedHScroll = 0;
     int m_savedVScroll = 0;

@@ -1,8 +1,10 @@
 // The SQL editor view's window messages (control notices, go to line, the search dialogs'
 // messages), its commands (search dialogs, line jump, editing) and the insertion of names.
 #include "app/option_data.h"
+#include "app/print_sql_text.h"
 #include "app/show_grep_dlg.h"
 #include "app/status_texts.h"
+#include "controls/edit/edit_caret_commands.h"
 #include "document/pevrane_doc.h"
 #include "editor/line_jump_dlg.h"
 #include "editor/search_commands.h"
@@ -96,6 +98,7 @@ void CSQLEditView::MoveCaretToRowStart(int row)
 LRESULT CSQLEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     CString status;
+    FollowEditorFocus(this, message);
     switch (message) {
     case WM_EDIT_UPDATED:
     case WM_EDIT_SCROLLED:
@@ -223,6 +226,12 @@ void CSQLEditView::OnFindNext()
 void CSQLEditView::OnFindPrev()
 {
     FindAgain(-1);
+}
+
+void CSQLEditView::PrintText()
+{
+    CPevraneDoc* doc = GetDocument();
+    PrintSqlText(&doc->m_sqlText, doc->GetTitle().GetString(), m_edit.m_lineNumberDigits);
 }
 
 void CSQLEditView::OnLineJump()

@@ -15,6 +15,8 @@ inline constexpr int LINE_BOOKMARK = 0x10;
 // buffer: edited in place, moved into the pool when it must grow, never freed on its own. It
 // belongs to the record, not to the row's other state, so it stays when flags are copied.
 inline constexpr int LINE_BLOCK_TEXT = 0x20;
+// The breakpoint mark the editor toggles on a row; nothing else reads it.
+inline constexpr int LINE_BREAKPOINT = 0x40;
 
 inline constexpr int kRowWidthUnmeasured = -1;
 

@@ -59,6 +59,12 @@ TEST_F(OracleSql, HierarchiesComeDepthFirstWithSiblingsInTheirOrder)
           {"/root/a/a2", "root", "1"},
           {"/root/b", "root", "0"},
           {"/root/b/b1", "root", "1"}}},
+        // The path and the root are operands of a concatenation like any other value.
+        {(std::string("select level || ':' || connect_by_root name || sys_connect_by_path(name, "
+                      "'/') || '!'") +
+          walk + "and level < 3 order siblings by name")
+             .c_str(),
+         {{"1:root/root!"}, {"2:root/root/a!"}, {"2:root/root/b!"}}},
         {(std::string("select name") + walk + "order by name desc").c_str(),
          {{"root"}, {"b1"}, {"b"}, {"a2"}, {"a1"}, {"a"}}},
         {"select level, lpad('x', level, '-') from dual connect by level <= 3",
@@ -272,7 +278,7 @@ TEST_F(OracleSql, IdentityColumnsAndConstraintsAddedOverExistingRows)
         {"select count(*) from parent", {{"2"}}},
         {"alter table parent rename constraint parent_id_ck to parent_id_positive", {}},
         {"alter table parent modify constraint parent_id_positive enable novalidate", {}},
-        {"alter table parent modify constraint parent_id_positive disable", {}, 3001},
+        {"alter table parent modify constraint parent_id_positive disable", {}},
         {"alter table parent drop constraint parent_id_ck", {}, 2443},
         {"alter table parent drop constraint parent_id_positive", {}},
         {"insert into parent values (-1, 'z')", {}},

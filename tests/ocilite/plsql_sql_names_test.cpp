@@ -1,6 +1,7 @@
 // Names in the SQL of PL/SQL as the server resolves them: another schema's table reached by its
 // owner's name under the grants the session holds (and refused without them), and a variable
-// named like a column in the one place no column can be meant, an INSERT's VALUES list.
+// named like a column in the one place no column can be meant, an INSERT's VALUES list, and a
+// package's public function called without the package's name from SQL in its own body.
 #include <gtest/gtest.h>
 
 #include "plsql_fixture.h"
@@ -101,6 +102,24 @@ TEST_F(PlsqlColumnNames, InsertValuesTakeVariablesNamedLikeColumns)
     EXPECT_EQ(pl->sql().one("select listagg(id || name, ',') within group (order by id) from "
                             "people"),
               "1Bo!,7Ann!,8ANN!,9Bo!");
+}
+
+TEST_F(PlsqlColumnNames, PackageBodySqlCallsItsOwnPublicFunctionsUnqualified)
+{
+    ASSERT_EQ(pl->run("create or replace package rates as function with_tax(n number) return "
+                      "number; procedure show(n number); end rates;"),
+              OCI_SUCCESS)
+        << pl->error_text();
+    ASSERT_EQ(pl->run("create or replace package body rates as function with_tax(n number) "
+                      "return number is begin return n * 1.25; end; procedure show(n number) is "
+                      "v number; begin select with_tax(n) + 1 into v from dual; "
+                      "dbms_output.put_line(v); end; end rates;"),
+              OCI_SUCCESS)
+        << pl->error_text();
+    run_ora_block_cases(*pl, {{"begin rates.show(8); end;", "11|", 0}});
+    // Outside the package the bare name means nothing.
+    pl->sql().exec("select with_tax(8) from dual");
+    EXPECT_EQ(pl->sql().error_code(), 904);
 }
 
 } // namespace

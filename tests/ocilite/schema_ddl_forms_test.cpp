@@ -59,8 +59,13 @@ TEST_F(SchemaDdlForms, AlterTableAttributesStatesAndColumnLists)
         {"alter table at enable novalidate constraint at_pk", {}},
         {"alter table at enable constraint no_such", {}, 2430},
         {"alter table no_such logging", {}, 942},
-        // What would stop enforcing a rule or change what DML may do is refused, not ignored.
-        {"alter table at disable constraint at_b_ck", {}, 3001},
+        // A disabled rule lets rows by; enabling it again reads them. What would change what DML
+        // may do is refused, not ignored.
+        {"alter table at disable constraint at_b_ck", {}},
+        {"insert into at (a, b) values (2, -1)", {}},
+        {"alter table at enable constraint at_b_ck", {}, 2293},
+        {"delete from at where b = -1", {}},
+        {"alter table at enable constraint at_b_ck", {}},
         {"insert into at (a, b) values (2, -1)", {}, 2290},
         {"alter table at read only", {}, 3001},
         {"alter table at set unused (c)", {}, 3001},

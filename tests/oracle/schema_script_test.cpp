@@ -204,8 +204,9 @@ TEST_F(SchemaScriptTest, OrderSchemaWithUnitsAndTriggersRunsAndAnswersAsOracle)
         {u"select oe_customer_label(1001) from dual", u"Globex (1001)"},
         {u"select email || ' ' || region from oe_customers where customer_id = 1000",
          u"sales@acme.test EMEA"},
+        // The five key indexes (OE_CUST_PK ... OE_CUST_EMAIL_UK) are objects too.
         {u"select count(*) || ' ' || min(status) from user_objects where object_name like 'OE%'",
-         u"24 VALID"},
+         u"29 VALID"},
         {u"select count(*) from user_errors", u"0"},
         {u"select rawtohex(checksum) from oe_products where product_id = 1", u"0A0B0C0D"},
         {u"select count(*) from user_tab_columns where table_name = 'OE_CUSTOMERS'", u"10"},

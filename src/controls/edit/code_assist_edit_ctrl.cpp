@@ -157,6 +157,7 @@ void CCodeAssistEditCtrl::CompleteWord(BOOL backwards)
     m_replaceStart = start;
     m_replaceEnd = caret;
     m_openPoint = caret;
+    m_contextList = 0;
     ShowPopup(1);
     if (!m_popupShown)
         return;
@@ -175,6 +176,7 @@ void CCodeAssistEditCtrl::ShowListFromMaker(const POINT* end)
     m_replaceStart = m_pData->m_caret;
     m_openPoint = m_replaceStart;
     m_replaceEnd = end != nullptr ? *end : m_replaceStart;
+    m_contextList = 1;
     ShowPopup(0);
 }
 

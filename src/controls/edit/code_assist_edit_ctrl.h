@@ -67,6 +67,8 @@ public:
     int m_greyCandidates = 0;
     int m_hookCount = 0;
     int m_popupShown = 0;
+    // 1 while the popup shows a list of the list maker, 0 for a keyword list.
+    int m_contextList = 0;
     POINT m_replaceStart = {0, 0};
     POINT m_replaceEnd = {0, 0};
     POINT m_openPoint = {0, 0};

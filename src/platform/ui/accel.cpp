@@ -20,7 +20,36 @@ bool IsDown(int vk)
     return (GetKeyState(vk) & 0x8000) != 0;
 }
 
+BYTE ModifierState()
+{
+    return (IsDown(VK_SHIFT) ? FSHIFT : 0) | (IsDown(VK_CONTROL) ? FCONTROL : 0) |
+           (IsDown(VK_MENU) ? FALT : 0);
+}
+
+// The command of the first entry of table that takes the key of msg; false when none does.
+bool FindCommand(HACCEL table, const MSG* msg, WORD* command)
+{
+    if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+        return false;
+    const BYTE state = ModifierState();
+    std::lock_guard<std::mutex> guard(g_tables_lock);
+    auto it = g_tables.find(table);
+    if (it == g_tables.end())
+        return false;
+    for (const ACCEL& entry : it->second) {
+        if (!(entry.fVirt & FVIRTKEY) || entry.key != static_cast<WORD>(msg->wParam))
+            continue;
+        if ((entry.fVirt & (FSHIFT | FCONTROL | FALT)) != state)
+            continue;
+        *command = entry.cmd;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+int g_escape_cmd = -1;
 
 HACCEL CreateAcceleratorTable(const ACCEL* entries, int count)
 {
@@ -56,29 +85,15 @@ int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count)
 
 int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg)
 {
-    if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
-        return 0;
-    BYTE state = (IsDown(VK_SHIFT) ? FSHIFT : 0) | (IsDown(VK_CONTROL) ? FCONTROL : 0) |
-                 (IsDown(VK_MENU) ? FALT : 0);
     WORD command = 0;
-    bool found = false;
-    {
-        std::lock_guard<std::mutex> guard(g_tables_lock);
-        auto it = g_tables.find(table);
-        if (it == g_tables.end())
-            return 0;
-        for (const ACCEL& entry : it->second) {
-            if (!(entry.fVirt & FVIRTKEY) || entry.key != static_cast<WORD>(msg->wParam))
-                continue;
-            if ((entry.fVirt & (FSHIFT | FCONTROL | FALT)) != state)
-                continue;
-            command = entry.cmd;
-            found = true;
-            break;
-        }
-    }
-    if (!found || !IsWindow(hwnd))
+    if (!FindCommand(table, msg, &command) || !IsWindow(hwnd))
         return 0;
     SendMessage(hwnd, WM_COMMAND, MAKELONG(command, 1), 0);
     return 1;
+}
+
+BOOL AcceleratorHasKey(HACCEL table, const MSG* msg)
+{
+    WORD command = 0;
+    return FindCommand(table, msg, &command) ? TRUE : FALSE;
 }

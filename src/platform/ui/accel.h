@@ -16,6 +16,15 @@ inline constexpr BYTE FSHIFT = 0x04;
 inline constexpr BYTE FCONTROL = 0x08;
 inline constexpr BYTE FALT = 0x10;
 
+// The main frame's tables: the full one while an editor control has the focus, the one
+// without the editing and navigation keys elsewhere. The views switch them (CFrameWnd).
+inline constexpr int ACCEL_MODE_NOEDIT = 0;
+inline constexpr int ACCEL_MODE_FULL = 1;
+
+// The command bound to the plain Escape key, -1 when none; the main frame sets it from the key
+// assignments, the SQL editor reads it. UI thread only.
+extern int g_escape_cmd;
+
 struct ACCEL {
     BYTE fVirt = 0;
     WORD key = 0;
@@ -33,3 +42,5 @@ int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count);
 // and Alt state match sends WM_COMMAND (command in the low word, 1 in the high word) to hwnd;
 // 1 then, else 0. The modifier state is the key-state service's.
 int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);
+// TRUE when TranslateAccelerator would turn msg into a command of table (nothing is sent).
+BOOL AcceleratorHasKey(HACCEL table, const MSG* msg);

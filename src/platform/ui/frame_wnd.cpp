@@ -386,6 +386,12 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
     return table != nullptr && TranslateAccelerator(m_hWnd, table, msg) ? TRUE : FALSE;
 }
 
+BOOL CFrameWnd::ClaimsKey(const MSG* msg)
+{
+    HACCEL table = GetDefaultAccelerator();
+    return table != nullptr ? AcceleratorHasKey(table, msg) : FALSE;
+}
+
 BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra)
 {
     // The active view (which passes on to its document), the frame, the application.
@@ -430,6 +436,12 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
                 continue;
         }
         state.DoUpdate(this, disableIfNoHandler);
+        // A handler that put items in (the recent files) moves on past them.
+        if (state.m_nIndex != static_cast<UINT>(i)) {
+            i = static_cast<int>(state.m_nIndex);
+            count = popup->GetMenuItemCount();
+            continue;
+        }
         UINT position = static_cast<UINT>(i);
         if (state.m_bEnableSet)
             popup->EnableMenuItem(position,

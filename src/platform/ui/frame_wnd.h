@@ -84,6 +84,9 @@ public:
     // Accelerators: the table keys are translated with (the frame does not own it).
     HACCEL m_hAccelTable = nullptr;
     virtual HACCEL GetDefaultAccelerator() { return m_hAccelTable; }
+    // ACCEL_MODE_FULL while an editor control has the focus, ACCEL_MODE_NOEDIT when it leaves;
+    // a frame with one table ignores it.
+    virtual void SetAccelMode(int) {}
 
     // Control bars
     void EnableDocking(DWORD dockStyle);
@@ -108,6 +111,7 @@ public:
     virtual void OnIdleUpdateCmdUI();
 
     BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL ClaimsKey(const MSG* msg) override;
     BOOL OnCmdMsg(UINT id, int code, void* extra) override;
 
     // For the window layer's bars: the Qt parts of a top-level frame (null in a child frame).

@@ -19,11 +19,50 @@ CWnd* WindowAt(QWidget* widget)
     return nullptr;
 }
 
+// The key of a press as the program's windows see it; false when it has no virtual key.
+bool MakeKeyMessage(CWnd* target, const QKeyEvent& key, MSG* msg)
+{
+    const UINT vk = VirtualKeyFromEvent(key);
+    if (target == nullptr || vk == 0)
+        return false;
+    const bool alt = key.modifiers() & Qt::AltModifier;
+    msg->hwnd = target->m_hWnd;
+    msg->message = (alt || vk == VK_F10) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    msg->wParam = vk;
+    msg->lParam = 1 | (alt ? KF_ALTDOWN_BIT : 0) | (key.isAutoRepeat() ? KF_REPEAT_BIT : 0);
+    return true;
+}
+
+// A key that a window of the program claims is not a shortcut of the toolkit (the MDI area's
+// Ctrl+W, Ctrl+F4, Ctrl+Tab...): the press then reaches the window, which translates it.
+bool ClaimedByProgram(QWidget* widget, const QKeyEvent& key)
+{
+    CWnd* target = WindowAt(widget);
+    MSG msg;
+    if (!MakeKeyMessage(target, key, &msg))
+        return false;
+    for (CWnd* wnd = target; wnd != nullptr; wnd = wnd->GetParent()) {
+        if (wnd->ClaimsKey(&msg))
+            return true;
+        if (!(wnd->GetStyle() & WS_CHILD))
+            break;
+    }
+    return false;
+}
+
 class KeyTranslationFilter : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            if (!ClaimedByProgram(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event)))
+                return false;
+            event->accept();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress)
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
@@ -34,15 +73,9 @@ protected:
         m_lastEvent = key;
         m_lastWidget = widget;
         CWnd* target = WindowAt(widget);
-        UINT vk = VirtualKeyFromEvent(*key);
-        if (target == nullptr || vk == 0)
-            return false;
-        bool alt = key->modifiers() & Qt::AltModifier;
         MSG msg;
-        msg.hwnd = target->m_hWnd;
-        msg.message = (alt || vk == VK_F10) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-        msg.wParam = vk;
-        msg.lParam = 1 | (alt ? KF_ALTDOWN_BIT : 0) | (key->isAutoRepeat() ? KF_REPEAT_BIT : 0);
+        if (!MakeKeyMessage(target, *key, &msg))
+            return false;
         return WalkPreTranslateTree(target, &msg) != FALSE;
     }
 

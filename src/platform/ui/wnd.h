@@ -156,6 +156,9 @@ public:
     // Key messages are offered here before the focused window gets them, from the focused window
     // up to its top-level window; TRUE consumes the message (an accelerator ran, for instance).
     virtual BOOL PreTranslateMessage(MSG* msg);
+    // TRUE when PreTranslateMessage would take this key: the toolkit's own shortcuts then leave
+    // it to the program (nothing runs here).
+    virtual BOOL ClaimsKey(const MSG* msg);
     // The nearest frame window above this one, null when none; the outermost one.
     CFrameWnd* GetParentFrame() const;
     CFrameWnd* GetTopLevelFrame() const;

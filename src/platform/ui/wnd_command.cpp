@@ -9,6 +9,11 @@ BOOL CWnd::PreTranslateMessage(MSG*)
     return FALSE;
 }
 
+BOOL CWnd::ClaimsKey(const MSG*)
+{
+    return FALSE;
+}
+
 CFrameWnd* CWnd::GetParentFrame() const
 {
     for (CWnd* wnd = GetParent(); wnd != nullptr; wnd = wnd->GetParent())

@@ -1,0 +1,109 @@
+// CREATE TABLE ... AS SELECT gives each new column the Oracle type its select-list item
+// describes as (a DATE stays a DATE, text keeps its length), where the engine would declare
+// only the affinity of what it copied. The stored definition is written again after the copy;
+// the rows stay as they are.
+#include <algorithm>
+
+#include "quoted_name.h"
+#include "significant_tokens.h"
+#include "sqlite_query.h"
+#include "statement.h"
+
+namespace ocilite {
+namespace {
+
+std::string declared_type(const Column& c)
+{
+    auto n = [](long v) { return std::to_string(v); };
+    switch (c.type) {
+    case 12:
+        return "DATE";
+    case 2:
+        if (c.precision > 0)
+            return "NUMBER(" + n(c.precision) + (c.scale != 0 ? "," + n(c.scale) : "") + ")";
+        return "NUMBER";
+    case 1:
+        return c.csform == 2 ? "NVARCHAR2(" + n(std::max(1, c.size / 2)) + ")"
+                             : "VARCHAR2(" + n(std::max<int>(1, c.size)) + ")";
+    case 96:
+        return c.csform == 2 ? "NCHAR(" + n(std::max(1, c.size / 2)) + ")"
+                             : "CHAR(" + n(std::max<int>(1, c.size)) + ")";
+    case 180:
+        return "TIMESTAMP(" + n(c.scale) + ")";
+    case 181:
+        return "TIMESTAMP(" + n(c.scale) + ") WITH TIME ZONE";
+    case 231:
+        return "TIMESTAMP(" + n(c.scale) + ") WITH LOCAL TIME ZONE";
+    case 23:
+        return "RAW(" + n(c.size) + ")";
+    case 100:
+        return "BINARY_FLOAT";
+    case 101:
+        return "BINARY_DOUBLE";
+    case 112:
+        return c.csform == 2 ? "NCLOB" : "CLOB";
+    case 113:
+        return "BLOB";
+    case 8:
+        return "LONG";
+    case 11:
+        return "ROWID";
+    default:
+        return "VARCHAR2(4000)";
+    }
+}
+
+} // namespace
+
+bool type_created_table(OCIStmt& s, ErrorRecord& err)
+{
+    SignificantTokens w(s);
+    if (w.word(0) != "CREATE")
+        return true;
+    size_t k = 1;
+    while (k < w.sig.size() && w.word(k) != "TABLE")
+        ++k;
+    if (k > 3 || k + 1 >= w.sig.size())
+        return true;
+    Conn& c = *s.conn;
+    size_t after = 0;
+    auto [owner, table] = w.object_name(k + 1, c.schema, after);
+    size_t as = after;
+    if (w.op(as, '('))
+        as = w.match(as) + 1;
+    while (as < w.sig.size() && w.word(as) != "AS")
+        ++as;
+    if (as + 1 >= w.sig.size())
+        return true;
+    OCIStmt query(s.env);
+    query.text = query.client_text = s.text.substr(w.pos(as + 1));
+    query.tokens = tokenize(query.text);
+    query.info = classify(query.text, query.tokens);
+    query.prepared = true;
+    query.conn = s.conn;
+    if (query.info.cls != StmtClass::Query)
+        return true;
+    ErrorRecord ignored;
+    if (!stmt_compile(query, ignored) || !query.st)
+        return true;
+    stmt_describe(query);
+    std::string database = owner == c.schema ? "main" : owner;
+    std::vector<std::string> names;
+    {
+        InternalScope internal(c);
+        SqliteQuery q(c.db, "SELECT name FROM pragma_table_info(?1, ?2) ORDER BY cid");
+        q.bind(1, table).bind(2, database);
+        while (q.row())
+            names.push_back(q.text(0));
+    }
+    if (names.size() != query.cols.size())
+        return true;
+    std::string sql = "CREATE TABLE " + quoted(table) + " (";
+    for (size_t i = 0; i < names.size(); ++i)
+        sql += (i ? ", " : "") + quoted(names[i]) + " " + declared_type(query.cols[i]);
+    sql += ")";
+    InternalScope internal(c);
+    return store_table_definition(c, database, table, sql, err);
+}
+
+} // namespace ocilite

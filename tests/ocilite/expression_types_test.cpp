@@ -1,0 +1,117 @@
+// Values that are dates stay dates: ROUND and TRUNC of a date, MIN and MAX of a date column, a
+// date plus or minus days, a DATE literal and CASE / NVL / COALESCE / DECODE over dates describe
+// as DATE and fetch in the session's NLS_DATE_FORMAT; a date minus a date is a NUMBER of days;
+// CREATE TABLE ... AS SELECT declares each column with the type its item has. Text given where a
+// date is wanted is read by NLS_DATE_FORMAT and the string-to-date rules (MM reads a month's
+// name, RR and YY a year written in full).
+#include <gtest/gtest.h>
+
+#include "described_columns.h"
+#include "dialect_fixture.h"
+
+namespace {
+
+class ExpressionTypes : public OciliteDialect {
+protected:
+    void SetUp() override
+    {
+        OciliteDialect::SetUp();
+        run({
+            {"create table hires (ename varchar2(10), job varchar2(9), hiredate date, sal "
+             "number(7,2), comm number(7,2), deptno number(2))",
+             {}},
+            {"insert into hires values ('KING', 'PRESIDENT', date '1981-11-17', 5000, null, 10)",
+             {}},
+            {"insert into hires values ('CLARK', 'MANAGER', date '1981-06-09', 2450, null, 10)",
+             {}},
+            {"insert into hires values ('MILLER', 'CLERK', date '1982-01-23', 1300, null, 10)",
+             {}},
+            {"insert into hires values ('SMITH', 'CLERK', date '1980-12-17', 800, null, 20)", {}},
+        });
+    }
+};
+
+TEST_F(ExpressionTypes, DateExpressionsDescribeAsDateAndFollowTheSessionFormat)
+{
+    ASSERT_EQ(sql->exec("alter session set nls_date_format = 'DD-MON-RR'"), OCI_SUCCESS);
+    struct Item {
+        const char* expression;
+        ub2 type;
+        const char* value;
+    };
+        const std::vector<Item> items = {
+        {"hiredate", 12, "17-NOV-81"},
+        {"trunc(hiredate, 'MM')", 12, "01-NOV-81"},
+        {"round(hiredate, 'YEAR')", 12, "01-JAN-82"},
+        {"hiredate + 1", 12, "18-NOV-81"},
+        {"hiredate - 17", 12, "31-OCT-81"},
+        {"1 + hiredate", 12, "18-NOV-81"},
+        {"date '2001-02-03'", 12, "03-FEB-01"},
+        {"nvl(comm, 0)", 2, "0"},
+        {"nvl(hiredate, sysdate)", 12, "17-NOV-81"},
+        {"coalesce(null, hiredate)", 12, "17-NOV-81"},
+        {"case when sal > 0 then hiredate end", 12, "17-NOV-81"},
+        {"decode(job, 'PRESIDENT', hiredate)", 12, "17-NOV-81"},
+        {"hiredate - date '1981-11-07'", 2, "10"},
+        {"(hiredate + 1) - hiredate", 2, "1"},
+        {"trunc(sal / 3)", 2, "1666"},
+    };
+    for (const Item& item : items) {
+        std::string query =
+            std::string("select ") + item.expression + " from hires where ename = 'KING'";
+        auto columns = describe(*l, query);
+        ASSERT_EQ(columns.size(), 1u) << query;
+        EXPECT_EQ(columns[0].type, item.type) << query;
+        EXPECT_EQ(sql->one(query), item.value) << query;
+    }
+    auto grouped = describe(*l, "select deptno, min(hiredate), max(hiredate) d from hires "
+                                "group by deptno");
+    ASSERT_EQ(grouped.size(), 3u);
+    EXPECT_EQ(grouped[1].type, 12);
+    EXPECT_EQ(grouped[2].type, 12);
+    EXPECT_EQ(sql->one("select max(hiredate) from hires where deptno = 10"), "23-JAN-82");
+}
+
+TEST_F(ExpressionTypes, CreateTableAsSelectKeepsTheItemsTypes)
+{
+    run({
+        {"create table typed_copy as select ename, hiredate, trunc(hiredate) hired_day, hiredate "
+         "+ 30 probation_end, sal * 12 annual, sal from hires where deptno = 10",
+         {}},
+        {"select column_name, data_type, data_length from user_tab_columns where table_name = "
+         "'TYPED_COPY' order by column_id",
+         {{"ENAME", "VARCHAR2", "10"},
+          {"HIREDATE", "DATE", "7"},
+          {"HIRED_DAY", "DATE", "7"},
+          {"PROBATION_END", "DATE", "7"},
+          {"ANNUAL", "NUMBER", "22"},
+          {"SAL", "NUMBER", "22"}}},
+        {"alter session set nls_date_format = 'YYYY-MM-DD'", {}},
+        {"select probation_end from typed_copy where ename = 'KING'", {{"1981-12-17"}}},
+        {"select count(*) from typed_copy where hiredate > date '1981-07-01'", {{"2"}}},
+    });
+    auto columns = describe(*l, "select hiredate, annual from typed_copy");
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0].type, 12);
+    EXPECT_EQ(columns[1].type, 2);
+}
+
+TEST_F(ExpressionTypes, CharacterArgumentsReadAsDatesByTheSessionFormat)
+{
+    run({
+        {"alter session set nls_date_format = 'DD-MON-YYYY'", {}},
+        // 2 February 2001 was a Friday.
+        {"select next_day('02-FEB-2001', 'MONDAY'), add_months('02-FEB-2001', 1), "
+         "last_day('02-FEB-2001'), months_between('02-MAR-2001', '02-FEB-2001') from dual",
+         {{"05-FEB-2001", "02-MAR-2001", "28-FEB-2001", "1"}}},
+        {"select to_date('13-JUL-87', 'dd-mm-rr'), to_date('13-JULY-87', 'dd-mon-rr'), "
+         "to_date('13-07-1987', 'dd-mm-rr'), to_date('13-JUL-2087', 'dd-mon-yy') from dual",
+         {{"13-JUL-1987", "13-JUL-1987", "13-JUL-1987", "13-JUL-2087"}}},
+        {"select add_months('2001.02.02', 1) from dual", {}, 1843},
+        {"select next_day('02-XYZ-2001', 'MONDAY') from dual", {}, 1843},
+        {"select add_months(5, 1) from dual", {}, 932},
+        {"select add_months(null, 1), last_day(null) from dual", {{"NULL", "NULL"}}},
+    });
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+// What ocilite does not build is refused with ORA-03001 at the word that starts it, never with a
+// syntax error that blames the user's text nor with a different answer: the MODEL clause, the L
+// number format element, a hypothetical DENSE_RANK of several values, CREATE DIMENSION, JSON,
+// text indexes, conditional compilation and the newer iteration controls of FOR loops.
+#include <gtest/gtest.h>
+
+#include "one_session_fixture.h"
+
+namespace {
+
+using RefusedConstructs = OneSessionFixture;
+
+TEST_F(RefusedConstructs, AreRefusedAtTheirFirstWord)
+{
+    struct Refused {
+        const char* text;
+        const char* word; // where the offset points
+    };
+    const std::vector<Refused> cases = {
+        {"select deptno from emp model dimension by (empno) measures (sal) rules (sal[any] = 0)",
+         "model"},
+        {"select dense_rank(1000, 20) within group (order by sal, deptno) from emp", "dense_rank"},
+        {"create dimension times_dim level day is emp.hiredate", "dimension"},
+        {"select json_value('{\"a\":1}', '$.a') from dual", "json_value"},
+        {"select json_object('a' value 1) from dual", "json_object"},
+        {"select count(*) from emp where ename is json", "json"},
+        {"select ename from emp where contains(ename, 'KING') > 0", "contains"},
+        {"create index emp_text on emp(ename) indextype is ctxsys.context", "indextype"},
+        {"begin $if dbms_db_version.ver_le_10 $then null; $else null; $end end;", "$if"},
+        {"begin for i in 1..3, 5..7 loop null; end loop; end;", ","},
+        {"begin for i in 1..9 by 2 loop null; end loop; end;", "by"},
+        {"declare type t is table of number; v t := t(1); begin for x in values of v loop null; "
+         "end loop; end;",
+         "values"},
+    };
+    for (const Refused& c : cases) {
+        std::string text = c.text;
+        sql->exec(text);
+        EXPECT_EQ(sql->error_code(), 3001) << text << "\n" << sql->error_text();
+        EXPECT_EQ(sql->parse_offset(), text.find(c.word)) << text;
+    }
+    // The number format's L is refused where the value is made.
+    EXPECT_EQ(sql->one("select to_char(1234.5, 'L9999.99') from dual"), "<none>");
+    EXPECT_EQ(sql->error_code(), 3001);
+    // What they stand next to still runs.
+    for (const char* fine : {"begin for i in reverse 1..3 loop null; end loop; end;",
+                             "begin for r in (select ename, sal from emp where rownum < 2) loop "
+                             "null; end loop; end;"})
+        EXPECT_EQ(sql->exec(fine), OCI_SUCCESS) << fine << "\n" << sql->error_text();
+}
+
+} // namespace
