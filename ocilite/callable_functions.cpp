@@ -24,7 +24,7 @@ const std::set<std::string> kMappedEngineFunctions = {
     "SINH", "SQRT", "SUBSTR", "SUM", "TAN", "TANH", "TRIM", "TRUNC", "UPPER",
     // What our translations write: LIKE for Oracle's LIKE, the type tests of NUMBER columns' rules,
     // the path keys of hierarchies and recursive queries and the dictionary's generated names.
-    "LIKE", "TYPEOF", "CHAR", "QUOTE", "PRINTF"};
+    "LIKE", "GLOB", "TYPEOF", "CHAR", "QUOTE", "PRINTF"};
 
 // The engine's functions the data dictionary's session views read their rows with.
 const std::set<std::string> kDictionaryViewFunctions = {"JSON_EACH", "JSON_EXTRACT"};
