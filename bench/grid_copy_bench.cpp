@@ -132,9 +132,9 @@ int main(int argc, char** argv)
 {
     int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::printf("%d rows x %d columns, TAB layout, best of %d\n", rows, kColumns, kRuns);
-    BenchFigures bestJoin;
-    BenchFigures bestCopy;
+    std::printf("%d rows x %d columns, TAB layout, median of %d\n", rows, kColumns, kRuns);
+    std::vector<BenchFigures> joins;
+    std::vector<BenchFigures> copies;
     for (int run = 0; run < kRuns; ++run) {
         BenchFigures join = InChild(rows, PlainJoin, CheckJoin);
         BenchFigures copy = InChild(rows, GridCopy, CheckClipboard);
@@ -142,13 +142,12 @@ int main(int argc, char** argv)
         Print("grid copy", copy);
         if (copy.hash != join.hash || copy.count != join.count)
             std::printf("texts differ\n");
-        if (run == 0 || join.seconds < bestJoin.seconds)
-            bestJoin = join;
-        if (run == 0 || copy.seconds < bestCopy.seconds)
-            bestCopy = copy;
+        joins.push_back(join);
+        copies.push_back(copy);
     }
-    std::printf("best: join %.3f s (cpu %.3f s), copy %.3f s (cpu %.3f s): %.2fx\n",
-                bestJoin.seconds, bestJoin.cpuSeconds, bestCopy.seconds, bestCopy.cpuSeconds,
-                bestCopy.seconds / bestJoin.seconds);
+    const BenchFigures join = MedianRun(joins);
+    const BenchFigures copy = MedianRun(copies);
+    std::printf("median: join %.3f s (cpu %.3f s), copy %.3f s (cpu %.3f s): %.2fx\n", join.seconds,
+                join.cpuSeconds, copy.seconds, copy.cpuSeconds, copy.seconds / join.seconds);
     return 0;
 }

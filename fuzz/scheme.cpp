@@ -1,7 +1,8 @@
 // Harness: the Scheme reader, evaluator and printer. The input (UTF-8) is a program, evaluated
 // in a fresh interpreter whose result is then displayed. Errors are the program's own; a run that
 // goes on too long is stopped with the cancel key, as a user would. The procedures that open
-// files are taken away first, so that no input can touch the disk.
+// files or start programs are taken away first, so that no input can touch the disk or run a
+// command.
 #include <chrono>
 #include <string>
 
@@ -28,7 +29,7 @@ int fuzz_scheme(const uint8_t* data, size_t size)
     if (!ctx)
         return 0;
     scm_eval_string(ctx, u"(define load #f) (define open-input-file #f) "
-                         u"(define open-output-file #f)");
+                         u"(define open-output-file #f) (define win-exec #f)");
     timer.arm();
     scm_cell* result = scm_eval_string(ctx, program.c_str());
     scm_display_to_string(ctx, result);

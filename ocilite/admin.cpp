@@ -110,6 +110,26 @@ std::vector<std::string> split_script(const std::string& script)
     return out;
 }
 
+// Every user's PLAN_TABLE, as a server has it: a public synonym for SYS's global temporary
+// table, so that each session sees only the plans it explained.
+std::vector<std::string> plan_table_statements()
+{
+    return {"CREATE GLOBAL TEMPORARY TABLE PLAN_TABLE$ (STATEMENT_ID VARCHAR2(30), PLAN_ID "
+            "NUMBER, TIMESTAMP DATE, REMARKS VARCHAR2(4000), OPERATION VARCHAR2(30), OPTIONS "
+            "VARCHAR2(255), OBJECT_NODE VARCHAR2(128), OBJECT_OWNER VARCHAR2(128), OBJECT_NAME "
+            "VARCHAR2(128), OBJECT_ALIAS VARCHAR2(261), OBJECT_INSTANCE NUMBER(38), OBJECT_TYPE "
+            "VARCHAR2(30), OPTIMIZER VARCHAR2(255), SEARCH_COLUMNS NUMBER, ID NUMBER(38), "
+            "PARENT_ID NUMBER(38), DEPTH NUMBER(38), POSITION NUMBER(38), COST NUMBER(38), "
+            "CARDINALITY NUMBER(38), BYTES NUMBER(38), OTHER_TAG VARCHAR2(255), PARTITION_START "
+            "VARCHAR2(255), PARTITION_STOP VARCHAR2(255), PARTITION_ID NUMBER(38), DISTRIBUTION "
+            "VARCHAR2(30), CPU_COST NUMBER(38), IO_COST NUMBER(38), TEMP_SPACE NUMBER(38), "
+            "ACCESS_PREDICATES VARCHAR2(4000), FILTER_PREDICATES VARCHAR2(4000), PROJECTION "
+            "VARCHAR2(4000), TIME NUMBER(38), QBLOCK_NAME VARCHAR2(128)) "
+            "ON COMMIT PRESERVE ROWS",
+            "GRANT SELECT, INSERT, UPDATE, DELETE ON PLAN_TABLE$ TO PUBLIC",
+            "CREATE PUBLIC SYNONYM PLAN_TABLE FOR SYS.PLAN_TABLE$"};
+}
+
 } // namespace
 
 extern "C" {
@@ -128,6 +148,7 @@ try {
             a.name = name;
             ok = ok && db.put_account(a, why);
         }
+        ok = ok && run_statements(tns, "SYS", plan_table_statements(), why);
     }
     return result(ok, tns ? why : "no name", msg, msglen);
 } catch (...) {

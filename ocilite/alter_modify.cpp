@@ -32,7 +32,7 @@ std::string stored_type(const std::string& type)
 {
     std::vector<std::string> parts;
     for (const auto& t : tokenize(type))
-        if (t.kind != Token::Space && t.kind != Token::Comment)
+        if (is_significant(t.kind))
             parts.push_back(t.kind == Token::Word ? token_word(type, t)
                                                   : type.substr(t.pos, t.len));
     std::string out;
@@ -245,10 +245,7 @@ bool store_table_definition(Conn& c, const std::string& schema, const std::strin
 
 int modify_columns(OCIStmt& s, ErrorRecord& err)
 {
-    std::vector<const Token*> sig;
-    for (const auto& t : s.tokens)
-        if (t.kind != Token::Space && t.kind != Token::Comment)
-            sig.push_back(&t);
+    std::vector<const Token*> sig = significant_tokens(s.tokens);
     size_t modify = 0;
     for (size_t i = 0; i < sig.size() && !modify; ++i)
         if (token_word(s.text, *sig[i]) == "MODIFY")

@@ -15,12 +15,7 @@ namespace {
 struct Sig {
     const OCIStmt& s;
     std::vector<size_t> at; // token indices of significant tokens
-    explicit Sig(const OCIStmt& stmt) : s(stmt)
-    {
-        for (size_t i = 0; i < s.tokens.size(); ++i)
-            if (s.tokens[i].kind != Token::Space && s.tokens[i].kind != Token::Comment)
-                at.push_back(i);
-    }
+    explicit Sig(const OCIStmt& stmt) : s(stmt), at(significant_indices(stmt.tokens)) {}
     std::string word(size_t k) const
     {
         if (k >= at.size())

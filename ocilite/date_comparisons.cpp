@@ -35,9 +35,7 @@ class Comparisons {
 public:
     explicit Comparisons(OCIStmt& s) : s_(s)
     {
-        for (size_t i = 0; i < s.tokens.size(); ++i)
-            if (s.tokens[i].kind != Token::Space && s.tokens[i].kind != Token::Comment)
-                at_.push_back(i);
+        at_ = significant_indices(s.tokens);
         depth_.resize(at_.size());
         int d = 0;
         for (size_t k = 0; k < at_.size(); ++k) {

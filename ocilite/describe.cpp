@@ -203,15 +203,6 @@ std::vector<std::pair<size_t, size_t>> select_items(const OCIStmt& s)
     return items;
 }
 
-std::vector<const Token*> significant(const OCIStmt& s, size_t first, size_t last)
-{
-    std::vector<const Token*> sig;
-    for (size_t i = first; i < last; ++i)
-        if (s.tokens[i].kind != Token::Space && s.tokens[i].kind != Token::Comment)
-            sig.push_back(&s.tokens[i]);
-    return sig;
-}
-
 bool ends_in_alias(const OCIStmt& s, const std::vector<const Token*>& sig)
 {
     if (sig.size() < 2 || (sig.back()->kind != Token::Word && sig.back()->kind != Token::Quoted))
@@ -249,7 +240,7 @@ std::string reference_name(const OCIStmt& s, const std::vector<const Token*>& si
 // An unaliased ROWID pseudo-column, bare or qualified (e.rowid).
 bool is_rowid_reference(const OCIStmt& s, size_t first, size_t last)
 {
-    std::vector<const Token*> sig = significant(s, first, last);
+    std::vector<const Token*> sig = significant_tokens(s.tokens, first, last);
     return !sig.empty() && sig.back()->kind == Token::Word && !ends_in_alias(s, sig) &&
            reference_name(s, sig) == "ROWID";
 }
@@ -299,7 +290,7 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
     c.type = 1;
     c.size = 4000;
     c.csform = 1;
-    std::vector<const Token*> sig = significant(s, first, last);
+    std::vector<const Token*> sig = significant_tokens(s.tokens, first, last);
     if (ends_in_alias(s, sig)) {
         sig.pop_back();
         if (!sig.empty() && token_word(s.text, *sig.back()) == "AS")
@@ -449,7 +440,7 @@ void stmt_describe(OCIStmt& s)
         if (rowid)
             c.name = "ROWID";
         if (!decl && items_match && !sqlite3_column_origin_name(s.st, i)) {
-            auto sig = significant(s, items[i].first, items[i].second);
+            auto sig = significant_tokens(s.tokens, items[i].first, items[i].second);
             // The server names an expression by what the caller wrote, not by our rewrite.
             if (!sig.empty() && !ends_in_alias(s, sig)) {
                 c.name = reference_name(s, sig);

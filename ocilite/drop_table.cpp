@@ -128,10 +128,7 @@ bool drop_cascade(Conn& c, const std::string& schema, const std::string& table,
 
 int drop_table(OCIStmt& s, ErrorRecord& err)
 {
-    std::vector<const Token*> sig;
-    for (const auto& t : s.tokens)
-        if (t.kind != Token::Space && t.kind != Token::Comment)
-            sig.push_back(&t);
+    std::vector<const Token*> sig = significant_tokens(s.tokens);
     if (sig.size() < 3 || token_word(s.text, *sig[1]) != "TABLE")
         return 1;
     Conn& c = *s.conn;

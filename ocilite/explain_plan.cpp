@@ -2,13 +2,16 @@
 // query plan, told in the server's operations (TABLE ACCESS FULL, INDEX RANGE SCAN, NESTED
 // LOOPS, SORT ORDER BY, ...), inserted into the user's plan table like the server does, inside
 // the session's transaction.
+#include <cctype>
 #include <map>
 #include <memory>
 
 #include "dictionary_views.h"
+#include "owner_synonyms.h"
 #include "quoted_name.h"
 #include "session_stats.h"
 #include "statement.h"
+#include "temporary_tables.h"
 
 namespace ocilite {
 namespace {
@@ -238,6 +241,7 @@ bool read_explain_clauses(OCIStmt& s, ExplainTarget& t, ErrorRecord& err)
     }
     size_t k = 2;
     t.owner = s.conn->schema;
+    bool qualified = false;
     if (word(k) == "SET") {
         if (word(k + 1) != "STATEMENT_ID" || k + 3 >= sig.size() ||
             sig[k + 3]->kind != Token::String) {
@@ -257,10 +261,15 @@ bool read_explain_clauses(OCIStmt& s, ExplainTarget& t, ErrorRecord& err)
             err = ora_error(903);
             return false;
         }
+        qualified = parts.size() == 2;
         t.table = parts.back();
         if (parts.size() == 2)
             t.owner = parts[0];
     }
+    // An unqualified name that is no table of the user's own may be a synonym (PLAN_TABLE is a
+    // public one), as in any other statement.
+    if (word(k) == "FOR" && !qualified)
+        follow_unqualified_synonym(*s.conn, s.conn->schema, t.owner, t.table);
     if (word(k) != "FOR" || k + 1 >= sig.size()) {
         err = ora_error(905);
         return false;
@@ -327,20 +336,31 @@ std::unique_ptr<Step> plan_tree(Conn& c, const OCIStmt& inner, ErrorRecord& err)
     return root;
 }
 
+// The engine's name of the plan table: the session's rows of a temporary one (the PLAN_TABLE
+// every user reaches through its public synonym is one), else the table itself.
+std::string plan_table_target(const Conn& c, const ExplainTarget& t)
+{
+    std::string rows = temporary_table_rows(c, t.owner, t.table);
+    if (!rows.empty())
+        return rows;
+    return (t.owner == c.schema ? std::string("main") : quoted(t.owner)) + "." + quoted(t.table);
+}
+
 // The upper-case column names of the plan table; none when it does not exist.
-std::vector<std::string> plan_table_columns(Conn& c, const ExplainTarget& t)
+std::vector<std::string> plan_table_columns(Conn& c, const std::string& target)
 {
     std::vector<std::string> columns;
     bool was = c.internal;
     c.internal = true;
     sqlite3_stmt* info = nullptr;
-    std::string sql = "SELECT upper(name) FROM pragma_table_info(?1, ?2)";
-    sqlite3_prepare_v2(c.db, sql.c_str(), -1, &info, nullptr);
-    sqlite3_bind_text(info, 1, t.table.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(info, 2, t.owner == c.schema ? "main" : t.owner.c_str(), -1,
-                      SQLITE_TRANSIENT);
-    while (sqlite3_step(info) == SQLITE_ROW)
-        columns.push_back(reinterpret_cast<const char*>(sqlite3_column_text(info, 0)));
+    std::string sql = "SELECT * FROM " + target;
+    if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &info, nullptr) == SQLITE_OK)
+        for (int i = 0; i < sqlite3_column_count(info); ++i) {
+            std::string name = sqlite3_column_name(info, i);
+            for (char& ch : name)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            columns.push_back(name);
+        }
     sqlite3_finalize(info);
     c.internal = was;
     return columns;
@@ -351,10 +371,10 @@ std::vector<std::string> plan_table_columns(Conn& c, const ExplainTarget& t)
 bool insert_plan_rows(Conn& c, const ExplainTarget& t, const std::vector<PlanRow>& rows, int cost,
                       ErrorRecord& err)
 {
-    std::string db = t.owner == c.schema ? "main" : quoted(t.owner);
+    const std::string target = plan_table_target(c, t);
     c.qualified = {{t.owner, t.table}};
     c.auth_code = 0;
-    std::vector<std::string> columns = plan_table_columns(c, t);
+    std::vector<std::string> columns = plan_table_columns(c, target);
     if (columns.empty()) {
         err = ora_error(942);
         return false;
@@ -377,8 +397,7 @@ bool insert_plan_rows(Conn& c, const ExplainTarget& t, const std::vector<PlanRow
         names += (names.empty() ? "" : ", ") + std::string(col);
         values += (values.empty() ? "?" : ", ?") + std::to_string(n);
     }
-    std::string sql =
-        "INSERT INTO " + db + "." + quoted(t.table) + " (" + names + ") VALUES (" + values + ")";
+    std::string sql = "INSERT INTO " + target + " (" + names + ") VALUES (" + values + ")";
     sqlite3_stmt* put = nullptr;
     if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &put, nullptr) != SQLITE_OK) {
         err = c.auth_code ? ora_error(c.auth_code) : sqlite_error(c.db, sqlite3_errcode(c.db));

@@ -358,7 +358,10 @@ int alter_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
     }
     if (!may_change(c, owner, err))
         return -1;
-    auto change = [&](const std::string& text, const std::string& value) {
+    // Structured bindings are captured by name: clang 14, which builds the fuzzers, does not
+    // capture them implicitly.
+    auto change = [&c, &owner = owner, &name = name](const std::string& text,
+                                                     const std::string& value) {
         Sql u(c, "UPDATE " + kDict + "." + text);
         u.bind(1, owner).bind(2, name);
         if (!value.empty())

@@ -352,7 +352,7 @@ bool is_multi_table_insert(const OCIStmt& s)
         return false;
     int seen = 0;
     for (const Token& t : s.tokens) {
-        if (t.kind == Token::Space || t.kind == Token::Comment)
+        if (!is_significant(t.kind))
             continue;
         if (++seen == 2) {
             std::string w = token_word(s.text, t);

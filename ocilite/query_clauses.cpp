@@ -492,7 +492,7 @@ bool locks_rows(std::string_view sql, const std::vector<Token>& tokens)
     int depth = 0;
     std::string prev;
     for (const Token& t : tokens) {
-        if (t.kind == Token::Space || t.kind == Token::Comment)
+        if (!is_significant(t.kind))
             continue;
         depth += is_op(sql, t, '(') ? 1 : is_op(sql, t, ')') ? -1 : 0;
         std::string w = token_word(sql, t);

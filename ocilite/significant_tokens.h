@@ -17,11 +17,9 @@ struct SignificantTokens {
     const OCIStmt& s;
     std::vector<size_t> sig; // indices into s.tokens of the significant tokens
 
-    explicit SignificantTokens(const OCIStmt& stmt) : s(stmt)
+    explicit SignificantTokens(const OCIStmt& stmt)
+        : s(stmt), sig(significant_indices(stmt.tokens))
     {
-        for (size_t i = 0; i < s.tokens.size(); ++i)
-            if (s.tokens[i].kind != Token::Space && s.tokens[i].kind != Token::Comment)
-                sig.push_back(i);
     }
     std::string word(size_t k) const
     {

@@ -223,13 +223,23 @@ std::vector<Token> tokenize(std::string_view sql)
     return out;
 }
 
-std::vector<const Token*> significant_tokens(const std::vector<Token>& tokens)
+std::vector<const Token*> significant_tokens(const std::vector<Token>& tokens, size_t first,
+                                             size_t last)
 {
     std::vector<const Token*> sig;
-    for (const auto& t : tokens)
-        if (t.kind != Token::Space && t.kind != Token::Comment)
-            sig.push_back(&t);
+    for (size_t i = first; i < tokens.size() && i < last; ++i)
+        if (is_significant(tokens[i].kind))
+            sig.push_back(&tokens[i]);
     return sig;
+}
+
+std::vector<size_t> significant_indices(const std::vector<Token>& tokens)
+{
+    std::vector<size_t> at;
+    for (size_t i = 0; i < tokens.size(); ++i)
+        if (is_significant(tokens[i].kind))
+            at.push_back(i);
+    return at;
 }
 
 bool is_op(std::string_view text, const Token& t, char c)
@@ -370,7 +380,7 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
     std::vector<std::string> lead;
     auto next_sig = [&](size_t k) {
         for (size_t j = k + 1; j < last; ++j)
-            if (tokens[j].kind != Token::Space && tokens[j].kind != Token::Comment)
+            if (is_significant(tokens[j].kind))
                 return j;
         return last;
     };
@@ -381,7 +391,7 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         OutTok o{t.kind, std::string(), t.pos, t.len};
         bool after_dot = prev_sig != last && tokens[prev_sig].kind == Token::Op &&
                          sql[tokens[prev_sig].pos] == '.';
-        if (t.kind != Token::Space && t.kind != Token::Comment) {
+        if (is_significant(t.kind)) {
             if (lead.size() < 3 && t.kind == Token::Word) {
                 lead.push_back(ascii_upper(text));
                 table_ddl = lead.size() >= 2 && (lead[0] == "CREATE" || lead[0] == "ALTER") &&
@@ -447,7 +457,7 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
             o.text = name->second;
         o.joins_numbers = number_terms.count(k) != 0;
         out.push_back(std::move(o));
-        if (t.kind != Token::Space && t.kind != Token::Comment)
+        if (is_significant(t.kind))
             prev_sig = k;
     }
     std::vector<size_t> at(out.size());

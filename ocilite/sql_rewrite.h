@@ -4,6 +4,7 @@
 // the original so that error offsets point into what the caller wrote. Pure functions.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -22,8 +23,15 @@ struct Token {
 std::vector<Token> tokenize(std::string_view sql);
 // A string literal in the standard '...' form: N'...' and Q'[...]' (any delimiter) rewritten.
 std::string standard_string_literal(std::string_view literal);
-// The tokens that are neither blanks nor comments.
-std::vector<const Token*> significant_tokens(const std::vector<Token>& tokens);
+// Neither a blank nor a comment.
+inline bool is_significant(Token::Kind kind)
+{
+    return kind != Token::Space && kind != Token::Comment;
+}
+// The significant tokens of tokens[first, last), or their indices.
+std::vector<const Token*> significant_tokens(const std::vector<Token>& tokens, size_t first = 0,
+                                             size_t last = SIZE_MAX);
+std::vector<size_t> significant_indices(const std::vector<Token>& tokens);
 bool is_op(std::string_view text, const Token& t, char c);
 
 // One top-level item of a parenthesised list: sig[first, end), where sig[end] is the "," or

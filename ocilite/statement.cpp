@@ -263,7 +263,7 @@ std::vector<std::string> statement_words(const OCIStmt& s)
 {
     std::vector<std::string> words;
     for (const auto& t : s.tokens) {
-        if (t.kind == Token::Space || t.kind == Token::Comment)
+        if (!is_significant(t.kind))
             continue;
         if (t.kind == Token::Word)
             words.push_back(token_word(s.text, t));
@@ -284,7 +284,7 @@ int syntax_error_code(const OCIStmt& s, size_t at, bool at_end)
     bool in_select_list = false, in_values = false;
     const Token* here = nullptr;
     for (const auto& t : s.tokens) {
-        if (t.kind == Token::Space || t.kind == Token::Comment)
+        if (!is_significant(t.kind))
             continue;
         if (t.pos >= at) {
             here = &t;
@@ -333,10 +333,7 @@ int syntax_error_code(const OCIStmt& s, size_t at, bool at_end)
 // done, -1 on failure, 1 when the statement has no column list.
 int add_columns(OCIStmt& s, ErrorRecord& err)
 {
-    std::vector<const Token*> sig;
-    for (const auto& t : s.tokens)
-        if (t.kind != Token::Space && t.kind != Token::Comment)
-            sig.push_back(&t);
+    std::vector<const Token*> sig = significant_tokens(s.tokens);
     size_t add = 0;
     for (size_t i = 0; i + 1 < sig.size(); ++i)
         if (token_word(s.text, *sig[i]) == "ADD" && sig[i + 1]->kind == Token::Op &&
@@ -585,15 +582,14 @@ std::vector<size_t> own_functions_of_engine_names(OCIStmt& s)
     const Token* prev = nullptr;
     for (size_t k = 0; k < s.tokens.size(); ++k) {
         const Token& t = s.tokens[k];
-        if (t.kind == Token::Space || t.kind == Token::Comment)
+        if (!is_significant(t.kind))
             continue;
         bool after_dot = prev && prev->kind == Token::Op && s.text[prev->pos] == '.';
         prev = &t;
         if (t.kind != Token::Word || after_dot)
             continue;
         size_t next = k + 1;
-        while (next < s.tokens.size() &&
-               (s.tokens[next].kind == Token::Space || s.tokens[next].kind == Token::Comment))
+        while (next < s.tokens.size() && !is_significant(s.tokens[next].kind))
             ++next;
         std::string name = token_word(s.text, t);
         if (next < s.tokens.size() && s.tokens[next].kind == Token::Op &&
@@ -738,7 +734,7 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         return true;
     // A SQL statement ends without a semicolon; the server rejects one (PL/SQL needs it).
     for (auto it = s.tokens.rbegin(); it != s.tokens.rend(); ++it) {
-        if (it->kind == Token::Space || it->kind == Token::Comment)
+        if (!is_significant(it->kind))
             continue;
         if (it->kind == Token::Op && s.text[it->pos] == ';') {
             s.parse_error_offset = static_cast<ub2>(client_offset(s, it->pos));

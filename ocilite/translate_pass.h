@@ -19,7 +19,7 @@ public:
     explicit Pass(std::vector<OutTok>& t) : t_(t)
     {
         for (size_t i = 0; i < t.size(); ++i)
-            if (t[i].kind != Token::Space && t[i].kind != Token::Comment && !t[i].text.empty())
+            if (is_significant(t[i].kind) && !t[i].text.empty())
                 sig_.push_back(i);
         depth_.resize(sig_.size());
         int d = 0;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses with clang into build/fuzz and runs them (not part of CI).
+# Builds the libFuzzer harnesses with clang into build/fuzz (scripts/setup.sh fuzz) and runs them
+# (not part of CI, whose tests only have clang read one harness).
 # Usage: scripts/fuzz.sh [target] [seconds]   target: text_decoder, regex, sql_splitter, ocilite,
-# scheme or all (default all, one after another); seconds per target, default 600.
+# scheme, tool_command, table_ref_scan, ddl_dictionary or all (default all, one after another);
+# seconds per target, default 600.
 # The growing corpus lives in build/fuzz/corpus/<target> (seeded from fuzz/corpus/<target>);
 # a finding is written to build/fuzz/findings/<target>/ and ends the run with its status.
 set -euo pipefail
@@ -9,20 +11,15 @@ cd "$(dirname "$0")/.."
 
 target=${1:-all}
 seconds=${2:-600}
-all_targets=(text_decoder regex sql_splitter ocilite scheme)
+all_targets=(text_decoder regex sql_splitter ocilite scheme tool_command table_ref_scan
+             ddl_dictionary)
 if [ "$target" = all ]; then
     targets=("${all_targets[@]}")
 else
     targets=("$target")
 fi
 
-scripts/setup.sh fuzz-packages
-
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-      -DCMAKE_CXX_COMPILER=clang++ -DTARNWICK_FUZZ=ON -DTARNWICK_BUILD_TESTS=OFF \
-      -DTARNWICK_BUILD_BENCH=OFF >/dev/null
-cmake --build build/fuzz --target "${targets[@]/#/fuzz_}" -- --quiet
+scripts/setup.sh fuzz
 
 root=$PWD/build/fuzz
 seeds=$PWD/fuzz/corpus

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then configures and builds.
-# Usage: scripts/setup.sh [test|tsan|release|packages|fuzz-packages]   test: AddressSanitizer and
-# UndefinedBehaviorSanitizer (CI); tsan: ThreadSanitizer (CI; only the test programs that hold
-# tests labelled "threads", and what they run); release: optimised, for running the program and
-# the benchmarks; packages: only the installing; fuzz-packages: the same with clang for
-# scripts/fuzz.sh. Idempotent; quiet when nothing needs doing.
+# Usage: scripts/setup.sh [test|tsan|fuzz|release|packages|fuzz-packages]   test: AddressSanitizer
+# and UndefinedBehaviorSanitizer (CI); tsan: ThreadSanitizer (CI; only the test programs that hold
+# tests labelled "threads", and what they run); fuzz: the libFuzzer harnesses with clang (for
+# scripts/fuzz.sh; the tests have clang read one of them); release: optimised, for
+# running the program and the benchmarks; packages: only the installing; fuzz-packages: the same
+# with clang. Idempotent; quiet when nothing needs doing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour=${1:-test}
 targets=()
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libqt6printsupport6
-          libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev libgmp-dev
-          libmpfr-dev tzdata fonts-noto-cjk xvfb xauth poppler-utils xdotool lld)
-[ "$flavour" = fuzz-packages ] && packages+=(clang libclang-rt-14-dev)
+          qt6-translations-l10n libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
+          libpcre2-dev libgmp-dev libmpfr-dev tzdata fonts-noto-cjk xvfb xauth poppler-utils
+          xdotool lld openbox imagemagick clang)
+# clang alone reads a harness in the tests; building the fuzzers needs its runtime too.
+case "$flavour" in fuzz|fuzz-packages) packages+=(libclang-rt-14-dev) ;; esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -34,9 +37,13 @@ case "$flavour" in
     tsan) build_dir=build/tsan; options=(-DCMAKE_BUILD_TYPE=Debug -DTARNWICK_TSAN=ON
                                          -DTARNWICK_BUILD_BENCH=OFF)
           targets=(--target tarnwick_threaded_tests) ;;
+    fuzz) build_dir=build/fuzz; options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang
+                                         -DCMAKE_CXX_COMPILER=clang++ -DTARNWICK_FUZZ=ON
+                                         -DTARNWICK_BUILD_TESTS=OFF -DTARNWICK_BUILD_BENCH=OFF)
+          targets=(--target tarnwick_fuzz_targets) ;;
     release) build_dir=build/release; options=(-DCMAKE_BUILD_TYPE=Release -DTARNWICK_SANITIZE=OFF
                                                -DTARNWICK_BUILD_TESTS=OFF) ;;
-    *) echo "usage: $0 [test|tsan|release|packages|fuzz-packages]" >&2; exit 2 ;;
+    *) echo "usage: $0 [test|tsan|fuzz|release|packages|fuzz-packages]" >&2; exit 2 ;;
 esac
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}

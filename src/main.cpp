@@ -5,6 +5,7 @@
 #include "app/pevrane_app.h"
 #include "platform/base/file_utils.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/qt_translations.h"
 #include "script/app_bridge.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ int main(int argc, char* argv[])
     BlankPasswordInArguments(argc, argv);
     QApplication qt(argc, argv);
     InitWindowLayer();
+    LoadQtTranslations();
     std::vector<std::u16string> arguments;
     for (int i = 0; i < argc; ++i)
         arguments.push_back(originals[argv[i]]);

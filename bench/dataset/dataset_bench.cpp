@@ -126,46 +126,41 @@ int main(int argc, char** argv)
         return 1;
     g_max_fetch_records = kFetchRows;
 
-    BenchFigures best_ds, best_vec, best_csv, best_quoted, best_sqlite;
-    auto keep = [](BenchFigures& best, const BenchFigures& f) {
-        if (best.seconds == 0 || f.seconds < best.seconds)
-            best = f;
-    };
+    std::vector<BenchFigures> ds_runs, vec_runs, csv_runs, quoted_runs, sqlite_runs;
     for (int run = 0; run < 3; ++run) {
-        keep(best_ds, RunInChild(fill_dataset));
-        keep(best_vec, RunInChild([&](BenchFigures& f) {
-                 f.count = best_ds.count;
-                 fill_vector(f);
-             }));
-        keep(best_csv,
-             RunInChild([&](BenchFigures& f) { download_csv(home + "/ours.csv", 0, f); }));
-        keep(best_quoted,
-             RunInChild([&](BenchFigures& f) { download_csv(home + "/quoted.csv", 1, f); }));
-        keep(best_sqlite, RunInChild([&](BenchFigures& f) {
-                 sqlite_csv(home + "/BENCH/BENCH.db", home + "/peer.csv", f);
-             }));
+        ds_runs.push_back(RunInChild(fill_dataset));
+        vec_runs.push_back(RunInChild([&](BenchFigures& f) {
+            f.count = ds_runs.back().count;
+            fill_vector(f);
+        }));
+        csv_runs.push_back(
+            RunInChild([&](BenchFigures& f) { download_csv(home + "/ours.csv", 0, f); }));
+        quoted_runs.push_back(
+            RunInChild([&](BenchFigures& f) { download_csv(home + "/quoted.csv", 1, f); }));
+        sqlite_runs.push_back(RunInChild(
+            [&](BenchFigures& f) { sqlite_csv(home + "/BENCH/BENCH.db", home + "/peer.csv", f); }));
     }
+    const BenchFigures mid_ds = MedianRun(ds_runs), mid_vec = MedianRun(vec_runs),
+                       mid_csv = MedianRun(csv_runs), mid_quoted = MedianRun(quoted_runs),
+                       mid_sqlite = MedianRun(sqlite_runs);
     auto per_cell = [](const BenchFigures& f) {
         return f.count ? static_cast<double>(f.grownKb) * 1024 / static_cast<double>(f.count) : 0;
     };
-    std::printf("rows %ld, columns %d, %d rows per fetch, best of 3\n", rows, kBenchColumns,
+    std::printf("rows %ld, columns %d, %d rows per fetch, median of 3\n", rows, kBenchColumns,
                 kFetchRows);
     std::printf("dataset fill:        %.3f s, peak RSS %lld KiB, grown %lld KiB, %.1f bytes/cell "
                 "(rows and row pointers alone %.1f bytes/cell)\n",
-                best_ds.seconds, best_ds.peakKb, best_ds.grownKb, per_cell(best_ds),
-                best_ds.count ? static_cast<double>(best_ds.bytes) / best_ds.count : 0.0);
+                mid_ds.seconds, mid_ds.peakKb, mid_ds.grownKb, per_cell(mid_ds),
+                mid_ds.count ? static_cast<double>(mid_ds.bytes) / mid_ds.count : 0.0);
     std::printf("vector<u16string>:   %.3f s, peak RSS %lld KiB, grown %lld KiB, %.1f bytes/cell\n",
-                best_vec.seconds, best_vec.peakKb, best_vec.grownKb, per_cell(best_vec));
-    std::printf("time ratio %.2fx, memory ratio (grown) %.2fx\n",
-                best_ds.seconds / best_vec.seconds,
-                static_cast<double>(best_ds.grownKb) / static_cast<double>(best_vec.grownKb));
-    std::printf("CSV download:        %.3f s, %lld bytes\n", best_csv.seconds, best_csv.count);
-    std::printf("CSV download quoted: %.3f s, %lld bytes\n", best_quoted.seconds,
-                best_quoted.count);
-    std::printf("sqlite3 -csv:        %.3f s, %lld bytes\n", best_sqlite.seconds,
-                best_sqlite.count);
-    std::printf("CSV time ratio %.2fx, quoted %.2fx\n", best_csv.seconds / best_sqlite.seconds,
-                best_quoted.seconds / best_sqlite.seconds);
+                mid_vec.seconds, mid_vec.peakKb, mid_vec.grownKb, per_cell(mid_vec));
+    std::printf("time ratio %.2fx, memory ratio (grown) %.2fx\n", mid_ds.seconds / mid_vec.seconds,
+                static_cast<double>(mid_ds.grownKb) / static_cast<double>(mid_vec.grownKb));
+    std::printf("CSV download:        %.3f s, %lld bytes\n", mid_csv.seconds, mid_csv.count);
+    std::printf("CSV download quoted: %.3f s, %lld bytes\n", mid_quoted.seconds, mid_quoted.count);
+    std::printf("sqlite3 -csv:        %.3f s, %lld bytes\n", mid_sqlite.seconds, mid_sqlite.count);
+    std::printf("CSV time ratio %.2fx, quoted %.2fx\n", mid_csv.seconds / mid_sqlite.seconds,
+                mid_quoted.seconds / mid_sqlite.seconds);
     std::filesystem::remove_all(home);
     return 0;
 }

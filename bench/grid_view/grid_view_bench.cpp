@@ -73,22 +73,22 @@ int main(int argc, char** argv)
     const std::string home = MakeBenchDatabase(rows);
     if (home.empty())
         return 1;
-    BenchFigures ours, peer;
+    std::vector<BenchFigures> grids, shells;
     for (int run = 0; run < kRuns; ++run) {
         const BenchFigures grid = RunInChild(QueryIntoGridView);
         const BenchFigures shell =
             RunInChild([&](BenchFigures&) { SqliteToDevNull(home + "/BENCH/BENCH.db"); });
         if (grid.hash == 0)
             std::fprintf(stderr, "the grid view painted nothing\n");
-        if (run == 0 || grid.seconds < ours.seconds)
-            ours = grid;
-        if (run == 0 || shell.seconds < peer.seconds)
-            peer = shell;
+        grids.push_back(grid);
+        shells.push_back(shell);
     }
+    const BenchFigures ours = MedianRun(grids);
+    const BenchFigures peer = MedianRun(shells);
     const double perCell =
         ours.count ? 1024.0 * static_cast<double>(ours.grownKb) / static_cast<double>(ours.count)
                    : 0;
-    std::printf("%ld rows x %d columns, best of %d\n", rows, kBenchColumns, kRuns);
+    std::printf("%ld rows x %d columns, median of %d\n", rows, kBenchColumns, kRuns);
     std::printf("query into the grid view, first screen painted: %.3f s (cpu %.3f s), peak +%lld "
                 "KiB, %.1f bytes per cell\n",
                 ours.seconds, ours.cpuSeconds, ours.grownKb, perCell);

@@ -38,6 +38,13 @@ private:
     double cpu_ = processor_seconds();
 };
 
+// The median of a few runs' seconds.
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // Each figure's own median: the wall median and the processor median may come from other runs.
 inline Timing median(const std::vector<Timing>& runs)
 {

@@ -1,6 +1,6 @@
 // The data dictionary at scale: a schema of 50,000 objects and 500,000 columns (seeded through
 // the admin interface), the object-list queries of the object browser and the three completion
-// queries, each timed through OCI (execute and fetch of every row in arrays of 100, best of
+// queries, each timed through OCI (execute and fetch of every row in arrays of 100, median of
 // three). Also the cost of keeping the dictionary up to date: CREATE TABLE through the
 // statement engine into that schema. Usage: ocilite_dictionary_bench [objects]
 #include <stdlib.h>
@@ -148,18 +148,18 @@ int main(int argc, char** argv)
         return 1;
 
     for (const auto& c : kCases) {
-        double best = 1e9;
+        std::vector<double> runs;
         long rows = 0;
         for (int i = 0; i < 3; ++i) {
             auto t = std::chrono::steady_clock::now();
             rows = run(s, c.sql, c.binds);
-            best = std::min(best, seconds_since(t));
+            runs.push_back(seconds_since(t));
         }
         if (rows < 0) {
             std::fprintf(stderr, "%s failed\n", c.what);
             return 1;
         }
-        std::printf("%-40s %8ld rows  %.3f s\n", c.what, rows, best);
+        std::printf("%-40s %8ld rows  %.3f s\n", c.what, rows, median(runs));
     }
 
     // Keeping the dictionary current: each CREATE TABLE is followed by the dictionary sync of

@@ -1,6 +1,6 @@
 // Fetches 1,000,000 rows of 10 columns through OCIStmtFetch in arrays of 100 into SQLT_STR
 // buffers, and the same rows with a plain sqlite3_step / sqlite3_column_text loop on the same
-// file; prints the best of three runs of each and the ratio. Usage: ocilite_fetch_bench [rows]
+// file; prints the median of three runs of each and the ratio. Usage: ocilite_fetch_bench [rows]
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -97,19 +97,20 @@ int main(int argc, char** argv)
     if (!session.login())
         return 1;
 
-    double best_plain = 1e9, best_oci = 1e9;
+    std::vector<double> plain_runs, oci_runs;
     size_t plain_bytes = 0, oci_bytes = 0;
     ub4 oci_rows = 0;
     for (int run = 0; run < 3; ++run) {
-        best_plain = std::min(best_plain, plain(file, plain_bytes));
-        best_oci = std::min(best_oci, through_oci(session, oci_bytes, oci_rows));
+        plain_runs.push_back(plain(file, plain_bytes));
+        oci_runs.push_back(through_oci(session, oci_bytes, oci_rows));
     }
+    const double median_plain = median(plain_runs), median_oci = median(oci_runs);
     std::printf("rows %u, columns %d, array %u\n", oci_rows, kColumns, kArray);
-    std::printf("plain sqlite3_step/column_text: %.3f s (%zu bytes of text)\n", best_plain,
+    std::printf("plain sqlite3_step/column_text: %.3f s (%zu bytes of text)\n", median_plain,
                 plain_bytes);
-    std::printf("ocilite OCIStmtFetch SQLT_STR:  %.3f s (%zu bytes of text)\n", best_oci,
+    std::printf("ocilite OCIStmtFetch SQLT_STR:  %.3f s (%zu bytes of text)\n", median_oci,
                 oci_bytes);
-    std::printf("ratio: %.2fx\n", best_oci / best_plain);
+    std::printf("ratio: %.2fx\n", median_oci / median_plain);
 
     return 0;
 }

@@ -1,7 +1,7 @@
 // The cost of exact NUMBER order on plain INTEGER and REAL data, where no value is wide: window
 // MIN / MAX and ROW_NUMBER over ORDER BY, a comparison nested in a CASE operand, a compound
 // query's ORDER BY and inserts through a CHECK constraint, each through ocilite beside the same
-// statement in plain SQLite on the same file, in one run; best of three of each and the ratio.
+// statement in plain SQLite on the same file, in one run; median of three of each and the ratio.
 // Usage: ocilite_order_bench [rows]
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "first_value.h"
 
@@ -68,25 +69,26 @@ int main(int argc, char** argv)
     };
     std::printf("rows %ld\n", rows);
     for (const Query& q : queries) {
-        double best_plain = 1e9, best_oci = 1e9;
+        std::vector<double> plain_runs, oci_runs;
         std::string plain_answer, oci_answer;
         for (int run = 0; run < 3; ++run) {
             if (q.sqlite) {
                 TimedValue plain = sqlite_first_value(file, q.sqlite, SQLITE_OPEN_READWRITE);
-                best_plain = std::min(best_plain, plain.timing.wall);
+                plain_runs.push_back(plain.timing.wall);
                 plain_answer = plain.value;
             }
             // An INSERT commits, so that the plain connection can write next.
             TimedValue oci = oci_first_value(session, q.oracle, OCI_COMMIT_ON_SUCCESS);
-            best_oci = std::min(best_oci, oci.timing.wall);
+            oci_runs.push_back(oci.timing.wall);
             oci_answer = oci.value;
         }
+        const double median_oci = median(oci_runs);
         if (q.sqlite)
             std::printf("%-26s ocilite %.3f s (%s)  sqlite %.3f s (%s)  ratio %.2fx\n", q.label,
-                        best_oci, oci_answer.c_str(), best_plain, plain_answer.c_str(),
-                        best_oci / best_plain);
+                        median_oci, oci_answer.c_str(), median(plain_runs), plain_answer.c_str(),
+                        median_oci / median(plain_runs));
         else
-            std::printf("%-26s ocilite %.3f s (%s)\n", q.label, best_oci, oci_answer.c_str());
+            std::printf("%-26s ocilite %.3f s (%s)\n", q.label, median_oci, oci_answer.c_str());
     }
 
     return 0;

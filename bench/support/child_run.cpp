@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,4 +89,11 @@ unsigned long long HashUnits(const char16_t* text, unsigned long long n)
     for (unsigned long long i = 0; i < n; ++i)
         h = (h ^ text[i]) * 1099511628211ull;
     return h;
+}
+
+BenchFigures MedianRun(std::vector<BenchFigures> runs)
+{
+    std::sort(runs.begin(), runs.end(),
+              [](const BenchFigures& a, const BenchFigures& b) { return a.seconds < b.seconds; });
+    return runs[runs.size() / 2];
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 struct BenchFigures {
     double seconds = 0;
@@ -26,6 +27,9 @@ private:
 
 // Calls work in a child process; without Start and Stop the whole call is measured.
 BenchFigures RunInChild(const std::function<void(BenchFigures&)>& work);
+
+// The run of median wall time, whole: its processor time and memory belong with its wall time.
+BenchFigures MedianRun(std::vector<BenchFigures> runs);
 
 // FNV-1a over UTF-16 units: both sides of a comparison hash what they made.
 unsigned long long HashUnits(const char16_t* text, unsigned long long n);

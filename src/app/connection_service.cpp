@@ -67,3 +67,14 @@ int ConnectionLogout(WCHAR* msg)
     app->Logout();
     return 0;
 }
+
+void ConnectionAfterDdl(bool refreshObjectList)
+{
+    CPevraneApp* app = GetPevraneApp();
+    if (app == nullptr)
+        return;
+    if (refreshObjectList)
+        app->RefreshObjectList();
+    else
+        ForgetCompletionMemory();
+}

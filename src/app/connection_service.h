@@ -13,3 +13,7 @@ int ConnectionLogin(const WCHAR* user, const WCHAR* password, const WCHAR* tns, 
                     WCHAR* msg);
 // Ends the connection: 0, or 1 with the reason in msg.
 int ConnectionLogout(WCHAR* msg);
+// After DDL: what completion remembers of the dictionary is forgotten (a routine just made
+// gets its hint), and with refreshObjectList the object list is read again. Nothing without an
+// application object.
+void ConnectionAfterDdl(bool refreshObjectList);

@@ -272,8 +272,15 @@ void CLogin::OnOK()
 {
     if (!m_okButton.IsWindowEnabled())
         return;
-    CWaitCursor wait;
     ReadFields();
+    // A named account needs its password: one saved without it is asked for, not tried empty.
+    // No user (or "/") is the operating system's login, which has none.
+    if (m_password.IsEmpty() && !m_user.IsEmpty() && m_user != u"/") {
+        MessageBox(m_hWnd, u"パスワードを入力してください", u"Message", MB_ICONINFORMATION);
+        m_passwordEdit.SetFocus();
+        return;
+    }
+    CWaitCursor wait;
     WaitForEnvThread();
     WCHAR msg[kMessageUnits] = {};
     int warning = 0;

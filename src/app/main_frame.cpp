@@ -155,6 +155,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
             bar->SetBarStyle(bar->GetBarStyle() | CBRS_SIZE_DYNAMIC);
             bar->EnableDocking(place.dockStyle);
             DockControlBar(bar, place.dockBarId);
+            // Read at start-up only: the options sheet says a restart applies it.
+            if (g_option.FIX_FLOATING_BAR == 1)
+                bar->SetFixed(true);
         }
     write_default_bar_state();
     CSizingControlBar::GlobalLoadState(this, kBarState);

@@ -20,8 +20,9 @@ class CSizingControlBar;
 // translate their keys through it. Null when none of them has a key.
 extern HACCEL g_edit_accel;
 
-// A docking bar's place in the main frame: the bar itself comes from the Part that owns it,
-// which hands its object over before the frame is created; a place without a bar stays empty.
+// A docking bar's place in the main frame: the bar itself comes from the subsystem that owns
+// it, which hands its object over before the frame is created; a place without a bar stays
+// empty.
 struct DockingBarPlace {
     UINT id;
     const WCHAR* title;

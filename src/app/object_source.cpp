@@ -65,14 +65,22 @@ int OpenObjectSource(const WCHAR* owner, const WCHAR* name, const WCHAR* type)
     return 0;
 }
 
+int ShowObjectSource(const WCHAR* owner, const WCHAR* name, const WCHAR* type)
+{
+    // A source already open is brought to the front: a second copy would be edited apart.
+    if (CPevraneApp* app = GetPevraneApp())
+        return app->ActivateDocument(type, owner, name) ? 0 : 1;
+    return OpenObjectSource(owner, name, type);
+}
+
 int GetSelectedObjectSource()
 {
-    return OpenObjectSource(g_object_bar.GetOwner(), g_object_bar.GetSelectedObjectName(),
+    return ShowObjectSource(g_object_bar.GetOwner(), g_object_bar.GetSelectedObjectName(),
                             g_object_bar.GetSelectedObjectType());
 }
 
 int GetSelectedObjectBodySource()
 {
     const CString type = g_object_bar.GetSelectedObjectType() + u" BODY";
-    return OpenObjectSource(g_object_bar.GetOwner(), g_object_bar.GetSelectedObjectName(), type);
+    return ShowObjectSource(g_object_bar.GetOwner(), g_object_bar.GetSelectedObjectName(), type);
 }

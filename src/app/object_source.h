@@ -12,6 +12,8 @@ CString FormatObjectSourceTitle(const WCHAR* type, const WCHAR* owner, const WCH
 // (the person was told; after a generator failure the document stays with what was written).
 int OpenObjectSource(const WCHAR* owner, const WCHAR* name, const WCHAR* type);
 // OpenObjectSource for the object list's selection, and for its body (type + " BODY").
+// The open source document of the object brought to the front, else OpenObjectSource.
+int ShowObjectSource(const WCHAR* owner, const WCHAR* name, const WCHAR* type);
 int GetSelectedObjectSource();
 int GetSelectedObjectBodySource();
 // A document title from text: blanks at both ends removed, every other blank made "_".

@@ -11,8 +11,11 @@
 #include "oracle/oci_trace.h"
 #include "platform/base/file_utils.h"
 #include "platform/base/profile_store.h"
+#include "platform/base/user_folder.h"
+#include "platform/base/utf8.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 COptionData g_option;
 
@@ -280,9 +283,30 @@ void migrate_init_object_list()
     WriteProfileString(u"APPLICATION", u"AUTO_INIT_TABLE_LIST", nullptr);
 }
 
-CString folder_or(const CString& value, const WCHAR* sub)
+// A folder the program keeps files in, by default in the user's data folder (the program's own
+// folder is shared and often not writable); made when missing, so that its first use works.
+CString data_folder_or(const CString& value, const WCHAR* sub)
 {
-    return value.IsEmpty() ? GetAppFolder() + sub : value;
+    if (!value.IsEmpty())
+        return value;
+    const std::u16string base = user_data_folder();
+    const CString folder = (base.empty() ? GetAppFolder() : CString(base.c_str())) + sub;
+    CreateDirectories(folder, 0700);
+    return folder;
+}
+
+// Where the program and its file dialogs start: the user's home folder by default.
+CString home_folder_or(const CString& value)
+{
+    if (!value.IsEmpty())
+        return value;
+    const char* home = getenv("HOME");
+    if (home == nullptr || *home == 0)
+        return GetAppFolder();
+    CString folder(utf8_to_u16(home).c_str());
+    if (folder.Right(1) != u"/")
+        folder += u"/";
+    return folder;
 }
 
 int read_buf_size(int value)
@@ -315,9 +339,9 @@ void LoadOptions()
     }
     g_option.FETCH_RECORD_CNT = std::clamp(g_option.FETCH_RECORD_CNT, 1, 1000);
     g_option.MAX_MSG_ROW = std::max(g_option.MAX_MSG_ROW, 100);
-    g_option.INITIAL_DIR = folder_or(g_option.INITIAL_DIR, u"");
-    g_option.SQL_LOG_DIR = folder_or(g_option.SQL_LOG_DIR, u"log/");
-    g_option.SQL_LIB_DIR = folder_or(g_option.SQL_LIB_DIR, u"sql_lib/");
+    g_option.INITIAL_DIR = home_folder_or(g_option.INITIAL_DIR);
+    g_option.SQL_LOG_DIR = data_folder_or(g_option.SQL_LOG_DIR, u"log/");
+    g_option.SQL_LIB_DIR = data_folder_or(g_option.SQL_LIB_DIR, u"sql_lib/");
     LoadObjectBarColumnWidths();
     CObjectDetailBar::LoadColumnWidths();
     LoadOptionLayerSettings();

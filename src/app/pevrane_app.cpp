@@ -45,12 +45,14 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/recent_file_list.h"
 
 #include <QTimer>
 
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <system_error>
 
 CFont g_editor_font;
@@ -167,6 +169,7 @@ BOOL CPevraneApp::InitInstance()
     LoadStateOptions();
     LoadEditorFont(GetCommandLineOption(kFontOption));
     LoadDlgBarFont();
+    LoadStdProfileSettings(static_cast<UINT>(std::clamp(g_option.MAX_MRU, 1, kRecentFileListMax)));
     ApplyOracleClientSettings(g_option);
     if (oci_load_library() != ORARC_OK)
         AfxMessageBox(g_msg_buf, MB_ICONWARNING);

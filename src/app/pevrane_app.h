@@ -26,6 +26,9 @@ struct oci_session;
 // The docking bars' font, made at start-up beside the editor font.
 extern CFont g_dock_bar_font;
 
+// What completion remembers of the dictionary (columns, synonyms, parameter hints and the
+// routines known to have none) belongs to one connection and one state of its objects.
+void ForgetCompletionMemory();
 
 class CPevraneApp : public CWinApp {
 public:

@@ -41,15 +41,14 @@
 #include <algorithm>
 #include <system_error>
 
-namespace {
-
-// What completion remembers of the dictionary belongs to one connection and one object list.
 void ForgetCompletionMemory()
 {
     ClearTableColumnCache();
     ClearSynonymCache();
     ResetParamHintMemory();
 }
+
+namespace {
 
 const WCHAR kConnectSection[] = u"CONNECT_INFO";
 const WCHAR kNotConnected[] = u"未接続";

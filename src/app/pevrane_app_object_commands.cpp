@@ -54,7 +54,7 @@ void CPevraneApp::OnUpdateObjectBodySource(CCmdUI* ui)
 
 void CPevraneApp::OnDetailObjectSource()
 {
-    OpenObjectSource(g_object_bar.GetOwner(), g_object_detail_bar.GetSelectedItemName(),
+    ShowObjectSource(g_object_bar.GetOwner(), g_object_detail_bar.GetSelectedItemName(),
                      g_object_detail_bar.GetSelectedItemType());
 }
 

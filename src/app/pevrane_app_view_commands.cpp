@@ -127,8 +127,17 @@ void CPevraneApp::OnOpenLogFile()
 
 void CPevraneApp::OnOpenCurrentLogFile()
 {
-    if (g_sql_logger != nullptr)
-        OpenLogFileDocument(g_sql_logger->GetFilePath());
+    // Nothing to open must not look like a command that did nothing.
+    if (g_option.SQL_LOGGING == 0 || g_sql_logger == nullptr) {
+        AfxMessageBox(u"SQLログを記録していません", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const CString path = g_sql_logger->GetFilePath();
+    if (path.IsEmpty() || !FileExists(path)) {
+        AfxMessageBox(u"ログファイルはまだ作成されていません", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    OpenLogFileDocument(path);
 }
 
 void CPevraneApp::OnHelpCommandList()

@@ -62,7 +62,7 @@ void CSqlLibraryAdminDlg::OnCreateControls()
     m_categoryLabel.Create(u"category", WS_VISIBLE, DialogUnits(this, 7, 7, 35, 12), this,
                            static_cast<UINT>(-1));
     m_categoryEdit.Create(WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL,
-                          DialogUnits(this, 41, 7, 250, 13), this, IDC_LIBRARY_ADMIN_CATEGORY);
+                          DialogUnits(this, 43, 7, 248, 13), this, IDC_LIBRARY_ADMIN_CATEGORY);
     m_list.Create(kTab | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                   DialogUnits(this, 7, 27, 294, 173), this, IDC_LIBRARY_ADMIN_LIST);
     struct Side {

@@ -12,6 +12,8 @@
 #include "platform/base/wformat.h"
 #include "platform/ui/track_size.h"
 
+#include <algorithm>
+
 namespace {
 
 const WCHAR kLibrarySection[] = u"SQL_LIBRARY_DLG";
@@ -83,10 +85,22 @@ BOOL CSqlLibraryDlg::OnInitDialog()
     m_list.SetColumnWidth(
         LIBRARY_COLUMN_MEMO,
         StoredAtLeast(GetProfileInt(kLibrarySection, u"MEMO_W", 350), kLibraryMinColumnWidth));
-    SetWindowTrackSize(this, CSize(kLibraryMinWidth, kLibraryMinHeight), CSize(0, 0));
+    // Never so narrow that the buttons of the bottom row overlap.
+    CRect list;
+    m_list.GetWindowRect(&list);
+    ScreenToClient(&list);
+    CRect ok;
+    m_okButton.GetWindowRect(&ok);
+    CRect cancel;
+    m_cancelButton.GetWindowRect(&cancel);
+    CRect manage;
+    m_manageButton.GetWindowRect(&manage);
+    const int minWidth = std::max(kLibraryMinWidth, 2 * list.left + ok.Width() + cancel.Width() +
+                                                        manage.Width() + 4 * kButtonCentreGap);
+    SetWindowTrackSize(this, CSize(minWidth, kLibraryMinHeight), CSize(0, 0));
     SetWindowPos(
         nullptr, 0, 0,
-        StoredAtLeast(GetProfileInt(kLibrarySection, u"WIDTH", kLibraryMinWidth), kLibraryMinWidth),
+        StoredAtLeast(GetProfileInt(kLibrarySection, u"WIDTH", minWidth), minWidth),
         StoredAtLeast(GetProfileInt(kLibrarySection, u"HEIGHT", kLibraryMinHeight),
                       kLibraryMinHeight),
         SWP_NOMOVE | SWP_NOZORDER);
@@ -196,15 +210,23 @@ void CSqlLibraryDlg::Relayout()
     m_cancelButton.GetWindowRect(&cancel);
     CRect manage;
     m_manageButton.GetWindowRect(&manage);
+    CRect category;
+    m_categoryEdit.GetWindowRect(&category);
+    ScreenToClient(&category);
+    m_categoryEdit.MoveWindow(category.left, category.top,
+                              client.Width() - category.left - list.left, category.Height());
     m_list.MoveWindow(list.left, list.top, client.Width() - 2 * list.left,
                       client.Height() - ok.Height() - list.top - kListBottomGap);
     const int y = client.Height() - ok.Height() - kButtonBottomGap;
-    m_okButton.MoveWindow(client.Width() / 2 - ok.Width() - kButtonCentreGap, y, ok.Width(),
+    // OK and Cancel centred, moved left where the dialog is too narrow for them beside the
+    // manage button.
+    const int manageLeft = client.Width() - manage.Width() - list.left;
+    const int cancelLeft = std::min(client.Width() / 2 + kButtonCentreGap,
+                                    manageLeft - kButtonCentreGap - cancel.Width());
+    m_okButton.MoveWindow(cancelLeft - 2 * kButtonCentreGap - ok.Width(), y, ok.Width(),
                           ok.Height());
-    m_cancelButton.MoveWindow(client.Width() / 2 + kButtonCentreGap, y, cancel.Width(),
-                              cancel.Height());
-    m_manageButton.MoveWindow(client.Width() - manage.Width() - list.left, y, manage.Width(),
-                              manage.Height());
+    m_cancelButton.MoveWindow(cancelLeft, y, cancel.Width(), cancel.Height());
+    m_manageButton.MoveWindow(manageLeft, y, manage.Width(), manage.Height());
 }
 
 LRESULT CSqlLibraryDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -296,6 +296,13 @@ int ExecuteSqlMain(SqlExecParam* param)
 int ExecuteSqlThread(SqlExecParam* param)
 {
     const int result = ExecuteSqlMain(param);
+    // The grid's widths belong to the UI thread: the worker asks it and waits.
+    if (g_option.ADJUST_COL_WIDTH_AFTER_SELECT != 0 && param->cancelFlag != nullptr &&
+        param->cancelFlag->load() == CANCEL_FLAG_RUN) {
+        param->link->SetText(WORKER_LINE_PROGRESS + 1, u"グリッドの列幅調整中");
+        param->link->UpdateViews(HINT_GRID_AUTOFIT,
+                                 const_cast<oci_cancel_flag*>(param->cancelFlag));
+    }
     param->link->EnableCancel(FALSE);
     param->link->Done(result);
     return result;

@@ -4,6 +4,7 @@
 
 #include "app/connection_state.h"
 #include "app/editor_font.h"
+#include "app/option_data.h"
 #include "controls/edit/edit_ctrl.h"
 #include "document/grid_option_values.h"
 #include "document/pevrane_doc.h"
@@ -166,6 +167,25 @@ void CGridView::OnNewResult(const WCHAR* sql)
     m_sortColumn = -1;
 }
 
+bool CGridView::IsFirstGridView() const
+{
+    for (CView* view : GetDocument()->GetViews())
+        if (auto* grid = dynamic_cast<CGridView*>(view))
+            return grid == this;
+    return false;
+}
+
+void CGridView::FitColumnsToData(const oci_cancel_flag* cancel)
+{
+    if (!IsWindowVisible() || m_grid.GetSafeHwnd() == nullptr || !m_grid.IsWindowVisible())
+        return;
+    GridAutoFit fit;
+    fit.useHeader = g_option.ADJUST_COL_WIDTH_NO_USE_COLNAME == 0;
+    fit.cancelFlag = cancel;
+    m_grid.AutoFitColumns(fit);
+    GetDocument()->UpdateAllViews(nullptr, HINT_GRID_CHANGED, nullptr);
+}
+
 void CGridView::ToggleRowColSwap()
 {
     CPevraneDoc* doc = GetDocument();
@@ -228,6 +248,13 @@ void CGridView::OnUpdate(CView*, LPARAM hint, void* hintObject)
     }
     case HINT_FONT_CHANGED:
         m_grid.SetGridFont(static_cast<CFont*>(hintObject));
+        // Widths the program fitted were measured in the old font.
+        if (g_option.ADJUST_COL_WIDTH_AFTER_SELECT != 0)
+            FitColumnsToData(nullptr);
+        break;
+    case HINT_GRID_AUTOFIT:
+        if (IsFirstGridView())
+            FitColumnsToData(static_cast<const oci_cancel_flag*>(hintObject));
         break;
     case HINT_RELAYOUT:
     case HINT_GRID_CHANGED:

@@ -7,11 +7,16 @@
 #pragma once
 
 #include "controls/grid/grid_ctrl.h"
+#include "oracle/oci_result.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/view.h"
 
+#include <string>
+
 class CMenu;
 class CPevraneDoc;
+struct SqlDateFormats;
+struct oci_dataset;
 struct oci_lob_info;
 
 // Sent by the column-name find dialog, like WM_SEARCH_FIND.
@@ -37,6 +42,10 @@ public:
     void UpdatePaneHeaders();
     // The result message while the frame shows the grid, else nothing, as the idle message.
     void UpdateStatusText();
+    // The first grid view of the document is the one a run fits.
+    bool IsFirstGridView() const;
+    // Fits the columns to the data (and their names unless the option says not), when shown.
+    void FitColumnsToData(const oci_cancel_flag* cancel);
     // Switches between the result and its transposed form, keeping cursor and selection.
     void ToggleRowColSwap();
     // Sorts the result by the cursor's column; repeated on the same column the order flips.
@@ -48,6 +57,17 @@ public:
     long long GetLobCellSize(int col, int row);
     // Puts the cursor cell's items on top of the context menu's popup.
     void InsertCellMenuItems(CMenu* popup);
+
+    // INSERT, UPDATE or DELETE statements for the selected result rows, into the SQL editor.
+    void MakeInsertStatements();
+    void MakeUpdateStatements();
+    void MakeDeleteStatements();
+    // 1 when the table's primary key (read into keys) is wholly among the result's columns;
+    // else 0 after telling why.
+    int CheckPrimaryKeyColumns(const CString& table, oci_dataset* keys);
+    // "where k1 = v1\nand k2 = v2" for the result row.
+    void AppendKeyCondition(std::u16string& out, oci_dataset* keys, int row,
+                            const SqlDateFormats& formats);
 
     CGridCtrl m_grid;
     CString m_resultSql;
@@ -75,7 +95,22 @@ private:
     LRESULT FindInGrid(UINT message);
 
     void OnCopy();
+    void OnCopyLayout(UINT id);
     void OnUpdateCopy(CCmdUI* ui);
+    void OnMakeInsert();
+    void OnMakeUpdate();
+    void OnMakeDelete();
+    void OnUpdateMakeStatements(CCmdUI* ui);
+    // The selected cells in result rows and columns (the swap undone), both ascending.
+    GridCopyRange GetResultRange();
+    // UPDATE (every selected column set) or DELETE statements naming each row by its key.
+    void MakeKeyedStatements(bool update);
+    // The value of a result cell as SQL: NULL, a date through its format, else a literal.
+    void AppendCellValue(std::u16string& out, int row, int col, const SqlDateFormats& formats);
+    // The statements go to the editor as one undo group; the grid keeps the focus.
+    void SendStatements(const std::u16string& text);
+    // The table of the shown query, or false after telling why not.
+    bool ParseResultTable(CString& table);
     void OnSelectAll();
     void OnFind();
     void FindAgain(int direction);

@@ -31,6 +31,16 @@
 BEGIN_MESSAGE_MAP(CGridView, CView)
 ON_COMMAND(ID_EDIT_COPY, OnCopy)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateCopy)
+ON_COMMAND_RANGE(ID_COPY_TAB, ID_COPY_IN_CLAUSE, OnCopyLayout)
+ON_UPDATE_COMMAND_UI_RANGE(ID_COPY_TAB, ID_COPY_IN_CLAUSE, OnUpdateCopy)
+ON_COMMAND_RANGE(ID_COPY_COLUMN_NAMES, ID_COPY_COLUMN_NAMES, OnCopyLayout)
+ON_UPDATE_COMMAND_UI(ID_COPY_COLUMN_NAMES, OnUpdateCopy)
+ON_COMMAND(ID_GRID_MAKE_INSERT, OnMakeInsert)
+ON_COMMAND(ID_GRID_MAKE_UPDATE, OnMakeUpdate)
+ON_COMMAND(ID_GRID_MAKE_DELETE, OnMakeDelete)
+ON_UPDATE_COMMAND_UI(ID_GRID_MAKE_INSERT, OnUpdateMakeStatements)
+ON_UPDATE_COMMAND_UI(ID_GRID_MAKE_UPDATE, OnUpdateMakeStatements)
+ON_UPDATE_COMMAND_UI(ID_GRID_MAKE_DELETE, OnUpdateMakeStatements)
 ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
 ON_COMMAND(ID_EDIT_FIND, OnFind)
 ON_COMMAND(ID_EDIT_FIND_NEXT, OnFindNext)
@@ -54,6 +64,23 @@ bool IsLobType(int type)
 {
     return type == SQLT_CLOB || type == SQLT_BLOB || type == SQLT_BFILE;
 }
+
+struct GridCopyCommand {
+    UINT id;
+    int format;
+};
+
+const GridCopyCommand kGridCopyCommands[] = {
+    {ID_COPY_TAB, GCF_TAB},
+    {ID_COPY_TAB_WITH_NAMES, GCF_TAB_HEADER},
+    {ID_COPY_CSV, GCF_CSV},
+    {ID_COPY_CSV_WITH_NAMES, GCF_CSV_HEADER},
+    {ID_COPY_FIXED, GCF_FIXED},
+    {ID_COPY_FIXED_WITH_NAMES, GCF_FIXED_HEADER},
+    {ID_COPY_WHERE_CLAUSE, GCF_WHERE},
+    {ID_COPY_IN_CLAUSE, GCF_QUOTED_LIST5},
+    {ID_COPY_COLUMN_NAMES, GCF_NAMES},
+};
 
 } // namespace
 
@@ -160,6 +187,40 @@ void CGridView::OnClearSearchMarks()
 void CGridView::OnCopy()
 {
     m_grid.Copy(GCF_TAB, 0);
+}
+
+void CGridView::OnCopyLayout(UINT id)
+{
+    for (const GridCopyCommand& command : kGridCopyCommands) {
+        if (command.id != id)
+            continue;
+        int flags = 0;
+        if (command.format == GCF_WHERE)
+            flags = GCF_FLAG_CHR_LINE_BREAKS |
+                    (g_option.COPY_QUOTED_NAME != 0 ? GCF_FLAG_QUOTE_NAMES : 0);
+        m_grid.Copy(command.format, flags);
+        return;
+    }
+}
+
+void CGridView::OnMakeInsert()
+{
+    MakeInsertStatements();
+}
+
+void CGridView::OnMakeUpdate()
+{
+    MakeUpdateStatements();
+}
+
+void CGridView::OnMakeDelete()
+{
+    MakeDeleteStatements();
+}
+
+void CGridView::OnUpdateMakeStatements(CCmdUI* ui)
+{
+    ui->Enable(GetDocument()->GetActiveGridData()->GetRowCount() > 0);
 }
 
 void CGridView::OnUpdateCopy(CCmdUI* ui)

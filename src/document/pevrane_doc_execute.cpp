@@ -1,5 +1,7 @@
 // Running a document's SQL: ExecuteSql with its worker and cancel dialog and the after-run
 // requests, and the execute commands (all, selection, statement at the caret).
+#include "app/connection_service.h"
+#include "app/connection_state.h"
 #include "app/option_data.h"
 #include "document/cancel_dlg.h"
 #include "document/execute_sql.h"
@@ -93,6 +95,8 @@ int CPevraneDoc::ExecuteSql(CEditData* text, int firstRow, int endRow, CTextFile
     dialog.DoModal();
     worker.Join();
     m_running = 0;
+    if (g_connected == 1 && ddl == 1)
+        ConnectionAfterDdl(g_option.REFRESH_TABLE_LIST_AFTER_DDL == 1);
     m_sqlBuffer.FreeSqlBuf();
     if (param.flags & RUN_FLAG_APPLY_SETTINGS)
         UpdateAllViews(nullptr, HINT_APPLY_SETTINGS, nullptr);

@@ -114,11 +114,9 @@ void CPevraneDoc::OnLaunchBrelmoorSelection()
     if (!m_sqlText.m_disp.GetOrderedSelection(&start, &end))
         return;
     std::u16string text = m_sqlText.GetRangeString(start, end).GetString();
-    // The semicolons go before the slashes: "...;" then a line "/" keeps its ";".
-    while (!text.empty() &&
-           std::u16string_view(u" \t\r\n;").find(text.back()) != std::u16string_view::npos)
-        text.pop_back();
-    while (!text.empty() && text.back() == u'/')
+    // A "/" line after "...;" hides the ";" from one pass: strip until neither finds more.
+    const std::u16string_view tail = u" \t\r\n;/";
+    while (!text.empty() && tail.find(text.back()) != std::u16string_view::npos)
         text.pop_back();
     LaunchBrelmoor(text.c_str());
 }

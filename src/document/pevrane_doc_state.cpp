@@ -28,7 +28,9 @@ CString QuestionName(const CString& path, const CString& title)
 {
     if (!path.IsEmpty())
         return path.Mid(path.ReverseFind(u'/') + 1);
-    return title.IsEmpty() ? CString(u"無題") : title;
+    // The title carries the modified mark, which is no part of the document's name.
+    const CString name = WithoutMark(title);
+    return name.IsEmpty() ? CString(u"無題") : name;
 }
 
 } // namespace

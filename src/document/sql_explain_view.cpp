@@ -135,13 +135,20 @@ void CSQLExplainView::MoveCaretToEnd()
     m_edit.UpdateCaret(TRUE, FALSE);
 }
 
+int CSQLExplainView::RowsToKeep() const
+{
+    return std::max({g_option.MAX_MSG_ROW, kMinMsgRows, m_statementBreaks + 1});
+}
+
 void CSQLExplainView::AppendText(const WCHAR* text)
 {
+    if (text != nullptr)
+        m_statementBreaks += wstr_count_char(text, kLF);
     if (m_holding && HoldText(text))
         return;
     m_edit.PasteString(text, FALSE);
     CEditData* data = m_edit.m_pData;
-    const int keep = std::max(g_option.MAX_MSG_ROW, kMinMsgRows);
+    const int keep = RowsToKeep();
     const int rows = data->GetLineCount();
     if (rows > keep + kTrimSlack) {
         data->DeleteRange({0, 0}, {0, rows - keep}, 0, 0);
@@ -172,7 +179,7 @@ bool CSQLExplainView::HoldText(const WCHAR* text)
             return false;
         m_held.Start(data->GetLineCount(), data->GetLineLength(data->GetLineCount() - 1) == 0);
     }
-    m_held.Add(text, std::max(g_option.MAX_MSG_ROW, kMinMsgRows), kTrimSlack);
+    m_held.Add(text, RowsToKeep(), kTrimSlack);
     return true;
 }
 
@@ -208,6 +215,7 @@ void CSQLExplainView::AppendSeparator()
     std::u16string line(static_cast<size_t>(width), u'-');
     line.push_back(u'\n');
     AppendText(line.c_str());
+    m_statementBreaks = 0;
 }
 
 void CSQLExplainView::OnUpdate(CView*, LPARAM hint, void* hintObject)
@@ -256,6 +264,7 @@ void CSQLExplainView::OnUpdate(CView*, LPARAM hint, void* hintObject)
         break;
     case HINT_OUTPUT_CLEAR:
         m_edit.ClearText();
+        m_statementBreaks = 0;
         break;
     case HINT_OUTPUT_SEPARATOR:
         AppendSeparator();

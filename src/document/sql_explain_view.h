@@ -60,6 +60,11 @@ private:
 
     bool m_holding = false;
     HeldOutput m_held;
+    // Line breaks of the output since the last separator: one statement's output (all the
+    // sources of get_source ... all) is never trimmed, only what came before it.
+    int m_statementBreaks = 0;
+    // MAX_MSG_ROW, or the rows of the statement's output when they are more.
+    int RowsToKeep() const;
 
     DECLARE_MESSAGE_MAP()
 };

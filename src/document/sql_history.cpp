@@ -8,7 +8,7 @@ std::unique_ptr<CSqlHistory> g_sql_history;
 
 const CString& CSqlHistory::TimeText()
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = m_clock != nullptr ? m_clock() : std::time(nullptr);
     if (now != m_timeOfText) {
         std::tm local{};
         localtime_r(&now, &local);

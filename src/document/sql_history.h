@@ -27,7 +27,13 @@ struct CSqlHistoryEntry {
 
 class CSqlHistory {
 public:
-    explicit CSqlHistory(int maximum = g_sql_history_max) : m_max(maximum) {}
+    // The seconds the entries' times show; the system clock unless a test gives its own.
+    using Clock = std::time_t (*)();
+
+    explicit CSqlHistory(int maximum = g_sql_history_max, Clock clock = nullptr)
+        : m_max(maximum), m_clock(clock)
+    {
+    }
 
     // Appends the statement under the next number; once more than the maximum are held the
     // oldest goes.
@@ -43,6 +49,7 @@ private:
 
     int m_nextNumber = 0;
     int m_max;
+    Clock m_clock;
     std::deque<std::unique_ptr<CSqlHistoryEntry>> m_entries;
     std::time_t m_timeOfText = -1;
     CString m_timeText;

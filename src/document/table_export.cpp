@@ -77,21 +77,6 @@ private:
     bool m_ok = true;
 };
 
-struct DateFormats {
-    CString date;
-    CString timestamp;
-};
-
-DateFormats ReadDateFormats(oci_session* session, WCHAR* message)
-{
-    DateFormats formats;
-    if (get_nls_session_param(session, formats.date, u"NLS_DATE_FORMAT", message) != 0)
-        formats.date = g_option.NLS_DATE_FORMAT;
-    if (get_nls_session_param(session, formats.timestamp, u"NLS_TIMESTAMP_FORMAT", message) != 0)
-        formats.timestamp = g_option.NLS_TIMESTAMP_FORMAT;
-    return formats;
-}
-
 // The whole value of a CLOB cell: the fetched text when it was read in full, else read again
 // from its locator. A failed read gives what arrived before it.
 std::u16string ClobValue(oci_session* session, oci_cursor* cursor, int col)
@@ -117,20 +102,9 @@ void AppendLiteral(std::u16string* out, std::u16string_view text)
     out->push_back(u'\'');
 }
 
-void AppendConversion(std::u16string* out, const WCHAR* function, std::u16string_view text,
-                      const CString& format)
-{
-    out->append(function);
-    out->append(u"('");
-    EscapeLiteral(out, text);
-    out->append(u"','");
-    EscapeLiteral(out, format.GetString());
-    out->append(u"')");
-}
-
 // The value of one column of the current row as SQL.
 void AppendValue(std::u16string* out, oci_session* session, oci_cursor* cursor, int col,
-                 const DateFormats& formats)
+                 const SqlDateFormats& formats)
 {
     const oci_col_info& info = cursor->cols[col];
     if (cursor->col_inds[col][cursor->fetch_pos] == -1) {
@@ -142,10 +116,11 @@ void AppendValue(std::u16string* out, oci_session* session, oci_cursor* cursor, 
         out->append(oci_get_fetch_str(cursor, col));
         return;
     case kTypeDate:
-        AppendConversion(out, u"to_date", oci_get_fetch_str(cursor, col), formats.date);
+        AppendDateConversion(out, u"to_date", oci_get_fetch_str(cursor, col), formats.date);
         return;
     case kTypeTimestamp:
-        AppendConversion(out, u"to_timestamp", oci_get_fetch_str(cursor, col), formats.timestamp);
+        AppendDateConversion(out, u"to_timestamp", oci_get_fetch_str(cursor, col),
+                             formats.timestamp);
         return;
     case kTypeClob: {
         const std::u16string value = ClobValue(session, cursor, col);
@@ -163,7 +138,7 @@ void AppendValue(std::u16string* out, oci_session* session, oci_cursor* cursor, 
 }
 
 int FormatInsertRow(CEditData* output, oci_session* session, const CString& prefix,
-                    oci_cursor* cursor, const DateFormats& formats, WCHAR* message)
+                    oci_cursor* cursor, const SqlDateFormats& formats, WCHAR* message)
 {
     RowBuffer buffer(output);
     buffer.Append(prefix.str());
@@ -208,7 +183,7 @@ private:
 };
 
 int ExportRows(oci_session* session, const CString& query, const CString& prefix,
-               const DateFormats& formats, CEditData* output, WCHAR* message,
+               const SqlDateFormats& formats, CEditData* output, WCHAR* message,
                ExecWorkerLink* window, const oci_cancel_flag* cancel, long long* rowCount)
 {
     ExportCursor holder(session);
@@ -313,7 +288,7 @@ int export_table_insert(oci_session* session, const WCHAR* owner, const WCHAR* t
                         long long* rowCount)
 {
     *rowCount = 0;
-    const DateFormats formats = ReadDateFormats(session, message);
+    const SqlDateFormats formats = ReadSqlDateFormats(session, message);
     CString query = u"select * from " + QuotedName(owner) + u"." + QuotedName(table);
     if (where != nullptr && *where != 0)
         query += CString(u" ") + where;
@@ -362,4 +337,25 @@ int export_table_insert_thread(ExportThreadParam* param)
         param->window->Done(result);
     }
     return result;
+}
+
+SqlDateFormats ReadSqlDateFormats(oci_session* session, WCHAR* message)
+{
+    SqlDateFormats formats;
+    if (get_nls_session_param(session, formats.date, u"NLS_DATE_FORMAT", message) != 0)
+        formats.date = g_option.NLS_DATE_FORMAT;
+    if (get_nls_session_param(session, formats.timestamp, u"NLS_TIMESTAMP_FORMAT", message) != 0)
+        formats.timestamp = g_option.NLS_TIMESTAMP_FORMAT;
+    return formats;
+}
+
+void AppendDateConversion(std::u16string* out, const WCHAR* function, std::u16string_view text,
+                          const CString& format)
+{
+    out->append(function);
+    out->append(u"('");
+    EscapeLiteral(out, text);
+    out->append(u"','");
+    EscapeLiteral(out, format.GetString());
+    out->append(u"')");
 }

@@ -52,5 +52,15 @@ int MakeInsertPrefix(oci_session* session, const WCHAR* owner, const WCHAR* tabl
                      CString* prefix, WCHAR* message);
 // Text for the inside of a SQL literal: quotes doubled, line breaks as chr() concatenations.
 void EscapeLiteral(std::u16string* out, std::u16string_view text);
+// The session's date and timestamp formats (the option's when the session cannot say): the
+// text of a fetched DATE or TIMESTAMP goes back through them without loss.
+struct SqlDateFormats {
+    CString date;
+    CString timestamp;
+};
+SqlDateFormats ReadSqlDateFormats(oci_session* session, WCHAR* message);
+// function('text','format') with both literals escaped: to_date or to_timestamp of a value.
+void AppendDateConversion(std::u16string* out, const WCHAR* function, std::u16string_view text,
+                          const CString& format);
 // A CLOB value as TO_CLOB (or TO_NCLOB) pieces of at most 1024 characters joined by "||".
 void AppendClobChunks(std::u16string* out, std::u16string_view text, bool national);

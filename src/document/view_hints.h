@@ -38,6 +38,9 @@ inline constexpr LPARAM HINT_OUTPUT_HOLD = 1306;
 inline constexpr LPARAM HINT_OUTPUT_RELEASE = 1307;
 inline constexpr LPARAM HINT_GRID_SWAPPED = 1401;
 inline constexpr LPARAM HINT_GRID_CHANGED = 1402;
+// After a run: the document's first grid view fits its columns to the data when it is shown;
+// the object is the run's cancel flag (const oci_cancel_flag*), which stops the fit.
+inline constexpr LPARAM HINT_GRID_AUTOFIT = 1403;
 inline constexpr LPARAM HINT_APPLY_SETTINGS = 1500;
 inline constexpr LPARAM HINT_WORD_WRAP_CHANGED = 1501;
 inline constexpr LPARAM HINT_CLOSE_POPUPS = 1600;

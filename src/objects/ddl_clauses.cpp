@@ -83,7 +83,10 @@ int ddl_put_storage(CEditData* out, const oci_dataset* ds, int extended, int row
         return 0;
     ddl_put(out, u"\tSTORAGE(");
     ddl_put_keyword_value(out, u"INITIAL", ddl_format_size(initial));
-    ddl_put_keyword_value(out, u"NEXT", ddl_format_size(ddl_cell(ds, row, u"NEXT_EXTENT")));
+    // An empty NEXT_EXTENT would read as NEXT 0M, which the database refuses.
+    const WCHAR* next = ddl_cell(ds, row, u"NEXT_EXTENT");
+    if (!ddl_is_empty(next))
+        ddl_put_keyword_value(out, u"NEXT", ddl_format_size(next));
     ddl_put_keyword_value(out, u"MINEXTENTS", ddl_cell(ds, row, u"MIN_EXTENTS"));
     const WCHAR* maxExtents = ddl_cell(ds, row, u"MAX_EXTENTS");
     ddl_put_keyword_value(out, u"MAXEXTENTS",

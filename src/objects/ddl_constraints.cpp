@@ -11,6 +11,7 @@
 #include "text/regex/regex.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -48,6 +49,14 @@ const WCHAR kReferenceQuery[] = u"select a.table_name, a.column_name, a.position
 
 // A check that only says a column is not null: the column's NOT NULL already says it.
 const WCHAR kNotNullPattern[] = u"^\\s*[^\\s]+\\s+is\\s+not\\s+null\\s*$";
+
+// A view's read-only or check-option constraint, a REF constraint and the like have no
+// table clause.
+bool IsWrittenType(const WCHAR* type)
+{
+    return ddl_equals(type, u"C") || ddl_equals(type, u"P") || ddl_equals(type, u"R") ||
+           ddl_equals(type, u"U");
+}
 
 // The constraint's body by its type letter.
 int PutConstraintBody(oci_session* session, CEditData* out, const oci_dataset* constraints,
@@ -111,10 +120,21 @@ int create_table_constraints(oci_session* session, const WCHAR* owner, const WCH
     const RxPatternPtr notNull(rx_compile(kNotNullPattern, RX_IGNORE_CASE));
     if (!notNull)
         return 0;
+    std::u16string skipped;
     for (int row = 0; row < constraints->row_cnt; ++row) {
         if (rx_match_string(notNull.get(), ddl_cell(constraints.get(), row, u"SEARCH_CONDITION")) ==
             RX_FOUND)
             continue;
+        const WCHAR* type = ddl_cell(constraints.get(), row, u"CONSTRAINT_TYPE");
+        if (!IsWrittenType(type)) {
+            // Said at the end of the list: a comment before a ", " would swallow it.
+            skipped += u"\n\t-- constraint ";
+            skipped += ddl_cell(constraints.get(), row, u"CONSTRAINT_NAME");
+            skipped += u" of type ";
+            skipped += type;
+            skipped += u" was not generated";
+            continue;
+        }
         ddl_put(out, u", \n\t");
         if (ddl_equals(ddl_cell(constraints.get(), row, u"GENERATED"), u"USER NAME")) {
             ddl_put(out, u"CONSTRAINT ");
@@ -128,6 +148,7 @@ int create_table_constraints(oci_session* session, const WCHAR* owner, const WCH
             r != 0)
             return r;
     }
+    ddl_put(out, skipped);
     return 0;
 }
 

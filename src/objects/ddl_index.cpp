@@ -41,7 +41,8 @@ int create_index_source(oci_session* session, const WCHAR* owner, const WCHAR* i
     if (const int r = get_index_properties(session, props.get(), owner, index); r != 0)
         return r;
     const bool onCluster = ddl_equals(ddl_cell(props.get(), 0, u"TABLE_TYPE"), u"CLUSTER");
-    if (ddl_equals(ddl_cell(props.get(), 0, u"INDEX_TYPE"), u"BITMAP"))
+    const WCHAR* type = ddl_cell(props.get(), 0, u"INDEX_TYPE");
+    if (ddl_equals(type, u"BITMAP") || ddl_equals(type, u"FUNCTION-BASED BITMAP"))
         ddl_put(out, u"CREATE BITMAP INDEX ");
     else if (ddl_equals(ddl_cell(props.get(), 0, u"UNIQUENESS"), u"UNIQUE") && !onCluster)
         ddl_put(out, u"CREATE UNIQUE INDEX ");

@@ -126,6 +126,22 @@ int SelectRows(oci_session* session, oci_dataset* ds, const WCHAR* sql, const WC
     return ds->row_cnt == 0 && notFound != nullptr ? ddl_not_found(notFound) : 0;
 }
 
+// Left out rather than guessed: without a clause the object would come back non-partitioned,
+// so the text says so where the clause belongs.
+int PutNotGenerated(CEditData* out, const WCHAR* type, const WCHAR* subType)
+{
+    if (!ddl_at_line_start(out))
+        ddl_put(out, u"\n");
+    ddl_put(out, u"-- partitioning ");
+    ddl_put(out, type);
+    if (!ddl_is_empty(subType) && !ddl_equals(subType, u"NONE")) {
+        ddl_put(out, u"-");
+        ddl_put(out, subType);
+    }
+    ddl_put(out, u" was not generated\n");
+    return 0;
+}
+
 int KeyColumns(oci_session* session, const WCHAR* sql, const WCHAR* owner, const WCHAR* name,
                const WCHAR* prefix, CEditData* out, const WCHAR* notFound)
 {
@@ -241,7 +257,7 @@ int create_table_partitioned_clause(oci_session* session, const WCHAR* owner, co
     if (ddl_equals(type, u"RANGE") &&
         (ddl_equals(subType, u"HASH") || ddl_equals(subType, u"LIST")))
         return create_table_composite_partitions(session, owner, table, out, subType);
-    return 0;
+    return PutNotGenerated(out, type, subType);
 }
 
 int create_table_range_partitions(oci_session* session, const WCHAR* owner, const WCHAR* table,
@@ -376,7 +392,7 @@ int create_index_partitioned_clause(oci_session* session, const WCHAR* owner, co
     }
     if (ddl_equals(type, u"RANGE") && ddl_equals(subType, u"HASH") && local)
         return create_index_local_subpartitions(session, owner, index, out);
-    return 0;
+    return PutNotGenerated(out, type, subType);
 }
 
 int create_index_global_partitions(oci_session* session, const WCHAR* owner, const WCHAR* index,

@@ -1,5 +1,6 @@
-// The statements that follow CREATE TABLE: CREATE INDEX of the indexes no constraint owns, and
-// the COMMENT ON statements of a table or view.
+// The statements that follow CREATE TABLE: CREATE INDEX of the indexes no constraint owns (a LOB
+// index comes with its LOB column and cannot be created on its own), and the COMMENT ON
+// statements of a table or view.
 #include "objects/ddl_table.h"
 
 #include "objects/ddl_clauses.h"
@@ -17,6 +18,7 @@ const WCHAR kIndexesQuery[] = u"select a.owner, a.index_name from all_indexes a 
                               u"where table_owner = :X0 \n"
                               u"and table_name = :X1 \n"
                               u"and table_type = 'TABLE' \n"
+                              u"and index_type <> 'LOB' \n"
                               u"and index_name not in (select constraint_name from "
                               u"all_constraints b \n"
                               u"\twhere a.table_owner = b.owner \n"

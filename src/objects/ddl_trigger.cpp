@@ -58,6 +58,8 @@ int create_trigger_source(oci_session* session, const WCHAR* owner, const WCHAR*
             r != 0)
             return r;
     }
+    if (ds->row_cnt == 0)
+        return ddl_not_found(u"create_trigger_source failed");
     std::u16string head = u"CREATE OR REPLACE TRIGGER ";
     head += ddl_cell(ds.get(), 0, u"DESCRIPTION");
     ddl_put(out, g_option.OBJECT_NAME_FORMAT == 0 ? WithoutOwner(std::move(head)) : head);

@@ -72,6 +72,9 @@ int CObjectBar::LoadOwnerList(const WCHAR* owner)
     const std::u16string_view wanted = owner != nullptr ? owner : u"";
     for (int r = 0; r <= users->row_cnt; ++r) {
         const WCHAR* name = r < users->row_cnt ? oci_get_data(users.get(), r, 0) : u"PUBLIC";
+        // PUBLIC goes last, once, whether or not the server lists it as a user.
+        if (r < users->row_cnt && std::u16string_view(name) == u"PUBLIC")
+            continue;
         const int index = m_ownerCombo.AddString(name);
         if (index < 0)
             return 1;

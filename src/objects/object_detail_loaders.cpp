@@ -33,45 +33,8 @@ constexpr const char16_t* kIndexColumnsHead =
     u"\ti.data_length, i.nullable, i.comments, i.data_default, e.column_expression \n"
     u"from all_ind_columns c, all_ind_expressions e, \n"
     u"\t(select c.column_position, a.column_name, a.data_type, \n";
-constexpr const char16_t* kIndexColumnsTypes1 =
-    u"decode(a.data_type_owner, NULL, \tdecode(a.data_type,  \n"
-    u"\t\t'NUMBER', a.data_precision || decode(a.data_scale, 0, NULL, NULL, NULL, ',' || "
-    u"a.data_scale), \n"
-    u"\t\t'FLOAT', a.data_precision, \n"
-    u"\t\t'BINARY_FLOAT', NULL, \n"
-    u"\t\t'BINARY_DOUBLE', NULL, \n"
-    u"\t\t'NVARCHAR2', decode(a.char_used, 'C', a.char_length, a.data_length), \n"
-    u"\t\t'NCHAR', decode(a.char_used, 'C', a.char_length, a.data_length), \n"
-    u"\t\t'VARCHAR2', decode(a.char_used, 'C', a.char_length, a.data_length), \n"
-    u"\t\t'CHAR', decode(a.char_used, 'C', a.char_length, a.data_length), \n"
-    u"\t\t'DATE', NULL, \n"
-    u"\t\t'ROWID', NULL, \n"
-    u"\t\t'LONG', NULL, \n"
-    u"\t\t'LONG RAW', NULL, \n"
-    u"\t\t'INTERVAL YEAR(2) TO MONTH', NULL, \n"
-    u"\t\t'INTERVAL DAY(2) TO SECOND(6)', NULL, \n"
-    u"\t\t'BLOB', NULL, \n"
-    u"\t\t'CLOB', NULL, \n"
-    u"\t\t'NCLOB', NULL, \n"
-    u"\t\t'BFILE', NULL, \n"
-    u"\t\ta.data_length), NULL) data_length, a.char_used, \n"
-    u"\t\ta.nullable, b.comments, a.data_default \n";
-constexpr const char16_t* kIndexColumnsTypes2 =
-    u"decode(a.data_type_owner, NULL, \tdecode(a.data_type,  \n"
-    u"\t\t'NUMBER', a.data_precision || decode(a.data_scale, 0, NULL, NULL, NULL, ',' || "
-    u"a.data_scale), \n"
-    u"\t\t'FLOAT', a.data_precision, \n"
-    u"\t\t'NVARCHAR2', a.char_col_decl_length, \n"
-    u"\t\t'NCHAR', a.char_col_decl_length, \n"
-    u"\t\t'DATE', NULL, \n"
-    u"\t\t'ROWID', NULL, \n"
-    u"\t\t'LONG', NULL, \n"
-    u"\t\t'BLOB', NULL, \n"
-    u"\t\t'CLOB', NULL, \n"
-    u"\t\t'NCLOB', NULL, \n"
-    u"\t\t'BFILE', NULL, \n"
-    u"\t\ta.data_length), NULL) data_length, \n"
-    u"\t\ta.nullable, b.comments, a.data_default \n";
+// After data_length.
+constexpr const char16_t* kIndexColumnsRest = u"\t\ta.nullable, b.comments, a.data_default \n";
 constexpr const char16_t* kIndexColumnsTail = u"\tfrom all_tab_columns a, all_col_comments b, "
                                               u"all_ind_columns c \n"
                                               u"\twhere c.table_owner = a.owner \n"
@@ -89,16 +52,9 @@ constexpr const char16_t* kIndexColumnsTail = u"\tfrom all_tab_columns a, all_co
                                               u"and c.index_owner = :X0 \n"
                                               u"and c.index_name = :X1 \n"
                                               u"order by column_id \n";
-constexpr const char16_t* kIndexColumnsOldest =
-    u"select c.column_position column_id, a.column_name, a.data_type, \n"
-    u"\tdecode(a.data_type,  \n"
-    u"\t\t'NUMBER', a.data_precision || decode(a.data_scale, 0, NULL, NULL, NULL, ',' || "
-    u"a.data_scale), \n"
-    u"\t\t'NVARCHAR2', data_length / 2, \n"
-    u"\t\t'DATE', NULL, \n"
-    u"\t\t'ROWID', NULL, \n"
-    u"\t\t'LONG', NULL, \n"
-    u"\t\ta.data_length) data_length, \n"
+constexpr const char16_t* kIndexColumnsOldestHead =
+    u"select c.column_position column_id, a.column_name, a.data_type, \n";
+constexpr const char16_t* kIndexColumnsOldestTail =
     u"\ta.nullable, b.comments, a.data_default, '' column_expression \n"
     u"from all_tab_columns a, all_col_comments b, all_ind_columns c \n"
     u"where c.table_owner = a.owner \n"
@@ -264,21 +220,14 @@ int CObjectDetailBar::LoadColumns()
 
 int CObjectDetailBar::LoadIndexColumns()
 {
-    const std::u16string variants[2] = {
-        std::u16string(kIndexColumnsHead) + kIndexColumnsTypes1 + kIndexColumnsTail,
-        std::u16string(kIndexColumnsHead) + kIndexColumnsTypes2 + kIndexColumnsTail};
-    static constexpr int kFlags[2] = {DICT_VARIANT_COLUMNS_1, DICT_VARIANT_COLUMNS_2};
-    for (int i = 0; i < 2; ++i) {
-        if (g_dict_variant_failed[kFlags[i]])
-            continue;
-        if (oci_select(g_session, m_columns, variants[i].c_str(), kIndexFetchRows, g_msg_buf, u"SS",
-                       m_owner.GetString(), m_name.GetString()) == 0)
-            return 0;
-        g_dict_variant_failed[kFlags[i]] = 1;
-        FreeColumns();
-    }
-    return oci_select(g_session, m_columns, kIndexColumnsOldest, kListFetchRows, g_msg_buf, u"SS",
-                      m_owner.GetString(), m_name.GetString());
+    const std::u16string forms[3] = {std::u16string(kIndexColumnsHead) + DICT_COLUMN_LENGTH_SQL[0] +
+                                         kIndexColumnsRest + kIndexColumnsTail,
+                                     std::u16string(kIndexColumnsHead) + DICT_COLUMN_LENGTH_SQL[1] +
+                                         kIndexColumnsRest + kIndexColumnsTail,
+                                     std::u16string(kIndexColumnsOldestHead) +
+                                         DICT_COLUMN_LENGTH_SQL[2] + kIndexColumnsOldestTail};
+    return select_dict_column_forms(g_session, m_columns, forms, kIndexFetchRows, g_msg_buf,
+                                    m_owner.GetString(), m_name.GetString());
 }
 
 int CObjectDetailBar::FillColumnRows()

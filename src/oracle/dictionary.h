@@ -12,6 +12,7 @@
 #include "platform/base/cstring.h"
 
 #include <atomic>
+#include <string>
 
 class CEditData;
 
@@ -47,6 +48,18 @@ struct ObjectListThreadParam {
     int result;
 };
 int ObjectListThreadProc(ObjectListThreadParam* param);
+
+// The data_length column of a column list over all_tab_columns a, in each dictionary form,
+// newest first: a type's precision and scale, or its length in characters where it has one,
+// else NULL; the newest form adds char_used after it. Each ends with ", \n".
+extern const char16_t* const DICT_COLUMN_LENGTH_SQL[3];
+
+// Runs the forms of one column query, newest first, with owner and name as :X0 and :X1: the two
+// newer forms are skipped once this server has rejected them (until the next login), the oldest
+// always runs. The dataset holds the rows of the form that ran.
+int select_dict_column_forms(oci_session* session, oci_dataset* ds,
+                             const std::u16string (&forms)[3], int fetch_rows, WCHAR* msg,
+                             const WCHAR* owner, const WCHAR* name);
 
 // Columns of a table with comments, newest dictionary form first; 0 without a query when the
 // owner or the table name is null or empty.

@@ -10,10 +10,42 @@ std::atomic<int> g_dict_variant_failed[DICT_VARIANT_COUNT];
 
 namespace {
 
-constexpr const char16_t* kColumnsWithComments1 =
+// The columns before data_length: the newer forms qualify the type with its modifier.
+constexpr const char16_t* kTypeWithModifier =
     u"select a.column_id, a.column_name, \n"
     u"\tdecode(a.data_type_mod, NULL, NULL, a.data_type_mod ||  ' ') || a.data_type as data_type, "
-    u"\n"
+    u"\n";
+constexpr const char16_t* kPlainType = u"select a.column_id, a.column_name, a.data_type, \n";
+
+constexpr const char16_t* kWithComments = u"\ta.nullable, a.data_default, b.comments \n"
+                                          u"from all_tab_columns a, all_col_comments b \n"
+                                          u"where a.table_name = b.table_name \n"
+                                          u"and a.column_name = b.column_name \n"
+                                          u"and a.owner = b.owner \n"
+                                          u"and a.owner = :X0 \n"
+                                          u"and a.table_name = :X1 \n"
+                                          u"order by a.column_id";
+constexpr const char16_t* kWithoutComments = u"\ta.nullable, a.data_default, '' comments \n"
+                                             u"from all_tab_columns a \n"
+                                             u"where a.owner = :X0 \n"
+                                             u"and a.table_name = :X1 \n"
+                                             u"order by a.column_id";
+
+int column_list(oci_session* session, const WCHAR* owner, const WCHAR* table, oci_dataset* ds,
+                WCHAR* msg, const char16_t* rest)
+{
+    if (!owner || !*owner || !table || !*table)
+        return ORARC_OK;
+    const std::u16string forms[3] = {
+        std::u16string(kTypeWithModifier) + DICT_COLUMN_LENGTH_SQL[0] + rest,
+        std::u16string(kTypeWithModifier) + DICT_COLUMN_LENGTH_SQL[1] + rest,
+        std::u16string(kPlainType) + DICT_COLUMN_LENGTH_SQL[2] + rest};
+    return select_dict_column_forms(session, ds, forms, DICT_LIST_FETCH_ROWS, msg, owner, table);
+}
+
+} // namespace
+
+const char16_t* const DICT_COLUMN_LENGTH_SQL[3] = {
     u"decode(a.data_type_owner, NULL, \tdecode(a.data_type,  \n"
     u"\t\t'NUMBER', a.data_precision || decode(a.data_scale, 0, NULL, NULL, NULL, ',' || "
     u"a.data_scale), \n"
@@ -34,20 +66,7 @@ constexpr const char16_t* kColumnsWithComments1 =
     u"\t\t'CLOB', NULL, \n"
     u"\t\t'NCLOB', NULL, \n"
     u"\t\t'BFILE', NULL, \n"
-    u"\t\ta.data_length), NULL) data_length, a.char_used, \n"
-    u"\ta.nullable, a.data_default, b.comments \n"
-    u"from all_tab_columns a, all_col_comments b \n"
-    u"where a.table_name = b.table_name \n"
-    u"and a.column_name = b.column_name \n"
-    u"and a.owner = b.owner \n"
-    u"and a.owner = :X0 \n"
-    u"and a.table_name = :X1 \n"
-    u"order by a.column_id";
-
-constexpr const char16_t* kColumnsWithComments2 =
-    u"select a.column_id, a.column_name, \n"
-    u"\tdecode(a.data_type_mod, NULL, NULL, a.data_type_mod ||  ' ') || a.data_type as data_type, "
-    u"\n"
+    u"\t\ta.data_length), NULL) data_length, a.char_used, \n",
     u"decode(a.data_type_owner, NULL, \tdecode(a.data_type,  \n"
     u"\t\t'NUMBER', a.data_precision || decode(a.data_scale, 0, NULL, NULL, NULL, ',' || "
     u"a.data_scale), \n"
@@ -61,18 +80,7 @@ constexpr const char16_t* kColumnsWithComments2 =
     u"\t\t'CLOB', NULL, \n"
     u"\t\t'NCLOB', NULL, \n"
     u"\t\t'BFILE', NULL, \n"
-    u"\t\ta.data_length), NULL) data_length, \n"
-    u"\ta.nullable, a.data_default, b.comments \n"
-    u"from all_tab_columns a, all_col_comments b \n"
-    u"where a.table_name = b.table_name \n"
-    u"and a.column_name = b.column_name \n"
-    u"and a.owner = b.owner \n"
-    u"and a.owner = :X0 \n"
-    u"and a.table_name = :X1 \n"
-    u"order by a.column_id";
-
-constexpr const char16_t* kColumnsWithComments3 =
-    u"select a.column_id, a.column_name, a.data_type, \n"
+    u"\t\ta.data_length), NULL) data_length, \n",
     u"\tdecode(a.data_type,  \n"
     u"\t\t'NUMBER', a.data_precision || decode(a.data_scale, 0, NULL, NULL, NULL, ',' || "
     u"a.data_scale), \n"
@@ -80,104 +88,24 @@ constexpr const char16_t* kColumnsWithComments3 =
     u"\t\t'DATE', NULL, \n"
     u"\t\t'ROWID', NULL, \n"
     u"\t\t'LONG', NULL, \n"
-    u"\t\ta.data_length) data_length, \n"
-    u"\ta.nullable, a.data_default, b.comments \n"
-    u"from all_tab_columns a, all_col_comments b \n"
-    u"where a.table_name = b.table_name \n"
-    u"and a.column_name = b.column_name \n"
-    u"and a.owner = b.owner \n"
-    u"and a.owner = :X0 \n"
-    u"and a.table_name = :X1 \n"
-    u"order by a.column_id";
+    u"\t\ta.data_length) data_length, \n"};
 
-constexpr const char16_t* kColumns1 =
-    u"select a.column_id, a.column_name, \n"
-    u"\tdecode(a.data_type_mod, NULL, NULL, a.data_type_mod ||  ' ') || a.data_type as data_type, "
-    u"\n"
-    u"decode(a.data_type_owner, NULL, \tdecode(a.data_type,  \n"
-    u"\t\t'NUMBER', a.data_precision || decode(a.data_scale, 0, NULL, NULL, NULL, ',' || "
-    u"a.data_scale), \n"
-    u"\t\t'FLOAT', a.data_precision, \n"
-    u"\t\t'BINARY_FLOAT', NULL, \n"
-    u"\t\t'BINARY_DOUBLE', NULL, \n"
-    u"\t\t'NVARCHAR2', decode(a.char_used, 'C', a.char_length, a.data_length), \n"
-    u"\t\t'NCHAR', decode(a.char_used, 'C', a.char_length, a.data_length), \n"
-    u"\t\t'VARCHAR2', decode(a.char_used, 'C', a.char_length, a.data_length), \n"
-    u"\t\t'CHAR', decode(a.char_used, 'C', a.char_length, a.data_length), \n"
-    u"\t\t'DATE', NULL, \n"
-    u"\t\t'ROWID', NULL, \n"
-    u"\t\t'LONG', NULL, \n"
-    u"\t\t'LONG RAW', NULL, \n"
-    u"\t\t'INTERVAL YEAR(2) TO MONTH', NULL, \n"
-    u"\t\t'INTERVAL DAY(2) TO SECOND(6)', NULL, \n"
-    u"\t\t'BLOB', NULL, \n"
-    u"\t\t'CLOB', NULL, \n"
-    u"\t\t'NCLOB', NULL, \n"
-    u"\t\t'BFILE', NULL, \n"
-    u"\t\ta.data_length), NULL) data_length, a.char_used, \n"
-    u"\ta.nullable, a.data_default, '' comments \n"
-    u"from all_tab_columns a \n"
-    u"where a.owner = :X0 \n"
-    u"and a.table_name = :X1 \n"
-    u"order by a.column_id";
-
-constexpr const char16_t* kColumns2 = u"select a.column_id, a.column_name, \n"
-                                      u"\tdecode(a.data_type_mod, NULL, NULL, a.data_type_mod ||  "
-                                      u"' ') || a.data_type as data_type, \n"
-                                      u"decode(a.data_type_owner, NULL, \tdecode(a.data_type,  \n"
-                                      u"\t\t'NUMBER', a.data_precision || decode(a.data_scale, 0, "
-                                      u"NULL, NULL, NULL, ',' || a.data_scale), \n"
-                                      u"\t\t'FLOAT', a.data_precision, \n"
-                                      u"\t\t'NVARCHAR2', a.char_col_decl_length, \n"
-                                      u"\t\t'NCHAR', a.char_col_decl_length, \n"
-                                      u"\t\t'DATE', NULL, \n"
-                                      u"\t\t'ROWID', NULL, \n"
-                                      u"\t\t'LONG', NULL, \n"
-                                      u"\t\t'BLOB', NULL, \n"
-                                      u"\t\t'CLOB', NULL, \n"
-                                      u"\t\t'NCLOB', NULL, \n"
-                                      u"\t\t'BFILE', NULL, \n"
-                                      u"\t\ta.data_length), NULL) data_length, \n"
-                                      u"\ta.nullable, a.data_default, '' comments \n"
-                                      u"from all_tab_columns a \n"
-                                      u"where a.owner = :X0 \n"
-                                      u"and a.table_name = :X1 \n"
-                                      u"order by a.column_id";
-
-constexpr const char16_t* kColumns3 = u"select a.column_id, a.column_name, a.data_type, \n"
-                                      u"\tdecode(a.data_type,  \n"
-                                      u"\t\t'NUMBER', a.data_precision || decode(a.data_scale, 0, "
-                                      u"NULL, NULL, NULL, ',' || a.data_scale), \n"
-                                      u"\t\t'NVARCHAR2', data_length / 2, \n"
-                                      u"\t\t'DATE', NULL, \n"
-                                      u"\t\t'ROWID', NULL, \n"
-                                      u"\t\t'LONG', NULL, \n"
-                                      u"\t\ta.data_length) data_length, \n"
-                                      u"\ta.nullable, a.data_default, '' comments \n"
-                                      u"from all_tab_columns a \n"
-                                      u"where a.owner = :X0 \n"
-                                      u"and a.table_name = :X1 \n"
-                                      u"order by a.column_id";
-
-int column_list(oci_session* session, const WCHAR* owner, const WCHAR* table, oci_dataset* ds,
-                WCHAR* msg, const char16_t* const (&variants)[3])
+int select_dict_column_forms(oci_session* session, oci_dataset* ds,
+                             const std::u16string (&forms)[3], int fetch_rows, WCHAR* msg,
+                             const WCHAR* owner, const WCHAR* name)
 {
-    if (!owner || !*owner || !table || !*table)
-        return ORARC_OK;
     static constexpr int kFlags[] = {DICT_VARIANT_COLUMNS_1, DICT_VARIANT_COLUMNS_2};
     for (int i = 0; i < 2; ++i) {
         if (g_dict_variant_failed[kFlags[i]])
             continue;
-        if (oci_select(session, ds, variants[i], DICT_LIST_FETCH_ROWS, msg, u"SS", owner, table) ==
+        if (oci_select(session, ds, forms[i].c_str(), fetch_rows, msg, u"SS", owner, name) ==
             ORARC_OK)
             return ORARC_OK;
         g_dict_variant_failed[kFlags[i]] = 1;
         oci_empty_dataset(ds);
     }
-    return oci_select(session, ds, variants[2], DICT_LIST_FETCH_ROWS, msg, u"SS", owner, table);
+    return oci_select(session, ds, forms[2].c_str(), fetch_rows, msg, u"SS", owner, name);
 }
-
-} // namespace
 
 void oci_clear_dict_variant_flags()
 {
@@ -188,14 +116,11 @@ void oci_clear_dict_variant_flags()
 int get_table_column_list(oci_session* session, const WCHAR* owner, const WCHAR* table,
                           oci_dataset* ds, WCHAR* msg)
 {
-    static const char16_t* const kVariants[3] = {kColumnsWithComments1, kColumnsWithComments2,
-                                                 kColumnsWithComments3};
-    return column_list(session, owner, table, ds, msg, kVariants);
+    return column_list(session, owner, table, ds, msg, kWithComments);
 }
 
 int get_column_list(oci_session* session, const WCHAR* owner, const WCHAR* table, oci_dataset* ds,
                     WCHAR* msg)
 {
-    static const char16_t* const kVariants[3] = {kColumns1, kColumns2, kColumns3};
-    return column_list(session, owner, table, ds, msg, kVariants);
+    return column_list(session, owner, table, ds, msg, kWithoutComments);
 }

@@ -52,6 +52,16 @@ void wipe(std::u16string& secret)
     secret.clear();
 }
 
+int idle_tick_locked(oci_sub_session* sub)
+{
+    if (sub->idle_limit > 0 && sub->state >= SUB_SESSION_IDLE) {
+        ++sub->state;
+        if (sub->state >= sub->idle_limit + SUB_SESSION_IDLE)
+            return logout_locked(sub);
+    }
+    return ORARC_OK;
+}
+
 } // namespace
 
 oci_sub_session* oci_sub_session_create(const WCHAR* user, const WCHAR* password, const WCHAR* tns,
@@ -121,6 +131,12 @@ void oci_sub_session_message(oci_sub_session* sub, WCHAR* msg)
     wfmt_snprintf(msg, OCI_MSG_LEN, u"%s", sub->msg_buf.get());
 }
 
+int oci_sub_session_tick(oci_sub_session* sub)
+{
+    std::lock_guard<std::mutex> guard(sub->lock);
+    return idle_tick_locked(sub);
+}
+
 int oci_sub_session_thread(oci_sub_session* sub)
 {
     std::unique_lock<std::mutex> guard(sub->lock);
@@ -130,15 +146,9 @@ int oci_sub_session_thread(oci_sub_session* sub)
             sub->thread_rc = rc;
             return rc;
         }
-        if (sub->idle_limit > 0 && sub->state >= SUB_SESSION_IDLE) {
-            ++sub->state;
-            if (sub->state >= sub->idle_limit + SUB_SESSION_IDLE) {
-                int rc = logout_locked(sub);
-                if (rc != ORARC_OK) {
-                    sub->thread_rc = rc;
-                    return rc;
-                }
-            }
+        if (int rc = idle_tick_locked(sub); rc != ORARC_OK) {
+            sub->thread_rc = rc;
+            return rc;
         }
         sub->wake.wait_for(guard, std::chrono::milliseconds(sub->tick_ms),
                            [sub] { return sub->quit != 0; });

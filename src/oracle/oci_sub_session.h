@@ -57,6 +57,9 @@ int oci_sub_session_try_login(oci_sub_session* sub);
 int oci_sub_session_release(oci_sub_session* sub);
 // Copies the text of the manager's last login or logout into msg (OCI_MSG_LEN units).
 void oci_sub_session_message(oci_sub_session* sub, WCHAR* msg);
+// One tick of the idle count (the idle thread's, every tick_ms; tests drive it themselves): a
+// session idle for idle_limit ticks is logged out. 0, or the code of a failed logout.
+int oci_sub_session_tick(oci_sub_session* sub);
 // The idle thread; returns 0 or the code of a failed logout.
 int oci_sub_session_thread(oci_sub_session* sub);
 // Asks the thread to log out and end, and waits for it.

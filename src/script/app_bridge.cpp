@@ -81,10 +81,14 @@ void BeforeRun(ScmAppState* state)
 
 void AfterRun(ScmAppState* state)
 {
-    // The group is closed on the list it was opened on: another editor may be active by now.
-    CSqlEditCtrl* edit = GetActiveSqlEditCtrl();
-    if (edit != nullptr && edit->m_pData->GetUndoList() == state->runUndo)
+    // The run may have made another document active, or closed the one it began on: the group
+    // is closed on the list it was opened on while that list's document is open (a new
+    // document's list at a freed one's address has no group open).
+    CPevraneDoc* runDoc = FindOpenSqlDocOfUndo(state->runUndo);
+    if (runDoc != nullptr && state->runUndo->m_groupDepth > 0) {
         state->runUndo->EndGroup();
+        runDoc->UpdateModifiedState();
+    }
     state->runUndo = nullptr;
     if (CPevraneDoc* doc = GetActiveSqlDoc())
         doc->UpdateModifiedState();

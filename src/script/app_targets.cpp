@@ -5,6 +5,7 @@
 #include "document/grid_view.h"
 #include "document/pevrane_doc.h"
 #include "editor/sql_edit_view.h"
+#include "platform/ui/doc_template.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/win_app.h"
 
@@ -26,6 +27,19 @@ CSqlEditCtrl* GetActiveSqlEditCtrl()
 {
     auto* view = FirstViewWithWindow<CSQLEditView>(GetActiveSqlDoc());
     return view && view->m_edit.GetSafeHwnd() ? &view->m_edit : nullptr;
+}
+
+CPevraneDoc* FindOpenSqlDocOfUndo(const CUndoList* undo)
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr || undo == nullptr)
+        return nullptr;
+    for (const auto& docTemplate : app->GetDocTemplates())
+        for (CDocument* open : docTemplate->GetDocuments())
+            if (auto* doc = dynamic_cast<CPevraneDoc*>(open);
+                doc && doc->m_sqlText.GetUndoList() == undo)
+                return doc;
+    return nullptr;
 }
 
 CGridCtrl* GetActiveGridCtrl()

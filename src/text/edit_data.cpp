@@ -334,6 +334,9 @@ int CEditData::SetText(std::u16string_view text)
     int last = GetLineCount() - 1;
     int result = ReplaceRange({0, 0}, {GetLineLength(last), last}, text);
     m_caret = {0, 0};
+    // A selection of the old text may lie past the end of the new one.
+    m_disp.m_selStart = m_disp.m_selEnd = POINT{-1, -1};
+    m_disp.m_boxSel = 0;
     EndUndoRecording();
     m_colMemory = -1;
     return result;
@@ -476,11 +479,6 @@ int CEditData::IsCaretAtStart() const
 int CEditData::IsCaretAtEnd() const
 {
     return m_caret.y == GetLineCount() - 1 && m_caret.x == GetLineLength(m_caret.y) ? 1 : 0;
-}
-
-int CEditData::IsCaretAtLineEnd() const
-{
-    return m_caret.x == GetLineLength(m_caret.y) ? 1 : 0;
 }
 
 const WCHAR* CEditData::GetCaretText() const

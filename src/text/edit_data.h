@@ -93,7 +93,6 @@ public:
     POINT GetCaretPos() const { return m_caret; }
     int IsCaretAtStart() const;
     int IsCaretAtEnd() const;
-    int IsCaretAtLineEnd() const;
     const WCHAR* GetCaretText() const;
     // The character before the caret; CR at the start of a later row, 0 at the very start.
     unsigned GetPrevChar() const;

@@ -79,7 +79,12 @@ CChildFrame* FrameTest::ChildOf(CDocument* doc)
 
 QMenu* FrameTest::OpenMenu(const char16_t* title)
 {
-    auto* bar = m_frame->GetWidget()->findChild<QMenuBar*>();
+    return OpenFrameMenu(m_frame, title);
+}
+
+QMenu* OpenFrameMenu(CWnd* frame, const char16_t* title)
+{
+    auto* bar = frame->GetWidget()->findChild<QMenuBar*>();
     for (QAction* action : bar->actions())
         if (action->text() == QString::fromUtf16(title) && action->menu() != nullptr) {
             emit action->menu()->aboutToShow();

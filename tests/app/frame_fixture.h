@@ -17,6 +17,9 @@
 
 class QMenu;
 
+// The menu-bar popup of frame titled title, opened as a person opens it; null when none.
+QMenu* OpenFrameMenu(CWnd* frame, const char16_t* title);
+
 // Runs the execute command while it can run (m_canRun).
 class CTestSqlDoc : public CDocument {
 public:

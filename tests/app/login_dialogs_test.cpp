@@ -48,6 +48,54 @@ TEST(LoginDialog, MatchingSavedEntryGivesItsOwnPasswordAndLogsIn)
     oci_free_library();
 }
 
+TEST(LoginDialog, SavedEntryWithoutPasswordAsksForItAndTheSystemLoginNeedsNone)
+{
+    EnsureTestApplication();
+    ProfileSandbox sandbox;
+    OciliteDb db(true);
+    ASSERT_TRUE(db.ok()) << db.error();
+    ASSERT_EQ(oci_load_library(), ORARC_OK);
+    CConnectInfoList list;
+    list.Add(std::make_unique<CConnectInfo>(u"SCOTT", u"TESTDB", CString(), CONNECT_MODE_NORMAL, 0,
+                                            u"", 0, kConnectInfoWhite, kConnectInfoWhite));
+    list.Save();
+    ModalScript person({[](ModalRequest&) { return IDOK; },
+                        [](ModalRequest& box) {
+                            EXPECT_EQ(box.kind, "MessageBox");
+                            EXPECT_EQ(to_utf8(box.text.c_str()), "パスワードを入力してください");
+                            return IDOK;
+                        },
+                        [](ModalRequest& dialog) {
+                            dialog.fields["ctrl1922"] = u"tiger";
+                            return IDOK;
+                        }});
+    oci_session* session = nullptr;
+    ASSERT_EQ(DoLoginDialog(&session, 0, u"SCOTT", u"TESTDB", nullptr), 0);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(person.requests().size(), 3u);
+    oci_ora_logout(session, nullptr);
+
+    // No user and no password: the operating system's login, saved and used as it is.
+    auto edit = [](ModalRequest& entry) {
+        entry.fields["ctrl1924"] = u"TESTDB";
+        return IDOK;
+    };
+    ModalScript saving({[](ModalRequest&) { return static_cast<int>(IDC_CONNECT_INFO_ADD); }, edit,
+                        [](ModalRequest&) { return IDOK; }});
+    CConnectInfoDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    CConnectInfoList saved;
+    saved.Load();
+    ASSERT_EQ(saved.GetCount(), 2);
+    EXPECT_TRUE(saved.GetAt(1)->m_user.IsEmpty());
+    ModalScript external({[](ModalRequest&) { return IDOK; }});
+    session = nullptr;
+    ASSERT_EQ(DoLoginDialog(&session, 0, u"", u"TESTDB", nullptr), 0);
+    EXPECT_NE(session, nullptr);
+    oci_ora_logout(session, nullptr);
+    oci_free_library();
+}
+
 TEST(ConnectInfoDialog, AddedConnectionIsStoredOnlyOnOkWithItsPasswordScrambled)
 {
     EnsureTestApplication();

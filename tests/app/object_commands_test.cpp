@@ -116,11 +116,11 @@ TEST_F(ObjectCommandsTest, SourceDocumentsCarryTheObjectsKeyAndAreFoundAgain)
     EXPECT_TRUE(m_app->ActivateDocument(u"TABLE", m_owner.c_str(), u"EMP"));
     EXPECT_EQ(DocumentCount(), before + 1);
 
-    // The command takes the object list's selection and always makes a new document.
+    // The command takes the object list's selection and brings back its open document too.
     ASSERT_EQ(g_object_bar.SelectObjectByName(u"DEPT"), 1);
     Command(ID_OBJECT_SOURCE);
-    EXPECT_EQ(DocumentCount(), before + 2);
-    EXPECT_EQ(to_utf8(ActiveDoc()->GetTitle()), "TABLE_DEPT");
+    EXPECT_EQ(DocumentCount(), before + 1);
+    EXPECT_EQ(ActiveDoc(), table);
     for (const ModalRequest& request : modal.requests())
         ADD_FAILURE() << "unexpected question: " << to_utf8(request.text.c_str());
 }

@@ -5,6 +5,8 @@
 #include "oracle/oci_env.h"
 #include "platform/base/file_utils.h"
 #include "platform/base/profile_store.h"
+#include "platform/base/user_folder.h"
+#include "platform/base/utf8.h"
 #include "support/profile_sandbox.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
@@ -14,6 +16,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -68,10 +71,12 @@ TEST_F(OptionData, EmptyStoreGivesTheDefaults)
     for (const auto& c : kCases)
         EXPECT_EQ(c.value, c.expected) << c.name;
 
-    const CString folder = GetAppFolder();
-    EXPECT_EQ(g_option.INITIAL_DIR, folder);
+    // First use: the user's own folders, never the program's shared one; the library exists.
+    const CString folder(user_data_folder().c_str());
+    EXPECT_EQ(g_option.INITIAL_DIR, CString(utf8_to_u16(getenv("HOME")).c_str()) + u"/");
     EXPECT_EQ(g_option.SQL_LOG_DIR, folder + u"log/");
     EXPECT_EQ(g_option.SQL_LIB_DIR, folder + u"sql_lib/");
+    EXPECT_TRUE(DirectoryExists(g_option.SQL_LIB_DIR));
     EXPECT_EQ(u16(g_option.NLS_TIMESTAMP_TZ_FORMAT), u"YYYY-MM-DD HH24:MI:SSXFF TZH:TZM");
     EXPECT_EQ(u16(g_option.INIT_OBJECT_LIST_TYPE), u"TABLE");
     EXPECT_EQ(u16(g_option.VB_CR_LF_STR), u"vbCrLf");
@@ -196,7 +201,8 @@ TEST_F(OptionData, SaveWritesWhatLoadReadsAndNothingElse)
     EXPECT_EQ(GetProfileInt(u"COT", u"COT_3", 1), 0);
     EXPECT_EQ(u16(GetProfileString(u"GRID", u"NULL_TEXT")), u"(null)");
     EXPECT_EQ(u16(GetProfileString(u"SESSION", u"TIMEZONE")), u"+00:00");
-    EXPECT_EQ(GetProfileString(u"APPLICATION", u"SQL_LIB_DIR"), GetAppFolder() + u"sql_lib/");
+    EXPECT_EQ(GetProfileString(u"APPLICATION", u"SQL_LIB_DIR"),
+              CString(user_data_folder().c_str()) + u"sql_lib/");
     // State options only as they were; no key for the unkeyed slots, the store flag or fonts.
     EXPECT_EQ(GetProfileInt(u"APPLICATION", u"GRID_CALC_TYPE", -1), 2);
     for (const char16_t* key : {u"PUT_DQUOTE", u"USE_INI_FILE", u"DISP_COLUMN_NAME_FILTER"})

@@ -5,7 +5,9 @@
 
 #include "app/connection_state.h"
 #include "app/main_frame.h"
+#include "document/grid_view.h"
 #include "platform/base/message_box.h"
+#include "platform/ui/command_ids.h"
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
 
@@ -27,6 +29,37 @@ void RunningAppTest::TearDown()
     m_app.reset();
     m_db.reset();
     m_sandbox.reset();
+}
+
+void RunningAppTest::Restart()
+{
+    if (m_started)
+        m_app->ExitInstance();
+    if (m_app->m_pMainWnd != nullptr)
+        m_app->m_pMainWnd->DestroyWindow();
+    m_started = false;
+    m_app.reset();
+    m_app = std::make_unique<CPevraneApp>();
+    StartLoggedIn();
+}
+
+void RunningAppTest::RunInEditor(const std::u16string& sql)
+{
+    CPevraneDoc* doc = ActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->m_sqlText.SetText(sql.c_str());
+    m_app->MainFrame()->SendMessage(WM_COMMAND, ID_SQL_EXECUTE, 0);
+}
+
+CGridView* RunningAppTest::ActiveGrid() const
+{
+    CPevraneDoc* doc = ActiveDoc();
+    if (doc == nullptr)
+        return nullptr;
+    for (CView* view : doc->GetViews())
+        if (auto* grid = dynamic_cast<CGridView*>(view))
+            return grid;
+    return nullptr;
 }
 
 void RunningAppTest::StartLoggedIn()

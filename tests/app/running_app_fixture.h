@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CGridView;
 class CPevraneDoc;
 
 class RunningAppTest : public ::testing::Test {
@@ -25,6 +26,13 @@ protected:
     // InitInstance with these arguments after the program name.
     BOOL StartWith(std::vector<std::u16string> arguments);
     CPevraneDoc* ActiveDoc() const;
+    // The program ended as a person ends it and started again, logged in, on the same settings
+    // and database.
+    void Restart();
+    // The active document's text replaced by sql and run by the execute command of the frame.
+    void RunInEditor(const std::u16string& sql);
+    // The active document's first result grid view; null when none.
+    CGridView* ActiveGrid() const;
 
     std::unique_ptr<ProfileSandbox> m_sandbox;
     std::unique_ptr<OciliteDb> m_db;

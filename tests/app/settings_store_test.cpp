@@ -77,6 +77,9 @@ TEST_F(SettingsStore, SwitchToTheIniFileCopiesWhatMattersAndKeepsTheOldStore)
     WriteProfileString(u"ACCELERATOR", u"ACCEL-0", u"1,2,3");
     WriteProfileString(u"CONNECT_INFO", u"USER-0", u"scott");
     WriteProfileString(u"CONNECT_INFO", u"USER-CUR", u"scott");
+    WriteProfileString(u"CONNECT_INFO", u"TNS-CUR", u"TESTDB");
+    WriteProfileInt(u"CONNECT_INFO", u"CONNECT_MODE-CUR", 1);
+    WriteProfileInt(u"CONNECT_INFO", u"USE_OCI7_API-CUR", 1);
     WriteProfileString(u"SHORTCUT_SQL", u"SQL-0", u"select 1<meta>\\n:;</mata>from dual");
     WriteProfileInt(u"OBJECT_BAR", u"COL_WIDTH_0_1", 120);
     WriteProfileInt(u"WINDOW", u"X", 10);
@@ -106,7 +109,10 @@ TEST_F(SettingsStore, SwitchToTheIniFileCopiesWhatMattersAndKeepsTheOldStore)
     // Not copied: state options, the trace switch, the last login, the window.
     EXPECT_EQ(GetProfileInt(u"TEXT_EDITOR", u"LINE_MODE", -1), -1);
     EXPECT_EQ(GetProfileInt(u"SQL", u"SQL_TRACE_MODE", -1), -1);
-    EXPECT_EQ(AsU16(GetProfileString(u"CONNECT_INFO", u"USER-CUR", u"-")), u"-");
+    for (const char16_t* lastLogin :
+         {u"USER-CUR", u"TNS-CUR", u"CONNECT_MODE-CUR", u"USE_OCI7_API-CUR"})
+        EXPECT_EQ(AsU16(GetProfileString(u"CONNECT_INFO", lastLogin, u"-")), u"-")
+            << to_utf8(lastLogin);
     EXPECT_EQ(GetProfileInt(u"WINDOW", u"X", -1), -1);
 
     // The per-user store keeps all it had, and says to use the ini file.

@@ -31,25 +31,18 @@
 #include "support/qt_app.h"
 #include "support/quiet_worker_link.h"
 #include "support/u16.h"
-
-#include <QDeadlineTimer>
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <regex>
 #include <string>
-#include <thread>
 
 namespace {
 
-template <class Pred> bool WaitOnWorker(Pred pred)
-{
-    QDeadlineTimer deadline(10000);
-    while (!pred() && !deadline.hasExpired())
-        std::this_thread::yield();
-    return pred();
-}
+// The dialog's timer that ends its first half second hidden.
+constexpr UINT_PTR kCancelDlgShowTimer = 1;
 
 // Asks the dialog on the UI thread while the worker waits.
 template <class Read> auto OnUi(Read read)
@@ -88,12 +81,15 @@ TEST(CancelDlgTest, HiddenAtFirstThenShownWithTheClock)
         hiddenAtStart = !OnUi([&] { return dialog.IsWindowVisible() != FALSE; });
         dialog.FetchCount(5);
         dialog.SetText(2, u"ignored line"); // line 1 of the dialog: the long-operation line
-        shown =
-            WaitOnWorker([&] { return OnUi([&] { return dialog.IsWindowVisible() != FALSE; }); });
+        // The worker's next message has the hidden dialog take in what was queued.
+        dialog.EnableCancel(TRUE);
+        // Half a second on, as the clock would have it.
+        ::SendMessage(OnUi([&] { return dialog.GetSafeHwnd(); }), WM_TIMER, kCancelDlgShowTimer, 0);
+        shown = OnUi([&] { return dialog.IsWindowVisible() != FALSE; });
         fetchBeforeShow = OnUi([&] { return dialog.GetStatusText(0).str(); });
         clock = OnUi([&] { return dialog.GetStatusText(2).str(); });
         dialog.FetchCount(7);
-        WaitOnWorker([&] { return !OnUi([&] { return dialog.GetStatusText(0).IsEmpty(); }); });
+        WaitUntil([&] { return !OnUi([&] { return dialog.GetStatusText(0).IsEmpty(); }); });
         fetchAfterShow = OnUi([&] { return dialog.GetStatusText(0).str(); });
         dialog.EnableCancel(FALSE);
         dialog.Done(42);
@@ -122,7 +118,7 @@ TEST(CancelDlgTest, CancelAsksFirstAndOkCancelsTheRun)
         ::SendMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
         afterNo = dialog.GetState();
         ::SendMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
-        cancelled = WaitOnWorker([&] { return dialog.GetState() == CANCEL_FLAG_CANCEL; });
+        cancelled = WaitUntil([&] { return dialog.GetState() == CANCEL_FLAG_CANCEL; });
         buttonDisabled =
             !OnUi([&] { return dialog.GetDlgItem(IDCANCEL)->IsWindowEnabled() != FALSE; });
         dialog.Done(ORARC_CANCELLED);

@@ -188,6 +188,7 @@ TEST_F(DiagnosticsTest, AutotracePrintsResultSeparatorPlanAndStatistics)
 TEST_F(DiagnosticsTest, AutotraceSaysWhyAPlanCouldNotBeMade)
 {
     Exec(u"drop table plan_table");
+    ASSERT_TRUE(m_db->run_script("SYS", "drop public synonym plan_table"));
     ASSERT_EQ(Run(u"select id from t;", 1), 0);
     EXPECT_NE(m_link.seen.Output().find("実行計画 --------------------------\nError\n"
                                         "PLAN_TABLEが存在しないため"),

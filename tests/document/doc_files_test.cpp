@@ -8,6 +8,7 @@
 #include "document/close_all_state.h"
 #include "document/pevrane_doc.h"
 #include "document/query_close_dlg.h"
+#include "platform/base/file.h"
 #include "platform/base/message_box.h"
 #include "platform/base/utf8.h"
 #include "support/iconv_cmd.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <dirent.h>
 #include <string>
@@ -257,14 +259,14 @@ TEST_F(DocFilesTest, SaveIntoAReadOnlyFolderKeepsTheOldFile)
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     const std::string path = folder + "q.sql";
     auto doc = Open(path, "old text");
-    ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
-    if (access(folder.c_str(), W_OK) == 0) {
-        chmod(folder.c_str(), 0700);
-        GTEST_SKIP() << "the folder stays writable for this user";
-    }
+    // The folder refuses new files, whoever runs the test.
+    file_set_temp_creator([](const char*, int, unsigned) {
+        errno = EACCES;
+        return -1;
+    });
     Type(*doc, u" and more");
     ExpectFailedSaveKeepsEverything(*doc, path, "old text", folder);
-    chmod(folder.c_str(), 0700);
+    file_set_temp_creator(nullptr);
 }
 
 TEST_F(DocFilesTest, TextTheCodeCannotHoldIsRefusedBeforeWriting)
@@ -349,6 +351,15 @@ TEST_F(DocFilesTest, SingleCloseQueryAnswersSaveDiscardOrStay)
         EXPECT_EQ(recorder.requests()[0].text, u"c.sql への変更を保存しますか?");
         EXPECT_EQ(read_file_bytes(path), c.fileAfter) << c.answer;
     }
+    // A document without a file is named by its title, without the modified mark.
+    CPevraneDoc untitled;
+    untitled.SetTitle(u"Tarnwick5");
+    Type(untitled, u"x");
+    ASSERT_EQ(untitled.GetTitle(), u"Tarnwick5 *");
+    ModalRecorder recorder(IDNO);
+    EXPECT_TRUE(untitled.SaveModified());
+    ASSERT_EQ(recorder.requests().size(), 1u);
+    EXPECT_EQ(recorder.requests()[0].text, u"Tarnwick5 への変更を保存しますか?");
 }
 
 TEST_F(DocFilesTest, GroupCloseQueryAnswersMoveTheGroupState)

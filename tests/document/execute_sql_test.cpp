@@ -2,6 +2,7 @@
 // with a recorder in place of the cancel dialog; the transcript shows echoed statements, result
 // lines, error blocks with positions rebased to the editor, grid results, the history, cancels.
 #include "document/exec_fixture.h"
+#include "oracle/oci_select.h"
 
 namespace {
 
@@ -139,6 +140,47 @@ TEST_F(ExecuteSqlTest, NotConnectedFailsEachStatementWithTheReason)
     EXPECT_NE(m_link.Output().find("Error\nデータベースに接続していません\n"), std::string::npos);
     EXPECT_EQ(m_link.m_statements, 0);
     EXPECT_TRUE(History().empty());
+}
+
+TEST_F(ExecuteSqlTest, StatementLongerThanTheLimitStopsTheRunBeforeItRuns)
+{
+    // The statement's text as the engine measures it: its terminator is a blank there.
+    const std::string statement = "insert into t values (5, 'five') ";
+    const int length = static_cast<int>(statement.size());
+    const int savedLimit = g_option.SQL_LIMIT_SIZE;
+    g_option.SQL_LIMIT_CHECK_ENABLE = 1;
+    struct Case {
+        int limit;
+        const char* output;
+        int rows;
+    } const cases[] = {
+        {length, "insert into t values (5, 'five') \n1行が挿入されました。(# msec.)\n----\n", 3},
+        {length - 1, "SQLが長すぎるため，実行を中止しました。----\n", 2},
+    };
+    for (const Case& c : cases) {
+        g_option.SQL_LIMIT_SIZE = c.limit;
+        m_link.m_output.clear();
+        Run(u"insert into t values (5, 'five');\nselect 1 from dual;\n");
+        EXPECT_EQ(m_link.Output().substr(0, std::string(c.output).size()), c.output) << c.limit;
+        WCHAR rows[16] = {};
+        ASSERT_EQ(
+            oci_select_str(g_session, u"select count(*) from t", rows, sizeof rows, g_msg_buf, u""),
+            ORARC_OK);
+        EXPECT_EQ(to_utf8(rows), std::to_string(c.rows)) << c.limit;
+        Exec(u"delete from t where id = 5");
+    }
+    g_option.SQL_LIMIT_SIZE = savedLimit;
+}
+
+TEST_F(ExecuteSqlTest, ExecAndExecuteRunTheirCallAsABlockInAnyCase)
+{
+    for (const char16_t* call : {u"EXEC null;", u"execute null;", u"Execute\tnull\n/\n"}) {
+        m_link.m_output.clear();
+        EXPECT_EQ(Run(call), 0) << to_utf8(call);
+        EXPECT_NE(m_link.Output().find("PL/SQLが正常に実行されました。"), std::string::npos)
+            << to_utf8(call) << "\n"
+            << m_link.Output();
+    }
 }
 
 TEST_F(ExecuteSqlTest, EmptyTextRunsNothing)

@@ -21,8 +21,7 @@
 #include "support/ocilite_db.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
-
-#include <QDeadlineTimer>
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +45,6 @@ template <class Read> auto ReadOnUi(Read read)
         },
         &ignored);
     return value;
-}
-
-template <class Pred> bool WaitFor(Pred pred)
-{
-    QDeadlineTimer deadline(20000);
-    while (!pred() && !deadline.hasExpired())
-        std::this_thread::yield();
-    return pred();
 }
 
 using SetKnob = void (*)(const char*, const char*);
@@ -154,7 +145,8 @@ TEST_F(LongOpsPollTest, LineAppearsFromTheFifthSecondAndGoesWithTheStatement)
     CString firstSince;
     std::string shown;
     RunWatched(u"select ocilite_sleep(30) from dual;", [&] {
-        ASSERT_TRUE(WaitFor([&] { return ReadOnUi([&] { return m_dialog.m_stmtSeconds; }) == 0; }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return ReadOnUi([&] { return m_dialog.m_stmtSeconds; }) == 0; }));
         for (int second = 1; second <= 4; ++second)
             Tick();
         quietLine = Line1();
@@ -164,7 +156,7 @@ TEST_F(LongOpsPollTest, LineAppearsFromTheFifthSecondAndGoesWithTheStatement)
         // Operations count from the first poll's database time; one from long before shows
         // the running statement without waiting for the next second.
         SetSinceLongAgo();
-        WaitFor([&] {
+        WaitUntil([&] {
             Tick();
             return !Line1().empty();
         });
@@ -188,7 +180,8 @@ TEST_F(LongOpsPollTest, AFailingPollTurnsPollingOffUntilTheNextLogin)
     StartSubSession(u"wrong");
     int enabledAfter = -1;
     RunWatched(u"select ocilite_sleep(30) from dual;", [&] {
-        ASSERT_TRUE(WaitFor([&] { return ReadOnUi([&] { return m_dialog.m_stmtSeconds; }) == 0; }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return ReadOnUi([&] { return m_dialog.m_stmtSeconds; }) == 0; }));
         SetSinceLongAgo();
         for (int second = 1; second <= 5; ++second)
             Tick();

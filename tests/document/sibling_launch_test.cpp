@@ -21,6 +21,7 @@
 #include "support/qt_app.h"
 #include "support/scott_session.h"
 #include "support/u16.h"
+#include "text/wstr.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,30 @@ TEST_F(SiblingLaunchTest, CommandTakesTheFirstStatementOfTheText)
     const std::string file = CondFile();
     EXPECT_NE(file.find("[TABLE_NAME]\r\nDEPT\r\n"), std::string::npos) << file;
     EXPECT_EQ(m_arguments.size(), 3u);
+}
+
+TEST_F(SiblingLaunchTest, SelectionLosesItsSemicolonAlsoBeforeASlashLine)
+{
+    const char16_t* const kSelections[] = {
+        u"select * from dept where deptno = 10;\n/\n",
+        u"select * from dept where deptno = 10;\n/",
+        u"select * from dept where deptno = 10 ;  \n",
+        u"select * from dept where deptno = 10\n/\n",
+    };
+    for (const char16_t* selection : kSelections) {
+        ModalRecorder modal(IDOK);
+        m_doc.m_sqlText.SetText(selection);
+        m_doc.m_sqlText.m_disp.m_selStart = {0, 0};
+        m_doc.m_sqlText.m_disp.m_selEnd = {0, m_doc.m_sqlText.GetLineCount() - 1};
+        m_doc.m_sqlText.m_disp.m_selEnd.x =
+            wstr_len(m_doc.m_sqlText.GetLineText(m_doc.m_sqlText.GetLineCount() - 1));
+        m_doc.OnCmdMsg(ID_LAUNCH_BRELMOOR_SELECTION, CN_COMMAND, nullptr);
+        EXPECT_TRUE(modal.requests().empty()) << to_utf8(selection);
+        const std::string file = CondFile();
+        EXPECT_NE(file.find("[WHERE]\r\n where deptno = 10\r\n"), std::string::npos)
+            << to_utf8(selection) << "\n"
+            << file;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The result text pane offscreen: appends kept to MAX_MSG_ROW rows, the separator's width and
-// its line break, clearing, and a double click on an error line sending the editor to it.
+// The result text pane offscreen: appends kept to MAX_MSG_ROW rows (one statement's output
+// whole), the separator's width and its line break, clearing, and a double click on an error
+// line sending the editor to it.
 #include "app/option_data.h"
 #include "app/status_texts.h"
 #include "document/pevrane_doc.h"
@@ -64,10 +65,28 @@ TEST_F(SqlExplainViewTest, AppendsKeepTheLastMaxMsgRowRows)
         Hint(HINT_OUTPUT_APPEND, (u"line " + std::u16string(1, u'a' + i % 26) + u"\n").c_str());
     EXPECT_EQ(m_doc.m_resultText.GetLineCount(), 1100); // the last row is the empty one
     EXPECT_EQ(to_utf8(m_doc.m_resultText.GetLineText(0)), "line a");
+    Hint(HINT_OUTPUT_SEPARATOR);
     Hint(HINT_OUTPUT_APPEND, u"last\n");
     EXPECT_EQ(m_doc.m_resultText.GetLineCount(), 1000);
     EXPECT_EQ(to_utf8(m_doc.m_resultText.GetLineText(998)), "last");
     EXPECT_EQ(m_doc.m_resultText.GetCaretPos().y, 999);
+}
+
+// A statement that writes more than MAX_MSG_ROW rows (get_source ... all of many tables) keeps
+// every one of them; the output of the statements before it makes room.
+TEST_F(SqlExplainViewTest, OneStatementsOutputIsKeptWholeOnlyEarlierOutputGoes)
+{
+    g_option.MAX_MSG_ROW = 100;
+    for (int i = 0; i < 400; ++i)
+        Hint(HINT_OUTPUT_APPEND, u"earlier\n");
+    EXPECT_EQ(m_doc.m_resultText.GetLineCount(), 401);
+    Hint(HINT_OUTPUT_SEPARATOR);
+    for (int i = 0; i < 300; ++i)
+        Hint(HINT_OUTPUT_APPEND, (u"source " + std::u16string(1, u'a' + i % 26) + u"\n").c_str());
+    const int rows = m_doc.m_resultText.GetLineCount();
+    EXPECT_LT(rows, 401) << "the earlier output made room";
+    EXPECT_EQ(to_utf8(m_doc.m_resultText.GetLineText(rows - 301)), "source a");
+    EXPECT_EQ(to_utf8(m_doc.m_resultText.GetLineText(rows - 303)), "earlier");
 }
 
 TEST_F(SqlExplainViewTest, SeparatorIsAtMostEightyDashesOnALineOfItsOwn)

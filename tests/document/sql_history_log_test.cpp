@@ -76,6 +76,25 @@ TEST(SqlHistoryTest, TheHundredAndFirstEntryPushesOutTheOldest)
     EXPECT_TRUE(IsClock(to_utf8(history.GetEntry(99).m_time.str())));
 }
 
+std::time_t g_history_now = 0;
+
+TEST(SqlHistoryTest, AnEntryOfAFullHistoryShowsTheTimeItWasAdded)
+{
+    const CSqlHistory::Clock clock = [] { return g_history_now; };
+    g_history_now = 1000000;
+    CSqlHistory history(2, clock);
+    history.Add(u"select 1 from dual");
+    history.Add(u"select 2 from dual");
+    g_history_now += 3600 + 60 + 1;
+    history.Add(u"select 3 from dual"); // in the first entry's place
+    CSqlHistory fresh(2, clock);
+    fresh.Add(u"select 3 from dual");
+    ASSERT_EQ(history.GetCount(), 2);
+    EXPECT_EQ(to_utf8(history.GetEntry(1).m_sql.str()), "select 3 from dual");
+    EXPECT_EQ(history.GetEntry(1).m_time.str(), fresh.GetEntry(0).m_time.str());
+    EXPECT_NE(history.GetEntry(1).m_time.str(), history.GetEntry(0).m_time.str());
+}
+
 TEST(SqlLoggerTest, EntriesFollowTheHeaderAsUtf16LeInPrivateFolderAndFile)
 {
     ProfileSandbox sandbox;

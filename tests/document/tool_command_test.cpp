@@ -6,6 +6,7 @@
 #include "document/object_source_generator.h"
 #include "document/script_file.h"
 #include "document/tool_handlers.h"
+#include "oracle/oci_select.h"
 #include "platform/base/modal.h"
 #include "text/edit_data.h"
 
@@ -81,6 +82,9 @@ TEST_F(ToolCommandTest, EachCommandPrintsItsOutput)
          "!bind print\n[bind result] print all\nNAME = 'O'Brien'\nQ = '\"Q\"'\nX = '-1'\n"},
         {u"!bind unset nothing", "!bind unset nothing\n[bind result] nothing is not found"},
         {u"!bind unset q", "!bind unset q\n[bind result] unset q"},
+        {u"!bind set e = 1e-5", "!bind set e = 1e-5\n[bind result] set e = '1e-5'"},
+        {u"!bind set e = -2.5E+3 rest",
+         "!bind set e = -2.5E+3 rest\n[bind result] set e = '-2.5E+3'"},
         {u"!bind clear everything", "!bind clear everything\n-- Error\ninvalid command----\n"},
         {u"!bind clear ALL", "!bind clear ALL\n[bind result] clear all"},
         {u"!dbms_output on", "!dbms_output on\n-- Error\ninvalid command----\n"},
@@ -219,6 +223,17 @@ TEST_F(ToolCommandTest, ScriptRecursionEndsWithAClearErrorAtItsDepthLimit)
     EXPECT_EQ(Run(call.c_str()), 1);
     EXPECT_EQ(m_link.Output(),
               "スクリプトファイルの呼び出しが深すぎます(100段まで): loop.sql----\n");
+
+    // Every level up to the limit runs: one row per level.
+    const std::string counted =
+        WriteScript("counted.sql", "insert into t values (0, 'level');\n@counted.sql\n");
+    Run((u"@" + Wide(counted) + u"\n").c_str());
+    WCHAR levels[16] = {};
+    ASSERT_EQ(oci_select_str(g_session, u"select count(*) from t where name = 'level'", levels,
+                             sizeof levels, g_msg_buf, u""),
+              ORARC_OK)
+        << to_utf8(g_msg_buf);
+    EXPECT_EQ(to_utf8(levels), std::to_string(kMaxScriptDepth));
 }
 
 TEST_F(ToolCommandTest, SessionGuardsRunOnlyForTheirConnection)

@@ -143,6 +143,7 @@ TEST_F(SqlListMakerTest, ColumnsAfterAliasOfTableViewSynonymWithQueryAndInlineVi
         Rows expected;
     } const cases[] = {
         {u"select e.| from emp e", kEmp},
+        {u"select \"E\".| from emp \"E\"", kEmp},
         {u"select emp.| from emp", kEmp},
         {u"select scott.emp.| from scott.emp", kEmp},
         {u"select v.| from emp_v v", {"EMPNO NUMBER(4)", "ENAME VARCHAR2(10)"}},

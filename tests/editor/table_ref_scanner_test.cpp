@@ -78,6 +78,7 @@ TEST(TableRefScannerTest, MapsTheAliasesInScopeAtTheCaret)
          {{u"e", u"emp"}}},
         {u"select x.| from table(pkg.f(1)) x", {{u"x", u"table(pkg.f(1))"}}},
         {u"select e.| from scott.emp@lnk e", {{u"e", u"scott.emp@lnk"}}},
+        {u"select e.| from emp@lnk e, dept d", {{u"d", u"dept"}, {u"e", u"emp@lnk"}}},
         {u"select \"E\".| from scott.\"Emp\" \"E\"", {{u"\"E\"", u"scott.\"Emp\""}}},
         // Parentheses in literals and comments do not count.
         {u"select * from emp e where e.n = ')(' /* ) */ and exists (select 1 from dept d "

@@ -24,6 +24,9 @@ const Harness kHarnesses[] = {
     {"sql_splitter", fuzz_sql_splitter},
     {"ocilite", fuzz_ocilite},
     {"scheme", fuzz_scheme},
+    {"tool_command", fuzz_tool_command},
+    {"table_ref_scan", fuzz_table_ref_scan},
+    {"ddl_dictionary", fuzz_ddl_dictionary},
 };
 
 class FuzzCorpus : public testing::TestWithParam<Harness> {};

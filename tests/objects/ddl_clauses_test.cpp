@@ -108,13 +108,13 @@ TEST_F(DdlClausesTest, SegmentAttributesOfTableAndIndexRows)
                       u"\t\tFREELISTS 1 FREELIST GROUPS 1 BUFFER_POOL DEFAULT ) ");
 
     // A row without a tablespace (a partitioned table) writes nothing at all; empty values drop
-    // their pair, and an empty NEXT_EXTENT still says NEXT 0M.
+    // their pair, NEXT_EXTENT included (never NEXT 0M).
     Clear();
     ddl_put_segment_attributes(&m_out, table.get(), 1);
     ddl_put_segment_attributes(&m_out, table.get(), 2);
     ddl_put_segment_attributes(&m_out, table.get(), 3);
     EXPECT_EQ(Text(), u"TABLESPACE DATA  PCTFREE 5 INITRANS 2 \n"
-                      u"\tSTORAGE(INITIAL 8K NEXT 0M MAXEXTENTS 2147483644 PCTINCREASE 50  \n"
+                      u"\tSTORAGE(INITIAL 8K MAXEXTENTS 2147483644 PCTINCREASE 50  \n"
                       u"\t\t) ");
 
     g_option.STORAGE_FORMAT = 1;
@@ -134,7 +134,7 @@ TEST_F(DdlClausesTest, SegmentAttributesOfTableAndIndexRows)
     ddl_put_segment_attributes(&m_out, index.get(), 0);
     EXPECT_EQ(Text(), u"x\n\t\tUSING INDEX TABLESPACE IDX NOLOGGING PCTFREE 10 INITRANS 2 "
                       u"MAXTRANS 255 \n"
-                      u"\t\t\tSTORAGE(INITIAL 64K NEXT 0M MAXEXTENTS 505  \n"
+                      u"\t\t\tSTORAGE(INITIAL 64K MAXEXTENTS 505  \n"
                       u"\t\t\t\t) ");
 }
 

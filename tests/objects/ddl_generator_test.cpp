@@ -42,6 +42,10 @@ TEST_F(DdlTest, TableWithConstraintsLobIndexesCommentsAndGrants)
 {
     for (const char16_t* sql : kDocsSchema)
         Exec(sql);
+    // The LOB column's own index is made with the column, never by a statement of its own.
+    Seed("INSERT INTO dict_indexes(owner, index_name, index_type, table_owner, table_name, "
+         "uniqueness, tablespace_name) VALUES ('SCOTT', 'SYS_IL0000012345C00002$$', 'LOB', "
+         "'SCOTT', 'DOCS', 'UNIQUE', 'USERS');");
     EXPECT_EQ(Source(u"TABLE", u"DOCS"),
               u"CREATE TABLE SCOTT.DOCS ( \n"
               u"\tID\t\t\t\t\t\t\tNUMBER(10)\t\tNOT NULL,\n"
@@ -99,6 +103,8 @@ const char16_t* const kObjects[] = {
     u"create table c1 (id number, sold date, region varchar2(2))",
     u"create table i1 (id number primary key, name varchar2(10), note varchar2(100))",
     u"create table t1 (id number)",
+    u"create table l1 (id number, region varchar2(2))",
+    u"create index l1_ix on l1 (id)",
     u"create table e1 (deptno number(2), ename varchar2(10))",
     u"create table mv1 (id number)",
     u"create table docs (a number, b number, c number)",
@@ -125,10 +131,16 @@ const char16_t* const kObjects[] = {
 
 const char kSeed[] =
     "UPDATE dict_tables SET partitioned = 'YES', tablespace_name = NULL WHERE table_name IN "
-    "('R1', 'H1', 'C1');"
+    "('R1', 'H1', 'C1', 'L1');"
     "INSERT INTO dict_part_tables(owner, table_name, partitioning_type, subpartitioning_type) "
     "VALUES ('SCOTT', 'R1', 'RANGE', 'NONE'), ('SCOTT', 'H1', 'HASH', 'NONE'), ('SCOTT', 'C1', "
-    "'RANGE', 'LIST');"
+    "'RANGE', 'LIST'), ('SCOTT', 'L1', 'LIST', 'LIST');"
+    "UPDATE dict_indexes SET partitioned = 'YES', tablespace_name = NULL WHERE index_name = "
+    "'L1_IX';"
+    "INSERT INTO dict_part_indexes(owner, index_name, table_name, partitioning_type, locality) "
+    "VALUES ('SCOTT', 'L1_IX', 'L1', 'HASH', 'GLOBAL');"
+    "INSERT INTO dict_constraints(owner, constraint_name, constraint_type, table_name, "
+    "generated) VALUES ('SCOTT', 'L1_REF', 'F', 'L1', 'USER NAME');"
     "INSERT INTO dict_part_key_columns VALUES ('SCOTT', 'R1', 'TABLE', 'SOLD', 1, 0), ('SCOTT', "
     "'H1', 'TABLE', 'ID', 1, 0), ('SCOTT', 'C1', 'TABLE', 'SOLD', 1, 0), ('SCOTT', 'C1', 'TABLE', "
     "'REGION', 1, 1);"
@@ -250,13 +262,13 @@ TEST_F(DdlObjectsTest, EveryObjectKind)
         {u"INDEX", u"DOCS_IX", u"SCOTT",
          u"CREATE INDEX SCOTT.DOCS_IX\n\tON SCOTT.DOCS (A) \n\t" + Segment(u"USERS", 1, false) +
              u"PARALLEL 4 COMPRESS 1 REVERSE \n/\n"},
-        // Only the exact BITMAP selects the bitmap head, which is never UNIQUE; nor is an
-        // index on a cluster.
+        // A bitmap head, function-based or not, is never UNIQUE; nor is an index on a
+        // cluster.
         {u"INDEX", u"DOCS_B_IX", u"SCOTT",
          u"CREATE BITMAP INDEX SCOTT.DOCS_B_IX\n\tON SCOTT.DOCS (B) \n\t" +
              Segment(u"USERS", 1, false) + u"\n/\n"},
         {u"INDEX", u"DOCS_C_IX", u"SCOTT",
-         u"CREATE INDEX SCOTT.DOCS_C_IX\n\tON SCOTT.DOCS (C) \n\t" + Segment(u"USERS", 1, false) +
+         u"CREATE BITMAP INDEX SCOTT.DOCS_C_IX\n\tON SCOTT.DOCS (C) \n\t" + Segment(u"USERS", 1, false) +
              u"\n/\n"},
         {u"INDEX", u"DOCS_BC_IX", u"SCOTT",
          u"CREATE INDEX SCOTT.DOCS_BC_IX\n\tON CLUSTER SCOTT.ICLU \n\t" +
@@ -309,6 +321,14 @@ TEST_F(DdlObjectsTest, EveryObjectKind)
              u"\tPARTITION P2 VALUES LESS THAN(MAXVALUE) \n\t\t" +
              Segment(u"DATA", 2, true) +
              u"\n\t(SUBPARTITION SP3 VALUES (DEFAULT) TABLESPACE DATA)\n)\nMONITORING \n/\n"},
+        // What has no clause here is said in a comment line, never dropped in silence.
+        {u"TABLE", u"L1", u"SCOTT",
+         u"CREATE TABLE SCOTT.L1 ( \n\tID\t\t\t\t\t\t\tNUMBER,\n"
+         u"\tREGION\t\t\t\t\t\tVARCHAR2(2)\n"
+         u"\t-- constraint L1_REF of type F was not generated\n) \n"
+         u"-- partitioning LIST-LIST was not generated\nMONITORING \n/\n\n"
+         u"CREATE INDEX SCOTT.L1_IX\n\tON SCOTT.L1 (ID) \n"
+         u"-- partitioning HASH was not generated\n/\n"},
         {u"TABLE", u"I1", u"SCOTT",
          u"CREATE TABLE SCOTT.I1 ( \n\tID\t\t\t\t\t\t\tNUMBER\t\t\tNOT NULL,\n"
          u"\tNAME\t\t\t\t\t\tVARCHAR2(10),\n\tNOTE\t\t\t\t\t\tVARCHAR2(100), \n"
@@ -402,8 +422,8 @@ TEST_F(DdlObjectsTest, MissingObjectsAndFailures)
         // Text written before the failure stays, with its "/" line.
         {u"CLUSTER", u"NOEXPR", 1, u"create_hash_expression failed",
          u"CREATE CLUSTER SCOTT.NOEXPR ( \n\n) \nSIZE 2K \nHASHKEYS 10 \n/\n"},
+        {u"TRIGGER", u"NONE", 1, u"create_trigger_source failed", u""},
         // Nothing to write is no failure: no "/" line either.
-        {u"TRIGGER", u"NONE", 0, u"", u"CREATE OR REPLACE TRIGGER \n/\n"},
         {u"MATERIALIZED VIEW", u"MV1", 0, u"", u""},
         {u"table", u"DOCS", 0, u"", u""},
     };
@@ -423,6 +443,38 @@ TEST_F(DdlObjectsTest, MissingObjectsAndFailures)
     EXPECT_EQ(lost.message, u"error in create_reference_columns");
     EXPECT_EQ(lost.text, u"CREATE TABLE SCOTT.H1 ( \n\tID\t\t\t\t\t\t\tNUMBER, \n"
                          u"\tCONSTRAINT LOST_FK FOREIGN KEYREFERENCES \n/\n");
+}
+
+TEST_F(DdlTest, ConstraintStatesFollowTheDictionary)
+{
+    Exec(u"create table states (n number, constraint state_ck check (n > 0))");
+    struct Case {
+        const char* states;
+        const char16_t* words;
+    } const cases[] = {
+        {"status = 'ENABLED'", u""},
+        {"\"deferrable\" = 'DEFERRABLE'", u"DEFERRABLE "},
+        {"\"deferrable\" = 'DEFERRABLE', deferred = 'DEFERRED'", u"DEFERRABLE INITIALLY DEFERRED "},
+        {"rely = 'RELY'", u"RELY "},
+        {"status = 'DISABLED'", u"DISABLE "},
+        {"validated = 'NOT VALIDATED'", u"NOVALIDATE "},
+        {"rely = 'RELY', status = 'DISABLED', validated = 'NOT VALIDATED'",
+         u"RELY DISABLE NOVALIDATE "},
+    };
+    for (const Case& c : cases) {
+        Seed((std::string("UPDATE dict_constraints SET \"deferrable\" = 'NOT DEFERRABLE', "
+                          "deferred = 'IMMEDIATE', rely = NULL, status = 'ENABLED', validated = "
+                          "'VALIDATED' WHERE constraint_name = 'STATE_CK';"
+                          "UPDATE dict_constraints SET ") +
+              c.states + " WHERE constraint_name = 'STATE_CK';")
+                 .c_str());
+        const std::u16string text = Source(u"TABLE", u"STATES");
+        EXPECT_NE(
+            text.find(u"\tCONSTRAINT STATE_CK CHECK(N > 0) " + std::u16string(c.words) + u"\n"),
+            std::u16string::npos)
+            << c.states << "\n"
+            << to_utf8(text);
+    }
 }
 
 TEST_F(DdlTest, LongValuesAreReadWholeAndTheReadSizeComesBack)

@@ -21,9 +21,7 @@
 #include "platform/ui/menu.h"
 #include "support/modal_recorder.h"
 #include "support/u16.h"
-
-#include <chrono>
-#include <thread>
+#include "support/wait_until.h"
 
 namespace {
 
@@ -34,11 +32,8 @@ int LoaderStoppedByEscape(ObjectListThreadParam* param)
 {
     key_state_set(VK_ESCAPE, true);
     key_state_set(VK_ESCAPE, false);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (param->cancel.load() != CANCEL_FLAG_CANCEL &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    return param->cancel.load() == CANCEL_FLAG_CANCEL ? ORARC_CANCELLED : ORARC_OK;
+    const bool stopped = WaitUntil([param] { return param->cancel.load() == CANCEL_FLAG_CANCEL; });
+    return stopped ? ORARC_CANCELLED : ORARC_OK;
 }
 
 int LoaderFailing(ObjectListThreadParam* param)

@@ -1,7 +1,7 @@
 // What a session keeps between statements (a table's column types, which tables carry
-// triggers, anonymous blocks checked once, grants and synonyms) must follow DDL, its own,
-// another session's and another process's: each case here gives a different answer when the
-// kept copy is used after the change.
+// triggers, anonymous blocks checked once, stored units parsed once, grants and synonyms) must
+// follow DDL, its own, another session's and another process's: each case here gives a
+// different answer when the kept copy is used after the change.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -88,6 +88,24 @@ TEST_F(OciliteKeptSchemaState, CheckedBlocksFollowTheCatalog)
     }
     first->exec(block);
     EXPECT_EQ(first->error_code(), 6550) << first->error_text();
+}
+
+TEST_F(OciliteKeptSchemaState, ReplacedUnitsRunTheirNewText)
+{
+    // A stored unit is kept parsed between calls; a replaced one must not run its old text.
+    run(*first, "create table calls (n number)");
+    for (SqlSession* ddl : {first.get(), second.get()}) {
+        SCOPED_TRACE(ddl == first.get() ? "own DDL" : "another session's DDL");
+        run(*ddl, "create or replace procedure kept_call is begin insert into calls values (1); "
+                  "end;");
+        run(*first, "begin kept_call; commit; end;");
+        run(*ddl, "create or replace procedure kept_call is begin insert into calls values (2); "
+                  "end;");
+        run(*first, "begin kept_call; commit; end;");
+        EXPECT_EQ(first->query("select n from calls order by n"), (Rows{{"1"}, {"2"}}));
+        run(*first, "delete from calls");
+        run(*first, "commit");
+    }
 }
 
 TEST_F(OciliteKeptSchemaState, BlocksNamingNothingInTheCatalogOutliveAnotherSessionsDdl)

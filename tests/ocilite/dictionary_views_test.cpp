@@ -85,7 +85,8 @@ TEST_F(OciliteDictionary, DdlWritesObjectsColumnsConstraintsAndIndexes)
              {{"ID", "NUMBER"}, {"AMOUNT", "NUMBER"}}},
             {"select owner, synonym_name, table_owner, table_name, db_link from all_synonyms where "
              "owner in ('SCOTT', 'PUBLIC') order by 1",
-             {{"PUBLIC", "PUBS", "SCOTT", "ORDERS", "NULL"},
+             {{"PUBLIC", "PLAN_TABLE", "SYS", "PLAN_TABLE$", "NULL"},
+              {"PUBLIC", "PUBS", "SCOTT", "ORDERS", "NULL"},
               {"SCOTT", "ORD", "SCOTT", "ORDERS", "NULL"}}},
             {"select sequence_name, increment_by, cycle_flag, last_number from user_sequences",
              {{"ORDER_SEQ", "2", "N", "5"}}},
@@ -99,7 +100,7 @@ TEST_F(OciliteDictionary, DdlWritesObjectsColumnsConstraintsAndIndexes)
              "'ORDERS' order by 3",
              {{"SCOTT", "PUBLIC", "INSERT", "NO"}, {"SCOTT", "PUBLIC", "SELECT", "NO"}}},
             {"select column_name, segment_name, chunk from user_lobs order by 1",
-             {{"DOC", "ORDERS_DOC_SEG", "16384"}, {"PIC", "SYS_LOB0000000012C00008$$", "8192"}}},
+             {{"DOC", "ORDERS_DOC_SEG", "16384"}, {"PIC", "SYS_LOB0000000014C00008$$", "8192"}}},
         });
 }
 

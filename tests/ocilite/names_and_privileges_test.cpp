@@ -142,8 +142,8 @@ TEST_F(OciliteNames, ExplainPlanFillsThePlanTableInTheServersTerms)
 {
     const char* kExplain = "explain plan set statement_id = 'tarn_edit' for \nselect e.ename, "
                            "d.dname from emp e, dept d where e.deptno = d.deptno order by e.sal";
-    EXPECT_EQ(owner->exec(kExplain), OCI_ERROR);
-    EXPECT_EQ(owner->error_code(), 942);
+    // Every user has PLAN_TABLE, as on a server; a table of the user's own of that name wins.
+    EXPECT_EQ(owner->exec(kExplain), OCI_SUCCESS) << owner->error_text();
     run(*owner, "create table plan_table (statement_id varchar2(30), timestamp date, remarks "
                 "varchar2(80), operation varchar2(30), options varchar2(255), object_node "
                 "varchar2(128), object_owner varchar2(30), object_name varchar2(30), "

@@ -2,12 +2,11 @@
 // errors in the data areas, and the switch between a service context and a logon area.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "ocilite/admin_api.h"
 #include "sql_session.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -92,12 +91,10 @@ TEST(OciliteOci7, QueryThroughTheDataAreas)
     ASSERT_EQ(oopen(&cda, &lda, nullptr, -1, -1, nullptr, -1), 0);
     const char* upd = "update mine set x = x where x > 0";
     oparse(&cda, reinterpret_cast<const OraText*>(upd), -1, 1, 2);
-    // Bounded by time, not by a count of polls: a busy machine may not run the session's
-    // worker during any number of quick polls.
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    sword rc;
-    while ((rc = oexec(&cda)) == -3123 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::yield();
+    // Asked again until the session's worker is done with it: bounded by time, not by a count
+    // of polls, since a busy machine may not run the worker during any number of quick polls.
+    sword rc = -3123;
+    WaitUntil([&] { return (rc = oexec(&cda)) != -3123; });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(cda.rpc, 4u);
     EXPECT_EQ(cda.ft, 5);

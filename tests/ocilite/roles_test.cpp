@@ -270,11 +270,27 @@ TEST_F(OciliteRoles, ColumnGrantsAllowOnlyTheirColumns)
     EXPECT_EQ(scott->query("select role, table_name, column_name, privilege from role_tab_privs "
                            "order by column_name"),
               (Rows{{"PAYROLL", "PAY", "ID", "INSERT"}, {"PAYROLL", "PAY", "NAME", "INSERT"}}));
+    // A grant of some columns shows the table in the ALL_ views.
+    for (const char* view : {"all_tables where table_name", "all_objects where object_name",
+                             "all_tab_columns where table_name"})
+        EXPECT_NE(scott->one(std::string("select count(*) from ") + view +
+                             " = 'PAY' and owner = '" + owner_name + "'"),
+                  "0")
+            << view;
     // Revoking the privilege of the whole table takes its column grants with it.
     run(*owner, "revoke update on pay from scott");
     EXPECT_EQ(scott->exec("update " + owner_name + ".pay set sal = 1"), OCI_ERROR);
     EXPECT_EQ(scott->error_code(), 1031);
     EXPECT_EQ(scott->one("select count(*) from user_col_privs where privilege = 'UPDATE'"), "0");
+    // Dropping a role takes its column grants with it: a new role of its name holds none.
+    run_steps({
+        {'o', "drop role payroll"},
+        {'o', "select count(*) from all_col_privs where grantee = 'PAYROLL'", 0, "0"},
+        {'o', "create role payroll"},
+        {'o', "grant payroll to scott"},
+        {'s', "set role payroll"},
+        {'s', "insert into O.pay (id, name) values (7, 'NEW')", 942},
+    });
 }
 
 TEST_F(OciliteRoles, GrantViewsShowWhatWasMadeAndReceived)

@@ -163,3 +163,28 @@ TEST_F(TemporaryTables, DictionaryAndRefusals)
 }
 
 } // namespace
+
+namespace {
+
+// As on a server, every user's PLAN_TABLE is a public synonym of one global temporary table:
+// EXPLAIN PLAN and the tools' own DML go through it, and each session sees only its plans.
+TEST_F(TemporaryTables, EveryUserExplainsIntoPlanTableAndSeesOnlyItsOwnPlans)
+{
+    for (SqlSession* user : {owner.get(), scott.get()}) {
+        check_cases(*user,
+                    {
+                        {"explain plan set statement_id = 'x' for select * from dual", {}},
+                        {"select operation from plan_table where id = 0", {{"SELECT STATEMENT"}}},
+                        {"update plan_table set remarks = 'seen' where id = 0", {}},
+                        {"select count(*) from plan_table where remarks = 'seen'", {{"1"}}},
+                    });
+    }
+    check_cases(*second, {{"select count(*) from plan_table", {{"0"}}}});
+    check_cases(*owner, {
+                            {"delete from plan_table where statement_id = 'x'", {}},
+                            {"select count(*) from plan_table", {{"0"}}},
+                        });
+    check_cases(*scott, {{"select count(*) from plan_table where id = 0", {{"1"}}}});
+}
+
+} // namespace

@@ -104,10 +104,7 @@ TEST_F(SelectTest, SingleValueWrappersNeedExactlyOneRow)
 TEST_F(SelectTest, DatabaseTimeInTheGivenFormat)
 {
     WCHAR year[20] = {};
-    int rc = oci_get_sysdate_str(session, year, 20, u"YYYY", msg);
-    if (rc == ORARC_OCI_ERROR && std::u16string(msg).find(u"TO_CHAR") != std::u16string::npos)
-        GTEST_SKIP() << "the stand-in client cannot take a bound format: " << to_utf8(msg);
-    ASSERT_EQ(rc, ORARC_OK) << to_utf8(msg);
+    ASSERT_EQ(oci_get_sysdate_str(session, year, 20, u"YYYY", msg), ORARC_OK) << to_utf8(msg);
     EXPECT_EQ(std::u16string(year).size(), 4u);
     EXPECT_GE(std::u16string(year), u"2000");
 }

@@ -6,14 +6,15 @@
 #include "oracle/oci_exec.h"
 #include "oracle/oci_sub_session.h"
 #include "support/u16.h"
+#include "support/wait_until.h"
 
-#include <chrono>
-#include <functional>
 #include <thread>
 
 namespace {
 
-// A short second, so that idle limits pass quickly.
+// A tick so long that only the ticks a test gives count.
+constexpr int kTestTicksOnly = 1000000;
+// A short second, for the idle thread's own count.
 constexpr int kTickMs = 5;
 // An idle limit no test reaches.
 constexpr int kLongIdle = 1000000;
@@ -28,10 +29,10 @@ protected:
         }
         AccessTest::TearDown();
     }
-    void start(int idle_limit, const char16_t* password = u"tiger")
+    void start(int idle_limit, const char16_t* password = u"tiger", int tick_ms = kTestTicksOnly)
     {
         sub = oci_sub_session_create(u"SCOTT", password, u"TESTDB", nullptr, CONNECT_MODE_NORMAL,
-                                     idle_limit, kTickMs);
+                                     idle_limit, tick_ms);
         ASSERT_NE(sub, nullptr);
         ASSERT_EQ(g_sub_session, sub);
     }
@@ -39,17 +40,6 @@ protected:
     {
         std::lock_guard<std::mutex> guard(sub->lock);
         return sub->state;
-    }
-    // Waits, within a bound, until the state satisfies done.
-    bool wait_for_state(const std::function<bool(int)>& done)
-    {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done(state())) {
-            if (std::chrono::steady_clock::now() > until)
-                return false;
-            std::this_thread::yield();
-        }
-        return true;
     }
     std::u16string sub_query(const char16_t* sql) { return query_first(sub->session, sql); }
 
@@ -89,24 +79,38 @@ TEST_F(SubSessionTest, NoIdleTimeLogsOutAtEveryRelease)
 
 TEST_F(SubSessionTest, IdleSessionIsLoggedOutAfterItsLimitAndKeptWhileUsed)
 {
-    // A second of ticks: long enough that a loaded machine still takes the session back while
-    // it idles, short enough that the idle logout comes soon.
-    start(200);
+    start(3);
     ASSERT_EQ(oci_sub_session_login(sub), ORARC_OK);
     oci_sub_session_release(sub);
     // Taken again while idle: the count starts over and the session is the same.
-    ASSERT_TRUE(wait_for_state([](int s) { return s > SUB_SESSION_IDLE; }));
+    EXPECT_EQ(oci_sub_session_tick(sub), ORARC_OK);
+    EXPECT_EQ(state(), SUB_SESSION_IDLE + 1);
     ASSERT_EQ(oci_sub_session_login(sub), ORARC_OK);
     EXPECT_EQ(sub->reused, 1);
     EXPECT_EQ(state(), SUB_SESSION_IN_USE);
+    oci_sub_session_tick(sub); // a held session counts nothing
+    EXPECT_EQ(state(), SUB_SESSION_IN_USE);
     oci_sub_session_release(sub);
-    ASSERT_TRUE(wait_for_state([](int s) { return s == SUB_SESSION_NONE; }));
+    oci_sub_session_tick(sub);
+    oci_sub_session_tick(sub);
+    EXPECT_NE(sub->session, nullptr) << "kept until the third tick";
+    EXPECT_EQ(oci_sub_session_tick(sub), ORARC_OK);
+    EXPECT_EQ(state(), SUB_SESSION_NONE);
     EXPECT_EQ(sub->session, nullptr);
 
     // The next acquire logs in again.
     ASSERT_EQ(oci_sub_session_login(sub), ORARC_OK);
     EXPECT_EQ(sub->reused, 0);
     oci_sub_session_release(sub);
+}
+
+TEST_F(SubSessionTest, IdleThreadCountsTheTicksItself)
+{
+    start(1, u"tiger", kTickMs);
+    ASSERT_EQ(oci_sub_session_login(sub), ORARC_OK);
+    oci_sub_session_release(sub);
+    EXPECT_TRUE(WaitUntil([&] { return state() == SUB_SESSION_NONE; }));
+    EXPECT_EQ(sub->session, nullptr);
 }
 
 TEST_F(SubSessionTest, FirstOfTwoHoldersReleasingKeepsTheOthersWork)

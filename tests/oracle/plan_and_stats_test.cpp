@@ -71,6 +71,8 @@ TEST_F(PlanAndStatsTest, PlanOfAJoinIsIndentedByLevelWithTheCostOnTop)
 
 TEST_F(PlanAndStatsTest, MissingPlanTableAndFailingStatementsLeaveNothingBehind)
 {
+    // A database older than every user's PLAN_TABLE.
+    ASSERT_TRUE(db->run_script("SYS", "drop public synonym plan_table"));
     EXPECT_EQ(explain_plan(ds, u"select * from emp", msg), ORARC_OCI_ERROR);
     EXPECT_EQ(to_utf8(msg), "PLAN_TABLEが存在しないため，この機能を実行できません。\n"
                             "$ORACLE_HOME/rdbms/admin/utlxplan.sqlを実行してください。\n");

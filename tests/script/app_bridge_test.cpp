@@ -106,6 +106,28 @@ TEST_F(AppBridgeTest, MacroEditsTheActiveEditorAsOneUndoStep)
     EXPECT_EQ(to_utf8(Editor()->m_pData->GetAllText().GetString()), "");
 }
 
+// data_export makes its new document the active one while the macro runs; the first editor's
+// undo step must still end with the run.
+TEST_F(AppBridgeTest, MacroThatActivatesAnotherDocumentStillEndsItsUndoStep)
+{
+    Start();
+    CSqlEditCtrl* first = Editor();
+    ASSERT_NE(first, nullptr);
+    {
+        ModalRecorder modal(IDOK);
+        scm_app_run_string(u"(editor-paste-string \"a\") (exec-sql-stmt \"!data_export dept\")");
+    }
+    ASSERT_NE(Editor(), first) << "the export's document is active now";
+    ASSERT_EQ(to_utf8(first->m_pData->GetAllText().GetString()), "a");
+    first->SendMessage(WM_CHAR, u'b', 0);
+    ASSERT_EQ(to_utf8(first->m_pData->GetAllText().GetString()), "ab");
+    first->Undo();
+    EXPECT_EQ(to_utf8(first->m_pData->GetAllText().GetString()), "a")
+        << "typing after the macro is a step of its own";
+    first->Undo();
+    EXPECT_EQ(to_utf8(first->m_pData->GetAllText().GetString()), "");
+}
+
 TEST_F(AppBridgeTest, EditorBuiltinsReadAndChangeTheText)
 {
     Start();

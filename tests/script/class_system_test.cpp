@@ -6,12 +6,11 @@
 #include "support/profile_sandbox.h"
 
 #include "support/u16.h"
+#include "support/wait_until.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 using ClassSystemTest = SchemeTest;
 
@@ -65,8 +64,5 @@ TEST_F(ClassSystemTest, WinExecStartsTheProgramWithItsWords)
         {u"(win-exec \"true;\" \"false\")", u"Error: win-exec: can not execute \"true; false \" "},
     });
     // The program runs on its own; its mark shows that it got its argument.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    EXPECT_TRUE(std::filesystem::exists(marker));
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(marker); }));
 }

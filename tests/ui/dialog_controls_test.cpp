@@ -290,6 +290,30 @@ TEST_F(DialogControlsTest, StaticTakesItsColoursFromTheParent)
     parent.answer = previous;
 }
 
+TEST_F(DialogControlsTest, StaticShowsANewTextWhileItIsShown)
+{
+    CStatic label;
+    ASSERT_TRUE(
+        label.Create(u"\u25A0\u25A0\u25A0\u25A0", WS_VISIBLE, CRect(0, 0, 120, 30), &parent, 53));
+    parent.ShowWindow(SW_SHOW);
+    label.UpdateWindow();
+    // Whether any pixel of the text's area differs from the empty corner.
+    auto inked = [&label] {
+        CDC* dc = label.GetDC();
+        const COLORREF background = dc->GetPixel(118, 28);
+        bool any = false;
+        for (int x = 0; x < 60 && !any; ++x)
+            for (int y = 0; y < 25 && !any; ++y)
+                any = dc->GetPixel(x, y) != background;
+        label.ReleaseDC(dc);
+        return any;
+    };
+    ASSERT_TRUE(inked());
+    label.SetWindowText(u"");
+    label.UpdateWindow();
+    EXPECT_FALSE(inked());
+}
+
 TEST_F(DialogControlsTest, PlainStaticLetsTheMouseThroughToItsParent)
 {
     CStatic label;

@@ -14,5 +14,10 @@ void OpenHelpDocument(LPCWSTR name)
         MessageBox(nullptr, u"ファイルが見つかりません", u"Error", MB_OK | MB_ICONWARNING);
         return;
     }
-    ShellOpenDocument(path.str());
+    // A desktop without a program for text files opens nothing: say so, and where the file is.
+    if (ShellOpenDocument(path.str()) != kShellOpenOk) {
+        CString text;
+        text.Format(u"このファイルを開くアプリケーションがありません\n%s", path.GetString());
+        MessageBox(nullptr, text, u"Error", MB_OK | MB_ICONWARNING);
+    }
 }

@@ -437,11 +437,6 @@ const WCHAR* CEditableGridData::GetRowHeaderText(int row)
     return m_rowHeaderBuf;
 }
 
-int CEditableGridData::HasUndoStep()
-{
-    return m_undo != nullptr && m_undo->m_curRecord != nullptr && m_undo->m_curRecord->m_id != 0;
-}
-
 int CEditableGridData::AddRecord(int type, int row, int col, const void* bytes, int byteCount)
 {
     if (m_undo == nullptr || m_undo->NewRecord(type, 0) != 0)

@@ -81,7 +81,6 @@ public:
     void SwapRows(int rowA, int rowB) override;
 
     virtual void* GetSourceData() = 0;
-    virtual int HasUndoStep();
     // 0 stored or unchanged; 1 refused (too long, a row outside the table, out of memory).
     virtual int StoreCellText(int row, int col, const WCHAR* text, int len);
     virtual int DeleteRow(int row);

@@ -62,7 +62,8 @@ public:
         return *this;
     }
 
-    // Counts are clamped to the string, as the original class does.
+    // Positions and counts are clamped to the string: a negative one counts as 0, one past the
+    // end takes what there is.
     CString Left(int count) const;
     CString Mid(int first) const;
     CString Mid(int first, int count) const;

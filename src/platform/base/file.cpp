@@ -13,6 +13,15 @@
 
 namespace {
 
+std::atomic<TempFileCreator> g_temp_creator{nullptr};
+
+int create_temp_file(const char* path, int flags, mode_t mode)
+{
+    if (TempFileCreator creator = g_temp_creator.load())
+        return creator(path, flags, mode);
+    return open(path, flags, mode);
+}
+
 std::string temp_name_for(const std::string& target, unsigned attempt)
 {
     static std::atomic<unsigned> counter{0};
@@ -24,6 +33,11 @@ std::string temp_name_for(const std::string& target, unsigned attempt)
 }
 
 } // namespace
+
+void file_set_temp_creator(TempFileCreator creator)
+{
+    g_temp_creator.store(creator);
+}
 
 CFile::~CFile()
 {
@@ -60,7 +74,7 @@ BOOL CFile::Open(const WCHAR* path, UINT flags)
         mode_t mode = (flags & modePrivate) ? 0600 : exists ? (st.st_mode & 07777) : 0666;
         for (unsigned attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
             m_temp_path = temp_name_for(m_path, attempt);
-            m_fd = open(m_temp_path.c_str(), oflags | O_CREAT | O_EXCL, mode);
+            m_fd = create_temp_file(m_temp_path.c_str(), oflags | O_CREAT | O_EXCL, mode);
             if (m_fd < 0 && errno != EEXIST)
                 break;
         }

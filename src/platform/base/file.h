@@ -54,3 +54,8 @@ private:
     std::string m_path;      // the target (symbolic links resolved for modeReplace)
     std::string m_temp_path; // modeReplace only
 };
+
+// The call that creates a modeReplace file's temporary file, open(2) with these arguments;
+// tests put one that fails in its place (null: open(2) again).
+using TempFileCreator = int (*)(const char* path, int flags, unsigned mode);
+void file_set_temp_creator(TempFileCreator creator);

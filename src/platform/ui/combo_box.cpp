@@ -5,11 +5,13 @@
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/font.h"
 #include "platform/ui/sys_color.h"
 #include "platform/ui/wnd_impl.h"
 
 #include <QAction>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QWidget>
 
@@ -32,7 +34,14 @@ bool StartsWithNoCase(const std::u16string& text, std::u16string_view prefix, bo
 
 constexpr int kButtonWidth = 16;
 
+constexpr int kBoxFrameHeight = 8;
+
 } // namespace
+
+int ComboBoxClosedHeight(const CFont& font)
+{
+    return QFontMetrics(font.GetQFont()).height() + kBoxFrameHeight;
+}
 
 CComboBox::CComboBox() = default;
 
@@ -47,8 +56,21 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     return CWnd::Create(nullptr, u"", style | WS_CHILD, rect, parent, id);
 }
 
+void CComboBox::KeepBoxOneRowHigh()
+{
+    if ((GetStyle() & 0x3) == CBS_SIMPLE)
+        return;
+    WndImpl& impl = *ImplOf(this);
+    impl.closedHeight = ComboBoxClosedHeight(*GetFont());
+    if (impl.frame->height() != impl.closedHeight) {
+        impl.frame->resize(impl.frame->width(), impl.closedHeight);
+        impl.Layout();
+    }
+}
+
 int CComboBox::OnCreate(LPCREATESTRUCT cs)
 {
+    KeepBoxOneRowHigh();
     if ((cs->style & 0x3) == CBS_DROPDOWN || (cs->style & 0x3) == CBS_SIMPLE) {
         m_edit = std::make_unique<CEdit>();
         if (!m_edit->Create(WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 1, 1), this, kComboEditId))
@@ -231,6 +253,11 @@ CComboBox::SubclassProc CComboBox::Subclass(SubclassProc proc)
 
 LRESULT CComboBox::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_SETFONT) {
+        KeepBoxOneRowHigh();
+        if (m_edit)
+            m_edit->SetFont(reinterpret_cast<CFont*>(wParam), static_cast<BOOL>(lParam));
+    }
     if (message == WM_SETTEXT && m_edit) {
         const WCHAR* text = reinterpret_cast<const WCHAR*>(lParam);
         m_settingEdit = true;

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CEdit;
+class CFont;
 
 inline constexpr DWORD CBS_SIMPLE = 0x1;
 inline constexpr DWORD CBS_DROPDOWN = 0x2;
@@ -31,6 +32,9 @@ inline constexpr UINT CBN_CLOSEUP = 8;
 inline constexpr UINT CBN_SELENDOK = 9;
 inline constexpr int CB_ERR = -1;
 inline constexpr UINT kComboEditId = 1001;
+
+// The height of a closed drop-down's box: one row of font and its frame.
+int ComboBoxClosedHeight(const CFont& font);
 
 class CComboBox : public CDlgControl {
 public:
@@ -91,6 +95,8 @@ private:
     using Item = StringItem;
     bool Valid(int index) const { return index >= 0 && index < GetCount(); }
     void ShowSelectionInEdit();
+    // A drop-down's window is as high as asked with its list, its box one row.
+    void KeepBoxOneRowHigh();
 
     std::vector<Item> m_items;
     int m_cur = -1;

@@ -33,21 +33,6 @@ QWidget* OwnerWidget(CWnd* owner)
     return owner && owner->m_hWnd ? owner->GetWidget() : QApplication::activeWindow();
 }
 
-// "desc|pattern|desc|pattern||" as Qt's "desc (pattern);;...".
-QStringList QtFilters(const std::u16string& filter)
-{
-    QStringList parts = Q(filter).split(u'|');
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            break;
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        filters << parts[i] + " (" + patterns + ")";
-    }
-    return filters;
-}
-
 std::u16string JoinLines(const std::vector<std::u16string>& lines)
 {
     std::u16string joined;
@@ -57,6 +42,24 @@ std::u16string JoinLines(const std::vector<std::u16string>& lines)
 }
 
 } // namespace
+
+std::vector<std::u16string> FileDialogNameFilters(const std::u16string& filter)
+{
+    QStringList parts = Q(filter).split(u'|');
+    std::vector<std::u16string> filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == "*.*")
+                pattern = "*";
+        }
+        filters.push_back(U(parts[i] + " (" + patterns.join(u' ') + ")"));
+    }
+    return filters;
+}
 
 std::u16string ColorToText(COLORREF color)
 {
@@ -198,8 +201,12 @@ int CFileDialog::RunQtDialog()
     dialog.setFileMode(m_bOpenFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT))
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    QStringList filters = QtFilters(m_filter);
+    QStringList filters;
+    for (const std::u16string& name : FileDialogNameFilters(m_filter))
+        filters << Q(name);
     if (!filters.isEmpty()) {
+        // The list shows each description as the filter gives it, patterns included.
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(filters);
         int index = std::clamp(m_ofn.nFilterIndex - 1, 0, static_cast<int>(filters.size()) - 1);
         dialog.selectNameFilter(filters[index]);

@@ -137,6 +137,11 @@ private:
 bool BrowseFolderDialog(CWnd* owner, const std::u16string& title, const std::u16string& initial,
                         std::u16string* chosen);
 
+// A file dialog's filter "desc|patterns|desc|patterns||" as the name filters the dialog is given:
+// each description shown as written, then its patterns (";" apart in the filter) in
+// parentheses for the dialog to read, "*.*" made "*" so that a name without a dot matches too.
+std::vector<std::u16string> FileDialogNameFilters(const std::u16string& filter);
+
 // "#rrggbb" of a colour and back; false when the text is not one.
 std::u16string ColorToText(COLORREF color);
 bool ColorFromText(const std::u16string& text, COLORREF* color);

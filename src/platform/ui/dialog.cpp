@@ -12,11 +12,15 @@
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/font.h"
+#include "platform/ui/win_app.h"
 #include "platform/ui/wnd_impl.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <string>
@@ -43,6 +47,42 @@ bool IsTabStop(CWnd* wnd)
 {
     return (wnd->GetStyle() & WS_TABSTOP) && !wnd->GetWidget()->isHidden() &&
            wnd->IsWindowEnabled();
+}
+
+// The window of the program a dialog made without a parent belongs to: the active one (another
+// dialog, say), else the main window.
+QWidget* ProgramWindowOwning(const CWnd* dialog)
+{
+    CWnd* owner = WndFromWidget(QApplication::activeWindow());
+    if (owner == nullptr || owner == dialog || owner->m_hWnd == nullptr)
+        owner = AfxGetMainWnd();
+    if (owner == nullptr || owner == dialog || owner->m_hWnd == nullptr)
+        return nullptr;
+    return owner->GetWidget()->window();
+}
+
+// Centres a top-level dialog on its owner (on the screen without one) and keeps it on the
+// screen; an owned one stays above its owner.
+void PlaceOnOwner(CWnd* dialog, CWnd* parent)
+{
+    QWidget* frame = dialog->GetWidget();
+    QWidget* owner = parent != nullptr ? parent->GetWidget()->window() : ProgramWindowOwning(dialog);
+    if (parent == nullptr && owner != nullptr) {
+        frame->createWinId();
+        owner->createWinId();
+        frame->windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect desk = screen->availableGeometry();
+    const QRect around = owner != nullptr && owner->isVisible() ? owner->frameGeometry() : desk;
+    const QSize size = frame->size();
+    const int x = std::clamp(around.center().x() - size.width() / 2, desk.left(),
+                             std::max(desk.left(), desk.right() + 1 - size.width()));
+    const int y = std::clamp(around.center().y() - size.height() / 2, desk.top(),
+                             std::max(desk.top(), desk.bottom() + 1 - size.height()));
+    dialog->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 } // namespace
@@ -89,6 +129,8 @@ BOOL CDialog::MakeWindow(const DialogTemplate& t, CWnd* parent)
     if (!CreateEx(t.exStyle, nullptr, t.title.c_str(), t.style & ~WS_VISIBLE, rect, parent, 0))
         return FALSE;
     HWND hwnd = m_hWnd;
+    if (!(t.style & WS_CHILD))
+        PlaceOnOwner(this, parent);
     OnCreateControls();
     if (!IsWindow(hwnd))
         return FALSE;
@@ -109,6 +151,8 @@ INT_PTR CDialog::DoModal()
     }
     HWND hwnd = m_hWnd;
     if (!m_ended && !(m_askModalAnswerer && AnswerThroughSeam())) {
+        // Until it ends, the dialog is the only window of the program that takes input.
+        GetWidget()->setWindowModality(Qt::ApplicationModal);
         if (m_showWhenModal)
             ShowWindow(SW_SHOW);
         if (!m_ended)

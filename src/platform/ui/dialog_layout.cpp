@@ -7,6 +7,8 @@
 #include "platform/ui/font.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_ctrl.h"
+#include "platform/ui/mnemonic_text.h"
+#include "platform/ui/wnd_impl.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>
@@ -33,7 +35,7 @@ const CFont& FontOf(CWnd* control)
 CSize PreferredControlSize(CWnd* control)
 {
     QFontMetrics metrics(FontOf(control).GetQFont());
-    const std::u16string text = control->GetWindowText();
+    const std::u16string text = SplitMnemonic(control->GetWindowText()).shown;
     const int textWidth = metrics.horizontalAdvance(QString::fromStdU16String(text));
     const int line = metrics.height();
     const int average = std::max(1, metrics.averageCharWidth());
@@ -50,7 +52,7 @@ CSize PreferredControlSize(CWnd* control)
         return CSize(average * kTextColumns, multi ? line * 5 + 8 : line + 8);
     }
     if (dynamic_cast<CComboBox*>(control) != nullptr)
-        return CSize(average * kTextColumns + 20, line + 8);
+        return CSize(average * kTextColumns + 20, ComboBoxClosedHeight(FontOf(control)));
     if (dynamic_cast<CListBox*>(control) != nullptr || dynamic_cast<CListCtrl*>(control) != nullptr)
         return CSize(average * kTextColumns * 2, (line + 2) * 7);
     if (dynamic_cast<CStatic*>(control) != nullptr)
@@ -126,6 +128,7 @@ void DialogLayout::Apply()
     m_dialog->SetWindowPos(nullptr, 0, 0, std::max(need.width(), area.Width()) + extraWidth,
                            std::max(need.height(), area.Height()) + extraHeight,
                            SWP_NOMOVE | SWP_NOZORDER);
-    // A dialog not shown yet gets no resize event from Qt: place the controls now.
-    m_outer->setGeometry(client->rect());
+    // Sizes given later (a stored size, a drag) cannot cut the controls off.
+    m_dialog->GetWidget()->setMinimumSize(need.width() + extraWidth, need.height() + extraHeight);
+    ImplOf(m_dialog)->PlaceHiddenChildren();
 }

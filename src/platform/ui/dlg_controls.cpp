@@ -7,6 +7,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/draw_frame.h"
 #include "platform/ui/font.h"
+#include "platform/ui/mnemonic_text.h"
 #include "platform/ui/sys_color.h"
 #include "platform/ui/wnd_impl.h"
 
@@ -36,10 +37,11 @@ bool IsRadio(CWnd* wnd)
 
 void DrawCenteredText(CDC& dc, const RECT& rect, const std::u16string& text)
 {
-    CSize size = dc.GetTextExtent(text.c_str(), static_cast<int>(text.size()));
+    const MnemonicText shown = SplitMnemonic(text);
+    CSize size = dc.GetTextExtent(shown.shown.c_str(), static_cast<int>(shown.shown.size()));
     int x = rect.left + (rect.right - rect.left - size.cx) / 2;
     int y = rect.top + (rect.bottom - rect.top - size.cy) / 2;
-    dc.TextOut(x, y, text.c_str(), static_cast<int>(text.size()));
+    DrawMnemonicText(dc, x, y, shown);
 }
 
 } // namespace
@@ -64,6 +66,9 @@ LRESULT CDlgControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         !(wParam == VK_TAB && (OnGetDlgCode() & DLGC_WANTTAB)))
         if (CDialog* dialog = OwningDialog(this))
             return dialog->SendMessage(message, wParam, lParam);
+    // A control draws its own text: a new one must be painted, also while it is shown.
+    if (message == WM_SETTEXT && m_hWnd != nullptr)
+        Invalidate(FALSE);
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -123,16 +128,30 @@ void CStatic::OnPaint()
     else
         dc.FillSolidRect(&client, kFaceColor);
     dc.SetBkMode(TRANSPARENT);
-    std::u16string text = GetWindowText();
-    const int length = static_cast<int>(text.size());
-    const int x =
-        (GetStyle() & SS_RIGHT) ? client.right - dc.GetTextExtent(text.c_str(), length).cx : 0;
-    dc.TextOut(x, 0, text.c_str(), length);
+    const std::u16string text = GetWindowText();
+    MnemonicText shown;
+    if (GetStyle() & SS_NOPREFIX)
+        shown.shown = text;
+    else
+        shown = SplitMnemonic(text);
+    const int length = static_cast<int>(shown.shown.size());
+    const int x = (GetStyle() & SS_RIGHT)
+                      ? client.right - dc.GetTextExtent(shown.shown.c_str(), length).cx
+                      : 0;
+    DrawMnemonicText(dc, x, 0, shown);
 }
 
 BOOL CButton::Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CWnd::Create(nullptr, text, style | WS_CHILD, rect, parent, id);
+    if (!CWnd::Create(nullptr, text, style | WS_CHILD, rect, parent, id))
+        return FALSE;
+    if ((style & BS_TYPEMASK) == BS_GROUPBOX) {
+        // A group box frames the controls inside it: it stands behind them and lets their
+        // clicks through, whichever was made first.
+        ImplOf(this)->frame->lower();
+        ImplOf(this)->frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    return TRUE;
 }
 
 void CButton::DrawItem(LPDRAWITEMSTRUCT)
@@ -197,12 +216,18 @@ void CButton::OnPaint()
         dc.FillSolidRect(&client, kFaceColor);
         dc.SelectObject(GetFont());
         dc.SetBkMode(TRANSPARENT);
-        const std::u16string text = GetWindowText();
+        const MnemonicText text = SplitMnemonic(GetWindowText());
         if (kind == BS_GROUPBOX) {
             CRect frame = client;
-            frame.top += 6;
+            frame.top += dc.GetTextExtent(u"A", 1).cy / 2;
             DrawEdge(&dc, &frame, EDGE_ETCHED, BF_RECT);
-            dc.TextOut(8, 0, text.c_str(), static_cast<int>(text.size()));
+            if (!text.shown.empty()) {
+                // The caption interrupts the top edge.
+                const CSize extent = dc.GetTextExtent(text.shown.c_str(),
+                                                      static_cast<int>(text.shown.size()));
+                dc.FillSolidRect(6, 0, extent.cx + 4, extent.cy, kFaceColor);
+                DrawMnemonicText(dc, 8, 0, text);
+            }
             return;
         }
         const int top = (client.Height() - kBoxSize) / 2;
@@ -219,7 +244,7 @@ void CButton::OnPaint()
             dc.FillSolidRect(&mark, m_check == BST_INDETERMINATE ? kEdgeColor : kMarkColor);
         }
         const int textTop = (client.Height() - dc.GetTextExtent(u"A", 1).cy) / 2;
-        dc.TextOut(kBoxSize + 4, textTop, text.c_str(), static_cast<int>(text.size()));
+        DrawMnemonicText(dc, kBoxSize + 4, textTop, text);
         return;
     }
     if (kind == BS_OWNERDRAW) {

@@ -51,9 +51,10 @@ private:
 };
 
 inline constexpr DWORD SS_RIGHT = 0x2;
+inline constexpr DWORD SS_NOPREFIX = 0x80;
 inline constexpr DWORD SS_NOTIFY = 0x100;
 
-// SS_RIGHT draws the text against the right edge.
+// SS_RIGHT draws the text against the right edge; "&" marks the mnemonic unless SS_NOPREFIX.
 // Without SS_NOTIFY a static lets the mouse through to its parent, which then sees the moves and
 // clicks over it (as a dialog drawing a link in a static needs).
 // Before painting, the parent gets WM_CTLCOLORSTATIC (wParam: the CDC*, lParam: the static's

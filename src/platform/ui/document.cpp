@@ -55,9 +55,12 @@ void CDocument::SetTitle(LPCWSTR title)
     UpdateFrameCounts();
 }
 
-void CDocument::SetPathName(LPCWSTR path, BOOL)
+void CDocument::SetPathName(LPCWSTR path, BOOL addToMRU)
 {
     m_strPathName = path ? path : u"";
+    if (addToMRU && !m_strPathName.IsEmpty())
+        if (CWinApp* app = AfxGetApp())
+            app->AddToRecentFileList(m_strPathName);
     CString name = m_strPathName;
     int slash = name.ReverseFind(u'/');
     SetTitle(slash >= 0 ? name.Mid(slash + 1) : name);

@@ -76,6 +76,9 @@ QFont QFontFromLogFont(const LOGFONT& lf)
     font.setFamilies(families);
     font.setStyleHint(fixed ? QFont::TypeWriter : QFont::AnyStyle);
     font.setKerning(false);
+    // Whole-pixel advances: a run is then exactly as wide as its characters measured one by
+    // one, so text laid out token by token meets without gaps or overlaps.
+    font.setHintingPreference(QFont::PreferFullHinting);
     font.setWeight(static_cast<QFont::Weight>(
         std::clamp<int>(lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight, 100, 900)));
     font.setItalic(lf.lfItalic != 0);

@@ -436,6 +436,12 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
                 continue;
         }
         state.DoUpdate(this, disableIfNoHandler);
+        // A handler that put items in (the recent files) moves on past them.
+        if (state.m_nIndex != static_cast<UINT>(i)) {
+            i = static_cast<int>(state.m_nIndex);
+            count = popup->GetMenuItemCount();
+            continue;
+        }
         UINT position = static_cast<UINT>(i);
         if (state.m_bEnableSet)
             popup->EnableMenuItem(position,

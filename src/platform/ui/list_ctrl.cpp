@@ -386,10 +386,15 @@ void CListCtrl::OnPaint()
     const int check = CheckWidth();
     CRect header(0, 0, client.right, HeaderHeight());
     dc.FillSolidRect(&header, GetSysColor(COLOR_BTNFACE));
-    for (int column = 0, x = check; column < GetColumnCount(); x += m_columns[column++].width) {
-        const std::u16string& text = m_columns[column].heading;
-        dc.TextOut(x + 2, 1, text.c_str(), static_cast<int>(text.size()));
-    }
+    // Each heading and cell is clipped to its column, as the platform's list draws them.
+    auto drawCell = [&dc](int x, int y, int width, int height, const std::u16string& text) {
+        CRect cell(x, y, x + std::max(0, width), y + height);
+        cell.DeflateRect(2, 0);
+        dc.ExtTextOut(cell.left, y + 1, ETO_CLIPPED, &cell, text.c_str(),
+                      static_cast<UINT>(text.size()), nullptr);
+    };
+    for (int column = 0, x = check; column < GetColumnCount(); x += m_columns[column++].width)
+        drawCell(x, 0, m_columns[column].width, HeaderHeight(), m_columns[column].heading);
     const int columns = std::max(1, GetColumnCount());
     for (int row = m_top, y = HeaderHeight(); row < GetItemCount() && y < client.bottom;
          ++row, y += height) {
@@ -408,9 +413,9 @@ void CListCtrl::OnPaint()
             }
         }
         for (int column = 0, x = check; column < columns; ++column) {
-            const std::u16string text = GetItemText(row, column);
-            dc.TextOut(x + 2, y + 1, text.c_str(), static_cast<int>(text.size()));
-            x += column < GetColumnCount() ? m_columns[column].width : client.Width();
+            const int width = column < GetColumnCount() ? m_columns[column].width : client.Width();
+            drawCell(x, y, width, height, GetItemText(row, column));
+            x += width;
         }
     }
 }

@@ -17,6 +17,23 @@ void CSizingControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL)
 {
 }
 
+void CSizingControlBar::SetFixed(bool fixed)
+{
+    m_fixed = fixed;
+    if (m_dock == nullptr)
+        return;
+    m_dock->setFeatures(fixed ? QDockWidget::DockWidgetClosable
+                              : QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                                    QDockWidget::DockWidgetFloatable);
+    m_dock->update();
+}
+
+void CSizingControlBar::FloatAt(CPoint point)
+{
+    if (!m_fixed)
+        CControlBar::FloatAt(point);
+}
+
 void CSizingControlBar::LoadState(LPCWSTR profile)
 {
     CString section;

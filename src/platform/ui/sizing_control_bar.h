@@ -21,10 +21,17 @@ public:
     static void GlobalLoadState(CFrameWnd* frame, LPCWSTR profile);
     static void GlobalSaveState(CFrameWnd* frame, LPCWSTR profile);
 
+    // The fixed state: the bar stays docked where it is; it cannot be dragged off, moved to
+    // another side or floated, also not by a saved bar state.
+    void SetFixed(bool fixed);
+    bool IsFixed() const { return m_fixed; }
+    void FloatAt(CPoint point) override;
+
     CSize m_szHorz{0, 0};
     CSize m_szVert{0, 0};
     CSize m_szFloat{0, 0};
 
 private:
     void ApplySize();
+    bool m_fixed = false;
 };

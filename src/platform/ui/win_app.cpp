@@ -2,20 +2,25 @@
 // calls, idle updates and the run of the program.
 #include "platform/ui/win_app.h"
 
+#include "platform/base/message_box.h"
+#include "platform/base/modal.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/document.h"
 #include "platform/ui/frame_messages.h"
 #include "platform/ui/frame_wnd.h"
-#include "platform/base/message_box.h"
-#include "platform/base/modal.h"
 #include "platform/ui/qt_convert.h"
+#include "platform/ui/recent_file_list.h"
 #include "platform/ui/resources.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QTimer>
+
+#include <algorithm>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +32,8 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 ON_COMMAND(ID_FILE_NEW, OnFileNew)
 ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
 ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
+ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + kRecentFileListMax - 1, OnOpenRecentFile)
 END_MESSAGE_MAP()
 
 CWinApp* AfxGetApp()
@@ -50,6 +57,48 @@ void CCommandLineInfo::ParseParam(LPCWSTR param, BOOL flag, BOOL)
 CWinApp::CWinApp(LPCWSTR appName) : m_pszAppName(appName ? appName : u"")
 {
     g_app = this;
+}
+
+void CWinApp::LoadStdProfileSettings(UINT maxMru)
+{
+    if (maxMru == 0)
+        return;
+    m_pRecentFileList = std::make_unique<CRecentFileList>(
+        ID_FILE_MRU_FILE1, u"Recent File List",
+        static_cast<int>(std::min<UINT>(maxMru, kRecentFileListMax)));
+    m_pRecentFileList->ReadList();
+}
+
+void CWinApp::AddToRecentFileList(LPCWSTR path)
+{
+    if (m_pRecentFileList == nullptr)
+        return;
+    m_pRecentFileList->Add(path);
+    // Stored at once, so that a program that does not end cleanly keeps it too.
+    m_pRecentFileList->WriteList();
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* ui)
+{
+    if (m_pRecentFileList == nullptr) {
+        ui->Enable(FALSE);
+        return;
+    }
+    m_pRecentFileList->UpdateMenu(ui);
+}
+
+void CWinApp::OnOpenRecentFile(UINT id)
+{
+    if (m_pRecentFileList == nullptr)
+        return;
+    const int index = static_cast<int>(id - ID_FILE_MRU_FILE1);
+    if (index >= m_pRecentFileList->GetCount())
+        return;
+    const CString path = (*m_pRecentFileList)[index];
+    if (OpenDocumentFile(path) == nullptr) {
+        m_pRecentFileList->Remove(index);
+        m_pRecentFileList->WriteList();
+    }
 }
 
 CWinApp::~CWinApp()
@@ -185,7 +234,8 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info)
 {
     for (size_t i = 1; i < m_arguments.size(); ++i) {
         const std::u16string& argument = m_arguments[i];
-        bool flag = !argument.empty() && (argument[0] == u'-' || argument[0] == u'/');
+        // Only "-" starts an option here: "/" starts an absolute path.
+        bool flag = !argument.empty() && argument[0] == u'-';
         info.ParseParam(flag ? argument.c_str() + 1 : argument.c_str(), flag ? TRUE : FALSE,
                         i + 1 == m_arguments.size());
     }

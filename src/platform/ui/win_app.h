@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+class CCmdUI;
 class CDocTemplate;
+class CRecentFileList;
 class CDocument;
 class CWnd;
 class QTimer;
@@ -21,7 +23,7 @@ class CCommandLineInfo {
 public:
     enum { FileNew, FileOpen, FileNothing } m_nShellCommand = FileNew;
     CString m_strFileName;
-    // Called for each argument after the program name; flag: it began with "-" or "/".
+    // Called for each argument after the program name; flag: it began with "-" (taken off).
     virtual void ParseParam(LPCWSTR param, BOOL flag, BOOL last);
     virtual ~CCommandLineInfo() = default;
 };
@@ -68,6 +70,12 @@ public:
     BOOL WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value);
     BOOL WriteProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR value);
 
+    // Reads the recent-file list of maxMru files (1 to 16) from the profile store.
+    void LoadStdProfileSettings(UINT maxMru);
+    // Puts path first in the recent-file list and stores the list; nothing without one.
+    virtual void AddToRecentFileList(LPCWSTR path);
+    CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
+
     // Schedules OnIdle after the events now queued have run.
     void RequestIdle();
 
@@ -80,11 +88,15 @@ protected:
     void OnFileNew();
     void OnFileOpen();
     void OnAppExit();
+    void OnUpdateRecentFileMenu(CCmdUI* ui);
+    // Opens the file of the chosen item; a file that cannot be opened leaves the list.
+    void OnOpenRecentFile(UINT id);
 
 private:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::vector<std::u16string> m_arguments;
     std::unique_ptr<QTimer> m_idleTimer;
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
     DECLARE_MESSAGE_MAP()
 };
 

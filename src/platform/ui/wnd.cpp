@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -75,6 +76,20 @@ template <class MapPoint> void MoveRect(RECT* rect, MapPoint mapPoint)
     CRect moved(*rect);
     moved.OffsetRect(topLeft.x - rect->left, topLeft.y - rect->top);
     *rect = moved;
+}
+
+// A pop-up with a caption is a dialog the window manager frames, moves and closes; one without
+// is a frameless helper (lists, tips) that never takes a place among the desktop's windows.
+Qt::WindowFlags TopLevelFlags(DWORD style)
+{
+    if (!(style & WS_POPUP))
+        return Qt::Window;
+    if ((style & WS_CAPTION) != WS_CAPTION)
+        return Qt::Tool | Qt::FramelessWindowHint;
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (style & WS_SYSMENU)
+        flags |= Qt::WindowCloseButtonHint;
+    return flags;
 }
 
 } // namespace
@@ -210,6 +225,9 @@ WndImpl::~WndImpl()
 
 int WndImpl::BorderWidth() const
 {
+    // A framed top-level window's border is the window manager's.
+    if (frame->isWindow() && !(frame->windowFlags() & Qt::FramelessWindowHint))
+        return 0;
     if (exStyle & WS_EX_CLIENTEDGE)
         return 2;
     return (style & WS_BORDER) ? 1 : 0;
@@ -237,6 +255,17 @@ void WndImpl::Layout()
         hbar->setGeometry(area.x(), clientRect.bottom() + 1, clientRect.width(), barHeight);
     ResizeSurface(clientRect.size());
     SendSizeIfChanged();
+    if (owner->m_hWnd != nullptr && !client->isVisible())
+        PlaceHiddenChildren();
+}
+
+void WndImpl::PlaceHiddenChildren()
+{
+    if (QLayout* layout = client->layout())
+        layout->setGeometry(client->rect());
+    for (CWnd* child : ChildWindows(*this))
+        if (child->m_hWnd != nullptr)
+            ImplOf(child)->Layout();
 }
 
 void WndImpl::SendSizeIfChanged()
@@ -420,7 +449,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     } else {
         // Owned pop-ups stay above their owner and never get a taskbar entry.
         qparent = parent ? parent->m_impl->frame : nullptr;
-        flags = (cs.style & WS_POPUP) ? (Qt::Tool | Qt::FramelessWindowHint) : Qt::Window;
+        flags = TopLevelFlags(cs.style);
     }
     impl.frame = new WndFrameWidget(this, qparent, flags);
     impl.frame->hide();
@@ -623,9 +652,14 @@ BOOL CWnd::ShowWindow(int cmd)
     if (m_hWnd == nullptr)
         return wasVisible;
     if (show) {
-        frame->setAttribute(Qt::WA_ShowWithoutActivating,
-                            cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE);
+        const bool activate = cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE;
+        frame->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
         frame->show();
+        // A framed window shown for the user takes the keyboard, as the platform's do.
+        if (activate && frame->isWindow() && !(frame->windowFlags() & Qt::FramelessWindowHint)) {
+            frame->raise();
+            frame->activateWindow();
+        }
     } else {
         frame->hide();
     }
@@ -678,7 +712,8 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     if (!(flags & SWP_NOMOVE))
         geometry.moveTopLeft(QPoint(x, y));
     if (!(flags & SWP_NOSIZE))
-        geometry.setSize(QSize(std::max(0, cx), std::max(0, cy)));
+        geometry.setSize(QSize(std::max(0, cx), m_impl->closedHeight > 0 ? m_impl->closedHeight
+                                                                         : std::max(0, cy)));
     if (geometry != frame->geometry()) {
         frame->setGeometry(geometry);
         m_impl->Layout();

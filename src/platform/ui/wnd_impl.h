@@ -85,6 +85,8 @@ struct WndImpl {
     DWORD exStyle = 0;
     UINT id = 0;
     bool created = false; // WM_CREATE has run: WM_SIZE may follow
+    // Above 0: the frame's height whatever height is asked (a closed drop-down's box).
+    int closedHeight = 0;
     std::u16string text;
     StandardBar bars[2]; // SB_HORZ, SB_VERT
 
@@ -125,6 +127,9 @@ struct WndImpl {
     // Lays out client and bars inside the frame; sends WM_SIZE when the client size changed.
     void Layout();
     void SendSizeIfChanged();
+    // A window not on the screen gets no resize events from Qt: applies its Qt layout, if any,
+    // and lays out its child windows now, as code reads their sizes before the window shows.
+    void PlaceHiddenChildren();
     void ApplyBarVisibility(int bar, bool show);
     void SyncBarWidget(int bar);
     void Invalidate(const QRegion& region, bool erase);

@@ -7,6 +7,7 @@
 #include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -24,14 +25,6 @@ template <class Pred> bool WaitOnUi(Pred pred)
     QDeadlineTimer deadline(5000);
     while (!pred() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
-}
-
-template <class Pred> bool WaitOnWorker(Pred pred)
-{
-    QDeadlineTimer deadline(5000);
-    while (!pred() && !deadline.hasExpired())
-        std::this_thread::yield();
     return pred();
 }
 
@@ -237,9 +230,9 @@ TEST_F(CommonCancelDlgTest, CancelButtonClickAsksAndWorkerSeesPauseWhileAsking)
                 return LRESULT{0};
             },
             &ignored);
-        ASSERT_TRUE(WaitOnWorker([&] { return asking.load(); }));
+        ASSERT_TRUE(WaitUntil([&] { return asking.load(); }));
         stateWhileAsking = sink->GetState();
-        ASSERT_TRUE(WaitOnWorker([&] { return sink->GetState() != CANCEL_FLAG_PAUSE; }));
+        ASSERT_TRUE(WaitUntil([&] { return sink->GetState() != CANCEL_FLAG_PAUSE; }));
         after = sink->GetState();
         sink->Done(1);
     });
@@ -261,7 +254,7 @@ TEST_F(CommonCancelDlgTest, DoneDuringQuestionClosesOnceAnsweredAndAnswerIsIgnor
     });
     DialogRun run = RunDialog(dlg, CANCELDLG_STYLE_CANCEL, [&](ProgressSink* sink) {
         ::PostMessage(dlg.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
-        ASSERT_TRUE(WaitOnWorker([&] { return asking.load(); }));
+        ASSERT_TRUE(WaitUntil([&] { return asking.load(); }));
         sink->Done(3);
     });
     SetModalAnswerer(previous);

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Screen check: starts the built program under Xvfb with openbox on a temporary demo database,
+# opens each dialog and bar listed in scripts/screens.list in turn and writes numbered
+# screenshots to build/screens/. Usage: scripts/screens.sh [program] (default: the test build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin_dir=$(dirname "${1:-build/test/bin/tarnwick}")
+program=$(realpath "${1:-build/test/bin/tarnwick}")
+out=build/screens
+mkdir -p "$out"
+rm -f "$out"/*.png
+work=$(mktemp -d)
+display=:$((50 + RANDOM % 400))
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export OCILITE_HOME=$work/ocilite XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data HOME=$work
+export OCI_PATH=$(realpath "$bin_dir") ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb
+"$bin_dir/ocilite-admin" create-db DEMO >/dev/null
+"$bin_dir/ocilite-admin" load-demo DEMO >/dev/null
+
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 & pids+=($!)
+"$program" "-USER=/@DEMO" >"$work/program.log" 2>&1 & pids+=($!)
+for _ in $(seq 100); do xdotool search --name "@DEMO" >/dev/null 2>&1 && break; sleep 0.2; done
+sleep 2
+
+shoot() { /usr/bin/import -window root "$out/$1.png"; }
+n=0
+while read -r name keys; do
+    [[ -z "$name" || "$name" == \#* ]] && continue
+    n=$((n + 1))
+    # shellcheck disable=SC2086
+    [ -n "$keys" ] && xdotool key --delay 150 $keys
+    sleep 1.5
+    shoot "$(printf '%02d' "$n")_$name"
+    # Close what opened; a bar stays for the screens after it.
+    case "$name" in main_window|object_bar) ;; *) xdotool key Escape; sleep 0.5 ;; esac
+done < scripts/screens.list
+echo "screenshots in $out"

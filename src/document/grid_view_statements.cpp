@@ -1,0 +1,241 @@
+// The result grid's statement commands: INSERT, UPDATE and DELETE statements for the selected
+// result rows of a single-table query, written into the SQL editor. Names follow the name rule,
+// values are written so that running the statements gives back the rows as fetched: NULL as
+// NULL, quotes doubled, line breaks through chr(), dates through the session's format.
+#include "app/connection_state.h"
+#include "app/option_data.h"
+#include "document/copy_name.h"
+#include "document/grid_view.h"
+#include "document/pevrane_doc.h"
+#include "document/sibling_launch.h"
+#include "document/table_export.h"
+#include "document/view_hints.h"
+#include "objects/identifier_utils.h"
+#include "oracle/dictionary.h"
+#include "oracle/main_session.h"
+#include "oracle/oci_abi.h"
+#include "oracle/oci_dataset.h"
+#include "oracle/temp_dataset.h"
+#include "platform/base/message_box.h"
+#include "platform/base/msg_buf.h"
+#include "platform/base/wformat.h"
+#include "platform/ui/win_app.h"
+#include "text/edit_data.h"
+#include "text/wstr.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+void WarnStatement(const WCHAR* text)
+{
+    CWnd* main = AfxGetMainWnd();
+    MessageBox(main != nullptr ? main->m_hWnd : nullptr, text, u"Error", MB_OK | MB_ICONWARNING);
+}
+
+// The result column named exactly name, or -1.
+int ResultColumnOf(CGridData& result, const WCHAR* name)
+{
+    for (int col = 0; col < result.GetColCount(); ++col)
+        if (const WCHAR* column = result.GetColName(col);
+            column != nullptr && std::u16string_view(column) == name)
+            return col;
+    return -1;
+}
+
+bool IsDateType(int type)
+{
+    return type == SQLT_DAT || type == SQLT_DATE;
+}
+
+bool IsTimestampType(int type)
+{
+    return type == SQLT_TIMESTAMP || type == SQLT_TIMESTAMP_INT;
+}
+
+} // namespace
+
+GridCopyRange CGridView::GetResultRange()
+{
+    const CGridData* shown = m_grid.GetGridData();
+    POINT from = shown->m_cursor;
+    POINT to = shown->m_cursor;
+    if (m_grid.HasSelection()) {
+        from = shown->m_selStart;
+        to = shown->m_selEnd;
+    }
+    int rows[2] = {std::min(from.y, to.y), std::max(from.y, to.y)};
+    int cols[2] = {std::min(from.x, to.x), std::max(from.x, to.x)};
+    if (GetDocument()->m_swapRowCol != 0)
+        std::swap(rows, cols);
+    return {rows[0], rows[1], cols[0], cols[1]};
+}
+
+void CGridView::AppendCellValue(std::u16string& out, int row, int col,
+                                const SqlDateFormats& formats)
+{
+    CPevraneDoc* doc = GetDocument();
+    CGridData& result = doc->m_gridData;
+    if (result.IsCellNull(row, col)) {
+        out += u"NULL";
+        return;
+    }
+    const WCHAR* text = result.GetCellFullText(row, col);
+    const std::u16string_view value = text != nullptr ? text : u"";
+    const oci_dataset* ds = doc->m_dataset;
+    const int type = ds != nullptr && col < ds->col_cnt ? ds->cols[col].data_type : 0;
+    if (IsDateType(type) && !formats.date.IsEmpty()) {
+        AppendDateConversion(&out, u"to_date", value, formats.date);
+    } else if (IsTimestampType(type) && !formats.timestamp.IsEmpty()) {
+        AppendDateConversion(&out, u"to_timestamp", value, formats.timestamp);
+    } else {
+        out += u'\'';
+        EscapeLiteral(&out, value);
+        out += u'\'';
+    }
+}
+
+void CGridView::SendStatements(const std::u16string& text)
+{
+    // Through a scratch text, so that the editor gets the statements with its own line ends.
+    CEditData scratch;
+    scratch.InsertLines(text);
+    const CString all = scratch.GetAllText();
+    GetDocument()->UpdateAllViews(this, HINT_INSERT_STATEMENT, const_cast<WCHAR*>(all.GetString()));
+    SetFocus();
+}
+
+bool CGridView::ParseResultTable(CString& table)
+{
+    std::u16string error;
+    SelectSqlParts parts;
+    if (ParseSelectSql(m_resultSql, error, parts) == 0) {
+        WarnStatement(error.c_str());
+        return false;
+    }
+    table = parts.table.c_str();
+    return true;
+}
+
+int CGridView::CheckPrimaryKeyColumns(const CString& table, oci_dataset* keys)
+{
+    CString owner;
+    CString name;
+    split_owner_name(table, owner, name);
+    if (owner.IsEmpty())
+        owner = g_user;
+    if (get_primary_key_columns(keys, owner, name, g_msg_buf) != 0) {
+        WarnStatement(g_msg_buf);
+        return 0;
+    }
+    if (keys->row_cnt == 0) {
+        WarnStatement(u"Primary Keyの無いテーブルでは，この機能を利用できません");
+        return 0;
+    }
+    CGridData& result = GetDocument()->m_gridData;
+    for (int k = 0; k < keys->row_cnt; ++k) {
+        const WCHAR* key = oci_get_data(keys, k, 0);
+        if (ResultColumnOf(result, key) < 0) {
+            const CString text = wfmt_format(
+                u"Primary Key(%s)が検索されていないため、この機能を利用できません", key);
+            WarnStatement(text);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void CGridView::AppendKeyCondition(std::u16string& out, oci_dataset* keys, int row,
+                                   const SqlDateFormats& formats)
+{
+    CGridData& result = GetDocument()->m_gridData;
+    for (int k = 0; k < keys->row_cnt; ++k) {
+        const WCHAR* key = oci_get_data(keys, k, 0);
+        out += k == 0 ? u"where " : u"\nand ";
+        out += FormatCopyName(key).GetString();
+        const int col = ResultColumnOf(result, key);
+        // "= NULL" matches nothing.
+        if (result.IsCellNull(row, col)) {
+            out += u" is null";
+            continue;
+        }
+        out += u" = ";
+        AppendCellValue(out, row, col, formats);
+    }
+}
+
+void CGridView::MakeInsertStatements()
+{
+    CString table;
+    if (!ParseResultTable(table))
+        return;
+    CGridData& result = GetDocument()->m_gridData;
+    std::u16string columns;
+    for (int col = 0; col < result.GetColCount(); ++col) {
+        if (col > 0)
+            columns += u',';
+        columns += FormatCopyName(result.GetColName(col)).GetString();
+    }
+    // Without a connection the session's formats are the option's.
+    const SqlDateFormats formats =
+        g_connected == 1 ? ReadSqlDateFormats(g_session, g_msg_buf)
+                         : SqlDateFormats{g_option.NLS_DATE_FORMAT, g_option.NLS_TIMESTAMP_FORMAT};
+    const GridCopyRange range = GetResultRange();
+    std::u16string text;
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        text += u"insert into ";
+        text += table.GetString();
+        text += u" (" + columns + u")\nvalues (";
+        for (int col = 0; col < result.GetColCount(); ++col) {
+            if (col > 0)
+                text += u',';
+            AppendCellValue(text, row, col, formats);
+        }
+        text += u");\n";
+    }
+    SendStatements(text);
+}
+
+void CGridView::MakeUpdateStatements()
+{
+    MakeKeyedStatements(true);
+}
+
+void CGridView::MakeDeleteStatements()
+{
+    MakeKeyedStatements(false);
+}
+
+void CGridView::MakeKeyedStatements(bool update)
+{
+    if (g_connected != 1) {
+        WarnStatement(u"データベースに接続していません");
+        return;
+    }
+    CString table;
+    if (!ParseResultTable(table))
+        return;
+    TempDataset keys = make_temp_dataset();
+    if (!keys || CheckPrimaryKeyColumns(table, keys.get()) == 0)
+        return;
+    const SqlDateFormats formats = ReadSqlDateFormats(g_session, g_msg_buf);
+    CGridData& result = GetDocument()->m_gridData;
+    const GridCopyRange range = GetResultRange();
+    std::u16string text;
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        text += (update ? u"update " : u"delete from ") + std::u16string(table.GetString()) + u"\n";
+        // DELETE names only rows: the columns of the range do not matter.
+        for (int col = range.firstCol; update && col <= range.lastCol; ++col) {
+            text += col == range.firstCol ? u"set " : u",\n\t";
+            text += FormatCopyName(result.GetColName(col)).GetString();
+            text += u" = ";
+            AppendCellValue(text, row, col, formats);
+        }
+        if (update)
+            text += u"\n";
+        AppendKeyCondition(text, keys.get(), row, formats);
+        text += u";\n";
+    }
+    SendStatements(text);
+}

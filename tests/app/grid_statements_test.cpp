@@ -1,0 +1,213 @@
+// The result grid's copy layouts and generated statements in the running program, driven as a
+// person drives them: SQL run from the editor, commands sent to the main frame (and the CSV
+// copy by its key) while the grid has the focus. The statements are run back against the
+// database and must give back the rows that were fetched.
+// The document before the frame, which brings in Qt's "slots".
+#include "document/pevrane_doc.h"
+
+#include "app/child_frame.h"
+#include "app/main_frame.h"
+#include "app/option_data.h"
+#include "document/grid_view.h"
+#include "oracle/oci_dataset.h"
+#include "platform/base/key_state.h"
+#include "platform/base/profile_store.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/command_ids.h"
+#include "support/modal_recorder.h"
+#include "support/u16.h"
+
+#include "running_app_fixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Dates carry their time in the session's format, so the grid holds the whole value.
+constexpr const char16_t* kDateFormat = u"YYYY-MM-DD HH24:MI:SS";
+
+const char16_t kTableScript[] =
+    u"create table t52 (id number(4) primary key, \"MixedCase\" varchar2(20), 名前 "
+    u"varchar2(40), note varchar2(40), at date);\n"
+    u"insert into t52 values (1, 'a\"b', '山田', 'it''s', "
+    u"to_date('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS'));\n"
+    u"insert into t52 values (2, null, 'tab' || chr(9) || 'here', 'one' || chr(13) || chr(10) "
+    u"|| 'two', null);\n"
+    u"insert into t52 values (3, 'He said \"hi\"', null, 'x', "
+    u"to_date('1999-12-31 23:59:59', 'YYYY-MM-DD HH24:MI:SS'));\n"
+    u"create table t52np (a number, b varchar2(5));\n"
+    u"insert into t52np values (1, 'z');\n"
+    u"commit;\n";
+
+class GridStatementsTest : public RunningAppTest {
+protected:
+    void SetUp() override
+    {
+        RunningAppTest::SetUp();
+        WriteProfileString(u"SESSION", u"NLS_DATE_FORMAT", kDateFormat);
+        StartLoggedIn();
+        m_doc = ActiveDoc();
+        ASSERT_NE(m_doc, nullptr);
+        Run(kTableScript);
+    }
+
+    void Run(const std::u16string& sql) { RunInEditor(sql); }
+    CMainFrame* Frame() const { return m_app->MainFrame(); }
+    CGridView* Grid() const { return ActiveGrid(); }
+    // The grid becomes the active view with the focus, as after a click into it.
+    void FocusGrid()
+    {
+        CGridView* grid = Grid();
+        ASSERT_NE(grid, nullptr);
+        grid->GetParentFrame()->SetActiveView(grid);
+        grid->m_grid.SetFocus();
+    }
+    void Command(UINT id) { Frame()->SendMessage(WM_COMMAND, id, 0); }
+    static std::string Clipboard()
+    {
+        std::string block;
+        if (!GetClipboardData(CF_UNICODETEXT, &block))
+            return "(no text)";
+        return to_utf8(clipboard_block_text(block).c_str());
+    }
+    // Every cell of the shown result, rows by line and cells by "|".
+    std::string Rows() const
+    {
+        std::string text;
+        const oci_dataset* ds = m_doc->m_dataset;
+        for (int r = 0; r < ds->row_cnt; ++r) {
+            for (int c = 0; c < ds->col_cnt; ++c)
+                text += (c > 0 ? "|" : "") + to_utf8(oci_get_data(ds, r, c));
+            text += "\n";
+        }
+        return text;
+    }
+    std::string Editor() const { return to_utf8(m_doc->m_sqlText.GetAllText().GetString()); }
+    // Selects the whole result and makes the statements of command id into the emptied editor.
+    std::u16string MakeStatements(UINT id)
+    {
+        m_doc->m_sqlText.SetText(u"");
+        FocusGrid();
+        Command(ID_EDIT_SELECT_ALL);
+        Command(id);
+        return m_doc->m_sqlText.GetAllText().str();
+    }
+
+    CPevraneDoc* m_doc = nullptr;
+};
+
+TEST_F(GridStatementsTest, EveryCopyLayoutOfTheSelectionReachesTheClipboard)
+{
+    Run(u"select id, \"MixedCase\", 名前, note, at from t52 where id <= 2 order by id");
+    ASSERT_EQ(m_doc->m_dataset->row_cnt, 2);
+    FocusGrid();
+    Command(ID_EDIT_SELECT_ALL);
+    struct Case {
+        UINT id;
+        const char* text;
+    };
+    const Case cases[] = {
+        // A value with a tab or a line break is quoted (COPY_ESCAPE_DBLQUOTE is on).
+        {ID_COPY_TAB, "1\ta\"b\t山田\tit's\t2024-01-02 03:04:05\r\n"
+                      "2\t\t\"tab\there\"\t\"one\r\ntwo\"\t\r\n"},
+        {ID_COPY_TAB_WITH_NAMES, "ID\tMixedCase\t名前\tNOTE\tAT\r\n"
+                                 "1\ta\"b\t山田\tit's\t2024-01-02 03:04:05\r\n"
+                                 "2\t\t\"tab\there\"\t\"one\r\ntwo\"\t\r\n"},
+        {ID_COPY_CSV, "\"1\",\"a\"\"b\",\"山田\",\"it's\",\"2024-01-02 03:04:05\"\r\n"
+                      "\"2\",\"\",\"tab\there\",\"one\r\ntwo\",\"\"\r\n"},
+        {ID_COPY_CSV_WITH_NAMES, "\"ID\",\"MixedCase\",\"名前\",\"NOTE\",\"AT\"\r\n"
+                                 "\"1\",\"a\"\"b\",\"山田\",\"it's\",\"2024-01-02 03:04:05\"\r\n"
+                                 "\"2\",\"\",\"tab\there\",\"one\r\ntwo\",\"\"\r\n"},
+        {ID_COPY_WHERE_CLAUSE,
+         "where (ID = '1' and \"MixedCase\" = 'a\"b' and 名前 = '山田' and NOTE = 'it''s' and AT = "
+         "'2024-01-02 03:04:05')\r\n   or (ID = '2' and \"MixedCase\" is null  and 名前 = "
+         "'tab\there' and NOTE = 'one' || chr(13) || '' || chr(10) || 'two' and AT is null )\r\n"},
+        {ID_COPY_IN_CLAUSE, "'1','a\"b','山田','it''s','2024-01-02 03:04:05',\r\n"
+                            "'2','','tab\there','one\r\ntwo',''\r\n"},
+        {ID_COPY_COLUMN_NAMES, "ID,MixedCase,名前,NOTE,AT"},
+    };
+    for (const Case& c : cases) {
+        Command(c.id);
+        EXPECT_EQ(Clipboard(), c.text) << c.id;
+    }
+    // The fixed layouts pad each column to its data length: every line is as wide.
+    Command(ID_COPY_FIXED_WITH_NAMES);
+    const std::string fixed = Clipboard();
+    EXPECT_EQ(fixed.rfind("ID", 0), 0u) << fixed;
+    EXPECT_NE(fixed.find("2024-01-02 03:04:05"), std::string::npos) << fixed;
+
+    // Ctrl+Shift+C is the CSV copy while the grid has the focus.
+    Command(ID_COPY_TAB);
+    key_state_set(VK_CONTROL, true);
+    key_state_set(VK_SHIFT, true);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(Grid()->m_grid.GetClientWidget(), &key);
+    key_state_clear();
+    EXPECT_EQ(Clipboard(), cases[2].text);
+}
+
+TEST_F(GridStatementsTest, GeneratedStatementsRunBackGiveTheFetchedRows)
+{
+    const std::u16string query = u"select * from t52 order by id";
+    Run(query);
+    const std::string fetched = Rows();
+    ASSERT_EQ(m_doc->m_dataset->row_cnt, 3) << fetched;
+
+    // INSERT: the rows made again in an emptied table.
+    std::u16string inserts = MakeStatements(ID_GRID_MAKE_INSERT);
+    EXPECT_NE(Editor().find("insert into t52 (ID,\"MixedCase\","), std::string::npos) << Editor();
+    EXPECT_NE(Editor().find("NULL"), std::string::npos) << Editor();
+    Run(u"delete from t52;\n" + inserts + query + u";\n");
+    EXPECT_EQ(Rows(), fetched) << Editor();
+
+    // UPDATE: every column of every row written back over changed rows.
+    Run(query);
+    std::u16string updates = MakeStatements(ID_GRID_MAKE_UPDATE);
+    EXPECT_NE(Editor().find("where ID = '1';"), std::string::npos) << Editor();
+    Run(u"update t52 set \"MixedCase\" = 'zz', 名前 = null, note = 'n', at = sysdate;\n" + updates +
+        query + u";\n");
+    EXPECT_EQ(Rows(), fetched) << Editor();
+
+    // DELETE: the selected rows go, the others stay.
+    Run(u"select * from t52 where id <> 2 order by id");
+    std::u16string deletes = MakeStatements(ID_GRID_MAKE_DELETE);
+    Run(deletes + u"select id from t52;\n");
+    EXPECT_EQ(Rows(), "2\n") << Editor();
+}
+
+TEST_F(GridStatementsTest, StatementsThatCannotNameTheirRowsAreRefusedWithTheReason)
+{
+    struct Case {
+        const char16_t* query;
+        UINT command;
+        const char* message;
+    };
+    const Case cases[] = {
+        {u"select * from t52np", ID_GRID_MAKE_UPDATE,
+         "Primary Keyの無いテーブルでは，この機能を利用できません"},
+        {u"select * from t52np", ID_GRID_MAKE_DELETE,
+         "Primary Keyの無いテーブルでは，この機能を利用できません"},
+        {u"select note from t52", ID_GRID_MAKE_UPDATE,
+         "Primary Key(ID)が検索されていないため、この機能を利用できません"},
+        {u"select t52.id, t52np.a from t52, t52np", ID_GRID_MAKE_INSERT,
+         "FROM句に複数のテーブルがあります\n"},
+    };
+    for (const Case& c : cases) {
+        Run(c.query);
+        const std::string before = Editor();
+        ModalRecorder modal(IDOK);
+        FocusGrid();
+        Command(ID_EDIT_SELECT_ALL);
+        Command(c.command);
+        ASSERT_EQ(modal.requests().size(), 1u) << to_utf8(c.query);
+        EXPECT_EQ(to_utf8(modal.requests()[0].text.c_str()), c.message);
+        EXPECT_EQ(Editor(), before) << "nothing is written after a refusal";
+    }
+}
+
+} // namespace

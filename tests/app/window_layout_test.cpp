@@ -1,0 +1,355 @@
+// The layout of every dialog and docking bar of the program as a person sees it, offscreen with
+// the CJK font (a second CTest entry runs the suite at 1.5x scale): sibling controls do not
+// overlap unless a group box or tab control holds the other, each control lies inside its parent,
+// label texts fit their labels, closed drop-downs are one row high, dialogs have a caption. The
+// object bar lists the demo schema's tables after login over that layout.
+// The document before the frame, which brings in Qt's "slots".
+#include "document/pevrane_doc.h"
+
+#include "app/about_dlg.h"
+#include "app/accelerator_dlg.h"
+#include "app/connect_info_dlg.h"
+#include "app/connect_info_edit_dlg.h"
+#include "app/grep_dlg.h"
+#include "app/login.h"
+#include "app/main_frame.h"
+#include "app/option_sheet.h"
+#include "app/print_dlg.h"
+#include "app/sql_library_admin_dlg.h"
+#include "app/sql_library_dlg.h"
+#include "document/data_export_dlg.h"
+#include "document/file_format_dlg.h"
+#include "document/name_input_dlg.h"
+#include "document/query_close_dlg.h"
+#include "document/sql_log_dlg.h"
+#include "document/sql_log_file_dlg.h"
+#include "editor/filter_dlg.h"
+#include "editor/line_jump_dlg.h"
+#include "editor/shortcut_key_dlg.h"
+#include "editor/shortcut_sql_dlg.h"
+#include "editor/shortcut_sql_list_dlg.h"
+#include "objects/object_bar.h"
+#include "objects/object_detail_bar.h"
+#include "platform/base/message_box.h"
+#include "platform/base/modal.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/dlg_controls.h"
+#include "platform/ui/list_ctrl.h"
+#include "platform/ui/mnemonic_text.h"
+#include "platform/ui/tab_ctrl.h"
+#include "platform/ui/wnd_impl.h"
+#include "support/qt_app.h"
+
+#include "running_app_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Where a check box or radio button starts its text: the box and the gap after it.
+constexpr int kCheckTextLeft = 17;
+
+std::string Utf8(const std::u16string& text)
+{
+    return QString::fromStdU16String(text).toStdString();
+}
+
+std::string NameOf(CWnd* wnd)
+{
+    const std::u16string text = wnd->GetWindowText();
+    return std::string(typeid(*wnd).name()) + " #" + std::to_string(wnd->GetDlgCtrlID()) +
+           (text.empty() ? "" : " \"" + Utf8(text) + "\"");
+}
+
+CRect RectInParent(CWnd* child)
+{
+    CRect rect;
+    child->GetWindowRect(&rect);
+    child->GetParent()->ScreenToClient(&rect);
+    return rect;
+}
+
+// Shown by its own state, whether or not its dialog is on the screen yet.
+bool Shown(CWnd* wnd)
+{
+    return !wnd->GetWidget()->isHidden();
+}
+
+bool HoldsOthers(CWnd* wnd)
+{
+    auto* button = dynamic_cast<CButton*>(wnd);
+    return (button != nullptr && (button->GetStyle() & BS_TYPEMASK) == BS_GROUPBOX) ||
+           dynamic_cast<CTabCtrl*>(wnd) != nullptr;
+}
+
+int TextWidth(CDlgControl* control, const std::u16string& text)
+{
+    return QFontMetrics(control->GetFont()->GetQFont())
+        .horizontalAdvance(QString::fromStdU16String(text));
+}
+
+// The width a control's text needs beyond its own client width; 0 when it fits or is no label.
+int LabelOverflow(CWnd* wnd)
+{
+    CRect client;
+    wnd->GetClientRect(&client);
+    if (auto* label = dynamic_cast<CStatic*>(wnd)) {
+        const std::u16string text = label->GetWindowText();
+        const std::u16string shown =
+            (label->GetStyle() & SS_NOPREFIX) ? text : SplitMnemonic(text).shown;
+        return std::max(0, TextWidth(label, shown) - client.Width());
+    }
+    auto* button = dynamic_cast<CButton*>(wnd);
+    if (button == nullptr || (button->GetStyle() & BS_TYPEMASK) == BS_OWNERDRAW)
+        return 0;
+    const int left = button->IsCheckable() ? kCheckTextLeft : 0;
+    const int need = left + TextWidth(button, SplitMnemonic(button->GetWindowText()).shown);
+    return std::max(0, need - client.Width());
+}
+
+void CollectFaults(CWnd* parent, std::vector<std::string>* faults)
+{
+    CRect area;
+    parent->GetClientRect(&area);
+    std::vector<CWnd*> children;
+    for (CWnd* child : ChildWindows(*ImplOf(parent)))
+        if (Shown(child))
+            children.push_back(child);
+    for (size_t i = 0; i < children.size(); ++i) {
+        CWnd* child = children[i];
+        const CRect rect = RectInParent(child);
+        CRect inside;
+        if (!inside.IntersectRect(rect, area) || inside != rect)
+            faults->push_back(NameOf(child) + " leaves " + NameOf(parent));
+        for (size_t j = i + 1; j < children.size(); ++j) {
+            CWnd* other = children[j];
+            const CRect otherRect = RectInParent(other);
+            CRect common;
+            if (!common.IntersectRect(rect, otherRect))
+                continue;
+            const bool held = (HoldsOthers(child) && common == otherRect) ||
+                              (HoldsOthers(other) && common == rect);
+            if (!held)
+                faults->push_back(NameOf(child) + " overlaps " + NameOf(other));
+        }
+        if (const int overflow = LabelOverflow(child))
+            faults->push_back(NameOf(child) + " text wider than the label by " +
+                              std::to_string(overflow));
+        if (auto* combo = dynamic_cast<CComboBox*>(child);
+            combo != nullptr && (combo->GetStyle() & 0x3) != CBS_SIMPLE &&
+            rect.Height() > ComboBoxClosedHeight(*combo->GetFont()))
+            faults->push_back(NameOf(child) + " closed " + std::to_string(rect.Height()) +
+                              " high");
+        CollectFaults(child, faults);
+    }
+}
+
+std::vector<std::string> LayoutFaults(CWnd* window)
+{
+    std::vector<std::string> faults;
+    if (!(window->GetStyle() & WS_CHILD) && window->GetWindowText().empty())
+        faults.push_back(NameOf(window) + " has no caption");
+    CollectFaults(window, &faults);
+    return faults;
+}
+
+// Opens the dialog as its command does and checks it (each page of a sheet) while it waits for
+// the person, who then cancels.
+std::vector<std::string> FaultsOfOpenDialog(CDialog* dialog)
+{
+    std::vector<std::string> faults{NameOf(dialog) + " never opened"};
+    ModalAnswerer previous = SetModalAnswerer([&](ModalRequest& request) {
+        if (request.kind != "Dialog" || dialog->m_hWnd == nullptr)
+            return IDCANCEL;
+        faults.clear();
+        if (auto* sheet = dynamic_cast<CPropertySheet*>(dialog)) {
+            for (int page = 0; page < sheet->GetPageCount(); ++page) {
+                sheet->SetActivePage(page);
+                for (const std::string& fault : LayoutFaults(sheet))
+                    faults.push_back("page " + std::to_string(page) + ": " + fault);
+            }
+        } else {
+            faults = LayoutFaults(dialog);
+        }
+        return IDCANCEL;
+    });
+    dialog->DoModal();
+    SetModalAnswerer(std::move(previous));
+    return faults;
+}
+
+std::string Joined(const std::vector<std::string>& faults)
+{
+    std::string text;
+    for (const std::string& fault : faults)
+        text += "\n  " + fault;
+    return text;
+}
+
+class WindowLayoutTest : public RunningAppTest {};
+
+TEST_F(WindowLayoutTest, EveryDialogIsLaidOutForItsFont)
+{
+    StartLoggedIn();
+    const std::string folder = m_sandbox->folder() + "library";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::u16string library = QString::fromStdString(folder).toStdU16String();
+    OptionPages pages;
+    const std::vector<std::function<std::unique_ptr<CDialog>()>> kDialogs = {
+        [] { return std::make_unique<CAboutDlg>(); },
+        [] { return std::make_unique<CAcceleratorDlg>(); },
+        [] { return std::make_unique<CConnectInfoDlg>(); },
+        [] { return std::make_unique<CConnectInfoEditDlg>(); },
+        [] { return std::make_unique<CGrepDlg>(); },
+        [] { return std::make_unique<CLogin>(); },
+        [&pages] { return std::make_unique<COptionSheet>(&pages, nullptr); },
+        [] { return std::make_unique<CPrintDlg>(); },
+        [&library] {
+            auto dialog = std::make_unique<CSqlLibraryAdminDlg>();
+            dialog->m_root = dialog->m_currentFolder = library;
+            return dialog;
+        },
+        [] { return std::make_unique<CSqlLibraryEditDlg>(); },
+        [&library] {
+            auto dialog = std::make_unique<CSqlLibraryDlg>();
+            dialog->m_root = library;
+            return dialog;
+        },
+        [] { return std::make_unique<CDataExportDlg>(); },
+        [] { return std::make_unique<CFileFormatDlg>(); },
+        [] {
+            auto dialog = std::make_unique<CNameInputDlg>();
+            dialog->m_caption = u"名前";
+            return dialog;
+        },
+        [] { return std::make_unique<CQueryCloseDlg>(); },
+        [] { return std::make_unique<CSqlLogDlg>(); },
+        [] { return std::make_unique<CSqlLogFileDlg>(); },
+        [] { return std::make_unique<CFilterDlg>(); },
+        [] { return std::make_unique<CLineJumpDlg>(); },
+        [] { return std::make_unique<CShortCutKeyDlg>(); },
+        [] { return std::make_unique<CShortCutSqlDlg>(); },
+        [] { return std::make_unique<CShortCutSqlListDlg>(); },
+    };
+    for (const auto& make : kDialogs) {
+        std::unique_ptr<CDialog> dialog = make();
+        const std::vector<std::string> faults = FaultsOfOpenDialog(dialog.get());
+        EXPECT_TRUE(faults.empty()) << typeid(*dialog).name() << Joined(faults);
+    }
+}
+
+TEST_F(WindowLayoutTest, DockingBarsAreLaidOutForTheirFont)
+{
+    StartLoggedIn();
+    for (CWnd* bar : {static_cast<CWnd*>(&g_object_bar), static_cast<CWnd*>(&g_object_detail_bar)}) {
+        ASSERT_NE(bar->m_hWnd, nullptr) << NameOf(bar);
+        const std::vector<std::string> faults = LayoutFaults(bar);
+        EXPECT_TRUE(faults.empty()) << NameOf(bar) << Joined(faults);
+    }
+}
+
+TEST_F(WindowLayoutTest, ObjectBarListsTheDemoTablesAfterLoginBelowItsBoxes)
+{
+    StartLoggedIn();
+    CObjectBar& bar = g_object_bar;
+    ASSERT_NE(bar.m_hWnd, nullptr);
+    int publics = 0;
+    for (int i = 0; i < bar.m_ownerCombo.GetCount(); ++i)
+        publics += bar.m_ownerCombo.GetLBText(i) == u"PUBLIC" ? 1 : 0;
+    EXPECT_EQ(publics, 1);
+    // The person picks the type from the open list.
+    const int table = bar.m_typeCombo.FindStringExact(-1, u"TABLE");
+    ASSERT_GE(table, 0);
+    bar.m_typeCombo.ChooseFromList(table);
+    std::vector<std::u16string> names;
+    for (int row = 0; row < bar.m_list.GetItemCount(); ++row)
+        names.push_back(bar.m_list.GetItemText(row, 0));
+    EXPECT_NE(std::find(names.begin(), names.end(), u"EMP"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), u"DEPT"), names.end());
+    // The list sits below the boxes, inside the bar, with room for rows.
+    CRect client;
+    bar.GetClientRect(&client);
+    const CRect list = RectInParent(&bar.m_list);
+    EXPECT_GE(list.top, RectInParent(&bar.m_typeCombo).bottom);
+    EXPECT_LE(list.bottom, client.bottom);
+    EXPECT_GE(list.Height(), 4 * RectInParent(&bar.m_ownerCombo).Height()) << list.Height();
+    EXPECT_TRUE(LayoutFaults(&bar).empty()) << Joined(LayoutFaults(&bar));
+}
+
+// Counts the key presses and mouse clicks that reach the widgets of one window.
+class InputCounter : public QObject {
+public:
+    explicit InputCounter(QWidget* window) : m_window(window) {}
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto type = event->type();
+        if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) &&
+            watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == m_window)
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+// A modal dialog opened over the main frame, as a person meets it: its first field has the focus
+// (the window manager activates the dialog; offscreen nobody does), and
+// keys and clicks on the main frame go nowhere until it closes.
+TEST_F(WindowLayoutTest, ModalDialogTakesTheFocusAndBlocksTheMainFrame)
+{
+    StartLoggedIn();
+    CWnd* frame = m_app->m_pMainWnd;
+    frame->ShowWindow(SW_SHOW);
+    QWidget* main = frame->GetWidget()->window();
+    InputCounter counter(main);
+    QApplication::instance()->installEventFilter(&counter);
+
+    struct Seen {
+        bool ran = false;
+        bool focusInside = false;
+        int mainInput = -1;
+    } seen;
+    CLineJumpDlg dialog;
+    QTimer::singleShot(0, [&] {
+        seen.ran = true;
+        CWnd* focus = CWnd::GetFocus();
+        seen.focusInside = focus != nullptr && OwningDialog(focus) == &dialog &&
+                           dialog.GetWidget()->isAncestorOf(dialog.GetWidget()->focusWidget());
+        counter.count = 0;
+        QTest::keyClick(main->windowHandle(), Qt::Key_X);
+        QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, QPoint(20, 40));
+        seen.mainInput = counter.count;
+        dialog.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    QApplication::instance()->removeEventFilter(&counter);
+    EXPECT_TRUE(seen.ran);
+    EXPECT_TRUE(seen.focusInside);
+    EXPECT_EQ(seen.mainInput, 0);
+    // Closed, the dialog gives the main frame its input back.
+    counter.count = 0;
+    QApplication::instance()->installEventFilter(&counter);
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, QPoint(20, 40));
+    QApplication::instance()->removeEventFilter(&counter);
+    EXPECT_GT(counter.count, 0);
+}
+
+} // namespace
