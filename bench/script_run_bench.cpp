@@ -1,6 +1,7 @@
-// Speed of running a big script: 660,000 short INSERTs run as the program runs a document's
-// text (CPevraneDoc::ExecuteSql: the worker under the cancel dialog, its flag, the result text
-// pane offscreen, server output on as by default), through the engine's statement loop alone
+// Speed of running a big script: 660,000 short INSERTs (whole numbers, text, decimals and
+// dates) run as the program runs a document's text (CPevraneDoc::ExecuteSql: the worker under
+// the cancel dialog, its flag, the result text pane offscreen, server output on as by default),
+// through the engine's statement loop alone
 // (ExecuteSqlMain with a link that drops the views' hints), and through the bare statement
 // runner (exec_non_query in non-blocking mode with the flag); the sqlite3 shell runs the
 // equivalent script in one transaction beside them. Then a long query is cancelled through the
@@ -57,6 +58,8 @@ namespace {
 
 constexpr int kRuns = 3;
 constexpr char kTns[] = "BENCH";
+constexpr char16_t kCreateTable[] =
+    u"create table t (id number(10), name varchar2(40), amount number(12,2), born date)";
 constexpr auto kCancelAfter = std::chrono::milliseconds(300);
 
 using Clock = std::chrono::steady_clock;
@@ -105,9 +108,16 @@ template <class Step> bool measure(Times& times, Step step)
     return true;
 }
 
-std::string insert_row(long i)
+// A row of whole numbers, text, decimals (every third one negative) and dates; the shell has no
+// DATE literal and stores the date's text.
+std::string insert_row(long i, bool shell = false)
 {
-    return "insert into t values (" + std::to_string(i) + ", 'name " + std::to_string(i) + "');";
+    char amount[32], born[32];
+    std::snprintf(amount, sizeof amount, "%s%ld.%02ld", i % 3 == 0 ? "-" : "", i % 100000, i % 100);
+    std::snprintf(born, sizeof born, "%s'20%02ld-%02ld-%02ld'", shell ? "" : "DATE ", i % 30,
+                  1 + i % 12, 1 + i % 28);
+    return "insert into t values (" + std::to_string(i) + ", 'name " + std::to_string(i) + "', " +
+           amount + ", " + born + ");";
 }
 
 // The database and an account of the operating-system user, through the library's admin entry
@@ -207,9 +217,9 @@ double run_shell(const std::string& folder, long count)
     FILE* f = std::fopen(script_path.c_str(), "w");
     if (!f)
         return -1;
-    std::fputs("create table t (id integer, name text);\nbegin;\n", f);
+    std::fputs("create table t (id integer, name text, amount real, born text);\nbegin;\n", f);
     for (long i = 0; i < count; ++i)
-        std::fprintf(f, "%s\n", insert_row(i).c_str());
+        std::fprintf(f, "%s\n", insert_row(i, true).c_str());
     std::fputs("commit;\n", f);
     std::fclose(f);
     posix_spawn_file_actions_t actions;
@@ -348,10 +358,10 @@ int main(int argc, char** argv)
     std::vector<double> shell;
     long statements = 0;
     auto fresh_table = [] {
-        return run(u"drop table t") && run(u"create table t (id number(10), name varchar2(40))");
+        return run(u"drop table t") && run(kCreateTable);
     };
     for (int r = 0; r < kRuns; ++r) {
-        if (!run(u"create table t (id number(10), name varchar2(40))"))
+        if (!run(kCreateTable))
             return 1;
         if (!measure(program, [&] { return run_program(doc) && run(u"commit"); }))
             return 1;

@@ -2,7 +2,9 @@
 // numbers, * and / become OCILITE_MUL / OCILITE_DIV, and SUM, AVG, MIN and MAX become the exact
 // aggregates (MIN and MAX over a window their window functions; SUM and AVG of a lone quotient
 // one aggregate of its two operands).
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "decimal.h"
 #include "translate_pass.h"
@@ -15,11 +17,23 @@ bool ends_operand(Pass& p, size_t k)
     return p.is(k, ")") || p.word(k, "END") || primary(p, k);
 }
 
-std::string hex_of(const std::string& bytes)
+} // namespace
+
+std::optional<Decimal> wide_literal(std::string_view text)
+{
+    auto d = Decimal::parse(text);
+    if (!d || d->overflow() || d->significant_digits() <= 15)
+        return std::nullopt;
+    if (d->exponent() >= 0 && d->magnitude() < 18)
+        return std::nullopt;
+    return d;
+}
+
+std::string wide_literal_text(const Decimal& d)
 {
     static const char kDigits[] = "0123456789ABCDEF";
     std::string out = "X'";
-    for (unsigned char b : bytes) {
+    for (unsigned char b : d.bytes()) {
         out += kDigits[b >> 4];
         out += kDigits[b & 15];
     }
@@ -28,8 +42,6 @@ std::string hex_of(const std::string& bytes)
 
 // A literal with more digits than REAL holds is written as the wide number's bytes, its sign
 // folded in (SQLite's unary minus cannot negate them).
-} // namespace
-
 void exact_literal_pass(std::vector<OutTok>& toks)
 {
     Pass p(toks);
@@ -37,17 +49,15 @@ void exact_literal_pass(std::vector<OutTok>& toks)
         OutTok& t = p.at(k);
         if (t.kind != Token::Number)
             continue;
-        auto d = Decimal::parse(t.text);
-        if (!d || d->overflow() || d->significant_digits() <= 15)
-            continue;
-        if (d->exponent() >= 0 && d->magnitude() < 18)
+        auto d = wide_literal(t.text);
+        if (!d)
             continue;
         bool minus = k > 0 && p.is(k - 1, "-") && (k < 2 || !ends_operand(p, k - 2));
         if (minus) {
             p.at(k - 1).text.clear();
             *d = -*d;
         }
-        t.text = hex_of(d->bytes());
+        t.text = wide_literal_text(*d);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "privileges.h"
 #include "significant_tokens.h"
 #include "statement.h"
+#include "translate_pass.h"
 
 namespace ocilite {
 namespace {
@@ -23,21 +24,34 @@ constexpr std::size_t kShapeNumberDigits = 15;
 // Marks a literal taken out of the key; the byte itself is doubled where the text has it.
 constexpr char kShapeMark = '\x01';
 
-enum class ShapeLiteral { None, Number, String };
+enum class ShapeLiteral { None, Integer, Real, Wide, String };
 
 // A literal whose value the engine reads alike from the text and from a parameter: a whole
-// number of a few digits, or a closed, non-empty string ('' is NULL, which translates apart).
-ShapeLiteral shape_literal_kind(const std::string& text, const Token& t)
+// number of a few digits, a number REAL holds (read as the engine reads it), a number written
+// as a wide one, or a closed, non-empty string ('' is NULL, which translates apart). A minus
+// before the literal stays in the statement, but for a wide number (the translation folds it
+// in) and a zero REAL (the engine's literal keeps the sign of -0.0, a subtraction does not).
+ShapeLiteral shape_literal_kind(const std::string& text, const Token& t, bool negated)
 {
     if (t.kind == Token::Number) {
-        if (t.len > kShapeNumberDigits)
-            return ShapeLiteral::None;
-        for (std::size_t i = 0; i < t.len; ++i)
-            if (!std::isdigit(static_cast<unsigned char>(text[t.pos + i])))
+        std::string_view digits(text.data() + t.pos, t.len);
+        bool whole = true, nonzero = false, mantissa = true;
+        for (char ch : digits) {
+            if (ch == 'e' || ch == 'E')
+                mantissa = false;
+            else if (ch != '.' && ch != '+' && ch != '-' &&
+                     !std::isdigit(static_cast<unsigned char>(ch)))
                 return ShapeLiteral::None;
-        return ShapeLiteral::Number;
+            whole = whole && std::isdigit(static_cast<unsigned char>(ch));
+            nonzero = nonzero || (mantissa && ch >= '1' && ch <= '9');
+        }
+        if (t.len > kShapeNumberDigits && wide_literal(digits))
+            return negated ? ShapeLiteral::None : ShapeLiteral::Wide;
+        if (whole)
+            return t.len <= kShapeNumberDigits ? ShapeLiteral::Integer : ShapeLiteral::None;
+        return negated && !nonzero ? ShapeLiteral::None : ShapeLiteral::Real;
     }
-    if (t.kind != Token::String || t.len < 3 || text[t.pos] != '\'')
+    if (negated || t.kind != Token::String || t.len < 3 || text[t.pos] != '\'')
         return ShapeLiteral::None;
     std::size_t end = t.pos + t.len - 1;
     for (std::size_t i = t.pos + 1; i < end; ++i)
@@ -46,8 +60,49 @@ ShapeLiteral shape_literal_kind(const std::string& text, const Token& t)
     return text[end] == '\'' ? ShapeLiteral::String : ShapeLiteral::None;
 }
 
+// The kind of the literal at significant token k of a VALUES list, depth deep in it: an item
+// that is a literal alone, a negated number, DATE 'text', or TO_DATE('text', 'format').
+ShapeLiteral item_literal(const OCIStmt& s, const SignificantTokens& r, std::size_t k, int depth)
+{
+    auto item_start = [&](std::size_t at) { return r.op(at, '(') || r.op(at, ','); };
+    auto item_end = [&](std::size_t at) { return r.op(at, ',') || r.op(at, ')'); };
+    if (k < 2)
+        return ShapeLiteral::None;
+    const Token& t = s.tokens[r.sig[k]];
+    if (depth == 1) {
+        bool to_date = k >= 3 && t.kind == Token::String && r.op(k - 1, '(') &&
+                       r.is_word(k - 2, "TO_DATE") && item_start(k - 3) && r.op(k + 1, ',') &&
+                       k + 2 < r.sig.size() && s.tokens[r.sig[k + 2]].kind == Token::String &&
+                       r.op(k + 3, ')') && item_end(k + 4);
+        return to_date ? shape_literal_kind(s.text, t, false) : ShapeLiteral::None;
+    }
+    if (depth != 0 || !item_end(k + 1))
+        return ShapeLiteral::None;
+    if (item_start(k - 1))
+        return shape_literal_kind(s.text, t, false);
+    if (r.op(k - 1, '-') && item_start(k - 2))
+        return shape_literal_kind(s.text, t, true);
+    if (r.is_word(k - 1, "DATE") && item_start(k - 2) && t.kind == Token::String)
+        return shape_literal_kind(s.text, t, false);
+    return ShapeLiteral::None;
+}
+
+char shape_mark_of(ShapeLiteral kind)
+{
+    switch (kind) {
+    case ShapeLiteral::Integer:
+        return 'n';
+    case ShapeLiteral::Real:
+        return 'r';
+    case ShapeLiteral::Wide:
+        return 'w';
+    default:
+        return 's';
+    }
+}
+
 // The key of INSERT INTO t [(columns)] VALUES (items) with nothing after the list, and the
-// tokens of the items that are a literal alone; false for any other statement or none such.
+// tokens of the items that are a literal; false for any other statement or none such.
 bool insert_shape_key(const OCIStmt& s, std::string& key, std::vector<std::size_t>& literals)
 {
     if (s.info.fn_code != 3 || s.writes_identity)
@@ -68,15 +123,16 @@ bool insert_shape_key(const OCIStmt& s, std::string& key, std::vector<std::size_
         return false;
     depth = 0;
     std::size_t k = values + 2;
+    std::vector<char> marks;
     for (; k < r.sig.size(); ++k) {
         if (r.op(k, '('))
             ++depth;
         else if (r.op(k, ')') && depth-- == 0)
             break;
-        else if (depth == 0 && (r.op(k - 1, '(') || r.op(k - 1, ',')) &&
-                 (r.op(k + 1, ',') || r.op(k + 1, ')')) &&
-                 shape_literal_kind(text, s.tokens[r.sig[k]]) != ShapeLiteral::None)
+        else if (ShapeLiteral kind = item_literal(s, r, k, depth); kind != ShapeLiteral::None) {
             literals.push_back(r.sig[k]);
+            marks.push_back(shape_mark_of(kind));
+        }
     }
     if (k + 1 != r.sig.size() || literals.empty())
         return false;
@@ -89,11 +145,11 @@ bool insert_shape_key(const OCIStmt& s, std::string& key, std::vector<std::size_
             key.push_back(text[from]);
         }
     };
-    for (std::size_t index : literals) {
-        const Token& t = s.tokens[index];
+    for (std::size_t i = 0; i < literals.size(); ++i) {
+        const Token& t = s.tokens[literals[i]];
         copy_to(t.pos);
         key.push_back(kShapeMark);
-        key.push_back(t.kind == Token::Number ? 'n' : 's');
+        key.push_back(marks[i]);
         from = t.pos + t.len;
     }
     copy_to(text.size());
@@ -113,12 +169,32 @@ int shape_parameter_number(const OCIStmt& s, std::size_t k)
     return static_cast<int>(s.info.bind_names.size() + 1 + k);
 }
 
-// The probe literal for literal k: of the same kind, and not to be met elsewhere.
-std::string shape_probe(std::size_t k, const Token& t)
+ShapeLiteral token_literal_kind(const OCIStmt& s, std::size_t index)
 {
-    if (t.kind == Token::Number)
+    return shape_literal_kind(s.text, s.tokens[index], false);
+}
+
+// The probe literal for literal k: of the same kind, and not to be met elsewhere.
+std::string shape_probe(std::size_t k, ShapeLiteral kind)
+{
+    switch (kind) {
+    case ShapeLiteral::Integer:
         return std::to_string(836419270000ull + k);
-    return "'ocilite shape probe " + std::to_string(k) + "'";
+    case ShapeLiteral::Real:
+        return std::to_string(836419270000ull + k) + ".5";
+    case ShapeLiteral::Wide:
+        return "8364192700000000000" + std::to_string(k) + ".123";
+    default:
+        return "'ocilite shape probe " + std::to_string(k) + "'";
+    }
+}
+
+// How a literal stands in the translated text.
+std::string translated_literal(std::string_view literal, ShapeLiteral kind)
+{
+    if (kind == ShapeLiteral::Wide)
+        return wide_literal_text(*wide_literal(literal));
+    return std::string(literal);
 }
 
 // Where probe stands in sql as a token of its own, when it stands there exactly once.
@@ -149,14 +225,16 @@ sqlite3_stmt* prepare_shared_shape(OCIStmt& s, std::vector<int>& params)
     Conn& c = *s.conn;
     if (c.touched_dictionary || sqlite3_column_count(s.st) != 0)
         return nullptr;
-    std::vector<std::string> probes;
+    std::vector<std::string> probes; // as they stand in the translated text
     OCIStmt probe(s.env);
     std::size_t from = 0;
     for (std::size_t k = 0; k < s.shape_literals.size(); ++k) {
         const Token& t = s.tokens[s.shape_literals[k]];
-        probes.push_back(shape_probe(k, t));
+        ShapeLiteral kind = token_literal_kind(s, s.shape_literals[k]);
+        std::string written = shape_probe(k, kind);
+        probes.push_back(translated_literal(written, kind));
         probe.text.append(s.text, from, t.pos - from);
-        probe.text.append(probes.back());
+        probe.text.append(written);
         from = t.pos + t.len;
     }
     probe.text.append(s.text, from, std::string::npos);
@@ -186,7 +264,8 @@ sqlite3_stmt* prepare_shared_shape(OCIStmt& s, std::vector<int>& params)
         real.append(sql, from, at - from);
         shared.append("?" + std::to_string(shape_parameter_number(s, k)));
         const Token& t = s.tokens[s.shape_literals[k]];
-        real.append(s.text, t.pos, t.len);
+        real.append(translated_literal(std::string_view(s.text).substr(t.pos, t.len),
+                                       token_literal_kind(s, s.shape_literals[k])));
         from = at + probes[k].size();
     }
     shared.append(sql, from, std::string::npos);
@@ -223,6 +302,25 @@ sqlite3_stmt* prepare_shared_shape(OCIStmt& s, std::vector<int>& params)
 ShapeEntry::~ShapeEntry()
 {
     sqlite3_finalize(st);
+}
+
+ShapeCache::~ShapeCache()
+{
+    sqlite3_finalize(reader_);
+}
+
+bool ShapeCache::engine_real(sqlite3* db, std::string_view literal, double& value)
+{
+    if (!reader_ && sqlite3_prepare_v2(db, "SELECT ?1", -1, &reader_, nullptr) != SQLITE_OK)
+        return false;
+    bool ok = sqlite3_bind_text(reader_, 1, literal.data(), static_cast<int>(literal.size()),
+                                SQLITE_STATIC) == SQLITE_OK &&
+              sqlite3_step(reader_) == SQLITE_ROW;
+    if (ok)
+        value = sqlite3_column_double(reader_, 0);
+    sqlite3_reset(reader_);
+    sqlite3_clear_bindings(reader_);
+    return ok;
 }
 
 std::shared_ptr<ShapeEntry> ShapeCache::entry(const std::string& key, const Stamp& stamp)
@@ -287,11 +385,23 @@ bool bind_shape_literals(OCIStmt& s)
         const Token& t = s.tokens[s.shape_literals[k]];
         const char* p = s.text.data() + t.pos;
         int rc;
-        if (t.kind == Token::Number) {
+        ShapeLiteral kind = token_literal_kind(s, s.shape_literals[k]);
+        if (kind == ShapeLiteral::Integer) {
             sqlite3_int64 v = 0;
             for (std::size_t i = 0; i < t.len; ++i)
                 v = v * 10 + (p[i] - '0');
             rc = sqlite3_bind_int64(s.st, params[k], v);
+        } else if (kind == ShapeLiteral::Real) {
+            double v = 0;
+            if (!s.conn->shapes->engine_real(s.conn->db, std::string_view(p, t.len), v))
+                return false;
+            rc = sqlite3_bind_double(s.st, params[k], v);
+        } else if (kind == ShapeLiteral::Wide) {
+            std::string bytes = wide_literal(std::string_view(p, t.len))->bytes();
+            rc = sqlite3_bind_blob(s.st, params[k], bytes.data(), static_cast<int>(bytes.size()),
+                                   SQLITE_TRANSIENT);
+        } else if (kind == ShapeLiteral::None) {
+            return false;
         } else {
             std::string_view inner(p + 1, t.len - 2);
             if (inner.find('\'') == std::string_view::npos) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -44,11 +45,19 @@ struct ShapeEntry {
 class ShapeCache {
 public:
     using Stamp = std::tuple<unsigned long long, unsigned, bool, bool>;
+    ShapeCache() = default;
+    ~ShapeCache();
+    ShapeCache(const ShapeCache&) = delete;
+    ShapeCache& operator=(const ShapeCache&) = delete;
     // The entry of key, made when new; everything is dropped first when the stamp moved or the
     // cache is full.
     std::shared_ptr<ShapeEntry> entry(const std::string& key, const Stamp& stamp);
+    // The REAL the engine reads from a number literal's text: its own reading, not the C
+    // library's, which may round the last bit otherwise.
+    bool engine_real(sqlite3* db, std::string_view literal, double& value);
 
 private:
+    sqlite3_stmt* reader_ = nullptr; // SELECT ?1
     Stamp stamp_{~0ull, ~0u, false, false};
     std::unordered_map<std::string, std::shared_ptr<ShapeEntry>> entries_;
 };

@@ -1,10 +1,13 @@
 // The token view that the translator's passes share: the significant tokens of a statement
 // with their parenthesis depth, and the words that end an operand.
 #pragma once
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "decimal.h"
 #include "translate.h"
 
 namespace ocilite {
@@ -130,6 +133,10 @@ void exact_order_pass(std::vector<OutTok>& toks, TranslateError& error);
 // exact; run by exact_order_pass first.
 void quantified_comparison_pass(std::vector<OutTok>& toks, TranslateError& error);
 void exact_literal_pass(std::vector<OutTok>& toks);
+// The wide number a number literal is written as, when REAL cannot hold its digits.
+std::optional<Decimal> wide_literal(std::string_view text);
+// How a wide number stands in the translated text.
+std::string wide_literal_text(const Decimal& d);
 void multiply_pass(std::vector<OutTok>& toks);
 void exact_aggregate_pass(std::vector<OutTok>& toks);
 void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,

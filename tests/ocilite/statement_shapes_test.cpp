@@ -91,6 +91,67 @@ TEST_F(OciliteShapes, SharedStatementsGiveWhatTheLiteralTextGives)
     EXPECT_EQ(sql->parse_offset(), 25);
 }
 
+// Decimals, negative numbers, exponents, wide numbers, dates and quoted text share a statement
+// and store exactly what the literal text stores on its own.
+TEST_F(OciliteShapes, LiteralsOfEveryKindStoreTheirExactValue)
+{
+    ASSERT_EQ(sql->exec("create table lit_t (id number, n number, d date, s varchar2(40))"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+    struct Case {
+        const char* column;
+        std::string prime; // another literal of the same form
+        std::string literal;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"n", "1.5", "12.34", "12.34"},
+        {"n", "-1.5", "-0.5", "-.5"},
+        {"n", "2e-3", "1e-5", ".00001"},
+        {"n", "-1E3", "-2.5E3", "-2500"},
+        {"n", "-8", "-7", "-7"},
+        {"n", "1.0000000000000000000001", "123456789012345678901234567890.123",
+         "123456789012345678901234567890.123"},
+        {"n", "0.1234567890123456789", "0.9999999999999999999999999999999999999",
+         ".9999999999999999999999999999999999999"},
+        {"d", "DATE '2001-01-01'", "DATE '2024-02-29'", "2024-02-29 00:00:00"},
+        {"d", "TO_DATE('01.01.2001 00:00', 'DD.MM.YYYY HH24:MI')",
+         "TO_DATE('31.12.2023 23:59', 'DD.MM.YYYY HH24:MI')", "2023-12-31 23:59:00"},
+        {"s", "'a'", "'it''s ''quoted'''", "it's 'quoted'"},
+    };
+    auto other = db.login();
+    ASSERT_EQ(other->rc, OCI_SUCCESS);
+    SqlSession fresh(*other);
+    auto stored = [](SqlSession& s, const Case& c, int id) {
+        std::string insert = std::string("insert into lit_t (id, ") + c.column + ") values (" +
+                             std::to_string(id) + ", " + c.literal + ")";
+        if (s.exec(insert) != OCI_SUCCESS)
+            return s.error_text();
+        Rows rows = s.query("select to_char(n), to_char(d, 'YYYY-MM-DD HH24:MI:SS'), s from "
+                            "lit_t where id = " +
+                            std::to_string(id));
+        std::string column = c.column;
+        return rows.size() != 1 ? "rows " + std::to_string(rows.size())
+               : column == "n"  ? rows[0][0]
+               : column == "d"  ? rows[0][1]
+                                : rows[0][2];
+    };
+    int id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.literal);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(sql->exec(std::string("insert into lit_t (id, ") + c.column +
+                                ") values (1, " + c.prime + ")"),
+                      OCI_SUCCESS)
+                << sql->error_text();
+        EXPECT_EQ(stored(*sql, c, ++id), c.expected);
+        ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+        EXPECT_EQ(stored(fresh, c, ++id), c.expected);
+        ASSERT_EQ(fresh.exec("rollback"), OCI_SUCCESS);
+    }
+}
+
 // Two handles of one shape alive at once each keep their own literals.
 TEST_F(OciliteShapes, HandlesOfOneShapeKeepTheirOwnLiterals)
 {
