@@ -592,7 +592,6 @@ struct Exception {
     const char* reason;
 };
 const Exception kUnhandled[] = {
-    {ID_FILE_MRU_FILE1, "the recent-file list is filled in when the menu opens"},
     {ID_WINDOW_ARRANGE, "the MDI area arranges no icons: its windows are never minimised"},
 };
 

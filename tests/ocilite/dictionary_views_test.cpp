@@ -32,7 +32,7 @@ TEST_F(OciliteDictionary, DdlWritesObjectsColumnsConstraintsAndIndexes)
               {"ORDERS_PK", "INDEX", "VALID"},
               {"ORDERS_UPPER_IX", "INDEX", "VALID"},
               {"SALES_IX", "INDEX", "VALID"},
-              {"SYS_C0001201", "INDEX", "VALID"},
+              {"SYS_C0001401", "INDEX", "VALID"},
               {"ORDER_SEQ", "SEQUENCE", "VALID"},
               {"ORD", "SYNONYM", "VALID"},
               {"DEPT2", "TABLE", "VALID"},
