@@ -2,6 +2,7 @@
 // status bar's grid calculation (165), the toolbar, the title, the document template's strings
 // and the status panes' initial texts.
 #include "app/app_resources.h"
+#include "document/grid_context_menu.h"
 #include "editor/sql_edit_convert.h"
 
 #include "platform/ui/command_ids.h"
@@ -110,15 +111,7 @@ void RegisterDocumentMenu()
              u"編集(&E)",
              {MenuItem(ID_EDIT_UNDO, u"元に戻す(&U)"), MenuItem(ID_EDIT_REDO, u"やり直し(&R)"),
               Sep(), MenuItem(ID_EDIT_CUT, u"切り取り(&T)"), MenuItem(ID_EDIT_COPY, u"コピー(&C)"),
-              MenuPopup(u"コピー(フォーマット指定)",
-                        {MenuItem(ID_COPY_TAB, u"TAB区切り"),
-                         MenuItem(ID_COPY_TAB_WITH_NAMES, u"TAB区切り(カラム名付き)"),
-                         MenuItem(ID_COPY_CSV, u"CSV形式"),
-                         MenuItem(ID_COPY_CSV_WITH_NAMES, u"CSV形式(カラム名付き)"),
-                         MenuItem(ID_COPY_FIXED, u"固定長"),
-                         MenuItem(ID_COPY_FIXED_WITH_NAMES, u"固定長(カラム名付き)"),
-                         MenuItem(ID_COPY_WHERE_CLAUSE, u"Where句"),
-                         MenuItem(ID_COPY_IN_CLAUSE, u"In句")}),
+              GridCopyFormatMenu(),
               MenuItem(ID_EDIT_PASTE, u"貼り付け(&P)"), MenuItem(ID_EDIT_DELETE, u"削除(&D)"),
               Sep(), MenuItem(ID_EDIT_SELECT_ALL, u"すべて選択"),
               MenuItem(ID_BOX_SELECT, u"矩形選択"), Sep(),

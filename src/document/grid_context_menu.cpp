@@ -4,6 +4,19 @@
 #include "platform/ui/command_ids.h"
 #include "platform/ui/menu.h"
 
+MenuTemplateItem GridCopyFormatMenu()
+{
+    return MenuPopup(u"コピー(フォーマット指定)",
+                     {MenuItem(ID_COPY_TAB, u"TAB区切り"),
+                      MenuItem(ID_COPY_TAB_WITH_NAMES, u"TAB区切り(カラム名付き)"),
+                      MenuItem(ID_COPY_CSV, u"CSV形式"),
+                      MenuItem(ID_COPY_CSV_WITH_NAMES, u"CSV形式(カラム名付き)"),
+                      MenuItem(ID_COPY_FIXED, u"固定長"),
+                      MenuItem(ID_COPY_FIXED_WITH_NAMES, u"固定長(カラム名付き)"),
+                      MenuItem(ID_COPY_WHERE_CLAUSE, u"Where句"),
+                      MenuItem(ID_COPY_IN_CLAUSE, u"In句")});
+}
+
 void RegisterGridContextMenu()
 {
     static bool registered = false;
@@ -15,15 +28,7 @@ void RegisterGridContextMenu()
         IDR_GRID_CONTEXT_MENU,
         {MenuPopup(u"グリッド",
                    {MenuItem(ID_EDIT_COPY, u"コピー(&C)"),
-                    MenuPopup(u"コピー(フォーマット指定)",
-                              {MenuItem(ID_COPY_TAB, u"TAB区切り"),
-                               MenuItem(ID_COPY_TAB_WITH_NAMES, u"TAB区切り(カラム名付き)"),
-                               MenuItem(ID_COPY_CSV, u"CSV形式"),
-                               MenuItem(ID_COPY_CSV_WITH_NAMES, u"CSV形式(カラム名付き)"),
-                               MenuItem(ID_COPY_FIXED, u"固定長"),
-                               MenuItem(ID_COPY_FIXED_WITH_NAMES, u"固定長(カラム名付き)"),
-                               MenuItem(ID_COPY_WHERE_CLAUSE, u"Where句"),
-                               MenuItem(ID_COPY_IN_CLAUSE, u"In句")}),
+                    GridCopyFormatMenu(),
                     MenuItem(ID_COPY_COLUMN_NAMES, u"カラム名コピー(&L)"), sep,
                     MenuItem(ID_EDIT_SELECT_ALL, u"すべて選択"), sep,
                     MenuItem(ID_EDIT_FIND, u"検索(&F)..."),

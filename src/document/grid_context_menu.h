@@ -3,7 +3,10 @@
 #pragma once
 
 #include "platform/base/win_types.h"
+#include "platform/ui/menu.h"
 
 inline constexpr UINT IDR_GRID_CONTEXT_MENU = 153;
 
+// The copy-layout submenu, shared by the grid's context menu and the Edit menu.
+MenuTemplateItem GridCopyFormatMenu();
 void RegisterGridContextMenu();
