@@ -3,7 +3,12 @@
 #pragma once
 
 #include "platform/base/win_types.h"
+#include "platform/ui/menu.h"
+
+#include <vector>
 
 inline constexpr UINT IDR_SQL_EDIT_CONTEXT_MENU = 151;
 
+// The block-editing, width-conversion and bookmark popups, shared with the document menu.
+std::vector<MenuTemplateItem> SqlEditBlockMenus();
 void RegisterSqlEditContextMenu();
