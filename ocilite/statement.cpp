@@ -20,6 +20,7 @@
 #include "statement_shapes.h"
 #include "temporary_tables.h"
 #include "translate.h"
+#include "translation_break.h"
 
 OCIStmt::~OCIStmt()
 {
@@ -605,8 +606,29 @@ std::vector<size_t> own_functions_of_engine_names(OCIStmt& s)
 // TRUNCATE empties the session's rows of a temporary table, as DML does.
 constexpr unsigned kTruncateCode = 85;
 
-bool stmt_translate(OCIStmt& s, ErrorRecord& err,
-                    std::set<std::pair<std::string, std::string>>* synonym_named)
+namespace {
+
+// The engine's parser holds no statement nested this deep, and the passes' work grows with the
+// depth: deeper text is refused before any of it, with the server's error for a statement too
+// big to compile.
+constexpr int kMaxStatementNesting = 100;
+
+const Token* nested_too_deep(const OCIStmt& s)
+{
+    int depth = 0;
+    for (const Token& t : s.tokens) {
+        if (t.kind != Token::Op || t.len != 1)
+            continue;
+        if (s.text[t.pos] == '(' && ++depth >= kMaxStatementNesting)
+            return &t;
+        if (s.text[t.pos] == ')')
+            --depth;
+    }
+    return nullptr;
+}
+
+bool translate_statement(OCIStmt& s, ErrorRecord& err,
+                         std::set<std::pair<std::string, std::string>>* synonym_named)
 {
     if (!expand_pivots(s, err))
         return false;
@@ -655,6 +677,25 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool stmt_translate(OCIStmt& s, ErrorRecord& err,
+                    std::set<std::pair<std::string, std::string>>* synonym_named)
+{
+    if (const Token* t = nested_too_deep(s)) {
+        s.parse_error_offset = static_cast<ub2>(client_offset(s, t->pos));
+        err = ora_error(4030, "0");
+        return false;
+    }
+    BreakWatch watch(*s.conn);
+    try {
+        return translate_statement(s, err, synonym_named);
+    } catch (const TranslationBroken&) {
+        err = ora_error(1013);
+        return false;
+    }
 }
 
 // The columns INSERT INTO [schema.]table [alias] (a, b, ...) names; empty when it names none.

@@ -90,29 +90,47 @@ TEST_F(OciliteHostileInput, ManyRownumTermsShareOneLimit)
               "3");
 }
 
-TEST_F(OciliteHostileInput, EndlessQueryGivesWayToBreak)
+// The error a statement ends with on a second session while the first one breaks it again and
+// again until it has returned.
+int code_under_break(OciliteDb::Login& l, const std::string& text)
 {
     std::atomic<bool> done{false};
     int code = 0;
     std::thread worker([&] {
-        SqlSession mine(*l);
-        mine.query("select count(*) from (with r (n) as (select 1 from dual union all "
-                   "select n + 1 from r) select n from r)");
+        SqlSession mine(l);
+        mine.query(text);
         code = mine.error_code();
         done = true;
     });
     OCIError* err2 = nullptr;
-    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&err2), OCI_HTYPE_ERROR, 0, nullptr);
+    OCIHandleAlloc(l.env, reinterpret_cast<void**>(&err2), OCI_HTYPE_ERROR, 0, nullptr);
     // A break only reaches a call that is running, so repeat it until the call has returned.
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done && std::chrono::steady_clock::now() < limit) {
-        OCIBreak(l->svc, err2);
+        OCIBreak(l.svc, err2);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     worker.join();
-    EXPECT_EQ(code, 1013);
-    OCIReset(l->svc, err2);
+    OCIReset(l.svc, err2);
     OCIHandleFree(err2, OCI_HTYPE_ERROR);
+    return code;
+}
+
+TEST_F(OciliteHostileInput, EndlessQueryGivesWayToBreak)
+{
+    EXPECT_EQ(code_under_break(*l, "select count(*) from (with r (n) as (select 1 from dual "
+                                   "union all select n + 1 from r) select n from r)"),
+              1013);
+    EXPECT_EQ(sql->one("select 6 * 7 from dual"), "42");
+}
+
+TEST_F(OciliteHostileInput, LongTranslationGivesWayToBreak)
+{
+    // Flat, so no depth bound stops it: only the break ends its translation early.
+    std::string text = "select count(*) from emp where empno = 0";
+    for (int i = 1; i < 10000; ++i)
+        text += " or empno = " + std::to_string(i);
+    EXPECT_EQ(code_under_break(*l, text), 1013);
     EXPECT_EQ(sql->one("select 6 * 7 from dual"), "42");
 }
 
@@ -131,8 +149,9 @@ TEST_F(OciliteHostileInput, EngineFailuresNeverShowTheEnginesWords)
 
 TEST_F(OciliteHostileInput, BrokenTextAndEngineBoundsGiveOracleErrors)
 {
-    std::string deep =
-        "select " + std::string(3000, '(') + "1" + std::string(3000, ')') + " from dual";
+    // Deep enough that a translation or parser working through it would take minutes or its
+    // stack; both give up at their depth bound first.
+    const std::string nest = std::string(100000, '(') + "1" + std::string(100000, ')');
     std::string branches = "select count(*) from (select 1 from dual";
     for (int i = 0; i < 5000; ++i)
         branches += " union all select 1 from dual";
@@ -154,7 +173,9 @@ TEST_F(OciliteHostileInput, BrokenTextAndEngineBoundsGiveOracleErrors)
         {"select 1 from dual where 'a' = 'it''s", 1756},
         {"select 1 from dual order by -1", 1785},
         {"select ntile(0) over (order by 1) from dual", 1428},
-        {deep, 4030},
+        {"select " + nest + " from dual", 4030},
+        {"begin dbms_output.put_line(" + nest + "); end;", 6550},
+        {"declare n number; begin select " + nest + " into n from dual; end;", 4030},
         {branches, 4030},
         {table_of(1001), 1792},
     };
