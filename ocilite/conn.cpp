@@ -520,6 +520,8 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(1785);
     if (std::strstr(msg, "argument of ntile must be a positive integer"))
         return ora_error(1428, "0");
+    if (std::strstr(msg, "too many arguments on function "))
+        return ora_error(939);
     // The engine's bounds on a statement's size: the server runs out of memory for such a one.
     if (std::strstr(msg, "Expression tree is too large") ||
         std::strstr(msg, "parser stack overflow") ||

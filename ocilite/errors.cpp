@@ -93,6 +93,7 @@ const Message kMessages[] = {
     {8002, "sequence %s.CURRVAL is not yet defined in this session"},
     {8004, "sequence %s.NEXTVAL exceeds MAXVALUE and cannot be instantiated"},
     {1013, "user requested cancel of current operation"},
+    {939, "too many arguments for function"},
     {1017, "invalid username/password; logon denied"},
     {1031, "insufficient privileges"},
     {1036, "illegal variable name/number"},

@@ -627,6 +627,41 @@ const Token* nested_too_deep(const OCIStmt& s)
     return nullptr;
 }
 
+// Oracle's numbers stay below 1e126: a literal written at or past it is refused as it is read,
+// wherever it stands (a bound of ROWNUM included), rather than read as the engine's infinity.
+bool past_oracle_numbers(std::string_view t)
+{
+    if (!t.empty() && std::strchr("fFdD", t.back()))
+        return false; // BINARY_FLOAT and BINARY_DOUBLE literals keep their own range
+    size_t e = t.find_first_of("eE");
+    std::string_view mantissa = t.substr(0, e);
+    long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view x = t.substr(e + 1);
+        bool negative = !x.empty() && x[0] == '-';
+        if (!x.empty() && (x[0] == '-' || x[0] == '+'))
+            x.remove_prefix(1);
+        for (char ch : x)
+            if (ch >= '0' && ch <= '9' && exponent < 100000)
+                exponent = exponent * 10 + (ch - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    size_t point = std::min(mantissa.find('.'), mantissa.size());
+    std::string_view whole = mantissa.substr(0, point);
+    long lead;
+    if (size_t nz = whole.find_first_not_of('0'); nz != std::string_view::npos) {
+        lead = static_cast<long>(whole.size() - nz) - 1;
+    } else {
+        std::string_view fraction = mantissa.substr(std::min(point + 1, mantissa.size()));
+        size_t fz = fraction.find_first_not_of('0');
+        if (fz == std::string_view::npos)
+            return false;
+        lead = -static_cast<long>(fz) - 1;
+    }
+    return lead + exponent >= 126;
+}
+
 bool translate_statement(OCIStmt& s, ErrorRecord& err,
                          std::set<std::pair<std::string, std::string>>* synonym_named)
 {
@@ -689,6 +724,12 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         err = ora_error(4030, "0");
         return false;
     }
+    for (const Token& t : s.tokens)
+        if (t.kind == Token::Number && past_oracle_numbers(std::string_view(s.text).substr(t.pos, t.len))) {
+            s.parse_error_offset = static_cast<ub2>(client_offset(s, t.pos));
+            err = ora_error(1426);
+            return false;
+        }
     BreakWatch watch(*s.conn);
     try {
         return translate_statement(s, err, synonym_named);
