@@ -2,16 +2,15 @@
 // result rows of a single-table query, written into the SQL editor. Names follow the name rule,
 // values are written so that running the statements gives back the rows as fetched: NULL as
 // NULL, quotes doubled, line breaks through chr(), dates through the session's format.
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/copy_name.h"
 #include "document/grid_view.h"
 #include "document/pevrane_doc.h"
 #include "document/sibling_launch.h"
 #include "document/table_export.h"
 #include "document/view_hints.h"
-#include "objects/identifier_utils.h"
+#include "oracle/connection_state.h"
 #include "oracle/dictionary.h"
+#include "oracle/identifier_utils.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_abi.h"
 #include "oracle/oci_dataset.h"
@@ -20,6 +19,7 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 #include "platform/ui/win_app.h"
+#include "settings/option_data.h"
 #include "text/edit_data.h"
 #include "text/wstr.h"
 
