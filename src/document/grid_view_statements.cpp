@@ -3,16 +3,15 @@
 // values are written so that running the statements gives back the rows as fetched: NULL as
 // NULL, quotes doubled, line breaks through chr(), dates through the session's format, or read
 // again by the row's key where that format drops part of them (the default shows no time).
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/copy_name.h"
 #include "document/grid_view.h"
 #include "document/pevrane_doc.h"
 #include "document/sibling_launch.h"
 #include "document/table_export.h"
 #include "document/view_hints.h"
-#include "objects/identifier_utils.h"
+#include "oracle/connection_state.h"
 #include "oracle/dictionary.h"
+#include "oracle/identifier_utils.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_abi.h"
 #include "oracle/oci_dataset.h"
@@ -22,6 +21,7 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 #include "platform/ui/win_app.h"
+#include "settings/option_data.h"
 #include "text/edit_data.h"
 #include "text/wstr.h"
 

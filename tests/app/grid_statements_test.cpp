@@ -7,13 +7,13 @@
 
 #include "app/child_frame.h"
 #include "app/main_frame.h"
-#include "app/option_data.h"
 #include "document/grid_view.h"
 #include "oracle/oci_dataset.h"
 #include "platform/base/key_state.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/command_ids.h"
+#include "settings/option_data.h"
 #include "support/modal_recorder.h"
 #include "support/u16.h"
 
