@@ -184,7 +184,10 @@ void fn_numtodsinterval(sqlite3_context* ctx, int argc, sqlite3_value** v)
     std::string out;
     if (unit != "DAY" && unit != "HOUR" && unit != "MINUTE" && unit != "SECOND")
         return result_ora(ctx, ora_error(1760));
-    const double per_day = unit == "DAY" ? 1 : unit == "HOUR" ? 24 : unit == "MINUTE" ? 1440 : 86400;
+    const double per_day = unit == "DAY"      ? 1
+                           : unit == "HOUR"   ? 24
+                           : unit == "MINUTE" ? 1440
+                                              : 86400;
     if (std::fabs(n.as_double()) / per_day >= kIntervalLeadLimit)
         return result_ora(ctx, ora_error(1873));
     if (!interval_literal(n.text(), unit, unit, out))

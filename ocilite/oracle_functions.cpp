@@ -303,8 +303,8 @@ void number_to(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
     // Any number of places counts: far past a double's digits a value keeps all of them or,
     // to the left of its point, none.
     constexpr long long kPastDoubleDigits = 400;
-    int places = static_cast<int>(std::clamp<long long>(
-        argc > 1 ? sqlite3_value_int64(v[1]) : 0, -kPastDoubleDigits, kPastDoubleDigits));
+    int places = static_cast<int>(std::clamp<long long>(argc > 1 ? sqlite3_value_int64(v[1]) : 0,
+                                                        -kPastDoubleDigits, kPastDoubleDigits));
     double scale = std::pow(10.0, places);
     double r = !std::isfinite(x * scale) ? x
                : scale == 0              ? 0

@@ -608,21 +608,32 @@ constexpr unsigned kTruncateCode = 85;
 
 namespace {
 
-// The engine's parser holds no statement nested this deep, and the passes' work grows with the
-// depth: deeper text is refused before any of it, with the server's error for a statement too
-// big to compile.
-constexpr int kMaxStatementNesting = 100;
+// The engine's parser holds no statement nested this deep, nor its compiler a compound query of
+// more terms; the passes' work grows with both. Such text is refused before any of it, with
+// the server's error for a statement too big to compile: the token where the bound is passed.
+constexpr size_t kMaxStatementNesting = 100;
+constexpr int kMaxCompoundTerms = 500;
 
-const Token* nested_too_deep(const OCIStmt& s)
+const Token* past_engine_bounds(const OCIStmt& s)
 {
-    int depth = 0;
+    std::vector<int> set_operators{0}; // of each open parenthesis level
     for (const Token& t : s.tokens) {
+        if (t.kind == Token::Word) {
+            std::string w = token_word(s.text, t);
+            if ((w == "UNION" || w == "INTERSECT" || w == "MINUS" || w == "EXCEPT") &&
+                ++set_operators.back() >= kMaxCompoundTerms)
+                return &t;
+            continue;
+        }
         if (t.kind != Token::Op || t.len != 1)
             continue;
-        if (s.text[t.pos] == '(' && ++depth >= kMaxStatementNesting)
-            return &t;
-        if (s.text[t.pos] == ')')
-            --depth;
+        if (s.text[t.pos] == '(') {
+            set_operators.push_back(0);
+            if (set_operators.size() > kMaxStatementNesting)
+                return &t;
+        }
+        if (s.text[t.pos] == ')' && set_operators.size() > 1)
+            set_operators.pop_back();
     }
     return nullptr;
 }
@@ -631,8 +642,6 @@ const Token* nested_too_deep(const OCIStmt& s)
 // wherever it stands (a bound of ROWNUM included), rather than read as the engine's infinity.
 bool past_oracle_numbers(std::string_view t)
 {
-    if (!t.empty() && std::strchr("fFdD", t.back()))
-        return false; // BINARY_FLOAT and BINARY_DOUBLE literals keep their own range
     size_t e = t.find_first_of("eE");
     std::string_view mantissa = t.substr(0, e);
     long exponent = 0;
@@ -719,13 +728,14 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
 bool stmt_translate(OCIStmt& s, ErrorRecord& err,
                     std::set<std::pair<std::string, std::string>>* synonym_named)
 {
-    if (const Token* t = nested_too_deep(s)) {
+    if (const Token* t = past_engine_bounds(s)) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, t->pos));
         err = ora_error(4030, "0");
         return false;
     }
     for (const Token& t : s.tokens)
-        if (t.kind == Token::Number && past_oracle_numbers(std::string_view(s.text).substr(t.pos, t.len))) {
+        if (t.kind == Token::Number &&
+            past_oracle_numbers(std::string_view(s.text).substr(t.pos, t.len))) {
             s.parse_error_offset = static_cast<ub2>(client_offset(s, t.pos));
             err = ora_error(1426);
             return false;

@@ -176,7 +176,7 @@ TEST_F(OciliteHostileInput, BrokenTextAndEngineBoundsGiveOracleErrors)
 {
     // Deep enough that a translation or parser working through it would take minutes or its
     // stack; both give up at their depth bound first.
-    const std::string nest = std::string(100000, '(') + "1" + std::string(100000, ')');
+    const std::string nest = std::string(20000, '(') + "1" + std::string(20000, ')');
     std::string branches = "select count(*) from (select 1 from dual";
     for (int i = 0; i < 5000; ++i)
         branches += " union all select 1 from dual";
