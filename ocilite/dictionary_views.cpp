@@ -16,13 +16,25 @@ namespace ocilite {
 namespace {
 
 // Bump when a definition below changes: sessions then rebuild the views once.
-constexpr const char* kViewsVersion = "6";
+constexpr const char* kViewsVersion = "7";
 
 // An identity column's default draws from its own sequence, named in the default.
 #define IDENTITY_COLUMN "c.data_default LIKE 'OCILITE_IDENTITY(%'"
 #define IDENTITY_SEQUENCE                                                                          \
     "substr(c.data_default, instr(c.data_default, 'ISEQ$$_'), instr(substr(c.data_default, "       \
     "instr(c.data_default, 'ISEQ$$_')), '''') - 1)"
+// The numbers after the sequence's name: the start, then the increment.
+#define IDENTITY_ARGUMENTS                                                                         \
+    "substr(c.data_default, instr(c.data_default, 'ISEQ$$_') + instr(substr(c.data_default, "     \
+    "instr(c.data_default, 'ISEQ$$_')), ''', ') + 2)"
+#define IDENTITY_INCREMENT                                                                         \
+    "CAST(substr(" IDENTITY_ARGUMENTS ", instr(" IDENTITY_ARGUMENTS ", ',') + 1) AS INTEGER)"
+// The options as the server lists them, for the sequence the column's first value makes.
+#define IDENTITY_OPTIONS                                                                           \
+    "'START WITH: ' || CAST(" IDENTITY_ARGUMENTS " AS INTEGER) || ', INCREMENT BY: ' || "           \
+    IDENTITY_INCREMENT " || CASE WHEN " IDENTITY_INCREMENT " > 0 THEN ', MAX_VALUE: "              \
+    "999999999999999999, MIN_VALUE: 1' ELSE ', MAX_VALUE: -1, MIN_VALUE: -999999999999999999' "  \
+    "END || ', CYCLE_FLAG: N, CACHE_SIZE: 20, ORDER_FLAG: N'"
 // What the server shows as an identity column's default: its sequence's NEXTVAL.
 #define COLUMN_DEFAULT                                                                             \
     "CASE WHEN " IDENTITY_COLUMN " THEN '\"' || c.owner || '\".\"' || " IDENTITY_SEQUENCE          \
@@ -80,7 +92,7 @@ const Family kFamilies[] = {
     {"TAB_IDENTITY_COLS", "OWNER",
      "c.owner OWNER|c.table_name TABLE_NAME|c.column_name COLUMN_NAME|CASE WHEN c.data_default "
      "LIKE '%''ALWAYS'')' THEN 'ALWAYS' ELSE 'BY DEFAULT' END GENERATION_TYPE|" IDENTITY_SEQUENCE
-     " SEQUENCE_NAME|+NULL IDENTITY_OPTIONS",
+     " SEQUENCE_NAME|+" IDENTITY_OPTIONS " IDENTITY_OPTIONS",
      "FROM dict_columns c WHERE " IDENTITY_COLUMN " AND $VIS(c.owner, c.table_name)"},
     {"TAB_COMMENTS", "OWNER",
      "o.owner OWNER|o.object_name TABLE_NAME|o.object_type TABLE_TYPE|m.text COMMENTS",

@@ -2,6 +2,7 @@
 // each (and the column list of a view).
 #include "objects/ddl_objects.h"
 
+#include "app/option_data.h"
 #include "objects/ddl_clauses.h"
 #include "objects/ddl_output.h"
 #include "objects/ddl_table.h"
@@ -117,7 +118,10 @@ int create_synonym_source(oci_session* session, const WCHAR* owner, const WCHAR*
     }
     ddl_put(out, u" \n\tFOR ");
     const WCHAR* tableOwner = ddl_cell(ds.get(), 0, u"TABLE_OWNER");
-    if (!ddl_is_empty(tableOwner)) {
+    // Without owners the text is made for another schema: a synonym for the owner's own object
+    // must name that schema's object, not point back at this one.
+    const bool ownObject = g_option.OBJECT_NAME_FORMAT != 1 && ddl_equals(tableOwner, owner);
+    if (!ddl_is_empty(tableOwner) && !ownObject) {
         ddl_put_name(out, tableOwner);
         ddl_put(out, u".");
     }

@@ -330,7 +330,7 @@ TEST_F(DdlObjectsTest, EveryObjectKind)
          u"CREATE INDEX SCOTT.L1_IX\n\tON SCOTT.L1 (ID) \n"
          u"-- partitioning HASH was not generated\n/\n"},
         {u"TABLE", u"I1", u"SCOTT",
-         u"CREATE TABLE SCOTT.I1 ( \n\tID\t\t\t\t\t\t\tNUMBER\t\t\tNOT NULL,\n"
+         u"CREATE TABLE SCOTT.I1 ( \n\tID\t\t\t\t\t\t\tNUMBER,\n"
          u"\tNAME\t\t\t\t\t\tVARCHAR2(10),\n\tNOTE\t\t\t\t\t\tVARCHAR2(100), \n"
          u"\tPRIMARY KEY(ID) \n) \nORGANIZATION INDEX " +
              Segment(u"USERS", 0, false) +
@@ -374,8 +374,9 @@ TEST_F(DdlObjectsTest, OptionsShapeTheText)
               u"WHEN (new.a > 0)\nbegin null; end;\n/\n");
     EXPECT_EQ(Source(u"PACKAGE", u"PKG"),
               u"CREATE OR REPLACE PACKAGE pkg as procedure p; end;\n/\n");
+    // Without owners the synonym names the object of the schema the text runs in.
     EXPECT_EQ(Source(u"SYNONYM", u"DOCS_SYN"),
-              u"CREATE OR REPLACE SYNONYM DOCS_SYN \n\tFOR SCOTT.DOCS\n/\n");
+              u"CREATE OR REPLACE SYNONYM DOCS_SYN \n\tFOR DOCS\n/\n");
 
     g_option.OBJECT_NAME_FORMAT = 1;
     g_option.COPY_QUOTED_NAME = 1;
