@@ -16,7 +16,7 @@ namespace ocilite {
 namespace {
 
 // Bump when a definition below changes: sessions then rebuild the views once.
-constexpr const char* kViewsVersion = "7";
+constexpr const char* kViewsVersion = "8";
 
 // An identity column's default draws from its own sequence, named in the default.
 #define IDENTITY_COLUMN "c.data_default LIKE 'OCILITE_IDENTITY(%'"
@@ -269,7 +269,8 @@ const Family kFamilies[] = {
      "PARTITION_COUNT|p.def_subpartition_count "
      "DEF_SUBPARTITION_COUNT|p.partitioning_key_count "
      "PARTITIONING_KEY_COUNT|p.subpartitioning_key_count "
-     "SUBPARTITIONING_KEY_COUNT|p.def_tablespace_name DEF_TABLESPACE_NAME",
+     "SUBPARTITIONING_KEY_COUNT|p.def_tablespace_name DEF_TABLESPACE_NAME|+p.\"interval\" "
+     "INTERVAL",
      "FROM dict_part_tables p WHERE $VIS(p.owner, p.table_name)"},
     {"PART_INDEXES", "OWNER",
      "p.owner OWNER|p.index_name INDEX_NAME|p.table_name TABLE_NAME|p.partitioning_type "
@@ -606,6 +607,25 @@ const std::vector<std::string>& dictionary_newer_views()
     return names;
 }
 
+namespace {
+
+// A catalog made before a table gained a column gets it (empty) before the views read it.
+bool add_missing_column(sqlite3* db, const char* table, const char* column, std::string& msg)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2", -1, &st,
+                       nullptr);
+    sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, column, -1, SQLITE_STATIC);
+    const bool present = st && sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return present || run(db, std::string("ALTER TABLE ") + table + " ADD COLUMN \"" + column +
+                                  "\" TEXT",
+                          msg);
+}
+
+} // namespace
+
 bool ensure_dictionary(sqlite3* db, std::string& msg)
 {
     if (!run(db, kDictionaryTables, msg) || !run(db, kPlsqlTables, msg) ||
@@ -627,6 +647,10 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
         return true;
     if (!run(db, "BEGIN IMMEDIATE", msg))
         return false;
+    if (!add_missing_column(db, "dict_part_tables", "interval", msg)) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
     for (const auto& def : dictionary_view_definitions(false, false)) {
         std::string name = def.substr(0, def.find(" AS "));
         if (!run(db, "DROP VIEW IF EXISTS " + name + ";CREATE VIEW " + def, msg)) {
