@@ -2,7 +2,6 @@
 // each (and the column list of a view).
 #include "objects/ddl_objects.h"
 
-#include "app/option_data.h"
 #include "objects/ddl_clauses.h"
 #include "objects/ddl_output.h"
 #include "objects/ddl_table.h"
@@ -11,6 +10,7 @@
 #include "oracle/oci_select.h"
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
+#include "settings/option_data.h"
 #include "text/edit_data.h"
 
 namespace {
