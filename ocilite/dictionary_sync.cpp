@@ -344,10 +344,11 @@ std::vector<std::string> Sync::condition_columns(const std::string& table,
     for (const Token& t : tokenize(condition)) {
         if (t.kind != Token::Word && t.kind != Token::Quoted)
             continue;
-        std::string column = t.kind == Token::Word ? token_word(condition, t)
-                                                   : token_name(condition, t);
-        Q known(c_.db, "SELECT 1 FROM " + kDict +
-                           ".dict_columns WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3");
+        std::string column =
+            t.kind == Token::Word ? token_word(condition, t) : token_name(condition, t);
+        Q known(c_.db,
+                "SELECT 1 FROM " + kDict +
+                    ".dict_columns WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3");
         known.t(schema_).t(table).t(column);
         if (known.row() && std::find(out.begin(), out.end(), column) == out.end())
             out.push_back(column);

@@ -25,15 +25,16 @@ constexpr const char* kViewsVersion = "8";
     "instr(c.data_default, 'ISEQ$$_')), '''') - 1)"
 // The numbers after the sequence's name: the start, then the increment.
 #define IDENTITY_ARGUMENTS                                                                         \
-    "substr(c.data_default, instr(c.data_default, 'ISEQ$$_') + instr(substr(c.data_default, "     \
+    "substr(c.data_default, instr(c.data_default, 'ISEQ$$_') + instr(substr(c.data_default, "      \
     "instr(c.data_default, 'ISEQ$$_')), ''', ') + 2)"
 #define IDENTITY_INCREMENT                                                                         \
     "CAST(substr(" IDENTITY_ARGUMENTS ", instr(" IDENTITY_ARGUMENTS ", ',') + 1) AS INTEGER)"
 // The options as the server lists them, for the sequence the column's first value makes.
 #define IDENTITY_OPTIONS                                                                           \
-    "'START WITH: ' || CAST(" IDENTITY_ARGUMENTS " AS INTEGER) || ', INCREMENT BY: ' || "           \
-    IDENTITY_INCREMENT " || CASE WHEN " IDENTITY_INCREMENT " > 0 THEN ', MAX_VALUE: "              \
-    "999999999999999999, MIN_VALUE: 1' ELSE ', MAX_VALUE: -1, MIN_VALUE: -999999999999999999' "  \
+    "'START WITH: ' || CAST(" IDENTITY_ARGUMENTS                                                   \
+    " AS INTEGER) || ', INCREMENT BY: ' || " IDENTITY_INCREMENT                                    \
+    " || CASE WHEN " IDENTITY_INCREMENT " > 0 THEN ', MAX_VALUE: "                                 \
+    "999999999999999999, MIN_VALUE: 1' ELSE ', MAX_VALUE: -1, MIN_VALUE: -999999999999999999' "    \
     "END || ', CYCLE_FLAG: N, CACHE_SIZE: 20, ORDER_FLAG: N'"
 // What the server shows as an identity column's default: its sequence's NEXTVAL.
 #define COLUMN_DEFAULT                                                                             \
@@ -613,15 +614,14 @@ namespace {
 bool add_missing_column(sqlite3* db, const char* table, const char* column, std::string& msg)
 {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2", -1, &st,
-                       nullptr);
+    sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2", -1, &st, nullptr);
     sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
     sqlite3_bind_text(st, 2, column, -1, SQLITE_STATIC);
     const bool present = st && sqlite3_step(st) == SQLITE_ROW;
     sqlite3_finalize(st);
-    return present || run(db, std::string("ALTER TABLE ") + table + " ADD COLUMN \"" + column +
-                                  "\" TEXT",
-                          msg);
+    return present ||
+           run(db, std::string("ALTER TABLE ") + table + " ADD COLUMN \"" + column + "\" TEXT",
+               msg);
 }
 
 } // namespace

@@ -260,9 +260,8 @@ bool replace_view(OCIStmt& s, ErrorRecord& err)
     Rewritten name = rewrite(s.text, s.tokens, first, last, s.conn->schema);
     // A bare name is the session's own view: SQLite would drop another schema's of that name
     // when the session has none.
-    return s.conn->exec(("DROP VIEW IF EXISTS " + std::string(qualified ? "" : "main.") + name.sql)
-                            .c_str(),
-                        err);
+    return s.conn->exec(
+        ("DROP VIEW IF EXISTS " + std::string(qualified ? "" : "main.") + name.sql).c_str(), err);
 }
 
 // The words of a statement, upper case unless quoted, with literals as written.

@@ -884,8 +884,8 @@ void ddl_pass(std::vector<OutTok>& toks)
     // SQLite takes an expression as a column default only in parentheses.
     for (size_t k = 1; k + 1 < p.size(); ++k) {
         // BUFFER_POOL DEFAULT names a pool, inside a STORAGE clause that goes anyway.
-        if (!p.word(k, "DEFAULT") || p.word(k - 1, "BUFFER_POOL") ||
-            p.word(k - 1, "FLASH_CACHE") || p.word(k - 1, "CELL_FLASH_CACHE"))
+        if (!p.word(k, "DEFAULT") || p.word(k - 1, "BUFFER_POOL") || p.word(k - 1, "FLASH_CACHE") ||
+            p.word(k - 1, "CELL_FLASH_CACHE"))
             continue;
         size_t first = k + 1;
         const OutTok& v = p.at(first);

@@ -252,8 +252,7 @@ int create_table_partitioned_clause(oci_session* session, const WCHAR* owner, co
     TempDataset ds = make_temp_dataset();
     if (!ds)
         return ddl_no_memory();
-    if (SelectRows(session, ds.get(), kPartTableIntervalQuery, owner, table, nullptr, nullptr) !=
-        0)
+    if (SelectRows(session, ds.get(), kPartTableIntervalQuery, owner, table, nullptr, nullptr) != 0)
         oci_empty_dataset(ds.get());
     if (ds->row_cnt == 0)
         if (const int r = SelectRows(session, ds.get(), kPartTableQuery, owner, table, nullptr,

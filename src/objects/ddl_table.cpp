@@ -71,7 +71,8 @@ std::u16string IdentityOption(std::u16string_view options, std::u16string_view k
         return {};
     const size_t from = at + key.size();
     const size_t end = options.find(u',', from);
-    return std::u16string(options.substr(from, end == std::u16string_view::npos ? end : end - from));
+    return std::u16string(
+        options.substr(from, end == std::u16string_view::npos ? end : end - from));
 }
 
 // The column's sequence default is the server's own doing: the column says how it is generated.
@@ -223,8 +224,8 @@ int create_table_columns(oci_session* session, const WCHAR* owner, const WCHAR* 
     TempDataset identities = make_temp_dataset();
     if (!identities)
         return ddl_no_memory();
-    if (oci_select(session, identities.get(), kIdentityColumnsQuery, kIdentityFetchRows, g_msg_buf, u"SS",
-                   owner, table) != 0)
+    if (oci_select(session, identities.get(), kIdentityColumnsQuery, kIdentityFetchRows, g_msg_buf,
+                   u"SS", owner, table) != 0)
         oci_empty_dataset(identities.get());
     std::vector<std::u16string> notNull;
     const ColumnFacts facts{semantics, identities.get(),

@@ -271,8 +271,8 @@ TEST_F(DdlObjectsTest, EveryObjectKind)
          u"CREATE BITMAP INDEX SCOTT.DOCS_B_IX\n\tON SCOTT.DOCS (B) \n\t" +
              Segment(u"USERS", 1, false) + u"\n/\n"},
         {u"INDEX", u"DOCS_C_IX", u"SCOTT",
-         u"CREATE BITMAP INDEX SCOTT.DOCS_C_IX\n\tON SCOTT.DOCS (C) \n\t" + Segment(u"USERS", 1, false) +
-             u"\n/\n"},
+         u"CREATE BITMAP INDEX SCOTT.DOCS_C_IX\n\tON SCOTT.DOCS (C) \n\t" +
+             Segment(u"USERS", 1, false) + u"\n/\n"},
         {u"INDEX", u"DOCS_BC_IX", u"SCOTT",
          u"CREATE INDEX SCOTT.DOCS_BC_IX\n\tON CLUSTER SCOTT.ICLU \n\t" +
              Segment(u"USERS", 1, false) + u"\n/\n"},

@@ -24,7 +24,8 @@
 namespace {
 
 // Every kind of object and column the generator writes that the database can hold.
-const char kRoundTripSchema[] = R"(create sequence order_seq start with 100 increment by 5 maxvalue 100000 cycle cache 10
+const char kRoundTripSchema[] =
+    R"(create sequence order_seq start with 100 increment by 5 maxvalue 100000 cycle cache 10
 /
 create table region (
   region_id number(4) constraint region_pk primary key,
@@ -136,9 +137,9 @@ grant execute on order_api to public
 
 // The dictionary as the copy must read it too.
 const char16_t* const kDictionaryViews[] = {
-    u"USER_TABLES",         u"USER_TAB_COLUMNS",  u"USER_CONSTRAINTS",  u"USER_CONS_COLUMNS",
-    u"USER_INDEXES",        u"USER_IND_COLUMNS",  u"USER_SOURCE",       u"USER_SEQUENCES",
-    u"USER_SYNONYMS",       u"USER_TRIGGERS",     u"USER_TAB_COMMENTS", u"USER_COL_COMMENTS",
+    u"USER_TABLES",         u"USER_TAB_COLUMNS",     u"USER_CONSTRAINTS",      u"USER_CONS_COLUMNS",
+    u"USER_INDEXES",        u"USER_IND_COLUMNS",     u"USER_SOURCE",           u"USER_SEQUENCES",
+    u"USER_SYNONYMS",       u"USER_TRIGGERS",        u"USER_TAB_COMMENTS",     u"USER_COL_COMMENTS",
     u"USER_TAB_PRIVS_MADE", u"USER_IND_EXPRESSIONS", u"USER_TAB_IDENTITY_COLS"};
 
 // Columns whose values the database makes: a time, and a length that counts the owner's name.
@@ -148,9 +149,9 @@ const std::set<std::string> kMadeColumns = {"LAST_CHANGE", "DEFAULT_LENGTH"};
 constexpr unsigned kExternalAccount = 0x01;
 
 // Objects in the order a script can create them; indexes and LOBs come with their tables.
-const char16_t* const kGeneratedTypes[] = {u"SEQUENCE",     u"TABLE",   u"VIEW",
+const char16_t* const kGeneratedTypes[] = {u"SEQUENCE",     u"TABLE",     u"VIEW",
                                            u"FUNCTION",     u"PROCEDURE", u"PACKAGE",
-                                           u"PACKAGE BODY", u"TRIGGER", u"SYNONYM"};
+                                           u"PACKAGE BODY", u"TRIGGER",   u"SYNONYM"};
 
 // The lines of one text that the other lacks, each marked with where they are.
 std::string LinesOnlyIn(const std::string& text, const std::string& other, const char* where)
@@ -206,8 +207,7 @@ protected:
         ASSERT_EQ(SqlMessageCreator::InitMessage((GetAppFolder() + u"data/messages.txt")), 0)
             << to_utf8(g_msg_buf);
         if (!demo) {
-            using Account = int (*)(const char*, const char*, const char*, unsigned, char*,
-                                    size_t);
+            using Account = int (*)(const char*, const char*, const char*, unsigned, char*, size_t);
             auto account = reinterpret_cast<Account>(m_db->symbol("ocilite_admin_create_account"));
             ASSERT_NE(account, nullptr);
             const passwd* pw = getpwuid(geteuid());
@@ -216,9 +216,9 @@ protected:
             std::transform(user.begin(), user.end(), user.begin(),
                            [](char c) { return static_cast<char>(std::toupper(c)); });
             char msg[512] = "";
-            ASSERT_EQ(account(OciliteDb::tns(), user.c_str(), nullptr, kExternalAccount, msg,
-                              sizeof msg),
-                      0)
+            ASSERT_EQ(
+                account(OciliteDb::tns(), user.c_str(), nullptr, kExternalAccount, msg, sizeof msg),
+                0)
                 << msg;
         }
         g_connected = 1;
@@ -241,9 +241,9 @@ protected:
     std::u16string User()
     {
         WCHAR user[200] = {};
-        EXPECT_EQ(oci_select_str(g_session, u"select user from dual", user, sizeof user,
-                                 g_msg_buf, u""),
-                  ORARC_OK);
+        EXPECT_EQ(
+            oci_select_str(g_session, u"select user from dual", user, sizeof user, g_msg_buf, u""),
+            ORARC_OK);
         g_user = user;
         return user;
     }
@@ -306,8 +306,7 @@ protected:
         for (const char16_t* view : kDictionaryViews) {
             TempDataset rows = make_temp_dataset();
             const std::u16string sql = u"select * from " + std::u16string(view);
-            EXPECT_EQ(oci_select(g_session, rows.get(), sql.c_str(), 100, g_msg_buf, u""),
-                      ORARC_OK)
+            EXPECT_EQ(oci_select(g_session, rows.get(), sql.c_str(), 100, g_msg_buf, u""), ORARC_OK)
                 << to_utf8(view) << ": " << to_utf8(g_msg_buf);
             std::vector<std::string> lines;
             for (int row = 0; row < rows->row_cnt; ++row) {
@@ -315,8 +314,8 @@ protected:
                 for (int col = 0; col < rows->col_cnt; ++col) {
                     const std::string name = to_utf8(rows->cols[col].wname);
                     if (kMadeColumns.count(name) == 0)
-                        line += name + "=" + Comparable(name, oci_get_data(rows.get(), row, col)) +
-                                " ";
+                        line +=
+                            name + "=" + Comparable(name, oci_get_data(rows.get(), row, col)) + " ";
                 }
                 line = std::regex_replace(line, std::regex("\\b" + owner + "\\b"), "<OWNER>");
                 lines.push_back(std::regex_replace(line, std::regex("SYS_C\\d+"), "SYS_C#"));

@@ -194,8 +194,7 @@ TEST_F(OciliteDictionary, GeneratedDefinitionsRunAndAreDescribed)
 // schema has one of that name and the session has none yet.
 TEST_F(OciliteDictionary, ReplacingAViewLeavesOtherSchemasViewsAlone)
 {
-    ASSERT_EQ(scott->exec("create or replace view emp_dept_v as select 1 x from dual"),
-              OCI_SUCCESS)
+    ASSERT_EQ(scott->exec("create or replace view emp_dept_v as select 1 x from dual"), OCI_SUCCESS)
         << scott->error_text();
     EXPECT_EQ(scott->one("select text from user_views where view_name = 'EMP_DEPT_V'"),
               "select 1 x from dual");
