@@ -176,28 +176,13 @@ int oci8_set_dataset_object(const batch& b, int col, int rows)
 // made in the fill's scratch buffer and copied into the heap.
 int oci8_set_dataset_object_text(const batch& b, int col, int rows)
 {
-    const oci_col_info& info = b.cursor->cols[col];
     for (int r = 0; r < rows; ++r) {
         char* cell = block_cell(b, r, col);
         oci_dataset_set_ptr(cell, oci_empty_text);
-        auto** head = reinterpret_cast<void**>(b.cursor->col_bufs[col] - OCI_OBJ_HEAD_SIZE +
-                                               static_cast<size_t>(r) * info.buf_size);
-        const bool named = info.define_type == SQLT_NTY;
-        const bool null = named ? !head[0] || !head[1] || *static_cast<OCIInd*>(head[1]) ==
-                                                                  OCI_IND_NULL
-                                : !head[0] || b.cursor->col_inds[col][r] == -1;
-        if (null)
-            continue;
         if (b.scratch->empty())
             b.scratch->resize(OCI_OBJECT_TEXT_BYTES);
-        char* pos = b.scratch->data();
-        *pos = '\0';
-        int budget = OCI_OBJECT_TEXT_BYTES;
-        int rc = named ? oci8_set_dataset_object_main(b.session, info.type_desc, head[0], head[1],
-                                                      &pos, &budget, b.msg)
-                       : oci8_read_ref_main(b.session, static_cast<OCIRef*>(head[0]), &pos,
-                                            &budget, b.msg);
-        if (rc != ORARC_OK)
+        if (int rc = oci_object_cell_text(b.session, b.cursor, col, r, b.scratch->data(), b.msg);
+            rc != ORARC_OK)
             return rc;
         const WCHAR* text = heap_text(b, b.scratch->data(), OCI_OBJECT_TEXT_BYTES);
         if (!text) {

@@ -370,3 +370,24 @@ int oci8_read_ref_main(oci_session* session, const OCIRef* ref, char** pos, int*
     ObjectText out{session, pos, budget, msg};
     return ref_text(out, ref);
 }
+
+int oci_object_cell_text(oci_session* session, const oci_cursor* cursor, int col, int row,
+                         char* text, WCHAR* msg)
+{
+    const oci_col_info& info = cursor->cols[col];
+    auto** head = reinterpret_cast<void**>(cursor->col_bufs[col] - OCI_OBJ_HEAD_SIZE +
+                                           static_cast<size_t>(row) * info.buf_size);
+    text[0] = '\0';
+    const bool named = info.define_type == SQLT_NTY;
+    // A named type's NULL shows in its null structure, a REF's in the indicator array.
+    const bool null = named ? !head[0] || !head[1] || *static_cast<OCIInd*>(head[1]) ==
+                                                              OCI_IND_NULL
+                            : !head[0] || cursor->col_inds[col][row] == -1;
+    if (null)
+        return ORARC_OK;
+    char* pos = text;
+    int budget = OCI_OBJECT_TEXT_BYTES;
+    return named ? oci8_set_dataset_object_main(session, info.type_desc, head[0], head[1], &pos,
+                                                &budget, msg)
+                 : oci8_read_ref_main(session, static_cast<OCIRef*>(head[0]), &pos, &budget, msg);
+}

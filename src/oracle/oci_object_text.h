@@ -5,6 +5,7 @@
 // OCI_OBJECT_TEXT_ELEMS ends with OCI_OBJECT_TEXT_MARK. Same threads as the session.
 #pragma once
 
+#include "oracle/oci_cursor.h"
 #include "oracle/oci_session.h"
 
 inline constexpr int OCI_OBJECT_TEXT_BYTES = 1048576;
@@ -20,3 +21,8 @@ int oci8_set_dataset_object_main(oci_session* session, OCIType* tdo, void* objec
 // Appends a REF's hexadecimal text.
 int oci8_read_ref_main(oci_session* session, const OCIRef* ref, char** pos, int* budget,
                        WCHAR* msg);
+
+// The text of an object or REF column's value in row `row` of the cursor's fetched batch into
+// text (OCI_OBJECT_TEXT_BYTES bytes, narrow, terminated; empty for NULL).
+int oci_object_cell_text(oci_session* session, const oci_cursor* cursor, int col, int row,
+                         char* text, WCHAR* msg);

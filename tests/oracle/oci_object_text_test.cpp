@@ -101,6 +101,14 @@ TEST_F(ObjectTextTest, RefsReadAsHexAndNullRefsAsEmpty)
     EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos) << hex;
     EXPECT_EQ(cell(0, 1), "大阪");
     EXPECT_EQ(cell(0, 2), "ADDR_T('大阪',530)");
+
+    run(u"create table pins (id number, r ref addr_t)");
+    run(u"insert into pins select 1, ref(s) from spots s");
+    run(u"insert into pins values (2, null)");
+    ASSERT_EQ(fill(u"select r from pins order by id"), ORARC_OK) << to_utf8(msg);
+    ASSERT_EQ(ds->row_cnt, 2);
+    EXPECT_EQ(cell(0, 0), hex);
+    EXPECT_EQ(cell(1, 0), "");
 }
 
 TEST_F(ObjectTextTest, ValuesBeyondTheBudgetAreCutOnACharacterWithAMark)
