@@ -46,13 +46,30 @@ std::string quoted_text(const std::string& s)
 
 } // namespace
 
-ResolvedNames object_references(OCIStmt& s)
+ResolvedNames object_references(OCIStmt& s, size_t& refused)
 {
     ResolvedNames out;
+    refused = static_cast<size_t>(-1);
     if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
         return out;
     Conn& c = *s.conn;
     SignificantTokens r(s);
+    // The object forms not built here are refused at their word, never answered otherwise.
+    for (size_t k = 0; k < r.sig.size(); ++k) {
+        const bool call = r.op(k + 1, '(') && !(k > 0 && r.op(k - 1, '.'));
+        const bool unnested = r.is_word(k, "TABLE") && call && k > 0 &&
+                              (r.is_word(k - 1, "FROM") || r.is_word(k - 1, "JOIN") ||
+                               r.op(k - 1, ','));
+        const bool type_test = r.is_word(k, "OF") && k > 0 &&
+                               (r.is_word(k - 1, "IS") ||
+                                (r.is_word(k - 1, "NOT") && k > 1 && r.is_word(k - 2, "IS")));
+        if (unnested || type_test ||
+            (call && (r.is_word(k, "DEREF") || r.is_word(k, "TREAT") || r.is_word(k, "MULTISET")))) {
+            refused = r.sig[k];
+            return out;
+        }
+    }
+    const bool update = r.is_word(0, "UPDATE");
     for (size_t k = 0; k + 3 < r.sig.size(); ++k) {
         const bool ref = r.is_word(k, "REF"), value = r.is_word(k, "VALUE");
         if ((ref || value) && r.op(k + 1, '(') && r.is_name(k + 2) && r.op(k + 3, ')') &&
@@ -99,6 +116,11 @@ ResolvedNames object_references(OCIStmt& s)
         size_t last = k + 4;
         while (r.op(last + 1, '.') && r.is_name(last + 2))
             last += 2;
+        // An attribute as the target of an UPDATE's SET.
+        if (update && r.op(last + 1, '=') && k > 0 && (r.is_word(k - 1, "SET") || r.op(k - 1, ','))) {
+            refused = r.sig[k];
+            return {};
+        }
         std::string call = "OCILITE_ATTR(\"" + r.name(k) + "\".\"" + column + "\"";
         for (size_t j = k + 4; j <= last; j += 2)
             call += ", " + quoted_text(r.name(j));

@@ -6,6 +6,8 @@
 
 namespace ocilite {
 
-ResolvedNames object_references(OCIStmt& s);
+// refused: the token of an object form that is not built (DEREF, TREAT, IS OF, TABLE(...),
+// MULTISET, an attribute as an UPDATE target), else -1.
+ResolvedNames object_references(OCIStmt& s, size_t& refused);
 
 } // namespace ocilite

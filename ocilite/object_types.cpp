@@ -439,4 +439,11 @@ std::optional<TypeDef> column_type(Conn& c, const std::string& schema, const std
     return cat ? load_type(cat, owner, name) : std::nullopt;
 }
 
+std::string plsql_unknown_type_error(Conn& c, const std::string& name)
+{
+    if (column_type(c, c.schema, name))
+        return "ORA-03001: unimplemented feature";
+    return "PLS-00201: identifier '" + name + "' must be declared";
+}
+
 } // namespace ocilite

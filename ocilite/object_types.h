@@ -66,4 +66,8 @@ bool type_has_dependents(sqlite3* cat, const std::string& owner, const std::stri
 // session's own connection, where the catalog is attached.
 std::optional<TypeDef> column_type(Conn& c, const std::string& schema, const std::string& decl);
 
+// What PL/SQL says of a type name it cannot resolve: its variables of the schema's object and
+// collection types are not built (ORA-03001); any other name is undeclared (PLS-00201).
+std::string plsql_unknown_type_error(Conn& c, const std::string& name);
+
 } // namespace ocilite

@@ -648,8 +648,13 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         resolved[token] = call;
     for (auto& [token, literal] : blank_padded_literals(s))
         resolved.emplace(token, std::move(literal));
-    for (auto& [token, text] : object_references(s))
+    size_t refused_object = 0;
+    for (auto& [token, text] : object_references(s, refused_object))
         resolved[token] = std::move(text);
+    if (refused_object != static_cast<size_t>(-1)) {
+        refuse_unimplemented_at(s, s.tokens[refused_object], err);
+        return false;
+    }
     for (size_t token : own_functions_of_engine_names(s))
         resolved.emplace(token, plsql::kStoredFunctionPrefix + token_word(s.text, s.tokens[token]));
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved,

@@ -142,4 +142,29 @@ TEST_F(ObjectTypes, ObjectTablesHoldTheAttributesAndGiveRefAndValue)
               (Rows{{"CITY", "VARCHAR2"}, {"ZIP", "NUMBER"}}));
 }
 
+TEST_F(ObjectTypes, FormsNotBuiltAreRefusedAtTheirWord)
+{
+    struct Refusal {
+        const char* text;
+        const char* at; // the word the refusal points at
+    };
+    const Refusal cases[] = {
+        {"select deref(x.p) from people x", "deref"},
+        {"select treat(x.p as staff_t) from people x", "treat"},
+        {"select x.id from people x where x.p is of (staff_t)", "of"},
+        {"select * from table(select x.tags from people x)", "table"},
+        {"select cast(multiset(select 'a' from dual) as tags_t) from dual", "multiset"},
+        {"update people x set x.p.name = 'z'", "x.p"},
+        {"declare v addr_t; begin null; end;", nullptr},
+    };
+    for (const auto& c : cases) {
+        sql->exec(c.text);
+        EXPECT_NE(sql->error_text().find("ORA-03001"), std::string::npos)
+            << c.text << "\n" << sql->error_text();
+        if (c.at) {
+            EXPECT_EQ(sql->parse_offset(), std::string(c.text).find(c.at)) << c.text;
+        }
+    }
+}
+
 } // namespace
