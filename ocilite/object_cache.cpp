@@ -6,9 +6,8 @@
 #include "decimal.h"
 
 namespace ocilite {
-namespace {
 
-OCITypeCode scalar_code(const TypeRef& t)
+OCITypeCode scalar_type_code(const TypeRef& t)
 {
     if (t.is_ref)
         return OCI_TYPECODE_REF;
@@ -23,6 +22,8 @@ OCITypeCode scalar_code(const TypeRef& t)
     auto it = kCodes.find(t.name);
     return it == kCodes.end() ? OCI_TYPECODE_VARCHAR2 : it->second;
 }
+
+namespace {
 
 // Caller holds the cache's lock.
 OCIType* load_locked(ObjectCache& cache, sqlite3* cat, const std::string& owner,
@@ -62,7 +63,7 @@ OCITypeCode slot_code(const TypeRef& r, const OCIType* type)
         return OCI_TYPECODE_REF;
     if (type)
         return type->code;
-    return scalar_code(r);
+    return scalar_type_code(r);
 }
 
 void fill(Conn& c, ObjectCache& cache, OCIColl& inst, OCIType* tdo, const ObjValue& v);

@@ -78,6 +78,8 @@ struct ObjectCache {
     std::map<const void*, std::unique_ptr<OCIRef>> refs;
 };
 
+// The type code of a scalar (or REF) attribute or element type.
+OCITypeCode scalar_type_code(const TypeRef& t);
 // The descriptor of owner.name with those of its attribute and element types; null when the
 // type does not exist. Loads through the session's catalog connection.
 OCIType* load_type_descriptor(OCIEnv* env, Conn& c, const std::string& owner,

@@ -19,6 +19,12 @@ const OCIColl* instance_of(const void* p)
     return checked<OCIColl>(p, kInstanceMagic);
 }
 
+const OCIColl* collection_of(const void* p)
+{
+    const OCIColl* c = instance_of(p);
+    return c && c->tdo->def.collection ? c : nullptr;
+}
+
 // What a caller reads for one slot: the value's address and its indicator's.
 void slot_pointers(const ObjSlot& slot, void** value, void** ind)
 {
@@ -178,8 +184,8 @@ sword OCICollSize(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4* size)
 try {
     if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !size)
         return OCI_INVALID_HANDLE;
-    const OCIColl* c = instance_of(coll);
-    if (!c || !c->tdo->def.collection)
+    const OCIColl* c = collection_of(coll);
+    if (!c)
         return fail(err, ora_error(21560, "3"));
     *size = static_cast<sb4>(c->slots.size());
     return OCI_SUCCESS;
@@ -192,8 +198,8 @@ sword OCICollGetElem(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4 index,
 try {
     if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !exists)
         return OCI_INVALID_HANDLE;
-    const OCIColl* c = instance_of(coll);
-    if (!c || !c->tdo->def.collection)
+    const OCIColl* c = collection_of(coll);
+    if (!c)
         return fail(err, ora_error(21560, "3"));
     *exists = index >= 0 && static_cast<size_t>(index) < c->slots.size();
     if (*exists)
@@ -207,8 +213,8 @@ sword OCITableFirst(OCIEnv* env, OCIError* err, const OCITable* tbl, sb4* index)
 try {
     if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !index)
         return OCI_INVALID_HANDLE;
-    const OCIColl* c = instance_of(tbl);
-    if (!c || !c->tdo->def.collection)
+    const OCIColl* c = collection_of(tbl);
+    if (!c)
         return fail(err, ora_error(21560, "3"));
     if (c->slots.empty())
         return fail(err, ora_error(22166));
@@ -223,8 +229,8 @@ sword OCITableNext(OCIEnv* env, OCIError* err, sb4 index, const OCITable* tbl, s
 try {
     if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !next_index || !exists)
         return OCI_INVALID_HANDLE;
-    const OCIColl* c = instance_of(tbl);
-    if (!c || !c->tdo->def.collection)
+    const OCIColl* c = collection_of(tbl);
+    if (!c)
         return fail(err, ora_error(21560, "3"));
     *exists = index >= 0 && static_cast<size_t>(index) + 1 < c->slots.size();
     if (*exists)
@@ -238,8 +244,8 @@ sword OCIIterCreate(OCIEnv* env, OCIError* err, const OCIColl* coll, OCIIter** i
 try {
     if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !itr)
         return OCI_INVALID_HANDLE;
-    const OCIColl* c = instance_of(coll);
-    if (!c || !c->tdo->def.collection)
+    const OCIColl* c = collection_of(coll);
+    if (!c)
         return fail(err, ora_error(21560, "3"));
     *itr = new OCIIter{c, 0};
     return OCI_SUCCESS;

@@ -34,22 +34,9 @@ ub2 data_type_of(OCITypeCode code)
 
 OCITypeCode code_of(const TypeParam& t)
 {
-    if (t.ref.is_ref)
-        return OCI_TYPECODE_REF;
-    if (t.tdo)
+    if (t.tdo && !t.ref.is_ref)
         return t.tdo->code;
-    static const std::pair<const char*, OCITypeCode> kCodes[] = {
-        {"VARCHAR2", OCI_TYPECODE_VARCHAR2}, {"CHAR", OCI_TYPECODE_CHAR},
-        {"NVARCHAR2", OCI_TYPECODE_NVARCHAR2}, {"NCHAR", OCI_TYPECODE_NCHAR},
-        {"NUMBER", OCI_TYPECODE_NUMBER}, {"FLOAT", OCI_TYPECODE_FLOAT},
-        {"REAL", OCI_TYPECODE_FLOAT}, {"BINARY_FLOAT", OCI_TYPECODE_BFLOAT},
-        {"BINARY_DOUBLE", OCI_TYPECODE_BDOUBLE}, {"DATE", OCI_TYPECODE_DATE},
-        {"TIMESTAMP", OCI_TYPECODE_TIMESTAMP}, {"RAW", OCI_TYPECODE_RAW},
-        {"CLOB", OCI_TYPECODE_CLOB}, {"NCLOB", OCI_TYPECODE_NCLOB}, {"BLOB", OCI_TYPECODE_BLOB}};
-    for (const auto& [name, code] : kCodes)
-        if (t.ref.name == name)
-            return code;
-    return OCI_TYPECODE_VARCHAR2;
+    return scalar_type_code(t.ref);
 }
 
 std::unique_ptr<OCIParam> part_param(OCIEnv* env, TypeParam::Kind kind, const std::string& name,
