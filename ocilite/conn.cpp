@@ -13,6 +13,7 @@
 #include "damaged_files.h"
 #include "dictionary_views.h"
 #include "knobs.h"
+#include "object_values.h"
 #include "privileges.h"
 #include "session_stats.h"
 #include "statement_shapes.h"
@@ -174,6 +175,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_sequence_functions(*this);
     register_metadata_functions(*this);
     register_column_value_functions(*this);
+    register_object_functions(*this);
     register_exact_number_functions(*this);
     register_number_math_functions(*this);
     register_exact_order_functions(*this);

@@ -11,6 +11,9 @@
 #include "exact_numbers.h"
 #include "knobs.h"
 #include "materialized_views.h"
+#include "object_references.h"
+#include "object_type_ddl.h"
+#include "object_values.h"
 #include "owner_synonyms.h"
 #include "plsql/entry.h"
 #include "privileges.h"
@@ -717,6 +720,13 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         resolved[token] = call;
     for (auto& [token, literal] : blank_padded_literals(s))
         resolved.emplace(token, std::move(literal));
+    size_t refused_object = 0;
+    for (auto& [token, text] : object_references(s, refused_object))
+        resolved[token] = std::move(text);
+    if (refused_object != static_cast<size_t>(-1)) {
+        refuse_unimplemented_at(s, s.tokens[refused_object], err);
+        return false;
+    }
     for (size_t token : own_functions_of_engine_names(s))
         resolved.emplace(token, plsql::kStoredFunctionPrefix + token_word(s.text, s.tokens[token]));
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved,
@@ -855,7 +865,8 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         const char* at = std::strstr(sqlite3_errmsg(c.db), "no such function: ");
         // A failed lookup ran statements of its own: the engine says again why it refused.
         if (at) {
-            if (!plsql::register_stored_function(c, at + 18)) {
+            if (!register_type_constructor(c, at + 18) &&
+                !plsql::register_stored_function(c, at + 18)) {
                 rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st,
                                         &tail);
                 break;
@@ -1035,6 +1046,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
     if (s.info.cls == StmtClass::Ddl && !describe_only) {
         if (!temporary_table_dependents_allowed(s, err))
             return OCI_ERROR;
+        if (int rc = run_type_ddl(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : rc == 2 ? OCI_SUCCESS_WITH_INFO : OCI_ERROR;
         if (sword rc; plsql::run_unit_ddl(s, err, rc))
             return rc;
     }
@@ -1043,6 +1056,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
     if (s.info.cls == StmtClass::Ddl && !describe_only && !temporary_table_free(s, err))
         return OCI_ERROR;
     if (s.info.cls == StmtClass::Ddl && !describe_only) {
+        if (int rc = fn == 1 ? run_object_table_ddl(s, mode, err) : 1; rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = run_materialized_view_ddl(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = fn == 41 || fn == 197 || fn == 26 ? alter_index(s, err) : 1; rc != 1)
@@ -1321,7 +1336,10 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
             bytes += type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(s.st, o.col)
                      : type == SQLITE_NULL                      ? 0
                                                                 : 8;
-            switch (write_value(c, t, s.st, o.col, o.kind, o.csform)) {
+            const bool object = d->dty == SQLT_NTY || d->dty == SQLT_REF;
+            switch (object ? write_object_value(c, *d, s.cols[static_cast<size_t>(o.col)], r,
+                                                s.st, o.col)
+                           : write_value(c, t, s.st, o.col, o.kind, o.csform)) {
             case WriteResult::Ok:
             case WriteResult::Null:
                 break;

@@ -42,6 +42,13 @@ struct OCIDefine : ocilite::Handle {
     ub2* rcode = nullptr;
     ub1 csform = SQLCS_IMPLICIT;
     ub4 skip_value = 0, skip_ind = sizeof(sb2), skip_rlen = sizeof(ub2), skip_rcode = sizeof(ub2);
+    // Object and REF defines (OCIDefineObject): the type, where each row's instance pointer and
+    // null-structure pointer go, and the instances this define made, freed with it.
+    ~OCIDefine() override;
+    OCIType* tdo = nullptr;
+    void** objects = nullptr;
+    void** object_inds = nullptr;
+    std::vector<void*> made;
 };
 
 namespace ocilite {
@@ -220,6 +227,9 @@ struct Target {
 enum class WriteResult { Ok, Null, Truncated, NullNoIndicator, BadType, Overflow };
 WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind,
                         ub1 csform = 0);
+// An object or REF column's value of fetched row `row` into an object define's instance.
+WriteResult write_object_value(Conn& c, OCIDefine& d, const Column& col, ub4 row, sqlite3_stmt* st,
+                               int at);
 // The text of an SQL string literal: quotes taken off, doubled quotes made single.
 std::string unquote_literal(const std::string& literal);
 // Error with the parse offset of the statement set from SQLite's offset into rewritten text.

@@ -7,6 +7,7 @@
 #include "ascii.h"
 #include "conn.h"
 #include "datetime.h"
+#include "object_types.h"
 #include "plsql/runtime.h"
 
 namespace ocilite::plsql {
@@ -785,7 +786,7 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
                 return it->second;
         }
     }
-    raise_at(ts.line, ts.col, "PLS-00201: identifier '" + n + "' must be declared");
+    raise_at(ts.line, ts.col, plsql_unknown_type_error(s_.conn, n));
 }
 
 TypeP sql_type(const TypeSpec& ts)

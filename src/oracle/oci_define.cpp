@@ -464,16 +464,17 @@ int oci8_define_by_pos(oci_session* session, oci_cursor* cursor, WCHAR* msg)
             // Each slot's head holds the object pointer, then (named types) the indicator's.
             auto** head = reinterpret_cast<void**>(slot_of(cursor, c, 0));
             bool named = col.define_type == SQLT_NTY;
+            // A REF's NULL shows in the indicator array; a named type's in its null structure.
             rc = g_oci_api.OCIDefineByPos(cursor->stmt, &def, err, static_cast<ub4>(c + 1), nullptr,
-                                          0, col.define_type, nullptr, nullptr, nullptr,
-                                          OCI_DEFAULT);
+                                          0, col.define_type, named ? nullptr : cursor->col_inds[c],
+                                          nullptr, nullptr, OCI_DEFAULT);
             if (rc == OCI_SUCCESS)
                 rc = oci_define_object()(def, err, named ? col.type_desc : nullptr, &head[0],
                                          nullptr, named ? &head[1] : nullptr, nullptr);
             if (rc == OCI_SUCCESS)
-                rc = g_oci_api.OCIDefineArrayOfStruct(def, err, static_cast<ub4>(col.buf_size),
-                                                      named ? static_cast<ub4>(col.buf_size) : 0, 0,
-                                                      0);
+                rc = g_oci_api.OCIDefineArrayOfStruct(
+                    def, err, static_cast<ub4>(col.buf_size),
+                    named ? static_cast<ub4>(col.buf_size) : static_cast<ub4>(sizeof(sb2)), 0, 0);
         } else {
             rc = g_oci_api.OCIDefineByPos(cursor->stmt, &def, err, static_cast<ub4>(c + 1),
                                           cursor->col_bufs[c], col.buf_size, col.define_type,
