@@ -117,10 +117,9 @@ Value Interp::initial_value(const TypeP& t)
             v.rec->values.push_back(initial_value(ft));
         }
     } else if (t->base == Type::Table) {
-        v.kind = Value::Coll;
-        v.coll = std::make_shared<Collection>();
-        v.coll->type = t;
-        v.coll->by_string = t->index_by_string;
+        // A nested table or VARRAY is NULL until constructed; an associative array is empty.
+        return t->collection == CollectionKind::Associative ? empty_collection(t)
+                                                            : null_collection();
     }
     return v;
 }
@@ -182,13 +181,15 @@ void Interp::declare_one(const Decl& d, Scope& sc)
             break;
         }
         case Decl::TableType: {
-            auto t = std::make_shared<Type>();
-            t->base = Type::Table;
-            t->name = d.name;
-            t->elem = resolve_type(d.type, sc);
             const std::string& ix = d.index_by.name;
-            t->index_by_string = ix == "VARCHAR2" || ix == "VARCHAR" || ix == "STRING" ||
-                                 ix == "LONG" || ix == "NVARCHAR2";
+            CollectionKind kind = !ix.empty()     ? CollectionKind::Associative
+                                  : d.limit >= 0 ? CollectionKind::Varray
+                                                 : CollectionKind::Nested;
+            bool by_string = ix == "VARCHAR2" || ix == "VARCHAR" || ix == "STRING" ||
+                             ix == "LONG" || ix == "NVARCHAR2";
+            auto t = std::make_shared<Type>(
+                *collection_type(resolve_type(d.type, sc), kind, d.limit, by_string));
+            t->name = d.name;
             sc.types[d.name] = t;
             break;
         }
@@ -578,7 +579,9 @@ void Interp::exec_forall(const Stmt& st, Scope& sc)
     std::vector<long long> keys;
     if (st.target) {
         Value c = eval(*st.target, sc);
-        if (c.kind != Value::Coll || !c.coll)
+        if (c.kind != Value::Coll)
+            value_error();
+        if (!c.coll)
             raise(6531, "Reference to uninitialized collection");
         if (st.text == "VALUES") {
             for (const auto& [k, e] : c.coll->ni)

@@ -723,7 +723,9 @@ public:
                     if (accept_word("VARRAY") || accept_word("VARYING")) {
                         accept_word("ARRAY");
                         expect_op("(");
-                        next();
+                        if (peek().kind != Tok::Number)
+                            fail("<an integer literal>");
+                        d.limit = std::atoll(next().text.c_str());
                         expect_op(")");
                     }
                     expect_word("OF");

@@ -13,6 +13,7 @@
 
 #include "errors.h"
 #include "plsql/ast.h"
+#include "plsql/collection.h"
 #include "plsql/session.h"
 #include "plsql/value.h"
 
@@ -215,6 +216,10 @@ public:
     Value cursor_attribute(const Expr& e, Scope& sc);
     Value apply_parts(Value v, const std::vector<Part>& parts, size_t from, const Expr& e,
                       Scope& sc);
+    // parts[i] applied to the collection v: an element, or a method (and its argument, the
+    // next part); the index of the last part it took.
+    size_t collection_step(Value& v, const std::vector<Part>& parts, size_t i, const Expr& e,
+                           Scope& sc);
     // A package variable named by e (PKG.V or OWNER.PKG.V); used tells how many parts it took.
     bool package_variable(const Expr& e, Scope& sc, Value& out, size_t& used);
     Var* package_var_slot(const Expr& e, Scope& sc, size_t& used);

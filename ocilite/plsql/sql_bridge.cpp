@@ -663,38 +663,38 @@ bool Interp::is_record_target(const Expr& e, Scope& sc)
 void Interp::store_bulk(const std::vector<ExprP>& into, const std::vector<std::vector<Value>>& rows,
                         Scope& sc)
 {
-    std::vector<Var*> targets;
+    std::vector<Collection*> targets;
     for (const auto& e : into) {
         Var* v = e->kind == Expr::Name && e->parts.size() == 1 ? lookup_var(sc, e->parts[0].name)
                                                                : nullptr;
-        if (!v || v->value.kind != Value::Coll || !v->value.coll)
+        if (!v || v->value.kind != Value::Coll || v->type->base != Type::Table ||
+            v->type->index_by_string)
             raise_at(e->line, e->col,
                      "PLS-00403: expression cannot be used as an INTO-target of a "
                      "SELECT/FETCH statement");
-        v->value.coll->ni.clear();
-        v->value.coll->si.clear();
-        targets.push_back(v);
+        // BULK COLLECT makes a NULL nested table or VARRAY afresh.
+        v->value = empty_collection(v->type);
+        targets.push_back(v->value.coll.get());
     }
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const auto& row = rows[r];
+    for (const auto& row : rows) {
         if (targets.size() == 1 && row.size() > 1) {
-            Collection& c = *targets[0]->value.coll;
-            TypeP elem = c.type ? c.type->elem : nullptr;
-            Value rec = initial_value(elem ? elem : scalar_type(Type::Any));
-            if (rec.kind != Value::Rec)
+            Collection& c = *targets[0];
+            const TypeP& elem = c.type->elem;
+            if (!elem || elem->base != Type::Record || elem->fields.size() != row.size())
                 raise(6504, "PL/SQL: Return types of Result Set variables or query do not match");
-            for (size_t i = 0; i < row.size() && i < rec.rec->values.size(); ++i)
+            Value rec = initial_value(elem);
+            for (size_t i = 0; i < row.size(); ++i)
                 rec.rec->values[i] = coerce(row[i], *elem->fields[i].second, date_format());
-            c.ni[static_cast<long long>(r + 1)] = rec;
+            c.append(std::move(rec));
             continue;
         }
         if (targets.size() != row.size())
             raise(6550, "line 1, column 1:\nPLS-00394: wrong number of values in the INTO list "
                         "of a FETCH statement");
         for (size_t i = 0; i < row.size(); ++i) {
-            Collection& c = *targets[i]->value.coll;
-            TypeP elem = c.type && c.type->elem ? c.type->elem : scalar_type(Type::Any);
-            c.ni[static_cast<long long>(r + 1)] = coerce(row[i], *elem, date_format());
+            Collection& c = *targets[i];
+            TypeP elem = c.type->elem ? c.type->elem : scalar_type(Type::Any);
+            c.append(coerce(row[i], *elem, date_format()));
         }
     }
 }
