@@ -193,9 +193,14 @@ void Interp::declare_one(const Decl& d, Scope& sc)
             sc.types[d.name] = t;
             break;
         }
-        case Decl::RefCursorType:
-            sc.types[d.name] = scalar_type(Type::RefCursor, d.name);
+        case Decl::RefCursorType: {
+            auto t = std::make_shared<Type>(*scalar_type(Type::RefCursor, d.name));
+            // A strong cursor type keeps what it returns.
+            if (!d.type.name.empty())
+                t->elem = resolve_type(d.type, sc);
+            sc.types[d.name] = t;
             break;
+        }
         case Decl::SubtypeDecl: {
             auto t = std::make_shared<Type>(*resolve_type(d.type, sc));
             t->not_null = d.not_null;
@@ -551,11 +556,12 @@ void Interp::exec_open(const Stmt& st, Scope& sc)
         if (st.sql) {
             open_cursor(cur, *st.sql, sc);
         } else {
-            std::vector<Value> args;
-            for (const auto& a : st.using_args)
-                args.push_back(eval(*a.value, sc));
-            open_dynamic(cur, with_definer_tables(to_text(eval(*st.value, sc), date_format())),
-                         args);
+            // A cursor type with a RETURN clause is checked when compiled, so never for a text.
+            if (v->type && v->type->elem)
+                raise_at(st.line, st.col,
+                         "PLS-00455: cursor '" + v->name +
+                             "' cannot be used in dynamic SQL OPEN statement");
+            open_for_text(cur, st, sc);
         }
         return;
     }
@@ -614,6 +620,9 @@ void Interp::exec_forall(const Stmt& st, Scope& sc)
         try {
             run_sql(*st.sql, loop);
         } catch (const RuntimeError& e) {
+            // A bound over a sparse collection meets a missing element.
+            if (e.code == 1403 && !st.target)
+                raise(22160, "element at index [" + std::to_string(k) + "] does not exist");
             // A failed row changed nothing (its statement undid itself); a break still stops.
             if (!st.save_exceptions || e.code == 1013)
                 throw;

@@ -1082,14 +1082,9 @@ public:
         if (accept_word("USING"))
             using_clause(*s);
         if (accept_word("RETURNING") || accept_word("RETURN")) {
-            expect_word("INTO");
-            do {
-                UsingArg a;
-                a.in = false;
-                a.out = true;
-                a.value = target();
-                s->using_args.push_back(std::move(a));
-            } while (accept_op(","));
+            into_clause(*s);
+            if (s->into.empty())
+                fail("INTO BULK");
         }
         expect_op(";");
         return s;

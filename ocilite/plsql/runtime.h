@@ -19,6 +19,11 @@
 
 struct sqlite3_stmt;
 
+namespace ocilite {
+struct Token;
+struct StatementInfo;
+} // namespace ocilite
+
 namespace ocilite::plsql {
 
 struct Var {
@@ -125,6 +130,17 @@ public:
     void fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bulk, long long limit,
                     Scope& sc);
     void execute_immediate(const Stmt& st, Scope& sc);
+    void execute_dml(const Stmt& st, std::string text, const std::vector<Token>& tokens,
+                     const StatementInfo& info, std::vector<Value>& args, Scope& sc);
+    // OPEN c FOR 'text' USING ...
+    void open_for_text(CursorState& c, const Stmt& st, Scope& sc);
+    // The declared type of an assignment target; null when not known.
+    TypeP target_type(const Expr& e, Scope& sc);
+    // A dynamic query's row against its INTO targets (scalars, one record, or collections of
+    // them): ORA-01007 for more targets than columns, ORA-00932 for fewer or for a date and a
+    // number crossed.
+    void fit_dynamic_columns(const std::vector<ExprP>& into, bool bulk,
+                             const std::vector<Value>& row, Scope& sc);
     void open_dynamic(CursorState& c, const std::string& text, const std::vector<Value>& args);
     std::vector<std::pair<std::string, TypeP>> query_columns(const Sql& q, Scope& sc);
     std::vector<std::pair<std::string, TypeP>> table_columns(const std::string& owner,
@@ -225,6 +241,9 @@ public:
     Var* package_var_slot(const Expr& e, Scope& sc, size_t& used);
     SqlPlan& plan_of(const Sql& q, Scope& sc);
     std::vector<Value> hole_values(SqlPlan& plan, Scope& sc);
+    // The fields of the record the name chain in tokens [begin, end) stands for; none when it
+    // is no record.
+    std::vector<std::string> record_fields(const Unit& u, size_t begin, size_t end, Scope& sc);
     bool is_record_target(const Expr& e, Scope& sc);
     void store_bulk(const std::vector<ExprP>& into, const std::vector<std::vector<Value>>& rows,
                     Scope& sc);
