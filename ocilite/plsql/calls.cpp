@@ -532,19 +532,19 @@ void Interp::call_statement(const Expr& call, Scope& sc)
         size_t last = parts.size() - 1;
         size_t m = parts[last].call ? last - 1 : last;
         const std::string& method = parts[m].name;
-        if (m == 1 && !parts[0].call &&
-            (method == "DELETE" || method == "EXTEND" || method == "TRIM")) {
-            Var* v = lookup_var(sc, parts[0].name);
-            if (v && v->value.kind == Value::Coll) {
-                std::vector<Value> args;
-                if (parts[last].call)
-                    for (const Arg& a : parts[last].args)
-                        args.push_back(eval(*a.value, sc));
-                if (!v->value.coll)
-                    raise(6531, "Reference to uninitialized collection");
-                collection_method(*v->value.coll, method, args);
-                return;
-            }
+        TypeP type;
+        Value* slot = nullptr;
+        if (!parts[m].call && (method == "DELETE" || method == "EXTEND" || method == "TRIM"))
+            slot = assignable(call, m, sc, type);
+        if (slot && slot->kind == Value::Coll) {
+            std::vector<Value> args;
+            if (parts[last].call)
+                for (const Arg& a : parts[last].args)
+                    args.push_back(eval(*a.value, sc));
+            if (!slot->coll)
+                raise(6531, "Reference to uninitialized collection");
+            collection_method(*slot->coll, method, args);
+            return;
         }
     }
     if (call.kind == Expr::Name) {

@@ -2,6 +2,7 @@
 #include "plsql/collection.h"
 
 #include <iterator>
+#include <vector>
 
 namespace ocilite::plsql {
 namespace {
@@ -193,6 +194,37 @@ void wrong_collection_method(const std::string& method)
 {
     raise(6550, "line 1, column 1:\nPLS-00306: wrong number or types of arguments in call to '" +
                     method + "'");
+}
+
+int nested_tables_equal(const Value& a, const Value& b)
+{
+    for (const Value* v : {&a, &b})
+        if (v->kind != Value::Coll ||
+            (v->coll && (v->coll->kind() != CollectionKind::Nested ||
+                         (v->coll->type->elem && (v->coll->type->elem->base == Type::Record ||
+                                                  v->coll->type->elem->base == Type::Table)))))
+            wrong_collection_method("=");
+    if (!a.coll || !b.coll)
+        return -1;
+    if (a.coll->count() != b.coll->count())
+        return 0;
+    std::vector<const Value*> left;
+    for (const auto& [k, e] : b.coll->ni)
+        left.push_back(&e);
+    for (const auto& [k, e] : a.coll->ni) {
+        auto same = left.end();
+        for (auto it = left.begin(); it != left.end() && same == left.end(); ++it) {
+            int c = compare(e, **it);
+            if (c == -2)
+                return -1;
+            if (c == 0)
+                same = it;
+        }
+        if (same == left.end())
+            return 0;
+        left.erase(same);
+    }
+    return 1;
 }
 
 Value key_of(const Collection& c, const Value& key, const std::string& date_format)

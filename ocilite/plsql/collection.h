@@ -55,6 +55,9 @@ Value empty_collection(const TypeP& t);
 Value null_collection();
 // The method call a collection of this kind does not have: PLS-00306 as Oracle compiles it.
 [[noreturn]] void wrong_collection_method(const std::string& method);
+// Whether two nested tables hold the same elements in any order: 1, 0, or -1 (NULL) when
+// either is NULL or holds a NULL; PLS-00306 for other collections, which Oracle cannot compare.
+int nested_tables_equal(const Value& a, const Value& b);
 // The value a collection is indexed by for this key: its whole number or its text.
 Value key_of(const Collection& c, const Value& key, const std::string& date_format);
 

@@ -85,6 +85,12 @@ Value date_difference(const Value& a, const Value& b)
 // The comparison operators, with a text compared to a date read as a date first.
 Value compared(const std::string& o, Value a, Value b, const std::string& fmt)
 {
+    if (a.kind == Value::Coll || b.kind == Value::Coll) {
+        if (o != "=" && o != "<>")
+            wrong_collection_method(o);
+        int same = nested_tables_equal(a, b);
+        return same < 0 ? Value() : Value::boolean((same == 1) == (o == "="));
+    }
     if (a.kind == Value::Date && b.kind == Value::Text)
         b = coerce(b, *scalar_type(Type::Date), fmt);
     if (b.kind == Value::Date && a.kind == Value::Text)
@@ -573,6 +579,18 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
     if (parts.size() == 2 && parts[1].call)
         if (TypeP t = constructed_collection(head, sc))
             return construct_collection(t, parts[1].args, sc);
+    // PKG.TYPE(...) or OWNER.PKG.TYPE(...): a package's collection type constructed.
+    if ((parts.size() == 3 || parts.size() == 4) && parts.back().call) {
+        std::string name = head;
+        bool plain = true;
+        for (size_t i = 1; i + 1 < parts.size(); ++i) {
+            plain = plain && !parts[i].call;
+            name += "." + parts[i].name;
+        }
+        TypeP t = plain ? package_type(name) : nullptr;
+        if (t && t->base == Type::Table && t->collection != CollectionKind::Associative)
+            return construct_collection(t, parts.back().args, sc);
+    }
     if (parts.size() == 1 || (parts.size() == 2 && parts[1].call)) {
         if (builtin_call("", head, parts.size() == 2 ? &parts[1].args : nullptr, sc, e, result))
             return result;
@@ -605,10 +623,6 @@ bool Interp::builtin_member(const Expr& e, Scope& sc, Value& result)
 void Interp::assign(const Expr& target, const Value& v, Scope& sc)
 {
     const auto& parts = target.parts;
-    Value* slot = nullptr;
-    TypeP type;
-    size_t from = 0;
-    std::string shown;
     if (target.kind == Expr::Bind) {
         if (trigger && (target.str == trigger->new_name || target.str == trigger->old_name) &&
             !parts.empty()) {
@@ -625,8 +639,18 @@ void Interp::assign(const Expr& target, const Value& v, Scope& sc)
             raise(1008, "not all variables bound");
         return;
     }
+    TypeP type;
+    Value* slot = assignable(target, parts.size(), sc, type);
+    if (!slot)
+        raise_undeclared(target, parts[0].name);
+    *slot = coerce(v, *type, date_format());
+}
+
+Value* Interp::assignable(const Expr& target, size_t end, Scope& sc, TypeP& type)
+{
+    const auto& parts = target.parts;
     Var* var = lookup_var(sc, parts[0].name);
-    from = 1;
+    size_t from = 1;
     if (!var && parts.size() > 1 && !parts[1].call) {
         for (Scope* s = &sc; s && !var; s = s->parent)
             if (!s->label.empty() && s->label == parts[0].name) {
@@ -640,14 +664,14 @@ void Interp::assign(const Expr& target, const Value& v, Scope& sc)
         from = used;
     }
     if (!var)
-        raise_undeclared(target, parts[0].name);
+        return nullptr;
     if (var->constant)
         raise_at(target.line, target.col,
                  "PLS-00363: expression '" + var->name +
                      "' cannot be used as an assignment target");
-    slot = &var->value;
+    Value* slot = &var->value;
     type = var->type;
-    for (size_t i = from; i < parts.size(); ++i) {
+    for (size_t i = from; i < end; ++i) {
         const Part& p = parts[i];
         if (p.call) {
             if (slot->kind != Value::Coll || !slot->coll)
@@ -674,7 +698,7 @@ void Interp::assign(const Expr& target, const Value& v, Scope& sc)
                      "PLS-00302: component '" + p.name + "' must be declared");
         type = ft;
     }
-    *slot = coerce(v, *type, date_format());
+    return slot;
 }
 
 TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
@@ -735,21 +759,29 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
         if (it != s->types.end())
             return it->second;
     }
-    if (size_t dot = n.rfind('.'); dot != std::string::npos) {
-        std::string pkg = n.substr(0, dot), owner = s_.conn.schema;
-        if (size_t d2 = pkg.find('.'); d2 != std::string::npos) {
-            owner = pkg.substr(0, d2);
-            pkg = pkg.substr(d2 + 1);
-        }
-        if (is_builtin_package(pkg))
-            owner = "SYS";
-        if (PackageState* p = package(owner, pkg, false)) {
-            auto it = p->scope->types.find(n.substr(dot + 1));
-            if (it != p->scope->types.end())
-                return it->second;
-        }
-    }
+    if (TypeP t = package_type(n))
+        return t;
     raise_at(ts.line, ts.col, "PLS-00201: identifier '" + n + "' must be declared");
+}
+
+TypeP Interp::package_type(const std::string& n)
+{
+    size_t dot = n.rfind('.');
+    if (dot == std::string::npos)
+        return nullptr;
+    std::string pkg = n.substr(0, dot), owner = s_.conn.schema;
+    if (size_t d2 = pkg.find('.'); d2 != std::string::npos) {
+        owner = pkg.substr(0, d2);
+        pkg = pkg.substr(d2 + 1);
+    }
+    if (is_builtin_package(pkg))
+        owner = "SYS";
+    if (PackageState* p = package(owner, pkg, false)) {
+        auto it = p->scope->types.find(n.substr(dot + 1));
+        if (it != p->scope->types.end())
+            return it->second;
+    }
+    return nullptr;
 }
 
 TypeP sql_type(const TypeSpec& ts)

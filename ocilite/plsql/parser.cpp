@@ -158,7 +158,10 @@ public:
 
     // PL/SQL values keep no zone yet: a declaration or literal with one is refused at its
     // word rather than run with the zone dropped.
-    [[noreturn]] void unkept_zone()
+    [[noreturn]] void unkept_zone() { unbuilt(); }
+
+    // What the interpreter does not run is refused at its first word.
+    [[noreturn]] void unbuilt()
     {
         const Tok& t = peek();
         throw SyntaxError{t.line, t.col, "ORA-03001: unimplemented feature"};
@@ -251,10 +254,16 @@ public:
                 }
             if (matched)
                 continue;
+            // The multiset conditions and operators of nested tables are not built.
+            if (word("MEMBER") || word("SUBMULTISET") || word("MULTISET") ||
+                (word("NOT") && (word("MEMBER", 1) || word("SUBMULTISET", 1))))
+                unbuilt();
             if (word("IS")) {
                 next();
                 auto e = make(Expr::IsNull, w);
                 e->flag = accept_word("NOT");
+                if (word("EMPTY") || word("A"))
+                    unbuilt();
                 expect_word("NULL");
                 e->a = std::move(a);
                 a = std::move(e);

@@ -40,6 +40,7 @@ struct CursorState {
     bool open = false;
     bool fetched = false; // %FOUND is NULL before the first fetch
     bool found = false;
+    bool done = false; // the query has no more rows
     long long rowcount = 0;
     std::vector<std::string> columns;
     const Decl* decl = nullptr; // a declared cursor's query and parameters
@@ -115,7 +116,12 @@ public:
     void declare_one(const Decl& d, Scope& sc);
     Value eval(const Expr& e, Scope& sc);
     void assign(const Expr& target, const Value& v, Scope& sc);
+    // The variable, field or element parts [0, end) of target name, made when an element is
+    // missing, with its declared type; null when the first part names no variable.
+    Value* assignable(const Expr& target, size_t end, Scope& sc, TypeP& type);
     TypeP resolve_type(const TypeSpec& ts, Scope& sc);
+    // A type a package declares, named PKG.TYPE or OWNER.PKG.TYPE; null when none.
+    TypeP package_type(const std::string& name);
     Value initial_value(const TypeP& t);
     // The nested table or VARRAY type a call by this name constructs, null when none is declared.
     TypeP constructed_collection(const std::string& name, Scope& sc);

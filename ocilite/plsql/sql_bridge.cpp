@@ -776,6 +776,7 @@ void start_cursor(CursorState& c, sqlite3_stmt* st)
     c.open = true;
     c.fetched = false;
     c.found = false;
+    c.done = false;
     c.rowcount = 0;
     c.columns.clear();
     for (int i = 0; i < sqlite3_column_count(st); ++i)
@@ -804,8 +805,13 @@ bool Interp::fetch_row(CursorState& c, std::vector<Value>& row)
 {
     if (!c.open || !c.st)
         raise(1001, "invalid cursor");
-    int rc = sqlite3_step(c.st);
     c.fetched = true;
+    // Stepped past its end, the engine would start the query again.
+    if (c.done) {
+        c.found = false;
+        return false;
+    }
+    int rc = sqlite3_step(c.st);
     if (rc == SQLITE_ROW) {
         row.clear();
         int n = sqlite3_column_count(c.st);
@@ -816,6 +822,7 @@ bool Interp::fetch_row(CursorState& c, std::vector<Value>& row)
         return true;
     }
     c.found = false;
+    c.done = true;
     if (rc != SQLITE_DONE)
         raise_record(sqlite_error(s_.conn.db, sqlite3_reset(c.st)));
     return false;
@@ -842,8 +849,9 @@ void Interp::fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bul
             fit_dynamic_columns(into, true, row, sc);
         rows.push_back(row);
     }
-    // A bulk fetch that got rows counts as found even when it reached the end.
-    c.found = !rows.empty();
+    // A bulk fetch that reached the end is NOTFOUND even when it got rows, as in Oracle: a loop
+    // that exits on it right after the fetch drops the last, shorter batch.
+    c.found = !c.done;
     store_bulk(into, rows, sc);
 }
 
