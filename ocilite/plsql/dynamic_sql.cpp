@@ -230,15 +230,7 @@ void Interp::execute_immediate(const Stmt& st, Scope& sc)
             return;
         if (rows.empty())
             fit_dynamic_columns(st.into, st.bulk, std::vector<Value>(static_cast<size_t>(n)), sc);
-        if (st.bulk) {
-            store_bulk(st.into, rows, sc);
-            return;
-        }
-        if (rows.empty())
-            raise(1403, "no data found");
-        if (rows.size() > 1)
-            raise(1422, "exact fetch returns more than requested number of rows");
-        store_into(st.into, rows[0], sc);
+        store_query_rows(st.into, st.bulk, rows, sc);
         return;
     }
     if (!st.into.empty())

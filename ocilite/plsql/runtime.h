@@ -154,6 +154,10 @@ public:
     // SELECT name(args) FROM DUAL; without parentheses when call is false.
     Value sql_function(const std::string& name, const std::vector<Value>& args, bool call = true);
     void store_into(const std::vector<ExprP>& into, const std::vector<Value>& row, Scope& sc);
+    // A SELECT's rows into its INTO targets: all of them for BULK COLLECT, else exactly one
+    // (ORA-01403, ORA-01422).
+    void store_query_rows(const std::vector<ExprP>& into, bool bulk,
+                          const std::vector<std::vector<Value>>& rows, Scope& sc);
     // A DML RETURNING's rows into its targets; columns: the list's length, for no row.
     void store_returned(const Sql& q, std::vector<std::vector<Value>>& rows, size_t columns,
                         Scope& sc);

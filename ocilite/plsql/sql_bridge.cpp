@@ -649,18 +649,24 @@ void Interp::run_sql(const Sql& q, Scope& sc)
     if (q.into.empty())
         return;
     if (query) {
-        if (q.bulk) {
-            store_bulk(q.into, rows, sc);
-            return;
-        }
-        if (rows.empty())
-            raise(1403, "no data found");
-        if (rows.size() > 1)
-            raise(1422, "exact fetch returns more than requested number of rows");
-        store_into(q.into, rows[0], sc);
+        store_query_rows(q.into, q.bulk, rows, sc);
         return;
     }
     store_returned(q, rows, static_cast<size_t>(n), sc);
+}
+
+void Interp::store_query_rows(const std::vector<ExprP>& into, bool bulk,
+                              const std::vector<std::vector<Value>>& rows, Scope& sc)
+{
+    if (bulk) {
+        store_bulk(into, rows, sc);
+        return;
+    }
+    if (rows.empty())
+        raise(1403, "no data found");
+    if (rows.size() > 1)
+        raise(1422, "exact fetch returns more than requested number of rows");
+    store_into(into, rows[0], sc);
 }
 
 void Interp::store_returned(const Sql& q, std::vector<std::vector<Value>>& rows, size_t columns,
