@@ -1230,6 +1230,8 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         StatementClockScope clock(c.clock, &s.clock);
         rc = run_statement(s, iters, rowoff, mode, err);
     }
+    if (rc == OCI_ERROR && s.parse_error_offset > 0)
+        name_unbuilt_feature(err, s.text, s.parse_error_offset);
     statement_finished(c, s.st);
     if (changes_schema(s.info.cls)) {
         c.schema_cache->clear();

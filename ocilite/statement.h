@@ -183,6 +183,11 @@ sword stmt_run_explain(OCIStmt& s, ErrorRecord& err);
 // The error for a statement that is SQLite's and not Oracle's (and so never reaches the
 // engine); empty when the statement may run.
 ErrorRecord refused_statement(OCIStmt& s);
+// The Oracle type ("DATE", "VARCHAR2(11)", ...) each column of a query describes as, run in
+// the session's schema; none when the text is no query that compiles.
+std::vector<std::string> query_column_types(Conn& c, const std::string& text);
+// ORA-03001 with the feature refused named after its text: the words at pos in text.
+void name_unbuilt_feature(ErrorRecord& err, const std::string& text, size_t pos);
 // A function the engine has and Oracle has not: a call of it is the user's stored function of
 // that name, or no function at all.
 bool engine_only_function(const std::string& name);
