@@ -1,6 +1,6 @@
-// Speed of running a big script: 660,000 short INSERTs (whole numbers, text, decimals and
-// dates) run as the program runs a document's text (CPevraneDoc::ExecuteSql: the worker under
-// the cancel dialog, its flag, the result text pane offscreen, server output on as by default),
+// Speed of running a big script: 660,000 short INSERTs (whole numbers, text with and without
+// quotes, NULL, decimals, DATE literals and TO_DATE calls) run as the program runs a document's
+// text (CPevraneDoc::ExecuteSql: the worker under the cancel dialog, its flag, the result text pane offscreen, server output on as by default),
 // through the engine's statement loop alone
 // (ExecuteSqlMain with a link that drops the views' hints), and through the bare statement
 // runner (exec_non_query in non-blocking mode with the flag); the sqlite3 shell runs the
@@ -108,16 +108,26 @@ template <class Step> bool measure(Times& times, Step step)
     return true;
 }
 
-// A row of whole numbers, text, decimals (every third one negative) and dates; the shell has no
-// DATE literal and stores the date's text.
+// A row of whole numbers, text (some with a quote, some NULL), decimals (every third one
+// negative) and dates (DATE literals and TO_DATE calls by turns); the shell has neither and
+// stores the date's text.
 std::string insert_row(long i, bool shell = false)
 {
-    char amount[32], born[32];
+    char amount[32], born[80];
     std::snprintf(amount, sizeof amount, "%s%ld.%02ld", i % 3 == 0 ? "-" : "", i % 100000, i % 100);
-    std::snprintf(born, sizeof born, "%s'20%02ld-%02ld-%02ld'", shell ? "" : "DATE ", i % 30,
-                  1 + i % 12, 1 + i % 28);
-    return "insert into t values (" + std::to_string(i) + ", 'name " + std::to_string(i) + "', " +
-           amount + ", " + born + ");";
+    const long year = i % 30, month = 1 + i % 12, day = 1 + i % 28;
+    if (shell)
+        std::snprintf(born, sizeof born, "'20%02ld-%02ld-%02ld'", year, month, day);
+    else if (i % 2 == 0)
+        std::snprintf(born, sizeof born, "DATE '20%02ld-%02ld-%02ld'", year, month, day);
+    else
+        std::snprintf(born, sizeof born, "TO_DATE('%02ld.%02ld.20%02ld', 'DD.MM.YYYY')", day,
+                      month, year);
+    const std::string name = i % 7 == 0   ? std::string("NULL")
+                             : i % 5 == 0 ? "'O''Neil " + std::to_string(i) + "'"
+                                          : "'name " + std::to_string(i) + "'";
+    return "insert into t values (" + std::to_string(i) + ", " + name + ", " + amount + ", " +
+           born + ");";
 }
 
 // The database and an account of the operating-system user, through the library's admin entry
