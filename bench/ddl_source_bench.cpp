@@ -166,10 +166,11 @@ int main(int argc, char** argv)
     }
     std::printf("CREATE statements of %d tables (%zu characters), median of %d\n", count, units,
                 kRuns);
-    std::printf("%-46s %7.3f s (%.2f ms a table)\n", "generator, table by table:", median(generator),
-                median(generator) / count * 1e3);
-    std::printf("%-46s %7.3f s (%.2f ms a table)\n", "!get_source bench table all, as run:",
-                median(command), median(command) / count * 1e3);
+    std::printf("%-46s %7.3f s (%.2f ms a table)\n",
+                "generator, table by table:", median(generator), median(generator) / count * 1e3);
+    std::printf("%-46s %7.3f s (%.2f ms a table)\n",
+                "!get_source bench table all, as run:", median(command),
+                median(command) / count * 1e3);
     std::printf("%-46s %7.3f s\n", "sqlite3 shell, the stored CREATE text:", median(shell));
     std::printf("ratio, generator to shell: %.1f\n", median(generator) / median(shell));
     doc.RemoveView(&pane);

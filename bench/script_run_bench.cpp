@@ -1,7 +1,7 @@
 // Speed of running a big script: 660,000 short INSERTs (whole numbers, text with and without
 // quotes, NULL, decimals, DATE literals and TO_DATE calls) run as the program runs a document's
-// text (CPevraneDoc::ExecuteSql: the worker under the cancel dialog, its flag, the result text pane offscreen, server output on as by default),
-// through the engine's statement loop alone
+// text (CPevraneDoc::ExecuteSql: the worker under the cancel dialog, its flag, the result text pane
+// offscreen, server output on as by default), through the engine's statement loop alone
 // (ExecuteSqlMain with a link that drops the views' hints), and through the bare statement
 // runner (exec_non_query in non-blocking mode with the flag); the sqlite3 shell runs the
 // equivalent script in one transaction beside them. Then a long query is cancelled through the
@@ -121,8 +121,8 @@ std::string insert_row(long i, bool shell = false)
     else if (i % 2 == 0)
         std::snprintf(born, sizeof born, "DATE '20%02ld-%02ld-%02ld'", year, month, day);
     else
-        std::snprintf(born, sizeof born, "TO_DATE('%02ld.%02ld.20%02ld', 'DD.MM.YYYY')", day,
-                      month, year);
+        std::snprintf(born, sizeof born, "TO_DATE('%02ld.%02ld.20%02ld', 'DD.MM.YYYY')", day, month,
+                      year);
     const std::string name = i % 7 == 0   ? std::string("NULL")
                              : i % 5 == 0 ? "'O''Neil " + std::to_string(i) + "'"
                                           : "'name " + std::to_string(i) + "'";
@@ -367,9 +367,7 @@ int main(int argc, char** argv)
     Times program, quiet_program, engine, quiet_engine, ours;
     std::vector<double> shell;
     long statements = 0;
-    auto fresh_table = [] {
-        return run(u"drop table t") && run(kCreateTable);
-    };
+    auto fresh_table = [] { return run(u"drop table t") && run(kCreateTable); };
     for (int r = 0; r < kRuns; ++r) {
         if (!run(kCreateTable))
             return 1;
