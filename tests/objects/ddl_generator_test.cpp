@@ -4,8 +4,8 @@
 // the text; failures and missing objects; LONG values read whole.
 #include "ddl_fixture.h"
 
-#include "app/option_data.h"
 #include "oracle/oci_env.h"
+#include "settings/option_data.h"
 #include "support/u16.h"
 
 #include <string>
