@@ -5,8 +5,7 @@
 // text pane offscreen). Beside them, in the same run, the sqlite3 shell reads the engine's own
 // stored CREATE text of the same tables from the same file. Medians of three runs.
 // Usage: ddl_source_bench [tables, default 1000]
-#include "app/connection_state.h"
-#include "app/option_data.h"
+#include "oracle/connection_state.h"
 #include "document/object_source_generator.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_explain_view.h"
