@@ -70,6 +70,23 @@ void KeyPercentiles(benchmark::State& state, std::vector<double> ms)
 
 const char16_t kCycle[] = {u'd', u'e', u'p', 0, 0, 0}; // 0: Backspace
 
+// One key of the cycle an iteration, each timed from the press to press's return.
+template <class Press> void TimeKeys(benchmark::State& state, Press press)
+{
+    std::vector<double> ms;
+    size_t next = 0;
+    for (auto _ : state) {
+        const char16_t key = kCycle[next];
+        next = (next + 1) % std::size(kCycle);
+        const auto t0 = std::chrono::steady_clock::now();
+        press(key);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
+    }
+    KeyPercentiles(state, std::move(ms));
+}
+
 class TriggerEdit : public CCodeAssistEditCtrl {
 public:
     BOOL IsAutoPopupChar(WCHAR ch) override { return ch == u'.'; }
@@ -98,12 +115,7 @@ void BM_KeystrokeFilter(benchmark::State& state)
     }
     parent.ShowWindow(SW_SHOW);
     QApplication::processEvents();
-    std::vector<double> ms;
-    size_t next = 0;
-    for (auto _ : state) {
-        const char16_t key = kCycle[next];
-        next = (next + 1) % std::size(kCycle);
-        const auto t0 = std::chrono::steady_clock::now();
+    TimeKeys(state, [&edit](char16_t key) {
         if (key == 0)
             edit.SendMessage(WM_KEYDOWN, VK_BACK, 0);
         else
@@ -111,12 +123,8 @@ void BM_KeystrokeFilter(benchmark::State& state)
         edit.m_popup.UpdateWindow();
         edit.UpdateWindow();
         QApplication::processEvents();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count());
         benchmark::DoNotOptimize(edit.m_popup.GetShownList()->GetRowCount());
-    }
-    KeyPercentiles(state, std::move(ms));
+    });
     if (!edit.m_popupShown)
         state.SkipWithError("the popup closed while typing");
     state.counters["candidates"] = kCandidates;
@@ -134,12 +142,7 @@ void BM_PlainLoopFilter(benchmark::State& state)
     const ManyCandidates names;
     std::u16string typed;
     std::vector<const std::u16string*> shown;
-    std::vector<double> ms;
-    size_t next = 0;
-    for (auto _ : state) {
-        const char16_t key = kCycle[next];
-        next = (next + 1) % std::size(kCycle);
-        const auto t0 = std::chrono::steady_clock::now();
+    TimeKeys(state, [&](char16_t key) {
         if (key == 0)
             typed.pop_back();
         else
@@ -148,12 +151,8 @@ void BM_PlainLoopFilter(benchmark::State& state)
         for (const std::u16string& name : names.Names())
             if (name.compare(0, typed.size(), typed) == 0)
                 shown.push_back(&name);
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count());
         benchmark::DoNotOptimize(shown.size());
-    }
-    KeyPercentiles(state, std::move(ms));
+    });
 }
 BENCHMARK(BM_PlainLoopFilter)->Unit(benchmark::kMillisecond);
 

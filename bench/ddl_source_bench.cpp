@@ -5,12 +5,12 @@
 // text pane offscreen). Beside them, in the same run, the sqlite3 shell reads the engine's own
 // stored CREATE text of the same tables from the same file. Medians of three runs.
 // Usage: ddl_source_bench [tables, default 1000]
-#include "oracle/connection_state.h"
 #include "document/object_source_generator.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_explain_view.h"
 #include "document/sql_history.h"
 #include "objects/ddl_generator.h"
+#include "oracle/connection_state.h"
 #include "oracle/exec_runner.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_exec.h"
@@ -23,6 +23,8 @@
 #include "text/edit_data.h"
 
 #include "bench_db.h"
+
+#include "bench_time.h"
 
 #include <QApplication>
 
@@ -41,17 +43,6 @@ namespace {
 constexpr int kRuns = 3;
 
 using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 std::u16string table_name(int i)
 {
@@ -88,9 +79,9 @@ double generate_all(int count, size_t* units)
 {
     const auto t0 = Clock::now();
     *units = 0;
-    CEditData text;
     for (int i = 0; i < count; ++i) {
-        text.ClearText();
+        // A new text each, as each object's source document has.
+        CEditData text;
         if (create_object_source(g_session, u"BENCH", table_name(i).c_str(), u"TABLE", &text, 0) !=
             0) {
             std::fprintf(stderr, "generator: %s", u16_to_utf8(g_msg_buf).c_str());
@@ -98,7 +89,7 @@ double generate_all(int count, size_t* units)
         }
         *units += static_cast<size_t>(text.GetAllText().GetLength());
     }
-    return seconds_since(t0);
+    return SecondsSince(t0);
 }
 
 // Seconds of the sqlite3 shell reading the stored CREATE text of the tables, or -1.
@@ -109,7 +100,7 @@ double shell_read(const std::string& db)
                                 "'index') and name like 'DT\\_%' escape '\\'\" > /dev/null";
     const auto t0 = Clock::now();
     const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds_since(t0) : -1;
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? SecondsSince(t0) : -1;
 }
 
 } // namespace
@@ -153,7 +144,7 @@ int main(int argc, char** argv)
         const double g = generate_all(count, &units);
         const auto t0 = Clock::now();
         const bool ran = doc.ExecuteSql(nullptr, 0, 0) == 0;
-        const double c = seconds_since(t0);
+        const double c = SecondsSince(t0);
         const double s = shell_read(home + "/BENCH/BENCH.db");
         if (g < 0 || !ran || s < 0) {
             std::fprintf(stderr, "a run failed: %s\n", u16_to_utf8(g_msg_buf).c_str());
@@ -166,12 +157,13 @@ int main(int argc, char** argv)
     std::printf("CREATE statements of %d tables (%zu characters), median of %d\n", count, units,
                 kRuns);
     std::printf("%-46s %7.3f s (%.2f ms a table)\n",
-                "generator, table by table:", median(generator), median(generator) / count * 1e3);
+                "generator, table by table:", MedianOf(generator),
+                MedianOf(generator) / count * 1e3);
     std::printf("%-46s %7.3f s (%.2f ms a table)\n",
-                "!get_source bench table all, as run:", median(command),
-                median(command) / count * 1e3);
-    std::printf("%-46s %7.3f s\n", "sqlite3 shell, the stored CREATE text:", median(shell));
-    std::printf("ratio, generator to shell: %.1f\n", median(generator) / median(shell));
+                "!get_source bench table all, as run:", MedianOf(command),
+                MedianOf(command) / count * 1e3);
+    std::printf("%-46s %7.3f s\n", "sqlite3 shell, the stored CREATE text:", MedianOf(shell));
+    std::printf("ratio, generator to shell: %.1f\n", MedianOf(generator) / MedianOf(shell));
     doc.RemoveView(&pane);
     g_sql_history.reset();
     g_connected = 0;

@@ -33,6 +33,8 @@
 #include "settings/option_data.h"
 #include "text/edit_data.h"
 
+#include "bench_time.h"
+
 #include <QApplication>
 
 #include <dlfcn.h>
@@ -64,17 +66,6 @@ constexpr auto kCancelAfter = std::chrono::milliseconds(300);
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double process_cpu_seconds()
 {
     rusage usage{};
@@ -104,7 +95,7 @@ template <class Step> bool measure(Times& times, Step step)
         return false;
     times.thread.push_back(thread_cpu_seconds() - c0);
     times.process.push_back(process_cpu_seconds() - p0);
-    times.wall.push_back(seconds_since(t0));
+    times.wall.push_back(SecondsSince(t0));
     return true;
 }
 
@@ -245,7 +236,7 @@ double run_shell(const std::string& folder, long count)
     if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
         return -1;
-    return seconds_since(t0);
+    return SecondsSince(t0);
 }
 
 // Seconds from setting the flag to the runner's return, on a query that would run for minutes.
@@ -260,7 +251,7 @@ double cancel_latency()
     });
     int rc = exec_non_query(u"select count(*) from t a, t b, t c", nullptr, nullptr, nullptr, &flag,
                             nullptr);
-    double latency = seconds_since(set_at);
+    double latency = SecondsSince(set_at);
     canceller.join();
     return rc == ORARC_CANCELLED ? latency : -1;
 }
@@ -274,28 +265,29 @@ void print_report(const AllTimes& t, const std::vector<double>& shell, long stat
 {
     double cancel = cancel_latency();
     const double n = static_cast<double>(statements);
-    double shell_rate = static_cast<double>(count) / median(shell);
+    double shell_rate = static_cast<double>(count) / MedianOf(shell);
     std::printf("%ld INSERTs, median of %d; processor time of the whole process per statement\n",
                 statements, kRuns);
     auto line = [n](const char* name, const Times& times) {
         std::printf("%-42s %10.0f statements/s (%.2f s), %7.1f us processor\n", name,
-                    n / median(times.wall), median(times.wall), median(times.process) / n * 1e6);
+                    n / MedianOf(times.wall), MedianOf(times.wall),
+                    MedianOf(times.process) / n * 1e6);
     };
     line("ExecuteSql under the cancel dialog:", t.program);
     std::printf("%-42s %10s %7.1f us processor\n", "  of it the UI thread (views, dialog):", "",
-                median(t.program.thread) / n * 1e6);
+                MedianOf(t.program.thread) / n * 1e6);
     std::printf("%-42s %10.0f statements/s (%.2f s), %7.1f us processor\n",
                 "  first round, on a new database:", n / t.program.wall[0], t.program.wall[0],
                 t.program.process[0] / n * 1e6);
     line("ExecuteSql, server output off:", t.quiet_program);
     std::printf("%-42s %10s %7.1f us processor\n", "  of it the UI thread (views, dialog):", "",
-                median(t.quiet_program.thread) / n * 1e6);
+                MedianOf(t.quiet_program.thread) / n * 1e6);
     line("engine loop alone, with flag:", t.engine);
     line("engine loop, server output off:", t.quiet_engine);
     line("statement runner, non-blocking with flag:", t.runner);
     std::printf("%-42s %10.0f statements/s (%.2f s)\n",
-                "sqlite3 shell, one transaction:", shell_rate, median(shell));
-    std::printf("ratio, ExecuteSql to shell: %.2f\n", n / median(t.program.wall) / shell_rate);
+                "sqlite3 shell, one transaction:", shell_rate, MedianOf(shell));
+    std::printf("ratio, ExecuteSql to shell: %.2f\n", n / MedianOf(t.program.wall) / shell_rate);
     if (cancel < 0)
         std::printf("cancel of a long query: FAILED\n");
     else
@@ -403,7 +395,7 @@ int main(int argc, char** argv)
     if (programOnly)
         std::printf("%ld INSERTs through ExecuteSql: %.0f statements/s, %.1f us processor; first "
                     "round, on a new database: %.0f statements/s, %.1f us processor\n",
-                    count, count / median(program.wall), median(program.process) / count * 1e6,
+                    count, count / MedianOf(program.wall), MedianOf(program.process) / count * 1e6,
                     count / program.wall[0], program.process[0] / count * 1e6);
     else
         print_report({program, quiet_program, engine, quiet_engine, ours}, shell, statements,
