@@ -9,6 +9,7 @@
 
 #include "plsql/entry.h"
 #include "statement.h"
+#include "statement_shapes.h"
 
 namespace ocilite {
 namespace {
@@ -288,27 +289,9 @@ size_t unbuilt_plsql(const OCIStmt& s, const std::vector<const Token*>& sig)
     return sig.size();
 }
 
-} // namespace
-
-void name_unbuilt_feature(ErrorRecord& err, const std::string& text, size_t pos)
+// The refusals that follow from the statement's words and operators alone, not its literals.
+ErrorRecord refused_words(OCIStmt& s)
 {
-    if (err.code != kUnbuilt || err.text != ora_error(kUnbuilt).text || pos >= text.size())
-        return;
-    err.text.pop_back();
-    err.text += ": " + feature_name(text, pos) + "\n";
-}
-
-ErrorRecord refused_statement(OCIStmt& s)
-{
-    // A NUL would end the text for the engine with the rest of the statement unread.
-    if (size_t nul = s.text.find('\0'); nul != std::string::npos) {
-        s.parse_error_offset = static_cast<ub2>(std::min<size_t>(nul, 0xFFFF));
-        return ora_error(911);
-    }
-    for (const Token& t : s.tokens)
-        if (t.kind == Token::String &&
-            unterminated_literal(std::string_view(s.text).substr(t.pos, t.len)))
-            return at(s, t, 1756);
     auto sig = significant_tokens(s.tokens);
     if (sig.empty())
         return ora_error(900);
@@ -399,6 +382,38 @@ ErrorRecord refused_statement(OCIStmt& s)
             return at(s, t, kUnbuilt);
     }
     return {};
+}
+
+} // namespace
+
+void name_unbuilt_feature(ErrorRecord& err, const std::string& text, size_t pos)
+{
+    if (err.code != kUnbuilt || err.text != ora_error(kUnbuilt).text || pos >= text.size())
+        return;
+    err.text.pop_back();
+    err.text += ": " + feature_name(text, pos) + "\n";
+}
+
+ErrorRecord refused_statement(OCIStmt& s)
+{
+    // A NUL would end the text for the engine with the rest of the statement unread.
+    if (size_t nul = s.text.find('\0'); nul != std::string::npos) {
+        s.parse_error_offset = static_cast<ub2>(std::min<size_t>(nul, 0xFFFF));
+        return ora_error(911);
+    }
+    for (const Token& t : s.tokens)
+        if (t.kind == Token::String &&
+            unterminated_literal(std::string_view(s.text).substr(t.pos, t.len)))
+            return at(s, t, 1756);
+    // A shape's statements differ in their literals alone, and any catalog change drops the
+    // shape: what passed once for it passes for all of them.
+    ShapeEntry* shape = s.shape_looked_up ? s.shape_lookup.get() : nullptr;
+    if (shape && shape->words_pass)
+        return {};
+    ErrorRecord refusal = refused_words(s);
+    if (shape && refusal.empty())
+        shape->words_pass = true;
+    return refusal;
 }
 
 } // namespace ocilite

@@ -751,9 +751,10 @@ void number_checks(Pass& p)
             p.at(first + 1).kind != Token::Word || !kNumeric.count(p.at(first + 1).text))
             continue;
         std::string column = name.kind == Token::Quoted ? name.text : "\"" + name.text + "\"";
+        // Anything but text: a list of the other four kinds would make the engine build a
+        // lookup table on every INSERT.
         std::string checks = " CONSTRAINT \"OCILITE_01722_" + std::to_string(++serial) +
-                             "\" CHECK (typeof(" + column +
-                             ") IN ('integer', 'real', 'null', 'blob'))";
+                             "\" CHECK (typeof(" + column + ") <> 'text')";
         if (p.is(first + 2, "(") && p.at(first + 3).kind == Token::Number &&
             p.at(first + 1).text != "FLOAT") {
             long precision = std::atol(p.at(first + 3).text.c_str());
