@@ -106,6 +106,7 @@ CPevraneApp::CPevraneApp() : CWinApp(u"Tarnwick")
 {
     g_connected = 0;
     g_session = nullptr;
+    SetAppServices(this);
 }
 
 CPevraneApp::~CPevraneApp()
@@ -113,6 +114,7 @@ CPevraneApp::~CPevraneApp()
     m_gridDumpTimer.reset();
     WaitForStartupThread();
     StopKeywordCompletionThread();
+    SetAppServices(nullptr);
 }
 
 CMainFrame* CPevraneApp::MainFrame() const
