@@ -22,6 +22,7 @@
 #include "app/command_line_password.h"
 #include "app/grep_dlg.h"
 #include "app/main_frame.h"
+#include "app/option_store.h"
 #include "app/oracle_client_settings.h"
 #include "app/script_bridge.h"
 #include "app/settings_store.h"
