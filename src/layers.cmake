@@ -2,6 +2,6 @@
 # layers before it, never of a later one; tests/layers checks every include of src/ against
 # this order. A lower layer that needs a service of a higher one declares an interface that the
 # higher layer registers at start-up (document/app_services.h).
-set(TARNWICK_LAYERS platform/base settings platform/ui text oracle controls document editor objects
+set(TARNWICK_LAYERS platform/base settings text platform/ui oracle controls document editor objects
     app script)
 
