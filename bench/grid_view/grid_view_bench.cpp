@@ -13,6 +13,8 @@
 #include "oracle/main_session.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/utf8.h"
+#include "platform/ui/doc_template.h"
+#include "platform/ui/splitter_wnd.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -98,8 +100,9 @@ void QueryIntoGridView(BenchFigures& f)
     f.hash = static_cast<unsigned long long>(screen.width()) * screen.height();
 }
 
-// Pages through a result of the bench table with PageDown, in the grid view or (peer) in a Qt
-// table view over the same cells; each page is painted before the next key.
+// Pages through a result of the bench table with PageDown, in the grid view placed in a
+// splitter with shared scroll bars as a document window places it, or (peer) in a Qt table view
+// over the same cells; each page is painted before the next key.
 void PageThroughResult(BenchFigures& f, bool qtPeer)
 {
     int argc = 1;
@@ -110,11 +113,17 @@ void PageThroughResult(BenchFigures& f, bool qtPeer)
     CPevraneDoc doc;
     doc.m_bAutoDelete = FALSE;
     CWnd frame;
-    CGridView view;
-    frame.Create(nullptr, u"frame", WS_OVERLAPPED, CRect(0, 0, 1024, 768), nullptr, 0);
-    doc.AddView(&view);
-    view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, kScrollWidth, kScrollHeight),
-                &frame, 1);
+    frame.Create(nullptr, u"frame", WS_OVERLAPPED, CRect(0, 0, kScrollWidth, kScrollHeight),
+                 nullptr, 0);
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CGridView);
+    context.m_pCurrentDoc = &doc;
+    CSplitterWnd splitter;
+    splitter.Create(&frame, 2, 2, CSize(5, 5), &context);
+    splitter.MoveWindow(0, 0, kScrollWidth, kScrollHeight);
+    auto* view = dynamic_cast<CGridView*>(splitter.GetPane(0, 0));
+    if (view == nullptr)
+        return;
     const oci_cancel_flag flag{CANCEL_FLAG_RUN};
     long long rows = 0;
     if (exec_query_to_dataset(doc.m_dataset, kBenchQuery, nullptr, nullptr, &flag, &rows) !=
@@ -123,25 +132,25 @@ void PageThroughResult(BenchFigures& f, bool qtPeer)
     doc.OnResultDatasetFilled();
     DispatchViewHint(&doc, HINT_GRID_RESULT, const_cast<char16_t*>(kBenchQuery));
 
+    frame.ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+    QWidget* target = view->m_grid.GetClientWidget();
     QTableView table;
     GridCellsModel model(doc.GetActiveGridData());
-    QWidget* target = nullptr;
     if (qtPeer) {
-        table.setModel(&model);
         // The same rows a page as the grid: its height over the rows it shows.
+        const int rowHeight = std::max(1, (kScrollHeight - view->m_grid.GetFixedHeight()) /
+                                              std::max(1, view->m_grid.GetVPageCount()));
+        frame.ShowWindow(SW_HIDE);
+        table.setModel(&model);
         table.verticalHeader()->setMinimumSectionSize(1);
-        table.verticalHeader()->setDefaultSectionSize(
-            std::max(1, (kScrollHeight - view.m_grid.GetFixedHeight()) /
-                            std::max(1, view.m_grid.GetVPageCount())));
+        table.verticalHeader()->setDefaultSectionSize(rowHeight);
         table.resize(kScrollWidth, kScrollHeight);
         table.setCurrentIndex(model.index(0, 0));
         table.show();
         target = &table;
-    } else {
-        frame.ShowWindow(SW_SHOW);
-        target = view.m_grid.GetClientWidget();
+        QApplication::processEvents();
     }
-    QApplication::processEvents();
 
     f.Start();
     for (int page = 0; page < kPages; ++page) {
