@@ -26,6 +26,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,12 +73,35 @@ int RunPeer(int argc, char** argv)
     return app.exec();
 }
 
-// Starts argv with the probe's pipe; the seconds until its first painted window, 0 on failure.
-double TimeToFirstPaint(std::vector<std::string> args)
+// Processor seconds (user and system, all threads) that the process has used so far.
+double ProcessorSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The fields after the command's name, which is in parentheses and may hold blanks.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            user = std::stoull(field);
+        if (i == 15)
+            system = std::stoull(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Start {
+    double seconds = 0; // 0: no painted window came
+    double cpuSeconds = 0;
+};
+
+// Starts argv with the probe's pipe; the time until its first painted window.
+Start TimeToFirstPaint(std::vector<std::string> args)
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return 0;
+        return {};
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     setenv(kProbeVariable, std::to_string(fds[1]).c_str(), 1);
     std::vector<char*> argv;
@@ -91,17 +117,19 @@ double TimeToFirstPaint(std::vector<std::string> args)
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    double seconds = 0;
+    Start start;
     if (rc == 0) {
         pollfd p{fds[0], POLLIN, 0};
         char mark = 0;
-        if (poll(&p, 1, kPaintWaitMs) == 1 && read(fds[0], &mark, 1) == 1 && mark == 'P')
-            seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (poll(&p, 1, kPaintWaitMs) == 1 && read(fds[0], &mark, 1) == 1 && mark == 'P') {
+            start.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+            start.cpuSeconds = ProcessorSeconds(pid);
+        }
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
     close(fds[0]);
-    return seconds;
+    return start;
 }
 
 double Median(std::vector<double> v)
@@ -156,24 +184,32 @@ int main(int argc, char** argv)
     // One start of each first, uncounted: it fills the caches and writes the first settings.
     TimeToFirstPaint(program);
     TimeToFirstPaint(peer);
-    std::vector<double> ours, theirs, ratios;
+    std::vector<double> ours, theirs, ratios, oursCpu, theirsCpu, cpuRatios;
     for (int r = 0; r < runs; ++r) {
-        const double a = TimeToFirstPaint(program);
-        const double b = TimeToFirstPaint(peer);
-        if (a <= 0 || b <= 0) {
+        const Start a = TimeToFirstPaint(program);
+        const Start b = TimeToFirstPaint(peer);
+        if (a.seconds <= 0 || b.seconds <= 0) {
             std::fprintf(stderr, "a start did not paint within %d ms\n", kPaintWaitMs);
             std::filesystem::remove_all(home);
             return 1;
         }
-        ours.push_back(a);
-        theirs.push_back(b);
-        ratios.push_back(a / b);
+        ours.push_back(a.seconds);
+        theirs.push_back(b.seconds);
+        ratios.push_back(a.seconds / b.seconds);
+        oursCpu.push_back(a.cpuSeconds);
+        theirsCpu.push_back(b.cpuSeconds);
+        if (b.cpuSeconds > 0)
+            cpuRatios.push_back(a.cpuSeconds / b.cpuSeconds);
     }
     std::filesystem::remove_all(home);
+    // Processor time is the steadier reading on a busy machine (in clock ticks of 10 ms).
     std::printf("start to the first painted window, median of %d (%s)\n", runs,
                 std::getenv("QT_QPA_PLATFORM"));
-    std::printf("the program, logged in:  %.3f s\n", Median(ours));
-    std::printf("plain Qt main window:    %.3f s\n", Median(theirs));
-    std::printf("ratio (median of pairs): %.2fx\n", Median(ratios));
+    std::printf("the program, logged in:  %.3f s (processor %.2f s)\n", Median(ours),
+                Median(oursCpu));
+    std::printf("plain Qt main window:    %.3f s (processor %.2f s)\n", Median(theirs),
+                Median(theirsCpu));
+    std::printf("ratio (median of pairs): %.2fx (processor %.2fx)\n", Median(ratios),
+                cpuRatios.empty() ? 0.0 : Median(cpuRatios));
     return 0;
 }
