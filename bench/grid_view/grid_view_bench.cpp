@@ -69,6 +69,21 @@ void PressPageDown(QWidget* widget)
     QApplication::sendEvent(widget, &release);
 }
 
+// Runs the bench query into the document's result and shows it in its grid views, as a run
+// does; the rows fetched.
+long long ShowBenchResult(CPevraneDoc& doc)
+{
+    // The program always runs a query with the cancel dialog's flag.
+    const oci_cancel_flag flag{CANCEL_FLAG_RUN};
+    long long rows = 0;
+    if (exec_query_to_dataset(doc.m_dataset, kBenchQuery, nullptr, nullptr, &flag, &rows) !=
+        ORARC_OK)
+        std::fprintf(stderr, "query failed: %s\n", u16_to_utf8(g_msg_buf).c_str());
+    doc.OnResultDatasetFilled();
+    DispatchViewHint(&doc, HINT_GRID_RESULT, const_cast<char16_t*>(kBenchQuery));
+    return rows;
+}
+
 void QueryIntoGridView(BenchFigures& f)
 {
     int argc = 1;
@@ -84,15 +99,8 @@ void QueryIntoGridView(BenchFigures& f)
     doc.AddView(&view);
     view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 720), &frame, 1);
 
-    // The program always runs a query with the cancel dialog's flag.
-    const oci_cancel_flag flag{CANCEL_FLAG_RUN};
     f.Start();
-    long long rows = 0;
-    if (exec_query_to_dataset(doc.m_dataset, kBenchQuery, nullptr, nullptr, &flag, &rows) !=
-        ORARC_OK)
-        std::fprintf(stderr, "query failed: %s\n", u16_to_utf8(g_msg_buf).c_str());
-    doc.OnResultDatasetFilled();
-    DispatchViewHint(&doc, HINT_GRID_RESULT, const_cast<char16_t*>(kBenchQuery));
+    const long long rows = ShowBenchResult(doc);
     const QImage screen = view.GetWidget()->grab().toImage();
     f.Stop();
 
@@ -124,13 +132,7 @@ void PageThroughResult(BenchFigures& f, bool qtPeer)
     auto* view = dynamic_cast<CGridView*>(splitter.GetPane(0, 0));
     if (view == nullptr)
         return;
-    const oci_cancel_flag flag{CANCEL_FLAG_RUN};
-    long long rows = 0;
-    if (exec_query_to_dataset(doc.m_dataset, kBenchQuery, nullptr, nullptr, &flag, &rows) !=
-        ORARC_OK)
-        std::fprintf(stderr, "query failed: %s\n", u16_to_utf8(g_msg_buf).c_str());
-    doc.OnResultDatasetFilled();
-    DispatchViewHint(&doc, HINT_GRID_RESULT, const_cast<char16_t*>(kBenchQuery));
+    const long long rows = ShowBenchResult(doc);
 
     frame.ShowWindow(SW_SHOW);
     QApplication::processEvents();
