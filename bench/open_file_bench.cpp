@@ -1,16 +1,16 @@
-// Opening a big SQL script: a 100 MB script of short rows (UTF-8 on disk) is loaded into a
-// text model, its comment state computed, then shown in an edit control of 1000 x 800 pixels
-// (layout) and the first screen painted offscreen; each step is timed (median of 3) beside
-// the peak memory over the text's UTF-16 size and the first open's resident memory after each
-// step. The statement boundaries that come after the first paint are timed apart, in the idle
-// steps of the statement index, with the longest step. Last, keys typed into the middle row (a
-// line break, then a character) show what a typist waits for in such a text.
+// Opening a big SQL script as a person does: a 100 MB script of short rows (UTF-8 on disk) is
+// opened by a document (its encoding detected, read through the document's own archive) whose
+// SQL editor view of 1000 x 800 pixels then paints its first screen offscreen. Timed (median of
+// 3) beside the peer, iconv turning the same file into UTF-16 in its own process; the peak
+// memory over the file's size and over the text's UTF-16 size. The statement boundaries that
+// come after the first paint are timed apart, in the idle steps of the statement index, with
+// the longest step. Last, keys typed into the middle row (a line break, then a character) show
+// what a typist waits for in such a text.
 // Usage: open_file_bench [megabytes, default 100] [folder, default /tmp]
-#include "controls/edit/edit_ctrl.h"
-#include "oracle/sql_statement_index.h"
+#include "child_run.h"
+#include "document/pevrane_doc.h"
+#include "editor/sql_edit_view.h"
 #include "oracle/sql_str_token.h"
-#include "platform/base/archive.h"
-#include "platform/base/file.h"
 #include "platform/base/utf8.h"
 #include "text/edit_data.h"
 #include "text/text_file.h"
@@ -19,20 +19,24 @@
 #include <QImage>
 #include <QWidget>
 
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
 constexpr int kRuns = 3;
-constexpr int kArchiveBuffer = 64 * 1024;
 
 using Clock = std::chrono::steady_clock;
 
@@ -47,21 +51,6 @@ const char* const kRows[] = {
     "",
 };
 
-// Resident memory now, in MiB (from /proc/self/status); 0 when unreadable.
-double resident_mib()
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return 0;
-    char line[256];
-    double kib = 0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmRSS: %lf kB", &kib) == 1)
-            break;
-    std::fclose(f);
-    return kib / 1024;
-}
-
 double seconds_since(Clock::time_point t0)
 {
     return std::chrono::duration<double>(Clock::now() - t0).count();
@@ -74,7 +63,7 @@ double median(std::vector<double> v)
 }
 
 // Writes the script; returns the text's size in UTF-16 bytes, or 0 on failure.
-double make_script(const std::string& path, size_t megabytes)
+double make_script(const std::string& path, size_t megabytes, double* fileBytes)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -90,77 +79,78 @@ double make_script(const std::string& path, size_t megabytes)
         written += row.size();
         units += static_cast<double>(utf8_to_u16(row).size());
     }
+    *fileBytes = static_cast<double>(written);
     return std::fclose(f) == 0 ? units * 2 : 0;
 }
 
-struct Steps {
-    double load, comments, layout, paint, boundaries, longestStep;
-    double resident[5];       // MiB after the load, comment state, layout, paint and boundaries
-    double keyBreak, keyChar; // seconds for one line break and one character typed
-    double firstCpu; // processor time up to the paint: the fairer reading on a busy machine
+// What one open measures besides the figures of the whole first paint.
+struct AfterPaint {
+    double boundaries, longestStep; // seconds
+    double keyBreak, keyChar;       // seconds for one line break and one character typed
 };
 
-bool open_once(const std::string& path, CWnd& parent, Steps* steps)
+// The child: the document opens the file and its view paints; the figures span exactly that.
+void open_and_paint(const std::string& path, BenchFigures& f, AfterPaint* after)
 {
-    const std::clock_t cpu0 = std::clock();
-    auto t0 = Clock::now();
-    CEditData data;
-    data.m_strToken = &g_sql_token;
-    {
-        CFile file;
-        if (!file.Open(utf8_to_u16(path).c_str(), CFile::modeRead | CFile::shareDenyNone))
-            return false;
-        CArchive ar(&file, CArchive::load, kArchiveBuffer);
-        int code = KANJI_CODE_UTF8N;
-        int lineEnd = 0;
-        if (data.LoadFromArchive(ar, &code, &lineEnd) != 0)
-            return false;
-    }
-    steps->load = seconds_since(t0);
-    steps->resident[0] = resident_mib();
-    t0 = Clock::now();
-    data.RecalcCommentState(0, data.GetLineCount() - 1, 0, nullptr);
-    steps->comments = seconds_since(t0);
-    steps->resident[1] = resident_mib();
-    t0 = Clock::now();
-    CEditCtrl edit;
-    edit.m_pData = &data;
-    if (!edit.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
-                     CRect(0, 0, 1000, 800), &parent, 1))
-        return false;
-    edit.SetOptions(EOPT_LINENUMBERS | EOPT_NOCOMMENTSTATE);
-    edit.RecalcFontMetrics();
-    steps->layout = seconds_since(t0);
-    steps->resident[2] = resident_mib();
-    t0 = Clock::now();
-    QImage image = edit.GetClientWidget()->grab().toImage();
-    steps->paint = seconds_since(t0);
-    steps->resident[3] = resident_mib();
-    steps->firstCpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
-    if (image.isNull())
-        return false;
+    int argc = 1;
+    char name[] = "open_file_bench";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    g_sql_token.initSqlToken();
+    CPevraneDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    CWnd frame;
+    CSQLEditView view;
+    frame.Create(nullptr, u"frame", WS_OVERLAPPED, CRect(0, 0, 1024, 832), nullptr, 0);
+    doc.AddView(&view);
+    view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 800), &frame, 1);
+
+    f.Start();
+    if (!doc.OnOpenDocument(utf8_to_u16(path).c_str()))
+        return;
+    const QImage screen = view.GetWidget()->grab().toImage();
+    f.Stop();
+    f.count = doc.m_sqlText.GetLineCount();
+    f.hash = doc.m_kanjiCode == KANJI_CODE_UTF8N && !screen.isNull() ? 1 : 0;
+
     // The boundaries in the idle steps the document runs after the first paint: their sum, and
     // the longest one, which is the longest that a key press can wait.
-    CSqlStatementIndex index;
-    index.Attach(&data);
-    steps->boundaries = 0;
-    steps->longestStep = 0;
+    after->boundaries = 0;
+    after->longestStep = 0;
     for (bool done = false; !done;) {
-        t0 = Clock::now();
-        done = index.Step(kSqlIndexStepRows);
+        const auto t0 = Clock::now();
+        done = doc.m_statementIndex.Step(kSqlIndexStepRows);
         const double step = seconds_since(t0);
-        steps->boundaries += step;
-        steps->longestStep = std::max(steps->longestStep, step);
+        after->boundaries += step;
+        after->longestStep = std::max(after->longestStep, step);
     }
-    steps->resident[4] = resident_mib();
-    data.SetCaretPos(data.GetLineCount() / 2, 0);
+    doc.m_sqlText.SetCaretPos(doc.m_sqlText.GetLineCount() / 2, 0);
+    auto t0 = Clock::now();
+    view.m_edit.SendMessage(WM_CHAR, u'\r', 0);
+    after->keyBreak = seconds_since(t0);
     t0 = Clock::now();
-    edit.SendMessage(WM_CHAR, u'\r', 0);
-    steps->keyBreak = seconds_since(t0);
-    t0 = Clock::now();
-    edit.SendMessage(WM_CHAR, u'x', 0);
-    steps->keyChar = seconds_since(t0);
-    return !index.GetStatements().IsEmpty();
+    view.m_edit.SendMessage(WM_CHAR, u'x', 0);
+    after->keyChar = seconds_since(t0);
+}
+
+// The peer: iconv makes UTF-16 of the file in a process of its own (output to /dev/null).
+double iconv_seconds(const std::string& path)
+{
+    std::string args[] = {"iconv", "-f", "UTF-8", "-t", "UTF-16LE", path};
+    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
+                    args[4].data(), args[5].data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto t0 = Clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return 0;
+    return seconds_since(t0);
 }
 
 } // namespace
@@ -172,59 +162,51 @@ int main(int argc, char** argv)
     if (megabytes == 0)
         megabytes = 100;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    g_sql_token.initSqlToken();
     std::string path = folder + "/tarnwick_open_bench.sql";
-    double utf16_bytes = make_script(path, megabytes);
-    if (utf16_bytes <= 0) {
+    double fileBytes = 0;
+    const double utf16Bytes = make_script(path, megabytes, &fileBytes);
+    if (utf16Bytes <= 0) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return 1;
     }
-    CWnd parent;
-    if (!parent.Create(nullptr, u"parent", WS_OVERLAPPED, CRect(0, 0, 1000, 800), nullptr, 0))
-        return 1;
-    std::vector<double> load, comments, layout, paint, first, boundaries, longest, firstCpu;
-    std::vector<double> keyBreak, keyChar;
-    const double residentBefore = resident_mib();
-    Steps firstOpen{};
+    std::vector<BenchFigures> opens;
+    std::vector<double> iconv, boundaries, longest, keyBreak, keyChar;
     for (int r = 0; r < kRuns; ++r) {
-        Steps s{};
-        if (!open_once(path, parent, &s)) {
-            std::fprintf(stderr, "the open failed\n");
+        // The child's figures after the paint come back in memory it shares with this process.
+        AfterPaint* after = static_cast<AfterPaint*>(
+            mmap(nullptr, sizeof(AfterPaint), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+                 -1, 0));
+        const BenchFigures open =
+            RunInChild([&](BenchFigures& f) { open_and_paint(path, f, after); });
+        if (open.hash == 0) {
+            std::fprintf(stderr, "the open failed or found another encoding\n");
             return 1;
         }
-        if (r == 0)
-            firstOpen = s;
-        load.push_back(s.load);
-        comments.push_back(s.comments);
-        layout.push_back(s.layout);
-        paint.push_back(s.paint);
-        first.push_back(s.load + s.comments + s.layout + s.paint);
-        firstCpu.push_back(s.firstCpu);
-        boundaries.push_back(s.boundaries);
-        longest.push_back(s.longestStep);
-        keyBreak.push_back(s.keyBreak);
-        keyChar.push_back(s.keyChar);
+        opens.push_back(open);
+        boundaries.push_back(after->boundaries);
+        longest.push_back(after->longestStep);
+        keyBreak.push_back(after->keyBreak);
+        keyChar.push_back(after->keyChar);
+        munmap(after, sizeof(AfterPaint));
+        iconv.push_back(iconv_seconds(path));
     }
     std::remove(path.c_str());
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%zu MB script, %.0f MB as UTF-16, median of %d\n", megabytes, utf16_bytes / 1e6,
-                kRuns);
-    std::printf("load %.2f s, comment state %.2f s, layout %.2f s, paint %.3f s\n", median(load),
-                median(comments), median(layout), median(paint));
-    std::printf("first screen painted after %.2f s (processor time %.2f s)\n", median(first),
-                median(firstCpu));
+    const BenchFigures ours = MedianRun(opens);
+    std::printf("%zu MB script, %.0f MB as UTF-16, %lld rows, median of %d\n", megabytes,
+                utf16Bytes / 1e6, ours.count, kRuns);
+    std::printf("opened by the document (encoding detected), first screen painted: %.2f s "
+                "(processor %.2f s)\n",
+                ours.seconds, ours.cpuSeconds);
+    std::printf("iconv to UTF-16, the peer:                                      %.2f s\n",
+                median(iconv));
+    std::printf("time ratio %.2fx\n", ours.seconds / median(iconv));
+    std::printf("peak memory of the open +%.0f MiB = %.2f x the file, %.2f x its UTF-16 size\n",
+                ours.grownKb / 1024.0, ours.grownKb * 1024.0 / fileBytes,
+                ours.grownKb * 1024.0 / utf16Bytes);
     std::printf("statement boundaries after the paint: %.2f s in idle steps of %d rows, the "
                 "longest %.1f ms\n",
                 median(boundaries), kSqlIndexStepRows, 1000 * median(longest));
     std::printf("typed in the middle row: a line break %.2f ms, a character %.2f ms\n",
                 1000 * median(keyBreak), 1000 * median(keyChar));
-    std::printf("peak RSS %.0f MiB = %.2f x the UTF-16 size\n", usage.ru_maxrss / 1024.0,
-                usage.ru_maxrss * 1024.0 / utf16_bytes);
-    std::printf("first open, resident MiB: before %.0f, load %.0f, comment state %.0f, layout "
-                "%.0f, paint %.0f, boundaries %.0f\n",
-                residentBefore, firstOpen.resident[0], firstOpen.resident[1], firstOpen.resident[2],
-                firstOpen.resident[3], firstOpen.resident[4]);
     return 0;
 }

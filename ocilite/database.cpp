@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "catalog_lease.h"
 #include "dictionary_views.h"
 #include "sqlite_query.h"
 
@@ -40,11 +41,6 @@ bool make_dirs(const std::string& path)
     }
     return true;
 }
-
-struct Closer {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using DbPtr = std::unique_ptr<sqlite3, Closer>;
 
 } // namespace
 
@@ -103,14 +99,11 @@ bool Database::create(const std::string& tns, std::string& msg)
         return false;
     }
     Database db(tns);
-    sqlite3* h = db.open_catalog(msg);
-    if (!h)
-        return false;
-    sqlite3_close_v2(h);
-    return true;
+    return static_cast<bool>(db.open_catalog(msg));
 }
 
-Database::Database(std::string tns) : tns_(ascii_upper(std::move(tns)))
+Database::Database(std::string tns)
+    : tns_(ascii_upper(std::move(tns))), catalog_(std::make_shared<CatalogKeeper>())
 {
 }
 
@@ -119,31 +112,14 @@ std::string Database::schema_file(const std::string& schema) const
     return folder() + "/" + schema + ".db";
 }
 
-sqlite3* Database::open_catalog(std::string& msg) const
+CatalogLease Database::open_catalog(std::string& msg) const
 {
-    sqlite3* h = nullptr;
-    std::string path = folder() + "/catalog.db";
-    if (sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        msg = h ? sqlite3_errmsg(h) : "cannot open the catalog";
-        sqlite3_close_v2(h);
-        return nullptr;
-    }
-    chmod(path.c_str(), 0600);
-    sqlite3_busy_timeout(h, 10000);
-    char* err = nullptr;
-    if (sqlite3_exec(h, kCatalogSchema, nullptr, nullptr, &err) != SQLITE_OK) {
-        msg = err ? err : "cannot set up the catalog";
-        sqlite3_free(err);
-        sqlite3_close_v2(h);
-        return nullptr;
-    }
-    return h;
+    return CatalogLease(*catalog_, folder() + "/catalog.db", kCatalogSchema, msg);
 }
 
 bool Database::prepare_dictionary(std::string& msg) const
 {
-    DbPtr db(open_catalog(msg));
+    CatalogLease db(open_catalog(msg));
     return db && ensure_dictionary(db.get(), msg);
 }
 
@@ -175,7 +151,7 @@ int seed_authorizer(void*, int action, const char* a1, const char*, const char*,
 
 bool Database::seed_dictionary(const std::string& sql, std::string& msg) const
 {
-    DbPtr db(open_catalog(msg));
+    CatalogLease db(open_catalog(msg));
     if (!db || !ensure_dictionary(db.get(), msg))
         return false;
     sqlite3_set_authorizer(db.get(), seed_authorizer, nullptr);
@@ -191,7 +167,7 @@ std::vector<std::string> Database::schemas() const
 {
     std::vector<std::string> out;
     std::string msg;
-    DbPtr db(open_catalog(msg));
+    CatalogLease db(open_catalog(msg));
     if (!db)
         return out;
     SqliteQuery s(db.get(), "SELECT name FROM accounts ORDER BY name");
@@ -203,7 +179,7 @@ std::vector<std::string> Database::schemas() const
 std::optional<Account> Database::account(const std::string& name) const
 {
     std::string msg;
-    DbPtr db(open_catalog(msg));
+    CatalogLease db(open_catalog(msg));
     if (!db)
         return std::nullopt;
     SqliteQuery s(db.get(),
@@ -226,7 +202,7 @@ std::optional<Account> Database::account(const std::string& name) const
 
 bool Database::put_account(const Account& a, std::string& msg)
 {
-    DbPtr db(open_catalog(msg));
+    CatalogLease db(open_catalog(msg));
     if (!db)
         return false;
     SqliteQuery s(db.get(), "INSERT OR REPLACE INTO accounts VALUES(?,?,?,?,?,?,?,?)");
@@ -253,7 +229,7 @@ bool Database::put_account(const Account& a, std::string& msg)
 
 bool Database::drop_account(const std::string& name, std::string& msg)
 {
-    DbPtr db(open_catalog(msg));
+    CatalogLease db(open_catalog(msg));
     if (!db)
         return false;
     SqliteQuery s(db.get(), "DELETE FROM accounts WHERE name = ?");
@@ -270,7 +246,7 @@ bool Database::drop_account(const std::string& name, std::string& msg)
 std::string Database::setting(const std::string& key, const std::string& fallback) const
 {
     std::string msg;
-    DbPtr db(open_catalog(msg));
+    CatalogLease db(open_catalog(msg));
     if (!db)
         return fallback;
     SqliteQuery s(db.get(), "SELECT value FROM settings WHERE key = ?");
@@ -280,7 +256,7 @@ std::string Database::setting(const std::string& key, const std::string& fallbac
 
 bool Database::put_setting(const std::string& key, const std::string& value, std::string& msg)
 {
-    DbPtr db(open_catalog(msg));
+    CatalogLease db(open_catalog(msg));
     if (!db)
         return false;
     SqliteQuery s(db.get(), "INSERT OR REPLACE INTO settings VALUES(?,?)");
@@ -294,7 +270,7 @@ bool Database::put_setting(const std::string& key, const std::string& value, std
 std::optional<std::string> Database::directory(const std::string& alias) const
 {
     std::string msg;
-    DbPtr db(open_catalog(msg));
+    CatalogLease db(open_catalog(msg));
     if (!db)
         return std::nullopt;
     SqliteQuery s(db.get(), "SELECT path FROM directories WHERE name = ?");
@@ -306,7 +282,7 @@ std::optional<std::string> Database::directory(const std::string& alias) const
 
 bool Database::put_directory(const std::string& alias, const std::string& path, std::string& msg)
 {
-    DbPtr db(open_catalog(msg));
+    CatalogLease db(open_catalog(msg));
     if (!db)
         return false;
     SqliteQuery s(db.get(), "INSERT OR REPLACE INTO directories VALUES(?,?)");

@@ -1,14 +1,16 @@
 // A database is a folder under $OCILITE_HOME named after its TNS name: catalog.db holds the
 // accounts (salted hashes), settings and directory aliases; one SQLite file per schema.
-// Used by sessions at login and by the admin interface. Every call opens the catalog for its
-// own duration, so any thread may call.
+// Used by sessions at login and by the admin interface. Every call holds the catalog connection
+// the Database keeps (catalog_lease.h) for its own duration, so any thread may call.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ascii.h"
+#include "catalog_lease.h"
 #include "errors.h"
 #include "password.h"
 
@@ -56,8 +58,10 @@ public:
     bool put_directory(const std::string& alias, const std::string& path, std::string& msg);
 
 private:
-    sqlite3* open_catalog(std::string& msg) const;
+    CatalogLease open_catalog(std::string& msg) const;
     std::string tns_;
+    // Shared by the copies of this Database, closed with the last of them.
+    std::shared_ptr<CatalogKeeper> catalog_;
 };
 
 // The operating-system user's schema name, for external credentials.

@@ -20,6 +20,7 @@
 #include "app/app_resources.h"
 #include "app/child_frame.h"
 #include "app/command_line_password.h"
+#include "app/first_paint_probe.h"
 #include "app/grep_dlg.h"
 #include "app/main_frame.h"
 #include "app/option_store.h"
@@ -231,6 +232,7 @@ BOOL CPevraneApp::InitInstance()
     }
     if (const char* dumpPath = getenv(kGridDumpVariable); dumpPath != nullptr && *dumpPath != 0)
         StartGridDump(utf8_to_u16(dumpPath).c_str());
+    ArmFirstPaintProbe(frame);
     return TRUE;
 }
 

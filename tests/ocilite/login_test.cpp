@@ -2,6 +2,7 @@
 // the clear.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -120,6 +121,26 @@ TEST(OciliteLogin, PasswordsAreStoredOnlyAsSaltedHashes)
     auto alice = db.login("ALICE", "tiger");
     EXPECT_EQ(scott->rc, OCI_SUCCESS);
     EXPECT_EQ(alice->rc, OCI_SUCCESS);
+}
+
+// The catalog's connection is kept between logins: a database made again in the same place
+// must be read from its own new file, never from what the kept connection held.
+TEST(OciliteLogin, ADatabaseMadeAgainInItsPlaceIsReadAfresh)
+{
+    OciliteDb db(false);
+    ASSERT_TRUE(db.ok()) << db.error();
+    char msg[256];
+    ASSERT_EQ(ocilite_admin_create_account(OciliteDb::tns(), "ALICE", "tiger", 0, msg, sizeof msg),
+              0);
+    EXPECT_EQ(db.login("ALICE", "tiger")->rc, OCI_SUCCESS);
+    std::filesystem::remove_all(db.home() + "/" + OciliteDb::tns());
+    ASSERT_EQ(ocilite_admin_create_database(OciliteDb::tns(), msg, sizeof msg), 0) << msg;
+    ASSERT_EQ(ocilite_admin_create_account(OciliteDb::tns(), "ALICE", "lion", 0, msg, sizeof msg),
+              0);
+    EXPECT_EQ(db.login("ALICE", "tiger")->rc, OCI_ERROR);
+    auto alice = db.login("ALICE", "lion");
+    ASSERT_EQ(alice->rc, OCI_SUCCESS) << alice->message;
+    EXPECT_EQ(SqlSession(*alice).one("select user from dual"), "ALICE");
 }
 
 } // namespace

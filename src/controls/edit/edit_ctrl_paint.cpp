@@ -284,22 +284,17 @@ void CEditCtrl::OnPaint()
     GetViewClientRect(&client);
     if (m_pData == nullptr || !RectVisibleIn(&paintDc, client))
         return;
-    CDC memory;
-    CBitmap bitmap;
-    if (!memory.CreateCompatibleDC(&paintDc) ||
-        !bitmap.CreateCompatibleBitmap(&paintDc, client.Width(), client.Height()))
-        return;
-    CBitmap* oldBitmap = memory.SelectObject(&bitmap);
-    memory.SetBkMode(TRANSPARENT);
+    // The window's surface is kept between paints and shown only once the paint is over, so it
+    // is the back buffer: drawing there, clipped to what was exposed, never flickers, and a
+    // scroll moves its pixels instead of drawing them again.
+    paintDc.SetBkMode(TRANSPARENT);
     m_paintMeasure = NewMeasureDC();
-    DrawContent(&memory, &paintDc);
+    DrawContent(&paintDc, &paintDc);
     m_paintMeasure.reset();
     // The drop feedback of a drag over the window, inverted as the XOR bar it stands for.
     if (m_dropCaretRect.right > m_dropCaretRect.left &&
         m_dropCaretRect.bottom > m_dropCaretRect.top)
-        memory.InvertRect(&m_dropCaretRect);
-    paintDc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(oldBitmap);
+        paintDc.InvertRect(&m_dropCaretRect);
 }
 
 void CEditCtrl::DrawContent(CDC* dc, CDC* paintDc)

@@ -1,6 +1,7 @@
-// CGridCtrl painting: double-buffered, in the order corner, column headers, row headers, cells,
-// grid lines, cursor frame, with the data's colour table; cell texts through DrawTextRun with
-// the data's width cache, numbers right-aligned, marks for blanks, tabs and line breaks.
+// CGridCtrl painting: onto the window's retained surface, in the order corner, column headers,
+// row headers, cells, grid lines, cursor frame, with the data's colour table; cell texts through
+// DrawTextRun with the data's width cache, numbers right-aligned, marks for blanks, tabs and
+// line breaks.
 #include "controls/common/draw_text_run.h"
 #include "controls/edit/edit_ctrl.h"
 #include "controls/grid/grid_ctrl.h"
@@ -62,16 +63,11 @@ void CGridCtrl::OnPaint()
     GetViewClientRect(&client);
     if (!RectVisibleIn(&paintDc, client))
         return;
-    CDC memory;
-    CBitmap bitmap;
-    if (!memory.CreateCompatibleDC(&paintDc) ||
-        !bitmap.CreateCompatibleBitmap(&paintDc, client.Width(), client.Height()))
-        return;
-    CBitmap* oldBitmap = memory.SelectObject(&bitmap);
-    memory.SetBkMode(TRANSPARENT);
-    DrawAll(&memory, &paintDc);
-    paintDc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(oldBitmap);
+    // The window's surface is kept between paints and shown only once the paint is over, so it
+    // is the back buffer: drawing there, clipped to what was exposed, never flickers, and a
+    // scroll moves its pixels instead of drawing them again.
+    paintDc.SetBkMode(TRANSPARENT);
+    DrawAll(&paintDc, &paintDc);
 }
 
 void CGridCtrl::DrawAll(CDC* dc, CDC* clipDc)

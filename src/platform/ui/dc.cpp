@@ -88,8 +88,12 @@ CBitmap* DCState::SelectBitmap(CBitmap* next)
 
 QImage* DCState::Image() const
 {
-    if (kind == Kind::Window)
-        return wnd->m_hWnd ? &ImplOf(wnd)->surface : nullptr;
+    if (kind == Kind::Window) {
+        if (wnd->m_hWnd == nullptr)
+            return nullptr;
+        ImplOf(wnd)->EnsureSurface();
+        return &ImplOf(wnd)->surface;
+    }
     if (kind == Kind::Memory && bitmap != nullptr)
         return &bitmap->GetImage();
     return nullptr;
@@ -99,6 +103,9 @@ QRect DCState::Bounds() const
 {
     if (kind == Kind::Printer)
         return QRect(QPoint(0, 0), printer->PaintRect().size());
+    // A window's size, without making the pixels of one that was never drawn on.
+    if (kind == Kind::Window)
+        return wnd->m_hWnd ? QRect(QPoint(0, 0), ImplOf(wnd)->surfaceSize) : QRect();
     QImage* image = Image();
     return image ? image->rect() : QRect();
 }
@@ -121,9 +128,12 @@ const QFont& DCState::Font() const
 QPainter* DCState::Begin()
 {
     QPainter* painter = nullptr;
-    if (kind == Kind::Window && wnd->m_hWnd != nullptr)
+    if (kind == Kind::Window && wnd->m_hWnd != nullptr) {
+        // Taken at the first drawing: a context made only to measure text needs no pixels.
+        if (!acquired)
+            acquired = ImplOf(wnd)->AcquirePainter() != nullptr;
         painter = ImplOf(wnd)->surfacePainter;
-    else if (kind == Kind::Memory)
+    } else if (kind == Kind::Memory)
         painter = memoryPainter;
     else if (kind == Kind::Printer)
         painter = printer->PagePainter();
@@ -149,7 +159,6 @@ void AttachDCToWindow(CDC& dc, CWnd* wnd, const QRegion* baseClip)
     dc.m_state->wnd = wnd;
     if (baseClip != nullptr)
         dc.m_state->baseClip = *baseClip;
-    dc.m_state->acquired = ImplOf(wnd)->AcquirePainter() != nullptr;
 }
 
 // ---- CDC ----

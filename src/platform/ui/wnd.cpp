@@ -282,6 +282,17 @@ void WndImpl::SendSizeIfChanged()
 
 void WndImpl::ResizeSurface(QSize size)
 {
+    // The pixels follow when the window is painted, drawn on or shown: a window laid out
+    // several times in a row (start-up, a child frame maximised) makes them once, at the end.
+    surfaceSize = size;
+    const QRect area(QPoint(0, 0), size);
+    invalid &= QRegion(area);
+    Invalidate(QRegion(area) - QRegion(surface.rect()), true);
+}
+
+void WndImpl::EnsureSurface()
+{
+    const QSize size = surfaceSize;
     if (surface.size() == size)
         return;
     bool hadPainter = surfacePainter != nullptr;
@@ -289,17 +300,18 @@ void WndImpl::ResizeSurface(QSize size)
         delete surfacePainter;
         surfacePainter = nullptr;
     }
+    QRegion uncovered = QRegion(QRect(QPoint(0, 0), size)) - QRegion(surface.rect());
     QImage next;
     if (!size.isEmpty()) {
         next = QImage(size, QImage::Format_RGB32);
-        next.fill(Qt::white);
-        if (!surface.isNull()) {
-            QPainter copy(&next);
-            copy.setCompositionMode(QPainter::CompositionMode_Source);
+        QPainter copy(&next);
+        copy.setCompositionMode(QPainter::CompositionMode_Source);
+        if (!surface.isNull())
             copy.drawImage(0, 0, surface);
-        }
+        // Only what the old pixels do not cover is new; it is painted again before it shows.
+        for (const QRect& rect : uncovered)
+            copy.fillRect(rect, Qt::white);
     }
-    QRegion uncovered = QRegion(QRect(QPoint(0, 0), size)) - QRegion(surface.rect());
     surface = next;
     invalid &= QRegion(surface.rect());
     if (!uncovered.isEmpty())
@@ -310,6 +322,7 @@ void WndImpl::ResizeSurface(QSize size)
 
 QPainter* WndImpl::AcquirePainter()
 {
+    EnsureSurface();
     if (surface.isNull())
         return nullptr;
     if (surfacePainter == nullptr)
@@ -328,7 +341,7 @@ void WndImpl::ReleasePainter()
 
 void WndImpl::Invalidate(const QRegion& region, bool erase)
 {
-    QRegion clipped = region & QRegion(surface.rect());
+    QRegion clipped = region & QRegion(QRect(QPoint(0, 0), surfaceSize));
     if (clipped.isEmpty())
         return;
     invalid |= clipped;
@@ -353,7 +366,10 @@ void WndImpl::BeginPaint()
 
 void WndImpl::PaintInvalid()
 {
-    if (invalid.isEmpty() || surface.isNull() || painting)
+    if (invalid.isEmpty() || painting)
+        return;
+    EnsureSurface();
+    if (surface.isNull())
         return;
     HWND hwnd = owner->m_hWnd;
     painting = true;
@@ -794,7 +810,8 @@ void CWnd::InvalidateRect(const RECT* rect, BOOL erase)
 {
     if (m_hWnd == nullptr)
         return;
-    QRegion region = rect ? QRegion(ToQRect(*rect)) : QRegion(m_impl->surface.rect());
+    QRegion region =
+        rect ? QRegion(ToQRect(*rect)) : QRegion(QRect(QPoint(0, 0), m_impl->surfaceSize));
     m_impl->Invalidate(region, erase != FALSE);
 }
 
@@ -848,7 +865,10 @@ int CWnd::ReleaseDC(CDC* dc)
 
 void CWnd::ScrollWindow(int dx, int dy, const RECT* rect, const RECT* clip)
 {
-    if (m_hWnd == nullptr || m_impl->surface.isNull())
+    if (m_hWnd == nullptr)
+        return;
+    m_impl->EnsureSurface();
+    if (m_impl->surface.isNull())
         return;
     WndImpl& impl = *m_impl;
     QImage& surface = impl.surface;

@@ -90,8 +90,10 @@ struct WndImpl {
     std::u16string text;
     StandardBar bars[2]; // SB_HORZ, SB_VERT
 
-    // Retained pixels of the client area and what of them is out of date.
+    // Retained pixels of the client area and what of them is out of date; surfaceSize is the
+    // client's size, which the surface takes at the latest when it is painted or drawn on.
     QImage surface;
+    QSize surfaceSize;
     QRegion invalid;
     bool eraseNeeded = false;
     // One painter on the surface, shared by every context drawing on it at a time.
@@ -138,6 +140,8 @@ struct WndImpl {
     // Runs WM_PAINT for the invalid region into the surface.
     void PaintInvalid();
     void ResizeSurface(QSize size);
+    // Gives the surface the client's size now, keeping the pixels it had.
+    void EnsureSurface();
     int BorderWidth() const;
     QPainter* AcquirePainter();
     void ReleasePainter();
