@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 
+class CFont;
 class CWnd;
 class QGridLayout;
 class QHBoxLayout;
@@ -36,6 +37,10 @@ private:
     QGridLayout* m_grid;
     QHBoxLayout* m_buttons;
 };
+
+// The dialog base units of a font: its average character width and its height; templates and
+// laid-out controls measure by the same units.
+CSize DialogBaseUnits(const CFont& font);
 
 // The size a control needs for its text and kind with its font, in pixels.
 CSize PreferredControlSize(CWnd* control);
