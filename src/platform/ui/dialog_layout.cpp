@@ -119,9 +119,10 @@ void FitGroupBoxes(QGridLayout* grid)
 
 CSize DialogBaseUnits(const CFont& font)
 {
-    // The templates were drawn for the font's own average width, not that of "x".
     const QFontMetrics metrics(font.GetQFont());
-    return CSize(std::max(1, metrics.averageCharWidth()),
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return CSize(std::max(1, (letters / 26 + 1) / 2),
                  std::max(1, metrics.ascent() + metrics.descent()));
 }
 
