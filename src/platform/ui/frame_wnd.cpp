@@ -50,7 +50,7 @@ private:
 };
 
 // Where a main window opens when nothing saved says otherwise: most of the screen's work area,
-// never smaller than 800x600 where the screen has the room, so it is made at its size once.
+// never smaller than 800x600, so it is made at its size once.
 CRect DefaultFrameRect()
 {
     const RECT work = GetWorkAreaAt(POINT{0, 0});
@@ -58,10 +58,10 @@ CRect DefaultFrameRect()
     const int workHeight = work.bottom - work.top;
     if (workWidth <= 0 || workHeight <= 0)
         return CRect(0, 0, 800, 600);
-    const int width = std::min(workWidth, std::max(800, workWidth * 4 / 5));
-    const int height = std::min(workHeight, std::max(600, workHeight * 4 / 5));
-    const int left = static_cast<int>(work.left) + (workWidth - width) / 2;
-    const int top = static_cast<int>(work.top) + (workHeight - height) / 2;
+    const int width = std::max(800, workWidth * 4 / 5);
+    const int height = std::max(600, workHeight * 4 / 5);
+    const int left = static_cast<int>(work.left) + std::max(0, (workWidth - width) / 2);
+    const int top = static_cast<int>(work.top) + std::max(0, (workHeight - height) / 2);
     return CRect(left, top, left + width, top + height);
 }
 
