@@ -3,9 +3,9 @@
 // PACKAGE, then over every routine header to the top) and the popup list built from both.
 // Beside it the same completion at the end of a package of 100 lines, the usual case.
 // Run by hand: build/release/bin/plsql_completion_bench (offscreen, no display needed).
-#include "app/option_data.h"
 #include "editor/sql_edit_ctrl.h"
 #include "oracle/sql_str_token.h"
+#include "settings/option_data.h"
 
 #include <QApplication>
 

@@ -12,13 +12,12 @@
 // round runs on a new database, as a new user's first script does, and is printed apart.
 // Usage: script_run_bench [statements, default 660000] [program]
 //   program: only the ExecuteSql runs, for a profiler.
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/exec_worker_link.h"
 #include "document/execute_sql.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_explain_view.h"
 #include "document/sql_history.h"
+#include "oracle/connection_state.h"
 #include "oracle/dbms_output.h"
 #include "oracle/exec_runner.h"
 #include "oracle/main_session.h"
@@ -31,6 +30,7 @@
 #include "platform/base/file_utils.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/utf8.h"
+#include "settings/option_data.h"
 #include "text/edit_data.h"
 
 #include <QApplication>

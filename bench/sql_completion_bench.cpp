@@ -4,13 +4,13 @@
 // ocilite when the cache is cleared first). Beside it the alias rows of keyword completion at
 // the same place, and "e." at the end of one 50,000-line statement, the scan's worst case.
 // Run by hand: build/release/bin/sql_completion_bench (on the benchmarks' scratch database).
-#include "app/connection_state.h"
 #include "bench_db.h"
 #include "controls/edit/code_assist_data.h"
 #include "editor/object_candidates.h"
 #include "editor/sql_edit_ctrl.h"
 #include "editor/sql_list_maker.h"
 #include "editor/table_column_cache.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_session.h"

@@ -2,9 +2,9 @@
 // and subqueries, DML, DDL, comments, hints, literals, PL/SQL units and tool commands), beside
 // the time to load the same script into a text model, which the formatter does first. Each
 // is run five times; read the medians.
-#include "app/option_data.h"
 #include "oracle/sql_formatter.h"
 #include "oracle/sql_str_token.h"
+#include "settings/option_data.h"
 #include "text/edit_data.h"
 
 #include <benchmark/benchmark.h>

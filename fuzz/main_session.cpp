@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/connection_state.h"
 #include "harnesses.h"
 #include "ocilite/admin_api.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_loader.h"
 #include "oracle/oci_result.h"

@@ -736,7 +736,7 @@ int unreadable_element(std::string_view fmt, size_t i)
                            "W", "Q"})
         if (starts(fmt, i, el))
             return 1820;
-    for (const char* el : {"SYYYY", "Y,YYY", "YYY", "DL", "TS", "BC", "B.C.", "D", "Y"})
+    for (const char* el : {"Y,YYY", "YYY", "DL", "TS", "BC", "B.C.", "D", "Y"})
         if (starts(fmt, i, el))
             return 3001;
     return starts_short_date(fmt, i) ? 3001 : 0;
@@ -779,6 +779,14 @@ int read_calendar_element(DateText& text, std::string_view fmt, size_t& i, DateF
         if (!text.read_month_name(language, index))
             return 1843;
         dt.month = index + 1;
+        i += 5;
+    } else if (starts(fmt, i, "SYYYY")) {
+        // The sign of a year of our era is written as a blank; no date here is before it.
+        if (!text.read_num(4, v))
+            return 1841;
+        if (v < 0)
+            return 3001;
+        dt.year = int(v);
         i += 5;
     } else if (starts(fmt, i, "YYYY") || starts(fmt, i, "RRRR")) {
         if (!text.read_num(4, v))

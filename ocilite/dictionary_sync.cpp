@@ -4,6 +4,7 @@
 // CREATE texts with the statement tokenizer.
 #include "dictionary_sync.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -179,6 +180,8 @@ private:
     bool describe_table(const std::string& name, const std::string& sql, long long id);
     bool describe_index(const std::string& name, const std::string& table, bool generated,
                         bool unique, const std::vector<IndexColumn>& columns);
+    std::vector<std::string> condition_columns(const std::string& table,
+                                               const std::string& condition);
     std::string reference_constraint(const std::string& table,
                                      const std::vector<std::string>& columns);
 
@@ -332,6 +335,27 @@ bool Sync::describe_index(const std::string& name, const std::string& table, boo
     return true;
 }
 
+// The table's columns a check's condition names, in the order the condition names them first:
+// the server lists them for a check written apart from its column too.
+std::vector<std::string> Sync::condition_columns(const std::string& table,
+                                                 const std::string& condition)
+{
+    std::vector<std::string> out;
+    for (const Token& t : tokenize(condition)) {
+        if (t.kind != Token::Word && t.kind != Token::Quoted)
+            continue;
+        std::string column =
+            t.kind == Token::Word ? token_word(condition, t) : token_name(condition, t);
+        Q known(c_.db,
+                "SELECT 1 FROM " + kDict +
+                    ".dict_columns WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3");
+        known.t(schema_).t(table).t(column);
+        if (known.row() && std::find(out.begin(), out.end(), column) == out.end())
+            out.push_back(column);
+    }
+    return out;
+}
+
 bool Sync::describe_table(const std::string& name, const std::string& sql, long long id)
 {
     Q table(c_.db,
@@ -339,7 +363,13 @@ bool Sync::describe_table(const std::string& name, const std::string& sql, long 
     table.t(schema_).t(name);
     if (!exec(table) || !describe_columns(name))
         return false;
-    for (Constraint& con : named_constraints(sql, id)) {
+    std::vector<Constraint> constraints = named_constraints(sql, id);
+    // A foreign key names the key it references, which may come later in the same table.
+    std::stable_partition(constraints.begin(), constraints.end(),
+                          [](const Constraint& con) { return con.type != "R"; });
+    for (Constraint& con : constraints) {
+        if (con.type == "C" && con.columns.empty())
+            con.columns = condition_columns(name, con.condition);
         std::string r_constraint;
         if (con.type == "R")
             r_constraint = reference_constraint(con.ref_table, con.ref_columns);

@@ -154,7 +154,7 @@ const char kDictionaryTables[] =
     "CREATE TABLE IF NOT EXISTS dict_part_tables(owner TEXT NOT NULL, table_name TEXT NOT NULL,"
     " partitioning_type TEXT, subpartitioning_type TEXT DEFAULT 'NONE', partition_count"
     " INTEGER, def_subpartition_count INTEGER DEFAULT 0, partitioning_key_count INTEGER,"
-    " subpartitioning_key_count INTEGER DEFAULT 0, def_tablespace_name TEXT,"
+    " subpartitioning_key_count INTEGER DEFAULT 0, def_tablespace_name TEXT, \"interval\" TEXT,"
     " PRIMARY KEY(owner, table_name));"
     "CREATE TABLE IF NOT EXISTS dict_part_indexes(owner TEXT NOT NULL, index_name TEXT NOT NULL,"
     " table_name TEXT, partitioning_type TEXT, subpartitioning_type TEXT DEFAULT 'NONE',"

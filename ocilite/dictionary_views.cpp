@@ -16,13 +16,26 @@ namespace ocilite {
 namespace {
 
 // Bump when a definition below changes: sessions then rebuild the views once.
-constexpr const char* kViewsVersion = "6";
+constexpr const char* kViewsVersion = "8";
 
 // An identity column's default draws from its own sequence, named in the default.
 #define IDENTITY_COLUMN "c.data_default LIKE 'OCILITE_IDENTITY(%'"
 #define IDENTITY_SEQUENCE                                                                          \
     "substr(c.data_default, instr(c.data_default, 'ISEQ$$_'), instr(substr(c.data_default, "       \
     "instr(c.data_default, 'ISEQ$$_')), '''') - 1)"
+// The numbers after the sequence's name: the start, then the increment.
+#define IDENTITY_ARGUMENTS                                                                         \
+    "substr(c.data_default, instr(c.data_default, 'ISEQ$$_') + instr(substr(c.data_default, "      \
+    "instr(c.data_default, 'ISEQ$$_')), ''', ') + 2)"
+#define IDENTITY_INCREMENT                                                                         \
+    "CAST(substr(" IDENTITY_ARGUMENTS ", instr(" IDENTITY_ARGUMENTS ", ',') + 1) AS INTEGER)"
+// The options as the server lists them, for the sequence the column's first value makes.
+#define IDENTITY_OPTIONS                                                                           \
+    "'START WITH: ' || CAST(" IDENTITY_ARGUMENTS                                                   \
+    " AS INTEGER) || ', INCREMENT BY: ' || " IDENTITY_INCREMENT                                    \
+    " || CASE WHEN " IDENTITY_INCREMENT " > 0 THEN ', MAX_VALUE: "                                 \
+    "999999999999999999, MIN_VALUE: 1' ELSE ', MAX_VALUE: -1, MIN_VALUE: -999999999999999999' "    \
+    "END || ', CYCLE_FLAG: N, CACHE_SIZE: 20, ORDER_FLAG: N'"
 // What the server shows as an identity column's default: its sequence's NEXTVAL.
 #define COLUMN_DEFAULT                                                                             \
     "CASE WHEN " IDENTITY_COLUMN " THEN '\"' || c.owner || '\".\"' || " IDENTITY_SEQUENCE          \
@@ -80,7 +93,7 @@ const Family kFamilies[] = {
     {"TAB_IDENTITY_COLS", "OWNER",
      "c.owner OWNER|c.table_name TABLE_NAME|c.column_name COLUMN_NAME|CASE WHEN c.data_default "
      "LIKE '%''ALWAYS'')' THEN 'ALWAYS' ELSE 'BY DEFAULT' END GENERATION_TYPE|" IDENTITY_SEQUENCE
-     " SEQUENCE_NAME|+NULL IDENTITY_OPTIONS",
+     " SEQUENCE_NAME|+" IDENTITY_OPTIONS " IDENTITY_OPTIONS",
      "FROM dict_columns c WHERE " IDENTITY_COLUMN " AND $VIS(c.owner, c.table_name)"},
     {"TAB_COMMENTS", "OWNER",
      "o.owner OWNER|o.object_name TABLE_NAME|o.object_type TABLE_TYPE|m.text COMMENTS",
@@ -257,7 +270,8 @@ const Family kFamilies[] = {
      "PARTITION_COUNT|p.def_subpartition_count "
      "DEF_SUBPARTITION_COUNT|p.partitioning_key_count "
      "PARTITIONING_KEY_COUNT|p.subpartitioning_key_count "
-     "SUBPARTITIONING_KEY_COUNT|p.def_tablespace_name DEF_TABLESPACE_NAME",
+     "SUBPARTITIONING_KEY_COUNT|p.def_tablespace_name DEF_TABLESPACE_NAME|+p.\"interval\" "
+     "INTERVAL",
      "FROM dict_part_tables p WHERE $VIS(p.owner, p.table_name)"},
     {"PART_INDEXES", "OWNER",
      "p.owner OWNER|p.index_name INDEX_NAME|p.table_name TABLE_NAME|p.partitioning_type "
@@ -594,6 +608,24 @@ const std::vector<std::string>& dictionary_newer_views()
     return names;
 }
 
+namespace {
+
+// A catalog made before a table gained a column gets it (empty) before the views read it.
+bool add_missing_column(sqlite3* db, const char* table, const char* column, std::string& msg)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, column, -1, SQLITE_STATIC);
+    const bool present = st && sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return present ||
+           run(db, std::string("ALTER TABLE ") + table + " ADD COLUMN \"" + column + "\" TEXT",
+               msg);
+}
+
+} // namespace
+
 bool ensure_dictionary(sqlite3* db, std::string& msg)
 {
     if (!run(db, kDictionaryTables, msg) || !run(db, kPlsqlTables, msg) ||
@@ -615,6 +647,10 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
         return true;
     if (!run(db, "BEGIN IMMEDIATE", msg))
         return false;
+    if (!add_missing_column(db, "dict_part_tables", "interval", msg)) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
     for (const auto& def : dictionary_view_definitions(false, false)) {
         std::string name = def.substr(0, def.find(" AS "));
         if (!run(db, "DROP VIEW IF EXISTS " + name + ";CREATE VIEW " + def, msg)) {

@@ -254,8 +254,14 @@ bool replace_view(OCIStmt& s, ErrorRecord& err)
            (s.tokens[last].kind == Token::Word || s.tokens[last].kind == Token::Quoted ||
             (s.tokens[last].kind == Token::Op && s.text[s.tokens[last].pos] == '.')))
         ++last;
+    bool qualified = false;
+    for (size_t i = first; i < last; ++i)
+        qualified = qualified || s.tokens[i].kind == Token::Op;
     Rewritten name = rewrite(s.text, s.tokens, first, last, s.conn->schema);
-    return s.conn->exec(("DROP VIEW IF EXISTS " + name.sql).c_str(), err);
+    // A bare name is the session's own view: SQLite would drop another schema's of that name
+    // when the session has none.
+    return s.conn->exec(
+        ("DROP VIEW IF EXISTS " + std::string(qualified ? "" : "main.") + name.sql).c_str(), err);
 }
 
 // The words of a statement, upper case unless quoted, with literals as written.

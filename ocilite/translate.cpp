@@ -883,7 +883,9 @@ void ddl_pass(std::vector<OutTok>& toks)
         return;
     // SQLite takes an expression as a column default only in parentheses.
     for (size_t k = 1; k + 1 < p.size(); ++k) {
-        if (!p.word(k, "DEFAULT"))
+        // BUFFER_POOL DEFAULT names a pool, inside a STORAGE clause that goes anyway.
+        if (!p.word(k, "DEFAULT") || p.word(k - 1, "BUFFER_POOL") || p.word(k - 1, "FLASH_CACHE") ||
+            p.word(k - 1, "CELL_FLASH_CACHE"))
             continue;
         size_t first = k + 1;
         const OutTok& v = p.at(first);
@@ -982,9 +984,13 @@ void ddl_pass(std::vector<OutTok>& toks)
     for (size_t k = 1; k < p.size(); ++k) {
         if (p.depth(k) != 0 || p.at(k).kind != Token::Word || !kStorage.count(p.at(k).text))
             continue;
-        // From here to the end (or an AS SELECT) are physical attributes.
-        for (size_t j = k; j < p.size() && !(p.depth(j) == 0 && p.word(j, "AS")); ++j)
+        // From here to the end (or an AS SELECT) are physical attributes; a LOB's STORE AS
+        // is one of them.
+        bool store = false;
+        for (size_t j = k; j < p.size() && !(p.depth(j) == 0 && p.word(j, "AS") && !store); ++j) {
+            store = p.word(j, "STORE");
             p.at(j).text.clear();
+        }
         return;
     }
 }

@@ -6,7 +6,7 @@
 // was, also after a reset. Opened by the main frame's key-assignment command. UI thread only.
 #pragma once
 
-#include "app/accel_table.h"
+#include "platform/ui/accel_table.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"

@@ -1,7 +1,6 @@
 // CChildFrame: its panes, the switching of the lower row, row heights and focus notices.
 #include "app/child_frame.h"
 
-#include "app/option_data.h"
 #include "document/clob_dialog.h"
 #include "document/pevrane_doc.h"
 #include "document/tab_bar.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/document.h"
 #include "platform/ui/frame_messages.h"
 #include "platform/ui/view.h"
+#include "settings/option_data.h"
 
 namespace {
 

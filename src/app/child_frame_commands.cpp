@@ -1,12 +1,12 @@
 // The document window's commands that move the focus between its panes and maximise the
 // editor or the grid, and the column widths of the result grid.
 #include "app/child_frame.h"
-#include "app/option_data.h"
 #include "document/grid_view.h"
 #include "document/view_hints.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/view.h"
+#include "settings/option_data.h"
 
 BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
 ON_COMMAND(ID_ACTIVATE_EDITOR, OnActivateEditor)

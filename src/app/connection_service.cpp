@@ -1,15 +1,15 @@
 // Login and logout on behalf of the tool commands.
 #include "app/connection_service.h"
 
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "app/pevrane_app.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_session.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
+#include "settings/option_data.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The options sheet's editor page: its controls, the preview editor, the colour choices.
 #include "app/editor_option_page.h"
 
-#include "app/editor_font.h"
 #include "controls/common/custom_colors.h"
+#include "controls/common/editor_font.h"
 #include "document/edit_layout_settings.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"

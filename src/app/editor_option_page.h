@@ -5,9 +5,9 @@
 // a colour is chosen. UI thread only.
 #pragma once
 
-#include "app/option_data.h"
 #include "controls/common/option_page_controls.h"
 #include "controls/edit/edit_ctrl.h"
+#include "settings/option_data.h"
 #include "text/edit_data.h"
 
 inline constexpr UINT IDD_EDITOR_OPTION_PAGE = 138;

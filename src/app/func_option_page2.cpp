@@ -1,7 +1,7 @@
 // The options sheet's second function page: its controls and the object-type check list.
 #include "app/func_option_page2.h"
 
-#include "objects/identifier_utils.h"
+#include "oracle/identifier_utils.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/list_ctrl.h"

@@ -4,8 +4,8 @@
 // the list only when the page was shown. UI thread only.
 #pragma once
 
-#include "app/option_data.h"
 #include "controls/common/option_page_controls.h"
+#include "settings/option_data.h"
 
 inline constexpr UINT IDD_FUNC_OPTION_PAGE2 = 180;
 inline constexpr UINT IDC_FUNC_OPT_OBJECT_NAME_FORMAT = 2100;

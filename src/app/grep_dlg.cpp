@@ -2,21 +2,20 @@
 // cancel dialog, the jump to a hit, layout and the one instance.
 #include "app/grep_dlg.h"
 
-#include "app/check_grep_cancel.h"
-#include "app/connection_state.h"
-#include "app/editor_font.h"
 #include "app/grep_hit_line.h"
 #include "app/grep_user_source.h"
-#include "app/option_data.h"
 #include "app/pevrane_app.h"
 #include "app/show_grep_dlg.h"
 #include "controls/common/browse_folder.h"
+#include "controls/common/check_grep_cancel.h"
 #include "controls/common/combo_helpers.h"
 #include "controls/common/common_cancel_dlg.h"
+#include "controls/common/editor_font.h"
 #include "controls/common/grep_worker.h"
 #include "controls/common/window_size_profile.h"
 #include "document/edit_layout_settings.h"
 #include "editor/sql_edit_view.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/file_utils.h"
@@ -31,6 +30,7 @@
 #include "platform/ui/view.h"
 #include "platform/ui/win_app.h"
 #include "platform/ui/work_area.h"
+#include "settings/option_data.h"
 #include "text/text_file.h"
 
 #include <array>

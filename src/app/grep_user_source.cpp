@@ -1,7 +1,7 @@
 // The stored-source grep: the query, the object reader and the per-object search.
 #include "app/grep_user_source.h"
 
-#include "app/check_grep_cancel.h"
+#include "controls/common/check_grep_cancel.h"
 #include "controls/common/search_messages.h"
 #include "controls/edit/edit_ctrl.h"
 #include "oracle/oci_cursor.h"

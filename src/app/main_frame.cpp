@@ -5,8 +5,7 @@
 
 #include "app/app_resources.h"
 #include "app/default_bar_state.h"
-#include "app/option_data.h"
-#include "app/status_texts.h"
+#include "controls/common/status_texts.h"
 #include "document/clob_dialog.h"
 #include "objects/bar_support.h"
 #include "objects/object_bar.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/main_frame_hook.h"
 #include "platform/ui/sizing_control_bar.h"
 #include "platform/ui/work_area.h"
+#include "settings/option_data.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -7,8 +7,8 @@
 // BuildAccelerators may run on the start-up worker before the window is shown.
 #pragma once
 
-#include "app/accel_table.h"
 #include "app/mdi_client.h"
+#include "platform/ui/accel_table.h"
 #include "platform/ui/control_bar.h"
 #include "platform/ui/mdi_frame_wnd.h"
 

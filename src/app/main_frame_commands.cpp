@@ -4,8 +4,7 @@
 #include "app/main_frame.h"
 
 #include "app/app_resources.h"
-#include "app/option_data.h"
-#include "app/status_texts.h"
+#include "controls/common/status_texts.h"
 #include "document/close_all_state.h"
 #include "document/view_hints.h"
 #include "objects/object_detail_bar.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/frame_messages.h"
 #include "platform/ui/main_frame_hook.h"
 #include "platform/ui/sizing_control_bar.h"
+#include "settings/option_data.h"
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 ON_COMMAND_RANGE(ID_VIEW_OBJECT_BAR, ID_VIEW_OBJECT_DETAIL_BAR, OnViewDockingBar)

@@ -2,7 +2,7 @@
 // the frame's key-assignment table that comes back, is saved and applied only after OK.
 #include "app/accelerator_dlg.h"
 #include "app/main_frame.h"
-#include "editor/shortcut_sql_list.h"
+#include "document/shortcut_sql_list.h"
 #include "editor/shortcut_sql_list_dlg.h"
 #include "platform/base/message_box.h"
 

@@ -1,12 +1,12 @@
 // Object source documents: the key, the title, and the generator's text in a new document.
 #include "app/object_source.h"
 
-#include "app/connection_state.h"
 #include "app/pevrane_app.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
 #include "objects/ddl_generator.h"
 #include "objects/object_bar.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "platform/base/message_box.h"
 #include "platform/base/msg_buf.h"

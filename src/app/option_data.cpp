@@ -1,6 +1,6 @@
 // The option block's table of keys and defaults, and its loading and saving through the profile
 // store.
-#include "app/option_data.h"
+#include "settings/option_data.h"
 
 #include "app/font_face.h"
 #include "objects/object_bar.h"

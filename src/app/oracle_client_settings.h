@@ -4,6 +4,6 @@
 // UI thread, after the options are loaded and before oci_load_library.
 #pragma once
 
-#include "app/option_data.h"
+#include "settings/option_data.h"
 
 void ApplyOracleClientSettings(const COptionData& option);

@@ -6,12 +6,12 @@
 #include "document/grid_view.h"
 #include "document/object_source_generator.h"
 #include "document/pevrane_doc.h"
+#include "document/shortcut_sql_list.h"
 #include "document/sql_explain_view.h"
 #include "document/sql_history.h"
 #include "document/sql_logger.h"
 #include "document/tab_bar.h"
 #include "document/view_hints.h"
-#include "editor/shortcut_sql_list.h"
 #include "editor/sql_edit_view.h"
 #include "objects/ddl_generator.h"
 #include "objects/object_bar.h"
@@ -20,15 +20,14 @@
 #include "app/app_resources.h"
 #include "app/child_frame.h"
 #include "app/command_line_password.h"
-#include "app/connection_state.h"
 #include "app/grep_dlg.h"
 #include "app/main_frame.h"
-#include "app/option_data.h"
 #include "app/oracle_client_settings.h"
 #include "app/script_bridge.h"
 #include "app/settings_store.h"
-#include "app/status_texts.h"
+#include "controls/common/status_texts.h"
 #include "document/clob_dialog.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_loader.h"
@@ -46,6 +45,7 @@
 #include "platform/ui/doc_template.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/recent_file_list.h"
+#include "settings/option_data.h"
 
 #include <QTimer>
 
@@ -55,7 +55,6 @@
 #include <algorithm>
 #include <system_error>
 
-CFont g_editor_font;
 CFont g_dock_bar_font;
 
 namespace {
@@ -97,23 +96,6 @@ void StartupThreadProc(CMainFrame* frame)
 }
 
 } // namespace
-
-const WCHAR* GetCommandLineOption(const WCHAR* name)
-{
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr || name == nullptr)
-        return nullptr;
-    const std::u16string_view wanted(name);
-    const auto& arguments = app->GetArguments();
-    for (size_t i = 1; i < arguments.size(); ++i) {
-        const std::u16string& argument = arguments[i];
-        if (argument.empty() || (argument[0] != u'-' && argument[0] != u'/'))
-            continue;
-        if (std::u16string_view(argument).starts_with(wanted))
-            return argument.c_str() + wanted.size();
-    }
-    return nullptr;
-}
 
 CPevraneApp* GetPevraneApp()
 {

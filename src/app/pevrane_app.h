@@ -7,9 +7,9 @@
 // keyword-completion thread run beside it as their comments say.
 #pragma once
 
-#include "app/command_line_option.h"
-#include "app/editor_font.h"
+#include "controls/common/editor_font.h"
 #include "platform/base/cstring.h"
+#include "platform/ui/command_line_option.h"
 #include "platform/ui/font.h"
 #include "platform/ui/win_app.h"
 

@@ -3,14 +3,14 @@
 // and tool commands of pevrane_app_view_commands.cpp.
 #include "app/about_dlg.h"
 #include "app/connect_info_dlg.h"
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "app/pevrane_app.h"
 #include "objects/object_bar_menu.h"
 #include "objects/object_detail_bar.h"
+#include "oracle/connection_state.h"
 #include "oracle/oci_session.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/command_ids.h"
+#include "settings/option_data.h"
 
 BEGIN_MESSAGE_MAP(CPevraneApp, CWinApp)
 ON_COMMAND(ID_FILE_OPEN, OnOpenFileWithEncoding)

@@ -2,23 +2,22 @@
 // secondary session and the keyword-completion thread tied to a session, the connection label
 // and title, and the logout that undoes it all.
 #include "app/connect_info.h"
-#include "app/connection_state.h"
 #include "app/login.h"
 #include "app/main_frame.h"
-#include "app/option_data.h"
 #include "app/pevrane_app.h"
 #include "app/script_bridge.h"
-#include "app/status_texts.h"
 #include "controls/common/combo_helpers.h"
+#include "controls/common/status_texts.h"
 #include "document/view_hints.h"
 #include "editor/object_candidates.h"
 #include "editor/param_list_cache.h"
 #include "editor/table_column_cache.h"
-#include "objects/identifier_utils.h"
 #include "objects/object_bar.h"
 #include "objects/object_detail_bar.h"
+#include "oracle/connection_state.h"
 #include "oracle/dbms_output.h"
 #include "oracle/dictionary.h"
+#include "oracle/identifier_utils.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_env.h"
@@ -35,6 +34,7 @@
 #include "platform/base/wformat.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/messages.h"
+#include "settings/option_data.h"
 
 #include <QCoreApplication>
 

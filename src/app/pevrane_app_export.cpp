@@ -1,7 +1,6 @@
 // The table data export command: the WHERE clause and name form asked in the data-export
 // dialog, the export worker under the cancel dialog, its statements in a new document, and the
 // dialog again after an error so that the clause can be corrected.
-#include "app/connection_state.h"
 #include "app/pevrane_app.h"
 #include "document/cancel_dlg.h"
 #include "document/data_export_dlg.h"
@@ -9,6 +8,7 @@
 #include "document/table_export.h"
 #include "document/view_hints.h"
 #include "objects/object_bar.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "platform/base/message_box.h"
 #include "platform/base/msg_buf.h"

@@ -1,8 +1,8 @@
 // The open command: the file prompt with its encoding choice, then the document loaded in the
 // encoding chosen there.
-#include "app/open_encoding.h"
 #include "app/pevrane_app.h"
 #include "document/doc_file_prompt.h"
+#include "document/open_encoding.h"
 #include "text/text_file.h"
 
 void CPevraneApp::OnOpenFileWithEncoding()

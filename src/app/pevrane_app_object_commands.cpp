@@ -1,7 +1,6 @@
 // The application's object commands: the source of the object list's selection (and of its
 // body), the detail bar's source command, the comment editor, and bringing an object's source
 // document to the front.
-#include "app/connection_state.h"
 #include "app/object_source.h"
 #include "app/pevrane_app.h"
 #include "document/pevrane_doc.h"
@@ -9,6 +8,7 @@
 #include "objects/comment_editor_dlg.h"
 #include "objects/object_bar.h"
 #include "objects/object_detail_bar.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/cmd_target.h"

@@ -4,10 +4,8 @@
 // The pages before the frame, which brings in Qt's "slots".
 #include "app/option_sheet.h"
 
-#include "app/connection_state.h"
 #include "app/file_types.h"
 #include "app/main_frame.h"
-#include "app/option_data.h"
 #include "app/pevrane_app.h"
 #include "app/second_instance.h"
 #include "app/settings_store.h"
@@ -17,9 +15,10 @@
 #include "document/view_hints.h"
 #include "editor/object_candidates.h"
 #include "editor/table_column_cache.h"
-#include "objects/identifier_utils.h"
 #include "objects/object_bar.h"
+#include "oracle/connection_state.h"
 #include "oracle/dbms_output.h"
+#include "oracle/identifier_utils.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_exec.h"
@@ -28,6 +27,7 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/cursor.h"
+#include "settings/option_data.h"
 
 #include <unistd.h>
 

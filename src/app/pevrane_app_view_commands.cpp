@@ -1,7 +1,6 @@
 // The application's display and tool commands: the editor and docking-bar fonts, the wrap mode,
 // the row- and column-number toggles, log files opened as documents, the help documents and a
 // second program window.
-#include "app/option_data.h"
 #include "app/pevrane_app.h"
 #include "app/second_instance.h"
 #include "controls/common/help_document.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/common_dialogs.h"
+#include "settings/option_data.h"
 
 namespace {
 

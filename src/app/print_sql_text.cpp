@@ -1,11 +1,11 @@
 // The print command: dialog, print context, job.
 #include "app/print_sql_text.h"
 
-#include "app/option_data.h"
 #include "app/print_dlg.h"
 #include "controls/edit/edit_print.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/cursor.h"
+#include "settings/option_data.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The session's NLS parameters from the options, after every login and after the options
 // sheet's OK: set on the main session, then read back as the server took them.
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "app/pevrane_app.h"
+#include "oracle/connection_state.h"
 #include "oracle/dictionary.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_select.h"
 #include "platform/base/msg_buf.h"
+#include "settings/option_data.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
 // Choosing and switching the settings store.
 #include "app/settings_store.h"
 
-#include "app/option_data.h"
 #include "platform/base/file_utils.h"
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/cursor.h"
+#include "settings/option_data.h"
 
 #include <sys/stat.h>
 

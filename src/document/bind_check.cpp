@@ -2,7 +2,6 @@
 // the values bound.
 #include "document/bind_check.h"
 
-#include "app/option_data.h"
 #include "document/exec_worker_link.h"
 #include "document/view_hints.h"
 #include "oracle/oci_result.h"
@@ -10,6 +9,7 @@
 #include "oracle/sql_str_token.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
+#include "settings/option_data.h"
 #include "text/wstr.h"
 
 #include <algorithm>

@@ -2,13 +2,13 @@
 // OK, and the grid's Tab and Enter keys.
 #include "document/bind_param_editor_dlg.h"
 
-#include "app/option_data.h"
 #include "document/bind_check.h"
 #include "platform/base/key_state.h"
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/win_app.h"
+#include "settings/option_data.h"
 #include "text/wstr.h"
 
 #include <string>

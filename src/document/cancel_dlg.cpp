@@ -4,13 +4,12 @@
 #include "document/cancel_dlg.h"
 
 #include "app/connection_service.h"
-#include "app/connection_state.h"
 #include "app/document_service.h"
-#include "app/option_data.h"
 #include "document/bind_param_editor_dlg.h"
 #include "document/pevrane_doc.h"
 #include "document/table_export.h"
 #include "document/view_hints.h"
+#include "oracle/connection_state.h"
 #include "oracle/oci_select.h"
 #include "oracle/oci_sub_session.h"
 #include "oracle/session_stats.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/sys_command.h"
 #include "platform/ui/win_app.h"
+#include "settings/option_data.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The name rule of generated SQL and inserted names.
 #include "document/copy_name.h"
 
-#include "app/option_data.h"
+#include "settings/option_data.h"
 #include "text/wstr.h"
 
 CString FormatCopyName(const WCHAR* name)

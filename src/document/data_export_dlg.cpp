@@ -2,13 +2,13 @@
 // the remembered name form.
 #include "document/data_export_dlg.h"
 
-#include "app/editor_font.h"
-#include "app/option_data.h"
+#include "controls/common/editor_font.h"
 #include "document/edit_layout_settings.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/ddx.h"
+#include "settings/option_data.h"
 
 namespace {
 

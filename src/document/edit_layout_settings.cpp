@@ -1,8 +1,8 @@
 // The editor panes' layout settings.
 #include "document/edit_layout_settings.h"
 
-#include "app/option_data.h"
 #include "controls/edit/edit_ctrl.h"
+#include "settings/option_data.h"
 #include "text/edit_data.h"
 
 namespace {

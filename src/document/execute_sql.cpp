@@ -2,8 +2,6 @@
 // positions to the editor.
 #include "document/execute_sql.h"
 
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/autotrace.h"
 #include "document/bind_check.h"
 #include "document/compile_errors.h"
@@ -15,12 +13,14 @@
 #include "document/sql_logger.h"
 #include "document/statement_position.h"
 #include "document/view_hints.h"
+#include "oracle/connection_state.h"
 #include "oracle/exec_runner.h"
 #include "oracle/oci_dataset.h"
 #include "oracle/sql_message.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
+#include "settings/option_data.h"
 #include "text/text_file.h"
 #include "text/wstr.h"
 

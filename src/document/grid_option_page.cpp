@@ -1,8 +1,8 @@
 // The options sheet's grid page: its controls, the preview grid, the colour choices.
 #include "document/grid_option_page.h"
 
-#include "app/editor_font.h"
 #include "controls/common/custom_colors.h"
+#include "controls/common/editor_font.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/ddx.h"

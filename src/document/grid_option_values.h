@@ -4,8 +4,8 @@
 // two copy functions. UI thread only.
 #pragma once
 
-#include "app/option_data.h"
 #include "platform/base/cstring.h"
+#include "settings/option_data.h"
 
 class CGridCtrl;
 

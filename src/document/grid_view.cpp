@@ -2,17 +2,17 @@
 // column swap and the sort by the cursor's column.
 #include "document/grid_view.h"
 
-#include "app/connection_state.h"
-#include "app/editor_font.h"
-#include "app/option_data.h"
+#include "controls/common/editor_font.h"
 #include "controls/edit/edit_ctrl.h"
 #include "document/grid_option_values.h"
 #include "document/pevrane_doc.h"
 #include "document/result_pane_host.h"
 #include "document/view_hints.h"
+#include "oracle/connection_state.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/splitter_wnd.h"
+#include "settings/option_data.h"
 
 namespace {
 

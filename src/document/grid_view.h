@@ -12,6 +12,7 @@
 #include "platform/ui/view.h"
 
 #include <string>
+#include <vector>
 
 class CMenu;
 class CPevraneDoc;
@@ -65,6 +66,8 @@ public:
     // 1 when the table's primary key (read into keys) is wholly among the result's columns;
     // else 0 after telling why.
     int CheckPrimaryKeyColumns(const CString& table, oci_dataset* keys);
+    // The same without telling: why not, or empty.
+    CString ReadPrimaryKeyColumns(const CString& table, oci_dataset* keys);
     // "where k1 = v1\nand k2 = v2" for the result row.
     void AppendKeyCondition(std::u16string& out, oci_dataset* keys, int row,
                             const SqlDateFormats& formats);
@@ -105,8 +108,15 @@ private:
     GridCopyRange GetResultRange();
     // UPDATE (every selected column set) or DELETE statements naming each row by its key.
     void MakeKeyedStatements(bool update);
-    // The value of a result cell as SQL: NULL, a date through its format, else a literal.
-    void AppendCellValue(std::u16string& out, int row, int col, const SqlDateFormats& formats);
+    // Whole texts of a row's DATE and TIMESTAMP cells that the session's format shows in part,
+    // read again by the row's key; by result column, empty where the shown text is whole.
+    using WholeDateTexts = std::vector<std::u16string>;
+    WholeDateTexts ReadWholeDates(const CString& table, oci_dataset* keys, int row,
+                                  const SqlDateFormats& formats);
+    // The value of a result cell as SQL: NULL, a date through its whole text or its format,
+    // else a literal.
+    void AppendCellValue(std::u16string& out, int row, int col, const SqlDateFormats& formats,
+                         const WholeDateTexts& whole);
     // The statements go to the editor as one undo group; the grid keeps the focus.
     void SendStatements(const std::u16string& text);
     // The table of the shown query, or false after telling why not.

@@ -1,9 +1,11 @@
 // The result grid view's commands, its window messages (cursor, selection, header double
 // click, searches) and its context menu with the items of the cursor cell.
-#include "app/editor_font.h"
-#include "app/option_data.h"
-#include "app/status_texts.h"
+#include "controls/common/editor_font.h"
 #include "controls/common/filter_box_commands.h"
+#include "controls/common/status_texts.h"
+#include "controls/search/search_commands.h"
+#include "controls/search/search_param.h"
+#include "controls/search/search_result.h"
 #include "document/copy_name.h"
 #include "document/grid_context_menu.h"
 #include "document/grid_sort_dlg.h"
@@ -12,9 +14,6 @@
 #include "document/pevrane_doc.h"
 #include "document/show_clob_dlg.h"
 #include "document/view_hints.h"
-#include "editor/search_commands.h"
-#include "editor/search_param.h"
-#include "editor/search_result.h"
 #include "oracle/dictionary.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_abi.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/win_app.h"
+#include "settings/option_data.h"
 
 #include <algorithm>
 

@@ -1,8 +1,7 @@
 // The document's commands on the document as a whole: switching and clearing the result pane,
 // naming the tab, executing and then showing the grid, swapping the grid's rows and columns,
 // and the status bar's calculation over the grid selection.
-#include "app/option_data.h"
-#include "app/status_texts.h"
+#include "controls/common/status_texts.h"
 #include "document/name_input_dlg.h"
 #include "document/pevrane_doc.h"
 #include "document/result_pane_host.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/control_bar.h"
 #include "platform/ui/view.h"
 #include "platform/ui/win_app.h"
+#include "settings/option_data.h"
 
 #include <utility>
 

@@ -1,18 +1,18 @@
 // Running a document's SQL: ExecuteSql with its worker and cancel dialog and the after-run
 // requests, and the execute commands (all, selection, statement at the caret).
 #include "app/connection_service.h"
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/cancel_dlg.h"
 #include "document/execute_sql.h"
 #include "document/pevrane_doc.h"
+#include "document/shortcut_sql_list.h"
 #include "document/view_hints.h"
-#include "editor/shortcut_sql_list.h"
+#include "oracle/connection_state.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"
 #include "platform/base/suspended_thread.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/win_app.h"
+#include "settings/option_data.h"
 #include "text/text_file.h"
 #include "text/wstr.h"
 

@@ -1,11 +1,11 @@
 // The plan commands of the document (the plan of the first statement of the text or of the
 // selection, printed to the result text on the UI thread) and the run with autotrace.
-#include "app/connection_state.h"
 #include "document/execute_sql.h"
 #include "document/explain_plan_text.h"
 #include "document/pevrane_doc.h"
 #include "document/statement_position.h"
 #include "document/view_hints.h"
+#include "oracle/connection_state.h"
 #include "oracle/explain_plan.h"
 #include "oracle/oci_message.h"
 #include "oracle/session_stats.h"

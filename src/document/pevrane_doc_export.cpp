@@ -1,15 +1,15 @@
 // The document's exports to files: the SQL text as HTML, the result grid as separated text,
 // and the query download, which runs the SQL text with its rows going into a file.
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/db_ext_file_dialog.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_html.h"
+#include "oracle/connection_state.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/win_app.h"
+#include "settings/option_data.h"
 #include "text/text_file.h"
 
 #include <cstring>

@@ -3,10 +3,10 @@
 // dialog and the status bar's encoding text.
 #include "document/pevrane_doc.h"
 
-#include "app/open_encoding.h"
-#include "app/status_texts.h"
+#include "controls/common/status_texts.h"
 #include "document/doc_file_prompt.h"
 #include "document/file_format_dlg.h"
+#include "document/open_encoding.h"
 #include "document/tab_bar.h"
 #include "document/view_hints.h"
 #include "oracle/sql_str_token.h"

@@ -1,14 +1,14 @@
 // The document's SQL history command: the log file browser while SQL logging is on, else the
 // in-memory history; the chosen text replaces the SQL text as one undo step.
-#include "app/connection_state.h"
-#include "app/editor_font.h"
-#include "app/option_data.h"
+#include "controls/common/editor_font.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_history.h"
 #include "document/sql_log_dlg.h"
 #include "document/sql_log_file_dlg.h"
 #include "document/view_hints.h"
+#include "oracle/connection_state.h"
 #include "platform/base/message_box.h"
+#include "settings/option_data.h"
 
 void CPevraneDoc::OnSqlHistory()
 {

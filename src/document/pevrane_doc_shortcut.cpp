@@ -1,10 +1,10 @@
 // The document's shortcut SQL commands: the SQL stored for the command is pasted at the caret
 // of the editor, or run on this document (after a question when the item asks for one); the
 // document's own SQL text is untouched by a run.
-#include "app/connection_state.h"
 #include "document/pevrane_doc.h"
+#include "document/shortcut_sql_list.h"
 #include "document/view_hints.h"
-#include "editor/shortcut_sql_list.h"
+#include "oracle/connection_state.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/win_app.h"

@@ -3,11 +3,9 @@
 // condition file, and the start with the connection's logon.
 #include "document/pevrane_doc.h"
 
-#include "app/command_line_option.h"
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/sibling_launch.h"
-#include "objects/identifier_utils.h"
+#include "oracle/connection_state.h"
+#include "oracle/identifier_utils.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_cursor.h"
 #include "oracle/oci_result.h"
@@ -18,7 +16,9 @@
 #include "platform/base/user_folder.h"
 #include "platform/base/utf8.h"
 #include "platform/base/wformat.h"
+#include "platform/ui/command_line_option.h"
 #include "platform/ui/cursor.h"
+#include "settings/option_data.h"
 
 #include <unistd.h>
 

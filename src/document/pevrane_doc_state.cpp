@@ -1,6 +1,5 @@
 // The document's modified mark and title, the question before a modified document closes
 // (alone or as one of a group), and the removal of its tab when it closes.
-#include "app/option_data.h"
 #include "document/close_all_state.h"
 #include "document/pevrane_doc.h"
 #include "document/query_close_dlg.h"
@@ -8,6 +7,7 @@
 #include "platform/base/message_box.h"
 #include "platform/ui/mdi_frame_wnd.h"
 #include "platform/ui/view.h"
+#include "settings/option_data.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Script files, tool-command lines and session guards of the execution engine.
 #include "document/script_file.h"
 
-#include "app/connection_state.h"
 #include "document/exec_worker_link.h"
 #include "document/execute_sql.h"
 #include "document/pevrane_doc.h"
@@ -9,6 +8,7 @@
 #include "document/tool_command.h"
 #include "document/tool_handlers.h"
 #include "document/view_hints.h"
+#include "oracle/connection_state.h"
 #include "oracle/oci_result.h"
 #include "oracle/sql_buffer.h"
 #include "oracle/sql_str_token.h"

@@ -2,11 +2,11 @@
 // again after the server discarded the package state.
 #include "document/server_output.h"
 
-#include "app/option_data.h"
 #include "document/view_hints.h"
 #include "oracle/dbms_output.h"
 #include "oracle/oci_result.h"
 #include "platform/base/msg_buf.h"
+#include "settings/option_data.h"
 #include "text/wstr.h"
 
 #include <new>

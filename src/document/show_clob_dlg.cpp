@@ -1,7 +1,6 @@
 // The long-value viewer.
 #include "document/show_clob_dlg.h"
 
-#include "app/option_data.h"
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/virtual_keys.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/dialog_layout.h"
 #include "platform/ui/track_size.h"
 #include "platform/ui/win_app.h"
+#include "settings/option_data.h"
 
 namespace {
 

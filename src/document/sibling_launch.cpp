@@ -1,7 +1,7 @@
 // The sibling launch's statement checks, condition file and argument list.
 #include "document/sibling_launch.h"
 
-#include "objects/identifier_utils.h"
+#include "oracle/identifier_utils.h"
 #include "oracle/oci_type_name.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/code_page.h"

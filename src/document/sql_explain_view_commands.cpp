@@ -2,15 +2,15 @@
 // navigation keys to the main frame's key table), scrolling, the editing commands that belong to
 // a focused filter box of the object bars, the commands that mean nothing here, the search
 // repeats and the context menu.
-#include "app/option_data.h"
 #include "controls/common/filter_box_commands.h"
 #include "controls/edit/edit_caret_commands.h"
+#include "controls/search/search_param.h"
+#include "controls/search/search_result.h"
 #include "document/sql_explain_view.h"
-#include "editor/search_param.h"
-#include "editor/search_result.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/menu.h"
+#include "settings/option_data.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // control's notifications and the tab menu.
 #include "document/tab_bar.h"
 
-#include "app/option_data.h"
 #include "document/close_all_state.h"
 #include "document/pevrane_doc.h"
 #include "platform/ui/command_ids.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/track_size.h"
 #include "platform/ui/view.h"
 #include "platform/ui/win_app.h"
+#include "settings/option_data.h"
 
 #include <algorithm>
 

@@ -3,7 +3,6 @@
 // rows, and the thread procedure of the data-export command.
 #include "document/table_export.h"
 
-#include "app/option_data.h"
 #include "document/copy_name.h"
 #include "document/exec_worker_link.h"
 #include "document/pevrane_doc.h"
@@ -15,6 +14,7 @@
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
+#include "settings/option_data.h"
 #include "text/edit_data.h"
 #include "text/wstr.h"
 

@@ -2,11 +2,11 @@
 // reading every command uses.
 #include "document/tool_command.h"
 
-#include "app/connection_state.h"
 #include "document/exec_worker_link.h"
 #include "document/sql_exec_param.h"
 #include "document/tool_handlers.h"
 #include "document/view_hints.h"
+#include "oracle/connection_state.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"

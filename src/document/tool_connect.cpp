@@ -1,8 +1,8 @@
 // The connect and disconnect commands: the login and logout themselves happen where the
 // connection state lives, behind the run's ExecWorkerLink.
-#include "app/connection_state.h"
 #include "document/exec_worker_link.h"
 #include "document/tool_handlers.h"
+#include "oracle/connection_state.h"
 #include "oracle/oci_result.h"
 #include "oracle/oci_session.h"
 #include "oracle/sql_str_token.h"

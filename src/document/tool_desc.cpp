@@ -1,7 +1,7 @@
 // The desc and describe commands: the columns of a table or view in a fixed-width listing,
 // from the dictionary when it knows the table under its owner, else from the select list.
-#include "app/connection_state.h"
 #include "document/tool_handlers.h"
+#include "oracle/connection_state.h"
 #include "oracle/dictionary.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_message.h"

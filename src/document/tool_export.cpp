@@ -1,19 +1,19 @@
 // The tool commands that move a run's data out: save_grid_data writes the result grid to a
 // file, save_file sends the rows of later queries (and optionally all output) to a file, and
 // data_export writes INSERT statements for tables into a new document.
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/exec_worker_link.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_exec_param.h"
 #include "document/table_export.h"
 #include "document/tool_handlers.h"
 #include "document/view_hints.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/object_queries.h"
 #include "platform/base/file_utils.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
+#include "settings/option_data.h"
 #include "text/text_file.h"
 #include "text/wstr.h"
 

@@ -1,6 +1,5 @@
 // The commands that change settings or the program's state from a script: dbms_output, option,
 // clear_result_view, set_tabname and exit_program.
-#include "app/option_data.h"
 #include "document/exec_worker_link.h"
 #include "document/sql_exec_param.h"
 #include "document/tool_handlers.h"
@@ -11,6 +10,7 @@
 #include "oracle/sql_str_token.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
+#include "settings/option_data.h"
 #include "text/regex/regex.h"
 #include "text/wstr.h"
 

@@ -1,8 +1,8 @@
 // The key-capture procedure of the key dialogs' key field.
 #include "editor/key_capture.h"
 
-#include "app/accel_table.h"
 #include "platform/base/key_state.h"
+#include "platform/ui/accel_table.h"
 #include "platform/ui/dlg_controls.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "controls/edit/code_assist_data.h"
 #include "editor/cancel_hook_guard.h"
 #include "editor/table_column_cache.h"
-#include "objects/identifier_utils.h"
 #include "oracle/dictionary.h"
+#include "oracle/identifier_utils.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_select.h"
 

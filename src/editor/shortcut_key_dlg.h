@@ -5,7 +5,7 @@
 // SQL dialog for its command. UI thread only.
 #pragma once
 
-#include "app/accel_table.h"
+#include "platform/ui/accel_table.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"

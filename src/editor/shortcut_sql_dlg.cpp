@@ -2,7 +2,7 @@
 // check of its OK.
 #include "editor/shortcut_sql_dlg.h"
 
-#include "app/editor_font.h"
+#include "controls/common/editor_font.h"
 #include "editor/shortcut_key_dlg.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/message_box.h"

@@ -5,8 +5,8 @@
 // Cancel drops the changes. Opened by the shortcut SQL list dialog. UI thread only.
 #pragma once
 
-#include "app/accel_table.h"
 #include "controls/edit/edit_ctrl.h"
+#include "platform/ui/accel_table.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"

@@ -1,9 +1,9 @@
 // The shortcut SQL list dialog: the rows, the free command ids of new items, and saving.
 #include "editor/shortcut_sql_list_dlg.h"
 
+#include "document/shortcut_sql_list.h"
 #include "editor/shortcut_key_dlg.h"
 #include "editor/shortcut_sql_dlg.h"
-#include "editor/shortcut_sql_list.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/ddx.h"

@@ -5,7 +5,7 @@
 // takes it back, saves it and reloads g_shortcut_sql_list after IDOK. UI thread only.
 #pragma once
 
-#include "app/accel_table.h"
+#include "platform/ui/accel_table.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/font.h"

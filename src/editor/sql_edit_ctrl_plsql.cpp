@@ -1,9 +1,9 @@
 // The PL/SQL names visible at the caret, read without a parser: backward searches over block
 // keywords find the enclosing DECLARE sections and routines, whose declarations, parameters
 // and cursors become completion candidates (cursor queries in the hidden column when asked).
-#include "app/option_data.h"
 #include "editor/plsql_text_scan.h"
 #include "editor/sql_edit_ctrl.h"
+#include "settings/option_data.h"
 #include "text/lex_class_cache.h"
 
 #include <string_view>

@@ -1,9 +1,9 @@
 // What lies behind a PL/SQL record name before ".": the table after ON in a trigger header for
 // :new and :old, the table of a %ROWTYPE declaration, a cursor's query, or the source of a
 // cursor FOR loop, with the PL/SQL names in a query made into binds.
-#include "app/option_data.h"
 #include "editor/plsql_text_scan.h"
 #include "editor/sql_edit_ctrl.h"
+#include "settings/option_data.h"
 
 #include <string_view>
 

@@ -2,16 +2,16 @@
 // error-position jump.
 #include "editor/sql_edit_view.h"
 
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/edit_layout_settings.h"
 #include "document/pevrane_doc.h"
 #include "document/result_pane_host.h"
 #include "document/view_hints.h"
 #include "editor/table_column_cache.h"
+#include "oracle/connection_state.h"
 #include "platform/base/msg_buf.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/splitter_wnd.h"
+#include "settings/option_data.h"
 
 #include <charconv>
 #include <string_view>

@@ -1,21 +1,21 @@
 // The SQL editor view's window messages (control notices, go to line, the search dialogs'
 // messages), its commands (search dialogs, line jump, editing) and the insertion of names.
-#include "app/option_data.h"
 #include "app/print_sql_text.h"
 #include "app/show_grep_dlg.h"
-#include "app/status_texts.h"
+#include "controls/common/status_texts.h"
 #include "controls/edit/edit_caret_commands.h"
+#include "controls/search/search_commands.h"
+#include "controls/search/search_param.h"
+#include "controls/search/search_result.h"
 #include "document/pevrane_doc.h"
 #include "editor/line_jump_dlg.h"
-#include "editor/search_commands.h"
-#include "editor/search_param.h"
-#include "editor/search_result.h"
-#include "editor/sql_edit_convert.h"
 #include "editor/sql_edit_context_menu.h"
+#include "editor/sql_edit_convert.h"
 #include "editor/sql_edit_view.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/menu.h"
+#include "settings/option_data.h"
 #include "text/str_token.h"
 
 BEGIN_MESSAGE_MAP(CSQLEditView, CView)

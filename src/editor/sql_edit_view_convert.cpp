@@ -1,16 +1,16 @@
 // The SQL editor view's conversion commands (SQL to and from program literals, Perl DBI code,
 // HTML) and its SQL formatting command. A conversion takes the selected rows, or the caret's
 // row when nothing is selected; each command is one undo step and leaves its result selected.
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/pevrane_doc.h"
 #include "editor/sql_edit_convert.h"
 #include "editor/sql_edit_view.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_type_name.h"
 #include "oracle/sql_formatter.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/msg_buf.h"
+#include "settings/option_data.h"
 
 #include <memory>
 

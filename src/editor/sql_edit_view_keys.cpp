@@ -2,14 +2,14 @@
 // commands (the control takes no navigation keys itself), together with the menu and context
 // menu items. Each command has its effect and its enable rule; the editing commands go to a
 // focused filter box of the object bars instead.
-#include "app/option_data.h"
 #include "controls/common/filter_box_commands.h"
 #include "controls/edit/edit_caret_commands.h"
-#include "platform/ui/command_ids.h"
 #include "document/pevrane_doc.h"
 #include "editor/sql_edit_view.h"
 #include "editor/sql_edit_view_blocks.h"
 #include "platform/ui/accel.h"
+#include "platform/ui/command_ids.h"
+#include "settings/option_data.h"
 #include "text/edit_line.h"
 
 #include <functional>

@@ -2,15 +2,15 @@
 // ".", decided from the characters before the caret and the table references of the statement.
 #include "editor/sql_list_maker.h"
 
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "controls/edit/code_assist_data.h"
 #include "editor/cancel_hook_guard.h"
 #include "editor/object_candidates.h"
 #include "editor/sql_edit_ctrl.h"
 #include "editor/table_column_cache.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/sql_buffer.h"
+#include "settings/option_data.h"
 #include "text/edit_data.h"
 #include "text/lex_class_cache.h"
 

@@ -3,11 +3,11 @@
 // the no-hint set, the cache and the dictionary.
 #include "editor/sql_param_maker.h"
 
-#include "app/connection_state.h"
 #include "editor/cancel_hook_guard.h"
 #include "editor/param_list_cache.h"
 #include "editor/plsql_text_scan.h"
 #include "editor/procedure_signatures.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_result.h"
 #include "text/lex_class_cache.h"

@@ -2,17 +2,17 @@
 // as it stands, with the WITH queries it uses put in front), sorting, comments, and the cache.
 #include "editor/table_column_cache.h"
 
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "editor/cancel_hook_guard.h"
 #include "editor/object_candidates.h"
-#include "objects/identifier_utils.h"
+#include "oracle/connection_state.h"
 #include "oracle/dictionary.h"
+#include "oracle/identifier_utils.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_dataset_ops.h"
 #include "oracle/oci_type_name.h"
 #include "oracle/sql_str_token.h"
 #include "oracle/temp_dataset.h"
+#include "settings/option_data.h"
 
 #include <algorithm>
 #include <cstring>

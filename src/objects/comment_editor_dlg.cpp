@@ -2,8 +2,7 @@
 // is editable, the layout, and the COMMENT ON script made on OK.
 #include "objects/comment_editor_dlg.h"
 
-#include "app/editor_font.h"
-#include "app/option_data.h"
+#include "controls/common/editor_font.h"
 #include "objects/ddl_clauses.h"
 #include "oracle/dictionary.h"
 #include "oracle/oci_dataset.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/ddx.h"
 #include "platform/ui/dialog_fields.h"
 #include "platform/ui/track_size.h"
+#include "settings/option_data.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // Identifier, size, attribute, PARALLEL and alignment writers of the DDL generator.
 #include "objects/ddl_clauses.h"
 
-#include "app/option_data.h"
 #include "objects/ddl_output.h"
 #include "platform/base/wformat.h"
+#include "settings/option_data.h"
 #include "text/edit_data.h"
 #include "text/wstr.h"
 

@@ -47,6 +47,14 @@ const WCHAR kReferenceQuery[] = u"select a.table_name, a.column_name, a.position
                                 u"and a.constraint_name = :X1 \n"
                                 u"order by a.position \n";
 
+const WCHAR kNotNullColumnsQuery[] = u"select b.column_name, a.search_condition \n"
+                                     u"from all_constraints a, all_cons_columns b \n"
+                                     u"where a.owner = :X0 \n"
+                                     u"and a.table_name = :X1 \n"
+                                     u"and a.constraint_type = 'C' \n"
+                                     u"and b.owner = a.owner \n"
+                                     u"and b.constraint_name = a.constraint_name \n";
+
 // A check that only says a column is not null: the column's NOT NULL already says it.
 const WCHAR kNotNullPattern[] = u"^\\s*[^\\s]+\\s+is\\s+not\\s+null\\s*$";
 
@@ -223,4 +231,20 @@ int create_using_index(oci_session* session, CEditData* out, const WCHAR* owner,
         return 0;
     ddl_put(out, u"\n\t\tUSING INDEX ");
     return ddl_put_segment_attributes(out, ds.get(), 0);
+}
+
+bool get_not_null_columns(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                          std::vector<std::u16string>& columns)
+{
+    TempDataset checks = make_temp_dataset();
+    const RxPatternPtr notNull(rx_compile(kNotNullPattern, RX_IGNORE_CASE));
+    if (!checks || !notNull ||
+        oci_select(session, checks.get(), kNotNullColumnsQuery, kFetchRows, g_msg_buf, u"SS", owner,
+                   table) != 0)
+        return false;
+    for (int row = 0; row < checks->row_cnt; ++row)
+        if (rx_match_string(notNull.get(), ddl_cell(checks.get(), row, u"SEARCH_CONDITION")) ==
+            RX_FOUND)
+            columns.push_back(ddl_cell(checks.get(), row, u"COLUMN_NAME"));
+    return true;
 }

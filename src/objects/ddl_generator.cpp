@@ -2,7 +2,6 @@
 // and the body pass of packages and types.
 #include "objects/ddl_generator.h"
 
-#include "app/option_data.h"
 #include "objects/ddl_clauses.h"
 #include "objects/ddl_index.h"
 #include "objects/ddl_objects.h"
@@ -12,6 +11,7 @@
 #include "oracle/object_queries.h"
 #include "oracle/oci_env.h"
 #include "oracle/temp_dataset.h"
+#include "settings/option_data.h"
 #include "text/edit_data.h"
 
 #include <algorithm>

@@ -26,6 +26,14 @@ const WCHAR kSubpartKeyQuery[] = u"select column_name \n"
                                  u"and object_type like :X2 || '%' \n"
                                  u"order by column_position";
 
+// An interval-partitioned table reads RANGE like a plain one: only its INTERVAL tells them
+// apart, a column older servers lack.
+const WCHAR kPartTableIntervalQuery[] =
+    u"select a.partitioning_type, a.subpartitioning_type, a.interval \n"
+    u"from all_part_tables a \n"
+    u"where owner = :X0 \n"
+    u"and table_name = :X1 \n";
+
 const WCHAR kPartTableQuery[] = u"select a.partitioning_type, a.subpartitioning_type \n"
                                 u"from all_part_tables a \n"
                                 u"where owner = :X0 \n"
@@ -244,12 +252,17 @@ int create_table_partitioned_clause(oci_session* session, const WCHAR* owner, co
     TempDataset ds = make_temp_dataset();
     if (!ds)
         return ddl_no_memory();
-    if (const int r = SelectRows(session, ds.get(), kPartTableQuery, owner, table, nullptr,
-                                 u"create_table_partitioned_clause failed");
-        r != 0)
-        return r;
+    if (SelectRows(session, ds.get(), kPartTableIntervalQuery, owner, table, nullptr, nullptr) != 0)
+        oci_empty_dataset(ds.get());
+    if (ds->row_cnt == 0)
+        if (const int r = SelectRows(session, ds.get(), kPartTableQuery, owner, table, nullptr,
+                                     u"create_table_partitioned_clause failed");
+            r != 0)
+            return r;
     const WCHAR* type = ddl_cell(ds.get(), 0, u"PARTITIONING_TYPE");
     const WCHAR* subType = ddl_cell(ds.get(), 0, u"SUBPARTITIONING_TYPE");
+    if (!ddl_is_empty(ddl_cell(ds.get(), 0, u"INTERVAL")))
+        return PutNotGenerated(out, u"INTERVAL", subType);
     if (ddl_equals(type, u"RANGE") && ddl_equals(subType, u"NONE"))
         return create_table_range_partitions(session, owner, table, out);
     if (ddl_equals(type, u"HASH") && ddl_equals(subType, u"NONE"))

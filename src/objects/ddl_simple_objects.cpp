@@ -10,6 +10,7 @@
 #include "oracle/oci_select.h"
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
+#include "settings/option_data.h"
 #include "text/edit_data.h"
 
 namespace {
@@ -117,7 +118,10 @@ int create_synonym_source(oci_session* session, const WCHAR* owner, const WCHAR*
     }
     ddl_put(out, u" \n\tFOR ");
     const WCHAR* tableOwner = ddl_cell(ds.get(), 0, u"TABLE_OWNER");
-    if (!ddl_is_empty(tableOwner)) {
+    // Without owners the text is made for another schema: a synonym for the owner's own object
+    // must name that schema's object, not point back at this one.
+    const bool ownObject = g_option.OBJECT_NAME_FORMAT != 1 && ddl_equals(tableOwner, owner);
+    if (!ddl_is_empty(tableOwner) && !ownObject) {
         ddl_put_name(out, tableOwner);
         ddl_put(out, u".");
     }

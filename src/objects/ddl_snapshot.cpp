@@ -1,7 +1,6 @@
 // The snapshot and snapshot log writers.
 #include "objects/ddl_snapshot.h"
 
-#include "app/option_data.h"
 #include "objects/ddl_clauses.h"
 #include "objects/ddl_output.h"
 #include "objects/ddl_properties.h"
@@ -11,6 +10,7 @@
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
+#include "settings/option_data.h"
 
 namespace {
 

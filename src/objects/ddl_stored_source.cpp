@@ -2,7 +2,6 @@
 // whatever else all_source holds): our own head, then the stored lines after theirs.
 #include "objects/ddl_objects.h"
 
-#include "app/option_data.h"
 #include "objects/ddl_clauses.h"
 #include "objects/ddl_output.h"
 #include "oracle/oci_select.h"
@@ -10,6 +9,7 @@
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
+#include "settings/option_data.h"
 
 #include <algorithm>
 #include <string>

@@ -13,11 +13,17 @@
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 // Display columns of the type and of DEFAULT / NOT NULL in a column row.
 constexpr int kTypeColumn = 35;
 constexpr int kConstraintColumn = 50;
+constexpr int kIdentityFetchRows = 20;
 
 const WCHAR kLengthSemanticsQuery[] = u"select value \n"
                                       u"from nls_database_parameters \n"
@@ -41,6 +47,12 @@ const WCHAR kClusterColumnsQuery[] =
     u"and b.table_name = :X2 \n"
     u"order by a.column_id \n";
 
+// Older servers have no identity columns and no such view; their columns have none.
+const WCHAR kIdentityColumnsQuery[] = u"select column_name, generation_type, identity_options \n"
+                                      u"from all_tab_identity_cols \n"
+                                      u"where owner = :X0 \n"
+                                      u"and table_name = :X1 \n";
+
 // The database's length semantics: C for CHAR, B for BYTE (also when it cannot be read).
 WCHAR DatabaseLengthSemantics(oci_session* session)
 {
@@ -50,8 +62,65 @@ WCHAR DatabaseLengthSemantics(oci_session* session)
     return ds->row_cnt == 1 && ddl_equals(oci_get_data(ds.get(), 0, 0), u"CHAR") ? u'C' : u'B';
 }
 
-void PutColumn(CEditData* out, const oci_dataset* columns, int row, WCHAR semantics)
+// One number of an identity column's options ("START WITH: 1, INCREMENT BY: 1, ..."); empty
+// when the options do not list it.
+std::u16string IdentityOption(std::u16string_view options, std::u16string_view key)
 {
+    const size_t at = options.find(key);
+    if (at == std::u16string_view::npos)
+        return {};
+    const size_t from = at + key.size();
+    const size_t end = options.find(u',', from);
+    return std::u16string(
+        options.substr(from, end == std::u16string_view::npos ? end : end - from));
+}
+
+// The column's sequence default is the server's own doing: the column says how it is generated.
+void PutIdentity(CEditData* out, const oci_dataset* identities, int row)
+{
+    ddl_put(out, u"\t");
+    ddl_pad_to_column(out, kConstraintColumn);
+    ddl_put(out, u"GENERATED ");
+    ddl_put(out, ddl_cell(identities, row, u"GENERATION_TYPE"));
+    ddl_put(out, u" AS IDENTITY");
+    const std::u16string_view options = ddl_cell(identities, row, u"IDENTITY_OPTIONS");
+    const std::u16string start = IdentityOption(options, u"START WITH: ");
+    const std::u16string increment = IdentityOption(options, u"INCREMENT BY: ");
+    if (!start.empty() && !increment.empty())
+        ddl_put(out, u" (START WITH " + start + u" INCREMENT BY " + increment + u")");
+}
+
+// The row of the column among the identity columns, or -1.
+int IdentityRow(const oci_dataset* identities, const WCHAR* column)
+{
+    for (int row = 0; row < identities->row_cnt; ++row)
+        if (ddl_equals(ddl_cell(identities, row, u"COLUMN_NAME"), column))
+            return row;
+    return -1;
+}
+
+// What a column's definition says besides its name and type.
+struct ColumnFacts {
+    WCHAR semantics = u'B';
+    const oci_dataset* identities = nullptr;
+    // Null when the dictionary cannot tell a NOT NULL of its own from a key's.
+    const std::vector<std::u16string>* notNull = nullptr;
+};
+
+// A key's or an identity's column is NOT NULL without a constraint of its own; writing one would
+// add a constraint the table did not have.
+bool WritesNotNull(const oci_dataset* columns, int row, const ColumnFacts& facts, bool identity)
+{
+    if (!ddl_equals(ddl_cell(columns, row, u"NULLABLE"), u"N") || identity)
+        return false;
+    return facts.notNull == nullptr ||
+           std::find(facts.notNull->begin(), facts.notNull->end(),
+                     ddl_cell(columns, row, u"COLUMN_NAME")) != facts.notNull->end();
+}
+
+void PutColumn(CEditData* out, const oci_dataset* columns, int row, const ColumnFacts& facts)
+{
+    const WCHAR semantics = facts.semantics;
     const WCHAR* type = ddl_cell(columns, row, u"DATA_TYPE");
     const WCHAR* length = ddl_cell(columns, row, u"DATA_LENGTH");
     ddl_put(out, u"\t");
@@ -71,13 +140,16 @@ void PutColumn(CEditData* out, const oci_dataset* columns, int row, WCHAR semant
         ddl_put(out, u")");
     }
     const WCHAR* defaultValue = ddl_cell(columns, row, u"DATA_DEFAULT");
-    if (!ddl_is_empty(defaultValue)) {
+    const int identity = IdentityRow(facts.identities, ddl_cell(columns, row, u"COLUMN_NAME"));
+    if (identity >= 0) {
+        PutIdentity(out, facts.identities, identity);
+    } else if (!ddl_is_empty(defaultValue)) {
         ddl_put(out, u"\t");
         ddl_pad_to_column(out, kConstraintColumn);
         ddl_put(out, u"DEFAULT ");
         ddl_put(out, defaultValue);
     }
-    if (ddl_equals(ddl_cell(columns, row, u"NULLABLE"), u"N")) {
+    if (WritesNotNull(columns, row, facts, identity >= 0)) {
         ddl_put(out, u"\t");
         ddl_pad_to_column(out, kConstraintColumn);
         ddl_put(out, u"NOT NULL");
@@ -149,10 +221,20 @@ int create_table_columns(oci_session* session, const WCHAR* owner, const WCHAR* 
         return ddl_no_memory();
     if (const int r = get_column_list(session, owner, table, columns.get(), g_msg_buf); r != 0)
         return r;
+    TempDataset identities = make_temp_dataset();
+    if (!identities)
+        return ddl_no_memory();
+    if (oci_select(session, identities.get(), kIdentityColumnsQuery, kIdentityFetchRows, g_msg_buf,
+                   u"SS", owner, table) != 0)
+        oci_empty_dataset(identities.get());
+    std::vector<std::u16string> notNull;
+    const ColumnFacts facts{semantics, identities.get(),
+                            get_not_null_columns(session, owner, table, notNull) ? &notNull
+                                                                                 : nullptr};
     for (int row = 0; row < columns->row_cnt; ++row) {
         if (row > 0)
             ddl_put(out, u",\n");
-        PutColumn(out, columns.get(), row, semantics);
+        PutColumn(out, columns.get(), row, facts);
     }
     return create_table_constraints(session, owner, table, out, tableProps);
 }

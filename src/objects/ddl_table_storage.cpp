@@ -2,7 +2,6 @@
 // organisation with its overflow segment, and the LOB storage clauses.
 #include "objects/ddl_table.h"
 
-#include "app/option_data.h"
 #include "objects/ddl_clauses.h"
 #include "objects/ddl_output.h"
 #include "objects/ddl_properties.h"
@@ -11,6 +10,7 @@
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
+#include "settings/option_data.h"
 #include "text/wstr.h"
 
 #include <string>

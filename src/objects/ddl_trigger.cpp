@@ -1,11 +1,11 @@
 // CREATE OR REPLACE TRIGGER from the trigger's description, WHEN clause and body.
 #include "objects/ddl_objects.h"
 
-#include "app/option_data.h"
 #include "objects/ddl_output.h"
 #include "oracle/oci_select.h"
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
+#include "settings/option_data.h"
 #include "text/regex/regex.h"
 
 #include <memory>

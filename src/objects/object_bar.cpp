@@ -3,9 +3,8 @@
 // notifications of the owner, type and filter boxes.
 #include "objects/object_bar.h"
 
-#include "app/option_data.h"
-#include "app/status_texts.h"
 #include "controls/common/combo_helpers.h"
+#include "controls/common/status_texts.h"
 #include "document/view_hints.h"
 #include "objects/bar_support.h"
 #include "objects/list_sort.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/mouse_input.h"
 #include "platform/ui/win_app.h"
+#include "settings/option_data.h"
 
 CObjectBar g_object_bar;
 int g_object_list_sort_dir = 1;

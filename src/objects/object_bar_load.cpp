@@ -3,12 +3,11 @@
 // columns with their stored widths.
 #include "objects/object_bar.h"
 
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "objects/bar_support.h"
 #include "objects/object_bar_col_widths.h"
 #include "objects/object_detail_bar.h"
 #include "objects/object_list_types.h"
+#include "oracle/connection_state.h"
 #include "oracle/dictionary.h"
 #include "oracle/main_session.h"
 #include "oracle/object_queries.h"
@@ -19,6 +18,7 @@
 #include "platform/base/message_box.h"
 #include "platform/base/msg_buf.h"
 #include "platform/ui/cursor.h"
+#include "settings/option_data.h"
 #include "text/regex/regex.h"
 
 #include <algorithm>

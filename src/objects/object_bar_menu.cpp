@@ -1,8 +1,8 @@
 // The object list bar's context menu.
 #include "objects/object_bar_menu.h"
 
-#include "app/connection_state.h"
 #include "objects/object_bar.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/object_queries.h"
 #include "platform/ui/command_ids.h"

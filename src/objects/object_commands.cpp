@@ -1,7 +1,6 @@
 // The object bars' commands in the main frame's routing.
 #include "objects/object_commands.h"
 
-#include "app/option_data.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
 #include "objects/object_bar.h"
@@ -9,6 +8,7 @@
 #include "objects/object_detail_bar.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/edit.h"
+#include "settings/option_data.h"
 
 namespace {
 

@@ -2,11 +2,10 @@
 // list, and the filtered fills of the cached column and argument lists.
 #include "objects/object_detail_bar.h"
 
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "objects/bar_support.h"
-#include "objects/identifier_utils.h"
+#include "oracle/connection_state.h"
 #include "oracle/dictionary.h"
+#include "oracle/identifier_utils.h"
 #include "oracle/main_session.h"
 #include "oracle/object_queries.h"
 #include "oracle/oci_dataset.h"
@@ -16,6 +15,7 @@
 #include "platform/base/message_box.h"
 #include "platform/base/msg_buf.h"
 #include "platform/ui/cursor.h"
+#include "settings/option_data.h"
 #include "text/regex/regex.h"
 
 #include <initializer_list>

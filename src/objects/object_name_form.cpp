@@ -1,9 +1,9 @@
 // Names written into generated text.
 #include "objects/object_name_form.h"
 
-#include "app/option_data.h"
-#include "objects/identifier_utils.h"
+#include "oracle/identifier_utils.h"
 #include "oracle/object_queries.h"
+#include "settings/option_data.h"
 #include "text/wstr.h"
 
 namespace {

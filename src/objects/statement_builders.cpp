@@ -3,13 +3,13 @@
 // the list's selected rows, by the options of section MAKE_SQL and the name options.
 #include "objects/object_detail_bar.h"
 
-#include "app/option_data.h"
-#include "objects/identifier_utils.h"
 #include "objects/object_name_form.h"
+#include "oracle/identifier_utils.h"
 #include "oracle/main_session.h"
 #include "oracle/object_queries.h"
 #include "oracle/oci_type_name.h"
 #include "platform/base/msg_buf.h"
+#include "settings/option_data.h"
 
 #include <memory>
 

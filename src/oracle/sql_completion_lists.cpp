@@ -3,11 +3,11 @@
 // sorted completion table that is swapped in under the tokenizer's lock.
 #include "oracle/sql_str_token.h"
 
-#include "app/option_data.h"
 #include "oracle/dictionary.h"
 #include "oracle/oci_select.h"
 #include "oracle/temp_dataset.h"
 #include "platform/base/wformat.h"
+#include "settings/option_data.h"
 #include "text/wstr.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 // blanks and line ends between tokens, and never drops the line end that closes a "--" comment.
 #include "oracle/sql_formatter.h"
 
-#include "app/option_data.h"
 #include "oracle/sql_buffer.h"
 #include "oracle/sql_str_token.h"
+#include "settings/option_data.h"
 #include "text/edit_data.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // with REM lines, and the recognisers for PL/SQL units, queries, object names and FROM items.
 #include "oracle/sql_str_token.h"
 
-#include "app/option_data.h"
+#include "settings/option_data.h"
 #include "text/chars.h"
 #include "text/wstr.h"
 

@@ -3,10 +3,10 @@
 // event procedures and colour values.
 #include "script/app_builtins.h"
 
-#include "app/accel_table.h"
 #include "controls/common/input_dlg.h"
 #include "platform/base/message_box.h"
 #include "platform/base/wformat.h"
+#include "platform/ui/accel_table.h"
 #include "platform/ui/message_queue.h"
 #include "script/app_bridge.h"
 #include "script/app_targets.h"

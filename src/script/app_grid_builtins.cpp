@@ -1,10 +1,10 @@
 // The grid builtins, on the active document's result (counts and column names in the fetched
 // orientation) and on its grid control (cursor, cells and selection as the control shows them,
 // transposed after the row/column swap), and the session and tab-colour builtins.
-#include "app/connection_state.h"
 #include "controls/grid/grid_ctrl.h"
 #include "document/pevrane_doc.h"
 #include "document/tab_bar.h"
+#include "oracle/connection_state.h"
 #include "platform/ui/sys_color.h"
 #include "script/app_builtins.h"
 #include "script/app_targets.h"

@@ -1,7 +1,7 @@
 // Finding the active SQL editor and grid controls among the active document's views.
 #include "script/app_targets.h"
 
-#include "app/status_texts.h"
+#include "controls/common/status_texts.h"
 #include "document/grid_view.h"
 #include "document/pevrane_doc.h"
 #include "editor/sql_edit_view.h"

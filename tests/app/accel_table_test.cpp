@@ -1,6 +1,6 @@
 // The key-assignment table: key texts both ways, the defaults, look-ups and the section
 // ACCELERATOR, including what a damaged store must not turn into.
-#include "app/accel_table.h"
+#include "platform/ui/accel_table.h"
 
 #include "platform/base/profile_store.h"
 #include "platform/base/virtual_keys.h"

@@ -2,9 +2,9 @@
 // row heights, the focus commands and the hints its views hear.
 #include "frame_fixture.h"
 
-#include "app/option_data.h"
 #include "document/view_hints.h"
 #include "platform/ui/command_ids.h"
+#include "settings/option_data.h"
 
 #include <QCoreApplication>
 

@@ -7,7 +7,6 @@
 
 #include "running_app_fixture.h"
 
-#include "app/accel_table.h"
 #include "app/app_resources.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
@@ -20,6 +19,7 @@
 #include "platform/base/key_state.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/accel.h"
+#include "platform/ui/accel_table.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/menu.h"

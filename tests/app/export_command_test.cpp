@@ -5,12 +5,12 @@
 // The document before the frame, which brings in Qt's "slots".
 #include "document/pevrane_doc.h"
 
-#include "app/connection_state.h"
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
 #include "document/data_export_dlg.h"
 #include "objects/object_bar.h"
 #include "objects/object_bar_menu.h"
+#include "oracle/connection_state.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/modal.h"
 #include "platform/base/profile_store.h"

@@ -2,10 +2,10 @@
 #include "frame_fixture.h"
 
 #include "app/app_resources.h"
-#include "app/option_data.h"
 #include "platform/base/key_state.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/doc_template.h"
+#include "settings/option_data.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
 

@@ -4,14 +4,14 @@
 // search, and the hit lines read back for the jump.
 #include "document/pevrane_doc.h"
 
-#include "app/check_grep_cancel.h"
-#include "app/connection_state.h"
 #include "app/grep_dlg.h"
 #include "app/grep_hit_line.h"
 #include "app/grep_user_source.h"
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
+#include "controls/common/check_grep_cancel.h"
 #include "controls/common/common_cancel_dlg.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_result.h"

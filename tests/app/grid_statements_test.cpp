@@ -7,13 +7,13 @@
 
 #include "app/child_frame.h"
 #include "app/main_frame.h"
-#include "app/option_data.h"
 #include "document/grid_view.h"
 #include "oracle/oci_dataset.h"
 #include "platform/base/key_state.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/command_ids.h"
+#include "settings/option_data.h"
 #include "support/modal_recorder.h"
 #include "support/u16.h"
 
@@ -178,6 +178,27 @@ TEST_F(GridStatementsTest, GeneratedStatementsRunBackGiveTheFetchedRows)
     std::u16string deletes = MakeStatements(ID_GRID_MAKE_DELETE);
     Run(deletes + u"select id from t52;\n");
     EXPECT_EQ(Rows(), "2\n") << Editor();
+}
+
+TEST_F(GridStatementsTest, DatesShownWithoutTheirTimeAreWrittenWhole)
+{
+    const std::u16string query = u"select * from t52 order by id";
+    Run(query);
+    const std::string fetched = Rows();
+    const std::u16string dayOnly = u"alter session set nls_date_format = 'YYYY-MM-DD';\n";
+    const std::u16string whole =
+        u"alter session set nls_date_format = 'YYYY-MM-DD HH24:MI:SS';\n";
+    Run(dayOnly + query + u";\n");
+    ASSERT_EQ(to_utf8(oci_get_data(m_doc->m_dataset, 0, 4)), "2024-01-02");
+
+    const std::u16string inserts = MakeStatements(ID_GRID_MAKE_INSERT);
+    Run(u"delete from t52;\n" + inserts + whole + query + u";\n");
+    EXPECT_EQ(Rows(), fetched) << Editor();
+
+    Run(dayOnly + query + u";\n");
+    const std::u16string updates = MakeStatements(ID_GRID_MAKE_UPDATE);
+    Run(u"update t52 set at = at + 1/3;\n" + updates + whole + query + u";\n");
+    EXPECT_EQ(Rows(), fetched) << Editor();
 }
 
 TEST_F(GridStatementsTest, StatementsThatCannotNameTheirRowsAreRefusedWithTheReason)

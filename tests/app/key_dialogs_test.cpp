@@ -3,9 +3,9 @@
 // and applies the table, Cancel (also after a reset to the defaults) that changes nothing, and
 // a new shortcut SQL with its key reaching the frame and the program's list.
 // The editor's headers before the frame's, which bring in Qt's "slots".
+#include "document/shortcut_sql_list.h"
 #include "editor/shortcut_key_dlg.h"
 #include "editor/shortcut_sql_dlg.h"
-#include "editor/shortcut_sql_list.h"
 #include "editor/shortcut_sql_list_dlg.h"
 
 #include "app/accelerator_dlg.h"

@@ -4,10 +4,9 @@
 #include "frame_fixture.h"
 
 #include "app/app_resources.h"
-#include "document/view_hints.h"
-#include "app/option_data.h"
-#include "app/status_texts.h"
+#include "controls/common/status_texts.h"
 #include "document/close_all_state.h"
+#include "document/view_hints.h"
 #include "platform/base/key_state.h"
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/frame_messages.h"
 #include "platform/ui/main_frame_hook.h"
 #include "platform/ui/work_area.h"
+#include "settings/option_data.h"
 #include "support/modal_recorder.h"
 #include "support/u16.h"
 

@@ -4,7 +4,7 @@
 // window does not show or the picture is blank.
 #include "frame_fixture.h"
 
-#include "app/status_texts.h"
+#include "controls/common/status_texts.h"
 #include "support/qt_app.h"
 #include "support/screenshot.h"
 

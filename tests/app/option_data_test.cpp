@@ -1,4 +1,4 @@
-#include "app/option_data.h"
+#include "settings/option_data.h"
 
 #include "objects/object_bar_col_widths.h"
 #include "oracle/exec_runner.h"

@@ -6,14 +6,13 @@
 // The document before the frame, which brings in Qt's "slots".
 #include "document/pevrane_doc.h"
 
-#include "app/connection_state.h"
 #include "app/file_types.h"
 #include "app/main_frame.h"
-#include "app/option_data.h"
 #include "app/pevrane_app.h"
 #include "app/settings_store.h"
 #include "document/grid_view.h"
 #include "editor/sql_edit_view.h"
+#include "oracle/connection_state.h"
 #include "oracle/dbms_output.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_exec.h"
@@ -24,6 +23,7 @@
 #include "platform/base/utf8.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/property_sheet.h"
+#include "settings/option_data.h"
 #include "support/modal_recorder.h"
 #include "support/ocilite_db.h"
 #include "support/profile_sandbox.h"

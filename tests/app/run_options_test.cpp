@@ -7,7 +7,6 @@
 #include "document/pevrane_doc.h"
 
 #include "app/main_frame.h"
-#include "app/option_data.h"
 #include "document/grid_view.h"
 #include "editor/param_list_cache.h"
 #include "objects/object_bar.h"
@@ -15,6 +14,7 @@
 #include "platform/base/utf8.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/shell_open.h"
+#include "settings/option_data.h"
 #include "support/modal_recorder.h"
 #include "support/modal_script.h"
 #include "support/profile_sandbox.h"

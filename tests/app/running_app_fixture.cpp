@@ -3,9 +3,9 @@
 
 #include "running_app_fixture.h"
 
-#include "app/connection_state.h"
 #include "app/main_frame.h"
 #include "document/grid_view.h"
+#include "oracle/connection_state.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/command_ids.h"
 #include "support/modal_recorder.h"

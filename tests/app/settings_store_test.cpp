@@ -1,8 +1,8 @@
 #include "app/settings_store.h"
 
-#include "app/option_data.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
+#include "settings/option_data.h"
 #include "support/profile_sandbox.h"
 #include "support/u16.h"
 

@@ -4,14 +4,13 @@
 // script whose login, bind editor and logout the dialog serves on the UI thread; queued output
 // keeps its order with what the worker sends, and a script's result text under the dialog is
 // the one the views get when every hint is handled at once.
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/cancel_dlg.h"
 #include "document/execute_sql.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_explain_view.h"
 #include "document/sql_history.h"
 #include "document/view_hints.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_loader.h"
 #include "oracle/oci_session.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/main_frame_hook.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/win_app.h"
+#include "settings/option_data.h"
 #include "support/modal_recorder.h"
 #include "support/ocilite_db.h"
 #include "support/qt_app.h"

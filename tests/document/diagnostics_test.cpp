@@ -2,8 +2,6 @@
 // layout (result line, separator, plan, statistics), DBMS_OUTPUT text past one reader block,
 // compile errors of a procedure and a trigger at editor rows, an error past the text without a
 // jump, and the explain-plan command with its error position in the editor.
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/compile_errors.h"
 #include "document/exec_worker_link.h"
 #include "document/execute_sql.h"
@@ -11,6 +9,7 @@
 #include "document/server_output.h"
 #include "document/sql_history.h"
 #include "document/view_hints.h"
+#include "oracle/connection_state.h"
 #include "oracle/dbms_output.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_exec.h"
@@ -24,6 +23,7 @@
 #include "platform/base/msg_buf.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/view.h"
+#include "settings/option_data.h"
 #include "support/ocilite_db.h"
 #include "support/quiet_worker_link.h"
 #include "support/scott_session.h"

@@ -2,15 +2,15 @@
 // byte-exact files; saves that fail keep the old file and the modified mark; a text the code
 // cannot hold is refused; a reload of a vanished file keeps the text; the close query's
 // answers; the file-format text of the status bar.
-#include "app/open_encoding.h"
-#include "app/option_data.h"
-#include "app/status_texts.h"
+#include "controls/common/status_texts.h"
 #include "document/close_all_state.h"
+#include "document/open_encoding.h"
 #include "document/pevrane_doc.h"
 #include "document/query_close_dlg.h"
 #include "platform/base/file.h"
 #include "platform/base/message_box.h"
 #include "platform/base/utf8.h"
+#include "settings/option_data.h"
 #include "support/iconv_cmd.h"
 #include "support/modal_deadline.h"
 #include "support/modal_recorder.h"

@@ -6,8 +6,6 @@
 #pragma once
 
 #include "app/connection_service.h"
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/bind_param_editor_dlg.h"
 #include "document/exec_worker_link.h"
 #include "document/execute_sql.h"
@@ -15,6 +13,7 @@
 #include "document/sql_history.h"
 #include "document/sql_logger.h"
 #include "document/view_hints.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_exec.h"
@@ -25,6 +24,7 @@
 #include "platform/base/file_utils.h"
 #include "platform/base/message_box.h"
 #include "platform/base/msg_buf.h"
+#include "settings/option_data.h"
 #include "support/ocilite_db.h"
 #include "support/qt_app.h"
 #include "support/scott_session.h"

@@ -1,8 +1,7 @@
 // The result grid view offscreen over a small result: the cursor clamp on a new result, the
 // sort by the cursor's column, the row and column swap keeping the cursor, the settings'
 // style bits, the cell items of the context menu, and the editor font a new view copies.
-#include "app/editor_font.h"
-#include "app/option_data.h"
+#include "controls/common/editor_font.h"
 #include "document/grid_sort_dlg.h"
 #include "document/grid_view.h"
 #include "document/pevrane_doc.h"
@@ -13,6 +12,7 @@
 #include "platform/base/profile_store.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/win_app.h"
+#include "settings/option_data.h"
 #include "support/modal_script.h"
 #include "support/profile_sandbox.h"
 #include "support/qt_app.h"

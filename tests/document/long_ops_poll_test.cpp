@@ -2,11 +2,10 @@
 // four seconds, then the main session's long operation read through the secondary session,
 // emptied when the statement ends; a failing poll turns polling off. The dialog's seconds are
 // fed as timer messages, so no test waits for the clock.
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/cancel_dlg.h"
 #include "document/execute_sql.h"
 #include "document/pevrane_doc.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_loader.h"
 #include "oracle/oci_session.h"
@@ -18,6 +17,7 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/suspended_thread.h"
 #include "platform/ui/message_queue.h"
+#include "settings/option_data.h"
 #include "support/ocilite_db.h"
 #include "support/qt_app.h"
 #include "support/u16.h"

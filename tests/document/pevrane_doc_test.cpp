@@ -1,6 +1,6 @@
 // The SQL document: a new document's state, loading with detection and saving back in the
 // same format, the blank-row skip, and hint batches reaching the views in order.
-#include "app/open_encoding.h"
+#include "document/open_encoding.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
 #include "oracle/oci_dataset.h"

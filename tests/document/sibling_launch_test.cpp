@@ -4,8 +4,8 @@
 // bind-variable test, and the first statement of a document's text.
 #include "document/pevrane_doc.h"
 
-#include "app/connection_state.h"
 #include "document/sibling_launch.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_loader.h"
 #include "oracle/oci_session.h"

@@ -1,16 +1,16 @@
 // The result text pane offscreen: appends kept to MAX_MSG_ROW rows (one statement's output
 // whole), the separator's width and its line break, clearing, and a double click on an error
 // line sending the editor to it.
-#include "app/option_data.h"
-#include "app/status_texts.h"
+#include "controls/common/status_texts.h"
+#include "controls/search/search_param.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_explain_view.h"
 #include "document/view_hints.h"
-#include "editor/search_param.h"
 #include "platform/base/msg_buf.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/edit.h"
+#include "settings/option_data.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
 

@@ -3,12 +3,11 @@
 // reading a day's files (UTF-16 and Shift_JIS, "/" lines inside block comments, an unfinished
 // last entry), counting labels, filtering by a regular expression and handing back the texts of
 // the selected entries.
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_history.h"
 #include "document/sql_log_dlg.h"
 #include "document/sql_log_file_dlg.h"
+#include "oracle/connection_state.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/code_page.h"
 #include "platform/base/message_box.h"
@@ -16,6 +15,7 @@
 #include "platform/base/utf8.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/command_ids.h"
+#include "settings/option_data.h"
 #include "support/modal_script.h"
 #include "support/profile_sandbox.h"
 #include "support/qt_app.h"

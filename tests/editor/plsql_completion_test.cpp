@@ -3,7 +3,7 @@
 // a "/" line as the unit's end; and the record sources behind "name." for the context list.
 #include "sql_edit_fixture.h"
 
-#include "app/option_data.h"
+#include "settings/option_data.h"
 #include "support/u16.h"
 
 #include <algorithm>

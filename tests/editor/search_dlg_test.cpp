@@ -1,10 +1,10 @@
 // The find, replace and filter dialogs played through the modal seam against an owner view.
 #include "search_fixture.h"
 
-#include "editor/filter_dlg.h"
-#include "editor/replace_dlg.h"
-#include "editor/search_commands.h"
-#include "editor/search_dlg.h"
+#include "controls/search/filter_dlg.h"
+#include "controls/search/replace_dlg.h"
+#include "controls/search/search_commands.h"
+#include "controls/search/search_dlg.h"
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/combo_box.h"

@@ -1,7 +1,7 @@
 // The search test fixture: owner window, controls and the step-by-step modal answerer.
 #include "search_fixture.h"
 
-#include "editor/search_result.h"
+#include "controls/search/search_result.h"
 #include "platform/base/message_box.h"
 #include "support/edit_text.h"
 #include "support/qt_app.h"

@@ -6,7 +6,7 @@
 #include "controls/edit/edit_ctrl.h"
 #include "controls/grid/grid_ctrl.h"
 #include "controls/grid/str_grid_data.h"
-#include "editor/search_param.h"
+#include "controls/search/search_param.h"
 #include "platform/base/modal.h"
 #include "support/profile_sandbox.h"
 

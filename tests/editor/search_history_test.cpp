@@ -1,5 +1,5 @@
 // The search histories in the settings store and the history combos.
-#include "editor/search_history.h"
+#include "controls/search/search_history.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/combo_box.h"
 #include "support/profile_sandbox.h"

@@ -3,7 +3,7 @@
 #include "search_fixture.h"
 
 #include "controls/common/search_messages.h"
-#include "editor/search_result.h"
+#include "controls/search/search_result.h"
 #include "platform/base/key_state.h"
 #include "platform/base/virtual_keys.h"
 #include "support/edit_text.h"

@@ -1,12 +1,11 @@
 // The document's shortcut SQL commands with the SQL editor view: a pasted SQL lands at the
 // caret without a connection, unknown or empty items do nothing, a run needs a connection and
 // asks first when its item says so, and runs on the document without touching its text.
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/pevrane_doc.h"
+#include "document/shortcut_sql_list.h"
 #include "document/sql_history.h"
-#include "editor/shortcut_sql_list.h"
 #include "editor/sql_edit_view.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_loader.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/command_ids.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/splitter_wnd.h"
+#include "settings/option_data.h"
 #include "support/modal_recorder.h"
 #include "support/ocilite_db.h"
 #include "support/qt_app.h"

@@ -1,15 +1,15 @@
 // The shortcut SQL dialogs played through the modal seam: keys captured by pressing them and
 // moved between commands in the key dialog, the item dialog's flags, key field and length
 // limit, and the list dialog's rows, free command ids, deletion and saving.
-#include "app/accel_table.h"
 #include "app/app_resources.h"
+#include "document/shortcut_sql_list.h"
 #include "editor/shortcut_key_dlg.h"
 #include "editor/shortcut_sql_dlg.h"
-#include "editor/shortcut_sql_list.h"
 #include "editor/shortcut_sql_list_dlg.h"
 #include "platform/base/key_state.h"
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
+#include "platform/ui/accel_table.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/wnd_impl.h"
 #include "support/modal_script.h"

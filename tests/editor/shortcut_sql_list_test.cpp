@@ -1,7 +1,7 @@
 // The shortcut SQL store: the section SHORTCUT_SQL written and read back key by key, line breaks
 // through their marker, the flags' rule, sections written by hand or by an older list, the
 // look-up by command, and a refused write that leaves the stored list as it was.
-#include "editor/shortcut_sql_list.h"
+#include "document/shortcut_sql_list.h"
 
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"

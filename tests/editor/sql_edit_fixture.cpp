@@ -1,8 +1,8 @@
 // The SQL editor control's fixture.
 #include "sql_edit_fixture.h"
 
-#include "app/option_data.h"
 #include "oracle/sql_str_token.h"
+#include "settings/option_data.h"
 #include "support/edit_text.h"
 #include "support/qt_app.h"
 

@@ -2,14 +2,14 @@
 // rows or the caret's row (never the whole text), leaves its result selected and is undone in
 // one step; a read-only editor changes nothing; the formatter takes the whole text without a
 // selection and honours TAB_AS_SPACE.
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "document/pevrane_doc.h"
 #include "editor/sql_edit_convert.h"
 #include "editor/sql_edit_view.h"
+#include "oracle/connection_state.h"
 #include "oracle/sql_str_token.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/splitter_wnd.h"
+#include "settings/option_data.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
 

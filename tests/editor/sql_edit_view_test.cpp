@@ -2,7 +2,6 @@
 // the pane focused last (one undo step), the error-position jump and its parse, go to line,
 // the ruler of the top pane, tabs pasted as spaces, the joining of inserted names and the line
 // jump dialog, and renaming by the tab-naming command.
-#include "app/option_data.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
 #include "editor/sql_edit_view.h"
@@ -12,6 +11,7 @@
 #include "platform/base/wformat.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/splitter_wnd.h"
+#include "settings/option_data.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
 

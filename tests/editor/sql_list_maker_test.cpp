@@ -2,14 +2,13 @@
 // a view, a synonym, a WITH query and an inline view; objects after "owner.", a sequence's and a
 // package's members; database links after "@"; tablespaces after TABLESPACE; the caches; the
 // cases that give no list; and lookups that are cancelled or run out of time.
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "controls/edit/code_assist_data.h"
 #include "editor/cancel_hook_guard.h"
 #include "editor/object_candidates.h"
 #include "editor/sql_edit_ctrl.h"
 #include "editor/sql_list_maker.h"
 #include "editor/table_column_cache.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_loader.h"
@@ -17,6 +16,7 @@
 #include "platform/base/key_state.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
+#include "settings/option_data.h"
 #include "sql_caret_text.h"
 #include "support/ocilite_db.h"
 #include "support/qt_app.h"

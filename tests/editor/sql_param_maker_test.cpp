@@ -4,9 +4,9 @@
 // show nothing and never hold up typing for long.
 #include "sql_edit_fixture.h"
 
-#include "app/connection_state.h"
 #include "editor/cancel_hook_guard.h"
 #include "editor/param_list_cache.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_loader.h"

@@ -1,10 +1,9 @@
 // The object bars' test frame and database.
 #include "bar_fixture.h"
 
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "objects/object_bar.h"
 #include "objects/object_detail_bar.h"
+#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/object_queries.h"
 #include "oracle/oci_session.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/list_ctrl.h"
+#include "settings/option_data.h"
 #include "support/qt_app.h"
 #include "support/scott_session.h"
 #include "support/u16.h"

@@ -4,8 +4,8 @@
 // the text; failures and missing objects; LONG values read whole.
 #include "ddl_fixture.h"
 
-#include "app/option_data.h"
 #include "oracle/oci_env.h"
+#include "settings/option_data.h"
 #include "support/u16.h"
 
 #include <string>
@@ -105,6 +105,7 @@ const char16_t* const kObjects[] = {
     u"create table t1 (id number)",
     u"create table l1 (id number, region varchar2(2))",
     u"create index l1_ix on l1 (id)",
+    u"create table iv1 (id number)",
     u"create table e1 (deptno number(2), ename varchar2(10))",
     u"create table mv1 (id number)",
     u"create table docs (a number, b number, c number)",
@@ -131,10 +132,12 @@ const char16_t* const kObjects[] = {
 
 const char kSeed[] =
     "UPDATE dict_tables SET partitioned = 'YES', tablespace_name = NULL WHERE table_name IN "
-    "('R1', 'H1', 'C1', 'L1');"
+    "('R1', 'H1', 'C1', 'L1', 'IV1');"
     "INSERT INTO dict_part_tables(owner, table_name, partitioning_type, subpartitioning_type) "
     "VALUES ('SCOTT', 'R1', 'RANGE', 'NONE'), ('SCOTT', 'H1', 'HASH', 'NONE'), ('SCOTT', 'C1', "
     "'RANGE', 'LIST'), ('SCOTT', 'L1', 'LIST', 'LIST');"
+    "INSERT INTO dict_part_tables(owner, table_name, partitioning_type, subpartitioning_type, "
+    "\"interval\") VALUES ('SCOTT', 'IV1', 'RANGE', 'NONE', 'NUMTOYMINTERVAL(1,''MONTH'')');"
     "UPDATE dict_indexes SET partitioned = 'YES', tablespace_name = NULL WHERE index_name = "
     "'L1_IX';"
     "INSERT INTO dict_part_indexes(owner, index_name, table_name, partitioning_type, locality) "
@@ -268,8 +271,8 @@ TEST_F(DdlObjectsTest, EveryObjectKind)
          u"CREATE BITMAP INDEX SCOTT.DOCS_B_IX\n\tON SCOTT.DOCS (B) \n\t" +
              Segment(u"USERS", 1, false) + u"\n/\n"},
         {u"INDEX", u"DOCS_C_IX", u"SCOTT",
-         u"CREATE BITMAP INDEX SCOTT.DOCS_C_IX\n\tON SCOTT.DOCS (C) \n\t" + Segment(u"USERS", 1, false) +
-             u"\n/\n"},
+         u"CREATE BITMAP INDEX SCOTT.DOCS_C_IX\n\tON SCOTT.DOCS (C) \n\t" +
+             Segment(u"USERS", 1, false) + u"\n/\n"},
         {u"INDEX", u"DOCS_BC_IX", u"SCOTT",
          u"CREATE INDEX SCOTT.DOCS_BC_IX\n\tON CLUSTER SCOTT.ICLU \n\t" +
              Segment(u"USERS", 1, false) + u"\n/\n"},
@@ -329,8 +332,12 @@ TEST_F(DdlObjectsTest, EveryObjectKind)
          u"-- partitioning LIST-LIST was not generated\nMONITORING \n/\n\n"
          u"CREATE INDEX SCOTT.L1_IX\n\tON SCOTT.L1 (ID) \n"
          u"-- partitioning HASH was not generated\n/\n"},
+        // Its RANGE alone would make an interval-partitioned table a plain range one.
+        {u"TABLE", u"IV1", u"SCOTT",
+         u"CREATE TABLE SCOTT.IV1 ( \n\tID\t\t\t\t\t\t\tNUMBER\n) \n"
+         u"-- partitioning INTERVAL was not generated\nMONITORING \n/\n"},
         {u"TABLE", u"I1", u"SCOTT",
-         u"CREATE TABLE SCOTT.I1 ( \n\tID\t\t\t\t\t\t\tNUMBER\t\t\tNOT NULL,\n"
+         u"CREATE TABLE SCOTT.I1 ( \n\tID\t\t\t\t\t\t\tNUMBER,\n"
          u"\tNAME\t\t\t\t\t\tVARCHAR2(10),\n\tNOTE\t\t\t\t\t\tVARCHAR2(100), \n"
          u"\tPRIMARY KEY(ID) \n) \nORGANIZATION INDEX " +
              Segment(u"USERS", 0, false) +
@@ -374,8 +381,9 @@ TEST_F(DdlObjectsTest, OptionsShapeTheText)
               u"WHEN (new.a > 0)\nbegin null; end;\n/\n");
     EXPECT_EQ(Source(u"PACKAGE", u"PKG"),
               u"CREATE OR REPLACE PACKAGE pkg as procedure p; end;\n/\n");
+    // Without owners the synonym names the object of the schema the text runs in.
     EXPECT_EQ(Source(u"SYNONYM", u"DOCS_SYN"),
-              u"CREATE OR REPLACE SYNONYM DOCS_SYN \n\tFOR SCOTT.DOCS\n/\n");
+              u"CREATE OR REPLACE SYNONYM DOCS_SYN \n\tFOR DOCS\n/\n");
 
     g_option.OBJECT_NAME_FORMAT = 1;
     g_option.COPY_QUOTED_NAME = 1;

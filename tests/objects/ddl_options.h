@@ -1,7 +1,7 @@
 // The options that shape generated DDL, set to their defaults for a test and put back after it.
 #pragma once
 
-#include "app/option_data.h"
+#include "settings/option_data.h"
 
 class DdlOptions {
 public:

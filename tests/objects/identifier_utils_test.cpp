@@ -1,10 +1,10 @@
 // Identifiers from user text, quoting, owner.name splitting, the sibling version threshold,
 // the enabled completion types and the column sort of report lists.
-#include "objects/identifier_utils.h"
 #include "objects/list_sort.h"
+#include "oracle/identifier_utils.h"
 
-#include "app/option_data.h"
 #include "platform/ui/list_ctrl.h"
+#include "settings/option_data.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
 

@@ -3,12 +3,11 @@
 // pasted name by the options, the column widths kept in OBJECT_BAR, and the context menu.
 #include "bar_fixture.h"
 
-#include "app/connection_state.h"
-#include "app/option_data.h"
 #include "objects/object_bar.h"
 #include "objects/object_bar_col_widths.h"
 #include "objects/object_bar_menu.h"
 #include "objects/object_detail_bar.h"
+#include "oracle/connection_state.h"
 #include "oracle/dictionary.h"
 #include "oracle/main_session.h"
 #include "oracle/object_queries.h"
@@ -19,6 +18,7 @@
 #include "platform/base/wformat.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/menu.h"
+#include "settings/option_data.h"
 #include "support/modal_recorder.h"
 #include "support/u16.h"
 #include "support/wait_until.h"

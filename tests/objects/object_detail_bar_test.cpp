@@ -3,13 +3,13 @@
 // OBJECT_DETAIL_BAR; and the statement builders over the selected columns as a table of cases.
 #include "bar_fixture.h"
 
-#include "app/option_data.h"
 #include "objects/object_bar.h"
 #include "objects/object_detail_bar.h"
 #include "oracle/object_queries.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/menu.h"
+#include "settings/option_data.h"
 #include "support/modal_recorder.h"
 #include "support/u16.h"
 

@@ -293,9 +293,10 @@ TEST_F(OciliteDialect, DateInputElements)
     run({
         {"select to_date('12-XII-2024', 'DD-RM-YYYY'), to_date('2460436', 'J'), "
          "to_date('2024 126', 'YYYY DDD'), to_date('2024-05-05 AD', 'YYYY-MM-DD AD'), "
-         "to_date('2024 060', 'YYYY DDD') from dual",
+         "to_date('2024 060', 'YYYY DDD'), to_date(' 2024-01-02 03:04:05', 'SYYYY-MM-DD "
+         "HH24:MI:SS') from dual",
          {{"2024-12-12 00:00:00", "2024-05-05 00:00:00", "2024-05-05 00:00:00",
-           "2024-05-05 00:00:00", "2024-02-29 00:00:00"}}},
+           "2024-05-05 00:00:00", "2024-02-29 00:00:00", "2024-01-02 03:04:05"}}},
         {"select to_date('13-XIII-2024', 'DD-RM-YYYY') from dual", {}, 1843},
         {"select to_date('2023 366', 'YYYY DDD') from dual", {}, 1848},
         {"select to_date('2024 2', 'YYYY Q') from dual", {}, 1820},

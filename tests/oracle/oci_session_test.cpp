@@ -25,7 +25,10 @@ using Warning = int (*)(const char*, const char*, int, char*, size_t);
 
 } // namespace
 
-TEST_F(OciTest, LoginAndLogoutInEveryModeAndCallSet)
+// One call set a test: each login hashes its password, which is slow under the sanitizers.
+class OciCallSetTest : public OciTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OciCallSetTest, LoginAndLogoutInEveryMode)
 {
     char text[256];
     auto account = reinterpret_cast<Account>(db->symbol("ocilite_admin_create_account"));
@@ -47,31 +50,33 @@ TEST_F(OciTest, LoginAndLogoutInEveryModeAndCallSet)
         {u"SCOTT", u"tiger", CONNECT_MODE_SYSDBA, ORARC_OCI_ERROR, "ORA-01031", ORARC_OK},
         {u"SCOTT", u"wrong", CONNECT_MODE_NORMAL, ORARC_OCI_ERROR, "ORA-01017", ORARC_OCI_ERROR},
     };
-    for (const char* variant : {"", "no_oci8"}) {
-        ASSERT_EQ(load(variant), ORARC_OK);
-        bool oci7 = *variant != 0;
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(variant) + " " + to_utf8(c.user) + " " +
-                         std::to_string(c.mode));
-            msg[0] = 0;
-            int rc = -1;
-            oci_session* s = login(c.user, c.password, c.mode, &rc);
-            EXPECT_EQ(rc, oci7 ? c.oci7_rc : c.oci8_rc) << to_utf8(msg);
-            if (!oci7 && *c.oci8_error) {
-                EXPECT_NE(to_utf8(msg).find(c.oci8_error), std::string::npos) << to_utf8(msg);
-            }
-            if (rc == ORARC_OK) {
-                ASSERT_NE(s, nullptr);
-                EXPECT_EQ(s->oci7_mode, oci7 ? 1 : 0);
-                EXPECT_EQ(oci_ora_rollback(s, msg), ORARC_OK);
-                EXPECT_EQ(oci_ora_logout(s, msg), ORARC_OK) << to_utf8(msg);
-            } else {
-                EXPECT_EQ(s, nullptr);
-            }
+    const char* variant = GetParam();
+    ASSERT_EQ(load(variant), ORARC_OK);
+    const bool oci7 = *variant != 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(variant) + " " + to_utf8(c.user) + " " +
+                     std::to_string(c.mode));
+        msg[0] = 0;
+        int rc = -1;
+        oci_session* s = login(c.user, c.password, c.mode, &rc);
+        EXPECT_EQ(rc, oci7 ? c.oci7_rc : c.oci8_rc) << to_utf8(msg);
+        if (!oci7 && *c.oci8_error) {
+            EXPECT_NE(to_utf8(msg).find(c.oci8_error), std::string::npos) << to_utf8(msg);
         }
-        oci_free_library();
+        if (rc == ORARC_OK) {
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->oci7_mode, oci7 ? 1 : 0);
+            EXPECT_EQ(oci_ora_rollback(s, msg), ORARC_OK);
+            EXPECT_EQ(oci_ora_logout(s, msg), ORARC_OK) << to_utf8(msg);
+        } else {
+            EXPECT_EQ(s, nullptr);
+        }
     }
+    oci_free_library();
 }
+
+INSTANTIATE_TEST_SUITE_P(CallSets, OciCallSetTest, ::testing::Values("", "no_oci8"),
+                         [](const auto& info) { return *info.param != 0 ? "Oci7" : "Oci8"; });
 
 TEST_F(OciTest, UnknownTnsNameAndOci7SwitchAndRollbackWithoutSession)
 {

@@ -79,7 +79,10 @@ END;
 /
 )";
 
-// Blocks of INSERT statements as the sample schemas load their data.
+// Blocks of INSERT statements as the sample schemas load their data; a few hundred rows run
+// every path that thousands do, in a time that holds under ThreadSanitizer.
+constexpr int kBlockRows = 100;
+
 std::string data_blocks(int employees)
 {
     std::string s = "BEGIN\n";
@@ -89,9 +92,9 @@ std::string data_blocks(int employees)
         s += "  INSERT INTO departments (department_name, region_id) VALUES ('Dept " +
              std::to_string(d) + "', " + std::to_string(d % 3 + 1) + ");\n";
     s += "END;\n/\n";
-    for (int first = 1; first <= employees; first += 500) {
+    for (int first = 1; first <= employees; first += kBlockRows) {
         s += "BEGIN\n";
-        for (int e = first; e < first + 500 && e <= employees; ++e) {
+        for (int e = first; e < first + kBlockRows && e <= employees; ++e) {
             std::string id = std::to_string(e);
             s += "  INSERT INTO employees (employee_id, first_name, last_name, email, job_id, "
                  "salary, manager_id, department_id) VALUES (" +
@@ -151,19 +154,19 @@ protected:
 
 TEST_F(SchemaScriptTest, SampleSchemaScriptRunsWithEveryStatementAndRow)
 {
-    EXPECT_EQ(run_script(kSchema + data_blocks(1000)), 17);
+    EXPECT_EQ(run_script(kSchema + data_blocks(200)), 17);
     EXPECT_EQ(query_first(session, u"select count(*) from regions"), u"3");
     EXPECT_EQ(query_first(session, u"select min(department_id) || '-' || max(department_id) from "
                                    u"departments"),
               u"10-300");
     EXPECT_EQ(query_first(session, u"select count(*) || ' ' || count(distinct email) || ' ' || "
                                    u"max(job_id) from employees"),
-              u"1000 1000 10090");
+              u"200 200 2090");
     EXPECT_EQ(query_first(session, u"select email from employees where employee_id = 7"),
               u"e7@example.com");
     EXPECT_EQ(query_first(session, u"select count(*) from emp_details_view where region_name = "
                                    u"'Asia'"),
-              u"334");
+              u"67");
     EXPECT_EQ(query_first(session, u"select count(*) from user_constraints where table_name = "
                                    u"'EMPLOYEES' and constraint_type in ('P', 'U', 'R')"),
               u"4");

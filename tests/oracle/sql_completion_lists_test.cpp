@@ -3,10 +3,10 @@
 // a cancelled build, and builds that run while other threads read the lists or build too.
 #include "access_fixture.h"
 
-#include "app/option_data.h"
 #include "oracle/oci_session.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/utf8.h"
+#include "settings/option_data.h"
 #include "support/u16.h"
 
 #include <atomic>

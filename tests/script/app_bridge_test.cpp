@@ -5,13 +5,13 @@
 // The document before the frame, which brings in Qt's "slots".
 #include "document/pevrane_doc.h"
 
-#include "app/connection_state.h"
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
 #include "app/script_bridge.h"
 #include "controls/grid/grid_ctrl.h"
 #include "editor/sql_edit_ctrl.h"
 #include "objects/object_bar.h"
+#include "oracle/connection_state.h"
 #include "platform/base/key_state.h"
 #include "platform/base/message_box.h"
 #include "platform/base/utf8.h"

@@ -3,7 +3,7 @@
 #include "controls/common/grep_worker.h"
 #include "controls/common/search_messages.h"
 
-#include "app/check_grep_cancel.h"
+#include "controls/common/check_grep_cancel.h"
 #include "controls/edit/edit_ctrl.h"
 #include "platform/base/archive.h"
 #include "platform/base/file.h"

@@ -1,6 +1,6 @@
 #include "controls/common/grep_worker.h"
 
-#include "app/check_grep_cancel.h"
+#include "controls/common/check_grep_cancel.h"
 #include "controls/common/common_cancel_dlg.h"
 #include "controls/edit/edit_ctrl.h"
 #include "platform/base/message_box.h"

@@ -1,5 +1,5 @@
 // Reading and rewriting the search histories of the settings store, and the history combos.
-#include "editor/search_history.h"
+#include "controls/search/search_history.h"
 
 #include "controls/common/combo_helpers.h"
 #include "platform/base/profile_store.h"

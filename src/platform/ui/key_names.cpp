@@ -1,6 +1,6 @@
 // Key names and texts: the virtual-key name table, the 79 default assignments, and the
 // formatting and parsing of key texts such as "Ctrl+Shift+F5".
-#include "app/accel_table.h"
+#include "platform/ui/accel_table.h"
 
 #include "platform/base/key_layout.h"
 #include "platform/ui/command_ids.h"

@@ -1,5 +1,5 @@
 // The status-bar texts.
-#include "app/status_texts.h"
+#include "controls/common/status_texts.h"
 
 CString g_session_status_text;
 CString g_file_format_status_text;

@@ -1,5 +1,5 @@
 // The find dialog: its controls, history, find buttons and sizing.
-#include "editor/search_dlg.h"
+#include "controls/search/search_dlg.h"
 
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"

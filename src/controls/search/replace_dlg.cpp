@@ -1,5 +1,5 @@
 // The replace dialog: its controls, the range choice, the four actions and the histories.
-#include "editor/replace_dlg.h"
+#include "controls/search/replace_dlg.h"
 
 #include "platform/base/message_box.h"
 #include "platform/ui/combo_box.h"

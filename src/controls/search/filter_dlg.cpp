@@ -1,5 +1,5 @@
 // The filter dialog: its controls, the search and run actions, the history and the condition.
-#include "editor/filter_dlg.h"
+#include "controls/search/filter_dlg.h"
 
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"

@@ -1,5 +1,5 @@
 // The shortcut SQL list and its settings section SHORTCUT_SQL.
-#include "editor/shortcut_sql_list.h"
+#include "document/shortcut_sql_list.h"
 
 #include "platform/base/profile_store.h"
 #include "platform/ui/command_ids.h"

@@ -1,5 +1,5 @@
 // The key-assignment table: editing, the settings section ACCELERATOR and look-ups.
-#include "app/accel_table.h"
+#include "platform/ui/accel_table.h"
 
 #include "platform/base/profile_store.h"
 #include "platform/ui/cursor.h"

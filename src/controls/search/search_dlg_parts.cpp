@@ -1,7 +1,7 @@
 // The controls, size, layout, placement and option bits shared by the search dialogs.
-#include "editor/search_dlg_parts.h"
+#include "controls/search/search_dlg_parts.h"
 
-#include "editor/search_history.h"
+#include "controls/search/search_history.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog.h"

@@ -5,9 +5,9 @@
 // REPLACE_DLG. Built on the creator's stack and run modally. UI thread only.
 #pragma once
 
-#include "editor/search_dlg_parts.h"
-#include "editor/search_history.h"
-#include "editor/search_param.h"
+#include "controls/search/search_dlg_parts.h"
+#include "controls/search/search_history.h"
+#include "controls/search/search_param.h"
 #include "platform/ui/dialog.h"
 
 inline constexpr UINT IDC_REPLACE_TEXT = 1905;

@@ -1,5 +1,5 @@
 // The kanji code of the next document load.
-#include "app/open_encoding.h"
+#include "document/open_encoding.h"
 
 #include "text/text_file.h"
 

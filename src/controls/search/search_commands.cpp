@@ -1,10 +1,10 @@
 // The views' find, replace and filter commands.
-#include "editor/search_commands.h"
+#include "controls/search/search_commands.h"
 
 #include "controls/edit/edit_ctrl.h"
-#include "editor/filter_dlg.h"
-#include "editor/replace_dlg.h"
-#include "editor/search_dlg.h"
+#include "controls/search/filter_dlg.h"
+#include "controls/search/replace_dlg.h"
+#include "controls/search/search_dlg.h"
 
 void TakeFindTextFromSelection(CEditCtrl* edit)
 {

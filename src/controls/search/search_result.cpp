@@ -1,10 +1,10 @@
 // Search status texts and the views' side of the search messages.
-#include "editor/search_result.h"
+#include "controls/search/search_result.h"
 
 #include "controls/common/search_messages.h"
 #include "controls/edit/edit_ctrl.h"
 #include "controls/grid/grid_ctrl.h"
-#include "editor/search_param.h"
+#include "controls/search/search_param.h"
 #include "platform/base/message_box.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The connection state of the main session.
-#include "app/connection_state.h"
+#include "oracle/connection_state.h"
 
 #include "oracle/oci_result.h"
 

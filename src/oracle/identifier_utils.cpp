@@ -1,9 +1,9 @@
 // Identifier normalising, quoting and splitting, the sibling version test and the enabled
 // completion types.
-#include "objects/identifier_utils.h"
+#include "oracle/identifier_utils.h"
 
-#include "app/option_data.h"
 #include "platform/base/file_utils.h"
+#include "settings/option_data.h"
 #include "text/wstr.h"
 
 const WCHAR* const g_cot_types[kCotTypeCount] = {

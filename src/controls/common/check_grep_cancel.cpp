@@ -1,5 +1,5 @@
 // The grep workers' cancel poll.
-#include "app/check_grep_cancel.h"
+#include "controls/common/check_grep_cancel.h"
 
 #include "controls/common/common_cancel_dlg.h"
 #include "platform/base/progress_sink.h"

@@ -1,0 +1,364 @@
+// DDL that re-creates what it describes: every object of a schema is generated, the script runs
+// through the statement loop into an empty schema of another account, and both schemas then read
+// the same in the dictionary and generate the same text again.
+#include "ddl_fixture.h"
+
+#include "document/exec_fixture.h"
+#include "objects/ddl_generator.h"
+#include "oracle/oci_select.h"
+#include "oracle/temp_dataset.h"
+#include "text/edit_data.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every kind of object and column the generator writes that the database can hold.
+const char kRoundTripSchema[] =
+    R"(create sequence order_seq start with 100 increment by 5 maxvalue 100000 cycle cache 10
+/
+create table region (
+  region_id number(4) constraint region_pk primary key,
+  name varchar2(40 char) not null constraint region_name_uk unique,
+  created date default sysdate)
+/
+create table customer (
+  id number generated always as identity,
+  region_id number(4) constraint customer_region_fk references region on delete cascade,
+  code char(8) not null,
+  name nvarchar2(60),
+  initials nchar(3),
+  rating number(3,1) default 2.5,
+  credit number,
+  ratio float(20),
+  weight binary_float,
+  mass binary_double,
+  joined timestamp(3),
+  seen timestamp with time zone,
+  local_seen timestamp with local time zone,
+  tenure interval year to month,
+  wait interval day(3) to second(2),
+  tag raw(16),
+  note clob,
+  note_n nclob,
+  photo blob,
+  scan bfile,
+  home rowid,
+  away urowid,
+  constraint customer_pk primary key (id),
+  constraint customer_code_ck check (code = upper(code)),
+  constraint customer_code_uk unique (code, region_id))
+/
+create table orders (
+  order_id number(10) default 0 not null,
+  customer_id number,
+  parent_id number(10),
+  status varchar2(10) default 'NEW' check (status in ('NEW', 'SENT')),
+  body long,
+  primary key (order_id),
+  constraint orders_customer_fk foreign key (customer_id) references customer (id)
+    on delete set null,
+  constraint orders_parent_fk foreign key (parent_id) references orders)
+/
+create table archive (raw_body long raw, kept date)
+/
+create index orders_status_ix on orders (status, order_id desc)
+/
+create unique index customer_name_ux on customer (name)
+/
+create index customer_upper_ix on customer (upper(code))
+/
+create bitmap index orders_parent_bx on orders (parent_id)
+/
+create index region_name_rx on region (created) reverse
+/
+create index orders_cmp_ix on orders (customer_id, status) compress 1
+/
+create global temporary table scratch (id number, txt varchar2(100)) on commit delete rows
+/
+create global temporary table session_scratch (id number) on commit preserve rows
+/
+comment on table customer is 'Customers of O''Brien & Co'
+/
+comment on column customer.code is 'Upper-case code'
+/
+create view customer_v (id, code, region) as select c.id, c.code, r.name from customer c join region r on r.region_id = c.region_id
+/
+comment on table customer_v is 'Customers with their region'
+/
+create synonym cust for customer
+/
+create function region_count return number is
+  n number;
+begin
+  select count(*) into n from region;
+  return n;
+end;
+/
+create procedure touch_region(p_id in number) is
+begin
+  update region set created = sysdate where region_id = p_id;
+end;
+/
+create package order_api is
+  procedure place(p_customer in number);
+end order_api;
+/
+create package body order_api is
+  procedure place(p_customer in number) is
+  begin
+    insert into orders (order_id, customer_id) values (order_seq.nextval, p_customer);
+  end place;
+end order_api;
+/
+create trigger orders_bi before insert on orders for each row
+when (new.status is null)
+begin
+  :new.status := 'NEW';
+end;
+/
+grant select on customer to public
+/
+grant select, update on region to public
+/
+grant execute on order_api to public
+/
+)";
+
+// The dictionary as the copy must read it too.
+const char16_t* const kDictionaryViews[] = {
+    u"USER_TABLES",         u"USER_TAB_COLUMNS",     u"USER_CONSTRAINTS",      u"USER_CONS_COLUMNS",
+    u"USER_INDEXES",        u"USER_IND_COLUMNS",     u"USER_SOURCE",           u"USER_SEQUENCES",
+    u"USER_SYNONYMS",       u"USER_TRIGGERS",        u"USER_TAB_COMMENTS",     u"USER_COL_COMMENTS",
+    u"USER_TAB_PRIVS_MADE", u"USER_IND_EXPRESSIONS", u"USER_TAB_IDENTITY_COLS"};
+
+// Columns whose values the database makes: a time, and a length that counts the owner's name.
+const std::set<std::string> kMadeColumns = {"LAST_CHANGE", "DEFAULT_LENGTH"};
+
+// The account flag that logs in by external credentials.
+constexpr unsigned kExternalAccount = 0x01;
+
+// Objects in the order a script can create them; indexes and LOBs come with their tables.
+const char16_t* const kGeneratedTypes[] = {u"SEQUENCE",     u"TABLE",     u"VIEW",
+                                           u"FUNCTION",     u"PROCEDURE", u"PACKAGE",
+                                           u"PACKAGE BODY", u"TRIGGER",   u"SYNONYM"};
+
+// The lines of one text that the other lacks, each marked with where they are.
+std::string LinesOnlyIn(const std::string& text, const std::string& other, const char* where)
+{
+    std::multiset<std::string> others;
+    std::istringstream otherLines(other);
+    for (std::string line; std::getline(otherLines, line);)
+        others.insert(line);
+    std::string out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (auto at = others.find(line); at != others.end())
+            others.erase(at);
+        else
+            out += std::string("only in ") + where + ": " + line + "\n";
+    }
+    return out;
+}
+
+// A value as the comparison reads it: the generator writes the leading words of a unit's first
+// line (its kind) and of a trigger's WHEN in capitals, so source lines compare by those in
+// capitals.
+std::string Comparable(const std::string& column, const WCHAR* value)
+{
+    std::string text = to_utf8(value);
+    if (column == "TEXT") {
+        const auto end = std::find_if(text.begin(), text.end(), [](char c) {
+            return !std::isalpha(static_cast<unsigned char>(c)) && c != ' ';
+        });
+        std::transform(text.begin(), end, text.begin(),
+                       [](char c) { return static_cast<char>(std::toupper(c)); });
+    }
+    return text;
+}
+
+class DdlRoundTripTest : public DdlTest {
+protected:
+    void SetUp() override {}
+    void TearDown() override
+    {
+        g_option.IGNORE_SQL_ERROR = m_ignoreErrors;
+        g_connected = 0;
+        DdlTest::TearDown();
+    }
+
+    // demo: the source is the demo schema and the copy goes to SCOTT; otherwise the source is
+    // SCOTT and the copy goes to the operating-system user's external account (no password to
+    // hash, which keeps the test quick).
+    void StartDatabase(bool demo)
+    {
+        EnsureTestApplication();
+        ASSERT_NO_FATAL_FAILURE(Start(demo));
+        ASSERT_EQ(SqlMessageCreator::InitMessage((GetAppFolder() + u"data/messages.txt")), 0)
+            << to_utf8(g_msg_buf);
+        if (!demo) {
+            using Account = int (*)(const char*, const char*, const char*, unsigned, char*, size_t);
+            auto account = reinterpret_cast<Account>(m_db->symbol("ocilite_admin_create_account"));
+            ASSERT_NE(account, nullptr);
+            const passwd* pw = getpwuid(geteuid());
+            ASSERT_NE(pw, nullptr);
+            std::string user = pw->pw_name;
+            std::transform(user.begin(), user.end(), user.begin(),
+                           [](char c) { return static_cast<char>(std::toupper(c)); });
+            char msg[512] = "";
+            ASSERT_EQ(
+                account(OciliteDb::tns(), user.c_str(), nullptr, kExternalAccount, msg, sizeof msg),
+                0)
+                << msg;
+        }
+        g_connected = 1;
+        g_option.OBJECT_NAME_FORMAT = 0;
+        g_option.GET_BODY_SQL = 0;
+        m_ignoreErrors = g_option.IGNORE_SQL_ERROR;
+        g_option.IGNORE_SQL_ERROR = 1;
+    }
+
+    // Empty user and password: the external account.
+    void LogIn(const char16_t* user, const char16_t* password)
+    {
+        oci_ora_logout(g_session, nullptr);
+        g_session = nullptr;
+        ASSERT_EQ(oci_login2(&g_session, user, password, u"TESTDB", nullptr, 1, g_msg_buf, nullptr),
+                  ORARC_OK)
+            << to_utf8(g_msg_buf);
+    }
+
+    std::u16string User()
+    {
+        WCHAR user[200] = {};
+        EXPECT_EQ(
+            oci_select_str(g_session, u"select user from dual", user, sizeof user, g_msg_buf, u""),
+            ORARC_OK);
+        g_user = user;
+        return user;
+    }
+
+    // The script of every object of the session's schema, object by object.
+    std::u16string SchemaScript()
+    {
+        const std::u16string owner = User();
+        std::u16string script;
+        for (const char16_t* type : kGeneratedTypes) {
+            TempDataset objects = make_temp_dataset();
+            EXPECT_EQ(oci_select(g_session, objects.get(),
+                                 u"select object_name from user_objects where object_type = :X0 "
+                                 u"order by object_id",
+                                 100, g_msg_buf, u"S", type),
+                      ORARC_OK)
+                << to_utf8(g_msg_buf);
+            for (int row = 0; row < objects->row_cnt; ++row) {
+                const std::u16string name = oci_get_data(objects.get(), row, 0);
+                script += Source(type, name.c_str(), owner.c_str()) + u"\n";
+            }
+        }
+        return script;
+    }
+
+    // Runs a script through the statement loop of a document; the error blocks it showed, each
+    // with the text before it.
+    std::string RunScript(const std::u16string& script)
+    {
+        CPevraneDoc doc;
+        RecordingLink link;
+        oci_cancel_flag flag{CANCEL_FLAG_RUN};
+        int ddl = 0;
+        link.m_flag = &flag;
+        link.m_doc = &doc;
+        doc.m_sqlText.SetText(script.c_str());
+        SqlExecParam param;
+        param.doc = &doc;
+        param.link = &link;
+        param.ddlFlag = &ddl;
+        param.cancelFlag = &flag;
+        ExecuteSqlThread(&param);
+        std::string errors;
+        const std::string output = link.Output();
+        constexpr size_t kContext = 300;
+        for (size_t at = output.find("\nError\n"); at != std::string::npos;
+             at = output.find("\nError\n", at + 1)) {
+            const size_t from = at > kContext ? at - kContext : 0;
+            errors += output.substr(from, at - from + kContext) + "\n";
+        }
+        return errors;
+    }
+
+    // Each dictionary view's rows, sorted, with the schema's own name and the names the
+    // database makes written alike.
+    std::map<std::u16string, std::string> Dictionary()
+    {
+        const std::string owner = to_utf8(User());
+        std::map<std::u16string, std::string> views;
+        for (const char16_t* view : kDictionaryViews) {
+            TempDataset rows = make_temp_dataset();
+            const std::u16string sql = u"select * from " + std::u16string(view);
+            EXPECT_EQ(oci_select(g_session, rows.get(), sql.c_str(), 100, g_msg_buf, u""), ORARC_OK)
+                << to_utf8(view) << ": " << to_utf8(g_msg_buf);
+            std::vector<std::string> lines;
+            for (int row = 0; row < rows->row_cnt; ++row) {
+                std::string line;
+                for (int col = 0; col < rows->col_cnt; ++col) {
+                    const std::string name = to_utf8(rows->cols[col].wname);
+                    if (kMadeColumns.count(name) == 0)
+                        line +=
+                            name + "=" + Comparable(name, oci_get_data(rows.get(), row, col)) + " ";
+                }
+                line = std::regex_replace(line, std::regex("\\b" + owner + "\\b"), "<OWNER>");
+                lines.push_back(std::regex_replace(line, std::regex("SYS_C\\d+"), "SYS_C#"));
+            }
+            std::sort(lines.begin(), lines.end());
+            views[view];
+            for (const std::string& line : lines)
+                views[view] += line + "\n";
+        }
+        return views;
+    }
+
+    // The schema of the session generated, run into the copy's empty schema, compared there and
+    // generated again.
+    void RoundTrip(const char16_t* copyUser, const char16_t* copyPassword)
+    {
+        const std::u16string script = SchemaScript();
+        const auto source = Dictionary();
+        ASSERT_NO_FATAL_FAILURE(LogIn(copyUser, copyPassword));
+        EXPECT_EQ(RunScript(script), "") << to_utf8(script);
+        const auto copy = Dictionary();
+        for (const char16_t* view : kDictionaryViews)
+            EXPECT_EQ(copy.at(view), source.at(view))
+                << to_utf8(view) << "\n"
+                << LinesOnlyIn(source.at(view), copy.at(view), "source")
+                << LinesOnlyIn(copy.at(view), source.at(view), "copy");
+        EXPECT_EQ(SchemaScript(), script);
+    }
+
+    int m_ignoreErrors = g_option.IGNORE_SQL_ERROR;
+};
+
+TEST_F(DdlRoundTripTest, EveryKindOfObjectComesBackTheSame)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDatabase(false));
+    ASSERT_TRUE(m_db->run_script("SCOTT", kRoundTripSchema)) << m_db->error();
+    RoundTrip(u"", u"");
+}
+
+TEST_F(DdlRoundTripTest, TheDemoSchemaComesBackTheSame)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDatabase(true));
+    RoundTrip(u"SCOTT", u"tiger");
+}
+
+} // namespace
