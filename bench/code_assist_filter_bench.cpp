@@ -1,7 +1,10 @@
 // One keystroke into an editor whose completion popup holds 200,000 candidates: the character
 // is typed (or deleted), the candidates are matched against the typed word and the popup is
-// narrowed (incremental search) or re-marked (marking mode). Each iteration is one key of the
-// cycle "d", "e", "p", Backspace x 3, so the typed word grows to three letters and shrinks back.
+// narrowed (incremental search) or re-marked (marking mode) and painted. Each iteration is one
+// key of the cycle "d", "e", "p", Backspace x 3, so the typed word grows to three letters and
+// shrinks back; each is timed from the key to the popup's paint, and the median and the 90th
+// percentile of those times are given beside the mean. The peer: a plain loop that narrows the
+// same names by the same typed word into a new list, with nothing shown.
 // Run by hand: build/release/bin/code_assist_filter_bench (offscreen, no display needed).
 #include "controls/edit/code_assist_edit_ctrl.h"
 #include "platform/base/virtual_keys.h"
@@ -10,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -47,9 +52,40 @@ public:
         return 1;
     }
 
+    const std::vector<std::u16string>& Names() const { return m_names; }
+
 private:
     std::vector<std::u16string> m_names;
 };
+
+// The median and the 90th percentile of the keys' times, in milliseconds.
+void KeyPercentiles(benchmark::State& state, std::vector<double> ms)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+}
+
+const char16_t kCycle[] = {u'd', u'e', u'p', 0, 0, 0}; // 0: Backspace
+
+// One key of the cycle an iteration, each timed from the press to press's return.
+template <class Press> void TimeKeys(benchmark::State& state, Press press)
+{
+    std::vector<double> ms;
+    size_t next = 0;
+    for (auto _ : state) {
+        const char16_t key = kCycle[next];
+        next = (next + 1) % std::size(kCycle);
+        const auto t0 = std::chrono::steady_clock::now();
+        press(key);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
+    }
+    KeyPercentiles(state, std::move(ms));
+}
 
 class TriggerEdit : public CCodeAssistEditCtrl {
 public:
@@ -77,17 +113,18 @@ void BM_KeystrokeFilter(benchmark::State& state)
         state.SkipWithError("the popup did not open with every candidate");
         return;
     }
-    const UINT keys[] = {u'd', u'e', u'p', VK_BACK, VK_BACK, VK_BACK};
-    size_t next = 0;
-    for (auto _ : state) {
-        const UINT key = keys[next];
-        next = (next + 1) % std::size(keys);
-        if (key == VK_BACK)
+    parent.ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+    TimeKeys(state, [&edit](char16_t key) {
+        if (key == 0)
             edit.SendMessage(WM_KEYDOWN, VK_BACK, 0);
         else
             edit.SendMessage(WM_CHAR, key, 0);
+        edit.m_popup.UpdateWindow();
+        edit.UpdateWindow();
+        QApplication::processEvents();
         benchmark::DoNotOptimize(edit.m_popup.GetShownList()->GetRowCount());
-    }
+    });
     if (!edit.m_popupShown)
         state.SkipWithError("the popup closed while typing");
     state.counters["candidates"] = kCandidates;
@@ -98,6 +135,26 @@ BENCHMARK(BM_KeystrokeFilter)
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond);
+
+// The peer: the same names narrowed by the same typed word in a plain loop.
+void BM_PlainLoopFilter(benchmark::State& state)
+{
+    const ManyCandidates names;
+    std::u16string typed;
+    std::vector<const std::u16string*> shown;
+    TimeKeys(state, [&](char16_t key) {
+        if (key == 0)
+            typed.pop_back();
+        else
+            typed += static_cast<char16_t>(key - u'a' + u'A');
+        shown.clear();
+        for (const std::u16string& name : names.Names())
+            if (name.compare(0, typed.size(), typed) == 0)
+                shown.push_back(&name);
+        benchmark::DoNotOptimize(shown.size());
+    });
+}
+BENCHMARK(BM_PlainLoopFilter)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,7 @@
-// Speed of running a big script: 660,000 short INSERTs (whole numbers, text, decimals and
-// dates) run as the program runs a document's text (CPevraneDoc::ExecuteSql: the worker under
-// the cancel dialog, its flag, the result text pane offscreen, server output on as by default),
-// through the engine's statement loop alone
+// Speed of running a big script: 660,000 short INSERTs (whole numbers, text with and without
+// quotes, NULL, decimals, DATE literals and TO_DATE calls) run as the program runs a document's
+// text (CPevraneDoc::ExecuteSql: the worker under the cancel dialog, its flag, the result text pane
+// offscreen, server output on as by default), through the engine's statement loop alone
 // (ExecuteSqlMain with a link that drops the views' hints), and through the bare statement
 // runner (exec_non_query in non-blocking mode with the flag); the sqlite3 shell runs the
 // equivalent script in one transaction beside them. Then a long query is cancelled through the
@@ -32,6 +32,8 @@
 #include "platform/base/utf8.h"
 #include "settings/option_data.h"
 #include "text/edit_data.h"
+
+#include "bench_time.h"
 
 #include <QApplication>
 
@@ -64,17 +66,6 @@ constexpr auto kCancelAfter = std::chrono::milliseconds(300);
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double process_cpu_seconds()
 {
     rusage usage{};
@@ -104,20 +95,30 @@ template <class Step> bool measure(Times& times, Step step)
         return false;
     times.thread.push_back(thread_cpu_seconds() - c0);
     times.process.push_back(process_cpu_seconds() - p0);
-    times.wall.push_back(seconds_since(t0));
+    times.wall.push_back(SecondsSince(t0));
     return true;
 }
 
-// A row of whole numbers, text, decimals (every third one negative) and dates; the shell has no
-// DATE literal and stores the date's text.
+// A row of whole numbers, text (some with a quote, some NULL), decimals (every third one
+// negative) and dates (DATE literals and TO_DATE calls by turns); the shell has neither and
+// stores the date's text.
 std::string insert_row(long i, bool shell = false)
 {
-    char amount[32], born[32];
+    char amount[32], born[80];
     std::snprintf(amount, sizeof amount, "%s%ld.%02ld", i % 3 == 0 ? "-" : "", i % 100000, i % 100);
-    std::snprintf(born, sizeof born, "%s'20%02ld-%02ld-%02ld'", shell ? "" : "DATE ", i % 30,
-                  1 + i % 12, 1 + i % 28);
-    return "insert into t values (" + std::to_string(i) + ", 'name " + std::to_string(i) + "', " +
-           amount + ", " + born + ");";
+    const long year = i % 30, month = 1 + i % 12, day = 1 + i % 28;
+    if (shell)
+        std::snprintf(born, sizeof born, "'20%02ld-%02ld-%02ld'", year, month, day);
+    else if (i % 2 == 0)
+        std::snprintf(born, sizeof born, "DATE '20%02ld-%02ld-%02ld'", year, month, day);
+    else
+        std::snprintf(born, sizeof born, "TO_DATE('%02ld.%02ld.20%02ld', 'DD.MM.YYYY')", day, month,
+                      year);
+    const std::string name = i % 7 == 0   ? std::string("NULL")
+                             : i % 5 == 0 ? "'O''Neil " + std::to_string(i) + "'"
+                                          : "'name " + std::to_string(i) + "'";
+    return "insert into t values (" + std::to_string(i) + ", " + name + ", " + amount + ", " +
+           born + ");";
 }
 
 // The database and an account of the operating-system user, through the library's admin entry
@@ -235,7 +236,7 @@ double run_shell(const std::string& folder, long count)
     if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
         return -1;
-    return seconds_since(t0);
+    return SecondsSince(t0);
 }
 
 // Seconds from setting the flag to the runner's return, on a query that would run for minutes.
@@ -250,7 +251,7 @@ double cancel_latency()
     });
     int rc = exec_non_query(u"select count(*) from t a, t b, t c", nullptr, nullptr, nullptr, &flag,
                             nullptr);
-    double latency = seconds_since(set_at);
+    double latency = SecondsSince(set_at);
     canceller.join();
     return rc == ORARC_CANCELLED ? latency : -1;
 }
@@ -264,28 +265,29 @@ void print_report(const AllTimes& t, const std::vector<double>& shell, long stat
 {
     double cancel = cancel_latency();
     const double n = static_cast<double>(statements);
-    double shell_rate = static_cast<double>(count) / median(shell);
+    double shell_rate = static_cast<double>(count) / MedianOf(shell);
     std::printf("%ld INSERTs, median of %d; processor time of the whole process per statement\n",
                 statements, kRuns);
     auto line = [n](const char* name, const Times& times) {
         std::printf("%-42s %10.0f statements/s (%.2f s), %7.1f us processor\n", name,
-                    n / median(times.wall), median(times.wall), median(times.process) / n * 1e6);
+                    n / MedianOf(times.wall), MedianOf(times.wall),
+                    MedianOf(times.process) / n * 1e6);
     };
     line("ExecuteSql under the cancel dialog:", t.program);
     std::printf("%-42s %10s %7.1f us processor\n", "  of it the UI thread (views, dialog):", "",
-                median(t.program.thread) / n * 1e6);
+                MedianOf(t.program.thread) / n * 1e6);
     std::printf("%-42s %10.0f statements/s (%.2f s), %7.1f us processor\n",
                 "  first round, on a new database:", n / t.program.wall[0], t.program.wall[0],
                 t.program.process[0] / n * 1e6);
     line("ExecuteSql, server output off:", t.quiet_program);
     std::printf("%-42s %10s %7.1f us processor\n", "  of it the UI thread (views, dialog):", "",
-                median(t.quiet_program.thread) / n * 1e6);
+                MedianOf(t.quiet_program.thread) / n * 1e6);
     line("engine loop alone, with flag:", t.engine);
     line("engine loop, server output off:", t.quiet_engine);
     line("statement runner, non-blocking with flag:", t.runner);
     std::printf("%-42s %10.0f statements/s (%.2f s)\n",
-                "sqlite3 shell, one transaction:", shell_rate, median(shell));
-    std::printf("ratio, ExecuteSql to shell: %.2f\n", n / median(t.program.wall) / shell_rate);
+                "sqlite3 shell, one transaction:", shell_rate, MedianOf(shell));
+    std::printf("ratio, ExecuteSql to shell: %.2f\n", n / MedianOf(t.program.wall) / shell_rate);
     if (cancel < 0)
         std::printf("cancel of a long query: FAILED\n");
     else
@@ -357,9 +359,7 @@ int main(int argc, char** argv)
     Times program, quiet_program, engine, quiet_engine, ours;
     std::vector<double> shell;
     long statements = 0;
-    auto fresh_table = [] {
-        return run(u"drop table t") && run(kCreateTable);
-    };
+    auto fresh_table = [] { return run(u"drop table t") && run(kCreateTable); };
     for (int r = 0; r < kRuns; ++r) {
         if (!run(kCreateTable))
             return 1;
@@ -395,7 +395,7 @@ int main(int argc, char** argv)
     if (programOnly)
         std::printf("%ld INSERTs through ExecuteSql: %.0f statements/s, %.1f us processor; first "
                     "round, on a new database: %.0f statements/s, %.1f us processor\n",
-                    count, count / median(program.wall), median(program.process) / count * 1e6,
+                    count, count / MedianOf(program.wall), MedianOf(program.process) / count * 1e6,
                     count / program.wall[0], program.process[0] / count * 1e6);
     else
         print_report({program, quiet_program, engine, quiet_engine, ours}, shell, statements,

@@ -3,65 +3,53 @@
 #include <cstring>
 
 #include "api.h"
+#include "attribute_values.h"
+#include "type_describe.h"
 #include "statement.h"
 
 using namespace ocilite;
 
 namespace {
 
-template <class T> sword put(void* attributep, ub4* sizep, T value)
-{
-    if (!attributep)
-        return OCI_INVALID_HANDLE;
-    std::memcpy(attributep, &value, sizeof value);
-    if (sizep)
-        *sizep = sizeof value;
-    return OCI_SUCCESS;
-}
-
-sword put_text(void* attributep, ub4* sizep, const std::string& s)
-{
-    if (!attributep)
-        return OCI_INVALID_HANDLE;
-    *static_cast<const OraText**>(attributep) = reinterpret_cast<const OraText*>(s.c_str());
-    if (sizep)
-        *sizep = static_cast<ub4>(s.size());
-    return OCI_SUCCESS;
-}
-
 sword get_param(const OCIParam& p, void* attributep, ub4* sizep, ub4 attr, OCIError* errhp)
 {
+    if (p.type_info && p.type_info->kind != TypeParam::Column)
+        return get_type_param(p, attributep, sizep, attr, errhp);
     const Column& c = p.col;
     static const std::string kEmpty;
     switch (attr) {
     case OCI_ATTR_DATA_SIZE:
-        return put<ub2>(attributep, sizep, c.size);
+        return put_attr<ub2>(attributep, sizep, c.size);
     case OCI_ATTR_DATA_TYPE:
-        return put<ub2>(attributep, sizep, c.type);
+        return put_attr<ub2>(attributep, sizep, c.type);
     case OCI_ATTR_DISP_SIZE:
-        return put<ub2>(attributep, sizep, c.size);
+        return put_attr<ub2>(attributep, sizep, c.size);
     case OCI_ATTR_NAME:
-        return put_text(attributep, sizep, p.client_name);
+        return put_attr_text(attributep, sizep, p.client_name);
     case OCI_ATTR_PRECISION:
-        return put<sb2>(attributep, sizep, c.precision);
+        return put_attr<sb2>(attributep, sizep, c.precision);
     case OCI_ATTR_SCALE:
-        return put<sb1>(attributep, sizep, c.scale);
+        return put_attr<sb1>(attributep, sizep, c.scale);
     case OCI_ATTR_IS_NULL:
-        return put<ub1>(attributep, sizep, c.nullable);
+        return put_attr<ub1>(attributep, sizep, c.nullable);
     case OCI_ATTR_CHARSET_FORM:
-        return put<ub1>(attributep, sizep, c.csform);
+        return put_attr<ub1>(attributep, sizep, c.csform);
     case OCI_ATTR_CHARSET_ID:
-        return put<ub2>(attributep, sizep, static_cast<ub2>(c.csform ? p.env->cs.id() : 0));
+        return put_attr<ub2>(attributep, sizep, static_cast<ub2>(c.csform ? p.env->cs.id() : 0));
     case OCI_ATTR_CHAR_SIZE:
-        return put<ub2>(attributep, sizep, c.size);
+        return put_attr<ub2>(attributep, sizep, c.size);
     case OCI_ATTR_CHAR_USED:
-        return put<ub1>(attributep, sizep, 0);
+        return put_attr<ub1>(attributep, sizep, 0);
     case OCI_ATTR_POSITION:
-        return put<ub4>(attributep, sizep, p.position);
+        return put_attr<ub4>(attributep, sizep, p.position);
     case OCI_ATTR_TYPE_NAME:
     case OCI_ATTR_SCHEMA_NAME:
-        return put_text(attributep, sizep, kEmpty);
+        if (p.type_info)
+            return get_type_param(p, attributep, sizep, attr, errhp);
+        return put_attr_text(attributep, sizep, kEmpty);
     default:
+        if (p.type_info)
+            return get_type_param(p, attributep, sizep, attr, errhp);
         return fail(errhp, ora_error(24315));
     }
 }
@@ -155,23 +143,23 @@ try {
         auto* s = static_cast<OCIStmt*>(h);
         switch (attrtype) {
         case OCI_ATTR_STMT_TYPE:
-            return put<ub2>(attributep, sizep, static_cast<ub2>(s->info.stmt_type));
+            return put_attr<ub2>(attributep, sizep, static_cast<ub2>(s->info.stmt_type));
         case OCI_ATTR_SQLFNCODE:
-            return put<ub2>(attributep, sizep, static_cast<ub2>(s->info.fn_code));
+            return put_attr<ub2>(attributep, sizep, static_cast<ub2>(s->info.fn_code));
         case OCI_ATTR_ROW_COUNT:
-            return put<ub4>(attributep, sizep, s->row_count);
+            return put_attr<ub4>(attributep, sizep, s->row_count);
         case OCI_ATTR_ROWS_FETCHED:
-            return put<ub4>(attributep, sizep, s->rows_fetched);
+            return put_attr<ub4>(attributep, sizep, s->rows_fetched);
         case OCI_ATTR_CURRENT_POSITION:
-            return put<ub4>(attributep, sizep, s->row_count);
+            return put_attr<ub4>(attributep, sizep, s->row_count);
         case OCI_ATTR_PARAM_COUNT:
-            return put<ub4>(attributep, sizep, static_cast<ub4>(s->cols.size()));
+            return put_attr<ub4>(attributep, sizep, static_cast<ub4>(s->cols.size()));
         case OCI_ATTR_PARSE_ERROR_OFFSET:
-            return put<ub2>(attributep, sizep, s->parse_error_offset);
+            return put_attr<ub2>(attributep, sizep, s->parse_error_offset);
         case OCI_ATTR_PREFETCH_ROWS:
-            return put<ub4>(attributep, sizep, s->prefetch_rows);
+            return put_attr<ub4>(attributep, sizep, s->prefetch_rows);
         case OCI_ATTR_STATEMENT:
-            return put_text(attributep, sizep, s->client_text);
+            return put_attr_text(attributep, sizep, s->client_text);
         default:
             break;
         }
@@ -181,27 +169,31 @@ try {
         return get_param(*static_cast<OCIParam*>(h), attributep, sizep, attrtype, errhp);
     case OCI_HTYPE_SERVER:
         if (attrtype == OCI_ATTR_NONBLOCKING_MODE)
-            return put<ub1>(attributep, sizep, *static_cast<OCIServer*>(h)->nonblocking ? 1 : 0);
+            return put_attr<ub1>(attributep, sizep, *static_cast<OCIServer*>(h)->nonblocking ? 1 : 0);
         break;
     case OCI_HTYPE_SVCCTX: {
         auto* svc = static_cast<OCISvcCtx*>(h);
         if (attrtype == OCI_ATTR_SERVER)
-            return put<void*>(attributep, sizep, svc->server);
+            return put_attr<void*>(attributep, sizep, svc->server);
         if (attrtype == OCI_ATTR_SESSION)
-            return put<void*>(attributep, sizep, svc->session);
+            return put_attr<void*>(attributep, sizep, svc->session);
         break;
     }
     case OCI_HTYPE_SESSION:
         if (attrtype == OCI_ATTR_USERNAME)
-            return put_text(attributep, sizep, static_cast<OCISession*>(h)->username);
+            return put_attr_text(attributep, sizep, static_cast<OCISession*>(h)->username);
         break;
     case OCI_HTYPE_BIND:
         if (attrtype == OCI_ATTR_CHARSET_FORM)
-            return put<ub1>(attributep, sizep, static_cast<OCIBind*>(h)->csform);
+            return put_attr<ub1>(attributep, sizep, static_cast<OCIBind*>(h)->csform);
         break;
     case OCI_HTYPE_DEFINE:
         if (attrtype == OCI_ATTR_CHARSET_FORM)
-            return put<ub1>(attributep, sizep, static_cast<OCIDefine*>(h)->csform);
+            return put_attr<ub1>(attributep, sizep, static_cast<OCIDefine*>(h)->csform);
+        break;
+    case OCI_HTYPE_DESCRIBE:
+        if (attrtype == OCI_ATTR_PARAM)
+            return put_attr<void*>(attributep, sizep, static_cast<OCIDescribe*>(h)->param.get());
         break;
     default:
         break;

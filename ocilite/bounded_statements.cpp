@@ -29,13 +29,17 @@ bool engine_op_unbounded(std::string_view op)
 }
 
 // Functions whose cost follows their arguments alone: the engine's own under our prefix but the
-// sequence functions (which write the catalog on their own connection), and the core scalars
-// the store rules and checks use. A user's function is none of these.
+// sequence functions (which write the catalog on their own connection), the conversions a DATE
+// or TO_DATE literal of an INSERT becomes, and the core scalars the store rules and checks use.
+// A user's function is none of these: a stored function takes any count of arguments, which
+// the program names as (-1), while the conversions have a count of their own.
 bool engine_function_bounded(std::string_view call)
 {
     std::string name = ascii_upper(call.substr(0, call.find('(')));
     if (name.rfind("OCILITE_", 0) == 0)
         return name != "OCILITE_NEXTVAL" && name != "OCILITE_CURRVAL" && name != "OCILITE_IDENTITY";
+    if (name == "TO_DATE" || name == "TO_TIMESTAMP" || name == "TO_NUMBER" || name == "TO_CHAR")
+        return !call.ends_with("(-1)");
     static const char* const kCoreScalars[] = {"TYPEOF", "ABS",    "LENGTH", "LOWER", "UPPER",
                                                "SUBSTR", "TRIM",   "LTRIM",  "RTRIM", "COALESCE",
                                                "IFNULL", "NULLIF", "INSTR",  "ROUND", "MIN",

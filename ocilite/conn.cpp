@@ -13,6 +13,7 @@
 #include "damaged_files.h"
 #include "dictionary_views.h"
 #include "knobs.h"
+#include "object_values.h"
 #include "privileges.h"
 #include "session_stats.h"
 #include "statement_shapes.h"
@@ -174,6 +175,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_sequence_functions(*this);
     register_metadata_functions(*this);
     register_column_value_functions(*this);
+    register_object_functions(*this);
     register_exact_number_functions(*this);
     register_number_math_functions(*this);
     register_exact_order_functions(*this);
@@ -520,6 +522,8 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(1785);
     if (std::strstr(msg, "argument of ntile must be a positive integer"))
         return ora_error(1428, "0");
+    if (std::strstr(msg, "too many arguments on function "))
+        return ora_error(939);
     // The engine's bounds on a statement's size: the server runs out of memory for such a one.
     if (std::strstr(msg, "Expression tree is too large") ||
         std::strstr(msg, "parser stack overflow") ||

@@ -1,7 +1,7 @@
 // CREATE TABLE ... AS SELECT gives each new column the Oracle type its select-list item
 // describes as (a DATE stays a DATE, text keeps its length), where the engine would declare
 // only the affinity of what it copied. The stored definition is written again after the copy;
-// the rows stay as they are.
+// the rows stay as they are. A view's columns are typed in the dictionary the same way.
 #include <algorithm>
 
 #include "quoted_name.h"
@@ -55,6 +55,25 @@ std::string declared_type(const Column& c)
 
 } // namespace
 
+std::vector<std::string> query_column_types(Conn& c, const std::string& text)
+{
+    OCIStmt query(nullptr);
+    query.text = query.client_text = text;
+    query.tokens = tokenize(query.text);
+    query.info = classify(query.text, query.tokens);
+    query.prepared = true;
+    // Borrowed for the call: the statement dies before the session.
+    query.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
+    ErrorRecord ignored;
+    if (query.info.cls != StmtClass::Query || !stmt_compile(query, ignored) || !query.st)
+        return {};
+    stmt_describe(query);
+    std::vector<std::string> types;
+    for (const Column& col : query.cols)
+        types.push_back(declared_type(col));
+    return types;
+}
+
 bool type_created_table(OCIStmt& s, ErrorRecord& err)
 {
     SignificantTokens w(s);
@@ -75,18 +94,7 @@ bool type_created_table(OCIStmt& s, ErrorRecord& err)
         ++as;
     if (as + 1 >= w.sig.size())
         return true;
-    OCIStmt query(s.env);
-    query.text = query.client_text = s.text.substr(w.pos(as + 1));
-    query.tokens = tokenize(query.text);
-    query.info = classify(query.text, query.tokens);
-    query.prepared = true;
-    query.conn = s.conn;
-    if (query.info.cls != StmtClass::Query)
-        return true;
-    ErrorRecord ignored;
-    if (!stmt_compile(query, ignored) || !query.st)
-        return true;
-    stmt_describe(query);
+    std::vector<std::string> types = query_column_types(c, s.text.substr(w.pos(as + 1)));
     std::string database = owner == c.schema ? "main" : owner;
     std::vector<std::string> names;
     {
@@ -96,11 +104,11 @@ bool type_created_table(OCIStmt& s, ErrorRecord& err)
         while (q.row())
             names.push_back(q.text(0));
     }
-    if (names.size() != query.cols.size())
+    if (names.size() != types.size())
         return true;
     std::string sql = "CREATE TABLE " + quoted(table) + " (";
     for (size_t i = 0; i < names.size(); ++i)
-        sql += (i ? ", " : "") + quoted(names[i]) + " " + declared_type(query.cols[i]);
+        sql += (i ? ", " : "") + quoted(names[i]) + " " + types[i];
     sql += ")";
     InternalScope internal(c);
     return store_table_definition(c, database, table, sql, err);

@@ -13,6 +13,7 @@
 #include "case_mapping.h"
 #include "statement.h"
 #include "time_zone.h"
+#include "translation_break.h"
 #include "typed_values.h"
 
 namespace ocilite {
@@ -645,6 +646,8 @@ private:
             bool update = k == 0 && word(k) == "UPDATE";
             if (!from && !update)
                 continue;
+            // Each level is walked whole: many of them take long.
+            check_break();
             int d = depth_[k];
             // The level: back to its SELECT (or the statement's start), on to where it ends.
             size_t first = k, last = k;

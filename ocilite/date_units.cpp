@@ -96,7 +96,7 @@ int date_to_unit(const DateTime& dt, std::string_view written, bool round, DateT
     } else {
         return 1821;
     }
-    return 0;
+    return year_in_range(out.year) ? 0 : 1841;
 }
 
 } // namespace ocilite

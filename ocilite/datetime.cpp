@@ -789,7 +789,7 @@ int read_calendar_element(DateText& text, std::string_view fmt, size_t& i, DateF
         dt.year = int(v);
         i += 5;
     } else if (starts(fmt, i, "YYYY") || starts(fmt, i, "RRRR")) {
-        if (!text.read_num(4, v))
+        if (!text.read_num(4, v) || !year_in_range(static_cast<int>(v)))
             return 1841;
         dt.year = int(v);
         i += 4;
@@ -830,6 +830,8 @@ int read_calendar_element(DateText& text, std::string_view fmt, size_t& i, DateF
         bool rr = starts(fmt, i, "RR");
         if (text.position() - before <= (v < 0 ? 3u : 2u))
             v = rr ? (v < 50 ? 2000 + v : 1900 + v) : 2000 + v;
+        if (!year_in_range(static_cast<int>(v)))
+            return 1841;
         dt.year = int(v);
         i += 2;
     } else {

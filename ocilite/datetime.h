@@ -59,6 +59,12 @@ int days_in_month(int year, int month);
 // Days since 0001-01-01 and back, for date arithmetic.
 long day_number(const DateTime& dt);
 DateTime from_day_number(long n);
+// Oracle's dates end with the year 9999; the stored text has no era, so here they start at 0001.
+// A result outside is ORA-01841.
+inline bool year_in_range(int year)
+{
+    return year >= 1 && year <= 9999;
+}
 // The ISO 8601 week-numbering year of a date, and the day number of that year's first Monday.
 int iso_year(const DateTime& dt);
 long iso_year_start(int year);
@@ -66,7 +72,8 @@ long iso_year_start(int year);
 // ending TH puts after its digits ("ST", "ND", "RD", "TH").
 std::string spelled_number(long n, bool ordinal);
 std::string ordinal_suffix(long n);
-// TRUNC (round false) or ROUND of a date to a format unit: 0, or the ORA error number.
+// TRUNC (round false) or ROUND of a date to a format unit: 0, or the ORA error number (ORA-01841
+// for a result past the last date).
 int date_to_unit(const DateTime& dt, std::string_view unit, bool round, DateTime& out);
 
 } // namespace ocilite

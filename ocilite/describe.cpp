@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "binary_spreads.h"
+#include "object_describe.h"
+#include "type_describe.h"
 #include "statement.h"
 #include "time_zone.h"
 
@@ -74,19 +76,28 @@ void numbers_in_parens(const std::string& decl, int& a, int& b, bool& has_a, boo
     }
 }
 
+const TypeRule* rule_of(const std::string& decl)
+{
+    for (const auto& r : kTypes) {
+        std::string n = r.name;
+        if (decl.compare(0, n.size(), n) == 0 &&
+            (decl.size() == n.size() || decl[n.size()] == '(' || decl[n.size()] == ' '))
+            return &r;
+    }
+    return nullptr;
+}
+
+// A declared type of the engine's or Oracle's own, not an object type's name.
+bool known_decl(const char* decl)
+{
+    return rule_of(ascii_upper(decl)) != nullptr;
+}
+
 Column from_decl(std::string decl)
 {
     decl = ascii_upper(decl);
     Column c;
-    const TypeRule* rule = nullptr;
-    for (const auto& r : kTypes) {
-        std::string n = r.name;
-        if (decl.compare(0, n.size(), n) == 0 &&
-            (decl.size() == n.size() || decl[n.size()] == '(' || decl[n.size()] == ' ')) {
-            rule = &r;
-            break;
-        }
-    }
+    const TypeRule* rule = rule_of(decl);
     if (!rule) {
         c.type = 1;
         c.size = 4000;
@@ -417,7 +428,10 @@ void stmt_describe(OCIStmt& s)
         bool rowid = items_match && is_rowid_reference(s, items[i].first, items[i].second);
         const char* decl = rowid ? nullptr : sqlite3_column_decltype(s.st, i);
         Column c;
-        if (decl) {
+        OCIType* tdo = nullptr;
+        if (decl && !known_decl(decl) &&
+            describe_object_column(s, decl, sqlite3_column_database_name(s.st, i), c, tdo)) {
+        } else if (decl) {
             c = from_decl(decl);
         } else if (rowid || (name && ascii_upper(name) == "ROWID")) {
             c.type = 11;
@@ -425,11 +439,13 @@ void stmt_describe(OCIStmt& s)
             c.kind = ValueKind::Rowid;
             c.csform = 0;
         } else if (items_match) {
-            if (item_types.empty())
-                item_types = select_item_types(s, items);
-            c = typed_expression(item_types[static_cast<size_t>(i)]);
-            if (c.type == 0)
-                c = from_expression(s, items[i].first, items[i].second);
+            if (!describe_object_item(s, items[i].first, items[i].second, c, tdo)) {
+                if (item_types.empty())
+                    item_types = select_item_types(s, items);
+                c = typed_expression(item_types[static_cast<size_t>(i)]);
+                if (c.type == 0)
+                    c = from_expression(s, items[i].first, items[i].second);
+            }
         } else {
             c.type = 1;
             c.size = 4000;
@@ -464,6 +480,8 @@ void stmt_describe(OCIStmt& s)
         p->col = c;
         p->position = static_cast<ub4>(i + 1);
         p->client_name = s.conn->cs.to_client(c.name);
+        if (tdo)
+            set_column_type(*p, tdo);
         s.params.push_back(std::move(p));
     }
     s.described = true;

@@ -15,6 +15,7 @@
 #include "exact_order.h"
 #include "quoted_name.h"
 #include "sql_rewrite.h"
+#include "statement.h"
 #include "table_constraints.h"
 
 namespace ocilite {
@@ -176,7 +177,8 @@ private:
     void delete_rows(std::span<const char* const> patterns, const std::string& name);
     bool describe(const std::string& type, const std::string& name, const std::string& table,
                   const std::string& sql, long long id);
-    bool describe_columns(const std::string& name);
+    // types, when given, are the columns' Oracle types, one for each, in order.
+    bool describe_columns(const std::string& name, const std::vector<std::string>& types = {});
     bool describe_table(const std::string& name, const std::string& sql, long long id);
     bool describe_index(const std::string& name, const std::string& table, bool generated,
                         bool unique, const std::vector<IndexColumn>& columns);
@@ -234,7 +236,7 @@ void Sync::delete_rows(std::span<const char* const> patterns, const std::string&
     }
 }
 
-bool Sync::describe_columns(const std::string& name)
+bool Sync::describe_columns(const std::string& name, const std::vector<std::string>& types)
 {
     InternalScope internal(c_);
     Q cols(c_.db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_xinfo(?1, ?2) "
@@ -242,7 +244,8 @@ bool Sync::describe_columns(const std::string& name)
     cols.t(name).t(schema_ == c_.schema ? "main" : schema_);
     long long id = 0;
     while (cols.row()) {
-        OracleType t = oracle_type(cols.text(1));
+        bool typed = types.size() > static_cast<size_t>(id);
+        OracleType t = oracle_type(typed ? types[static_cast<size_t>(id)] : cols.text(1));
         std::string dflt = sqlite3_column_type(cols.st, 3) == SQLITE_NULL ? "" : cols.text(3);
         Q put(c_.db, "INSERT OR REPLACE INTO " + kDict +
                          ".dict_columns(owner, table_name, column_name, column_id, data_type, "
@@ -438,7 +441,11 @@ bool Sync::describe(const std::string& type, const std::string& name, const std:
         }
         Q put(c_.db, "INSERT OR REPLACE INTO " + kDict + ".dict_views VALUES (?1, ?2, ?3)");
         put.t(schema_).t(name).t(text);
-        return exec(put) && describe_columns(name);
+        // The engine types only a view's plain columns; Oracle types each expression.
+        std::vector<std::string> types;
+        if (schema_ == c_.schema)
+            types = query_column_types(c_, text);
+        return exec(put) && describe_columns(name, types);
     }
     if (type == "INDEX") {
         bool unique = ascii_upper(sql.substr(0, 14)) == "CREATE UNIQUE ";

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "dictionary_mviews.h"
+#include "object_types.h"
 #include "dictionary_tables.h"
 #include "system_privileges.h"
 
@@ -16,7 +17,7 @@ namespace ocilite {
 namespace {
 
 // Bump when a definition below changes: sessions then rebuild the views once.
-constexpr const char* kViewsVersion = "8";
+constexpr const char* kViewsVersion = "9";
 
 // An identity column's default draws from its own sequence, named in the default.
 #define IDENTITY_COLUMN "c.data_default LIKE 'OCILITE_IDENTITY(%'"
@@ -578,6 +579,7 @@ std::vector<std::string> dictionary_view_definitions(bool old_server, bool only_
     std::vector<std::string> out;
     std::vector<Family> families(std::begin(kFamilies), std::end(kFamilies));
     families.insert(families.end(), mview_families().begin(), mview_families().end());
+    families.insert(families.end(), object_type_families().begin(), object_type_families().end());
     for (const auto& f : families) {
         bool has_newer = std::string(f.items).find('+') != std::string::npos;
         if (only_newer && !has_newer)
@@ -629,7 +631,7 @@ bool add_missing_column(sqlite3* db, const char* table, const char* column, std:
 bool ensure_dictionary(sqlite3* db, std::string& msg)
 {
     if (!run(db, kDictionaryTables, msg) || !run(db, kPlsqlTables, msg) ||
-        !run(db, kMviewTables, msg) ||
+        !run(db, kMviewTables, msg) || !run(db, kObjectTypeTables, msg) ||
         !run(db,
              "CREATE INDEX IF NOT EXISTS plsql_arguments_object ON plsql_arguments(object_name);"
              "CREATE INDEX IF NOT EXISTS plsql_arguments_package ON plsql_arguments(owner, "

@@ -4,6 +4,7 @@
 
 #include "api.h"
 #include "statement.h"
+#include "type_describe.h"
 
 using namespace ocilite;
 
@@ -123,6 +124,9 @@ try {
     case OCI_HTYPE_SESSION:
         h = new OCISession(env);
         break;
+    case OCI_HTYPE_DESCRIBE:
+        h = new OCIDescribe(env);
+        break;
     default:
         return OCI_INVALID_HANDLE;
     }
@@ -220,6 +224,12 @@ try {
 
 sword OCIParamGet(const void* hndlp, ub4 htype, OCIError* errhp, void** parmdpp, ub4 pos)
 try {
+    if (htype == OCI_DTYPE_PARAM) {
+        auto* list = as<OCIParam>(hndlp, OCI_DTYPE_PARAM);
+        if (!list || !parmdpp)
+            return OCI_INVALID_HANDLE;
+        return type_list_item(*list, errhp, parmdpp, pos);
+    }
     auto* s = as<OCIStmt>(hndlp, OCI_HTYPE_STMT);
     if (!s || htype != OCI_HTYPE_STMT || !parmdpp)
         return OCI_INVALID_HANDLE;

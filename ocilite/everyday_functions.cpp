@@ -1,6 +1,7 @@
 // SQL functions of everyday reports that SQLite lacks: BITAND, REMAINDER, WIDTH_BUCKET, LNNVL,
 // NEXT_DAY, NUMTODSINTERVAL, NUMTOYMINTERVAL and TRIM ... FROM, with Oracle's NULLs and errors.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -139,6 +140,8 @@ void fn_next_day(sqlite3_context* ctx, int argc, sqlite3_value** v)
     int today = static_cast<int>((day + 1) % 7); // 0001-01-01 was a Monday
     int ahead = (wanted - today + 7) % 7;
     DateTime next = from_day_number(day + (ahead == 0 ? 7 : ahead));
+    if (!year_in_range(next.year))
+        return result_ora(ctx, ora_error(1841));
     next.hour = dt.hour;
     next.minute = dt.minute;
     next.second = dt.second;
@@ -151,6 +154,9 @@ std::string unit_of(sqlite3_value* v)
     unit.erase(std::remove(unit.begin(), unit.end(), ' '), unit.end());
     return unit;
 }
+
+// Their results have nine digits of days or years at most.
+constexpr double kIntervalLeadLimit = 1e9;
 
 // The amount and the unit of NUMTODSINTERVAL and NUMTOYMINTERVAL; nullopt when the result is
 // already set: NULL for a NULL argument, ORA-01722 for an amount that is no number.
@@ -176,8 +182,15 @@ void fn_numtodsinterval(sqlite3_context* ctx, int argc, sqlite3_value** v)
         return;
     const auto& [n, unit] = *args;
     std::string out;
-    if ((unit != "DAY" && unit != "HOUR" && unit != "MINUTE" && unit != "SECOND") ||
-        !interval_literal(n.text(), unit, unit, out))
+    if (unit != "DAY" && unit != "HOUR" && unit != "MINUTE" && unit != "SECOND")
+        return result_ora(ctx, ora_error(1760));
+    const double per_day = unit == "DAY"      ? 1
+                           : unit == "HOUR"   ? 24
+                           : unit == "MINUTE" ? 1440
+                                              : 86400;
+    if (std::fabs(n.as_double()) / per_day >= kIntervalLeadLimit)
+        return result_ora(ctx, ora_error(1873));
+    if (!interval_literal(n.text(), unit, unit, out))
         return result_ora(ctx, ora_error(1760));
     result_text(ctx, out);
 }
@@ -192,6 +205,8 @@ void fn_numtoyminterval(sqlite3_context* ctx, int argc, sqlite3_value** v)
     if (unit != "YEAR" && unit != "MONTH")
         return result_ora(ctx, ora_error(1760));
     Decimal months = unit == "YEAR" ? n * Decimal::from_int(12) : n;
+    if (std::fabs(months.as_double()) / 12 >= kIntervalLeadLimit)
+        return result_ora(ctx, ora_error(1873));
     auto whole = months.as_int64();
     // The stored form keeps whole months; a fraction of one is refused rather than dropped.
     if (!whole)

@@ -17,6 +17,10 @@ namespace ocilite {
 constexpr uint32_t kHandleMagic = 0x4F4C4954;
 struct Conn;
 class Database;
+// The environment's object cache (object_cache.h): the types described and the instances fetched.
+struct ObjectCache;
+std::shared_ptr<ObjectCache> new_object_cache();
+struct TypeParam;
 
 struct Handle {
     Handle(ub4 t, OCIEnv* e) : type(t), env(e) {}
@@ -52,7 +56,9 @@ enum class ValueKind {
     Clob,
     Blob,
     Bfile,
-    Rowid
+    Rowid,
+    Object, // an object or a collection: the type is the column's type_owner.type_name
+    Ref
 };
 
 struct Column {
@@ -64,17 +70,20 @@ struct Column {
     ub1 nullable = 1;
     ub1 csform = 0; // 0 for non-character columns
     ValueKind kind = ValueKind::Text;
+    std::string type_owner, type_name; // of an object or collection column
 };
 
 } // namespace ocilite
 
 struct OCIEnv : ocilite::Handle {
     explicit OCIEnv(ub4 m)
-        : Handle(OCI_HTYPE_ENV, this), mode(m), cs(ocilite::Charset::from_environment())
+        : Handle(OCI_HTYPE_ENV, this), mode(m), cs(ocilite::Charset::from_environment()),
+          objects(ocilite::new_object_cache())
     {
     }
     ub4 mode;
     ocilite::Charset cs;
+    std::shared_ptr<ocilite::ObjectCache> objects;
 };
 
 // Threads that share an error handle (as threaded mode allows) take turns on its record.
@@ -124,6 +133,9 @@ struct OCIParam : ocilite::Handle {
     ocilite::Column col;
     ub4 position = 0;
     std::string client_name; // name in the client character set, returned by OCI_ATTR_NAME
+    // Set on the parameters that describe a type, its attributes and elements (type_describe.cpp);
+    // a column of an object type points at its type here too.
+    std::shared_ptr<ocilite::TypeParam> type_info;
 };
 
 struct OCILobLocator : ocilite::Handle {

@@ -57,11 +57,16 @@ std::string year_month(long months)
 std::string day_second(double seconds)
 {
     double s = std::fabs(seconds);
-    long long micros = std::llround(s * 1e6);
-    long long whole = micros / 1000000;
+    // Whole seconds and the fraction apart: the microseconds of nine digits of days pass 2^63.
+    long long whole = std::llround(std::floor(s));
+    long long micros = std::llround((s - std::floor(s)) * 1e6);
+    if (micros == 1000000) {
+        ++whole;
+        micros = 0;
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%c%02lld %02lld:%02lld:%02lld.%06lld", seconds < 0 ? '-' : '+',
-                  whole / 86400, whole / 3600 % 24, whole / 60 % 60, whole % 60, micros % 1000000);
+                  whole / 86400, whole / 3600 % 24, whole / 60 % 60, whole % 60, micros);
     return buf;
 }
 

@@ -300,9 +300,16 @@ void number_to(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
         return result_decimal(ctx, shifted * Decimal::scaled(1, -places));
     }
     double x = sqlite3_value_double(v[0]);
-    int places = argc > 1 ? static_cast<int>(sqlite3_value_int64(v[1])) : 0;
+    // Any number of places counts: far past a double's digits a value keeps all of them or,
+    // to the left of its point, none.
+    constexpr long long kPastDoubleDigits = 400;
+    int places = static_cast<int>(std::clamp<long long>(argc > 1 ? sqlite3_value_int64(v[1]) : 0,
+                                                        -kPastDoubleDigits, kPastDoubleDigits));
     double scale = std::pow(10.0, places);
-    double r = round ? std::round(x * scale) / scale : std::trunc(x * scale) / scale;
+    double r = !std::isfinite(x * scale) ? x
+               : scale == 0              ? 0
+               : round                   ? std::round(x * scale) / scale
+                                         : std::trunc(x * scale) / scale;
     if (r == std::trunc(r) && std::fabs(r) < 9e15)
         sqlite3_result_int64(ctx, static_cast<long long>(r));
     else

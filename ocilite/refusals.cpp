@@ -2,15 +2,19 @@
 // Oracle's are refused with the server's error for them before anything runs, so that no
 // statement can attach files, change the engine's settings or answer differently from Oracle.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <string_view>
 
 #include "plsql/entry.h"
 #include "statement.h"
+#include "statement_shapes.h"
 
 namespace ocilite {
 namespace {
+
+constexpr int kUnbuilt = 3001; // ORA-03001: unimplemented feature
 
 const std::set<std::string> kCreateKinds = {
     "TABLE",   "VIEW", "INDEX", "SEQUENCE",  "SYNONYM",  "PROCEDURE", "FUNCTION",    "PACKAGE",
@@ -114,10 +118,52 @@ bool engine_only_function(const std::string& name)
 
 namespace {
 
+// The words that name a refused feature at pos: a directive's "$" with its name, and a
+// multiset condition or operator whole (IS NOT EMPTY, MEMBER OF, MULTISET UNION).
+std::string feature_name(const std::string& text, size_t pos)
+{
+    size_t end = pos;
+    auto is_name_char = [&](size_t i) {
+        return i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) ||
+                                   text[i] == '_' || text[i] == '$');
+    };
+    if (end < text.size() && text[end] == '$')
+        ++end;
+    while (is_name_char(end))
+        ++end;
+    if (end == pos && end < text.size())
+        ++end;
+    std::string name = ascii_upper(text.substr(pos, end - pos));
+    static const std::set<std::string> kLast = {"EMPTY", "SET", "OF", "UNION", "INTERSECT",
+                                                "EXCEPT"};
+    if (name != "IS" && name != "MEMBER" && name != "MULTISET")
+        return name;
+    for (int words = 0; words < 3; ++words) {
+        size_t start = end;
+        while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])))
+            ++start;
+        size_t stop = start;
+        while (is_name_char(stop))
+            ++stop;
+        if (stop == start)
+            break;
+        std::string w = ascii_upper(text.substr(start, stop - start));
+        name += " " + w;
+        end = stop;
+        if (kLast.count(w))
+            break;
+    }
+    return name;
+}
+
 ErrorRecord at(OCIStmt& s, const Token& t, int code, const std::string& detail = {})
 {
     s.parse_error_offset = static_cast<ub2>(t.pos);
-    return ora_error(code, detail);
+    ErrorRecord err = ora_error(code, detail);
+    // The feature refused is named, so that the user sees what to write another way.
+    if (code == kUnbuilt)
+        name_unbuilt_feature(err, s.text, t.pos);
+    return err;
 }
 
 // Oracle's query clauses that SQLite has no counterpart for: refused at their first word rather
@@ -200,14 +246,25 @@ bool unbuilt_function(const std::string& w)
     return kNames.count(w) > 0;
 }
 
-// In a PL/SQL unit: a conditional-compilation directive ($IF ...), or an iteration control of
+// In a PL/SQL unit: a conditional-compilation directive ($IF ...), a multiset condition or
+// operator of nested tables (MEMBER OF, IS EMPTY, MULTISET UNION ...), or an iteration control of
 // a FOR loop beyond "low .. high" and "REVERSE" (several ranges, VALUES OF, INDICES OF, PAIRS
 // OF, REPEAT, WHILE, BY); its token index among sig, or sig.size().
 size_t unbuilt_plsql(const OCIStmt& s, const std::vector<const Token*>& sig)
 {
     auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
+    auto multiset_test = [&](size_t k) {
+        return word(k) == "EMPTY" || (word(k) == "A" && word(k + 1) == "SET");
+    };
     for (size_t i = 0; i < sig.size(); ++i) {
         if (s.text[sig[i]->pos] == '$')
+            return i;
+        // The multiset conditions and operators of nested tables.
+        std::string w = word(i);
+        if (w == "SUBMULTISET" || (w == "MEMBER" && word(i + 1) == "OF") ||
+            (w == "MULTISET" &&
+             (word(i + 1) == "UNION" || word(i + 1) == "INTERSECT" || word(i + 1) == "EXCEPT")) ||
+            (w == "IS" && (multiset_test(i + 1) || (word(i + 1) == "NOT" && multiset_test(i + 2)))))
             return i;
         bool numeric_for = word(i) == "FOR" && i + 2 < sig.size() && word(i + 2) == "IN" &&
                            (i == 0 || word(i - 1) != "OPEN");
@@ -232,19 +289,9 @@ size_t unbuilt_plsql(const OCIStmt& s, const std::vector<const Token*>& sig)
     return sig.size();
 }
 
-} // namespace
-
-ErrorRecord refused_statement(OCIStmt& s)
+// The refusals that follow from the statement's words and operators alone, not its literals.
+ErrorRecord refused_words(OCIStmt& s)
 {
-    // A NUL would end the text for the engine with the rest of the statement unread.
-    if (size_t nul = s.text.find('\0'); nul != std::string::npos) {
-        s.parse_error_offset = static_cast<ub2>(std::min<size_t>(nul, 0xFFFF));
-        return ora_error(911);
-    }
-    for (const Token& t : s.tokens)
-        if (t.kind == Token::String &&
-            unterminated_literal(std::string_view(s.text).substr(t.pos, t.len)))
-            return at(s, t, 1756);
     auto sig = significant_tokens(s.tokens);
     if (sig.empty())
         return ora_error(900);
@@ -259,7 +306,7 @@ ErrorRecord refused_statement(OCIStmt& s)
             ++k;
         const Token& kind = *sig[std::min(k, sig.size() - 1)];
         if (word(k) == "DIMENSION" || word(k) == "INDEXTYPE")
-            return at(s, kind, 3001);
+            return at(s, kind, kUnbuilt);
         if (first == "CREATE" && !kCreateKinds.count(word(k)))
             return at(s, kind, 901);
         if (first == "DROP" && !kCreateKinds.count(word(k)))
@@ -284,7 +331,7 @@ ErrorRecord refused_statement(OCIStmt& s)
         return at(s, *sig[1], 925);
     if (s.info.cls == StmtClass::Plsql) {
         if (size_t k = unbuilt_plsql(s, sig); k < sig.size())
-            return at(s, *sig[k], 3001);
+            return at(s, *sig[k], kUnbuilt);
         return {};
     }
     for (size_t i = 0; i < sig.size(); ++i) {
@@ -326,15 +373,47 @@ ErrorRecord refused_statement(OCIStmt& s)
         if (w == "INDEXED" && (prev == "NOT" || word(i + 1) == "BY"))
             return at(s, t, 933);
         if (unbuilt_query_clause(w, word(i + 1), call, prev, i))
-            return at(s, t, 3001);
+            return at(s, t, kUnbuilt);
         // IS [NOT] JSON, a text index, and the functions above.
         if ((w == "JSON" && (prev == "IS" || prev == "NOT") && !call) ||
             (w == "INDEXTYPE" && word(i + 1) == "IS") ||
             (call && !after_dot && !declared && unbuilt_function(w) &&
              !plsql::own_function_exists(*s.conn, w)))
-            return at(s, t, 3001);
+            return at(s, t, kUnbuilt);
     }
     return {};
+}
+
+} // namespace
+
+void name_unbuilt_feature(ErrorRecord& err, const std::string& text, size_t pos)
+{
+    if (err.code != kUnbuilt || err.text != ora_error(kUnbuilt).text || pos >= text.size())
+        return;
+    err.text.pop_back();
+    err.text += ": " + feature_name(text, pos) + "\n";
+}
+
+ErrorRecord refused_statement(OCIStmt& s)
+{
+    // A NUL would end the text for the engine with the rest of the statement unread.
+    if (size_t nul = s.text.find('\0'); nul != std::string::npos) {
+        s.parse_error_offset = static_cast<ub2>(std::min<size_t>(nul, 0xFFFF));
+        return ora_error(911);
+    }
+    for (const Token& t : s.tokens)
+        if (t.kind == Token::String &&
+            unterminated_literal(std::string_view(s.text).substr(t.pos, t.len)))
+            return at(s, t, 1756);
+    // A shape's statements differ in their literals alone, and any catalog change drops the
+    // shape: what passed once for it passes for all of them.
+    ShapeEntry* shape = s.shape_looked_up ? s.shape_lookup.get() : nullptr;
+    if (shape && shape->words_pass)
+        return {};
+    ErrorRecord refusal = refused_words(s);
+    if (shape && refusal.empty())
+        shape->words_pass = true;
+    return refusal;
 }
 
 } // namespace ocilite

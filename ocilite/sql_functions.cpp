@@ -2,10 +2,12 @@
 // words into calls), the Oracle functions the access layer's own queries use, BFILENAME, and
 // the interruptible OCILITE_SLEEP(seconds) that tests use to hold a statement running.
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "ascii.h"
 #include "conn.h"
+#include "exact_numbers.h"
 #include "sql_function_values.h"
 #include "sql_function_wall.h"
 
@@ -116,6 +118,15 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left)
     }
     std::string s = value_text(v[0]);
     long long width = sqlite3_value_int64(v[1]);
+    // A wide number (2^63, say) reads as 0 to the engine: its value counts, and one past the
+    // engine's integers is wider than any padding the longest text holds.
+    if (is_wide_number(v[1])) {
+        auto wide = decimal_of(v[1]);
+        double w = wide ? wide->as_double() : 0;
+        width = w >= 9e18 ? std::numeric_limits<long long>::max()
+                : w > 0   ? static_cast<long long>(w)
+                          : 0;
+    }
     std::string fill = argc > 2 ? value_text(v[2]) : " ";
     if (width <= 0 || fill.empty()) {
         sqlite3_result_null(ctx);

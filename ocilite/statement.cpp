@@ -11,6 +11,9 @@
 #include "exact_numbers.h"
 #include "knobs.h"
 #include "materialized_views.h"
+#include "object_references.h"
+#include "object_type_ddl.h"
+#include "object_values.h"
 #include "owner_synonyms.h"
 #include "plsql/entry.h"
 #include "privileges.h"
@@ -20,6 +23,7 @@
 #include "statement_shapes.h"
 #include "temporary_tables.h"
 #include "translate.h"
+#include "translation_break.h"
 
 OCIStmt::~OCIStmt()
 {
@@ -611,8 +615,73 @@ std::vector<size_t> own_functions_of_engine_names(OCIStmt& s)
 // TRUNCATE empties the session's rows of a temporary table, as DML does.
 constexpr unsigned kTruncateCode = 85;
 
-bool stmt_translate(OCIStmt& s, ErrorRecord& err,
-                    std::set<std::pair<std::string, std::string>>* synonym_named)
+namespace {
+
+// The engine's parser holds no statement nested this deep, nor its compiler a compound query of
+// more terms; the passes' work grows with both. Such text is refused before any of it, with
+// the server's error for a statement too big to compile: the token where the bound is passed.
+constexpr size_t kMaxStatementNesting = 100;
+constexpr int kMaxCompoundTerms = 500;
+
+const Token* past_engine_bounds(const OCIStmt& s)
+{
+    std::vector<int> set_operators{0}; // of each open parenthesis level
+    for (const Token& t : s.tokens) {
+        if (t.kind == Token::Word) {
+            std::string w = token_word(s.text, t);
+            if ((w == "UNION" || w == "INTERSECT" || w == "MINUS" || w == "EXCEPT") &&
+                ++set_operators.back() >= kMaxCompoundTerms)
+                return &t;
+            continue;
+        }
+        if (t.kind != Token::Op || t.len != 1)
+            continue;
+        if (s.text[t.pos] == '(') {
+            set_operators.push_back(0);
+            if (set_operators.size() > kMaxStatementNesting)
+                return &t;
+        }
+        if (s.text[t.pos] == ')' && set_operators.size() > 1)
+            set_operators.pop_back();
+    }
+    return nullptr;
+}
+
+// Oracle's numbers stay below 1e126: a literal written at or past it is refused as it is read,
+// wherever it stands (a bound of ROWNUM included), rather than read as the engine's infinity.
+bool past_oracle_numbers(std::string_view t)
+{
+    size_t e = t.find_first_of("eE");
+    std::string_view mantissa = t.substr(0, e);
+    long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view x = t.substr(e + 1);
+        bool negative = !x.empty() && x[0] == '-';
+        if (!x.empty() && (x[0] == '-' || x[0] == '+'))
+            x.remove_prefix(1);
+        for (char ch : x)
+            if (ch >= '0' && ch <= '9' && exponent < 100000)
+                exponent = exponent * 10 + (ch - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    size_t point = std::min(mantissa.find('.'), mantissa.size());
+    std::string_view whole = mantissa.substr(0, point);
+    long lead;
+    if (size_t nz = whole.find_first_not_of('0'); nz != std::string_view::npos) {
+        lead = static_cast<long>(whole.size() - nz) - 1;
+    } else {
+        std::string_view fraction = mantissa.substr(std::min(point + 1, mantissa.size()));
+        size_t fz = fraction.find_first_not_of('0');
+        if (fz == std::string_view::npos)
+            return false;
+        lead = -static_cast<long>(fz) - 1;
+    }
+    return lead + exponent >= 126;
+}
+
+bool translate_statement(OCIStmt& s, ErrorRecord& err,
+                         std::set<std::pair<std::string, std::string>>* synonym_named)
 {
     if (!expand_pivots(s, err))
         return false;
@@ -651,6 +720,13 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         resolved[token] = call;
     for (auto& [token, literal] : blank_padded_literals(s))
         resolved.emplace(token, std::move(literal));
+    size_t refused_object = 0;
+    for (auto& [token, text] : object_references(s, refused_object))
+        resolved[token] = std::move(text);
+    if (refused_object != static_cast<size_t>(-1)) {
+        refuse_unimplemented_at(s, s.tokens[refused_object], err);
+        return false;
+    }
     for (size_t token : own_functions_of_engine_names(s))
         resolved.emplace(token, plsql::kStoredFunctionPrefix + token_word(s.text, s.tokens[token]));
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved,
@@ -661,6 +737,32 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool stmt_translate(OCIStmt& s, ErrorRecord& err,
+                    std::set<std::pair<std::string, std::string>>* synonym_named)
+{
+    if (const Token* t = past_engine_bounds(s)) {
+        s.parse_error_offset = static_cast<ub2>(client_offset(s, t->pos));
+        err = ora_error(4030, "0");
+        return false;
+    }
+    for (const Token& t : s.tokens)
+        if (t.kind == Token::Number &&
+            past_oracle_numbers(std::string_view(s.text).substr(t.pos, t.len))) {
+            s.parse_error_offset = static_cast<ub2>(client_offset(s, t.pos));
+            err = ora_error(1426);
+            return false;
+        }
+    BreakWatch watch(*s.conn);
+    try {
+        return translate_statement(s, err, synonym_named);
+    } catch (const TranslationBroken&) {
+        err = ora_error(1013);
+        return false;
+    }
 }
 
 // The columns INSERT INTO [schema.]table [alias] (a, b, ...) names; empty when it names none.
@@ -763,7 +865,8 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         const char* at = std::strstr(sqlite3_errmsg(c.db), "no such function: ");
         // A failed lookup ran statements of its own: the engine says again why it refused.
         if (at) {
-            if (!plsql::register_stored_function(c, at + 18)) {
+            if (!register_type_constructor(c, at + 18) &&
+                !plsql::register_stored_function(c, at + 18)) {
                 rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st,
                                         &tail);
                 break;
@@ -943,6 +1046,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
     if (s.info.cls == StmtClass::Ddl && !describe_only) {
         if (!temporary_table_dependents_allowed(s, err))
             return OCI_ERROR;
+        if (int rc = run_type_ddl(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : rc == 2 ? OCI_SUCCESS_WITH_INFO : OCI_ERROR;
         if (sword rc; plsql::run_unit_ddl(s, err, rc))
             return rc;
     }
@@ -951,6 +1056,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
     if (s.info.cls == StmtClass::Ddl && !describe_only && !temporary_table_free(s, err))
         return OCI_ERROR;
     if (s.info.cls == StmtClass::Ddl && !describe_only) {
+        if (int rc = fn == 1 ? run_object_table_ddl(s, mode, err) : 1; rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = run_materialized_view_ddl(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = fn == 41 || fn == 197 || fn == 26 ? alter_index(s, err) : 1; rc != 1)
@@ -1123,6 +1230,8 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         StatementClockScope clock(c.clock, &s.clock);
         rc = run_statement(s, iters, rowoff, mode, err);
     }
+    if (rc == OCI_ERROR && s.parse_error_offset > 0)
+        name_unbuilt_feature(err, s.text, s.parse_error_offset);
     statement_finished(c, s.st);
     if (changes_schema(s.info.cls)) {
         c.schema_cache->clear();
@@ -1229,7 +1338,10 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
             bytes += type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(s.st, o.col)
                      : type == SQLITE_NULL                      ? 0
                                                                 : 8;
-            switch (write_value(c, t, s.st, o.col, o.kind, o.csform)) {
+            const bool object = d->dty == SQLT_NTY || d->dty == SQLT_REF;
+            switch (object ? write_object_value(c, *d, s.cols[static_cast<size_t>(o.col)], r,
+                                                s.st, o.col)
+                           : write_value(c, t, s.st, o.col, o.kind, o.csform)) {
             case WriteResult::Ok:
             case WriteResult::Null:
                 break;

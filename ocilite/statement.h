@@ -42,6 +42,13 @@ struct OCIDefine : ocilite::Handle {
     ub2* rcode = nullptr;
     ub1 csform = SQLCS_IMPLICIT;
     ub4 skip_value = 0, skip_ind = sizeof(sb2), skip_rlen = sizeof(ub2), skip_rcode = sizeof(ub2);
+    // Object and REF defines (OCIDefineObject): the type, where each row's instance pointer and
+    // null-structure pointer go, and the instances this define made, freed with it.
+    ~OCIDefine() override;
+    OCIType* tdo = nullptr;
+    void** objects = nullptr;
+    void** object_inds = nullptr;
+    std::vector<void*> made;
 };
 
 namespace ocilite {
@@ -176,6 +183,11 @@ sword stmt_run_explain(OCIStmt& s, ErrorRecord& err);
 // The error for a statement that is SQLite's and not Oracle's (and so never reaches the
 // engine); empty when the statement may run.
 ErrorRecord refused_statement(OCIStmt& s);
+// The Oracle type ("DATE", "VARCHAR2(11)", ...) each column of a query describes as, run in
+// the session's schema; none when the text is no query that compiles.
+std::vector<std::string> query_column_types(Conn& c, const std::string& text);
+// ORA-03001 with the feature refused named after its text: the words at pos in text.
+void name_unbuilt_feature(ErrorRecord& err, const std::string& text, size_t pos);
 // A function the engine has and Oracle has not: a call of it is the user's stored function of
 // that name, or no function at all.
 bool engine_only_function(const std::string& name);
@@ -220,6 +232,9 @@ struct Target {
 enum class WriteResult { Ok, Null, Truncated, NullNoIndicator, BadType, Overflow };
 WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind,
                         ub1 csform = 0);
+// An object or REF column's value of fetched row `row` into an object define's instance.
+WriteResult write_object_value(Conn& c, OCIDefine& d, const Column& col, ub4 row, sqlite3_stmt* st,
+                               int at);
 // The text of an SQL string literal: quotes taken off, doubled quotes made single.
 std::string unquote_literal(const std::string& literal);
 // Error with the parse offset of the statement set from SQLite's offset into rewritten text.

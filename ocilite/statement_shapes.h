@@ -37,6 +37,7 @@ struct ShapeEntry {
     std::optional<StatementFootprint> footprint; // of st, read when first asked
     // Whether its table has triggers, asked once: any catalog commit drops the entry.
     std::optional<bool> has_triggers;
+    bool words_pass = false; // a statement of the shape passed the refusals of its words
 };
 
 // Shapes by key, valid while the stamp holds: the session's schema generation (its own DDL,

@@ -25,6 +25,8 @@ bool define_type_supported(ub2 dty)
     case SQLT_UIN:
     case SQLT_NUM:
     case SQLT_VNU:
+    case SQLT_NTY:
+    case SQLT_REF:
     case SQLT_FLT:
     case SQLT_BDOUBLE:
     case SQLT_BFLOAT:

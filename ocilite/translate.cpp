@@ -93,6 +93,8 @@ size_t operand_end(Pass& p, size_t k)
     }
 }
 
+constexpr int kConcatArguments = 100;
+
 // a || b || c  ->  OCILITE_CONCAT(a, b, c): NULL counts as '' and numbers read as Oracle writes
 // them.
 void concat_pass(std::vector<OutTok>& toks)
@@ -114,10 +116,19 @@ void concat_pass(std::vector<OutTok>& toks)
             last = end + 1;
             end = operand_end(p, last + 1);
         }
+        // The engine takes so many arguments in one call: a longer chain goes into calls of
+        // calls.
+        std::string opened;
+        int operators = 0;
         for (size_t k = first; k <= last; ++k)
-            if (p.is(k, "||") && p.depth(k) == p.depth(first))
+            if (p.is(k, "||") && p.depth(k) == p.depth(first)) {
                 p.at(k).text.assign(1, ',');
-        std::string opened = "OCILITE_CONCAT(";
+                if (++operators % kConcatArguments == 0) {
+                    p.at(k - 1).after += ")";
+                    opened += "OCILITE_CONCAT(";
+                }
+            }
+        opened += "OCILITE_CONCAT(";
         opened += p.at(start).before;
         p.at(start).before = std::move(opened);
         p.at(end).after += ")";
@@ -740,9 +751,10 @@ void number_checks(Pass& p)
             p.at(first + 1).kind != Token::Word || !kNumeric.count(p.at(first + 1).text))
             continue;
         std::string column = name.kind == Token::Quoted ? name.text : "\"" + name.text + "\"";
+        // Anything but text: a list of the other four kinds would make the engine build a
+        // lookup table on every INSERT.
         std::string checks = " CONSTRAINT \"OCILITE_01722_" + std::to_string(++serial) +
-                             "\" CHECK (typeof(" + column +
-                             ") IN ('integer', 'real', 'null', 'blob'))";
+                             "\" CHECK (typeof(" + column + ") <> 'text')";
         if (p.is(first + 2, "(") && p.at(first + 3).kind == Token::Number &&
             p.at(first + 1).text != "FLOAT") {
             long precision = std::atol(p.at(first + 3).text.c_str());

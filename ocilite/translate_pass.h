@@ -9,6 +9,7 @@
 
 #include "decimal.h"
 #include "translate.h"
+#include "translation_break.h"
 
 namespace ocilite {
 
@@ -18,6 +19,7 @@ class Pass {
 public:
     explicit Pass(std::vector<OutTok>& t) : t_(t)
     {
+        check_break();
         for (size_t i = 0; i < t.size(); ++i)
             if (is_significant(t[i].kind) && !t[i].text.empty())
                 sig_.push_back(i);
@@ -35,11 +37,11 @@ public:
     OutTok& at(size_t k) { return t_[sig_[k]]; }
     bool is(size_t k, const char* op) const
     {
-        return k < sig_.size() && t_[sig_[k]].kind == Token::Op && t_[sig_[k]].text == op;
+        return k < sig_.size() && look(k).kind == Token::Op && t_[sig_[k]].text == op;
     }
     bool word(size_t k, const char* w) const
     {
-        return k < sig_.size() && t_[sig_[k]].kind == Token::Word && t_[sig_[k]].text == w;
+        return k < sig_.size() && look(k).kind == Token::Word && t_[sig_[k]].text == w;
     }
     int depth(size_t k) const { return depth_[k]; }
     // The index of the parenthesis matching the one at k, or npos.
@@ -81,9 +83,19 @@ public:
     }
 
 private:
+    // The passes scan back and forth over the tokens, so a long statement takes long: every
+    // so many looks, a break asked for ends the translation.
+    static constexpr unsigned kLooksPerBreakCheck = 1u << 14;
+    const OutTok& look(size_t k) const
+    {
+        if (++looks_ % kLooksPerBreakCheck == 0)
+            check_break();
+        return t_[sig_[k]];
+    }
     std::vector<OutTok>& t_;
     std::vector<size_t> sig_;
     std::vector<int> depth_;
+    mutable unsigned looks_ = 0;
 };
 
 inline const std::set<std::string> kBoundaryWords = {

@@ -233,6 +233,9 @@ WriteResult put_number_bytes(const Target& t, sqlite3_stmt* st, int col,
 WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind,
                         ub1 csform)
 {
+    // Object and REF values reach a caller only through an object define.
+    if (kind == ValueKind::Object || kind == ValueKind::Ref)
+        return WriteResult::BadType;
     int type = sqlite3_column_type(st, col);
     if (type == SQLITE_NULL) {
         if (!t.ind)

@@ -130,7 +130,8 @@ struct Decl : Where {
     std::vector<Field> fields; // record type
     TypeSpec index_by;         // table type: empty name for a nested table / varray
     SubprogramP sub;
-    int error_code = 0; // PRAGMA EXCEPTION_INIT
+    int error_code = 0;   // PRAGMA EXCEPTION_INIT
+    long long limit = -1; // VARRAY(n)
 };
 
 struct Handler : Where {

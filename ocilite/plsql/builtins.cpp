@@ -138,11 +138,11 @@ bool Interp::dbms_output_call(const std::string& member, const std::vector<Arg>*
         if (!v || v->value.kind != Value::Coll || !v->value.coll)
             out_to(nullptr, Value());
         Collection& c = *v->value.coll;
-        c.ni.clear();
+        c.erase_all();
         long long n = 0;
-        while (n < want && !o.lines.empty()) {
+        for (; n < want && !o.lines.empty(); ++n) {
             o.bytes -= static_cast<long long>(o.lines.front().size());
-            c.ni[++n] = Value::text(std::move(o.lines.front()));
+            c.append(Value::text(std::move(o.lines.front())));
             o.lines.pop_front();
         }
         o.read_since_write = true;

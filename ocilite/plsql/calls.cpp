@@ -532,17 +532,19 @@ void Interp::call_statement(const Expr& call, Scope& sc)
         size_t last = parts.size() - 1;
         size_t m = parts[last].call ? last - 1 : last;
         const std::string& method = parts[m].name;
-        if (m == 1 && !parts[0].call &&
-            (method == "DELETE" || method == "EXTEND" || method == "TRIM")) {
-            Var* v = lookup_var(sc, parts[0].name);
-            if (v && v->value.kind == Value::Coll && v->value.coll) {
-                std::vector<Value> args;
-                if (parts[last].call)
-                    for (const Arg& a : parts[last].args)
-                        args.push_back(eval(*a.value, sc));
-                collection_method(*v->value.coll, method, args);
-                return;
-            }
+        TypeP type;
+        Value* slot = nullptr;
+        if (!parts[m].call && (method == "DELETE" || method == "EXTEND" || method == "TRIM"))
+            slot = assignable(call, m, sc, type);
+        if (slot && slot->kind == Value::Coll) {
+            std::vector<Value> args;
+            if (parts[last].call)
+                for (const Arg& a : parts[last].args)
+                    args.push_back(eval(*a.value, sc));
+            if (!slot->coll)
+                raise(6531, "Reference to uninitialized collection");
+            collection_method(*slot->coll, method, args);
+            return;
         }
     }
     if (call.kind == Expr::Name) {
@@ -568,42 +570,27 @@ void Interp::call_statement(const Expr& call, Scope& sc)
 void Interp::collection_method(Collection& c, const std::string& method,
                                const std::vector<Value>& args)
 {
-    auto key = [&](const Value& v) {
-        if (v.is_null())
-            value_error("NULL index table key value");
-        return v;
-    };
+    if (args.size() > 2 || (method == "TRIM" && args.size() > 1))
+        wrong_collection_method(method);
     if (method == "DELETE") {
         if (args.empty()) {
-            c.ni.clear();
-            c.si.clear();
-        } else if (c.by_string) {
-            std::string a = to_text(key(args[0]), date_format());
-            std::string b = args.size() > 1 ? to_text(key(args[1]), date_format()) : a;
-            c.si.erase(c.si.lower_bound(a), c.si.upper_bound(b));
-        } else {
-            long long a = to_whole(key(args[0]));
-            long long b = args.size() > 1 ? to_whole(key(args[1])) : a;
-            c.ni.erase(c.ni.lower_bound(a), c.ni.upper_bound(b));
+            c.erase_all();
+            return;
         }
+        Value from = key_of(c, args[0], date_format());
+        c.erase(from, args.size() > 1 ? key_of(c, args[1], date_format()) : from);
         return;
     }
-    if (c.by_string)
-        raise(6550,
-              "line 1, column 1:\nPLS-00306: wrong number or types of arguments in call to '" +
-                  method + "'");
     long long n = args.empty() ? 1 : to_whole(args[0]);
-    if (method == "EXTEND") {
-        long long next = c.ni.empty() ? 1 : c.ni.rbegin()->first + 1;
-        TypeP elem = c.type && c.type->elem ? c.type->elem : scalar_type(Type::Any);
-        for (long long i = 0; i < n; ++i)
-            c.ni.emplace(next + i, initial_value(elem));
+    if (method == "TRIM") {
+        c.trim(n);
         return;
     }
-    if (n > static_cast<long long>(c.ni.size()))
-        raise(6533, "Subscript beyond count");
-    for (long long i = 0; i < n; ++i)
-        c.ni.erase(std::prev(c.ni.end()));
+    TypeP elem = c.type->elem ? c.type->elem : scalar_type(Type::Any);
+    Value fill = initial_value(elem);
+    if (args.size() == 2)
+        fill = c.at(key_of(c, args[1], date_format()));
+    c.extend(n, fill);
 }
 
 Value Interp::call_stored_function(const std::string& owner, const std::string& name,

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "conn.h"
+#include "object_types.h"
 #include "owner_synonyms.h"
 #include "plsql/runtime.h"
 #include "plsql/unit_store.h"
@@ -127,11 +128,15 @@ private:
             add(d.name);
     }
 
+    std::string unknown_type(const TypeSpec& ts)
+    {
+        return plsql_unknown_type_error(in_.session().conn, ts.name);
+    }
+
     void declaration_body(const Decl& d)
     {
         if (d.kind == Decl::Var && !type_known(d.type)) {
-            errors_.push_back({d.type.line, d.type.col,
-                               "PLS-00201: identifier '" + d.type.name + "' must be declared"});
+            errors_.push_back({d.type.line, d.type.col, unknown_type(d.type)});
             errors_.push_back({d.line, d.col, "PL/SQL: Item ignored"});
             return;
         }
@@ -156,8 +161,7 @@ private:
         for (const Param& p : sp.params) {
             add(p.name);
             if (!type_known(p.type)) {
-                errors_.push_back({p.type.line, p.type.col,
-                                   "PLS-00201: identifier '" + p.type.name + "' must be declared"});
+                errors_.push_back({p.type.line, p.type.col, unknown_type(p.type)});
                 errors_.push_back({0, 0, "PL/SQL: Compilation unit analysis terminated"});
                 pop();
                 return;

@@ -7,6 +7,7 @@
 #include "ascii.h"
 #include "conn.h"
 #include "datetime.h"
+#include "object_types.h"
 #include "plsql/runtime.h"
 
 namespace ocilite::plsql {
@@ -82,18 +83,15 @@ Value date_difference(const Value& a, const Value& b)
     return number_divided(Value::number(seconds(x) - seconds(y)), Value::number(kSecondsPerDay));
 }
 
-Value collection_key(const Collection& c, const Value& k, const std::string& fmt)
-{
-    if (k.is_null())
-        value_error("NULL index table key value");
-    if (c.by_string)
-        return Value::text(to_text(k, fmt));
-    return Value::number(to_whole(k));
-}
-
 // The comparison operators, with a text compared to a date read as a date first.
 Value compared(const std::string& o, Value a, Value b, const std::string& fmt)
 {
+    if (a.kind == Value::Coll || b.kind == Value::Coll) {
+        if (o != "=" && o != "<>")
+            wrong_collection_method(o);
+        int same = nested_tables_equal(a, b);
+        return same < 0 ? Value() : Value::boolean((same == 1) == (o == "="));
+    }
     if (a.kind == Value::Date && b.kind == Value::Text)
         b = coerce(b, *scalar_type(Type::Date), fmt);
     if (b.kind == Value::Date && a.kind == Value::Text)
@@ -146,14 +144,7 @@ Value bulk_exceptions_collection(const std::vector<std::pair<long long, int>>& f
     record->base = Type::Record;
     for (const char* field : {"ERROR_INDEX", "ERROR_CODE"})
         record->fields.emplace_back(field, scalar_type(Type::Integer, "PLS_INTEGER"));
-    auto table = std::make_shared<Type>();
-    table->base = Type::Table;
-    table->elem = record;
-    Value out;
-    out.kind = Value::Coll;
-    out.coll = std::make_shared<Collection>();
-    out.coll->type = table;
-    long long j = 0;
+    Value out = empty_collection(collection_type(record, CollectionKind::Associative));
     for (const auto& [iteration, code] : failed) {
         Value r;
         r.kind = Value::Rec;
@@ -161,7 +152,7 @@ Value bulk_exceptions_collection(const std::vector<std::pair<long long, int>>& f
         r.rec->type = record;
         r.rec->names = {"ERROR_INDEX", "ERROR_CODE"};
         r.rec->values = {Value::number(iteration), Value::number(static_cast<long long>(code))};
-        out.coll->ni[++j] = r;
+        out.coll->append(r);
     }
     return out;
 }
@@ -412,69 +403,8 @@ Value Interp::apply_parts(Value v, const std::vector<Part>& parts, size_t from, 
 {
     for (size_t i = from; i < parts.size(); ++i) {
         const Part& p = parts[i];
-        if (v.kind == Value::Coll && v.coll) {
-            Collection& c = *v.coll;
-            if (p.call) {
-                if (p.args.size() != 1)
-                    raise_undeclared(e, "");
-                Value k = collection_key(c, eval(*p.args[0].value, sc), date_format());
-                Value* found = nullptr;
-                if (c.by_string) {
-                    auto it = c.si.find(k.s);
-                    found = it == c.si.end() ? nullptr : &it->second;
-                } else {
-                    auto it = c.ni.find(k.whole);
-                    found = it == c.ni.end() ? nullptr : &it->second;
-                }
-                if (!found)
-                    raise(1403, "no data found");
-                // Copied out first: v may hold the only reference to the collection.
-                v = Value(*found);
-                continue;
-            }
-            const std::string& m = p.name;
-            bool has_arg = i + 1 < parts.size() && parts[i + 1].call;
-            auto key_arg = [&]() {
-                if (!has_arg || parts[i + 1].args.empty())
-                    raise_undeclared(e, m);
-                return collection_key(c, eval(*parts[i + 1].args[0].value, sc), date_format());
-            };
-            if (m == "COUNT") {
-                v = Value::number(static_cast<long long>(c.count()));
-            } else if (m == "FIRST" || m == "LAST") {
-                bool first = m == "FIRST";
-                if (c.count() == 0)
-                    v = Value();
-                else if (c.by_string)
-                    v = Value::text(first ? c.si.begin()->first : c.si.rbegin()->first);
-                else
-                    v = Value::number(first ? c.ni.begin()->first : c.ni.rbegin()->first);
-            } else if (m == "EXISTS") {
-                Value k = key_arg();
-                ++i;
-                v = Value::boolean(c.by_string ? c.si.count(k.s) > 0 : c.ni.count(k.whole) > 0);
-            } else if (m == "NEXT" || m == "PRIOR") {
-                Value k = key_arg();
-                ++i;
-                bool next = m == "NEXT";
-                if (c.by_string) {
-                    auto it = next ? c.si.upper_bound(k.s) : c.si.lower_bound(k.s);
-                    if (next)
-                        v = it == c.si.end() ? Value() : Value::text(it->first);
-                    else
-                        v = it == c.si.begin() ? Value() : Value::text(std::prev(it)->first);
-                } else {
-                    auto it = next ? c.ni.upper_bound(k.whole) : c.ni.lower_bound(k.whole);
-                    if (next)
-                        v = it == c.ni.end() ? Value() : Value::number(it->first);
-                    else
-                        v = it == c.ni.begin() ? Value() : Value::number(std::prev(it)->first);
-                }
-            } else if (m == "LIMIT") {
-                v = Value();
-            } else {
-                raise_at(e.line, e.col, "PLS-00302: component '" + m + "' must be declared");
-            }
+        if (v.kind == Value::Coll) {
+            i = collection_step(v, parts, i, e, sc);
             continue;
         }
         if (v.kind == Value::Rec && v.rec && !p.call) {
@@ -492,6 +422,57 @@ Value Interp::apply_parts(Value v, const std::vector<Part>& parts, size_t from, 
     return v;
 }
 
+size_t Interp::collection_step(Value& v, const std::vector<Part>& parts, size_t i, const Expr& e,
+                               Scope& sc)
+{
+    const Part& p = parts[i];
+    const std::string method = p.call ? std::string() : p.name;
+    const Part* arg = i + 1 < parts.size() && parts[i + 1].call ? &parts[i + 1] : nullptr;
+    if (!v.coll) {
+        // EXISTS is the one method a NULL collection answers.
+        if (method != "EXISTS")
+            raise(6531, "Reference to uninitialized collection");
+        v = Value::boolean(false);
+        return arg ? i + 1 : i;
+    }
+    const Collection& c = *v.coll;
+    auto key = [&](const Part& q) {
+        if (q.args.size() != 1)
+            raise_at(e.line, e.col,
+                     "PLS-00306: wrong number or types of arguments in call to '" +
+                         (method.empty() ? std::string("element") : method) + "'");
+        return eval(*q.args[0].value, sc);
+    };
+    if (p.call) {
+        // Copied out first: v may hold the only reference to the collection.
+        v = Value(c.at(key_of(c, key(p), date_format())));
+        return i;
+    }
+    if (method == "COUNT") {
+        v = Value::number(static_cast<long long>(c.count()));
+    } else if (method == "FIRST") {
+        v = c.first();
+    } else if (method == "LAST") {
+        v = c.last();
+    } else if (method == "LIMIT") {
+        v = c.limit();
+    } else if (arg && (method == "EXISTS" || method == "NEXT" || method == "PRIOR")) {
+        Value k = key(*arg);
+        ++i;
+        if (k.is_null())
+            v = method == "EXISTS" ? Value::boolean(false) : Value();
+        else if (method == "EXISTS")
+            v = Value::boolean(c.exists(key_of(c, k, date_format())));
+        else if (method == "NEXT")
+            v = c.next(key_of(c, k, date_format()));
+        else
+            v = c.prior(key_of(c, k, date_format()));
+    } else {
+        raise_at(e.line, e.col, "PLS-00302: component '" + method + "' must be declared");
+    }
+    return i;
+}
+
 TypeP Interp::constructed_collection(const std::string& name, Scope& sc)
 {
     for (Scope* s = &sc; s; s = s->parent) {
@@ -499,19 +480,20 @@ TypeP Interp::constructed_collection(const std::string& name, Scope& sc)
         if (it == s->types.end())
             continue;
         const TypeP& t = it->second;
-        // One indexed by strings has no constructor.
-        return t && t->base == Type::Table && !t->index_by_string ? t : nullptr;
+        // An associative array has no constructor.
+        return t && t->base == Type::Table && t->collection != CollectionKind::Associative
+                   ? t
+                   : nullptr;
     }
     return nullptr;
 }
 
 Value Interp::construct_collection(const TypeP& t, const std::vector<Arg>& args, Scope& sc)
 {
-    Value v = initial_value(t);
+    Value v = empty_collection(t);
     TypeP elem = t->elem ? t->elem : scalar_type(Type::Any);
-    long long i = 0;
     for (const Arg& a : args)
-        v.coll->ni.emplace(++i, coerce(eval(*a.value, sc), *elem, date_format()));
+        v.coll->append(coerce(eval(*a.value, sc), *elem, date_format()));
     return v;
 }
 
@@ -598,6 +580,18 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
     if (parts.size() == 2 && parts[1].call)
         if (TypeP t = constructed_collection(head, sc))
             return construct_collection(t, parts[1].args, sc);
+    // PKG.TYPE(...) or OWNER.PKG.TYPE(...): a package's collection type constructed.
+    if ((parts.size() == 3 || parts.size() == 4) && parts.back().call) {
+        std::string name = head;
+        bool plain = true;
+        for (size_t i = 1; i + 1 < parts.size(); ++i) {
+            plain = plain && !parts[i].call;
+            name += "." + parts[i].name;
+        }
+        TypeP t = plain ? package_type(name) : nullptr;
+        if (t && t->base == Type::Table && t->collection != CollectionKind::Associative)
+            return construct_collection(t, parts.back().args, sc);
+    }
     if (parts.size() == 1 || (parts.size() == 2 && parts[1].call)) {
         if (builtin_call("", head, parts.size() == 2 ? &parts[1].args : nullptr, sc, e, result))
             return result;
@@ -630,10 +624,6 @@ bool Interp::builtin_member(const Expr& e, Scope& sc, Value& result)
 void Interp::assign(const Expr& target, const Value& v, Scope& sc)
 {
     const auto& parts = target.parts;
-    Value* slot = nullptr;
-    TypeP type;
-    size_t from = 0;
-    std::string shown;
     if (target.kind == Expr::Bind) {
         if (trigger && (target.str == trigger->new_name || target.str == trigger->old_name) &&
             !parts.empty()) {
@@ -650,8 +640,18 @@ void Interp::assign(const Expr& target, const Value& v, Scope& sc)
             raise(1008, "not all variables bound");
         return;
     }
+    TypeP type;
+    Value* slot = assignable(target, parts.size(), sc, type);
+    if (!slot)
+        raise_undeclared(target, parts[0].name);
+    *slot = coerce(v, *type, date_format());
+}
+
+Value* Interp::assignable(const Expr& target, size_t end, Scope& sc, TypeP& type)
+{
+    const auto& parts = target.parts;
     Var* var = lookup_var(sc, parts[0].name);
-    from = 1;
+    size_t from = 1;
     if (!var && parts.size() > 1 && !parts[1].call) {
         for (Scope* s = &sc; s && !var; s = s->parent)
             if (!s->label.empty() && s->label == parts[0].name) {
@@ -665,33 +665,22 @@ void Interp::assign(const Expr& target, const Value& v, Scope& sc)
         from = used;
     }
     if (!var)
-        raise_undeclared(target, parts[0].name);
+        return nullptr;
     if (var->constant)
         raise_at(target.line, target.col,
                  "PLS-00363: expression '" + var->name +
                      "' cannot be used as an assignment target");
-    slot = &var->value;
+    Value* slot = &var->value;
     type = var->type;
-    for (size_t i = from; i < parts.size(); ++i) {
+    for (size_t i = from; i < end; ++i) {
         const Part& p = parts[i];
         if (p.call) {
             if (slot->kind != Value::Coll || !slot->coll)
                 raise(6531, "Reference to uninitialized collection");
             Collection& c = *slot->coll;
-            Value k = collection_key(c, eval(*p.args.at(0).value, sc), date_format());
-            TypeP elem = c.type && c.type->elem ? c.type->elem : scalar_type(Type::Any);
-            if (c.by_string) {
-                auto it = c.si.find(k.s);
-                if (it == c.si.end())
-                    it = c.si.emplace(k.s, initial_value(elem)).first;
-                slot = &it->second;
-            } else {
-                long long key = k.whole;
-                auto it = c.ni.find(key);
-                if (it == c.ni.end())
-                    it = c.ni.emplace(key, initial_value(elem)).first;
-                slot = &it->second;
-            }
+            Value k = key_of(c, eval(*p.args.at(0).value, sc), date_format());
+            TypeP elem = c.type->elem ? c.type->elem : scalar_type(Type::Any);
+            slot = &c.slot(k, initial_value(elem));
             type = elem;
             continue;
         }
@@ -710,7 +699,7 @@ void Interp::assign(const Expr& target, const Value& v, Scope& sc)
                      "PLS-00302: component '" + p.name + "' must be declared");
         type = ft;
     }
-    *slot = coerce(v, *type, date_format());
+    return slot;
 }
 
 TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
@@ -771,21 +760,29 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
         if (it != s->types.end())
             return it->second;
     }
-    if (size_t dot = n.rfind('.'); dot != std::string::npos) {
-        std::string pkg = n.substr(0, dot), owner = s_.conn.schema;
-        if (size_t d2 = pkg.find('.'); d2 != std::string::npos) {
-            owner = pkg.substr(0, d2);
-            pkg = pkg.substr(d2 + 1);
-        }
-        if (is_builtin_package(pkg))
-            owner = "SYS";
-        if (PackageState* p = package(owner, pkg, false)) {
-            auto it = p->scope->types.find(n.substr(dot + 1));
-            if (it != p->scope->types.end())
-                return it->second;
-        }
+    if (TypeP t = package_type(n))
+        return t;
+    raise_at(ts.line, ts.col, plsql_unknown_type_error(s_.conn, n));
+}
+
+TypeP Interp::package_type(const std::string& n)
+{
+    size_t dot = n.rfind('.');
+    if (dot == std::string::npos)
+        return nullptr;
+    std::string pkg = n.substr(0, dot), owner = s_.conn.schema;
+    if (size_t d2 = pkg.find('.'); d2 != std::string::npos) {
+        owner = pkg.substr(0, d2);
+        pkg = pkg.substr(d2 + 1);
     }
-    raise_at(ts.line, ts.col, "PLS-00201: identifier '" + n + "' must be declared");
+    if (is_builtin_package(pkg))
+        owner = "SYS";
+    if (PackageState* p = package(owner, pkg, false)) {
+        auto it = p->scope->types.find(n.substr(dot + 1));
+        if (it != p->scope->types.end())
+            return it->second;
+    }
+    return nullptr;
 }
 
 TypeP sql_type(const TypeSpec& ts)

@@ -117,10 +117,9 @@ Value Interp::initial_value(const TypeP& t)
             v.rec->values.push_back(initial_value(ft));
         }
     } else if (t->base == Type::Table) {
-        v.kind = Value::Coll;
-        v.coll = std::make_shared<Collection>();
-        v.coll->type = t;
-        v.coll->by_string = t->index_by_string;
+        // A nested table or VARRAY is NULL until constructed; an associative array is empty.
+        return t->collection == CollectionKind::Associative ? empty_collection(t)
+                                                            : null_collection();
     }
     return v;
 }
@@ -182,19 +181,26 @@ void Interp::declare_one(const Decl& d, Scope& sc)
             break;
         }
         case Decl::TableType: {
-            auto t = std::make_shared<Type>();
-            t->base = Type::Table;
-            t->name = d.name;
-            t->elem = resolve_type(d.type, sc);
             const std::string& ix = d.index_by.name;
-            t->index_by_string = ix == "VARCHAR2" || ix == "VARCHAR" || ix == "STRING" ||
-                                 ix == "LONG" || ix == "NVARCHAR2";
+            CollectionKind kind = !ix.empty()     ? CollectionKind::Associative
+                                  : d.limit >= 0 ? CollectionKind::Varray
+                                                 : CollectionKind::Nested;
+            bool by_string = ix == "VARCHAR2" || ix == "VARCHAR" || ix == "STRING" ||
+                             ix == "LONG" || ix == "NVARCHAR2";
+            auto t = std::make_shared<Type>(
+                *collection_type(resolve_type(d.type, sc), kind, d.limit, by_string));
+            t->name = d.name;
             sc.types[d.name] = t;
             break;
         }
-        case Decl::RefCursorType:
-            sc.types[d.name] = scalar_type(Type::RefCursor, d.name);
+        case Decl::RefCursorType: {
+            auto t = std::make_shared<Type>(*scalar_type(Type::RefCursor, d.name));
+            // A strong cursor type keeps what it returns.
+            if (!d.type.name.empty())
+                t->elem = resolve_type(d.type, sc);
+            sc.types[d.name] = t;
             break;
+        }
         case Decl::SubtypeDecl: {
             auto t = std::make_shared<Type>(*resolve_type(d.type, sc));
             t->not_null = d.not_null;
@@ -550,11 +556,12 @@ void Interp::exec_open(const Stmt& st, Scope& sc)
         if (st.sql) {
             open_cursor(cur, *st.sql, sc);
         } else {
-            std::vector<Value> args;
-            for (const auto& a : st.using_args)
-                args.push_back(eval(*a.value, sc));
-            open_dynamic(cur, with_definer_tables(to_text(eval(*st.value, sc), date_format())),
-                         args);
+            // A cursor type with a RETURN clause is checked when compiled, so never for a text.
+            if (v->type && v->type->elem)
+                raise_at(st.line, st.col,
+                         "PLS-00455: cursor '" + v->name +
+                             "' cannot be used in dynamic SQL OPEN statement");
+            open_for_text(cur, st, sc);
         }
         return;
     }
@@ -578,7 +585,9 @@ void Interp::exec_forall(const Stmt& st, Scope& sc)
     std::vector<long long> keys;
     if (st.target) {
         Value c = eval(*st.target, sc);
-        if (c.kind != Value::Coll || !c.coll)
+        if (c.kind != Value::Coll)
+            value_error();
+        if (!c.coll)
             raise(6531, "Reference to uninitialized collection");
         if (st.text == "VALUES") {
             for (const auto& [k, e] : c.coll->ni)
@@ -611,6 +620,9 @@ void Interp::exec_forall(const Stmt& st, Scope& sc)
         try {
             run_sql(*st.sql, loop);
         } catch (const RuntimeError& e) {
+            // A bound over a sparse collection meets a missing element.
+            if (e.code == 1403 && !st.target)
+                raise(22160, "element at index [" + std::to_string(k) + "] does not exist");
             // A failed row changed nothing (its statement undid itself); a break still stops.
             if (!st.save_exceptions || e.code == 1013)
                 throw;

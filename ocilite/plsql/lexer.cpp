@@ -42,12 +42,18 @@ std::vector<Tok> lex(std::string_view src)
     auto at = [&](size_t i) -> unsigned char { return i < n ? src[i] : 0; };
     int line = 1;
     size_t line_start = 0;
+    // Counted on from the last token of the same line: a block on one long line stays linear.
+    size_t counted_to = 0;
+    int counted_col = 1;
     auto column = [&](size_t pos) {
-        int col = 1;
-        for (size_t k = line_start; k < pos; ++k)
-            if ((static_cast<unsigned char>(src[k]) & 0xC0) != 0x80)
-                ++col;
-        return col;
+        if (counted_to < line_start || counted_to > pos) {
+            counted_to = line_start;
+            counted_col = 1;
+        }
+        for (; counted_to < pos; ++counted_to)
+            if ((static_cast<unsigned char>(src[counted_to]) & 0xC0) != 0x80)
+                ++counted_col;
+        return counted_col;
     };
     auto advance_lines = [&](size_t from, size_t to) {
         for (size_t k = from; k < to && k < n; ++k)

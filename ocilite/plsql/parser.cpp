@@ -158,7 +158,10 @@ public:
 
     // PL/SQL values keep no zone yet: a declaration or literal with one is refused at its
     // word rather than run with the zone dropped.
-    [[noreturn]] void unkept_zone()
+    [[noreturn]] void unkept_zone() { unbuilt(); }
+
+    // What the interpreter does not run is refused at its first word.
+    [[noreturn]] void unbuilt()
     {
         const Tok& t = peek();
         throw SyntaxError{t.line, t.col, "ORA-03001: unimplemented feature"};
@@ -251,10 +254,16 @@ public:
                 }
             if (matched)
                 continue;
+            // The multiset conditions and operators of nested tables are not built.
+            if (word("MEMBER") || word("SUBMULTISET") || word("MULTISET") ||
+                (word("NOT") && (word("MEMBER", 1) || word("SUBMULTISET", 1))))
+                unbuilt();
             if (word("IS")) {
                 next();
                 auto e = make(Expr::IsNull, w);
                 e->flag = accept_word("NOT");
+                if (word("EMPTY") || word("A"))
+                    unbuilt();
                 expect_word("NULL");
                 e->a = std::move(a);
                 a = std::move(e);
@@ -723,7 +732,9 @@ public:
                     if (accept_word("VARRAY") || accept_word("VARYING")) {
                         accept_word("ARRAY");
                         expect_op("(");
-                        next();
+                        if (peek().kind != Tok::Number)
+                            fail("<an integer literal>");
+                        d.limit = std::atoll(next().text.c_str());
                         expect_op(")");
                     }
                     expect_word("OF");
@@ -1080,14 +1091,9 @@ public:
         if (accept_word("USING"))
             using_clause(*s);
         if (accept_word("RETURNING") || accept_word("RETURN")) {
-            expect_word("INTO");
-            do {
-                UsingArg a;
-                a.in = false;
-                a.out = true;
-                a.value = target();
-                s->using_args.push_back(std::move(a));
-            } while (accept_op(","));
+            into_clause(*s);
+            if (s->into.empty())
+                fail("INTO BULK");
         }
         expect_op(";");
         return s;

@@ -13,10 +13,16 @@
 
 #include "errors.h"
 #include "plsql/ast.h"
+#include "plsql/collection.h"
 #include "plsql/session.h"
 #include "plsql/value.h"
 
 struct sqlite3_stmt;
+
+namespace ocilite {
+struct Token;
+struct StatementInfo;
+} // namespace ocilite
 
 namespace ocilite::plsql {
 
@@ -34,6 +40,7 @@ struct CursorState {
     bool open = false;
     bool fetched = false; // %FOUND is NULL before the first fetch
     bool found = false;
+    bool done = false; // the query has no more rows
     long long rowcount = 0;
     std::vector<std::string> columns;
     const Decl* decl = nullptr; // a declared cursor's query and parameters
@@ -109,7 +116,12 @@ public:
     void declare_one(const Decl& d, Scope& sc);
     Value eval(const Expr& e, Scope& sc);
     void assign(const Expr& target, const Value& v, Scope& sc);
+    // The variable, field or element parts [0, end) of target name, made when an element is
+    // missing, with its declared type; null when the first part names no variable.
+    Value* assignable(const Expr& target, size_t end, Scope& sc, TypeP& type);
     TypeP resolve_type(const TypeSpec& ts, Scope& sc);
+    // A type a package declares, named PKG.TYPE or OWNER.PKG.TYPE; null when none.
+    TypeP package_type(const std::string& name);
     Value initial_value(const TypeP& t);
     // The nested table or VARRAY type a call by this name constructs, null when none is declared.
     TypeP constructed_collection(const std::string& name, Scope& sc);
@@ -124,6 +136,17 @@ public:
     void fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bulk, long long limit,
                     Scope& sc);
     void execute_immediate(const Stmt& st, Scope& sc);
+    void execute_dml(const Stmt& st, std::string text, const std::vector<Token>& tokens,
+                     const StatementInfo& info, std::vector<Value>& args, Scope& sc);
+    // OPEN c FOR 'text' USING ...
+    void open_for_text(CursorState& c, const Stmt& st, Scope& sc);
+    // The declared type of an assignment target; null when not known.
+    TypeP target_type(const Expr& e, Scope& sc);
+    // A dynamic query's row against its INTO targets (scalars, one record, or collections of
+    // them): ORA-01007 for more targets than columns, ORA-00932 for fewer or for a date and a
+    // number crossed.
+    void fit_dynamic_columns(const std::vector<ExprP>& into, bool bulk,
+                             const std::vector<Value>& row, Scope& sc);
     void open_dynamic(CursorState& c, const std::string& text, const std::vector<Value>& args);
     std::vector<std::pair<std::string, TypeP>> query_columns(const Sql& q, Scope& sc);
     std::vector<std::pair<std::string, TypeP>> table_columns(const std::string& owner,
@@ -131,6 +154,10 @@ public:
     // SELECT name(args) FROM DUAL; without parentheses when call is false.
     Value sql_function(const std::string& name, const std::vector<Value>& args, bool call = true);
     void store_into(const std::vector<ExprP>& into, const std::vector<Value>& row, Scope& sc);
+    // A SELECT's rows into its INTO targets: all of them for BULK COLLECT, else exactly one
+    // (ORA-01403, ORA-01422).
+    void store_query_rows(const std::vector<ExprP>& into, bool bulk,
+                          const std::vector<std::vector<Value>>& rows, Scope& sc);
     // A DML RETURNING's rows into its targets; columns: the list's length, for no row.
     void store_returned(const Sql& q, std::vector<std::vector<Value>>& rows, size_t columns,
                         Scope& sc);
@@ -215,11 +242,18 @@ public:
     Value cursor_attribute(const Expr& e, Scope& sc);
     Value apply_parts(Value v, const std::vector<Part>& parts, size_t from, const Expr& e,
                       Scope& sc);
+    // parts[i] applied to the collection v: an element, or a method (and its argument, the
+    // next part); the index of the last part it took.
+    size_t collection_step(Value& v, const std::vector<Part>& parts, size_t i, const Expr& e,
+                           Scope& sc);
     // A package variable named by e (PKG.V or OWNER.PKG.V); used tells how many parts it took.
     bool package_variable(const Expr& e, Scope& sc, Value& out, size_t& used);
     Var* package_var_slot(const Expr& e, Scope& sc, size_t& used);
     SqlPlan& plan_of(const Sql& q, Scope& sc);
     std::vector<Value> hole_values(SqlPlan& plan, Scope& sc);
+    // The fields of the record the name chain in tokens [begin, end) stands for; none when it
+    // is no record.
+    std::vector<std::string> record_fields(const Unit& u, size_t begin, size_t end, Scope& sc);
     bool is_record_target(const Expr& e, Scope& sc);
     void store_bulk(const std::vector<ExprP>& into, const std::vector<std::vector<Value>>& rows,
                     Scope& sc);

@@ -195,6 +195,28 @@ TypeP column_type(const std::string& decl)
 
 // The package whose public function `name` is, when SQL inside that package's body calls it
 // without the package's name (the server resolves it there); empty otherwise.
+// The end of a name chain's steps from k: ".NAME" and "(...)".
+size_t chain_end(const std::vector<Tok>& t, size_t k, size_t limit)
+{
+    for (;;) {
+        if (k + 1 < limit && t[k].text == "." && t[k + 1].kind == Tok::Ident) {
+            k += 2;
+        } else if (k < limit && t[k].text == "(" && t[k].kind == Tok::Op) {
+            int d = 0;
+            size_t j = k;
+            for (; j < limit; ++j) {
+                if (t[j].text == "(" && t[j].kind == Tok::Op)
+                    ++d;
+                if (t[j].text == ")" && t[j].kind == Tok::Op && --d == 0)
+                    break;
+            }
+            k = j + 1;
+        } else {
+            return k;
+        }
+    }
+}
+
 std::string own_package_of_function(Scope& sc, const std::string& name)
 {
     for (Scope* s = &sc; s; s = s->parent) {
@@ -463,24 +485,35 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
             }
             if (var || labelled) {
                 hole = true;
-                end = k + 1;
-                for (;;) {
-                    if (end + 1 < q.end && t[end].text == "." && t[end + 1].kind == Tok::Ident) {
-                        end += 2;
-                    } else if (end < q.end && t[end].text == "(" && t[end].kind == Tok::Op) {
-                        int d = 0;
-                        size_t j = end;
-                        for (; j < q.end; ++j) {
-                            if (t[j].text == "(" && t[j].kind == Tok::Op)
-                                ++d;
-                            if (t[j].text == ")" && t[j].kind == Tok::Op && --d == 0)
-                                break;
-                        }
-                        end = j + 1;
-                    } else {
-                        break;
-                    }
+                end = chain_end(t, k + 1, q.end);
+            }
+        }
+        // A record in INSERT ... VALUES r and UPDATE ... SET ROW = r stands for its fields.
+        if (hole && depth == 0 && (prev == "VALUES" || (prev == "=" && k >= 2 &&
+                                                         t[k - 2].text == "ROW"))) {
+            std::vector<std::string> fields = record_fields(u, k, end, sc);
+            if (!fields.empty()) {
+                bool values = prev == "VALUES";
+                std::vector<std::pair<std::string, TypeP>> cols;
+                if (!values)
+                    cols = table_columns(definer, t[q.begin + 1].text);
+                size_t from = values ? k : k - 2;
+                text += u.source.substr(copied, t[from].pos - copied) + (values ? "(" : "");
+                for (size_t f = 0; f < fields.size(); ++f) {
+                    if (!values && f >= cols.size())
+                        raise(913, "too many values");
+                    text += (f ? ", " : "") + (values ? "" : cols[f].first + " = ") + ":B" +
+                            std::to_string(plan->holes.size() + 1);
+                    ExprP field = parse_expression(u, k, end);
+                    Part step;
+                    step.name = fields[f];
+                    field->parts.push_back(std::move(step));
+                    plan->holes.push_back(std::move(field));
                 }
+                text += values ? ")" : "";
+                copied = t[end - 1].pos + t[end - 1].len;
+                k = end - 1;
+                continue;
             }
         }
         if (!hole && tk.kind == Tok::Ident && prev != "." && k + 1 < q.end &&
@@ -508,6 +541,30 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
     plan->other_schema = std::move(q.plan);
     q.plan = plan;
     return *plan;
+}
+
+std::vector<std::string> Interp::record_fields(const Unit& u, size_t begin, size_t end, Scope& sc)
+{
+    ExprP e = parse_expression(u, begin, end);
+    Var* v = e && e->kind == Expr::Name ? lookup_var(sc, e->parts[0].name) : nullptr;
+    TypeP t = v ? v->type : nullptr;
+    for (size_t i = 1; t && i < e->parts.size(); ++i) {
+        const Part& p = e->parts[i];
+        if (p.call) {
+            t = t->base == Type::Table ? t->elem : nullptr;
+            continue;
+        }
+        TypeP field;
+        for (const auto& [name, ft] : t->fields)
+            if (name == p.name)
+                field = ft;
+        t = field;
+    }
+    std::vector<std::string> names;
+    if (t && t->base == Type::Record)
+        for (const auto& f : t->fields)
+            names.push_back(f.first);
+    return names;
 }
 
 std::vector<Value> Interp::hole_values(SqlPlan& plan, Scope& sc)
@@ -592,18 +649,24 @@ void Interp::run_sql(const Sql& q, Scope& sc)
     if (q.into.empty())
         return;
     if (query) {
-        if (q.bulk) {
-            store_bulk(q.into, rows, sc);
-            return;
-        }
-        if (rows.empty())
-            raise(1403, "no data found");
-        if (rows.size() > 1)
-            raise(1422, "exact fetch returns more than requested number of rows");
-        store_into(q.into, rows[0], sc);
+        store_query_rows(q.into, q.bulk, rows, sc);
         return;
     }
     store_returned(q, rows, static_cast<size_t>(n), sc);
+}
+
+void Interp::store_query_rows(const std::vector<ExprP>& into, bool bulk,
+                              const std::vector<std::vector<Value>>& rows, Scope& sc)
+{
+    if (bulk) {
+        store_bulk(into, rows, sc);
+        return;
+    }
+    if (rows.empty())
+        raise(1403, "no data found");
+    if (rows.size() > 1)
+        raise(1422, "exact fetch returns more than requested number of rows");
+    store_into(into, rows[0], sc);
 }
 
 void Interp::store_returned(const Sql& q, std::vector<std::vector<Value>>& rows, size_t columns,
@@ -663,38 +726,38 @@ bool Interp::is_record_target(const Expr& e, Scope& sc)
 void Interp::store_bulk(const std::vector<ExprP>& into, const std::vector<std::vector<Value>>& rows,
                         Scope& sc)
 {
-    std::vector<Var*> targets;
+    std::vector<Collection*> targets;
     for (const auto& e : into) {
         Var* v = e->kind == Expr::Name && e->parts.size() == 1 ? lookup_var(sc, e->parts[0].name)
                                                                : nullptr;
-        if (!v || v->value.kind != Value::Coll || !v->value.coll)
+        if (!v || v->value.kind != Value::Coll || v->type->base != Type::Table ||
+            v->type->index_by_string)
             raise_at(e->line, e->col,
                      "PLS-00403: expression cannot be used as an INTO-target of a "
                      "SELECT/FETCH statement");
-        v->value.coll->ni.clear();
-        v->value.coll->si.clear();
-        targets.push_back(v);
+        // BULK COLLECT makes a NULL nested table or VARRAY afresh.
+        v->value = empty_collection(v->type);
+        targets.push_back(v->value.coll.get());
     }
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const auto& row = rows[r];
+    for (const auto& row : rows) {
         if (targets.size() == 1 && row.size() > 1) {
-            Collection& c = *targets[0]->value.coll;
-            TypeP elem = c.type ? c.type->elem : nullptr;
-            Value rec = initial_value(elem ? elem : scalar_type(Type::Any));
-            if (rec.kind != Value::Rec)
+            Collection& c = *targets[0];
+            const TypeP& elem = c.type->elem;
+            if (!elem || elem->base != Type::Record || elem->fields.size() != row.size())
                 raise(6504, "PL/SQL: Return types of Result Set variables or query do not match");
-            for (size_t i = 0; i < row.size() && i < rec.rec->values.size(); ++i)
+            Value rec = initial_value(elem);
+            for (size_t i = 0; i < row.size(); ++i)
                 rec.rec->values[i] = coerce(row[i], *elem->fields[i].second, date_format());
-            c.ni[static_cast<long long>(r + 1)] = rec;
+            c.append(std::move(rec));
             continue;
         }
         if (targets.size() != row.size())
             raise(6550, "line 1, column 1:\nPLS-00394: wrong number of values in the INTO list "
                         "of a FETCH statement");
         for (size_t i = 0; i < row.size(); ++i) {
-            Collection& c = *targets[i]->value.coll;
-            TypeP elem = c.type && c.type->elem ? c.type->elem : scalar_type(Type::Any);
-            c.ni[static_cast<long long>(r + 1)] = coerce(row[i], *elem, date_format());
+            Collection& c = *targets[i];
+            TypeP elem = c.type->elem ? c.type->elem : scalar_type(Type::Any);
+            c.append(coerce(row[i], *elem, date_format()));
         }
     }
 }
@@ -719,6 +782,7 @@ void start_cursor(CursorState& c, sqlite3_stmt* st)
     c.open = true;
     c.fetched = false;
     c.found = false;
+    c.done = false;
     c.rowcount = 0;
     c.columns.clear();
     for (int i = 0; i < sqlite3_column_count(st); ++i)
@@ -747,8 +811,13 @@ bool Interp::fetch_row(CursorState& c, std::vector<Value>& row)
 {
     if (!c.open || !c.st)
         raise(1001, "invalid cursor");
-    int rc = sqlite3_step(c.st);
     c.fetched = true;
+    // Stepped past its end, the engine would start the query again.
+    if (c.done) {
+        c.found = false;
+        return false;
+    }
+    int rc = sqlite3_step(c.st);
     if (rc == SQLITE_ROW) {
         row.clear();
         int n = sqlite3_column_count(c.st);
@@ -759,6 +828,7 @@ bool Interp::fetch_row(CursorState& c, std::vector<Value>& row)
         return true;
     }
     c.found = false;
+    c.done = true;
     if (rc != SQLITE_DONE)
         raise_record(sqlite_error(s_.conn.db, sqlite3_reset(c.st)));
     return false;
@@ -768,18 +838,26 @@ void Interp::fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bul
                         Scope& sc)
 {
     std::vector<Value> row;
+    // A cursor variable's query is known only when it runs.
+    bool dynamic = !c.decl;
     if (!bulk) {
-        if (fetch_row(c, row))
+        if (fetch_row(c, row)) {
+            if (dynamic)
+                fit_dynamic_columns(into, false, row, sc);
             store_into(into, row, sc);
+        }
         return;
     }
     std::vector<std::vector<Value>> rows;
     while ((limit < 0 || static_cast<long long>(rows.size()) < limit) && fetch_row(c, row)) {
         check_break();
+        if (dynamic)
+            fit_dynamic_columns(into, true, row, sc);
         rows.push_back(row);
     }
-    // A bulk fetch that got rows counts as found even when it reached the end.
-    c.found = !rows.empty();
+    // A bulk fetch that reached the end is NOTFOUND even when it got rows, as in Oracle: a loop
+    // that exits on it right after the fetch drops the last, shorter batch.
+    c.found = !c.done;
     store_bulk(into, rows, sc);
 }
 
@@ -795,47 +873,6 @@ std::vector<std::pair<std::string, TypeP>> Interp::query_columns(const Sql& q, S
     }
     return out;
 }
-
-namespace {
-
-// USING values of a dynamic PL/SQL block, by the order in which its placeholder names first
-// appear (a repeated name is one bind).
-class UsingBinds : public BindSource {
-public:
-    UsingBinds(std::vector<std::string> names, std::vector<Value>& values)
-        : names_(std::move(names)), values_(values)
-    {
-    }
-    bool get(const std::string& name, Value& out) override
-    {
-        size_t i = index(name);
-        if (i >= values_.size())
-            return false;
-        out = values_[i];
-        return true;
-    }
-    bool set(const std::string& name, const Value& v) override
-    {
-        size_t i = index(name);
-        if (i >= values_.size())
-            return false;
-        values_[i] = v;
-        return true;
-    }
-
-private:
-    size_t index(const std::string& name) const
-    {
-        for (size_t i = 0; i < names_.size(); ++i)
-            if (names_[i] == name)
-                return i;
-        return names_.size();
-    }
-    std::vector<std::string> names_;
-    std::vector<Value>& values_;
-};
-
-} // namespace
 
 std::string Interp::with_definer_tables(const std::string& text)
 {
@@ -855,119 +892,6 @@ std::string Interp::with_definer_tables(const std::string& text)
             copied = t[k].pos;
         }
     return out + text.substr(copied);
-}
-
-void Interp::execute_immediate(const Stmt& st, Scope& sc)
-{
-    std::string text = to_text(eval(*st.value, sc), date_format());
-    std::vector<Value> args;
-    for (const auto& a : st.using_args)
-        args.push_back(a.in ? eval(*a.value, sc) : Value());
-    std::vector<Token> tokens = tokenize(text);
-    StatementInfo info = classify(text, tokens);
-    Conn& c = s_.conn;
-    sql_fetched = true;
-    if (info.cls == StmtClass::Plsql && info.fn_code == 34) {
-        std::vector<CompileError> errors;
-        std::unique_ptr<Unit> u = parse_anonymous(text, errors);
-        if (!u)
-            raise_at(errors[0].line, errors[0].col, errors[0].text);
-        std::vector<std::string> names;
-        for (const std::string& n : info.bind_names)
-            if (std::find(names.begin(), names.end(), n) == names.end())
-                names.push_back(n);
-        UsingBinds using_binds(names, args);
-        BindSource* saved = binds;
-        TriggerRow* saved_trigger = trigger;
-        binds = &using_binds;
-        trigger = nullptr;
-        try {
-            run_anonymous(*u);
-        } catch (...) {
-            binds = saved;
-            trigger = saved_trigger;
-            throw;
-        }
-        binds = saved;
-        trigger = saved_trigger;
-        for (size_t i = 0; i < st.using_args.size() && i < args.size(); ++i)
-            if (st.using_args[i].out)
-                assign(*st.using_args[i].value, args[i], sc);
-        return;
-    }
-    if (info.cls == StmtClass::Query || info.cls == StmtClass::Dml) {
-        text = with_definer_tables(text);
-        if (info.cls == StmtClass::Dml) {
-            writing();
-            ErrorRecord err;
-            if (!c.begin_if_needed(err))
-                raise_record(err);
-            long long rows = 0;
-            if (run_dml_with_triggers(*this, text, args, rows)) {
-                sql_rowcount = rows;
-                sql_found = rows > 0;
-                return;
-            }
-        }
-        Finalizer f;
-        f.st = compile_sql(c, text);
-        bind_values(f.st, args);
-        if (info.cls == StmtClass::Dml) {
-            sql_rowcount = run_to_end(c, f.st);
-            sql_found = sql_rowcount > 0;
-            return;
-        }
-        std::vector<std::vector<Value>> rows;
-        std::vector<std::string> names;
-        for (int i = 0; i < sqlite3_column_count(f.st); ++i)
-            names.push_back(column_name(f.st, i));
-        std::vector<Value> row;
-        int rc;
-        while ((rc = sqlite3_step(f.st)) == SQLITE_ROW) {
-            row.clear();
-            for (int i = 0; i < sqlite3_column_count(f.st); ++i)
-                row.push_back(column_value(f.st, i));
-            rows.push_back(row);
-            if (!st.bulk && rows.size() > 1)
-                break;
-        }
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            raise_record(sqlite_error(c.db, sqlite3_reset(f.st)));
-        sql_rowcount = static_cast<long long>(rows.size());
-        sql_found = !rows.empty();
-        if (st.into.empty())
-            return;
-        if (st.bulk) {
-            store_bulk(st.into, rows, sc);
-            return;
-        }
-        if (rows.empty())
-            raise(1403, "no data found");
-        if (rows.size() > 1)
-            raise(1422, "exact fetch returns more than requested number of rows");
-        store_into(st.into, rows[0], sc);
-        return;
-    }
-    if (!args.empty() && !info.bind_names.empty())
-        raise(1027, "bind variables not allowed for data definition operations");
-    // DDL in another schema's stored code makes and changes that owner's objects.
-    if (!c.definer.empty()) {
-        text = with_definer_tables(text);
-        tokens = tokenize(text);
-        info = classify(text, tokens);
-    }
-    OCIStmt sub(nullptr);
-    sub.text = sub.client_text = text;
-    sub.tokens = std::move(tokens);
-    sub.info = info;
-    sub.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
-    sub.prepared = true;
-    ErrorRecord err;
-    sword rc = stmt_execute(sub, 1, 0, OCI_DEFAULT, err);
-    if (rc == OCI_ERROR)
-        raise_record(err);
-    sql_rowcount = sub.row_count;
-    sql_found = sub.row_count > 0;
 }
 
 Value Interp::sql_function(const std::string& name, const std::vector<Value>& args, bool call)

@@ -1,6 +1,8 @@
 // Conversions, comparisons and assignment checks of PL/SQL values.
 #include "plsql/value.h"
 
+#include "plsql/collection.h"
+
 #include "datetime.h"
 
 namespace ocilite::plsql {
@@ -149,6 +151,11 @@ std::string to_text(const Value& v, const std::string& date_format)
 
 Value coerce(const Value& v, const Type& t, const std::string& date_format)
 {
+    if (t.base == Type::Table && v.is_null()) {
+        if (t.collection == CollectionKind::Associative)
+            raise(6550, "line 1, column 1:\nPLS-00382: expression is of wrong type");
+        return null_collection();
+    }
     if (v.kind == Value::Null) {
         if (t.not_null)
             value_error();

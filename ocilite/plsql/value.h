@@ -1,9 +1,8 @@
 // PL/SQL values and types at run time: NULL, numbers, text, booleans, dates, records,
-// associative arrays and cursor references, with the conversions and the checks an
+// collections (collection.h) and cursor references, with the conversions and the checks an
 // assignment makes (VARCHAR2 length, NUMBER precision), raising Oracle's errors.
 // Values are copied on assignment (records and collections deeply), as PL/SQL does.
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,9 @@ namespace ocilite::plsql {
 struct Type;
 using TypeP = std::shared_ptr<const Type>;
 struct CursorState;
+
+// What a Type::Table is: an associative array (INDEX BY), a nested table or a VARRAY.
+enum class CollectionKind : unsigned char { Associative, Nested, Varray };
 
 // The scale of a type declared without one: NUMBER(5,-1) needs every small negative number.
 constexpr int kScaleNotGiven = -1000;
@@ -39,6 +41,8 @@ struct Type {
     int length = -1, precision = -1, scale = kScaleNotGiven;
     std::vector<std::pair<std::string, TypeP>> fields; // record
     TypeP elem;                                        // table
+    CollectionKind collection = CollectionKind::Associative;
+    long long limit = -1; // a VARRAY's
     bool index_by_string = false;
     bool not_null = false;
     // The SQL data type ALL_ARGUMENTS reports.
@@ -66,7 +70,8 @@ struct Value {
     std::shared_ptr<Collection> coll;
     std::shared_ptr<CursorState> cur;
 
-    bool is_null() const { return kind == Null; }
+    // A collection without a Collection is an uninitialised nested table or VARRAY: NULL.
+    bool is_null() const { return kind == Null || (kind == Coll && !coll); }
     static Value number(long long v)
     {
         Value x;
@@ -122,14 +127,6 @@ struct Record {
                 return &values[i];
         return nullptr;
     }
-};
-
-struct Collection {
-    TypeP type;
-    bool by_string = false;
-    std::map<long long, Value> ni;
-    std::map<std::string, Value> si;
-    size_t count() const { return by_string ? si.size() : ni.size(); }
 };
 
 // A raised PL/SQL exception on its way up: Oracle's number and message, the ORA-06512 lines

@@ -22,6 +22,7 @@
 #include "app/command_line_password.h"
 #include "app/grep_dlg.h"
 #include "app/main_frame.h"
+#include "app/option_store.h"
 #include "app/oracle_client_settings.h"
 #include "app/script_bridge.h"
 #include "app/settings_store.h"
@@ -106,6 +107,7 @@ CPevraneApp::CPevraneApp() : CWinApp(u"Tarnwick")
 {
     g_connected = 0;
     g_session = nullptr;
+    SetAppServices(this);
 }
 
 CPevraneApp::~CPevraneApp()
@@ -113,6 +115,7 @@ CPevraneApp::~CPevraneApp()
     m_gridDumpTimer.reset();
     WaitForStartupThread();
     StopKeywordCompletionThread();
+    SetAppServices(nullptr);
 }
 
 CMainFrame* CPevraneApp::MainFrame() const

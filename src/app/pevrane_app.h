@@ -2,12 +2,14 @@
 // fonts, the document template, the main frame, the start-up worker, the login, the command
 // line's file and SQL), keeps the connection with everything tied to it (the post-login steps,
 // the secondary session, the keyword-completion thread, the connection label and title, the
-// logout), answers the application-wide commands and ends the program in order. One instance
+// logout), answers the application-wide commands and ends the program in order. It serves the
+// layers below as their CAppServices for its whole life. One instance
 // per program (GetPevraneApp); UI thread only, except that the start-up worker and the
 // keyword-completion thread run beside it as their comments say.
 #pragma once
 
 #include "controls/common/editor_font.h"
+#include "document/app_services.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/command_line_option.h"
 #include "platform/ui/font.h"
@@ -30,7 +32,7 @@ extern CFont g_dock_bar_font;
 // routines known to have none) belongs to one connection and one state of its objects.
 void ForgetCompletionMemory();
 
-class CPevraneApp : public CWinApp {
+class CPevraneApp : public CWinApp, public CAppServices {
 public:
     CPevraneApp();
     ~CPevraneApp() override;
@@ -47,7 +49,7 @@ public:
     // Runs "@path" in the active document (a new one without), when connected.
     void ExecuteFile(const WCHAR* path);
     // A new SQL document titled title (default "Tarnwick1"), shown in its frame.
-    CPevraneDoc* NewDocument(const WCHAR* title);
+    CPevraneDoc* NewDocument(const WCHAR* title) override;
     void UpdateAllDocuments(LPARAM hint, void* object);
     // Opens an existing file as a log document, which reads but never runs its statements;
     // a missing path or a folder does nothing.
@@ -63,13 +65,18 @@ public:
     // The post-login steps; 0 when all ran (or not connected), else the failing step's code.
     int InitAfterLogin();
     // Ends the connection and everything tied to it; runs also when not connected.
-    void Logout();
+    void Logout() override;
     // Adopts a session the caller logged in: the old one is logged out first.
     void SetConnection(oci_session* session, const CString& user, const CString& tns,
-                       const CString& password, int mode);
+                       const CString& password, int mode) override;
     // 1 when logging out may go on, 0 when the person said no to an open transaction.
-    int CanLogout();
+    int CanLogout() override;
     void RefreshObjectList();
+    // The services the layers below ask for (pevrane_app_services.cpp).
+    void AfterDdl(bool refreshObjectList) override;
+    void PrintText(CEditData* text, const WCHAR* title, int lineDigits) override;
+    void ShowGrep(const WCHAR* text) override;
+    void KeepMacroStatus() override;
     // The connection label, the saved connection's colours and the main window's title.
     void UpdateConnectInfo();
     void ClearConnectInfo();

@@ -6,6 +6,7 @@
 
 #include "app/file_types.h"
 #include "app/main_frame.h"
+#include "app/option_store.h"
 #include "app/pevrane_app.h"
 #include "app/second_instance.h"
 #include "app/settings_store.h"

@@ -1,6 +1,7 @@
 // The application's display and tool commands: the editor and docking-bar fonts, the wrap mode,
 // the row- and column-number toggles, log files opened as documents, the help documents and a
 // second program window.
+#include "app/option_store.h"
 #include "app/pevrane_app.h"
 #include "app/second_instance.h"
 #include "controls/common/help_document.h"

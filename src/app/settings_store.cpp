@@ -1,6 +1,7 @@
 // Choosing and switching the settings store.
 #include "app/settings_store.h"
 
+#include "app/option_store.h"
 #include "platform/base/file_utils.h"
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"

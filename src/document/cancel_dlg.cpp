@@ -3,9 +3,9 @@
 // messages, and the worker's side that turns each call into a message or a queued entry.
 #include "document/cancel_dlg.h"
 
-#include "app/connection_service.h"
-#include "app/document_service.h"
 #include "document/bind_param_editor_dlg.h"
+#include "document/connection_service.h"
+#include "document/document_service.h"
 #include "document/pevrane_doc.h"
 #include "document/table_export.h"
 #include "document/view_hints.h"

@@ -1,7 +1,7 @@
 // Running a document's SQL: ExecuteSql with its worker and cancel dialog and the after-run
 // requests, and the execute commands (all, selection, statement at the caret).
-#include "app/connection_service.h"
 #include "document/cancel_dlg.h"
+#include "document/connection_service.h"
 #include "document/execute_sql.h"
 #include "document/pevrane_doc.h"
 #include "document/shortcut_sql_list.h"

@@ -2,12 +2,12 @@
 // appends, separators, settings, and the jump to an error line's position.
 #include "document/sql_explain_view.h"
 
-#include "app/script_bridge.h"
 #include "controls/common/status_texts.h"
 #include "controls/edit/edit_caret_commands.h"
 #include "controls/search/search_commands.h"
 #include "controls/search/search_param.h"
 #include "controls/search/search_result.h"
+#include "document/app_services.h"
 #include "document/edit_layout_settings.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
@@ -273,7 +273,8 @@ void CSQLExplainView::OnUpdate(CView*, LPARAM hint, void* hintObject)
         if (CFrameWnd* frame = GetParentFrame())
             frame->SetMessageText(text);
         // A run that a macro started leaves its message after the macro.
-        scm_app_keep_status();
+        if (CAppServices* app = GetAppServices())
+            app->KeepMacroStatus();
         break;
     case HINT_APPLY_SETTINGS:
         ApplySettings();

@@ -1,12 +1,11 @@
 // The SQL editor view's window messages (control notices, go to line, the search dialogs'
 // messages), its commands (search dialogs, line jump, editing) and the insertion of names.
-#include "app/print_sql_text.h"
-#include "app/show_grep_dlg.h"
 #include "controls/common/status_texts.h"
 #include "controls/edit/edit_caret_commands.h"
 #include "controls/search/search_commands.h"
 #include "controls/search/search_param.h"
 #include "controls/search/search_result.h"
+#include "document/app_services.h"
 #include "document/pevrane_doc.h"
 #include "editor/line_jump_dlg.h"
 #include "editor/sql_edit_context_menu.h"
@@ -78,7 +77,8 @@ void CSQLEditView::OnGrep()
 {
     // The search box takes one line: a selection over several rows gives no text.
     const bool oneRow = m_edit.HasSelection() && !m_edit.IsMultiLineSelection();
-    ShowGrepDlg(oneRow ? m_edit.GetSelectedString().GetString() : u"");
+    if (CAppServices* app = GetAppServices())
+        app->ShowGrep(oneRow ? m_edit.GetSelectedString().GetString() : u"");
 }
 
 void CSQLEditView::GotoLine(int row)
@@ -231,7 +231,8 @@ void CSQLEditView::OnFindPrev()
 void CSQLEditView::PrintText()
 {
     CPevraneDoc* doc = GetDocument();
-    PrintSqlText(&doc->m_sqlText, doc->GetTitle().GetString(), m_edit.m_lineNumberDigits);
+    if (CAppServices* app = GetAppServices())
+        app->PrintText(&doc->m_sqlText, doc->GetTitle().GetString(), m_edit.m_lineNumberDigits);
 }
 
 void CSQLEditView::OnLineJump()

@@ -5,7 +5,9 @@
 #include "oracle/oci_define.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_lob.h"
+#include "oracle/oci_env.h"
 #include "oracle/oci_message.h"
+#include "oracle/oci_object_text.h"
 #include "oracle/sql_message.h"
 #include "platform/base/file_utils.h"
 #include "platform/base/msg_buf.h"
@@ -14,6 +16,8 @@
 #include "text/text_file.h"
 
 #include <new>
+#include <string>
+#include <vector>
 
 std::atomic<int> g_fetch_record_cnt{100};
 
@@ -84,17 +88,30 @@ int write_failed(const WCHAR* path)
     return ORARC_FILE_OPEN;
 }
 
-// The cursor's current row as one line; false when the file refuses it.
-bool write_row(CTextFile& file, oci_cursor* cursor, bool tab, int quote)
+// The cursor's current row as one line: ORARC_OK, ORARC_FILE_OPEN when the file refuses it, or
+// the code of an object value that could not be written as text. object_text holds
+// OCI_OBJECT_TEXT_BYTES bytes once a row has an object or REF column.
+int write_row(CTextFile& file, oci_cursor* cursor, bool tab, int quote,
+              std::vector<char>& object_text)
 {
     for (int c = 0; c < cursor->col_cnt; ++c) {
         if (c > 0 && file.Write(tab ? u"\t" : u",") != 0)
-            return false;
+            return ORARC_FILE_OPEN;
+        std::u16string object;
         const WCHAR* text = oci_get_fetch_str(cursor, c);
+        if (cursor->cols[c].obj_kind == OCI_OBJ_KIND_OBJECT) {
+            object_text.resize(OCI_OBJECT_TEXT_BYTES);
+            if (int rc = oci_object_cell_text(g_session, cursor, c, cursor->fetch_pos,
+                                              object_text.data(), g_msg_buf);
+                rc != ORARC_OK)
+                return rc;
+            object = oci_mb_to_u16(object_text.data());
+            text = object.c_str();
+        }
         if ((tab ? file.Write(text) : file.WriteField(text, quote)) != 0)
-            return false;
+            return ORARC_FILE_OPEN;
     }
-    return file.Write(file.GetLineEndStr()) == 0;
+    return file.Write(file.GetLineEndStr()) == 0 ? ORARC_OK : ORARC_FILE_OPEN;
 }
 
 bool write_header(CTextFile& file, const oci_cursor* cursor, bool tab, int quote)
@@ -203,10 +220,14 @@ int exec_query_to_file(CTextFile& file, const WCHAR* path, const WCHAR* sql, int
     if (header == 1 && !write_header(file, cursor, tab, quote))
         return write_failed(path);
     long long rows = 0;
+    std::vector<char> object_text;
     for (;;) {
         for (; cursor->fetch_pos < cursor->rows_in_batch; ++cursor->fetch_pos) {
-            if (!write_row(file, cursor, tab, quote))
+            rc = write_row(file, cursor, tab, quote, object_text);
+            if (rc == ORARC_FILE_OPEN)
                 return write_failed(path);
+            if (rc != ORARC_OK)
+                return rc;
             if (++rows % kFileCheckRows == 0) {
                 rc = check_cancel(cancel_flag);
                 if (rc != ORARC_OK)

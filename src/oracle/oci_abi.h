@@ -47,6 +47,42 @@ typedef struct OCILobLocator OCIBlobLocator;
 typedef struct OCILobLocator OCIClobLocator;
 typedef struct OCILobLocator OCIBFileLocator;
 typedef struct OCIType OCIType;
+typedef struct OCIRef OCIRef;
+typedef struct OCIColl OCIColl;
+typedef struct OCIColl OCITable;
+typedef struct OCIColl OCIArray;
+typedef struct OCIIter OCIIter;
+typedef struct OCIString OCIString;
+typedef struct OCIRaw OCIRaw;
+typedef struct OCIDateTime OCIDateTime;
+typedef struct OCIComplexObject OCIComplexObject;
+
+/* Object values the client lays out for the caller: a number's 22 bytes (a length byte, then
+ * the server's form) and a date's fields. */
+#define OCI_NUMBER_SIZE 22
+typedef struct OCINumber {
+    ub1 OCINumberPart[OCI_NUMBER_SIZE];
+} OCINumber;
+typedef struct OCITime {
+    ub1 OCITimeHH;
+    ub1 OCITimeMI;
+    ub1 OCITimeSS;
+} OCITime;
+typedef struct OCIDate {
+    sb2 OCIDateYYYY;
+    ub1 OCIDateMM;
+    ub1 OCIDateDD;
+    OCITime OCIDateTime;
+} OCIDate;
+typedef sb2 OCIInd;
+typedef ub2 OCIDuration;
+typedef ub2 OCITypeCode;
+enum OCIPinOpt { OCI_PIN_DEFAULT = 1, OCI_PIN_ANY = 3, OCI_PIN_RECENT = 4, OCI_PIN_LATEST = 5 };
+typedef enum OCIPinOpt OCIPinOpt;
+enum OCILockOpt { OCI_LOCK_NONE = 1, OCI_LOCK_X = 2, OCI_LOCK_X_NOWAIT = 3 };
+typedef enum OCILockOpt OCILockOpt;
+enum OCITypeGetOpt { OCI_TYPEGET_HEADER = 0, OCI_TYPEGET_ALL = 1 };
+typedef enum OCITypeGetOpt OCITypeGetOpt;
 
 /* OCI7 logon and cursor data areas, public fields first, as a 64-bit client lays them out:
  * 88 bytes each; the host data area that olog fills is 512 bytes on an 8-byte boundary. */
@@ -161,6 +197,14 @@ typedef struct cda_def Lda_Def;
 #define OCI_ATTR_SCHEMA_NAME 9
 #define OCI_ATTR_POSITION 11
 #define OCI_ATTR_REF_TDO 110
+#define OCI_ATTR_PTYPE 123
+#define OCI_ATTR_PARAM 124
+#define OCI_ATTR_TYPECODE 216
+#define OCI_ATTR_COLLECTION_TYPECODE 217
+#define OCI_ATTR_COLLECTION_ELEMENT 227
+#define OCI_ATTR_NUM_TYPE_ATTRS 228
+#define OCI_ATTR_LIST_TYPE_ATTRS 229
+#define OCI_ATTR_NUM_ELEMS 234
 #define OCI_ATTR_CHAR_USED 285
 #define OCI_ATTR_CHAR_SIZE 286
 
@@ -233,6 +277,56 @@ typedef struct cda_def Lda_Def;
 #define SQLT_TIMESTAMP_LTZ 232
 #define SQLT_BFILE SQLT_BFILEE
 #define SQLT_CFILE SQLT_CFILEE
+
+/* Object types: type codes, null indicators, durations, describe targets, free flags */
+#define OCI_TYPECODE_REF SQLT_REF
+#define OCI_TYPECODE_DATE SQLT_DAT
+#define OCI_TYPECODE_SIGNED8 27
+#define OCI_TYPECODE_SIGNED16 28
+#define OCI_TYPECODE_SIGNED32 29
+#define OCI_TYPECODE_REAL 21
+#define OCI_TYPECODE_DOUBLE 22
+#define OCI_TYPECODE_BFLOAT SQLT_IBFLOAT
+#define OCI_TYPECODE_BDOUBLE SQLT_IBDOUBLE
+#define OCI_TYPECODE_FLOAT SQLT_FLT
+#define OCI_TYPECODE_NUMBER SQLT_NUM
+#define OCI_TYPECODE_DECIMAL 7
+#define OCI_TYPECODE_UNSIGNED8 23
+#define OCI_TYPECODE_UNSIGNED16 25
+#define OCI_TYPECODE_UNSIGNED32 26
+#define OCI_TYPECODE_OCTET 245
+#define OCI_TYPECODE_SMALLINT 246
+#define OCI_TYPECODE_INTEGER SQLT_INT
+#define OCI_TYPECODE_RAW 95
+#define OCI_TYPECODE_VARCHAR2 SQLT_VCS
+#define OCI_TYPECODE_VARCHAR SQLT_CHR
+#define OCI_TYPECODE_CHAR SQLT_AFC
+#define OCI_TYPECODE_VARRAY 247
+#define OCI_TYPECODE_TABLE 248
+#define OCI_TYPECODE_CLOB SQLT_CLOB
+#define OCI_TYPECODE_BLOB SQLT_BLOB
+#define OCI_TYPECODE_BFILE SQLT_BFILEE
+#define OCI_TYPECODE_OBJECT SQLT_NTY
+#define OCI_TYPECODE_NAMEDCOLLECTION SQLT_NCO
+#define OCI_TYPECODE_TIMESTAMP SQLT_TIMESTAMP
+#define OCI_TYPECODE_TIMESTAMP_TZ SQLT_TIMESTAMP_TZ
+#define OCI_TYPECODE_TIMESTAMP_LTZ SQLT_TIMESTAMP_LTZ
+#define OCI_TYPECODE_NCHAR 286
+#define OCI_TYPECODE_NVARCHAR2 287
+#define OCI_TYPECODE_NCLOB 288
+#define OCI_IND_NOTNULL 0
+#define OCI_IND_NULL (-1)
+#define OCI_DURATION_SESSION 10
+#define OCI_DURATION_TRANS 11
+#define OCI_OTYPE_NAME 1
+#define OCI_OTYPE_REF 2
+#define OCI_OTYPE_PTR 3
+#define OCI_PTYPE_TYPE 6
+#define OCI_PTYPE_LIST 11
+#define OCI_PTYPE_TYPE_ATTR 12
+#define OCI_PTYPE_TYPE_COLL 13
+#define OCI_OBJECTFREE_FORCE 0x0001
+#define OCI_OBJECTFREE_NONULL 0x0002
 
 /* Character set forms */
 #define SQLCS_IMPLICIT 1
@@ -337,6 +431,43 @@ sword OCILobCharSetId(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp,
 sword OCILobTrim(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4 newlen);
 sword OCILobFileGetName(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* filep,
                         OraText* dir_alias, ub2* d_length, OraText* filename, ub2* f_length);
+
+/* Objects: describe, defines, the object cache, collections, REFs and their values */
+sword OCIDescribeAny(OCISvcCtx* svchp, OCIError* errhp, void* objptr, ub4 objnm_len,
+                     ub1 objptr_typ, ub1 info_level, ub1 objtyp, OCIDescribe* dschp);
+sword OCIDefineObject(OCIDefine* defnp, OCIError* errhp, const OCIType* type, void** pgvpp,
+                      ub4* pvszsp, void** indpp, ub4* indszp);
+sword OCITypeByRef(OCIEnv* env, OCIError* err, const OCIRef* type_ref, OCIDuration pin_duration,
+                   OCITypeGetOpt get_option, OCIType** tdo);
+sword OCIObjectPin(OCIEnv* env, OCIError* err, OCIRef* object_ref, OCIComplexObject* corhdl,
+                   OCIPinOpt pin_option, OCIDuration pin_duration, OCILockOpt lock_option,
+                   void** object);
+sword OCIObjectUnpin(OCIEnv* env, OCIError* err, void* object);
+sword OCIObjectFree(OCIEnv* env, OCIError* err, void* instance, ub2 flags);
+sword OCIObjectGetInd(OCIEnv* env, OCIError* err, void* instance, void** null_struct);
+sword OCIObjectGetAttr(OCIEnv* env, OCIError* err, void* instance, void* null_struct,
+                       OCIType* tdo, const OraText** names, const ub4* lengths,
+                       const ub4 name_count, const ub4* indexes, const ub4 index_count,
+                       OCIInd* attr_null_status, void** attr_null_struct, void** attr_value,
+                       OCIType** attr_tdo);
+sword OCICollSize(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4* size);
+sword OCICollGetElem(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4 index, boolean* exists,
+                     void** elem, void** elemind);
+sword OCITableFirst(OCIEnv* env, OCIError* err, const OCITable* tbl, sb4* index);
+sword OCITableNext(OCIEnv* env, OCIError* err, sb4 index, const OCITable* tbl, sb4* next_index,
+                   boolean* exists);
+sword OCIIterCreate(OCIEnv* env, OCIError* err, const OCIColl* coll, OCIIter** itr);
+sword OCIIterNext(OCIEnv* env, OCIError* err, OCIIter* itr, void** elem, void** elemind,
+                  boolean* eoc);
+sword OCIIterDelete(OCIEnv* env, OCIError* err, OCIIter** itr);
+sword OCIRefToHex(OCIEnv* env, OCIError* err, const OCIRef* ref, OraText* hex, ub4* hex_length);
+ub4 OCIRefHexSize(OCIEnv* env, const OCIRef* ref);
+boolean OCIRefIsNull(OCIEnv* env, const OCIRef* ref);
+sword OCINumberToReal(OCIError* err, const OCINumber* number, uword rsl_length, void* rsl);
+OraText* OCIStringPtr(OCIEnv* env, const OCIString* vs);
+ub4 OCIStringSize(OCIEnv* env, const OCIString* vs);
+sword OCIDateToText(OCIError* err, const OCIDate* date, const OraText* fmt, ub1 fmt_length,
+                    const OraText* lang_name, ub4 lang_length, ub4* buf_size, OraText* buf);
 
 /* OCI7 */
 sword olog(Lda_Def* lda, ub1* hda, const OraText* uid, sword uidl, const OraText* pswd, sword pswdl,

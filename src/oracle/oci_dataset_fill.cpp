@@ -8,12 +8,14 @@
 #include "oracle/oci_exec.h"
 #include "oracle/oci_lob.h"
 #include "oracle/oci_message.h"
+#include "oracle/oci_object_text.h"
 #include "oracle/oci_trace.h"
 #include "platform/base/progress_sink.h"
 #include "platform/base/wformat.h"
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,7 @@ struct batch {
     oci_str_heap* heap;
     oci_row_block* block;
     WCHAR* msg;
+    std::vector<char>* scratch; // object texts, allocated at the first object cell
 };
 
 char* block_cell(const batch& b, int row, int col)
@@ -169,21 +172,24 @@ int oci8_set_dataset_object(const batch& b, int col, int rows)
     return ORARC_OK;
 }
 
-// Object and REF values need the client's object calls, which the layer does not drive:
-// NULLs read as "", anything else is reported as unsupported.
-int set_dataset_object_text(const batch& b, int col, int rows)
+// Object and REF cells: NULL reads as "", anything else as its text (oci_object_text.h),
+// made in the fill's scratch buffer and copied into the heap.
+int oci8_set_dataset_object_text(const batch& b, int col, int rows)
 {
-    const oci_col_info& info = b.cursor->cols[col];
     for (int r = 0; r < rows; ++r) {
-        oci_dataset_set_ptr(block_cell(b, r, col), oci_empty_text);
-        if (b.cursor->col_inds[col][r] == -1)
-            continue;
-        if (b.msg)
-            wfmt_snprintf(b.msg, OCI_MSG_LEN,
-                          u"サポートしていないデータ型です(項目名:%s, データ型:%d)\n",
-                          info.define_type == SQLT_REF ? u"[REF]" : u"[OBJECT]",
-                          static_cast<int>(info.data_type));
-        return ORARC_UNSUPPORTED_TYPE;
+        char* cell = block_cell(b, r, col);
+        oci_dataset_set_ptr(cell, oci_empty_text);
+        if (b.scratch->empty())
+            b.scratch->resize(OCI_OBJECT_TEXT_BYTES);
+        if (int rc = oci_object_cell_text(b.session, b.cursor, col, r, b.scratch->data(), b.msg);
+            rc != ORARC_OK)
+            return rc;
+        const WCHAR* text = heap_text(b, b.scratch->data(), OCI_OBJECT_TEXT_BYTES);
+        if (!text) {
+            oci_put_no_memory(b.msg);
+            return ORARC_NO_MEMORY;
+        }
+        oci_dataset_set_ptr(cell, text);
     }
     return ORARC_OK;
 }
@@ -197,7 +203,7 @@ int convert_batch(const batch& b, int rows)
             rc = oci8_set_dataset_object(b, c, rows);
             break;
         case OCI_OBJ_KIND_OBJECT:
-            rc = set_dataset_object_text(b, c, rows);
+            rc = oci8_set_dataset_object_text(b, c, rows);
             break;
         default:
             rc = oci_set_dataset_column(b, c, rows);
@@ -247,7 +253,8 @@ int oci_select_dataset(oci_session* session, oci_cursor* cursor, oci_dataset* ds
 
     oci_row_block* tail = nullptr;
     int64_t rows = 0;
-    batch b{session, cursor, ds, &heap, nullptr, msg};
+    std::vector<char> scratch;
+    batch b{session, cursor, ds, &heap, nullptr, msg, &scratch};
     // Every plain cell of a batch is written by its conversion; object cells are not always.
     const bool zeroed = ds->obj_col_cnt > 0;
     while (rc == ORARC_OK) {

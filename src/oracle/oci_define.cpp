@@ -409,7 +409,10 @@ int oci_alloc_define_buf(oci_cursor* cursor, int rows, int enlarge, WCHAR* msg)
         oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
-    char* buf = static_cast<char*>(std::calloc(1, static_cast<size_t>(values + arrays)));
+    // A fetch writes every value it returns, NUL included, before anything reads it: only the
+    // indicators, lengths and codes and the heads of LOB and object slots start zeroed. Zeroing
+    // the whole array cost more than the dictionary queries that allocate it.
+    char* buf = static_cast<char*>(std::malloc(static_cast<size_t>(values + arrays)));
     if (!buf) {
         oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
@@ -417,12 +420,16 @@ int oci_alloc_define_buf(oci_cursor* cursor, int rows, int enlarge, WCHAR* msg)
     cursor->fetch_buf = buf;
     int64_t off = 0;
     char* shorts = buf + values;
+    std::memset(shorts, 0, static_cast<size_t>(arrays));
     const size_t stride = static_cast<size_t>(r) * 2;
     const size_t n = static_cast<size_t>(cursor->col_cnt);
     for (int c = 0; c < cursor->col_cnt; ++c) {
         const oci_col_info& col = cursor->cols[c];
+        const int64_t bytes = round8(static_cast<int64_t>(col.buf_size) * r);
+        if (head_size(col) != 0)
+            std::memset(buf + off, 0, static_cast<size_t>(bytes));
         cursor->col_bufs[c] = buf + off + head_size(col);
-        off += round8(static_cast<int64_t>(col.buf_size) * r);
+        off += bytes;
         cursor->col_inds[c] = reinterpret_cast<sb2*>(shorts + c * stride);
         cursor->col_rlens[c] = reinterpret_cast<ub2*>(shorts + (n + c) * stride);
         cursor->col_rcodes[c] = reinterpret_cast<ub2*>(shorts + (2 * n + c) * stride);
@@ -464,16 +471,17 @@ int oci8_define_by_pos(oci_session* session, oci_cursor* cursor, WCHAR* msg)
             // Each slot's head holds the object pointer, then (named types) the indicator's.
             auto** head = reinterpret_cast<void**>(slot_of(cursor, c, 0));
             bool named = col.define_type == SQLT_NTY;
+            // A REF's NULL shows in the indicator array; a named type's in its null structure.
             rc = g_oci_api.OCIDefineByPos(cursor->stmt, &def, err, static_cast<ub4>(c + 1), nullptr,
-                                          0, col.define_type, nullptr, nullptr, nullptr,
-                                          OCI_DEFAULT);
+                                          0, col.define_type, named ? nullptr : cursor->col_inds[c],
+                                          nullptr, nullptr, OCI_DEFAULT);
             if (rc == OCI_SUCCESS)
                 rc = oci_define_object()(def, err, named ? col.type_desc : nullptr, &head[0],
                                          nullptr, named ? &head[1] : nullptr, nullptr);
             if (rc == OCI_SUCCESS)
-                rc = g_oci_api.OCIDefineArrayOfStruct(def, err, static_cast<ub4>(col.buf_size),
-                                                      named ? static_cast<ub4>(col.buf_size) : 0, 0,
-                                                      0);
+                rc = g_oci_api.OCIDefineArrayOfStruct(
+                    def, err, static_cast<ub4>(col.buf_size),
+                    named ? static_cast<ub4>(col.buf_size) : static_cast<ub4>(sizeof(sb2)), 0, 0);
         } else {
             rc = g_oci_api.OCIDefineByPos(cursor->stmt, &def, err, static_cast<ub4>(c + 1),
                                           cursor->col_bufs[c], col.buf_size, col.define_type,

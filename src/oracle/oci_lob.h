@@ -1,8 +1,8 @@
 // LOB values as the grid shows them and as the viewer and downloads read them: the short cell
 // text of CLOB, BLOB and BFILE values made after every fetch, piecewise and streaming CLOB
 // reads, BFILE names and the download of a whole LOB to a file. Object, collection and REF
-// values are reported as unsupported: the layer does not drive the client's object calls.
-// Same threads as the session the calls are given (downloads use g_session).
+// values are written as text by oci_object_text.h. Same threads as the session the calls are
+// given (downloads use g_session).
 #pragma once
 
 #include "oracle/oci_cursor.h"

@@ -1,25 +1,34 @@
-// The object entry points the cursors call (type descriptors, object defines, describing a
-// type), typed over the untyped slots of g_oci_api, with the few constants they take. Valid only
-// while g_oci_object_support is 1. Any thread.
+// The object entry points the cursors and the object texts call (type descriptors, object
+// defines, describing a type, reading values), typed over the untyped slots of g_oci_api.
+// Valid only while g_oci_object_support is 1. Any thread.
 #pragma once
 
 #include "oracle/oci_api.h"
 
-typedef struct OCIRef OCIRef;
-using OCIDuration = ub2;
+using OCITypeByRef_fn = decltype(&::OCITypeByRef);
+using OCIDefineObject_fn = decltype(&::OCIDefineObject);
+using OCIDescribeAny_fn = decltype(&::OCIDescribeAny);
 
-inline constexpr OCIDuration OCI_DURATION_SESSION = 10;
-inline constexpr int OCI_TYPEGET_HEADER = 0;
-inline constexpr ub1 OCI_OTYPE_PTR = 3;
-inline constexpr ub1 OCI_PTYPE_TYPE = 6;
-inline constexpr ub4 OCI_ATTR_PARAM = 124;
-
-using OCITypeByRef_fn = sword (*)(OCIEnv* env, OCIError* err, const OCIRef* type_ref,
-                                  OCIDuration pin_duration, int get_option, OCIType** tdo);
-using OCIDefineObject_fn = sword (*)(OCIDefine* defnp, OCIError* errhp, const OCIType* type,
-                                     void** pgvpp, ub4* pvszsp, void** indpp, ub4* indszp);
-using OCIDescribeAny_fn = sword (*)(OCISvcCtx* svchp, OCIError* errhp, void* objptr, ub4 objnm_len,
-                                    ub1 objptr_typ, ub1 info_level, ub1 objtyp, OCIDescribe* dschp);
+// The calls that read fetched object values (oci_object_text.cpp).
+#define OCI_OBJECT_CALL(name)                                                                      \
+    inline decltype(&::name) oci_call_##name()                                                     \
+    {                                                                                              \
+        return reinterpret_cast<decltype(&::name)>(g_oci_api.name);                                \
+    }
+OCI_OBJECT_CALL(OCINumberToReal)
+OCI_OBJECT_CALL(OCIStringPtr)
+OCI_OBJECT_CALL(OCIDateToText)
+OCI_OBJECT_CALL(OCIObjectGetAttr)
+OCI_OBJECT_CALL(OCIIterCreate)
+OCI_OBJECT_CALL(OCIIterNext)
+OCI_OBJECT_CALL(OCIIterDelete)
+OCI_OBJECT_CALL(OCICollSize)
+OCI_OBJECT_CALL(OCITableFirst)
+OCI_OBJECT_CALL(OCITableNext)
+OCI_OBJECT_CALL(OCICollGetElem)
+OCI_OBJECT_CALL(OCIRefToHex)
+OCI_OBJECT_CALL(OCIRefHexSize)
+#undef OCI_OBJECT_CALL
 
 inline OCITypeByRef_fn oci_type_by_ref()
 {

@@ -253,6 +253,9 @@ int HasSqlTerminator(CEditData* data, int row)
     CSQLStrToken& token = g_sql_token;
     const WCHAR* text = data->GetLineText(row);
     const int len = data->GetLineLength(row);
+    // Most rows have no semicolon at all: they are not read token by token.
+    if (std::u16string_view(text, static_cast<size_t>(len)).find(u';') == std::u16string_view::npos)
+        return 0;
     CLexClassCache cache;
     for (int i = 0; i < len;) {
         const WCHAR* p = text + i;

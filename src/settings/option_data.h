@@ -1,7 +1,7 @@
 // COptionData: every user option of the program in one process-wide block, g_option, read
 // directly by every subsystem; and the operations that load it from and save it into the
-// settings store, and copy the database layer's settings out of it. The block is written on the
-// UI thread only (start-up, the options sheet, commands); other threads only read it.
+// settings store (app/option_store.h adds what other layers keep beside it). The block is written
+// on the UI thread only (start-up, the options sheet, commands); other threads only read it.
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -194,26 +194,13 @@ public:
 extern COptionData g_option;
 
 // Reads every option but the font keys, the state options and USE_INI_FILE, with the loading
-// rules (ranges, the program-folder paths for empty folders, the older object-list key), and
-// the object list's column widths, then copies the database layer's settings
-// (LoadOptionLayerSettings).
-void LoadOptions();
-// The eight state options, then SQL/SQL_TRACE_MODE into the database layer's trace settings.
-void LoadStateOptions();
-// FACENAME and POINT; fontOption (the text after "-FONT=", null when absent) replaces the face
-// for this run when a font of that name with Japanese glyphs is installed.
-void LoadEditorFont(const WCHAR* fontOption);
+// rules (ranges, the user's folders for empty folders, the older object-list key).
+void LoadOptionBlock();
+// The eight state options.
+void LoadStateOptionBlock();
 // DLG_BAR_FACENAME and DLG_BAR_POINT, defaulting to the editor font's.
 void LoadDlgBarFont();
-// Writes every option that LoadOptions reads, and the object list's column widths that are
-// set. Inside one profile batch.
-void SaveOptions();
+// Writes every option that LoadOptionBlock reads, inside one profile batch.
+void SaveOptionBlock();
 // Writes the eight state options (the program's exit does).
 void SaveStateOptions();
-// Copies the options that the database layer keeps settings of into it: the read-buffer sizes
-// (limited to kMinReadBufSize..kMaxReadBufSize), fetch-block mode, the ORA-3113 avoidance and the
-// most rows fetched.
-void LoadOptionLayerSettings();
-// The trace settings for a SQL_TRACE_MODE value: the flag, and the trace file ("ocitrc.txt" in
-// the program folder, or in the per-user folder) when the value is not 0, else no file.
-void ApplySqlTraceMode(int traceMode);

@@ -234,40 +234,39 @@ void CEditData::SkipSpaceAndComments(POINT* out, int column, int row, int skipWi
     NormalizePos(&pos);
     bool inComment = false;
     for (;;) {
+        // The row is looked up once; its characters are read in the inner loop.
         const WCHAR* text = GetLineText(pos.y);
-        int len = GetLineLength(pos.y);
-        bool nextRow = pos.x >= len;
-        if (!nextRow && inComment) {
-            if (token->isBlockCommentEnd(text + pos.x)) {
-                pos.x += static_cast<LONG>(close.size());
-                inComment = false;
-            } else {
-                pos.x += IS_HIGH_SURROGATE(text[pos.x]) && pos.x + 1 < len ? 2 : 1;
+        const int len = GetLineLength(pos.y);
+        while (pos.x < len) {
+            if (inComment) {
+                if (token->isBlockCommentEnd(text + pos.x)) {
+                    pos.x += static_cast<LONG>(close.size());
+                    inComment = false;
+                } else {
+                    pos.x += IS_HIGH_SURROGATE(text[pos.x]) && pos.x + 1 < len ? 2 : 1;
+                }
+                continue;
             }
-            continue;
-        }
-        if (!nextRow && token->isBlockCommentStart(text + pos.x)) {
-            pos.x += static_cast<LONG>(open.size());
-            inComment = true;
-            continue;
-        }
-        if (!nextRow && token->isLineCommentStart(text + pos.x))
-            nextRow = true;
-        if (nextRow) {
-            if (pos.y >= last) {
-                *out = {len, pos.y};
-                return;
+            if (token->isBlockCommentStart(text + pos.x)) {
+                pos.x += static_cast<LONG>(open.size());
+                inComment = true;
+                continue;
             }
-            pos = {0, pos.y + 1};
-            continue;
+            if (token->isLineCommentStart(text + pos.x))
+                break;
+            const WCHAR c = text[pos.x];
+            if ((IsBlank(c) && !commentsOnly) || (c == kWideSpace && skipWideSpace)) {
+                ++pos.x;
+                continue;
+            }
+            *out = pos;
+            return;
         }
-        WCHAR c = text[pos.x];
-        if ((IsBlank(c) && !commentsOnly) || (c == kWideSpace && skipWideSpace)) {
-            ++pos.x;
-            continue;
+        if (pos.y >= last) {
+            *out = {len, pos.y};
+            return;
         }
-        *out = pos;
-        return;
+        pos = {0, pos.y + 1};
     }
 }
 

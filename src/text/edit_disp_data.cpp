@@ -1,9 +1,6 @@
 // Display data of a text: view slots, selection reset and the default colours.
 #include "text/edit_disp_data.h"
 
-#include "platform/ui/dc.h"
-#include "platform/ui/message_queue.h"
-
 #include <algorithm>
 
 CEditDispData::CEditDispData()
@@ -14,34 +11,6 @@ CEditDispData::CEditDispData()
 CEditDispData::~CEditDispData()
 {
     ResetSelection();
-    m_markPen.DeleteObject();
-    m_rulerPen.DeleteObject();
-    m_caretBitmap.DeleteObject();
-}
-
-void CEditDispData::Broadcast(HWND sender, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    for (HWND view : m_views)
-        if (view != nullptr && view != sender)
-            ::SendMessage(view, message, wParam, lParam);
-}
-
-CBitmap* CEditDispData::GetCaretBitmap(int width, int height, int key)
-{
-    if (width == m_caretBitmapSize.cx && height == m_caretBitmapSize.cy && key == m_caretBitmapKey)
-        return &m_caretBitmap;
-    m_caretBitmap.DeleteObject();
-    m_caretBitmapSize = {-1, -1};
-    CDC dc;
-    if (!dc.CreateCompatibleDC(nullptr) ||
-        !m_caretBitmap.CreateCompatibleBitmap(&dc, width, height))
-        return nullptr;
-    CBitmap* old = dc.SelectObject(&m_caretBitmap);
-    dc.FillSolidRect(0, 0, width, height, m_colors[kColorImeCaret] ^ m_colors[kColorBackground]);
-    dc.SelectObject(old);
-    m_caretBitmapSize = {width, height};
-    m_caretBitmapKey = key;
-    return &m_caretBitmap;
 }
 
 int CEditDispData::AddView(HWND view)

@@ -1,13 +1,12 @@
 // Display and selection state of one text, embedded in every CEditData so that all windows
 // showing that text (split panes) share one selection, wrap layout, colours and width cache.
 // The text model reads the selection and the width cache; the editor windows change the rest.
-// Ownership: owns its row table, width cache, pens, caret bitmap and kept measuring context;
-// the view handles are not owned. Threads: the thread of the owning text (the UI thread once
+// Ownership: owns its row table, width cache, the window layer's objects and kept measuring
+// context; the view handles are not owned. Threads: the thread of the owning text (the UI thread once
 // windows show it).
 #pragma once
 
 #include "platform/base/win_types.h"
-#include "platform/ui/gdi.h"
 #include "text/char_width_cache.h"
 #include "text/disp_row_table.h"
 #include "text/line_attr_cache.h"
@@ -32,6 +31,13 @@ inline constexpr COLORREF kEditDefaultColors[kEditColorCount] = {
     0x320000, 0x006400, 0x000080, 0xC08000, 0x00A000, 0xB4B4B4,
 };
 
+// What the window layer keeps per text beside its display state (the painter's pens, the caret
+// bitmap), so that the windows showing one text share it; the text layer only owns it.
+class CEditDispWindowData {
+public:
+    virtual ~CEditDispWindowData() = default;
+};
+
 class CEditDispData {
 public:
     CEditDispData();
@@ -44,15 +50,10 @@ public:
     // The slot cleared, or kEditMaxViews when the window is not registered.
     virtual int RemoveView(HWND view);
 
-    // SendMessage to every registered window but the sender, in slot order.
-    void Broadcast(HWND sender, UINT message, WPARAM wParam, LPARAM lParam);
     // Drops the selection (the anchor and a pending box stay) and a kept measuring context.
     void ResetSelection();
     // The selection with its start before its end; FALSE when there is none or it is empty.
     BOOL GetOrderedSelection(POINT* start, POINT* end) const;
-    // The IME caret bitmap of that size and IME state, built anew when either changed: colour
-    // 11 XOR colour 3, as a caret is drawn by inverting. Null when it cannot be made. Owned here.
-    CBitmap* GetCaretBitmap(int width, int height, int key);
 
     CDispRowTable m_rowTable;
     int m_rowCount = 0;
@@ -79,15 +80,11 @@ public:
     HWND m_views[kEditMaxViews] = {};
     int m_caretDispCol = 0;
     int m_caretDispRow = 0;
-    CBitmap m_caretBitmap;
     CLineAttrCache m_lineCache; // its owner is set by the first editor window on the text
     POINT m_flashPos[2] = {{-1, -1}, {-1, -1}};
     POINT m_encloseOpen = {-1, -1};
     POINT m_encloseClose = {-1, -1};
-    SIZE m_caretBitmapSize = {-1, -1};
-    int m_caretBitmapKey = 0;
     COLORREF m_colors[kEditColorCount];
-    CPen m_markPen;  // colour 4, made by the painter on first use
-    CPen m_rulerPen; // colour 8, made by the painter on first use
+    std::unique_ptr<CEditDispWindowData> m_windowData; // made by the first window that needs it
     CCharWidthCache m_widthCache;
 };

@@ -2,6 +2,7 @@
 #include "frame_fixture.h"
 
 #include "app/app_resources.h"
+#include "app/option_store.h"
 #include "platform/base/key_state.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/doc_template.h"

@@ -1,3 +1,4 @@
+#include "app/option_store.h"
 #include "settings/option_data.h"
 
 #include "objects/object_bar_col_widths.h"

@@ -6,6 +6,7 @@
 #include "app/editor_option_page.h"
 #include "app/func_option_page.h"
 #include "app/func_option_page2.h"
+#include "app/option_store.h"
 #include "app/setup_page.h"
 #include "app/setup_page2.h"
 #include "document/grid_option_page.h"

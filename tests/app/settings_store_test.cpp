@@ -1,5 +1,6 @@
 #include "app/settings_store.h"
 
+#include "app/option_store.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
 #include "settings/option_data.h"

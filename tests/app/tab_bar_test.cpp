@@ -6,6 +6,7 @@
 #include "app/app_resources.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
+#include "app/option_store.h"
 #include "document/close_all_state.h"
 #include "document/tab_bar.h"
 #include "frame_fixture.h"

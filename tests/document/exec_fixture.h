@@ -5,8 +5,8 @@
 // tests.
 #pragma once
 
-#include "app/connection_service.h"
 #include "document/bind_param_editor_dlg.h"
+#include "document/connection_service.h"
 #include "document/exec_worker_link.h"
 #include "document/execute_sql.h"
 #include "document/pevrane_doc.h"

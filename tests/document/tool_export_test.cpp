@@ -125,6 +125,32 @@ TEST_F(ToolExportTest, SaveGridDataWritesTheResultInTheChosenForm)
     }
 }
 
+TEST_F(ToolExportTest, ObjectColumnsShowAsTheirTextsInTheGridAndItsCsv)
+{
+    Exec(u"create type spot_t as object (name varchar2(20), depth number)");
+    Exec(u"create type spots_t as varray(4) of spot_t");
+    Exec(u"create table dives (id number, best spot_t, log spots_t)");
+    Exec(u"insert into dives values (1, spot_t('青の洞窟', 12.5), spots_t(spot_t('港', null), "
+         u"null))");
+    Exec(u"insert into dives values (2, null, spots_t())");
+    Exec(u"commit");
+    ASSERT_EQ(RunWithFiles(u"select id, best, log from dives order by id;\n"), 0)
+        << m_docLink.Output();
+    CGridData* grid = m_doc.GetActiveGridData();
+    ASSERT_EQ(grid->GetRowCount(), 2);
+    EXPECT_EQ(to_utf8(grid->GetCellText(0, 1)), "SPOT_T('青の洞窟',12.5)");
+    EXPECT_EQ(to_utf8(grid->GetCellText(0, 2)), "SPOTS_T(SPOT_T('港',NULL),NULL)");
+    EXPECT_EQ(to_utf8(grid->GetCellText(1, 1)), "");
+    EXPECT_EQ(to_utf8(grid->GetCellText(1, 2)), "SPOTS_T()");
+    ASSERT_EQ(RunWithFiles(utf8_to_u16("!save_grid_data " + Path("dives.csv") + " 1 1 UTF8N LF") +
+                           u"\n"),
+              0)
+        << m_docLink.Output();
+    EXPECT_EQ(Bytes("dives.csv"), "\"ID\",\"BEST\",\"LOG\"\n"
+                                  "\"1\",\"SPOT_T('青の洞窟',12.5)\",\"SPOTS_T(SPOT_T('港',NULL),NULL)\"\n"
+                                  "\"2\",,\"SPOTS_T()\"\n");
+}
+
 TEST_F(ToolExportTest, SaveGridDataRefusesWhatItCannotTake)
 {
     ASSERT_EQ(RunWithFiles(u"select id, name from t order by id;\n"), 0);

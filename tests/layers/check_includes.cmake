@@ -1,22 +1,10 @@
-# Fails when a file of a lower layer of src/ includes a header of a higher one, unless the header
-# is one of the allowed upward services. Run as: cmake -DSOURCE_DIR=<dir with src/> -P <this>.
-# The layers and the exceptions come from <SOURCE_DIR>/src/layers.cmake.
+# Fails when a file of a lower layer of src/ includes a header of a higher one. Run as:
+# cmake -DSOURCE_DIR=<dir with src/> -P <this>. The layers come from <SOURCE_DIR>/src/layers.cmake.
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not set")
 endif()
 include(${SOURCE_DIR}/src/layers.cmake)
-
-set(allowed_headers)
-list(LENGTH TARNWICK_UPWARD_INCLUDES count)
-math(EXPR last "${count} - 1")
-foreach(i RANGE 0 ${last} 2)
-  list(GET TARNWICK_UPWARD_INCLUDES ${i} header)
-  if(NOT EXISTS ${SOURCE_DIR}/src/${header})
-    message(SEND_ERROR "allowed upward include ${header} does not exist")
-  endif()
-  list(APPEND allowed_headers ${header})
-endforeach()
 
 # The layer index of a path below src/, or -1 when it lies in no layer.
 function(layer_of path out)
@@ -44,7 +32,7 @@ foreach(file ${files})
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
     layer_of("${header}" target)
-    if(target GREATER own AND NOT header IN_LIST allowed_headers)
+    if(target GREATER own)
       list(GET TARNWICK_LAYERS ${own} own_name)
       list(GET TARNWICK_LAYERS ${target} target_name)
       message(SEND_ERROR "${file} (${own_name}) includes ${header} (${target_name})")
@@ -53,5 +41,5 @@ foreach(file ${files})
   endforeach()
 endforeach()
 if(violations GREATER 0)
-  message(FATAL_ERROR "${violations} upward include(s); move the code down or name the service in src/layers.cmake")
+  message(FATAL_ERROR "${violations} upward include(s); move the code down, or declare an interface below that the higher layer registers")
 endif()

@@ -1,6 +1,7 @@
 // The object bars' test frame and database.
 #include "bar_fixture.h"
 
+#include "app/option_store.h"
 #include "objects/object_bar.h"
 #include "objects/object_detail_bar.h"
 #include "oracle/connection_state.h"

@@ -24,6 +24,8 @@ protected:
              {"create table bnd (id number(6), name varchar2(20))",
               "create table bnd_log (id number(6))", "create sequence bnd_seq start with 100",
               "create table bnd_trig (id number(6))",
+              "create table bnd_dates (amount number(8,2), born date)",
+              "create function bnd_fn(x number) return number is begin return x * 2; end;",
               "create trigger bnd_trig_ai after insert on bnd_trig for each row begin insert "
               "into bnd_log values (:new.id); end;"})
             ASSERT_EQ(sql->exec(ddl), OCI_SUCCESS) << ddl << ": " << sql->error_text();
@@ -93,6 +95,9 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
     const Case cases[] = {
         {"insert into bnd values (1, 'one')", true},
         {"insert into bnd_trig values (2)", false},
+        {"insert into bnd_dates values (12.34, DATE '2024-01-31')", true},
+        {"insert into bnd_dates values (-0.5, TO_DATE('31.01.2024', 'DD.MM.YYYY'))", true},
+        {"insert into bnd_dates values (bnd_fn(3), DATE '2024-01-31')", false},
         {"insert into bnd values (bnd_seq.nextval, 'seq')", false},
         {"insert into bnd select id + 1000, name from bnd where id = 1", false},
         {"update bnd set name = 'upd' where id = 1", false},
@@ -116,6 +121,9 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
               (Rows{{"100"}, {"101"}, {"102"}}));
     EXPECT_EQ(sql->one("select count(*) from bnd where id = 1001"), "9");
     EXPECT_EQ(sql->one("select count(*) from bnd_log where id = 2"), "3");
+    EXPECT_EQ(sql->query("select amount, count(*) from bnd_dates where born = date '2024-01-31' "
+                         "group by amount order by amount"),
+              (Rows{{"-.5", "3"}, {"6", "3"}, {"12.34", "3"}}));
     // The output written above is read back by the one-call read, bounded from its second run.
     std::vector<std::string> lines;
     for (int k = 0; k < 12; ++k) {

@@ -1,7 +1,8 @@
 // Values that are dates stay dates: ROUND and TRUNC of a date, MIN and MAX of a date column, a
 // date plus or minus days, a DATE literal and CASE / NVL / COALESCE / DECODE over dates describe
 // as DATE and fetch in the session's NLS_DATE_FORMAT; a date minus a date is a NUMBER of days;
-// CREATE TABLE ... AS SELECT declares each column with the type its item has. Text given where a
+// CREATE TABLE ... AS SELECT declares each column with the type its item has, and a view's
+// columns have theirs in USER_TAB_COLUMNS. Text given where a
 // date is wanted is read by NLS_DATE_FORMAT and the string-to-date rules (MM reads a month's
 // name, RR and YY a year written in full).
 #include <gtest/gtest.h>
@@ -94,6 +95,25 @@ TEST_F(ExpressionTypes, CreateTableAsSelectKeepsTheItemsTypes)
     ASSERT_EQ(columns.size(), 2u);
     EXPECT_EQ(columns[0].type, 12);
     EXPECT_EQ(columns[1].type, 2);
+}
+
+TEST_F(ExpressionTypes, ViewColumnsHaveTheTypesOfTheirExpressions)
+{
+    run({
+        {"create view hire_terms as select ename, hiredate + 30 probation_end, trunc(hiredate) "
+         "hired_day, sal * 12 annual, nvl(comm, 0) commission, case when sal > 1000 then "
+         "hiredate end senior_since, max(hiredate) over () last_hire from hires",
+         {}},
+        {"select column_name, data_type, data_length from user_tab_columns where table_name = "
+         "'HIRE_TERMS' order by column_id",
+         {{"ENAME", "VARCHAR2", "10"},
+          {"PROBATION_END", "DATE", "7"},
+          {"HIRED_DAY", "DATE", "7"},
+          {"ANNUAL", "NUMBER", "22"},
+          {"COMMISSION", "NUMBER", "22"},
+          {"SENIOR_SINCE", "DATE", "7"},
+          {"LAST_HIRE", "DATE", "7"}}},
+    });
 }
 
 TEST_F(ExpressionTypes, CharacterArgumentsReadAsDatesByTheSessionFormat)

@@ -190,7 +190,7 @@ TEST_F(OciliteFetch, IntegerTooWideForTheVariableIsAnOverflow)
         {"4294967295", 4, SQLT_UIN, 4294967295LL, true},
         {"2.5", 4, SQLT_INT, 3, true},
         {"1e30", 8, SQLT_INT, 0, false},
-        {"cast(1e300 as binary_double)", 8, SQLT_INT, 0, false},
+        {"cast(1e125 as binary_double)", 8, SQLT_INT, 0, false},
         {"cast(-2.5 as binary_double)", 2, SQLT_INT, -3, true},
     };
     for (const auto& c : cases) {

@@ -58,7 +58,7 @@ TEST(OciliteHandles, MisuseGetsTheDocumentedAnswers)
           OCIBindByPos(s, reinterpret_cast<OCIBind**>(&out), l->err, 1, &value, 4, SQLT_INT,
                        nullptr, nullptr, nullptr, 0, nullptr, 0));
     check({"define of an unsupported type", OCI_ERROR, 932},
-          OCIDefineByPos(s, reinterpret_cast<OCIDefine**>(&out), l->err, 1, &value, 4, SQLT_NTY,
+          OCIDefineByPos(s, reinterpret_cast<OCIDefine**>(&out), l->err, 1, &value, 4, SQLT_NCO,
                          nullptr, nullptr, nullptr, 0));
     OCIHandleFree(s, OCI_HTYPE_STMT);
     // A successful call leaves no error behind.

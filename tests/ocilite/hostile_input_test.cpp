@@ -53,6 +53,22 @@ TEST_F(OciliteHostileInput, ValuesPastOraclesRangesAreErrors)
         {"select chr(-1) from dual", 1426},
         {"select chr(4294967296) from dual", 1426},
         {"select chr(255) from dual", 3001},
+        {"select next_day(date '9999-12-31', 'MONDAY') from dual", 1841},
+        {"select round(date '9999-12-31', 'YEAR') from dual", 1841},
+        {"select round(date '9999-12-31', 'CC') from dual", 1841},
+        {"select trunc(date '0001-01-01', 'DAY') from dual", 1841},
+        {"select numtodsinterval(1e20, 'DAY') from dual", 1873},
+        {"select numtodsinterval(1e9, 'DAY') from dual", 1873},
+        {"select numtodsinterval(8.64e13, 'SECOND') from dual", 1873},
+        {"select numtoyminterval(1e20, 'YEAR') from dual", 1873},
+        {"select numtoyminterval(-1.2e10, 'MONTH') from dual", 1873},
+        {"select count(*) from emp where rownum < 1e400", 1426},
+        {"select count(*) from emp where sal < 1e126", 1426},
+        {"select 0.01e128 from dual", 1426},
+        {"select power(10, 126) from dual", 1426},
+        // Before the first year a stored date holds: refused, never read as another date.
+        {"select date '-4712-01-01' from dual", 1841},
+        {"select to_date('0000-01-01', 'YYYY-MM-DD') from dual", 1841},
     };
     for (const auto& c : kCases) {
         Rows rows = sql->query(c.sql);
@@ -63,15 +79,24 @@ TEST_F(OciliteHostileInput, ValuesPastOraclesRangesAreErrors)
     EXPECT_EQ(sql->one("select to_char(date '9999-12-30' + 1, 'YYYY-MM-DD') from dual"),
               "9999-12-31");
     EXPECT_EQ(sql->one("select chr(65) || chr(14909826) from dual"), "A\xE3\x81\x82");
+    EXPECT_EQ(sql->one("select trunc(date '9999-12-31', 'YEAR') from dual"), "9999-01-01 00:00:00");
+    EXPECT_EQ(sql->one("select numtodsinterval(999999999, 'DAY') from dual"),
+              "+999999999 00:00:00.000000");
+    EXPECT_EQ(sql->one("select numtoyminterval(999999999, 'YEAR') from dual"), "+999999999-00");
+    EXPECT_EQ(sql->one("select 0.0999e127 from dual"), "9.99E+125");
+    EXPECT_EQ(sql->one("select round(1.5, 1e10) || ' ' || trunc(1.5, -1e10) from dual"), "1.5 0");
     const std::string all = sql->one("select count(*) from emp");
     EXPECT_EQ(sql->one("select count(*) from emp where rownum < 1e30"), all);
-    EXPECT_EQ(sql->one("select count(*) from emp where rownum <= 1e300"), all);
+    EXPECT_EQ(sql->one("select count(*) from emp where rownum <= 9e125"), all);
 }
 
 TEST_F(OciliteHostileInput, PaddingIsCutAtTheLongestSqlText)
 {
     EXPECT_EQ(sql->one("select length(lpad('x', 1000000000, 'yz')) from dual"), "4000");
     EXPECT_EQ(sql->one("select length(rpad('x', 9e18)) from dual"), "4000");
+    EXPECT_EQ(sql->one("select length(rpad('x', power(2, 63))) from dual"), "4000");
+    EXPECT_EQ(sql->one("select length(lpad('x', 1e30)) from dual"), "4000");
+    EXPECT_EQ(sql->one("select lpad('x', 1.00000000000000000001) from dual"), "x");
     // A multibyte fill stops at a whole character within the 4000 bytes.
     EXPECT_EQ(sql->one("select lengthb(lpad('xx', 5000, 'あ')) from dual"), "3998");
     EXPECT_EQ(sql->one("select lpad('ab', 5, 'xy') || rpad('ab', 1) from dual"), "xyxaba");
@@ -90,29 +115,47 @@ TEST_F(OciliteHostileInput, ManyRownumTermsShareOneLimit)
               "3");
 }
 
-TEST_F(OciliteHostileInput, EndlessQueryGivesWayToBreak)
+// The error a statement ends with on a second session while the first one breaks it again and
+// again until it has returned.
+int code_under_break(OciliteDb::Login& l, const std::string& text)
 {
     std::atomic<bool> done{false};
     int code = 0;
     std::thread worker([&] {
-        SqlSession mine(*l);
-        mine.query("select count(*) from (with r (n) as (select 1 from dual union all "
-                   "select n + 1 from r) select n from r)");
+        SqlSession mine(l);
+        mine.query(text);
         code = mine.error_code();
         done = true;
     });
     OCIError* err2 = nullptr;
-    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&err2), OCI_HTYPE_ERROR, 0, nullptr);
+    OCIHandleAlloc(l.env, reinterpret_cast<void**>(&err2), OCI_HTYPE_ERROR, 0, nullptr);
     // A break only reaches a call that is running, so repeat it until the call has returned.
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done && std::chrono::steady_clock::now() < limit) {
-        OCIBreak(l->svc, err2);
+        OCIBreak(l.svc, err2);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     worker.join();
-    EXPECT_EQ(code, 1013);
-    OCIReset(l->svc, err2);
+    OCIReset(l.svc, err2);
     OCIHandleFree(err2, OCI_HTYPE_ERROR);
+    return code;
+}
+
+TEST_F(OciliteHostileInput, EndlessQueryGivesWayToBreak)
+{
+    EXPECT_EQ(code_under_break(*l, "select count(*) from (with r (n) as (select 1 from dual "
+                                   "union all select n + 1 from r) select n from r)"),
+              1013);
+    EXPECT_EQ(sql->one("select 6 * 7 from dual"), "42");
+}
+
+TEST_F(OciliteHostileInput, LongTranslationGivesWayToBreak)
+{
+    // Flat, so no depth bound stops it: only the break ends its translation early.
+    std::string text = "select count(*) from emp where empno = 0";
+    for (int i = 1; i < 10000; ++i)
+        text += " or empno = " + std::to_string(i);
+    EXPECT_EQ(code_under_break(*l, text), 1013);
     EXPECT_EQ(sql->one("select 6 * 7 from dual"), "42");
 }
 
@@ -131,12 +174,19 @@ TEST_F(OciliteHostileInput, EngineFailuresNeverShowTheEnginesWords)
 
 TEST_F(OciliteHostileInput, BrokenTextAndEngineBoundsGiveOracleErrors)
 {
-    std::string deep =
-        "select " + std::string(3000, '(') + "1" + std::string(3000, ')') + " from dual";
+    // Deep enough that a translation or parser working through it would take minutes or its
+    // stack; both give up at their depth bound first.
+    const std::string nest = std::string(20000, '(') + "1" + std::string(20000, ')');
     std::string branches = "select count(*) from (select 1 from dual";
     for (int i = 0; i < 5000; ++i)
         branches += " union all select 1 from dual";
     branches += ")";
+    auto chain = [](int n, const std::string& item, const std::string& between) {
+        std::string t = item;
+        for (int i = 1; i < n; ++i)
+            t += between + item;
+        return t;
+    };
     auto table_of = [](int columns) {
         std::string t = "create table wide" + std::to_string(columns) + " (c0 number";
         for (int i = 1; i < columns; ++i)
@@ -154,9 +204,12 @@ TEST_F(OciliteHostileInput, BrokenTextAndEngineBoundsGiveOracleErrors)
         {"select 1 from dual where 'a' = 'it''s", 1756},
         {"select 1 from dual order by -1", 1785},
         {"select ntile(0) over (order by 1) from dual", 1428},
-        {deep, 4030},
+        {"select " + nest + " from dual", 4030},
+        {"begin dbms_output.put_line(" + nest + "); end;", 6550},
+        {"declare n number; begin select " + nest + " into n from dual; end;", 4030},
         {branches, 4030},
         {table_of(1001), 1792},
+        {"select greatest(" + chain(200, "1", ", ") + ") from dual", 939},
     };
     for (const auto& c : kCases) {
         Rows rows = sql->query(c.sql);
@@ -167,6 +220,8 @@ TEST_F(OciliteHostileInput, BrokenTextAndEngineBoundsGiveOracleErrors)
     // Just inside: the literal closes, Oracle's 1000 columns are a table.
     EXPECT_EQ(sql->one("select q'[it's]' || 'it''s' from dual"), "it'sit's");
     EXPECT_EQ(sql->exec(table_of(1000)), OCI_SUCCESS) << sql->error_text();
+    // A long chain of || stays one value, however many calls the engine needs for it.
+    EXPECT_EQ(sql->one("select length(" + chain(300, "'ab'", " || ") + ") from dual"), "600");
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // What ocilite does not build is refused with ORA-03001 at the word that starts it, never with a
 // syntax error that blames the user's text nor with a different answer: the MODEL clause, the L
 // number format element, a hypothetical DENSE_RANK of several values, CREATE DIMENSION, JSON,
-// text indexes, conditional compilation and the newer iteration controls of FOR loops.
+// text indexes, conditional compilation, the newer iteration controls of FOR loops and the
+// multiset conditions and operators of nested tables. The message names the feature.
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 #include "one_session_fixture.h"
 
@@ -32,12 +35,26 @@ TEST_F(RefusedConstructs, AreRefusedAtTheirFirstWord)
         {"declare type t is table of number; v t := t(1); begin for x in values of v loop null; "
          "end loop; end;",
          "values"},
+        {"declare type t is table of number; v t := t(); begin if v is empty then null; end if; "
+         "end;",
+         "is empty"},
+        {"declare type t is table of number; v t := t(1); begin if 1 member of v then null; end "
+         "if; end;",
+         "member"},
+        {"declare type t is table of number; v t := t(1); begin v := v multiset union v; end;",
+         "multiset"},
     };
     for (const Refused& c : cases) {
         std::string text = c.text;
         sql->exec(text);
         EXPECT_EQ(sql->error_code(), 3001) << text << "\n" << sql->error_text();
         EXPECT_EQ(sql->parse_offset(), text.find(c.word)) << text;
+        // The message names what was refused.
+        std::string upper = c.word;
+        for (char& ch : upper)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_NE(sql->error_text().find("unimplemented feature: " + upper), std::string::npos)
+            << sql->error_text();
     }
     // The number format's L is refused where the value is made.
     EXPECT_EQ(sql->one("select to_char(1234.5, 'L9999.99') from dual"), "<none>");

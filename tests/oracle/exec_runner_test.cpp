@@ -281,6 +281,23 @@ TEST_F(RunnerTest, CsvAndTxtDownloadsReadBackFieldForField)
     }
 }
 
+TEST_F(RunnerTest, ObjectAndCollectionColumnsDownloadAsTheirTexts)
+{
+    exec(u"create type point_t as object (x number, label varchar2(10))");
+    exec(u"create type marks_t as table of varchar2(10)");
+    exec(u"create table plots (id number, at point_t, marks marks_t) nested table marks store "
+         u"as plot_marks");
+    exec(u"insert into plots values (1, point_t(1.5, '北'), marks_t('a', null))");
+    exec(u"insert into plots values (2, null, marks_t())");
+    std::string path = db->home() + "/plots.csv";
+    ASSERT_EQ(download(path, u"select id, at, marks from plots order by id", 1, 1), ORARC_OK)
+        << to_utf8(g_msg_buf);
+    Table expected = {{"ID", "AT", "MARKS"},
+                      {"1", "POINT_T(1.5,'北')", "MARKS_T('a',NULL)"},
+                      {"2", "", "MARKS_T()"}};
+    EXPECT_EQ(parse_csv(read_file_bytes(path), ','), expected);
+}
+
 TEST_F(RunnerTest, DownloadCancelIsSeenEveryHundredRows)
 {
     insert_rows(1000);

@@ -104,8 +104,46 @@ static_assert(OCI_ONE_PIECE == 0 && OCI_FIRST_PIECE == 1 && OCI_NEXT_PIECE == 2)
 static_assert(OCI_LAST_PIECE == 3);
 static_assert(OCI_NLS_LANGUAGE == 52 && OCI_NLS_TERRITORY == 54);
 static_assert(OCI_NLS_CHARACTER_SET == 55 && OCI_NLS_MAXBUFSZ == 100);
-static_assert(OCI_DURATION_SESSION == 10 && OCI_TYPEGET_HEADER == 0);
-static_assert(OCI_OTYPE_PTR == 3 && OCI_PTYPE_TYPE == 6);
+static_assert(OCI_DURATION_SESSION == 10 && OCI_DURATION_TRANS == 11);
+static_assert(OCI_TYPEGET_HEADER == 0 && OCI_TYPEGET_ALL == 1);
+static_assert(OCI_OTYPE_NAME == 1 && OCI_OTYPE_REF == 2 && OCI_OTYPE_PTR == 3);
+static_assert(OCI_PTYPE_TYPE == 6 && OCI_PTYPE_LIST == 11 && OCI_PTYPE_TYPE_ATTR == 12);
+static_assert(OCI_PTYPE_TYPE_COLL == 13);
+
+// Object describe attributes, type codes, indicators, pin, lock and free options, and the
+// layouts of the values the client hands over.
+static_assert(OCI_ATTR_PTYPE == 123 && OCI_ATTR_TYPECODE == 216);
+static_assert(OCI_ATTR_COLLECTION_TYPECODE == 217 && OCI_ATTR_COLLECTION_ELEMENT == 227);
+static_assert(OCI_ATTR_NUM_TYPE_ATTRS == 228 && OCI_ATTR_LIST_TYPE_ATTRS == 229);
+static_assert(OCI_ATTR_NUM_ELEMS == 234);
+static_assert(OCI_TYPECODE_REF == 110 && OCI_TYPECODE_DATE == 12 && OCI_TYPECODE_NUMBER == 2);
+static_assert(OCI_TYPECODE_SIGNED8 == 27 && OCI_TYPECODE_SIGNED16 == 28);
+static_assert(OCI_TYPECODE_SIGNED32 == 29 && OCI_TYPECODE_REAL == 21);
+static_assert(OCI_TYPECODE_DOUBLE == 22 && OCI_TYPECODE_FLOAT == 4);
+static_assert(OCI_TYPECODE_DECIMAL == 7 && OCI_TYPECODE_UNSIGNED8 == 23);
+static_assert(OCI_TYPECODE_UNSIGNED16 == 25 && OCI_TYPECODE_UNSIGNED32 == 26);
+static_assert(OCI_TYPECODE_OCTET == 245 && OCI_TYPECODE_SMALLINT == 246);
+static_assert(OCI_TYPECODE_INTEGER == 3 && OCI_TYPECODE_RAW == 95);
+static_assert(OCI_TYPECODE_VARCHAR2 == 9 && OCI_TYPECODE_VARCHAR == 1);
+static_assert(OCI_TYPECODE_CHAR == 96 && OCI_TYPECODE_VARRAY == 247);
+static_assert(OCI_TYPECODE_TABLE == 248 && OCI_TYPECODE_OBJECT == 108);
+static_assert(OCI_TYPECODE_NAMEDCOLLECTION == 122 && OCI_TYPECODE_CLOB == 112);
+static_assert(OCI_TYPECODE_BLOB == 113 && OCI_TYPECODE_BFILE == 114);
+static_assert(OCI_TYPECODE_BFLOAT == 100 && OCI_TYPECODE_BDOUBLE == 101);
+static_assert(OCI_TYPECODE_TIMESTAMP == 187 && OCI_TYPECODE_TIMESTAMP_TZ == 188);
+static_assert(OCI_TYPECODE_TIMESTAMP_LTZ == 232 && OCI_TYPECODE_NCHAR == 286);
+static_assert(OCI_TYPECODE_NVARCHAR2 == 287 && OCI_TYPECODE_NCLOB == 288);
+static_assert(OCI_IND_NOTNULL == 0 && OCI_IND_NULL == -1);
+static_assert(OCI_PIN_DEFAULT == 1 && OCI_PIN_ANY == 3 && OCI_PIN_RECENT == 4);
+static_assert(OCI_PIN_LATEST == 5 && OCI_LOCK_NONE == 1 && OCI_LOCK_X == 2);
+static_assert(OCI_LOCK_X_NOWAIT == 3);
+static_assert(OCI_OBJECTFREE_FORCE == 1 && OCI_OBJECTFREE_NONULL == 2);
+static_assert(OCI_NUMBER_SIZE == 22 && sizeof(OCINumber) == 22);
+static_assert(sizeof(OCIDate) == 8 && offsetof(OCIDate, OCIDateMM) == 2);
+static_assert(offsetof(OCIDate, OCIDateDD) == 3 && offsetof(OCIDate, OCIDateTime) == 4);
+static_assert(sizeof(OCITime) == 3 && sizeof(OCIInd) == 2 && std::is_signed_v<OCIInd>);
+static_assert(sizeof(OCIDuration) == 2 && sizeof(OCITypeCode) == 2);
+static_assert(sizeof(OCIPinOpt) == 4 && sizeof(OCILockOpt) == 4 && sizeof(OCITypeGetOpt) == 4);
 
 // The OCI7 calls that take the areas, and the calls whose narrow arguments are easy to get
 // wrong (a ub2 orientation, a ub1 mode or form).
@@ -124,5 +162,55 @@ static_assert(
     std::is_same_v<decltype(&OCINlsGetInfo), sword (*)(void*, OCIError*, OraText*, size_t, ub2)>);
 static_assert(
     std::is_same_v<decltype(&OCIServerVersion), sword (*)(void*, OCIError*, OraText*, ub4, ub1)>);
+
+// The object calls, whose many narrow and pointer-to-pointer arguments are easy to get wrong.
+static_assert(std::is_same_v<decltype(&OCIDescribeAny),
+                             sword (*)(OCISvcCtx*, OCIError*, void*, ub4, ub1, ub1, ub1,
+                                       OCIDescribe*)>);
+static_assert(std::is_same_v<decltype(&OCIDefineObject),
+                             sword (*)(OCIDefine*, OCIError*, const OCIType*, void**, ub4*, void**,
+                                       ub4*)>);
+static_assert(std::is_same_v<decltype(&OCITypeByRef),
+                             sword (*)(OCIEnv*, OCIError*, const OCIRef*, OCIDuration,
+                                       OCITypeGetOpt, OCIType**)>);
+static_assert(std::is_same_v<decltype(&OCIObjectPin),
+                             sword (*)(OCIEnv*, OCIError*, OCIRef*, OCIComplexObject*, OCIPinOpt,
+                                       OCIDuration, OCILockOpt, void**)>);
+static_assert(
+    std::is_same_v<decltype(&OCIObjectUnpin), sword (*)(OCIEnv*, OCIError*, void*)>);
+static_assert(
+    std::is_same_v<decltype(&OCIObjectFree), sword (*)(OCIEnv*, OCIError*, void*, ub2)>);
+static_assert(
+    std::is_same_v<decltype(&OCIObjectGetInd), sword (*)(OCIEnv*, OCIError*, void*, void**)>);
+static_assert(std::is_same_v<decltype(&OCIObjectGetAttr),
+                             sword (*)(OCIEnv*, OCIError*, void*, void*, OCIType*,
+                                       const OraText**, const ub4*, const ub4, const ub4*,
+                                       const ub4, OCIInd*, void**, void**, OCIType**)>);
+static_assert(std::is_same_v<decltype(&OCICollSize),
+                             sword (*)(OCIEnv*, OCIError*, const OCIColl*, sb4*)>);
+static_assert(std::is_same_v<decltype(&OCICollGetElem),
+                             sword (*)(OCIEnv*, OCIError*, const OCIColl*, sb4, boolean*, void**,
+                                       void**)>);
+static_assert(std::is_same_v<decltype(&OCITableFirst),
+                             sword (*)(OCIEnv*, OCIError*, const OCITable*, sb4*)>);
+static_assert(std::is_same_v<decltype(&OCITableNext),
+                             sword (*)(OCIEnv*, OCIError*, sb4, const OCITable*, sb4*, boolean*)>);
+static_assert(std::is_same_v<decltype(&OCIIterCreate),
+                             sword (*)(OCIEnv*, OCIError*, const OCIColl*, OCIIter**)>);
+static_assert(std::is_same_v<decltype(&OCIIterNext),
+                             sword (*)(OCIEnv*, OCIError*, OCIIter*, void**, void**, boolean*)>);
+static_assert(
+    std::is_same_v<decltype(&OCIIterDelete), sword (*)(OCIEnv*, OCIError*, OCIIter**)>);
+static_assert(std::is_same_v<decltype(&OCIRefToHex),
+                             sword (*)(OCIEnv*, OCIError*, const OCIRef*, OraText*, ub4*)>);
+static_assert(std::is_same_v<decltype(&OCIRefHexSize), ub4 (*)(OCIEnv*, const OCIRef*)>);
+static_assert(std::is_same_v<decltype(&OCIRefIsNull), boolean (*)(OCIEnv*, const OCIRef*)>);
+static_assert(std::is_same_v<decltype(&OCINumberToReal),
+                             sword (*)(OCIError*, const OCINumber*, uword, void*)>);
+static_assert(std::is_same_v<decltype(&OCIStringPtr), OraText* (*)(OCIEnv*, const OCIString*)>);
+static_assert(std::is_same_v<decltype(&OCIStringSize), ub4 (*)(OCIEnv*, const OCIString*)>);
+static_assert(std::is_same_v<decltype(&OCIDateToText),
+                             sword (*)(OCIError*, const OCIDate*, const OraText*, ub1,
+                                       const OraText*, ub4, ub4*, OraText*)>);
 
 } // namespace

@@ -13,12 +13,12 @@
 #include <cstring>
 #include <thread>
 
-TEST_F(OciTest, LoadsOciliteWithTheOci8SetAndWithoutObjects)
+TEST_F(OciTest, LoadsOciliteWithTheOci8AndObjectSets)
 {
     ASSERT_EQ(load(), ORARC_OK);
     EXPECT_NE(g_oci_module, nullptr);
     EXPECT_EQ(g_oci8_available, 1);
-    EXPECT_EQ(g_oci_object_support, 0); // ocilite has no object entry points
+    EXPECT_EQ(g_oci_object_support, 1);
     ASSERT_EQ(oci_init_env(msg), 0) << to_utf8(msg);
     EXPECT_EQ(g_oci_env_ready, 1);
     EXPECT_EQ(g_oci_code_page, 65001); // AL32UTF8 by default

@@ -4,11 +4,8 @@
 
 #include "support/alloc_failer.h"
 #include "support/fixed_width_measurer.h"
-#include "support/qt_app.h"
 
 #include <gtest/gtest.h>
-
-#include <QImage>
 
 #include <algorithm>
 
@@ -126,25 +123,4 @@ TEST(DispRowTable, GrowsFromAThousandByDoublingAndKeepsItsRowsOnFailure)
     EXPECT_EQ(table.GetCapacity(), 2 * kDispRowTableFirst);
     EXPECT_EQ(table.Get(5), 42);
     EXPECT_TRUE(table.Reserve(100));
-}
-
-TEST(EditDispData, CaretBitmapIsBuiltOncePerSizeAndImeState)
-{
-    EnsureTestApplication();
-    CEditDispData disp;
-    CBitmap* first = disp.GetCaretBitmap(2, 16, 1);
-    ASSERT_NE(first, nullptr);
-    const QImage* image = &first->GetImage();
-    EXPECT_EQ(first->GetSize().cx, 2);
-    EXPECT_EQ(first->GetSize().cy, 16);
-    QRgb pixel = image->pixel(1, 15);
-    COLORREF expected = disp.m_colors[kColorImeCaret] ^ disp.m_colors[kColorBackground];
-    EXPECT_EQ(RGB(qRed(pixel), qGreen(pixel), qBlue(pixel)), expected);
-
-    EXPECT_EQ(disp.GetCaretBitmap(2, 16, 1), first);
-    EXPECT_EQ(&first->GetImage(), image);
-    EXPECT_NE(disp.GetCaretBitmap(2, 16, 0), nullptr);
-    EXPECT_EQ(disp.m_caretBitmapKey, 0);
-    EXPECT_EQ(disp.GetCaretBitmap(0, 16, 0), nullptr);
-    EXPECT_EQ(disp.m_caretBitmapSize.cx, -1);
 }

@@ -37,6 +37,7 @@ CCodeAssistWnd::~CCodeAssistWnd()
 void CCodeAssistWnd::SetData(CCodeAssistData* source)
 {
     m_sourceList = source;
+    m_matches.clear();
     if (m_incremental) {
         m_privateList.Reset(FALSE);
         CopyAllRows();
@@ -88,28 +89,19 @@ BOOL CCodeAssistWnd::MatchPrefix(const WCHAR* prefix, int* bestRow, BOOL probe)
         }
         return FALSE;
     }
-    if (narrowing)
+    const PrefixMatch& match = MatchOf(prefix, static_cast<int>(wstr_len(prefix)));
+    *bestRow = match.best;
+    const BOOL anyFull = !match.rows.empty();
+    if (narrowing) {
         m_privateList.ClearRows();
-    const int prefixLength = static_cast<int>(wstr_len(prefix));
-    const unsigned first = wstr_fold_case(wstr_get_cp(prefix));
-    int bestLength = 0;
-    BOOL anyFull = FALSE;
-    for (int row = 0, rows = source->GetRowCount(); row < rows; ++row) {
-        const WCHAR* text = source->GetCellText(row, CA_COL_TEXT);
-        bool full = false;
-        if (*text != 0 && wstr_fold_case(wstr_get_cp(text)) == first) {
-            int length = wstr_imatch_len(text, prefix, prefixLength);
-            if (length > bestLength) {
-                bestLength = length;
-                *bestRow = row;
-            }
-            full = length == prefixLength;
-        }
-        anyFull = anyFull || full;
-        if (narrowing) {
+        for (int row : match.rows)
+            m_privateList.AppendRowFrom(source, row);
+    } else {
+        auto next = match.rows.begin();
+        for (int row = 0, rows = source->GetRowCount(); row < rows; ++row) {
+            const bool full = next != match.rows.end() && *next == row;
             if (full)
-                m_privateList.AppendRowFrom(source, row);
-        } else {
+                ++next;
             source->SetCell(row, CA_COL_MARK, full ? g_emptyGridText : g_codeAssistDisabledMark);
         }
     }
@@ -121,6 +113,45 @@ BOOL CCodeAssistWnd::MatchPrefix(const WCHAR* prefix, int* bestRow, BOOL probe)
         Invalidate(FALSE);
     }
     return anyFull;
+}
+
+const CCodeAssistWnd::PrefixMatch& CCodeAssistWnd::MatchOf(const WCHAR* prefix, int length)
+{
+    // Only the prefixes the new one extends stay; the longest of them bounds the rows to read.
+    while (!m_matches.empty()) {
+        const std::u16string& kept = m_matches.back().prefix;
+        const int keptLength = static_cast<int>(kept.size());
+        if (keptLength <= length && wstr_imatch_len(prefix, kept.c_str(), keptLength) == keptLength)
+            break;
+        m_matches.pop_back();
+    }
+    if (!m_matches.empty() && static_cast<int>(m_matches.back().prefix.size()) == length)
+        return m_matches.back();
+    CCodeAssistData* source = m_sourceList;
+    const unsigned first = wstr_fold_case(wstr_get_cp(prefix));
+    PrefixMatch match;
+    match.prefix.assign(prefix, static_cast<size_t>(length));
+    int bestLength = 0;
+    // A row that does not start with the shorter prefix shares fewer characters than each of
+    // the rows that do, so neither the full matches nor the best row can lie outside them.
+    const bool narrowed = !m_matches.empty() && !m_matches.back().rows.empty();
+    const std::vector<int>* within = narrowed ? &m_matches.back().rows : nullptr;
+    const int count = within ? static_cast<int>(within->size()) : source->GetRowCount();
+    for (int k = 0; k < count; ++k) {
+        const int row = within ? (*within)[static_cast<size_t>(k)] : k;
+        const WCHAR* text = source->GetCellText(row, CA_COL_TEXT);
+        if (*text == 0 || wstr_fold_case(wstr_get_cp(text)) != first)
+            continue;
+        const int matched = wstr_imatch_len(text, prefix, length);
+        if (matched > bestLength) {
+            bestLength = matched;
+            match.best = row;
+        }
+        if (matched == length)
+            match.rows.push_back(row);
+    }
+    m_matches.push_back(std::move(match));
+    return m_matches.back();
 }
 
 void CCodeAssistWnd::FilterList(const WCHAR* prefix)

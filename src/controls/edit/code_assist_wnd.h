@@ -8,6 +8,9 @@
 #include "controls/edit/code_assist_data.h"
 #include "controls/grid/grid_ctrl.h"
 
+#include <string>
+#include <vector>
+
 // Posted by the popups to their editor.
 inline constexpr UINT WM_CODEASSIST_ACCEPT = WM_APP + 0x511;
 inline constexpr UINT WM_CODEASSIST_HIDE = WM_APP + 0x512;
@@ -55,7 +58,20 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
 
 private:
+    // The source rows whose text starts with a typed prefix, and the first row sharing the most
+    // characters with it.
+    struct PrefixMatch {
+        std::u16string prefix;
+        std::vector<int> rows;
+        int best = -1;
+    };
+    // The match of a non-empty prefix. A longer prefix is matched among the rows of the
+    // shorter one it extends, and a prefix typed again (Backspace) is found as it was: the
+    // matches of the prefixes since the list was set are kept, each extending the one before.
+    const PrefixMatch& MatchOf(const WCHAR* prefix, int length);
     // The nearest row from the cursor in direction step whose text starts with prefix; -1.
     int FindMatch(int step, const WCHAR* prefix);
     void SelectMatch(int step, BOOL wrap, const WCHAR* prefix);
+
+    std::vector<PrefixMatch> m_matches;
 };

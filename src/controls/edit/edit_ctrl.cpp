@@ -1,6 +1,7 @@
 // CEditCtrl: creation and destruction, options, fonts and metrics, colours, the wrap layout of
 // the shared row table, relayout, the geometry for CScrollWnd and the messages between views.
 #include "controls/edit/edit_ctrl.h"
+#include "controls/edit/edit_disp_gdi.h"
 #include "text/str_token.h"
 
 #include "controls/common/wnd_measure_dc.h"
@@ -280,14 +281,15 @@ void CEditCtrl::SetColor(int index, COLORREF color)
     if (disp.m_colors[index] == color)
         return;
     disp.m_colors[index] = color;
+    CEditDispGdi& gdi = EditDispGdi(disp);
     if (index == kColorBackground || index == kColorImeCaret)
-        disp.m_caretBitmapSize.cy = -1;
+        gdi.m_caretBitmapSize.cy = -1;
     if (index == 4) {
-        disp.m_markPen.DeleteObject();
-        disp.m_markPen.CreatePen(PS_SOLID, 0, color);
+        gdi.m_markPen.DeleteObject();
+        gdi.m_markPen.CreatePen(PS_SOLID, 0, color);
     } else if (index == 8) {
-        disp.m_rulerPen.DeleteObject();
-        disp.m_rulerPen.CreatePen(PS_SOLID, 0, color);
+        gdi.m_rulerPen.DeleteObject();
+        gdi.m_rulerPen.CreatePen(PS_SOLID, 0, color);
     }
 }
 
@@ -581,8 +583,11 @@ LRESULT CEditCtrl::NotifyParent(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CEditCtrl::BroadcastToViews(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_useParentBars && m_pData != nullptr)
-        m_pData->m_disp.Broadcast(m_hWnd, message, wParam, lParam);
+    if (!m_useParentBars || m_pData == nullptr)
+        return;
+    for (HWND view : m_pData->m_disp.m_views)
+        if (view != nullptr && view != m_hWnd)
+            ::SendMessage(view, message, wParam, lParam);
 }
 
 BOOL CEditCtrl::HasFocus() const

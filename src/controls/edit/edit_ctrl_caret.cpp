@@ -2,6 +2,7 @@
 // dropping the selection (by keys and by mouse), the brackets around the caret, and the
 // repaint requests that keep the other views of the same text in step.
 #include "controls/edit/edit_ctrl.h"
+#include "controls/edit/edit_disp_gdi.h"
 
 #include "platform/ui/caret.h"
 #include "platform/ui/ime.h"
@@ -248,7 +249,8 @@ void CEditCtrl::CreateEditCaret(BOOL destroyFirst)
         }
     }
     if (imeCaret) {
-        CBitmap* bitmap = m_pData->m_disp.GetCaretBitmap(width, m_fontHeight, 1);
+        CEditDispData& disp = m_pData->m_disp;
+        CBitmap* bitmap = EditDispGdi(disp).GetCaretBitmap(disp, width, m_fontHeight, 1);
         if (bitmap != nullptr)
             CreateCaret(bitmap);
         else

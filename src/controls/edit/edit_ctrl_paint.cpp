@@ -3,6 +3,7 @@
 // line ends, the line-number margin and the column ruler, double-buffered into one bitmap.
 #include "controls/common/draw_text_run.h"
 #include "controls/edit/edit_ctrl.h"
+#include "controls/edit/edit_disp_gdi.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/dc.h"
 #include "text/edit_line.h"
@@ -307,10 +308,11 @@ void CEditCtrl::DrawContent(CDC* dc, CDC* paintDc)
     if (!m_paintMeasure)
         m_paintMeasure = NewMeasureDC();
     // The pens are made on first use; SetColor renews them.
-    if (!disp.m_markPen.IsCreated())
-        disp.m_markPen.CreatePen(PS_SOLID, 0, disp.m_colors[4]);
-    if (!disp.m_rulerPen.IsCreated())
-        disp.m_rulerPen.CreatePen(PS_SOLID, 0, disp.m_colors[8]);
+    CEditDispGdi& gdi = EditDispGdi(disp);
+    if (!gdi.m_markPen.IsCreated())
+        gdi.m_markPen.CreatePen(PS_SOLID, 0, disp.m_colors[4]);
+    if (!gdi.m_rulerPen.IsCreated())
+        gdi.m_rulerPen.CreatePen(PS_SOLID, 0, disp.m_colors[8]);
     dc->SetBkColor(disp.m_colors[kColorBackground]);
     CFont* oldFont = dc->SelectObject(&m_font);
     DrawRuler(dc, paintDc);
@@ -411,7 +413,7 @@ void CEditCtrl::DrawLineText(CDC* dc, CDC* paintDc, CLineAttr* attrs, int line, 
             int top = y0 + m_halfRowSpacing;
             if (top + fh >= m_textTop && x0 + w >= m_textLeft && x0 < rightLimit &&
                 top < bottomLimit) {
-                CPen* oldPen = dc->SelectObject(&m_pData->m_disp.m_markPen);
+                CPen* oldPen = dc->SelectObject(&EditDispGdi(m_pData->m_disp).m_markPen);
                 if (kind == ATTR_SPACE) {
                     dc->MoveTo(x0, top + fh - 2);
                     dc->LineTo(x0, top + fh - 1);
@@ -541,7 +543,7 @@ void CEditCtrl::DrawRowEnd(CDC* dc, CDC*, CLineAttr* attrs, int line, int rowInL
             dc->TextOut(nx, y + m_halfRowSpacing, number.data(), len);
             dc->SelectObject(previous);
         }
-        CPen* oldPen = dc->SelectObject(&m_pData->m_disp.m_rulerPen);
+        CPen* oldPen = dc->SelectObject(&EditDispGdi(m_pData->m_disp).m_rulerPen);
         int rx = m_textLeft - m_charWidth / 2 - 1;
         Line(dc, rx, y, rx, y + m_lineHeight);
         dc->SelectObject(oldPen);
@@ -556,7 +558,7 @@ void CEditCtrl::DrawLineFeedMark(CDC* dc, int x, int y)
     if (y + fh < m_textTop || x + 2 * w < m_textLeft || x >= ClientWidth() - m_rightMargin ||
         y >= ClientHeight() - m_bottomMargin)
         return;
-    CPen* oldPen = dc->SelectObject(&m_pData->m_disp.m_markPen);
+    CPen* oldPen = dc->SelectObject(&EditDispGdi(m_pData->m_disp).m_markPen);
     int h = x + w / 2 + 1;
     int foot = y + fh - fh / 8 - 2;
     Line(dc, h, y + fh / 8 + 2, h, foot);
@@ -572,7 +574,7 @@ void CEditCtrl::DrawEofMark(CDC* dc, int x, int y)
     if (y + fh < m_textTop || x + 2 * w < m_textLeft || x >= ClientWidth() - m_rightMargin ||
         y >= ClientHeight() - m_bottomMargin)
         return;
-    CPen* oldPen = dc->SelectObject(&m_pData->m_disp.m_markPen);
+    CPen* oldPen = dc->SelectObject(&EditDispGdi(m_pData->m_disp).m_markPen);
     int mid = y + fh / 2;
     int left = x + w / 4 + 1;
     Line(dc, x + 2 * w - m_charWidth / 4 - 3, mid, left, mid);
@@ -591,7 +593,7 @@ void CEditCtrl::DrawCaretLine(CDC* dc)
     if (disp.m_wrapMode == 2)
         right =
             std::min(right, m_textLeft + (disp.m_wrapCols - GetScrollPosEx(SB_HORZ)) * m_charWidth);
-    CPen* oldPen = dc->SelectObject(&disp.m_rulerPen);
+    CPen* oldPen = dc->SelectObject(&EditDispGdi(disp).m_rulerPen);
     Line(dc, m_textLeft, y, right, y);
     dc->SelectObject(oldPen);
 }
@@ -656,7 +658,7 @@ void CEditCtrl::DrawRuler(CDC* dc, CDC* paintDc)
         }
         end = area.right;
     }
-    CPen* oldPen = dc->SelectObject(&shared.m_rulerPen);
+    CPen* oldPen = dc->SelectObject(&EditDispGdi(shared).m_rulerPen);
     for (int block = 0; block <= wrapCols && start + block * m_charWidth < right; block += 10) {
         int left = start + block * m_charWidth;
         int ruleEnd = std::min(left + blockWidth, right);

@@ -41,6 +41,56 @@ TEST_F(CodeAssistTest, TriggerOpensTheMakersListAndTypingNarrowsItIncrementally)
     EXPECT_EQ(edit.m_candidates.GetRowCount(), 3) << "the source list keeps every row";
 }
 
+// The matches of the prefixes typed so far are kept while the list stays: a longer prefix is
+// matched among the rows of the shorter one, Backspace and a new branch of the word answer as
+// a fresh match would, and a new list from the maker starts over.
+TEST_F(CodeAssistTest, TypingBackAndForthMatchesAsAFreshListWould)
+{
+    Make(u"x");
+    Type(u".");
+    ASSERT_TRUE(edit.m_popupShown);
+    CCodeAssistData* list = edit.m_popup.GetShownList();
+    auto marks = [list] {
+        Rows out;
+        for (int row = 0; row < list->GetRowCount(); ++row)
+            out.push_back(list->GetCellText(row, CA_COL_MARK));
+        return out;
+    };
+    struct Step {
+        const char16_t* keys; // 0x08 for Backspace
+        Rows marks;
+        int cursor;
+    };
+    const Step steps[] = {
+        {u"ab", {u"DISABLE", u"", u"DISABLE"}, 1},
+        {u"z", {u"DISABLE", u"DISABLE", u"DISABLE"}, 1}, // none starts so: ABC shares most
+        {u"\b", {u"DISABLE", u"", u"DISABLE"}, 1},
+        {u"\b", {u"", u"", u"DISABLE"}, 0},
+        {u"\bb", {u"DISABLE", u"DISABLE", u""}, 2},
+        {u"\ba", {u"", u"", u"DISABLE"}, 0},
+    };
+    for (const Step& step : steps) {
+        for (const char16_t* k = step.keys; *k; ++k) {
+            if (*k == u'\b')
+                Key(VK_BACK);
+            else
+                Type(std::u16string(1, *k));
+        }
+        EXPECT_EQ(marks(), step.marks) << to_utf8(step.keys);
+        EXPECT_EQ(CursorRow(), step.cursor) << to_utf8(step.keys);
+    }
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(edit.m_popupShown);
+    maker.candidates = {{u"AXE", u"COLUMN"}, {u"ABC", u"COLUMN"}};
+    Type(u".a");
+    ASSERT_TRUE(edit.m_popupShown);
+    list = edit.m_popup.GetShownList();
+    EXPECT_EQ(marks(), (Rows{u"", u""}));
+    Type(u"b");
+    EXPECT_EQ(marks(), (Rows{u"DISABLE", u""}));
+    EXPECT_EQ(CursorRow(), 1);
+}
+
 TEST_F(CodeAssistTest, MarkingModeKeepsEveryRowAndPalesTheOthers)
 {
     edit.m_keywordWindow = 1;

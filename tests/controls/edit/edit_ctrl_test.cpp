@@ -1,5 +1,6 @@
 #include "edit_ctrl_fixture.h"
 
+#include "controls/edit/edit_disp_gdi.h"
 #include "platform/base/message_box.h"
 #include "support/alloc_failer.h"
 #include "support/modal_recorder.h"
@@ -127,18 +128,18 @@ TEST_F(EditCtrlTest, ColoursChangeOnlyWhenDifferentAndRenewPens)
 {
     Make(u"abc");
     CEditDispData& disp = data.m_disp;
-    disp.m_caretBitmapSize = {2, 16};
+    EditDispGdi(disp).m_caretBitmapSize = {2, 16};
     edit.SetColor(kColorBackground, disp.m_colors[kColorBackground]);
-    EXPECT_EQ(disp.m_caretBitmapSize.cy, 16);
+    EXPECT_EQ(EditDispGdi(disp).m_caretBitmapSize.cy, 16);
     edit.SetColor(kColorBackground, 0x101010);
     EXPECT_EQ(disp.m_colors[kColorBackground], 0x101010u);
-    EXPECT_EQ(disp.m_caretBitmapSize.cy, -1);
+    EXPECT_EQ(EditDispGdi(disp).m_caretBitmapSize.cy, -1);
 
     edit.SetColor(4, 0x123456);
-    EXPECT_TRUE(disp.m_markPen.IsCreated());
-    EXPECT_EQ(disp.m_markPen.Color(), 0x123456u);
+    EXPECT_TRUE(EditDispGdi(disp).m_markPen.IsCreated());
+    EXPECT_EQ(EditDispGdi(disp).m_markPen.Color(), 0x123456u);
     edit.SetColor(8, 0x654321);
-    EXPECT_EQ(disp.m_rulerPen.Color(), 0x654321u);
+    EXPECT_EQ(EditDispGdi(disp).m_rulerPen.Color(), 0x654321u);
     edit.SetColor(kEditColorCount, 0x1); // no such slot: ignored
 }
 

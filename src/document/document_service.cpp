@@ -1,10 +1,10 @@
 // New documents on behalf of the tool commands.
-#include "app/document_service.h"
+#include "document/document_service.h"
 
-#include "app/pevrane_app.h"
+#include "document/app_services.h"
 
 CPevraneDoc* NewSqlDocument(const WCHAR* title)
 {
-    CPevraneApp* app = GetPevraneApp();
+    CAppServices* app = GetAppServices();
     return app != nullptr ? app->NewDocument(title) : nullptr;
 }

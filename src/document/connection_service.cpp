@@ -1,7 +1,7 @@
 // Login and logout on behalf of the tool commands.
-#include "app/connection_service.h"
+#include "document/connection_service.h"
 
-#include "app/pevrane_app.h"
+#include "document/app_services.h"
 #include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_env.h"
@@ -16,7 +16,7 @@ namespace {
 const WCHAR kCancelled[] = u"キャンセルしました\n";
 
 // False with the reason in msg when the person keeps an open transaction.
-bool MayLeaveConnection(CPevraneApp* app, WCHAR* msg)
+bool MayLeaveConnection(CAppServices* app, WCHAR* msg)
 {
     if (g_option.CONFIRM_LOGOUT_IN_TRANSACTION != 0 && app->CanLogout() == 0) {
         wfmt_snprintf(msg, kMsgBufSize, u"%s", kCancelled);
@@ -39,7 +39,7 @@ void AdoptSession(oci_session* session, const WCHAR* user, const WCHAR* tns)
 int ConnectionLogin(const WCHAR* user, const WCHAR* password, const WCHAR* tns, int mode,
                     WCHAR* msg)
 {
-    CPevraneApp* app = GetPevraneApp();
+    CAppServices* app = GetAppServices();
     if (app != nullptr && !MayLeaveConnection(app, msg))
         return 1;
     oci_session* session = nullptr;
@@ -55,7 +55,7 @@ int ConnectionLogin(const WCHAR* user, const WCHAR* password, const WCHAR* tns, 
 
 int ConnectionLogout(WCHAR* msg)
 {
-    CPevraneApp* app = GetPevraneApp();
+    CAppServices* app = GetAppServices();
     if (app == nullptr) {
         if (g_session != nullptr)
             oci_ora_logout(g_session, msg);
@@ -70,11 +70,8 @@ int ConnectionLogout(WCHAR* msg)
 
 void ConnectionAfterDdl(bool refreshObjectList)
 {
-    CPevraneApp* app = GetPevraneApp();
+    CAppServices* app = GetAppServices();
     if (app == nullptr)
         return;
-    if (refreshObjectList)
-        app->RefreshObjectList();
-    else
-        ForgetCompletionMemory();
+    app->AfterDdl(refreshObjectList);
 }

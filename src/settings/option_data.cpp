@@ -2,13 +2,6 @@
 // store.
 #include "settings/option_data.h"
 
-#include "app/font_face.h"
-#include "objects/object_bar.h"
-#include "objects/object_bar_col_widths.h"
-#include "objects/object_detail_bar.h"
-#include "oracle/exec_runner.h"
-#include "oracle/oci_env.h"
-#include "oracle/oci_trace.h"
 #include "platform/base/file_utils.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/user_folder.h"
@@ -33,7 +26,7 @@ struct option_item {
     const WCHAR* text_default;
 };
 
-// Every keyed field that LoadOptions reads and SaveOptions writes, in field order (so that
+// Every keyed field that LoadOptionBlock reads and SaveOptionBlock writes, in field order (so that
 // GRID_TEXT_COLOR is read before GRID_CUR_ROW_TEXT_COLOR).
 const option_item kOptionItems[] = {
     {u"BUF_SIZE", u"FETCH_RECORD_CNT", &COptionData::FETCH_RECORD_CNT, nullptr, 100, nullptr},
@@ -309,11 +302,6 @@ CString home_folder_or(const CString& value)
     return folder;
 }
 
-int read_buf_size(int value)
-{
-    return std::clamp(value, kMinReadBufSize, kMaxReadBufSize);
-}
-
 } // namespace
 
 int* COptionData::EditorColor(int slot)
@@ -326,7 +314,7 @@ int* COptionData::GridColor(int slot)
     return slot >= 0 && slot < kGridColorSlots ? &(this->*kGridSlots[slot]) : nullptr;
 }
 
-void LoadOptions()
+void LoadOptionBlock()
 {
     CProfileBatch batch;
     migrate_init_object_list();
@@ -342,24 +330,12 @@ void LoadOptions()
     g_option.INITIAL_DIR = home_folder_or(g_option.INITIAL_DIR);
     g_option.SQL_LOG_DIR = data_folder_or(g_option.SQL_LOG_DIR, u"log/");
     g_option.SQL_LIB_DIR = data_folder_or(g_option.SQL_LIB_DIR, u"sql_lib/");
-    LoadObjectBarColumnWidths();
-    CObjectDetailBar::LoadColumnWidths();
-    LoadOptionLayerSettings();
 }
 
-void LoadStateOptions()
+void LoadStateOptionBlock()
 {
     for (const option_item& item : kStateItems)
         load_item(item);
-    ApplySqlTraceMode(GetProfileInt(u"SQL", u"SQL_TRACE_MODE", 0));
-}
-
-void LoadEditorFont(const WCHAR* fontOption)
-{
-    g_option.FACENAME = GetProfileString(u"FONT_U", u"FACENAME", u"Terminal");
-    g_option.POINT = GetProfileInt(u"FONT_U", u"POINT", 100);
-    if (fontOption && IsJapaneseFontInstalled(fontOption))
-        g_option.FACENAME = fontOption;
 }
 
 void LoadDlgBarFont()
@@ -368,7 +344,7 @@ void LoadDlgBarFont()
     g_option.DLG_BAR_POINT = GetProfileInt(u"FONT_U", u"DLG_BAR_POINT", g_option.POINT);
 }
 
-void SaveOptions()
+void SaveOptionBlock()
 {
     CProfileBatch batch;
     for (const option_item& item : kOptionItems)
@@ -378,8 +354,6 @@ void SaveOptions()
         key.Format(u"COT_%d", i);
         WriteProfileInt(u"COT", key, g_option.COT[i]);
     }
-    g_object_bar.SaveColumnWidths();
-    g_object_detail_bar.SaveColumnWidths();
 }
 
 void SaveStateOptions()
@@ -387,20 +361,4 @@ void SaveStateOptions()
     CProfileBatch batch;
     for (const option_item& item : kStateItems)
         save_item(item);
-}
-
-void LoadOptionLayerSettings()
-{
-    g_fetch_record_cnt = g_option.FETCH_RECORD_CNT;
-    g_long_read_buf_size = read_buf_size(g_option.LONG_READ_BUF_SIZE);
-    g_clob_read_buf_size = read_buf_size(g_option.CLOB_READ_BUF_SIZE);
-    g_oci_fetch_block_mode = g_option.FETCH_BLOCK_MODE;
-    g_oci_avoid_ora3113 = g_option.AVOID_ORA_3113;
-    g_max_fetch_records = g_option.MAX_FETCH_RECORDS;
-}
-
-void ApplySqlTraceMode(int traceMode)
-{
-    g_oci_trace = traceMode;
-    g_oci_trace_path = traceMode != 0 ? oci_trace_default_path() : std::u16string();
 }

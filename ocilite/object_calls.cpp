@@ -1,0 +1,369 @@
+// The object calls over the object cache: pinning and freeing instances, reading attributes,
+// walking collections, REFs as hex, and the value conversions (numbers, strings, dates) that
+// callers use on what they read.
+#include <cstring>
+
+#include "datetime.h"
+#include "decimal.h"
+#include "object_cache.h"
+
+using namespace ocilite;
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr const char* kDefaultDateFormat = "DD-MON-YY";
+
+const OCIColl* instance_of(const void* p)
+{
+    return checked<OCIColl>(p, kInstanceMagic);
+}
+
+const OCIColl* collection_of(const void* p)
+{
+    const OCIColl* c = instance_of(p);
+    return c && c->tdo->def.collection ? c : nullptr;
+}
+
+// What a caller reads for one slot: the value's address and its indicator's.
+void slot_pointers(const ObjSlot& slot, void** value, void** ind)
+{
+    auto& s = const_cast<ObjSlot&>(slot);
+    void* v = nullptr;
+    void* i = &s.ind;
+    switch (slot.code) {
+    case OCI_TYPECODE_OBJECT:
+        v = s.coll;
+        i = s.coll ? s.coll->ind.data() : i;
+        break;
+    case OCI_TYPECODE_NAMEDCOLLECTION:
+        v = &s.coll;
+        break;
+    case OCI_TYPECODE_REF:
+        v = &s.ref;
+        break;
+    case OCI_TYPECODE_NUMBER:
+    case OCI_TYPECODE_FLOAT:
+    case OCI_TYPECODE_BFLOAT:
+    case OCI_TYPECODE_BDOUBLE:
+        v = &s.num;
+        break;
+    case OCI_TYPECODE_DATE:
+        v = &s.date;
+        break;
+    default:
+        v = &s.str;
+        break;
+    }
+    if (value)
+        *value = v;
+    if (ind)
+        *ind = i;
+}
+
+std::string hex_of(const std::string& bytes)
+{
+    std::string out;
+    for (unsigned char b : bytes) {
+        out.push_back(kHexDigits[b >> 4]);
+        out.push_back(kHexDigits[b & 15]);
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" {
+
+sword OCITypeByRef(OCIEnv* env, OCIError* err, const OCIRef* type_ref, OCIDuration, OCITypeGetOpt,
+                   OCIType** tdo)
+try {
+    const OCIRef* r = checked<OCIRef>(type_ref, kRefMagic);
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !tdo)
+        return OCI_INVALID_HANDLE;
+    if (!r || !r->tdo)
+        return fail(err, ora_error(21560, "3"));
+    *tdo = r->tdo;
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+sword OCIObjectPin(OCIEnv* env, OCIError* err, OCIRef* object_ref, OCIComplexObject*, OCIPinOpt,
+                   OCIDuration, OCILockOpt, void** object)
+try {
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !object)
+        return OCI_INVALID_HANDLE;
+    const OCIRef* r = checked<OCIRef>(object_ref, kRefMagic);
+    // A type REF pins its descriptor; row REFs are read by a query, not through the cache.
+    if (!r || !r->tdo)
+        return fail(err, ora_error(r ? 3001 : 21560));
+    *object = r->tdo;
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+sword OCIObjectUnpin(OCIEnv* env, OCIError* err, void* object)
+try {
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV))
+        return OCI_INVALID_HANDLE;
+    if (!instance_of(object) && !checked<OCIType>(object, kTypeMagic))
+        return fail(err, ora_error(21560, "3"));
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+sword OCIObjectFree(OCIEnv* env, OCIError* err, void* instance, ub2)
+try {
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV))
+        return OCI_INVALID_HANDLE;
+    if (!instance)
+        return fail(err, ora_error(21560, "3"));
+    // Types stay for the environment; parts of an instance go with it.
+    if (checked<OCIType>(instance, kTypeMagic) || free_cached(env, instance))
+        return OCI_SUCCESS;
+    return fail(err, ora_error(21560, "3"));
+} catch (...) {
+    return entry_fault(err);
+}
+
+sword OCIObjectGetInd(OCIEnv* env, OCIError* err, void* instance, void** null_struct)
+try {
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !null_struct)
+        return OCI_INVALID_HANDLE;
+    const OCIColl* inst = instance_of(instance);
+    if (!inst)
+        return fail(err, ora_error(21560, "3"));
+    *null_struct = const_cast<OCIInd*>(inst->ind.data());
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+sword OCIObjectGetAttr(OCIEnv* env, OCIError* err, void* instance, void*, OCIType* tdo,
+                       const OraText** names, const ub4* lengths, const ub4 name_count,
+                       const ub4*, const ub4, OCIInd* attr_null_status, void** attr_null_struct,
+                       void** attr_value, OCIType** attr_tdo)
+try {
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV))
+        return OCI_INVALID_HANDLE;
+    const OCIColl* inst = instance_of(instance);
+    if (!inst || !names || !lengths || name_count == 0)
+        return fail(err, ora_error(21560, "3"));
+    // A path of names walks into embedded objects.
+    const ObjSlot* slot = nullptr;
+    const OCIType* type = checked<OCIType>(tdo, kTypeMagic) ? tdo : inst->tdo;
+    for (ub4 k = 0; k < name_count; ++k) {
+        if (!inst || !type || type->def.collection)
+            return fail(err, ora_error(22305));
+        std::string name(reinterpret_cast<const char*>(names[k]), lengths[k]);
+        size_t i = 0;
+        while (i < type->def.attrs.size() && type->def.attrs[i].name != name)
+            ++i;
+        if (i == type->def.attrs.size() || i >= inst->slots.size())
+            return fail(err, ora_error(22305, name));
+        slot = &inst->slots[i];
+        if (k + 1 < name_count) {
+            type = type->attr_types[i];
+            inst = slot->coll;
+        } else if (attr_tdo) {
+            *attr_tdo = type->attr_types[i];
+        }
+    }
+    if (attr_null_status)
+        *attr_null_status = slot->ind;
+    slot_pointers(*slot, attr_value, attr_null_struct);
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+sword OCICollSize(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4* size)
+try {
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !size)
+        return OCI_INVALID_HANDLE;
+    const OCIColl* c = collection_of(coll);
+    if (!c)
+        return fail(err, ora_error(21560, "3"));
+    *size = static_cast<sb4>(c->slots.size());
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+sword OCICollGetElem(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4 index, boolean* exists,
+                     void** elem, void** elemind)
+try {
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !exists)
+        return OCI_INVALID_HANDLE;
+    const OCIColl* c = collection_of(coll);
+    if (!c)
+        return fail(err, ora_error(21560, "3"));
+    *exists = index >= 0 && static_cast<size_t>(index) < c->slots.size();
+    if (*exists)
+        slot_pointers(c->slots[static_cast<size_t>(index)], elem, elemind);
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+sword OCITableFirst(OCIEnv* env, OCIError* err, const OCITable* tbl, sb4* index)
+try {
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !index)
+        return OCI_INVALID_HANDLE;
+    const OCIColl* c = collection_of(tbl);
+    if (!c)
+        return fail(err, ora_error(21560, "3"));
+    if (c->slots.empty())
+        return fail(err, ora_error(22166));
+    *index = 0;
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+sword OCITableNext(OCIEnv* env, OCIError* err, sb4 index, const OCITable* tbl, sb4* next_index,
+                   boolean* exists)
+try {
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !next_index || !exists)
+        return OCI_INVALID_HANDLE;
+    const OCIColl* c = collection_of(tbl);
+    if (!c)
+        return fail(err, ora_error(21560, "3"));
+    *exists = index >= 0 && static_cast<size_t>(index) + 1 < c->slots.size();
+    if (*exists)
+        *next_index = index + 1;
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+sword OCIIterCreate(OCIEnv* env, OCIError* err, const OCIColl* coll, OCIIter** itr)
+try {
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !itr)
+        return OCI_INVALID_HANDLE;
+    const OCIColl* c = collection_of(coll);
+    if (!c)
+        return fail(err, ora_error(21560, "3"));
+    *itr = new OCIIter{c, 0};
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+sword OCIIterNext(OCIEnv* env, OCIError* err, OCIIter* itr, void** elem, void** elemind,
+                  boolean* eoc)
+try {
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !itr || !eoc)
+        return OCI_INVALID_HANDLE;
+    (void)err;
+    *eoc = itr->next >= itr->coll->slots.size();
+    if (!*eoc)
+        slot_pointers(itr->coll->slots[itr->next++], elem, elemind);
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+sword OCIIterDelete(OCIEnv* env, OCIError* err, OCIIter** itr)
+try {
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !itr)
+        return OCI_INVALID_HANDLE;
+    delete *itr;
+    *itr = nullptr;
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+ub4 OCIRefHexSize(OCIEnv*, const OCIRef* ref)
+{
+    const OCIRef* r = checked<OCIRef>(ref, kRefMagic);
+    return r ? static_cast<ub4>(2 * r->bytes.size()) : 0;
+}
+
+boolean OCIRefIsNull(OCIEnv*, const OCIRef* ref)
+{
+    const OCIRef* r = checked<OCIRef>(ref, kRefMagic);
+    return !r || (r->bytes.empty() && !r->tdo);
+}
+
+sword OCIRefToHex(OCIEnv* env, OCIError* err, const OCIRef* ref, OraText* hex, ub4* hex_length)
+try {
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !hex || !hex_length)
+        return OCI_INVALID_HANDLE;
+    const OCIRef* r = checked<OCIRef>(ref, kRefMagic);
+    if (!r)
+        return fail(err, ora_error(21560, "3"));
+    std::string text = hex_of(r->bytes);
+    if (text.size() > *hex_length)
+        return fail(err, ora_error(21560, "3"));
+    std::memcpy(hex, text.data(), text.size());
+    *hex_length = static_cast<ub4>(text.size());
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+sword OCINumberToReal(OCIError* err, const OCINumber* number, uword rsl_length, void* rsl)
+try {
+    if (!number || !rsl)
+        return OCI_INVALID_HANDLE;
+    const ub1 len = number->OCINumberPart[0];
+    std::optional<Decimal> d =
+        len > 0 && len < OCI_NUMBER_SIZE ? Decimal::from_bytes(number->OCINumberPart + 1, len)
+                                         : std::nullopt;
+    if (!d)
+        return fail(err, ora_error(22060));
+    double v = d->as_double();
+    if (rsl_length == sizeof(double))
+        std::memcpy(rsl, &v, sizeof v);
+    else if (rsl_length == sizeof(float)) {
+        auto f = static_cast<float>(v);
+        std::memcpy(rsl, &f, sizeof f);
+    } else if (rsl_length == sizeof(long double)) {
+        long double l = v;
+        std::memcpy(rsl, &l, sizeof l);
+    } else {
+        return fail(err, ora_error(21560, "3"));
+    }
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+OraText* OCIStringPtr(OCIEnv*, const OCIString* vs)
+{
+    return vs ? reinterpret_cast<OraText*>(const_cast<char*>(vs->text.c_str())) : nullptr;
+}
+
+ub4 OCIStringSize(OCIEnv*, const OCIString* vs)
+{
+    return vs ? static_cast<ub4>(vs->text.size()) : 0;
+}
+
+sword OCIDateToText(OCIError* err, const OCIDate* date, const OraText* fmt, ub1 fmt_length,
+                    const OraText*, ub4, ub4* buf_size, OraText* buf)
+try {
+    if (!date || !buf_size || !buf)
+        return OCI_INVALID_HANDLE;
+    DateTime dt(date->OCIDateYYYY, date->OCIDateMM, date->OCIDateDD, date->OCIDateTime.OCITimeHH,
+                date->OCIDateTime.OCITimeMI, date->OCIDateTime.OCITimeSS);
+    std::string model = fmt && fmt_length ? std::string(reinterpret_cast<const char*>(fmt),
+                                                        fmt_length)
+                                          : kDefaultDateFormat;
+    if (!valid_format(model))
+        return fail(err, ora_error(1821));
+    std::string text = format_datetime(dt, model);
+    if (text.size() > *buf_size)
+        return fail(err, ora_error(1801));
+    std::memcpy(buf, text.data(), text.size());
+    *buf_size = static_cast<ub4>(text.size());
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+} // extern "C"

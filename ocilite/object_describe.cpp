@@ -1,0 +1,107 @@
+// What describe reports for object, collection and REF values: a column declared with an
+// object or collection type (or REF type), and the select-list items that make one: a type's
+// constructor, REF(alias) and VALUE(alias) (object_references.cpp rewrites the last two).
+#include "object_describe.h"
+
+#include "ascii.h"
+#include "object_cache.h"
+#include "object_type_ddl.h"
+
+namespace ocilite {
+namespace {
+
+constexpr ub2 kObjectColumnSize = 2000;
+constexpr ub2 kRefColumnSize = 36;
+
+void object_column(Column& c, const TypeDef& def)
+{
+    c.type = SQLT_NTY;
+    c.size = kObjectColumnSize;
+    c.precision = 0;
+    c.scale = 0;
+    c.csform = 0;
+    c.kind = ValueKind::Object;
+    c.type_owner = def.owner;
+    c.type_name = def.name;
+}
+
+void ref_column(Column& c)
+{
+    c.type = SQLT_REF;
+    c.size = kRefColumnSize;
+    c.precision = 0;
+    c.scale = 0;
+    c.csform = 0;
+    c.kind = ValueKind::Ref;
+}
+
+// The alias's object table in the statement's FROM clauses: [owner, table] and its type.
+std::optional<std::pair<std::string, std::string>> alias_type(OCIStmt& s, const std::string& alias)
+{
+    auto sig = significant_tokens(s.tokens);
+    for (size_t k = 1; k < sig.size(); ++k) {
+        if (sig[k]->kind != Token::Word || token_word(s.text, *sig[k]) != alias)
+            continue;
+        const Token* prev = sig[k - 1];
+        if (prev->kind != Token::Word && prev->kind != Token::Quoted)
+            continue;
+        std::string table = token_name(s.text, *prev), owner = s.conn->schema;
+        if (k >= 3 && sig[k - 2]->kind == Token::Op && s.text[sig[k - 2]->pos] == '.')
+            owner = token_name(s.text, *sig[k - 3]);
+        if (auto t = object_table_type(*s.conn, owner, table))
+            return t;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool describe_object_column(OCIStmt& s, const char* decl, const char* database, Column& c,
+                            OCIType*& tdo)
+{
+    tdo = nullptr;
+    std::string d = ascii_upper(decl);
+    const bool ref = d.rfind("REF ", 0) == 0;
+    if (ref)
+        d = d.substr(4);
+    std::string schema = database && std::string(database) != "main" ? database : s.conn->schema;
+    std::optional<TypeDef> t = column_type(*s.conn, schema, d);
+    if (!t)
+        return false;
+    if (ref) {
+        ref_column(c);
+        return true;
+    }
+    // Our own statements run without an environment: they need no descriptor.
+    tdo = s.env ? load_type_descriptor(s.env, *s.conn, t->owner, t->name) : nullptr;
+    object_column(c, *t);
+    return true;
+}
+
+bool describe_object_item(OCIStmt& s, size_t first, size_t last, Column& c, OCIType*& tdo)
+{
+    tdo = nullptr;
+    auto sig = significant_tokens(s.tokens, first, last);
+    if (sig.size() < 3 || sig[0]->kind != Token::Word || sig[1]->kind != Token::Op ||
+        s.text[sig[1]->pos] != '(')
+        return false;
+    const std::string head = token_word(s.text, *sig[0]);
+    if (head == "REF" && sig.size() >= 4) {
+        ref_column(c);
+        return true;
+    }
+    std::optional<TypeDef> def;
+    if (head == "VALUE" && sig.size() >= 4 && sig[2]->kind == Token::Word) {
+        if (auto t = alias_type(s, token_word(s.text, *sig[2])))
+            def = column_type(*s.conn, t->first, t->second);
+    } else {
+        def = column_type(*s.conn, s.conn->schema, head);
+    }
+    if (!def)
+        return false;
+    tdo = s.env ? load_type_descriptor(s.env, *s.conn, def->owner, def->name) : nullptr;
+    object_column(c, *def);
+    return true;
+}
+
+} // namespace ocilite

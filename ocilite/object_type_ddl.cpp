@@ -1,0 +1,222 @@
+// CREATE TYPE and DROP TYPE beside the stored unit (the definition's catalog rows, dependents
+// that forbid a drop or a replace), and the tables that hold objects: CREATE TABLE ... OF type
+// becomes a table of the type's attributes, and a nested table's STORE AS clause is dropped,
+// its elements staying inside the parent row.
+#include "object_type_ddl.h"
+
+#include "conn.h"
+#include "object_types.h"
+#include "plsql/session.h"
+#include "plsql/unit_store.h"
+#include "significant_tokens.h"
+#include "sql_rewrite.h"
+#include "sqlite_query.h"
+
+namespace ocilite {
+namespace {
+
+std::string column_decl(const TypeRef& t)
+{
+    // The engine reads no dotted type name; a column's type is looked up from its table's schema.
+    if (t.user_type())
+        return t.is_ref ? "REF " + t.name : t.name;
+    std::string d = t.name;
+    if (t.length > 0)
+        d += "(" + std::to_string(t.length) + ")";
+    else if (t.precision > 0)
+        d += "(" + std::to_string(t.precision) +
+             (t.scale > 0 ? "," + std::to_string(t.scale) : std::string()) + ")";
+    return d;
+}
+
+// Runs sql in place of s's text, as one statement of the session.
+sword run_instead(OCIStmt& s, const std::string& sql, ub4 mode, ErrorRecord& err)
+{
+    OCIStmt inner(s.env);
+    inner.text = inner.client_text = sql;
+    inner.tokens = tokenize(inner.text);
+    inner.info = classify(inner.text, inner.tokens);
+    inner.prepared = true;
+    inner.conn = s.conn;
+    return stmt_execute(inner, 1, 0, mode, err);
+}
+
+bool types_exist(sqlite3* cat, const TypeDef& def, std::string& missing)
+{
+    auto exists = [&](const TypeRef& t) {
+        if (!t.user_type() || (t.owner == def.owner && t.name == def.name))
+            return true;
+        if (load_type(cat, t.owner, t.name))
+            return true;
+        missing = t.name;
+        return false;
+    };
+    for (const TypeAttr& a : def.attrs)
+        if (!exists(a.type))
+            return false;
+    return !def.collection || exists(def.element);
+}
+
+} // namespace
+
+int run_type_ddl(OCIStmt& s, ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    SignificantTokens r(s);
+    const bool drop = r.is_word(0, "DROP") && r.is_word(1, "TYPE") && !r.is_word(2, "BODY");
+    int code = 0;
+    size_t code_pos = 0;
+    std::optional<TypeDef> def;
+    if (!drop) {
+        def = parse_type_spec(s.text, c.schema, code, code_pos);
+        if (!def)
+            return 1;
+        if (code) {
+            s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, code_pos));
+            err = ora_error(code);
+            return -1;
+        }
+    }
+    sqlite3* cat = plsql::catalog_of(plsql::session_of(c));
+    if (!cat) {
+        err = ora_error(1034);
+        return -1;
+    }
+    std::string owner = c.schema, name;
+    if (drop) {
+        size_t next = 0;
+        std::tie(owner, name) = r.object_name(2, c.schema, next);
+        const bool force = r.is_word(next, "FORCE") || r.is_word(next, "VALIDATE");
+        if (load_type(cat, owner, name) && !force && type_has_dependents(cat, owner, name)) {
+            err = ora_error(2303);
+            return -1;
+        }
+    } else {
+        owner = def->owner;
+        name = def->name;
+        if (load_type(cat, owner, name) && type_has_dependents(cat, owner, name)) {
+            err = ora_error(2303);
+            return -1;
+        }
+        std::string missing;
+        if (!types_exist(cat, *def, missing)) {
+            err = ora_error(3001);
+            return -1;
+        }
+        if (!def->super_name.empty()) {
+            std::optional<TypeDef> super = load_type(cat, def->super_owner, def->super_name);
+            if (!super || super->collection || super->final) {
+                err = ora_error(3001);
+                return -1;
+            }
+            std::vector<TypeAttr> attrs = super->attrs;
+            for (TypeAttr& a : attrs)
+                a.inherited = true;
+            attrs.insert(attrs.end(), def->attrs.begin(), def->attrs.end());
+            def->attrs = std::move(attrs);
+        }
+    }
+    sword rc = OCI_SUCCESS;
+    if (!plsql::run_unit_ddl(s, err, rc))
+        return 1;
+    if (rc == OCI_ERROR)
+        return -1;
+    if (sqlite3_exec(cat, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        err = ora_error(54);
+        return -1;
+    }
+    bool ok = drop ? (delete_type(cat, owner, name), true) : store_type(cat, *def);
+    if (!ok || sqlite3_exec(cat, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(cat, "ROLLBACK", nullptr, nullptr, nullptr);
+        err = ora_error(54);
+        return -1;
+    }
+    return rc == OCI_SUCCESS ? 0 : 2;
+}
+
+int run_object_table_ddl(OCIStmt& s, ub4 mode, ErrorRecord& err)
+{
+    SignificantTokens r(s);
+    if (!r.is_word(0, "CREATE") || !r.is_word(1, "TABLE"))
+        return 1;
+    Conn& c = *s.conn;
+    size_t next = 0;
+    auto [owner, table] = r.object_name(2, c.schema, next);
+    std::string head = s.text.substr(0, r.pos(next));
+    if (r.is_word(next, "OF")) {
+        size_t after = 0;
+        auto [type_owner, type_name] = r.object_name(next + 1, c.schema, after);
+        ErrorRecord ignored;
+        sqlite3* cat = catalog_connection(c, ignored);
+        std::optional<TypeDef> type = cat ? load_type(cat, type_owner, type_name) : std::nullopt;
+        if (!type || type->collection) {
+            s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(next + 1)));
+            err = ora_error(type ? 3001 : 902);
+            return -1;
+        }
+        if (after < r.sig.size()) {
+            s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(after)));
+            err = ora_error(3001);
+            return -1;
+        }
+        std::string sql = head + " (";
+        for (size_t i = 0; i < type->attrs.size(); ++i)
+            sql += (i ? ", " : "") + std::string("\"") + type->attrs[i].name + "\" " +
+                   column_decl(type->attrs[i].type);
+        sql += ")";
+        sword rc = run_instead(s, sql, mode, err);
+        if (rc != OCI_SUCCESS)
+            return -1;
+        SqliteQuery(cat, "INSERT OR REPLACE INTO object_tables(owner, table_name, type_owner, "
+                         "type_name) VALUES (?1, ?2, ?3, ?4)")
+            .bind(1, owner)
+            .bind(2, table)
+            .bind(3, type_owner)
+            .bind(4, type_name)
+            .done();
+        return 0;
+    }
+    // NESTED TABLE column STORE AS name [RETURN AS LOCATOR | VALUE], after the column list.
+    if (!r.op(next, '('))
+        return 1;
+    size_t close = r.match(next);
+    std::string sql = s.text.substr(0, r.pos(close + 1));
+    bool found = false;
+    size_t k = close + 1;
+    size_t kept = r.pos(close + 1);
+    while (k < r.sig.size()) {
+        if (r.is_word(k, "NESTED") && r.is_word(k + 1, "TABLE") && r.is_name(k + 2) &&
+            r.is_word(k + 3, "STORE") && r.is_word(k + 4, "AS") && r.is_name(k + 5)) {
+            sql += s.text.substr(kept, r.pos(k) - kept);
+            k += 6;
+            if (r.is_word(k, "RETURN") && r.is_word(k + 1, "AS"))
+                k += 3;
+            kept = r.pos(k);
+            found = true;
+            continue;
+        }
+        ++k;
+    }
+    if (!found)
+        return 1;
+    sql += s.text.substr(kept);
+    return run_instead(s, sql, mode, err) == OCI_SUCCESS ? 0 : -1;
+}
+
+std::optional<std::pair<std::string, std::string>> object_table_type(Conn& c,
+                                                                    const std::string& owner,
+                                                                    const std::string& table)
+{
+    ErrorRecord ignored;
+    sqlite3* cat = catalog_connection(c, ignored);
+    if (!cat)
+        return std::nullopt;
+    SqliteQuery q(cat, "SELECT type_owner, type_name FROM object_tables WHERE owner = ?1 AND "
+                       "table_name = ?2");
+    q.bind(1, owner).bind(2, table);
+    if (!q.row())
+        return std::nullopt;
+    return std::make_pair(q.text(0), q.text(1));
+}
+
+} // namespace ocilite

@@ -1,0 +1,335 @@
+// The stored form of object, collection and REF values and the SQL functions that make them:
+// a type's constructor, registered under the type's name when a statement first calls it, and
+// OCILITE_REF, which a REF(alias) of an object table's row becomes.
+#include "object_values.h"
+
+#include <cstring>
+#include <memory>
+
+#include "ascii.h"
+#include "conn.h"
+#include "decimal.h"
+#include "object_types.h"
+#include "sql_function_wall.h"
+
+namespace ocilite {
+namespace {
+
+constexpr char kMagic[] = "\x7fOV1";
+constexpr size_t kMagicSize = 4;
+// A collection may hold at most this many elements here, whatever its type allows.
+constexpr size_t kMaxStoredElements = 1u << 24;
+
+void put_u32(std::string& out, size_t n)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+}
+
+void put_node(std::string& out, const ObjValue& v)
+{
+    out.push_back(static_cast<char>(v.kind));
+    switch (v.kind) {
+    case ObjValue::Null:
+        return;
+    case ObjValue::Scalar:
+    case ObjValue::Ref:
+        put_u32(out, v.text.size());
+        out += v.text;
+        return;
+    case ObjValue::Object:
+    case ObjValue::Collection:
+        put_u32(out, v.type.size());
+        out += v.type;
+        put_u32(out, v.items.size());
+        for (const ObjValue& item : v.items)
+            put_node(out, item);
+        return;
+    }
+}
+
+struct Reader {
+    const unsigned char* p;
+    size_t n;
+    bool u32(size_t& out)
+    {
+        if (n < 4)
+            return false;
+        out = p[0] | (size_t(p[1]) << 8) | (size_t(p[2]) << 16) | (size_t(p[3]) << 24);
+        p += 4;
+        n -= 4;
+        return true;
+    }
+    bool bytes(std::string& out)
+    {
+        size_t len;
+        if (!u32(len) || len > n)
+            return false;
+        out.assign(reinterpret_cast<const char*>(p), len);
+        p += len;
+        n -= len;
+        return true;
+    }
+    bool node(ObjValue& v, int depth)
+    {
+        if (n < 1 || depth > kMaxObjectDepth)
+            return false;
+        char kind = static_cast<char>(*p++);
+        --n;
+        switch (kind) {
+        case ObjValue::Null:
+            v.kind = ObjValue::Null;
+            return true;
+        case ObjValue::Scalar:
+        case ObjValue::Ref:
+            v.kind = static_cast<ObjValue::Kind>(kind);
+            return bytes(v.text);
+        case ObjValue::Object:
+        case ObjValue::Collection: {
+            v.kind = static_cast<ObjValue::Kind>(kind);
+            size_t count;
+            // Every item takes at least one byte: a count beyond the rest is damage.
+            if (!bytes(v.type) || !u32(count) || count > n)
+                return false;
+            v.items.resize(count);
+            for (ObjValue& item : v.items)
+                if (!node(item, depth + 1))
+                    return false;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+void result_value(sqlite3_context* ctx, const ObjValue& v)
+{
+    std::string bytes = encode_object(v);
+    sqlite3_result_blob64(ctx, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+}
+
+struct Constructor {
+    Conn* conn;
+    std::string owner, name;
+};
+
+bool is_number_type(const TypeRef& t)
+{
+    return !t.user_type() && (t.name == "NUMBER" || t.name == "FLOAT" || t.name == "REAL" ||
+                              t.name == "BINARY_FLOAT" || t.name == "BINARY_DOUBLE");
+}
+
+// One attribute or element from a constructor's argument, checked against its declared type.
+bool value_of(sqlite3_value* arg, const TypeRef& type, ObjValue& out, ErrorRecord& err)
+{
+    const int t = sqlite3_value_type(arg);
+    if (t == SQLITE_NULL) {
+        out.kind = ObjValue::Null;
+        return true;
+    }
+    if (type.user_type()) {
+        const void* p = t == SQLITE_BLOB ? sqlite3_value_blob(arg) : nullptr;
+        std::optional<ObjValue> v =
+            p ? decode_object(p, static_cast<size_t>(sqlite3_value_bytes(arg))) : std::nullopt;
+        bool fits = v && (type.is_ref ? v->kind == ObjValue::Ref
+                                      : v->kind != ObjValue::Ref && v->kind != ObjValue::Scalar);
+        if (!fits) {
+            err = ora_error(932, ": expected " + type.owner + "." + type.name + " got " +
+                                     (t == SQLITE_BLOB ? "BINARY" : t == SQLITE_TEXT ? "CHAR"
+                                                                                      : "NUMBER"));
+            return false;
+        }
+        out = std::move(*v);
+        return true;
+    }
+    if (t == SQLITE_BLOB && is_encoded_object(sqlite3_value_blob(arg),
+                                              static_cast<size_t>(sqlite3_value_bytes(arg)))) {
+        err = ora_error(932, ": expected " + type.name + " got an object");
+        return false;
+    }
+    const unsigned char* text = sqlite3_value_text(arg);
+    out.kind = ObjValue::Scalar;
+    out.text = text ? reinterpret_cast<const char*>(text) : "";
+    if (is_number_type(type)) {
+        std::optional<Decimal> d = Decimal::parse(out.text);
+        if (!d) {
+            err = ora_error(1722);
+            return false;
+        }
+        out.text = d->text();
+    }
+    return true;
+}
+
+void construct(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* k = static_cast<Constructor*>(sqlite3_user_data(ctx));
+    ErrorRecord err;
+    sqlite3* cat = catalog_connection(*k->conn, err);
+    std::optional<TypeDef> type = cat ? load_type(cat, k->owner, k->name) : std::nullopt;
+    if (!type) {
+        result_ora(ctx, err.empty() ? ora_error(4043, k->owner + "." + k->name) : err);
+        return;
+    }
+    ObjValue v;
+    v.type = type->full_name();
+    const size_t count = static_cast<size_t>(argc);
+    if (type->collection) {
+        v.kind = ObjValue::Collection;
+        if ((type->varray && count > static_cast<size_t>(type->upper_bound)) ||
+            count > kMaxStoredElements) {
+            result_ora(ctx, ora_error(22909));
+            return;
+        }
+    } else {
+        v.kind = ObjValue::Object;
+        if (count != type->attrs.size()) {
+            result_ora(ctx, ora_error(2315));
+            return;
+        }
+    }
+    v.items.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const TypeRef& t = type->collection ? type->element : type->attrs[i].type;
+        if (!value_of(argv[i], t, v.items[i], err)) {
+            result_ora(ctx, err);
+            return;
+        }
+    }
+    result_value(ctx, v);
+}
+
+// OCILITE_REF(owner, table, rowid)
+void make_ref(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[2]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto text = [&](int i) {
+        const unsigned char* t = sqlite3_value_text(argv[i]);
+        return std::string(t ? reinterpret_cast<const char*>(t) : "");
+    };
+    ObjValue v;
+    v.kind = ObjValue::Ref;
+    // The row's address, then the table it lives in: what a DEREF needs to find it again.
+    long long row = sqlite3_value_int64(argv[2]);
+    for (int i = 7; i >= 0; --i)
+        v.text.push_back(static_cast<char>((row >> (8 * i)) & 0xFF));
+    v.text += text(0) + "." + text(1);
+    result_value(ctx, v);
+}
+
+// OCILITE_ATTR(object, 'ATTR'[, 'ATTR' ...]): an attribute, through embedded objects.
+void attribute_of(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* c = static_cast<Conn*>(sqlite3_user_data(ctx));
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::optional<ObjValue> v = decode_object(sqlite3_value_blob(argv[0]),
+                                              static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+    ErrorRecord err;
+    sqlite3* cat = catalog_connection(*c, err);
+    if (!cat) {
+        result_ora(ctx, err);
+        return;
+    }
+    TypeRef type;
+    for (int k = 1; k < argc; ++k) {
+        const unsigned char* name = sqlite3_value_text(argv[k]);
+        const std::string wanted = name ? reinterpret_cast<const char*>(name) : "";
+        if (!v || v->kind != ObjValue::Object) {
+            result_ora(ctx, ora_error(904, "\"" + wanted + "\""));
+            return;
+        }
+        const auto dot = v->type.find('.');
+        std::optional<TypeDef> def =
+            load_type(cat, v->type.substr(0, dot),
+                      dot == std::string::npos ? std::string() : v->type.substr(dot + 1));
+        size_t i = 0;
+        while (def && i < def->attrs.size() && def->attrs[i].name != wanted)
+            ++i;
+        if (!def || i >= def->attrs.size() || i >= v->items.size()) {
+            result_ora(ctx, ora_error(904, "\"" + wanted + "\""));
+            return;
+        }
+        type = def->attrs[i].type;
+        ObjValue item = std::move(v->items[i]);
+        v = std::move(item);
+        if (v->kind == ObjValue::Null) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    if (v->kind != ObjValue::Scalar) {
+        result_value(ctx, *v);
+        return;
+    }
+    if (is_number_type(type)) {
+        if (std::optional<Decimal> d = Decimal::parse(v->text)) {
+            if (auto whole = d->as_int64(); whole && d->text() == std::to_string(*whole))
+                sqlite3_result_int64(ctx, *whole);
+            else
+                sqlite3_result_double(ctx, d->as_double());
+            return;
+        }
+    }
+    sqlite3_result_text64(ctx, v->text.data(), v->text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+} // namespace
+
+std::string encode_object(const ObjValue& v)
+{
+    std::string out(kMagic, kMagicSize);
+    put_node(out, v);
+    return out;
+}
+
+bool is_encoded_object(const void* bytes, size_t n)
+{
+    return bytes && n > kMagicSize && std::memcmp(bytes, kMagic, kMagicSize) == 0;
+}
+
+std::optional<ObjValue> decode_object(const void* bytes, size_t n)
+{
+    if (!is_encoded_object(bytes, n))
+        return std::nullopt;
+    Reader r{static_cast<const unsigned char*>(bytes) + kMagicSize, n - kMagicSize};
+    ObjValue v;
+    if (!r.node(v, 0) || r.n != 0)
+        return std::nullopt;
+    return v;
+}
+
+bool register_type_constructor(Conn& c, const std::string& name)
+{
+    std::string upper = ascii_upper(name);
+    if (upper.find('.') != std::string::npos || upper.find('"') != std::string::npos)
+        return false;
+    ErrorRecord err;
+    sqlite3* cat = catalog_connection(c, err);
+    if (!cat || !load_type(cat, c.schema, upper))
+        return false;
+    auto k = std::make_unique<Constructor>(Constructor{&c, c.schema, upper});
+    if (sqlite3_create_function_v2(c.db, upper.c_str(), -1, SQLITE_UTF8, k.release(),
+                                   walled<construct>, nullptr, nullptr,
+                                   [](void* p) { delete static_cast<Constructor*>(p); }) !=
+        SQLITE_OK)
+        return false;
+    c.callable_functions.insert(upper);
+    return true;
+}
+
+void register_object_functions(Conn& c)
+{
+    sqlite3_create_function_v2(c.db, "OCILITE_ATTR", -1, SQLITE_UTF8, &c, walled<attribute_of>,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_REF", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               nullptr, walled<make_ref>, nullptr, nullptr, nullptr);
+}
+
+} // namespace ocilite

@@ -1,2 +1,0 @@
-// A service the text layer may use.
-#pragma once

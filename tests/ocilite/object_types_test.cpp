@@ -1,0 +1,170 @@
+// Object and collection types: their definitions and dictionary, the DDL rules around their
+// dependents, constructors and attribute paths in SQL, object tables with REF and VALUE, and
+// the object calls a client reads fetched values with.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "one_session_fixture.h"
+
+namespace {
+
+class ObjectTypes : public OneSessionFixture {
+protected:
+    void SetUp() override
+    {
+        OneSessionFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* ddl : {
+                 "create type addr_t as object (city varchar2(20), zip number(5))",
+                 "create type phones_t as varray(3) of varchar2(15)",
+                 "create type tags_t as table of varchar2(10)",
+                 "create type person_t as object (name varchar2(30), home addr_t, phones "
+                 "phones_t) not final",
+                 "create type staff_t under person_t (grade number)",
+                 "create table people (id number, p person_t, tags tags_t) nested table tags "
+                 "store as people_tags",
+             })
+            ASSERT_EQ(sql->exec(ddl), OCI_SUCCESS) << ddl << "\n" << sql->error_text();
+    }
+};
+
+TEST_F(ObjectTypes, DefinitionsShowInTheDictionary)
+{
+    EXPECT_EQ(sql->query("select type_name, typecode, attributes, final, supertype_name from "
+                         "user_types order by type_name"),
+              (Rows{{"ADDR_T", "OBJECT", "2", "YES", "NULL"},
+                    {"PERSON_T", "OBJECT", "3", "NO", "NULL"},
+                    {"PHONES_T", "COLLECTION", "0", "YES", "NULL"},
+                    {"STAFF_T", "OBJECT", "4", "YES", "PERSON_T"},
+                    {"TAGS_T", "COLLECTION", "0", "YES", "NULL"}}));
+    EXPECT_EQ(sql->query("select attr_name, attr_type_name, length, precision, attr_no, "
+                         "inherited from user_type_attrs where type_name in ('ADDR_T', "
+                         "'STAFF_T') order by type_name, attr_no"),
+              (Rows{{"CITY", "VARCHAR2", "20", "NULL", "1", "NO"},
+                    {"ZIP", "NUMBER", "22", "5", "2", "NO"},
+                    {"NAME", "VARCHAR2", "30", "NULL", "1", "YES"},
+                    {"HOME", "ADDR_T", "NULL", "NULL", "2", "YES"},
+                    {"PHONES", "PHONES_T", "NULL", "NULL", "3", "YES"},
+                    {"GRADE", "NUMBER", "22", "NULL", "4", "NO"}}));
+    EXPECT_EQ(sql->query("select type_name, coll_type, upper_bound, elem_type_name, length from "
+                         "user_coll_types order by type_name"),
+              (Rows{{"PHONES_T", "VARYING ARRAY", "3", "VARCHAR2", "15"},
+                    {"TAGS_T", "TABLE", "NULL", "VARCHAR2", "10"}}));
+    EXPECT_EQ(sql->one("select count(*) from user_objects where object_type = 'TYPE'"), "5");
+    EXPECT_EQ(sql->one("select count(*) from all_types where type_name = 'ADDR_T'"), "1");
+}
+
+TEST_F(ObjectTypes, TypesWithDependentsAreDroppedOrReplacedOnlyByForce)
+{
+    struct DdlCase {
+        const char* ddl;
+        int code;
+    };
+    const DdlCase cases[] = {
+        {"drop type addr_t", 2303},
+        {"create or replace type addr_t as object (city varchar2(40))", 2303},
+        {"drop type people_kind_t", 4043},
+        {"create type bad_t as object (x no_such_t)", 3001},
+        {"create type lonely_t as object (x number)", 0},
+        {"create or replace type lonely_t as object (x number, y date)", 0},
+        {"drop type lonely_t", 0},
+        {"drop table people", 0},
+        {"drop type staff_t", 0},
+        {"drop type person_t", 0},
+        {"drop type addr_t force", 0},
+    };
+    for (const auto& c : cases) {
+        sql->exec(c.ddl);
+        EXPECT_EQ(sql->error_code(), c.code) << c.ddl << "\n" << sql->error_text();
+    }
+    EXPECT_EQ(sql->query("select type_name from user_types order by 1"),
+              (Rows{{"PHONES_T"}, {"TAGS_T"}}));
+}
+
+TEST_F(ObjectTypes, ConstructorsAndAttributePathsWorkInSql)
+{
+    ASSERT_EQ(sql->exec("insert into people values (1, person_t('山田', addr_t('東京', 10001), "
+                        "phones_t('03-1', '03-2')), tags_t('a', 'b'))"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    ASSERT_EQ(sql->exec("insert into people values (2, person_t('Kim', null, phones_t()), "
+                        "tags_t())"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    ASSERT_EQ(sql->exec("insert into people values (3, null, null)"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("begin insert into people values (4, person_t('Lee', addr_t(null, 5), "
+                        "null), null); end;"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    EXPECT_EQ(sql->query("select x.id, x.p.name, x.p.home.city, x.p.home.zip + 1 from people x "
+                         "order by x.id"),
+              (Rows{{"1", "山田", "東京", "10002"},
+                    {"2", "Kim", "NULL", "NULL"},
+                    {"3", "NULL", "NULL", "NULL"},
+                    {"4", "Lee", "NULL", "6"}}));
+    EXPECT_EQ(sql->query("select x.id from people x where x.p is null or x.p.home is null "
+                         "order by 1"),
+              (Rows{{"2"}, {"3"}}));
+    struct Refused {
+        const char* sql;
+        int code;
+    };
+    const Refused refused[] = {
+        {"insert into people values (5, person_t('x', addr_t('y')), null)", 2315},
+        {"insert into people values (5, person_t('x', null, phones_t('1', '2', '3', '4')), "
+         "null)",
+         22909},
+        {"insert into people values (5, person_t('x', 'not an address', null), null)", 932},
+        {"insert into people values (5, person_t('x', addr_t('y', 'abc'), null), null)", 1722},
+    };
+    for (const auto& r : refused) {
+        sql->exec(r.sql);
+        EXPECT_EQ(sql->error_code(), r.code) << r.sql << "\n" << sql->error_text();
+    }
+}
+
+TEST_F(ObjectTypes, ObjectTablesHoldTheAttributesAndGiveRefAndValue)
+{
+    ASSERT_EQ(sql->exec("create table addresses of addr_t"), OCI_SUCCESS) << sql->error_text();
+    ASSERT_EQ(sql->exec("insert into addresses values ('Osaka', 53000)"), OCI_SUCCESS)
+        << sql->error_text();
+    ASSERT_EQ(sql->exec("insert into addresses values ('Kyoto', 60000)"), OCI_SUCCESS)
+        << sql->error_text();
+    EXPECT_EQ(sql->query("select city, zip from addresses order by zip"),
+              (Rows{{"Osaka", "53000"}, {"Kyoto", "60000"}}));
+    EXPECT_EQ(sql->query("select a.city from addresses a where ref(a) is not null and "
+                         "value(a) is not null order by a.city"),
+              (Rows{{"Kyoto"}, {"Osaka"}}));
+    EXPECT_EQ(sql->query("select column_name, data_type from user_tab_columns where table_name "
+                         "= 'ADDRESSES' order by column_id"),
+              (Rows{{"CITY", "VARCHAR2"}, {"ZIP", "NUMBER"}}));
+}
+
+TEST_F(ObjectTypes, FormsNotBuiltAreRefusedAtTheirWord)
+{
+    struct Refusal {
+        const char* text;
+        const char* at; // the word the refusal points at
+    };
+    const Refusal cases[] = {
+        {"select deref(x.p) from people x", "deref"},
+        {"select treat(x.p as staff_t) from people x", "treat"},
+        {"select x.id from people x where x.p is of (staff_t)", "of"},
+        {"select * from table(select x.tags from people x)", "table"},
+        {"select cast(multiset(select 'a' from dual) as tags_t) from dual", "multiset"},
+        {"update people x set x.p.name = 'z'", "x.p"},
+        {"declare v addr_t; begin null; end;", nullptr},
+    };
+    for (const auto& c : cases) {
+        sql->exec(c.text);
+        EXPECT_NE(sql->error_text().find("ORA-03001"), std::string::npos)
+            << c.text << "\n" << sql->error_text();
+        if (c.at) {
+            EXPECT_EQ(sql->parse_offset(), std::string(c.text).find(c.at)) << c.text;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+// PL/SQL collections as Oracle runs them: associative arrays, nested tables and VARRAYs with
+// their constructors and methods, the subscript errors of each kind, records in collections,
+// BULK COLLECT and FORALL; and dynamic SQL with INTO, USING, RETURNING INTO and OPEN FOR a
+// text, with Oracle's errors when binds or a dynamic query's columns do not fit.
+#include <gtest/gtest.h>
+
+#include "plsql_fixture.h"
+
+namespace {
+
+using PlsqlCollections = PlsqlFixture;
+
+TEST_F(PlsqlCollections, MethodsAnswerForEachKind)
+{
+    const std::vector<OraBlockCase> cases = {
+        {"declare type nt is table of number; n nt := nt(10, 20, 30); begin "
+         "dbms_output.put_line(n.count || ' ' || n.first || ' ' || n.last || ' ' || n(2)); "
+         "n.extend(2, 1); dbms_output.put_line(n.count || ' ' || n(5)); "
+         "n.delete(2); dbms_output.put_line(n.count || ' ' || n.next(1) || ' ' || n.prior(3) || "
+         "' ' || n.last); n.trim; dbms_output.put_line(n.count || ' ' || n.last); "
+         "if n.exists(2) then dbms_output.put_line('y'); else dbms_output.put_line('n'); end if; "
+         "if n.limit is null then dbms_output.put_line('no limit'); end if; end;",
+         "3 1 3 20|5 10|4 3 1 5|3 4|n|no limit|", 0},
+        // TRIM and EXTEND count the placeholders DELETE leaves.
+        {"declare type nt is table of number; n nt := nt(1, 2, 3, 4, 5); begin n.delete(2, 3); "
+         "dbms_output.put_line(n.count || n.first || n.next(1)); n.trim(2); "
+         "dbms_output.put_line(n.count || n.last); n.extend; dbms_output.put_line(n.count || "
+         "n.last); n.delete; dbms_output.put_line(n.count || '.' || n.last); end;",
+         "314|11|24|0.|", 0},
+        {"declare type va is varray(3) of varchar2(10); v va := va('a', 'b'); begin "
+         "dbms_output.put_line(v.count || ' ' || v.limit || ' ' || v(2)); v.extend; v(3) := 'c'; "
+         "dbms_output.put_line(v.count || v(3)); if not v.exists(5) then "
+         "dbms_output.put_line('no 5'); end if; v.trim(2); dbms_output.put_line(v.count || "
+         "v.last); end;",
+         "2 3 b|3c|no 5|11|", 0},
+        {"declare type aa is table of varchar2(20) index by pls_integer; "
+         "type sa is table of number index by varchar2(10); a aa; s sa; k varchar2(10); begin "
+         "a(5) := 'five'; a(-1) := 'minus'; a(100) := 'h'; dbms_output.put_line(a.count || ' ' "
+         "|| a.first || ' ' || a.last || ' ' || a.next(5)); s('d') := 4; s('a') := 1; s('c') := "
+         "3; s('b') := 2; s.delete('b', 'c'); k := s.first; while k is not null loop "
+         "dbms_output.put(k || s(k)); k := s.next(k); end loop; dbms_output.new_line; end;",
+         "3 -1 100 100|a1d4|", 0},
+        // A nested table is NULL until constructed; EXISTS alone answers then.
+        {"declare type nt is table of number; n nt; begin if n is null and not n.exists(1) then "
+         "dbms_output.put_line('null'); end if; n := nt(); dbms_output.put_line('empty ' || "
+         "n.count); n := null; if n is null then dbms_output.put_line('null again'); end if; "
+         "end;",
+         "null|empty 0|null again|", 0},
+        {"declare type r is record (id number, name varchar2(10)); type rt is table of r index "
+         "by pls_integer; type nt is table of dept%rowtype; x rt; d nt := nt(); row dept%rowtype; "
+         "begin x(1).id := 7; x(1).name := 'seven'; row.dname := 'X'; d.extend; d(1) := row; "
+         "row.dname := 'Y'; dbms_output.put_line(x(1).id || x(1).name || x.count || d(1).dname "
+         "|| row.dname); end;",
+         "7seven1XY|", 0},
+        {"declare type row_t is table of number; type grid_t is table of row_t; "
+         "g grid_t := grid_t(row_t(1, 2), row_t(3)); begin g(2).extend; g(2)(2) := 4; "
+         "dbms_output.put_line(g.count || g(1)(2) || g(2)(2) || g(2).count); end;",
+         "2242|", 0},
+        // Copies are deep; nested tables compare as multisets, NULL when an element is NULL.
+        {"declare type nt is table of number; a nt := nt(1, 2, 3); b nt; begin b := a; b(1) := "
+         "9; dbms_output.put_line(a(1) || b(1)); if a = nt(3, 2, 1) then "
+         "dbms_output.put_line('eq'); end if; if a <> nt(1, 2) then dbms_output.put_line('ne'); "
+         "end if; if (a = nt(1, 2, null)) is null then dbms_output.put_line('unknown'); end if; "
+         "end;",
+         "19|eq|ne|unknown|", 0},
+        {"declare type nt is table of number; n nt; begin n.extend; end;", "", 6531},
+        {"declare type nt is table of number; n nt; begin dbms_output.put_line(n.count); end;", "",
+         6531},
+        {"declare type nt is table of number; n nt; begin n(1) := 1; end;", "", 6531},
+        {"declare type nt is table of number; n nt := nt(1, 2); begin "
+         "dbms_output.put_line(n(3)); end;",
+         "", 6533},
+        {"declare type nt is table of number; n nt := nt(1, 2); begin n(3) := 5; end;", "", 6533},
+        {"declare type nt is table of number; n nt := nt(1, 2); begin n(0) := 1; end;", "", 6532},
+        {"declare type nt is table of number; n nt := nt(1, 2, 3); begin n.trim(4); end;", "",
+         6533},
+        {"declare type nt is table of number; n nt := nt(1, 2, 3); begin n.extend(1, 9); end;", "",
+         6533},
+        {"declare type nt is table of number; n nt := nt(1, 2, 3); begin n.delete(2); "
+         "dbms_output.put_line(n(2)); end;",
+         "", 1403},
+        {"declare type va is varray(2) of number; v va := va(1, 2); begin v.extend; end;", "",
+         6532},
+        {"declare type va is varray(2) of number; v va := va(1, 2); begin v(3) := 1; end;", "",
+         6532},
+        {"declare type va is varray(2) of number; v va := va(1, 2, 3); begin null; end;", "",
+         6532},
+        {"declare type va is varray(3) of number; v va := va(1, 2); begin "
+         "dbms_output.put_line(v(3)); end;",
+         "", 6533},
+        {"declare type aa is table of number index by pls_integer; a aa; begin a(1) := 1; "
+         "a.delete(1); dbms_output.put_line(a(1)); end;",
+         "", 1403},
+        // Not in the language: deleting one element of a VARRAY.
+        {"declare type va is varray(3) of number; v va := va(1, 2, 3); begin v.delete(2); end;",
+         "", 6550},
+    };
+    run_ora_block_cases(*pl, cases);
+}
+
+TEST_F(PlsqlCollections, PackageCollectionTypesAreUsedFromOutside)
+{
+    ASSERT_EQ(pl->run("create or replace package pk as type nt is table of varchar2(10); "
+                      "names nt := nt('a', 'b'); function joined(x nt) return varchar2; "
+                      "function make(n pls_integer) return nt; end;"),
+              OCI_SUCCESS)
+        << pl->error_text();
+    ASSERT_EQ(pl->run("create or replace package body pk as function joined(x nt) return "
+                      "varchar2 is s varchar2(100); i pls_integer := x.first; begin while i is "
+                      "not null loop s := s || x(i); i := x.next(i); end loop; return s; end; "
+                      "function make(n pls_integer) return nt is r nt := nt(); begin "
+                      "r.extend(n); for i in 1 .. n loop r(i) := 'e' || i; end loop; return r; "
+                      "end; end;"),
+              OCI_SUCCESS)
+        << pl->error_text();
+    run_ora_block_cases(*pl, {{"declare x pk.nt := pk.nt('p', 'q', 'r'); begin "
+                               "pk.names.extend; pk.names(3) := 'c'; "
+                               "dbms_output.put_line(pk.joined(x) || pk.names.count || "
+                               "pk.joined(pk.names) || pk.joined(pk.make(2))); end;",
+                               "pqr3abce1e2|", 0}});
+}
+
+TEST_F(PlsqlCollections, BulkCollectAndForallMoveWholeSets)
+{
+    ASSERT_EQ(pl->sql().exec("create table t_fa (id number primary key, v varchar2(10))"),
+              OCI_SUCCESS);
+    const std::vector<OraBlockCase> cases = {
+        {"declare type nt is table of dept.dname%type; type rt is table of dept%rowtype index "
+         "by pls_integer; names nt; rows rt; begin select dname bulk collect into names from "
+         "dept order by deptno; select * bulk collect into rows from dept where deptno > 15 "
+         "order by deptno; dbms_output.put_line(names.count || names(1) || rows.count || "
+         "rows(1).dname || rows(3).loc); select dname bulk collect into names from dept where 1 "
+         "= 0; dbms_output.put_line(names.count || '.' || names.first); end;",
+         "4ACCOUNTING3RESEARCHBOSTON|0.|", 0},
+        {"declare cursor c is select deptno, dname from dept order by deptno; type idt is table "
+         "of number; type nmt is table of varchar2(14); ids idt; nms nmt; begin open c; loop "
+         "fetch c bulk collect into ids, nms limit 3; dbms_output.put_line(ids.count || nms(1) "
+         "|| c%rowcount); exit when c%notfound; end loop; close c; end;",
+         "3ACCOUNTING3|1OPERATIONS4|", 0},
+        {"declare type nt is table of number; ids nt := nt(1, 2, 3, 4); begin forall i in 1 .. "
+         "ids.count insert into t_fa values (ids(i), 'v' || ids(i)); "
+         "dbms_output.put_line(sql%rowcount); forall i in ids.first .. ids.last update t_fa set "
+         "v = 'w' where id <= ids(i); dbms_output.put_line(sql%rowcount || ' ' || "
+         "sql%bulk_rowcount(1) || ' ' || sql%bulk_rowcount(4)); ids.delete(2); forall i in "
+         "indices of ids delete from t_fa where id = ids(i); dbms_output.put_line(sql%rowcount "
+         "|| ' ' || ids.count); end;",
+         "4|10 1 4|3 3|", 0},
+        // Records stand for their fields in INSERT ... VALUES and UPDATE ... SET ROW.
+        {"declare type nt is table of t_fa%rowtype; rs nt := nt(); r t_fa%rowtype; "
+         "begin rs.extend(2); rs(1).id := 201; rs(1).v := 'a'; rs(2).id := "
+         "202; rs(2).v := 'b'; forall i in 1 .. rs.count insert into t_fa values rs(i); r.id := "
+         "202; r.v := 'c'; update t_fa set row = r where id = 202; select v into r.v from t_fa "
+         "where id = 202; dbms_output.put_line(sql%rowcount || r.v); end;",
+         "1c|", 0},
+        {"declare type nt is table of number; ids nt; begin delete from t_fa where id > 200 "
+         "returning id bulk collect into ids; dbms_output.put_line(ids.count || ids(1)); end;",
+         "2201|", 0},
+        {"declare type nt is table of number; ids nt := nt(100, 101, 102); begin ids.delete(2); "
+         "forall i in 1 .. 3 insert into t_fa values (ids(i), 'x'); end;",
+         "", 22160},
+        {"declare type vt is table of varchar2(3); v vt; begin select dname bulk collect into v "
+         "from dept; end;",
+         "", 6502},
+    };
+    run_ora_block_cases(*pl, cases);
+}
+
+TEST_F(PlsqlCollections, DynamicSqlBindsByPositionAndFillsItsTargets)
+{
+    ASSERT_EQ(pl->sql().exec("create table t_dyn (id number, name varchar2(10))"), OCI_SUCCESS);
+    const std::vector<OraBlockCase> cases = {
+        {"declare n number; s varchar2(20); r dept%rowtype; begin execute immediate 'select "
+         "count(*) from dept where deptno > :x' into n using 15; execute immediate 'select "
+         "deptno, dname from dept where deptno = :1' into n, s using 20; "
+         "dbms_output.put_line(n || s); execute immediate 'select * from dept where deptno = :d' "
+         "into r using 30; dbms_output.put_line(r.dname || r.loc); end;",
+         "20RESEARCH|SALESCHICAGO|", 0},
+        // Each placeholder of SQL is a bind of its own, repeated names included.
+        {"declare n number; s varchar2(10); begin execute immediate 'insert into t_dyn values "
+         "(:a, :a)' using 1, 'one'; execute immediate 'update t_dyn set name = :n where id = :i "
+         "returning id into :o' using 'uno', 1 returning into n; dbms_output.put_line(n || "
+         "sql%rowcount); execute immediate 'delete from t_dyn where id = :i returning name into "
+         ":o' using 1, out s; dbms_output.put_line(s || sql%rowcount); end;",
+         "11|uno1|", 0},
+        // A block's binds go by name.
+        {"declare a number := 1; b number; begin execute immediate 'begin :x := :x + 10; :y := "
+         ":x * 2; end;' using in out a, out b; dbms_output.put_line(a || ' ' || b); end;",
+         "11 22|", 0},
+        {"declare type nt is table of varchar2(20); type idt is table of number; names nt; ids "
+         "idt; c sys_refcursor; type dt is table of dept%rowtype; d dt; begin execute immediate "
+         "'select deptno, dname from dept order by deptno' bulk collect into ids, names; "
+         "dbms_output.put_line(ids.count || names(4)); open c for 'select * from dept where "
+         "deptno >= :lo order by deptno' using 20; fetch c bulk collect into d limit 2; "
+         "dbms_output.put_line(d.count || d(2).dname || c%rowcount); close c; end;",
+         "4OPERATIONS|2SALES2|", 0},
+        {"declare n number; begin execute immediate 'select deptno from dept where deptno = :a' "
+         "into n; end;",
+         "", 1008},
+        {"declare n number; begin execute immediate 'select deptno from dept where deptno = :a' "
+         "into n using 10, 20; end;",
+         "", 1006},
+        {"declare n number; begin execute immediate 'select deptno, dname from dept where "
+         "deptno = 10' into n; end;",
+         "", 932},
+        {"declare c sys_refcursor; n number; s varchar2(20); x number; begin open c for 'select "
+         "deptno, dname from dept'; fetch c into n, s, x; end;",
+         "", 1007},
+        {"declare c sys_refcursor; n number; d date; begin open c for 'select deptno, dname from "
+         "dept'; fetch c into d, n; end;",
+         "", 932},
+        {"declare n number; begin execute immediate 'select dname from dept where deptno = 10' "
+         "into n; end;",
+         "", 6502},
+        {"declare type dc is ref cursor return dept%rowtype; c dc; begin open c for 'select * "
+         "from dept'; end;",
+         "", 6550},
+    };
+    run_ora_block_cases(*pl, cases);
+}
+
+} // namespace
