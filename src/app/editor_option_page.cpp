@@ -84,7 +84,7 @@ const WCHAR* const kSampleText =
 
 } // namespace
 
-CEditorOptionPage::CEditorOptionPage() : COptionPage(278, 249, u"エディタ")
+CEditorOptionPage::CEditorOptionPage() : COptionPage(365, 249, u"エディタ")
 {
     m_sample.m_strToken = &g_sql_token;
     m_sample.SetText(kSampleText);

@@ -65,7 +65,7 @@ void CSqlLibraryDlg::OnCreateControls()
     m_cancelButton.Create(u"キャンセル", WS_VISIBLE | WS_TABSTOP,
                           LibraryDialogUnits(this, 159, 196, 50, 14), this, IDCANCEL);
     m_manageButton.Create(u"インデックスを管理...", WS_VISIBLE | WS_TABSTOP,
-                          LibraryDialogUnits(this, 231, 195, 64, 15), this, IDC_SQL_LIBRARY_MANAGE);
+                          LibraryDialogUnits(this, 219, 195, 76, 15), this, IDC_SQL_LIBRARY_MANAGE);
 }
 
 BOOL CSqlLibraryDlg::OnInitDialog()

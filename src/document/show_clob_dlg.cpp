@@ -5,6 +5,7 @@
 #include "platform/base/profile_store.h"
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/ddx.h"
+#include "platform/ui/dialog_layout.h"
 #include "platform/ui/track_size.h"
 #include "platform/ui/win_app.h"
 #include "settings/option_data.h"
@@ -82,6 +83,11 @@ void CShowCLobDlg::OnCreateControls()
                        IDC_SHOW_CLOB_WRAP);
     m_okButton.Create(u"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, none, this,
                       IDC_SHOW_CLOB_OK);
+    // Relayout keeps their sizes and moves them: they start as large as their texts need.
+    for (CWnd* control : {static_cast<CWnd*>(&m_wrapCheck), static_cast<CWnd*>(&m_okButton)}) {
+        const CSize need = PreferredControlSize(control);
+        control->SetWindowPos(nullptr, 0, 0, need.cx, need.cy, SWP_NOMOVE | SWP_NOZORDER);
+    }
     SetWindowTrackSize(this, CSize(250, 150), CSize(0, 0));
 }
 

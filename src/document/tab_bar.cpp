@@ -8,6 +8,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/mdi_frame_wnd.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/track_size.h"
 #include "platform/ui/view.h"
 #include "platform/ui/win_app.h"
 #include "settings/option_data.h"
@@ -206,6 +207,10 @@ void CTabBar::RemoveDocTab(const CDocument* doc)
     if (m_tabCtrl->GetCurSel() < 0 && m_tabCtrl->GetItemCount() > 0)
         m_tabCtrl->SetCurSel(std::min(index, m_tabCtrl->GetItemCount() - 1));
     m_tabCtrl->UpdateCloseButtons(TRUE);
+    // Docked, the bar is never lower than its row of tabs in this font.
+    CRect row(0, 0, 0, 0);
+    m_tabCtrl->AdjustRect(TRUE, &row);
+    SetWindowTrackSize(this, CSize(0, row.Height()), CSize(0, 0));
 }
 
 int CTabBar::HasTabsRight() const
@@ -249,6 +254,10 @@ void CTabBar::UpdateFont()
     m_tabCtrl->m_tip.m_font = &m_font;
     m_tabCtrl->m_tip.RecalcSize();
     m_tabCtrl->UpdateCloseButtons(TRUE);
+    // Docked, the bar is never lower than its row of tabs in this font.
+    CRect row(0, 0, 0, 0);
+    m_tabCtrl->AdjustRect(TRUE, &row);
+    SetWindowTrackSize(this, CSize(0, row.Height()), CSize(0, 0));
 }
 
 int CTabBar::OnCreate(LPCREATESTRUCT cs)

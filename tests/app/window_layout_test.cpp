@@ -17,17 +17,25 @@
 #include "app/print_dlg.h"
 #include "app/sql_library_admin_dlg.h"
 #include "app/sql_library_dlg.h"
+#include "controls/common/common_cancel_dlg.h"
+#include "controls/grid/grid_data.h"
 #include "controls/search/filter_dlg.h"
+#include "controls/search/replace_dlg.h"
+#include "controls/search/search_dlg.h"
 #include "document/data_export_dlg.h"
 #include "document/file_format_dlg.h"
+#include "document/grid_sort_dlg.h"
 #include "document/name_input_dlg.h"
 #include "document/query_close_dlg.h"
+#include "document/show_clob_dlg.h"
 #include "document/sql_log_dlg.h"
 #include "document/sql_log_file_dlg.h"
+#include "document/tab_bar.h"
 #include "editor/line_jump_dlg.h"
 #include "editor/shortcut_key_dlg.h"
 #include "editor/shortcut_sql_dlg.h"
 #include "editor/shortcut_sql_list_dlg.h"
+#include "objects/comment_editor_dlg.h"
 #include "objects/object_bar.h"
 #include "objects/object_detail_bar.h"
 #include "platform/base/message_box.h"
@@ -167,13 +175,14 @@ std::vector<std::string> LayoutFaults(CWnd* window)
 }
 
 // Opens the dialog as its command does and checks it (each page of a sheet) while it waits for
-// the person, who then cancels.
+// the person, who then cancels. A dialog that its work closes asks no answerer: it is checked
+// from its own loop.
 std::vector<std::string> FaultsOfOpenDialog(CDialog* dialog)
 {
     std::vector<std::string> faults{NameOf(dialog) + " never opened"};
-    ModalAnswerer previous = SetModalAnswerer([&](ModalRequest& request) {
-        if (request.kind != "Dialog" || dialog->m_hWnd == nullptr)
-            return IDCANCEL;
+    bool checked = false;
+    auto check = [&] {
+        checked = true;
         faults.clear();
         if (auto* sheet = dynamic_cast<CPropertySheet*>(dialog)) {
             for (int page = 0; page < sheet->GetPageCount(); ++page) {
@@ -184,8 +193,23 @@ std::vector<std::string> FaultsOfOpenDialog(CDialog* dialog)
         } else {
             faults = LayoutFaults(dialog);
         }
+        // Closed from here: a progress dialog ignores the cancel key while its work runs.
+        dialog->EndDialog(IDCANCEL);
+    };
+    ModalAnswerer previous = SetModalAnswerer([&](ModalRequest& request) {
+        // The comment editor asks under its own name once its grid is filled.
+        const bool opened = request.kind == "Dialog" || request.kind == "CCommentEditorDlg";
+        if (opened && dialog->m_hWnd != nullptr && !checked)
+            check();
         return IDCANCEL;
     });
+    QTimer inLoop;
+    inLoop.setSingleShot(true);
+    QObject::connect(&inLoop, &QTimer::timeout, [&] {
+        if (dialog->m_hWnd != nullptr && !checked)
+            check();
+    });
+    inLoop.start(0);
     dialog->DoModal();
     SetModalAnswerer(std::move(previous));
     return faults;
@@ -199,6 +223,17 @@ std::string Joined(const std::vector<std::string>& faults)
     return text;
 }
 
+// Three named columns, as a result grid offers them to sort by.
+class ThreeColumnGrid : public CGridData {
+public:
+    int GetColCount() override { return 3; }
+    const WCHAR* GetColName(int col) override
+    {
+        static const WCHAR* const kNames[] = {u"EMPNO", u"ENAME", u"DEPTNO"};
+        return col >= 0 && col < 3 ? kNames[col] : u"";
+    }
+};
+
 class WindowLayoutTest : public RunningAppTest {};
 
 TEST_F(WindowLayoutTest, EveryDialogIsLaidOutForItsFont)
@@ -208,6 +243,10 @@ TEST_F(WindowLayoutTest, EveryDialogIsLaidOutForItsFont)
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     const std::u16string library = QString::fromStdString(folder).toStdU16String();
     OptionPages pages;
+    ThreeColumnGrid grid;
+    int sortColumns[3] = {};
+    int sortOrders[3] = {};
+    int sortCount = 0;
     const std::vector<std::function<std::unique_ptr<CDialog>()>> kDialogs = {
         [] { return std::make_unique<CAboutDlg>(); },
         [] { return std::make_unique<CAcceleratorDlg>(); },
@@ -243,6 +282,20 @@ TEST_F(WindowLayoutTest, EveryDialogIsLaidOutForItsFont)
         [] { return std::make_unique<CShortCutKeyDlg>(); },
         [] { return std::make_unique<CShortCutSqlDlg>(); },
         [] { return std::make_unique<CShortCutSqlListDlg>(); },
+        [] {
+            const CString owner(g_object_bar.m_ownerCombo.GetText().c_str());
+            return std::make_unique<CCommentEditorDlg>(g_session, owner, u"EMP");
+        },
+        [&] {
+            return std::make_unique<CGridSortDlg>(&grid, sortColumns, sortOrders, &sortCount);
+        },
+        [] { return std::make_unique<CCommonCancelDlg>(); },
+        [] { return std::make_unique<CSearchDlg>(); },
+        [] {
+            auto dialog = std::make_unique<CReplaceDlg>();
+            dialog->m_noSelection = 1;
+            return dialog;
+        },
     };
     for (const auto& make : kDialogs) {
         std::unique_ptr<CDialog> dialog = make();
@@ -251,14 +304,35 @@ TEST_F(WindowLayoutTest, EveryDialogIsLaidOutForItsFont)
     }
 }
 
+// The value viewer is modeless: it is checked while it stands open beside the main window.
+TEST_F(WindowLayoutTest, ValueViewerIsLaidOutForItsFont)
+{
+    StartLoggedIn();
+    CShowCLobDlg viewer;
+    ASSERT_TRUE(viewer.CreateModeless(viewer.m_template, m_app->m_pMainWnd));
+    const std::vector<std::string> faults = LayoutFaults(&viewer);
+    EXPECT_TRUE(faults.empty()) << Joined(faults);
+    viewer.DestroyWindow();
+}
+
 TEST_F(WindowLayoutTest, DockingBarsAreLaidOutForTheirFont)
 {
     StartLoggedIn();
-    for (CWnd* bar : {static_cast<CWnd*>(&g_object_bar), static_cast<CWnd*>(&g_object_detail_bar)}) {
+    for (CWnd* bar : {static_cast<CWnd*>(&g_object_bar), static_cast<CWnd*>(&g_object_detail_bar),
+                      static_cast<CWnd*>(&g_tab_bar)}) {
         ASSERT_NE(bar->m_hWnd, nullptr) << NameOf(bar);
         const std::vector<std::string> faults = LayoutFaults(bar);
         EXPECT_TRUE(faults.empty()) << NameOf(bar) << Joined(faults);
     }
+    // Docked, the tab bar is as high as its row of tabs, whose labels it must not cut.
+    m_app->m_pMainWnd->ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+    CRect row(0, 0, 0, 0);
+    g_tab_bar.m_tabCtrl->AdjustRect(TRUE, &row);
+    CRect client;
+    g_tab_bar.GetClientRect(&client);
+    EXPECT_GE(client.Height(), row.Height());
+    EXPECT_GT(row.Height(), QFontMetrics(g_tab_bar.m_tabCtrl->GetFont()->GetQFont()).height());
 }
 
 TEST_F(WindowLayoutTest, ObjectBarListsTheDemoTablesAfterLoginBelowItsBoxes)

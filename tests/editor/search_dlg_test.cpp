@@ -119,10 +119,14 @@ TEST_F(SearchTest, FindDialogKeepsItsHeightAndMinimumWidth)
         [&](ModalRequest&) {
             EXPECT_FALSE(Enabled(dlg, IDC_FIND_NEXT)) << "nothing to find yet";
             EXPECT_FALSE(Enabled(dlg, IDC_FIND_PREV));
+            // Its minimum: 450, or what its controls need in this font when that is more.
+            CRect least;
+            dlg.GetWindowRect(&least);
+            EXPECT_GE(least.Width(), 450);
             dlg.SetWindowPos(nullptr, 0, 0, 100, 400, SWP_NOMOVE | SWP_NOZORDER);
             CRect window;
             dlg.GetWindowRect(&window);
-            EXPECT_EQ(window.Width(), 450);
+            EXPECT_EQ(window.Width(), least.Width());
             EXPECT_EQ(window.Height(), dlg.m_height);
             dlg.SetWindowPos(nullptr, 0, 0, 700, dlg.m_height, SWP_NOMOVE | SWP_NOZORDER);
             CRect combo;

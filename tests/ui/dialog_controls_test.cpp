@@ -290,9 +290,8 @@ TEST_F(DialogControlsTest, StaticTakesItsColoursFromTheParent)
     parent.answer = previous;
 }
 
-// Disabled: on the current window layer the cleared label is not painted again (UpdateWindow
-// finds nothing to paint); the cancel dialog's clock depends on it. Open in the tracker.
-TEST_F(DialogControlsTest, DISABLED_StaticShowsANewTextWhileItIsShown)
+// The cancel dialog's clock clears and rewrites its label while the dialog is up.
+TEST_F(DialogControlsTest, StaticShowsANewTextWhileItIsShown)
 {
     CStatic label;
     ASSERT_TRUE(

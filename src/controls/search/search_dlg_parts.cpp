@@ -112,6 +112,11 @@ int SearchDlgHeight(CDialog* dialog)
 
 void FixSearchDlgSize(CDialog* dialog, int width, int minWidth, int height)
 {
+    // Never narrower than the template lays its controls out for this font: the buttons keep
+    // to the right edge and would cover the options otherwise.
+    CRect laidOut;
+    dialog->GetWindowRect(&laidOut);
+    minWidth = std::max(minWidth, laidOut.Width());
     SetWindowTrackSize(dialog, CSize(minWidth, height), CSize(0, height));
     dialog->SetWindowPos(nullptr, 0, 0, std::max(width, minWidth), height,
                          SWP_NOMOVE | SWP_NOZORDER);

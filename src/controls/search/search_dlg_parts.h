@@ -66,8 +66,9 @@ private:
 
 // The window height that ends 10 pixels below the hidden button.
 int SearchDlgHeight(CDialog* dialog);
-// Sizes the dialog to width (at least minWidth) and height without moving it, and keeps a
-// person from making it narrower than minWidth or changing its height.
+
+// Sizes the dialog to width (at least minWidth and the width its template gave) and height
+// without moving it, and keeps a person from making it narrower or changing its height.
 void FixSearchDlgSize(CDialog* dialog, int width, int minWidth, int height);
 // Buttons: left edge at the window width minus their width minus 18; combos: from their left
 // edge up to 10 pixels before the first button. Does nothing until the first button exists.

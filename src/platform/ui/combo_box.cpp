@@ -36,6 +36,18 @@ constexpr int kButtonWidth = 16;
 
 constexpr int kBoxFrameHeight = 8;
 
+constexpr int kFrame = 1;
+
+// The drop-down arrow: a small triangle pointing down, centred in the button.
+void DrawDropArrow(CDC& dc, const CRect& button, COLORREF color)
+{
+    constexpr int kHalfWidth = 4;
+    const int x = button.left + button.Width() / 2;
+    const int y = button.top + (button.Height() - kHalfWidth) / 2;
+    for (int row = 0; row < kHalfWidth; ++row)
+        dc.FillSolidRect(x - kHalfWidth + row + 1, y + row, 2 * (kHalfWidth - row) - 1, 1, color);
+}
+
 } // namespace
 
 int ComboBoxClosedHeight(const CFont& font)
@@ -70,6 +82,10 @@ void CComboBox::KeepBoxOneRowHigh()
 
 int CComboBox::OnCreate(LPCREATESTRUCT cs)
 {
+    // A template's scroll styles are for the opened list, never bars on the box itself.
+    WndImpl& impl = *ImplOf(this);
+    impl.style &= ~(WS_VSCROLL | WS_HSCROLL);
+    impl.Layout();
     KeepBoxOneRowHigh();
     if ((cs->style & 0x3) == CBS_DROPDOWN || (cs->style & 0x3) == CBS_SIMPLE) {
         m_edit = std::make_unique<CEdit>();
@@ -81,8 +97,10 @@ int CComboBox::OnCreate(LPCREATESTRUCT cs)
 
 void CComboBox::OnSize(UINT, int cx, int cy)
 {
+    // The edit part sits inside the box's frame, left of the arrow button.
     if (m_edit)
-        m_edit->MoveWindow(0, 0, std::max(1, cx - kButtonWidth), cy);
+        m_edit->MoveWindow(kFrame + 1, kFrame, std::max(1, cx - kButtonWidth - 2 * kFrame - 1),
+                           std::max(1, cy - 2 * kFrame));
 }
 
 int CComboBox::AddString(const WCHAR* text)
@@ -295,13 +313,24 @@ void CComboBox::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    dc.FillSolidRect(&client, GetSysColor(COLOR_WINDOW));
-    CRect button(client.right - kButtonWidth, client.top, client.right, client.bottom);
+    const COLORREF edge = GetSysColor(COLOR_BTNSHADOW);
+    dc.FillSolidRect(&client, edge);
+    CRect inside = client;
+    inside.DeflateRect(kFrame, kFrame);
+    dc.FillSolidRect(&inside, GetSysColor(IsWindowEnabled() ? COLOR_WINDOW : COLOR_BTNFACE));
+    CRect button(inside.right - kButtonWidth, inside.top, inside.right, inside.bottom);
     dc.FillSolidRect(&button, GetSysColor(COLOR_BTNFACE));
+    dc.FillSolidRect(button.left - 1, button.top, 1, button.Height(), edge);
+    DrawDropArrow(dc, button, GetSysColor(IsWindowEnabled() ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
     if (m_edit)
         return;
     dc.SelectObject(GetFont());
     dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
     const std::u16string text = GetLBText(m_cur);
-    dc.TextOut(2, 2, text.c_str(), static_cast<int>(text.size()));
+    const CRect textArea(inside.left + 2, inside.top, button.left - 1, inside.bottom);
+    const int count = static_cast<int>(text.size());
+    const CSize extent = dc.GetTextExtent(text.c_str(), count);
+    dc.ExtTextOut(textArea.left, textArea.top + (textArea.Height() - extent.cy) / 2, ETO_CLIPPED,
+                  &textArea, text.c_str(), static_cast<UINT>(count), nullptr);
 }

@@ -9,6 +9,7 @@
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/dialog_fields.h"
+#include "platform/ui/dialog_layout.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/font.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFontMetrics>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -26,15 +26,6 @@
 #include <string>
 
 namespace {
-
-// The platform's dialog base units: average character width and height of the dialog font.
-CSize DialogBaseUnits(const CFont& font)
-{
-    // The templates were drawn for the font's own average width, not that of "x".
-    QFontMetrics metrics(font.GetQFont());
-    return CSize(std::max(1, metrics.averageCharWidth()),
-                 std::max(1, metrics.ascent() + metrics.descent()));
-}
 
 const DialogTemplate& TemplateOrDefault(const DialogTemplate* dialogTemplate)
 {

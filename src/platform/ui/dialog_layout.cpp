@@ -16,6 +16,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,7 +32,99 @@ const CFont& FontOf(CWnd* control)
     return dlgControl ? *dlgControl->GetFont() : DefaultGuiFont();
 }
 
+// Room between a group box's frame and the controls inside it.
+constexpr int kGroupInset = 8;
+
+bool IsGroupBox(CWnd* control)
+{
+    auto* button = dynamic_cast<CButton*>(control);
+    return button != nullptr && (button->GetStyle() & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// A control inside a group box: laid out within its cells less the room the frame takes.
+class InsetWidgetItem : public QWidgetItem {
+public:
+    InsetWidgetItem(QWidget* widget, QMargins inset) : QWidgetItem(widget), m_inset(inset) {}
+    QSize sizeHint() const override { return QWidgetItem::sizeHint().grownBy(m_inset); }
+    QSize minimumSize() const override { return QWidgetItem::minimumSize().grownBy(m_inset); }
+    void setGeometry(const QRect& rect) override
+    {
+        QWidgetItem::setGeometry(rect.marginsRemoved(m_inset));
+    }
+
+private:
+    QMargins m_inset;
+};
+
+struct GridSpan {
+    int row = 0;
+    int column = 0;
+    int rows = 1;
+    int columns = 1;
+    bool Holds(const GridSpan& other) const
+    {
+        return other.row >= row && other.row + other.rows <= row + rows &&
+               other.column >= column && other.column + other.columns <= column + columns;
+    }
+};
+
+GridSpan SpanAt(QGridLayout* grid, int index)
+{
+    GridSpan span;
+    grid->getItemPosition(index, &span.row, &span.column, &span.rows, &span.columns);
+    return span;
+}
+
+// A group box takes no height of its own: its caption takes the first row (kept that high when
+// no control shares it) and the controls inside stand clear of its frame.
+void FitGroupBoxes(QGridLayout* grid)
+{
+    std::vector<std::pair<GridSpan, int>> groups;
+    for (int i = 0; i < grid->count(); ++i)
+        if (CWnd* control = WndFromWidget(grid->itemAt(i)->widget()); IsGroupBox(control))
+            groups.emplace_back(SpanAt(grid, i),
+                                QFontMetrics(FontOf(control).GetQFont()).height());
+    for (const auto& [group, captionHeight] : groups) {
+        bool captionShared = false;
+        for (int i = 0; i < grid->count(); ++i) {
+            const GridSpan span = SpanAt(grid, i);
+            QLayoutItem* item = grid->itemAt(i);
+            QWidget* widget = item->widget();
+            // An item already inset (re-added at the end of the list) is passed over.
+            if (widget == nullptr || dynamic_cast<InsetWidgetItem*>(item) != nullptr ||
+                IsGroupBox(WndFromWidget(widget)) || !group.Holds(span))
+                continue;
+            const bool first = span.row == group.row;
+            captionShared = captionShared || first;
+            const QMargins inset(span.column == group.column ? kGroupInset : 0,
+                                 first ? captionHeight : 0,
+                                 span.column + span.columns == group.column + group.columns
+                                     ? kGroupInset
+                                     : 0,
+                                 span.row + span.rows == group.row + group.rows ? kGroupInset : 0);
+            if (inset.isNull())
+                continue;
+            delete grid->takeAt(i);
+            grid->addItem(new InsetWidgetItem(widget, inset), span.row, span.column, span.rows,
+                          span.columns);
+            --i;
+        }
+        if (!captionShared)
+            grid->setRowMinimumHeight(group.row, captionHeight);
+    }
+}
+
+
 } // namespace
+
+CSize DialogBaseUnits(const CFont& font)
+{
+    const QFontMetrics metrics(font.GetQFont());
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return CSize(std::max(1, (letters / 26 + 1) / 2),
+                 std::max(1, metrics.ascent() + metrics.descent()));
+}
 
 CSize PreferredControlSize(CWnd* control)
 {
@@ -38,7 +132,7 @@ CSize PreferredControlSize(CWnd* control)
     const std::u16string text = SplitMnemonic(control->GetWindowText()).shown;
     const int textWidth = metrics.horizontalAdvance(QString::fromStdU16String(text));
     const int line = metrics.height();
-    const int average = std::max(1, metrics.averageCharWidth());
+    const int average = DialogBaseUnits(FontOf(control)).cx;
     if (auto* button = dynamic_cast<CButton*>(control)) {
         const DWORD kind = button->GetStyle() & BS_TYPEMASK;
         if (button->IsCheckable())
@@ -85,6 +179,11 @@ void DialogLayout::Add(CWnd* control, int row, int column, int rowSpan, int colu
                       (control->GetStyle() & ES_MULTILINE && dynamic_cast<CEdit*>(control));
     widget->setSizePolicy(QSizePolicy::Expanding,
                           tall ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    if (IsGroupBox(control)) {
+        // Its rows are as high as what stands in them, never stretched by the frame.
+        widget->setMinimumSize(size.cx, 0);
+        widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    }
     if (dynamic_cast<CStatic*>(control) != nullptr ||
         (dynamic_cast<CButton*>(control) != nullptr &&
          static_cast<CButton*>(control)->IsCheckable()))
@@ -116,6 +215,7 @@ void DialogLayout::AddButtons(std::initializer_list<CWnd*> buttons)
 void DialogLayout::Apply()
 {
     QWidget* client = m_dialog->GetClientWidget();
+    FitGroupBoxes(m_grid);
     client->setLayout(m_outer);
     m_outer->activate();
     const QSize need = m_outer->totalSizeHint().expandedTo(m_outer->totalMinimumSize());

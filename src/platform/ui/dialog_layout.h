@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 
+class CFont;
 class CWnd;
 class QGridLayout;
 class QHBoxLayout;
@@ -36,6 +37,11 @@ private:
     QGridLayout* m_grid;
     QHBoxLayout* m_buttons;
 };
+
+// The dialog base units of a font, as the desktop convention has them: the average width of the
+// 52 Latin letters (rounded) and the character height. A CJK font's own average width is that of
+// its wide glyphs, which would make every dialog twice as wide as drawn.
+CSize DialogBaseUnits(const CFont& font);
 
 // The size a control needs for its text and kind with its font, in pixels.
 CSize PreferredControlSize(CWnd* control);

@@ -15,7 +15,12 @@
 
 namespace {
 
-constexpr COLORREF kFaceColor = RGB(240, 240, 240);
+// The dialog's own face, which the controls paint under their text.
+COLORREF FaceColor()
+{
+    return GetSysColor(COLOR_BTNFACE);
+}
+
 constexpr COLORREF kEdgeColor = RGB(160, 160, 160);
 constexpr COLORREF kBarColor = RGB(6, 176, 37);
 constexpr COLORREF kMarkColor = RGB(0, 0, 0);
@@ -126,7 +131,7 @@ void CStatic::OnPaint()
     if (background != nullptr)
         dc.FillRect(&client, background);
     else
-        dc.FillSolidRect(&client, kFaceColor);
+        dc.FillSolidRect(&client, FaceColor());
     dc.SetBkMode(TRANSPARENT);
     const std::u16string text = GetWindowText();
     MnemonicText shown;
@@ -213,7 +218,7 @@ void CButton::OnPaint()
     GetClientRect(&client);
     const DWORD kind = Kind();
     if (IsCheckable() || kind == BS_GROUPBOX) {
-        dc.FillSolidRect(&client, kFaceColor);
+        dc.FillSolidRect(&client, FaceColor());
         dc.SelectObject(GetFont());
         dc.SetBkMode(TRANSPARENT);
         const MnemonicText text = SplitMnemonic(GetWindowText());
@@ -225,7 +230,7 @@ void CButton::OnPaint()
                 // The caption interrupts the top edge.
                 const CSize extent = dc.GetTextExtent(text.shown.c_str(),
                                                       static_cast<int>(text.shown.size()));
-                dc.FillSolidRect(6, 0, extent.cx + 4, extent.cy, kFaceColor);
+                dc.FillSolidRect(6, 0, extent.cx + 4, extent.cy, FaceColor());
                 DrawMnemonicText(dc, 8, 0, text);
             }
             return;
@@ -258,7 +263,7 @@ void CButton::OnPaint()
         DrawItem(&draw);
         return;
     }
-    dc.FillSolidRect(&client, m_pressed ? kEdgeColor : kFaceColor);
+    dc.FillSolidRect(&client, m_pressed ? kEdgeColor : FaceColor());
     CPen pen(PS_SOLID, 1, kEdgeColor);
     CPen* oldPen = dc.SelectObject(&pen);
     dc.SelectStockObject(NULL_BRUSH);
@@ -340,7 +345,7 @@ void CProgressCtrl::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    dc.FillSolidRect(&client, kFaceColor);
+    dc.FillSolidRect(&client, FaceColor());
     long long span = static_cast<long long>(m_upper) - m_lower;
     if (span > 0) {
         CRect bar = client;

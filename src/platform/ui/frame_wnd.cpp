@@ -17,6 +17,7 @@
 #include "platform/ui/runtime_class_create.h"
 #include "platform/ui/view.h"
 #include "platform/ui/win_app.h"
+#include "platform/ui/work_area.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -48,6 +49,22 @@ private:
     CFrameWnd* m_frame;
 };
 
+// Where a main window opens when nothing saved says otherwise: most of the screen's work area,
+// never smaller than 800x600, so it is made at its size once.
+CRect DefaultFrameRect()
+{
+    const RECT work = GetWorkAreaAt(POINT{0, 0});
+    const int workWidth = work.right - work.left;
+    const int workHeight = work.bottom - work.top;
+    if (workWidth <= 0 || workHeight <= 0)
+        return CRect(0, 0, 800, 600);
+    const int width = std::max(800, workWidth * 4 / 5);
+    const int height = std::max(600, workHeight * 4 / 5);
+    const int left = static_cast<int>(work.left) + std::max(0, (workWidth - width) / 2);
+    const int top = static_cast<int>(work.top) + std::max(0, (workHeight - height) / 2);
+    return CRect(left, top, left + width, top + height);
+}
+
 } // namespace
 
 CFrameWnd::~CFrameWnd()
@@ -74,7 +91,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     if (m_hAccelTable == nullptr)
         m_hAccelTable = LoadAccelerators(resourceId);
     bool child = parent != nullptr;
-    CRect rect(0, 0, 800, 600);
+    const CRect rect = child ? CRect(0, 0, 800, 600) : DefaultFrameRect();
     return Create(nullptr, m_strTitle, style | (child ? WS_CHILD : 0), rect, parent, 0, context);
 }
 

@@ -393,8 +393,13 @@ void CListCtrl::OnPaint()
         dc.ExtTextOut(cell.left, y + 1, ETO_CLIPPED, &cell, text.c_str(),
                       static_cast<UINT>(text.size()), nullptr);
     };
-    for (int column = 0, x = check; column < GetColumnCount(); x += m_columns[column++].width)
+    // Headings stand apart by a line at each column's right edge and one under the row.
+    const COLORREF divider = GetSysColor(COLOR_BTNSHADOW);
+    for (int column = 0, x = check; column < GetColumnCount(); x += m_columns[column++].width) {
         drawCell(x, 0, m_columns[column].width, HeaderHeight(), m_columns[column].heading);
+        dc.FillSolidRect(x + m_columns[column].width - 1, 0, 1, HeaderHeight(), divider);
+    }
+    dc.FillSolidRect(0, HeaderHeight() - 1, client.right, 1, divider);
     const int columns = std::max(1, GetColumnCount());
     for (int row = m_top, y = HeaderHeight(); row < GetItemCount() && y < client.bottom;
          ++row, y += height) {

@@ -165,7 +165,8 @@ void CTabCtrl::DrawItem(LPDRAWITEMSTRUCT item)
 {
     CDC& dc = *item->hDC;
     const std::u16string text = GetItemText(static_cast<int>(item->itemID));
-    dc.SetBkColor(GetSysColor(COLOR_BTNFACE));
+    // The current tab stands out in the window colour.
+    dc.SetBkColor(GetSysColor((item->itemState & ODS_SELECTED) ? COLOR_WINDOW : COLOR_BTNFACE));
     dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
     dc.ExtTextOut(item->rcItem.left + m_padding.cx, item->rcItem.top + m_padding.cy, ETO_OPAQUE,
                   &item->rcItem, text.c_str(), static_cast<UINT>(text.size()), nullptr);
@@ -189,6 +190,24 @@ void CTabCtrl::OnPaint()
         draw.rcItem = m_items[i].rect;
         draw.itemData = static_cast<UINT_PTR>(m_items[i].data);
         DrawItem(&draw);
+    }
+    // Outlines: each tab on three sides, the page area below the row, open under the current tab.
+    const COLORREF edge = GetSysColor(COLOR_BTNSHADOW);
+    const int rowBottom = RowHeight();
+    if (client.bottom > rowBottom + 2) {
+        dc.FillSolidRect(0, rowBottom, client.Width(), 1, edge);
+        dc.FillSolidRect(0, rowBottom, 1, client.bottom - rowBottom, edge);
+        dc.FillSolidRect(client.right - 1, rowBottom, 1, client.bottom - rowBottom, edge);
+        dc.FillSolidRect(0, client.bottom - 1, client.Width(), 1, edge);
+    }
+    for (int i = 0; i < GetItemCount(); ++i) {
+        const CRect& tab = m_items[i].rect;
+        dc.FillSolidRect(tab.left, tab.top, tab.Width(), 1, edge);
+        dc.FillSolidRect(tab.left, tab.top, 1, tab.Height(), edge);
+        dc.FillSolidRect(tab.right - 1, tab.top, 1, tab.Height(), edge);
+        if (i == m_cur && client.bottom > rowBottom + 2)
+            dc.FillSolidRect(tab.left + 1, rowBottom, tab.Width() - 2, 1,
+                             GetSysColor(COLOR_WINDOW));
     }
 }
 

@@ -1,10 +1,13 @@
 // The window procedure of CWnd: cracking messages into the On... handlers, and the platform's
 // default processing for the messages whose defaults the program relies on.
+#include "platform/ui/control_bar.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/wnd.h"
+#include "platform/ui/sys_color.h"
 #include "platform/ui/wnd_impl.h"
 
 namespace {
@@ -179,7 +182,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         auto* dc = reinterpret_cast<CDC*>(wParam);
         CRect box;
         dc->GetClipBox(&box);
-        dc->FillSolidRect(&box, RGB(255, 255, 255));
+        // Dialogs and bars stand on the face colour their controls paint, other windows on white.
+        const bool face = dynamic_cast<CDialog*>(this) != nullptr ||
+                          dynamic_cast<CControlBar*>(this) != nullptr;
+        dc->FillSolidRect(&box, face ? GetSysColor(COLOR_BTNFACE) : RGB(255, 255, 255));
         return 1;
     }
     case WM_CLOSE:
