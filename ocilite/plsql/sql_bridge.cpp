@@ -546,20 +546,7 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
 std::vector<std::string> Interp::record_fields(const Unit& u, size_t begin, size_t end, Scope& sc)
 {
     ExprP e = parse_expression(u, begin, end);
-    Var* v = e && e->kind == Expr::Name ? lookup_var(sc, e->parts[0].name) : nullptr;
-    TypeP t = v ? v->type : nullptr;
-    for (size_t i = 1; t && i < e->parts.size(); ++i) {
-        const Part& p = e->parts[i];
-        if (p.call) {
-            t = t->base == Type::Table ? t->elem : nullptr;
-            continue;
-        }
-        TypeP field;
-        for (const auto& [name, ft] : t->fields)
-            if (name == p.name)
-                field = ft;
-        t = field;
-    }
+    TypeP t = e ? target_type(*e, sc) : nullptr;
     std::vector<std::string> names;
     if (t && t->base == Type::Record)
         for (const auto& f : t->fields)
