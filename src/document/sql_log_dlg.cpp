@@ -109,6 +109,8 @@ BOOL CSqlLogDlg::OnInitDialog()
         m_list.Invalidate();
     }
     RestoreWindowSize(this, kSqlLogSection, kMinStoredSize);
+    // The list takes the keys, so that arrows choose a statement and Esc closes the dialog.
+    m_list.SetFocus();
     return FALSE;
 }
 

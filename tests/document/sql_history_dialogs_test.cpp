@@ -105,6 +105,7 @@ TEST_F(HistoryDialogsTest, HistoryListsTheLastHundredOnOneLineAndHandsBackTheCho
         CRect window;
         dialog.GetWindowRect(&window);
         EXPECT_NE(window.Height(), 600) << "a stored width of 200 is not taken";
+        EXPECT_EQ(CWnd::GetFocus(), &dialog.m_list) << "the list takes the keys";
         // A double click returns its row even though another was selected before.
         dialog.m_list.SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         NMLISTVIEW click;
