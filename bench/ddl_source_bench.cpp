@@ -5,6 +5,7 @@
 // text pane offscreen). Beside them, in the same run, the sqlite3 shell reads the engine's own
 // stored CREATE text of the same tables from the same file. Medians of three runs.
 // Usage: ddl_source_bench [tables, default 1000]
+#include "bench_window.h"
 #include "document/object_source_generator.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_explain_view.h"
@@ -127,16 +128,11 @@ int main(int argc, char** argv)
         return 1;
 
     CPevraneDoc doc;
-    doc.m_bAutoDelete = FALSE;
-    if (doc.m_sqlText.SetText(u"!get_source bench table all\n") != 0)
-        return 1;
     CWnd frame;
     CSQLExplainView pane;
-    doc.AddView(&pane);
-    if (!frame.Create(nullptr, u"frame", WS_OVERLAPPED, CRect(0, 0, 800, 600), nullptr, 0) ||
-        !pane.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 300), &frame, 1))
+    if (doc.m_sqlText.SetText(u"!get_source bench table all\n") != 0 ||
+        !ShowDocumentView(doc, frame, pane, CRect(0, 0, 800, 600), CRect(0, 0, 800, 300)))
         return 1;
-    frame.ShowWindow(SW_SHOW);
 
     std::vector<double> generator, command, shell;
     size_t units = 0;

@@ -7,6 +7,7 @@
 // the longest step. Last, keys typed into the middle row (a line break, then a character) show
 // what a typist waits for in such a text.
 // Usage: open_file_bench [megabytes, default 100] [folder, default /tmp]
+#include "bench_window.h"
 #include "child_run.h"
 #include "document/pevrane_doc.h"
 #include "editor/sql_edit_view.h"
@@ -98,12 +99,10 @@ void open_and_paint(const std::string& path, BenchFigures& f, AfterPaint* after)
     QApplication app(argc, argv);
     g_sql_token.initSqlToken();
     CPevraneDoc doc;
-    doc.m_bAutoDelete = FALSE;
     CWnd frame;
     CSQLEditView view;
-    frame.Create(nullptr, u"frame", WS_OVERLAPPED, CRect(0, 0, 1024, 832), nullptr, 0);
-    doc.AddView(&view);
-    view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 800), &frame, 1);
+    if (!ShowDocumentView(doc, frame, view, CRect(0, 0, 1024, 832), CRect(0, 0, 1000, 800)))
+        return;
 
     f.Start();
     if (!doc.OnOpenDocument(utf8_to_u16(path).c_str()))

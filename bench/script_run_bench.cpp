@@ -12,6 +12,7 @@
 // round runs on a new database, as a new user's first script does, and is printed apart.
 // Usage: script_run_bench [statements, default 660000] [program]
 //   program: only the ExecuteSql runs, for a profiler.
+#include "bench_window.h"
 #include "document/exec_worker_link.h"
 #include "document/execute_sql.h"
 #include "document/pevrane_doc.h"
@@ -344,16 +345,11 @@ int main(int argc, char** argv)
     CEditData script;
     script.m_strToken = &g_sql_token;
     CPevraneDoc doc;
-    doc.m_bAutoDelete = FALSE;
-    if (script.SetText(text) != 0 || doc.m_sqlText.SetText(text) != 0)
-        return 1;
     CWnd frame;
     CSQLExplainView pane;
-    doc.AddView(&pane);
-    if (!frame.Create(nullptr, u"frame", WS_OVERLAPPED, CRect(0, 0, 800, 600), nullptr, 0) ||
-        !pane.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 300), &frame, 1))
+    if (script.SetText(text) != 0 || doc.m_sqlText.SetText(text) != 0 ||
+        !ShowDocumentView(doc, frame, pane, CRect(0, 0, 800, 600), CRect(0, 0, 800, 300)))
         return 1;
-    frame.ShowWindow(SW_SHOW);
 
     oci_cancel_flag flag{CANCEL_FLAG_RUN};
     Times program, quiet_program, engine, quiet_engine, ours;

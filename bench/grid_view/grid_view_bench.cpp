@@ -5,6 +5,7 @@
 // over the same cells. Each side runs in a child process of its own, so its peak memory is its
 // own. Usage: grid_view_bench [rows] [scrolled rows] (release build).
 #include "bench_db.h"
+#include "bench_window.h"
 #include "child_run.h"
 #include "document/grid_view.h"
 #include "document/pevrane_doc.h"
@@ -92,12 +93,10 @@ void QueryIntoGridView(BenchFigures& f)
     QApplication app(argc, argv);
     g_session = BenchLogin();
     CPevraneDoc doc;
-    doc.m_bAutoDelete = FALSE;
     CWnd frame;
     CGridView view;
-    frame.Create(nullptr, u"frame", WS_OVERLAPPED, CRect(0, 0, 1024, 768), nullptr, 0);
-    doc.AddView(&view);
-    view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 720), &frame, 1);
+    if (!ShowDocumentView(doc, frame, view, CRect(0, 0, 1024, 768), CRect(0, 0, 1000, 720)))
+        return;
 
     f.Start();
     const long long rows = ShowBenchResult(doc);
