@@ -36,6 +36,58 @@ std::optional<AliasTable> table_of_alias(const SignificantTokens& r, const std::
     return std::nullopt;
 }
 
+std::string quoted_text(const std::string& s)
+{
+    std::string out = "'";
+    for (char ch : s) {
+        out.push_back(ch);
+        if (ch == '\'')
+            out.push_back('\'');
+    }
+    return out + "'";
+}
+
+// CAST(MULTISET(subquery) AS [owner.]type) at k, rewritten into a subquery that gathers the
+// subquery's rows; false when it is not that form or its columns cannot be counted.
+bool gathered_multiset(Conn& c, const SignificantTokens& r, size_t k, ResolvedNames& out,
+                       std::optional<TypeDef>& type)
+{
+    if (!r.is_word(k, "CAST") || !r.op(k + 1, '(') || !r.is_word(k + 2, "MULTISET") ||
+        !r.op(k + 3, '(') || !r.is_word(k + 4, "SELECT"))
+        return false;
+    const size_t inner = r.match(k + 3), close = r.match(k + 1);
+    if (close >= r.sig.size() || !r.is_word(inner + 1, "AS"))
+        return false;
+    size_t after = 0;
+    auto [owner, name] = r.object_name(inner + 2, c.schema, after);
+    if (after != close)
+        return false;
+    type = column_type(c, owner, owner + "." + name);
+    if (!type || !type->collection)
+        return false;
+    // The select list's columns: top-level commas up to FROM; * cannot be counted here.
+    size_t columns = 1;
+    int depth = 0;
+    for (size_t j = k + 5; j < inner && !(depth == 0 && r.is_word(j, "FROM")); ++j) {
+        depth += r.op(j, '(') ? 1 : r.op(j, ')') ? -1 : 0;
+        if (depth == 0 && r.op(j, ','))
+            ++columns;
+        if (depth == 0 && r.op(j, '*'))
+            return false;
+    }
+    std::string names;
+    for (size_t i = 1; i <= columns; ++i)
+        names += (i > 1 ? ", " : "") + std::string("ocilite_c") + std::to_string(i);
+    const std::string full = quoted_text(type->full_name());
+    out[r.sig[k]] = "";
+    out[r.sig[k + 2]] = "WITH ocilite_multiset(" + names + ") AS";
+    out[r.sig[inner + 1]] = "SELECT coalesce(OCILITE_COLLECT(" + full + ", " + names +
+                            "), OCILITE_EMPTY(" + full + ")) FROM ocilite_multiset";
+    for (size_t j = inner + 2; j < close; ++j)
+        out[r.sig[j]] = "";
+    return true;
+}
+
 // The object or collection type of a column of the alias's table (or of the table so named).
 std::optional<TypeDef> column_object_type(Conn& c, const SignificantTokens& r,
                                           const std::string& alias, const std::string& column)
@@ -81,6 +133,9 @@ std::optional<TypeDef> collection_argument(Conn& c, const SignificantTokens& r, 
                 if (ct.name == r.name(col))
                     t = column_type(c, owner, ct.type);
         }
+    } else if (r.is_word(first, "CAST") && r.is_word(first + 2, "MULTISET")) {
+        ResolvedNames ignored;
+        gathered_multiset(c, r, first, ignored, t);
     } else if (r.is_name(first) && r.op(first + 1, '(') && r.match(first + 1) == last) {
         t = column_type(c, c.schema, r.name(first));
     }
@@ -104,17 +159,6 @@ size_t expression_end(const SignificantTokens& r, size_t k)
             break;
     }
     return k;
-}
-
-std::string quoted_text(const std::string& s)
-{
-    std::string out = "'";
-    for (char ch : s) {
-        out.push_back(ch);
-        if (ch == '\'')
-            out.push_back('\'');
-    }
-    return out + "'";
 }
 
 } // namespace
@@ -162,6 +206,11 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
             out[r.sig[k]] = "OCILITE_DEREF";
             if (!path.empty())
                 wraps.push_back(Wrap{r.sig[k], r.sig[r.match(k + 1)], "OCILITE_ATTR", path});
+            continue;
+        }
+        std::optional<TypeDef> gathered;
+        if (call && r.is_word(k, "CAST") && gathered_multiset(c, r, k, out, gathered)) {
+            k += 2;
             continue;
         }
         if (type_test || (call && (r.is_word(k, "TREAT") || r.is_word(k, "MULTISET")))) {

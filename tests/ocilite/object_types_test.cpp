@@ -220,6 +220,15 @@ TEST_F(ObjectTypes, DerefFollowsRefsAndTableGivesCollectionsAsRows)
         {"select p.id, n.city, n.zip from pins p, table(p.near) n order by 1, 2",
          {{"1", "Nara", "630"}, {"1", "NULL", "NULL"}}},
         {"select column_value from table(tags_t('x', 'y')) where column_value > 'x'", {{"y"}}},
+        {"select x.id, (select count(*) from table(cast(multiset(select t.column_value from "
+         "table(x.tags) t where t.column_value <> 'a') as tags_t))) from people x order by 1",
+         {{"1", "1"}, {"2", "1"}}},
+        {"select n.city, n.zip from table(cast(multiset(select city, zip from addresses order "
+         "by zip) as spots_t)) n",
+         {{"大阪", "530"}}},
+        {"select count(*) from table(cast(multiset(select 'x' from dual where 1 = 0) as "
+         "tags_t))",
+         {{"0"}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sql->query(c.sql), c.rows) << c.sql << "\n" << sql->error_text();
@@ -235,7 +244,7 @@ TEST_F(ObjectTypes, FormsNotBuiltAreRefusedAtTheirWord)
         {"select treat(x.p as staff_t) from people x", "treat"},
         {"select x.id from people x where x.p is of (staff_t)", "of"},
         {"select * from table(:tags)", "table"},
-        {"select cast(multiset(select 'a' from dual) as tags_t) from dual", "multiset"},
+        {"select cast(multiset(select * from dual) as tags_t) from dual", "multiset"},
         {"update people x set x.p.name = 'y', x.p.home = null", "x.p.home"},
         {"declare v addr_t; begin null; end;", nullptr},
     };

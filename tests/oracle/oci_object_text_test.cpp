@@ -130,12 +130,15 @@ TEST_F(ObjectTextTest, WrittenObjectsDereferencedRefsAndCollectionRowsReadAsThei
         std::vector<std::string> cells; // row by row, column by column
     };
     const Shown cases[] = {
-        {u"select p, tags from people", {"PERSON_T('Kim',ADDR_T('京都',100),PHONES_T(),NULL)", "TAGS_T('c')"}},
+        {u"select p, tags from people",
+         {"PERSON_T('Kim',ADDR_T('京都',100),PHONES_T(),NULL)", "TAGS_T('c')"}},
         {u"select deref(p.r) from pins p", {"ADDR_T('大阪',531)"}},
         {u"select deref(p.r).city from pins p", {"大阪"}},
         {u"select f.name, f.home from pins p, table(p.folks) f order by 1",
          {"山田", "ADDR_T('大阪',531)", "", ""}},
         {u"select t.column_value from people x, table(x.tags) t", {"c"}},
+        {u"select cast(multiset(select x.p.name || '様' from people x) as tags_t) from dual",
+         {"TAGS_T('Kim様')"}},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(fill(c.sql), ORARC_OK) << to_utf8(c.sql) << ": " << to_utf8(msg);
