@@ -140,8 +140,8 @@ bool describe_object_item(OCIStmt& s, size_t first, size_t last, Column& c, OCIT
         // DEREF(...).attribute is the attribute's value, not the object.
         if (whole)
             def = referenced_type(s, sig);
-    } else if (head == "CAST" && whole && sig.size() >= 5) {
-        // CAST(... AS [owner.]type): a collection made by MULTISET, or a value of the type.
+    } else if ((head == "CAST" || head == "TREAT") && whole && sig.size() >= 5) {
+        // CAST(... AS [owner.]type), TREAT(... AS [owner.]type): a value of the type.
         const size_t at = sig.size() - 2;
         std::string owner = s.conn->schema;
         if (sig[at - 1]->kind == Token::Op && s.text[sig[at - 1]->pos] == '.')

@@ -144,6 +144,82 @@ std::optional<TypeDef> collection_argument(Conn& c, const SignificantTokens& r, 
     return t;
 }
 
+// call(...).attribute[.attribute ...], the call from k to close: the attributes are read
+// from the call's object.
+void attributes_of_call(const SignificantTokens& r, size_t k, size_t close, ResolvedNames& out,
+                        std::vector<Wrap>& wraps)
+{
+    std::string path;
+    for (size_t end = close; r.op(end + 1, '.') && r.is_name(end + 2); end += 2) {
+        path += ", " + quoted_text(r.name(end + 2));
+        out[r.sig[end + 1]] = "";
+        out[r.sig[end + 2]] = "";
+    }
+    if (!path.empty())
+        wraps.push_back(Wrap{r.sig[k], r.sig[close], "OCILITE_ATTR", path});
+}
+
+// The "OWNER.NAME" of the object type named at k ([owner.]name); next is the index after it.
+std::string object_type_at(Conn& c, const SignificantTokens& r, size_t k, size_t& next)
+{
+    if (!r.is_name(k))
+        return {};
+    auto [owner, name] = r.object_name(k, c.schema, next);
+    std::optional<TypeDef> t = column_type(c, owner, owner + "." + name);
+    return t && !t->collection ? t->full_name() : std::string();
+}
+
+// IS [NOT] OF [TYPE] ([ONLY] t, ...) with OF at k: the test as MATCH (type_hierarchy.cpp).
+bool type_list(Conn& c, const SignificantTokens& r, size_t k, ResolvedNames& out)
+{
+    const bool negated = r.is_word(k - 1, "NOT");
+    size_t open = r.is_word(k + 1, "TYPE") ? k + 2 : k + 1;
+    if (!r.op(open, '('))
+        return false;
+    const size_t close = r.match(open);
+    std::string list = negated ? "!" : "";
+    for (size_t j = open + 1; j < close;) {
+        const bool only = r.is_word(j, "ONLY");
+        size_t next = 0;
+        const std::string type = object_type_at(c, r, only ? j + 1 : j, next);
+        if (type.empty() || (next != close && !r.op(next, ',')))
+            return false;
+        list += (list.size() > (negated ? 1u : 0u) ? "," : "") + std::string(only ? "ONLY " : "") +
+                type;
+        j = next + 1;
+    }
+    for (size_t j = k - (negated ? 2 : 1); j <= close; ++j)
+        out[r.sig[j]] = "";
+    out[r.sig[k]] = "MATCH " + quoted_text(list);
+    return true;
+}
+
+// TREAT(expression AS type)[.attribute ...] at k.
+bool treated(Conn& c, const SignificantTokens& r, size_t k, ResolvedNames& out,
+             std::vector<Wrap>& wraps)
+{
+    const size_t close = r.match(k + 1);
+    if (close >= r.sig.size())
+        return false;
+    size_t as = close;
+    int depth = 0;
+    for (size_t j = k + 2; j < close; ++j) {
+        depth += r.op(j, '(') ? 1 : r.op(j, ')') ? -1 : 0;
+        if (depth == 0 && r.is_word(j, "AS"))
+            as = j;
+    }
+    size_t next = 0;
+    const std::string type = as < close ? object_type_at(c, r, as + 1, next) : std::string();
+    if (type.empty() || next != close)
+        return false;
+    out[r.sig[k]] = "OCILITE_TREAT";
+    out[r.sig[as]] = ", " + quoted_text(type);
+    for (size_t j = as + 1; j < close; ++j)
+        out[r.sig[j]] = "";
+    attributes_of_call(r, k, close, out, wraps);
+    return true;
+}
+
 // The end of the expression that starts at k: a top-level comma or clause word, or the end.
 size_t expression_end(const SignificantTokens& r, size_t k)
 {
@@ -195,17 +271,8 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
             continue;
         }
         if (call && r.is_word(k, "DEREF")) {
-            // DEREF(...).attribute[.attribute ...]
-            size_t close = r.match(k + 1);
-            std::string path;
-            for (; r.op(close + 1, '.') && r.is_name(close + 2); close += 2) {
-                path += ", " + quoted_text(r.name(close + 2));
-                out[r.sig[close + 1]] = "";
-                out[r.sig[close + 2]] = "";
-            }
             out[r.sig[k]] = "OCILITE_DEREF";
-            if (!path.empty())
-                wraps.push_back(Wrap{r.sig[k], r.sig[r.match(k + 1)], "OCILITE_ATTR", path});
+            attributes_of_call(r, k, r.match(k + 1), out, wraps);
             continue;
         }
         std::optional<TypeDef> gathered;
@@ -213,6 +280,10 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
             k += 2;
             continue;
         }
+        if (type_test && type_list(c, r, k, out))
+            continue;
+        if (call && r.is_word(k, "TREAT") && treated(c, r, k, out, wraps))
+            continue;
         if (type_test || (call && (r.is_word(k, "TREAT") || r.is_word(k, "MULTISET")))) {
             refused = r.sig[k];
             return {};

@@ -481,6 +481,7 @@ bool register_type_constructor(Conn& c, const std::string& name)
 void register_object_functions(Conn& c)
 {
     register_multiset_functions(c);
+    register_type_hierarchy_functions(c);
     sqlite3_create_function_v2(c.db, "OCILITE_ATTR", -1, SQLITE_UTF8, &c, walled<attribute_of>,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_SET_ATTR", -1, SQLITE_UTF8, &c,

@@ -134,6 +134,8 @@ TEST_F(ObjectTextTest, WrittenObjectsDereferencedRefsAndCollectionRowsReadAsThei
          {"PERSON_T('Kim',ADDR_T('京都',100),PHONES_T(),NULL)", "TAGS_T('c')"}},
         {u"select deref(p.r) from pins p", {"ADDR_T('大阪',531)"}},
         {u"select deref(p.r).city from pins p", {"大阪"}},
+        {u"select treat(value(s) as addr_t) from spots s where value(s) is of (addr_t)",
+         {"ADDR_T('大阪',531)"}},
         {u"select f.name, f.home from pins p, table(p.folks) f order by 1",
          {"山田", "ADDR_T('大阪',531)", "", ""}},
         {u"select t.column_value from people x, table(x.tags) t", {"c"}},
