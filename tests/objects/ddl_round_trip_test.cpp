@@ -30,7 +30,8 @@ const char kRoundTripSchema[] =
 create table region (
   region_id number(4) constraint region_pk primary key,
   name varchar2(40 char) not null constraint region_name_uk unique,
-  created date default sysdate)
+  created date default sysdate,
+  name_key varchar2(40) generated always as (upper(name)) virtual)
 /
 create table customer (
   id number generated always as identity,
@@ -140,7 +141,7 @@ const char16_t* const kDictionaryViews[] = {
     u"USER_TABLES",         u"USER_TAB_COLUMNS",     u"USER_CONSTRAINTS",      u"USER_CONS_COLUMNS",
     u"USER_INDEXES",        u"USER_IND_COLUMNS",     u"USER_SOURCE",           u"USER_SEQUENCES",
     u"USER_SYNONYMS",       u"USER_TRIGGERS",        u"USER_TAB_COMMENTS",     u"USER_COL_COMMENTS",
-    u"USER_TAB_PRIVS_MADE", u"USER_IND_EXPRESSIONS", u"USER_TAB_IDENTITY_COLS"};
+    u"USER_TAB_PRIVS_MADE", u"USER_IND_EXPRESSIONS", u"USER_TAB_IDENTITY_COLS", u"USER_TAB_COLS"};
 
 // Columns whose values the database makes: a time, and a length that counts the owner's name.
 const std::set<std::string> kMadeColumns = {"LAST_CHANGE", "DEFAULT_LENGTH"};
