@@ -135,8 +135,11 @@ bool describe_object_item(OCIStmt& s, size_t first, size_t last, Column& c, OCIT
         return true;
     }
     std::optional<TypeDef> def;
+    const bool whole = sig.back()->kind == Token::Op && s.text[sig.back()->pos] == ')';
     if (head == "DEREF") {
-        def = referenced_type(s, sig);
+        // DEREF(...).attribute is the attribute's value, not the object.
+        if (whole)
+            def = referenced_type(s, sig);
     } else if (head == "VALUE" && sig.size() >= 4 && sig[2]->kind == Token::Word) {
         if (auto t = alias_type(s, token_word(s.text, *sig[2])))
             def = column_type(*s.conn, t->first, t->second);

@@ -54,8 +54,20 @@ std::optional<TypeDef> collection_argument(Conn& c, const SignificantTokens& r, 
                                            size_t last)
 {
     std::optional<TypeDef> t;
-    if (last == first + 2 && r.is_name(first) && r.op(first + 1, '.') && r.is_name(last)) {
-        t = column_object_type(c, r, r.name(first), r.name(last));
+    if (last >= first + 2 && r.is_name(first) && r.op(first + 1, '.') && r.is_name(first + 2)) {
+        // alias.column[.attribute ...]
+        t = column_object_type(c, r, r.name(first), r.name(first + 2));
+        for (size_t k = first + 3; t && k <= last; k += 2) {
+            if (!r.op(k, '.') || !r.is_name(k + 1))
+                return std::nullopt;
+            const TypeAttr* a = nullptr;
+            for (const TypeAttr& each : t->attrs)
+                if (each.name == r.name(k + 1))
+                    a = &each;
+            t = a && a->type.user_type() && !a->type.is_ref
+                    ? column_type(c, a->type.owner, a->type.owner + "." + a->type.name)
+                    : std::nullopt;
+        }
     } else if (r.is_word(first, "SELECT")) {
         size_t col = first + 1;
         if (r.op(col + 1, '.'))
@@ -139,7 +151,17 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
             continue;
         }
         if (call && r.is_word(k, "DEREF")) {
+            // DEREF(...).attribute[.attribute ...]
+            size_t close = r.match(k + 1);
+            std::string path;
+            for (; r.op(close + 1, '.') && r.is_name(close + 2); close += 2) {
+                path += ", " + quoted_text(r.name(close + 2));
+                out[r.sig[close + 1]] = "";
+                out[r.sig[close + 2]] = "";
+            }
             out[r.sig[k]] = "OCILITE_DEREF";
+            if (!path.empty())
+                wraps.push_back(Wrap{r.sig[k], r.sig[r.match(k + 1)], "OCILITE_ATTR", path});
             continue;
         }
         if (type_test || (call && (r.is_word(k, "TREAT") || r.is_word(k, "MULTISET")))) {

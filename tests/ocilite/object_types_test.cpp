@@ -183,6 +183,48 @@ TEST_F(ObjectTypes, ObjectTablesTakeWholeObjectsAndAttributesAreSetInPlace)
     EXPECT_EQ(sql->parse_offset(), std::string(subtype).find("staff_t"));
 }
 
+TEST_F(ObjectTypes, DerefFollowsRefsAndTableGivesCollectionsAsRows)
+{
+    for (const char* dml : {
+             "create type spots_t as table of addr_t",
+             "create table addresses of addr_t",
+             "create table pins (id number, r ref addr_t, near spots_t) nested table near "
+             "store as pins_near",
+             "insert into addresses values ('大阪', 530)",
+             "insert into addresses values ('Kyoto', 600)",
+             "insert into pins select 1, ref(a), spots_t(addr_t('Nara', 630), null) from "
+             "addresses a where a.zip = 530",
+             "insert into pins select 2, ref(a), spots_t() from addresses a where a.zip = 600",
+             "insert into pins values (3, null, null)",
+             "insert into people values (1, person_t('山田', null, phones_t('03-1', '03-2')), "
+             "tags_t('a', 'b'))",
+             "insert into people values (2, person_t('Kim', null, phones_t()), tags_t('c'))",
+         })
+        ASSERT_EQ(sql->exec(dml), OCI_SUCCESS) << dml << "\n" << sql->error_text();
+    const Rows spots = {{"1", "大阪"}, {"2", "Kyoto"}, {"3", "NULL"}};
+    EXPECT_EQ(sql->query("select p.id, deref(p.r).city from pins p order by p.id"), spots)
+        << sql->error_text();
+    ASSERT_EQ(sql->exec("delete from addresses where zip = 600"), OCI_SUCCESS);
+    EXPECT_EQ(sql->query("select p.id from pins p where deref(p.r) is null order by 1"),
+              (Rows{{"2"}, {"3"}}));
+    struct Unnest {
+        const char* sql;
+        Rows rows;
+    };
+    const Unnest cases[] = {
+        {"select * from table(select x.tags from people x where x.id = 1)", {{"a"}, {"b"}}},
+        {"select x.id, t.column_value from people x, table(x.tags) t order by 1, 2",
+         {{"1", "a"}, {"1", "b"}, {"2", "c"}}},
+        {"select x.id, count(*) from people x, table(x.p.phones) ph group by x.id",
+         {{"1", "2"}}},
+        {"select p.id, n.city, n.zip from pins p, table(p.near) n order by 1, 2",
+         {{"1", "Nara", "630"}, {"1", "NULL", "NULL"}}},
+        {"select column_value from table(tags_t('x', 'y')) where column_value > 'x'", {{"y"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sql->query(c.sql), c.rows) << c.sql << "\n" << sql->error_text();
+}
+
 TEST_F(ObjectTypes, FormsNotBuiltAreRefusedAtTheirWord)
 {
     struct Refusal {
