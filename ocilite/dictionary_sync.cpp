@@ -558,6 +558,10 @@ bool Sync::run()
                 "DELETE FROM %s.comments WHERE schema = ?1 AND table_name = ?2",
                 "DELETE FROM %s.dict_privs WHERE owner = ?1 AND table_name = ?2",
                 "DELETE FROM %s.dict_lobs WHERE owner = ?1 AND table_name = ?2",
+                "DELETE FROM %s.dict_part_tables WHERE owner = ?1 AND table_name = ?2",
+                "DELETE FROM %s.dict_part_key_columns WHERE owner = ?1 AND name = ?2 AND "
+                "object_type = 'TABLE'",
+                "DELETE FROM %s.dict_tab_partitions WHERE table_owner = ?1 AND table_name = ?2",
             };
             delete_rows(kGone, key.second);
         } else if (key.first != "INDEX") {

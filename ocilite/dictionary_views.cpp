@@ -77,7 +77,12 @@ const Family kFamilies[] = {
      "'N' FROM dict_indexes i JOIN dict_objects t ON t.owner = i.table_owner AND t.object_name = "
      "i.table_name AND t.object_type = 'TABLE' WHERE i.generated = 'Y' AND NOT EXISTS (SELECT "
      "1 FROM dict_objects x WHERE x.owner = i.owner AND x.object_name = i.index_name AND "
-     "x.object_type = 'INDEX') AND $VIS(i.owner, i.index_name)"},
+     "x.object_type = 'INDEX') AND $VIS(i.owner, i.index_name) UNION ALL SELECT p.table_owner, "
+     "p.table_name, p.partition_name, 3000000000 + p.rowid, 3000000000 + p.rowid, 'TABLE "
+     "PARTITION', t.created, t.last_ddl_time, replace(t.last_ddl_time, ' ', ':'), 'VALID', 'N', "
+     "'N', 'N' FROM dict_tab_partitions p JOIN dict_objects t ON t.owner = p.table_owner AND "
+     "t.object_name = p.table_name AND t.object_type = 'TABLE' WHERE $VIS(p.table_owner, "
+     "p.table_name)"},
     {"TABLES", "OWNER",
      "t.owner OWNER|t.table_name TABLE_NAME|t.tablespace_name TABLESPACE_NAME|t.cluster_name "
      "CLUSTER_NAME|+t.iot_name IOT_NAME|t.status STATUS|t.pct_free PCT_FREE|t.pct_used "
