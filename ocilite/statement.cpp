@@ -21,6 +21,7 @@
 #include "session_stats.h"
 #include "significant_tokens.h"
 #include "statement_shapes.h"
+#include "table_partitions.h"
 #include "temporary_tables.h"
 #include "translate.h"
 #include "translation_break.h"
@@ -1249,7 +1250,7 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
             return OCI_ERROR;
         }
     }
-    if (!record_temporary_table(s, err))
+    if (!record_temporary_table(s, err) || !record_table_partitions(s, err))
         return OCI_ERROR;
     refresh_session_names(c);
     return rc;
