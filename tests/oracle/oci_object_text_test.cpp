@@ -152,6 +152,18 @@ TEST_F(ObjectTextTest, WrittenObjectsDereferencedRefsAndCollectionRowsReadAsThei
     }
 }
 
+TEST_F(ObjectTextTest, TimestampAttributesReadInTheSessionsFormat)
+{
+    run(u"create type stamp_t as object (at timestamp, note varchar2(10))");
+    run(u"create table stamps (id number, s stamp_t)");
+    run(u"insert into stamps values (1, stamp_t(timestamp '2024-05-06 07:08:09.123456', '朝'))");
+    run(u"insert into stamps values (2, stamp_t(null, null))");
+    ASSERT_EQ(fill(u"select s from stamps order by id"), ORARC_OK) << to_utf8(msg);
+    ASSERT_EQ(ds->row_cnt, 2);
+    EXPECT_EQ(cell(0, 0), "STAMP_T('2024-05-06 07:08:09.123456','朝')");
+    EXPECT_EQ(cell(1, 0), "STAMP_T(NULL,NULL)");
+}
+
 TEST_F(ObjectTextTest, ValuesBeyondTheBudgetAreCutOnACharacterWithAMark)
 {
     run(u"create type pages_t as varray(100) of varchar2(4000)");
