@@ -8,6 +8,7 @@
 #include "collection_rows.h"
 #include "object_type_ddl.h"
 #include "object_types.h"
+#include "object_values.h"
 #include "schema_cache.h"
 #include "significant_tokens.h"
 
@@ -177,15 +178,15 @@ bool type_list(Conn& c, const SignificantTokens& r, size_t k, ResolvedNames& out
     if (!r.op(open, '('))
         return false;
     const size_t close = r.match(open);
-    std::string list = negated ? "!" : "";
+    const std::string mark = kTypeListMark + std::string(negated ? "!" : "");
+    std::string list = mark;
     for (size_t j = open + 1; j < close;) {
         const bool only = r.is_word(j, "ONLY");
         size_t next = 0;
         const std::string type = object_type_at(c, r, only ? j + 1 : j, next);
         if (type.empty() || (next != close && !r.op(next, ',')))
             return false;
-        list += (list.size() > (negated ? 1u : 0u) ? "," : "") + std::string(only ? "ONLY " : "") +
-                type;
+        list += (list.size() > mark.size() ? "," : "") + std::string(only ? "ONLY " : "") + type;
         j = next + 1;
     }
     for (size_t j = k - (negated ? 2 : 1); j <= close; ++j)

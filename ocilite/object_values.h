@@ -50,6 +50,8 @@ void register_object_functions(Conn& c);
 // OCILITE_COLLECT and OCILITE_EMPTY, which CAST(MULTISET(...) AS type) becomes
 // (multiset_values.cpp).
 void register_multiset_functions(Conn& c);
+// The start of the type list that IS OF hands to match().
+inline constexpr char kTypeListMark[] = "OCILITE_TYPES:";
 // OCILITE_TREAT and the match() that IS OF becomes (type_hierarchy.cpp).
 void register_type_hierarchy_functions(Conn& c);
 

@@ -3,6 +3,7 @@
 // x IS [NOT] OF (t, ONLY u) becomes x MATCH 'list', since the engine reads MATCH as a call of
 // the connection's function match(list, x) and Oracle has no MATCH of its own.
 #include <string>
+#include <string_view>
 
 #include "conn.h"
 #include "object_types.h"
@@ -64,10 +65,17 @@ void treat_as(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
 }
 
-// match('[!]T1,ONLY T2,...', value): 1 when the value is of one of the types (0 with "!").
+// match(kTypeListMark + '[!]T1,ONLY T2,...', value): 1 when the value is of one of the types
+// (0 with "!"). A MATCH the statement wrote itself is no operator of Oracle's.
 void is_of(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto* c = static_cast<Conn*>(sqlite3_user_data(ctx));
+    std::string list = arg_text(argv[0]);
+    if (list.rfind(kTypeListMark, 0) != 0) {
+        result_ora(ctx, ora_error(920));
+        return;
+    }
+    list.erase(0, std::string_view(kTypeListMark).size());
     std::optional<ObjValue> v = object_arg(argv[1]);
     if (!v) {
         sqlite3_result_null(ctx);
@@ -79,7 +87,6 @@ void is_of(sqlite3_context* ctx, int, sqlite3_value** argv)
         result_ora(ctx, err);
         return;
     }
-    std::string list = arg_text(argv[0]);
     const bool negated = !list.empty() && list[0] == '!';
     bool found = false;
     for (size_t at = negated ? 1 : 0; at <= list.size() && !found;) {
