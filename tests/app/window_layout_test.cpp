@@ -278,17 +278,24 @@ public:
 
 class WindowLayoutTest : public RunningAppTest {};
 
-TEST_F(WindowLayoutTest, EveryDialogIsLaidOutForItsFont)
+using DialogMakers = std::vector<std::function<std::unique_ptr<CDialog>()>>;
+
+void ExpectLaidOut(const DialogMakers& makers)
+{
+    for (const auto& make : makers) {
+        std::unique_ptr<CDialog> dialog = make();
+        const std::vector<std::string> faults = FaultsOfOpenDialog(dialog.get());
+        EXPECT_TRUE(faults.empty()) << typeid(*dialog).name() << Joined(faults);
+    }
+}
+
+TEST_F(WindowLayoutTest, EveryProgramDialogIsLaidOutForItsFont)
 {
     StartLoggedIn();
     const std::string folder = m_sandbox->folder() + "library";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     const std::u16string library = QString::fromStdString(folder).toStdU16String();
-    ThreeColumnGrid grid;
-    int sortColumns[3] = {};
-    int sortOrders[3] = {};
-    int sortCount = 0;
-    const std::vector<std::function<std::unique_ptr<CDialog>()>> kDialogs = {
+    ExpectLaidOut({
         [] { return std::make_unique<CAboutDlg>(); },
         [] { return std::make_unique<CAcceleratorDlg>(); },
         [] { return std::make_unique<CConnectInfoDlg>(); },
@@ -307,6 +314,17 @@ TEST_F(WindowLayoutTest, EveryDialogIsLaidOutForItsFont)
             dialog->m_root = library;
             return dialog;
         },
+    });
+}
+
+TEST_F(WindowLayoutTest, EveryDocumentAndEditorDialogIsLaidOutForItsFont)
+{
+    StartLoggedIn();
+    ThreeColumnGrid grid;
+    int sortColumns[3] = {};
+    int sortOrders[3] = {};
+    int sortCount = 0;
+    ExpectLaidOut({
         [] { return std::make_unique<CDataExportDlg>(); },
         [] { return std::make_unique<CFileFormatDlg>(); },
         [] {
@@ -334,12 +352,7 @@ TEST_F(WindowLayoutTest, EveryDialogIsLaidOutForItsFont)
             dialog->m_noSelection = 1;
             return dialog;
         },
-    };
-    for (const auto& make : kDialogs) {
-        std::unique_ptr<CDialog> dialog = make();
-        const std::vector<std::string> faults = FaultsOfOpenDialog(dialog.get());
-        EXPECT_TRUE(faults.empty()) << typeid(*dialog).name() << Joined(faults);
-    }
+    });
 }
 
 // Every page of the options sheet, opened from the main frame, is shown in turn and checked.

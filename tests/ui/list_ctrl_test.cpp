@@ -1,11 +1,14 @@
 #include "platform/ui/list_ctrl.h"
 
 #include "platform/base/virtual_keys.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/sys_color.h"
 #include "recording_wnd.h"
 #include "support/qt_app.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -126,6 +129,35 @@ TEST_F(ListCtrlTest, ClicksSelectToggleChecksAndReportColumnClicks)
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].code, LVN_COLUMNCLICK);
     EXPECT_EQ(notices[0].column, 1);
+}
+
+// A cell's text ends at its column's edge: the next column's cell stays empty.
+TEST_F(ListCtrlTest, CellTextStopsAtTheEdgeOfItsColumn)
+{
+    list.SetExtendedStyle(0);
+    list.SetItemText(0, 0, std::u16string(40, u'W').c_str());
+    list.SetItemText(0, 1, u"");
+    parent.ShowWindow(SW_SHOW);
+    list.Invalidate();
+    list.UpdateWindow();
+    CClientDC dc(&list);
+    int inked = 0;
+    int own = 0;
+    int rows = 0;
+    for (int y = 0; y < 100; ++y) {
+        bool onCheck = false;
+        if (list.HitTest(CPoint(10, y), &onCheck) != 0)
+            continue;
+        ++rows;
+        for (int x = 100 + 1; x < 160 - 1; ++x)
+            inked += dc.GetPixel(x, y) != GetSysColor(COLOR_WINDOW) ? 1 : 0;
+        for (int x = 2; x < 98; ++x)
+            own += dc.GetPixel(x, y) != GetSysColor(COLOR_WINDOW) ? 1 : 0;
+    }
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(inked, 0);
+    // The first column does show its text.
+    EXPECT_GT(own, 0);
 }
 
 } // namespace
