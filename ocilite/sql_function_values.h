@@ -16,6 +16,9 @@ namespace ocilite {
 timeval statement_moment(Conn& c);
 std::string statement_now_text(Conn& c);
 
+// The longest text a SQL expression gives, in bytes: a VARCHAR2's.
+constexpr size_t kMaxSqlText = 4000;
+
 // Functions are registered with their session as user data.
 inline Conn& conn_of(sqlite3_context* ctx)
 {
