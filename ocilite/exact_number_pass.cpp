@@ -89,15 +89,7 @@ void multiply_pass(std::vector<OutTok>& toks)
             ops.push_back(end + 1);
             end = operand_last(p, end + 2, false);
         }
-        std::string prefix;
-        for (auto it = ops.rbegin(); it != ops.rend(); ++it)
-            prefix += p.is(*it, "*") ? "OCILITE_MUL(" : "OCILITE_DIV(";
-        p.at(start).before += prefix;
-        for (size_t i = 0; i < ops.size(); ++i) {
-            p.at(ops[i]).text.assign(1, ',');
-            size_t factor_last = i + 1 < ops.size() ? ops[i + 1] - 1 : end;
-            p.at(factor_last).after += ")";
-        }
+        write_operator_chain(p, start, ops, end, false);
     }
     // A unary minus of anything but a literal, once the products are calls: SQLite's own
     // cannot negate a wide number.

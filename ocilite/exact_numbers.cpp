@@ -719,6 +719,7 @@ void register_exact_number_functions(Conn& c)
     };
     for (const Scalar& f :
          {Scalar{"OCILITE_MUL", 2, walled<fn_mul>}, Scalar{"OCILITE_DIV", 2, walled<fn_div>},
+          Scalar{"OCILITE_ARITHMETIC", -1, walled<fn_arithmetic_chain>},
           Scalar{"OCILITE_PLAIN_FLOOR", 1, walled<fn_plain_floor>},
           Scalar{"OCILITE_PLAIN_CEIL", 1, walled<fn_plain_ceil>},
           Scalar{"OCILITE_COMPARE", 2, walled<fn_compare>}, Scalar{"ABS", 1, walled<fn_unary<0>>},

@@ -75,12 +75,15 @@ bool as_date(sqlite3_value* v, DateTime& dt)
     return sqlite3_value_type(v) == SQLITE_TEXT && parse_iso(text_of(v), dt);
 }
 
-
-void fn_concat(sqlite3_context* ctx, int argc, sqlite3_value** v)
+// `varchar2`: the operands hold no LOB, so the result is a VARCHAR2 and bounded as one.
+template <bool varchar2> void fn_concat(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     std::string s;
-    for (int i = 0; i < argc; ++i)
+    for (int i = 0; i < argc; ++i) {
         s += oracle_text(v[i], conn_of(ctx).decimal_mark);
+        if (varchar2 && s.size() > kMaxSqlText)
+            return result_ora(ctx, ora_error(1489));
+    }
     // Oracle's NULL and '' are one: a concatenation of nothing is NULL.
     if (s.empty())
         sqlite3_result_null(ctx);
@@ -590,7 +593,8 @@ void fn_lob_instr(sqlite3_context* ctx, int argc, sqlite3_value** v)
     sqlite3_result_int(ctx, 0);
 }
 
-void fn_replace2(sqlite3_context* ctx, int argc, sqlite3_value** v)
+// `varchar2` as for fn_concat: of a text that is no LOB.
+template <bool varchar2> void fn_replace2(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
@@ -605,6 +609,8 @@ void fn_replace2(sqlite3_context* ctx, int argc, sqlite3_value** v)
         } else {
             out += s[i++];
         }
+        if (varchar2 && out.size() > kMaxSqlText)
+            return result_ora(ctx, ora_error(1489));
     }
     if (out.empty())
         sqlite3_result_null(ctx);
@@ -962,8 +968,9 @@ const OracleFn kOracleFunctions[] = {
     {"OCILITE_TIMESTAMP_VALUE", 1, walled<fn_timestamp_value>},
     {"OCILITE_DATE_TEXT", 1, walled<fn_date_text>},
     {"OCILITE_TIMESTAMP_TEXT", 1, walled<fn_timestamp_text>},
-    {"OCILITE_CONCAT", -1, walled<fn_concat>},
-    {"CONCAT", 2, walled<fn_concat>},
+    {"OCILITE_CONCAT", -1, walled<fn_concat<false>>},
+    {"OCILITE_VARCHAR2_CONCAT", -1, walled<fn_concat<true>>},
+    {"CONCAT", 2, walled<fn_concat<false>>},
     {"OCILITE_ADD", 2, walled<fn_add>},
     {"OCILITE_SUB", 2, walled<fn_sub>},
     {"TO_DATE", 1, walled<fn_to_date>},
@@ -993,8 +1000,10 @@ const OracleFn kOracleFunctions[] = {
     {"INSTR", 2, walled<fn_instr>},
     {"INSTR", 3, walled<fn_instr>},
     {"INSTR", 4, walled<fn_instr>},
-    {"REPLACE", 2, walled<fn_replace2>},
-    {"REPLACE", 3, walled<fn_replace2>},
+    {"REPLACE", 2, walled<fn_replace2<false>>},
+    {"REPLACE", 3, walled<fn_replace2<false>>},
+    {"OCILITE_VARCHAR2_REPLACE", 2, walled<fn_replace2<true>>},
+    {"OCILITE_VARCHAR2_REPLACE", 3, walled<fn_replace2<true>>},
     {"INITCAP", 1, walled<fn_case<utf8_initcap>>},
     {"UPPER", 1, walled<fn_case<utf8_upper>>},
     {"OCILITE_ROW_KEY", 1, walled<fn_row_key>},

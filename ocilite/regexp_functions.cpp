@@ -9,10 +9,14 @@
 #include <string>
 
 #include "conn.h"
+#include "sql_function_values.h"
 #include "sql_function_wall.h"
 
 namespace ocilite {
 namespace {
+
+// The longest result a replacement of a LOB makes here: a bound on the work.
+constexpr size_t kMaxReplacedText = 32767;
 
 struct CompiledPatternFree {
     void operator()(pcre2_code* c) const { pcre2_code_free(c); }
@@ -242,9 +246,10 @@ void fn_regexp_instr(sqlite3_context* ctx, int argc, sqlite3_value** v)
 }
 
 // REGEXP_REPLACE(source, pattern [, replacement [, position [, occurrence [, match]]]]):
-// occurrence 0 replaces every match.
-void fn_regexp_replace(sqlite3_context* ctx, int argc, sqlite3_value** v)
+// occurrence 0 replaces every match. `varchar2`: the source is no LOB, so neither is the result.
+template <bool varchar2> void fn_regexp_replace(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
+    constexpr size_t kLongest = varchar2 ? kMaxSqlText : kMaxReplacedText;
     if (sqlite3_value_type(v[1]) == SQLITE_NULL && sqlite3_value_type(v[0]) != SQLITE_NULL)
         return sqlite3_result_value(ctx, v[0]);
     Search s;
@@ -279,7 +284,7 @@ void fn_regexp_replace(sqlite3_context* ctx, int argc, sqlite3_value** v)
                 }
             }
             copied = end;
-            if (out.size() > 32767)
+            if (out.size() > kLongest)
                 return result_ora(ctx, ora_error(1489));
             if (occurrence != 0)
                 break;
@@ -287,6 +292,8 @@ void fn_regexp_replace(sqlite3_context* ctx, int argc, sqlite3_value** v)
         from = s.after_match();
     }
     out += src.substr(std::min(copied, src.size()));
+    if (out.size() > kLongest)
+        return result_ora(ctx, ora_error(1489));
     result_text_or_null(ctx, out);
 }
 
@@ -315,7 +322,8 @@ const RegexpFn kRegexpFunctions[] = {
     {"REGEXP_LIKE", 2, 3, walled<fn_regexp_like>},
     {"REGEXP_SUBSTR", 2, 6, walled<fn_regexp_substr>},
     {"REGEXP_INSTR", 2, 7, walled<fn_regexp_instr>},
-    {"REGEXP_REPLACE", 2, 6, walled<fn_regexp_replace>},
+    {"REGEXP_REPLACE", 2, 6, walled<fn_regexp_replace<false>>},
+    {"OCILITE_VARCHAR2_REGEXP_REPLACE", 2, 6, walled<fn_regexp_replace<true>>},
     {"REGEXP_COUNT", 2, 4, walled<fn_regexp_count>},
 };
 

@@ -8,6 +8,7 @@
 
 #include "conn.h"
 #include "datetime.h"
+#include "expression_lengths.h"
 
 namespace ocilite {
 
@@ -15,6 +16,9 @@ namespace ocilite {
 // local time as SYSDATE gives it ("YYYY-MM-DD HH:MM:SS") (sql_functions.cpp).
 timeval statement_moment(Conn& c);
 std::string statement_now_text(Conn& c);
+
+// The longest text a SQL expression gives, in bytes: a VARCHAR2's, as a size.
+constexpr size_t kMaxSqlText = kMaxTextBytes;
 
 // Functions are registered with their session as user data.
 inline Conn& conn_of(sqlite3_context* ctx)

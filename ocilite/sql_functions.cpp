@@ -107,9 +107,6 @@ std::string value_text(sqlite3_value* v)
              : std::string();
 }
 
-// The longest text a SQL expression gives, in bytes.
-constexpr size_t kMaxSqlText = 4000;
-
 void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL || sqlite3_value_type(v[1]) == SQLITE_NULL) {

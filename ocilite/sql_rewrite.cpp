@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace ocilite {
@@ -189,6 +191,10 @@ std::vector<Token> tokenize(std::string_view sql)
                 while (i < n && std::isdigit(at(i)))
                     ++i;
             }
+            // 1.5d and 2f are BINARY_DOUBLE and BINARY_FLOAT literals.
+            if ((at(i) | 0x20) == 'd' || (at(i) | 0x20) == 'f')
+                if (!ident_char(at(i + 1)))
+                    ++i;
             kind = Token::Number;
         } else if (c == ':' && (ident_char(at(i + 1)) || at(i + 1) == '"')) {
             ++i;
@@ -369,9 +375,22 @@ size_t Rewritten::original_offset(size_t out) const
     return it->in + std::min(out - it->out, it->in_len);
 }
 
+std::string binary_number_text(std::string_view number)
+{
+    std::string digits(number.substr(0, number.size() - 1));
+    double value = std::strtod(digits.c_str(), nullptr);
+    char text[32];
+    if (binary_number_suffix(number) == 'f')
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(static_cast<float>(value)));
+    else
+        std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
 Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t first, size_t last,
                   const std::string& own_schema, int first_bind, const std::vector<Wrap>& wraps,
-                  const ResolvedNames& resolved, const std::set<size_t>& number_terms)
+                  const ResolvedNames& resolved, const std::set<size_t>& number_terms,
+                  const std::set<size_t>& varchar2_joins)
 {
     std::vector<OutTok> out;
     out.reserve(last - first);
@@ -445,6 +464,9 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
             o.text = std::to_string(++bind_no);
             o.text.insert(o.text.begin(), '?');
             break;
+        case Token::Number:
+            o.text = binary_number_suffix(text) ? binary_number_text(text) : std::string(text);
+            break;
         case Token::Op:
             // Oracle divides numbers exactly; SQLite would truncate integer operands.
             o.text = text == "/" ? std::string("*1.0/") : std::string(text);
@@ -456,6 +478,7 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         if (auto name = resolved.find(k); name != resolved.end())
             o.text = name->second;
         o.joins_numbers = number_terms.count(k) != 0;
+        o.joins_varchar2 = varchar2_joins.count(k) != 0;
         out.push_back(std::move(o));
         if (is_significant(t.kind))
             prev_sig = k;

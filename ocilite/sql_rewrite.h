@@ -21,6 +21,15 @@ struct Token {
 };
 
 std::vector<Token> tokenize(std::string_view sql);
+// The suffix of a number literal written as a BINARY_DOUBLE (d, D) or BINARY_FLOAT (f, F), or 0.
+inline char binary_number_suffix(std::string_view number)
+{
+    char last = number.empty() ? 0 : static_cast<char>(number.back() | 0x20);
+    return last == 'd' || last == 'f' ? last : 0;
+}
+// The engine's text of such a literal: the nearest double or float, with as many digits as
+// its type shows.
+std::string binary_number_text(std::string_view number);
 // A string literal in the standard '...' form: N'...' and Q'[...]' (any delimiter) rewritten.
 std::string standard_string_literal(std::string_view literal);
 // Neither a blank nor a comment.
@@ -85,11 +94,13 @@ struct Wrap {
 using ResolvedNames = std::map<size_t, std::string>;
 
 // Rewrites tokens [first, last) of sql; placeholders are numbered from first_bind + 1.
-// number_terms: the + and - tokens known to join numbers, never dates.
+// number_terms: the + and - tokens known to join numbers, never dates; varchar2_joins: the ||
+// tokens known to join no LOB.
 Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t first, size_t last,
                   const std::string& own_schema, int first_bind = 0,
                   const std::vector<Wrap>& wraps = {}, const ResolvedNames& resolved = {},
-                  const std::set<size_t>& number_terms = {});
+                  const std::set<size_t>& number_terms = {},
+                  const std::set<size_t>& varchar2_joins = {});
 
 // The word of a Word token in upper case (empty for other kinds).
 std::string token_word(std::string_view sql, const Token& t);

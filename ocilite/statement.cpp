@@ -2,6 +2,8 @@
 #include "statement.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -649,9 +651,13 @@ const Token* past_engine_bounds(const OCIStmt& s)
 }
 
 // Oracle's numbers stay below 1e126: a literal written at or past it is refused as it is read,
-// wherever it stands (a bound of ROWNUM included), rather than read as the engine's infinity.
+// wherever it stands (a bound of ROWNUM included), rather than read as the engine's infinity;
+// a binary floating literal, past the largest value of its type.
 bool past_oracle_numbers(std::string_view t)
 {
+    // A BINARY_DOUBLE or BINARY_FLOAT literal reaches as far as its type.
+    if (binary_number_suffix(t))
+        return !std::isfinite(std::strtod(binary_number_text(t).c_str(), nullptr));
     size_t e = t.find_first_of("eE");
     std::string_view mantissa = t.substr(0, e);
     long exponent = 0;
@@ -730,8 +736,13 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     }
     for (size_t token : own_functions_of_engine_names(s))
         resolved.emplace(token, plsql::kStoredFunctionPrefix + token_word(s.text, s.tokens[token]));
+    // The bounded forms of the text functions whose result is a VARCHAR2.
+    std::set<size_t> varchar2 = varchar2_results(s);
+    for (size_t token : varchar2)
+        if (s.tokens[token].kind == Token::Word)
+            resolved.emplace(token, "OCILITE_VARCHAR2_" + token_word(s.text, s.tokens[token]));
     s.rewritten = rewrite(s.text, s.tokens, 0, s.tokens.size(), s.conn->schema, 0, wraps, resolved,
-                          number_terms(s));
+                          number_terms(s), varchar2);
     if (s.rewritten.error.code) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, s.rewritten.error.pos));
         err = translate_error_record(s, s.rewritten.error);

@@ -167,6 +167,9 @@ std::vector<Wrap> date_comparisons(OCIStmt& s);
 ResolvedNames binary_spread_calls(OCIStmt& s);
 // The tokens of binary + and - that join two known numbers, never dates.
 std::set<size_t> number_terms(OCIStmt& s);
+// The tokens of || and of the CONCAT, REPLACE and REGEXP_REPLACE calls whose result the
+// statement shows to be a VARCHAR2 (no operand a LOB), which Oracle bounds to 4000 bytes.
+std::set<size_t> varchar2_results(OCIStmt& s);
 // Text literals compared with a CHAR column or with each other, padded with blanks as Oracle's
 // blank-padded comparison reads them: token -> the literal's new text.
 ResolvedNames blank_padded_literals(OCIStmt& s);

@@ -96,7 +96,8 @@ size_t operand_end(Pass& p, size_t k)
 constexpr int kConcatArguments = 100;
 
 // a || b || c  ->  OCILITE_CONCAT(a, b, c): NULL counts as '' and numbers read as Oracle writes
-// them.
+// them. Up to its first operand that may be a LOB, a chain is a VARCHAR2, bounded as Oracle
+// bounds one (OCILITE_VARCHAR2_CONCAT).
 void concat_pass(std::vector<OutTok>& toks)
 {
     for (;;) {
@@ -116,19 +117,28 @@ void concat_pass(std::vector<OutTok>& toks)
             last = end + 1;
             end = operand_end(p, last + 1);
         }
-        // The engine takes so many arguments in one call: a longer chain goes into calls of
-        // calls.
-        std::string opened;
-        int operators = 0;
+        std::vector<size_t> ops;
         for (size_t k = first; k <= last; ++k)
-            if (p.is(k, "||") && p.depth(k) == p.depth(first)) {
-                p.at(k).text.assign(1, ',');
-                if (++operators % kConcatArguments == 0) {
-                    p.at(k - 1).after += ")";
-                    opened += "OCILITE_CONCAT(";
-                }
+            if (p.is(k, "||") && p.depth(k) == p.depth(first))
+                ops.push_back(k);
+        // Up to the first operand that may be a LOB the value is a VARCHAR2, from there a CLOB.
+        size_t varchar2 = 0;
+        while (varchar2 < ops.size() && p.at(ops[varchar2]).joins_varchar2)
+            ++varchar2;
+        // The engine takes so many arguments in one call: a longer chain goes into calls of
+        // calls, the first of them innermost.
+        std::vector<const char*> calls;
+        for (size_t i = 0; i < ops.size(); ++i) {
+            if (i == 0 || i == varchar2 || i % kConcatArguments == 0) {
+                if (i > 0)
+                    p.at(ops[i] - 1).after += ")";
+                calls.push_back(i < varchar2 ? "OCILITE_VARCHAR2_CONCAT(" : "OCILITE_CONCAT(");
             }
-        opened += "OCILITE_CONCAT(";
+            p.at(ops[i]).text.assign(1, ',');
+        }
+        std::string opened;
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            opened += *it;
         opened += p.at(start).before;
         p.at(start).before = std::move(opened);
         p.at(end).after += ")";
@@ -209,7 +219,7 @@ void simple_pass(std::vector<OutTok>& toks)
 }
 
 // Binary + and - work on dates too (days), as in Oracle: a - b + c becomes
-// OCILITE_ADD(OCILITE_SUB(a, b), c).
+// OCILITE_ADD(OCILITE_SUB(a, b), c), a long chain one OCILITE_ARITHMETIC call.
 void arithmetic_pass(std::vector<OutTok>& toks)
 {
     for (;;) {
@@ -227,16 +237,7 @@ void arithmetic_pass(std::vector<OutTok>& toks)
             ops.push_back(end + 1);
             end = operand_last(p, end + 2, true);
         }
-        std::string prefix;
-        for (auto it = ops.rbegin(); it != ops.rend(); ++it)
-            prefix += p.is(*it, "+") ? "OCILITE_ADD(" : "OCILITE_SUB(";
-        prefix += p.at(start).before;
-        p.at(start).before = std::move(prefix);
-        for (size_t i = 0; i < ops.size(); ++i) {
-            p.at(ops[i]).text.assign(1, ',');
-            size_t term_last = i + 1 < ops.size() ? ops[i + 1] - 1 : end;
-            p.at(term_last).after += ")";
-        }
+        write_operator_chain(p, start, ops, end, true);
     }
 }
 

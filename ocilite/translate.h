@@ -20,6 +20,7 @@ struct OutTok {
     bool added = false; // put in by a pass (or a second copy of a token), not from the statement
     bool ordered = false; // an ordering comparison already given the numbers' exact order
     bool joins_numbers = false; // a + or - between two known numbers: no date arithmetic
+    bool joins_varchar2 = false; // a || of operands none of which is a LOB: its result is VARCHAR2
     std::string full() const { return before + text + after; }
 };
 

@@ -138,6 +138,12 @@ size_t case_partner(Pass& p, size_t k, bool forward);
 // through_products also takes in the factors joined by * / and %.
 size_t operand_first(Pass& p, size_t k, bool through_products);
 size_t operand_last(Pass& p, size_t k, bool through_products);
+// Writes the + - * / operators at ops, between the operands from start to end, as calls: nested
+// two-operand calls from the left, or, for a chain longer than the engine's parser holds nested,
+// OCILITE_ARITHMETIC calls of the whole chain. `outside`: the calls open before what the first
+// operand already has in front of it, else after it (operator_chains.cpp).
+void write_operator_chain(Pass& p, size_t start, const std::vector<size_t>& ops, size_t end,
+                          bool outside);
 
 // The passes kept in files of their own.
 void exact_order_pass(std::vector<OutTok>& toks, TranslateError& error);

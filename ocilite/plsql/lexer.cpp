@@ -3,6 +3,7 @@
 #include "plsql/lexer.h"
 
 #include "ascii.h"
+#include "sql_rewrite.h"
 
 namespace ocilite::plsql {
 namespace {
@@ -134,6 +135,9 @@ std::vector<Tok> lex(std::string_view src)
                     ++i;
             }
             t.text = std::string(src.substr(t.pos, i - t.pos));
+            // 1.5d and 2f: BINARY_DOUBLE and BINARY_FLOAT literals.
+            if (((at(i) | 0x20) == 'd' || (at(i) | 0x20) == 'f') && !ident_char(at(i + 1)))
+                t.text = binary_number_text(src.substr(t.pos, ++i - t.pos));
         } else if (c == ':' &&
                    (ident_start(at(i + 1)) || std::isdigit(at(i + 1)) || at(i + 1) == '"')) {
             t.kind = Tok::Bind;

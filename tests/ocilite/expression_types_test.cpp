@@ -221,4 +221,36 @@ TEST_F(ExpressionTypes, CharacterArgumentsReadAsDatesByTheSessionFormat)
     });
 }
 
+TEST_F(ExpressionTypes, BinaryFloatingLiteralsAreNumbersOfTheirTypes)
+{
+    struct Item {
+        const char* expression;
+        ub2 type;
+        const char* value;
+    };
+    const Item items[] = {
+        {"1.5d", 101, "1.5"},        {"2F", 100, "2"},       {"1e3D", 101, "1000"},
+        {"0.1f", 100, ".100000001"}, {"1.5d + 1", 2, "2.5"}, {"-2.5d", 2, "-2.5"},
+    };
+    for (const Item& item : items) {
+        std::string query = std::string("select ") + item.expression + " from dual";
+        auto columns = describe(*l, query);
+        ASSERT_EQ(columns.size(), 1u) << query;
+        EXPECT_EQ(columns[0].type, item.type) << query;
+        EXPECT_EQ(sql->one(query), item.value) << query;
+    }
+    EXPECT_EQ(sql->one("select count(*) from hires where sal > 2000d"), "2");
+    // A BINARY_DOUBLE reaches past NUMBER's range, not past its own.
+    EXPECT_EQ(sql->one("select 1e200d from dual"), "1E+200");
+    sql->query("select 1e309d from dual");
+    EXPECT_EQ(sql->error_code(), 1426);
+    sql->query("select 1e39f from dual");
+    EXPECT_EQ(sql->error_code(), 1426);
+    EXPECT_EQ(sql->exec("declare x number := 1.5d; begin x := x + 2f; "
+                        "insert into hires (ename, sal) values ('BIN', x); end;"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    EXPECT_EQ(sql->one("select sal from hires where ename = 'BIN'"), "3.5");
+}
+
 } // namespace

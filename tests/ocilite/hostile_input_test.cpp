@@ -210,6 +210,11 @@ TEST_F(OciliteHostileInput, BrokenTextAndEngineBoundsGiveOracleErrors)
         {branches, 4030},
         {table_of(1001), 1792},
         {"select greatest(" + chain(200, "1", ", ") + ") from dual", 939},
+        {"select count(*) from dual where 1 in " +
+             chain(40, "(select 1 from dual where 1 in", " ") + " (select 1 from dual)" +
+             std::string(40, ')'),
+         4030},
+        {"select " + chain(5000, "1", " + ") + " from dual", 4030},
     };
     for (const auto& c : kCases) {
         Rows rows = sql->query(c.sql);
@@ -222,6 +227,92 @@ TEST_F(OciliteHostileInput, BrokenTextAndEngineBoundsGiveOracleErrors)
     EXPECT_EQ(sql->exec(table_of(1000)), OCI_SUCCESS) << sql->error_text();
     // A long chain of || stays one value, however many calls the engine needs for it.
     EXPECT_EQ(sql->one("select length(" + chain(300, "'ab'", " || ") + ") from dual"), "600");
+    EXPECT_EQ(sql->one("select count(*) from dual where 1 in " +
+                       chain(10, "(select 1 from dual where 1 in", " ") + " (select 1 from dual)" +
+                       std::string(10, ')')),
+              "1");
+}
+
+// Chains of operators far longer than the engine's parser nests answer as short chains do: the
+// same exact NUMBER arithmetic, date arithmetic, NULLs and errors.
+TEST_F(OciliteHostileInput, LongOperatorChainsAnswerAsShortOnes)
+{
+    auto chain = [](const std::string& first, int n, const std::string& step) {
+        std::string t = first;
+        for (int i = 0; i < n; ++i)
+            t += step;
+        return t;
+    };
+    struct Case {
+        std::string expression;
+        std::string value;
+    };
+    const Case kCases[] = {
+        {chain("1", 999, " + 1"), "1000"},
+        {chain("5", 30, " - 1"), "-25"},
+        {chain("2", 69, " * 2"), "1180591620717411303424"},
+        {chain("100", 15, " / 2"), ".0030517578125"},
+        {chain("1/3", 19, " + 1/3"), "6.66666666666666666666666666666666666661"},
+        {chain("9223372036854775807", 15, " + 1"), "9223372036854775822"},
+        {chain("0.1", 199, " + 0.1"), "20"},
+        {chain("1", 12, " + 2 * 3"), "73"},
+        {chain("'1'", 15, " + 1"), "16"},
+        {chain("1", 15, " + null"), "NULL"},
+        {"to_char(" + chain("date '2020-01-01'", 30, " + 1") + ", 'YYYY-MM-DD')", "2020-01-31"},
+        {chain("date '2020-01-31'", 12, " - 1") + " - date '2020-01-01'", "18"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(sql->one("select " + c.expression + " from dual"), c.value)
+            << c.expression.substr(0, 60) << "\n"
+            << sql->error_text();
+    EXPECT_EQ(sql->one("select sum(" + chain("sal", 15, " + 1") + ") - sum(sal) from emp"),
+              sql->one("select 15 * count(*) from emp"));
+    struct Failure {
+        std::string expression;
+        int code;
+    };
+    const Failure kFailures[] = {
+        {chain("1", 15, " + 1") + " + 1/0", 1476},
+        {chain("1e125", 15, " + 1e125"), 1426},
+        {chain("'a'", 15, " + 1"), 1722},
+        {chain("date '9999-12-30'", 15, " + 1"), 1841},
+    };
+    for (const auto& f : kFailures) {
+        sql->query("select " + f.expression + " from dual");
+        EXPECT_EQ(sql->error_code(), f.code) << f.expression.substr(0, 60);
+    }
+}
+
+// A concatenation whose result is a VARCHAR2 is bounded to 4000 bytes as Oracle bounds it; one
+// that takes a CLOB is a CLOB and is not.
+TEST_F(OciliteHostileInput, ConcatenationPastVarchar2IsAnErrorUnlessALobTakesIt)
+{
+    const char* kTooLong[] = {
+        "select rpad('x', 4000) || rpad('x', 4000) from dual",
+        "select rpad('x', 3999, 'y') || 'ab' from dual",
+        "select ename || rpad('x', 4000, 'x') from emp where rownum = 1",
+        "select concat(rpad('x', 4000, 'x'), 'x') from dual",
+        "select replace(rpad('x', 4000, 'x'), 'x', 'xxxx') from dual",
+        "select regexp_replace(rpad('x', 4000, 'x'), 'x', 'xx') from dual",
+        "select lpad('x', 4000, 'x') || lpad('x', 4000, 'x') || to_clob('c') from dual",
+    };
+    for (const char* text : kTooLong) {
+        sql->query(text);
+        EXPECT_EQ(sql->error_code(), 1489) << text;
+    }
+    ASSERT_EQ(sql->exec("create table notes (id number, body clob)"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("insert into notes values (1, rpad('x', 4000, 'x'))"), OCI_SUCCESS);
+    const std::pair<const char*, const char*> kLengths[] = {
+        {"select length(rpad('x', 3999, 'y') || 'z') from dual", "4000"},
+        {"select length(to_clob(rpad('x', 4000, 'x')) || 'x') from dual", "4001"},
+        {"select length(body || body) from notes", "8000"},
+        {"select length(concat(body, rpad('x', 4000, 'x'))) from notes", "8000"},
+        {"select length(replace(body, 'x', 'xx')) from notes", "8000"},
+        {"select length(regexp_replace(body, 'x', 'xx')) from notes", "8000"},
+        {"select length(upper(body) || 'x' || id) from notes", "4002"},
+    };
+    for (const auto& [text, length] : kLengths)
+        EXPECT_EQ(sql->one(text), length) << text << "\n" << sql->error_text();
 }
 
 } // namespace
