@@ -91,9 +91,21 @@ double ProcessorSeconds(pid_t pid)
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Processor seconds of the process's main thread, which paints the window: to the nanosecond,
+// where the figure of all threads comes in clock ticks.
+double MainThreadSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                     "/schedstat");
+    unsigned long long nanoseconds = 0;
+    in >> nanoseconds;
+    return static_cast<double>(nanoseconds) / 1e9;
+}
+
 struct Start {
     double seconds = 0; // 0: no painted window came
     double cpuSeconds = 0;
+    double mainCpuSeconds = 0;
 };
 
 // Starts argv with the probe's pipe; the time until its first painted window.
@@ -124,6 +136,7 @@ Start TimeToFirstPaint(std::vector<std::string> args)
         if (poll(&p, 1, kPaintWaitMs) == 1 && read(fds[0], &mark, 1) == 1 && mark == 'P') {
             start.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
             start.cpuSeconds = ProcessorSeconds(pid);
+            start.mainCpuSeconds = MainThreadSeconds(pid);
         }
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -184,7 +197,7 @@ int main(int argc, char** argv)
     // One start of each first, uncounted: it fills the caches and writes the first settings.
     TimeToFirstPaint(program);
     TimeToFirstPaint(peer);
-    std::vector<double> ours, theirs, ratios, oursCpu, theirsCpu, cpuRatios;
+    std::vector<double> ours, theirs, ratios, oursCpu, theirsCpu, cpuRatios, oursMain, theirsMain;
     for (int r = 0; r < runs; ++r) {
         const Start a = TimeToFirstPaint(program);
         const Start b = TimeToFirstPaint(peer);
@@ -198,6 +211,8 @@ int main(int argc, char** argv)
         ratios.push_back(a.seconds / b.seconds);
         oursCpu.push_back(a.cpuSeconds);
         theirsCpu.push_back(b.cpuSeconds);
+        oursMain.push_back(a.mainCpuSeconds);
+        theirsMain.push_back(b.mainCpuSeconds);
         if (b.cpuSeconds > 0)
             cpuRatios.push_back(a.cpuSeconds / b.cpuSeconds);
     }
@@ -205,10 +220,10 @@ int main(int argc, char** argv)
     // Processor time is the steadier reading on a busy machine (in clock ticks of 10 ms).
     std::printf("start to the first painted window, median of %d (%s)\n", runs,
                 std::getenv("QT_QPA_PLATFORM"));
-    std::printf("the program, logged in:  %.3f s (processor %.2f s)\n", Median(ours),
-                Median(oursCpu));
-    std::printf("plain Qt main window:    %.3f s (processor %.2f s)\n", Median(theirs),
-                Median(theirsCpu));
+    std::printf("the program, logged in:  %.3f s (processor %.2f s, main thread %.3f s)\n",
+                Median(ours), Median(oursCpu), Median(oursMain));
+    std::printf("plain Qt main window:    %.3f s (processor %.2f s, main thread %.3f s)\n",
+                Median(theirs), Median(theirsCpu), Median(theirsMain));
     std::printf("ratio (median of pairs): %.2fx (processor %.2fx)\n", Median(ratios),
                 cpuRatios.empty() ? 0.0 : Median(cpuRatios));
     return 0;

@@ -27,6 +27,7 @@
 #include "app/oracle_client_settings.h"
 #include "app/script_bridge.h"
 #include "app/settings_store.h"
+#include "app/startup_login.h"
 #include "controls/common/status_texts.h"
 #include "document/clob_dialog.h"
 #include "oracle/connection_state.h"
@@ -46,6 +47,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/paint_on_screen.h"
 #include "platform/ui/recent_file_list.h"
 #include "settings/option_data.h"
 
@@ -72,6 +74,8 @@ const char kGridDumpVariable[] = "TARNWICK_GRID_DUMP";
 
 constexpr DWORD kMainFrameStyle = 0x00CF8000; // overlapped window, title from the document
 constexpr int kPathUnits = 4096;
+// How long start-up waits for the window system to show the main window before it goes on.
+constexpr int kFirstPaintWaitMs = 2000;
 
 // The start-up worker: interpreter, message table, keywords, history, log, key assignments,
 // shortcut SQL.
@@ -163,6 +167,7 @@ BOOL CPevraneApp::InitInstance()
     if (ociLang != nullptr ? std::u16string_view(ociLang) == u"UTF8" : g_option.NLS_UTF8 != 0)
         oci_set_nls_env();
     g_oci_to_wide = g_option.REPLACE_WAVE_DASH != 0 ? oci_mb_to_wide_ex : oci_mb_to_wide;
+    BeginAutoLogin();
     g_option.NO_INIT_OBJECT_LIST = GetCommandLineOption(kNoInitObjectListOption) != nullptr;
     g_editor_font.CreatePointFont(g_option.POINT, g_option.FACENAME);
     g_dock_bar_font.CreatePointFont(g_option.DLG_BAR_POINT, g_option.DLG_BAR_FACENAME);
@@ -220,8 +225,14 @@ BOOL CPevraneApp::InitInstance()
         child->SetRowHeights(-1);
     }
     frame->UpdateWindow();
+    // The window shows the connection from its first paint; the rest of the post-login steps
+    // fill it in once it is on the screen.
+    const bool identified = g_connected == 1 && IdentifyAfterLogin() == 0;
+    ArmFirstPaintProbe(frame);
+    PaintOnScreenNow(frame, kFirstPaintWaitMs);
     if (g_connected == 1) {
-        InitAfterLogin();
+        if (identified)
+            LoadAfterLogin();
         const WCHAR* runSql = GetCommandLineOption(kRunSqlOption);
         if (g_connected == 1 && runSql != nullptr)
             ExecuteFile(runSql);
@@ -232,37 +243,38 @@ BOOL CPevraneApp::InitInstance()
     }
     if (const char* dumpPath = getenv(kGridDumpVariable); dumpPath != nullptr && *dumpPath != 0)
         StartGridDump(utf8_to_u16(dumpPath).c_str());
-    ArmFirstPaintProbe(frame);
     return TRUE;
+}
+
+void CPevraneApp::BeginAutoLogin()
+{
+    const WCHAR* value = GetCommandLineOption(kUserOption);
+    if (value == nullptr)
+        return;
+    m_startupLogin = std::make_unique<StartupLogin>();
+    // A password on the command line can be read by every local user: it may come from the
+    // environment instead, and is taken out of the argument list once read.
+    m_startupLogin->Start(value);
+    ForgetCommandLinePassword(this);
 }
 
 int CPevraneApp::AutoLogin()
 {
-    const WCHAR* value = GetCommandLineOption(kUserOption);
-    if (value == nullptr)
+    if (m_startupLogin == nullptr)
         return 0;
-    WCHAR user[OCI_CONNECT_BUF_SIZE] = {};
-    WCHAR password[OCI_CONNECT_BUF_SIZE] = {};
-    WCHAR tns[OCI_CONNECT_BUF_SIZE] = {};
-    oci_parse_connect_str(value, user, password, tns);
-    // A password on the command line can be read by every local user: it may come from the
-    // environment instead, and is taken out of the argument list once read.
-    CString secret = password;
-    if (secret.IsEmpty() && user[0] != 0)
-        secret = TakePasswordFromEnvironment();
-    ForgetCommandLinePassword(this);
+    const std::unique_ptr<StartupLogin> login = std::move(m_startupLogin);
     if (g_oci_module != nullptr) {
         int warning = 0;
-        if (oci_login2(&g_session, user, secret, tns, g_oci_trace_path.c_str(), CONNECT_MODE_NORMAL,
-                       g_msg_buf, &warning) == ORARC_OK) {
+        if (login->Finish(&g_session, g_msg_buf, &warning) == ORARC_OK) {
             g_connected = 1;
-            g_user = user;
-            g_tns = tns;
-            g_password = secret;
+            g_user = login->m_user;
+            g_tns = login->m_tns;
+            g_password = login->m_password;
             g_connect_mode = CONNECT_MODE_NORMAL;
             if (warning)
                 MessageBox(nullptr, g_msg_buf, u"Message", MB_ICONWARNING);
-        } else if (DoLoginDialog(&g_session, 0, user, tns, secret) == 0) {
+        } else if (DoLoginDialog(&g_session, 0, login->m_user, login->m_tns,
+                                 login->m_password) == 0) {
             g_connected = 1;
         }
     }

@@ -22,6 +22,7 @@
 
 class CMainFrame;
 class CPevraneDoc;
+class StartupLogin;
 class QTimer;
 struct oci_session;
 
@@ -44,7 +45,8 @@ public:
     BOOL SaveAllModified() override;
 
     // Logs in with "-USER=" (password also from TARNWICK_PASSWORD): 0 when the switch is absent,
-    // else 1 whatever the outcome (a failed login opens the dialog pre-filled).
+    // else 1 whatever the outcome (a failed login opens the dialog pre-filled). The login itself
+    // was started by BeginAutoLogin, on a thread of its own.
     int AutoLogin();
     // Runs "@path" in the active document (a new one without), when connected.
     void ExecuteFile(const WCHAR* path);
@@ -63,7 +65,12 @@ public:
     int ExportTableData(const WCHAR* owner, const WCHAR* name, const WCHAR* type);
 
     // The post-login steps; 0 when all ran (or not connected), else the failing step's code.
+    // They come in two parts: what the window shows of the connection (its user, name and
+    // colours), then the lists, session settings and helpers loaded for it, which start-up
+    // runs once the window is on the screen.
     int InitAfterLogin();
+    int IdentifyAfterLogin();
+    int LoadAfterLogin();
     // Ends the connection and everything tied to it; runs also when not connected.
     void Logout() override;
     // Adopts a session the caller logged in: the old one is logged out first.
@@ -127,6 +134,8 @@ protected:
     void OnUpdateDataExport(CCmdUI* ui);
 
 private:
+    // Starts the "-USER=" login while the main frame is being made.
+    void BeginAutoLogin();
     bool StartStartupThread();
     void WaitForStartupThread();
     bool StartKeywordCompletionThread();
@@ -137,6 +146,7 @@ private:
     std::thread m_startupThread;
     std::atomic<bool> m_startupDone{false};
     std::thread m_keywordThread;
+    std::unique_ptr<StartupLogin> m_startupLogin;
     CString m_gridDumpPath;
     CString m_lastGridDump;
     std::unique_ptr<QTimer> m_gridDumpTimer;

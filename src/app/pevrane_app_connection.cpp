@@ -154,6 +154,12 @@ int CPevraneApp::InitAfterLogin()
 {
     if (g_connected == 0)
         return 0;
+    const int rc = IdentifyAfterLogin();
+    return rc != 0 ? rc : LoadAfterLogin();
+}
+
+int CPevraneApp::IdentifyAfterLogin()
+{
     ForgetCompletionMemory();
     // From here on the global call set is the one this connection logged in with; the
     // secondary and completion sessions take it from there.
@@ -179,6 +185,12 @@ int CPevraneApp::InitAfterLogin()
     const WCHAR* user = ds->row_cnt > 0 ? oci_get_data_by_name(ds.get(), 0, u"USER") : nullptr;
     g_user = user != nullptr ? user : u"";
     UpdateConnectInfo();
+    return 0;
+}
+
+int CPevraneApp::LoadAfterLogin()
+{
+    CWaitCursor wait;
     if (const int loaded = g_object_bar.LoadOwnerList(g_user); loaded != 0)
         return loaded;
     if (g_object_bar.m_typeCombo.m_hWnd != nullptr) {

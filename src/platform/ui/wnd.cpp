@@ -282,8 +282,9 @@ void WndImpl::SendSizeIfChanged()
 
 void WndImpl::ResizeSurface(QSize size)
 {
-    // The pixels follow when the window is painted, drawn on or shown: a window laid out
-    // several times in a row (start-up, a child frame maximised) makes them once, at the end.
+    // The pixels follow when the window is painted or drawn on: a window laid out several times
+    // in a row (start-up, a child frame maximised) makes them once, at the end, and a window
+    // that its children cover all over never makes them.
     surfaceSize = size;
     const QRect area(QPoint(0, 0), size);
     invalid &= QRegion(area);
@@ -313,9 +314,9 @@ void WndImpl::EnsureSurface()
             copy.fillRect(rect, Qt::white);
     }
     surface = next;
+    // What is new was invalidated when the size changed, unless the window has been validated
+    // since: then it stays white, as it would have stayed had its pixels been made at once.
     invalid &= QRegion(surface.rect());
-    if (!uncovered.isEmpty())
-        Invalidate(uncovered, true);
     if (hadPainter && !surface.isNull())
         surfacePainter = new QPainter(&surface);
 }

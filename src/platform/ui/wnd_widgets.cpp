@@ -168,9 +168,6 @@ WndClientWidget::WndClientWidget(CWnd* wnd, QWidget* parent) : QWidget(parent), 
 bool WndClientWidget::event(QEvent* event)
 {
     WndEventScope scope;
-    // A window's pixels are made at the latest when it comes on the screen.
-    if (event->type() == QEvent::Show && m_wnd != nullptr)
-        ImplOf(m_wnd)->EnsureSurface();
     // Tab is a key like any other for the program's windows; dialogs do their own navigation.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
