@@ -83,6 +83,8 @@ create bitmap index orders_parent_bx on orders (parent_id)
 /
 create index region_name_rx on region (created) reverse
 /
+create bitmap index customer_lower_bx on customer (lower(name))
+/
 create index orders_cmp_ix on orders (customer_id, status) compress 1
 /
 create table sales (id number, sold date) partition by range (sold)
