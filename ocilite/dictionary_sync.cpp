@@ -466,8 +466,9 @@ bool Sync::describe_table(const std::string& name, const std::string& sql, long 
         Q put(c_.db, "INSERT OR REPLACE INTO " + kDict +
                          ".dict_constraints(owner, constraint_name, constraint_type, table_name, "
                          "search_condition, r_owner, r_constraint_name, delete_rule, generated, "
-                         "last_change, index_owner, index_name, status, validated) VALUES (?1, "
-                         "?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, OCILITE_SYSDATE(), ?10, ?11, ?12, ?13)");
+                         "last_change, index_owner, index_name, status, validated, "
+                         "\"deferrable\", deferred, rely) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+                         "?9, OCILITE_SYSDATE(), ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
         put.t(schema_).t(con.name).t(con.type).t(name);
         if (con.type == "C")
             put.t(con.condition);
@@ -483,6 +484,12 @@ bool Sync::describe_table(const std::string& name, const std::string& sql, long 
         else
             put.null().null();
         put.t(con.enabled ? "ENABLED" : "DISABLED").t(con.validated ? "VALIDATED" : "NOT VALIDATED");
+        put.t(con.deferrable ? "DEFERRABLE" : "NOT DEFERRABLE");
+        put.t(con.deferred ? "DEFERRED" : "IMMEDIATE");
+        if (con.rely)
+            put.t("RELY");
+        else
+            put.null();
         if (!exec(put))
             return false;
         long long position = 0;

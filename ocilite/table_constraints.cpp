@@ -3,6 +3,7 @@
 #include "table_constraints.h"
 
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "dictionary_sync.h"
@@ -26,8 +27,6 @@ std::string span(const std::string& text, const std::vector<const Token*>& sig, 
 }
 
 namespace {
-
-const char kStateMark[] = "/*OCILITE_STATE ";
 
 // Index just past the parenthesised group that opens at sig[k].
 size_t past_group(const std::string& text, const std::vector<const Token*>& sig, size_t k)
@@ -164,6 +163,32 @@ std::vector<StateComment> state_comments(const std::string& sql)
     return out;
 }
 
+struct Flags {
+    bool deferrable = false, deferred = false, rely = false;
+};
+
+std::map<std::string, Flags> flag_comments(const std::string& sql)
+{
+    std::map<std::string, Flags> out;
+    for (const Token& t : tokenize(sql)) {
+        if (t.kind != Token::Comment || sql.compare(t.pos, sizeof kFlagsMark - 1, kFlagsMark) != 0)
+            continue;
+        std::string body = sql.substr(t.pos + sizeof kFlagsMark - 1, t.len - (sizeof kFlagsMark - 1) - 2);
+        auto tokens = tokenize(body);
+        auto sig = significant_tokens(tokens);
+        if (sig.empty())
+            continue;
+        Flags& f = out[token_name(body, *sig[0])];
+        for (size_t k = 1; k < sig.size(); ++k) {
+            const std::string w = word_at(body, sig, k);
+            f.deferrable = f.deferrable || w == "DEFERRABLE";
+            f.deferred = f.deferred || w == "DEFERRED";
+            f.rely = f.rely || w == "RELY";
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<Constraint> table_constraints(const std::string& sql)
@@ -240,6 +265,13 @@ std::vector<Constraint> named_constraints(const std::string& sql, long long obje
             if (c.name == s.name)
                 c.validated = s.validated;
     }
+    const std::map<std::string, Flags> flags = flag_comments(sql);
+    for (Constraint& c : all)
+        if (auto f = flags.find(c.name); f != flags.end()) {
+            c.deferrable = f->second.deferrable;
+            c.deferred = f->second.deferred;
+            c.rely = f->second.rely;
+        }
     std::set<std::string> used;
     for (const Constraint& c : all)
         used.insert(c.name);

@@ -58,7 +58,7 @@ create table customer (
   away urowid,
   constraint customer_pk primary key (id),
   constraint customer_code_ck check (code = upper(code)),
-  constraint customer_code_uk unique (code, region_id))
+  constraint customer_code_uk unique (code, region_id) rely)
 /
 create table orders (
   order_id number(10) default 0 not null,
@@ -69,7 +69,10 @@ create table orders (
   primary key (order_id),
   constraint orders_customer_fk foreign key (customer_id) references customer (id)
     on delete set null,
-  constraint orders_parent_fk foreign key (parent_id) references orders)
+  constraint orders_parent_fk foreign key (parent_id) references orders
+    deferrable initially deferred,
+  constraint orders_positive_ck check (order_id > 0) disable,
+  constraint orders_parent_ck check (parent_id <> order_id) enable novalidate)
 /
 create table archive (raw_body long raw, kept date)
 /

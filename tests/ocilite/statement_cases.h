@@ -15,7 +15,8 @@ struct Case {
     int code = 0; // the ORA number it fails with
 };
 
-inline void check_cases(SqlSession& s, const std::vector<Case>& cases)
+// Named from the top: a unity batch may hold a test file with a Case of its own.
+inline void check_cases(SqlSession& s, const std::vector<::Case>& cases)
 {
     for (const auto& c : cases) {
         std::string text = c.sql;
