@@ -43,8 +43,8 @@ States read_states(Pass& p, size_t k, size_t end, int d)
     s.first = k;
     while (k < end && p.depth(k) == d && is_state_word(p, k)) {
         if (p.word(k, "USING")) {
-            for (k += 2; k < end && !(p.depth(k) == d && (is_state_word(p, k) ||
-                                                          p.is(k, ",") || p.word(k, "CONSTRAINT")));
+            for (k += 2; k < end && !(p.depth(k) == d && (is_state_word(p, k) || p.is(k, ",") ||
+                                                          p.word(k, "CONSTRAINT")));
                  ++k) {
             }
             continue;
@@ -93,9 +93,9 @@ void keep_states(Pass& p, size_t begin, const std::string& name, const std::stri
     }
     // The engine defers a foreign key's check to the commit itself; every other state word goes.
     for (size_t k = s.first; k < s.end; ++k)
-        if (!(foreign && (p.word(k, "DEFERRABLE") || p.word(k, "INITIALLY") ||
-                          p.word(k - 1, "INITIALLY") ||
-                          (p.word(k, "NOT") && p.word(k + 1, "DEFERRABLE")))) ||
+        if (!(foreign &&
+              (p.word(k, "DEFERRABLE") || p.word(k, "INITIALLY") || p.word(k - 1, "INITIALLY") ||
+               (p.word(k, "NOT") && p.word(k + 1, "DEFERRABLE")))) ||
             s.disable)
             p.at(k).text.clear();
     if (!needs_comment)
@@ -137,7 +137,7 @@ std::string constraint_name(Pass& p, size_t k)
 {
     const std::string& text = p.at(k + 1).text;
     return p.at(k + 1).kind == Token::Quoted && text.size() >= 2 ? text.substr(1, text.size() - 2)
-                                                                  : text;
+                                                                 : text;
 }
 
 } // namespace

@@ -48,19 +48,18 @@ TEST_F(CreatedConstraintStates, StatesWrittenInCreateTableAreKept)
 
 TEST_F(CreatedConstraintStates, StatesTheEngineCannotGiveAreRefusedAtTheirWord)
 {
-    const char* const kRefused[] = {
-        // Only a foreign key waits for the commit.
-        "create table ccs_x (id number constraint ccs_x_pk primary key deferrable initially "
-        "deferred)",
-        // An unnamed constraint cannot be kept apart from its definition.
-        "create table ccs_x (id number check (id > 0) disable)",
-        "create table ccs_x (id number, check (id > 0) enable novalidate)",
-        "create table ccs_x (id number constraint ccs_x_ck check (id > 0) disable validate)",
-    };
-    for (const char* statement : kRefused) {
-        EXPECT_NE(sql->exec(statement), OCI_SUCCESS) << statement;
-        EXPECT_EQ(sql->error_code(), 3001) << statement << "\n" << sql->error_text();
-    }
+    check_refused(
+        *sql,
+        {
+            // Only a foreign key waits for the commit.
+            "create table ccs_x (id number constraint ccs_x_pk primary key deferrable initially "
+            "deferred)",
+            // An unnamed constraint cannot be kept apart from its definition.
+            "create table ccs_x (id number check (id > 0) disable)",
+            "create table ccs_x (id number, check (id > 0) enable novalidate)",
+            "create table ccs_x (id number constraint ccs_x_ck check (id > 0) disable validate)",
+        },
+        3001);
     EXPECT_EQ(sql->one("select count(*) from user_tables where table_name = 'CCS_X'"), "0");
 }
 
