@@ -3,7 +3,8 @@
 // source documents use, table by table, and the !get_source command of a script run as the
 // program runs a document's text (CPevraneDoc::ExecuteSql with the cancel dialog, the result
 // text pane offscreen). Beside them, in the same run, the sqlite3 shell reads the engine's own
-// stored CREATE text of the same tables from the same file. Medians of three runs.
+// stored CREATE text of the same tables from the same file. Medians of three runs; beside the
+// wall times, the processor time of the whole process a table (the machine may be loaded).
 // Usage: ddl_source_bench [tables, default 1000]
 #include "bench_window.h"
 #include "document/object_source_generator.h"
@@ -134,13 +135,17 @@ int main(int argc, char** argv)
         !ShowDocumentView(doc, frame, pane, CRect(0, 0, 800, 600), CRect(0, 0, 800, 300)))
         return 1;
 
-    std::vector<double> generator, command, shell;
+    std::vector<double> generator, command, shell, generatorCpu, commandCpu;
     size_t units = 0;
     for (int r = 0; r < kRuns; ++r) {
+        const double p0 = ProcessCpuSeconds();
         const double g = generate_all(count, &units);
+        const double p1 = ProcessCpuSeconds();
         const auto t0 = Clock::now();
         const bool ran = doc.ExecuteSql(nullptr, 0, 0) == 0;
         const double c = SecondsSince(t0);
+        generatorCpu.push_back(p1 - p0);
+        commandCpu.push_back(ProcessCpuSeconds() - p1);
         const double s = shell_read(home + "/BENCH/BENCH.db");
         if (g < 0 || !ran || s < 0) {
             std::fprintf(stderr, "a run failed: %s\n", u16_to_utf8(g_msg_buf).c_str());
@@ -152,12 +157,12 @@ int main(int argc, char** argv)
     }
     std::printf("CREATE statements of %d tables (%zu characters), median of %d\n", count, units,
                 kRuns);
-    std::printf("%-46s %7.3f s (%.2f ms a table)\n",
+    std::printf("%-46s %7.3f s (%.2f ms a table), %.2f ms processor a table\n",
                 "generator, table by table:", MedianOf(generator),
-                MedianOf(generator) / count * 1e3);
-    std::printf("%-46s %7.3f s (%.2f ms a table)\n",
+                MedianOf(generator) / count * 1e3, MedianOf(generatorCpu) / count * 1e3);
+    std::printf("%-46s %7.3f s (%.2f ms a table), %.2f ms processor a table\n",
                 "!get_source bench table all, as run:", MedianOf(command),
-                MedianOf(command) / count * 1e3);
+                MedianOf(command) / count * 1e3, MedianOf(commandCpu) / count * 1e3);
     std::printf("%-46s %7.3f s\n", "sqlite3 shell, the stored CREATE text:", MedianOf(shell));
     std::printf("ratio, generator to shell: %.1f\n", MedianOf(generator) / MedianOf(shell));
     doc.RemoveView(&pane);

@@ -41,7 +41,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,14 +66,6 @@ constexpr auto kCancelAfter = std::chrono::milliseconds(300);
 
 using Clock = std::chrono::steady_clock;
 
-double process_cpu_seconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 double thread_cpu_seconds()
 {
     timespec t{};
@@ -90,12 +81,12 @@ struct Times {
 template <class Step> bool measure(Times& times, Step step)
 {
     const auto t0 = Clock::now();
-    const double p0 = process_cpu_seconds();
+    const double p0 = ProcessCpuSeconds();
     const double c0 = thread_cpu_seconds();
     if (!step())
         return false;
     times.thread.push_back(thread_cpu_seconds() - c0);
-    times.process.push_back(process_cpu_seconds() - p0);
+    times.process.push_back(ProcessCpuSeconds() - p0);
     times.wall.push_back(SecondsSince(t0));
     return true;
 }

@@ -120,6 +120,14 @@ void fill_slot(Conn& c, ObjectCache& cache, ObjSlot& slot, const TypeRef& r, OCI
         }
         return;
     }
+    case OCI_TYPECODE_TIMESTAMP:
+    case OCI_TYPECODE_TIMESTAMP_TZ:
+    case OCI_TYPECODE_TIMESTAMP_LTZ:
+        slot.stamp_owned = std::make_unique<OCIDateTime>();
+        if (!parse_iso(v.text, slot.stamp_owned->value))
+            slot.ind = OCI_IND_NULL;
+        slot.stamp = slot.stamp_owned.get();
+        return;
     default:
         slot.str_owned = std::make_unique<OCIString>();
         slot.str_owned->text = c.cs.to_client(v.text);

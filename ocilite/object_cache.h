@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api.h"
+#include "datetime.h"
 #include "object_types.h"
 #include "object_values.h"
 
@@ -41,6 +42,11 @@ struct OCIString {
     std::string text; // in the client character set
 };
 
+// A TIMESTAMP attribute's value, which the client reads through OCIDateTimeToText.
+struct OCIDateTime {
+    ocilite::DateTime value;
+};
+
 // One attribute of an object or one element of a collection.
 struct ObjSlot {
     OCIInd ind = OCI_IND_NULL;
@@ -50,9 +56,11 @@ struct ObjSlot {
     OCIString* str = nullptr;
     OCIRef* ref = nullptr;
     OCIColl* coll = nullptr; // an embedded object or a collection
+    OCIDateTime* stamp = nullptr;
     std::unique_ptr<OCIString> str_owned;
     std::unique_ptr<OCIRef> ref_owned;
     std::unique_ptr<OCIColl> coll_owned;
+    std::unique_ptr<OCIDateTime> stamp_owned;
 };
 
 // An instance of an object type or of a collection type.

@@ -1,8 +1,11 @@
 // The object calls over the object cache: pinning and freeing instances, reading attributes,
 // walking collections, REFs as hex, and the value conversions (numbers, strings, dates) that
 // callers use on what they read.
+#include <cctype>
 #include <cstring>
+#include <string>
 
+#include "conn.h"
 #include "datetime.h"
 #include "decimal.h"
 #include "object_cache.h"
@@ -13,6 +16,7 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr const char* kDefaultDateFormat = "DD-MON-YY";
+constexpr const char* kDefaultTimestampFormat = "DD-MON-YY HH.MI.SSXFF AM";
 
 const OCIColl* instance_of(const void* p)
 {
@@ -51,6 +55,11 @@ void slot_pointers(const ObjSlot& slot, void** value, void** ind)
     case OCI_TYPECODE_DATE:
         v = &s.date;
         break;
+    case OCI_TYPECODE_TIMESTAMP:
+    case OCI_TYPECODE_TIMESTAMP_TZ:
+    case OCI_TYPECODE_TIMESTAMP_LTZ:
+        v = &s.stamp;
+        break;
     default:
         v = &s.str;
         break;
@@ -69,6 +78,20 @@ std::string hex_of(const std::string& bytes)
         out.push_back(kHexDigits[b & 15]);
     }
     return out;
+}
+
+// A date-time written by model into the caller's buffer of *buf_size bytes.
+sword formatted_text(OCIError* err, const DateTime& dt, const std::string& model, ub4* buf_size,
+                     OraText* buf)
+{
+    if (!valid_format(model))
+        return fail(err, ora_error(1821));
+    std::string text = format_datetime(dt, model);
+    if (text.size() > *buf_size)
+        return fail(err, ora_error(1801));
+    std::memcpy(buf, text.data(), text.size());
+    *buf_size = static_cast<ub4>(text.size());
+    return OCI_SUCCESS;
 }
 
 } // namespace
@@ -354,14 +377,32 @@ try {
     std::string model = fmt && fmt_length ? std::string(reinterpret_cast<const char*>(fmt),
                                                         fmt_length)
                                           : kDefaultDateFormat;
-    if (!valid_format(model))
-        return fail(err, ora_error(1821));
-    std::string text = format_datetime(dt, model);
-    if (text.size() > *buf_size)
-        return fail(err, ora_error(1801));
-    std::memcpy(buf, text.data(), text.size());
-    *buf_size = static_cast<ub4>(text.size());
-    return OCI_SUCCESS;
+    return formatted_text(err, dt, model, buf_size, buf);
+} catch (...) {
+    return entry_fault(err);
+}
+
+// The format is the caller's, else the session's NLS_TIMESTAMP_FORMAT when hndl is a session
+// handle; fsprec is the digits FF gives without its own.
+sword OCIDateTimeToText(void* hndl, OCIError* err, const OCIDateTime* date, const OraText* fmt,
+                        ub1 fmt_length, ub1 fsprec, const OraText*, size_t, ub4* buf_size,
+                        OraText* buf)
+try {
+    if (!date || !buf_size || !buf)
+        return OCI_INVALID_HANDLE;
+    std::string model;
+    if (fmt && fmt_length)
+        model.assign(reinterpret_cast<const char*>(fmt), fmt_length);
+    else if (const auto* session = as<OCISession>(hndl, OCI_HTYPE_SESSION); session && session->conn)
+        model = session->conn->timestamp_format;
+    else
+        model = kDefaultTimestampFormat;
+    // A bare FF takes the digits asked for.
+    const size_t ff = model.find("FF");
+    if (ff != std::string::npos && fsprec >= 1 && fsprec <= 9 &&
+        (ff + 2 >= model.size() || !std::isdigit(static_cast<unsigned char>(model[ff + 2]))))
+        model.insert(ff + 2, std::to_string(fsprec));
+    return formatted_text(err, date->value, model, buf_size, buf);
 } catch (...) {
     return entry_fault(err);
 }

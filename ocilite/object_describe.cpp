@@ -140,6 +140,13 @@ bool describe_object_item(OCIStmt& s, size_t first, size_t last, Column& c, OCIT
         // DEREF(...).attribute is the attribute's value, not the object.
         if (whole)
             def = referenced_type(s, sig);
+    } else if ((head == "CAST" || head == "TREAT") && whole && sig.size() >= 5) {
+        // CAST(... AS [owner.]type), TREAT(... AS [owner.]type): a value of the type.
+        const size_t at = sig.size() - 2;
+        std::string owner = s.conn->schema;
+        if (sig[at - 1]->kind == Token::Op && s.text[sig[at - 1]->pos] == '.')
+            owner = token_name(s.text, *sig[at - 2]);
+        def = column_type(*s.conn, owner, owner + "." + token_name(s.text, *sig[at]));
     } else if (head == "VALUE" && sig.size() >= 4 && sig[2]->kind == Token::Word) {
         if (auto t = alias_type(s, token_word(s.text, *sig[2])))
             def = column_type(*s.conn, t->first, t->second);

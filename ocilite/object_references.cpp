@@ -8,6 +8,7 @@
 #include "collection_rows.h"
 #include "object_type_ddl.h"
 #include "object_types.h"
+#include "object_values.h"
 #include "schema_cache.h"
 #include "significant_tokens.h"
 
@@ -34,6 +35,58 @@ std::optional<AliasTable> table_of_alias(const SignificantTokens& r, const std::
         return t;
     }
     return std::nullopt;
+}
+
+std::string quoted_text(const std::string& s)
+{
+    std::string out = "'";
+    for (char ch : s) {
+        out.push_back(ch);
+        if (ch == '\'')
+            out.push_back('\'');
+    }
+    return out + "'";
+}
+
+// CAST(MULTISET(subquery) AS [owner.]type) at k, rewritten into a subquery that gathers the
+// subquery's rows; false when it is not that form or its columns cannot be counted.
+bool gathered_multiset(Conn& c, const SignificantTokens& r, size_t k, ResolvedNames& out,
+                       std::optional<TypeDef>& type)
+{
+    if (!r.is_word(k, "CAST") || !r.op(k + 1, '(') || !r.is_word(k + 2, "MULTISET") ||
+        !r.op(k + 3, '(') || !r.is_word(k + 4, "SELECT"))
+        return false;
+    const size_t inner = r.match(k + 3), close = r.match(k + 1);
+    if (close >= r.sig.size() || !r.is_word(inner + 1, "AS"))
+        return false;
+    size_t after = 0;
+    auto [owner, name] = r.object_name(inner + 2, c.schema, after);
+    if (after != close)
+        return false;
+    type = column_type(c, owner, owner + "." + name);
+    if (!type || !type->collection)
+        return false;
+    // The select list's columns: top-level commas up to FROM; * cannot be counted here.
+    size_t columns = 1;
+    int depth = 0;
+    for (size_t j = k + 5; j < inner && !(depth == 0 && r.is_word(j, "FROM")); ++j) {
+        depth += r.op(j, '(') ? 1 : r.op(j, ')') ? -1 : 0;
+        if (depth == 0 && r.op(j, ','))
+            ++columns;
+        if (depth == 0 && r.op(j, '*'))
+            return false;
+    }
+    std::string names;
+    for (size_t i = 1; i <= columns; ++i)
+        names += (i > 1 ? ", " : "") + std::string("ocilite_c") + std::to_string(i);
+    const std::string full = quoted_text(type->full_name());
+    out[r.sig[k]] = "";
+    out[r.sig[k + 2]] = "WITH ocilite_multiset(" + names + ") AS";
+    out[r.sig[inner + 1]] = "SELECT coalesce(OCILITE_COLLECT(" + full + ", " + names +
+                            "), OCILITE_EMPTY(" + full + ")) FROM ocilite_multiset";
+    for (size_t j = inner + 2; j < close; ++j)
+        out[r.sig[j]] = "";
+    return true;
 }
 
 // The object or collection type of a column of the alias's table (or of the table so named).
@@ -81,12 +134,91 @@ std::optional<TypeDef> collection_argument(Conn& c, const SignificantTokens& r, 
                 if (ct.name == r.name(col))
                     t = column_type(c, owner, ct.type);
         }
+    } else if (r.is_word(first, "CAST") && r.is_word(first + 2, "MULTISET")) {
+        ResolvedNames ignored;
+        gathered_multiset(c, r, first, ignored, t);
     } else if (r.is_name(first) && r.op(first + 1, '(') && r.match(first + 1) == last) {
         t = column_type(c, c.schema, r.name(first));
     }
     if (t && !t->collection)
         return std::nullopt;
     return t;
+}
+
+// call(...).attribute[.attribute ...], the call from k to close: the attributes are read
+// from the call's object.
+void attributes_of_call(const SignificantTokens& r, size_t k, size_t close, ResolvedNames& out,
+                        std::vector<Wrap>& wraps)
+{
+    std::string path;
+    for (size_t end = close; r.op(end + 1, '.') && r.is_name(end + 2); end += 2) {
+        path += ", " + quoted_text(r.name(end + 2));
+        out[r.sig[end + 1]] = "";
+        out[r.sig[end + 2]] = "";
+    }
+    if (!path.empty())
+        wraps.push_back(Wrap{r.sig[k], r.sig[close], "OCILITE_ATTR", path});
+}
+
+// The "OWNER.NAME" of the object type named at k ([owner.]name); next is the index after it.
+std::string object_type_at(Conn& c, const SignificantTokens& r, size_t k, size_t& next)
+{
+    if (!r.is_name(k))
+        return {};
+    auto [owner, name] = r.object_name(k, c.schema, next);
+    std::optional<TypeDef> t = column_type(c, owner, owner + "." + name);
+    return t && !t->collection ? t->full_name() : std::string();
+}
+
+// IS [NOT] OF [TYPE] ([ONLY] t, ...) with OF at k: the test as MATCH (type_hierarchy.cpp).
+bool type_list(Conn& c, const SignificantTokens& r, size_t k, ResolvedNames& out)
+{
+    const bool negated = r.is_word(k - 1, "NOT");
+    size_t open = r.is_word(k + 1, "TYPE") ? k + 2 : k + 1;
+    if (!r.op(open, '('))
+        return false;
+    const size_t close = r.match(open);
+    const std::string mark = kTypeListMark + std::string(negated ? "!" : "");
+    std::string list = mark;
+    for (size_t j = open + 1; j < close;) {
+        const bool only = r.is_word(j, "ONLY");
+        size_t next = 0;
+        const std::string type = object_type_at(c, r, only ? j + 1 : j, next);
+        if (type.empty() || (next != close && !r.op(next, ',')))
+            return false;
+        list += (list.size() > mark.size() ? "," : "") + std::string(only ? "ONLY " : "") + type;
+        j = next + 1;
+    }
+    for (size_t j = k - (negated ? 2 : 1); j <= close; ++j)
+        out[r.sig[j]] = "";
+    out[r.sig[k]] = "MATCH " + quoted_text(list);
+    return true;
+}
+
+// TREAT(expression AS type)[.attribute ...] at k.
+bool treated(Conn& c, const SignificantTokens& r, size_t k, ResolvedNames& out,
+             std::vector<Wrap>& wraps)
+{
+    const size_t close = r.match(k + 1);
+    if (close >= r.sig.size())
+        return false;
+    size_t as = close;
+    int depth = 0;
+    for (size_t j = k + 2; j < close; ++j) {
+        depth += r.op(j, '(') ? 1 : r.op(j, ')') ? -1 : 0;
+        if (depth == 0 && r.is_word(j, "AS"))
+            as = j;
+    }
+    size_t next = 0;
+    const std::string type = as < close ? object_type_at(c, r, as + 1, next) : std::string();
+    if (type.empty() || next != close)
+        return false;
+    out[r.sig[k]] = "OCILITE_TREAT";
+    out[r.sig[as]] = ", " + quoted_text(type);
+    for (size_t j = as + 1; j < close; ++j)
+        out[r.sig[j]] = "";
+    attributes_of_call(r, k, close, out, wraps);
+    return true;
 }
 
 // The end of the expression that starts at k: a top-level comma or clause word, or the end.
@@ -104,17 +236,6 @@ size_t expression_end(const SignificantTokens& r, size_t k)
             break;
     }
     return k;
-}
-
-std::string quoted_text(const std::string& s)
-{
-    std::string out = "'";
-    for (char ch : s) {
-        out.push_back(ch);
-        if (ch == '\'')
-            out.push_back('\'');
-    }
-    return out + "'";
 }
 
 } // namespace
@@ -151,19 +272,19 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
             continue;
         }
         if (call && r.is_word(k, "DEREF")) {
-            // DEREF(...).attribute[.attribute ...]
-            size_t close = r.match(k + 1);
-            std::string path;
-            for (; r.op(close + 1, '.') && r.is_name(close + 2); close += 2) {
-                path += ", " + quoted_text(r.name(close + 2));
-                out[r.sig[close + 1]] = "";
-                out[r.sig[close + 2]] = "";
-            }
             out[r.sig[k]] = "OCILITE_DEREF";
-            if (!path.empty())
-                wraps.push_back(Wrap{r.sig[k], r.sig[r.match(k + 1)], "OCILITE_ATTR", path});
+            attributes_of_call(r, k, r.match(k + 1), out, wraps);
             continue;
         }
+        std::optional<TypeDef> gathered;
+        if (call && r.is_word(k, "CAST") && gathered_multiset(c, r, k, out, gathered)) {
+            k += 2;
+            continue;
+        }
+        if (type_test && type_list(c, r, k, out))
+            continue;
+        if (call && r.is_word(k, "TREAT") && treated(c, r, k, out, wraps))
+            continue;
         if (type_test || (call && (r.is_word(k, "TREAT") || r.is_word(k, "MULTISET")))) {
             refused = r.sig[k];
             return {};

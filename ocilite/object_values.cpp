@@ -105,11 +105,15 @@ struct Reader {
     }
 };
 
+} // namespace
+
 void result_value(sqlite3_context* ctx, const ObjValue& v)
 {
     std::string bytes = encode_object(v);
     sqlite3_result_blob64(ctx, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
 }
+
+namespace {
 
 struct Constructor {
     Conn* conn;
@@ -121,6 +125,8 @@ bool is_number_type(const TypeRef& t)
     return !t.user_type() && (t.name == "NUMBER" || t.name == "FLOAT" || t.name == "REAL" ||
                               t.name == "BINARY_FLOAT" || t.name == "BINARY_DOUBLE");
 }
+
+} // namespace
 
 // One attribute or element from a constructor's argument, checked against its declared type.
 bool value_of(sqlite3_value* arg, const TypeRef& type, ObjValue& out, ErrorRecord& err)
@@ -163,6 +169,8 @@ bool value_of(sqlite3_value* arg, const TypeRef& type, ObjValue& out, ErrorRecor
     }
     return true;
 }
+
+namespace {
 
 void construct(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -472,6 +480,8 @@ bool register_type_constructor(Conn& c, const std::string& name)
 
 void register_object_functions(Conn& c)
 {
+    register_multiset_functions(c);
+    register_type_hierarchy_functions(c);
     sqlite3_create_function_v2(c.db, "OCILITE_ATTR", -1, SQLITE_UTF8, &c, walled<attribute_of>,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_SET_ATTR", -1, SQLITE_UTF8, &c,

@@ -31,6 +31,12 @@ std::optional<ObjValue> decode_object(const void* bytes, size_t n);
 bool is_encoded_object(const void* bytes, size_t n);
 
 struct TypeRef;
+struct ErrorRecord;
+// An encoded value as the function's result.
+void result_value(sqlite3_context* ctx, const ObjValue& v);
+// One attribute or element from a SQL value, checked against its declared type; false (err set)
+// when it does not fit.
+bool value_of(sqlite3_value* arg, const TypeRef& type, ObjValue& out, ErrorRecord& err);
 // An attribute or element as the engine's value: a number as a number, an object or collection
 // encoded, NULL as NULL.
 void result_part(sqlite3_context* ctx, const ObjValue& v, const TypeRef& type);
@@ -41,5 +47,12 @@ bool register_type_constructor(Conn& c, const std::string& name);
 // OCILITE_REF(owner, table, rowid): the REF of an object table's row; OCILITE_ATTR(object,
 // 'ATTR', ...): an attribute's value.
 void register_object_functions(Conn& c);
+// OCILITE_COLLECT and OCILITE_EMPTY, which CAST(MULTISET(...) AS type) becomes
+// (multiset_values.cpp).
+void register_multiset_functions(Conn& c);
+// The start of the type list that IS OF hands to match().
+inline constexpr char kTypeListMark[] = "OCILITE_TYPES:";
+// OCILITE_TREAT and the match() that IS OF becomes (type_hierarchy.cpp).
+void register_type_hierarchy_functions(Conn& c);
 
 } // namespace ocilite

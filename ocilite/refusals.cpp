@@ -246,25 +246,14 @@ bool unbuilt_function(const std::string& w)
     return kNames.count(w) > 0;
 }
 
-// In a PL/SQL unit: a conditional-compilation directive ($IF ...), a multiset condition or
-// operator of nested tables (MEMBER OF, IS EMPTY, MULTISET UNION ...), or an iteration control of
+// In a PL/SQL unit: a conditional-compilation directive ($IF ...), or an iteration control of
 // a FOR loop beyond "low .. high" and "REVERSE" (several ranges, VALUES OF, INDICES OF, PAIRS
 // OF, REPEAT, WHILE, BY); its token index among sig, or sig.size().
 size_t unbuilt_plsql(const OCIStmt& s, const std::vector<const Token*>& sig)
 {
     auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
-    auto multiset_test = [&](size_t k) {
-        return word(k) == "EMPTY" || (word(k) == "A" && word(k + 1) == "SET");
-    };
     for (size_t i = 0; i < sig.size(); ++i) {
         if (s.text[sig[i]->pos] == '$')
-            return i;
-        // The multiset conditions and operators of nested tables.
-        std::string w = word(i);
-        if (w == "SUBMULTISET" || (w == "MEMBER" && word(i + 1) == "OF") ||
-            (w == "MULTISET" &&
-             (word(i + 1) == "UNION" || word(i + 1) == "INTERSECT" || word(i + 1) == "EXCEPT")) ||
-            (w == "IS" && (multiset_test(i + 1) || (word(i + 1) == "NOT" && multiset_test(i + 2)))))
             return i;
         bool numeric_for = word(i) == "FOR" && i + 2 < sig.size() && word(i + 2) == "IN" &&
                            (i == 0 || word(i - 1) != "OPEN");
@@ -385,6 +374,30 @@ ErrorRecord refused_words(OCIStmt& s)
 }
 
 } // namespace
+
+const Token* multiset_operator(const OCIStmt& s)
+{
+    auto sig = significant_tokens(s.tokens);
+    auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
+    auto multiset_test = [&](size_t k) {
+        return word(k) == "EMPTY" || (word(k) == "A" && word(k + 1) == "SET");
+    };
+    for (size_t i = 0; i < sig.size(); ++i) {
+        if (sig[i]->kind != Token::Word)
+            continue;
+        std::string w = word(i);
+        bool call = i + 1 < sig.size() && is_op(s.text, *sig[i + 1], '(');
+        bool after_dot = i > 0 && is_op(s.text, *sig[i - 1], '.');
+        if (w == "SUBMULTISET" || (w == "MEMBER" && word(i + 1) == "OF") ||
+            (w == "MULTISET" &&
+             (word(i + 1) == "UNION" || word(i + 1) == "INTERSECT" || word(i + 1) == "EXCEPT")) ||
+            (w == "IS" &&
+             (multiset_test(i + 1) || (word(i + 1) == "NOT" && multiset_test(i + 2)))) ||
+            (w == "CARDINALITY" && call && !after_dot))
+            return sig[i];
+    }
+    return nullptr;
+}
 
 void name_unbuilt_feature(ErrorRecord& err, const std::string& text, size_t pos)
 {

@@ -757,6 +757,12 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
             err = ora_error(1426);
             return false;
         }
+    if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml)
+        if (const Token* t = multiset_operator(s)) {
+            refuse_unimplemented_at(s, *t, err);
+            name_unbuilt_feature(err, s.text, t->pos);
+            return false;
+        }
     BreakWatch watch(*s.conn);
     try {
         return translate_statement(s, err, synonym_named);

@@ -196,6 +196,10 @@ ErrorRecord refused_statement(OCIStmt& s);
 // The Oracle type ("DATE", "VARCHAR2(11)", ...) each column of a query describes as, run in
 // the session's schema; none when the text is no query that compiles.
 std::vector<std::string> query_column_types(Conn& c, const std::string& text);
+// The first word of a multiset condition or operator (MEMBER OF, SUBMULTISET, MULTISET UNION,
+// IS [NOT] EMPTY, IS [NOT] A SET, CARDINALITY): SQL has no nested tables here for them (PL/SQL
+// runs them on its own). Null when the statement has none.
+const Token* multiset_operator(const OCIStmt& s);
 // ORA-03001 with the feature refused named after its text: the words at pos in text.
 void name_unbuilt_feature(ErrorRecord& err, const std::string& text, size_t pos);
 // A function the engine has and Oracle has not: a call of it is the user's stored function of

@@ -58,8 +58,9 @@ struct Expr : Where {
     Kind kind = Null;
     Value number;            // a number literal's value
     std::string str;         // string literal, operator, bind name, attribute name
-    bool flag = false;       // boolean literal; NOT for IS NULL / LIKE / BETWEEN / IN; a number
-                             // literal beyond NUMBER's range
+    bool flag = false;       // boolean literal; NOT for IS NULL / LIKE / BETWEEN / IN / MEMBER /
+                             // SUBMULTISET / IS EMPTY / IS A SET; DISTINCT for a MULTISET
+                             // operator; a number literal beyond NUMBER's range
     std::vector<Part> parts; // Name: the chain; Bind: ".FIELD" steps after :NEW / :OLD
     ExprP a, b, c;
     std::vector<std::pair<ExprP, ExprP>> whens; // CASE: condition or value, result

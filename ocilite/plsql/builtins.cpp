@@ -6,6 +6,7 @@
 
 #include "conn.h"
 #include "materialized_views.h"
+#include "plsql/multiset.h"
 #include "plsql/runtime.h"
 
 namespace ocilite::plsql {
@@ -257,6 +258,11 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
             if (msg.size() > 2048)
                 msg.resize(2048);
             raise(static_cast<int>(-n), msg);
+        }
+        if ((member == "CARDINALITY" || member == "SET") && args && args->size() == 1) {
+            Value table = value_of((*args)[0].value.get());
+            result = member == "SET" ? distinct_set(table) : cardinality(table);
+            return true;
         }
         return false;
     }

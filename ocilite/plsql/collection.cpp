@@ -192,8 +192,7 @@ Value null_collection()
 
 void wrong_collection_method(const std::string& method)
 {
-    raise(6550, "line 1, column 1:\nPLS-00306: wrong number or types of arguments in call to '" +
-                    method + "'");
+    raise_unplaced("PLS-00306: wrong number or types of arguments in call to '" + method + "'");
 }
 
 int nested_tables_equal(const Value& a, const Value& b)

@@ -8,6 +8,7 @@
 #include "conn.h"
 #include "datetime.h"
 #include "object_types.h"
+#include "plsql/multiset.h"
 #include "plsql/runtime.h"
 
 namespace ocilite::plsql {
@@ -81,6 +82,14 @@ Value date_difference(const Value& a, const Value& b)
                dt.minute * 60LL + dt.second;
     };
     return number_divided(Value::number(seconds(x) - seconds(y)), Value::number(kSecondsPerDay));
+}
+
+// NOT of a condition's answer when the condition was written negated; NULL stays NULL.
+Value negated_if(bool negated, const Value& answer)
+{
+    if (!negated || answer.is_null())
+        return answer;
+    return Value::boolean(truth(answer) == 0);
 }
 
 // The comparison operators, with a text compared to a date read as a date first.
@@ -161,6 +170,16 @@ Value bulk_exceptions_collection(const std::vector<std::pair<long long, int>>& f
 
 Value Interp::eval(const Expr& e, Scope& sc)
 {
+    try {
+        return evaluate(e, sc);
+    } catch (RuntimeError& err) {
+        place_error(err, unit_line(frames.empty() ? nullptr : frames.back().unit, e.line), e.col);
+        throw;
+    }
+}
+
+Value Interp::evaluate(const Expr& e, Scope& sc)
+{
     switch (e.kind) {
     case Expr::Null:
         return {};
@@ -182,6 +201,8 @@ Value Interp::eval(const Expr& e, Scope& sc)
         return eval_bind(e, sc);
     case Expr::Unary: {
         Value a = eval(*e.a, sc);
+        if (e.str == "IS EMPTY" || e.str == "IS A SET")
+            return negated_if(e.flag, multiset_test(e.str, a));
         if (e.str == "NOT") {
             int t = truth(a);
             return t < 0 ? Value() : Value::boolean(t == 0);
@@ -296,6 +317,10 @@ Value Interp::eval_binary(const Expr& e, Scope& sc)
     }
     Value a = eval(*e.a, sc);
     Value b = eval(*e.b, sc);
+    if (o == "MEMBER" || o == "SUBMULTISET")
+        return negated_if(e.flag, multiset_condition(o, a, b));
+    if (o.rfind("MULTISET ", 0) == 0)
+        return multiset_operation(o.substr(9), e.flag, a, b);
     if (o == "||") {
         std::string s = to_text(a, date_format()) + to_text(b, date_format());
         if (s.size() > 32767)
@@ -473,6 +498,14 @@ size_t Interp::collection_step(Value& v, const std::vector<Part>& parts, size_t 
     return i;
 }
 
+TypeP Interp::record_type(const std::string& name, Scope& sc)
+{
+    for (Scope* s = &sc; s; s = s->parent)
+        if (auto it = s->types.find(name); it != s->types.end())
+            return it->second && it->second->base == Type::Record ? it->second : nullptr;
+    return nullptr;
+}
+
 TypeP Interp::constructed_collection(const std::string& name, Scope& sc)
 {
     for (Scope* s = &sc; s; s = s->parent) {
@@ -494,6 +527,28 @@ Value Interp::construct_collection(const TypeP& t, const std::vector<Arg>& args,
     TypeP elem = t->elem ? t->elem : scalar_type(Type::Any);
     for (const Arg& a : args)
         v.coll->append(coerce(eval(*a.value, sc), *elem, date_format()));
+    return v;
+}
+
+Value Interp::construct_record(const TypeP& t, const std::vector<Arg>& args, Scope& sc)
+{
+    Value v = initial_value(t);
+    std::vector<bool> given(t->fields.size(), false);
+    for (size_t i = 0; i < args.size(); ++i) {
+        size_t field = i;
+        if (!args[i].name.empty()) {
+            field = t->fields.size();
+            for (size_t f = 0; f < t->fields.size(); ++f)
+                if (t->fields[f].first == args[i].name)
+                    field = f;
+        }
+        if (field >= t->fields.size() || given[field])
+            raise_unplaced("PLS-00306: wrong number or types of arguments in call to '" + t->name +
+                           "'");
+        given[field] = true;
+        v.rec->values[field] =
+            coerce(eval(*args[i].value, sc), *t->fields[field].second, date_format());
+    }
     return v;
 }
 
@@ -577,9 +632,12 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
             text += (text.empty() ? "" : ".") + p.name;
         return sql_function(text, {}, false);
     }
-    if (parts.size() == 2 && parts[1].call)
+    if (parts.size() == 2 && parts[1].call) {
         if (TypeP t = constructed_collection(head, sc))
             return construct_collection(t, parts[1].args, sc);
+        if (TypeP t = record_type(head, sc))
+            return construct_record(t, parts[1].args, sc);
+    }
     // PKG.TYPE(...) or OWNER.PKG.TYPE(...): a package's collection type constructed.
     if ((parts.size() == 3 || parts.size() == 4) && parts.back().call) {
         std::string name = head;

@@ -132,7 +132,7 @@ void Interp::declare(const std::vector<Decl>& decls, Scope& sc)
 
 void Interp::declare_one(const Decl& d, Scope& sc)
 {
-    {
+    try {
         if (!frames.empty())
             frames.back().line = d.line;
         switch (d.kind) {
@@ -211,6 +211,9 @@ void Interp::declare_one(const Decl& d, Scope& sc)
             sc.subs.emplace_back(d.sub, &sc);
             break;
         }
+    } catch (RuntimeError& err) {
+        place_error(err, unit_line(frames.empty() ? nullptr : frames.back().unit, d.line), d.col);
+        throw;
     }
 }
 
@@ -334,6 +337,16 @@ Interp::Flow Interp::exec(const Stmt& st, Scope& sc)
 {
     if (!frames.empty())
         frames.back().line = st.line;
+    try {
+        return run_statement(st, sc);
+    } catch (RuntimeError& err) {
+        place_error(err, unit_line(frames.empty() ? nullptr : frames.back().unit, st.line), st.col);
+        throw;
+    }
+}
+
+Interp::Flow Interp::run_statement(const Stmt& st, Scope& sc)
+{
     switch (st.kind) {
     case Stmt::Null:
         return Flow::Normal;
@@ -404,7 +417,7 @@ Interp::Flow Interp::exec(const Stmt& st, Scope& sc)
         exec_forall(st, sc);
         return Flow::Normal;
     case Stmt::PipeRow:
-        raise(3001, "unimplemented feature");
+        raise(3001, "unimplemented feature: PIPE ROW");
     }
     return Flow::Normal;
 }

@@ -254,16 +254,34 @@ public:
                 }
             if (matched)
                 continue;
-            // The multiset conditions and operators of nested tables are not built.
-            if (word("MEMBER") || word("SUBMULTISET") || word("MULTISET") ||
-                (word("NOT") && (word("MEMBER", 1) || word("SUBMULTISET", 1))))
-                unbuilt();
+            bool not_member = word("NOT") && (word("MEMBER", 1) || word("SUBMULTISET", 1));
+            if (word("MEMBER") || word("SUBMULTISET") || not_member) {
+                if (not_member)
+                    next();
+                auto e = make(Expr::Binary, w);
+                e->str = next().text;
+                e->flag = not_member;
+                accept_word("OF");
+                e->a = std::move(a);
+                e->b = additive();
+                a = std::move(e);
+                continue;
+            }
             if (word("IS")) {
                 next();
+                bool negated = accept_word("NOT");
+                if (word("EMPTY") || (word("A") && word("SET", 1))) {
+                    auto e = make(Expr::Unary, w);
+                    e->str = word("EMPTY") ? "IS EMPTY" : "IS A SET";
+                    next();
+                    accept_word("SET");
+                    e->flag = negated;
+                    e->a = std::move(a);
+                    a = std::move(e);
+                    continue;
+                }
                 auto e = make(Expr::IsNull, w);
-                e->flag = accept_word("NOT");
-                if (word("EMPTY") || word("A"))
-                    unbuilt();
+                e->flag = negated;
                 expect_word("NULL");
                 e->a = std::move(a);
                 a = std::move(e);
@@ -307,11 +325,23 @@ public:
     {
         Where w = here();
         ExprP a = multiplicative();
-        while (op("+") || op("-") || op("||")) {
-            std::string o = next().text;
-            a = binary(o, std::move(a), multiplicative(), w);
+        for (;;) {
+            if (op("+") || op("-") || op("||")) {
+                std::string o = next().text;
+                a = binary(o, std::move(a), multiplicative(), w);
+            } else if (word("MULTISET") &&
+                       (word("UNION", 1) || word("INTERSECT", 1) || word("EXCEPT", 1))) {
+                next();
+                std::string o = "MULTISET " + next().text;
+                bool distinct = accept_word("DISTINCT");
+                if (!distinct)
+                    accept_word("ALL");
+                a = binary(o, std::move(a), multiplicative(), w);
+                a->flag = distinct;
+            } else {
+                return a;
+            }
         }
-        return a;
     }
     ExprP multiplicative()
     {
@@ -354,6 +384,10 @@ public:
             return out;
         do {
             Arg a;
+            // An index key's association (aa_t(1 => 'a')) is not built; a name's is.
+            if ((peek().kind == Tok::Number || peek().kind == Tok::String) && op("=>", 1))
+                throw SyntaxError{peek().line, peek().col,
+                                  "ORA-03001: unimplemented feature: INDEX KEY =>"};
             if ((peek().kind == Tok::Ident || peek().kind == Tok::Quoted) && op("=>", 1)) {
                 a.name = next().text;
                 next();

@@ -110,10 +110,12 @@ public:
     // ---- used by the parts of the interpreter (statements, expressions, SQL, built-ins) ----
     enum class Flow { Normal, Exit, Continue, Return };
     Flow exec_list(const StmtList& list, Scope& sc);
+    // Runs a statement; a compile error found while it ran gets its place.
     Flow exec(const Stmt& st, Scope& sc);
     Flow run_block(const Block& b, Scope& parent);
     void declare(const std::vector<Decl>& decls, Scope& sc);
     void declare_one(const Decl& d, Scope& sc);
+    // Evaluates an expression; a compile error found in it gets its place.
     Value eval(const Expr& e, Scope& sc);
     void assign(const Expr& target, const Value& v, Scope& sc);
     // The variable, field or element parts [0, end) of target name, made when an element is
@@ -125,7 +127,11 @@ public:
     Value initial_value(const TypeP& t);
     // The nested table or VARRAY type a call by this name constructs, null when none is declared.
     TypeP constructed_collection(const std::string& name, Scope& sc);
+    // The record type a name declares in scope; null when it names none.
+    TypeP record_type(const std::string& name, Scope& sc);
     Value construct_collection(const TypeP& t, const std::vector<Arg>& args, Scope& sc);
+    // A record type's qualified expression: rec_t(v, ...) or rec_t(field => v, ...).
+    Value construct_record(const TypeP& t, const std::vector<Arg>& args, Scope& sc);
     void check_break();
     [[noreturn]] void raise_undeclared(const Expr& e, const std::string& name);
 
@@ -278,6 +284,9 @@ public:
     int unit_line(const Unit* u, int line) const;
 
 private:
+    Flow run_statement(const Stmt& st, Scope& sc);
+    Value evaluate(const Expr& e, Scope& sc);
+
     Session& s_;
     std::vector<std::shared_ptr<Unit>> held_; // units whose trees running frames point into
     std::vector<std::shared_ptr<PackageState>> held_packages_;

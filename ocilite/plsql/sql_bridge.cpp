@@ -326,7 +326,7 @@ void bind_values(sqlite3_stmt* st, const std::vector<Value>& values)
         case Value::Rec:
         case Value::Coll:
         case Value::Cur:
-            raise(6550, "line 1, column 1:\nPLS-00382: expression is of wrong type");
+            raise_unplaced("PLS-00382: expression is of wrong type");
         }
     }
 }
@@ -739,8 +739,8 @@ void Interp::store_bulk(const std::vector<ExprP>& into, const std::vector<std::v
             continue;
         }
         if (targets.size() != row.size())
-            raise(6550, "line 1, column 1:\nPLS-00394: wrong number of values in the INTO list "
-                        "of a FETCH statement");
+            raise_unplaced("PLS-00394: wrong number of values in the INTO list of a FETCH "
+                           "statement");
         for (size_t i = 0; i < row.size(); ++i) {
             Collection& c = *targets[i];
             TypeP elem = c.type->elem ? c.type->elem : scalar_type(Type::Any);
@@ -899,8 +899,7 @@ Value Interp::sql_function(const std::string& name, const std::vector<Value>& ar
         } catch (RuntimeError& e) {
             s_.sql_functions.erase(key);
             if (e.code == 904)
-                raise(6550,
-                      "line 1, column 1:\nPLS-00201: identifier '" + name + "' must be declared");
+                raise_unplaced("PLS-00201: identifier '" + name + "' must be declared");
             throw;
         }
     }

@@ -78,6 +78,24 @@ void raise_at(int line, int col, const std::string& text)
     raise(6550, "line " + std::to_string(line) + ", column " + std::to_string(col) + ":\n" + text);
 }
 
+void raise_unplaced(const std::string& text)
+{
+    RuntimeError e;
+    e.code = 6550;
+    e.message = text;
+    e.unplaced = true;
+    throw e;
+}
+
+void place_error(RuntimeError& e, int line, int col)
+{
+    if (!e.unplaced)
+        return;
+    e.unplaced = false;
+    e.message =
+        "line " + std::to_string(line) + ", column " + std::to_string(col) + ":\n" + e.message;
+}
+
 void value_error(const char* what)
 {
     raise(6502,
@@ -146,14 +164,14 @@ std::string to_text(const Value& v, const std::string& date_format)
     case Value::Cur:
         break;
     }
-    raise(6550, "line 1, column 1:\nPLS-00306: wrong number or types of arguments in call");
+    raise_unplaced("PLS-00306: wrong number or types of arguments in call");
 }
 
 Value coerce(const Value& v, const Type& t, const std::string& date_format)
 {
     if (t.base == Type::Table && v.is_null()) {
         if (t.collection == CollectionKind::Associative)
-            raise(6550, "line 1, column 1:\nPLS-00382: expression is of wrong type");
+            raise_unplaced("PLS-00382: expression is of wrong type");
         return null_collection();
     }
     if (v.kind == Value::Null) {

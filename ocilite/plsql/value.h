@@ -136,6 +136,9 @@ struct RuntimeError {
     std::string message; // after "ORA-nnnnn: "
     std::vector<std::string> stack;
     const void* exception = nullptr;
+    // A compile error found while running, still to be given the place of the expression or
+    // statement it was found in (ORA-06550 "line l, column c:").
+    bool unplaced = false;
     std::string full() const; // "ORA-nnnnn: message\n" plus the stack lines
     std::string head() const; // "ORA-nnnnn: message" as SQLERRM gives it
 };
@@ -144,6 +147,10 @@ struct RuntimeError {
 [[noreturn]] void value_error(const char* what = nullptr);
 // ORA-06550 with the place in the unit where compiling found the fault, then what it found.
 [[noreturn]] void raise_at(int line, int col, const std::string& text);
+// The same where the place is not known here: the evaluator puts the innermost expression's.
+[[noreturn]] void raise_unplaced(const std::string& text);
+// Gives an unplaced error its place.
+void place_error(RuntimeError& e, int line, int col);
 
 // Deep copy for records and collections; other kinds are already values.
 Value copy_value(const Value& v);

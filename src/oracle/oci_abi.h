@@ -468,6 +468,9 @@ OraText* OCIStringPtr(OCIEnv* env, const OCIString* vs);
 ub4 OCIStringSize(OCIEnv* env, const OCIString* vs);
 sword OCIDateToText(OCIError* err, const OCIDate* date, const OraText* fmt, ub1 fmt_length,
                     const OraText* lang_name, ub4 lang_length, ub4* buf_size, OraText* buf);
+sword OCIDateTimeToText(void* hndl, OCIError* err, const OCIDateTime* date, const OraText* fmt,
+                        ub1 fmt_length, ub1 fsprec, const OraText* lang_name, size_t lang_length,
+                        ub4* buf_size, OraText* buf);
 
 /* OCI7 */
 sword olog(Lda_Def* lda, ub1* hda, const OraText* uid, sword uidl, const OraText* pswd, sword pswdl,

@@ -18,6 +18,7 @@ using OCIDescribeAny_fn = decltype(&::OCIDescribeAny);
 OCI_OBJECT_CALL(OCINumberToReal)
 OCI_OBJECT_CALL(OCIStringPtr)
 OCI_OBJECT_CALL(OCIDateToText)
+OCI_OBJECT_CALL(OCIDateTimeToText) // optional: null in a client without it
 OCI_OBJECT_CALL(OCIObjectGetAttr)
 OCI_OBJECT_CALL(OCIIterCreate)
 OCI_OBJECT_CALL(OCIIterNext)

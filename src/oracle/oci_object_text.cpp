@@ -21,6 +21,7 @@ namespace {
 constexpr int kObjectTypeNameBytes = 99;
 constexpr int kObjectMarkBytes = static_cast<int>(sizeof OCI_OBJECT_TEXT_MARK) - 1;
 constexpr ub4 kObjectDateTextBytes = 2046;
+constexpr ub1 kObjectStampDigits = 6; // the fraction a TIMESTAMP keeps unless declared otherwise
 constexpr int kObjectMinBudget = 2;
 
 // The text being made: appends stop for good once the budget runs out, and the room kept back
@@ -149,6 +150,26 @@ int scalar_text(ObjectText& out, OCITypeCode code, void* value)
         if (oci_call_OCIDateToText()(err, static_cast<const OCIDate*>(value), fmt,
                                      static_cast<ub1>(std::strlen(g_oci_date_format)), nullptr, 0,
                                      &size, reinterpret_cast<OraText*>(text)) != OCI_SUCCESS)
+            return object_fail(out);
+        text[size] = '\0';
+        out.append("'");
+        out.append(text);
+        out.append("'");
+        return ORARC_OK;
+    }
+    case OCI_TYPECODE_TIMESTAMP:
+    case OCI_TYPECODE_TIMESTAMP_TZ:
+    case OCI_TYPECODE_TIMESTAMP_LTZ: {
+        // A client without the call cannot write the value.
+        if (!g_oci_api.OCIDateTimeToText)
+            return unsupported_kind(out, u"[ELEMENT]", code);
+        char text[kObjectDateTextBytes + 1];
+        ub4 size = kObjectDateTextBytes;
+        // No format: the session's own for the type, as a TIMESTAMP column shows.
+        if (oci_call_OCIDateTimeToText()(out.session->usrhp, err,
+                                         *static_cast<OCIDateTime**>(value), nullptr, 0,
+                                         kObjectStampDigits, nullptr, 0, &size,
+                                         reinterpret_cast<OraText*>(text)) != OCI_SUCCESS)
             return object_fail(out);
         text[size] = '\0';
         out.append("'");

@@ -220,6 +220,46 @@ TEST_F(ObjectTypes, DerefFollowsRefsAndTableGivesCollectionsAsRows)
         {"select p.id, n.city, n.zip from pins p, table(p.near) n order by 1, 2",
          {{"1", "Nara", "630"}, {"1", "NULL", "NULL"}}},
         {"select column_value from table(tags_t('x', 'y')) where column_value > 'x'", {{"y"}}},
+        {"select x.id, (select count(*) from table(cast(multiset(select t.column_value from "
+         "table(x.tags) t where t.column_value <> 'a') as tags_t))) from people x order by 1",
+         {{"1", "1"}, {"2", "1"}}},
+        {"select n.city, n.zip from table(cast(multiset(select city, zip from addresses order "
+         "by zip) as spots_t)) n",
+         {{"大阪", "530"}}},
+        {"select count(*) from table(cast(multiset(select 'x' from dual where 1 = 0) as "
+         "tags_t))",
+         {{"0"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sql->query(c.sql), c.rows) << c.sql << "\n" << sql->error_text();
+}
+
+TEST_F(ObjectTypes, SubtypeValuesAreTestedWithIsOfAndReadThroughTreat)
+{
+    for (const char* dml : {
+             "create type boss_t under person_t (team varchar2(10))",
+             "insert into people values (1, person_t('P', null, null), null)",
+             "insert into people values (2, staff_t('S', null, null, 3), null)",
+             "insert into people values (3, boss_t('B', null, null, '開発'), null)",
+             "insert into people values (4, null, null)",
+         })
+        ASSERT_EQ(sql->exec(dml), OCI_SUCCESS) << dml << "\n" << sql->error_text();
+    struct Query {
+        const char* sql;
+        Rows rows;
+    };
+    const Query cases[] = {
+        {"select x.id from people x where x.p is of (staff_t) order by 1", {{"2"}}},
+        {"select x.id from people x where x.p is of (person_t) order by 1",
+         {{"1"}, {"2"}, {"3"}}},
+        {"select x.id from people x where x.p is of type (only staff_t, boss_t) order by 1",
+         {{"2"}, {"3"}}},
+        {"select x.id from people x where x.p is of (only person_t)", {{"1"}}},
+        {"select x.id from people x where x.p is not of (staff_t) order by 1", {{"1"}, {"3"}}},
+        {"select x.id, treat(x.p as staff_t).grade, treat(x.p as boss_t).team from people x "
+         "order by 1",
+         {{"1", "NULL", "NULL"}, {"2", "3", "NULL"}, {"3", "NULL", "開発"}, {"4", "NULL", "NULL"}}},
+        {"select count(*) from people x where treat(x.p as staff_t) is null", {{"3"}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sql->query(c.sql), c.rows) << c.sql << "\n" << sql->error_text();
@@ -232,10 +272,10 @@ TEST_F(ObjectTypes, FormsNotBuiltAreRefusedAtTheirWord)
         const char* at; // the word the refusal points at
     };
     const Refusal cases[] = {
-        {"select treat(x.p as staff_t) from people x", "treat"},
-        {"select x.id from people x where x.p is of (staff_t)", "of"},
+        {"select treat(x.p as ref staff_t) from people x", "treat"},
+        {"select x.id from people x where x.p is of (tags_t)", "of"},
         {"select * from table(:tags)", "table"},
-        {"select cast(multiset(select 'a' from dual) as tags_t) from dual", "multiset"},
+        {"select cast(multiset(select * from dual) as tags_t) from dual", "multiset"},
         {"update people x set x.p.name = 'y', x.p.home = null", "x.p.home"},
         {"declare v addr_t; begin null; end;", nullptr},
     };

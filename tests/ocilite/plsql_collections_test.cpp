@@ -1,7 +1,9 @@
 // PL/SQL collections as Oracle runs them: associative arrays, nested tables and VARRAYs with
 // their constructors and methods, the subscript errors of each kind, records in collections,
-// BULK COLLECT and FORALL; and dynamic SQL with INTO, USING, RETURNING INTO and OPEN FOR a
-// text, with Oracle's errors when binds or a dynamic query's columns do not fit.
+// BULK COLLECT and FORALL, the multiset conditions and operators of nested tables, the place of
+// the compile errors found while running, records built by qualified expressions; and dynamic
+// SQL with INTO, USING, RETURNING INTO and OPEN FOR a text, with Oracle's errors when binds or
+// a dynamic query's columns do not fit.
 #include <gtest/gtest.h>
 
 #include "plsql_fixture.h"
@@ -216,6 +218,108 @@ TEST_F(PlsqlCollections, DynamicSqlBindsByPositionAndFillsItsTargets)
          "", 6550},
     };
     run_ora_block_cases(*pl, cases);
+}
+
+TEST_F(PlsqlCollections, MultisetConditionsAndOperatorsOverNestedTables)
+{
+    const std::string declarations =
+        "declare type nt is table of number; a nt := nt(1, 2, 2, 3); b nt := nt(2, 3, 4); "
+        "e nt := nt(); n nt; c nt; "
+        "procedure show(x nt) is s varchar2(100); begin if x is null then "
+        "dbms_output.put_line('null'); return; end if; for i in 1 .. x.count loop s := s || "
+        "nvl(to_char(x(i)), 'N') || ' '; end loop; dbms_output.put_line('(' || rtrim(s) || ')'); "
+        "end; "
+        "procedure say(label varchar2, b boolean) is begin dbms_output.put_line(label || ' ' || "
+        "case b when true then 'T' when false then 'F' else 'N' end); end; ";
+    const std::vector<OraBlockCase> cases = {
+        {declarations + "begin dbms_output.put_line(cardinality(a) || ' ' || cardinality(e) || "
+                        "' [' || cardinality(n) || ']'); show(set(a)); show(set(e)); "
+                        "show(set(n)); end;",
+         "4 0 []|(1 2 3)|()|null|", 0},
+        {declarations + "begin say('empty', e is empty); say('not empty', a is not empty); "
+                        "say('null empty', n is empty); say('a set', a is a set); "
+                        "say('b set', b is a set); say('a not set', a is not a set); end;",
+         "empty T|not empty T|null empty N|a set F|b set T|a not set T|", 0},
+        {declarations + "begin say('2 in a', 2 member of a); say('5 in a', 5 member a); "
+                        "say('5 not in a', 5 not member of a); say('null in a', null member of "
+                        "a); say('5 in (1, null)', 5 member of nt(1, null)); "
+                        "say('1 in (1, null)', 1 member of nt(1, null)); say('in null', 1 "
+                        "member of n); say('in empty', 1 member of e); end;",
+         "2 in a T|5 in a F|5 not in a T|null in a N|5 in (1, null) N|1 in (1, null) T|"
+         "in null N|in empty N|",
+         0},
+        {declarations + "begin say('sub', nt(3, 2) submultiset of a); say('twice', nt(2, 2) "
+                        "submultiset a); say('thrice', nt(2, 2, 2) submultiset of a); "
+                        "say('not sub', nt(4) not submultiset of a); say('empty sub', e "
+                        "submultiset of a); say('null sub', n submultiset of a); end;",
+         "sub T|twice T|thrice F|not sub T|empty sub T|null sub N|", 0},
+        {declarations + "begin show(a multiset union b); show(a multiset union all b); "
+                        "show(a multiset union distinct b); show(a multiset intersect b); "
+                        "show(a multiset intersect distinct nt(2, 2, 1)); show(a multiset except "
+                        "b); show(a multiset except distinct nt(3)); show(a multiset union n); "
+                        "c := b multiset except a; show(c); end;",
+         "(1 2 2 3 2 3 4)|(1 2 2 3 2 3 4)|(1 2 3 4)|(2 3)|(1 2)|(1 2)|(1 2)|null|(4)|", 0},
+        // Only nested tables are multisets.
+        {"declare type va is varray(5) of number; v va := va(1, 2); w va; begin w := v "
+         "multiset union v; end;",
+         "", 6550},
+        {"declare type aa is table of number index by pls_integer; x aa; begin if 1 member of x "
+         "then null; end if; end;",
+         "", 6550},
+    };
+    run_ora_block_cases(*pl, cases);
+}
+
+TEST_F(PlsqlCollections, CompileErrorsFoundWhileRunningNameTheirLineAndColumn)
+{
+    struct Case {
+        const char* block;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"declare\n  type va is varray(3) of number;\n  v va := va(1, 2, 3);\nbegin\n"
+         "  v.delete(2);\nend;",
+         "line 5, column 3:\nPLS-00306: wrong number or types of arguments in call to 'DELETE'"},
+        {"declare\n  type nt is table of number;\n  a nt := nt(1);\n  b nt := nt(2);\nbegin\n"
+         "  if a < b then\n    null;\n  end if;\nend;",
+         "line 6, column 6:\nPLS-00306: wrong number or types of arguments in call to '<'"},
+        {"declare\n  type va is varray(3) of number;\n  v va := va(1);\nbegin\n"
+         "  v := v multiset union v;\nend;",
+         "line 5, column 8:\nPLS-00306: wrong number or types of arguments in call to "
+         "'MULTISET UNION'"},
+    };
+    for (const Case& c : cases) {
+        pl->run(c.block);
+        EXPECT_EQ(pl->error_code(), 6550) << c.block;
+        EXPECT_NE(pl->error_text().find(c.place), std::string::npos) << c.block << "\n"
+                                                                     << pl->error_text();
+    }
+}
+
+TEST_F(PlsqlCollections, RecordTypesAreBuiltByQualifiedExpressions)
+{
+    const std::vector<OraBlockCase> cases = {
+        {"declare type emp_r is record (id number, name varchar2(10), hired date); e emp_r; "
+         "begin e := emp_r(name => 'KING', id => 7839); dbms_output.put_line(e.id || ' ' || "
+         "e.name || ' [' || e.hired || ']'); e := emp_r(1, 'ONE', null); "
+         "dbms_output.put_line(e.id || e.name); end;",
+         "7839 KING []|1ONE|", 0},
+        {"declare type emp_r is record (id number); e emp_r; begin e := emp_r(ident => 1); end;",
+         "", 6550},
+        {"declare type emp_r is record (id number(2)); e emp_r; begin e := emp_r(id => 123); "
+         "end;",
+         "", 6502},
+    };
+    run_ora_block_cases(*pl, cases);
+    // The associations of index keys are not built: refused where they start, never read
+    // another way.
+    pl->run("declare type aa is table of varchar2(5) index by pls_integer; a aa; begin a := "
+            "aa(1 => 'x'); end;");
+    EXPECT_EQ(pl->error_code(), 6550);
+    EXPECT_NE(pl->error_text().find("line 1, column 83:\nORA-03001: unimplemented feature: INDEX "
+                                    "KEY =>"),
+              std::string::npos)
+        << pl->error_text();
 }
 
 } // namespace

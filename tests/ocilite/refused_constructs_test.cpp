@@ -2,7 +2,7 @@
 // syntax error that blames the user's text nor with a different answer: the MODEL clause, the L
 // number format element, a hypothetical DENSE_RANK of several values, CREATE DIMENSION, JSON,
 // text indexes, conditional compilation, the newer iteration controls of FOR loops and the
-// multiset conditions and operators of nested tables. The message names the feature.
+// multiset conditions and operators of nested tables in SQL. The message names the feature.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -35,14 +35,11 @@ TEST_F(RefusedConstructs, AreRefusedAtTheirFirstWord)
         {"declare type t is table of number; v t := t(1); begin for x in values of v loop null; "
          "end loop; end;",
          "values"},
-        {"declare type t is table of number; v t := t(); begin if v is empty then null; end if; "
-         "end;",
-         "is empty"},
-        {"declare type t is table of number; v t := t(1); begin if 1 member of v then null; end "
-         "if; end;",
-         "member"},
-        {"declare type t is table of number; v t := t(1); begin v := v multiset union v; end;",
-         "multiset"},
+        // PL/SQL runs the multiset conditions and operators; SQL has no nested tables for them.
+        {"select count(*) from emp e where e.projects is empty", "is empty"},
+        {"select count(*) from emp where deptno member of numbers_t(10, 20)", "member"},
+        {"select a multiset union b from pairs", "multiset"},
+        {"select cardinality(projects) from emp", "cardinality"},
     };
     for (const Refused& c : cases) {
         std::string text = c.text;

@@ -212,5 +212,8 @@ static_assert(std::is_same_v<decltype(&OCIStringSize), ub4 (*)(OCIEnv*, const OC
 static_assert(std::is_same_v<decltype(&OCIDateToText),
                              sword (*)(OCIError*, const OCIDate*, const OraText*, ub1,
                                        const OraText*, ub4, ub4*, OraText*)>);
+static_assert(std::is_same_v<decltype(&OCIDateTimeToText),
+                             sword (*)(void*, OCIError*, const OCIDateTime*, const OraText*, ub1,
+                                       ub1, const OraText*, size_t, ub4*, OraText*)>);
 
 } // namespace

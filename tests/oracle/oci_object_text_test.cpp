@@ -130,12 +130,17 @@ TEST_F(ObjectTextTest, WrittenObjectsDereferencedRefsAndCollectionRowsReadAsThei
         std::vector<std::string> cells; // row by row, column by column
     };
     const Shown cases[] = {
-        {u"select p, tags from people", {"PERSON_T('Kim',ADDR_T('京都',100),PHONES_T(),NULL)", "TAGS_T('c')"}},
+        {u"select p, tags from people",
+         {"PERSON_T('Kim',ADDR_T('京都',100),PHONES_T(),NULL)", "TAGS_T('c')"}},
         {u"select deref(p.r) from pins p", {"ADDR_T('大阪',531)"}},
         {u"select deref(p.r).city from pins p", {"大阪"}},
+        {u"select treat(value(s) as addr_t) from spots s where value(s) is of (addr_t)",
+         {"ADDR_T('大阪',531)"}},
         {u"select f.name, f.home from pins p, table(p.folks) f order by 1",
          {"山田", "ADDR_T('大阪',531)", "", ""}},
         {u"select t.column_value from people x, table(x.tags) t", {"c"}},
+        {u"select cast(multiset(select x.p.name || '様' from people x) as tags_t) from dual",
+         {"TAGS_T('Kim様')"}},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(fill(c.sql), ORARC_OK) << to_utf8(c.sql) << ": " << to_utf8(msg);
@@ -145,6 +150,18 @@ TEST_F(ObjectTextTest, WrittenObjectsDereferencedRefsAndCollectionRowsReadAsThei
                 cells.push_back(cell(r, col));
         EXPECT_EQ(cells, c.cells) << to_utf8(c.sql);
     }
+}
+
+TEST_F(ObjectTextTest, TimestampAttributesReadInTheSessionsFormat)
+{
+    run(u"create type stamp_t as object (at timestamp, note varchar2(10))");
+    run(u"create table stamps (id number, s stamp_t)");
+    run(u"insert into stamps values (1, stamp_t(timestamp '2024-05-06 07:08:09.123456', '朝'))");
+    run(u"insert into stamps values (2, stamp_t(null, null))");
+    ASSERT_EQ(fill(u"select s from stamps order by id"), ORARC_OK) << to_utf8(msg);
+    ASSERT_EQ(ds->row_cnt, 2);
+    EXPECT_EQ(cell(0, 0), "STAMP_T('2024-05-06 07:08:09.123456','朝')");
+    EXPECT_EQ(cell(1, 0), "STAMP_T(NULL,NULL)");
 }
 
 TEST_F(ObjectTextTest, ValuesBeyondTheBudgetAreCutOnACharacterWithAMark)

@@ -125,6 +125,30 @@ int CCodeAssistData::CopyRowsFrom(CCodeAssistData* source)
     return 0;
 }
 
+int CCodeAssistData::CopyRowsFrom(CCodeAssistData* source, const std::vector<int>& rows)
+{
+    ClearRows();
+    if (rows.empty())
+        return 0;
+    ShareTexts(source);
+    const int count = static_cast<int>(rows.size());
+    if (m_rowCapacity < count && !AllocCells(count, m_colCount))
+        return 1;
+    if (m_colCount != source->m_colCount) {
+        for (int row : rows)
+            if (AppendRowFrom(source, row) != 0)
+                return 1;
+        return 0;
+    }
+    // A narrowed popup copies thousands of rows a key: whole rows at a time.
+    const size_t cols = static_cast<size_t>(m_colCount);
+    for (size_t k = 0; k < rows.size(); ++k)
+        std::memcpy(m_cells + k * cols, source->m_cells + static_cast<size_t>(rows[k]) * cols,
+                    cols * sizeof(*m_cells));
+    m_rowCount = count;
+    return 0;
+}
+
 int CCodeAssistData::AppendRowFrom(CCodeAssistData* source, int row)
 {
     if (AddRow() != 0)

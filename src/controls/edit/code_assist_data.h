@@ -40,6 +40,8 @@ public:
                         const WCHAR* comment);
     // Replaces this list's rows by every row of source, sharing source's texts.
     int CopyRowsFrom(CCodeAssistData* source);
+    // Replaces this list's rows by the given rows of source (valid row numbers), in that order.
+    int CopyRowsFrom(CCodeAssistData* source, const std::vector<int>& rows);
     // Appends source's row, sharing source's texts: 0, or 1 when out of memory.
     int AppendRowFrom(CCodeAssistData* source, int row);
     // Points a cell at text, which must be a static text or one of this list's own.

@@ -93,9 +93,7 @@ BOOL CCodeAssistWnd::MatchPrefix(const WCHAR* prefix, int* bestRow, BOOL probe)
     *bestRow = match.best;
     const BOOL anyFull = !match.rows.empty();
     if (narrowing) {
-        m_privateList.ClearRows();
-        for (int row : match.rows)
-            m_privateList.AppendRowFrom(source, row);
+        m_privateList.CopyRowsFrom(source, match.rows);
     } else {
         auto next = match.rows.begin();
         for (int row = 0, rows = source->GetRowCount(); row < rows; ++row) {

@@ -21,6 +21,18 @@ TEST(CodeAssistDataTest, RowsStayReadableAfterTheTextsTheyCameFromAreGone)
     ASSERT_EQ(shown.GetRowCount(), 1);
     EXPECT_EQ(std::u16string(shown.GetCellText(0, CA_COL_TEXT)), u"EMPNO");
     EXPECT_EQ(std::u16string(shown.GetCellText(0, CA_COL_KIND)), u"NUMBER(4)");
+
+    // Chosen rows, in the order given, over rows the list held before.
+    CCodeAssistData narrowed;
+    narrowed.Reset(FALSE);
+    narrowed.CopyRowsFrom(&shown);
+    source.AddCandidate(u"THIRD", u"DATE", u"when");
+    narrowed.CopyRowsFrom(&source, {1, 0});
+    source.Reset(FALSE);
+    ASSERT_EQ(narrowed.GetRowCount(), 2);
+    EXPECT_EQ(std::u16string(narrowed.GetCellText(0, CA_COL_TEXT)), u"THIRD");
+    EXPECT_EQ(std::u16string(narrowed.GetCellText(0, CA_COL_COMMENT)), u"when");
+    EXPECT_EQ(std::u16string(narrowed.GetCellText(1, CA_COL_TEXT)), u"OTHER");
 }
 
 TEST(CodeAssistDataTest, ResetHidesTheInnerColumnsAndCapsTheComment)
