@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "dictionary_sync.h"
 #include "schema_cache.h"
 
 #include "translate_pass.h"
@@ -187,6 +188,39 @@ void view_session_tables(Pass& p)
 }
 
 } // namespace
+
+void index_kind_pass(std::vector<OutTok>& toks)
+{
+    Pass p(toks);
+    const bool bitmap = p.word(1, "BITMAP");
+    const bool unique = p.word(1, "UNIQUE");
+    const size_t index = bitmap || unique ? 2 : 1;
+    if (!p.word(0, "CREATE") || !p.word(index, "INDEX"))
+        return;
+    size_t open = index + 1;
+    while (open < p.size() && !(p.depth(open) == 0 && p.is(open, "(")))
+        ++open;
+    const size_t close = open < p.size() ? p.match(open) : Pass::npos;
+    if (close == Pass::npos)
+        return;
+    size_t columns = 1;
+    for (size_t k = open + 1; k < close; ++k)
+        columns += p.depth(k) == 1 && p.is(k, ",") ? 1 : 0;
+    std::string kind = bitmap ? " BITMAP" : "";
+    for (size_t k = close + 1; k < p.size(); ++k) {
+        if (p.depth(k) != 0)
+            continue;
+        if (p.word(k, "REVERSE"))
+            kind += " REVERSE";
+        // Without a length the server compresses every column but a unique key's last.
+        if (p.word(k, "COMPRESS"))
+            kind += " COMPRESS " + (k + 1 < p.size() && p.at(k + 1).kind == Token::Number
+                                        ? p.at(k + 1).text
+                                        : std::to_string(unique ? columns - 1 : columns));
+    }
+    if (!kind.empty())
+        p.at(close).after += std::string(" ") + kIndexKindMark + kind.substr(1) + "*/";
+}
 
 void partitioning_pass(std::vector<OutTok>& toks, TranslateError& error)
 {

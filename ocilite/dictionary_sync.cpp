@@ -153,6 +153,27 @@ std::map<std::string, std::string> virtual_column_expressions(const std::string&
     return out;
 }
 
+// What the comment of ours in a stored CREATE INDEX text says of the index.
+struct IndexKind {
+    bool bitmap = false, reverse = false;
+    long long prefix_length = 0; // 0: not compressed
+};
+
+IndexKind index_kind(const std::string& sql)
+{
+    IndexKind kind;
+    const size_t at = sql.find(kIndexKindMark);
+    if (at == std::string::npos)
+        return kind;
+    const size_t end = sql.find("*/", at);
+    const std::string words = sql.substr(at, end == std::string::npos ? end : end - at);
+    kind.bitmap = words.find(" BITMAP") != std::string::npos;
+    kind.reverse = words.find(" REVERSE") != std::string::npos;
+    if (const size_t compress = words.find(" COMPRESS "); compress != std::string::npos)
+        kind.prefix_length = std::atoll(words.c_str() + compress + 10);
+    return kind;
+}
+
 // Text of a view's query: what follows the first AS at the top level of its CREATE text.
 std::string view_query(const std::string& sql)
 {
@@ -209,8 +230,10 @@ private:
     bool describe_columns(const std::string& name, const std::vector<std::string>& types = {},
                           const std::string& sql = {});
     bool describe_table(const std::string& name, const std::string& sql, long long id);
+    // sql: the index's CREATE text, where the kinds the engine has no use for are kept.
     bool describe_index(const std::string& name, const std::string& table, bool generated,
-                        bool unique, const std::vector<IndexColumn>& columns);
+                        bool unique, const std::vector<IndexColumn>& columns,
+                        const std::string& sql = {});
     std::vector<std::string> condition_columns(const std::string& table,
                                                const std::string& condition);
     std::string reference_constraint(const std::string& table,
@@ -345,16 +368,27 @@ std::string Sync::reference_constraint(const std::string& table,
 }
 
 bool Sync::describe_index(const std::string& name, const std::string& table, bool generated,
-                          bool unique, const std::vector<IndexColumn>& columns)
+                          bool unique, const std::vector<IndexColumn>& columns,
+                          const std::string& sql)
 {
     bool function_based = false;
     for (const auto& ic : columns)
         function_based = function_based || !ic.expression.empty();
+    const IndexKind kind = index_kind(sql);
+    std::string type = kind.bitmap ? "BITMAP" : kind.reverse ? "NORMAL/REV" : "NORMAL";
+    if (function_based)
+        type = "FUNCTION-BASED " + type;
     Q put(c_.db, "INSERT OR REPLACE INTO " + kDict +
                      ".dict_indexes(owner, index_name, index_type, table_owner, table_name, "
-                     "uniqueness, generated) VALUES (?1, ?2, ?3, ?1, ?4, ?5, ?6)");
-    put.t(schema_).t(name).t(function_based ? "FUNCTION-BASED NORMAL" : "NORMAL").t(table);
+                     "uniqueness, generated, compression, prefix_length) VALUES (?1, ?2, ?3, ?1, "
+                     "?4, ?5, ?6, ?7, ?8)");
+    put.t(schema_).t(name).t(type).t(table);
     put.t(unique ? "UNIQUE" : "NONUNIQUE").t(generated ? "Y" : "N");
+    put.t(kind.prefix_length > 0 ? "ENABLED" : "DISABLED");
+    if (kind.prefix_length > 0)
+        put.i(kind.prefix_length);
+    else
+        put.null();
     if (!exec(put))
         return false;
     long long position = 0;
@@ -432,8 +466,9 @@ bool Sync::describe_table(const std::string& name, const std::string& sql, long 
         Q put(c_.db, "INSERT OR REPLACE INTO " + kDict +
                          ".dict_constraints(owner, constraint_name, constraint_type, table_name, "
                          "search_condition, r_owner, r_constraint_name, delete_rule, generated, "
-                         "last_change, index_owner, index_name, status, validated) VALUES (?1, "
-                         "?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, OCILITE_SYSDATE(), ?10, ?11, ?12, ?13)");
+                         "last_change, index_owner, index_name, status, validated, "
+                         "\"deferrable\", deferred, rely) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+                         "?9, OCILITE_SYSDATE(), ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
         put.t(schema_).t(con.name).t(con.type).t(name);
         if (con.type == "C")
             put.t(con.condition);
@@ -449,6 +484,12 @@ bool Sync::describe_table(const std::string& name, const std::string& sql, long 
         else
             put.null().null();
         put.t(con.enabled ? "ENABLED" : "DISABLED").t(con.validated ? "VALIDATED" : "NOT VALIDATED");
+        put.t(con.deferrable ? "DEFERRABLE" : "NOT DEFERRABLE");
+        put.t(con.deferred ? "DEFERRED" : "IMMEDIATE");
+        if (con.rely)
+            put.t("RELY");
+        else
+            put.null();
         if (!exec(put))
             return false;
         long long position = 0;
@@ -500,7 +541,7 @@ bool Sync::describe(const std::string& type, const std::string& name, const std:
     }
     if (type == "INDEX") {
         bool unique = ascii_upper(sql.substr(0, 14)) == "CREATE UNIQUE ";
-        return describe_index(name, table, false, unique, index_columns(sql));
+        return describe_index(name, table, false, unique, index_columns(sql), sql);
     }
     return true;
 }

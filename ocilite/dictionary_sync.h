@@ -10,6 +10,10 @@
 
 namespace ocilite {
 
+// Opens the comment in a stored CREATE INDEX text that keeps what the engine's index has no use
+// for: "BITMAP", "REVERSE", "COMPRESS n", then "*/".
+inline constexpr const char* kIndexKindMark = "/*OCILITE_INDEX ";
+
 // Brings the catalog rows of schema (a schema the session has attached, or its own) up to date.
 bool sync_dictionary(Conn& c, const std::string& schema, ErrorRecord& err);
 

@@ -3,7 +3,9 @@
 #include "table_constraints.h"
 
 #include <cstdio>
+#include <map>
 #include <set>
+#include <string_view>
 
 #include "dictionary_sync.h"
 #include "exact_order.h"
@@ -26,8 +28,6 @@ std::string span(const std::string& text, const std::vector<const Token*>& sig, 
 }
 
 namespace {
-
-const char kStateMark[] = "/*OCILITE_STATE ";
 
 // Index just past the parenthesised group that opens at sig[k].
 size_t past_group(const std::string& text, const std::vector<const Token*>& sig, size_t k)
@@ -134,6 +134,23 @@ bool generated_name(const std::string& name)
 }
 
 // A state comment's parts: "NAME" ENABLED|DISABLED VALIDATED|NOVALIDATE [: definition].
+// The comments of ours that open with `mark`: each one's body (between the mark and the "*/")
+// and where the comment stands in sql.
+struct MarkedComment {
+    std::string body;
+    size_t from = 0, to = 0;
+};
+
+std::vector<MarkedComment> marked_comments(const std::string& sql, std::string_view mark)
+{
+    std::vector<MarkedComment> out;
+    for (const Token& t : tokenize(sql))
+        if (t.kind == Token::Comment && sql.compare(t.pos, mark.size(), mark) == 0)
+            out.push_back(
+                {sql.substr(t.pos + mark.size(), t.len - mark.size() - 2), t.pos, t.pos + t.len});
+    return out;
+}
+
 struct StateComment {
     std::string name, definition;
     bool enabled = true, validated = true;
@@ -143,10 +160,8 @@ struct StateComment {
 std::vector<StateComment> state_comments(const std::string& sql)
 {
     std::vector<StateComment> out;
-    for (const Token& t : tokenize(sql)) {
-        if (t.kind != Token::Comment || sql.compare(t.pos, sizeof kStateMark - 1, kStateMark) != 0)
-            continue;
-        std::string body = sql.substr(t.pos + sizeof kStateMark - 1, t.len - (sizeof kStateMark - 1) - 2);
+    for (const MarkedComment& m : marked_comments(sql, kStateMark)) {
+        const std::string& body = m.body;
         auto tokens = tokenize(body);
         auto sig = significant_tokens(tokens);
         if (sig.size() < 3)
@@ -157,9 +172,32 @@ std::vector<StateComment> state_comments(const std::string& sql)
         s.validated = word_at(body, sig, 2) == "VALIDATED";
         if (sig.size() > 4 && is_op(body, *sig[3], ':'))
             s.definition = body.substr(sig[4]->pos);
-        s.from = t.pos;
-        s.to = t.pos + t.len;
+        s.from = m.from;
+        s.to = m.to;
         out.push_back(std::move(s));
+    }
+    return out;
+}
+
+struct Flags {
+    bool deferrable = false, deferred = false, rely = false;
+};
+
+std::map<std::string, Flags> flag_comments(const std::string& sql)
+{
+    std::map<std::string, Flags> out;
+    for (const MarkedComment& m : marked_comments(sql, kFlagsMark)) {
+        auto tokens = tokenize(m.body);
+        auto sig = significant_tokens(tokens);
+        if (sig.empty())
+            continue;
+        Flags& f = out[token_name(m.body, *sig[0])];
+        for (size_t k = 1; k < sig.size(); ++k) {
+            const std::string w = word_at(m.body, sig, k);
+            f.deferrable = f.deferrable || w == "DEFERRABLE";
+            f.deferred = f.deferred || w == "DEFERRED";
+            f.rely = f.rely || w == "RELY";
+        }
     }
     return out;
 }
@@ -240,6 +278,13 @@ std::vector<Constraint> named_constraints(const std::string& sql, long long obje
             if (c.name == s.name)
                 c.validated = s.validated;
     }
+    const std::map<std::string, Flags> flags = flag_comments(sql);
+    for (Constraint& c : all)
+        if (auto f = flags.find(c.name); f != flags.end()) {
+            c.deferrable = f->second.deferrable;
+            c.deferred = f->second.deferred;
+            c.rely = f->second.rely;
+        }
     std::set<std::string> used;
     for (const Constraint& c : all)
         used.insert(c.name);

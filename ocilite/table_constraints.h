@@ -11,6 +11,12 @@
 
 namespace ocilite {
 
+// Open the comments of ours in a stored CREATE TABLE text: a constraint's state ("NAME"
+// ENABLED|DISABLED VALIDATED|NOVALIDATE [: definition]) and the flags that change nothing the
+// engine does ("NAME" [DEFERRABLE] [DEFERRED] [RELY]).
+inline constexpr char kStateMark[] = "/*OCILITE_STATE ";
+inline constexpr char kFlagsMark[] = "/*OCILITE_FLAGS ";
+
 struct Constraint {
     std::string name, type; // P U C R
     std::vector<std::string> columns;
@@ -29,6 +35,7 @@ struct Constraint {
     bool generated = false;
     bool enabled = true;
     bool validated = true;
+    bool deferrable = false, deferred = false, rely = false;
     std::string definition; // a disabled constraint's table-level text
 };
 

@@ -78,9 +78,11 @@ std::vector<Partition> counted_partitions(Conn& c, const SignificantTokens& w, s
     long long serial = last.row() ? last.num(0) : 0;
     std::vector<Partition> out;
     for (long long i = 0; i < count; ++i)
-        out.push_back({"SYS_P" + std::to_string(++serial), {},
-                       tablespaces.empty() ? std::string()
-                                           : tablespaces[static_cast<size_t>(i) % tablespaces.size()]});
+        out.push_back({"SYS_P" + std::to_string(++serial),
+                       {},
+                       tablespaces.empty()
+                           ? std::string()
+                           : tablespaces[static_cast<size_t>(i) % tablespaces.size()]});
     return out;
 }
 
@@ -113,8 +115,8 @@ bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
     const size_t after = w.match(key) + 1;
     std::vector<Partition> partitions = w.is_word(after, "PARTITIONS")
                                             ? counted_partitions(c, w, after)
-                                            : w.op(after, '(') ? listed_partitions(w, after)
-                                                               : std::vector<Partition>{};
+                                        : w.op(after, '(') ? listed_partitions(w, after)
+                                                           : std::vector<Partition>{};
     const auto fail = [&] {
         err = sqlite_error(c.db, sqlite3_errcode(c.db));
         return false;

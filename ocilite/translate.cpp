@@ -1015,6 +1015,8 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
 {
     TranslateError error;
     partitioning_pass(toks, error);
+    index_kind_pass(toks);
+    constraint_state_pass(toks, error);
     ddl_pass(toks);
     ddl_clause_pass(toks, own_schema, error);
     simple_pass(toks);

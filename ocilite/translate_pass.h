@@ -157,6 +157,12 @@ std::optional<Decimal> wide_literal(std::string_view text);
 std::string wide_literal_text(const Decimal& d);
 void multiply_pass(std::vector<OutTok>& toks);
 void exact_aggregate_pass(std::vector<OutTok>& toks);
+// Constraint states inside CREATE TABLE (DISABLE, NOVALIDATE, DEFERRABLE, INITIALLY, RELY,
+// USING INDEX) kept as ALTER TABLE keeps them; those the engine cannot give are refused.
+void constraint_state_pass(std::vector<OutTok>& toks, TranslateError& error);
+// A CREATE INDEX's BITMAP, REVERSE and COMPRESS [n], which the engine's index has no use for,
+// kept for the dictionary in a comment of ours after its column list (kIndexKindMark).
+void index_kind_pass(std::vector<OutTok>& toks);
 // PARTITION BY of a kind the dictionary cannot keep is refused at its word (before the physical
 // clauses are dropped).
 void partitioning_pass(std::vector<OutTok>& toks, TranslateError& error);

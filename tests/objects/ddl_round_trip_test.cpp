@@ -23,11 +23,10 @@
 
 namespace {
 
-// Every kind of object and column the generator writes that the database can hold.
-const char kRoundTripSchema[] =
-    R"(create sequence order_seq start with 100 increment by 5 maxvalue 100000 cycle cache 10
-/
-create table region (
+// Every kind of column, constraint and index the generator writes that the database can hold,
+// with comments and grants.
+const char kTableSchema[] =
+    R"(create table region (
   region_id number(4) constraint region_pk primary key,
   name varchar2(40 char) not null constraint region_name_uk unique,
   created date default sysdate,
@@ -58,7 +57,7 @@ create table customer (
   away urowid,
   constraint customer_pk primary key (id),
   constraint customer_code_ck check (code = upper(code)),
-  constraint customer_code_uk unique (code, region_id))
+  constraint customer_code_uk unique (code, region_id) rely)
 /
 create table orders (
   order_id number(10) default 0 not null,
@@ -69,9 +68,10 @@ create table orders (
   primary key (order_id),
   constraint orders_customer_fk foreign key (customer_id) references customer (id)
     on delete set null,
-  constraint orders_parent_fk foreign key (parent_id) references orders)
-/
-create table archive (raw_body long raw, kept date)
+  constraint orders_parent_fk foreign key (parent_id) references orders
+    deferrable initially deferred,
+  constraint orders_positive_ck check (order_id > 0) disable,
+  constraint orders_parent_ck check (parent_id <> order_id) enable novalidate)
 /
 create index orders_status_ix on orders (status, order_id desc)
 /
@@ -83,7 +83,23 @@ create bitmap index orders_parent_bx on orders (parent_id)
 /
 create index region_name_rx on region (created) reverse
 /
+create bitmap index customer_lower_bx on customer (lower(name))
+/
 create index orders_cmp_ix on orders (customer_id, status) compress 1
+/
+comment on table customer is 'Customers of O''Brien & Co'
+/
+comment on column customer.code is 'Upper-case code'
+/
+grant select on customer to public
+/
+grant select, update on region to public
+/
+)";
+
+// Tables of every other organisation: LONG RAW, partitioned and temporary.
+const char kStorageSchema[] =
+    R"(create table archive (raw_body long raw, kept date)
 /
 create table sales (id number, sold date) partition by range (sold)
   (partition sales_old values less than (date '2020-01-01'), partition sales_rest values less than (maxvalue))
@@ -94,26 +110,30 @@ create global temporary table scratch (id number, txt varchar2(100)) on commit d
 /
 create global temporary table session_scratch (id number) on commit preserve rows
 /
-comment on table customer is 'Customers of O''Brien & Co'
+)";
+
+// Every other kind of object, around one table of their own.
+const char kCodeSchema[] =
+    R"(create table orders (order_id number(10) primary key, customer_id number, status varchar2(10))
 /
-comment on column customer.code is 'Upper-case code'
+create sequence order_seq start with 100 increment by 5 maxvalue 100000 cycle cache 10
 /
-create view customer_v (id, code, region) as select c.id, c.code, r.name from customer c join region r on r.region_id = c.region_id
+create view new_orders_v (id, customer) as select o.order_id, o.customer_id from orders o where o.status = 'NEW'
 /
-comment on table customer_v is 'Customers with their region'
+comment on table new_orders_v is 'Orders not sent yet'
 /
-create synonym cust for customer
+create synonym ord for orders
 /
-create function region_count return number is
+create function order_count return number is
   n number;
 begin
-  select count(*) into n from region;
+  select count(*) into n from orders;
   return n;
 end;
 /
-create procedure touch_region(p_id in number) is
+create procedure send_order(p_id in number) is
 begin
-  update region set created = sysdate where region_id = p_id;
+  update orders set status = 'SENT' where order_id = p_id;
 end;
 /
 create package order_api is
@@ -132,10 +152,6 @@ when (new.status is null)
 begin
   :new.status := 'NEW';
 end;
-/
-grant select on customer to public
-/
-grant select, update on region to public
 /
 grant execute on order_api to public
 /
@@ -356,10 +372,24 @@ protected:
     int m_ignoreErrors = g_option.IGNORE_SQL_ERROR;
 };
 
-TEST_F(DdlRoundTripTest, EveryKindOfObjectComesBackTheSame)
+TEST_F(DdlRoundTripTest, EveryKindOfTableComesBackTheSame)
 {
     ASSERT_NO_FATAL_FAILURE(StartDatabase(false));
-    ASSERT_TRUE(m_db->run_script("SCOTT", kRoundTripSchema)) << m_db->error();
+    ASSERT_TRUE(m_db->run_script("SCOTT", kTableSchema)) << m_db->error();
+    RoundTrip(u"", u"");
+}
+
+TEST_F(DdlRoundTripTest, EveryKindOfTableStorageComesBackTheSame)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDatabase(false));
+    ASSERT_TRUE(m_db->run_script("SCOTT", kStorageSchema)) << m_db->error();
+    RoundTrip(u"", u"");
+}
+
+TEST_F(DdlRoundTripTest, EveryOtherKindOfObjectComesBackTheSame)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDatabase(false));
+    ASSERT_TRUE(m_db->run_script("SCOTT", kCodeSchema)) << m_db->error();
     RoundTrip(u"", u"");
 }
 

@@ -9,5 +9,5 @@
 
 class OciliteDialect : public OneSessionFixture {
 protected:
-    void run(const std::vector<Case>& cases) { check_cases(*sql, cases); }
+    void run(const std::vector<::Case>& cases) { check_cases(*sql, cases); }
 };

@@ -15,7 +15,8 @@ struct Case {
     int code = 0; // the ORA number it fails with
 };
 
-inline void check_cases(SqlSession& s, const std::vector<Case>& cases)
+// Named from the top: a unity batch may hold a test file with a Case of its own.
+inline void check_cases(SqlSession& s, const std::vector<::Case>& cases)
 {
     for (const auto& c : cases) {
         std::string text = c.sql;
@@ -32,5 +33,14 @@ inline void check_cases(SqlSession& s, const std::vector<Case>& cases)
                                          << s.error_text() << " at " << s.parse_offset();
             EXPECT_EQ(got, c.rows) << c.sql;
         }
+    }
+}
+
+// Each statement fails with the same ORA number (ORA-03001 for a feature refused at its word).
+inline void check_refused(SqlSession& s, const std::vector<const char*>& statements, int code)
+{
+    for (const char* statement : statements) {
+        EXPECT_NE(s.exec(statement), OCI_SUCCESS) << statement;
+        EXPECT_EQ(s.error_code(), code) << statement << "\n" << s.error_text();
     }
 }

@@ -58,19 +58,19 @@ TEST_F(TablePartitions, RangeListAndHashPartitionsAreInTheDictionary)
 
 TEST_F(TablePartitions, KindsTheDictionaryCannotKeepAreRefusedAtTheirWord)
 {
-    const char* const kRefused[] = {
-        "create table tp_x (id number, d date) partition by range (d) interval "
-        "(numtoyminterval(1, 'MONTH')) (partition p0 values less than (date '2020-01-01'))",
-        "create table tp_x (id number, d date) partition by range (d) subpartition by hash (id) "
-        "subpartitions 2 (partition p0 values less than (maxvalue))",
-        "create table tp_x (id number) partition by system partitions 2",
-        "create table tp_x (id number, p number, constraint tp_x_fk foreign key (p) references "
-        "tp_y (id)) partition by reference (tp_x_fk)",
-    };
-    for (const char* statement : kRefused) {
-        EXPECT_NE(sql->exec(statement), OCI_SUCCESS) << statement;
-        EXPECT_EQ(sql->error_code(), 3001) << statement << "\n" << sql->error_text();
-    }
+    check_refused(
+        *sql,
+        {
+            "create table tp_x (id number, d date) partition by range (d) interval "
+            "(numtoyminterval(1, 'MONTH')) (partition p0 values less than (date '2020-01-01'))",
+            "create table tp_x (id number, d date) partition by range (d) subpartition by hash "
+            "(id) "
+            "subpartitions 2 (partition p0 values less than (maxvalue))",
+            "create table tp_x (id number) partition by system partitions 2",
+            "create table tp_x (id number, p number, constraint tp_x_fk foreign key (p) references "
+            "tp_y (id)) partition by reference (tp_x_fk)",
+        },
+        3001);
     EXPECT_EQ(sql->one("select count(*) from user_tables where table_name = 'TP_X'"), "0");
 }
 

@@ -16,7 +16,8 @@ TEST_F(VirtualColumns, AreComputedOnReadAndRefusedOnWrite)
          {}},
         {"insert into vc_line (qty, price, code) values (3, 2.5, 'ABC')", {}},
         {"insert into vc_line values (2, 4, 'X')", {}},
-        {"select qty, total, label from vc_line order by qty", {{"2", "8", "x"}, {"3", "7.5", "abc"}}},
+        {"select qty, total, label from vc_line order by qty",
+         {{"2", "8", "x"}, {"3", "7.5", "abc"}}},
         {"update vc_line set qty = 4 where qty = 2", {}},
         {"select total from vc_line where qty = 4", {{"16"}}},
         {"insert into vc_line (qty, total) values (1, 1)", {}, 54013},
@@ -30,7 +31,9 @@ TEST_F(VirtualColumns, AreComputedOnReadAndRefusedOnWrite)
           {"LABEL", "VARCHAR2", "LOWER(CODE)", "Y"}}},
         {"select column_name, virtual_column, hidden_column, segment_column_id from "
          "user_tab_cols where table_name = 'VC_LINE' and column_id > 2 order by column_id",
-         {{"TOTAL", "YES", "NO", "NULL"}, {"CODE", "NO", "NO", "4"}, {"LABEL", "YES", "NO", "NULL"}}},
+         {{"TOTAL", "YES", "NO", "NULL"},
+          {"CODE", "NO", "NO", "4"},
+          {"LABEL", "YES", "NO", "NULL"}}},
     });
 }
 
