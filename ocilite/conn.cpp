@@ -510,6 +510,10 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
     }
     if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view"))
         return ora_error(942);
+    if (std::strstr(msg, "cannot INSERT into generated column"))
+        return ora_error(54013);
+    if (std::strstr(msg, "cannot UPDATE generated column"))
+        return ora_error(54017);
     if (std::strstr(msg, "no such index"))
         return ora_error(1418);
     if (std::strstr(msg, "no such column: "))

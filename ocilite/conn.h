@@ -121,6 +121,8 @@ struct Conn {
     // The upper-case names of our own functions: those registered on the connection and the
     // stored functions made known to it.
     std::set<std::string> callable_functions;
+    // The modules registered for the rows of a collection type (collection_rows.cpp).
+    std::set<std::string> collection_modules;
     // Materialized views ("OWNER.NAME"), whose rows only their refresh writes; true while it does.
     std::set<std::string> materialized_views;
     bool refreshing_view = false;

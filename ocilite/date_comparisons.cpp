@@ -7,10 +7,15 @@
 // stmt_compile.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <set>
 
 #include "binary_spreads.h"
 #include "case_mapping.h"
+#include "dictionary_views.h"
+#include "expression_lengths.h"
+#include "sqlite_query.h"
 #include "statement.h"
 #include "time_zone.h"
 #include "translation_break.h"
@@ -182,7 +187,8 @@ public:
     // The Oracle type of each select-list item given as a token range [first, last) of the
     // statement, as far as its words show it: "DATE", "TIMESTAMP", "NUMBER", "VARCHAR2", a
     // column's declared type, or "" when they do not tell.
-    std::vector<std::string> item_types(const std::vector<std::pair<size_t, size_t>>& items)
+    std::vector<std::string> item_types(const std::vector<std::pair<size_t, size_t>>& items,
+                                        bool aliased = true)
     {
         std::vector<std::string> out;
         collect_sources();
@@ -191,13 +197,63 @@ public:
             auto b = std::lower_bound(at_.begin(), at_.end(), last);
             size_t i = static_cast<size_t>(a - at_.begin()), j = static_cast<size_t>(b - at_.begin());
             // An alias, with or without AS, is no part of the expression.
-            if (j > i + 1 && name(j - 1) && !op(j - 2, ".") && word(j - 1) != "END" &&
+            if (aliased && j > i + 1 && name(j - 1) && !op(j - 2, ".") && word(j - 1) != "END" &&
                 (tok(j - 2).kind != Token::Op || op(j - 2, ")"))) {
                 --j;
                 if (word(j - 1) == "AS" && tok(j - 1).kind == Token::Word)
                     --j;
             }
             out.push_back(j > i ? expression_type(i, j - 1) : std::string());
+        }
+        return out;
+    }
+
+    // The type of each of a query's result columns (named `names`) where its select list holds
+    // one * or t.*: the items before and after it type the columns before and after it, and the
+    // columns it stands for are typed by their name in the sources of the outermost query.
+    std::vector<std::string> result_types(const std::vector<std::pair<size_t, size_t>>& items,
+                                          const std::vector<std::string>& names)
+    {
+        std::vector<std::string> out(names.size());
+        size_t star = npos;
+        std::string qualifier;
+        for (size_t n = 0; n < items.size(); ++n) {
+            auto a = std::lower_bound(at_.begin(), at_.end(), items[n].first);
+            auto b = std::lower_bound(at_.begin(), at_.end(), items[n].second);
+            size_t i = static_cast<size_t>(a - at_.begin()),
+                   j = static_cast<size_t>(b - at_.begin());
+            bool alone = j == i + 1 && op(i, "*");
+            bool qualified = j == i + 3 && name(i) && op(i + 1, ".") && op(i + 2, "*");
+            if (!alone && !qualified)
+                continue;
+            if (star != npos || items.size() - 1 > names.size())
+                return out;
+            star = n;
+            qualifier = qualified ? word(i) : std::string();
+        }
+        if (star == npos)
+            return out;
+        std::vector<std::string> typed = item_types(items);
+        size_t spread = names.size() - (items.size() - 1);
+        int outer = std::numeric_limits<int>::max();
+        for (const Source& src : sources_)
+            outer = std::min(outer, src.depth);
+        for (size_t c = 0; c < names.size(); ++c) {
+            if (c < star) {
+                out[c] = typed[c];
+                continue;
+            }
+            if (c >= star + spread) {
+                out[c] = typed[c - spread + 1];
+                continue;
+            }
+            for (const Source& src : sources_) {
+                if (src.depth != outer || (!qualifier.empty() && src.alias != qualifier))
+                    continue;
+                for (const ColumnType& col : src.columns)
+                    if (out[c].empty() && col.name == names[c])
+                        out[c] = col.type;
+            }
         }
         return out;
     }
@@ -301,6 +357,181 @@ private:
         return type.empty() ? std::string() : "TEXT";
     }
 
+    // The END that closes the CASE at k, or npos.
+    size_t case_end(size_t k) const
+    {
+        int open = 0;
+        for (size_t j = k; j < at_.size() && depth_[j] >= depth_[k]; ++j) {
+            if (depth_[j] != depth_[k] || tok(j).kind != Token::Word)
+                continue;
+            if (word(j) == "CASE")
+                ++open;
+            else if (word(j) == "END" && --open == 0)
+                return j;
+        }
+        return npos;
+    }
+
+    // A computed number keeps no column's precision.
+    static std::string computed(const std::string& type)
+    {
+        std::string head = type.substr(0, type.find_first_of("( "));
+        for (const char* n : {"NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT"})
+            if (head == n)
+                return "NUMBER";
+        return type;
+    }
+
+    bool null_word(const std::pair<size_t, size_t>& range) const
+    {
+        return range.first == range.second && tok(range.first).kind == Token::Word &&
+               word(range.first) == "NULL";
+    }
+
+    // The type of branches of which one is taken (CASE, NVL, DECODE, ...): the first one that
+    // is not a bare NULL gives the family, text is as long as the widest, and CHAR stays CHAR
+    // only where every branch is CHAR and the function keeps it.
+    std::string common_type(const std::vector<std::pair<size_t, size_t>>& branches,
+                            bool keeps_char) const
+    {
+        std::string first_type;
+        bool found = false, fixed = keeps_char;
+        long widest = 0;
+        for (const auto& b : branches) {
+            if (null_word(b))
+                continue;
+            std::string t = expression_type(b.first, b.second);
+            if (!found) {
+                found = true;
+                first_type = t;
+                if (type_family(t) != "TEXT")
+                    return computed(t);
+            }
+            long length = text_length(t);
+            if (length < 0)
+                return "VARCHAR2";
+            widest = std::max(widest, length);
+            fixed = fixed && is_char_type(t);
+        }
+        return found ? text_type(widest, fixed) : std::string();
+    }
+
+    // a || b || ...: as long as its operands together, CHAR when all are.
+    std::string concatenation_type(const std::vector<size_t>& pieces, size_t last) const
+    {
+        long total = 0;
+        bool fixed = true;
+        for (size_t p = 0; p < pieces.size(); ++p) {
+            std::pair<size_t, size_t> range{pieces[p],
+                                            p + 1 < pieces.size() ? pieces[p + 1] - 2 : last};
+            if (null_word(range))
+                continue;
+            std::string t = expression_type(range.first, range.second);
+            long length = text_length(t);
+            if (length < 0)
+                return "VARCHAR2";
+            total += length;
+            fixed = fixed && is_char_type(t);
+        }
+        return text_type(total, fixed);
+    }
+
+    // The value of an integer literal at k, or -1.
+    long integer_at(size_t k) const
+    {
+        if (tok(k).kind != Token::Number)
+            return -1;
+        std::string text = s_.text.substr(tok(k).pos, tok(k).len);
+        if (text.find_first_not_of("0123456789") != std::string::npos || text.size() > 6)
+            return -1;
+        return std::atol(text.c_str());
+    }
+
+    // The type of a call of a character function, of TO_CHAR or of CAST; "" when not one.
+    std::string character_call_type(const std::string& head, size_t open,
+                                    const std::vector<std::pair<size_t, size_t>>& args) const
+    {
+        auto arg = [&](size_t n) {
+            return n < args.size() ? expression_type(args[n].first, args[n].second) : std::string();
+        };
+        auto one_token = [&](size_t n) {
+            return n < args.size() && args[n].first == args[n].second;
+        };
+        if (head == "UPPER" || head == "LOWER" || head == "INITCAP" || head == "LTRIM" ||
+            head == "RTRIM") {
+            std::string t = arg(0);
+            long length = text_length(t);
+            if (length < 0)
+                return {};
+            bool keeps_char = head != "LTRIM" && head != "RTRIM";
+            return text_type(length, keeps_char && is_char_type(t));
+        }
+        if (head == "TRIM" && args.size() == 1) {
+            size_t from = args[0].first;
+            while (from < args[0].second &&
+                   !(depth_[from] == depth_[open] + 1 && word(from) == "FROM"))
+                ++from;
+            std::string t =
+                word(from) == "FROM" ? expression_type(from + 1, args[0].second) : arg(0);
+            long length = text_length(t);
+            return length < 0 ? std::string() : text_type(length, false);
+        }
+        if (head == "SUBSTR" || head == "SUBSTRB") {
+            long length = text_length(arg(0));
+            if (length < 0)
+                return {};
+            long count = one_token(2) ? integer_at(args[2].first) : -1;
+            if (count >= 0)
+                length = std::min(length, head == "SUBSTR" ? count * kBytesPerCharacter : count);
+            return text_type(length, false);
+        }
+        if ((head == "LPAD" || head == "RPAD") && one_token(1)) {
+            long count = integer_at(args[1].first);
+            return count < 0 ? std::string() : text_type(count * kBytesPerCharacter, false);
+        }
+        if (head == "TO_CHAR" && !args.empty()) {
+            std::string t = arg(0), family = type_family(t);
+            if (args.size() == 1 || family == "TEXT") {
+                long length = text_length(t);
+                return length < 0 ? std::string() : text_type(length, false);
+            }
+            if (!one_token(1) || !plain_literal(args[1].first))
+                return {};
+            std::string format = literal_value(args[1].first);
+            long length = family == "NUMBER" ? number_format_length(format)
+                          : family.empty()   ? -1
+                                             : date_format_length(format);
+            return length < 0 ? std::string() : text_type(length, false);
+        }
+        if (head == "CAST" && args.size() == 1) {
+            size_t as = args[0].first;
+            while (as < args[0].second && !(depth_[as] == depth_[open] + 1 && word(as) == "AS" &&
+                                            tok(as).kind == Token::Word))
+                ++as;
+            if (as >= args[0].second)
+                return {};
+            size_t from = tok(as + 1).pos;
+            size_t to = tok(args[0].second).pos + tok(args[0].second).len;
+            std::string type;
+            for (char ch : ascii_upper(s_.text.substr(from, to - from)))
+                if (!std::isspace(static_cast<unsigned char>(ch)) ||
+                    (!type.empty() && type.back() != ' '))
+                    type += std::isspace(static_cast<unsigned char>(ch)) ? ' ' : ch;
+            for (const char* kept : {"VARCHAR2", "CHAR", "NVARCHAR2", "NCHAR", "NUMBER", "DATE",
+                                     "RAW", "BINARY_DOUBLE", "BINARY_FLOAT", "INTEGER"})
+                if (type.rfind(kept, 0) == 0 &&
+                    (type.size() == std::strlen(kept) || type[std::strlen(kept)] == '(')) {
+                    if (is_text_type(type))
+                        return text_type(text_length(type), is_char_type(type));
+                    return type;
+                }
+            return {};
+        }
+        if (head == "SYS_CONNECT_BY_PATH" || head == "LISTAGG")
+            return text_type(kMaxTextBytes, false);
+        return {};
+    }
+
     // The type of the expression at [first, last] (significant-token indices).
     std::string expression_type(size_t first, size_t last) const
     {
@@ -311,14 +542,22 @@ private:
             return expression_type(first + 1, last - 1);
         int d = depth_[first];
         // Concatenation binds no tighter than + and -: any at the top makes text.
-        std::vector<size_t> terms{first};
+        std::vector<size_t> terms{first}, pieces{first};
         std::vector<char> signs{'+'};
         bool product = false;
-        for (size_t k = first + 1; k <= last; ++k) {
+        for (size_t k = first; k <= last; ++k) {
             if (depth_[k] != d)
                 continue;
-            if (op(k, "||"))
-                return "VARCHAR2";
+            if (word(k) == "CASE" && tok(k).kind == Token::Word) {
+                k = std::min(case_end(k), last);
+                continue;
+            }
+            if (k == first)
+                continue;
+            if (op(k, "||")) {
+                pieces.push_back(k + 1);
+                continue;
+            }
             bool unary = tok(k - 1).kind == Token::Op && !op(k - 1, ")");
             if ((op(k, "+") || op(k, "-")) && !unary) {
                 terms.push_back(k + 1);
@@ -326,9 +565,9 @@ private:
             } else if (op(k, "*") || op(k, "/")) {
                 product = true;
             }
-            if (word(k) == "CASE" || word(k) == "END")
-                break;
         }
+        if (pieces.size() > 1)
+            return concatenation_type(pieces, last);
         if (terms.size() > 1) {
             // Date arithmetic: a date plus or minus days is a date, a date minus a date days.
             std::string type;
@@ -355,7 +594,8 @@ private:
             if (tok(first).kind == Token::Number)
                 return "NUMBER";
             if (tok(first).kind == Token::String)
-                return {};
+                return char_literal_type(
+                    std::string_view(s_.text).substr(tok(first).pos, tok(first).len));
             std::string w = tok(first).kind == Token::Word ? word(first) : std::string();
             if (w == "SYSDATE" || w == "CURRENT_DATE")
                 return "DATE";
@@ -367,16 +607,30 @@ private:
             tok(last).kind == Token::String)
             return head;
         if (head == "CASE") {
-            for (size_t k = first + 1; k <= last; ++k)
-                if (depth_[k] == d && word(k) == "THEN") {
-                    size_t end = k + 1;
-                    while (end <= last && !(depth_[end] == d && (word(end) == "WHEN" ||
-                                                                 word(end) == "ELSE" ||
-                                                                 word(end) == "END")))
-                        ++end;
-                    return expression_type(k + 1, end - 1);
+            std::vector<std::pair<size_t, size_t>> branches;
+            size_t end = case_end(first);
+            if (end != last)
+                return {};
+            for (size_t k = first + 1; k < end; ++k) {
+                if (word(k) == "CASE" && tok(k).kind == Token::Word)
+                    k = case_end(k);
+                if (k == npos)
+                    return {};
+                if (depth_[k] != d || (word(k) != "THEN" && word(k) != "ELSE"))
+                    continue;
+                size_t stop = k + 1;
+                while (stop < end &&
+                       !(depth_[stop] == d && (word(stop) == "WHEN" || word(stop) == "ELSE"))) {
+                    if (word(stop) == "CASE" && tok(stop).kind == Token::Word)
+                        stop = case_end(stop);
+                    if (stop == npos)
+                        return {};
+                    ++stop;
                 }
-            return {};
+                branches.push_back({k + 1, stop - 1});
+                k = stop - 1;
+            }
+            return common_type(branches, true);
         }
         if (size_t first_token = reference_ending_at(last); first_token == first)
             return type_of(first);
@@ -401,20 +655,23 @@ private:
                    : family == "NUMBER"                     ? "NUMBER"
                                                             : std::string();
         }
-        // The first argument that is not a bare NULL gives the type.
-        if (head == "COALESCE" || head == "NVL")
-            for (size_t n = 0; n < args.size(); ++n)
-                if (std::string t = arg(n); !t.empty() || word(args[n].first) != "NULL")
-                    return t;
-        if (head == "MIN" || head == "MAX" ||
-            head == "GREATEST" || head == "LEAST" || head == "FIRST_VALUE" ||
-            head == "LAST_VALUE" || head == "LAG" || head == "LEAD" || head == "ANY_VALUE")
-            return arg(0);
-        if (head == "NVL2")
-            return arg(1);
-        if (head == "DECODE")
-            return arg(2);
-        return {};
+        // NVL, GREATEST and LEAST give VARCHAR2 for text; COALESCE is a CASE.
+        if (head == "COALESCE" || head == "NVL" || head == "GREATEST" || head == "LEAST")
+            return common_type(args, head == "COALESCE");
+        if (head == "MIN" || head == "MAX" || head == "FIRST_VALUE" || head == "LAST_VALUE" ||
+            head == "LAG" || head == "LEAD" || head == "ANY_VALUE")
+            return computed(arg(0));
+        if (head == "NVL2" && args.size() == 3)
+            return common_type({args[1], args[2]}, false);
+        if (head == "DECODE" && args.size() >= 3) {
+            std::vector<std::pair<size_t, size_t>> results;
+            for (size_t n = 2; n < args.size(); n += 2)
+                results.push_back(args[n]);
+            if (args.size() % 2 == 0)
+                results.push_back(args.back());
+            return common_type(results, false);
+        }
+        return character_call_type(head, first + 1, args);
     }
 
     bool number_operand(size_t first) const
@@ -725,8 +982,39 @@ private:
         }
         Source src{alias, {}, level_first, level_last, d};
         src.columns = s_.conn->schema_cache->columns(schema, table);
+        if (std::any_of(src.columns.begin(), src.columns.end(),
+                        [](const ColumnType& c) { return c.type.empty(); }))
+            add_view_types(schema == "main" ? s_.conn->schema : schema, table, src.columns);
         if (!src.columns.empty())
             sources_.push_back(std::move(src));
+    }
+
+    // A view's expression columns have no type in the engine: the dictionary keeps the ones
+    // they were given when the view was made.
+    void add_view_types(const std::string& owner, const std::string& view, ColumnTypes& columns)
+    {
+        InternalScope internal(*s_.conn);
+        SqliteQuery q(s_.conn->db, "SELECT column_name, data_type, data_length, data_precision, "
+                                   "data_scale, char_length, char_used FROM " +
+                                       kDict +
+                                       ".dict_columns WHERE owner = ?1 AND "
+                                       "table_name = ?2");
+        q.bind(1, owner).bind(2, view);
+        while (q.row()) {
+            std::string type = q.text(1), length = q.text(2);
+            bool has_precision = sqlite3_column_type(q.st, 3) != SQLITE_NULL;
+            if (type == "NUMBER" && has_precision)
+                type += "(" + q.text(3) + "," + q.text(4) + ")";
+            else if (type == "FLOAT" && has_precision)
+                type += "(" + q.text(3) + ")";
+            else if (type == "VARCHAR2" || type == "CHAR")
+                type += q.text(6) == "C" ? "(" + q.text(5) + " CHAR)" : "(" + length + ")";
+            else if (type == "NVARCHAR2" || type == "NCHAR" || type == "RAW")
+                type += "(" + (type == "RAW" ? length : q.text(5)) + ")";
+            for (ColumnType& c : columns)
+                if (c.type.empty() && c.name == q.text(0))
+                    c.type = type;
+        }
     }
 
     OCIStmt& s_;
@@ -741,6 +1029,19 @@ std::vector<std::string> select_item_types(OCIStmt& s,
                                            const std::vector<std::pair<size_t, size_t>>& items)
 {
     return Comparisons(s).item_types(items);
+}
+
+std::vector<std::string> result_column_types(OCIStmt& s,
+                                             const std::vector<std::pair<size_t, size_t>>& items,
+                                             const std::vector<std::string>& names)
+{
+    return Comparisons(s).result_types(items, names);
+}
+
+std::vector<std::string> expression_types(OCIStmt& s,
+                                          const std::vector<std::pair<size_t, size_t>>& ranges)
+{
+    return Comparisons(s).item_types(ranges, false);
 }
 
 size_t select_alias_in_where(OCIStmt& s)

@@ -88,6 +88,31 @@ void temporary_table_clauses(Pass& p, size_t close, TranslateError& error)
             p.at(k).text.clear();
 }
 
+// PARTITION BY after a table's list: the dictionary keeps RANGE, LIST and HASH partitions of
+// single-level partitioning (the rows all live in the one table); the kinds it cannot describe
+// are refused at their word rather than made a table that reads as something else.
+void partitioning_clause(Pass& p, size_t close, TranslateError& error)
+{
+    size_t by = close + 1;
+    while (by + 1 < p.size() && !(p.depth(by) == 0 && p.word(by, "PARTITION") && p.word(by + 1, "BY")))
+        ++by;
+    if (by + 1 >= p.size())
+        return;
+    const size_t kind = by + 2;
+    if (!p.word(kind, "RANGE") && !p.word(kind, "LIST") && !p.word(kind, "HASH")) {
+        error = {kUnimplemented, p.at(kind).pos};
+        return;
+    }
+    const size_t key_close = p.is(kind + 1, "(") ? p.match(kind + 1) : Pass::npos;
+    if (key_close == Pass::npos)
+        return;
+    for (size_t k = key_close + 1; k < p.size(); ++k)
+        if (p.depth(k) == 0 && (p.word(k, "INTERVAL") || p.word(k, "SUBPARTITION"))) {
+            error = {kUnimplemented, p.at(k).pos};
+            return;
+        }
+}
+
 void create_table(Pass& p, const std::string& own_schema, TranslateError& error)
 {
     if (p.word(1, "PRIVATE")) {
@@ -162,6 +187,17 @@ void view_session_tables(Pass& p)
 }
 
 } // namespace
+
+void partitioning_pass(std::vector<OutTok>& toks, TranslateError& error)
+{
+    Pass p(toks);
+    if (p.size() < 4 || !p.word(0, "CREATE") || !p.word(1, "TABLE"))
+        return;
+    const size_t name = p.is(3, ".") ? 4 : 2;
+    if (p.is(name + 1, "("))
+        if (const size_t close = p.match(name + 1); close != Pass::npos)
+            partitioning_clause(p, close, error);
+}
 
 void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,
                      TranslateError& error)

@@ -4,10 +4,11 @@
 #include <cstdlib>
 
 #include "binary_spreads.h"
+#include "expression_lengths.h"
 #include "object_describe.h"
-#include "type_describe.h"
 #include "statement.h"
 #include "time_zone.h"
+#include "type_describe.h"
 
 namespace ocilite {
 namespace {
@@ -396,16 +397,16 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
 Column typed_expression(const std::string& type)
 {
     std::string head = type.substr(0, type.find_first_of("( "));
-    if (head == "DATE")
-        return from_decl("DATE");
-    // A computed number keeps no column's precision.
-    for (const char* n : {"NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT"})
+    for (const char* n : {"DATE", "NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT",
+                          "RAW", "BINARY_DOUBLE", "BINARY_FLOAT", "FLOAT"})
         if (head == n)
-            return from_decl("NUMBER");
-    for (const char* n : {"VARCHAR2", "CHAR", "NVARCHAR2", "NCHAR", "RAW", "BINARY_DOUBLE",
-                          "BINARY_FLOAT", "FLOAT"})
-        if (head == n && type != "VARCHAR2")
             return from_decl(type);
+    if (is_text_type(type) && type.find('(') != std::string::npos) {
+        Column c = from_decl(type);
+        if (c.csform != 2)
+            c.size = static_cast<ub2>(text_length(type));
+        return c;
+    }
     Column unknown;
     unknown.type = 0;
     return unknown;
@@ -420,7 +421,7 @@ void stmt_describe(OCIStmt& s)
     int n = sqlite3_column_count(s.st);
     auto items = select_items(s);
     bool items_match = static_cast<int>(items.size()) == n;
-    std::vector<std::string> item_types;
+    std::vector<std::string> item_types, star_types;
     for (int i = 0; i < n; ++i) {
         const char* name = sqlite3_column_name(s.st, i);
         // Where a table's integer key is the engine's row address, ROWID reads as that column:
@@ -447,9 +448,20 @@ void stmt_describe(OCIStmt& s)
                     c = from_expression(s, items[i].first, items[i].second);
             }
         } else {
-            c.type = 1;
-            c.size = 4000;
-            c.csform = 1;
+            if (star_types.empty()) {
+                std::vector<std::string> names;
+                for (int k = 0; k < n; ++k)
+                    names.push_back(sqlite3_column_name(s.st, k) ? sqlite3_column_name(s.st, k)
+                                                                 : "");
+                star_types = result_column_types(s, items, names);
+            }
+            c = typed_expression(star_types[static_cast<size_t>(i)]);
+            if (c.type == 0) {
+                c = Column{};
+                c.type = 1;
+                c.size = 4000;
+                c.csform = 1;
+            }
         }
         c.name = name ? name : "";
         // The row address is named as Oracle names it, whatever case the query wrote.

@@ -126,6 +126,33 @@ std::vector<IndexColumn> index_columns(const std::string& sql)
     return out;
 }
 
+// The expression of each virtual column of a CREATE TABLE text ("col [type] [GENERATED ALWAYS]
+// AS (expr)"), in the server's words, by column name.
+std::map<std::string, std::string> virtual_column_expressions(const std::string& sql)
+{
+    std::map<std::string, std::string> out;
+    auto tokens = tokenize(sql);
+    auto sig = significant_tokens(tokens);
+    for (const ListItem& item : list_items(sql, sig)) {
+        int depth = 0;
+        for (size_t k = item.first + 1; k + 1 < item.end; ++k) {
+            depth += is_op(sql, *sig[k], '(') ? 1 : is_op(sql, *sig[k], ')') ? -1 : 0;
+            if (depth != 0 || word_at(sql, sig, k) != "AS" || !is_op(sql, *sig[k + 1], '('))
+                continue;
+            size_t close = k + 1;
+            for (int inner = 0; close < item.end; ++close) {
+                inner += is_op(sql, *sig[close], '(') ? 1 : is_op(sql, *sig[close], ')') ? -1 : 0;
+                if (inner == 0)
+                    break;
+            }
+            out[token_name(sql, *sig[item.first])] =
+                condition_as_written(oracle_text(span(sql, sig, k + 2, close)));
+            break;
+        }
+    }
+    return out;
+}
+
 // Text of a view's query: what follows the first AS at the top level of its CREATE text.
 std::string view_query(const std::string& sql)
 {
@@ -178,7 +205,9 @@ private:
     bool describe(const std::string& type, const std::string& name, const std::string& table,
                   const std::string& sql, long long id);
     // types, when given, are the columns' Oracle types, one for each, in order.
-    bool describe_columns(const std::string& name, const std::vector<std::string>& types = {});
+    // sql: the table's CREATE text, where its virtual columns' expressions are read.
+    bool describe_columns(const std::string& name, const std::vector<std::string>& types = {},
+                          const std::string& sql = {});
     bool describe_table(const std::string& name, const std::string& sql, long long id);
     bool describe_index(const std::string& name, const std::string& table, bool generated,
                         bool unique, const std::vector<IndexColumn>& columns);
@@ -236,33 +265,55 @@ void Sync::delete_rows(std::span<const char* const> patterns, const std::string&
     }
 }
 
-bool Sync::describe_columns(const std::string& name, const std::vector<std::string>& types)
+bool Sync::describe_columns(const std::string& name, const std::vector<std::string>& types,
+                            const std::string& sql)
 {
     InternalScope internal(c_);
-    Q cols(c_.db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_xinfo(?1, ?2) "
-                  "WHERE hidden = 0 ORDER BY cid");
+    // Hidden 2 and 3 are the engine's generated columns: Oracle's virtual columns.
+    Q cols(c_.db, "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM "
+                  "pragma_table_xinfo(?1, ?2) WHERE hidden IN (0, 2, 3) ORDER BY cid");
     cols.t(name).t(schema_ == c_.schema ? "main" : schema_);
+    std::map<std::string, std::string> expressions;
+    bool expressions_read = false;
     long long id = 0;
     while (cols.row()) {
+        const bool virtual_column = cols.num(5) != 0;
+        if (virtual_column && !expressions_read) {
+            expressions = virtual_column_expressions(sql);
+            expressions_read = true;
+        }
+        std::string declared = cols.text(1);
+        auto found = expressions.find(cols.text(0));
+        const std::string expression = found == expressions.end() ? "" : found->second;
+        // A virtual column written without a type has its expression's.
+        if (virtual_column && declared.empty() && schema_ == c_.schema) {
+            std::vector<std::string> typed =
+                query_column_types(c_, "SELECT " + expression + " FROM " + quoted(name));
+            if (typed.size() == 1)
+                declared = typed[0];
+        }
         bool typed = types.size() > static_cast<size_t>(id);
-        OracleType t = oracle_type(typed ? types[static_cast<size_t>(id)] : cols.text(1));
-        std::string dflt = sqlite3_column_type(cols.st, 3) == SQLITE_NULL ? "" : cols.text(3);
+        OracleType t = oracle_type(typed ? types[static_cast<size_t>(id)] : declared);
+        std::string dflt = virtual_column                             ? expression
+                           : sqlite3_column_type(cols.st, 3) == SQLITE_NULL ? ""
+                                                                        : default_text(cols.text(3));
         Q put(c_.db, "INSERT OR REPLACE INTO " + kDict +
                          ".dict_columns(owner, table_name, column_name, column_id, data_type, "
                          "data_length, data_precision, data_scale, nullable, data_default, "
-                         "char_length, char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                         "?11, ?12)");
+                         "char_length, char_used, virtual_column) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+                         "?7, ?8, ?9, ?10, ?11, ?12, ?13)");
         put.t(schema_).t(name).t(cols.text(0)).i(++id).t(t.name).i(t.length).opt(t.precision);
         put.opt(t.scale).t(cols.num(2) || cols.num(4) ? "N" : "Y");
         if (dflt.empty())
             put.null();
         else
-            put.t(default_text(dflt));
+            put.t(dflt);
         put.i(t.char_length);
         if (t.char_used)
             put.t(t.char_used);
         else
             put.null();
+        put.t(virtual_column ? "YES" : "NO");
         if (!exec(put))
             return false;
     }
@@ -364,7 +415,7 @@ bool Sync::describe_table(const std::string& name, const std::string& sql, long 
     Q table(c_.db,
             "INSERT OR IGNORE INTO " + kDict + ".dict_tables(owner, table_name) VALUES (?1, ?2)");
     table.t(schema_).t(name);
-    if (!exec(table) || !describe_columns(name))
+    if (!exec(table) || !describe_columns(name, {}, sql))
         return false;
     std::vector<Constraint> constraints = named_constraints(sql, id);
     // A foreign key names the key it references, which may come later in the same table.
@@ -507,6 +558,10 @@ bool Sync::run()
                 "DELETE FROM %s.comments WHERE schema = ?1 AND table_name = ?2",
                 "DELETE FROM %s.dict_privs WHERE owner = ?1 AND table_name = ?2",
                 "DELETE FROM %s.dict_lobs WHERE owner = ?1 AND table_name = ?2",
+                "DELETE FROM %s.dict_part_tables WHERE owner = ?1 AND table_name = ?2",
+                "DELETE FROM %s.dict_part_key_columns WHERE owner = ?1 AND name = ?2 AND "
+                "object_type = 'TABLE'",
+                "DELETE FROM %s.dict_tab_partitions WHERE table_owner = ?1 AND table_name = ?2",
             };
             delete_rows(kGone, key.second);
         } else if (key.first != "INDEX") {

@@ -59,7 +59,7 @@ const char kDictionaryTables[] =
     " column_name TEXT NOT NULL, column_id INTEGER NOT NULL, data_type TEXT, data_type_mod TEXT,"
     " data_type_owner TEXT, data_length INTEGER, data_precision INTEGER, data_scale INTEGER,"
     " nullable TEXT, data_default LONG VARCHAR, char_length INTEGER, char_used TEXT,"
-    " PRIMARY KEY(owner, table_name, column_id));"
+    " virtual_column TEXT DEFAULT 'NO', PRIMARY KEY(owner, table_name, column_id));"
     "CREATE INDEX IF NOT EXISTS dict_columns_name ON dict_columns(owner, column_name, data_type);"
     "CREATE TABLE IF NOT EXISTS dict_views(owner TEXT NOT NULL, view_name TEXT NOT NULL, text"
     " LONG VARCHAR, PRIMARY KEY(owner, view_name));"

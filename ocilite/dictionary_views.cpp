@@ -17,7 +17,7 @@ namespace ocilite {
 namespace {
 
 // Bump when a definition below changes: sessions then rebuild the views once.
-constexpr const char* kViewsVersion = "9";
+constexpr const char* kViewsVersion = "10";
 
 // An identity column's default draws from its own sequence, named in the default.
 #define IDENTITY_COLUMN "c.data_default LIKE 'OCILITE_IDENTITY(%'"
@@ -49,6 +49,16 @@ constexpr const char* kViewsVersion = "9";
     "o.owner = c.owner AND o.object_name = c.table_name AND o.object_type = 'TABLE'), 0)) || "     \
     "'C' || printf('%05d', c.column_id) || '$$'"
 
+#define TAB_COLUMNS_ITEMS                                                                          \
+    "c.owner OWNER|c.table_name TABLE_NAME|c.column_name COLUMN_NAME|c.data_type "                 \
+    "DATA_TYPE|+c.data_type_mod DATA_TYPE_MOD|+c.data_type_owner DATA_TYPE_OWNER|c.data_length "   \
+    "DATA_LENGTH|c.data_precision DATA_PRECISION|c.data_scale DATA_SCALE|c.nullable "              \
+    "NULLABLE|c.column_id COLUMN_ID|length(" COLUMN_DEFAULT ") DEFAULT_LENGTH|" COLUMN_DEFAULT     \
+    " DATA_DEFAULT|NULL NUM_DISTINCT|NULL DENSITY|NULL NUM_NULLS|NULL LAST_ANALYZED|CASE WHEN "    \
+    "c.char_length > 0 THEN c.char_length END CHAR_COL_DECL_LENGTH|+c.char_length "                \
+    "CHAR_LENGTH|+c.char_used CHAR_USED|+CASE WHEN " IDENTITY_COLUMN " THEN 'YES' ELSE 'NO' END "  \
+    "IDENTITY_COLUMN"
+
 using Family = DictionaryFamily;
 
 // The dictionary column lists follow the server's views; derived columns are computed here.
@@ -67,7 +77,12 @@ const Family kFamilies[] = {
      "'N' FROM dict_indexes i JOIN dict_objects t ON t.owner = i.table_owner AND t.object_name = "
      "i.table_name AND t.object_type = 'TABLE' WHERE i.generated = 'Y' AND NOT EXISTS (SELECT "
      "1 FROM dict_objects x WHERE x.owner = i.owner AND x.object_name = i.index_name AND "
-     "x.object_type = 'INDEX') AND $VIS(i.owner, i.index_name)"},
+     "x.object_type = 'INDEX') AND $VIS(i.owner, i.index_name) UNION ALL SELECT p.table_owner, "
+     "p.table_name, p.partition_name, 3000000000 + p.rowid, 3000000000 + p.rowid, 'TABLE "
+     "PARTITION', t.created, t.last_ddl_time, replace(t.last_ddl_time, ' ', ':'), 'VALID', 'N', "
+     "'N', 'N' FROM dict_tab_partitions p JOIN dict_objects t ON t.owner = p.table_owner AND "
+     "t.object_name = p.table_name AND t.object_type = 'TABLE' WHERE $VIS(p.table_owner, "
+     "p.table_name)"},
     {"TABLES", "OWNER",
      "t.owner OWNER|t.table_name TABLE_NAME|t.tablespace_name TABLESPACE_NAME|t.cluster_name "
      "CLUSTER_NAME|+t.iot_name IOT_NAME|t.status STATUS|t.pct_free PCT_FREE|t.pct_used "
@@ -81,15 +96,14 @@ const Family kFamilies[] = {
      "ROW_MOVEMENT|+t.duration DURATION|+t.monitoring MONITORING|t.dependencies "
      "DEPENDENCIES|t.compression COMPRESSION|t.dropped DROPPED",
      "FROM dict_tables t WHERE $VIS(t.owner, t.table_name)"},
-    {"TAB_COLUMNS", "OWNER",
-     "c.owner OWNER|c.table_name TABLE_NAME|c.column_name COLUMN_NAME|c.data_type "
-     "DATA_TYPE|+c.data_type_mod DATA_TYPE_MOD|+c.data_type_owner DATA_TYPE_OWNER|c.data_length "
-     "DATA_LENGTH|c.data_precision DATA_PRECISION|c.data_scale DATA_SCALE|c.nullable "
-     "NULLABLE|c.column_id COLUMN_ID|length(" COLUMN_DEFAULT ") DEFAULT_LENGTH|" COLUMN_DEFAULT
-     " DATA_DEFAULT|NULL NUM_DISTINCT|NULL DENSITY|NULL NUM_NULLS|NULL LAST_ANALYZED|CASE WHEN "
-     "c.char_length > 0 THEN c.char_length END CHAR_COL_DECL_LENGTH|+c.char_length "
-     "CHAR_LENGTH|+c.char_used CHAR_USED|+CASE WHEN " IDENTITY_COLUMN " THEN 'YES' ELSE 'NO' END "
-     "IDENTITY_COLUMN",
+    {"TAB_COLUMNS", "OWNER", TAB_COLUMNS_ITEMS,
+     "FROM dict_columns c WHERE $VIS(c.owner, c.table_name)"},
+    // The same with the columns the server keeps out of sight; ocilite's virtual columns are
+    // the only ones with more to say.
+    {"TAB_COLS", "OWNER",
+     TAB_COLUMNS_ITEMS "|'NO' HIDDEN_COLUMN|+coalesce(c.virtual_column, 'NO') "
+                       "VIRTUAL_COLUMN|CASE WHEN c.virtual_column = 'YES' THEN NULL ELSE "
+                       "c.column_id END SEGMENT_COLUMN_ID|c.column_id INTERNAL_COLUMN_ID",
      "FROM dict_columns c WHERE $VIS(c.owner, c.table_name)"},
     {"TAB_IDENTITY_COLS", "OWNER",
      "c.owner OWNER|c.table_name TABLE_NAME|c.column_name COLUMN_NAME|CASE WHEN c.data_default "
@@ -649,7 +663,8 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
         return true;
     if (!run(db, "BEGIN IMMEDIATE", msg))
         return false;
-    if (!add_missing_column(db, "dict_part_tables", "interval", msg)) {
+    if (!add_missing_column(db, "dict_part_tables", "interval", msg) ||
+        !add_missing_column(db, "dict_columns", "virtual_column", msg)) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }

@@ -195,6 +195,8 @@ const Message kMessages[] = {
     {12003, "materialized view \"%s\" does not exist"},
     {12083, "must use DROP MATERIALIZED VIEW to drop \"%s\""},
     {56902, "expect aggregate function inside pivot operation"},
+    {54013, "INSERT operation disallowed on virtual columns"},
+    {54017, "UPDATE operation disallowed on virtual columns"},
     {30926, "unable to get a stable set of rows in the source tables"},
     {38106, "MERGE not supported on join view or view with INSTEAD OF trigger."},
     {30673, "column to be modified is not an identity column"},

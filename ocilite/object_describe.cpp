@@ -6,6 +6,7 @@
 #include "ascii.h"
 #include "object_cache.h"
 #include "object_type_ddl.h"
+#include "schema_cache.h"
 
 namespace ocilite {
 namespace {
@@ -35,8 +36,11 @@ void ref_column(Column& c)
     c.kind = ValueKind::Ref;
 }
 
-// The alias's object table in the statement's FROM clauses: [owner, table] and its type.
-std::optional<std::pair<std::string, std::string>> alias_type(OCIStmt& s, const std::string& alias)
+// The [owner, table] the alias stands for in the statement's FROM clauses; of an object table
+// only when object_tables.
+std::optional<std::pair<std::string, std::string>> alias_table(OCIStmt& s,
+                                                               const std::string& alias,
+                                                               bool object_tables = false)
 {
     auto sig = significant_tokens(s.tokens);
     for (size_t k = 1; k < sig.size(); ++k) {
@@ -46,10 +50,50 @@ std::optional<std::pair<std::string, std::string>> alias_type(OCIStmt& s, const 
         if (prev->kind != Token::Word && prev->kind != Token::Quoted)
             continue;
         std::string table = token_name(s.text, *prev), owner = s.conn->schema;
+        if (table == "FROM" || table == "JOIN" || table == "AS")
+            continue;
         if (k >= 3 && sig[k - 2]->kind == Token::Op && s.text[sig[k - 2]->pos] == '.')
             owner = token_name(s.text, *sig[k - 3]);
-        if (auto t = object_table_type(*s.conn, owner, table))
-            return t;
+        if (!object_tables)
+            return std::make_pair(owner, table);
+        if (object_table_type(*s.conn, owner, table))
+            return std::make_pair(owner, table);
+    }
+    return std::nullopt;
+}
+
+// The alias's object table in the statement's FROM clauses: its type's [owner, name].
+std::optional<std::pair<std::string, std::string>> alias_type(OCIStmt& s, const std::string& alias)
+{
+    auto t = alias_table(s, alias, true);
+    return t ? object_table_type(*s.conn, t->first, t->second) : std::nullopt;
+}
+
+// The type a DEREF(...) item makes: of REF(alias), or of alias.column's REF type.
+std::optional<TypeDef> referenced_type(OCIStmt& s, const std::vector<const Token*>& sig)
+{
+    auto word = [&](size_t i) {
+        return i < sig.size() && (sig[i]->kind == Token::Word || sig[i]->kind == Token::Quoted)
+                   ? token_name(s.text, *sig[i])
+                   : std::string();
+    };
+    auto dot = [&](size_t i) {
+        return i < sig.size() && sig[i]->kind == Token::Op && s.text[sig[i]->pos] == '.';
+    };
+    if (word(2) == "REF") {
+        auto t = alias_type(s, word(4));
+        return t ? column_type(*s.conn, t->first, t->second) : std::nullopt;
+    }
+    if (!dot(3))
+        return std::nullopt;
+    auto table = alias_table(s, word(2));
+    if (!table)
+        return std::nullopt;
+    const std::string database = table->first == s.conn->schema ? "main" : table->first;
+    for (const ColumnType& ct : s.conn->schema_cache->columns(database, table->second)) {
+        const std::string decl = ascii_upper(ct.type);
+        if (ct.name == word(4) && decl.rfind("REF ", 0) == 0)
+            return column_type(*s.conn, table->first, decl.substr(4));
     }
     return std::nullopt;
 }
@@ -91,7 +135,12 @@ bool describe_object_item(OCIStmt& s, size_t first, size_t last, Column& c, OCIT
         return true;
     }
     std::optional<TypeDef> def;
-    if (head == "VALUE" && sig.size() >= 4 && sig[2]->kind == Token::Word) {
+    const bool whole = sig.back()->kind == Token::Op && s.text[sig.back()->pos] == ')';
+    if (head == "DEREF") {
+        // DEREF(...).attribute is the attribute's value, not the object.
+        if (whole)
+            def = referenced_type(s, sig);
+    } else if (head == "VALUE" && sig.size() >= 4 && sig[2]->kind == Token::Word) {
         if (auto t = alias_type(s, token_word(s.text, *sig[2])))
             def = column_type(*s.conn, t->first, t->second);
     } else {

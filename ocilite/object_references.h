@@ -2,12 +2,24 @@
 // replacements for the statement's translation (object_references.cpp).
 #pragma once
 
+#include <vector>
+
+#include "sql_rewrite.h"
 #include "statement.h"
 
 namespace ocilite {
 
-// refused: the token of an object form that is not built (DEREF, TREAT, IS OF, TABLE(...),
-// MULTISET, an attribute as an UPDATE target), else -1.
-ResolvedNames object_references(OCIStmt& s, size_t& refused);
+// wraps gets what goes around an expression (an attribute's new value, TABLE's subquery).
+// refused: the token of an object form that is not built (TREAT, IS OF, MULTISET, TABLE of
+// what has no collection type here), else -1.
+ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& refused);
+
+} // namespace ocilite
+
+namespace ocilite {
+
+// INSERT INTO object_table VALUES (one object): the statement's text becomes the insert of its
+// attributes. False when refused (err set).
+bool expand_object_inserts(OCIStmt& s, ErrorRecord& err);
 
 } // namespace ocilite

@@ -13,8 +13,6 @@
 #include "sqlite_query.h"
 
 namespace ocilite {
-namespace {
-
 std::string column_decl(const TypeRef& t)
 {
     // The engine reads no dotted type name; a column's type is looked up from its table's schema.
@@ -28,6 +26,8 @@ std::string column_decl(const TypeRef& t)
              (t.scale > 0 ? "," + std::to_string(t.scale) : std::string()) + ")";
     return d;
 }
+
+namespace {
 
 // Runs sql in place of s's text, as one statement of the session.
 sword run_instead(OCIStmt& s, const std::string& sql, ub4 mode, ErrorRecord& err)

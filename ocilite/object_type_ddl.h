@@ -11,6 +11,10 @@
 
 namespace ocilite {
 
+struct TypeRef;
+// The column declaration the engine keeps for an attribute's type.
+std::string column_decl(const TypeRef& t);
+
 int run_type_ddl(OCIStmt& s, ErrorRecord& err);
 int run_object_table_ddl(OCIStmt& s, ub4 mode, ErrorRecord& err);
 // The [owner, name] of the type whose rows an object table holds; nothing for other tables.

@@ -9,7 +9,9 @@
 #include "ascii.h"
 #include "conn.h"
 #include "decimal.h"
+#include "object_type_ddl.h"
 #include "object_types.h"
+#include "sqlite_query.h"
 #include "sql_function_wall.h"
 
 namespace ocilite {
@@ -264,12 +266,158 @@ void attribute_of(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return;
         }
     }
-    if (v->kind != ObjValue::Scalar) {
-        result_value(ctx, *v);
+    result_part(ctx, *v, type);
+}
+
+std::optional<TypeDef> type_of_value(sqlite3* cat, const ObjValue& v)
+{
+    const auto dot = v.type.find('.');
+    if (dot == std::string::npos)
+        return std::nullopt;
+    return load_type(cat, v.type.substr(0, dot), v.type.substr(dot + 1));
+}
+
+std::string text_arg(sqlite3_value* v)
+{
+    const unsigned char* t = sqlite3_value_text(v);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+// OCILITE_SET_ATTR(value, object, 'ATTR'[, 'ATTR' ...]): the object with one attribute, reached
+// through embedded objects, replaced by value (checked against the attribute's type).
+void attribute_set(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* c = static_cast<Conn*>(sqlite3_user_data(ctx));
+    ErrorRecord err;
+    sqlite3* cat = catalog_connection(*c, err);
+    if (!cat) {
+        result_ora(ctx, err);
+        return;
+    }
+    std::optional<ObjValue> root;
+    if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
+        root = decode_object(sqlite3_value_blob(argv[1]),
+                             static_cast<size_t>(sqlite3_value_bytes(argv[1])));
+    ObjValue* v = root ? &*root : nullptr;
+    for (int k = 2; k < argc; ++k) {
+        const std::string wanted = text_arg(argv[k]);
+        // An attribute of an atomically null object has no place to go.
+        if (!v || v->kind == ObjValue::Null) {
+            result_ora(ctx, ora_error(3001));
+            return;
+        }
+        std::optional<TypeDef> def = v->kind == ObjValue::Object ? type_of_value(cat, *v)
+                                                                 : std::nullopt;
+        size_t i = 0;
+        while (def && i < def->attrs.size() && def->attrs[i].name != wanted)
+            ++i;
+        if (!def || i >= def->attrs.size() || i >= v->items.size()) {
+            result_ora(ctx, ora_error(904, "\"" + wanted + "\""));
+            return;
+        }
+        v = &v->items[i];
+        if (k + 1 == argc && !value_of(argv[0], def->attrs[i].type, *v, err)) {
+            result_ora(ctx, err);
+            return;
+        }
+    }
+    result_value(ctx, *root);
+}
+
+// OCILITE_OF_TYPE(value, 'OWNER.NAME'): the value when it is an object of exactly that type;
+// a subtype's own attributes would have nowhere to go in the type's table.
+void of_exact_type(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::string wanted = text_arg(argv[1]);
+    std::optional<ObjValue> v = sqlite3_value_type(argv[0]) == SQLITE_BLOB
+                                    ? decode_object(sqlite3_value_blob(argv[0]),
+                                                    static_cast<size_t>(
+                                                        sqlite3_value_bytes(argv[0])))
+                                    : std::nullopt;
+    if (!v || v->kind != ObjValue::Object) {
+        result_ora(ctx, ora_error(932, ": expected " + wanted + " got " +
+                                           (v ? "a collection" : "a scalar")));
+        return;
+    }
+    if (v->type != wanted) {
+        result_ora(ctx, ora_error(932, ": expected " + wanted + " got " + v->type));
+        return;
+    }
+    sqlite3_result_value(ctx, argv[0]);
+}
+
+// OCILITE_DEREF(ref): the object a REF points at, read from its object table's row; NULL when
+// the row is gone.
+void dereference(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* c = static_cast<Conn*>(sqlite3_user_data(ctx));
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::optional<ObjValue> ref = decode_object(sqlite3_value_blob(argv[0]),
+                                                static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+    constexpr size_t kRowBytes = 8;
+    const size_t dot = ref ? ref->text.find('.', kRowBytes) : std::string::npos;
+    if (!ref || ref->kind != ObjValue::Ref || dot == std::string::npos) {
+        result_ora(ctx, ora_error(932, ": expected REF got BINARY"));
+        return;
+    }
+    long long row = 0;
+    for (size_t i = 0; i < kRowBytes; ++i)
+        row = (row << 8) | static_cast<unsigned char>(ref->text[i]);
+    const std::string owner = ref->text.substr(kRowBytes, dot - kRowBytes);
+    const std::string table = ref->text.substr(dot + 1);
+    ErrorRecord err;
+    sqlite3* cat = catalog_connection(*c, err);
+    auto kind = cat ? object_table_type(*c, owner, table) : std::nullopt;
+    std::optional<TypeDef> def = kind ? load_type(cat, kind->first, kind->second) : std::nullopt;
+    if (!def) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::string sql = "SELECT ";
+    for (size_t i = 0; i < def->attrs.size(); ++i)
+        sql += (i ? ", \"" : "\"") + def->attrs[i].name + "\"";
+    sql += " FROM \"" + (owner == c->schema ? std::string("main") : owner) + "\".\"" + table +
+           "\" WHERE rowid = ?1";
+    SqliteQuery q(c->db, sql);
+    q.bind(1, row);
+    if (!q.row()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    ObjValue v;
+    v.kind = ObjValue::Object;
+    v.type = def->full_name();
+    v.items.resize(def->attrs.size());
+    for (size_t i = 0; i < def->attrs.size(); ++i)
+        if (!value_of(sqlite3_column_value(q.st, static_cast<int>(i)), def->attrs[i].type,
+                      v.items[i], err)) {
+            result_ora(ctx, err);
+            return;
+        }
+    result_value(ctx, v);
+}
+
+} // namespace
+
+void result_part(sqlite3_context* ctx, const ObjValue& v, const TypeRef& type)
+{
+    if (v.kind == ObjValue::Null) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (v.kind != ObjValue::Scalar) {
+        result_value(ctx, v);
         return;
     }
     if (is_number_type(type)) {
-        if (std::optional<Decimal> d = Decimal::parse(v->text)) {
+        if (std::optional<Decimal> d = Decimal::parse(v.text)) {
             if (auto whole = d->as_int64(); whole && d->text() == std::to_string(*whole))
                 sqlite3_result_int64(ctx, *whole);
             else
@@ -277,10 +425,8 @@ void attribute_of(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return;
         }
     }
-    sqlite3_result_text64(ctx, v->text.data(), v->text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    sqlite3_result_text64(ctx, v.text.data(), v.text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
-
-} // namespace
 
 std::string encode_object(const ObjValue& v)
 {
@@ -327,6 +473,12 @@ bool register_type_constructor(Conn& c, const std::string& name)
 void register_object_functions(Conn& c)
 {
     sqlite3_create_function_v2(c.db, "OCILITE_ATTR", -1, SQLITE_UTF8, &c, walled<attribute_of>,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_SET_ATTR", -1, SQLITE_UTF8, &c,
+                               walled<attribute_set>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_OF_TYPE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               nullptr, walled<of_exact_type>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_DEREF", 1, SQLITE_UTF8, &c, walled<dereference>,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_REF", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                nullptr, walled<make_ref>, nullptr, nullptr, nullptr);

@@ -30,6 +30,11 @@ std::string encode_object(const ObjValue& v);
 std::optional<ObjValue> decode_object(const void* bytes, size_t n);
 bool is_encoded_object(const void* bytes, size_t n);
 
+struct TypeRef;
+// An attribute or element as the engine's value: a number as a number, an object or collection
+// encoded, NULL as NULL.
+void result_part(sqlite3_context* ctx, const ObjValue& v, const TypeRef& type);
+
 // The constructor of schema.name (or of the session's name) as a SQL function of that name;
 // false when no such type exists.
 bool register_type_constructor(Conn& c, const std::string& name);

@@ -21,6 +21,7 @@
 #include "session_stats.h"
 #include "significant_tokens.h"
 #include "statement_shapes.h"
+#include "table_partitions.h"
 #include "temporary_tables.h"
 #include "translate.h"
 #include "translation_break.h"
@@ -683,7 +684,7 @@ bool past_oracle_numbers(std::string_view t)
 bool translate_statement(OCIStmt& s, ErrorRecord& err,
                          std::set<std::pair<std::string, std::string>>* synonym_named)
 {
-    if (!expand_pivots(s, err))
+    if (!expand_pivots(s, err) || !expand_object_inserts(s, err))
         return false;
     TranslateError refusal;
     std::vector<Wrap> wraps = column_targets(s, refusal);
@@ -721,7 +722,7 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     for (auto& [token, literal] : blank_padded_literals(s))
         resolved.emplace(token, std::move(literal));
     size_t refused_object = 0;
-    for (auto& [token, text] : object_references(s, refused_object))
+    for (auto& [token, text] : object_references(s, wraps, refused_object))
         resolved[token] = std::move(text);
     if (refused_object != static_cast<size_t>(-1)) {
         refuse_unimplemented_at(s, s.tokens[refused_object], err);
@@ -1249,7 +1250,7 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
             return OCI_ERROR;
         }
     }
-    if (!record_temporary_table(s, err))
+    if (!record_temporary_table(s, err) || !record_table_partitions(s, err))
         return OCI_ERROR;
     refresh_session_names(c);
     return rc;

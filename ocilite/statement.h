@@ -144,10 +144,20 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal);
 // Writes each PIVOT and UNPIVOT of the statement out as a plain query over its source (the text
 // and tokens change); false with err and the offset set when one is malformed or refused.
 bool expand_pivots(OCIStmt& s, ErrorRecord& err);
-// The Oracle type each select-list item (a token range) has by its words and the columns it
-// reads: "DATE", "TIMESTAMP", "NUMBER", "VARCHAR2", a declared column type, or "" unknown.
+// The Oracle type each select-list item (a token range, its alias left out) has by its words
+// and the columns it reads, as expression_types gives it.
 std::vector<std::string> select_item_types(OCIStmt& s,
                                            const std::vector<std::pair<size_t, size_t>>& items);
+// The same for each result column of a query whose select list holds one * or t.* (the columns
+// named `names`); "" where unknown.
+std::vector<std::string> result_column_types(OCIStmt& s,
+                                             const std::vector<std::pair<size_t, size_t>>& items,
+                                             const std::vector<std::string>& names);
+// The Oracle type of each expression given as a token range [first, last) of the statement:
+// "DATE", "NUMBER", "NUMBER(7,2)", "VARCHAR2(11)", "CHAR(3)", "TIMESTAMP", a column's declared
+// type, "VARCHAR2" for text of unknown length, or "" when the words do not tell.
+std::vector<std::string> expression_types(OCIStmt& s,
+                                          const std::vector<std::pair<size_t, size_t>>& ranges);
 // The token of a WHERE clause's name that only a select-list alias gives; npos when none.
 size_t select_alias_in_where(OCIStmt& s);
 // Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.

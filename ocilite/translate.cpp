@@ -901,8 +901,9 @@ void ddl_pass(std::vector<OutTok>& toks)
             continue;
         size_t first = k + 1;
         const OutTok& v = p.at(first);
+        // A list partition's VALUES (DEFAULT) has no value after it.
         if (v.kind == Token::String || v.kind == Token::Number || p.word(first, "NULL") ||
-            p.is(first, "("))
+            p.is(first, "(") || p.is(first, ")"))
             continue;
         int d = p.depth(first);
         size_t last = first;
@@ -1012,6 +1013,7 @@ void ddl_pass(std::vector<OutTok>& toks)
 TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& own_schema)
 {
     TranslateError error;
+    partitioning_pass(toks, error);
     ddl_pass(toks);
     ddl_clause_pass(toks, own_schema, error);
     simple_pass(toks);

@@ -151,6 +151,9 @@ std::optional<Decimal> wide_literal(std::string_view text);
 std::string wide_literal_text(const Decimal& d);
 void multiply_pass(std::vector<OutTok>& toks);
 void exact_aggregate_pass(std::vector<OutTok>& toks);
+// PARTITION BY of a kind the dictionary cannot keep is refused at its word (before the physical
+// clauses are dropped).
+void partitioning_pass(std::vector<OutTok>& toks, TranslateError& error);
 void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,
                      TranslateError& error);
 void function_syntax_pass(std::vector<OutTok>& toks);

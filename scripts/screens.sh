@@ -36,9 +36,18 @@ n=0
 while read -r name keys; do
     [[ -z "$name" || "$name" == \#* ]] && continue
     n=$((n + 1))
-    # shellcheck disable=SC2086
-    [ -n "$keys" ] && xdotool key --delay 150 $keys
-    sleep 1.5
+    # A "pause" among the keys waits for what the keys before it opened; "click X Y" clicks there.
+    IFS='|' read -ra groups <<<"${keys//pause/|}"
+    for group in "${groups[@]}"; do
+        read -ra words <<<"$group"
+        if [ "${words[0]:-}" = click ]; then
+            xdotool mousemove "${words[1]}" "${words[2]}" click 1
+        elif [ "${#words[@]}" -gt 0 ]; then
+            xdotool key --delay 150 "${words[@]}"
+        fi
+        sleep 1.5
+    done
+    [ "${#groups[@]}" -gt 0 ] || sleep 1.5
     shoot "$(printf '%02d' "$n")_$name"
     # Close what opened; a bar stays for the screens after it.
     case "$name" in main_window|object_bar) ;; *) xdotool key Escape; sleep 0.5 ;; esac

@@ -23,7 +23,7 @@ namespace {
 // Display columns of the type and of DEFAULT / NOT NULL in a column row.
 constexpr int kTypeColumn = 35;
 constexpr int kConstraintColumn = 50;
-constexpr int kIdentityFetchRows = 20;
+constexpr int kGeneratedColumnRows = 20;
 
 const WCHAR kLengthSemanticsQuery[] = u"select value \n"
                                       u"from nls_database_parameters \n"
@@ -52,6 +52,14 @@ const WCHAR kIdentityColumnsQuery[] = u"select column_name, generation_type, ide
                                       u"from all_tab_identity_cols \n"
                                       u"where owner = :X0 \n"
                                       u"and table_name = :X1 \n";
+
+// Older servers have no virtual columns and no such column in the view; their columns are stored.
+const WCHAR kVirtualColumnsQuery[] = u"select column_name \n"
+                                     u"from all_tab_cols \n"
+                                     u"where owner = :X0 \n"
+                                     u"and table_name = :X1 \n"
+                                     u"and virtual_column = 'YES' \n"
+                                     u"and hidden_column = 'NO' \n";
 
 // The database's length semantics: C for CHAR, B for BYTE (also when it cannot be read).
 WCHAR DatabaseLengthSemantics(oci_session* session)
@@ -90,11 +98,11 @@ void PutIdentity(CEditData* out, const oci_dataset* identities, int row)
         ddl_put(out, u" (START WITH " + start + u" INCREMENT BY " + increment + u")");
 }
 
-// The row of the column among the identity columns, or -1.
-int IdentityRow(const oci_dataset* identities, const WCHAR* column)
+// The row of the column among the identity or the virtual columns, or -1.
+int ColumnRow(const oci_dataset* columns, const WCHAR* column)
 {
-    for (int row = 0; row < identities->row_cnt; ++row)
-        if (ddl_equals(ddl_cell(identities, row, u"COLUMN_NAME"), column))
+    for (int row = 0; row < columns->row_cnt; ++row)
+        if (ddl_equals(ddl_cell(columns, row, u"COLUMN_NAME"), column))
             return row;
     return -1;
 }
@@ -103,6 +111,7 @@ int IdentityRow(const oci_dataset* identities, const WCHAR* column)
 struct ColumnFacts {
     WCHAR semantics = u'B';
     const oci_dataset* identities = nullptr;
+    const oci_dataset* virtuals = nullptr;
     // Null when the dictionary cannot tell a NOT NULL of its own from a key's.
     const std::vector<std::u16string>* notNull = nullptr;
 };
@@ -140,9 +149,17 @@ void PutColumn(CEditData* out, const oci_dataset* columns, int row, const Column
         ddl_put(out, u")");
     }
     const WCHAR* defaultValue = ddl_cell(columns, row, u"DATA_DEFAULT");
-    const int identity = IdentityRow(facts.identities, ddl_cell(columns, row, u"COLUMN_NAME"));
+    const WCHAR* name = ddl_cell(columns, row, u"COLUMN_NAME");
+    const int identity = ColumnRow(facts.identities, name);
     if (identity >= 0) {
         PutIdentity(out, facts.identities, identity);
+    } else if (ColumnRow(facts.virtuals, name) >= 0) {
+        // A virtual column's "default" is the expression it is computed by.
+        ddl_put(out, u"\t");
+        ddl_pad_to_column(out, kConstraintColumn);
+        ddl_put(out, u"GENERATED ALWAYS AS (");
+        ddl_put(out, defaultValue);
+        ddl_put(out, u") VIRTUAL");
     } else if (!ddl_is_empty(defaultValue)) {
         ddl_put(out, u"\t");
         ddl_pad_to_column(out, kConstraintColumn);
@@ -224,11 +241,17 @@ int create_table_columns(oci_session* session, const WCHAR* owner, const WCHAR* 
     TempDataset identities = make_temp_dataset();
     if (!identities)
         return ddl_no_memory();
-    if (oci_select(session, identities.get(), kIdentityColumnsQuery, kIdentityFetchRows, g_msg_buf,
+    if (oci_select(session, identities.get(), kIdentityColumnsQuery, kGeneratedColumnRows, g_msg_buf,
                    u"SS", owner, table) != 0)
         oci_empty_dataset(identities.get());
+    TempDataset virtuals = make_temp_dataset();
+    if (!virtuals)
+        return ddl_no_memory();
+    if (oci_select(session, virtuals.get(), kVirtualColumnsQuery, kGeneratedColumnRows, g_msg_buf,
+                   u"SS", owner, table) != 0)
+        oci_empty_dataset(virtuals.get());
     std::vector<std::u16string> notNull;
-    const ColumnFacts facts{semantics, identities.get(),
+    const ColumnFacts facts{semantics, identities.get(), virtuals.get(),
                             get_not_null_columns(session, owner, table, notNull) ? &notNull
                                                                                  : nullptr};
     for (int row = 0; row < columns->row_cnt; ++row) {

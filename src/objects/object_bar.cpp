@@ -27,6 +27,8 @@
 #include "platform/ui/win_app.h"
 #include "settings/option_data.h"
 
+#include <algorithm>
+
 CObjectBar g_object_bar;
 int g_object_list_sort_dir = 1;
 
@@ -151,16 +153,17 @@ void CObjectBar::RecalcLayout()
     const int h = client.Height();
     const int line = m_lineHeight;
     const int dropHeight = h - kDropDownReserve;
-    PlaceChild(m_ownerLabel, 0, 0, kLabelWidth, line);
-    PlaceChild(m_ownerCombo, kControlLeft, 0, w - kControlLeft, dropHeight);
-    int bottom = BottomOf(m_ownerCombo);
-    PlaceChild(m_typeLabel, 0, bottom + kRowGap, kLabelWidth, line);
-    PlaceChild(m_typeCombo, kControlLeft, bottom + kRowGap, w - kControlLeft, dropHeight);
-    bottom = BottomOf(m_typeCombo);
-    PlaceChild(m_filterLabel, 0, bottom + kRowGap, kLabelWidth, line);
-    PlaceChild(m_filter, kControlLeft, bottom + kRowGap, w - 3 * line - kControlLeft, dropHeight);
+    // A label stands level with the text of its box, which the box centres in its one row.
+    auto boxRow = [&](CWnd& label, CWnd& box, int top, int width) {
+        PlaceChild(box, kControlLeft, top, width, dropHeight);
+        const int boxHeight = BottomOf(box) - top;
+        PlaceChild(label, 0, top + std::max(0, (boxHeight - line) / 2), kLabelWidth, line);
+        return BottomOf(box);
+    };
+    int bottom = boxRow(m_ownerLabel, m_ownerCombo, 0, w - kControlLeft);
+    bottom = boxRow(m_typeLabel, m_typeCombo, bottom + kRowGap, w - kControlLeft);
     PlaceChild(m_clearButton, w - 3 * line, bottom + kRowGap, 3 * line, line + 6);
-    bottom = BottomOf(m_filter);
+    bottom = boxRow(m_filterLabel, m_filter, bottom + kRowGap, w - 3 * line - kControlLeft);
     PlaceChild(m_list, 0, bottom + kRowGap, w, h - bottom - kRowGap);
 }
 

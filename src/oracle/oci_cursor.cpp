@@ -161,11 +161,15 @@ int oci_bind_str(oci_session* session, oci_cursor* cursor, const WCHAR* name, co
         oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
-    int form = g_oci_code_page == static_cast<int>(CP_UTF8) && value && needs_national_form(value)
-                   ? SQLCS_NCHAR
-                   : SQLCS_IMPLICIT;
     return oci_bind_cursor(session, cursor, rec->name, rec->value, static_cast<int>(v.size() + 1),
-                           SQLT_STR, nullptr, form, msg);
+                           SQLT_STR, nullptr, oci_str_bind_form(value), msg);
+}
+
+int oci_str_bind_form(const WCHAR* value)
+{
+    return g_oci_code_page == static_cast<int>(CP_UTF8) && value && needs_national_form(value)
+               ? SQLCS_NCHAR
+               : SQLCS_IMPLICIT;
 }
 
 int oci_bind_str_out(oci_session* session, oci_cursor* cursor, const WCHAR* name, char* buf,

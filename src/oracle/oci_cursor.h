@@ -91,6 +91,9 @@ int oci_bind_int(oci_session* session, oci_cursor* cursor, const WCHAR* name, in
                  WCHAR* msg);
 int oci_bind_str(oci_session* session, oci_cursor* cursor, const WCHAR* name, const WCHAR* value,
                  WCHAR* msg);
+// The character set form a text value binds with: national where the locale's code page lacks
+// one of its characters (UTF-8 client), implicit otherwise.
+int oci_str_bind_form(const WCHAR* value);
 int oci_bind_str_out(oci_session* session, oci_cursor* cursor, const WCHAR* name, char* buf,
                      sb2* ind, WCHAR* msg);
 // Closes and frees a heap cursor (allocated with new); the holder becomes null.

@@ -33,6 +33,9 @@ struct oci_str_heap {
     WCHAR* next_free;
     size_t bytes_left;
     size_t block_size;
+    // Each new block is twice the last up to this (0: all are block_size), so that a small
+    // result takes a small block and a large one soon takes large ones.
+    size_t max_block_size = 0;
 };
 
 // A large region that a big fill carves its later blocks, heap and row pointers from (see

@@ -13,6 +13,7 @@
 #include "platform/base/progress_sink.h"
 #include "platform/base/wformat.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -20,12 +21,14 @@
 namespace {
 
 constexpr int64_t kSmallFetch = 21;
+// A dictionary query's few short texts fit; LONG columns would ask megabytes of every query.
+constexpr size_t kFirstHeapBlock = 65536;
 constexpr int64_t kMinObjectHeapBlock = 2097152;
 // Rows beyond this many bytes make a result a large one, whose further blocks come from large
 // regions of the dataset's own.
 constexpr int64_t kLargeFillBytes = 1 << 20;
 
-// Heap block size from the widest texts a batch can bring.
+// The largest heap block, from the widest texts a batch can bring.
 size_t heap_block_size(const oci_dataset* ds, int rows_per_fetch)
 {
     int64_t s = 0;
@@ -243,7 +246,8 @@ int oci_select_dataset(oci_session* session, oci_cursor* cursor, oci_dataset* ds
     ds->lob_col_cnt = cursor->lob_col_cnt;
     ds->obj_col_cnt = cursor->obj_col_cnt;
     oci_dataset_layout(ds);
-    oci_str_heap heap{nullptr, 0, heap_block_size(ds, cursor->rows_per_fetch)};
+    const size_t largest = heap_block_size(ds, cursor->rows_per_fetch);
+    oci_str_heap heap{nullptr, 0, std::min(largest, kFirstHeapBlock), largest};
 
     if (progress)
         progress->SetText(1, u"データベース検索中");

@@ -8,6 +8,7 @@
 #include "oracle/oci_message.h"
 #include "platform/base/large_region.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -290,6 +291,8 @@ WCHAR* oci_heap_reserve(oci_dataset* ds, oci_str_heap* heap, size_t units)
     ds->heap_blocks = block;
     heap->next_free = reinterpret_cast<WCHAR*>(block->data);
     heap->bytes_left = size;
+    if (heap->block_size < heap->max_block_size)
+        heap->block_size = std::min(2 * heap->block_size, heap->max_block_size);
     return heap->next_free;
 }
 

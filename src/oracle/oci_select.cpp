@@ -1,5 +1,6 @@
 // The query interface: prepare, typed binds to :X<n>, fill, close.
 #include "oracle/oci_select.h"
+#include "oracle/kept_queries.h"
 #include "oracle/oci_define.h"
 #include "oracle/oci_message.h"
 
@@ -7,38 +8,46 @@
 
 #include <climits>
 #include <new>
+#include <vector>
 
 namespace {
 
-int bind_args(oci_session* session, oci_cursor* cursor, const WCHAR* types, va_list args,
-              WCHAR* msg)
+// The values of the type letters, one per placeholder :X0, :X1, ... in order.
+int collect_args(const WCHAR* types, va_list args, std::vector<oci_query_arg>& out, WCHAR* msg)
 {
-    int n = 0;
-    WCHAR name[16];
     for (const WCHAR* t = types ? types : u""; *t; ++t) {
-        int rc = ORARC_OK;
         switch (*t) {
         case u'S':
-            wfmt_snprintf(name, 16, u":X%d", n++);
-            rc = oci_bind_str(session, cursor, name, va_arg(args, const WCHAR*), msg);
+            out.push_back({va_arg(args, const WCHAR*), nullptr});
             break;
         case u'I':
-            wfmt_snprintf(name, 16, u":X%d", n++);
-            rc = oci_bind_int(session, cursor, name, va_arg(args, int*), msg);
+            out.push_back({nullptr, va_arg(args, int*)});
             break;
         case u'A': {
             const WCHAR* const* values = va_arg(args, const WCHAR* const*);
             int count = va_arg(args, int);
-            for (int i = 0; i < count && rc == ORARC_OK; ++i) {
-                wfmt_snprintf(name, 16, u":X%d", n++);
-                rc = oci_bind_str(session, cursor, name, values[i], msg);
-            }
+            for (int i = 0; i < count; ++i)
+                out.push_back({values[i], nullptr});
             break;
         }
         default:
             oci_put_msg(msg, u"可変引数関数の引数が正しくありません\n");
             return ORARC_BAD_ARG_LIST;
         }
+    }
+    return ORARC_OK;
+}
+
+int bind_args(oci_session* session, oci_cursor* cursor, const std::vector<oci_query_arg>& args,
+              WCHAR* msg)
+{
+    WCHAR name[16];
+    for (size_t k = 0; k < args.size(); ++k) {
+        wfmt_snprintf(name, 16, u":X%d", static_cast<int>(k));
+        const int rc = args[k].number
+                           ? oci_bind_int(session, cursor, name, const_cast<int*>(args[k].number),
+                                          msg)
+                           : oci_bind_str(session, cursor, name, args[k].text, msg);
         if (rc != ORARC_OK)
             return rc;
     }
@@ -102,15 +111,26 @@ int oci_select_main(oci_session* session, oci_dataset* ds, const WCHAR* sql, int
                     ProgressSink* progress, const oci_cancel_flag* cancel_flag, const WCHAR* types,
                     va_list args)
 {
+    std::vector<oci_query_arg> values;
+    int rc = collect_args(types, args, values, msg);
+    if (rc != ORARC_OK)
+        return rc;
+    if (oci_cursor* kept = oci_kept_query(session, sql, rows, values, msg, &rc)) {
+        rc = oci_select_dataset(session, kept, ds, msg, progress, cancel_flag);
+        oci_kept_query_done(session, kept, rc);
+        return rc;
+    }
+    if (rc != ORARC_OK)
+        return rc;
     auto* cursor = new (std::nothrow) oci_cursor;
     if (!cursor) {
         oci_put_no_memory(msg);
         return ORARC_NO_MEMORY;
     }
     oci_init_cursor(cursor);
-    int rc = oci_cre_sel_cursor(session, cursor, sql, rows, 0, msg);
+    rc = oci_cre_sel_cursor(session, cursor, sql, rows, 0, msg);
     if (rc == ORARC_OK)
-        rc = bind_args(session, cursor, types, args, msg);
+        rc = bind_args(session, cursor, values, msg);
     if (rc == ORARC_OK)
         rc = oci_select_dataset(session, cursor, ds, msg, progress, cancel_flag);
     int closed = oci_del_cursor(session, &cursor, rc == ORARC_OK ? msg : nullptr);

@@ -2,6 +2,7 @@
 #include "oracle/oci_session.h"
 
 #include "oracle/dbms_output.h"
+#include "oracle/kept_queries.h"
 #include "oracle/oci_api.h"
 #include "oracle/oci_define.h"
 #include "oracle/oci_env.h"
@@ -217,6 +218,7 @@ int oci_ora_logout(oci_session* session, WCHAR* msg)
     if (!session)
         return ORARC_OK;
     oci_drop_dbms_reader(session);
+    oci_drop_kept_queries(session);
     oci_ora_rollback(session, nullptr);
     int rc = ORARC_OK;
     if (g_oci8_available) {
@@ -275,6 +277,7 @@ int oci_set_oci7_mode(oci_session* session, int oci7, WCHAR* msg)
         return ORARC_NOT_LOADED;
     }
     oci_drop_dbms_reader(session);
+    oci_drop_kept_queries(session);
     sword rc = oci7 ? g_oci_api.OCISvcCtxToLda(session->svchp, session->errhp, &session->lda)
                     : g_oci_api.OCILdaToSvcCtx(&session->svchp, session->errhp, &session->lda);
     if (rc != OCI_SUCCESS) {

@@ -10,6 +10,7 @@
 
 using oci_cancel_cb = int (*)(int);
 struct oci_dbms_reader;
+struct oci_kept_queries;
 
 struct oci_session {
     Lda_Def lda;
@@ -30,6 +31,9 @@ struct oci_session {
     // The server-output read block, prepared and bound once (oracle/dbms_output.cpp); dropped
     // at logout and when the call set changes.
     oci_dbms_reader* dbms_reader = nullptr;
+    // The dictionary queries' cursors kept prepared (oracle/kept_queries.h); dropped with the
+    // reader.
+    oci_kept_queries* kept_queries = nullptr;
 };
 
 // Bytes of user, password and TNS name in the client code page, terminator included.

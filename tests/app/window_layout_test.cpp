@@ -13,7 +13,6 @@
 #include "app/grep_dlg.h"
 #include "app/login.h"
 #include "app/main_frame.h"
-#include "app/option_sheet.h"
 #include "app/print_dlg.h"
 #include "app/sql_library_admin_dlg.h"
 #include "app/sql_library_dlg.h"
@@ -41,9 +40,11 @@
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/mnemonic_text.h"
+#include "platform/ui/property_sheet.h"
 #include "platform/ui/tab_ctrl.h"
 #include "platform/ui/wnd_impl.h"
 #include "support/qt_app.h"
@@ -60,6 +61,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -159,8 +161,7 @@ void CollectFaults(CWnd* parent, std::vector<std::string>* faults)
         if (auto* combo = dynamic_cast<CComboBox*>(child);
             combo != nullptr && (combo->GetStyle() & 0x3) != CBS_SIMPLE &&
             rect.Height() > ComboBoxClosedHeight(*combo->GetFont()))
-            faults->push_back(NameOf(child) + " closed " + std::to_string(rect.Height()) +
-                              " high");
+            faults->push_back(NameOf(child) + " closed " + std::to_string(rect.Height()) + " high");
         CollectFaults(child, faults);
     }
 }
@@ -174,6 +175,56 @@ std::vector<std::string> LayoutFaults(CWnd* window)
     return faults;
 }
 
+// The active page's controls start at its top, and the sheet is no taller than its tallest page
+// needs.
+std::vector<std::string> PageFitFaults(CPropertySheet* sheet)
+{
+    constexpr int kSlack = 40;
+    std::vector<std::string> faults;
+    int lowest = 0;
+    int topmost = INT_MAX;
+    for (int index = 0; index < sheet->GetPageCount(); ++index) {
+        CPropertyPage* page = sheet->GetPage(index);
+        for (CWnd* child : ChildWindows(*ImplOf(page))) {
+            if (!Shown(child))
+                continue;
+            const CRect rect = RectInParent(child);
+            lowest = std::max<int>(lowest, rect.bottom);
+            if (page == sheet->GetActivePage())
+                topmost = std::min<int>(topmost, rect.top);
+        }
+    }
+    if (topmost != INT_MAX && topmost > kSlack)
+        faults.push_back("controls start " + std::to_string(topmost) + " down");
+    CRect client;
+    sheet->GetActivePage()->GetClientRect(&client);
+    if (client.Height() > lowest + kSlack)
+        faults.push_back("page area " + std::to_string(client.Height()) + " high for pages " +
+                         std::to_string(lowest) + " high");
+    return faults;
+}
+
+// The faults of an open dialog, each page of a sheet shown in turn.
+std::vector<std::string> DialogFaults(CDialog* dialog)
+{
+    auto* sheet = dynamic_cast<CPropertySheet*>(dialog);
+    if (sheet == nullptr)
+        return LayoutFaults(dialog);
+    std::vector<std::string> faults;
+    for (int page = 0; page < sheet->GetPageCount(); ++page) {
+        const std::string name = "page " + std::to_string(page) + ": ";
+        if (!sheet->SetActivePage(page) || sheet->GetActiveIndex() != page) {
+            faults.push_back(name + "not shown");
+            continue;
+        }
+        for (const std::string& fault : LayoutFaults(sheet))
+            faults.push_back(name + fault);
+        for (const std::string& fault : PageFitFaults(sheet))
+            faults.push_back(name + fault);
+    }
+    return faults;
+}
+
 // Opens the dialog as its command does and checks it (each page of a sheet) while it waits for
 // the person, who then cancels. A dialog that its work closes asks no answerer: it is checked
 // from its own loop.
@@ -183,16 +234,7 @@ std::vector<std::string> FaultsOfOpenDialog(CDialog* dialog)
     bool checked = false;
     auto check = [&] {
         checked = true;
-        faults.clear();
-        if (auto* sheet = dynamic_cast<CPropertySheet*>(dialog)) {
-            for (int page = 0; page < sheet->GetPageCount(); ++page) {
-                sheet->SetActivePage(page);
-                for (const std::string& fault : LayoutFaults(sheet))
-                    faults.push_back("page " + std::to_string(page) + ": " + fault);
-            }
-        } else {
-            faults = LayoutFaults(dialog);
-        }
+        faults = DialogFaults(dialog);
         // Closed from here: a progress dialog ignores the cancel key while its work runs.
         dialog->EndDialog(IDCANCEL);
     };
@@ -242,7 +284,6 @@ TEST_F(WindowLayoutTest, EveryDialogIsLaidOutForItsFont)
     const std::string folder = m_sandbox->folder() + "library";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     const std::u16string library = QString::fromStdString(folder).toStdU16String();
-    OptionPages pages;
     ThreeColumnGrid grid;
     int sortColumns[3] = {};
     int sortOrders[3] = {};
@@ -254,7 +295,6 @@ TEST_F(WindowLayoutTest, EveryDialogIsLaidOutForItsFont)
         [] { return std::make_unique<CConnectInfoEditDlg>(); },
         [] { return std::make_unique<CGrepDlg>(); },
         [] { return std::make_unique<CLogin>(); },
-        [&pages] { return std::make_unique<COptionSheet>(&pages, nullptr); },
         [] { return std::make_unique<CPrintDlg>(); },
         [&library] {
             auto dialog = std::make_unique<CSqlLibraryAdminDlg>();
@@ -286,9 +326,7 @@ TEST_F(WindowLayoutTest, EveryDialogIsLaidOutForItsFont)
             const CString owner(g_object_bar.m_ownerCombo.GetText().c_str());
             return std::make_unique<CCommentEditorDlg>(g_session, owner, u"EMP");
         },
-        [&] {
-            return std::make_unique<CGridSortDlg>(&grid, sortColumns, sortOrders, &sortCount);
-        },
+        [&] { return std::make_unique<CGridSortDlg>(&grid, sortColumns, sortOrders, &sortCount); },
         [] { return std::make_unique<CCommonCancelDlg>(); },
         [] { return std::make_unique<CSearchDlg>(); },
         [] {
@@ -302,6 +340,26 @@ TEST_F(WindowLayoutTest, EveryDialogIsLaidOutForItsFont)
         const std::vector<std::string> faults = FaultsOfOpenDialog(dialog.get());
         EXPECT_TRUE(faults.empty()) << typeid(*dialog).name() << Joined(faults);
     }
+}
+
+// Every page of the options sheet, opened from the main frame, is shown in turn and checked.
+TEST_F(WindowLayoutTest, EveryOptionPageIsLaidOutAtTheTopOfItsSheet)
+{
+    StartLoggedIn();
+    std::vector<std::string> faults{"the sheet never opened"};
+    QTimer inLoop;
+    inLoop.setSingleShot(true);
+    QObject::connect(&inLoop, &QTimer::timeout, [&] {
+        QWidget* open = QApplication::activeModalWidget();
+        auto* sheet = open ? dynamic_cast<CPropertySheet*>(WndFromWidget(open)) : nullptr;
+        if (sheet == nullptr)
+            return;
+        faults = DialogFaults(sheet);
+        sheet->EndDialog(IDCANCEL);
+    });
+    inLoop.start(0);
+    m_app->m_pMainWnd->SendMessage(WM_COMMAND, ID_OPTIONS, 0);
+    EXPECT_TRUE(faults.empty()) << Joined(faults);
 }
 
 // The value viewer is modeless: it is checked while it stands open beside the main window.
@@ -374,8 +432,7 @@ protected:
     {
         const auto type = event->type();
         if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) &&
-            watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == m_window)
+            watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window)
             ++count;
         return false;
     }
@@ -424,6 +481,63 @@ TEST_F(WindowLayoutTest, ModalDialogTakesTheFocusAndBlocksTheMainFrame)
     QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, QPoint(20, 40));
     QApplication::instance()->removeEventFilter(&counter);
     EXPECT_GT(counter.count, 0);
+}
+
+// Esc cancels and Enter presses the default button of a modal dialog opened from the main frame,
+// pressed as a person presses them, also when no control of the dialog holds the focus.
+TEST_F(WindowLayoutTest, KeysCloseModalDialogsOpenedFromTheMainFrame)
+{
+    StartLoggedIn();
+    CWnd* frame = m_app->m_pMainWnd;
+    frame->ShowWindow(SW_SHOW);
+    struct Case {
+        UINT command;
+        Qt::Key key;
+        bool noFocus;
+    };
+    const Case kCases[] = {
+        {ID_EDIT_LINE_JUMP, Qt::Key_Escape, false}, {ID_SQL_HISTORY, Qt::Key_Escape, false},
+        {ID_SQL_HISTORY, Qt::Key_Escape, true},     {ID_OPTIONS, Qt::Key_Escape, false},
+        {ID_KEY_ASSIGN, Qt::Key_Escape, false},     {ID_CONNECT_INFO, Qt::Key_Escape, true},
+        {ID_APP_ABOUT, Qt::Key_Escape, true},       {ID_APP_ABOUT, Qt::Key_Return, true},
+    };
+    for (const Case& c : kCases) {
+        const std::string name = std::to_string(c.command) + (c.noFocus ? " unfocused" : "");
+        bool opened = false;
+        bool focusInside = false;
+        bool leftOpen = false;
+        // Closes a dialog the key left open, so that the next case runs.
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [&] {
+            QWidget* open = QApplication::activeModalWidget();
+            if (auto* dialog = open ? dynamic_cast<CDialog*>(WndFromWidget(open)) : nullptr) {
+                leftOpen = true;
+                dialog->EndDialog(IDCANCEL);
+            }
+        });
+        QTimer press;
+        press.setSingleShot(true);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog == nullptr)
+                return;
+            opened = true;
+            focusInside = dialog->focusWidget() != nullptr;
+            if (c.noFocus && dialog->focusWidget() != nullptr)
+                dialog->focusWidget()->clearFocus();
+            QTest::keyClick(dialog->windowHandle(), c.key);
+            rescue.start(0);
+        });
+        press.start(0);
+        frame->SendMessage(WM_COMMAND, c.command, 0);
+        press.stop();
+        rescue.stop();
+        EXPECT_TRUE(opened) << name;
+        EXPECT_TRUE(focusInside) << name;
+        EXPECT_FALSE(leftOpen) << name;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << name;
+    }
 }
 
 } // namespace

@@ -30,7 +30,8 @@ const char kRoundTripSchema[] =
 create table region (
   region_id number(4) constraint region_pk primary key,
   name varchar2(40 char) not null constraint region_name_uk unique,
-  created date default sysdate)
+  created date default sysdate,
+  name_key varchar2(40) generated always as (upper(name)) virtual)
 /
 create table customer (
   id number generated always as identity,
@@ -83,6 +84,11 @@ create bitmap index orders_parent_bx on orders (parent_id)
 create index region_name_rx on region (created) reverse
 /
 create index orders_cmp_ix on orders (customer_id, status) compress 1
+/
+create table sales (id number, sold date) partition by range (sold)
+  (partition sales_old values less than (date '2020-01-01'), partition sales_rest values less than (maxvalue))
+/
+create table buckets (id number) partition by hash (id) partitions 2
 /
 create global temporary table scratch (id number, txt varchar2(100)) on commit delete rows
 /
@@ -140,7 +146,8 @@ const char16_t* const kDictionaryViews[] = {
     u"USER_TABLES",         u"USER_TAB_COLUMNS",     u"USER_CONSTRAINTS",      u"USER_CONS_COLUMNS",
     u"USER_INDEXES",        u"USER_IND_COLUMNS",     u"USER_SOURCE",           u"USER_SEQUENCES",
     u"USER_SYNONYMS",       u"USER_TRIGGERS",        u"USER_TAB_COMMENTS",     u"USER_COL_COMMENTS",
-    u"USER_TAB_PRIVS_MADE", u"USER_IND_EXPRESSIONS", u"USER_TAB_IDENTITY_COLS"};
+    u"USER_TAB_PRIVS_MADE", u"USER_IND_EXPRESSIONS", u"USER_TAB_IDENTITY_COLS", u"USER_TAB_COLS",
+    u"USER_PART_TABLES",    u"USER_PART_KEY_COLUMNS", u"USER_TAB_PARTITIONS"};
 
 // Columns whose values the database makes: a time, and a length that counts the owner's name.
 const std::set<std::string> kMadeColumns = {"LAST_CHANGE", "DEFAULT_LENGTH"};
@@ -318,7 +325,8 @@ protected:
                             name + "=" + Comparable(name, oci_get_data(rows.get(), row, col)) + " ";
                 }
                 line = std::regex_replace(line, std::regex("\\b" + owner + "\\b"), "<OWNER>");
-                lines.push_back(std::regex_replace(line, std::regex("SYS_C\\d+"), "SYS_C#"));
+                line = std::regex_replace(line, std::regex("SYS_C\\d+"), "SYS_C#");
+                lines.push_back(std::regex_replace(line, std::regex("SYS_P\\d+"), "SYS_P#"));
             }
             std::sort(lines.begin(), lines.end());
             views[view];

@@ -62,7 +62,7 @@ TEST(OciliteDescribe, NamesFollowOracleCaseRulesAndExpressionsGetTypes)
                             OCI_DEFAULT),
                    {{"COUNT(*)", 2, 22, 0, -127, 1, 0},
                     {"DOUBLED", 2, 22, 0, -127, 1, 0},
-                    {"'AB'||ENAME", 1, 4000, 0, 0, 1, 1},
+                    {"'AB'||ENAME", 1, 12, 0, 0, 1, 1},
                     {"NOW", 12, 7, 0, 0, 1, 0},
                     {"LATER", 12, 7, 0, 0, 1, 0}});
     // A qualified reference to a dictionary column that the view computes is named by the

@@ -2,7 +2,8 @@
 // date plus or minus days, a DATE literal and CASE / NVL / COALESCE / DECODE over dates describe
 // as DATE and fetch in the session's NLS_DATE_FORMAT; a date minus a date is a NUMBER of days;
 // CREATE TABLE ... AS SELECT declares each column with the type its item has, and a view's
-// columns have theirs in USER_TAB_COLUMNS. Text given where a
+// columns have theirs in USER_TAB_COLUMNS and in queries on it. Character expressions have
+// Oracle's lengths (a literal is CHAR). Text given where a
 // date is wanted is read by NLS_DATE_FORMAT and the string-to-date rules (MM reads a month's
 // name, RR and YY a year written in full).
 #include <gtest/gtest.h>
@@ -25,8 +26,7 @@ protected:
              {}},
             {"insert into hires values ('CLARK', 'MANAGER', date '1981-06-09', 2450, null, 10)",
              {}},
-            {"insert into hires values ('MILLER', 'CLERK', date '1982-01-23', 1300, null, 10)",
-             {}},
+            {"insert into hires values ('MILLER', 'CLERK', date '1982-01-23', 1300, null, 10)", {}},
             {"insert into hires values ('SMITH', 'CLERK', date '1980-12-17', 800, null, 20)", {}},
         });
     }
@@ -40,7 +40,7 @@ TEST_F(ExpressionTypes, DateExpressionsDescribeAsDateAndFollowTheSessionFormat)
         ub2 type;
         const char* value;
     };
-        const std::vector<Item> items = {
+    const std::vector<Item> items = {
         {"hiredate", 12, "17-NOV-81"},
         {"trunc(hiredate, 'MM')", 12, "01-NOV-81"},
         {"round(hiredate, 'YEAR')", 12, "01-JAN-82"},
@@ -114,6 +114,93 @@ TEST_F(ExpressionTypes, ViewColumnsHaveTheTypesOfTheirExpressions)
           {"SENIOR_SINCE", "DATE", "7"},
           {"LAST_HIRE", "DATE", "7"}}},
     });
+}
+
+TEST_F(ExpressionTypes, CharacterExpressionsDescribeWithOraclesLengths)
+{
+    struct Item {
+        const char* expression;
+        ub2 type;
+        ub2 size;
+    };
+    const std::vector<Item> items = {
+        {"ename || 'x'", 1, 11},
+        {"'abc'", 96, 3},
+        {"'it''s'", 96, 4},
+        {"'a' || 'bc'", 96, 3},
+        {"ename || sal", 1, 50},
+        {"upper(ename)", 1, 10},
+        {"rtrim(job)", 1, 9},
+        {"substr(job, 2)", 1, 9},
+        {"to_char(sal)", 1, 40},
+        {"to_char(hiredate, 'YYYY-MM-DD')", 1, 10},
+        {"to_char(ename)", 1, 10},
+        {"nvl(ename, job)", 1, 10},
+        {"coalesce(job, ename)", 1, 10},
+        {"case when sal > 1000 then ename else job end", 1, 10},
+        {"case when sal > 1000 then 'HIGH' else 'LOW' end", 96, 4},
+        {"decode(deptno, 10, job, ename)", 1, 10},
+        {"nvl2(comm, job, ename)", 1, 10},
+        {"max(ename) over ()", 1, 10},
+        {"cast(ename as varchar2(20))", 1, 20},
+        {"cast('x' as char(5))", 96, 5},
+    };
+    for (const Item& item : items) {
+        std::string query = std::string("select ") + item.expression + " from hires";
+        auto columns = describe(*l, query);
+        ASSERT_EQ(columns.size(), 1u) << query;
+        EXPECT_EQ(columns[0].type, item.type) << query;
+        EXPECT_EQ(columns[0].size, item.size) << query;
+    }
+    auto cast = describe(*l, "select cast(sal as number(9,2)), sal * 2, max(sal) from hires");
+    ASSERT_EQ(cast.size(), 3u);
+    EXPECT_EQ(cast[0].precision, 9);
+    EXPECT_EQ(cast[0].scale, 2);
+    EXPECT_EQ(cast[1].precision, 0);
+    EXPECT_EQ(cast[2].precision, 0);
+}
+
+TEST_F(ExpressionTypes, QueriesOnAViewDescribeItsColumnsAsTheDictionaryTypesThem)
+{
+    run({
+        {"create view hire_tags as select ename || 'x' tag, upper(job) up, 'abc' lit, sal * 12 "
+         "annual, cast(sal as number(9,2)) sal9, hiredate + 1 next_day from hires",
+         {}},
+        {"select column_name, data_type, data_length, data_precision, data_scale from "
+         "user_tab_columns where table_name = 'HIRE_TAGS' order by column_id",
+         {{"TAG", "VARCHAR2", "11", "NULL", "NULL"},
+          {"UP", "VARCHAR2", "9", "NULL", "NULL"},
+          {"LIT", "CHAR", "3", "NULL", "NULL"},
+          {"ANNUAL", "NUMBER", "22", "NULL", "NULL"},
+          {"SAL9", "NUMBER", "22", "9", "2"},
+          {"NEXT_DAY", "DATE", "7", "NULL", "NULL"}}},
+        {"create table tag_copy as select * from hire_tags", {}},
+        {"select column_name, data_type, data_length from user_tab_columns where table_name = "
+         "'TAG_COPY' order by column_id",
+         {{"TAG", "VARCHAR2", "11"},
+          {"UP", "VARCHAR2", "9"},
+          {"LIT", "CHAR", "3"},
+          {"ANNUAL", "NUMBER", "22"},
+          {"SAL9", "NUMBER", "22"},
+          {"NEXT_DAY", "DATE", "7"}}},
+    });
+    const std::vector<std::pair<ub2, ub2>> expected = {{1, 11}, {1, 9},  {96, 3},
+                                                       {2, 22}, {2, 22}, {12, 7}};
+    for (const char* query : {"select * from hire_tags", "select h.* from hire_tags h",
+                              "select tag, up, lit, annual, sal9, next_day from hire_tags"}) {
+        auto columns = describe(*l, query);
+        ASSERT_EQ(columns.size(), expected.size()) << query;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(columns[i].type, expected[i].first) << query << " " << columns[i].name;
+            EXPECT_EQ(columns[i].size, expected[i].second) << query << " " << columns[i].name;
+        }
+        EXPECT_EQ(columns[4].precision, 9) << query;
+    }
+    auto around = describe(*l, "select 1 n, h.*, hiredate from hire_tags h, hires");
+    ASSERT_EQ(around.size(), 8u);
+    EXPECT_EQ(around[0].type, 2);
+    EXPECT_EQ(around[1].size, 11);
+    EXPECT_EQ(around[7].type, 12);
 }
 
 TEST_F(ExpressionTypes, CharacterArgumentsReadAsDatesByTheSessionFormat)

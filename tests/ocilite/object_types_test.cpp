@@ -142,6 +142,89 @@ TEST_F(ObjectTypes, ObjectTablesHoldTheAttributesAndGiveRefAndValue)
               (Rows{{"CITY", "VARCHAR2"}, {"ZIP", "NUMBER"}}));
 }
 
+TEST_F(ObjectTypes, ObjectTablesTakeWholeObjectsAndAttributesAreSetInPlace)
+{
+    for (const char* dml : {
+             "create table addresses of addr_t",
+             "insert into addresses values (addr_t('Osaka', 53000))",
+             "insert into addresses values ('Kyoto', 60000)",
+             "insert into addresses values ((select value(b) from addresses b where b.zip = "
+             "53000))",
+             "update addresses a set a.city = 'Nara' where a.zip = 60000",
+             "insert into people values (1, person_t('山田', addr_t('東京', 10001), null), null)",
+             "insert into people values (2, person_t('Kim', null, null), null)",
+             "update people x set x.p.home.city = '京都', x.id = 10 where x.id = 1",
+             "update people x set x.p.name = upper(x.p.name) || '!' where x.id = 2",
+         })
+        ASSERT_EQ(sql->exec(dml), OCI_SUCCESS) << dml << "\n" << sql->error_text();
+    EXPECT_EQ(sql->query("select city, zip from addresses order by zip, rowid"),
+              (Rows{{"Osaka", "53000"}, {"Osaka", "53000"}, {"Nara", "60000"}}));
+    EXPECT_EQ(sql->query("select x.id, x.p.name, x.p.home.city, x.p.home.zip from people x "
+                         "order by x.id"),
+              (Rows{{"2", "KIM!", "NULL", "NULL"}, {"10", "山田", "京都", "10001"}}));
+    struct Refused {
+        const char* sql;
+        int code;
+    };
+    const Refused refused[] = {
+        {"update people x set x.p.home.zip = 'abc' where x.id = 10", 1722},
+        {"update people x set x.p.home.city = 'x' where x.id = 2", 3001},
+        {"update people x set x.p.nickname = 'x'", 904},
+        {"insert into addresses values (person_t('x', null, null))", 932},
+    };
+    for (const auto& r : refused) {
+        sql->exec(r.sql);
+        EXPECT_EQ(sql->error_code(), r.code) << r.sql << "\n" << sql->error_text();
+    }
+    ASSERT_EQ(sql->exec("create table persons of person_t"), OCI_SUCCESS) << sql->error_text();
+    const char* subtype = "insert into persons values (staff_t('x', null, null, 1))";
+    sql->exec(subtype);
+    EXPECT_EQ(sql->error_code(), 3001) << sql->error_text();
+    EXPECT_EQ(sql->parse_offset(), std::string(subtype).find("staff_t"));
+}
+
+TEST_F(ObjectTypes, DerefFollowsRefsAndTableGivesCollectionsAsRows)
+{
+    for (const char* dml : {
+             "create type spots_t as table of addr_t",
+             "create table addresses of addr_t",
+             "create table pins (id number, r ref addr_t, near spots_t) nested table near "
+             "store as pins_near",
+             "insert into addresses values ('大阪', 530)",
+             "insert into addresses values ('Kyoto', 600)",
+             "insert into pins select 1, ref(a), spots_t(addr_t('Nara', 630), null) from "
+             "addresses a where a.zip = 530",
+             "insert into pins select 2, ref(a), spots_t() from addresses a where a.zip = 600",
+             "insert into pins values (3, null, null)",
+             "insert into people values (1, person_t('山田', null, phones_t('03-1', '03-2')), "
+             "tags_t('a', 'b'))",
+             "insert into people values (2, person_t('Kim', null, phones_t()), tags_t('c'))",
+         })
+        ASSERT_EQ(sql->exec(dml), OCI_SUCCESS) << dml << "\n" << sql->error_text();
+    const Rows spots = {{"1", "大阪"}, {"2", "Kyoto"}, {"3", "NULL"}};
+    EXPECT_EQ(sql->query("select p.id, deref(p.r).city from pins p order by p.id"), spots)
+        << sql->error_text();
+    ASSERT_EQ(sql->exec("delete from addresses where zip = 600"), OCI_SUCCESS);
+    EXPECT_EQ(sql->query("select p.id from pins p where deref(p.r) is null order by 1"),
+              (Rows{{"2"}, {"3"}}));
+    struct Unnest {
+        const char* sql;
+        Rows rows;
+    };
+    const Unnest cases[] = {
+        {"select * from table(select x.tags from people x where x.id = 1)", {{"a"}, {"b"}}},
+        {"select x.id, t.column_value from people x, table(x.tags) t order by 1, 2",
+         {{"1", "a"}, {"1", "b"}, {"2", "c"}}},
+        {"select x.id, count(*) from people x, table(x.p.phones) ph group by x.id",
+         {{"1", "2"}}},
+        {"select p.id, n.city, n.zip from pins p, table(p.near) n order by 1, 2",
+         {{"1", "Nara", "630"}, {"1", "NULL", "NULL"}}},
+        {"select column_value from table(tags_t('x', 'y')) where column_value > 'x'", {{"y"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sql->query(c.sql), c.rows) << c.sql << "\n" << sql->error_text();
+}
+
 TEST_F(ObjectTypes, FormsNotBuiltAreRefusedAtTheirWord)
 {
     struct Refusal {
@@ -149,12 +232,11 @@ TEST_F(ObjectTypes, FormsNotBuiltAreRefusedAtTheirWord)
         const char* at; // the word the refusal points at
     };
     const Refusal cases[] = {
-        {"select deref(x.p) from people x", "deref"},
         {"select treat(x.p as staff_t) from people x", "treat"},
         {"select x.id from people x where x.p is of (staff_t)", "of"},
-        {"select * from table(select x.tags from people x)", "table"},
+        {"select * from table(:tags)", "table"},
         {"select cast(multiset(select 'a' from dual) as tags_t) from dual", "multiset"},
-        {"update people x set x.p.name = 'z'", "x.p"},
+        {"update people x set x.p.name = 'y', x.p.home = null", "x.p.home"},
         {"declare v addr_t; begin null; end;", nullptr},
     };
     for (const auto& c : cases) {

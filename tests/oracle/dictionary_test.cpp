@@ -5,6 +5,7 @@
 #include "access_fixture.h"
 
 #include "oracle/dictionary.h"
+#include "oracle/kept_queries.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_select.h"
@@ -155,7 +156,9 @@ TEST_F(DictionaryTest, ColumnListsFallBackToOlderQueriesAndRememberIt)
     EXPECT_EQ(column(u"DATA_LENGTH"), (Names{u"6", u"10", u"8,2", u"20"}));
     EXPECT_EQ(column(u"COMMENTS"), (Names{u"", u"", u"in yen", u""}));
 
-    // The newest form fails once: the second form answers, now and later.
+    // The newest form fails once (on a session that has not kept its cursor): the second form
+    // answers, now and later.
+    oci_drop_kept_queries(session);
     set_knob("fault", "dictionary:1:904");
     renew();
     ASSERT_EQ(get_table_column_list(session, u"SCOTT", u"ORDERS", ds, msg), ORARC_OK);

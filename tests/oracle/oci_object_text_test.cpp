@@ -11,6 +11,7 @@
 #include "support/u16.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +110,41 @@ TEST_F(ObjectTextTest, RefsReadAsHexAndNullRefsAsEmpty)
     ASSERT_EQ(ds->row_cnt, 2);
     EXPECT_EQ(cell(0, 0), hex);
     EXPECT_EQ(cell(1, 0), "");
+}
+
+TEST_F(ObjectTextTest, WrittenObjectsDereferencedRefsAndCollectionRowsReadAsTheirTexts)
+{
+    run(u"create table spots of addr_t");
+    run(u"insert into spots values (addr_t('大阪', 530))");
+    run(u"update spots s set s.zip = 531");
+    run(u"create type person_list_t as table of person_t");
+    run(u"create table pins (id number, r ref addr_t, folks person_list_t) nested table folks "
+        u"store as pins_folks");
+    run(u"insert into pins select 1, ref(s), person_list_t(person_t('山田', value(s), "
+        u"phones_t('03-1'), null), null) from spots s");
+    run(u"insert into people values (1, person_t('Kim', addr_t('Seoul', 100), phones_t(), "
+        u"null), tags_t('a', 'b'))");
+    run(u"update people x set x.p.home.city = '京都', x.tags = tags_t('c') where x.id = 1");
+    struct Shown {
+        const char16_t* sql;
+        std::vector<std::string> cells; // row by row, column by column
+    };
+    const Shown cases[] = {
+        {u"select p, tags from people", {"PERSON_T('Kim',ADDR_T('京都',100),PHONES_T(),NULL)", "TAGS_T('c')"}},
+        {u"select deref(p.r) from pins p", {"ADDR_T('大阪',531)"}},
+        {u"select deref(p.r).city from pins p", {"大阪"}},
+        {u"select f.name, f.home from pins p, table(p.folks) f order by 1",
+         {"山田", "ADDR_T('大阪',531)", "", ""}},
+        {u"select t.column_value from people x, table(x.tags) t", {"c"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(fill(c.sql), ORARC_OK) << to_utf8(c.sql) << ": " << to_utf8(msg);
+        std::vector<std::string> cells;
+        for (int r = 0; r < ds->row_cnt; ++r)
+            for (int col = 0; col < ds->col_cnt; ++col)
+                cells.push_back(cell(r, col));
+        EXPECT_EQ(cells, c.cells) << to_utf8(c.sql);
+    }
 }
 
 TEST_F(ObjectTextTest, ValuesBeyondTheBudgetAreCutOnACharacterWithAMark)

@@ -101,6 +101,41 @@ TEST_F(SelectTest, SingleValueWrappersNeedExactlyOneRow)
     EXPECT_EQ(std::u16string(text), u"");
 }
 
+// The session keeps the cursor of a text it ran: each later run must read its own values and
+// the table as it is then, also after the table was made again, and a run that failed must not
+// leave a broken cursor behind.
+TEST_F(SelectTest, AQueryRunAgainReadsItsNewValuesAndTheTableAsItIsNow)
+{
+    const char16_t* byName = u"select id from s where name = :X0 order by id";
+    auto run = [&](const WCHAR* name) {
+        oci_free_dataset(ds);
+        return oci_select(session, ds, byName, 10, msg, u"S", name);
+    };
+    ASSERT_EQ(run(u"C"), ORARC_OK) << to_utf8(msg);
+    EXPECT_EQ(ids(), (Ids{u"3"}));
+    ASSERT_EQ(run(u"東京"), ORARC_OK) << to_utf8(msg);
+    EXPECT_EQ(ids(), (Ids{u"2"}));
+    // Longer than the kept value buffers: runs on a cursor of its own.
+    const std::u16string longName(1500, u'x');
+    ASSERT_EQ(run(longName.c_str()), ORARC_OK) << to_utf8(msg);
+    EXPECT_EQ(ids(), Ids{});
+
+    ASSERT_EQ(oci_exec_sql(session, u"insert into s values (7, 'C')", msg), ORARC_OK);
+    ASSERT_EQ(run(u"C"), ORARC_OK) << to_utf8(msg);
+    EXPECT_EQ(ids(), (Ids{u"3", u"7"}));
+
+    ASSERT_EQ(oci_exec_sql(session, u"drop table s", msg), ORARC_OK);
+    EXPECT_NE(run(u"C"), ORARC_OK);
+    for (const char16_t* sql : {u"create table s (name varchar2(20), id number(4))",
+                                u"insert into s values ('C', 9)"})
+        ASSERT_EQ(oci_exec_sql(session, sql, msg), ORARC_OK) << to_utf8(msg);
+    ASSERT_EQ(run(u"C"), ORARC_OK) << to_utf8(msg);
+    EXPECT_EQ(ids(), (Ids{u"9"}));
+    ASSERT_EQ(oci_exec_sql(session, u"alter table s add (born date)", msg), ORARC_OK);
+    ASSERT_EQ(run(u"C"), ORARC_OK) << to_utf8(msg);
+    EXPECT_EQ(ids(), (Ids{u"9"}));
+}
+
 TEST_F(SelectTest, DatabaseTimeInTheGivenFormat)
 {
     WCHAR year[20] = {};

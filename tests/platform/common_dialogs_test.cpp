@@ -4,11 +4,22 @@
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dlg_controls.h"
+#include "platform/ui/qt_translations.h"
 #include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +117,62 @@ TEST(CommonDialogsTest, FileDialogCancelledOrRefusedNameGivesCancel)
         ModalDeadline deadline;
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     }
+}
+
+// The toolkit's own dialog, as a person sees it: the caption asked for (the usual one for opening
+// or saving when none is), each filter described once, in Japanese.
+TEST(CommonDialogsTest, FileDialogShowsItsCaptionAndEachFilterOnce)
+{
+    EnsureTestApplication();
+    ASSERT_TRUE(LoadQtTranslations());
+    struct Case {
+        BOOL open;
+        const char16_t* title;
+        const char* caption;
+    };
+    const Case kCases[] = {
+        {TRUE, u"", "開く"},
+        {FALSE, u"", "名前を付けて保存"},
+        {TRUE, u"マクロの実行", "マクロの実行"},
+    };
+    for (const Case& c : kCases) {
+        CFileDialog dialog(c.open, u"sql", nullptr, 0,
+                           u"SQL Files (*.sql)|*.sql|すべてのファイル (*.*)|*.*||");
+        dialog.m_ofn.lpstrTitle = c.title;
+        QString caption;
+        QStringList shownFilters;
+        QString cancelText;
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* qt = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (qt == nullptr)
+                return;
+            caption = qt->windowTitle();
+            if (auto* types = qt->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                for (int i = 0; i < types->count(); ++i)
+                    shownFilters << types->itemText(i);
+            if (auto* buttons = qt->findChild<QDialogButtonBox*>())
+                if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel))
+                    cancelText = cancel->text();
+            qt->reject();
+        });
+        look.start(0);
+        ModalDeadline deadline;
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(caption.toStdString(), c.caption);
+        EXPECT_EQ(shownFilters, QStringList({"SQL Files (*.sql)", "すべてのファイル (*.*)"}));
+        EXPECT_EQ(cancelText.toStdString(), "キャンセル");
+    }
+}
+
+TEST(CommonDialogsTest, AllFilesFilterMatchesNamesWithoutADot)
+{
+    const std::vector<std::u16string> filters =
+        FileDialogNameFilters(u"CSV (*.csv;*.txt)|*.csv;*.txt|すべてのファイル (*.*)|*.*||");
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0], u"CSV (*.csv;*.txt) (*.csv *.txt)");
+    EXPECT_EQ(filters[1], u"すべてのファイル (*.*) (*)");
 }
 
 TEST(CommonDialogsTest, ColorDialogTakesTheColourAndTheCustomColours)

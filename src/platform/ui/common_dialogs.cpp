@@ -2,9 +2,9 @@
 // platform's (a non-native QFileDialog where an extension panel or places are wanted).
 #include "platform/ui/common_dialogs.h"
 
-#include "platform/ui/dialog_fields.h"
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
+#include "platform/ui/dialog_fields.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -145,6 +145,13 @@ CString CFileDialog::GetFolderPath() const
     return CString(slash == 0 ? std::u16string(u"/") : m_path.substr(0, slash));
 }
 
+std::u16string CFileDialog::Caption() const
+{
+    if (!m_ofn.lpstrTitle.empty())
+        return m_ofn.lpstrTitle;
+    return m_bOpenFileDialog ? u"開く" : u"名前を付けて保存";
+}
+
 bool CFileDialog::MakeExtensionPanel()
 {
     if (!(m_ofn.Flags & OFN_ENABLETEMPLATE) || m_ofn.lpTemplate == nullptr)
@@ -169,7 +176,7 @@ bool CFileDialog::RunWithAnswerer(int* result)
 {
     ModalRequest request;
     request.kind = m_bOpenFileDialog ? "FileOpen" : "FileSave";
-    request.title = m_ofn.lpstrTitle;
+    request.title = Caption();
     request.fields["file"] = m_path;
     request.fields["folder"] = m_ofn.lpstrInitialDir;
     request.fields["filter"] = m_filter;
@@ -196,7 +203,7 @@ bool CFileDialog::RunWithAnswerer(int* result)
 int CFileDialog::RunQtDialog()
 {
     FileDialogWidget dialog(this, OwnerWidget(m_owner));
-    dialog.setWindowTitle(Q(m_ofn.lpstrTitle));
+    dialog.setWindowTitle(Q(Caption()));
     dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(m_bOpenFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT))

@@ -66,6 +66,8 @@ protected:
 private:
     friend class FileDialogWidget;
     bool RunWithAnswerer(int* result);
+    // The title asked for, else the platform's own for opening or saving.
+    std::u16string Caption() const;
     int RunQtDialog();
     bool MakeExtensionPanel();
 

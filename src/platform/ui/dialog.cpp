@@ -120,11 +120,12 @@ BOOL CDialog::MakeWindow(const DialogTemplate& t, CWnd* parent)
     if (!CreateEx(t.exStyle, nullptr, t.title.c_str(), t.style & ~WS_VISIBLE, rect, parent, 0))
         return FALSE;
     HWND hwnd = m_hWnd;
-    if (!(t.style & WS_CHILD))
-        PlaceOnOwner(this, parent);
     OnCreateControls();
     if (!IsWindow(hwnd))
         return FALSE;
+    // Placed at the size its controls gave it.
+    if (!(t.style & WS_CHILD))
+        PlaceOnOwner(this, parent);
     if (DispatchToWindow(this, WM_INITDIALOG, 0, 0) && IsWindow(hwnd) && !m_ended)
         if (CWnd* first = GetNextDlgTabItem(nullptr))
             GotoDlgCtrl(first);
@@ -141,6 +142,9 @@ INT_PTR CDialog::DoModal()
         return m_ended ? m_modalResult : -1;
     }
     HWND hwnd = m_hWnd;
+    // A dialog that chose no control starts on its first one: the keys must reach it.
+    if (!m_ended && GetWidget()->focusWidget() == nullptr)
+        GotoDlgCtrl(GetNextDlgTabItem(nullptr));
     if (!m_ended && !(m_askModalAnswerer && AnswerThroughSeam())) {
         // Until it ends, the dialog is the only window of the program that takes input.
         GetWidget()->setWindowModality(Qt::ApplicationModal);

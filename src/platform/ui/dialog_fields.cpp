@@ -26,16 +26,16 @@ std::string KeyOf(CWnd* control)
     return "ctrl" + std::to_string(control->GetDlgCtrlID());
 }
 
-// Every control of the dialog and of the dialogs inside it (pages), in order.
+// Every control of the dialog and of the dialogs shown inside it (the page on top), in order.
 void ForEachControl(CWnd* container, const std::function<void(CWnd*)>& visit)
 {
     if (container == nullptr || container->m_hWnd == nullptr)
         return;
     for (CWnd* child : ChildWindows(*ImplOf(container))) {
-        if (dynamic_cast<CDialog*>(child) != nullptr)
-            ForEachControl(child, visit);
-        else
+        if (dynamic_cast<CDialog*>(child) == nullptr)
             visit(child);
+        else if (!child->GetWidget()->isHidden())
+            ForEachControl(child, visit);
     }
 }
 

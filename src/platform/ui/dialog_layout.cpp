@@ -104,17 +104,16 @@ void FitGroupBoxes(QGridLayout* grid)
                                  span.row + span.rows == group.row + group.rows ? kGroupInset : 0);
             if (inset.isNull())
                 continue;
+            auto* insetItem = new InsetWidgetItem(widget, inset);
+            insetItem->setAlignment(item->alignment());
             delete grid->takeAt(i);
-            grid->addItem(new InsetWidgetItem(widget, inset), span.row, span.column, span.rows,
-                          span.columns);
+            grid->addItem(insetItem, span.row, span.column, span.rows, span.columns);
             --i;
         }
         if (!captionShared)
             grid->setRowMinimumHeight(group.row, captionHeight);
     }
 }
-
-
 } // namespace
 
 CSize DialogBaseUnits(const CFont& font)
@@ -150,7 +149,7 @@ CSize PreferredControlSize(CWnd* control)
     if (dynamic_cast<CListBox*>(control) != nullptr || dynamic_cast<CListCtrl*>(control) != nullptr)
         return CSize(average * kTextColumns * 2, (line + 2) * 7);
     if (dynamic_cast<CStatic*>(control) != nullptr)
-        return CSize(textWidth + 4, line + 4);
+        return CSize(textWidth + 4, line);
     CRect rect;
     control->GetWindowRect(&rect);
     return CSize(rect.Width(), rect.Height());
@@ -188,7 +187,10 @@ void DialogLayout::Add(CWnd* control, int row, int column, int rowSpan, int colu
         (dynamic_cast<CButton*>(control) != nullptr &&
          static_cast<CButton*>(control)->IsCheckable()))
         widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_grid->addWidget(widget, row, column, rowSpan, columnSpan);
+    // A label stands level with the text of the box beside it, which is centred in its row.
+    const Qt::Alignment alignment =
+        dynamic_cast<CStatic*>(control) != nullptr ? Qt::AlignVCenter : Qt::Alignment();
+    m_grid->addWidget(widget, row, column, rowSpan, columnSpan, alignment);
 }
 
 void DialogLayout::StretchRow(int row)
@@ -216,6 +218,13 @@ void DialogLayout::Apply()
 {
     QWidget* client = m_dialog->GetClientWidget();
     FitGroupBoxes(m_grid);
+    // Room beyond what the controls need goes below them when no control takes it.
+    bool grows = false;
+    for (int i = 0; i < m_grid->count(); ++i)
+        if (QWidget* widget = m_grid->itemAt(i)->widget())
+            grows = grows || (widget->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag);
+    if (!grows)
+        m_outer->setAlignment(m_grid, Qt::AlignTop);
     client->setLayout(m_outer);
     m_outer->activate();
     const QSize need = m_outer->totalSizeHint().expandedTo(m_outer->totalMinimumSize());

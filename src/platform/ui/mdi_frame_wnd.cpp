@@ -11,10 +11,15 @@
 #include "platform/ui/view.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 
 BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
 ON_COMMAND_RANGE(ID_WINDOW_CASCADE, ID_WINDOW_TILE_VERT, OnWindowCommand)
@@ -62,7 +67,41 @@ QWidget* CMDIFrameWnd::CreateCentralWidget()
     m_mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     QObject::connect(m_mdiArea, &QMdiArea::subWindowActivated, m_mdiArea,
                      [this](QMdiSubWindow* window) { SubWindowActivated(window); });
+    // A maximised document window shows no caption of its own; its buttons sit at the right
+    // end of the menu bar.
+    GetWidget()->window()->setAttribute(Qt::WA_CanHostQMdiSubWindowTitleBar);
+    if (m_menuBar != nullptr) {
+        m_childButtons = new QWidget;
+        auto* row = new QHBoxLayout(m_childButtons);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto add = [&](QStyle::StandardPixmap icon, std::function<void(QMdiSubWindow*)> act) {
+            auto* button = new QToolButton(m_childButtons);
+            button->setIcon(button->style()->standardIcon(icon));
+            button->setAutoRaise(true);
+            button->setFocusPolicy(Qt::NoFocus);
+            row->addWidget(button);
+            QObject::connect(button, &QToolButton::clicked, m_childButtons, [this, act] {
+                if (CMDIChildWnd* active = MDIGetActive(); active && active->GetSubWindow())
+                    act(active->GetSubWindow());
+            });
+        };
+        add(QStyle::SP_TitleBarMinButton, [](QMdiSubWindow* sub) { sub->showMinimized(); });
+        add(QStyle::SP_TitleBarNormalButton, [](QMdiSubWindow* sub) { sub->showNormal(); });
+        add(QStyle::SP_TitleBarCloseButton, [](QMdiSubWindow* sub) { sub->close(); });
+        m_childButtons->hide();
+        m_menuBar->setCornerWidget(m_childButtons, Qt::TopRightCorner);
+    }
     return m_mdiArea;
+}
+
+void CMDIFrameWnd::UpdateChildButtons()
+{
+    if (m_childButtons == nullptr)
+        return;
+    BOOL maximized = FALSE;
+    MDIGetActive(&maximized);
+    m_childButtons->setVisible(maximized != FALSE);
 }
 
 void CMDIFrameWnd::SubWindowActivated(QMdiSubWindow* window)
@@ -85,6 +124,7 @@ void CMDIFrameWnd::RemoveChild(CMDIChildWnd* child)
     if (m_active != child)
         return;
     m_active = m_children.empty() ? nullptr : m_children.front();
+    UpdateChildButtons();
     if (m_active == nullptr) {
         OnUpdateFrameMenu();
         OnUpdateFrameTitle(TRUE);
@@ -106,6 +146,7 @@ void CMDIFrameWnd::MDIActivate(CWnd* wnd)
     m_children.insert(m_children.begin(), child);
     m_active = child;
     ShowActive(child);
+    UpdateChildButtons();
     if (old != child)
         NotifyActivation(old, child);
 }
@@ -325,6 +366,8 @@ int CMDIChildWnd::OnCreate(LPCREATESTRUCT cs)
     m_subWindow->setWidget(GetWidget());
     QMdiArea* area = m_mdiFrame->GetMdiArea();
     area->addSubWindow(m_subWindow);
+    QObject::connect(m_subWindow, &QMdiSubWindow::windowStateChanged, area,
+                     [frame = m_mdiFrame] { frame->UpdateChildButtons(); });
     // A new document window takes two thirds of the area, as the platform's default size does.
     if (area->width() > 0 && area->height() > 0)
         m_subWindow->resize(area->width() * 2 / 3, area->height() * 2 / 3);

@@ -42,6 +42,9 @@ public:
     // For CMDIChildWnd: a child joins the MDI area, leaves it.
     void AddChild(CMDIChildWnd* child);
     void RemoveChild(CMDIChildWnd* child);
+    // Shows the active child's minimise, restore and close buttons in the menu bar while it is
+    // maximised.
+    void UpdateChildButtons();
 
 protected:
     QWidget* CreateCentralWidget() override;
@@ -57,6 +60,7 @@ private:
     // WM_MDIACTIVATE to the child losing activation (may be null) and the one gaining it.
     void NotifyActivation(CMDIChildWnd* old, CMDIChildWnd* child);
     QMdiArea* m_mdiArea = nullptr;
+    QWidget* m_childButtons = nullptr;
     std::vector<CMDIChildWnd*> m_children; // most recently activated first
     CMDIChildWnd* m_active = nullptr;
     bool m_activating = false;

@@ -2,11 +2,15 @@
 // leave / show protocol, OK, Cancel and Apply, and the pages' modified marks.
 #include "platform/ui/property_sheet.h"
 
+#include "platform/base/key_state.h"
 #include "platform/base/message_box.h"
+#include "platform/base/virtual_keys.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/font.h"
 #include "platform/ui/tab_ctrl.h"
+
+#include <QWidget>
 
 #include <algorithm>
 
@@ -19,6 +23,8 @@ constexpr short kButtonRow = 21;
 constexpr int kSheetButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kGap = 6;
+// Pixels between the tab control's frame and a page.
+constexpr int kPageInset = 2;
 
 } // namespace
 
@@ -52,6 +58,14 @@ void CPropertyPage::SetModified(BOOL changed)
     m_modified = changed != FALSE;
     if (m_sheet != nullptr)
         m_sheet->PageModifiedChanged();
+}
+
+LRESULT CPropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // A sheet's page is made with the sheet and filled when it is first shown.
+    if (message == WM_INITDIALOG && m_sheet != nullptr && !m_initialised)
+        return FALSE;
+    return CDialog::WindowProc(message, wParam, lParam);
 }
 
 std::u16string CPropertyPage::GetCaption() const
@@ -95,29 +109,78 @@ CPropertyPage* CPropertySheet::GetPage(int index) const
 
 void CPropertySheet::OnCreateControls()
 {
-    CRect client;
-    GetClientRect(&client);
-    CRect margin(0, 0, kSheetMargin, kButtonRow);
-    MapDialogRect(&margin);
-    const int pad = margin.right;
-    const int buttonTop = client.bottom - pad - kButtonHeight;
+    const CRect none(0, 0, 1, 1);
     m_tabs = std::make_unique<CTabCtrl>();
-    m_tabs->Create(WS_VISIBLE | WS_TABSTOP, CRect(pad, pad, client.right - pad, buttonTop - pad),
-                   this, AFX_IDC_TAB_CONTROL);
-    int right = client.right - pad;
+    m_tabs->Create(WS_VISIBLE | WS_TABSTOP, none, this, AFX_IDC_TAB_CONTROL);
     auto button = [&](std::unique_ptr<CButton>& slot, LPCWSTR text, UINT id) {
         slot = std::make_unique<CButton>();
-        slot->Create(text, WS_VISIBLE | WS_TABSTOP,
-                     CRect(right - kSheetButtonWidth, buttonTop, right, buttonTop + kButtonHeight),
-                     this, id);
-        right -= kSheetButtonWidth + kGap;
+        slot->Create(text, WS_VISIBLE | WS_TABSTOP, none, this, id);
     };
+    button(m_ok, u"OK", IDOK);
+    button(m_cancel, u"キャンセル", IDCANCEL);
     if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) {
         button(m_apply, u"適用(&A)", ID_APPLY_NOW);
         m_apply->EnableWindow(FALSE);
     }
-    button(m_cancel, u"キャンセル", IDCANCEL);
-    button(m_ok, u"OK", IDOK);
+    for (CPropertyPage* page : m_pages)
+        MakePage(page);
+    FitToPages();
+}
+
+bool CPropertySheet::MakePage(CPropertyPage* page)
+{
+    page->m_initialised = false;
+    page->m_childTemplate = page->m_template ? *page->m_template : DialogTemplate();
+    page->m_childTemplate.style = WS_CHILD;
+    return page->CreateModeless(&page->m_childTemplate, this) != FALSE;
+}
+
+void CPropertySheet::FitToPages()
+{
+    CRect units(0, 0, kSheetMargin, kTabRow);
+    MapDialogRect(&units);
+    const int pad = units.right;
+    CSize largest(0, 0);
+    for (CPropertyPage* page : m_pages) {
+        if (page->m_hWnd == nullptr)
+            continue;
+        // A page laid out for its font needs its layout's size; another one its template's.
+        QSize need = page->GetWidget()->minimumSize();
+        if (need.isEmpty()) {
+            CRect rect;
+            page->GetWindowRect(&rect);
+            need = QSize(rect.Width(), rect.Height());
+        }
+        largest.cx = std::max(largest.cx, need.width());
+        largest.cy = std::max(largest.cy, need.height());
+    }
+    if (largest.cx > 0 && largest.cy > 0) {
+        const int buttons = 3 * kSheetButtonWidth + 2 * kGap;
+        const int width = std::max<int>(largest.cx + 2 * kPageInset, buttons) + 2 * pad;
+        const int height =
+            pad + units.bottom + largest.cy + 2 * kPageInset + pad + kButtonHeight + pad;
+        CRect window;
+        CRect area;
+        GetWindowRect(&window);
+        GetClientRect(&area);
+        SetWindowPos(nullptr, 0, 0, width + window.Width() - area.Width(),
+                     height + window.Height() - area.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    }
+    CRect client;
+    GetClientRect(&client);
+    const int buttonTop = client.bottom - pad - kButtonHeight;
+    m_tabs->MoveWindow(CRect(pad, pad, client.right - pad, buttonTop - pad));
+    int right = client.right - pad;
+    for (CButton* button : {m_apply.get(), m_cancel.get(), m_ok.get()}) {
+        if (button == nullptr)
+            continue;
+        button->MoveWindow(
+            CRect(right - kSheetButtonWidth, buttonTop, right, buttonTop + kButtonHeight));
+        right -= kSheetButtonWidth + kGap;
+    }
+    for (CPropertyPage* page : m_pages)
+        if (page->m_hWnd != nullptr)
+            page->MoveWindow(PageArea());
 }
 
 BOOL CPropertySheet::OnInitDialog()
@@ -138,7 +201,7 @@ CRect CPropertySheet::PageArea() const
     CRect row(0, 0, 0, kTabRow);
     MapDialogRect(&row);
     area.top += row.bottom;
-    area.DeflateRect(2, 2);
+    area.DeflateRect(kPageInset, kPageInset);
     return area;
 }
 
@@ -148,11 +211,13 @@ bool CPropertySheet::ShowPage(int index)
     if (page == nullptr)
         return false;
     if (page->m_hWnd == nullptr) {
-        page->m_childTemplate = page->m_template ? *page->m_template : DialogTemplate();
-        page->m_childTemplate.style = WS_CHILD;
-        if (!page->CreateModeless(&page->m_childTemplate, this))
+        if (!MakePage(page))
             return false;
         page->MoveWindow(PageArea());
+    }
+    if (!page->m_initialised) {
+        page->m_initialised = true;
+        page->SendMessage(WM_INITDIALOG);
     }
     if (!page->OnSetActive())
         return false;
@@ -182,7 +247,7 @@ BOOL CPropertySheet::ApplyChanges()
         return FALSE;
     for (int i = 0; i < GetPageCount(); ++i) {
         CPropertyPage* page = m_pages[i];
-        if (page->m_hWnd == nullptr)
+        if (page->m_hWnd == nullptr || !page->m_initialised)
             continue;
         if (!page->OnApply()) {
             SetActivePage(i);
@@ -211,7 +276,7 @@ void CPropertySheet::OnOK()
 void CPropertySheet::OnCancel()
 {
     for (CPropertyPage* page : m_pages)
-        if (page->m_hWnd != nullptr)
+        if (page->m_hWnd != nullptr && page->m_initialised)
             page->OnReset();
     EndDialog(IDCANCEL);
 }
@@ -229,6 +294,14 @@ LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 m_tabs->SetCurSel(m_active);
             return 0;
         }
+    }
+    // Ctrl+Tab and Ctrl+Shift+Tab turn to the next and the previous page.
+    if (message == WM_KEYDOWN && wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000) &&
+        GetPageCount() > 0) {
+        const int step = (GetKeyState(VK_SHIFT) & 0x8000) ? GetPageCount() - 1 : 1;
+        if (SetActivePage((m_active + step) % GetPageCount()))
+            GotoDlgCtrl(m_tabs.get());
+        return 0;
     }
     if (message == WM_COMMAND && LOWORD(wParam) == ID_APPLY_NOW) {
         ApplyChanges();

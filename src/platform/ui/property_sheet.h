@@ -1,10 +1,10 @@
 // CPropertySheet and CPropertyPage: a dialog with a row of tabs, one page of controls per tab
-// and OK, Cancel and (unless PSH_NOAPPLYNOW) Apply. A page is made when it is first shown
-// (its OnInitDialog fills it); leaving it runs OnKillActive (reading and validating its data,
-// which may keep the user on it), showing it OnSetActive. OK and Apply run OnApply of every
-// page that was made; a page that was never shown keeps its members and is not applied. Apply
-// is enabled while a page is marked modified. The pages belong to the caller and outlive the
-// sheet's window. UI thread only.
+// and OK, Cancel and (unless PSH_NOAPPLYNOW) Apply, as large as its largest page. Every page's
+// window is made with the sheet; its OnInitDialog fills it when it is first shown. Leaving a
+// page runs OnKillActive (reading and validating its data, which may keep the user on it),
+// showing it OnSetActive. OK and Apply run OnApply of every page that was shown; a page that
+// was never shown keeps its members and is not applied. Apply is enabled while a page is marked
+// modified. The pages belong to the caller and outlive the sheet's window. UI thread only.
 #pragma once
 
 #include "platform/ui/dialog.h"
@@ -40,11 +40,15 @@ protected:
     // A page's OK and Cancel do not end anything: the sheet does.
     void OnOK() override {}
     void OnCancel() override {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     friend class CPropertySheet;
     CPropertySheet* m_sheet = nullptr;
     bool m_modified = false;
+    // The window is made with the sheet (its size counts); its OnInitDialog waits for the first
+    // show.
+    bool m_initialised = false;
     DialogTemplate m_childTemplate;
 };
 
@@ -78,6 +82,9 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    bool MakePage(CPropertyPage* page);
+    // Sizes the sheet to its largest page and places the tabs, buttons and pages.
+    void FitToPages();
     bool ShowPage(int index);
     CRect PageArea() const;
 

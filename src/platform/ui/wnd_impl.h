@@ -42,6 +42,8 @@ public:
     WndClientWidget(CWnd* wnd, QWidget* parent);
     CWnd* wnd() const { return m_wnd; }
     void Detach() { m_wnd = nullptr; }
+    // A key pressed or released while its window has no focused widget.
+    void TakeKey(QKeyEvent* event);
 
 protected:
     bool event(QEvent* event) override;

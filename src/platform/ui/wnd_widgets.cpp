@@ -98,6 +98,14 @@ WndFrameWidget::WndFrameWidget(CWnd* wnd, QWidget* parent, Qt::WindowFlags flags
 bool WndFrameWidget::event(QEvent* event)
 {
     WndEventScope scope;
+    // A window with no focused control (a dialog that chose none) still gets its keys, as the
+    // window itself holds the focus then: Esc and Enter must reach a dialog.
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (key && isWindow() && focusWidget() == nullptr && m_wnd != nullptr &&
+        ImplOf(m_wnd)->client != nullptr) {
+        ImplOf(m_wnd)->client->TakeKey(static_cast<QKeyEvent*>(event));
+        return true;
+    }
     return QWidget::event(event);
 }
 
@@ -213,6 +221,14 @@ void WndClientWidget::keyPressEvent(QKeyEvent* event)
             return;
         DispatchToWindow(m_wnd, sys ? WM_SYSCHAR : WM_CHAR, unit, lParam);
     }
+}
+
+void WndClientWidget::TakeKey(QKeyEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        keyPressEvent(event);
+    else
+        keyReleaseEvent(event);
 }
 
 void WndClientWidget::keyReleaseEvent(QKeyEvent* event)

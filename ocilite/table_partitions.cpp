@@ -1,0 +1,167 @@
+// Reads a CREATE TABLE's PARTITION BY clause into the dictionary's partition tables: the key
+// columns, each partition with its bound as written, and the names the server gives the
+// partitions of PARTITIONS n.
+#include "table_partitions.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dictionary_views.h"
+#include "significant_tokens.h"
+#include "sqlite_query.h"
+
+namespace ocilite {
+namespace {
+
+const char kDefaultTablespace[] = "USERS";
+
+struct Partition {
+    std::string name, high_value, tablespace;
+};
+
+// The text between the parentheses at open and close as the server keeps it: as written, with
+// its keywords (MAXVALUE, DEFAULT, DATE) in capitals.
+std::string inside(const SignificantTokens& w, size_t open, size_t close)
+{
+    std::string text;
+    const size_t from = w.pos(open + 1), to = w.pos(close);
+    for (const Token& t : w.s.tokens) {
+        if (t.pos < from || t.pos >= to)
+            continue;
+        text += t.kind == Token::Word ? token_word(w.s.text, t) : w.s.text.substr(t.pos, t.len);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    return text;
+}
+
+// The partitions listed in the parentheses at open: PARTITION name [VALUES [LESS THAN] (...)]
+// [attributes], separated by commas; of the attributes only the tablespace is kept.
+std::vector<Partition> listed_partitions(const SignificantTokens& w, size_t open)
+{
+    std::vector<Partition> out;
+    const size_t close = w.match(open);
+    for (size_t k = open + 1; k < close; ++k) {
+        if (!w.is_word(k, "PARTITION"))
+            continue;
+        Partition p{w.name(k + 1), {}, {}};
+        for (k += 2; k < close && !w.op(k, ','); ++k) {
+            if (w.op(k, '(')) {
+                const size_t end = w.match(k);
+                if (w.is_word(k - 1, "VALUES") || w.is_word(k - 1, "THAN"))
+                    p.high_value = inside(w, k, end);
+                k = end;
+            } else if (w.is_word(k, "TABLESPACE")) {
+                p.tablespace = w.name(++k);
+            }
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// PARTITIONS n [STORE IN (tablespaces)]: names the server makes, tablespaces taken in turn.
+std::vector<Partition> counted_partitions(Conn& c, const SignificantTokens& w, size_t k)
+{
+    const long long count = std::atoll(w.s.text.substr(w.pos(k + 1)).c_str());
+    std::vector<std::string> tablespaces;
+    if (w.is_word(k + 2, "STORE") && w.is_word(k + 3, "IN") && w.op(k + 4, '('))
+        for (size_t j = k + 5; j < w.match(k + 4); ++j)
+            if (w.is_name(j))
+                tablespaces.push_back(w.name(j));
+    SqliteQuery last(c.db, "SELECT coalesce(max(CAST(substr(partition_name, 6) AS INTEGER)), 0) "
+                           "FROM " +
+                               kDict +
+                               ".dict_tab_partitions WHERE partition_name GLOB 'SYS_P[0-9]*'");
+    long long serial = last.row() ? last.num(0) : 0;
+    std::vector<Partition> out;
+    for (long long i = 0; i < count; ++i)
+        out.push_back({"SYS_P" + std::to_string(++serial), {},
+                       tablespaces.empty() ? std::string()
+                                           : tablespaces[static_cast<size_t>(i) % tablespaces.size()]});
+    return out;
+}
+
+} // namespace
+
+bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
+{
+    SignificantTokens w(s);
+    if (!w.is_word(0, "CREATE") || !w.is_word(1, "TABLE"))
+        return true;
+    Conn& c = *s.conn;
+    size_t k = 0;
+    const auto [owner, table] = w.object_name(2, c.schema, k);
+    if (!w.op(k, '('))
+        return true;
+    for (k = w.match(k) + 1; k + 1 < w.sig.size(); ++k) {
+        if (w.is_word(k, "PARTITION") && w.is_word(k + 1, "BY"))
+            break;
+        if (w.op(k, '('))
+            k = w.match(k);
+    }
+    const size_t key = k + 3;
+    if (k + 1 >= w.sig.size() || !w.op(key, '('))
+        return true;
+    std::vector<std::string> columns;
+    for (size_t j = key + 1; j < w.match(key); ++j)
+        if (w.is_name(j))
+            columns.push_back(w.name(j));
+    InternalScope internal(c);
+    const size_t after = w.match(key) + 1;
+    std::vector<Partition> partitions = w.is_word(after, "PARTITIONS")
+                                            ? counted_partitions(c, w, after)
+                                            : w.op(after, '(') ? listed_partitions(w, after)
+                                                               : std::vector<Partition>{};
+    const auto fail = [&] {
+        err = sqlite_error(c.db, sqlite3_errcode(c.db));
+        return false;
+    };
+    SqliteQuery marked(c.db, "UPDATE " + kDict +
+                                 ".dict_tables SET partitioned = 'YES' WHERE owner = ?1 AND "
+                                 "table_name = ?2");
+    marked.bind(1, owner).bind(2, table);
+    SqliteQuery head(c.db, "INSERT OR REPLACE INTO " + kDict +
+                               ".dict_part_tables(owner, table_name, partitioning_type, "
+                               "partition_count, partitioning_key_count, def_tablespace_name) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    head.bind(1, owner).bind(2, table).bind(3, w.word(k + 2));
+    head.bind(4, static_cast<long long>(partitions.size()));
+    head.bind(5, static_cast<long long>(columns.size())).bind(6, std::string(kDefaultTablespace));
+    SqliteQuery old_keys(c.db, "DELETE FROM " + kDict +
+                                   ".dict_part_key_columns WHERE owner = ?1 AND name = ?2 AND "
+                                   "object_type = 'TABLE'");
+    old_keys.bind(1, owner).bind(2, table);
+    SqliteQuery old_partitions(c.db, "DELETE FROM " + kDict +
+                                         ".dict_tab_partitions WHERE table_owner = ?1 AND "
+                                         "table_name = ?2");
+    old_partitions.bind(1, owner).bind(2, table);
+    if (!marked.done() || !head.done() || !old_keys.done() || !old_partitions.done())
+        return fail();
+    long long position = 0;
+    for (const std::string& column : columns) {
+        SqliteQuery put(c.db, "INSERT INTO " + kDict +
+                                  ".dict_part_key_columns(owner, name, object_type, column_name, "
+                                  "column_position) VALUES (?1, ?2, 'TABLE', ?3, ?4)");
+        put.bind(1, owner).bind(2, table).bind(3, column).bind(4, ++position);
+        if (!put.done())
+            return fail();
+    }
+    position = 0;
+    for (const Partition& p : partitions) {
+        SqliteQuery put(c.db, "INSERT OR REPLACE INTO " + kDict +
+                                  ".dict_tab_partitions(table_owner, table_name, partition_name, "
+                                  "high_value, partition_position, tablespace_name) VALUES (?1, "
+                                  "?2, ?3, nullif(?4, ''), ?5, coalesce(nullif(?6, ''), ?7))");
+        put.bind(1, owner).bind(2, table).bind(3, p.name).bind(4, p.high_value).bind(5, ++position);
+        put.bind(6, p.tablespace).bind(7, std::string(kDefaultTablespace));
+        if (!put.done())
+            return fail();
+    }
+    c.dictionary_dirty = true;
+    return true;
+}
+
+} // namespace ocilite

@@ -1,0 +1,17 @@
+// The partitioning a CREATE TABLE declares, kept in the dictionary (USER_PART_TABLES,
+// USER_PART_KEY_COLUMNS, USER_TAB_PARTITIONS): RANGE, LIST and HASH partitions of one level.
+// The rows of every partition live in the one table the engine makes; the kinds the dictionary
+// cannot keep never get this far (the translator refuses them).
+// Threads: runs under the session's call_mutex, after the dictionary sync of the new table.
+#pragma once
+
+#include "conn.h"
+
+struct OCIStmt;
+
+namespace ocilite {
+
+// Records the partitions of the table a CREATE TABLE ... PARTITION BY just made.
+bool record_table_partitions(const OCIStmt& s, ErrorRecord& err);
+
+} // namespace ocilite

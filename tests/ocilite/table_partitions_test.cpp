@@ -1,0 +1,77 @@
+// Partitioned tables: the partitioning a CREATE TABLE declares is what the dictionary shows, and
+// the kinds it cannot show are refused at their word instead of making a plain table.
+#include <gtest/gtest.h>
+
+#include "dialect_fixture.h"
+
+namespace {
+
+using TablePartitions = OciliteDialect;
+
+TEST_F(TablePartitions, RangeListAndHashPartitionsAreInTheDictionary)
+{
+    run({
+        {"create table tp_sales (id number, sold date, region varchar2(5)) partition by range "
+         "(sold, id) (partition tp_old values less than (date '2020-01-01', 0) tablespace "
+         "tools pctfree 5, partition tp_rest values less than (maxvalue, maxvalue))",
+         {}},
+        {"create table tp_regions (code varchar2(5)) partition by list (code) (partition "
+         "tp_north values ('N', 'NE'), partition tp_other values (default))",
+         {}},
+        {"create table tp_hashed (id number) partition by hash (id) partitions 3 store in "
+         "(users, tools)",
+         {}},
+        {"insert into tp_sales values (1, date '2019-05-01', 'N')", {}},
+        {"select count(*) from tp_sales", {{"1"}}},
+        {"select table_name, partitioned from user_tables where table_name like 'TP\\_%' escape "
+         "'\\' order by 1",
+         {{"TP_HASHED", "YES"}, {"TP_REGIONS", "YES"}, {"TP_SALES", "YES"}}},
+        {"select table_name, partitioning_type, partition_count, partitioning_key_count from "
+         "user_part_tables order by 1",
+         {{"TP_HASHED", "HASH", "3", "1"},
+          {"TP_REGIONS", "LIST", "2", "1"},
+          {"TP_SALES", "RANGE", "2", "2"}}},
+        {"select name, column_name, column_position from user_part_key_columns order by 1, 3",
+         {{"TP_HASHED", "ID", "1"},
+          {"TP_REGIONS", "CODE", "1"},
+          {"TP_SALES", "SOLD", "1"},
+          {"TP_SALES", "ID", "2"}}},
+        {"select table_name, partition_position, high_value, tablespace_name from "
+         "user_tab_partitions where table_name <> 'TP_HASHED' order by 1, 2",
+         {{"TP_REGIONS", "1", "'N', 'NE'", "USERS"},
+          {"TP_REGIONS", "2", "DEFAULT", "USERS"},
+          {"TP_SALES", "1", "DATE '2020-01-01', 0", "TOOLS"},
+          {"TP_SALES", "2", "MAXVALUE, MAXVALUE", "USERS"}}},
+        {"select count(*), count(distinct partition_name), min(partition_name) like 'SYS_P%', "
+         "sum(case when tablespace_name = 'TOOLS' then 1 end) from user_tab_partitions where "
+         "table_name = 'TP_HASHED'",
+         {{"3", "3", "1", "1"}}},
+        {"select subobject_name from user_objects where object_type = 'TABLE PARTITION' and "
+         "object_name = 'TP_SALES' order by 1",
+         {{"TP_OLD"}, {"TP_REST"}}},
+        // Dropped with its table.
+        {"drop table tp_regions", {}},
+        {"select count(*) from user_tab_partitions where table_name = 'TP_REGIONS'", {{"0"}}},
+        {"select count(*) from user_part_tables where table_name = 'TP_REGIONS'", {{"0"}}},
+    });
+}
+
+TEST_F(TablePartitions, KindsTheDictionaryCannotKeepAreRefusedAtTheirWord)
+{
+    const char* const kRefused[] = {
+        "create table tp_x (id number, d date) partition by range (d) interval "
+        "(numtoyminterval(1, 'MONTH')) (partition p0 values less than (date '2020-01-01'))",
+        "create table tp_x (id number, d date) partition by range (d) subpartition by hash (id) "
+        "subpartitions 2 (partition p0 values less than (maxvalue))",
+        "create table tp_x (id number) partition by system partitions 2",
+        "create table tp_x (id number, p number, constraint tp_x_fk foreign key (p) references "
+        "tp_y (id)) partition by reference (tp_x_fk)",
+    };
+    for (const char* statement : kRefused) {
+        EXPECT_NE(sql->exec(statement), OCI_SUCCESS) << statement;
+        EXPECT_EQ(sql->error_code(), 3001) << statement << "\n" << sql->error_text();
+    }
+    EXPECT_EQ(sql->one("select count(*) from user_tables where table_name = 'TP_X'"), "0");
+}
+
+} // namespace
