@@ -191,8 +191,13 @@ void WndClientWidget::paintEvent(QPaintEvent* event)
         return;
     const QImage& surface = ImplOf(m_wnd)->surface;
     QPainter painter(this);
-    for (const QRect& rect : event->region())
+    // Clipped to one rectangle the copy is a plain blit; under a clip of several rectangles Qt
+    // blends it line by line on its pooled threads.
+    for (const QRect& rect : event->region()) {
+        painter.setClipRect(rect);
         painter.drawImage(rect.topLeft(), surface, rect);
+    }
+    painter.setClipping(false);
     DrawCaretOver(m_wnd, painter, event->rect());
 }
 
