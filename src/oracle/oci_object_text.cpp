@@ -45,6 +45,12 @@ struct ObjectText {
         if (!end)
             mark();
     }
+    void append_quoted(const char* s)
+    {
+        append("'");
+        append(s);
+        append("'");
+    }
     void mark()
     {
         if (cut)
@@ -117,10 +123,8 @@ int scalar_text(ObjectText& out, OCITypeCode code, void* value)
     case OCI_TYPECODE_CHAR: {
         const OCIString* s = *static_cast<OCIString**>(value);
         if (s) {
-            out.append("'");
             const OraText* text = oci_call_OCIStringPtr()(g_oci_env, s);
-            out.append(text ? reinterpret_cast<const char*>(text) : "");
-            out.append("'");
+            out.append_quoted(text ? reinterpret_cast<const char*>(text) : "");
         }
         return ORARC_OK;
     }
@@ -152,9 +156,7 @@ int scalar_text(ObjectText& out, OCITypeCode code, void* value)
                                      &size, reinterpret_cast<OraText*>(text)) != OCI_SUCCESS)
             return object_fail(out);
         text[size] = '\0';
-        out.append("'");
-        out.append(text);
-        out.append("'");
+        out.append_quoted(text);
         return ORARC_OK;
     }
     case OCI_TYPECODE_TIMESTAMP:
@@ -172,9 +174,7 @@ int scalar_text(ObjectText& out, OCITypeCode code, void* value)
                                          reinterpret_cast<OraText*>(text)) != OCI_SUCCESS)
             return object_fail(out);
         text[size] = '\0';
-        out.append("'");
-        out.append(text);
-        out.append("'");
+        out.append_quoted(text);
         return ORARC_OK;
     }
     case OCI_TYPECODE_UNSIGNED8:
