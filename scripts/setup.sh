@@ -47,7 +47,8 @@ case "$flavour" in
 esac
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-# Paths relative to the clone let a fresh clone reuse what an earlier one compiled.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+# Paths relative to the clone, and a hash without the clone's folder, let a fresh clone reuse
+# what an earlier one compiled (debug info then names files relative to the build folder).
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 cmake -S . -B "$build_dir" -G Ninja "${options[@]}" >/dev/null
 cmake --build "$build_dir" "${targets[@]}" -- --quiet
