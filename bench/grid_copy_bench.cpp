@@ -3,11 +3,11 @@
 // of the same strings into one reserved wide string. Each run is a child process of its own, so
 // its peak is its own; both check the text they made against each other by a hash.
 // Usage: grid_copy_bench [rows] (release build).
+#include "bench_window.h"
 #include "child_run.h"
 #include "controls/grid/grid_ctrl.h"
 #include "platform/ui/clipboard.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
 
@@ -58,10 +58,7 @@ BenchFigures InChild(int rows, const std::function<void(CGridData*)>& work,
                      const std::function<void(CGridData*, BenchFigures&)>& check)
 {
     return RunInChild([&](BenchFigures& f) {
-        int argc = 1;
-        char name[] = "grid_copy_bench";
-        char* argv[] = {name, nullptr};
-        QApplication app(argc, argv);
+        BenchApplication app("grid_copy_bench");
         BenchGridData data(rows);
         f.Start();
         work(&data);

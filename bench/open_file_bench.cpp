@@ -16,7 +16,6 @@
 #include "text/edit_data.h"
 #include "text/text_file.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -93,10 +92,7 @@ struct AfterPaint {
 // The child: the document opens the file and its view paints; the figures span exactly that.
 void open_and_paint(const std::string& path, BenchFigures& f, AfterPaint* after)
 {
-    int argc = 1;
-    char name[] = "open_file_bench";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    BenchApplication app("open_file_bench");
     g_sql_token.initSqlToken();
     CPevraneDoc doc;
     CWnd frame;

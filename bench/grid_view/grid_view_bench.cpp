@@ -87,10 +87,7 @@ long long ShowBenchResult(CPevraneDoc& doc)
 
 void QueryIntoGridView(BenchFigures& f)
 {
-    int argc = 1;
-    char name[] = "grid_view_bench";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    BenchApplication app("grid_view_bench");
     g_session = BenchLogin();
     CPevraneDoc doc;
     CWnd frame;
@@ -112,10 +109,7 @@ void QueryIntoGridView(BenchFigures& f)
 // over the same cells; each page is painted before the next key.
 void PageThroughResult(BenchFigures& f, bool qtPeer)
 {
-    int argc = 1;
-    char name[] = "grid_view_bench";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    BenchApplication app("grid_view_bench");
     g_session = BenchLogin();
     CPevraneDoc doc;
     doc.m_bAutoDelete = FALSE;

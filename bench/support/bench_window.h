@@ -5,7 +5,20 @@
 #include "document/pevrane_doc.h"
 #include "platform/ui/view.h"
 
+#include <QApplication>
+
 // Adds view to doc and makes frame (frameRect) with view inside it (viewRect); the document is
 // the caller's to delete. False when a window cannot be made.
 bool ShowDocumentView(CPevraneDoc& doc, CWnd& frame, CView& view, const CRect& frameRect,
                       const CRect& viewRect);
+
+// The Qt application of a bench's child run, which has no command line of its own to give it.
+class BenchApplication {
+public:
+    explicit BenchApplication(const char* name) : m_argv{const_cast<char*>(name), nullptr} {}
+
+private:
+    int m_argc = 1;
+    char* m_argv[2];
+    QApplication m_app{m_argc, m_argv};
+};
