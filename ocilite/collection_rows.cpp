@@ -89,8 +89,7 @@ int rows_filter(sqlite3_vtab_cursor* cur, int, const char*, int argc, sqlite3_va
     k->at = 0;
     if (argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return SQLITE_OK;
-    std::optional<ObjValue> v = decode_object(sqlite3_value_blob(argv[0]),
-                                              static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+    std::optional<ObjValue> v = decode_object(argv[0]);
     if (!v || v->kind != ObjValue::Collection) {
         sqlite3_free(cur->pVtab->zErrMsg);
         cur->pVtab->zErrMsg = sqlite3_mprintf("ORA-00932: inconsistent datatypes: expected "

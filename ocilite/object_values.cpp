@@ -239,8 +239,7 @@ void attribute_of(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    std::optional<ObjValue> v = decode_object(sqlite3_value_blob(argv[0]),
-                                              static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+    std::optional<ObjValue> v = decode_object(argv[0]);
     ErrorRecord err;
     sqlite3* cat = catalog_connection(*c, err);
     if (!cat) {
@@ -304,8 +303,7 @@ void attribute_set(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     std::optional<ObjValue> root;
     if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
-        root = decode_object(sqlite3_value_blob(argv[1]),
-                             static_cast<size_t>(sqlite3_value_bytes(argv[1])));
+        root = decode_object(argv[1]);
     ObjValue* v = root ? &*root : nullptr;
     for (int k = 2; k < argc; ++k) {
         const std::string wanted = text_arg(argv[k]);
@@ -341,11 +339,8 @@ void of_exact_type(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     }
     const std::string wanted = text_arg(argv[1]);
-    std::optional<ObjValue> v = sqlite3_value_type(argv[0]) == SQLITE_BLOB
-                                    ? decode_object(sqlite3_value_blob(argv[0]),
-                                                    static_cast<size_t>(
-                                                        sqlite3_value_bytes(argv[0])))
-                                    : std::nullopt;
+    std::optional<ObjValue> v =
+        sqlite3_value_type(argv[0]) == SQLITE_BLOB ? decode_object(argv[0]) : std::nullopt;
     if (!v || v->kind != ObjValue::Object) {
         result_ora(ctx, ora_error(932, ": expected " + wanted + " got " +
                                            (v ? "a collection" : "a scalar")));
@@ -367,8 +362,7 @@ void dereference(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    std::optional<ObjValue> ref = decode_object(sqlite3_value_blob(argv[0]),
-                                                static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+    std::optional<ObjValue> ref = decode_object(argv[0]);
     constexpr size_t kRowBytes = 8;
     const size_t dot = ref ? ref->text.find('.', kRowBytes) : std::string::npos;
     if (!ref || ref->kind != ObjValue::Ref || dot == std::string::npos) {
@@ -457,6 +451,11 @@ std::optional<ObjValue> decode_object(const void* bytes, size_t n)
     if (!r.node(v, 0) || r.n != 0)
         return std::nullopt;
     return v;
+}
+
+std::optional<ObjValue> decode_object(sqlite3_value* v)
+{
+    return decode_object(sqlite3_value_blob(v), static_cast<size_t>(sqlite3_value_bytes(v)));
 }
 
 bool register_type_constructor(Conn& c, const std::string& name)

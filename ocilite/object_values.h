@@ -28,6 +28,7 @@ inline constexpr int kMaxObjectDepth = 64;
 std::string encode_object(const ObjValue& v);
 // Nothing when the bytes are not an encoded value (or are damaged).
 std::optional<ObjValue> decode_object(const void* bytes, size_t n);
+std::optional<ObjValue> decode_object(sqlite3_value* v);
 bool is_encoded_object(const void* bytes, size_t n);
 
 struct TypeRef;

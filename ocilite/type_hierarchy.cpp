@@ -44,8 +44,7 @@ std::optional<ObjValue> object_arg(sqlite3_value* v)
 {
     if (sqlite3_value_type(v) != SQLITE_BLOB)
         return std::nullopt;
-    std::optional<ObjValue> o =
-        decode_object(sqlite3_value_blob(v), static_cast<size_t>(sqlite3_value_bytes(v)));
+    std::optional<ObjValue> o = decode_object(v);
     return o && o->kind == ObjValue::Object ? o : std::nullopt;
 }
 
