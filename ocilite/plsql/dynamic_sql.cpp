@@ -214,7 +214,7 @@ void Interp::execute_immediate(const Stmt& st, Scope& sc)
         while ((rc = sqlite3_step(f.st)) == SQLITE_ROW) {
             row.clear();
             for (int i = 0; i < n; ++i)
-                row.push_back(column_value(f.st, i));
+                row.push_back(column_of(f.st, i));
             if (!st.into.empty())
                 fit_dynamic_columns(st.into, st.bulk, row, sc);
             rows.push_back(row);
@@ -300,7 +300,7 @@ void Interp::execute_dml(const Stmt& st, std::string text, const std::vector<Tok
             while ((rc = sqlite3_step(f.st)) == SQLITE_ROW) {
                 std::vector<Value> row;
                 for (int i = 0; i < sqlite3_column_count(f.st); ++i)
-                    row.push_back(column_value(f.st, i));
+                    row.push_back(column_of(f.st, i));
                 rows.push_back(std::move(row));
             }
             if (rc != SQLITE_DONE)

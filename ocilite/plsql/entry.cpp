@@ -183,32 +183,38 @@ void call_from_sql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     StatementClockScope clock(f->conn->clock, nullptr);
     // Each call looks again whether the unit was replaced meanwhile.
     ++s.generation;
-    std::vector<Value> args;
-    for (int i = 0; i < argc; ++i) {
-        sqlite3_value* v = argv[i];
-        switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL:
-            args.emplace_back();
-            break;
-        case SQLITE_INTEGER:
-            args.push_back(Value::number(static_cast<long long>(sqlite3_value_int64(v))));
-            break;
-        case SQLITE_FLOAT:
-        case SQLITE_BLOB:
-            if (auto d = decimal_of(v)) {
-                args.push_back(Value::number(*d));
-                break;
-            }
-            [[fallthrough]];
-        default:
-            args.push_back(
-                Value::text(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                                        static_cast<size_t>(sqlite3_value_bytes(v)))));
-        }
-    }
     try {
         Interp in(s, nullptr);
+        std::vector<Value> args;
+        for (int i = 0; i < argc; ++i) {
+            sqlite3_value* v = argv[i];
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_NULL:
+                args.emplace_back();
+                break;
+            case SQLITE_INTEGER:
+                args.push_back(Value::number(static_cast<long long>(sqlite3_value_int64(v))));
+                break;
+            case SQLITE_FLOAT:
+            case SQLITE_BLOB:
+                if (auto d = decimal_of(v)) {
+                    args.push_back(Value::number(*d));
+                    break;
+                }
+                if (std::optional<Value> o = in.engine_object(
+                        sqlite3_value_blob(v), static_cast<size_t>(sqlite3_value_bytes(v)))) {
+                    args.push_back(std::move(*o));
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                args.push_back(
+                    Value::text(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                            static_cast<size_t>(sqlite3_value_bytes(v)))));
+            }
+        }
         Value r = in.call_stored_function(owner, name, f->member, args);
+        std::string bytes;
         switch (r.kind) {
         case Value::Null:
             sqlite3_result_null(ctx);
@@ -228,6 +234,16 @@ void call_from_sql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         case Value::Bool:
             sqlite3_result_error(ctx, "ORA-06550: PLS-00382: expression is of wrong type", -1);
             break;
+        case Value::Rec:
+        case Value::Coll:
+            if (encode_schema_value(r, bytes)) {
+                if (bytes.empty())
+                    sqlite3_result_null(ctx);
+                else
+                    sqlite3_result_blob64(ctx, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            [[fallthrough]];
         default:
             sqlite3_result_error(ctx, "ORA-00902: invalid datatype", -1);
         }

@@ -530,6 +530,23 @@ Value Interp::construct_collection(const TypeP& t, const std::vector<Arg>& args,
     return v;
 }
 
+TypeP Interp::schema_object_type(const std::string& name)
+{
+    if (name.find('.') != std::string::npos)
+        return nullptr;
+    return schema_type(s_.conn, running_schema(), name, schema_types_);
+}
+
+Value Interp::construct_object(const TypeP& t, const std::vector<Arg>& args, Scope& sc)
+{
+    if (args.size() != t->fields.size())
+        raise_unplaced("PLS-00306: wrong number or types of arguments in call to '" + t->name +
+                       "'");
+    Value v = construct_record(t, args, sc);
+    v.rec->atomic_null = false;
+    return v;
+}
+
 Value Interp::construct_record(const TypeP& t, const std::vector<Arg>& args, Scope& sc)
 {
     Value v = initial_value(t);
@@ -637,6 +654,10 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
             return construct_collection(t, parts[1].args, sc);
         if (TypeP t = record_type(head, sc))
             return construct_record(t, parts[1].args, sc);
+        if (TypeP t = schema_object_type(head)) {
+            return t->base == Type::Table ? construct_collection(t, parts[1].args, sc)
+                                          : construct_object(t, parts[1].args, sc);
+        }
     }
     // PKG.TYPE(...) or OWNER.PKG.TYPE(...): a package's collection type constructed.
     if ((parts.size() == 3 || parts.size() == 4) && parts.back().call) {
@@ -746,6 +767,8 @@ Value* Interp::assignable(const Expr& target, size_t end, Scope& sc, TypeP& type
             raise_at(target.line, target.col,
                      "PLS-00302: component '" + p.name + "' must be declared");
         Record& r = *slot->rec;
+        if (r.atomic_null)
+            raise(6530, "Reference to uninitialized composite");
         TypeP ft = scalar_type(Type::Any);
         if (r.type)
             for (const auto& [n, t] : r.type->fields)
@@ -819,6 +842,8 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
             return it->second;
     }
     if (TypeP t = package_type(n))
+        return t;
+    if (TypeP t = schema_object_type(n))
         return t;
     raise_at(ts.line, ts.col, plsql_unknown_type_error(s_.conn, n));
 }

@@ -108,6 +108,8 @@ void Interp::raise_undeclared(const Expr& e, const std::string& name)
 Value Interp::initial_value(const TypeP& t)
 {
     Value v;
+    if (t->base == Type::Record && !t->object_name.empty())
+        return null_object(t);
     if (t->base == Type::Record) {
         v.kind = Value::Rec;
         v.rec = std::make_shared<Record>();

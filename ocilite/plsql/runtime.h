@@ -14,6 +14,7 @@
 #include "errors.h"
 #include "plsql/ast.h"
 #include "plsql/collection.h"
+#include "plsql/schema_types.h"
 #include "plsql/session.h"
 #include "plsql/value.h"
 
@@ -130,6 +131,15 @@ public:
     // The record type a name declares in scope; null when it names none.
     TypeP record_type(const std::string& name, Scope& sc);
     Value construct_collection(const TypeP& t, const std::vector<Arg>& args, Scope& sc);
+    // The schema's object or collection type a name (NAME or OWNER.NAME) means to the running
+    // code; null when none.
+    TypeP schema_object_type(const std::string& name);
+    // An object type's constructor: every attribute, by position or by name.
+    Value construct_object(const TypeP& t, const std::vector<Arg>& args, Scope& sc);
+    // A query column's value; an object or collection of the schema's types as PL/SQL holds it.
+    Value column_of(sqlite3_stmt* st, int col);
+    // The engine's encoded object or collection as PL/SQL holds it; nothing for other bytes.
+    std::optional<Value> engine_object(const void* bytes, size_t n);
     // A record type's qualified expression: rec_t(v, ...) or rec_t(field => v, ...).
     Value construct_record(const TypeP& t, const std::vector<Arg>& args, Scope& sc);
     void check_break();
@@ -291,6 +301,7 @@ private:
     std::vector<std::shared_ptr<Unit>> held_; // units whose trees running frames point into
     std::vector<std::shared_ptr<PackageState>> held_packages_;
     std::map<std::string, std::vector<std::pair<std::string, TypeP>>> table_cache_;
+    SchemaTypeCache schema_types_;
 };
 
 // The owner whose rights a unit runs with: a trigger's owner, a stored subprogram's or package's

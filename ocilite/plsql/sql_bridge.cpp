@@ -281,7 +281,8 @@ sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity
         std::string msg = sqlite3_errmsg(c.db);
         auto at = msg.find("no such function: ");
         if (rc != SQLITE_OK && at != std::string::npos && attempt < 8) {
-            if (register_stored_function(c, msg.substr(at + 18)))
+            if (register_type_constructor(c, msg.substr(at + 18)) ||
+                register_stored_function(c, msg.substr(at + 18)))
                 continue;
             // The lookup ran statements of its own: the engine says again why it refused.
             rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
@@ -324,7 +325,16 @@ void bind_values(sqlite3_stmt* st, const std::vector<Value>& values)
             sqlite3_bind_int(st, p, v.b ? 1 : 0);
             break;
         case Value::Rec:
-        case Value::Coll:
+        case Value::Coll: {
+            std::string bytes;
+            if (!encode_schema_value(v, bytes))
+                raise_unplaced("PLS-00382: expression is of wrong type");
+            if (bytes.empty())
+                sqlite3_bind_null(st, p);
+            else
+                sqlite3_bind_blob64(st, p, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+            break;
+        }
         case Value::Cur:
             raise_unplaced("PLS-00382: expression is of wrong type");
         }
@@ -356,6 +366,25 @@ Value column_value(sqlite3_stmt* st, int col, bool raw)
         return Value::text(t ? std::string(t, static_cast<size_t>(n)) : std::string());
     }
     }
+}
+
+std::optional<Value> Interp::engine_object(const void* bytes, size_t n)
+{
+    if (!is_encoded_object(bytes, n))
+        return std::nullopt;
+    std::optional<ObjValue> v = decode_object(bytes, n);
+    if (!v)
+        raise(932, "inconsistent datatypes");
+    return schema_value(s_.conn, *v, schema_types_);
+}
+
+Value Interp::column_of(sqlite3_stmt* st, int col)
+{
+    if (sqlite3_column_type(st, col) == SQLITE_BLOB)
+        if (std::optional<Value> v = engine_object(sqlite3_column_blob(st, col),
+                                                   static_cast<size_t>(sqlite3_column_bytes(st, col))))
+            return std::move(*v);
+    return column_value(st, col);
 }
 
 long long run_to_end(Conn& c, sqlite3_stmt* st)
@@ -622,7 +651,7 @@ void Interp::run_sql(const Sql& q, Scope& sc)
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::vector<Value> row;
         for (int i = 0; i < n; ++i)
-            row.push_back(column_value(st, i));
+            row.push_back(column_of(st, i));
         rows.push_back(std::move(row));
         if (query && !q.bulk && rows.size() > 1)
             break;
@@ -682,6 +711,7 @@ void Interp::store_into(const std::vector<ExprP>& into, const std::vector<Value>
                          "FETCH statement");
         } else {
             Value rec = copy_value(target);
+            rec.rec->atomic_null = false;
             if (rec.rec->values.size() != row.size())
                 raise(6504, "PL/SQL: Return types of Result Set variables or query do not match");
             for (size_t i = 0; i < row.size(); ++i) {
@@ -707,7 +737,8 @@ bool Interp::is_record_target(const Expr& e, Scope& sc)
     if (e.kind != Expr::Name || e.parts.size() != 1)
         return false;
     Var* v = lookup_var(sc, e.parts[0].name);
-    return v && v->type && v->type->base == Type::Record;
+    // An object takes one column that holds it.
+    return v && v->type && v->type->base == Type::Record && v->type->object_name.empty();
 }
 
 void Interp::store_bulk(const std::vector<ExprP>& into, const std::vector<std::vector<Value>>& rows,
@@ -809,7 +840,7 @@ bool Interp::fetch_row(CursorState& c, std::vector<Value>& row)
         row.clear();
         int n = sqlite3_column_count(c.st);
         for (int i = 0; i < n; ++i)
-            row.push_back(column_value(c.st, i));
+            row.push_back(column_of(c.st, i));
         ++c.rowcount;
         c.found = true;
         return true;
@@ -913,7 +944,7 @@ Value Interp::sql_function(const std::string& name, const std::vector<Value>& ar
     int rc = sqlite3_step(use);
     if (rc != SQLITE_ROW)
         raise_record(sqlite_error(s_.conn.db, sqlite3_reset(use)));
-    Value v = column_value(use, 0);
+    Value v = column_of(use, 0);
     sqlite3_reset(use);
     return v;
 }

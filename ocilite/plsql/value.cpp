@@ -2,6 +2,7 @@
 #include "plsql/value.h"
 
 #include "plsql/collection.h"
+#include "plsql/schema_types.h"
 
 #include "datetime.h"
 
@@ -167,8 +168,34 @@ std::string to_text(const Value& v, const std::string& date_format)
     raise_unplaced("PLS-00306: wrong number or types of arguments in call");
 }
 
+namespace {
+
+// A schema type's value stays of its own type: another type, or a plain record or collection,
+// is a compile error; a subtype's instance, which Oracle substitutes, is not built here.
+void check_schema_type(const Value& v, const Type& t)
+{
+    const TypeP& own = v.kind == Value::Rec ? v.rec->type : v.coll->type;
+    const std::string name = own ? own->object_name : std::string();
+    if (name == t.object_name)
+        return;
+    if (own)
+        for (const auto& s : own->supertypes)
+            if (s == t.object_name)
+                raise(3001, "unimplemented feature");
+    raise_unplaced("PLS-00382: expression is of wrong type");
+}
+
+} // namespace
+
 Value coerce(const Value& v, const Type& t, const std::string& date_format)
 {
+    if (!t.object_name.empty() && !t.ref) {
+        if (v.kind == Value::Null)
+            return t.base == Type::Table ? null_collection()
+                                         : null_object(std::make_shared<Type>(t));
+        if ((v.kind == Value::Rec && v.rec) || (v.kind == Value::Coll && v.coll))
+            check_schema_type(v, t);
+    }
     if (t.base == Type::Table && v.is_null()) {
         if (t.collection == CollectionKind::Associative)
             raise_unplaced("PLS-00382: expression is of wrong type");

@@ -45,6 +45,10 @@ struct Type {
     long long limit = -1; // a VARRAY's
     bool index_by_string = false;
     bool not_null = false;
+    // A type of the schema (CREATE TYPE): its "OWNER.NAME", and an object's supertypes'.
+    std::string object_name;
+    std::vector<std::string> supertypes;
+    bool ref = false; // a REF attribute: the reference's bytes as text
     // The SQL data type ALL_ARGUMENTS reports.
     std::string sql_name() const;
 };
@@ -70,8 +74,9 @@ struct Value {
     std::shared_ptr<Collection> coll;
     std::shared_ptr<CursorState> cur;
 
-    // A collection without a Collection is an uninitialised nested table or VARRAY: NULL.
-    bool is_null() const { return kind == Null || (kind == Coll && !coll); }
+    // A collection without a Collection is an uninitialised nested table or VARRAY: NULL; so is
+    // an atomically NULL object.
+    bool is_null() const;
     static Value number(long long v)
     {
         Value x;
@@ -120,6 +125,9 @@ struct Record {
     TypeP type;
     std::vector<std::string> names;
     std::vector<Value> values;
+    // An object of a schema type that is NULL as a whole: its attributes read as NULL and
+    // cannot be set (ORA-06530).
+    bool atomic_null = false;
     Value* field(const std::string& name)
     {
         for (size_t i = 0; i < names.size(); ++i)
@@ -128,6 +136,11 @@ struct Record {
         return nullptr;
     }
 };
+
+inline bool Value::is_null() const
+{
+    return kind == Null || (kind == Coll && !coll) || (kind == Rec && rec && rec->atomic_null);
+}
 
 // A raised PL/SQL exception on its way up: Oracle's number and message, the ORA-06512 lines
 // gathered while it leaves units, and the declared exception it stands for (user-defined).

@@ -277,15 +277,12 @@ TEST_F(ObjectTypes, FormsNotBuiltAreRefusedAtTheirWord)
         {"select * from table(:tags)", "table"},
         {"select cast(multiset(select * from dual) as tags_t) from dual", "multiset"},
         {"update people x set x.p.name = 'y', x.p.home = null", "x.p.home"},
-        {"declare v addr_t; begin null; end;", nullptr},
     };
     for (const auto& c : cases) {
         sql->exec(c.text);
         EXPECT_NE(sql->error_text().find("ORA-03001"), std::string::npos)
             << c.text << "\n" << sql->error_text();
-        if (c.at) {
-            EXPECT_EQ(sql->parse_offset(), std::string(c.text).find(c.at)) << c.text;
-        }
+        EXPECT_EQ(sql->parse_offset(), std::string(c.text).find(c.at)) << c.text;
     }
 }
 

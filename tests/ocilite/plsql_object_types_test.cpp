@@ -1,0 +1,117 @@
+// PL/SQL variables of the schema's object and collection types: constructors, attributes and
+// elements set and read, atomically NULL objects and uninitialised collections with Oracle's
+// errors, values written to and read from tables, and passed to stored subprograms.
+#include <gtest/gtest.h>
+
+#include "plsql_fixture.h"
+
+namespace {
+
+class PlsqlObjectTypes : public PlsqlFixture {
+protected:
+    void SetUp() override
+    {
+        PlsqlFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* ddl : {
+                 "create type addr_t as object (city varchar2(20), zip number(5))",
+                 "create type phones_t as varray(3) of varchar2(15)",
+                 "create type addrs_t as table of addr_t",
+                 "create type person_t as object (name varchar2(30), home addr_t, phones "
+                 "phones_t) not final",
+                 "create type staff_t under person_t (grade number)",
+                 "create table people (id number, p person_t)",
+                 "create table addresses of addr_t",
+             })
+            ASSERT_EQ(pl->sql().exec(ddl), OCI_SUCCESS) << ddl << "\n" << pl->sql().error_text();
+    }
+};
+
+TEST_F(PlsqlObjectTypes, VariablesAreBuiltSetAndRead)
+{
+    const std::vector<OraBlockCase> cases = {
+        {"declare p person_t := person_t('A', addr_t('京都', 600), phones_t('1', '2')); begin "
+         "p.name := 'B'; p.home.zip := p.home.zip + 1; p.phones(2) := '22'; "
+         "dbms_output.put_line(p.name || p.home.city || p.home.zip || p.phones.count || "
+         "p.phones(2) || p.phones.limit); end;",
+         "B京都6012223|", 0},
+        // An object is NULL as a whole until constructed: its attributes read as NULL.
+        {"declare p person_t; begin if p is null and p.name is null then "
+         "dbms_output.put_line('null'); end if; p := person_t(null, null, null); "
+         "if p is not null and p.home is null then dbms_output.put_line('built'); end if; "
+         "p := null; if p is null then dbms_output.put_line('null again'); end if; end;",
+         "null|built|null again|", 0},
+        {"declare p person_t; begin p.name := 'x'; end;", "", 6530},
+        {"declare p person_t := person_t('A', null, null); begin p.home.city := 'x'; end;", "",
+         6530},
+        {"declare a addrs_t; begin a.extend; end;", "", 6531},
+        {"declare a addrs_t := addrs_t(); begin a.extend; a(1).city := 'x'; end;", "", 6530},
+        {"declare a addrs_t := addrs_t(addr_t('A', 1)); begin dbms_output.put_line(a(2).city); "
+         "end;",
+         "", 6533},
+        {"declare v phones_t := phones_t('1', '2', '3'); begin v.extend; end;", "", 6532},
+        {"declare a addrs_t := addrs_t(addr_t('A', 1), addr_t('B', 2), addr_t('C', 3)); begin "
+         "a.delete(2); a.trim; a.extend; a(3) := addr_t('D', 4); dbms_output.put_line(a.count "
+         "|| a.first || a.last || a.next(1) || a(3).city || case when a.exists(2) then 'y' else "
+         "'n' end); end;",
+         "2133Dn|", 0},
+        {"declare p person_t := person_t('A', null); begin null; end;", "", 6550},
+        {"declare p person_t := addr_t('A', 1); begin null; end;", "", 6550},
+        {"declare a addr_t := addr_t('A', 'x'); begin null; end;", "", 6502},
+        // A subtype's instance in a supertype's variable is not built.
+        {"declare p person_t := staff_t('A', null, null, 1); begin null; end;", "", 3001},
+    };
+    run_ora_block_cases(*pl, cases);
+}
+
+TEST_F(PlsqlObjectTypes, ValuesGoToTablesAndComeBack)
+{
+    const std::vector<OraBlockCase> cases = {
+        {"declare p person_t := person_t('山田', addr_t('Nara', 630), phones_t('03')); "
+         "q person_t; a addr_t := addr_t('Kobe', 650); begin "
+         "insert into people values (1, p); insert into people values (2, null); "
+         "insert into addresses values (a); "
+         "select x.p into q from people x where x.id = 1; "
+         "dbms_output.put_line(q.name || q.home.city || q.phones(1)); "
+         "select x.p into q from people x where x.id = 2; "
+         "if q is null then dbms_output.put_line('null'); end if; "
+         "select value(x) into a from addresses x; dbms_output.put_line(a.city || a.zip); "
+         "update people x set x.p = q where x.id = 1; end;",
+         "山田Nara03|null|Kobe650|", 0},
+        {"declare type list_t is table of addr_t; l list_t; begin "
+         "select value(x) bulk collect into l from addresses x; "
+         "dbms_output.put_line(l.count || l(1).city); end;",
+         "1Kobe|", 0},
+    };
+    run_ora_block_cases(*pl, cases);
+    EXPECT_EQ(pl->sql().query("select x.id, x.p.name from people x order by 1"),
+              (Rows{{"1", "NULL"}, {"2", "NULL"}}));
+}
+
+TEST_F(PlsqlObjectTypes, StoredSubprogramsTakeAndGiveThem)
+{
+    for (const char* unit : {
+             "create function moved(a addr_t, zip number) return addr_t is r addr_t := a; "
+             "begin r.zip := zip; return r; end;",
+             "create procedure rename_all(l in out addrs_t, city varchar2) is begin "
+             "for i in 1 .. l.count loop l(i).city := city; end loop; end;",
+         })
+        ASSERT_EQ(pl->sql().exec(unit), OCI_SUCCESS) << unit << "\n" << pl->sql().error_text();
+    const std::vector<OraBlockCase> cases = {
+        {"declare a addr_t := moved(addr_t('Nara', 630), 631); l addrs_t := addrs_t(a, "
+         "addr_t('B', 1)); begin rename_all(l, 'Z'); dbms_output.put_line(a.city || a.zip || "
+         "l(1).city || l(2).city || l(2).zip); end;",
+         "Nara631ZZ1|", 0},
+    };
+    run_ora_block_cases(*pl, cases);
+    // Called from SQL, the function takes and gives the engine's values.
+    ASSERT_EQ(pl->sql().exec("insert into people values (3, person_t('Uji', moved(addr_t('Uji', "
+                             "611), 612), null))"),
+              OCI_SUCCESS)
+        << pl->sql().error_text();
+    EXPECT_EQ(pl->sql().query("select x.p.home.city, x.p.home.zip from people x"),
+              (Rows{{"Uji", "612"}}));
+}
+
+} // namespace
