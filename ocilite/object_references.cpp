@@ -367,19 +367,6 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
 } // namespace ocilite
 
 namespace ocilite {
-namespace {
-
-// Replaces bytes [pos, pos + len) of the statement's text, noting the edit for error offsets.
-void edit_text(OCIStmt& s, size_t pos, size_t len, const std::string& with)
-{
-    if (s.written_text.empty())
-        s.written_text = s.text;
-    s.text_edits.push_back({pos, len, with.size()});
-    s.text = s.text.substr(0, pos) + with + s.text.substr(pos + len);
-}
-
-} // namespace
-
 bool expand_object_inserts(OCIStmt& s, ErrorRecord& err)
 {
     Conn& c = *s.conn;
@@ -413,8 +400,8 @@ bool expand_object_inserts(OCIStmt& s, ErrorRecord& err)
         if (made && made->full_name() == def->full_name()) {
             // The constructor's arguments are the row's columns: the later edit goes first.
             const Token& inner_close = r.token(close - 1);
-            edit_text(s, inner_close.pos, inner_close.len, "");
-            edit_text(s, r.pos(first), r.pos(name_at + 2) - r.pos(first), "");
+            edit_statement_text(s, inner_close.pos, inner_close.len, "");
+            edit_statement_text(s, r.pos(first), r.pos(name_at + 2) - r.pos(first), "");
             s.tokens = tokenize(s.text);
             return true;
         }
@@ -432,8 +419,8 @@ bool expand_object_inserts(OCIStmt& s, ErrorRecord& err)
         select += (i ? ", " : "") + std::string("OCILITE_ATTR(ocilite_object, ") +
                   quoted_text(def->attrs[i].name) + ")";
     const Token& end = r.token(close);
-    edit_text(s, end.pos, end.len, ", " + quoted_text(def->full_name()) + ") ocilite_object FROM dual)");
-    edit_text(s, r.pos(k), r.pos(first) - r.pos(k), select + " FROM (SELECT OCILITE_OF_TYPE(");
+    edit_statement_text(s, end.pos, end.len, ", " + quoted_text(def->full_name()) + ") ocilite_object FROM dual)");
+    edit_statement_text(s, r.pos(k), r.pos(first) - r.pos(k), select + " FROM (SELECT OCILITE_OF_TYPE(");
     s.tokens = tokenize(s.text);
     return true;
 }

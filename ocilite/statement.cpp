@@ -690,6 +690,7 @@ bool past_oracle_numbers(std::string_view t)
 bool translate_statement(OCIStmt& s, ErrorRecord& err,
                          std::set<std::pair<std::string, std::string>>* synonym_named)
 {
+    drop_insert_alias(s);
     if (!expand_pivots(s, err) || !expand_object_inserts(s, err))
         return false;
     TranslateError refusal;
@@ -752,6 +753,14 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
 }
 
 } // namespace
+
+void edit_statement_text(OCIStmt& s, size_t pos, size_t len, const std::string& with)
+{
+    if (s.written_text.empty())
+        s.written_text = s.text;
+    s.text_edits.push_back({pos, len, with.size()});
+    s.text = s.text.substr(0, pos) + with + s.text.substr(pos + len);
+}
 
 bool stmt_translate(OCIStmt& s, ErrorRecord& err,
                     std::set<std::pair<std::string, std::string>>* synonym_named)

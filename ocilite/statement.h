@@ -144,6 +144,12 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal);
 // Writes each PIVOT and UNPIVOT of the statement out as a plain query over its source (the text
 // and tokens change); false with err and the offset set when one is malformed or refused.
 bool expand_pivots(OCIStmt& s, ErrorRecord& err);
+// Replaces bytes [pos, pos + len) of the statement's text, noting the edit for error offsets;
+// the caller tokenizes again.
+void edit_statement_text(OCIStmt& s, size_t pos, size_t len, const std::string& with);
+// INSERT INTO t alias ...: the alias, and the alias's prefix on the inserted columns, left out
+// (the engine takes no alias there).
+void drop_insert_alias(OCIStmt& s);
 // The Oracle type each select-list item (a token range, its alias left out) has by its words
 // and the columns it reads, as expression_types gives it.
 std::vector<std::string> select_item_types(OCIStmt& s,

@@ -345,6 +345,21 @@ TEST_F(OciliteDialect, AlterSequenceRestart)
          {"alter sequence nosuch_seq restart", {}, 2289}});
 }
 
+TEST_F(OciliteDialect, InsertTakesATableAliasAndItsPrefixOnTheColumns)
+{
+    ASSERT_EQ(sql->exec("create table crates (id number, label varchar2(10))"), OCI_SUCCESS);
+    for (const char* dml : {
+             "insert into crates c values (1, 'a')",
+             "insert into crates c (c.id, label) values (2, 'b')",
+             "insert into crates \"C\" (id) select id + 10 from crates where id = 1",
+         })
+        ASSERT_EQ(sql->exec(dml), OCI_SUCCESS) << dml << "\n" << sql->error_text();
+    run({{"select id, label from crates order by id", {{"1", "a"}, {"2", "b"}, {"11", "NULL"}}}});
+    const char* wrong = "insert into crates c (c.size) values (1)";
+    sql->exec(wrong);
+    EXPECT_EQ(sql->error_code(), 904) << sql->error_text();
+}
+
 TEST_F(OciliteDialect, MergeUpdatesMatchedRowsAndInsertsTheOthers)
 {
     ASSERT_EQ(sql->exec("create table stock (id number primary key, qty number)"), OCI_SUCCESS);

@@ -152,6 +152,21 @@ TEST_F(ObjectTextTest, WrittenObjectsDereferencedRefsAndCollectionRowsReadAsThei
     }
 }
 
+TEST_F(ObjectTextTest, ObjectsBuiltInPlsqlReadAsTheirTexts)
+{
+    run(u"declare p person_t := person_t('佐藤', null, phones_t('1'), null); t tags_t := "
+        u"tags_t(); begin p.home := addr_t('札幌', 60); p.phones.extend; p.phones(2) := '2'; "
+        u"t.extend(2); t(2) := 'z'; insert into people x values (5, p, t); "
+        u"select x.p into p from people x where x.id = 5; p.name := p.name || '様'; "
+        u"insert into people values (6, p, null); end;");
+    ASSERT_EQ(fill(u"select p, tags from people order by id"), ORARC_OK) << to_utf8(msg);
+    ASSERT_EQ(ds->row_cnt, 2);
+    EXPECT_EQ(cell(0, 0), "PERSON_T('佐藤',ADDR_T('札幌',60),PHONES_T('1','2'),NULL)");
+    EXPECT_EQ(cell(0, 1), "TAGS_T(NULL,'z')");
+    EXPECT_EQ(cell(1, 0), "PERSON_T('佐藤様',ADDR_T('札幌',60),PHONES_T('1','2'),NULL)");
+    EXPECT_EQ(cell(1, 1), "");
+}
+
 TEST_F(ObjectTextTest, TimestampAttributesReadInTheSessionsFormat)
 {
     run(u"create type stamp_t as object (at timestamp, note varchar2(10))");
