@@ -57,6 +57,46 @@ bool types_exist(sqlite3* cat, const TypeDef& def, std::string& missing)
     return !def.collection || exists(def.element);
 }
 
+// A subtype of a FINAL type is stored with its compile error, and no usable type, as Oracle
+// leaves it.
+int create_under_final(OCIStmt& s, sqlite3* cat, const TypeDef& def, ErrorRecord& err)
+{
+    SignificantTokens r(s);
+    size_t type_at = 0, under = 0;
+    while (type_at < r.sig.size() && !r.is_word(type_at, "TYPE"))
+        ++type_at;
+    while (under < r.sig.size() && !r.is_word(under, "UNDER"))
+        ++under;
+    // The place of the supertype's name in the stored source, which starts at TYPE.
+    const size_t from = r.pos(type_at), at = r.pos(under + 1);
+    plsql::CompileError e;
+    e.line = 1;
+    size_t line_start = from;
+    for (size_t i = from; i < at; ++i)
+        if (s.text[i] == '\n') {
+            ++e.line;
+            line_start = i + 1;
+        }
+    e.col = static_cast<int>(at - line_start) + 1;
+    e.text = "PLS-00590: attempting to create a subtype UNDER a FINAL type";
+    sword rc = OCI_SUCCESS;
+    if (!plsql::run_unit_ddl(s, err, rc, {e}))
+        return 1;
+    if (rc == OCI_ERROR)
+        return -1;
+    if (sqlite3_exec(cat, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        err = ora_error(54);
+        return -1;
+    }
+    delete_type(cat, def.owner, def.name);
+    if (sqlite3_exec(cat, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(cat, "ROLLBACK", nullptr, nullptr, nullptr);
+        err = ora_error(54);
+        return -1;
+    }
+    return 2;
+}
+
 } // namespace
 
 int run_type_ddl(OCIStmt& s, ErrorRecord& err)
@@ -105,7 +145,9 @@ int run_type_ddl(OCIStmt& s, ErrorRecord& err)
         }
         if (!def->super_name.empty()) {
             std::optional<TypeDef> super = load_type(cat, def->super_owner, def->super_name);
-            if (!super || super->collection || super->final) {
+            if (super && !super->collection && super->final)
+                return create_under_final(s, cat, *def, err);
+            if (!super || super->collection) {
                 err = ora_error(3001);
                 return -1;
             }

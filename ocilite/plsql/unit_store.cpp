@@ -494,7 +494,8 @@ void forget_cached(Session& s, const std::string& owner, const std::string& name
     }
 }
 
-sword create_unit(OCIStmt& s, const std::vector<Tok>& t, size_t kind_at, ErrorRecord& err)
+sword create_unit(OCIStmt& s, const std::vector<Tok>& t, size_t kind_at, ErrorRecord& err,
+                  const std::vector<CompileError>& found = {})
 {
     Conn& c = *s.conn;
     Session& ss = session_of(c);
@@ -511,6 +512,7 @@ sword create_unit(OCIStmt& s, const std::vector<Tok>& t, size_t kind_at, ErrorRe
     std::string source = trimmed_right(s.text.substr(t[kind_at].pos));
     std::vector<CompileError> errors;
     std::unique_ptr<Unit> u = parse_stored(source, c.schema, errors);
+    errors.insert(errors.end(), found.begin(), found.end());
     if (u->type.empty()) {
         std::string kind = word_at(t, kind_at);
         u->type = word_at(t, kind_at + 1) == "BODY" ? kind + " BODY" : kind;
@@ -743,7 +745,7 @@ bool unit_exists(Session& s, const std::string& owner, const std::string& name,
     return q.row();
 }
 
-bool run_unit_ddl(OCIStmt& s, ErrorRecord& err, sword& rc)
+bool run_unit_ddl(OCIStmt& s, ErrorRecord& err, sword& rc, const std::vector<CompileError>& found)
 {
     std::vector<Tok> t = lex(s.text);
     std::string head = word_at(t, 0);
@@ -756,7 +758,7 @@ bool run_unit_ddl(OCIStmt& s, ErrorRecord& err, sword& rc)
         if (kind != "PROCEDURE" && kind != "FUNCTION" && kind != "PACKAGE" && kind != "TRIGGER" &&
             kind != "TYPE")
             return false;
-        rc = create_unit(s, t, k, err);
+        rc = create_unit(s, t, k, err, found);
         return true;
     }
     std::string kind = word_at(t, 1);

@@ -8,6 +8,7 @@
 
 #include "errors.h"
 #include "oci_abi_exported.h"
+#include "plsql/parser.h"
 
 struct OCIStmt;
 
@@ -23,7 +24,9 @@ std::string unit_status(Session& s, const std::string& owner, const std::string&
 // Whether an account (a schema) of that name exists, read through the session's catalog handle.
 bool schema_exists(Session& s, const std::string& name);
 // CREATE / DROP / ALTER of a stored unit; false when the statement is not one of these. rc:
-// OCI_SUCCESS, OCI_SUCCESS_WITH_INFO (ORA-24344, compiled with errors) or OCI_ERROR.
-bool run_unit_ddl(OCIStmt& s, ErrorRecord& err, sword& rc);
+// OCI_SUCCESS, OCI_SUCCESS_WITH_INFO (ORA-24344, compiled with errors) or OCI_ERROR. found:
+// errors the caller's own reading of a CREATE found, stored with the unit's.
+bool run_unit_ddl(OCIStmt& s, ErrorRecord& err, sword& rc,
+                  const std::vector<CompileError>& found = {});
 
 } // namespace ocilite::plsql
