@@ -289,6 +289,13 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
             refused = r.sig[k];
             return {};
         }
+        // TYPE_T.STATIC_FUNCTION(...): a type's methods run in PL/SQL only.
+        if (r.is_name(k) && r.op(k + 1, '.') && r.is_name(k + 2) && r.op(k + 3, '(') &&
+            !(k > 0 && r.op(k - 1, '.')) && !table_of_alias(r, r.name(k), c.schema) &&
+            column_type(c, c.schema, c.schema + "." + r.name(k))) {
+            refused = r.sig[k + 2];
+            return {};
+        }
     }
     const bool update = r.is_word(0, "UPDATE");
     std::set<std::string> set_columns;
@@ -333,6 +340,11 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
         size_t last = k + 4;
         while (r.op(last + 1, '.') && r.is_name(last + 2))
             last += 2;
+        // alias.column[.attribute ...].method(...): a type's methods run in PL/SQL only.
+        if (r.op(last + 1, '(')) {
+            refused = r.sig[last];
+            return {};
+        }
         const std::string object = "\"" + r.name(k) + "\".\"" + column + "\"";
         // An attribute as the target of an UPDATE's SET: the column takes the object with that
         // attribute replaced. Two targets in one column would each start from the old object.

@@ -98,6 +98,8 @@ struct Subprogram : Where {
     TypeSpec ret;
     std::unique_ptr<Block> body; // null in a package spec or a forward declaration
     bool deterministic = false, pipelined = false;
+    // A type's MEMBER subprogram: its first parameter is SELF. A STATIC one has none.
+    bool member = false;
     const Unit* unit = nullptr;
 };
 using SubprogramP = std::shared_ptr<Subprogram>;

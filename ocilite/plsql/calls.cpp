@@ -345,8 +345,9 @@ bool Interp::may_execute(const std::string& owner, const std::string& name)
 }
 
 Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Arg>* args, Scope& sc,
-                     const Expr& where, bool want_value)
+                     const Expr& where, bool want_value, Value* self)
 {
+    const size_t first = self ? 1 : 0;
     std::vector<const Callee*> fit;
     std::string shown = candidates.front().sub->name;
     for (const Callee& c : candidates) {
@@ -354,8 +355,10 @@ Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Ar
             continue;
         const auto& params = c.sub->params;
         std::vector<bool> given(params.size(), false);
-        bool ok = true;
-        size_t pos = 0;
+        bool ok = params.size() >= first;
+        if (self && ok)
+            given[0] = true;
+        size_t pos = first;
         if (args)
             for (const Arg& a : *args) {
                 if (a.name.empty()) {
@@ -403,7 +406,7 @@ Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Ar
         int best_score = 1 << 30;
         for (const Callee* c : fit) {
             int score = 0;
-            size_t pos = 0;
+            size_t pos = first;
             for (size_t k = 0; args && k < args->size(); ++k) {
                 const Arg& a = (*args)[k];
                 size_t idx = pos;
@@ -425,7 +428,9 @@ Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Ar
     const auto& params = best->sub->params;
     std::vector<const Expr*> actual(params.size(), nullptr);
     std::vector<std::optional<Value>> in(params.size());
-    size_t pos = 0;
+    size_t pos = first;
+    if (self)
+        in[0] = *self;
     if (args)
         for (size_t k = 0; k < args->size(); ++k) {
             const Arg& a = (*args)[k];
@@ -441,6 +446,8 @@ Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Ar
         }
     std::vector<Value> outs;
     Value result = call_with(*best, in, &outs);
+    if (self && params[0].out)
+        *self = outs[0];
     for (size_t i = 0; i < params.size(); ++i)
         if (params[i].out && actual[i])
             assign(*actual[i], outs[i], sc);
@@ -461,13 +468,92 @@ Value Interp::invoke_values(const Callee& c, const std::vector<Value>& args)
     return call_with(c, in, nullptr);
 }
 
+std::vector<Interp::Callee> Interp::type_methods(const Type& t, const std::string& name,
+                                                 bool member)
+{
+    std::vector<std::string> chain{t.object_name};
+    chain.insert(chain.end(), t.supertypes.begin(), t.supertypes.end());
+    std::vector<Callee> out;
+    for (const std::string& full : chain) {
+        const auto dot = full.find('.');
+        std::shared_ptr<Unit> u =
+            stored_unit(full.substr(0, dot), full.substr(dot + 1), "TYPE BODY");
+        if (!u)
+            continue;
+        hold(u);
+        for (const Decl& d : u->decls)
+            if (d.kind == Decl::Subprog && d.sub && d.sub->name == name && d.sub->member == member)
+                out.push_back(Callee{d.sub, nullptr, {}, u.get()});
+        if (!out.empty())
+            break;
+    }
+    return out;
+}
+
+Var* Interp::self_object(Scope& sc)
+{
+    Var* self = lookup_var(sc, "SELF");
+    return self && self->value.kind == Value::Rec && self->value.rec && self->value.rec->type &&
+                   !self->value.rec->type->object_name.empty()
+               ? self
+               : nullptr;
+}
+
+Var* Interp::self_holding(Scope& sc, const std::string& attribute)
+{
+    Var* self = self_object(sc);
+    return self && self->value.rec->field(attribute) ? self : nullptr;
+}
+
+bool Interp::method_statement(const Expr& call, Scope& sc)
+{
+    const auto& parts = call.parts;
+    const size_t last = parts.size() - 1;
+    const size_t m = parts[last].call ? last - 1 : last;
+    if (parts[m].call)
+        return false;
+    const std::vector<Arg>* args = parts[last].call ? &parts[last].args : nullptr;
+    if (m == 0 && !parts[0].call) {
+        // Inside a MEMBER subprogram, a member procedure called without SELF.
+        Var* self = self_object(sc);
+        if (!self)
+            return false;
+        std::vector<Callee> members = type_methods(*self->value.rec->type, parts[0].name, true);
+        if (members.empty())
+            return false;
+        invoke(members, args, sc, call, false, &self->value);
+        return true;
+    }
+    if (m == 1 && !lookup_var(sc, parts[0].name)) {
+        if (TypeP t = schema_object_type(parts[0].name)) {
+            std::vector<Callee> statics = type_methods(*t, parts[1].name, false);
+            if (statics.empty())
+                return false;
+            invoke(statics, args, sc, call, false);
+            return true;
+        }
+    }
+    TypeP type;
+    Value* slot = assignable(call, m, sc, type);
+    if (!slot || slot->kind != Value::Rec || !slot->rec || !slot->rec->type ||
+        slot->rec->type->object_name.empty())
+        return false;
+    std::vector<Callee> members = type_methods(*slot->rec->type, parts[m].name, true);
+    if (members.empty())
+        return false;
+    if (slot->is_null())
+        raise(30625, "method dispatch on NULL SELF argument is disallowed");
+    invoke(members, args, sc, call, false, slot);
+    return true;
+}
+
 std::string definer_of(const Unit* u)
 {
     if (!u || u->authid == "CURRENT_USER")
         return {};
     const std::string& t = u->type;
     bool stored = t == "PROCEDURE" || t == "FUNCTION" || t == "PACKAGE" || t == "PACKAGE BODY" ||
-                  t == "TRIGGER";
+                  t == "TRIGGER" || t == "TYPE BODY";
     return stored ? u->owner : std::string();
 }
 
@@ -562,6 +648,8 @@ void Interp::call_statement(const Expr& call, Scope& sc)
         if (parts.size() <= 2 &&
             builtin_call("", parts[0].name, parts.size() > 1 ? &parts[1].args : nullptr, sc, call,
                          ignored))
+            return;
+        if (method_statement(call, sc))
             return;
     }
     raise_undeclared(call, call.kind == Expr::Name ? call.parts[0].name : call.str);

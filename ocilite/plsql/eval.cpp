@@ -434,6 +434,18 @@ Value Interp::apply_parts(Value v, const std::vector<Part>& parts, size_t from, 
         }
         if (v.kind == Value::Rec && v.rec && !p.call) {
             Value* f = v.rec->field(p.name);
+            if (!f && v.rec->type && !v.rec->type->object_name.empty()) {
+                std::vector<Callee> members = type_methods(*v.rec->type, p.name, true);
+                if (!members.empty()) {
+                    if (v.is_null())
+                        raise(30625, "method dispatch on NULL SELF argument is disallowed");
+                    const bool called = i + 1 < parts.size() && parts[i + 1].call;
+                    Value self = v;
+                    v = invoke(members, called ? &parts[i + 1].args : nullptr, sc, e, true, &self);
+                    i += called ? 1 : 0;
+                    continue;
+                }
+            }
             if (!f)
                 raise_at(e.line, e.col, "PLS-00302: component '" + p.name + "' must be declared");
             Value copy = *f;
@@ -532,9 +544,17 @@ Value Interp::construct_collection(const TypeP& t, const std::vector<Arg>& args,
 
 TypeP Interp::schema_object_type(const std::string& name)
 {
-    if (name.find('.') != std::string::npos)
+    const auto dot = name.find('.');
+    if (dot == std::string::npos)
+        return schema_type(s_.conn, running_schema(), name, schema_types_);
+    if (name.find('.', dot + 1) != std::string::npos)
         return nullptr;
-    return schema_type(s_.conn, running_schema(), name, schema_types_);
+    const std::string owner = name.substr(0, dot), type = name.substr(dot + 1);
+    TypeP t = schema_type(s_.conn, owner, type, schema_types_);
+    // Another schema's type is known only to those it granted EXECUTE on it.
+    if (t && !may_execute(owner, type))
+        raise_unplaced("PLS-00201: identifier '" + name + "' must be declared");
+    return t;
 }
 
 Value Interp::construct_object(const TypeP& t, const std::vector<Arg>& args, Scope& sc)
@@ -575,6 +595,8 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
     const std::string& head = parts[0].name;
     if (Var* v = lookup_var(sc, head))
         return apply_parts(v->value, parts, 1, e, sc);
+    if (Var* self = self_holding(sc, head))
+        return apply_parts(self->value, parts, 0, e, sc);
     if (parts.size() > 1 && !parts[1].call)
         for (Scope* s = &sc; s; s = s->parent)
             if (!s->label.empty() && s->label == head)
@@ -649,6 +671,16 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
             text += (text.empty() ? "" : ".") + p.name;
         return sql_function(text, {}, false);
     }
+    // TYPE_T.STATIC_FUNCTION[(args)]
+    if (parts.size() >= 2 && !parts[1].call)
+        if (TypeP t = schema_object_type(head)) {
+            std::vector<Callee> statics = type_methods(*t, parts[1].name, false);
+            if (!statics.empty()) {
+                const bool called = parts.size() > 2 && parts[2].call;
+                result = invoke(statics, called ? &parts[2].args : nullptr, sc, e, true);
+                return apply_parts(result, parts, called ? 3 : 2, e, sc);
+            }
+        }
     if (parts.size() == 2 && parts[1].call) {
         if (TypeP t = constructed_collection(head, sc))
             return construct_collection(t, parts[1].args, sc);
@@ -670,6 +702,21 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
         TypeP t = plain ? package_type(name) : nullptr;
         if (t && t->base == Type::Table && t->collection != CollectionKind::Associative)
             return construct_collection(t, parts.back().args, sc);
+        // OWNER.TYPE(...): another schema's object or collection constructed.
+        if (plain && !t && parts.size() == 3)
+            if (TypeP own = schema_object_type(name))
+                return own->base == Type::Table ? construct_collection(own, parts.back().args, sc)
+                                                : construct_object(own, parts.back().args, sc);
+    }
+    // Inside a MEMBER subprogram, another member of its type called without SELF.
+    if (Var* self = self_object(sc)) {
+        std::vector<Callee> members = type_methods(*self->value.rec->type, head, true);
+        if (!members.empty()) {
+            const bool called = parts.size() > 1 && parts[1].call;
+            Value copy = self->value;
+            result = invoke(members, called ? &parts[1].args : nullptr, sc, e, true, &copy);
+            return apply_parts(result, parts, called ? 2 : 1, e, sc);
+        }
     }
     if (parts.size() == 1 || (parts.size() == 2 && parts[1].call)) {
         if (builtin_call("", head, parts.size() == 2 ? &parts[1].args : nullptr, sc, e, result))
@@ -738,6 +785,8 @@ Value* Interp::assignable(const Expr& target, size_t end, Scope& sc, TypeP& type
                 from = 2;
             }
     }
+    if (!var && (var = self_holding(sc, parts[0].name)))
+        from = 0;
     if (!var) {
         size_t used = 0;
         var = package_var_slot(target, sc, used);

@@ -672,6 +672,41 @@ public:
         decls(sp.body->decls, false);
         block_body(*sp.body, sp.name);
     }
+    // The MEMBER and STATIC subprograms of a type body; a MEMBER one gets SELF, of the type,
+    // as its first parameter (IN OUT for a procedure, as Oracle passes it).
+    void type_methods(const std::string& type_name)
+    {
+        while (!at_end() && !word("END")) {
+            Decl d;
+            mark(d);
+            while (accept_word("OVERRIDING") || accept_word("FINAL") || accept_word("MAP") ||
+                   accept_word("ORDER")) {
+            }
+            if (word("CONSTRUCTOR")) {
+                const Tok& t = peek();
+                throw SyntaxError{t.line, t.col, "ORA-03001: unimplemented feature"};
+            }
+            bool member = accept_word("MEMBER");
+            if (!member && !accept_word("STATIC"))
+                fail("member static constructor map order overriding final");
+            if (!word("FUNCTION") && !word("PROCEDURE"))
+                fail("function procedure");
+            d.kind = Decl::Subprog;
+            d.sub = subprogram_header();
+            d.sub->member = member;
+            if (member) {
+                Param self;
+                mark(self);
+                self.name = "SELF";
+                self.type.name = type_name;
+                self.out = !d.sub->function;
+                d.sub->params.insert(d.sub->params.begin(), std::move(self));
+            }
+            d.name = d.sub->name;
+            subprogram_rest(*d.sub);
+            u_.decls.push_back(std::move(d));
+        }
+    }
     void decls(std::vector<Decl>& out, bool package_spec)
     {
         while (
@@ -1300,10 +1335,21 @@ public:
             auto [owner, n] = qualified_name();
             u_.owner = owner.empty() ? u_.owner : owner;
             u_.name = n;
-            if (kind == "TYPE") {
-                // Object and collection types are kept as text; their bodies are not run.
+            if (kind == "TYPE" && !body) {
+                // A type's specification is read by the catalog's own reader.
                 while (!at_end())
                     next();
+                return;
+            }
+            if (kind == "TYPE") {
+                if (!accept_word("IS") && !accept_word("AS"))
+                    fail("is as");
+                type_methods(n);
+                expect_word("END");
+                if (peek().kind == Tok::Ident || peek().kind == Tok::Quoted)
+                    next();
+                expect_op(";");
+                finish();
                 return;
             }
             while (accept_word("AUTHID"))

@@ -193,8 +193,19 @@ public:
         const Unit* unit = nullptr;
     };
     bool find_callees(const Expr& e, size_t& used_parts, Scope& sc, std::vector<Callee>& out);
+    // self: the object a MEMBER subprogram is called on, its SELF (written back when SELF is
+    // IN OUT); the arguments then fill the parameters after it.
     Value invoke(const std::vector<Callee>& candidates, const std::vector<Arg>* args, Scope& sc,
-                 const Expr& where, bool want_value);
+                 const Expr& where, bool want_value, Value* self = nullptr);
+    // The MEMBER (or STATIC) subprograms of that name in the body of type t, or of the nearest
+    // supertype that has them; none when no body declares one.
+    std::vector<Callee> type_methods(const Type& t, const std::string& name, bool member);
+    // SELF inside a MEMBER subprogram; null elsewhere.
+    Var* self_object(Scope& sc);
+    // SELF when attribute is one of its attributes, written without SELF; else null.
+    Var* self_holding(Scope& sc, const std::string& attribute);
+    // A call statement of a MEMBER or STATIC procedure; false when call names none.
+    bool method_statement(const Expr& call, Scope& sc);
     Value invoke_values(const Callee& c, const std::vector<Value>& args);
     Value call_with(const Callee& c, const std::vector<std::optional<Value>>& in,
                     std::vector<Value>* outs);

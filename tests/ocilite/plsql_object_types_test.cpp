@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "plsql_fixture.h"
+#include "two_schema_fixture.h"
 
 namespace {
 
@@ -112,6 +113,66 @@ TEST_F(PlsqlObjectTypes, StoredSubprogramsTakeAndGiveThem)
         << pl->sql().error_text();
     EXPECT_EQ(pl->sql().query("select x.p.home.city, x.p.home.zip from people x"),
               (Rows{{"Uji", "612"}}));
+}
+
+TEST_F(PlsqlObjectTypes, MethodsRunWithSelf)
+{
+    for (const char* unit : {
+             "create type counter_t as object (n number, label varchar2(10), "
+             "member function next_n(step number default 1) return number, "
+             "member procedure bump(step number), "
+             "static function zero(label varchar2) return counter_t)",
+             "create type body counter_t as "
+             "member function next_n(step number default 1) return number is "
+             "begin return n + step; end; "
+             "member procedure bump(step number) is begin n := next_n(step); "
+             "self.label := label || '+'; end; "
+             "static function zero(label varchar2) return counter_t is "
+             "begin return counter_t(0, label); end; "
+             "end;",
+         })
+        ASSERT_EQ(pl->sql().exec(unit), OCI_SUCCESS) << unit << "\n" << pl->sql().error_text();
+    const std::vector<OraBlockCase> cases = {
+        {"declare c counter_t := counter_t.zero('c'); type list_t is table of counter_t; "
+         "l list_t := list_t(counter_t(5, 'x')); begin c.bump(2); c.bump(3); "
+         "l(1).bump(1); dbms_output.put_line(c.n || c.label || c.next_n || c.next_n(10) || "
+         "l(1).n || counter_t.zero('z').next_n(7)); end;",
+         "5c++61567|", 0},
+        {"declare c counter_t; begin dbms_output.put_line(c.next_n(1)); end;", "", 30625},
+        {"declare c counter_t; begin c.bump(1); end;", "", 30625},
+    };
+    run_ora_block_cases(*pl, cases);
+    EXPECT_EQ(pl->sql().query("select object_type, status from user_objects where object_name = "
+                              "'COUNTER_T' order by 1"),
+              (Rows{{"TYPE", "VALID"}, {"TYPE BODY", "VALID"}}));
+    EXPECT_EQ(pl->sql().one("select count(*) from user_source where name = 'COUNTER_T' and "
+                            "type = 'TYPE BODY'"),
+              "1");
+    // A constructor of its own would change what counter_t(...) means: not built.
+    EXPECT_EQ(pl->sql().exec("create or replace type body counter_t as constructor function "
+                             "counter_t(n number) return self as result is begin self.n := n; "
+                             "return; end; end;"),
+              OCI_SUCCESS_WITH_INFO);
+    EXPECT_EQ(pl->sql().one("select text from user_errors where name = 'COUNTER_T'"),
+              "ORA-03001: unimplemented feature");
+}
+
+using PlsqlObjectTypesOfAnotherSchema = TwoSchemaFixture;
+
+TEST_F(PlsqlObjectTypesOfAnotherSchema, NeedExecuteOnTheType)
+{
+    run(*owner, "create type spot_t as object (city varchar2(20), zip number)");
+    const std::string block = "declare v " + owner_name + ".spot_t := " + owner_name +
+                              ".spot_t('Nara', 630); begin if v.zip <> 630 then "
+                              "raise_application_error(-20001, 'wrong'); end if; end;";
+    scott->exec(block);
+    EXPECT_EQ(scott->error_code(), 6550) << scott->error_text();
+    EXPECT_NE(scott->error_text().find("PLS-00201: identifier '" + owner_name +
+                                       ".SPOT_T' must be declared"),
+              std::string::npos)
+        << scott->error_text();
+    run(*owner, "grant execute on spot_t to scott");
+    EXPECT_EQ(scott->exec(block), OCI_SUCCESS) << scott->error_text();
 }
 
 } // namespace
