@@ -289,13 +289,6 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
             refused = r.sig[k];
             return {};
         }
-        // TYPE_T.STATIC_FUNCTION(...): a type's methods run in PL/SQL only.
-        if (r.is_name(k) && r.op(k + 1, '.') && r.is_name(k + 2) && r.op(k + 3, '(') &&
-            !(k > 0 && r.op(k - 1, '.')) && !table_of_alias(r, r.name(k), c.schema) &&
-            column_type(c, c.schema, c.schema + "." + r.name(k))) {
-            refused = r.sig[k + 2];
-            return {};
-        }
     }
     const bool update = r.is_word(0, "UPDATE");
     std::set<std::string> set_columns;
@@ -340,12 +333,35 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
         size_t last = k + 4;
         while (r.op(last + 1, '.') && r.is_name(last + 2))
             last += 2;
-        // alias.column[.attribute ...].method(...): a type's methods run in PL/SQL only.
-        if (r.op(last + 1, '(')) {
-            refused = r.sig[last];
-            return {};
-        }
         const std::string object = "\"" + r.name(k) + "\".\"" + column + "\"";
+        // alias.column[.attribute ...].method(...): the method of the object's declared type,
+        // called as a stored function with the object first (it dispatches on the value's own).
+        if (r.op(last + 1, '(')) {
+            std::optional<TypeDef> def = column_object_type(c, r, r.name(k), column);
+            std::string path;
+            for (size_t j = k + 4; def && j < last; j += 2) {
+                const TypeAttr* attr = nullptr;
+                for (const TypeAttr& a : def->attrs)
+                    attr = a.name == r.name(j) ? &a : attr;
+                def = attr && attr->type.user_type() && !attr->type.is_ref
+                          ? column_type(c, attr->type.owner,
+                                        attr->type.owner + "." + attr->type.name)
+                          : std::nullopt;
+                path += ", " + quoted_text(r.name(j));
+            }
+            if (!def || def->collection) {
+                refused = r.sig[last];
+                return {};
+            }
+            const size_t close = r.match(last + 1);
+            out[r.sig[k]] = "\"" + def->owner + "." + def->name + "." + r.name(last) + "\"(" +
+                            (path.empty() ? object : "OCILITE_ATTR(" + object + path + ")") +
+                            (close == last + 2 ? "" : ", ");
+            for (size_t j = k + 1; j <= last + 1; ++j)
+                out[r.sig[j]] = "";
+            k = last + 1;
+            continue;
+        }
         // An attribute as the target of an UPDATE's SET: the column takes the object with that
         // attribute replaced. Two targets in one column would each start from the old object.
         if (update && r.op(last + 1, '=') && k > 0 && (r.is_word(k - 1, "SET") || r.op(k - 1, ','))) {

@@ -691,6 +691,18 @@ Value Interp::call_stored_function(const std::string& owner, const std::string& 
             raise(904, "\"" + name + "\": invalid identifier");
         hold(u);
         callees.push_back({u->sub, nullptr, "", u.get()});
+    } else if (TypeP t = schema_type(s_.conn, owner, name, schema_types_)) {
+        // A method called from SQL: a MEMBER one takes the object first, and gives NULL for a
+        // NULL object without running, as SQL calls it.
+        const Value* self = args.empty() ? nullptr : &args[0];
+        const bool on_object = self && self->kind == Value::Rec && self->rec;
+        if (self && self->is_null() && !type_methods(*t, member, true).empty())
+            return {};
+        callees = type_methods(on_object ? *self->rec->type : *t, member, true);
+        for (Callee& c : type_methods(*t, member, false))
+            callees.push_back(std::move(c));
+        if (callees.empty())
+            raise(904, "\"" + name + "\".\"" + member + "\": invalid identifier");
     } else {
         PackageState* p = package(owner, name, true);
         for (const auto& [sub, decl_scope] : p->scope->subs)

@@ -355,7 +355,9 @@ bool register_stored_function(Conn& c, const std::string& sql_name)
             f->synonym = parts[0];
         }
     } else if (parts.size() == 2) {
-        if (unit_exists(s, running, parts[0], "PACKAGE")) {
+        // A package's function, or a type's method (with the object first for a MEMBER one).
+        if (unit_exists(s, running, parts[0], "PACKAGE") ||
+            unit_exists(s, running, parts[0], "TYPE BODY")) {
             f->owner = running;
             f->name = parts[0];
             f->member = parts[1];
@@ -372,7 +374,8 @@ bool register_stored_function(Conn& c, const std::string& sql_name)
             return false;
         }
     } else if (parts.size() == 3) {
-        if (!unit_exists(s, parts[0], parts[1], "PACKAGE"))
+        if (!unit_exists(s, parts[0], parts[1], "PACKAGE") &&
+            !unit_exists(s, parts[0], parts[1], "TYPE BODY"))
             return false;
         f->owner = parts[0];
         f->name = parts[1];

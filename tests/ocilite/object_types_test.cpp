@@ -296,8 +296,6 @@ TEST_F(ObjectTypes, FormsNotBuiltAreRefusedAtTheirWord)
         {"select * from table(:tags)", "table"},
         {"select cast(multiset(select * from dual) as tags_t) from dual", "multiset"},
         {"update people x set x.p.name = 'y', x.p.home = null", "x.p.home"},
-        {"select x.p.home.moved(1) from people x", "moved"},
-        {"select person_t.made('x') from dual", "made"},
     };
     for (const auto& c : cases) {
         sql->exec(c.text);

@@ -148,6 +148,20 @@ TEST_F(PlsqlObjectTypes, MethodsRunWithSelf)
     EXPECT_EQ(pl->sql().one("select count(*) from user_source where name = 'COUNTER_T' and "
                             "type = 'TYPE BODY'"),
               "1");
+    // From SQL, with the object first; a NULL object's method gives NULL.
+    for (const char* dml : {
+             "create table counters (id number, c counter_t)",
+             "insert into counters values (1, counter_t(4, 'a'))",
+             "insert into counters values (2, null)",
+             "insert into counters values (3, counter_t.zero('q'))",
+         })
+        ASSERT_EQ(pl->sql().exec(dml), OCI_SUCCESS) << dml << "\n" << pl->sql().error_text();
+    EXPECT_EQ(pl->sql().query("select x.id, x.c.next_n(2), x.c.next_n() from counters x order "
+                              "by 1"),
+              (Rows{{"1", "6", "5"}, {"2", "NULL", "NULL"}, {"3", "2", "1"}}))
+        << pl->sql().error_text();
+    pl->sql().exec("select x.c.no_such(1) from counters x");
+    EXPECT_EQ(pl->sql().error_code(), 904) << pl->sql().error_text();
     // A constructor of its own would change what counter_t(...) means: not built.
     EXPECT_EQ(pl->sql().exec("create or replace type body counter_t as constructor function "
                              "counter_t(n number) return self as result is begin self.n := n; "
