@@ -6,6 +6,7 @@
 #include "ascii.h"
 #include "object_cache.h"
 #include "object_type_ddl.h"
+#include "plsql/entry.h"
 #include "schema_cache.h"
 
 namespace ocilite {
@@ -45,6 +46,9 @@ std::optional<std::pair<std::string, std::string>> alias_table(OCIStmt& s,
     auto sig = significant_tokens(s.tokens);
     for (size_t k = 1; k < sig.size(); ++k) {
         if (sig[k]->kind != Token::Word || token_word(s.text, *sig[k]) != alias)
+            continue;
+        // alias.column is a use of the alias, not where it is given.
+        if (k + 1 < sig.size() && sig[k + 1]->kind == Token::Op && s.text[sig[k + 1]->pos] == '.')
             continue;
         const Token* prev = sig[k - 1];
         if (prev->kind != Token::Word && prev->kind != Token::Quoted)
@@ -98,6 +102,67 @@ std::optional<TypeDef> referenced_type(OCIStmt& s, const std::vector<const Token
     return std::nullopt;
 }
 
+// The object or collection type a function's result has: function(...), name.function(...) (a
+// type's STATIC one or a package's), or alias.column[.attribute ...].method(...).
+std::optional<TypeDef> function_result_object(OCIStmt& s, const std::vector<const Token*>& sig)
+{
+    auto word = [&](size_t i) {
+        return i < sig.size() && (sig[i]->kind == Token::Word || sig[i]->kind == Token::Quoted)
+                   ? token_name(s.text, *sig[i])
+                   : std::string();
+    };
+    auto op = [&](size_t i, char ch) {
+        return i < sig.size() && sig[i]->kind == Token::Op && s.text[sig[i]->pos] == ch;
+    };
+    std::vector<std::string> names;
+    size_t open = 0;
+    for (;; open += 2) {
+        if (word(open).empty())
+            return std::nullopt;
+        names.push_back(word(open));
+        if (!op(open + 1, '.'))
+            break;
+    }
+    ++open;
+    if (!op(open, '('))
+        return std::nullopt;
+    // The call must be the whole item.
+    int depth = 0;
+    for (size_t i = open; i < sig.size(); ++i) {
+        depth += op(i, '(') ? 1 : op(i, ')') ? -1 : 0;
+        if (depth == 0 && i + 1 != sig.size())
+            return std::nullopt;
+    }
+    Conn& c = *s.conn;
+    std::string owner = c.schema, result;
+    if (names.size() <= 2) {
+        result = plsql::function_result_type(c, owner, names[0],
+                                             names.size() == 2 ? names[1] : std::string());
+    } else {
+        auto table = alias_table(s, names[0]);
+        if (!table)
+            return std::nullopt;
+        std::optional<TypeDef> def;
+        const std::string database = table->first == c.schema ? "main" : table->first;
+        for (const ColumnType& ct : c.schema_cache->columns(database, table->second))
+            if (ct.name == names[1])
+                def = column_type(c, table->first, ct.type);
+        for (size_t i = 2; def && i + 1 < names.size(); ++i) {
+            const TypeAttr* attr = nullptr;
+            for (const TypeAttr& a : def->attrs)
+                attr = a.name == names[i] ? &a : attr;
+            def = attr && attr->type.user_type() && !attr->type.is_ref
+                      ? column_type(c, attr->type.owner, attr->type.owner + "." + attr->type.name)
+                      : std::nullopt;
+        }
+        if (!def)
+            return std::nullopt;
+        owner = def->owner;
+        result = plsql::function_result_type(c, def->owner, def->name, names.back());
+    }
+    return result.empty() ? std::nullopt : column_type(c, owner, result);
+}
+
 } // namespace
 
 bool describe_object_column(OCIStmt& s, const char* decl, const char* database, Column& c,
@@ -126,17 +191,21 @@ bool describe_object_item(OCIStmt& s, size_t first, size_t last, Column& c, OCIT
 {
     tdo = nullptr;
     auto sig = significant_tokens(s.tokens, first, last);
-    if (sig.size() < 3 || sig[0]->kind != Token::Word || sig[1]->kind != Token::Op ||
-        s.text[sig[1]->pos] != '(')
+    auto op = [&](size_t i, char ch) {
+        return i < sig.size() && sig[i]->kind == Token::Op && s.text[sig[i]->pos] == ch;
+    };
+    if (sig.size() < 3 || sig[0]->kind != Token::Word || !(op(1, '(') || op(1, '.')))
         return false;
     const std::string head = token_word(s.text, *sig[0]);
-    if (head == "REF" && sig.size() >= 4) {
+    if (head == "REF" && op(1, '(') && sig.size() >= 4) {
         ref_column(c);
         return true;
     }
     std::optional<TypeDef> def;
-    const bool whole = sig.back()->kind == Token::Op && s.text[sig.back()->pos] == ')';
-    if (head == "DEREF") {
+    const bool whole = op(sig.size() - 1, ')');
+    if (op(1, '.')) {
+        def = function_result_object(s, sig);
+    } else if (head == "DEREF") {
         // DEREF(...).attribute is the attribute's value, not the object.
         if (whole)
             def = referenced_type(s, sig);
@@ -144,7 +213,7 @@ bool describe_object_item(OCIStmt& s, size_t first, size_t last, Column& c, OCIT
         // CAST(... AS [owner.]type), TREAT(... AS [owner.]type): a value of the type.
         const size_t at = sig.size() - 2;
         std::string owner = s.conn->schema;
-        if (sig[at - 1]->kind == Token::Op && s.text[sig[at - 1]->pos] == '.')
+        if (op(at - 1, '.'))
             owner = token_name(s.text, *sig[at - 2]);
         def = column_type(*s.conn, owner, owner + "." + token_name(s.text, *sig[at]));
     } else if (head == "VALUE" && sig.size() >= 4 && sig[2]->kind == Token::Word) {
@@ -152,6 +221,8 @@ bool describe_object_item(OCIStmt& s, size_t first, size_t last, Column& c, OCIT
             def = column_type(*s.conn, t->first, t->second);
     } else {
         def = column_type(*s.conn, s.conn->schema, head);
+        if (!def && whole)
+            def = function_result_object(s, sig);
     }
     if (!def)
         return false;

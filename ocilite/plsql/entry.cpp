@@ -317,6 +317,27 @@ bool own_function_exists(Conn& c, const std::string& name)
     return unit_exists(session_of(c), running_schema_of(c), name, "FUNCTION");
 }
 
+std::string function_result_type(Conn& c, const std::string& owner, const std::string& unit,
+                                 const std::string& member)
+{
+    try {
+        Interp in(session_of(c), nullptr);
+        if (member.empty()) {
+            std::shared_ptr<Unit> u = in.stored_unit(owner, unit, "FUNCTION");
+            return u && u->sub ? u->sub->ret.name : std::string();
+        }
+        for (const char* kind : {"TYPE BODY", "PACKAGE"})
+            if (std::shared_ptr<Unit> u = in.stored_unit(owner, unit, kind))
+                for (const Decl& d : u->decls)
+                    if (d.kind == Decl::Subprog && d.sub && d.sub->function &&
+                        d.sub->name == member)
+                        return d.sub->ret.name;
+    } catch (const RuntimeError&) {
+        // An invalid unit describes as nothing; running it reports why.
+    }
+    return {};
+}
+
 bool register_stored_function(Conn& c, const std::string& sql_name)
 {
     std::string unit_name = sql_name;

@@ -22,5 +22,9 @@ bool register_stored_function(Conn& c, const std::string& sql_name);
 inline constexpr const char* kStoredFunctionPrefix = "OCILITE_STORED_";
 // Whether the running schema has a stored function of this name.
 bool own_function_exists(Conn& c, const std::string& name);
+// The declared result type of owner's stored function unit (member empty), or of a function
+// of owner's type body or package unit; empty when there is none.
+std::string function_result_type(Conn& c, const std::string& owner, const std::string& unit,
+                                 const std::string& member);
 
 } // namespace ocilite::plsql

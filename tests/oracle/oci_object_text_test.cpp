@@ -165,6 +165,20 @@ TEST_F(ObjectTextTest, ObjectsBuiltInPlsqlReadAsTheirTexts)
     EXPECT_EQ(cell(0, 1), "TAGS_T(NULL,'z')");
     EXPECT_EQ(cell(1, 0), "PERSON_T('佐藤様',ADDR_T('札幌',60),PHONES_T('1','2'),NULL)");
     EXPECT_EQ(cell(1, 1), "");
+
+    // The objects a method and a stored function give to a query.
+    run(u"create type mover_t as object (zip number, member function moved(city varchar2) "
+        u"return addr_t)");
+    run(u"create type body mover_t as member function moved(city varchar2) return addr_t is "
+        u"begin return addr_t(city, zip); end; end;");
+    run(u"create function tagged(t varchar2) return tags_t is begin return tags_t(t, t); end;");
+    run(u"create table moves (m mover_t)");
+    run(u"insert into moves values (mover_t(70))");
+    ASSERT_EQ(fill(u"select x.m.moved('函館'), tagged('x') from moves x"), ORARC_OK)
+        << to_utf8(msg);
+    ASSERT_EQ(ds->row_cnt, 1);
+    EXPECT_EQ(cell(0, 0), "ADDR_T('函館',70)");
+    EXPECT_EQ(cell(0, 1), "TAGS_T('x','x')");
 }
 
 TEST_F(ObjectTextTest, TimestampAttributesReadInTheSessionsFormat)
