@@ -8,10 +8,10 @@
 // steps of the statement index, with the longest step. Last, keys typed into the middle row (a
 // line break, then a character) show what a typist waits for in such a text.
 // Usage: open_file_bench [megabytes, default 100] [folder, default /tmp]
-#include "bench_window.h"
-#include "child_run.h"
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
+#include "bench_window.h"
+#include "child_run.h"
 #include "document/pevrane_doc.h"
 #include "editor/sql_edit_view.h"
 #include "platform/base/message_box.h"
@@ -216,9 +216,9 @@ int main(int argc, char** argv)
     std::vector<double> iconv, boundaries, longest, keyBreak, keyChar;
     for (int r = 0; r < kRuns; ++r) {
         // The child's figures after the paint come back in memory it shares with this process.
-        AfterPaint* after = static_cast<AfterPaint*>(
-            mmap(nullptr, sizeof(AfterPaint), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-                 -1, 0));
+        AfterPaint* after =
+            static_cast<AfterPaint*>(mmap(nullptr, sizeof(AfterPaint), PROT_READ | PROT_WRITE,
+                                          MAP_SHARED | MAP_ANONYMOUS, -1, 0));
         const BenchFigures open =
             RunInChild([&](BenchFigures& f) { open_and_paint(path, f, after); });
         if (open.hash == 0) {
