@@ -10,6 +10,7 @@
 // Usage: open_file_bench [megabytes, default 100] [folder, default /tmp]
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
+#include "bench_time.h"
 #include "bench_window.h"
 #include "child_run.h"
 #include "document/pevrane_doc.h"
@@ -59,17 +60,6 @@ const char* const kRows[] = {
     "update emp set sal = sal * 1.1, comm = 12.5 where deptno = 20;",
     "",
 };
-
-double seconds_since(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Writes the script; returns the text's size in UTF-16 bytes, or 0 on failure.
 double make_script(const std::string& path, size_t megabytes, double* fileBytes)
@@ -153,17 +143,17 @@ void open_and_paint(const std::string& path, BenchFigures& f, AfterPaint* after)
     for (bool done = false; !done;) {
         const auto t0 = Clock::now();
         done = doc.m_statementIndex.Step(kSqlIndexStepRows);
-        const double step = seconds_since(t0);
+        const double step = SecondsSince(t0);
         after->boundaries += step;
         after->longestStep = std::max(after->longestStep, step);
     }
     doc.m_sqlText.SetCaretPos(doc.m_sqlText.GetLineCount() / 2, 0);
     auto t0 = Clock::now();
     view.m_edit.SendMessage(WM_CHAR, u'\r', 0);
-    after->keyBreak = seconds_since(t0);
+    after->keyBreak = SecondsSince(t0);
     t0 = Clock::now();
     view.m_edit.SendMessage(WM_CHAR, u'x', 0);
-    after->keyChar = seconds_since(t0);
+    after->keyChar = SecondsSince(t0);
 }
 
 // The peer: iconv makes UTF-16 of the file in a process of its own (output to /dev/null).
@@ -183,7 +173,7 @@ double iconv_seconds(const std::string& path)
     if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
         return 0;
-    return seconds_since(t0);
+    return SecondsSince(t0);
 }
 
 } // namespace
@@ -244,15 +234,15 @@ int main(int argc, char** argv)
                 "(processor %.2f s)\n",
                 ours.seconds, ours.cpuSeconds);
     std::printf("iconv to UTF-16, the peer:                                      %.2f s\n",
-                median(iconv));
-    std::printf("time ratio %.2fx\n", ours.seconds / median(iconv));
+                MedianOf(iconv));
+    std::printf("time ratio %.2fx\n", ours.seconds / MedianOf(iconv));
     std::printf("peak memory of the open +%.0f MiB = %.2f x the file, %.2f x its UTF-16 size\n",
                 ours.grownKb / 1024.0, ours.grownKb * 1024.0 / fileBytes,
                 ours.grownKb * 1024.0 / utf16Bytes);
     std::printf("statement boundaries after the paint: %.2f s in idle steps of %d rows, the "
                 "longest %.1f ms\n",
-                median(boundaries), kSqlIndexStepRows, 1000 * median(longest));
+                MedianOf(boundaries), kSqlIndexStepRows, 1000 * MedianOf(longest));
     std::printf("typed in the middle row: a line break %.2f ms, a character %.2f ms\n",
-                1000 * median(keyBreak), 1000 * median(keyChar));
+                1000 * MedianOf(keyBreak), 1000 * MedianOf(keyChar));
     return 0;
 }
