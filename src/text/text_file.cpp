@@ -171,13 +171,13 @@ size_t CTextFile::DecodeUtf16(const char* block, size_t n, bool final, bool big_
     size_t units = n / 2;
     m_text.resize(before + units);
     WCHAR* out = m_text.data() + before;
-    if (big_endian) {
-        for (size_t k = 0; k < units; ++k)
-            out[k] = static_cast<WCHAR>((b[2 * k] << 8) | b[2 * k + 1]);
-    } else {
-        // Little-endian units are this machine's own: a plain copy, many at a time.
-        static_assert(std::endian::native == std::endian::little);
+    if (big_endian == (std::endian::native == std::endian::big)) {
+        // Units in this machine's own order: a plain copy, many at a time.
         std::memcpy(out, b, units * sizeof(WCHAR));
+    } else {
+        for (size_t k = 0; k < units; ++k)
+            out[k] = big_endian ? static_cast<WCHAR>((b[2 * k] << 8) | b[2 * k + 1])
+                                : static_cast<WCHAR>(b[2 * k] | (b[2 * k + 1] << 8));
     }
     if (!final && units > 0 && IS_HIGH_SURROGATE(out[units - 1]))
         --units; // its low half is in the next block
