@@ -343,10 +343,10 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
                 const TypeAttr* attr = nullptr;
                 for (const TypeAttr& a : def->attrs)
                     attr = a.name == r.name(j) ? &a : attr;
-                def = attr && attr->type.user_type() && !attr->type.is_ref
-                          ? column_type(c, attr->type.owner,
-                                        attr->type.owner + "." + attr->type.name)
-                          : std::nullopt;
+                def =
+                    attr && attr->type.user_type() && !attr->type.is_ref
+                        ? column_type(c, attr->type.owner, attr->type.owner + "." + attr->type.name)
+                        : std::nullopt;
                 path += ", " + quoted_text(r.name(j));
             }
             if (!def || def->collection) {
@@ -447,8 +447,10 @@ bool expand_object_inserts(OCIStmt& s, ErrorRecord& err)
         select += (i ? ", " : "") + std::string("OCILITE_ATTR(ocilite_object, ") +
                   quoted_text(def->attrs[i].name) + ")";
     const Token& end = r.token(close);
-    edit_statement_text(s, end.pos, end.len, ", " + quoted_text(def->full_name()) + ") ocilite_object FROM dual)");
-    edit_statement_text(s, r.pos(k), r.pos(first) - r.pos(k), select + " FROM (SELECT OCILITE_OF_TYPE(");
+    edit_statement_text(s, end.pos, end.len,
+                        ", " + quoted_text(def->full_name()) + ") ocilite_object FROM dual)");
+    edit_statement_text(s, r.pos(k), r.pos(first) - r.pos(k),
+                        select + " FROM (SELECT OCILITE_OF_TYPE(");
     s.tokens = tokenize(s.text);
     return true;
 }

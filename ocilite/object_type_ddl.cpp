@@ -57,9 +57,9 @@ bool types_exist(sqlite3* cat, const TypeDef& def, std::string& missing)
     return !def.collection || exists(def.element);
 }
 
-// A subtype of a FINAL type is stored with its compile error, and no usable type, as Oracle
-// leaves it.
-int create_under_final(OCIStmt& s, sqlite3* cat, const TypeDef& def, ErrorRecord& err)
+// A subtype of a FINAL type is stored with this compile error, at the supertype's name, and no
+// usable type, as Oracle leaves it.
+plsql::CompileError under_final_error(const OCIStmt& s)
 {
     SignificantTokens r(s);
     size_t type_at = 0, under = 0;
@@ -67,7 +67,7 @@ int create_under_final(OCIStmt& s, sqlite3* cat, const TypeDef& def, ErrorRecord
         ++type_at;
     while (under < r.sig.size() && !r.is_word(under, "UNDER"))
         ++under;
-    // The place of the supertype's name in the stored source, which starts at TYPE.
+    // The place in the stored source, which starts at TYPE.
     const size_t from = r.pos(type_at), at = r.pos(under + 1);
     plsql::CompileError e;
     e.line = 1;
@@ -79,22 +79,7 @@ int create_under_final(OCIStmt& s, sqlite3* cat, const TypeDef& def, ErrorRecord
         }
     e.col = static_cast<int>(at - line_start) + 1;
     e.text = "PLS-00590: attempting to create a subtype UNDER a FINAL type";
-    sword rc = OCI_SUCCESS;
-    if (!plsql::run_unit_ddl(s, err, rc, {e}))
-        return 1;
-    if (rc == OCI_ERROR)
-        return -1;
-    if (sqlite3_exec(cat, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        err = ora_error(54);
-        return -1;
-    }
-    delete_type(cat, def.owner, def.name);
-    if (sqlite3_exec(cat, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_exec(cat, "ROLLBACK", nullptr, nullptr, nullptr);
-        err = ora_error(54);
-        return -1;
-    }
-    return 2;
+    return e;
 }
 
 } // namespace
@@ -107,6 +92,7 @@ int run_type_ddl(OCIStmt& s, ErrorRecord& err)
     int code = 0;
     size_t code_pos = 0;
     std::optional<TypeDef> def;
+    std::vector<plsql::CompileError> found;
     if (!drop) {
         def = parse_type_spec(s.text, c.schema, code, code_pos);
         if (!def)
@@ -145,12 +131,12 @@ int run_type_ddl(OCIStmt& s, ErrorRecord& err)
         }
         if (!def->super_name.empty()) {
             std::optional<TypeDef> super = load_type(cat, def->super_owner, def->super_name);
-            if (super && !super->collection && super->final)
-                return create_under_final(s, cat, *def, err);
             if (!super || super->collection) {
                 err = ora_error(3001);
                 return -1;
             }
+            if (super->final)
+                found.push_back(under_final_error(s));
             std::vector<TypeAttr> attrs = super->attrs;
             for (TypeAttr& a : attrs)
                 a.inherited = true;
@@ -159,7 +145,7 @@ int run_type_ddl(OCIStmt& s, ErrorRecord& err)
         }
     }
     sword rc = OCI_SUCCESS;
-    if (!plsql::run_unit_ddl(s, err, rc))
+    if (!plsql::run_unit_ddl(s, err, rc, found))
         return 1;
     if (rc == OCI_ERROR)
         return -1;
@@ -167,7 +153,8 @@ int run_type_ddl(OCIStmt& s, ErrorRecord& err)
         err = ora_error(54);
         return -1;
     }
-    bool ok = drop ? (delete_type(cat, owner, name), true) : store_type(cat, *def);
+    bool ok =
+        drop || !found.empty() ? (delete_type(cat, owner, name), true) : store_type(cat, *def);
     if (!ok || sqlite3_exec(cat, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_exec(cat, "ROLLBACK", nullptr, nullptr, nullptr);
         err = ora_error(54);

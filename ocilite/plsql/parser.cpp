@@ -672,6 +672,14 @@ public:
         decls(sp.body->decls, false);
         block_body(*sp.body, sp.name);
     }
+    // END [name] ; of a package or type body.
+    void unit_end()
+    {
+        expect_word("END");
+        if (peek().kind == Tok::Ident || peek().kind == Tok::Quoted)
+            next();
+        expect_op(";");
+    }
     // The MEMBER and STATIC subprograms of a type body; a MEMBER one gets SELF, of the type,
     // as its first parameter (IN OUT for a procedure, as Oracle passes it).
     void type_methods(const std::string& type_name)
@@ -1345,10 +1353,7 @@ public:
                 if (!accept_word("IS") && !accept_word("AS"))
                     fail("is as");
                 type_methods(n);
-                expect_word("END");
-                if (peek().kind == Tok::Ident || peek().kind == Tok::Quoted)
-                    next();
-                expect_op(";");
+                unit_end();
                 finish();
                 return;
             }
@@ -1362,10 +1367,7 @@ public:
                 mark(*u_.init);
                 block_body(*u_.init, n);
             } else {
-                expect_word("END");
-                if (peek().kind == Tok::Ident || peek().kind == Tok::Quoted)
-                    next();
-                expect_op(";");
+                unit_end();
             }
             finish();
             return;

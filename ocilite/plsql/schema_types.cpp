@@ -13,8 +13,8 @@ namespace {
 
 TypeP attribute_type(Conn& c, const TypeRef& r, SchemaTypeCache& cache, int depth);
 
-TypeP build_type(Conn& c, const std::string& owner, const std::string& name,
-                 SchemaTypeCache& cache, int depth)
+TypeP build_type(Conn& c, const std::string& owner, const std::string& name, SchemaTypeCache& cache,
+                 int depth)
 {
     const std::string key = owner + "." + name;
     if (auto it = cache.find(key); it != cache.end())
@@ -95,8 +95,8 @@ bool encode(const Value& v, const Type& t, ObjValue& out)
         out.type = rt->object_name;
         out.items.resize(v.rec->values.size());
         for (size_t i = 0; i < v.rec->values.size(); ++i)
-            if (i >= rt->fields.size() || !encode(v.rec->values[i], *rt->fields[i].second,
-                                                  out.items[i]))
+            if (i >= rt->fields.size() ||
+                !encode(v.rec->values[i], *rt->fields[i].second, out.items[i]))
                 return false;
         return true;
     }
@@ -201,7 +201,7 @@ Value null_object(const TypeP& t)
 
 bool encode_schema_value(const Value& v, std::string& bytes)
 {
-    const TypeP* t = v.kind == Value::Rec && v.rec   ? &v.rec->type
+    const TypeP* t = v.kind == Value::Rec && v.rec     ? &v.rec->type
                      : v.kind == Value::Coll && v.coll ? &v.coll->type
                                                        : nullptr;
     if (!t || !*t || (*t)->object_name.empty())

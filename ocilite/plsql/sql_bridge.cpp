@@ -381,8 +381,8 @@ std::optional<Value> Interp::engine_object(const void* bytes, size_t n)
 Value Interp::column_of(sqlite3_stmt* st, int col)
 {
     if (sqlite3_column_type(st, col) == SQLITE_BLOB)
-        if (std::optional<Value> v = engine_object(sqlite3_column_blob(st, col),
-                                                   static_cast<size_t>(sqlite3_column_bytes(st, col))))
+        if (std::optional<Value> v = engine_object(
+                sqlite3_column_blob(st, col), static_cast<size_t>(sqlite3_column_bytes(st, col))))
             return std::move(*v);
     return column_value(st, col);
 }

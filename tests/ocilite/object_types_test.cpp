@@ -272,10 +272,10 @@ TEST_F(ObjectTypes, ASubtypeOfAFinalTypeIsStoredWithItsCompileError)
     EXPECT_EQ(sql->error_code(), 24344) << sql->error_text();
     EXPECT_EQ(sql->query("select type, line, position, text from user_errors where name = "
                          "'BOSS_T'"),
-              (Rows{{"TYPE", "2", "9", "PLS-00590: attempting to create a subtype UNDER a "
-                                       "FINAL type"}}));
-    EXPECT_EQ(sql->one("select status from user_objects where object_name = 'BOSS_T'"),
-              "INVALID");
+              (Rows{{"TYPE", "2", "9",
+                     "PLS-00590: attempting to create a subtype UNDER a "
+                     "FINAL type"}}));
+    EXPECT_EQ(sql->one("select status from user_objects where object_name = 'BOSS_T'"), "INVALID");
     EXPECT_EQ(sql->one("select count(*) from user_types where type_name = 'BOSS_T'"), "0");
     // Made NOT FINAL's subtype instead, it compiles.
     EXPECT_EQ(sql->exec("create or replace type boss_t under person_t (team varchar2(10))"),

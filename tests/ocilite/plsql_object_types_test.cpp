@@ -15,17 +15,21 @@ protected:
         PlsqlFixture::SetUp();
         if (HasFatalFailure())
             return;
-        for (const char* ddl : {
-                 "create type addr_t as object (city varchar2(20), zip number(5))",
-                 "create type phones_t as varray(3) of varchar2(15)",
-                 "create type addrs_t as table of addr_t",
-                 "create type person_t as object (name varchar2(30), home addr_t, phones "
-                 "phones_t) not final",
-                 "create type staff_t under person_t (grade number)",
-                 "create table people (id number, p person_t)",
-                 "create table addresses of addr_t",
-             })
-            ASSERT_EQ(pl->sql().exec(ddl), OCI_SUCCESS) << ddl << "\n" << pl->sql().error_text();
+        ASSERT_NO_FATAL_FAILURE(exec_all({
+            "create type addr_t as object (city varchar2(20), zip number(5))",
+            "create type phones_t as varray(3) of varchar2(15)",
+            "create type addrs_t as table of addr_t",
+            "create type person_t as object (name varchar2(30), home addr_t, phones "
+            "phones_t) not final",
+            "create type staff_t under person_t (grade number)",
+            "create table people (id number, p person_t)",
+            "create table addresses of addr_t",
+        }));
+    }
+    void exec_all(std::initializer_list<const char*> statements)
+    {
+        for (const char* text : statements)
+            ASSERT_EQ(pl->sql().exec(text), OCI_SUCCESS) << text << "\n" << pl->sql().error_text();
     }
 };
 
@@ -92,13 +96,12 @@ TEST_F(PlsqlObjectTypes, ValuesGoToTablesAndComeBack)
 
 TEST_F(PlsqlObjectTypes, StoredSubprogramsTakeAndGiveThem)
 {
-    for (const char* unit : {
-             "create function moved(a addr_t, zip number) return addr_t is r addr_t := a; "
-             "begin r.zip := zip; return r; end;",
-             "create procedure rename_all(l in out addrs_t, city varchar2) is begin "
-             "for i in 1 .. l.count loop l(i).city := city; end loop; end;",
-         })
-        ASSERT_EQ(pl->sql().exec(unit), OCI_SUCCESS) << unit << "\n" << pl->sql().error_text();
+    ASSERT_NO_FATAL_FAILURE(exec_all({
+        "create function moved(a addr_t, zip number) return addr_t is r addr_t := a; "
+        "begin r.zip := zip; return r; end;",
+        "create procedure rename_all(l in out addrs_t, city varchar2) is begin "
+        "for i in 1 .. l.count loop l(i).city := city; end loop; end;",
+    }));
     const std::vector<OraBlockCase> cases = {
         {"declare a addr_t := moved(addr_t('Nara', 630), 631); l addrs_t := addrs_t(a, "
          "addr_t('B', 1)); begin rename_all(l, 'Z'); dbms_output.put_line(a.city || a.zip || "
@@ -117,21 +120,20 @@ TEST_F(PlsqlObjectTypes, StoredSubprogramsTakeAndGiveThem)
 
 TEST_F(PlsqlObjectTypes, MethodsRunWithSelf)
 {
-    for (const char* unit : {
-             "create type counter_t as object (n number, label varchar2(10), "
-             "member function next_n(step number default 1) return number, "
-             "member procedure bump(step number), "
-             "static function zero(label varchar2) return counter_t)",
-             "create type body counter_t as "
-             "member function next_n(step number default 1) return number is "
-             "begin return n + step; end; "
-             "member procedure bump(step number) is begin n := next_n(step); "
-             "self.label := label || '+'; end; "
-             "static function zero(label varchar2) return counter_t is "
-             "begin return counter_t(0, label); end; "
-             "end;",
-         })
-        ASSERT_EQ(pl->sql().exec(unit), OCI_SUCCESS) << unit << "\n" << pl->sql().error_text();
+    ASSERT_NO_FATAL_FAILURE(exec_all({
+        "create type counter_t as object (n number, label varchar2(10), "
+        "member function next_n(step number default 1) return number, "
+        "member procedure bump(step number), "
+        "static function zero(label varchar2) return counter_t)",
+        "create type body counter_t as "
+        "member function next_n(step number default 1) return number is "
+        "begin return n + step; end; "
+        "member procedure bump(step number) is begin n := next_n(step); "
+        "self.label := label || '+'; end; "
+        "static function zero(label varchar2) return counter_t is "
+        "begin return counter_t(0, label); end; "
+        "end;",
+    }));
     const std::vector<OraBlockCase> cases = {
         {"declare c counter_t := counter_t.zero('c'); type list_t is table of counter_t; "
          "l list_t := list_t(counter_t(5, 'x')); begin c.bump(2); c.bump(3); "
@@ -149,13 +151,12 @@ TEST_F(PlsqlObjectTypes, MethodsRunWithSelf)
                             "type = 'TYPE BODY'"),
               "1");
     // From SQL, with the object first; a NULL object's method gives NULL.
-    for (const char* dml : {
-             "create table counters (id number, c counter_t)",
-             "insert into counters values (1, counter_t(4, 'a'))",
-             "insert into counters values (2, null)",
-             "insert into counters values (3, counter_t.zero('q'))",
-         })
-        ASSERT_EQ(pl->sql().exec(dml), OCI_SUCCESS) << dml << "\n" << pl->sql().error_text();
+    ASSERT_NO_FATAL_FAILURE(exec_all({
+        "create table counters (id number, c counter_t)",
+        "insert into counters values (1, counter_t(4, 'a'))",
+        "insert into counters values (2, null)",
+        "insert into counters values (3, counter_t.zero('q'))",
+    }));
     EXPECT_EQ(pl->sql().query("select x.id, x.c.next_n(2), x.c.next_n() from counters x order "
                               "by 1"),
               (Rows{{"1", "6", "5"}, {"2", "NULL", "NULL"}, {"3", "2", "1"}}))
