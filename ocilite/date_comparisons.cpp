@@ -568,7 +568,8 @@ private:
         if (op(first, "(") && group_end(first) == last + 1)
             return expression_type(first + 1, last - 1);
         int d = depth_[first];
-        // Concatenation binds no tighter than + and -: any at the top makes text.
+        // Concatenation binds as + and - do, from the left: the last of them at the top says
+        // what the whole is, and all before it make its first operand.
         std::vector<size_t> terms{first}, pieces{first};
         std::vector<char> signs{'+'};
         bool product = false;
@@ -582,11 +583,16 @@ private:
             if (k == first)
                 continue;
             if (op(k, "||")) {
+                if (terms.size() > 1) {
+                    terms = {first};
+                    signs = {'+'};
+                }
                 pieces.push_back(k + 1);
                 continue;
             }
             bool unary = tok(k - 1).kind == Token::Op && !op(k - 1, ")");
             if ((op(k, "+") || op(k, "-")) && !unary) {
+                pieces = {first};
                 terms.push_back(k + 1);
                 signs.push_back(op(k, "-") ? '-' : '+');
             } else if (op(k, "*") || op(k, "/")) {
@@ -608,8 +614,11 @@ private:
                                                                   : term == "NUMBER" ? "DATE" : "";
                 else if (term == "DATE" && signs[t] == '+' && type == "NUMBER")
                     type = "DATE";
-                else
-                    type = type == "NUMBER" && term == "NUMBER" ? "NUMBER" : "";
+                else // text takes part as the number it reads as
+                    type =
+                        (type == "NUMBER" || type == "TEXT") && (term == "NUMBER" || term == "TEXT")
+                            ? "NUMBER"
+                            : "";
                 if (type.empty())
                     return {};
             }

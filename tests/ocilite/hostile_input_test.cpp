@@ -215,6 +215,7 @@ TEST_F(OciliteHostileInput, BrokenTextAndEngineBoundsGiveOracleErrors)
              std::string(40, ')'),
          4030},
         {"select " + chain(5000, "1", " + ") + " from dual", 4030},
+        {"select " + chain(5000, "1", " || 0 - ") + " from dual", 4030},
     };
     for (const auto& c : kCases) {
         Rows rows = sql->query(c.sql);
@@ -281,6 +282,62 @@ TEST_F(OciliteHostileInput, LongOperatorChainsAnswerAsShortOnes)
         sql->query("select " + f.expression + " from dual");
         EXPECT_EQ(sql->error_code(), f.code) << f.expression.substr(0, 60);
     }
+}
+
+// + - and || are one level, left to right, as * and / bind tighter: 1 + 1 || 'x' is '2x' and
+// 'x' || 1 + 1 adds 1 to 'x1'; so in SQL, in long chains and in PL/SQL.
+TEST_F(OciliteHostileInput, SumsAndConcatenationsShareOneLevel)
+{
+    auto chain = [](const std::string& first, int n, const std::string& step) {
+        std::string t = first;
+        for (int i = 0; i < n; ++i)
+            t += step;
+        return t;
+    };
+    struct Case {
+        std::string expression;
+        std::string value;
+        int code = 0; // the error instead of a value
+    };
+    const Case kCases[] = {
+        {"1 + 1 || 'x'", "2x"},
+        {"'1' || '2' + 1", "13"},
+        {"1 || 2 + 3", "15"},
+        {"1 + 1 || 1 + 1", "22"},
+        {"2 * 3 || 4", "64"},
+        {"2 || 3 * 4", "212"},
+        {"- 1 || 'x'", "-1x"},
+        {"'x' || - 1", "x-1"},
+        {"1 - - 1 || 'x'", "2x"},
+        {"(1 + 1) || 'x' || (2 - 1)", "2x1"},
+        {"null + 1 || 'x'", "x"},
+        {"1 || null + 1", "2"},
+        {"null || null + 1", "NULL"},
+        {"case when date '2024-01-31' + 1 || 'z' = to_char(date '2024-02-01') || 'z' then 'same' "
+         "end",
+         "same"},
+        {"case when sysdate + 1 || '' = to_char(sysdate + 1) then 'same' end", "same"},
+        {chain("1", 500, " || 0 - 9"), "1"},
+        {chain("'x'", 400, " || 1 - 1 || 'x'"), "", 1722},
+        {"'x' || 1 + 1", "", 1722},
+        {"'x' || null + 1", "", 1722},
+        {"'a' || 1 + 1 || 'b'", "", 1722},
+        {"rpad('x', 3999) || 1 + 1", "", 1722},
+    };
+    for (const auto& c : kCases) {
+        std::string got = sql->one("select " + c.expression + " from dual");
+        if (c.code)
+            EXPECT_EQ(sql->error_code(), c.code) << c.expression.substr(0, 60);
+        else
+            EXPECT_EQ(got, c.value) << c.expression.substr(0, 60) << "\n" << sql->error_text();
+    }
+    ASSERT_EQ(sql->exec("create function joined(a varchar2, b number) return varchar2 is "
+                        "begin return a || b + 1 || 'x'; end;"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    EXPECT_EQ(sql->one("select joined('1', 2) from dual"), "13x") << sql->error_text();
+    sql->query("select joined('x', 2) from dual");
+    EXPECT_EQ(sql->error_code(), 6502);
 }
 
 // A concatenation whose result is a VARCHAR2 is bounded to 4000 bytes as Oracle bounds it; one
