@@ -1228,7 +1228,10 @@ std::set<size_t> number_terms(OCIStmt& s)
 
 std::set<size_t> varchar2_results(OCIStmt& s)
 {
-    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
+    // A view's query and CREATE TABLE ... AS SELECT keep the bounds of the query they hold.
+    bool holds_query = s.info.cls == StmtClass::Ddl &&
+                       (s.info.fn_code == kCreateTableCode || s.info.fn_code == kCreateViewCode);
+    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml && !holds_query)
         return {};
     for (const Token& t : s.tokens) {
         bool joins = t.kind == Token::Op && s.text.compare(t.pos, t.len, "||") == 0;

@@ -370,6 +370,33 @@ TEST_F(OciliteHostileInput, ConcatenationPastVarchar2IsAnErrorUnlessALobTakesIt)
     };
     for (const auto& [text, length] : kLengths)
         EXPECT_EQ(sql->one(text), length) << text << "\n" << sql->error_text();
+    // A view, a table made from a query and a trigger's statement keep the bound, and a view
+    // is made whatever its rows will be: the error comes with them.
+    const char* kSetUp[] = {
+        "create view long_tags as select ename || rpad('x', 4000, 'x') tag from emp",
+        "create view long_notes as select body || body doubled, id || rpad('x', 4000) tagged "
+        "from notes",
+        "create table note_log (id number, tag varchar2(4000))",
+        "create trigger note_tags after insert on notes for each row begin "
+        "insert into note_log select :new.id, rpad('x', 4000, 'x') || ename from emp "
+        "where rownum = 1; end;",
+    };
+    for (const char* text : kSetUp)
+        ASSERT_EQ(sql->exec(text), OCI_SUCCESS) << text << "\n" << sql->error_text();
+    for (const char* text : {"select tag from long_tags", "select tagged from long_notes"}) {
+        sql->query(text);
+        EXPECT_EQ(sql->error_code(), 1489) << text;
+    }
+    for (const char* text :
+         {"create table long_copies as select ename || rpad('x', 4000, 'x') tag from emp",
+          "insert into notes values (2, 'short')"}) {
+        sql->exec(text);
+        EXPECT_EQ(sql->error_code(), 1489) << text;
+    }
+    EXPECT_EQ(sql->one("select length(doubled) from long_notes"), "8000") << sql->error_text();
+    EXPECT_EQ(sql->exec("create table short_copies as select ename || 'x' tag from emp"),
+              OCI_SUCCESS)
+        << sql->error_text();
 }
 
 } // namespace
