@@ -222,6 +222,11 @@ TEST_F(OciliteHostileInput, BrokenTextAndEngineBoundsGiveOracleErrors)
         EXPECT_EQ(sql->error_code(), c.code) << c.sql.substr(0, 80) << "\n" << sql->error_text();
         EXPECT_TRUE(rows.empty()) << c.sql.substr(0, 80);
         EXPECT_EQ(sql->error_text().find("engine"), std::string::npos) << sql->error_text();
+        // The bound is named, not a byte count.
+        if (c.code == 4030) {
+            EXPECT_NE(sql->error_text().find("nested too deeply or too long"), std::string::npos)
+                << sql->error_text();
+        }
     }
     // Just inside: the literal closes, Oracle's 1000 columns are a table.
     EXPECT_EQ(sql->one("select q'[it's]' || 'it''s' from dual"), "it'sit's");
