@@ -14,6 +14,15 @@ namespace {
 
 using OciliteHostileInput = OneSessionFixture;
 
+// first, then step n times: an operator chain of n + 1 terms.
+std::string steps(const std::string& first, int n, const std::string& step)
+{
+    std::string t = first;
+    for (int i = 0; i < n; ++i)
+        t += step;
+    return t;
+}
+
 TEST_F(OciliteHostileInput, MalformedStatementsGiveOracleErrors)
 {
     struct Case {
@@ -243,45 +252,39 @@ TEST_F(OciliteHostileInput, BrokenTextAndEngineBoundsGiveOracleErrors)
 // same exact NUMBER arithmetic, date arithmetic, NULLs and errors.
 TEST_F(OciliteHostileInput, LongOperatorChainsAnswerAsShortOnes)
 {
-    auto chain = [](const std::string& first, int n, const std::string& step) {
-        std::string t = first;
-        for (int i = 0; i < n; ++i)
-            t += step;
-        return t;
-    };
     struct Case {
         std::string expression;
         std::string value;
     };
     const Case kCases[] = {
-        {chain("1", 999, " + 1"), "1000"},
-        {chain("5", 30, " - 1"), "-25"},
-        {chain("2", 69, " * 2"), "1180591620717411303424"},
-        {chain("100", 15, " / 2"), ".0030517578125"},
-        {chain("1/3", 19, " + 1/3"), "6.66666666666666666666666666666666666661"},
-        {chain("9223372036854775807", 15, " + 1"), "9223372036854775822"},
-        {chain("0.1", 199, " + 0.1"), "20"},
-        {chain("1", 12, " + 2 * 3"), "73"},
-        {chain("'1'", 15, " + 1"), "16"},
-        {chain("1", 15, " + null"), "NULL"},
-        {"to_char(" + chain("date '2020-01-01'", 30, " + 1") + ", 'YYYY-MM-DD')", "2020-01-31"},
-        {chain("date '2020-01-31'", 12, " - 1") + " - date '2020-01-01'", "18"},
+        {steps("1", 999, " + 1"), "1000"},
+        {steps("5", 30, " - 1"), "-25"},
+        {steps("2", 69, " * 2"), "1180591620717411303424"},
+        {steps("100", 15, " / 2"), ".0030517578125"},
+        {steps("1/3", 19, " + 1/3"), "6.66666666666666666666666666666666666661"},
+        {steps("9223372036854775807", 15, " + 1"), "9223372036854775822"},
+        {steps("0.1", 199, " + 0.1"), "20"},
+        {steps("1", 12, " + 2 * 3"), "73"},
+        {steps("'1'", 15, " + 1"), "16"},
+        {steps("1", 15, " + null"), "NULL"},
+        {"to_char(" + steps("date '2020-01-01'", 30, " + 1") + ", 'YYYY-MM-DD')", "2020-01-31"},
+        {steps("date '2020-01-31'", 12, " - 1") + " - date '2020-01-01'", "18"},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(sql->one("select " + c.expression + " from dual"), c.value)
             << c.expression.substr(0, 60) << "\n"
             << sql->error_text();
-    EXPECT_EQ(sql->one("select sum(" + chain("sal", 15, " + 1") + ") - sum(sal) from emp"),
+    EXPECT_EQ(sql->one("select sum(" + steps("sal", 15, " + 1") + ") - sum(sal) from emp"),
               sql->one("select 15 * count(*) from emp"));
     struct Failure {
         std::string expression;
         int code;
     };
     const Failure kFailures[] = {
-        {chain("1", 15, " + 1") + " + 1/0", 1476},
-        {chain("1e125", 15, " + 1e125"), 1426},
-        {chain("'a'", 15, " + 1"), 1722},
-        {chain("date '9999-12-30'", 15, " + 1"), 1841},
+        {steps("1", 15, " + 1") + " + 1/0", 1476},
+        {steps("1e125", 15, " + 1e125"), 1426},
+        {steps("'a'", 15, " + 1"), 1722},
+        {steps("date '9999-12-30'", 15, " + 1"), 1841},
     };
     for (const auto& f : kFailures) {
         sql->query("select " + f.expression + " from dual");
@@ -293,12 +296,6 @@ TEST_F(OciliteHostileInput, LongOperatorChainsAnswerAsShortOnes)
 // 'x' || 1 + 1 adds 1 to 'x1'; so in SQL, in long chains and in PL/SQL.
 TEST_F(OciliteHostileInput, SumsAndConcatenationsShareOneLevel)
 {
-    auto chain = [](const std::string& first, int n, const std::string& step) {
-        std::string t = first;
-        for (int i = 0; i < n; ++i)
-            t += step;
-        return t;
-    };
     struct Case {
         std::string expression;
         std::string value;
@@ -322,8 +319,8 @@ TEST_F(OciliteHostileInput, SumsAndConcatenationsShareOneLevel)
          "end",
          "same"},
         {"case when sysdate + 1 || '' = to_char(sysdate + 1) then 'same' end", "same"},
-        {chain("1", 500, " || 0 - 9"), "1"},
-        {chain("'x'", 400, " || 1 - 1 || 'x'"), "", 1722},
+        {steps("1", 500, " || 0 - 9"), "1"},
+        {steps("'x'", 400, " || 1 - 1 || 'x'"), "", 1722},
         {"'x' || 1 + 1", "", 1722},
         {"'x' || null + 1", "", 1722},
         {"'a' || 1 + 1 || 'b'", "", 1722},
