@@ -325,6 +325,10 @@ TEST_F(OciliteHostileInput, SumsAndConcatenationsShareOneLevel)
         {"'x' || null + 1", "", 1722},
         {"'a' || 1 + 1 || 'b'", "", 1722},
         {"rpad('x', 3999) || 1 + 1", "", 1722},
+        {"1 + 1 || rpad('x', 4000, 'x')", "", 1489},
+        {steps("1", 12, " + 0") + " || rpad('x', 4000, 'x')", "", 1489},
+        {"length(" + steps("1", 12, " + 0") + " || to_clob(rpad('x', 3999, 'x')))", "4000"},
+        {"length(1 + 1 || to_clob(rpad('x', 4000, 'x')) || 'y')", "4002"},
     };
     for (const auto& c : kCases) {
         std::string got = sql->one("select " + c.expression + " from dual");
