@@ -571,7 +571,7 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
     if (std::strstr(msg, "no such savepoint"))
         return ora_error(1086, after(msg, "no such savepoint: "));
     if (primary == SQLITE_NOMEM)
-        return ora_error(4030, "0");
+        return ora_error(4030, "a work area");
     if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
         primary == SQLITE_CANTOPEN)
         return ora_error(1114, "0");
