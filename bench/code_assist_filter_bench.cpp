@@ -3,7 +3,8 @@
 // narrowed (incremental search) or re-marked (marking mode) and painted. Each iteration is one
 // key of the cycle "d", "e", "p", Backspace x 3, so the typed word grows to three letters and
 // shrinks back; each is timed from the key to the popup's paint, and the median and the 90th
-// percentile of those times are given beside the mean. The peer: a plain loop that narrows the
+// percentile of those times are given beside the mean, and the same of the main thread's processor
+// time, the steadier figure on a busy machine. The peer: a plain loop that narrows the
 // same names by the same typed word into a new list, with nothing shown.
 // Run by hand: build/release/bin/code_assist_filter_bench (offscreen, no display needed).
 #include "controls/edit/code_assist_edit_ctrl.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -58,14 +61,23 @@ private:
     std::vector<std::u16string> m_names;
 };
 
-// The median and the 90th percentile of the keys' times, in milliseconds.
-void KeyPercentiles(benchmark::State& state, std::vector<double> ms)
+// The median and the 90th percentile of the keys' times, in milliseconds, under the given names.
+void KeyPercentiles(benchmark::State& state, std::vector<double> ms, const char* p50,
+                    const char* p90)
 {
     if (ms.empty())
         return;
     std::sort(ms.begin(), ms.end());
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+    state.counters[p50] = ms[ms.size() / 2];
+    state.counters[p90] = ms[ms.size() * 9 / 10];
+}
+
+// Processor time of the calling thread, in milliseconds: on a busy machine the steadier figure.
+double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 const char16_t kCycle[] = {u'd', u'e', u'p', 0, 0, 0}; // 0: Backspace
@@ -73,18 +85,21 @@ const char16_t kCycle[] = {u'd', u'e', u'p', 0, 0, 0}; // 0: Backspace
 // One key of the cycle an iteration, each timed from the press to press's return.
 template <class Press> void TimeKeys(benchmark::State& state, Press press)
 {
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     size_t next = 0;
     for (auto _ : state) {
         const char16_t key = kCycle[next];
         next = (next + 1) % std::size(kCycle);
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = ThreadMilliseconds();
         press(key);
+        cpuMs.push_back(ThreadMilliseconds() - cpu0);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count());
     }
-    KeyPercentiles(state, std::move(ms));
+    KeyPercentiles(state, std::move(ms), "p50_ms", "p90_ms");
+    KeyPercentiles(state, std::move(cpuMs), "cpu_p50_ms", "cpu_p90_ms");
 }
 
 class TriggerEdit : public CCodeAssistEditCtrl {

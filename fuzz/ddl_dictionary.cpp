@@ -2,7 +2,8 @@
 // dictionary values, added to one table's rows as a damaged or unusual dictionary would hold
 // them: a constraint of any type, state and condition with its column, a column of any type,
 // sizes and default, and an index of any type. Generating the table's text (and, through the
-// constraint's reference, another's) must end without a fault; each input's rows go again.
+// constraint's reference, another's) must end without a fault; each input's rows replace the
+// last input's.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +79,14 @@ int fuzz_ddl_dictionary(const uint8_t* data, size_t size)
         start = end + 1;
     }
     auto value = [&lines](Field field) { return Literal(lines, field); };
-    Seed(tns, "INSERT INTO dict_constraints(owner, constraint_name, constraint_type, table_name, "
+    // One seeding per input, the last input's rows taken away first: each seeding opens the
+    // catalog and reads its whole schema (its dictionary views), the most of an input's time.
+    Seed(tns, "DELETE FROM dict_constraints WHERE constraint_name = 'FUZZ_C';"
+              "DELETE FROM dict_cons_columns WHERE constraint_name = 'FUZZ_C';"
+              "DELETE FROM dict_columns WHERE column_name = 'FUZZ_COL';"
+              "DELETE FROM dict_indexes WHERE index_name = 'FUZZ_IX';"
+              "DELETE FROM dict_ind_columns WHERE index_name = 'FUZZ_IX';"
+              "INSERT INTO dict_constraints(owner, constraint_name, constraint_type, table_name, "
               "search_condition, r_owner, r_constraint_name, delete_rule, status, "
               "\"deferrable\", deferred, validated, generated, rely) VALUES ('SCOTT', 'FUZZ_C', " +
                   value(kConstraintType) + ", 'T', " + value(kSearchCondition) + ", " +
@@ -104,10 +112,5 @@ int fuzz_ddl_dictionary(const uint8_t* data, size_t size)
                   value(kConstraintColumn) + ", 1);");
     CEditData out;
     create_object_source(g_session, u"SCOTT", u"T", u"TABLE", &out, 1);
-    Seed(tns, "DELETE FROM dict_constraints WHERE constraint_name = 'FUZZ_C';"
-              "DELETE FROM dict_cons_columns WHERE constraint_name = 'FUZZ_C';"
-              "DELETE FROM dict_columns WHERE column_name = 'FUZZ_COL';"
-              "DELETE FROM dict_indexes WHERE index_name = 'FUZZ_IX';"
-              "DELETE FROM dict_ind_columns WHERE index_name = 'FUZZ_IX';");
     return 0;
 }

@@ -1,4 +1,5 @@
-// A long chain of + - * / as one call: OCILITE_ARITHMETIC('+-*', a, b, c, d) is ((a + b) - c) * d.
+// A long chain of + - * / as one call: OCILITE_ARITHMETIC('+-*', a, b, c, d) is ((a + b) - c) * d;
+// '|' and '&' are || joining a VARCHAR2 and a value that may be a CLOB.
 // The engine's parser holds only a few dozen nested calls, so the translation writes a chain
 // longer than that this way (operator_chains.cpp). Each step is the two-operand call of its
 // operator, run as a statement of its own, so a chain answers exactly as the nested calls do.
@@ -15,7 +16,8 @@ namespace {
 
 constexpr const char* kChainStepSql =
     "SELECT CASE ?3 WHEN '+' THEN OCILITE_ADD(?1, ?2) WHEN '-' THEN OCILITE_SUB(?1, ?2) "
-    "WHEN '*' THEN OCILITE_MUL(?1, ?2) ELSE OCILITE_DIV(?1, ?2) END";
+    "WHEN '*' THEN OCILITE_MUL(?1, ?2) WHEN '|' THEN OCILITE_VARCHAR2_CONCAT(?1, ?2) "
+    "WHEN '&' THEN OCILITE_CONCAT(?1, ?2) ELSE OCILITE_DIV(?1, ?2) END";
 
 void finalize_chain_step(void* st)
 {
@@ -31,7 +33,7 @@ using OwnedValue = std::unique_ptr<sqlite3_value, FreeValue>;
 // calls give them, without a statement run for the step.
 bool whole_step(long long& total, sqlite3_value* b, char op)
 {
-    if (op == '/' || sqlite3_value_type(b) != SQLITE_INTEGER)
+    if ((op != '+' && op != '-' && op != '*') || sqlite3_value_type(b) != SQLITE_INTEGER)
         return false;
     long long y = sqlite3_value_int64(b), out = 0;
     bool overflow = op == '+'   ? __builtin_add_overflow(total, y, &out)

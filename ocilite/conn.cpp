@@ -537,7 +537,7 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
     if (std::strstr(msg, "Expression tree is too large") ||
         std::strstr(msg, "parser stack overflow") ||
         std::strstr(msg, "too many terms in compound SELECT"))
-        return ora_error(4030, "0");
+        return statement_bound_error();
     // The authorizer's refusals met where no statement of ours maps them (PL/SQL's SQL).
     if (std::strstr(msg, "not authorized to use function: "))
         return ora_error(904, in_quotes(after(msg, "not authorized to use function: ")));
@@ -576,7 +576,7 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
     if (std::strstr(msg, "no such savepoint"))
         return ora_error(1086, after(msg, "no such savepoint: "));
     if (primary == SQLITE_NOMEM)
-        return ora_error(4030, "0");
+        return ora_error(4030, "a work area");
     if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
         primary == SQLITE_CANTOPEN)
         return ora_error(1114, "0");

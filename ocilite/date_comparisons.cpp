@@ -568,7 +568,8 @@ private:
         if (op(first, "(") && group_end(first) == last + 1)
             return expression_type(first + 1, last - 1);
         int d = depth_[first];
-        // Concatenation binds no tighter than + and -: any at the top makes text.
+        // Concatenation binds as + and - do, from the left: the last of them at the top says
+        // what the whole is, and all before it make its first operand.
         std::vector<size_t> terms{first}, pieces{first};
         std::vector<char> signs{'+'};
         bool product = false;
@@ -582,11 +583,16 @@ private:
             if (k == first)
                 continue;
             if (op(k, "||")) {
+                if (terms.size() > 1) {
+                    terms = {first};
+                    signs = {'+'};
+                }
                 pieces.push_back(k + 1);
                 continue;
             }
             bool unary = tok(k - 1).kind == Token::Op && !op(k - 1, ")");
             if ((op(k, "+") || op(k, "-")) && !unary) {
+                pieces = {first};
                 terms.push_back(k + 1);
                 signs.push_back(op(k, "-") ? '-' : '+');
             } else if (op(k, "*") || op(k, "/")) {
@@ -608,8 +614,11 @@ private:
                                                                   : term == "NUMBER" ? "DATE" : "";
                 else if (term == "DATE" && signs[t] == '+' && type == "NUMBER")
                     type = "DATE";
-                else
-                    type = type == "NUMBER" && term == "NUMBER" ? "NUMBER" : "";
+                else // text takes part as the number it reads as
+                    type =
+                        (type == "NUMBER" || type == "TEXT") && (term == "NUMBER" || term == "TEXT")
+                            ? "NUMBER"
+                            : "";
                 if (type.empty())
                     return {};
             }
@@ -1219,7 +1228,10 @@ std::set<size_t> number_terms(OCIStmt& s)
 
 std::set<size_t> varchar2_results(OCIStmt& s)
 {
-    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
+    // A view's query and CREATE TABLE ... AS SELECT keep the bounds of the query they hold.
+    bool holds_query = s.info.cls == StmtClass::Ddl &&
+                       (s.info.fn_code == kCreateTableCode || s.info.fn_code == kCreateViewCode);
+    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml && !holds_query)
         return {};
     for (const Token& t : s.tokens) {
         bool joins = t.kind == Token::Op && s.text.compare(t.pos, t.len, "||") == 0;

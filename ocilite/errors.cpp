@@ -252,6 +252,11 @@ ErrorRecord ora_error(int code, const std::string& detail)
     return ErrorRecord{code, head + body + "\n"};
 }
 
+ErrorRecord statement_bound_error()
+{
+    return ora_error(4030, "a statement nested too deeply or too long to compile");
+}
+
 ErrorRecord fault_error()
 {
     try {

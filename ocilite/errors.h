@@ -20,6 +20,10 @@ struct ErrorRecord {
 // Builds the Oracle message of a number; detail fills the message's one variable part.
 ErrorRecord ora_error(int code, const std::string& detail = {});
 
+// ORA-04030 for a statement nested deeper or longer than the engine compiles, as the server
+// runs out of memory for one: the message says which bound, not a byte count.
+ErrorRecord statement_bound_error();
+
 // Inside a catch handler only: the error a caller sees for the exception being handled, so that
 // no fault of ours ends the caller's process (ORA-04030 for memory, ORA-00600 otherwise).
 ErrorRecord fault_error();

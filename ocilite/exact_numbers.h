@@ -42,8 +42,9 @@ void add_numbers(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b, bool 
 // SQLite's order of two values with every number, wide or not, in its place among the others.
 int compare_number_values(sqlite3_value* a, sqlite3_value* b);
 
-// OCILITE_ARITHMETIC(operators, a, b, ...): a chain of + - * / folded from the left, each step
-// as its two-operand call answers it (arithmetic_chains.cpp).
+// OCILITE_ARITHMETIC(operators, a, b, ...): a chain of + - * / and || ('|' bounded to a VARCHAR2,
+// '&' not) folded from the left, each step as its two-operand call answers it
+// (arithmetic_chains.cpp).
 void fn_arithmetic_chain(sqlite3_context* ctx, int argc, sqlite3_value** v);
 
 void register_exact_number_functions(Conn& c);

@@ -1,6 +1,7 @@
-// Binary + - * / as calls of the exact arithmetic: a short chain as nested calls of each operator,
-// a long one as a few OCILITE_ARITHMETIC calls that fold it (arithmetic_chains.cpp), so that the
-// engine's parser, which holds only a few dozen nested calls, takes a chain of any length.
+// Binary + - * / (and || amid + and -) as calls of the exact arithmetic: a short chain as nested
+// calls of each operator, a long one as a few OCILITE_ARITHMETIC calls that fold it
+// (arithmetic_chains.cpp), so that the engine's parser, which holds only a few dozen nested
+// calls, takes a chain of any length.
 #include <string>
 #include <vector>
 
@@ -14,8 +15,14 @@ constexpr size_t kNestedOperators = 10;
 // The engine takes at most 127 arguments; one of them is the operators' text.
 constexpr size_t kOperatorsPerFold = 120;
 
-char operator_symbol(Pass& p, size_t k)
+// || is '|' while its left side is known to be no LOB (its result a bounded VARCHAR2), else '&'.
+char operator_symbol(Pass& p, size_t k, bool& lob)
 {
+    if (p.is(k, "||")) {
+        lob = lob || !p.at(k).joins_varchar2;
+        return lob ? '&' : '|';
+    }
+    lob = false;
     return p.is(k, "+") ? '+' : p.is(k, "-") ? '-' : p.is(k, "*") ? '*' : '/';
 }
 
@@ -28,6 +35,10 @@ std::string nested_call(char symbol)
         return "OCILITE_SUB(";
     case '*':
         return "OCILITE_MUL(";
+    case '|':
+        return "OCILITE_VARCHAR2_CONCAT(";
+    case '&':
+        return "OCILITE_CONCAT(";
     default:
         return "OCILITE_DIV(";
     }
@@ -42,9 +53,13 @@ void write_operator_chain(Pass& p, size_t start, const std::vector<size_t>& ops,
     // The operand that ends a call, by its operator's place in ops: each call closes after the
     // operand that follows its last operator.
     std::vector<size_t> closing;
+    std::string symbols;
+    bool lob = false;
+    for (size_t k : ops)
+        symbols += operator_symbol(p, k, lob);
     if (ops.size() <= kNestedOperators) {
-        for (auto it = ops.rbegin(); it != ops.rend(); ++it)
-            prefix += nested_call(operator_symbol(p, *it));
+        for (auto it = symbols.rbegin(); it != symbols.rend(); ++it)
+            prefix += nested_call(*it);
         for (size_t i = 0; i < ops.size(); ++i)
             closing.push_back(i);
     } else {
@@ -52,7 +67,7 @@ void write_operator_chain(Pass& p, size_t start, const std::vector<size_t>& ops,
         for (size_t i = 0; i < ops.size(); ++i) {
             if (i % kOperatorsPerFold == 0)
                 folds.emplace_back();
-            folds.back() += operator_symbol(p, ops[i]);
+            folds.back() += symbols[i];
             if ((i + 1) % kOperatorsPerFold == 0 || i + 1 == ops.size())
                 closing.push_back(i);
         }

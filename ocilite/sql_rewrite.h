@@ -55,6 +55,10 @@ std::vector<ListItem> list_items(std::string_view text, const std::vector<const 
 
 enum class StmtClass { Query, Dml, Ddl, Plsql, Commit, Rollback, Other };
 
+// The function codes of CREATE TABLE (and the CREATEs of no code of their own) and CREATE VIEW.
+constexpr unsigned kCreateTableCode = 1;
+constexpr unsigned kCreateViewCode = 10;
+
 struct StatementInfo {
     unsigned stmt_type = 0; // OCI_STMT_*
     unsigned fn_code = 0;   // SQL function code

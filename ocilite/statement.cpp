@@ -758,7 +758,7 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
 {
     if (const Token* t = past_engine_bounds(s)) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, t->pos));
-        err = ora_error(4030, "0");
+        err = statement_bound_error();
         return false;
     }
     for (const Token& t : s.tokens)

@@ -218,8 +218,15 @@ void simple_pass(std::vector<OutTok>& toks)
     }
 }
 
+bool sum_or_concatenation(Pass& p, size_t k)
+{
+    return p.is(k, "+") || p.is(k, "-") || p.is(k, "||");
+}
+
 // Binary + and - work on dates too (days), as in Oracle: a - b + c becomes
-// OCILITE_ADD(OCILITE_SUB(a, b), c), a long chain one OCILITE_ARITHMETIC call.
+// OCILITE_ADD(OCILITE_SUB(a, b), c), a long chain one OCILITE_ARITHMETIC call. || is of their
+// level, left to right: a + b || c is (a + b) || c, and a || b + c is (a || b) + c. A chain of
+// || alone is concat_pass's.
 void arithmetic_pass(std::vector<OutTok>& toks)
 {
     for (;;) {
@@ -230,10 +237,14 @@ void arithmetic_pass(std::vector<OutTok>& toks)
                 op = k;
         if (op == Pass::npos)
             return;
-        size_t start = operand_first(p, op - 1, true);
         std::vector<size_t> ops{op};
+        size_t start = operand_first(p, op - 1, true);
+        while (start >= 2 && p.is(start - 1, "||")) {
+            ops.insert(ops.begin(), start - 1);
+            start = operand_first(p, start - 2, true);
+        }
         size_t end = operand_last(p, op + 1, true);
-        while (end + 2 < p.size() && (p.is(end + 1, "+") || p.is(end + 1, "-"))) {
+        while (end + 2 < p.size() && sum_or_concatenation(p, end + 1)) {
             ops.push_back(end + 1);
             end = operand_last(p, end + 2, true);
         }
@@ -1034,8 +1045,8 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     order_nulls_pass(toks);
     exact_literal_pass(toks);
     arithmetic_pass(toks);
-    multiply_pass(toks);
     concat_pass(toks);
+    multiply_pass(toks);
     // After the passes that wrap operands, so that its LIMIT closes outside their calls.
     rownum_pass(toks, error);
     hierarchy_pass(toks, error);

@@ -56,6 +56,9 @@ void free_block_locators(const oci_dataset* ds, oci_row_block* block)
 }
 
 constexpr size_t kRegionBytes = 2 * kLargeRegionAlign;
+// Each new region is twice the last up to this, so that the pages a fill will write next are
+// faulted in ahead of it in long runs.
+constexpr size_t kMaxRegionBytes = 16 * kLargeRegionAlign;
 
 // bytes from the newest region, or from a new one when it has no room; nullptr when the system
 // gives none. Regions are zero-filled and never reused, so what they give is zero.
@@ -65,8 +68,8 @@ void* region_alloc(oci_dataset* ds, size_t bytes)
     bytes = round_up(bytes, kAlign);
     oci_mem_region* region = ds->regions;
     if (!region || region->size - region->used < bytes) {
-        const size_t size = round_up(header + bytes > kRegionBytes ? header + bytes : kRegionBytes,
-                                     kLargeRegionAlign);
+        const size_t wanted = region ? std::min(2 * region->size, kMaxRegionBytes) : kRegionBytes;
+        const size_t size = round_up(std::max(header + bytes, wanted), kLargeRegionAlign);
         region = static_cast<oci_mem_region*>(AllocLargeRegion(size));
         if (!region)
             return nullptr;
@@ -74,6 +77,9 @@ void* region_alloc(oci_dataset* ds, size_t bytes)
         region->size = size;
         region->used = header;
         ds->regions = region;
+        // The fill writes the first page at once; the system zeroes the rest meanwhile.
+        PrefaultAhead(reinterpret_cast<char*>(region) + kLargeRegionAlign,
+                      size - kLargeRegionAlign);
     }
     void* p = reinterpret_cast<char*>(region) + region->used;
     region->used += bytes;
@@ -273,6 +279,10 @@ int oci_dataset_build_rows(oci_dataset* ds, WCHAR* msg)
         for (int r = 0; r < b->row_cnt && k < ds->row_cnt; ++r)
             ds->rows[k++] = b->data + static_cast<size_t>(r) * static_cast<size_t>(ds->row_size);
     ds->row_cnt = k;
+    // The rows are the last a fill takes: the pages faulted in ahead that it did not reach go
+    // back.
+    if (ds->regions)
+        TrimLargeRegion(ds->regions, ds->regions->size, ds->regions->used);
     return ORARC_OK;
 }
 

@@ -129,6 +129,8 @@ TEST_F(ExpressionTypes, CharacterExpressionsDescribeWithOraclesLengths)
         {"'it''s'", 96, 4},
         {"'a' || 'bc'", 96, 3},
         {"ename || sal", 1, 50},
+        {"sal + 1 || ename", 1, 50},
+        {"ename || sal + 1", 2, 22},
         {"upper(ename)", 1, 10},
         {"rtrim(job)", 1, 9},
         {"substr(job, 2)", 1, 9},

@@ -14,6 +14,15 @@ namespace {
 
 using OciliteHostileInput = OneSessionFixture;
 
+// first, then step n times: an operator chain of n + 1 terms.
+std::string steps(const std::string& first, int n, const std::string& step)
+{
+    std::string t = first;
+    for (int i = 0; i < n; ++i)
+        t += step;
+    return t;
+}
+
 TEST_F(OciliteHostileInput, MalformedStatementsGiveOracleErrors)
 {
     struct Case {
@@ -215,12 +224,18 @@ TEST_F(OciliteHostileInput, BrokenTextAndEngineBoundsGiveOracleErrors)
              std::string(40, ')'),
          4030},
         {"select " + chain(5000, "1", " + ") + " from dual", 4030},
+        {"select " + chain(5000, "1", " || 0 - ") + " from dual", 4030},
     };
     for (const auto& c : kCases) {
         Rows rows = sql->query(c.sql);
         EXPECT_EQ(sql->error_code(), c.code) << c.sql.substr(0, 80) << "\n" << sql->error_text();
         EXPECT_TRUE(rows.empty()) << c.sql.substr(0, 80);
         EXPECT_EQ(sql->error_text().find("engine"), std::string::npos) << sql->error_text();
+        // The bound is named, not a byte count.
+        if (c.code == 4030) {
+            EXPECT_NE(sql->error_text().find("nested too deeply or too long"), std::string::npos)
+                << sql->error_text();
+        }
     }
     // Just inside: the literal closes, Oracle's 1000 columns are a table.
     EXPECT_EQ(sql->one("select q'[it's]' || 'it''s' from dual"), "it'sit's");
@@ -237,50 +252,98 @@ TEST_F(OciliteHostileInput, BrokenTextAndEngineBoundsGiveOracleErrors)
 // same exact NUMBER arithmetic, date arithmetic, NULLs and errors.
 TEST_F(OciliteHostileInput, LongOperatorChainsAnswerAsShortOnes)
 {
-    auto chain = [](const std::string& first, int n, const std::string& step) {
-        std::string t = first;
-        for (int i = 0; i < n; ++i)
-            t += step;
-        return t;
-    };
     struct Case {
         std::string expression;
         std::string value;
     };
     const Case kCases[] = {
-        {chain("1", 999, " + 1"), "1000"},
-        {chain("5", 30, " - 1"), "-25"},
-        {chain("2", 69, " * 2"), "1180591620717411303424"},
-        {chain("100", 15, " / 2"), ".0030517578125"},
-        {chain("1/3", 19, " + 1/3"), "6.66666666666666666666666666666666666661"},
-        {chain("9223372036854775807", 15, " + 1"), "9223372036854775822"},
-        {chain("0.1", 199, " + 0.1"), "20"},
-        {chain("1", 12, " + 2 * 3"), "73"},
-        {chain("'1'", 15, " + 1"), "16"},
-        {chain("1", 15, " + null"), "NULL"},
-        {"to_char(" + chain("date '2020-01-01'", 30, " + 1") + ", 'YYYY-MM-DD')", "2020-01-31"},
-        {chain("date '2020-01-31'", 12, " - 1") + " - date '2020-01-01'", "18"},
+        {steps("1", 999, " + 1"), "1000"},
+        {steps("5", 30, " - 1"), "-25"},
+        {steps("2", 69, " * 2"), "1180591620717411303424"},
+        {steps("100", 15, " / 2"), ".0030517578125"},
+        {steps("1/3", 19, " + 1/3"), "6.66666666666666666666666666666666666661"},
+        {steps("9223372036854775807", 15, " + 1"), "9223372036854775822"},
+        {steps("0.1", 199, " + 0.1"), "20"},
+        {steps("1", 12, " + 2 * 3"), "73"},
+        {steps("'1'", 15, " + 1"), "16"},
+        {steps("1", 15, " + null"), "NULL"},
+        {"to_char(" + steps("date '2020-01-01'", 30, " + 1") + ", 'YYYY-MM-DD')", "2020-01-31"},
+        {steps("date '2020-01-31'", 12, " - 1") + " - date '2020-01-01'", "18"},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(sql->one("select " + c.expression + " from dual"), c.value)
             << c.expression.substr(0, 60) << "\n"
             << sql->error_text();
-    EXPECT_EQ(sql->one("select sum(" + chain("sal", 15, " + 1") + ") - sum(sal) from emp"),
+    EXPECT_EQ(sql->one("select sum(" + steps("sal", 15, " + 1") + ") - sum(sal) from emp"),
               sql->one("select 15 * count(*) from emp"));
     struct Failure {
         std::string expression;
         int code;
     };
     const Failure kFailures[] = {
-        {chain("1", 15, " + 1") + " + 1/0", 1476},
-        {chain("1e125", 15, " + 1e125"), 1426},
-        {chain("'a'", 15, " + 1"), 1722},
-        {chain("date '9999-12-30'", 15, " + 1"), 1841},
+        {steps("1", 15, " + 1") + " + 1/0", 1476},
+        {steps("1e125", 15, " + 1e125"), 1426},
+        {steps("'a'", 15, " + 1"), 1722},
+        {steps("date '9999-12-30'", 15, " + 1"), 1841},
     };
     for (const auto& f : kFailures) {
         sql->query("select " + f.expression + " from dual");
         EXPECT_EQ(sql->error_code(), f.code) << f.expression.substr(0, 60);
     }
+}
+
+// + - and || are one level, left to right, as * and / bind tighter: 1 + 1 || 'x' is '2x' and
+// 'x' || 1 + 1 adds 1 to 'x1'; so in SQL, in long chains and in PL/SQL.
+TEST_F(OciliteHostileInput, SumsAndConcatenationsShareOneLevel)
+{
+    struct Case {
+        std::string expression;
+        std::string value;
+        int code = 0; // the error instead of a value
+    };
+    const Case kCases[] = {
+        {"1 + 1 || 'x'", "2x"},
+        {"'1' || '2' + 1", "13"},
+        {"1 || 2 + 3", "15"},
+        {"1 + 1 || 1 + 1", "22"},
+        {"2 * 3 || 4", "64"},
+        {"2 || 3 * 4", "212"},
+        {"- 1 || 'x'", "-1x"},
+        {"'x' || - 1", "x-1"},
+        {"1 - - 1 || 'x'", "2x"},
+        {"(1 + 1) || 'x' || (2 - 1)", "2x1"},
+        {"null + 1 || 'x'", "x"},
+        {"1 || null + 1", "2"},
+        {"null || null + 1", "NULL"},
+        {"case when date '2024-01-31' + 1 || 'z' = to_char(date '2024-02-01') || 'z' then 'same' "
+         "end",
+         "same"},
+        {"case when sysdate + 1 || '' = to_char(sysdate + 1) then 'same' end", "same"},
+        {steps("1", 500, " || 0 - 9"), "1"},
+        {steps("'x'", 400, " || 1 - 1 || 'x'"), "", 1722},
+        {"'x' || 1 + 1", "", 1722},
+        {"'x' || null + 1", "", 1722},
+        {"'a' || 1 + 1 || 'b'", "", 1722},
+        {"rpad('x', 3999) || 1 + 1", "", 1722},
+        {"1 + 1 || rpad('x', 4000, 'x')", "", 1489},
+        {steps("1", 12, " + 0") + " || rpad('x', 4000, 'x')", "", 1489},
+        {"length(" + steps("1", 12, " + 0") + " || to_clob(rpad('x', 3999, 'x')))", "4000"},
+        {"length(1 + 1 || to_clob(rpad('x', 4000, 'x')) || 'y')", "4002"},
+    };
+    for (const auto& c : kCases) {
+        std::string got = sql->one("select " + c.expression + " from dual");
+        if (c.code)
+            EXPECT_EQ(sql->error_code(), c.code) << c.expression.substr(0, 60);
+        else
+            EXPECT_EQ(got, c.value) << c.expression.substr(0, 60) << "\n" << sql->error_text();
+    }
+    ASSERT_EQ(sql->exec("create function joined(a varchar2, b number) return varchar2 is "
+                        "begin return a || b + 1 || 'x'; end;"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    EXPECT_EQ(sql->one("select joined('1', 2) from dual"), "13x") << sql->error_text();
+    sql->query("select joined('x', 2) from dual");
+    EXPECT_EQ(sql->error_code(), 6502);
 }
 
 // A concatenation whose result is a VARCHAR2 is bounded to 4000 bytes as Oracle bounds it; one
@@ -313,6 +376,33 @@ TEST_F(OciliteHostileInput, ConcatenationPastVarchar2IsAnErrorUnlessALobTakesIt)
     };
     for (const auto& [text, length] : kLengths)
         EXPECT_EQ(sql->one(text), length) << text << "\n" << sql->error_text();
+    // A view, a table made from a query and a trigger's statement keep the bound, and a view
+    // is made whatever its rows will be: the error comes with them.
+    const char* kSetUp[] = {
+        "create view long_tags as select ename || rpad('x', 4000, 'x') tag from emp",
+        "create view long_notes as select body || body doubled, id || rpad('x', 4000) tagged "
+        "from notes",
+        "create table note_log (id number, tag varchar2(4000))",
+        "create trigger note_tags after insert on notes for each row begin "
+        "insert into note_log select :new.id, rpad('x', 4000, 'x') || ename from emp "
+        "where rownum = 1; end;",
+    };
+    for (const char* text : kSetUp)
+        ASSERT_EQ(sql->exec(text), OCI_SUCCESS) << text << "\n" << sql->error_text();
+    for (const char* text : {"select tag from long_tags", "select tagged from long_notes"}) {
+        sql->query(text);
+        EXPECT_EQ(sql->error_code(), 1489) << text;
+    }
+    for (const char* text :
+         {"create table long_copies as select ename || rpad('x', 4000, 'x') tag from emp",
+          "insert into notes values (2, 'short')"}) {
+        sql->exec(text);
+        EXPECT_EQ(sql->error_code(), 1489) << text;
+    }
+    EXPECT_EQ(sql->one("select length(doubled) from long_notes"), "8000") << sql->error_text();
+    EXPECT_EQ(sql->exec("create table short_copies as select ename || 'x' tag from emp"),
+              OCI_SUCCESS)
+        << sql->error_text();
 }
 
 } // namespace

@@ -307,6 +307,27 @@ TEST_F(WndTest, ScrollWindowMovesPixelsOnlyInsideTheClip)
     EXPECT_EQ(update, CRect(0, 0, 50, 20)); // what the move uncovered
 }
 
+TEST_F(WndTest, GrowingKeepsThePixelsAndTheNewPartIsWhite)
+{
+    // Small pixels and pixels of a megabyte and more, which are made another way.
+    for (const CSize start : {CSize(100, 50), CSize(700, 500)}) {
+        SCOPED_TRACE(start.cx);
+        child.MoveWindow(0, 0, start.cx, start.cy);
+        CClientDC dc(&child);
+        EXPECT_EQ(dc.GetPixel(start.cx - 1, start.cy - 1), RGB(255, 255, 255));
+        dc.FillSolidRect(0, 0, start.cx, start.cy, RGB(255, 0, 0));
+        child.ValidateRect(nullptr);
+        child.MoveWindow(0, 0, start.cx + 300, start.cy + 200);
+        CClientDC grown(&child);
+        EXPECT_EQ(grown.GetPixel(start.cx - 1, start.cy - 1), RGB(255, 0, 0));
+        EXPECT_EQ(grown.GetPixel(start.cx + 10, 5), RGB(255, 255, 255));
+        EXPECT_EQ(grown.GetPixel(5, start.cy + 10), RGB(255, 255, 255));
+        child.DestroyWindow();
+        ASSERT_TRUE(
+            child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &top, 5));
+    }
+}
+
 TEST_F(WndTest, StandardBarsFollowTheirInfo)
 {
     RecordingWnd wnd;

@@ -168,6 +168,27 @@ void CCodeAssistData::SetCell(int row, int col, const WCHAR* text)
         text != nullptr ? text : g_emptyGridText;
 }
 
+void CCodeAssistData::MarkRows(const std::vector<int>* full)
+{
+    if (m_colCount <= CA_COL_MARK)
+        return;
+    const size_t cols = static_cast<size_t>(m_colCount);
+    const WCHAR** mark = m_cells + CA_COL_MARK;
+    const size_t rows = static_cast<size_t>(m_rowCount);
+    if (full == nullptr) {
+        for (size_t row = 0; row < rows; ++row)
+            mark[row * cols] = g_emptyGridText;
+        return;
+    }
+    auto next = full->begin();
+    for (size_t row = 0; row < rows; ++row) {
+        const bool matches = next != full->end() && static_cast<size_t>(*next) == row;
+        if (matches)
+            ++next;
+        mark[row * cols] = matches ? g_emptyGridText : g_codeAssistDisabledMark;
+    }
+}
+
 void CCodeAssistData::SetColWidth(int col, int width)
 {
     if (col == CA_COL_COMMENT)

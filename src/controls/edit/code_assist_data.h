@@ -46,6 +46,14 @@ public:
     int AppendRowFrom(CCodeAssistData* source, int row);
     // Points a cell at text, which must be a static text or one of this list's own.
     void SetCell(int row, int col, const WCHAR* text);
+    // The candidate's text of a row in range, without the grid's checks: for loops over every row.
+    const WCHAR* CandidateText(int row) const
+    {
+        return m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_colCount) + CA_COL_TEXT];
+    }
+    // Marks every row as not matching but those of full (ascending row numbers), or every row as
+    // matching when full is null, in one pass over the rows.
+    void MarkRows(const std::vector<int>* full);
 
     void SetColWidth(int col, int width) override;
     COLORREF GetCellTextColor(int row, int col) override;

@@ -83,8 +83,7 @@ BOOL CCodeAssistWnd::MatchPrefix(const WCHAR* prefix, int* bestRow, BOOL probe)
             CopyAllRows();
             PlacePopup();
         } else {
-            for (int row = 0, rows = source->GetRowCount(); row < rows; ++row)
-                source->SetCell(row, CA_COL_MARK, g_emptyGridText);
+            source->MarkRows(nullptr);
             Invalidate(FALSE);
         }
         return FALSE;
@@ -95,13 +94,7 @@ BOOL CCodeAssistWnd::MatchPrefix(const WCHAR* prefix, int* bestRow, BOOL probe)
     if (narrowing) {
         m_privateList.CopyRowsFrom(source, match.rows);
     } else {
-        auto next = match.rows.begin();
-        for (int row = 0, rows = source->GetRowCount(); row < rows; ++row) {
-            const bool full = next != match.rows.end() && *next == row;
-            if (full)
-                ++next;
-            source->SetCell(row, CA_COL_MARK, full ? g_emptyGridText : g_codeAssistDisabledMark);
-        }
+        source->MarkRows(&match.rows);
     }
     if (narrowing) {
         // The rows changed under the grid: its cursor must stay inside them.
@@ -135,10 +128,15 @@ const CCodeAssistWnd::PrefixMatch& CCodeAssistWnd::MatchOf(const WCHAR* prefix, 
     const bool narrowed = !m_matches.empty() && !m_matches.back().rows.empty();
     const std::vector<int>* within = narrowed ? &m_matches.back().rows : nullptr;
     const int count = within ? static_cast<int>(within->size()) : source->GetRowCount();
+    // The first letters of most candidates are ASCII: their folded forms once, not a row at a time.
+    unsigned asciiFolded[0x80];
+    for (unsigned c = 0; c < 0x80; ++c)
+        asciiFolded[c] = wstr_fold_case(c);
     for (int k = 0; k < count; ++k) {
         const int row = within ? (*within)[static_cast<size_t>(k)] : k;
-        const WCHAR* text = source->GetCellText(row, CA_COL_TEXT);
-        if (*text == 0 || wstr_fold_case(wstr_get_cp(text)) != first)
+        const WCHAR* text = source->CandidateText(row);
+        if (*text == 0 ||
+            (*text < 0x80 ? asciiFolded[*text] : wstr_fold_case(wstr_get_cp(text))) != first)
             continue;
         const int matched = wstr_imatch_len(text, prefix, length);
         if (matched > bestLength) {

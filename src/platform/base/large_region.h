@@ -11,8 +11,16 @@ inline constexpr size_t kLargeRegionAlign = size_t{2} << 20;
 // A region of at least bytes (rounded up to kLargeRegionAlign), aligned to kLargeRegionAlign;
 // nullptr when the system refuses.
 void* AllocLargeRegion(size_t bytes);
-// Frees a region with the size it was asked for.
+// Frees a region with the size it was asked for; a prefault of it stops first.
 void FreeLargeRegion(void* region, size_t bytes);
+
+// Starts faulting in [memory, memory + bytes) of a region on a thread of its own, ahead of a fill
+// that will write there, so that the system zeroes those pages while the fill works; what the
+// region holds stays as it is.
+void PrefaultAhead(void* memory, size_t bytes);
+// Gives back the whole pages of a region after its first used bytes, which read as zero again
+// when touched; a prefault of them stops first.
+void TrimLargeRegion(void* region, size_t bytes, size_t used);
 
 // Heap memory of bytes aligned to kLargeRegionAlign and advised for huge pages, for blocks that a
 // big load fills at once; freed with std::free. nullptr when the system refuses.

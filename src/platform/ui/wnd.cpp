@@ -3,6 +3,8 @@
 // cracking in wnd_dispatch.cpp.
 #include "platform/ui/wnd.h"
 
+#include "platform/base/large_region.h"
+
 #include "platform/ui/caret.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
@@ -23,6 +25,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -37,6 +40,23 @@ UINT_PTR g_next_handle = 0x10;
 
 CWnd* g_focus = nullptr;
 CWnd* g_capture = nullptr;
+
+// Pixels of this many bytes and more come in whole huge pages.
+constexpr size_t kHugeSurfaceBytes = size_t{1} << 20;
+
+// A window's pixels. A large window's take whole huge pages (at most twice the memory): fresh
+// memory page by page is what making the pixels of an editor or a frame costs most.
+QImage NewSurface(QSize size)
+{
+    const size_t bytes = static_cast<size_t>(size.width()) * static_cast<size_t>(size.height()) * 4;
+    if (bytes >= kHugeSurfaceBytes)
+        if (void* memory = AllocHugeAligned((bytes + kLargeRegionAlign - 1) / kLargeRegionAlign *
+                                            kLargeRegionAlign))
+            return QImage(
+                static_cast<uchar*>(memory), size.width(), size.height(), size.width() * 4,
+                QImage::Format_RGB32, [](void* pixels) { std::free(pixels); }, memory);
+    return QImage(size, QImage::Format_RGB32);
+}
 
 HWND AllocateHandle(CWnd* wnd)
 {
@@ -303,8 +323,12 @@ void WndImpl::EnsureSurface()
     }
     QRegion uncovered = QRegion(QRect(QPoint(0, 0), size)) - QRegion(surface.rect());
     QImage next;
-    if (!size.isEmpty()) {
-        next = QImage(size, QImage::Format_RGB32);
+    if (!size.isEmpty() && surface.isNull()) {
+        // A first surface is all new: one plain fill, far cheaper than the painter's spans.
+        next = NewSurface(size);
+        next.fill(Qt::white);
+    } else if (!size.isEmpty()) {
+        next = NewSurface(size);
         QPainter copy(&next);
         copy.setCompositionMode(QPainter::CompositionMode_Source);
         if (!surface.isNull())
@@ -729,8 +753,8 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     if (!(flags & SWP_NOMOVE))
         geometry.moveTopLeft(QPoint(x, y));
     if (!(flags & SWP_NOSIZE))
-        geometry.setSize(QSize(std::max(0, cx), m_impl->closedHeight > 0 ? m_impl->closedHeight
-                                                                         : std::max(0, cy)));
+        geometry.setSize(QSize(std::max(0, cx),
+                               m_impl->closedHeight > 0 ? m_impl->closedHeight : std::max(0, cy)));
     if (geometry != frame->geometry()) {
         frame->setGeometry(geometry);
         m_impl->Layout();
