@@ -1,37 +1,84 @@
-// Leases of a Database's kept catalog connection.
+// Leases of the catalog connection the Databases of one folder share.
 #include "catalog_lease.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <map>
+#include <utility>
+
 namespace ocilite {
+namespace {
+
+// Whether the file at path is still the one the keeper opened (false when it is gone).
+bool same_file(const CatalogKeeper& keeper, const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && st.st_dev == keeper.device && st.st_ino == keeper.inode;
+}
+
+} // namespace
 
 CatalogKeeper::~CatalogKeeper()
 {
     sqlite3_close_v2(db);
 }
 
+std::shared_ptr<CatalogKeeper> catalog_keeper(const std::string& path)
+{
+    static std::mutex registry_mutex;
+    static std::map<std::string, std::weak_ptr<CatalogKeeper>> registry;
+    std::lock_guard lock(registry_mutex);
+    for (auto it = registry.begin(); it != registry.end();)
+        it = it->second.expired() ? registry.erase(it) : std::next(it);
+    std::weak_ptr<CatalogKeeper>& entry = registry[path];
+    std::shared_ptr<CatalogKeeper> keeper = entry.lock();
+    if (!keeper) {
+        keeper = std::make_shared<CatalogKeeper>();
+        entry = keeper;
+    }
+    return keeper;
+}
+
+sqlite3* take_catalog_connection(CatalogKeeper& keeper, const std::string& path)
+{
+    std::lock_guard lock(keeper.use);
+    if (keeper.depth > 0 || !keeper.db || !same_file(keeper, path))
+        return nullptr;
+    return std::exchange(keeper.db, nullptr);
+}
+
 CatalogLease::CatalogLease(CatalogKeeper& keeper, const std::string& path, const char* setup,
                            std::string& msg)
 {
     std::unique_lock lock(keeper.use);
+    if (keeper.db && keeper.depth == 0 && !same_file(keeper, path)) {
+        sqlite3_close_v2(keeper.db);
+        keeper.db = nullptr;
+    }
     if (keeper.db == nullptr) {
         sqlite3* h = nullptr;
         if (sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             nullptr) != SQLITE_OK) {
             msg = h ? sqlite3_errmsg(h) : "cannot open the catalog";
+            failure_ = h ? sqlite3_errcode(h) & 0xFF : SQLITE_CANTOPEN;
             sqlite3_close_v2(h);
             return;
         }
         chmod(path.c_str(), 0600);
         sqlite3_busy_timeout(h, 10000);
         char* err = nullptr;
-        if (sqlite3_exec(h, setup, nullptr, nullptr, &err) != SQLITE_OK) {
+        if (int rc = sqlite3_exec(h, setup, nullptr, nullptr, &err); rc != SQLITE_OK) {
             msg = err ? err : "cannot set up the catalog";
+            failure_ = rc & 0xFF;
             sqlite3_free(err);
             sqlite3_close_v2(h);
             return;
         }
+        struct stat st {};
+        stat(path.c_str(), &st);
+        keeper.device = st.st_dev;
+        keeper.inode = st.st_ino;
         keeper.db = h;
     }
     ++keeper.depth;

@@ -1,9 +1,11 @@
-// The catalog connection a Database keeps: opened at its first look-up and closed with the last
-// copy of the Database, so that the logins and look-ups through one server handle read the
-// catalog's schema (the dictionary's many views) once, not once each. A lease holds the
-// connection for the lease's own duration; other threads wait for it. Any thread.
+// The catalog connection the Databases of one folder keep: opened at the first look-up and closed
+// with the last Database of that folder in the process, so that the logins and look-ups of every
+// session (the program's main and second sessions among them) read the catalog's schema (the
+// dictionary's many views) once, not once each. A lease holds the connection for the lease's own
+// duration; other threads wait for it. Any thread.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -15,8 +17,16 @@ struct CatalogKeeper {
     std::recursive_mutex use;
     sqlite3* db = nullptr; // under use
     int depth = 0;         // leases of the holding thread, under use
+    // The file db has open: a catalog made again in its place is opened again.
+    unsigned long long device = 0, inode = 0; // under use
     ~CatalogKeeper();
 };
+
+// The keeper of the catalog file at path, shared while any Database of that folder holds it.
+std::shared_ptr<CatalogKeeper> catalog_keeper(const std::string& path);
+// Hands the keeper's open connection over to the caller, who closes it, and leaves the keeper
+// to open another at its next lease; null when it has none or a lease holds it.
+sqlite3* take_catalog_connection(CatalogKeeper& keeper, const std::string& path);
 
 class CatalogLease {
 public:
@@ -32,9 +42,12 @@ public:
 
     sqlite3* get() const { return keeper_ ? keeper_->db : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
+    // The engine's primary result code of the failed open or set-up (0 when the lease holds).
+    int failure() const { return failure_; }
 
 private:
     CatalogKeeper* keeper_ = nullptr;
+    int failure_ = 0;
 };
 
 } // namespace ocilite

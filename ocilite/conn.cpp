@@ -5,6 +5,8 @@
 #include "exact_order.h"
 #include "number_math.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -114,15 +116,18 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     schema = schema_name;
     user = user_name;
     std::string path = database->schema_file(schema);
-    if (schema_file_damaged(*database, schema, err))
+    if (schema_file_lost(*database, schema, err))
         return false;
     int rc =
         sqlite3_open_v2(path.c_str(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
+    if (rc != SQLITE_OK && access(path.c_str(), F_OK) != 0) {
         err = ora_error(3113, "");
         return false;
     }
+    // A file that is there must read as a database before anything writes to it.
+    if (schema_file_unreadable(rc == SQLITE_OK ? db : nullptr, path, err))
+        return false;
     sqlite3_busy_timeout(db, 10000);
     sqlite3_extended_result_codes(db, 1);
     schema_cache = std::make_unique<SchemaCache>(db);

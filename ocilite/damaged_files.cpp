@@ -17,17 +17,6 @@ ErrorRecord file_error(int code, const std::string& path)
     return first;
 }
 
-// The file opens as a database and its schema reads.
-bool readable(const std::string& path)
-{
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-              sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) ==
-                  SQLITE_OK;
-    sqlite3_close_v2(db);
-    return ok;
-}
-
 } // namespace
 
 bool catalog_damaged(const Database& d, ErrorRecord& err)
@@ -38,13 +27,13 @@ bool catalog_damaged(const Database& d, ErrorRecord& err)
         err = file_error(1157, path);
         return true;
     }
-    if (readable(path))
+    if (!d.catalog_unreadable())
         return false;
     err = file_error(1578, path);
     return true;
 }
 
-bool schema_file_damaged(const Database& d, const std::string& schema, ErrorRecord& err)
+bool schema_file_lost(const Database& d, const std::string& schema, ErrorRecord& err)
 {
     std::string path = d.schema_file(schema);
     struct stat st {};
@@ -64,7 +53,13 @@ bool schema_file_damaged(const Database& d, const std::string& schema, ErrorReco
         err = file_error(1157, path);
         return true;
     }
-    if (readable(path))
+    return false;
+}
+
+bool schema_file_unreadable(sqlite3* db, const std::string& path, ErrorRecord& err)
+{
+    if (db &&
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK)
         return false;
     err = file_error(1578, path);
     return true;

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+struct sqlite3;
+
 #include "database.h"
 #include "errors.h"
 
@@ -11,7 +13,10 @@ namespace ocilite {
 
 // The catalog is missing, empty or unreadable (err tells which and where).
 bool catalog_damaged(const Database& d, ErrorRecord& err);
-// The schema's file is unreadable, or missing or empty while the catalog lists its objects.
-bool schema_file_damaged(const Database& d, const std::string& schema, ErrorRecord& err);
+// The schema's file is missing or empty while the catalog lists its objects.
+bool schema_file_lost(const Database& d, const std::string& schema, ErrorRecord& err);
+// The schema's file at path, opened as db (null when it would not open), is not a whole database:
+// checked on the session's own connection before anything writes to it.
+bool schema_file_unreadable(sqlite3* db, const std::string& path, ErrorRecord& err);
 
 } // namespace ocilite

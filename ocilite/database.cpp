@@ -103,7 +103,7 @@ bool Database::create(const std::string& tns, std::string& msg)
 }
 
 Database::Database(std::string tns)
-    : tns_(ascii_upper(std::move(tns))), catalog_(std::make_shared<CatalogKeeper>())
+    : tns_(ascii_upper(std::move(tns))), catalog_(catalog_keeper(folder() + "/catalog.db"))
 {
 }
 
@@ -115,6 +115,21 @@ std::string Database::schema_file(const std::string& schema) const
 CatalogLease Database::open_catalog(std::string& msg) const
 {
     return CatalogLease(*catalog_, folder() + "/catalog.db", kCatalogSchema, msg);
+}
+
+bool Database::catalog_unreadable() const
+{
+    std::string msg;
+    CatalogLease db(open_catalog(msg));
+    int rc = db ? sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
+                               nullptr) & 0xFF
+                : db.failure();
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_CANTOPEN;
+}
+
+sqlite3* Database::take_catalog_connection() const
+{
+    return ocilite::take_catalog_connection(*catalog_, folder() + "/catalog.db");
 }
 
 bool Database::prepare_dictionary(std::string& msg) const

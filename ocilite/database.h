@@ -50,6 +50,11 @@ public:
     std::string setting(const std::string& key, const std::string& fallback) const;
     bool put_setting(const std::string& key, const std::string& value, std::string& msg);
     std::optional<std::string> directory(const std::string& alias) const;
+    // The catalog file cannot be opened or is not a whole database.
+    bool catalog_unreadable() const;
+    // The catalog connection kept for look-ups, handed over to a session that needs one of its
+    // own (its schema already read); null when there is none to hand over. The caller closes it.
+    sqlite3* take_catalog_connection() const;
     // Creates or updates the data dictionary's tables and views in the catalog.
     bool prepare_dictionary(std::string& msg) const;
     // Runs SQL on the catalog's dictionary tables (the admin interface's seeding of Oracle-only
@@ -60,7 +65,7 @@ public:
 private:
     CatalogLease open_catalog(std::string& msg) const;
     std::string tns_;
-    // Shared by the copies of this Database, closed with the last of them.
+    // Shared by the Databases of this folder, closed with the last of them.
     std::shared_ptr<CatalogKeeper> catalog_;
 };
 

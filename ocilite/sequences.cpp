@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "conn.h"
 #include "privileges.h"
@@ -23,9 +24,14 @@ sqlite3* catalog_connection(Conn& c, ErrorRecord& err)
 {
     if (c.sequence_db)
         return c.sequence_db;
+    // The login has just read the catalog through the connection the database keeps: taking it
+    // over spares opening the file and reading its schema once more.
+    c.sequence_db = c.database->take_catalog_connection();
     std::string path = c.database->folder() + "/catalog.db";
-    if (sqlite3_open_v2(path.c_str(), &c.sequence_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+    if (!c.sequence_db &&
+        sqlite3_open_v2(path.c_str(), &c.sequence_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(std::exchange(c.sequence_db, nullptr));
         err = ora_error(600, "sequence catalog");
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -62,7 +63,7 @@ BenchSession::~BenchSession()
         OCIHandleFree(env, OCI_HTYPE_ENV);
 }
 
-bool BenchSession::login()
+bool BenchSession::login(const char* user, const char* password)
 {
     OCIEnvCreate(&env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
     OCIHandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
@@ -71,9 +72,13 @@ bool BenchSession::login()
     OCIHandleAlloc(env, reinterpret_cast<void**>(&ses), OCI_HTYPE_SESSION, 0, nullptr);
     OCIServerAttach(srv, err, reinterpret_cast<const OraText*>("BENCH"), 5, OCI_DEFAULT);
     OCIAttrSet(svc, OCI_HTYPE_SVCCTX, srv, 0, OCI_ATTR_SERVER, err);
-    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_USERNAME, err);
-    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("bench"), 5, OCI_ATTR_PASSWORD, err);
-    if (OCISessionBegin(svc, err, ses, OCI_CRED_RDBMS, OCI_DEFAULT) != OCI_SUCCESS) {
+    const bool external = !*user && !*password;
+    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>(user), std::strlen(user),
+               OCI_ATTR_USERNAME, err);
+    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>(password), std::strlen(password),
+               OCI_ATTR_PASSWORD, err);
+    if (OCISessionBegin(svc, err, ses, external ? OCI_CRED_EXT : OCI_CRED_RDBMS, OCI_DEFAULT) !=
+        OCI_SUCCESS) {
         std::fprintf(stderr, "login failed\n");
         return false;
     }

@@ -47,8 +47,9 @@ struct BenchSession {
     BenchSession& operator=(const BenchSession&) = delete;
     ~BenchSession();
 
-    // Says so on stderr and returns false when the login is refused.
-    bool login();
+    // Says so on stderr and returns false when the login is refused. Empty user and password
+    // log in with external credentials.
+    bool login(const char* user = "bench", const char* password = "bench");
     // The text of the last error reported on err.
     std::string error_text() const;
 

@@ -30,19 +30,29 @@ TEST(OciliteDamagedFiles, LoginNamesTheLostOrDamagedFile)
         bool catalog;       // else the schema's own file, whose tables the catalog lists
         const char* damage; // nullptr: the file is removed
         int code;
+        // A session of the database stays logged in meanwhile, having asked for the server's
+        // version as the program does after its login.
+        bool session_lives = false;
     };
     const Case kCases[] = {
-        {false, nullptr, 1157}, {false, "", 1157}, {false, kJunk.c_str(), 1578},
-        {true, kJunk.c_str(), 1578}, {true, "", 1157},
+        {false, nullptr, 1157},           {false, "", 1157},
+        {false, kJunk.c_str(), 1578},     {true, kJunk.c_str(), 1578},
+        {true, "", 1157},                 {true, kJunk.c_str(), 1578, true},
+        {false, kJunk.c_str(), 1578, true},
     };
     for (const auto& c : kCases) {
         OciliteDb db;
         ASSERT_TRUE(db.ok()) << db.error();
-        std::string schema;
-        {
-            auto owner = db.login();
-            ASSERT_EQ(owner->rc, OCI_SUCCESS) << owner->message;
-            schema = SqlSession(*owner).one("select user from dual");
+        auto owner = db.login();
+        ASSERT_EQ(owner->rc, OCI_SUCCESS) << owner->message;
+        const std::string schema = SqlSession(*owner).one("select user from dual");
+        if (c.session_lives) {
+            OraText version[128];
+            ASSERT_EQ(OCIServerVersion(owner->svc, owner->err, version, sizeof version,
+                                       OCI_HTYPE_SVCCTX),
+                      OCI_SUCCESS);
+        } else {
+            owner.reset();
         }
         const std::string path = file_of(db, c.catalog ? "catalog.db" : (schema + ".db").c_str());
         ASSERT_TRUE(fs::exists(path)) << path;
