@@ -4,6 +4,7 @@
 // nor marked saved before every byte went out.
 #include "text/edit_data.h"
 
+#include "text/chars.h"
 #include "text/text_file.h"
 #include "text/unit_search.h"
 
@@ -19,6 +20,12 @@ constexpr std::size_t kWriteBlockUnits = 32768;
 constexpr std::size_t kLoadBlockBytes = 256 * 1024;
 // Rows a load makes before it puts them into the row table at once.
 constexpr int kAppendBatch = 512;
+
+// Past the line break at p: a CR LF pair is one.
+const WCHAR* SkipLineBreak(const WCHAR* p, const WCHAR* end)
+{
+    return p + ((p[0] == kCR && p + 1 < end && p[1] == kLF) ? 2 : 1);
+}
 
 bool ReadFailed(CTextFile& file, CArchive& ar)
 {
@@ -77,39 +84,57 @@ int CEditData::AppendRows(std::u16string_view text)
         batchedChars = 0;
         return ok;
     };
-    for (p = segmentEnd; p < end;) {
-        p += (p[0] == u'\r' && p + 1 < end && p[1] == u'\n') ? 2 : 1;
-        segmentEnd = FindLineBreak(p, end);
-        long long units = segmentEnd - p;
+    auto addRow = [&](WCHAR* text, long long units) {
         if (units > INT_MAX - m_charCount - batchedChars ||
-            GetLineCount() > INT_MAX - kEditLineArraySlack - 2 * kAppendBatch) {
+            GetLineCount() > INT_MAX - kEditLineArraySlack - 2 * kAppendBatch)
+            return false;
+        if (batched == made) {
+            const int more = CEditLine::CreateMany(batch + made, kAppendBatch - made);
+            if (more == 0)
+                return false;
+            made += more;
+        }
+        if (units > 0)
+            batch[batched]->SetBlockText(text, static_cast<int>(units));
+        ++batched;
+        batchedChars += units;
+        return batched < kAppendBatch || flush();
+    };
+    // The rest goes into the text blocks in pieces as large as the newest block takes, each
+    // copied at once; a row ends where a NUL is written over its line break, or after the
+    // piece. A piece ends at a line break, never between the CR and LF of a pair.
+    for (p = segmentEnd; p < end;) {
+        const WCHAR* pieceEnd = end;
+        const std::size_t room = m_textBlocks.Room();
+        if (static_cast<std::size_t>(end - p) >= room) {
+            pieceEnd = p;
+            for (const WCHAR* q = room > 1 ? p + room - 1 : p; q > p; --q)
+                if (*q == kCR || *q == kLF) {
+                    pieceEnd = *q == kLF && q[-1] == kCR ? q - 1 : q;
+                    break;
+                }
+            if (pieceEnd == p)
+                pieceEnd = FindLineBreak(SkipLineBreak(p, end), end);
+        }
+        const auto units = static_cast<std::size_t>(pieceEnd - p);
+        WCHAR* copy = m_textBlocks.Take(units + 1);
+        if (copy == nullptr) {
             flush();
             return 1;
         }
-        if (batched == made) {
-            const int more = CEditLine::CreateMany(batch + made, kAppendBatch - made);
-            if (more == 0) {
+        std::memcpy(copy, p, units * sizeof(WCHAR));
+        for (const WCHAR* q = p; q < pieceEnd;) {
+            q = SkipLineBreak(q, end);
+            const WCHAR* rowEnd = FindLineBreak(q, pieceEnd);
+            WCHAR* row = copy + (q - p);
+            row[rowEnd - q] = 0;
+            if (!addRow(row, rowEnd - q)) {
                 flush();
                 return 1;
             }
-            made += more;
+            q = rowEnd;
         }
-        CEditLine* row = batch[batched];
-        if (units > 0) {
-            WCHAR* text = m_textBlocks.Take(static_cast<std::size_t>(units) + 1);
-            if (text == nullptr) {
-                flush();
-                return 1;
-            }
-            std::memcpy(text, p, static_cast<std::size_t>(units) * sizeof(WCHAR));
-            text[units] = 0;
-            row->SetBlockText(text, static_cast<int>(units));
-        }
-        ++batched;
-        batchedChars += units;
-        if (batched == kAppendBatch && !flush())
-            return 1;
-        p = segmentEnd;
+        p = pieceEnd;
     }
     return flush() ? 0 : 1;
 }

@@ -18,6 +18,8 @@ public:
     // Room for n units after what was taken last (in a new block when they do not fit); null
     // when out of memory.
     WCHAR* Take(std::size_t n);
+    // Units that the next Take can have without starting a new block.
+    std::size_t Room() const { return m_blocks.empty() ? 0 : m_blocks.back().size - m_used; }
     // Gives the pages of the newest block that no slice reached back to the system (a huge page
     // is made resident whole); a later Take may still use them.
     void ReleaseSpare();

@@ -6,6 +6,7 @@
 #include "text/chars.h"
 #include "text/text_file_codes.h"
 
+#include <bit>
 #include <cstring>
 
 CTextFile::CTextFile()
@@ -167,17 +168,21 @@ size_t CTextFile::DecodeUtf16(const char* block, size_t n, bool final, bool big_
 {
     const auto* b = reinterpret_cast<const unsigned char*>(block);
     const size_t before = m_text.size();
-    m_text.resize(before + n / 2);
+    size_t units = n / 2;
+    m_text.resize(before + units);
     WCHAR* out = m_text.data() + before;
-    size_t i = 0;
-    for (; i + 2 <= n; i += 2) {
-        WCHAR unit = big_endian ? static_cast<WCHAR>((b[i] << 8) | b[i + 1])
-                                : static_cast<WCHAR>(b[i] | (b[i + 1] << 8));
-        if (!final && IS_HIGH_SURROGATE(unit) && i + 4 > n)
-            break; // its low half is in the next block
-        *out++ = unit;
+    if (big_endian == (std::endian::native == std::endian::big)) {
+        // Units in this machine's own order: a plain copy, many at a time.
+        std::memcpy(out, b, units * sizeof(WCHAR));
+    } else {
+        for (size_t k = 0; k < units; ++k)
+            out[k] = big_endian ? static_cast<WCHAR>((b[2 * k] << 8) | b[2 * k + 1])
+                                : static_cast<WCHAR>(b[2 * k] | (b[2 * k + 1] << 8));
     }
-    m_text.resize(static_cast<size_t>(out - m_text.data()));
+    if (!final && units > 0 && IS_HIGH_SURROGATE(out[units - 1]))
+        --units; // its low half is in the next block
+    m_text.resize(before + units);
+    size_t i = units * 2;
     if (final && i < n) {
         m_text.push_back(0xFFFD); // an odd byte at the end of the file
         m_lossy = true;
