@@ -218,16 +218,15 @@ TEST_F(ToolCommandTest, ScriptFilesTakeArgumentsAndCallEachOtherByRelativeNames)
 
 TEST_F(ToolCommandTest, ScriptRecursionEndsWithAClearErrorAtItsDepthLimit)
 {
-    const std::string loop = WriteScript("loop.sql", "@loop.sql\n");
-    const std::u16string call = u"@" + Wide(loop) + u"\n";
-    EXPECT_EQ(Run(call.c_str()), 1);
-    EXPECT_EQ(m_link.Output(),
-              "スクリプトファイルの呼び出しが深すぎます(100段まで): loop.sql----\n");
-
-    // Every level up to the limit runs: one row per level.
+    // One run of a script that calls itself: every level up to the limit runs (one row each),
+    // then the call beyond it fails once, and the failure ends the whole run.
     const std::string counted =
         WriteScript("counted.sql", "insert into t values (0, 'level');\n@counted.sql\n");
-    Run((u"@" + Wide(counted) + u"\n").c_str());
+    EXPECT_EQ(Run((u"@" + Wide(counted) + u"\n").c_str()), 1);
+    const std::string output = m_link.Output();
+    const std::string error = "スクリプトファイルの呼び出しが深すぎます(100段まで): counted.sql----\n";
+    EXPECT_TRUE(output.ends_with("1行が挿入されました。(# msec.)\n----\n" + error)) << output;
+    EXPECT_EQ(output.find(error), output.size() - error.size()) << output;
     WCHAR levels[16] = {};
     ASSERT_EQ(oci_select_str(g_session, u"select count(*) from t where name = 'level'", levels,
                              sizeof levels, g_msg_buf, u""),

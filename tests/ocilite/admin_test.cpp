@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(OciliteAdmin, AccountsAndDemoFromTheCommandLine)
+TEST(OciliteAdmin, AccountsFromTheCommandLine)
 {
     OciliteDb db(false);
     ASSERT_TRUE(db.ok()) << db.error();
@@ -27,7 +27,12 @@ TEST(OciliteAdmin, AccountsAndDemoFromTheCommandLine)
     EXPECT_EQ(db.login("CAROL", "from-file", OCI_SYSDBA)->rc, OCI_SUCCESS);
     EXPECT_EQ(run_ocilite_admin({"drop-user", OciliteDb::tns(), "carol"}), 0);
     EXPECT_EQ(db.login("CAROL", "from-file")->rc, OCI_ERROR);
+}
 
+TEST(OciliteAdmin, DatabasesAndDemoFromTheCommandLine)
+{
+    OciliteDb db(false);
+    ASSERT_TRUE(db.ok()) << db.error();
     EXPECT_EQ(run_ocilite_admin({"create-db", "SECOND"}), 0);
     EXPECT_EQ(run_ocilite_admin({"load-demo", "SECOND"}), 0);
     EXPECT_EQ(run_ocilite_admin({"load-demo", "NOSUCH"}), 1);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,15 +114,16 @@ std::vector<std::u16string> Tokens(const std::u16string& text)
             ++p;
             continue;
         }
+        // The rest of the text by its known end: measuring it again at every comment would
+        // make a long script quadratic.
+        const std::u16string_view rest(p, static_cast<size_t>(text.c_str() + text.size() - p));
         size_t len;
         if (g_sql_token.isQuote(p)) {
             len = static_cast<size_t>(g_sql_token.getQuotedLength(p, 0));
         } else if (g_sql_token.isBlockCommentStart(p)) {
-            len = std::u16string_view(p).find(u"*/") + 2;
+            len = rest.find(u"*/") + 2;
         } else if (g_sql_token.isLineCommentStart(p)) {
-            len = std::u16string_view(p).find(u'\n');
-            if (len == std::u16string_view::npos)
-                len = std::u16string_view(p).size();
+            len = std::min(rest.find(u'\n'), rest.size());
         } else {
             len = static_cast<size_t>(g_sql_token.getTokenLen(p));
         }
@@ -184,8 +186,10 @@ TEST_F(SqlFormatterTest, ALargeScriptKeepsItsTokens)
         EXPECT_NE(formatted, script);
         const std::vector<std::u16string> after = Tokens(formatted);
         ASSERT_EQ(after.size(), before.size());
-        for (size_t i = 0; i < before.size(); ++i)
-            ASSERT_EQ(to_utf8(after[i]), to_utf8(before[i])) << "token " << i;
+        const auto differs = std::mismatch(after.begin(), after.end(), before.begin());
+        ASSERT_TRUE(differs.first == after.end())
+            << "token " << differs.first - after.begin() << ": " << to_utf8(*differs.first)
+            << " for " << to_utf8(*differs.second);
     }
 }
 
