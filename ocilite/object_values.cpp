@@ -240,12 +240,9 @@ void attribute_of(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     std::optional<ObjValue> v = decode_object(argv[0]);
-    ErrorRecord err;
-    sqlite3* cat = catalog_connection(*c, err);
-    if (!cat) {
-        result_ora(ctx, err);
+    sqlite3* cat = function_catalog(ctx, *c);
+    if (!cat)
         return;
-    }
     TypeRef type;
     for (int k = 1; k < argc; ++k) {
         const unsigned char* name = sqlite3_value_text(argv[k]);
@@ -295,12 +292,9 @@ std::string text_arg(sqlite3_value* v)
 void attribute_set(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto* c = static_cast<Conn*>(sqlite3_user_data(ctx));
-    ErrorRecord err;
-    sqlite3* cat = catalog_connection(*c, err);
-    if (!cat) {
-        result_ora(ctx, err);
+    sqlite3* cat = function_catalog(ctx, *c);
+    if (!cat)
         return;
-    }
     std::optional<ObjValue> root;
     if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
         root = decode_object(argv[1]);
@@ -322,6 +316,7 @@ void attribute_set(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return;
         }
         v = &v->items[i];
+        ErrorRecord err;
         if (k + 1 == argc && !value_of(argv[0], def->attrs[i].type, *v, err)) {
             result_ora(ctx, err);
             return;
@@ -407,6 +402,15 @@ void dereference(sqlite3_context* ctx, int, sqlite3_value** argv)
 }
 
 } // namespace
+
+sqlite3* function_catalog(sqlite3_context* ctx, Conn& c)
+{
+    ErrorRecord err;
+    sqlite3* cat = catalog_connection(c, err);
+    if (!cat)
+        result_ora(ctx, err);
+    return cat;
+}
 
 void result_part(sqlite3_context* ctx, const ObjValue& v, const TypeRef& type)
 {

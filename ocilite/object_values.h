@@ -41,6 +41,9 @@ bool value_of(sqlite3_value* arg, const TypeRef& type, ObjValue& out, ErrorRecor
 // An attribute or element as the engine's value: a number as a number, an object or collection
 // encoded, NULL as NULL.
 void result_part(sqlite3_context* ctx, const ObjValue& v, const TypeRef& type);
+// The catalog connection of the session that runs the SQL function ctx; null once the function
+// has ended with the error that kept it from opening.
+sqlite3* function_catalog(sqlite3_context* ctx, Conn& c);
 
 // The constructor of schema.name (or of the session's name) as a SQL function of that name;
 // false when no such type exists.

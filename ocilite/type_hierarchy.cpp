@@ -51,12 +51,9 @@ std::optional<ObjValue> object_arg(sqlite3_value* v)
 void treat_as(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto* c = static_cast<Conn*>(sqlite3_user_data(ctx));
-    ErrorRecord err;
-    sqlite3* cat = catalog_connection(*c, err);
-    if (!cat) {
-        result_ora(ctx, err);
+    sqlite3* cat = function_catalog(ctx, *c);
+    if (!cat)
         return;
-    }
     std::optional<ObjValue> v = object_arg(argv[0]);
     if (v && of_type(cat, v->type, arg_text(argv[1]), false))
         sqlite3_result_value(ctx, argv[0]);
@@ -80,12 +77,9 @@ void is_of(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    ErrorRecord err;
-    sqlite3* cat = catalog_connection(*c, err);
-    if (!cat) {
-        result_ora(ctx, err);
+    sqlite3* cat = function_catalog(ctx, *c);
+    if (!cat)
         return;
-    }
     const bool negated = !list.empty() && list[0] == '!';
     bool found = false;
     for (size_t at = negated ? 1 : 0; at <= list.size() && !found;) {
