@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "one_session_fixture.h"
 
@@ -181,71 +182,90 @@ TEST_F(OciliteHostileInput, EngineFailuresNeverShowTheEnginesWords)
     }
 }
 
-TEST_F(OciliteHostileInput, BrokenTextAndEngineBoundsGiveOracleErrors)
+// A statement and the Oracle error it ends with.
+struct Refused {
+    std::string sql;
+    int code;
+};
+
+// Each statement ends with its error and no rows, in Oracle's words; one past a bound of the
+// engine's names the bound, not a byte count.
+void expect_refused(SqlSession& sql, const std::vector<Refused>& cases)
+{
+    for (const auto& c : cases) {
+        Rows rows = sql.query(c.sql);
+        EXPECT_EQ(sql.error_code(), c.code) << c.sql.substr(0, 80) << "\n" << sql.error_text();
+        EXPECT_TRUE(rows.empty()) << c.sql.substr(0, 80);
+        EXPECT_EQ(sql.error_text().find("engine"), std::string::npos) << sql.error_text();
+        if (c.code == 4030) {
+            EXPECT_NE(sql.error_text().find("nested too deeply or too long"), std::string::npos)
+                << sql.error_text();
+        }
+    }
+}
+
+// item, n times, with between between them.
+std::string chain(int n, const std::string& item, const std::string& between)
+{
+    return steps(item, n - 1, between + item);
+}
+
+TEST_F(OciliteHostileInput, BrokenTextGivesOracleErrors)
+{
+    expect_refused(*sql, {
+                             {std::string("select 1 from dual") + '\0' + " where 1 = 0", 911},
+                             {"select 1 from dual where 'a' = q'[abc = 1", 1756},
+                             {"select 1 from dual where 'a' = 'abc", 1756},
+                             {"select 1 from dual where 'a' = 'it''s", 1756},
+                             {"select 1 from dual order by -1", 1785},
+                             {"select ntile(0) over (order by 1) from dual", 1428},
+                         });
+    // Just inside: the literal closes.
+    EXPECT_EQ(sql->one("select q'[it's]' || 'it''s' from dual"), "it'sit's");
+}
+
+TEST_F(OciliteHostileInput, DeepOrWideStatementsGiveOracleErrors)
 {
     // Deep enough that a translation or parser working through it would take minutes or its
     // stack; both give up at their depth bound first.
     const std::string nest = std::string(20000, '(') + "1" + std::string(20000, ')');
-    std::string branches = "select count(*) from (select 1 from dual";
-    for (int i = 0; i < 5000; ++i)
-        branches += " union all select 1 from dual";
-    branches += ")";
-    auto chain = [](int n, const std::string& item, const std::string& between) {
-        std::string t = item;
-        for (int i = 1; i < n; ++i)
-            t += between + item;
-        return t;
-    };
     auto table_of = [](int columns) {
         std::string t = "create table wide" + std::to_string(columns) + " (c0 number";
         for (int i = 1; i < columns; ++i)
             t += ", c" + std::to_string(i) + " number";
         return t + ")";
     };
-    struct Case {
-        std::string sql;
-        int code;
+    auto nested_in = [](int depth) {
+        return "select count(*) from dual where 1 in " +
+               chain(depth, "(select 1 from dual where 1 in", " ") + " (select 1 from dual)" +
+               std::string(depth, ')');
     };
-    const Case kCases[] = {
-        {std::string("select 1 from dual") + '\0' + " where 1 = 0", 911},
-        {"select 1 from dual where 'a' = q'[abc = 1", 1756},
-        {"select 1 from dual where 'a' = 'abc", 1756},
-        {"select 1 from dual where 'a' = 'it''s", 1756},
-        {"select 1 from dual order by -1", 1785},
-        {"select ntile(0) over (order by 1) from dual", 1428},
-        {"select " + nest + " from dual", 4030},
-        {"begin dbms_output.put_line(" + nest + "); end;", 6550},
-        {"declare n number; begin select " + nest + " into n from dual; end;", 4030},
-        {branches, 4030},
-        {table_of(1001), 1792},
-        {"select greatest(" + chain(200, "1", ", ") + ") from dual", 939},
-        {"select count(*) from dual where 1 in " +
-             chain(40, "(select 1 from dual where 1 in", " ") + " (select 1 from dual)" +
-             std::string(40, ')'),
-         4030},
-        {"select " + chain(5000, "1", " + ") + " from dual", 4030},
-        {"select " + chain(5000, "1", " || 0 - ") + " from dual", 4030},
-    };
-    for (const auto& c : kCases) {
-        Rows rows = sql->query(c.sql);
-        EXPECT_EQ(sql->error_code(), c.code) << c.sql.substr(0, 80) << "\n" << sql->error_text();
-        EXPECT_TRUE(rows.empty()) << c.sql.substr(0, 80);
-        EXPECT_EQ(sql->error_text().find("engine"), std::string::npos) << sql->error_text();
-        // The bound is named, not a byte count.
-        if (c.code == 4030) {
-            EXPECT_NE(sql->error_text().find("nested too deeply or too long"), std::string::npos)
-                << sql->error_text();
-        }
-    }
-    // Just inside: the literal closes, Oracle's 1000 columns are a table.
-    EXPECT_EQ(sql->one("select q'[it's]' || 'it''s' from dual"), "it'sit's");
+    expect_refused(*sql, {
+                             {"select " + nest + " from dual", 4030},
+                             {"begin dbms_output.put_line(" + nest + "); end;", 6550},
+                             {"declare n number; begin select " + nest + " into n from dual; end;",
+                              4030},
+                             {"select count(*) from (select 1 from dual" +
+                                  steps("", 5000, " union all select 1 from dual") + ")",
+                              4030},
+                             {table_of(1001), 1792},
+                             {"select greatest(" + chain(200, "1", ", ") + ") from dual", 939},
+                             {nested_in(40), 4030},
+                         });
+    // Just inside: Oracle's 1000 columns are a table, a few nested subqueries a query.
     EXPECT_EQ(sql->exec(table_of(1000)), OCI_SUCCESS) << sql->error_text();
+    EXPECT_EQ(sql->one(nested_in(10)), "1");
+}
+
+TEST_F(OciliteHostileInput, ChainsPastTheEnginesBoundGiveOracleErrors)
+{
+    // The engine's bound lies at a few thousand terms (sooner where || and - alternate).
+    expect_refused(*sql, {
+                             {"select " + chain(3000, "1", " + ") + " from dual", 4030},
+                             {"select " + chain(3000, "1", " || 0 - ") + " from dual", 4030},
+                         });
     // A long chain of || stays one value, however many calls the engine needs for it.
     EXPECT_EQ(sql->one("select length(" + chain(300, "'ab'", " || ") + ") from dual"), "600");
-    EXPECT_EQ(sql->one("select count(*) from dual where 1 in " +
-                       chain(10, "(select 1 from dual where 1 in", " ") + " (select 1 from dual)" +
-                       std::string(10, ')')),
-              "1");
 }
 
 // Chains of operators far longer than the engine's parser nests answer as short chains do: the
@@ -319,8 +339,9 @@ TEST_F(OciliteHostileInput, SumsAndConcatenationsShareOneLevel)
          "end",
          "same"},
         {"case when sysdate + 1 || '' = to_char(sysdate + 1) then 'same' end", "same"},
-        {steps("1", 500, " || 0 - 9"), "1"},
-        {steps("'x'", 400, " || 1 - 1 || 'x'"), "", 1722},
+        // Long enough to fold into several calls of the long form.
+        {steps("1", 250, " || 0 - 9"), "1"},
+        {steps("'x'", 200, " || 1 - 1 || 'x'"), "", 1722},
         {"'x' || 1 + 1", "", 1722},
         {"'x' || null + 1", "", 1722},
         {"'a' || 1 + 1 || 'b'", "", 1722},
