@@ -14,6 +14,7 @@
 #include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_dataset.h"
+#include "oracle/oci_exec.h"
 #include "oracle/oci_select.h"
 #include "platform/base/message_box.h"
 #include "platform/base/msg_buf.h"
@@ -75,9 +76,12 @@ protected:
 
 TEST_F(ObjectCommandsTest, SourceDocumentsCarryTheObjectsKeyAndAreFoundAgain)
 {
-    ASSERT_TRUE(m_db->run_script(to_utf8(m_owner).c_str(),
-                                 "create or replace procedure raise_sal(p number) as\n"
-                                 "begin\n  update emp set sal = sal + p;\nend;\n"));
+    ASSERT_EQ(oci_exec_sql(g_session,
+                           u"create or replace procedure raise_sal(p number) as\n"
+                           u"begin\n  update emp set sal = sal + p;\nend;\n",
+                           g_msg_buf),
+              0)
+        << to_utf8(g_msg_buf);
     ModalRecorder modal(IDOK);
     struct Case {
         const char16_t* type;
@@ -206,8 +210,10 @@ TEST_F(ObjectCommandsTest, CommentScriptQuotesItsTextsAndRunsAsWritten)
 
 TEST_F(ObjectCommandsTest, CommentEditorQuotesNamesAndRefusesALineThatWouldEndTheStatement)
 {
-    ASSERT_TRUE(m_db->run_script(to_utf8(m_owner).c_str(),
-                                 "create table \"Mixed Case\" (\"low\" number, ID number)"));
+    ASSERT_EQ(oci_exec_sql(g_session, u"create table \"Mixed Case\" (\"low\" number, ID number)",
+                           g_msg_buf),
+              0)
+        << to_utf8(g_msg_buf);
     m_app->RefreshObjectList();
     ASSERT_EQ(g_object_bar.SelectObjectByName(u"Mixed Case"), 1);
     g_option.OBJECT_NAME_FORMAT = 1;

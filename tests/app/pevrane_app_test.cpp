@@ -317,7 +317,8 @@ TEST_F(PevraneAppTest, LoginFillsTheObjectBarsAndLogoutEmptiesThem)
     EXPECT_NE(doc->m_sqlText.GetAllText().Find(u"delete from EMP"), -1)
         << to_utf8(doc->m_sqlText.GetAllText().GetString());
 
-    ASSERT_TRUE(m_db->run_script(to_utf8(g_user.GetString()).c_str(), "drop table project_member"));
+    ASSERT_EQ(oci_exec_sql(g_session, u"drop table project_member", g_msg_buf), 0)
+        << to_utf8(g_msg_buf);
     m_app->RefreshObjectList();
     EXPECT_EQ(g_object_bar.GetSelectedObjectName(), u"EMP");
     EXPECT_EQ(g_object_bar.SelectObjectByName(u"PROJECT_MEMBER"), 0);

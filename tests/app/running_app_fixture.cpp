@@ -11,6 +11,12 @@
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
 
+// Once per process: Qt's start is paid here, not by whichever test runs first.
+void RunningAppTest::SetUpTestSuite()
+{
+    EnsureTestApplication();
+}
+
 void RunningAppTest::SetUp()
 {
     EnsureTestApplication();

@@ -18,6 +18,7 @@ class CPevraneDoc;
 
 class RunningAppTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
 
