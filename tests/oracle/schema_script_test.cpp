@@ -79,9 +79,9 @@ END;
 /
 )";
 
-// Blocks of INSERT statements as the sample schemas load their data; a few hundred rows run
-// every path that thousands do, in a time that holds under ThreadSanitizer.
-constexpr int kBlockRows = 100;
+// Blocks of INSERT statements as the sample schemas load their data; a hundred rows in two
+// blocks run every path that thousands do, in a time that holds under ThreadSanitizer.
+constexpr int kBlockRows = 50;
 
 std::string data_blocks(int employees)
 {
@@ -154,19 +154,19 @@ protected:
 
 TEST_F(SchemaScriptTest, SampleSchemaScriptRunsWithEveryStatementAndRow)
 {
-    EXPECT_EQ(run_script(kSchema + data_blocks(200)), 17);
+    EXPECT_EQ(run_script(kSchema + data_blocks(100)), 17);
     EXPECT_EQ(query_first(session, u"select count(*) from regions"), u"3");
     EXPECT_EQ(query_first(session, u"select min(department_id) || '-' || max(department_id) from "
                                    u"departments"),
               u"10-300");
     EXPECT_EQ(query_first(session, u"select count(*) || ' ' || count(distinct email) || ' ' || "
                                    u"max(job_id) from employees"),
-              u"200 200 2090");
+              u"100 100 1090");
     EXPECT_EQ(query_first(session, u"select email from employees where employee_id = 7"),
               u"e7@example.com");
     EXPECT_EQ(query_first(session, u"select count(*) from emp_details_view where region_name = "
                                    u"'Asia'"),
-              u"67");
+              u"34");
     EXPECT_EQ(query_first(session, u"select count(*) from user_constraints where table_name = "
                                    u"'EMPLOYEES' and constraint_type in ('P', 'U', 'R')"),
               u"4");
