@@ -276,33 +276,44 @@ TEST(RegexInterface, HostilePatternsNeverCrash)
     }
 }
 
-TEST(RegexInterface, AWholeSearchHasOneBudget)
+// Rows each well within the default budget that together are not: a pattern, its row and how
+// many times the row repeats.
+struct BudgetCase {
+    const char* name;
+    const char16_t* pattern;
+    std::u16string row;
+    int rows;
+};
+
+const BudgetCase kBudgetCases[] = {
+    {"NestedStarBeforeAMissingSemicolon", u"(.*,)*;", u"a,b,c,d,e,f,g,h,i,j,k,l,m,n", 100},
+    {"NestedStarBeforeAMissingB", u"(a*)*b", std::u16string(30, u'a'), 200},
+};
+
+// One case per test: each runs the engine to its default budget.
+class RegexBudget : public testing::TestWithParam<BudgetCase> {};
+
+TEST_P(RegexBudget, AWholeSearchHasOneBudget)
 {
-    struct Case {
-        const char16_t* pattern;
-        std::u16string row;
-        int rows;
-    };
-    const Case kCases[] = {
-        {u"(.*,)*;", u"a,b,c,d,e,f,g,h,i,j,k,l,m,n", 100},
-        {u"(a*)*b", std::u16string(30, u'a'), 200},
-    };
-    for (const auto& c : kCases) {
-        RowsSource text(std::vector<std::u16string>(c.rows, c.row));
-        rx_pattern* p = rx_compile(c.pattern, 0);
-        ASSERT_NE(p, nullptr);
-        rx_pos start{}, end{};
-        EXPECT_EQ(rx_search(p, text.ops(), {0, 0}, {-1, -1}, &start, &end), RX_TOO_COMPLEX)
-            << to_utf8(c.pattern);
-        // A cancel hook is asked while such a search runs, and its answer ends it.
-        int calls = 0;
-        rx_set_limits(
-            p, 0, [](void* data) { return ++*static_cast<int*>(data) >= 2 ? 1 : 0; }, &calls);
-        EXPECT_EQ(rx_search(p, text.ops(), {0, 0}, {-1, -1}, &start, &end), RX_CANCELLED);
-        EXPECT_EQ(calls, 2);
-        rx_free(p);
-    }
+    const BudgetCase& c = GetParam();
+    RowsSource text(std::vector<std::u16string>(c.rows, c.row));
+    rx_pattern* p = rx_compile(c.pattern, 0);
+    ASSERT_NE(p, nullptr);
+    rx_pos start{}, end{};
+    EXPECT_EQ(rx_search(p, text.ops(), {0, 0}, {-1, -1}, &start, &end), RX_TOO_COMPLEX);
+    // A cancel hook is asked while such a search runs, and its answer ends it.
+    int calls = 0;
+    rx_set_limits(
+        p, 0, [](void* data) { return ++*static_cast<int*>(data) >= 2 ? 1 : 0; }, &calls);
+    EXPECT_EQ(rx_search(p, text.ops(), {0, 0}, {-1, -1}, &start, &end), RX_CANCELLED);
+    EXPECT_EQ(calls, 2);
+    rx_free(p);
 }
+
+INSTANTIATE_TEST_SUITE_P(Patterns, RegexBudget, testing::ValuesIn(kBudgetCases),
+                         [](const testing::TestParamInfo<BudgetCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(RegexInterface, ASoundSearchOverALongTextStaysWithinItsBudget)
 {

@@ -4,6 +4,8 @@
 #include "support/modal_recorder.h"
 #include "text/regex/regex.h"
 
+#include <string>
+
 TEST_F(EditCtrlTest, SearchSelectsHitsWrapsSilentlyAndMarksThem)
 {
     Make(u"one two\ntwo one");
@@ -121,24 +123,56 @@ TEST_F(EditCtrlTest, DeleteMatchingLinesInSelectionLeavesOutARowEnteredAtColumnZ
     EXPECT_EQ(count, 1);
 }
 
-TEST_F(EditCtrlTest, SearchesTheEngineGivesUpOnAreToldNotReportedAsNotFound)
-{
-    Make(u"x\n" + std::u16string(5000, u'a'));
-    ModalRecorder recorder;
-    const std::u16string tooComplex = u"検索パターンが複雑すぎるため検索できません";
+namespace {
+
+// A command over the whole text with a pattern the engine gives up on: its result.
+struct GivingUpCommand {
+    const char* name;
+    int (*run)(TestEditCtrl& edit);
+};
+
+const GivingUpCommand kGivingUpCommands[] = {
     // Search takes the window's compiled pattern, where a lower step limit gives up the same way
     // as the default one in a fraction of the time; replace and delete compile their own.
-    rx_pattern* compiled = edit.m_searchCache.GetPattern(u"(a+)+b", TRUE, TRUE, TRUE);
-    ASSERT_NE(compiled, nullptr);
-    rx_set_limits(compiled, 100000, nullptr, nullptr);
-    EXPECT_EQ(edit.SearchString(u"(a+)+b", 1, TRUE, TRUE, TRUE, nullptr), 1);
-    EXPECT_EQ(edit.ReplaceString(u"(a+)+b", u"z", TRUE, TRUE, TRUE, FALSE, nullptr), 1);
-    EXPECT_EQ(edit.DeleteMatchingLines(u"(a+)+b", TRUE, TRUE, TRUE, FALSE, nullptr, FALSE), 1);
-    ASSERT_EQ(recorder.requests().size(), 3u);
-    for (const ModalRequest& r : recorder.requests())
-        EXPECT_EQ(r.text, tooComplex);
-    EXPECT_EQ(data.GetLineCount(), 2) << "no row the engine could not decide is deleted";
+    {"Search",
+     [](TestEditCtrl& edit) {
+         rx_pattern* compiled = edit.m_searchCache.GetPattern(u"(a+)+b", TRUE, TRUE, TRUE);
+         if (compiled == nullptr)
+             return -1;
+         rx_set_limits(compiled, 100000, nullptr, nullptr);
+         return edit.SearchString(u"(a+)+b", 1, TRUE, TRUE, TRUE, nullptr);
+     }},
+    {"Replace",
+     [](TestEditCtrl& edit) {
+         return edit.ReplaceString(u"(a+)+b", u"z", TRUE, TRUE, TRUE, FALSE, nullptr);
+     }},
+    {"DeleteMatchingLines",
+     [](TestEditCtrl& edit) {
+         return edit.DeleteMatchingLines(u"(a+)+b", TRUE, TRUE, TRUE, FALSE, nullptr, FALSE);
+     }},
+};
+
+// One command per test: each runs the engine to its default limit.
+class EditCtrlGivingUpTest : public EditCtrlTest,
+                             public testing::WithParamInterface<GivingUpCommand> {};
+
+TEST_P(EditCtrlGivingUpTest, SearchesTheEngineGivesUpOnAreToldNotReportedAsNotFound)
+{
+    const std::u16string text = u"x\n" + std::u16string(5000, u'a');
+    Make(text);
+    ModalRecorder recorder;
+    EXPECT_EQ(GetParam().run(edit), 1);
+    ASSERT_EQ(recorder.requests().size(), 1u);
+    EXPECT_EQ(recorder.requests()[0].text, u"検索パターンが複雑すぎるため検索できません");
+    EXPECT_EQ(AllText(data), text) << "no row the engine could not decide is changed or deleted";
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, EditCtrlGivingUpTest, testing::ValuesIn(kGivingUpCommands),
+                         [](const testing::TestParamInfo<GivingUpCommand>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
 
 TEST_F(EditCtrlTest, EscapeCancelsALongSearchAndSaysSo)
 {
