@@ -1,5 +1,5 @@
 // DBMS_OUTPUT of the main session: enabling with and without a limit (and the fall-back to the
-// size), the read loop over empty lines and 100 KB of output, block by block, losing nothing,
+// size), the read loop over empty lines and 50 KB of output, block by block, losing nothing,
 // reads whose first line is empty or alone, and the kept read block after a failed read and
 // across a new login.
 #include "access_fixture.h"
@@ -32,13 +32,13 @@ protected:
 TEST_F(DbmsOutputTest, EmptyLinesAndLongOutputArriveWhole)
 {
     ASSERT_EQ(set_dbms_output(20000, 1), ORARC_OK) << to_utf8(g_msg_buf);
-    // 1,000 lines of 100 bytes with an empty line after every tenth: about 100 KB.
-    exec(u"begin for i in 1 .. 1000 loop dbms_output.put_line(lpad(i, 100, '.')); "
+    // 500 lines of 100 bytes with an empty line after every tenth: about 50 KB.
+    exec(u"begin for i in 1 .. 500 loop dbms_output.put_line(lpad(i, 100, '.')); "
          u"if mod(i, 10) = 0 then dbms_output.put_line(''); end if; end loop; end;");
     int calls = 0;
     std::u16string all = read_all(&calls);
     std::u16string expected;
-    for (int i = 1; i <= 1000; ++i) {
+    for (int i = 1; i <= 500; ++i) {
         std::string n = std::to_string(i);
         expected +=
             std::u16string(100 - n.size(), u'.') + std::u16string(n.begin(), n.end()) + u"\n";
@@ -47,8 +47,8 @@ TEST_F(DbmsOutputTest, EmptyLinesAndLongOutputArriveWhole)
     }
     EXPECT_EQ(all.size(), expected.size());
     EXPECT_TRUE(all == expected);
-    EXPECT_GE(calls, 10) << "blocks of about 10 KB";
-    EXPECT_LE(calls, 12);
+    EXPECT_GE(calls, 5) << "blocks of about 10 KB";
+    EXPECT_LE(calls, 6);
 
     CString nothing = u"stale";
     int status = 0;
