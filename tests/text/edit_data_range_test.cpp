@@ -210,42 +210,54 @@ TEST_F(EditDataFileTest, LoadMakesTheRowsAndLengthThatSettingTheTextWould)
     EXPECT_TRUE(AllText(loaded) == AllText(set));
 }
 
-TEST_F(EditDataFileTest, LoadOfMegabytesKeepsEveryRowAcrossStorageBlocks)
+namespace {
+
+// Texts larger than the model's storage blocks (a few megabytes), so that rows meet block ends
+// at all kinds of places: between a CR and its LF, at empty rows, and a row longer than a whole
+// block. One text per test: each loads megabytes.
+struct BigText {
+    const char* name;
+    std::vector<const char*> ends; // line ends in turn
+    std::size_t longRow;           // units of one row in the middle; 0 for none
+};
+
+const BigText kBigTexts[] = {
+    {"CrLf", {"\r\n"}, 0},
+    {"MixedWithALongRow", {"\r\n", "\n", "\r", "\r\n", "\n"}, std::size_t{5} << 19},
+};
+
+class EditDataBigFileTest : public EditDataFileTest, public testing::WithParamInterface<BigText> {};
+
+TEST_P(EditDataBigFileTest, LoadOfMegabytesKeepsEveryRowAcrossStorageBlocks)
 {
-    // Texts larger than the model's storage blocks (a few megabytes), so that rows meet block
-    // ends at all kinds of places: between a CR and its LF, at empty rows, and a row longer
-    // than a whole block.
-    struct Case {
-        const char* name;
-        std::vector<const char*> ends; // line ends in turn
-        std::size_t longRow;           // units of one row in the middle; 0 for none
-    };
-    const Case kCases[] = {
-        {"CRLF", {"\r\n"}, 0},
-        {"mixed, a long row", {"\r\n", "\n", "\r", "\r\n", "\n"}, std::size_t{5} << 19},
-    };
+    const BigText& c = GetParam();
     constexpr std::size_t kTextBytes = std::size_t{5} << 20;
-    for (const Case& c : kCases) {
-        std::string bytes;
-        std::u16string text;
-        int rows = 0;
-        for (; bytes.size() < kTextBytes; ++rows) {
-            std::string row(rows % 97 == 0 ? 0 : 1 + rows % 89, static_cast<char>('a' + rows % 26));
-            if (rows == 40000 && c.longRow > 0)
-                row.assign(c.longRow, 'L');
-            bytes += row + c.ends[static_cast<std::size_t>(rows) % c.ends.size()];
-            text += std::u16string(row.begin(), row.end()) + u"\n";
-        }
-        WriteBytes(Path("big.txt"), bytes);
-        CEditData loaded;
-        int code = KANJI_CODE_SJIS;
-        int lineEnd = 0;
-        ASSERT_EQ(Load(loaded, "big.txt", &code, &lineEnd), 0) << c.name;
-        EXPECT_EQ(loaded.GetLineCount(), rows + 1) << c.name; // an empty row after the last end
-        EXPECT_EQ(loaded.GetTextLength(), static_cast<long long>(text.size()) + rows) << c.name;
-        EXPECT_TRUE(AllText(loaded) == text) << c.name;
+    std::string bytes;
+    std::u16string text;
+    int rows = 0;
+    for (; bytes.size() < kTextBytes; ++rows) {
+        std::string row(rows % 97 == 0 ? 0 : 1 + rows % 89, static_cast<char>('a' + rows % 26));
+        if (rows == 40000 && c.longRow > 0)
+            row.assign(c.longRow, 'L');
+        bytes += row + c.ends[static_cast<std::size_t>(rows) % c.ends.size()];
+        text += std::u16string(row.begin(), row.end()) + u"\n";
     }
+    WriteBytes(Path("big.txt"), bytes);
+    CEditData loaded;
+    int code = KANJI_CODE_SJIS;
+    int lineEnd = 0;
+    ASSERT_EQ(Load(loaded, "big.txt", &code, &lineEnd), 0);
+    EXPECT_EQ(loaded.GetLineCount(), rows + 1); // an empty row after the last end
+    EXPECT_EQ(loaded.GetTextLength(), static_cast<long long>(text.size()) + rows);
+    EXPECT_TRUE(AllText(loaded) == text);
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, EditDataBigFileTest, testing::ValuesIn(kBigTexts),
+                         [](const testing::TestParamInfo<BigText>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
 
 TEST_F(EditDataFileTest, LoadOfAnUnreadableFileFailsAndLeavesNoText)
 {
