@@ -10,18 +10,17 @@
 #include "platform/base/utf8.h"
 #include "support/profile_sandbox.h"
 #include "support/u16.h"
+#include "support/wait_until.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -255,10 +254,8 @@ TEST_F(SqlLogSharingTest, AWriterKilledWhileHoldingTheLockDoesNotBlockTheNext)
 {
     const std::string marker = m_sandbox.folder() + "holding";
     PROCESS_INFORMATION holder = Start({"hold", marker});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (access(marker.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(access(marker.c_str(), F_OK), 0) << "the holder never took the lock";
+    ASSERT_TRUE(WaitUntil([&] { return access(marker.c_str(), F_OK) == 0; }))
+        << "the holder never took the lock";
     TerminateProcess(holder.hProcess, 1);
     EXPECT_EQ(Finish(holder), 128u + 9u);
 
