@@ -224,17 +224,11 @@ TEST_F(OciliteHostileInput, BrokenTextGivesOracleErrors)
     EXPECT_EQ(sql->one("select q'[it's]' || 'it''s' from dual"), "it'sit's");
 }
 
-TEST_F(OciliteHostileInput, DeepOrWideStatementsGiveOracleErrors)
+TEST_F(OciliteHostileInput, DeepStatementsGiveOracleErrors)
 {
     // Deep enough that a translation or parser working through it would take minutes or its
     // stack; both give up at their depth bound first.
     const std::string nest = std::string(20000, '(') + "1" + std::string(20000, ')');
-    auto table_of = [](int columns) {
-        std::string t = "create table wide" + std::to_string(columns) + " (c0 number";
-        for (int i = 1; i < columns; ++i)
-            t += ", c" + std::to_string(i) + " number";
-        return t + ")";
-    };
     auto nested_in = [](int depth) {
         return "select count(*) from dual where 1 in " +
                chain(depth, "(select 1 from dual where 1 in", " ") + " (select 1 from dual)" +
@@ -245,16 +239,29 @@ TEST_F(OciliteHostileInput, DeepOrWideStatementsGiveOracleErrors)
                              {"begin dbms_output.put_line(" + nest + "); end;", 6550},
                              {"declare n number; begin select " + nest + " into n from dual; end;",
                               4030},
+                             {nested_in(40), 4030},
+                         });
+    // Just inside: a few nested subqueries are a query.
+    EXPECT_EQ(sql->one(nested_in(10)), "1");
+}
+
+TEST_F(OciliteHostileInput, WideStatementsGiveOracleErrors)
+{
+    auto table_of = [](int columns) {
+        std::string t = "create table wide" + std::to_string(columns) + " (c0 number";
+        for (int i = 1; i < columns; ++i)
+            t += ", c" + std::to_string(i) + " number";
+        return t + ")";
+    };
+    expect_refused(*sql, {
                              {"select count(*) from (select 1 from dual" +
                                   steps("", 5000, " union all select 1 from dual") + ")",
                               4030},
                              {table_of(1001), 1792},
                              {"select greatest(" + chain(200, "1", ", ") + ") from dual", 939},
-                             {nested_in(40), 4030},
                          });
-    // Just inside: Oracle's 1000 columns are a table, a few nested subqueries a query.
+    // Just inside: Oracle's 1000 columns are a table.
     EXPECT_EQ(sql->exec(table_of(1000)), OCI_SUCCESS) << sql->error_text();
-    EXPECT_EQ(sql->one(nested_in(10)), "1");
 }
 
 TEST_F(OciliteHostileInput, ChainsPastTheEnginesBoundGiveOracleErrors)
