@@ -4,6 +4,10 @@
 // PL/SQL interpreter's tests.)
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "dictionary_fixture.h"
 #include "ocilite/admin_api.h"
 
@@ -537,7 +541,14 @@ const ClientQuery kClientQueries[] = {
      {"SCOTT", "ORDERS"}},
 };
 
-TEST_F(OciliteDictionary, EveryQueryTheProgramSendsRuns)
+// The list runs in a few shards of consecutive queries, each a test of its own, so that no one
+// test grows with the list.
+constexpr size_t kClientQueryShards = 3;
+
+class OciliteDictionaryShard : public OciliteDictionary,
+                               public testing::WithParamInterface<size_t> {};
+
+TEST_P(OciliteDictionaryShard, EveryQueryTheProgramSendsRuns)
 {
     // The DBA_ views need the DBA role: an account that may connect as SYSDBA has it.
     using CreateAccount = int (*)(const char*, const char*, const char*, unsigned, char*, size_t);
@@ -550,7 +561,10 @@ TEST_F(OciliteDictionary, EveryQueryTheProgramSendsRuns)
     auto dba_login = db.login("DBA1", "secret");
     ASSERT_EQ(dba_login->rc, OCI_SUCCESS);
     SqlSession dba(*dba_login);
-    for (const auto& q : kClientQueries) {
+    const size_t count = std::size(kClientQueries);
+    for (size_t i = GetParam() * count / kClientQueryShards;
+         i < (GetParam() + 1) * count / kClientQueryShards; ++i) {
+        const ClientQuery& q = kClientQueries[i];
         std::string text = q.sql;
         SqlSession& on = text.find("dba_") != std::string::npos ? dba : *scott;
         if (text.rfind("select", 0) == 0)
@@ -562,5 +576,8 @@ TEST_F(OciliteDictionary, EveryQueryTheProgramSendsRuns)
     EXPECT_EQ(scott->query("select username from dba_users"), Rows{});
     EXPECT_EQ(scott->error_code(), 942);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, OciliteDictionaryShard,
+                         testing::Range<size_t>(0, kClientQueryShards));
 
 } // namespace

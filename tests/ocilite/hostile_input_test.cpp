@@ -234,13 +234,13 @@ TEST_F(OciliteHostileInput, DeepStatementsGiveOracleErrors)
                chain(depth, "(select 1 from dual where 1 in", " ") + " (select 1 from dual)" +
                std::string(depth, ')');
     };
-    expect_refused(*sql, {
-                             {"select " + nest + " from dual", 4030},
-                             {"begin dbms_output.put_line(" + nest + "); end;", 6550},
-                             {"declare n number; begin select " + nest + " into n from dual; end;",
-                              4030},
-                             {nested_in(40), 4030},
-                         });
+    expect_refused(*sql,
+                   {
+                       {"select " + nest + " from dual", 4030},
+                       {"begin dbms_output.put_line(" + nest + "); end;", 6550},
+                       {"declare n number; begin select " + nest + " into n from dual; end;", 4030},
+                       {nested_in(40), 4030},
+                   });
     // Just inside: a few nested subqueries are a query.
     EXPECT_EQ(sql->one(nested_in(10)), "1");
 }
