@@ -212,6 +212,8 @@ std::string Comparable(const std::string& column, const WCHAR* value)
 
 class DdlRoundTripTest : public DdlTest {
 protected:
+    // Qt's start, once per process, is paid here rather than by whichever test runs first.
+    static void SetUpTestSuite() { EnsureTestApplication(); }
     void SetUp() override {}
     void TearDown() override
     {
