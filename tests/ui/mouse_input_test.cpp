@@ -2,10 +2,9 @@
 
 #include "platform/ui/topmost.h"
 #include "recording_wnd.h"
+#include "support/pump_events.h"
 #include "support/qt_app.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -22,10 +21,7 @@ protected:
     }
     bool WaitForMessage(UINT message)
     {
-        QDeadlineTimer deadline(5000);
-        while (popup.Last(message) == nullptr && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return popup.Last(message) != nullptr;
+        return PumpEventsUntil([&] { return popup.Last(message) != nullptr; });
     }
     RecordingWnd popup;
 };

@@ -3,11 +3,11 @@
 #include "platform/base/key_state.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/combo_box.h"
+#include "support/pump_events.h"
 #include "support/qt_app.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -107,9 +107,7 @@ TEST_F(ComboHelpersTest, ArrowsWrapAndTheParentHearsOnceAfterTheLastKey)
     combo.SendMessage(WM_KEYUP, VK_RIGHT, 0);
     EXPECT_EQ(combo.GetCurSel(), 1);
     EXPECT_TRUE(parent.selChanges.empty());
-    QDeadlineTimer deadline(5000);
-    while (parent.selChanges.empty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    PumpEventsUntil([&] { return !parent.selChanges.empty(); });
     EXPECT_EQ(parent.selChanges, std::vector<int>{1});
     EXPECT_EQ(combo.SendMessage(WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, DLGC_WANTARROWS);
 }

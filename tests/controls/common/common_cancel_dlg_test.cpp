@@ -6,11 +6,9 @@
 #include "platform/ui/message_queue.h"
 #include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
+#include "support/pump_events.h"
 #include "support/qt_app.h"
 #include "support/wait_until.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -19,14 +17,6 @@
 #include <thread>
 
 namespace {
-
-template <class Pred> bool WaitOnUi(Pred pred)
-{
-    QDeadlineTimer deadline(5000);
-    while (!pred() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
-}
 
 // Runs the dialog with a worker that reaches it only through the slot, as the greps do.
 struct DialogRun {
@@ -216,7 +206,7 @@ TEST_F(CommonCancelDlgTest, CancelButtonClickAsksAndWorkerSeesPauseWhileAsking)
     std::atomic<bool> asking{false};
     ModalAnswerer previous = SetModalAnswerer([&](ModalRequest&) {
         asking = true;
-        WaitOnUi([&] { return stateWhileAsking.load() != -1; });
+        PumpEventsUntil([&] { return stateWhileAsking.load() != -1; });
         return IDYES;
     });
     int after = -1;
@@ -247,7 +237,7 @@ TEST_F(CommonCancelDlgTest, DoneDuringQuestionClosesOnceAnsweredAndAnswerIsIgnor
     std::atomic<bool> asking{false};
     ModalAnswerer previous = SetModalAnswerer([&](ModalRequest&) {
         asking = true;
-        EXPECT_TRUE(WaitOnUi([&] { return dlg.done_seen.load(); }));
+        EXPECT_TRUE(PumpEventsUntil([&] { return dlg.done_seen.load(); }));
         // Still open: the dialog waits for the answer.
         EXPECT_NE(dlg.m_hWnd, nullptr);
         return IDYES;

@@ -3,10 +3,9 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/drag_drop.h"
 #include "platform/ui/mouse_input.h"
+#include "support/pump_events.h"
 #include "support/qt_app.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMimeData>
 #include <QWidget>
 
@@ -275,9 +274,7 @@ TEST_F(FileTabCtrlTest, TipShowsTheParentsTextAndNothingForAnEmptyOne)
         tabs.ClientToScreen(&screen);
         SetCursorPos(screen.x, screen.y);
         tabs.SendMessage(WM_MOUSEMOVE, 0, At(point));
-        QDeadlineTimer deadline(5000);
-        while (bar.notices.empty() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        PumpEventsUntil([&] { return !bar.notices.empty(); });
         ASSERT_EQ(bar.notices, (std::vector<Notice>{{FTN_GETTIPTEXT, 1}}));
         EXPECT_EQ(tabs.m_tipTab, 1);
         EXPECT_EQ(static_cast<bool>(tabs.m_tip.m_shown), !bar.tip_text.empty());

@@ -2,10 +2,8 @@
 
 #include "platform/ui/mouse_input.h"
 #include "platform/ui/wnd.h"
+#include "support/pump_events.h"
 #include "support/qt_app.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,14 +19,6 @@ public:
 protected:
     void OnLButtonDown(UINT, CPoint point) override { presses.push_back(point); }
 };
-
-template <class Pred> bool WaitFor(Pred pred)
-{
-    QDeadlineTimer deadline(5000);
-    while (!pred() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
-}
 
 class TipWindowTest : public ::testing::Test {
 protected:
@@ -95,7 +85,7 @@ TEST_F(TipWindowTest, MouseNearCellEdgeHidesTipOnTimer)
     EXPECT_TRUE(tip.m_shown);
 
     SetCursorPos(cell.right - 2, 155);
-    EXPECT_TRUE(WaitFor([&] { return !tip.m_shown; }));
+    EXPECT_TRUE(PumpEventsUntil([&] { return !tip.m_shown; }));
     EXPECT_FALSE(tip.GetWnd()->IsWindowVisible());
 }
 
@@ -109,7 +99,7 @@ TEST_F(TipWindowTest, ClickHidesTipAndReachesWindowBelow)
 
     tip.GetWnd()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(5, 5));
     EXPECT_FALSE(tip.m_shown);
-    ASSERT_TRUE(WaitFor([&] { return !below.presses.empty(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !below.presses.empty(); }));
     EXPECT_EQ(below.presses[0], CPoint(70, 55));
     below.DestroyWindow();
 }

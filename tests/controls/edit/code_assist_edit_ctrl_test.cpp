@@ -5,6 +5,7 @@
 
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/work_area.h"
+#include "support/pump_events.h"
 #include "support/u16.h"
 
 #include <QCoreApplication>
@@ -237,7 +238,7 @@ TEST_F(CodeAssistTest, ClickOnAnEmptyAreaOfThePopupAcceptsNothing)
 
     edit.m_popup.SendMessage(WM_LBUTTONDBLCLK, 0,
                              static_cast<LPARAM>(MAKELONG(5, edit.m_popup.m_rowHeight / 2)));
-    EXPECT_TRUE(WaitUntil([&] { return Text() == u"x.AAA"; }));
+    EXPECT_TRUE(PumpEventsUntil([&] { return Text() == u"x.AAA"; }));
 }
 
 TEST_F(CodeAssistTest, PopupOpensAboveTheWordNearTheBottomOfTheScreen)
@@ -305,7 +306,7 @@ TEST_F(CodeAssistTest, MainWindowEventsCloseThePopups)
 
     Type(u".");
     MainFrameNotifyActivateApp(FALSE);
-    EXPECT_TRUE(WaitUntil([&] { return !edit.m_popupShown && !frame.received.empty(); }));
+    EXPECT_TRUE(PumpEventsUntil([&] { return !edit.m_popupShown && !frame.received.empty(); }));
     ASSERT_EQ(frame.received.size(), 1u);
     EXPECT_EQ(frame.received[0].wParam, 0u) << "the title shows inactive";
 }

@@ -5,9 +5,6 @@
 #include "support/qt_app.h"
 #include "text/wstr.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
 #include <cwctype>
 
 namespace {
@@ -89,14 +86,6 @@ std::unique_ptr<CMeasureDC> TestAssistEdit::NewMeasureDC()
 void TestAssistEdit::GetFontMetrics(TEXTMETRIC* metrics)
 {
     FixedFontMetrics(metrics, kRowH, kCharW);
-}
-
-bool WaitUntil(const std::function<bool()>& pred)
-{
-    QDeadlineTimer deadline(5000);
-    while (!pred() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
 }
 
 void CodeAssistTest::SetUp()

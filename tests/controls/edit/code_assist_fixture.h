@@ -6,7 +6,6 @@
 #include "controls/edit/param_assist_edit_ctrl.h"
 #include "edit_ctrl_fixture.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +68,3 @@ protected:
     WordListMaker maker;
     TestHintMaker hints;
 };
-
-// Pumps posted messages until pred holds (at most 5 seconds).
-bool WaitUntil(const std::function<bool()>& pred);

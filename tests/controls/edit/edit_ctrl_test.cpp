@@ -4,10 +4,10 @@
 #include "platform/base/message_box.h"
 #include "support/alloc_failer.h"
 #include "support/modal_recorder.h"
+#include "support/pump_events.h"
 #include "text/str_token.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <algorithm>
 #include <functional>
@@ -288,10 +288,7 @@ TEST_F(EditCtrlTest, BigTextMeasuresItsWidthsAfterTheFirstPaint)
 {
     const int rows = 3 * kEditMeasureStepRows;
     auto pumpUntilMeasured = [this] {
-        QDeadlineTimer deadline(20000);
-        while (edit.IsMeasuringWidths() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return !edit.IsMeasuringWidths();
+        return PumpEventsUntil([this] { return !edit.IsMeasuringWidths(); });
     };
     auto rangeFor = [](int units) { return units * kCharW / kCharW + 1; };
 
