@@ -260,3 +260,38 @@ int CStrToken::isLineCommentStart(const WCHAR* text) const
             return 1;
     return 0;
 }
+
+int CStrToken::skipSpaceAndComments(const WCHAR* text, int len, int from, bool* inComment,
+                                    int skipWideSpace, int commentsOnly) const
+{
+    const WCHAR closeFirst = m_block_comment_end.empty() ? WCHAR(0) : m_block_comment_end[0];
+    int pos = from;
+    while (pos < len) {
+        const WCHAR c = text[pos];
+        if (*inComment) {
+            if (c == closeFirst && isBlockCommentEnd(text + pos)) {
+                pos += static_cast<int>(m_block_comment_end.size());
+                *inComment = false;
+            } else {
+                pos += IS_HIGH_SURROGATE(c) && pos + 1 < len ? 2 : 1;
+            }
+            continue;
+        }
+        // Only a unit that may start a comment is asked whether one starts there.
+        if (c > 0xFF || m_lex_start[c] != 0) {
+            if (isBlockCommentStart(text + pos)) {
+                pos += static_cast<int>(m_block_comment_start.size());
+                *inComment = true;
+                continue;
+            }
+            if (isLineCommentStart(text + pos))
+                return len;
+        }
+        if (((c == kSpace || c == kTab) && !commentsOnly) || (c == kWideSpace && skipWideSpace)) {
+            ++pos;
+            continue;
+        }
+        return pos;
+    }
+    return len;
+}
