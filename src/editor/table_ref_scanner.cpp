@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -75,6 +76,12 @@ public:
     explicit TokenReader(CEditData* text)
         : m_text(text), m_token(text->GetStrToken()), m_last(text->GetLineCount() - 1)
     {
+        for (WCHAR unit : m_token->getLexStartUnits()) {
+            if (unit <= 0xFF)
+                m_mayQuote[unit] = true;
+            else
+                m_wideMayQuote += unit;
+        }
     }
 
     CStrToken* Tokenizer() const { return m_token; }
@@ -130,15 +137,24 @@ public:
         if (TextPosBefore(end, p) || p.x >= rowLen)
             return false;
         const WCHAR* s = row + p.x;
-        const int len = m_token->isQuote(s) ? m_token->getQuotedLength(s, 1)
-                                             : m_token->getTokenLen(s);
+        const int len = MayQuote(*s) && m_token->isQuote(s) ? m_token->getQuotedLength(s, 1)
+                                                            : m_token->getTokenLen(s);
         *t = {p, std::clamp(len, 1, rowLen - p.x), s};
         return true;
     }
 
 private:
+    // Whether a literal may start at the unit: the tokenizer is asked only then.
+    bool MayQuote(WCHAR c) const
+    {
+        return c <= 0xFF ? m_mayQuote[c]
+                         : m_wideMayQuote.find(c) != std::u16string::npos;
+    }
+
     CEditData* m_text;
     CStrToken* m_token;
+    bool m_mayQuote[256] = {};
+    std::u16string m_wideMayQuote;
     int m_last;
     int m_row = -1;
     const WCHAR* m_rowText = nullptr;
