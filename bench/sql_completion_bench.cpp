@@ -7,7 +7,9 @@
 // procedure: the statement range, the table-reference scan and the column list built (from the
 // column cache, or described by ocilite when the cache is cleared first), and the alias rows
 // of keyword completion at the same place.
-// Run by hand: build/release/bin/sql_completion_bench (offscreen, on a scratch database).
+// Run by hand on a scratch database: build/release/bin/sql_completion_bench. The key's path needs
+// a display that leaves a non-activating window alone (DISPLAY=:N QT_QPA_PLATFORM=xcb, Xvfb with
+// a window manager will do); offscreen, the rest runs without it.
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
 #include "bench_db.h"
@@ -272,69 +274,107 @@ double MillisecondsSince(std::chrono::steady_clock::time_point t0)
         .count();
 }
 
-// The person's path: the caret at the end of the long statement, after "e", the "." typed into
-// the program's SQL editor as the window system hands the key to the main window, timed until
-// the completion popup has painted its column list. Esc and Backspace then take the list and
-// the "." away again, untimed.
-void BM_KeyToPaintedPopupAtEndOfLongStatement(benchmark::State& state)
+// The program's SQL editor holding sql, the caret at its end, its main window active and the
+// editor focused, as a person leaves it before typing; null when any of that failed.
+CSqlEditCtrl* FocusedEditorWith(const std::u16string& sql)
 {
     CSQLEditView* editor = g_program->Editor();
-    if (editor == nullptr) {
-        state.SkipWithError("no SQL editor");
-        return;
-    }
+    if (editor == nullptr)
+        return nullptr;
     CSqlEditCtrl& edit = editor->m_edit;
-    CEditData& text = *edit.m_pData;
-    std::u16string sql = LongStatementText();
-    sql.pop_back();
-    text.SetText(sql.c_str());
+    edit.m_pData->SetText(sql.c_str());
     edit.ClearSelection(FALSE);
     edit.RecalcLayout(FALSE);
-    text.MoveCaretToEnd();
+    edit.m_pData->MoveCaretToEnd();
     edit.UpdateCaret(FALSE, TRUE);
     CMainFrame* frame = g_program->Frame();
     PaintOnScreenNow(frame, kPaintLimitMs);
-    QWidget* main = frame->GetWidget()->window();
-    if (!Activate(main)) {
-        state.SkipWithError("the main window did not become active");
+    if (!Activate(frame->GetWidget()->window()))
+        return nullptr;
+    edit.SetFocus();
+    return &edit;
+}
+
+QWindow* MainWindowHandle()
+{
+    return g_program->Frame()->GetWidget()->window()->windowHandle();
+}
+
+// "." typed where the caret stands, as the window system hands the key to the main window;
+// true when the completion popup opened and painted a list.
+bool TypePointUntilPainted(CSqlEditCtrl& edit, PaintWatch& popupPaint)
+{
+    QTest::keyClick(MainWindowHandle(), Qt::Key_Period);
+    return edit.m_popupShown && popupPaint.WaitForPaint() && edit.m_candidates.GetRowCount() > 0;
+}
+
+// Esc and Backspace take the list and the "." away again.
+void TakePointBack()
+{
+    QTest::keyClick(MainWindowHandle(), Qt::Key_Escape);
+    QTest::keyClick(MainWindowHandle(), Qt::Key_Backspace);
+    QApplication::processEvents();
+}
+
+// Whether this display shows the popup on a typed key at all. The offscreen platform does not:
+// it activates every window it shows, the list's too, which takes the focus from the editor
+// and closes the list at once.
+bool KeyPathShowsPopup()
+{
+    CSqlEditCtrl* edit = FocusedEditorWith(u"select e.ename from emp e where e");
+    if (edit == nullptr)
+        return false;
+    PaintWatch popupPaint(edit->m_popup.GetWidget()->window());
+    const bool shown = TypePointUntilPainted(*edit, popupPaint);
+    TakePointBack();
+    return shown;
+}
+
+// The person's path: the caret at the end of the long statement, after "e", and "." typed,
+// timed from the key until the completion popup has painted its column list.
+void BM_KeyToPaintedPopupAtEndOfLongStatement(benchmark::State& state)
+{
+    std::u16string sql = LongStatementText();
+    sql.pop_back();
+    CSqlEditCtrl* edit = FocusedEditorWith(sql);
+    if (edit == nullptr) {
+        state.SkipWithError("no focused SQL editor in an active main window");
         return;
     }
-    edit.SetFocus();
-    QWindow* window = main->windowHandle();
-    PaintWatch popupPaint(edit.m_popup.GetWidget()->window());
+    PaintWatch popupPaint(edit->m_popup.GetWidget()->window());
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        QTest::keyClick(window, Qt::Key_Period);
-        const bool painted = popupPaint.WaitForPaint();
+        const bool painted = TypePointUntilPainted(*edit, popupPaint);
         state.SetIterationTime(MillisecondsSince(t0) / 1000);
-        if (!painted || !edit.m_popupShown || edit.m_candidates.GetRowCount() == 0) {
+        if (!painted) {
             state.SkipWithError("no column list was painted");
             break;
         }
-        QTest::keyClick(window, Qt::Key_Escape);
-        QTest::keyClick(window, Qt::Key_Backspace);
-        QApplication::processEvents();
+        TakePointBack();
     }
-    state.counters["rows"] = text.GetLineCount();
+    state.counters["rows"] = edit->m_pData->GetLineCount();
 }
 
-// The peer of the key's path: a plain Qt list filled with the same column rows, shown as a
-// popup beside the program's window and timed until it has painted.
+// The peer of the key's path: a plain Qt list, a non-activating pop-up window as the program's
+// is, filled with the same column rows, shown and timed until it has painted.
 void BM_PlainQtListPainted(benchmark::State& state)
 {
     CompletionText completion(LongStatementText());
     completion.Complete(state);
     CCodeAssistData& rows = completion.list;
+    QListWidget list;
+    list.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                        Qt::WindowDoesNotAcceptFocus);
+    list.setAttribute(Qt::WA_ShowWithoutActivating);
+    list.move(100, 100);
+    PaintWatch paint(&list);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        QListWidget list;
-        list.setWindowFlags(Qt::Popup);
+        list.clear();
         for (int row = 0; row < rows.GetRowCount(); ++row)
             list.addItem(QString::fromUtf16(rows.GetCellText(row, CA_COL_TEXT)) +
                          QStringLiteral("  ") +
                          QString::fromUtf16(rows.GetCellText(row, CA_COL_KIND)));
-        list.move(100, 100);
-        PaintWatch paint(&list);
         list.show();
         const bool painted = paint.WaitForPaint();
         state.SetIterationTime(MillisecondsSince(t0) / 1000);
@@ -342,6 +382,8 @@ void BM_PlainQtListPainted(benchmark::State& state)
             state.SkipWithError("the list did not paint");
             break;
         }
+        list.hide();
+        QApplication::processEvents();
     }
 }
 
@@ -380,14 +422,12 @@ int main(int argc, char** argv)
         return 1;
     }
     g_program = &program;
-    // The offscreen platform activates every window it shows, the list's too, which takes the
-    // focus from the editor and closes the list at once: the key's path needs a display whose
-    // window system leaves a non-activating window alone.
-    const bool keyPath = QGuiApplication::platformName() != QStringLiteral("offscreen");
+    const bool keyPath = KeyPathShowsPopup();
     RegisterLongStatementCases(keyPath);
     if (!keyPath)
-        std::fprintf(stderr, "the key's path is left out on the offscreen platform: run with "
-                             "DISPLAY=:N QT_QPA_PLATFORM=xcb (a virtual display will do)\n");
+        std::fprintf(stderr, "the key's path is left out: this display shows no popup on a typed "
+                             "key (the offscreen platform never does); run with DISPLAY=:N "
+                             "QT_QPA_PLATFORM=xcb, a virtual display will do\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
