@@ -270,8 +270,7 @@ bool Activate(QWidget* window)
 
 double MillisecondsSince(std::chrono::steady_clock::time_point t0)
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-        .count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // The program's SQL editor holding sql, the caret at its end, its main window active and the
@@ -396,7 +395,10 @@ BENCHMARK(BM_AliasRowsAtPackageEnd)->Unit(benchmark::kMillisecond);
 void RegisterLongStatementCases(bool keyPath)
 {
     const auto tenThrice = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
+        b->Unit(benchmark::kMillisecond)
+            ->Iterations(10)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
     };
     if (keyPath)
         tenThrice(benchmark::RegisterBenchmark("BM_KeyToPaintedPopupAtEndOfLongStatement",
@@ -405,9 +407,8 @@ void RegisterLongStatementCases(bool keyPath)
     tenThrice(benchmark::RegisterBenchmark("BM_ColumnsAtEndOfLongStatement_Cached",
                                            BM_ColumnsAtEndOfLongStatement_Cached));
     if (keyPath)
-        tenThrice(
-            benchmark::RegisterBenchmark("BM_PlainQtListPainted", BM_PlainQtListPainted)
-                ->UseManualTime());
+        tenThrice(benchmark::RegisterBenchmark("BM_PlainQtListPainted", BM_PlainQtListPainted)
+                      ->UseManualTime());
 }
 
 } // namespace

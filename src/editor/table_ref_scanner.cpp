@@ -147,8 +147,7 @@ private:
     // Whether a literal may start at the unit: the tokenizer is asked only then.
     bool MayQuote(WCHAR c) const
     {
-        return c <= 0xFF ? m_mayQuote[c]
-                         : m_wideMayQuote.find(c) != std::u16string::npos;
+        return c <= 0xFF ? m_mayQuote[c] : m_wideMayQuote.find(c) != std::u16string::npos;
     }
 
     CEditData* m_text;
