@@ -160,7 +160,8 @@ private:
     int m_rowLen = 0;
 };
 
-// The position of the ")" that closes the "(" at open, read by reader.
+// The position of the ")" that closes the "(" at open, counting only parentheses in code; when
+// none closes before rangeEnd, the first token position after it (or the end of the text).
 POINT ClosingParen(TokenReader& reader, POINT open, POINT rangeEnd)
 {
     int depth = 0;
@@ -422,12 +423,6 @@ private:
 };
 
 } // namespace
-
-POINT FindClosingParen(CEditData* text, POINT open, POINT rangeEnd)
-{
-    TokenReader reader(text);
-    return ClosingParen(reader, open, rangeEnd);
-}
 
 BOOL IsCaretInRange(CEditData* text, POINT start, POINT end)
 {
