@@ -3,6 +3,7 @@
 
 #include "text/chars.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -264,7 +265,14 @@ int CStrToken::isLineCommentStart(const WCHAR* text) const
 int CStrToken::skipSpaceAndComments(const WCHAR* text, int len, int from, bool* inComment,
                                     int skipWideSpace, int commentsOnly) const
 {
-    const WCHAR closeFirst = m_block_comment_end.empty() ? WCHAR(0) : m_block_comment_end[0];
+    const auto first = [](const std::u16string& marker) {
+        return marker.empty() ? WCHAR(0) : marker[0];
+    };
+    const WCHAR openFirst = first(m_block_comment_start);
+    const WCHAR closeFirst = first(m_block_comment_end);
+    WCHAR lineFirst[kMaxLineComments];
+    for (int i = 0; i < m_line_comment_count; ++i)
+        lineFirst[i] = first(m_line_comments[i]);
     int pos = from;
     while (pos < len) {
         const WCHAR c = text[pos];
@@ -277,16 +285,16 @@ int CStrToken::skipSpaceAndComments(const WCHAR* text, int len, int from, bool* 
             }
             continue;
         }
-        // Only a unit that may start a comment is asked whether one starts there.
-        if (c > 0xFF || m_lex_start[c] != 0) {
-            if (isBlockCommentStart(text + pos)) {
-                pos += static_cast<int>(m_block_comment_start.size());
-                *inComment = true;
-                continue;
-            }
-            if (isLineCommentStart(text + pos))
-                return len;
+        // Only the first unit of a marker is asked whether the whole marker starts there.
+        if (c == openFirst && isBlockCommentStart(text + pos)) {
+            pos += static_cast<int>(m_block_comment_start.size());
+            *inComment = true;
+            continue;
         }
+        if (std::find(lineFirst, lineFirst + m_line_comment_count, c) !=
+                lineFirst + m_line_comment_count &&
+            isLineCommentStart(text + pos))
+            return len;
         if (((c == kSpace || c == kTab) && !commentsOnly) || (c == kWideSpace && skipWideSpace)) {
             ++pos;
             continue;
