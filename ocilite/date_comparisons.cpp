@@ -443,24 +443,63 @@ private:
         return found ? text_type(widest, fixed) : std::string();
     }
 
-    // a || b || ...: as long as its operands together, CHAR when all are.
-    std::string concatenation_type(const std::vector<size_t>& pieces, size_t last) const
+    // Date arithmetic: a date plus or minus days is a date, a date minus a date days; text takes
+    // part as the number it reads as. The family of `sum` with `term` joined by `sign`, "" when
+    // they do not add up.
+    static std::string arithmetic_family(const std::string& sum, const std::string& term,
+                                         char sign)
     {
-        long total = 0;
-        bool fixed = true;
-        for (size_t p = 0; p < pieces.size(); ++p) {
-            std::pair<size_t, size_t> range{pieces[p],
-                                            p + 1 < pieces.size() ? pieces[p + 1] - 2 : last};
-            if (null_word(range))
+        if (sum == "DATE" || sum == "TIMESTAMP")
+            return term == "DATE" || term == "TIMESTAMP" ? (sign == '-' ? "NUMBER" : "")
+                   : term == "NUMBER"                    ? "DATE"
+                                                         : "";
+        if (term == "DATE" && sign == '+' && sum == "NUMBER")
+            return "DATE";
+        return (sum == "NUMBER" || sum == "TEXT") && (term == "NUMBER" || term == "TEXT")
+                   ? "NUMBER"
+                   : "";
+    }
+
+    // The type of [first, last] whose top joins operands with + - and || (at `joints`), from the
+    // left as they bind: a run of || is one concatenation, as long as its operands together and
+    // CHAR when all are, whose first operand is everything before the run; a run of + and - is
+    // arithmetic over the same. One pass, so that a long chain costs its length.
+    std::string chain_type(size_t first, size_t last, const std::vector<size_t>& joints) const
+    {
+        auto operand = [&](size_t n) {
+            return std::pair<size_t, size_t>{n == 0 ? first : joints[n - 1] + 1,
+                                             n < joints.size() ? joints[n] - 1 : last};
+        };
+        std::string type = expression_type(first, joints[0] - 1);
+        for (size_t n = 0; n < joints.size();) {
+            if (!op(joints[n], "||")) {
+                std::string family = type_family(type);
+                for (; n < joints.size() && !op(joints[n], "||"); ++n)
+                    if (!family.empty())
+                        family = arithmetic_family(
+                            family, type_family(expression_type(operand(n + 1).first,
+                                                                operand(n + 1).second)),
+                            op(joints[n], "-") ? '-' : '+');
+                type = family;
                 continue;
-            std::string t = expression_type(range.first, range.second);
-            long length = text_length(t);
-            if (length < 0)
-                return "VARCHAR2";
-            total += length;
-            fixed = fixed && is_char_type(t);
+            }
+            // The run's sum is kept whole: text_type bounds each length it writes.
+            long total = 0;
+            bool fixed = true, known = true;
+            auto add = [&](const std::string& t) {
+                long length = text_length(t);
+                known = known && length >= 0;
+                total += std::max(length, 0L);
+                fixed = fixed && is_char_type(t);
+            };
+            if (n > 0 || !null_word(operand(0)))
+                add(type);
+            for (; n < joints.size() && op(joints[n], "||"); ++n)
+                if (known && !null_word(operand(n + 1)))
+                    add(expression_type(operand(n + 1).first, operand(n + 1).second));
+            type = known ? text_type(total, fixed) : "VARCHAR2";
         }
-        return text_type(total, fixed);
+        return type;
     }
 
     // The value of an integer literal at k, or -1.
@@ -568,62 +607,26 @@ private:
         if (op(first, "(") && group_end(first) == last + 1)
             return expression_type(first + 1, last - 1);
         int d = depth_[first];
-        // Concatenation binds as + and - do, from the left: the last of them at the top says
-        // what the whole is, and all before it make its first operand.
-        std::vector<size_t> terms{first}, pieces{first};
-        std::vector<char> signs{'+'};
+        // Concatenation binds as + and - do, from the left; a CASE is one operand.
+        std::vector<size_t> joints;
         bool product = false;
         for (size_t k = first; k <= last; ++k) {
             if (depth_[k] != d)
                 continue;
-            if (word(k) == "CASE" && tok(k).kind == Token::Word) {
+            if (tok(k).kind == Token::Word && word(k) == "CASE") {
                 k = std::min(case_end(k), last);
                 continue;
             }
             if (k == first)
                 continue;
-            if (op(k, "||")) {
-                if (terms.size() > 1) {
-                    terms = {first};
-                    signs = {'+'};
-                }
-                pieces.push_back(k + 1);
-                continue;
-            }
             bool unary = tok(k - 1).kind == Token::Op && !op(k - 1, ")");
-            if ((op(k, "+") || op(k, "-")) && !unary) {
-                pieces = {first};
-                terms.push_back(k + 1);
-                signs.push_back(op(k, "-") ? '-' : '+');
-            } else if (op(k, "*") || op(k, "/")) {
+            if (op(k, "||") || ((op(k, "+") || op(k, "-")) && !unary))
+                joints.push_back(k);
+            else if (op(k, "*") || op(k, "/"))
                 product = true;
-            }
         }
-        if (pieces.size() > 1)
-            return concatenation_type(pieces, last);
-        if (terms.size() > 1) {
-            // Date arithmetic: a date plus or minus days is a date, a date minus a date days.
-            std::string type;
-            for (size_t t = 0; t < terms.size(); ++t) {
-                size_t end = t + 1 < terms.size() ? terms[t + 1] - 2 : last;
-                std::string term = type_family(expression_type(terms[t], end));
-                if (t == 0)
-                    type = term;
-                else if (type == "DATE" || type == "TIMESTAMP")
-                    type = term == "DATE" || term == "TIMESTAMP" ? (signs[t] == '-' ? "NUMBER" : "")
-                                                                  : term == "NUMBER" ? "DATE" : "";
-                else if (term == "DATE" && signs[t] == '+' && type == "NUMBER")
-                    type = "DATE";
-                else // text takes part as the number it reads as
-                    type =
-                        (type == "NUMBER" || type == "TEXT") && (term == "NUMBER" || term == "TEXT")
-                            ? "NUMBER"
-                            : "";
-                if (type.empty())
-                    return {};
-            }
-            return type;
-        }
+        if (!joints.empty())
+            return chain_type(first, last, joints);
         if (product)
             return "NUMBER";
         if (first == last) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "described_columns.h"
 #include "one_session_fixture.h"
 
 namespace {
@@ -372,6 +373,36 @@ TEST_F(OciliteHostileInput, SumsAndConcatenationsShareOneLevel)
     EXPECT_EQ(sql->one("select joined('1', 2) from dual"), "13x") << sql->error_text();
     sql->query("select joined('x', 2) from dual");
     EXPECT_EQ(sql->error_code(), 6502);
+}
+
+// A long chain where || and + or - take turns is typed as short ones are: by its last run, whose
+// first operand is everything before it; a run of || is as long as its operands together (NULLs
+// add nothing), CHAR when all are, at most 4000 bytes.
+TEST_F(OciliteHostileInput, LongMixedChainsDescribeAsTheirLastRunMakesThem)
+{
+    struct Case {
+        std::string expression;
+        ub2 type;
+        ub2 size;
+    };
+    const Case kCases[] = {
+        {steps("1", 300, " || 2 - 3"), 2, 22},
+        {steps("'ab'", 300, " - 1 || 'c'"), 1, 41},
+        {steps("hiredate", 150, " - 1 || 'x' - 1 + hiredate"), 12, 7},
+        {steps("case when 1 + 1 = 2 then 'ab' end", 150, " || 'c' - 1 + sysdate"), 12, 7},
+        {steps("(1 || 2)", 200, " - (3 || 4) || (5 - 6)"), 1, 80},
+        {steps("null", 300, " || null") + " || 'ab'", 96, 2},
+        {steps("1", 300, " - 1 || null") + " || 'ab'", 1, 42},
+        {steps("'ab'", 300, " || 'cd'"), 96, 602},
+        {steps("ename", 300, " || 'ab'"), 1, 610},
+        {steps("ename", 450, " || ename"), 1, 4000},
+    };
+    for (const auto& c : kCases) {
+        auto columns = describe(*l, "select " + c.expression + " from emp");
+        ASSERT_EQ(columns.size(), 1u) << c.expression.substr(0, 60);
+        EXPECT_EQ(columns[0].type, c.type) << c.expression.substr(0, 60);
+        EXPECT_EQ(columns[0].size, c.size) << c.expression.substr(0, 60);
+    }
 }
 
 // A concatenation whose result is a VARCHAR2 is bounded to 4000 bytes as Oracle bounds it; one
