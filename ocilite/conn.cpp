@@ -17,6 +17,7 @@
 #include "knobs.h"
 #include "object_values.h"
 #include "privileges.h"
+#include "session_dictionary.h"
 #include "session_stats.h"
 #include "statement_shapes.h"
 #include "temporary_tables.h"
@@ -191,13 +192,8 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err) ||
         !create_nls_tables(*this, err))
         return false;
+    // An old server: its views lack the columns newer servers added.
     old_dictionary = knob("old_dictionary") == "1";
-    if (old_dictionary) {
-        // An old server: the views without the columns newer servers added.
-        for (const auto& def : dictionary_view_definitions(true, true))
-            if (!exec(("CREATE TEMP VIEW " + def).c_str(), err))
-                return false;
-    }
     refresh_session_names(*this, true);
     sqlite3_progress_handler(db, 1000, progress, this);
     collect_callable_functions(*this);
@@ -220,6 +216,8 @@ int Conn::step(sqlite3_stmt* st)
 bool Conn::exec(const char* sql, ErrorRecord& err)
 {
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (std::strncmp(sql, "ROLLBACK", 8) == 0)
+        restore_dictionary_views(*this);
     if (rc == SQLITE_OK)
         return true;
     err = sqlite_error(db, rc);

@@ -1,12 +1,14 @@
 // The Oracle views of the data dictionary over the catalog tables: each family gives an ALL_
 // view (what the session may see), a DBA_ view (everything; the authorizer keeps it for SYSDBA)
 // and a USER_ view (the session's own), plus the V$ views over the session registry. The views
-// live in the catalog file and are rebuilt when their definitions change.
+// are no part of the catalog file: a session makes each one it uses (session_dictionary.h), so
+// that opening the catalog never parses them all.
 #include "dictionary_views.h"
 
 #include <sqlite3.h>
 
 #include <iterator>
+#include <map>
 
 #include "dictionary_mviews.h"
 #include "object_types.h"
@@ -16,8 +18,9 @@
 namespace ocilite {
 namespace {
 
-// Bump when a definition below changes: sessions then rebuild the views once.
-constexpr const char* kViewsVersion = "10";
+// Bump when the catalog's own setup below changes. Up to version 10 the catalog held the views:
+// the first session of a later version drops them.
+constexpr const char* kViewsVersion = "11";
 
 // An identity column's default draws from its own sequence, named in the default.
 #define IDENTITY_COLUMN "c.data_default LIKE 'OCILITE_IDENTITY(%'"
@@ -586,8 +589,8 @@ const char* const kStatNames[] = {
     "user rollbacks",
 };
 
-} // namespace
-
+// "NAME" AS SELECT ... for every view. old_server leaves out the columns newer servers added;
+// only_newer gives just the views that have such columns.
 std::vector<std::string> dictionary_view_definitions(bool old_server, bool only_newer)
 {
     std::vector<std::string> out;
@@ -613,6 +616,28 @@ std::vector<std::string> dictionary_view_definitions(bool old_server, bool only_
         for (const auto& s : kSingleViews)
             out.push_back(std::string("\"") + s[0] + "\" AS " + s[1]);
     return out;
+}
+
+} // namespace
+
+const std::string& dictionary_view_query(const std::string& name, bool old_server)
+{
+    using Queries = std::map<std::string, std::string>;
+    auto read = [](bool old, bool only_newer) {
+        Queries out;
+        for (const auto& def : dictionary_view_definitions(old, only_newer)) {
+            size_t as = def.find("\" AS ");
+            out.emplace(def.substr(1, as - 1), def.substr(as + 5));
+        }
+        return out;
+    };
+    static const Queries current = read(false, false), old = read(true, true);
+    static const std::string none;
+    if (old_server)
+        if (auto it = old.find(name); it != old.end())
+            return it->second;
+    auto it = current.find(name);
+    return it == current.end() ? none : it->second;
 }
 
 const std::vector<std::string>& dictionary_newer_views()
@@ -668,15 +693,18 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
-    for (const auto& def : dictionary_view_definitions(false, false)) {
-        std::string name = def.substr(0, def.find(" AS "));
-        if (!run(db, "DROP VIEW IF EXISTS " + name + ";CREATE VIEW " + def, msg)) {
-            msg = name + ": " + msg;
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
-        }
+    std::string sql;
+    {
+        sqlite3_stmt* views = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'view'", -1, &views,
+                           nullptr);
+        while (views && sqlite3_step(views) == SQLITE_ROW)
+            sql += "DROP VIEW \"" +
+                   std::string(reinterpret_cast<const char*>(sqlite3_column_text(views, 0))) +
+                   "\";";
+        sqlite3_finalize(views);
     }
-    std::string sql = "DELETE FROM dict_statname;";
+    sql += "DELETE FROM dict_statname;";
     int number = 0;
     for (const char* name : kStatNames)
         sql += "INSERT INTO dict_statname VALUES (" + std::to_string(number++) + ", '" + name +

@@ -9,6 +9,7 @@
 #include "knobs.h"
 #include "quoted_name.h"
 #include "roles.h"
+#include "session_dictionary.h"
 #include "sqlite_query.h"
 #include "temporary_tables.h"
 
@@ -459,6 +460,11 @@ void refresh_session_names(Conn& c, bool force)
             c.synonym_targets[name] = {owner, table};
         }
     }
+    // The session's own object or synonym hides the dictionary's view of its name.
+    std::set<std::string> hiding = std::move(own_names);
+    for (const auto& entry : wanted)
+        hiding.insert(entry.first);
+    yield_dictionary_views(c, hiding);
     if (wanted == c.synonym_views)
         return;
     for (const auto& [name, sql] : c.synonym_views)

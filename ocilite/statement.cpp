@@ -20,6 +20,7 @@
 #include "plsql/entry.h"
 #include "privileges.h"
 #include "roles.h"
+#include "session_dictionary.h"
 #include "session_stats.h"
 #include "significant_tokens.h"
 #include "statement_shapes.h"
@@ -712,6 +713,7 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     std::set<std::pair<std::string, std::string>> named;
     ResolvedNames resolved;
     refresh_session_names(*s.conn);
+    provide_dictionary_views(*s.conn, s.text, s.tokens);
     if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml)
         resolved = resolve_owner_synonyms(s, synonym_named ? *synonym_named : named);
     if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml ||
@@ -1181,6 +1183,8 @@ sword run_compiled(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
             s.row_count += static_cast<ub4>(sqlite3_changes(c.db));
     }
     sqlite3_reset(s.st);
+    if (s.info.fn_code == kRollbackCode)
+        restore_dictionary_views(c);
     if (s.info.cls == StmtClass::Ddl) {
         // Names and schema files change under DDL: later statements compile afresh.
         s.finalize();

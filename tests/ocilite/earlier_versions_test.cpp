@@ -191,7 +191,7 @@ TEST_F(EarlierVersions, OldCatalogGainsRolesAndKeepsItsGrants)
     l.reset();
     on_schema_file("DROP TABLE dict_roles; DROP TABLE dict_role_privs; DROP TABLE dict_sys_privs;"
                    "DROP TABLE dict_col_privs; DELETE FROM dict_meta WHERE key = 'roles';"
-                   "DROP VIEW SESSION_ROLES; DROP VIEW USER_ROLE_PRIVS;"
+                   "DROP VIEW IF EXISTS SESSION_ROLES; DROP VIEW IF EXISTS USER_ROLE_PRIVS;"
                    "UPDATE dict_meta SET value = '5' WHERE key = 'views'",
                    true);
     log_in_again();
