@@ -18,8 +18,9 @@
 namespace ocilite {
 namespace {
 
-// Bump when the catalog's own setup below changes. Up to version 10 the catalog held the views:
-// the first session of a later version drops them.
+// Up to version 10 the catalog held the views: the first session of a later version drops them.
+// The catalog records this version with a fingerprint of its tables' setup, so that a session
+// runs the setup only when either changed.
 constexpr const char* kViewsVersion = "11";
 
 // An identity column's default draws from its own sequence, named in the default.
@@ -665,27 +666,43 @@ bool add_missing_column(sqlite3* db, const char* table, const char* column, std:
                msg);
 }
 
+const char kArgumentIndexes[] =
+    "CREATE INDEX IF NOT EXISTS plsql_arguments_object ON plsql_arguments(object_name);"
+    "CREATE INDEX IF NOT EXISTS plsql_arguments_package ON plsql_arguments(owner, package_name);";
+
+// The version the catalog records once set up: kViewsVersion and the setup's fingerprint.
+const std::string& setup_version()
+{
+    static const std::string version = [] {
+        std::string setup = std::string(kDictionaryTables) + kPlsqlTables + kMviewTables +
+                            kObjectTypeTables + kArgumentIndexes + predefined_roles_sql();
+        for (const char* name : kStatNames)
+            setup += name;
+        unsigned long long hash = 14695981039346656037ull;
+        for (unsigned char ch : setup)
+            hash = (hash ^ ch) * 1099511628211ull;
+        return std::string(kViewsVersion) + "-" + std::to_string(hash);
+    }();
+    return version;
+}
+
 } // namespace
 
 bool ensure_dictionary(sqlite3* db, std::string& msg)
 {
-    if (!run(db, kDictionaryTables, msg) || !run(db, kPlsqlTables, msg) ||
-        !run(db, kMviewTables, msg) || !run(db, kObjectTypeTables, msg) ||
-        !run(db,
-             "CREATE INDEX IF NOT EXISTS plsql_arguments_object ON plsql_arguments(object_name);"
-             "CREATE INDEX IF NOT EXISTS plsql_arguments_package ON plsql_arguments(owner, "
-             "package_name);",
-             msg) ||
-        !upgrade_written_conditions(db, msg) || !upgrade_written_view_texts(db, msg))
-        return false;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT value FROM dict_meta WHERE key = 'views'", -1, &st, nullptr);
     bool current =
         st && sqlite3_step(st) == SQLITE_ROW &&
-        std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == kViewsVersion;
+        std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == setup_version();
     sqlite3_finalize(st);
     if (current)
         return true;
+    if (!run(db, kDictionaryTables, msg) || !run(db, kPlsqlTables, msg) ||
+        !run(db, kMviewTables, msg) || !run(db, kObjectTypeTables, msg) ||
+        !run(db, kArgumentIndexes, msg) || !upgrade_written_conditions(db, msg) ||
+        !upgrade_written_view_texts(db, msg))
+        return false;
     if (!run(db, "BEGIN IMMEDIATE", msg))
         return false;
     if (!add_missing_column(db, "dict_part_tables", "interval", msg) ||
@@ -711,7 +728,7 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
                "', 1);";
     sql += predefined_roles_sql();
     sql +=
-        "INSERT OR REPLACE INTO dict_meta VALUES ('views', '" + std::string(kViewsVersion) + "');";
+        "INSERT OR REPLACE INTO dict_meta VALUES ('views', '" + setup_version() + "');";
     if (!run(db, sql, msg)) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;

@@ -158,7 +158,7 @@ TEST_F(SessionDictionary, ACatalogHoldingTheViewsOfAnEarlierVersionOpensWithoutT
                            {"select count(*) from all_users where username = 'SCOTT'", {{"1"}}},
                        });
     EXPECT_EQ(on_catalog("SELECT count(*) FROM sqlite_schema WHERE type = 'view'"), "0");
-    EXPECT_EQ(on_catalog("SELECT value FROM dict_meta WHERE key = 'views'"), "11");
+    EXPECT_EQ(on_catalog("SELECT substr(value, 1, 3) FROM dict_meta WHERE key = 'views'"), "11-");
 }
 
 } // namespace
