@@ -88,7 +88,8 @@ std::vector<CheckedTable> tables_to_upgrade(Conn& c)
     {
         SqliteQuery list(c.db, "PRAGMA database_list");
         while (list.row())
-            if (list.text(1) != "temp" && list.text(1) != kDictionaryAlias)
+            if (list.text(1) != "temp" && list.text(1) != kDictionaryAlias &&
+                list.text(1) != kDictionaryRowsAlias)
                 schemas.push_back(list.text(1));
     }
     std::vector<CheckedTable> out;

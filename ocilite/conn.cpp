@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,6 +71,22 @@ bool attach(sqlite3* db, const std::string& file, const char* alias)
     return ok;
 }
 
+// The file at path as a URI that opens it read-only.
+std::string read_only_uri(const std::string& path)
+{
+    std::string uri = "file:";
+    for (char ch : path) {
+        if (ch == '%' || ch == '?' || ch == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(ch));
+            uri += escaped;
+        } else {
+            uri += ch;
+        }
+    }
+    return uri + "?mode=ro";
+}
+
 std::string after(const char* msg, const char* prefix)
 {
     const char* p = std::strstr(msg, prefix);
@@ -121,7 +138,9 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
         return false;
     int rc =
         sqlite3_open_v2(path.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                            SQLITE_OPEN_URI,
+                        nullptr);
     if (rc != SQLITE_OK && access(path.c_str(), F_OK) != 0) {
         err = ora_error(3113, "");
         return false;
@@ -215,6 +234,13 @@ int Conn::step(sqlite3_stmt* st)
 
 bool Conn::exec(const char* sql, ErrorRecord& err)
 {
+    // The catalog under its second name can be attached only outside a transaction. It is
+    // read-only there, so that a transaction never takes the file's write lock twice.
+    if (!dictionary_rows_attached && std::strncmp(sql, "BEGIN", 5) == 0) {
+        InternalScope internal(*this);
+        dictionary_rows_attached =
+            attach(db, read_only_uri(database->folder() + "/catalog.db"), kDictionaryRowsAlias);
+    }
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (std::strncmp(sql, "ROLLBACK", 8) == 0)
         restore_dictionary_views(*this);

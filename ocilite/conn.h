@@ -137,6 +137,7 @@ struct Conn {
     // (session_dictionary.h); the catalog's table names, in lower case, once a view is made.
     std::map<std::string, bool> dictionary_views;
     std::set<std::string> catalog_tables;
+    bool dictionary_rows_attached = false; // kDictionaryRowsAlias
     // The global temporary tables whose rows the session keeps: its table's name in temp ->
     // what it stands for (temporary_tables.h).
     struct TemporaryTable {

@@ -12,6 +12,10 @@ namespace ocilite {
 
 inline constexpr const char* kDictionaryAlias = "OCILITE_DICT";
 inline const std::string kDict = kDictionaryAlias;
+// The same file attached again, once the session first opens a transaction: the views' queries
+// that a statement inside a transaction carries in place of a view read it under this name,
+// which no statement of a user may write (session_dictionary.h).
+inline constexpr const char* kDictionaryRowsAlias = "OCILITE_DICT_ROWS";
 
 // Creates the catalog tables in the catalog database open as `db`'s main database, dropping the
 // views an earlier version kept there; false with msg on failure.

@@ -3,8 +3,12 @@
 // reads the catalog's tables through the catalog's schema name, so no table of the session's
 // own can stand in for one. A name that the session's schema holds (or one of its synonyms, or
 // its own temporary table) stays that object's, as the server resolves it: the view is not made
-// then, and goes when such an object comes. A view made inside a transaction goes with that
-// transaction's rollback (or a rollback to a savepoint): it is made again at once.
+// then, and goes when such an object comes.
+// Inside a transaction no view is made where it can be helped: a transaction that changed the
+// schema ends every open cursor of the session at its rollback (or a rollback to a savepoint).
+// A statement there names a view not yet made by the view's query instead, over the catalog
+// attached under kDictionaryRowsAlias. A view made inside a transaction all the same (one not
+// named in a FROM list) goes with its rollback: it is made again at once.
 // Threads: runs under the session's call_mutex.
 #pragma once
 #include <set>
@@ -17,8 +21,11 @@ namespace ocilite {
 
 struct Conn;
 
-// Makes the views that the names among a statement's tokens may stand for.
-void provide_dictionary_views(Conn& c, std::string_view text, const std::vector<Token>& tokens);
+// Makes the views that the names among a statement's tokens may stand for, or gives the view's
+// query in place of such a name (token index -> text) inside a transaction. False, with the
+// token's index in `refused`, when the statement names the catalog's second name.
+bool provide_dictionary_views(Conn& c, std::string_view text, const std::vector<Token>& tokens,
+                              ResolvedNames& in_place, size_t& refused);
 
 // After a rollback: makes again each view it took with it.
 void restore_dictionary_views(Conn& c);

@@ -38,6 +38,9 @@ public:
         return value_;
     }
 
+    // The next row's fetch.
+    sword fetch_status() { return OCIStmtFetch(stmt_, l_.err, 1, OCI_FETCH_NEXT, OCI_DEFAULT); }
+
 private:
     OciliteDb::Login& l_;
     OCIStmt* stmt_ = nullptr;
@@ -82,6 +85,8 @@ TEST_F(SessionDictionary, TheSessionsOwnNamesHideTheViewsAsTheServerResolvesThem
          {{"select * from user_nosuch", {}, 942},
           {"select * from dict_objects", {}, 942},
           {"select * from user_tables.table_name", {}, 942},
+          {"drop view user_tables", {}, 1031},
+          {"select count(*) from user_tables where table_name = 'NONE'", {{"0"}}},
           {"with user_objects as (select 5 n from dual) select n from user_objects", {{"5"}}}}},
         // The owner's table is its own; the session's views read what each session sees.
         {owner.get(),
@@ -96,27 +101,50 @@ TEST_F(SessionDictionary, TheSessionsOwnNamesHideTheViewsAsTheServerResolvesThem
 TEST_F(SessionDictionary, ARollbackNeverTakesAViewAStatementNames)
 {
     run(*scott, "create table rolled (n number)");
+    run(*scott, "insert into rolled select level from dual connect by level <= 100");
+    run(*scott, "commit");
     struct Ending {
-        const char* view; // named first inside the transaction
+        const char* first; // names the view first inside the transaction
+        const char* query; // run again across the transaction's end
         std::vector<const char*> statements;
+        bool cursor_kept = true;
     };
     const Ending endings[] = {
-        {"user_sequences", {"rollback"}},
-        {"user_indexes", {"rollback to savepoint a"}},
-        {"user_synonyms", {"rollback to savepoint a", "rollback"}},
-        {"user_constraints", {"commit"}},
+        {nullptr, "select count(*) from user_sequences", {"rollback"}},
+        {nullptr, "select count(*) from user_indexes", {"rollback to savepoint a"}},
+        {nullptr, "select count(*) from user_synonyms", {"rollback to savepoint a", "rollback"}},
+        {nullptr, "select count(*) from user_constraints", {"commit"}},
+        {nullptr, "select count(*) from (user_triggers)", {"rollback to savepoint a"}},
+        // Named first where no FROM list reads it: the view itself is made, inside the
+        // transaction, and made again after it.
+        {"delete from user_types",
+         "select count(*) from user_types",
+         {"rollback to savepoint a"},
+         false},
+        {"update user_errors set name = null",
+         "select count(*) from user_errors",
+         {"rollback"},
+         false},
     };
     for (const Ending& e : endings) {
-        SCOPED_TRACE(e.view);
+        SCOPED_TRACE(e.query);
         run(*scott, "insert into rolled values (1)");
+        // The session's cursor stays open across the transaction's end, as the server keeps it.
+        KeptQuery open(*scott_login, "select n from rolled");
+        EXPECT_EQ(open.run(), "1");
         run(*scott, "savepoint a");
-        KeptQuery kept(*scott_login, std::string("select count(*) from ") + e.view);
+        if (e.first) {
+            EXPECT_NE(scott->exec(e.first), OCI_SUCCESS);
+            EXPECT_EQ(scott->error_code(), 1732) << scott->error_text();
+        }
+        KeptQuery kept(*scott_login, e.query);
         EXPECT_EQ(kept.run(), "0");
         for (const char* statement : e.statements)
             run(*scott, statement);
+        if (e.cursor_kept)
+            EXPECT_EQ(open.fetch_status(), OCI_SUCCESS);
         EXPECT_EQ(kept.run(), "0");
-        EXPECT_EQ(scott->one(std::string("select count(*) from ") + e.view), "0")
-            << scott->error_text();
+        EXPECT_EQ(scott->one(e.query), "0") << scott->error_text();
         run(*scott, "rollback");
     }
     // A block that fails is undone to where it began, the view it named first with it.
@@ -126,8 +154,36 @@ TEST_F(SessionDictionary, ARollbackNeverTakesAViewAStatementNames)
               OCI_SUCCESS);
     EXPECT_EQ(scott->error_code(), 20001);
     EXPECT_EQ(scott->one("select count(*) from user_procedures"), "0") << scott->error_text();
-    // The committed row and the one before the block.
-    EXPECT_EQ(scott->one("select count(*) from rolled"), "2");
+    // The rows committed and the one before the block.
+    EXPECT_EQ(scott->one("select count(*) from rolled"), "102");
+}
+
+TEST_F(SessionDictionary, InsideATransactionTheViewsAnswerAsOutsideIt)
+{
+    run(*scott, "create table rows_here (n number primary key)");
+    const std::vector<Case> cases = {
+        {"select t.table_name from user_tables t where t.table_name = 'ROWS_HERE'",
+         {{"ROWS_HERE"}}},
+        {"select user_tab_columns.column_name from user_tab_columns where table_name = "
+         "'ROWS_HERE'",
+         {{"N"}}},
+        {"select count(*) from user_tables a, user_tab_columns b where a.table_name = "
+         "b.table_name and a.table_name = 'ROWS_HERE'",
+         {{"1"}}},
+        {"select count(*) from user_tables a join user_indexes i on i.table_name = a.table_name "
+         "where a.table_name = 'ROWS_HERE'",
+         {{"1"}}},
+        {"select (select count(*) from all_synonyms where synonym_name = 'NONE') from dual",
+         {{"0"}}},
+        {"select count(*) from dba_objects", {}, 942},
+        {"select * from ocilite_dict_rows.dict_objects", {}, 942},
+        {"select * from \"OCILITE_DICT_ROWS\".accounts", {}, 942},
+        {"select * from dict_objects", {}, 942},
+    };
+    check_cases(*scott, cases);
+    run(*scott, "insert into rows_here values (1)");
+    check_cases(*scott, cases);
+    run(*scott, "rollback");
 }
 
 TEST_F(SessionDictionary, ACatalogHoldingTheViewsOfAnEarlierVersionOpensWithoutThem)
