@@ -83,7 +83,8 @@ int GetStatementRange(CEditData* text, POINT* start, POINT* end)
         ++first;
     const int last = text->GetLineCount() - 1;
     int endRow = last;
-    for (int row = first; row <= last; ++row) {
+    // The rows from first to the caret's were read above: none of them ends in ";".
+    for (int row = caretRow; row <= last; ++row) {
         if (HasSqlTerminator(text, row)) {
             endRow = row;
             break;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -49,6 +50,13 @@ bool IsWord(const Token& t, std::u16string_view keyword)
     return true;
 }
 
+// The token begins with the keyword, in any case ("insert" of "INSERT" or "insert_log").
+bool StartsWithWord(const Token& t, std::u16string_view keyword)
+{
+    const int len = static_cast<int>(keyword.size());
+    return t.len >= len && IsWord({t.start, len, t.text}, keyword);
+}
+
 bool IsAnyWord(const Token& t, std::initializer_list<std::u16string_view> keywords)
 {
     return std::any_of(keywords.begin(), keywords.end(),
@@ -60,20 +68,114 @@ bool IsChar(const Token& t, WCHAR c)
     return t.len == 1 && t.text[0] == c;
 }
 
-// The next token from `from` on, after blanks, ideographic spaces and comments; false when it
-// would start after end or the text ends first.
-bool ReadToken(CEditData* text, POINT from, POINT end, Token* t)
+// Reads the tokens of a text forward from any position, after blanks, ideographic spaces and
+// comments. The row being read is held, so that a long statement's rows are each looked up
+// once rather than once for every token on them.
+class TokenReader {
+public:
+    explicit TokenReader(CEditData* text)
+        : m_text(text), m_token(text->GetStrToken()), m_last(text->GetLineCount() - 1)
+    {
+        for (WCHAR unit : m_token->getLexStartUnits()) {
+            if (unit <= 0xFF)
+                m_mayQuote[unit] = true;
+            else
+                m_wideMayQuote += unit;
+        }
+    }
+
+    CStrToken* Tokenizer() const { return m_token; }
+
+    // The units of a row and their count.
+    const WCHAR* Row(int row, int* len)
+    {
+        if (row != m_row) {
+            m_row = row;
+            m_rowText = m_text->GetLineText(row);
+            m_rowLen = m_text->GetLineLength(row);
+        }
+        *len = m_rowLen;
+        return m_rowText;
+    }
+
+    WCHAR CharAt(POINT p)
+    {
+        int len = 0;
+        const WCHAR* row = Row(p.y, &len);
+        return p.x >= 0 && p.x < len ? row[p.x] : WCHAR(0);
+    }
+
+    // The first position from `from` on outside blanks and comments; the end of the text when
+    // none is.
+    POINT Skip(POINT from)
+    {
+        POINT pos = {from.x, std::clamp<LONG>(from.y, 0, m_last)};
+        int len = 0;
+        const WCHAR* row = Row(pos.y, &len);
+        pos.x = std::clamp<LONG>(pos.x, 0, len);
+        // Never in the middle of a surrogate pair.
+        if (pos.x > 0 && pos.x < len && IS_HIGH_SURROGATE(row[pos.x - 1]) &&
+            IS_LOW_SURROGATE(row[pos.x]))
+            --pos.x;
+        bool inComment = false;
+        for (;;) {
+            pos.x = m_token->skipSpaceAndComments(row, len, pos.x, &inComment, 1, 0);
+            if (pos.x < len || pos.y >= m_last)
+                return pos;
+            pos = {0, pos.y + 1};
+            row = Row(pos.y, &len);
+        }
+    }
+
+    // The next token from `from` on; false when it would start after end or the text ends
+    // first.
+    bool Read(POINT from, POINT end, Token* t)
+    {
+        const POINT p = Skip(from);
+        int rowLen = 0;
+        const WCHAR* row = Row(p.y, &rowLen);
+        if (TextPosBefore(end, p) || p.x >= rowLen)
+            return false;
+        const WCHAR* s = row + p.x;
+        const int len = MayQuote(*s) && m_token->isQuote(s) ? m_token->getQuotedLength(s, 1)
+                                                            : m_token->getTokenLen(s);
+        *t = {p, std::clamp(len, 1, rowLen - p.x), s};
+        return true;
+    }
+
+private:
+    // Whether a literal may start at the unit: the tokenizer is asked only then.
+    bool MayQuote(WCHAR c) const
+    {
+        return c <= 0xFF ? m_mayQuote[c] : m_wideMayQuote.find(c) != std::u16string::npos;
+    }
+
+    CEditData* m_text;
+    CStrToken* m_token;
+    bool m_mayQuote[256] = {};
+    std::u16string m_wideMayQuote;
+    int m_last;
+    int m_row = -1;
+    const WCHAR* m_rowText = nullptr;
+    int m_rowLen = 0;
+};
+
+// The position of the ")" that closes the "(" at open, counting only parentheses in code; when
+// none closes before rangeEnd, the first token position after it (or the end of the text).
+POINT ClosingParen(TokenReader& reader, POINT open, POINT rangeEnd)
 {
-    POINT p;
-    text->SkipSpaceAndComments(&p, from.x, from.y, 1, 0);
-    const int rowLen = text->GetLineLength(p.y);
-    if (TextPosBefore(end, p) || p.x >= rowLen)
-        return false;
-    CStrToken* token = text->GetStrToken();
-    const WCHAR* s = text->GetLineText(p.y) + p.x;
-    int len = token->isQuote(s) ? token->getQuotedLength(s, 1) : token->getTokenLen(s);
-    *t = {p, std::clamp(len, 1, rowLen - p.x), s};
-    return true;
+    int depth = 0;
+    POINT pos = open;
+    Token t;
+    while (reader.Read(pos, rangeEnd, &t)) {
+        if (IsChar(t, u'(')) {
+            ++depth;
+        } else if (IsChar(t, u')') && --depth == 0) {
+            return t.start;
+        }
+        pos = {t.start.x + t.len, t.start.y};
+    }
+    return reader.Skip(pos);
 }
 
 // Length of the flashback clause that text begins with, or 0.
@@ -89,9 +191,9 @@ int FlashbackClauseLength(const WCHAR* text)
 
 class TableRefScan {
 public:
-    TableRefScan(CEditData* text, POINT end, TableRefMap& names, int depth)
-        : m_text(text), m_token(text->GetStrToken()), m_end(end), m_caret(text->m_caret),
-          m_names(names), m_depth(depth)
+    TableRefScan(CEditData* text, TokenReader& reader, POINT end, TableRefMap& names, int depth)
+        : m_text(text), m_reader(reader), m_token(reader.Tokenizer()), m_end(end),
+          m_caret(text->m_caret), m_names(names), m_depth(depth)
     {
     }
 
@@ -99,12 +201,12 @@ public:
     {
         m_pos = start;
         Token t;
-        while (ReadToken(m_text, m_pos, m_end, &t)) {
+        while (m_reader.Read(m_pos, m_end, &t)) {
             m_pos = {t.start.x + t.len, t.start.y};
             int rc = 0;
             if (Step(t, result, &rc))
                 return rc;
-            m_prev = CString(t.text, t.len);
+            m_prev = t;
         }
         return Finish(result);
     }
@@ -118,7 +220,7 @@ private:
 
     int Nested(TableRefMap& result, POINT start, POINT end, TableRefMap& names)
     {
-        TableRefScan inner(m_text, end, names, m_depth + 1);
+        TableRefScan inner(m_text, m_reader, end, names, m_depth + 1);
         return inner.Run(result, start);
     }
 
@@ -175,7 +277,7 @@ private:
 
     bool ClauseParen(const Token& t, TableRefMap& result, int* rc)
     {
-        const POINT close = FindClosingParen(m_text, t.start, m_end);
+        const POINT close = ClosingParen(m_reader, t.start, m_end);
         const POINT inner = {t.start.x + 1, t.start.y};
         if (IsCaretInRange(m_text, inner, close)) {
             if (m_state == kInsertTarget || m_state == kUsingList || m_depth >= kMaxNesting) {
@@ -200,8 +302,8 @@ private:
 
     void ClauseWord(const Token& t)
     {
-        const WCHAR* row = m_text->GetLineText(t.start.y);
-        const int rowLen = m_text->GetLineLength(t.start.y);
+        int rowLen = 0;
+        const WCHAR* row = m_reader.Row(t.start.y, &rowLen);
         int end = t.start.x + t.len;
         if (end < rowLen && (row[end] == u'.' || row[end] == u'@')) {
             // owner.table@link and the like make one reference.
@@ -215,7 +317,7 @@ private:
             }
             m_pos.x = end;
         } else if (IsWord(t, u"table") && end < rowLen && row[end] == u'(') {
-            SkipClosingParen(FindClosingParen(m_text, {end, t.start.y}, m_end));
+            SkipClosingParen(ClosingParen(m_reader, {end, t.start.y}, m_end));
             m_table = RangeText(t.start, m_pos);
             return;
         }
@@ -243,7 +345,7 @@ private:
         if (m_alias.IsEmpty()) {
             m_alias = CString(t.text, t.len);
         } else if (IsChar(t, u'(')) {
-            const POINT close = FindClosingParen(m_text, t.start, m_end);
+            const POINT close = ClosingParen(m_reader, t.start, m_end);
             const POINT inner = {t.start.x + 1, t.start.y};
             if (IsCaretInRange(m_text, inner, close)) {
                 // A WITH query sees the WITH queries before it.
@@ -272,11 +374,11 @@ private:
         if (IsAnyWord(t, {u"from", u"update"})) {
             m_state = kTableList;
             m_table.Empty();
-        } else if (IsWord(t, u"into") && m_prev.Left(6).CompareNoCase(u"insert") == 0) {
+        } else if (IsWord(t, u"into") && StartsWithWord(m_prev, u"insert")) {
             m_state = kInsertTarget;
             m_table.Empty();
         } else if (IsChar(t, u'(')) {
-            const POINT close = FindClosingParen(m_text, t.start, m_end);
+            const POINT close = ClosingParen(m_reader, t.start, m_end);
             const POINT inner = {t.start.x + 1, t.start.y};
             // A subquery at the caret sees its own tables and those of the enclosing query.
             if (IsCaretInRange(m_text, inner, close) && m_depth < kMaxNesting)
@@ -298,11 +400,12 @@ private:
     void SkipClosingParen(POINT close)
     {
         m_pos = close;
-        if (m_text->GetCharAt(close.y, close.x) == u')')
+        if (m_reader.CharAt(close) == u')')
             ++m_pos.x;
     }
 
     CEditData* m_text;
+    TokenReader& m_reader;
     CStrToken* m_token;
     POINT m_end;
     POINT m_caret;
@@ -316,28 +419,10 @@ private:
     int m_state = kNoClause;
     bool m_with = false;
     bool m_afterWith = false;
-    CString m_prev; // P
+    Token m_prev = {{0, 0}, 0, nullptr}; // P
 };
 
 } // namespace
-
-POINT FindClosingParen(CEditData* text, POINT open, POINT rangeEnd)
-{
-    int depth = 0;
-    POINT pos = open;
-    Token t;
-    while (ReadToken(text, pos, rangeEnd, &t)) {
-        if (IsChar(t, u'(')) {
-            ++depth;
-        } else if (IsChar(t, u')') && --depth == 0) {
-            return t.start;
-        }
-        pos = {t.start.x + t.len, t.start.y};
-    }
-    POINT stop;
-    text->SkipSpaceAndComments(&stop, pos.x, pos.y, 1, 0);
-    return stop;
-}
 
 BOOL IsCaretInRange(CEditData* text, POINT start, POINT end)
 {
@@ -354,6 +439,7 @@ void CopyNameMap(TableRefMap& destination, const TableRefMap& source)
 int CSqlListMaker::ScanTableReferences(TableRefMap& result, CEditData* text, POINT start, POINT end,
                                        TableRefMap& names)
 {
-    TableRefScan scan(text, end, names, 0);
+    TokenReader reader(text);
+    TableRefScan scan(text, reader, end, names, 0);
     return scan.Run(result, start);
 }

@@ -16,9 +16,6 @@ class CEditData;
 // query's parentheses. Lookups are exact and case-sensitive.
 using TableRefMap = std::map<CString, CString>;
 
-// The position of the ")" that closes the "(" at open, counting only parentheses in code; when
-// none closes before rangeEnd, the first token position after it (or the end of the text).
-POINT FindClosingParen(CEditData* text, POINT open, POINT rangeEnd);
 // TRUE when start is not after the caret and the caret is not after end.
 BOOL IsCaretInRange(CEditData* text, POINT start, POINT end);
 // Sets every entry of source in destination, overwriting equal keys.

@@ -226,44 +226,18 @@ CString CEditData::GetPrevWord()
 void CEditData::SkipSpaceAndComments(POINT* out, int column, int row, int skipWideSpace,
                                      int commentsOnly) const
 {
-    CStrToken* token = GetStrToken();
-    const std::u16string& open = token->getBlockCommentStart();
-    const std::u16string& close = token->getBlockCommentEnd();
-    int last = GetLineCount() - 1;
+    const CStrToken* token = GetStrToken();
+    const int last = GetLineCount() - 1;
     POINT pos = {column, row};
     NormalizePos(&pos);
     bool inComment = false;
     for (;;) {
-        // The row is looked up once; its characters are read in the inner loop.
-        const WCHAR* text = GetLineText(pos.y);
-        const int len = GetLineLength(pos.y);
-        while (pos.x < len) {
-            if (inComment) {
-                if (token->isBlockCommentEnd(text + pos.x)) {
-                    pos.x += static_cast<LONG>(close.size());
-                    inComment = false;
-                } else {
-                    pos.x += IS_HIGH_SURROGATE(text[pos.x]) && pos.x + 1 < len ? 2 : 1;
-                }
-                continue;
-            }
-            if (token->isBlockCommentStart(text + pos.x)) {
-                pos.x += static_cast<LONG>(open.size());
-                inComment = true;
-                continue;
-            }
-            if (token->isLineCommentStart(text + pos.x))
-                break;
-            const WCHAR c = text[pos.x];
-            if ((IsBlank(c) && !commentsOnly) || (c == kWideSpace && skipWideSpace)) {
-                ++pos.x;
-                continue;
-            }
+        const CEditLine* line = m_lines.Get(pos.y);
+        const int len = line->GetLength();
+        pos.x = token->skipSpaceAndComments(line->m_text, len, pos.x, &inComment, skipWideSpace,
+                                            commentsOnly);
+        if (pos.x < len || pos.y >= last) {
             *out = pos;
-            return;
-        }
-        if (pos.y >= last) {
-            *out = {len, pos.y};
             return;
         }
         pos = {0, pos.y + 1};

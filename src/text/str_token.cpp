@@ -3,6 +3,7 @@
 
 #include "text/chars.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -259,4 +260,46 @@ int CStrToken::isLineCommentStart(const WCHAR* text) const
         if (starts_with(text, m_line_comments[i]))
             return 1;
     return 0;
+}
+
+int CStrToken::skipSpaceAndComments(const WCHAR* text, int len, int from, bool* inComment,
+                                    int skipWideSpace, int commentsOnly) const
+{
+    const auto first = [](const std::u16string& marker) {
+        return marker.empty() ? WCHAR(0) : marker[0];
+    };
+    const WCHAR openFirst = first(m_block_comment_start);
+    const WCHAR closeFirst = first(m_block_comment_end);
+    WCHAR lineFirst[kMaxLineComments];
+    for (int i = 0; i < m_line_comment_count; ++i)
+        lineFirst[i] = first(m_line_comments[i]);
+    int pos = from;
+    while (pos < len) {
+        const WCHAR c = text[pos];
+        if (*inComment) {
+            if (c == closeFirst && isBlockCommentEnd(text + pos)) {
+                pos += static_cast<int>(m_block_comment_end.size());
+                *inComment = false;
+            } else {
+                pos += IS_HIGH_SURROGATE(c) && pos + 1 < len ? 2 : 1;
+            }
+            continue;
+        }
+        // Only the first unit of a marker is asked whether the whole marker starts there.
+        if (c == openFirst && isBlockCommentStart(text + pos)) {
+            pos += static_cast<int>(m_block_comment_start.size());
+            *inComment = true;
+            continue;
+        }
+        if (std::find(lineFirst, lineFirst + m_line_comment_count, c) !=
+                lineFirst + m_line_comment_count &&
+            isLineCommentStart(text + pos))
+            return len;
+        if (((c == kSpace || c == kTab) && !commentsOnly) || (c == kWideSpace && skipWideSpace)) {
+            ++pos;
+            continue;
+        }
+        return pos;
+    }
+    return len;
 }

@@ -79,6 +79,12 @@ public:
     int isBlockCommentStart(const WCHAR* text) const;
     int isBlockCommentEnd(const WCHAR* text) const;
     int isLineCommentStart(const WCHAR* text) const;
+    // The first unit of the row text[0, len) from `from` on that is neither a blank (a space or
+    // a tab, unless commentsOnly; an ideographic space too with skipWideSpace) nor in a comment;
+    // len when the row ends first or a line comment starts. *inComment carries a block comment
+    // still open from one row to the next.
+    int skipSpaceAndComments(const WCHAR* text, int len, int from, bool* inComment,
+                             int skipWideSpace, int commentsOnly) const;
     const std::u16string& getBlockCommentStart() const { return m_block_comment_start; }
     const std::u16string& getBlockCommentEnd() const { return m_block_comment_end; }
 

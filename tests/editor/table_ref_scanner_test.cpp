@@ -89,6 +89,38 @@ TEST(TableRefScannerTest, MapsTheAliasesInScopeAtTheCaret)
         EXPECT_EQ(Show(Scan(c.text)), Show(c.expected)) << to_utf8(c.text);
 }
 
+TEST(TableRefScannerTest, MapsTheAliasesOfStatementsSpreadOverManyRows)
+{
+    struct Case {
+        const char16_t* text;
+        Entries expected;
+    } const cases[] = {
+        // A block comment over rows hides a parenthesis and a FROM.
+        {u"select e.|\n  from emp e /* a note ( with\n  from dept d ) */\n  , bonus b",
+         {{u"b", u"bonus"}, {u"e", u"emp"}}},
+        // Subqueries of the select list read as one piece, whatever their comments and
+        // literals hold.
+        {u"select d.dname\n     , (select count(*) -- ( still open here\n          from emp x\n"
+         u"         where x.ename <> ')(') c\n     , (select 1 from bonus y) c2\n"
+         u"  from dept d, emp e\n where e.|",
+         {{u"d", u"dept"}, {u"e", u"emp"}}},
+        // The caret in a subquery whose parentheses stand on other rows.
+        {u"select *\n  from emp e\n where exists (\n   select 1\n     from dept d /* ) */\n"
+         u"    where d.deptno = e.|\n )",
+         {{u"d", u"dept"}, {u"e", u"emp"}}},
+        // An inline view over rows, a parenthesis in its alternative-quoted literal.
+        {u"select v.|\n  from (select q'[ ) ]' t\n          from dual) v",
+         {{u"v", u"select q'[ ) ]' t\r\n          from dual"}}},
+        // Ideographic spaces part the words as blanks do.
+        {u"select a.|\n  from\u3000emp\u3000a", {{u"a", u"emp"}}},
+        // A WITH query with a comment before AS and its body on rows of its own.
+        {u"with q /* totals */ as (\nselect 1 x from dual\n)\nselect z.| from q z",
+         {{u"q", u"\r\nselect 1 x from dual\r\n"}, {u"z", u"\r\nselect 1 x from dual\r\n"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Show(Scan(c.text)), Show(c.expected)) << to_utf8(c.text);
+}
+
 TEST(TableRefScannerTest, CaretInsideDeeplyNestedParenthesesStopsWithoutExhaustingTheStack)
 {
     const int depth = 10000;
@@ -114,6 +146,10 @@ TEST(TableRefScannerTest, StatementRangeRunsBetweenRowsEndingInSemicolons)
         {u"select 1 from dual;\n/* note\n  more */\nselect e.| from emp e", 3, 3, 19},
         {u"select 1 from dual;\n-- note\nselect e.|", 2, 2, 8},
         {u"select e.|\n", 0, 1, -1},
+        // The caret's own row may end the statement; a ";" in a comment never does.
+        {u"select 1 from dual;\nselect e.| from emp e;\nselect 2 from dual;", 1, 1, 20},
+        {u"select e.|\nfrom emp e /* x;\n y; */\nwhere 1 = 1 -- z;\n;\nselect 1 from dual", 0, 4,
+         0},
     };
     for (const auto& c : cases) {
         CEditData data;
