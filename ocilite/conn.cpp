@@ -145,10 +145,12 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
         err = ora_error(3113, "");
         return false;
     }
-    // A file that is there must read as a database before anything writes to it.
+    // A file that is there must read as a database before anything writes to it; a session
+    // logging in on another thread may hold it a moment (making it, or switching its journal).
+    if (rc == SQLITE_OK)
+        sqlite3_busy_timeout(db, 10000);
     if (schema_file_unreadable(rc == SQLITE_OK ? db : nullptr, path, err))
         return false;
-    sqlite3_busy_timeout(db, 10000);
     sqlite3_extended_result_codes(db, 1);
     schema_cache = std::make_unique<SchemaCache>(db);
     // No one value may take unbounded memory (the engine's own default is a gigabyte).
