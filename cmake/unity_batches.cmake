@@ -6,7 +6,8 @@
 option(TARNWICK_UNITY_BUILD "Compile the sources of each folder in batches" ON)
 # Sixteen: on two cores a batch of sixteen costs about 30% less than two of eight (headers and
 # template instances are compiled once), and a rebuild of one file still takes under a minute.
-set(TARNWICK_UNITY_BATCH 16)
+# The sanitizer builds of scripts/setup.sh take 32: about a sixth less than two of sixteen.
+set(TARNWICK_UNITY_BATCH 16 CACHE STRING "Most .cpp files of one folder in one batch")
 
 # The batch files include their members by a path relative to themselves, so that file names
 # the compiler sees (__FILE__ in assertions and test reports) are the same in every clone and

@@ -3,6 +3,8 @@
 // files, such a definition takes the exact comparisons that a CREATE TABLE gives them today:
 // only the stored text changes, inside one transaction, so rows, rowids, indexes, triggers and
 // the catalog stay as they are.
+#include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +66,16 @@ std::string exact_check_definition(const std::string& sql)
     return error.code || after == before ? std::string() : after;
 }
 
+// The stored definitions seen to need no change, so that later sessions of the process pass
+// them over without reading them closely again. Any thread.
+bool known_exact(const std::string& sql, bool remember)
+{
+    static std::mutex mutex;
+    static std::set<std::string> known;
+    std::lock_guard lock(mutex);
+    return remember ? known.insert(sql).second : known.count(sql) > 0;
+}
+
 struct CheckedTable {
     std::string schema, name;
 };
@@ -76,7 +88,8 @@ std::vector<CheckedTable> tables_to_upgrade(Conn& c)
     {
         SqliteQuery list(c.db, "PRAGMA database_list");
         while (list.row())
-            if (list.text(1) != "temp" && list.text(1) != kDictionaryAlias)
+            if (list.text(1) != "temp" && list.text(1) != kDictionaryAlias &&
+                list.text(1) != kDictionaryRowsAlias)
                 schemas.push_back(list.text(1));
     }
     std::vector<CheckedTable> out;
@@ -85,9 +98,15 @@ std::vector<CheckedTable> tables_to_upgrade(Conn& c)
                                 ".sqlite_master WHERE type = 'table' AND sql LIKE '%CHECK%' "
                                 "AND (sql LIKE '%<%' OR sql LIKE '%>%' OR sql LIKE '%BETWEEN%') "
                                 "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
-        while (q.row())
-            if (!exact_check_definition(q.text(1)).empty())
+        while (q.row()) {
+            std::string sql = q.text(1);
+            if (known_exact(sql, false))
+                continue;
+            if (exact_check_definition(sql).empty())
+                known_exact(sql, true);
+            else
                 out.push_back({schema, q.text(0)});
+        }
     }
     return out;
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +18,7 @@
 #include "knobs.h"
 #include "object_values.h"
 #include "privileges.h"
+#include "session_dictionary.h"
 #include "session_stats.h"
 #include "statement_shapes.h"
 #include "temporary_tables.h"
@@ -67,6 +69,22 @@ bool attach(sqlite3* db, const std::string& file, const char* alias)
     bool ok = sqlite3_step(st) == SQLITE_DONE;
     sqlite3_finalize(st);
     return ok;
+}
+
+// The file at path as a URI that opens it read-only.
+std::string read_only_uri(const std::string& path)
+{
+    std::string uri = "file:";
+    for (char ch : path) {
+        if (ch == '%' || ch == '?' || ch == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(ch));
+            uri += escaped;
+        } else {
+            uri += ch;
+        }
+    }
+    return uri + "?mode=ro";
 }
 
 std::string after(const char* msg, const char* prefix)
@@ -120,15 +138,19 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
         return false;
     int rc =
         sqlite3_open_v2(path.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                            SQLITE_OPEN_URI,
+                        nullptr);
     if (rc != SQLITE_OK && access(path.c_str(), F_OK) != 0) {
         err = ora_error(3113, "");
         return false;
     }
-    // A file that is there must read as a database before anything writes to it.
+    // A file that is there must read as a database before anything writes to it; a session
+    // logging in on another thread may hold it a moment (making it, or switching its journal).
+    if (rc == SQLITE_OK)
+        sqlite3_busy_timeout(db, 10000);
     if (schema_file_unreadable(rc == SQLITE_OK ? db : nullptr, path, err))
         return false;
-    sqlite3_busy_timeout(db, 10000);
     sqlite3_extended_result_codes(db, 1);
     schema_cache = std::make_unique<SchemaCache>(db);
     // No one value may take unbounded memory (the engine's own default is a gigabyte).
@@ -191,13 +213,8 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err) ||
         !create_nls_tables(*this, err))
         return false;
+    // An old server: its views lack the columns newer servers added.
     old_dictionary = knob("old_dictionary") == "1";
-    if (old_dictionary) {
-        // An old server: the views without the columns newer servers added.
-        for (const auto& def : dictionary_view_definitions(true, true))
-            if (!exec(("CREATE TEMP VIEW " + def).c_str(), err))
-                return false;
-    }
     refresh_session_names(*this, true);
     sqlite3_progress_handler(db, 1000, progress, this);
     collect_callable_functions(*this);
@@ -219,7 +236,16 @@ int Conn::step(sqlite3_stmt* st)
 
 bool Conn::exec(const char* sql, ErrorRecord& err)
 {
+    // The catalog under its second name can be attached only outside a transaction. It is
+    // read-only there, so that a transaction never takes the file's write lock twice.
+    if (!dictionary_rows_attached && std::strncmp(sql, "BEGIN", 5) == 0) {
+        InternalScope internal(*this);
+        dictionary_rows_attached =
+            attach(db, read_only_uri(database->folder() + "/catalog.db"), kDictionaryRowsAlias);
+    }
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (std::strncmp(sql, "ROLLBACK", 8) == 0)
+        restore_dictionary_views(*this);
     if (rc == SQLITE_OK)
         return true;
     err = sqlite_error(db, rc);

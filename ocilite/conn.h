@@ -133,6 +133,11 @@ struct Conn {
     std::string auth_detail;
     bool touched_dictionary = false;                  // the last compile read the data dictionary
     std::map<std::string, std::string> synonym_views; // temporary view name -> its query
+    // The dictionary's views made on the connection -> made inside the transaction still open
+    // (session_dictionary.h); the catalog's table names, in lower case, once a view is made.
+    std::map<std::string, bool> dictionary_views;
+    std::set<std::string> catalog_tables;
+    bool dictionary_rows_attached = false; // kDictionaryRowsAlias
     // The global temporary tables whose rows the session keeps: its table's name in temp ->
     // what it stands for (temporary_tables.h).
     struct TemporaryTable {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "catalog_lease.h"
 #include "dictionary_views.h"
@@ -46,7 +47,11 @@ bool make_dirs(const std::string& path)
 
 std::string os_user_schema()
 {
-    struct passwd* pw = getpwuid(geteuid());
+    // Sessions log in on several threads at once: getpwuid's one static record would be shared.
+    struct passwd record {};
+    struct passwd* pw = nullptr;
+    std::vector<char> buffer(16384);
+    getpwuid_r(geteuid(), &record, buffer.data(), buffer.size(), &pw);
     std::string name = pw && pw->pw_name ? pw->pw_name : "";
     if (name.empty()) {
         const char* u = std::getenv("USER");

@@ -1,12 +1,14 @@
 // The Oracle views of the data dictionary over the catalog tables: each family gives an ALL_
 // view (what the session may see), a DBA_ view (everything; the authorizer keeps it for SYSDBA)
 // and a USER_ view (the session's own), plus the V$ views over the session registry. The views
-// live in the catalog file and are rebuilt when their definitions change.
+// are no part of the catalog file: a session makes each one it uses (session_dictionary.h), so
+// that opening the catalog never parses them all.
 #include "dictionary_views.h"
 
 #include <sqlite3.h>
 
 #include <iterator>
+#include <map>
 
 #include "dictionary_mviews.h"
 #include "object_types.h"
@@ -16,8 +18,10 @@
 namespace ocilite {
 namespace {
 
-// Bump when a definition below changes: sessions then rebuild the views once.
-constexpr const char* kViewsVersion = "10";
+// Up to version 10 the catalog held the views: the first session of a later version drops them.
+// The catalog records this version with a fingerprint of its tables' setup, so that a session
+// runs the setup only when either changed.
+constexpr const char* kViewsVersion = "11";
 
 // An identity column's default draws from its own sequence, named in the default.
 #define IDENTITY_COLUMN "c.data_default LIKE 'OCILITE_IDENTITY(%'"
@@ -586,8 +590,8 @@ const char* const kStatNames[] = {
     "user rollbacks",
 };
 
-} // namespace
-
+// "NAME" AS SELECT ... for every view. old_server leaves out the columns newer servers added;
+// only_newer gives just the views that have such columns.
 std::vector<std::string> dictionary_view_definitions(bool old_server, bool only_newer)
 {
     std::vector<std::string> out;
@@ -615,6 +619,28 @@ std::vector<std::string> dictionary_view_definitions(bool old_server, bool only_
     return out;
 }
 
+} // namespace
+
+const std::string& dictionary_view_query(const std::string& name, bool old_server)
+{
+    using Queries = std::map<std::string, std::string>;
+    auto read = [](bool old, bool only_newer) {
+        Queries out;
+        for (const auto& def : dictionary_view_definitions(old, only_newer)) {
+            size_t as = def.find("\" AS ");
+            out.emplace(def.substr(1, as - 1), def.substr(as + 5));
+        }
+        return out;
+    };
+    static const Queries current = read(false, false), old = read(true, true);
+    static const std::string none;
+    if (old_server)
+        if (auto it = old.find(name); it != old.end())
+            return it->second;
+    auto it = current.find(name);
+    return it == current.end() ? none : it->second;
+}
+
 const std::vector<std::string>& dictionary_newer_views()
 {
     static const std::vector<std::string> names = {
@@ -640,27 +666,43 @@ bool add_missing_column(sqlite3* db, const char* table, const char* column, std:
                msg);
 }
 
+const char kArgumentIndexes[] =
+    "CREATE INDEX IF NOT EXISTS plsql_arguments_object ON plsql_arguments(object_name);"
+    "CREATE INDEX IF NOT EXISTS plsql_arguments_package ON plsql_arguments(owner, package_name);";
+
+// The version the catalog records once set up: kViewsVersion and the setup's fingerprint.
+const std::string& setup_version()
+{
+    static const std::string version = [] {
+        std::string setup = std::string(kDictionaryTables) + kPlsqlTables + kMviewTables +
+                            kObjectTypeTables + kArgumentIndexes + predefined_roles_sql();
+        for (const char* name : kStatNames)
+            setup += name;
+        unsigned long long hash = 14695981039346656037ull;
+        for (unsigned char ch : setup)
+            hash = (hash ^ ch) * 1099511628211ull;
+        return std::string(kViewsVersion) + "-" + std::to_string(hash);
+    }();
+    return version;
+}
+
 } // namespace
 
 bool ensure_dictionary(sqlite3* db, std::string& msg)
 {
-    if (!run(db, kDictionaryTables, msg) || !run(db, kPlsqlTables, msg) ||
-        !run(db, kMviewTables, msg) || !run(db, kObjectTypeTables, msg) ||
-        !run(db,
-             "CREATE INDEX IF NOT EXISTS plsql_arguments_object ON plsql_arguments(object_name);"
-             "CREATE INDEX IF NOT EXISTS plsql_arguments_package ON plsql_arguments(owner, "
-             "package_name);",
-             msg) ||
-        !upgrade_written_conditions(db, msg) || !upgrade_written_view_texts(db, msg))
-        return false;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT value FROM dict_meta WHERE key = 'views'", -1, &st, nullptr);
     bool current =
         st && sqlite3_step(st) == SQLITE_ROW &&
-        std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == kViewsVersion;
+        std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == setup_version();
     sqlite3_finalize(st);
     if (current)
         return true;
+    if (!run(db, kDictionaryTables, msg) || !run(db, kPlsqlTables, msg) ||
+        !run(db, kMviewTables, msg) || !run(db, kObjectTypeTables, msg) ||
+        !run(db, kArgumentIndexes, msg) || !upgrade_written_conditions(db, msg) ||
+        !upgrade_written_view_texts(db, msg))
+        return false;
     if (!run(db, "BEGIN IMMEDIATE", msg))
         return false;
     if (!add_missing_column(db, "dict_part_tables", "interval", msg) ||
@@ -668,22 +710,25 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
-    for (const auto& def : dictionary_view_definitions(false, false)) {
-        std::string name = def.substr(0, def.find(" AS "));
-        if (!run(db, "DROP VIEW IF EXISTS " + name + ";CREATE VIEW " + def, msg)) {
-            msg = name + ": " + msg;
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
-        }
+    std::string sql;
+    {
+        sqlite3_stmt* views = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'view'", -1, &views,
+                           nullptr);
+        while (views && sqlite3_step(views) == SQLITE_ROW)
+            sql += "DROP VIEW \"" +
+                   std::string(reinterpret_cast<const char*>(sqlite3_column_text(views, 0))) +
+                   "\";";
+        sqlite3_finalize(views);
     }
-    std::string sql = "DELETE FROM dict_statname;";
+    sql += "DELETE FROM dict_statname;";
     int number = 0;
     for (const char* name : kStatNames)
         sql += "INSERT INTO dict_statname VALUES (" + std::to_string(number++) + ", '" + name +
                "', 1);";
     sql += predefined_roles_sql();
     sql +=
-        "INSERT OR REPLACE INTO dict_meta VALUES ('views', '" + std::string(kViewsVersion) + "');";
+        "INSERT OR REPLACE INTO dict_meta VALUES ('views', '" + setup_version() + "');";
     if (!run(db, sql, msg)) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;

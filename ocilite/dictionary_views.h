@@ -1,6 +1,6 @@
-// The data dictionary's views: the Oracle views (ALL_ / USER_ / DBA_ ..., V$ ...) over the
-// catalog tables, kept in the database's catalog.db. Sessions attach that file under
-// kDictionaryAlias, so the views resolve like any other name. Pure definitions plus one set-up
+// The data dictionary: the catalog tables in the database's catalog.db, which sessions attach
+// under kDictionaryAlias, and the Oracle views over them (ALL_ / USER_ / DBA_ ..., V$ ...), which
+// each session makes as it uses them (session_dictionary.h). Pure definitions plus one set-up
 // call; any thread may call with a connection it owns.
 #pragma once
 #include <string>
@@ -12,9 +12,13 @@ namespace ocilite {
 
 inline constexpr const char* kDictionaryAlias = "OCILITE_DICT";
 inline const std::string kDict = kDictionaryAlias;
+// The same file attached again, once the session first opens a transaction: the views' queries
+// that a statement inside a transaction carries in place of a view read it under this name,
+// which no statement of a user may write (session_dictionary.h).
+inline constexpr const char* kDictionaryRowsAlias = "OCILITE_DICT_ROWS";
 
-// Creates the catalog tables and (when their definitions changed) the views in the catalog
-// database open as `db`'s main database; false with msg on failure.
+// Creates the catalog tables in the catalog database open as `db`'s main database, dropping the
+// views an earlier version kept there; false with msg on failure.
 bool ensure_dictionary(sqlite3* db, std::string& msg);
 // Stored CHECK conditions that show the rewrite's calls, written back as their author wrote them.
 bool upgrade_written_conditions(sqlite3* db, std::string& msg);
@@ -22,9 +26,9 @@ bool upgrade_written_conditions(sqlite3* db, std::string& msg);
 // translating the restored text gives exactly what was stored.
 bool upgrade_written_view_texts(sqlite3* db, std::string& msg);
 
-// "NAME" AS SELECT ... for every view. old_server leaves out the columns newer servers added;
-// only_newer gives just the views that have such columns.
-std::vector<std::string> dictionary_view_definitions(bool old_server, bool only_newer);
+// The query of the view `name` (as the dictionary holds it), over the catalog tables named
+// without their schema; old_server leaves out the newer columns. Empty for no such view.
+const std::string& dictionary_view_query(const std::string& name, bool old_server);
 // The views an old server does not have at all.
 const std::vector<std::string>& dictionary_newer_views();
 // STATISTIC# of a V$STATNAME name, or -1.

@@ -10,6 +10,7 @@
 
 #include "conn.h"
 #include "errors.h"
+#include "session_dictionary.h"
 #include "sql_function_values.h"
 #include "sql_function_wall.h"
 #include "sqlite_query.h"
@@ -59,10 +60,10 @@ std::string ddl_column_type(SqliteQuery& q)
 
 // The names a dictionary query of one object (?1 its owner, ?2 its name) lists, quoted and
 // joined by commas.
-std::string quoted_name_list(sqlite3* db, const char* sql, const std::string& owner,
+std::string quoted_name_list(Conn& c, const std::string& sql, const std::string& owner,
                              const std::string& name)
 {
-    SqliteQuery q(db, sql);
+    SqliteQuery q(c.db, sql);
     q.bind(1, owner).bind(2, name);
     std::string out;
     while (q.row())
@@ -70,12 +71,12 @@ std::string quoted_name_list(sqlite3* db, const char* sql, const std::string& ow
     return out;
 }
 
-std::string constraint_column_list(sqlite3* db, const std::string& owner,
-                                   const std::string& constraint)
+std::string constraint_column_list(Conn& c, const std::string& owner, const std::string& constraint)
 {
-    return quoted_name_list(db,
-                            "SELECT column_name FROM dba_cons_columns WHERE owner = ?1 AND "
-                            "constraint_name = ?2 ORDER BY position",
+    return quoted_name_list(c,
+                            "SELECT column_name FROM " + dictionary_rows(c, "DBA_CONS_COLUMNS") +
+                                " WHERE owner = ?1 AND "
+                                "constraint_name = ?2 ORDER BY position",
                             owner, constraint);
 }
 
@@ -88,13 +89,15 @@ bool is_not_null_check(const std::string& condition)
            condition.find('"', 1) == condition.size() - tail.size();
 }
 
-std::string table_ddl(sqlite3* db, const std::string& owner, const std::string& name)
+std::string table_ddl(Conn& c, const std::string& owner, const std::string& name)
 {
     std::vector<std::string> items;
-    SqliteQuery cols(db, "SELECT data_type, data_length, data_precision, data_scale, char_used, "
-                         "char_length, column_name, data_default, nullable, identity_column "
-                         "FROM dba_tab_columns WHERE owner = ?1 AND table_name = ?2 ORDER BY "
-                         "column_id");
+    SqliteQuery cols(c.db, "SELECT data_type, data_length, data_precision, data_scale, char_used, "
+                           "char_length, column_name, data_default, nullable, identity_column "
+                           "FROM " +
+                               dictionary_rows(c, "DBA_TAB_COLUMNS") +
+                               " WHERE owner = ?1 AND table_name = ?2 ORDER BY "
+                               "column_id");
     cols.bind(1, owner).bind(2, name);
     while (cols.row()) {
         std::string item = quoted_ddl_name(cols.text(6)) + " " + ddl_column_type(cols);
@@ -104,9 +107,11 @@ std::string table_ddl(sqlite3* db, const std::string& owner, const std::string& 
             item += " DEFAULT " + cols.text(7);
         // NOT NULL goes with its column, named when its creator named it (a primary key's
         // column is not null without saying so).
-        SqliteQuery not_null(db, "SELECT constraint_name FROM dba_constraints WHERE owner = ?1 "
-                                 "AND table_name = ?2 AND constraint_type = 'C' AND "
-                                 "search_condition = ?3");
+        SqliteQuery not_null(c.db, "SELECT constraint_name FROM " +
+                                       dictionary_rows(c, "DBA_CONSTRAINTS") +
+                                       " WHERE owner = ?1 "
+                                       "AND table_name = ?2 AND constraint_type = 'C' AND "
+                                       "search_condition = ?3");
         not_null.bind(1, owner).bind(2, name).bind(3,
                                                    quoted_ddl_name(cols.text(6)) + " IS NOT NULL");
         if (not_null.row()) {
@@ -117,10 +122,12 @@ std::string table_ddl(sqlite3* db, const std::string& owner, const std::string& 
         }
         items.push_back(item);
     }
-    SqliteQuery cons(db, "SELECT constraint_name, constraint_type, search_condition, r_owner, "
-                         "r_constraint_name, delete_rule FROM dba_constraints WHERE owner = ?1 "
-                         "AND table_name = ?2 AND constraint_type IN ('P', 'U', 'R', 'C') "
-                         "ORDER BY instr('PURC', constraint_type), constraint_name");
+    SqliteQuery cons(c.db, "SELECT constraint_name, constraint_type, search_condition, r_owner, "
+                           "r_constraint_name, delete_rule FROM " +
+                               dictionary_rows(c, "DBA_CONSTRAINTS") +
+                               " WHERE owner = ?1 "
+                               "AND table_name = ?2 AND constraint_type IN ('P', 'U', 'R', 'C') "
+                               "ORDER BY instr('PURC', constraint_type), constraint_name");
     cons.bind(1, owner).bind(2, name);
     while (cons.row()) {
         std::string constraint = cons.text(0), type = cons.text(1);
@@ -130,20 +137,22 @@ std::string table_ddl(sqlite3* db, const std::string& owner, const std::string& 
                 continue;
             item += "CHECK (" + cons.text(2) + ")";
         } else if (type == "R") {
-            SqliteQuery target(db, "SELECT table_name FROM dba_constraints WHERE owner = ?1 AND "
-                                   "constraint_name = ?2");
+            SqliteQuery target(c.db, "SELECT table_name FROM " +
+                                         dictionary_rows(c, "DBA_CONSTRAINTS") +
+                                         " WHERE owner = ?1 AND "
+                                         "constraint_name = ?2");
             target.bind(1, cons.text(3)).bind(2, cons.text(4));
             std::string table = target.row() ? target.text(0) : std::string();
-            item += "FOREIGN KEY (" + constraint_column_list(db, owner, constraint) +
+            item += "FOREIGN KEY (" + constraint_column_list(c, owner, constraint) +
                     ")\n\t  REFERENCES " + owned_ddl_name(cons.text(3), table) + " (" +
-                    constraint_column_list(db, cons.text(3), cons.text(4)) + ")";
+                    constraint_column_list(c, cons.text(3), cons.text(4)) + ")";
             if (cons.text(5) == "CASCADE")
                 item += " ON DELETE CASCADE";
             else if (cons.text(5) == "SET NULL")
                 item += " ON DELETE SET NULL";
         } else {
             item += (type == "P" ? "PRIMARY KEY (" : "UNIQUE (") +
-                    constraint_column_list(db, owner, constraint) + ")";
+                    constraint_column_list(c, owner, constraint) + ")";
         }
         items.push_back(item + " ENABLE");
     }
@@ -153,27 +162,34 @@ std::string table_ddl(sqlite3* db, const std::string& owner, const std::string& 
     return out + "\n   ) ";
 }
 
-std::string view_ddl(sqlite3* db, const std::string& owner, const std::string& name)
+std::string view_ddl(Conn& c, const std::string& owner, const std::string& name)
 {
-    std::string list = quoted_name_list(db,
-                                        "SELECT column_name FROM dba_tab_columns WHERE owner = "
-                                        "?1 AND table_name = ?2 ORDER BY column_id",
-                                        owner, name);
-    SqliteQuery text(db, "SELECT text FROM dba_views WHERE owner = ?1 AND view_name = ?2");
+    std::string list =
+        quoted_name_list(c,
+                         "SELECT column_name FROM " + dictionary_rows(c, "DBA_TAB_COLUMNS") +
+                             " WHERE owner = "
+                             "?1 AND table_name = ?2 ORDER BY column_id",
+                         owner, name);
+    SqliteQuery text(c.db, "SELECT text FROM " + dictionary_rows(c, "DBA_VIEWS") +
+                               " WHERE owner = ?1 AND view_name = ?2");
     text.bind(1, owner).bind(2, name);
     text.row();
     return "\n  CREATE OR REPLACE FORCE VIEW " + owned_ddl_name(owner, name) + " (" + list +
            ") AS \n  " + text.text(0);
 }
 
-std::string index_ddl(sqlite3* db, const std::string& owner, const std::string& name)
+std::string index_ddl(Conn& c, const std::string& owner, const std::string& name)
 {
-    SqliteQuery index(db, "SELECT uniqueness, table_owner, table_name FROM dba_indexes WHERE "
-                          "owner = ?1 AND index_name = ?2");
+    SqliteQuery index(c.db, "SELECT uniqueness, table_owner, table_name FROM " +
+                                dictionary_rows(c, "DBA_INDEXES") +
+                                " WHERE "
+                                "owner = ?1 AND index_name = ?2");
     index.bind(1, owner).bind(2, name);
     index.row();
-    SqliteQuery cols(db, "SELECT column_name, descend FROM dba_ind_columns WHERE index_owner = "
-                         "?1 AND index_name = ?2 ORDER BY column_position");
+    SqliteQuery cols(c.db, "SELECT column_name, descend FROM " +
+                               dictionary_rows(c, "DBA_IND_COLUMNS") +
+                               " WHERE index_owner = "
+                               "?1 AND index_name = ?2 ORDER BY column_position");
     cols.bind(1, owner).bind(2, name);
     std::string list;
     while (cols.row())
@@ -184,11 +200,13 @@ std::string index_ddl(sqlite3* db, const std::string& owner, const std::string& 
            " (" + list + ") ";
 }
 
-std::string sequence_ddl(sqlite3* db, const std::string& owner, const std::string& name)
+std::string sequence_ddl(Conn& c, const std::string& owner, const std::string& name)
 {
-    SqliteQuery q(db, "SELECT min_value, max_value, increment_by, last_number, cache_size, "
-                      "cycle_flag FROM dba_sequences WHERE sequence_owner = ?1 AND sequence_name "
-                      "= ?2");
+    SqliteQuery q(c.db, "SELECT min_value, max_value, increment_by, last_number, cache_size, "
+                        "cycle_flag FROM " +
+                            dictionary_rows(c, "DBA_SEQUENCES") +
+                            " WHERE sequence_owner = ?1 AND sequence_name "
+                            "= ?2");
     q.bind(1, owner).bind(2, name);
     q.row();
     long long cache = q.num(4);
@@ -198,10 +216,12 @@ std::string sequence_ddl(sqlite3* db, const std::string& owner, const std::strin
            " NOORDER  " + (q.text(5) == "Y" ? "CYCLE" : "NOCYCLE");
 }
 
-std::string synonym_ddl(sqlite3* db, const std::string& owner, const std::string& name)
+std::string synonym_ddl(Conn& c, const std::string& owner, const std::string& name)
 {
-    SqliteQuery q(db, "SELECT table_owner, table_name FROM dba_synonyms WHERE owner = ?1 AND "
-                      "synonym_name = ?2");
+    SqliteQuery q(c.db, "SELECT table_owner, table_name FROM " +
+                            dictionary_rows(c, "DBA_SYNONYMS") +
+                            " WHERE owner = ?1 AND "
+                            "synonym_name = ?2");
     q.bind(1, owner).bind(2, name);
     q.row();
     std::string target = owned_ddl_name(q.text(0), q.text(1));
@@ -211,11 +231,12 @@ std::string synonym_ddl(sqlite3* db, const std::string& owner, const std::string
 }
 
 // Stored code: its source with the name it was created under made owner-qualified.
-std::string source_ddl(sqlite3* db, const std::string& owner, const std::string& name,
+std::string source_ddl(Conn& c, const std::string& owner, const std::string& name,
                        const std::string& type)
 {
-    SqliteQuery q(db, "SELECT text FROM dba_source WHERE owner = ?1 AND name = ?2 AND type = ?3 "
-                      "ORDER BY line");
+    SqliteQuery q(c.db, "SELECT text FROM " + dictionary_rows(c, "DBA_SOURCE") +
+                            " WHERE owner = ?1 AND name = ?2 AND type = ?3 "
+                            "ORDER BY line");
     q.bind(1, owner).bind(2, name).bind(3, type);
     std::string source;
     while (q.row())
@@ -245,17 +266,18 @@ std::string source_ddl(sqlite3* db, const std::string& owner, const std::string&
     return "\n  CREATE OR REPLACE EDITIONABLE " + type + " " + owned_ddl_name(owner, name) + rest;
 }
 
-bool metadata_object_exists(sqlite3* db, const std::string& owner, const std::string& name,
+bool metadata_object_exists(Conn& c, const std::string& owner, const std::string& name,
                             const std::string& type)
 {
     if (type == "SYNONYM" && owner == "PUBLIC") {
-        SqliteQuery q(db,
-                      "SELECT 1 FROM dba_synonyms WHERE owner = 'PUBLIC' AND synonym_name = ?1");
+        SqliteQuery q(c.db, "SELECT 1 FROM " + dictionary_rows(c, "DBA_SYNONYMS") +
+                                " WHERE owner = 'PUBLIC' AND synonym_name = ?1");
         q.bind(1, name);
         return q.row();
     }
-    SqliteQuery q(db, "SELECT 1 FROM dba_objects WHERE owner = ?1 AND object_name = ?2 AND "
-                      "object_type = ?3");
+    SqliteQuery q(c.db, "SELECT 1 FROM " + dictionary_rows(c, "DBA_OBJECTS") +
+                            " WHERE owner = ?1 AND object_name = ?2 AND "
+                            "object_type = ?3");
     q.bind(1, owner).bind(2, name).bind(3, type);
     return q.row();
 }
@@ -283,27 +305,27 @@ void fn_get_ddl(sqlite3_context* ctx, int argc, sqlite3_value** v)
     bool catalog_role = c.definer.empty() ? c.dba || c.dba_role : c.definer == "SYS";
     InternalScope internal(c);
     if ((owner != running && !catalog_role) ||
-        !metadata_object_exists(c.db, owner, name, object_type)) {
+        !metadata_object_exists(c, owner, name, object_type)) {
         std::string text = "ORA-31603: object \"" + name + "\" of type " + type +
                            " not found in schema \"" + owner + "\"";
         return sqlite3_result_error(ctx, text.c_str(), -1);
     }
     std::string ddl;
     if (type == "TABLE")
-        ddl = table_ddl(c.db, owner, name);
+        ddl = table_ddl(c, owner, name);
     else if (type == "VIEW")
-        ddl = view_ddl(c.db, owner, name);
+        ddl = view_ddl(c, owner, name);
     else if (type == "INDEX")
-        ddl = index_ddl(c.db, owner, name);
+        ddl = index_ddl(c, owner, name);
     else if (type == "SEQUENCE")
-        ddl = sequence_ddl(c.db, owner, name);
+        ddl = sequence_ddl(c, owner, name);
     else if (type == "SYNONYM")
-        ddl = synonym_ddl(c.db, owner, name);
+        ddl = synonym_ddl(c, owner, name);
     else
-        ddl = source_ddl(c.db, owner, name, object_type);
+        ddl = source_ddl(c, owner, name, object_type);
     // A package comes with its body, as the server gives it.
-    if (type == "PACKAGE" && metadata_object_exists(c.db, owner, name, "PACKAGE BODY"))
-        ddl += "\n" + source_ddl(c.db, owner, name, "PACKAGE BODY");
+    if (type == "PACKAGE" && metadata_object_exists(c, owner, name, "PACKAGE BODY"))
+        ddl += "\n" + source_ddl(c, owner, name, "PACKAGE BODY");
     sqlite3_result_text(ctx, ddl.c_str(), static_cast<int>(ddl.size()), SQLITE_TRANSIENT);
 }
 

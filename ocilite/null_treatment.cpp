@@ -129,7 +129,7 @@ void frame_step(sqlite3_context* ctx, int argc, sqlite3_value** v)
         f->counted.push_back(&r);
 }
 
-void frame_inverse(sqlite3_context* ctx, int, sqlite3_value**)
+void null_frame_inverse(sqlite3_context* ctx, int, sqlite3_value**)
 {
     Frame* f = frame(ctx, false);
     if (!f || f->rows.empty())
@@ -261,7 +261,7 @@ void register_null_treatment_windows(Conn& c)
 {
     for (const auto& w : kWindows)
         sqlite3_create_window_function(c.db, w.name, w.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
-                                       w.step, w.final, w.value, walled<frame_inverse>, nullptr);
+                                       w.step, w.final, w.value, walled<null_frame_inverse>, nullptr);
 }
 
 } // namespace ocilite

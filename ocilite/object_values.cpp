@@ -281,7 +281,7 @@ std::optional<TypeDef> type_of_value(sqlite3* cat, const ObjValue& v)
     return load_type(cat, v.type.substr(0, dot), v.type.substr(dot + 1));
 }
 
-std::string text_arg(sqlite3_value* v)
+std::string object_text_arg(sqlite3_value* v)
 {
     const unsigned char* t = sqlite3_value_text(v);
     return t ? reinterpret_cast<const char*>(t) : "";
@@ -300,7 +300,7 @@ void attribute_set(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         root = decode_object(argv[1]);
     ObjValue* v = root ? &*root : nullptr;
     for (int k = 2; k < argc; ++k) {
-        const std::string wanted = text_arg(argv[k]);
+        const std::string wanted = object_text_arg(argv[k]);
         // An attribute of an atomically null object has no place to go.
         if (!v || v->kind == ObjValue::Null) {
             result_ora(ctx, ora_error(3001));
@@ -333,7 +333,7 @@ void of_exact_type(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const std::string wanted = text_arg(argv[1]);
+    const std::string wanted = object_text_arg(argv[1]);
     std::optional<ObjValue> v =
         sqlite3_value_type(argv[0]) == SQLITE_BLOB ? decode_object(argv[0]) : std::nullopt;
     if (!v || v->kind != ObjValue::Object) {

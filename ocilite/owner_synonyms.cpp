@@ -21,6 +21,7 @@ std::string schema_database(const Conn& c, const std::string& schema)
     if (schema == c.schema)
         return "main";
     if (schema.empty() || schema == "main" || schema == "temp" || schema == kDictionaryAlias ||
+        schema == kDictionaryRowsAlias ||
         !sqlite3_db_filename(c.db, schema.c_str()))
         return {};
     return schema;

@@ -9,6 +9,7 @@
 #include "knobs.h"
 #include "quoted_name.h"
 #include "roles.h"
+#include "session_dictionary.h"
 #include "sqlite_query.h"
 #include "temporary_tables.h"
 
@@ -24,7 +25,7 @@ std::string key(const std::string& owner, const std::string& object, const std::
 
 bool is_dictionary(const char* db)
 {
-    return db && strcasecmp(db, kDictionaryAlias) == 0;
+    return db && (strcasecmp(db, kDictionaryAlias) == 0 || strcasecmp(db, kDictionaryRowsAlias) == 0);
 }
 
 bool is_own(const char* db)
@@ -87,6 +88,11 @@ int authorize_read(Conn& c, const char* table, const char* column, const char* d
 {
     if (secret_column(table, column))
         return deny(c, 942);
+    // Only the views' queries name the catalog so (session_dictionary.h).
+    if (db && strcasecmp(db, kDictionaryRowsAlias) == 0) {
+        c.touched_dictionary = true;
+        return SQLITE_OK;
+    }
     if (is_dictionary(db)) {
         // The catalog's tables are read only through the dictionary's views; the DBA_ views
         // are for DBAs only.
@@ -149,6 +155,12 @@ bool sees_object(Conn& c, const std::string& owner, const std::string& object)
     std::string prefix = owner + "." + object + " ";
     auto it = grants.lower_bound(prefix);
     return it != grants.end() && it->compare(0, prefix.size(), prefix) == 0;
+}
+
+// A view of the dictionary that the session made (session_dictionary.h).
+bool is_session_dictionary_view(const Conn& c, const char* table, const char* db)
+{
+    return table && db && strcasecmp(db, "temp") == 0 && c.dictionary_views.count(table) > 0;
 }
 
 int authorize_write(Conn& c, const char* table, const char* db, const char* privilege,
@@ -283,6 +295,8 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
         if (a1 && strncmp(a1, "sqlite_", 7) == 0)
             return SQLITE_OK;
         return authorize_write(c, a1, a3, "DELETE");
+    case SQLITE_DROP_TEMP_VIEW:
+        return is_session_dictionary_view(c, a1, a3) ? deny(c, 1031) : SQLITE_OK;
     case SQLITE_DROP_TABLE:
         if (changes_only_by_refresh(c, a1, a3))
             return deny(c, 12083, (is_own(a3) ? c.schema : std::string(a3)) + "\".\"" + a1);
@@ -344,6 +358,11 @@ bool has_object_privilege(Conn& c, const std::string& owner, const std::string& 
         return owner == c.definer || c.definer_grants->count(key(owner, object, privilege)) > 0;
     const auto& grants = c.roles_off ? *c.definer_grants : c.grants;
     return owner == c.schema || grants.count(key(owner, object, privilege)) > 0;
+}
+
+bool reads_dba_views(const Conn& c)
+{
+    return reads_as_dba(c);
 }
 
 const std::string& acting_user(const Conn& c)
@@ -459,6 +478,11 @@ void refresh_session_names(Conn& c, bool force)
             c.synonym_targets[name] = {owner, table};
         }
     }
+    // The session's own object or synonym hides the dictionary's view of its name.
+    std::set<std::string> hiding = std::move(own_names);
+    for (const auto& entry : wanted)
+        hiding.insert(entry.first);
+    yield_dictionary_views(c, hiding);
     if (wanted == c.synonym_views)
         return;
     for (const auto& [name, sql] : c.synonym_views)

@@ -44,6 +44,8 @@ bool has_object_privilege(Conn& c, const std::string& owner, const std::string& 
 const std::string& acting_user(const Conn& c);
 // The session's enabled roles count: not inside definer's-rights stored code.
 bool roles_count(const Conn& c);
+// The session may read the DBA_ views.
+bool reads_dba_views(const Conn& c);
 
 // The same for a grant of privilege (INSERT, UPDATE, REFERENCES) on one column.
 bool has_column_privilege(Conn& c, const std::string& owner, const std::string& object,

@@ -58,6 +58,8 @@ enum class StmtClass { Query, Dml, Ddl, Plsql, Commit, Rollback, Other };
 // The function codes of CREATE TABLE (and the CREATEs of no code of their own) and CREATE VIEW.
 constexpr unsigned kCreateTableCode = 1;
 constexpr unsigned kCreateViewCode = 10;
+// The function code of ROLLBACK, also with TO SAVEPOINT.
+constexpr unsigned kRollbackCode = 55;
 
 struct StatementInfo {
     unsigned stmt_type = 0; // OCI_STMT_*

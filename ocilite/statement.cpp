@@ -20,6 +20,7 @@
 #include "plsql/entry.h"
 #include "privileges.h"
 #include "roles.h"
+#include "session_dictionary.h"
 #include "session_stats.h"
 #include "significant_tokens.h"
 #include "statement_shapes.h"
@@ -712,6 +713,13 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     std::set<std::pair<std::string, std::string>> named;
     ResolvedNames resolved;
     refresh_session_names(*s.conn);
+    ResolvedNames view_queries;
+    size_t refused_name = 0;
+    if (!provide_dictionary_views(*s.conn, s.text, s.tokens, view_queries, refused_name)) {
+        s.parse_error_offset = static_cast<ub2>(client_offset(s, s.tokens[refused_name].pos));
+        err = ora_error(942);
+        return false;
+    }
     if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml)
         resolved = resolve_owner_synonyms(s, synonym_named ? *synonym_named : named);
     if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml ||
@@ -719,6 +727,7 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         resolve_temporary_tables(s, resolved, synonym_named ? *synonym_named : named);
     else if (s.info.cls == StmtClass::Ddl)
         resolve_temporary_table_ddl(s, resolved);
+    resolved.merge(view_queries);
     s.binary_spreads.clear();
     for (auto& [token, name] : binary_spread_calls(s)) {
         s.binary_spreads.push_back(token);
@@ -1181,6 +1190,8 @@ sword run_compiled(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
             s.row_count += static_cast<ub4>(sqlite3_changes(c.db));
     }
     sqlite3_reset(s.st);
+    if (s.info.fn_code == kRollbackCode)
+        restore_dictionary_views(c);
     if (s.info.cls == StmtClass::Ddl) {
         // Names and schema files change under DDL: later statements compile afresh.
         s.finalize();

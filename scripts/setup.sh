@@ -31,14 +31,16 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The sanitizer builds keep line tables only: a sanitizer's report still names every frame's
-# file and line, and the compiler spends a sixth less than with full debug information.
-line_tables=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+# file and line, and the compiler spends a sixth less than with full debug information. They are
+# built whole more often than file by file, so they take larger batches, which read the common
+# headers fewer times.
+sanitizer_build=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DTARNWICK_UNITY_BATCH=32)
 case "$flavour" in
     packages|fuzz-packages) exit 0 ;;
     test) build_dir=build/test; options=(-DCMAKE_BUILD_TYPE=Debug -DTARNWICK_SANITIZE=ON
-                                         -DTARNWICK_BUILD_BENCH=OFF "${line_tables[@]}") ;;
+                                         -DTARNWICK_BUILD_BENCH=OFF "${sanitizer_build[@]}") ;;
     tsan) build_dir=build/tsan; options=(-DCMAKE_BUILD_TYPE=Debug -DTARNWICK_TSAN=ON
-                                         -DTARNWICK_BUILD_BENCH=OFF "${line_tables[@]}")
+                                         -DTARNWICK_BUILD_BENCH=OFF "${sanitizer_build[@]}")
           targets=(--target tarnwick_threaded_tests) ;;
     fuzz) build_dir=build/fuzz; options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang
                                          -DCMAKE_CXX_COMPILER=clang++ -DTARNWICK_FUZZ=ON

@@ -140,7 +140,11 @@ int oci_sub_session_tick(oci_sub_session* sub)
 int oci_sub_session_thread(oci_sub_session* sub)
 {
     std::unique_lock<std::mutex> guard(sub->lock);
+    // A tick ends a whole interval: one at the thread's start, whenever the scheduler lets it
+    // run, would count idle time that has not passed.
     for (;;) {
+        sub->wake.wait_for(guard, std::chrono::milliseconds(sub->tick_ms),
+                           [sub] { return sub->quit != 0; });
         if (sub->quit) {
             int rc = sub->state != SUB_SESSION_NONE ? logout_locked(sub) : ORARC_OK;
             sub->thread_rc = rc;
@@ -150,8 +154,6 @@ int oci_sub_session_thread(oci_sub_session* sub)
             sub->thread_rc = rc;
             return rc;
         }
-        sub->wake.wait_for(guard, std::chrono::milliseconds(sub->tick_ms),
-                           [sub] { return sub->quit != 0; });
     }
 }
 

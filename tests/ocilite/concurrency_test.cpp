@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <latch>
 #include <thread>
 
 #include "sql_session.h"
@@ -214,6 +215,37 @@ TEST_F(OciliteConcurrency, ThreadsSharingOneSessionAreSerialised)
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(setup.one("select count(*) || '/' || count(distinct t * 1000 + i) from hits"),
               "200/200");
+}
+
+TEST_F(OciliteConcurrency, SessionsOnTwoThreadsShareTheCatalogConnection)
+{
+    // Logins and dictionary reads of both sessions go through the database's one catalog
+    // connection, which each holds in turn.
+    constexpr int kThreads = 2, kLogins = 3;
+    std::latch start(kThreads);
+    std::string failures[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            for (int i = 0; i < kLogins && failures[t].empty(); ++i) {
+                auto l = db.login();
+                if (l->rc != OCI_SUCCESS) {
+                    failures[t] = "login: " + l->message;
+                    break;
+                }
+                SqlSession sql(*l);
+                std::string seen =
+                    sql.one("select count(*) from all_users where user_id = uid and username = user");
+                if (seen != "1")
+                    failures[t] = "query: " + seen + " " + sql.error_text();
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    for (const auto& failure : failures)
+        EXPECT_EQ(failure, "");
 }
 
 TEST_F(OciliteConcurrency, SessionsAndASecondProcessShareTheDatabase)

@@ -170,6 +170,7 @@ TEST_F(EarlierVersions, OldViewTextsShowTheWrittenOperators)
                            " WHERE view_name = '" + view + "'",
                        true);
     }
+    on_schema_file("UPDATE dict_meta SET value = '10' WHERE key = 'views'", true);
     log_in_again();
     run({{"select view_name, text from user_views where view_name like 'V_' order by 1",
           {{"V1", "SELECT ID, V * 2 FROM W WHERE V > 0.5 AND (ID >= 1 AND ID<=3)"},
@@ -191,7 +192,7 @@ TEST_F(EarlierVersions, OldCatalogGainsRolesAndKeepsItsGrants)
     l.reset();
     on_schema_file("DROP TABLE dict_roles; DROP TABLE dict_role_privs; DROP TABLE dict_sys_privs;"
                    "DROP TABLE dict_col_privs; DELETE FROM dict_meta WHERE key = 'roles';"
-                   "DROP VIEW SESSION_ROLES; DROP VIEW USER_ROLE_PRIVS;"
+                   "DROP VIEW IF EXISTS SESSION_ROLES; DROP VIEW IF EXISTS USER_ROLE_PRIVS;"
                    "UPDATE dict_meta SET value = '5' WHERE key = 'views'",
                    true);
     log_in_again();
