@@ -141,8 +141,9 @@ TEST_F(SessionDictionary, ARollbackNeverTakesAViewAStatementNames)
         EXPECT_EQ(kept.run(), "0");
         for (const char* statement : e.statements)
             run(*scott, statement);
-        if (e.cursor_kept)
+        if (e.cursor_kept) {
             EXPECT_EQ(open.fetch_status(), OCI_SUCCESS);
+        }
         EXPECT_EQ(kept.run(), "0");
         EXPECT_EQ(scott->one(e.query), "0") << scott->error_text();
         run(*scott, "rollback");
