@@ -45,7 +45,7 @@ std::string dictionary_view_named(std::string_view text, const Token& t)
 struct NamedView {
     size_t token;
     std::string name;
-    bool in_from = false, aliased = false;
+    bool in_from = false, aliased = false, written = false;
 };
 
 // The words that end a FROM list, or an item of it where an alias could stand.
@@ -114,6 +114,10 @@ std::vector<NamedView> named_views(std::string_view text, const std::vector<Toke
             continue;
         NamedView named{sig[k], std::move(name)};
         named.in_from = table_here && !op(k + 1, '.') && !op(k + 1, '(') && !op(k + 1, '@');
+        const std::string first = word(0), before = k > 0 ? word(k - 1) : std::string();
+        named.written = (before == "INTO" && (first == "INSERT" || first == "MERGE")) ||
+                        (k == 1 && (first == "UPDATE" || first == "DELETE")) ||
+                        (k == 2 && first == "DELETE" && before == "FROM");
         named.aliased = k + 1 < sig.size() &&
                         (tokens[sig[k + 1]].kind == Token::Quoted ||
                          (tokens[sig[k + 1]].kind == Token::Word && !ends_from_item(word(k + 1))));
@@ -177,24 +181,30 @@ void make_view(Conn& c, const std::string& name)
 
 } // namespace
 
-bool provide_dictionary_views(Conn& c, std::string_view text, const std::vector<Token>& tokens,
-                              ResolvedNames& in_place, size_t& refused)
+int provide_dictionary_views(Conn& c, std::string_view text, const std::vector<Token>& tokens,
+                             ResolvedNames& in_place, size_t& refused)
 {
     for (size_t i = 0; i < tokens.size(); ++i)
         if ((tokens[i].kind == Token::Word || tokens[i].kind == Token::Quoted) &&
             token_name(text, tokens[i]).size() == std::strlen(kDictionaryRowsAlias) &&
             strcasecmp(token_name(text, tokens[i]).c_str(), kDictionaryRowsAlias) == 0) {
             refused = i;
-            return false;
+            return 942;
         }
     std::vector<NamedView> named = named_views(text, tokens);
     if (named.empty())
-        return true;
+        return 0;
     InternalScope internal(c);
     restore_dictionary_views(c);
     for (const NamedView& view : named) {
         if (c.dictionary_views.count(view.name) || name_taken(c, view.name))
             continue;
+        // A write to a view is refused however it runs; made now, the view would be a schema
+        // change that a later rollback answers by ending the session's open cursors.
+        if (view.written && c.in_transaction()) {
+            refused = view.token;
+            return 1732;
+        }
         if (!c.in_transaction() || !view.in_from || !c.dictionary_rows_attached) {
             make_view(c, view.name);
             continue;
@@ -208,7 +218,7 @@ bool provide_dictionary_views(Conn& c, std::string_view text, const std::vector<
         in_place[view.token] = "(" + catalog_query(c, view.name, kDictionaryRowsAlias) + ")" +
                                (view.aliased ? "" : " " + quoted(view.name));
     }
-    return true;
+    return 0;
 }
 
 void restore_dictionary_views(Conn& c)

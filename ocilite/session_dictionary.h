@@ -22,10 +22,11 @@ namespace ocilite {
 struct Conn;
 
 // Makes the views that the names among a statement's tokens may stand for, or gives the view's
-// query in place of such a name (token index -> text) inside a transaction. False, with the
-// token's index in `refused`, when the statement names the catalog's second name.
-bool provide_dictionary_views(Conn& c, std::string_view text, const std::vector<Token>& tokens,
-                              ResolvedNames& in_place, size_t& refused);
+// query in place of such a name (token index -> text) inside a transaction. 0, or the ORA error
+// with the token's index in `refused`: 942 when the statement names the catalog's second name,
+// 1732 when it writes to a view not yet made inside a transaction.
+int provide_dictionary_views(Conn& c, std::string_view text, const std::vector<Token>& tokens,
+                             ResolvedNames& in_place, size_t& refused);
 
 // After a rollback: makes again each view it took with it.
 void restore_dictionary_views(Conn& c);

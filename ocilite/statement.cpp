@@ -715,9 +715,9 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     refresh_session_names(*s.conn);
     ResolvedNames view_queries;
     size_t refused_name = 0;
-    if (!provide_dictionary_views(*s.conn, s.text, s.tokens, view_queries, refused_name)) {
+    if (int code = provide_dictionary_views(*s.conn, s.text, s.tokens, view_queries, refused_name)) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, s.tokens[refused_name].pos));
-        err = ora_error(942);
+        err = ora_error(code);
         return false;
     }
     if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml)

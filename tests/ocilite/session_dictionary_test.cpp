@@ -107,7 +107,6 @@ TEST_F(SessionDictionary, ARollbackNeverTakesAViewAStatementNames)
         const char* first; // names the view first inside the transaction
         const char* query; // run again across the transaction's end
         std::vector<const char*> statements;
-        bool cursor_kept = true;
     };
     const Ending endings[] = {
         {nullptr, "select count(*) from user_sequences", {"rollback"}},
@@ -115,16 +114,13 @@ TEST_F(SessionDictionary, ARollbackNeverTakesAViewAStatementNames)
         {nullptr, "select count(*) from user_synonyms", {"rollback to savepoint a", "rollback"}},
         {nullptr, "select count(*) from user_constraints", {"commit"}},
         {nullptr, "select count(*) from (user_triggers)", {"rollback to savepoint a"}},
-        // Named first where no FROM list reads it: the view itself is made, inside the
-        // transaction, and made again after it.
-        {"delete from user_types",
-         "select count(*) from user_types",
-         {"rollback to savepoint a"},
-         false},
-        {"update user_errors set name = null",
-         "select count(*) from user_errors",
-         {"rollback"},
-         false},
+        // Named first as the target of a write: refused with no view made, so the cursor
+        // outlives the rollback there too.
+        {"delete from user_types", "select count(*) from user_types", {"rollback to savepoint a"}},
+        {"update user_errors set name = null", "select count(*) from user_errors", {"rollback"}},
+        {"insert into user_views (view_name) values ('V')",
+         "select count(*) from user_views",
+         {"rollback"}},
     };
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.query);
@@ -141,9 +137,7 @@ TEST_F(SessionDictionary, ARollbackNeverTakesAViewAStatementNames)
         EXPECT_EQ(kept.run(), "0");
         for (const char* statement : e.statements)
             run(*scott, statement);
-        if (e.cursor_kept) {
-            EXPECT_EQ(open.fetch_status(), OCI_SUCCESS);
-        }
+        EXPECT_EQ(open.fetch_status(), OCI_SUCCESS);
         EXPECT_EQ(kept.run(), "0");
         EXPECT_EQ(scott->one(e.query), "0") << scott->error_text();
         run(*scott, "rollback");
