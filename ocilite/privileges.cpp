@@ -1,6 +1,7 @@
 // Grants, the authorizer and the per-session names (grants and synonyms) it checks against.
 #include "privileges.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -25,7 +26,8 @@ std::string key(const std::string& owner, const std::string& object, const std::
 
 bool is_dictionary(const char* db)
 {
-    return db && (strcasecmp(db, kDictionaryAlias) == 0 || strcasecmp(db, kDictionaryRowsAlias) == 0);
+    return db &&
+           (strcasecmp(db, kDictionaryAlias) == 0 || strcasecmp(db, kDictionaryRowsAlias) == 0);
 }
 
 bool is_own(const char* db)
@@ -101,13 +103,7 @@ int authorize_read(Conn& c, const char* table, const char* column, const char* d
         if (!view)
             view = table;
         c.touched_dictionary = true;
-        if (!reads_as_dba(c) && strncmp(view, "DBA_", 4) == 0)
-            return deny(c, 942);
-        if (c.old_dictionary)
-            for (const auto& name : dictionary_newer_views())
-                if (name == view)
-                    return deny(c, 942);
-        return SQLITE_OK;
+        return refuses_dictionary_view(c, view) ? deny(c, 942) : SQLITE_OK;
     }
     if (const Conn::TemporaryTable* t = foreign_temporary_table(c, db, table))
         return reads_as_dba(c) || c.definer == t->owner ||
@@ -360,9 +356,12 @@ bool has_object_privilege(Conn& c, const std::string& owner, const std::string& 
     return owner == c.schema || grants.count(key(owner, object, privilege)) > 0;
 }
 
-bool reads_dba_views(const Conn& c)
+bool refuses_dictionary_view(const Conn& c, std::string_view view)
 {
-    return reads_as_dba(c);
+    if (!reads_as_dba(c) && view.starts_with("DBA_"))
+        return true;
+    const std::vector<std::string>& newer = dictionary_newer_views();
+    return c.old_dictionary && std::find(newer.begin(), newer.end(), view) != newer.end();
 }
 
 const std::string& acting_user(const Conn& c)

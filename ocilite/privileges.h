@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conn.h"
@@ -44,8 +45,9 @@ bool has_object_privilege(Conn& c, const std::string& owner, const std::string& 
 const std::string& acting_user(const Conn& c);
 // The session's enabled roles count: not inside definer's-rights stored code.
 bool roles_count(const Conn& c);
-// The session may read the DBA_ views.
-bool reads_dba_views(const Conn& c);
+// The session may not read the dictionary's view `view`: a DBA_ view without a DBA's reach, or
+// a view an old server lacks.
+bool refuses_dictionary_view(const Conn& c, std::string_view view);
 
 // The same for a grant of privilege (INSERT, UPDATE, REFERENCES) on one column.
 bool has_column_privilege(Conn& c, const std::string& owner, const std::string& object,

@@ -3,7 +3,7 @@
 
 #include <strings.h>
 
-#include <cstring>
+#include <algorithm>
 
 #include "ascii.h"
 #include "conn.h"
@@ -26,13 +26,18 @@ bool may_name_view(std::string_view name)
     return false;
 }
 
+// A Word or Quoted token's name as written, without its quotes; empty for other tokens.
+std::string_view written_name(std::string_view text, const Token& t)
+{
+    if (t.kind == Token::Quoted)
+        return text.substr(t.pos + 1, t.len - 2);
+    return t.kind == Token::Word ? text.substr(t.pos, t.len) : std::string_view();
+}
+
 // The view a Word or Quoted token names, as the dictionary holds it; empty when none.
 std::string dictionary_view_named(std::string_view text, const Token& t)
 {
-    if (t.kind != Token::Word && t.kind != Token::Quoted)
-        return {};
-    std::string_view written =
-        t.kind == Token::Quoted ? text.substr(t.pos + 1, t.len - 2) : text.substr(t.pos, t.len);
+    std::string_view written = written_name(text, t);
     if (!may_name_view(written))
         return {};
     // The engine finds names in any case, quoted or not: so does the look-up.
@@ -71,6 +76,10 @@ bool ends_from_item(const std::string& word)
 std::vector<NamedView> named_views(std::string_view text, const std::vector<Token>& tokens)
 {
     std::vector<NamedView> out;
+    // Most statements name no view: they are passed over before any word is read.
+    if (std::none_of(tokens.begin(), tokens.end(),
+                     [&](const Token& t) { return may_name_view(written_name(text, t)); }))
+        return out;
     std::vector<size_t> sig = significant_indices(tokens);
     auto word = [&](size_t k) {
         return k < sig.size() ? token_word(text, tokens[sig[k]]) : std::string();
@@ -184,13 +193,15 @@ void make_view(Conn& c, const std::string& name)
 int provide_dictionary_views(Conn& c, std::string_view text, const std::vector<Token>& tokens,
                              ResolvedNames& in_place, size_t& refused)
 {
-    for (size_t i = 0; i < tokens.size(); ++i)
-        if ((tokens[i].kind == Token::Word || tokens[i].kind == Token::Quoted) &&
-            token_name(text, tokens[i]).size() == std::strlen(kDictionaryRowsAlias) &&
-            strcasecmp(token_name(text, tokens[i]).c_str(), kDictionaryRowsAlias) == 0) {
+    const std::string_view second_name = kDictionaryRowsAlias;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        std::string_view written = written_name(text, tokens[i]);
+        if (written.size() == second_name.size() &&
+            strncasecmp(written.data(), second_name.data(), written.size()) == 0) {
             refused = i;
             return 942;
         }
+    }
     std::vector<NamedView> named = named_views(text, tokens);
     if (named.empty())
         return 0;
@@ -210,10 +221,7 @@ int provide_dictionary_views(Conn& c, std::string_view text, const std::vector<T
             continue;
         }
         // What the view would refuse the session stays unknown to the engine: ORA-00942.
-        bool newer = false;
-        for (const std::string& each : dictionary_newer_views())
-            newer = newer || each == view.name;
-        if ((view.name.rfind("DBA_", 0) == 0 && !reads_dba_views(c)) || (c.old_dictionary && newer))
+        if (refuses_dictionary_view(c, view.name))
             continue;
         in_place[view.token] = "(" + catalog_query(c, view.name, kDictionaryRowsAlias) + ")" +
                                (view.aliased ? "" : " " + quoted(view.name));
@@ -223,10 +231,8 @@ int provide_dictionary_views(Conn& c, std::string_view text, const std::vector<T
 
 void restore_dictionary_views(Conn& c)
 {
-    bool pending = false;
-    for (const auto& [name, in_transaction] : c.dictionary_views)
-        pending = pending || in_transaction;
-    if (!pending)
+    if (std::none_of(c.dictionary_views.begin(), c.dictionary_views.end(),
+                     [](const auto& view) { return view.second; }))
         return;
     InternalScope internal(c);
     std::set<std::string> present;
