@@ -92,6 +92,8 @@ bool is_not_null_check(const std::string& condition)
 std::string table_ddl(Conn& c, const std::string& owner, const std::string& name)
 {
     std::vector<std::string> items;
+    // Made once: each column and constraint below reads it.
+    const std::string constraints = dictionary_rows(c, "DBA_CONSTRAINTS");
     SqliteQuery cols(c.db, "SELECT data_type, data_length, data_precision, data_scale, char_used, "
                            "char_length, column_name, data_default, nullable, identity_column "
                            "FROM " +
@@ -107,8 +109,7 @@ std::string table_ddl(Conn& c, const std::string& owner, const std::string& name
             item += " DEFAULT " + cols.text(7);
         // NOT NULL goes with its column, named when its creator named it (a primary key's
         // column is not null without saying so).
-        SqliteQuery not_null(c.db, "SELECT constraint_name FROM " +
-                                       dictionary_rows(c, "DBA_CONSTRAINTS") +
+        SqliteQuery not_null(c.db, "SELECT constraint_name FROM " + constraints +
                                        " WHERE owner = ?1 "
                                        "AND table_name = ?2 AND constraint_type = 'C' AND "
                                        "search_condition = ?3");
@@ -124,7 +125,7 @@ std::string table_ddl(Conn& c, const std::string& owner, const std::string& name
     }
     SqliteQuery cons(c.db, "SELECT constraint_name, constraint_type, search_condition, r_owner, "
                            "r_constraint_name, delete_rule FROM " +
-                               dictionary_rows(c, "DBA_CONSTRAINTS") +
+                               constraints +
                                " WHERE owner = ?1 "
                                "AND table_name = ?2 AND constraint_type IN ('P', 'U', 'R', 'C') "
                                "ORDER BY instr('PURC', constraint_type), constraint_name");
@@ -137,8 +138,7 @@ std::string table_ddl(Conn& c, const std::string& owner, const std::string& name
                 continue;
             item += "CHECK (" + cons.text(2) + ")";
         } else if (type == "R") {
-            SqliteQuery target(c.db, "SELECT table_name FROM " +
-                                         dictionary_rows(c, "DBA_CONSTRAINTS") +
+            SqliteQuery target(c.db, "SELECT table_name FROM " + constraints +
                                          " WHERE owner = ?1 AND "
                                          "constraint_name = ?2");
             target.bind(1, cons.text(3)).bind(2, cons.text(4));
