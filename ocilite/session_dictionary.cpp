@@ -260,13 +260,14 @@ void yield_dictionary_views(Conn& c, const std::set<std::string>& names)
 {
     InternalScope internal(c);
     for (auto it = c.dictionary_views.begin(); it != c.dictionary_views.end();) {
-        if (!names.count(it->first)) {
+        // A view the engine would not drop still stands over the name: the session keeps it as
+        // its own, and its next look at the names tries again.
+        if (names.count(it->first) &&
+            sqlite3_exec(c.db, ("DROP VIEW IF EXISTS temp." + quoted(it->first)).c_str(), nullptr,
+                         nullptr, nullptr) == SQLITE_OK)
+            it = c.dictionary_views.erase(it);
+        else
             ++it;
-            continue;
-        }
-        sqlite3_exec(c.db, ("DROP VIEW IF EXISTS temp." + quoted(it->first)).c_str(), nullptr,
-                     nullptr, nullptr);
-        it = c.dictionary_views.erase(it);
     }
 }
 
