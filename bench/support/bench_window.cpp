@@ -1,6 +1,7 @@
 #include "bench_window.h"
 
 #include "editor/sql_edit_view.h"
+#include "platform/ui/first_view.h"
 #include "platform/ui/frame_wnd.h"
 
 bool ShowDocumentView(CPevraneDoc& doc, CWnd& frame, CView& view, const CRect& frameRect,
@@ -20,10 +21,5 @@ CSQLEditView* ActiveEditorView(CFrameWnd* frame, CPevraneDoc** doc)
     auto* active = dynamic_cast<CPevraneDoc*>(frame->GetActiveDocument());
     if (doc != nullptr)
         *doc = active;
-    if (active == nullptr)
-        return nullptr;
-    for (CView* view : active->GetViews())
-        if (auto* editor = dynamic_cast<CSQLEditView*>(view))
-            return editor;
-    return nullptr;
+    return FirstViewOf<CSQLEditView>(active);
 }
