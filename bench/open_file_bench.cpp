@@ -90,18 +90,6 @@ struct AfterPaint {
     double keyBreak, keyChar;       // seconds for one line break and one character typed
 };
 
-// The editor view of the active document of the program's main window; null when none.
-CSQLEditView* ActiveEditorView(CMainFrame* frame, CPevraneDoc** doc)
-{
-    *doc = dynamic_cast<CPevraneDoc*>(frame->GetActiveDocument());
-    if (*doc == nullptr)
-        return nullptr;
-    for (CView* view : (*doc)->GetViews())
-        if (auto* editor = dynamic_cast<CSQLEditView*>(view))
-            return editor;
-    return nullptr;
-}
-
 // The child: the program starts, then File > Open opens the file, answered as a person answers
 // the open dialog; the figures span the command and the paint of the new document's window.
 void open_and_paint(const std::string& path, BenchFigures& f, AfterPaint* after)

@@ -13,8 +13,8 @@
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
 #include "bench_db.h"
+#include "bench_window.h"
 #include "controls/edit/code_assist_data.h"
-#include "document/pevrane_doc.h"
 #include "editor/object_candidates.h"
 #include "editor/sql_edit_ctrl.h"
 #include "editor/sql_edit_view.h"
@@ -122,16 +122,7 @@ public:
     CMainFrame* Frame() const { return m_app.MainFrame(); }
 
     // The SQL editor of the active document; null when none.
-    CSQLEditView* Editor() const
-    {
-        auto* doc = dynamic_cast<CPevraneDoc*>(Frame()->GetActiveDocument());
-        if (doc == nullptr)
-            return nullptr;
-        for (CView* view : doc->GetViews())
-            if (auto* editor = dynamic_cast<CSQLEditView*>(view))
-                return editor;
-        return nullptr;
-    }
+    CSQLEditView* Editor() const { return ActiveEditorView(Frame()); }
 
 private:
     bool MakeTables()

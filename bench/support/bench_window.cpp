@@ -1,5 +1,9 @@
 #include "bench_window.h"
 
+#include "editor/sql_edit_view.h"
+#include "platform/ui/first_view.h"
+#include "platform/ui/frame_wnd.h"
+
 bool ShowDocumentView(CPevraneDoc& doc, CWnd& frame, CView& view, const CRect& frameRect,
                       const CRect& viewRect)
 {
@@ -10,4 +14,12 @@ bool ShowDocumentView(CPevraneDoc& doc, CWnd& frame, CView& view, const CRect& f
         return false;
     frame.ShowWindow(SW_SHOW);
     return true;
+}
+
+CSQLEditView* ActiveEditorView(CFrameWnd* frame, CPevraneDoc** doc)
+{
+    auto* active = dynamic_cast<CPevraneDoc*>(frame->GetActiveDocument());
+    if (doc != nullptr)
+        *doc = active;
+    return FirstViewOf<CSQLEditView>(active);
 }

@@ -5,12 +5,19 @@
 #include "document/pevrane_doc.h"
 #include "platform/ui/view.h"
 
+class CFrameWnd;
+class CSQLEditView;
+
 #include <QApplication>
 
 // Adds view to doc and makes frame (frameRect) with view inside it (viewRect); the document is
 // the caller's to delete. False when a window cannot be made.
 bool ShowDocumentView(CPevraneDoc& doc, CWnd& frame, CView& view, const CRect& frameRect,
                       const CRect& viewRect);
+
+// The SQL editor view of the active document of frame, that document in *doc (when doc is not
+// null); null when there is none.
+CSQLEditView* ActiveEditorView(CFrameWnd* frame, CPevraneDoc** doc = nullptr);
 
 // The Qt application of a bench's child run, which has no command line of its own to give it.
 class BenchApplication {

@@ -31,8 +31,7 @@ WCHAR* CTextBlocks::Take(std::size_t n)
     if (AllocShouldFail() || n > SIZE_MAX / sizeof(WCHAR) - kLargeRegionAlign)
         return nullptr;
     const std::size_t units = n > kBlockUnits ? n : kBlockUnits;
-    const std::size_t bytes =
-        (units * sizeof(WCHAR) + kLargeRegionAlign - 1) / kLargeRegionAlign * kLargeRegionAlign;
+    const std::size_t bytes = RoundUpToLargeRegion(units * sizeof(WCHAR));
     void* memory = AllocLargeRegion(bytes);
     if (memory == nullptr)
         return nullptr;

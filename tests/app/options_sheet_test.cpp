@@ -22,6 +22,7 @@
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/first_view.h"
 #include "platform/ui/property_sheet.h"
 #include "settings/option_data.h"
 #include "support/modal_recorder.h"
@@ -113,13 +114,8 @@ protected:
     }
     template <typename View> View* ViewOfActiveDocument() const
     {
-        auto* doc = dynamic_cast<CPevraneDoc*>(m_app->MainFrame()->GetActiveDocument());
-        if (doc == nullptr)
-            return nullptr;
-        for (CView* view : doc->GetViews())
-            if (auto* wanted = dynamic_cast<View*>(view))
-                return wanted;
-        return nullptr;
+        return FirstViewOf<View>(
+            dynamic_cast<CPevraneDoc*>(m_app->MainFrame()->GetActiveDocument()));
     }
 
     std::vector<ModalRequest> m_requests;

@@ -8,6 +8,7 @@
 #include "oracle/connection_state.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/first_view.h"
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
 
@@ -59,13 +60,7 @@ void RunningAppTest::RunInEditor(const std::u16string& sql)
 
 CGridView* RunningAppTest::ActiveGrid() const
 {
-    CPevraneDoc* doc = ActiveDoc();
-    if (doc == nullptr)
-        return nullptr;
-    for (CView* view : doc->GetViews())
-        if (auto* grid = dynamic_cast<CGridView*>(view))
-            return grid;
-    return nullptr;
+    return FirstViewOf<CGridView>(ActiveDoc());
 }
 
 void RunningAppTest::StartLoggedIn()

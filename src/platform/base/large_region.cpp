@@ -82,18 +82,13 @@ void FinishPrefault(void* memory, size_t bytes)
     p.changed.wait(guard, [&p, from, bytes] { return !Overlaps(p.current, from, bytes); });
 }
 
-size_t RoundUp(size_t bytes)
-{
-    return (bytes + kLargeRegionAlign - 1) / kLargeRegionAlign * kLargeRegionAlign;
-}
-
 } // namespace
 
 void* AllocLargeRegion(size_t bytes)
 {
     if (bytes == 0 || bytes > SIZE_MAX / 2)
         return nullptr;
-    const size_t size = RoundUp(bytes);
+    const size_t size = RoundUpToLargeRegion(bytes);
     // Map one alignment more than needed and give back what lies outside the aligned part.
     const size_t span = size + kLargeRegionAlign;
     void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -116,8 +111,8 @@ void FreeLargeRegion(void* region, size_t bytes)
 {
     if (region == nullptr)
         return;
-    FinishPrefault(region, RoundUp(bytes));
-    munmap(region, RoundUp(bytes));
+    FinishPrefault(region, RoundUpToLargeRegion(bytes));
+    munmap(region, RoundUpToLargeRegion(bytes));
 }
 
 void PrefaultAhead(void* memory, size_t bytes)
@@ -140,8 +135,8 @@ void PrefaultAhead(void* memory, size_t bytes)
 
 void TrimLargeRegion(void* region, size_t bytes, size_t used)
 {
-    const size_t size = RoundUp(bytes);
-    const size_t kept = RoundUp(used);
+    const size_t size = RoundUpToLargeRegion(bytes);
+    const size_t kept = RoundUpToLargeRegion(used);
     if (region == nullptr || kept >= size)
         return;
     FinishPrefault(static_cast<char*>(region) + kept, size - kept);

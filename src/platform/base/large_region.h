@@ -8,6 +8,12 @@
 // Regions are multiples of this size; a request is rounded up to it.
 inline constexpr size_t kLargeRegionAlign = size_t{2} << 20;
 
+// bytes rounded up to a multiple of kLargeRegionAlign.
+inline constexpr size_t RoundUpToLargeRegion(size_t bytes)
+{
+    return (bytes + kLargeRegionAlign - 1) / kLargeRegionAlign * kLargeRegionAlign;
+}
+
 // A region of at least bytes (rounded up to kLargeRegionAlign), aligned to kLargeRegionAlign;
 // nullptr when the system refuses.
 void* AllocLargeRegion(size_t bytes);

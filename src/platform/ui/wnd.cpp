@@ -50,8 +50,7 @@ QImage NewSurface(QSize size)
 {
     const size_t bytes = static_cast<size_t>(size.width()) * static_cast<size_t>(size.height()) * 4;
     if (bytes >= kHugeSurfaceBytes)
-        if (void* memory = AllocHugeAligned((bytes + kLargeRegionAlign - 1) / kLargeRegionAlign *
-                                            kLargeRegionAlign))
+        if (void* memory = AllocHugeAligned(RoundUpToLargeRegion(bytes)))
             return QImage(
                 static_cast<uchar*>(memory), size.width(), size.height(), size.width() * 4,
                 QImage::Format_RGB32, [](void* pixels) { std::free(pixels); }, memory);
