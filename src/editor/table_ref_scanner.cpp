@@ -73,7 +73,8 @@ bool IsChar(const Token& t, WCHAR c)
 // once rather than once for every token on them.
 class TokenReader {
 public:
-    explicit TokenReader(CEditData* text) : m_text(text), m_token(text->GetStrToken())
+    explicit TokenReader(CEditData* text)
+        : m_text(text), m_token(text->GetStrToken()), m_last(text->GetLineCount() - 1)
     {
         for (WCHAR unit : m_token->getLexStartUnits()) {
             if (unit <= 0xFF)
@@ -97,13 +98,33 @@ public:
         return m_rowText;
     }
 
+    WCHAR CharAt(POINT p)
+    {
+        int len = 0;
+        const WCHAR* row = Row(p.y, &len);
+        return p.x >= 0 && p.x < len ? row[p.x] : WCHAR(0);
+    }
+
     // The first position from `from` on outside blanks and comments; the end of the text when
     // none is.
-    POINT Skip(POINT from) const
+    POINT Skip(POINT from)
     {
-        POINT pos;
-        m_text->SkipSpaceAndComments(&pos, from.x, from.y, 1, 0);
-        return pos;
+        POINT pos = {from.x, std::clamp<LONG>(from.y, 0, m_last)};
+        int len = 0;
+        const WCHAR* row = Row(pos.y, &len);
+        pos.x = std::clamp<LONG>(pos.x, 0, len);
+        // Never in the middle of a surrogate pair.
+        if (pos.x > 0 && pos.x < len && IS_HIGH_SURROGATE(row[pos.x - 1]) &&
+            IS_LOW_SURROGATE(row[pos.x]))
+            --pos.x;
+        bool inComment = false;
+        for (;;) {
+            pos.x = m_token->skipSpaceAndComments(row, len, pos.x, &inComment, 1, 0);
+            if (pos.x < len || pos.y >= m_last)
+                return pos;
+            pos = {0, pos.y + 1};
+            row = Row(pos.y, &len);
+        }
     }
 
     // The next token from `from` on; false when it would start after end or the text ends
@@ -133,6 +154,7 @@ private:
     CStrToken* m_token;
     bool m_mayQuote[256] = {};
     std::u16string m_wideMayQuote;
+    int m_last;
     int m_row = -1;
     const WCHAR* m_rowText = nullptr;
     int m_rowLen = 0;
@@ -378,7 +400,7 @@ private:
     void SkipClosingParen(POINT close)
     {
         m_pos = close;
-        if (m_text->GetCharAt(close.y, close.x) == u')')
+        if (m_reader.CharAt(close) == u')')
             ++m_pos.x;
     }
 
