@@ -84,7 +84,6 @@ void CSQLEditView::OnGrep()
 void CSQLEditView::GotoLine(int row)
 {
     MoveCaretToRowStart(row);
-    m_edit.UpdateCaret(TRUE, FALSE);
     m_edit.SelectLine(m_edit.m_pData->GetCaretPos().y, FALSE);
 }
 
@@ -93,6 +92,9 @@ void CSQLEditView::MoveCaretToRowStart(int row)
     const POINT caret = m_edit.m_pData->GetCaretPos();
     m_edit.MoveCaretBy(row - caret.y, 0, FALSE, FALSE);
     m_edit.MoveCaretBy(0, -m_edit.m_pData->GetCaretPos().x, FALSE, TRUE);
+    // The row is shown even while the focus is still on its way back from the dialog or the
+    // window that asked for it.
+    m_edit.UpdateCaret(TRUE, TRUE);
 }
 
 LRESULT CSQLEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
