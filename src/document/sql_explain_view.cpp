@@ -2,7 +2,6 @@
 // appends, separators, settings, and the jump to an error line's position.
 #include "document/sql_explain_view.h"
 
-#include "controls/common/status_texts.h"
 #include "controls/edit/edit_caret_commands.h"
 #include "controls/search/search_commands.h"
 #include "controls/search/search_param.h"
@@ -297,10 +296,7 @@ LRESULT CSQLExplainView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     }
     FollowEditorFocus(this, message);
-    if (message == WM_EDIT_CARETMOVED) {
-        g_caret_col = static_cast<int>(wParam) + 1;
-        g_caret_row = static_cast<int>(lParam) + 1;
-    }
+    FollowEditorCaret(this, message, wParam, lParam);
     if (message == WM_EDIT_DBLCLK) {
         const CEditData* data = m_edit.m_pData;
         const int row = static_cast<int>(lParam);

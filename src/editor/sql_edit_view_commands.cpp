@@ -1,6 +1,5 @@
 // The SQL editor view's window messages (control notices, go to line, the search dialogs'
 // messages), its commands (search dialogs, line jump, editing) and the insertion of names.
-#include "controls/common/status_texts.h"
 #include "controls/edit/edit_caret_commands.h"
 #include "controls/search/search_commands.h"
 #include "controls/search/search_param.h"
@@ -101,14 +100,13 @@ LRESULT CSQLEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     CString status;
     FollowEditorFocus(this, message);
+    FollowEditorCaret(this, message, wParam, lParam);
     switch (message) {
     case WM_EDIT_UPDATED:
     case WM_EDIT_SCROLLED:
         Invalidate(TRUE);
         break;
     case WM_EDIT_CARETMOVED:
-        g_caret_col = static_cast<int>(wParam) + 1;
-        g_caret_row = static_cast<int>(lParam) + 1;
         GetDocument()->UpdateModifiedState();
         break;
     case WM_GOTO_LINE:

@@ -6,6 +6,7 @@
 #include "running_app_fixture.h"
 
 #include "app/main_frame.h"
+#include "controls/search/search_param.h"
 #include "editor/sql_edit_view.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/command_ids.h"
@@ -134,6 +135,29 @@ TEST_F(ViewCommandsTest, LineJumpShowsTheRowItMovesTo)
             EXPECT_GT(top + edit.GetVPageCount(), target - 1) << target << (focused ? " focused" : "");
         }
     }
+}
+
+// The views' status texts reach the main window's status bar, and the caret pane follows a
+// find made while the focus is elsewhere (in the find dialog).
+TEST_F(ViewCommandsTest, FindResultsReachTheMainStatusBar)
+{
+    CStatusBar& status = m_frame->m_wndStatusBar;
+    m_doc->m_sqlText.SetText(u"select ename\nfrom emp\nwhere sal > 100");
+    m_editor->m_edit.RecalcLayout(FALSE);
+    Command(ID_ACTIVATE_EDITOR);
+    m_frame->SetFocus();
+    g_search_param = SearchParam();
+    g_search_param.find_text = u"nothing like it";
+    Command(ID_EDIT_FIND_NEXT);
+    EXPECT_EQ(to_utf8(status.GetPaneText(0)), "見つかりません");
+
+    g_search_param.find_text = u"sal";
+    Command(ID_EDIT_FIND_NEXT);
+    m_app->OnIdle(0);
+    EXPECT_EQ(to_utf8(status.GetPaneText(0)), "");
+    EXPECT_EQ(m_doc->m_sqlText.GetCaretPos().y, 2);
+    EXPECT_EQ(to_utf8(status.GetPaneText(status.CommandToIndex(ID_INDICATOR_CARET))),
+              " 3 行，10 列");
 }
 
 } // namespace

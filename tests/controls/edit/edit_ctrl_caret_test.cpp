@@ -207,10 +207,14 @@ TEST_F(EditCtrlTest, CaretIsNotPlacedWithoutFocusUnlessForced)
     data.SetCaretPos(1, 2);
     edit.UpdateCaret(FALSE, FALSE);
     EXPECT_EQ(data.m_disp.m_caretDispRow, 0);
+    EXPECT_EQ(parent.Count(WM_EDIT_CARETMOVED), 0);
     edit.UpdateCaret(FALSE, TRUE);
     EXPECT_EQ(data.m_disp.m_caretDispRow, 1);
     EXPECT_EQ(data.m_disp.m_caretDispCol, 2);
-    EXPECT_EQ(parent.Count(WM_EDIT_CARETMOVED), 0);
+    // The parent still hears where a forced update put it (the status bar shows it).
+    ASSERT_EQ(parent.Count(WM_EDIT_CARETMOVED), 1);
+    EXPECT_EQ(parent.Last(WM_EDIT_CARETMOVED)->wParam, 2u);
+    EXPECT_EQ(parent.Last(WM_EDIT_CARETMOVED)->lParam, 1);
 }
 
 TEST_F(EditCtrlTest, VerticalMovesKeepTheRememberedColumn)
