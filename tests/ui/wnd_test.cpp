@@ -328,6 +328,33 @@ TEST_F(WndTest, GrowingKeepsThePixelsAndTheNewPartIsWhite)
     }
 }
 
+// A pane squeezed to no width while hidden (a splitter's lower pane switched away) misses what
+// was invalidated meanwhile: given its size back, all of it is painted again.
+TEST_F(WndTest, RegainedSizeIsPaintedAgainWhereASmallerSizeCutItOff)
+{
+    child.MoveWindow(0, 0, 100, 50);
+    {
+        CClientDC dc(&child);
+        dc.FillSolidRect(0, 0, 100, 50, RGB(255, 0, 0));
+    }
+    child.ValidateRect(nullptr);
+    child.MoveWindow(0, 0, 0, 50);
+    child.InvalidateRect(nullptr);
+    child.MoveWindow(0, 0, 100, 50);
+    CRect update;
+    ASSERT_TRUE(child.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(0, 0, 100, 50));
+
+    // Laid out again at the same size, nothing more is out of date.
+    child.ValidateRect(nullptr);
+    child.MoveWindow(0, 0, 100, 50);
+    EXPECT_FALSE(child.GetUpdateRect(nullptr));
+    child.MoveWindow(0, 0, 60, 50);
+    child.MoveWindow(0, 0, 100, 50);
+    ASSERT_TRUE(child.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(60, 0, 100, 50));
+}
+
 TEST_F(WndTest, StandardBarsFollowTheirInfo)
 {
     RecordingWnd wnd;

@@ -182,6 +182,8 @@ void CScrollWnd::UpdateScrollBars()
     // could show and hide it for ever: after two free passes bars are only added, which ends.
     constexpr int kFreePasses = 2;
     constexpr int kPasses = 4;
+    const int oldX = GetScrollPosEx(SB_HORZ);
+    const int oldY = GetScrollPosEx(SB_VERT);
     m_placingBars = TRUE;
     for (int pass = 0; pass < kPasses; ++pass) {
         m_barsAskedAgain = FALSE;
@@ -190,6 +192,9 @@ void CScrollWnd::UpdateScrollBars()
             break;
     }
     m_placingBars = FALSE;
+    // A shorter range moves the position without a scroll: the pixels shown no longer match.
+    if (GetScrollPosEx(SB_HORZ) != oldX || GetScrollPosEx(SB_VERT) != oldY)
+        InvalidateRect(nullptr, TRUE);
 }
 
 void CScrollWnd::PlaceScrollBars(BOOL keepShown)

@@ -307,7 +307,9 @@ void WndImpl::ResizeSurface(QSize size)
     surfaceSize = size;
     const QRect area(QPoint(0, 0), size);
     invalid &= QRegion(area);
-    Invalidate(QRegion(area) - QRegion(surface.rect()), true);
+    keptArea &= area;
+    Invalidate(QRegion(area) - QRegion(keptArea & surface.rect()), true);
+    keptArea = area;
 }
 
 void WndImpl::EnsureSurface()

@@ -97,6 +97,9 @@ struct WndImpl {
     QImage surface;
     QSize surfaceSize;
     QRegion invalid;
+    // The part of the client that every size since the last resize kept: what a smaller size
+    // cut off missed the invalidations made meanwhile (a pane hidden at no width).
+    QRect keptArea;
     bool eraseNeeded = false;
     // One painter on the surface, shared by every context drawing on it at a time.
     QPainter* surfacePainter = nullptr;

@@ -175,6 +175,21 @@ TEST_F(EditCtrlTest, EnsureVisibleScrollsSideways)
     EXPECT_EQ(edit.GetScrollPosEx(SB_HORZ), 10);
 }
 
+// Widened while scrolled to the end of a long row, the view's position falls back with the
+// shorter range: every pixel shown moved, so all of it is painted again.
+TEST_F(EditCtrlTest, PositionMovedByAWiderWindowRepaintsTheView)
+{
+    Make(std::u16string(200, u'x'), 161, 160);
+    edit.EnsureVisible(199, 0);
+    const int scrolled = edit.GetScrollPosEx(SB_HORZ);
+    edit.ValidateRect(nullptr);
+    edit.MoveWindow(0, 0, 1201, 160);
+    ASSERT_LT(edit.GetScrollPosEx(SB_HORZ), scrolled);
+    CRect update;
+    ASSERT_TRUE(edit.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(0, 0, 1201, 160));
+}
+
 TEST_F(EditCtrlTest, CaretUpdateTellsTheParentTheDisplayColumn)
 {
     Make(u"\tab\nあいう");
