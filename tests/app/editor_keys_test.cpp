@@ -232,6 +232,13 @@ TEST_F(EditorKeysTest, BookmarksBoxSelectionAndCodeAssistFromTheirKeys)
     m_doc->m_sqlText.SetCaretPos(0, 0);
     Press(edit, Qt::Key_F2);
     EXPECT_EQ(m_doc->m_sqlText.GetCaretPos().y, 2) << "F2 goes to the next bookmark";
+    m_doc->m_sqlText.SetCaretPos(0, 0);
+    Press(edit, Qt::Key_F2, Qt::ControlModifier);
+    m_doc->m_sqlText.SetCaretPos(2, 0);
+    Press(edit, Qt::Key_F2);
+    EXPECT_EQ(m_doc->m_sqlText.GetCaretPos().y, 0) << "F2 on the last bookmark wraps to the first";
+    Press(edit, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(m_doc->m_sqlText.GetCaretPos().y, 2) << "Shift+F2 on the first wraps to the last";
     Press(edit, Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(m_doc->m_sqlText.GetLineFlags(2, LINE_BOOKMARK));
 
