@@ -326,10 +326,12 @@ std::string without_constraint(const std::string& sql, const std::string& name, 
             bool key = primary && token_word(sql, *sig[k]) == "PRIMARY";
             if (!named && !key)
                 continue;
-            // A table-level item goes with its comma; a column's own constraint to its end.
+            // A table-level item goes with its comma; a column's own constraint to its end, and
+            // not a character more: comments of ours may stand beside it.
             std::string first = token_word(sql, *sig[item.first]);
             bool table_level = first == "CONSTRAINT" || first == "PRIMARY" || first == "UNIQUE" ||
                                first == "CHECK" || first == "FOREIGN";
+            const Token& last = *sig[item.end - 1];
             size_t stop = item.end;
             if (!table_level) {
                 for (size_t j = k + 2; j < item.end; ++j)
@@ -341,10 +343,11 @@ std::string without_constraint(const std::string& sql, const std::string& name, 
                     }
                 if (key)
                     stop = std::min(stop, k + 2);
-                return sql.substr(0, sig[k]->pos) + " " + sql.substr(sig[stop]->pos);
+                return sql.substr(0, sig[k]->pos) + " " +
+                       sql.substr(stop == item.end ? last.pos + last.len : sig[stop]->pos);
             }
-            size_t from = item.first > 0 ? sig[item.first - 1]->pos : sig[item.first]->pos;
-            return sql.substr(0, from) + sql.substr(sig[item.end]->pos);
+            auto [from, to] = item_cut(sql, sig, item);
+            return sql.substr(0, from) + sql.substr(to);
         }
     }
     return {};
