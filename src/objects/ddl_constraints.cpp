@@ -1,6 +1,7 @@
 // Constraint clauses of CREATE TABLE.
 #include "objects/ddl_constraints.h"
 
+#include "objects/ddl_batch.h"
 #include "objects/ddl_clauses.h"
 #include "objects/ddl_output.h"
 #include "objects/ddl_properties.h"
@@ -8,6 +9,7 @@
 #include "oracle/oci_select.h"
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
+#include "text/edit_data.h"
 #include "text/regex/regex.h"
 
 #include <memory>
@@ -104,6 +106,39 @@ int PutConstraintBody(oci_session* session, CEditData* out, const oci_dataset* c
     }
 }
 
+// The name when its creator gave one, the body and the state.
+int PutConstraint(oci_session* session, CEditData* out, const oci_dataset* constraints,
+                  const oci_dataset* columns, const oci_dataset* tableProps, int row)
+{
+    if (ddl_equals(ddl_cell(constraints, row, u"GENERATED"), u"USER NAME")) {
+        ddl_put(out, u"CONSTRAINT ");
+        ddl_put_name(out, ddl_cell(constraints, row, u"CONSTRAINT_NAME"));
+        ddl_put(out, u" ");
+    }
+    if (const int r = PutConstraintBody(session, out, constraints, columns, row); r != 0)
+        return r;
+    return create_constraint_state(session, out, constraints, tableProps, row);
+}
+
+// The table a foreign key's key belongs to; "error in create_reference_columns" when the key
+// cannot be found.
+int ReferencedTable(oci_session* session, const oci_dataset* constraints, int row,
+                    std::u16string* table)
+{
+    TempDataset ds = make_temp_dataset();
+    if (!ds)
+        return ddl_no_memory();
+    if (const int r = oci_select(session, ds.get(), kReferenceQuery, kFetchRows, g_msg_buf, u"SS",
+                                 ddl_cell(constraints, row, u"R_OWNER"),
+                                 ddl_cell(constraints, row, u"R_CONSTRAINT_NAME"));
+        r != 0)
+        return r;
+    if (ds->row_cnt == 0)
+        return ddl_not_found(u"error in create_reference_columns");
+    *table = ddl_cell(ds.get(), 0, u"TABLE_NAME");
+    return 0;
+}
+
 } // namespace
 
 int create_table_constraints(oci_session* session, const WCHAR* owner, const WCHAR* table,
@@ -143,16 +178,28 @@ int create_table_constraints(oci_session* session, const WCHAR* owner, const WCH
             skipped += u" was not generated";
             continue;
         }
+        if (ddl_equals(type, u"R"))
+            if (DdlBatch* batch = DdlBatch::Current()) {
+                std::u16string parent;
+                if (const int r = ReferencedTable(session, constraints.get(), row, &parent); r != 0)
+                    return r;
+                if (batch->DefersReference(ddl_cell(constraints.get(), row, u"R_OWNER"),
+                                           parent.c_str())) {
+                    CEditData statement;
+                    ddl_put(&statement, u"ALTER TABLE ");
+                    ddl_put_owner_name(&statement, owner, table);
+                    ddl_put(&statement, u" ADD ");
+                    if (const int r = PutConstraint(session, &statement, constraints.get(),
+                                                    columns.get(), tableProps, row);
+                        r != 0)
+                        return r;
+                    batch->Defer(statement.GetAllText().str());
+                    continue;
+                }
+            }
         ddl_put(out, u", \n\t");
-        if (ddl_equals(ddl_cell(constraints.get(), row, u"GENERATED"), u"USER NAME")) {
-            ddl_put(out, u"CONSTRAINT ");
-            ddl_put_name(out, ddl_cell(constraints.get(), row, u"CONSTRAINT_NAME"));
-            ddl_put(out, u" ");
-        }
-        if (const int r = PutConstraintBody(session, out, constraints.get(), columns.get(), row);
-            r != 0)
-            return r;
-        if (const int r = create_constraint_state(session, out, constraints.get(), tableProps, row);
+        if (const int r =
+                PutConstraint(session, out, constraints.get(), columns.get(), tableProps, row);
             r != 0)
             return r;
     }
