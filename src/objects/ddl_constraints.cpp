@@ -49,7 +49,8 @@ const WCHAR kReferenceQuery[] = u"select a.table_name, a.column_name, a.position
                                 u"and a.constraint_name = :X1 \n"
                                 u"order by a.position \n";
 
-const WCHAR kNotNullColumnsQuery[] = u"select b.column_name, a.search_condition \n"
+const WCHAR kNotNullColumnsQuery[] = u"select b.column_name, a.search_condition, a.constraint_name, "
+                                     u"a.generated \n"
                                      u"from all_constraints a, all_cons_columns b \n"
                                      u"where a.owner = :X0 \n"
                                      u"and a.table_name = :X1 \n"
@@ -281,7 +282,7 @@ int create_using_index(oci_session* session, CEditData* out, const WCHAR* owner,
 }
 
 bool get_not_null_columns(oci_session* session, const WCHAR* owner, const WCHAR* table,
-                          std::vector<std::u16string>& columns)
+                          std::vector<NotNullColumn>& columns)
 {
     TempDataset checks = make_temp_dataset();
     const RxPatternPtr notNull(rx_compile(kNotNullPattern, RX_IGNORE_CASE));
@@ -292,6 +293,10 @@ bool get_not_null_columns(oci_session* session, const WCHAR* owner, const WCHAR*
     for (int row = 0; row < checks->row_cnt; ++row)
         if (rx_match_string(notNull.get(), ddl_cell(checks.get(), row, u"SEARCH_CONDITION")) ==
             RX_FOUND)
-            columns.push_back(ddl_cell(checks.get(), row, u"COLUMN_NAME"));
+            columns.push_back(
+                {ddl_cell(checks.get(), row, u"COLUMN_NAME"),
+                 ddl_equals(ddl_cell(checks.get(), row, u"GENERATED"), u"USER NAME")
+                     ? ddl_cell(checks.get(), row, u"CONSTRAINT_NAME")
+                     : u""});
     return true;
 }
