@@ -285,8 +285,9 @@ ErrorRecord refused_words(OCIStmt& s)
             return at(s, t, 933);
         if (unbuilt_query_clause(w, word(i + 1), call, prev, i))
             return at(s, t, kUnbuilt);
-        // IS [NOT] JSON, a text index, and the functions above.
+        // IS [NOT] JSON, a text index, a CURSOR expression, and the functions above.
         if ((w == "JSON" && (prev == "IS" || prev == "NOT") && !call) ||
+            (w == "CURSOR" && call && !after_dot) ||
             (w == "INDEXTYPE" && word(i + 1) == "IS") ||
             (call && !after_dot && !declared && unbuilt_function(w) &&
              !plsql::own_function_exists(*s.conn, w)))

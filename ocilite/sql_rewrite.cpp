@@ -215,7 +215,7 @@ std::vector<Token> tokenize(std::string_view sql)
         } else {
             ++i;
             // Two-character operators stay one token.
-            static const char* kPairs[] = {"||", "<=", ">=", "<>", "!=", ":=", "=>", "**", ".."};
+            static const char* kPairs[] = {"||", "<=", ">=", "<>", "!=", "^=", ":=", "=>", "**", ".."};
             for (const char* p : kPairs)
                 if (c == static_cast<unsigned char>(p[0]) &&
                     at(i) == static_cast<unsigned char>(p[1])) {
