@@ -28,6 +28,7 @@ struct Where {
 
 struct Arg {
     std::string name; // named notation (p => v); empty when positional
+    ExprP key;        // an index key's association in an associative array's constructor
     ExprP value;
 };
 

@@ -158,13 +158,13 @@ public:
 
     // PL/SQL values keep no zone yet: a declaration or literal with one is refused at its
     // word rather than run with the zone dropped.
-    [[noreturn]] void unkept_zone() { unbuilt(); }
+    [[noreturn]] void unkept_zone() { unbuilt("TIMESTAMP WITH TIME ZONE"); }
 
-    // What the interpreter does not run is refused at its first word.
-    [[noreturn]] void unbuilt()
+    // What the interpreter does not run is refused at its first word, named.
+    [[noreturn]] void unbuilt(const std::string& feature)
     {
         const Tok& t = peek();
-        throw SyntaxError{t.line, t.col, "ORA-03001: unimplemented feature"};
+        throw SyntaxError{t.line, t.col, "ORA-03001: unimplemented feature: " + feature};
     }
 
     struct Nesting {
@@ -384,15 +384,16 @@ public:
             return out;
         do {
             Arg a;
-            // An index key's association (aa_t(1 => 'a')) is not built; a name's is.
-            if ((peek().kind == Tok::Number || peek().kind == Tok::String) && op("=>", 1))
-                throw SyntaxError{peek().line, peek().col,
-                                  "ORA-03001: unimplemented feature: INDEX KEY =>"};
             if ((peek().kind == Tok::Ident || peek().kind == Tok::Quoted) && op("=>", 1)) {
                 a.name = next().text;
                 next();
             }
             a.value = expr();
+            // An index key's association: aa_t(-1 => 'a', 'k' || n => 'b').
+            if (a.name.empty() && accept_op("=>")) {
+                a.key = std::move(a.value);
+                a.value = expr();
+            }
             out.push_back(std::move(a));
         } while (accept_op(","));
         expect_op(")");
@@ -553,7 +554,7 @@ public:
         // DML's RETURNING ... INTO: the targets are the unit's, as a SELECT's INTO list is.
         bool dml = s->head == "INSERT" || s->head == "UPDATE" || s->head == "DELETE";
         while (!at_end()) {
-            if (dml && depth == 0 && word("RETURNING"))
+            if (dml && depth == 0 && (word("RETURNING") || word("RETURN")))
                 select = true;
             if (depth == 0 && op(";"))
                 break;
@@ -690,10 +691,8 @@ public:
             while (accept_word("OVERRIDING") || accept_word("FINAL") || accept_word("MAP") ||
                    accept_word("ORDER")) {
             }
-            if (word("CONSTRUCTOR")) {
-                const Tok& t = peek();
-                throw SyntaxError{t.line, t.col, "ORA-03001: unimplemented feature"};
-            }
+            if (word("CONSTRUCTOR"))
+                unbuilt("CONSTRUCTOR FUNCTION");
             bool member = accept_word("MEMBER");
             if (!member && !accept_word("STATIC"))
                 fail("member static constructor map order overriding final");
@@ -765,6 +764,9 @@ public:
                     continue;
                 }
                 expect_word("IS");
+                // A cursor's query is written, never a text (that is OPEN ... FOR 'text').
+                if (!word("SELECT") && !word("WITH") && !op("("))
+                    fail("( select with");
                 d.query = sql_until_semicolon();
                 expect_op(";");
                 out.push_back(std::move(d));

@@ -181,11 +181,48 @@ void check_schema_type(const Value& v, const Type& t)
     if (own)
         for (const auto& s : own->supertypes)
             if (s == t.object_name)
-                raise(3001, "unimplemented feature");
+                raise(3001, "unimplemented feature: SUBTYPE INSTANCE IN PLACE OF ITS SUPERTYPE");
     raise_unplaced("PLS-00382: expression is of wrong type");
 }
 
+bool is_rowtype(const Type& t)
+{
+    const std::string kRowtype = "%ROWTYPE";
+    return t.name.size() > kRowtype.size() &&
+           t.name.compare(t.name.size() - kRowtype.size(), kRowtype.size(), kRowtype) == 0;
+}
+
+// A record of a plain RECORD or %ROWTYPE type t: v's fields by position, under t's names.
+Value record_of_type(const Value& v, const Type& t, const std::string& date_format)
+{
+    if (!fits_declared_type(v, t))
+        raise_unplaced("PLS-00382: expression is of wrong type");
+    Value out;
+    out.kind = Value::Rec;
+    out.rec = std::make_shared<Record>();
+    out.rec->type = std::make_shared<Type>(t);
+    for (size_t i = 0; i < t.fields.size(); ++i) {
+        out.rec->names.push_back(t.fields[i].first);
+        out.rec->values.push_back(v.is_null()
+                                      ? coerce(Value(), *t.fields[i].second, date_format)
+                                      : coerce(v.rec->values[i], *t.fields[i].second, date_format));
+    }
+    return out;
+}
+
 } // namespace
+
+bool fits_declared_type(const Value& v, const Type& t)
+{
+    const Type* own = v.kind == Value::Rec && v.rec     ? v.rec->type.get()
+                      : v.kind == Value::Coll && v.coll ? v.coll->type.get()
+                                                        : nullptr;
+    if (!own || own == &t || (own->origin && own->origin == t.origin))
+        return true;
+    if (v.kind == Value::Rec && (is_rowtype(*own) || is_rowtype(t)))
+        return v.rec->values.size() == t.fields.size();
+    return !own->origin || !t.origin;
+}
 
 Value coerce(const Value& v, const Type& t, const std::string& date_format)
 {
@@ -201,6 +238,10 @@ Value coerce(const Value& v, const Type& t, const std::string& date_format)
             raise_unplaced("PLS-00382: expression is of wrong type");
         return null_collection();
     }
+    // NULL to a record sets each of its fields to NULL.
+    if (t.base == Type::Record && t.object_name.empty() && !t.fields.empty() &&
+        v.kind == Value::Null)
+        return record_of_type(v, t, date_format);
     if (v.kind == Value::Null) {
         if (t.not_null)
             value_error();
@@ -236,10 +277,16 @@ Value coerce(const Value& v, const Type& t, const std::string& date_format)
     case Type::Record:
         if (v.kind != Value::Rec)
             value_error();
+        // A record of another shape or declaration takes this type's fields, or is refused.
+        if (t.object_name.empty() && !t.fields.empty() && v.rec && v.rec->type.get() != &t &&
+            !(v.rec->type && v.rec->type->origin && v.rec->type->origin == t.origin))
+            return record_of_type(v, t, date_format);
         return copy_value(v);
     case Type::Table:
         if (v.kind != Value::Coll)
             value_error();
+        if (!fits_declared_type(v, t))
+            raise_unplaced("PLS-00382: expression is of wrong type");
         return copy_value(v);
     case Type::RefCursor:
     case Type::Any:
