@@ -274,6 +274,8 @@ Value Interp::evaluate(const Expr& e, Scope& sc)
     }
     case Expr::Name:
         return eval_name(e, sc);
+    case Expr::Cast:
+        return coerce(eval(*e.a, sc), *resolve_type(*e.cast, sc), date_format());
     }
     return {};
 }

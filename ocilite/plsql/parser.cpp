@@ -108,6 +108,11 @@ public:
     {
         TypeSpec ts;
         mark(ts);
+        // PL/SQL holds no interval values.
+        if (word("INTERVAL") && word("DAY", 1))
+            unbuilt("INTERVAL DAY TO SECOND");
+        if (word("INTERVAL") && word("YEAR", 1))
+            unbuilt("INTERVAL YEAR TO MONTH");
         ts.name = name();
         if (ts.name == "DOUBLE" && word("PRECISION"))
             ts.name += " " + next().text;
@@ -493,6 +498,16 @@ public:
             }
             if (t.text == "CASE")
                 return case_expr();
+            if (t.text == "CAST" && op("(", 1)) {
+                next();
+                next();
+                auto e = make(Expr::Cast, w);
+                e->a = expr();
+                expect_word("AS");
+                e->cast = std::make_shared<TypeSpec>(type_spec());
+                expect_op(")");
+                return e;
+            }
             if ((t.text == "DATE" || t.text == "TIMESTAMP") && peek(1).kind == Tok::String) {
                 if (t.text == "TIMESTAMP" &&
                     literal_zone_start(peek(1).text) != std::string_view::npos)
@@ -567,6 +582,8 @@ public:
             }
             if (stop_at_loop && depth == 0 && word("LOOP"))
                 break;
+            if (dml && depth == 0 && word("CURRENT") && word("OF", 1))
+                unbuilt("WHERE CURRENT OF");
             if (select && depth == 0 && !s->into_begin && (word("INTO") || word("BULK"))) {
                 s->into_begin = i_;
                 if (accept_word("BULK")) {
@@ -733,6 +750,9 @@ public:
                 continue;
             }
             if (accept_word("PRAGMA")) {
+                // The block would run in its caller's transaction, and commit the caller's work.
+                if (word("AUTONOMOUS_TRANSACTION"))
+                    unbuilt("PRAGMA AUTONOMOUS_TRANSACTION");
                 if (accept_word("EXCEPTION_INIT")) {
                     expect_op("(");
                     d.kind = Decl::ExceptionInit;

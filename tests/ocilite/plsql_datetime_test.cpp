@@ -1,5 +1,6 @@
 // Dates in PL/SQL: what the SQL functions give as a date (SYSDATE, TRUNC of a date, ADD_MONTHS
-// and the like) takes days added and subtracted, and a timestamp minus days is a date, as in SQL.
+// and the like) and CAST ... AS DATE take days added and subtracted, and a timestamp minus days
+// is a date, as in SQL.
 #include <gtest/gtest.h>
 
 #include "plsql_fixture.h"
@@ -39,6 +40,13 @@ TEST_F(PlsqlDates, DatesFromSqlFunctionsTakeDayArithmetic)
          "- to_char(sysdate, 'J')); end;",
          "9|1|", 0},
         {"begin dbms_output.put_line('2020-01-01' - 1); end;", "", 6502},
+        // CAST makes the type it names, a DATE among them.
+        {"declare x number; d date; s varchar2(5); begin x := cast('1.5' as number) * 2; d := "
+         "cast('2020-01-02' as date) + 1; s := cast(12 as varchar2(5)); dbms_output.put_line(x "
+         "|| ' ' || to_char(d, 'yyyy-mm-dd') || ' ' || s); dbms_output.put_line(round((sysdate "
+         "- (cast(sysdate as date) - 1)) * 24)); end;",
+         "3 2020-01-03 12|24|", 0},
+        {"declare s varchar2(5); begin s := cast(123456 as varchar2(3)); end;", "", 6502},
     };
     run_ora_block_cases(*pl, cases);
 }

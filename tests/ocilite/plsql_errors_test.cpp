@@ -81,6 +81,19 @@ TEST_F(PlsqlErrors, WhatIsNotBuiltIsRefusedByName)
         {"declare t timestamp with time zone; begin null; end;",
          "ORA-06550: line 1, column 21:\nORA-03001: unimplemented feature: TIMESTAMP WITH TIME "
          "ZONE"},
+        {"declare i interval day to second; begin null; end;",
+         "ORA-06550: line 1, column 11:\nORA-03001: unimplemented feature: INTERVAL DAY TO "
+         "SECOND"},
+        {"declare i interval year(2) to month; begin null; end;",
+         "ORA-06550: line 1, column 11:\nORA-03001: unimplemented feature: INTERVAL YEAR TO "
+         "MONTH"},
+        // Run in the caller's transaction, its COMMIT would commit the caller's work.
+        {"declare pragma autonomous_transaction; begin commit; end;",
+         "ORA-06550: line 1, column 16:\nORA-03001: unimplemented feature: PRAGMA "
+         "AUTONOMOUS_TRANSACTION"},
+        {"declare cursor c is select * from dept for update; r c%rowtype; begin open c; fetch c "
+         "into r; update dept set loc = loc where current of c; close c; end;",
+         "ORA-06550: line 1, column 127:\nORA-03001: unimplemented feature: WHERE CURRENT OF"},
         // Packages a database may lack are absent here, as they would be there.
         {"begin dbms_sql.close_cursor(1); end;",
          "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'DBMS_SQL' must be declared"},
