@@ -23,7 +23,8 @@ Value sql_function_result(const std::string& name, const std::vector<Value>& arg
     bool date = named(name, {"SYSDATE", "CURRENT_DATE", "TO_DATE", "ADD_MONTHS", "LAST_DAY",
                              "NEXT_DAY", "NEW_TIME"});
     // These give their arguments' type.
-    if (named(name, {"TRUNC", "ROUND", "GREATEST", "LEAST", "NVL", "COALESCE", "NULLIF"}))
+    if (named(name, {"TRUNC", "ROUND", "GREATEST", "LEAST", "NVL", "NVL2", "COALESCE", "NULLIF",
+                     "DECODE"}))
         for (const Value& a : args)
             date = date || a.kind == Value::Date;
     DateTime dt;

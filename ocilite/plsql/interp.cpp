@@ -331,8 +331,19 @@ Interp::Flow Interp::loop_over_cursor(const Stmt& st, Scope& sc, CursorState& cu
     r.name = st.var;
     auto t = std::make_shared<Type>();
     t->base = Type::Record;
-    for (const auto& c : cur.columns)
-        t->fields.emplace_back(c, scalar_type(Type::Any));
+    // The rows' dates come from the engine as text: the query's description says which are.
+    std::vector<TypeP> described;
+    if (st.sql) {
+        described = described_columns(*st.sql, sc);
+    } else if (cur.decl && cur.decl->query) {
+        Scope params = cursor_parameters(cur);
+        described = described_columns(*cur.decl->query, params);
+    }
+    std::vector<bool> dates(cur.columns.size(), false);
+    for (size_t i = 0; i < cur.columns.size(); ++i) {
+        dates[i] = described.size() == cur.columns.size() && described[i]->base == Type::Date;
+        t->fields.emplace_back(cur.columns[i], dates[i] ? described[i] : scalar_type(Type::Any));
+    }
     r.type = t;
     r.value = initial_value(t);
     loop.vars.push_back(r);
@@ -341,6 +352,9 @@ Interp::Flow Interp::loop_over_cursor(const Stmt& st, Scope& sc, CursorState& cu
     std::vector<Value> row;
     while (fetch_row(cur, row)) {
         check_break();
+        for (size_t i = 0; i < row.size() && i < dates.size(); ++i)
+            if (dates[i] && row[i].kind == Value::Text)
+                row[i] = coerce(row[i], *scalar_type(Type::Date), date_format());
         var.value.rec->values = row;
         if (!loop_continues(exec_list(st.body, loop), st.label, pending_label, out))
             break;

@@ -498,6 +498,28 @@ public:
             }
             if (t.text == "CASE")
                 return case_expr();
+            // EXTRACT(field FROM value) is SQL's, under the name it is registered by.
+            if (t.text == "EXTRACT" && op("(", 1) && peek(2).kind == Tok::Ident &&
+                word("FROM", 3)) {
+                next();
+                next();
+                auto e = make(Expr::Name, w);
+                Part head, call;
+                head.name = "OCILITE_EXTRACT";
+                call.call = true;
+                Arg field;
+                field.value = make(Expr::Str, here());
+                field.value->str = next().text;
+                next();
+                Arg value;
+                value.value = expr();
+                expect_op(")");
+                call.args.push_back(std::move(field));
+                call.args.push_back(std::move(value));
+                e->parts.push_back(std::move(head));
+                e->parts.push_back(std::move(call));
+                return e;
+            }
             if (t.text == "CAST" && op("(", 1)) {
                 next();
                 next();

@@ -166,6 +166,8 @@ public:
                              const std::vector<Value>& row, Scope& sc, bool fetch = false);
     void open_dynamic(CursorState& c, const std::string& text, const std::vector<Value>& args);
     std::vector<std::pair<std::string, TypeP>> query_columns(const Sql& q, Scope& sc);
+    // The types the query's columns describe as; a date the engine gives as text is a DATE.
+    const std::vector<TypeP>& described_columns(const Sql& q, Scope& sc);
     std::vector<std::pair<std::string, TypeP>> table_columns(const std::string& owner,
                                                              const std::string& table);
     // SELECT name(args) FROM DUAL; without parentheses when call is false.

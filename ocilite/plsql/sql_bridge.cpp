@@ -933,7 +933,23 @@ std::vector<std::pair<std::string, TypeP>> Interp::query_columns(const Sql& q, S
         const char* decl = sqlite3_column_decltype(f.st, i);
         out.emplace_back(column_name(f.st, i), decl ? column_type(decl) : scalar_type(Type::Any));
     }
+    // An expression's column has the type the query describes it with (SYSDATE's a DATE).
+    const std::vector<TypeP>& described = described_columns(q, sc);
+    for (size_t i = 0; i < out.size() && described.size() == out.size(); ++i)
+        if (out[i].second->base == Type::Any && described[i]->base == Type::Date)
+            out[i].second = described[i];
     return out;
+}
+
+const std::vector<TypeP>& Interp::described_columns(const Sql& q, Scope& sc)
+{
+    SqlPlan& plan = plan_of(q, sc);
+    if (!plan.described) {
+        for (const std::string& type : query_column_types(s_.conn, plan.text))
+            plan.column_types.push_back(column_type(type));
+        plan.described = true;
+    }
+    return plan.column_types;
 }
 
 std::string Interp::with_definer_tables(const std::string& text)

@@ -51,4 +51,28 @@ TEST_F(PlsqlDates, DatesFromSqlFunctionsTakeDayArithmetic)
     run_ora_block_cases(*pl, cases);
 }
 
+TEST_F(PlsqlDates, QueryRowsAndExtractHoldDatesAsDates)
+{
+    const std::vector<OraBlockCase> cases = {
+        {"begin for r in (select sysdate s, hiredate h from emp where empno = 7369) loop "
+         "dbms_output.put_line(round(r.s - (r.s - 1)) || ' ' || to_char(r.h + 1, "
+         "'yyyy-mm-dd')); end loop; end;",
+         "1 1980-12-18|", 0},
+        {"declare cursor c is select sysdate - 1 y from dual; r c%rowtype; begin open c; fetch c "
+         "into r; close c; dbms_output.put_line(round(sysdate - r.y)); for x in c loop "
+         "dbms_output.put_line(round(sysdate - x.y)); end loop; end;",
+         "1|1|", 0},
+        {"declare d date := date '2020-03-04'; begin dbms_output.put_line(extract(year from d) "
+         "|| '-' || extract(month from d) || '-' || extract(day from d + 1)); "
+         "dbms_output.put_line(to_char(decode(1, 1, d) - 1, 'yyyy-mm-dd') || ' ' || "
+         "to_char(nvl2(d, d, null) + 1, 'dd')); end;",
+         "2020-3-5|2020-03-03 05|", 0},
+        // A DATE has no HOUR field.
+        {"declare d date := date '2020-03-04'; begin dbms_output.put_line(extract(hour from d)); "
+         "end;",
+         "", 30076},
+    };
+    run_ora_block_cases(*pl, cases);
+}
+
 } // namespace
