@@ -32,8 +32,9 @@ TEST_F(PlsqlDates, DatesFromSqlFunctionsTakeDayArithmetic)
              "round(d, 'MM') - 1, 'yyyy-mm-dd')); dbms_output.put_line(trunc(d) - d || ' ' || "
              "(last_day(d) - d)); end;",
          "2019-12-31|2020-03-14|2020-03-15 12:00|2020-02-29|0 16|", 0},
-        {"begin " + show + "to_timestamp('2020-03-15 10:30', 'yyyy-mm-dd hh24:mi') - 1, "
-                        "'yyyy-mm-dd hh24:mi')); end;",
+        {"begin " + show +
+             "to_timestamp('2020-03-15 10:30', 'yyyy-mm-dd hh24:mi') - 1, "
+             "'yyyy-mm-dd hh24:mi')); end;",
          "2020-03-14 10:30|", 0},
         // A text is no date: minus a number reads it as a number.
         {"begin dbms_output.put_line('10' - 1); dbms_output.put_line(to_char(sysdate + 1, 'J') "

@@ -33,8 +33,7 @@ TEST_F(PlsqlRecords, FieldsStartAtTheirDefaultsAndTakeRecordsByPosition)
          "dbms_output.put_line(y.deptno || y.dname); select * into d from dept where deptno = "
          "20; y.deptno := d.deptno; dbms_output.put_line(y.deptno); end;",
          "10ACCOUNTING|10ACCOUNTING|20|", 0},
-        {"declare r dept%rowtype; type x is record (a number); v x; begin v := r; end;", "",
-         6550},
+        {"declare r dept%rowtype; type x is record (a number); v x; begin v := r; end;", "", 6550},
     };
     run_ora_block_cases(*pl, cases);
 }
@@ -76,8 +75,8 @@ TEST_F(PlsqlRecords, TypesOfAnotherDeclarationAreRefusedHoweverAlike)
         {"declare r rt_pkg.rec_t; begin r := rt_pkg.rec_t(1, 'a'); rt_pkg.take(r); r := "
          "rt_pkg.rec_t(id => 2); rt_pkg.take(r); rt_pkg.take(rt_pkg.rec_t(3, 'c')); end;",
          "1a|2dflt|3c|", 0},
-        {"declare l rt_pkg.numlist := rt_pkg.numlist(1, 2); begin rt_pkg.take_list(l); end;",
-         "2|", 0},
+        {"declare l rt_pkg.numlist := rt_pkg.numlist(1, 2); begin rt_pkg.take_list(l); end;", "2|",
+         0},
         {"declare type v1 is varray(3) of number; type v2 is varray(3) of number; a v1 := "
          "v1(1); b v2; begin b := a; end;",
          "", 6550},
@@ -87,6 +86,18 @@ TEST_F(PlsqlRecords, TypesOfAnotherDeclarationAreRefusedHoweverAlike)
         {"declare type r1 is record (a number); type r2 is record (a number); x r1; y r2; begin "
          "y := x; end;",
          "", 6550},
+        // Kinds without a conversion between them are a compile error, not a value error.
+        {"declare type r is record (a number); x r; begin x := 5; end;", "", 6550},
+        {"declare type nt is table of number; n nt; begin n := nt(1)(1); end;", "", 6550},
+        {"declare type nt is table of number; n nt := nt(1); x number; begin x := n; end;", "",
+         6550},
+        {"declare type r is record (a number); x r; s varchar2(10); begin s := x; end;", "", 6550},
+        {"declare n number; begin n := sysdate; end;", "", 6550},
+        {"declare b boolean; begin b := 1; end;", "", 6550},
+        {"declare d date; begin d := 5; end;", "", 6550},
+        {"declare n number; d date; begin n := '12'; d := '2020-01-02'; "
+         "dbms_output.put_line(n + 1 || to_char(d + 1, 'dd')); end;",
+         "1303|", 0},
         // A subtype is its base type; a copy of the same declaration is the same type.
         {"declare type r1 is record (a number); subtype r2 is r1; x r1; y r2; type n1 is table "
          "of number; a n1 := n1(7); b a%type; begin x.a := 5; y := x; b := a; "
