@@ -541,6 +541,8 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
     }
     if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view"))
         return ora_error(942);
+    if (std::strstr(msg, "non-deterministic functions prohibited in generated columns"))
+        return ora_error(54002);
     if (std::strstr(msg, "cannot INSERT into generated column"))
         return ora_error(54013);
     if (std::strstr(msg, "cannot UPDATE generated column"))

@@ -195,6 +195,7 @@ const Message kMessages[] = {
     {12003, "materialized view \"%s\" does not exist"},
     {12083, "must use DROP MATERIALIZED VIEW to drop \"%s\""},
     {56902, "expect aggregate function inside pivot operation"},
+    {54002, "only pure functions can be specified in a virtual column expression"},
     {54013, "INSERT operation disallowed on virtual columns"},
     {54017, "UPDATE operation disallowed on virtual columns"},
     {30926, "unable to get a stable set of rows in the source tables"},

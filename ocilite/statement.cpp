@@ -503,6 +503,7 @@ int refuse_unimplemented_at(OCIStmt& s, const Token& t, ErrorRecord& err)
 {
     s.parse_error_offset = static_cast<ub2>(client_offset(s, t.pos));
     err = ora_error(3001);
+    name_unbuilt_feature(err, s.text, t.pos);
     return -1;
 }
 
