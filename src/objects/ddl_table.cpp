@@ -232,7 +232,28 @@ void PutColumn(CEditData* out, const oci_dataset* columns, int row, const Column
     }
 }
 
-// Everything between the column list and the LOB clauses.
+// Basic compression: a partitioned table keeps it as the default of its partitions. Older
+// servers have neither column and no compression.
+const WCHAR kCompressionQuery[] = u"select compression \n"
+                                  u"from all_tables \n"
+                                  u"where owner = :X0 \n"
+                                  u"and table_name = :X1 \n";
+const WCHAR kPartCompressionQuery[] = u"select def_compression compression \n"
+                                      u"from all_part_tables \n"
+                                      u"where owner = :X0 \n"
+                                      u"and table_name = :X1 \n";
+
+bool Compressed(oci_session* session, const WCHAR* owner, const WCHAR* table, bool partitioned)
+{
+    TempDataset ds = make_temp_dataset();
+    return ds &&
+           oci_select(session, ds.get(), partitioned ? kPartCompressionQuery : kCompressionQuery,
+                      kOneRow, g_msg_buf, u"SS", owner, table) == 0 &&
+           ddl_equals(ddl_cell(ds.get(), 0, u"COMPRESSION"), u"ENABLED");
+}
+
+// Everything between the column list and the LOB clauses: the physical properties come before
+// the partitions, as the statement's grammar has them.
 int PutTableOrganisation(oci_session* session, const WCHAR* owner, const WCHAR* table,
                          CEditData* out, const oci_dataset* props, bool temporary)
 {
@@ -245,13 +266,22 @@ int PutTableOrganisation(oci_session* session, const WCHAR* owner, const WCHAR* 
     const WCHAR* cluster = ddl_cell(props, 0, u"CLUSTER_NAME");
     if (!ddl_is_empty(cluster))
         return create_cluster_clause(session, owner, table, cluster, out);
-    if (ddl_equals(ddl_cell(props, 0, u"PARTITIONED"), u"YES"))
-        if (const int r = create_table_partitioned_clause(session, owner, table, out); r != 0)
+    const bool partitioned = ddl_equals(ddl_cell(props, 0, u"PARTITIONED"), u"YES");
+    if (ddl_is_empty(ddl_cell(props, 0, u"IOT_TYPE"))) {
+        if (const int r = ddl_put_segment_attributes(out, props, 0); r != 0)
             return r;
-    if (ddl_is_empty(ddl_cell(props, 0, u"IOT_TYPE")))
-        return ddl_put_segment_attributes(out, props, 0);
-    ddl_put(out, u"ORGANIZATION INDEX ");
-    return get_index_organized_properties(session, owner, table, out);
+        if (Compressed(session, owner, table, partitioned))
+            ddl_put(out, u"COMPRESS ");
+    } else {
+        ddl_put(out, u"ORGANIZATION INDEX ");
+        if (const int r = get_index_organized_properties(session, owner, table, out); r != 0)
+            return r;
+    }
+    if (!partitioned)
+        return 0;
+    if (!ddl_at_line_start(out))
+        ddl_put(out, u"\n");
+    return create_table_partitioned_clause(session, owner, table, out);
 }
 
 } // namespace
