@@ -187,8 +187,9 @@ void PutColumn(CEditData* out, const oci_dataset* columns, int row, const Column
     ddl_put_name(out, ddl_cell(columns, row, u"COLUMN_NAME"));
     ddl_put(out, u"\t");
     ddl_pad_to_column(out, kTypeColumn);
-    ddl_put(out, type);
-    if (!ddl_is_empty(length) && type_takes_length(type)) {
+    const bool integer = ColumnRow(facts.integers, ddl_cell(columns, row, u"COLUMN_NAME")) >= 0;
+    ddl_put(out, integer ? u"INTEGER" : type);
+    if (!integer && !ddl_is_empty(length) && type_takes_length(type)) {
         ddl_put(out, u"(");
         ddl_put(out, length);
         const WCHAR* charUsed = ddl_cell(columns, row, u"CHAR_USED");
@@ -198,8 +199,6 @@ void PutColumn(CEditData* out, const oci_dataset* columns, int row, const Column
             charUsed[0] != semantics)
             ddl_put(out, semantics == u'B' ? u" CHAR" : u" BYTE");
         ddl_put(out, u")");
-    } else if (ColumnRow(facts.integers, ddl_cell(columns, row, u"COLUMN_NAME")) >= 0) {
-        ddl_put(out, u"(*,0)");
     }
     const WCHAR* defaultValue = ddl_cell(columns, row, u"DATA_DEFAULT");
     const WCHAR* name = ddl_cell(columns, row, u"COLUMN_NAME");
