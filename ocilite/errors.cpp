@@ -168,6 +168,8 @@ const Message kMessages[] = {
     {30494, "The argument [%s] of WIDTH_BUCKET function is NULL or invalid."},
     {2260, "table can have only one primary key"},
     {2264, "name already used by an existing constraint"},
+    {2268, "referenced table does not have a primary key"},
+    {14016, "underlying table of a LOCAL partitioned index must be partitioned"},
     {2270, "no matching unique or primary key for this column-list"},
     {2293, "cannot validate (%s) - check constraint violated"},
     {2298, "cannot validate (%s) - parent keys not found"},

@@ -56,6 +56,24 @@ TEST_F(ObjectTypes, DefinitionsShowInTheDictionary)
     EXPECT_EQ(sql->one("select count(*) from all_types where type_name = 'ADDR_T'"), "1");
 }
 
+// A column of a user type names the type and its owner, written with the owner or without.
+TEST_F(ObjectTypes, ColumnsOfUserTypesNameTheTypesOwner)
+{
+    const std::string user = sql->one("select user from dual");
+    ASSERT_EQ(sql->exec("create table homes (id number, here addr_t, there " + user + ".addr_t)"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    EXPECT_EQ(sql->query("select table_name, column_name, data_type, data_type_owner, "
+                         "data_length from user_tab_columns where table_name in ('HOMES', "
+                         "'PEOPLE') and data_type not in ('NUMBER') order by 1, column_id"),
+              (Rows{{"HOMES", "HERE", "ADDR_T", user, "1"},
+                    {"HOMES", "THERE", "ADDR_T", user, "1"},
+                    {"PEOPLE", "P", "PERSON_T", user, "1"},
+                    {"PEOPLE", "TAGS", "TAGS_T", user, "16"}}));
+    EXPECT_NE(sql->exec("create table homes2 (id number, there scott.addr_t)"), OCI_SUCCESS);
+    EXPECT_EQ(sql->error_code(), 3001) << sql->error_text();
+}
+
 TEST_F(ObjectTypes, TypesWithDependentsAreDroppedOrReplacedOnlyByForce)
 {
     struct DdlCase {
