@@ -239,9 +239,8 @@ const char16_t* const kOwnerViews[] = {
     u"ALL_TAB_IDENTITY_COLS", u"ALL_PART_TABLES", u"ALL_TAB_PARTITIONS", u"ALL_MVIEWS",
     u"ALL_VIEWS",         u"ALL_TYPES"};
 
-// Values the database makes: times, lengths that count the owner's name, a type's identifier
-// (the generator has no OID clause to carry: see the closing note of this test).
-const std::set<std::string> kMadeOwnerColumns = {"LAST_CHANGE", "DEFAULT_LENGTH", "TYPE_OID",
+// Values the database makes: times and lengths that count the owner's name.
+const std::set<std::string> kMadeOwnerColumns = {"LAST_CHANGE", "DEFAULT_LENGTH",
                                                  "LAST_REFRESH_DATE"};
 
 // The dictionary as the copy must read it too.
@@ -299,13 +298,15 @@ std::string Comparable(const std::string& column, const WCHAR* value)
 }
 
 // As Comparable, and a unit's first line reads the same whether its name was written with the
-// owner before it: the default options write it so, and the database keeps the text as written.
+// owner before it and a type's with its OID clause: the default options write both, and the
+// database keeps the text as written (the identifiers themselves are compared in ALL_TYPES).
 std::string OwnerComparable(const std::string& column, const WCHAR* value)
 {
     if (column != "TEXT")
         return Comparable(column, value);
-    const std::string text =
+    std::string text =
         std::regex_replace(to_utf8(value), std::regex("^([A-Za-z ]+ )SCOTT\\."), "$1");
+    text = std::regex_replace(text, std::regex(" OID '[0-9A-F]{32}'"), "");
     return Comparable(column, utf8_to_u16(text).c_str());
 }
 
