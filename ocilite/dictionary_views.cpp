@@ -737,15 +737,4 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
     return run(db, "COMMIT", msg);
 }
 
-int dictionary_statistic(const char* name)
-{
-    int number = 0;
-    for (const char* n : kStatNames) {
-        if (std::string(n) == name)
-            return number;
-        ++number;
-    }
-    return -1;
-}
-
 } // namespace ocilite
