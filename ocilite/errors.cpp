@@ -102,6 +102,7 @@ const Message kMessages[] = {
     {1027, "bind variables not allowed for data definition operations"},
     {4043, "object %s does not exist"},
     {2303, "cannot drop or replace a type with type or table dependents"},
+    {2304, "invalid object identifier literal"},
     {2315, "incorrect number of arguments for default constructor"},
     {22909, "exceeded maximum VARRAY limit"},
     {21560, "argument %s is null, invalid, or out of range"},
