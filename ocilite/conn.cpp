@@ -41,8 +41,10 @@ sword run_job(const std::function<sword(ErrorRecord&)>& fn, ErrorRecord& err)
 // ask of memory several times over in one statement.
 constexpr int kMaxValueBytes = 64 << 20;
 
-// How long a non-blocking call waits for its job to run before answering "still executing".
-constexpr std::chrono::microseconds kCallGrace{1000};
+// How long a non-blocking call waits for its job to run before answering "still executing":
+// a caller told so sleeps at least 5 ms before it asks again, so a statement that ends within a
+// few milliseconds (a block or query of a script on a busy machine) is better waited for here.
+constexpr std::chrono::microseconds kCallGrace{4000};
 // How long it spins for the result before it sleeps waiting.
 constexpr std::chrono::microseconds kCallSpin{50};
 // How long it waits at most for the worker to take the job up: on a busy machine the worker
