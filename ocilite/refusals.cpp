@@ -18,11 +18,12 @@ constexpr int kUnbuilt = 3001; // ORA-03001: unimplemented feature
 
 const std::set<std::string> kCreateKinds = {
     "TABLE",   "VIEW", "INDEX", "SEQUENCE",  "SYNONYM",  "PROCEDURE", "FUNCTION",    "PACKAGE",
-    "TRIGGER", "TYPE", "USER",  "DIRECTORY", "DATABASE", "ROLE",      "MATERIALIZED"};
+    "TRIGGER", "TYPE", "USER",  "DIRECTORY", "DATABASE", "ROLE",      "MATERIALIZED",
+    "SNAPSHOT"};
 const std::set<std::string> kAlterKinds = {"TABLE",   "SESSION", "INDEX",     "SEQUENCE",
                                            "USER",    "VIEW",    "PROCEDURE", "FUNCTION",
                                            "PACKAGE", "TRIGGER", "TYPE",      "SYSTEM",
-                                           "MATERIALIZED"};
+                                           "MATERIALIZED", "SNAPSHOT"};
 // What may stand between CREATE / ALTER / DROP and the object kind.
 const std::set<std::string> kKindModifiers = {"OR",        "REPLACE",     "UNIQUE",        "BITMAP",
                                               "FORCE",     "NOFORCE",     "PUBLIC",        "GLOBAL",

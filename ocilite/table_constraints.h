@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sql_rewrite.h"
@@ -26,10 +27,10 @@ struct Constraint {
     std::string ref_table;
     std::vector<std::string> ref_columns;
     std::string delete_rule;
-    std::string column;    // the column a column-level constraint is written on
-    size_t from = 0;       // its text in the CREATE text: [from, to)
+    std::string column; // the column a column-level constraint is written on
+    size_t from = 0;    // its text in the CREATE text: [from, to)
     size_t to = 0;
-    size_t cut_from = 0;   // what goes with it when it leaves the definition
+    size_t cut_from = 0; // what goes with it when it leaves the definition
     size_t cut_to = 0;
     bool not_null = false; // a column's NOT NULL
     bool generated = false;
@@ -45,6 +46,12 @@ std::vector<Constraint> table_constraints(const std::string& sql);
 // Every constraint of the table, disabled ones too, with the names the dictionary gives them
 // (unnamed ones SYS_Cnnnnnnn after the table's object id).
 std::vector<Constraint> named_constraints(const std::string& sql, long long object_id);
+
+// Where a table-level item of a CREATE TABLE's list leaves the text [first, second): with the
+// comma before it (after it, when it comes first) and not a character more, as comments of ours
+// that keep other constraints may stand beside it.
+std::pair<size_t, size_t> item_cut(const std::string& text, const std::vector<const Token*>& sig,
+                                   const ListItem& item);
 
 // The constraint as a table-level item of a CREATE TABLE, named.
 std::string table_level_text(const std::string& sql, const Constraint& c);

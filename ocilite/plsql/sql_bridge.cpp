@@ -318,6 +318,11 @@ void bind_values(sqlite3_stmt* st, const std::vector<Value>& values)
                 sqlite3_bind_double(st, p, v.binary);
             break;
         case Value::Text:
+            if (v.bytes) {
+                sqlite3_bind_blob64(st, p, v.s.data(), v.s.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            [[fallthrough]];
         case Value::Date:
             sqlite3_bind_text64(st, p, v.s.data(), v.s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
             break;
@@ -359,7 +364,12 @@ Value column_value(sqlite3_stmt* st, int col, bool raw)
         if (!raw && !declared_as(st, col, {"RAW", "LONG RAW", "BLOB", "BFILE"}))
             if (auto d = wide_number(sqlite3_column_blob(st, col), sqlite3_column_bytes(st, col)))
                 return Value::number(*d);
-        [[fallthrough]];
+        {
+            const void* b = sqlite3_column_blob(st, col);
+            const int n = sqlite3_column_bytes(st, col);
+            return Value::raw(b ? std::string(static_cast<const char*>(b), static_cast<size_t>(n))
+                                : std::string());
+        }
     default: {
         const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
         int n = sqlite3_column_bytes(st, col);
@@ -944,7 +954,9 @@ Value Interp::sql_function(const std::string& name, const std::vector<Value>& ar
     int rc = sqlite3_step(use);
     if (rc != SQLITE_ROW)
         raise_record(sqlite_error(s_.conn.db, sqlite3_reset(use)));
-    Value v = column_of(use, 0);
+    // These give bytes that could read as the engine's form of a number.
+    const bool raw = name == "HEXTORAW" || name == "EMPTY_BLOB";
+    Value v = raw ? column_value(use, 0, true) : column_of(use, 0);
     sqlite3_reset(use);
     return v;
 }

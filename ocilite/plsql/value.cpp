@@ -224,7 +224,7 @@ Value coerce(const Value& v, const Type& t, const std::string& date_format)
             value_error("character string buffer too small");
         if (t.base == Type::Char && t.length > 0 && static_cast<long>(s.size()) < t.length)
             s.append(static_cast<size_t>(t.length) - s.size(), ' ');
-        return Value::text(s);
+        return v.bytes ? Value::raw(s) : Value::text(s);
     }
     case Type::Boolean:
         if (v.kind != Value::Bool)

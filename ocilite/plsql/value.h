@@ -70,6 +70,8 @@ struct Value {
     double binary = 0;
     std::shared_ptr<const Decimal> exact; // shared: values are copied often, never changed
     std::string s;                        // text; a date as "YYYY-MM-DD HH:MM:SS"
+    // A RAW or BLOB value: s holds its bytes, which go back to the engine as bytes, not text.
+    bool bytes = false;
     std::shared_ptr<Record> rec;
     std::shared_ptr<Collection> coll;
     std::shared_ptr<CursorState> cur;
@@ -103,6 +105,12 @@ struct Value {
             return x;
         x.kind = Text;
         x.s = std::move(v);
+        return x;
+    }
+    static Value raw(std::string v)
+    {
+        Value x = text(std::move(v));
+        x.bytes = x.kind == Text;
         return x;
     }
     static Value boolean(bool v)

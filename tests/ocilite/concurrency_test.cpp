@@ -213,19 +213,9 @@ TEST_F(OciliteConcurrency, BlockingCallIsBrokenFromAnotherThread)
         code = error_of(l->err);
         done = true;
     });
-    // A break only reaches a call that is running, so repeat it until the call has returned.
-    OCIError* err2 = nullptr;
-    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&err2), OCI_HTYPE_ERROR, 0, nullptr);
-    auto limit = Clock::now() + std::chrono::seconds(60);
-    while (!done && Clock::now() < limit) {
-        OCIBreak(l->svc, err2);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    worker.join();
+    l->break_until_returned(worker, done);
     EXPECT_EQ(rc, OCI_ERROR);
     EXPECT_EQ(code, 1013);
-    OCIReset(l->svc, err2);
-    OCIHandleFree(err2, OCI_HTYPE_ERROR);
     OCIHandleFree(s, OCI_HTYPE_STMT);
     SqlSession sql(*l);
     EXPECT_EQ(sql.one("select 6 * 7 from dual"), "42");

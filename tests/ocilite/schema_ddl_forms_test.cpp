@@ -223,4 +223,35 @@ TEST_F(SchemaDdlSessions, ViewOverNlsParametersIsStoredAndReadPerSession)
               "'NLS_CHARACTERSET'");
 }
 
+// The DDL the object browser writes names every table with its owner, the session's own too.
+TEST_F(SchemaDdlSessions, KeysAndIndexesNameTheirTableWithItsOwner)
+{
+    check_cases(*scott,
+                {
+                    {"create table p (id number primary key)", {}},
+                    {"create table c (id number, p_id number constraint c_p references scott.p, "
+                     "q_id number, constraint c_q foreign key (q_id) references \"SCOTT\".p (id))",
+                     {}},
+                    {"alter table c add constraint c_id foreign key (id) references scott.p", {}},
+                    {"create index c_q_ix on scott.c (q_id)", {}},
+                    {"create unique index scott.c_id_ix on scott.c (id)", {}},
+                    {"select constraint_name, r_owner from user_constraints where table_name = "
+                     "'C' order by 1",
+                     {{"C_ID", "SCOTT"}, {"C_P", "SCOTT"}, {"C_Q", "SCOTT"}}},
+                    {"select index_name, table_owner from user_indexes where table_name = 'C' "
+                     "order by 1",
+                     {{"C_ID_IX", "SCOTT"}, {"C_Q_IX", "SCOTT"}}},
+                    {"insert into c values (1, 1, null)", {}, 2291},
+                    {"insert into p values (1)", {}},
+                    {"insert into c values (1, 1, 1)", {}},
+                });
+    // A key or an index across two schemas is not held: refused at the other schema's name.
+    check_refused(*scott,
+                  {"create table c3 (id number references " + owner_name + ".dept)",
+                   "alter table c add constraint c_x foreign key (id) references " + owner_name +
+                       ".dept",
+                   "create index c3_ix on " + owner_name + ".dept (dname)"},
+                  3001);
+}
+
 } // namespace

@@ -294,11 +294,6 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId)
     bar->DockAt(dockBarId);
 }
 
-void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point)
-{
-    bar->FloatAt(point);
-}
-
 void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL)
 {
     bar->ShowBar(show != FALSE);

@@ -625,11 +625,6 @@ DWORD CWnd::GetStyle() const
     return style;
 }
 
-DWORD CWnd::GetExStyle() const
-{
-    return m_hWnd ? m_impl->exStyle : 0;
-}
-
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
 {
     if (m_hWnd == nullptr)
@@ -1008,15 +1003,6 @@ void CWnd::SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw)
     info.nMin = minPos;
     info.nMax = maxPos;
     SetScrollInfo(bar, &info, redraw);
-}
-
-void CWnd::GetScrollRange(int bar, int* minPos, int* maxPos) const
-{
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE;
-    const_cast<CWnd*>(this)->GetScrollInfo(bar, &info, SIF_RANGE);
-    *minPos = info.nMin;
-    *maxPos = info.nMax;
 }
 
 int CWnd::GetScrollLimit(int bar)

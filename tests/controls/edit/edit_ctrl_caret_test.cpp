@@ -68,6 +68,39 @@ TEST_F(EditCtrlTest, SetSelectionOrdersThePointsAndPutsTheCaretAtTheSecond)
     EXPECT_EQ(edit.m_completionIndex, -1);
 }
 
+// Ends named from outside (a grid selecting a whole cell, a script, a search) may lie anywhere;
+// the selection keeps them inside the text, and typing over it then replaces what it covers.
+TEST_F(EditCtrlTest, SelectionEndsOutsideTheTextAreBroughtInside)
+{
+    struct Case {
+        int c1, r1, c2, r2;
+        BOOL box;
+        POINT anchor, caret; // the two ends inside the text
+    };
+    const Case kCases[] = {
+        {0, 0, INT_MAX, INT_MAX, FALSE, {0, 0}, {7, 1}},
+        {INT_MIN, INT_MIN, 3, 0, FALSE, {0, 0}, {3, 0}},
+        {-5, 1, 40, 0, FALSE, {0, 1}, {11, 0}},
+        {2, 0, INT_MAX, 9, TRUE, {2, 0}, {7, 1}},
+    };
+    Make(u"alpha bravo\ncharlie");
+    for (const Case& c : kCases) {
+        edit.ClearSelection(FALSE);
+        edit.SetSelection(c.c1, c.r1, c.c2, c.r2, c.box);
+        EXPECT_EQ(data.m_disp.m_anchor, c.anchor) << c.c1 << "," << c.r1;
+        EXPECT_EQ(Caret(), c.caret) << c.c2 << "," << c.r2;
+        const bool forward = TextPosBefore(c.anchor, c.caret);
+        EXPECT_EQ(SelStart(), forward ? c.anchor : c.caret);
+        EXPECT_EQ(SelEnd(), forward ? c.caret : c.anchor);
+    }
+    edit.SetSelection(0, 0, INT_MAX, INT_MAX, FALSE);
+    edit.TypeChar(u'x');
+    EXPECT_EQ(to_utf8(data.GetAllText()), "x");
+    edit.SetSelection(0, 0, 0, 0, FALSE);
+    edit.ExtendSelection(FALSE, INT_MAX, -3);
+    EXPECT_EQ(SelEnd(), (POINT{1, 0}));
+}
+
 TEST_F(EditCtrlTest, BoxSelectionTakesThePendingFlag)
 {
     Make(u"abcdef\nabcdef");
