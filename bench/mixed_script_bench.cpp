@@ -23,13 +23,9 @@
 #include "platform/ui/command_ids.h"
 #include "platform/ui/paint_on_screen.h"
 #include "settings/option_data.h"
+#include "shell_run.h"
 
 #include <QApplication>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -37,8 +33,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -134,28 +128,6 @@ long WriteScripts(const std::string& ours, const std::string& shell, size_t mega
     return ok ? statements : 0;
 }
 
-// The shell on its script, a new database each time; seconds or -1.
-double RunShell(const std::string& script, const std::string& db)
-{
-    std::remove(db.c_str());
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, script.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string prog = "sqlite3";
-    std::string path = db;
-    std::vector<char*> argv = {prog.data(), path.data(), nullptr};
-    const auto t0 = Clock::now();
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "sqlite3", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return -1;
-    return SecondsSince(t0);
-}
-
 bool Exec(const char16_t* sql)
 {
     if (oci_exec_sql(g_session, sql, g_msg_buf) == ORARC_OK)
@@ -240,7 +212,9 @@ int main(int argc, char** argv)
         g_option.SQL_LOGGING = 0;
         if (!ExecuteScript(frame, plain))
             return 1;
-        const double s = RunShell(shell, home + "/shell.db");
+        // A new database each time.
+        std::remove((home + "/shell.db").c_str());
+        const double s = RunSqliteShell(home + "/shell.db", shell);
         if (s < 0) {
             std::fprintf(stderr, "the sqlite3 shell failed\n");
             return 1;
