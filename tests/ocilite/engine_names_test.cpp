@@ -19,7 +19,8 @@ using EngineNamesReach = TwoSchemaFixture;
 const std::set<std::string> kOracleFunctions = {
     "ABS", "ACOS", "ADD_MONTHS", "ASCII", "ASIN", "ATAN", "ATAN2", "AVG", "BFILENAME", "BITAND",
     "CEIL", "CHR", "COALESCE", "CONCAT", "CORR", "COS", "COSH", "COUNT", "COVAR_POP",
-    "COVAR_SAMP", "CUME_DIST", "DECODE", "DENSE_RANK", "DUMP", "EXP", "FIRST_VALUE", "FLOOR",
+    "COVAR_SAMP", "CUME_DIST", "DECODE", "DENSE_RANK", "DUMP", "EMPTY_BLOB", "EMPTY_CLOB", "EXP",
+    "FIRST_VALUE", "FLOOR",
     "FROM_TZ", "GREATEST", "HEXTORAW", "INITCAP", "INSTR", "LAG", "LAST_DAY", "LAST_VALUE",
     "LEAD", "LEAST", "LENGTH", "LENGTHB", "LN", "LNNVL", "LOG", "LOWER", "LPAD", "LTRIM", "MAX",
     "MEDIAN", "MIN", "MOD", "MONTHS_BETWEEN", "NEW_TIME", "NEXT_DAY", "NTH_VALUE", "NTILE",
