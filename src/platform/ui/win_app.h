@@ -76,8 +76,10 @@ public:
     virtual void AddToRecentFileList(LPCWSTR path);
     CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
 
-    // Schedules OnIdle after the events now queued have run.
-    void RequestIdle();
+    // Schedules OnIdle after the events now queued have run, or after delayMs at the latest.
+    void RequestIdle(int delayMs = 0);
+    // Ends Run's message loop and the loops running inside it; nothing outside Run.
+    void EndMessageLoop();
 
     CWnd* m_pMainWnd = nullptr;
     CString m_pszAppName;
@@ -96,6 +98,7 @@ private:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::vector<std::u16string> m_arguments;
     std::unique_ptr<QTimer> m_idleTimer;
+    bool m_inMessageLoop = false;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     DECLARE_MESSAGE_MAP()
 };
