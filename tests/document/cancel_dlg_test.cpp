@@ -59,6 +59,18 @@ template <class Read> auto OnUi(Read read)
     return value;
 }
 
+// The dialog whose real half-second timer is stopped as soon as it is armed, before the worker
+// runs: the test fires the show timer itself, and a slow worker never finds it fired already.
+class HeldShowCancelDlg : public CCancelDlg {
+protected:
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CCancelDlg::OnInitDialog();
+        KillTimer(kCancelDlgShowTimer);
+        return result;
+    }
+};
+
 INT_PTR RunDialog(CCancelDlg& dialog, const std::function<void()>& work)
 {
     SuspendedThread worker(work);
@@ -71,7 +83,7 @@ INT_PTR RunDialog(CCancelDlg& dialog, const std::function<void()>& work)
 TEST(CancelDlgTest, HiddenAtFirstThenShownWithTheClock)
 {
     EnsureTestApplication();
-    CCancelDlg dialog;
+    HeldShowCancelDlg dialog;
     dialog.m_showElapsed = 1;
     bool hiddenAtStart = false;
     bool shown = false;
