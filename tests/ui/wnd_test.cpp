@@ -83,6 +83,9 @@ TEST_F(WndTest, KeysBecomeKeyDownCharAndKeyUp)
         {Qt::Key_Left, Qt::ShiftModifier, "", WM_KEYDOWN, VK_LEFT, u""},
         {Qt::Key_Tab, Qt::NoModifier, "\t", WM_KEYDOWN, VK_TAB, u"\t"},
         {Qt::Key_F, Qt::AltModifier, "f", WM_SYSKEYDOWN, 'F', u"f"},
+        // Shift+8 gives the symbol; the key is 8, and only the keypad's is MULTIPLY.
+        {Qt::Key_Asterisk, Qt::ShiftModifier, "*", WM_KEYDOWN, '8', u"*"},
+        {Qt::Key_Asterisk, Qt::KeypadModifier, "*", WM_KEYDOWN, VK_MULTIPLY, u"*"},
     };
     SHORT stateInHandler = 0;
     child.answer = [&](UINT message, WPARAM wParam, LPARAM, LRESULT*) {
