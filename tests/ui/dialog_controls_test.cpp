@@ -3,10 +3,12 @@
 #include "platform/ui/date_time_ctrl.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dialog_fields.h"
+#include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/spin_button.h"
+#include "platform/ui/sys_color.h"
 #include "platform/ui/tab_ctrl.h"
 #include "platform/ui/wnd_impl.h"
 #include "recording_wnd.h"
@@ -236,6 +238,28 @@ TEST_F(DialogControlsTest, TabsWiderThanTheControlScrollBehindArrows)
     tabs.GetItemRect(6, &still);
     EXPECT_GE(still.right, last.right - 1) << "never past the last tab";
     EXPECT_LE(still.right, client.right - 32);
+}
+
+// A radio button's box is round, a check box's square: the box's corner shows the face for
+// the one and the edge for the other; a chosen radio button has its dot in the middle.
+TEST_F(DialogControlsTest, RadioButtonsAreRoundAndCheckBoxesSquare)
+{
+    constexpr int kBox = 13;
+    parent.ShowWindow(SW_SHOW);
+    for (const DWORD kind : {static_cast<DWORD>(BS_AUTORADIOBUTTON),
+                             static_cast<DWORD>(BS_AUTOCHECKBOX)}) {
+        CButton button;
+        ASSERT_TRUE(button.Create(u"choice", WS_VISIBLE | kind, CRect(0, 0, 100, 21), &parent, 40));
+        button.SetCheck(BST_CHECKED);
+        button.UpdateWindow();
+        CClientDC dc(&button);
+        const int top = (21 - kBox) / 2;
+        const bool radio = kind == BS_AUTORADIOBUTTON;
+        EXPECT_EQ(dc.GetPixel(0, top), radio ? GetSysColor(COLOR_BTNFACE) : RGB(160, 160, 160))
+            << kind;
+        EXPECT_EQ(dc.GetPixel(kBox / 2, top + kBox / 2), RGB(0, 0, 0)) << kind;
+        button.DestroyWindow();
+    }
 }
 
 TEST_F(DialogControlsTest, ListBoxSelectsByClickAndKey)

@@ -358,6 +358,22 @@ TEST_F(WndTest, RegainedSizeIsPaintedAgainWhereASmallerSizeCutItOff)
     EXPECT_EQ(update, CRect(60, 0, 100, 50));
 }
 
+// A framed pop-up keeps the size the program gives it unless it has a sizing border, so that
+// the window manager offers no resize handle on a fixed dialog.
+TEST_F(WndTest, OnlyPopUpsWithASizingBorderCanBeResizedByThePerson)
+{
+    for (const DWORD sizing : {DWORD{0}, WS_THICKFRAME}) {
+        CWnd popup;
+        ASSERT_TRUE(popup.CreateEx(0, nullptr, u"box", WS_POPUP | WS_CAPTION | sizing,
+                                   CRect(10, 10, 210, 110), &top, 0));
+        popup.MoveWindow(10, 10, 300, 150);
+        const QWidget* frame = popup.GetWidget();
+        EXPECT_EQ(frame->size(), QSize(300, 150)) << sizing;
+        EXPECT_EQ(frame->minimumSize() == frame->maximumSize(), sizing == 0) << sizing;
+        popup.DestroyWindow();
+    }
+}
+
 TEST_F(WndTest, StandardBarsFollowTheirInfo)
 {
     RecordingWnd wnd;
