@@ -13,6 +13,7 @@
 #include "ascii.h"
 #include "dictionary_views.h"
 #include "exact_order.h"
+#include "object_types.h"
 #include "quoted_name.h"
 #include "sql_rewrite.h"
 #include "statement.h"
@@ -20,6 +21,10 @@
 
 namespace ocilite {
 namespace {
+
+// DATA_LENGTH of a column of an object type and of a nested table (its set id).
+constexpr long long kObjectLength = 1;
+constexpr long long kNestedTableLength = 16;
 
 struct Q {
     sqlite3_stmt* st = nullptr;
@@ -270,6 +275,10 @@ void Sync::forget_details(const std::string& type, const std::string& name)
         "DELETE FROM %s.dict_indexes WHERE owner = ?1 AND index_name = ?2",
         "DELETE FROM %s.dict_ind_columns WHERE index_owner = ?1 AND index_name = ?2",
         "DELETE FROM %s.dict_ind_expressions WHERE index_owner = ?1 AND index_name = ?2",
+        "DELETE FROM %s.dict_part_indexes WHERE owner = ?1 AND index_name = ?2",
+        "DELETE FROM %s.dict_ind_partitions WHERE index_owner = ?1 AND index_name = ?2",
+        "DELETE FROM %s.dict_part_key_columns WHERE owner = ?1 AND name = ?2 AND object_type = "
+        "'INDEX'",
     };
     if (type == "TABLE" || type == "VIEW")
         delete_rows(kByTable, name);
@@ -317,14 +326,25 @@ bool Sync::describe_columns(const std::string& name, const std::vector<std::stri
         }
         bool typed = types.size() > static_cast<size_t>(id);
         OracleType t = oracle_type(typed ? types[static_cast<size_t>(id)] : declared);
-        std::string dflt = virtual_column                             ? expression
-                           : sqlite3_column_type(cols.st, 3) == SQLITE_NULL ? ""
-                                                                        : default_text(cols.text(3));
+        // A column of an object type or a nested table names the type's owner; its length is
+        // the server's for such columns.
+        std::string type_owner;
+        if (t.length == 0 && !virtual_column)
+            if (std::optional<TypeDef> def = column_type(c_, schema_, declared);
+                def && !def->varray) {
+                t.name = def->name;
+                t.length = def->collection ? kNestedTableLength : kObjectLength;
+                type_owner = def->owner;
+            }
+        std::string dflt = virtual_column ? expression
+                           : sqlite3_column_type(cols.st, 3) == SQLITE_NULL
+                               ? ""
+                               : default_text(cols.text(3));
         Q put(c_.db, "INSERT OR REPLACE INTO " + kDict +
                          ".dict_columns(owner, table_name, column_name, column_id, data_type, "
                          "data_length, data_precision, data_scale, nullable, data_default, "
-                         "char_length, char_used, virtual_column) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-                         "?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+                         "char_length, char_used, virtual_column, data_type_owner) VALUES (?1, ?2, "
+                         "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, nullif(?14, ''))");
         put.t(schema_).t(name).t(cols.text(0)).i(++id).t(t.name).i(t.length).opt(t.precision);
         put.opt(t.scale).t(cols.num(2) || cols.num(4) ? "N" : "Y");
         if (dflt.empty())
@@ -336,7 +356,7 @@ bool Sync::describe_columns(const std::string& name, const std::vector<std::stri
             put.t(t.char_used);
         else
             put.null();
-        put.t(virtual_column ? "YES" : "NO");
+        put.t(virtual_column ? "YES" : "NO").t(type_owner);
         if (!exec(put))
             return false;
     }
@@ -483,7 +503,8 @@ bool Sync::describe_table(const std::string& name, const std::string& sql, long 
             put.t(schema_).t(con.name);
         else
             put.null().null();
-        put.t(con.enabled ? "ENABLED" : "DISABLED").t(con.validated ? "VALIDATED" : "NOT VALIDATED");
+        put.t(con.enabled ? "ENABLED" : "DISABLED")
+            .t(con.validated ? "VALIDATED" : "NOT VALIDATED");
         put.t(con.deferrable ? "DEFERRABLE" : "NOT DEFERRABLE");
         put.t(con.deferred ? "DEFERRED" : "IMMEDIATE");
         if (con.rely)
@@ -535,9 +556,14 @@ bool Sync::describe(const std::string& type, const std::string& name, const std:
         put.t(schema_).t(name).t(text);
         // The engine types only a view's plain columns; Oracle types each expression.
         std::vector<std::string> types;
+        ErrorRecord compiled;
+        size_t at = 0;
         if (schema_ == c_.schema)
-            types = query_column_types(c_, text);
-        return exec(put) && describe_columns(name, types);
+            types = query_column_types(c_, text, compiled, at);
+        // A view over what is not there (made with FORCE, or left by a drop) is INVALID.
+        Q status(c_.db, "UPDATE " + kDict + ".dict_objects SET status = ?2 WHERE object_id = ?1");
+        status.i(id).t(compiled.code == 942 || compiled.code == 904 ? "INVALID" : "VALID");
+        return exec(put) && exec(status) && describe_columns(name, types);
     }
     if (type == "INDEX") {
         bool unique = ascii_upper(sql.substr(0, 14)) == "CREATE UNIQUE ";

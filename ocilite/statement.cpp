@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "dictionary_sync.h"
+#include "engine_reach.h"
 #include "exact_numbers.h"
 #include "knobs.h"
 #include "materialized_views.h"
@@ -20,6 +21,7 @@
 #include "plsql/entry.h"
 #include "privileges.h"
 #include "roles.h"
+#include "segment_attributes.h"
 #include "session_dictionary.h"
 #include "session_stats.h"
 #include "significant_tokens.h"
@@ -501,6 +503,7 @@ int refuse_unimplemented_at(OCIStmt& s, const Token& t, ErrorRecord& err)
 {
     s.parse_error_offset = static_cast<ub2>(client_offset(s, t.pos));
     err = ora_error(3001);
+    name_unbuilt_feature(err, s.text, t.pos);
     return -1;
 }
 
@@ -715,7 +718,8 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     refresh_session_names(*s.conn);
     ResolvedNames view_queries;
     size_t refused_name = 0;
-    if (int code = provide_dictionary_views(*s.conn, s.text, s.tokens, view_queries, refused_name)) {
+    if (int code =
+            provide_dictionary_views(*s.conn, s.text, s.tokens, view_queries, refused_name)) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, s.tokens[refused_name].pos));
         err = ora_error(code);
         return false;
@@ -786,6 +790,11 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
             err = ora_error(1426);
             return false;
         }
+    if (ReachRefusal reach = engine_reach(s); !reach.err.empty()) {
+        s.parse_error_offset = static_cast<ub2>(client_offset(s, reach.pos));
+        err = reach.err;
+        return false;
+    }
     if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml)
         if (const Token* t = multiset_operator(s)) {
             refuse_unimplemented_at(s, *t, err);
@@ -1126,6 +1135,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
             return OCI_ERROR;
         return rc;
     }
+    if (fn == 10 && !s.st && !describe_only && check_view_query(s, err) != 0)
+        return OCI_ERROR;
     if (fn == 10 && !s.st && !replace_view(s, err))
         return OCI_ERROR;
     if (fn == 8 && !s.st && !describe_only) {
@@ -1228,6 +1239,11 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
             if (shape)
                 remember_shape(s, *shape);
         }
+        // Names are looked up once the statement reads well, as the server parses first.
+        if (!(mode & OCI_DESCRIBE_ONLY) && (s.info.fn_code == 1    ? check_created_parents(s, err)
+                                            : s.info.fn_code == 20 ? check_local_index(s, err)
+                                                                   : 0) != 0)
+            return OCI_ERROR;
     }
     s.executed = true;
     if (s.info.cls == StmtClass::Query || sqlite3_column_count(s.st) > 0) {
@@ -1287,9 +1303,14 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
             return OCI_ERROR;
         }
     }
-    if (!record_temporary_table(s, err) || !record_table_partitions(s, err))
+    if (!record_temporary_table(s, err) || !record_table_partitions(s, err) ||
+        !record_segment_attributes(s, err))
         return OCI_ERROR;
     refresh_session_names(c);
+    if (std::exchange(s.forced_invalid, false)) {
+        err = ora_error(24344);
+        return OCI_SUCCESS_WITH_INFO;
+    }
     return rc;
 }
 
@@ -1377,8 +1398,8 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
                      : type == SQLITE_NULL                      ? 0
                                                                 : 8;
             const bool object = d->dty == SQLT_NTY || d->dty == SQLT_REF;
-            switch (object ? write_object_value(c, *d, s.cols[static_cast<size_t>(o.col)], r,
-                                                s.st, o.col)
+            switch (object ? write_object_value(c, *d, s.cols[static_cast<size_t>(o.col)], r, s.st,
+                                                o.col)
                            : write_value(c, t, s.st, o.col, o.kind, o.csform)) {
             case WriteResult::Ok:
             case WriteResult::Null:

@@ -14,6 +14,7 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 #include "platform/ui/frame_wnd.h"
+#include "platform/ui/paint_pacing.h"
 #include "settings/option_data.h"
 #include "text/chars.h"
 #include "text/wstr.h"
@@ -57,6 +58,8 @@ int CSQLExplainView::OnCreate(LPCREATESTRUCT cs)
     GetClientRect(&client);
     if (!m_edit.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, this, 0))
         return -1;
+    // The result text is the UI thread's own: a script's output may show once per frame.
+    PacePaints(&m_edit);
     m_edit.UpdateWrapRows(TRUE, 0, 0);
     ApplySettings();
     m_edit.SetWrapMode(g_option.LINE_MODE, g_option.LINE_LEN, TRUE);
