@@ -156,6 +156,9 @@ struct WndImpl {
     // Gives the surface the client's size now, keeping the pixels it had.
     void EnsureSurface();
     int BorderWidth() const;
+    // A framed pop-up without a sizing border keeps the size the program gives it: the window
+    // manager then offers no resize handle along its edge.
+    void KeepFixedSize(QSize size);
     QPainter* AcquirePainter();
     void ReleasePainter();
 };
