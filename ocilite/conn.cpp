@@ -136,11 +136,10 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     std::string path = database->schema_file(schema);
     if (schema_file_lost(*database, schema, err))
         return false;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                            SQLITE_OPEN_URI,
-                        nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                                 SQLITE_OPEN_URI,
+                             nullptr);
     if (rc != SQLITE_OK && access(path.c_str(), F_OK) != 0) {
         err = ora_error(3113, "");
         return false;
@@ -592,6 +591,11 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
     if (const char* values = std::strstr(msg, " values for ")) {
         long count = std::atol(msg), columns = std::atol(values + 12);
         return ora_error(count > columns ? 913 : 947);
+    }
+    // A subquery of more or fewer columns than the place it stands in takes.
+    if (const char* returns = std::strstr(msg, "sub-select returns ")) {
+        const char* expected = std::strstr(returns, "expected ");
+        return ora_error(expected && std::atol(returns + 19) < std::atol(expected + 9) ? 947 : 913);
     }
     if (std::strstr(msg, "do not have the same number of result columns"))
         return ora_error(1789);

@@ -296,7 +296,9 @@ int syntax_error_code(const OCIStmt& s, size_t at, bool at_end)
 {
     int depth = 0;
     std::string prev, prev2;
-    bool in_select_list = false, in_values = false;
+    // Whether each parenthesis depth is inside a select list: a subquery's FROM ends only its own.
+    std::vector<bool> select_list(1, false);
+    bool in_values = false;
     const Token* here = nullptr;
     for (const auto& t : s.tokens) {
         if (!is_significant(t.kind))
@@ -306,19 +308,27 @@ int syntax_error_code(const OCIStmt& s, size_t at, bool at_end)
             break;
         }
         std::string w = t.kind == Token::Word ? token_word(s.text, t) : s.text.substr(t.pos, t.len);
-        if (w == "(")
+        if (w == "(") {
             ++depth;
+            select_list.resize(static_cast<size_t>(std::max(depth, 0)) + 1);
+            select_list.back() = false;
+        }
         if (w == ")")
             --depth;
+        const size_t level = static_cast<size_t>(std::max(depth, 0));
+        if (w == "SELECT" || w == "FROM")
+            select_list.resize(std::max(select_list.size(), level + 1));
         if (w == "SELECT")
-            in_select_list = true;
+            select_list[level] = true;
         if (w == "FROM")
-            in_select_list = false;
+            select_list[level] = false;
         if (w == "VALUES")
             in_values = true;
         prev2 = prev;
         prev = w;
     }
+    const bool in_select_list = depth >= 0 && static_cast<size_t>(depth) < select_list.size() &&
+                                select_list[static_cast<size_t>(depth)];
     std::string word = here ? (here->kind == Token::Word ? token_word(s.text, *here)
                                                          : s.text.substr(here->pos, here->len))
                             : "";
