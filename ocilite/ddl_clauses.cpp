@@ -26,6 +26,7 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
     while (as < p.size() && !p.word(as, "AS") && as < k + 5)
         ++as;
     bool always = !p.word(k + 1, "BY");
+    bool on_null = !always && p.word(k + 3, "ON") && p.word(k + 4, "NULL");
     if (!p.word(as, "AS") || !p.word(as + 1, "IDENTITY"))
         return k + 1;
     size_t last = as + 1;
@@ -55,7 +56,7 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
     }
     p.at(k).text = "DEFAULT (OCILITE_IDENTITY('" + owner + "', 'ISEQ$$_" + table + "_" + column +
                    "', " + std::to_string(start) + ", " + std::to_string(increment) +
-                   (always ? std::string(", ") + kAlwaysIdentity : std::string()) + ")) NOT NULL";
+                   identity_mark(always, on_null) + ")) NOT NULL";
     return last + 1;
 }
 

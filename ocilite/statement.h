@@ -155,7 +155,9 @@ void spell_older_forms(OCIStmt& s);
 // (the engine takes no alias there).
 void drop_insert_alias(OCIStmt& s);
 // The Oracle type each select-list item (a token range, its alias left out) has by its words
-// and the columns it reads, as expression_types gives it.
+// and the columns it reads: "DATE", "NUMBER", "NUMBER(7,2)", "VARCHAR2(11)", "CHAR(3)",
+// "TIMESTAMP", a column's declared type, "VARCHAR2" for text of unknown length, or "" when the
+// words do not tell.
 std::vector<std::string> select_item_types(OCIStmt& s,
                                            const std::vector<std::pair<size_t, size_t>>& items);
 // The same for each result column of a query whose select list holds one * or t.* (the columns
@@ -163,11 +165,6 @@ std::vector<std::string> select_item_types(OCIStmt& s,
 std::vector<std::string> result_column_types(OCIStmt& s,
                                              const std::vector<std::pair<size_t, size_t>>& items,
                                              const std::vector<std::string>& names);
-// The Oracle type of each expression given as a token range [first, last) of the statement:
-// "DATE", "NUMBER", "NUMBER(7,2)", "VARCHAR2(11)", "CHAR(3)", "TIMESTAMP", a column's declared
-// type, "VARCHAR2" for text of unknown length, or "" when the words do not tell.
-std::vector<std::string> expression_types(OCIStmt& s,
-                                          const std::vector<std::pair<size_t, size_t>>& ranges);
 // The token of a WHERE clause's name that only a select-list alias gives; npos when none.
 size_t select_alias_in_where(OCIStmt& s);
 // Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.

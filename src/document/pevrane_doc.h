@@ -117,6 +117,9 @@ public:
     int m_lineEnd;
     int m_isLogFile = 0;
     CString m_sourceKey;
+    // The generator's text when the object's source was fetched: asking for it again compares
+    // with it to tell an object changed since.
+    CString m_sourceText;
     int m_focusedPane = 0;
     int m_swapRowCol = 0;
     int m_swapDataCurrent = 0;

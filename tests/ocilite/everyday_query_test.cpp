@@ -164,6 +164,15 @@ TEST_F(OciliteDialect, LobPackageReadsAndWrites)
          "null; end;",
          {}},
         {"select c from lobs where b is null", {{"cdef5"}}},
+        // A BLOB built from RAW pieces keeps its bytes, zero bytes and all, and stays a BLOB.
+        {"declare l blob; begin dbms_lob.createtemporary(l, true); "
+         "dbms_lob.writeappend(l, 2, hextoraw('00FF')); "
+         "dbms_lob.writeappend(l, 1, hextoraw('41FF')); dbms_lob.append(l, hextoraw('00')); "
+         "insert into lobs (c, b) values ('built', l); end;",
+         {}},
+        {"select dbms_lob.getlength(b), rawtohex(b) from lobs where c = 'built'",
+         {{"4", "00FF4100"}}},
+        {"declare l blob; begin dbms_lob.writeappend(l, 3, hextoraw('00FF')); end;", {}, 21560},
     });
 }
 

@@ -74,6 +74,26 @@ TEST_F(ObjectTypes, ColumnsOfUserTypesNameTheTypesOwner)
     EXPECT_EQ(sql->error_code(), 3001) << sql->error_text();
 }
 
+// The OID clause gives the type the identifier it had where it was made first; a literal that is
+// no identifier is refused.
+TEST_F(ObjectTypes, AnOidClauseKeepsTheTypesIdentifier)
+{
+    ASSERT_EQ(sql->exec("create or replace type kept_t oid '0123456789abcdef0123456789ABCDEF' as "
+                        "object (n number)"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    EXPECT_EQ(sql->one("select type_oid from user_types where type_name = 'KEPT_T'"),
+              "0123456789ABCDEF0123456789ABCDEF");
+    EXPECT_EQ(sql->one("select count(*) from user_types where type_oid is null"), "0");
+    for (const char* bad : {"create type bad_t oid '0123' as object (n number)",
+                            "create type bad_t oid 'X123456789ABCDEF0123456789ABCDEF' as object "
+                            "(n number)",
+                            "create type bad_t oid 12 as object (n number)"}) {
+        EXPECT_NE(sql->exec(bad), OCI_SUCCESS) << bad;
+        EXPECT_EQ(sql->error_code(), 2304) << bad << "\n" << sql->error_text();
+    }
+}
+
 TEST_F(ObjectTypes, TypesWithDependentsAreDroppedOrReplacedOnlyByForce)
 {
     struct DdlCase {

@@ -177,14 +177,6 @@ BOOL CDC::CreateCompatibleDC(CDC*)
     return TRUE;
 }
 
-BOOL CDC::DeleteDC()
-{
-    if (m_state->kind != DCState::Kind::Memory && m_state->kind != DCState::Kind::Printer)
-        return FALSE;
-    m_state = std::make_unique<DCState>();
-    return TRUE;
-}
-
 CFont* CDC::SelectObject(CFont* font)
 {
     CFont* previous = m_state->attributes.font;
@@ -269,19 +261,9 @@ int CDC::SetBkMode(int mode)
     return std::exchange(m_state->attributes.bkMode, mode);
 }
 
-int CDC::GetBkMode() const
-{
-    return m_state->attributes.bkMode;
-}
-
 int CDC::SetROP2(int mode)
 {
     return std::exchange(m_state->attributes.rop2, mode);
-}
-
-int CDC::GetROP2() const
-{
-    return m_state->attributes.rop2;
 }
 
 namespace {
@@ -319,12 +301,6 @@ int CDC::ExcludeClipRect(int left, int top, int right, int bottom)
 int CDC::ExcludeClipRect(const RECT* rect)
 {
     return ExcludeClipRect(rect->left, rect->top, rect->right, rect->bottom);
-}
-
-int CDC::SelectClipRgn(std::nullptr_t)
-{
-    m_state->attributes.clip.reset();
-    return RegionKind(m_state->EffectiveClip());
 }
 
 int CDC::GetClipBox(RECT* rect) const

@@ -308,12 +308,6 @@ void CProgressCtrl::SetRange32(int lower, int upper)
     Invalidate();
 }
 
-void CProgressCtrl::GetRange(int& lower, int& upper) const
-{
-    lower = m_lower;
-    upper = m_upper;
-}
-
 int CProgressCtrl::SetPos(int pos)
 {
     int old = m_pos;
