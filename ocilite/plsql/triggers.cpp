@@ -269,7 +269,8 @@ public:
         if (tg_.head == "UPDATE")
             for (const auto& s : tg_.sets)
                 changed.push_back(s.first);
-        table_.refuse_unknown_columns(tg_.head == "UPDATE" ? changed : tg_.insert_columns);
+        table_.refuse_unknown_columns(tg_.head == "UPDATE" ? changed : tg_.insert_columns,
+                                      tg_.head == "UPDATE");
         if (tg_.head == "INSERT")
             for (const auto& c : table_.columns())
                 changed.push_back(c.first);
