@@ -196,6 +196,7 @@ const Message kMessages[] = {
     {12003, "materialized view \"%s\" does not exist"},
     {12083, "must use DROP MATERIALIZED VIEW to drop \"%s\""},
     {56902, "expect aggregate function inside pivot operation"},
+    {54002, "only pure functions can be specified in a virtual column expression"},
     {54013, "INSERT operation disallowed on virtual columns"},
     {54017, "UPDATE operation disallowed on virtual columns"},
     {30926, "unable to get a stable set of rows in the source tables"},
@@ -229,6 +230,17 @@ const Message kMessages[] = {
     {24345, "A Truncation or null fetch error occurred"},
     {28002, "the password will expire within 7 days"},
     {28011, "the account will expire soon; change your password now"},
+    // What the engine's syntax and Oracle's limits are refused with, and the bounds of work.
+    {36, "maximum number of recursive SQL levels (%s) exceeded"},
+    {908, "missing NULL keyword"},
+    {920, "invalid relational operator"},
+    {972, "identifier is too long"},
+    {1704, "string literal too long"},
+    {1731, "circular view definition encountered"},
+    {1775, "looping chain of synonyms"},
+    {1795, "maximum number of expressions in a list is 1000"},
+    {12705, "Cannot access NLS data files or invalid environment specified"},
+    {32044, "cycle detected while executing recursive WITH query"},
 };
 
 } // namespace

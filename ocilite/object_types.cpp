@@ -463,7 +463,7 @@ std::optional<TypeDef> column_type(Conn& c, const std::string& schema, const std
 std::string plsql_unknown_type_error(Conn& c, const std::string& name)
 {
     if (column_type(c, c.schema, name))
-        return "ORA-03001: unimplemented feature";
+        return "ORA-03001: unimplemented feature: " + name + " IN PL/SQL";
     return "PLS-00201: identifier '" + name + "' must be declared";
 }
 

@@ -81,7 +81,7 @@ template <bool varchar2> void fn_concat(sqlite3_context* ctx, int argc, sqlite3_
     std::string s;
     for (int i = 0; i < argc; ++i) {
         s += oracle_text(v[i], conn_of(ctx).decimal_mark);
-        if (varchar2 && s.size() > kMaxSqlText)
+        if (varchar2 && s.size() > longest_text(ctx))
             return result_ora(ctx, ora_error(1489));
     }
     // Oracle's NULL and '' are one: a concatenation of nothing is NULL.
@@ -202,12 +202,27 @@ void fn_to_timestamp(sqlite3_context* ctx, int argc, sqlite3_value** v)
     to_datetime(ctx, argc, v, true);
 }
 
+constexpr int kUnbuiltFeature = 3001;
+
 void result_number_model(sqlite3_context* ctx, double v, const std::string& fmt)
 {
     std::string out;
     const Conn& c = conn_of(ctx);
-    if (int code = format_number_model(v, fmt, out, c.decimal_mark, c.group_mark))
-        return result_ora(ctx, ora_error(code));
+    if (int code = format_number_model(v, fmt, out, c.decimal_mark, c.group_mark)) {
+        ErrorRecord err = ora_error(code);
+        // The currency and text-minimum elements are the unbuilt ones: named for the user.
+        if (code == kUnbuiltFeature) {
+            const std::string upper = ascii_upper(fmt);
+            size_t at = upper.find_first_of("LCU");
+            const size_t tm = upper.find("TM");
+            const bool text_minimum =
+                at == std::string::npos || (tm != std::string::npos && tm <= at);
+            err.text.pop_back();
+            err.text += ": NUMBER FORMAT ELEMENT " +
+                        (text_minimum ? std::string("TM") : upper.substr(at, 1)) + "\n";
+        }
+        return result_ora(ctx, err);
+    }
     result_text(ctx, out);
 }
 
@@ -609,7 +624,7 @@ template <bool varchar2> void fn_replace2(sqlite3_context* ctx, int argc, sqlite
         } else {
             out += s[i++];
         }
-        if (varchar2 && out.size() > kMaxSqlText)
+        if (varchar2 && out.size() > longest_text(ctx))
             return result_ora(ctx, ora_error(1489));
     }
     if (out.empty())

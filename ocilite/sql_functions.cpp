@@ -138,7 +138,8 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left)
     auto fs = char_starts(fill);
     long long fill_chars = static_cast<long long>(fs.size()) - 1;
     // The server cuts a padded text at its longest SQL string rather than build it whole.
-    size_t room = kMaxSqlText > s.size() ? kMaxSqlText - s.size() : 0;
+    const size_t longest = longest_text(ctx);
+    size_t room = longest > s.size() ? longest - s.size() : 0;
     std::string padding;
     for (long long k = 0; k < width - have; ++k) {
         long long c = k % fill_chars;

@@ -215,7 +215,7 @@ std::vector<Token> tokenize(std::string_view sql)
         } else {
             ++i;
             // Two-character operators stay one token.
-            static const char* kPairs[] = {"||", "<=", ">=", "<>", "!=", ":=", "=>", "**", ".."};
+            static const char* kPairs[] = {"||", "<=", ">=", "<>", "!=", "^=", ":=", "=>", "**", ".."};
             for (const char* p : kPairs)
                 if (c == static_cast<unsigned char>(p[0]) &&
                     at(i) == static_cast<unsigned char>(p[1])) {
@@ -301,6 +301,11 @@ StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens)
             info.bind_names.push_back(name);
         }
         if (words.size() < 6 && t.kind == Token::Word) {
+            // A block's label (<<main>> DECLARE ...) comes before the word that decides.
+            size_t before = sql.find_last_not_of(" \t\r\n", t.pos == 0 ? 0 : t.pos - 1);
+            if (words.empty() && t.pos > 0 && before != std::string_view::npos && before >= 1 &&
+                sql.substr(before - 1, 2) == "<<")
+                continue;
             std::string w = token_word(sql, t);
             // Modifiers between CREATE and the object kind do not decide the kind.
             if (!words.empty() && words[0] == "CREATE" &&

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "dictionary_sync.h"
+#include "engine_reach.h"
 #include "exact_numbers.h"
 #include "knobs.h"
 #include "materialized_views.h"
@@ -502,6 +503,7 @@ int refuse_unimplemented_at(OCIStmt& s, const Token& t, ErrorRecord& err)
 {
     s.parse_error_offset = static_cast<ub2>(client_offset(s, t.pos));
     err = ora_error(3001);
+    name_unbuilt_feature(err, s.text, t.pos);
     return -1;
 }
 
@@ -788,6 +790,11 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
             err = ora_error(1426);
             return false;
         }
+    if (ReachRefusal reach = engine_reach(s); !reach.err.empty()) {
+        s.parse_error_offset = static_cast<ub2>(client_offset(s, reach.pos));
+        err = reach.err;
+        return false;
+    }
     if (s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml)
         if (const Token* t = multiset_operator(s)) {
             refuse_unimplemented_at(s, *t, err);

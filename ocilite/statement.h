@@ -148,6 +148,9 @@ bool expand_pivots(OCIStmt& s, ErrorRecord& err);
 // Replaces bytes [pos, pos + len) of the statement's text, noting the edit for error offsets;
 // the caller tokenizes again.
 void edit_statement_text(OCIStmt& s, size_t pos, size_t len, const std::string& with);
+// At prepare: the older spellings Oracle still reads written in their current form (SNAPSHOT as
+// MATERIALIZED VIEW, ^= as <>), error offsets still pointing into the text as written.
+void spell_older_forms(OCIStmt& s);
 // INSERT INTO t alias ...: the alias, and the alias's prefix on the inserted columns, left out
 // (the engine takes no alias there).
 void drop_insert_alias(OCIStmt& s);

@@ -247,7 +247,7 @@ public:
     {
         text_ = text;
         if (tg_.returning_begin && !returned)
-            raise(3001, "unimplemented feature");
+            raise(3001, "unimplemented feature: RETURNING WITHOUT INTO");
         if (tg_.returning_begin && table_.is_view())
             raise(22816, ora_text(22816));
         if (tg_.returning_begin)
@@ -428,7 +428,7 @@ bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vecto
     if (triggers.empty() && tg.head != "MERGE")
         return false;
     if (!tg.ok)
-        raise(3001, "unimplemented feature");
+        raise(3001, "unimplemented feature: " + tg.head + " OF THIS FORM ON A TABLE WITH TRIGGERS");
     Conn& c = in.session().conn;
     Nesting nesting(in.session());
     std::string savepoint = "ocilite_dml_" + std::to_string(in.session().dml_depth);

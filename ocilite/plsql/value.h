@@ -14,6 +14,7 @@ namespace ocilite::plsql {
 struct Type;
 using TypeP = std::shared_ptr<const Type>;
 struct CursorState;
+struct Value;
 
 // What a Type::Table is: an associative array (INDEX BY), a nested table or a VARRAY.
 enum class CollectionKind : unsigned char { Associative, Nested, Varray };
@@ -49,6 +50,11 @@ struct Type {
     std::string object_name;
     std::vector<std::string> supertypes;
     bool ref = false; // a REF attribute: the reference's bytes as text
+    // The declaration a RECORD or collection type comes from: two types are one only when it
+    // is the same, however alike they are written. Null for types no declaration names.
+    const void* origin = nullptr;
+    // A RECORD's field defaults, evaluated where the type is declared; NULL where none.
+    std::vector<Value> defaults;
     // The SQL data type ALL_ARGUMENTS reports.
     std::string sql_name() const;
 };
@@ -173,6 +179,9 @@ struct RuntimeError {
 // Gives an unplaced error its place.
 void place_error(RuntimeError& e, int line, int col);
 
+// Whether a record or collection may go where type t is declared: a value of the same
+// declaration, or of none; a record also when either side is a %ROWTYPE with as many fields.
+bool fits_declared_type(const Value& v, const Type& t);
 // Deep copy for records and collections; other kinds are already values.
 Value copy_value(const Value& v);
 // The value converted to what a variable of type t holds; raises VALUE_ERROR and friends.

@@ -37,4 +37,22 @@ TEST_F(VirtualColumns, AreComputedOnReadAndRefusedOnWrite)
     });
 }
 
+// Written without a type, a virtual column has its expression's; its expression may call only
+// functions that give the same answer for the same row.
+TEST_F(VirtualColumns, TakeTheirExpressionsTypeAndPureFunctionsOnly)
+{
+    run({
+        {"create table vc_calc (qty number(5), dbl as (qty * 2), tag varchar2(5), lbl as "
+         "(lower(tag)))",
+         {}},
+        {"select column_name, data_type from user_tab_columns where table_name = 'VC_CALC' order "
+         "by column_id",
+         {{"QTY", "NUMBER"}, {"DBL", "NUMBER"}, {"TAG", "VARCHAR2"}, {"LBL", "VARCHAR2"}}},
+        {"create table vc_now (d date, later as (sysdate + 1))", {}, 54002},
+        {"create table vc_stamp (n number, s as (systimestamp))", {}, 54002},
+        {"create table vc_rand (n number, r as (dbms_random.value))", {}, 54002},
+        {"create table vc_now (d date, later as (d + 1))", {}},
+    });
+}
+
 } // namespace

@@ -5,8 +5,10 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/ime.h"
+#include "platform/ui/paint_pacing.h"
 #include "recording_wnd.h"
 #include "support/qt_app.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -291,6 +293,48 @@ TEST_F(WndTest, PaintRepaintsWhatWasInvalidatedAndTheCaretShowsOverIt)
     EXPECT_EQ(GetCaretOwner(), nullptr);
 }
 
+// While a run paces the paints, a window that takes part paints once in a frame however often
+// it is invalidated, the others at once; what waits is painted when the pacing ends.
+TEST_F(WndTest, PacedWindowPaintsOncePerFrameAndWhatWaitsWhenPacingEnds)
+{
+    RecordingWnd other;
+    ASSERT_TRUE(
+        other.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(120, 20, 220, 70), &top, 6));
+    int paced = 0, unpaced = 0;
+    auto counting = [](RecordingWnd& wnd, int& paints) {
+        return [&wnd, &paints](UINT message, WPARAM, LPARAM, LRESULT*) {
+            if (message != WM_PAINT)
+                return false;
+            CPaintDC dc(&wnd);
+            ++paints;
+            return true;
+        };
+    };
+    child.answer = counting(child, paced);
+    other.answer = counting(other, unpaced);
+    top.ShowWindow(SW_SHOW);
+    child.ValidateRect(nullptr);
+    other.ValidateRect(nullptr);
+    PacePaints(&child);
+    BeginPaintPacing();
+    constexpr int kChanges = 50;
+    for (int i = 0; i < kChanges; ++i) {
+        child.InvalidateRect(nullptr);
+        child.UpdateWindow();
+        other.InvalidateRect(nullptr);
+        other.UpdateWindow();
+    }
+    EXPECT_EQ(unpaced, kChanges);
+    EXPECT_LT(paced, kChanges / 2);
+    EXPECT_TRUE(child.GetUpdateRect(nullptr)) << "the last change waits for its frame";
+    EndPaintPacing();
+    EXPECT_TRUE(WaitUntil([&] {
+        QApplication::processEvents();
+        return !child.GetUpdateRect(nullptr);
+    }));
+    other.DestroyWindow();
+}
+
 TEST_F(WndTest, ScrollWindowMovesPixelsOnlyInsideTheClip)
 {
     CClientDC dc(&child); // client area 100 x 50
@@ -326,6 +370,33 @@ TEST_F(WndTest, GrowingKeepsThePixelsAndTheNewPartIsWhite)
         ASSERT_TRUE(
             child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &top, 5));
     }
+}
+
+// A pane squeezed to no width while hidden (a splitter's lower pane switched away) misses what
+// was invalidated meanwhile: given its size back, all of it is painted again.
+TEST_F(WndTest, RegainedSizeIsPaintedAgainWhereASmallerSizeCutItOff)
+{
+    child.MoveWindow(0, 0, 100, 50);
+    {
+        CClientDC dc(&child);
+        dc.FillSolidRect(0, 0, 100, 50, RGB(255, 0, 0));
+    }
+    child.ValidateRect(nullptr);
+    child.MoveWindow(0, 0, 0, 50);
+    child.InvalidateRect(nullptr);
+    child.MoveWindow(0, 0, 100, 50);
+    CRect update;
+    ASSERT_TRUE(child.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(0, 0, 100, 50));
+
+    // Laid out again at the same size, nothing more is out of date.
+    child.ValidateRect(nullptr);
+    child.MoveWindow(0, 0, 100, 50);
+    EXPECT_FALSE(child.GetUpdateRect(nullptr));
+    child.MoveWindow(0, 0, 60, 50);
+    child.MoveWindow(0, 0, 100, 50);
+    ASSERT_TRUE(child.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(60, 0, 100, 50));
 }
 
 TEST_F(WndTest, StandardBarsFollowTheirInfo)

@@ -368,6 +368,9 @@ void CFrameWnd::SetMessageText(LPCWSTR text)
     m_lastMessage = text ? text : u"";
     if (auto* status = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR)))
         status->SetPaneText(0, m_lastMessage);
+    else if (CFrameWnd* outer = GetParentFrame())
+        // A document's frame shows its texts in the bar of the frame around it.
+        outer->SetMessageText(m_lastMessage.GetString());
 }
 
 void CFrameWnd::SetMessageText(UINT id)

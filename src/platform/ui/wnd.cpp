@@ -10,6 +10,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_state.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/paint_pacing.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/scroll_bar_widget.h"
@@ -307,7 +308,9 @@ void WndImpl::ResizeSurface(QSize size)
     surfaceSize = size;
     const QRect area(QPoint(0, 0), size);
     invalid &= QRegion(area);
-    Invalidate(QRegion(area) - QRegion(surface.rect()), true);
+    keptArea &= area;
+    Invalidate(QRegion(area) - QRegion(keptArea & surface.rect()), true);
+    keptArea = area;
 }
 
 void WndImpl::EnsureSurface()
@@ -861,7 +864,7 @@ void CWnd::UpdateWindow()
     if (m_hWnd == nullptr || m_impl->invalid.isEmpty() || m_impl->painting)
         return;
     // WM_PAINT now, as the platform does; the screen shows the pixels on its next pass.
-    if (m_impl->client->isVisible()) {
+    if (m_impl->client->isVisible() && !HoldPaintForFrame(*m_impl)) {
         QRegion region = m_impl->invalid;
         m_impl->PaintInvalid();
         if (m_hWnd != nullptr)
