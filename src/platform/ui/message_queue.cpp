@@ -160,6 +160,12 @@ void InitWindowLayer()
     key_state_set_pump(&PumpInputOnly);
 }
 
+void OpenMessageQueue()
+{
+    std::lock_guard<std::mutex> guard(g_queue_lock);
+    g_shutting_down = false;
+}
+
 bool IsUiThread()
 {
     QThread* ui = g_ui_thread.load();

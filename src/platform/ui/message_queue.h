@@ -26,6 +26,9 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // Sets up the queue, the key-state filter and its pump on the calling thread, which must be
 // the thread of the QApplication. Idempotent; the first window calls it too.
 void InitWindowLayer();
+// The application's loop starting: the queue takes messages again if an earlier loop's end had
+// refused them (the toolkit's quit fails the waiting sends and closes the queue).
+void OpenMessageQueue();
 bool IsUiThread();
 
 // True while the UI thread waits in the input-only pump (key_state_pump): input only updates
