@@ -26,10 +26,10 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // Sets up the queue, the key-state filter and its pump on the calling thread, which must be
 // the thread of the QApplication. Idempotent; the first window calls it too.
 void InitWindowLayer();
-// The application's loop starting: the queue takes messages again if an earlier loop's end had
-// refused them (the toolkit's quit fails the waiting sends and closes the queue).
-void OpenMessageQueue();
 bool IsUiThread();
+// The end of the program's message loop refuses further messages (a worker's send then returns
+// 0); the loop starting again (a test's second run of the program) reopens the queue.
+void OpenMessageQueue();
 
 // True while the UI thread waits in the input-only pump (key_state_pump): input only updates
 // the key table then, and messages, timers and WM_PAINT wait until the pump returns.

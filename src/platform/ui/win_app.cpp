@@ -265,13 +265,6 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info)
     }
 }
 
-void CWinApp::SetRegistryKey(LPCWSTR key)
-{
-    m_pszRegistryKey = key ? key : u"";
-    m_pszProfileName = m_pszAppName;
-    profile_set_target(m_pszRegistryKey, m_pszProfileName);
-}
-
 UINT CWinApp::GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue)
 {
     return static_cast<UINT>(::GetProfileInt(section, entry, defaultValue));

@@ -63,8 +63,6 @@ public:
     void SetCommandLine(std::vector<std::u16string> arguments);
     const std::vector<std::u16string>& GetArguments() const { return m_arguments; }
 
-    // The profile store: the registry stand-in under key, or the ini file m_pszProfileName.
-    void SetRegistryKey(LPCWSTR key);
     UINT GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue);
     CString GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue = nullptr);
     BOOL WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value);
@@ -74,7 +72,6 @@ public:
     void LoadStdProfileSettings(UINT maxMru);
     // Puts path first in the recent-file list and stores the list; nothing without one.
     virtual void AddToRecentFileList(LPCWSTR path);
-    CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
 
     // Schedules OnIdle after the events now queued have run, or after delayMs at the latest.
     void RequestIdle(int delayMs = 0);
@@ -83,7 +80,6 @@ public:
 
     CWnd* m_pMainWnd = nullptr;
     CString m_pszAppName;
-    CString m_pszRegistryKey;
     CString m_pszProfileName;
 
 protected:

@@ -78,7 +78,6 @@ public:
     UINT SetDlgCtrlID(UINT id);
     CWnd* GetDlgItem(int id) const;
     DWORD GetStyle() const;
-    DWORD GetExStyle() const;
     // Changing WS_VSCROLL or WS_HSCROLL shows or hides the standard bar at once.
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL IsWindowVisible() const;
@@ -133,7 +132,6 @@ public:
     int GetScrollPos(int bar) const;
     int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
     void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
-    void GetScrollRange(int bar, int* minPos, int* maxPos) const;
     int GetScrollLimit(int bar);
     void ShowScrollBar(UINT bar, BOOL show = TRUE);
     BOOL EnableScrollBar(int bar, UINT arrows = ESB_ENABLE_BOTH);

@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <chrono>
 #include <map>
 #include <vector>
 
@@ -99,6 +100,9 @@ struct WndImpl {
     QImage surface;
     QSize surfaceSize;
     QRegion invalid;
+    // The part of the client that every size since the last resize kept: what a smaller size
+    // cut off missed the invalidations made meanwhile (a pane hidden at no width).
+    QRect keptArea;
     bool eraseNeeded = false;
     // One painter on the surface, shared by every context drawing on it at a time.
     QPainter* surfacePainter = nullptr;
@@ -107,6 +111,11 @@ struct WndImpl {
     bool painting = false;
     QRegion paintRegion;
     bool paintBegun = false;
+    // Paint pacing (paint_pacing.h): whether the window takes part, its last WM_PAINT pass
+    // under pacing, and whether a repaint waits for the frame's end.
+    bool paced = false;
+    std::chrono::steady_clock::time_point lastPaint;
+    bool frameRepaintQueued = false;
 
     CSize lastClientSize{-1, -1};
     std::vector<WndTimer*> timers;
@@ -147,6 +156,9 @@ struct WndImpl {
     // Gives the surface the client's size now, keeping the pixels it had.
     void EnsureSurface();
     int BorderWidth() const;
+    // A framed pop-up without a sizing border keeps the size the program gives it: the window
+    // manager then offers no resize handle along its edge.
+    void KeepFixedSize(QSize size);
     QPainter* AcquirePainter();
     void ReleasePainter();
 };

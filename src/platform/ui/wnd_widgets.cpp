@@ -7,6 +7,7 @@
 #include "platform/ui/key_map.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/modal_block.h"
+#include "platform/ui/paint_pacing.h"
 #include "platform/ui/sys_command.h"
 #include "platform/ui/wnd_impl.h"
 
@@ -197,7 +198,7 @@ void WndClientWidget::paintEvent(QPaintEvent* event)
         return;
     HWND hwnd = m_wnd->m_hWnd;
     ImplOf(m_wnd)->EnsureSurface();
-    if (!InInputOnlyPump())
+    if (!InInputOnlyPump() && !HoldPaintForFrame(*ImplOf(m_wnd)))
         ImplOf(m_wnd)->PaintInvalid();
     if (m_wnd == nullptr || CWnd::FromHandle(hwnd) != m_wnd)
         return;
