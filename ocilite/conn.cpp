@@ -583,10 +583,17 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         long count = std::atol(msg), columns = std::atol(values + 12);
         return ora_error(count > columns ? 913 : 947);
     }
+    // A subquery of more or fewer columns than the place it stands in takes.
+    if (const char* returns = std::strstr(msg, "sub-select returns ")) {
+        const char* expected = std::strstr(returns, "expected ");
+        return ora_error(expected && std::atol(returns + 19) < std::atol(expected + 9) ? 947 : 913);
+    }
     if (std::strstr(msg, "do not have the same number of result columns"))
         return ora_error(1789);
     if (std::strstr(msg, "misuse of aggregate") || std::strstr(msg, "aggregate functions are"))
         return ora_error(934);
+    if (std::strstr(msg, " is circularly defined"))
+        return ora_error(1731);
     if (std::strstr(msg, "because it is a view"))
         return ora_error(1732);
     if (std::strstr(msg, "no such savepoint"))

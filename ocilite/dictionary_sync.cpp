@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <span>
 
 #include "ascii.h"
@@ -131,6 +132,28 @@ std::vector<IndexColumn> index_columns(const std::string& sql)
     return out;
 }
 
+// An expression as the server writes it back: the table's columns quoted, no blank beside an
+// operator or a parenthesis, one between words.
+std::string server_written(const std::string& expression, const std::set<std::string>& columns)
+{
+    auto tokens = tokenize(expression);
+    auto sig = significant_tokens(tokens);
+    std::string out;
+    for (size_t k = 0; k < sig.size(); ++k) {
+        const Token& t = *sig[k];
+        std::string text = expression.substr(t.pos, t.len);
+        const bool column = t.kind == Token::Word && columns.count(token_word(expression, t)) &&
+                            !(k + 1 < sig.size() && is_op(expression, *sig[k + 1], '(')) &&
+                            !(k > 0 && is_op(expression, *sig[k - 1], '.'));
+        if (column)
+            text = quoted(token_word(expression, t));
+        if (k > 0 && t.kind != Token::Op && sig[k - 1]->kind != Token::Op)
+            out += ' ';
+        out += text;
+    }
+    return out;
+}
+
 // The expression of each virtual column of a CREATE TABLE text ("col [type] [GENERATED ALWAYS]
 // AS (expr)"), in the server's words, by column name.
 std::map<std::string, std::string> virtual_column_expressions(const std::string& sql)
@@ -138,6 +161,10 @@ std::map<std::string, std::string> virtual_column_expressions(const std::string&
     std::map<std::string, std::string> out;
     auto tokens = tokenize(sql);
     auto sig = significant_tokens(tokens);
+    std::set<std::string> columns;
+    for (const ListItem& item : list_items(sql, sig))
+        if (sig[item.first]->kind == Token::Quoted || sig[item.first]->kind == Token::Word)
+            columns.insert(token_name(sql, *sig[item.first]));
     for (const ListItem& item : list_items(sql, sig)) {
         int depth = 0;
         for (size_t k = item.first + 1; k + 1 < item.end; ++k) {
@@ -150,8 +177,8 @@ std::map<std::string, std::string> virtual_column_expressions(const std::string&
                 if (inner == 0)
                     break;
             }
-            out[token_name(sql, *sig[item.first])] =
-                condition_as_written(oracle_text(span(sql, sig, k + 2, close)));
+            out[token_name(sql, *sig[item.first])] = server_written(
+                condition_as_written(oracle_text(span(sql, sig, k + 2, close))), columns);
             break;
         }
     }

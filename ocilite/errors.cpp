@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <new>
+#include <utility>
 
 namespace ocilite {
 namespace {
@@ -239,6 +240,9 @@ const Message kMessages[] = {
     {1731, "circular view definition encountered"},
     {1775, "looping chain of synonyms"},
     {1795, "maximum number of expressions in a list is 1000"},
+    {1435, "user does not exist"},
+    {1749, "you may not GRANT/REVOKE privileges to/from yourself"},
+    {1927, "cannot REVOKE privileges you did not grant"},
     {12705, "Cannot access NLS data files or invalid environment specified"},
     {32044, "cycle detected while executing recursive WITH query"},
 };
@@ -263,6 +267,27 @@ ErrorRecord ora_error(int code, const std::string& detail)
     char head[16];
     std::snprintf(head, sizeof head, "ORA-%05d: ", code);
     return ErrorRecord{code, head + body + "\n"};
+}
+
+std::string message_without_arguments(int code)
+{
+    // The messages whose arguments ours fill as one detail.
+    static const std::pair<int, const char*> kBlank[] = {
+        {1, "unique constraint (.) violated"},
+        {932, "inconsistent datatypes: expected  got "},
+        {2290, "check constraint (.) violated"},
+        {2291, "integrity constraint (.) violated - parent key not found"},
+        {2292, "integrity constraint (.) violated - child record found"},
+        {12899, "value too large for column  (actual: , maximum: )"},
+    };
+    for (const auto& [number, text] : kBlank)
+        if (number == code)
+            return text;
+    std::string text = ora_error(code).text;
+    text.erase(0, text.find(": ") + 2);
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
 }
 
 ErrorRecord statement_bound_error()

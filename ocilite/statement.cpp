@@ -297,7 +297,9 @@ int syntax_error_code(const OCIStmt& s, size_t at, bool at_end)
 {
     int depth = 0;
     std::string prev, prev2;
-    bool in_select_list = false, in_values = false;
+    // Whether each parenthesis depth is inside a select list: a subquery's FROM ends only its own.
+    std::vector<bool> select_list(1, false);
+    bool in_values = false;
     const Token* here = nullptr;
     for (const auto& t : s.tokens) {
         if (!is_significant(t.kind))
@@ -307,19 +309,27 @@ int syntax_error_code(const OCIStmt& s, size_t at, bool at_end)
             break;
         }
         std::string w = t.kind == Token::Word ? token_word(s.text, t) : s.text.substr(t.pos, t.len);
-        if (w == "(")
+        if (w == "(") {
             ++depth;
+            select_list.resize(static_cast<size_t>(std::max(depth, 0)) + 1);
+            select_list.back() = false;
+        }
         if (w == ")")
             --depth;
+        const size_t level = static_cast<size_t>(std::max(depth, 0));
+        if (w == "SELECT" || w == "FROM")
+            select_list.resize(std::max(select_list.size(), level + 1));
         if (w == "SELECT")
-            in_select_list = true;
+            select_list[level] = true;
         if (w == "FROM")
-            in_select_list = false;
+            select_list[level] = false;
         if (w == "VALUES")
             in_values = true;
         prev2 = prev;
         prev = w;
     }
+    const bool in_select_list = depth >= 0 && static_cast<size_t>(depth) < select_list.size() &&
+                                select_list[static_cast<size_t>(depth)];
     std::string word = here ? (here->kind == Token::Word ? token_word(s.text, *here)
                                                          : s.text.substr(here->pos, here->len))
                             : "";
@@ -691,6 +701,41 @@ bool past_oracle_numbers(std::string_view t)
     return lead + exponent >= 126;
 }
 
+// CAST(d AS NUMBER) of a DATE or a TIMESTAMP, which the server refuses by their types where the
+// engine would read the date's text as a number: the CAST's significant index and the type the
+// server names, or nullopt.
+std::optional<std::pair<size_t, std::string>> datetime_cast_to_number(OCIStmt& s)
+{
+    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
+        return std::nullopt;
+    SignificantTokens w(s);
+    for (size_t k = 0; k + 1 < w.sig.size(); ++k) {
+        if (!w.is_word(k, "CAST") || !w.op(k + 1, '('))
+            continue;
+        const size_t close = w.match(k + 1);
+        size_t as = close;
+        int depth = 0;
+        for (size_t j = k + 2; j < close; ++j) {
+            depth += w.op(j, '(') ? 1 : w.op(j, ')') ? -1 : 0;
+            if (depth == 0 && w.is_word(j, "AS"))
+                as = j;
+        }
+        const std::string target = w.word(as + 1);
+        if (as + 1 >= close || as == k + 2 ||
+            !(target == "NUMBER" || target == "INTEGER" || target == "INT" || target == "DECIMAL" ||
+              target == "NUMERIC" || target == "SMALLINT" || target == "FLOAT"))
+            continue;
+        std::string type = expression_types(s, {{w.sig[k + 2], w.sig[as]}})[0];
+        if (type.rfind("DATE", 0) != 0 && type.rfind("TIMESTAMP", 0) != 0)
+            continue;
+        // The server names the type without its precision.
+        if (size_t open = type.find('('); open != std::string::npos)
+            type.erase(open, type.find(')', open) - open + 1);
+        return std::make_pair(k, type);
+    }
+    return std::nullopt;
+}
+
 bool translate_statement(OCIStmt& s, ErrorRecord& err,
                          std::set<std::pair<std::string, std::string>>* synonym_named)
 {
@@ -707,6 +752,12 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     if (size_t alias = select_alias_in_where(s); alias != static_cast<size_t>(-1)) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, s.tokens[alias].pos));
         err = ora_error(904, "\"" + token_word(s.text, s.tokens[alias]) + "\"");
+        return false;
+    }
+    if (auto cast = datetime_cast_to_number(s)) {
+        s.parse_error_offset = static_cast<ub2>(
+            client_offset(s, s.tokens[significant_indices(s.tokens)[cast->first]].pos));
+        err = ora_error(932, ": expected NUMBER got " + cast->second);
         return false;
     }
     for (Wrap& w : date_comparisons(s))

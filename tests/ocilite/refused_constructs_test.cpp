@@ -42,6 +42,7 @@ TEST_F(RefusedConstructs, AreRefusedAtTheirFirstWord)
         {"select cardinality(projects) from emp", "cardinality"},
         {"select dname, cursor(select ename from emp e where e.deptno = d.deptno) from dept d",
          "cursor"},
+        {"create table vis (a number, b number invisible)", "invisible"},
         {"create table ext (id number) organization external (type oracle_loader default "
          "directory d location ('x.csv'))",
          "external"},

@@ -91,6 +91,8 @@ int CComboBox::OnCreate(LPCREATESTRUCT cs)
         m_edit = std::make_unique<CEdit>();
         if (!m_edit->Create(WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 1, 1), this, kComboEditId))
             return -1;
+        // The focus given to the box goes on to its edit part, where the typing goes.
+        GetClientWidget()->setFocusProxy(m_edit->GetClientWidget());
     }
     return 0;
 }

@@ -537,10 +537,11 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
 
 BOOL CWnd::DestroyWindow()
 {
-    if (m_hWnd == nullptr)
+    if (m_hWnd == nullptr || m_impl->destroying)
         return FALSE;
     HWND hwnd = m_hWnd;
     WndImpl& impl = *m_impl;
+    impl.destroying = true;
     if (g_capture == this)
         ReleaseCapture();
     CaretWindowGone(this);

@@ -88,6 +88,8 @@ struct WndImpl {
     DWORD exStyle = 0;
     UINT id = 0;
     bool created = false; // WM_CREATE has run: WM_SIZE may follow
+    // DestroyWindow has begun: a second one (a close asked for meanwhile) does nothing.
+    bool destroying = false;
     // Above 0: the frame's height whatever height is asked (a closed drop-down's box).
     int closedHeight = 0;
     std::u16string text;
