@@ -663,9 +663,10 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
                 return Value::text("User-Defined Exception");
             if (n > 0)
                 return Value::text("-" + std::to_string(n) + ": non-ORACLE exception ");
-            // The error being handled has its own message, RAISE_APPLICATION_ERROR's text.
+            // An application error being handled has its own message, the one it was raised with.
+            constexpr long long kFirstApplicationError = -20999, kLastApplicationError = -20000;
             for (auto h = handling.rbegin(); h != handling.rend(); ++h)
-                if (h->code == -n)
+                if (h->code == -n && n >= kFirstApplicationError && n <= kLastApplicationError)
                     return Value::text(h->head());
             RuntimeError x;
             x.code = static_cast<int>(-n);
