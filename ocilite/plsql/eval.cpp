@@ -333,9 +333,9 @@ Value Interp::eval_binary(const Expr& e, Scope& sc)
         return compared(o, std::move(a), std::move(b), date_format());
     if (o == "+" || o == "-") {
         if (timestamp_call(*e.a) && b.kind == Value::Num)
-            a = timestamp_as_date(a);
+            a = datetime_as_date(a);
         if (timestamp_call(*e.b) && a.kind == Value::Num && o == "+")
-            b = timestamp_as_date(b);
+            b = datetime_as_date(b);
     }
     Value r = arithmetic(o, a, b);
     // The operand types are looked at only when the result has left the 32-bit range.
