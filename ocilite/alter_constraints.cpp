@@ -221,6 +221,15 @@ int add_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const Alter
                 .sql;
     }
     std::string constraint = (name.empty() ? "" : "CONSTRAINT " + quote(name) + " ") + body.sql;
+    if (kind == "FOREIGN") {
+        const std::vector<Constraint> added =
+            table_constraints("CREATE TABLE T (" + body.sql + ")");
+        if (!added.empty())
+            if (ErrorRecord e = missing_parent_key(c, owner, added[0]); !e.empty()) {
+                err = std::move(e);
+                return -1;
+            }
+    }
     // A constraint added disabled, or a check or foreign key enabled without validation, reads
     // none of the rows there: it waits in its state as ALTER TABLE ... ENABLE | DISABLE keeps it.
     if (disabled || (novalidate && (kind == "CHECK" || kind == "FOREIGN"))) {

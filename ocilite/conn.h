@@ -194,7 +194,6 @@ private:
     std::atomic<bool> break_requested{false};
     std::deque<Job*> queue;
     std::vector<std::shared_ptr<Job>> jobs;
-    std::atomic<int> queued{0}; // the queue's length, read by the idle worker without the lock
     std::thread worker;
     bool stopping = false;
 };

@@ -8,10 +8,10 @@
 namespace ocilite {
 namespace {
 
-// 0 = Monday ... 6 = Sunday; day 0 (0001-01-01) was a Monday.
+// 0 = Monday ... 6 = Sunday; day 0 was a Monday.
 int days_since_monday(long day)
 {
-    return static_cast<int>(day % 7);
+    return static_cast<int>((day % 7 + 7) % 7);
 }
 
 } // namespace

@@ -79,11 +79,12 @@ std::string created_table_owner(Pass& p, const std::string& own_schema, size_t t
     return written_owner(p, own_schema, table_word + 1);
 }
 
-// A table named in a definition with its owner (REFERENCES owner.t, CREATE INDEX ... ON
-// owner.t) is written bare, as the engine keeps a table's keys and indexes in the table's own
-// file; one in another schema than `owner` is refused at its owner.
-void bare_owned_table(Pass& p, size_t name, const std::string& own_schema, const std::string& owner,
-                      TranslateError& error)
+// A table or type named in a definition with its owner (REFERENCES owner.t, CREATE INDEX ... ON
+// owner.t, a column of type owner.t) is written bare, as the engine keeps a table's keys and
+// indexes in the table's own file and looks a column's type up in the table's schema; one in
+// another schema than `owner` is refused at its owner.
+void bare_owned_name(Pass& p, size_t name, const std::string& own_schema, const std::string& owner,
+                     TranslateError& error)
 {
     if (!p.is(name + 1, "."))
         return;
@@ -160,10 +161,12 @@ void create_table(Pass& p, const std::string& own_schema, TranslateError& error)
     const std::string owner = created_table_owner(p, own_schema, first);
     for (size_t k = open + 1; k + 1 < p.size(); ++k)
         if (p.word(k, "REFERENCES"))
-            bare_owned_table(p, k + 1, own_schema, owner, error);
+            bare_owned_name(p, k + 1, own_schema, owner, error);
     int d = p.depth(open) + 1;
     size_t item = open + 1;
     for (size_t k = open + 1; k < p.size() && p.depth(k) >= d; ++k) {
+        if (k == item && p.is(k + 2, "."))
+            bare_owned_name(p, k + 1, own_schema, owner, error);
         if (p.depth(k) == d && p.is(k, ","))
             item = k + 1;
         else if (p.depth(k) == d && p.word(k, "DEFAULT") && p.word(k + 1, "ON") &&
@@ -251,6 +254,15 @@ void index_kind_pass(std::vector<OutTok>& toks)
 void partitioning_pass(std::vector<OutTok>& toks, TranslateError& error)
 {
     Pass p(toks);
+    // Rows kept outside the database, and an index partitioned apart from its table, have
+    // nothing here to be kept in.
+    if (p.word(0, "CREATE"))
+        for (size_t k = 1; k + 1 < p.size(); ++k)
+            if (p.depth(k) == 0 && ((p.word(k, "ORGANIZATION") && p.word(k + 1, "EXTERNAL")) ||
+                                    (p.word(k, "GLOBAL") && p.word(k + 1, "PARTITION")))) {
+                error = {kUnimplemented, p.at(k + 1).pos};
+                return;
+            }
     if (p.size() < 4 || !p.word(0, "CREATE") || !p.word(1, "TABLE"))
         return;
     const size_t name = p.is(3, ".") ? 4 : 2;
@@ -276,7 +288,7 @@ void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,
     if (p.word(index, "INDEX")) {
         const size_t on = p.is(index + 2, ".") ? index + 4 : index + 2;
         if (p.word(on, "ON"))
-            bare_owned_table(p, on + 1, own_schema, written_owner(p, own_schema, index + 1), error);
+            bare_owned_name(p, on + 1, own_schema, written_owner(p, own_schema, index + 1), error);
         return;
     }
     bool view = false;

@@ -21,7 +21,7 @@ namespace {
 // Up to version 10 the catalog held the views: the first session of a later version drops them.
 // The catalog records this version with a fingerprint of its tables' setup, so that a session
 // runs the setup only when either changed.
-constexpr const char* kViewsVersion = "12";
+constexpr const char* kViewsVersion = "11";
 
 // An identity column's default draws from its own sequence, named in the default.
 #define IDENTITY_COLUMN "c.data_default LIKE 'OCILITE_IDENTITY(%'"

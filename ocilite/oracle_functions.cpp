@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -118,6 +119,8 @@ const char* error_text(int code)
         return "a non-numeric character was found where a numeric was expected";
     case 1861:
         return "literal does not match format string";
+    case 1862:
+        return "the numeric value does not match the length of the format item";
     case 1846:
         return "not a valid day of the week";
     case 1847:
@@ -266,6 +269,41 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
     result_text(ctx, text_of(v[0]));
 }
 
+// Whether text fits number model fmt (upper case) as TO_NUMBER reads it: no more digits on
+// either side of the decimal mark than the model has places for, a mark only where the model has
+// one, group marks only where it has them. Models of other elements are left to the reading.
+bool fits_number_model(const std::string& fmt, const std::string& text, char point, char group)
+{
+    if (fmt.find_first_not_of("90DG.,$SMI") != std::string::npos)
+        return true;
+    const size_t model_point = fmt.find_first_of("D.");
+    long whole_places = 0, fraction_places = 0;
+    for (size_t i = 0; i < fmt.size(); ++i)
+        if (fmt[i] == '9' || fmt[i] == '0')
+            ++(model_point != std::string::npos && i > model_point ? fraction_places
+                                                                   : whole_places);
+    const bool groups = fmt.find_first_of("G,") != std::string::npos;
+    long whole = 0, fraction = 0;
+    bool after_point = false;
+    for (char ch : text) {
+        if (ch >= '0' && ch <= '9')
+            ++(after_point ? fraction : whole);
+        else if (ch == point && !after_point && model_point != std::string::npos)
+            after_point = true;
+        else if (ch == group && !groups && !after_point)
+            return false;
+    }
+    return whole <= whole_places && fraction <= fraction_places &&
+           (after_point || text.find(point) == std::string::npos);
+}
+
+// Plain decimal text as TO_NUMBER reads it: [sign] digits [. digits] [E [sign] digits]; no
+// hexadecimal, infinity or NaN, which the C library would read.
+bool plain_number_text(const std::string& s)
+{
+    return !s.empty() && s.find_first_not_of("0123456789+-.eE") == std::string::npos;
+}
+
 void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
@@ -277,6 +315,8 @@ void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
         std::string fmt = ascii_upper(text_of(v[1]));
         char point = fmt.find('D') != std::string::npos ? c.decimal_mark : '.';
         char group = fmt.find('G') != std::string::npos ? c.group_mark : ',';
+        if (!fits_number_model(fmt, s, point, group))
+            return ora(ctx, 1722, "invalid number");
         std::string kept;
         for (char ch : s)
             if (ch == point)
@@ -301,16 +341,23 @@ void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
     if (auto exact = Decimal::parse(s))
         return result_decimal(ctx, *exact);
     double d = std::strtod(s.c_str(), &end);
-    if (s.empty() || *end != '\0')
+    if (!plain_number_text(s) || *end != '\0')
         return ora(ctx, 1722, "invalid number");
     sqlite3_result_double(ctx, d);
 }
 
 void number_to(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
 {
-    if (is_wide_number(v[0])) {
+    // A REAL holds a NUMBER by its 15 digits: 1.005 rounds as written, not as its binary
+    // neighbour just below.
+    constexpr long long kDecimalPlaces = 100;
+    const long long asked = argc > 1 ? sqlite3_value_int64(v[1]) : 0;
+    const bool real = sqlite3_value_type(v[0]) == SQLITE_FLOAT &&
+                      std::isfinite(sqlite3_value_double(v[0])) &&
+                      std::llabs(asked) <= kDecimalPlaces;
+    if (is_wide_number(v[0]) || real) {
         Decimal d = *decimal_of(v[0]);
-        long places = argc > 1 ? static_cast<long>(sqlite3_value_int64(v[1])) : 0;
+        long places = static_cast<long>(asked);
         if (round)
             return result_decimal(ctx, d.rounded(places));
         Decimal shifted = d * Decimal::scaled(1, places);

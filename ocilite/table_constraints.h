@@ -8,9 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "errors.h"
 #include "sql_rewrite.h"
 
 namespace ocilite {
+
+struct Conn;
 
 // Open the comments of ours in a stored CREATE TABLE text: a constraint's state ("NAME"
 // ENABLED|DISABLED VALIDATED|NOVALIDATE [: definition]) and the flags that change nothing the
@@ -64,6 +67,11 @@ std::string with_state_comment(const std::string& sql, const std::string& name,
 // The comment that keeps a constraint's state; the definition only for a disabled one.
 std::string state_comment(const std::string& name, bool enabled, bool validated,
                           const std::string& definition);
+
+// The server's error when foreign key `con` of a table of `owner` has no parent to refer to:
+// ORA-00942 for a missing table, 00904 for a missing column, 02270 for columns that are not its
+// enabled primary or unique key; empty when the key is there.
+ErrorRecord missing_parent_key(Conn& c, const std::string& owner, const Constraint& con);
 
 // Helpers of the CREATE-text readers.
 std::string word_at(const std::string& text, const std::vector<const Token*>& sig, size_t k);

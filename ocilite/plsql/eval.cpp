@@ -670,7 +670,7 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
                     return Value::text(h->head());
             RuntimeError x;
             x.code = static_cast<int>(-n);
-            x.message = ora_text(x.code);
+            x.message = message_without_arguments(x.code);
             return Value::text(x.head());
         }
         if (handling.empty())

@@ -2,6 +2,7 @@
 // is kept (with the INTO targets of SELECT INTO parsed as expressions) for the SQL bridge.
 #include "plsql/parser.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -22,6 +23,14 @@ constexpr int kMaxNesting = 250;
 bool is_reserved_end(const std::string& w)
 {
     return w == "END" || w == "EXCEPTION" || w == "ELSE" || w == "ELSIF" || w == "WHEN";
+}
+
+// A word of letters and underscores only, which may stand in generated SQL text as it is.
+bool plain_word(const std::string& w)
+{
+    return !w.empty() && std::all_of(w.begin(), w.end(), [](char ch) {
+        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_';
+    });
 }
 
 class Parser {
@@ -498,23 +507,20 @@ public:
             }
             if (t.text == "CASE")
                 return case_expr();
-            // EXTRACT(field FROM value) is SQL's, under the name it is registered by.
+            // EXTRACT(field FROM value) is SQL's: the call's name keeps the field word, so SQL
+            // reads it in its own form ("EXTRACT(YEAR FROM :A1)").
             if (t.text == "EXTRACT" && op("(", 1) && peek(2).kind == Tok::Ident &&
-                word("FROM", 3)) {
+                word("FROM", 3) && plain_word(peek(2).text)) {
                 next();
                 next();
                 auto e = make(Expr::Name, w);
                 Part head, call;
-                head.name = "OCILITE_EXTRACT";
+                head.name = "EXTRACT(" + next().text + " FROM";
                 call.call = true;
-                Arg field;
-                field.value = make(Expr::Str, here());
-                field.value->str = next().text;
                 next();
                 Arg value;
                 value.value = expr();
                 expect_op(")");
-                call.args.push_back(std::move(field));
                 call.args.push_back(std::move(value));
                 e->parts.push_back(std::move(head));
                 e->parts.push_back(std::move(call));

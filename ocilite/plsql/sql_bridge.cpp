@@ -972,7 +972,10 @@ Value Interp::sql_function(const std::string& name, const std::vector<Value>& ar
     sqlite3_stmt*& st = s_.sql_functions[key];
     if (!st) {
         std::string text = "SELECT " + name;
-        if (call && (!args.empty() || !is_sql_constant(name))) {
+        // The parser's EXTRACT(field FROM value) arrives as the name "EXTRACT(field FROM".
+        if (name.rfind("EXTRACT(", 0) == 0 && args.size() == 1) {
+            text += " :A1)";
+        } else if (call && (!args.empty() || !is_sql_constant(name))) {
             text += "(";
             for (size_t i = 0; i < args.size(); ++i)
                 text += (i ? ", :A" : ":A") + std::to_string(i + 1);

@@ -187,8 +187,9 @@ void PutColumn(CEditData* out, const oci_dataset* columns, int row, const Column
     ddl_put_name(out, ddl_cell(columns, row, u"COLUMN_NAME"));
     ddl_put(out, u"\t");
     ddl_pad_to_column(out, kTypeColumn);
-    ddl_put(out, type);
-    if (!ddl_is_empty(length) && type_takes_length(type)) {
+    const bool integer = ColumnRow(facts.integers, ddl_cell(columns, row, u"COLUMN_NAME")) >= 0;
+    ddl_put(out, integer ? u"INTEGER" : type);
+    if (!integer && !ddl_is_empty(length) && type_takes_length(type)) {
         ddl_put(out, u"(");
         ddl_put(out, length);
         const WCHAR* charUsed = ddl_cell(columns, row, u"CHAR_USED");
@@ -198,8 +199,6 @@ void PutColumn(CEditData* out, const oci_dataset* columns, int row, const Column
             charUsed[0] != semantics)
             ddl_put(out, semantics == u'B' ? u" CHAR" : u" BYTE");
         ddl_put(out, u")");
-    } else if (ColumnRow(facts.integers, ddl_cell(columns, row, u"COLUMN_NAME")) >= 0) {
-        ddl_put(out, u"(*,0)");
     }
     const WCHAR* defaultValue = ddl_cell(columns, row, u"DATA_DEFAULT");
     const WCHAR* name = ddl_cell(columns, row, u"COLUMN_NAME");
@@ -232,7 +231,28 @@ void PutColumn(CEditData* out, const oci_dataset* columns, int row, const Column
     }
 }
 
-// Everything between the column list and the LOB clauses.
+// Basic compression: a partitioned table keeps it as the default of its partitions. Older
+// servers have neither column and no compression.
+const WCHAR kCompressionQuery[] = u"select compression \n"
+                                  u"from all_tables \n"
+                                  u"where owner = :X0 \n"
+                                  u"and table_name = :X1 \n";
+const WCHAR kPartCompressionQuery[] = u"select def_compression compression \n"
+                                      u"from all_part_tables \n"
+                                      u"where owner = :X0 \n"
+                                      u"and table_name = :X1 \n";
+
+bool Compressed(oci_session* session, const WCHAR* owner, const WCHAR* table, bool partitioned)
+{
+    TempDataset ds = make_temp_dataset();
+    return ds &&
+           oci_select(session, ds.get(), partitioned ? kPartCompressionQuery : kCompressionQuery,
+                      kOneRow, g_msg_buf, u"SS", owner, table) == 0 &&
+           ddl_equals(ddl_cell(ds.get(), 0, u"COMPRESSION"), u"ENABLED");
+}
+
+// Everything between the column list and the LOB clauses: the physical properties come before
+// the partitions, as the statement's grammar has them.
 int PutTableOrganisation(oci_session* session, const WCHAR* owner, const WCHAR* table,
                          CEditData* out, const oci_dataset* props, bool temporary)
 {
@@ -245,13 +265,22 @@ int PutTableOrganisation(oci_session* session, const WCHAR* owner, const WCHAR* 
     const WCHAR* cluster = ddl_cell(props, 0, u"CLUSTER_NAME");
     if (!ddl_is_empty(cluster))
         return create_cluster_clause(session, owner, table, cluster, out);
-    if (ddl_equals(ddl_cell(props, 0, u"PARTITIONED"), u"YES"))
-        if (const int r = create_table_partitioned_clause(session, owner, table, out); r != 0)
+    const bool partitioned = ddl_equals(ddl_cell(props, 0, u"PARTITIONED"), u"YES");
+    if (ddl_is_empty(ddl_cell(props, 0, u"IOT_TYPE"))) {
+        if (const int r = ddl_put_segment_attributes(out, props, 0); r != 0)
             return r;
-    if (ddl_is_empty(ddl_cell(props, 0, u"IOT_TYPE")))
-        return ddl_put_segment_attributes(out, props, 0);
-    ddl_put(out, u"ORGANIZATION INDEX ");
-    return get_index_organized_properties(session, owner, table, out);
+        if (Compressed(session, owner, table, partitioned))
+            ddl_put(out, u"COMPRESS ");
+    } else {
+        ddl_put(out, u"ORGANIZATION INDEX ");
+        if (const int r = get_index_organized_properties(session, owner, table, out); r != 0)
+            return r;
+    }
+    if (!partitioned)
+        return 0;
+    if (!ddl_at_line_start(out))
+        ddl_put(out, u"\n");
+    return create_table_partitioned_clause(session, owner, table, out);
 }
 
 } // namespace

@@ -134,6 +134,25 @@ TEST_F(ObjectCommandsTest, SourceDocumentsCarryTheObjectsKeyAndAreFoundAgain)
     EXPECT_EQ(ActiveDoc(), table);
     for (const ModalRequest& request : modal.requests())
         ADD_FAILURE() << "unexpected question: " << to_utf8(request.text.c_str());
+
+    // Changed since it was fetched, the object is offered again; no keeps the document's text,
+    // yes fetches the new source into it.
+    ASSERT_EQ(oci_exec_sql(g_session, u"comment on table dept is 'Departments'", g_msg_buf), 0)
+        << to_utf8(g_msg_buf);
+    const std::string old = Text(table);
+    ModalRecorder refuse(IDNO);
+    EXPECT_TRUE(m_app->ActivateDocument(u"TABLE", m_owner.c_str(), u"DEPT"));
+    ASSERT_EQ(refuse.requests().size(), 1u);
+    EXPECT_NE(to_utf8(refuse.requests()[0].text.c_str()).find(".DEPT "), std::string::npos);
+    EXPECT_EQ(Text(table), old);
+    ModalRecorder accept(IDYES);
+    EXPECT_TRUE(m_app->ActivateDocument(u"TABLE", m_owner.c_str(), u"DEPT"));
+    EXPECT_EQ(accept.requests().size(), 1u);
+    EXPECT_NE(Text(table).find("'Departments'"), std::string::npos) << Text(table);
+    EXPECT_EQ(DocumentCount(), before + 1);
+    ModalRecorder again(IDYES);
+    EXPECT_TRUE(m_app->ActivateDocument(u"TABLE", m_owner.c_str(), u"DEPT"));
+    EXPECT_TRUE(again.requests().empty());
 }
 
 TEST_F(ObjectCommandsTest, GeneratorFailureKeepsTheDocumentAndDisconnectedOpensNothing)

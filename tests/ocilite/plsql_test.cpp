@@ -17,6 +17,12 @@ TEST_F(OciliteBlocks, BlocksPrintWhatTheServerPrints)
 {
     const BlockCase cases[] = {
         {"begin dbms_output.put_line('hello'); end;", "hello|", ""},
+        // SQLERRM of a number leaves the message's arguments empty, as the server does.
+        {"begin dbms_output.put_line(sqlerrm(-12899)); dbms_output.put_line(sqlerrm(-932)); "
+         "dbms_output.put_line(sqlerrm(-1400)); end;",
+         "ORA-12899: value too large for column  (actual: , maximum: )|ORA-00932: inconsistent "
+         "datatypes: expected  got |ORA-01400: cannot insert NULL into ()|",
+         ""},
         {"declare n number := 10; s varchar2(20) := 'x'; begin n := n * 2 + 1; s := s || n; "
          "dbms_output.put_line(s); end;",
          "x21|", ""},

@@ -143,6 +143,12 @@ TEST_F(SchemaDdlForms, RawValuesUnitNamesAndRefusedRoles)
          {{"1", "DEADBEEF", "DEADBEEF"}, {"2", "0ABC", "0ABC"}}},
         {"select count(*) from rw where r = hextoraw('deadbeef')", {{"1"}}},
         {"select hextoraw('0a0b') from dual", {{"0A0B"}}},
+        // So is text stored into a BLOB.
+        {"create table bw (id number, b blob)", {}},
+        {"insert into bw values (1, '0a1b')", {}},
+        {"insert into bw values (2, 'not hex')", {}, 1465},
+        {"update bw set b = 'zz'", {}, 1465},
+        {"select id, dbms_lob.getlength(b), rawtohex(b) from bw", {{"1", "2", "0A1B"}}},
         // A unit may declare subprograms named like the engine's own functions.
         {"create or replace package tot as function total (p number) return number; end tot;", {}},
         {"create or replace package body tot as function total (p number) return number is "
@@ -199,6 +205,59 @@ TEST_F(SchemaDdlForms, CollectionConstructorsOfLocalTypes)
          "  insert into cc values (a.count * 1000 + b.count * 100 + b(2) * 10 + b(3));\nend;",
          {}},
         {"select n from cc", {{"1347"}}},
+    });
+}
+
+// DDL that names a table, column or specification that is not there fails as the server fails
+// it, and leaves nothing behind; a view made with FORCE stays, INVALID.
+TEST_F(SchemaDdlForms, DdlNamingWhatIsNotThereFails)
+{
+    run({
+        {"create table nt_p (id number constraint nt_p_pk primary key, code number)", {}},
+        {"create table nt_c (id number references nt_missing)", {}, 942},
+        {"create table nt_c (id number, constraint nt_c_fk foreign key (id) references "
+         "nt_missing (id))",
+         {}, 942},
+        {"create table nt_c (id number references nt_p (nope))", {}, 904},
+        {"create table nt_c (id number references nt_p (code))", {}, 2270},
+        {"create table nt_c (id number references nt_p, parent number references nt_c)", {},
+         2268},
+        {"create table nt_c (id number references nt_p constraint nt_c_pk primary key, parent "
+         "number references nt_c)",
+         {}},
+        {"alter table nt_c add constraint nt_c_x foreign key (id) references nt_missing", {}, 942},
+        {"alter table nt_c add constraint nt_c_x foreign key (id) references nt_p (code)", {},
+         2270},
+        {"insert into nt_p values (1, 1)", {}},
+        {"insert into nt_c values (1, null)", {}},
+        {"select count(*) from user_tables where table_name = 'NT_C'", {{"1"}}},
+        {"comment on table nt_missing is 'x'", {}, 942},
+        {"comment on column nt_missing.id is 'x'", {}, 942},
+        {"comment on column nt_p.nope is 'x'", {}, 904},
+        {"comment on column nt_p.code is 'the code'", {}},
+        {"create view nt_v as select * from nt_missing", {}, 942},
+        {"create or replace view nt_v as select id, nope from nt_p", {}, 904},
+        {"select count(*) from user_objects where object_name = 'NT_V'", {{"0"}}},
+        {"create view nt_v as select id from nt_p", {}},
+        // Replacing fails too without taking the view there away.
+        {"create or replace view nt_v as select id from nt_missing", {}, 942},
+        {"select count(*) from nt_v", {{"1"}}},
+        {"create or replace force view nt_v as select id from nt_missing", {}, 24344},
+        {"select object_type, status from user_objects where object_name = 'NT_V'",
+         {{"VIEW", "INVALID"}}},
+        {"create view nt_w as select id from nt_p", {}},
+        {"select status from user_objects where object_name = 'NT_W'", {{"VALID"}}},
+        {"create type body nt_no_type as\n  member function f return number is\n  begin\n"
+         "    return 1;\n  end;\nend;",
+         {}, 24344},
+        {"create package body nt_no_pkg as\n  procedure p is\n  begin\n    null;\n  end;\nend;",
+         {}, 24344},
+        {"select name, line, position, text from user_errors where name like 'NT%' and line > 0 "
+         "order by name",
+         {{"NT_NO_PKG", "1", "14",
+           "PLS-00304: cannot compile body of 'NT_NO_PKG' without its specification"},
+          {"NT_NO_TYPE", "1", "11",
+           "PLS-00304: cannot compile body of 'NT_NO_TYPE' without its specification"}}},
     });
 }
 

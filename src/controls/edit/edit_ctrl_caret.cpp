@@ -318,9 +318,10 @@ void CEditCtrl::UpdateCaret(BOOL scroll, BOOL force, BOOL boundary)
             ImmReleaseContext(m_hWnd, imc);
         }
         RedrawRulerCellAllViews(point.x);
-        NotifyParent(WM_EDIT_CARETMOVED,
-                     static_cast<WPARAM>(m_pData->GetDisplayColumn(caret.y, caret.x)), caret.y);
     }
+    // Also without the focus: a search run from a dialog moves the caret the status bar shows.
+    NotifyParent(WM_EDIT_CARETMOVED,
+                 static_cast<WPARAM>(m_pData->GetDisplayColumn(caret.y, caret.x)), caret.y);
     OnCaretMoved();
     if (pos.y != disp.m_caretDispRow) {
         int oldRow = disp.m_caretDispRow;

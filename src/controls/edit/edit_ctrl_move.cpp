@@ -374,7 +374,9 @@ void CEditCtrl::OnSize(UINT type, int cx, int cy)
     if (cx == 0)
         return;
     if (m_pData->m_disp.m_wrapMode == 1) {
-        SetWrapWidthPixels(cx);
+        // The width the bars leave to the view, as everywhere else: the control's own size
+        // changes with bars of its own that a pane in a splitter keeps.
+        SetWrapWidthPixels(ClientWidth());
         UpdateWrapRows(TRUE, 0, 0);
     }
     CalcVisibleRows();

@@ -175,6 +175,21 @@ TEST_F(EditCtrlTest, EnsureVisibleScrollsSideways)
     EXPECT_EQ(edit.GetScrollPosEx(SB_HORZ), 10);
 }
 
+// Widened while scrolled to the end of a long row, the view's position falls back with the
+// shorter range: every pixel shown moved, so all of it is painted again.
+TEST_F(EditCtrlTest, PositionMovedByAWiderWindowRepaintsTheView)
+{
+    Make(std::u16string(200, u'x'), 161, 160);
+    edit.EnsureVisible(199, 0);
+    const int scrolled = edit.GetScrollPosEx(SB_HORZ);
+    edit.ValidateRect(nullptr);
+    edit.MoveWindow(0, 0, 1201, 160);
+    ASSERT_LT(edit.GetScrollPosEx(SB_HORZ), scrolled);
+    CRect update;
+    ASSERT_TRUE(edit.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(0, 0, 1201, 160));
+}
+
 TEST_F(EditCtrlTest, CaretUpdateTellsTheParentTheDisplayColumn)
 {
     Make(u"\tab\nあいう");
@@ -207,10 +222,14 @@ TEST_F(EditCtrlTest, CaretIsNotPlacedWithoutFocusUnlessForced)
     data.SetCaretPos(1, 2);
     edit.UpdateCaret(FALSE, FALSE);
     EXPECT_EQ(data.m_disp.m_caretDispRow, 0);
+    EXPECT_EQ(parent.Count(WM_EDIT_CARETMOVED), 0);
     edit.UpdateCaret(FALSE, TRUE);
     EXPECT_EQ(data.m_disp.m_caretDispRow, 1);
     EXPECT_EQ(data.m_disp.m_caretDispCol, 2);
-    EXPECT_EQ(parent.Count(WM_EDIT_CARETMOVED), 0);
+    // The parent still hears where a forced update put it (the status bar shows it).
+    ASSERT_EQ(parent.Count(WM_EDIT_CARETMOVED), 1);
+    EXPECT_EQ(parent.Last(WM_EDIT_CARETMOVED)->wParam, 2u);
+    EXPECT_EQ(parent.Last(WM_EDIT_CARETMOVED)->lParam, 1);
 }
 
 TEST_F(EditCtrlTest, VerticalMovesKeepTheRememberedColumn)
