@@ -208,9 +208,18 @@ int main(int argc, char** argv)
     const std::string logFolder = home + "/log/";
     Times plain, logged;
     std::vector<double> peer;
+    // The program without and with the log in turn, each first in every other round, the shell
+    // between them.
+    auto withLog = [&](bool on) {
+        g_option.SQL_LOGGING = on ? 1 : 0;
+        if (on) {
+            std::filesystem::remove_all(logFolder);
+            g_sql_logger->SetLogDir(utf8_to_u16(logFolder).c_str());
+        }
+        return ExecuteScript(frame, on ? logged : plain);
+    };
     for (int r = 0; r < runs; ++r) {
-        g_option.SQL_LOGGING = 0;
-        if (!ExecuteScript(frame, plain))
+        if (!withLog(r % 2 == 1))
             return 1;
         // A new database each time.
         std::remove((home + "/shell.db").c_str());
@@ -220,10 +229,7 @@ int main(int argc, char** argv)
             return 1;
         }
         peer.push_back(s);
-        std::filesystem::remove_all(logFolder);
-        g_option.SQL_LOGGING = 1;
-        g_sql_logger->SetLogDir(utf8_to_u16(logFolder).c_str());
-        if (!ExecuteScript(frame, logged))
+        if (!withLog(r % 2 == 0))
             return 1;
     }
     g_option.SQL_LOGGING = 0;

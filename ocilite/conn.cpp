@@ -592,6 +592,8 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(1789);
     if (std::strstr(msg, "misuse of aggregate") || std::strstr(msg, "aggregate functions are"))
         return ora_error(934);
+    if (std::strstr(msg, " is circularly defined"))
+        return ora_error(1731);
     if (std::strstr(msg, "because it is a view"))
         return ora_error(1732);
     if (std::strstr(msg, "no such savepoint"))

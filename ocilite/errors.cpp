@@ -240,6 +240,9 @@ const Message kMessages[] = {
     {1731, "circular view definition encountered"},
     {1775, "looping chain of synonyms"},
     {1795, "maximum number of expressions in a list is 1000"},
+    {1435, "user does not exist"},
+    {1749, "you may not GRANT/REVOKE privileges to/from yourself"},
+    {1927, "cannot REVOKE privileges you did not grant"},
     {12705, "Cannot access NLS data files or invalid environment specified"},
     {32044, "cycle detected while executing recursive WITH query"},
 };

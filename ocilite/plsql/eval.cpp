@@ -893,7 +893,7 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
         std::string running = running_schema() == s_.conn.schema ? "" : running_schema();
         if (ts.pct_rowtype) {
             std::string owner = path.size() > 1 ? path[0] : running;
-            auto cols = table_columns(owner, path.back());
+            auto cols = table_columns(owner, path.back(), true);
             if (!cols.empty()) {
                 auto t = std::make_shared<Type>();
                 t->base = Type::Record;
@@ -903,7 +903,7 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
             }
         } else if (path.size() >= 2) {
             std::string owner = path.size() > 2 ? path[path.size() - 3] : running;
-            for (const auto& [col, t] : table_columns(owner, path[path.size() - 2]))
+            for (const auto& [col, t] : table_columns(owner, path[path.size() - 2], true))
                 if (col == path.back())
                     return t;
         }

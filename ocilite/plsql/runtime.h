@@ -168,8 +168,10 @@ public:
     std::vector<std::pair<std::string, TypeP>> query_columns(const Sql& q, Scope& sc);
     // The types the query's columns describe as; a date the engine gives as text is a DATE.
     const std::vector<TypeP>& described_columns(const Sql& q, Scope& sc);
+    // A table's columns; its virtual ones too when with_virtual (a %ROWTYPE has them).
     std::vector<std::pair<std::string, TypeP>> table_columns(const std::string& owner,
-                                                             const std::string& table);
+                                                             const std::string& table,
+                                                             bool with_virtual = false);
     // SELECT name(args) FROM DUAL; without parentheses when call is false.
     Value sql_function(const std::string& name, const std::vector<Value>& args, bool call = true);
     void store_into(const std::vector<ExprP>& into, const std::vector<Value>& row, Scope& sc);

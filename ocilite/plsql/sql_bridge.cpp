@@ -414,30 +414,10 @@ long long run_to_end(Conn& c, sqlite3_stmt* st)
     return sqlite3_changes(c.db);
 }
 
-namespace {
-
-bool has_virtual_columns(Conn& c, const std::string& owner, const std::string& table)
+std::vector<std::pair<std::string, TypeP>>
+Interp::table_columns(const std::string& owner, const std::string& table, bool with_virtual)
 {
-    std::string schema = owner.empty() || owner == c.schema ? "main" : owner;
-    InternalScope internal(c);
-    sqlite3_stmt* st = nullptr;
-    bool found = false;
-    if (sqlite3_prepare_v2(c.db, "SELECT 1 FROM pragma_table_xinfo(?1, ?2) WHERE hidden IN (2, 3)",
-                           -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
-        found = sqlite3_step(st) == SQLITE_ROW;
-    }
-    sqlite3_finalize(st);
-    return found;
-}
-
-} // namespace
-
-std::vector<std::pair<std::string, TypeP>> Interp::table_columns(const std::string& owner,
-                                                                 const std::string& table)
-{
-    std::string key = owner + "." + table;
+    std::string key = owner + "." + table + (with_virtual ? "+" : "");
     auto it = table_cache_.find(key);
     if (it != table_cache_.end())
         return it->second;
@@ -446,10 +426,11 @@ std::vector<std::pair<std::string, TypeP>> Interp::table_columns(const std::stri
     // Only tells names apart: reading another schema's columns needs no grant.
     InternalScope internal(s_.conn);
     sqlite3_stmt* st = nullptr;
-    // Virtual columns are the engine's generated ones (hidden 2 and 3): a %ROWTYPE has them.
-    if (sqlite3_prepare_v2(s_.conn.db,
-                           "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden <> 1",
-                           -1, &st, nullptr) == SQLITE_OK) {
+    // Virtual columns are the engine's generated ones (hidden 2 and 3).
+    const char* sql = with_virtual
+                          ? "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden <> 1"
+                          : "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden = 0";
+    if (sqlite3_prepare_v2(s_.conn.db, sql, -1, &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -462,7 +443,8 @@ std::vector<std::pair<std::string, TypeP>> Interp::table_columns(const std::stri
     // OWNER.S where S is a private synonym of OWNER's stands for the synonym's target.
     std::string target_owner = owner, target = table;
     if (cols.empty() && !owner.empty() && follow_synonyms(s_.conn, target_owner, target))
-        cols = table_columns(target_owner == s_.conn.schema ? std::string() : target_owner, target);
+        cols = table_columns(target_owner == s_.conn.schema ? std::string() : target_owner, target,
+                             with_virtual);
     table_cache_[key] = cols;
     return cols;
 }
@@ -568,12 +550,14 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
                 bool values = prev == "VALUES";
                 std::vector<std::pair<std::string, TypeP>> cols;
                 if (!values)
-                    cols = table_columns(definer, t[q.begin + 1].text);
-                // The record holds the virtual columns too, which take no value.
+                    cols = table_columns(definer, t[q.begin + 1].text, true);
+                // A table's record holds its virtual columns too, which take no value.
                 if (values && q.begin + 2 < q.end) {
                     const bool owned = q.begin + 4 < q.end && t[q.begin + 3].text == ".";
-                    if (has_virtual_columns(s_.conn, owned ? t[q.begin + 2].text : definer,
-                                            t[q.begin + (owned ? 4 : 2)].text))
+                    const std::string owner = owned ? t[q.begin + 2].text : definer;
+                    const std::string& table = t[q.begin + (owned ? 4 : 2)].text;
+                    if (table_columns(owner, table, true).size() !=
+                        table_columns(owner, table).size())
                         raise(54013, ora_text(54013));
                 }
                 size_t from = values ? k : k - 2;

@@ -56,14 +56,24 @@ TriggeredTable::TriggeredTable(Interp& in, const std::string& owner, const std::
     view_ = object_is_view(c, owner_.empty() ? c.schema : owner_, table_, exists);
 }
 
-void TriggeredTable::refuse_unknown_columns(const std::vector<std::string>& named) const
+void TriggeredTable::refuse_unknown_columns(const std::vector<std::string>& named,
+                                            bool updating) const
 {
     if (columns_.empty())
         return; // no such table: the statement's own query reports it
-    for (const auto& name : named)
-        if (std::none_of(columns_.begin(), columns_.end(),
-                         [&](const auto& col) { return col.first == name; }))
-            raise(904, "\"" + name + "\": invalid identifier");
+    auto among = [](const std::vector<std::pair<std::string, TypeP>>& cols,
+                    const std::string& name) {
+        return std::any_of(cols.begin(), cols.end(),
+                           [&](const auto& col) { return col.first == name; });
+    };
+    for (const auto& name : named) {
+        if (among(columns_, name))
+            continue;
+        // A virtual column is the table's, but takes no value.
+        if (among(in_.table_columns(owner_, table_, true), name))
+            raise(updating ? 54017 : 54013, ora_text(updating ? 54017 : 54013));
+        raise(904, "\"" + name + "\": invalid identifier");
+    }
 }
 
 std::shared_ptr<Record> TriggeredTable::new_record() const

@@ -23,8 +23,9 @@ public:
     const std::vector<std::pair<std::string, TypeP>>& columns() const { return columns_; }
     const std::string& qualified() const { return qualified_; }
     bool is_view() const { return view_; }
-    // ORA-00904 for a named column the table lacks, before anything fires or is written.
-    void refuse_unknown_columns(const std::vector<std::string>& named) const;
+    // ORA-00904 for a named column the table lacks, before anything fires or is written;
+    // ORA-54013 (inserting) or ORA-54017 (updating) for a virtual one.
+    void refuse_unknown_columns(const std::vector<std::string>& named, bool updating) const;
     // A record with the table's columns, all NULL.
     std::shared_ptr<Record> new_record() const;
 

@@ -208,10 +208,14 @@ Value record_of_type(const Value& v, const Type& t, const std::string& date_form
     out.rec = std::make_shared<Record>();
     out.rec->type = std::make_shared<Type>(t);
     for (size_t i = 0; i < t.fields.size(); ++i) {
+        const TypeP& field = t.fields[i].second;
         out.rec->names.push_back(t.fields[i].first);
-        out.rec->values.push_back(v.is_null()
-                                      ? coerce(Value(), *t.fields[i].second, date_format)
-                                      : coerce(v.rec->values[i], *t.fields[i].second, date_format));
+        // An associative array is never NULL: a NULL record has it empty.
+        const bool emptied = v.is_null() && field->base == Type::Table &&
+                             field->collection == CollectionKind::Associative;
+        out.rec->values.push_back(emptied        ? empty_collection(field)
+                                  : v.is_null() ? coerce(Value(), *field, date_format)
+                                                : coerce(v.rec->values[i], *field, date_format));
     }
     return out;
 }

@@ -32,7 +32,7 @@ public:
     // nothing for the end.
     virtual int Write(const WCHAR* name, CEditData* out) = 0;
     // The statements left for the end; nothing when none was.
-    virtual int Finish(CEditData* out) = 0;
+    virtual void Finish(CEditData* out) = 0;
 };
 
 using ObjectSourceBatchMaker = std::unique_ptr<ObjectSourceBatch> (*)(oci_session* session,

@@ -87,6 +87,8 @@ public:
     void SetTitle(LPCWSTR title) override;
     // A new title that keeps the " *" of a modified document.
     void SetDocTitle(LPCWSTR title);
+    // The title without that mark: the document's name for a print job or a file.
+    CString GetPlainTitle() const;
     BOOL SaveModified() override;
     void OnCloseDocument() override;
 

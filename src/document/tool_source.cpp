@@ -143,11 +143,7 @@ int SourceOfAll(const ToolCommandContext& ctx, ObjectSourceGenerator generate,
             return cancelled;
     }
     if (batch) {
-        if (batch->Finish(&text) != 0) {
-            text.ClearText();
-            text.InsertText(u"-- " + std::u16string(g_msg_buf));
-            failed += (failed.empty() ? u"" : u", ") + std::u16string(u"ALTER TABLE");
-        }
+        batch->Finish(&text);
         if (text.GetTextLength() > 0)
             AppendObjectText(ctx, &text);
     }

@@ -232,7 +232,8 @@ void CSQLEditView::PrintText()
 {
     CPevraneDoc* doc = GetDocument();
     if (CAppServices* app = GetAppServices())
-        app->PrintText(&doc->m_sqlText, doc->GetTitle().GetString(), m_edit.m_lineNumberDigits);
+        app->PrintText(&doc->m_sqlText, doc->GetPlainTitle().GetString(),
+                       m_edit.m_lineNumberDigits);
 }
 
 void CSQLEditView::OnLineJump()

@@ -123,14 +123,13 @@ int DdlBatch::Write(const WCHAR* name, CEditData* out)
     return result;
 }
 
-int DdlBatch::Finish(CEditData* out)
+void DdlBatch::Finish(CEditData* out)
 {
     for (const std::u16string& statement : m_deferred) {
         ddl_put(out, statement);
         ddl_put(out, ddl_at_line_start(out) ? u"/\n" : u"\n/\n");
     }
     m_deferred.clear();
-    return 0;
 }
 
 DdlBatch* DdlBatch::Current()

@@ -18,7 +18,7 @@ public:
 
     std::vector<std::u16string> Order(const std::vector<std::u16string>& names) override;
     int Write(const WCHAR* name, CEditData* out) override;
-    int Finish(CEditData* out) override;
+    void Finish(CEditData* out) override;
 
     // While a batch writes a table: whether its foreign key to owner.table must wait for the end,
     // and the statement that adds it there.

@@ -36,13 +36,6 @@ void CollectMenuIds(CMenu* menu, std::set<UINT>* ids)
     }
 }
 
-void CollectMenuResource(UINT resourceId, std::set<UINT>* ids)
-{
-    CMenu menu;
-    if (menu.LoadMenu(resourceId))
-        CollectMenuIds(&menu, ids);
-}
-
 UINT ContextMenuOf(FocusPlace place)
 {
     switch (place) {
@@ -129,12 +122,26 @@ bool KeyWorksAt(FocusPlace place, const ACCEL& entry)
     }
 }
 
+std::set<UINT> MenuResourceCommands(UINT resourceId)
+{
+    std::set<UINT> ids;
+    CMenu menu;
+    if (menu.LoadMenu(resourceId))
+        CollectMenuIds(&menu, &ids);
+    return ids;
+}
+
+std::set<UINT> ContextMenuCommands(FocusPlace place)
+{
+    return MenuResourceCommands(ContextMenuOf(place));
+}
+
 std::set<UINT> OfferedCommands(FocusPlace place)
 {
-    std::set<UINT> offered;
+    std::set<UINT> offered = ContextMenuCommands(place);
     for (const UINT menu : {static_cast<UINT>(IDR_SQLTYPE), static_cast<UINT>(IDR_TAB_MENU),
-                            static_cast<UINT>(IDR_GRID_CALC_MENU), ContextMenuOf(place)})
-        CollectMenuResource(menu, &offered);
+                            static_cast<UINT>(IDR_GRID_CALC_MENU)})
+        offered.merge(MenuResourceCommands(menu));
     std::vector<UINT> buttons;
     if (LoadToolBarResource(IDR_MAINFRAME, &buttons))
         for (const UINT button : buttons)

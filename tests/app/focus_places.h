@@ -31,6 +31,10 @@ bool KeyWorksAt(FocusPlace place, const ACCEL& entry);
 
 // Every command id a person is offered at place (the menus' pop-up ids left out).
 std::set<UINT> OfferedCommands(FocusPlace place);
+// The command ids of a registered menu resource, its pop-ups' included.
+std::set<UINT> MenuResourceCommands(UINT resourceId);
+// Those of the context menu a right click opens there.
+std::set<UINT> ContextMenuCommands(FocusPlace place);
 
 // The toolkit key and modifiers of a default table's entry; Qt::Key_unknown for a key the
 // table does not use.

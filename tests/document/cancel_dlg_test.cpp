@@ -59,6 +59,18 @@ template <class Read> auto OnUi(Read read)
     return value;
 }
 
+// The dialog whose real half-second timer is stopped as soon as it is armed, before the worker
+// runs: the test fires the show timer itself, and a slow worker never finds it fired already.
+class HeldShowCancelDlg : public CCancelDlg {
+protected:
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CCancelDlg::OnInitDialog();
+        KillTimer(kCancelDlgShowTimer);
+        return result;
+    }
+};
+
 INT_PTR RunDialog(CCancelDlg& dialog, const std::function<void()>& work)
 {
     SuspendedThread worker(work);
@@ -68,10 +80,21 @@ INT_PTR RunDialog(CCancelDlg& dialog, const std::function<void()>& work)
     return result;
 }
 
+// The same with the dialog's hints going to a document that view shows.
+void RunDialogOver(CView& view, CCancelDlg& dialog, const std::function<void()>& work)
+{
+    CPevraneDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.AddView(&view);
+    dialog.m_targetDoc = &doc;
+    RunDialog(dialog, work);
+    doc.RemoveView(&view);
+}
+
 TEST(CancelDlgTest, HiddenAtFirstThenShownWithTheClock)
 {
     EnsureTestApplication();
-    CCancelDlg dialog;
+    HeldShowCancelDlg dialog;
     dialog.m_showElapsed = 1;
     bool hiddenAtStart = false;
     bool shown = false;
@@ -264,17 +287,13 @@ public:
 TEST(CancelDlgTest, QueuedOutputKeepsItsPlaceAmongWhatTheWorkerSends)
 {
     EnsureTestApplication();
-    CPevraneDoc doc;
-    doc.m_bAutoDelete = FALSE;
     TranscriptView view;
-    doc.AddView(&view);
     CCancelDlg dialog;
-    dialog.m_targetDoc = &doc;
     // More than the queue holds, so the worker also waits for the views to catch up.
     constexpr int kLines = 100000;
     constexpr int kSyncEvery = 9973;
     std::string expected;
-    RunDialog(dialog, [&] {
+    RunDialogOver(view, dialog, [&] {
         std::u16string line;
         for (int i = 0; i < kLines; ++i) {
             // The worker reuses its buffer at once: the queue must have copied the text.
@@ -293,7 +312,6 @@ TEST(CancelDlgTest, QueuedOutputKeepsItsPlaceAmongWhatTheWorkerSends)
         dialog.EnableCancel(FALSE);
         dialog.Done(0);
     });
-    doc.RemoveView(&view);
     EXPECT_TRUE(view.m_transcript == expected)
         << view.m_transcript.substr(0, 200) << " ... " << view.m_transcript.size() << " bytes";
     EXPECT_EQ(to_utf8(dialog.GetStatusText(0).str()), "last");
@@ -329,15 +347,11 @@ public:
 TEST(CancelDlgTest, PaneSwitchesOfARunAreCoalescedAndTheLastOneShows)
 {
     EnsureTestApplication();
-    CPevraneDoc doc;
-    doc.m_bAutoDelete = FALSE;
     PaneView view;
-    doc.AddView(&view);
     CCancelDlg dialog;
-    dialog.m_targetDoc = &doc;
     constexpr int kQueries = 1000;
     int resultsAtActivate = 0;
-    RunDialog(dialog, [&] {
+    RunDialogOver(view, dialog, [&] {
         for (int i = 0; i < kQueries; ++i) {
             ViewHint statement[] = {{HINT_STATUS_TEXT, HintText(u"")},
                                     {HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_TEXT)},
@@ -359,7 +373,6 @@ TEST(CancelDlgTest, PaneSwitchesOfARunAreCoalescedAndTheLastOneShows)
         dialog.EnableCancel(FALSE);
         dialog.Done(0);
     });
-    doc.RemoveView(&view);
     EXPECT_LT(view.m_switches, kQueries / 2) << "of " << 2 * kQueries + 2 << " requests";
     EXPECT_EQ(view.m_paneAtActivate, RESULT_PANE_TEXT);
     EXPECT_EQ(resultsAtActivate, kQueries);

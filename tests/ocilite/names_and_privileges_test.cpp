@@ -79,8 +79,9 @@ TEST_F(OciliteNames, GrantsAndRevokesDecideWhatAnotherSchemaMayDo)
               (Rows{{"SELECT", "YES"}, {"UPDATE", "YES"}}));
     run(*owner, "revoke all on emp from scott");
     EXPECT_EQ(scott->exec("update " + emp + " set sal = sal"), OCI_ERROR);
-    // The PUBLIC grant SCOTT gave still lets everyone read.
-    EXPECT_EQ(scott->one("select count(*) from " + emp), "2000");
+    // The PUBLIC grant SCOTT gave with the option he lost went with it.
+    EXPECT_EQ(scott->one("select count(*) from " + emp), "<none>");
+    EXPECT_EQ(scott->error_code(), 942);
 
     const struct {
         const char* sql;

@@ -26,6 +26,11 @@ TEST_F(PlsqlRecords, FieldsStartAtTheirDefaultsAndTakeRecordsByPosition)
          "null; dbms_output.put_line(nvl(to_char(x.a), 'null') || nvl(x.b, 'null')); x.a := 2; "
          "dbms_output.put_line(x.a); end;",
          "nullnull|2|", 0},
+        {"declare type aa is table of number index by pls_integer; type inner_r is record (n "
+         "number := 3); type r is record (a number := 1, l aa, i inner_r); x r; begin x.l(1) := "
+         "5; x := null; dbms_output.put_line(x.l.count || nvl(to_char(x.a), '-') || "
+         "nvl(to_char(x.i.n), '-')); end;",
+         "0--|", 0},
         // A cursor's %ROWTYPE goes to a declared record field by field, under its names.
         {"declare cursor c is select deptno, dname from dept order by deptno; type r is record "
          "(a number, b varchar2(20)); x r; y c%rowtype; d dept%rowtype; begin open c; fetch c "
@@ -44,6 +49,11 @@ TEST_F(PlsqlRecords, RowtypeHoldsVirtualColumnsThatTakeNoValue)
                              "varchar2(5), lbl varchar2(5) generated always as (lower(code)))"),
               OCI_SUCCESS);
     ASSERT_EQ(pl->sql().exec("insert into rv_line (qty, code) values (4, 'AB')"), OCI_SUCCESS);
+    // Rows written one by one for a trigger leave the virtual columns to the table.
+    ASSERT_EQ(pl->run("create trigger rv_line_up before insert on rv_line for each row begin "
+                      ":new.code := upper(:new.code); end;"),
+              OCI_SUCCESS)
+        << pl->error_text();
     const std::vector<OraBlockCase> cases = {
         {"declare r rv_line%rowtype; begin select * into r from rv_line; "
          "dbms_output.put_line(r.qty || r.dbl || r.code || r.lbl); end;",
@@ -52,9 +62,10 @@ TEST_F(PlsqlRecords, RowtypeHoldsVirtualColumnsThatTakeNoValue)
          54013},
         {"declare r rv_line%rowtype; begin r.qty := 1; update rv_line set row = r; end;", "",
          54017},
-        {"declare r rv_line%rowtype; begin r.qty := 5; insert into rv_line (qty) values "
-         "(r.qty); select count(*) into r.qty from rv_line; dbms_output.put_line(r.qty); end;",
-         "2|", 0},
+        {"declare r rv_line%rowtype; begin r.qty := 5; insert into rv_line (qty, code) values "
+         "(r.qty, 'cd'); select dbl || lbl into r.code from rv_line where qty = 5; "
+         "dbms_output.put_line(r.code); end;",
+         "10cd|", 0},
     };
     run_ora_block_cases(*pl, cases);
 }

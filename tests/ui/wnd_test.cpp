@@ -85,6 +85,9 @@ TEST_F(WndTest, KeysBecomeKeyDownCharAndKeyUp)
         {Qt::Key_Left, Qt::ShiftModifier, "", WM_KEYDOWN, VK_LEFT, u""},
         {Qt::Key_Tab, Qt::NoModifier, "\t", WM_KEYDOWN, VK_TAB, u"\t"},
         {Qt::Key_F, Qt::AltModifier, "f", WM_SYSKEYDOWN, 'F', u"f"},
+        // Shift+8 gives the symbol; the key is 8, and only the keypad's is MULTIPLY.
+        {Qt::Key_Asterisk, Qt::ShiftModifier, "*", WM_KEYDOWN, '8', u"*"},
+        {Qt::Key_Asterisk, Qt::KeypadModifier, "*", WM_KEYDOWN, VK_MULTIPLY, u"*"},
     };
     SHORT stateInHandler = 0;
     child.answer = [&](UINT message, WPARAM wParam, LPARAM, LRESULT*) {
@@ -397,6 +400,22 @@ TEST_F(WndTest, RegainedSizeIsPaintedAgainWhereASmallerSizeCutItOff)
     child.MoveWindow(0, 0, 100, 50);
     ASSERT_TRUE(child.GetUpdateRect(&update));
     EXPECT_EQ(update, CRect(60, 0, 100, 50));
+}
+
+// A framed pop-up keeps the size the program gives it unless it has a sizing border, so that
+// the window manager offers no resize handle on a fixed dialog.
+TEST_F(WndTest, OnlyPopUpsWithASizingBorderCanBeResizedByThePerson)
+{
+    for (const DWORD sizing : {DWORD{0}, WS_THICKFRAME}) {
+        CWnd popup;
+        ASSERT_TRUE(popup.CreateEx(0, nullptr, u"box", WS_POPUP | WS_CAPTION | sizing,
+                                   CRect(10, 10, 210, 110), &top, 0));
+        popup.MoveWindow(10, 10, 300, 150);
+        const QWidget* frame = popup.GetWidget();
+        EXPECT_EQ(frame->size(), QSize(300, 150)) << sizing;
+        EXPECT_EQ(frame->minimumSize() == frame->maximumSize(), sizing == 0) << sizing;
+        popup.DestroyWindow();
+    }
 }
 
 TEST_F(WndTest, StandardBarsFollowTheirInfo)

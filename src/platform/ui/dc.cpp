@@ -626,6 +626,29 @@ BOOL CDC::Polygon(const POINT* points, int count)
     return TRUE;
 }
 
+BOOL CDC::Ellipse(const RECT* rect)
+{
+    QPainter* painter = m_state->Begin();
+    if (painter == nullptr)
+        return FALSE;
+    const CPen& pen = m_state->attributes.pen ? *m_state->attributes.pen : DefaultPen();
+    const CBrush& brush = m_state->attributes.brush ? *m_state->attributes.brush : DefaultBrush();
+    painter->setCompositionMode(ModeOfRop2(m_state->attributes.rop2));
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(pen.Style() == PS_NULL ? QPen(Qt::NoPen)
+                                           : QPen(QColorFromRef(pen.Color()), pen.Width()));
+    painter->setBrush(brush.IsHollow() ? QBrush(Qt::NoBrush)
+                                       : QBrush(QColorFromRef(brush.Color())));
+    // The outline runs inside the rectangle, as the platform draws it.
+    const qreal inset = pen.Style() == PS_NULL ? 0 : pen.Width() / 2.0;
+    painter->drawEllipse(QRectF(rect->left + inset, rect->top + inset,
+                                rect->right - rect->left - 2 * inset,
+                                rect->bottom - rect->top - 2 * inset));
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    m_state->Done();
+    return TRUE;
+}
+
 COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 {
     QPainter* painter = m_state->Begin();

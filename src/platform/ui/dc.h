@@ -149,6 +149,8 @@ public:
     BOOL Rectangle(const RECT* rect);
     // Filled with the current brush (alternate fill) and outlined with the current pen.
     BOOL Polygon(const POINT* points, int count);
+    // The ellipse inside the rectangle, filled and outlined the same way.
+    BOOL Ellipse(const RECT* rect);
     COLORREF SetPixel(int x, int y, COLORREF color);
     COLORREF GetPixel(int x, int y) const;
 

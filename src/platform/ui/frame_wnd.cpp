@@ -20,7 +20,6 @@
 #include "platform/ui/work_area.h"
 
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <algorithm>
@@ -532,7 +531,7 @@ void CFrameWnd::OnDestroy()
     if (app != nullptr && app->m_pMainWnd == this) {
         // The main window gone ends the program's message loop.
         app->m_pMainWnd = nullptr;
-        QCoreApplication::quit();
+        app->EndMessageLoop();
     }
     CWnd::OnDestroy();
 }

@@ -73,8 +73,10 @@ public:
     // Puts path first in the recent-file list and stores the list; nothing without one.
     virtual void AddToRecentFileList(LPCWSTR path);
 
-    // Schedules OnIdle after the events now queued have run.
-    void RequestIdle();
+    // Schedules OnIdle after the events now queued have run, or after delayMs at the latest.
+    void RequestIdle(int delayMs = 0);
+    // Ends Run's message loop and the loops running inside it; nothing outside Run.
+    void EndMessageLoop();
 
     CWnd* m_pMainWnd = nullptr;
     CString m_pszAppName;
@@ -92,6 +94,7 @@ private:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::vector<std::u16string> m_arguments;
     std::unique_ptr<QTimer> m_idleTimer;
+    bool m_inMessageLoop = false;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     DECLARE_MESSAGE_MAP()
 };

@@ -253,6 +253,13 @@ int WndImpl::BorderWidth() const
     return (style & WS_BORDER) ? 1 : 0;
 }
 
+void WndImpl::KeepFixedSize(QSize size)
+{
+    if (frame->isWindow() && !(frame->windowFlags() & Qt::FramelessWindowHint) &&
+        (style & WS_POPUP) && !(style & WS_THICKFRAME))
+        frame->setFixedSize(size);
+}
+
 void WndImpl::Layout()
 {
     QRect area = frame->rect();
@@ -510,6 +517,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     }
     if (!child && !impl.text.empty())
         impl.frame->setWindowTitle(QString::fromUtf16(impl.text.data(), impl.text.size()));
+    impl.KeepFixedSize(QSize(std::max(0, cs.cx), std::max(0, cs.cy)));
     impl.frame->setGeometry(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy));
     impl.Layout();
 
@@ -529,10 +537,11 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
 
 BOOL CWnd::DestroyWindow()
 {
-    if (m_hWnd == nullptr)
+    if (m_hWnd == nullptr || m_impl->destroying)
         return FALSE;
     HWND hwnd = m_hWnd;
     WndImpl& impl = *m_impl;
+    impl.destroying = true;
     if (g_capture == this)
         ReleaseCapture();
     CaretWindowGone(this);
@@ -753,6 +762,7 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
         geometry.setSize(QSize(std::max(0, cx),
                                m_impl->closedHeight > 0 ? m_impl->closedHeight : std::max(0, cy)));
     if (geometry != frame->geometry()) {
+        m_impl->KeepFixedSize(geometry.size());
         frame->setGeometry(geometry);
         m_impl->Layout();
     } else if (flags & SWP_FRAMECHANGED) {

@@ -219,6 +219,9 @@ protected:
     virtual void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
     virtual void OnContextMenu(CWnd* wnd, CPoint point);
     virtual BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    // A button press is coming; the default asks the parent first (a view activates itself
+    // whichever of its controls was clicked), then MA_ACTIVATE.
+    virtual int OnMouseActivate(CWnd* topLevel, UINT hitTest, UINT message);
     virtual UINT OnGetDlgCode();
     virtual void OnCaptureChanged(CWnd* wnd);
 

@@ -88,6 +88,8 @@ struct WndImpl {
     DWORD exStyle = 0;
     UINT id = 0;
     bool created = false; // WM_CREATE has run: WM_SIZE may follow
+    // DestroyWindow has begun: a second one (a close asked for meanwhile) does nothing.
+    bool destroying = false;
     // Above 0: the frame's height whatever height is asked (a closed drop-down's box).
     int closedHeight = 0;
     std::u16string text;
@@ -154,6 +156,9 @@ struct WndImpl {
     // Gives the surface the client's size now, keeping the pixels it had.
     void EnsureSurface();
     int BorderWidth() const;
+    // A framed pop-up without a sizing border keeps the size the program gives it: the window
+    // manager then offers no resize handle along its edge.
+    void KeepFixedSize(QSize size);
     QPainter* AcquirePainter();
     void ReleasePainter();
 };
