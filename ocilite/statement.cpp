@@ -736,6 +736,86 @@ std::optional<std::pair<size_t, std::string>> datetime_cast_to_number(OCIStmt& s
     return std::nullopt;
 }
 
+// The kind the server names a type by in ORA-00932: CHAR, NUMBER, DATE or TIMESTAMP; empty when
+// the type is unknown or another.
+std::string type_family(const std::string& type)
+{
+    for (const char* family : {"NUMBER", "FLOAT", "BINARY", "INTEGER"})
+        if (type.rfind(family, 0) == 0)
+            return "NUMBER";
+    for (const char* family : {"VARCHAR", "CHAR", "NVARCHAR", "NCHAR"})
+        if (type.rfind(family, 0) == 0)
+            return "CHAR";
+    if (type.rfind("DATE", 0) == 0)
+        return "DATE";
+    return type.rfind("TIMESTAMP", 0) == 0 && type.find("ZONE") == std::string::npos
+               ? "TIMESTAMP"
+               : std::string();
+}
+
+// The results of a CASE (after THEN and ELSE) or the arguments of COALESCE, where each is one
+// literal or one column: the server takes them all in the first one's type and refuses another
+// (ORA-00932, expected the first's, got the other's). The offending item's significant index and
+// the error's detail, or nullopt.
+std::optional<std::pair<size_t, std::string>> branch_type_mismatch(OCIStmt& s)
+{
+    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
+        return std::nullopt;
+    SignificantTokens w(s);
+    for (size_t k = 0; k + 1 < w.sig.size(); ++k) {
+        const bool coalesce = w.is_word(k, "COALESCE") && w.op(k + 1, '(');
+        if (!coalesce && !w.is_word(k, "CASE"))
+            continue;
+        // Each result as [first, end) of the significant tokens.
+        std::vector<std::pair<size_t, size_t>> results;
+        size_t start = coalesce ? k + 2 : w.sig.size();
+        int depth = 0;
+        for (size_t j = k + (coalesce ? 2 : 1); j < w.sig.size(); ++j) {
+            const bool top = depth == 0;
+            depth += w.op(j, '(') ? 1 : w.op(j, ')') ? -1 : 0;
+            if (coalesce && (depth < 0 || (top && w.op(j, ',')))) {
+                results.emplace_back(start, j);
+                start = j + 1;
+                if (depth < 0)
+                    break;
+                continue;
+            }
+            if (coalesce || !top)
+                continue;
+            if (w.is_word(j, "CASE"))
+                break; // a nested CASE is read on its own
+            const bool ends = w.is_word(j, "WHEN") || w.is_word(j, "ELSE") || w.is_word(j, "END");
+            if (ends && start < j)
+                results.emplace_back(start, j);
+            if (ends)
+                start = w.sig.size();
+            if (w.is_word(j, "THEN") || w.is_word(j, "ELSE"))
+                start = j + 1;
+            if (w.is_word(j, "END"))
+                break;
+        }
+        std::string expected;
+        for (auto [first, end] : results) {
+            const Token& t = w.token(first);
+            const bool single = end == first + 1 || (end == first + 3 && w.op(first + 1, '.'));
+            const bool plain =
+                t.kind == Token::String || t.kind == Token::Number ||
+                ((t.kind == Token::Word || t.kind == Token::Quoted) && !w.is_word(first, "NULL"));
+            if (!single || !plain)
+                continue;
+            const std::string family =
+                type_family(select_item_types(s, {{w.sig[first], w.sig[end - 1] + 1}})[0]);
+            if (family.empty())
+                continue;
+            if (expected.empty())
+                expected = family;
+            else if (family != expected)
+                return std::make_pair(first, ": expected " + expected + " got " + family);
+        }
+    }
+    return std::nullopt;
+}
+
 bool translate_statement(OCIStmt& s, ErrorRecord& err,
                          std::set<std::pair<std::string, std::string>>* synonym_named)
 {
@@ -758,6 +838,12 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         s.parse_error_offset = static_cast<ub2>(
             client_offset(s, s.tokens[significant_indices(s.tokens)[cast->first]].pos));
         err = ora_error(932, ": expected NUMBER got " + cast->second);
+        return false;
+    }
+    if (auto branch = branch_type_mismatch(s)) {
+        s.parse_error_offset = static_cast<ub2>(
+            client_offset(s, s.tokens[significant_indices(s.tokens)[branch->first]].pos));
+        err = ora_error(932, branch->second);
         return false;
     }
     for (Wrap& w : date_comparisons(s))
