@@ -725,7 +725,7 @@ std::optional<std::pair<size_t, std::string>> datetime_cast_to_number(OCIStmt& s
             !(target == "NUMBER" || target == "INTEGER" || target == "INT" || target == "DECIMAL" ||
               target == "NUMERIC" || target == "SMALLINT" || target == "FLOAT"))
             continue;
-        std::string type = expression_types(s, {{w.sig[k + 2], w.sig[as]}})[0];
+        std::string type = select_item_types(s, {{w.sig[k + 2], w.sig[as]}})[0];
         if (type.rfind("DATE", 0) != 0 && type.rfind("TIMESTAMP", 0) != 0)
             continue;
         // The server names the type without its precision.
