@@ -36,12 +36,15 @@ n=0
 while read -r name keys; do
     [[ -z "$name" || "$name" == \#* ]] && continue
     n=$((n + 1))
-    # A "pause" among the keys waits for what the keys before it opened; "click X Y" clicks there.
+    # A "pause" among the keys waits for what the keys before it opened; "click X Y" clicks there;
+    # "type WORDS" types the words as text.
     IFS='|' read -ra groups <<<"${keys//pause/|}"
     for group in "${groups[@]}"; do
         read -ra words <<<"$group"
         if [ "${words[0]:-}" = click ]; then
             xdotool mousemove "${words[1]}" "${words[2]}" click 1
+        elif [ "${words[0]:-}" = type ]; then
+            xdotool type --delay 20 "${words[*]:1}"
         elif [ "${#words[@]}" -gt 0 ]; then
             xdotool key --delay 150 "${words[@]}"
         fi
@@ -50,6 +53,7 @@ while read -r name keys; do
     [ "${#groups[@]}" -gt 0 ] || sleep 1.5
     shoot "$(printf '%02d' "$n")_$name"
     # Close what opened; a bar stays for the screens after it.
-    case "$name" in main_window|object_bar) ;; *) xdotool key Escape; sleep 0.5 ;; esac
+    case "$name" in main_window|object_bar|detail_bar_tabs|result_text_after_ctrl_w|word_wrap) ;;
+        *) xdotool key Escape; sleep 0.5 ;; esac
 done < scripts/screens.list
 echo "screenshots in $out"

@@ -19,11 +19,11 @@
 #include "document/sql_explain_view.h"
 #include "document/tab_bar.h"
 #include "editor/sql_edit_view.h"
+#include "objects/object_bar.h"
 #include "oracle/connection_state.h"
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
 #include "platform/base/profile_store.h"
-#include "platform/base/utf8.h"
 #include "platform/ui/accel_table.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/doc_template.h"
@@ -32,6 +32,7 @@
 #include "platform/ui/message_queue.h"
 #include "settings/option_data.h"
 #include "support/edit_text.h"
+#include "support/u16.h"
 
 #include <QAction>
 #include <QApplication>
@@ -284,6 +285,8 @@ private:
         RunInEditor(m_text);
         m_withText->SetModifiedFlag(TRUE);
         QGuiApplication::clipboard()->setText(u"pasted"_qs);
+        // The object commands act on the object chosen in the object bar.
+        ASSERT_EQ(g_object_bar.SelectObjectByName(u"EMP"), 1);
         m_empty = static_cast<CPevraneDoc*>(m_app->OpenDocumentFile(nullptr));
         ASSERT_NE(m_empty, nullptr);
         m_frame = m_app->MainFrame();
@@ -550,29 +553,28 @@ private:
     ModalAnswerer m_previousAnswerer;
 };
 
-#define SWEEP_SHARD(Suite, place, shard, shards)                                                   \
+// Eight shards for each place, each a suite of its own: one test process each.
+constexpr int kSweepShards = 8;
+#define SWEEP_SHARD(Suite, place, shard)                                                           \
     class Suite : public DesktopSweepTest {};                                                      \
     TEST_F(Suite, EveryOfferedCommandLeavesTheProgramWhole)                                        \
     {                                                                                              \
-        Sweep(place, shard, shards);                                                               \
+        Sweep(place, shard, kSweepShards);                                                         \
     }
+#define SWEEP_SHARDS(Place)                                                                        \
+    SWEEP_SHARD(Sweep##Place##0, FocusPlace::Place, 0)                                             \
+    SWEEP_SHARD(Sweep##Place##1, FocusPlace::Place, 1)                                             \
+    SWEEP_SHARD(Sweep##Place##2, FocusPlace::Place, 2)                                             \
+    SWEEP_SHARD(Sweep##Place##3, FocusPlace::Place, 3)                                             \
+    SWEEP_SHARD(Sweep##Place##4, FocusPlace::Place, 4)                                             \
+    SWEEP_SHARD(Sweep##Place##5, FocusPlace::Place, 5)                                             \
+    SWEEP_SHARD(Sweep##Place##6, FocusPlace::Place, 6)                                             \
+    SWEEP_SHARD(Sweep##Place##7, FocusPlace::Place, 7)
 
-SWEEP_SHARD(SweepEditor0, FocusPlace::Editor, 0, 4)
-SWEEP_SHARD(SweepEditor1, FocusPlace::Editor, 1, 4)
-SWEEP_SHARD(SweepEditor2, FocusPlace::Editor, 2, 4)
-SWEEP_SHARD(SweepEditor3, FocusPlace::Editor, 3, 4)
-SWEEP_SHARD(SweepResultText0, FocusPlace::ResultText, 0, 4)
-SWEEP_SHARD(SweepResultText1, FocusPlace::ResultText, 1, 4)
-SWEEP_SHARD(SweepResultText2, FocusPlace::ResultText, 2, 4)
-SWEEP_SHARD(SweepResultText3, FocusPlace::ResultText, 3, 4)
-SWEEP_SHARD(SweepResultGrid0, FocusPlace::ResultGrid, 0, 4)
-SWEEP_SHARD(SweepResultGrid1, FocusPlace::ResultGrid, 1, 4)
-SWEEP_SHARD(SweepResultGrid2, FocusPlace::ResultGrid, 2, 4)
-SWEEP_SHARD(SweepResultGrid3, FocusPlace::ResultGrid, 3, 4)
-SWEEP_SHARD(SweepFilterBox0, FocusPlace::FilterBox, 0, 4)
-SWEEP_SHARD(SweepFilterBox1, FocusPlace::FilterBox, 1, 4)
-SWEEP_SHARD(SweepFilterBox2, FocusPlace::FilterBox, 2, 4)
-SWEEP_SHARD(SweepFilterBox3, FocusPlace::FilterBox, 3, 4)
+SWEEP_SHARDS(Editor)
+SWEEP_SHARDS(ResultText)
+SWEEP_SHARDS(ResultGrid)
+SWEEP_SHARDS(FilterBox)
 
 class SweepExit : public DesktopSweepTest {};
 TEST_F(SweepExit, FileMenuExitRunsTheExitSteps)
