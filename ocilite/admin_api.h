@@ -37,6 +37,13 @@ int ocilite_admin_run_script(const char* tns, const char* schema, const char* sc
  * properties that ocilite's own DDL cannot produce (partitions, clusters, index-organised tables,
  * snapshots, domain indexes, database links, storage attributes, quotas). */
 int ocilite_admin_seed_dictionary(const char* tns, const char* sql, char* msg, size_t msglen);
+/* Calls each(ctx, kind, name) for every name the engine under a session of schema knows:
+ * kind "builtin" (its functions), "registered" (ocilite's own functions), "module" (its
+ * table-valued functions and pragma tables, as PRAGMA_<name>) and "keyword"; names in upper
+ * case. For the tests that show none of them reaches a user. */
+int ocilite_admin_engine_names(const char* tns, const char* schema,
+                               void (*each)(void* ctx, const char* kind, const char* name),
+                               void* ctx, char* msg, size_t msglen);
 /* Test knobs: "server_version" = "11.2.0.4.0"; "fault" = "kind:N:ORA" (kinds include
  * "dictionary": a statement that reads the data dictionary); "old_dictionary" = "1" (sessions
  * opened afterwards see the dictionary of an old server, without the newer columns and views);

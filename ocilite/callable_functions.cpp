@@ -7,24 +7,19 @@
 #include <strings.h>
 
 #include "ascii.h"
+#include "engine_names.h"
 #include "privileges.h"
 #include "sqlite_query.h"
 
 namespace ocilite {
 namespace {
 
-// The engine's built-ins that keep Oracle's meaning, or that our translations and the data
-// dictionary's views write.
-const std::set<std::string> kMappedEngineFunctions = {
-    // Oracle's own, with Oracle's meaning.
-    "ABS", "ACOS", "ASIN", "ATAN", "ATAN2", "AVG", "CEIL", "COALESCE", "COS", "COSH", "COUNT",
-    "CUME_DIST", "DENSE_RANK", "EXP", "FIRST_VALUE", "FLOOR", "INSTR", "LAG", "LAST_VALUE", "LEAD",
-    "LENGTH", "LN", "LOG", "LOWER", "LTRIM", "MAX", "MIN", "MOD", "NTH_VALUE", "NTILE", "NULLIF",
-    "PERCENT_RANK", "POWER", "RANK", "REPLACE", "ROUND", "ROW_NUMBER", "RTRIM", "SIGN", "SIN",
-    "SINH", "SQRT", "SUBSTR", "SUM", "TAN", "TANH", "TRIM", "TRUNC", "UPPER",
-    // What our translations write: LIKE for Oracle's LIKE, the type tests of NUMBER columns' rules,
-    // the path keys of hierarchies and recursive queries and the dictionary's generated names.
-    "LIKE", "GLOB", "TYPEOF", "CHAR", "QUOTE", "PRINTF"};
+// The engine's built-ins that our translations and the data dictionary's views write for
+// Oracle's operators (LIKE), the type tests of NUMBER columns' rules, the path keys of
+// hierarchies and recursive queries and the dictionary's generated names. A user's own call to
+// one never gets here (engine_names.h).
+const std::set<std::string> kTranslationEngineFunctions = {"LIKE", "GLOB",  "TYPEOF",
+                                                           "CHAR", "QUOTE", "PRINTF"};
 
 // The engine's functions the data dictionary's session views read their rows with.
 const std::set<std::string> kDictionaryViewFunctions = {"JSON_EACH", "JSON_EXTRACT"};
@@ -38,6 +33,7 @@ bool in_dictionary_view(const char* view)
 
 void collect_callable_functions(Conn& c)
 {
+    engine_names(c.db);
     SqliteQuery q(c.db, "SELECT DISTINCT name FROM pragma_function_list WHERE builtin = 0");
     while (q.row())
         c.callable_functions.insert(ascii_upper(q.text(0)));
@@ -62,7 +58,8 @@ bool callable_function(const Conn& c, const char* name, const char* view)
     // The engine's internal functions, which only its own ALTER TABLE reaches.
     if (strncmp(name, "sqlite_rename_", 14) == 0 || strcmp(name, "sqlite_drop_column") == 0)
         return true;
-    return c.callable_functions.count(upper) || kMappedEngineFunctions.count(upper) ||
+    return c.callable_functions.count(upper) || oracle_engine_function(upper) ||
+           kTranslationEngineFunctions.count(upper) ||
            (kDictionaryViewFunctions.count(upper) && in_dictionary_view(view));
 }
 

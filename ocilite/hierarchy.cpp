@@ -203,27 +203,30 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
     }
 
     // A row met again on its own path is a loop: skipped under NOCYCLE, else ORA-01436. A
-    // condition without PRIOR (CONNECT BY LEVEL <= n) repeats rows by design.
+    // condition without PRIOR (CONNECT BY LEVEL <= n) repeats rows by design, and its walk
+    // carries no path, so that its work grows with its rows alone.
     std::string cycle_check;
     if (w.uses_prior())
         cycle_check =
             nocycle ? " AND instr(OCILITE_H.OCILITE_SEEN, '|' || OCILITE_C.OCILITE_ORD || '|') = 0"
                     : " AND CASE WHEN instr(OCILITE_H.OCILITE_SEEN, '|' || OCILITE_C.OCILITE_ORD "
                       "|| '|') = 0 THEN 1 ELSE OCILITE_RAISE(1436) END";
+    bool paths = w.uses_prior() || outer_extra.find("OCILITE_CYCLE") != std::string::npos;
+    // The engine's queue, deepest row first and siblings in their order, walks depth first;
+    // the rows come out in that order and are numbered as they come (OCILITE_KEY).
     p.at(c.from + 1).text =
         "(WITH RECURSIVE OCILITE_B AS (SELECT OCILITE_C.*, row_number() OVER (" +
         (sibling_order.empty() ? std::string() : "ORDER BY " + sibling_order) +
         ") AS OCILITE_ORD FROM " + table +
-        " OCILITE_C), OCILITE_H AS (SELECT OCILITE_C.*, 1 AS LEVEL, printf('%010d', "
-        "OCILITE_C.OCILITE_ORD) AS OCILITE_KEY, '|' || OCILITE_C.OCILITE_ORD || '|' AS "
-        "OCILITE_SEEN" +
-        anchor_extra + " FROM OCILITE_B OCILITE_C WHERE " + start_cond +
-        " UNION ALL SELECT OCILITE_C.*, OCILITE_H.LEVEL + 1, OCILITE_H.OCILITE_KEY || "
-        "printf('%010d', OCILITE_C.OCILITE_ORD), OCILITE_H.OCILITE_SEEN || OCILITE_C.OCILITE_ORD "
-        "|| '|'" +
-        step_extra + " FROM OCILITE_B OCILITE_C JOIN OCILITE_H ON (" + connect_cond + ")" +
-        cycle_check + " AND OCILITE_H.LEVEL < 100000) SELECT OCILITE_H.*" + outer_extra +
-        " FROM OCILITE_H) " + alias;
+        " OCILITE_C), OCILITE_H AS (SELECT OCILITE_C.*, 1 AS LEVEL" +
+        (paths ? ", '|' || OCILITE_C.OCILITE_ORD || '|' AS OCILITE_SEEN" : "") + anchor_extra +
+        " FROM OCILITE_B OCILITE_C WHERE " + start_cond +
+        " UNION ALL SELECT OCILITE_C.*, OCILITE_H.LEVEL + 1" +
+        (paths ? ", OCILITE_H.OCILITE_SEEN || OCILITE_C.OCILITE_ORD || '|'" : "") + step_extra +
+        " FROM OCILITE_B OCILITE_C JOIN OCILITE_H ON (" + connect_cond + ")" + cycle_check +
+        " ORDER BY LEVEL DESC, OCILITE_ORD) SELECT OCILITE_H.*, row_number() OVER () AS "
+        "OCILITE_KEY" +
+        outer_extra + " FROM OCILITE_H) " + alias;
     for (size_t x : {c.start, c.connect, c.siblings})
         if (x != Pass::npos)
             p.take(x, w.clause_end(x + 2));

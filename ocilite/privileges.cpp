@@ -557,6 +557,58 @@ bool step_or_fail(Conn& c, SqliteQuery& q, ErrorRecord& err)
     return false;
 }
 
+// grantee holds privilege on owner.object (on the object or a column of it), from grantor when
+// one is given.
+bool holds_grant(Conn& c, const std::string& owner, const std::string& object,
+                 const std::string& privilege, const std::string& grantee,
+                 const std::string& grantor)
+{
+    SqliteQuery q(c.db, "SELECT 1 FROM " + kDict +
+                            ".dict_privs WHERE owner = ?1 AND table_name = ?2 AND grantee = ?3 AND "
+                            "privilege = ?4 AND (?5 = '' OR grantor = ?5) UNION ALL SELECT 1 FROM " +
+                            kDict +
+                            ".dict_col_privs WHERE owner = ?1 AND table_name = ?2 AND grantee = "
+                            "?3 AND privilege = ?4 AND (?5 = '' OR grantor = ?5)");
+    q.bind(1, owner).bind(2, object).bind(3, grantee).bind(4, privilege).bind(5, grantor);
+    return q.row();
+}
+
+// After a revoke from `grantee`: what the grantee passed on with a grant option it no longer
+// holds goes too, and so on down every chain of grants, as the server cascades.
+bool revoke_passed_on(Conn& c, const std::string& owner, const std::string& object,
+                      const std::string& privilege, const std::string& grantee, ErrorRecord& err)
+{
+    std::vector<std::string> lost{grantee};
+    std::set<std::string> done;
+    while (!lost.empty()) {
+        std::string grantor = lost.back();
+        lost.pop_back();
+        if (grantor == owner || !done.insert(grantor).second)
+            continue;
+        SqliteQuery still(c.db, "SELECT 1 FROM " + kDict +
+                                    ".dict_privs WHERE owner = ?1 AND table_name = ?2 AND "
+                                    "grantee = ?3 AND privilege = ?4 AND grantable = 'YES'");
+        still.bind(1, owner).bind(2, object).bind(3, grantor).bind(4, privilege);
+        if (still.row())
+            continue;
+        for (const char* table : {".dict_privs", ".dict_col_privs"}) {
+            SqliteQuery passed(c.db, "SELECT grantee FROM " + kDict + table +
+                                         " WHERE owner = ?1 AND table_name = ?2 AND grantor = ?3 "
+                                         "AND privilege = ?4");
+            passed.bind(1, owner).bind(2, object).bind(3, grantor).bind(4, privilege);
+            while (passed.row())
+                lost.push_back(passed.text(0));
+            SqliteQuery drop(c.db, "DELETE FROM " + kDict + table +
+                                       " WHERE owner = ?1 AND table_name = ?2 AND grantor = ?3 "
+                                       "AND privilege = ?4");
+            drop.bind(1, owner).bind(2, object).bind(3, grantor).bind(4, privilege);
+            if (!step_or_fail(c, drop, err))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
@@ -664,6 +716,25 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
                 return false;
             }
     }
+    for (const auto& grantee : grantees) {
+        if (!revoke)
+            break;
+        if (grantee == acting) {
+            err = ora_error(1749);
+            return false;
+        }
+        // REVOKE ALL takes what there is; a privilege named must have been granted.
+        bool all = std::any_of(requested.begin(), requested.end(),
+                               [](const Requested& r) { return r.privilege == "ALL"; });
+        std::string grantor = owner == acting || acts_as_dba(c) ? std::string() : acting;
+        size_t held = 0;
+        for (const auto& r : expanded)
+            held += holds_grant(c, owner, object, r.privilege, grantee, grantor);
+        if (held == 0 || (!all && held < expanded.size())) {
+            err = ora_error(1927);
+            return false;
+        }
+    }
     if (!c.begin_if_needed(err))
         return false;
     for (const auto& grantee : grantees) {
@@ -681,6 +752,8 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
                     if (!step_or_fail(c, q, err))
                         return false;
                 }
+                if (!revoke_passed_on(c, owner, object, r.privilege, grantee, err))
+                    return false;
                 continue;
             }
             if (r.columns.empty()) {
@@ -729,10 +802,12 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
         return false;
     }
     std::string name = words[i++];
-    // ocilite has no system privileges: every account may keep public synonyms. Another
-    // schema's stored code makes its owner's.
+    // Another schema's stored code makes its owner's; public synonyms, which name what every
+    // user's unqualified names resolve to, need their own right.
     const std::string& running = c.definer.empty() ? c.schema : c.definer;
-    if (owner != running && owner != "PUBLIC" && !acts_as_dba(c)) {
+    if ((owner != running && owner != "PUBLIC" && !acts_as_dba(c)) ||
+        (owner == "PUBLIC" &&
+         !has_system_privilege(c, drop ? "DROP PUBLIC SYNONYM" : "CREATE PUBLIC SYNONYM"))) {
         err = ora_error(1031);
         return false;
     }

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kRecursiveWithNeedsColumns = 32039;
 constexpr int kInvalidIdentifier = 904;
+constexpr int kCycleInWalk = 32044;
 // Separates the cycle keys of a path: no value's quoted text holds it.
 constexpr const char* kPathMark = "char(2)";
 
@@ -34,6 +35,11 @@ struct FactoredQuery {
     std::vector<std::string> columns;
     SearchClause search;
     CycleClause cycle;
+    // No CYCLE clause: a row that repeats an ancestor ends the walk with Oracle's error. Each row
+    // carries its depth and the key of one ancestor, moved down at every power-of-two depth
+    // (Brent's way), so a path that cycles meets that key again within two turns of the cycle
+    // at a constant cost per row.
+    bool detect_cycles = false;
 };
 
 size_t column_index(const FactoredQuery& q, const std::string& name)
@@ -275,6 +281,8 @@ void extend_branch(Pass& p, const FactoredQuery& q, const std::string& hidden, s
             self = m;
     std::string extra;
     if (self == Pass::npos) {
+        if (q.detect_cycles)
+            extra += ", 1, " + cycle_key(p, q, items);
         if (q.search.present)
             extra += ", 1" + search_keys(p, q, items);
         if (q.cycle.present)
@@ -286,6 +294,13 @@ void extend_branch(Pass& p, const FactoredQuery& q, const std::string& hidden, s
     bool aliased = is_name(p, self + 1) && !kBoundaryWords.count(p.at(self + 1).text) &&
                    !set_operator(p, self + 1);
     std::string parent = aliased ? p.at(self + 1).text : p.at(self).text;
+    if (q.detect_cycles) {
+        std::string key = cycle_key(p, q, items), level = parent + ".OCILITE$LEVEL";
+        extra += ", " + level + " + 1, CASE WHEN " + key + " = " + parent +
+                 ".OCILITE$CHECK THEN OCILITE_RAISE(" + std::to_string(kCycleInWalk) +
+                 ") WHEN ((" + level + " + 1) & " + level + ") = 0 THEN " + key + " ELSE " +
+                 parent + ".OCILITE$CHECK END";
+    }
     if (q.search.present)
         extra += ", " + parent + ".OCILITE$DEPTH + 1" + search_keys(p, q, items);
     if (q.cycle.present) {
@@ -345,6 +360,8 @@ void rewrite_walk(Pass& p, const FactoredQuery& q, TranslateError& error)
         }
         p.at(q.body_close - 1).after += order;
     }
+    if (q.detect_cycles)
+        hidden_columns += ", OCILITE$LEVEL, OCILITE$CHECK";
     if (q.cycle.present)
         hidden_columns += ", OCILITE$SEEN, " + q.cycle.mark;
     p.at(q.name).text = hidden;
@@ -364,7 +381,7 @@ void rewrite_walk(Pass& p, const FactoredQuery& q, TranslateError& error)
 }
 
 // The WITH list starting after the WITH at k.
-void walk_with_list(Pass& p, size_t k, TranslateError& error)
+void walk_with_list(Pass& p, std::vector<OutTok>& toks, size_t k, TranslateError& error)
 {
     for (size_t m = k + 1; m < p.size() && !error.code;) {
         FactoredQuery q;
@@ -381,6 +398,17 @@ void walk_with_list(Pass& p, size_t k, TranslateError& error)
                 return;
             }
             rewrite_walk(p, q, error);
+        } else if (recursive) {
+            // A walk whose branches the rewrite cannot read stays as written, unwatched.
+            std::vector<OutTok> written = toks;
+            q.detect_cycles = true;
+            for (size_t i = 0; i < q.columns.size(); ++i)
+                q.cycle.columns.push_back(i);
+            rewrite_walk(p, q, error);
+            if (error.code) {
+                toks = std::move(written);
+                error = {};
+            }
         }
         if (!p.is(q.end, ","))
             return;
@@ -395,7 +423,7 @@ void recursive_with_pass(std::vector<OutTok>& toks, TranslateError& error)
     Pass p(toks);
     for (size_t k = 0; k + 3 < p.size() && !error.code; ++k)
         if (p.word(k, "WITH") && !(k > 0 && p.word(k - 1, "START")))
-            walk_with_list(p, k, error);
+            walk_with_list(p, toks, k, error);
 }
 
 } // namespace ocilite

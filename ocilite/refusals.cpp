@@ -7,6 +7,8 @@
 #include <set>
 #include <string_view>
 
+#include "engine_names.h"
+#include "engine_reach.h"
 #include "plsql/entry.h"
 #include "statement.h"
 #include "statement_shapes.h"
@@ -18,102 +20,22 @@ constexpr int kUnbuilt = 3001; // ORA-03001: unimplemented feature
 
 const std::set<std::string> kCreateKinds = {
     "TABLE",   "VIEW", "INDEX", "SEQUENCE",  "SYNONYM",  "PROCEDURE", "FUNCTION",    "PACKAGE",
-    "TRIGGER", "TYPE", "USER",  "DIRECTORY", "DATABASE", "ROLE",      "MATERIALIZED"};
+    "TRIGGER", "TYPE", "USER",  "DIRECTORY", "DATABASE", "ROLE",      "MATERIALIZED",
+    "SNAPSHOT"};
 const std::set<std::string> kAlterKinds = {"TABLE",   "SESSION", "INDEX",     "SEQUENCE",
                                            "USER",    "VIEW",    "PROCEDURE", "FUNCTION",
                                            "PACKAGE", "TRIGGER", "TYPE",      "SYSTEM",
-                                           "MATERIALIZED"};
+                                           "MATERIALIZED", "SNAPSHOT"};
 // What may stand between CREATE / ALTER / DROP and the object kind.
 const std::set<std::string> kKindModifiers = {"OR",        "REPLACE",     "UNIQUE",        "BITMAP",
                                               "FORCE",     "NOFORCE",     "PUBLIC",        "GLOBAL",
                                               "TEMPORARY", "EDITIONABLE", "NONEDITIONABLE"};
 
-// SQLite's own functions that Oracle does not have (or has under another meaning): a call
-// to one is an unknown identifier to the server.
-const std::set<std::string> kEngineFunctions = {
-    "SQLITE_VERSION",
-    "SQLITE_SOURCE_ID",
-    "SQLITE_COMPILEOPTION_GET",
-    "SQLITE_COMPILEOPTION_USED",
-    "SQLITE_OFFSET",
-    "RANDOMBLOB",
-    "RANDOM",
-    "ZEROBLOB",
-    "CHANGES",
-    "TOTAL_CHANGES",
-    "LAST_INSERT_ROWID",
-    "LOAD_EXTENSION",
-    "PRINTF",
-    "FORMAT",
-    "QUOTE",
-    "HEX",
-    "UNHEX",
-    "UNICODE",
-    "GLOB",
-    "LIKELIHOOD",
-    "LIKELY",
-    "UNLIKELY",
-    "IIF",
-    "IFNULL",
-    "JULIANDAY",
-    "STRFTIME",
-    "DATETIME",
-    "UNIXEPOCH",
-    "TYPEOF",
-    "SUBTYPE",
-    "TOTAL",
-    "GROUP_CONCAT",
-    "STRING_AGG",
-    "READFILE",
-    "WRITEFILE",
-    "FTS3_TOKENIZER",
-    "JSON",
-    "JSON_EXTRACT",
-    "JSON_EACH",
-    "JSON_TREE",
-    "JSON_GROUP_ARRAY",
-    "JSON_GROUP_OBJECT",
-    "JSON_INSERT",
-    "JSON_SET",
-    "JSON_REMOVE",
-    "JSON_PATCH",
-    "JSON_TYPE",
-    "JSON_VALID",
-    "JSON_QUOTE",
-    "OCTET_LENGTH",
-    "PRAGMA_TABLE_INFO",
-    "PRAGMA_TABLE_XINFO",
-    "PRAGMA_INDEX_LIST",
-    "PRAGMA_INDEX_INFO",
-    "PRAGMA_INDEX_XINFO",
-    "PRAGMA_FOREIGN_KEY_LIST",
-    "PRAGMA_DATABASE_LIST",
-    "PRAGMA_FUNCTION_LIST",
-    "PRAGMA_COMPILE_OPTIONS",
-    "PRAGMA_PRAGMA_LIST",
-    "PRAGMA_MODULE_LIST",
-    "PRAGMA_COLLATION_LIST",
-    "GENERATE_SERIES",
-    "PI",
-    "DEGREES",
-    "RADIANS",
-    "LOG2",
-    "LOG10",
-    "POW",
-    "CEILING",
-    "SUBSTRING",
-    "ACOSH",
-    "ASINH",
-    "ATANH",
-    "TIMEDIFF",
-    "CONCAT_WS",
-};
-
 } // namespace
 
 bool engine_only_function(const std::string& name)
 {
-    return kEngineFunctions.count(name) > 0;
+    return unreachable_function(name);
 }
 
 namespace {
@@ -278,6 +200,14 @@ size_t unbuilt_plsql(const OCIStmt& s, const std::vector<const Token*>& sig)
     return sig.size();
 }
 
+ErrorRecord reached_engine(OCIStmt& s)
+{
+    ReachRefusal reach = engine_reach(s);
+    if (!reach.err.empty())
+        s.parse_error_offset = static_cast<ub2>(std::min<size_t>(reach.pos, 0xFFFF));
+    return reach.err;
+}
+
 // The refusals that follow from the statement's words and operators alone, not its literals.
 ErrorRecord refused_words(OCIStmt& s)
 {
@@ -321,7 +251,7 @@ ErrorRecord refused_words(OCIStmt& s)
     if (s.info.cls == StmtClass::Plsql) {
         if (size_t k = unbuilt_plsql(s, sig); k < sig.size())
             return at(s, *sig[k], kUnbuilt);
-        return {};
+        return reached_engine(s);
     }
     for (size_t i = 0; i < sig.size(); ++i) {
         const Token& t = *sig[i];
@@ -334,11 +264,6 @@ ErrorRecord refused_words(OCIStmt& s)
                 return at(s, *sig[i + 1], 936);
             continue;
         }
-        // A quoted name calls the engine's function of that name whatever its case.
-        if (t.kind == Token::Quoted && i + 1 < sig.size() && is_op(s.text, *sig[i + 1], '(') &&
-            !(i > 0 && is_op(s.text, *sig[i - 1], '.')) && !s.conn->engine_functions &&
-            kEngineFunctions.count(ascii_upper(token_name(s.text, t))))
-            return at(s, t, 904, std::string(s.text, t.pos, t.len));
         if (t.kind != Token::Word)
             continue;
         std::string w = token_word(s.text, t);
@@ -347,9 +272,6 @@ ErrorRecord refused_words(OCIStmt& s)
         std::string prev = i > 0 ? token_word(s.text, *sig[i - 1]) : std::string();
         // A stored unit may declare a subprogram of such a name: it is the unit's own.
         bool declared = prev == "FUNCTION" || prev == "PROCEDURE";
-        if (call && !after_dot && !declared && !s.conn->engine_functions &&
-            kEngineFunctions.count(w) && !plsql::own_function_exists(*s.conn, w))
-            return at(s, t, 904, "\"" + w + "\"");
         // LIMIT n and INDEXED BY / NOT INDEXED are SQLite's clauses; Oracle ends the statement
         // there.
         bool value_next = i + 1 < sig.size() &&
@@ -363,14 +285,18 @@ ErrorRecord refused_words(OCIStmt& s)
             return at(s, t, 933);
         if (unbuilt_query_clause(w, word(i + 1), call, prev, i))
             return at(s, t, kUnbuilt);
-        // IS [NOT] JSON, a text index, and the functions above.
+        // An invisible column would still show in SELECT * and take a value in INSERT.
+        const bool table_ddl = (word(0) == "CREATE" || word(0) == "ALTER") &&
+                               (word(1) == "TABLE" || word(3) == "TABLE");
+        // IS [NOT] JSON, a text index, a CURSOR expression, and the functions above.
         if ((w == "JSON" && (prev == "IS" || prev == "NOT") && !call) ||
+            (w == "CURSOR" && call && !after_dot) || (w == "INVISIBLE" && table_ddl) ||
             (w == "INDEXTYPE" && word(i + 1) == "IS") ||
             (call && !after_dot && !declared && unbuilt_function(w) &&
              !plsql::own_function_exists(*s.conn, w)))
             return at(s, t, kUnbuilt);
     }
-    return {};
+    return reached_engine(s);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // the roles a session has enabled.
 #include "roles.h"
 
+#include <set>
+
 #include "dictionary_views.h"
 #include "privileges.h"
 #include "sqlite_query.h"
@@ -115,11 +117,14 @@ bool create_role(Conn& c, const std::vector<std::string>& words, ErrorRecord& er
             return false;
         }
     }
+    if (!has_system_privilege(c, "CREATE ROLE")) {
+        err = ora_error(1031);
+        return false;
+    }
     if (role == "PUBLIC" || user_or_role_exists(c, role)) {
         err = ora_error(1921, role);
         return false;
     }
-    // Every account may create a role: it gives no one any right until the creator grants it.
     // The creator holds the new role WITH ADMIN OPTION, as a default role.
     std::string dict = kDict;
     if (!c.begin_if_needed(err) ||
@@ -167,8 +172,16 @@ struct GrantItem {
 
 bool has_system_privilege(Conn& c, const std::string& privilege)
 {
-    if (c.definer.empty() && c.dba)
+    // The administrator's scripts run with the database's own rights.
+    if ((c.definer.empty() && c.dba) || c.engine_functions)
         return true;
+    // The operating-system user's own account owns the database's files: it administers the
+    // names every user shares (roles, public synonyms), which other accounts need a grant for.
+    static const std::set<std::string> kOwnersPrivileges = {
+        "CREATE ROLE", "CREATE PUBLIC SYNONYM", "DROP PUBLIC SYNONYM"};
+    if (kOwnersPrivileges.count(privilege) && c.definer.empty())
+        if (auto account = c.database->account(c.schema); account && account->external)
+            return true;
     if (roles_count(c))
         return c.system_privileges.count(privilege) > 0;
     // Stored code has what its owner (or PUBLIC) was granted itself.

@@ -207,10 +207,20 @@ bool follow_target_synonym(Conn& c, sqlite3* catalog, Target& tg)
     return true;
 }
 
+// Triggers whose statements fire triggers (their own table's, or each other's) stop here, as
+// the server stops recursive SQL.
+constexpr int kMaxRecursiveLevels = 50;
+
 // Nested trigger firings each keep a savepoint of their own name.
 struct Nesting {
     Session& s;
-    explicit Nesting(Session& session) : s(session) { ++s.dml_depth; }
+    explicit Nesting(Session& session) : s(session)
+    {
+        if (s.dml_depth >= kMaxRecursiveLevels)
+            raise(36, "maximum number of recursive SQL levels (" +
+                          std::to_string(kMaxRecursiveLevels) + ") exceeded");
+        ++s.dml_depth;
+    }
     ~Nesting() { --s.dml_depth; }
 };
 
@@ -247,7 +257,7 @@ public:
     {
         text_ = text;
         if (tg_.returning_begin && !returned)
-            raise(3001, "unimplemented feature");
+            raise(3001, "unimplemented feature: RETURNING WITHOUT INTO");
         if (tg_.returning_begin && table_.is_view())
             raise(22816, ora_text(22816));
         if (tg_.returning_begin)
@@ -259,7 +269,8 @@ public:
         if (tg_.head == "UPDATE")
             for (const auto& s : tg_.sets)
                 changed.push_back(s.first);
-        table_.refuse_unknown_columns(tg_.head == "UPDATE" ? changed : tg_.insert_columns);
+        table_.refuse_unknown_columns(tg_.head == "UPDATE" ? changed : tg_.insert_columns,
+                                      tg_.head == "UPDATE");
         if (tg_.head == "INSERT")
             for (const auto& c : table_.columns())
                 changed.push_back(c.first);
@@ -428,7 +439,7 @@ bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vecto
     if (triggers.empty() && tg.head != "MERGE")
         return false;
     if (!tg.ok)
-        raise(3001, "unimplemented feature");
+        raise(3001, "unimplemented feature: " + tg.head + " OF THIS FORM ON A TABLE WITH TRIGGERS");
     Conn& c = in.session().conn;
     Nesting nesting(in.session());
     std::string savepoint = "ocilite_dml_" + std::to_string(in.session().dml_depth);

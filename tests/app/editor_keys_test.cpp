@@ -235,6 +235,13 @@ TEST_F(EditorKeysTest, BookmarksBoxSelectionAndCodeAssistFromTheirKeys)
     m_doc->m_sqlText.SetCaretPos(0, 0);
     Press(edit, Qt::Key_F2);
     EXPECT_EQ(m_doc->m_sqlText.GetCaretPos().y, 2) << "F2 goes to the next bookmark";
+    m_doc->m_sqlText.SetCaretPos(0, 0);
+    Press(edit, Qt::Key_F2, Qt::ControlModifier);
+    m_doc->m_sqlText.SetCaretPos(2, 0);
+    Press(edit, Qt::Key_F2);
+    EXPECT_EQ(m_doc->m_sqlText.GetCaretPos().y, 0) << "F2 on the last bookmark wraps to the first";
+    Press(edit, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(m_doc->m_sqlText.GetCaretPos().y, 2) << "Shift+F2 on the first wraps to the last";
     Press(edit, Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(m_doc->m_sqlText.GetLineFlags(2, LINE_BOOKMARK));
 
@@ -423,7 +430,7 @@ TEST_F(EditorKeysTest, BlockCommandsFromTheMenuWithTheirEnableRules)
          {3, 0},
          true,
          u"abc DEF",
-         false},
+         true},
         {"full width of the caret row only",
          ID_TO_FULL_WIDTH_ALNUM,
          u"ab\ncd",
@@ -472,6 +479,27 @@ TEST_F(EditorKeysTest, BlockCommandsFromTheMenuWithTheirEnableRules)
         Command(c.command);
         EXPECT_EQ(WholeText(m_doc->m_sqlText), to_utf8(std::u16string(c.after))) << c.name;
         EXPECT_EQ(m_editor->m_edit.HasSelection() != FALSE, c.selectionStays) << c.name;
+    }
+}
+
+// The selection stays after a case conversion: the next one works on the same text, not on the
+// caret's row alone.
+TEST_F(EditorKeysTest, CaseConversionsInARowKeepTheSelection)
+{
+    FocusOn(FocusPlace::Editor);
+    SetEditorText(u"Select Ename\nFrom Emp\nwhere 1 = 1", 1, 4);
+    m_editor->m_edit.SetSelection(7, 0, 4, 1, FALSE);
+    for (const auto& [command, after] :
+         {std::pair{ID_TO_UPPER_CASE, "Select ENAME\nFROM Emp\nwhere 1 = 1"},
+          std::pair{ID_TO_LOWER_CASE, "Select ename\nfrom Emp\nwhere 1 = 1"}}) {
+        Command(command);
+        EXPECT_EQ(WholeText(m_doc->m_sqlText), after);
+        const CEditDispData& disp = m_doc->m_sqlText.m_disp;
+        EXPECT_EQ(disp.m_selStart.x, 7);
+        EXPECT_EQ(disp.m_selStart.y, 0);
+        EXPECT_EQ(disp.m_selEnd.x, 4);
+        EXPECT_EQ(disp.m_selEnd.y, 1);
+        EXPECT_EQ(m_doc->m_sqlText.GetCaretPos().x, 4);
     }
 }
 
@@ -563,7 +591,8 @@ TEST_F(EditorKeysTest, CtrlPPrintsTheTextAndSaysSo)
                         [](ModalRequest&) { return IDOK; }});
     Press(edit, Qt::Key_P, Qt::ControlModifier);
     ASSERT_EQ(person.requests().size(), 3u);
-    EXPECT_EQ(savedName, u"Tarnwick1 *.pdf");
+    // The file is named after the document, not after its modified mark.
+    EXPECT_EQ(savedName, u"Tarnwick1.pdf");
     EXPECT_EQ(person.requests()[2].text, u"印刷しました");
     EXPECT_GT(std::filesystem::file_size(folder + "printed.pdf"), 0u);
 }

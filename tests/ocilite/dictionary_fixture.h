@@ -97,12 +97,18 @@ protected:
         login = db.login("SCOTT", "tiger");
         ASSERT_EQ(login->rc, OCI_SUCCESS);
         scott = std::make_unique<SqlSession>(*login);
-        for (const char* ddl : kDictionaryFixtureDdl)
-            ASSERT_EQ(scott->exec(ddl), OCI_SUCCESS) << ddl << "\n" << scott->error_text();
         using Seed = int (*)(const char*, const char*, char*, size_t);
         auto seed = reinterpret_cast<Seed>(db.symbol("ocilite_admin_seed_dictionary"));
         ASSERT_NE(seed, nullptr);
         char msg[512] = "";
+        // SCOTT's public synonym needs the right to make one.
+        ASSERT_EQ(seed(OciliteDb::tns(),
+                       "INSERT INTO dict_sys_privs VALUES ('SCOTT', 'CREATE PUBLIC SYNONYM', 'NO')",
+                       msg, sizeof msg),
+                  0)
+            << msg;
+        for (const char* ddl : kDictionaryFixtureDdl)
+            ASSERT_EQ(scott->exec(ddl), OCI_SUCCESS) << ddl << "\n" << scott->error_text();
         ASSERT_EQ(seed(OciliteDb::tns(), kDictionaryFixtureSeed, msg, sizeof msg), 0) << msg;
     }
     OciliteDb db;

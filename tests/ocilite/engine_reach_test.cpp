@@ -79,3 +79,79 @@ TEST_F(EngineReach, ObjectsInTheFirstUsersSchemaNeedTheRight)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
+{
+    const std::string o = owner_name;
+    run(*owner, "create table reach_t (n number, s varchar2(10))");
+    run(*owner, "grant select on reach_t to scott");
+    const std::string list1001 = [] {
+        std::string l = "1";
+        for (int i = 0; i < 1000; ++i)
+            l += ", 1";
+        return l;
+    }();
+    const Case kCases[] = {
+        // Internal functions by any path.
+        {"select ocilite_identity('" + o + "', 'EVIL_SEQ', 1, 1) from dual", 904},
+        {"select \"OCILITE_UID\"() from dual", 904},
+        {"select ocilite_range_key(1) from dual", 904},
+        {"begin execute immediate 'select \"ocilite_ref\"(1, 2, 3) from dual'; end;", 904},
+        {"declare n number; begin select ocilite_uid() into n from dual; end;", 904},
+        {"create view reach_v as select ocilite_nls_parameters('x') p from dual", 904},
+        // The engine's catalog under each of its names and paths.
+        {"select count(*) from sqlite_schema", 942},
+        {"select count(*) from \"sqlite_master\"", 942},
+        {"select count(*) from temp.sqlite_master", 942},
+        {"select count(*) from sqlite_temp_schema", 942},
+        {"declare c sys_refcursor; begin open c for 'select * from sqlite_master'; end;", 942},
+        {"create view reach_v as select * from sqlite_schema", 942},
+        // Its row ids, operators, literals and clauses.
+        {"select _rowid_ from " + o + ".reach_t", 911},
+        {"select 1 from dual where 'a' glob 'a'", 920},
+        {"select 1 from dual where 'a' regexp 'a'", 920},
+        {"select x'41' from dual", 933},
+        {"select cast(1 as blob) from dual", 932},
+        {"select 'a' collate nocase from dual", 3001},
+        {"create table reach_c (s varchar2(10) collate nocase)", 3001},
+        {"create table reach_c (n number primary key) without rowid", 922},
+        {"create table reach_c (n number) strict", 922},
+        {"create index reach_i on " + o + ".reach_t (n) where n > 0", 933},
+        {"select count(*) filter (where 1 = 1) from dual", 923},
+        {"select 1 from dual where 1 is 1", 908},
+        {"select 1 from dual where 1 is not 2", 908},
+        {"select 1 from dual where 1 and 2", 920},
+        {"select 5 % 2 from dual", 911},
+        {"select 1 << 2 from dual", 936},
+        {"select 4 >> 1 from dual", 936},
+        {"select ~1 from dual", 911},
+        {"select 1 & 1 from dual", 911},
+        {"select 1 | 1 from dual", 911},
+        // Oracle's limits.
+        {"select 1 from dual where 1 in (" + list1001 + ")", 1795},
+        {"select length('" + std::string(4001, 'x') + "') from dual", 1704},
+        {"select 1 \"" + std::string(129, 'A') + "\" from dual", 972},
+        {"declare v varchar2(32767); begin v := '" + std::string(32768, 'x') + "'; end;", 6550},
+    };
+    for (const auto& c : kCases) {
+        scott->exec(c.sql);
+        EXPECT_EQ(scott->error_code(), c.code) << c.sql.substr(0, 200) << "\n"
+                                               << scott->error_text();
+        EXPECT_NE(scott->error_text().find(": "), std::string::npos);
+        EXPECT_NE(scott->error_text().substr(11), "\n") << "an empty message";
+    }
+    // What Oracle runs still runs: the same words as names and aliases, the longest literal,
+    // list and name.
+    EXPECT_EQ(scott->one("select glob.dummy from dual glob"), "X");
+    EXPECT_EQ(scott->one("select 2 isnull from dual"), "2");
+    EXPECT_EQ(scott->one("select count(*) from dual where 1 in (" + list1001.substr(3) + ")"), "1");
+    EXPECT_EQ(scott->one("select length('" + std::string(4000, 'x') + "') from dual"), "4000");
+    EXPECT_EQ(scott->one("select 1 \"" + std::string(128, 'A') + "\" from dual"), "1");
+    EXPECT_EQ(scott->one("select count(*) from " + o + ".reach_t where s like ('%')"), "0");
+    EXPECT_EQ(owner->one("select count(*) from user_objects where object_name like 'REACH%'"),
+              "1");
+}
+
+} // namespace

@@ -121,7 +121,7 @@ TEST_F(OciliteFetch, NumbersAndRawAsOracleWritesThem)
                      ".6666666666666666666666666666666666666667", ".00001", "7"}}));
     EXPECT_EQ(sql.one("select sal from emp where empno = 7499"), "1600");
     ASSERT_EQ(sql.exec("create table bin (r raw(4))"), OCI_SUCCESS);
-    ASSERT_EQ(sql.exec("insert into bin values (x'0aff10')"), OCI_SUCCESS);
+    ASSERT_EQ(sql.exec("insert into bin values (hextoraw('0aff10'))"), OCI_SUCCESS);
     EXPECT_EQ(sql.one("select r from bin"), "0AFF10");
     OCIStmt* s = run("select sal, sal from emp where empno = 7566");
     double d = 0;

@@ -1,0 +1,145 @@
+// The engine's names read from the engine, and which of them a user's call may name: Oracle's
+// functions (the engine's that keep Oracle's meaning and ocilite's under Oracle's names) and
+// nothing else, whatever the quoting.
+#include "engine_names.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "ascii.h"
+#include "conn.h"
+#include "database.h"
+#include "errors.h"
+#include "sqlite_query.h"
+
+#pragma GCC visibility push(default)
+#include "admin_api.h"
+#pragma GCC visibility pop
+
+namespace ocilite {
+namespace {
+
+// The engine's built-ins that keep Oracle's meaning under Oracle's name.
+const std::set<std::string> kOracleEngineFunctions = {
+    "ABS",    "ACOS",         "ASIN",       "ATAN",      "ATAN2",     "AVG",        "CEIL",
+    "COALESCE", "COS",        "COSH",       "COUNT",     "CUME_DIST", "DENSE_RANK", "EXP",
+    "FIRST_VALUE", "FLOOR",   "INSTR",      "LAG",       "LAST_VALUE", "LEAD",      "LENGTH",
+    "LN",     "LOG",          "LOWER",      "LTRIM",     "MAX",       "MIN",        "MOD",
+    "NTH_VALUE", "NTILE",     "NULLIF",     "PERCENT_RANK", "POWER",  "RANK",       "REPLACE",
+    "ROUND",  "ROW_NUMBER",   "RTRIM",      "SIGN",      "SIN",       "SINH",       "SQRT",
+    "SUBSTR", "SUM",          "TAN",        "TANH",      "TRIM",      "TRUNC",      "UPPER"};
+
+// ocilite's registrations that are no Oracle function though they lack our prefix: the
+// operators our translations call by the engine's names for them.
+// The one function of ours a statement may call: the interruptible sleep that tests hold a
+// statement running with (Oracle's own DBMS_SESSION.SLEEP is as open to any user).
+constexpr const char* kTestSleep = "OCILITE_SLEEP";
+
+const std::set<std::string> kInternalUnprefixed = {"LIKE", "GLOB", "MATCH"};
+
+// The names of functions a connection knows, upper case: its own (builtin = 1) or registered.
+std::set<std::string> function_names(sqlite3* db, int builtin)
+{
+    std::set<std::string> out;
+    SqliteQuery q(db, "SELECT DISTINCT name FROM pragma_function_list WHERE builtin = ?1");
+    q.bind(1, builtin);
+    while (q.row())
+        out.insert(ascii_upper(q.text(0)));
+    return out;
+}
+
+void admin_message(const std::string& why, char* msg, size_t msglen)
+{
+    if (!msg || msglen == 0)
+        return;
+    size_t n = std::min(why.size(), msglen - 1);
+    std::memcpy(msg, why.data(), n);
+    msg[n] = '\0';
+}
+
+EngineNames read_names(sqlite3* db)
+{
+    EngineNames n;
+    // The engine's extensions register their functions as any caller does: a bare connection
+    // tells them from ocilite's.
+    sqlite3* bare = nullptr;
+    if (sqlite3_open_v2(":memory:", &bare, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        n.builtins = function_names(bare, 1);
+        n.builtins.merge(function_names(bare, 0));
+    }
+    sqlite3_close(bare);
+    n.builtins.merge(function_names(db, 1));
+    n.registered = function_names(db, 0);
+    for (const std::string& name : n.builtins)
+        n.registered.erase(name);
+    for (SqliteQuery q(db, "SELECT name FROM pragma_module_list"); q.row();)
+        n.modules.insert(ascii_upper(q.text(0)));
+    for (SqliteQuery q(db, "SELECT name FROM pragma_pragma_list"); q.row();)
+        n.modules.insert("PRAGMA_" + ascii_upper(q.text(0)));
+    for (int i = 0, count = sqlite3_keyword_count(); i < count; ++i) {
+        const char* word = nullptr;
+        int len = 0;
+        if (sqlite3_keyword_name(i, &word, &len) == SQLITE_OK)
+            n.keywords.insert(ascii_upper(std::string(word, static_cast<size_t>(len))));
+    }
+    return n;
+}
+
+} // namespace
+
+const EngineNames& engine_names(sqlite3* db)
+{
+    static std::once_flag once;
+    static EngineNames names;
+    if (db)
+        std::call_once(once, [&] { names = read_names(db); });
+    return names;
+}
+
+bool oracle_engine_function(const std::string& upper)
+{
+    return kOracleEngineFunctions.count(upper) > 0;
+}
+
+bool unreachable_function(const std::string& upper)
+{
+    const EngineNames& n = engine_names();
+    if (upper.rfind("OCILITE_", 0) == 0)
+        return n.registered.count(upper) > 0 && upper != kTestSleep;
+    if (kInternalUnprefixed.count(upper))
+        return true;
+    return (n.builtins.count(upper) || n.modules.count(upper)) &&
+           !kOracleEngineFunctions.count(upper) && !n.registered.count(upper);
+}
+
+} // namespace ocilite
+
+using namespace ocilite;
+
+extern "C" {
+
+int ocilite_admin_engine_names(const char* tns, const char* schema,
+                               void (*each)(void* ctx, const char* kind, const char* name),
+                               void* ctx, char* msg, size_t msglen)
+try {
+    auto db = std::make_shared<Database>(tns ? tns : "");
+    auto conn = std::make_shared<Conn>(db, Charset());
+    ErrorRecord err;
+    if (!tns || !schema || !each || !Database::exists(tns) || !conn->open(schema, schema, err)) {
+        admin_message(err.text.empty() ? "no such database" : err.text, msg, msglen);
+        return -1;
+    }
+    const EngineNames& n = engine_names(conn->db);
+    for (const auto& [kind, names] : {std::pair{"builtin", &n.builtins},
+                                      {"registered", &n.registered}, {"module", &n.modules},
+                                      {"keyword", &n.keywords}})
+        for (const std::string& name : *names)
+            each(ctx, kind, name.c_str());
+    admin_message({}, msg, msglen);
+    return 0;
+} catch (...) {
+    admin_message(fault_error().text, msg, msglen);
+    return -1;
+}
+
+} // extern "C"

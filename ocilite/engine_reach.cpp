@@ -1,0 +1,296 @@
+// What a user's text may not ask of the engine: a call to any of its functions or ocilite's own
+// that Oracle lacks (by the engine's own list, whatever the quoting), its operators, literals and
+// clauses, and text past Oracle's limits. Run on every statement a user's text becomes (SQL,
+// PL/SQL's SQL, dynamic SQL, views and triggers when they are made and run), before translation.
+#include "engine_reach.h"
+
+#include <set>
+
+#include "ascii.h"
+#include "engine_names.h"
+#include "plsql/entry.h"
+#include "significant_tokens.h"
+#include "statement.h"
+
+namespace ocilite {
+namespace {
+
+constexpr size_t kMaxNameBytes = 128;       // ORA-00972
+constexpr size_t kMaxSqlLiteralBytes = 4000; // ORA-01704
+constexpr size_t kMaxPlsqlLiteralBytes = 32767;
+constexpr size_t kMaxListItems = 1000; // ORA-01795
+
+// What may follow IS (and IS NOT) in Oracle's conditions.
+const std::set<std::string> kAfterIs = {"NULL", "NAN",   "INFINITE", "OF",     "JSON",
+                                        "A",    "EMPTY", "DANGLING", "PRESENT"};
+
+// The words after which a name followed by "(" is an operand (a call), not a type or a column
+// list.
+const std::set<std::string> kOperandBefore = {
+    "SELECT", "WHERE", "AND", "OR",  "NOT",    "WHEN",     "THEN", "ELSE", "RETURN", "HAVING",
+    "ON",     "SET",   "BY",  "ALL", "ANY",    "SOME",     "DISTINCT", "UNIQUE", "IN",
+    "BETWEEN", "LIKE", "VALUES", "PRIOR", "EXISTS", "DEFAULT", "CASE", "CHECK"};
+
+// The engine's operators written as words, which Oracle reads as names.
+const std::set<std::string> kEngineOperatorWords = {"GLOB", "REGEXP", "MATCH"};
+
+// The words that end an alias: a clause, a join or a set operator.
+const std::set<std::string> kClauseWords = {
+    "FROM",  "WHERE", "GROUP", "ORDER",     "HAVING", "CONNECT", "START", "UNION",
+    "MINUS", "INTERSECT", "JOIN", "INNER", "LEFT",   "RIGHT",   "FULL",  "CROSS",
+    "NATURAL", "ON",  "USING", "FETCH",     "OFFSET", "FOR",     "WINDOW", "MODEL",
+    "PIVOT", "UNPIVOT", "SAMPLE", "PARTITION", "INTO", "SET",    "VALUES", "RETURNING",
+    "WHEN",  "THEN",  "ELSE",  "END",       "AND",    "OR"};
+
+ReachRefusal refuse(size_t pos, int code, const std::string& detail = {})
+{
+    return {pos, ora_error(code, detail)};
+}
+
+// The bytes a literal's text holds: past its quotes and prefix, its doubled quotes once.
+size_t literal_bytes(std::string_view t)
+{
+    size_t k = 0;
+    if (k < t.size() && (t[k] == 'n' || t[k] == 'N'))
+        ++k;
+    if (k < t.size() && (t[k] == 'q' || t[k] == 'Q'))
+        return t.size() > k + 5 ? t.size() - k - 5 : 0;
+    size_t bytes = 0;
+    for (size_t i = k + 1; i + 1 < t.size(); ++i) {
+        ++bytes;
+        if (t[i] == '\'')
+            ++i;
+    }
+    return bytes;
+}
+
+bool operand_start(const SignificantTokens& r, size_t k)
+{
+    if (k >= r.sig.size())
+        return false;
+    const Token& t = r.token(k);
+    return t.kind == Token::Number || t.kind == Token::String || t.kind == Token::Bind ||
+           t.kind == Token::Quoted || r.op(k, '(') ||
+           (t.kind == Token::Word && !kClauseWords.count(r.word(k)));
+}
+
+bool operand_end(const SignificantTokens& r, size_t k)
+{
+    if (k >= r.sig.size())
+        return false;
+    const Token& t = r.token(k);
+    if (t.kind == Token::Number || t.kind == Token::String || t.kind == Token::Bind ||
+        t.kind == Token::Quoted)
+        return true;
+    return r.op(k, ')') || (t.kind == Token::Word && !kOperandBefore.count(r.word(k)));
+}
+
+// A call of an engine's or ocilite's function that Oracle lacks, at name token k.
+bool unreachable_call(const OCIStmt& s, const SignificantTokens& r, size_t k)
+{
+    const Token& t = r.token(k);
+    if ((t.kind != Token::Word && t.kind != Token::Quoted) || !r.op(k + 1, '(') ||
+        (k > 0 && r.op(k - 1, '.')) || r.op(k + 2, '.'))
+        return false;
+    std::string prev = k > 0 ? r.word(k - 1) : std::string();
+    // A stored unit's own subprogram of such a name.
+    if (prev == "FUNCTION" || prev == "PROCEDURE")
+        return false;
+    std::string upper = ascii_upper(r.name(k));
+    if (!unreachable_function(upper))
+        return false;
+    // A table-valued function of the engine's is never a type or an operator.
+    if (t.kind == Token::Quoted || engine_names().modules.count(upper))
+        return true;
+    // Unquoted, the word may be a type (CHAR(10)) or an operator (LIKE ('a')) where it stands.
+    bool operand_place = k == 0 || (r.token(k - 1).kind == Token::Op && !r.op(k - 1, ')')) ||
+                         kOperandBefore.count(prev);
+    return operand_place && !plsql::own_function_exists(*s.conn, upper);
+}
+
+// IN ( e1, e2, ... ) with more items than Oracle takes in one list.
+bool list_too_long(const SignificantTokens& r, size_t k)
+{
+    if (!r.op(k + 1, '(') || r.is_word(k + 2, "SELECT") || r.is_word(k + 2, "WITH"))
+        return false;
+    size_t items = 1;
+    int depth = 0;
+    for (size_t j = k + 1; j < r.sig.size(); ++j) {
+        if (r.op(j, '('))
+            ++depth;
+        else if (r.op(j, ')') && --depth == 0)
+            break;
+        else if (depth == 1 && r.op(j, ',') && ++items > kMaxListItems)
+            return true;
+    }
+    return false;
+}
+
+// A block's literal past PL/SQL's bound, at its line and column as the compiler reports them.
+ErrorRecord too_long_plsql_literal(const std::string& text, size_t pos)
+{
+    size_t line = 1, line_start = 0;
+    for (size_t i = 0; i < pos; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            line_start = i + 1;
+        }
+    return ErrorRecord{6550, "ORA-06550: line " + std::to_string(line) + ", column " +
+                                 std::to_string(pos - line_start + 1) +
+                                 ":\nPLS-00172: string literal too long\n"};
+}
+
+// The AND at k is BETWEEN's (a BETWEEN before it at its depth, no other AND or OR between).
+bool closes_between(const SignificantTokens& r, size_t k)
+{
+    int depth = 0;
+    for (size_t j = k; j-- > 0;) {
+        if (r.op(j, ')'))
+            ++depth;
+        else if (r.op(j, '(') && --depth < 0)
+            return false;
+        else if (depth == 0 && r.is_word(j, "BETWEEN"))
+            return true;
+        else if (depth == 0 && (r.is_word(j, "AND") || r.is_word(j, "OR")))
+            return false;
+    }
+    return false;
+}
+
+// A literal standing alone as a condition (WHERE 1 AND 2): the engine reads a number as true
+// or false, Oracle wants a comparison.
+bool bare_literal_condition(const SignificantTokens& r, size_t k)
+{
+    static const std::set<std::string> kConditionStart = {"WHERE", "AND", "OR", "HAVING", "ON"};
+    static const std::set<std::string> kComparing = {"IS",     "LIKE",   "LIKEC",       "LIKE2",
+                                                     "LIKE4",  "IN",     "BETWEEN",     "NOT",
+                                                     "MEMBER", "SUBMULTISET", "ESCAPE"};
+    const Token& t = r.token(k);
+    if ((t.kind != Token::Number && t.kind != Token::String) || k == 0 ||
+        !kConditionStart.count(r.word(k - 1)))
+        return false;
+    if (r.is_word(k - 1, "AND") && closes_between(r, k - 1))
+        return false;
+    if (k + 1 >= r.sig.size())
+        return true;
+    const Token& next = r.token(k + 1);
+    if (next.kind == Token::Op)
+        return r.op(k + 1, ')') || r.op(k + 1, ';');
+    return next.kind == Token::Word && !kComparing.count(r.word(k + 1));
+}
+
+// The kind of object a CREATE statement makes (TABLE, VIEW, INDEX, ...), or empty.
+std::string created_kind(const SignificantTokens& r)
+{
+    static const std::set<std::string> kModifiers = {
+        "OR",     "REPLACE", "GLOBAL", "PRIVATE", "TEMPORARY", "UNIQUE",     "BITMAP",
+        "FORCE", "NOFORCE", "EDITIONABLE", "NONEDITIONABLE", "SHARDED", "DUPLICATED"};
+    if (!r.is_word(0, "CREATE"))
+        return {};
+    size_t k = 1;
+    while (k < r.sig.size() && kModifiers.count(r.word(k)))
+        ++k;
+    return r.word(k);
+}
+
+} // namespace
+
+ReachRefusal engine_reach(OCIStmt& s)
+{
+    const Conn& c = *s.conn;
+    if (c.engine_functions || c.internal)
+        return {};
+    SignificantTokens r(s);
+    const bool plsql = s.info.cls == StmtClass::Plsql;
+    const std::string made = created_kind(r);
+    // Where the engine's expressions, operators and clauses could be written.
+    const bool sql = s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml ||
+                     made == "VIEW" || made == "TABLE" || made == "INDEX";
+    // WITH FUNCTION: PL/SQL inside a query, refused at its word (refusals.cpp).
+    const bool local_subprograms =
+        r.is_word(0, "WITH") && (r.is_word(1, "FUNCTION") || r.is_word(1, "PROCEDURE"));
+    // Stored units keep their errors with their source; a block's are the call's.
+    const bool anonymous = plsql && (r.is_word(0, "BEGIN") || r.is_word(0, "DECLARE") ||
+                                     r.op(0, '<'));
+    int depth = 0;
+    for (size_t k = 0; k < r.sig.size(); ++k) {
+        const Token& t = r.token(k);
+        std::string_view text = std::string_view(s.text).substr(t.pos, t.len);
+        if (sql && bare_literal_condition(r, k))
+            return refuse(r.pos(k + 1), 920);
+        if (t.kind == Token::String) {
+            size_t bytes = literal_bytes(text);
+            if (plsql && bytes > kMaxPlsqlLiteralBytes && anonymous)
+                return {t.pos, too_long_plsql_literal(s.text, t.pos)};
+            if (!plsql && bytes > kMaxSqlLiteralBytes)
+                return refuse(t.pos, 1704);
+            continue;
+        }
+        if (plsql)
+            continue;
+        if (t.kind == Token::Quoted && t.len > kMaxNameBytes + 2)
+            return refuse(t.pos, 972);
+        if (unreachable_call(s, r, k))
+            return refuse(t.pos, 904,
+                          t.kind == Token::Quoted ? std::string(text) : "\"" + r.word(k) + "\"");
+        if (!sql)
+            continue;
+        // The engine's catalog (sqlite_schema under each of its names, in any schema) is no
+        // table a user has: the engine lets no one make a table of that prefix.
+        if ((t.kind == Token::Word || t.kind == Token::Quoted) && !r.op(k + 1, '(') &&
+            made != "TABLE" && ascii_upper(r.name(k)).rfind("SQLITE_", 0) == 0)
+            return refuse(t.pos, 942);
+        if (t.kind == Token::Op) {
+            char ch = text[0];
+            depth += ch == '(' ? 1 : ch == ')' ? -1 : 0;
+            if (t.len == 1 && (ch == '%' || ch == '&' || ch == '|' || ch == '~'))
+                return refuse(t.pos, 911);
+            // << and >> are no operators of Oracle's: the second sign is where an operand
+            // should be.
+            if ((ch == '<' || ch == '>') && k + 1 < r.sig.size() && r.op(k + 1, ch) &&
+                r.token(k + 1).pos == t.pos + 1)
+                return refuse(t.pos + 1, 936);
+            continue;
+        }
+        if (t.kind != Token::Word)
+            continue;
+        // Oracle's names start with a letter: the engine's _ROWID_ is no name of Oracle's.
+        if (text[0] == '_')
+            return refuse(t.pos, 911);
+        std::string w = r.word(k);
+        if (k > 0 && r.op(k - 1, '.'))
+            continue;
+        // X'41' is the engine's blob literal; Oracle reads a name and then a string.
+        if (w == "X" && k + 1 < r.sig.size() && r.token(k + 1).kind == Token::String &&
+            r.token(k + 1).pos == t.pos + 1)
+            return refuse(t.pos + 1, 933);
+        if (w == "COLLATE") {
+            ReachRefusal collate = refuse(t.pos, 3001);
+            name_unbuilt_feature(collate.err, s.text, t.pos);
+            return collate;
+        }
+        if (made == "TABLE" && depth == 0 &&
+            ((w == "WITHOUT" && r.is_word(k + 1, "ROWID")) || (w == "STRICT" && r.op(k - 1, ')'))))
+            return refuse(t.pos, 922);
+        // A partial index: Oracle's CREATE INDEX ends at its options.
+        if (made == "INDEX" && depth == 0 && w == "WHERE")
+            return refuse(t.pos, 933);
+        if (w == "FILTER" && r.op(k + 1, '(') && r.is_word(k + 2, "WHERE"))
+            return refuse(t.pos, 923);
+        if (w == "AS" && r.is_word(k + 1, "BLOB") && r.op(k + 2, ')'))
+            return refuse(r.pos(k + 1), 932);
+        if (w == "IN" && list_too_long(r, k))
+            return refuse(t.pos, 1795);
+        if (w == "IS" && !local_subprograms && made.empty()) {
+            size_t next = r.is_word(k + 1, "NOT") ? k + 2 : k + 1;
+            if (!kAfterIs.count(r.word(next)))
+                return refuse(r.pos(next), 908);
+        }
+        if (kEngineOperatorWords.count(w) && k > 0 && operand_end(r, k - 1) &&
+            !r.is_word(k - 1, "AS") && operand_start(r, k + 1))
+            return refuse(t.pos, 920);
+    }
+    return {};
+}
+
+} // namespace ocilite
