@@ -4,9 +4,9 @@
 // text and its grid, one empty); whatever dialog it opens is closed with Esc (through the modal
 // seam, or by real key presses for the dialogs that run their own loop). After each command the
 // program must live, no dialog may be left open, and a document's text may change only by a
-// command that edits it. Each shard runs inside the program's own message loop. The exit through
-// File → アプリケーションの終了 is a test of its own: the program ends and its exit steps ran.
-// Shards keep each test short under the sanitizers.
+// command that edits it. Each shard runs inside the program's own message loop and ends it by
+// File → アプリケーションの終了: the program must end and its exit steps must have run. Shards
+// keep each test short under the sanitizers.
 #include "document/pevrane_doc.h"
 
 #include "focus_places.h"
@@ -59,7 +59,7 @@ struct NotSwept {
     const char* reason;
 };
 const NotSwept kNotSwept[] = {
-    {ID_APP_EXIT, "it ends the program: the exit has a test of its own"},
+    {ID_APP_EXIT, "it ends the program: every shard ends with it"},
     {ID_NEW_WINDOW, "it starts a second copy of the program, here the test program itself"},
     {ID_LINE_MODE_RIGHT_EDGE,
      "wrapping recurses between resize and scroll bars until its fix lands"},
@@ -183,36 +183,13 @@ protected:
     }
 
     // Runs the program and, in its message loop, sends with the focus at place every offered
-    // command whose position in the sorted list is shard modulo shards; then ends the loop
-    // (the exit itself is the test of the File menu's exit).
+    // command whose position in the sorted list is shard modulo shards; then exits through
+    // File → アプリケーションの終了 and checks that the exit steps ran.
     void Sweep(FocusPlace place, int shard, int shards)
     {
         RunProgram([this, place, shard, shards] {
             SweepInTheLoop(place, shard, shards);
-            QCoreApplication::exit(0);
-        });
-    }
-
-    // Runs the program on the demo database with the two documents and exits through
-    // File → アプリケーションの終了, the modified document's question answered "いいえ".
-    void ExitThroughTheFileMenu()
-    {
-        RunProgram([this] {
-            PrepareDocuments();
-            if (HasFatalFailure())
-                return QCoreApplication::exit(0);
-            m_calcType = g_option.GRID_CALC_TYPE == 1 ? 2 : 1;
-            g_option.GRID_CALC_TYPE = m_calcType;
-            m_exiting = true;
-            QAction* exit = FindMenuBarAction(ID_APP_EXIT);
-            ASSERT_NE(exit, nullptr);
-            exit->trigger();
-            HandlePending();
-            // Ends the loop of a program that would not exit, so that the test reports it.
-            if (m_app->m_pMainWnd != nullptr) {
-                ADD_FAILURE() << "File → アプリケーションの終了 left the program running";
-                m_app->m_pMainWnd->DestroyWindow();
-            }
+            ExitThroughTheFileMenu();
         });
         EXPECT_EQ(m_app->m_pMainWnd, nullptr) << "the main window is still there";
         EXPECT_EQ(GetProfileInt(u"APPLICATION", u"GRID_CALC_TYPE", -1), m_calcType)
@@ -510,6 +487,23 @@ private:
         }
     }
 
+    // A setting remembered at exit changed, then the menu item chosen; the modified document's
+    // question is answered "いいえ".
+    void ExitThroughTheFileMenu()
+    {
+        m_calcType = g_option.GRID_CALC_TYPE == 1 ? 2 : 1;
+        g_option.GRID_CALC_TYPE = m_calcType;
+        m_exiting = true;
+        if (QAction* exit = FindMenuBarAction(ID_APP_EXIT))
+            exit->trigger();
+        HandlePending();
+        // Ends the loop of a program that would not exit, so that the test reports it.
+        if (m_app->m_pMainWnd != nullptr) {
+            ADD_FAILURE() << "File → アプリケーションの終了 left the program running";
+            QCoreApplication::exit(0);
+        }
+    }
+
     int Answer(ModalRequest& request)
     {
         if (request.kind == "TrackPopupMenu") {
@@ -575,11 +569,3 @@ SWEEP_SHARDS(Editor)
 SWEEP_SHARDS(ResultText)
 SWEEP_SHARDS(ResultGrid)
 SWEEP_SHARDS(FilterBox)
-
-class SweepExit : public DesktopSweepTest {};
-TEST_F(SweepExit, FileMenuExitRunsTheExitSteps)
-{
-    GTEST_SKIP()
-        << "File → アプリケーションの終了 frees the main frame twice until the exit fix lands";
-    ExitThroughTheFileMenu();
-}
