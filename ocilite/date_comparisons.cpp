@@ -232,7 +232,8 @@ public:
     // The Oracle type of each select-list item given as a token range [first, last) of the
     // statement, as far as its words show it: "DATE", "TIMESTAMP", "NUMBER", "VARCHAR2", a
     // column's declared type, or "" when they do not tell.
-    std::vector<std::string> item_types(const std::vector<std::pair<size_t, size_t>>& items)
+    std::vector<std::string> item_types(const std::vector<std::pair<size_t, size_t>>& items,
+                                        bool aliased = true)
     {
         std::vector<std::string> out;
         collect_sources();
@@ -242,7 +243,7 @@ public:
             size_t i = static_cast<size_t>(a - at_.begin()),
                    j = static_cast<size_t>(b - at_.begin());
             // An alias, with or without AS, is no part of the expression.
-            if (j > i + 1 && name(j - 1) && !op(j - 2, ".") && word(j - 1) != "END" &&
+            if (aliased && j > i + 1 && name(j - 1) && !op(j - 2, ".") && word(j - 1) != "END" &&
                 (tok(j - 2).kind != Token::Op || op(j - 2, ")"))) {
                 --j;
                 if (word(j - 1) == "AS" && tok(j - 1).kind == Token::Word)
@@ -1189,6 +1190,12 @@ std::vector<std::string> result_column_types(OCIStmt& s,
                                              const std::vector<std::string>& names)
 {
     return Comparisons(s).result_types(items, names);
+}
+
+std::vector<std::string> expression_types(OCIStmt& s,
+                                          const std::vector<std::pair<size_t, size_t>>& ranges)
+{
+    return Comparisons(s).item_types(ranges, false);
 }
 
 size_t select_alias_in_where(OCIStmt& s)

@@ -165,6 +165,10 @@ std::vector<std::string> select_item_types(OCIStmt& s,
 std::vector<std::string> result_column_types(OCIStmt& s,
                                              const std::vector<std::pair<size_t, size_t>>& items,
                                              const std::vector<std::string>& names);
+// The Oracle type of each expression given as a token range [first, last) of the statement
+// (no alias taken off), in the words of select_item_types.
+std::vector<std::string> expression_types(OCIStmt& s,
+                                          const std::vector<std::pair<size_t, size_t>>& ranges);
 // The token of a WHERE clause's name that only a select-list alias gives; npos when none.
 size_t select_alias_in_where(OCIStmt& s);
 // Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.

@@ -606,21 +606,38 @@ BOOL CDC::Rectangle(const RECT* rect)
     return Rectangle(rect->left, rect->top, rect->right, rect->bottom);
 }
 
-BOOL CDC::Polygon(const POINT* points, int count)
+namespace {
+
+// Begins a shape filled with the current brush and outlined with the current pen; null when
+// the context cannot draw.
+QPainter* BeginFilledShape(DCState& state)
 {
-    QPainter* painter = m_state->Begin();
-    if (painter == nullptr || count < 2)
-        return painter == nullptr ? FALSE : TRUE;
-    const CPen& pen = m_state->attributes.pen ? *m_state->attributes.pen : DefaultPen();
-    const CBrush& brush = m_state->attributes.brush ? *m_state->attributes.brush : DefaultBrush();
-    QPolygon polygon;
-    for (int i = 0; i < count; ++i)
-        polygon << QPoint(points[i].x, points[i].y);
-    painter->setCompositionMode(ModeOfRop2(m_state->attributes.rop2));
+    QPainter* painter = state.Begin();
+    if (painter == nullptr)
+        return nullptr;
+    const CPen& pen = state.attributes.pen ? *state.attributes.pen : DefaultPen();
+    const CBrush& brush = state.attributes.brush ? *state.attributes.brush : DefaultBrush();
+    painter->setCompositionMode(ModeOfRop2(state.attributes.rop2));
     painter->setPen(pen.Style() == PS_NULL ? QPen(Qt::NoPen)
                                            : QPen(QColorFromRef(pen.Color()), pen.Width()));
     painter->setBrush(brush.IsHollow() ? QBrush(Qt::NoBrush)
                                        : QBrush(QColorFromRef(brush.Color())));
+    return painter;
+}
+
+} // namespace
+
+BOOL CDC::Polygon(const POINT* points, int count)
+{
+    QPainter* painter = BeginFilledShape(*m_state);
+    if (painter == nullptr || count < 2) {
+        if (painter != nullptr)
+            m_state->Done();
+        return painter == nullptr ? FALSE : TRUE;
+    }
+    QPolygon polygon;
+    for (int i = 0; i < count; ++i)
+        polygon << QPoint(points[i].x, points[i].y);
     painter->drawPolygon(polygon, Qt::OddEvenFill);
     m_state->Done();
     return TRUE;
@@ -628,19 +645,12 @@ BOOL CDC::Polygon(const POINT* points, int count)
 
 BOOL CDC::Ellipse(const RECT* rect)
 {
-    QPainter* painter = m_state->Begin();
+    QPainter* painter = BeginFilledShape(*m_state);
     if (painter == nullptr)
         return FALSE;
-    const CPen& pen = m_state->attributes.pen ? *m_state->attributes.pen : DefaultPen();
-    const CBrush& brush = m_state->attributes.brush ? *m_state->attributes.brush : DefaultBrush();
-    painter->setCompositionMode(ModeOfRop2(m_state->attributes.rop2));
     painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(pen.Style() == PS_NULL ? QPen(Qt::NoPen)
-                                           : QPen(QColorFromRef(pen.Color()), pen.Width()));
-    painter->setBrush(brush.IsHollow() ? QBrush(Qt::NoBrush)
-                                       : QBrush(QColorFromRef(brush.Color())));
     // The outline runs inside the rectangle, as the platform draws it.
-    const qreal inset = pen.Style() == PS_NULL ? 0 : pen.Width() / 2.0;
+    const qreal inset = painter->pen().style() == Qt::NoPen ? 0 : painter->pen().widthF() / 2;
     painter->drawEllipse(QRectF(rect->left + inset, rect->top + inset,
                                 rect->right - rect->left - 2 * inset,
                                 rect->bottom - rect->top - 2 * inset));

@@ -28,7 +28,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 void InitWindowLayer();
 bool IsUiThread();
 // The end of the program's message loop refuses further messages (a worker's send then returns
-// 0). A test that runs the program's loop reopens the queue for the tests after it.
+// 0); the loop starting again (a test's second run of the program) reopens the queue.
 void OpenMessageQueue();
 
 // True while the UI thread waits in the input-only pump (key_state_pump): input only updates

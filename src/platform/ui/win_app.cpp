@@ -10,6 +10,7 @@
 #include "platform/ui/document.h"
 #include "platform/ui/frame_messages.h"
 #include "platform/ui/frame_wnd.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/recent_file_list.h"
 #include "platform/ui/resources.h"
@@ -170,6 +171,7 @@ int CWinApp::Run()
     } trigger(this);
     QApplication::instance()->installEventFilter(&trigger);
     RequestIdle();
+    OpenMessageQueue();
     m_inMessageLoop = true;
     int code = m_pMainWnd != nullptr ? QApplication::exec() : 0;
     m_inMessageLoop = false;

@@ -1,0 +1,350 @@
+// The running program under a person's mouse and keys, through the toolkit's own events: a
+// click makes its pane the active one and the next key acts there; a modal dialog keeps the
+// main window's keys from the documents below it; a click on the tool bar leaves the keys where
+// they were; the find dialog takes what is typed at once; the bind editor under a run is not
+// covered by the execution dialog; closing by the menu or by a script runs the exit steps once.
+#include "document/pevrane_doc.h"
+
+#include "running_app_fixture.h"
+
+#include "app/main_frame.h"
+#include "app/pevrane_app.h"
+#include "app/script_bridge.h"
+#include "document/grid_view.h"
+#include "editor/sql_edit_view.h"
+#include "oracle/connection_state.h"
+#include "platform/base/profile_store.h"
+#include "platform/base/utf8.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/first_view.h"
+#include "platform/ui/frame_messages.h"
+#include "platform/ui/wnd_impl.h"
+#include "settings/option_data.h"
+#include "support/modal_deadline.h"
+#include "support/modal_recorder.h"
+#include "support/pump_events.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string TextOf(const CEditData& text)
+{
+    return to_utf8(text.GetAllText().GetString());
+}
+
+// What the window manager does on a desktop: the window shown or left on top gets the keys.
+void Activate(QWidget* window)
+{
+    window->activateWindow();
+    PumpEventsUntil([window] { return window->isActiveWindow(); }, std::chrono::seconds(5));
+}
+
+// Runs act once inside the loop of the first window find() names (a modal dialog, a pop-up
+// menu) once it shows; the timer goes with the object.
+class WhenShown {
+public:
+    WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, find, act] {
+            QWidget* shown = find();
+            if (shown == nullptr || !shown->isVisible())
+                return;
+            m_poll.stop();
+            Activate(shown);
+            act(shown);
+        });
+        m_poll.start(1);
+    }
+
+private:
+    QTimer m_poll;
+};
+
+// The modal window the toolkit shows on top, when its title is title (any title when empty).
+std::function<QWidget*()> ModalTitled(const char16_t* title = u"")
+{
+    return [title] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal != nullptr && (*title == 0 || modal->windowTitle() == QString::fromUtf16(title))
+                   ? modal
+                   : nullptr;
+    };
+}
+
+// The program's keys and clicks as the toolkit delivers them to the widget that has the focus.
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "no widget has the keys";
+    QTest::keyClick(focus, key, modifiers);
+}
+
+void ClickAt(CWnd* wnd, QPoint where)
+{
+    QTest::mouseClick(wnd->GetClientWidget(), Qt::LeftButton, {}, where);
+}
+
+QWidget* FocusWidgetOf(CWnd* wnd)
+{
+    return wnd->GetClientWidget()->focusProxy() != nullptr ? wnd->GetClientWidget()->focusProxy()
+                                                           : wnd->GetClientWidget();
+}
+
+class DesktopInputTest : public RunningAppTest {
+protected:
+    void SetUp() override
+    {
+        RunningAppTest::SetUp();
+        StartLoggedIn();
+        m_frame = m_app->MainFrame();
+        m_frame->ShowWindow(SW_SHOW);
+        Activate(m_frame->GetWidget());
+        m_doc = ActiveDoc();
+        ASSERT_NE(m_doc, nullptr);
+        m_editor = FirstViewOf<CSQLEditView>(m_doc);
+        ASSERT_NE(m_editor, nullptr);
+        ClickAt(&m_editor->m_edit, QPoint(5, 5));
+        ASSERT_TRUE(PumpEventsUntil([this] { return HasKeys(&m_editor->m_edit); }));
+    }
+
+    static bool HasKeys(CWnd* wnd) { return QApplication::focusWidget() == FocusWidgetOf(wnd); }
+    CView* ActiveView() const { return m_frame->GetActiveFrame()->GetActiveView(); }
+
+    CMainFrame* m_frame = nullptr;
+    CPevraneDoc* m_doc = nullptr;
+    CSQLEditView* m_editor = nullptr;
+};
+
+TEST_F(DesktopInputTest, ClickMakesItsPaneActiveAndTheNextKeyActsThere)
+{
+    RunInEditor(u"select ename from emp where empno = 7839");
+    Activate(m_frame->GetWidget());
+    CGridView* grid = ActiveGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(PumpEventsUntil([&] { return grid->m_grid.IsWindowVisible() != FALSE; }));
+    ClickAt(&m_editor->m_edit, QPoint(5, 5));
+    const std::string sql = TextOf(m_doc->m_sqlText);
+
+    // Into a grid cell: the grid view is the active one, Delete touches no SQL.
+    ClickAt(&grid->m_grid, QPoint(60, 30));
+    EXPECT_EQ(ActiveView(), grid);
+    EXPECT_TRUE(HasKeys(&grid->m_grid));
+    PressKey(Qt::Key_Delete);
+    EXPECT_EQ(TextOf(m_doc->m_sqlText), sql);
+
+    // A right click there, then back into the editor: its own editing keys act on it.
+    {
+        WhenShown menu([] { return QApplication::activePopupWidget(); },
+                       [](QWidget* popup) { popup->close(); });
+        QTest::mouseClick(grid->m_grid.GetClientWidget(), Qt::RightButton, {}, QPoint(60, 30));
+    }
+    Activate(m_frame->GetWidget());
+    ClickAt(&m_editor->m_edit, QPoint(5, 5));
+    EXPECT_EQ(ActiveView(), m_editor);
+    PressKey(Qt::Key_End);
+    PressKey(Qt::Key_Backspace);
+    PressKey(Qt::Key_Home);
+    PressKey(Qt::Key_X);
+    EXPECT_EQ(TextOf(m_doc->m_sqlText), "x" + sql.substr(0, sql.size() - 1));
+}
+
+TEST_F(DesktopInputTest, ModalDialogKeepsTheFrameKeysFromTheDocument)
+{
+    m_doc->m_sqlText.SetText(u"select 1 from dual");
+    m_doc->m_sqlText.SetCaretPos(0, 0);
+    const std::string sql = TextOf(m_doc->m_sqlText);
+    bool pressed = false;
+    WhenShown saveAs(ModalTitled(), [&](QWidget* dialog) {
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        PressKey(Qt::Key_R, Qt::ControlModifier);
+        PressKey(Qt::Key_F4, Qt::ControlModifier);
+        PressKey(Qt::Key_V, Qt::ControlModifier);
+        pressed = true;
+        dialog->close();
+    });
+    {
+        ModalDeadline deadline;
+        m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    }
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(ActiveDoc(), m_doc) << "still open";
+    EXPECT_EQ(TextOf(m_doc->m_sqlText), sql);
+    EXPECT_FALSE(m_editor->m_edit.HasSelection()) << "no select-all";
+    EXPECT_EQ(m_doc->GetActiveGridData()->GetRowCount(), 0) << "nothing ran";
+}
+
+TEST_F(DesktopInputTest, ToolBarClickLeavesTheKeysInTheActiveView)
+{
+    m_doc->m_sqlText.SetText(u"select 1 from dual");
+    CToolBar& bar = m_frame->m_wndToolBar;
+    QAction* execute = bar.GetButtonAction(bar.CommandToIndex(ID_SQL_EXECUTE));
+    ASSERT_NE(execute, nullptr);
+    QWidget* button = bar.GetWidget()->findChild<QToolBar*>()->widgetForAction(execute);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(PumpEventsUntil([this] { return m_doc->IsRunning() == 0; }));
+    Activate(m_frame->GetWidget());
+    EXPECT_TRUE(HasKeys(&m_editor->m_edit));
+    PressKey(Qt::Key_Z);
+    EXPECT_EQ(m_doc->m_sqlText.GetLineText(0)[0], u'z');
+
+    // The run's end, with no key or click after it, enables the button again.
+    ASSERT_TRUE(PumpEventsUntil([&] { return execute->isEnabled(); }));
+}
+
+TEST_F(DesktopInputTest, FindDialogTakesWhatIsTypedAtOnce)
+{
+    QString typed;
+    WhenShown find(ModalTitled(), [&](QWidget* dialog) {
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), "dual");
+        if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            edit != nullptr && dialog->isAncestorOf(edit))
+            typed = edit->text();
+        PressKey(Qt::Key_Escape);
+    });
+    {
+        ModalDeadline deadline;
+        PressKey(Qt::Key_F, Qt::ControlModifier);
+    }
+    EXPECT_EQ(typed.toStdString(), "dual");
+}
+
+TEST_F(DesktopInputTest, BindEditorUnderARunIsNotCoveredAndTheRunEnds)
+{
+    g_option.CHECK_BIND_PARAMS = 1;
+    bool covered = true;
+    bool editorTookKeys = false;
+    WhenShown bindEditor(ModalTitled(u"バインド変数の編集"), [&](QWidget* editor) {
+        // The execution dialog's half second passes at once while the editor is open.
+        CWnd* running = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowTitle() == QString::fromUtf16(u"実行中"))
+                running = WndFromWidget(top);
+        ASSERT_NE(running, nullptr);
+        running->SetTimer(1, 1);
+        PumpEventsUntil([] { return false; }, std::chrono::milliseconds(50));
+        covered = running->IsWindowVisible() != FALSE ||
+                  QApplication::activeModalWidget() != editor;
+        editorTookKeys = editor->isAncestorOf(QApplication::focusWidget());
+        PressKey(Qt::Key_Escape);
+    });
+    {
+        ModalDeadline deadline;
+        RunInEditor(u"select :abc v from dual");
+    }
+    EXPECT_FALSE(covered);
+    EXPECT_TRUE(editorTookKeys);
+    EXPECT_EQ(m_doc->IsRunning(), 0);
+}
+
+// Counts what the exit reaches of the script side: the disconnected event and the interpreter's
+// end.
+class ExitCountingBridge : public ScriptBridge {
+public:
+    ExitCountingBridge(std::atomic<int>* disconnected, std::atomic<int>* terms)
+        : m_disconnected(disconnected), m_terms(terms)
+    {
+    }
+    bool Init(CWnd*) override { return true; }
+    void Term() override { ++*m_terms; }
+    int RunEvent(int event) override
+    {
+        if (event == SCM_APP_EVENT_DISCONNECTED)
+            ++*m_disconnected;
+        return 0;
+    }
+    bool RunKey(DWORD) override { return false; }
+    void RunString(const WCHAR*) override {}
+    void LoadFile(const WCHAR*) override {}
+    void KeepStatus() override {}
+
+private:
+    std::atomic<int>* m_disconnected;
+    std::atomic<int>* m_terms;
+};
+
+// The whole program's run from start to exit, closed by one road, then what the exit did.
+class ProgramExitTest : public RunningAppTest {
+protected:
+    void RunUntilClosedBy(const std::function<void()>& close)
+    {
+        SetScriptBridge(std::make_unique<ExitCountingBridge>(&m_disconnected, &m_terms));
+        ModalRecorder answers(IDNO);
+        ModalDeadline deadline;
+        bool closing = false;
+        QTimer started;
+        QObject::connect(&started, &QTimer::timeout, [&] {
+            // Inside the program's own message loop, once the first document is there.
+            if (closing || QThread::currentThread()->loopLevel() != 1 || ActiveDoc() == nullptr)
+                return;
+            closing = true;
+            started.stop();
+            g_option.GRID_CALC_TYPE = 3;
+            close();
+        });
+        started.start(1);
+        m_app->SetCommandLine({u"tarnwick", u"-USER=/@TESTDB"});
+        m_app->Run();
+        SetScriptBridge(nullptr);
+        ASSERT_TRUE(closing);
+    }
+
+    std::atomic<int> m_disconnected{0};
+    std::atomic<int> m_terms{0};
+};
+
+TEST_F(ProgramExitTest, EveryRoadOutRunsTheExitStepsOnce)
+{
+    const struct {
+        const char* road;
+        std::function<void(RunningAppTest*)> close;
+    } kRoads[] = {
+        {"File menu",
+         [](RunningAppTest*) {
+             AfxGetMainWnd()->ShowWindow(SW_SHOW);
+             Activate(AfxGetMainWnd()->GetWidget());
+             auto* bar = AfxGetMainWnd()->GetWidget()->findChild<QMenuBar*>();
+             QAction* file = bar->actions().front();
+             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+             QMenu* menu = file->menu();
+             PumpEventsUntil([menu] { return menu->isVisible(); }, std::chrono::seconds(5));
+             for (QAction* item : menu->actions())
+                 if (item->text().startsWith(QString::fromUtf16(u"アプリケーションの終了")))
+                     QTest::mouseClick(menu, Qt::LeftButton, {},
+                                       menu->actionGeometry(item).center());
+         }},
+        {"script", [](RunningAppTest*) {
+             auto* frame = static_cast<CMainFrame*>(AfxGetMainWnd());
+             auto* doc = dynamic_cast<CPevraneDoc*>(frame->GetActiveDocument());
+             doc->m_sqlText.SetText(u"!exit_program");
+             frame->SendMessage(WM_COMMAND, ID_SQL_EXECUTE, 0);
+         }},
+    };
+    for (const auto& road : kRoads) {
+        m_disconnected = 0;
+        m_terms = 0;
+        m_app = std::make_unique<CPevraneApp>();
+        RunUntilClosedBy([&] { road.close(this); });
+        EXPECT_EQ(m_app->m_pMainWnd, nullptr) << road.road;
+        EXPECT_EQ(g_connected, 0) << road.road;
+        EXPECT_EQ(m_disconnected.load(), 1) << road.road;
+        EXPECT_EQ(m_terms.load(), 1) << road.road;
+        EXPECT_EQ(GetProfileInt(u"APPLICATION", u"GRID_CALC_TYPE", -1), 3) << road.road;
+        g_option.GRID_CALC_TYPE = 0;
+    }
+}
+
+} // namespace
