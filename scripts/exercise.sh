@@ -27,16 +27,8 @@ cleanup() {
 trap cleanup EXIT
 echo "seed $seed"
 
-export OCILITE_HOME=$work/ocilite XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data HOME=$work
-export OCI_PATH=$(realpath "$bin_dir") QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-"$bin_dir/ocilite-admin" create-db DEMO >/dev/null
-"$bin_dir/ocilite-admin" load-demo DEMO >/dev/null
-
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 & pids+=($!)
+source scripts/desktop.sh
 
 log=$out/program.log
 starts=0
@@ -143,7 +135,11 @@ while [ "$SECONDS" -lt "$end" ]; do
             xdotool getwindowname "$w"; done | grep -v "@DEMO" | sort | tr '\n' '|')
         if [ -n "$dialogs" ] && [ "$dialogs" = "$same_dialog" ]; then
             if [ $((SECONDS - same_since)) -ge 60 ]; then
-                for _ in 1 2 3; do xdotool key Escape; sleep 0.5; done
+                # Esc as a person gives it: into the dialog, brought to the front first.
+                for w in $(xdotool search --pid "$app" --onlyvisible --name "" 2>/dev/null); do
+                    [[ "$(xdotool getwindowname "$w")" == *@DEMO* ]] && continue
+                    xdotool windowactivate --sync "$w" key Escape 2>/dev/null; sleep 0.5
+                done
                 still=$(xdotool search --pid "$app" --onlyvisible --name "" 2>/dev/null | while read -r w; do
                     xdotool getwindowname "$w"; done | grep -v "@DEMO" | sort | tr '\n' '|')
                 [ "$still" = "$dialogs" ] && fail "the window \"$dialogs\" stays open under Esc"

@@ -18,15 +18,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export OCILITE_HOME=$work/ocilite XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data HOME=$work
-export OCI_PATH=$(realpath "$bin_dir") ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb
-"$bin_dir/ocilite-admin" create-db DEMO >/dev/null
-"$bin_dir/ocilite-admin" load-demo DEMO >/dev/null
-
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 & pids+=($!)
+export ASAN_OPTIONS=detect_leaks=0
+source scripts/desktop.sh
 "$program" "-USER=/@DEMO" >"$work/program.log" 2>&1 & pids+=($!)
 for _ in $(seq 100); do xdotool search --name "@DEMO" >/dev/null 2>&1 && break; sleep 0.2; done
 sleep 2
