@@ -13,6 +13,7 @@
 #include "document/grid_view.h"
 #include "editor/sql_edit_view.h"
 #include "oracle/connection_state.h"
+#include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/command_ids.h"
@@ -23,6 +24,7 @@
 #include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
 #include "support/pump_events.h"
+#include "support/u16.h"
 
 #include <QApplication>
 #include <QLineEdit>
