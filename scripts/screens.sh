@@ -18,15 +18,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export OCILITE_HOME=$work/ocilite XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data HOME=$work
-export OCI_PATH=$(realpath "$bin_dir") ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb
-"$bin_dir/ocilite-admin" create-db DEMO >/dev/null
-"$bin_dir/ocilite-admin" load-demo DEMO >/dev/null
-
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 & pids+=($!)
+export ASAN_OPTIONS=detect_leaks=0
+source scripts/desktop.sh
 "$program" "-USER=/@DEMO" >"$work/program.log" 2>&1 & pids+=($!)
 for _ in $(seq 100); do xdotool search --name "@DEMO" >/dev/null 2>&1 && break; sleep 0.2; done
 sleep 2
@@ -36,12 +29,15 @@ n=0
 while read -r name keys; do
     [[ -z "$name" || "$name" == \#* ]] && continue
     n=$((n + 1))
-    # A "pause" among the keys waits for what the keys before it opened; "click X Y" clicks there.
+    # A "pause" among the keys waits for what the keys before it opened; "click X Y" clicks there;
+    # "type WORDS" types the words as text.
     IFS='|' read -ra groups <<<"${keys//pause/|}"
     for group in "${groups[@]}"; do
         read -ra words <<<"$group"
         if [ "${words[0]:-}" = click ]; then
             xdotool mousemove "${words[1]}" "${words[2]}" click 1
+        elif [ "${words[0]:-}" = type ]; then
+            xdotool type --delay 20 "${words[*]:1}"
         elif [ "${#words[@]}" -gt 0 ]; then
             xdotool key --delay 150 "${words[@]}"
         fi
@@ -50,6 +46,7 @@ while read -r name keys; do
     [ "${#groups[@]}" -gt 0 ] || sleep 1.5
     shoot "$(printf '%02d' "$n")_$name"
     # Close what opened; a bar stays for the screens after it.
-    case "$name" in main_window|object_bar) ;; *) xdotool key Escape; sleep 0.5 ;; esac
+    case "$name" in main_window|object_bar|detail_bar_tabs|result_text_after_ctrl_w|word_wrap) ;;
+        *) xdotool key Escape; sleep 0.5 ;; esac
 done < scripts/screens.list
 echo "screenshots in $out"

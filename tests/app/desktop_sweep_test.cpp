@@ -4,9 +4,9 @@
 // text and its grid, one empty); whatever dialog it opens is closed with Esc (through the modal
 // seam, or by real key presses for the dialogs that run their own loop). After each command the
 // program must live, no dialog may be left open, and a document's text may change only by a
-// command that edits it. Each shard runs inside the program's own message loop. The exit through
-// File → アプリケーションの終了 is a test of its own: the program ends and its exit steps ran.
-// Shards keep each test short under the sanitizers.
+// command that edits it. Each shard runs inside the program's own message loop and ends it by
+// File → アプリケーションの終了: the program must end and its exit steps must have run. Shards
+// keep each test short under the sanitizers.
 #include "document/pevrane_doc.h"
 
 #include "focus_places.h"
@@ -19,11 +19,11 @@
 #include "document/sql_explain_view.h"
 #include "document/tab_bar.h"
 #include "editor/sql_edit_view.h"
+#include "objects/object_bar.h"
 #include "oracle/connection_state.h"
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
 #include "platform/base/profile_store.h"
-#include "platform/base/utf8.h"
 #include "platform/ui/accel_table.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/doc_template.h"
@@ -59,7 +59,7 @@ struct NotSwept {
     const char* reason;
 };
 const NotSwept kNotSwept[] = {
-    {ID_APP_EXIT, "it ends the program: the exit has a test of its own"},
+    {ID_APP_EXIT, "it ends the program: every shard ends with it"},
     {ID_NEW_WINDOW, "it starts a second copy of the program, here the test program itself"},
     {ID_LINE_MODE_RIGHT_EDGE,
      "wrapping recurses between resize and scroll bars until its fix lands"},
@@ -183,36 +183,13 @@ protected:
     }
 
     // Runs the program and, in its message loop, sends with the focus at place every offered
-    // command whose position in the sorted list is shard modulo shards; then ends the loop
-    // (the exit itself is the test of the File menu's exit).
+    // command whose position in the sorted list is shard modulo shards; then exits through
+    // File → アプリケーションの終了 and checks that the exit steps ran.
     void Sweep(FocusPlace place, int shard, int shards)
     {
         RunProgram([this, place, shard, shards] {
             SweepInTheLoop(place, shard, shards);
-            QCoreApplication::exit(0);
-        });
-    }
-
-    // Runs the program on the demo database with the two documents and exits through
-    // File → アプリケーションの終了, the modified document's question answered "いいえ".
-    void ExitThroughTheFileMenu()
-    {
-        RunProgram([this] {
-            PrepareDocuments();
-            if (HasFatalFailure())
-                return QCoreApplication::exit(0);
-            m_calcType = g_option.GRID_CALC_TYPE == 1 ? 2 : 1;
-            g_option.GRID_CALC_TYPE = m_calcType;
-            m_exiting = true;
-            QAction* exit = FindMenuBarAction(ID_APP_EXIT);
-            ASSERT_NE(exit, nullptr);
-            exit->trigger();
-            HandlePending();
-            // Ends the loop of a program that would not exit, so that the test reports it.
-            if (m_app->m_pMainWnd != nullptr) {
-                ADD_FAILURE() << "File → アプリケーションの終了 left the program running";
-                m_app->m_pMainWnd->DestroyWindow();
-            }
+            ExitThroughTheFileMenu();
         });
         EXPECT_EQ(m_app->m_pMainWnd, nullptr) << "the main window is still there";
         EXPECT_EQ(GetProfileInt(u"APPLICATION", u"GRID_CALC_TYPE", -1), m_calcType)
@@ -285,6 +262,8 @@ private:
         RunInEditor(m_text);
         m_withText->SetModifiedFlag(TRUE);
         QGuiApplication::clipboard()->setText(u"pasted"_qs);
+        // The object commands act on the object chosen in the object bar.
+        ASSERT_EQ(g_object_bar.SelectObjectByName(u"EMP"), 1);
         m_empty = static_cast<CPevraneDoc*>(m_app->OpenDocumentFile(nullptr));
         ASSERT_NE(m_empty, nullptr);
         m_frame = m_app->MainFrame();
@@ -508,6 +487,23 @@ private:
         }
     }
 
+    // A setting remembered at exit changed, then the menu item chosen; the modified document's
+    // question is answered "いいえ".
+    void ExitThroughTheFileMenu()
+    {
+        m_calcType = g_option.GRID_CALC_TYPE == 1 ? 2 : 1;
+        g_option.GRID_CALC_TYPE = m_calcType;
+        m_exiting = true;
+        if (QAction* exit = FindMenuBarAction(ID_APP_EXIT))
+            exit->trigger();
+        HandlePending();
+        // Ends the loop of a program that would not exit, so that the test reports it.
+        if (m_app->m_pMainWnd != nullptr) {
+            ADD_FAILURE() << "File → アプリケーションの終了 left the program running";
+            QCoreApplication::exit(0);
+        }
+    }
+
     int Answer(ModalRequest& request)
     {
         if (request.kind == "TrackPopupMenu") {
@@ -551,34 +547,25 @@ private:
     ModalAnswerer m_previousAnswerer;
 };
 
-#define SWEEP_SHARD(Suite, place, shard, shards)                                                   \
+// Eight shards for each place, each a suite of its own: one test process each.
+constexpr int kSweepShards = 8;
+#define SWEEP_SHARD(Suite, place, shard)                                                           \
     class Suite : public DesktopSweepTest {};                                                      \
     TEST_F(Suite, EveryOfferedCommandLeavesTheProgramWhole)                                        \
     {                                                                                              \
-        Sweep(place, shard, shards);                                                               \
+        Sweep(place, shard, kSweepShards);                                                         \
     }
+#define SWEEP_SHARDS(Place)                                                                        \
+    SWEEP_SHARD(Sweep##Place##0, FocusPlace::Place, 0)                                             \
+    SWEEP_SHARD(Sweep##Place##1, FocusPlace::Place, 1)                                             \
+    SWEEP_SHARD(Sweep##Place##2, FocusPlace::Place, 2)                                             \
+    SWEEP_SHARD(Sweep##Place##3, FocusPlace::Place, 3)                                             \
+    SWEEP_SHARD(Sweep##Place##4, FocusPlace::Place, 4)                                             \
+    SWEEP_SHARD(Sweep##Place##5, FocusPlace::Place, 5)                                             \
+    SWEEP_SHARD(Sweep##Place##6, FocusPlace::Place, 6)                                             \
+    SWEEP_SHARD(Sweep##Place##7, FocusPlace::Place, 7)
 
-SWEEP_SHARD(SweepEditor0, FocusPlace::Editor, 0, 4)
-SWEEP_SHARD(SweepEditor1, FocusPlace::Editor, 1, 4)
-SWEEP_SHARD(SweepEditor2, FocusPlace::Editor, 2, 4)
-SWEEP_SHARD(SweepEditor3, FocusPlace::Editor, 3, 4)
-SWEEP_SHARD(SweepResultText0, FocusPlace::ResultText, 0, 4)
-SWEEP_SHARD(SweepResultText1, FocusPlace::ResultText, 1, 4)
-SWEEP_SHARD(SweepResultText2, FocusPlace::ResultText, 2, 4)
-SWEEP_SHARD(SweepResultText3, FocusPlace::ResultText, 3, 4)
-SWEEP_SHARD(SweepResultGrid0, FocusPlace::ResultGrid, 0, 4)
-SWEEP_SHARD(SweepResultGrid1, FocusPlace::ResultGrid, 1, 4)
-SWEEP_SHARD(SweepResultGrid2, FocusPlace::ResultGrid, 2, 4)
-SWEEP_SHARD(SweepResultGrid3, FocusPlace::ResultGrid, 3, 4)
-SWEEP_SHARD(SweepFilterBox0, FocusPlace::FilterBox, 0, 4)
-SWEEP_SHARD(SweepFilterBox1, FocusPlace::FilterBox, 1, 4)
-SWEEP_SHARD(SweepFilterBox2, FocusPlace::FilterBox, 2, 4)
-SWEEP_SHARD(SweepFilterBox3, FocusPlace::FilterBox, 3, 4)
-
-class SweepExit : public DesktopSweepTest {};
-TEST_F(SweepExit, FileMenuExitRunsTheExitSteps)
-{
-    GTEST_SKIP()
-        << "File → アプリケーションの終了 frees the main frame twice until the exit fix lands";
-    ExitThroughTheFileMenu();
-}
+SWEEP_SHARDS(Editor)
+SWEEP_SHARDS(ResultText)
+SWEEP_SHARDS(ResultGrid)
+SWEEP_SHARDS(FilterBox)

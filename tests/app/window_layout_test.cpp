@@ -497,7 +497,8 @@ TEST_F(WindowLayoutTest, ModalDialogTakesTheFocusAndBlocksTheMainFrame)
 }
 
 // Esc cancels and Enter presses the default button of a modal dialog opened from the main frame,
-// pressed as a person presses them, also when no control of the dialog holds the focus.
+// pressed as a person presses them, also when no control of the dialog holds the focus and when a
+// box that keeps Enter for its text holds it (the comment editor's table comment).
 TEST_F(WindowLayoutTest, KeysCloseModalDialogsOpenedFromTheMainFrame)
 {
     StartLoggedIn();
@@ -509,11 +510,17 @@ TEST_F(WindowLayoutTest, KeysCloseModalDialogsOpenedFromTheMainFrame)
         bool noFocus;
     };
     const Case kCases[] = {
-        {ID_EDIT_LINE_JUMP, Qt::Key_Escape, false}, {ID_SQL_HISTORY, Qt::Key_Escape, false},
-        {ID_SQL_HISTORY, Qt::Key_Escape, true},     {ID_OPTIONS, Qt::Key_Escape, false},
-        {ID_KEY_ASSIGN, Qt::Key_Escape, false},     {ID_CONNECT_INFO, Qt::Key_Escape, true},
-        {ID_APP_ABOUT, Qt::Key_Escape, true},       {ID_APP_ABOUT, Qt::Key_Return, true},
+        {ID_EDIT_LINE_JUMP, Qt::Key_Escape, false},
+        {ID_SQL_HISTORY, Qt::Key_Escape, false},
+        {ID_SQL_HISTORY, Qt::Key_Escape, true},
+        {ID_OPTIONS, Qt::Key_Escape, false},
+        {ID_KEY_ASSIGN, Qt::Key_Escape, false},
+        {ID_CONNECT_INFO, Qt::Key_Escape, true},
+        {ID_APP_ABOUT, Qt::Key_Escape, true},
+        {ID_APP_ABOUT, Qt::Key_Return, true},
+        {ID_OBJECT_EDIT_COMMENT, Qt::Key_Escape, false},
     };
+    ASSERT_EQ(g_object_bar.SelectObjectByName(u"EMP"), 1);
     for (const Case& c : kCases) {
         const std::string name = std::to_string(c.command) + (c.noFocus ? " unfocused" : "");
         bool opened = false;

@@ -4,6 +4,7 @@
 #include "platform/ui/edit.h"
 
 #include "platform/base/virtual_keys.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/font.h"
 #include "platform/ui/key_map.h"
 #include "platform/ui/wnd_impl.h"
@@ -413,6 +414,12 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CEdit::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A box that keeps Enter and Tab for its text still lets Esc cancel its dialog.
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE && (OnGetDlgCode() & DLGC_WANTALLKEYS))
+        if (CDialog* dialog = OwningDialog(this)) {
+            dialog->SendMessage(WM_CLOSE, 0, 0);
+            return 0;
+        }
     switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

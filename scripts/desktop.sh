@@ -1,0 +1,12 @@
+# Sourced by the scripts that drive the built program on a desktop: a temporary demo database
+# and settings store in $work, and Xvfb with openbox on $display (both set by the caller, with
+# bin_dir, the program's folder); the servers' ids go into the array pids.
+export OCILITE_HOME=$work/ocilite XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data HOME=$work
+export OCI_PATH=$(realpath "$bin_dir") QT_QPA_PLATFORM=xcb
+"$bin_dir/ocilite-admin" create-db DEMO >/dev/null
+"$bin_dir/ocilite-admin" load-demo DEMO >/dev/null
+
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 & pids+=($!)
