@@ -563,12 +563,13 @@ bool holds_grant(Conn& c, const std::string& owner, const std::string& object,
                  const std::string& privilege, const std::string& grantee,
                  const std::string& grantor)
 {
-    SqliteQuery q(c.db, "SELECT 1 FROM " + kDict +
-                            ".dict_privs WHERE owner = ?1 AND table_name = ?2 AND grantee = ?3 AND "
-                            "privilege = ?4 AND (?5 = '' OR grantor = ?5) UNION ALL SELECT 1 FROM " +
-                            kDict +
-                            ".dict_col_privs WHERE owner = ?1 AND table_name = ?2 AND grantee = "
-                            "?3 AND privilege = ?4 AND (?5 = '' OR grantor = ?5)");
+    SqliteQuery q(c.db,
+                  "SELECT 1 FROM " + kDict +
+                      ".dict_privs WHERE owner = ?1 AND table_name = ?2 AND grantee = ?3 AND "
+                      "privilege = ?4 AND (?5 = '' OR grantor = ?5) UNION ALL SELECT 1 FROM " +
+                      kDict +
+                      ".dict_col_privs WHERE owner = ?1 AND table_name = ?2 AND grantee = "
+                      "?3 AND privilege = ?4 AND (?5 = '' OR grantor = ?5)");
     q.bind(1, owner).bind(2, object).bind(3, grantee).bind(4, privilege).bind(5, grantor);
     return q.row();
 }
@@ -670,6 +671,8 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
         err = ora_error(990);
         return false;
     }
+    // What the session may pass on follows the grants as they are now, another session's too.
+    refresh_session_names(c);
     Internal internal(c);
     std::string type = object_type(c, owner, object);
     if (type.empty() || !(owner == acting || acts_as_dba(c) || sees_object(c, owner, object))) {
