@@ -599,6 +599,12 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(934);
     if (std::strstr(msg, " is circularly defined"))
         return ora_error(1731);
+    // The engine keeps a view in its schema's file, which cannot name another file's tables.
+    if (std::strstr(msg, "cannot reference objects in database")) {
+        ErrorRecord e = ora_error(3001);
+        e.text.insert(e.text.size() - 1, ": a view of another schema's objects");
+        return e;
+    }
     if (std::strstr(msg, "because it is a view"))
         return ora_error(1732);
     if (std::strstr(msg, "no such savepoint"))

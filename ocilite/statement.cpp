@@ -29,6 +29,7 @@
 #include "temporary_tables.h"
 #include "translate.h"
 #include "translation_break.h"
+#include "user_statements.h"
 
 OCIStmt::~OCIStmt()
 {
@@ -617,6 +618,9 @@ std::vector<size_t> own_functions_of_engine_names(OCIStmt& s)
 
 } // namespace
 
+// The function codes of the statements on accounts.
+constexpr unsigned kCreateUserCode = 19, kAlterUserCode = 53, kDropUserCode = 11;
+
 // TRUNCATE empties the session's rows of a temporary table, as DML does.
 constexpr unsigned kTruncateCode = 85;
 
@@ -1063,6 +1067,11 @@ std::optional<sword> run_session_statement(OCIStmt& s, ub4 mode, ErrorRecord& er
     }
     if (fn == 10 && !describe_only)
         remember_view_text(s);
+    if (fn == kCreateUserCode || fn == kAlterUserCode || fn == kDropUserCode) {
+        if (describe_only)
+            return OCI_SUCCESS;
+        return c.commit(err) ? run_user_statement(s, err) : OCI_ERROR;
+    }
     if (fn != 52 && fn != 13 && fn != 14 && fn != 16 && fn != 38)
         return std::nullopt;
     std::vector<std::string> words = statement_words(s);

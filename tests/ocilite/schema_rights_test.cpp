@@ -64,6 +64,27 @@ TEST_F(SchemaRights, SecondAndThirdUsersGetWhatTheyWereGrantedAndNoMore)
         {'A', "create public synonym ledger for ledger", 0},
         {'C', "select count(*) from ledger", 942},
         {'A', "drop public synonym ledger", 0},
+        // A view granted is read with its owner's rights over the owner's tables; the tables
+        // themselves stay closed, also to a count.
+        {'A', "create view ledger_v as select n from ledger", 0},
+        {'A', "grant select on ledger_v to scott", 0},
+        {'B', "select sum(n) from " + owner_name + ".ledger_v", 0, "7"},
+        {'B', "select count(*) from " + owner_name + ".ledger_v, " + owner_name + ".ledger", 942},
+        {'B',
+         "select count(*) from " + owner_name + ".ledger_v where exists (select 1 from ledger)",
+         942},
+        {'C', "select count(*) from " + owner_name + ".ledger_v", 942},
+        // Another's table the session has no right on is not there for it; with a right, the
+        // statement it may not run is refused as such.
+        {'B', "comment on table " + t + " is 'mine'", 942},
+        {'B', "alter table " + t + " add (m number)", 942},
+        {'B', "comment on table " + owner_name + ".ledger_v is 'mine'", 1031},
+        // Accounts: one's own password, and nothing of others' without the right.
+        {'B', "create user mallory identified by x", 1031},
+        {'B', "drop user carol", 1031},
+        {'B', "alter user carol identified by x", 1031},
+        {'B', "alter user scott identified by NewTiger", 0},
+        {'B', "alter user scott identified by Tiger2 replace wrong", 28008},
         // The session's schema: the own one, or refused.
         {'B', "alter session set current_schema = scott", 0},
         {'B', "alter session set current_schema = alice_nobody", 1435},
@@ -84,6 +105,10 @@ TEST_F(SchemaRights, SecondAndThirdUsersGetWhatTheyWereGrantedAndNoMore)
         }
     }
     EXPECT_EQ(owner->one("select count(*) from all_tab_privs where table_name = 'LEDGER'"), "0");
+    // The new password is the one that logs in, as written.
+    EXPECT_NE(db.login("SCOTT", "tiger")->rc, OCI_SUCCESS);
+    EXPECT_NE(db.login("SCOTT", "NEWTIGER")->rc, OCI_SUCCESS);
+    EXPECT_EQ(db.login("SCOTT", "NewTiger")->rc, OCI_SUCCESS);
 }
 
 } // namespace
