@@ -60,6 +60,15 @@ int progress(void* arg)
     return c->breaking() && !c->writing ? 1 : 0;
 }
 
+// The engine's busy handler: waits in short steps, longer as the wait goes on, for as long as
+// the other transaction lasts; a break ends the wait (the statement then reports ORA-01013).
+int wait_for_other_writer(void* arg, int count)
+{
+    auto* c = static_cast<Conn*>(arg);
+    const double seconds = std::min(0.001 * (count + 1), 0.05);
+    return c->sleep_interruptible(seconds) ? 1 : 0;
+}
+
 bool attach(sqlite3* db, const std::string& file, const char* alias)
 {
     sqlite3_stmt* st = nullptr;
@@ -217,6 +226,9 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     old_dictionary = knob("old_dictionary") == "1";
     refresh_session_names(*this, true);
     sqlite3_progress_handler(db, 1000, progress, this);
+    // From here a statement that meets another session's write waits for it to end, as a row
+    // lock makes the server wait, until the caller breaks it.
+    sqlite3_busy_handler(db, wait_for_other_writer, this);
     collect_callable_functions(*this);
     sqlite3_set_authorizer(db, authorize_statement, this);
     err.clear();

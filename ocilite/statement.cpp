@@ -616,10 +616,19 @@ std::vector<size_t> own_functions_of_engine_names(OCIStmt& s)
     return out;
 }
 
-} // namespace
+// Why a statement's run failed; a wait for another session's write that the caller broke is a
+// cancelled statement.
+ErrorRecord run_error(Conn& c, int rc, bool deleting = false)
+{
+    if ((rc & 0xFF) == SQLITE_BUSY && c.breaking())
+        return ora_error(1013);
+    return sqlite_error(c.db, rc, deleting);
+}
 
 // The function codes of the statements on accounts.
 constexpr unsigned kCreateUserCode = 19, kAlterUserCode = 53, kDropUserCode = 11;
+
+} // namespace
 
 // TRUNCATE empties the session's rows of a temporary table, as DML does.
 constexpr unsigned kTruncateCode = 85;
@@ -1198,7 +1207,7 @@ sword run_compiled(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         while ((rc = c.step(s.st)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            err = sqlite_error(c.db, sqlite3_reset(s.st), s.info.fn_code == 9);
+            err = run_error(c, sqlite3_reset(s.st), s.info.fn_code == 9);
             return failed(i);
         }
         if (dml)
@@ -1368,7 +1377,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
             break;
         }
         if (rc != SQLITE_ROW) {
-            err = sqlite_error(c.db, sqlite3_reset(s.st));
+            err = run_error(c, sqlite3_reset(s.st));
             s.cursor_open = false;
             return OCI_ERROR;
         }
