@@ -35,13 +35,11 @@
 #include "text/edit_data.h"
 
 #include "bench_time.h"
+#include "shell_run.h"
 
 #include <QApplication>
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,8 +51,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -215,20 +211,7 @@ double run_shell(const std::string& folder, long count)
         std::fprintf(f, "%s\n", insert_row(i, true).c_str());
     std::fputs("commit;\n", f);
     std::fclose(f);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, script_path.c_str(), O_RDONLY, 0);
-    std::string prog = "sqlite3";
-    std::vector<char*> argv = {prog.data(), db_path.data(), nullptr};
-    auto t0 = Clock::now();
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "sqlite3", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return -1;
-    return SecondsSince(t0);
+    return RunSqliteShell(db_path, script_path);
 }
 
 // Seconds from setting the flag to the runner's return, on a query that would run for minutes.

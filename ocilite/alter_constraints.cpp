@@ -203,9 +203,33 @@ int add_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const Alter
     if ((kind == "PRIMARY" || kind == "UNIQUE" || kind == "FOREIGN") &&
         k + (kind == "UNIQUE" ? 1 : 2) < sig.size())
         names(s, sig, k + (kind == "UNIQUE" ? 1 : 2), cols);
-    Rewritten body = rewrite(s.text, s.tokens, static_cast<size_t>(sig[k] - &s.tokens[0]),
-                             static_cast<size_t>(sig[end - 1] - &s.tokens[0]) + 1, c.schema);
+    auto token_index = [&](size_t i) { return static_cast<size_t>(sig[i] - &s.tokens[0]); };
+    Rewritten body = rewrite(s.text, s.tokens, token_index(k), token_index(end - 1) + 1, c.schema);
+    // The parent of a foreign key is written bare: the engine keeps keys within one file.
+    size_t references = k;
+    while (references < end && word(s, sig, references) != "REFERENCES")
+        ++references;
+    if (kind == "FOREIGN" && references + 3 < end && is_op(s.text, *sig[references + 2], '.')) {
+        std::string parent_owner = token_name(s.text, *sig[references + 1]);
+        if (parent_owner != owner)
+            return refuse_unimplemented_at(s, *sig[references + 1], err);
+        body.sql =
+            rewrite(s.text, s.tokens, token_index(k), token_index(references + 1), c.schema).sql +
+            " " +
+            rewrite(s.text, s.tokens, token_index(references + 3), token_index(end - 1) + 1,
+                    c.schema)
+                .sql;
+    }
     std::string constraint = (name.empty() ? "" : "CONSTRAINT " + quote(name) + " ") + body.sql;
+    if (kind == "FOREIGN") {
+        const std::vector<Constraint> added =
+            table_constraints("CREATE TABLE T (" + body.sql + ")");
+        if (!added.empty())
+            if (ErrorRecord e = missing_parent_key(c, owner, added[0]); !e.empty()) {
+                err = std::move(e);
+                return -1;
+            }
+    }
     // A constraint added disabled, or a check or foreign key enabled without validation, reads
     // none of the rows there: it waits in its state as ALTER TABLE ... ENABLE | DISABLE keeps it.
     if (disabled || (novalidate && (kind == "CHECK" || kind == "FOREIGN"))) {
@@ -221,9 +245,9 @@ int add_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const Alter
         }
         std::string changed =
             disabled ? with_state_comment(sql, name, state_comment(name, false, false, constraint))
-                     : with_constraint(with_state_comment(sql, name,
-                                                          state_comment(name, true, false, "")),
-                                       constraint);
+                     : with_constraint(
+                           with_state_comment(sql, name, state_comment(name, true, false, "")),
+                           constraint);
         return rebuild(c, t, changed, err) ? 0 : -1;
     }
     if (kind == "PRIMARY" || kind == "UNIQUE") {
@@ -311,10 +335,12 @@ std::string without_constraint(const std::string& sql, const std::string& name, 
             bool key = primary && token_word(sql, *sig[k]) == "PRIMARY";
             if (!named && !key)
                 continue;
-            // A table-level item goes with its comma; a column's own constraint to its end.
+            // A table-level item goes with its comma; a column's own constraint to its end, and
+            // not a character more: comments of ours may stand beside it.
             std::string first = token_word(sql, *sig[item.first]);
             bool table_level = first == "CONSTRAINT" || first == "PRIMARY" || first == "UNIQUE" ||
                                first == "CHECK" || first == "FOREIGN";
+            const Token& last = *sig[item.end - 1];
             size_t stop = item.end;
             if (!table_level) {
                 for (size_t j = k + 2; j < item.end; ++j)
@@ -326,10 +352,11 @@ std::string without_constraint(const std::string& sql, const std::string& name, 
                     }
                 if (key)
                     stop = std::min(stop, k + 2);
-                return sql.substr(0, sig[k]->pos) + " " + sql.substr(sig[stop]->pos);
+                return sql.substr(0, sig[k]->pos) + " " +
+                       sql.substr(stop == item.end ? last.pos + last.len : sig[stop]->pos);
             }
-            size_t from = item.first > 0 ? sig[item.first - 1]->pos : sig[item.first]->pos;
-            return sql.substr(0, from) + sql.substr(sig[item.end]->pos);
+            auto [from, to] = item_cut(sql, sig, item);
+            return sql.substr(0, from) + sql.substr(to);
         }
     }
     return {};

@@ -13,6 +13,7 @@ namespace {
 struct IdentityChange {
     size_t column = 0; // significant index of the column name
     bool always = true;
+    bool on_null = false;
     std::optional<long long> start, increment;
     bool limit_value = false;
 };
@@ -59,8 +60,10 @@ bool read_change(const IdentityReader& r, size_t modify, IdentityChange& change,
     } else if (r.word(k) == "BY" && r.word(k + 1) == "DEFAULT") {
         change.always = false;
         k += 2;
-        if (r.word(k) == "ON" && r.word(k + 1) == "NULL")
+        if (r.word(k) == "ON" && r.word(k + 1) == "NULL") {
+            change.on_null = true;
             k += 2;
+        }
     }
     if (r.word(k) != "AS" || r.word(k + 1) != "IDENTITY") {
         error = 905;
@@ -203,7 +206,7 @@ int modify_identity(OCIStmt& s, ErrorRecord& err)
     std::string owner = schema == "main" ? c.schema : schema;
     std::string replaced = "OCILITE_IDENTITY('" + owner + "', '" + call.sequence + "', " +
                            std::to_string(start) + ", " + std::to_string(increment) +
-                           (change.always ? std::string(", ") + kAlwaysIdentity : "") + ")";
+                           identity_mark(change.always, change.on_null) + ")";
     sql.replace(call.open, call.close - call.open, replaced);
     if (!store_table_definition(c, schema, table, sql, err) ||
         !set_identity_sequence(c, owner, call.sequence, increment, next, err))

@@ -41,16 +41,16 @@ sword run_job(const std::function<sword(ErrorRecord&)>& fn, ErrorRecord& err)
 // ask of memory several times over in one statement.
 constexpr int kMaxValueBytes = 64 << 20;
 
-// How long a non-blocking call waits for its job to run before answering "still executing".
-constexpr std::chrono::microseconds kCallGrace{1000};
+// How long a non-blocking call waits for its job to run before answering "still executing":
+// a caller told so sleeps at least 5 ms before it asks again, so a statement that ends within a
+// few milliseconds (a block or query of a script on a busy machine) is better waited for here.
+constexpr std::chrono::microseconds kCallGrace{4000};
 // How long it spins for the result before it sleeps waiting.
 constexpr std::chrono::microseconds kCallSpin{50};
 // How long it waits at most for the worker to take the job up: on a busy machine the worker
 // may wait for a processor longer than the statement runs, which is no reason to make the
 // caller sleep and poll; a job queued behind another owner's long one is not waited for.
 constexpr std::chrono::microseconds kPickupWait{20000};
-// How long the idle worker stays awake for the next call before it sleeps.
-constexpr std::chrono::microseconds kWorkerLinger{2000};
 
 int progress(void* arg)
 {
@@ -145,11 +145,10 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     std::string path = database->schema_file(schema);
     if (schema_file_lost(*database, schema, err))
         return false;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                            SQLITE_OPEN_URI,
-                        nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                                 SQLITE_OPEN_URI,
+                             nullptr);
     if (rc != SQLITE_OK && access(path.c_str(), F_OK) != 0) {
         err = ora_error(3113, "");
         return false;
@@ -366,7 +365,6 @@ sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err
     job->kind = kind;
     job->fn = fn;
     queue.push_back(job.get());
-    queued.fetch_add(1, std::memory_order_release);
     jobs.push_back(job);
     if (!counted)
         ++busy;
@@ -419,22 +417,13 @@ void Conn::worker_loop()
 {
     std::unique_lock lock(state_mutex);
     for (;;) {
-        if (queue.empty() && !stopping) {
-            // A script sends its next statement moments after the last: staying awake a little
-            // spares both threads a sleep and a wake-up per statement.
-            lock.unlock();
-            auto until = std::chrono::steady_clock::now() + kWorkerLinger;
-            while (queued.load(std::memory_order_acquire) == 0 &&
-                   std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
-            lock.lock();
-        }
+        // An idle worker sleeps: a call wakes it through the condition in a few microseconds,
+        // and a session nobody uses costs no processor time.
         state_cv.wait(lock, [this] { return stopping || !queue.empty(); });
         if (queue.empty())
             return;
         Job* job = queue.front();
         queue.pop_front();
-        queued.fetch_sub(1, std::memory_order_relaxed);
         job->started = true;
         job->started_at = std::chrono::steady_clock::now();
         lock.unlock();
@@ -494,7 +483,6 @@ void Conn::forget(const void* owner)
             for (auto q = queue.begin(); q != queue.end(); ++q)
                 if (*q == j) {
                     queue.erase(q);
-                    queued.fetch_sub(1, std::memory_order_relaxed);
                     --busy;
                     j->done = true;
                     j->finished.store(true, std::memory_order_release);
@@ -553,6 +541,8 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
     }
     if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view"))
         return ora_error(942);
+    if (std::strstr(msg, "non-deterministic functions prohibited in generated columns"))
+        return ora_error(54002);
     if (std::strstr(msg, "cannot INSERT into generated column"))
         return ora_error(54013);
     if (std::strstr(msg, "cannot UPDATE generated column"))
@@ -604,6 +594,11 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
     if (const char* values = std::strstr(msg, " values for ")) {
         long count = std::atol(msg), columns = std::atol(values + 12);
         return ora_error(count > columns ? 913 : 947);
+    }
+    // A subquery of more or fewer columns than the place it stands in takes.
+    if (const char* returns = std::strstr(msg, "sub-select returns ")) {
+        const char* expected = std::strstr(returns, "expected ");
+        return ora_error(expected && std::atol(returns + 19) < std::atol(expected + 9) ? 947 : 913);
     }
     if (std::strstr(msg, "do not have the same number of result columns"))
         return ora_error(1789);

@@ -24,6 +24,7 @@
 #include "database.h"
 #include "date_languages.h"
 #include "errors.h"
+#include "expression_lengths.h"
 #include "oci_abi_exported.h"
 #include "schema_cache.h"
 #include "statement_clock.h"
@@ -98,6 +99,9 @@ struct Conn {
     const DateLanguage* date_language = &american_dates(); // NLS_DATE_LANGUAGE
     // NLS_NUMERIC_CHARACTERS: the decimal character and the group separator.
     char decimal_mark = '.', group_mark = ',';
+    // The longest text a SQL function makes, in bytes: a VARCHAR2's in SQL, PL/SQL's while the
+    // interpreter has the engine evaluate a function for it.
+    size_t longest_text = kMaxTextBytes;
     StatementClock* clock = nullptr;            // of the statement whose rows are being made
     std::map<std::string, std::string> currval; // sequence "SCHEMA.NAME" -> last NEXTVAL text
     std::string transaction_id;                 // of the open transaction, once asked for
@@ -190,7 +194,6 @@ private:
     std::atomic<bool> break_requested{false};
     std::deque<Job*> queue;
     std::vector<std::shared_ptr<Job>> jobs;
-    std::atomic<int> queued{0}; // the queue's length, read by the idle worker without the lock
     std::thread worker;
     bool stopping = false;
 };

@@ -112,26 +112,30 @@ ErrorRecord broken_by_rows(Conn& c, const StatedTable& t, const Constraint& con)
     return {};
 }
 
-// A foreign key finds an enabled key of its parent over the columns it names.
+// A foreign key finds an enabled key among its parent's constraints over the columns it names:
+// else ORA-02268 when it names none and the parent has no primary key, ORA-02270 otherwise.
+ErrorRecord missing_key(const std::vector<Constraint>& parent, const Constraint& con)
+{
+    for (const Constraint& key : parent)
+        if (key.enabled && (key.type == "P" || key.type == "U") &&
+            (con.ref_columns.empty() ? key.type == "P" : key.columns == con.ref_columns))
+            return {};
+    return ora_error(con.ref_columns.empty() ? 2268 : 2270);
+}
+
 bool parent_key_enabled(Conn& c, const StatedTable& t, const Constraint& con)
 {
     StatedTable parent;
-    if (!load_table(c, con.ref_owner.empty() ? t.owner : con.ref_owner, con.ref_table, parent))
-        return false;
-    for (const Constraint& key : named_constraints(parent.sql, parent.id))
-        if (key.enabled && (key.type == "P" || key.type == "U") &&
-            (con.ref_columns.empty() ? key.type == "P" : key.columns == con.ref_columns))
-            return true;
-    return false;
+    return load_table(c, con.ref_owner.empty() ? t.owner : con.ref_owner, con.ref_table, parent) &&
+           missing_key(named_constraints(parent.sql, parent.id), con).empty();
 }
 
 // The checks that keep a primary key's columns free of NULLs go and come with the key.
 std::string without_key_checks(std::string sql, const Constraint& key)
 {
     for (const auto& column : key.columns) {
-        std::string check =
-            "CONSTRAINT " + quoted("OCILITE_01400_" + column) + " CHECK (" + quoted(column) +
-            " IS NOT NULL)";
+        std::string check = "CONSTRAINT " + quoted("OCILITE_01400_" + column) + " CHECK (" +
+                            quoted(column) + " IS NOT NULL)";
         size_t at = sql.find(check);
         if (at == std::string::npos)
             continue;
@@ -196,9 +200,9 @@ int StateSwitch::apply(const std::string& owner, const std::string& table,
     const std::vector<Constraint> all = named_constraints(t.sql, t.id);
     const Constraint* con = nullptr;
     for (const Constraint& k : all)
-        if (change.kind.empty() ? k.name == change.name
-                                : k.type == change.kind &&
-                                      (change.kind == "P" || k.columns == change.columns))
+        if (change.kind.empty()
+                ? k.name == change.name
+                : k.type == change.kind && (change.kind == "P" || k.columns == change.columns))
             con = &k;
     bool enable = change.enable.value_or(con ? con->enabled : true);
     if (!con) {
@@ -271,8 +275,8 @@ int StateSwitch::enable(const StatedTable& t, const Constraint& con, bool valida
     if (con.enabled && (con.validated || !validate)) {
         if (con.validated == validate)
             return 0;
-        return rebuild(t, with_state_comment(t.sql, con.name,
-                                             state_comment(con.name, true, false, "")));
+        return rebuild(
+            t, with_state_comment(t.sql, con.name, state_comment(con.name, true, false, "")));
     }
     if (con.type == "R" && !con.enabled && !parent_key_enabled(c, t, con))
         return fail(ora_error(2270));
@@ -362,6 +366,57 @@ long long table_object_id(Conn& c, const std::string& owner, const std::string& 
                              "object_type = 'TABLE'");
     id.bind(1, owner).bind(2, table);
     return id.row() ? id.num(0) : 0;
+}
+
+ErrorRecord missing_parent_key(Conn& c, const std::string& owner, const Constraint& con)
+{
+    StatedTable parent;
+    if (!load_table(c, con.ref_owner.empty() ? owner : con.ref_owner, con.ref_table, parent))
+        return ora_error(942);
+    {
+        InternalScope internal(c);
+        for (const std::string& column : con.ref_columns) {
+            SqliteQuery q(c.db, "SELECT 1 FROM pragma_table_info(?1, ?2) WHERE name = ?3");
+            q.bind(1, parent.name).bind(2, parent.database).bind(3, column);
+            if (!q.row())
+                return ora_error(904, quoted(column));
+        }
+    }
+    return missing_key(named_constraints(parent.sql, parent.id), con);
+}
+
+int check_created_parents(OCIStmt& s, ErrorRecord& err)
+{
+    SignificantTokens w(s);
+    size_t k = 1;
+    while (k < 4 && w.word(k) != "TABLE")
+        ++k;
+    if (w.word(0) != "CREATE" || w.word(k) != "TABLE")
+        return 0;
+    size_t next = 0;
+    auto [owner, table] = w.object_name(k + 1, s.conn->schema, next);
+    if (!w.op(next, '('))
+        return 0;
+    const std::vector<Constraint> created = table_constraints(s.text);
+    for (const Constraint& con : created) {
+        if (con.type != "R")
+            continue;
+        // A key on the table itself is among the keys it is made with.
+        bool own = con.ref_table == table && (con.ref_owner.empty() || con.ref_owner == owner);
+        if (ErrorRecord e =
+                own ? missing_key(created, con) : missing_parent_key(*s.conn, owner, con);
+            !e.empty()) {
+            // The server points at the parent's name.
+            size_t at = w.sig.size();
+            for (size_t j = 0; j + 1 < w.sig.size() && at == w.sig.size(); ++j)
+                if (w.pos(j) >= con.from && w.word(j) == "REFERENCES")
+                    at = w.op(j + 2, '.') ? j + 3 : j + 1;
+            s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, w.pos(at)));
+            err = std::move(e);
+            return -1;
+        }
+    }
+    return 0;
 }
 
 int alter_constraint_states(OCIStmt& s, ErrorRecord& err)

@@ -23,8 +23,7 @@ int read_datetime(sqlite3_context* ctx, sqlite3_value* v, DateTime& dt, bool tim
     if (sqlite3_value_type(v) != SQLITE_TEXT)
         return 932;
     Conn& c = *static_cast<Conn*>(sqlite3_user_data(ctx));
-    return parse_datetime(s, timestamp ? c.timestamp_format : c.date_format, dt,
-                          *c.date_language);
+    return parse_datetime(s, timestamp ? c.timestamp_format : c.date_format, dt, *c.date_language);
 }
 
 template <bool Timestamp> void fn_cast_datetime(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -115,12 +114,21 @@ void fn_extract(sqlite3_context* ctx, int, sqlite3_value** v)
 }
 
 // OCILITE_INTERVAL('text', 'FROM', 'TO') for INTERVAL 'text' FROM [TO TO].
+// OCILITE_INTERVAL(text, from, to, leading precision): an INTERVAL literal's value, its leading
+// field no wider than the precision (ORA-01873).
 void fn_interval(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
+    const std::string text = text_of(v[0]);
+    size_t first = text.find_first_not_of(" +-");
+    size_t end = first == std::string::npos ? first : text.find_first_not_of("0123456789", first);
+    if (first != std::string::npos &&
+        static_cast<long long>((end == std::string::npos ? text.size() : end) - first) >
+            sqlite3_value_int64(v[3]))
+        return result_ora(ctx, ora_error(1873));
     std::string out;
-    if (!interval_literal(text_of(v[0]), text_of(v[1]), text_of(v[2]), out))
+    if (!interval_literal(text, text_of(v[1]), text_of(v[2]), out))
         return result_ora(ctx, ora_error(1867));
     result_text(ctx, out);
 }
@@ -207,7 +215,7 @@ const ConversionFn kConversionFunctions[] = {
     {"OCILITE_CAST_DATE", 1, walled<fn_cast_datetime<false>>, false},
     {"OCILITE_CAST_TIMESTAMP", 1, walled<fn_cast_datetime<true>>, false},
     {"OCILITE_EXTRACT", 2, walled<fn_extract>, true},
-    {"OCILITE_INTERVAL", 3, walled<fn_interval>, true},
+    {"OCILITE_INTERVAL", 4, walled<fn_interval>, true},
     {"UNISTR", 1, walled<fn_unistr>, true},
     {"OCILITE_RAISE", 1, walled<fn_raise>, false},
 };

@@ -57,6 +57,14 @@ std::string declared_type(const Column& c)
 
 std::vector<std::string> query_column_types(Conn& c, const std::string& text)
 {
+    ErrorRecord ignored;
+    size_t at = 0;
+    return query_column_types(c, text, ignored, at);
+}
+
+std::vector<std::string> query_column_types(Conn& c, const std::string& text, ErrorRecord& err,
+                                            size_t& at)
+{
     OCIStmt query(nullptr);
     query.text = query.client_text = text;
     query.tokens = tokenize(query.text);
@@ -64,14 +72,49 @@ std::vector<std::string> query_column_types(Conn& c, const std::string& text)
     query.prepared = true;
     // Borrowed for the call: the statement dies before the session.
     query.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
-    ErrorRecord ignored;
-    if (query.info.cls != StmtClass::Query || !stmt_compile(query, ignored) || !query.st)
+    if (query.info.cls != StmtClass::Query || !stmt_compile(query, err) || !query.st) {
+        at = query.parse_error_offset;
         return {};
+    }
     stmt_describe(query);
     std::vector<std::string> types;
     for (const Column& col : query.cols)
         types.push_back(declared_type(col));
     return types;
+}
+
+int check_view_query(OCIStmt& s, ErrorRecord& err)
+{
+    SignificantTokens w(s);
+    size_t k = 1;
+    bool force = false;
+    for (; k < w.sig.size() && k < 6 && w.word(k) != "VIEW"; ++k)
+        force = force || w.word(k) == "FORCE";
+    if (w.word(k) != "VIEW")
+        return 0;
+    size_t as = 0;
+    auto [owner, view] = w.object_name(k + 1, s.conn->schema, as);
+    // Another schema's view reads its names as that schema would.
+    if (owner != s.conn->schema)
+        return 0;
+    if (w.op(as, '('))
+        as = w.match(as) + 1;
+    while (as < w.sig.size() && w.word(as) != "AS")
+        ++as;
+    if (as + 1 >= w.sig.size())
+        return 0;
+    ErrorRecord e;
+    size_t at = 0;
+    query_column_types(*s.conn, s.text.substr(w.pos(as + 1)), e, at);
+    if (e.code != 942 && e.code != 904)
+        return 0;
+    if (force) {
+        s.forced_invalid = true;
+        return 0;
+    }
+    s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, w.pos(as + 1)) + at);
+    err = std::move(e);
+    return -1;
 }
 
 bool type_created_table(OCIStmt& s, ErrorRecord& err)

@@ -85,6 +85,24 @@ public:
             if (fn)
                 wraps.push_back({at_[k], at_[k], fn, {}, true});
         }
+        // A function reads a WITH LOCAL TIME ZONE column in the session's zone, as a fetch
+        // shows it; the column keeps the database's.
+        for (size_t k = 1; k < at_.size(); ++k) {
+            if (!(op(k - 1, "(") || op(k - 1, ",") || word(k - 1) == "FROM") || depth_[k] == 0)
+                continue;
+            const size_t last = name(k) && op(k + 1, ".") ? k + 2 : k;
+            if (reference_ending_at(last) != k || op(last + 1, ".") ||
+                !(op(last + 1, ")") || op(last + 1, ",")))
+                continue;
+            size_t open = k - 1;
+            while (open > 0 && !(op(open, "(") && depth_[open] == depth_[k] - 1))
+                --open;
+            if (open == 0 || tok(open - 1).kind != Token::Word || word(open - 1) == "IN" ||
+                (word(k - 1) == "FROM" && word(open - 1) != "EXTRACT") ||
+                zone_keeping(type_of(k)) != ZoneKeeping::Local)
+                continue;
+            wraps.push_back({at_[k], at_[last], "OCILITE_SESSION_ZONE_READ", {}, true});
+        }
         return wraps;
     }
 
@@ -222,7 +240,8 @@ public:
         for (auto [first, last] : items) {
             auto a = std::lower_bound(at_.begin(), at_.end(), first);
             auto b = std::lower_bound(at_.begin(), at_.end(), last);
-            size_t i = static_cast<size_t>(a - at_.begin()), j = static_cast<size_t>(b - at_.begin());
+            size_t i = static_cast<size_t>(a - at_.begin()),
+                   j = static_cast<size_t>(b - at_.begin());
             // An alias, with or without AS, is no part of the expression.
             if (aliased && j > i + 1 && name(j - 1) && !op(j - 2, ".") && word(j - 1) != "END" &&
                 (tok(j - 2).kind != Token::Op || op(j - 2, ")"))) {
@@ -292,8 +311,8 @@ public:
     {
         for (size_t k = 0; k < at_.size(); ++k)
             if (word(k) == "WITH" || word(k) == "LATERAL" ||
-                (op(k + 1, "(") && (word(k) == "TABLE" || word(k) == "XMLTABLE" ||
-                                    word(k) == "JSON_TABLE")))
+                (op(k + 1, "(") &&
+                 (word(k) == "TABLE" || word(k) == "XMLTABLE" || word(k) == "JSON_TABLE")))
                 return npos;
         for (size_t k = 0; k < at_.size(); ++k) {
             if (word(k) != "SELECT" || tok(k).kind != Token::Word)
@@ -305,8 +324,7 @@ public:
                 if (depth_[j] != d || !(op(j, ",") || word(j) == "FROM"))
                     continue;
                 if (j > item + 1 && tok(j - 1).kind == Token::Word && word(j - 1) != "END" &&
-                    (word(j - 2) == "AS" ||
-                     !(tok(j - 2).kind == Token::Op && !op(j - 2, ")"))))
+                    (word(j - 2) == "AS" || !(tok(j - 2).kind == Token::Op && !op(j - 2, ")"))))
                     aliases.insert(word(j - 1));
                 item = j + 1;
                 if (word(j) == "FROM")
@@ -322,15 +340,15 @@ public:
                 collect_sources();
             bool level_known = false;
             for (const Source& src : sources_)
-                level_known = level_known || (src.depth == d && src.level_first <= j &&
-                                              j <= src.level_last);
+                level_known =
+                    level_known || (src.depth == d && src.level_first <= j && j <= src.level_last);
             if (!level_known)
                 continue;
             for (size_t w = j + 1; w < at_.size() && depth_[w] >= d; ++w) {
-                if (depth_[w] == d && (word(w) == "GROUP" || word(w) == "ORDER" ||
-                                       word(w) == "CONNECT" || word(w) == "START" ||
-                                       word(w) == "UNION" || word(w) == "MINUS" ||
-                                       word(w) == "INTERSECT" || word(w) == "HAVING"))
+                if (depth_[w] == d &&
+                    (word(w) == "GROUP" || word(w) == "ORDER" || word(w) == "CONNECT" ||
+                     word(w) == "START" || word(w) == "UNION" || word(w) == "MINUS" ||
+                     word(w) == "INTERSECT" || word(w) == "HAVING"))
                     break;
                 if (op(w, "(") && word(w + 1) == "SELECT") {
                     w = group_end(w) - 1;
@@ -377,8 +395,8 @@ private:
         std::string head = type.substr(0, type.find_first_of("( "));
         if (head == "DATE" || head == "TIMESTAMP")
             return head;
-        for (const char* n : {"NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT",
-                              "FLOAT", "REAL", "DOUBLE", "BINARY_DOUBLE", "BINARY_FLOAT"})
+        for (const char* n : {"NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT", "FLOAT",
+                              "REAL", "DOUBLE", "BINARY_DOUBLE", "BINARY_FLOAT"})
             if (head == n)
                 return "NUMBER";
         return type.empty() ? std::string() : "TEXT";
@@ -446,8 +464,7 @@ private:
     // Date arithmetic: a date plus or minus days is a date, a date minus a date days; text takes
     // part as the number it reads as. The family of `sum` with `term` joined by `sign`, "" when
     // they do not add up.
-    static std::string arithmetic_family(const std::string& sum, const std::string& term,
-                                         char sign)
+    static std::string arithmetic_family(const std::string& sum, const std::string& term, char sign)
     {
         if (sum == "DATE" || sum == "TIMESTAMP")
             return term == "DATE" || term == "TIMESTAMP" ? (sign == '-' ? "NUMBER" : "")
@@ -455,9 +472,8 @@ private:
                                                          : "";
         if (term == "DATE" && sign == '+' && sum == "NUMBER")
             return "DATE";
-        return (sum == "NUMBER" || sum == "TEXT") && (term == "NUMBER" || term == "TEXT")
-                   ? "NUMBER"
-                   : "";
+        return (sum == "NUMBER" || sum == "TEXT") && (term == "NUMBER" || term == "TEXT") ? "NUMBER"
+                                                                                          : "";
     }
 
     // The type of [first, last] whose top joins operands with + - and || (at `joints`), from the
@@ -476,10 +492,11 @@ private:
                 std::string family = type_family(type);
                 for (; n < joints.size() && !op(joints[n], "||"); ++n)
                     if (!family.empty())
-                        family = arithmetic_family(
-                            family, type_family(expression_type(operand(n + 1).first,
-                                                                operand(n + 1).second)),
-                            op(joints[n], "-") ? '-' : '+');
+                        family =
+                            arithmetic_family(family,
+                                              type_family(expression_type(operand(n + 1).first,
+                                                                          operand(n + 1).second)),
+                                              op(joints[n], "-") ? '-' : '+');
                 type = family;
                 continue;
             }
@@ -687,16 +704,15 @@ private:
         auto arg = [&](size_t n) {
             return n < args.size() ? expression_type(args[n].first, args[n].second) : std::string();
         };
-        static const char* kDates[] = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY",
-                                       "NEW_TIME"};
+        static const char* kDates[] = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "NEW_TIME"};
         for (const char* n : kDates)
             if (head == n)
                 return "DATE";
         if (head == "TRUNC" || head == "ROUND") {
             std::string family = type_family(arg(0));
             return family == "DATE" || family == "TIMESTAMP" ? "DATE"
-                   : family == "NUMBER"                     ? "NUMBER"
-                                                            : std::string();
+                   : family == "NUMBER"                      ? "NUMBER"
+                                                             : std::string();
         }
         // NVL, GREATEST and LEAST give VARCHAR2 for text; COALESCE is a CASE.
         if (head == "COALESCE" || head == "NVL" || head == "GREATEST" || head == "LEAST")
@@ -817,7 +833,8 @@ private:
             return true;
         std::string type = type_of(first);
         std::string head = type.substr(0, type.find_first_of("( "));
-        for (const char* t : {"NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT", "FLOAT"})
+        for (const char* t :
+             {"NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT", "FLOAT"})
             if (head == t)
                 return true;
         return false;

@@ -8,18 +8,10 @@
 namespace ocilite {
 namespace {
 
-// 0 = Monday ... 6 = Sunday; day 0 (0001-01-01) was a Monday.
+// 0 = Monday ... 6 = Sunday; day 0 was a Monday.
 int days_since_monday(long day)
 {
-    return static_cast<int>(day % 7);
-}
-
-bool unit_in(const std::string& unit, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (unit == n)
-            return true;
-    return false;
+    return static_cast<int>((day % 7 + 7) % 7);
 }
 
 } // namespace
@@ -51,12 +43,13 @@ int date_to_unit(const DateTime& dt, std::string_view written, bool round, DateT
             start += 7;
         return from_day_number(start);
     };
-    if (unit_in(unit, {"CC", "SCC"})) {
+    if (is_one_of(unit, {"CC", "SCC"})) {
         int into = (dt.year - 1) % 100;
         out = DateTime{dt.year - into + (round && into >= 50 ? 100 : 0), 1, 1};
-    } else if (unit_in(unit, {"SYYYY", "YYYY", "YEAR", "SYEAR", "YYY", "YY", "Y", "RR", "RRRR"})) {
+    } else if (is_one_of(unit,
+                         {"SYYYY", "YYYY", "YEAR", "SYEAR", "YYY", "YY", "Y", "RR", "RRRR"})) {
         out = DateTime{dt.year + (round && dt.month >= 7 ? 1 : 0), 1, 1};
-    } else if (unit_in(unit, {"IYYY", "IYY", "IY", "I"})) {
+    } else if (is_one_of(unit, {"IYYY", "IYY", "IY", "I"})) {
         // Where an ISO year rounds over is not one rule; refused rather than guessed.
         if (round)
             return 3001;
@@ -66,7 +59,7 @@ int date_to_unit(const DateTime& dt, std::string_view written, bool round, DateT
         bool up = round && (dt.month > first + 1 || (dt.month == first + 1 && dt.day >= 16));
         int months = dt.year * 12 + first - 1 + (up ? 3 : 0);
         out = DateTime{months / 12, months % 12 + 1, 1};
-    } else if (unit_in(unit, {"MONTH", "MON", "MM", "RM"})) {
+    } else if (is_one_of(unit, {"MONTH", "MON", "MM", "RM"})) {
         int months = dt.year * 12 + dt.month - 1 + (round && dt.day >= 16 ? 1 : 0);
         out = DateTime{months / 12, months % 12 + 1, 1};
     } else if (unit == "WW") {
@@ -77,12 +70,12 @@ int date_to_unit(const DateTime& dt, std::string_view written, bool round, DateT
     } else if (unit == "W") {
         long first = day_number(DateTime{dt.year, dt.month, 1});
         out = week_from(day - (day - first) % 7);
-    } else if (unit_in(unit, {"DDD", "DD", "J"})) {
+    } else if (is_one_of(unit, {"DDD", "DD", "J"})) {
         out = from_day_number(day + (round && dt.hour >= 12 ? 1 : 0));
-    } else if (unit_in(unit, {"DAY", "DY", "D"})) {
+    } else if (is_one_of(unit, {"DAY", "DY", "D"})) {
         // The week starts on Sunday, as in the AMERICA territory.
         out = week_from(day - (days_since_monday(day) + 1) % 7);
-    } else if (unit_in(unit, {"HH", "HH12", "HH24", "MI"})) {
+    } else if (is_one_of(unit, {"HH", "HH12", "HH24", "MI"})) {
         bool hours = unit != "MI";
         long step = hours ? 3600 : 60;
         long seconds = dt.hour * 3600L + dt.minute * 60L + dt.second;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 #include "case_mapping.h"
 
@@ -49,15 +50,15 @@ template <size_t N> size_t longest(const char* const (&names)[N])
 
 int weekday(const DateTime& dt)
 {
-    return static_cast<int>((day_number(dt) + 1) % 7);
-} // 0001-01-01 was a Monday
+    return static_cast<int>(((day_number(dt) + 1) % 7 + 7) % 7);
+} // day 0 was a Monday
 
 const char* const kElements[] = {
-    "SYEAR", "SYYYY", "YEAR", "SCC", "A.D.", "B.C.", "AD", "BC", "RM", "DL", "TS",
-    "Y,YYY", "IYYY", "IYY",  "IW",   "IY",   "I",    "WW",  "W",   "CC",  "SSSSS", "MONTH",
-    "HH24",  "HH12", "YYYY", "RRRR", "A.M.", "P.M.", "DAY", "MON", "DDD", "FF",    "YYY",
-    "HH",    "MI",   "SS",   "MM",   "DD",   "DY",   "YY",  "RR",  "AM",  "PM",    "FM",
-    "TZH",   "TZM",  "TZR",  "TZD",  "D",    "Y",    "X",   "J",   "Q"};
+    "SYEAR", "SYYYY", "YEAR", "SCC",  "A.D.", "B.C.", "AD",  "BC",  "RM",  "DL",    "TS",
+    "Y,YYY", "IYYY",  "IYY",  "IW",   "IY",   "I",    "WW",  "W",   "CC",  "SSSSS", "MONTH",
+    "HH24",  "HH12",  "YYYY", "RRRR", "A.M.", "P.M.", "DAY", "MON", "DDD", "FF",    "YYY",
+    "HH",    "MI",    "SS",   "MM",   "DD",   "DY",   "YY",  "RR",  "AM",  "PM",    "FM",
+    "FX",    "TZH",   "TZM",  "TZR",  "TZD",  "D",    "Y",   "X",   "J",   "Q"};
 
 // The TH, SP, SPTH or THSP that may follow a number's element at i: its length, or 0.
 size_t number_suffix_length(std::string_view fmt, size_t i)
@@ -97,21 +98,37 @@ std::string spelled_year(int year)
                      : spelled_number(high, false) + " " + spelled_number(low, false);
 }
 
-const char* const kRomanMonths[] = {"I",   "II", "III", "IV", "V",  "VI",
-                                    "VII", "VIII", "IX", "X", "XI", "XII"};
+const char* const kRomanMonths[] = {"I",   "II",   "III", "IV", "V",  "VI",
+                                    "VII", "VIII", "IX",  "X",  "XI", "XII"};
 
 } // namespace
+
+// Oracle's calendar is Julian up to 1582-10-04 and Gregorian from the next day, 1582-10-15.
+constexpr long kJulianDayOfDayZero = 1721426; // Gregorian 0001-01-01, day 0 here
+constexpr long kFirstGregorianJulianDay = 2299161;
 
 int days_in_month(int year, int month)
 {
     static const int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    bool leap = year < 1582 ? year % 4 == 0 : (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return month == 2 && leap ? 29 : kDaysIn[month - 1];
+}
+
+bool calendar_day(int year, int month, int day)
+{
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= days_in_month(year, month) &&
+           !(year == 1582 && month == 10 && day > 4 && day < 15);
 }
 
 long day_number(const DateTime& dt)
 {
-    // Days from civil (proleptic Gregorian), counted from 0001-01-01.
+    if (std::tie(dt.year, dt.month, dt.day) < std::make_tuple(1582, 10, 15)) {
+        // The Julian calendar's day count.
+        long a = (14 - dt.month) / 12, y = dt.year + 4800 - a, m = dt.month + 12 * a - 3;
+        return dt.day + (153 * m + 2) / 5 + 365 * y + y / 4 - 32083 - kJulianDayOfDayZero;
+    }
+    // Days from civil (Gregorian), counted from 0001-01-01 as the Gregorian calendar has it.
     long y = dt.year - (dt.month <= 2);
     long era = (y >= 0 ? y : y - 399) / 400;
     long yoe = y - era * 400;
@@ -123,6 +140,15 @@ long day_number(const DateTime& dt)
 
 DateTime from_day_number(long n)
 {
+    if (n + kJulianDayOfDayZero < kFirstGregorianJulianDay) {
+        long c = n + kJulianDayOfDayZero + 32082, d = (4 * c + 3) / 1461, e = c - 1461 * d / 4,
+             m = (5 * e + 2) / 153;
+        DateTime dt;
+        dt.day = static_cast<int>(e - (153 * m + 2) / 5 + 1);
+        dt.month = static_cast<int>(m + 3 - 12 * (m / 10));
+        dt.year = static_cast<int>(d - 4800 + m / 10);
+        return dt;
+    }
     n += 306;
     long era = (n >= 0 ? n : n - 146096) / 146097;
     long doe = n - era * 146097;
@@ -153,7 +179,7 @@ bool parse_iso(std::string_view t, DateTime& out)
     if (t.size() < 10 || t[4] != '-' || t[7] != '-' || !num(0, 4, dt.year) ||
         !num(5, 2, dt.month) || !num(8, 2, dt.day))
         return false;
-    if (dt.month < 1 || dt.month > 12 || dt.day < 1 || dt.day > days_in_month(dt.year, dt.month))
+    if (!calendar_day(dt.year, dt.month, dt.day))
         return false;
     if (t.size() >= 19) {
         if ((t[10] != ' ' && t[10] != 'T') || t[13] != ':' || t[16] != ':' ||
@@ -292,6 +318,9 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, const Date
         if (starts(fmt, i, "FM")) {
             fm = !fm;
             i += 2;
+        } else if (starts(fmt, i, "FX")) {
+            // Exact matching is the reading's business.
+            i += 2;
         } else if (starts(fmt, i, "SYEAR") || starts(fmt, i, "YEAR")) {
             size_t n = starts(fmt, i, "SYEAR") ? 5 : 4;
             if (n == 5)
@@ -326,7 +355,7 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, const Date
             out += format_datetime(dt, "fmDay, Month fmDD, YYYY", language);
             i += 2;
         } else if (starts_short_date(fmt, i)) {
-            out += format_datetime(dt, "MM/DD/YYYY", language);
+            out += format_datetime(dt, "fmMM/DD/YYYY", language);
             i += 2;
         } else if (starts(fmt, i, "TS")) {
             out += format_datetime(dt, "HH:MI:SS AM", language);
@@ -439,7 +468,7 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, const Date
             num(weekday(dt) + 1, 1);
             i += 1;
         } else if (starts(fmt, i, "J")) {
-            num(day_number(dt) + 1721426, 7);
+            num(day_number(dt) + kJulianDayOfDayZero, 7);
             i += 1;
         } else if (starts(fmt, i, "Q")) {
             num((dt.month - 1) / 3 + 1, 1);
@@ -490,8 +519,13 @@ public:
         if (neg)
             v = -v;
         non_numeric_ = t_ == start;
+        short_number_ = short_number_ || (exact && static_cast<int>(t_ - start) < max_digits);
         return t_ > start;
     }
+    // FX (without FM): each number as wide as its element, punctuation as written.
+    bool exact = false;
+    // Whether a number read under `exact` had fewer digits than its element.
+    bool short_number() const { return short_number_; }
     // Whether a digit comes next, after blanks.
     bool digit_next()
     {
@@ -606,6 +640,8 @@ public:
     bool next_is(char c) const { return t_ < text_.size() && text_[t_] == c; }
     // Whether the last number element found no digit.
     bool non_numeric() const { return non_numeric_; }
+    // The character next, or '\0' at the end.
+    char next() const { return t_ < text_.size() ? text_[t_] : '\0'; }
 
 private:
     // Whether the text goes on with the upper-case name, in any case.
@@ -618,6 +654,7 @@ private:
 
     std::string_view text_;
     size_t t_ = 0;
+    bool short_number_ = false;
     bool non_numeric_ = false;
 };
 
@@ -732,8 +769,8 @@ int read_zone_element(DateText& text, std::string_view fmt, size_t& i, DateField
 // the ones it reads that ocilite does not are refused as unimplemented.
 int unreadable_element(std::string_view fmt, size_t i)
 {
-    for (const char* el : {"SYEAR", "YEAR", "SCC", "CC", "IYYY", "IYY", "IW", "IY", "I", "WW",
-                           "W", "Q"})
+    for (const char* el :
+         {"SYEAR", "YEAR", "SCC", "CC", "IYYY", "IYY", "IW", "IY", "I", "WW", "W", "Q"})
         if (starts(fmt, i, el))
             return 1820;
     for (const char* el : {"Y,YYY", "YYY", "DL", "TS", "BC", "B.C.", "D", "Y"})
@@ -762,10 +799,11 @@ int read_calendar_element(DateText& text, std::string_view fmt, size_t& i, DateF
     } else if (starts(fmt, i, "J")) {
         if (!text.read_num(7, v) || v < 1 || v > 5373484)
             return 1854;
-        // Julian day 1721426 is 0001-01-01, the first day a date here can hold.
-        if (v < 1721426)
+        // Julian day 1721424 is 0001-01-01, the first day a date here can hold: the stored
+        // text has no era for the years before it.
+        if (v < kJulianDayOfDayZero - 2)
             return 1841;
-        DateTime day = from_day_number(v - 1721426);
+        DateTime day = from_day_number(v - kJulianDayOfDayZero);
         dt.year = day.year;
         dt.month = day.month;
         dt.day = day.day;
@@ -847,6 +885,7 @@ int parse_fields(std::string_view source, std::string_view fmt, DateTime& out, b
     DateText text(source);
     DateFields f;
     f.dt = out;
+    bool fm = false, fx = false;
     for (size_t i = 0; i < fmt.size();) {
         text.skip_blank();
         // Text that ends before the model leaves the remaining fields at their start values.
@@ -858,10 +897,16 @@ int parse_fields(std::string_view source, std::string_view fmt, DateTime& out, b
             i = close == std::string_view::npos ? fmt.size() : close + 1;
             continue;
         }
-        if (starts(fmt, i, "FM")) {
+        // FX asks for the text exactly as the model has it, FM (after it) for numbers of any width.
+        if (starts(fmt, i, "FM") || starts(fmt, i, "FX")) {
+            fm = fm != starts(fmt, i, "FM");
+            fx = fx != starts(fmt, i, "FX");
+            text.exact = fx && !fm;
             i += 2;
             continue;
         }
+        if (fx && std::strchr("-/,.;:", fmt[i]) && text.next() != fmt[i])
+            return 1861;
         int code = read_time_element(text, fmt, i, f, language);
         if (code == kNotThisGroup)
             code = read_zone_element(text, fmt, i, f);
@@ -884,6 +929,8 @@ int parse_fields(std::string_view source, std::string_view fmt, DateTime& out, b
         non_numeric = text.non_numeric();
         if (code > 0)
             return code;
+        if (text.short_number())
+            return 1862;
     }
     text.skip_blank();
     if (!text.at_end())
@@ -898,8 +945,8 @@ int parse_fields(std::string_view source, std::string_view fmt, DateTime& out, b
         f.dt.month = day.month;
         f.dt.day = day.day;
     }
-    if (f.dt.day > days_in_month(f.dt.year, f.dt.month))
-        return 1839;
+    if (!calendar_day(f.dt.year, f.dt.month, f.dt.day))
+        return f.dt.year < 1 ? 1841 : 1839;
     if (f.has_zone)
         return zoned_from_local(f.dt, f.zone, out);
     out = f.dt;

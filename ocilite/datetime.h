@@ -55,8 +55,11 @@ int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out,
 // number of a model it cannot write.
 int format_number_model(double v, std::string_view fmt, std::string& out, char decimal_mark = '.',
                         char group_mark = ',');
+// Oracle's calendar: Julian up to 1582-10-04, Gregorian from 1582-10-15 (the days between are
+// none), years 1 to 9999.
 int days_in_month(int year, int month);
-// Days since 0001-01-01 and back, for date arithmetic.
+bool calendar_day(int year, int month, int day);
+// Days since the Gregorian 0001-01-01 and back, over Oracle's calendar, for date arithmetic.
 long day_number(const DateTime& dt);
 DateTime from_day_number(long n);
 // Oracle's dates end with the year 9999; the stored text has no era, so here they start at 0001.

@@ -26,6 +26,7 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
     while (as < p.size() && !p.word(as, "AS") && as < k + 5)
         ++as;
     bool always = !p.word(k + 1, "BY");
+    bool on_null = !always && p.word(k + 3, "ON") && p.word(k + 4, "NULL");
     if (!p.word(as, "AS") || !p.word(as + 1, "IDENTITY"))
         return k + 1;
     size_t last = as + 1;
@@ -55,21 +56,44 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
     }
     p.at(k).text = "DEFAULT (OCILITE_IDENTITY('" + owner + "', 'ISEQ$$_" + table + "_" + column +
                    "', " + std::to_string(start) + ", " + std::to_string(increment) +
-                   (always ? std::string(", ") + kAlwaysIdentity : std::string()) + ")) NOT NULL";
+                   identity_mark(always, on_null) + ")) NOT NULL";
     return last + 1;
 }
 
-// The schema a CREATE TABLE makes its table in, as the catalog spells it.
-std::string created_table_owner(Pass& p, const std::string& own_schema, size_t table_word)
+// The schema an object name at p[name] is written in, as the catalog spells it.
+std::string written_owner(Pass& p, const std::string& own_schema, size_t name)
 {
-    if (!p.is(table_word + 2, "."))
+    if (!p.is(name + 1, "."))
         return own_schema;
-    const std::string& written = p.at(table_word + 1).text;
+    const std::string& written = p.at(name).text;
     if (written == "main")
         return own_schema;
     if (written.size() >= 2 && written.front() == '"')
         return written.substr(1, written.size() - 2);
     return written;
+}
+
+// The schema a CREATE TABLE makes its table in.
+std::string created_table_owner(Pass& p, const std::string& own_schema, size_t table_word)
+{
+    return written_owner(p, own_schema, table_word + 1);
+}
+
+// A table or type named in a definition with its owner (REFERENCES owner.t, CREATE INDEX ... ON
+// owner.t, a column of type owner.t) is written bare, as the engine keeps a table's keys and
+// indexes in the table's own file and looks a column's type up in the table's schema; one in
+// another schema than `owner` is refused at its owner.
+void bare_owned_name(Pass& p, size_t name, const std::string& own_schema, const std::string& owner,
+                     TranslateError& error)
+{
+    if (!p.is(name + 1, "."))
+        return;
+    if (written_owner(p, own_schema, name) != owner) {
+        error = {kUnimplemented, p.at(name).pos};
+        return;
+    }
+    p.at(name).text.clear();
+    p.at(name + 1).text.clear();
 }
 
 // ON COMMIT {DELETE | PRESERVE} ROWS after a temporary table's list (the dictionary keeps
@@ -95,7 +119,8 @@ void temporary_table_clauses(Pass& p, size_t close, TranslateError& error)
 void partitioning_clause(Pass& p, size_t close, TranslateError& error)
 {
     size_t by = close + 1;
-    while (by + 1 < p.size() && !(p.depth(by) == 0 && p.word(by, "PARTITION") && p.word(by + 1, "BY")))
+    while (by + 1 < p.size() &&
+           !(p.depth(by) == 0 && p.word(by, "PARTITION") && p.word(by + 1, "BY")))
         ++by;
     if (by + 1 >= p.size())
         return;
@@ -133,9 +158,15 @@ void create_table(Pass& p, const std::string& own_schema, TranslateError& error)
         return;
     if (temporary)
         temporary_table_clauses(p, p.match(open), error);
+    const std::string owner = created_table_owner(p, own_schema, first);
+    for (size_t k = open + 1; k + 1 < p.size(); ++k)
+        if (p.word(k, "REFERENCES"))
+            bare_owned_name(p, k + 1, own_schema, owner, error);
     int d = p.depth(open) + 1;
     size_t item = open + 1;
     for (size_t k = open + 1; k < p.size() && p.depth(k) >= d; ++k) {
+        if (k == item && p.is(k + 2, "."))
+            bare_owned_name(p, k + 1, own_schema, owner, error);
         if (p.depth(k) == d && p.is(k, ","))
             item = k + 1;
         else if (p.depth(k) == d && p.word(k, "DEFAULT") && p.word(k + 1, "ON") &&
@@ -144,9 +175,7 @@ void create_table(Pass& p, const std::string& own_schema, TranslateError& error)
             error = {kUnimplemented, p.at(k + 1).pos};
             return;
         } else if (p.depth(k) == d && p.word(k, "GENERATED"))
-            k = identity_column(p, k, created_table_owner(p, own_schema, first), table,
-                                p.at(item).text) -
-                1;
+            k = identity_column(p, k, owner, table, p.at(item).text) - 1;
     }
 }
 
@@ -225,6 +254,15 @@ void index_kind_pass(std::vector<OutTok>& toks)
 void partitioning_pass(std::vector<OutTok>& toks, TranslateError& error)
 {
     Pass p(toks);
+    // Rows kept outside the database, and an index partitioned apart from its table, have
+    // nothing here to be kept in.
+    if (p.word(0, "CREATE"))
+        for (size_t k = 1; k + 1 < p.size(); ++k)
+            if (p.depth(k) == 0 && ((p.word(k, "ORGANIZATION") && p.word(k + 1, "EXTERNAL")) ||
+                                    (p.word(k, "GLOBAL") && p.word(k + 1, "PARTITION")))) {
+                error = {kUnimplemented, p.at(k + 1).pos};
+                return;
+            }
     if (p.size() < 4 || !p.word(0, "CREATE") || !p.word(1, "TABLE"))
         return;
     const size_t name = p.is(3, ".") ? 4 : 2;
@@ -244,6 +282,13 @@ void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,
         p.at(kind).text.clear();
     if (p.word(kind, "TABLE") || p.word(kind + 2, "TABLE")) {
         create_table(p, own_schema, error);
+        return;
+    }
+    const size_t index = p.word(kind, "UNIQUE") || p.word(kind, "BITMAP") ? kind + 1 : kind;
+    if (p.word(index, "INDEX")) {
+        const size_t on = p.is(index + 2, ".") ? index + 4 : index + 2;
+        if (p.word(on, "ON"))
+            bare_owned_name(p, on + 1, own_schema, written_owner(p, own_schema, index + 1), error);
         return;
     }
     bool view = false;

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <span>
 
 #include "ascii.h"
 #include "dictionary_views.h"
 #include "exact_order.h"
+#include "object_types.h"
 #include "quoted_name.h"
 #include "sql_rewrite.h"
 #include "statement.h"
@@ -20,6 +22,10 @@
 
 namespace ocilite {
 namespace {
+
+// DATA_LENGTH of a column of an object type and of a nested table (its set id).
+constexpr long long kObjectLength = 1;
+constexpr long long kNestedTableLength = 16;
 
 struct Q {
     sqlite3_stmt* st = nullptr;
@@ -126,6 +132,28 @@ std::vector<IndexColumn> index_columns(const std::string& sql)
     return out;
 }
 
+// An expression as the server writes it back: the table's columns quoted, no blank beside an
+// operator or a parenthesis, one between words.
+std::string server_written(const std::string& expression, const std::set<std::string>& columns)
+{
+    auto tokens = tokenize(expression);
+    auto sig = significant_tokens(tokens);
+    std::string out;
+    for (size_t k = 0; k < sig.size(); ++k) {
+        const Token& t = *sig[k];
+        std::string text = expression.substr(t.pos, t.len);
+        const bool column = t.kind == Token::Word && columns.count(token_word(expression, t)) &&
+                            !(k + 1 < sig.size() && is_op(expression, *sig[k + 1], '(')) &&
+                            !(k > 0 && is_op(expression, *sig[k - 1], '.'));
+        if (column)
+            text = quoted(token_word(expression, t));
+        if (k > 0 && t.kind != Token::Op && sig[k - 1]->kind != Token::Op)
+            out += ' ';
+        out += text;
+    }
+    return out;
+}
+
 // The expression of each virtual column of a CREATE TABLE text ("col [type] [GENERATED ALWAYS]
 // AS (expr)"), in the server's words, by column name.
 std::map<std::string, std::string> virtual_column_expressions(const std::string& sql)
@@ -133,6 +161,10 @@ std::map<std::string, std::string> virtual_column_expressions(const std::string&
     std::map<std::string, std::string> out;
     auto tokens = tokenize(sql);
     auto sig = significant_tokens(tokens);
+    std::set<std::string> columns;
+    for (const ListItem& item : list_items(sql, sig))
+        if (sig[item.first]->kind == Token::Quoted || sig[item.first]->kind == Token::Word)
+            columns.insert(token_name(sql, *sig[item.first]));
     for (const ListItem& item : list_items(sql, sig)) {
         int depth = 0;
         for (size_t k = item.first + 1; k + 1 < item.end; ++k) {
@@ -145,8 +177,8 @@ std::map<std::string, std::string> virtual_column_expressions(const std::string&
                 if (inner == 0)
                     break;
             }
-            out[token_name(sql, *sig[item.first])] =
-                condition_as_written(oracle_text(span(sql, sig, k + 2, close)));
+            out[token_name(sql, *sig[item.first])] = server_written(
+                condition_as_written(oracle_text(span(sql, sig, k + 2, close))), columns);
             break;
         }
     }
@@ -270,6 +302,10 @@ void Sync::forget_details(const std::string& type, const std::string& name)
         "DELETE FROM %s.dict_indexes WHERE owner = ?1 AND index_name = ?2",
         "DELETE FROM %s.dict_ind_columns WHERE index_owner = ?1 AND index_name = ?2",
         "DELETE FROM %s.dict_ind_expressions WHERE index_owner = ?1 AND index_name = ?2",
+        "DELETE FROM %s.dict_part_indexes WHERE owner = ?1 AND index_name = ?2",
+        "DELETE FROM %s.dict_ind_partitions WHERE index_owner = ?1 AND index_name = ?2",
+        "DELETE FROM %s.dict_part_key_columns WHERE owner = ?1 AND name = ?2 AND object_type = "
+        "'INDEX'",
     };
     if (type == "TABLE" || type == "VIEW")
         delete_rows(kByTable, name);
@@ -317,14 +353,25 @@ bool Sync::describe_columns(const std::string& name, const std::vector<std::stri
         }
         bool typed = types.size() > static_cast<size_t>(id);
         OracleType t = oracle_type(typed ? types[static_cast<size_t>(id)] : declared);
-        std::string dflt = virtual_column                             ? expression
-                           : sqlite3_column_type(cols.st, 3) == SQLITE_NULL ? ""
-                                                                        : default_text(cols.text(3));
+        // A column of an object type or a nested table names the type's owner; its length is
+        // the server's for such columns.
+        std::string type_owner;
+        if (t.length == 0 && !virtual_column)
+            if (std::optional<TypeDef> def = column_type(c_, schema_, declared);
+                def && !def->varray) {
+                t.name = def->name;
+                t.length = def->collection ? kNestedTableLength : kObjectLength;
+                type_owner = def->owner;
+            }
+        std::string dflt = virtual_column ? expression
+                           : sqlite3_column_type(cols.st, 3) == SQLITE_NULL
+                               ? ""
+                               : default_text(cols.text(3));
         Q put(c_.db, "INSERT OR REPLACE INTO " + kDict +
                          ".dict_columns(owner, table_name, column_name, column_id, data_type, "
                          "data_length, data_precision, data_scale, nullable, data_default, "
-                         "char_length, char_used, virtual_column) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-                         "?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+                         "char_length, char_used, virtual_column, data_type_owner) VALUES (?1, ?2, "
+                         "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, nullif(?14, ''))");
         put.t(schema_).t(name).t(cols.text(0)).i(++id).t(t.name).i(t.length).opt(t.precision);
         put.opt(t.scale).t(cols.num(2) || cols.num(4) ? "N" : "Y");
         if (dflt.empty())
@@ -336,7 +383,7 @@ bool Sync::describe_columns(const std::string& name, const std::vector<std::stri
             put.t(t.char_used);
         else
             put.null();
-        put.t(virtual_column ? "YES" : "NO");
+        put.t(virtual_column ? "YES" : "NO").t(type_owner);
         if (!exec(put))
             return false;
     }
@@ -483,7 +530,8 @@ bool Sync::describe_table(const std::string& name, const std::string& sql, long 
             put.t(schema_).t(con.name);
         else
             put.null().null();
-        put.t(con.enabled ? "ENABLED" : "DISABLED").t(con.validated ? "VALIDATED" : "NOT VALIDATED");
+        put.t(con.enabled ? "ENABLED" : "DISABLED")
+            .t(con.validated ? "VALIDATED" : "NOT VALIDATED");
         put.t(con.deferrable ? "DEFERRABLE" : "NOT DEFERRABLE");
         put.t(con.deferred ? "DEFERRED" : "IMMEDIATE");
         if (con.rely)
@@ -535,9 +583,14 @@ bool Sync::describe(const std::string& type, const std::string& name, const std:
         put.t(schema_).t(name).t(text);
         // The engine types only a view's plain columns; Oracle types each expression.
         std::vector<std::string> types;
+        ErrorRecord compiled;
+        size_t at = 0;
         if (schema_ == c_.schema)
-            types = query_column_types(c_, text);
-        return exec(put) && describe_columns(name, types);
+            types = query_column_types(c_, text, compiled, at);
+        // A view over what is not there (made with FORCE, or left by a drop) is INVALID.
+        Q status(c_.db, "UPDATE " + kDict + ".dict_objects SET status = ?2 WHERE object_id = ?1");
+        status.i(id).t(compiled.code == 942 || compiled.code == 904 ? "INVALID" : "VALID");
+        return exec(put) && exec(status) && describe_columns(name, types);
     }
     if (type == "INDEX") {
         bool unique = ascii_upper(sql.substr(0, 14)) == "CREATE UNIQUE ";

@@ -61,7 +61,8 @@ constexpr const char* kViewsVersion = "11";
     " DATA_DEFAULT|NULL NUM_DISTINCT|NULL DENSITY|NULL NUM_NULLS|NULL LAST_ANALYZED|CASE WHEN "    \
     "c.char_length > 0 THEN c.char_length END CHAR_COL_DECL_LENGTH|+c.char_length "                \
     "CHAR_LENGTH|+c.char_used CHAR_USED|+CASE WHEN " IDENTITY_COLUMN " THEN 'YES' ELSE 'NO' END "  \
-    "IDENTITY_COLUMN"
+    "IDENTITY_COLUMN|+CASE WHEN c.data_default LIKE 'OCILITE_IDENTITY(%''ON NULL'')' THEN 'YES' "   \
+    "ELSE 'NO' END DEFAULT_ON_NULL"
 
 using Family = DictionaryFamily;
 
@@ -734,17 +735,6 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
         return false;
     }
     return run(db, "COMMIT", msg);
-}
-
-int dictionary_statistic(const char* name)
-{
-    int number = 0;
-    for (const char* n : kStatNames) {
-        if (std::string(n) == name)
-            return number;
-        ++number;
-    }
-    return -1;
 }
 
 } // namespace ocilite

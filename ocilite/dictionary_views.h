@@ -31,7 +31,5 @@ bool upgrade_written_view_texts(sqlite3* db, std::string& msg);
 const std::string& dictionary_view_query(const std::string& name, bool old_server);
 // The views an old server does not have at all.
 const std::vector<std::string>& dictionary_newer_views();
-// STATISTIC# of a V$STATNAME name, or -1.
-int dictionary_statistic(const char* name);
 
 } // namespace ocilite

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <new>
+#include <utility>
 
 namespace ocilite {
 namespace {
@@ -102,6 +103,7 @@ const Message kMessages[] = {
     {1027, "bind variables not allowed for data definition operations"},
     {4043, "object %s does not exist"},
     {2303, "cannot drop or replace a type with type or table dependents"},
+    {2304, "invalid object identifier literal"},
     {2315, "incorrect number of arguments for default constructor"},
     {22909, "exceeded maximum VARRAY limit"},
     {21560, "argument %s is null, invalid, or out of range"},
@@ -168,6 +170,8 @@ const Message kMessages[] = {
     {30494, "The argument [%s] of WIDTH_BUCKET function is NULL or invalid."},
     {2260, "table can have only one primary key"},
     {2264, "name already used by an existing constraint"},
+    {2268, "referenced table does not have a primary key"},
+    {14016, "underlying table of a LOCAL partitioned index must be partitioned"},
     {2270, "no matching unique or primary key for this column-list"},
     {2293, "cannot validate (%s) - check constraint violated"},
     {2298, "cannot validate (%s) - parent keys not found"},
@@ -193,6 +197,7 @@ const Message kMessages[] = {
     {12003, "materialized view \"%s\" does not exist"},
     {12083, "must use DROP MATERIALIZED VIEW to drop \"%s\""},
     {56902, "expect aggregate function inside pivot operation"},
+    {54002, "only pure functions can be specified in a virtual column expression"},
     {54013, "INSERT operation disallowed on virtual columns"},
     {54017, "UPDATE operation disallowed on virtual columns"},
     {30926, "unable to get a stable set of rows in the source tables"},
@@ -265,6 +270,27 @@ ErrorRecord ora_error(int code, const std::string& detail)
     char head[16];
     std::snprintf(head, sizeof head, "ORA-%05d: ", code);
     return ErrorRecord{code, head + body + "\n"};
+}
+
+std::string message_without_arguments(int code)
+{
+    // The messages whose arguments ours fill as one detail.
+    static const std::pair<int, const char*> kBlank[] = {
+        {1, "unique constraint (.) violated"},
+        {932, "inconsistent datatypes: expected  got "},
+        {2290, "check constraint (.) violated"},
+        {2291, "integrity constraint (.) violated - parent key not found"},
+        {2292, "integrity constraint (.) violated - child record found"},
+        {12899, "value too large for column  (actual: , maximum: )"},
+    };
+    for (const auto& [number, text] : kBlank)
+        if (number == code)
+            return text;
+    std::string text = ora_error(code).text;
+    text.erase(0, text.find(": ") + 2);
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
 }
 
 ErrorRecord statement_bound_error()

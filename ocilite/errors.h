@@ -19,6 +19,9 @@ struct ErrorRecord {
 
 // Builds the Oracle message of a number; detail fills the message's one variable part.
 ErrorRecord ora_error(int code, const std::string& detail = {});
+// The message of error `code` with each of its arguments left empty, as SQLERRM(-code) gives it
+// ("value too large for column  (actual: , maximum: )"), without the "ORA-nnnnn: " head.
+std::string message_without_arguments(int code);
 
 // ORA-04030 for a statement nested deeper or longer than the engine compiles, as the server
 // runs out of memory for one: the message says which bound, not a byte count.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "ascii.h"
@@ -237,6 +238,39 @@ void fn_trim_from(sqlite3_context* ctx, int argc, sqlite3_value** v)
     result_text(ctx, s.substr(first, end - first));
 }
 
+// LTRIM, RTRIM (text[, set]) and TRIM(text): the characters of the set (a blank when none is
+// given) cut from the left, the right or both ends; nothing left is NULL, as Oracle has no
+// empty text.
+template <char Mode> void fn_trim_set(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (any_null(argc, v))
+        return sqlite3_result_null(ctx);
+    const std::string s = text_of(v[0]), set = argc > 1 ? text_of(v[1]) : " ";
+    auto char_end = [](const std::string& t, size_t at) {
+        size_t end = at + 1;
+        while (end < t.size() && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80)
+            ++end;
+        return end;
+    };
+    auto in_set = [&](std::string_view ch) { return set.find(ch) != std::string::npos; };
+    size_t first = 0, end = s.size();
+    if (Mode != 'T')
+        while (first < end && in_set(std::string_view(s).substr(first, char_end(s, first) - first)))
+            first = char_end(s, first);
+    if (Mode != 'L')
+        while (end > first) {
+            size_t start = end - 1;
+            while (start > first && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80)
+                --start;
+            if (!in_set(std::string_view(s).substr(start, end - start)))
+                break;
+            end = start;
+        }
+    if (first >= end)
+        return sqlite3_result_null(ctx);
+    result_text(ctx, s.substr(first, end - first));
+}
+
 // OCILITE_CAST_TEXT(v, length, in_chars, fixed), the translation of CAST(v AS VARCHAR2(n)) and
 // CAST(v AS CHAR(n)): too long is ORA-25137, CHAR is padded with blanks.
 void fn_cast_text(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -273,6 +307,9 @@ void register_everyday_functions(Conn& c)
          {Entry{"BITAND", 2, walled<fn_bitand>}, Entry{"REMAINDER", 2, walled<fn_remainder>},
           Entry{"WIDTH_BUCKET", 4, walled<fn_width_bucket>}, Entry{"LNNVL", 1, walled<fn_lnnvl>},
           Entry{"OCILITE_TRIM", 3, walled<fn_trim_from>},
+          Entry{"LTRIM", 1, walled<fn_trim_set<'L'>>}, Entry{"LTRIM", 2, walled<fn_trim_set<'L'>>},
+          Entry{"RTRIM", 1, walled<fn_trim_set<'T'>>}, Entry{"RTRIM", 2, walled<fn_trim_set<'T'>>},
+          Entry{"TRIM", 1, walled<fn_trim_set<'B'>>},
           Entry{"OCILITE_CAST_TEXT", 4, walled<fn_cast_text>},
           Entry{"NUMTODSINTERVAL", 2, walled<fn_numtodsinterval>},
           Entry{"NUMTOYMINTERVAL", 2, walled<fn_numtoyminterval>}})

@@ -11,52 +11,52 @@ namespace {
 using Set = std::vector<std::string>; // grouping expressions, by their text
 
 const std::set<std::string> kAggregateNames = {"SUM",
-                                           "AVG",
-                                           "MIN",
-                                           "MAX",
-                                           "COUNT",
-                                           "MEDIAN",
-                                           "STDDEV",
-                                           "VARIANCE",
-                                           "VAR_SAMP",
-                                           "VAR_POP",
-                                           "STDDEV_SAMP",
-                                           "STDDEV_POP",
-                                           "CORR",
-                                           "COVAR_POP",
-                                           "COVAR_SAMP",
-                                           "REGR_SLOPE",
-                                           "REGR_INTERCEPT",
-                                           "REGR_COUNT",
-                                           "REGR_R2",
-                                           "REGR_AVGX",
-                                           "REGR_AVGY",
-                                           "REGR_SXX",
-                                           "REGR_SYY",
-                                           "REGR_SXY",
-                                           "OCILITE_BINARY_CORR",
-                                           "OCILITE_BINARY_COVAR_POP",
-                                           "OCILITE_BINARY_COVAR_SAMP",
-                                           "OCILITE_BINARY_REGR_SLOPE",
-                                           "OCILITE_BINARY_REGR_INTERCEPT",
-                                           "OCILITE_BINARY_REGR_R2",
-                                           "OCILITE_BINARY_REGR_AVGX",
-                                           "OCILITE_BINARY_REGR_AVGY",
-                                           "OCILITE_BINARY_REGR_SXX",
-                                           "OCILITE_BINARY_REGR_SYY",
-                                           "OCILITE_BINARY_REGR_SXY",
-                                           "OCILITE_BINARY_STDDEV",
-                                           "OCILITE_BINARY_VARIANCE",
-                                           "OCILITE_BINARY_VAR_SAMP",
-                                           "OCILITE_BINARY_VAR_POP",
-                                           "OCILITE_BINARY_STDDEV_SAMP",
-                                           "OCILITE_BINARY_STDDEV_POP",
-                                           "OCILITE_LISTAGG",
-                                           "OCILITE_PERCENTILE_CONT",
-                                           "OCILITE_PERCENTILE_DISC",
-                                           "OCILITE_KEEP",
-                                           "GROUP_CONCAT",
-                                           "TOTAL"};
+                                               "AVG",
+                                               "MIN",
+                                               "MAX",
+                                               "COUNT",
+                                               "MEDIAN",
+                                               "STDDEV",
+                                               "VARIANCE",
+                                               "VAR_SAMP",
+                                               "VAR_POP",
+                                               "STDDEV_SAMP",
+                                               "STDDEV_POP",
+                                               "CORR",
+                                               "COVAR_POP",
+                                               "COVAR_SAMP",
+                                               "REGR_SLOPE",
+                                               "REGR_INTERCEPT",
+                                               "REGR_COUNT",
+                                               "REGR_R2",
+                                               "REGR_AVGX",
+                                               "REGR_AVGY",
+                                               "REGR_SXX",
+                                               "REGR_SYY",
+                                               "REGR_SXY",
+                                               "OCILITE_BINARY_CORR",
+                                               "OCILITE_BINARY_COVAR_POP",
+                                               "OCILITE_BINARY_COVAR_SAMP",
+                                               "OCILITE_BINARY_REGR_SLOPE",
+                                               "OCILITE_BINARY_REGR_INTERCEPT",
+                                               "OCILITE_BINARY_REGR_R2",
+                                               "OCILITE_BINARY_REGR_AVGX",
+                                               "OCILITE_BINARY_REGR_AVGY",
+                                               "OCILITE_BINARY_REGR_SXX",
+                                               "OCILITE_BINARY_REGR_SYY",
+                                               "OCILITE_BINARY_REGR_SXY",
+                                               "OCILITE_BINARY_STDDEV",
+                                               "OCILITE_BINARY_VARIANCE",
+                                               "OCILITE_BINARY_VAR_SAMP",
+                                               "OCILITE_BINARY_VAR_POP",
+                                               "OCILITE_BINARY_STDDEV_SAMP",
+                                               "OCILITE_BINARY_STDDEV_POP",
+                                               "OCILITE_LISTAGG",
+                                               "OCILITE_PERCENTILE_CONT",
+                                               "OCILITE_PERCENTILE_DISC",
+                                               "OCILITE_KEEP",
+                                               "GROUP_CONCAT",
+                                               "TOTAL"};
 
 // The items of a parenthesised list: [first, last) ranges at the list's depth.
 std::vector<std::pair<size_t, size_t>> items(Pass& p, size_t open, size_t close)
@@ -150,18 +150,83 @@ std::vector<Set> grouping_sets(Pass& p, size_t first, size_t last, Set& all)
     return special ? sets : std::vector<Set>{};
 }
 
+// The column a grouping expression names ("T . A " or "A "), bare; empty when it is none.
+std::string grouping_column(const std::string& e, bool& qualified)
+{
+    std::vector<std::string> words;
+    for (size_t at = 0, blank; at < e.size(); at = blank + 1) {
+        blank = e.find(' ', at);
+        if (blank == std::string::npos)
+            blank = e.size();
+        if (blank > at)
+            words.push_back(e.substr(at, blank - at));
+    }
+    qualified = words.size() == 3 && words[1] == ".";
+    return words.size() == 1 || qualified ? words.back() : std::string();
+}
+
+// The same grouping expression: as written, or the same column with a qualifier on one side
+// only (GROUP BY t.a and GROUPING_ID(a)).
+bool same_expression(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    bool qa = false, qb = false;
+    const std::string ca = grouping_column(a, qa), cb = grouping_column(b, qb);
+    return !ca.empty() && ca == cb && !(qa && qb);
+}
+
+bool in_set(const Set& set, const std::string& e)
+{
+    return std::any_of(set.begin(), set.end(),
+                       [&](const std::string& s) { return same_expression(s, e); });
+}
+
+// A column reference at m ([qualifier .] name, not a call): the index after it, or m.
+size_t column_reference(Pass& p, size_t m, size_t last)
+{
+    auto name = [&](size_t k) {
+        return k < last && (p.at(k).kind == Token::Word || p.at(k).kind == Token::Quoted);
+    };
+    if (!name(m) || (m > 0 && p.is(m - 1, ".")))
+        return m;
+    size_t end = p.is(m + 1, ".") && name(m + 2) ? m + 3 : m + 1;
+    return p.is(end, ".") || p.is(end, "(") || (end == m + 1 && p.is(m + 1, ".")) ? m : end;
+}
+
+// In a select list, the word at m is an item's alias: after AS, or right after an expression's
+// end with the item ending at it.
+bool alias_at(Pass& p, size_t m, size_t first, size_t last)
+{
+    if (m == first || (p.at(m).kind != Token::Word && p.at(m).kind != Token::Quoted))
+        return false;
+    if (p.word(m - 1, "AS"))
+        return true;
+    if (!(m + 1 == last || (p.is(m + 1, ",") && p.depth(m + 1) == p.depth(first))))
+        return false;
+    const OutTok& before = p.at(m - 1);
+    if (before.kind == Token::Word)
+        return !kBoundaryWords.count(before.text) || before.text == "END";
+    return before.kind != Token::Op || p.is(m - 1, ")");
+}
+
 // Tokens [first, last) for one grouping set: left-out grouping expressions outside aggregates
-// become NULL, GROUPING(e) becomes 0 or 1.
-std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Set& all)
+// become NULL, GROUPING(e) becomes 0 or 1. In a select list, an item that is a left-out column
+// keeps the column's name.
+std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Set& all,
+                    bool select_list)
 {
     std::string out;
     size_t aggregate_end = 0;
     for (size_t m = first; m < last; ++m) {
+        if (select_list && alias_at(p, m, first, last)) {
+            out += p.at(m).full() + " ";
+            continue;
+        }
         if (m >= aggregate_end && p.at(m).kind == Token::Word && p.is(m + 1, "(")) {
             if (p.word(m, "GROUPING")) {
                 size_t close = p.match(m + 1);
-                std::string e = p.text(m + 2, close);
-                bool in = std::find(set.begin(), set.end(), e) != set.end();
+                bool in = in_set(set, p.text(m + 2, close));
                 out += p.at(m).before + (in ? "0" : "1") + p.at(close).after + " ";
                 m = close;
                 continue;
@@ -173,8 +238,7 @@ std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Se
                 for (size_t arg = m + 2, k = arg; k <= close; ++k) {
                     if (k < close && !(p.is(k, ",") && p.depth(k) == p.depth(m + 2)))
                         continue;
-                    std::string e = p.text(arg, k);
-                    bits = bits * 2 + (std::find(set.begin(), set.end(), e) == set.end() ? 1 : 0);
+                    bits = bits * 2 + (in_set(set, p.text(arg, k)) ? 0 : 1);
                     arg = k + 1;
                 }
                 out += p.at(m).before + std::to_string(bits) + p.at(close).after + " ";
@@ -185,7 +249,20 @@ std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Se
                 aggregate_end = p.match(m + 1);
         }
         bool replaced = false;
-        if (m >= aggregate_end || aggregate_end == Pass::npos)
+        const bool outside = m >= aggregate_end || aggregate_end == Pass::npos;
+        if (const size_t end = column_reference(p, m, last); outside && end > m) {
+            const std::string column = p.text(m, end);
+            if (in_set(all, column) && !in_set(set, column)) {
+                const bool item = select_list && (m == first || p.is(m - 1, ",")) &&
+                                  (end == last || p.is(end, ","));
+                out += p.at(m).before + "NULL" +
+                       (item ? " AS " + p.at(end - 1).text : std::string()) + p.at(end - 1).after +
+                       " ";
+                m = end - 1;
+                continue;
+            }
+        }
+        if (outside)
             for (const auto& e : all) {
                 if (std::find(set.begin(), set.end(), e) != set.end())
                     continue;
@@ -250,8 +327,8 @@ void expand_level(Pass& p, size_t select)
         for (const auto& e : set)
             group_by += (group_by.empty() ? " GROUP BY " : ", ") + e;
         branches += (branches.empty() ? "" : " UNION ALL ") + std::string("SELECT ") +
-                    for_set(p, select + 1, from, set, all) + body_from + group_by + " " +
-                    (having == Pass::npos ? "" : for_set(p, having, query_end, set, all));
+                    for_set(p, select + 1, from, set, all, true) + body_from + group_by + " " +
+                    (having == Pass::npos ? "" : for_set(p, having, query_end, set, all, false));
     }
     for (size_t m = select; m < query_end; ++m) {
         p.at(m).text.clear();

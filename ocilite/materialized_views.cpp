@@ -463,8 +463,12 @@ int run_materialized_view_ddl(OCIStmt& s, ErrorRecord& err)
 {
     SignificantTokens r(s);
     std::string head = r.word(0);
-    if ((head != "CREATE" && head != "DROP" && head != "ALTER") || r.word(1) != "MATERIALIZED" ||
-        r.word(2) != "VIEW")
+    // SNAPSHOT is the older word for MATERIALIZED VIEW: its one token stands for both words.
+    if (r.word(1) == "SNAPSHOT")
+        r.sig.insert(r.sig.begin() + 2, r.sig[1]);
+    else if (r.word(1) != "MATERIALIZED" || r.word(2) != "VIEW")
+        return 1;
+    if (head != "CREATE" && head != "DROP" && head != "ALTER")
         return 1;
     bool log = r.word(3) == "LOG";
     if (head == "ALTER")

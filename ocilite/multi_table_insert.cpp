@@ -1,4 +1,4 @@
-// INSERT ALL | FIRST, which SQLite lacks: the subquery's rows are read once into a scratch
+// INSERT ALL | FIRST (and INSERT WHEN, which is ALL), which SQLite lacks: the subquery's rows are read once into a scratch
 // table, then each INTO clause runs as an ordinary INSERT ... SELECT from it under its WHEN
 // condition (FIRST: the first true WHEN only; ELSE: no WHEN true). Each INSERT passes the store
 // rules and triggers as any other; the row count is the sum, and a failure undoes them all.
@@ -78,7 +78,9 @@ Layout read_layout(const InsertReader& r)
         l.error_at = k;
         return l;
     };
-    size_t k = 2;
+    // INSERT WHEN ... is INSERT ALL WHEN ...
+    const size_t start = r.word(1) == "WHEN" ? 1 : 2;
+    size_t k = start;
     bool otherwise = false;
     bool conditional = r.word(k) == "WHEN";
     while (k < r.sig.size()) {
@@ -133,9 +135,9 @@ Layout read_layout(const InsertReader& r)
         k = at;
     }
     if (l.first && !conditional)
-        return fail(905, 2);
+        return fail(905, start);
     if (l.intos.empty())
-        return fail(925, 2);
+        return fail(925, start);
     if (k >= r.sig.size() || !(r.word(k) == "SELECT" || r.word(k) == "WITH" || r.op(k, '(')))
         return fail(928, k);
     // The subquery of a multi-table insert draws no sequence number.
@@ -356,7 +358,7 @@ bool is_multi_table_insert(const OCIStmt& s)
             continue;
         if (++seen == 2) {
             std::string w = token_word(s.text, t);
-            return w == "ALL" || w == "FIRST";
+            return w == "ALL" || w == "FIRST" || w == "WHEN";
         }
     }
     return false;

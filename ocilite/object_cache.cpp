@@ -204,10 +204,4 @@ bool free_cached(OCIEnv* env, const void* p)
     return env->objects->instances.erase(p) > 0 || env->objects->refs.erase(p) > 0;
 }
 
-bool is_cached(OCIEnv* env, const void* p)
-{
-    std::lock_guard<std::mutex> lock(env->objects->mutex);
-    return env->objects->instances.count(p) > 0 || env->objects->refs.count(p) > 0;
-}
-
 } // namespace ocilite

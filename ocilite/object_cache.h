@@ -98,7 +98,6 @@ OCIColl* new_instance(OCIEnv* env, Conn& c, OCIType* tdo, const ObjValue& v);
 OCIRef* new_ref(OCIEnv* env, const std::string& bytes);
 // Frees what the cache keeps at p (an instance or a REF); false when it keeps nothing there.
 bool free_cached(OCIEnv* env, const void* p);
-bool is_cached(OCIEnv* env, const void* p);
 
 template <class T> T* checked(const void* p, uint32_t magic)
 {

@@ -2,13 +2,21 @@
 // dictionary views (TYPES, TYPE_ATTRS, COLL_TYPES), describe and the constructors read.
 #include "object_types.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "ascii.h"
 #include "conn.h"
 #include "plsql/lexer.h"
 #include "sqlite_query.h"
 
 namespace ocilite {
+namespace {
+
+// An object identifier is 16 bytes, written in hexadecimal.
+constexpr size_t kOidDigits = 32;
+
+} // namespace
 
 const char kObjectTypeTables[] =
     "CREATE TABLE IF NOT EXISTS type_defs(owner TEXT NOT NULL, type_name TEXT NOT NULL, "
@@ -272,6 +280,18 @@ std::optional<TypeDef> parse_type_spec(const std::string& sql, const std::string
     }
     if (r.word(r.k, "FORCE"))
         ++r.k;
+    // OID 'hex' keeps the type's identifier from the database the type was made in first.
+    if (r.word(r.k, "OID")) {
+        ++r.k;
+        const std::string& oid = r.at(r.k).text;
+        const bool hex = std::all_of(oid.begin(), oid.end(), [](char ch) {
+            return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f');
+        });
+        if (r.at(r.k).kind != Tok::String || oid.size() != kOidDigits || !hex)
+            return fail(2304);
+        def.oid = ascii_upper(oid);
+        ++r.k;
+    }
     while (r.word(r.k, "AUTHID") || r.word(r.k, "CURRENT_USER") || r.word(r.k, "DEFINER"))
         ++r.k;
     if (r.word(r.k, "UNDER")) {
@@ -324,12 +344,13 @@ bool store_type(sqlite3* cat, const TypeDef& t)
                   "INSERT INTO type_defs(owner, type_name, type_oid, typecode, final, "
                   "instantiable, supertype_owner, supertype_name, coll_type, upper_bound, "
                   "elem_type_mod, elem_type_owner, elem_type_name, elem_length, elem_precision, "
-                  "elem_scale) VALUES (?1, ?2, upper(hex(randomblob(16))), ?3, ?4, ?5, ?6, ?7, "
-                  "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+                  "elem_scale) VALUES (?1, ?2, coalesce(?16, upper(hex(randomblob(16)))), ?3, ?4, ?5, "
+                  "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
     q.bind(1, t.owner).bind(2, t.name).bind(3, t.collection ? "COLLECTION" : "OBJECT");
     q.bind(4, t.final ? "YES" : "NO").bind(5, t.instantiable ? "YES" : "NO");
     bind_opt(q, 6, t.super_owner);
     bind_opt(q, 7, t.super_name);
+    bind_opt(q, 16, t.oid);
     if (t.collection) {
         q.bind(8, t.varray ? "VARYING ARRAY" : "TABLE");
         if (t.varray)
@@ -442,7 +463,7 @@ std::optional<TypeDef> column_type(Conn& c, const std::string& schema, const std
 std::string plsql_unknown_type_error(Conn& c, const std::string& name)
 {
     if (column_type(c, c.schema, name))
-        return "ORA-03001: unimplemented feature";
+        return "ORA-03001: unimplemented feature: " + name + " IN PL/SQL";
     return "PLS-00201: identifier '" + name + "' must be declared";
 }
 

@@ -40,6 +40,8 @@ struct TypeDef {
     std::vector<TypeAttr> attrs; // objects: inherited ones first
     bool final = true, instantiable = true;
     std::string super_owner, super_name;
+    // The OID clause's identifier (32 hexadecimal digits); the catalog makes one when empty.
+    std::string oid;
     std::string full_name() const { return owner + "." + name; }
 };
 

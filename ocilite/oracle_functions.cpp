@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -81,7 +82,7 @@ template <bool varchar2> void fn_concat(sqlite3_context* ctx, int argc, sqlite3_
     std::string s;
     for (int i = 0; i < argc; ++i) {
         s += oracle_text(v[i], conn_of(ctx).decimal_mark);
-        if (varchar2 && s.size() > kMaxSqlText)
+        if (varchar2 && s.size() > longest_text(ctx))
             return result_ora(ctx, ora_error(1489));
     }
     // Oracle's NULL and '' are one: a concatenation of nothing is NULL.
@@ -118,6 +119,8 @@ const char* error_text(int code)
         return "a non-numeric character was found where a numeric was expected";
     case 1861:
         return "literal does not match format string";
+    case 1862:
+        return "the numeric value does not match the length of the format item";
     case 1846:
         return "not a valid day of the week";
     case 1847:
@@ -202,12 +205,27 @@ void fn_to_timestamp(sqlite3_context* ctx, int argc, sqlite3_value** v)
     to_datetime(ctx, argc, v, true);
 }
 
+constexpr int kUnbuiltFeature = 3001;
+
 void result_number_model(sqlite3_context* ctx, double v, const std::string& fmt)
 {
     std::string out;
     const Conn& c = conn_of(ctx);
-    if (int code = format_number_model(v, fmt, out, c.decimal_mark, c.group_mark))
-        return result_ora(ctx, ora_error(code));
+    if (int code = format_number_model(v, fmt, out, c.decimal_mark, c.group_mark)) {
+        ErrorRecord err = ora_error(code);
+        // The currency and text-minimum elements are the unbuilt ones: named for the user.
+        if (code == kUnbuiltFeature) {
+            const std::string upper = ascii_upper(fmt);
+            size_t at = upper.find_first_of("LCU");
+            const size_t tm = upper.find("TM");
+            const bool text_minimum =
+                at == std::string::npos || (tm != std::string::npos && tm <= at);
+            err.text.pop_back();
+            err.text += ": NUMBER FORMAT ELEMENT " +
+                        (text_minimum ? std::string("TM") : upper.substr(at, 1)) + "\n";
+        }
+        return result_ora(ctx, err);
+    }
     result_text(ctx, out);
 }
 
@@ -251,6 +269,41 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
     result_text(ctx, text_of(v[0]));
 }
 
+// Whether text fits number model fmt (upper case) as TO_NUMBER reads it: no more digits on
+// either side of the decimal mark than the model has places for, a mark only where the model has
+// one, group marks only where it has them. Models of other elements are left to the reading.
+bool fits_number_model(const std::string& fmt, const std::string& text, char point, char group)
+{
+    if (fmt.find_first_not_of("90DG.,$SMI") != std::string::npos)
+        return true;
+    const size_t model_point = fmt.find_first_of("D.");
+    long whole_places = 0, fraction_places = 0;
+    for (size_t i = 0; i < fmt.size(); ++i)
+        if (fmt[i] == '9' || fmt[i] == '0')
+            ++(model_point != std::string::npos && i > model_point ? fraction_places
+                                                                   : whole_places);
+    const bool groups = fmt.find_first_of("G,") != std::string::npos;
+    long whole = 0, fraction = 0;
+    bool after_point = false;
+    for (char ch : text) {
+        if (ch >= '0' && ch <= '9')
+            ++(after_point ? fraction : whole);
+        else if (ch == point && !after_point && model_point != std::string::npos)
+            after_point = true;
+        else if (ch == group && !groups && !after_point)
+            return false;
+    }
+    return whole <= whole_places && fraction <= fraction_places &&
+           (after_point || text.find(point) == std::string::npos);
+}
+
+// Plain decimal text as TO_NUMBER reads it: [sign] digits [. digits] [E [sign] digits]; no
+// hexadecimal, infinity or NaN, which the C library would read.
+bool plain_number_text(const std::string& s)
+{
+    return !s.empty() && s.find_first_not_of("0123456789+-.eE") == std::string::npos;
+}
+
 void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
@@ -262,6 +315,8 @@ void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
         std::string fmt = ascii_upper(text_of(v[1]));
         char point = fmt.find('D') != std::string::npos ? c.decimal_mark : '.';
         char group = fmt.find('G') != std::string::npos ? c.group_mark : ',';
+        if (!fits_number_model(fmt, s, point, group))
+            return ora(ctx, 1722, "invalid number");
         std::string kept;
         for (char ch : s)
             if (ch == point)
@@ -286,16 +341,23 @@ void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
     if (auto exact = Decimal::parse(s))
         return result_decimal(ctx, *exact);
     double d = std::strtod(s.c_str(), &end);
-    if (s.empty() || *end != '\0')
+    if (!plain_number_text(s) || *end != '\0')
         return ora(ctx, 1722, "invalid number");
     sqlite3_result_double(ctx, d);
 }
 
 void number_to(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
 {
-    if (is_wide_number(v[0])) {
+    // A REAL holds a NUMBER by its 15 digits: 1.005 rounds as written, not as its binary
+    // neighbour just below.
+    constexpr long long kDecimalPlaces = 100;
+    const long long asked = argc > 1 ? sqlite3_value_int64(v[1]) : 0;
+    const bool real = sqlite3_value_type(v[0]) == SQLITE_FLOAT &&
+                      std::isfinite(sqlite3_value_double(v[0])) &&
+                      std::llabs(asked) <= kDecimalPlaces;
+    if (is_wide_number(v[0]) || real) {
         Decimal d = *decimal_of(v[0]);
-        long places = argc > 1 ? static_cast<long>(sqlite3_value_int64(v[1])) : 0;
+        long places = static_cast<long>(asked);
         if (round)
             return result_decimal(ctx, d.rounded(places));
         Decimal shifted = d * Decimal::scaled(1, places);
@@ -609,7 +671,7 @@ template <bool varchar2> void fn_replace2(sqlite3_context* ctx, int argc, sqlite
         } else {
             out += s[i++];
         }
-        if (varchar2 && out.size() > kMaxSqlText)
+        if (varchar2 && out.size() > longest_text(ctx))
             return result_ora(ctx, ora_error(1489));
     }
     if (out.empty())

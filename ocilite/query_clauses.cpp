@@ -20,8 +20,13 @@ void interval_literal(Pass& p, size_t k)
           kIntervalUnits.count(p.at(unit).text)))
         return;
     size_t last = unit;
-    if (p.is(last + 1, "("))
+    // The leading field's precision: two digits unless written.
+    std::string precision = "2";
+    if (p.is(last + 1, "(")) {
+        if (p.at(last + 2).kind == Token::Number)
+            precision = p.at(last + 2).text;
         last = p.match(last + 1);
+    }
     std::string to = p.at(unit).text;
     if (last != Pass::npos && p.word(last + 1, "TO") && last + 2 < p.size() &&
         kIntervalUnits.count(p.at(last + 2).text)) {
@@ -32,8 +37,8 @@ void interval_literal(Pass& p, size_t k)
     }
     if (last == Pass::npos)
         return;
-    std::string call =
-        "OCILITE_INTERVAL(" + p.at(k + 1).text + ", '" + p.at(unit).text + "', '" + to + "')";
+    std::string call = "OCILITE_INTERVAL(" + p.at(k + 1).text + ", '" + p.at(unit).text + "', '" +
+                       to + "', " + precision + ")";
     p.take(k + 1, last + 1);
     p.at(k).text = call;
 }

@@ -28,8 +28,8 @@ namespace {
 // take up to 31 days' seconds: a whole number of these is as many months.
 constexpr double kMonthSpan = 31 * 86400;
 
-// The offset of OCILITE_INTERVAL('text', 'FROM', 'TO'), as the INTERVAL literal was written by
-// then, in the unit of the key: days for DAY TO SECOND, spans of kMonthSpan for YEAR TO MONTH
+// The offset of OCILITE_INTERVAL('text', 'FROM', 'TO', precision), as the INTERVAL literal was
+// written by then, in the unit of the key: days for DAY TO SECOND, spans of kMonthSpan for YEAR TO MONTH
 // (their number in months). Empty for anything unreadable.
 std::string frame_interval_offset(const std::string& call, std::optional<long>& months_apart)
 {

@@ -20,11 +20,12 @@ constexpr int kUnbuilt = 3001; // ORA-03001: unimplemented feature
 
 const std::set<std::string> kCreateKinds = {
     "TABLE",   "VIEW", "INDEX", "SEQUENCE",  "SYNONYM",  "PROCEDURE", "FUNCTION",    "PACKAGE",
-    "TRIGGER", "TYPE", "USER",  "DIRECTORY", "DATABASE", "ROLE",      "MATERIALIZED"};
+    "TRIGGER", "TYPE", "USER",  "DIRECTORY", "DATABASE", "ROLE",      "MATERIALIZED",
+    "SNAPSHOT"};
 const std::set<std::string> kAlterKinds = {"TABLE",   "SESSION", "INDEX",     "SEQUENCE",
                                            "USER",    "VIEW",    "PROCEDURE", "FUNCTION",
                                            "PACKAGE", "TRIGGER", "TYPE",      "SYSTEM",
-                                           "MATERIALIZED"};
+                                           "MATERIALIZED", "SNAPSHOT"};
 // What may stand between CREATE / ALTER / DROP and the object kind.
 const std::set<std::string> kKindModifiers = {"OR",        "REPLACE",     "UNIQUE",        "BITMAP",
                                               "FORCE",     "NOFORCE",     "PUBLIC",        "GLOBAL",
@@ -284,8 +285,12 @@ ErrorRecord refused_words(OCIStmt& s)
             return at(s, t, 933);
         if (unbuilt_query_clause(w, word(i + 1), call, prev, i))
             return at(s, t, kUnbuilt);
-        // IS [NOT] JSON, a text index, and the functions above.
+        // An invisible column would still show in SELECT * and take a value in INSERT.
+        const bool table_ddl = (word(0) == "CREATE" || word(0) == "ALTER") &&
+                               (word(1) == "TABLE" || word(3) == "TABLE");
+        // IS [NOT] JSON, a text index, a CURSOR expression, and the functions above.
         if ((w == "JSON" && (prev == "IS" || prev == "NOT") && !call) ||
+            (w == "CURSOR" && call && !after_dot) || (w == "INVISIBLE" && table_ddl) ||
             (w == "INDEXTYPE" && word(i + 1) == "IS") ||
             (call && !after_dot && !declared && unbuilt_function(w) &&
              !plsql::own_function_exists(*s.conn, w)))

@@ -249,7 +249,7 @@ void fn_regexp_instr(sqlite3_context* ctx, int argc, sqlite3_value** v)
 // occurrence 0 replaces every match. `varchar2`: the source is no LOB, so neither is the result.
 template <bool varchar2> void fn_regexp_replace(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    constexpr size_t kLongest = varchar2 ? kMaxSqlText : kMaxReplacedText;
+    const size_t longest = varchar2 ? longest_text(ctx) : kMaxReplacedText;
     if (sqlite3_value_type(v[1]) == SQLITE_NULL && sqlite3_value_type(v[0]) != SQLITE_NULL)
         return sqlite3_result_value(ctx, v[0]);
     Search s;
@@ -284,7 +284,7 @@ template <bool varchar2> void fn_regexp_replace(sqlite3_context* ctx, int argc, 
                 }
             }
             copied = end;
-            if (out.size() > kLongest)
+            if (out.size() > longest)
                 return result_ora(ctx, ora_error(1489));
             if (occurrence != 0)
                 break;
@@ -292,7 +292,7 @@ template <bool varchar2> void fn_regexp_replace(sqlite3_context* ctx, int argc, 
         from = s.after_match();
     }
     out += src.substr(std::min(copied, src.size()));
-    if (out.size() > kLongest)
+    if (out.size() > longest)
         return result_ora(ctx, ora_error(1489));
     result_text_or_null(ctx, out);
 }

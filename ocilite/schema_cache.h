@@ -18,8 +18,15 @@
 
 namespace ocilite {
 
-// The last argument of a GENERATED ALWAYS identity column's default (BY DEFAULT has none).
+// The last argument of a GENERATED ALWAYS identity column's default, and of BY DEFAULT ON NULL
+// (which the dictionary's DEFAULT_ON_NULL reports); plain BY DEFAULT has none.
 inline constexpr const char* kAlwaysIdentity = "'ALWAYS'";
+inline constexpr const char* kOnNullIdentity = "'ON NULL'";
+inline std::string identity_mark(bool always, bool on_null)
+{
+    return always ? std::string(", ") + kAlwaysIdentity
+                  : on_null ? std::string(", ") + kOnNullIdentity : std::string();
+}
 
 // Name and upper-case declared type of each column, in table order, and whether it is an
 // identity column that only its sequence may fill (GENERATED ALWAYS).

@@ -173,7 +173,7 @@ bool set_identity_sequence(Conn& c, const std::string& schema, const std::string
     if (!db)
         return false;
     SqliteQuery q(db, "UPDATE sequences SET increment = ?3, minvalue = ?4, maxvalue = ?5, "
-                "next = coalesce(?6, next) WHERE schema = ?1 AND name = ?2");
+                      "next = coalesce(?6, next) WHERE schema = ?1 AND name = ?2");
     q.bind(1, owner(c, schema)).bind(2, name).bind(3, increment);
     q.bind(4, increment > 0 ? 1 : -kMax).bind(5, increment > 0 ? kMax : -1);
     if (next)
@@ -222,8 +222,9 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
     long long inc = 1, start = 0, lo = 0, hi = 0, cache = 20;
     bool has_start = false, has_lo = false, has_hi = false, cycle = false;
     bool start_written = false, restart = false;
-    SqliteQuery old(db, "SELECT next, increment, minvalue, maxvalue, cycle, cache FROM sequences WHERE "
-                  "schema = ?1 AND name = ?2");
+    SqliteQuery old(db,
+                    "SELECT next, increment, minvalue, maxvalue, cycle, cache FROM sequences WHERE "
+                    "schema = ?1 AND name = ?2");
     old.bind(1, schema).bind(2, name);
     bool exists = sqlite3_step(old.st) == SQLITE_ROW;
     if (w[0] == "CREATE" && exists) {
@@ -330,6 +331,24 @@ bool run_comment(Conn& c, const std::string& schema_in, const std::string& table
     sqlite3* db = catalog_connection(c, err);
     if (!db)
         return false;
+    // The server keeps no comment on what is not there.
+    auto listed = [&](const char* sql) {
+        SqliteQuery q(db, sql);
+        q.bind(1, owner(c, schema_in)).bind(2, table);
+        if (!column.empty())
+            q.bind(3, column);
+        return q.row();
+    };
+    if (!listed("SELECT 1 FROM dict_objects WHERE owner = ?1 AND object_name = ?2 AND "
+                "object_type IN ('TABLE', 'VIEW', 'MATERIALIZED VIEW')")) {
+        err = ora_error(942);
+        return false;
+    }
+    if (!column.empty() && !listed("SELECT 1 FROM dict_columns WHERE owner = ?1 AND table_name "
+                                   "= ?2 AND column_name = ?3")) {
+        err = ora_error(904, "\"" + column + "\"");
+        return false;
+    }
     SqliteQuery q(db, "INSERT OR REPLACE INTO comments VALUES (?1, ?2, ?3, ?4)");
     q.bind(1, owner(c, schema_in)).bind(2, table).bind(3, column).bind(4, text);
     if (sqlite3_step(q.st) == SQLITE_DONE)

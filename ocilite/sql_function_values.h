@@ -17,13 +17,16 @@ namespace ocilite {
 timeval statement_moment(Conn& c);
 std::string statement_now_text(Conn& c);
 
-// The longest text a SQL expression gives, in bytes: a VARCHAR2's, as a size.
-constexpr size_t kMaxSqlText = kMaxTextBytes;
-
 // Functions are registered with their session as user data.
 inline Conn& conn_of(sqlite3_context* ctx)
 {
     return *static_cast<Conn*>(sqlite3_user_data(ctx));
+}
+
+// The longest text the function may make for its caller (SQL's or PL/SQL's VARCHAR2).
+inline size_t longest_text(sqlite3_context* ctx)
+{
+    return conn_of(ctx).longest_text;
 }
 
 inline std::string text_of(sqlite3_value* v)

@@ -138,7 +138,8 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left)
     auto fs = char_starts(fill);
     long long fill_chars = static_cast<long long>(fs.size()) - 1;
     // The server cuts a padded text at its longest SQL string rather than build it whole.
-    size_t room = kMaxSqlText > s.size() ? kMaxSqlText - s.size() : 0;
+    const size_t longest = longest_text(ctx);
+    size_t room = longest > s.size() ? longest - s.size() : 0;
     std::string padding;
     for (long long k = 0; k < width - have; ++k) {
         long long c = k % fill_chars;
@@ -247,6 +248,17 @@ void fn_userenv(sqlite3_context* ctx, int, sqlite3_value** v)
         result_ora(ctx, ora_error(2003));
 }
 
+// EMPTY_BLOB() and EMPTY_CLOB(): a LOB of no bytes or characters, which is not NULL.
+void fn_empty_blob(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_zeroblob(ctx, 0);
+}
+
+void fn_empty_clob(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+}
+
 // HEXTORAW: the bytes a hex text spells (an odd count of digits has a leading zero before it).
 void fn_hextoraw(sqlite3_context* ctx, int, sqlite3_value** v)
 {
@@ -320,6 +332,8 @@ const SqlFn kSqlFunctions[] = {
     {"RPAD", 3, walled<fn_rpad>, true},
     {"CHR", 1, walled<fn_chr>, true},
     {"HEXTORAW", 1, walled<fn_hextoraw>, true},
+    {"EMPTY_BLOB", 0, walled<fn_empty_blob>, true},
+    {"EMPTY_CLOB", 0, walled<fn_empty_clob>, true},
     {"RAWTOHEX", 1, walled<fn_rawtohex>, true},
     {"LENGTHB", 1, walled<fn_lengthb>, true},
     {"BFILENAME", 2, walled<fn_bfilename>, true},

@@ -32,25 +32,25 @@ struct StatementCode {
 // Statement type and SQL function code by the leading words (after CREATE OR REPLACE etc.);
 // the first match counts.
 const StatementCode kCodes[] = {
-    {"CREATE", "ROLE", 5, 12},     {"DROP", "ROLE", 6, 6},
-    {"SELECT", nullptr, 1, 4},     {"WITH", nullptr, 1, 4},      {"INSERT", nullptr, 4, 3},
-    {"UPDATE", nullptr, 2, 5},     {"DELETE", nullptr, 3, 9},    {"MERGE", nullptr, 16, 189},
-    {"CREATE", "TABLE", 5, 1},     {"CREATE", "VIEW", 5, 10},    {"CREATE", "INDEX", 5, 20},
-    {"CREATE", "SEQUENCE", 5, 13}, {"CREATE", "SYNONYM", 5, 30}, {"CREATE", "PROCEDURE", 5, 24},
-    {"CREATE", "FUNCTION", 5, 91}, {"CREATE", "PACKAGE", 5, 94}, {"CREATE", "TRIGGER", 5, 59},
-    {"CREATE", "TYPE", 5, 77},     {"CREATE", "USER", 5, 19},    {"CREATE", "DIRECTORY", 5, 157},
-    {"CREATE", nullptr, 5, 1},     {"DROP", "TABLE", 6, 8},      {"DROP", "VIEW", 6, 7},
-    {"DROP", "INDEX", 6, 21},      {"DROP", "SEQUENCE", 6, 16},  {"DROP", "SYNONYM", 6, 31},
-    {"DROP", "PROCEDURE", 6, 68},  {"DROP", "FUNCTION", 6, 93},  {"DROP", "PACKAGE", 6, 96},
-    {"DROP", "TRIGGER", 6, 61},    {"DROP", "USER", 6, 11},      {"DROP", "TYPE", 6, 78},
-    {"DROP", nullptr, 6, 8},       {"ALTER", "TABLE", 7, 26},    {"ALTER", "SESSION", 7, 52},
-    {"ALTER", "INDEX", 7, 41},     {"ALTER", "SEQUENCE", 7, 14}, {"ALTER", "USER", 7, 53},
-    {"ALTER", nullptr, 7, 26},     {"TRUNCATE", nullptr, 0, 85}, {"RENAME", nullptr, 0, 37},
-    {"COMMENT", nullptr, 0, 38},   {"GRANT", nullptr, 0, 28},    {"REVOKE", nullptr, 0, 29},
-    {"ANALYZE", nullptr, 0, 62},   {"COMMIT", nullptr, 0, 54},   {"ROLLBACK", nullptr, 0, 55},
-    {"SAVEPOINT", nullptr, 0, 56}, {"LOCK", nullptr, 0, 35},     {"EXPLAIN", nullptr, 0, 27},
-    {"PURGE", nullptr, 0, 197},    {"BEGIN", nullptr, 8, 34},    {"DECLARE", nullptr, 9, 34},
-    {"CALL", nullptr, 10, 34},     {"SET", "ROLE", 0, 2},
+    {"CREATE", "ROLE", 5, 12},    {"DROP", "ROLE", 6, 6},          {"SELECT", nullptr, 1, 4},
+    {"WITH", nullptr, 1, 4},      {"INSERT", nullptr, 4, 3},       {"UPDATE", nullptr, 2, 5},
+    {"DELETE", nullptr, 3, 9},    {"MERGE", nullptr, 16, 189},     {"CREATE", "TABLE", 5, 1},
+    {"CREATE", "VIEW", 5, 10},    {"CREATE", "INDEX", 5, 20},      {"CREATE", "SEQUENCE", 5, 13},
+    {"CREATE", "SYNONYM", 5, 30}, {"CREATE", "PROCEDURE", 5, 24},  {"CREATE", "FUNCTION", 5, 91},
+    {"CREATE", "PACKAGE", 5, 94}, {"CREATE", "TRIGGER", 5, 59},    {"CREATE", "TYPE", 5, 77},
+    {"CREATE", "USER", 5, 19},    {"CREATE", "DIRECTORY", 5, 157}, {"CREATE", nullptr, 5, 1},
+    {"DROP", "TABLE", 6, 8},      {"DROP", "VIEW", 6, 7},          {"DROP", "INDEX", 6, 21},
+    {"DROP", "SEQUENCE", 6, 16},  {"DROP", "SYNONYM", 6, 31},      {"DROP", "PROCEDURE", 6, 68},
+    {"DROP", "FUNCTION", 6, 93},  {"DROP", "PACKAGE", 6, 96},      {"DROP", "TRIGGER", 6, 61},
+    {"DROP", "USER", 6, 11},      {"DROP", "TYPE", 6, 78},         {"DROP", nullptr, 6, 8},
+    {"ALTER", "TABLE", 7, 26},    {"ALTER", "SESSION", 7, 52},     {"ALTER", "INDEX", 7, 41},
+    {"ALTER", "SEQUENCE", 7, 14}, {"ALTER", "USER", 7, 53},        {"ALTER", nullptr, 7, 26},
+    {"TRUNCATE", nullptr, 0, 85}, {"RENAME", nullptr, 0, 37},      {"COMMENT", nullptr, 0, 38},
+    {"GRANT", nullptr, 0, 28},    {"REVOKE", nullptr, 0, 29},      {"ANALYZE", nullptr, 0, 62},
+    {"COMMIT", nullptr, 0, 54},   {"ROLLBACK", nullptr, 0, 55},    {"SAVEPOINT", nullptr, 0, 56},
+    {"LOCK", nullptr, 0, 35},     {"EXPLAIN", nullptr, 0, 27},     {"PURGE", nullptr, 0, 197},
+    {"BEGIN", nullptr, 8, 34},    {"DECLARE", nullptr, 9, 34},     {"CALL", nullptr, 10, 34},
+    {"SET", "ROLE", 0, 2},
 };
 
 // Names Oracle lets a column have that are SQLite keywords: quoted where they name a column.
@@ -80,9 +80,8 @@ namespace {
 bool session_value(const std::string& w)
 {
     return w == "SYSDATE" || w == "SYSTIMESTAMP" || w == "USER" || w == "UID" ||
-           w == "SESSIONTIMEZONE" ||
-           w == "DBTIMEZONE" || w == "CURRENT_DATE" || w == "CURRENT_TIMESTAMP" ||
-           w == "LOCALTIMESTAMP";
+           w == "SESSIONTIMEZONE" || w == "DBTIMEZONE" || w == "CURRENT_DATE" ||
+           w == "CURRENT_TIMESTAMP" || w == "LOCALTIMESTAMP";
 }
 
 // The end of an N'...' or [N]Q'<delimiter>...<delimiter>' literal starting at i, or 0.
@@ -215,7 +214,8 @@ std::vector<Token> tokenize(std::string_view sql)
         } else {
             ++i;
             // Two-character operators stay one token.
-            static const char* kPairs[] = {"||", "<=", ">=", "<>", "!=", ":=", "=>", "**", ".."};
+            static const char* kPairs[] = {
+                "||", "<=", ">=", "<>", "!=", "^=", ":=", "=>", "**", ".."};
             for (const char* p : kPairs)
                 if (c == static_cast<unsigned char>(p[0]) &&
                     at(i) == static_cast<unsigned char>(p[1])) {
@@ -301,6 +301,11 @@ StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens)
             info.bind_names.push_back(name);
         }
         if (words.size() < 6 && t.kind == Token::Word) {
+            // A block's label (<<main>> DECLARE ...) comes before the word that decides.
+            size_t before = sql.find_last_not_of(" \t\r\n", t.pos == 0 ? 0 : t.pos - 1);
+            if (words.empty() && t.pos > 0 && before != std::string_view::npos && before >= 1 &&
+                sql.substr(before - 1, 2) == "<<")
+                continue;
             std::string w = token_word(sql, t);
             // Modifiers between CREATE and the object kind do not decide the kind.
             if (!words.empty() && words[0] == "CREATE" &&
@@ -466,6 +471,10 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
             break;
         case Token::Number:
             o.text = binary_number_suffix(text) ? binary_number_text(text) : std::string(text);
+            // A name right after a number is its alias (0x10 is 0 named X10): the engine
+            // would read the two as one hexadecimal number.
+            if (k + 1 < last && tokens[k + 1].kind == Token::Word)
+                o.text += " ";
             break;
         case Token::Op:
             // Oracle divides numbers exactly; SQLite would truncate integer operands.

@@ -21,6 +21,7 @@
 #include "plsql/entry.h"
 #include "privileges.h"
 #include "roles.h"
+#include "segment_attributes.h"
 #include "session_dictionary.h"
 #include "session_stats.h"
 #include "significant_tokens.h"
@@ -297,7 +298,9 @@ int syntax_error_code(const OCIStmt& s, size_t at, bool at_end)
 {
     int depth = 0;
     std::string prev, prev2;
-    bool in_select_list = false, in_values = false;
+    // Whether each parenthesis depth is inside a select list: a subquery's FROM ends only its own.
+    std::vector<bool> select_list(1, false);
+    bool in_values = false;
     const Token* here = nullptr;
     for (const auto& t : s.tokens) {
         if (!is_significant(t.kind))
@@ -307,19 +310,27 @@ int syntax_error_code(const OCIStmt& s, size_t at, bool at_end)
             break;
         }
         std::string w = t.kind == Token::Word ? token_word(s.text, t) : s.text.substr(t.pos, t.len);
-        if (w == "(")
+        if (w == "(") {
             ++depth;
+            select_list.resize(static_cast<size_t>(std::max(depth, 0)) + 1);
+            select_list.back() = false;
+        }
         if (w == ")")
             --depth;
+        const size_t level = static_cast<size_t>(std::max(depth, 0));
+        if (w == "SELECT" || w == "FROM")
+            select_list.resize(std::max(select_list.size(), level + 1));
         if (w == "SELECT")
-            in_select_list = true;
+            select_list[level] = true;
         if (w == "FROM")
-            in_select_list = false;
+            select_list[level] = false;
         if (w == "VALUES")
             in_values = true;
         prev2 = prev;
         prev = w;
     }
+    const bool in_select_list = depth >= 0 && static_cast<size_t>(depth) < select_list.size() &&
+                                select_list[static_cast<size_t>(depth)];
     std::string word = here ? (here->kind == Token::Word ? token_word(s.text, *here)
                                                          : s.text.substr(here->pos, here->len))
                             : "";
@@ -503,6 +514,7 @@ int refuse_unimplemented_at(OCIStmt& s, const Token& t, ErrorRecord& err)
 {
     s.parse_error_offset = static_cast<ub2>(client_offset(s, t.pos));
     err = ora_error(3001);
+    name_unbuilt_feature(err, s.text, t.pos);
     return -1;
 }
 
@@ -702,6 +714,41 @@ bool past_oracle_numbers(std::string_view t)
     return lead + exponent >= 126;
 }
 
+// CAST(d AS NUMBER) of a DATE or a TIMESTAMP, which the server refuses by their types where the
+// engine would read the date's text as a number: the CAST's significant index and the type the
+// server names, or nullopt.
+std::optional<std::pair<size_t, std::string>> datetime_cast_to_number(OCIStmt& s)
+{
+    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
+        return std::nullopt;
+    SignificantTokens w(s);
+    for (size_t k = 0; k + 1 < w.sig.size(); ++k) {
+        if (!w.is_word(k, "CAST") || !w.op(k + 1, '('))
+            continue;
+        const size_t close = w.match(k + 1);
+        size_t as = close;
+        int depth = 0;
+        for (size_t j = k + 2; j < close; ++j) {
+            depth += w.op(j, '(') ? 1 : w.op(j, ')') ? -1 : 0;
+            if (depth == 0 && w.is_word(j, "AS"))
+                as = j;
+        }
+        const std::string target = w.word(as + 1);
+        if (as + 1 >= close || as == k + 2 ||
+            !(target == "NUMBER" || target == "INTEGER" || target == "INT" || target == "DECIMAL" ||
+              target == "NUMERIC" || target == "SMALLINT" || target == "FLOAT"))
+            continue;
+        std::string type = expression_types(s, {{w.sig[k + 2], w.sig[as]}})[0];
+        if (type.rfind("DATE", 0) != 0 && type.rfind("TIMESTAMP", 0) != 0)
+            continue;
+        // The server names the type without its precision.
+        if (size_t open = type.find('('); open != std::string::npos)
+            type.erase(open, type.find(')', open) - open + 1);
+        return std::make_pair(k, type);
+    }
+    return std::nullopt;
+}
+
 bool translate_statement(OCIStmt& s, ErrorRecord& err,
                          std::set<std::pair<std::string, std::string>>* synonym_named)
 {
@@ -720,6 +767,12 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         err = ora_error(904, "\"" + token_word(s.text, s.tokens[alias]) + "\"");
         return false;
     }
+    if (auto cast = datetime_cast_to_number(s)) {
+        s.parse_error_offset = static_cast<ub2>(
+            client_offset(s, s.tokens[significant_indices(s.tokens)[cast->first]].pos));
+        err = ora_error(932, ": expected NUMBER got " + cast->second);
+        return false;
+    }
     for (Wrap& w : date_comparisons(s))
         wraps.push_back(std::move(w));
     for (Wrap& w : typed_arguments(s))
@@ -729,7 +782,8 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     refresh_session_names(*s.conn);
     ResolvedNames view_queries;
     size_t refused_name = 0;
-    if (int code = provide_dictionary_views(*s.conn, s.text, s.tokens, view_queries, refused_name)) {
+    if (int code =
+            provide_dictionary_views(*s.conn, s.text, s.tokens, view_queries, refused_name)) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, s.tokens[refused_name].pos));
         err = ora_error(code);
         return false;
@@ -1150,6 +1204,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
             return OCI_ERROR;
         return rc;
     }
+    if (fn == 10 && !s.st && !describe_only && check_view_query(s, err) != 0)
+        return OCI_ERROR;
     if (fn == 10 && !s.st && !replace_view(s, err))
         return OCI_ERROR;
     if (fn == 8 && !s.st && !describe_only) {
@@ -1252,6 +1308,11 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
             if (shape)
                 remember_shape(s, *shape);
         }
+        // Names are looked up once the statement reads well, as the server parses first.
+        if (!(mode & OCI_DESCRIBE_ONLY) && (s.info.fn_code == 1    ? check_created_parents(s, err)
+                                            : s.info.fn_code == 20 ? check_local_index(s, err)
+                                                                   : 0) != 0)
+            return OCI_ERROR;
     }
     s.executed = true;
     if (s.info.cls == StmtClass::Query || sqlite3_column_count(s.st) > 0) {
@@ -1311,9 +1372,14 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
             return OCI_ERROR;
         }
     }
-    if (!record_temporary_table(s, err) || !record_table_partitions(s, err))
+    if (!record_temporary_table(s, err) || !record_table_partitions(s, err) ||
+        !record_segment_attributes(s, err))
         return OCI_ERROR;
     refresh_session_names(c);
+    if (std::exchange(s.forced_invalid, false)) {
+        err = ora_error(24344);
+        return OCI_SUCCESS_WITH_INFO;
+    }
     return rc;
 }
 
@@ -1401,8 +1467,8 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
                      : type == SQLITE_NULL                      ? 0
                                                                 : 8;
             const bool object = d->dty == SQLT_NTY || d->dty == SQLT_REF;
-            switch (object ? write_object_value(c, *d, s.cols[static_cast<size_t>(o.col)], r,
-                                                s.st, o.col)
+            switch (object ? write_object_value(c, *d, s.cols[static_cast<size_t>(o.col)], r, s.st,
+                                                o.col)
                            : write_value(c, t, s.st, o.col, o.kind, o.csform)) {
             case WriteResult::Ok:
             case WriteResult::Null:

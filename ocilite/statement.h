@@ -95,6 +95,7 @@ struct OCIStmt : ocilite::Handle {
     ub2 parse_error_offset = 0;
     ub4 prefetch_rows = 1;
     bool writes_identity = false; // a row write that carries identity values already drawn
+    bool forced_invalid = false;  // CREATE FORCE VIEW over what is not there: made INVALID
     std::shared_ptr<const std::atomic<bool>> nonblocking; // the server's mode, seen at execute
     // The shared statement st is borrowed from, and the tokens of the literals bound to it.
     std::shared_ptr<ocilite::ShapeEntry> shape;
@@ -147,11 +148,16 @@ bool expand_pivots(OCIStmt& s, ErrorRecord& err);
 // Replaces bytes [pos, pos + len) of the statement's text, noting the edit for error offsets;
 // the caller tokenizes again.
 void edit_statement_text(OCIStmt& s, size_t pos, size_t len, const std::string& with);
+// At prepare: the older spellings Oracle still reads written in their current form (SNAPSHOT as
+// MATERIALIZED VIEW, ^= as <>), error offsets still pointing into the text as written.
+void spell_older_forms(OCIStmt& s);
 // INSERT INTO t alias ...: the alias, and the alias's prefix on the inserted columns, left out
 // (the engine takes no alias there).
 void drop_insert_alias(OCIStmt& s);
 // The Oracle type each select-list item (a token range, its alias left out) has by its words
-// and the columns it reads, as expression_types gives it.
+// and the columns it reads: "DATE", "NUMBER", "NUMBER(7,2)", "VARCHAR2(11)", "CHAR(3)",
+// "TIMESTAMP", a column's declared type, "VARCHAR2" for text of unknown length, or "" when the
+// words do not tell.
 std::vector<std::string> select_item_types(OCIStmt& s,
                                            const std::vector<std::pair<size_t, size_t>>& items);
 // The same for each result column of a query whose select list holds one * or t.* (the columns
@@ -159,9 +165,8 @@ std::vector<std::string> select_item_types(OCIStmt& s,
 std::vector<std::string> result_column_types(OCIStmt& s,
                                              const std::vector<std::pair<size_t, size_t>>& items,
                                              const std::vector<std::string>& names);
-// The Oracle type of each expression given as a token range [first, last) of the statement:
-// "DATE", "NUMBER", "NUMBER(7,2)", "VARCHAR2(11)", "CHAR(3)", "TIMESTAMP", a column's declared
-// type, "VARCHAR2" for text of unknown length, or "" when the words do not tell.
+// The Oracle type of each expression given as a token range [first, last) of the statement
+// (no alias taken off), in the words of select_item_types.
 std::vector<std::string> expression_types(OCIStmt& s,
                                           const std::vector<std::pair<size_t, size_t>>& ranges);
 // The token of a WHERE clause's name that only a select-list alias gives; npos when none.
@@ -205,6 +210,13 @@ ErrorRecord refused_statement(OCIStmt& s);
 // The Oracle type ("DATE", "VARCHAR2(11)", ...) each column of a query describes as, run in
 // the session's schema; none when the text is no query that compiles.
 std::vector<std::string> query_column_types(Conn& c, const std::string& text);
+// The same; a query that does not compile leaves its error, and where in text it stands.
+std::vector<std::string> query_column_types(Conn& c, const std::string& text, ErrorRecord& err,
+                                            size_t& at);
+// Before CREATE VIEW in the session's schema: a query naming a table or column that is not
+// there fails the statement (ORA-00942, 00904 at the name), unless FORCE makes the view anyway,
+// INVALID (forced_invalid set). 0 or -1 (err set).
+int check_view_query(OCIStmt& s, ErrorRecord& err);
 // The first word of a multiset condition or operator (MEMBER OF, SUBMULTISET, MULTISET UNION,
 // IS [NOT] EMPTY, IS [NOT] A SET, CARDINALITY): SQL has no nested tables here for them (PL/SQL
 // runs them on its own). Null when the statement has none.
@@ -230,6 +242,9 @@ int alter_constraints(OCIStmt& s, ErrorRecord& err);
 // ALTER TABLE ... ENABLE | DISABLE of a constraint and MODIFY CONSTRAINT ... with a state: 0 done,
 // -1 failed or refused (err set), 1 not one of them.
 int alter_constraint_states(OCIStmt& s, ErrorRecord& err);
+// Before CREATE TABLE: each foreign key's parent is there with the key it names, else the
+// server's error (ORA-00942, 00904, 02270) at the parent's name. 0 or -1 (err set).
+int check_created_parents(OCIStmt& s, ErrorRecord& err);
 // The dictionary's object id of a table (0 when it has none yet).
 long long table_object_id(Conn& c, const std::string& owner, const std::string& table);
 // Makes table `name` of attached database `database` anew from the CREATE TABLE text

@@ -85,6 +85,7 @@ try {
     s->text_edits.clear();
     s->tokens = tokenize(s->text);
     s->info = classify(s->text, s->tokens);
+    spell_older_forms(*s);
     s->prepared = true;
     if (errhp)
         errhp->clear();

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <tuple>
 
 #include "dictionary_sync.h"
 #include "exact_order.h"
@@ -204,6 +205,16 @@ std::map<std::string, Flags> flag_comments(const std::string& sql)
 
 } // namespace
 
+std::pair<size_t, size_t> item_cut(const std::string& text, const std::vector<const Token*>& sig,
+                                   const ListItem& item)
+{
+    const Token& last = *sig[item.end - 1];
+    if (!is_op(text, *sig[item.first - 1], '('))
+        return {sig[item.first - 1]->pos, last.pos + last.len};
+    return {sig[item.first]->pos,
+            is_op(text, *sig[item.end], ',') ? sig[item.end]->pos + 1 : last.pos + last.len};
+}
+
 std::vector<Constraint> table_constraints(const std::string& sql)
 {
     std::vector<Constraint> out;
@@ -242,17 +253,8 @@ std::vector<Constraint> table_constraints(const std::string& sql)
             c.to = sig[next - 1]->pos + sig[next - 1]->len;
             c.cut_from = c.from;
             c.cut_to = c.to;
-            if (table_level) {
-                // The item leaves with the comma before it (after it, when it comes first).
-                if (is_op(sql, *sig[item.first - 1], '(')) {
-                    c.cut_to = is_op(sql, *sig[item.end], ',') && item.end + 1 < sig.size()
-                                   ? sig[item.end + 1]->pos
-                                   : sig[item.end]->pos;
-                } else {
-                    c.cut_from = sig[item.first - 1]->pos;
-                    c.cut_to = sig[item.end]->pos;
-                }
-            }
+            if (table_level)
+                std::tie(c.cut_from, c.cut_to) = item_cut(sql, sig, item);
             out.push_back(std::move(c));
         }
     }

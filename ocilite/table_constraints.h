@@ -5,11 +5,15 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "errors.h"
 #include "sql_rewrite.h"
 
 namespace ocilite {
+
+struct Conn;
 
 // Open the comments of ours in a stored CREATE TABLE text: a constraint's state ("NAME"
 // ENABLED|DISABLED VALIDATED|NOVALIDATE [: definition]) and the flags that change nothing the
@@ -26,10 +30,10 @@ struct Constraint {
     std::string ref_table;
     std::vector<std::string> ref_columns;
     std::string delete_rule;
-    std::string column;    // the column a column-level constraint is written on
-    size_t from = 0;       // its text in the CREATE text: [from, to)
+    std::string column; // the column a column-level constraint is written on
+    size_t from = 0;    // its text in the CREATE text: [from, to)
     size_t to = 0;
-    size_t cut_from = 0;   // what goes with it when it leaves the definition
+    size_t cut_from = 0; // what goes with it when it leaves the definition
     size_t cut_to = 0;
     bool not_null = false; // a column's NOT NULL
     bool generated = false;
@@ -46,6 +50,12 @@ std::vector<Constraint> table_constraints(const std::string& sql);
 // (unnamed ones SYS_Cnnnnnnn after the table's object id).
 std::vector<Constraint> named_constraints(const std::string& sql, long long object_id);
 
+// Where a table-level item of a CREATE TABLE's list leaves the text [first, second): with the
+// comma before it (after it, when it comes first) and not a character more, as comments of ours
+// that keep other constraints may stand beside it.
+std::pair<size_t, size_t> item_cut(const std::string& text, const std::vector<const Token*>& sig,
+                                   const ListItem& item);
+
 // The constraint as a table-level item of a CREATE TABLE, named.
 std::string table_level_text(const std::string& sql, const Constraint& c);
 
@@ -57,6 +67,11 @@ std::string with_state_comment(const std::string& sql, const std::string& name,
 // The comment that keeps a constraint's state; the definition only for a disabled one.
 std::string state_comment(const std::string& name, bool enabled, bool validated,
                           const std::string& definition);
+
+// The server's error when foreign key `con` of a table of `owner` has no parent to refer to:
+// ORA-00942 for a missing table, 00904 for a missing column, 02270 for columns that are not its
+// enabled primary or unique key; empty when the key is there.
+ErrorRecord missing_parent_key(Conn& c, const std::string& owner, const Constraint& con);
 
 // Helpers of the CREATE-text readers.
 std::string word_at(const std::string& text, const std::vector<const Token*>& sig, size_t k);

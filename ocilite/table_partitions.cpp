@@ -9,16 +9,18 @@
 #include <vector>
 
 #include "dictionary_views.h"
+#include "segment_attributes.h"
 #include "significant_tokens.h"
 #include "sqlite_query.h"
 
 namespace ocilite {
 namespace {
 
-const char kDefaultTablespace[] = "USERS";
+const std::string kDefaultTablespace = "USERS";
 
 struct Partition {
-    std::string name, high_value, tablespace;
+    std::string name, high_value;
+    SegmentAttributes attributes; // its own, before the table's
 };
 
 // The text between the parentheses at open and close as the server keeps it: as written, with
@@ -47,16 +49,16 @@ std::vector<Partition> listed_partitions(const SignificantTokens& w, size_t open
         if (!w.is_word(k, "PARTITION"))
             continue;
         Partition p{w.name(k + 1), {}, {}};
+        const size_t first = k + 2;
         for (k += 2; k < close && !w.op(k, ','); ++k) {
             if (w.op(k, '(')) {
                 const size_t end = w.match(k);
                 if (w.is_word(k - 1, "VALUES") || w.is_word(k - 1, "THAN"))
                     p.high_value = inside(w, k, end);
                 k = end;
-            } else if (w.is_word(k, "TABLESPACE")) {
-                p.tablespace = w.name(++k);
             }
         }
+        p.attributes = segment_attributes(w, first, k);
         out.push_back(std::move(p));
     }
     return out;
@@ -77,12 +79,13 @@ std::vector<Partition> counted_partitions(Conn& c, const SignificantTokens& w, s
                                ".dict_tab_partitions WHERE partition_name GLOB 'SYS_P[0-9]*'");
     long long serial = last.row() ? last.num(0) : 0;
     std::vector<Partition> out;
-    for (long long i = 0; i < count; ++i)
-        out.push_back({"SYS_P" + std::to_string(++serial),
-                       {},
-                       tablespaces.empty()
-                           ? std::string()
-                           : tablespaces[static_cast<size_t>(i) % tablespaces.size()]});
+    for (long long i = 0; i < count; ++i) {
+        Partition p{"SYS_P" + std::to_string(++serial), {}, {}};
+        if (!tablespaces.empty())
+            p.attributes.columns.push_back(
+                {"tablespace_name", tablespaces[static_cast<size_t>(i) % tablespaces.size()]});
+        out.push_back(std::move(p));
+    }
     return out;
 }
 
@@ -98,7 +101,8 @@ bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
     const auto [owner, table] = w.object_name(2, c.schema, k);
     if (!w.op(k, '('))
         return true;
-    for (k = w.match(k) + 1; k + 1 < w.sig.size(); ++k) {
+    const size_t past_list = w.match(k) + 1;
+    for (k = past_list; k + 1 < w.sig.size(); ++k) {
         if (w.is_word(k, "PARTITION") && w.is_word(k + 1, "BY"))
             break;
         if (w.op(k, '('))
@@ -112,6 +116,8 @@ bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
         if (w.is_name(j))
             columns.push_back(w.name(j));
     InternalScope internal(c);
+    const SegmentAttributes table_level = segment_attributes(w, past_list, k);
+    const std::string tablespace = table_level.value("tablespace_name", kDefaultTablespace);
     const size_t after = w.match(key) + 1;
     std::vector<Partition> partitions = w.is_word(after, "PARTITIONS")
                                             ? counted_partitions(c, w, after)
@@ -131,7 +137,7 @@ bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     head.bind(1, owner).bind(2, table).bind(3, w.word(k + 2));
     head.bind(4, static_cast<long long>(partitions.size()));
-    head.bind(5, static_cast<long long>(columns.size())).bind(6, std::string(kDefaultTablespace));
+    head.bind(5, static_cast<long long>(columns.size())).bind(6, tablespace);
     SqliteQuery old_keys(c.db, "DELETE FROM " + kDict +
                                    ".dict_part_key_columns WHERE owner = ?1 AND name = ?2 AND "
                                    "object_type = 'TABLE'");
@@ -155,10 +161,14 @@ bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
     for (const Partition& p : partitions) {
         SqliteQuery put(c.db, "INSERT OR REPLACE INTO " + kDict +
                                   ".dict_tab_partitions(table_owner, table_name, partition_name, "
-                                  "high_value, partition_position, tablespace_name) VALUES (?1, "
-                                  "?2, ?3, nullif(?4, ''), ?5, coalesce(nullif(?6, ''), ?7))");
+                                  "high_value, partition_position, tablespace_name, logging, "
+                                  "compression) VALUES (?1, ?2, ?3, nullif(?4, ''), ?5, ?6, ?7, "
+                                  "?8)");
         put.bind(1, owner).bind(2, table).bind(3, p.name).bind(4, p.high_value).bind(5, ++position);
-        put.bind(6, p.tablespace).bind(7, std::string(kDefaultTablespace));
+        put.bind(6, p.attributes.value("tablespace_name", tablespace));
+        put.bind(7, p.attributes.value("logging", table_level.value("logging", "YES")));
+        put.bind(8,
+                 p.attributes.value("compression", table_level.value("compression", "DISABLED")));
         if (!put.done())
             return fail();
     }

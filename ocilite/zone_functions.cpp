@@ -136,6 +136,20 @@ void fn_local_zone_value(sqlite3_context* ctx, int, sqlite3_value** v)
     result_text(ctx, to_iso(in_zone(dt, database_time_zone()), true));
 }
 
+// OCILITE_SESSION_ZONE_READ(v): a WITH LOCAL TIME ZONE column's value (the time in the database's
+// zone) as the session reads it, the time in its own zone.
+void fn_session_zone_read(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    DateTime dt;
+    if (sqlite3_value_type(v[0]) != SQLITE_TEXT || !parse_iso(text_of(v[0]), dt))
+        return sqlite3_result_value(ctx, v[0]);
+    if (!dt.zoned && zoned_from_local(dt, database_time_zone(), dt) != 0)
+        return sqlite3_result_value(ctx, v[0]);
+    dt = in_zone(dt, conn_of(ctx).time_zone);
+    dt.zoned = false;
+    result_text(ctx, to_iso(dt, true));
+}
+
 // TO_TIMESTAMP_TZ(text [, model [, nls]]): a zone the text lacks is the session's.
 void fn_to_timestamp_tz(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
@@ -316,6 +330,7 @@ const ZoneFn kZoneFunctions[] = {
     {"OCILITE_DBTIMEZONE", 0, walled<fn_dbtimezone>, true},
     {"OCILITE_ZONED_VALUE", 1, walled<fn_zoned_value>, false},
     {"OCILITE_LOCAL_ZONE_VALUE", 1, walled<fn_local_zone_value>, false},
+    {"OCILITE_SESSION_ZONE_READ", 1, walled<fn_session_zone_read>, false},
     {"OCILITE_TIMESTAMP_LITERAL", 1, walled<fn_timestamp_literal>, true},
     {"TO_TIMESTAMP_TZ", 1, walled<fn_to_timestamp_tz>, false},
     {"TO_TIMESTAMP_TZ", 2, walled<fn_to_timestamp_tz>, false},

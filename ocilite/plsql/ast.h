@@ -14,6 +14,7 @@ namespace ocilite::plsql {
 
 struct Expr;
 struct Stmt;
+struct TypeSpec;
 struct Block;
 struct Unit;
 using ExprP = std::unique_ptr<Expr>;
@@ -28,6 +29,7 @@ struct Where {
 
 struct Arg {
     std::string name; // named notation (p => v); empty when positional
+    ExprP key;        // an index key's association in an associative array's constructor
     ExprP value;
 };
 
@@ -53,7 +55,8 @@ struct Expr : Where {
         IsNull,
         Like,
         Between,
-        In
+        In,
+        Cast
     };
     Kind kind = Null;
     Value number;            // a number literal's value
@@ -65,6 +68,7 @@ struct Expr : Where {
     ExprP a, b, c;
     std::vector<std::pair<ExprP, ExprP>> whens; // CASE: condition or value, result
     std::vector<ExprP> list;                    // IN list
+    std::shared_ptr<TypeSpec> cast;             // CAST's target type
 };
 
 struct TypeSpec : Where {

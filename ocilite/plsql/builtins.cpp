@@ -198,14 +198,25 @@ bool Interp::dbms_lob_call(const std::string& member, const std::vector<Arg>* ar
     }
     if (member == "APPEND") {
         auto a = actuals(args, {"DEST_LOB", "SRC_LOB"});
-        out_to(a[0], Value::text(text_of(a[0]) + text_of(a[1])));
+        Value dest = value_of(a[0]), src = value_of(a[1]);
+        if (dest.bytes || src.bytes)
+            out_to(a[0], Value::raw(dest.s + src.s));
+        else
+            out_to(a[0], Value::text(text_of(a[0]) + text_of(a[1])));
         return true;
     }
     if (member == "WRITEAPPEND") {
         auto a = actuals(args, {"LOB_LOC", "AMOUNT", "BUFFER"});
-        // The amount counts characters of text, as the SQL functions do, never bytes.
         long long amount = to_whole(value_of(a[1]));
         Value buffer = value_of(a[2]);
+        // A BLOB's amount counts bytes.
+        if (buffer.bytes) {
+            if (amount < 1 || amount > static_cast<long long>(buffer.s.size()))
+                raise(21560, "argument 2 is null, invalid, or out of range");
+            out_to(a[0], Value::raw(value_of(a[0]).s + buffer.s.substr(0, static_cast<size_t>(amount))));
+            return true;
+        }
+        // A CLOB's amount counts characters of text, as the SQL functions do, never bytes.
         if (amount < 1 || amount > length_of(buffer))
             raise(21560, "argument 2 is null, invalid, or out of range");
         std::vector<Value> part{buffer, Value::number(amount), Value::number(1LL)};

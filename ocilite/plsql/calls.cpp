@@ -444,6 +444,20 @@ Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Ar
             actual[idx] = a.value.get();
             in[idx] = values[k];
         }
+    // A record or collection of another declaration fits no parameter, however alike.
+    for (size_t i = 0; i < params.size(); ++i) {
+        const Value* v = in[i] ? &*in[i] : nullptr;
+        const Type* own = !v                                  ? nullptr
+                          : v->kind == Value::Rec && v->rec   ? v->rec->type.get()
+                          : v->kind == Value::Coll && v->coll ? v->coll->type.get()
+                                                              : nullptr;
+        if (!own || !own->origin)
+            continue;
+        Scope declared;
+        declared.parent = best->scope;
+        if (!fits_declared_type(*v, *resolve_type(params[i].type, declared)))
+            raise(6550, wrong_arguments(where, shown));
+    }
     std::vector<Value> outs;
     Value result = call_with(*best, in, &outs);
     if (self && params[0].out)

@@ -216,7 +216,7 @@ private:
                 return false;
             for (const Part& p : e.parts)
                 for (const Arg& a : p.args)
-                    if (!expr(*a.value, stmt))
+                    if ((a.key && !expr(*a.key, stmt)) || !expr(*a.value, stmt))
                         return false;
             return true;
         }

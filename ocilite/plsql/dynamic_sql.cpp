@@ -66,13 +66,14 @@ void check_bind_count(size_t values, size_t placeholders)
 struct ReturningInto {
     size_t cut = std::string::npos;
     size_t inputs = 0;
+    size_t spelled_return = std::string::npos; // where RETURN stands for RETURNING
 };
 
 ReturningInto returning_into(const std::string& text, const std::vector<Token>& tokens)
 {
     int depth = 0;
     bool returning = false;
-    size_t binds = 0;
+    size_t binds = 0, spelled_return = std::string::npos;
     for (const Token& t : tokens) {
         if (!is_significant(t.kind))
             continue;
@@ -81,10 +82,12 @@ ReturningInto returning_into(const std::string& text, const std::vector<Token>& 
             ++depth;
         else if (is_op(text, t, ')'))
             --depth;
-        else if (depth == 0 && (word == "RETURNING" || word == "RETURN"))
+        else if (depth == 0 && (word == "RETURNING" || word == "RETURN")) {
             returning = true;
-        else if (depth == 0 && returning && word == "INTO")
-            return {t.pos, binds};
+            spelled_return = word == "RETURN" ? t.pos : std::string::npos;
+        } else if (depth == 0 && returning && word == "INTO") {
+            return {t.pos, binds, spelled_return};
+        }
         binds += t.kind == Token::Bind ? 1 : 0;
     }
     return {};
@@ -117,7 +120,7 @@ TypeP Interp::target_type(const Expr& e, Scope& sc)
 }
 
 void Interp::fit_dynamic_columns(const std::vector<ExprP>& into, bool bulk,
-                                 const std::vector<Value>& row, Scope& sc)
+                                 const std::vector<Value>& row, Scope& sc, bool fetch)
 {
     std::vector<TypeP> types;
     for (const auto& e : into) {
@@ -127,12 +130,15 @@ void Interp::fit_dynamic_columns(const std::vector<ExprP>& into, bool bulk,
             return;
         types.push_back(bulk && t->base == Type::Table ? t->elem : t);
     }
-    if (types.size() == 1 && types[0]->base == Type::Record) {
+    const bool record = types.size() == 1 && types[0]->base == Type::Record;
+    if (record) {
         TypeP rec = types[0];
         types.clear();
         for (const auto& f : rec->fields)
             types.push_back(f.second);
     }
+    if (fetch && record && types.size() != row.size())
+        raise(6504, ora_text(6504));
     if (types.size() > row.size())
         raise(1007, "variable not in select list");
     if (types.size() < row.size())
@@ -281,6 +287,9 @@ void Interp::execute_dml(const Stmt& st, std::string text, const std::vector<Tok
     args.resize(inputs);
     if (ri.cut != std::string::npos)
         text.erase(ri.cut);
+    // The engine knows only the longer spelling.
+    if (ri.spelled_return != std::string::npos)
+        text.replace(ri.spelled_return, sizeof "RETURN" - 1, "RETURNING");
     text = with_definer_tables(text);
     Conn& c = s_.conn;
     writing();

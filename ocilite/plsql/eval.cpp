@@ -274,6 +274,8 @@ Value Interp::evaluate(const Expr& e, Scope& sc)
     }
     case Expr::Name:
         return eval_name(e, sc);
+    case Expr::Cast:
+        return coerce(eval(*e.a, sc), *resolve_type(*e.cast, sc), date_format());
     }
     return {};
 }
@@ -329,6 +331,12 @@ Value Interp::eval_binary(const Expr& e, Scope& sc)
     }
     if (o == "=" || o == "<>" || o == "<" || o == ">" || o == "<=" || o == ">=")
         return compared(o, std::move(a), std::move(b), date_format());
+    if (o == "+" || o == "-") {
+        if (timestamp_call(*e.a) && b.kind == Value::Num)
+            a = timestamp_as_date(a);
+        if (timestamp_call(*e.b) && a.kind == Value::Num && o == "+")
+            b = timestamp_as_date(b);
+    }
     Value r = arithmetic(o, a, b);
     // The operand types are looked at only when the result has left the 32-bit range.
     if (in_pls_integer_range(a) && in_pls_integer_range(b) && !in_pls_integer_range(r))
@@ -485,6 +493,11 @@ size_t Interp::collection_step(Value& v, const std::vector<Part>& parts, size_t 
         v = Value(c.at(key_of(c, key(p), date_format())));
         return i;
     }
+    const bool no_argument =
+        method == "COUNT" || method == "FIRST" || method == "LAST" || method == "LIMIT";
+    // Empty parentheses after a method without arguments are allowed.
+    if (no_argument && arg && arg->args.empty())
+        ++i;
     if (method == "COUNT") {
         v = Value::number(static_cast<long long>(c.count()));
     } else if (method == "FIRST") {
@@ -525,10 +538,7 @@ TypeP Interp::constructed_collection(const std::string& name, Scope& sc)
         if (it == s->types.end())
             continue;
         const TypeP& t = it->second;
-        // An associative array has no constructor.
-        return t && t->base == Type::Table && t->collection != CollectionKind::Associative
-                   ? t
-                   : nullptr;
+        return t && t->base == Type::Table ? t : nullptr;
     }
     return nullptr;
 }
@@ -537,8 +547,18 @@ Value Interp::construct_collection(const TypeP& t, const std::vector<Arg>& args,
 {
     Value v = empty_collection(t);
     TypeP elem = t->elem ? t->elem : scalar_type(Type::Any);
-    for (const Arg& a : args)
-        v.coll->append(coerce(eval(*a.value, sc), *elem, date_format()));
+    // An associative array is built by index keys alone, the other kinds by position alone.
+    const bool associative = t->collection == CollectionKind::Associative;
+    for (const Arg& a : args) {
+        if (!a.key != !associative)
+            raise_unplaced("PLS-00306: wrong number or types of arguments in call to '" + t->name +
+                           "'");
+        Value value = coerce(eval(*a.value, sc), *elem, date_format());
+        if (associative)
+            v.coll->slot(key_of(*v.coll, eval(*a.key, sc), date_format()), {}) = std::move(value);
+        else
+            v.coll->append(std::move(value));
+    }
     return v;
 }
 
@@ -643,9 +663,13 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
                 return Value::text("User-Defined Exception");
             if (n > 0)
                 return Value::text("-" + std::to_string(n) + ": non-ORACLE exception ");
+            // The error being handled has its own message, RAISE_APPLICATION_ERROR's text.
+            for (auto h = handling.rbegin(); h != handling.rend(); ++h)
+                if (h->code == -n)
+                    return Value::text(h->head());
             RuntimeError x;
             x.code = static_cast<int>(-n);
-            x.message = ora_text(x.code);
+            x.message = message_without_arguments(x.code);
             return Value::text(x.head());
         }
         if (handling.empty())
@@ -700,8 +724,10 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
             name += "." + parts[i].name;
         }
         TypeP t = plain ? package_type(name) : nullptr;
-        if (t && t->base == Type::Table && t->collection != CollectionKind::Associative)
+        if (t && t->base == Type::Table)
             return construct_collection(t, parts.back().args, sc);
+        if (t && t->base == Type::Record && t->object_name.empty())
+            return construct_record(t, parts.back().args, sc);
         // OWNER.TYPE(...): another schema's object or collection constructed.
         if (plain && !t && parts.size() == 3)
             if (TypeP own = schema_object_type(name))
@@ -727,7 +753,7 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
                 args.push_back(eval(*a.value, sc));
         if (parts.size() == 1 && !is_sql_constant(head))
             raise_undeclared(e, head);
-        return sql_function(head, args);
+        return sql_function_result(head, args, sql_function(head, args));
     }
     raise_undeclared(e, head);
 }
@@ -867,7 +893,7 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
         std::string running = running_schema() == s_.conn.schema ? "" : running_schema();
         if (ts.pct_rowtype) {
             std::string owner = path.size() > 1 ? path[0] : running;
-            auto cols = table_columns(owner, path.back());
+            auto cols = table_columns(owner, path.back(), true);
             if (!cols.empty()) {
                 auto t = std::make_shared<Type>();
                 t->base = Type::Record;
@@ -877,7 +903,7 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
             }
         } else if (path.size() >= 2) {
             std::string owner = path.size() > 2 ? path[path.size() - 3] : running;
-            for (const auto& [col, t] : table_columns(owner, path[path.size() - 2]))
+            for (const auto& [col, t] : table_columns(owner, path[path.size() - 2], true))
                 if (col == path.back())
                     return t;
         }

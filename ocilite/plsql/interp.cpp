@@ -114,9 +114,11 @@ Value Interp::initial_value(const TypeP& t)
         v.kind = Value::Rec;
         v.rec = std::make_shared<Record>();
         v.rec->type = t;
-        for (const auto& [name, ft] : t->fields) {
-            v.rec->names.push_back(name);
-            v.rec->values.push_back(initial_value(ft));
+        for (size_t i = 0; i < t->fields.size(); ++i) {
+            v.rec->names.push_back(t->fields[i].first);
+            const bool given = i < t->defaults.size() && !t->defaults[i].is_null();
+            v.rec->values.push_back(given ? copy_value(t->defaults[i])
+                                          : initial_value(t->fields[i].second));
         }
     } else if (t->base == Type::Table) {
         // A nested table or VARRAY is NULL until constructed; an associative array is empty.
@@ -177,8 +179,18 @@ void Interp::declare_one(const Decl& d, Scope& sc)
             auto t = std::make_shared<Type>();
             t->base = Type::Record;
             t->name = d.name;
-            for (const Field& f : d.fields)
-                t->fields.emplace_back(f.name, resolve_type(f.type, sc));
+            t->origin = &d;
+            for (const Field& f : d.fields) {
+                TypeP ft = resolve_type(f.type, sc);
+                if (f.not_null) {
+                    auto required = std::make_shared<Type>(*ft);
+                    required->not_null = true;
+                    ft = required;
+                }
+                t->fields.emplace_back(f.name, ft);
+                t->defaults.push_back(f.def ? coerce(eval(*f.def, sc), *ft, date_format())
+                                            : Value());
+            }
             sc.types[d.name] = t;
             break;
         }
@@ -192,6 +204,7 @@ void Interp::declare_one(const Decl& d, Scope& sc)
             auto t = std::make_shared<Type>(
                 *collection_type(resolve_type(d.type, sc), kind, d.limit, by_string));
             t->name = d.name;
+            t->origin = &d;
             sc.types[d.name] = t;
             break;
         }
@@ -318,8 +331,19 @@ Interp::Flow Interp::loop_over_cursor(const Stmt& st, Scope& sc, CursorState& cu
     r.name = st.var;
     auto t = std::make_shared<Type>();
     t->base = Type::Record;
-    for (const auto& c : cur.columns)
-        t->fields.emplace_back(c, scalar_type(Type::Any));
+    // The rows' dates come from the engine as text: the query's description says which are.
+    std::vector<TypeP> described;
+    if (st.sql) {
+        described = described_columns(*st.sql, sc);
+    } else if (cur.decl && cur.decl->query) {
+        Scope params = cursor_parameters(cur);
+        described = described_columns(*cur.decl->query, params);
+    }
+    std::vector<bool> dates(cur.columns.size(), false);
+    for (size_t i = 0; i < cur.columns.size(); ++i) {
+        dates[i] = described.size() == cur.columns.size() && described[i]->base == Type::Date;
+        t->fields.emplace_back(cur.columns[i], dates[i] ? described[i] : scalar_type(Type::Any));
+    }
     r.type = t;
     r.value = initial_value(t);
     loop.vars.push_back(r);
@@ -328,6 +352,9 @@ Interp::Flow Interp::loop_over_cursor(const Stmt& st, Scope& sc, CursorState& cu
     std::vector<Value> row;
     while (fetch_row(cur, row)) {
         check_break();
+        for (size_t i = 0; i < row.size() && i < dates.size(); ++i)
+            if (dates[i] && row[i].kind == Value::Text)
+                row[i] = coerce(row[i], *scalar_type(Type::Date), date_format());
         var.value.rec->values = row;
         if (!loop_continues(exec_list(st.body, loop), st.label, pending_label, out))
             break;
@@ -486,6 +513,8 @@ Interp::Flow Interp::exec_for_cursor(const Stmt& st, Scope& sc)
     }
     const Expr& t = *st.target;
     Var* v = t.kind == Expr::Name ? lookup_var(sc, t.parts[0].name) : nullptr;
+    if (v && v->value.kind != Value::Cur && v->type && v->type->base != Type::RefCursor)
+        raise_at(t.line, t.col, "PLS-00456: item '" + v->name + "' is not a cursor");
     if (!v || v->value.kind != Value::Cur || !v->value.cur || !v->value.cur->decl)
         raise_undeclared(t, t.parts.empty() ? std::string() : t.parts[0].name);
     CursorState& cur = *v->value.cur;
@@ -628,6 +657,14 @@ void Interp::exec_forall(const Stmt& st, Scope& sc)
     long long total = 0, iteration = 0;
     std::map<long long, long long> counts;
     bulk_exceptions.clear();
+    // Each iteration's returned rows follow the ones before, as one bulk fetch.
+    std::vector<std::vector<Value>> returned;
+    struct Gathering {
+        std::vector<std::vector<Value>>*& slot;
+        ~Gathering() { slot = nullptr; }
+    } gathering{forall_returned};
+    if (st.sql->bulk)
+        forall_returned = &returned;
     for (long long k : keys) {
         check_break();
         ++iteration;
@@ -647,6 +684,9 @@ void Interp::exec_forall(const Stmt& st, Scope& sc)
         counts[k] = sql_rowcount;
         total += sql_rowcount;
     }
+    forall_returned = nullptr;
+    if (st.sql->bulk)
+        store_bulk(st.sql->into, returned, sc);
     sql_rowcount = total;
     sql_found = total > 0;
     bulk_rowcount = std::move(counts);

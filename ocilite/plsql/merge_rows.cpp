@@ -257,7 +257,7 @@ public:
     {
         if (table_.is_view())
             raise(38106, ora_text(38106));
-        table_.refuse_unknown_columns(set_columns_);
+        table_.refuse_unknown_columns(set_columns_, true);
         fire_statement("BEFORE");
         std::vector<std::string> source_names;
         std::vector<std::vector<Value>> matched, unmatched;

@@ -128,6 +128,15 @@ Value multiset_operation(const std::string& operation, bool distinct, const Valu
     if (operation == "UNION") {
         out = left;
         out.insert(out.end(), right.begin(), right.end());
+    } else if (distinct && operation == "EXCEPT") {
+        // Any equal element on the right removes a value, however often either side holds it.
+        for (const Value* e : without_repeats(left)) {
+            bool found = false;
+            for (const Value* r : right)
+                found = found || same_element(*e, *r);
+            if (!found)
+                out.push_back(e);
+        }
     } else {
         // INTERSECT keeps what has a partner on the right, EXCEPT what has none; each partner
         // is used once, so that counts are kept as ALL keeps them.

@@ -2,6 +2,7 @@
 // is kept (with the INTO targets of SELECT INTO parsed as expressions) for the SQL bridge.
 #include "plsql/parser.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -22,6 +23,14 @@ constexpr int kMaxNesting = 250;
 bool is_reserved_end(const std::string& w)
 {
     return w == "END" || w == "EXCEPTION" || w == "ELSE" || w == "ELSIF" || w == "WHEN";
+}
+
+// A word of letters and underscores only, which may stand in generated SQL text as it is.
+bool plain_word(const std::string& w)
+{
+    return !w.empty() && std::all_of(w.begin(), w.end(), [](char ch) {
+        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_';
+    });
 }
 
 class Parser {
@@ -108,6 +117,11 @@ public:
     {
         TypeSpec ts;
         mark(ts);
+        // PL/SQL holds no interval values.
+        if (word("INTERVAL") && word("DAY", 1))
+            unbuilt("INTERVAL DAY TO SECOND");
+        if (word("INTERVAL") && word("YEAR", 1))
+            unbuilt("INTERVAL YEAR TO MONTH");
         ts.name = name();
         if (ts.name == "DOUBLE" && word("PRECISION"))
             ts.name += " " + next().text;
@@ -158,13 +172,13 @@ public:
 
     // PL/SQL values keep no zone yet: a declaration or literal with one is refused at its
     // word rather than run with the zone dropped.
-    [[noreturn]] void unkept_zone() { unbuilt(); }
+    [[noreturn]] void unkept_zone() { unbuilt("TIMESTAMP WITH TIME ZONE"); }
 
-    // What the interpreter does not run is refused at its first word.
-    [[noreturn]] void unbuilt()
+    // What the interpreter does not run is refused at its first word, named.
+    [[noreturn]] void unbuilt(const std::string& feature)
     {
         const Tok& t = peek();
-        throw SyntaxError{t.line, t.col, "ORA-03001: unimplemented feature"};
+        throw SyntaxError{t.line, t.col, "ORA-03001: unimplemented feature: " + feature};
     }
 
     struct Nesting {
@@ -384,15 +398,16 @@ public:
             return out;
         do {
             Arg a;
-            // An index key's association (aa_t(1 => 'a')) is not built; a name's is.
-            if ((peek().kind == Tok::Number || peek().kind == Tok::String) && op("=>", 1))
-                throw SyntaxError{peek().line, peek().col,
-                                  "ORA-03001: unimplemented feature: INDEX KEY =>"};
             if ((peek().kind == Tok::Ident || peek().kind == Tok::Quoted) && op("=>", 1)) {
                 a.name = next().text;
                 next();
             }
             a.value = expr();
+            // An index key's association: aa_t(-1 => 'a', 'k' || n => 'b').
+            if (a.name.empty() && accept_op("=>")) {
+                a.key = std::move(a.value);
+                a.value = expr();
+            }
             out.push_back(std::move(a));
         } while (accept_op(","));
         expect_op(")");
@@ -492,6 +507,35 @@ public:
             }
             if (t.text == "CASE")
                 return case_expr();
+            // EXTRACT(field FROM value) is SQL's: the call's name keeps the field word, so SQL
+            // reads it in its own form ("EXTRACT(YEAR FROM :A1)").
+            if (t.text == "EXTRACT" && op("(", 1) && peek(2).kind == Tok::Ident &&
+                word("FROM", 3) && plain_word(peek(2).text)) {
+                next();
+                next();
+                auto e = make(Expr::Name, w);
+                Part head, call;
+                head.name = "EXTRACT(" + next().text + " FROM";
+                call.call = true;
+                next();
+                Arg value;
+                value.value = expr();
+                expect_op(")");
+                call.args.push_back(std::move(value));
+                e->parts.push_back(std::move(head));
+                e->parts.push_back(std::move(call));
+                return e;
+            }
+            if (t.text == "CAST" && op("(", 1)) {
+                next();
+                next();
+                auto e = make(Expr::Cast, w);
+                e->a = expr();
+                expect_word("AS");
+                e->cast = std::make_shared<TypeSpec>(type_spec());
+                expect_op(")");
+                return e;
+            }
             if ((t.text == "DATE" || t.text == "TIMESTAMP") && peek(1).kind == Tok::String) {
                 if (t.text == "TIMESTAMP" &&
                     literal_zone_start(peek(1).text) != std::string_view::npos)
@@ -553,7 +597,7 @@ public:
         // DML's RETURNING ... INTO: the targets are the unit's, as a SELECT's INTO list is.
         bool dml = s->head == "INSERT" || s->head == "UPDATE" || s->head == "DELETE";
         while (!at_end()) {
-            if (dml && depth == 0 && word("RETURNING"))
+            if (dml && depth == 0 && (word("RETURNING") || word("RETURN")))
                 select = true;
             if (depth == 0 && op(";"))
                 break;
@@ -566,6 +610,8 @@ public:
             }
             if (stop_at_loop && depth == 0 && word("LOOP"))
                 break;
+            if (dml && depth == 0 && word("CURRENT") && word("OF", 1))
+                unbuilt("WHERE CURRENT OF");
             if (select && depth == 0 && !s->into_begin && (word("INTO") || word("BULK"))) {
                 s->into_begin = i_;
                 if (accept_word("BULK")) {
@@ -690,10 +736,8 @@ public:
             while (accept_word("OVERRIDING") || accept_word("FINAL") || accept_word("MAP") ||
                    accept_word("ORDER")) {
             }
-            if (word("CONSTRUCTOR")) {
-                const Tok& t = peek();
-                throw SyntaxError{t.line, t.col, "ORA-03001: unimplemented feature"};
-            }
+            if (word("CONSTRUCTOR"))
+                unbuilt("CONSTRUCTOR FUNCTION");
             bool member = accept_word("MEMBER");
             if (!member && !accept_word("STATIC"))
                 fail("member static constructor map order overriding final");
@@ -734,6 +778,9 @@ public:
                 continue;
             }
             if (accept_word("PRAGMA")) {
+                // The block would run in its caller's transaction, and commit the caller's work.
+                if (word("AUTONOMOUS_TRANSACTION"))
+                    unbuilt("PRAGMA AUTONOMOUS_TRANSACTION");
                 if (accept_word("EXCEPTION_INIT")) {
                     expect_op("(");
                     d.kind = Decl::ExceptionInit;
@@ -765,6 +812,9 @@ public:
                     continue;
                 }
                 expect_word("IS");
+                // A cursor's query is written, never a text (that is OPEN ... FOR 'text').
+                if (!word("SELECT") && !word("WITH") && !op("("))
+                    fail("( select with");
                 d.query = sql_until_semicolon();
                 expect_op(";");
                 out.push_back(std::move(d));

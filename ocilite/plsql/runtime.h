@@ -160,13 +160,18 @@ public:
     TypeP target_type(const Expr& e, Scope& sc);
     // A dynamic query's row against its INTO targets (scalars, one record, or collections of
     // them): ORA-01007 for more targets than columns, ORA-00932 for fewer or for a date and a
-    // number crossed.
+    // number crossed; a FETCH from a cursor variable into a record of another count of fields
+    // raises ROWTYPE_MISMATCH.
     void fit_dynamic_columns(const std::vector<ExprP>& into, bool bulk,
-                             const std::vector<Value>& row, Scope& sc);
+                             const std::vector<Value>& row, Scope& sc, bool fetch = false);
     void open_dynamic(CursorState& c, const std::string& text, const std::vector<Value>& args);
     std::vector<std::pair<std::string, TypeP>> query_columns(const Sql& q, Scope& sc);
+    // The types the query's columns describe as; a date the engine gives as text is a DATE.
+    const std::vector<TypeP>& described_columns(const Sql& q, Scope& sc);
+    // A table's columns; its virtual ones too when with_virtual (a %ROWTYPE has them).
     std::vector<std::pair<std::string, TypeP>> table_columns(const std::string& owner,
-                                                             const std::string& table);
+                                                             const std::string& table,
+                                                             bool with_virtual = false);
     // SELECT name(args) FROM DUAL; without parentheses when call is false.
     Value sql_function(const std::string& name, const std::vector<Value>& args, bool call = true);
     void store_into(const std::vector<ExprP>& into, const std::vector<Value>& row, Scope& sc);
@@ -184,6 +189,8 @@ public:
     std::map<long long, long long> bulk_rowcount; // by the FORALL's index
     // The iterations (from 1) a FORALL ... SAVE EXCEPTIONS saw fail, with their error numbers.
     std::vector<std::pair<long long, int>> bulk_exceptions;
+    // While a FORALL runs, the rows its RETURNING ... BULK COLLECT gathers from each iteration.
+    std::vector<std::vector<Value>>* forall_returned = nullptr;
 
     // calls
     struct Callee {
@@ -322,6 +329,13 @@ std::string definer_of(const Unit* u);
 TypeP sql_type(const TypeSpec& ts);
 // SYSDATE, USER and the other names SQL answers without parentheses.
 bool is_sql_constant(const std::string& name);
+// A SQL function's answer as PL/SQL holds it: a DATE where the function gives one, or gives
+// its arguments' type and was given a date (datetime_results.cpp).
+Value sql_function_result(const std::string& name, const std::vector<Value>& args, Value v);
+// Whether e calls a SQL function that gives a TIMESTAMP; adding days to one makes a DATE,
+// which timestamp_as_date gives for the call's text.
+bool timestamp_call(const Expr& e);
+Value timestamp_as_date(const Value& v);
 // DBMS_OUTPUT and the other packages the interpreter answers itself.
 bool is_builtin_package(const std::string& name);
 RuntimeError error_from_record(const ErrorRecord& err);

@@ -20,7 +20,8 @@ TypeP build_type(Conn& c, const std::string& owner, const std::string& name, Sch
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
     if (depth > kMaxObjectDepth)
-        raise(3001, "unimplemented feature");
+        raise(3001, "unimplemented feature: OBJECT TYPES NESTED " +
+                        std::to_string(kMaxObjectDepth) + " DEEP");
     ErrorRecord err;
     sqlite3* cat = catalog_connection(c, err);
     if (!cat)

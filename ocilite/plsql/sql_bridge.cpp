@@ -20,6 +20,10 @@
 namespace ocilite::plsql {
 namespace {
 
+// A PL/SQL VARCHAR2's longest text, in bytes; ORA-01489 when SQL makes a longer one.
+constexpr size_t kPlsqlLongestText = 32767;
+constexpr int kTooLongText = 1489;
+
 bool reserved_context(const std::string& prev)
 {
     return prev == "INTO" || prev == "FROM" || prev == "UPDATE" || prev == "JOIN" || prev == "AS" ||
@@ -318,6 +322,11 @@ void bind_values(sqlite3_stmt* st, const std::vector<Value>& values)
                 sqlite3_bind_double(st, p, v.binary);
             break;
         case Value::Text:
+            if (v.bytes) {
+                sqlite3_bind_blob64(st, p, v.s.data(), v.s.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            [[fallthrough]];
         case Value::Date:
             sqlite3_bind_text64(st, p, v.s.data(), v.s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
             break;
@@ -359,7 +368,12 @@ Value column_value(sqlite3_stmt* st, int col, bool raw)
         if (!raw && !declared_as(st, col, {"RAW", "LONG RAW", "BLOB", "BFILE"}))
             if (auto d = wide_number(sqlite3_column_blob(st, col), sqlite3_column_bytes(st, col)))
                 return Value::number(*d);
-        [[fallthrough]];
+        {
+            const void* b = sqlite3_column_blob(st, col);
+            const int n = sqlite3_column_bytes(st, col);
+            return Value::raw(b ? std::string(static_cast<const char*>(b), static_cast<size_t>(n))
+                                : std::string());
+        }
     default: {
         const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
         int n = sqlite3_column_bytes(st, col);
@@ -400,10 +414,10 @@ long long run_to_end(Conn& c, sqlite3_stmt* st)
     return sqlite3_changes(c.db);
 }
 
-std::vector<std::pair<std::string, TypeP>> Interp::table_columns(const std::string& owner,
-                                                                 const std::string& table)
+std::vector<std::pair<std::string, TypeP>>
+Interp::table_columns(const std::string& owner, const std::string& table, bool with_virtual)
 {
-    std::string key = owner + "." + table;
+    std::string key = owner + "." + table + (with_virtual ? "+" : "");
     auto it = table_cache_.find(key);
     if (it != table_cache_.end())
         return it->second;
@@ -412,8 +426,11 @@ std::vector<std::pair<std::string, TypeP>> Interp::table_columns(const std::stri
     // Only tells names apart: reading another schema's columns needs no grant.
     InternalScope internal(s_.conn);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(s_.conn.db, "SELECT name, type FROM pragma_table_info(?1, ?2)", -1, &st,
-                           nullptr) == SQLITE_OK) {
+    // Virtual columns are the engine's generated ones (hidden 2 and 3).
+    const char* sql = with_virtual
+                          ? "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden <> 1"
+                          : "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden = 0";
+    if (sqlite3_prepare_v2(s_.conn.db, sql, -1, &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -426,7 +443,8 @@ std::vector<std::pair<std::string, TypeP>> Interp::table_columns(const std::stri
     // OWNER.S where S is a private synonym of OWNER's stands for the synonym's target.
     std::string target_owner = owner, target = table;
     if (cols.empty() && !owner.empty() && follow_synonyms(s_.conn, target_owner, target))
-        cols = table_columns(target_owner == s_.conn.schema ? std::string() : target_owner, target);
+        cols = table_columns(target_owner == s_.conn.schema ? std::string() : target_owner, target,
+                             with_virtual);
     table_cache_[key] = cols;
     return cols;
 }
@@ -484,6 +502,13 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
             ++depth;
         if (tk.kind == Tok::Op && tk.text == ")")
             --depth;
+        // RETURN ... INTO is Oracle's other spelling of RETURNING ... INTO; the engine has one.
+        if (tk.kind == Tok::Ident && tk.text == "RETURN" && depth == 0 && !q.into.empty() &&
+            q.head != "SELECT" && q.head != "WITH") {
+            text += u.source.substr(copied, tk.pos - copied) + "RETURNING";
+            copied = tk.pos + tk.len;
+            continue;
+        }
         size_t end = k;
         bool hole = false;
         std::string prev = k > q.begin ? t[k - 1].text : std::string();
@@ -525,7 +550,16 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
                 bool values = prev == "VALUES";
                 std::vector<std::pair<std::string, TypeP>> cols;
                 if (!values)
-                    cols = table_columns(definer, t[q.begin + 1].text);
+                    cols = table_columns(definer, t[q.begin + 1].text, true);
+                // A table's record holds its virtual columns too, which take no value.
+                if (values && q.begin + 2 < q.end) {
+                    const bool owned = q.begin + 4 < q.end && t[q.begin + 3].text == ".";
+                    const std::string owner = owned ? t[q.begin + 2].text : definer;
+                    const std::string& table = t[q.begin + (owned ? 4 : 2)].text;
+                    if (table_columns(owner, table, true).size() !=
+                        table_columns(owner, table).size())
+                        raise(54013, ora_text(54013));
+                }
                 size_t from = values ? k : k - 2;
                 text += u.source.substr(copied, t[from].pos - copied) + (values ? "(" : "");
                 for (size_t f = 0; f < fields.size(); ++f) {
@@ -688,6 +722,10 @@ void Interp::store_query_rows(const std::vector<ExprP>& into, bool bulk,
 void Interp::store_returned(const Sql& q, std::vector<std::vector<Value>>& rows, size_t columns,
                             Scope& sc)
 {
+    if (q.bulk && forall_returned) {
+        forall_returned->insert(forall_returned->end(), rows.begin(), rows.end());
+        return;
+    }
     if (q.bulk) {
         store_bulk(q.into, rows, sc);
         return;
@@ -861,7 +899,7 @@ void Interp::fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bul
     if (!bulk) {
         if (fetch_row(c, row)) {
             if (dynamic)
-                fit_dynamic_columns(into, false, row, sc);
+                fit_dynamic_columns(into, false, row, sc, true);
             store_into(into, row, sc);
         }
         return;
@@ -870,7 +908,7 @@ void Interp::fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bul
     while ((limit < 0 || static_cast<long long>(rows.size()) < limit) && fetch_row(c, row)) {
         check_break();
         if (dynamic)
-            fit_dynamic_columns(into, true, row, sc);
+            fit_dynamic_columns(into, true, row, sc, true);
         rows.push_back(row);
     }
     // A bulk fetch that reached the end is NOTFOUND even when it got rows, as in Oracle: a loop
@@ -889,7 +927,23 @@ std::vector<std::pair<std::string, TypeP>> Interp::query_columns(const Sql& q, S
         const char* decl = sqlite3_column_decltype(f.st, i);
         out.emplace_back(column_name(f.st, i), decl ? column_type(decl) : scalar_type(Type::Any));
     }
+    // An expression's column has the type the query describes it with (SYSDATE's a DATE).
+    const std::vector<TypeP>& described = described_columns(q, sc);
+    for (size_t i = 0; i < out.size() && described.size() == out.size(); ++i)
+        if (out[i].second->base == Type::Any && described[i]->base == Type::Date)
+            out[i].second = described[i];
     return out;
+}
+
+const std::vector<TypeP>& Interp::described_columns(const Sql& q, Scope& sc)
+{
+    SqlPlan& plan = plan_of(q, sc);
+    if (!plan.described) {
+        for (const std::string& type : query_column_types(s_.conn, plan.text))
+            plan.column_types.push_back(column_type(type));
+        plan.described = true;
+    }
+    return plan.column_types;
 }
 
 std::string Interp::with_definer_tables(const std::string& text)
@@ -918,7 +972,10 @@ Value Interp::sql_function(const std::string& name, const std::vector<Value>& ar
     sqlite3_stmt*& st = s_.sql_functions[key];
     if (!st) {
         std::string text = "SELECT " + name;
-        if (call && (!args.empty() || !is_sql_constant(name))) {
+        // The parser's EXTRACT(field FROM value) arrives as the name "EXTRACT(field FROM".
+        if (name.rfind("EXTRACT(", 0) == 0 && args.size() == 1) {
+            text += " :A1)";
+        } else if (call && (!args.empty() || !is_sql_constant(name))) {
             text += "(";
             for (size_t i = 0; i < args.size(); ++i)
                 text += (i ? ", :A" : ":A") + std::to_string(i + 1);
@@ -941,10 +998,22 @@ Value Interp::sql_function(const std::string& name, const std::vector<Value>& ar
     sqlite3_reset(use);
     sqlite3_clear_bindings(use);
     bind_values(use, args);
+    // The function's text may be as long as a PL/SQL VARCHAR2.
+    struct Widened {
+        Conn& c;
+        ~Widened() { c.longest_text = kMaxTextBytes; }
+    } widened{s_.conn};
+    s_.conn.longest_text = kPlsqlLongestText;
     int rc = sqlite3_step(use);
-    if (rc != SQLITE_ROW)
-        raise_record(sqlite_error(s_.conn.db, sqlite3_reset(use)));
-    Value v = column_of(use, 0);
+    if (rc != SQLITE_ROW) {
+        ErrorRecord err = sqlite_error(s_.conn.db, sqlite3_reset(use));
+        if (err.code == kTooLongText)
+            value_error("character string buffer too small");
+        raise_record(err);
+    }
+    // These give bytes that could read as the engine's form of a number.
+    const bool raw = name == "HEXTORAW" || name == "EMPTY_BLOB";
+    Value v = raw ? column_value(use, 0, true) : column_of(use, 0);
     sqlite3_reset(use);
     return v;
 }

@@ -23,8 +23,9 @@ public:
     const std::vector<std::pair<std::string, TypeP>>& columns() const { return columns_; }
     const std::string& qualified() const { return qualified_; }
     bool is_view() const { return view_; }
-    // ORA-00904 for a named column the table lacks, before anything fires or is written.
-    void refuse_unknown_columns(const std::vector<std::string>& named) const;
+    // ORA-00904 for a named column the table lacks, before anything fires or is written;
+    // ORA-54013 (inserting) or ORA-54017 (updating) for a virtual one.
+    void refuse_unknown_columns(const std::vector<std::string>& named, bool updating) const;
     // A record with the table's columns, all NULL.
     std::shared_ptr<Record> new_record() const;
 
@@ -60,6 +61,8 @@ public:
     void execute(const std::string& sql, const std::vector<Value>& args);
 
 private:
+    // A row's values of the stored columns, in their order.
+    std::vector<Value> stored_values(const Record& row) const;
     Value default_value(const std::string& expression);
     bool when_holds(const Unit& u, TriggerRow& row);
     // Runs the trigger, or the sections of a compound trigger at this timing point.
@@ -69,6 +72,8 @@ private:
     std::string owner_, table_;
     std::vector<std::shared_ptr<Unit>> triggers_;
     std::vector<std::pair<std::string, TypeP>> columns_;
+    // The positions in columns_ of the columns rows store: virtual columns are computed.
+    std::vector<size_t> stored_;
     std::string qualified_;
     bool view_ = false;
     std::map<const Unit*, Interp::CompoundScope> compound_; // declarations, for this statement

@@ -257,7 +257,7 @@ public:
     {
         text_ = text;
         if (tg_.returning_begin && !returned)
-            raise(3001, "unimplemented feature");
+            raise(3001, "unimplemented feature: RETURNING WITHOUT INTO");
         if (tg_.returning_begin && table_.is_view())
             raise(22816, ora_text(22816));
         if (tg_.returning_begin)
@@ -269,7 +269,8 @@ public:
         if (tg_.head == "UPDATE")
             for (const auto& s : tg_.sets)
                 changed.push_back(s.first);
-        table_.refuse_unknown_columns(tg_.head == "UPDATE" ? changed : tg_.insert_columns);
+        table_.refuse_unknown_columns(tg_.head == "UPDATE" ? changed : tg_.insert_columns,
+                                      tg_.head == "UPDATE");
         if (tg_.head == "INSERT")
             for (const auto& c : table_.columns())
                 changed.push_back(c.first);
@@ -438,7 +439,7 @@ bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vecto
     if (triggers.empty() && tg.head != "MERGE")
         return false;
     if (!tg.ok)
-        raise(3001, "unimplemented feature");
+        raise(3001, "unimplemented feature: " + tg.head + " OF THIS FORM ON A TABLE WITH TRIGGERS");
     Conn& c = in.session().conn;
     Nesting nesting(in.session());
     std::string savepoint = "ocilite_dml_" + std::to_string(in.session().dml_depth);

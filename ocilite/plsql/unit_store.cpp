@@ -555,8 +555,14 @@ sword create_unit(OCIStmt& s, const std::vector<Tok>& t, size_t kind_at, ErrorRe
             return OCI_ERROR;
         }
     }
-    if (u->type == "PACKAGE BODY" && !unit_exists(ss, u->owner, u->name, "PACKAGE"))
-        errors.push_back({1, 14, "PLS-00201: identifier '" + u->name + "' must be declared"});
+    // A body compiles against its specification, which has to be there first.
+    if ((u->type == "PACKAGE BODY" || u->type == "TYPE BODY") &&
+        !unit_exists(ss, u->owner, u->name, u->type == "TYPE BODY" ? "TYPE" : "PACKAGE")) {
+        errors.push_back({0, 0, "PL/SQL: Compilation unit analysis terminated"});
+        errors.push_back({1, u->type == "TYPE BODY" ? 11 : 14,
+                          "PLS-00304: cannot compile body of '" + u->name +
+                              "' without its specification"});
+    }
     forget_cached(ss, u->owner, u->name);
     if (errors.empty() && u->type != "TYPE" && u->type != "TYPE BODY") {
         ++ss.generation;

@@ -122,6 +122,12 @@ Value copy_value(const Value& v)
 
 namespace {
 
+// A value of a type that cannot become the declared one: a compile error in Oracle.
+[[noreturn]] void wrong_type()
+{
+    raise_unplaced("PLS-00382: expression is of wrong type");
+}
+
 std::string date_text(const std::string& iso, const std::string& fmt)
 {
     DateTime dt;
@@ -135,7 +141,7 @@ Value to_date(const Value& v, const std::string& fmt)
     if (v.kind == Value::Date)
         return v;
     if (v.kind != Value::Text)
-        value_error();
+        wrong_type();
     DateTime dt;
     if (parse_iso(v.s, dt))
         return Value::date(to_iso(dt, false));
@@ -181,11 +187,52 @@ void check_schema_type(const Value& v, const Type& t)
     if (own)
         for (const auto& s : own->supertypes)
             if (s == t.object_name)
-                raise(3001, "unimplemented feature");
-    raise_unplaced("PLS-00382: expression is of wrong type");
+                raise(3001, "unimplemented feature: SUBTYPE INSTANCE IN PLACE OF ITS SUPERTYPE");
+    wrong_type();
+}
+
+bool is_rowtype(const Type& t)
+{
+    const std::string kRowtype = "%ROWTYPE";
+    return t.name.size() > kRowtype.size() &&
+           t.name.compare(t.name.size() - kRowtype.size(), kRowtype.size(), kRowtype) == 0;
+}
+
+// A record of a plain RECORD or %ROWTYPE type t: v's fields by position, under t's names.
+Value record_of_type(const Value& v, const Type& t, const std::string& date_format)
+{
+    if (!fits_declared_type(v, t))
+        wrong_type();
+    Value out;
+    out.kind = Value::Rec;
+    out.rec = std::make_shared<Record>();
+    out.rec->type = std::make_shared<Type>(t);
+    for (size_t i = 0; i < t.fields.size(); ++i) {
+        const TypeP& field = t.fields[i].second;
+        out.rec->names.push_back(t.fields[i].first);
+        // An associative array is never NULL: a NULL record has it empty.
+        const bool emptied = v.is_null() && field->base == Type::Table &&
+                             field->collection == CollectionKind::Associative;
+        out.rec->values.push_back(emptied        ? empty_collection(field)
+                                  : v.is_null() ? coerce(Value(), *field, date_format)
+                                                : coerce(v.rec->values[i], *field, date_format));
+    }
+    return out;
 }
 
 } // namespace
+
+bool fits_declared_type(const Value& v, const Type& t)
+{
+    const Type* own = v.kind == Value::Rec && v.rec     ? v.rec->type.get()
+                      : v.kind == Value::Coll && v.coll ? v.coll->type.get()
+                                                        : nullptr;
+    if (!own || own == &t || (own->origin && own->origin == t.origin))
+        return true;
+    if (v.kind == Value::Rec && (is_rowtype(*own) || is_rowtype(t)))
+        return v.rec->values.size() == t.fields.size();
+    return !own->origin || !t.origin;
+}
 
 Value coerce(const Value& v, const Type& t, const std::string& date_format)
 {
@@ -198,9 +245,13 @@ Value coerce(const Value& v, const Type& t, const std::string& date_format)
     }
     if (t.base == Type::Table && v.is_null()) {
         if (t.collection == CollectionKind::Associative)
-            raise_unplaced("PLS-00382: expression is of wrong type");
+            wrong_type();
         return null_collection();
     }
+    // NULL to a record sets each of its fields to NULL.
+    if (t.base == Type::Record && t.object_name.empty() && !t.fields.empty() &&
+        v.kind == Value::Null)
+        return record_of_type(v, t, date_format);
     if (v.kind == Value::Null) {
         if (t.not_null)
             value_error();
@@ -209,37 +260,44 @@ Value coerce(const Value& v, const Type& t, const std::string& date_format)
     switch (t.base) {
     case Type::Number:
     case Type::Integer: {
-        if (v.kind == Value::Bool || v.kind == Value::Date)
-            value_error();
+        if (v.kind != Value::Num && v.kind != Value::Text)
+            wrong_type();
         return number_for_type(v, t);
     }
     case Type::Varchar:
     case Type::Char:
     case Type::Clob: {
-        if (v.kind == Value::Bool || v.kind == Value::Rec || v.kind == Value::Coll)
-            value_error();
+        if (v.kind == Value::Bool || v.kind == Value::Rec || v.kind == Value::Coll ||
+            v.kind == Value::Cur)
+            wrong_type();
         std::string s = to_text(v, date_format);
         int limit = t.length > 0 ? t.length : (t.base == Type::Clob ? -1 : 32767);
         if (limit > 0 && static_cast<long>(s.size()) > limit)
             value_error("character string buffer too small");
         if (t.base == Type::Char && t.length > 0 && static_cast<long>(s.size()) < t.length)
             s.append(static_cast<size_t>(t.length) - s.size(), ' ');
-        return Value::text(s);
+        return v.bytes ? Value::raw(s) : Value::text(s);
     }
     case Type::Boolean:
         if (v.kind != Value::Bool)
-            value_error();
+            wrong_type();
         return v;
     case Type::Date:
     case Type::Timestamp:
         return to_date(v, date_format);
     case Type::Record:
         if (v.kind != Value::Rec)
-            value_error();
+            wrong_type();
+        // A record of another shape or declaration takes this type's fields, or is refused.
+        if (t.object_name.empty() && !t.fields.empty() && v.rec && v.rec->type.get() != &t &&
+            !(v.rec->type && v.rec->type->origin && v.rec->type->origin == t.origin))
+            return record_of_type(v, t, date_format);
         return copy_value(v);
     case Type::Table:
         if (v.kind != Value::Coll)
-            value_error();
+            wrong_type();
+        if (!fits_declared_type(v, t))
+            wrong_type();
         return copy_value(v);
     case Type::RefCursor:
     case Type::Any:

@@ -14,6 +14,7 @@ namespace ocilite::plsql {
 struct Type;
 using TypeP = std::shared_ptr<const Type>;
 struct CursorState;
+struct Value;
 
 // What a Type::Table is: an associative array (INDEX BY), a nested table or a VARRAY.
 enum class CollectionKind : unsigned char { Associative, Nested, Varray };
@@ -49,6 +50,11 @@ struct Type {
     std::string object_name;
     std::vector<std::string> supertypes;
     bool ref = false; // a REF attribute: the reference's bytes as text
+    // The declaration a RECORD or collection type comes from: two types are one only when it
+    // is the same, however alike they are written. Null for types no declaration names.
+    const void* origin = nullptr;
+    // A RECORD's field defaults, evaluated where the type is declared; NULL where none.
+    std::vector<Value> defaults;
     // The SQL data type ALL_ARGUMENTS reports.
     std::string sql_name() const;
 };
@@ -70,6 +76,8 @@ struct Value {
     double binary = 0;
     std::shared_ptr<const Decimal> exact; // shared: values are copied often, never changed
     std::string s;                        // text; a date as "YYYY-MM-DD HH:MM:SS"
+    // A RAW or BLOB value: s holds its bytes, which go back to the engine as bytes, not text.
+    bool bytes = false;
     std::shared_ptr<Record> rec;
     std::shared_ptr<Collection> coll;
     std::shared_ptr<CursorState> cur;
@@ -103,6 +111,12 @@ struct Value {
             return x;
         x.kind = Text;
         x.s = std::move(v);
+        return x;
+    }
+    static Value raw(std::string v)
+    {
+        Value x = text(std::move(v));
+        x.bytes = x.kind == Text;
         return x;
     }
     static Value boolean(bool v)
@@ -165,6 +179,9 @@ struct RuntimeError {
 // Gives an unplaced error its place.
 void place_error(RuntimeError& e, int line, int col);
 
+// Whether a record or collection may go where type t is declared: a value of the same
+// declaration, or of none; a record also when either side is a %ROWTYPE with as many fields.
+bool fits_declared_type(const Value& v, const Type& t);
 // Deep copy for records and collections; other kinds are already values.
 Value copy_value(const Value& v);
 // The value converted to what a variable of type t holds; raises VALUE_ERROR and friends.

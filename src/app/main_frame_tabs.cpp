@@ -1,6 +1,7 @@
 // The main frame's tab commands: cycling the document windows in tab order, moving and sorting
 // tabs, and closing groups of tabs or all of them.
 #include "app/main_frame.h"
+#include "document/pevrane_doc.h"
 #include "document/tab_bar.h"
 #include "platform/ui/command_ids.h"
 
@@ -111,8 +112,18 @@ void CMainFrame::OnUpdateCloseTabs(CCmdUI* ui)
 
 void CMainFrame::OnCloseAll()
 {
-    std::vector<CPevraneDoc*> docs;
-    for (int i = 0; i < g_tab_bar.GetTabCount(); ++i)
-        docs.push_back(g_tab_bar.GetTabDoc(i));
-    CloseDocs(docs);
+    // From the active document on, each asked in turn; its tab hands the turn to the tab on its
+    // left (the first tab's to the next). A cancelled question ends it there.
+    for (;;) {
+        auto* doc = dynamic_cast<CPevraneDoc*>(GetActiveDocument());
+        if (doc == nullptr || !doc->SaveModified())
+            return;
+        const int tab = g_tab_bar.FindDocTab(doc);
+        CPevraneDoc* next = tab >= 0 ? g_tab_bar.GetTabDoc(tab > 0 ? tab - 1 : 1) : nullptr;
+        doc->OnCloseDocument();
+        if (const int nextTab = g_tab_bar.FindDocTab(next); nextTab >= 0)
+            g_tab_bar.ActivateDocTab(nextTab);
+        if (GetActiveDocument() == doc)
+            return;
+    }
 }

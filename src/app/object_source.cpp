@@ -13,6 +13,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/win_app.h"
 #include "platform/ui/wnd.h"
+#include "text/edit_data.h"
 #include "text/wstr.h"
 
 #include <vector>
@@ -61,8 +62,35 @@ int OpenObjectSource(const WCHAR* owner, const WCHAR* name, const WCHAR* type)
         return 1;
     }
     doc->m_sourceKey = FormatObjectSourceTitle(type, owner, name);
+    doc->m_sourceText = doc->m_sqlText.GetAllText();
     doc->UpdateAllViews(nullptr, HINT_RELAYOUT);
     return 0;
+}
+
+void OfferFreshObjectSource(CPevraneDoc* doc, const WCHAR* type, const WCHAR* owner,
+                            const WCHAR* name)
+{
+    if (g_connected == 0)
+        return;
+    CWaitCursor wait;
+    CEditData fresh;
+    if (create_object_source(g_session, owner, name, type, &fresh, 1) != 0)
+        return;
+    const CString text = fresh.GetAllText();
+    if (text == doc->m_sourceText)
+        return;
+    CString question;
+    question.Format(u"%s %s.%s は、ソースを取得した後に変更されています。\n"
+                    u"ソースを取得し直しますか?(ドキュメントの内容は置き換えられます)",
+                    type, owner, name);
+    if (MessageBox(MainWindow(), question, u"確認", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    doc->m_sqlText.SetText(text.str());
+    doc->m_sqlText.SetCaretPos(0, 0);
+    doc->m_sqlText.m_colMemory = -1;
+    doc->m_sqlText.ResetUndo();
+    doc->m_sourceText = text;
+    doc->UpdateAllViews(nullptr, HINT_RELAYOUT);
 }
 
 int ShowObjectSource(const WCHAR* owner, const WCHAR* name, const WCHAR* type)

@@ -13,6 +13,7 @@
 #include "document/tab_bar.h"
 #include "document/view_hints.h"
 #include "editor/sql_edit_view.h"
+#include "objects/ddl_batch.h"
 #include "objects/ddl_generator.h"
 #include "objects/object_bar.h"
 #include "objects/object_detail_bar.h"
@@ -173,6 +174,7 @@ BOOL CPevraneApp::InitInstance()
     g_dock_bar_font.CreatePointFont(g_option.DLG_BAR_POINT, g_option.DLG_BAR_FACENAME);
     g_sql_token.initSqlToken();
     SetObjectSourceGenerator(create_object_source);
+    SetObjectSourceBatchMaker(make_ddl_batch);
 
     RegisterAppResources();
     SetDockingBar(IDW_OBJECT_BAR, &g_object_bar);

@@ -357,7 +357,9 @@ void CPevraneApp::UpdateConnectInfo()
         CConnectInfoList list;
         list.Load();
         const int oci7 = g_session == nullptr || g_session->oci7_mode != 0 ? 1 : 0;
-        if (const CConnectInfo* info = list.Find(g_user, g_tns, oci7, g_connect_mode)) {
+        // The saved connection holds the user as typed: empty for an operating-system login,
+        // whose server-reported user it never names.
+        if (const CConnectInfo* info = list.Find(g_login_user, g_tns, oci7, g_connect_mode)) {
             notes = info->m_notes;
             g_conn_custom_color = info->m_customize != 0 ? 1 : 0;
             if (g_conn_custom_color) {

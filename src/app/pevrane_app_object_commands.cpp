@@ -109,6 +109,7 @@ BOOL CPevraneApp::ActivateDocument(const WCHAR* type, const WCHAR* owner, const 
             if (!doc->GetViews().empty())
                 if (CFrameWnd* frame = doc->GetViews().front()->GetParentFrame())
                     frame->ActivateFrame();
+            OfferFreshObjectSource(doc, type, owner, name);
             return TRUE;
         }
     }

@@ -11,14 +11,6 @@ namespace {
 
 constexpr int kLineModeColumns = 2;
 
-CString PrintedTitle(const WCHAR* title)
-{
-    CString printed = title != nullptr ? title : u"";
-    if (const int mark = printed.Find(u" *"); mark >= 0)
-        printed = printed.Left(printed.GetLength() - 2);
-    return printed;
-}
-
 } // namespace
 
 void PrintSqlText(CEditData* text, const WCHAR* title, int lineDigits)
@@ -30,7 +22,7 @@ void PrintSqlText(CEditData* text, const WCHAR* title, int lineDigits)
     dlg.m_rowNumDigits = lineDigits;
     if (dlg.DoModal() != IDOK || dlg.m_pDC == nullptr)
         return;
-    const CString printedTitle = dlg.m_printTitle ? PrintedTitle(title) : CString();
+    const CString printedTitle = dlg.m_printTitle && title != nullptr ? CString(title) : CString();
     const int wrap = g_option.LINE_MODE == kLineModeColumns ? g_option.LINE_LEN : -1;
     const RECT margins = {dlg.m_spaceLeft, dlg.m_spaceTop, dlg.m_spaceRight, dlg.m_spaceBottom};
     CDC* device = dlg.m_pDC.get();

@@ -18,6 +18,7 @@
 #include "platform/base/message_box.h"
 #include "platform/base/suspended_thread.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/paint_pacing.h"
 #include "platform/ui/sys_command.h"
 #include "platform/ui/win_app.h"
 #include "settings/option_data.h"
@@ -55,6 +56,8 @@ constexpr UINT kElapsedTickMs = 1000;
 constexpr UINT_PTR kDrainTimer = 3;
 constexpr UINT kDrainTickMs = 15;
 constexpr auto kViewRefreshInterval = std::chrono::milliseconds(100);
+// The held pane switches and status texts show at most once per display frame.
+constexpr auto kDisplayFrame = std::chrono::milliseconds(16);
 // A statement's first seconds show no long operation.
 constexpr int kQuietSeconds = 4;
 constexpr int kLongOpsSinceUnits = 32;
@@ -105,6 +108,8 @@ BOOL CCancelDlg::OnInitDialog()
         ShowCentred();
     m_sinkWindow = m_hWnd;
     m_drainRunning = SetTimer(kDrainTimer, kDrainTickMs) != 0;
+    BeginPaintPacing();
+    m_pacing = true;
     MainFrameHookAdd(this);
     m_cancelFlag = CANCEL_FLAG_RUN;
     // The window is known before the worker runs: resuming is the worker's start gate.
@@ -155,6 +160,7 @@ void CCancelDlg::OnTimer(UINT_PTR id)
         if (m_queue.Backlogged() ||
             std::chrono::steady_clock::now() - m_lastCatchUp >= kViewRefreshInterval)
             CatchUpWithWorker();
+        ShowHeldViews(false);
     }
     CDialog::OnTimer(id);
 }
@@ -243,9 +249,31 @@ void CCancelDlg::FollowStatementSpan()
     m_statementSeen = begun;
 }
 
+void CCancelDlg::Deliver(LPARAM hint, void* object)
+{
+    if (hint == HINT_BATCH) {
+        for (const auto* pair = static_cast<const ViewHint*>(object);
+             pair != nullptr && pair->hint != HINT_BATCH_END; ++pair)
+            Deliver(pair->hint, pair->object);
+        return;
+    }
+    if (m_held.Hold(hint, object))
+        return;
+    // Only a worker that waits sends what the held hints may matter to.
+    if (!LatestViewHints::PassesHeld(hint))
+        ShowHeldViews(true);
+    DispatchViewHint(m_targetDoc, hint, object);
+}
+
+void CCancelDlg::ShowHeldViews(bool workerWaits)
+{
+    m_held.Show(m_targetDoc, workerWaits);
+    m_lastHeldShown = std::chrono::steady_clock::now();
+}
+
 void CCancelDlg::OnHint(LPARAM hint, void* object)
 {
-    DispatchViewHint(m_targetDoc, hint, object);
+    Deliver(hint, object);
 }
 
 void CCancelDlg::OnDrainBegin()
@@ -284,6 +312,10 @@ void CCancelDlg::OnDestroy()
     m_elapsedRunning = false;
     m_drainRunning = false;
     m_queue.Close();
+    ShowHeldViews(true);
+    if (m_pacing)
+        EndPaintPacing();
+    m_pacing = false;
     MainFrameHookRemove(this);
     CDialog::OnDestroy();
 }
@@ -331,6 +363,14 @@ LRESULT CCancelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_WORKER_LOGIN:
     case WM_WORKER_BINDPARAMS:
         CatchUpWithWorker();
+        // Whatever the worker asks now sees the views as the run left them.
+        if (message != WM_WORKER_UPDATEVIEWS)
+            ShowHeldViews(true);
+        break;
+    case WM_WORKER_NEWDOC:
+    case WM_WORKER_SETDOC:
+    case WM_WORKER_PUTDOCTEXT:
+        ShowHeldViews(true);
         break;
     default:
         break;
@@ -347,7 +387,9 @@ LRESULT CCancelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_cancelButton.EnableWindow(wParam != 0);
         return 0;
     case WM_WORKER_UPDATEVIEWS:
-        DispatchViewHint(m_targetDoc, static_cast<LPARAM>(wParam), reinterpret_cast<void*>(lParam));
+        Deliver(static_cast<LPARAM>(wParam), reinterpret_cast<void*>(lParam));
+        if (std::chrono::steady_clock::now() - m_lastHeldShown >= kDisplayFrame)
+            ShowHeldViews(true);
         return 0;
     case WM_WORKER_LOGOUT: {
         auto* request = reinterpret_cast<WorkerLogoutRequest*>(wParam);

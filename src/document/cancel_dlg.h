@@ -7,9 +7,12 @@
 // Window side: UI thread. ExecWorkerLink side: the worker; what needs no answer (queued view
 // hints, status lines, fetch counts, the statement span) goes through a queue and shared
 // counters that the window reads a few times a second, the rest is a message to the window.
+// The pane switches and status texts of the run reach the views at most once per display frame
+// (the last of them), and at the end; the windows paint at most once per frame meanwhile.
 #pragma once
 
 #include "document/exec_worker_link.h"
+#include "document/latest_view_hints.h"
 #include "document/worker_view_queue.h"
 #include "oracle/oci_result.h"
 #include "platform/base/cstring.h"
@@ -97,6 +100,10 @@ private:
     // message of the worker is handled, so the views see the worker's order.
     void CatchUpWithWorker();
     void FollowStatementSpan();
+    // A worker's hint (or batch) to the views, the pane switches and status texts held.
+    void Deliver(LPARAM hint, void* object);
+    // workerWaits: the worker is inside a message to the dialog, or gone.
+    void ShowHeldViews(bool workerWaits);
     void OnHint(LPARAM hint, void* object) override;
     void OnLine(int line, const WCHAR* text) override;
     void OnFetchCount(long long rows) override;
@@ -114,7 +121,10 @@ private:
     bool m_asking = false;
     bool m_doneWhileAsking = false;
     WorkerViewQueue m_queue;
+    LatestViewHints m_held;
+    std::chrono::steady_clock::time_point m_lastHeldShown;
     bool m_drainRunning = false;
+    bool m_pacing = false; // the windows paint once per display frame while the run lasts
     bool m_catchingUp = false;
     std::chrono::steady_clock::time_point m_lastCatchUp;
     // The worker's statement span: how many statements began, and whether one runs now.

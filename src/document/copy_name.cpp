@@ -2,12 +2,13 @@
 #include "document/copy_name.h"
 
 #include "settings/option_data.h"
+#include "oracle/sql_name.h"
 #include "text/wstr.h"
 
 CString FormatCopyName(const WCHAR* name)
 {
     CString text(name);
-    if (g_option.COPY_QUOTED_NAME != 0 || wstr_needs_quote(name) != 0) {
+    if (g_option.COPY_QUOTED_NAME != 0 || oci_name_needs_quote(name)) {
         text.Replace(u"\"", u"\"\"");
         return u"\"" + text + u"\"";
     }

@@ -52,16 +52,20 @@ bool IsExecToken(const WCHAR* p, int length)
            (length == 7 && wstr_nicmp(p, u"EXECUTE", length) == 0);
 }
 
-// A successful statement goes to the SQL log, or to the history while logging is off; a log
-// that could not be written is said in the status bar.
+// A log that could not be written is said in the status bar, never dropped silently.
+void ShowLogFailure(ExecWorkerLink* link)
+{
+    CString status;
+    status.Format(u"SQLログに書き込めませんでした: %s", g_msg_buf);
+    link->UpdateViews(HINT_STATUS_TEXT, HintText(status));
+}
+
+// A successful statement goes to the SQL log, or to the history while logging is off.
 void RecordStatement(SqlExecParam* param, const WCHAR* text)
 {
     if (g_option.SQL_LOGGING != 0) {
-        if (WriteSqlLog(g_user, g_tns, text) != 0) {
-            CString status;
-            status.Format(u"SQLログに書き込めませんでした: %s", g_msg_buf);
-            param->link->UpdateViews(HINT_STATUS_TEXT, HintText(status));
-        }
+        if (WriteSqlLog(g_user, g_tns, text) != 0)
+            ShowLogFailure(param->link);
         return;
     }
     if (g_sql_history)
@@ -296,6 +300,9 @@ int ExecuteSqlMain(SqlExecParam* param)
 int ExecuteSqlThread(SqlExecParam* param)
 {
     const int result = ExecuteSqlMain(param);
+    // The run's log entries are in the file when it ends, whatever ended it.
+    if (FlushSqlLog() != 0)
+        ShowLogFailure(param->link);
     // The grid's widths belong to the UI thread: the worker asks it and waits.
     if (g_option.ADJUST_COL_WIDTH_AFTER_SELECT != 0 && param->cancelFlag != nullptr &&
         param->cancelFlag->load() == CANCEL_FLAG_RUN) {

@@ -73,6 +73,7 @@ constexpr int kColumns = 6;
 constexpr UINT kPreviewStyle =
     GS_COLHEADER | GS_ROWHEADER | GS_MULTISELECT | GS_NULLCOLOR | GS_CURCOLHEADER;
 const WCHAR* const kPreviewColumns[] = {u"CNAME1", u"CNAME2"};
+constexpr int kPreviewHeight = 130;
 // Row by row; the last cell is empty, so it shows as NULL.
 const WCHAR* const kPreviewCells[] = {u"AAA", u"1", u"BBB\n", u"2", u"C C\u3000C\tC", u""};
 
@@ -114,8 +115,9 @@ void CGridOptionPage::OnCreateControls()
     }
     make.Button(IDC_GRID_OPT_DEFAULT_COLORS, u"標準の設定", row++, 4, 2);
     make.Group(u"色の設定", groupRow, row - groupRow, 0, kColumns);
-    m_preview.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 200, 80),
-                     this, IDC_GRID_OPT_PREVIEW);
+    // High enough for the column names and every sample row with the bar below them.
+    m_preview.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER,
+                     CRect(0, 0, 200, kPreviewHeight), this, IDC_GRID_OPT_PREVIEW);
     m_preview.SetGridData(&m_previewData);
     make.Place(&m_preview, row, 0, 1, kColumns);
     make.StretchRow(row);

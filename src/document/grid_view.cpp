@@ -162,9 +162,22 @@ void CGridView::OnNewResult(const WCHAR* sql)
     data->m_selAnchor.y = -1;
     data->m_selKind = GRID_SEL_CELLS;
     data->m_mouseSelState = GRID_MOUSE_SEL_NONE;
+    m_sortColumn = -1;
+    m_resultLayoutDue = true;
+    // Only while the worker waits may the grid paint its dataset: a running script's result
+    // that comes within the frame of the last one leaves the grid's pixels as they are.
+    constexpr auto kDisplayFrame = std::chrono::milliseconds(16);
+    const auto now = std::chrono::steady_clock::now();
+    if (GetDocument()->IsRunning() == 0 || now - m_lastResultLayout >= kDisplayFrame)
+        LayoutNewResult();
+}
+
+void CGridView::LayoutNewResult()
+{
+    m_resultLayoutDue = false;
+    m_lastResultLayout = std::chrono::steady_clock::now();
     m_grid.Relayout();
     UpdateStatusText();
-    m_sortColumn = -1;
 }
 
 bool CGridView::IsFirstGridView() const
@@ -258,7 +271,9 @@ void CGridView::OnUpdate(CView*, LPARAM hint, void* hintObject)
         break;
     case HINT_RELAYOUT:
     case HINT_GRID_CHANGED:
-        if (IsWindowVisible())
+        if (m_resultLayoutDue)
+            LayoutNewResult();
+        else if (IsWindowVisible())
             m_grid.Relayout();
         break;
     case HINT_RESULT_PANE_CHANGED:

@@ -11,6 +11,7 @@
 #include "platform/base/cstring.h"
 #include "platform/ui/view.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,9 @@ protected:
 
 private:
     void OnNewResult(const WCHAR* sql);
+    // The grid lays out and paints a result at once; a script's later results within the same
+    // display frame only at the next one after it, or at the run's end (HINT_GRID_CHANGED).
+    void LayoutNewResult();
     void OnHeaderDblClk(int first, int last);
     // The result column the cursor names (its row while transposed); -1 outside the data or
     // with a selection of several cells.
@@ -98,6 +102,10 @@ private:
     LRESULT FindInGrid(UINT message);
 
     void OnCopy();
+
+    // A result of a running script whose layout waits for the next display frame.
+    bool m_resultLayoutDue = false;
+    std::chrono::steady_clock::time_point m_lastResultLayout;
     void OnCopyLayout(UINT id);
     void OnUpdateCopy(CCmdUI* ui);
     void OnMakeInsert();

@@ -87,6 +87,8 @@ public:
     void SetTitle(LPCWSTR title) override;
     // A new title that keeps the " *" of a modified document.
     void SetDocTitle(LPCWSTR title);
+    // The title without that mark: the document's name for a print job or a file.
+    CString GetPlainTitle() const;
     BOOL SaveModified() override;
     void OnCloseDocument() override;
 
@@ -117,6 +119,9 @@ public:
     int m_lineEnd;
     int m_isLogFile = 0;
     CString m_sourceKey;
+    // The generator's text when the object's source was fetched: asking for it again compares
+    // with it to tell an object changed since.
+    CString m_sourceText;
     int m_focusedPane = 0;
     int m_swapRowCol = 0;
     int m_swapDataCurrent = 0;

@@ -35,6 +35,11 @@ CString QuestionName(const CString& path, const CString& title)
 
 } // namespace
 
+CString CPevraneDoc::GetPlainTitle() const
+{
+    return WithoutMark(GetTitle());
+}
+
 void CPevraneDoc::UpdateModifiedState()
 {
     const bool textModified = m_sqlText.IsModified() != 0;

@@ -2,7 +2,6 @@
 // appends, separators, settings, and the jump to an error line's position.
 #include "document/sql_explain_view.h"
 
-#include "controls/common/status_texts.h"
 #include "controls/edit/edit_caret_commands.h"
 #include "controls/search/search_commands.h"
 #include "controls/search/search_param.h"
@@ -15,6 +14,7 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 #include "platform/ui/frame_wnd.h"
+#include "platform/ui/paint_pacing.h"
 #include "settings/option_data.h"
 #include "text/chars.h"
 #include "text/wstr.h"
@@ -58,6 +58,8 @@ int CSQLExplainView::OnCreate(LPCREATESTRUCT cs)
     GetClientRect(&client);
     if (!m_edit.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, this, 0))
         return -1;
+    // The result text is the UI thread's own: a script's output may show once per frame.
+    PacePaints(&m_edit);
     m_edit.UpdateWrapRows(TRUE, 0, 0);
     ApplySettings();
     m_edit.SetWrapMode(g_option.LINE_MODE, g_option.LINE_LEN, TRUE);
@@ -297,10 +299,7 @@ LRESULT CSQLExplainView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     }
     FollowEditorFocus(this, message);
-    if (message == WM_EDIT_CARETMOVED) {
-        g_caret_col = static_cast<int>(wParam) + 1;
-        g_caret_row = static_cast<int>(lParam) + 1;
-    }
+    FollowEditorCaret(this, message, wParam, lParam);
     if (message == WM_EDIT_DBLCLK) {
         const CEditData* data = m_edit.m_pData;
         const int row = static_cast<int>(lParam);

@@ -12,6 +12,10 @@
 
 class CPevraneDoc;
 
+// The pane's context menu, registered once as a menu resource on first use.
+inline constexpr UINT IDR_RESULT_TEXT_MENU = 152;
+void RegisterResultTextMenu();
+
 class CSQLExplainView : public CView {
 public:
     CSQLExplainView() = default;

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr UINT kResultMenuId = 152;
-
 // Grid copy formats, indentation, case and line conversions, bookmarks, program-literal and
 // width conversions: the result text is read-only and no grid.
 struct IdRange {
@@ -42,21 +40,21 @@ bool IsFilterOnlyCommand(UINT id)
     return id == ID_EDIT_CUT || id == ID_EDIT_PASTE || id == ID_EDIT_DELETE || id == ID_EDIT_UNDO;
 }
 
-void RegisterResultMenu()
+} // namespace
+
+void RegisterResultTextMenu()
 {
     static bool registered = false;
     if (registered)
         return;
     registered = true;
     RegisterMenuResource(
-        kResultMenuId,
+        IDR_RESULT_TEXT_MENU,
         {MenuPopup(u"結果", {MenuItem(ID_EDIT_COPY, u"コピー(&C)"),
                              MenuItem(ID_EDIT_SELECT_ALL, u"すべて選択"), MenuSeparator(),
                              MenuItem(ID_TOGGLE_RESULT_PANE, u"ビューの切り替え"),
                              MenuItem(ID_CLEAR_RESULT, u"実行結果をクリア")})});
 }
-
-} // namespace
 
 BOOL CSQLExplainView::OnCmdMsg(UINT id, int code, void* extra)
 {
@@ -89,9 +87,9 @@ BOOL CSQLExplainView::OnCmdMsg(UINT id, int code, void* extra)
 
 void CSQLExplainView::OnContextMenu(CWnd*, CPoint point)
 {
-    RegisterResultMenu();
+    RegisterResultTextMenu();
     CMenu menu;
-    if (!menu.LoadMenu(kResultMenuId))
+    if (!menu.LoadMenu(IDR_RESULT_TEXT_MENU))
         return;
     CFrameWnd* frame = GetParentFrame();
     CWnd* owner = frame != nullptr && frame->GetParentFrame() != nullptr

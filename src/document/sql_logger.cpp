@@ -1,5 +1,5 @@
-// The SQL log files: choosing the day's file, creating it with its header, and appending an
-// entry under the named mutex.
+// The SQL log files: choosing the day's file, creating it with its header, and appending the
+// gathered entries under the named mutex.
 #include "document/sql_logger.h"
 #include "oracle/sql_secrets.h"
 
@@ -15,6 +15,10 @@
 std::unique_ptr<CSqlLogger> g_sql_logger;
 
 namespace {
+
+// A script's entries are written together at most this late, or once they fill this much.
+constexpr auto kFlushAge = std::chrono::seconds(1);
+constexpr size_t kFlushBytes = 256 * 1024;
 
 std::tm LocalNow()
 {
@@ -78,20 +82,55 @@ CSqlLogger::CSqlLogger(int uniqueFile) : m_mutex(kSqlLogMutexName), m_uniqueFile
 {
 }
 
+CSqlLogger::~CSqlLogger()
+{
+    Flush();
+}
+
 void CSqlLogger::SetLogDir(const WCHAR* folder)
 {
     CString normalized(folder);
     if (!normalized.IsEmpty() && normalized[normalized.GetLength() - 1] == u'/')
         normalized.Delete(normalized.GetLength() - 1);
     normalized.AppendChar(u'/');
+    std::lock_guard lock(m_lock);
     if (normalized == m_logDir)
         return;
+    FlushLocked();
     m_logDir = normalized;
     m_filePath = MakeLogFileName(m_logDir, m_uniqueFile);
 }
 
 int CSqlLogger::Write(const WCHAR* user, const WCHAR* connectString, const WCHAR* sql)
 {
+    const std::tm now = LocalNow();
+    CString entry;
+    entry.Format(u"--%s@%s %.2d:%.2d:%.2d\n%s\n/\n\n", user, connectString, now.tm_hour, now.tm_min,
+                 now.tm_sec, mask_sql_secrets(sql ? sql : u"").c_str());
+    std::lock_guard lock(m_lock);
+    AppendUtf16Le(m_pending, entry);
+    // An entry after a pause is written at once: its failure is said when it happens.
+    if (m_pending.size() < kFlushBytes &&
+        std::chrono::steady_clock::now() - m_lastFlush < kFlushAge)
+        return 0;
+    return FlushLocked();
+}
+
+int CSqlLogger::Flush()
+{
+    std::lock_guard lock(m_lock);
+    return FlushLocked();
+}
+
+int CSqlLogger::FlushLocked()
+{
+    if (m_pending.empty())
+        return 0;
+    m_lastFlush = std::chrono::steady_clock::now();
+    // Whatever happens, the gathered entries are done with: a log that cannot be written loses
+    // them, as it would lose each one written alone.
+    const std::string bytes = std::move(m_pending);
+    m_pending.clear();
     NamedMutex::Hold hold = m_mutex.Lock();
     if (!hold.owns()) {
         wfmt_snprintf(g_msg_buf, kMsgBufSize, u"ログファイルをロックできません(%hs)",
@@ -103,18 +142,7 @@ int CSqlLogger::Write(const WCHAR* user, const WCHAR* connectString, const WCHAR
     CFile file;
     if (!OpenLogFile(m_filePath, file))
         return 1;
-    const std::tm now = LocalNow();
-    CString head;
-    head.Format(u"--%s@%s %.2d:%.2d:%.2d\n", user, connectString, now.tm_hour, now.tm_min,
-                now.tm_sec);
-    CString body;
-    body.Format(u"%s\n/\n\n", mask_sql_secrets(sql ? sql : u"").c_str());
-    std::string headBytes;
-    AppendUtf16Le(headBytes, head);
-    std::string bodyBytes;
-    AppendUtf16Le(bodyBytes, body);
-    if (file.Seek(0, CFile::end) < 0 || !WriteAll(file, headBytes) || !WriteAll(file, bodyBytes) ||
-        !file.Close()) {
+    if (file.Seek(0, CFile::end) < 0 || !WriteAll(file, bytes) || !file.Close()) {
         wfmt_snprintf(g_msg_buf, kMsgBufSize, u"ファイルに書き込めませんでした(%s)",
                       m_filePath.GetString());
         return 1;
@@ -149,4 +177,9 @@ int WriteSqlLog(const WCHAR* user, const WCHAR* connectString, const WCHAR* sql)
         return 1;
     }
     return g_sql_logger->Write(user, connectString, sql);
+}
+
+int FlushSqlLog()
+{
+    return g_sql_logger ? g_sql_logger->Flush() : 0;
 }

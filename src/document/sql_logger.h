@@ -3,15 +3,20 @@
 // one entry per statement ("--user@tns hh:mm:ss", the statement, "/", an empty line). All
 // running instances of the program share the files; the named mutex keeps their entries whole.
 // Passwords in a statement (IDENTIFIED BY, CONNECT u/p, ...) are masked before it is written;
-// folders are made 0700 and files 0600 all the same.
-// g_sql_logger is made at start-up and lives until exit. SetLogDir runs on the UI thread
-// between runs, Write on the execution worker.
+// folders are made 0700 and files 0600 all the same. A script's entries are gathered and
+// written together (at most a second or kFlushBytes late, and at the end of each run), so the
+// log costs a script little; an entry after a pause is written at once.
+// g_sql_logger is made at start-up and lives until exit (its end writes what is gathered).
+// SetLogDir runs on the UI thread between runs, Write and Flush on the execution worker.
 #pragma once
 
 #include "platform/base/cstring.h"
 #include "platform/base/named_mutex.h"
 
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <string>
 
 // The name all instances share for the log's mutex.
 inline constexpr char kSqlLogMutexName[] = "Tarnwick_CSqlLogger_Mutex";
@@ -20,21 +25,32 @@ class CSqlLogger {
 public:
     // uniqueFile: SQL_LOG_UNIQ_FILE; 1 gives every start of the program its own file per day.
     explicit CSqlLogger(int uniqueFile);
+    ~CSqlLogger();
+    CSqlLogger(const CSqlLogger&) = delete;
+    CSqlLogger& operator=(const CSqlLogger&) = delete;
 
     // Takes the folder (one final "/" kept) and chooses the file; the same folder again
-    // changes nothing.
+    // changes nothing. What was gathered goes to the file it was meant for first.
     void SetLogDir(const WCHAR* folder);
-    // Appends one entry: 0 written, 1 not, with the reason in g_msg_buf.
+    // Appends one entry, gathered or written at once: 1 when a write failed (what was gathered
+    // is then lost), with the reason in g_msg_buf; else 0.
     int Write(const WCHAR* user, const WCHAR* connectString, const WCHAR* sql);
+    // Writes what is gathered: 0, or 1 with the reason in g_msg_buf.
+    int Flush();
 
     const CString& GetLogDir() const { return m_logDir; }
     const CString& GetFilePath() const { return m_filePath; }
 
 private:
+    int FlushLocked();
+
     NamedMutex m_mutex;
     CString m_logDir;
     CString m_filePath;
     int m_uniqueFile;
+    std::mutex m_lock;     // guards the gathered entries
+    std::string m_pending; // UTF-16LE bytes of the entries not written yet
+    std::chrono::steady_clock::time_point m_lastFlush;
 };
 
 extern std::unique_ptr<CSqlLogger> g_sql_logger;
@@ -44,3 +60,5 @@ extern std::unique_ptr<CSqlLogger> g_sql_logger;
 CString MakeLogFileName(const WCHAR* folder, int uniqueFile);
 // Write of g_sql_logger; 1 when there is none.
 int WriteSqlLog(const WCHAR* user, const WCHAR* connectString, const WCHAR* sql);
+// Flush of g_sql_logger; 0 when there is none.
+int FlushSqlLog();

@@ -11,6 +11,7 @@
 #include "oracle/oci_define.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_lob.h"
+#include "oracle/sql_name.h"
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
@@ -19,6 +20,8 @@
 #include "text/wstr.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -30,8 +33,11 @@ constexpr size_t kRowBufferUnits = 4096;
 constexpr int kTypeNumber = 2;
 constexpr int kTypeDate = 12;
 constexpr int kTypeClob = 112;
+constexpr int kTypeBlob = 113;
 constexpr int kTypeTimestamp = 180;
 constexpr BYTE kNationalCharsetForm = 2;
+// The most bytes one HEXTORAW literal spells: its 4,000 characters are a literal's limit.
+constexpr size_t kRawPieceBytes = 2000;
 
 const WCHAR kCancelled[] = u"キャンセルしました\n";
 
@@ -77,6 +83,14 @@ private:
     bool m_ok = true;
 };
 
+// The locator and facts of the LOB cell of the current row.
+oci_lob_info* LobInfo(oci_cursor* cursor, int col)
+{
+    char* cell = cursor->col_bufs[col] +
+                 static_cast<size_t>(cursor->fetch_pos) * cursor->cols[col].buf_size;
+    return reinterpret_cast<oci_lob_info*>(cell - OCI_LOB_HEAD_SIZE);
+}
+
 // The whole value of a CLOB cell: the fetched text when it was read in full, else read again
 // from its locator. A failed read gives what arrived before it.
 std::u16string ClobValue(oci_session* session, oci_cursor* cursor, int col)
@@ -85,8 +99,7 @@ std::u16string ClobValue(oci_session* session, oci_cursor* cursor, int col)
     const oci_col_info& info = cursor->cols[col];
     if (info.obj_kind != OCI_OBJ_KIND_LOB)
         return text;
-    char* cell = cursor->col_bufs[col] + static_cast<size_t>(cursor->fetch_pos) * info.buf_size;
-    auto* lob = reinterpret_cast<oci_lob_info*>(cell - OCI_LOB_HEAD_SIZE);
+    oci_lob_info* lob = LobInfo(cursor, col);
     if (lob->fully_read != 0)
         return text;
     CEditData whole;
@@ -102,26 +115,80 @@ void AppendLiteral(std::u16string* out, std::u16string_view text)
     out->push_back(u'\'');
 }
 
-// The value of one column of the current row as SQL.
-void AppendValue(std::u16string* out, oci_session* session, oci_cursor* cursor, int col,
-                 const SqlDateFormats& formats)
+std::u16string DecimalText(size_t n)
 {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+void AppendHex(std::u16string* out, std::string_view bytes)
+{
+    static const char16_t kDigits[] = u"0123456789ABCDEF";
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        out->push_back(kDigits[b >> 4]);
+        out->push_back(kDigits[b & 0x0F]);
+    }
+}
+
+// One statement of the export: the INSERT, and for a row whose BLOB values are longer than one
+// literal, the block that builds those values piece by piece before it.
+struct InsertRow {
+    std::u16string values;
+    std::u16string declarations;
+    std::u16string appends;
+    size_t blocks = 0;
+};
+
+// A BLOB as its bytes: one HEXTORAW literal when they fit in it, else a temporary LOB of the
+// row's block filled by appending literal after literal.
+void AppendBlob(InsertRow* row, std::string_view bytes)
+{
+    if (bytes.empty()) {
+        row->values.append(u"EMPTY_BLOB()");
+        return;
+    }
+    if (bytes.size() <= kRawPieceBytes) {
+        row->values.append(u"HEXTORAW('");
+        AppendHex(&row->values, bytes);
+        row->values.append(u"')");
+        return;
+    }
+    const std::u16string name = u"lob" + DecimalText(++row->blocks);
+    row->values.append(name);
+    row->declarations.append(u"\t" + name + u" BLOB;\n");
+    row->appends.append(u"\tDBMS_LOB.CREATETEMPORARY(" + name + u", TRUE);\n");
+    for (size_t at = 0; at < bytes.size(); at += kRawPieceBytes) {
+        const std::string_view piece = bytes.substr(at, kRawPieceBytes);
+        row->appends.append(u"\tDBMS_LOB.WRITEAPPEND(" + name + u", " +
+                            DecimalText(piece.size()) +
+                            u", HEXTORAW('");
+        AppendHex(&row->appends, piece);
+        row->appends.append(u"'));\n");
+    }
+}
+
+// The value of one column of the current row as SQL.
+int AppendValue(InsertRow* row, oci_session* session, oci_cursor* cursor, int col,
+                const SqlDateFormats& formats, WCHAR* message)
+{
+    std::u16string* out = &row->values;
     const oci_col_info& info = cursor->cols[col];
     if (cursor->col_inds[col][cursor->fetch_pos] == -1) {
         out->append(u"NULL");
-        return;
+        return ORARC_OK;
     }
     switch (info.data_type) {
     case kTypeNumber:
         out->append(oci_get_fetch_str(cursor, col));
-        return;
+        return ORARC_OK;
     case kTypeDate:
         AppendDateConversion(out, u"to_date", oci_get_fetch_str(cursor, col), formats.date);
-        return;
+        return ORARC_OK;
     case kTypeTimestamp:
         AppendDateConversion(out, u"to_timestamp", oci_get_fetch_str(cursor, col),
                              formats.timestamp);
-        return;
+        return ORARC_OK;
     case kTypeClob: {
         const std::u16string value = ClobValue(session, cursor, col);
         // An empty CLOB is not NULL: it is made again as an empty one.
@@ -129,28 +196,48 @@ void AppendValue(std::u16string* out, oci_session* session, oci_cursor* cursor, 
             out->append(u"EMPTY_CLOB()");
         else
             AppendClobChunks(out, value, info.charset_form == kNationalCharsetForm);
-        return;
+        return ORARC_OK;
+    }
+    case kTypeBlob: {
+        // The cell's text only describes the value; the bytes are read from its locator.
+        if (info.obj_kind != OCI_OBJ_KIND_LOB)
+            break;
+        std::string bytes;
+        if (const int rc = oci_read_blob_bytes(session, LobInfo(cursor, col), &bytes, message);
+            rc != ORARC_OK)
+            return rc;
+        AppendBlob(row, bytes);
+        return ORARC_OK;
     }
     default:
-        AppendLiteral(out, oci_get_fetch_str(cursor, col));
-        return;
+        break;
     }
+    AppendLiteral(out, oci_get_fetch_str(cursor, col));
+    return ORARC_OK;
 }
 
 int FormatInsertRow(CEditData* output, oci_session* session, const CString& prefix,
                     oci_cursor* cursor, const SqlDateFormats& formats, WCHAR* message)
 {
-    RowBuffer buffer(output);
-    buffer.Append(prefix.str());
-    std::u16string value;
+    InsertRow row;
     for (int col = 0; col < cursor->col_cnt; ++col) {
-        value.clear();
         if (col > 0)
-            value.push_back(u',');
-        AppendValue(&value, session, cursor, col, formats);
-        buffer.Append(value);
+            row.values.push_back(u',');
+        if (const int rc = AppendValue(&row, session, cursor, col, formats, message);
+            rc != ORARC_OK)
+            return rc;
     }
-    buffer.Append(u");\n");
+    RowBuffer buffer(output);
+    const bool block = row.blocks > 0;
+    if (block) {
+        buffer.Append(u"DECLARE\n");
+        buffer.Append(row.declarations);
+        buffer.Append(u"BEGIN\n");
+        buffer.Append(row.appends);
+    }
+    buffer.Append(prefix.str());
+    buffer.Append(row.values);
+    buffer.Append(block ? u");\nEND;\n/\n" : u");\n");
     if (!buffer.Flush()) {
         wfmt_snprintf(message, kMsgBufSize, u"メモリ確保に失敗しました\n");
         return ORARC_NO_MEMORY;
@@ -271,7 +358,7 @@ int MakeInsertPrefix(oci_session* session, const WCHAR* owner, const WCHAR* tabl
     const int nameCol = oci_get_col_index(columns->cols, columns->col_cnt, u"COLUMN_NAME");
     *prefix = u"INSERT INTO ";
     if (qualify == 1)
-        *prefix += (wstr_needs_quote(owner) != 0 ? QuotedName(owner) : CString(owner)) + u".";
+        *prefix += (oci_name_needs_quote(owner) ? QuotedName(owner) : CString(owner)) + u".";
     *prefix += FormatCopyName(table) + u" (";
     for (int row = 0; nameCol >= 0 && row < columns->row_cnt; ++row) {
         if (row > 0)

@@ -96,6 +96,11 @@ int exec_macro_command(CPevraneDoc* doc, const WCHAR* line, ExecWorkerLink* link
     const CString shown = command != nullptr && command->handler == tool_connect
                               ? MaskConnectPassword(line, rest)
                               : CString(line);
+    // The file a save_file line closes takes no echo of it: run as a script, that line would
+    // empty the next file.
+    if (command != nullptr && command->handler == tool_save_file &&
+        (param->flags & RUN_FLAG_CLOSE_OUTPUT) != 0)
+        doc->m_resultText.DetachFile();
     wfmt_snprintf(g_msg_buf, kMsgBufSize, u"%s\n", shown.GetString());
     AppendToolOutput(link, g_msg_buf);
     if ((command == nullptr || command->needsConnection) && g_connected == 0) {

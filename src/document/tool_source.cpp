@@ -18,13 +18,16 @@
 #include "text/wstr.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr std::chrono::milliseconds kPausePoll{500};
 
 std::atomic<ObjectSourceGenerator> g_generator{nullptr};
+std::atomic<ObjectSourceBatchMaker> g_batchMaker{nullptr};
 
 // The identifier a word names: a quoted word's inner text as written, else the word trimmed
 // and upper-cased.
@@ -82,6 +85,25 @@ int CheckCancel(const SqlExecParam* param)
     return 0;
 }
 
+// The line that names an object left out of the script, where its text would have been.
+std::u16string FailedObjectLine(const std::u16string& owner, const std::u16string& type,
+                                const WCHAR* name)
+{
+    std::u16string message(g_msg_buf);
+    while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r'))
+        message.pop_back();
+    return u"-- not generated: " + type + u" " + owner + u"." + name + u": " + message;
+}
+
+void AppendObjectText(const ToolCommandContext& ctx, CEditData* text)
+{
+    AppendToolOutput(ctx.link, text->GetAllText());
+    AppendToolOutput(ctx.link, u"\n");
+    ctx.link->UpdateViews(HINT_OUTPUT_BEGIN, nullptr);
+    text->ClearText();
+    text->ResetUndo();
+}
+
 int SourceOfAll(const ToolCommandContext& ctx, ObjectSourceGenerator generate,
                 const std::u16string& owner, const std::u16string& type)
 {
@@ -94,22 +116,41 @@ int SourceOfAll(const ToolCommandContext& ctx, ObjectSourceGenerator generate,
                                              g_msg_buf, ctx.param->cancelFlag);
     if (listed != 0)
         return listed;
+    std::vector<std::u16string> names;
+    for (int row = 0; row < ds->row_cnt; ++row)
+        names.emplace_back(oci_get_data(ds.get(), row, 0));
+    const ObjectSourceBatchMaker maker = g_batchMaker;
+    const std::unique_ptr<ObjectSourceBatch> batch =
+        maker != nullptr ? maker(g_session, owner.c_str(), type.c_str()) : nullptr;
+    if (batch)
+        names = batch->Order(names);
     AppendToolOutput(ctx.link, u"\n");
     CEditData text;
-    for (int row = 0; row < ds->row_cnt; ++row) {
-        const int r = generate(g_session, owner.c_str(), oci_get_data(ds.get(), row, 0),
-                               type.c_str(), &text, 0);
-        if (r != 0)
-            return r;
-        AppendToolOutput(ctx.link, text.GetAllText());
-        AppendToolOutput(ctx.link, u"\n");
-        ctx.link->UpdateViews(HINT_OUTPUT_BEGIN, nullptr);
-        text.ClearText();
-        text.ResetUndo();
+    std::u16string failed;
+    for (const std::u16string& name : names) {
+        const int r = batch ? batch->Write(name.c_str(), &text)
+                            : generate(g_session, owner.c_str(), name.c_str(), type.c_str(), &text,
+                                       0);
+        // One object that cannot be written keeps none of the others out of the script: it is
+        // named where it would have been and in the error at the end.
+        if (r != 0) {
+            text.ClearText();
+            text.InsertText(FailedObjectLine(owner, type, name.c_str()));
+            failed += (failed.empty() ? u"" : u", ") + name;
+        }
+        AppendObjectText(ctx, &text);
         if (const int cancelled = CheckCancel(ctx.param); cancelled != 0)
             return cancelled;
     }
-    return 0;
+    if (batch) {
+        batch->Finish(&text);
+        if (text.GetTextLength() > 0)
+            AppendObjectText(ctx, &text);
+    }
+    if (failed.empty())
+        return 0;
+    wfmt_snprintf(g_msg_buf, kMsgBufSize, u"not generated: %s", failed.c_str());
+    return 1;
 }
 
 } // namespace
@@ -117,6 +158,11 @@ int SourceOfAll(const ToolCommandContext& ctx, ObjectSourceGenerator generate,
 void SetObjectSourceGenerator(ObjectSourceGenerator generator)
 {
     g_generator = generator;
+}
+
+void SetObjectSourceBatchMaker(ObjectSourceBatchMaker maker)
+{
+    g_batchMaker = maker;
 }
 
 int tool_get_source(const ToolCommandContext& ctx, const WCHAR* rest)

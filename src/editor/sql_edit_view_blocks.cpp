@@ -65,13 +65,22 @@ void ConvertCaseOfSelection(CSqlEditCtrl& edit, bool upper)
 {
     if (edit.m_readOnly || RefuseBoxSelection(edit))
         return;
+    const bool selected = edit.HasSelection() != FALSE;
     CaretRowSelection row(edit);
+    const CEditDispData& disp = edit.m_pData->m_disp;
+    const POINT caret = edit.m_pData->GetCaretPos();
+    const POINT other = TextPosEqual(caret, disp.m_selStart) ? disp.m_selEnd : disp.m_selStart;
     CString text = edit.GetSelectedString();
     std::u16string mapped(text.GetString(), static_cast<size_t>(text.GetLength()));
     for (WCHAR& c : mapped)
         c = MapCase(c, upper);
-    if (mapped != std::u16string_view(text.GetString()))
-        edit.PasteString(mapped.c_str(), FALSE);
+    if (mapped == std::u16string_view(text.GetString()))
+        return;
+    edit.PasteString(mapped.c_str(), FALSE);
+    // Each unit maps to one unit, so the text selected is where it was: it stays selected for
+    // the next conversion.
+    if (selected)
+        edit.SetSelection(other.x, other.y, caret.x, caret.y, FALSE);
 }
 
 void ConvertWidthOfSelection(CSqlEditCtrl& edit, bool toFull, BOOL alphanumerics, BOOL katakana)

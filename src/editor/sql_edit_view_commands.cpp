@@ -1,6 +1,5 @@
 // The SQL editor view's window messages (control notices, go to line, the search dialogs'
 // messages), its commands (search dialogs, line jump, editing) and the insertion of names.
-#include "controls/common/status_texts.h"
 #include "controls/edit/edit_caret_commands.h"
 #include "controls/search/search_commands.h"
 #include "controls/search/search_param.h"
@@ -84,7 +83,6 @@ void CSQLEditView::OnGrep()
 void CSQLEditView::GotoLine(int row)
 {
     MoveCaretToRowStart(row);
-    m_edit.UpdateCaret(TRUE, FALSE);
     m_edit.SelectLine(m_edit.m_pData->GetCaretPos().y, FALSE);
 }
 
@@ -93,20 +91,22 @@ void CSQLEditView::MoveCaretToRowStart(int row)
     const POINT caret = m_edit.m_pData->GetCaretPos();
     m_edit.MoveCaretBy(row - caret.y, 0, FALSE, FALSE);
     m_edit.MoveCaretBy(0, -m_edit.m_pData->GetCaretPos().x, FALSE, TRUE);
+    // The row is shown even while the focus is still on its way back from the dialog or the
+    // window that asked for it.
+    m_edit.UpdateCaret(TRUE, TRUE);
 }
 
 LRESULT CSQLEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     CString status;
     FollowEditorFocus(this, message);
+    FollowEditorCaret(this, message, wParam, lParam);
     switch (message) {
     case WM_EDIT_UPDATED:
     case WM_EDIT_SCROLLED:
         Invalidate(TRUE);
         break;
     case WM_EDIT_CARETMOVED:
-        g_caret_col = static_cast<int>(wParam) + 1;
-        g_caret_row = static_cast<int>(lParam) + 1;
         GetDocument()->UpdateModifiedState();
         break;
     case WM_GOTO_LINE:
@@ -232,7 +232,8 @@ void CSQLEditView::PrintText()
 {
     CPevraneDoc* doc = GetDocument();
     if (CAppServices* app = GetAppServices())
-        app->PrintText(&doc->m_sqlText, doc->GetTitle().GetString(), m_edit.m_lineNumberDigits);
+        app->PrintText(&doc->m_sqlText, doc->GetPlainTitle().GetString(),
+                       m_edit.m_lineNumberDigits);
 }
 
 void CSQLEditView::OnLineJump()

@@ -5,6 +5,7 @@
 #include "platform/base/wformat.h"
 #include "settings/option_data.h"
 #include "text/edit_data.h"
+#include "oracle/sql_name.h"
 #include "text/wstr.h"
 
 #include <string>
@@ -27,7 +28,7 @@ int CharColumns(unsigned cp)
 
 int ddl_put_name(CEditData* out, const WCHAR* name)
 {
-    if (g_option.COPY_QUOTED_NAME != 0 || wstr_needs_quote(name) != 0) {
+    if (g_option.COPY_QUOTED_NAME != 0 || oci_name_needs_quote(name)) {
         // A quote inside the name would end the quoted identifier early.
         std::u16string quoted(u"\"");
         for (const WCHAR* p = name; *p != 0; ++p) {

@@ -1,6 +1,7 @@
 // Constraint clauses of CREATE TABLE.
 #include "objects/ddl_constraints.h"
 
+#include "objects/ddl_batch.h"
 #include "objects/ddl_clauses.h"
 #include "objects/ddl_output.h"
 #include "objects/ddl_properties.h"
@@ -8,6 +9,7 @@
 #include "oracle/oci_select.h"
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
+#include "text/edit_data.h"
 #include "text/regex/regex.h"
 
 #include <memory>
@@ -47,7 +49,8 @@ const WCHAR kReferenceQuery[] = u"select a.table_name, a.column_name, a.position
                                 u"and a.constraint_name = :X1 \n"
                                 u"order by a.position \n";
 
-const WCHAR kNotNullColumnsQuery[] = u"select b.column_name, a.search_condition \n"
+const WCHAR kNotNullColumnsQuery[] = u"select b.column_name, a.search_condition, a.constraint_name, "
+                                     u"a.generated \n"
                                      u"from all_constraints a, all_cons_columns b \n"
                                      u"where a.owner = :X0 \n"
                                      u"and a.table_name = :X1 \n"
@@ -104,6 +107,39 @@ int PutConstraintBody(oci_session* session, CEditData* out, const oci_dataset* c
     }
 }
 
+// The name when its creator gave one, the body and the state.
+int PutConstraint(oci_session* session, CEditData* out, const oci_dataset* constraints,
+                  const oci_dataset* columns, const oci_dataset* tableProps, int row)
+{
+    if (ddl_equals(ddl_cell(constraints, row, u"GENERATED"), u"USER NAME")) {
+        ddl_put(out, u"CONSTRAINT ");
+        ddl_put_name(out, ddl_cell(constraints, row, u"CONSTRAINT_NAME"));
+        ddl_put(out, u" ");
+    }
+    if (const int r = PutConstraintBody(session, out, constraints, columns, row); r != 0)
+        return r;
+    return create_constraint_state(session, out, constraints, tableProps, row);
+}
+
+// The table a foreign key's key belongs to; "error in create_reference_columns" when the key
+// cannot be found.
+int ReferencedTable(oci_session* session, const oci_dataset* constraints, int row,
+                    std::u16string* table)
+{
+    TempDataset ds = make_temp_dataset();
+    if (!ds)
+        return ddl_no_memory();
+    if (const int r = oci_select(session, ds.get(), kReferenceQuery, kFetchRows, g_msg_buf, u"SS",
+                                 ddl_cell(constraints, row, u"R_OWNER"),
+                                 ddl_cell(constraints, row, u"R_CONSTRAINT_NAME"));
+        r != 0)
+        return r;
+    if (ds->row_cnt == 0)
+        return ddl_not_found(u"error in create_reference_columns");
+    *table = ddl_cell(ds.get(), 0, u"TABLE_NAME");
+    return 0;
+}
+
 } // namespace
 
 int create_table_constraints(oci_session* session, const WCHAR* owner, const WCHAR* table,
@@ -143,16 +179,28 @@ int create_table_constraints(oci_session* session, const WCHAR* owner, const WCH
             skipped += u" was not generated";
             continue;
         }
+        if (ddl_equals(type, u"R"))
+            if (DdlBatch* batch = DdlBatch::Current()) {
+                std::u16string parent;
+                if (const int r = ReferencedTable(session, constraints.get(), row, &parent); r != 0)
+                    return r;
+                if (batch->DefersReference(ddl_cell(constraints.get(), row, u"R_OWNER"),
+                                           parent.c_str())) {
+                    CEditData statement;
+                    ddl_put(&statement, u"ALTER TABLE ");
+                    ddl_put_owner_name(&statement, owner, table);
+                    ddl_put(&statement, u" ADD ");
+                    if (const int r = PutConstraint(session, &statement, constraints.get(),
+                                                    columns.get(), tableProps, row);
+                        r != 0)
+                        return r;
+                    batch->Defer(statement.GetAllText().str());
+                    continue;
+                }
+            }
         ddl_put(out, u", \n\t");
-        if (ddl_equals(ddl_cell(constraints.get(), row, u"GENERATED"), u"USER NAME")) {
-            ddl_put(out, u"CONSTRAINT ");
-            ddl_put_name(out, ddl_cell(constraints.get(), row, u"CONSTRAINT_NAME"));
-            ddl_put(out, u" ");
-        }
-        if (const int r = PutConstraintBody(session, out, constraints.get(), columns.get(), row);
-            r != 0)
-            return r;
-        if (const int r = create_constraint_state(session, out, constraints.get(), tableProps, row);
+        if (const int r =
+                PutConstraint(session, out, constraints.get(), columns.get(), tableProps, row);
             r != 0)
             return r;
     }
@@ -234,7 +282,7 @@ int create_using_index(oci_session* session, CEditData* out, const WCHAR* owner,
 }
 
 bool get_not_null_columns(oci_session* session, const WCHAR* owner, const WCHAR* table,
-                          std::vector<std::u16string>& columns)
+                          std::vector<NotNullColumn>& columns)
 {
     TempDataset checks = make_temp_dataset();
     const RxPatternPtr notNull(rx_compile(kNotNullPattern, RX_IGNORE_CASE));
@@ -245,6 +293,10 @@ bool get_not_null_columns(oci_session* session, const WCHAR* owner, const WCHAR*
     for (int row = 0; row < checks->row_cnt; ++row)
         if (rx_match_string(notNull.get(), ddl_cell(checks.get(), row, u"SEARCH_CONDITION")) ==
             RX_FOUND)
-            columns.push_back(ddl_cell(checks.get(), row, u"COLUMN_NAME"));
+            columns.push_back(
+                {ddl_cell(checks.get(), row, u"COLUMN_NAME"),
+                 ddl_equals(ddl_cell(checks.get(), row, u"GENERATED"), u"USER NAME")
+                     ? ddl_cell(checks.get(), row, u"CONSTRAINT_NAME")
+                     : u""});
     return true;
 }

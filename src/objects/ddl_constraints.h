@@ -27,7 +27,12 @@ int create_constraint_state(oci_session* session, CEditData* out, const oci_data
 // "\n\t\tUSING INDEX " and the index's attributes; nothing when the index cannot be read.
 int create_using_index(oci_session* session, CEditData* out, const WCHAR* owner,
                        const WCHAR* index);
-// The columns whose NOT NULL is a constraint of its own (a check "column IS NOT NULL"), not
-// only the consequence of a primary key or an identity; false when the dictionary cannot say.
+// A column whose NOT NULL is a constraint of its own (a check "column IS NOT NULL"), not only
+// the consequence of a primary key or an identity; name is empty when the server named it.
+struct NotNullColumn {
+    std::u16string column;
+    std::u16string name;
+};
+// The table's NOT NULL constraints; false when the dictionary cannot say.
 bool get_not_null_columns(oci_session* session, const WCHAR* owner, const WCHAR* table,
-                          std::vector<std::u16string>& columns);
+                          std::vector<NotNullColumn>& columns);

@@ -51,8 +51,22 @@ const WCHAR kMasterSnapshotsQuery[] = u"select type \n"
                                       u"where owner = :X0 \n"
                                       u"and master = :X1 \n";
 
+// Servers before query rewrite have no such view; their snapshots have none.
+const WCHAR kRewriteQuery[] = u"select rewrite_enabled \n"
+                              u"from all_mviews \n"
+                              u"where owner = :X0 \n"
+                              u"and mview_name = :X1 \n";
+
 // The first column of a snapshot log table that belongs to the log itself.
 constexpr std::u16string_view kLogRowColumn = u"M_ROW$$";
+
+bool RewriteEnabled(oci_session* session, const WCHAR* owner, const WCHAR* name)
+{
+    TempDataset ds = make_temp_dataset();
+    return ds && oci_select(session, ds.get(), kRewriteQuery, kOneRow, g_msg_buf, u"SS", owner,
+                            name) == 0 &&
+           ddl_equals(ddl_cell(ds.get(), 0, u"REWRITE_ENABLED"), u"Y");
+}
 
 // The query, or its older form when the first fails; "get_snapshot_properties failed" without
 // a row.
@@ -79,8 +93,9 @@ void PutRefresh(CEditData* out, const oci_dataset* snapshot)
     const WCHAR* mode = ddl_cell(snapshot, 0, u"REFRESH_MODE");
     if (!ddl_is_empty(mode))
         ddl_put(out, wfmt_format(u"ON %s ", ddl_equals(mode, u"PERIODIC") ? u"DEMAND" : mode));
+    // The method also holds FORCE, FAST and the like, which are no WITH clause.
     const WCHAR* method = ddl_cell(snapshot, 0, u"REFRESH_METHOD");
-    if (!ddl_is_empty(method) && !ddl_equals(method, u"UNKNOWN") && !ddl_equals(method, u"COMPLEX"))
+    if (ddl_equals(method, u"ROWID") || ddl_equals(method, u"PRIMARY KEY"))
         ddl_put(out, wfmt_format(u"WITH %s ", method));
     const WCHAR* start = ddl_cell(snapshot, 0, u"START_WITH");
     if (!ddl_is_empty(start))
@@ -171,6 +186,8 @@ int get_snapshot_properties(oci_session* session, const WCHAR* owner, const WCHA
     PutRefresh(out, snapshot.get());
     if (ddl_equals(ddl_cell(snapshot.get(), 0, u"UPDATABLE"), u"YES"))
         ddl_put(out, u"FOR UPDATE ");
+    if (RewriteEnabled(session, owner, name))
+        ddl_put(out, u"ENABLE QUERY REWRITE ");
     ddl_put(out, u"\nAS ");
     ddl_put(out, ddl_cell(snapshot.get(), 0, u"QUERY"));
     if (const int r = create_table_indexes(session, owner, name, out); r != 0)

@@ -77,6 +77,55 @@ bool NamesItsOwner(std::u16string_view text)
     return i < text.size() && text[i] == u'.';
 }
 
+// Older servers have no type identifiers to keep.
+const WCHAR kTypeOidQuery[] = u"select type_oid \n"
+                              u"from all_types \n"
+                              u"where owner = :X0 \n"
+                              u"and type_name = :X1 \n";
+
+// Where the name at the start of the text ends, its owner and point included.
+size_t NameEnd(std::u16string_view text)
+{
+    size_t i = 0;
+    for (;;) {
+        if (i < text.size() && text[i] == u'"') {
+            const size_t close = text.find(u'"', i + 1);
+            i = close == std::u16string_view::npos ? text.size() : close + 1;
+        } else {
+            while (i < text.size() && !IsHeaderBlank(text[i]) && text[i] != u'.' &&
+                   text[i] != u'(' && text[i] != u';')
+                ++i;
+        }
+        size_t next = i;
+        while (next < text.size() && IsHeaderBlank(text[next]))
+            ++next;
+        if (next >= text.size() || text[next] != u'.')
+            return i;
+        i = next + 1;
+        while (i < text.size() && IsHeaderBlank(text[i]))
+            ++i;
+    }
+}
+
+// A type made again elsewhere keeps its identifier: without it, data and types that refer to
+// it by identifier (object tables, REFs, transported data) no longer match.
+void PutTypeOid(oci_session* session, const WCHAR* owner, const WCHAR* name, std::u16string* body)
+{
+    const size_t end = NameEnd(*body);
+    size_t next = end;
+    while (next < body->size() && IsHeaderBlank((*body)[next]))
+        ++next;
+    if (UpperToken(body->c_str() + next, 3) == u"OID")
+        return;
+    TempDataset ds = make_temp_dataset();
+    if (!ds || oci_select(session, ds.get(), kTypeOidQuery, kOneRow, g_msg_buf, u"SS", owner,
+                          name) != 0)
+        return;
+    const WCHAR* oid = ddl_cell(ds.get(), 0, u"TYPE_OID");
+    if (!ddl_is_empty(oid))
+        body->insert(end, u" OID '" + std::u16string(oid) + u"'");
+}
+
 } // namespace
 
 SourceStart skip_source_header(const WCHAR* type, const WCHAR* const* lines, int count)
@@ -120,6 +169,8 @@ int create_stored_source(oci_session* session, const WCHAR* owner, const WCHAR* 
     std::u16string body = lines[start.line] + start.column;
     for (int row = start.line + 1; row < ds->row_cnt; ++row)
         body += lines[row];
+    if (std::u16string_view(type) == u"TYPE")
+        PutTypeOid(session, owner, name, &body);
     ddl_put(out, wfmt_format(u"CREATE OR REPLACE %s ", type));
     // A source that names its owner already (package body scott.pkg) would get it twice.
     if (g_option.OBJECT_NAME_FORMAT == 1 && !NamesItsOwner(body)) {

@@ -61,6 +61,23 @@ const WCHAR kVirtualColumnsQuery[] = u"select column_name \n"
                                      u"and virtual_column = 'YES' \n"
                                      u"and hidden_column = 'NO' \n";
 
+// NUMBER of scale 0 without a precision (INTEGER): the length text says nothing of the scale,
+// and a bare NUMBER would take fractions the column rounds away.
+const WCHAR kIntegerColumnsQuery[] = u"select column_name \n"
+                                     u"from all_tab_columns \n"
+                                     u"where owner = :X0 \n"
+                                     u"and table_name = :X1 \n"
+                                     u"and data_type = 'NUMBER' \n"
+                                     u"and data_precision is null \n"
+                                     u"and data_scale = 0 \n";
+
+// Servers before 12c have no such column; their defaults apply to omitted values only.
+const WCHAR kOnNullColumnsQuery[] = u"select column_name \n"
+                                    u"from all_tab_columns \n"
+                                    u"where owner = :X0 \n"
+                                    u"and table_name = :X1 \n"
+                                    u"and default_on_null = 'YES' \n";
+
 // The database's length semantics: C for CHAR, B for BYTE (also when it cannot be read).
 WCHAR DatabaseLengthSemantics(oci_session* session)
 {
@@ -83,19 +100,46 @@ std::u16string IdentityOption(std::u16string_view options, std::u16string_view k
         options.substr(from, end == std::u16string_view::npos ? end : end - from));
 }
 
+// The identity options as the server lists them, in the clause's words; a value the list
+// lacks is left to the server's default.
+struct IdentityClause {
+    std::u16string_view key;
+    std::u16string_view words;
+};
+const IdentityClause kIdentityClauses[] = {
+    {u"START WITH: ", u"START WITH "}, {u"INCREMENT BY: ", u"INCREMENT BY "},
+    {u"MAX_VALUE: ", u"MAXVALUE "},    {u"MIN_VALUE: ", u"MINVALUE "},
+};
+
 // The column's sequence default is the server's own doing: the column says how it is generated.
-void PutIdentity(CEditData* out, const oci_dataset* identities, int row)
+void PutIdentity(CEditData* out, const oci_dataset* identities, int row, bool onNull)
 {
     ddl_put(out, u"\t");
     ddl_pad_to_column(out, kConstraintColumn);
     ddl_put(out, u"GENERATED ");
     ddl_put(out, ddl_cell(identities, row, u"GENERATION_TYPE"));
+    // Without ON NULL an inserted NULL is refused instead of numbered.
+    if (onNull)
+        ddl_put(out, u" ON NULL");
     ddl_put(out, u" AS IDENTITY");
     const std::u16string_view options = ddl_cell(identities, row, u"IDENTITY_OPTIONS");
-    const std::u16string start = IdentityOption(options, u"START WITH: ");
-    const std::u16string increment = IdentityOption(options, u"INCREMENT BY: ");
-    if (!start.empty() && !increment.empty())
-        ddl_put(out, u" (START WITH " + start + u" INCREMENT BY " + increment + u")");
+    std::u16string clause;
+    for (const IdentityClause& c : kIdentityClauses) {
+        const std::u16string value = IdentityOption(options, c.key);
+        if (!value.empty())
+            clause += (clause.empty() ? u"" : u" ") + std::u16string(c.words) + value;
+    }
+    const std::u16string cycle = IdentityOption(options, u"CYCLE_FLAG: ");
+    if (!cycle.empty())
+        clause += cycle == u"Y" ? u" CYCLE" : u" NOCYCLE";
+    const std::u16string cache = IdentityOption(options, u"CACHE_SIZE: ");
+    if (!cache.empty())
+        clause += cache == u"0" ? u" NOCACHE" : u" CACHE " + cache;
+    const std::u16string order = IdentityOption(options, u"ORDER_FLAG: ");
+    if (!order.empty())
+        clause += order == u"Y" ? u" ORDER" : u" NOORDER";
+    if (!clause.empty())
+        ddl_put(out, u" (" + clause + u")");
 }
 
 // The row of the column among the identity or the virtual columns, or -1.
@@ -112,19 +156,26 @@ struct ColumnFacts {
     WCHAR semantics = u'B';
     const oci_dataset* identities = nullptr;
     const oci_dataset* virtuals = nullptr;
+    const oci_dataset* integers = nullptr;
+    const oci_dataset* onNull = nullptr;
     // Null when the dictionary cannot tell a NOT NULL of its own from a key's.
-    const std::vector<std::u16string>* notNull = nullptr;
+    const std::vector<NotNullColumn>* notNull = nullptr;
 };
 
 // A key's or an identity's column is NOT NULL without a constraint of its own; writing one would
-// add a constraint the table did not have.
-bool WritesNotNull(const oci_dataset* columns, int row, const ColumnFacts& facts, bool identity)
+// add a constraint the table did not have. The column's own constraint, or null.
+const NotNullColumn* OwnNotNull(const oci_dataset* columns, int row, const ColumnFacts& facts,
+                                bool identity)
 {
+    static const NotNullColumn kUnnamed;
     if (!ddl_equals(ddl_cell(columns, row, u"NULLABLE"), u"N") || identity)
-        return false;
-    return facts.notNull == nullptr ||
-           std::find(facts.notNull->begin(), facts.notNull->end(),
-                     ddl_cell(columns, row, u"COLUMN_NAME")) != facts.notNull->end();
+        return nullptr;
+    if (facts.notNull == nullptr)
+        return &kUnnamed;
+    const WCHAR* name = ddl_cell(columns, row, u"COLUMN_NAME");
+    const auto it = std::find_if(facts.notNull->begin(), facts.notNull->end(),
+                                 [&](const NotNullColumn& c) { return c.column == name; });
+    return it != facts.notNull->end() ? &*it : nullptr;
 }
 
 void PutColumn(CEditData* out, const oci_dataset* columns, int row, const ColumnFacts& facts)
@@ -136,8 +187,9 @@ void PutColumn(CEditData* out, const oci_dataset* columns, int row, const Column
     ddl_put_name(out, ddl_cell(columns, row, u"COLUMN_NAME"));
     ddl_put(out, u"\t");
     ddl_pad_to_column(out, kTypeColumn);
-    ddl_put(out, type);
-    if (!ddl_is_empty(length) && type_takes_length(type)) {
+    const bool integer = ColumnRow(facts.integers, ddl_cell(columns, row, u"COLUMN_NAME")) >= 0;
+    ddl_put(out, integer ? u"INTEGER" : type);
+    if (!integer && !ddl_is_empty(length) && type_takes_length(type)) {
         ddl_put(out, u"(");
         ddl_put(out, length);
         const WCHAR* charUsed = ddl_cell(columns, row, u"CHAR_USED");
@@ -151,8 +203,9 @@ void PutColumn(CEditData* out, const oci_dataset* columns, int row, const Column
     const WCHAR* defaultValue = ddl_cell(columns, row, u"DATA_DEFAULT");
     const WCHAR* name = ddl_cell(columns, row, u"COLUMN_NAME");
     const int identity = ColumnRow(facts.identities, name);
+    const bool onNull = ColumnRow(facts.onNull, name) >= 0;
     if (identity >= 0) {
-        PutIdentity(out, facts.identities, identity);
+        PutIdentity(out, facts.identities, identity, onNull);
     } else if (ColumnRow(facts.virtuals, name) >= 0) {
         // A virtual column's "default" is the expression it is computed by.
         ddl_put(out, u"\t");
@@ -163,17 +216,43 @@ void PutColumn(CEditData* out, const oci_dataset* columns, int row, const Column
     } else if (!ddl_is_empty(defaultValue)) {
         ddl_put(out, u"\t");
         ddl_pad_to_column(out, kConstraintColumn);
-        ddl_put(out, u"DEFAULT ");
+        ddl_put(out, onNull ? u"DEFAULT ON NULL " : u"DEFAULT ");
         ddl_put(out, defaultValue);
     }
-    if (WritesNotNull(columns, row, facts, identity >= 0)) {
+    if (const NotNullColumn* notNull = OwnNotNull(columns, row, facts, identity >= 0)) {
         ddl_put(out, u"\t");
         ddl_pad_to_column(out, kConstraintColumn);
+        if (!notNull->name.empty()) {
+            ddl_put(out, u"CONSTRAINT ");
+            ddl_put_name(out, notNull->name.c_str());
+            ddl_put(out, u" ");
+        }
         ddl_put(out, u"NOT NULL");
     }
 }
 
-// Everything between the column list and the LOB clauses.
+// Basic compression: a partitioned table keeps it as the default of its partitions. Older
+// servers have neither column and no compression.
+const WCHAR kCompressionQuery[] = u"select compression \n"
+                                  u"from all_tables \n"
+                                  u"where owner = :X0 \n"
+                                  u"and table_name = :X1 \n";
+const WCHAR kPartCompressionQuery[] = u"select def_compression compression \n"
+                                      u"from all_part_tables \n"
+                                      u"where owner = :X0 \n"
+                                      u"and table_name = :X1 \n";
+
+bool Compressed(oci_session* session, const WCHAR* owner, const WCHAR* table, bool partitioned)
+{
+    TempDataset ds = make_temp_dataset();
+    return ds &&
+           oci_select(session, ds.get(), partitioned ? kPartCompressionQuery : kCompressionQuery,
+                      kOneRow, g_msg_buf, u"SS", owner, table) == 0 &&
+           ddl_equals(ddl_cell(ds.get(), 0, u"COMPRESSION"), u"ENABLED");
+}
+
+// Everything between the column list and the LOB clauses: the physical properties come before
+// the partitions, as the statement's grammar has them.
 int PutTableOrganisation(oci_session* session, const WCHAR* owner, const WCHAR* table,
                          CEditData* out, const oci_dataset* props, bool temporary)
 {
@@ -186,13 +265,22 @@ int PutTableOrganisation(oci_session* session, const WCHAR* owner, const WCHAR* 
     const WCHAR* cluster = ddl_cell(props, 0, u"CLUSTER_NAME");
     if (!ddl_is_empty(cluster))
         return create_cluster_clause(session, owner, table, cluster, out);
-    if (ddl_equals(ddl_cell(props, 0, u"PARTITIONED"), u"YES"))
-        if (const int r = create_table_partitioned_clause(session, owner, table, out); r != 0)
+    const bool partitioned = ddl_equals(ddl_cell(props, 0, u"PARTITIONED"), u"YES");
+    if (ddl_is_empty(ddl_cell(props, 0, u"IOT_TYPE"))) {
+        if (const int r = ddl_put_segment_attributes(out, props, 0); r != 0)
             return r;
-    if (ddl_is_empty(ddl_cell(props, 0, u"IOT_TYPE")))
-        return ddl_put_segment_attributes(out, props, 0);
-    ddl_put(out, u"ORGANIZATION INDEX ");
-    return get_index_organized_properties(session, owner, table, out);
+        if (Compressed(session, owner, table, partitioned))
+            ddl_put(out, u"COMPRESS ");
+    } else {
+        ddl_put(out, u"ORGANIZATION INDEX ");
+        if (const int r = get_index_organized_properties(session, owner, table, out); r != 0)
+            return r;
+    }
+    if (!partitioned)
+        return 0;
+    if (!ddl_at_line_start(out))
+        ddl_put(out, u"\n");
+    return create_table_partitioned_clause(session, owner, table, out);
 }
 
 } // namespace
@@ -250,8 +338,20 @@ int create_table_columns(oci_session* session, const WCHAR* owner, const WCHAR* 
     if (oci_select(session, virtuals.get(), kVirtualColumnsQuery, kGeneratedColumnRows, g_msg_buf,
                    u"SS", owner, table) != 0)
         oci_empty_dataset(virtuals.get());
-    std::vector<std::u16string> notNull;
-    const ColumnFacts facts{semantics, identities.get(), virtuals.get(),
+    TempDataset integers = make_temp_dataset();
+    if (!integers)
+        return ddl_no_memory();
+    if (oci_select(session, integers.get(), kIntegerColumnsQuery, kGeneratedColumnRows, g_msg_buf,
+                   u"SS", owner, table) != 0)
+        oci_empty_dataset(integers.get());
+    TempDataset onNull = make_temp_dataset();
+    if (!onNull)
+        return ddl_no_memory();
+    if (oci_select(session, onNull.get(), kOnNullColumnsQuery, kGeneratedColumnRows, g_msg_buf,
+                   u"SS", owner, table) != 0)
+        oci_empty_dataset(onNull.get());
+    std::vector<NotNullColumn> notNull;
+    const ColumnFacts facts{semantics, identities.get(), virtuals.get(), integers.get(), onNull.get(),
                             get_not_null_columns(session, owner, table, notNull) ? &notNull
                                                                                  : nullptr};
     for (int row = 0; row < columns->row_cnt; ++row) {

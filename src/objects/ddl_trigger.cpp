@@ -1,6 +1,7 @@
 // CREATE OR REPLACE TRIGGER from the trigger's description, WHEN clause and body.
 #include "objects/ddl_objects.h"
 
+#include "objects/ddl_clauses.h"
 #include "objects/ddl_output.h"
 #include "oracle/oci_select.h"
 #include "oracle/temp_dataset.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr int kTriggerLongSize = 0x100000;
 
 const WCHAR kTriggerQuery[] = u"select description, when_clause, trigger_body, \n"
-                              u"trigger_type, triggering_event, base_object_type, table_name \n"
+                              u"trigger_type, triggering_event, base_object_type, table_name, status \n"
                               u"from all_triggers \n"
                               u"where owner = :X0 \n"
                               u"and trigger_name = :X1 \n";
@@ -70,5 +71,12 @@ int create_trigger_source(oci_session* session, const WCHAR* owner, const WCHAR*
         ddl_put(out, u")\n");
     }
     ddl_put(out, ddl_cell(ds.get(), 0, u"TRIGGER_BODY"));
+    // A trigger is made enabled: one that was off would fire in the copy (and refuse its rows).
+    if (ddl_equals(ddl_cell(ds.get(), 0, u"STATUS"), u"DISABLED")) {
+        ddl_put_separator(out);
+        ddl_put(out, u"ALTER TRIGGER ");
+        ddl_put_owner_name(out, owner, trigger);
+        ddl_put(out, u" DISABLE");
+    }
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -110,7 +111,45 @@ int make_bfile_text(oci_session* s, oci_lob_info* head, char* text, size_t room,
     return ORARC_OK;
 }
 
+// Amount 0 reads to the end in pieces, however long the LOB is; each piece goes to take.
+template <class Take>
+sword read_to_end(oci_session* s, oci_lob_info* lob, unsigned long long* total, Take take)
+{
+    char buf[kDownloadPiece];
+    ub4 amount = 0;
+    sword rc;
+    do {
+        rc = g_oci_api.OCILobRead(s->svchp, s->errhp, lob->locator, &amount, 1, buf, sizeof buf,
+                                  nullptr, nullptr, lob->charset_id, read_form(lob));
+        if (rc != OCI_SUCCESS && rc != OCI_NEED_DATA)
+            break;
+        const ub4 n = amount < kDownloadPiece ? amount : kDownloadPiece;
+        *total += n;
+        take(buf, n);
+    } while (rc == OCI_NEED_DATA);
+    return rc;
+}
+
 } // namespace
+
+int oci_read_blob_bytes(oci_session* session, oci_lob_info* lob, std::string* bytes, WCHAR* msg)
+{
+    bytes->clear();
+    if (lob->null_flag != 0 || lob->locator == nullptr)
+        return ORARC_OK;
+    unsigned long long total = 0;
+    const sword rc = read_to_end(session, lob, &total,
+                                 [&](const char* piece, ub4 n) { bytes->append(piece, n); });
+    if (rc != OCI_SUCCESS)
+        return lob_error(session, u"\n---\nerror in oci_read_blob_bytes:\n", msg);
+    // A value that arrives shorter than its length would be written as a different value.
+    if (total != lob->length) {
+        wfmt_snprintf(msg, kMsgBufSize, u"エラー(%s)\n",
+                      u"oci_read_blob_bytes: the LOB was not read to its end");
+        return ORARC_OCI_ERROR;
+    }
+    return ORARC_OK;
+}
 
 void oci_format_size(char* out, size_t out_size, unsigned long long count)
 {
@@ -252,23 +291,13 @@ int oci_hlob_download(oci_lob_info* lob, const WCHAR* path)
         close_bfile(false);
         return ORARC_FILE_OPEN;
     }
-    // Amount 0 reads to the end in pieces, however long the LOB is.
-    char buf[kDownloadPiece];
-    ub4 amount = 0;
     unsigned long long total = 0;
     bool write_failed = false;
-    sword rc;
-    do {
-        rc = g_oci_api.OCILobRead(s->svchp, s->errhp, lob->locator, &amount, 1, buf, sizeof buf,
-                                  nullptr, nullptr, lob->charset_id, read_form(lob));
-        if (rc != OCI_SUCCESS && rc != OCI_NEED_DATA)
-            break;
-        ub4 n = amount < kDownloadPiece ? amount : kDownloadPiece;
-        total += n;
-        // After a failed write the rest is still read, so the locator's read ends cleanly.
-        if (!write_failed && !file.Write(buf, n))
+    // After a failed write the rest is still read, so the locator's read ends cleanly.
+    const sword rc = read_to_end(s, lob, &total, [&](const char* piece, ub4 n) {
+        if (!write_failed && !file.Write(piece, n))
             write_failed = true;
-    } while (rc == OCI_NEED_DATA);
+    });
     if (rc != OCI_SUCCESS) {
         int result = lob_error(s, u"\n---\nerror in oci_get_lob_size:\n", g_msg_buf);
         file.Abort();

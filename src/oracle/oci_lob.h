@@ -10,6 +10,7 @@
 #include "oracle/oci_session.h"
 
 #include <cstddef>
+#include <string>
 
 // Bytes of a BFILE's directory alias and file name buffers of the cell text.
 inline constexpr int OCI_BFILE_DIR_LEN = 59;
@@ -31,6 +32,9 @@ int oci_read_clob_data(oci_session* session, oci_lob_info* lob, WCHAR* out, int 
 // Writes the whole LOB to the file on g_session; messages into g_msg_buf. A short or failed
 // write, or a LOB that arrives shorter than its length, is a failure.
 int oci_hlob_download(oci_lob_info* lob, const WCHAR* path);
+// Every byte of a fetched BLOB (empty for a NULL); a failed read, or one that ends short of the
+// value's length, is a failure with its text in msg.
+int oci_read_blob_bytes(oci_session* session, oci_lob_info* lob, std::string* bytes, WCHAR* msg);
 // The directory alias and file name of a BFILE, terminated; *dir_len and *file_len hold the
 // buffer sizes on entry and the name lengths on return. Other LOBs give empty names.
 int oci_hlob_get_name(oci_session* session, oci_lob_info* lob, char* dir_alias, ub2* dir_len,

@@ -1,6 +1,12 @@
 // Identifier checks and literal quoting for SQL text the layer builds.
 #include "oracle/sql_name.h"
 
+#include "text/wstr.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 namespace {
 
 bool is_ascii_letter(WCHAR c)
@@ -37,7 +43,39 @@ const WCHAR* name_part_end(const WCHAR* p)
     return p;
 }
 
+// The words the server reserves, sorted: none of them names an object or a column bare.
+constexpr std::u16string_view kReservedWords[] = {
+    u"ACCESS",     u"ADD",       u"ALL",        u"ALTER",      u"AND",        u"ANY",
+    u"AS",         u"ASC",       u"AUDIT",      u"BETWEEN",    u"BY",         u"CHAR",
+    u"CHECK",      u"CLUSTER",   u"COLUMN",     u"COMMENT",    u"COMPRESS",   u"CONNECT",
+    u"CREATE",     u"CURRENT",   u"DATE",       u"DECIMAL",    u"DEFAULT",    u"DELETE",
+    u"DESC",       u"DISTINCT",  u"DROP",       u"ELSE",       u"EXCLUSIVE",  u"EXISTS",
+    u"FILE",       u"FLOAT",     u"FOR",        u"FROM",       u"GRANT",      u"GROUP",
+    u"HAVING",     u"IDENTIFIED", u"IMMEDIATE", u"IN",         u"INCREMENT",  u"INDEX",
+    u"INITIAL",    u"INSERT",    u"INTEGER",    u"INTERSECT",  u"INTO",       u"IS",
+    u"LEVEL",      u"LIKE",      u"LOCK",       u"LONG",       u"MAXEXTENTS", u"MINUS",
+    u"MLSLABEL",   u"MODE",      u"MODIFY",     u"NOAUDIT",    u"NOCOMPRESS", u"NOT",
+    u"NOWAIT",     u"NULL",      u"NUMBER",     u"OF",         u"OFFLINE",    u"ON",
+    u"ONLINE",     u"OPTION",    u"OR",         u"ORDER",      u"PCTFREE",    u"PRIOR",
+    u"PUBLIC",     u"RAW",       u"RENAME",     u"RESOURCE",   u"REVOKE",     u"ROW",
+    u"ROWID",      u"ROWNUM",    u"ROWS",       u"SELECT",     u"SESSION",    u"SET",
+    u"SHARE",      u"SIZE",      u"SMALLINT",   u"START",      u"SUCCESSFUL", u"SYNONYM",
+    u"SYSDATE",    u"TABLE",     u"THEN",       u"TO",         u"TRIGGER",    u"UID",
+    u"UNION",      u"UNIQUE",    u"UPDATE",     u"USER",       u"VALIDATE",   u"VALUES",
+    u"VARCHAR",    u"VARCHAR2",  u"VIEW",       u"WHENEVER",   u"WHERE",      u"WITH",
+};
+
 } // namespace
+
+bool oci_name_needs_quote(const WCHAR* name)
+{
+    if (name == nullptr || *name == 0)
+        return false;
+    if (wstr_needs_quote(name) != 0 || (!is_ascii_letter(*name) && !is_wide_letter(*name)))
+        return true;
+    return std::binary_search(std::begin(kReservedWords), std::end(kReservedWords),
+                              std::u16string_view(name));
+}
 
 bool oci_is_plain_identifier(const WCHAR* text)
 {

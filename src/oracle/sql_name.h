@@ -11,5 +11,8 @@
 bool oci_is_plain_identifier(const WCHAR* text);
 // name, owner.name or name@link, each part plain or in double quotes (no quote inside).
 bool oci_is_object_name(const WCHAR* text);
+// Whether the server takes the name only in double quotes: wstr_needs_quote says so, it does
+// not start with a letter, or it is a reserved word (a column named NULL, a table named GROUP).
+bool oci_name_needs_quote(const WCHAR* name);
 // The text with every apostrophe doubled, for use between apostrophes.
 std::u16string oci_literal_body(const WCHAR* text);

@@ -2,9 +2,11 @@
 // main frame in each place the focus can be (SQL editor, result text, result grid, an object
 // bar's filter box), the key table following the focus, the program's keys winning over the
 // toolkit's own shortcuts, a user's key assignment, and the audit that every command of the
-// menus, context menus, toolbar and default keys has a handler somewhere.
+// menus, context menus, toolbar and default keys works in each place that offers it, or is
+// greyed there on purpose.
 #include "document/pevrane_doc.h"
 
+#include "focus_places.h"
 #include "running_app_fixture.h"
 
 #include "app/app_resources.h"
@@ -16,6 +18,7 @@
 #include "editor/sql_edit_context_menu.h"
 #include "editor/sql_edit_view.h"
 #include "objects/object_bar.h"
+#include "objects/object_detail_bar.h"
 #include "platform/base/key_state.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/accel.h"
@@ -30,6 +33,8 @@
 #include "text/edit_line.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <filesystem>
@@ -37,25 +42,6 @@
 #include <string>
 
 namespace {
-
-enum class Focus { Editor, ResultText, ResultGrid, FilterBox };
-const Focus kFocusStates[] = {Focus::Editor, Focus::ResultText, Focus::ResultGrid,
-                              Focus::FilterBox};
-
-const char* FocusName(Focus focus)
-{
-    switch (focus) {
-    case Focus::Editor:
-        return "editor";
-    case Focus::ResultText:
-        return "result text";
-    case Focus::ResultGrid:
-        return "result grid";
-    case Focus::FilterBox:
-        return "filter box";
-    }
-    return "";
-}
 
 template <class T> T* FindView(CDocument* doc)
 {
@@ -101,29 +87,7 @@ protected:
     void Command(UINT id) { m_frame->SendMessage(WM_COMMAND, id, 0); }
 
     // Puts the focus where a person would click; the window that has it.
-    CWnd* FocusOn(Focus focus)
-    {
-        switch (focus) {
-        case Focus::Editor:
-            Command(ID_ACTIVATE_EDITOR);
-            m_editor->m_edit.SetFocus();
-            return &m_editor->m_edit;
-        case Focus::ResultText:
-            Command(ID_ACTIVATE_RESULT_TEXT);
-            m_text->m_edit.SetFocus();
-            return &m_text->m_edit;
-        case Focus::ResultGrid: {
-            Command(ID_ACTIVATE_RESULT_GRID);
-            CGridView* grid = FindView<CGridView>(m_doc);
-            grid->m_grid.SetFocus();
-            return &grid->m_grid;
-        }
-        case Focus::FilterBox:
-            g_object_bar.m_filter.m_edit->SetFocus();
-            return g_object_bar.m_filter.m_edit;
-        }
-        return nullptr;
-    }
+    CWnd* FocusOn(FocusPlace place) { return PutFocusOn(m_frame, m_doc, place); }
 
     // A key press as the toolkit delivers it: first offered as a shortcut, then pressed.
     // Returns whether the program claimed it before the toolkit's shortcuts.
@@ -151,6 +115,41 @@ protected:
         m_editor->m_edit.UpdateCaret(FALSE, TRUE);
     }
 
+    // What the commands look for before they act: a document either side of this one, the
+    // clipboard holding text, an edit to undo and one to redo, rows selected in the editor, a
+    // result grid with its cursor on a value, the result text selected, an object chosen in the
+    // object bar and a filter text.
+    void PrepareWhatEveryCommandNeeds()
+    {
+        CMDIChildWnd* mine = m_frame->MDIGetActive();
+        m_app->OpenDocumentFile(nullptr);
+        m_frame->MDIActivate(mine);
+        SetEditorText(u"select ename, sal from emp\n/\nselect 2 from dual", 0, 0);
+        ModalRecorder answers(IDOK);
+        Command(ID_SQL_EXECUTE);
+        CEditCtrl& edit = m_editor->m_edit;
+        FocusOn(FocusPlace::Editor);
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x"_qs);
+        QApplication::sendEvent(edit.GetClientWidget(), &typed);
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, u"y"_qs);
+        QApplication::sendEvent(edit.GetClientWidget(), &again);
+        Command(ID_EDIT_UNDO);
+        edit.SetSelection(0, 0, 4, 2, FALSE);
+        m_text->m_edit.SelectAll();
+        CGridView* grid = FindView<CGridView>(m_doc);
+        POINT cell{0, 0};
+        grid->m_grid.SetCursorCell(&cell, FALSE, FALSE);
+        grid->m_grid.SelectAll();
+        g_object_bar.m_filter.m_edit->SetWindowText(u"E");
+        g_object_bar.m_filter.m_edit->SetSel(0, -1);
+        QGuiApplication::clipboard()->setText(u"pasted"_qs);
+        m_app->OpenDocumentFile(nullptr);
+        m_frame->MDIActivate(mine);
+        Command(ID_TAB_MOVE_RIGHT);
+        ASSERT_EQ(g_object_bar.SelectObjectByName(u"EMP"), 1);
+        g_object_detail_bar.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    }
+
     CMainFrame* m_frame = nullptr;
     CPevraneDoc* m_doc = nullptr;
     CSQLEditView* m_editor = nullptr;
@@ -160,16 +159,16 @@ protected:
 TEST_F(EditorKeysTest, KeyTableFollowsTheFocus)
 {
     const struct {
-        Focus focus;
+        FocusPlace focus;
         int mode;
-    } kCases[] = {{Focus::Editor, ACCEL_MODE_FULL},
-                  {Focus::ResultGrid, ACCEL_MODE_NOEDIT},
-                  {Focus::ResultText, ACCEL_MODE_FULL},
-                  {Focus::FilterBox, ACCEL_MODE_NOEDIT},
-                  {Focus::Editor, ACCEL_MODE_FULL}};
+    } kCases[] = {{FocusPlace::Editor, ACCEL_MODE_FULL},
+                  {FocusPlace::ResultGrid, ACCEL_MODE_NOEDIT},
+                  {FocusPlace::ResultText, ACCEL_MODE_FULL},
+                  {FocusPlace::FilterBox, ACCEL_MODE_NOEDIT},
+                  {FocusPlace::Editor, ACCEL_MODE_FULL}};
     for (const auto& c : kCases) {
         FocusOn(c.focus);
-        EXPECT_EQ(m_frame->GetAccelMode(), c.mode) << FocusName(c.focus);
+        EXPECT_EQ(m_frame->GetAccelMode(), c.mode) << FocusPlaceName(c.focus);
     }
 }
 
@@ -203,11 +202,15 @@ TEST_F(EditorKeysTest, DefaultKeysEditAndMoveInTheSqlEditor)
         {Qt::Key_Backspace, {}, {0, 1}, u"select enamefrom emp\nwhere sal > 100", {12, 0}, ""},
         {Qt::Key_Delete, {}, {0, 1}, u"select ename\nrom emp\nwhere sal > 100", {0, 1}, ""},
         {Qt::Key_A, Qt::ControlModifier, {0, 1}, kText, {0, 1}, nullptr},
-        {Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier, {2, 1},
-         u"select ename\nFROM EMP\nwhere sal > 100", {2, 1}, ""},
+        {Qt::Key_U,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         {2, 1},
+         u"select ename\nFROM EMP\nwhere sal > 100",
+         {2, 1},
+         ""},
         {Qt::Key_Tab, {}, {0, 1}, u"select ename\n\tfrom emp\nwhere sal > 100", {1, 1}, ""},
     };
-    CWnd* edit = FocusOn(Focus::Editor);
+    CWnd* edit = FocusOn(FocusPlace::Editor);
     for (const Case& c : kCases) {
         SetEditorText(kText, c.from.y, c.from.x);
         Press(edit, c.key, c.modifiers);
@@ -225,13 +228,20 @@ TEST_F(EditorKeysTest, DefaultKeysEditAndMoveInTheSqlEditor)
 
 TEST_F(EditorKeysTest, BookmarksBoxSelectionAndCodeAssistFromTheirKeys)
 {
-    CWnd* edit = FocusOn(Focus::Editor);
+    CWnd* edit = FocusOn(FocusPlace::Editor);
     SetEditorText(u"select 1 from dual\n/\nselect 2 from dual", 2, 3);
     Press(edit, Qt::Key_F2, Qt::ControlModifier);
     EXPECT_TRUE(m_doc->m_sqlText.GetLineFlags(2, LINE_BOOKMARK));
     m_doc->m_sqlText.SetCaretPos(0, 0);
     Press(edit, Qt::Key_F2);
     EXPECT_EQ(m_doc->m_sqlText.GetCaretPos().y, 2) << "F2 goes to the next bookmark";
+    m_doc->m_sqlText.SetCaretPos(0, 0);
+    Press(edit, Qt::Key_F2, Qt::ControlModifier);
+    m_doc->m_sqlText.SetCaretPos(2, 0);
+    Press(edit, Qt::Key_F2);
+    EXPECT_EQ(m_doc->m_sqlText.GetCaretPos().y, 0) << "F2 on the last bookmark wraps to the first";
+    Press(edit, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(m_doc->m_sqlText.GetCaretPos().y, 2) << "Shift+F2 on the first wraps to the last";
     Press(edit, Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(m_doc->m_sqlText.GetLineFlags(2, LINE_BOOKMARK));
 
@@ -254,7 +264,7 @@ TEST_F(EditorKeysTest, EscapeBoundToKeywordCompletionClosesAContextListAndComple
     m_frame->m_accelTable.Add(static_cast<WORD>(ID_COMPLETE_KEYWORD), VK_ESCAPE, kAccelBaseVirt);
     m_frame->BuildAccelerators();
     ASSERT_EQ(g_escape_cmd, static_cast<int>(ID_COMPLETE_KEYWORD));
-    CWnd* edit = FocusOn(Focus::Editor);
+    CWnd* edit = FocusOn(FocusPlace::Editor);
     SetEditorText(u"select * from DEPT d where d.", 0, 29);
     Press(edit, Qt::Key_Space, Qt::ControlModifier);
     ASSERT_TRUE(m_editor->m_edit.m_popupShown);
@@ -269,7 +279,7 @@ TEST_F(EditorKeysTest, EscapeBoundToKeywordCompletionClosesAContextListAndComple
 
 TEST_F(EditorKeysTest, ResultTextTakesTheCaretKeysAndGivesNoEditing)
 {
-    CWnd* text = FocusOn(Focus::ResultText);
+    CWnd* text = FocusOn(FocusPlace::ResultText);
     m_text->AppendText(u"first line\nsecond line");
     m_doc->m_resultText.SetCaretPos(0, 0);
     m_text->m_edit.UpdateCaret(FALSE, TRUE);
@@ -285,27 +295,27 @@ TEST_F(EditorKeysTest, FilterBoxTakesTheEditingKeysWhereverTheViewIs)
 {
     CEdit* filter = g_object_bar.m_filter.m_edit;
     ASSERT_NE(filter, nullptr);
-    for (Focus active : {Focus::Editor, Focus::ResultText, Focus::ResultGrid}) {
+    for (FocusPlace active : {FocusPlace::Editor, FocusPlace::ResultText, FocusPlace::ResultGrid}) {
         FocusOn(active);
         SetEditorText(u"select 1 from dual", 0, 0);
         filter->SetWindowText(u"EMP%");
-        CWnd* box = FocusOn(Focus::FilterBox);
+        CWnd* box = FocusOn(FocusPlace::FilterBox);
         Press(box, Qt::Key_A, Qt::ControlModifier);
         int start = 0;
         int end = 0;
         filter->GetSel(start, end);
-        EXPECT_EQ(end - start, 4) << FocusName(active);
+        EXPECT_EQ(end - start, 4) << FocusPlaceName(active);
         Press(box, Qt::Key_X, Qt::ControlModifier);
-        EXPECT_EQ(to_utf8(filter->GetWindowText()), "") << FocusName(active);
+        EXPECT_EQ(to_utf8(filter->GetWindowText()), "") << FocusPlaceName(active);
         Press(box, Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(to_utf8(filter->GetWindowText()), "EMP%") << FocusName(active);
+        EXPECT_EQ(to_utf8(filter->GetWindowText()), "EMP%") << FocusPlaceName(active);
         EXPECT_EQ(m_doc->m_sqlText.GetLineLength(0), 18) << "the editor is untouched";
     }
 }
 
 TEST_F(EditorKeysTest, ProgramKeysWinOverTheToolkitShortcuts)
 {
-    CWnd* edit = FocusOn(Focus::Editor);
+    CWnd* edit = FocusOn(FocusPlace::Editor);
     SetEditorText(u"select 1 from dual", 0, 0);
     const int pane = static_cast<CChildFrame*>(m_frame->MDIGetActive())->GetResultPane();
     EXPECT_TRUE(Press(edit, Qt::Key_W, Qt::ControlModifier)) << "Ctrl+W is the program's";
@@ -321,7 +331,7 @@ TEST_F(EditorKeysTest, UserAssignmentRunsInTheEditor)
     m_frame->m_accelTable.Add(static_cast<WORD>(ID_SQL_EXECUTE), VK_RETURN,
                               kAccelBaseVirt | FCONTROL);
     m_frame->BuildAccelerators();
-    CWnd* edit = FocusOn(Focus::Editor);
+    CWnd* edit = FocusOn(FocusPlace::Editor);
     SetEditorText(u"select 'ran' from dual", 0, 22);
     ModalRecorder answers(IDOK);
     Press(edit, Qt::Key_Return, Qt::ControlModifier);
@@ -329,86 +339,10 @@ TEST_F(EditorKeysTest, UserAssignmentRunsInTheEditor)
     EXPECT_GT(m_doc->m_resultText.GetLineCount(), 1) << "the statement ran";
 }
 
-// The toolkit key of a virtual key of the default table.
-Qt::Key QtKeyOf(WORD vk)
-{
-    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
-        return static_cast<Qt::Key>(vk);
-    constexpr WORD kFunctionKeys = 12;
-    if (vk >= VK_F1 && vk < VK_F1 + kFunctionKeys)
-        return static_cast<Qt::Key>(Qt::Key_F1 + (vk - VK_F1));
-    switch (vk) {
-    case VK_LEFT:
-        return Qt::Key_Left;
-    case VK_RIGHT:
-        return Qt::Key_Right;
-    case VK_UP:
-        return Qt::Key_Up;
-    case VK_DOWN:
-        return Qt::Key_Down;
-    case VK_HOME:
-        return Qt::Key_Home;
-    case VK_END:
-        return Qt::Key_End;
-    case VK_PRIOR:
-        return Qt::Key_PageUp;
-    case VK_NEXT:
-        return Qt::Key_PageDown;
-    case VK_INSERT:
-        return Qt::Key_Insert;
-    case VK_DELETE:
-        return Qt::Key_Delete;
-    case VK_BACK:
-        return Qt::Key_Backspace;
-    case VK_TAB:
-        return Qt::Key_Tab;
-    case VK_SPACE:
-        return Qt::Key_Space;
-    default:
-        return Qt::Key_unknown;
-    }
-}
-
-Qt::KeyboardModifiers ModifiersOf(BYTE fVirt)
-{
-    Qt::KeyboardModifiers modifiers;
-    if (fVirt & FCONTROL)
-        modifiers |= Qt::ControlModifier;
-    if (fVirt & FSHIFT)
-        modifiers |= Qt::ShiftModifier;
-    if (fVirt & FALT)
-        modifiers |= Qt::AltModifier;
-    return modifiers;
-}
-
-// Keys that move or edit inside whatever control has the focus: outside an editor the grid
-// and the filter box keep them.
-bool BelongsToTheFocusedControl(const ACCEL& entry)
-{
-    switch (entry.key) {
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN:
-    case VK_HOME:
-    case VK_END:
-    case VK_PRIOR:
-    case VK_NEXT:
-    case VK_BACK:
-    case VK_DELETE:
-        return true;
-    case VK_TAB:
-        return !(entry.fVirt & FCONTROL);
-    default:
-        return false;
-    }
-}
-
 TEST_F(EditorKeysTest, EveryDefaultKeyReachesTheTableOfTheFocusedPlace)
 {
-    for (Focus focus : kFocusStates) {
+    for (FocusPlace focus : kFocusPlaces) {
         CWnd* target = FocusOn(focus);
-        const bool editor = focus == Focus::Editor || focus == Focus::ResultText;
         for (const ACCEL& entry : g_default_accel_table) {
             const Qt::Key key = QtKeyOf(entry.key);
             ASSERT_NE(key, Qt::Key_unknown) << entry.key;
@@ -419,11 +353,12 @@ TEST_F(EditorKeysTest, EveryDefaultKeyReachesTheTableOfTheFocusedPlace)
             shortcut.ignore();
             QApplication::sendEvent(target->GetClientWidget(), &shortcut);
             key_state_clear();
-            const bool expected = editor || !BelongsToTheFocusedControl(entry);
+            const bool expected = KeyWorksAt(focus, entry);
             EXPECT_EQ(shortcut.isAccepted(), expected)
-                << FocusName(focus) << ": " << Utf8(FormatAccelKey(entry)) << " -> " << entry.cmd;
+                << FocusPlaceName(focus) << ": " << Utf8(FormatAccelKey(entry)) << " -> "
+                << entry.cmd;
             // In the editor every default key does something or is deliberately greyed there.
-            if (focus == Focus::Editor) {
+            if (focus == FocusPlace::Editor) {
                 EXPECT_TRUE(m_frame->OnCmdMsg(entry.cmd, CN_COMMAND, kCmdQueryOnly))
                     << Utf8(FormatAccelKey(entry)) << " -> " << entry.cmd;
             }
@@ -456,30 +391,83 @@ TEST_F(EditorKeysTest, BlockCommandsFromTheMenuWithTheirEnableRules)
     };
     const char16_t* kRows = u"b row\n\na row\nc";
     const Case kCases[] = {
-        {"comment three rows", ID_INSERT_COMMENT, kRows, {0, 0}, {2, 2}, true,
-         u"--b row\n--\n--a row\nc", true},
-        {"comment the caret row", ID_INSERT_COMMENT, kRows, {-1, -1}, {2, 2}, true,
-         u"b row\n\n--a row\nc", false},
-        {"uncomment the first mark only", ID_REMOVE_COMMENT, u"  -- --x\nplain", {-1, -1}, {0, 0},
-         true, u"   --x\nplain", false},
-        {"upper case of the caret row only", ID_TO_UPPER_CASE, kRows, {-1, -1}, {1, 2}, true,
-         u"b row\n\nA ROW\nc", false},
-        {"lower case of the selection", ID_TO_LOWER_CASE, u"ABC DEF", {0, 0}, {3, 0}, true,
-         u"abc DEF", false},
-        {"full width of the caret row only", ID_TO_FULL_WIDTH_ALNUM, u"ab\ncd", {-1, -1}, {0, 1},
-         true, u"ab\nｃｄ", false},
-        {"sort needs two rows", ID_SORT_LINES_ASCENDING, kRows, {0, 0}, {3, 0}, false, kRows, true},
-        {"sort two rows", ID_SORT_LINES_ASCENDING, kRows, {0, 0}, {5, 2}, true,
-         u"\na row\nb row\nc", false},
-        {"reverse needs two rows", ID_REVERSE_LINES, kRows, {-1, -1}, {0, 0}, false, kRows,
+        {"comment three rows",
+         ID_INSERT_COMMENT,
+         kRows,
+         {0, 0},
+         {2, 2},
+         true,
+         u"--b row\n--\n--a row\nc",
+         true},
+        {"comment the caret row",
+         ID_INSERT_COMMENT,
+         kRows,
+         {-1, -1},
+         {2, 2},
+         true,
+         u"b row\n\n--a row\nc",
          false},
+        {"uncomment the first mark only",
+         ID_REMOVE_COMMENT,
+         u"  -- --x\nplain",
+         {-1, -1},
+         {0, 0},
+         true,
+         u"   --x\nplain",
+         false},
+        {"upper case of the caret row only",
+         ID_TO_UPPER_CASE,
+         kRows,
+         {-1, -1},
+         {1, 2},
+         true,
+         u"b row\n\nA ROW\nc",
+         false},
+        {"lower case of the selection",
+         ID_TO_LOWER_CASE,
+         u"ABC DEF",
+         {0, 0},
+         {3, 0},
+         true,
+         u"abc DEF",
+         true},
+        {"full width of the caret row only",
+         ID_TO_FULL_WIDTH_ALNUM,
+         u"ab\ncd",
+         {-1, -1},
+         {0, 1},
+         true,
+         u"ab\nｃｄ",
+         false},
+        {"sort needs two rows", ID_SORT_LINES_ASCENDING, kRows, {0, 0}, {3, 0}, false, kRows, true},
+        {"sort two rows",
+         ID_SORT_LINES_ASCENDING,
+         kRows,
+         {0, 0},
+         {5, 2},
+         true,
+         u"\na row\nb row\nc",
+         false},
+        {"reverse needs two rows", ID_REVERSE_LINES, kRows, {-1, -1}, {0, 0}, false, kRows, false},
         {"join at the last row", ID_JOIN_LINES, kRows, {-1, -1}, {0, 3}, true, kRows, false},
-        {"join the caret row", ID_JOIN_LINES, kRows, {-1, -1}, {1, 0}, true,
-         u"b row\na row\nc", false},
-        {"join inside the selection", ID_JOIN_LINES, kRows, {2, 0}, {1, 2}, true,
-         u"b rowa row\nc", true},
+        {"join the caret row",
+         ID_JOIN_LINES,
+         kRows,
+         {-1, -1},
+         {1, 0},
+         true,
+         u"b row\na row\nc",
+         false},
+        {"join inside the selection",
+         ID_JOIN_LINES,
+         kRows,
+         {2, 0},
+         {1, 2},
+         true,
+         u"b rowa row\nc",
+         true},
     };
-    FocusOn(Focus::Editor);
+    FocusOn(FocusPlace::Editor);
     for (const Case& c : kCases) {
         SetEditorText(c.text, c.caret.y, c.caret.x);
         if (c.anchor.y >= 0)
@@ -494,10 +482,32 @@ TEST_F(EditorKeysTest, BlockCommandsFromTheMenuWithTheirEnableRules)
     }
 }
 
+// The selection stays after a case conversion: the next one works on the same text, not on the
+// caret's row alone.
+TEST_F(EditorKeysTest, CaseConversionsInARowKeepTheSelection)
+{
+    FocusOn(FocusPlace::Editor);
+    SetEditorText(u"Select Ename\nFrom Emp\nwhere 1 = 1", 1, 4);
+    m_editor->m_edit.SetSelection(7, 0, 4, 1, FALSE);
+    for (const auto& [command, after] :
+         {std::pair{ID_TO_UPPER_CASE, "Select ENAME\nFROM Emp\nwhere 1 = 1"},
+          std::pair{ID_TO_LOWER_CASE, "Select ename\nfrom Emp\nwhere 1 = 1"}}) {
+        Command(command);
+        EXPECT_EQ(WholeText(m_doc->m_sqlText), after);
+        const CEditDispData& disp = m_doc->m_sqlText.m_disp;
+        EXPECT_EQ(disp.m_selStart.x, 7);
+        EXPECT_EQ(disp.m_selStart.y, 0);
+        EXPECT_EQ(disp.m_selEnd.x, 4);
+        EXPECT_EQ(disp.m_selEnd.y, 1);
+        EXPECT_EQ(m_doc->m_sqlText.GetCaretPos().x, 4);
+    }
+}
+
 TEST_F(EditorKeysTest, BookmarkOnEveryStatementMarksItsFirstRow)
 {
-    FocusOn(Focus::Editor);
-    SetEditorText(u"\nselect 1 from dual\n/\n\nbegin\n  null;\nend;\n/\nselect 2 from dual\n/", 0, 0);
+    FocusOn(FocusPlace::Editor);
+    SetEditorText(u"\nselect 1 from dual\n/\n\nbegin\n  null;\nend;\n/\nselect 2 from dual\n/", 0,
+                  0);
     Command(ID_BOOKMARK_EACH_SQL);
     std::vector<int> marked;
     for (int row = 0; row < m_doc->m_sqlText.GetLineCount(); ++row)
@@ -512,7 +522,7 @@ TEST_F(EditorKeysTest, BookmarkOnEveryStatementMarksItsFirstRow)
 
 TEST_F(EditorKeysTest, LastEditPositionReturnsBehindTheLastTyping)
 {
-    CWnd* edit = FocusOn(Focus::Editor);
+    CWnd* edit = FocusOn(FocusPlace::Editor);
     SetEditorText(u"select 1\nfrom dual", 1, 4);
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x"_qs);
     QApplication::sendEvent(edit->GetClientWidget(), &typed);
@@ -526,7 +536,7 @@ TEST_F(EditorKeysTest, LastEditPositionReturnsBehindTheLastTyping)
 
 TEST_F(EditorKeysTest, GridCommandsFollowTheShownPaneAndTheCursorCell)
 {
-    FocusOn(Focus::Editor);
+    FocusOn(FocusPlace::Editor);
     SetEditorText(u"select null empty_value, 'a long value in a cell' text_value from dual", 0, 0);
     ModalRecorder answers(IDOK);
     Command(ID_SQL_EXECUTE);
@@ -541,7 +551,7 @@ TEST_F(EditorKeysTest, GridCommandsFollowTheShownPaneAndTheCursorCell)
         return probe.enabled != FALSE;
     };
 
-    FocusOn(Focus::ResultGrid);
+    FocusOn(FocusPlace::ResultGrid);
     EXPECT_TRUE(enabled(ID_GRID_EQUAL_WIDTHS));
     Command(ID_GRID_FIT_DATA);
     const int fitted = view->m_grid.GetColWidth(1);
@@ -557,7 +567,7 @@ TEST_F(EditorKeysTest, GridCommandsFollowTheShownPaneAndTheCursorCell)
     EXPECT_FALSE(enabled(ID_GRID_LOB_DOWNLOAD)) << "no LOB column";
     EXPECT_FALSE(enabled(ID_GRID_CLOB_DOWNLOAD));
 
-    FocusOn(Focus::ResultText);
+    FocusOn(FocusPlace::ResultText);
     EXPECT_FALSE(enabled(ID_GRID_FIT)) << "no grid shown";
 }
 
@@ -565,7 +575,7 @@ TEST_F(EditorKeysTest, CtrlPPrintsTheTextAndSaysSo)
 {
     const std::string folder = m_sandbox->folder();
     const std::u16string pdf = utf8_to_u16(folder + "printed.pdf");
-    CWnd* edit = FocusOn(Focus::Editor);
+    CWnd* edit = FocusOn(FocusPlace::Editor);
     SetEditorText(u"select 1 from dual", 0, 0);
     m_doc->SetTitle(u"Tarnwick1 *");
     std::u16string savedName;
@@ -581,70 +591,114 @@ TEST_F(EditorKeysTest, CtrlPPrintsTheTextAndSaysSo)
                         [](ModalRequest&) { return IDOK; }});
     Press(edit, Qt::Key_P, Qt::ControlModifier);
     ASSERT_EQ(person.requests().size(), 3u);
-    EXPECT_EQ(savedName, u"Tarnwick1 *.pdf");
+    // The file is named after the document, not after its modified mark.
+    EXPECT_EQ(savedName, u"Tarnwick1.pdf");
     EXPECT_EQ(person.requests()[2].text, u"印刷しました");
     EXPECT_GT(std::filesystem::file_size(folder + "printed.pdf"), 0u);
 }
 
-// Commands offered without a handler of their own, each with its reason.
-struct Exception {
-    UINT id;
+// Places where an offered command is greyed on purpose, each with its reason.
+constexpr unsigned In(FocusPlace place)
+{
+    return 1u << static_cast<unsigned>(place);
+}
+constexpr unsigned kInEditor = In(FocusPlace::Editor);
+constexpr unsigned kInText = In(FocusPlace::ResultText);
+constexpr unsigned kInGrid = In(FocusPlace::ResultGrid);
+constexpr unsigned kInFilter = In(FocusPlace::FilterBox);
+constexpr unsigned kOffTheGrid = kInEditor | kInText | kInFilter;
+constexpr unsigned kEverywhere = kOffTheGrid | kInGrid;
+
+struct GreyedOnPurpose {
+    UINT first;
+    UINT last;
+    unsigned places;
     const char* reason;
 };
-const Exception kUnhandled[] = {
-    {ID_WINDOW_ARRANGE, "the MDI area arranges no icons: its windows are never minimised"},
+const GreyedOnPurpose kGreyedOnPurpose[] = {
+    {ID_COPY_TAB, ID_COPY_IN_CLAUSE, kOffTheGrid, "the copy layouts copy the focused grid's cells"},
+    {ID_GRID_SORT, ID_GRID_SORT, kOffTheGrid, "the sort orders the focused grid's rows"},
+    {ID_GRID_FIND_COLUMN, ID_GRID_FIND_COLUMN, kOffTheGrid,
+     "the column search moves the focused grid's cursor"},
+    {ID_GRID_FIT, ID_GRID_FIT, kInText, "the result text takes the grid's place: no grid shows"},
+    {ID_GRID_EQUAL_WIDTHS, ID_GRID_EQUAL_WIDTHS, kInText, "no grid shows"},
+    {ID_GRID_FIT_DATA, ID_GRID_FIT_DATA_AND_NAMES, kInText, "no grid shows"},
+    {ID_SWAP_ROW_COL, ID_SWAP_ROW_COL, kInText, "no grid shows"},
+    {ID_INDENT, ID_UNINDENT, kInText | kInGrid,
+     "they change the SQL text: the result text is read-only, the grid holds no text"},
+    {ID_TO_LOWER_CASE, ID_SORT_LINES_DESCENDING, kInText | kInGrid, "they change the SQL text"},
+    {ID_TEXT_TO_C, ID_TEXT_FROM_PLSQL, kInText | kInGrid, "they change the SQL text"},
+    {ID_TO_FULL_WIDTH, ID_TO_HALF_WIDTH_ALNUM, kInText | kInGrid, "they change the SQL text"},
+    {ID_INSERT_COMMENT, ID_REMOVE_COMMENT, kInText | kInGrid, "they change the SQL text"},
+    {ID_SPACES_TO_TABS, ID_TABS_TO_SPACES, kInText | kInGrid, "they change the SQL text"},
+    {ID_FORMAT_SQL, ID_FORMAT_SQL, kInText | kInGrid, "it changes the SQL text"},
+    {ID_EDIT_FILTER, ID_EDIT_FILTER, kInText | kInGrid, "it changes the SQL text"},
+    {ID_EDIT_REPLACE, ID_EDIT_REPLACE, kInText | kInGrid, "it changes the SQL text"},
+    {ID_CODE_ASSIST, ID_CODE_ASSIST, kInText | kInGrid, "it types into the SQL text"},
+    {ID_SHOW_FUNCTION_PARAMS, ID_SHOW_FUNCTION_PARAMS, kInText | kInGrid,
+     "it hints at the SQL text's call"},
+    {ID_TOGGLE_OVERWRITE, ID_TOGGLE_OVERWRITE, kInText | kInGrid, "nothing there is typed over"},
+    {ID_EDIT_CUT, ID_EDIT_CUT, kInText | kInGrid,
+     "only a focused filter box takes it: the result text and the grid are read-only"},
+    {ID_EDIT_PASTE, ID_EDIT_PASTE, kInText | kInGrid, "only a focused filter box takes it"},
+    {ID_EDIT_DELETE, ID_EDIT_DELETE, kInText | kInGrid, "only a focused filter box takes it"},
+    {ID_EDIT_UNDO, ID_EDIT_UNDO, kInText | kInGrid, "only a focused filter box takes it"},
+    {ID_EDIT_REDO, ID_EDIT_REDO, kInText | kInGrid | kInFilter,
+     "read-only there, and a filter box's edit undoes one step with no redo"},
+    {ID_EDIT_BACKSPACE, ID_EDIT_BACKSPACE, kInText, "the result text is read-only"},
+    {ID_BOX_SELECT, ID_BOX_SELECT, kInGrid, "a box selection is a text's"},
+    {ID_BOOKMARK_TOGGLE, ID_BOOKMARK_EACH_SQL, kInText | kInGrid,
+     "bookmarks mark the SQL text's rows"},
+    {ID_TOGGLE_BREAKPOINT, ID_TOGGLE_BREAKPOINT, kInText | kInGrid,
+     "breakpoints mark the SQL text's rows"},
+    {ID_EDIT_LINE_JUMP, ID_EDIT_LINE_JUMP, kInText | kInGrid, "it jumps to a row of the SQL text"},
+    {ID_FIND_SELECTION, ID_FIND_SELECTION, kInText | kInGrid,
+     "it searches the SQL text for its selected word"},
+    {ID_FILE_PRINT, ID_FILE_PRINT, kInText | kInGrid, "it prints the SQL text"},
+    {ID_OBJECT_SOURCE_BODY, ID_OBJECT_SOURCE_BODY, kEverywhere,
+     "only a package or a type has a body, and the chosen object is a table"},
+    {ID_WINDOW_ARRANGE, ID_WINDOW_ARRANGE, kEverywhere,
+     "the MDI area arranges no icons: its windows are never minimised"},
 };
 
-void CollectMenuIds(CMenu* menu, std::set<UINT>* ids)
+const GreyedOnPurpose* GreyedAt(FocusPlace place, UINT id)
 {
-    for (int i = 0; menu != nullptr && i < menu->GetMenuItemCount(); ++i) {
-        if (CMenu* sub = menu->GetSubMenu(i)) {
-            CollectMenuIds(sub, ids);
-            continue;
-        }
-        const UINT id = menu->GetMenuItemID(i);
-        if (id != 0 && id != static_cast<UINT>(-1))
-            ids->insert(id);
-    }
+    for (const GreyedOnPurpose& greyed : kGreyedOnPurpose)
+        if ((greyed.places & In(place)) && id >= greyed.first && id <= greyed.last)
+            return &greyed;
+    return nullptr;
 }
 
-TEST_F(EditorKeysTest, EveryOfferedCommandHasAHandlerInSomeFocusState)
+// In each place, each command a person is offered there (menu bar, toolbar, the place's context
+// menu, the key table in force) is enabled by a handler that does its work, or is greyed on
+// purpose; a handler of another place does not count.
+TEST_F(EditorKeysTest, EveryOfferedCommandWorksWhereItIsOffered)
 {
-    std::set<UINT> offered;
-    RegisterSqlEditContextMenu();
-    for (UINT menuId : {static_cast<UINT>(IDR_MAINFRAME), static_cast<UINT>(IDR_SQLTYPE),
-                        static_cast<UINT>(IDR_SQL_EDIT_CONTEXT_MENU)}) {
-        CMenu menu;
-        if (menu.LoadMenu(menuId))
-            CollectMenuIds(&menu, &offered);
+    PrepareWhatEveryCommandNeeds();
+    std::set<const GreyedOnPurpose*> used;
+    for (FocusPlace place : kFocusPlaces) {
+        // A person reaches the filter box from the editor.
+        FocusOn(FocusPlace::Editor);
+        FocusOn(place);
+        for (UINT id : OfferedCommands(place)) {
+            CCmdUI state;
+            state.m_nID = id;
+            state.DoUpdate(m_frame, TRUE);
+            const bool works = m_frame->OnCmdMsg(id, CN_COMMAND, kCmdQueryOnly) && state.m_bEnabled;
+            const GreyedOnPurpose* greyed = GreyedAt(place, id);
+            if (greyed != nullptr) {
+                used.insert(greyed);
+                EXPECT_FALSE(works) << "command " << id << " works in the " << FocusPlaceName(place)
+                                    << " now: " << greyed->reason;
+            } else {
+                EXPECT_TRUE(works) << "command " << id << " is offered in the "
+                                   << FocusPlaceName(place) << " but nothing there does it";
+            }
+        }
     }
-    std::vector<UINT> buttons;
-    ASSERT_TRUE(LoadToolBarResource(IDR_MAINFRAME, &buttons));
-    for (const UINT button : buttons)
-        if (button != ID_SEPARATOR)
-            offered.insert(button);
-    for (const ACCEL& entry : g_default_accel_table)
-        offered.insert(entry.cmd);
-    ASSERT_GT(offered.size(), 100u);
-
-    std::set<UINT> handled;
-    for (Focus focus : kFocusStates) {
-        FocusOn(focus);
-        for (UINT id : offered)
-            if (m_frame->OnCmdMsg(id, CN_COMMAND, kCmdQueryOnly))
-                handled.insert(id);
-    }
-    for (const Exception& exception : kUnhandled)
-        EXPECT_EQ(handled.count(exception.id), 0u) << exception.id << " is handled now: "
-                                                   << exception.reason;
-    for (UINT id : offered) {
-        if (handled.count(id) != 0)
-            continue;
-        bool excepted = false;
-        for (const Exception& exception : kUnhandled)
-            excepted = excepted || exception.id == id;
-        EXPECT_TRUE(excepted) << "command " << id << " is offered but nothing handles it";
-    }
+    for (const GreyedOnPurpose& greyed : kGreyedOnPurpose)
+        EXPECT_EQ(used.count(&greyed), 1u) << "commands " << greyed.first << "-" << greyed.last
+                                           << " are offered nowhere listed: " << greyed.reason;
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -135,11 +136,31 @@ TEST_F(GridStatementsTest, EveryCopyLayoutOfTheSelectionReachesTheClipboard)
         Command(c.id);
         EXPECT_EQ(Clipboard(), c.text) << c.id;
     }
-    // The fixed layouts pad each column to its data length: every line is as wide.
+    // The fixed layouts pad each value with blanks to its column's data length (NUMBER(4) 7,
+    // VARCHAR2(n) 2n + 2 under UTF-8, DATE 32), a wide character taking two of its columns.
+    const int widths[] = {7, 42, 82, 82, 32};
+    struct Field {
+        std::u16string value;
+        int columns;
+    };
+    auto fixedLine = [&widths](std::initializer_list<Field> fields) {
+        std::u16string line;
+        int col = 0;
+        for (const Field& field : fields)
+            line += field.value + std::u16string(widths[col++] - field.columns, u' ');
+        return to_utf8(line);
+    };
+    const std::string rows =
+        fixedLine(
+            {{u"1", 1}, {u"a\"b", 3}, {u"山田", 4}, {u"it's", 4}, {u"2024-01-02 03:04:05", 19}}) +
+        "\r\n" + fixedLine({{u"2", 1}, {u"", 0}, {u"tab\there", 8}, {u"one\r\ntwo", 8}, {u"", 0}}) +
+        "\r\n";
+    Command(ID_COPY_FIXED);
+    EXPECT_EQ(Clipboard(), rows);
     Command(ID_COPY_FIXED_WITH_NAMES);
-    const std::string fixed = Clipboard();
-    EXPECT_EQ(fixed.rfind("ID", 0), 0u) << fixed;
-    EXPECT_NE(fixed.find("2024-01-02 03:04:05"), std::string::npos) << fixed;
+    EXPECT_EQ(Clipboard(),
+              fixedLine({{u"ID", 2}, {u"MixedCase", 9}, {u"名前", 4}, {u"NOTE", 4}, {u"AT", 2}}) +
+                  "\r\n" + rows);
 
     // Ctrl+Shift+C is the CSV copy while the grid has the focus.
     Command(ID_COPY_TAB);

@@ -78,6 +78,8 @@ TEST_F(FrameTest, KeyAssignmentMovesCapturedKeysAndRemovesThem)
         EXPECT_NE(Keys(dialog, 0).find("Ctrl+C"), std::string::npos) << Keys(dialog, 0);
         EXPECT_EQ(to_utf8(request.fields["ctrl1951"]), "");
         CWnd* edit = dialog.GetDlgItem(IDC_ACCEL_NEW_KEY);
+        PressWithCtrlShift(edit, Qt::Key_Asterisk, '8');
+        EXPECT_EQ(to_utf8(edit->GetWindowText()), "Ctrl+Shift+8");
         PressWithCtrlShift(edit, Qt::Key_F2, kVkF2);
         EXPECT_EQ(to_utf8(edit->GetWindowText()), "Ctrl+Shift+F2");
         EXPECT_EQ(to_utf8(dialog.GetDlgItemText(IDC_ACCEL_CURRENT)),

@@ -166,6 +166,9 @@ TEST_F(FrameTest, StatusPanesShowTheTextsTheProgramSets)
 
     m_frame->SendMessage(WM_SET_STATUS_TEXT, reinterpret_cast<WPARAM>(u"補完リスト作成完了"), 0);
     EXPECT_EQ(status.GetPaneText(0), u"補完リスト作成完了");
+    // A document's frame has no bar: its texts go to the main window's.
+    ChildOf(NewDocument())->SetMessageText(u"3件置換しました");
+    EXPECT_EQ(status.GetPaneText(0), u"3件置換しました");
     CString idle = u"x";
     m_frame->GetMessageString(AFX_IDS_IDLEMESSAGE, idle);
     EXPECT_TRUE(idle.IsEmpty());

@@ -16,9 +16,12 @@
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_select.h"
+#include "controls/edit/edit_ctrl.h"
+#include "controls/grid/grid_ctrl.h"
 #include "platform/base/message_box.h"
 #include "platform/base/msg_buf.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/wnd_impl.h"
 #include "settings/option_data.h"
 #include "support/modal_recorder.h"
 #include "support/modal_script.h"
@@ -30,6 +33,10 @@
 
 #include "running_app_fixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -127,6 +134,25 @@ TEST_F(ObjectCommandsTest, SourceDocumentsCarryTheObjectsKeyAndAreFoundAgain)
     EXPECT_EQ(ActiveDoc(), table);
     for (const ModalRequest& request : modal.requests())
         ADD_FAILURE() << "unexpected question: " << to_utf8(request.text.c_str());
+
+    // Changed since it was fetched, the object is offered again; no keeps the document's text,
+    // yes fetches the new source into it.
+    ASSERT_EQ(oci_exec_sql(g_session, u"comment on table dept is 'Departments'", g_msg_buf), 0)
+        << to_utf8(g_msg_buf);
+    const std::string old = Text(table);
+    ModalRecorder refuse(IDNO);
+    EXPECT_TRUE(m_app->ActivateDocument(u"TABLE", m_owner.c_str(), u"DEPT"));
+    ASSERT_EQ(refuse.requests().size(), 1u);
+    EXPECT_NE(to_utf8(refuse.requests()[0].text.c_str()).find(".DEPT "), std::string::npos);
+    EXPECT_EQ(Text(table), old);
+    ModalRecorder accept(IDYES);
+    EXPECT_TRUE(m_app->ActivateDocument(u"TABLE", m_owner.c_str(), u"DEPT"));
+    EXPECT_EQ(accept.requests().size(), 1u);
+    EXPECT_NE(Text(table).find("'Departments'"), std::string::npos) << Text(table);
+    EXPECT_EQ(DocumentCount(), before + 1);
+    ModalRecorder again(IDYES);
+    EXPECT_TRUE(m_app->ActivateDocument(u"TABLE", m_owner.c_str(), u"DEPT"));
+    EXPECT_TRUE(again.requests().empty());
 }
 
 TEST_F(ObjectCommandsTest, GeneratorFailureKeepsTheDocumentAndDisconnectedOpensNothing)
@@ -249,6 +275,78 @@ TEST_F(ObjectCommandsTest, CommentEditorQuotesNamesAndRefusesALineThatWouldEndTh
                              qualified + ".\"low\" IS 'x';\r\n"),
               std::string::npos)
         << Text(doc);
+}
+
+// The first window of type T among widget and its children; null when none.
+template <class T> T* FindWnd(QWidget* widget)
+{
+    if (auto* wnd = dynamic_cast<T*>(WndFromWidget(widget)))
+        return wnd;
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        if (auto* wnd = dynamic_cast<T*>(WndFromWidget(child)))
+            return wnd;
+    return nullptr;
+}
+
+void TypeKey(CWnd* target, Qt::Key key, const char* text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromUtf8(text));
+    QApplication::sendEvent(target->GetClientWidget(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromUtf8(text));
+    QApplication::sendEvent(target->GetClientWidget(), &release);
+    QCoreApplication::processEvents();
+}
+
+// A person clicks a comment cell and types over it: the cell's editor starts with the whole
+// comment selected, and the letters replace it. The dialog runs for real, as no answerer is
+// installed; the person acts from its loop and then cancels.
+TEST_F(ObjectCommandsTest, CommentCellTakesLettersTypedAfterAClick)
+{
+    ASSERT_EQ(g_object_bar.SelectObjectByName(u"EMP"), 1);
+    bool acted = false;
+    std::u16string typed;
+    auto typeIntoCell = [&](CCommentEditorDlg* dialog) {
+        CGridCtrl* grid = FindWnd<CGridCtrl>(dialog->GetWidget());
+        ASSERT_NE(grid, nullptr);
+        CEditableOraGridData& data = dialog->GetGridData();
+        int row = 0;
+        while (row < data.GetRowCount() && std::u16string(data.GetCellText(row, 0)) != u"ENAME")
+            ++row;
+        ASSERT_LT(row, data.GetRowCount());
+        const POINT cell = {1, row};
+        CRect rect;
+        grid->GetCellRect(&cell, &rect);
+        const QPointF at((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, at, grid->GetClientWidget()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(grid->GetClientWidget(), &click);
+        }
+        TypeKey(grid, Qt::Key_X, "x");
+        CEditCtrl* editor = FindWnd<CEditCtrl>(grid->GetWidget());
+        ASSERT_TRUE(editor != nullptr && grid->IsEditing());
+        TypeKey(editor, Qt::Key_Y, "y");
+        TypeKey(editor, Qt::Key_Return, "\r");
+        EXPECT_FALSE(grid->IsEditing());
+        typed = data.GetCellText(row, 1);
+    };
+    QTimer person;
+    person.setSingleShot(true);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = FindWnd<CCommentEditorDlg>(top); dialog && dialog->IsWindowVisible()) {
+                acted = true;
+                typeIntoCell(dialog);
+                dialog->EndDialog(IDCANCEL);
+                return;
+            }
+        person.start(10);
+    });
+    person.start(0);
+    Command(ID_OBJECT_EDIT_COMMENT);
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(to_utf8(typed), "xy");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "document/pevrane_doc.h"
 
 #include "app/command_line_password.h"
+#include "app/connect_info.h"
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
 #include "app/second_instance.h"
@@ -176,6 +177,35 @@ TEST_F(PevraneAppTest, SecondSessionsKeepTheCallSetOfTheirConnection)
     m_app->UpdateConnectInfo();
     EXPECT_EQ(to_utf8(g_session_status_text.GetString()), "SCOTT@TESTDB");
     g_oci_use_oci7 = 0;
+}
+
+// A saved connection is found by the user as it was typed: an operating-system login ("/")
+// has none, the server names one.
+TEST_F(PevraneAppTest, SavedConnectionNotesShowForTheUserAsTyped)
+{
+    const struct {
+        const char16_t* saved;
+        const char16_t* login;
+    } kCases[] = {{u"", u"-USER=/@TESTDB"}, {u"scott", u"-USER=SCOTT/tiger@TESTDB"}};
+    for (const auto& c : kCases) {
+        {
+            CConnectInfoList list;
+            list.Add(std::make_unique<CConnectInfo>(c.saved, u"testdb", u"", CONNECT_MODE_NORMAL,
+                                                    0, u"本番", 1, 0x00CCFF, 0xFFCC00));
+            ASSERT_EQ(list.Save(), 1);
+        }
+        ModalRecorder modal(IDOK);
+        ASSERT_TRUE(Start({c.login}));
+        ASSERT_EQ(g_connected, 1);
+        EXPECT_EQ(WindowTitle().rfind("本番(", 0), 0u) << WindowTitle();
+        EXPECT_EQ(g_conn_custom_color, 1);
+        EXPECT_EQ(g_conn_text_bg_color, static_cast<COLORREF>(0x00CCFF));
+        m_app->ExitInstance();
+        m_app->m_pMainWnd->DestroyWindow();
+        m_started = false;
+        m_app = std::make_unique<CPevraneApp>();
+    }
+    g_conn_custom_color = 0;
 }
 
 TEST_F(PevraneAppTest, SessionSettingsAreQuotedSoAValueCannotAddStatements)

@@ -16,6 +16,7 @@
 #include "settings/option_data.h"
 #include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
+#include "support/modal_script.h"
 #include "support/profile_sandbox.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
@@ -185,6 +186,50 @@ TEST_F(TabBarTest, CancelInAGroupCloseStopsThereAndReturnsToTheCurrentTab)
     EXPECT_EQ(Captions(), (Tabs{"2 *", "3", "4"}));
     EXPECT_EQ(ActiveDoc(), current);
     EXPECT_EQ(g_close_all_state, CLOSE_ALL_STATE_NONE);
+}
+
+// Close all asks from the active document, then leftwards (the first tab hands on to the next);
+// a cancelled question leaves that document and those not reached yet open.
+TEST_F(TabBarTest, CloseAllStartsAtTheActiveDocumentAndStopsAtACancel)
+{
+    struct Case {
+        int active;
+        std::vector<int> answers; // to the questions, in the order asked
+        std::vector<std::string> asked;
+        Tabs left;
+    };
+    const Case kCases[] = {
+        {2, {IDNO, IDNO, IDNO, IDNO}, {"3", "2", "1", "4"}, {}},
+        {2, {IDCANCEL}, {"3"}, {"1 *", "2 *", "3 *", "4 *"}},
+        {3, {IDNO, IDCANCEL}, {"4", "3"}, {"1 *", "2 *", "3 *"}},
+        {0, {IDNO, IDCANCEL}, {"1", "2"}, {"2 *", "3 *", "4 *"}},
+    };
+    for (const Case& c : kCases) {
+        for (const char16_t* title : {u"1", u"2", u"3", u"4"}) {
+            CPevraneDoc* doc = Open(title);
+            doc->m_sqlText.InsertText(u"select 1 from dual;");
+            doc->UpdateModifiedState();
+        }
+        g_tab_bar.ActivateDocTab(c.active);
+        std::vector<std::string> asked;
+        std::vector<ModalScript::Step> steps;
+        for (int answer : c.answers)
+            steps.push_back([&asked, answer, this](ModalRequest&) {
+                asked.push_back(to_utf8(g_tab_bar.GetTabCaption(g_tab_bar.GetCurrentTab())));
+                return answer;
+            });
+        ModalScript script(steps);
+        ModalDeadline deadline;
+        Command(ID_FILE_CLOSE_ALL);
+        for (std::string& caption : asked)
+            caption = caption.substr(0, 1);
+        EXPECT_EQ(asked, c.asked) << c.active;
+        EXPECT_EQ(Captions(), c.left) << c.active;
+        EXPECT_EQ(g_close_all_state, CLOSE_ALL_STATE_NONE);
+        ModalRecorder discard(IDNO);
+        Command(ID_FILE_CLOSE_ALL);
+        ASSERT_EQ(g_tab_bar.GetTabCount(), 0);
+    }
 }
 
 TEST_F(TabBarTest, ModifiedMarkAndPathCaptions)

@@ -2,8 +2,9 @@
 // fetch counts before it shows change nothing; the cancel question (Cancel lets the run go on,
 // OK cancels and disables the button); a whole ExecuteSql with its worker and dialog, and a
 // script whose login, bind editor and logout the dialog serves on the UI thread; queued output
-// keeps its order with what the worker sends, and a script's result text under the dialog is
-// the one the views get when every hint is handled at once.
+// keeps its order with what the worker sends, a run's pane switches are coalesced, and a
+// script's result text under the dialog is the one the views get when every hint is handled at
+// once.
 #include "document/cancel_dlg.h"
 #include "document/execute_sql.h"
 #include "document/pevrane_doc.h"
@@ -58,6 +59,18 @@ template <class Read> auto OnUi(Read read)
     return value;
 }
 
+// The dialog whose real half-second timer is stopped as soon as it is armed, before the worker
+// runs: the test fires the show timer itself, and a slow worker never finds it fired already.
+class HeldShowCancelDlg : public CCancelDlg {
+protected:
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CCancelDlg::OnInitDialog();
+        KillTimer(kCancelDlgShowTimer);
+        return result;
+    }
+};
+
 INT_PTR RunDialog(CCancelDlg& dialog, const std::function<void()>& work)
 {
     SuspendedThread worker(work);
@@ -67,10 +80,21 @@ INT_PTR RunDialog(CCancelDlg& dialog, const std::function<void()>& work)
     return result;
 }
 
+// The same with the dialog's hints going to a document that view shows.
+void RunDialogOver(CView& view, CCancelDlg& dialog, const std::function<void()>& work)
+{
+    CPevraneDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.AddView(&view);
+    dialog.m_targetDoc = &doc;
+    RunDialog(dialog, work);
+    doc.RemoveView(&view);
+}
+
 TEST(CancelDlgTest, HiddenAtFirstThenShownWithTheClock)
 {
     EnsureTestApplication();
-    CCancelDlg dialog;
+    HeldShowCancelDlg dialog;
     dialog.m_showElapsed = 1;
     bool hiddenAtStart = false;
     bool shown = false;
@@ -263,17 +287,13 @@ public:
 TEST(CancelDlgTest, QueuedOutputKeepsItsPlaceAmongWhatTheWorkerSends)
 {
     EnsureTestApplication();
-    CPevraneDoc doc;
-    doc.m_bAutoDelete = FALSE;
     TranscriptView view;
-    doc.AddView(&view);
     CCancelDlg dialog;
-    dialog.m_targetDoc = &doc;
     // More than the queue holds, so the worker also waits for the views to catch up.
     constexpr int kLines = 100000;
     constexpr int kSyncEvery = 9973;
     std::string expected;
-    RunDialog(dialog, [&] {
+    RunDialogOver(view, dialog, [&] {
         std::u16string line;
         for (int i = 0; i < kLines; ++i) {
             // The worker reuses its buffer at once: the queue must have copied the text.
@@ -292,10 +312,72 @@ TEST(CancelDlgTest, QueuedOutputKeepsItsPlaceAmongWhatTheWorkerSends)
         dialog.EnableCancel(FALSE);
         dialog.Done(0);
     });
-    doc.RemoveView(&view);
     EXPECT_TRUE(view.m_transcript == expected)
         << view.m_transcript.substr(0, 200) << " ... " << view.m_transcript.size() << " bytes";
     EXPECT_EQ(to_utf8(dialog.GetStatusText(0).str()), "last");
+}
+
+// Records the pane switches, status texts, grid results and grid activations that reach it.
+class PaneView : public CView {
+public:
+    void OnUpdate(CView*, LPARAM hint, void* object) override
+    {
+        const auto* text = static_cast<const char16_t*>(object);
+        if (hint == HINT_SHOW_RESULT_PANE) {
+            ++m_switches;
+            m_pane = ResultPaneOf(object);
+        } else if (hint == HINT_STATUS_TEXT) {
+            m_status = to_utf8(text);
+        } else if (hint == HINT_GRID_RESULT) {
+            ++m_results;
+        } else if (hint == HINT_ACTIVATE_GRID) {
+            m_paneAtActivate = m_pane;
+        }
+    }
+    int m_switches = 0;
+    int m_pane = 0;
+    int m_results = 0;
+    int m_paneAtActivate = 0;
+    std::string m_status;
+};
+
+// A script's statements ask for the text pane, its queries for the grid: the views get the last
+// request once per display frame, whatever the worker's pace, before anything that may depend
+// on the pane, and the last of all at the end.
+TEST(CancelDlgTest, PaneSwitchesOfARunAreCoalescedAndTheLastOneShows)
+{
+    EnsureTestApplication();
+    PaneView view;
+    CCancelDlg dialog;
+    constexpr int kQueries = 1000;
+    int resultsAtActivate = 0;
+    RunDialogOver(view, dialog, [&] {
+        for (int i = 0; i < kQueries; ++i) {
+            ViewHint statement[] = {{HINT_STATUS_TEXT, HintText(u"")},
+                                    {HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_TEXT)},
+                                    {HINT_OUTPUT_APPEND, HintText(u"select\n")},
+                                    {HINT_BATCH_END, nullptr}};
+            dialog.QueueViews(HINT_BATCH, statement);
+            const std::u16string status = utf8_to_u16("status " + std::to_string(i));
+            ViewHint result[] = {{HINT_STATUS_TEXT, HintText(status.c_str())},
+                                 {HINT_GRID_RESULT, HintText(u"select")},
+                                 {HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_GRID)},
+                                 {HINT_BATCH_END, nullptr}};
+            dialog.UpdateViews(HINT_BATCH, result);
+        }
+        dialog.QueueViews(HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_TEXT));
+        dialog.UpdateViews(HINT_ACTIVATE_GRID, ResultPaneHint(RESULT_PANE_GRID));
+        resultsAtActivate = OnUi([&] { return view.m_results; });
+        dialog.QueueViews(HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_GRID));
+        dialog.QueueViews(HINT_STATUS_TEXT, HintText(u"last"));
+        dialog.EnableCancel(FALSE);
+        dialog.Done(0);
+    });
+    EXPECT_LT(view.m_switches, kQueries / 2) << "of " << 2 * kQueries + 2 << " requests";
+    EXPECT_EQ(view.m_paneAtActivate, RESULT_PANE_TEXT);
+    EXPECT_EQ(resultsAtActivate, kQueries);
+    EXPECT_EQ(view.m_pane, RESULT_PANE_GRID);
+    EXPECT_EQ(view.m_status, "last");
 }
 
 // Hands every hint to the views at once, on the calling thread: the run as if each one waited.

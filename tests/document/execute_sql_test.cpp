@@ -3,6 +3,12 @@
 // lines, error blocks with positions rebased to the editor, grid results, the history, cancels.
 #include "document/exec_fixture.h"
 #include "oracle/oci_select.h"
+#include "platform/base/utf8.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -224,6 +230,31 @@ TEST_F(ExecuteSqlTest, SuccessfulStatementsGoToTheLogWhenLoggingIsOn)
               "status SQLログに書き込めませんでした: ログファイルが設定されていません");
     EXPECT_TRUE(History().empty());
     g_option.SQL_LOGGING = 0;
+}
+
+TEST_F(ExecuteSqlTest, ARunsLogEntriesAreAllInTheFileWhenTheRunEnds)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "sql-log-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    g_option.SQL_LOGGING = 1;
+    g_sql_logger = std::make_unique<CSqlLogger>(0);
+    g_sql_logger->SetLogDir(utf8_to_u16(folder).c_str());
+    EXPECT_EQ(Run(u"insert into t values (3, 'three');\nselect 1 from dual;\nbegin null; end;\n/\n"
+                  u"delete from t where id = 3;"),
+              0);
+    // Read while the logger still lives: a program killed now loses nothing of the run.
+    std::ifstream in(to_utf8(g_sql_logger->GetFilePath().str()), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text.push_back(bytes[i]);
+    for (const char* statement :
+         {"insert into t values (3, 'three') \n/\n", "select 1 from dual \n/\n",
+          "begin null; end;\n/\n", "delete from t where id = 3 \n/\n"})
+        EXPECT_NE(text.find(statement), std::string::npos) << statement << " in\n" << text;
+    g_sql_logger.reset();
+    g_option.SQL_LOGGING = 0;
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/frame_wnd.h"
 #include "settings/option_data.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
@@ -54,7 +55,7 @@ protected:
     }
 
     CPevraneDoc m_doc;
-    CWnd m_parent;
+    CFrameWnd m_parent;
     CSQLExplainView m_view;
     ErrorPosRecorder m_editor;
 };
@@ -271,9 +272,15 @@ TEST_F(SqlExplainViewTest, SettingsGiveTabStopAndCaretPosition)
     Hint(HINT_APPLY_SETTINGS);
     EXPECT_EQ(m_doc.m_resultText.m_disp.m_widthCache.m_tabSize, 4);
 
+    // The status bar shows the caret of the frame's active view only.
+    g_caret_col = g_caret_row = 1;
+    m_view.SendMessage(WM_EDIT_CARETMOVED, 4, 2);
+    EXPECT_EQ(g_caret_col, 1);
+    m_parent.SetActiveView(&m_view, FALSE);
     m_view.SendMessage(WM_EDIT_CARETMOVED, 4, 2);
     EXPECT_EQ(g_caret_col, 5);
     EXPECT_EQ(g_caret_row, 3);
+    m_parent.SetActiveView(nullptr, FALSE);
 }
 
 } // namespace

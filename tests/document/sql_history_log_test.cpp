@@ -98,14 +98,15 @@ TEST(SqlLoggerTest, EntriesFollowTheHeaderAsUtf16LeInPrivateFolderAndFile)
 {
     ProfileSandbox sandbox;
     const std::string folder = sandbox.folder() + "logs/today";
-    CSqlLogger logger(0);
-    logger.SetLogDir(utf8_to_u16(folder).c_str());
     const std::string path = folder + "/" + Today("%Y%m%d") + "_u.sql";
-    EXPECT_EQ(to_utf8(logger.GetFilePath().str()), path);
-
-    ASSERT_EQ(logger.Write(u"SCOTT", u"TESTDB", u"select '表'\nfrom dual"), 0)
-        << to_utf8(g_msg_buf);
-    ASSERT_EQ(logger.Write(u"SCOTT", u"TESTDB", u"create user u identified by pw"), 0);
+    {
+        CSqlLogger logger(0);
+        logger.SetLogDir(utf8_to_u16(folder).c_str());
+        EXPECT_EQ(to_utf8(logger.GetFilePath().str()), path);
+        ASSERT_EQ(logger.Write(u"SCOTT", u"TESTDB", u"select '表'\nfrom dual"), 0)
+            << to_utf8(g_msg_buf);
+        ASSERT_EQ(logger.Write(u"SCOTT", u"TESTDB", u"create user u identified by pw"), 0);
+    } // the logger's end writes what it gathered
 
     const std::string text = ReadLog(path);
     const std::string header = "-- tarnwick log file\n-- date: " + Today("%Y-%m-%d") + "\n\n";

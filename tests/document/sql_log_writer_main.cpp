@@ -35,7 +35,8 @@ int main(int argc, char** argv)
         const std::u16string sql = u"select " + utf8_to_u16(std::to_string(i)) +
                                    u" as n,\n       'padding to make the entry long' as p\n"
                                    u"  from dual";
-        if (logger.Write(user.c_str(), u"TESTDB", sql.c_str()) != 0)
+        // Each entry written alone: the writers then compete for every one.
+        if (logger.Write(user.c_str(), u"TESTDB", sql.c_str()) != 0 || logger.Flush() != 0)
             return 1;
     }
     return 0;

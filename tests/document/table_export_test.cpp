@@ -161,6 +161,52 @@ TEST_F(TableExportTest, StatementsRunIntoTheEmptiedTableGiveTheSameRows)
     EXPECT_EQ(Rows(u"select id, body from nc"), std::vector<std::string>{"1|漢字's"});
 }
 
+// A BLOB was once written as the grid's description of it ('<BLOB 320byte>'): every byte must
+// come back, from the empty value over one literal's worth to many literals' worth.
+TEST_F(TableExportTest, BlobsComeBackByteForByte)
+{
+    Exec(u"create table bin (id number, doc blob)");
+    const size_t kSizes[] = {0, 3, 2000, 2001, 4793};
+    for (size_t id = 0; id < std::size(kSizes); ++id) {
+        // Every byte value, zero included, in 2,000-byte pieces (a literal's most).
+        std::u16string block = u"declare l blob; begin dbms_lob.createtemporary(l, true); ";
+        for (size_t at = 0; at < kSizes[id]; at += 2000) {
+            std::u16string hex;
+            for (size_t i = at; i < std::min(kSizes[id], at + 2000); ++i) {
+                static const char16_t kDigits[] = u"0123456789ABCDEF";
+                const size_t byte = (i * 37 + id) % 256;
+                hex += kDigits[byte >> 4];
+                hex += kDigits[byte & 15];
+            }
+            block += u"dbms_lob.append(l, hextoraw('" + hex + u"')); ";
+        }
+        block += u"insert into bin values (" + std::u16string(1, static_cast<char16_t>(u'0' + id)) +
+                 u", nvl(l, empty_blob())); end;";
+        Exec(block.c_str());
+    }
+    const char16_t* kAll =
+        u"select id, dbms_lob.getlength(doc), rawtohex(dbms_lob.substr(doc, 2000, 1)), "
+        u"rawtohex(dbms_lob.substr(doc, 2000, 2001)), rawtohex(dbms_lob.substr(doc, 2000, 4001)) "
+        u"from bin order by id";
+    const std::vector<std::string> before = Rows(kAll);
+    ASSERT_EQ(before.size(), std::size(kSizes));
+    ASSERT_EQ(before[4].size(), std::string("4|4793|||").size() + 4793 * 2);
+    CEditData out;
+    long long rows = 0;
+    ASSERT_EQ(Export(u"BIN", u"order by id", 0, &out, &rows), 0) << to_utf8(g_msg_buf);
+    EXPECT_EQ(rows, 5);
+    const std::string text = to_utf8(out.GetAllText().GetString());
+    EXPECT_EQ(text.find("<BLOB"), std::string::npos);
+    // One literal for the short values, a block of appends for the long ones.
+    EXPECT_NE(text.find("VALUES(1,HEXTORAW('"), std::string::npos);
+    EXPECT_NE(text.find("DBMS_LOB.WRITEAPPEND(lob1, 2000, HEXTORAW('"), std::string::npos);
+    EXPECT_NE(text.find("DBMS_LOB.WRITEAPPEND(lob1, 793, HEXTORAW('"), std::string::npos);
+    Exec(u"delete from bin");
+    ASSERT_EQ(Run(out.GetAllText()), 0) << m_link.Output();
+    EXPECT_EQ(m_link.Output().find("Error"), std::string::npos) << m_link.Output();
+    EXPECT_EQ(Rows(kAll), before);
+}
+
 TEST_F(TableExportTest, NamesAreQuotedAndCasedByTheOptions)
 {
     Exec(u"create table \"Mixed\" (\"a b\" number, id number)");

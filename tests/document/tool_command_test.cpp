@@ -357,6 +357,15 @@ TEST_F(ToolCommandTest, GetSourceWritesOneObjectOrEveryObjectOfAType)
               "!get_source \"SCOTT\" Table All\n\ncreate TABLE SCOTT.T;\ncreate TABLE SCOTT.U;\n"
               "!get_source scott view bad\npartial\n-- Error\nBAD not generated----\n");
 
+    // One object that cannot be written is named in its place and in the error at the end;
+    // the others are all written.
+    Exec(u"create table bad (x number)");
+    EXPECT_EQ(RunOutput(u"!get_source scott table all\n"),
+              "!get_source scott table all\n\n-- not generated: TABLE SCOTT.BAD: BAD not generated\n"
+              "create TABLE SCOTT.T;\ncreate TABLE SCOTT.U;\n"
+              "-- Error\nnot generated: BAD----\n");
+    Exec(u"drop table bad");
+
     // Cancelled between two objects: no error block, and the run stops.
     g_cancel_on_source = &m_flag;
     SetObjectSourceGenerator(CancellingSource);

@@ -205,6 +205,16 @@ TEST_F(ToolExportTest, SaveFileTakesTheRowsOfLaterQueriesAndOptionallyTheOutput)
     EXPECT_NE(all.find("\nselect id from t where id = 1 \n"), std::string::npos) << all;
     EXPECT_NE(all.find("\n1\n"), std::string::npos) << all;
     EXPECT_EQ(all.find("save_file"), std::string::npos) << all;
+    // A file that copies the output ends with its own last statement, not with the echo of the
+    // next save_file, which run as a script would empty that next file.
+    ASSERT_EQ(RunWithFiles(u"!save_file " + WidePath("first.sql") + u" 0 0 0\n" +
+                           u"select id from t where id = 2;\n" + u"!save_file " +
+                           WidePath("second.sql") + u" 0 0 0\nselect id from t where id = 3;\n"),
+              0)
+        << m_docLink.Output();
+    EXPECT_EQ(Bytes("first.sql").find("save_file"), std::string::npos) << Bytes("first.sql");
+    EXPECT_NE(Bytes("first.sql").find("where id = 2"), std::string::npos) << Bytes("first.sql");
+    EXPECT_NE(Bytes("second.sql").find("where id = 3"), std::string::npos) << Bytes("second.sql");
     EXPECT_EQ(g_option.PUT_COLUMN_NAME, 0);
     EXPECT_EQ(g_option.PUT_DQUOTE, 0);
     // The rows went to the files, not to the grid.

@@ -45,7 +45,6 @@ const char16_t* const kSchema[] = {
     u"create package emp_pkg as procedure hire(n number); function total return number; end;",
     u"create package body emp_pkg as procedure hire(n number) is begin null; end; "
     u"function total return number is begin return 0; end; end;",
-    u"create public synonym staff_pkg for scott.emp_pkg",
 };
 
 const char kSeed[] =
@@ -73,6 +72,8 @@ protected:
         ClearSynonymCache();
         for (const char16_t* sql : kSchema)
             Exec(sql);
+        // A public synonym needs a right SCOTT does not hold.
+        ASSERT_TRUE(m_db->run_script("SYS", "create public synonym staff_pkg for scott.emp_pkg"));
         using Seed = int (*)(const char*, const char*, char*, size_t);
         auto seed = reinterpret_cast<Seed>(m_db->symbol("ocilite_admin_seed_dictionary"));
         ASSERT_NE(seed, nullptr);

@@ -485,6 +485,31 @@ TEST_F(DdlTest, ConstraintStatesFollowTheDictionary)
     }
 }
 
+// What the script round trip cannot show yet: a compressed table keeps COMPRESS, a partitioned
+// table's storage comes before its partition list (the grammar's order), and a bitmap index of a
+// partitioned table keeps LOCAL.
+TEST_F(DdlTest, PhysicalPropertiesComeBeforePartitionsAndKeepCompressionAndLocality)
+{
+    Exec(u"create table packed (id number)");
+    Seed("UPDATE dict_tables SET compression = 'ENABLED' WHERE table_name = 'PACKED'");
+    EXPECT_NE(Source(u"TABLE", u"PACKED").find(u"BUFFER_POOL DEFAULT ) COMPRESS "),
+              std::u16string::npos)
+        << to_utf8(Source(u"TABLE", u"PACKED"));
+    Exec(u"create table sales (id number, sold date, region varchar2(2)) partition by range "
+         u"(sold) (partition sales_all values less than (maxvalue))");
+    Exec(u"create bitmap index sales_bx on sales (region) local");
+    // The server names no tablespace for a partitioned table; an older one did.
+    Seed("UPDATE dict_tables SET tablespace_name = 'USERS' WHERE table_name = 'SALES'");
+    const std::u16string text = Source(u"TABLE", u"SALES");
+    const size_t storage = text.find(u"\nTABLESPACE USERS ");
+    const size_t partitions = text.find(u"PARTITION BY RANGE(SOLD)");
+    ASSERT_NE(partitions, std::u16string::npos) << to_utf8(text);
+    EXPECT_LT(storage, partitions) << to_utf8(text);
+    const size_t index = text.find(u"CREATE BITMAP INDEX SCOTT.SALES_BX");
+    ASSERT_NE(index, std::u16string::npos) << to_utf8(text);
+    EXPECT_NE(text.find(u"\nLOCAL", index), std::u16string::npos) << to_utf8(text);
+}
+
 TEST_F(DdlTest, LongValuesAreReadWholeAndTheReadSizeComesBack)
 {
     Exec(u"create table big (n number)");

@@ -2,6 +2,7 @@
 // and every object of a type of an owner, in the result text.
 #include "document/exec_fixture.h"
 #include "document/object_source_generator.h"
+#include "objects/ddl_batch.h"
 #include "objects/ddl_generator.h"
 
 #include "ddl_options.h"
@@ -14,10 +15,12 @@ protected:
     {
         ExecuteSqlTest::SetUp();
         SetObjectSourceGenerator(create_object_source);
+        SetObjectSourceBatchMaker(make_ddl_batch);
     }
     void TearDown() override
     {
         SetObjectSourceGenerator(nullptr);
+        SetObjectSourceBatchMaker(nullptr);
         ExecuteSqlTest::TearDown();
     }
     std::string RunOutput(const char16_t* text)
@@ -50,6 +53,41 @@ TEST_F(GetSourceTest, WritesOneObjectOrEveryObjectOfAType)
               "/\n\n"
               "!get_source scott sequence nothing\n\n-- Error\n"
               "create_sequence_source failed----\n");
+}
+
+// Written together, tables come after the tables they name, and the foreign key of a cycle
+// waits for an ALTER TABLE after both; written alone, a table keeps all of its keys.
+TEST_F(GetSourceTest, TablesOfAllComeInTheOrderTheirKeysNeed)
+{
+    Exec(u"create table z_parent (id number primary key, first_child number)");
+    Exec(u"create table a_child (id number primary key, parent_id number "
+         u"constraint child_parent_fk references z_parent)");
+    Exec(u"alter table z_parent add constraint parent_first_fk foreign key (first_child) "
+         u"references a_child");
+    Exec(u"create table m_self (id number primary key, up number constraint self_fk "
+         u"references m_self)");
+    const std::string all = RunOutput(u"!get_source scott table all\n");
+    const size_t parent = all.find("CREATE TABLE SCOTT.Z_PARENT");
+    const size_t child = all.find("CREATE TABLE SCOTT.A_CHILD");
+    const size_t alter =
+        all.find("\nALTER TABLE SCOTT.Z_PARENT ADD CONSTRAINT PARENT_FIRST_FK FOREIGN "
+                 "KEY(FIRST_CHILD) REFERENCES SCOTT.A_CHILD (ID) \n/\n");
+    ASSERT_NE(alter, std::string::npos) << all;
+    EXPECT_LT(parent, child) << all;
+    EXPECT_LT(child, alter) << all;
+    EXPECT_EQ(all.find("PARENT_FIRST_FK"), alter + std::string("\nALTER TABLE SCOTT.Z_PARENT ADD "
+                                                                  "CONSTRAINT ").size())
+        << all;
+    // A key to the table itself needs no other table.
+    EXPECT_NE(all.find("CONSTRAINT SELF_FK FOREIGN KEY(UP) REFERENCES SCOTT.M_SELF (ID)"),
+              std::string::npos);
+
+    const std::string one = RunOutput(u"!get_source scott table z_parent\n");
+    EXPECT_NE(one.find("CONSTRAINT PARENT_FIRST_FK FOREIGN KEY(FIRST_CHILD) REFERENCES "
+                       "SCOTT.A_CHILD (ID)"),
+              std::string::npos)
+        << one;
+    EXPECT_EQ(one.find("ALTER TABLE"), std::string::npos) << one;
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <latch>
+#include <set>
 #include <thread>
 
 #include "sql_session.h"
@@ -126,6 +129,77 @@ TEST_F(OciliteConcurrency, ShortNonBlockingStatementsAnswerOnTheFirstCall)
     EXPECT_EQ(sql.one("select count(*) from quick"), std::to_string(kStatements));
 }
 
+// The ids of this process's threads.
+std::set<pid_t> thread_ids()
+{
+    std::set<pid_t> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(static_cast<pid_t>(std::stol(entry.path().filename().string())));
+    return ids;
+}
+
+// The processor time of a thread of this process, in nanoseconds, from its own CPU clock (the
+// clock id the kernel gives a thread id, as pthread_getcpuclockid makes it).
+long long thread_cpu_ns(pid_t tid)
+{
+    const clockid_t clock = static_cast<clockid_t>((~static_cast<unsigned>(tid) << 3) | 6);
+    timespec t{};
+    if (clock_gettime(clock, &t) != 0)
+        return -1;
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+// A session's worker costs nothing while the session has no work, and the next call still
+// finds it at once: a short statement's result comes back on the first call (a busy machine
+// may delay the odd one, never all).
+TEST_F(OciliteConcurrency, AnIdleSessionWorkerSleepsUntilTheNextCall)
+{
+    auto l = db.login();
+    ASSERT_EQ(l->rc, OCI_SUCCESS);
+    ASSERT_EQ(OCIAttrSet(l->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, l->err),
+              OCI_SUCCESS);
+    const std::set<pid_t> before = thread_ids();
+    // User code makes a statement's run time unbounded: the worker runs it.
+    OCIStmt* s = prepare(*l, "select ocilite_sleep(0) from dual");
+    char buf[8];
+    sb2 ind = 0;
+    OCIDefine* d = nullptr;
+    OCIDefineByPos(s, &d, l->err, 1, buf, sizeof buf, SQLT_STR, &ind, nullptr, nullptr, 0);
+    auto execute = [&] {
+        return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
+    };
+    auto run_on_worker = [&] {
+        const sword first = execute();
+        const sword rc = first == OCI_STILL_EXECUTING ? poll(execute, [](int) {}) : first;
+        EXPECT_EQ(rc, OCI_SUCCESS);
+        return first != OCI_STILL_EXECUTING;
+    };
+    run_on_worker();
+    std::set<pid_t> started;
+    for (pid_t id : thread_ids())
+        if (!before.count(id))
+            started.insert(id);
+    ASSERT_EQ(started.size(), 1u) << "the first handed-off call starts the session's worker";
+    const pid_t worker = *started.begin();
+    const long long after_call = thread_cpu_ns(worker);
+    ASSERT_GE(after_call, 0);
+
+    // A second without work for it, spent in another session's blocking call.
+    auto other = db.login();
+    ASSERT_EQ(other->rc, OCI_SUCCESS);
+    SqlSession(*other).one("select ocilite_sleep(1) from dual");
+    EXPECT_LT(thread_cpu_ns(worker) - after_call, 250000) << "the idle worker used the processor";
+
+    constexpr int kCalls = 20;
+    int at_once = 0;
+    for (int i = 0; i < kCalls; ++i)
+        at_once += run_on_worker();
+    EXPECT_GT(at_once, 0);
+    EXPECT_GT(thread_cpu_ns(worker), after_call) << "the worker ran the later calls";
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+    OCIAttrSet(l->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, l->err);
+}
+
 TEST_F(OciliteConcurrency, BlockingCallIsBrokenFromAnotherThread)
 {
     auto l = db.login();
@@ -139,19 +213,9 @@ TEST_F(OciliteConcurrency, BlockingCallIsBrokenFromAnotherThread)
         code = error_of(l->err);
         done = true;
     });
-    // A break only reaches a call that is running, so repeat it until the call has returned.
-    OCIError* err2 = nullptr;
-    OCIHandleAlloc(l->env, reinterpret_cast<void**>(&err2), OCI_HTYPE_ERROR, 0, nullptr);
-    auto limit = Clock::now() + std::chrono::seconds(60);
-    while (!done && Clock::now() < limit) {
-        OCIBreak(l->svc, err2);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    worker.join();
+    l->break_until_returned(worker, done);
     EXPECT_EQ(rc, OCI_ERROR);
     EXPECT_EQ(code, 1013);
-    OCIReset(l->svc, err2);
-    OCIHandleFree(err2, OCI_HTYPE_ERROR);
     OCIHandleFree(s, OCI_HTYPE_STMT);
     SqlSession sql(*l);
     EXPECT_EQ(sql.one("select 6 * 7 from dual"), "42");
@@ -235,8 +299,8 @@ TEST_F(OciliteConcurrency, SessionsOnTwoThreadsShareTheCatalogConnection)
                     break;
                 }
                 SqlSession sql(*l);
-                std::string seen =
-                    sql.one("select count(*) from all_users where user_id = uid and username = user");
+                std::string seen = sql.one(
+                    "select count(*) from all_users where user_id = uid and username = user");
                 if (seen != "1")
                     failures[t] = "query: " + seen + " " + sql.error_text();
             }

@@ -77,6 +77,42 @@ TEST_F(ConstraintStates, DisabledRulesLetRowsByAndEnableReadsThem)
     });
 }
 
+// A sales script's shape: a fact table whose foreign keys go off for the load and on again in
+// turn; each stays in the dictionary, and each holds the rows to its rule once on.
+TEST_F(ConstraintStates, EachOfSeveralForeignKeysKeepsItsOwnState)
+{
+    const char* states = "select constraint_name, status from user_constraints where table_name "
+                         "= 'CS_SALES' and constraint_type = 'R' order by 1";
+    run({
+        {"create table cs_prod (id number constraint cs_prod_pk primary key)", {}},
+        {"create table cs_cust (id number constraint cs_cust_pk primary key)", {}},
+        {"create table cs_time (id number constraint cs_time_pk primary key)", {}},
+        {"create table cs_sales (prod_id number constraint cs_s_prod references cs_prod, cust_id "
+         "number, time_id number, amount number, constraint cs_s_cust foreign key (cust_id) "
+         "references cs_cust, constraint cs_s_time foreign key (time_id) references cs_time)",
+         {}},
+        {"alter table cs_sales disable constraint cs_s_cust", {}},
+        {"alter table cs_sales disable constraint cs_s_time", {}},
+        {"alter table cs_sales disable constraint cs_s_prod", {}},
+        {states, {{"CS_S_CUST", "DISABLED"}, {"CS_S_PROD", "DISABLED"}, {"CS_S_TIME", "DISABLED"}}},
+        {"insert into cs_sales values (1, 2, 3, 10)", {}},
+        {"alter table cs_sales enable constraint cs_s_time", {}, 2298},
+        {"insert into cs_time values (3)", {}},
+        {"alter table cs_sales enable constraint cs_s_time", {}},
+        {"alter table cs_sales enable constraint cs_s_cust", {}, 2298},
+        {states, {{"CS_S_CUST", "DISABLED"}, {"CS_S_PROD", "DISABLED"}, {"CS_S_TIME", "ENABLED"}}},
+        {"insert into cs_sales values (1, 2, 4, 10)", {}, 2291},
+        // Dropping one while others wait disabled leaves theirs as they are.
+        {"alter table cs_sales drop constraint cs_s_time", {}},
+        {"alter table cs_sales drop constraint cs_s_prod", {}},
+        {states, {{"CS_S_CUST", "DISABLED"}}},
+        {"insert into cs_cust values (2)", {}},
+        {"alter table cs_sales enable constraint cs_s_cust", {}},
+        {"insert into cs_sales values (9, 9, 9, 1)", {}, 2291},
+        {states, {{"CS_S_CUST", "ENABLED"}}},
+    });
+}
+
 TEST_F(ConstraintStates, StatesTheEngineCannotKeepAreRefusedAtTheirWord)
 {
     run({

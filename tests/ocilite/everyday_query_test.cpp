@@ -164,6 +164,15 @@ TEST_F(OciliteDialect, LobPackageReadsAndWrites)
          "null; end;",
          {}},
         {"select c from lobs where b is null", {{"cdef5"}}},
+        // A BLOB built from RAW pieces keeps its bytes, zero bytes and all, and stays a BLOB.
+        {"declare l blob; begin dbms_lob.createtemporary(l, true); "
+         "dbms_lob.writeappend(l, 2, hextoraw('00FF')); "
+         "dbms_lob.writeappend(l, 1, hextoraw('41FF')); dbms_lob.append(l, hextoraw('00')); "
+         "insert into lobs (c, b) values ('built', l); end;",
+         {}},
+        {"select dbms_lob.getlength(b), rawtohex(b) from lobs where c = 'built'",
+         {{"4", "00FF4100"}}},
+        {"declare l blob; begin dbms_lob.writeappend(l, 3, hextoraw('00FF')); end;", {}, 21560},
     });
 }
 
@@ -282,7 +291,7 @@ TEST_F(OciliteDialect, SpelledYearsRomanMonthsAndDateStyles)
         {"select to_char(date '2024-05-05', 'DL'), to_char(date '2024-05-05', 'DS'), "
          "to_char(to_date('2024-05-05 13:04:05', 'YYYY-MM-DD HH24:MI:SS'), 'TS'), "
          "to_char(date '2024-05-05', 'DSP') from dual",
-         {{"Sunday, May 05, 2024", "05/05/2024", "01:04:05 PM", "ONE"}}},
+         {{"Sunday, May 05, 2024", "5/5/2024", "01:04:05 PM", "ONE"}}},
     });
 }
 
@@ -307,6 +316,77 @@ TEST_F(OciliteDialect, DateInputElements)
          "HH24:MI') = to_char(sysdate, 'YYYY-MM') || ' 01 10:30' and to_char(to_date('2024', "
          "'YYYY'), 'YYYY-MM-DD') = '2024-' || to_char(sysdate, 'MM') || '-01'",
          {{"1"}}},
+    });
+}
+
+// Text that trims to nothing is NULL, as Oracle has no empty text; a number next to a name is
+// the number and its alias; TO_NUMBER reads plain decimal text that fits its model, nothing else.
+TEST_F(OciliteDialect, EmptyTrimsAndTextThatIsNoNumber)
+{
+    run({
+        {"select nvl(length(rtrim('   ')), -1), nvl(length(ltrim('xy', 'yx')), -1), "
+         "nvl(length(trim('  ')), -1), ltrim('xxaxx', 'x'), rtrim('äaä', 'ä') from dual",
+         {{"-1", "-1", "-1", "axx", "äa"}}},
+        {"select 0x10 from dual", {{"0"}}},
+        {"select x10 from (select 0x10 from dual)", {{"0"}}},
+        {"select to_number('0x1F') from dual", {}, 1722},
+        {"select to_number('NaN') from dual", {}, 1722},
+        {"select to_number('Infinity') from dual", {}, 1722},
+        {"select to_number('100.00', '9G999') from dual", {}, 1722},
+        {"select to_number('12345', '9999') from dual", {}, 1722},
+        {"select to_number('1,234.50', '9G999D99'), to_number(' 1e3 ') from dual",
+         {{"1234.5", "1000"}}},
+        {"select cast(sysdate as number) from dual", {}, 932},
+        {"select cast(hiredate as number(8)) from emp", {}, 932},
+        {"select cast('12' as number) from dual", {{"12"}}},
+    });
+    sql->exec("select cast(sysdate as number) from dual");
+    EXPECT_NE(sql->error_text().find("expected NUMBER got DATE"), std::string::npos)
+        << sql->error_text();
+}
+
+// Dates before 1582-10-15 are Julian, as Oracle's calendar has them; the ten days between the
+// calendars are none, and no date comes before the year 1 here.
+TEST_F(OciliteDialect, DatesBeforeTheGregorianReformAreJulian)
+{
+    run({
+        {"select to_char(date '1582-10-15' - 1, 'YYYY-MM-DD Dy'), date '1582-10-15' - date "
+         "'1582-10-04' from dual",
+         {{"1582-10-04 Thu", "1"}}},
+        {"select to_char(to_date('1500-02-29', 'YYYY-MM-DD'), 'YYYY-MM-DD'), to_char(last_day(date "
+         "'1300-02-01'), 'DD') from dual",
+         {{"1500-02-29", "29"}}},
+        {"select to_char(date '0001-01-01', 'J Day'), to_char(to_date(2299161, 'J'), "
+         "'YYYY-MM-DD') from dual",
+         {{"1721424 Saturday ", "1582-10-15"}}},
+        {"select to_char(add_months(date '1500-01-31', 1), 'YYYY-MM-DD'), to_char(date "
+         "'1700-03-01' - 1, 'MM-DD') from dual",
+         {{"1500-02-29", "02-28"}}},
+        {"select to_date('1582-10-10', 'YYYY-MM-DD') from dual", {}, 1839},
+        {"select date '1582-10-05' from dual", {}, 1839},
+        {"select to_date(1, 'J') from dual", {}, 1841},
+        {"select date '0000-01-01' from dual", {}, 1841},
+    });
+}
+
+// FX reads the text exactly as the model has it (FM after it allows shorter numbers); DS is
+// AMERICA's short date without padding; an INTERVAL literal's leading field fits its precision.
+TEST_F(OciliteDialect, ExactDateModelsShortDatesAndIntervalPrecision)
+{
+    run({
+        {"select to_char(to_date('2020-01-05', 'FXYYYY-MM-DD'), 'YYYY-MM-DD'), "
+         "to_char(to_date('2020-1-5', 'FXYYYY-FMMM-DD'), 'DD') from dual",
+         {{"2020-01-05", "05"}}},
+        {"select to_date('2020-1-5', 'FXYYYY-MM-DD') from dual", {}, 1862},
+        {"select to_date('2020/01/05', 'FXYYYY-MM-DD') from dual", {}, 1861},
+        {"select to_char(to_date('2020/1/5', 'YYYY-MM-DD'), 'FXYYYY-MM-DD') from dual",
+         {{"2020-01-05"}}},
+        {"select to_char(date '2015-01-10', 'DS'), to_char(date '2015-11-23', 'DS') from dual",
+         {{"1/10/2015", "11/23/2015"}}},
+        {"select interval '100' year from dual", {}, 1873},
+        {"select interval '123 10:00:00' day to second from dual", {}, 1873},
+        {"select interval '100' year(3), interval '99-11' year to month from dual",
+         {{"+100-00", "+99-11"}}},
     });
 }
 

@@ -138,17 +138,7 @@ int code_under_break(OciliteDb::Login& l, const std::string& text)
         code = mine.error_code();
         done = true;
     });
-    OCIError* err2 = nullptr;
-    OCIHandleAlloc(l.env, reinterpret_cast<void**>(&err2), OCI_HTYPE_ERROR, 0, nullptr);
-    // A break only reaches a call that is running, so repeat it until the call has returned.
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done && std::chrono::steady_clock::now() < limit) {
-        OCIBreak(l.svc, err2);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    worker.join();
-    OCIReset(l.svc, err2);
-    OCIHandleFree(err2, OCI_HTYPE_ERROR);
+    l.break_until_returned(worker, done);
     return code;
 }
 

@@ -62,6 +62,25 @@ TEST_F(MaterializedView, HoldsItsQueryRowsUntilRefreshedOnDemand)
     });
 }
 
+// SNAPSHOT is the older word for MATERIALIZED VIEW, in every statement that takes the newer.
+TEST_F(MaterializedView, SnapshotIsTheOlderWordForIt)
+{
+    run({
+        {"create snapshot sales_snap tablespace users storage(initial 64k) build immediate "
+         "refresh force on demand enable query rewrite as select * from sales",
+         {}},
+        {"create snapshot log on sales with rowid", {}},
+        {"select name, type from user_snapshots", {{"SALES_SNAP", "FORCE"}}},
+        {"select rewrite_enabled from user_mviews", {{"Y"}}},
+        {"alter snapshot sales_snap disable query rewrite", {}},
+        {"select rewrite_enabled from user_mviews", {{"N"}}},
+        {"drop snapshot log on sales", {}},
+        {"drop snapshot sales_snap", {}},
+        {"select count(*) from user_mviews", {{"0"}}},
+        {"create snapshotx s as select * from sales", {}, 901},
+    });
+}
+
 TEST_F(MaterializedView, LogsAreRecordedOncePerTable)
 {
     run({

@@ -221,16 +221,7 @@ TEST_F(OciliteNames, SessionViewsCountTheEnginesWork)
     while (seen.empty() && !done && std::chrono::steady_clock::now() < until)
         seen = scott->query(kLongops, {sid[0][0], "2000-01-01 00:00:00"});
     // Seen (or not): the statement has served, so break it rather than wait for its end.
-    OCIError* err2 = nullptr;
-    OCIHandleAlloc(owner_login->env, reinterpret_cast<void**>(&err2), OCI_HTYPE_ERROR, 0, nullptr);
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done && std::chrono::steady_clock::now() < limit) {
-        OCIBreak(owner_login->svc, err2);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    slow.join();
-    OCIReset(owner_login->svc, err2);
-    OCIHandleFree(err2, OCI_HTYPE_ERROR);
+    owner_login->break_until_returned(slow, done);
     ocilite_set_knob("longops_seconds", "");
     ASSERT_FALSE(seen.empty()) << scott->error_text();
     EXPECT_EQ(seen[0][0].rfind("Table Scan:", 0), 0u) << seen[0][0];

@@ -54,6 +54,20 @@ TEST_F(NumberMath, RootsLogarithmsAndExponentialsCarryEveryDigit)
          {"select log(100) from dual", {}, 909}});
 }
 
+// A NUMBER rounds and truncates as written in decimal, half away from zero, not as the binary
+// double nearest to it.
+TEST_F(NumberMath, RoundingGoesByTheDecimalDigits)
+{
+    run({
+        {"select round(1.005, 2), round(1.015, 2), round(-1.005, 2), round(2.675, 2) from dual",
+         {{"1.01", "1.02", "-1.01", "2.68"}}},
+        {"select round(1.0049, 2), round(125, -1), round(-2.5), round(0.285, 2) from dual",
+         {{"1", "130", "-3", ".29"}}},
+        {"select trunc(1.005, 2), trunc(-8.27, 1), round(1.005 * 10, 1) from dual",
+         {{"1", "-8.2", "10.1"}}},
+    });
+}
+
 TEST_F(NumberMath, ArgumentsOutOfRangeAreNamedInTheError)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -56,6 +56,44 @@ TEST_F(ObjectTypes, DefinitionsShowInTheDictionary)
     EXPECT_EQ(sql->one("select count(*) from all_types where type_name = 'ADDR_T'"), "1");
 }
 
+// A column of a user type names the type and its owner, written with the owner or without.
+TEST_F(ObjectTypes, ColumnsOfUserTypesNameTheTypesOwner)
+{
+    const std::string user = sql->one("select user from dual");
+    ASSERT_EQ(sql->exec("create table homes (id number, here addr_t, there " + user + ".addr_t)"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    EXPECT_EQ(sql->query("select table_name, column_name, data_type, data_type_owner, "
+                         "data_length from user_tab_columns where table_name in ('HOMES', "
+                         "'PEOPLE') and data_type not in ('NUMBER') order by 1, column_id"),
+              (Rows{{"HOMES", "HERE", "ADDR_T", user, "1"},
+                    {"HOMES", "THERE", "ADDR_T", user, "1"},
+                    {"PEOPLE", "P", "PERSON_T", user, "1"},
+                    {"PEOPLE", "TAGS", "TAGS_T", user, "16"}}));
+    EXPECT_NE(sql->exec("create table homes2 (id number, there scott.addr_t)"), OCI_SUCCESS);
+    EXPECT_EQ(sql->error_code(), 3001) << sql->error_text();
+}
+
+// The OID clause gives the type the identifier it had where it was made first; a literal that is
+// no identifier is refused.
+TEST_F(ObjectTypes, AnOidClauseKeepsTheTypesIdentifier)
+{
+    ASSERT_EQ(sql->exec("create or replace type kept_t oid '0123456789abcdef0123456789ABCDEF' as "
+                        "object (n number)"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    EXPECT_EQ(sql->one("select type_oid from user_types where type_name = 'KEPT_T'"),
+              "0123456789ABCDEF0123456789ABCDEF");
+    EXPECT_EQ(sql->one("select count(*) from user_types where type_oid is null"), "0");
+    for (const char* bad : {"create type bad_t oid '0123' as object (n number)",
+                            "create type bad_t oid 'X123456789ABCDEF0123456789ABCDEF' as object "
+                            "(n number)",
+                            "create type bad_t oid 12 as object (n number)"}) {
+        EXPECT_NE(sql->exec(bad), OCI_SUCCESS) << bad;
+        EXPECT_EQ(sql->error_code(), 2304) << bad << "\n" << sql->error_text();
+    }
+}
+
 TEST_F(ObjectTypes, TypesWithDependentsAreDroppedOrReplacedOnlyByForce)
 {
     struct DdlCase {

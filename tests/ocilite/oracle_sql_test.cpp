@@ -344,6 +344,10 @@ TEST_F(OracleSql, MultiTableInsertsCountEveryRowAndFailAsOne)
         {"insert all into t_a values (1, 2)", 0, 928},
         {"insert all into t_a values (nosuch, 1) select id from src", 0, 904},
         {"insert all when id > 1 into t_a values (id, id) select id from src", 0, 905},
+        // Without ALL or FIRST a conditional insert is ALL.
+        {"insert when amount > 15 then into t_c values (id + 300) when kind = 'a' then into t_c "
+         "values (id + 400) select * from src",
+         4},
     });
     run({
         {"select id, amount from t_a order by id",
@@ -358,7 +362,62 @@ TEST_F(OracleSql, MultiTableInsertsCountEveryRowAndFailAsOne)
         {"select id, note from t_b order by id",
          {{"1", "a"}, {"2", "b"}, {"3", "a"}, {"4", "c"}, {"11", "A1"}, {"13", "A3"}, {"21", "F"}}},
         {"select id from t_c order by id",
-         {{"7"}, {"14"}, {"21"}, {"34"}, {"114"}, {"121"}, {"134"}, {"214"}, {"221"}, {"234"}}},
+         {{"7"},
+          {"14"},
+          {"21"},
+          {"34"},
+          {"114"},
+          {"121"},
+          {"134"},
+          {"214"},
+          {"221"},
+          {"234"},
+          {"302"},
+          {"303"},
+          {"401"},
+          {"403"}}},
+    });
+}
+
+// Grouping sets name their columns as written, whether the select list, GROUPING and
+// GROUPING_ID qualify them or not, and an alias may repeat the column's name.
+TEST_F(OracleSql, GroupingSetsMatchColumnsWrittenEitherWay)
+{
+    run({
+        {"select region r, month as month, sum(amount) from sales group by cube (region, month) "
+         "having grouping(region) = 1 order by 2 nulls first",
+         {{"NULL", "NULL", "80"}, {"NULL", "1", "15"}, {"NULL", "2", "35"}, {"NULL", "3", "30"}}},
+        {"create view sales_sets as select s.region, s.month, grouping_id(region, month) gid, "
+         "grouping(s.month) gm, sum(amount) total from sales s group by grouping sets "
+         "((s.region), (s.month))",
+         {}},
+        {"select column_name from user_tab_columns where table_name = 'SALES_SETS' order by "
+         "column_id",
+         {{"REGION"}, {"MONTH"}, {"GID"}, {"GM"}, {"TOTAL"}}},
+        {"select region, month, gid, gm, total from sales_sets order by gid, region, month",
+         {{"E", "NULL", "1", "1", "60"},
+          {"W", "NULL", "1", "1", "20"},
+          {"NULL", "1", "2", "0", "15"},
+          {"NULL", "2", "2", "0", "35"},
+          {"NULL", "3", "2", "0", "30"}}},
+    });
+}
+
+// The older spellings Oracle still reads: SNAPSHOT for MATERIALIZED VIEW and ^= for <>.
+TEST_F(OracleSql, OlderSpellingsAreRead)
+{
+    run({
+        {"create snapshot sales_mv as select region, sum(amount) total from sales group by region",
+         {}},
+        {"select object_type from user_objects where object_name = 'SALES_MV' and object_type "
+         "like 'MAT%'",
+         {{"MATERIALIZED VIEW"}}},
+        {"select total from sales_mv where region ^= 'E'", {{"20"}}},
+        {"drop snapshot sales_mv", {}},
+        {"select count(*) from user_mviews", {{"0"}}},
+        {"select count(*) from sales where month ^=2 and region^='E'", {{"1"}}},
+        {"select '^=' from dual", {{"^="}}},
+        {"select count(*) from sales where month ^ = 2", {}, 911},
     });
 }
 

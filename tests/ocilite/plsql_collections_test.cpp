@@ -65,6 +65,12 @@ TEST_F(PlsqlCollections, MethodsAnswerForEachKind)
          "end if; if (a = nt(1, 2, null)) is null then dbms_output.put_line('unknown'); end if; "
          "end;",
          "19|eq|ne|unknown|", 0},
+        // Empty parentheses after a method that takes no argument.
+        {"declare type nt is table of number; n nt := nt(5, 6, 7); type va is varray(4) of "
+         "number; v va := va(1); begin dbms_output.put_line(n.count() || n.first() || n.last() "
+         "|| v.limit() || v.last() + 1); n.delete(); n.extend(); v.trim(); "
+         "dbms_output.put_line(n.count() || v.count()); end;",
+         "31342|10|", 0},
         {"declare type nt is table of number; n nt; begin n.extend; end;", "", 6531},
         {"declare type nt is table of number; n nt; begin dbms_output.put_line(n.count); end;", "",
          6531},
@@ -157,6 +163,25 @@ TEST_F(PlsqlCollections, BulkCollectAndForallMoveWholeSets)
         {"declare type nt is table of number; ids nt; begin delete from t_fa where id > 200 "
          "returning id bulk collect into ids; dbms_output.put_line(ids.count || ids(1)); end;",
          "2201|", 0},
+        // A FORALL's RETURNING BULK COLLECT gathers the rows of every iteration in turn.
+        {"declare type nt is table of number; type vt is table of varchar2(10); ids nt := nt(1, "
+         "3, 4); got nt; vs vt; begin delete from t_fa; forall i in 1 .. 4 insert into t_fa values "
+         "(i, 'v'); forall i in 1 .. ids.count update t_fa set v = 'u' || id "
+         "where id <= ids(i) returning id, v bulk collect into got, vs; "
+         "dbms_output.put_line(got.count || ' ' || got(1) || got(2) || got(4) || got(8) || ' ' "
+         "|| vs(8)); forall i in 1 .. ids.count delete from t_fa where id = ids(i) return id "
+         "bulk collect into got; dbms_output.put_line(got.count || ' ' || got(1) || got(3)); "
+         "forall i in 1 .. 0 delete from t_fa where id = ids(i) returning id bulk collect into "
+         "got; "
+         "dbms_output.put_line(got.count); end;",
+         "8 1134 u4|3 14|0|", 0},
+        // RETURN ... INTO is RETURNING ... INTO spelled short, in static and dynamic SQL.
+        {"declare n number; v varchar2(10); begin update t_fa set v = 'r' || id where id = 2 "
+         "return id, v into n, v; dbms_output.put_line(n || v); execute immediate 'update t_fa "
+         "set v = ''d'' where id = :i return v into :v' using 2 returning into v; "
+         "dbms_output.put_line(v); execute immediate 'delete from t_fa where id = 2 return id "
+         "into :n' returning into n; dbms_output.put_line(n || sql%rowcount); end;",
+         "2r2|d|21|", 0},
         {"declare type nt is table of number; ids nt := nt(100, 101, 102); begin ids.delete(2); "
          "forall i in 1 .. 3 insert into t_fa values (ids(i), 'x'); end;",
          "", 22160},
@@ -253,6 +278,17 @@ TEST_F(PlsqlCollections, MultisetConditionsAndOperatorsOverNestedTables)
                         "say('not sub', nt(4) not submultiset of a); say('empty sub', e "
                         "submultiset of a); say('null sub', n submultiset of a); end;",
          "sub T|twice T|thrice F|not sub T|empty sub T|null sub N|", 0},
+        // As many elements on both sides, in another order.
+        {declarations + "begin say('same', nt(1, 2) submultiset of nt(2, 1)); say('itself', a "
+                        "submultiset of a); say('one differs', nt(1, 2) submultiset of nt(2, "
+                        "3)); say('not same', nt(2, 1) not submultiset of nt(1, 2)); end;",
+         "same T|itself T|one differs F|not same F|", 0},
+        // EXCEPT DISTINCT takes away every equal element, however often either side holds it.
+        {declarations + "begin show(nt(2, 3, 1, 3) multiset except distinct nt(3, 2, 1)); "
+                        "show(a multiset except distinct nt(1)); show(nt(4, 4, null, null) "
+                        "multiset except distinct nt(1)); show(a multiset except all nt(2)); "
+                        "end;",
+         "()|(2 3)|(4 N)|(1 2 3)|", 0},
         {declarations + "begin show(a multiset union b); show(a multiset union all b); "
                         "show(a multiset union distinct b); show(a multiset intersect b); "
                         "show(a multiset intersect distinct nt(2, 2, 1)); show(a multiset except "
@@ -311,15 +347,27 @@ TEST_F(PlsqlCollections, RecordTypesAreBuiltByQualifiedExpressions)
          "", 6502},
     };
     run_ora_block_cases(*pl, cases);
-    // The associations of index keys are not built: refused where they start, never read
-    // another way.
-    pl->run("declare type aa is table of varchar2(5) index by pls_integer; a aa; begin a := "
-            "aa(1 => 'x'); end;");
-    EXPECT_EQ(pl->error_code(), 6550);
-    EXPECT_NE(pl->error_text().find("line 1, column 83:\nORA-03001: unimplemented feature: INDEX "
-                                    "KEY =>"),
-              std::string::npos)
-        << pl->error_text();
+}
+
+TEST_F(PlsqlCollections, AssociativeArraysAreBuiltByIndexKeys)
+{
+    const std::string aa = "declare type aa is table of varchar2(5) index by pls_integer; "
+                           "type sa is table of number index by varchar2(5); a aa; s sa; ";
+    const std::vector<OraBlockCase> cases = {
+        {aa + "begin a := aa(-1 => 'x', 2 => 'y', 0 => 'z'); dbms_output.put_line(a.count || ' "
+              "' || a.first || ' ' || a(-1) || a(0) || a(2) || ' ' || a.next(0)); end;",
+         "3 -1 xzy 2|", 0},
+        {aa + "n pls_integer := 3; begin a := aa(n * 2 => 'six', -n => 'm3'); "
+              "dbms_output.put_line(a.first || a(-3) || a.last || a(6)); end;",
+         "-3m36six|", 0},
+        {aa + "begin s := sa('k' => 1, 'j' => 2, 'k' => 3); dbms_output.put_line(s.count || "
+              "s.first || s('k')); a := aa(); dbms_output.put_line(a.count); end;",
+         "2j3|0|", 0},
+        {aa + "begin a := aa(1 => 'toolong'); end;", "", 6502},
+        // Positions alone build a nested table or VARRAY, keys alone an associative array.
+        {aa + "begin a := aa('x', 'y'); end;", "", 6550},
+    };
+    run_ora_block_cases(*pl, cases);
 }
 
 } // namespace

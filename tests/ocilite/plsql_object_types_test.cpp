@@ -169,7 +169,27 @@ TEST_F(PlsqlObjectTypes, MethodsRunWithSelf)
                              "return; end; end;"),
               OCI_SUCCESS_WITH_INFO);
     EXPECT_EQ(pl->sql().one("select text from user_errors where name = 'COUNTER_T'"),
-              "ORA-03001: unimplemented feature");
+              "ORA-03001: unimplemented feature: CONSTRUCTOR FUNCTION");
+}
+
+// A subtype's body need not exist: the STATIC methods it inherits run from its supertype's.
+TEST_F(PlsqlObjectTypes, SubtypesRunTheMethodsTheyInherit)
+{
+    ASSERT_NO_FATAL_FAILURE(exec_all({
+        "create type shape_t as object (sides number, static function named(n number) return "
+        "varchar2, static procedure announce(n number)) not final",
+        "create type body shape_t as static function named(n number) return varchar2 is begin "
+        "return 'shape ' || n; end; static procedure announce(n number) is begin "
+        "dbms_output.put_line('announce ' || n); end; end;",
+        "create type square_t under shape_t (side number)",
+    }));
+    const std::vector<OraBlockCase> cases = {
+        {"begin dbms_output.put_line(square_t.named(4)); dbms_output.put_line(shape_t.named(3)); "
+         "square_t.announce(5); end;",
+         "shape 4|shape 3|announce 5|", 0},
+        {"begin dbms_output.put_line(square_t.no_such(4)); end;", "", 6550},
+    };
+    run_ora_block_cases(*pl, cases);
 }
 
 using PlsqlObjectTypesOfAnotherSchema = TwoSchemaFixture;

@@ -17,6 +17,12 @@ TEST_F(OciliteBlocks, BlocksPrintWhatTheServerPrints)
 {
     const BlockCase cases[] = {
         {"begin dbms_output.put_line('hello'); end;", "hello|", ""},
+        // SQLERRM of a number leaves the message's arguments empty, as the server does.
+        {"begin dbms_output.put_line(sqlerrm(-12899)); dbms_output.put_line(sqlerrm(-932)); "
+         "dbms_output.put_line(sqlerrm(-1400)); end;",
+         "ORA-12899: value too large for column  (actual: , maximum: )|ORA-00932: inconsistent "
+         "datatypes: expected  got |ORA-01400: cannot insert NULL into ()|",
+         ""},
         {"declare n number := 10; s varchar2(20) := 'x'; begin n := n * 2 + 1; s := s || n; "
          "dbms_output.put_line(s); end;",
          "x21|", ""},
@@ -342,6 +348,29 @@ TEST_F(OciliteBlocks, FailedBlockUndoesItsWorkButKeepsEarlierWork)
               OCI_SUCCESS);
     EXPECT_EQ(joined(pl->output()), "1|2|");
     EXPECT_EQ(pl->sql().one("select sum(n) from t_undo"), "6");
+}
+
+TEST_F(OciliteBlocks, TextFunctionsMakeTextsAsLongAsAPlsqlVarchar2)
+{
+    const std::string s = "declare s varchar2(32767); begin ";
+    const std::vector<OraBlockCase> cases = {
+        {s + "s := lpad('x', 32767, 'y'); dbms_output.put_line(length(s) || substr(s, 1, 2) || "
+             "substr(s, -1)); s := rpad('x', 32767, 'ab'); dbms_output.put_line(length(s) || "
+             "substr(s, -2)); end;",
+         "32767yyx|32767ab|", 0},
+        {s + "s := replace(rpad('x', 5000, 'x'), 'x', 'yy'); dbms_output.put_line(length(s)); s "
+             ":= regexp_replace(rpad('x', 6000, 'x'), 'x', 'zz'); dbms_output.put_line(length(s)); "
+             "s := concat(rpad('a', 20000, 'a'), rpad('b', 12767, 'b')); "
+             "dbms_output.put_line(length(s)); s := rpad('a', 9000, 'a') || rpad('b', 9000, 'b'); "
+             "dbms_output.put_line(length(s)); end;",
+         "10000|12000|32767|18000|", 0},
+        {s + "s := replace(rpad('x', 20000, 'x'), 'x', 'yy'); end;", "", 6502},
+        // SQL keeps its own bound, inside a block too.
+        {"declare n number; begin select length(rpad('x', 5000, 'y')) into n from dual; "
+         "dbms_output.put_line(n); end;",
+         "4000|", 0},
+    };
+    run_ora_block_cases(*pl, cases);
 }
 
 TEST_F(OciliteBlocks, ForallInsertsEveryElement)

@@ -344,18 +344,9 @@ TEST_F(OciliteUnits, RunawayLoopsAndRecursionEnd)
             code = error_of(l->err);
             done = true;
         });
-        OCIError* err2 = nullptr;
-        OCIHandleAlloc(l->env, reinterpret_cast<void**>(&err2), OCI_HTYPE_ERROR, 0, nullptr);
-        auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done && std::chrono::steady_clock::now() < limit) {
-            OCIBreak(l->svc, err2);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        worker.join();
+        l->break_until_returned(worker, done);
         EXPECT_EQ(rc, OCI_ERROR) << block;
         EXPECT_EQ(code, 1013) << block;
-        OCIReset(l->svc, err2);
-        OCIHandleFree(err2, OCI_HTYPE_ERROR);
         OCIHandleFree(s, OCI_HTYPE_STMT);
     }
 }

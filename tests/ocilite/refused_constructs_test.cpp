@@ -40,6 +40,12 @@ TEST_F(RefusedConstructs, AreRefusedAtTheirFirstWord)
         {"select count(*) from emp where deptno member of numbers_t(10, 20)", "member"},
         {"select a multiset union b from pairs", "multiset"},
         {"select cardinality(projects) from emp", "cardinality"},
+        {"select dname, cursor(select ename from emp e where e.deptno = d.deptno) from dept d",
+         "cursor"},
+        {"create table vis (a number, b number invisible)", "invisible"},
+        {"create table ext (id number) organization external (type oracle_loader default "
+         "directory d location ('x.csv'))",
+         "external"},
     };
     for (const Refused& c : cases) {
         std::string text = c.text;

@@ -143,6 +143,12 @@ TEST_F(SchemaDdlForms, RawValuesUnitNamesAndRefusedRoles)
          {{"1", "DEADBEEF", "DEADBEEF"}, {"2", "0ABC", "0ABC"}}},
         {"select count(*) from rw where r = hextoraw('deadbeef')", {{"1"}}},
         {"select hextoraw('0a0b') from dual", {{"0A0B"}}},
+        // So is text stored into a BLOB.
+        {"create table bw (id number, b blob)", {}},
+        {"insert into bw values (1, '0a1b')", {}},
+        {"insert into bw values (2, 'not hex')", {}, 1465},
+        {"update bw set b = 'zz'", {}, 1465},
+        {"select id, dbms_lob.getlength(b), rawtohex(b) from bw", {{"1", "2", "0A1B"}}},
         // A unit may declare subprograms named like the engine's own functions.
         {"create or replace package tot as function total (p number) return number; end tot;", {}},
         {"create or replace package body tot as function total (p number) return number is "
@@ -202,6 +208,59 @@ TEST_F(SchemaDdlForms, CollectionConstructorsOfLocalTypes)
     });
 }
 
+// DDL that names a table, column or specification that is not there fails as the server fails
+// it, and leaves nothing behind; a view made with FORCE stays, INVALID.
+TEST_F(SchemaDdlForms, DdlNamingWhatIsNotThereFails)
+{
+    run({
+        {"create table nt_p (id number constraint nt_p_pk primary key, code number)", {}},
+        {"create table nt_c (id number references nt_missing)", {}, 942},
+        {"create table nt_c (id number, constraint nt_c_fk foreign key (id) references "
+         "nt_missing (id))",
+         {}, 942},
+        {"create table nt_c (id number references nt_p (nope))", {}, 904},
+        {"create table nt_c (id number references nt_p (code))", {}, 2270},
+        {"create table nt_c (id number references nt_p, parent number references nt_c)", {},
+         2268},
+        {"create table nt_c (id number references nt_p constraint nt_c_pk primary key, parent "
+         "number references nt_c)",
+         {}},
+        {"alter table nt_c add constraint nt_c_x foreign key (id) references nt_missing", {}, 942},
+        {"alter table nt_c add constraint nt_c_x foreign key (id) references nt_p (code)", {},
+         2270},
+        {"insert into nt_p values (1, 1)", {}},
+        {"insert into nt_c values (1, null)", {}},
+        {"select count(*) from user_tables where table_name = 'NT_C'", {{"1"}}},
+        {"comment on table nt_missing is 'x'", {}, 942},
+        {"comment on column nt_missing.id is 'x'", {}, 942},
+        {"comment on column nt_p.nope is 'x'", {}, 904},
+        {"comment on column nt_p.code is 'the code'", {}},
+        {"create view nt_v as select * from nt_missing", {}, 942},
+        {"create or replace view nt_v as select id, nope from nt_p", {}, 904},
+        {"select count(*) from user_objects where object_name = 'NT_V'", {{"0"}}},
+        {"create view nt_v as select id from nt_p", {}},
+        // Replacing fails too without taking the view there away.
+        {"create or replace view nt_v as select id from nt_missing", {}, 942},
+        {"select count(*) from nt_v", {{"1"}}},
+        {"create or replace force view nt_v as select id from nt_missing", {}, 24344},
+        {"select object_type, status from user_objects where object_name = 'NT_V'",
+         {{"VIEW", "INVALID"}}},
+        {"create view nt_w as select id from nt_p", {}},
+        {"select status from user_objects where object_name = 'NT_W'", {{"VALID"}}},
+        {"create type body nt_no_type as\n  member function f return number is\n  begin\n"
+         "    return 1;\n  end;\nend;",
+         {}, 24344},
+        {"create package body nt_no_pkg as\n  procedure p is\n  begin\n    null;\n  end;\nend;",
+         {}, 24344},
+        {"select name, line, position, text from user_errors where name like 'NT%' and line > 0 "
+         "order by name",
+         {{"NT_NO_PKG", "1", "14",
+           "PLS-00304: cannot compile body of 'NT_NO_PKG' without its specification"},
+          {"NT_NO_TYPE", "1", "11",
+           "PLS-00304: cannot compile body of 'NT_NO_TYPE' without its specification"}}},
+    });
+}
+
 using SchemaDdlSessions = TwoSchemaFixture;
 
 TEST_F(SchemaDdlSessions, ViewOverNlsParametersIsStoredAndReadPerSession)
@@ -221,6 +280,37 @@ TEST_F(SchemaDdlSessions, ViewOverNlsParametersIsStoredAndReadPerSession)
     EXPECT_EQ(scott->one("select text from user_views where view_name = 'NLS_DB'"),
               "select p.value from nls_database_parameters p where p.parameter = "
               "'NLS_CHARACTERSET'");
+}
+
+// The DDL the object browser writes names every table with its owner, the session's own too.
+TEST_F(SchemaDdlSessions, KeysAndIndexesNameTheirTableWithItsOwner)
+{
+    check_cases(*scott,
+                {
+                    {"create table p (id number primary key)", {}},
+                    {"create table c (id number, p_id number constraint c_p references scott.p, "
+                     "q_id number, constraint c_q foreign key (q_id) references \"SCOTT\".p (id))",
+                     {}},
+                    {"alter table c add constraint c_id foreign key (id) references scott.p", {}},
+                    {"create index c_q_ix on scott.c (q_id)", {}},
+                    {"create unique index scott.c_id_ix on scott.c (id)", {}},
+                    {"select constraint_name, r_owner from user_constraints where table_name = "
+                     "'C' order by 1",
+                     {{"C_ID", "SCOTT"}, {"C_P", "SCOTT"}, {"C_Q", "SCOTT"}}},
+                    {"select index_name, table_owner from user_indexes where table_name = 'C' "
+                     "order by 1",
+                     {{"C_ID_IX", "SCOTT"}, {"C_Q_IX", "SCOTT"}}},
+                    {"insert into c values (1, 1, null)", {}, 2291},
+                    {"insert into p values (1)", {}},
+                    {"insert into c values (1, 1, 1)", {}},
+                });
+    // A key or an index across two schemas is not held: refused at the other schema's name.
+    check_refused(*scott,
+                  {"create table c3 (id number references " + owner_name + ".dept)",
+                   "alter table c add constraint c_x foreign key (id) references " + owner_name +
+                       ".dept",
+                   "create index c3_ix on " + owner_name + ".dept (dname)"},
+                  3001);
 }
 
 } // namespace

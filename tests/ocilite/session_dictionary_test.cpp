@@ -209,7 +209,10 @@ TEST_F(SessionDictionary, ACatalogHoldingTheViewsOfAnEarlierVersionOpensWithoutT
                            {"select count(*) from all_users where username = 'SCOTT'", {{"1"}}},
                        });
     EXPECT_EQ(on_catalog("SELECT count(*) FROM sqlite_schema WHERE type = 'view'"), "0");
-    EXPECT_EQ(on_catalog("SELECT substr(value, 1, 3) FROM dict_meta WHERE key = 'views'"), "11-");
+    // The current version and the set-up's fingerprint replace the old version's mark.
+    const std::string version = on_catalog("SELECT value FROM dict_meta WHERE key = 'views'");
+    EXPECT_NE(version.rfind("10-", 0), 0u) << version;
+    EXPECT_NE(version.find('-'), std::string::npos) << version;
 }
 
 } // namespace

@@ -37,9 +37,9 @@ inline void check_cases(SqlSession& s, const std::vector<::Case>& cases)
 }
 
 // Each statement fails with the same ORA number (ORA-03001 for a feature refused at its word).
-inline void check_refused(SqlSession& s, const std::vector<const char*>& statements, int code)
+inline void check_refused(SqlSession& s, const std::vector<std::string>& statements, int code)
 {
-    for (const char* statement : statements) {
+    for (const std::string& statement : statements) {
         EXPECT_NE(s.exec(statement), OCI_SUCCESS) << statement;
         EXPECT_EQ(s.error_code(), code) << statement << "\n" << s.error_text();
     }

@@ -103,6 +103,11 @@ TEST_F(OciliteStatement, ErrorsCarryOracleNumbersAndOffsetsIntoTheOriginalText)
         {"selec * from emp", 900, 0},
         {"select * from emp where", 936, 23},
         {"select empno ename job from emp", 923, 19},
+        // A scalar subquery's FROM ends no select list but its own.
+        {"select (select dname from dept where deptno = 10) d x from dual", 923, 52},
+        {"select (select dname from dept d where deptno = 10) as from dual", 923, 55},
+        {"select (select dname, loc from dept where deptno = 10) from dual", 913, 0},
+        {"select ename from emp where (empno, ename) in (select empno from emp)", 947, 0},
         {"select count(* from emp", 907, 15},
         {"insert into dept values (1 'X', NULL, NULL)", 917, 27},
         {"select from emp", 936, 7},

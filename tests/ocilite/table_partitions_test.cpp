@@ -56,6 +56,54 @@ TEST_F(TablePartitions, RangeListAndHashPartitionsAreInTheDictionary)
     });
 }
 
+// The physical attributes a CREATE writes are what the dictionary reports: the table's own, or
+// its partitions' when it is partitioned; a LOCAL index is partitioned as its table.
+TEST_F(TablePartitions, SegmentAttributesAreKeptWhereTheServerReportsThem)
+{
+    run({
+        {"create table sa_plain (id number primary key, n varchar2(9)) tablespace tools pctfree "
+         "20 nologging compress",
+         {}},
+        {"create table sa_iot (id number primary key, n varchar2(9)) organization index", {}},
+        {"create table sa_part (id number, d date) tablespace tools nologging partition by range "
+         "(d) (partition sa_p1 values less than (date '2020-01-01') tablespace users compress, "
+         "partition sa_p2 values less than (maxvalue) logging)",
+         {}},
+        {"select table_name, tablespace_name, pct_free, logging, compression, iot_type from "
+         "user_tables where table_name like 'SA\\_%' escape '\\' order by 1",
+         {{"SA_IOT", "NULL", "10", "YES", "DISABLED", "IOT"},
+          {"SA_PART", "NULL", "NULL", "NULL", "NULL", "NULL"},
+          {"SA_PLAIN", "TOOLS", "20", "NO", "ENABLED", "NULL"}}},
+        {"select def_tablespace_name from user_part_tables where table_name = 'SA_PART'",
+         {{"TOOLS"}}},
+        {"select partition_name, tablespace_name, logging, compression from user_tab_partitions "
+         "where table_name = 'SA_PART' order by partition_position",
+         {{"SA_P1", "USERS", "NO", "ENABLED"}, {"SA_P2", "TOOLS", "YES", "DISABLED"}}},
+        {"create index sa_plain_n on sa_plain (n) tablespace tools pctfree 5 nologging", {}},
+        {"create index sa_part_d on sa_part (d) local", {}},
+        {"create index sa_part_id on sa_part (id) local (partition sa_i1 tablespace tools, "
+         "partition sa_i2) nologging",
+         {}},
+        {"select index_name, tablespace_name, pct_free, logging, partitioned from user_indexes "
+         "where index_name like 'SA\\_%' escape '\\' order by 1",
+         {{"SA_PART_D", "NULL", "NULL", "NULL", "YES"},
+          {"SA_PART_ID", "NULL", "NULL", "NULL", "YES"},
+          {"SA_PLAIN_N", "TOOLS", "5", "NO", "NO"}}},
+        {"select index_name, locality, alignment, partition_count from user_part_indexes order "
+         "by 1",
+         {{"SA_PART_D", "LOCAL", "PREFIXED", "2"}, {"SA_PART_ID", "LOCAL", "NON_PREFIXED", "2"}}},
+        {"select index_name, partition_name, high_value, tablespace_name, logging from "
+         "user_ind_partitions order by 1, partition_position",
+         {{"SA_PART_D", "SA_P1", "DATE '2020-01-01'", "USERS", "YES"},
+          {"SA_PART_D", "SA_P2", "MAXVALUE", "TOOLS", "YES"},
+          {"SA_PART_ID", "SA_I1", "DATE '2020-01-01'", "TOOLS", "NO"},
+          {"SA_PART_ID", "SA_I2", "MAXVALUE", "TOOLS", "NO"}}},
+        {"create index sa_plain_x on sa_plain (n, id) local", {}, 14016},
+        {"drop index sa_part_id", {}},
+        {"select count(*) from user_ind_partitions where index_name = 'SA_PART_ID'", {{"0"}}},
+    });
+}
+
 TEST_F(TablePartitions, KindsTheDictionaryCannotKeepAreRefusedAtTheirWord)
 {
     check_refused(
@@ -67,6 +115,10 @@ TEST_F(TablePartitions, KindsTheDictionaryCannotKeepAreRefusedAtTheirWord)
             "(id) "
             "subpartitions 2 (partition p0 values less than (maxvalue))",
             "create table tp_x (id number) partition by system partitions 2",
+            "create table tp_x (id number) organization external (type oracle_loader default "
+            "directory d location ('x.csv'))",
+            "create index tp_x on tp_sales (id) global partition by range (id) (partition tp_g "
+            "values less than (maxvalue))",
             "create table tp_x (id number, p number, constraint tp_x_fk foreign key (p) references "
             "tp_y (id)) partition by reference (tp_x_fk)",
         },

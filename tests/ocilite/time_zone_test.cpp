@@ -158,6 +158,23 @@ TEST_F(OciliteDialect, MixedComparisonsGoByInstant)
     });
 }
 
+// A WITH LOCAL TIME ZONE column reads in the session's zone wherever it is read: fetched, and
+// inside the functions that take it.
+TEST_F(OciliteDialect, LocalTimeZoneColumnsReadInTheSessionsZone)
+{
+    run({
+        {"alter session set time_zone = '+05:00'", {}},
+        {"create table ltz (t timestamp with local time zone)", {}},
+        {"insert into ltz values (timestamp '2020-01-01 10:00:00 +00:00')", {}},
+        {"select to_char(t, 'YYYY-MM-DD HH24:MI'), extract(hour from t), to_char(ltz.t, 'HH24') "
+         "from ltz",
+         {{"2020-01-01 15:00", "15", "15"}}},
+        {"alter session set time_zone = '-03:00'", {}},
+        {"select to_char(t, 'HH24:MI'), to_char(max(t), 'DD HH24') from ltz group by t",
+         {{"07:00", "01 07"}}},
+    });
+}
+
 TEST_F(OciliteDialect, SessionZoneSettings)
 {
     run({

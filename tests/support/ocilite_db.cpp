@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -155,4 +156,24 @@ OciliteDb::Login::~Login()
         free_handle(err, OCI_HTYPE_ERROR);
     if (env)
         free_handle(env, OCI_HTYPE_ENV);
+}
+
+void OciliteDb::Login::break_until_returned(std::thread& worker,
+                                            const std::atomic<bool>& done) const
+{
+    auto alloc = fn<decltype(&OCIHandleAlloc)>(db, "OCIHandleAlloc");
+    auto break_call = fn<decltype(&OCIBreak)>(db, "OCIBreak");
+    auto reset = fn<decltype(&OCIReset)>(db, "OCIReset");
+    auto free_handle = fn<decltype(&OCIHandleFree)>(db, "OCIHandleFree");
+    // An error handle of its own: the worker's call owns err until it returns.
+    OCIError* own_err = nullptr;
+    alloc(env, reinterpret_cast<void**>(&own_err), OCI_HTYPE_ERROR, 0, nullptr);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < limit) {
+        break_call(svc, own_err);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    worker.join();
+    reset(svc, own_err);
+    free_handle(own_err, OCI_HTYPE_ERROR);
 }

@@ -5,8 +5,10 @@
 // Use from the test's thread; OCILITE_HOME is set for the whole process while it lives.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "oracle/oci_abi.h"
 
@@ -37,6 +39,9 @@ public:
         std::string message;  // OCIErrorGet text of a failure or warning
         const OciliteDb* db = nullptr;
         ~Login();
+        // Breaks the call that worker runs in this session until done says it has returned,
+        // then joins worker and resets the session: a break only reaches a running call.
+        void break_until_returned(std::thread& worker, const std::atomic<bool>& done) const;
     };
     // Empty user and password log in with external credentials.
     std::unique_ptr<Login> login(const char* user = "", const char* password = "",

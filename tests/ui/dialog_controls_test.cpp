@@ -3,10 +3,13 @@
 #include "platform/ui/date_time_ctrl.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dialog_fields.h"
+#include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/spin_button.h"
+#include "platform/ui/sys_color.h"
+#include "platform/ui/tab_ctrl.h"
 #include "platform/ui/wnd_impl.h"
 #include "recording_wnd.h"
 #include "support/qt_app.h"
@@ -193,6 +196,70 @@ TEST_F(DialogControlsTest, ComboFindsItemsAndTellsTheUsersChoices)
     QApplication::sendEvent(drop.GetEditCtrl()->GetEditorWidget(), &key);
     EXPECT_EQ(drop.GetText(), u"onex");
     EXPECT_EQ(Commands(21), (std::vector<std::pair<UINT, UINT>>{{21, CBN_EDITCHANGE}}));
+}
+
+// Tabs wider than the control scroll by whole tabs behind two arrows at the row's end; the
+// current tab is brought into view, and a click on an arrow selects no tab.
+TEST_F(DialogControlsTest, TabsWiderThanTheControlScrollBehindArrows)
+{
+    CTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_VISIBLE, CRect(0, 0, 200, 100), &parent, 30));
+    for (const WCHAR* text : {u"Column", u"Index", u"Constraint", u"R_Constraint", u"Trigger",
+                              u"Privilege", u"Property"})
+        tabs.InsertItem(tabs.GetItemCount(), text);
+    CRect client;
+    tabs.GetClientRect(&client);
+    CRect first;
+    ASSERT_TRUE(tabs.GetItemRect(0, &first));
+    EXPECT_EQ(first.left, 0);
+    const CPoint rightArrow(client.right - 8, first.Height() / 2);
+    const CPoint leftArrow(client.right - 24, first.Height() / 2);
+    TCHITTESTINFO hit;
+    hit.pt = rightArrow;
+    EXPECT_EQ(tabs.HitTest(&hit), -1);
+
+    tabs.SendMessage(WM_LBUTTONDOWN, 0, MAKELONG(rightArrow.x, rightArrow.y));
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+    tabs.GetItemRect(1, &first);
+    EXPECT_EQ(first.left, 0) << "one tab further";
+    tabs.SendMessage(WM_LBUTTONDOWN, 0, MAKELONG(leftArrow.x, leftArrow.y));
+    tabs.GetItemRect(0, &first);
+    EXPECT_EQ(first.left, 0);
+
+    // The last tab chosen by the program is shown whole, left of the arrows.
+    tabs.SetCurSel(6);
+    CRect last;
+    tabs.GetItemRect(6, &last);
+    EXPECT_GE(last.left, 0);
+    EXPECT_LE(last.right, client.right - 32);
+    for (int i = 0; i < 20; ++i)
+        tabs.SendMessage(WM_LBUTTONDOWN, 0, MAKELONG(rightArrow.x, rightArrow.y));
+    CRect still;
+    tabs.GetItemRect(6, &still);
+    EXPECT_GE(still.right, last.right - 1) << "never past the last tab";
+    EXPECT_LE(still.right, client.right - 32);
+}
+
+// A radio button's box is round, a check box's square: the box's corner shows the face for
+// the one and the edge for the other; a chosen radio button has its dot in the middle.
+TEST_F(DialogControlsTest, RadioButtonsAreRoundAndCheckBoxesSquare)
+{
+    constexpr int kBox = 13;
+    parent.ShowWindow(SW_SHOW);
+    for (const DWORD kind : {static_cast<DWORD>(BS_AUTORADIOBUTTON),
+                             static_cast<DWORD>(BS_AUTOCHECKBOX)}) {
+        CButton button;
+        ASSERT_TRUE(button.Create(u"choice", WS_VISIBLE | kind, CRect(0, 0, 100, 21), &parent, 40));
+        button.SetCheck(BST_CHECKED);
+        button.UpdateWindow();
+        CClientDC dc(&button);
+        const int top = (21 - kBox) / 2;
+        const bool radio = kind == BS_AUTORADIOBUTTON;
+        EXPECT_EQ(dc.GetPixel(0, top), radio ? GetSysColor(COLOR_BTNFACE) : RGB(160, 160, 160))
+            << kind;
+        EXPECT_EQ(dc.GetPixel(kBox / 2, top + kBox / 2), RGB(0, 0, 0)) << kind;
+        button.DestroyWindow();
+    }
 }
 
 TEST_F(DialogControlsTest, ListBoxSelectsByClickAndKey)

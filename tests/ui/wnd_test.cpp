@@ -5,8 +5,10 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/ime.h"
+#include "platform/ui/paint_pacing.h"
 #include "recording_wnd.h"
 #include "support/qt_app.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -83,6 +85,9 @@ TEST_F(WndTest, KeysBecomeKeyDownCharAndKeyUp)
         {Qt::Key_Left, Qt::ShiftModifier, "", WM_KEYDOWN, VK_LEFT, u""},
         {Qt::Key_Tab, Qt::NoModifier, "\t", WM_KEYDOWN, VK_TAB, u"\t"},
         {Qt::Key_F, Qt::AltModifier, "f", WM_SYSKEYDOWN, 'F', u"f"},
+        // Shift+8 gives the symbol; the key is 8, and only the keypad's is MULTIPLY.
+        {Qt::Key_Asterisk, Qt::ShiftModifier, "*", WM_KEYDOWN, '8', u"*"},
+        {Qt::Key_Asterisk, Qt::KeypadModifier, "*", WM_KEYDOWN, VK_MULTIPLY, u"*"},
     };
     SHORT stateInHandler = 0;
     child.answer = [&](UINT message, WPARAM wParam, LPARAM, LRESULT*) {
@@ -291,6 +296,48 @@ TEST_F(WndTest, PaintRepaintsWhatWasInvalidatedAndTheCaretShowsOverIt)
     EXPECT_EQ(GetCaretOwner(), nullptr);
 }
 
+// While a run paces the paints, a window that takes part paints once in a frame however often
+// it is invalidated, the others at once; what waits is painted when the pacing ends.
+TEST_F(WndTest, PacedWindowPaintsOncePerFrameAndWhatWaitsWhenPacingEnds)
+{
+    RecordingWnd other;
+    ASSERT_TRUE(
+        other.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(120, 20, 220, 70), &top, 6));
+    int paced = 0, unpaced = 0;
+    auto counting = [](RecordingWnd& wnd, int& paints) {
+        return [&wnd, &paints](UINT message, WPARAM, LPARAM, LRESULT*) {
+            if (message != WM_PAINT)
+                return false;
+            CPaintDC dc(&wnd);
+            ++paints;
+            return true;
+        };
+    };
+    child.answer = counting(child, paced);
+    other.answer = counting(other, unpaced);
+    top.ShowWindow(SW_SHOW);
+    child.ValidateRect(nullptr);
+    other.ValidateRect(nullptr);
+    PacePaints(&child);
+    BeginPaintPacing();
+    constexpr int kChanges = 50;
+    for (int i = 0; i < kChanges; ++i) {
+        child.InvalidateRect(nullptr);
+        child.UpdateWindow();
+        other.InvalidateRect(nullptr);
+        other.UpdateWindow();
+    }
+    EXPECT_EQ(unpaced, kChanges);
+    EXPECT_LT(paced, kChanges / 2);
+    EXPECT_TRUE(child.GetUpdateRect(nullptr)) << "the last change waits for its frame";
+    EndPaintPacing();
+    EXPECT_TRUE(WaitUntil([&] {
+        QApplication::processEvents();
+        return !child.GetUpdateRect(nullptr);
+    }));
+    other.DestroyWindow();
+}
+
 TEST_F(WndTest, ScrollWindowMovesPixelsOnlyInsideTheClip)
 {
     CClientDC dc(&child); // client area 100 x 50
@@ -325,6 +372,49 @@ TEST_F(WndTest, GrowingKeepsThePixelsAndTheNewPartIsWhite)
         child.DestroyWindow();
         ASSERT_TRUE(
             child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &top, 5));
+    }
+}
+
+// A pane squeezed to no width while hidden (a splitter's lower pane switched away) misses what
+// was invalidated meanwhile: given its size back, all of it is painted again.
+TEST_F(WndTest, RegainedSizeIsPaintedAgainWhereASmallerSizeCutItOff)
+{
+    child.MoveWindow(0, 0, 100, 50);
+    {
+        CClientDC dc(&child);
+        dc.FillSolidRect(0, 0, 100, 50, RGB(255, 0, 0));
+    }
+    child.ValidateRect(nullptr);
+    child.MoveWindow(0, 0, 0, 50);
+    child.InvalidateRect(nullptr);
+    child.MoveWindow(0, 0, 100, 50);
+    CRect update;
+    ASSERT_TRUE(child.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(0, 0, 100, 50));
+
+    // Laid out again at the same size, nothing more is out of date.
+    child.ValidateRect(nullptr);
+    child.MoveWindow(0, 0, 100, 50);
+    EXPECT_FALSE(child.GetUpdateRect(nullptr));
+    child.MoveWindow(0, 0, 60, 50);
+    child.MoveWindow(0, 0, 100, 50);
+    ASSERT_TRUE(child.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(60, 0, 100, 50));
+}
+
+// A framed pop-up keeps the size the program gives it unless it has a sizing border, so that
+// the window manager offers no resize handle on a fixed dialog.
+TEST_F(WndTest, OnlyPopUpsWithASizingBorderCanBeResizedByThePerson)
+{
+    for (const DWORD sizing : {DWORD{0}, WS_THICKFRAME}) {
+        CWnd popup;
+        ASSERT_TRUE(popup.CreateEx(0, nullptr, u"box", WS_POPUP | WS_CAPTION | sizing,
+                                   CRect(10, 10, 210, 110), &top, 0));
+        popup.MoveWindow(10, 10, 300, 150);
+        const QWidget* frame = popup.GetWidget();
+        EXPECT_EQ(frame->size(), QSize(300, 150)) << sizing;
+        EXPECT_EQ(frame->minimumSize() == frame->maximumSize(), sizing == 0) << sizing;
+        popup.DestroyWindow();
     }
 }
 

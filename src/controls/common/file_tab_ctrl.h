@@ -87,6 +87,7 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void DrawItem(LPDRAWITEMSTRUCT item) override;
+    void OnTabsScrolled() override { UpdateCloseButtons(TRUE); }
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnMButtonDown(UINT flags, CPoint point) override;

@@ -174,6 +174,31 @@ BOOL CScrollWnd::ScrollBy(int dx, int dy, BOOL thumbTracking)
 
 void CScrollWnd::UpdateScrollBars()
 {
+    if (m_placingBars) {
+        m_barsAskedAgain = TRUE;
+        return;
+    }
+    // A content whose need of a bar changes with that bar (text wrapped at the window's width)
+    // could show and hide it for ever: after two free passes bars are only added, which ends.
+    constexpr int kFreePasses = 2;
+    constexpr int kPasses = 4;
+    const int oldX = GetScrollPosEx(SB_HORZ);
+    const int oldY = GetScrollPosEx(SB_VERT);
+    m_placingBars = TRUE;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        m_barsAskedAgain = FALSE;
+        PlaceScrollBars(pass >= kFreePasses);
+        if (!m_barsAskedAgain)
+            break;
+    }
+    m_placingBars = FALSE;
+    // A shorter range moves the position without a scroll: the pixels shown no longer match.
+    if (GetScrollPosEx(SB_HORZ) != oldX || GetScrollPosEx(SB_VERT) != oldY)
+        InvalidateRect(nullptr, TRUE);
+}
+
+void CScrollWnd::PlaceScrollBars(BOOL keepShown)
+{
     constexpr DWORD kBars = WS_VSCROLL | WS_HSCROLL;
     CSplitterWnd* splitter = m_useParentBars ? GetParentSplitter() : nullptr;
     DWORD style = splitter ? splitter->GetScrollStyle() : GetStyle();
@@ -193,6 +218,10 @@ void CScrollWnd::UpdateScrollBars()
         needH = NeedHScrollBar(width - barWidth);
     if (needH && !needV)
         needV = NeedVScrollBar(height - barHeight);
+    if (keepShown) {
+        needV = needV || (style & WS_VSCROLL) != 0;
+        needH = needH || (style & WS_HSCROLL) != 0;
+    }
     DWORD wanted = (needV ? WS_VSCROLL : 0) | (needH ? WS_HSCROLL : 0);
     if (wanted != (style & kBars)) {
         if (splitter != nullptr) {

@@ -64,7 +64,9 @@ public:
     void OnScroll(UINT codes, int thumbPos);
     // Moves by dx columns and dy rows; FALSE when nothing moved.
     BOOL ScrollBy(int dx, int dy, BOOL thumbTracking);
-    // After any change of content size, window size, font or layout.
+    // After any change of content size, window size, font or layout. Showing or hiding a bar
+    // resizes the window, whose OnSize asks again: such a request is served by the running call
+    // once its pass is done, never nested.
     void UpdateScrollBars();
 
     int GetScrollPosEx(int bar);
@@ -85,6 +87,11 @@ private:
     // The window whose bars hold the positions: the parent in parent-bar mode, else this one.
     CWnd* GetBarOwner();
     void OnBarScroll(int which, UINT code, CScrollBar* bar);
+    // One pass of UpdateScrollBars; with keepShown no bar that is shown is hidden.
+    void PlaceScrollBars(BOOL keepShown);
+
+    BOOL m_placingBars = FALSE;
+    BOOL m_barsAskedAgain = FALSE;
 
     // Wheel input not yet turned into steps, kept while the wheel turns one way.
     double m_wheelCarry = 0;

@@ -1,6 +1,7 @@
 // The caret command table: each move with its selection-extending twin.
 #include "controls/edit/edit_caret_commands.h"
 
+#include "controls/common/status_texts.h"
 #include "controls/edit/code_assist_edit_ctrl.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/accel.h"
@@ -119,6 +120,17 @@ void FollowEditorFocus(CWnd* view, UINT message)
         return;
     if (CFrameWnd* frame = view->GetTopLevelFrame())
         frame->SetAccelMode(message == WM_EDIT_SETFOCUS ? ACCEL_MODE_FULL : ACCEL_MODE_NOEDIT);
+}
+
+void FollowEditorCaret(CWnd* view, UINT message, WPARAM column, LPARAM row)
+{
+    if (message != WM_EDIT_CARETMOVED)
+        return;
+    CFrameWnd* frame = view->GetParentFrame();
+    if (frame == nullptr || reinterpret_cast<CWnd*>(frame->GetActiveView()) != view)
+        return;
+    g_caret_col = static_cast<int>(column) + 1;
+    g_caret_row = static_cast<int>(row) + 1;
 }
 
 bool IsEditCaretCommand(UINT id)

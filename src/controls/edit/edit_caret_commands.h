@@ -15,6 +15,10 @@ class CWnd;
 // table, on WM_EDIT_KILLFOCUS the one without the editing and navigation keys; any other
 // message changes nothing.
 void FollowEditorFocus(CWnd* view, UINT message);
+// For the same view on its control's WM_EDIT_CARETMOVED: the status bar's caret position
+// follows the caret of the frame's active view only, also while the focus is in a dialog (a
+// pane filled in the background moves its caret too).
+void FollowEditorCaret(CWnd* view, UINT message, WPARAM column, LPARAM row);
 
 bool IsEditCaretCommand(UINT id);
 // Runs the command on edit and scrolls the caret into view (scrolls keep the caret where it

@@ -232,6 +232,9 @@ public:
     int GetTopLine();
     int GetBottomLine();
     int GetLineTopY(int line);
+    // Selection ends come from callers (grid, scripts, searches) that may name any position:
+    // each is brought inside the text before it is kept.
+    POINT InsideText(int column, int line) const;
     void SetAnchor(int column, int line);
     void PlaceCaret(int column, int line);
     void SelectToPos(BOOL moveCaret, int column, int line);

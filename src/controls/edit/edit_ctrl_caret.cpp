@@ -57,10 +57,12 @@ BOOL CEditCtrl::IsLineSelected(int line) const
 
 void CEditCtrl::SetSelection(int column1, int row1, int column2, int row2, BOOL box)
 {
-    if (box || column1 != column2 || row1 != row2) {
+    const POINT first = InsideText(column1, row1);
+    const POINT second = InsideText(column2, row2);
+    if (box || !TextPosEqual(first, second)) {
         m_pData->m_disp.m_boxPending = box ? 1 : 0;
-        PlaceCaret(column1, row1);
-        SelectToPos(TRUE, column2, row2);
+        PlaceCaret(first.x, first.y);
+        SelectToPos(TRUE, second.x, second.y);
         // A selection set by the program is no double-clicked word: keyboard extension must
         // move its end with the caret.
         m_pData->m_disp.m_wordStart = {-1, -1};
@@ -101,6 +103,9 @@ void CEditCtrl::PrepareExtend(BOOL extend)
 void CEditCtrl::ExtendSelection(BOOL keepBoxX, int column, int row)
 {
     CEditDispData& disp = m_pData->m_disp;
+    const POINT inside = InsideText(column, row);
+    column = inside.x;
+    row = inside.y;
     if (disp.m_boxSel && !keepBoxX)
         disp.m_boxRightX = MeasureTextWidth(m_pData->GetLineText(row), disp.m_widthCache,
                                             disp.m_measureDC.get(), column);
@@ -313,9 +318,10 @@ void CEditCtrl::UpdateCaret(BOOL scroll, BOOL force, BOOL boundary)
             ImmReleaseContext(m_hWnd, imc);
         }
         RedrawRulerCellAllViews(point.x);
-        NotifyParent(WM_EDIT_CARETMOVED,
-                     static_cast<WPARAM>(m_pData->GetDisplayColumn(caret.y, caret.x)), caret.y);
     }
+    // Also without the focus: a search run from a dialog moves the caret the status bar shows.
+    NotifyParent(WM_EDIT_CARETMOVED,
+                 static_cast<WPARAM>(m_pData->GetDisplayColumn(caret.y, caret.x)), caret.y);
     OnCaretMoved();
     if (pos.y != disp.m_caretDispRow) {
         int oldRow = disp.m_caretDispRow;

@@ -5,6 +5,7 @@
 
 #include "platform/base/key_state.h"
 #include "platform/ui/caret.h"
+#include "platform/ui/control_char_command.h"
 #include "platform/ui/ime.h"
 #include "text/lex_class_cache.h"
 #include "text/str_token.h"
@@ -147,26 +148,26 @@ void CEditCtrl::OnChar(UINT nChar, UINT repCnt, UINT flags)
     }
     if (!(m_options & EOPT_CTRLKEYS))
         return;
-    switch (nChar) {
-    case 1:
+    switch (ControlCharCommandOf(nChar)) {
+    case ControlCharCommand::SelectAll:
         SelectAll();
         break;
-    case 3:
+    case ControlCharCommand::Copy:
         Copy();
         break;
-    case 22:
+    case ControlCharCommand::Paste:
         Paste(FALSE);
         break;
-    case 24:
+    case ControlCharCommand::Cut:
         Cut();
         break;
-    case 25:
+    case ControlCharCommand::Redo:
         Redo();
         break;
-    case 26:
+    case ControlCharCommand::Undo:
         Undo();
         break;
-    default:
+    case ControlCharCommand::None:
         break;
     }
 }

@@ -123,10 +123,20 @@ int CEditCtrl::GetLineTopY(int line)
 
 // ---- anchors
 
+POINT CEditCtrl::InsideText(int column, int line) const
+{
+    POINT pos = {column, line};
+    m_pData->NormalizePos(&pos);
+    return pos;
+}
+
 void CEditCtrl::SetAnchor(int column, int line)
 {
     CEditDispData& disp = m_pData->m_disp;
-    disp.m_anchor = {column, line};
+    const POINT pos = InsideText(column, line);
+    column = pos.x;
+    line = pos.y;
+    disp.m_anchor = pos;
     disp.m_boxSel = disp.m_boxPending;
     disp.m_boxPending = 0;
     if (disp.m_boxSel) {
@@ -142,17 +152,20 @@ void CEditCtrl::PlaceCaret(int column, int line)
     ClearSelection(TRUE);
     SetAnchor(column, line);
     CEditDispData& disp = m_pData->m_disp;
-    disp.m_wordStart = {column, line};
+    disp.m_wordStart = disp.m_anchor;
     disp.m_wordEnd = {-1, -1};
-    disp.m_selStart = {column, line};
-    disp.m_selEnd = {column, line};
+    disp.m_selStart = disp.m_anchor;
+    disp.m_selEnd = disp.m_anchor;
 }
 
 void CEditCtrl::SelectToPos(BOOL moveCaret, int column, int line)
 {
+    const POINT pos = InsideText(column, line);
+    column = pos.x;
+    line = pos.y;
     ExtendSelection(FALSE, column, line);
     CEditDispData& disp = m_pData->m_disp;
-    disp.m_wordEnd = {column, line};
+    disp.m_wordEnd = pos;
     POINT& ws = disp.m_wordStart;
     POINT& we = disp.m_wordEnd;
     if (we.y < ws.y || (we.y == ws.y && we.x < ws.x))
@@ -361,7 +374,9 @@ void CEditCtrl::OnSize(UINT type, int cx, int cy)
     if (cx == 0)
         return;
     if (m_pData->m_disp.m_wrapMode == 1) {
-        SetWrapWidthPixels(cx);
+        // The width the bars leave to the view, as everywhere else: the control's own size
+        // changes with bars of its own that a pane in a splitter keeps.
+        SetWrapWidthPixels(ClientWidth());
         UpdateWrapRows(TRUE, 0, 0);
     }
     CalcVisibleRows();

@@ -5,6 +5,7 @@
 #include "controls/grid/grid_ctrl.h"
 #include "platform/base/key_state.h"
 #include "platform/base/message_box.h"
+#include "platform/ui/control_char_command.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/ime.h"
 #include "platform/ui/mouse_input.h"
@@ -906,27 +907,26 @@ void CGridCtrl::OnChar(UINT nChar, UINT repCnt, UINT flags)
     if ((GetKeyState(VK_CONTROL) & 0x8000) != 0) {
         if (!(m_style & GS_CTRLKEYS))
             return;
-        // Control characters: Ctrl+A is 1, Ctrl+C 3, Ctrl+V 22, Ctrl+X 24, Ctrl+Y 25, Ctrl+Z 26.
-        switch (nChar) {
-        case 1:
+        switch (ControlCharCommandOf(nChar)) {
+        case ControlCharCommand::SelectAll:
             SelectAll();
             break;
-        case 3:
+        case ControlCharCommand::Copy:
             Copy(GCF_TAB, 0);
             break;
-        case 22:
+        case ControlCharCommand::Paste:
             Paste();
             break;
-        case 24:
+        case ControlCharCommand::Cut:
             Cut();
             break;
-        case 25:
+        case ControlCharCommand::Redo:
             Redo();
             break;
-        case 26:
+        case ControlCharCommand::Undo:
             Undo();
             break;
-        default:
+        case ControlCharCommand::None:
             break;
         }
         return;

@@ -6,7 +6,8 @@
 
 #include <string>
 
-// The folder with a final '/', made (mode 0700) when missing; empty when it cannot be made.
+// The folder with a final '/', made with its missing parents (mode 0700); empty when it cannot
+// be made.
 std::u16string user_data_folder();
 // The same for the configuration folder.
 std::u16string user_config_folder();

@@ -72,10 +72,6 @@ public:
     // request; for CN_COMMAND, kCmdQueryOnly asks whether a handler exists without running it).
     // TRUE when a handler took it. Frames and views extend it to route further.
     virtual BOOL OnCmdMsg(UINT id, int code, void* extra);
-    BOOL IsKindOf(const CRuntimeClass* runtimeClass) const
-    {
-        return runtimeClass->m_pfnIsInstance(this) ? TRUE : FALSE;
-    }
 
     static const CommandMap* GetThisMessageMap();
     virtual const CommandMap* GetMessageMap() const { return GetThisMessageMap(); }

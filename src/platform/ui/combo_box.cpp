@@ -91,6 +91,8 @@ int CComboBox::OnCreate(LPCREATESTRUCT cs)
         m_edit = std::make_unique<CEdit>();
         if (!m_edit->Create(WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 1, 1), this, kComboEditId))
             return -1;
+        // The focus given to the box goes on to its edit part, where the typing goes.
+        GetClientWidget()->setFocusProxy(m_edit->GetClientWidget());
     }
     return 0;
 }
@@ -231,15 +233,20 @@ void CComboBox::OnLButtonDown(UINT, CPoint)
     NotifyCommand(CBN_DROPDOWN);
     if (!IsWindow(hwnd))
         return;
+    // A list, not a menu of options: the current item is highlighted, as wide as the box.
     QMenu menu;
+    QAction* current = nullptr;
     for (int i = 0; i < GetCount(); ++i) {
         QAction* action = menu.addAction(QString::fromStdU16String(m_items[i].text));
-        action->setCheckable(true);
-        action->setChecked(i == m_cur);
         action->setData(i);
+        if (i == m_cur)
+            current = action;
     }
     CRect window;
     GetWindowRect(&window);
+    menu.setMinimumWidth(window.Width());
+    if (current != nullptr)
+        menu.setActiveAction(current);
     QAction* chosen = menu.exec(QPoint(window.left, window.bottom));
     if (IsWindow(hwnd))
         ChooseFromList(chosen ? chosen->data().toInt() : -1);

@@ -130,13 +130,6 @@ CString CFileDialog::GetFileName() const
     return CString(slash == std::u16string::npos ? m_path : m_path.substr(slash + 1));
 }
 
-CString CFileDialog::GetFileExt() const
-{
-    std::u16string name = GetFileName().str();
-    size_t dot = name.rfind(u'.');
-    return CString(dot == std::u16string::npos ? std::u16string() : name.substr(dot + 1));
-}
-
 CString CFileDialog::GetFolderPath() const
 {
     size_t slash = m_path.rfind(u'/');

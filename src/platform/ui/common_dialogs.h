@@ -51,7 +51,6 @@ public:
     INT_PTR DoModal() override;
     CString GetPathName() const { return CString(m_path); }
     CString GetFileName() const;
-    CString GetFileExt() const;
     CString GetFolderPath() const;
 
     OPENFILENAME m_ofn;
@@ -123,7 +122,6 @@ public:
     // Tenths of a point.
     int GetSize() const { return m_cf.iPointSize; }
     int GetWeight() const { return m_lf.lfWeight; }
-    BOOL IsItalic() const { return m_lf.lfItalic ? TRUE : FALSE; }
     void GetCurrentFont(LOGFONT* logFont) const { *logFont = m_lf; }
 
     CHOOSEFONT m_cf;

@@ -177,14 +177,6 @@ BOOL CDC::CreateCompatibleDC(CDC*)
     return TRUE;
 }
 
-BOOL CDC::DeleteDC()
-{
-    if (m_state->kind != DCState::Kind::Memory && m_state->kind != DCState::Kind::Printer)
-        return FALSE;
-    m_state = std::make_unique<DCState>();
-    return TRUE;
-}
-
 CFont* CDC::SelectObject(CFont* font)
 {
     CFont* previous = m_state->attributes.font;
@@ -269,19 +261,9 @@ int CDC::SetBkMode(int mode)
     return std::exchange(m_state->attributes.bkMode, mode);
 }
 
-int CDC::GetBkMode() const
-{
-    return m_state->attributes.bkMode;
-}
-
 int CDC::SetROP2(int mode)
 {
     return std::exchange(m_state->attributes.rop2, mode);
-}
-
-int CDC::GetROP2() const
-{
-    return m_state->attributes.rop2;
 }
 
 namespace {
@@ -319,12 +301,6 @@ int CDC::ExcludeClipRect(int left, int top, int right, int bottom)
 int CDC::ExcludeClipRect(const RECT* rect)
 {
     return ExcludeClipRect(rect->left, rect->top, rect->right, rect->bottom);
-}
-
-int CDC::SelectClipRgn(std::nullptr_t)
-{
-    m_state->attributes.clip.reset();
-    return RegionKind(m_state->EffectiveClip());
 }
 
 int CDC::GetClipBox(RECT* rect) const
@@ -646,6 +622,29 @@ BOOL CDC::Polygon(const POINT* points, int count)
     painter->setBrush(brush.IsHollow() ? QBrush(Qt::NoBrush)
                                        : QBrush(QColorFromRef(brush.Color())));
     painter->drawPolygon(polygon, Qt::OddEvenFill);
+    m_state->Done();
+    return TRUE;
+}
+
+BOOL CDC::Ellipse(const RECT* rect)
+{
+    QPainter* painter = m_state->Begin();
+    if (painter == nullptr)
+        return FALSE;
+    const CPen& pen = m_state->attributes.pen ? *m_state->attributes.pen : DefaultPen();
+    const CBrush& brush = m_state->attributes.brush ? *m_state->attributes.brush : DefaultBrush();
+    painter->setCompositionMode(ModeOfRop2(m_state->attributes.rop2));
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(pen.Style() == PS_NULL ? QPen(Qt::NoPen)
+                                           : QPen(QColorFromRef(pen.Color()), pen.Width()));
+    painter->setBrush(brush.IsHollow() ? QBrush(Qt::NoBrush)
+                                       : QBrush(QColorFromRef(brush.Color())));
+    // The outline runs inside the rectangle, as the platform draws it.
+    const qreal inset = pen.Style() == PS_NULL ? 0 : pen.Width() / 2.0;
+    painter->drawEllipse(QRectF(rect->left + inset, rect->top + inset,
+                                rect->right - rect->left - 2 * inset,
+                                rect->bottom - rect->top - 2 * inset));
+    painter->setRenderHint(QPainter::Antialiasing, false);
     m_state->Done();
     return TRUE;
 }

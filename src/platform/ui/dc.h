@@ -82,8 +82,6 @@ public:
     // its settings merged from devMode (null: the printer's defaults). FALSE, with the last
     // error set, when no printer has the name.
     BOOL CreateDC(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODE* devMode);
-    // Ends a memory or printer context (a printer's open document is dropped).
-    BOOL DeleteDC();
 
     // Sizes and resolution: a printer's printable area in its pixels; a window or bitmap at
     // the screen's 96 dots per inch, with no physical sheet.
@@ -115,17 +113,13 @@ public:
     COLORREF SetBkColor(COLORREF color);
     COLORREF GetBkColor() const;
     int SetBkMode(int mode);
-    int GetBkMode() const;
     int SetROP2(int mode);
-    int GetROP2() const;
 
     // Clipping, in the context's coordinates (client coordinates for a window).
     int IntersectClipRect(int left, int top, int right, int bottom);
     int IntersectClipRect(const RECT* rect);
     int ExcludeClipRect(int left, int top, int right, int bottom);
     int ExcludeClipRect(const RECT* rect);
-    // Back to the whole drawable area (only null is accepted, as no region objects exist).
-    int SelectClipRgn(std::nullptr_t);
     int GetClipBox(RECT* rect) const;
     int SaveDC();
     BOOL RestoreDC(int saved);
@@ -155,6 +149,8 @@ public:
     BOOL Rectangle(const RECT* rect);
     // Filled with the current brush (alternate fill) and outlined with the current pen.
     BOOL Polygon(const POINT* points, int count);
+    // The ellipse inside the rectangle, filled and outlined the same way.
+    BOOL Ellipse(const RECT* rect);
     COLORREF SetPixel(int x, int y, COLORREF color);
     COLORREF GetPixel(int x, int y) const;
 

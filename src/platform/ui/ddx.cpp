@@ -236,19 +236,6 @@ void DDX_CBIndex(CDataExchange* dx, int id, int& value)
         combo->SetCurSel(value);
 }
 
-void DDX_LBIndex(CDataExchange* dx, int id, int& value)
-{
-    if (!dx->Active())
-        return;
-    auto* list = dynamic_cast<CListBox*>(dx->PrepareCtrl(id));
-    if (list == nullptr)
-        return;
-    if (dx->m_bSaveAndValidate)
-        value = list->GetCurSel();
-    else
-        list->SetCurSel(value);
-}
-
 void DDX_Control(CDataExchange* dx, int id, CWnd& control)
 {
     if (!dx->Active())
@@ -265,17 +252,6 @@ void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue)
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue)
 {
     ValidateIntegerRange(dx, value, minValue, maxValue);
-}
-
-void DDV_MinMaxLong(CDataExchange* dx, long value, long minValue, long maxValue)
-{
-    ValidateIntegerRange(dx, value, minValue, maxValue);
-}
-
-void DDV_MinMaxDouble(CDataExchange* dx, double value, double minValue, double maxValue)
-{
-    if (dx->Active() && dx->m_bSaveAndValidate && (value < minValue || value > maxValue))
-        dx->Fail(RangeMessage(Number(minValue), Number(maxValue), false).c_str());
 }
 
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars)

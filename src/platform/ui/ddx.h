@@ -54,7 +54,6 @@ void DDX_Radio(CDataExchange* dx, int id, int& value);
 // selects the first item that starts with the text, a drop-down shows the text.
 void DDX_CBString(CDataExchange* dx, int id, CString& value);
 void DDX_CBIndex(CDataExchange* dx, int id, int& value);
-void DDX_LBIndex(CDataExchange* dx, int id, int& value);
 // Binds a control object to the dialog's control with the id: controls are made in code, so
 // the object must already be that control; anything else fails the exchange.
 void DDX_Control(CDataExchange* dx, int id, CWnd& control);
@@ -62,7 +61,5 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 // Validation, right after the DDX_ call of the same member (saving only).
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue);
-void DDV_MinMaxLong(CDataExchange* dx, long value, long minValue, long maxValue);
-void DDV_MinMaxDouble(CDataExchange* dx, double value, double minValue, double maxValue);
 // Filling sets the edit's limit; saving refuses a longer text.
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);

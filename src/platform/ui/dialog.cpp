@@ -7,17 +7,20 @@
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
 #include "platform/base/virtual_keys.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/dialog_fields.h"
 #include "platform/ui/dialog_layout.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/font.h"
+#include "platform/ui/modal_block.h"
 #include "platform/ui/win_app.h"
 #include "platform/ui/wnd_impl.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -146,16 +149,23 @@ INT_PTR CDialog::DoModal()
     if (!m_ended && GetWidget()->focusWidget() == nullptr)
         GotoDlgCtrl(GetNextDlgTabItem(nullptr));
     if (!m_ended && !(m_askModalAnswerer && AnswerThroughSeam())) {
-        // Until it ends, the dialog is the only window of the program that takes input.
-        GetWidget()->setWindowModality(Qt::ApplicationModal);
+        // Until it ends, the dialog is the only window of the program that takes input, also
+        // while it is not shown yet.
+        QPointer<QWidget> frame = GetWidget();
+        frame->setWindowModality(Qt::ApplicationModal);
+        ModalLoopStarted(frame);
         if (m_showWhenModal)
             ShowWindow(SW_SHOW);
         if (!m_ended)
             loop.exec();
+        ModalLoopEnded(frame);
     }
     m_loop = nullptr;
     if (IsWindow(hwnd))
         DestroyWindow();
+    // What the dialog did (a run it watched above all) changes what the frame offers.
+    if (CWinApp* app = AfxGetApp())
+        app->RequestIdle();
     return m_modalResult;
 }
 
@@ -286,6 +296,8 @@ void CDialog::GotoDlgCtrl(CWnd* control)
     if (control == nullptr)
         return;
     control->SetFocus();
+    if (auto* combo = dynamic_cast<CComboBox*>(control))
+        control = combo->GetEditCtrl();
     if (auto* edit = dynamic_cast<CEdit*>(control))
         edit->SetSel(0, -1);
 }

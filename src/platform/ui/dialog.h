@@ -51,7 +51,6 @@ public:
     // Ends the modal loop with result once the current message is handled; a modeless dialog
     // is only hidden.
     void EndDialog(int result);
-    bool IsModal() const { return m_loop != nullptr; }
 
     // TRUE to read the controls into the members (with validation), FALSE to fill them.
     // FALSE when a value was refused: the user has been told and the control has the focus.
@@ -59,7 +58,6 @@ public:
 
     // The button Enter presses (IDOK until set).
     void SetDefID(UINT id) { m_defId = id; }
-    UINT GetDefID() const { return m_defId; }
 
     // Control helpers by id; the calls on a missing control do nothing (texts read empty).
     void SetDlgItemText(int id, LPCWSTR text);

@@ -237,7 +237,10 @@ void DialogLayout::Apply()
     m_dialog->SetWindowPos(nullptr, 0, 0, std::max(need.width(), area.Width()) + extraWidth,
                            std::max(need.height(), area.Height()) + extraHeight,
                            SWP_NOMOVE | SWP_NOZORDER);
-    // Sizes given later (a stored size, a drag) cannot cut the controls off.
-    m_dialog->GetWidget()->setMinimumSize(need.width() + extraWidth, need.height() + extraHeight);
+    // Sizes given later (a stored size, a drag) cannot cut the controls off; a dialog without a
+    // sizing border keeps the one size it was just given.
+    QWidget* frame = m_dialog->GetWidget();
+    if (frame->minimumSize() != frame->maximumSize())
+        frame->setMinimumSize(need.width() + extraWidth, need.height() + extraHeight);
     ImplOf(m_dialog)->PlaceHiddenChildren();
 }

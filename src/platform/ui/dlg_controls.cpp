@@ -237,17 +237,31 @@ void CButton::OnPaint()
         }
         const int top = (client.Height() - kBoxSize) / 2;
         CRect box(0, top, kBoxSize, top + kBoxSize);
-        dc.FillSolidRect(&box, GetSysColor(COLOR_WINDOW));
+        CRect mark = box;
+        mark.DeflateRect(3, 3);
+        const COLORREF markColor = m_check == BST_INDETERMINATE ? kEdgeColor : kMarkColor;
         CPen pen(PS_SOLID, 1, kEdgeColor);
         CPen* oldPen = dc.SelectObject(&pen);
-        dc.SelectStockObject(NULL_BRUSH);
-        dc.Rectangle(&box);
-        dc.SelectObject(oldPen);
-        if (m_check != BST_UNCHECKED) {
-            CRect mark = box;
-            mark.DeflateRect(3, 3);
-            dc.FillSolidRect(&mark, m_check == BST_INDETERMINATE ? kEdgeColor : kMarkColor);
+        if (IsRadio(this)) {
+            // A round box, so that a choice of one reads apart from a check box.
+            CBrush face(GetSysColor(COLOR_WINDOW));
+            CBrush* oldBrush = dc.SelectObject(&face);
+            dc.Ellipse(&box);
+            if (m_check != BST_UNCHECKED) {
+                CBrush dot(markColor);
+                dc.SelectObject(&dot);
+                dc.SelectStockObject(NULL_PEN);
+                dc.Ellipse(&mark);
+            }
+            dc.SelectObject(oldBrush);
+        } else {
+            dc.FillSolidRect(&box, GetSysColor(COLOR_WINDOW));
+            dc.SelectStockObject(NULL_BRUSH);
+            dc.Rectangle(&box);
+            if (m_check != BST_UNCHECKED)
+                dc.FillSolidRect(&mark, markColor);
         }
+        dc.SelectObject(oldPen);
         const int textTop = (client.Height() - dc.GetTextExtent(u"A", 1).cy) / 2;
         DrawMnemonicText(dc, kBoxSize + 4, textTop, text);
         return;
@@ -306,12 +320,6 @@ void CProgressCtrl::SetRange32(int lower, int upper)
     m_upper = upper;
     m_pos = std::clamp(m_pos, std::min(lower, upper), std::max(lower, upper));
     Invalidate();
-}
-
-void CProgressCtrl::GetRange(int& lower, int& upper) const
-{
-    lower = m_lower;
-    upper = m_upper;
 }
 
 int CProgressCtrl::SetPos(int pos)

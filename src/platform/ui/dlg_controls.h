@@ -117,7 +117,6 @@ class CProgressCtrl : public CDlgControl {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetRange32(int lower, int upper);
-    void GetRange(int& lower, int& upper) const;
     int SetPos(int pos);
     int GetPos() const { return m_pos; }
     int SetStep(int step);

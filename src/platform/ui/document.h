@@ -27,7 +27,6 @@ public:
     const CString& GetPathName() const { return m_strPathName; }
     // Sets the path and makes its file name the title.
     virtual void SetPathName(LPCWSTR path, BOOL addToMRU = TRUE);
-    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
     virtual BOOL IsModified() { return m_bModified; }
     virtual void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
 

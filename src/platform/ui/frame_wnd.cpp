@@ -20,7 +20,6 @@
 #include "platform/ui/work_area.h"
 
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <algorithm>
@@ -294,11 +293,6 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId)
     bar->DockAt(dockBarId);
 }
 
-void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point)
-{
-    bar->FloatAt(point);
-}
-
 void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL)
 {
     bar->ShowBar(show != FALSE);
@@ -373,6 +367,9 @@ void CFrameWnd::SetMessageText(LPCWSTR text)
     m_lastMessage = text ? text : u"";
     if (auto* status = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR)))
         status->SetPaneText(0, m_lastMessage);
+    else if (CFrameWnd* outer = GetParentFrame())
+        // A document's frame shows its texts in the bar of the frame around it.
+        outer->SetMessageText(m_lastMessage.GetString());
 }
 
 void CFrameWnd::SetMessageText(UINT id)
@@ -534,7 +531,7 @@ void CFrameWnd::OnDestroy()
     if (app != nullptr && app->m_pMainWnd == this) {
         // The main window gone ends the program's message loop.
         app->m_pMainWnd = nullptr;
-        QCoreApplication::quit();
+        app->EndMessageLoop();
     }
     CWnd::OnDestroy();
 }

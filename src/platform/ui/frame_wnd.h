@@ -92,7 +92,6 @@ public:
     void EnableDocking(DWORD dockStyle);
     // Docks bar on a side: AFX_IDW_DOCKBAR_TOP .. BOTTOM, 0 for the bar's first allowed side.
     void DockControlBar(CControlBar* bar, UINT dockBarId = 0);
-    void FloatControlBar(CControlBar* bar, CPoint point);
     void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
     CControlBar* GetControlBar(UINT id) const;
     const std::vector<CControlBar*>& GetControlBars() const { return m_controlBars; }

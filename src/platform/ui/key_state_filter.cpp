@@ -38,6 +38,22 @@ bool IsInputEvent(QEvent::Type type)
     }
 }
 
+// The keys a window saw go down may come up where no window hears them: a dialog or a pop-up
+// that closes on the press leaves no window with the keyboard for the release. So a key is
+// down only while the window that got its press has the keyboard. The modifiers stay: held
+// across the change they still mean what they meant, and their releases reach any window.
+bool IsModifierKey(UINT vk)
+{
+    return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || (vk >= VK_LSHIFT && vk <= VK_RMENU);
+}
+
+void ForgetKeysOfTheLastWindow()
+{
+    for (UINT vk = 0; vk < kVirtualKeyCount; ++vk)
+        if (!IsModifierKey(vk))
+            key_state_set(vk, false);
+}
+
 class KeyStateFilter : public QObject {
 public:
     using QObject::QObject;
@@ -79,8 +95,14 @@ public:
 void InstallKeyStateFilter()
 {
     static KeyStateFilter* filter = nullptr;
-    if (filter != nullptr)
+    // Installing again puts it before the filters installed since, which may take a key.
+    if (filter != nullptr) {
+        QCoreApplication::instance()->installEventFilter(filter);
         return;
+    }
     filter = new KeyStateFilter(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(filter);
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QObject::connect(gui, &QGuiApplication::focusWindowChanged, filter,
+                         [] { ForgetKeysOfTheLastWindow(); });
 }

@@ -2,6 +2,8 @@
 #include "platform/ui/key_translate.h"
 
 #include "platform/ui/key_map.h"
+#include "platform/ui/key_state_filter.h"
+#include "platform/ui/modal_block.h"
 #include "platform/ui/wnd_impl.h"
 
 #include <QApplication>
@@ -10,12 +12,19 @@
 
 namespace {
 
-// The nearest window of the program at or above widget.
+// The nearest window of the program at or above widget, within widget's own top-level window:
+// a toolkit dialog (a file dialog, say) is not a part of the window that owns it, and a window
+// under a modal dialog takes no keys.
 CWnd* WindowAt(QWidget* widget)
 {
-    for (; widget != nullptr; widget = widget->parentWidget())
+    if (IsBlockedByModal(widget))
+        return nullptr;
+    for (; widget != nullptr; widget = widget->parentWidget()) {
         if (CWnd* wnd = WndFromWidget(widget))
             return wnd;
+        if (widget->isWindow())
+            break;
+    }
     return nullptr;
 }
 
@@ -108,4 +117,5 @@ void InstallKeyTranslation()
     filter = new KeyTranslationFilter;
     filter->setParent(QApplication::instance());
     QApplication::instance()->installEventFilter(filter);
+    InstallKeyStateFilter();
 }

@@ -149,11 +149,6 @@ BOOL CListCtrl::SetItemImage(int row, int image)
     return TRUE;
 }
 
-int CListCtrl::GetItemImage(int row) const
-{
-    return Valid(row) ? m_rows[row].image : -1;
-}
-
 void CListCtrl::Notify(UINT code, int row, int column, UINT oldState, UINT newState)
 {
     CWnd* parent = GetParent();

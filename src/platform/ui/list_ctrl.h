@@ -83,7 +83,6 @@ public:
     BOOL SetItemData(int row, UINT_PTR data);
     UINT_PTR GetItemData(int row) const;
     BOOL SetItemImage(int row, int image);
-    int GetItemImage(int row) const;
     // Only one row is focused: focusing a row takes the focus from the others; with
     // LVS_SINGLESEL selecting a row takes the selection too.
     BOOL SetItemState(int row, UINT state, UINT mask);

@@ -196,13 +196,6 @@ void CMDIFrameWnd::MDINext()
     m_children.push_back(current);
 }
 
-void CMDIFrameWnd::MDIPrev()
-{
-    if (m_children.size() < 2)
-        return;
-    MDIActivate(m_children.back());
-}
-
 void CMDIFrameWnd::MDIMaximize(CWnd* wnd)
 {
     if (auto* child = dynamic_cast<CMDIChildWnd*>(wnd); child && child->GetSubWindow())
@@ -398,11 +391,6 @@ void CMDIChildWnd::OnDestroy()
 void CMDIChildWnd::MDIActivate()
 {
     m_mdiFrame->MDIActivate(this);
-}
-
-void CMDIChildWnd::MDIDestroy()
-{
-    DestroyWindow();
 }
 
 void CMDIChildWnd::MDIMaximize()

@@ -22,7 +22,6 @@ public:
     CMDIChildWnd* MDIGetActive(BOOL* maximized = nullptr) const;
     // Activates the child after the active one in activation order (previous: before it).
     void MDINext();
-    void MDIPrev();
     void MDIMaximize(CWnd* child);
     void MDIRestore(CWnd* child);
     void MDICascade();
@@ -75,7 +74,6 @@ public:
                    CWnd* parent = nullptr, CCreateContext* context = nullptr) override;
     CMDIFrameWnd* GetMDIFrame() const { return m_mdiFrame; }
     void MDIActivate();
-    void MDIDestroy();
     void MDIMaximize();
     void MDIRestore();
     void ActivateFrame(int cmdShow = -1) override;

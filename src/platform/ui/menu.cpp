@@ -142,11 +142,6 @@ BOOL DestroyMenu(HMENU menu)
     return TRUE;
 }
 
-BOOL IsMenu(HMENU menu)
-{
-    return ModelOf(menu) != nullptr ? TRUE : FALSE;
-}
-
 HMENU LoadMenuResource(UINT id)
 {
     auto it = Resources().find(id);

@@ -53,7 +53,6 @@ HMENU CreateMenu();
 HMENU CreatePopupMenu();
 // Destroys the menu and the sub-menus it holds.
 BOOL DestroyMenu(HMENU menu);
-BOOL IsMenu(HMENU menu);
 // A new menu built from a registered resource; null when none is registered under id.
 HMENU LoadMenuResource(UINT id);
 
@@ -67,7 +66,6 @@ public:
 
     HMENU m_hMenu = nullptr;
     operator HMENU() const { return m_hMenu; }
-    HMENU GetSafeHmenu() const { return m_hMenu; }
     // A wrapper of the handle that does not own it, valid until the menu is destroyed; null
     // for a null or destroyed handle.
     static CMenu* FromHandle(HMENU menu);

@@ -6,8 +6,11 @@
 #include "platform/ui/qt_convert.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QString>
 #include <QThread>
 
@@ -35,6 +38,21 @@ struct ButtonChoice {
     QMessageBox::StandardButton button;
     int id;
 };
+
+// The window manager writes the title in a bold face beside its icon and buttons; a box sized
+// for a short text alone would cut it.
+void WidenForTitle(QMessageBox& box)
+{
+    constexpr int kTitleBarExtra = 120;
+    auto* layout = qobject_cast<QGridLayout*>(box.layout());
+    if (layout == nullptr)
+        return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarExtra;
+    layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                    layout->rowCount(), 0, 1, layout->columnCount());
+}
 
 int run_qt_box(const WCHAR* text, const WCHAR* title, UINT type)
 {
@@ -64,6 +82,7 @@ int run_qt_box(const WCHAR* text, const WCHAR* title, UINT type)
         if (i == static_cast<int>((type & MB_DEFMASK) >> 8))
             box.setDefaultButton(b);
     }
+    WidenForTitle(box);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (int i = 0; i < set.count; ++i)

@@ -4,6 +4,7 @@
 
 #include "platform/base/key_state.h"
 #include "platform/ui/key_state_filter.h"
+#include "platform/ui/win_app.h"
 #include "platform/ui/wnd_impl.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,7 @@ std::atomic<QObject*> g_dispatcher{nullptr};
 std::atomic<QThread*> g_ui_thread{nullptr};
 bool g_in_pump = false;
 int g_held_wakes = 0;
+constexpr int kIdleAfterQueuedCallMs = 100;
 
 void FailPendingSends()
 {
@@ -86,6 +88,10 @@ void DispatchOne()
     LRESULT result = item.run();
     if (item.reply)
         item.reply->Finish(result);
+    // What a worker reports (its end above all) changes what the menus and buttons offer, with
+    // no key or click to follow: an idle update comes, at most a few times a second.
+    if (CWinApp* app = AfxGetApp())
+        app->RequestIdle(kIdleAfterQueuedCallMs);
 }
 
 class MessageDispatcher : public QObject {
@@ -152,6 +158,12 @@ void InitWindowLayer()
     QObject::connect(app, &QCoreApplication::aboutToQuit, [] { FailPendingSends(); });
     InstallKeyStateFilter();
     key_state_set_pump(&PumpInputOnly);
+}
+
+void OpenMessageQueue()
+{
+    std::lock_guard<std::mutex> guard(g_queue_lock);
+    g_shutting_down = false;
 }
 
 bool IsUiThread()

@@ -27,6 +27,9 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // the thread of the QApplication. Idempotent; the first window calls it too.
 void InitWindowLayer();
 bool IsUiThread();
+// The end of the program's message loop refuses further messages (a worker's send then returns
+// 0). A test that runs the program's loop reopens the queue for the tests after it.
+void OpenMessageQueue();
 
 // True while the UI thread waits in the input-only pump (key_state_pump): input only updates
 // the key table then, and messages, timers and WM_PAINT wait until the pump returns.

@@ -21,6 +21,13 @@ inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
 inline constexpr UINT HTCLIENT = 1; // WM_SETCURSOR: the pointer is over the client area
+// Before a button press reaches a window: wParam the top-level window, lParam hit test and the
+// button message. The answer says whether to activate and whether the press still goes on.
+inline constexpr UINT WM_MOUSEACTIVATE = 0x0021;
+inline constexpr int MA_ACTIVATE = 1;
+inline constexpr int MA_ACTIVATEANDEAT = 2;
+inline constexpr int MA_NOACTIVATE = 3;
+inline constexpr int MA_NOACTIVATEANDEAT = 4;
 inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
 inline constexpr UINT WM_SETFONT = 0x0030;
 inline constexpr UINT WM_GETFONT = 0x0031;

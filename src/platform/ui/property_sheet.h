@@ -33,7 +33,6 @@ public:
     virtual void OnReset();
     void SetModified(BOOL changed = TRUE);
     bool IsModified() const { return m_modified; }
-    CPropertySheet* GetSheet() const { return m_sheet; }
     std::u16string GetCaption() const;
 
 protected:

@@ -37,7 +37,6 @@ public:
     int TrackPos() const { return m_tracking ? m_trackPos : m_pos; }
     void BeginTrack(int trackPos);
     void EndTrack() { m_tracking = false; }
-    bool Tracking() const { return m_tracking; }
 
     // ESB_* flags: which arrows are disabled.
     UINT DisabledArrows() const { return m_disabledArrows; }

@@ -21,12 +21,6 @@ void CSpinButtonCtrl::SetRange32(int lower, int upper)
     m_pos = Clamp(m_pos);
 }
 
-void CSpinButtonCtrl::GetRange32(int& lower, int& upper) const
-{
-    lower = m_lower;
-    upper = m_upper;
-}
-
 int CSpinButtonCtrl::Clamp(int pos) const
 {
     return std::clamp(pos, std::min(m_lower, m_upper), std::max(m_lower, m_upper));

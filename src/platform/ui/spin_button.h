@@ -24,12 +24,10 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // lower may be above upper: the arrows then count down.
     void SetRange32(int lower, int upper);
-    void GetRange32(int& lower, int& upper) const;
     int SetPos32(int pos);
     // The position; with a buddy that shows it, the buddy's number when it is a valid one.
     int GetPos32() const;
     CWnd* SetBuddy(CWnd* buddy);
-    CWnd* GetBuddy() const { return m_buddy; }
     // What a press on the upper (delta 1) or lower (delta -1) arrow does.
     void Step(int delta);
 

@@ -245,16 +245,6 @@ void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const
                 : m_sizeMin.cy;
 }
 
-void CSplitterWnd::GetColumnInfo(int col, int& cxCur, int& cxMin) const
-{
-    std::vector<int> sizes = CurrentColumnSizes();
-    cxCur =
-        col >= 0 && static_cast<size_t>(col) < sizes.size() ? sizes[static_cast<size_t>(col)] : 0;
-    cxMin = col >= 0 && static_cast<size_t>(col) < m_colInfo.size()
-                ? m_colInfo[static_cast<size_t>(col)].min
-                : m_sizeMin.cx;
-}
-
 CScrollBar* CSplitterWnd::GetSharedScrollBar(int bar, int row, int col) const
 {
     if (bar == SB_VERT && (m_dwScrollStyle & WS_VSCROLL) && row >= 0 &&

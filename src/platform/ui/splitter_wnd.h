@@ -41,15 +41,12 @@ public:
 
     int GetRowCount() const { return m_nRows; }
     int GetColumnCount() const { return m_nCols; }
-    int GetMaxRowCount() const { return m_nMaxRows; }
-    int GetMaxColumnCount() const { return m_nMaxCols; }
     CWnd* GetPane(int row, int col) const;
     UINT IdFromRowCol(int row, int col) const;
     BOOL IsChildPane(const CWnd* wnd, int* row, int* col) const;
     void SetRowInfo(int row, int cyIdeal, int cyMin);
     void GetRowInfo(int row, int& cyCur, int& cyMin) const;
     void SetColumnInfo(int col, int cxIdeal, int cxMin);
-    void GetColumnInfo(int col, int& cxCur, int& cxMin) const;
 
     // WS_VSCROLL and WS_HSCROLL: which shared bars the splitter shows.
     DWORD GetScrollStyle() const { return m_dwScrollStyle; }

@@ -7,6 +7,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// Each scroll arrow is this many pixels wide.
+constexpr int kTabArrowWidth = 16;
+
+} // namespace
+
 BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     return CWnd::Create(nullptr, u"", style | WS_CHILD, rect, parent, id);
@@ -72,6 +79,7 @@ int CTabCtrl::SetCurSel(int index)
         return -1;
     int old = m_cur;
     m_cur = index;
+    BringIntoView(index);
     Invalidate();
     return old;
 }
@@ -86,7 +94,9 @@ BOOL CTabCtrl::GetItemRect(int index, RECT* rect) const
 
 int CTabCtrl::HitTest(TCHITTESTINFO* info) const
 {
-    for (int i = 0; i < GetItemCount(); ++i)
+    const bool onArrows = m_arrows && info->pt.x >= ArrowRect(0).left &&
+                          info->pt.y < ArrowRect(0).bottom;
+    for (int i = 0; i < GetItemCount() && !onArrows; ++i)
         if (m_items[i].rect.PtInRect(info->pt)) {
             info->flags = TCHT_ONITEM;
             return i;
@@ -144,15 +154,69 @@ void CTabCtrl::Relayout()
     CClientDC dc(this);
     dc.SelectObject(GetFont());
     const int height = RowHeight();
-    int x = 0;
+    std::vector<int> widths;
+    int total = 0;
     for (Item& item : m_items) {
         int width = dc.GetTextExtent(item.text.c_str(), static_cast<int>(item.text.size())).cx +
                     2 * m_padding.cx;
-        width = std::max(width, m_minWidth);
-        item.rect = CRect(x, 0, x + width, height);
-        x += width;
+        widths.push_back(std::max(width, m_minWidth));
+        total += widths.back();
+    }
+    CRect client;
+    GetClientRect(&client);
+    m_arrows = GetItemCount() > 1 && total > client.Width();
+    // Scrolled no further than the last tabs fill the room left of the arrows.
+    const int room = client.Width() - 2 * kTabArrowWidth;
+    int last = GetItemCount() - 1;
+    for (int fill = 0; last > 0 && fill + widths[static_cast<size_t>(last)] <= room; --last)
+        fill += widths[static_cast<size_t>(last)];
+    m_firstTab = m_arrows ? std::clamp(m_firstTab, 0, std::max(0, last + 1)) : 0;
+    int x = 0;
+    for (int i = 0; i < m_firstTab; ++i)
+        x -= widths[static_cast<size_t>(i)];
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        m_items[i].rect = CRect(x, 0, x + widths[i], height);
+        x += widths[i];
     }
     Invalidate();
+}
+
+CRect CTabCtrl::ArrowRect(int which) const
+{
+    CRect client;
+    GetClientRect(&client);
+    const int left = client.right - (2 - which) * kTabArrowWidth;
+    return CRect(left, 0, left + kTabArrowWidth, RowHeight());
+}
+
+bool CTabCtrl::ScrollTabs(int first)
+{
+    const int before = m_firstTab;
+    m_firstTab = std::max(0, first);
+    Relayout();
+    if (m_firstTab == before)
+        return false;
+    OnTabsScrolled();
+    return true;
+}
+
+void CTabCtrl::BringIntoView(int index)
+{
+    if (!m_arrows || index < 0 || index >= GetItemCount())
+        return;
+    if (index < m_firstTab) {
+        ScrollTabs(index);
+        return;
+    }
+    const int limit = ArrowRect(0).left;
+    int first = m_firstTab;
+    int right = m_items[static_cast<size_t>(index)].rect.right;
+    while (right > limit && first < index) {
+        right -= m_items[static_cast<size_t>(first)].rect.Width();
+        ++first;
+    }
+    if (first != m_firstTab)
+        ScrollTabs(first);
 }
 
 void CTabCtrl::OnSize(UINT type, int cx, int cy)
@@ -209,6 +273,29 @@ void CTabCtrl::OnPaint()
             dc.FillSolidRect(tab.left + 1, rowBottom, tab.Width() - 2, 1,
                              GetSysColor(COLOR_WINDOW));
     }
+    if (!m_arrows)
+        return;
+    // Two arrow buttons over the end of the row; one that can go no further is greyed.
+    const bool canMove[2] = {m_firstTab > 0,
+                             !m_items.empty() && m_items.back().rect.right > ArrowRect(0).left};
+    for (int which = 0; which < 2; ++which) {
+        const CRect box = ArrowRect(which);
+        dc.FillSolidRect(&box, GetSysColor(COLOR_BTNFACE));
+        CPen pen(PS_SOLID, 1, edge);
+        CPen* oldPen = dc.SelectObject(&pen);
+        dc.SelectStockObject(NULL_BRUSH);
+        dc.Rectangle(&box);
+        CBrush mark(GetSysColor(canMove[which] ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
+        CBrush* oldBrush = dc.SelectObject(&mark);
+        dc.SelectStockObject(NULL_PEN);
+        const int midY = (box.top + box.bottom) / 2;
+        const int tip = which == 0 ? box.left + 5 : box.right - 6;
+        const int back = which == 0 ? box.right - 6 : box.left + 5;
+        const POINT triangle[3] = {{tip, midY}, {back, midY - 4}, {back, midY + 4}};
+        dc.Polygon(triangle, 3);
+        dc.SelectObject(oldBrush);
+        dc.SelectObject(oldPen);
+    }
 }
 
 BOOL CTabCtrl::NotifyParent(UINT code)
@@ -226,6 +313,11 @@ BOOL CTabCtrl::NotifyParent(UINT code)
 
 void CTabCtrl::OnLButtonDown(UINT, CPoint point)
 {
+    for (int which = 0; m_arrows && which < 2; ++which)
+        if (ArrowRect(which).PtInRect(point)) {
+            ScrollTabs(m_firstTab + (which == 0 ? -1 : 1));
+            return;
+        }
     TCHITTESTINFO hit;
     hit.pt = point;
     const int index = HitTest(&hit);

@@ -58,6 +58,8 @@ protected:
     void Relayout();
     int RowHeight() const;
     BOOL NotifyParent(UINT code);
+    // After the row was scrolled by its arrows or to show the current tab.
+    virtual void OnTabsScrolled() {}
 
 private:
     struct Item {
@@ -69,4 +71,12 @@ private:
     int m_cur = -1;
     CSize m_padding{6, 3};
     int m_minWidth = -1;
+    // Tabs wider than the control scroll by whole tabs: the first one shown, and the two arrows
+    // at the right end of the row while they are needed.
+    int m_firstTab = 0;
+    bool m_arrows = false;
+
+    CRect ArrowRect(int which) const;
+    bool ScrollTabs(int first);
+    void BringIntoView(int index);
 };

@@ -91,17 +91,12 @@ void CView::OnPaint()
     OnDraw(&dc);
 }
 
-void CView::OnLButtonDown(UINT flags, CPoint point)
+int CView::OnMouseActivate(CWnd* topLevel, UINT hitTest, UINT message)
 {
-    // A click makes the view its frame's active one.
+    const int answer = CWnd::OnMouseActivate(topLevel, hitTest, message);
+    if (answer == MA_NOACTIVATE || answer == MA_NOACTIVATEANDEAT)
+        return answer;
     if (CFrameWnd* frame = GetParentFrame(); frame != nullptr && frame->GetActiveView() != this)
         frame->SetActiveView(this);
-    CWnd::OnLButtonDown(flags, point);
-}
-
-void CView::OnRButtonDown(UINT flags, CPoint point)
-{
-    if (CFrameWnd* frame = GetParentFrame(); frame != nullptr && frame->GetActiveView() != this)
-        frame->SetActiveView(this);
-    CWnd::OnRButtonDown(flags, point);
+    return answer;
 }

@@ -36,8 +36,8 @@ protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnDestroy() override;
     void OnPaint() override;
-    void OnLButtonDown(UINT flags, CPoint point) override;
-    void OnRButtonDown(UINT flags, CPoint point) override;
+    // A press anywhere in the view, its controls included, makes it its frame's active view.
+    int OnMouseActivate(CWnd* topLevel, UINT hitTest, UINT message) override;
     void PostNcDestroy() override;
     // The splitter this view is a pane of, or null.
     CSplitterWnd* GetParentSplitter() const;

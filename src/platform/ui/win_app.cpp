@@ -125,7 +125,7 @@ BOOL CWinApp::OnIdle(LONG count)
     return FALSE;
 }
 
-void CWinApp::RequestIdle()
+void CWinApp::RequestIdle(int delayMs)
 {
     if (QApplication::instance() == nullptr)
         return;
@@ -137,8 +137,8 @@ void CWinApp::RequestIdle()
             }
         });
     }
-    if (!m_idleTimer->isActive())
-        m_idleTimer->start(0);
+    if (!m_idleTimer->isActive() || m_idleTimer->remainingTime() > delayMs)
+        m_idleTimer->start(delayMs);
 }
 
 int CWinApp::Run()
@@ -170,9 +170,19 @@ int CWinApp::Run()
     } trigger(this);
     QApplication::instance()->installEventFilter(&trigger);
     RequestIdle();
+    m_inMessageLoop = true;
     int code = m_pMainWnd != nullptr ? QApplication::exec() : 0;
+    m_inMessageLoop = false;
     QApplication::instance()->removeEventFilter(&trigger);
     return std::max(code, ExitInstance());
+}
+
+void CWinApp::EndMessageLoop()
+{
+    // Not quit(): the toolkit's quit asks every window to close once more, the main window
+    // included while it is being destroyed. And exit() outside Run would end the next loop too.
+    if (m_inMessageLoop)
+        QCoreApplication::exit(0);
 }
 
 void CWinApp::AddDocTemplate(CDocTemplate* docTemplate)
@@ -251,13 +261,6 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info)
     default:
         return TRUE;
     }
-}
-
-void CWinApp::SetRegistryKey(LPCWSTR key)
-{
-    m_pszRegistryKey = key ? key : u"";
-    m_pszProfileName = m_pszAppName;
-    profile_set_target(m_pszRegistryKey, m_pszProfileName);
 }
 
 UINT CWinApp::GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue)

@@ -63,8 +63,6 @@ public:
     void SetCommandLine(std::vector<std::u16string> arguments);
     const std::vector<std::u16string>& GetArguments() const { return m_arguments; }
 
-    // The profile store: the registry stand-in under key, or the ini file m_pszProfileName.
-    void SetRegistryKey(LPCWSTR key);
     UINT GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue);
     CString GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue = nullptr);
     BOOL WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value);
@@ -74,14 +72,14 @@ public:
     void LoadStdProfileSettings(UINT maxMru);
     // Puts path first in the recent-file list and stores the list; nothing without one.
     virtual void AddToRecentFileList(LPCWSTR path);
-    CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
 
-    // Schedules OnIdle after the events now queued have run.
-    void RequestIdle();
+    // Schedules OnIdle after the events now queued have run, or after delayMs at the latest.
+    void RequestIdle(int delayMs = 0);
+    // Ends Run's message loop and the loops running inside it; nothing outside Run.
+    void EndMessageLoop();
 
     CWnd* m_pMainWnd = nullptr;
     CString m_pszAppName;
-    CString m_pszRegistryKey;
     CString m_pszProfileName;
 
 protected:
@@ -96,6 +94,7 @@ private:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::vector<std::u16string> m_arguments;
     std::unique_ptr<QTimer> m_idleTimer;
+    bool m_inMessageLoop = false;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     DECLARE_MESSAGE_MAP()
 };

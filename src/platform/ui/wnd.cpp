@@ -10,6 +10,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_state.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/paint_pacing.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/scroll_bar_widget.h"
@@ -252,6 +253,13 @@ int WndImpl::BorderWidth() const
     return (style & WS_BORDER) ? 1 : 0;
 }
 
+void WndImpl::KeepFixedSize(QSize size)
+{
+    if (frame->isWindow() && !(frame->windowFlags() & Qt::FramelessWindowHint) &&
+        (style & WS_POPUP) && !(style & WS_THICKFRAME))
+        frame->setFixedSize(size);
+}
+
 void WndImpl::Layout()
 {
     QRect area = frame->rect();
@@ -307,7 +315,9 @@ void WndImpl::ResizeSurface(QSize size)
     surfaceSize = size;
     const QRect area(QPoint(0, 0), size);
     invalid &= QRegion(area);
-    Invalidate(QRegion(area) - QRegion(surface.rect()), true);
+    keptArea &= area;
+    Invalidate(QRegion(area) - QRegion(keptArea & surface.rect()), true);
+    keptArea = area;
 }
 
 void WndImpl::EnsureSurface()
@@ -507,6 +517,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     }
     if (!child && !impl.text.empty())
         impl.frame->setWindowTitle(QString::fromUtf16(impl.text.data(), impl.text.size()));
+    impl.KeepFixedSize(QSize(std::max(0, cs.cx), std::max(0, cs.cy)));
     impl.frame->setGeometry(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy));
     impl.Layout();
 
@@ -526,10 +537,11 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
 
 BOOL CWnd::DestroyWindow()
 {
-    if (m_hWnd == nullptr)
+    if (m_hWnd == nullptr || m_impl->destroying)
         return FALSE;
     HWND hwnd = m_hWnd;
     WndImpl& impl = *m_impl;
+    impl.destroying = true;
     if (g_capture == this)
         ReleaseCapture();
     CaretWindowGone(this);
@@ -622,11 +634,6 @@ DWORD CWnd::GetStyle() const
     if (!m_impl->frame->isEnabled())
         style |= WS_DISABLED;
     return style;
-}
-
-DWORD CWnd::GetExStyle() const
-{
-    return m_hWnd ? m_impl->exStyle : 0;
 }
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
@@ -755,6 +762,7 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
         geometry.setSize(QSize(std::max(0, cx),
                                m_impl->closedHeight > 0 ? m_impl->closedHeight : std::max(0, cy)));
     if (geometry != frame->geometry()) {
+        m_impl->KeepFixedSize(geometry.size());
         frame->setGeometry(geometry);
         m_impl->Layout();
     } else if (flags & SWP_FRAMECHANGED) {
@@ -866,7 +874,7 @@ void CWnd::UpdateWindow()
     if (m_hWnd == nullptr || m_impl->invalid.isEmpty() || m_impl->painting)
         return;
     // WM_PAINT now, as the platform does; the screen shows the pixels on its next pass.
-    if (m_impl->client->isVisible()) {
+    if (m_impl->client->isVisible() && !HoldPaintForFrame(*m_impl)) {
         QRegion region = m_impl->invalid;
         m_impl->PaintInvalid();
         if (m_hWnd != nullptr)
@@ -1007,15 +1015,6 @@ void CWnd::SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw)
     info.nMin = minPos;
     info.nMax = maxPos;
     SetScrollInfo(bar, &info, redraw);
-}
-
-void CWnd::GetScrollRange(int bar, int* minPos, int* maxPos) const
-{
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE;
-    const_cast<CWnd*>(this)->GetScrollInfo(bar, &info, SIF_RANGE);
-    *minPos = info.nMin;
-    *maxPos = info.nMax;
 }
 
 int CWnd::GetScrollLimit(int bar)

@@ -78,7 +78,6 @@ public:
     UINT SetDlgCtrlID(UINT id);
     CWnd* GetDlgItem(int id) const;
     DWORD GetStyle() const;
-    DWORD GetExStyle() const;
     // Changing WS_VSCROLL or WS_HSCROLL shows or hides the standard bar at once.
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL IsWindowVisible() const;
@@ -133,7 +132,6 @@ public:
     int GetScrollPos(int bar) const;
     int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
     void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
-    void GetScrollRange(int bar, int* minPos, int* maxPos) const;
     int GetScrollLimit(int bar);
     void ShowScrollBar(UINT bar, BOOL show = TRUE);
     BOOL EnableScrollBar(int bar, UINT arrows = ESB_ENABLE_BOTH);
@@ -221,6 +219,9 @@ protected:
     virtual void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
     virtual void OnContextMenu(CWnd* wnd, CPoint point);
     virtual BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    // A button press is coming; the default asks the parent first (a view activates itself
+    // whichever of its controls was clicked), then MA_ACTIVATE.
+    virtual int OnMouseActivate(CWnd* topLevel, UINT hitTest, UINT message);
     virtual UINT OnGetDlgCode();
     virtual void OnCaptureChanged(CWnd* wnd);
 

@@ -148,6 +148,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         *result = OnSetCursor(WndOf(wParam), LOWORD(static_cast<DWORD_PTR>(lParam)),
                               HIWORD(static_cast<DWORD_PTR>(lParam)));
         return TRUE;
+    case WM_MOUSEACTIVATE:
+        *result = OnMouseActivate(WndOf(wParam), LOWORD(static_cast<DWORD_PTR>(lParam)),
+                                  HIWORD(static_cast<DWORD_PTR>(lParam)));
+        return TRUE;
     case WM_GETDLGCODE:
         *result = OnGetDlgCode();
         return TRUE;
@@ -202,6 +206,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd),
                            MAKELONG(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
     }
+    case WM_MOUSEACTIVATE:
+        if (child)
+            if (LRESULT answer = m_impl->parent->SendMessage(WM_MOUSEACTIVATE, wParam, lParam))
+                return answer;
+        return MA_ACTIVATE;
     case WM_SETCURSOR:
         // The parent decides first; otherwise the arrow.
         if (child && m_impl->parent->SendMessage(WM_SETCURSOR, wParam, lParam))
@@ -400,6 +409,11 @@ void CWnd::OnContextMenu(CWnd*, CPoint)
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
 {
     return static_cast<BOOL>(Default());
+}
+
+int CWnd::OnMouseActivate(CWnd*, UINT, UINT)
+{
+    return static_cast<int>(Default());
 }
 
 UINT CWnd::OnGetDlgCode()

@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <chrono>
 #include <map>
 #include <vector>
 
@@ -87,6 +88,8 @@ struct WndImpl {
     DWORD exStyle = 0;
     UINT id = 0;
     bool created = false; // WM_CREATE has run: WM_SIZE may follow
+    // DestroyWindow has begun: a second one (a close asked for meanwhile) does nothing.
+    bool destroying = false;
     // Above 0: the frame's height whatever height is asked (a closed drop-down's box).
     int closedHeight = 0;
     std::u16string text;
@@ -97,6 +100,9 @@ struct WndImpl {
     QImage surface;
     QSize surfaceSize;
     QRegion invalid;
+    // The part of the client that every size since the last resize kept: what a smaller size
+    // cut off missed the invalidations made meanwhile (a pane hidden at no width).
+    QRect keptArea;
     bool eraseNeeded = false;
     // One painter on the surface, shared by every context drawing on it at a time.
     QPainter* surfacePainter = nullptr;
@@ -105,6 +111,11 @@ struct WndImpl {
     bool painting = false;
     QRegion paintRegion;
     bool paintBegun = false;
+    // Paint pacing (paint_pacing.h): whether the window takes part, its last WM_PAINT pass
+    // under pacing, and whether a repaint waits for the frame's end.
+    bool paced = false;
+    std::chrono::steady_clock::time_point lastPaint;
+    bool frameRepaintQueued = false;
 
     CSize lastClientSize{-1, -1};
     std::vector<WndTimer*> timers;
@@ -145,6 +156,9 @@ struct WndImpl {
     // Gives the surface the client's size now, keeping the pixels it had.
     void EnsureSurface();
     int BorderWidth() const;
+    // A framed pop-up without a sizing border keeps the size the program gives it: the window
+    // manager then offers no resize handle along its edge.
+    void KeepFixedSize(QSize size);
     QPainter* AcquirePainter();
     void ReleasePainter();
 };

@@ -6,10 +6,13 @@
 #include "platform/ui/font.h"
 #include "platform/ui/key_map.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/modal_block.h"
+#include "platform/ui/paint_pacing.h"
 #include "platform/ui/sys_command.h"
 #include "platform/ui/wnd_impl.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -118,9 +121,10 @@ void WndFrameWidget::resizeEvent(QResizeEvent* event)
 
 void WndFrameWidget::closeEvent(QCloseEvent* event)
 {
-    // The window decides in WM_CLOSE; by default it destroys itself.
+    // The window decides in WM_CLOSE; by default it destroys itself. One being destroyed
+    // already is past asking.
     event->ignore();
-    if (m_wnd != nullptr)
+    if (m_wnd != nullptr && !ImplOf(m_wnd)->destroying)
         DispatchToWindow(m_wnd, WM_CLOSE, 0, 0);
 }
 
@@ -168,6 +172,15 @@ WndClientWidget::WndClientWidget(CWnd* wnd, QWidget* parent) : QWidget(parent), 
 bool WndClientWidget::event(QEvent* event)
 {
     WndEventScope scope;
+    // A window that hosts toolkit widgets (menu bar, tool bar, splitter, dock titles) is not
+    // focused by a click on them: the toolkit would hand the click's focus up to it, and the
+    // keys would leave the pane that had them. Its own controls take the focus they want.
+    if (event->type() == QEvent::ChildPolished) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow() &&
+            WndFromWidget(static_cast<QWidget*>(child)) == nullptr)
+            setFocusPolicy(Qt::NoFocus);
+    }
     // Tab is a key like any other for the program's windows; dialogs do their own navigation.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -185,7 +198,7 @@ void WndClientWidget::paintEvent(QPaintEvent* event)
         return;
     HWND hwnd = m_wnd->m_hWnd;
     ImplOf(m_wnd)->EnsureSurface();
-    if (!InInputOnlyPump())
+    if (!InInputOnlyPump() && !HoldPaintForFrame(*ImplOf(m_wnd)))
         ImplOf(m_wnd)->PaintInvalid();
     if (m_wnd == nullptr || CWnd::FromHandle(hwnd) != m_wnd)
         return;
@@ -261,11 +274,27 @@ void WndClientWidget::SendMouse(UINT message, QMouseEvent* event)
 
 void WndClientWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (UINT message =
-            ButtonMessage(event->button(), WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN))
-        SendMouse(message, event);
-    else
+    const UINT message =
+        ButtonMessage(event->button(), WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN);
+    if (message == 0) {
         event->ignore();
+        return;
+    }
+    if (m_wnd != nullptr) {
+        // The window and its parents hear of the press first: a view clicked anywhere, on one of
+        // its controls too, becomes the active one before the control sees the button.
+        CWnd* top = m_wnd;
+        while (top->GetParent() != nullptr && (top->GetStyle() & WS_CHILD))
+            top = top->GetParent();
+        const LRESULT answer =
+            DispatchToWindow(m_wnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->m_hWnd),
+                             MAKELONG(HTCLIENT, static_cast<WORD>(message)));
+        if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) {
+            event->accept();
+            return;
+        }
+    }
+    SendMouse(message, event);
 }
 
 void WndClientWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -340,7 +369,9 @@ void WndClientWidget::contextMenuEvent(QContextMenuEvent* event)
 
 void WndClientWidget::timerEvent(QTimerEvent* event)
 {
-    if (m_wnd == nullptr || InInputOnlyPump())
+    // Under a modal dialog a timer waits for its next tick after the dialog: one that opens or
+    // shows a window (the execution dialog's) must not put it over the dialog.
+    if (m_wnd == nullptr || InInputOnlyPump() || IsBlockedByModal(this))
         return;
     for (WndTimer* timer : ImplOf(m_wnd)->timers) {
         if (timer->timer.timerId() == event->timerId()) {

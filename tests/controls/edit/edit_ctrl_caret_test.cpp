@@ -68,6 +68,39 @@ TEST_F(EditCtrlTest, SetSelectionOrdersThePointsAndPutsTheCaretAtTheSecond)
     EXPECT_EQ(edit.m_completionIndex, -1);
 }
 
+// Ends named from outside (a grid selecting a whole cell, a script, a search) may lie anywhere;
+// the selection keeps them inside the text, and typing over it then replaces what it covers.
+TEST_F(EditCtrlTest, SelectionEndsOutsideTheTextAreBroughtInside)
+{
+    struct Case {
+        int c1, r1, c2, r2;
+        BOOL box;
+        POINT anchor, caret; // the two ends inside the text
+    };
+    const Case kCases[] = {
+        {0, 0, INT_MAX, INT_MAX, FALSE, {0, 0}, {7, 1}},
+        {INT_MIN, INT_MIN, 3, 0, FALSE, {0, 0}, {3, 0}},
+        {-5, 1, 40, 0, FALSE, {0, 1}, {11, 0}},
+        {2, 0, INT_MAX, 9, TRUE, {2, 0}, {7, 1}},
+    };
+    Make(u"alpha bravo\ncharlie");
+    for (const Case& c : kCases) {
+        edit.ClearSelection(FALSE);
+        edit.SetSelection(c.c1, c.r1, c.c2, c.r2, c.box);
+        EXPECT_EQ(data.m_disp.m_anchor, c.anchor) << c.c1 << "," << c.r1;
+        EXPECT_EQ(Caret(), c.caret) << c.c2 << "," << c.r2;
+        const bool forward = TextPosBefore(c.anchor, c.caret);
+        EXPECT_EQ(SelStart(), forward ? c.anchor : c.caret);
+        EXPECT_EQ(SelEnd(), forward ? c.caret : c.anchor);
+    }
+    edit.SetSelection(0, 0, INT_MAX, INT_MAX, FALSE);
+    edit.TypeChar(u'x');
+    EXPECT_EQ(to_utf8(data.GetAllText()), "x");
+    edit.SetSelection(0, 0, 0, 0, FALSE);
+    edit.ExtendSelection(FALSE, INT_MAX, -3);
+    EXPECT_EQ(SelEnd(), (POINT{1, 0}));
+}
+
 TEST_F(EditCtrlTest, BoxSelectionTakesThePendingFlag)
 {
     Make(u"abcdef\nabcdef");
@@ -142,6 +175,21 @@ TEST_F(EditCtrlTest, EnsureVisibleScrollsSideways)
     EXPECT_EQ(edit.GetScrollPosEx(SB_HORZ), 10);
 }
 
+// Widened while scrolled to the end of a long row, the view's position falls back with the
+// shorter range: every pixel shown moved, so all of it is painted again.
+TEST_F(EditCtrlTest, PositionMovedByAWiderWindowRepaintsTheView)
+{
+    Make(std::u16string(200, u'x'), 161, 160);
+    edit.EnsureVisible(199, 0);
+    const int scrolled = edit.GetScrollPosEx(SB_HORZ);
+    edit.ValidateRect(nullptr);
+    edit.MoveWindow(0, 0, 1201, 160);
+    ASSERT_LT(edit.GetScrollPosEx(SB_HORZ), scrolled);
+    CRect update;
+    ASSERT_TRUE(edit.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(0, 0, 1201, 160));
+}
+
 TEST_F(EditCtrlTest, CaretUpdateTellsTheParentTheDisplayColumn)
 {
     Make(u"\tab\nあいう");
@@ -174,10 +222,14 @@ TEST_F(EditCtrlTest, CaretIsNotPlacedWithoutFocusUnlessForced)
     data.SetCaretPos(1, 2);
     edit.UpdateCaret(FALSE, FALSE);
     EXPECT_EQ(data.m_disp.m_caretDispRow, 0);
+    EXPECT_EQ(parent.Count(WM_EDIT_CARETMOVED), 0);
     edit.UpdateCaret(FALSE, TRUE);
     EXPECT_EQ(data.m_disp.m_caretDispRow, 1);
     EXPECT_EQ(data.m_disp.m_caretDispCol, 2);
-    EXPECT_EQ(parent.Count(WM_EDIT_CARETMOVED), 0);
+    // The parent still hears where a forced update put it (the status bar shows it).
+    ASSERT_EQ(parent.Count(WM_EDIT_CARETMOVED), 1);
+    EXPECT_EQ(parent.Last(WM_EDIT_CARETMOVED)->wParam, 2u);
+    EXPECT_EQ(parent.Last(WM_EDIT_CARETMOVED)->lParam, 1);
 }
 
 TEST_F(EditCtrlTest, VerticalMovesKeepTheRememberedColumn)

@@ -1,0 +1,263 @@
+// Running a script that mixes every kind of statement, as a person does: the program is started
+// logged in, File > Open opens a script (20 MB by default) of INSERT, UPDATE, DELETE, SELECT and
+// PL/SQL blocks, then the main window's execute command runs it, timed until the last result is
+// painted; beside it, in turn, the sqlite3 shell runs the same statements (a block's body for
+// the block) in one transaction, its rows to /dev/null. The same with the SQL log on. Medians;
+// processor time of the whole program per statement beside the wall times.
+// Usage: mixed_script_bench [megabytes, default 20] [runs, default 3] [kinds]
+//   kinds: the statements of each round, letters of i (INSERT), b (PL/SQL block), u (UPDATE),
+//   s (SELECT), d (DELETE); default ibusd (without i the other statements find no rows).
+#include "app/main_frame.h"
+#include "app/pevrane_app.h"
+#include "bench_db.h"
+#include "bench_time.h"
+#include "document/sql_logger.h"
+#include "oracle/connection_state.h"
+#include "oracle/main_session.h"
+#include "oracle/oci_exec.h"
+#include "oracle/oci_session.h"
+#include "platform/base/message_box.h"
+#include "platform/base/modal.h"
+#include "platform/base/msg_buf.h"
+#include "platform/base/utf8.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/paint_on_screen.h"
+#include "settings/option_data.h"
+#include "shell_run.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPaintLimitMs = 30000;
+constexpr char16_t kCreateTable[] = u"create table t (id number(10) primary key, name "
+                                    u"varchar2(40), amount number(12,2), born date)";
+
+using Clock = std::chrono::steady_clock;
+
+// One round of the script for row k: the program's text and the shell's.
+struct Round {
+    std::string ours, shell;
+    int statements = 0;
+};
+
+// The kinds of statement a script holds, in the order of a round.
+enum Kinds : unsigned { kInsert = 1, kBlock = 2, kUpdate = 4, kSelect = 8, kDelete = 16 };
+constexpr unsigned kMixed = kInsert | kBlock | kUpdate | kSelect | kDelete;
+
+unsigned KindOf(char letter)
+{
+    switch (letter) {
+    case 'i':
+        return kInsert;
+    case 'b':
+        return kBlock;
+    case 'u':
+        return kUpdate;
+    case 's':
+        return kSelect;
+    case 'd':
+        return kDelete;
+    default:
+        return 0;
+    }
+}
+
+// One round of the script for rows k and k + 1: the program's text and the shell's. The UPDATE
+// and SELECT find row k, the block inserts row k + 1 and the DELETE removes it.
+Round MakeRound(long k, unsigned kinds)
+{
+    const std::string id = std::to_string(k), next = std::to_string(k + 1);
+    Round r;
+    auto add = [&r](const std::string& ours, const std::string& shell) {
+        r.ours += ours;
+        r.shell += shell;
+        ++r.statements;
+    };
+    auto insert = [&](const std::string& at, const char* name, const char* amount,
+                      const char* date) {
+        return std::string("insert into t values (") + at + ", '" + name + " " + at + "', " +
+               amount + ", " + date + ");\n";
+    };
+    const std::string amount = id + ".25";
+    if (kinds & kInsert)
+        add(insert(id, "name", amount.c_str(), "DATE '2024-01-01'"),
+            insert(id, "name", amount.c_str(), "'2024-01-01'"));
+    if (kinds & kBlock)
+        add("begin\n  " + insert(next, "block", "1.5", "DATE '2024-02-01'") + "end;\n/\n",
+            insert(next, "block", "1.5", "'2024-02-01'"));
+    if (kinds & kUpdate)
+        add("update t set amount = amount + 1 where id = " + id + ";\n",
+            "update t set amount = amount + 1 where id = " + id + ";\n");
+    if (kinds & kSelect)
+        add("select id, name, amount from t where id = " + id + ";\n",
+            "select id, name, amount from t where id = " + id + ";\n");
+    if (kinds & kDelete)
+        add("delete from t where id = " + next + ";\n", "delete from t where id = " + next + ";\n");
+    return r;
+}
+
+// Writes both scripts; the program's statements, or 0 on failure.
+long WriteScripts(const std::string& ours, const std::string& shell, size_t megabytes,
+                  unsigned kinds)
+{
+    FILE* a = std::fopen(ours.c_str(), "w");
+    FILE* b = std::fopen(shell.c_str(), "w");
+    if (a == nullptr || b == nullptr)
+        return 0;
+    std::fprintf(b, "create table t (id integer primary key, name text, amount real, born "
+                    "text);\nbegin;\n");
+    long statements = 0;
+    size_t written = 0;
+    for (long k = 0; written < megabytes * 1000 * 1000; k += 2) {
+        const Round r = MakeRound(k, kinds);
+        std::fputs(r.ours.c_str(), a);
+        std::fputs(r.shell.c_str(), b);
+        written += r.ours.size();
+        statements += r.statements;
+    }
+    std::fputs("commit;\n", b);
+    const bool ok = std::fclose(a) == 0 && std::fclose(b) == 0;
+    return ok ? statements : 0;
+}
+
+bool Exec(const char16_t* sql)
+{
+    if (oci_exec_sql(g_session, sql, g_msg_buf) == ORARC_OK)
+        return true;
+    std::fprintf(stderr, "%s: %s\n", u16_to_utf8(sql).c_str(), u16_to_utf8(g_msg_buf).c_str());
+    return false;
+}
+
+struct Times {
+    std::vector<double> wall, cpu;
+};
+
+// The execute command on the open script until the last result is painted.
+bool ExecuteScript(CMainFrame* frame, Times& times)
+{
+    if (!Exec(u"drop table t") || !Exec(kCreateTable))
+        return false;
+    const auto t0 = Clock::now();
+    const double c0 = ProcessCpuSeconds();
+    frame->SendMessage(WM_COMMAND, ID_SQL_EXECUTE, 0);
+    PaintOnScreenNow(frame, kPaintLimitMs);
+    times.wall.push_back(SecondsSince(t0));
+    times.cpu.push_back(ProcessCpuSeconds() - c0);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 20;
+    int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    unsigned kinds = argc > 3 ? 0 : kMixed;
+    for (const char* c = argc > 3 ? argv[3] : ""; *c != 0; ++c)
+        kinds |= KindOf(*c);
+    if (kinds == 0)
+        kinds = kMixed;
+    if (megabytes == 0)
+        megabytes = 20;
+    if (runs <= 0)
+        runs = 3;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication qt(argc, argv);
+    const std::string home = MakeBenchDatabase(0);
+    if (home.empty())
+        return 1;
+    const std::string ours = home + "/script.sql", shell = home + "/shell.sql";
+    const long statements = WriteScripts(ours, shell, megabytes, kinds);
+    if (statements == 0) {
+        std::fprintf(stderr, "cannot write the scripts\n");
+        return 1;
+    }
+    {
+        oci_session* s = BenchLogin();
+        const bool made = oci_exec_sql(s, kCreateTable, g_msg_buf) == ORARC_OK;
+        oci_ora_logout(s, nullptr);
+        if (!made)
+            return 1;
+    }
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const std::u16string file = utf8_to_u16(ours);
+    SetModalAnswerer([&file](ModalRequest& request) {
+        if (request.kind == "FileOpen")
+            request.fields["file"] = file;
+        return IDOK;
+    });
+    CPevraneApp app;
+    app.SetCommandLine({u"tarnwick", u"-USER=bench/bench@BENCH"});
+    if (!app.InitInstance() || app.MainFrame() == nullptr || g_connected == 0) {
+        std::fprintf(stderr, "the program did not start logged in\n");
+        return 1;
+    }
+    CMainFrame* frame = app.MainFrame();
+    PaintOnScreenNow(frame, kPaintLimitMs);
+    frame->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
+    PaintOnScreenNow(frame, kPaintLimitMs);
+    const std::string logFolder = home + "/log/";
+    Times plain, logged;
+    std::vector<double> peer;
+    // The program without and with the log in turn, each first in every other round, the shell
+    // between them.
+    auto withLog = [&](bool on) {
+        g_option.SQL_LOGGING = on ? 1 : 0;
+        if (on) {
+            std::filesystem::remove_all(logFolder);
+            g_sql_logger->SetLogDir(utf8_to_u16(logFolder).c_str());
+        }
+        return ExecuteScript(frame, on ? logged : plain);
+    };
+    for (int r = 0; r < runs; ++r) {
+        if (!withLog(r % 2 == 1))
+            return 1;
+        // A new database each time.
+        std::remove((home + "/shell.db").c_str());
+        const double s = RunSqliteShell(home + "/shell.db", shell);
+        if (s < 0) {
+            std::fprintf(stderr, "the sqlite3 shell failed\n");
+            return 1;
+        }
+        peer.push_back(s);
+        if (!withLog(r % 2 == 0))
+            return 1;
+    }
+    g_option.SQL_LOGGING = 0;
+    const double n = static_cast<double>(statements);
+    std::string names;
+    for (auto [kind, name] : {std::pair{kInsert, "INSERT"},
+                              {kBlock, "PL/SQL block"},
+                              {kUpdate, "UPDATE"},
+                              {kSelect, "SELECT"},
+                              {kDelete, "DELETE"}})
+        if (kinds & kind)
+            names += (names.empty() ? "" : ", ") + std::string(name);
+    std::printf("%ld statements (%s), %zu MB, median of %d\n", statements, names.c_str(), megabytes,
+                runs);
+    auto line = [n](const char* name, const Times& t) {
+        std::printf("%-40s %8.2f s %9.0f statements/s, %6.1f us processor each\n", name,
+                    MedianOf(t.wall), n / MedianOf(t.wall), MedianOf(t.cpu) / n * 1e6);
+    };
+    line("execute command, to the last paint:", plain);
+    line("the same with the SQL log on:", logged);
+    std::printf("%-40s %8.2f s %9.0f statements/s\n",
+                "sqlite3 shell, one transaction:", MedianOf(peer), n / MedianOf(peer));
+    std::printf("ratio to the shell %.2f, with the log %.2f; the log costs %.2fx\n",
+                MedianOf(plain.wall) / MedianOf(peer), MedianOf(logged.wall) / MedianOf(peer),
+                MedianOf(logged.wall) / MedianOf(plain.wall));
+    app.ExitInstance();
+    if (app.m_pMainWnd != nullptr)
+        app.m_pMainWnd->DestroyWindow();
+    std::filesystem::remove_all(home);
+    return 0;
+}

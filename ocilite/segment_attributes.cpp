@@ -1,0 +1,271 @@
+// The physical attributes of CREATE TABLE and CREATE INDEX in the dictionary: the table's or the
+// index's row, or, when it is partitioned, its partitions' rows while its own row reports no
+// segment (the server keeps a partitioned object's defaults with its partitions). A LOCAL index
+// has one partition per partition of its table, named as the table's unless it lists its own.
+#include "segment_attributes.h"
+
+#include <cstdlib>
+
+#include "dictionary_views.h"
+#include "significant_tokens.h"
+#include "sqlite_query.h"
+
+namespace ocilite {
+namespace {
+
+// The segment columns a partitioned table or index leaves empty.
+const char kNoSegment[] =
+    "tablespace_name = NULL, pct_free = NULL, ini_trans = NULL, max_trans = NULL, "
+    "initial_extent = NULL, next_extent = NULL, min_extents = NULL, max_extents = NULL, "
+    "freelists = NULL, freelist_groups = NULL, logging = NULL, buffer_pool = NULL";
+
+bool numeric(const std::string& column)
+{
+    return column == "pct_free" || column == "pct_used" || column == "ini_trans";
+}
+
+bool run(Conn& c, SqliteQuery& q, ErrorRecord& err)
+{
+    if (q.done())
+        return true;
+    err = sqlite_error(c.db, sqlite3_errcode(c.db));
+    return false;
+}
+
+// Sets the attributes on the row of dictionary table `table` of owner's object `name`.
+bool apply(Conn& c, const std::string& table, const std::string& owner, const std::string& name,
+           const SegmentAttributes& a, ErrorRecord& err)
+{
+    for (const auto& [column, value] : a.columns) {
+        SqliteQuery q(c.db, "UPDATE " + kDict + "." + table + " SET " + column +
+                                " = ?3 WHERE owner = ?1 AND " +
+                                (table == "dict_tables" ? "table_name" : "index_name") + " = ?2");
+        q.bind(1, owner).bind(2, name);
+        if (numeric(column))
+            q.bind(3, std::atoll(value.c_str()));
+        else
+            q.bind(3, value);
+        if (!run(c, q, err))
+            return false;
+    }
+    return true;
+}
+
+bool record_table(Conn& c, const SignificantTokens& w, size_t k, const std::string& owner,
+                  const std::string& table, ErrorRecord& err)
+{
+    const SegmentAttributes a = segment_attributes(w, k, w.sig.size());
+    if (!apply(c, "dict_tables", owner, table, a, err))
+        return false;
+    // An index-organized table's rows live in its key's index: it has no tablespace of its
+    // own. A partitioned table keeps its segments' attributes with its partitions.
+    SqliteQuery iot(c.db, "UPDATE " + kDict +
+                              ".dict_tables SET tablespace_name = NULL, iot_type = 'IOT' WHERE "
+                              "owner = ?1 AND table_name = ?2 AND ?3");
+    iot.bind(1, owner).bind(2, table).bind(3, a.index_organized ? 1LL : 0LL);
+    SqliteQuery q(c.db, "UPDATE " + kDict + ".dict_tables SET " + kNoSegment +
+                            ", pct_used = NULL, compression = NULL WHERE owner = ?1 AND "
+                            "table_name = ?2 AND partitioned = 'YES'");
+    q.bind(1, owner).bind(2, table);
+    return run(c, iot, err) && run(c, q, err);
+}
+
+struct TablePartition {
+    std::string name, high_value, tablespace;
+};
+
+// A LOCAL index: partitioned as its table, each partition in the tablespace its list or the
+// index names, else its table partition's.
+bool record_local_index(Conn& c, const SignificantTokens& w, const std::string& owner,
+                        const std::string& index, const std::vector<std::string>& columns,
+                        const SegmentAttributes& a, ErrorRecord& err)
+{
+    SqliteQuery info(c.db, "SELECT i.table_owner, i.table_name, p.partitioning_type, "
+                           "p.partitioning_key_count FROM " +
+                               kDict + ".dict_indexes i JOIN " + kDict +
+                               ".dict_part_tables p ON p.owner = i.table_owner AND p.table_name = "
+                               "i.table_name WHERE i.owner = ?1 AND i.index_name = ?2");
+    info.bind(1, owner).bind(2, index);
+    if (!info.row())
+        return true;
+    const std::string table_owner = info.text(0), table = info.text(1), kind = info.text(2);
+    const long long key_count = info.num(3);
+    std::vector<std::string> key;
+    {
+        SqliteQuery q(c.db, "SELECT column_name FROM " + kDict +
+                                ".dict_part_key_columns WHERE owner = ?1 AND name = ?2 AND "
+                                "object_type = 'TABLE' ORDER BY column_position");
+        q.bind(1, table_owner).bind(2, table);
+        while (q.row())
+            key.push_back(q.text(0));
+    }
+    std::vector<TablePartition> parts;
+    {
+        SqliteQuery q(c.db, "SELECT partition_name, high_value, tablespace_name FROM " + kDict +
+                                ".dict_tab_partitions WHERE table_owner = ?1 AND table_name = ?2 "
+                                "ORDER BY partition_position");
+        q.bind(1, table_owner).bind(2, table);
+        while (q.row())
+            parts.push_back({q.text(0), q.text(1), q.text(2)});
+    }
+    // LOCAL (PARTITION name [TABLESPACE t], ...) names the partitions in the table's order.
+    if (a.local_list) {
+        size_t n = 0;
+        const size_t close = w.match(a.local_list);
+        for (size_t k = a.local_list + 1; k < close && n < parts.size(); ++k) {
+            if (!w.is_word(k, "PARTITION"))
+                continue;
+            if (w.is_name(k + 1) && !w.is_word(k + 1, "TABLESPACE"))
+                parts[n].name = w.name(k + 1);
+            for (size_t j = k + 1; j < close && !w.op(j, ','); ++j)
+                if (w.is_word(j, "TABLESPACE") && w.is_name(j + 1))
+                    parts[n].tablespace = w.name(j + 1);
+            ++n;
+        }
+    }
+    const std::string tablespace = a.value("tablespace_name", "");
+    bool prefixed = columns.size() >= key.size();
+    for (size_t i = 0; i < key.size() && prefixed; ++i)
+        prefixed = columns[i] == key[i];
+    SqliteQuery head(c.db, "INSERT OR REPLACE INTO " + kDict +
+                               ".dict_part_indexes(owner, index_name, table_name, "
+                               "partitioning_type, partition_count, partitioning_key_count, "
+                               "locality, alignment, def_tablespace_name) VALUES (?1, ?2, ?3, ?4, "
+                               "?5, ?6, 'LOCAL', ?7, nullif(?8, ''))");
+    head.bind(1, owner).bind(2, index).bind(3, table).bind(4, kind);
+    head.bind(5, static_cast<long long>(parts.size())).bind(6, key_count);
+    head.bind(7, std::string(prefixed ? "PREFIXED" : "NON_PREFIXED")).bind(8, tablespace);
+    if (!run(c, head, err))
+        return false;
+    long long position = 0;
+    for (const std::string& column : key) {
+        SqliteQuery put(c.db, "INSERT INTO " + kDict +
+                                  ".dict_part_key_columns(owner, name, object_type, column_name, "
+                                  "column_position) VALUES (?1, ?2, 'INDEX', ?3, ?4)");
+        put.bind(1, owner).bind(2, index).bind(3, column).bind(4, ++position);
+        if (!run(c, put, err))
+            return false;
+    }
+    position = 0;
+    for (const TablePartition& p : parts) {
+        SqliteQuery put(c.db, "INSERT OR REPLACE INTO " + kDict +
+                                  ".dict_ind_partitions(index_owner, index_name, partition_name, "
+                                  "high_value, partition_position, tablespace_name, logging) "
+                                  "VALUES (?1, ?2, ?3, nullif(?4, ''), ?5, ?6, ?7)");
+        put.bind(1, owner).bind(2, index).bind(3, p.name).bind(4, p.high_value).bind(5, ++position);
+        put.bind(6, tablespace.empty() ? p.tablespace : tablespace);
+        put.bind(7, a.value("logging", "YES"));
+        if (!run(c, put, err))
+            return false;
+    }
+    SqliteQuery q(c.db, "UPDATE " + kDict + ".dict_indexes SET " + kNoSegment +
+                            ", partitioned = 'YES' WHERE owner = ?1 AND index_name = ?2");
+    q.bind(1, owner).bind(2, index);
+    return run(c, q, err);
+}
+
+} // namespace
+
+int check_local_index(OCIStmt& s, ErrorRecord& err)
+{
+    SignificantTokens w(s);
+    const size_t index = w.is_word(1, "UNIQUE") || w.is_word(1, "BITMAP") ? 2 : 1;
+    if (!w.is_word(0, "CREATE") || !w.is_word(index, "INDEX"))
+        return 0;
+    Conn& c = *s.conn;
+    size_t k = 0;
+    const std::string index_owner = w.object_name(index + 1, c.schema, k).first;
+    if (!w.is_word(k, "ON"))
+        return 0;
+    size_t open = 0;
+    const auto [owner, table] = w.object_name(k + 1, index_owner, open);
+    if (!w.op(open, '(') || !segment_attributes(w, w.match(open) + 1, w.sig.size()).local)
+        return 0;
+    InternalScope internal(c);
+    SqliteQuery q(c.db, "SELECT 1 FROM " + kDict +
+                            ".dict_part_tables WHERE owner = ?1 AND table_name = ?2");
+    q.bind(1, owner).bind(2, table);
+    if (q.row())
+        return 0;
+    err = ora_error(14016);
+    return -1;
+}
+
+std::string SegmentAttributes::value(const std::string& column, const std::string& otherwise) const
+{
+    for (const auto& [name, v] : columns)
+        if (name == column)
+            return v;
+    return otherwise;
+}
+
+SegmentAttributes segment_attributes(const SignificantTokens& w, size_t k, size_t end)
+{
+    SegmentAttributes a;
+    for (; k < end; ++k) {
+        if (w.op(k, '(')) {
+            k = w.match(k);
+            continue;
+        }
+        const std::string word = w.word(k);
+        if (word == "OVERFLOW" || (word == "PARTITION" && w.is_word(k + 1, "BY")))
+            break;
+        const bool number = k + 1 < end && w.token(k + 1).kind == Token::Number;
+        if (word == "TABLESPACE" && w.is_name(k + 1))
+            a.columns.push_back({"tablespace_name", w.name(++k)});
+        else if ((word == "PCTFREE" || word == "PCTUSED" || word == "INITRANS") && number)
+            a.columns.push_back({word == "PCTFREE"   ? "pct_free"
+                                 : word == "PCTUSED" ? "pct_used"
+                                                     : "ini_trans",
+                                 w.s.text.substr(w.pos(k + 1), w.token(k + 1).len)});
+        else if (word == "LOGGING" || word == "NOLOGGING")
+            a.columns.push_back({"logging", word == "LOGGING" ? "YES" : "NO"});
+        else if (word == "COMPRESS" || word == "NOCOMPRESS")
+            a.columns.push_back({"compression", word == "COMPRESS" ? "ENABLED" : "DISABLED"});
+        else if (word == "ORGANIZATION" && w.is_word(k + 1, "INDEX"))
+            a.index_organized = true;
+        else if (word == "LOCAL") {
+            a.local = true;
+            a.local_list = w.op(k + 1, '(') ? k + 1 : 0;
+        }
+    }
+    return a;
+}
+
+bool record_segment_attributes(const OCIStmt& s, ErrorRecord& err)
+{
+    SignificantTokens w(s);
+    if (!w.is_word(0, "CREATE"))
+        return true;
+    Conn& c = *s.conn;
+    InternalScope internal(c);
+    size_t k = 0;
+    if (w.is_word(1, "TABLE")) {
+        const auto [owner, table] = w.object_name(2, c.schema, k);
+        if (w.op(k, '('))
+            k = w.match(k) + 1;
+        return record_table(c, w, k, owner, table, err);
+    }
+    const size_t index = w.is_word(1, "UNIQUE") || w.is_word(1, "BITMAP") ? 2 : 1;
+    if (!w.is_word(index, "INDEX"))
+        return true;
+    const auto [owner, name] = w.object_name(index + 1, c.schema, k);
+    while (k < w.sig.size() && !w.op(k, '('))
+        ++k;
+    if (k >= w.sig.size())
+        return true;
+    std::vector<std::string> columns;
+    const size_t close = w.match(k);
+    for (size_t j = k + 1; j < close; ++j)
+        if (w.is_name(j) && (w.op(j + 1, ',') || j + 1 == close || w.is_word(j + 1, "ASC") ||
+                             w.is_word(j + 1, "DESC")))
+            columns.push_back(w.name(j));
+    SegmentAttributes a = segment_attributes(w, close + 1, w.sig.size());
+    // An index's COMPRESS counts columns, kept with its kind.
+    std::erase_if(a.columns, [](const auto& column) { return column.first == "compression"; });
+    if (!apply(c, "dict_indexes", owner, name, a, err))
+        return false;
+    return !a.local || record_local_index(c, w, owner, name, columns, a, err);
+}
+
+} // namespace ocilite

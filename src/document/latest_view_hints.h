@@ -1,0 +1,30 @@
+// What a running script asks of its document's views where only the last request counts: the
+// lower pane to show and the status-bar text. The execution dialog holds them and shows the
+// last ones once per display frame, before any hint whose reaction may depend on them, and at
+// the end of the run, so a script of many statements does not switch and lay out the lower
+// pane for each. The grid paints the worker's dataset when it shows: a switch to it waits for a
+// moment when the worker waits for the views. UI thread only.
+#pragma once
+
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
+
+class CDocument;
+
+class LatestViewHints {
+public:
+    // Holds a pane switch (not a toggle) or a status text; false for any other hint.
+    bool Hold(LPARAM hint, void* object);
+    // Whether a hint's reaction is the same whatever pane or status text is held: what only
+    // adds to the result text, the grid's message and result.
+    static bool PassesHeld(LPARAM hint);
+    // Dispatches what is held to doc in the order it came, then holds nothing; a switch to the
+    // grid only when the worker waits (workerWaits), else it stays held.
+    void Show(CDocument* doc, bool workerWaits);
+
+private:
+    int m_pane = 0; // 0: none held
+    bool m_hasStatus = false;
+    bool m_statusAfterPane = false;
+    CString m_status;
+};

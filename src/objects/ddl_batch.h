@@ -1,0 +1,42 @@
+// Several objects of one owner and type as one script (get_source with all, several objects of
+// the object list): tables after the tables their foreign keys name, subtypes after their
+// supertypes, and a foreign key whose table is not written yet (a cycle) in an ALTER TABLE at the
+// end. One table's DDL written alone stays whole. The thread of its maker, for one command.
+#pragma once
+
+#include "document/object_source_generator.h"
+
+#include <string>
+#include <vector>
+
+class DdlBatch : public ObjectSourceBatch {
+public:
+    DdlBatch(oci_session* session, const WCHAR* owner, const WCHAR* type);
+    ~DdlBatch() override;
+    DdlBatch(const DdlBatch&) = delete;
+    DdlBatch& operator=(const DdlBatch&) = delete;
+
+    std::vector<std::u16string> Order(const std::vector<std::u16string>& names) override;
+    int Write(const WCHAR* name, CEditData* out) override;
+    void Finish(CEditData* out) override;
+
+    // While a batch writes a table: whether its foreign key to owner.table must wait for the end,
+    // and the statement that adds it there.
+    static DdlBatch* Current();
+    bool DefersReference(const WCHAR* owner, const WCHAR* table) const;
+    void Defer(std::u16string statement);
+
+private:
+    oci_session* m_session;
+    std::u16string m_owner;
+    std::u16string m_type;
+    std::u16string m_writing;
+    // The objects of the batch not written yet.
+    std::vector<std::u16string> m_pending;
+    std::vector<std::u16string> m_deferred;
+    std::vector<std::u16string> m_deferredNow;
+};
+
+// The batch maker the get_source command is given.
+std::unique_ptr<ObjectSourceBatch> make_ddl_batch(oci_session* session, const WCHAR* owner,
+                                                  const WCHAR* type);

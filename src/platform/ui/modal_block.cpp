@@ -1,0 +1,99 @@
+// The modal loops of the program's dialogs, and the guard that keeps mouse and keys from the
+// windows below a modal dialog that is not shown: the toolkit guards only shown ones.
+#include "platform/ui/modal_block.h"
+
+#include "platform/ui/key_state_filter.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<QPointer<QWidget>>& ModalLoops()
+{
+    static std::vector<QPointer<QWidget>> loops;
+    return loops;
+}
+
+QWidget* TopModalWindow()
+{
+    if (QWidget* shown = QApplication::activeModalWidget())
+        return shown;
+    auto& loops = ModalLoops();
+    for (auto it = loops.rbegin(); it != loops.rend(); ++it)
+        if (!it->isNull())
+            return it->data();
+    return nullptr;
+}
+
+bool IsPersonInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Key releases pass: a window that saw a press hears its release.
+class HiddenModalGuard : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType() || !IsPersonInput(event->type()) ||
+            QApplication::activeModalWidget() != nullptr)
+            return false;
+        return IsBlockedByModal(static_cast<QWidget*>(watched));
+    }
+};
+
+void InstallHiddenModalGuard()
+{
+    static HiddenModalGuard* guard = nullptr;
+    if (guard != nullptr || QApplication::instance() == nullptr)
+        return;
+    guard = new HiddenModalGuard;
+    guard->setParent(QApplication::instance());
+    QApplication::instance()->installEventFilter(guard);
+    InstallKeyStateFilter();
+}
+
+} // namespace
+
+void ModalLoopStarted(QWidget* dialog)
+{
+    InstallHiddenModalGuard();
+    ModalLoops().emplace_back(dialog);
+}
+
+void ModalLoopEnded(QWidget* dialog)
+{
+    auto& loops = ModalLoops();
+    auto it = std::find(loops.begin(), loops.end(), dialog);
+    if (it != loops.end())
+        loops.erase(it);
+}
+
+bool IsBlockedByModal(const QWidget* widget)
+{
+    const QWidget* top = TopModalWindow();
+    if (top == nullptr || widget == nullptr)
+        return false;
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget())
+        if (w == top)
+            return false;
+    return true;
+}

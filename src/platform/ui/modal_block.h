@@ -1,0 +1,16 @@
+// Which windows a modal dialog covers. The toolkit keeps mouse and keys from the windows under a
+// shown modal window; the program's own roads into a window (its key translation, its timers)
+// and a modal loop whose dialog is not shown yet (the execution dialog's first half second) ask
+// here, so that nothing of the windows below acts until the dialog closes. UI thread only.
+#pragma once
+
+class QWidget;
+
+// Marks a modal loop running for dialog (shown or not) until the matching ModalLoopEnded;
+// loops nest, the latest one is on top. Installs the input guard on first use.
+void ModalLoopStarted(QWidget* dialog);
+void ModalLoopEnded(QWidget* dialog);
+
+// True when a modal window other than the one holding widget is on top: the shown modal window
+// the toolkit knows of, else the latest modal loop of the program.
+bool IsBlockedByModal(const QWidget* widget);

@@ -1,0 +1,111 @@
+// PL/SQL's errors as Oracle gives them: SQLERRM of the error being handled, ROWTYPE_MISMATCH
+// for a cursor variable fetched into targets of another shape, the compile errors of a cursor
+// that is no cursor, labelled top-level blocks; and what the interpreter refuses, named.
+#include <gtest/gtest.h>
+
+#include "plsql_fixture.h"
+
+namespace {
+
+using PlsqlErrors = PlsqlFixture;
+
+TEST_F(PlsqlErrors, HandledErrorsAndCursorShapesAnswerAsTheServer)
+{
+    const std::vector<OraBlockCase> cases = {
+        {"begin raise_application_error(-20000, 'Account past due.'); exception when others "
+         "then dbms_output.put_line(sqlerrm(-20000)); dbms_output.put_line(sqlerrm(-20001)); "
+         "dbms_output.put_line(sqlerrm(-1403)); dbms_output.put_line(sqlerrm); end;",
+         "ORA-20000: Account past due.|ORA-20001: |ORA-01403: no data found|ORA-20000: Account "
+         "past due.|",
+         0},
+        // The inner handler's error first, the outer one's again once the inner has ended.
+        {"begin raise_application_error(-20005, 'outer'); exception when others then begin "
+         "raise_application_error(-20006, 'inner'); exception when others then "
+         "dbms_output.put_line(sqlerrm(-20005) || ' / ' || sqlerrm(-20006)); end; "
+         "dbms_output.put_line(sqlerrm); end;",
+         "ORA-20005: outer / ORA-20006: inner|ORA-20005: outer|", 0},
+        {"declare rc sys_refcursor; r dept%rowtype; begin open rc for select deptno, dname from "
+         "dept; fetch rc into r; end;",
+         "", 6504},
+        {"declare rc sys_refcursor; type r4 is record (a number, b varchar2(20), c varchar2(20), "
+         "d number); r r4; begin open rc for select deptno, dname from dept; fetch rc into r; "
+         "end;",
+         "", 6504},
+        {"declare rc sys_refcursor; type r1 is record (a number); r r1; begin open rc for "
+         "select deptno, dname from dept; fetch rc into r; exception when rowtype_mismatch then "
+         "dbms_output.put_line('mismatch'); end;",
+         "mismatch|", 0},
+        {"declare rc sys_refcursor; type r2 is record (a number, b varchar2(20)); r r2; begin "
+         "open rc for select deptno, dname from dept order by 1; fetch rc into r; "
+         "dbms_output.put_line(r.a || r.b); end;",
+         "10ACCOUNTING|", 0},
+        // EXECUTE IMMEDIATE keeps its own errors for the same shapes.
+        {"declare a number; b number; c number; begin execute immediate 'select deptno, dname "
+         "from dept where deptno = 10' into a, b, c; end;",
+         "", 1007},
+        {"<<main>> declare x number := 1; begin dbms_output.put_line(main.x); end main;", "1|", 0},
+        {"<<outer>>\n<<inner>> begin dbms_output.put_line(outer.inner_x); end;", "", 6550},
+    };
+    run_ora_block_cases(*pl, cases);
+    struct Case {
+        const char* block;
+        const char* error;
+    };
+    const Case compile_errors[] = {
+        {"declare s varchar2(100) := 'select 1 from dual'; begin for r in s loop null; end loop; "
+         "end;",
+         "ORA-06550: line 1, column 65:\nPLS-00456: item 'S' is not a cursor"},
+        {"declare cursor c is 'select 1 from dual'; begin null; end;",
+         "ORA-06550: line 1, column 21:\nPLS-00103: Encountered the symbol"},
+    };
+    for (const Case& c : compile_errors) {
+        pl->run(c.block);
+        EXPECT_EQ(pl->error_text().rfind(c.error, 0), 0u) << c.block << "\n" << pl->error_text();
+    }
+}
+
+TEST_F(PlsqlErrors, WhatIsNotBuiltIsRefusedByName)
+{
+    struct Case {
+        const char* block;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"declare type nt is table of number; n nt := nt(1); begin for r in (select * from "
+         "table(n)) loop null; end loop; end;",
+         "ORA-03001: unimplemented feature: TABLE\n"},
+        {"begin dbms_output.put_line(to_char(1, 'L999')); end;",
+         "ORA-03001: unimplemented feature: NUMBER FORMAT ELEMENT L\n"},
+        {"begin dbms_output.put_line(to_char(1, 'TM')); end;",
+         "ORA-03001: unimplemented feature: NUMBER FORMAT ELEMENT TM\n"},
+        {"declare t timestamp with time zone; begin null; end;",
+         "ORA-06550: line 1, column 21:\nORA-03001: unimplemented feature: TIMESTAMP WITH TIME "
+         "ZONE"},
+        {"declare i interval day to second; begin null; end;",
+         "ORA-06550: line 1, column 11:\nORA-03001: unimplemented feature: INTERVAL DAY TO "
+         "SECOND"},
+        {"declare i interval year(2) to month; begin null; end;",
+         "ORA-06550: line 1, column 11:\nORA-03001: unimplemented feature: INTERVAL YEAR TO "
+         "MONTH"},
+        // Run in the caller's transaction, its COMMIT would commit the caller's work.
+        {"declare pragma autonomous_transaction; begin commit; end;",
+         "ORA-06550: line 1, column 16:\nORA-03001: unimplemented feature: PRAGMA "
+         "AUTONOMOUS_TRANSACTION"},
+        {"declare cursor c is select * from dept for update; r c%rowtype; begin open c; fetch c "
+         "into r; update dept set loc = loc where current of c; close c; end;",
+         "ORA-06550: line 1, column 127:\nORA-03001: unimplemented feature: WHERE CURRENT OF"},
+        // Packages a database may lack are absent here, as they would be there.
+        {"begin dbms_sql.close_cursor(1); end;",
+         "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'DBMS_SQL' must be declared"},
+        {"declare x varchar2(10); begin x := dbms_assert.noop('a'); end;",
+         "ORA-06550: line 1, column 36:\nPLS-00201: identifier 'DBMS_ASSERT' must be declared"},
+        {"begin dbms_warning.set_warning_setting_string('ENABLE:ALL', 'SESSION'); end;",
+         "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'DBMS_WARNING' must be declared"},
+    };
+    for (const Case& c : cases) {
+        pl->run(c.block);
+        EXPECT_EQ(pl->error_text().rfind(c.error, 0), 0u) << c.block << "\n" << pl->error_text();
+    }
+}
+
+} // namespace
