@@ -101,6 +101,13 @@ TEST_F(BoundedWork, NamesThatReferToEachOtherAndUnknownParametersAreOracleErrors
     };
     for (const BoundCase& c : kCases)
         check_bound(*sql, c);
+    // Each message says its argument once.
+    for (const char* q : {"select regexp_instr('abc', 'b', 0) from dual",
+                          "select regexp_substr('abc', 'b', 1, -1) from dual"}) {
+        sql->one(q);
+        EXPECT_EQ(sql->error_text().rfind("ORA-01428: argument '", 0), 0u) << q;
+        EXPECT_EQ(sql->error_text().find("argument", 15), std::string::npos) << sql->error_text();
+    }
 }
 
 } // namespace
