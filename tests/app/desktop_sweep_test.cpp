@@ -32,6 +32,7 @@
 #include "platform/ui/message_queue.h"
 #include "settings/option_data.h"
 #include "support/edit_text.h"
+#include "support/u16.h"
 
 #include <QAction>
 #include <QApplication>
