@@ -30,6 +30,7 @@
 #include "temporary_tables.h"
 #include "translate.h"
 #include "translation_break.h"
+#include "user_statements.h"
 
 OCIStmt::~OCIStmt()
 {
@@ -627,6 +628,18 @@ std::vector<size_t> own_functions_of_engine_names(OCIStmt& s)
     return out;
 }
 
+// Why a statement's run failed; a wait for another session's write that the caller broke is a
+// cancelled statement.
+ErrorRecord run_error(Conn& c, int rc, bool deleting = false)
+{
+    if ((rc & 0xFF) == SQLITE_BUSY && c.breaking())
+        return ora_error(1013);
+    return sqlite_error(c.db, rc, deleting);
+}
+
+// The function codes of the statements on accounts.
+constexpr unsigned kCreateUserCode = 19, kAlterUserCode = 53, kDropUserCode = 11;
+
 } // namespace
 
 // TRUNCATE empties the session's rows of a temporary table, as DML does.
@@ -1203,6 +1216,11 @@ std::optional<sword> run_session_statement(OCIStmt& s, ub4 mode, ErrorRecord& er
     }
     if (fn == 10 && !describe_only)
         remember_view_text(s);
+    if (fn == kCreateUserCode || fn == kAlterUserCode || fn == kDropUserCode) {
+        if (describe_only)
+            return OCI_SUCCESS;
+        return c.commit(err) ? run_user_statement(s, err) : OCI_ERROR;
+    }
     if (fn != 52 && fn != 13 && fn != 14 && fn != 16 && fn != 38)
         return std::nullopt;
     std::vector<std::string> words = statement_words(s);
@@ -1331,7 +1349,7 @@ sword run_compiled(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         while ((rc = c.step(s.st)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            err = sqlite_error(c.db, sqlite3_reset(s.st), s.info.fn_code == 9);
+            err = run_error(c, sqlite3_reset(s.st), s.info.fn_code == 9);
             return failed(i);
         }
         if (dml)
@@ -1511,7 +1529,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
             break;
         }
         if (rc != SQLITE_ROW) {
-            err = sqlite_error(c.db, sqlite3_reset(s.st));
+            err = run_error(c, sqlite3_reset(s.st));
             s.cursor_open = false;
             return OCI_ERROR;
         }
