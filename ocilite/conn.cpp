@@ -60,6 +60,15 @@ int progress(void* arg)
     return c->breaking() && !c->writing ? 1 : 0;
 }
 
+// The engine's busy handler: waits in short steps, longer as the wait goes on, for as long as
+// the other transaction lasts; a break ends the wait (the statement then reports ORA-01013).
+int wait_for_other_writer(void* arg, int count)
+{
+    auto* c = static_cast<Conn*>(arg);
+    const double seconds = std::min(0.001 * (count + 1), 0.05);
+    return c->sleep_interruptible(seconds) ? 1 : 0;
+}
+
 bool attach(sqlite3* db, const std::string& file, const char* alias)
 {
     sqlite3_stmt* st = nullptr;
@@ -216,6 +225,9 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     old_dictionary = knob("old_dictionary") == "1";
     refresh_session_names(*this, true);
     sqlite3_progress_handler(db, 1000, progress, this);
+    // From here a statement that meets another session's write waits for it to end, as a row
+    // lock makes the server wait, until the caller breaks it.
+    sqlite3_busy_handler(db, wait_for_other_writer, this);
     collect_callable_functions(*this);
     sqlite3_set_authorizer(db, authorize_statement, this);
     err.clear();
@@ -594,6 +606,12 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(934);
     if (std::strstr(msg, " is circularly defined"))
         return ora_error(1731);
+    // The engine keeps a view in its schema's file, which cannot name another file's tables.
+    if (std::strstr(msg, "cannot reference objects in database")) {
+        ErrorRecord e = ora_error(3001);
+        e.text.insert(e.text.size() - 1, ": a view of another schema's objects");
+        return e;
+    }
     if (std::strstr(msg, "because it is a view"))
         return ora_error(1732);
     if (std::strstr(msg, "no such savepoint"))

@@ -21,13 +21,13 @@ namespace {
 
 // The engine's built-ins that keep Oracle's meaning under Oracle's name.
 const std::set<std::string> kOracleEngineFunctions = {
-    "ABS",    "ACOS",         "ASIN",       "ATAN",      "ATAN2",     "AVG",        "CEIL",
-    "COALESCE", "COS",        "COSH",       "COUNT",     "CUME_DIST", "DENSE_RANK", "EXP",
-    "FIRST_VALUE", "FLOOR",   "INSTR",      "LAG",       "LAST_VALUE", "LEAD",      "LENGTH",
-    "LN",     "LOG",          "LOWER",      "LTRIM",     "MAX",       "MIN",        "MOD",
-    "NTH_VALUE", "NTILE",     "NULLIF",     "PERCENT_RANK", "POWER",  "RANK",       "REPLACE",
-    "ROUND",  "ROW_NUMBER",   "RTRIM",      "SIGN",      "SIN",       "SINH",       "SQRT",
-    "SUBSTR", "SUM",          "TAN",        "TANH",      "TRIM",      "TRUNC",      "UPPER"};
+    "ABS",         "ACOS",       "ASIN",   "ATAN",         "ATAN2",      "AVG",        "CEIL",
+    "COALESCE",    "COS",        "COSH",   "COUNT",        "CUME_DIST",  "DENSE_RANK", "EXP",
+    "FIRST_VALUE", "FLOOR",      "INSTR",  "LAG",          "LAST_VALUE", "LEAD",       "LENGTH",
+    "LN",          "LOG",        "LOWER",  "LTRIM",        "MAX",        "MIN",        "MOD",
+    "NTH_VALUE",   "NTILE",      "NULLIF", "PERCENT_RANK", "POWER",      "RANK",       "REPLACE",
+    "ROUND",       "ROW_NUMBER", "RTRIM",  "SIGN",         "SIN",        "SINH",       "SQRT",
+    "SUBSTR",      "SUM",        "TAN",    "TANH",         "TRIM",       "TRUNC",      "UPPER"};
 
 // ocilite's registrations that are no Oracle function though they lack our prefix: the
 // operators our translations call by the engine's names for them.
@@ -131,7 +131,8 @@ try {
     }
     const EngineNames& n = engine_names(conn->db);
     for (const auto& [kind, names] : {std::pair{"builtin", &n.builtins},
-                                      {"registered", &n.registered}, {"module", &n.modules},
+                                      {"registered", &n.registered},
+                                      {"module", &n.modules},
                                       {"keyword", &n.keywords}})
         for (const std::string& name : *names)
             each(ctx, kind, name.c_str());

@@ -15,7 +15,7 @@
 namespace ocilite {
 namespace {
 
-constexpr size_t kMaxNameBytes = 128;       // ORA-00972
+constexpr size_t kMaxNameBytes = 128;        // ORA-00972
 constexpr size_t kMaxSqlLiteralBytes = 4000; // ORA-01704
 constexpr size_t kMaxPlsqlLiteralBytes = 32767;
 constexpr size_t kMaxListItems = 1000; // ORA-01795
@@ -27,20 +27,20 @@ const std::set<std::string> kAfterIs = {"NULL", "NAN",   "INFINITE", "OF",     "
 // The words after which a name followed by "(" is an operand (a call), not a type or a column
 // list.
 const std::set<std::string> kOperandBefore = {
-    "SELECT", "WHERE", "AND", "OR",  "NOT",    "WHEN",     "THEN", "ELSE", "RETURN", "HAVING",
-    "ON",     "SET",   "BY",  "ALL", "ANY",    "SOME",     "DISTINCT", "UNIQUE", "IN",
-    "BETWEEN", "LIKE", "VALUES", "PRIOR", "EXISTS", "DEFAULT", "CASE", "CHECK"};
+    "SELECT", "WHERE",   "AND",  "OR",     "NOT",   "WHEN",   "THEN",    "ELSE",     "RETURN",
+    "HAVING", "ON",      "SET",  "BY",     "ALL",   "ANY",    "SOME",    "DISTINCT", "UNIQUE",
+    "IN",     "BETWEEN", "LIKE", "VALUES", "PRIOR", "EXISTS", "DEFAULT", "CASE",     "CHECK"};
 
 // The engine's operators written as words, which Oracle reads as names.
 const std::set<std::string> kEngineOperatorWords = {"GLOB", "REGEXP", "MATCH"};
 
 // The words that end an alias: a clause, a join or a set operator.
 const std::set<std::string> kClauseWords = {
-    "FROM",  "WHERE", "GROUP", "ORDER",     "HAVING", "CONNECT", "START", "UNION",
-    "MINUS", "INTERSECT", "JOIN", "INNER", "LEFT",   "RIGHT",   "FULL",  "CROSS",
-    "NATURAL", "ON",  "USING", "FETCH",     "OFFSET", "FOR",     "WINDOW", "MODEL",
-    "PIVOT", "UNPIVOT", "SAMPLE", "PARTITION", "INTO", "SET",    "VALUES", "RETURNING",
-    "WHEN",  "THEN",  "ELSE",  "END",       "AND",    "OR"};
+    "FROM",    "WHERE",     "GROUP",  "ORDER",     "HAVING", "CONNECT", "START",  "UNION",
+    "MINUS",   "INTERSECT", "JOIN",   "INNER",     "LEFT",   "RIGHT",   "FULL",   "CROSS",
+    "NATURAL", "ON",        "USING",  "FETCH",     "OFFSET", "FOR",     "WINDOW", "MODEL",
+    "PIVOT",   "UNPIVOT",   "SAMPLE", "PARTITION", "INTO",   "SET",     "VALUES", "RETURNING",
+    "WHEN",    "THEN",      "ELSE",   "END",       "AND",    "OR"};
 
 ReachRefusal refuse(size_t pos, int code, const std::string& detail = {})
 {
@@ -162,8 +162,8 @@ bool closes_between(const SignificantTokens& r, size_t k)
 bool bare_literal_condition(const SignificantTokens& r, size_t k)
 {
     static const std::set<std::string> kConditionStart = {"WHERE", "AND", "OR", "HAVING", "ON"};
-    static const std::set<std::string> kComparing = {"IS",     "LIKE",   "LIKEC",       "LIKE2",
-                                                     "LIKE4",  "IN",     "BETWEEN",     "NOT",
+    static const std::set<std::string> kComparing = {"IS",     "LIKE",        "LIKEC",   "LIKE2",
+                                                     "LIKE4",  "IN",          "BETWEEN", "NOT",
                                                      "MEMBER", "SUBMULTISET", "ESCAPE"};
     const Token& t = r.token(k);
     if ((t.kind != Token::Number && t.kind != Token::String) || k == 0 ||
@@ -183,8 +183,8 @@ bool bare_literal_condition(const SignificantTokens& r, size_t k)
 std::string created_kind(const SignificantTokens& r)
 {
     static const std::set<std::string> kModifiers = {
-        "OR",     "REPLACE", "GLOBAL", "PRIVATE", "TEMPORARY", "UNIQUE",     "BITMAP",
-        "FORCE", "NOFORCE", "EDITIONABLE", "NONEDITIONABLE", "SHARDED", "DUPLICATED"};
+        "OR",    "REPLACE", "GLOBAL",      "PRIVATE",        "TEMPORARY", "UNIQUE",    "BITMAP",
+        "FORCE", "NOFORCE", "EDITIONABLE", "NONEDITIONABLE", "SHARDED",   "DUPLICATED"};
     if (!r.is_word(0, "CREATE"))
         return {};
     size_t k = 1;
@@ -210,8 +210,8 @@ ReachRefusal engine_reach(OCIStmt& s)
     const bool local_subprograms =
         r.is_word(0, "WITH") && (r.is_word(1, "FUNCTION") || r.is_word(1, "PROCEDURE"));
     // Stored units keep their errors with their source; a block's are the call's.
-    const bool anonymous = plsql && (r.is_word(0, "BEGIN") || r.is_word(0, "DECLARE") ||
-                                     r.op(0, '<'));
+    const bool anonymous =
+        plsql && (r.is_word(0, "BEGIN") || r.is_word(0, "DECLARE") || r.op(0, '<'));
     int depth = 0;
     for (size_t k = 0; k < r.sig.size(); ++k) {
         const Token& t = r.token(k);

@@ -243,6 +243,9 @@ const Message kMessages[] = {
     {1435, "user does not exist"},
     {1749, "you may not GRANT/REVOKE privileges to/from yourself"},
     {1927, "cannot REVOKE privileges you did not grant"},
+    {1918, "user '%s' does not exist"},
+    {1920, "user name '%s' conflicts with another user or role name"},
+    {28008, "invalid old password"},
     {12705, "Cannot access NLS data files or invalid environment specified"},
     {32044, "cycle detected while executing recursive WITH query"},
 };

@@ -72,7 +72,8 @@ public:
 
     // Tokens [first, last) over the walked rows: PRIOR names the parent (OCILITE_H), other
     // columns the candidate row (OCILITE_C), LEVEL the candidate's level.
-    std::string qualified(size_t first, size_t last, bool in_connect)
+    // In a value the walk carries (`level` given), LEVEL is the row's level as the walk has it.
+    std::string qualified(size_t first, size_t last, bool in_connect, const char* level = nullptr)
     {
         std::string out;
         for (size_t m = first; m < last; ++m) {
@@ -87,7 +88,10 @@ public:
             OutTok& t = p_.at(m);
             bool dotted = p_.is(m + 1, ".");
             bool after_dot = m > first && p_.is(m - 1, ".");
-            if (in_connect && t.kind == Token::Word && t.text == "LEVEL" && !dotted && !after_dot) {
+            bool level_word = t.kind == Token::Word && t.text == "LEVEL" && !dotted && !after_dot;
+            if (level_word && level) {
+                out += t.before + level + t.after;
+            } else if (in_connect && level_word) {
                 out += t.before + (prior ? "OCILITE_H.LEVEL" : "(OCILITE_H.LEVEL + 1)") + t.after;
             } else if (dotted && t.text == alias_) {
                 out += t.before + owner + t.after;
@@ -161,11 +165,13 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
                     comma = m;
             if (comma == Pass::npos)
                 continue;
-            std::string value = w.qualified(k + 2, comma, false);
+            std::string first_value = w.qualified(k + 2, comma, false, "1");
+            std::string value = w.qualified(k + 2, comma, false, "(OCILITE_H.LEVEL + 1)");
             std::string sep = p.take(comma + 1, close);
             std::string col = "OCILITE_P" + std::to_string(++carried);
-            anchor_extra += ", OCILITE_CONCAT(" + sep + ", " + value + ") AS " + col;
-            step_extra += ", OCILITE_CONCAT(OCILITE_H." + col + ", " + sep + ", " + value + ")";
+            anchor_extra += ", OCILITE_VARCHAR2_CONCAT(" + sep + ", " + first_value + ") AS " + col;
+            step_extra +=
+                ", OCILITE_VARCHAR2_CONCAT(OCILITE_H." + col + ", " + sep + ", " + value + ")";
             // What earlier passes put after the call (a concatenation's end) stays after it.
             std::string kept = p.at(close).after;
             p.take(k + 1, close + 1);
@@ -175,7 +181,7 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
             size_t e = p.is(k + 1, "(") ? p.match(k + 1) : p.is(k + 2, ".") ? k + 3 : k + 1;
             if (e == Pass::npos)
                 continue;
-            std::string value = w.qualified(k + 1, e + 1, false);
+            std::string value = w.qualified(k + 1, e + 1, false, "1");
             std::string col = "OCILITE_R" + std::to_string(++carried);
             anchor_extra += ", " + value + " AS " + col;
             step_extra += ", OCILITE_H." + col;

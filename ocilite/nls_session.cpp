@@ -4,6 +4,7 @@
 #include "conn.h"
 #include "datetime.h"
 #include "knobs.h"
+#include "statement.h"
 
 namespace ocilite {
 namespace {
@@ -123,6 +124,30 @@ bool set_session_time_zone(Conn& c, const std::string& value, ErrorRecord& err)
 
 } // namespace
 
+namespace {
+
+// Names resolve in the session's own schema only: another schema is refused as what this
+// server does not do, an unknown one as the server refuses it.
+bool set_current_schema(Conn& c, const std::string& value, ErrorRecord& err)
+{
+    std::string schema = value;
+    if (schema.size() >= 2 && schema.front() == '"' && schema.back() == '"')
+        schema = schema.substr(1, schema.size() - 2);
+    else
+        schema = ascii_upper(schema);
+    if (schema == c.schema)
+        return true;
+    if (c.database->account(schema)) {
+        err = ora_error(3001);
+        name_unbuilt_feature(err, "CURRENT_SCHEMA", 0);
+    } else {
+        err = ora_error(1435);
+    }
+    return false;
+}
+
+} // namespace
+
 bool set_session_parameter(Conn& c, const std::string& name, const std::string& value,
                            ErrorRecord& err)
 {
@@ -157,6 +182,8 @@ bool set_session_parameter(Conn& c, const std::string& name, const std::string& 
         }
     } else if (name == "TIME_ZONE") {
         return set_session_time_zone(c, value, err);
+    } else if (name == "CURRENT_SCHEMA") {
+        return set_current_schema(c, value, err);
     } else if (name.rfind("NLS_", 0) != 0) {
         // Other session settings (optimizer, SQL trace, ...) have nothing to change here.
         return true;

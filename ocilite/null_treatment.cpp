@@ -160,7 +160,7 @@ bool out_of_range(sqlite3_context* ctx, long long n, long long least)
 {
     if (n >= least)
         return false;
-    result_ora(ctx, ora_error(1428, "argument '" + std::to_string(n) + "' is out of range"));
+    result_ora(ctx, ora_error(1428, std::to_string(n)));
     return true;
 }
 

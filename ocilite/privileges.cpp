@@ -117,6 +117,11 @@ int authorize_read(Conn& c, const char* table, const char* column, const char* d
     // view): SQLite would otherwise find it by searching every attached schema.
     if (!view && !c.qualified.count({schema, object}))
         return deny(c, 942, object);
+    // A view of that schema the statement names and may read reads its owner's tables with its
+    // owner's rights.
+    if (view && c.qualified.count({schema, view}) &&
+        has_object_privilege(c, schema, view, "SELECT"))
+        return SQLITE_OK;
     return has_object_privilege(c, schema, object, "SELECT") ? SQLITE_OK : deny(c, 942, object);
 }
 
@@ -145,13 +150,6 @@ bool granted_columns(Conn& c, const std::string& schema, const std::string& obje
 }
 
 // Any grant on the object, of the whole object or of a column.
-bool sees_object(Conn& c, const std::string& owner, const std::string& object)
-{
-    const auto& grants = c.definer.empty() && !c.roles_off ? c.grants : *c.definer_grants;
-    std::string prefix = owner + "." + object + " ";
-    auto it = grants.lower_bound(prefix);
-    return it != grants.end() && it->compare(0, prefix.size(), prefix) == 0;
-}
 
 // A view of the dictionary that the session made (session_dictionary.h).
 bool is_session_dictionary_view(const Conn& c, const char* table, const char* db)
@@ -256,6 +254,19 @@ void read_grants(sqlite3* db, const std::string& dict, const std::string& grante
 
 } // namespace
 
+bool sees_object(Conn& c, const std::string& owner, const std::string& object)
+{
+    const auto& grants = c.definer.empty() && !c.roles_off ? c.grants : *c.definer_grants;
+    std::string prefix = owner + "." + object + " ";
+    auto it = grants.lower_bound(prefix);
+    return it != grants.end() && it->compare(0, prefix.size(), prefix) == 0;
+}
+
+int refusal_of(Conn& c, const std::string& owner, const std::string& object)
+{
+    return sees_object(c, owner, object) ? 1031 : 942;
+}
+
 int authorize_statement(void* arg, int action, const char* a1, const char* a2, const char* a3,
                         const char* a4)
 {
@@ -310,11 +321,51 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
     case SQLITE_ALTER_TABLE:
         if (is_dictionary(a1))
             return deny(c, 1031);
-        return runs_as_owner(c, a1) || acts_as_dba(c) ? SQLITE_OK : deny(c, 1031);
+        // Another's table that the session has no right on at all is not there for it.
+        return runs_as_owner(c, a1) || acts_as_dba(c)
+                   ? SQLITE_OK
+                   : deny(c, refusal_of(c, schema_of(c, a1), a2 ? a2 : ""));
     default:
         return SQLITE_OK;
     }
 }
+
+namespace {
+
+// text (in upper case) holds word as a word of its own.
+bool holds_word(const std::string& text, const std::string& word)
+{
+    auto word_char = [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '$' || ch == '#';
+    };
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        if ((at == 0 || !word_char(text[at - 1])) &&
+            (at + word.size() >= text.size() || !word_char(text[at + word.size()])))
+            return true;
+    return false;
+}
+
+// The statement (sql) reads table of schema only through a view of that schema that it names
+// and may read: what the view reads of its owner's tables it reads with the owner's rights.
+bool reads_through_granted_view(Conn& c, const std::string& sql, const char* db,
+                                const std::string& schema, const std::string& table)
+{
+    std::string upper = ascii_upper(table);
+    if (holds_word(ascii_upper(sql), upper))
+        return false;
+    for (const auto& [owner, object] : c.qualified) {
+        if (owner != schema || !has_object_privilege(c, owner, object, "SELECT"))
+            continue;
+        SqliteQuery q(c.db, "SELECT upper(sql) FROM " + quoted(db) +
+                                ".sqlite_schema WHERE type = 'view' AND name = ?1");
+        q.bind(1, object);
+        if (q.row() && holds_word(q.text(0), upper))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int check_table_reads(Conn& c, const std::string& sql, std::string& table)
 {
@@ -337,7 +388,8 @@ int check_table_reads(Conn& c, const std::string& sql, std::string& table)
             continue;
         std::string schema = schema_of(c, db_name), object = name.text(0);
         bool named = c.qualified.count({schema, object}) > 0;
-        if (!named || !has_object_privilege(c, schema, object, "SELECT")) {
+        if ((!named || !has_object_privilege(c, schema, object, "SELECT")) &&
+            !reads_through_granted_view(c, sql, db_name, schema, object)) {
             table = object;
             return 942;
         }
@@ -563,12 +615,13 @@ bool holds_grant(Conn& c, const std::string& owner, const std::string& object,
                  const std::string& privilege, const std::string& grantee,
                  const std::string& grantor)
 {
-    SqliteQuery q(c.db, "SELECT 1 FROM " + kDict +
-                            ".dict_privs WHERE owner = ?1 AND table_name = ?2 AND grantee = ?3 AND "
-                            "privilege = ?4 AND (?5 = '' OR grantor = ?5) UNION ALL SELECT 1 FROM " +
-                            kDict +
-                            ".dict_col_privs WHERE owner = ?1 AND table_name = ?2 AND grantee = "
-                            "?3 AND privilege = ?4 AND (?5 = '' OR grantor = ?5)");
+    SqliteQuery q(c.db,
+                  "SELECT 1 FROM " + kDict +
+                      ".dict_privs WHERE owner = ?1 AND table_name = ?2 AND grantee = ?3 AND "
+                      "privilege = ?4 AND (?5 = '' OR grantor = ?5) UNION ALL SELECT 1 FROM " +
+                      kDict +
+                      ".dict_col_privs WHERE owner = ?1 AND table_name = ?2 AND grantee = "
+                      "?3 AND privilege = ?4 AND (?5 = '' OR grantor = ?5)");
     q.bind(1, owner).bind(2, object).bind(3, grantee).bind(4, privilege).bind(5, grantor);
     return q.row();
 }
@@ -670,6 +723,8 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
         err = ora_error(990);
         return false;
     }
+    // What the session may pass on follows the grants as they are now, another session's too.
+    refresh_session_names(c);
     Internal internal(c);
     std::string type = object_type(c, owner, object);
     if (type.empty() || !(owner == acting || acts_as_dba(c) || sees_object(c, owner, object))) {

@@ -49,6 +49,13 @@ bool roles_count(const Conn& c);
 // a view an old server lacks.
 bool refuses_dictionary_view(const Conn& c, std::string_view view);
 
+// Some privilege on owner.object is the session's (it may know the object is there).
+bool sees_object(Conn& c, const std::string& owner, const std::string& object);
+// What refuses a statement on another's owner.object without the right: ORA-01031 when the
+// session may know the object, else ORA-00942 (it learns nothing of it). By the grants as the
+// session last read them.
+int refusal_of(Conn& c, const std::string& owner, const std::string& object);
+
 // The same for a grant of privilege (INSERT, UPDATE, REFERENCES) on one column.
 bool has_column_privilege(Conn& c, const std::string& owner, const std::string& object,
                           const std::string& privilege, const std::string& column);

@@ -297,9 +297,9 @@ void extend_branch(Pass& p, const FactoredQuery& q, const std::string& hidden, s
     if (q.detect_cycles) {
         std::string key = cycle_key(p, q, items), level = parent + ".OCILITE$LEVEL";
         extra += ", " + level + " + 1, CASE WHEN " + key + " = " + parent +
-                 ".OCILITE$CHECK THEN OCILITE_RAISE(" + std::to_string(kCycleInWalk) +
-                 ") WHEN ((" + level + " + 1) & " + level + ") = 0 THEN " + key + " ELSE " +
-                 parent + ".OCILITE$CHECK END";
+                 ".OCILITE$CHECK THEN OCILITE_RAISE(" + std::to_string(kCycleInWalk) + ") WHEN ((" +
+                 level + " + 1) & " + level + ") = 0 THEN " + key + " ELSE " + parent +
+                 ".OCILITE$CHECK END";
     }
     if (q.search.present)
         extra += ", " + parent + ".OCILITE$DEPTH + 1" + search_keys(p, q, items);

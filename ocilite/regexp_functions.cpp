@@ -194,8 +194,7 @@ bool positive(sqlite3_context* ctx, long long pos, long long occurrence)
 {
     if (pos >= 1 && occurrence >= 1)
         return true;
-    result_ora(ctx, ora_error(1428, "argument '" + std::to_string(pos < 1 ? pos : occurrence) +
-                                        "' is out of range"));
+    result_ora(ctx, ora_error(1428, std::to_string(pos < 1 ? pos : occurrence)));
     return false;
 }
 
@@ -258,9 +257,7 @@ template <bool varchar2> void fn_regexp_replace(sqlite3_context* ctx, int argc, 
     std::string replacement = argc > 2 ? text_arg(v[2]) : std::string();
     long long pos = int_arg(argc, v, 3, 1), occurrence = int_arg(argc, v, 4, 0);
     if (pos < 1 || occurrence < 0)
-        return result_ora(ctx, ora_error(1428, "argument '" +
-                                                   std::to_string(pos < 1 ? pos : occurrence) +
-                                                   "' is out of range"));
+        return result_ora(ctx, ora_error(1428, std::to_string(pos < 1 ? pos : occurrence)));
     const std::string& src = s.subject();
     std::string out;
     size_t copied = 0, from = byte_of_char(src, pos);

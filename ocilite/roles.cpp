@@ -177,8 +177,8 @@ bool has_system_privilege(Conn& c, const std::string& privilege)
         return true;
     // The operating-system user's own account owns the database's files: it administers the
     // names every user shares (roles, public synonyms), which other accounts need a grant for.
-    static const std::set<std::string> kOwnersPrivileges = {
-        "CREATE ROLE", "CREATE PUBLIC SYNONYM", "DROP PUBLIC SYNONYM"};
+    static const std::set<std::string> kOwnersPrivileges = {"CREATE ROLE", "CREATE PUBLIC SYNONYM",
+                                                            "DROP PUBLIC SYNONYM"};
     if (kOwnersPrivileges.count(privilege) && c.definer.empty())
         if (auto account = c.database->account(c.schema); account && account->external)
             return true;

@@ -324,7 +324,8 @@ bool run_comment(Conn& c, const std::string& schema_in, const std::string& table
                  const std::string& column, const std::string& text, ErrorRecord& err)
 {
     if (owner(c, schema_in) != c.schema && c.schema != "SYS") {
-        err = ora_error(1031);
+        refresh_session_names(c);
+        err = ora_error(refusal_of(c, owner(c, schema_in), table));
         return false;
     }
     sqlite3* db = catalog_connection(c, err);

@@ -238,8 +238,14 @@ void fn_userenv(sqlite3_context* ctx, int, sqlite3_value** v)
         result_text(ctx, "unknown");
     else if (key == "ISDBA")
         result_text(ctx, c.user == "SYS" ? "TRUE" : "FALSE");
-    else
+    else if (key == "INSTANCE")
+        sqlite3_result_int(ctx, 1);
+    else if (key == "ENTRYID")
+        sqlite3_result_int(ctx, 0);
+    else if (key == "CLIENT_INFO")
         sqlite3_result_null(ctx);
+    else
+        result_ora(ctx, ora_error(2003));
 }
 
 // EMPTY_BLOB() and EMPTY_CLOB(): a LOB of no bytes or characters, which is not NULL.

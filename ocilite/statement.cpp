@@ -30,6 +30,7 @@
 #include "temporary_tables.h"
 #include "translate.h"
 #include "translation_break.h"
+#include "user_statements.h"
 
 OCIStmt::~OCIStmt()
 {
@@ -627,6 +628,18 @@ std::vector<size_t> own_functions_of_engine_names(OCIStmt& s)
     return out;
 }
 
+// Why a statement's run failed; a wait for another session's write that the caller broke is a
+// cancelled statement.
+ErrorRecord run_error(Conn& c, int rc, bool deleting = false)
+{
+    if ((rc & 0xFF) == SQLITE_BUSY && c.breaking())
+        return ora_error(1013);
+    return sqlite_error(c.db, rc, deleting);
+}
+
+// The function codes of the statements on accounts.
+constexpr unsigned kCreateUserCode = 19, kAlterUserCode = 53, kDropUserCode = 11;
+
 } // namespace
 
 // TRUNCATE empties the session's rows of a temporary table, as DML does.
@@ -725,13 +738,93 @@ std::optional<std::pair<size_t, std::string>> datetime_cast_to_number(OCIStmt& s
             !(target == "NUMBER" || target == "INTEGER" || target == "INT" || target == "DECIMAL" ||
               target == "NUMERIC" || target == "SMALLINT" || target == "FLOAT"))
             continue;
-        std::string type = expression_types(s, {{w.sig[k + 2], w.sig[as]}})[0];
+        std::string type = select_item_types(s, {{w.sig[k + 2], w.sig[as]}})[0];
         if (type.rfind("DATE", 0) != 0 && type.rfind("TIMESTAMP", 0) != 0)
             continue;
         // The server names the type without its precision.
         if (size_t open = type.find('('); open != std::string::npos)
             type.erase(open, type.find(')', open) - open + 1);
         return std::make_pair(k, type);
+    }
+    return std::nullopt;
+}
+
+// The kind the server names a type by in ORA-00932: CHAR, NUMBER, DATE or TIMESTAMP; empty when
+// the type is unknown or another.
+std::string type_family(const std::string& type)
+{
+    for (const char* family : {"NUMBER", "FLOAT", "BINARY", "INTEGER"})
+        if (type.rfind(family, 0) == 0)
+            return "NUMBER";
+    for (const char* family : {"VARCHAR", "CHAR", "NVARCHAR", "NCHAR"})
+        if (type.rfind(family, 0) == 0)
+            return "CHAR";
+    if (type.rfind("DATE", 0) == 0)
+        return "DATE";
+    return type.rfind("TIMESTAMP", 0) == 0 && type.find("ZONE") == std::string::npos
+               ? "TIMESTAMP"
+               : std::string();
+}
+
+// The results of a CASE (after THEN and ELSE) or the arguments of COALESCE, where each is one
+// literal or one column: the server takes them all in the first one's type and refuses another
+// (ORA-00932, expected the first's, got the other's). The offending item's significant index and
+// the error's detail, or nullopt.
+std::optional<std::pair<size_t, std::string>> branch_type_mismatch(OCIStmt& s)
+{
+    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
+        return std::nullopt;
+    SignificantTokens w(s);
+    for (size_t k = 0; k + 1 < w.sig.size(); ++k) {
+        const bool coalesce = w.is_word(k, "COALESCE") && w.op(k + 1, '(');
+        if (!coalesce && !w.is_word(k, "CASE"))
+            continue;
+        // Each result as [first, end) of the significant tokens.
+        std::vector<std::pair<size_t, size_t>> results;
+        size_t start = coalesce ? k + 2 : w.sig.size();
+        int depth = 0;
+        for (size_t j = k + (coalesce ? 2 : 1); j < w.sig.size(); ++j) {
+            const bool top = depth == 0;
+            depth += w.op(j, '(') ? 1 : w.op(j, ')') ? -1 : 0;
+            if (coalesce && (depth < 0 || (top && w.op(j, ',')))) {
+                results.emplace_back(start, j);
+                start = j + 1;
+                if (depth < 0)
+                    break;
+                continue;
+            }
+            if (coalesce || !top)
+                continue;
+            if (w.is_word(j, "CASE"))
+                break; // a nested CASE is read on its own
+            const bool ends = w.is_word(j, "WHEN") || w.is_word(j, "ELSE") || w.is_word(j, "END");
+            if (ends && start < j)
+                results.emplace_back(start, j);
+            if (ends)
+                start = w.sig.size();
+            if (w.is_word(j, "THEN") || w.is_word(j, "ELSE"))
+                start = j + 1;
+            if (w.is_word(j, "END"))
+                break;
+        }
+        std::string expected;
+        for (auto [first, end] : results) {
+            const Token& t = w.token(first);
+            const bool single = end == first + 1 || (end == first + 3 && w.op(first + 1, '.'));
+            const bool plain =
+                t.kind == Token::String || t.kind == Token::Number ||
+                ((t.kind == Token::Word || t.kind == Token::Quoted) && !w.is_word(first, "NULL"));
+            if (!single || !plain)
+                continue;
+            const std::string family =
+                type_family(select_item_types(s, {{w.sig[first], w.sig[end - 1] + 1}})[0]);
+            if (family.empty())
+                continue;
+            if (expected.empty())
+                expected = family;
+            else if (family != expected)
+                return std::make_pair(first, ": expected " + expected + " got " + family);
+        }
     }
     return std::nullopt;
 }
@@ -758,6 +851,12 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         s.parse_error_offset = static_cast<ub2>(
             client_offset(s, s.tokens[significant_indices(s.tokens)[cast->first]].pos));
         err = ora_error(932, ": expected NUMBER got " + cast->second);
+        return false;
+    }
+    if (auto branch = branch_type_mismatch(s)) {
+        s.parse_error_offset = static_cast<ub2>(
+            client_offset(s, s.tokens[significant_indices(s.tokens)[branch->first]].pos));
+        err = ora_error(932, branch->second);
         return false;
     }
     for (Wrap& w : date_comparisons(s))
@@ -1117,6 +1216,11 @@ std::optional<sword> run_session_statement(OCIStmt& s, ub4 mode, ErrorRecord& er
     }
     if (fn == 10 && !describe_only)
         remember_view_text(s);
+    if (fn == kCreateUserCode || fn == kAlterUserCode || fn == kDropUserCode) {
+        if (describe_only)
+            return OCI_SUCCESS;
+        return c.commit(err) ? run_user_statement(s, err) : OCI_ERROR;
+    }
     if (fn != 52 && fn != 13 && fn != 14 && fn != 16 && fn != 38)
         return std::nullopt;
     std::vector<std::string> words = statement_words(s);
@@ -1245,7 +1349,7 @@ sword run_compiled(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         while ((rc = c.step(s.st)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            err = sqlite_error(c.db, sqlite3_reset(s.st), s.info.fn_code == 9);
+            err = run_error(c, sqlite3_reset(s.st), s.info.fn_code == 9);
             return failed(i);
         }
         if (dml)
@@ -1425,7 +1529,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
             break;
         }
         if (rc != SQLITE_ROW) {
-            err = sqlite_error(c.db, sqlite3_reset(s.st));
+            err = run_error(c, sqlite3_reset(s.st));
             s.cursor_open = false;
             return OCI_ERROR;
         }

@@ -17,10 +17,7 @@ Value sql_function_result(const std::string& name, const std::vector<Value>& arg
                          "DECODE"}))
         for (const Value& a : args)
             date = date || a.kind == Value::Date;
-    DateTime dt;
-    if (!date || !parse_iso(v.s, dt))
-        return v;
-    return Value::date(to_iso(dt, false));
+    return date ? datetime_as_date(v) : v;
 }
 
 bool timestamp_call(const Expr& e)
@@ -34,7 +31,7 @@ bool timestamp_call(const Expr& e)
            is_one_of(head, {"TO_TIMESTAMP", "TO_TIMESTAMP_TZ", "FROM_TZ"});
 }
 
-Value timestamp_as_date(const Value& v)
+Value datetime_as_date(const Value& v)
 {
     DateTime dt;
     if (v.kind != Value::Text || !parse_iso(v.s, dt))

@@ -333,9 +333,9 @@ Value Interp::eval_binary(const Expr& e, Scope& sc)
         return compared(o, std::move(a), std::move(b), date_format());
     if (o == "+" || o == "-") {
         if (timestamp_call(*e.a) && b.kind == Value::Num)
-            a = timestamp_as_date(a);
+            a = datetime_as_date(a);
         if (timestamp_call(*e.b) && a.kind == Value::Num && o == "+")
-            b = timestamp_as_date(b);
+            b = datetime_as_date(b);
     }
     Value r = arithmetic(o, a, b);
     // The operand types are looked at only when the result has left the 32-bit range.
@@ -663,9 +663,10 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
                 return Value::text("User-Defined Exception");
             if (n > 0)
                 return Value::text("-" + std::to_string(n) + ": non-ORACLE exception ");
-            // The error being handled has its own message, RAISE_APPLICATION_ERROR's text.
+            // An application error being handled has its own message, the one it was raised with.
+            constexpr long long kFirstApplicationError = -20999, kLastApplicationError = -20000;
             for (auto h = handling.rbegin(); h != handling.rend(); ++h)
-                if (h->code == -n)
+                if (h->code == -n && n >= kFirstApplicationError && n <= kLastApplicationError)
                     return Value::text(h->head());
             RuntimeError x;
             x.code = static_cast<int>(-n);

@@ -34,24 +34,6 @@ TriggeredTable::TriggeredTable(Interp& in, const std::string& owner, const std::
     columns_ = in_.table_columns(owner_, table_);
     qualified_ = (owner_.empty() ? std::string() : quoted(owner_) + ".") + quoted(table_);
     Conn& c = in_.session().conn;
-    std::vector<std::string> computed;
-    {
-        InternalScope internal(c);
-        Finalizer f;
-        if (sqlite3_prepare_v2(c.db,
-                               "SELECT name FROM pragma_table_xinfo(?1, ?2) WHERE hidden IN (2, 3)",
-                               -1, &f.st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(f.st, 1, table_.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(f.st, 2,
-                              owner_.empty() || owner_ == c.schema ? "main" : owner_.c_str(), -1,
-                              SQLITE_TRANSIENT);
-            while (sqlite3_step(f.st) == SQLITE_ROW)
-                computed.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(f.st, 0)));
-        }
-    }
-    for (size_t i = 0; i < columns_.size(); ++i)
-        if (std::find(computed.begin(), computed.end(), columns_[i].first) == computed.end())
-            stored_.push_back(i);
     bool exists;
     view_ = object_is_view(c, owner_.empty() ? c.schema : owner_, table_, exists);
 }
@@ -150,8 +132,8 @@ TriggeredTable::InsertColumns TriggeredTable::insert_columns(const std::vector<s
     InsertColumns out;
     out.given = named;
     if (out.given.empty())
-        for (size_t i : stored_)
-            out.given.push_back(columns_[i].first);
+        for (const auto& col : columns_)
+            out.given.push_back(col.first);
     Conn& c = in_.session().conn;
     std::string schema = owner_.empty() || owner_ == c.schema ? "main" : owner_;
     InternalScope internal(c);
@@ -206,26 +188,17 @@ TriggerRow TriggeredTable::insert_row(const InsertColumns& cols, const std::vect
     return row;
 }
 
-std::vector<Value> TriggeredTable::stored_values(const Record& row) const
-{
-    std::vector<Value> out;
-    out.reserve(stored_.size());
-    for (size_t i : stored_)
-        out.push_back(row.values[i]);
-    return out;
-}
-
 void TriggeredTable::insert(TriggerRow& row)
 {
     std::string sql = "INSERT INTO " + qualified_ + " (";
-    for (size_t k = 0; k < stored_.size(); ++k)
-        sql += (k ? ", " : "") + quoted(columns_[stored_[k]].first);
+    for (size_t i = 0; i < columns_.size(); ++i)
+        sql += (i ? ", " : "") + quoted(columns_[i].first);
     sql += ") VALUES (";
-    for (size_t k = 0; k < stored_.size(); ++k)
-        sql += (k ? ", :" : ":") + std::to_string(k + 1);
+    for (size_t i = 0; i < columns_.size(); ++i)
+        sql += (i ? ", :" : ":") + std::to_string(i + 1);
     sql += ")";
     fire_rows("BEFORE", row);
-    execute(sql, stored_values(*row.new_row));
+    execute(sql, row.new_row->values);
     if (on_written)
         on_written(Value::number(sqlite3_last_insert_rowid(in_.session().conn.db)));
     fire_rows("AFTER", row);
@@ -234,12 +207,11 @@ void TriggeredTable::insert(TriggerRow& row)
 void TriggeredTable::update(TriggerRow& row, const Value& rowid)
 {
     std::string sql = "UPDATE " + qualified_ + " SET ";
-    for (size_t k = 0; k < stored_.size(); ++k)
-        sql +=
-            (k ? ", " : "") + quoted(columns_[stored_[k]].first) + " = :" + std::to_string(k + 1);
-    sql += " WHERE rowid = :" + std::to_string(stored_.size() + 1);
+    for (size_t i = 0; i < columns_.size(); ++i)
+        sql += (i ? ", " : "") + quoted(columns_[i].first) + " = :" + std::to_string(i + 1);
+    sql += " WHERE rowid = :" + std::to_string(columns_.size() + 1);
     fire_rows("BEFORE", row);
-    std::vector<Value> args = stored_values(*row.new_row);
+    std::vector<Value> args = row.new_row->values;
     args.push_back(rowid);
     execute(sql, args);
     if (on_written)

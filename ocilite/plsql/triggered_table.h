@@ -61,8 +61,6 @@ public:
     void execute(const std::string& sql, const std::vector<Value>& args);
 
 private:
-    // A row's values of the stored columns, in their order.
-    std::vector<Value> stored_values(const Record& row) const;
     Value default_value(const std::string& expression);
     bool when_holds(const Unit& u, TriggerRow& row);
     // Runs the trigger, or the sections of a compound trigger at this timing point.
@@ -72,8 +70,6 @@ private:
     std::string owner_, table_;
     std::vector<std::shared_ptr<Unit>> triggers_;
     std::vector<std::pair<std::string, TypeP>> columns_;
-    // The positions in columns_ of the columns rows store: virtual columns are computed.
-    std::vector<size_t> stored_;
     std::string qualified_;
     bool view_ = false;
     std::map<const Unit*, Interp::CompoundScope> compound_; // declarations, for this statement

@@ -5,6 +5,7 @@
 #include "platform/ui/win_app.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -56,6 +57,10 @@ CString TakePasswordFromEnvironment()
     if (value == nullptr)
         return CString();
     CString password = utf8_to_u16(value).c_str();
+    // Removing the variable only unlinks it: its text stays where it lies (for a variable the
+    // program started with, the first environment block, which the system shows anyone who
+    // may read the process's files). Blanked there first.
+    std::memset(const_cast<char*>(value), 0, std::strlen(value));
     unsetenv(kPasswordVariable);
     return password;
 }

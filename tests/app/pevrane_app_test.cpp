@@ -327,6 +327,17 @@ TEST(CommandLinePassword, EnvironmentPasswordIsTakenOnce)
     EXPECT_TRUE(TakePasswordFromEnvironment().IsEmpty());
 }
 
+TEST(CommandLinePassword, EnvironmentPasswordIsBlankedWhereItLies)
+{
+    // As in the block the program starts with: the text is not the library's copy.
+    static char entry[] = "TARNWICK_PASSWORD=tiger";
+    ASSERT_EQ(putenv(entry), 0);
+    EXPECT_EQ(to_utf8(TakePasswordFromEnvironment().GetString()), "tiger");
+    EXPECT_EQ(std::getenv(kPasswordVariable), nullptr);
+    EXPECT_EQ(std::string(entry), "TARNWICK_PASSWORD=");
+    EXPECT_EQ(std::string(entry + sizeof "TARNWICK_PASSWORD=", 4), std::string(4, '\0'));
+}
+
 } // namespace
 
 TEST_F(PevraneAppTest, LoginFillsTheObjectBarsAndLogoutEmptiesThem)

@@ -394,9 +394,8 @@ protected:
         return script;
     }
 
-    // Runs a script through the statement loop of a document; the error blocks it showed, each
-    // with the text before it.
-    std::string RunScript(const std::u16string& script)
+    // What the result pane of a document shows after text ran through its statement loop.
+    static std::string RunInDocument(const std::u16string& text)
     {
         CPevraneDoc doc;
         RecordingLink link;
@@ -404,15 +403,22 @@ protected:
         int ddl = 0;
         link.m_flag = &flag;
         link.m_doc = &doc;
-        doc.m_sqlText.SetText(script.c_str());
+        doc.m_sqlText.SetText(text.c_str());
         SqlExecParam param;
         param.doc = &doc;
         param.link = &link;
         param.ddlFlag = &ddl;
         param.cancelFlag = &flag;
         ExecuteSqlThread(&param);
+        return link.Output();
+    }
+
+    // Runs a script through the statement loop of a document; the error blocks it showed, each
+    // with the text before it.
+    std::string RunScript(const std::u16string& script)
+    {
+        const std::string output = RunInDocument(script);
         std::string errors;
-        const std::string output = link.Output();
         constexpr size_t kContext = 300;
         for (size_t at = output.find("\nError\n"); at != std::string::npos;
              at = output.find("\nError\n", at + 1)) {
@@ -475,21 +481,8 @@ protected:
     // The result text of get_source lines run in a document, without the echo of the lines.
     std::u16string GetSourceOutput(const std::u16string& lines)
     {
-        CPevraneDoc doc;
-        RecordingLink link;
-        oci_cancel_flag flag{CANCEL_FLAG_RUN};
-        int ddl = 0;
-        link.m_flag = &flag;
-        link.m_doc = &doc;
-        doc.m_sqlText.SetText(lines.c_str());
-        SqlExecParam param;
-        param.doc = &doc;
-        param.link = &link;
-        param.ddlFlag = &ddl;
-        param.cancelFlag = &flag;
-        ExecuteSqlThread(&param);
         std::string script;
-        std::istringstream output(link.Output());
+        std::istringstream output(RunInDocument(lines));
         for (std::string line; std::getline(output, line);)
             if (line.rfind("!get_source", 0) != 0)
                 script += line + "\n";

@@ -358,3 +358,54 @@ TEST_F(OciliteConcurrency, SessionsAndASecondProcessShareTheDatabase)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OciliteConcurrency, AWriteWaitsForAnotherSessionsTransactionUntilItEndsOrIsBroken)
+{
+    auto a = db.login();
+    auto b = db.login();
+    ASSERT_EQ(a->rc, OCI_SUCCESS);
+    ASSERT_EQ(b->rc, OCI_SUCCESS);
+    SqlSession first(*a);
+    ASSERT_EQ(first.exec("create table shared (n number)"), OCI_SUCCESS);
+    ASSERT_EQ(OCIAttrSet(b->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, b->err),
+              OCI_SUCCESS);
+    auto run_second = [&](const char* sql, auto on_busy) {
+        OCIStmt* s = prepare(*b, sql);
+        sword rc = poll(
+            [&] { return OCIStmtExecute(b->svc, s, b->err, 1, 0, nullptr, nullptr, OCI_DEFAULT); },
+            on_busy);
+        OCIHandleFree(s, OCI_HTYPE_STMT);
+        return rc;
+    };
+    // The second session's row goes in once the first session's transaction ends.
+    ASSERT_EQ(first.exec("insert into shared values (1)"), OCI_SUCCESS);
+    bool committed = false;
+    EXPECT_EQ(run_second("insert into shared values (2)",
+                         [&](int n) {
+                             if (n == 5 && !committed)
+                                 committed = first.exec("commit") == OCI_SUCCESS;
+                         }),
+              OCI_SUCCESS)
+        << error_of(b->err);
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(run_second("commit", [](int) {}), OCI_SUCCESS);
+    EXPECT_EQ(first.one("select count(*) from shared"), "2");
+    // A break ends the wait; the session goes on.
+    ASSERT_EQ(first.exec("insert into shared values (3)"), OCI_SUCCESS);
+    EXPECT_EQ(run_second("insert into shared values (4)",
+                         [&](int n) {
+                             if (n == 5)
+                                 OCIBreak(b->svc, b->err);
+                         }),
+              OCI_ERROR);
+    EXPECT_EQ(error_of(b->err), 1013);
+    OCIReset(b->svc, b->err);
+    ASSERT_EQ(first.exec("commit"), OCI_SUCCESS);
+    EXPECT_EQ(run_second("insert into shared values (5)", [](int) {}), OCI_SUCCESS);
+    EXPECT_EQ(run_second("commit", [](int) {}), OCI_SUCCESS);
+    EXPECT_EQ(first.one("select count(*) || ':' || sum(n) from shared"), "4:11");
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,24 +17,29 @@ namespace {
 using EngineNamesReach = TwoSchemaFixture;
 
 // Oracle's SQL functions that ocilite or the engine answers under their own names.
-const std::set<std::string> kOracleFunctions = {
-    "ABS", "ACOS", "ADD_MONTHS", "ASCII", "ASIN", "ATAN", "ATAN2", "AVG", "BFILENAME", "BITAND",
-    "CEIL", "CHR", "COALESCE", "CONCAT", "CORR", "COS", "COSH", "COUNT", "COVAR_POP",
-    "COVAR_SAMP", "CUME_DIST", "DECODE", "DENSE_RANK", "DUMP", "EMPTY_BLOB", "EMPTY_CLOB", "EXP",
-    "FIRST_VALUE", "FLOOR",
-    "FROM_TZ", "GREATEST", "HEXTORAW", "INITCAP", "INSTR", "LAG", "LAST_DAY", "LAST_VALUE",
-    "LEAD", "LEAST", "LENGTH", "LENGTHB", "LN", "LNNVL", "LOG", "LOWER", "LPAD", "LTRIM", "MAX",
-    "MEDIAN", "MIN", "MOD", "MONTHS_BETWEEN", "NEW_TIME", "NEXT_DAY", "NTH_VALUE", "NTILE",
-    "NULLIF", "NUMTODSINTERVAL", "NUMTOYMINTERVAL", "NVL", "NVL2", "ORA_HASH", "PERCENT_RANK",
-    "POWER", "RANK", "RAWTOHEX", "REGEXP_COUNT", "REGEXP_INSTR", "REGEXP_LIKE", "REGEXP_REPLACE",
-    "REGEXP_SUBSTR", "REGR_AVGX", "REGR_AVGY", "REGR_COUNT", "REGR_INTERCEPT", "REGR_R2",
-    "REGR_SLOPE", "REGR_SXX", "REGR_SXY", "REGR_SYY", "REMAINDER", "REPLACE", "REVERSE", "ROUND",
-    "ROW_NUMBER", "RPAD", "RTRIM", "SIGN", "SIN", "SINH", "SQRT", "STDDEV", "STDDEV_POP",
-    "STDDEV_SAMP", "SUBSTR", "SUBSTRB", "SUM", "SYS_CONTEXT", "SYS_EXTRACT_UTC", "SYS_GUID",
-    "TAN", "TANH", "TO_CHAR", "TO_CLOB", "TO_DATE", "TO_DSINTERVAL", "TO_NCHAR", "TO_NCLOB",
-    "TO_NUMBER", "TO_TIMESTAMP", "TO_TIMESTAMP_TZ", "TO_YMINTERVAL", "TRANSLATE", "TRIM",
-    "TRUNC", "TZ_OFFSET", "UNISTR", "UPPER", "USERENV", "VARIANCE", "VAR_POP", "VAR_SAMP",
-    "VSIZE", "WIDTH_BUCKET"};
+const char kOracleFunctionNames[] =
+    "ABS ACOS ADD_MONTHS ASCII ASIN ATAN ATAN2 AVG BFILENAME BITAND CEIL CHR COALESCE CONCAT "
+    "CORR COS COSH COUNT COVAR_POP COVAR_SAMP CUME_DIST DECODE DENSE_RANK DUMP EMPTY_BLOB "
+    "EMPTY_CLOB EXP "
+    "FIRST_VALUE FLOOR FROM_TZ GREATEST HEXTORAW INITCAP INSTR LAG LAST_DAY LAST_VALUE LEAD "
+    "LEAST LENGTH LENGTHB LN LNNVL LOG LOWER LPAD LTRIM MAX MEDIAN MIN MOD MONTHS_BETWEEN "
+    "NEW_TIME NEXT_DAY NTH_VALUE NTILE NULLIF NUMTODSINTERVAL NUMTOYMINTERVAL NVL NVL2 "
+    "ORA_HASH PERCENT_RANK POWER RANK RAWTOHEX REGEXP_COUNT REGEXP_INSTR REGEXP_LIKE "
+    "REGEXP_REPLACE REGEXP_SUBSTR REGR_AVGX REGR_AVGY REGR_COUNT REGR_INTERCEPT REGR_R2 "
+    "REGR_SLOPE REGR_SXX REGR_SXY REGR_SYY REMAINDER REPLACE REVERSE ROUND ROW_NUMBER RPAD "
+    "RTRIM SIGN SIN SINH SQRT STDDEV STDDEV_POP STDDEV_SAMP SUBSTR SUBSTRB SUM SYS_CONTEXT "
+    "SYS_EXTRACT_UTC SYS_GUID TAN TANH TO_CHAR TO_CLOB TO_DATE TO_DSINTERVAL TO_NCHAR "
+    "TO_NCLOB TO_NUMBER TO_TIMESTAMP TO_TIMESTAMP_TZ TO_YMINTERVAL TRANSLATE TRIM TRUNC "
+    "TZ_OFFSET UNISTR UPPER USERENV VARIANCE VAR_POP VAR_SAMP VSIZE WIDTH_BUCKET";
+
+std::set<std::string> oracle_functions()
+{
+    std::set<std::string> out;
+    std::istringstream words(kOracleFunctionNames);
+    for (std::string w; words >> w;)
+        out.insert(w);
+    return out;
+}
 
 std::string lower(std::string s)
 {
@@ -54,8 +60,7 @@ std::map<std::string, std::vector<std::string>> engine_names(OciliteDb& db,
     if (!names)
         return out;
     auto each = [](void* ctx, const char* kind, const char* name) {
-        (*static_cast<std::map<std::string, std::vector<std::string>>*>(ctx))[kind].push_back(
-            name);
+        (*static_cast<std::map<std::string, std::vector<std::string>>*>(ctx))[kind].push_back(name);
     };
     EXPECT_EQ(names(OciliteDb::tns(), schema.c_str(), each, &out, msg, sizeof msg), 0) << msg;
     return out;
@@ -66,13 +71,15 @@ TEST_F(EngineNamesReach, NoFunctionOrTableOfTheEngineAnswersUnderAnyQuoting)
     auto names = engine_names(db, owner_name);
     ASSERT_GT(names["builtin"].size(), 50u);
     ASSERT_GT(names["module"].size(), 20u);
+    const std::set<std::string> oracle = oracle_functions();
     size_t tried = 0;
     for (const char* kind : {"builtin", "registered", "module"})
         for (const std::string& name : names[kind]) {
-            // Oracle's own; the sleep tests hold statements with; package members that PL/SQL
-            // calls under one name.
-            if (kOracleFunctions.count(name) || name == "OCILITE_SLEEP" ||
-                name.rfind("DBMS_", 0) == 0)
+            // Oracle's own; ocilite's under Oracle's names (its package members under one
+            // name among them); the sleep tests hold statements with.
+            bool ours = std::string(kind) == "registered";
+            if (oracle.count(name) || (ours && name.rfind("OCILITE_", 0) != 0) ||
+                name == "OCILITE_SLEEP")
                 continue;
             ++tried;
             const std::string quoted[] = {"select \"" + name + "\"() from dual",
@@ -82,12 +89,12 @@ TEST_F(EngineNamesReach, NoFunctionOrTableOfTheEngineAnswersUnderAnyQuoting)
                 scott->exec(sql);
                 EXPECT_EQ(scott->error_code(), 904) << sql << "\n" << scott->error_text();
             }
-            const std::string refused[] = {
-                "select " + lower(name) + "(1) from dual",
-                "select count(*) from " + lower(name) + "('x')",
-                "begin execute immediate 'select \"" + lower(name) + "\"(1) from dual'; end;",
-                "declare c sys_refcursor; begin open c for 'select " + lower(name) +
-                    "(2) from dual'; end;"};
+            const std::string refused[] = {"select " + lower(name) + "(1) from dual",
+                                           "select count(*) from " + lower(name) + "('x')",
+                                           "begin execute immediate 'select \"" + lower(name) +
+                                               "\"(1) from dual'; end;",
+                                           "declare c sys_refcursor; begin open c for 'select " +
+                                               lower(name) + "(2) from dual'; end;"};
             for (const std::string& sql : refused)
                 EXPECT_NE(scott->exec(sql), OCI_SUCCESS) << sql;
         }

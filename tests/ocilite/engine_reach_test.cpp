@@ -150,8 +150,7 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
     EXPECT_EQ(scott->one("select length('" + std::string(4000, 'x') + "') from dual"), "4000");
     EXPECT_EQ(scott->one("select 1 \"" + std::string(128, 'A') + "\" from dual"), "1");
     EXPECT_EQ(scott->one("select count(*) from " + o + ".reach_t where s like ('%')"), "0");
-    EXPECT_EQ(owner->one("select count(*) from user_objects where object_name like 'REACH%'"),
-              "1");
+    EXPECT_EQ(owner->one("select count(*) from user_objects where object_name like 'REACH%'"), "1");
 }
 
 } // namespace

@@ -403,6 +403,31 @@ TEST_F(OracleSql, GroupingSetsMatchColumnsWrittenEitherWay)
     });
 }
 
+// The results of a CASE and the arguments of COALESCE take the first one's type: another is
+// ORA-00932, expected the first's, got the other's.
+TEST_F(OracleSql, BranchesOfAnotherTypeAreRefusedNamingBoth)
+{
+    run({
+        {"select case when month = 1 then 'first' else month end from sales", {}, 932},
+        {"select coalesce(amount, region) from sales", {}, 932},
+        {"select case region when 'E' then month when 'W' then null else 0 end from sales where "
+         "month = 1 order by region",
+         {{"1"}, {"NULL"}}},
+        {"select case when month > 2 then to_char(month) else 'low' end from sales where region "
+         "= 'E' order by month",
+         {{"low"}, {"low"}, {"3"}}},
+    });
+    for (const auto& [text, detail] :
+         std::vector<std::pair<const char*, const char*>>{
+             {"select case when 1 = 1 then 'a' else 1 end from dual", "expected CHAR got NUMBER"},
+             {"select case when 1 = 1 then 1 else 'a' end from dual", "expected NUMBER got CHAR"},
+             {"select case when 1 = 1 then sysdate else 'x' end from dual",
+              "expected DATE got CHAR"}}) {
+        sql->exec(text);
+        EXPECT_NE(sql->error_text().find(detail), std::string::npos) << sql->error_text();
+    }
+}
+
 // The older spellings Oracle still reads: SNAPSHOT for MATERIALIZED VIEW and ^= for <>.
 TEST_F(OracleSql, OlderSpellingsAreRead)
 {

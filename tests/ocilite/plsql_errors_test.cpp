@@ -18,6 +18,12 @@ TEST_F(PlsqlErrors, HandledErrorsAndCursorShapesAnswerAsTheServer)
          "ORA-20000: Account past due.|ORA-20001: |ORA-01403: no data found|ORA-20000: Account "
          "past due.|",
          0},
+        // Another error's number gives the number's own message.
+        {"declare s varchar2(3); begin s := 'abcd'; exception when others then "
+         "dbms_output.put_line(sqlerrm); dbms_output.put_line(sqlerrm(-6502)); end;",
+         "ORA-06502: PL/SQL: numeric or value error: character string buffer too small|ORA-06502: "
+         "PL/SQL: numeric or value error|",
+         0},
         // The inner handler's error first, the outer one's again once the inner has ended.
         {"begin raise_application_error(-20005, 'outer'); exception when others then begin "
          "raise_application_error(-20006, 'inner'); exception when others then "

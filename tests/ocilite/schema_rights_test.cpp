@@ -1,0 +1,114 @@
+// What a second and a third user may do with a first user's schema and with the names all users
+// share: grants passed on and taken back down the chain, roles and public synonyms, the session's
+// schema, and the errors that tell no one of a table they may not see.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "two_schema_fixture.h"
+
+namespace {
+
+class SchemaRights : public TwoSchemaFixture {
+protected:
+    void SetUp() override
+    {
+        TwoSchemaFixture::SetUp();
+        using CreateAccount =
+            int (*)(const char*, const char*, const char*, unsigned, char*, size_t);
+        auto create = reinterpret_cast<CreateAccount>(db.symbol("ocilite_admin_create_account"));
+        ASSERT_NE(create, nullptr);
+        char msg[256] = "";
+        ASSERT_EQ(create(OciliteDb::tns(), "CAROL", "carol", 0, msg, sizeof msg), 0) << msg;
+        carol_login = db.login("CAROL", "carol");
+        ASSERT_EQ(carol_login->rc, OCI_SUCCESS);
+        carol = std::make_unique<SqlSession>(*carol_login);
+        run(*owner, "create table ledger (n number)");
+        run(*owner, "insert into ledger values (7)");
+        run(*owner, "commit");
+    }
+    std::unique_ptr<OciliteDb::Login> carol_login;
+    std::unique_ptr<SqlSession> carol;
+};
+
+struct RightsStep {
+    char who; // A: the schema's owner, B: SCOTT, C: CAROL
+    std::string sql;
+    int code;             // expected error, 0 for success
+    std::string answer{}; // a query's first value when it succeeds
+};
+
+TEST_F(SchemaRights, SecondAndThirdUsersGetWhatTheyWereGrantedAndNoMore)
+{
+    const std::string t = owner_name + ".ledger";
+    const RightsStep kSteps[] = {
+        // Grants passed on with the option go when the option goes.
+        {'A', "grant select on ledger to scott with grant option", 0},
+        {'B', "grant select on " + t + " to carol", 0},
+        {'C', "select n from " + t, 0, "7"},
+        {'A', "revoke select on ledger from scott", 0},
+        {'B', "select n from " + t, 942},
+        {'C', "select n from " + t, 942},
+        // A revoke names a grant the revoker made.
+        {'A', "grant select on ledger to scott", 0},
+        {'B', "revoke select on " + t + " from carol", 1927},
+        {'A', "revoke select on ledger from carol", 1927},
+        {'A', "revoke select on ledger from " + owner_name, 1749},
+        {'A', "revoke select on ledger from scott", 0},
+        // Names every user shares need their own rights.
+        {'B', "create role spies", 1031},
+        {'B', "create public synonym ledger for " + t, 1031},
+        {'B', "create or replace public synonym plan_table for scott.plan_table", 1031},
+        {'B', "drop public synonym plan_table", 1031},
+        {'A', "create role clerks", 0},
+        {'A', "create public synonym ledger for ledger", 0},
+        {'C', "select count(*) from ledger", 942},
+        {'A', "drop public synonym ledger", 0},
+        // A view granted is read with its owner's rights over the owner's tables; the tables
+        // themselves stay closed, also to a count.
+        {'A', "create view ledger_v as select n from ledger", 0},
+        {'A', "grant select on ledger_v to scott", 0},
+        {'B', "select sum(n) from " + owner_name + ".ledger_v", 0, "7"},
+        {'B', "select count(*) from " + owner_name + ".ledger_v, " + owner_name + ".ledger", 942},
+        {'B',
+         "select count(*) from " + owner_name + ".ledger_v where exists (select 1 from ledger)",
+         942},
+        {'C', "select count(*) from " + owner_name + ".ledger_v", 942},
+        // Another's table the session has no right on is not there for it; with a right, the
+        // statement it may not run is refused as such.
+        {'B', "comment on table " + t + " is 'mine'", 942},
+        {'B', "alter table " + t + " add (m number)", 942},
+        {'B', "comment on table " + owner_name + ".ledger_v is 'mine'", 1031},
+        // Accounts: one's own password, and nothing of others' without the right.
+        {'B', "create user mallory identified by x", 1031},
+        {'B', "drop user carol", 1031},
+        {'B', "alter user carol identified by x", 1031},
+        {'B', "alter user scott identified by NewTiger", 0},
+        {'B', "alter user scott identified by Tiger2 replace wrong", 28008},
+        // The session's schema: the own one, or refused.
+        {'B', "alter session set current_schema = scott", 0},
+        {'B', "alter session set current_schema = alice_nobody", 1435},
+        {'B', "alter session set current_schema = \"../../etc\"", 1435},
+        {'B', "alter session set current_schema = " + owner_name, 3001},
+        {'B', "create table ledger (n number)", 0},
+        {'B', "select count(*) from ledger", 0, "0"},
+    };
+    for (const RightsStep& s : kSteps) {
+        SqlSession& session = s.who == 'A' ? *owner : s.who == 'B' ? *scott : *carol;
+        std::string got = s.answer.empty() ? std::string() : session.one(s.sql);
+        if (s.answer.empty())
+            session.exec(s.sql);
+        EXPECT_EQ(session.error_code(), s.code) << s.who << ": " << s.sql << "\n"
+                                                << session.error_text();
+        if (!s.answer.empty()) {
+            EXPECT_EQ(got, s.answer) << s.who << ": " << s.sql;
+        }
+    }
+    EXPECT_EQ(owner->one("select count(*) from all_tab_privs where table_name = 'LEDGER'"), "0");
+    // The new password is the one that logs in, as written.
+    EXPECT_NE(db.login("SCOTT", "tiger")->rc, OCI_SUCCESS);
+    EXPECT_NE(db.login("SCOTT", "NEWTIGER")->rc, OCI_SUCCESS);
+    EXPECT_EQ(db.login("SCOTT", "NewTiger")->rc, OCI_SUCCESS);
+}
+
+} // namespace
