@@ -132,16 +132,16 @@ while [ "$SECONDS" -lt "$end" ]; do
         last_ticks=$ticks
         last_probe=$SECONDS
         dialogs=$(xdotool search --pid "$app" --onlyvisible --name "" 2>/dev/null | while read -r w; do
-            xdotool getwindowname "$w"; done | grep -v "@DEMO" | sort | tr '\n' '|')
+            xdotool getwindowname "$w"; done | grep -v "@DEMO\|^$\|^Openbox$" | sort | tr '\n' '|')
         if [ -n "$dialogs" ] && [ "$dialogs" = "$same_dialog" ]; then
             if [ $((SECONDS - same_since)) -ge 60 ]; then
                 # Esc as a person gives it: into the dialog, brought to the front first.
                 for w in $(xdotool search --pid "$app" --onlyvisible --name "" 2>/dev/null); do
-                    [[ "$(xdotool getwindowname "$w")" == *@DEMO* ]] && continue
-                    xdotool windowactivate --sync "$w" key Escape 2>/dev/null; sleep 0.5
+                    case "$(xdotool getwindowname "$w")" in *@DEMO*|""|Openbox) continue ;; esac
+                    timeout 5 xdotool windowactivate --sync "$w" key Escape 2>/dev/null; sleep 0.5
                 done
                 still=$(xdotool search --pid "$app" --onlyvisible --name "" 2>/dev/null | while read -r w; do
-                    xdotool getwindowname "$w"; done | grep -v "@DEMO" | sort | tr '\n' '|')
+                    xdotool getwindowname "$w"; done | grep -v "@DEMO\|^$\|^Openbox$" | sort | tr '\n' '|')
                 [ "$still" = "$dialogs" ] && fail "the window \"$dialogs\" stays open under Esc"
             fi
         else
