@@ -61,9 +61,6 @@ struct NotSwept {
 const NotSwept kNotSwept[] = {
     {ID_APP_EXIT, "it ends the program: every shard ends with it"},
     {ID_NEW_WINDOW, "it starts a second copy of the program, here the test program itself"},
-    {ID_LINE_MODE_RIGHT_EDGE,
-     "wrapping recurses between resize and scroll bars until its fix lands"},
-    {ID_LINE_MODE_COLUMN, "wrapping recurses between resize and scroll bars until its fix lands"},
 };
 
 // Commands that change the text of the document they act on.
