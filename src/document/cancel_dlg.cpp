@@ -262,6 +262,8 @@ void CCancelDlg::Deliver(LPARAM hint, void* object)
     // Only a worker that waits sends what the held hints may matter to.
     if (!LatestViewHints::PassesHeld(hint))
         ShowHeldViews(true);
+    else if (LatestViewHints::WritesStatus(hint))
+        m_held.ShowStatus(m_targetDoc);
     DispatchViewHint(m_targetDoc, hint, object);
 }
 

@@ -35,6 +35,20 @@ bool LatestViewHints::PassesHeld(LPARAM hint)
     }
 }
 
+bool LatestViewHints::WritesStatus(LPARAM hint)
+{
+    return hint == HINT_GRID_RESULT;
+}
+
+void LatestViewHints::ShowStatus(CDocument* doc)
+{
+    if (!m_hasStatus)
+        return;
+    m_hasStatus = false;
+    const CString text = m_status;
+    DispatchViewHint(doc, HINT_STATUS_TEXT, HintText(text));
+}
+
 void LatestViewHints::Show(CDocument* doc, bool workerWaits)
 {
     const int pane = workerWaits || m_pane != RESULT_PANE_GRID ? m_pane : 0;

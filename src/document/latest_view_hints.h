@@ -18,6 +18,11 @@ public:
     // Whether a hint's reaction is the same whatever pane or status text is held: what only
     // adds to the result text, the grid's message and result.
     static bool PassesHeld(LPARAM hint);
+    // Whether a hint's reaction writes the status bar: a grid result writes its message there,
+    // so a status text held before it must reach the views first.
+    static bool WritesStatus(LPARAM hint);
+    // Dispatches a held status text alone; a held pane switch stays held.
+    void ShowStatus(CDocument* doc);
     // Dispatches what is held to doc in the order it came, then holds nothing; a switch to the
     // grid only when the worker waits (workerWaits), else it stays held.
     void Show(CDocument* doc, bool workerWaits);

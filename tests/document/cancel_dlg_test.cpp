@@ -330,6 +330,7 @@ public:
             m_status = to_utf8(text);
         } else if (hint == HINT_GRID_RESULT) {
             ++m_results;
+            m_statusAtResult = m_status;
         } else if (hint == HINT_ACTIVATE_GRID) {
             m_paneAtActivate = m_pane;
         }
@@ -339,6 +340,7 @@ public:
     int m_results = 0;
     int m_paneAtActivate = 0;
     std::string m_status;
+    std::string m_statusAtResult;
 };
 
 // A script's statements ask for the text pane, its queries for the grid: the views get the last
@@ -378,6 +380,8 @@ TEST(CancelDlgTest, PaneSwitchesOfARunAreCoalescedAndTheLastOneShows)
     EXPECT_EQ(resultsAtActivate, kQueries);
     EXPECT_EQ(view.m_pane, RESULT_PANE_GRID);
     EXPECT_EQ(view.m_status, "last");
+    // The grid writes its message over the status text that came before its result.
+    EXPECT_EQ(view.m_statusAtResult, "status " + std::to_string(kQueries - 1));
 }
 
 // Hands every hint to the views at once, on the calling thread: the run as if each one waited.
