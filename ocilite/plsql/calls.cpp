@@ -446,16 +446,12 @@ Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Ar
         }
     // A record or collection of another declaration fits no parameter, however alike.
     for (size_t i = 0; i < params.size(); ++i) {
-        const Value* v = in[i] ? &*in[i] : nullptr;
-        const Type* own = !v                                  ? nullptr
-                          : v->kind == Value::Rec && v->rec   ? v->rec->type.get()
-                          : v->kind == Value::Coll && v->coll ? v->coll->type.get()
-                                                              : nullptr;
+        const Type* own = in[i] ? type_made_as(*in[i]) : nullptr;
         if (!own || !own->origin)
             continue;
         Scope declared;
         declared.parent = best->scope;
-        if (!fits_declared_type(*v, *resolve_type(params[i].type, declared)))
+        if (!fits_declared_type(*in[i], *resolve_type(params[i].type, declared)))
             raise(6550, wrong_arguments(where, shown));
     }
     std::vector<Value> outs;

@@ -220,14 +220,25 @@ Value record_of_type(const Value& v, const Type& t, const std::string& date_form
     return out;
 }
 
+// Whether own (a value's type, maybe none) is t's very declaration.
+bool same_declaration(const Type* own, const Type& t)
+{
+    return own && (own == &t || (own->origin && own->origin == t.origin));
+}
+
 } // namespace
+
+const Type* type_made_as(const Value& v)
+{
+    return v.kind == Value::Rec && v.rec     ? v.rec->type.get()
+           : v.kind == Value::Coll && v.coll ? v.coll->type.get()
+                                             : nullptr;
+}
 
 bool fits_declared_type(const Value& v, const Type& t)
 {
-    const Type* own = v.kind == Value::Rec && v.rec     ? v.rec->type.get()
-                      : v.kind == Value::Coll && v.coll ? v.coll->type.get()
-                                                        : nullptr;
-    if (!own || own == &t || (own->origin && own->origin == t.origin))
+    const Type* own = type_made_as(v);
+    if (!own || same_declaration(own, t))
         return true;
     if (v.kind == Value::Rec && (is_rowtype(*own) || is_rowtype(t)))
         return v.rec->values.size() == t.fields.size();
@@ -289,8 +300,8 @@ Value coerce(const Value& v, const Type& t, const std::string& date_format)
         if (v.kind != Value::Rec)
             wrong_type();
         // A record of another shape or declaration takes this type's fields, or is refused.
-        if (t.object_name.empty() && !t.fields.empty() && v.rec && v.rec->type.get() != &t &&
-            !(v.rec->type && v.rec->type->origin && v.rec->type->origin == t.origin))
+        if (t.object_name.empty() && !t.fields.empty() && v.rec &&
+            !same_declaration(v.rec->type.get(), t))
             return record_of_type(v, t, date_format);
         return copy_value(v);
     case Type::Table:

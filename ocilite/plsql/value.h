@@ -179,6 +179,8 @@ struct RuntimeError {
 // Gives an unplaced error its place.
 void place_error(RuntimeError& e, int line, int col);
 
+// The type a record or collection was made as; null for other values.
+const Type* type_made_as(const Value& v);
 // Whether a record or collection may go where type t is declared: a value of the same
 // declaration, or of none; a record also when either side is a %ROWTYPE with as many fields.
 bool fits_declared_type(const Value& v, const Type& t);
