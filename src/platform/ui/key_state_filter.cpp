@@ -107,3 +107,10 @@ void InstallKeyStateFilter()
         QObject::connect(gui, &QGuiApplication::focusWindowChanged, filter,
                          [] { ForgetKeysOfTheLastWindow(); });
 }
+
+void InstallFilterBelowKeyState(QObject* filter)
+{
+    filter->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+    InstallKeyStateFilter();
+}

@@ -115,7 +115,5 @@ void InstallKeyTranslation()
     if (filter != nullptr || QApplication::instance() == nullptr)
         return;
     filter = new KeyTranslationFilter;
-    filter->setParent(QApplication::instance());
-    QApplication::instance()->installEventFilter(filter);
-    InstallKeyStateFilter();
+    InstallFilterBelowKeyState(filter);
 }

@@ -66,9 +66,7 @@ void InstallHiddenModalGuard()
     if (guard != nullptr || QApplication::instance() == nullptr)
         return;
     guard = new HiddenModalGuard;
-    guard->setParent(QApplication::instance());
-    QApplication::instance()->installEventFilter(guard);
-    InstallKeyStateFilter();
+    InstallFilterBelowKeyState(guard);
 }
 
 } // namespace
