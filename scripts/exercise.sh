@@ -70,6 +70,19 @@ check_alive() {
 # The window thread's processor time in ticks.
 ui_ticks() { awk '{print $14 + $15}' "/proc/$app/task/$app/stat" 2>/dev/null || echo 0; }
 
+# The program's visible windows other than its main window, one id a line.
+dialog_windows() {
+    local w
+    for w in $(xdotool search --pid "$app" --onlyvisible --name "" 2>/dev/null); do
+        case "$(xdotool getwindowname "$w")" in *@DEMO*|""|Openbox) continue ;; esac
+        echo "$w"
+    done
+}
+# Their titles, sorted, each followed by "|".
+dialog_titles() {
+    dialog_windows | while read -r w; do xdotool getwindowname "$w"; done | sort | tr '\n' '|'
+}
+
 # Sets picked to a random member of the named list (in this shell: a subshell's RANDOM would not
 # advance the walk's).
 pick() { local -n list=$1; picked=${list[RANDOM % ${#list[@]}]}; }
@@ -131,18 +144,15 @@ while [ "$SECONDS" -lt "$end" ]; do
         fi
         last_ticks=$ticks
         last_probe=$SECONDS
-        dialogs=$(xdotool search --pid "$app" --onlyvisible --name "" 2>/dev/null | while read -r w; do
-            xdotool getwindowname "$w"; done | grep -v "@DEMO\|^$\|^Openbox$" | sort | tr '\n' '|')
+        dialogs=$(dialog_titles)
         if [ -n "$dialogs" ] && [ "$dialogs" = "$same_dialog" ]; then
             if [ $((SECONDS - same_since)) -ge 60 ]; then
                 # Esc as a person gives it: into the dialog, brought to the front first.
-                for w in $(xdotool search --pid "$app" --onlyvisible --name "" 2>/dev/null); do
-                    case "$(xdotool getwindowname "$w")" in *@DEMO*|""|Openbox) continue ;; esac
+                for w in $(dialog_windows); do
                     timeout 5 xdotool windowactivate --sync "$w" key Escape 2>/dev/null; sleep 0.5
                 done
-                still=$(xdotool search --pid "$app" --onlyvisible --name "" 2>/dev/null | while read -r w; do
-                    xdotool getwindowname "$w"; done | grep -v "@DEMO\|^$\|^Openbox$" | sort | tr '\n' '|')
-                [ "$still" = "$dialogs" ] && fail "the window \"$dialogs\" stays open under Esc"
+                [ "$(dialog_titles)" = "$dialogs" ] &&
+                    fail "the window \"$dialogs\" stays open under Esc"
             fi
         else
             same_dialog=$dialogs

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -44,7 +45,8 @@ void ReadParents(oci_session* session, const WCHAR* query, const std::u16string&
                  Parents* parents)
 {
     TempDataset ds = make_temp_dataset();
-    if (!ds || oci_select(session, ds.get(), query, kParentRows, g_msg_buf, u"S", owner.c_str()) != 0)
+    if (!ds ||
+        oci_select(session, ds.get(), query, kParentRows, g_msg_buf, u"S", owner.c_str()) != 0)
         return;
     for (int row = 0; row < ds->row_cnt; ++row)
         parents->emplace(ddl_cell(ds.get(), row, u"CHILD"), ddl_cell(ds.get(), row, u"PARENT"));
@@ -53,18 +55,15 @@ void ReadParents(oci_session* session, const WCHAR* query, const std::u16string&
 // Depth first, parents before children; a parent met again on its own path closes a cycle and
 // is left where the list has it.
 void Visit(const std::u16string& name, const Parents& parents,
-           const std::vector<std::u16string>& names, std::map<std::u16string, int>* state,
+           const std::vector<std::u16string>& names, std::set<std::u16string>* visited,
            std::vector<std::u16string>* order)
 {
-    int& mark = (*state)[name];
-    if (mark != 0)
+    if (!visited->insert(name).second)
         return;
-    mark = 1;
     const auto [from, to] = parents.equal_range(name);
     for (auto it = from; it != to; ++it)
         if (it->second != name && std::find(names.begin(), names.end(), it->second) != names.end())
-            Visit(it->second, parents, names, state, order);
-    (*state)[name] = 2;
+            Visit(it->second, parents, names, visited, order);
     order->push_back(name);
 }
 
@@ -99,10 +98,10 @@ std::vector<std::u16string> DdlBatch::Order(const std::vector<std::u16string>& n
         ReadParents(m_session, kTypeParentsQuery, m_owner, &parents);
         ReadParents(m_session, kAttributeParentsQuery, m_owner, &parents);
     }
-    std::map<std::u16string, int> state;
+    std::set<std::u16string> visited;
     std::vector<std::u16string> order;
     for (const std::u16string& name : names)
-        Visit(name, parents, names, &state, &order);
+        Visit(name, parents, names, &visited, &order);
     return order;
 }
 

@@ -2,10 +2,10 @@
 #include "objects/ddl_clauses.h"
 
 #include "objects/ddl_output.h"
+#include "oracle/sql_name.h"
 #include "platform/base/wformat.h"
 #include "settings/option_data.h"
 #include "text/edit_data.h"
-#include "oracle/sql_name.h"
 #include "text/wstr.h"
 
 #include <string>

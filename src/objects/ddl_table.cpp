@@ -142,6 +142,17 @@ void PutIdentity(CEditData* out, const oci_dataset* identities, int row, bool on
         ddl_put(out, u" (" + clause + u")");
 }
 
+// The table's columns a query picks; none when the server cannot answer it, null without memory.
+TempDataset SelectColumns(oci_session* session, const WCHAR* query, const WCHAR* owner,
+                          const WCHAR* table)
+{
+    TempDataset ds = make_temp_dataset();
+    if (ds && oci_select(session, ds.get(), query, kGeneratedColumnRows, g_msg_buf, u"SS", owner,
+                         table) != 0)
+        oci_empty_dataset(ds.get());
+    return ds;
+}
+
 // The row of the column among the identity or the virtual columns, or -1.
 int ColumnRow(const oci_dataset* columns, const WCHAR* column)
 {
@@ -326,30 +337,18 @@ int create_table_columns(oci_session* session, const WCHAR* owner, const WCHAR* 
         return ddl_no_memory();
     if (const int r = get_column_list(session, owner, table, columns.get(), g_msg_buf); r != 0)
         return r;
-    TempDataset identities = make_temp_dataset();
+    const TempDataset identities = SelectColumns(session, kIdentityColumnsQuery, owner, table);
     if (!identities)
         return ddl_no_memory();
-    if (oci_select(session, identities.get(), kIdentityColumnsQuery, kGeneratedColumnRows, g_msg_buf,
-                   u"SS", owner, table) != 0)
-        oci_empty_dataset(identities.get());
-    TempDataset virtuals = make_temp_dataset();
+    const TempDataset virtuals = SelectColumns(session, kVirtualColumnsQuery, owner, table);
     if (!virtuals)
         return ddl_no_memory();
-    if (oci_select(session, virtuals.get(), kVirtualColumnsQuery, kGeneratedColumnRows, g_msg_buf,
-                   u"SS", owner, table) != 0)
-        oci_empty_dataset(virtuals.get());
-    TempDataset integers = make_temp_dataset();
+    const TempDataset integers = SelectColumns(session, kIntegerColumnsQuery, owner, table);
     if (!integers)
         return ddl_no_memory();
-    if (oci_select(session, integers.get(), kIntegerColumnsQuery, kGeneratedColumnRows, g_msg_buf,
-                   u"SS", owner, table) != 0)
-        oci_empty_dataset(integers.get());
-    TempDataset onNull = make_temp_dataset();
+    const TempDataset onNull = SelectColumns(session, kOnNullColumnsQuery, owner, table);
     if (!onNull)
         return ddl_no_memory();
-    if (oci_select(session, onNull.get(), kOnNullColumnsQuery, kGeneratedColumnRows, g_msg_buf,
-                   u"SS", owner, table) != 0)
-        oci_empty_dataset(onNull.get());
     std::vector<NotNullColumn> notNull;
     const ColumnFacts facts{semantics, identities.get(), virtuals.get(), integers.get(), onNull.get(),
                             get_not_null_columns(session, owner, table, notNull) ? &notNull

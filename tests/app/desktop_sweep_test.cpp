@@ -293,9 +293,9 @@ private:
             RunInEditor(m_text);
         }
         ASSERT_NE(m_empty, nullptr);
-        CView* view = FirstViewOf<CSQLEditView>(m_withText);
+        CSQLEditView* view = FirstViewOf<CSQLEditView>(m_withText);
         m_frame->MDIActivate(view->GetParentFrame());
-        CEditCtrl& edit = FirstViewOf<CSQLEditView>(m_withText)->m_edit;
+        CEditCtrl& edit = view->m_edit;
         if (AllText(m_withText->m_sqlText) != m_text) {
             m_withText->m_sqlText.SetText(m_text.c_str());
             edit.RecalcLayout(FALSE);
@@ -508,7 +508,7 @@ private:
             return static_cast<int>(m_contextChoice);
         }
         if (m_exiting)
-            return request.kind == "MessageBox" ? EscapeAnswer(MB_YESNO) : IDNO;
+            return IDNO;
         if (m_reconnecting && request.kind != "MessageBox") {
             request.fields["ctrl1920"] = u"";
             request.fields["ctrl1922"] = u"";

@@ -25,6 +25,7 @@
 #include "platform/ui/accel_table.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/first_view.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "support/modal_recorder.h"
@@ -42,14 +43,6 @@
 #include <string>
 
 namespace {
-
-template <class T> T* FindView(CDocument* doc)
-{
-    for (CView* view : doc->GetViews())
-        if (auto* wanted = dynamic_cast<T*>(view))
-            return wanted;
-    return nullptr;
-}
 
 std::string Utf8(const CString& text)
 {
@@ -78,8 +71,8 @@ protected:
         ASSERT_NE(m_frame, nullptr);
         m_doc = ActiveDoc();
         ASSERT_NE(m_doc, nullptr);
-        m_editor = FindView<CSQLEditView>(m_doc);
-        m_text = FindView<CSQLExplainView>(m_doc);
+        m_editor = FirstViewOf<CSQLEditView>(m_doc);
+        m_text = FirstViewOf<CSQLExplainView>(m_doc);
         ASSERT_NE(m_editor, nullptr);
         ASSERT_NE(m_text, nullptr);
     }
@@ -136,7 +129,7 @@ protected:
         Command(ID_EDIT_UNDO);
         edit.SetSelection(0, 0, 4, 2, FALSE);
         m_text->m_edit.SelectAll();
-        CGridView* grid = FindView<CGridView>(m_doc);
+        CGridView* grid = FirstViewOf<CGridView>(m_doc);
         POINT cell{0, 0};
         grid->m_grid.SetCursorCell(&cell, FALSE, FALSE);
         grid->m_grid.SelectAll();
@@ -540,7 +533,7 @@ TEST_F(EditorKeysTest, GridCommandsFollowTheShownPaneAndTheCursorCell)
     SetEditorText(u"select null empty_value, 'a long value in a cell' text_value from dual", 0, 0);
     ModalRecorder answers(IDOK);
     Command(ID_SQL_EXECUTE);
-    CGridView* view = FindView<CGridView>(m_doc);
+    CGridView* view = FirstViewOf<CGridView>(m_doc);
     ASSERT_NE(view, nullptr);
     CGridData* grid = view->m_grid.GetGridData();
     ASSERT_EQ(grid->GetColCount(), 2);
