@@ -1001,8 +1001,9 @@ Value Interp::sql_function(const std::string& name, const std::vector<Value>& ar
     // The function's text may be as long as a PL/SQL VARCHAR2.
     struct Widened {
         Conn& c;
-        ~Widened() { c.longest_text = kMaxTextBytes; }
-    } widened{s_.conn};
+        size_t before;
+        ~Widened() { c.longest_text = before; }
+    } widened{s_.conn, s_.conn.longest_text};
     s_.conn.longest_text = kPlsqlLongestText;
     int rc = sqlite3_step(use);
     if (rc != SQLITE_ROW) {

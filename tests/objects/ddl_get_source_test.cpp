@@ -80,7 +80,8 @@ TEST_F(GetSourceTest, TablesOfAllComeInTheOrderTheirKeysNeed)
         << all;
     // A key to the table itself needs no other table.
     EXPECT_NE(all.find("CONSTRAINT SELF_FK FOREIGN KEY(UP) REFERENCES SCOTT.M_SELF (ID)"),
-              std::string::npos);
+              std::string::npos)
+        << all;
 
     const std::string one = RunOutput(u"!get_source scott table z_parent\n");
     EXPECT_NE(one.find("CONSTRAINT PARENT_FIRST_FK FOREIGN KEY(FIRST_CHILD) REFERENCES "
