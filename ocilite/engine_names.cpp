@@ -29,12 +29,12 @@ const std::set<std::string> kOracleEngineFunctions = {
     "ROUND",       "ROW_NUMBER", "RTRIM",  "SIGN",         "SIN",        "SINH",       "SQRT",
     "SUBSTR",      "SUM",        "TAN",    "TANH",         "TRIM",       "TRUNC",      "UPPER"};
 
-// ocilite's registrations that are no Oracle function though they lack our prefix: the
-// operators our translations call by the engine's names for them.
 // The one function of ours a statement may call: the interruptible sleep that tests hold a
 // statement running with (Oracle's own DBMS_SESSION.SLEEP is as open to any user).
 constexpr const char* kTestSleep = "OCILITE_SLEEP";
 
+// ocilite's registrations that are no Oracle function though they lack our prefix: the
+// operators our translations call by the engine's names for them.
 const std::set<std::string> kInternalUnprefixed = {"LIKE", "GLOB", "MATCH"};
 
 // The names of functions a connection knows, upper case: its own (builtin = 1) or registered.

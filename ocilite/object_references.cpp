@@ -202,13 +202,7 @@ bool treated(Conn& c, const SignificantTokens& r, size_t k, ResolvedNames& out,
     const size_t close = r.match(k + 1);
     if (close >= r.sig.size())
         return false;
-    size_t as = close;
-    int depth = 0;
-    for (size_t j = k + 2; j < close; ++j) {
-        depth += r.op(j, '(') ? 1 : r.op(j, ')') ? -1 : 0;
-        if (depth == 0 && r.is_word(j, "AS"))
-            as = j;
-    }
+    const size_t as = r.last_top_word(k + 2, close, "AS");
     size_t next = 0;
     const std::string type = as < close ? object_type_at(c, r, as + 1, next) : std::string();
     if (type.empty() || next != close)

@@ -149,8 +149,6 @@ bool granted_columns(Conn& c, const std::string& schema, const std::string& obje
     return true;
 }
 
-// Any grant on the object, of the whole object or of a column.
-
 // A view of the dictionary that the session made (session_dictionary.h).
 bool is_session_dictionary_view(const Conn& c, const char* table, const char* db)
 {

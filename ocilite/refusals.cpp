@@ -7,7 +7,6 @@
 #include <set>
 #include <string_view>
 
-#include "engine_names.h"
 #include "engine_reach.h"
 #include "plsql/entry.h"
 #include "statement.h"
@@ -30,15 +29,6 @@ const std::set<std::string> kAlterKinds = {"TABLE",   "SESSION", "INDEX",     "S
 const std::set<std::string> kKindModifiers = {"OR",        "REPLACE",     "UNIQUE",        "BITMAP",
                                               "FORCE",     "NOFORCE",     "PUBLIC",        "GLOBAL",
                                               "TEMPORARY", "EDITIONABLE", "NONEDITIONABLE"};
-
-} // namespace
-
-bool engine_only_function(const std::string& name)
-{
-    return unreachable_function(name);
-}
-
-namespace {
 
 // The words that name a refused feature at pos: a directive's "$" with its name, and a
 // multiset condition or operator whole (IS NOT EMPTY, MEMBER OF, MULTISET UNION).

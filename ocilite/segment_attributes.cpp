@@ -9,6 +9,7 @@
 #include "dictionary_views.h"
 #include "significant_tokens.h"
 #include "sqlite_query.h"
+#include "table_partitions.h"
 
 namespace ocilite {
 namespace {
@@ -137,16 +138,11 @@ bool record_local_index(Conn& c, const SignificantTokens& w, const std::string& 
     head.bind(7, std::string(prefixed ? "PREFIXED" : "NON_PREFIXED")).bind(8, tablespace);
     if (!run(c, head, err))
         return false;
-    long long position = 0;
-    for (const std::string& column : key) {
-        SqliteQuery put(c.db, "INSERT INTO " + kDict +
-                                  ".dict_part_key_columns(owner, name, object_type, column_name, "
-                                  "column_position) VALUES (?1, ?2, 'INDEX', ?3, ?4)");
-        put.bind(1, owner).bind(2, index).bind(3, column).bind(4, ++position);
-        if (!run(c, put, err))
-            return false;
+    if (!record_partition_key(c, owner, index, "INDEX", key)) {
+        err = sqlite_error(c.db, sqlite3_errcode(c.db));
+        return false;
     }
-    position = 0;
+    long long position = 0;
     for (const TablePartition& p : parts) {
         SqliteQuery put(c.db, "INSERT OR REPLACE INTO " + kDict +
                                   ".dict_ind_partitions(index_owner, index_name, partition_name, "

@@ -83,6 +83,18 @@ struct SignificantTokens {
         }
         return sig.size();
     }
+    // The last keyword `upper` outside parentheses in [from, to); to when none is.
+    size_t last_top_word(size_t from, size_t to, std::string_view upper) const
+    {
+        size_t found = to;
+        int depth = 0;
+        for (size_t j = from; j < to; ++j) {
+            depth += op(j, '(') ? 1 : op(j, ')') ? -1 : 0;
+            if (depth == 0 && is_word(j, upper))
+                found = j;
+        }
+        return found;
+    }
 };
 
 } // namespace ocilite

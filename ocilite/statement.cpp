@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "dictionary_sync.h"
+#include "engine_names.h"
 #include "engine_reach.h"
 #include "exact_numbers.h"
 #include "knobs.h"
@@ -621,7 +622,7 @@ std::vector<size_t> own_functions_of_engine_names(OCIStmt& s)
             ++next;
         std::string name = token_word(s.text, t);
         if (next < s.tokens.size() && s.tokens[next].kind == Token::Op &&
-            s.text[s.tokens[next].pos] == '(' && engine_only_function(name) &&
+            s.text[s.tokens[next].pos] == '(' && unreachable_function(name) &&
             plsql::own_function_exists(c, name))
             out.push_back(k);
     }
@@ -726,13 +727,7 @@ std::optional<std::pair<size_t, std::string>> datetime_cast_to_number(OCIStmt& s
         if (!w.is_word(k, "CAST") || !w.op(k + 1, '('))
             continue;
         const size_t close = w.match(k + 1);
-        size_t as = close;
-        int depth = 0;
-        for (size_t j = k + 2; j < close; ++j) {
-            depth += w.op(j, '(') ? 1 : w.op(j, ')') ? -1 : 0;
-            if (depth == 0 && w.is_word(j, "AS"))
-                as = j;
-        }
+        const size_t as = w.last_top_word(k + 2, close, "AS");
         const std::string target = w.word(as + 1);
         if (as + 1 >= close || as == k + 2 ||
             !(target == "NUMBER" || target == "INTEGER" || target == "INT" || target == "DECIMAL" ||

@@ -223,9 +223,6 @@ int check_view_query(OCIStmt& s, ErrorRecord& err);
 const Token* multiset_operator(const OCIStmt& s);
 // ORA-03001 with the feature refused named after its text: the words at pos in text.
 void name_unbuilt_feature(ErrorRecord& err, const std::string& text, size_t pos);
-// A function the engine has and Oracle has not: a call of it is the user's stored function of
-// that name, or no function at all.
-bool engine_only_function(const std::string& name);
 // DROP TABLE: 0 done, -1 failed (err set), 1 left to the engine (not a table of this session).
 int drop_table(OCIStmt& s, ErrorRecord& err);
 // ALTER TABLE ... MODIFY: 0 done, -1 failed (err set), 1 not a MODIFY statement.

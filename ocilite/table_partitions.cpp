@@ -148,16 +148,9 @@ bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
     old_partitions.bind(1, owner).bind(2, table);
     if (!marked.done() || !head.done() || !old_keys.done() || !old_partitions.done())
         return fail();
+    if (!record_partition_key(c, owner, table, "TABLE", columns))
+        return fail();
     long long position = 0;
-    for (const std::string& column : columns) {
-        SqliteQuery put(c.db, "INSERT INTO " + kDict +
-                                  ".dict_part_key_columns(owner, name, object_type, column_name, "
-                                  "column_position) VALUES (?1, ?2, 'TABLE', ?3, ?4)");
-        put.bind(1, owner).bind(2, table).bind(3, column).bind(4, ++position);
-        if (!put.done())
-            return fail();
-    }
-    position = 0;
     for (const Partition& p : partitions) {
         SqliteQuery put(c.db, "INSERT OR REPLACE INTO " + kDict +
                                   ".dict_tab_partitions(table_owner, table_name, partition_name, "
@@ -173,6 +166,21 @@ bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
             return fail();
     }
     c.dictionary_dirty = true;
+    return true;
+}
+
+bool record_partition_key(Conn& c, const std::string& owner, const std::string& name,
+                          const std::string& object_type, const std::vector<std::string>& columns)
+{
+    long long position = 0;
+    for (const std::string& column : columns) {
+        SqliteQuery put(c.db, "INSERT INTO " + kDict +
+                                  ".dict_part_key_columns(owner, name, object_type, column_name, "
+                                  "column_position) VALUES (?1, ?2, ?3, ?4, ?5)");
+        put.bind(1, owner).bind(2, name).bind(3, object_type).bind(4, column).bind(5, ++position);
+        if (!put.done())
+            return false;
+    }
     return true;
 }
 

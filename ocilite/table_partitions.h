@@ -5,6 +5,9 @@
 // Threads: runs under the session's call_mutex, after the dictionary sync of the new table.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "conn.h"
 
 struct OCIStmt;
@@ -13,5 +16,10 @@ namespace ocilite {
 
 // Records the partitions of the table a CREATE TABLE ... PARTITION BY just made.
 bool record_table_partitions(const OCIStmt& s, ErrorRecord& err);
+
+// Writes the key columns, in order, of owner's partitioned `name` of object_type TABLE or INDEX;
+// false on the engine's error.
+bool record_partition_key(Conn& c, const std::string& owner, const std::string& name,
+                          const std::string& object_type, const std::vector<std::string>& columns);
 
 } // namespace ocilite
