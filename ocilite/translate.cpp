@@ -1,5 +1,6 @@
 // The rewrite passes, each over the significant tokens of the statement.
 #include "translate.h"
+#include "engine_names.h"
 #include "time_zone.h"
 #include "translate_pass.h"
 
@@ -169,9 +170,8 @@ void simple_pass(std::vector<OutTok>& toks)
             t.text.clear();
         }
         // Package functions that the session provides under one name.
-        if ((p.word(k, "DBMS_TRANSACTION") || p.word(k, "DBMS_LOCK") || p.word(k, "DBMS_SESSION") ||
-             p.word(k, "DBMS_RANDOM") || p.word(k, "DBMS_LOB") || p.word(k, "DBMS_METADATA")) &&
-            p.is(k + 1, ".") && k + 2 < p.size()) {
+        if (t.kind == Token::Word && session_package(t.text) && p.is(k + 1, ".") &&
+            k + 2 < p.size()) {
             t.text += "_" + p.at(k + 2).text;
             // Called without arguments, Oracle's way, they still are calls.
             if (!p.is(k + 3, "("))

@@ -101,6 +101,15 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
         {"begin execute immediate 'select \"ocilite_ref\"(1, 2, 3) from dual'; end;", 904},
         {"declare n number; begin select ocilite_uid() into n from dual; end;", 904},
         {"create view reach_v as select ocilite_nls_parameters('x') p from dual", 904},
+        // A package's function only under its own two names.
+        {"select dbms_lob_getlength(to_clob('abc')) from dual", 904},
+        {"select \"dbms_random_value\"() from dual", 904},
+        {"select dbms_metadata_get_ddl('TABLE', 'REACH_T') from dual", 904},
+        {"declare n number; begin select dbms_lob_getlength('a') into n from dual; end;", 904},
+        {"begin execute immediate 'select dbms_random_value() from dual'; end;", 904},
+        {"create view reach_v as select dbms_transaction_local_transaction_id t from dual", 904},
+        {"declare n number; begin n := dbms_lob_getlength('abc'); end;", 6550},
+        {"begin dbms_session_sleep(0); end;", 6550},
         // The engine's catalog under each of its names and paths.
         {"select count(*) from sqlite_schema", 942},
         {"select count(*) from \"sqlite_master\"", 942},
@@ -150,6 +159,12 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
     EXPECT_EQ(scott->one("select length('" + std::string(4000, 'x') + "') from dual"), "4000");
     EXPECT_EQ(scott->one("select 1 \"" + std::string(128, 'A') + "\" from dual"), "1");
     EXPECT_EQ(scott->one("select count(*) from " + o + ".reach_t where s like ('%')"), "0");
+    EXPECT_EQ(scott->one("select dbms_lob.getlength(to_clob('abc')) from dual"), "3");
+    run(*scott, "create table reach_l (n number)");
+    run(*scott, "create trigger reach_l_t before insert on reach_l for each row begin "
+                ":new.n := dbms_lob.getlength('abcd'); end;");
+    run(*scott, "begin insert into reach_l values (1); end;");
+    EXPECT_EQ(scott->one("select n from reach_l"), "4");
     EXPECT_EQ(owner->one("select count(*) from user_objects where object_name like 'REACH%'"), "1");
 }
 
