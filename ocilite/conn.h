@@ -121,6 +121,8 @@ struct Conn {
     bool old_dictionary = false; // the test switch of an old server, as it was at login
     // Synonym name -> the [owner, object] it stands for, of the synonyms the session sees.
     std::map<std::string, std::pair<std::string, std::string>> synonym_targets;
+    // The synonyms the session sees whose chain loops: no view stands for them.
+    std::set<std::string> looping_synonyms;
     bool internal = false; // our own statements: the authorizer lets everything through
     // The upper-case names of our own functions: those registered on the connection and the
     // stored functions made known to it.
