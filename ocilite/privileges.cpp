@@ -863,6 +863,10 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
         return false;
     }
     std::string name = words[i++];
+    if (!drop && ascii_upper(name).rfind("SQLITE_", 0) == 0) {
+        err = engine_reserved_name();
+        return false;
+    }
     // Another schema's stored code makes its owner's; public synonyms, which name what every
     // user's unqualified names resolve to, need their own right.
     const std::string& running = c.definer.empty() ? c.schema : c.definer;

@@ -1290,7 +1290,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
     }
     if (fn == 10 && !s.st && !describe_only)
         resolve_view_synonyms(s);
-    if (fn == 10 && !s.st && !describe_only && check_view_query(s, err) != 0)
+    if (fn == 10 && !s.st && !describe_only &&
+        (check_view_query(s, err) != 0 || check_view_grants(s, err) != 0))
         return OCI_ERROR;
     if (fn == 10 && !s.st && !replace_view(s, err))
         return OCI_ERROR;

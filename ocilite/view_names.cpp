@@ -11,50 +11,9 @@
 #include "privileges.h"
 #include "quoted_name.h"
 #include "significant_tokens.h"
+#include "table_positions.h"
 
 namespace ocilite {
-namespace {
-
-// The words that end a FROM list at its depth.
-const std::set<std::string> kAfterFromList = {
-    "WHERE",  "GROUP", "HAVING", "ORDER",  "CONNECT", "START",  "UNION", "INTERSECT", "MINUS",
-    "EXCEPT", "MODEL", "FETCH",  "OFFSET", "FOR",     "WINDOW", "PIVOT", "UNPIVOT"};
-
-// Which significant tokens name a table: after FROM or JOIN, or after a comma of a FROM list,
-// of a query (not of EXTRACT(... FROM ...) or TRIM(... FROM ...)).
-std::vector<bool> table_positions(const SignificantTokens& r)
-{
-    std::vector<bool> out(r.sig.size(), false);
-    // Per parenthesis depth: whether it holds a query, and whether its FROM list is open.
-    std::vector<std::pair<bool, bool>> level{{true, false}};
-    for (size_t k = 0; k < r.sig.size(); ++k) {
-        if (r.op(k, '(')) {
-            level.push_back({r.is_word(k + 1, "SELECT") || r.is_word(k + 1, "WITH"), false});
-            continue;
-        }
-        if (r.op(k, ')')) {
-            if (level.size() > 1)
-                level.pop_back();
-            continue;
-        }
-        auto& [query, in_from] = level.back();
-        if (!query)
-            continue;
-        std::string w = r.token(k).kind == Token::Word ? r.word(k) : std::string();
-        if (w == "FROM") {
-            in_from = true;
-            continue;
-        }
-        if (kAfterFromList.count(w))
-            in_from = false;
-        if (k > 0 && r.is_name(k) && !r.op(k + 1, '(') && !r.op(k + 1, '@'))
-            out[k] = r.is_word(k - 1, "FROM") || r.is_word(k - 1, "JOIN") ||
-                     (r.op(k - 1, ',') && in_from);
-    }
-    return out;
-}
-
-} // namespace
 
 void resolve_view_synonyms(OCIStmt& s)
 {
@@ -93,6 +52,39 @@ void resolve_view_synonyms(OCIStmt& s)
     }
     if (!edits.empty())
         s.tokens = tokenize(s.text);
+}
+
+int check_view_grants(OCIStmt& s, ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    if (!roles_count(c))
+        return 0;
+    SignificantTokens r(s);
+    size_t view = 1;
+    while (view < r.sig.size() && !r.is_word(view, "VIEW"))
+        ++view;
+    size_t after = 0;
+    if (r.object_name(view + 1, c.schema, after).first != c.schema)
+        return 0;
+    std::vector<bool> tables = table_positions(r);
+    for (size_t k = after; k + 2 < r.sig.size(); ++k) {
+        if (!tables[k] || !r.op(k + 1, '.'))
+            continue;
+        std::string owner = r.name(k), object = r.name(k + 2);
+        if (owner == c.schema || !has_object_privilege(c, owner, object, "SELECT"))
+            continue;
+        bool granted_itself = false;
+        {
+            DefinerRights without_roles(c, c.schema);
+            granted_itself = has_object_privilege(c, owner, object, "SELECT");
+        }
+        if (!granted_itself) {
+            s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
+            err = ora_error(1031);
+            return -1;
+        }
+    }
+    return 0;
 }
 
 bool view_reads_itself(Conn& c, const std::string& view, const std::string& engine_sql)

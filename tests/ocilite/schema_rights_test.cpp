@@ -185,3 +185,30 @@ TEST_F(SchemaRights, SynonymAndViewChainsEndOrAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A view of another schema's table needs a grant to its owner itself, for the view keeps no
+// role; with one, ocilite says plainly that it keeps no such view (each schema's views live in
+// its own file).
+TEST_F(SchemaRights, AViewOfAnotherSchemasTableNeedsItsOwnersOwnGrant)
+{
+    const std::string o = owner_name;
+    run_steps({
+        {'A', "create table ledger2 (n number)", 0},
+        {'A', "create role ledger_readers", 0},
+        {'A', "grant select on ledger2 to ledger_readers", 0},
+        {'A', "grant ledger_readers to scott", 0},
+        {'B', "set role ledger_readers", 0},
+        {'B', "select count(*) from " + o + ".ledger2", 0, "0"},
+        {'B', "create view bv as select n from " + o + ".ledger2", 1031},
+        {'B', "create view bv as select n from " + o + ".ledger", 942},
+        {'A', "grant select on ledger to scott", 0},
+        {'B', "create view bv as select n from " + o + ".ledger", 3001},
+        {'B', "create synonym bl for " + o + ".ledger", 0},
+        {'B', "create or replace view bv as select n from bl", 3001},
+        {'B', "select count(*) from user_views where view_name = 'BV'", 0, "0"},
+    });
+}
+
+} // namespace
