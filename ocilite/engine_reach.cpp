@@ -210,11 +210,13 @@ bool engine_catalog_name(const std::string& upper)
 bool row_id_alias(const SignificantTokens& r, size_t k)
 {
     const Token& t = r.token(k);
-    std::string upper = ascii_upper(r.name(k));
     if (t.kind == Token::Word)
-        return upper == "OID";
-    return t.kind == Token::Quoted && r.name(k) != "ROWID" &&
-           (upper == "ROWID" || upper == "OID" || upper == "_ROWID_");
+        return r.is_word(k, "OID");
+    // Quoted: "oid" to "_rowid_", quotes included.
+    if (t.kind != Token::Quoted || t.len < 5 || t.len > 9)
+        return false;
+    std::string upper = ascii_upper(r.name(k));
+    return r.name(k) != "ROWID" && (upper == "ROWID" || upper == "OID" || upper == "_ROWID_");
 }
 
 // Whether the table, view or synonym at table position k (with its owner when written) has a
@@ -246,9 +248,13 @@ int has_column(Conn& c, const SignificantTokens& r, size_t k, const std::string&
 // statement names has a column of that name. npos when none.
 size_t row_id_reference(Conn& c, const SignificantTokens& r, size_t from)
 {
-    std::vector<bool> tables = table_positions(r);
+    std::vector<bool> tables;
     for (size_t k = from; k < r.sig.size(); ++k) {
-        if (!row_id_alias(r, k) || tables[k] || r.op(k + 1, '(') || r.op(k + 1, '.') ||
+        if (!row_id_alias(r, k))
+            continue;
+        if (tables.empty())
+            tables = table_positions(r);
+        if (tables[k] || r.op(k + 1, '(') || r.op(k + 1, '.') ||
             (k > 0 && (r.is_word(k - 1, "AS") || operand_end(r, k - 1))))
             continue;
         std::string column = r.name(k);
