@@ -185,7 +185,9 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
     EXPECT_EQ(scott->one("select length('" + std::string(4000, 'x') + "') from dual"), "4000");
     EXPECT_EQ(scott->one("select 1 \"" + std::string(128, 'A') + "\" from dual"), "1");
     EXPECT_EQ(scott->one("select count(*) from " + o + ".reach_t where s like ('%')"), "1");
-    EXPECT_EQ(scott->one("select dbms_lob.getlength(to_clob('abc')) from dual"), "3");
+    EXPECT_EQ(scott->one("select dbms_lob.getlength(to_clob('abc')) + "
+                         "\"DBMS_LOB\".\"GETLENGTH\"(to_clob('ab')) from dual"),
+              "5");
     // Oracle's ROWID stays the row id; OID is a name like any other.
     EXPECT_EQ(scott->one("select count(rowid) + count(\"ROWID\") from " + o + ".reach_t"), "2");
     EXPECT_EQ(scott->one("select n oid from " + o + ".reach_t"), "1");
