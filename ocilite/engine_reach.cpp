@@ -244,8 +244,25 @@ int has_column(Conn& c, const SignificantTokens& r, size_t k, const std::string&
     return q.num(0) != 0 ? 1 : 0;
 }
 
+// The table position whose table qualifier q (a name before ".") stands for, by the table's name
+// or its alias; npos when none does.
+size_t qualified_table(const SignificantTokens& r, const std::vector<bool>& tables, size_t q)
+{
+    const std::string qualifier = r.name(q);
+    for (size_t j = 0; j < tables.size(); ++j) {
+        if (!tables[j])
+            continue;
+        size_t last = r.op(j + 1, '.') ? j + 2 : j;
+        size_t alias = r.is_word(last + 1, "AS") ? last + 2 : last + 1;
+        if (r.name(last) == qualifier || (r.is_name(alias) && r.name(alias) == qualifier))
+            return j;
+    }
+    return std::string::npos;
+}
+
 // The first name in a column's place that the engine would read as a row id: no table the
-// statement names has a column of that name. npos when none.
+// statement names (the one its qualifier names, when it has one) has a column of that name.
+// npos when none.
 size_t row_id_reference(Conn& c, const SignificantTokens& r, size_t from)
 {
     std::vector<bool> tables;
@@ -258,9 +275,11 @@ size_t row_id_reference(Conn& c, const SignificantTokens& r, size_t from)
             (k > 0 && (r.is_word(k - 1, "AS") || operand_end(r, k - 1))))
             continue;
         std::string column = r.name(k);
+        size_t named =
+            k >= 2 && r.op(k - 1, '.') ? qualified_table(r, tables, k - 2) : std::string::npos;
         bool known = true, found = false;
         for (size_t j = from; j < r.sig.size() && !found; ++j)
-            if (tables[j]) {
+            if (tables[j] && (named == std::string::npos || j == named)) {
                 int has = has_column(c, r, j, column);
                 known = known && has >= 0;
                 found = has == 1;

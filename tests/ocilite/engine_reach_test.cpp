@@ -91,6 +91,8 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
     run(*owner, "commit");
     run(*scott, "create table reach_n (n number)");
     run(*scott, "create view reach_nv as select n from reach_n");
+    run(*scott, "create table reach_o (oid number, \"sqlite_x\" number)");
+    run(*scott, "insert into reach_o (oid, \"sqlite_x\") values (4, 5)");
     const std::string list1001 = [] {
         std::string l = "1";
         for (int i = 0; i < 1000; ++i)
@@ -129,6 +131,8 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
         {"select \"rowid\" from " + o + ".reach_t", 904},
         {"select \"_ROWID_\" from " + o + ".reach_t", 904},
         {"select t.oid from " + o + ".reach_t t", 904},
+        {"select t.oid from reach_o, " + o + ".reach_t t", 904},
+        {"select reach_t.oid from reach_o, " + o + ".reach_t", 904},
         {"select count(*) from " + o + ".reach_t where oid > 0", 904},
         {"select n from " + o + ".reach_t order by oid", 904},
         {"select n from (select n from " + o + ".reach_t) group by oid", 904},
@@ -192,10 +196,9 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
     EXPECT_EQ(scott->one("select count(rowid) + count(\"ROWID\") from " + o + ".reach_t"), "2");
     EXPECT_EQ(scott->one("select n oid from " + o + ".reach_t"), "1");
     EXPECT_EQ(scott->one("select oid.n from " + o + ".reach_t oid"), "1");
-    run(*scott, "create table reach_o (oid number, \"sqlite_x\" number)");
-    run(*scott, "insert into reach_o (oid, \"sqlite_x\") values (4, 5)");
     EXPECT_EQ(scott->one("select oid + \"sqlite_x\" from reach_o where oid = 4"), "9");
     EXPECT_EQ(scott->one("select count(*) from reach_o, " + o + ".reach_t t where t.n < oid"), "1");
+    EXPECT_EQ(scott->one("select r.oid from " + o + ".reach_t, reach_o r"), "4");
     EXPECT_EQ(scott->one("select column_name from user_tab_columns where table_name = 'REACH_O' "
                          "and column_name like 'sqlite%'"),
               "sqlite_x");
