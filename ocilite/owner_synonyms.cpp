@@ -89,6 +89,33 @@ OwnerName owner_name(Conn& c, const std::string& schema, const std::string& name
     return read;
 }
 
+// The table a DML statement writes, named without its owner, when that name is a synonym: the
+// object at the synonym's chain's end takes the write (the session's rows of a temporary table,
+// every user's PLAN_TABLE being one), which the synonym's view could not.
+void resolve_synonym_dml_target(const Conn& c, const SignificantTokens& r, ResolvedNames& resolved,
+                                std::set<std::pair<std::string, std::string>>& targets)
+{
+    const std::string verb = r.word(0);
+    size_t k = 0;
+    if ((verb == "INSERT" || verb == "MERGE") && r.word(1) == "INTO")
+        k = 2;
+    else if (verb == "UPDATE")
+        k = 1;
+    else if (verb == "DELETE")
+        k = r.word(1) == "FROM" ? 2 : 1;
+    if (k == 0 || k >= r.sig.size() || !r.is_name(k) || r.op(k + 1, '.'))
+        return;
+    auto synonym = c.synonym_targets.find(r.name(k));
+    if (synonym == c.synonym_targets.end())
+        return;
+    const auto& [owner, table] = synonym->second;
+    std::string rows = temporary_table_rows(c, owner, table);
+    resolved[r.sig[k]] = !rows.empty()       ? rows
+                         : owner == c.schema ? "main." + quoted(table)
+                                             : quoted(owner) + "." + quoted(table);
+    targets.insert({owner, table});
+}
+
 } // namespace
 
 bool follow_synonyms(Conn& c, std::string& schema, std::string& name)
@@ -162,6 +189,8 @@ ResolvedNames resolve_owner_synonyms(const OCIStmt& s,
     ResolvedNames out;
     Conn& c = *s.conn;
     SignificantTokens r(s);
+    if (s.info.cls == StmtClass::Dml)
+        resolve_synonym_dml_target(c, r, out, targets);
     for (size_t k = 0; k + 2 < r.sig.size(); ++k) {
         // schema.name, not part of a longer dotted name, a call or a database link.
         if (!r.is_name(k) || !r.op(k + 1, '.') || !r.is_name(k + 2) ||

@@ -153,6 +153,14 @@ TEST_F(SchemaRights, SynonymAndViewChainsEndOrAreRefused)
         {'B', "select n from b1", 0, "7"},
         {'B', "select n from " + o + ".c3", 0, "7"},
         {'C', "select n from pub_c", 942},
+        // Writes through a chain reach its table, with the rights on the table.
+        {'A', "insert into c3 values (8)", 0},
+        {'A', "update c2 set n = 9 where n = 8", 0},
+        {'A', "select count(*) from " + o + ".c3 where n = 9", 0, "1"},
+        {'A', "delete from c3 where n = 9", 0},
+        {'A', "commit", 0},
+        {'B', "insert into b1 values (1)", 1031},
+        {'C', "delete from pub_c", 942},
         {'A', "drop public synonym pub_c", 0},
         // Views: over synonyms, and never round to themselves, directly, through other views,
         // subqueries or synonyms.
