@@ -10,6 +10,7 @@
 #include "conn.h"
 #include "database.h"
 #include "errors.h"
+#include "plsql/entry.h"
 #include "sqlite_query.h"
 
 #pragma GCC visibility push(default)
@@ -123,8 +124,11 @@ bool oracle_engine_function(const std::string& upper)
 bool unreachable_function(const std::string& upper)
 {
     const EngineNames& n = engine_names();
+    // Stored functions are registered under our prefix when a statement first calls them.
     if (upper.rfind("OCILITE_", 0) == 0)
-        return n.registered.count(upper) > 0 && upper != kTestSleep;
+        return (n.registered.count(upper) > 0 ||
+                upper.rfind(plsql::kStoredFunctionPrefix, 0) == 0) &&
+               upper != kTestSleep;
     if (kInternalUnprefixed.count(upper) ||
         (n.registered.count(upper) && package_member_name(upper)))
         return true;

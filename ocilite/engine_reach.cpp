@@ -271,8 +271,12 @@ size_t row_id_reference(Conn& c, const SignificantTokens& r, size_t from)
             continue;
         if (tables.empty())
             tables = table_positions(r);
-        if (tables[k] || r.op(k + 1, '(') || r.op(k + 1, '.') ||
-            (k > 0 && (r.is_word(k - 1, "AS") || operand_end(r, k - 1))))
+        // Not a call, a qualifier, or a name given (an alias, a WITH query's name).
+        bool given = r.is_word(k + 1, "AS") ||
+                     (k > 0 && (r.is_word(k - 1, "AS") ||
+                                (operand_end(r, k - 1) && !r.is_word(k - 1, "RETURNING") &&
+                                 !r.is_word(k - 1, "WITH"))));
+        if (tables[k] || r.op(k + 1, '(') || r.op(k + 1, '.') || given)
             continue;
         std::string column = r.name(k);
         size_t named =

@@ -91,6 +91,7 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
     run(*owner, "commit");
     run(*scott, "create table reach_n (n number)");
     run(*scott, "create view reach_nv as select n from reach_n");
+    run(*scott, "create function reach_sf return number is begin return 2; end;");
     run(*scott, "create table reach_o (oid number, \"sqlite_x\" number)");
     run(*scott, "insert into reach_o (oid, \"sqlite_x\") values (4, 5)");
     const std::string list1001 = [] {
@@ -141,6 +142,9 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
         {"update reach_n set oid = 2", 904},
         {"create view reach_nv2 as select oid x from reach_n", 904},
         {"begin execute immediate 'delete from reach_n where oid = 1'; end;", 904},
+        {"select n from reach_n start with oid = 1 connect by prior n = n + 1", 904},
+        {"select \"ocilite_stored_reach_sf\"() from dual", 904},
+        {"begin execute immediate 'select ocilite_stored_reach_sf from dual'; end;", 904},
         {"select 1 from dual where 'a' glob 'a'", 920},
         {"select 1 from dual where 'a' regexp 'a'", 920},
         {"select x'41' from dual", 933},
@@ -199,6 +203,8 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
     EXPECT_EQ(scott->one("select oid + \"sqlite_x\" from reach_o where oid = 4"), "9");
     EXPECT_EQ(scott->one("select count(*) from reach_o, " + o + ".reach_t t where t.n < oid"), "1");
     EXPECT_EQ(scott->one("select r.oid from " + o + ".reach_t, reach_o r"), "4");
+    EXPECT_EQ(scott->one("with oid as (select oid from reach_o) select oid + reach_sf from oid"),
+              "6");
     EXPECT_EQ(scott->one("select column_name from user_tab_columns where table_name = 'REACH_O' "
                          "and column_name like 'sqlite%'"),
               "sqlite_x");
