@@ -14,19 +14,35 @@
 #include "table_positions.h"
 
 namespace ocilite {
+namespace {
+
+// CREATE ... VIEW names a view of the session's own schema; `after` goes past its name.
+bool own_view(const Conn& c, const SignificantTokens& r, size_t& after)
+{
+    size_t view = 1;
+    while (view < r.sig.size() && !r.is_word(view, "VIEW"))
+        ++view;
+    return r.object_name(view + 1, c.schema, after).first == c.schema;
+}
+
+} // namespace
 
 void resolve_view_synonyms(OCIStmt& s)
 {
     Conn& c = *s.conn;
-    refresh_session_names(c);
     SignificantTokens r(s);
+    size_t after = 0;
+    // Another schema's view reads its names as that schema would.
+    if (!own_view(c, r, after))
+        return;
+    refresh_session_names(c);
     std::vector<bool> tables = table_positions(r);
     // [first token, last token, the target's text], in the text's order.
     std::vector<std::tuple<size_t, size_t, std::string>> edits;
     auto target_text = [&](const std::string& owner, const std::string& table) {
         return owner == c.schema ? quoted(table) : quoted(owner) + "." + quoted(table);
     };
-    for (size_t k = 0; k < r.sig.size(); ++k) {
+    for (size_t k = after; k < r.sig.size(); ++k) {
         if (!tables[k])
             continue;
         std::string owner = c.schema, name = r.name(k);
@@ -60,11 +76,8 @@ int check_view_grants(OCIStmt& s, ErrorRecord& err)
     if (!roles_count(c))
         return 0;
     SignificantTokens r(s);
-    size_t view = 1;
-    while (view < r.sig.size() && !r.is_word(view, "VIEW"))
-        ++view;
     size_t after = 0;
-    if (r.object_name(view + 1, c.schema, after).first != c.schema)
+    if (!own_view(c, r, after))
         return 0;
     std::vector<bool> tables = table_positions(r);
     for (size_t k = after; k + 2 < r.sig.size(); ++k) {
