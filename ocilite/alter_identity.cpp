@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "quoted_name.h"
 #include "statement.h"
 
 namespace ocilite {
@@ -120,7 +121,7 @@ IdentityCall identity_call(const std::string& sql, const std::string& column)
             // OCILITE_IDENTITY('OWNER', 'ISEQ$$_T_C', start, increment [, 'ALWAYS'])
             auto text = [&](size_t i) { return sql.substr(sig[i]->pos, sig[i]->len); };
             std::string seq = text(k + 4);
-            call.sequence = seq.size() >= 2 ? seq.substr(1, seq.size() - 2) : seq;
+            call.sequence = unquote_literal(seq);
             size_t i = k + 6;
             bool negative = is_op(sql, *sig[i], '-');
             call.start = std::atoll(text(negative ? ++i : i).c_str()) * (negative ? -1 : 1);
@@ -204,8 +205,9 @@ int modify_identity(OCIStmt& s, ErrorRecord& err)
         next = past_stored(c, schema, table, column, increment);
     long long start = next.value_or(call.start);
     std::string owner = schema == "main" ? c.schema : schema;
-    std::string replaced = "OCILITE_IDENTITY('" + owner + "', '" + call.sequence + "', " +
-                           std::to_string(start) + ", " + std::to_string(increment) +
+    std::string replaced = "OCILITE_IDENTITY(" + string_literal(owner) + ", " +
+                           string_literal(call.sequence) + ", " + std::to_string(start) + ", " +
+                           std::to_string(increment) +
                            identity_mark(change.always, change.on_null) + ")";
     sql.replace(call.open, call.close - call.open, replaced);
     if (!store_table_definition(c, schema, table, sql, err) ||

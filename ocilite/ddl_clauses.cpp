@@ -7,6 +7,7 @@
 #include <set>
 
 #include "dictionary_sync.h"
+#include "quoted_name.h"
 #include "schema_cache.h"
 
 #include "translate_pass.h"
@@ -54,9 +55,10 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
         p.at(m).before.clear();
         p.at(m).after.clear();
     }
-    p.at(k).text = "DEFAULT (OCILITE_IDENTITY('" + owner + "', 'ISEQ$$_" + table + "_" + column +
-                   "', " + std::to_string(start) + ", " + std::to_string(increment) +
-                   identity_mark(always, on_null) + ")) NOT NULL";
+    p.at(k).text = "DEFAULT (OCILITE_IDENTITY(" + string_literal(owner) + ", " +
+                   string_literal("ISEQ$$_" + table + "_" + column) + ", " + std::to_string(start) +
+                   ", " + std::to_string(increment) + identity_mark(always, on_null) +
+                   ")) NOT NULL";
     return last + 1;
 }
 

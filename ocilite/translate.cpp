@@ -2,6 +2,7 @@
 #include "translate.h"
 #include "ascii.h"
 #include "engine_names.h"
+#include "quoted_name.h"
 #include "time_zone.h"
 #include "translate_pass.h"
 
@@ -25,6 +26,23 @@ std::string plain_name(const OutTok& t)
     std::string inner = t.text.substr(1, t.text.size() - 2);
     return inner == ascii_upper(inner) && inner.find('"') == std::string::npos ? inner
                                                                                : std::string();
+}
+
+// A name token as the dictionary holds it (a quoted name as written, its doubled quotes once),
+// written as a string literal: whatever the quoted name holds stays inside the literal.
+std::string name_literal(const OutTok& t)
+{
+    std::string name = t.text;
+    if (t.kind == Token::Quoted && name.size() >= 2 && name.front() == '"') {
+        std::string inner;
+        for (size_t i = 1; i + 1 < name.size(); ++i) {
+            inner += name[i];
+            if (name[i] == '"' && name[i + 1] == '"')
+                ++i;
+        }
+        name = inner;
+    }
+    return string_literal(name);
 }
 
 // True when the token at k can end an operand (so a + or - after it is binary).
@@ -218,17 +236,17 @@ void simple_pass(std::vector<OutTok>& toks)
         }
         // seq.NEXTVAL / schema.seq.CURRVAL become calls that the session answers.
         if ((p.word(k, "NEXTVAL") || p.word(k, "CURRVAL")) && k >= 2 && p.is(k - 1, ".")) {
-            std::string name = p.at(k - 2).text;
-            std::string schema;
+            std::string name = name_literal(p.at(k - 2));
+            std::string schema = "''";
             size_t first = k - 2;
             if (first >= 2 && p.is(first - 1, ".")) {
-                schema = p.at(first - 2).text;
+                schema = name_literal(p.at(first - 2));
                 first -= 2;
             }
             std::string fn = t.text == "NEXTVAL" ? "OCILITE_NEXTVAL" : "OCILITE_CURRVAL";
             for (size_t j = first + 1; j <= k; ++j)
                 p.at(j).text.clear();
-            p.at(first).text = fn + "('" + schema + "', '" + name + "')";
+            p.at(first).text = fn + "(" + schema + ", " + name + ")";
         }
     }
 }

@@ -145,6 +145,9 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
         {"select n from reach_n start with oid = 1 connect by prior n = n + 1", 904},
         {"select \"ocilite_stored_reach_sf\"() from dual", 904},
         {"begin execute immediate 'select ocilite_stored_reach_sf from dual'; end;", 904},
+        // A quoted name stays a name wherever ocilite writes it into its own calls.
+        {"select \"a', 'b') || ocilite_uid() || ocilite_nextval('x', '\".nextval from dual", 2289},
+
         {"select 1 from dual where 'a' glob 'a'", 920},
         {"select 1 from dual where 'a' regexp 'a'", 920},
         {"select x'41' from dual", 933},
@@ -205,6 +208,17 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
     EXPECT_EQ(scott->one("select r.oid from " + o + ".reach_t, reach_o r"), "4");
     EXPECT_EQ(scott->one("with oid as (select oid from reach_o) select oid + reach_sf from oid"),
               "6");
+    run(*scott, "create table reach_i (\"c', 'S', 1, 1)) not null, d number default "
+                "(ocilite_uid()\" number generated always as identity)");
+    EXPECT_EQ(scott->one("select count(*) from user_tab_columns where table_name = 'REACH_I'"),
+              "1");
+    run(*scott, "create sequence \"reach seq\"");
+    EXPECT_EQ(
+        scott->one("select \"reach seq\".nextval + \"SCOTT\".\"reach seq\".currval from dual"),
+        "2");
+    run(*scott, "create table \"reach'q\" (n number generated always as identity, v number)");
+    run(*scott, "insert into \"reach'q\" (v) values (7)");
+    EXPECT_EQ(scott->one("select n + v from \"reach'q\""), "8");
     EXPECT_EQ(scott->one("select column_name from user_tab_columns where table_name = 'REACH_O' "
                          "and column_name like 'sqlite%'"),
               "sqlite_x");
