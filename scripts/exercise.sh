@@ -148,8 +148,14 @@ while [ "$SECONDS" -lt "$end" ]; do
         if [ -n "$dialogs" ] && [ "$dialogs" = "$same_dialog" ]; then
             if [ $((SECONDS - same_since)) -ge 60 ]; then
                 # Esc as a person gives it: into the dialog, brought to the front first.
+                # The window manager names a window active (a minimised program's dialog above
+                # all) before the keyboard's focus is there: a key sent at once goes to no window.
                 for w in $(dialog_windows); do
-                    timeout 5 xdotool windowactivate --sync "$w" key Escape 2>/dev/null; sleep 0.5
+                    timeout 5 xdotool windowactivate --sync "$w" 2>/dev/null
+                    for _ in $(seq 20); do
+                        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && break; sleep 0.1
+                    done
+                    sleep 0.2; xdotool key Escape; sleep 0.5
                 done
                 [ "$(dialog_titles)" = "$dialogs" ] &&
                     fail "the window \"$dialogs\" stays open under Esc"
