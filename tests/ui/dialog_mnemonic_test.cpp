@@ -29,6 +29,7 @@ enum MnemonicDlgId : UINT {
     kSaveCheck,
     kSendButton,
     kOffButton,
+    kCaptureEdit,
 };
 
 const DialogTemplate kMnemonicTemplate = [] {
@@ -60,6 +61,13 @@ protected:
                       kSendButton);
         m_off.Create(u"無効(&D)", WS_VISIBLE | WS_TABSTOP | WS_DISABLED, at(6),
                      this, kOffButton);
+        // A key-capture box: it asks for every key, Alt+letter too.
+        m_capture.Create(WS_VISIBLE | WS_TABSTOP, at(7), this, kCaptureEdit);
+        m_capture.Subclass([this](UINT message, WPARAM wParam, LPARAM lParam) {
+            if (message == WM_GETDLGCODE)
+                return LRESULT{DLGC_WANTALLKEYS};
+            return m_capture.CallPrevious(message, wParam, lParam);
+        });
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
@@ -76,6 +84,7 @@ private:
     CButton m_save;
     CButton m_send;
     CButton m_off;
+    CEdit m_capture;
 };
 
 QWidget* KeyWidgetOf(CWnd* wnd)
@@ -141,6 +150,8 @@ TEST(DialogMnemonicTest, LettersPressButtonsMoveToLabelledBoxesAndStayInBoxes)
          kNameEdit, {}, false, u""},
         {"an unmarked Alt+letter types nothing", kNameEdit, {{Qt::Key_Q, Qt::AltModifier}},
          kNameEdit, {}, false, u""},
+        {"a box that asks for every key keeps Alt+C", kCaptureEdit,
+         {{Qt::Key_C, Qt::AltModifier}}, kCaptureEdit, {}, false, u""},
         {"Ctrl+letter is no mnemonic", kRunButton, {{Qt::Key_C, Qt::ControlModifier}},
          kRunButton, {}, false, u""},
     };

@@ -114,8 +114,13 @@ bool PressDialogMnemonic(CDialog* dialog, const MSG& msg)
     const char16_t letter = KeyLetter(msg);
     if (letter == 0 || (GetKeyState(VK_CONTROL) & 0x8000))
         return false;
-    // Without Alt the letter belongs to a control that takes letters (an edit, a list).
+    // A control that asks for every key (a key-capture box) keeps this one too.
     CWnd* focus = CWnd::GetFocus();
+    if (focus != nullptr && focus != dialog &&
+        (focus->SendMessage(WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) &
+         DLGC_WANTALLKEYS))
+        return false;
+    // Without Alt the letter belongs to a control that takes letters (an edit, a list).
     if (msg.message == WM_KEYDOWN && focus != dialog && dynamic_cast<CButton*>(focus) == nullptr)
         return false;
     std::vector<CWnd*> controls;
