@@ -2,12 +2,13 @@
 // click makes its pane the active one and the next key acts there; a modal dialog keeps the
 // main window's keys from the documents below it; a click on the tool bar leaves the keys where
 // they were; the find dialog takes what is typed at once; the bind editor under a run is not
-// covered by the execution dialog; a dialog's mnemonics press its buttons and move to its
-// controls; closing by the menu or by a script runs the exit steps once.
+// covered by the execution dialog; a click into a dialog's box gives it the keys; a dialog's
+// mnemonics press its buttons and move to its controls; closing by the menu or by a script runs the exit steps once.
 #include "document/pevrane_doc.h"
 
 #include "running_app_fixture.h"
 
+#include "app/login.h"
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
 #include "app/script_bridge.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/first_view.h"
 #include "platform/ui/frame_messages.h"
 #include "platform/ui/wnd_impl.h"
@@ -256,6 +258,29 @@ TEST_F(DesktopInputTest, BindEditorUnderARunIsNotCoveredAndTheRunEnds)
     EXPECT_FALSE(covered);
     EXPECT_TRUE(editorTookKeys);
     EXPECT_EQ(m_doc->IsRunning(), 0);
+}
+
+TEST_F(DesktopInputTest, ClickIntoADialogsBoxGivesItTheKeys)
+{
+    std::string user;
+    std::string tns;
+    WhenShown login(ModalTitled(), [&](QWidget* shown) {
+        auto* dialog = dynamic_cast<CDialog*>(WndFromWidget(shown));
+        ASSERT_NE(dialog, nullptr);
+        auto* box = dynamic_cast<CEdit*>(dialog->GetDlgItem(IDC_LOGIN_TNS));
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box->GetEditorWidget(), Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "demo");
+        user = to_utf8(dialog->GetDlgItemText(IDC_LOGIN_USER));
+        tns = to_utf8(dialog->GetDlgItemText(IDC_LOGIN_TNS));
+        PressKey(Qt::Key_Escape);
+    });
+    {
+        ModalDeadline deadline;
+        m_frame->SendMessage(WM_COMMAND, ID_CHANGE_CONNECTION, 0);
+    }
+    EXPECT_EQ(tns, "demo");
+    EXPECT_EQ(user, "");
 }
 
 TEST_F(DesktopInputTest, SaveQuestionOfAGroupCloseAnswersItsMnemonics)
