@@ -503,6 +503,13 @@ bool Conn::sleep_interruptible(double seconds)
     return !state_cv.wait_until(lock, until, [this] { return break_requested.load() || stopping; });
 }
 
+ErrorRecord engine_reserved_name()
+{
+    ErrorRecord e = ora_error(3001);
+    e.text.insert(e.text.size() - 1, ": an object name beginning with SQLITE_");
+    return e;
+}
+
 ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
 {
     const char* msg = sqlite3_errmsg(db);
@@ -612,6 +619,10 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         e.text.insert(e.text.size() - 1, ": a view of another schema's objects");
         return e;
     }
+    if (std::strstr(msg, "object name reserved for internal use"))
+        return engine_reserved_name();
+    if (std::strstr(msg, "duplicate column name"))
+        return ora_error(957);
     if (std::strstr(msg, "because it is a view"))
         return ora_error(1732);
     if (std::strstr(msg, "no such savepoint"))

@@ -121,6 +121,8 @@ struct Conn {
     bool old_dictionary = false; // the test switch of an old server, as it was at login
     // Synonym name -> the [owner, object] it stands for, of the synonyms the session sees.
     std::map<std::string, std::pair<std::string, std::string>> synonym_targets;
+    // The synonyms the session sees whose chain loops: no view stands for them.
+    std::set<std::string> looping_synonyms;
     bool internal = false; // our own statements: the authorizer lets everything through
     // The upper-case names of our own functions: those registered on the connection and the
     // stored functions made known to it.
@@ -200,6 +202,9 @@ private:
 
 // Maps a failed SQLite call to the Oracle error a caller expects.
 ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting = false);
+// The engine keeps names beginning with SQLITE_ for its own objects, and ocilite gives an object
+// no second name: a table, view, index or synonym of such a name is refused.
+ErrorRecord engine_reserved_name();
 
 // SQL functions of the session (SYSDATE, USER, the test sleep, ...): registered at open.
 void register_functions(Conn& c);

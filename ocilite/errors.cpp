@@ -69,6 +69,7 @@ const Message kMessages[] = {
     {936, "missing expression"},
     {942, "table or view does not exist"},
     {955, "name is already used by an existing object"},
+    {957, "duplicate column name"},
     {1002, "fetch out of sequence"},
     {1007, "variable not in select list"},
     {1008, "not all variables bound"},

@@ -511,6 +511,7 @@ void refresh_session_names(Conn& c, bool force)
     // Own private synonyms first, then public ones; a name of the own schema wins over both.
     std::map<std::string, std::string> wanted;
     c.synonym_targets.clear();
+    c.looping_synonyms.clear();
     {
         SqliteQuery q(catalog, "SELECT synonym_name, table_owner, table_name FROM dict_synonyms "
                                "WHERE owner IN (?1, 'PUBLIC') AND db_link IS NULL ORDER BY "
@@ -518,9 +519,15 @@ void refresh_session_names(Conn& c, bool force)
         q.bind(1, c.schema);
         while (q.row()) {
             std::string name = q.text(0), owner = q.text(1), table = q.text(2);
-            if (wanted.count(name) || name == "DUAL" || name.rfind("NLS_", 0) == 0 ||
-                own_names.count(ascii_upper(name)))
+            if (wanted.count(name) || c.looping_synonyms.count(name) || name == "DUAL" ||
+                name.rfind("NLS_", 0) == 0 || own_names.count(ascii_upper(name)))
                 continue;
+            // The view stands for the object at the chain's end: the engine's view of a schema
+            // file cannot name the session's views of synonyms.
+            if (!follow_synonym_target(c, owner, table)) {
+                c.looping_synonyms.insert(name);
+                continue;
+            }
             std::string db = owner == c.schema ? "main" : quoted(owner);
             std::string rows = temporary_table_rows(c, owner, table);
             wanted[name] = "SELECT * FROM " + (rows.empty() ? db + "." + quoted(table) : rows);
@@ -531,6 +538,7 @@ void refresh_session_names(Conn& c, bool force)
     std::set<std::string> hiding = std::move(own_names);
     for (const auto& entry : wanted)
         hiding.insert(entry.first);
+    hiding.insert(c.looping_synonyms.begin(), c.looping_synonyms.end());
     yield_dictionary_views(c, hiding);
     if (wanted == c.synonym_views)
         return;
@@ -855,6 +863,10 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
         return false;
     }
     std::string name = words[i++];
+    if (!drop && ascii_upper(name).rfind("SQLITE_", 0) == 0) {
+        err = engine_reserved_name();
+        return false;
+    }
     // Another schema's stored code makes its owner's; public synonyms, which name what every
     // user's unqualified names resolve to, need their own right.
     const std::string& running = c.definer.empty() ? c.schema : c.definer;

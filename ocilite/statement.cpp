@@ -32,6 +32,7 @@
 #include "translate.h"
 #include "translation_break.h"
 #include "user_statements.h"
+#include "view_names.h"
 
 OCIStmt::~OCIStmt()
 {
@@ -563,6 +564,8 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
         const std::string unknown_column = " has no column named ";
         if (auto named = msg.find(unknown_column); named != std::string::npos)
             name = msg.substr(named + unknown_column.size());
+        if (e.code == 942 && !name.empty() && looping_synonym(*s.conn, name))
+            e = ora_error(1775);
         size_t at = name.empty() ? std::string::npos : find_word(s, name);
         if (at != std::string::npos)
             off = at;
@@ -1285,7 +1288,10 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
             return OCI_ERROR;
         return rc;
     }
-    if (fn == 10 && !s.st && !describe_only && check_view_query(s, err) != 0)
+    if (fn == 10 && !s.st && !describe_only)
+        resolve_view_synonyms(s);
+    if (fn == 10 && !s.st && !describe_only &&
+        (check_view_query(s, err) != 0 || check_view_grants(s, err) != 0))
         return OCI_ERROR;
     if (fn == 10 && !s.st && !replace_view(s, err))
         return OCI_ERROR;
