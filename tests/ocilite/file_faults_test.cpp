@@ -124,6 +124,9 @@ TEST(OciliteFileFaults, WritesThatFailLoseNothingCommitted)
          kFullDisk, "commit"},
         {"CREATE TABLE on a full disk", "write:ENOSPC", "create table u (n number)",
          "ORA-01114", folder + "SYS.db-wal", kFullDisk, "create table u (n number)"},
+        {"NEXTVAL, whose draw the catalog keeps, on a full disk", "write:ENOSPC:catalog.db",
+         "insert into t values (s.nextval)", "ORA-01114", folder + "catalog.db-wal", kFullDisk,
+         "insert into t values (s.nextval)"},
         {"CREATE USER in a read-only folder", "create:EACCES:" + folder,
          "create user alice identified by secret", "ORA-01119", folder + "ALICE.db", kNoAccess,
          "create user alice identified by secret"},
@@ -134,6 +137,7 @@ TEST(OciliteFileFaults, WritesThatFailLoseNothingCommitted)
         ASSERT_EQ(login->rc, OCI_SUCCESS) << login->message;
         SqlSession s(*login);
         ASSERT_EQ(s.exec("create table t (n number)"), OCI_SUCCESS) << s.error_text();
+        ASSERT_EQ(s.exec("create sequence s start with 10"), OCI_SUCCESS) << s.error_text();
         ASSERT_EQ(s.exec("insert into t values (1)"), OCI_SUCCESS) << s.error_text();
         ASSERT_EQ(s.exec("commit"), OCI_SUCCESS) << s.error_text();
         ASSERT_EQ(s.exec("insert into t values (2)"), OCI_SUCCESS) << s.error_text();
@@ -144,10 +148,13 @@ TEST(OciliteFileFaults, WritesThatFailLoseNothingCommitted)
         }
         EXPECT_EQ(s.exec(c.after), OCI_SUCCESS) << s.error_text();
         EXPECT_EQ(s.one("select min(n) from t"), "1");
+        // A value drawn is drawn once.
+        EXPECT_EQ(s.one("select count(*) - count(distinct n) from t"), "0");
         auto again = db.login("DBA1", "secret", OCI_SYSDBA);
         ASSERT_EQ(again->rc, OCI_SUCCESS) << again->message;
         EXPECT_EQ(SqlSession(*again).one("select min(n) from t"), "1");
         ASSERT_EQ(s.exec("drop table t"), OCI_SUCCESS) << s.error_text();
+        ASSERT_EQ(s.exec("drop sequence s"), OCI_SUCCESS) << s.error_text();
     }
 }
 
