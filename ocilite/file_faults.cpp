@@ -78,20 +78,12 @@ bool out_of_space(int error)
     return error == ENOSPC || error == EDQUOT;
 }
 
-// A result of the layer below that tells of a fault (a short read past the end, a missing file
-// deleted and a lock held by another are none).
+// A result of the layer below that tells of a fault (a short read past the end and a missing
+// file deleted are none).
 bool fault(int rc)
 {
-    switch (rc & 0xFF) {
-    case SQLITE_IOERR:
-        return rc != SQLITE_IOERR_SHORT_READ && rc != SQLITE_IOERR_DELETE_NOENT;
-    case SQLITE_FULL:
-    case SQLITE_CANTOPEN:
-    case SQLITE_READONLY:
-        return true;
-    default:
-        return false;
-    }
+    return engine_file_failure(rc) && rc != SQLITE_IOERR_SHORT_READ &&
+           rc != SQLITE_IOERR_DELETE_NOENT;
 }
 
 // The result rc of the layer below on file f, its fault kept; errno is read before anything
@@ -234,13 +226,25 @@ int layer_unfetch(sqlite3_file* f, sqlite3_int64 offset, void* page)
 
 constexpr sqlite3_io_methods methods_of(int version)
 {
-    return {version,           layer_close,      layer_read,
-            layer_write,       layer_truncate,   layer_sync,
-            layer_file_size,   layer_lock,       layer_unlock,
-            layer_check_reserved_lock,           layer_file_control,
-            layer_sector_size, layer_device_characteristics,
-            layer_shm_map,     layer_shm_lock,   layer_shm_barrier,
-            layer_shm_unmap,   layer_fetch,      layer_unfetch};
+    return {version,
+            layer_close,
+            layer_read,
+            layer_write,
+            layer_truncate,
+            layer_sync,
+            layer_file_size,
+            layer_lock,
+            layer_unlock,
+            layer_check_reserved_lock,
+            layer_file_control,
+            layer_sector_size,
+            layer_device_characteristics,
+            layer_shm_map,
+            layer_shm_lock,
+            layer_shm_barrier,
+            layer_shm_unmap,
+            layer_fetch,
+            layer_unfetch};
 }
 
 // One table per version of the layer below, so that the engine asks this layer for no more
@@ -261,8 +265,7 @@ int layer_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flag
         const bool journal =
             flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL);
         keep(name, operation, error);
-        return creating && journal && error == EACCES ? SQLITE_READONLY_DIRECTORY
-                                                      : SQLITE_CANTOPEN;
+        return creating && journal && error == EACCES ? SQLITE_READONLY_DIRECTORY : SQLITE_CANTOPEN;
     }
     int got = 0;
     errno = 0;
@@ -377,6 +380,19 @@ int error_number(const std::string& text)
 }
 
 } // namespace
+
+bool engine_file_failure(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void use_file_layer()
 {

@@ -14,9 +14,13 @@ enum class FileOperation { create, open, read, write };
 struct FileFault {
     std::string path; // empty for a temporary file
     FileOperation operation = FileOperation::write;
-    int error = 0;              // the system's errno
-    unsigned long serial = 0;   // this thread's count of faults; 0 before the first
+    int error = 0;            // the system's errno
+    unsigned long serial = 0; // this thread's count of faults; 0 before the first
 };
+
+// The engine's result code tells of a fault of the files: a full disk, an I/O error, a file that
+// cannot be made, opened or written.
+bool engine_file_failure(int rc);
 
 // Makes the layer the engine's default; called before the first file is opened, any number of
 // times.

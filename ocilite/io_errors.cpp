@@ -18,8 +18,8 @@ std::string system_line(int error)
     uname(&system);
     char buffer[256];
     const char* reason = strerror_r(error, buffer, sizeof buffer);
-    return std::string(system.sysname) + "-" + system.machine +
-           " Error: " + std::to_string(error) + ": " + reason + "\n";
+    return std::string(system.sysname) + "-" + system.machine + " Error: " + std::to_string(error) +
+           ": " + reason + "\n";
 }
 
 // The operation behind an engine's code.
@@ -82,19 +82,6 @@ ErrorRecord file_fault_error(const FileFault& fault)
     return e;
 }
 
-bool engine_file_failure(int rc)
-{
-    switch (rc & 0xFF) {
-    case SQLITE_IOERR:
-    case SQLITE_FULL:
-    case SQLITE_CANTOPEN:
-    case SQLITE_READONLY:
-        return true;
-    default:
-        return false;
-    }
-}
-
 ErrorRecord engine_file_error(int rc, const std::string& file, int system_error)
 {
     const FileFault& last = last_file_fault();
@@ -103,8 +90,8 @@ ErrorRecord engine_file_error(int rc, const std::string& file, int system_error)
     FileFault told;
     told.path = file;
     told.operation = operation_of(rc);
-    told.error = (rc & 0xFF) == SQLITE_FULL ? ENOSPC
-                 : system_error               ? system_error
+    told.error = (rc & 0xFF) == SQLITE_FULL       ? ENOSPC
+                 : system_error                   ? system_error
                  : (rc & 0xFF) == SQLITE_READONLY ? EACCES
                                                   : EIO;
     return file_fault_error(told);

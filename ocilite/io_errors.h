@@ -13,15 +13,14 @@ namespace ocilite {
 // "ORA-nnnnn: ... 1" and "ORA-01110: data file 1: 'path'": an error of the data file at path.
 ErrorRecord data_file_error(int code, const std::string& path);
 
+// The server's I/O error of the fault: ORA-01119 and ORA-27040 for a file not made, ORA-01157 and
+// ORA-27041 for one not opened, ORA-01115 or ORA-01114 and ORA-27072 for one not read or written.
 ErrorRecord file_fault_error(const FileFault& fault);
 
-// The engine's result code tells of a fault of the files: a full disk, an I/O error, a file that
-// cannot be made, opened or written.
-bool engine_file_failure(int rc);
-
-// The error of an engine call that failed with such a code: the fault of this thread's last
-// failed file operation when it is one that gives that code, else the fault as the engine tells
-// it of file (the connection's own), with the system's errno when the engine kept one (or 0).
+// The error of an engine call that failed with a code of engine_file_failure (file_faults.h): the
+// fault of this thread's last failed file operation when it is one that gives that code, else
+// the fault as the engine tells it of file (the connection's own), with the system's errno when
+// the engine kept one (or 0).
 ErrorRecord engine_file_error(int rc, const std::string& file, int system_error);
 
 // Watches this thread's file operations from its making, for calls that report a failure only
