@@ -16,10 +16,8 @@ std::string system_line(int error)
 {
     struct utsname system {};
     uname(&system);
-    char buffer[256];
-    const char* reason = strerror_r(error, buffer, sizeof buffer);
     return std::string(system.sysname) + "-" + system.machine + " Error: " + std::to_string(error) +
-           ": " + reason + "\n";
+           ": " + system_reason(error) + "\n";
 }
 
 // The operation behind an engine's code.
@@ -48,6 +46,12 @@ bool gives(FileOperation operation, int rc)
 }
 
 } // namespace
+
+std::string system_reason(int error)
+{
+    char buffer[256];
+    return strerror_r(error, buffer, sizeof buffer);
+}
 
 ErrorRecord data_file_error(int code, const std::string& path)
 {

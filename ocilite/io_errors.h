@@ -10,6 +10,9 @@
 
 namespace ocilite {
 
+// The system's text for errno ("No such file or directory").
+std::string system_reason(int error);
+
 // "ORA-nnnnn: ... 1" and "ORA-01110: data file 1: 'path'": an error of the data file at path.
 ErrorRecord data_file_error(int code, const std::string& path);
 
