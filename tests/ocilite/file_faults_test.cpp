@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 
 const char kFullDisk[] = "Error: 28: No space left on device\n";
 const char kNoAccess[] = "Error: 13: Permission denied\n";
+const char kReadFails[] = "Error: 5: Input/output error\n";
 
 // The file knob stays set for one step of a case only.
 struct FileFault {
@@ -74,6 +75,8 @@ TEST(OciliteFileFaults, LoginsSayWhichFileFailedAndWhy)
          kNoAccess},
         {"a schema file that cannot be opened", "open:EACCES:SCOTT.db", "ORA-01157",
          folder + "SCOTT.db", kNoAccess},
+        {"a schema file that cannot be read", "read:EIO:SCOTT.db", "ORA-01115", folder + "SCOTT.db",
+         kReadFails},
         {"another schema's file that cannot be opened", "open:EACCES:ALLEN.db", "ORA-01157",
          folder + "ALLEN.db", kNoAccess},
     };
