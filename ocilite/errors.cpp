@@ -35,6 +35,8 @@ const Message kMessages[] = {
     {1086, "savepoint '%s' never established in this session or is invalid"},
     {1110, "data file %s"},
     {1114, "IO error writing block to file %s"},
+    {1115, "IO error reading block from file %s"},
+    {1119, "error in creating database file '%s'"},
     {1157, "cannot identify/lock data file %s - see DBWR trace file"},
     {1432, "public synonym to be dropped does not exist"},
     {1434, "private synonym to be dropped does not exist"},
@@ -232,6 +234,9 @@ const Message kMessages[] = {
     {24345, "A Truncation or null fetch error occurred"},
     {28002, "the password will expire within 7 days"},
     {28011, "the account will expire soon; change your password now"},
+    {27040, "file create error, unable to create file"},
+    {27041, "unable to open file"},
+    {27072, "File I/O error"},
     // What the engine's syntax and Oracle's limits are refused with, and the bounds of work.
     {36, "maximum number of recursive SQL levels (%s) exceeded"},
     {908, "missing NULL keyword"},
