@@ -117,6 +117,13 @@ public:
         if (pos.x > 0 && pos.x < len && IS_HIGH_SURROGATE(row[pos.x - 1]) &&
             IS_LOW_SURROGATE(row[pos.x]))
             --pos.x;
+        // Most tokens follow a few blanks on the same row: the tokenizer is asked only where a
+        // comment may start or the row ends.
+        int x = pos.x;
+        while (x < len && (row[x] == u' ' || row[x] == u'\t' || row[x] == 0x3000))
+            ++x;
+        if (x < len && !MayQuote(row[x]))
+            return {x, pos.y};
         bool inComment = false;
         for (;;) {
             pos.x = m_token->skipSpaceAndComments(row, len, pos.x, &inComment, 1, 0);
@@ -143,6 +150,38 @@ public:
         return true;
     }
 
+    // Follows parentheses through the plain part of a row from `from` on: blanks, delimiters and
+    // words. Stops at the ")" that brings *depth to 0 (setting *closed), before a unit where a
+    // literal or comment may start, at the row's end, or where a token would start after end;
+    // returns that column.
+    int CountParens(POINT from, POINT end, int* depth, bool* closed)
+    {
+        int len = 0;
+        const WCHAR* row = Row(from.y, &len);
+        if (from.y > end.y)
+            return from.x;
+        const int last = from.y == end.y ? std::min<int>(end.x, len - 1) : len - 1;
+        int x = from.x;
+        while (x <= last) {
+            const WCHAR c = row[x];
+            if (c == u' ' || c == u'\t' || c == 0x3000) {
+                ++x;
+            } else if (MayQuote(c)) {
+                break;
+            } else if (!m_token->isDelimiter(c)) {
+                while (x < len && !m_token->isDelimiter(row[x]))
+                    x += IS_HIGH_SURROGATE(row[x]) && x + 1 < len ? 2 : 1;
+            } else if (c == u')' && --*depth == 0) {
+                *closed = true;
+                return x;
+            } else {
+                *depth += c == u'(';
+                ++x;
+            }
+        }
+        return std::min(x, len);
+    }
+
 private:
     // Whether a literal may start at the unit: the tokenizer is asked only then.
     bool MayQuote(WCHAR c) const
@@ -167,7 +206,14 @@ POINT ClosingParen(TokenReader& reader, POINT open, POINT rangeEnd)
     int depth = 0;
     POINT pos = open;
     Token t;
-    while (reader.Read(pos, rangeEnd, &t)) {
+    for (;;) {
+        // The reader takes over only for literals, comments and the step to the next row.
+        bool closed = false;
+        pos.x = reader.CountParens(pos, rangeEnd, &depth, &closed);
+        if (closed)
+            return pos;
+        if (!reader.Read(pos, rangeEnd, &t))
+            return reader.Skip(pos);
         if (IsChar(t, u'(')) {
             ++depth;
         } else if (IsChar(t, u')') && --depth == 0) {
@@ -175,7 +221,6 @@ POINT ClosingParen(TokenReader& reader, POINT open, POINT rangeEnd)
         }
         pos = {t.start.x + t.len, t.start.y};
     }
-    return reader.Skip(pos);
 }
 
 // Length of the flashback clause that text begins with, or 0.
