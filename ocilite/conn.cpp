@@ -20,6 +20,7 @@
 #include "privileges.h"
 #include "session_dictionary.h"
 #include "session_stats.h"
+#include "sqlite_query.h"
 #include "statement_shapes.h"
 #include "temporary_tables.h"
 
@@ -188,14 +189,6 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
         err = ora_error(600, "dictionary");
         return false;
     }
-    int limit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1) - 1;
-    int attached = 0;
-    for (const auto& other : database->schemas()) {
-        if (other == schema || attached >= limit)
-            continue;
-        if (attach(db, database->schema_file(other), other.c_str()))
-            ++attached;
-    }
     register_functions(*this);
     register_oracle_functions(*this);
     register_everyday_functions(*this);
@@ -232,6 +225,58 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     sqlite3_set_authorizer(db, authorize_statement, this);
     err.clear();
     return true;
+}
+
+bool Conn::reach_schema(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    if (sqlite3_db_filename(db, name.c_str()))
+        return true;
+    if (name == schema || name == kDictionaryAlias || name == kDictionaryRowsAlias)
+        return false;
+    // Only an account's schema has a file: a name from a statement never makes a path.
+    ErrorRecord err;
+    sqlite3* catalog = catalog_connection(*this, err);
+    if (!catalog)
+        return false;
+    const long long version = schema_cache->data_version("main", catalog);
+    if (version < 0 || static_cast<unsigned long long>(version) != not_schemas_version) {
+        not_schemas.clear();
+        not_schemas_version = static_cast<unsigned long long>(version);
+    }
+    if (not_schemas.count(name))
+        return false;
+    {
+        SqliteQuery q(catalog, "SELECT 1 FROM accounts WHERE name = ?1");
+        if (!q.bind(1, name).row()) {
+            not_schemas.insert(name);
+            return false;
+        }
+    }
+    // One place stays free for the catalog's second name.
+    if (attached_schemas >= sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1) - 2)
+        return false;
+    {
+        InternalScope internal(*this);
+        if (!attach(db, database->schema_file(name), name.c_str()))
+            return false;
+    }
+    ++attached_schemas;
+    // Its synonyms' views and temporary tables are made at the next look at the names.
+    dictionary_dirty = true;
+    // A file from before the exact order is brought up to it, as at its owner's login.
+    if (!in_transaction())
+        upgrade_check_order(*this);
+    return true;
+}
+
+std::string owner_database(Conn& c, const std::string& owner)
+{
+    if (owner.empty() || owner == c.schema)
+        return "main";
+    c.reach_schema(owner);
+    return owner;
 }
 
 int Conn::step(sqlite3_stmt* st)

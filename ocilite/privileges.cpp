@@ -510,6 +510,7 @@ void refresh_session_names(Conn& c, bool force)
     }
     // Own private synonyms first, then public ones; a name of the own schema wins over both.
     std::map<std::string, std::string> wanted;
+    std::set<std::string> unopened;
     c.synonym_targets.clear();
     {
         SqliteQuery q(catalog, "SELECT synonym_name, table_owner, table_name FROM dict_synonyms "
@@ -518,19 +519,26 @@ void refresh_session_names(Conn& c, bool force)
         q.bind(1, c.schema);
         while (q.row()) {
             std::string name = q.text(0), owner = q.text(1), table = q.text(2);
-            if (wanted.count(name) || name == "DUAL" || name.rfind("NLS_", 0) == 0 ||
-                own_names.count(ascii_upper(name)))
+            if (wanted.count(name) || unopened.count(name) || name == "DUAL" ||
+                name.rfind("NLS_", 0) == 0 || own_names.count(ascii_upper(name)))
                 continue;
+            c.synonym_targets[name] = {owner, table};
+            // The view waits for a statement to name it while its target's file is not open.
+            if (owner != c.schema && !sqlite3_db_filename(c.db, owner.c_str())) {
+                unopened.insert(name);
+                continue;
+            }
             std::string db = owner == c.schema ? "main" : quoted(owner);
             std::string rows = temporary_table_rows(c, owner, table);
             wanted[name] = "SELECT * FROM " + (rows.empty() ? db + "." + quoted(table) : rows);
-            c.synonym_targets[name] = {owner, table};
         }
     }
     // The session's own object or synonym hides the dictionary's view of its name.
     std::set<std::string> hiding = std::move(own_names);
     for (const auto& entry : wanted)
         hiding.insert(entry.first);
+    hiding.insert(unopened.begin(), unopened.end());
+    c.waiting_synonyms = std::move(unopened);
     yield_dictionary_views(c, hiding);
     if (wanted == c.synonym_views)
         return;

@@ -920,6 +920,32 @@ void edit_statement_text(OCIStmt& s, size_t pos, size_t len, const std::string& 
     s.text = s.text.substr(0, pos) + with + s.text.substr(pos + len);
 }
 
+namespace {
+
+// Another schema's file is attached the first time a statement names the schema or a synonym
+// whose target lies there.
+void reach_named_schemas(const OCIStmt& s)
+{
+    Conn& c = *s.conn;
+    const int attached = c.attached_schemas;
+    for (const auto& [owner, name] : qualified_names(s))
+        c.reach_schema(owner);
+    for (const auto& t : s.tokens) {
+        if (c.waiting_synonyms.empty())
+            break;
+        if (t.kind != Token::Word && t.kind != Token::Quoted)
+            continue;
+        std::string name = token_name(s.text, t);
+        if (c.waiting_synonyms.count(name) && c.reach_schema(c.synonym_targets[name].first))
+            c.waiting_synonyms.erase(name);
+    }
+    // The new schema's synonyms and temporary tables are the session's before it translates.
+    if (c.attached_schemas != attached)
+        refresh_session_names(c, true);
+}
+
+} // namespace
+
 bool stmt_translate(OCIStmt& s, ErrorRecord& err,
                     std::set<std::pair<std::string, std::string>>* synonym_named)
 {
@@ -946,6 +972,7 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
             name_unbuilt_feature(err, s.text, t->pos);
             return false;
         }
+    reach_named_schemas(s);
     BreakWatch watch(*s.conn);
     try {
         return translate_statement(s, err, synonym_named);
@@ -1427,6 +1454,8 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         return OCI_ERROR;
     }
     Conn& c = *s.conn;
+    // DDL and PL/SQL blocks run without the translation that reaches the schemas they name.
+    reach_named_schemas(s);
     statement_started(c, s.written_text.empty() ? s.text : s.written_text, {});
     s.clock = {};
     sword rc;
