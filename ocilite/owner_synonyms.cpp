@@ -21,8 +21,7 @@ std::string schema_database(Conn& c, const std::string& schema)
     if (schema == c.schema)
         return "main";
     if (schema.empty() || schema == "main" || schema == "temp" || schema == kDictionaryAlias ||
-        schema == kDictionaryRowsAlias ||
-        !c.reach_schema(schema))
+        schema == kDictionaryRowsAlias || !c.reach_schema(schema))
         return {};
     return schema;
 }

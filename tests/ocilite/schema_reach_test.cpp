@@ -59,18 +59,23 @@ TEST_F(OciliteSchemaReach, EveryPathReachesASchemaTheSessionHasNotNamedYet)
         {{"begin insert into reach_log values (" + o("reach_f") + "()); end;"}, log, "7"},
         {{"begin execute immediate 'insert into reach_log select n from " + o("reach_t") +
           "'; end;"},
-         log, "7"},
-        {{"declare v " + o("reach_t") + ".n%type; begin select n into v from reach_ps; "
+         log,
+         "7"},
+        {{"declare v " + o("reach_t") +
+          ".n%type; begin select n into v from reach_ps; "
           "insert into reach_log values (v); end;"},
-         log, "7"},
+         log,
+         "7"},
         {{"insert into " + o("reach_g") + " values (5)"}, "select n from " + o("reach_g"), "5"},
         // The first statement opened a transaction before the schema is named.
         {{"insert into reach_log values (1)"}, "select n from " + o("reach_t"), "7"},
-        {{}, "select column_name from all_tab_columns where owner = '" + owner_name +
-                 "' and table_name = 'REACH_T'",
+        {{},
+         "select column_name from all_tab_columns where owner = '" + owner_name +
+             "' and table_name = 'REACH_T'",
          "N"},
-        {{}, "select count(*) from all_objects where owner = '" + owner_name +
-                 "' and object_name like 'REACH%'",
+        {{},
+         "select count(*) from all_objects where owner = '" + owner_name +
+             "' and object_name like 'REACH%'",
          "4"},
     };
     for (const Case& c : cases) {
