@@ -82,6 +82,13 @@ public:
             else
                 m_wideMayQuote += unit;
         }
+        for (int unit = 0; unit <= 0xFF; ++unit) {
+            const auto c = static_cast<WCHAR>(unit);
+            m_units[unit] = static_cast<unsigned char>(
+                (m_token->isDelimiter(c) ? kDelimiterUnit : 0) | (m_mayQuote[unit] ? kLexUnit : 0) |
+                (c == u' ' || c == u'\t' ? kBlankUnit : 0) | (c == u'(' ? kOpenUnit : 0) |
+                (c == u')' ? kCloseUnit : 0));
+        }
     }
 
     CStrToken* Tokenizer() const { return m_token; }
@@ -117,16 +124,17 @@ public:
         if (pos.x > 0 && pos.x < len && IS_HIGH_SURROGATE(row[pos.x - 1]) &&
             IS_LOW_SURROGATE(row[pos.x]))
             --pos.x;
-        // Most tokens follow a few blanks on the same row: the tokenizer is asked only where a
-        // comment may start or the row ends.
-        int x = pos.x;
-        while (x < len && (row[x] == u' ' || row[x] == u'\t' || row[x] == 0x3000))
-            ++x;
-        if (x < len && !MayQuote(row[x]))
-            return {x, pos.y};
         bool inComment = false;
         for (;;) {
-            pos.x = m_token->skipSpaceAndComments(row, len, pos.x, &inComment, 1, 0);
+            // Blanks are passed here; the tokenizer is asked only where a comment may start.
+            if (!inComment) {
+                while (pos.x < len && (Kind(row[pos.x]) & kBlankUnit))
+                    ++pos.x;
+                if (pos.x < len && !(Kind(row[pos.x]) & kLexUnit))
+                    return pos;
+            }
+            if (pos.x < len || inComment)
+                pos.x = m_token->skipSpaceAndComments(row, len, pos.x, &inComment, 1, 0);
             if (pos.x < len || pos.y >= m_last)
                 return pos;
             pos = {0, pos.y + 1};
@@ -163,19 +171,20 @@ public:
         const int last = from.y == end.y ? std::min<int>(end.x, len - 1) : len - 1;
         int x = from.x;
         while (x <= last) {
-            const WCHAR c = row[x];
-            if (c == u' ' || c == u'\t' || c == 0x3000) {
+            const unsigned kind = Kind(row[x]);
+            if (kind & kBlankUnit) {
                 ++x;
-            } else if (MayQuote(c)) {
+            } else if (kind & kLexUnit) {
                 break;
-            } else if (!m_token->isDelimiter(c)) {
-                while (x < len && !m_token->isDelimiter(row[x]))
+            } else if (!(kind & kDelimiterUnit)) {
+                do
                     x += IS_HIGH_SURROGATE(row[x]) && x + 1 < len ? 2 : 1;
-            } else if (c == u')' && --*depth == 0) {
+                while (x < len && !(Kind(row[x]) & kDelimiterUnit));
+            } else if ((kind & kCloseUnit) && --*depth == 0) {
                 *closed = true;
                 return x;
             } else {
-                *depth += c == u'(';
+                *depth += (kind & kOpenUnit) != 0;
                 ++x;
             }
         }
@@ -183,6 +192,22 @@ public:
     }
 
 private:
+    // What the parenthesis count needs to know of a unit, from one table look-up below 256.
+    enum : unsigned char {
+        kDelimiterUnit = 1,
+        kBlankUnit = 2,
+        kLexUnit = 4, // a literal or comment may start here
+        kOpenUnit = 8,
+        kCloseUnit = 16,
+    };
+    unsigned Kind(WCHAR c) const
+    {
+        if (c <= 0xFF)
+            return m_units[c];
+        return (IsWideDelimiter(c) ? kDelimiterUnit : 0) | (c == 0x3000 ? kBlankUnit : 0) |
+               (m_wideMayQuote.find(c) != std::u16string::npos ? kLexUnit : 0);
+    }
+
     // Whether a literal may start at the unit: the tokenizer is asked only then.
     bool MayQuote(WCHAR c) const
     {
@@ -192,6 +217,7 @@ private:
     CEditData* m_text;
     CStrToken* m_token;
     bool m_mayQuote[256] = {};
+    unsigned char m_units[256] = {};
     std::u16string m_wideMayQuote;
     int m_last;
     int m_row = -1;
