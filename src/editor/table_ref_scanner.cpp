@@ -84,10 +84,13 @@ public:
         }
         for (int unit = 0; unit <= 0xFF; ++unit) {
             const auto c = static_cast<WCHAR>(unit);
-            m_units[unit] = static_cast<unsigned char>(
-                (m_token->isDelimiter(c) ? kDelimiterUnit : 0) | (m_mayQuote[unit] ? kLexUnit : 0) |
-                (c == u' ' || c == u'\t' ? kBlankUnit : 0) | (c == u'(' ? kOpenUnit : 0) |
-                (c == u')' ? kCloseUnit : 0));
+            // A parenthesis counts only as a token of its own, which a delimiter always is.
+            const bool delimiter = m_token->isDelimiter(c) != 0;
+            m_units[unit] = static_cast<unsigned char>((delimiter ? kDelimiterUnit : 0) |
+                                                       (m_mayQuote[unit] ? kLexUnit : 0) |
+                                                       (c == u' ' || c == u'\t' ? kBlankUnit : 0) |
+                                                       (delimiter && c == u'(' ? kOpenUnit : 0) |
+                                                       (delimiter && c == u')' ? kCloseUnit : 0));
         }
     }
 
@@ -158,10 +161,11 @@ public:
         return true;
     }
 
-    // Follows parentheses through the plain part of a row from `from` on: blanks, delimiters and
-    // words. Stops at the ")" that brings *depth to 0 (setting *closed), before a unit where a
-    // literal or comment may start, at the row's end, or where a token would start after end;
-    // returns that column.
+    // Follows parentheses through the plain part of a row from `from` on (a token's start):
+    // blanks, delimiters and words, one unit at a time. Stops at the ")" that brings *depth to 0
+    // (setting *closed), before a token where a literal or comment may start, at the row's end,
+    // or after the word under way where the next token would start after end; returns that
+    // column.
     int CountParens(POINT from, POINT end, int* depth, bool* closed)
     {
         int len = 0;
@@ -170,24 +174,30 @@ public:
             return from.x;
         const int last = from.y == end.y ? std::min<int>(end.x, len - 1) : len - 1;
         int x = from.x;
+        bool tokenStart = true;
         while (x <= last) {
-            const unsigned kind = Kind(row[x]);
-            if (kind & kBlankUnit) {
-                ++x;
+            const WCHAR c = row[x];
+            const unsigned kind = Kind(c);
+            if (kind == 0 || (!tokenStart && !(kind & kDelimiterUnit))) {
+                // A word's unit; a pair is passed whole as the tokenizer passes it.
+                tokenStart = false;
+                x += IS_HIGH_SURROGATE(c) && x + 1 < len ? 2 : 1;
             } else if (kind & kLexUnit) {
                 break;
-            } else if (!(kind & kDelimiterUnit)) {
-                do
-                    x += IS_HIGH_SURROGATE(row[x]) && x + 1 < len ? 2 : 1;
-                while (x < len && !(Kind(row[x]) & kDelimiterUnit));
-            } else if ((kind & kCloseUnit) && --*depth == 0) {
-                *closed = true;
-                return x;
-            } else {
+            } else if (kind & kDelimiterUnit) {
+                if ((kind & kCloseUnit) && --*depth == 0) {
+                    *closed = true;
+                    return x;
+                }
                 *depth += (kind & kOpenUnit) != 0;
+                tokenStart = true;
                 ++x;
+            } else {
+                ++x; // a blank between tokens
             }
         }
+        while (!tokenStart && x < len && !(Kind(row[x]) & kDelimiterUnit))
+            x += IS_HIGH_SURROGATE(row[x]) && x + 1 < len ? 2 : 1;
         return std::min(x, len);
     }
 
