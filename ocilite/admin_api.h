@@ -48,7 +48,10 @@ int ocilite_admin_engine_names(const char* tns, const char* schema,
  * "dictionary": a statement that reads the data dictionary); "old_dictionary" = "1" (sessions
  * opened afterwards see the dictionary of an old server, without the newer columns and views);
  * "longops_seconds" = "0.5" (how long a statement runs before V$SESSION_LONGOPS shows it; 6 by
- * default). */
+ * default); "file_fault" = "operation:errno[:part of a path]" (from now on every "create" of a
+ * file not there yet, "open", "read", "write" or "sync" of a database file whose path holds the
+ * part fails with errno, e.g. "write:ENOSPC" for a full disk, "create:EACCES" for a read-only
+ * folder; "" ends it). */
 void ocilite_set_knob(const char* name, const char* value);
 
 #ifdef __cplusplus

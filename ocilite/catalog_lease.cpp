@@ -7,6 +7,8 @@
 #include <map>
 #include <utility>
 
+#include "io_errors.h"
+
 namespace ocilite {
 namespace {
 
@@ -50,6 +52,7 @@ sqlite3* take_catalog_connection(CatalogKeeper& keeper, const std::string& path)
 
 CatalogLease::CatalogLease(CatalogKeeper& keeper, const std::string& path, const char* setup,
                            std::string& msg)
+    : path_(path)
 {
     std::unique_lock lock(keeper.use);
     if (keeper.db && keeper.depth == 0 && !same_file(keeper, path)) {
@@ -84,6 +87,13 @@ CatalogLease::CatalogLease(CatalogKeeper& keeper, const std::string& path, const
     ++keeper.depth;
     keeper_ = &keeper;
     lock.release();
+}
+
+ErrorRecord CatalogLease::file_error(int rc) const
+{
+    if (!engine_file_failure(rc))
+        return {};
+    return engine_file_error(rc, path_, get() ? sqlite3_system_errno(get()) : 0);
 }
 
 CatalogLease::~CatalogLease()

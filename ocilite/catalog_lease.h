@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+#include "errors.h"
+
 struct sqlite3;
 
 namespace ocilite {
@@ -44,10 +46,14 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     // The engine's primary result code of the failed open or set-up (0 when the lease holds).
     int failure() const { return failure_; }
+    // The I/O error of the catalog's files when rc (the failure, or that of a call on the lease)
+    // tells of one; empty otherwise.
+    ErrorRecord file_error(int rc) const;
 
 private:
     CatalogKeeper* keeper_ = nullptr;
     int failure_ = 0;
+    std::string path_;
 };
 
 } // namespace ocilite

@@ -15,6 +15,7 @@
 
 #include "damaged_files.h"
 #include "dictionary_views.h"
+#include "io_errors.h"
 #include "knobs.h"
 #include "object_values.h"
 #include "privileges.h"
@@ -70,15 +71,16 @@ int wait_for_other_writer(void* arg, int count)
     return c->sleep_interruptible(seconds) ? 1 : 0;
 }
 
-bool attach(sqlite3* db, const std::string& file, const char* alias)
+// The engine's result code of attaching file as alias.
+int attach(sqlite3* db, const std::string& file, const char* alias)
 {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
     sqlite3_bind_text(st, 1, file.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, alias, -1, SQLITE_TRANSIENT);
-    bool ok = sqlite3_step(st) == SQLITE_DONE;
+    int rc = sqlite3_step(st);
     sqlite3_finalize(st);
-    return ok;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 // The file at path as a URI that opens it read-only.
@@ -150,15 +152,14 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
                                  SQLITE_OPEN_URI,
                              nullptr);
-    if (rc != SQLITE_OK && access(path.c_str(), F_OK) != 0) {
-        err = ora_error(3113, "");
+    if (rc != SQLITE_OK) {
+        err = engine_file_error(rc, path, db ? sqlite3_system_errno(db) : 0);
         return false;
     }
     // A file that is there must read as a database before anything writes to it; a session
     // logging in on another thread may hold it a moment (making it, or switching its journal).
-    if (rc == SQLITE_OK)
-        sqlite3_busy_timeout(db, 10000);
-    if (schema_file_unreadable(rc == SQLITE_OK ? db : nullptr, path, err))
+    sqlite3_busy_timeout(db, 10000);
+    if (schema_file_unreadable(db, path, err))
         return false;
     sqlite3_extended_result_codes(db, 1);
     schema_cache = std::make_unique<SchemaCache>(db);
@@ -177,16 +178,19 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     // The one engine table kept feeds the session views and the NLS parameter views.
     const char* kept_modules[] = {"json_each", nullptr};
     sqlite3_drop_modules(db, kept_modules);
-    exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON;", err);
+    // A new file that cannot be written (its journal made WAL) fails the login here.
+    if (!exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON;",
+              err) &&
+        engine_file_failure(sqlite3_errcode(db)))
+        return false;
     // The data dictionary comes first among the attached files, so that its views resolve
     // before any other schema's names.
-    std::string msg;
-    if (!database->prepare_dictionary(msg)) {
-        err = ora_error(600, "dictionary], [" + msg);
+    if (!database->prepare_dictionary(err))
         return false;
-    }
-    if (!attach(db, database->folder() + "/catalog.db", kDictionaryAlias)) {
-        err = ora_error(600, "dictionary");
+    const std::string catalog = database->folder() + "/catalog.db";
+    if (rc = attach(db, catalog, kDictionaryAlias); rc != SQLITE_OK) {
+        err = engine_file_failure(rc) ? engine_file_error(rc, catalog, sqlite3_system_errno(db))
+                                      : ora_error(600, "dictionary");
         return false;
     }
     register_functions(*this);
@@ -259,15 +263,22 @@ bool Conn::reach_schema(const std::string& name)
         return false;
     {
         InternalScope internal(*this);
-        if (!attach(db, database->schema_file(name), name.c_str()))
+        const std::string file = database->schema_file(name);
+        if (int rc = attach(db, file, name.c_str()); rc != SQLITE_OK) {
+            // A file that fails to be read is told of, never taken for a schema without objects.
+            if (engine_file_failure(rc))
+                schema_fault = engine_file_error(rc, file, sqlite3_system_errno(db));
             return false;
+        }
     }
     ++attached_schemas;
-    // Its synonyms' views and temporary tables are made at the next look at the names.
-    dictionary_dirty = true;
     // A file from before the exact order is brought up to it, as at its owner's login.
     if (!in_transaction())
         upgrade_check_order(*this);
+    // The schema's synonyms and temporary tables are the session's at once.
+    dictionary_dirty = true;
+    if (!reading_names)
+        refresh_session_names(*this, true);
     return true;
 }
 
@@ -296,8 +307,8 @@ bool Conn::exec(const char* sql, ErrorRecord& err)
     // read-only there, so that a transaction never takes the file's write lock twice.
     if (!dictionary_rows_attached && std::strncmp(sql, "BEGIN", 5) == 0) {
         InternalScope internal(*this);
-        dictionary_rows_attached =
-            attach(db, read_only_uri(database->folder() + "/catalog.db"), kDictionaryRowsAlias);
+        dictionary_rows_attached = attach(db, read_only_uri(database->folder() + "/catalog.db"),
+                                          kDictionaryRowsAlias) == SQLITE_OK;
     }
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (std::strncmp(sql, "ROLLBACK", 8) == 0)
@@ -548,6 +559,13 @@ bool Conn::sleep_interruptible(double seconds)
     return !state_cv.wait_until(lock, until, [this] { return break_requested.load() || stopping; });
 }
 
+ErrorRecord engine_reserved_name()
+{
+    ErrorRecord e = ora_error(3001);
+    e.text.insert(e.text.size() - 1, ": an object name beginning with SQLITE_");
+    return e;
+}
+
 ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
 {
     const char* msg = sqlite3_errmsg(db);
@@ -557,6 +575,12 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
     int primary = rc & 0xFF;
     if (primary == SQLITE_INTERRUPT)
         return ora_error(1013);
+    // The failing file is one of the connection's own or attached ones, or a temporary file: the
+    // file layer knows which; the main file stands for them when it does not.
+    if (engine_file_failure(rc)) {
+        const char* main = sqlite3_db_filename(db, "main");
+        return engine_file_error(rc, main ? main : "", sqlite3_system_errno(db));
+    }
     if (primary == SQLITE_AUTH)
         return ora_error(1031);
     if (primary == SQLITE_TOOBIG)
@@ -657,15 +681,16 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         e.text.insert(e.text.size() - 1, ": a view of another schema's objects");
         return e;
     }
+    if (std::strstr(msg, "object name reserved for internal use"))
+        return engine_reserved_name();
+    if (std::strstr(msg, "duplicate column name"))
+        return ora_error(957);
     if (std::strstr(msg, "because it is a view"))
         return ora_error(1732);
     if (std::strstr(msg, "no such savepoint"))
         return ora_error(1086, after(msg, "no such savepoint: "));
     if (primary == SQLITE_NOMEM)
         return ora_error(4030, "a work area");
-    if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
-        primary == SQLITE_CANTOPEN)
-        return ora_error(1114, "0");
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         return ora_error(1578, "0");
     // The engine's own words never reach the caller: its code says enough to a maintainer.

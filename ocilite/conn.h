@@ -128,6 +128,8 @@ struct Conn {
     std::map<std::string, std::pair<std::string, std::string>> synonym_targets;
     // Those of them whose view waits for the target's file (Conn::reach_schema).
     std::set<std::string> waiting_synonyms;
+    // The synonyms the session sees whose chain loops: no view stands for them.
+    std::set<std::string> looping_synonyms;
     bool internal = false; // our own statements: the authorizer lets everything through
     // The upper-case names of our own functions: those registered on the connection and the
     // stored functions made known to it.
@@ -150,6 +152,8 @@ struct Conn {
     std::set<std::string> catalog_tables;
     bool dictionary_rows_attached = false; // kDictionaryRowsAlias
     int attached_schemas = 0;              // other schemas' files attached by reach_schema
+    ErrorRecord schema_fault; // why reach_schema could not read a schema's file, until taken
+    bool reading_names = false; // refresh_session_names is under way
     // Names found to be no account while the catalog stayed at not_schemas_version.
     std::set<std::string> not_schemas;
     unsigned long long not_schemas_version = 0;
@@ -215,6 +219,9 @@ std::string owner_database(Conn& c, const std::string& owner);
 
 // Maps a failed SQLite call to the Oracle error a caller expects.
 ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting = false);
+// The engine keeps names beginning with SQLITE_ for its own objects, and ocilite gives an object
+// no second name: a table, view, index or synonym of such a name is refused.
+ErrorRecord engine_reserved_name();
 
 // SQL functions of the session (SYSDATE, USER, the test sleep, ...): registered at open.
 void register_functions(Conn& c);

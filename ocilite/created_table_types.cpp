@@ -8,6 +8,7 @@
 #include "significant_tokens.h"
 #include "sqlite_query.h"
 #include "statement.h"
+#include "view_names.h"
 
 namespace ocilite {
 namespace {
@@ -63,7 +64,7 @@ std::vector<std::string> query_column_types(Conn& c, const std::string& text)
 }
 
 std::vector<std::string> query_column_types(Conn& c, const std::string& text, ErrorRecord& err,
-                                            size_t& at)
+                                            size_t& at, std::string* engine_sql)
 {
     OCIStmt query(nullptr);
     query.text = query.client_text = text;
@@ -77,6 +78,8 @@ std::vector<std::string> query_column_types(Conn& c, const std::string& text, Er
         return {};
     }
     stmt_describe(query);
+    if (engine_sql)
+        *engine_sql = sqlite3_sql(query.st);
     std::vector<std::string> types;
     for (const Column& col : query.cols)
         types.push_back(declared_type(col));
@@ -105,8 +108,13 @@ int check_view_query(OCIStmt& s, ErrorRecord& err)
         return 0;
     ErrorRecord e;
     size_t at = 0;
-    query_column_types(*s.conn, s.text.substr(w.pos(as + 1)), e, at);
-    if (e.code != 942 && e.code != 904)
+    std::string engine_sql;
+    query_column_types(*s.conn, s.text.substr(w.pos(as + 1)), e, at, &engine_sql);
+    if (e.empty() && view_reads_itself(*s.conn, view, engine_sql)) {
+        err = ora_error(1731);
+        return -1;
+    }
+    if (e.code != 942 && e.code != 904 && e.code != 1775)
         return 0;
     if (force) {
         s.forced_invalid = true;

@@ -5,32 +5,21 @@
 #include <sys/stat.h>
 
 #include "damaged_files.h"
+#include "io_errors.h"
 #include "sqlite_query.h"
 
 namespace ocilite {
-namespace {
-
-ErrorRecord file_error(int code, const std::string& path)
-{
-    ErrorRecord first = ora_error(code, "1");
-    first.text += ora_error(1110, "1: '" + path + "'").text;
-    return first;
-}
-
-} // namespace
 
 bool catalog_damaged(const Database& d, ErrorRecord& err)
 {
     std::string path = d.folder() + "/catalog.db";
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || st.st_size == 0) {
-        err = file_error(1157, path);
+        err = data_file_error(1157, path);
         return true;
     }
-    if (!d.catalog_unreadable())
-        return false;
-    err = file_error(1578, path);
-    return true;
+    err = d.catalog_failure();
+    return !err.empty();
 }
 
 bool schema_file_lost(const Database& d, const std::string& schema, ErrorRecord& err)
@@ -50,7 +39,7 @@ bool schema_file_lost(const Database& d, const std::string& schema, ErrorRecord&
         sqlite3_close_v2(cat);
         if (!listed)
             return false;
-        err = file_error(1157, path);
+        err = data_file_error(1157, path);
         return true;
     }
     return false;
@@ -58,10 +47,11 @@ bool schema_file_lost(const Database& d, const std::string& schema, ErrorRecord&
 
 bool schema_file_unreadable(sqlite3* db, const std::string& path, ErrorRecord& err)
 {
-    if (db &&
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK)
+    int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
         return false;
-    err = file_error(1578, path);
+    err = engine_file_failure(rc) ? engine_file_error(rc, path, sqlite3_system_errno(db))
+                                  : data_file_error(1578, path);
     return true;
 }
 

@@ -14,6 +14,8 @@
 
 #include "catalog_lease.h"
 #include "dictionary_views.h"
+#include "file_faults.h"
+#include "io_errors.h"
 #include "sqlite_query.h"
 
 namespace ocilite {
@@ -31,16 +33,34 @@ const char kCatalogSchema[] =
     "CREATE TABLE IF NOT EXISTS comments(schema TEXT, table_name TEXT, column_name TEXT, text TEXT,"
     " PRIMARY KEY (schema, table_name, column_name));";
 
-bool make_dirs(const std::string& path)
+// An error's text as the admin interface reports it, without the final line break.
+std::string in_words(const ErrorRecord& e)
+{
+    return e.text.substr(0, e.text.size() - 1);
+}
+
+// The folder at path with those above it; msg tells which could not be made and why.
+bool make_dirs(const std::string& path, std::string& msg)
 {
     for (size_t pos = 1; pos <= path.size(); ++pos) {
         if (pos == path.size() || path[pos] == '/') {
             std::string part = path.substr(0, pos);
-            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+                msg = in_words(file_fault_error({part, FileOperation::create, errno}));
                 return false;
+            }
         }
     }
     return true;
+}
+
+// Why a write of the catalog's, or a schema file's, failed: the I/O error naming the file when
+// rc tells of one.
+std::string write_failure(sqlite3* db, int rc, const std::string& file)
+{
+    if (!engine_file_failure(rc))
+        return sqlite3_errmsg(db);
+    return in_words(engine_file_error(rc, file, db ? sqlite3_system_errno(db) : 0));
 }
 
 } // namespace
@@ -99,10 +119,8 @@ bool Database::create(const std::string& tns, std::string& msg)
         msg = "invalid database name";
         return false;
     }
-    if (!make_dirs(folder_of(tns))) {
-        msg = std::string("cannot create the database folder: ") + std::strerror(errno);
+    if (!make_dirs(folder_of(tns), msg))
         return false;
-    }
     Database db(tns);
     return static_cast<bool>(db.open_catalog(msg));
 }
@@ -110,6 +128,7 @@ bool Database::create(const std::string& tns, std::string& msg)
 Database::Database(std::string tns)
     : tns_(ascii_upper(std::move(tns))), catalog_(catalog_keeper(folder() + "/catalog.db"))
 {
+    use_file_layer();
 }
 
 std::string Database::schema_file(const std::string& schema) const
@@ -122,14 +141,16 @@ CatalogLease Database::open_catalog(std::string& msg) const
     return CatalogLease(*catalog_, folder() + "/catalog.db", kCatalogSchema, msg);
 }
 
-bool Database::catalog_unreadable() const
+ErrorRecord Database::catalog_failure() const
 {
     std::string msg;
     CatalogLease db(open_catalog(msg));
     int rc = db ? sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
                                nullptr) & 0xFF
                 : db.failure();
-    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_CANTOPEN;
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
+        return data_file_error(1578, folder() + "/catalog.db");
+    return db.file_error(rc);
 }
 
 sqlite3* Database::take_catalog_connection() const
@@ -137,10 +158,18 @@ sqlite3* Database::take_catalog_connection() const
     return ocilite::take_catalog_connection(*catalog_, folder() + "/catalog.db");
 }
 
-bool Database::prepare_dictionary(std::string& msg) const
+bool Database::prepare_dictionary(ErrorRecord& err) const
 {
+    // Making the dictionary reports a failure in words (and may roll back after it): the file
+    // layer tells whether the catalog's files failed it.
+    FileFaultWatch watch;
+    std::string msg;
     CatalogLease db(open_catalog(msg));
-    return db && ensure_dictionary(db.get(), msg);
+    if (db && ensure_dictionary(db.get(), msg))
+        return true;
+    if (!watch.failed(err))
+        err = ora_error(600, "dictionary], [" + msg);
+    return false;
 }
 
 namespace {
@@ -196,19 +225,25 @@ std::vector<std::string> Database::schemas() const
     return out;
 }
 
-std::optional<Account> Database::account(const std::string& name) const
+std::optional<Account> Database::account(const std::string& name, ErrorRecord* failure) const
 {
     std::string msg;
     CatalogLease db(open_catalog(msg));
-    if (!db)
+    if (!db) {
+        if (failure)
+            *failure = db.file_error(db.failure());
         return std::nullopt;
+    }
     SqliteQuery s(db.get(),
            "SELECT name, salt, hash, iterations, external, sysdba, sysoper, warning, rowid FROM "
            "accounts"
            " WHERE name = ?");
     s.bind(1, name);
-    if (!s.row())
+    if (!s.row()) {
+        if (failure)
+            *failure = db.file_error(sqlite3_errcode(db.get()));
         return std::nullopt;
+    }
     Account a;
     a.name = s.text(0);
     a.password = {s.text(1), s.text(2), static_cast<int>(s.num(3))};
@@ -222,18 +257,8 @@ std::optional<Account> Database::account(const std::string& name) const
 
 bool Database::put_account(const Account& a, std::string& msg)
 {
-    CatalogLease db(open_catalog(msg));
-    if (!db)
-        return false;
-    SqliteQuery s(db.get(), "INSERT OR REPLACE INTO accounts VALUES(?,?,?,?,?,?,?,?)");
-    s.bind(1, a.name).bind(2, a.password.salt_hex).bind(3, a.password.hash_hex);
-    s.bind(4, static_cast<long long>(a.password.iterations)).bind(5, (long long)a.external);
-    s.bind(6, (long long)a.sysdba).bind(7, (long long)a.sysoper).bind(8, (long long)a.warning);
-    if (!s.done()) {
-        msg = sqlite3_errmsg(db.get());
-        return false;
-    }
-    // The schema file exists from the account's creation, so other sessions can attach it.
+    // The schema file exists from the account's creation, so other sessions can attach it; it is
+    // made first, so that a folder where it cannot be made leaves no account without one.
     sqlite3* schema = nullptr;
     std::string path = schema_file(a.name);
     int rc =
@@ -241,10 +266,22 @@ bool Database::put_account(const Account& a, std::string& msg)
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(schema, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        msg = schema ? sqlite3_errmsg(schema) : "cannot create the schema file";
+        msg = write_failure(schema, rc, path);
     sqlite3_close_v2(schema);
     chmod(path.c_str(), 0600);
-    return rc == SQLITE_OK;
+    if (rc != SQLITE_OK)
+        return false;
+    CatalogLease db(open_catalog(msg));
+    if (!db)
+        return false;
+    SqliteQuery s(db.get(), "INSERT OR REPLACE INTO accounts VALUES(?,?,?,?,?,?,?,?)");
+    s.bind(1, a.name).bind(2, a.password.salt_hex).bind(3, a.password.hash_hex);
+    s.bind(4, static_cast<long long>(a.password.iterations)).bind(5, (long long)a.external);
+    s.bind(6, (long long)a.sysdba).bind(7, (long long)a.sysoper).bind(8, (long long)a.warning);
+    if (s.done())
+        return true;
+    msg = write_failure(db.get(), sqlite3_errcode(db.get()), folder() + "/catalog.db");
+    return false;
 }
 
 bool Database::drop_account(const std::string& name, std::string& msg)
@@ -283,7 +320,7 @@ bool Database::put_setting(const std::string& key, const std::string& value, std
     s.bind(1, key).bind(2, value);
     if (s.done())
         return true;
-    msg = sqlite3_errmsg(db.get());
+    msg = write_failure(db.get(), sqlite3_errcode(db.get()), folder() + "/catalog.db");
     return false;
 }
 
@@ -309,7 +346,7 @@ bool Database::put_directory(const std::string& alias, const std::string& path, 
     s.bind(1, ascii_upper(alias)).bind(2, path);
     if (s.done())
         return true;
-    msg = sqlite3_errmsg(db.get());
+    msg = write_failure(db.get(), sqlite3_errcode(db.get()), folder() + "/catalog.db");
     return false;
 }
 

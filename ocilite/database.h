@@ -44,19 +44,22 @@ public:
     std::string schema_file(const std::string& schema) const;
 
     std::vector<std::string> schemas() const;
-    std::optional<Account> account(const std::string& name) const;
+    // No account of that name; failure (when given) is set to the I/O error when the catalog's
+    // files failed the look-up.
+    std::optional<Account> account(const std::string& name, ErrorRecord* failure = nullptr) const;
     bool put_account(const Account& a, std::string& msg);
     bool drop_account(const std::string& name, std::string& msg);
     std::string setting(const std::string& key, const std::string& fallback) const;
     bool put_setting(const std::string& key, const std::string& value, std::string& msg);
     std::optional<std::string> directory(const std::string& alias) const;
-    // The catalog file cannot be opened or is not a whole database.
-    bool catalog_unreadable() const;
+    // Why the catalog cannot be read: ORA-01578 when it is not a whole database, the I/O error
+    // when its files fail; empty when it reads.
+    ErrorRecord catalog_failure() const;
     // The catalog connection kept for look-ups, handed over to a session that needs one of its
     // own (its schema already read); null when there is none to hand over. The caller closes it.
     sqlite3* take_catalog_connection() const;
     // Creates or updates the data dictionary's tables and views in the catalog.
-    bool prepare_dictionary(std::string& msg) const;
+    bool prepare_dictionary(ErrorRecord& err) const;
     // Runs SQL on the catalog's dictionary tables (the admin interface's seeding of Oracle-only
     // properties); the accounts and settings stay out of its reach.
     bool seed_dictionary(const std::string& sql, std::string& msg) const;

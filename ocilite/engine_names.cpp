@@ -37,6 +37,20 @@ constexpr const char* kTestSleep = "OCILITE_SLEEP";
 // operators our translations call by the engine's names for them.
 const std::set<std::string> kInternalUnprefixed = {"LIKE", "GLOB", "MATCH"};
 
+// Packages whose functions SQL reaches as PACKAGE_MEMBER: Oracle has no function of such a name,
+// only the member spelled with a dot.
+const std::set<std::string> kSessionPackages = {"DBMS_TRANSACTION", "DBMS_LOCK", "DBMS_SESSION",
+                                                "DBMS_RANDOM",      "DBMS_LOB",  "DBMS_METADATA"};
+
+bool package_member_name(const std::string& upper)
+{
+    for (const std::string& package : kSessionPackages)
+        if (upper.size() > package.size() + 1 && upper.compare(0, package.size(), package) == 0 &&
+            upper[package.size()] == '_')
+            return true;
+    return false;
+}
+
 // The names of functions a connection knows, upper case: its own (builtin = 1) or registered.
 std::set<std::string> function_names(sqlite3* db, int builtin)
 {
@@ -96,6 +110,11 @@ const EngineNames& engine_names(sqlite3* db)
     return names;
 }
 
+bool session_package(const std::string& upper)
+{
+    return kSessionPackages.count(upper) > 0;
+}
+
 bool oracle_engine_function(const std::string& upper)
 {
     return kOracleEngineFunctions.count(upper) > 0;
@@ -106,7 +125,8 @@ bool unreachable_function(const std::string& upper)
     const EngineNames& n = engine_names();
     if (upper.rfind("OCILITE_", 0) == 0)
         return n.registered.count(upper) > 0 && upper != kTestSleep;
-    if (kInternalUnprefixed.count(upper))
+    if (kInternalUnprefixed.count(upper) ||
+        (n.registered.count(upper) && package_member_name(upper)))
         return true;
     return (n.builtins.count(upper) || n.modules.count(upper)) &&
            !kOracleEngineFunctions.count(upper) && !n.registered.count(upper);

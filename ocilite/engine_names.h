@@ -27,6 +27,9 @@ const EngineNames& engine_names(sqlite3* db = nullptr);
 // A call `name(` written by a user (name in upper case, whatever its quoting) would reach a
 // function of the engine's or of ocilite's that Oracle does not have.
 bool unreachable_function(const std::string& upper);
+// name (upper case) is one of Oracle's packages some of whose functions a statement reaches
+// under one name, the package's and the member's joined by '_': that name is ocilite's own.
+bool session_package(const std::string& upper);
 // name is one of the engine's built-ins that keep Oracle's meaning under Oracle's name.
 bool oracle_engine_function(const std::string& upper);
 

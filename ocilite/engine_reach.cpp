@@ -5,12 +5,15 @@
 #include "engine_reach.h"
 
 #include <set>
+#include <vector>
 
 #include "ascii.h"
 #include "engine_names.h"
 #include "plsql/entry.h"
 #include "significant_tokens.h"
+#include "sqlite_query.h"
 #include "statement.h"
+#include "table_positions.h"
 
 namespace ocilite {
 namespace {
@@ -193,6 +196,100 @@ std::string created_kind(const SignificantTokens& r)
     return r.word(k);
 }
 
+// The engine's own tables, which it makes under names no user may make.
+bool engine_catalog_name(const std::string& upper)
+{
+    static const std::set<std::string> kCatalog = {"SQLITE_SCHEMA", "SQLITE_MASTER",
+                                                   "SQLITE_TEMP_SCHEMA", "SQLITE_TEMP_MASTER",
+                                                   "SQLITE_SEQUENCE"};
+    return kCatalog.count(upper) || upper.rfind("SQLITE_STAT", 0) == 0;
+}
+
+// The names the engine takes for a table's row id when no column bears them; Oracle's own
+// ROWID, unquoted or in capitals, is its row id too.
+bool row_id_alias(const SignificantTokens& r, size_t k)
+{
+    const Token& t = r.token(k);
+    if (t.kind == Token::Word)
+        return r.is_word(k, "OID");
+    // Quoted: "oid" to "_rowid_", quotes included.
+    if (t.kind != Token::Quoted || t.len < 5 || t.len > 9)
+        return false;
+    std::string upper = ascii_upper(r.name(k));
+    return r.name(k) != "ROWID" && (upper == "ROWID" || upper == "OID" || upper == "_ROWID_");
+}
+
+// Whether the table, view or synonym at table position k (with its owner when written) has a
+// column `column`, as the engine matches names: 1 yes, 0 no, -1 when k names nothing the
+// engine knows (a query's WITH name, a dictionary view not made yet).
+int has_column(Conn& c, const SignificantTokens& r, size_t k, const std::string& column)
+{
+    std::string table = r.name(k), database;
+    if (r.op(k + 1, '.')) {
+        database = r.name(k) == c.schema ? "main" : r.name(k);
+        table = r.name(k + 2);
+        if (!sqlite3_db_filename(c.db, database.c_str()))
+            return -1;
+    }
+    InternalScope internal(c);
+    SqliteQuery q(c.db,
+                  database.empty()
+                      ? "SELECT max(name = ?2 COLLATE NOCASE) FROM pragma_table_info(?1)"
+                      : "SELECT max(name = ?2 COLLATE NOCASE) FROM pragma_table_info(?1, ?3)");
+    q.bind(1, table).bind(2, column);
+    if (!database.empty())
+        q.bind(3, database);
+    if (!q.row() || sqlite3_column_type(q.st, 0) == SQLITE_NULL)
+        return -1;
+    return q.num(0) != 0 ? 1 : 0;
+}
+
+// The table position whose table qualifier q (a name before ".") stands for, by the table's name
+// or its alias; npos when none does.
+size_t qualified_table(const SignificantTokens& r, const std::vector<bool>& tables, size_t q)
+{
+    const std::string qualifier = r.name(q);
+    for (size_t j = 0; j < tables.size(); ++j) {
+        if (!tables[j])
+            continue;
+        size_t last = r.op(j + 1, '.') ? j + 2 : j;
+        size_t alias = r.is_word(last + 1, "AS") ? last + 2 : last + 1;
+        if (r.name(last) == qualifier || (r.is_name(alias) && r.name(alias) == qualifier))
+            return j;
+    }
+    return std::string::npos;
+}
+
+// The first name in a column's place that the engine would read as a row id: no table the
+// statement names (the one its qualifier names, when it has one) has a column of that name.
+// npos when none.
+size_t row_id_reference(Conn& c, const SignificantTokens& r, size_t from)
+{
+    std::vector<bool> tables;
+    for (size_t k = from; k < r.sig.size(); ++k) {
+        if (!row_id_alias(r, k))
+            continue;
+        if (tables.empty())
+            tables = table_positions(r);
+        if (tables[k] || r.op(k + 1, '(') || r.op(k + 1, '.') ||
+            (k > 0 && (r.is_word(k - 1, "AS") || operand_end(r, k - 1))))
+            continue;
+        std::string column = r.name(k);
+        size_t named =
+            k >= 2 && r.op(k - 1, '.') ? qualified_table(r, tables, k - 2) : std::string::npos;
+        bool known = true, found = false;
+        for (size_t j = from; j < r.sig.size() && !found; ++j)
+            if (tables[j] && (named == std::string::npos || j == named)) {
+                int has = has_column(c, r, j, column);
+                known = known && has >= 0;
+                found = has == 1;
+            }
+        if (known && !found)
+            return k;
+    }
+    return std::string::npos;
+}
+
 } // namespace
 
 ReachRefusal engine_reach(OCIStmt& s)
@@ -235,10 +332,10 @@ ReachRefusal engine_reach(OCIStmt& s)
                           t.kind == Token::Quoted ? std::string(text) : "\"" + r.word(k) + "\"");
         if (!sql)
             continue;
-        // The engine's catalog (sqlite_schema under each of its names, in any schema) is no
-        // table a user has: the engine lets no one make a table of that prefix.
+        // The engine's catalog (sqlite_schema under each of its names, in any schema, and its
+        // counters and statistics) is no table a user has.
         if ((t.kind == Token::Word || t.kind == Token::Quoted) && !r.op(k + 1, '(') &&
-            made != "TABLE" && ascii_upper(r.name(k)).rfind("SQLITE_", 0) == 0)
+            engine_catalog_name(ascii_upper(r.name(k))))
             return refuse(t.pos, 942);
         if (t.kind == Token::Op) {
             char ch = text[0];
@@ -289,6 +386,18 @@ ReachRefusal engine_reach(OCIStmt& s)
         if (kEngineOperatorWords.count(w) && k > 0 && operand_end(r, k - 1) &&
             !r.is_word(k - 1, "AS") && operand_start(r, k + 1))
             return refuse(t.pos, 920);
+    }
+    if (sql) {
+        // A CREATE's own names and columns come before its query.
+        size_t from = made.empty() ? 0 : r.sig.size();
+        for (size_t k = 0; k < r.sig.size() && !made.empty(); ++k)
+            if (r.is_word(k, "AS") &&
+                (r.is_word(k + 1, "SELECT") || r.is_word(k + 1, "WITH") || r.op(k + 1, '('))) {
+                from = k + 1;
+                break;
+            }
+        if (size_t k = row_id_reference(*s.conn, r, from); k != std::string::npos)
+            return refuse(r.pos(k), 904, "\"" + r.name(k) + "\"");
     }
     return {};
 }

@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "file_faults.h"
+
 namespace ocilite {
 namespace {
 
@@ -46,6 +48,8 @@ void load_environment(Knobs& k)
         k.values["server_version"] = v;
     if (const char* f = std::getenv("OCILITE_FAULT"))
         parse_fault(k, f);
+    if (const char* f = std::getenv("OCILITE_FILE_FAULT"))
+        set_file_fault(f);
 }
 
 } // namespace
@@ -57,6 +61,8 @@ void knob_set(const std::string& name, const std::string& value)
     load_environment(k);
     if (name == "fault")
         parse_fault(k, value);
+    else if (name == "file_fault")
+        set_file_fault(value);
     else
         k.values[name] = value;
 }

@@ -1,7 +1,8 @@
 // Test knobs of this project (process-wide, any thread): a configurable server version and an
 // injected error at the Nth call of a kind ("attach", "login", "prepare", "execute", "fetch",
-// "lob_read", "commit"). Set through OCILiteSetKnob (see admin_api.h) or the environment
-// variables OCILITE_SERVER_VERSION and OCILITE_FAULT ("kind:N:ORA").
+// "lob_read", "commit"), and failing file operations ("file_fault", see file_faults.h). Set
+// through OCILiteSetKnob (see admin_api.h) or the environment variables OCILITE_SERVER_VERSION,
+// OCILITE_FAULT ("kind:N:ORA") and OCILITE_FILE_FAULT.
 #pragma once
 #include <string>
 

@@ -2,12 +2,14 @@
 // locator's value, assignment, and BFILE names resolved through the database's directory aliases.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "api.h"
 #include "conn.h"
+#include "io_errors.h"
 #include "knobs.h"
 
 using namespace ocilite;
@@ -42,9 +44,11 @@ bool load_file(OCILobLocator& loc, ErrorRecord& err)
         err = ora_error(22288, "invalid file name");
         return false;
     }
+    // The system's reason, as the server gives it: a file there but not readable is not missing.
+    errno = 0;
     std::ifstream in(*folder + "/" + loc.file_name, std::ios::binary);
     if (!in) {
-        err = ora_error(22288, "No such file or directory");
+        err = ora_error(22288, system_reason(errno ? errno : ENOENT));
         return false;
     }
     std::ostringstream buf;

@@ -25,6 +25,15 @@ bool follow_synonyms(Conn& c, std::string& schema, std::string& name);
 bool follow_unqualified_synonym(Conn& c, const std::string& schema, std::string& owner,
                                 std::string& name);
 
+// Where the synonym of a session's view of its names (one the schema's own or a public one) that
+// stands for owner.name leads, when owner.name is a synonym in turn: owner and name become the
+// object at the chain's end. false when the chain loops (or goes on past the server's bound).
+bool follow_synonym_target(Conn& c, std::string& owner, std::string& name);
+
+// The engine found no table `missing` (as its message names it: NAME or SCHEMA.NAME) because
+// the synonym of that name loops.
+bool looping_synonym(Conn& c, const std::string& missing);
+
 // The engine's text for the two names of each owner.synonym of the statement (by token index);
 // the targets' [owner, object] pairs join `targets`, so that the authorizer knows them as named.
 ResolvedNames resolve_owner_synonyms(const OCIStmt& s,

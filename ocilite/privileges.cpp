@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "ascii.h"
 #include "dictionary_views.h"
@@ -488,6 +489,12 @@ void refresh_session_names(Conn& c, bool force)
     unsigned version = read < 0 ? 0 : static_cast<unsigned>(read);
     if (!force && !c.dictionary_dirty && version == c.dictionary_version)
         return;
+    // A schema file attached while the names are read leaves them dirty for the next look.
+    struct Reading {
+        bool& flag;
+        bool was;
+        ~Reading() { flag = was; }
+    } reading{c.reading_names, std::exchange(c.reading_names, true)};
     c.dictionary_version = version;
     c.dictionary_dirty = false;
     c.owner_grants.clear();
@@ -512,6 +519,7 @@ void refresh_session_names(Conn& c, bool force)
     std::map<std::string, std::string> wanted;
     std::set<std::string> unopened;
     c.synonym_targets.clear();
+    c.looping_synonyms.clear();
     {
         SqliteQuery q(catalog, "SELECT synonym_name, table_owner, table_name FROM dict_synonyms "
                                "WHERE owner IN (?1, 'PUBLIC') AND db_link IS NULL ORDER BY "
@@ -519,18 +527,25 @@ void refresh_session_names(Conn& c, bool force)
         q.bind(1, c.schema);
         while (q.row()) {
             std::string name = q.text(0), owner = q.text(1), table = q.text(2);
-            if (wanted.count(name) || unopened.count(name) || name == "DUAL" ||
-                name.rfind("NLS_", 0) == 0 || own_names.count(ascii_upper(name)))
+            if (wanted.count(name) || unopened.count(name) || c.looping_synonyms.count(name) ||
+                name == "DUAL" || name.rfind("NLS_", 0) == 0 || own_names.count(ascii_upper(name)))
                 continue;
-            c.synonym_targets[name] = {owner, table};
             // The view waits for a statement to name it while its target's file is not open.
             if (owner != c.schema && !sqlite3_db_filename(c.db, owner.c_str())) {
+                c.synonym_targets[name] = {owner, table};
                 unopened.insert(name);
+                continue;
+            }
+            // The view stands for the object at the chain's end: the engine's view of a schema
+            // file cannot name the session's views of synonyms.
+            if (!follow_synonym_target(c, owner, table)) {
+                c.looping_synonyms.insert(name);
                 continue;
             }
             std::string db = owner == c.schema ? "main" : quoted(owner);
             std::string rows = temporary_table_rows(c, owner, table);
             wanted[name] = "SELECT * FROM " + (rows.empty() ? db + "." + quoted(table) : rows);
+            c.synonym_targets[name] = {owner, table};
         }
     }
     // The session's own object or synonym hides the dictionary's view of its name.
@@ -538,6 +553,7 @@ void refresh_session_names(Conn& c, bool force)
     for (const auto& entry : wanted)
         hiding.insert(entry.first);
     hiding.insert(unopened.begin(), unopened.end());
+    hiding.insert(c.looping_synonyms.begin(), c.looping_synonyms.end());
     c.waiting_synonyms = std::move(unopened);
     yield_dictionary_views(c, hiding);
     if (wanted == c.synonym_views)
@@ -863,6 +879,10 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
         return false;
     }
     std::string name = words[i++];
+    if (!drop && ascii_upper(name).rfind("SQLITE_", 0) == 0) {
+        err = engine_reserved_name();
+        return false;
+    }
     // Another schema's stored code makes its owner's; public synonyms, which name what every
     // user's unqualified names resolve to, need their own right.
     const std::string& running = c.definer.empty() ? c.schema : c.definer;

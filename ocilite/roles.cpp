@@ -12,8 +12,6 @@
 namespace ocilite {
 namespace {
 
-using Internal = InternalScope;
-
 // words[from, to) split at commas, the words of each item joined by single spaces.
 std::vector<std::string> comma_items(const std::vector<std::string>& words, size_t from, size_t to)
 {
@@ -185,7 +183,7 @@ bool has_system_privilege(Conn& c, const std::string& privilege)
     if (roles_count(c))
         return c.system_privileges.count(privilege) > 0;
     // Stored code has what its owner (or PUBLIC) was granted itself.
-    Internal internal(c);
+    InternalScope internal(c);
     SqliteQuery q(c.db, "SELECT 1 FROM " + kDict +
                             ".dict_sys_privs WHERE grantee IN (?1, 'PUBLIC') AND privilege = ?2");
     q.bind(1, acting_user(c)).bind(2, privilege);
@@ -234,7 +232,7 @@ bool run_role_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord& e
         err = ora_error(933);
         return false;
     }
-    Internal internal(c);
+    InternalScope internal(c);
     bool ok = words[0] == "DROP" ? drop_role(c, words[2], err) : create_role(c, words, err);
     c.dictionary_dirty = true;
     return ok;
@@ -269,7 +267,7 @@ bool run_role_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord&
         }
         grantees.push_back(words[i]);
     }
-    Internal internal(c);
+    InternalScope internal(c);
     std::vector<GrantItem> items;
     for (const auto& name : comma_items(words, 1, to)) {
         if (name.empty() || name == "ALL PRIVILEGES" || name == "ALL") {
@@ -359,7 +357,7 @@ bool run_set_role(Conn& c, const std::vector<std::string>& words, ErrorRecord& e
         err = ora_error(921);
         return false;
     }
-    Internal internal(c);
+    InternalScope internal(c);
     std::string dict = kDict + ".";
     std::set<std::string> direct = roles_of_user(c.db, dict, c, false);
     std::set<std::string> granted = with_granted_roles(c.db, dict, direct);

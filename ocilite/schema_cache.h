@@ -41,6 +41,7 @@ using ColumnTypes = std::vector<ColumnType>;
 struct OwnerName {
     std::string database, schema, name;
     bool through_synonym = false;
+    bool looping = false; // the synonyms come back to one of theirs, or go on past any bound
 };
 
 class SchemaCache {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "conn.h"
+#include "io_errors.h"
 #include "privileges.h"
 #include "sql_function_values.h"
 #include "sql_function_wall.h"
@@ -17,6 +18,15 @@ namespace ocilite {
 namespace {
 
 constexpr long long kMax = 999999999999999999LL;
+
+// A failed write of the catalog's sequences: its files' fault, else another session's lock.
+ErrorRecord write_error(sqlite3* db, int rc)
+{
+    if (!engine_file_failure(rc))
+        return ora_error(54);
+    const char* file = sqlite3_db_filename(db, "main");
+    return engine_file_error(rc, file ? file : "", sqlite3_system_errno(db));
+}
 
 } // namespace
 
@@ -28,12 +38,15 @@ sqlite3* catalog_connection(Conn& c, ErrorRecord& err)
     // over spares opening the file and reading its schema once more.
     c.sequence_db = c.database->take_catalog_connection();
     std::string path = c.database->folder() + "/catalog.db";
-    if (!c.sequence_db &&
-        sqlite3_open_v2(path.c_str(), &c.sequence_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(std::exchange(c.sequence_db, nullptr));
-        err = ora_error(600, "sequence catalog");
-        return nullptr;
+    if (!c.sequence_db) {
+        int rc = sqlite3_open_v2(path.c_str(), &c.sequence_db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            err = engine_file_failure(rc) ? write_error(c.sequence_db, rc)
+                                          : ora_error(600, "sequence catalog");
+            sqlite3_close_v2(std::exchange(c.sequence_db, nullptr));
+            return nullptr;
+        }
     }
     sqlite3_busy_timeout(c.sequence_db, 10000);
     sqlite3_exec(c.sequence_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
@@ -72,8 +85,8 @@ void draw_next_value(sqlite3_context* ctx, Conn& c, const std::string& schema,
     sqlite3* db = catalog_connection(c, err);
     if (!db)
         return raise(ctx, err);
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return raise(ctx, ora_error(54));
+    if (int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        return raise(ctx, write_error(db, rc));
     SqliteQuery q(db,
                   "SELECT next, increment, minvalue, maxvalue, cycle FROM sequences WHERE schema = "
                   "?1 AND name = ?2");
@@ -94,10 +107,16 @@ void draw_next_value(sqlite3_context* ctx, Conn& c, const std::string& schema,
     }
     SqliteQuery u(db, "UPDATE sequences SET next = ?3 WHERE schema = ?1 AND name = ?2");
     u.bind(1, schema).bind(2, name).bind(3, value + inc);
-    bool ok = sqlite3_step(u.st) == SQLITE_DONE;
-    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-    if (!ok)
-        return raise(ctx, ora_error(54));
+    // A value whose draw was not written would be drawn again: a failed COMMIT fails the call.
+    int rc = sqlite3_step(u.st);
+    if (rc == SQLITE_DONE)
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        ErrorRecord failure = write_error(db, rc);
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return raise(ctx, failure);
+    }
     c.currval[schema + "." + name] = std::to_string(value);
     sqlite3_result_int64(ctx, value);
 }
@@ -148,8 +167,8 @@ void fn_identity_sequence(sqlite3_context* ctx, int, sqlite3_value** v)
     SqliteQuery put(db, "INSERT OR IGNORE INTO sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, 20)");
     put.bind(1, schema).bind(2, reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
     put.bind(3, start).bind(4, inc).bind(5, inc > 0 ? 1 : -kMax).bind(6, inc > 0 ? kMax : -1);
-    if (sqlite3_step(put.st) != SQLITE_DONE)
-        return raise(ctx, ora_error(54));
+    if (int rc = sqlite3_step(put.st); rc != SQLITE_DONE)
+        return raise(ctx, write_error(db, rc));
     draw_next_value(ctx, c, schema, reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
 }
 
@@ -178,8 +197,8 @@ bool set_identity_sequence(Conn& c, const std::string& schema, const std::string
     q.bind(4, increment > 0 ? 1 : -kMax).bind(5, increment > 0 ? kMax : -1);
     if (next)
         q.bind(6, *next);
-    if (sqlite3_step(q.st) != SQLITE_DONE) {
-        err = ora_error(54);
+    if (int rc = sqlite3_step(q.st); rc != SQLITE_DONE) {
+        err = write_error(db, rc);
         return false;
     }
     return true;
@@ -313,8 +332,8 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         .bind(6, hi)
         .bind(7, cycle)
         .bind(8, cache);
-    if (sqlite3_step(put.st) != SQLITE_DONE) {
-        err = ora_error(54);
+    if (int rc = sqlite3_step(put.st); rc != SQLITE_DONE) {
+        err = write_error(db, rc);
         return false;
     }
     return true;
@@ -351,10 +370,11 @@ bool run_comment(Conn& c, const std::string& schema_in, const std::string& table
     }
     SqliteQuery q(db, "INSERT OR REPLACE INTO comments VALUES (?1, ?2, ?3, ?4)");
     q.bind(1, owner(c, schema_in)).bind(2, table).bind(3, column).bind(4, text);
-    if (sqlite3_step(q.st) == SQLITE_DONE)
-        return true;
-    err = ora_error(54);
-    return false;
+    if (int rc = sqlite3_step(q.st); rc != SQLITE_DONE) {
+        err = write_error(db, rc);
+        return false;
+    }
+    return true;
 }
 
 } // namespace ocilite

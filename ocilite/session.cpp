@@ -140,10 +140,14 @@ try {
         wipe(password);
         return fail(errhp, damage);
     }
-    auto account = db.account(name);
+    // A catalog whose files fail the look-up says so: the account may well be there.
+    ErrorRecord unread;
+    auto account = db.account(name, &unread);
     bool ok =
         account && (external ? account->external : password_matches(password, account->password));
     wipe(password);
+    if (!unread.empty())
+        return fail(errhp, unread);
     if (!ok)
         return fail(errhp, ora_error(1017));
     std::string schema = account->name;

@@ -32,6 +32,7 @@
 #include "translate.h"
 #include "translation_break.h"
 #include "user_statements.h"
+#include "view_names.h"
 
 OCIStmt::~OCIStmt()
 {
@@ -563,6 +564,8 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
         const std::string unknown_column = " has no column named ";
         if (auto named = msg.find(unknown_column); named != std::string::npos)
             name = msg.substr(named + unknown_column.size());
+        if (e.code == 942 && !name.empty() && looping_synonym(*s.conn, name))
+            e = ora_error(1775);
         size_t at = name.empty() ? std::string::npos : find_word(s, name);
         if (at != std::string::npos)
             off = at;
@@ -923,10 +926,13 @@ void edit_statement_text(OCIStmt& s, size_t pos, size_t len, const std::string& 
 namespace {
 
 // Another schema's file is attached the first time a statement names the schema or a synonym
-// whose target lies there.
-void reach_named_schemas(const OCIStmt& s)
+// whose target lies there; false with err when such a file cannot be read.
+bool reach_named_schemas(const OCIStmt& s, ErrorRecord& err)
 {
     Conn& c = *s.conn;
+    c.schema_fault.clear();
+    // The synonyms made since the last statement count.
+    refresh_session_names(c);
     const int attached = c.attached_schemas;
     for (const auto& [owner, name] : qualified_names(s))
         c.reach_schema(owner);
@@ -939,9 +945,15 @@ void reach_named_schemas(const OCIStmt& s)
         if (c.waiting_synonyms.count(name) && c.reach_schema(c.synonym_targets[name].first))
             c.waiting_synonyms.erase(name);
     }
-    // The new schema's synonyms and temporary tables are the session's before it translates.
-    if (c.attached_schemas != attached)
+    // Reading the names again may attach the schema a synonym's chain leads on to.
+    for (int seen = attached; c.attached_schemas != seen;) {
+        seen = c.attached_schemas;
         refresh_session_names(c, true);
+    }
+    if (c.schema_fault.empty())
+        return true;
+    err = std::exchange(c.schema_fault, {});
+    return false;
 }
 
 } // namespace
@@ -972,7 +984,8 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
             name_unbuilt_feature(err, s.text, t->pos);
             return false;
         }
-    reach_named_schemas(s);
+    if (!reach_named_schemas(s, err))
+        return false;
     BreakWatch watch(*s.conn);
     try {
         return translate_statement(s, err, synonym_named);
@@ -1312,7 +1325,10 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
             return OCI_ERROR;
         return rc;
     }
-    if (fn == 10 && !s.st && !describe_only && check_view_query(s, err) != 0)
+    if (fn == 10 && !s.st && !describe_only)
+        resolve_view_synonyms(s);
+    if (fn == 10 && !s.st && !describe_only &&
+        (check_view_query(s, err) != 0 || check_view_grants(s, err) != 0))
         return OCI_ERROR;
     if (fn == 10 && !s.st && !replace_view(s, err))
         return OCI_ERROR;
@@ -1455,7 +1471,8 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     }
     Conn& c = *s.conn;
     // DDL and PL/SQL blocks run without the translation that reaches the schemas they name.
-    reach_named_schemas(s);
+    if (!reach_named_schemas(s, err))
+        return OCI_ERROR;
     statement_started(c, s.written_text.empty() ? s.text : s.written_text, {});
     s.clock = {};
     sword rc;

@@ -210,12 +210,14 @@ ErrorRecord refused_statement(OCIStmt& s);
 // The Oracle type ("DATE", "VARCHAR2(11)", ...) each column of a query describes as, run in
 // the session's schema; none when the text is no query that compiles.
 std::vector<std::string> query_column_types(Conn& c, const std::string& text);
-// The same; a query that does not compile leaves its error, and where in text it stands.
+// The same; a query that does not compile leaves its error, and where in text it stands. One
+// that does leaves its engine's text in engine_sql when asked.
 std::vector<std::string> query_column_types(Conn& c, const std::string& text, ErrorRecord& err,
-                                            size_t& at);
+                                            size_t& at, std::string* engine_sql = nullptr);
 // Before CREATE VIEW in the session's schema: a query naming a table or column that is not
 // there fails the statement (ORA-00942, 00904 at the name), unless FORCE makes the view anyway,
-// INVALID (forced_invalid set). 0 or -1 (err set).
+// INVALID (forced_invalid set); one that reads the view itself through other views fails
+// (ORA-01731). 0 or -1 (err set).
 int check_view_query(OCIStmt& s, ErrorRecord& err);
 // The first word of a multiset condition or operator (MEMBER OF, SUBMULTISET, MULTISET UNION,
 // IS [NOT] EMPTY, IS [NOT] A SET, CARDINALITY): SQL has no nested tables here for them (PL/SQL

@@ -149,40 +149,6 @@ void sync_temporary_tables(Conn& c, sqlite3* catalog)
     c.temporary_tables = std::move(kept);
 }
 
-namespace {
-
-// The table a DML statement writes, named without its owner, when that name is a synonym of a
-// temporary table (every user's PLAN_TABLE is one): the session's rows take the write, which
-// the synonym's view could not.
-void resolve_synonym_dml_target(const OCIStmt& s, const SignificantTokens& r,
-                                ResolvedNames& resolved,
-                                std::set<std::pair<std::string, std::string>>& targets)
-{
-    if (s.info.cls != StmtClass::Dml)
-        return;
-    const Conn& c = *s.conn;
-    const std::string verb = r.word(0);
-    size_t k = 0;
-    if (verb == "INSERT" && r.word(1) == "INTO")
-        k = 2;
-    else if (verb == "UPDATE")
-        k = 1;
-    else if (verb == "DELETE")
-        k = r.word(1) == "FROM" ? 2 : 1;
-    if (k == 0 || k >= r.sig.size() || !r.is_name(k) || r.op(k + 1, '.'))
-        return;
-    auto synonym = c.synonym_targets.find(r.name(k));
-    if (synonym == c.synonym_targets.end())
-        return;
-    const auto& [owner, table] = synonym->second;
-    if (!is_temporary_table(c, owner, table))
-        return;
-    resolved[r.sig[k]] = "temp." + quoted(session_table_name(c, owner, table));
-    targets.insert({owner, table});
-}
-
-} // namespace
-
 void resolve_temporary_tables(const OCIStmt& s, ResolvedNames& resolved,
                               std::set<std::pair<std::string, std::string>>& targets)
 {
@@ -190,7 +156,6 @@ void resolve_temporary_tables(const OCIStmt& s, ResolvedNames& resolved,
     if (c.temporary_tables.empty())
         return;
     SignificantTokens r(s);
-    resolve_synonym_dml_target(s, r, resolved, targets);
     for (size_t k = 0; k + 2 < r.sig.size(); ++k) {
         if (!r.is_name(k) || !r.op(k + 1, '.') || !r.is_name(k + 2) ||
             (k > 0 && r.op(k - 1, '.')) || r.op(k + 3, '.') || r.op(k + 3, '(') || r.op(k + 3, '@'))

@@ -1,5 +1,7 @@
 // The rewrite passes, each over the significant tokens of the statement.
 #include "translate.h"
+#include "ascii.h"
+#include "engine_names.h"
 #include "time_zone.h"
 #include "translate_pass.h"
 
@@ -11,6 +13,19 @@
 
 namespace ocilite {
 namespace {
+
+// A name as Oracle reads it when unquoted or quoted in capitals ("DBMS_LOB" is DBMS_LOB); empty
+// for other tokens.
+std::string plain_name(const OutTok& t)
+{
+    if (t.kind == Token::Word)
+        return t.text;
+    if (t.kind != Token::Quoted || t.text.size() < 3)
+        return {};
+    std::string inner = t.text.substr(1, t.text.size() - 2);
+    return inner == ascii_upper(inner) && inner.find('"') == std::string::npos ? inner
+                                                                               : std::string();
+}
 
 // True when the token at k can end an operand (so a + or - after it is binary).
 bool ends_term(Pass& p, size_t k)
@@ -169,10 +184,10 @@ void simple_pass(std::vector<OutTok>& toks)
             t.text.clear();
         }
         // Package functions that the session provides under one name.
-        if ((p.word(k, "DBMS_TRANSACTION") || p.word(k, "DBMS_LOCK") || p.word(k, "DBMS_SESSION") ||
-             p.word(k, "DBMS_RANDOM") || p.word(k, "DBMS_LOB") || p.word(k, "DBMS_METADATA")) &&
-            p.is(k + 1, ".") && k + 2 < p.size()) {
-            t.text += "_" + p.at(k + 2).text;
+        if (p.is(k + 1, ".") && k + 2 < p.size() && session_package(plain_name(t)) &&
+            !plain_name(p.at(k + 2)).empty()) {
+            t.text = plain_name(t) + "_" + plain_name(p.at(k + 2));
+            t.kind = Token::Word;
             // Called without arguments, Oracle's way, they still are calls.
             if (!p.is(k + 3, "("))
                 t.text += "()";

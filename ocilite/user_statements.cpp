@@ -5,6 +5,7 @@
 
 #include <cctype>
 
+#include "io_errors.h"
 #include "password.h"
 #include "roles.h"
 #include "significant_tokens.h"
@@ -81,9 +82,12 @@ sword run_user_statement(OCIStmt& s, ErrorRecord& err)
     Account a = account ? *account : Account{};
     a.name = name;
     a.password = password_hash_new(password_text(r, 5));
+    // The account's schema file is made here: a folder where it cannot be made says so.
+    FileFaultWatch watch;
     std::string why;
     if (!c.database->put_account(a, why)) {
-        err = ora_error(1114, why);
+        if (!watch.failed(err))
+            err = ora_error(1114, why);
         return OCI_ERROR;
     }
     return OCI_SUCCESS;

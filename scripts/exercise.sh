@@ -4,7 +4,7 @@
 # the keyboard, for SECONDS. Runs the built program under Xvfb with openbox on a temporary demo
 # database (like scripts/screens.sh). Prints its seed; the same seed replays the same walk. Exits
 # non-zero when the program crashes (the sanitizer's report or the signal, with the log's tail),
-# or hangs (the window thread busy or a dialog that Esc does not close), after a backtrace of
+# or hangs (the window thread busy or a dialog that Esc twice does not close), after a backtrace of
 # every thread. A program the walk ended through its own exit is started again.
 # Usage: scripts/exercise.sh SECONDS [SEED] [program] (default program: the test build).
 set -uo pipefail
@@ -148,8 +148,15 @@ while [ "$SECONDS" -lt "$end" ]; do
         if [ -n "$dialogs" ] && [ "$dialogs" = "$same_dialog" ]; then
             if [ $((SECONDS - same_since)) -ge 60 ]; then
                 # Esc as a person gives it: into the dialog, brought to the front first.
+                # The window manager names a window active (a minimised program's dialog above
+                # all) before the keyboard's focus is there: a key sent at once goes to no window.
                 for w in $(dialog_windows); do
-                    timeout 5 xdotool windowactivate --sync "$w" key Escape 2>/dev/null; sleep 0.5
+                    timeout 5 xdotool windowactivate --sync "$w" 2>/dev/null
+                    for _ in $(seq 20); do
+                        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && break; sleep 0.1
+                    done
+                    # The first Esc may only end an edit inside it (a grid cell's editor).
+                    sleep 0.2; xdotool key Escape; sleep 0.5; xdotool key Escape; sleep 0.5
                 done
                 [ "$(dialog_titles)" = "$dialogs" ] &&
                     fail "the window \"$dialogs\" stays open under Esc"

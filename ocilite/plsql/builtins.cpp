@@ -163,7 +163,7 @@ bool Interp::dbms_lob_call(const std::string& member, const std::vector<Arg>* ar
     auto out_to = [&](const Expr* e, const Value& v) { assign_out(e, v, sc, where, member); };
     auto length_of = [&](const Value& v) {
         std::vector<Value> lob{v};
-        Value n = sql_function("DBMS_LOB_GETLENGTH", lob);
+        Value n = sql_function("DBMS_LOB.GETLENGTH", lob);
         return n.is_null() ? 0LL : to_whole(n);
     };
     // The SQL functions take their arguments by position: an optional one left out before one
@@ -180,7 +180,7 @@ bool Interp::dbms_lob_call(const std::string& member, const std::vector<Arg>* ar
             values.push_back(a[i] || i < first_optional
                                  ? value_of(a[i])
                                  : Value::number(*(defaults.begin() + (i - first_optional))));
-        result = sql_function("DBMS_LOB_" + fn, values);
+        result = sql_function("DBMS_LOB." + fn, values);
         return true;
     };
     if (member == "GETLENGTH")
@@ -221,7 +221,7 @@ bool Interp::dbms_lob_call(const std::string& member, const std::vector<Arg>* ar
             raise(21560, "argument 2 is null, invalid, or out of range");
         std::vector<Value> part{buffer, Value::number(amount), Value::number(1LL)};
         out_to(a[0], Value::text(text_of(a[0]) +
-                                 to_text(sql_function("DBMS_LOB_SUBSTR", part), date_format())));
+                                 to_text(sql_function("DBMS_LOB.SUBSTR", part), date_format())));
         return true;
     }
     if (member == "TRIM") {
@@ -233,17 +233,17 @@ bool Interp::dbms_lob_call(const std::string& member, const std::vector<Arg>* ar
         if (length > length_of(lob))
             raise(22926, "specified trim length is greater than current LOB value's length");
         std::vector<Value> values{lob, Value::number(length), Value::number(1LL)};
-        out_to(a[0], length == 0 ? Value() : sql_function("DBMS_LOB_SUBSTR", values));
+        out_to(a[0], length == 0 ? Value() : sql_function("DBMS_LOB.SUBSTR", values));
         return true;
     }
     if (member == "READ") {
         auto a = actuals(args, {"LOB_LOC", "AMOUNT", "OFFSET", "BUFFER"});
         std::vector<Value> values{value_of(a[0]), value_of(a[1]), value_of(a[2])};
-        Value part = sql_function("DBMS_LOB_SUBSTR", values);
+        Value part = sql_function("DBMS_LOB.SUBSTR", values);
         if (part.is_null())
             raise(1403, "no data found");
         std::vector<Value> length{part};
-        out_to(a[1], sql_function("DBMS_LOB_GETLENGTH", length));
+        out_to(a[1], sql_function("DBMS_LOB.GETLENGTH", length));
         out_to(a[3], part);
         return true;
     }
@@ -318,13 +318,13 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
             if (!s_.conn.begin_if_needed(err))
                 raise_record(err);
         }
-        result = sql_function("DBMS_TRANSACTION_LOCAL_TRANSACTION_ID", {});
+        result = sql_function("DBMS_TRANSACTION.LOCAL_TRANSACTION_ID", {});
         return true;
     }
     if (pkg == "DBMS_METADATA" && member == "GET_DDL") {
         auto a = actuals(args, {"OBJECT_TYPE", "NAME", "SCHEMA"});
         result =
-            sql_function("DBMS_METADATA_GET_DDL", {value_of(a[0]), value_of(a[1]), value_of(a[2])});
+            sql_function("DBMS_METADATA.GET_DDL", {value_of(a[0]), value_of(a[1]), value_of(a[2])});
         return true;
     }
     if ((pkg == "DBMS_MVIEW" || pkg == "DBMS_SNAPSHOT") && member == "REFRESH") {
@@ -350,7 +350,7 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
         std::vector<Value> values;
         if (member == "SEED" || member == "INITIALIZE") {
             values.push_back(value_of(actuals(args, {"VAL"})[0]));
-            sql_function("DBMS_RANDOM_SEED", values);
+            sql_function("DBMS_RANDOM.SEED", values);
             return true;
         }
         if (member == "VALUE" && args && !args->empty()) {
@@ -362,7 +362,7 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
         } else if (member != "VALUE" && member != "NORMAL" && member != "RANDOM") {
             return false;
         }
-        result = sql_function("DBMS_RANDOM_" + member, values);
+        result = sql_function("DBMS_RANDOM." + member, values);
         return true;
     }
     if (pkg == "DBMS_LOB")

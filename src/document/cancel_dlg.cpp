@@ -58,6 +58,8 @@ constexpr UINT kDrainTickMs = 15;
 constexpr auto kViewRefreshInterval = std::chrono::milliseconds(100);
 // The held pane switches and status texts show at most once per display frame.
 constexpr auto kDisplayFrame = std::chrono::milliseconds(16);
+// Query results handed over and not yet shown, beyond which the worker waits for the views.
+constexpr size_t kMaxWaitingResults = 256;
 // A statement's first seconds show no long operation.
 constexpr int kQuietSeconds = 4;
 constexpr int kLongOpsSinceUnits = 32;
@@ -160,7 +162,7 @@ void CCancelDlg::OnTimer(UINT_PTR id)
         if (m_queue.Backlogged() ||
             std::chrono::steady_clock::now() - m_lastCatchUp >= kViewRefreshInterval)
             CatchUpWithWorker();
-        ShowHeldViews(false);
+        ShowHeldViews();
     }
     CDialog::OnTimer(id);
 }
@@ -261,21 +263,26 @@ void CCancelDlg::Deliver(LPARAM hint, void* object)
         return;
     // Only a worker that waits sends what the held hints may matter to.
     if (!LatestViewHints::PassesHeld(hint))
-        ShowHeldViews(true);
+        ShowHeldViews();
     else if (LatestViewHints::WritesStatus(hint))
         m_held.ShowStatus(m_targetDoc);
     DispatchViewHint(m_targetDoc, hint, object);
 }
 
-void CCancelDlg::ShowHeldViews(bool workerWaits)
+void CCancelDlg::ShowHeldViews()
 {
-    m_held.Show(m_targetDoc, workerWaits);
+    m_held.Show(m_targetDoc);
     m_lastHeldShown = std::chrono::steady_clock::now();
 }
 
 void CCancelDlg::OnHint(LPARAM hint, void* object)
 {
     Deliver(hint, object);
+}
+
+void CCancelDlg::OnResult(CPevraneDoc* doc, unsigned number)
+{
+    doc->TakeQueryResult(number);
 }
 
 void CCancelDlg::OnDrainBegin()
@@ -314,7 +321,7 @@ void CCancelDlg::OnDestroy()
     m_elapsedRunning = false;
     m_drainRunning = false;
     m_queue.Close();
-    ShowHeldViews(true);
+    ShowHeldViews();
     if (m_pacing)
         EndPaintPacing();
     m_pacing = false;
@@ -367,12 +374,16 @@ LRESULT CCancelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         CatchUpWithWorker();
         // Whatever the worker asks now sees the views as the run left them.
         if (message != WM_WORKER_UPDATEVIEWS)
-            ShowHeldViews(true);
+            ShowHeldViews();
         break;
     case WM_WORKER_NEWDOC:
     case WM_WORKER_SETDOC:
     case WM_WORKER_PUTDOCTEXT:
-        ShowHeldViews(true);
+        ShowHeldViews();
+        break;
+    case WM_WORKER_GIVEBACKRESULT:
+        // The result the grid shows is the last one the worker handed over.
+        CatchUpWithWorker();
         break;
     default:
         break;
@@ -391,7 +402,7 @@ LRESULT CCancelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_WORKER_UPDATEVIEWS:
         Deliver(static_cast<LPARAM>(wParam), reinterpret_cast<void*>(lParam));
         if (std::chrono::steady_clock::now() - m_lastHeldShown >= kDisplayFrame)
-            ShowHeldViews(true);
+            ShowHeldViews();
         return 0;
     case WM_WORKER_LOGOUT: {
         auto* request = reinterpret_cast<WorkerLogoutRequest*>(wParam);
@@ -419,6 +430,9 @@ LRESULT CCancelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         PutExportText(&request->doc->m_sqlText, request->text);
         return 0;
     }
+    case WM_WORKER_GIVEBACKRESULT:
+        reinterpret_cast<CPevraneDoc*>(wParam)->GiveBackShownResult();
+        return 0;
     case WM_ACTIVATEAPP:
         if (CWnd* main = AfxGetMainWnd(); wParam != 0 && main != nullptr && main->IsIconic())
             main->ShowWindow(SW_RESTORE);
@@ -514,6 +528,21 @@ void CCancelDlg::PutDocumentText(CPevraneDoc* doc, CEditData* text)
 {
     WorkerPutTextRequest request{doc, text};
     ::SendMessage(m_sinkWindow, WM_WORKER_PUTDOCTEXT, reinterpret_cast<WPARAM>(&request), 0);
+}
+
+void CCancelDlg::ResultReady(CPevraneDoc* doc, unsigned number)
+{
+    // A worker far ahead of the views waits for them rather than keep every result it made.
+    if (doc->m_results.Waiting() > kMaxWaitingResults) {
+        static const ViewHint nothing[] = {{HINT_BATCH_END, nullptr}};
+        UpdateViews(HINT_BATCH, const_cast<ViewHint*>(nothing));
+    }
+    m_queue.PushResult(doc, number);
+}
+
+void CCancelDlg::GiveBackShownResult(CPevraneDoc* doc)
+{
+    ::SendMessage(m_sinkWindow, WM_WORKER_GIVEBACKRESULT, reinterpret_cast<WPARAM>(doc), 0);
 }
 
 void CCancelDlg::StatementBegin()

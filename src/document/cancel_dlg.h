@@ -5,8 +5,9 @@
 // serves the worker's view updates on the UI thread and ends when the worker posts
 // WM_WORKER_DONE. Built on the caller's stack; the caller joins the worker before it goes.
 // Window side: UI thread. ExecWorkerLink side: the worker; what needs no answer (queued view
-// hints, status lines, fetch counts, the statement span) goes through a queue and shared
-// counters that the window reads a few times a second, the rest is a message to the window.
+// hints, query results handed over, status lines, fetch counts, the statement span) goes
+// through a queue and shared counters that the window reads a few times a second, the rest is
+// a message to the window.
 // The pane switches and status texts of the run reach the views at most once per display frame
 // (the last of them), and at the end; the windows paint at most once per frame meanwhile.
 #pragma once
@@ -55,6 +56,8 @@ public:
     CPevraneDoc* NewDocument(const WCHAR* title) override;
     void SetTargetDocument(CPevraneDoc* doc) override;
     void PutDocumentText(CPevraneDoc* doc, CEditData* text) override;
+    void ResultReady(CPevraneDoc* doc, unsigned number) override;
+    void GiveBackShownResult(CPevraneDoc* doc) override;
     void SetText(int line, const WCHAR* text) override;
     void FetchCount(long long rows) override;
     int GetState() override;
@@ -102,9 +105,9 @@ private:
     void FollowStatementSpan();
     // A worker's hint (or batch) to the views, the pane switches and status texts held.
     void Deliver(LPARAM hint, void* object);
-    // workerWaits: the worker is inside a message to the dialog, or gone.
-    void ShowHeldViews(bool workerWaits);
+    void ShowHeldViews();
     void OnHint(LPARAM hint, void* object) override;
+    void OnResult(CPevraneDoc* doc, unsigned number) override;
     void OnLine(int line, const WCHAR* text) override;
     void OnFetchCount(long long rows) override;
     void OnDrainBegin() override;

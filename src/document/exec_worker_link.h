@@ -20,6 +20,7 @@ inline constexpr UINT WM_WORKER_BINDPARAMS = 0xA009;
 inline constexpr UINT WM_WORKER_NEWDOC = 0xA00A;
 inline constexpr UINT WM_WORKER_SETDOC = 0xA00B;
 inline constexpr UINT WM_WORKER_PUTDOCTEXT = 0xA00C;
+inline constexpr UINT WM_WORKER_GIVEBACKRESULT = 0xA00D;
 
 // Lines of the dialog's status: the progress text and the long-operation line. ProgressSink's
 // lines 1 and 2 are these two.
@@ -36,6 +37,14 @@ public:
     // worker must not touch what those views read (the result text, its file) until its next
     // synchronous call. A link that cannot queue updates at once.
     virtual void QueueViews(LPARAM hint, void* object) { UpdateViews(hint, object); }
+    // The query result doc->m_results published as number is what the grid shows from the
+    // next grid result on: the document takes it before the views see anything sent after
+    // this. Needs no answer. A link whose views live on the worker's own thread lets the
+    // document take it at once.
+    virtual void ResultReady(CPevraneDoc* doc, unsigned number);
+    // The grid shows an empty result and the one it showed goes back to doc->m_results to be
+    // freed: before a query fills while a large result is shown. Waits for the views.
+    virtual void GiveBackShownResult(CPevraneDoc* doc);
     // The span of one statement's database call: the dialog counts its seconds and polls its
     // long operation only inside it. Needs no answer.
     virtual void StatementBegin() = 0;

@@ -16,6 +16,7 @@
 #include "oracle/connection_state.h"
 #include "oracle/exec_runner.h"
 #include "oracle/oci_dataset.h"
+#include "oracle/oci_message.h"
 #include "oracle/sql_message.h"
 #include "oracle/sql_str_token.h"
 #include "platform/base/msg_buf.h"
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
 namespace {
 
@@ -72,13 +72,44 @@ void RecordStatement(SqlExecParam* param, const WCHAR* text)
         g_sql_history->Add(text);
 }
 
-void EmptyDataset(oci_dataset* ds)
+// A result this large goes back to be freed before the next query fills, so that a run never
+// holds two of them.
+constexpr size_t kLargeResultBytes = 16 << 20;
+
+// A query's rows go into a dataset of the document's handoff, which the views take in their
+// turn; ORARC_NO_MEMORY without one.
+int QueryIntoDataset(CPevraneDoc* doc, const WCHAR* p, exec_bind_map* binds, SqlExecParam* param,
+                     long long* rows)
 {
-    oci_free_dataset(ds);
-    std::memset(ds, 0, sizeof *ds);
+    if (doc->m_results.HeldBytes() >= kLargeResultBytes)
+        param->link->GiveBackShownResult(doc);
+    oci_dataset* ds = doc->m_results.TakeForFill();
+    if (ds == nullptr) {
+        wfmt_snprintf(g_msg_buf, kMsgBufSize, u"%s", OCI_NO_MEMORY_TEXT);
+        return ORARC_NO_MEMORY;
+    }
+    const int r = exec_query_to_dataset(ds, p, binds, param->link, param->cancelFlag, rows);
+    doc->m_results.Publish(ds);
+    return r;
+}
+
+// Before a grid result: the grid shows the last result the worker published.
+void ShowLastResult(SqlExecParam* param)
+{
+    param->link->ResultReady(param->doc, param->doc->m_results.Published());
 }
 
 } // namespace
+
+void ExecWorkerLink::ResultReady(CPevraneDoc* doc, unsigned number)
+{
+    doc->TakeQueryResult(number);
+}
+
+void ExecWorkerLink::GiveBackShownResult(CPevraneDoc* doc)
+{
+    doc->GiveBackShownResult();
+}
 
 void RebaseErrorPosition(int row, int column)
 {
@@ -134,9 +165,7 @@ int ExecuteOneSql(CPevraneDoc* doc, const WCHAR* p, int kind, SqlExecParam* para
     const auto start = std::chrono::steady_clock::now();
     int r;
     if (kind == SQL_KIND_QUERY && param->download == nullptr) {
-        EmptyDataset(doc->m_dataset);
-        r = exec_query_to_dataset(doc->m_dataset, p, binds, param->link, param->cancelFlag, rows);
-        doc->OnResultDatasetFilled();
+        r = QueryIntoDataset(doc, p, binds, param, rows);
     } else if (kind == SQL_KIND_QUERY) {
         if (doc->m_resultText.IsFileAttached() || param->download->GetPosition() != 0)
             param->download->Write(param->download->GetLineEndStr());
@@ -260,8 +289,10 @@ int ExecuteSqlMain(SqlExecParam* param)
                 ShowCompileErrors(link, p, errorRow, errorColumn, text->GetLineCount());
             link->UpdateViews(HINT_OUTPUT_SEPARATOR, nullptr);
             RestoreServerOutputAfterDiscard(g_msg_buf);
-            if (kind == SQL_KIND_QUERY && param->download == nullptr)
+            if (kind == SQL_KIND_QUERY && param->download == nullptr) {
+                ShowLastResult(param);
                 link->UpdateViews(HINT_GRID_RESULT, nullptr);
+            }
             if (g_option.IGNORE_SQL_ERROR != 1)
                 break;
             continue;
@@ -278,17 +309,21 @@ int ExecuteSqlMain(SqlExecParam* param)
             if (category == 0)
                 PrintAutotracePlan(link, p);
             PrintStatistics(link, &before, &after, rows);
+            ShowLastResult(param);
             ViewHint batch[] = {{HINT_GRID_MESSAGE, HintText(message)},
                                 {HINT_GRID_RESULT, HintText(full)},
                                 {HINT_BATCH_END, nullptr}};
             link->UpdateViews(HINT_BATCH, batch);
         } else if (kind == SQL_KIND_QUERY && param->download == nullptr) {
+            // The grid reads only a dataset the worker handed over: the views may take the
+            // result later, like the result text.
+            ShowLastResult(param);
             ViewHint batch[] = {{HINT_STATUS_TEXT, g_msg_buf},
                                 {HINT_GRID_MESSAGE, HintText(message)},
                                 {HINT_GRID_RESULT, HintText(full)},
                                 {HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_GRID)},
                                 {HINT_BATCH_END, nullptr}};
-            link->UpdateViews(HINT_BATCH, batch);
+            link->QueueViews(HINT_BATCH, batch);
         }
         if (r == ORARC_CANCELLED)
             break;

@@ -19,6 +19,9 @@ namespace {
 constexpr UINT kInitialStyle =
     GS_COLHEADER | GS_ROWHEADER | GS_MULTISELECT | GS_FINDINSEL | GS_CURCOLHEADER;
 constexpr UINT kHeaderBits = GS_COLHEADER | GS_ROWHEADER;
+// A running script's results lay out the grid at most once per display frame.
+constexpr auto kGridDisplayFrame = std::chrono::milliseconds(16);
+constexpr UINT_PTR kResultLayoutTimer = 1;
 
 } // namespace
 
@@ -164,11 +167,30 @@ void CGridView::OnNewResult(const WCHAR* sql)
     data->m_mouseSelState = GRID_MOUSE_SEL_NONE;
     m_sortColumn = -1;
     m_resultLayoutDue = true;
-    // Only while the worker waits may the grid paint its dataset: a running script's result
-    // that comes within the frame of the last one leaves the grid's pixels as they are.
-    constexpr auto kDisplayFrame = std::chrono::milliseconds(16);
+    // A running script's result that comes within the frame of the last one leaves the grid's
+    // pixels as they are until the frame is over.
     const auto now = std::chrono::steady_clock::now();
-    if (GetDocument()->IsRunning() == 0 || now - m_lastResultLayout >= kDisplayFrame)
+    const auto frameLeft = m_lastResultLayout + kGridDisplayFrame - now;
+    if (GetDocument()->IsRunning() == 0 ||
+        frameLeft <= std::chrono::steady_clock::duration::zero()) {
+        LayoutNewResult();
+        return;
+    }
+    if (!m_resultTimerSet && m_hWnd != nullptr) {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(frameLeft).count();
+        m_resultTimerSet = SetTimer(kResultLayoutTimer, static_cast<UINT>(wait)) != 0;
+    }
+}
+
+void CGridView::OnTimer(UINT_PTR id)
+{
+    if (id != kResultLayoutTimer) {
+        CView::OnTimer(id);
+        return;
+    }
+    KillTimer(kResultLayoutTimer);
+    m_resultTimerSet = false;
+    if (m_resultLayoutDue)
         LayoutNewResult();
 }
 

@@ -2,8 +2,8 @@
 // (the result or its transposed form). It follows the document's hints (new result, swap,
 // settings, splits), keeps the status texts, sorts by a column, searches cells and column
 // names, and offers the cell under the cursor in its context menu. A document may show up to
-// four of them over the same table. UI thread only; while a run refills the result the
-// document shows them an empty table.
+// four of them over the same table. UI thread only; the worker of a run fills datasets of its
+// own and hands them over (CPevraneDoc::m_results), so the shown one is never written.
 #pragma once
 
 #include "controls/grid/grid_ctrl.h"
@@ -86,12 +86,13 @@ protected:
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
     void OnContextMenu(CWnd* wnd, CPoint point) override;
+    void OnTimer(UINT_PTR id) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void OnNewResult(const WCHAR* sql);
     // The grid lays out and paints a result at once; a script's later results within the same
-    // display frame only at the next one after it, or at the run's end (HINT_GRID_CHANGED).
+    // display frame only when the frame is over, the last of them.
     void LayoutNewResult();
     void OnHeaderDblClk(int first, int last);
     // The result column the cursor names (its row while transposed); -1 outside the data or
@@ -103,8 +104,10 @@ private:
 
     void OnCopy();
 
-    // A result of a running script whose layout waits for the next display frame.
+    // A result of a running script whose layout waits for the next display frame; the timer
+    // that ends the frame runs while it waits.
     bool m_resultLayoutDue = false;
+    bool m_resultTimerSet = false;
     std::chrono::steady_clock::time_point m_lastResultLayout;
     void OnCopyLayout(UINT id);
     void OnUpdateCopy(CCmdUI* ui);

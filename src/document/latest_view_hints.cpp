@@ -49,14 +49,13 @@ void LatestViewHints::ShowStatus(CDocument* doc)
     DispatchViewHint(doc, HINT_STATUS_TEXT, HintText(text));
 }
 
-void LatestViewHints::Show(CDocument* doc, bool workerWaits)
+void LatestViewHints::Show(CDocument* doc)
 {
-    const int pane = workerWaits || m_pane != RESULT_PANE_GRID ? m_pane : 0;
+    const int pane = m_pane;
     const bool status = m_hasStatus;
     const bool statusLast = m_statusAfterPane;
     const CString text = m_status;
-    if (pane != 0)
-        m_pane = 0;
+    m_pane = 0;
     m_hasStatus = false;
     if (status && !statusLast)
         DispatchViewHint(doc, HINT_STATUS_TEXT, HintText(text));

@@ -2,8 +2,7 @@
 // lower pane to show and the status-bar text. The execution dialog holds them and shows the
 // last ones once per display frame, before any hint whose reaction may depend on them, and at
 // the end of the run, so a script of many statements does not switch and lay out the lower
-// pane for each. The grid paints the worker's dataset when it shows: a switch to it waits for a
-// moment when the worker waits for the views. UI thread only.
+// pane for each. UI thread only.
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -23,9 +22,8 @@ public:
     static bool WritesStatus(LPARAM hint);
     // Dispatches a held status text alone; a held pane switch stays held.
     void ShowStatus(CDocument* doc);
-    // Dispatches what is held to doc in the order it came, then holds nothing; a switch to the
-    // grid only when the worker waits (workerWaits), else it stays held.
-    void Show(CDocument* doc, bool workerWaits);
+    // Dispatches what is held to doc in the order it came, then holds nothing.
+    void Show(CDocument* doc);
 
 private:
     int m_pane = 0; // 0: none held

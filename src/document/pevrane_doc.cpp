@@ -68,6 +68,25 @@ void CPevraneDoc::OnResultDatasetFilled()
     }
 }
 
+void CPevraneDoc::TakeQueryResult(unsigned number)
+{
+    if (oci_dataset* taken = m_results.Take(number, m_dataset)) {
+        m_dataset = taken;
+        OnResultDatasetFilled();
+    }
+}
+
+void CPevraneDoc::GiveBackShownResult()
+{
+    oci_dataset* empty = oci_init_dataset(nullptr);
+    if (empty == nullptr)
+        return;
+    oci_dataset* shown = m_dataset;
+    m_dataset = empty;
+    OnResultDatasetFilled();
+    m_results.GiveBack(shown);
+}
+
 CPevraneDoc* GetActiveSqlDoc()
 {
     auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());

@@ -11,6 +11,7 @@
 #include "document/grid_data_swap_row_col.h"
 #include "document/log_edit_data.h"
 #include "document/ora_grid_data.h"
+#include "document/result_handoff.h"
 #include "oracle/exec_bind.h"
 #include "oracle/sql_buffer.h"
 #include "oracle/sql_statement_index.h"
@@ -39,9 +40,15 @@ public:
     // transposed table while m_swapRowCol is 1, else the result table.
     CGridData* GetActiveGridData();
     int IsRunning() const { return m_running; }
-    // After a query refilled m_dataset (worker): the grid tables show it, widths brought to
-    // its columns, the transposed table refreshed while it is the one shown.
+    // After m_dataset was filled or replaced: the grid tables show it, widths brought to its
+    // columns, the transposed table refreshed while it is the one shown.
     void OnResultDatasetFilled();
+    // The query result m_results published as number becomes m_dataset (UI thread; a run
+    // without windows: the worker); nothing when it is shown already or was dropped.
+    void TakeQueryResult(unsigned number);
+    // The grid shows an empty result and the one it showed goes back to m_results, whose
+    // worker frees it before the next query fills (UI thread).
+    void GiveBackShownResult();
 
     // Runs rows firstRow up to endRow of text (null: the SQL text; 0 and 0: all of it) on a
     // worker under the cancel dialog, and applies what the run asked for afterwards. Queries
@@ -112,7 +119,10 @@ public:
     CIdleWork m_statementWork;
     COraGridData m_gridData;
     CGridData_SwapRowCol m_swapGridData;
+    // The result the grid shows; owned by the UI thread, also during a run: the worker fills
+    // the datasets of m_results and hands them over.
     oci_dataset* m_dataset = nullptr;
+    ResultHandoff m_results;
     exec_bind_map m_bindVars;
     exec_bind_map m_bindValues;
     int m_kanjiCode;

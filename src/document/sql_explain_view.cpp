@@ -236,6 +236,7 @@ void CSQLExplainView::OnUpdate(CView*, LPARAM hint, void* hintObject)
     case HINT_OUTPUT_SEPARATOR:
     case HINT_STATUS_TEXT:
     case HINT_GRID_MESSAGE:
+    case HINT_GRID_RESULT:
     case HINT_SHOW_RESULT_PANE:
         break;
     case HINT_OUTPUT_BEGIN:

@@ -3,6 +3,7 @@
 #include "document/tool_command.h"
 
 #include "document/exec_worker_link.h"
+#include "document/pevrane_doc.h"
 #include "document/sql_exec_param.h"
 #include "document/tool_handlers.h"
 #include "document/view_hints.h"

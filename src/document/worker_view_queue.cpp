@@ -17,7 +17,8 @@ constexpr size_t kNoText = static_cast<size_t>(-1);
 
 bool CarriesText(LPARAM hint)
 {
-    return hint == HINT_OUTPUT_APPEND || hint == HINT_STATUS_TEXT || hint == HINT_GRID_MESSAGE;
+    return hint == HINT_OUTPUT_APPEND || hint == HINT_STATUS_TEXT || hint == HINT_GRID_MESSAGE ||
+           hint == HINT_GRID_RESULT;
 }
 
 } // namespace
@@ -30,6 +31,7 @@ bool WorkerViewQueue::CanQueue(LPARAM hint, void* object)
     case HINT_OUTPUT_SEPARATOR:
     case HINT_STATUS_TEXT:
     case HINT_GRID_MESSAGE:
+    case HINT_GRID_RESULT:
     case HINT_SHOW_RESULT_PANE:
         return true;
     case HINT_BATCH:
@@ -66,6 +68,14 @@ bool WorkerViewQueue::PushLocked(LPARAM hint, void* object)
     Add({Kind::Hint, hint, text ? nullptr : object, 0, kNoText},
         text ? static_cast<const WCHAR*>(object) : nullptr);
     return true;
+}
+
+void WorkerViewQueue::PushResult(CPevraneDoc* doc, unsigned number)
+{
+    std::unique_lock lock(m_lock);
+    WaitForRoom(lock);
+    if (!m_closed)
+        Add({Kind::Result, 0, doc, number, kNoText}, nullptr);
 }
 
 void WorkerViewQueue::PushLine(int line, const WCHAR* text)
@@ -132,6 +142,10 @@ void WorkerViewQueue::Drain(Sink& sink)
         switch (entry.kind) {
         case Kind::Hint:
             sink.OnHint(entry.hint, text != nullptr ? const_cast<WCHAR*>(text) : entry.object);
+            break;
+        case Kind::Result:
+            sink.OnResult(static_cast<CPevraneDoc*>(entry.object),
+                          static_cast<unsigned>(entry.value));
             break;
         case Kind::Line:
             if (entry.hint == 0 || entry.hint == 1)

@@ -1,5 +1,6 @@
 // What the execution worker tells its dialog without waiting for an answer: view hints that
-// only add to what the views show, the dialog's status lines and the fetch count. The worker
+// only add to what the views show, the query results it hands over, the dialog's status lines
+// and the fetch count. The worker
 // queues them with their texts copied and runs on; the dialog drains the queue on the UI
 // thread, on a short timer and before every message the worker sends or posts, so the views
 // see everything in the worker's order. A full queue holds the worker until the next drain.
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class CPevraneDoc;
+
 class WorkerViewQueue {
 public:
     // Where a drain delivers: each hint in order, then the last status-line text and the last
@@ -22,6 +25,8 @@ public:
     public:
         virtual ~Sink() = default;
         virtual void OnHint(LPARAM hint, void* object) = 0;
+        // doc takes its query result number (CPevraneDoc::TakeQueryResult).
+        virtual void OnResult(CPevraneDoc* doc, unsigned number) = 0;
         virtual void OnLine(int line, const WCHAR* text) = 0;
         virtual void OnFetchCount(long long rows) = 0;
         // Around the deliveries of a drain that has any.
@@ -30,12 +35,13 @@ public:
     };
 
     // A hint the queue can carry: one that only adds to the result text, the status bar or the
-    // grid's message, with a text or a pane code as its object. A batch counts when every
-    // pair (nested batches included) does.
+    // grid's message and result, with a text or a pane code as its object. A batch counts when
+    // every pair (nested batches included) does.
     static bool CanQueue(LPARAM hint, void* object);
 
     // False (nothing queued) when CanQueue refuses the hint.
     bool PushHint(LPARAM hint, void* object);
+    void PushResult(CPevraneDoc* doc, unsigned number);
     // Line 0 (progress) or 1 (long operation).
     void PushLine(int line, const WCHAR* text);
     void PushFetchCount(long long rows);
@@ -47,13 +53,13 @@ public:
     void Close();
 
 private:
-    enum class Kind { Hint, Line, FetchCount };
+    enum class Kind { Hint, Result, Line, FetchCount };
     struct Entry {
         Kind kind;
-        LPARAM hint;  // the hint, or the line
-        void* object; // the object when it is no text
-        long long value;
-        size_t text; // offset of the text in the arena, npos for none
+        LPARAM hint;     // the hint, or the line
+        void* object;    // the object when it is no text, or the document
+        long long value; // the fetch count or the result's number
+        size_t text;     // offset of the text in the arena, npos for none
     };
     struct Buffer {
         std::vector<Entry> entries;

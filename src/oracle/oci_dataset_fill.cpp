@@ -14,6 +14,7 @@
 #include "platform/base/wformat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -65,18 +66,68 @@ char* block_cell(const batch& b, int row, int col)
            b.ds->col_offsets[col];
 }
 
-// The n bytes of src and a terminator as wide text into dst (n + 1 units), when they are all
-// ASCII: every client character set the layer speaks (UTF-8, CP932) maps those to themselves,
-// so most cells skip the converter. Returns the units written, or 0 for any other text.
-int widen_ascii_cell(const char* src, size_t n, WCHAR* dst)
+// Eight client bytes as eight wide units at dst, each byte in its own unit (little-endian).
+void widen_word(uint64_t word, WCHAR* dst)
 {
-    unsigned char high = 0;
-    for (size_t i = 0; i < n; ++i)
-        high |= static_cast<unsigned char>(src[i]);
-    if (high & 0x80)
-        return 0;
-    for (size_t i = 0; i < n; ++i)
+    auto spread = [](uint64_t half) {
+        half = (half | (half << 16)) & 0x0000FFFF0000FFFFULL;
+        return (half | (half << 8)) & 0x00FF00FF00FF00FFULL;
+    };
+    const uint64_t low = spread(word & 0xFFFFFFFFULL);
+    const uint64_t high = spread(word >> 32);
+    std::memcpy(dst, &low, sizeof low);
+    std::memcpy(dst + 4, &high, sizeof high);
+}
+
+// A terminated client text of fewer than room bytes as wide text into dst (room units), when it
+// is all ASCII: every client character set the layer speaks (UTF-8, CP932) maps those to
+// themselves, so most cells skip the converter. One pass, eight bytes at a time. Returns the
+// units written with the terminator, or 0 for any other text (dst then holds nothing of use).
+int widen_ascii_cell(const char* src, WCHAR* dst, size_t room)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    constexpr size_t kWord = sizeof(uint64_t);
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + kWord <= room; i += kWord) {
+            uint64_t word;
+            std::memcpy(&word, src + i, kWord);
+            widen_word(word, dst + i);
+            // The lowest byte flagged is the first terminator; flags above it may be false.
+            const uint64_t zero = (word - kOnes) & ~word & kHighs;
+            const uint64_t high = word & kHighs;
+            if ((zero | high) == 0)
+                continue;
+            const int terminator = zero != 0 ? std::countr_zero(zero) / 8 : 8;
+            const int nonAscii = high != 0 ? std::countr_zero(high) / 8 : 8;
+            if (nonAscii < terminator)
+                return 0;
+            return static_cast<int>(i) + terminator + 1;
+        }
+    }
+    for (; i < room; ++i) {
+        const auto c = static_cast<unsigned char>(src[i]);
+        if (c == 0) {
+            dst[i] = 0;
+            return static_cast<int>(i + 1);
+        }
+        if (c & 0x80)
+            return 0;
+        dst[i] = c;
+    }
+    return 0;
+}
+
+// The n bytes of src, when they are all ASCII, and a terminator into dst (n + 1 units); the
+// units written, or 0.
+int widen_ascii_whole(const char* src, size_t n, WCHAR* dst)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (static_cast<unsigned char>(src[i]) & 0x80)
+            return 0;
         dst[i] = static_cast<unsigned char>(src[i]);
+    }
     dst[n] = 0;
     return static_cast<int>(n + 1);
 }
@@ -84,25 +135,29 @@ int widen_ascii_cell(const char* src, size_t n, WCHAR* dst)
 // A client text of fewer than room bytes into a wide cell of room units.
 int cell_to_wide(const char* src, WCHAR* dst, int room)
 {
-    const size_t n = strnlen(src, static_cast<size_t>(room));
-    if (n < static_cast<size_t>(room))
-        if (int written = widen_ascii_cell(src, n, dst))
-            return written;
+    if (int written = widen_ascii_cell(src, dst, static_cast<size_t>(room)))
+        return written;
     return g_oci_to_wide(src, dst, room);
 }
 
 // Converts a client text of at most max_bytes bytes into the heap.
 const WCHAR* heap_text(const batch& b, const char* src, size_t max_bytes)
 {
-    size_t n = strnlen(src, max_bytes);
-    if (n == 0)
+    if (src[0] == 0)
         return oci_empty_text;
-    WCHAR* dst = oci_heap_reserve(b.ds, b.heap, n + 1);
+    // Room for the longest text the column holds: the heap's blocks are large, and the one pass
+    // over an ASCII text needs no length first.
+    WCHAR* dst = oci_heap_reserve(b.ds, b.heap, max_bytes + 1);
     if (!dst)
         return nullptr;
-    int written = widen_ascii_cell(src, n, dst);
-    if (written == 0)
-        written = g_oci_to_wide(src, dst, static_cast<int>(n + 1));
+    int written = widen_ascii_cell(src, dst, max_bytes);
+    if (written == 0) {
+        // Other text, or one that fills max_bytes: the converter, or the bytes widened whole.
+        const size_t n = strnlen(src, max_bytes);
+        written = n == max_bytes ? widen_ascii_whole(src, n, dst) : 0;
+        if (written == 0)
+            written = g_oci_to_wide(src, dst, static_cast<int>(n + 1));
+    }
     if (written <= 1)
         return oci_empty_text;
     oci_heap_commit(b.heap, static_cast<size_t>(written));

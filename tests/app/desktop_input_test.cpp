@@ -2,21 +2,28 @@
 // click makes its pane the active one and the next key acts there; a modal dialog keeps the
 // main window's keys from the documents below it; a click on the tool bar leaves the keys where
 // they were; the find dialog takes what is typed at once; the bind editor under a run is not
-// covered by the execution dialog; closing by the menu or by a script runs the exit steps once.
+// covered by the execution dialog; a click into a dialog's box gives it the keys; a dialog's
+// mnemonics press its buttons and move to its controls; closing by the menu or by a script runs the exit steps once.
 #include "document/pevrane_doc.h"
 
 #include "running_app_fixture.h"
 
+#include "app/login.h"
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
 #include "app/script_bridge.h"
+#include "controls/search/search_dlg_parts.h"
 #include "document/grid_view.h"
+#include "document/tab_bar.h"
 #include "editor/sql_edit_view.h"
 #include "oracle/connection_state.h"
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/first_view.h"
 #include "platform/ui/frame_messages.h"
 #include "platform/ui/wnd_impl.h"
@@ -36,6 +43,7 @@
 #include <QToolBar>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -250,6 +258,120 @@ TEST_F(DesktopInputTest, BindEditorUnderARunIsNotCoveredAndTheRunEnds)
     EXPECT_FALSE(covered);
     EXPECT_TRUE(editorTookKeys);
     EXPECT_EQ(m_doc->IsRunning(), 0);
+}
+
+TEST_F(DesktopInputTest, ClickIntoADialogsBoxGivesItTheKeys)
+{
+    std::string user;
+    std::string tns;
+    WhenShown login(ModalTitled(), [&](QWidget* shown) {
+        auto* dialog = dynamic_cast<CDialog*>(WndFromWidget(shown));
+        ASSERT_NE(dialog, nullptr);
+        auto* box = dynamic_cast<CEdit*>(dialog->GetDlgItem(IDC_LOGIN_TNS));
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box->GetEditorWidget(), Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "demo");
+        user = to_utf8(dialog->GetDlgItemText(IDC_LOGIN_USER));
+        tns = to_utf8(dialog->GetDlgItemText(IDC_LOGIN_TNS));
+        PressKey(Qt::Key_Escape);
+    });
+    {
+        ModalDeadline deadline;
+        m_frame->SendMessage(WM_COMMAND, ID_CHANGE_CONNECTION, 0);
+    }
+    EXPECT_EQ(tns, "demo");
+    EXPECT_EQ(user, "");
+}
+
+TEST_F(DesktopInputTest, SaveQuestionOfAGroupCloseAnswersItsMnemonics)
+{
+    const std::filesystem::path file = std::filesystem::path(m_sandbox->folder()) / "kept.sql";
+    const struct {
+        const char* keys;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> press;
+        bool closed;
+        bool saved;
+    } kCases[] = {
+        {"Alt+N", {{Qt::Key_N, Qt::AltModifier}}, true, false},
+        {"N on a button", {{Qt::Key_N, {}}}, true, false},
+        {"Alt+Y", {{Qt::Key_Y, Qt::AltModifier}}, true, true},
+        {"Tab, then Y", {{Qt::Key_Tab, {}}, {Qt::Key_Y, {}}}, true, true},
+        {"an unmarked letter, then Esc", {{Qt::Key_Q, {}}, {Qt::Key_Escape, {}}}, false, false},
+    };
+    for (const auto& c : kCases) {
+        std::filesystem::remove(file);
+        CPevraneDoc* modified = ActiveDoc();
+        modified->m_sqlText.SetText(u"select 2 from dual");
+        modified->SetPathName(file.u16string().c_str());
+        ASSERT_TRUE(modified->m_sqlText.IsModified());
+        m_frame->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
+        CPevraneDoc* other = ActiveDoc();
+        ASSERT_NE(other, modified);
+        bool asked = false;
+        WhenShown question(ModalTitled(kAppTitle), [&](QWidget*) {
+            asked = true;
+            for (const auto& [key, modifiers] : c.press)
+                PressKey(key, modifiers);
+        });
+        {
+            ModalDeadline deadline;
+            m_frame->SendMessage(WM_COMMAND, ID_TAB_CLOSE_OTHERS, 0);
+        }
+        ASSERT_TRUE(asked) << c.keys;
+        EXPECT_EQ(g_tab_bar.FindDocTab(modified) < 0, c.closed) << c.keys;
+        EXPECT_EQ(std::filesystem::exists(file), c.saved) << c.keys;
+        if (!c.closed) {
+            modified->m_sqlText.SetUnmodified();
+            m_frame->SendMessage(WM_COMMAND, ID_TAB_CLOSE_OTHERS, 0);
+        }
+        ASSERT_EQ(g_tab_bar.GetTabCount(), 1) << c.keys;
+    }
+}
+
+TEST_F(DesktopInputTest, FindDialogMnemonicsLeaveLettersToItsTextBox)
+{
+    const struct {
+        const char* keys;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> press;
+        const char* text;
+        bool regex;
+        bool matchCase;
+    } kCases[] = {
+        {"letters type into the box", {{Qt::Key_E, {}}, {Qt::Key_U, {}}}, "eu", false, false},
+        {"Alt+E checks regex", {{Qt::Key_E, Qt::AltModifier}}, "", true, false},
+        // The check box has the keys then: a plain letter is a mnemonic there.
+        {"Alt+E, then U", {{Qt::Key_E, Qt::AltModifier}, {Qt::Key_U, {}}}, "", true, true},
+        {"Alt+U twice", {{Qt::Key_U, Qt::AltModifier}, {Qt::Key_U, Qt::AltModifier}}, "", false,
+         false},
+    };
+    for (const auto& c : kCases) {
+        std::string text;
+        bool regex = false;
+        bool matchCase = false;
+        WhenShown find(ModalTitled(u"検索"), [&](QWidget* shown) {
+            auto* dialog = dynamic_cast<CDialog*>(WndFromWidget(shown));
+            ASSERT_NE(dialog, nullptr);
+            dialog->CheckDlgButton(IDC_USE_REGEX, BST_UNCHECKED);
+            dialog->CheckDlgButton(IDC_MATCH_CASE, BST_UNCHECKED);
+            dialog->GetDlgItem(IDC_FIND_TEXT)->SetWindowText(u"");
+            for (const auto& [key, modifiers] : c.press)
+                PressKey(key, modifiers);
+            text = to_utf8(dialog->GetDlgItemText(IDC_FIND_TEXT));
+            regex = dialog->IsDlgButtonChecked(IDC_USE_REGEX) != 0;
+            matchCase = dialog->IsDlgButtonChecked(IDC_MATCH_CASE) != 0;
+            PressKey(Qt::Key_Escape);
+        });
+        {
+            // By the frame's command: a key opening it would be held down while it is open.
+            ModalDeadline deadline;
+            m_frame->SendMessage(WM_COMMAND, ID_EDIT_FIND, 0);
+        }
+        EXPECT_EQ(text, c.text) << c.keys;
+        EXPECT_EQ(regex, c.regex) << c.keys;
+        EXPECT_EQ(matchCase, c.matchCase) << c.keys;
+        Activate(m_frame->GetWidget());
+        ClickAt(&m_editor->m_edit, QPoint(5, 5));
+    }
 }
 
 // Counts what the exit reaches of the script side: the disconnected event and the interpreter's

@@ -1,8 +1,9 @@
 // The application object against a temporary ocilite database, offscreen: start-up with
 // "-USER=" and "-RUNSQL=", the connection label and title, a cancelled login that ends the
-// program, a wrong password answered in the dialog, the open-transaction question at logout,
-// the session settings quoted safely, the command line's password kept out of sight, and the
-// object bars filled after the login and emptied by the logout.
+// program, a wrong password answered in the dialog, a file that fails at login named in the
+// message, the open-transaction question at logout, the session settings quoted safely, the
+// command line's password kept out of sight, and the object bars filled after the login and
+// emptied by the logout.
 // The document before the frame, which brings in Qt's "slots".
 #include "document/pevrane_doc.h"
 
@@ -138,6 +139,39 @@ TEST_F(PevraneAppTest, WrongPasswordIsToldInTheDialogWhichStaysForAnotherTry)
     // The password typed on the command line is gone from the program's own arguments.
     for (const std::u16string& argument : m_app->GetArguments())
         EXPECT_EQ(to_utf8(argument.c_str()).find("wrong"), std::string::npos);
+}
+
+TEST_F(PevraneAppTest, AFileThatFailsAtLoginIsNamedInTheMessage)
+{
+    using SetKnob = void (*)(const char*, const char*);
+    auto set_knob = reinterpret_cast<SetKnob>(m_db->symbol("ocilite_set_knob"));
+    ASSERT_NE(set_knob, nullptr);
+    set_knob("file_fault", "open:EACCES:SCOTT.db");
+    const std::string file = m_db->home() + "/TESTDB/SCOTT.db";
+    ModalScript person({
+        [](ModalRequest& dialog) {
+            EXPECT_EQ(to_utf8(dialog.fields["ctrl1920"].c_str()), "SCOTT");
+            return IDOK;
+        },
+        [&](ModalRequest& box) {
+            EXPECT_EQ(box.kind, "MessageBox");
+            const std::string text = to_utf8(box.text.c_str());
+            EXPECT_EQ(text.find("ORA-01017"), std::string::npos) << text;
+            EXPECT_NE(text.find("ORA-01157"), std::string::npos) << text;
+            EXPECT_NE(text.find("'" + file + "'"), std::string::npos) << text;
+            EXPECT_NE(text.find("Error: 13: Permission denied"), std::string::npos) << text;
+            // The fault mended, the next try logs in.
+            set_knob("file_fault", "");
+            return IDOK;
+        },
+        [](ModalRequest& dialog) {
+            EXPECT_EQ(dialog.kind, "Dialog");
+            return IDOK;
+        },
+    });
+    ASSERT_TRUE(Start({u"-USER=SCOTT/tiger@TESTDB"}));
+    EXPECT_EQ(person.requests().size(), 3u);
+    EXPECT_EQ(g_connected, 1);
 }
 
 TEST_F(PevraneAppTest, LogoutAsksOnlyWhileATransactionIsOpen)

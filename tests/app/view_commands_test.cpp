@@ -1,5 +1,5 @@
 // The views' commands in the running program as a person meets them: word wrap on a row wider
-// than the editor, the line jump bringing its row into view, the views' status texts reaching
+// than the editor, also as the window's size changes, the line jump bringing its row into view, the views' status texts reaching
 // the main window's status bar.
 #include "document/pevrane_doc.h"
 
@@ -17,6 +17,7 @@
 #include "support/modal_script.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -103,6 +104,31 @@ TEST_F(ViewCommandsTest, WrapAtTheRightEdgeKeepsALongRowAndSettles)
         ASSERT_EQ(m_doc->m_sqlText.GetLineCount(), 1);
         EXPECT_EQ(to_utf8(m_doc->m_sqlText.GetLineText(0)), to_utf8(typed));
         EXPECT_GT(m_doc->m_sqlText.m_disp.m_rowCount, edit.GetVPageCount());
+    }
+}
+
+// The main window made narrower and wider again with wrap at the right edge on: what the editor
+// shows is its rows as they break now, in full, not the old rows left where the new size
+// uncovered nothing.
+TEST_F(ViewCommandsTest, ResizedWindowShowsTheRowsWrappedAgain)
+{
+    CEditCtrl& edit = m_editor->m_edit;
+    m_frame->ShowWindow(SW_SHOW);
+    m_frame->MoveWindow(0, 0, 900, 600);
+    QCoreApplication::processEvents();
+    Command(ID_LINE_MODE_RIGHT_EDGE);
+    std::u16string row;
+    for (int i = 0; i < 60; ++i)
+        row += u"col" + QString::number(i).toStdU16String() + u", ";
+    m_doc->m_sqlText.SetText((u"select 1 from dual\nselect " + row + u"x from emp").c_str());
+    edit.RecalcLayout(FALSE);
+    for (const QSize size : {QSize(520, 420), QSize(900, 600), QSize(700, 600)}) {
+        m_frame->MoveWindow(0, 0, size.width(), size.height());
+        QCoreApplication::processEvents();
+        const QImage shown = edit.GetClientWidget()->grab().toImage();
+        edit.Invalidate(FALSE);
+        const QImage repainted = edit.GetClientWidget()->grab().toImage();
+        EXPECT_TRUE(shown == repainted) << size.width() << "x" << size.height();
     }
 }
 

@@ -7,6 +7,7 @@
 // once.
 #include "document/cancel_dlg.h"
 #include "document/execute_sql.h"
+#include "document/grid_view.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_explain_view.h"
 #include "document/sql_history.h"
@@ -36,7 +37,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -365,7 +368,8 @@ TEST(CancelDlgTest, PaneSwitchesOfARunAreCoalescedAndTheLastOneShows)
                                  {HINT_GRID_RESULT, HintText(u"select")},
                                  {HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_GRID)},
                                  {HINT_BATCH_END, nullptr}};
-            dialog.UpdateViews(HINT_BATCH, result);
+            // As the engine hands a query's result over: without waiting.
+            dialog.QueueViews(HINT_BATCH, result);
         }
         dialog.QueueViews(HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_TEXT));
         dialog.UpdateViews(HINT_ACTIVATE_GRID, ResultPaneHint(RESULT_PANE_GRID));
@@ -382,6 +386,146 @@ TEST(CancelDlgTest, PaneSwitchesOfARunAreCoalescedAndTheLastOneShows)
     EXPECT_EQ(view.m_status, "last");
     // The grid writes its message over the status text that came before its result.
     EXPECT_EQ(view.m_statusAtResult, "status " + std::to_string(kQueries - 1));
+}
+
+// The dialog that counts the worker's calls which wait for the views, and can set the cancel
+// flag as the n-th statement begins (as an answered cancel question would).
+class CountingCancelDlg : public CCancelDlg {
+public:
+    void UpdateViews(LPARAM hint, void* object) override
+    {
+        ++m_waits;
+        CCancelDlg::UpdateViews(hint, object);
+    }
+    void StatementBegin() override
+    {
+        CCancelDlg::StatementBegin();
+        if (++m_statements == m_cancelAtStatement)
+            m_cancelFlag = CANCEL_FLAG_CANCEL;
+    }
+    std::atomic<int> m_waits{0};
+    int m_statements = 0;
+    int m_cancelAtStatement = 0;
+};
+
+// A document shown by a result text pane and a visible grid view, logged in as SCOTT, whose
+// script runs on the engine's worker under the dialog.
+class ScriptUnderDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureTestApplication();
+        g_sql_token.initSqlToken();
+        ASSERT_TRUE(m_db.ok()) << m_db.error();
+        ASSERT_EQ(oci_load_library(), ORARC_OK);
+        ASSERT_EQ(
+            oci_login2(&g_session, u"SCOTT", u"tiger", u"TESTDB", nullptr, 1, g_msg_buf, nullptr),
+            ORARC_OK)
+            << to_utf8(g_msg_buf);
+        g_connected = 1;
+        ASSERT_EQ(SqlMessageCreator::InitMessage((GetAppFolder() + u"data/messages.txt")), 0);
+        g_sql_history = std::make_unique<CSqlHistory>();
+        g_option.IGNORE_SQL_ERROR = 1;
+        m_doc.m_bAutoDelete = FALSE;
+        ASSERT_TRUE(
+            m_parent.Create(nullptr, u"frame", WS_OVERLAPPED, CRect(0, 0, 640, 480), nullptr, 0));
+        m_doc.AddView(&m_text);
+        m_doc.AddView(&m_grid);
+        ASSERT_TRUE(m_text.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 200),
+                                  &m_parent, 1));
+        ASSERT_TRUE(m_grid.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 200, 600, 400),
+                                  &m_parent, 2));
+        m_parent.ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        m_doc.RemoveView(&m_text);
+        m_doc.RemoveView(&m_grid);
+        g_sql_history.reset();
+        g_connected = 0;
+        if (g_session != nullptr)
+            oci_ora_logout(g_session, nullptr);
+        g_session = nullptr;
+        oci_free_library();
+    }
+    // The script's result, run by the worker under dialog.
+    int Run(CountingCancelDlg& dialog, const char16_t* script)
+    {
+        m_doc.m_sqlText.SetText(script);
+        dialog.m_targetDoc = &m_doc;
+        oci_cancel_flag* flag = &dialog.m_cancelFlag;
+        int result = -1;
+        RunDialog(dialog, [&] {
+            SqlExecParam param;
+            param.doc = &m_doc;
+            param.link = &dialog;
+            param.cancelFlag = flag;
+            result = ExecuteSqlMain(&param);
+            dialog.EnableCancel(FALSE);
+            dialog.Done(result);
+        });
+        return result;
+    }
+    std::string Column(int col)
+    {
+        std::string text;
+        for (int r = 0; r < m_doc.m_gridData.GetRowCount(); ++r)
+            text += to_utf8(m_doc.m_gridData.GetCellText(r, col)) + ";";
+        return text;
+    }
+
+    OciliteDb m_db{false};
+    CPevraneDoc m_doc;
+    CWnd m_parent;
+    CSQLExplainView m_text;
+    CGridView m_grid;
+};
+
+// Queries among other statements hand their rows over without waiting for the views; the grid,
+// its message and the result text end as the last query and the last statement left them.
+TEST_F(ScriptUnderDialogTest, QueriesHandTheirRowsOverWithoutWaitingAndTheLastOneShows)
+{
+    std::u16string script = u"create table t (n number, s varchar2(10));\n";
+    for (int i = 1; i <= 40; ++i) {
+        const std::u16string n = utf8_to_u16(std::to_string(i));
+        script += u"insert into t values (" + n + u", 'v" + n + u"');\n";
+        script += u"select s, n from t where n <= " + n + u" order by n desc;\n";
+        script += u"update t set s = s || '+' where n = " + n + u";\n";
+        script += u"begin\n  delete from t where n = " + n + u" + 1000;\nend;\n/\n";
+    }
+    script += u"select n from t where n in (2, 39) order by n;\n";
+    script += u"delete from t where n > 38;\n";
+    CountingCancelDlg dialog;
+    EXPECT_EQ(Run(dialog, script.c_str()), 0);
+    EXPECT_EQ(dialog.m_waits.load(), 0);
+    EXPECT_EQ(m_doc.m_results.Waiting(), 0u);
+    EXPECT_EQ(m_doc.m_dataset->col_cnt, 1);
+    EXPECT_EQ(Column(0), "2;39;");
+    EXPECT_EQ(to_utf8(m_grid.m_resultSql.str()), "select n from t where n in (2, 39) order by n ");
+    EXPECT_TRUE(std::regex_match(to_utf8(m_grid.m_resultMessage.str()),
+                                 std::regex(R"(2.*\(\d+ msec\.\)\n)")))
+        << to_utf8(m_grid.m_resultMessage.str());
+    const std::string text = to_utf8(m_doc.m_resultText.GetAllText().str());
+    EXPECT_NE(text.rfind("delete from t where n > 38"), std::string::npos);
+    EXPECT_LT(text.rfind("select n from t where n in"), text.rfind("delete from t where n > 38"));
+}
+
+// Cancelling a query of a script keeps its rows in the grid and runs nothing after it.
+TEST_F(ScriptUnderDialogTest, ACancelledQueryStopsTheScriptWithItsRowsShown)
+{
+    CountingCancelDlg dialog;
+    dialog.m_cancelAtStatement = 4;
+    EXPECT_EQ(Run(dialog,
+                  u"create table t (n number);\ninsert into t values (1);\n"
+                  u"select n from t;\nselect n * 10 as m from t;\ninsert into t values (2);\n"),
+              ORARC_CANCELLED);
+    EXPECT_EQ(m_doc.m_results.Waiting(), 0u);
+    EXPECT_EQ(to_utf8(m_grid.m_resultSql.str()), "select n * 10 as m from t ");
+    EXPECT_EQ(to_utf8(m_doc.m_dataset->cols[0].wname), "M");
+    EXPECT_EQ(Column(0), "10;");
+    const std::string text = to_utf8(m_doc.m_resultText.GetAllText().str());
+    EXPECT_NE(text.find("キャンセルしました"), std::string::npos) << text;
+    EXPECT_EQ(text.find("insert into t values (2)"), std::string::npos) << text;
 }
 
 // Hands every hint to the views at once, on the calling thread: the run as if each one waited.

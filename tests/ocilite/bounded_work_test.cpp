@@ -90,11 +90,11 @@ TEST_F(BoundedWork, WalksThatCycleOrNeverStopEndAsTheServerEndsThem)
 TEST_F(BoundedWork, NamesThatReferToEachOtherAndUnknownParametersAreOracleErrors)
 {
     for (const char* ddl :
-         {"create view loop_a as select * from dual", "create view loop_b as select * from loop_a",
-          "create or replace view loop_a as select * from loop_b"})
+         {"create view loop_a as select * from dual", "create view loop_b as select * from loop_a"})
         ASSERT_EQ(sql->exec(ddl), OCI_SUCCESS) << ddl << "\n" << sql->error_text();
     const BoundCase kCases[] = {
-        {"select count(*) from loop_a", 1731},
+        {"create or replace view loop_a as select * from loop_b", 1731},
+        {"select count(*) from loop_a", 0, "1"},
         {"select userenv('no_such_thing') from dual", 2003},
         {"select userenv('instance') from dual", 0, "1"},
         {"alter session set nls_language = 'klingon'", 12705},

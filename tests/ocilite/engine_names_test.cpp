@@ -75,11 +75,10 @@ TEST_F(EngineNamesReach, NoFunctionOrTableOfTheEngineAnswersUnderAnyQuoting)
     size_t tried = 0;
     for (const char* kind : {"builtin", "registered", "module"})
         for (const std::string& name : names[kind]) {
-            // Oracle's own; ocilite's under Oracle's names (its package members under one
-            // name among them); the sleep tests hold statements with.
-            bool ours = std::string(kind) == "registered";
-            if (oracle.count(name) || (ours && name.rfind("OCILITE_", 0) != 0) ||
-                name == "OCILITE_SLEEP")
+            // Oracle's own, ocilite's under Oracle's names, and the sleep tests hold statements
+            // with; ocilite's other names (its package members under one name among them) are
+            // no more reachable than the engine's.
+            if (oracle.count(name) || name == "OCILITE_SLEEP")
                 continue;
             ++tried;
             const std::string quoted[] = {"select \"" + name + "\"() from dual",

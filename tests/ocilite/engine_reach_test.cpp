@@ -87,6 +87,12 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
     const std::string o = owner_name;
     run(*owner, "create table reach_t (n number, s varchar2(10))");
     run(*owner, "grant select on reach_t to scott");
+    run(*owner, "insert into reach_t values (1, 'a')");
+    run(*owner, "commit");
+    run(*scott, "create table reach_n (n number)");
+    run(*scott, "create view reach_nv as select n from reach_n");
+    run(*scott, "create table reach_o (oid number, \"sqlite_x\" number)");
+    run(*scott, "insert into reach_o (oid, \"sqlite_x\") values (4, 5)");
     const std::string list1001 = [] {
         std::string l = "1";
         for (int i = 0; i < 1000; ++i)
@@ -101,6 +107,15 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
         {"begin execute immediate 'select \"ocilite_ref\"(1, 2, 3) from dual'; end;", 904},
         {"declare n number; begin select ocilite_uid() into n from dual; end;", 904},
         {"create view reach_v as select ocilite_nls_parameters('x') p from dual", 904},
+        // A package's function only under its own two names.
+        {"select dbms_lob_getlength(to_clob('abc')) from dual", 904},
+        {"select \"dbms_random_value\"() from dual", 904},
+        {"select dbms_metadata_get_ddl('TABLE', 'REACH_T') from dual", 904},
+        {"declare n number; begin select dbms_lob_getlength('a') into n from dual; end;", 904},
+        {"begin execute immediate 'select dbms_random_value() from dual'; end;", 904},
+        {"create view reach_v as select dbms_transaction_local_transaction_id t from dual", 904},
+        {"declare n number; begin n := dbms_lob_getlength('abc'); end;", 6550},
+        {"begin dbms_session_sleep(0); end;", 6550},
         // The engine's catalog under each of its names and paths.
         {"select count(*) from sqlite_schema", 942},
         {"select count(*) from \"sqlite_master\"", 942},
@@ -108,8 +123,24 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
         {"select count(*) from sqlite_temp_schema", 942},
         {"declare c sys_refcursor; begin open c for 'select * from sqlite_master'; end;", 942},
         {"create view reach_v as select * from sqlite_schema", 942},
-        // Its row ids, operators, literals and clauses.
+        // Its row ids, under any of its names in any clause, through a view too, unless a
+        // column bears the name; its operators, literals and clauses.
         {"select _rowid_ from " + o + ".reach_t", 911},
+        {"select oid from " + o + ".reach_t", 904},
+        {"select \"oid\" from " + o + ".reach_t", 904},
+        {"select \"rowid\" from " + o + ".reach_t", 904},
+        {"select \"_ROWID_\" from " + o + ".reach_t", 904},
+        {"select t.oid from " + o + ".reach_t t", 904},
+        {"select t.oid from reach_o, " + o + ".reach_t t", 904},
+        {"select reach_t.oid from reach_o, " + o + ".reach_t", 904},
+        {"select count(*) from " + o + ".reach_t where oid > 0", 904},
+        {"select n from " + o + ".reach_t order by oid", 904},
+        {"select n from (select n from " + o + ".reach_t) group by oid", 904},
+        {"select oid from reach_nv", 904},
+        {"insert into reach_n (oid) values (1)", 904},
+        {"update reach_n set oid = 2", 904},
+        {"create view reach_nv2 as select oid x from reach_n", 904},
+        {"begin execute immediate 'delete from reach_n where oid = 1'; end;", 904},
         {"select 1 from dual where 'a' glob 'a'", 920},
         {"select 1 from dual where 'a' regexp 'a'", 920},
         {"select x'41' from dual", 933},
@@ -129,6 +160,14 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
         {"select ~1 from dual", 911},
         {"select 1 & 1 from dual", 911},
         {"select 1 | 1 from dual", 911},
+        // Names the engine keeps for its own objects: its catalog is no table, and ocilite
+        // makes no object of the prefix.
+        {"select count(*) from sqlite_sequence", 942},
+        {"select count(*) from \"sqlite_stat1\"", 942},
+        {"create table \"sqlite_evil\" (n number)", 3001},
+        {"create view \"SQLITE_V\" as select 1 x from dual", 3001},
+        {"create index \"sqlite_autoindex_reach_n_1\" on reach_n (n)", 3001},
+        {"create synonym \"sqlite_s\" for reach_n", 3001},
         // Oracle's limits.
         {"select 1 from dual where 1 in (" + list1001 + ")", 1795},
         {"select length('" + std::string(4001, 'x') + "') from dual", 1704},
@@ -149,7 +188,30 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
     EXPECT_EQ(scott->one("select count(*) from dual where 1 in (" + list1001.substr(3) + ")"), "1");
     EXPECT_EQ(scott->one("select length('" + std::string(4000, 'x') + "') from dual"), "4000");
     EXPECT_EQ(scott->one("select 1 \"" + std::string(128, 'A') + "\" from dual"), "1");
-    EXPECT_EQ(scott->one("select count(*) from " + o + ".reach_t where s like ('%')"), "0");
+    EXPECT_EQ(scott->one("select count(*) from " + o + ".reach_t where s like ('%')"), "1");
+    EXPECT_EQ(scott->one("select dbms_lob.getlength(to_clob('abc')) + "
+                         "\"DBMS_LOB\".\"GETLENGTH\"(to_clob('ab')) from dual"),
+              "5");
+    // Oracle's ROWID stays the row id; OID is a name like any other.
+    EXPECT_EQ(scott->one("select count(rowid) + count(\"ROWID\") from " + o + ".reach_t"), "2");
+    EXPECT_EQ(scott->one("select n oid from " + o + ".reach_t"), "1");
+    EXPECT_EQ(scott->one("select oid.n from " + o + ".reach_t oid"), "1");
+    EXPECT_EQ(scott->one("select oid + \"sqlite_x\" from reach_o where oid = 4"), "9");
+    EXPECT_EQ(scott->one("select count(*) from reach_o, " + o + ".reach_t t where t.n < oid"), "1");
+    EXPECT_EQ(scott->one("select r.oid from " + o + ".reach_t, reach_o r"), "4");
+    EXPECT_EQ(scott->one("select column_name from user_tab_columns where table_name = 'REACH_O' "
+                         "and column_name like 'sqlite%'"),
+              "sqlite_x");
+    // The names ocilite itself gives its own databases and tables are a user's to give too.
+    run(*scott, "create table \"OCILITE_DICT\" (\"main\" number)");
+    run(*scott, "insert into \"OCILITE_DICT\" values (6)");
+    EXPECT_EQ(scott->one("select \"main\" from \"OCILITE_DICT\""), "6");
+    run(*scott, "drop table \"OCILITE_DICT\"");
+    run(*scott, "create table reach_l (n number)");
+    run(*scott, "create trigger reach_l_t before insert on reach_l for each row begin "
+                ":new.n := dbms_lob.getlength('abcd'); end;");
+    run(*scott, "begin insert into reach_l values (1); end;");
+    EXPECT_EQ(scott->one("select n from reach_l"), "4");
     EXPECT_EQ(owner->one("select count(*) from user_objects where object_name like 'REACH%'"), "1");
 }
 

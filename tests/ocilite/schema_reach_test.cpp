@@ -67,6 +67,8 @@ TEST_F(OciliteSchemaReach, EveryPathReachesASchemaTheSessionHasNotNamedYet)
          log,
          "7"},
         {{"insert into " + o("reach_g") + " values (5)"}, "select n from " + o("reach_g"), "5"},
+        // The public PLAN_TABLE is the session's rows of a temporary table of SYS.
+        {{"explain plan for select n from reach_log"}, "select min(id) from plan_table", "0"},
         // The first statement opened a transaction before the schema is named.
         {{"insert into reach_log values (1)"}, "select n from " + o("reach_t"), "7"},
         {{},

@@ -4,10 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "two_schema_fixture.h"
 
 namespace {
+
+struct RightsStep {
+    char who; // A: the schema's owner, B: SCOTT, C: CAROL
+    std::string sql;
+    int code;             // expected error, 0 for success
+    std::string answer{}; // a query's first value when it succeeds
+};
 
 class SchemaRights : public TwoSchemaFixture {
 protected:
@@ -27,21 +35,28 @@ protected:
         run(*owner, "insert into ledger values (7)");
         run(*owner, "commit");
     }
+    void run_steps(const std::vector<RightsStep>& steps)
+    {
+        for (const RightsStep& s : steps) {
+            SqlSession& session = s.who == 'A' ? *owner : s.who == 'B' ? *scott : *carol;
+            std::string got = s.answer.empty() ? std::string() : session.one(s.sql);
+            if (s.answer.empty())
+                session.exec(s.sql);
+            EXPECT_EQ(session.error_code(), s.code) << s.who << ": " << s.sql << "\n"
+                                                    << session.error_text();
+            if (!s.answer.empty()) {
+                EXPECT_EQ(got, s.answer) << s.who << ": " << s.sql;
+            }
+        }
+    }
     std::unique_ptr<OciliteDb::Login> carol_login;
     std::unique_ptr<SqlSession> carol;
-};
-
-struct RightsStep {
-    char who; // A: the schema's owner, B: SCOTT, C: CAROL
-    std::string sql;
-    int code;             // expected error, 0 for success
-    std::string answer{}; // a query's first value when it succeeds
 };
 
 TEST_F(SchemaRights, SecondAndThirdUsersGetWhatTheyWereGrantedAndNoMore)
 {
     const std::string t = owner_name + ".ledger";
-    const RightsStep kSteps[] = {
+    const std::vector<RightsStep> kSteps = {
         // Grants passed on with the option go when the option goes.
         {'A', "grant select on ledger to scott with grant option", 0},
         {'B', "grant select on " + t + " to carol", 0},
@@ -93,22 +108,115 @@ TEST_F(SchemaRights, SecondAndThirdUsersGetWhatTheyWereGrantedAndNoMore)
         {'B', "create table ledger (n number)", 0},
         {'B', "select count(*) from ledger", 0, "0"},
     };
-    for (const RightsStep& s : kSteps) {
-        SqlSession& session = s.who == 'A' ? *owner : s.who == 'B' ? *scott : *carol;
-        std::string got = s.answer.empty() ? std::string() : session.one(s.sql);
-        if (s.answer.empty())
-            session.exec(s.sql);
-        EXPECT_EQ(session.error_code(), s.code) << s.who << ": " << s.sql << "\n"
-                                                << session.error_text();
-        if (!s.answer.empty()) {
-            EXPECT_EQ(got, s.answer) << s.who << ": " << s.sql;
-        }
-    }
+    run_steps(kSteps);
     EXPECT_EQ(owner->one("select count(*) from all_tab_privs where table_name = 'LEDGER'"), "0");
     // The new password is the one that logs in, as written.
     EXPECT_NE(db.login("SCOTT", "tiger")->rc, OCI_SUCCESS);
     EXPECT_NE(db.login("SCOTT", "NEWTIGER")->rc, OCI_SUCCESS);
     EXPECT_EQ(db.login("SCOTT", "NewTiger")->rc, OCI_SUCCESS);
+}
+
+} // namespace
+
+namespace {
+
+// Synonyms and views resolve as the server resolves them: chains followed to their end, a chain
+// that comes back on itself or goes on without end refused at use, and a view that would read
+// itself refused when it is made.
+TEST_F(SchemaRights, SynonymAndViewChainsEndOrAreRefused)
+{
+    const std::string o = owner_name;
+    std::vector<RightsStep> steps = {
+        {'A', "create synonym s1 for s2", 0},
+        {'A', "create synonym s2 for s1", 0},
+        {'A', "select * from s1", 1775},
+        {'A', "select count(*) from " + o + ".s2", 1775},
+        {'A', "create synonym s3 for s3", 0},
+        {'A', "select count(*) from s3", 1775},
+        {'A', "delete from s3", 1775},
+        // Private to public to private, as each user meets it.
+        {'B', "create synonym pv for pub1", 0},
+        {'A', "create public synonym pub1 for scott.pv", 0},
+        {'B', "select * from pv", 1775},
+        {'B', "insert into pv values (1)", 1775},
+        {'C', "select * from pub1", 1775},
+        {'B', "begin execute immediate 'select count(*) from scott.pv'; end;", 1775},
+        {'A', "drop public synonym pub1", 0},
+        // Chains that end, each user's link counting for the next.
+        {'A', "create synonym c1 for ledger", 0},
+        {'A', "create synonym c2 for c1", 0},
+        {'A', "create synonym c3 for c2", 0},
+        {'A', "select n from c3", 0, "7"},
+        {'A', "grant select on ledger to scott", 0},
+        {'A', "create public synonym pub_c for c3", 0},
+        {'B', "create synonym b1 for pub_c", 0},
+        {'B', "select n from b1", 0, "7"},
+        {'B', "select n from " + o + ".c3", 0, "7"},
+        {'C', "select n from pub_c", 942},
+        // Writes through a chain reach its table, with the rights on the table.
+        {'A', "insert into c3 values (8)", 0},
+        {'A', "update c2 set n = 9 where n = 8", 0},
+        {'A', "select count(*) from " + o + ".c3 where n = 9", 0, "1"},
+        {'A', "delete from c3 where n = 9", 0},
+        {'A', "commit", 0},
+        {'B', "insert into b1 values (1)", 1031},
+        {'C', "delete from pub_c", 942},
+        {'A', "drop public synonym pub_c", 0},
+        // Views: over synonyms, and never round to themselves, directly, through other views,
+        // subqueries or synonyms.
+        {'A', "create view v1 as select n from c3", 0},
+        {'A', "select n from v1", 0, "7"},
+        {'A', "create view v2 as select n from v1", 0},
+        {'A', "create synonym sv for v2", 0},
+        {'A', "create or replace view v1 as select n from v2", 1731},
+        {'A', "create or replace view v1 as select * from v1", 1731},
+        {'A', "create or replace view v1 as select n from sv", 1731},
+        {'A', "create or replace view v1 as select n from " + o + ".sv", 1731},
+        {'A', "create or replace view v1 as select n from ledger where n in (select n from sv)",
+         1731},
+        {'A', "create or replace view v1 as select l.n from ledger l, (select n from v2) w", 1731},
+        {'A', "select n from v1", 0, "7"},
+        {'A', "create or replace view v1 as select extract(year from date '2020-01-01') c1 from c3",
+         0},
+        {'A', "select c1 from v1", 0, "2020"},
+        {'A', "create view v3 as select * from s1", 1775},
+    };
+    // A chain longer than the server follows.
+    for (int i = 0; i < 40; ++i)
+        steps.push_back({'A',
+                         "create synonym d" + std::to_string(i) + " for " +
+                             (i == 0 ? std::string("ledger") : "d" + std::to_string(i - 1)),
+                         0});
+    steps.push_back({'A', "select n from d5", 0, "7"});
+    steps.push_back({'A', "select n from d39", 1775});
+    run_steps(steps);
+}
+
+} // namespace
+
+namespace {
+
+// A view of another schema's table needs a grant to its owner itself, for the view keeps no
+// role; with one, ocilite says plainly that it keeps no such view (each schema's views live in
+// its own file).
+TEST_F(SchemaRights, AViewOfAnotherSchemasTableNeedsItsOwnersOwnGrant)
+{
+    const std::string o = owner_name;
+    run_steps({
+        {'A', "create table ledger2 (n number)", 0},
+        {'A', "create role ledger_readers", 0},
+        {'A', "grant select on ledger2 to ledger_readers", 0},
+        {'A', "grant ledger_readers to scott", 0},
+        {'B', "set role ledger_readers", 0},
+        {'B', "select count(*) from " + o + ".ledger2", 0, "0"},
+        {'B', "create view bv as select n from " + o + ".ledger2", 1031},
+        {'B', "create view bv as select n from " + o + ".ledger", 942},
+        {'A', "grant select on ledger to scott", 0},
+        {'B', "create view bv as select n from " + o + ".ledger", 3001},
+        {'B', "create synonym bl for " + o + ".ledger", 0},
+        {'B', "create or replace view bv as select n from bl", 3001},
+        {'B', "select count(*) from user_views where view_name = 'BV'", 0, "0"},
+    });
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "support/u16.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -163,6 +164,44 @@ TEST_F(DatasetTest, ALargeResultReadsBackWholeFromItsRegions)
     oci_free_dataset(ds);
     EXPECT_EQ(ds->regions, nullptr);
     EXPECT_EQ(ds->rows, nullptr);
+}
+
+// The fill widens ASCII texts eight bytes at a time: texts of every length around those words,
+// and other characters before, at and after a word's end, read back exactly, in the row and
+// in the heap.
+TEST_F(DatasetTest, TextsOfEveryLengthAndCharacterReadBackExactly)
+{
+    exec(u"create table w (id number(4), inl varchar2(5), ool varchar2(40))");
+    const std::u16string wide[] = {u"長", u"é", u"😀"};
+    std::vector<std::u16string> texts;
+    for (int length = 0; length <= 24; ++length) {
+        std::u16string ascii;
+        for (int k = 0; k < length; ++k)
+            ascii.push_back(static_cast<char16_t>(u'a' + k % 26));
+        texts.push_back(ascii);
+        for (const std::u16string& w : wide)
+            texts.push_back(ascii.substr(0, length / 2) + w + ascii.substr(length / 2));
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::u16string quoted = texts[i].empty() ? u"NULL" : u"'" + texts[i] + u"'";
+        // VARCHAR2(5) counts bytes.
+        const bool fits = to_utf8(texts[i]).size() <= 5;
+        const std::u16string inl = fits ? quoted : u"NULL";
+        exec(u"insert into w values (" + num(static_cast<int>(i)) + u", " + inl + u", " + quoted +
+             u")");
+    }
+    ASSERT_EQ(fill(u"select id, inl, ool from w order by id", 7), ORARC_OK) << to_utf8(msg);
+    ASSERT_EQ(ds->row_cnt, static_cast<int>(texts.size()));
+    ASSERT_FALSE(oci_dataset_is_ool(ds, 1));
+    ASSERT_TRUE(oci_dataset_is_ool(ds, 2));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int r = static_cast<int>(i);
+        EXPECT_EQ(std::u16string(oci_get_data(ds, r, 0)), num(r));
+        EXPECT_EQ(std::u16string(oci_get_data(ds, r, 1)),
+                  to_utf8(texts[i]).size() <= 5 ? texts[i] : u"")
+            << i;
+        EXPECT_EQ(std::u16string(oci_get_data(ds, r, 2)), texts[i]) << i;
+    }
 }
 
 TEST_F(DatasetTest, ExactMultipleAndEmptyResults)

@@ -376,8 +376,12 @@ void CEditCtrl::OnSize(UINT type, int cx, int cy)
     if (m_pData->m_disp.m_wrapMode == 1) {
         // The width the bars leave to the view, as everywhere else: the control's own size
         // changes with bars of its own that a pane in a splitter keeps.
+        const int columns = m_pData->m_disp.m_wrapCols;
         SetWrapWidthPixels(ClientWidth());
         UpdateWrapRows(TRUE, 0, 0);
+        // Rows break elsewhere now, also where the new size uncovers nothing.
+        if (m_pData->m_disp.m_wrapCols != columns)
+            Invalidate(FALSE);
     }
     CalcVisibleRows();
     UpdateScrollBars();

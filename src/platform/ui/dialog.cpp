@@ -11,6 +11,7 @@
 #include "platform/ui/ddx.h"
 #include "platform/ui/dialog_fields.h"
 #include "platform/ui/dialog_layout.h"
+#include "platform/ui/dialog_mnemonic.h"
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/font.h"
@@ -318,6 +319,14 @@ CWnd* CDialog::GetNextDlgTabItem(CWnd* current, BOOL previous) const
             return candidate;
     }
     return nullptr;
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* msg)
+{
+    // A page leaves its keys to the sheet around it, which knows every page's controls.
+    if (!(GetStyle() & WS_CHILD) && PressDialogMnemonic(this, *msg))
+        return TRUE;
+    return CWnd::PreTranslateMessage(msg);
 }
 
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

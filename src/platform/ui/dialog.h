@@ -1,8 +1,9 @@
 // CDialog: the base of the program's dialogs, made in code from an in-memory template, run
 // modally in a loop of its own until EndDialog, or modeless beside the rest of the program.
 // Enter and Esc (and the close box) become the default button's command and IDCANCEL; Tab and
-// Enter in a control reach the dialog (dialog_keys.cpp). Controls are made in OnCreateControls,
-// then OnInitDialog fills them through dialog data exchange (UpdateData / DoDataExchange).
+// Enter in a control reach the dialog (dlg_controls.cpp), and the controls' mnemonics act
+// (dialog_mnemonic.h). Controls are made in OnCreateControls, then OnInitDialog fills them
+// through dialog data exchange (UpdateData / DoDataExchange).
 // Windows below a dialog ask for it by type. The dialog object belongs to its caller, a
 // modeless one may delete itself in PostNcDestroy. UI thread only.
 #pragma once
@@ -97,6 +98,7 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 private:
     BOOL MakeWindow(const DialogTemplate& t, CWnd* parent);

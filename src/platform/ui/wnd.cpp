@@ -503,6 +503,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     }
     impl.frame = new WndFrameWidget(this, qparent, flags);
     impl.frame->hide();
+    impl.frame->setEnabled(!(cs.style & WS_DISABLED));
     impl.client = new WndClientWidget(this, impl.frame);
     for (int bar : {SB_HORZ, SB_VERT}) {
         auto* widget = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, impl.frame);

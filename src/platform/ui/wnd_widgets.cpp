@@ -174,8 +174,10 @@ bool WndClientWidget::event(QEvent* event)
     WndEventScope scope;
     // A window that hosts toolkit widgets (menu bar, tool bar, splitter, dock titles) is not
     // focused by a click on them: the toolkit would hand the click's focus up to it, and the
-    // keys would leave the pane that had them. Its own controls take the focus they want.
-    if (event->type() == QEvent::ChildPolished) {
+    // keys would leave the pane that had them. Its own controls take the focus they want. A
+    // control whose toolkit editor takes its focus (an edit box) keeps its policy: the toolkit
+    // hands a policy on to that editor, which a click must focus.
+    if (event->type() == QEvent::ChildPolished && focusProxy() == nullptr) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
         if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow() &&
             WndFromWidget(static_cast<QWidget*>(child)) == nullptr)

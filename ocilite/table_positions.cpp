@@ -1,0 +1,53 @@
+// Where a statement names its tables, read from its tokens.
+#include "table_positions.h"
+
+#include <set>
+
+namespace ocilite {
+namespace {
+
+// The words that end a FROM list at its depth.
+const std::set<std::string> kAfterFromList = {
+    "WHERE",  "GROUP", "HAVING", "ORDER",  "CONNECT", "START",  "UNION", "INTERSECT", "MINUS",
+    "EXCEPT", "MODEL", "FETCH",  "OFFSET", "FOR",     "WINDOW", "PIVOT", "UNPIVOT"};
+
+} // namespace
+
+std::vector<bool> table_positions(const SignificantTokens& r)
+{
+    std::vector<bool> out(r.sig.size(), false);
+    // Per parenthesis depth: whether it holds a query, and whether its FROM list is open.
+    std::vector<std::pair<bool, bool>> level{{true, false}};
+    for (size_t k = 0; k < r.sig.size(); ++k) {
+        if (r.op(k, '(')) {
+            level.push_back({r.is_word(k + 1, "SELECT") || r.is_word(k + 1, "WITH"), false});
+            continue;
+        }
+        if (r.op(k, ')')) {
+            if (level.size() > 1)
+                level.pop_back();
+            continue;
+        }
+        auto& [query, in_from] = level.back();
+        if (!query)
+            continue;
+        std::string w = r.token(k).kind == Token::Word ? r.word(k) : std::string();
+        if (w == "FROM") {
+            in_from = true;
+            continue;
+        }
+        if (kAfterFromList.count(w))
+            in_from = false;
+        if (k == 0 || !r.is_name(k) || r.op(k + 1, '@'))
+            continue;
+        // INTO's table may have its column list next; elsewhere a name and "(" is a call.
+        out[k] = r.is_word(k - 1, "INTO") ||
+                 (!r.op(k + 1, '(') && (r.is_word(k - 1, "FROM") || r.is_word(k - 1, "JOIN") ||
+                                        r.is_word(k - 1, "TABLE") ||
+                                        (r.is_word(k - 1, "UPDATE") && !r.is_word(k - 2, "FOR")) ||
+                                        (r.op(k - 1, ',') && in_from)));
+    }
+    return out;
+}
+
+} // namespace ocilite

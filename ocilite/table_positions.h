@@ -1,0 +1,14 @@
+// Which of a statement's significant tokens name a table (or view, or synonym): the first name
+// after FROM, JOIN, INTO, UPDATE or TABLE, and each after a comma of a FROM list, of a query or
+// DML (not EXTRACT(... FROM ...) or TRIM(... FROM ...)). A name with its owner counts at the
+// owner's token. Threads: any.
+#pragma once
+#include <vector>
+
+#include "significant_tokens.h"
+
+namespace ocilite {
+
+std::vector<bool> table_positions(const SignificantTokens& r);
+
+} // namespace ocilite
