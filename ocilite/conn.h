@@ -152,7 +152,7 @@ struct Conn {
     std::set<std::string> catalog_tables;
     bool dictionary_rows_attached = false; // kDictionaryRowsAlias
     int attached_schemas = 0;              // other schemas' files attached by reach_schema
-    ErrorRecord schema_fault; // why reach_schema could not read a schema's file, until taken
+    ErrorRecord schema_fault;   // why reach_schema could not read a schema's file, until taken
     bool reading_names = false; // refresh_session_names is under way
     // Names found to be no account while the catalog stayed at not_schemas_version.
     std::set<std::string> not_schemas;
