@@ -46,7 +46,7 @@ int compile_view(OCIStmt& s, const SignificantTokens& w, ErrorRecord& err)
     std::string database = owner == c.schema ? "main" : owner;
     InternalScope internal(c);
     bool found = false;
-    if (database == "main" || sqlite3_db_filename(c.db, database.c_str())) {
+    if (database == "main" || c.reach_schema(database)) {
         SqliteQuery q(c.db, "SELECT 1 FROM " + quoted(database) +
                                 ".sqlite_schema WHERE type = 'view' AND name = ?1");
         q.bind(1, name);
@@ -83,7 +83,7 @@ int alter_index(OCIStmt& s, ErrorRecord& err)
     bool found = false;
     {
         InternalScope internal(c);
-        if (database == "main" || sqlite3_db_filename(c.db, database.c_str())) {
+        if (database == "main" || c.reach_schema(database)) {
             SqliteQuery q(c.db, "SELECT sql FROM " + quoted(database) +
                                     ".sqlite_schema WHERE type = 'index' AND name = ?1 "
                                     "COLLATE NOCASE");

@@ -93,7 +93,7 @@ int alter_table_states(OCIStmt& s, ErrorRecord& err)
     std::string database = owner == c.schema ? "main" : owner;
     {
         InternalScope internal(c);
-        if (owner != c.schema && !sqlite3_db_filename(c.db, owner.c_str())) {
+        if (owner != c.schema && !c.reach_schema(owner)) {
             err = ora_error(942);
             return -1;
         }

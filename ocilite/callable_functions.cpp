@@ -3,6 +3,8 @@
 // version, file and extension functions, JSON, its pragma and virtual tables) is out of reach
 // whatever the quoting or the path a statement takes to the engine.
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <strings.h>
 
@@ -34,9 +36,18 @@ bool in_dictionary_view(const char* view)
 void collect_callable_functions(Conn& c)
 {
     engine_names(c.db);
-    SqliteQuery q(c.db, "SELECT DISTINCT name FROM pragma_function_list WHERE builtin = 0");
-    while (q.row())
-        c.callable_functions.insert(ascii_upper(q.text(0)));
+    // Every session registers the same functions at open: the engine lists them once.
+    static std::mutex mutex;
+    static std::optional<std::set<std::string>> registered;
+    std::lock_guard lock(mutex);
+    if (!registered) {
+        std::set<std::string> names;
+        SqliteQuery q(c.db, "SELECT DISTINCT name FROM pragma_function_list WHERE builtin = 0");
+        while (q.row())
+            names.insert(ascii_upper(q.text(0)));
+        registered = std::move(names);
+    }
+    c.callable_functions.insert(registered->begin(), registered->end());
 }
 
 bool engine_table(const Conn& c, const char* table, const char* db)

@@ -21,6 +21,7 @@
 #include "privileges.h"
 #include "session_dictionary.h"
 #include "session_stats.h"
+#include "sqlite_query.h"
 #include "statement_shapes.h"
 #include "temporary_tables.h"
 
@@ -192,22 +193,6 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
                                       : ora_error(600, "dictionary");
         return false;
     }
-    int limit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1) - 1;
-    int attached = 0;
-    for (const auto& other : database->schemas()) {
-        if (other == schema || attached >= limit)
-            continue;
-        // Another schema's file that fails to be read is told of rather than left out, which
-        // would make its objects seem not to exist.
-        const std::string file = database->schema_file(other);
-        rc = attach(db, file, other.c_str());
-        if (rc == SQLITE_OK)
-            ++attached;
-        else if (engine_file_failure(rc)) {
-            err = engine_file_error(rc, file, sqlite3_system_errno(db));
-            return false;
-        }
-    }
     register_functions(*this);
     register_oracle_functions(*this);
     register_everyday_functions(*this);
@@ -244,6 +229,65 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     sqlite3_set_authorizer(db, authorize_statement, this);
     err.clear();
     return true;
+}
+
+bool Conn::reach_schema(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    if (sqlite3_db_filename(db, name.c_str()))
+        return true;
+    if (name == schema || name == kDictionaryAlias || name == kDictionaryRowsAlias)
+        return false;
+    // Only an account's schema has a file: a name from a statement never makes a path.
+    ErrorRecord err;
+    sqlite3* catalog = catalog_connection(*this, err);
+    if (!catalog)
+        return false;
+    const long long version = schema_cache->data_version("main", catalog);
+    if (version < 0 || static_cast<unsigned long long>(version) != not_schemas_version) {
+        not_schemas.clear();
+        not_schemas_version = static_cast<unsigned long long>(version);
+    }
+    if (not_schemas.count(name))
+        return false;
+    {
+        SqliteQuery q(catalog, "SELECT 1 FROM accounts WHERE name = ?1");
+        if (!q.bind(1, name).row()) {
+            not_schemas.insert(name);
+            return false;
+        }
+    }
+    // One place stays free for the catalog's second name.
+    if (attached_schemas >= sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1) - 2)
+        return false;
+    {
+        InternalScope internal(*this);
+        const std::string file = database->schema_file(name);
+        if (int rc = attach(db, file, name.c_str()); rc != SQLITE_OK) {
+            // A file that fails to be read is told of, never taken for a schema without objects.
+            if (engine_file_failure(rc))
+                schema_fault = engine_file_error(rc, file, sqlite3_system_errno(db));
+            return false;
+        }
+    }
+    ++attached_schemas;
+    // A file from before the exact order is brought up to it, as at its owner's login.
+    if (!in_transaction())
+        upgrade_check_order(*this);
+    // The schema's synonyms and temporary tables are the session's at once.
+    dictionary_dirty = true;
+    if (!reading_names)
+        refresh_session_names(*this, true);
+    return true;
+}
+
+std::string owner_database(Conn& c, const std::string& owner)
+{
+    if (owner.empty() || owner == c.schema)
+        return "main";
+    c.reach_schema(owner);
+    return owner;
 }
 
 int Conn::step(sqlite3_stmt* st)

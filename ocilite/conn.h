@@ -1,4 +1,4 @@
-// A database session's engine side: the SQLite connection with every schema attached, the
+// A database session's engine side: the SQLite connection with the schemas it uses attached, the
 // transaction, the per-session worker for non-blocking calls and the break flag. Shared by the
 // session handle, its server handle and the statements executed on it.
 // Threads: any thread may call; call_mutex serialises the calls that use the connection;
@@ -53,8 +53,13 @@ struct Conn {
     Conn(std::shared_ptr<Database> database, Charset cs);
     ~Conn();
 
-    // Opens the schema as main with the other schemas attached under their names.
+    // Opens the schema as main with the catalog attached; other schemas come when needed.
     bool open(const std::string& schema, const std::string& user, ErrorRecord& err);
+    // Whether the engine has a database of this name open, attaching another schema's file
+    // under the schema's name the first time a statement, a synonym or the dictionary needs
+    // it. False for the session's own schema's name (its file is main), for the catalog's
+    // second name before a transaction attached it and for a name that is no account.
+    bool reach_schema(const std::string& name);
     // Runs fn now (blocking) or hands it to the worker and answers OCI_STILL_EXECUTING, unless
     // it ends within a short grace, until the owner's call is repeated after it finished. err
     // receives the call's outcome. A non-blocking call runs fn at once on the caller's thread
@@ -121,6 +126,8 @@ struct Conn {
     bool old_dictionary = false; // the test switch of an old server, as it was at login
     // Synonym name -> the [owner, object] it stands for, of the synonyms the session sees.
     std::map<std::string, std::pair<std::string, std::string>> synonym_targets;
+    // Those of them whose view waits for the target's file (Conn::reach_schema).
+    std::set<std::string> waiting_synonyms;
     // The synonyms the session sees whose chain loops: no view stands for them.
     std::set<std::string> looping_synonyms;
     bool internal = false; // our own statements: the authorizer lets everything through
@@ -144,6 +151,12 @@ struct Conn {
     std::map<std::string, bool> dictionary_views;
     std::set<std::string> catalog_tables;
     bool dictionary_rows_attached = false; // kDictionaryRowsAlias
+    int attached_schemas = 0;              // other schemas' files attached by reach_schema
+    ErrorRecord schema_fault;   // why reach_schema could not read a schema's file, until taken
+    bool reading_names = false; // refresh_session_names is under way
+    // Names found to be no account while the catalog stayed at not_schemas_version.
+    std::set<std::string> not_schemas;
+    unsigned long long not_schemas_version = 0;
     // The global temporary tables whose rows the session keeps: its table's name in temp ->
     // what it stands for (temporary_tables.h).
     struct TemporaryTable {
@@ -199,6 +212,10 @@ private:
     std::thread worker;
     bool stopping = false;
 };
+
+// The engine's database of an owner's objects: "main" for the session's own schema (or none
+// given), else the owner's name, its file attached first if nothing needed it before.
+std::string owner_database(Conn& c, const std::string& owner);
 
 // Maps a failed SQLite call to the Oracle error a caller expects.
 ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting = false);

@@ -39,7 +39,7 @@ bool load_table(Conn& c, const std::string& owner, const std::string& name, Stat
     t.owner = owner;
     t.name = name;
     t.database = owner == c.schema ? "main" : owner;
-    if (t.database != "main" && !sqlite3_db_filename(c.db, owner.c_str()))
+    if (t.database != "main" && !c.reach_schema(owner))
         return false;
     SqliteQuery q(c.db, "SELECT sql FROM " + quoted(t.database) +
                             ".sqlite_schema WHERE type = 'table' AND name = ?1");
@@ -86,8 +86,7 @@ ErrorRecord broken_by_rows(Conn& c, const StatedTable& t, const Constraint& con)
             return ora_error(2293, label);
         return {};
     }
-    std::string parent_db =
-        con.ref_owner.empty() || con.ref_owner == c.schema ? "main" : con.ref_owner;
+    std::string parent_db = owner_database(c, con.ref_owner);
     std::vector<std::string> parent_columns = con.ref_columns;
     if (parent_columns.empty()) {
         StatedTable parent;

@@ -236,7 +236,7 @@ public:
     Sync(Conn& c, std::string schema, ErrorRecord& err)
         : c_(c), schema_(std::move(schema)), err_(err),
           db_(schema_ == c.schema ? std::string("main") : quoted(schema_)),
-          attached_(schema_ == c.schema || sqlite3_db_filename(c.db, schema_.c_str()) != nullptr)
+          attached_(schema_ == c.schema || c.reach_schema(schema_))
     {
     }
     bool run();

@@ -4,22 +4,28 @@
 #include "conn.h"
 #include "datetime.h"
 #include "knobs.h"
+#include "sqlite_query.h"
 #include "statement.h"
 
 namespace ocilite {
 namespace {
 
+// Writes [name, value] rows into the temporary table through one statement.
+template <class Rows> bool put_parameters(Conn& c, const char* table, const Rows& rows)
+{
+    SqliteQuery q(c.db, std::string("INSERT OR REPLACE INTO temp.") + table + " VALUES (?1, ?2)");
+    for (const auto& [name, value] : rows) {
+        if (!q.bind(1, name).bind(2, value).done())
+            return false;
+        sqlite3_reset(q.st);
+    }
+    return q.st != nullptr;
+}
+
 bool put_parameter(Conn& c, const char* table, const std::string& name, const std::string& value)
 {
-    std::string sql = std::string("INSERT OR REPLACE INTO temp.") + table + " VALUES (?1, ?2)";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, value.c_str(), -1, SQLITE_TRANSIENT);
-    bool ok = sqlite3_step(st) == SQLITE_DONE;
-    sqlite3_finalize(st);
-    return ok;
+    const std::pair<std::string, std::string> row[] = {{name, value}};
+    return put_parameters(c, table, row);
 }
 
 // OCILITE_NLS_PARAMETERS('SESSION' | 'DATABASE'): the session's table as one JSON object.
@@ -83,9 +89,6 @@ bool create_nls_tables(Conn& c, ErrorRecord& err)
         {"NLS_LENGTH_SEMANTICS", "BYTE"},   {"NLS_RDBMS_VERSION", version},
         {"NLS_DATE_LANGUAGE", "AMERICAN"},  {"NLS_NUMERIC_CHARACTERS", ".,"},
     };
-    for (const auto& [name, value] : database)
-        if (!put_parameter(c, "NLS_DATABASE_PARAMETERS", name, value))
-            return false;
     const std::pair<const char*, std::string> session[] = {
         {"NLS_LANGUAGE", c.cs.language()},
         {"NLS_TERRITORY", c.cs.territory()},
@@ -98,10 +101,16 @@ bool create_nls_tables(Conn& c, ErrorRecord& err)
         {"NLS_SORT", "BINARY"},
         {"NLS_COMP", "BINARY"},
     };
-    for (const auto& [name, value] : session)
-        if (!put_parameter(c, "NLS_SESSION_PARAMETERS", name, value))
-            return false;
-    return true;
+    // One write of the temporary file for both tables: a new session is in no transaction.
+    if (sqlite3_exec(c.db, "SAVEPOINT new_session_nls", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    const bool ok = put_parameters(c, "NLS_DATABASE_PARAMETERS", database) &&
+                    put_parameters(c, "NLS_SESSION_PARAMETERS", session);
+    sqlite3_exec(c.db,
+                 ok ? "RELEASE new_session_nls"
+                    : "ROLLBACK TO new_session_nls; RELEASE new_session_nls",
+                 nullptr, nullptr, nullptr);
+    return ok;
 }
 
 namespace {

@@ -380,8 +380,7 @@ void dereference(sqlite3_context* ctx, int, sqlite3_value** argv)
     std::string sql = "SELECT ";
     for (size_t i = 0; i < def->attrs.size(); ++i)
         sql += (i ? ", \"" : "\"") + def->attrs[i].name + "\"";
-    sql += " FROM \"" + (owner == c->schema ? std::string("main") : owner) + "\".\"" + table +
-           "\" WHERE rowid = ?1";
+    sql += " FROM \"" + owner_database(*c, owner) + "\".\"" + table + "\" WHERE rowid = ?1";
     SqliteQuery q(c->db, sql);
     q.bind(1, row);
     if (!q.row()) {

@@ -17,13 +17,12 @@ constexpr int kSynonymChainLimit = 32;
 
 // The engine's database name of a schema ("main" for the session's own); empty when the
 // statement's word names no schema.
-std::string schema_database(const Conn& c, const std::string& schema)
+std::string schema_database(Conn& c, const std::string& schema)
 {
     if (schema == c.schema)
         return "main";
     if (schema.empty() || schema == "main" || schema == "temp" || schema == kDictionaryAlias ||
-        schema == kDictionaryRowsAlias ||
-        !sqlite3_db_filename(c.db, schema.c_str()))
+        schema == kDictionaryRowsAlias || !c.reach_schema(schema))
         return {};
     return schema;
 }

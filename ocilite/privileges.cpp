@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "ascii.h"
 #include "dictionary_views.h"
@@ -488,6 +489,12 @@ void refresh_session_names(Conn& c, bool force)
     unsigned version = read < 0 ? 0 : static_cast<unsigned>(read);
     if (!force && !c.dictionary_dirty && version == c.dictionary_version)
         return;
+    // A schema file attached while the names are read leaves them dirty for the next look.
+    struct Reading {
+        bool& flag;
+        bool was;
+        ~Reading() { flag = was; }
+    } reading{c.reading_names, std::exchange(c.reading_names, true)};
     c.dictionary_version = version;
     c.dictionary_dirty = false;
     c.owner_grants.clear();
@@ -510,6 +517,7 @@ void refresh_session_names(Conn& c, bool force)
     }
     // Own private synonyms first, then public ones; a name of the own schema wins over both.
     std::map<std::string, std::string> wanted;
+    std::set<std::string> unopened;
     c.synonym_targets.clear();
     c.looping_synonyms.clear();
     {
@@ -519,9 +527,15 @@ void refresh_session_names(Conn& c, bool force)
         q.bind(1, c.schema);
         while (q.row()) {
             std::string name = q.text(0), owner = q.text(1), table = q.text(2);
-            if (wanted.count(name) || c.looping_synonyms.count(name) || name == "DUAL" ||
-                name.rfind("NLS_", 0) == 0 || own_names.count(ascii_upper(name)))
+            if (wanted.count(name) || unopened.count(name) || c.looping_synonyms.count(name) ||
+                name == "DUAL" || name.rfind("NLS_", 0) == 0 || own_names.count(ascii_upper(name)))
                 continue;
+            // The view waits for a statement to name it while its target's file is not open.
+            if (owner != c.schema && !sqlite3_db_filename(c.db, owner.c_str())) {
+                c.synonym_targets[name] = {owner, table};
+                unopened.insert(name);
+                continue;
+            }
             // The view stands for the object at the chain's end: the engine's view of a schema
             // file cannot name the session's views of synonyms.
             if (!follow_synonym_target(c, owner, table)) {
@@ -538,7 +552,9 @@ void refresh_session_names(Conn& c, bool force)
     std::set<std::string> hiding = std::move(own_names);
     for (const auto& entry : wanted)
         hiding.insert(entry.first);
+    hiding.insert(unopened.begin(), unopened.end());
     hiding.insert(c.looping_synonyms.begin(), c.looping_synonyms.end());
+    c.waiting_synonyms = std::move(unopened);
     yield_dictionary_views(c, hiding);
     if (wanted == c.synonym_views)
         return;

@@ -923,6 +923,41 @@ void edit_statement_text(OCIStmt& s, size_t pos, size_t len, const std::string& 
     s.text = s.text.substr(0, pos) + with + s.text.substr(pos + len);
 }
 
+namespace {
+
+// Another schema's file is attached the first time a statement names the schema or a synonym
+// whose target lies there; false with err when such a file cannot be read.
+bool reach_named_schemas(const OCIStmt& s, ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    c.schema_fault.clear();
+    // The synonyms made since the last statement count.
+    refresh_session_names(c);
+    const int attached = c.attached_schemas;
+    for (const auto& [owner, name] : qualified_names(s))
+        c.reach_schema(owner);
+    for (const auto& t : s.tokens) {
+        if (c.waiting_synonyms.empty())
+            break;
+        if (t.kind != Token::Word && t.kind != Token::Quoted)
+            continue;
+        std::string name = token_name(s.text, t);
+        if (c.waiting_synonyms.count(name) && c.reach_schema(c.synonym_targets[name].first))
+            c.waiting_synonyms.erase(name);
+    }
+    // Reading the names again may attach the schema a synonym's chain leads on to.
+    for (int seen = attached; c.attached_schemas != seen;) {
+        seen = c.attached_schemas;
+        refresh_session_names(c, true);
+    }
+    if (c.schema_fault.empty())
+        return true;
+    err = std::exchange(c.schema_fault, {});
+    return false;
+}
+
+} // namespace
+
 bool stmt_translate(OCIStmt& s, ErrorRecord& err,
                     std::set<std::pair<std::string, std::string>>* synonym_named)
 {
@@ -949,6 +984,8 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
             name_unbuilt_feature(err, s.text, t->pos);
             return false;
         }
+    if (!reach_named_schemas(s, err))
+        return false;
     BreakWatch watch(*s.conn);
     try {
         return translate_statement(s, err, synonym_named);
@@ -1433,6 +1470,9 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         return OCI_ERROR;
     }
     Conn& c = *s.conn;
+    // DDL and PL/SQL blocks run without the translation that reaches the schemas they name.
+    if (!reach_named_schemas(s, err))
+        return OCI_ERROR;
     statement_started(c, s.written_text.empty() ? s.text : s.written_text, {});
     s.clock = {};
     sword rc;

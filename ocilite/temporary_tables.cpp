@@ -120,6 +120,7 @@ void sync_temporary_tables(Conn& c, sqlite3* catalog)
         while (q.row()) {
             Conn::TemporaryTable t{q.text(0), q.text(1), {}, q.text(2) != kSessionDuration};
             std::string database = t.owner == c.schema ? "main" : t.owner;
+            // Another schema's table is the session's once a statement opened that schema.
             if (database != "main" && !sqlite3_db_filename(c.db, database.c_str()))
                 continue;
             t.definition = stored_definition(c, database, t.name);

@@ -422,7 +422,7 @@ Interp::table_columns(const std::string& owner, const std::string& table, bool w
     if (it != table_cache_.end())
         return it->second;
     std::vector<std::pair<std::string, TypeP>> cols;
-    std::string schema = owner.empty() || owner == s_.conn.schema ? "main" : owner;
+    std::string schema = owner_database(s_.conn, owner);
     // Only tells names apart: reading another schema's columns needs no grant.
     InternalScope internal(s_.conn);
     sqlite3_stmt* st = nullptr;
@@ -1021,7 +1021,7 @@ Value Interp::sql_function(const std::string& name, const std::vector<Value>& ar
 
 bool object_is_view(Conn& c, const std::string& owner, const std::string& table, bool& exists)
 {
-    std::string schema = owner == c.schema ? "main" : owner;
+    std::string schema = owner_database(c, owner);
     std::string sql = "SELECT type FROM \"" + schema + "\".sqlite_master WHERE name = ?1";
     sqlite3_stmt* st = nullptr;
     exists = false;

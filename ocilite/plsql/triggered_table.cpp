@@ -135,7 +135,7 @@ TriggeredTable::InsertColumns TriggeredTable::insert_columns(const std::vector<s
         for (const auto& col : columns_)
             out.given.push_back(col.first);
     Conn& c = in_.session().conn;
-    std::string schema = owner_.empty() || owner_ == c.schema ? "main" : owner_;
+    std::string schema = owner_database(c, owner_);
     InternalScope internal(c);
     Finalizer f;
     if (sqlite3_prepare_v2(c.db,

@@ -286,7 +286,7 @@ private:
     void refuse_always_identity()
     {
         Conn& c = in_.session().conn;
-        std::string schema = tg_.owner.empty() || tg_.owner == c.schema ? "main" : tg_.owner;
+        std::string schema = owner_database(c, tg_.owner);
         std::vector<std::string> given = tg_.insert_columns;
         if (tg_.head == "UPDATE")
             for (const auto& s : tg_.sets)

@@ -82,6 +82,16 @@ public:
             else
                 m_wideMayQuote += unit;
         }
+        for (int unit = 0; unit <= 0xFF; ++unit) {
+            const auto c = static_cast<WCHAR>(unit);
+            // A parenthesis counts only as a token of its own, which a delimiter always is.
+            const bool delimiter = m_token->isDelimiter(c) != 0;
+            m_units[unit] = static_cast<unsigned char>((delimiter ? kDelimiterUnit : 0) |
+                                                       (m_mayQuote[unit] ? kLexUnit : 0) |
+                                                       (c == u' ' || c == u'\t' ? kBlankUnit : 0) |
+                                                       (delimiter && c == u'(' ? kOpenUnit : 0) |
+                                                       (delimiter && c == u')' ? kCloseUnit : 0));
+        }
     }
 
     CStrToken* Tokenizer() const { return m_token; }
@@ -119,7 +129,15 @@ public:
             --pos.x;
         bool inComment = false;
         for (;;) {
-            pos.x = m_token->skipSpaceAndComments(row, len, pos.x, &inComment, 1, 0);
+            // Blanks are passed here; the tokenizer is asked only where a comment may start.
+            if (!inComment) {
+                while (pos.x < len && (Kind(row[pos.x]) & kBlankUnit))
+                    ++pos.x;
+                if (pos.x < len && !(Kind(row[pos.x]) & kLexUnit))
+                    return pos;
+            }
+            if (pos.x < len || inComment)
+                pos.x = m_token->skipSpaceAndComments(row, len, pos.x, &inComment, 1, 0);
             if (pos.x < len || pos.y >= m_last)
                 return pos;
             pos = {0, pos.y + 1};
@@ -143,7 +161,63 @@ public:
         return true;
     }
 
+    // Follows parentheses through the plain part of a row from `from` on (a token's start):
+    // blanks, delimiters and words, one unit at a time. Stops at the ")" that brings *depth to 0
+    // (setting *closed), before a token where a literal or comment may start, at the row's end,
+    // or after the word under way where the next token would start after end; returns that
+    // column.
+    int CountParens(POINT from, POINT end, int* depth, bool* closed)
+    {
+        int len = 0;
+        const WCHAR* row = Row(from.y, &len);
+        if (from.y > end.y)
+            return from.x;
+        const int last = from.y == end.y ? std::min<int>(end.x, len - 1) : len - 1;
+        int x = from.x;
+        bool tokenStart = true;
+        while (x <= last) {
+            const WCHAR c = row[x];
+            const unsigned kind = Kind(c);
+            if (kind == 0 || (!tokenStart && !(kind & kDelimiterUnit))) {
+                // A word's unit; a pair is passed whole as the tokenizer passes it.
+                tokenStart = false;
+                x += IS_HIGH_SURROGATE(c) && x + 1 < len ? 2 : 1;
+            } else if (kind & kLexUnit) {
+                break;
+            } else if (kind & kDelimiterUnit) {
+                if ((kind & kCloseUnit) && --*depth == 0) {
+                    *closed = true;
+                    return x;
+                }
+                *depth += (kind & kOpenUnit) != 0;
+                tokenStart = true;
+                ++x;
+            } else {
+                ++x; // a blank between tokens
+            }
+        }
+        while (!tokenStart && x < len && !(Kind(row[x]) & kDelimiterUnit))
+            x += IS_HIGH_SURROGATE(row[x]) && x + 1 < len ? 2 : 1;
+        return std::min(x, len);
+    }
+
 private:
+    // What the parenthesis count needs to know of a unit, from one table look-up below 256.
+    enum : unsigned char {
+        kDelimiterUnit = 1,
+        kBlankUnit = 2,
+        kLexUnit = 4, // a literal or comment may start here
+        kOpenUnit = 8,
+        kCloseUnit = 16,
+    };
+    unsigned Kind(WCHAR c) const
+    {
+        if (c <= 0xFF)
+            return m_units[c];
+        return (IsWideDelimiter(c) ? kDelimiterUnit : 0) | (c == 0x3000 ? kBlankUnit : 0) |
+               (m_wideMayQuote.find(c) != std::u16string::npos ? kLexUnit : 0);
+    }
+
     // Whether a literal may start at the unit: the tokenizer is asked only then.
     bool MayQuote(WCHAR c) const
     {
@@ -153,6 +227,7 @@ private:
     CEditData* m_text;
     CStrToken* m_token;
     bool m_mayQuote[256] = {};
+    unsigned char m_units[256] = {};
     std::u16string m_wideMayQuote;
     int m_last;
     int m_row = -1;
@@ -167,7 +242,14 @@ POINT ClosingParen(TokenReader& reader, POINT open, POINT rangeEnd)
     int depth = 0;
     POINT pos = open;
     Token t;
-    while (reader.Read(pos, rangeEnd, &t)) {
+    for (;;) {
+        // The reader takes over only for literals, comments and the step to the next row.
+        bool closed = false;
+        pos.x = reader.CountParens(pos, rangeEnd, &depth, &closed);
+        if (closed)
+            return pos;
+        if (!reader.Read(pos, rangeEnd, &t))
+            return reader.Skip(pos);
         if (IsChar(t, u'(')) {
             ++depth;
         } else if (IsChar(t, u')') && --depth == 0) {
@@ -175,7 +257,6 @@ POINT ClosingParen(TokenReader& reader, POINT open, POINT rangeEnd)
         }
         pos = {t.start.x + t.len, t.start.y};
     }
-    return reader.Skip(pos);
 }
 
 // Length of the flashback clause that text begins with, or 0.

@@ -27,6 +27,24 @@ constexpr int kSlack = 10;
 // Units of the first-word buffer, terminator included.
 constexpr int kBufferWordSize = 100;
 
+// Whether the units hold a ";": their bytes are searched, as most rows of a long statement hold
+// none and the byte search is the fastest there is.
+bool HoldsSemicolon(const WCHAR* text, int len)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const size_t size = static_cast<size_t>(len) * sizeof(WCHAR);
+    for (size_t from = 0; from < size;) {
+        const void* hit = std::memchr(bytes + from, ';', size - from);
+        if (hit == nullptr)
+            return false;
+        const size_t at = static_cast<size_t>(static_cast<const unsigned char*>(hit) - bytes);
+        if (text[at / sizeof(WCHAR)] == u';')
+            return true;
+        from = at + 1;
+    }
+    return false;
+}
+
 // Whether the statement at the first token is PL/SQL, asked again only when the text that
 // could change the answer has grown.
 class PlsqlProbe {
@@ -212,8 +230,7 @@ int CSqlBuffer::GetNextSql(int startRow, CEditData* data)
                 plainSql = IsPlainSqlWord(word);
             }
         }
-        if (std::u16string_view(row, static_cast<size_t>(rowLen)).find(u';') ==
-            std::u16string_view::npos)
+        if (!HoldsSemicolon(row, rowLen))
             continue;
         if (!plainSql && probe.Check(buf, m_len, first, token)) {
             plsql = true;
@@ -254,7 +271,7 @@ int HasSqlTerminator(CEditData* data, int row)
     const WCHAR* text = data->GetLineText(row);
     const int len = data->GetLineLength(row);
     // Most rows have no semicolon at all: they are not read token by token.
-    if (std::u16string_view(text, static_cast<size_t>(len)).find(u';') == std::u16string_view::npos)
+    if (!HoldsSemicolon(text, len))
         return 0;
     CLexClassCache cache;
     for (int i = 0; i < len;) {

@@ -84,6 +84,10 @@ TEST(TableRefScannerTest, MapsTheAliasesInScopeAtTheCaret)
         {u"select * from emp e where e.n = ')(' /* ) */ and exists (select 1 from dept d "
          u"where d.x = e.|)",
          {{u"d", u"dept"}, {u"e", u"emp"}}},
+        {u"select v.| from (select \"a)\" \U00020BB7x from dual) v",
+         {{u"v", u"select \"a)\" \U00020BB7x from dual"}}},
+        {u"select v.| from (select xq'(' - 1 from dual) v",
+         {{u"v", u"select xq'(' - 1 from dual"}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Show(Scan(c.text)), Show(c.expected)) << to_utf8(c.text);

@@ -77,8 +77,6 @@ TEST(OciliteFileFaults, LoginsSayWhichFileFailedAndWhy)
          folder + "SCOTT.db", kNoAccess},
         {"a schema file that cannot be read", "read:EIO:SCOTT.db", "ORA-01115", folder + "SCOTT.db",
          kReadFails},
-        {"another schema's file that cannot be opened", "open:EACCES:ALLEN.db", "ORA-01157",
-         folder + "ALLEN.db", kNoAccess},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -101,6 +99,14 @@ TEST(OciliteFileFaults, LoginsSayWhichFileFailedAndWhy)
         ASSERT_EQ(login->rc, OCI_SUCCESS) << login->message;
         EXPECT_EQ(SqlSession(*login).one("select count(*) from user_tables"), "0");
     }
+    // Another schema's file opens when a statement first names the schema: one that cannot be
+    // opened fails that statement, saying why, and never the login.
+    FileFault fault("open:EACCES:ALLEN.db");
+    auto login = db.login("SCOTT", "tiger");
+    ASSERT_EQ(login->rc, OCI_SUCCESS) << login->message;
+    SqlSession scott(*login);
+    EXPECT_NE(scott.exec("select * from allen.t"), OCI_SUCCESS);
+    expect_file_error(scott.error_text(), "ORA-01157", folder + "ALLEN.db", kNoAccess);
 }
 
 TEST(OciliteFileFaults, WritesThatFailLoseNothingCommitted)
