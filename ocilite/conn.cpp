@@ -24,6 +24,7 @@
 #include "sqlite_query.h"
 #include "statement_shapes.h"
 #include "temporary_tables.h"
+#include "views_across_schemas.h"
 
 namespace ocilite {
 namespace {
@@ -214,6 +215,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_session(*this);
     register_session_context(*this);
     register_random_functions(*this);
+    register_views_across_schemas(*this);
     upgrade_check_order(*this);
     if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err) ||
         !create_nls_tables(*this, err))

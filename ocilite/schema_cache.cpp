@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ascii.h"
+#include "quoted_name.h"
 
 namespace ocilite {
 
@@ -75,6 +76,29 @@ const ColumnTypes& SchemaCache::columns(const std::string& alias, const std::str
     return t.columns;
 }
 
+const std::map<std::string, std::string>& SchemaCache::view_texts(const std::string& alias)
+{
+    long long version = pragma(alias, "schema_version");
+    auto [it, fresh] = views_.try_emplace(alias);
+    Views& v = it->second;
+    if (!fresh && version >= 0 && v.version == version)
+        return v.texts;
+    v.version = version;
+    v.texts.clear();
+    std::string sql =
+        "SELECT name, sql FROM " + quoted(alias) + ".sqlite_schema WHERE type = 'view'";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            if (n && text)
+                v.texts[n] = text;
+        }
+    sqlite3_finalize(st);
+    return v.texts;
+}
+
 bool SchemaCache::any_triggers(sqlite3* catalog)
 {
     has_triggers(catalog, {}, {});
@@ -134,6 +158,7 @@ void SchemaCache::clear()
 {
     owner_names_.clear();
     tables_.clear();
+    views_.clear();
     triggered_.clear();
     triggers_version_ = -1;
 }

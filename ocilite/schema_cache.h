@@ -24,8 +24,9 @@ inline constexpr const char* kAlwaysIdentity = "'ALWAYS'";
 inline constexpr const char* kOnNullIdentity = "'ON NULL'";
 inline std::string identity_mark(bool always, bool on_null)
 {
-    return always ? std::string(", ") + kAlwaysIdentity
-                  : on_null ? std::string(", ") + kOnNullIdentity : std::string();
+    return always    ? std::string(", ") + kAlwaysIdentity
+           : on_null ? std::string(", ") + kOnNullIdentity
+                     : std::string();
 }
 
 // Name and upper-case declared type of each column, in table order, and whether it is an
@@ -53,6 +54,8 @@ public:
 
     // Columns of alias.table ("main" for the session's own schema); empty when no such table.
     const ColumnTypes& columns(const std::string& alias, const std::string& table);
+    // The engine's CREATE text of each view of alias, by name.
+    const std::map<std::string, std::string>& view_texts(const std::string& alias);
     // PRAGMA alias.name (schema_version) on db (the connection's own when null) through a
     // statement prepared once; -1 when it cannot be read.
     long long pragma(const std::string& alias, const char* name, sqlite3* db = nullptr);
@@ -92,6 +95,11 @@ private:
     };
     std::map<std::pair<sqlite3*, std::string>, DataVersion> data_versions_;
     std::map<std::pair<std::string, std::string>, Table> tables_;
+    struct Views {
+        long long version;
+        std::map<std::string, std::string> texts;
+    };
+    std::map<std::string, Views> views_;
     struct RememberedOwnerName {
         std::vector<std::pair<std::string, long long>> versions; // database -> schema version
         long long catalog_version;

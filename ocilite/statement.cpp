@@ -33,6 +33,7 @@
 #include "translation_break.h"
 #include "user_statements.h"
 #include "view_names.h"
+#include "views_across_schemas.h"
 
 OCIStmt::~OCIStmt()
 {
@@ -879,6 +880,11 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         resolve_temporary_tables(s, resolved, synonym_named ? *synonym_named : named);
     else if (s.info.cls == StmtClass::Ddl)
         resolve_temporary_table_ddl(s, resolved);
+    s.view_reads.clear();
+    if ((s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml ||
+         s.info.fn_code == kCreateTableCode) &&
+        !resolve_views_across_schemas(s, resolved, err))
+        return false;
     resolved.merge(view_queries);
     s.binary_spreads.clear();
     for (auto& [token, name] : binary_spread_calls(s)) {
@@ -1021,6 +1027,7 @@ void prepare_access_check(const OCIStmt& s)
     Conn& c = *s.conn;
     refresh_session_names(c);
     c.qualified = qualified_names(s);
+    c.view_reads = s.view_reads;
     c.insert_columns = s.info.fn_code == 3 ? inserted_columns(s) : std::vector<std::string>{};
     // A synonym the statement uses names its target.
     for (const auto& t : s.tokens)
@@ -1123,7 +1130,7 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
     }
     if ((s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml) && may_read_tables(s)) {
         std::string table;
-        if (int code = check_table_reads(c, sql, table)) {
+        if (int code = check_table_reads(c, sql, s.text, table)) {
             if (size_t at = find_word(s, table); at != std::string::npos)
                 s.parse_error_offset = static_cast<ub2>(client_offset(s, at));
             err = ora_error(code);
@@ -1332,6 +1339,10 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
         return OCI_ERROR;
     if (fn == 10 && !s.st && !replace_view(s, err))
         return OCI_ERROR;
+    if (fn == 10 && !s.st && !describe_only) {
+        if (int rc = create_view_across_schemas(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+    }
     if (fn == 8 && !s.st && !describe_only) {
         if (int rc = drop_table(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;

@@ -262,20 +262,26 @@ sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity
         throw error_from_record(err);
     const std::string& sql = sub.rewritten.sql;
     // The statement that runs this PL/SQL keeps its own names for when SQLite recompiles it.
-    std::set<std::pair<std::string, std::string>> outer_names = c.qualified;
+    std::set<std::pair<std::string, std::string>> outer_names = c.qualified,
+                                                  outer_view_reads = c.view_reads;
     prepare_access_check(sub);
     c.qualified.insert(synonym_named.begin(), synonym_named.end());
     struct RestoreNames {
         Conn& c;
         std::set<std::pair<std::string, std::string>>& names;
-        ~RestoreNames() { c.qualified.swap(names); }
-    } restore{c, outer_names};
+        std::set<std::pair<std::string, std::string>>& view_reads;
+        ~RestoreNames()
+        {
+            c.qualified.swap(names);
+            c.view_reads.swap(view_reads);
+        }
+    } restore{c, outer_names, outer_view_reads};
     for (int attempt = 0;; ++attempt) {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
         if (rc == SQLITE_OK && st) {
             std::string table;
-            if (int code = check_table_reads(c, sql, table)) {
+            if (int code = check_table_reads(c, sql, sub.text, table)) {
                 sqlite3_finalize(st);
                 raise(code, ora_text(code));
             }
@@ -543,8 +549,8 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
             }
         }
         // A record in INSERT ... VALUES r and UPDATE ... SET ROW = r stands for its fields.
-        if (hole && depth == 0 && (prev == "VALUES" || (prev == "=" && k >= 2 &&
-                                                         t[k - 2].text == "ROW"))) {
+        if (hole && depth == 0 &&
+            (prev == "VALUES" || (prev == "=" && k >= 2 && t[k - 2].text == "ROW"))) {
             std::vector<std::string> fields = record_fields(u, k, end, sc);
             if (!fields.empty()) {
                 bool values = prev == "VALUES";
