@@ -23,7 +23,8 @@
 namespace ocilite {
 namespace {
 
-// The stand-in's function: (owner, view, query), in the stand-in's WHERE.
+// The stand-in's function: (owner, view, query, whether the view lists its columns' names), in
+// the stand-in's WHERE.
 constexpr const char* kStandInFunction = "OCILITE_VIEW_ACROSS_SCHEMAS";
 constexpr int kNoSuchTable = 942;
 constexpr int kCircularView = 1731;
@@ -31,8 +32,10 @@ constexpr int kUnimplemented = 3001;
 
 // A view across schemas, as its stand-in keeps it.
 struct ViewAcross {
-    std::string query;                // every table named with its owner
-    std::vector<std::string> columns; // the view's column names
+    std::string query; // every table named with its owner
+    // The view's column names, when it lists them; else its query's names are its own (and a
+    // table read with * gives the columns it has now, as a view of one schema does).
+    std::vector<std::string> columns;
 };
 
 // The engine's database of a schema's objects: "main" for the session's own, another account's
@@ -47,17 +50,19 @@ std::string across_database(Conn& c, const std::string& schema)
     return c.reach_schema(schema) ? schema : std::string();
 }
 
-// The query the stand-in's engine text keeps, or none when the text is no stand-in's.
-std::optional<std::string> stand_in_query(const std::string& sql)
+// The query the stand-in's engine text keeps, and whether the view lists its columns; none when
+// the text is no stand-in's.
+std::optional<std::pair<std::string, bool>> stand_in_query(const std::string& sql)
 {
     std::vector<Token> tokens = tokenize(sql);
     std::vector<const Token*> sig = significant_tokens(tokens);
-    for (size_t k = 0; k + 7 < sig.size(); ++k)
+    for (size_t k = 0; k + 9 < sig.size(); ++k)
         if (sig[k]->kind == Token::Word && token_word(sql, *sig[k]) == kStandInFunction) {
-            const Token& query = *sig[k + 6];
-            if (query.kind != Token::String)
+            const Token &query = *sig[k + 6], &listed = *sig[k + 8];
+            if (query.kind != Token::String || listed.kind != Token::Number)
                 return std::nullopt;
-            return unquote_literal(sql.substr(query.pos, query.len));
+            return std::pair(unquote_literal(sql.substr(query.pos, query.len)),
+                             sql[listed.pos] == '1');
         }
     return std::nullopt;
 }
@@ -72,12 +77,13 @@ std::optional<ViewAcross> view_across(Conn& c, const std::string& owner, const s
     auto it = views.find(name);
     if (it == views.end())
         return std::nullopt;
-    std::optional<std::string> query = stand_in_query(it->second);
-    if (!query)
+    auto kept = stand_in_query(it->second);
+    if (!kept)
         return std::nullopt;
-    ViewAcross v{*query, {}};
-    for (const ColumnType& column : c.schema_cache->columns(database, name))
-        v.columns.push_back(column.name);
+    ViewAcross v{kept->first, {}};
+    if (kept->second)
+        for (const ColumnType& column : c.schema_cache->columns(database, name))
+            v.columns.push_back(column.name);
     return v;
 }
 
@@ -153,9 +159,11 @@ bool view_subquery(OCIStmt& s, const std::string& owner, const std::string& name
     const std::string inner = ocilite::quoted(owner + "\"" + name);
     std::string columns;
     for (const auto& column : view.columns)
-        columns += (columns.empty() ? "" : ", ") + ocilite::quoted(column);
-    text = "(WITH " + inner + "(" + columns + ") AS (" + query.rewritten.sql + ") SELECT * FROM " +
-           inner + ")";
+        columns += (columns.empty() ? "(" : ", ") + ocilite::quoted(column);
+    if (!columns.empty())
+        columns += ")";
+    text = "(WITH " + inner + columns + " AS (" + query.rewritten.sql + ") SELECT * FROM " + inner +
+           ")";
     s.view_reads.insert(query.view_reads.begin(), query.view_reads.end());
     return true;
 }
@@ -224,8 +232,9 @@ void fn_view_across_schemas(sqlite3_context* ctx, int, sqlite3_value** v)
         return;
     }
     ErrorRecord e = ora_error(kUnimplemented);
-    e.text.insert(e.text.size() - 1, ": a view of another schema's objects named other than in a "
-                                     "FROM list");
+    e.text.insert(e.text.size() - 1,
+                  ": a view of another schema's objects read other than by its name in a FROM "
+                  "list");
     result_ora(ctx, e);
 }
 
@@ -249,12 +258,15 @@ bool resolve_views_across_schemas(OCIStmt& s, ResolvedNames& resolved, ErrorReco
     if (std::none_of(tables.begin(), tables.end(), [](bool t) { return t; }))
         return true;
     const std::set<std::string> ctes = query_names(r);
+    std::vector<size_t> unowned; // names of no object of the session's own nor a synonym of it
     for (size_t k = 0; k < r.sig.size(); ++k) {
         if (!tables[k] || written_table(r, k))
             continue;
         const size_t last = r.op(k + 1, '.') && r.is_name(k + 2) ? k + 2 : k;
         std::string owner, name;
         if (!named_object(c, s, r, k, ctes, owner, name)) {
+            if (last == k && !ctes.count(name))
+                unowned.push_back(k);
             k = last;
             continue;
         }
@@ -281,6 +293,22 @@ bool resolve_views_across_schemas(OCIStmt& s, ResolvedNames& resolved, ErrorReco
             resolved[r.sig[j]] = "";
         k = last;
     }
+    // The engine looks for such a name in the other schemas' files too: there it must not reach
+    // what the views read with their owners' rights, where the session has none.
+    if (!s.view_owner.empty() || s.view_reads.empty())
+        return true;
+    InternalScope internal(c);
+    for (size_t k : unowned) {
+        const std::string name = r.name(k);
+        SqliteQuery session_object(
+            c.db, "SELECT 1 FROM temp.sqlite_schema WHERE name = ?1 COLLATE NOCASE");
+        session_object.bind(1, name);
+        if (session_object.row())
+            continue;
+        for (const auto& [owner, read] : s.view_reads)
+            if (strcasecmp(read.c_str(), name.c_str()) == 0)
+                return refuse_at(s, r, k, err, ora_error(kNoSuchTable));
+    }
     return true;
 }
 
@@ -305,7 +333,8 @@ int create_view_across_schemas(OCIStmt& s, ErrorRecord& err)
     if (owner != c.schema)
         return 1;
     std::vector<std::string> columns;
-    if (r.op(next, '(')) {
+    const bool listed = r.op(next, '(');
+    if (listed) {
         const size_t close = r.match(next);
         for (size_t j = next + 1; j < close; ++j)
             if (r.is_name(j))
@@ -366,13 +395,13 @@ int create_view_across_schemas(OCIStmt& s, ErrorRecord& err)
     const std::string sql = "CREATE VIEW main." + ocilite::quoted(view) + "(" + list +
                             ") AS SELECT " + nulls + " WHERE " + kStandInFunction + "(" +
                             string_literal(owner) + ", " + string_literal(view) + ", " +
-                            string_literal(query) + ")";
+                            string_literal(query) + ", " + (listed ? "1" : "0") + ")";
     return c.exec(sql.c_str(), err) ? 0 : -1;
 }
 
 void register_views_across_schemas(Conn& c)
 {
-    sqlite3_create_function_v2(c.db, kStandInFunction, 3, SQLITE_UTF8, &c,
+    sqlite3_create_function_v2(c.db, kStandInFunction, 4, SQLITE_UTF8, &c,
                                walled<fn_view_across_schemas>, nullptr, nullptr, nullptr);
 }
 

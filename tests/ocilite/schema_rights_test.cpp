@@ -236,6 +236,7 @@ TEST_F(SchemaRights, AViewOfAnotherSchemasTableNeedsItsOwnersOwnGrant)
         {'C', "select count(*) from scott.bv b where b.k = 7", 0, "1"},
         {'C', "declare v number; begin select n into v from scott.bv; end;", 0},
         {'C', "select n from bv", 942},
+        {'C', "select n from (scott.bv)", 3001},
         {'C', "select count(*) from scott.bv, " + o + ".ledger", 942},
         {'C', "create synonym cb for scott.bv", 0},
         {'C', "select n from cb", 0, "7"},
@@ -244,6 +245,14 @@ TEST_F(SchemaRights, AViewOfAnotherSchemasTableNeedsItsOwnersOwnGrant)
         {'A', "create public synonym pub_bv for scott.bv", 0},
         {'C', "select n from pub_bv", 0, "7"},
         {'A', "drop public synonym pub_bv", 0},
+        // What the view reads stays closed to the reader, also by a name the engine would find.
+        {'A', "create view lv as select n from ledger", 0},
+        {'A', "grant select on lv to scott with grant option", 0},
+        {'B', "create view blv as select n from " + o + ".lv", 0},
+        {'B', "grant select on blv to carol", 0},
+        {'C', "select count(*) from scott.blv", 0, "1"},
+        {'C', "select count(*) from scott.blv, lv", 942},
+        {'B', "drop view blv", 0},
         // Views over such views, the other user's too; a view that would read itself.
         {'B', "create view bv2 as select n + 1 m from bv", 0},
         {'B', "grant select on bv2 to carol", 0},
