@@ -142,8 +142,9 @@ struct Conn {
     // The [schema, object] pairs the statement being compiled names with a schema, so that an
     // unqualified name never falls through to another schema's object.
     std::set<std::pair<std::string, std::string>> qualified;
-    // What the views across schemas that it names read, their owners' rights checked
-    // (views_across_schemas.h); and the views whose queries are being translated, or made.
+    // What it may read through the views it names and may read (the engine names only the
+    // innermost view to the authorizer), those across schemas included (views_across_schemas.h);
+    // and the views across schemas whose queries are being translated, or the view being made.
     std::set<std::pair<std::string, std::string>> view_reads;
     std::vector<std::pair<std::string, std::string>> expanding_views;
     int auth_code = 0; // why the authorizer refused the last compile: an ORA number

@@ -12,7 +12,9 @@
 #include "quoted_name.h"
 #include "roles.h"
 #include "session_dictionary.h"
+#include "significant_tokens.h"
 #include "sqlite_query.h"
+#include "table_positions.h"
 #include "temporary_tables.h"
 #include "views_across_schemas.h"
 
@@ -411,6 +413,57 @@ int check_table_reads(Conn& c, const std::string& sql, const std::string& writte
         }
     }
     return 0;
+}
+
+void add_views_read_through(Conn& c, const std::set<std::string>& unowned)
+{
+    if (reads_as_dba(c))
+        return;
+    Internal internal(c);
+    // Such a name stands for nothing read through a view, unless the session's temporary
+    // objects, which come first, have it.
+    auto unowned_name = [&](const std::string& name) {
+        for (const std::string& written : unowned)
+            if (strcasecmp(written.c_str(), name.c_str()) == 0) {
+                SqliteQuery session_object(
+                    c.db, "SELECT 1 FROM temp.sqlite_schema WHERE name = ?1 COLLATE NOCASE");
+                session_object.bind(1, name);
+                return !session_object.row();
+            }
+        return false;
+    };
+    std::erase_if(c.view_reads, [&](const auto& read) { return unowned_name(read.second); });
+    std::vector<std::pair<std::string, std::string>> views(c.view_reads.begin(),
+                                                           c.view_reads.end());
+    for (const auto& [owner, object] : c.qualified)
+        if (owner != acting_user(c) && has_object_privilege(c, owner, object, "SELECT"))
+            views.emplace_back(owner, object);
+    while (!views.empty()) {
+        const auto [owner, view] = views.back();
+        views.pop_back();
+        if (owner == acting_user(c) || !sqlite3_db_filename(c.db, owner.c_str()))
+            continue;
+        SqliteQuery q(c.db, "SELECT sql FROM " + quoted(owner) +
+                                ".sqlite_schema WHERE type = 'view' AND name = ?1");
+        q.bind(1, view);
+        if (!q.row())
+            continue;
+        OCIStmt engine_view(nullptr);
+        engine_view.text = q.text(0);
+        engine_view.tokens = tokenize(engine_view.text);
+        SignificantTokens r(engine_view);
+        std::vector<bool> tables = table_positions(r);
+        for (size_t k = 0; k < r.sig.size(); ++k) {
+            if (!tables[k])
+                continue;
+            // A view in a schema's file reads that schema's objects only.
+            const size_t last = r.op(k + 1, '.') && r.is_name(k + 2) ? k + 2 : k;
+            std::pair<std::string, std::string> read{owner, r.name(last)};
+            if (!unowned_name(read.second) && c.view_reads.insert(read).second)
+                views.push_back(std::move(read));
+            k = last;
+        }
+    }
 }
 
 bool has_object_privilege(Conn& c, const std::string& owner, const std::string& object,

@@ -36,6 +36,12 @@ bool engine_table(const Conn& c, const char* table, const char* db);
 int check_table_reads(Conn& c, const std::string& sql, const std::string& written,
                       std::string& table);
 
+// Once the statement's names are noted (Conn::qualified, Conn::view_reads): the views of other
+// schemas that the views it may read read in turn join view_reads, but none whose name the
+// statement writes among its tables for no object of the session's own (`unowned`): the engine
+// would look for that name in other schemas' files, where the session has no right of its own.
+void add_views_read_through(Conn& c, const std::set<std::string>& unowned);
+
 // True when the session may use owner.object for privilege (SELECT, INSERT, UPDATE, DELETE,
 // EXECUTE, ALTER, INDEX, REFERENCES): its own object, SYSDBA, or a grant to the session's
 // user, PUBLIC or an enabled role (inside another schema's stored code: to its owner or PUBLIC).

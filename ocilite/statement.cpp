@@ -881,6 +881,7 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     else if (s.info.cls == StmtClass::Ddl)
         resolve_temporary_table_ddl(s, resolved);
     s.view_reads.clear();
+    s.unowned_names.clear();
     if ((s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml ||
          s.info.fn_code == kCreateTableCode) &&
         !resolve_views_across_schemas(s, resolved, err))
@@ -1028,6 +1029,7 @@ void prepare_access_check(const OCIStmt& s)
     refresh_session_names(c);
     c.qualified = qualified_names(s);
     c.view_reads = s.view_reads;
+    add_views_read_through(c, s.unowned_names);
     c.insert_columns = s.info.fn_code == 3 ? inserted_columns(s) : std::vector<std::string>{};
     // A synonym the statement uses names its target.
     for (const auto& t : s.tokens)

@@ -97,9 +97,11 @@ struct OCIStmt : ocilite::Handle {
     bool writes_identity = false; // a row write that carries identity values already drawn
     bool forced_invalid = false;  // CREATE FORCE VIEW over what is not there: made INVALID
     // A view's query translated in the view's place names its owner's objects with its owner's
-    // rights; what the views across schemas that a statement names read (views_across_schemas.h).
+    // rights; what the views across schemas that a statement names read (views_across_schemas.h);
+    // the names among its tables that are no object of the session's own nor a synonym of it.
     std::string view_owner;
     std::set<std::pair<std::string, std::string>> view_reads;
+    std::set<std::string> unowned_names;
     std::shared_ptr<const std::atomic<bool>> nonblocking; // the server's mode, seen at execute
     // The shared statement st is borrowed from, and the tokens of the literals bound to it.
     std::shared_ptr<ocilite::ShapeEntry> shape;

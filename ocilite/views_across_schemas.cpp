@@ -258,15 +258,14 @@ bool resolve_views_across_schemas(OCIStmt& s, ResolvedNames& resolved, ErrorReco
     if (std::none_of(tables.begin(), tables.end(), [](bool t) { return t; }))
         return true;
     const std::set<std::string> ctes = query_names(r);
-    std::vector<size_t> unowned; // names of no object of the session's own nor a synonym of it
     for (size_t k = 0; k < r.sig.size(); ++k) {
         if (!tables[k] || written_table(r, k))
             continue;
         const size_t last = r.op(k + 1, '.') && r.is_name(k + 2) ? k + 2 : k;
         std::string owner, name;
         if (!named_object(c, s, r, k, ctes, owner, name)) {
-            if (last == k && !ctes.count(name))
-                unowned.push_back(k);
+            if (last == k && !ctes.count(name) && s.view_owner.empty())
+                s.unowned_names.insert(name);
             k = last;
             continue;
         }
@@ -292,22 +291,6 @@ bool resolve_views_across_schemas(OCIStmt& s, ResolvedNames& resolved, ErrorReco
         for (size_t j = k + 1; j <= last; ++j)
             resolved[r.sig[j]] = "";
         k = last;
-    }
-    // The engine looks for such a name in the other schemas' files too: there it must not reach
-    // what the views read with their owners' rights, where the session has none.
-    if (!s.view_owner.empty() || s.view_reads.empty())
-        return true;
-    InternalScope internal(c);
-    for (size_t k : unowned) {
-        const std::string name = r.name(k);
-        SqliteQuery session_object(
-            c.db, "SELECT 1 FROM temp.sqlite_schema WHERE name = ?1 COLLATE NOCASE");
-        session_object.bind(1, name);
-        if (session_object.row())
-            continue;
-        for (const auto& [owner, read] : s.view_reads)
-            if (strcasecmp(read.c_str(), name.c_str()) == 0)
-                return refuse_at(s, r, k, err, ora_error(kNoSuchTable));
     }
     return true;
 }

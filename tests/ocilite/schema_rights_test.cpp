@@ -89,6 +89,13 @@ TEST_F(SchemaRights, SecondAndThirdUsersGetWhatTheyWereGrantedAndNoMore)
          "select count(*) from " + owner_name + ".ledger_v where exists (select 1 from ledger)",
          942},
         {'C', "select count(*) from " + owner_name + ".ledger_v", 942},
+        // Also when it reads another view of its owner, which the reader may not read itself.
+        {'A', "create view ledger_w as select n from ledger_v where n > 0", 0},
+        {'A', "grant select on ledger_w to carol", 0},
+        {'C', "select sum(n) from " + owner_name + ".ledger_w", 0, "7"},
+        {'C', "select count(*) from " + owner_name + ".ledger_w", 0, "1"},
+        {'C', "select count(*) from " + owner_name + ".ledger_w, ledger_v", 942},
+        {'C', "select count(*) from " + owner_name + ".ledger_w, " + owner_name + ".ledger_v", 942},
         // Another's table the session has no right on is not there for it; with a right, the
         // statement it may not run is refused as such.
         {'B', "comment on table " + t + " is 'mine'", 942},
