@@ -142,10 +142,16 @@ int CSqlLogger::FlushLocked()
     if (m_pending.empty())
         return 0;
     m_lastFlush = std::chrono::steady_clock::now();
-    // Whatever happens, the gathered entries are done with: a log that cannot be written loses
-    // them, as it would lose each one written alone.
-    const std::string bytes = std::move(m_pending);
+    const int result = WritePending();
+    // Whatever happened, the gathered entries are done with: a log that cannot be written loses
+    // them, as it would lose each one written alone. The storage stays for the next ones, so a
+    // script's log does not fault in fresh pages for every batch.
     m_pending.clear();
+    return result;
+}
+
+int CSqlLogger::WritePending()
+{
     NamedMutex::Hold hold = m_mutex.Lock();
     if (!hold.owns()) {
         wfmt_snprintf(g_msg_buf, kMsgBufSize, u"ログファイルをロックできません(%hs)",
@@ -157,7 +163,7 @@ int CSqlLogger::FlushLocked()
     CFile file;
     if (!OpenLogFile(m_filePath, file))
         return 1;
-    if (file.Seek(0, CFile::end) < 0 || !WriteAll(file, bytes) || !file.Close()) {
+    if (file.Seek(0, CFile::end) < 0 || !WriteAll(file, m_pending) || !file.Close()) {
         wfmt_snprintf(g_msg_buf, kMsgBufSize, u"ファイルに書き込めませんでした(%s)",
                       m_filePath.GetString());
         return 1;

@@ -44,6 +44,8 @@ public:
 
 private:
     int FlushLocked();
+    // Appends m_pending to the file under the named mutex: 0, or 1 with the reason in g_msg_buf.
+    int WritePending();
 
     NamedMutex m_mutex;
     CString m_logDir;
