@@ -1,78 +1,15 @@
 // Writing one fetched value into the caller's buffer in the external type it asked for, with
 // Oracle's text forms of numbers and raw bytes and its truncation and NULL reporting.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "datetime.h"
 #include "exact_numbers.h"
+#include "number_text.h"
 #include "statement.h"
 
 namespace ocilite {
-
-// No exponent within 40 digits, no trailing zeros, ".5" rather than "0.5", and the 15 digits a
-// double holds.
-size_t format_number(double v, char* out)
-{
-    if (v == 0) {
-        out[0] = '0';
-        return 1;
-    }
-    if (!std::isfinite(v))
-        return static_cast<size_t>(std::snprintf(out, 64, "%s", v > 0 ? "~" : "-~"));
-    char* o = out;
-    if (v < 0) {
-        *o++ = '-';
-        v = -v;
-    }
-    if (v < 1e15 && v == std::floor(v)) {
-        // Whole numbers, the common case, without printf.
-        char digits[20];
-        int n = 0;
-        for (auto u = static_cast<unsigned long long>(v); u > 0; u /= 10)
-            digits[n++] = static_cast<char>('0' + u % 10);
-        while (n > 0)
-            *o++ = digits[--n];
-        return static_cast<size_t>(o - out);
-    }
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, 14);
-    *res.ptr = '\0';
-    // buf: d.dddddddddddddde[+-]xx
-    char digits[16];
-    int nd = 0;
-    digits[nd++] = buf[0];
-    const char* e = std::strchr(buf, 'e');
-    for (const char* p = buf + 2; p < e; ++p)
-        digits[nd++] = *p;
-    int exp = std::atoi(e + 1);
-    while (nd > 1 && digits[nd - 1] == '0')
-        --nd;
-    if (exp >= 40 || exp < -40) {
-        *o++ = digits[0];
-        if (nd > 1) {
-            *o++ = '.';
-            for (int i = 1; i < nd; ++i)
-                *o++ = digits[i];
-        }
-        o += std::snprintf(o, 8, "E%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
-    } else if (exp < 0) {
-        *o++ = '.';
-        for (int i = 0; i < -exp - 1; ++i)
-            *o++ = '0';
-        for (int i = 0; i < nd; ++i)
-            *o++ = digits[i];
-    } else {
-        for (int i = 0; i <= exp || i < nd; ++i) {
-            if (i == exp + 1)
-                *o++ = '.';
-            *o++ = i < nd ? digits[i] : '0';
-        }
-    }
-    return static_cast<size_t>(o - out);
-}
 
 namespace {
 
