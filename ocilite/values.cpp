@@ -13,6 +13,9 @@ namespace ocilite {
 
 namespace {
 
+// A longer date model than this takes format_datetime.
+constexpr size_t kMaxDateModel = 64;
+
 bool is_datetime(ValueKind kind)
 {
     return kind == ValueKind::Date || kind == ValueKind::Timestamp ||
@@ -229,13 +232,19 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueK
             kind = ValueKind::TimestampTz;
         if (is_datetime(kind) && type == SQLITE_TEXT) {
             // Dates are kept as ISO text and shown in the session's NLS format.
-            static const std::string kIsoDateFormat = "YYYY-MM-DD HH24:MI:SS";
+            static constexpr std::string_view kIsoDateFormat = "YYYY-MM-DD HH24:MI:SS";
             const std::string& fmt = kind == ValueKind::Date          ? c.date_format
                                      : kind == ValueKind::TimestampTz ? c.timestamp_tz_format
                                                                       : c.timestamp_format;
+            const bool stored_date = kind == ValueKind::Date && n == 19;
+            // Digits and punctuation read the same in every client character set.
+            char digits[kMaxDateModel];
+            size_t length = 0;
+            if (stored_date && fmt != kIsoDateFormat && fmt.size() <= sizeof digits &&
+                format_stored_date(std::string_view(p, n), fmt, digits, length))
+                return put_text(c, t, digits, length);
             DateTime dt;
-            if (!(kind == ValueKind::Date && n == 19 && fmt == kIsoDateFormat) &&
-                parse_iso(std::string_view(p, n), dt)) {
+            if (!(stored_date && fmt == kIsoDateFormat) && parse_iso(std::string_view(p, n), dt)) {
                 // WITH LOCAL TIME ZONE values are kept in the database's zone and shown in the
                 // session's.
                 if (kind == ValueKind::TimestampLtz &&
