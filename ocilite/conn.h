@@ -290,7 +290,5 @@ void register_column_value_functions(Conn& c);
 // COMMENT ON TABLE / COLUMN: kept in the catalog (column empty for a table comment).
 bool run_comment(Conn& c, const std::string& schema, const std::string& table,
                  const std::string& column, const std::string& text, ErrorRecord& err);
-// Oracle's text of a number into out (64 bytes); returns the length.
-size_t format_number(double v, char* out);
 
 } // namespace ocilite

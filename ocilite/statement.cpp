@@ -1601,15 +1601,18 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
                 d->rcode
                     ? reinterpret_cast<ub2*>(reinterpret_cast<char*>(d->rcode) + r * d->skip_rcode)
                     : nullptr};
+            // Each sqlite3_column_ call takes the connection's lock; the value once taken is read
+            // without it.
+            sqlite3_value* v = sqlite3_column_value(s.st, o.col);
             // Asking a number for its size would make the engine format it as text.
-            const int type = sqlite3_column_type(s.st, o.col);
-            bytes += type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(s.st, o.col)
+            const int type = sqlite3_value_type(v);
+            bytes += type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_value_bytes(v)
                      : type == SQLITE_NULL                      ? 0
                                                                 : 8;
             const bool object = d->dty == SQLT_NTY || d->dty == SQLT_REF;
             switch (object ? write_object_value(c, *d, s.cols[static_cast<size_t>(o.col)], r, s.st,
                                                 o.col)
-                           : write_value(c, t, s.st, o.col, o.kind, o.csform)) {
+                           : write_value(c, t, v, o.kind, o.csform)) {
             case WriteResult::Ok:
             case WriteResult::Null:
                 break;

@@ -262,7 +262,7 @@ int alter_table_states(OCIStmt& s, ErrorRecord& err);
 // ALTER INDEX, ALTER VIEW ... COMPILE and PURGE: 0 done, -1 failed or refused (err set), 1 not one
 // of them.
 int alter_index(OCIStmt& s, ErrorRecord& err);
-// Writes the current row's column col of st into an OCI buffer; false on an unsupported type.
+// Writes a value of the current row into an OCI buffer in the caller's external type.
 struct Target {
     void* value;
     sb4 size;
@@ -273,7 +273,9 @@ struct Target {
 };
 // Overflow: a number no NUMBER can hold (an infinity the engine computed).
 enum class WriteResult { Ok, Null, Truncated, NullNoIndicator, BadType, Overflow };
-WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind,
+// v is a column of the row just stepped (sqlite3_column_value), read by the thread that
+// stepped it before the statement steps again.
+WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueKind kind,
                         ub1 csform = 0);
 // An object or REF column's value of fetched row `row` into an object define's instance.
 WriteResult write_object_value(Conn& c, OCIDefine& d, const Column& col, ub4 row, sqlite3_stmt* st,

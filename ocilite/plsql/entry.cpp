@@ -57,7 +57,7 @@ public:
         ValueKind kind = v.kind == Value::Num    ? ValueKind::Number
                          : v.kind == Value::Date ? ValueKind::Date
                                                  : ValueKind::Text;
-        WriteResult r = write_value(*s_.conn, t, st_, 0, kind);
+        WriteResult r = write_value(*s_.conn, t, sqlite3_column_value(st_, 0), kind);
         sqlite3_reset(st_);
         if (r == WriteResult::BadType)
             raise(932, "inconsistent datatypes");
