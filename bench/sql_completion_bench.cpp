@@ -279,6 +279,13 @@ CSqlEditCtrl* FocusedEditorWith(const std::u16string& sql)
     edit.UpdateCaret(FALSE, TRUE);
     CMainFrame* frame = g_program->Frame();
     PaintOnScreenNow(frame, kPaintLimitMs);
+    // The rows off screen are measured while the program is idle: a person types into a text
+    // that has been open for a while.
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(kPaintLimitMs);
+    while (edit.IsMeasuringWidths() && limit.isActive())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (!Activate(frame->GetWidget()->window()))
         return nullptr;
     edit.SetFocus();
@@ -298,11 +305,14 @@ bool TypePointUntilPainted(CSqlEditCtrl& edit, PaintWatch& popupPaint)
     return edit.m_popupShown && popupPaint.WaitForPaint() && edit.m_candidates.GetRowCount() > 0;
 }
 
-// Esc and Backspace take the list and the "." away again.
+// Esc and Backspace take the list and the "." away again, and the window system's answers
+// to that (the editor's rows the list uncovered, repainted) are handled before the next key.
 void TakePointBack()
 {
     QTest::keyClick(MainWindowHandle(), Qt::Key_Escape);
     QTest::keyClick(MainWindowHandle(), Qt::Key_Backspace);
+    QApplication::processEvents();
+    QGuiApplication::sync();
     QApplication::processEvents();
 }
 
