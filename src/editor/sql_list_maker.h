@@ -31,11 +31,12 @@ public:
 
     // Fills result with the table references of the query block in scope at the caret, read
     // from start to end; names collects the WITH queries of the scanned level. Always 1.
+    // A long statement is read once: the next scan from the same start (names empty) goes on
+    // from where this one stood at the caret's row, while no edit touched a row up to there.
     static int ScanTableReferences(TableRefMap& result, CEditData* text, POINT start, POINT end,
                                    TableRefMap& names);
-    // The same over the statement at the caret (GetStatementRange's). A long statement is read
-    // once: the next scan of it goes on from the caret's row of this one while no edit touched
-    // the rows before.
+    // The same over the statement at the caret (GetStatementRange's), whose start is then
+    // searched for only back to the place the last such scan kept.
     static int ScanStatementAtCaret(TableRefMap& result, CEditData* text, TableRefMap& names);
 
 private:

@@ -270,8 +270,6 @@ int FlashbackClauseLength(const WCHAR* text)
     return length;
 }
 
-class TableRefScan;
-
 // Where the outermost scan of the statement at the caret stood before its first token on the
 // caret's row, with what it had gathered: the next list in the same statement (the same word
 // typed again, a qualifier added on the caret's row) goes on from there instead of reading
@@ -279,9 +277,12 @@ class TableRefScan;
 struct KeptScan {
     const CEditData* text = nullptr;
     const CStrToken* token = nullptr;
-    // The row after the last ";"-ended row before the statement, which GetStatementRange
-    // found; the rows from it up to pos hold no such end.
-    int firstRow = 0;
+    // When a scan of GetStatementRange's statement kept the place: that statement's first row
+    // as it found it (before comment rows are passed); no row from there to pos's row ends in
+    // ";". Else -1.
+    int firstRow = -1;
+    // Counts the places kept, so that a caller sees whether its scan kept one.
+    unsigned keeps = 0;
     POINT start = {0, 0};
     POINT pos = {0, 0};
     TableRefMap names;
@@ -320,18 +321,16 @@ public:
         return Continue(result);
     }
 
-    // The outermost scan of the statement from start to end that begins at row firstRow (as
-    // GetStatementRange gives it): from the kept place when that holds, and keeping its own.
-    int RunKeeping(TableRefMap& result, int firstRow, POINT start)
+    // The outermost scan from start: from the kept place when that holds, and keeping its own.
+    int RunKeeping(TableRefMap& result, POINT start)
     {
         const KeptScan& kept = g_keptScan;
         if (!m_names.empty())
             return Run(result, start);
         m_keep = true;
-        m_firstRow = firstRow;
         m_start = start;
-        if (!kept.HoldsFor(m_text) || kept.firstRow != firstRow || kept.start.x != start.x ||
-            kept.start.y != start.y || TextPosBefore(m_end, kept.pos))
+        if (!kept.HoldsFor(m_text) || kept.start.x != start.x || kept.start.y != start.y ||
+            TextPosBefore(m_end, kept.pos))
             return Run(result, start);
         m_pos = kept.pos;
         m_names = kept.names;
@@ -368,7 +367,8 @@ private:
         KeptScan& kept = g_keptScan;
         kept.text = m_text;
         kept.token = m_token;
-        kept.firstRow = m_firstRow;
+        kept.firstRow = -1;
+        ++kept.keeps;
         kept.start = m_start;
         kept.pos = m_pos;
         kept.names = m_names;
@@ -594,7 +594,6 @@ private:
     bool m_afterInsert = false; // the token before began with INSERT
     // The outermost scan notes its place at the caret's row for the next list.
     bool m_keep = false;
-    int m_firstRow = 0;
     POINT m_start = {0, 0};
 };
 
@@ -617,19 +616,21 @@ int CSqlListMaker::ScanTableReferences(TableRefMap& result, CEditData* text, POI
 {
     TokenReader reader(text);
     TableRefScan scan(text, reader, end, names, 0);
-    return scan.Run(result, start);
+    return scan.RunKeeping(result, start);
 }
 
 int CSqlListMaker::ScanStatementAtCaret(TableRefMap& result, CEditData* text, TableRefMap& names)
 {
-    const KeptScan& kept = g_keptScan;
-    const bool known = kept.HoldsFor(text);
+    KeptScan& kept = g_keptScan;
+    const bool known = kept.HoldsFor(text) && kept.firstRow >= 0;
     POINT start;
     POINT end;
     int firstRow = 0;
     GetStatementRange(text, &start, &end, known ? kept.firstRow : 0, known ? kept.pos.y : -1,
                       &firstRow);
-    TokenReader reader(text);
-    TableRefScan scan(text, reader, end, names, 0);
-    return scan.RunKeeping(result, firstRow, start);
+    const unsigned keeps = kept.keeps;
+    const int rc = ScanTableReferences(result, text, start, end, names);
+    if (kept.keeps != keeps)
+        kept.firstRow = firstRow;
+    return rc;
 }
