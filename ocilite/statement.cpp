@@ -986,7 +986,7 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         }
     if (!reach_named_schemas(s, err))
         return false;
-    BreakWatch watch(*s.conn);
+    BreakWatch watch(*s.conn, "translation");
     try {
         return translate_statement(s, err, synonym_named);
     } catch (const TranslationBroken&) {
@@ -1374,6 +1374,7 @@ sword run_compiled(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         }
         return OCI_ERROR;
     };
+    OwnSteps own(c);
     for (ub4 i = rowoff; i < iters; ++i) {
         if (c.breaking()) {
             err = ora_error(1013);
@@ -1562,6 +1563,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
             fetch_finished(*s.conn, s.st);
         }
     } count{s, bytes};
+    OwnSteps own(c);
     for (ub4 r = 0; r < nrows; ++r) {
         int rc = sqlite3_step(s.st);
         if (rc == SQLITE_DONE) {

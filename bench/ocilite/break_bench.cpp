@@ -1,9 +1,10 @@
 // How soon OCIBreak ends a non-blocking call in each phase of a statement's life: translation
 // of a huge statement, a long PL/SQL block's parse, a CONNECT BY walk, the engine's sort and
-// grouping, a PL/SQL loop and a fetch. Each statement starts, runs a while (a finite one about
-// half its unbroken time), is broken, and is polled until the call returns; the figure is the
-// median (and the worst) time from OCIBreak to that return, which must be ORA-01013. After each
-// break the session must answer the next statement in full.
+// grouping, a PL/SQL loop and a fetch. Each statement starts, runs a while (a finite one a third
+// of its unbroken time), is broken, and is polled until the call returns; the figure is the
+// median (and the worst) time from OCIBreak to that return, which must be ORA-01013. A run that
+// ends before its break (a loaded machine) is counted apart. After each break the session must
+// answer the next statement in full.
 // Usage: ocilite_break_bench [runs per phase [phase name part [seconds before the break]]]
 #include <algorithm>
 #include <cstdio>
@@ -58,7 +59,7 @@ struct Phase {
     const char* name;
     std::function<std::string(long run)> text;
     bool fetch;      // broken in the fetch of the first row, not in the execute
-    double break_at; // seconds after the start; 0: half the unbroken run
+    double break_at; // seconds after the start; 0: a third of the unbroken run
 };
 
 class Statement {
@@ -129,17 +130,22 @@ double unbroken_run(BenchSession& s, const Phase& p)
     return watch.elapsed().wall;
 }
 
-// Seconds from OCIBreak to the broken call's return; negative when the call did not end with
-// ORA-01013 or the session then failed the next statement.
-double broken_run(BenchSession& s, const Phase& p, long run, double break_at)
+// How a broken run went: seconds from OCIBreak to the call's return when it ended with
+// ORA-01013 and the session then answered the next statement.
+struct Outcome {
+    enum { Broken, EndedFirst, Failed } how = Failed;
+    double latency = 0;
+};
+
+Outcome broken_run(BenchSession& s, const Phase& p, long run, double break_at)
 {
     set_nonblocking(s, true);
-    double latency = -1;
+    Outcome out;
     {
         Statement st(s, p.text(run));
         auto call = [&] { return p.fetch ? st.fetch() : st.execute(1); };
         if (p.fetch && poll([&] { return st.execute(0); }) != OCI_SUCCESS)
-            return -1;
+            return out;
         const auto started = std::chrono::steady_clock::now();
         sword rc = call();
         while (rc == OCI_STILL_EXECUTING && seconds_since(started) < break_at) {
@@ -147,26 +153,25 @@ double broken_run(BenchSession& s, const Phase& p, long run, double break_at)
             rc = call();
         }
         if (rc != OCI_STILL_EXECUTING) {
-            std::fprintf(stderr, "%s: ended before the break (rc %d)\n", p.name, rc);
-            return -1;
+            out.how = rc == OCI_SUCCESS ? Outcome::EndedFirst : Outcome::Failed;
+        } else {
+            const auto broken = std::chrono::steady_clock::now();
+            OCIBreak(s.svc, s.err);
+            rc = poll(call);
+            out.latency = seconds_since(broken);
+            out.how = rc == OCI_ERROR && error_code(s) == 1013 ? Outcome::Broken : Outcome::Failed;
+            OCIReset(s.svc, s.err);
         }
-        const auto broken = std::chrono::steady_clock::now();
-        OCIBreak(s.svc, s.err);
-        rc = poll(call);
-        latency = seconds_since(broken);
-        if (rc != OCI_ERROR || error_code(s) != 1013) {
+        if (out.how == Outcome::Failed)
             std::fprintf(stderr, "%s: ended with rc %d, ORA-%05d\n", p.name, rc, error_code(s));
-            latency = -1;
-        }
-        OCIReset(s.svc, s.err);
     }
     Statement next(s, "select sum(level) from dual connect by level <= 100000");
     if (poll([&] { return next.execute(1); }) != OCI_SUCCESS ||
         std::strcmp(next.value(), "5000050000") != 0) {
         std::fprintf(stderr, "%s: the next statement failed: %s\n", p.name, s.error_text().c_str());
-        latency = -1;
+        out.how = Outcome::Failed;
     }
-    return latency;
+    return out;
 }
 
 } // namespace
@@ -207,28 +212,32 @@ int main(int argc, char** argv)
          true, 1.0},
     };
     std::printf("%ld runs per phase; milliseconds from OCIBreak to ORA-01013\n", runs);
-    std::printf("%-44s %10s %10s %10s %10s\n", "phase", "unbroken s", "break at s", "median ms",
-                "worst ms");
+    std::printf("%-44s %10s %10s %10s %10s %12s\n", "phase", "unbroken s", "break at s",
+                "median ms", "worst ms", "ended first");
     bool ok = true;
     const char* only = argc > 2 ? argv[2] : "";
     const double given_break_at = argc > 3 ? std::atof(argv[3]) : 0;
     for (const Phase& p : phases) {
         if (!std::strstr(p.name, only))
             continue;
-        // Only a statement broken at half its run is run whole first: the others run long.
+        // Only a statement broken at a third of its run is run whole first: the others run long.
         const double break_at = given_break_at > 0 ? given_break_at : p.break_at;
         double whole = break_at > 0 ? 0 : unbroken_run(s, p);
-        double at = break_at > 0 ? break_at : whole / 2;
+        double at = break_at > 0 ? break_at : whole / 3;
         std::vector<double> latencies;
+        long ended_first = 0;
         for (long r = 0; r < runs; ++r) {
-            double l = broken_run(s, p, r, at);
-            if (l < 0)
-                ok = false;
-            latencies.push_back(l * 1e3);
+            Outcome o = broken_run(s, p, r, at);
+            if (o.how == Outcome::Broken)
+                latencies.push_back(o.latency * 1e3);
+            ended_first += o.how == Outcome::EndedFirst;
+            ok = ok && o.how != Outcome::Failed;
         }
+        if (latencies.empty())
+            latencies.push_back(0);
         double worst = *std::max_element(latencies.begin(), latencies.end());
-        std::printf("%-44s %10.2f %10.2f %10.1f %10.1f\n", p.name, whole, at, median(latencies),
-                    worst);
+        std::printf("%-44s %10.2f %10.2f %10.1f %10.1f %12ld\n", p.name, whole, at,
+                    median(latencies), worst, ended_first);
         std::fflush(stdout);
     }
     return ok ? 0 : 1;
