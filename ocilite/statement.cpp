@@ -1112,6 +1112,13 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         }
         rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
     }
+    // The engine compiles a huge statement at length without looking at the break: one asked
+    // for meanwhile ends the call here, before the rights check compiles it once more.
+    if (c.breaking()) {
+        s.finalize();
+        err = ora_error(1013);
+        return false;
+    }
     if (rc != SQLITE_OK) {
         err = compile_error(s, rc, sqlite3_error_offset(s.conn->db));
         s.finalize();
