@@ -60,6 +60,8 @@ int progress(void* arg)
     auto* c = static_cast<Conn*>(arg);
     if (c->stats)
         c->stats->steps.fetch_add(1000, std::memory_order_relaxed);
+    if (c->own_steps)
+        hold_for_break(*c, "engine");
     return c->breaking() && !c->writing ? 1 : 0;
 }
 

@@ -80,6 +80,8 @@ struct Conn {
     // roll back the whole transaction where the server rolls back only the statement.
     int step(sqlite3_stmt* st);
     std::atomic<bool> writing{false};
+    // The statement's own steps run, not the engine work of its compile (the break_hold knob).
+    bool own_steps = false;
 
     // Transaction state (under call_mutex).
     bool in_transaction() const { return db && !sqlite3_get_autocommit(db); }
@@ -272,6 +274,15 @@ struct InternalScope {
     ~InternalScope() { c.internal = was; }
     InternalScope(const InternalScope&) = delete;
     InternalScope& operator=(const InternalScope&) = delete;
+};
+// Marks the statement's own steps while it lives (Conn::own_steps).
+struct OwnSteps {
+    Conn& c;
+    bool was;
+    explicit OwnSteps(Conn& conn) : c(conn), was(conn.own_steps) { c.own_steps = true; }
+    ~OwnSteps() { c.own_steps = was; }
+    OwnSteps(const OwnSteps&) = delete;
+    OwnSteps& operator=(const OwnSteps&) = delete;
 };
 // Our own rewrites of the engine's stored table texts (PRAGMA writable_schema) work while it
 // lives: the connection is otherwise defensive.

@@ -993,7 +993,7 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         }
     if (!reach_named_schemas(s, err))
         return false;
-    BreakWatch watch(*s.conn);
+    BreakWatch watch(*s.conn, "translation");
     try {
         return translate_statement(s, err, synonym_named);
     } catch (const TranslationBroken&) {
@@ -1120,6 +1120,13 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
             break;
         }
         rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
+    }
+    // The engine compiles a huge statement at length without looking at the break: one asked
+    // for meanwhile ends the call here, before the rights check compiles it once more.
+    if (c.breaking()) {
+        s.finalize();
+        err = ora_error(1013);
+        return false;
     }
     if (rc != SQLITE_OK) {
         err = compile_error(s, rc, sqlite3_error_offset(s.conn->db));
@@ -1387,6 +1394,7 @@ sword run_compiled(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         }
         return OCI_ERROR;
     };
+    OwnSteps own(c);
     for (ub4 i = rowoff; i < iters; ++i) {
         if (c.breaking()) {
             err = ora_error(1013);
@@ -1575,6 +1583,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
             fetch_finished(*s.conn, s.st);
         }
     } count{s, bytes};
+    OwnSteps own(c);
     for (ub4 r = 0; r < nrows; ++r) {
         int rc = sqlite3_step(s.st);
         if (rc == SQLITE_DONE) {
