@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,8 +25,9 @@ inline constexpr const char* kAlwaysIdentity = "'ALWAYS'";
 inline constexpr const char* kOnNullIdentity = "'ON NULL'";
 inline std::string identity_mark(bool always, bool on_null)
 {
-    return always ? std::string(", ") + kAlwaysIdentity
-                  : on_null ? std::string(", ") + kOnNullIdentity : std::string();
+    return always    ? std::string(", ") + kAlwaysIdentity
+           : on_null ? std::string(", ") + kOnNullIdentity
+                     : std::string();
 }
 
 // Name and upper-case declared type of each column, in table order, and whether it is an
@@ -53,6 +55,12 @@ public:
 
     // Columns of alias.table ("main" for the session's own schema); empty when no such table.
     const ColumnTypes& columns(const std::string& alias, const std::string& table);
+    // Name and declared type of each column of alias.table as the engine lists them, with its
+    // generated columns when with_virtual; none for a name that is no table. Valid while the
+    // schema's version stays.
+    using ListedColumns = std::vector<std::pair<std::string, std::string>>;
+    const ListedColumns& listed_columns(const std::string& alias, const std::string& table,
+                                        bool with_virtual);
     // PRAGMA alias.name (schema_version) on db (the connection's own when null) through a
     // statement prepared once; -1 when it cannot be read.
     long long pragma(const std::string& alias, const char* name, sqlite3* db = nullptr);
@@ -92,6 +100,11 @@ private:
     };
     std::map<std::pair<sqlite3*, std::string>, DataVersion> data_versions_;
     std::map<std::pair<std::string, std::string>, Table> tables_;
+    struct Listed {
+        long long version;
+        ListedColumns columns;
+    };
+    std::map<std::tuple<std::string, std::string, bool>, Listed> listed_;
     struct RememberedOwnerName {
         std::vector<std::pair<std::string, long long>> versions; // database -> schema version
         long long catalog_version;
