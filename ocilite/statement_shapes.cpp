@@ -1,7 +1,7 @@
-// The shared statements of INSERT ... VALUES shapes: the key with the literals taken out, the
-// proof that a shape translates alike whatever its literals (two translations, with the real
-// literals and with probes, must differ in exactly those literals) and the binding of the
-// literals as the values the engine would have read from them.
+// The shared statements of INSERT ... VALUES and condition shapes: the key with the literals
+// taken out, the proof that a shape translates alike whatever its literals (two translations,
+// with the real literals and with probes, must differ in exactly those literals) and the
+// binding of the literals as the values the engine would have read from them.
 #include "statement_shapes.h"
 
 #include <algorithm>
