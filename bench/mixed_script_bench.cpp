@@ -167,10 +167,16 @@ bool ExecuteScript(CMainFrame* frame, Times& times)
 {
     if (!Exec(u"drop table t") || !Exec(kCreateTable))
         return false;
+    // A failed statement ends the script there: such a run would time only a part of it.
+    g_session->last_error = 0;
     const auto t0 = Clock::now();
     const double c0 = ProcessCpuSeconds();
     frame->SendMessage(WM_COMMAND, ID_SQL_EXECUTE, 0);
     PaintOnScreenNow(frame, kPaintLimitMs);
+    if (g_session->last_error != 0) {
+        std::fprintf(stderr, "the script failed with ORA-%05d\n", g_session->last_error);
+        return false;
+    }
     times.wall.push_back(SecondsSince(t0));
     times.cpu.push_back(ProcessCpuSeconds() - c0);
     CPevraneDoc* doc = GetActiveSqlDoc();

@@ -99,6 +99,33 @@ const std::map<std::string, std::string>& SchemaCache::view_texts(const std::str
     return v.texts;
 }
 
+const SchemaCache::ListedColumns&
+SchemaCache::listed_columns(const std::string& alias, const std::string& table, bool with_virtual)
+{
+    long long version = pragma(alias, "schema_version");
+    Listed& l = listed_[{alias, table, with_virtual}];
+    if (version >= 0 && l.version == version)
+        return l.columns;
+    l.version = version;
+    l.columns.clear();
+    sqlite3_stmt* st = nullptr;
+    // Virtual columns are the engine's generated ones (hidden 2 and 3).
+    const char* sql = with_virtual
+                          ? "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden <> 1"
+                          : "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden = 0";
+    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, alias.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            l.columns.emplace_back(n ? n : "", t ? t : "");
+        }
+    }
+    sqlite3_finalize(st);
+    return l.columns;
+}
+
 bool SchemaCache::any_triggers(sqlite3* catalog)
 {
     has_triggers(catalog, {}, {});
@@ -159,6 +186,7 @@ void SchemaCache::clear()
     owner_names_.clear();
     tables_.clear();
     views_.clear();
+    listed_.clear();
     triggered_.clear();
     triggers_version_ = -1;
 }

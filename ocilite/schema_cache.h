@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,12 @@ public:
     const ColumnTypes& columns(const std::string& alias, const std::string& table);
     // The engine's CREATE text of each view of alias, by name.
     const std::map<std::string, std::string>& view_texts(const std::string& alias);
+    // Name and declared type of each column of alias.table as the engine lists them, with its
+    // generated columns when with_virtual; none for a name that is no table. Valid while the
+    // schema's version stays.
+    using ListedColumns = std::vector<std::pair<std::string, std::string>>;
+    const ListedColumns& listed_columns(const std::string& alias, const std::string& table,
+                                        bool with_virtual);
     // PRAGMA alias.name (schema_version) on db (the connection's own when null) through a
     // statement prepared once; -1 when it cannot be read.
     long long pragma(const std::string& alias, const char* name, sqlite3* db = nullptr);
@@ -100,6 +107,11 @@ private:
         std::map<std::string, std::string> texts;
     };
     std::map<std::string, Views> views_;
+    struct Listed {
+        long long version;
+        ListedColumns columns;
+    };
+    std::map<std::tuple<std::string, std::string, bool>, Listed> listed_;
     struct RememberedOwnerName {
         std::vector<std::pair<std::string, long long>> versions; // database -> schema version
         long long catalog_version;

@@ -474,18 +474,6 @@ bool changes_schema(StmtClass cls)
            cls != StmtClass::Rollback && cls != StmtClass::Plsql;
 }
 
-// Only a statement with a query in it can read another schema's table: an INSERT ... VALUES
-// has none, and is the bulk of a script, so it is spared the plan walk.
-bool may_read_tables(const OCIStmt& s)
-{
-    if (s.info.fn_code != 3)
-        return true;
-    for (const Token& t : s.tokens)
-        if (t.kind == Token::Word && token_word(s.text, t) == "SELECT")
-            return true;
-    return false;
-}
-
 // DML on a table with triggers: each array row runs through the triggers with its binds.
 sword run_dml_with_triggers(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
 {
@@ -680,43 +668,6 @@ const Token* past_engine_bounds(const OCIStmt& s)
             set_operators.pop_back();
     }
     return nullptr;
-}
-
-// Oracle's numbers stay below 1e126: a literal written at or past it is refused as it is read,
-// wherever it stands (a bound of ROWNUM included), rather than read as the engine's infinity;
-// a binary floating literal, past the largest value of its type.
-bool past_oracle_numbers(std::string_view t)
-{
-    // A BINARY_DOUBLE or BINARY_FLOAT literal reaches as far as its type.
-    if (binary_number_suffix(t))
-        return !std::isfinite(std::strtod(binary_number_text(t).c_str(), nullptr));
-    size_t e = t.find_first_of("eE");
-    std::string_view mantissa = t.substr(0, e);
-    long exponent = 0;
-    if (e != std::string_view::npos) {
-        std::string_view x = t.substr(e + 1);
-        bool negative = !x.empty() && x[0] == '-';
-        if (!x.empty() && (x[0] == '-' || x[0] == '+'))
-            x.remove_prefix(1);
-        for (char ch : x)
-            if (ch >= '0' && ch <= '9' && exponent < 100000)
-                exponent = exponent * 10 + (ch - '0');
-        if (negative)
-            exponent = -exponent;
-    }
-    size_t point = std::min(mantissa.find('.'), mantissa.size());
-    std::string_view whole = mantissa.substr(0, point);
-    long lead;
-    if (size_t nz = whole.find_first_not_of('0'); nz != std::string_view::npos) {
-        lead = static_cast<long>(whole.size() - nz) - 1;
-    } else {
-        std::string_view fraction = mantissa.substr(std::min(point + 1, mantissa.size()));
-        size_t fz = fraction.find_first_not_of('0');
-        if (fz == std::string_view::npos)
-            return false;
-        lead = -static_cast<long>(fz) - 1;
-    }
-    return lead + exponent >= 126;
 }
 
 // CAST(d AS NUMBER) of a DATE or a TIMESTAMP, which the server refuses by their types where the
@@ -930,6 +881,50 @@ void edit_statement_text(OCIStmt& s, size_t pos, size_t len, const std::string& 
     s.text = s.text.substr(0, pos) + with + s.text.substr(pos + len);
 }
 
+bool past_oracle_numbers(std::string_view t)
+{
+    // A BINARY_DOUBLE or BINARY_FLOAT literal reaches as far as its type.
+    if (binary_number_suffix(t))
+        return !std::isfinite(std::strtod(binary_number_text(t).c_str(), nullptr));
+    size_t e = t.find_first_of("eE");
+    std::string_view mantissa = t.substr(0, e);
+    long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view x = t.substr(e + 1);
+        bool negative = !x.empty() && x[0] == '-';
+        if (!x.empty() && (x[0] == '-' || x[0] == '+'))
+            x.remove_prefix(1);
+        for (char ch : x)
+            if (ch >= '0' && ch <= '9' && exponent < 100000)
+                exponent = exponent * 10 + (ch - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    size_t point = std::min(mantissa.find('.'), mantissa.size());
+    std::string_view whole = mantissa.substr(0, point);
+    long lead;
+    if (size_t nz = whole.find_first_not_of('0'); nz != std::string_view::npos) {
+        lead = static_cast<long>(whole.size() - nz) - 1;
+    } else {
+        std::string_view fraction = mantissa.substr(std::min(point + 1, mantissa.size()));
+        size_t fz = fraction.find_first_not_of('0');
+        if (fz == std::string_view::npos)
+            return false;
+        lead = -static_cast<long>(fz) - 1;
+    }
+    return lead + exponent >= 126;
+}
+
+bool may_read_tables(const OCIStmt& s)
+{
+    if (s.info.fn_code != 3)
+        return true;
+    for (const Token& t : s.tokens)
+        if (t.kind == Token::Word && token_word(s.text, t) == "SELECT")
+            return true;
+    return false;
+}
+
 namespace {
 
 // Another schema's file is attached the first time a statement names the schema or a synonym
@@ -980,7 +975,10 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
             err = ora_error(1426);
             return false;
         }
-    if (ReachRefusal reach = engine_reach(s); !reach.err.empty()) {
+    if (ReachRefusal reach = std::exchange(s.engine_reach_passed_at, -1) == s.conn->attached_schemas
+                                 ? ReachRefusal{}
+                                 : engine_reach(s);
+        !reach.err.empty()) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, reach.pos));
         err = reach.err;
         return false;
@@ -1486,14 +1484,25 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
 
 sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err)
 {
+    s.engine_reach_passed_at = -1;
+    // A statement of a shape seen before passes the refusals of its words at once.
+    if (!s.st && !s.shape_looked_up) {
+        s.shape_lookup = statement_shape(s);
+        s.shape_looked_up = true;
+    }
     if (ErrorRecord refusal = refused_statement(s); !refusal.empty()) {
+        s.shape_lookup.reset();
+        s.shape_looked_up = false;
         err = refusal;
         return OCI_ERROR;
     }
     Conn& c = *s.conn;
     // DDL and PL/SQL blocks run without the translation that reaches the schemas they name.
-    if (!reach_named_schemas(s, err))
+    if (!reach_named_schemas(s, err)) {
+        s.shape_lookup.reset();
+        s.shape_looked_up = false;
         return OCI_ERROR;
+    }
     statement_started(c, s.written_text.empty() ? s.text : s.written_text, {});
     s.clock = {};
     sword rc;

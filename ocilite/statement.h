@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bounded_statements.h"
@@ -110,6 +111,10 @@ struct OCIStmt : ocilite::Handle {
     std::shared_ptr<ocilite::ShapeEntry> shape_lookup;
     bool shape_looked_up = false;
     std::optional<ocilite::StatementFootprint> footprint; // of st when compiled for this handle
+    // The refusals of this execution found nothing of the engine's in the text while this many
+    // other schemas were attached (-1: not looked): the translation that follows need not look
+    // again unless a schema was attached since, whose tables the check reads.
+    int engine_reach_passed_at = -1;
 };
 
 namespace ocilite::plsql {
@@ -125,6 +130,13 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err);
 // owner-qualified synonyms it used go to synonym_named, for the access check.
 bool stmt_translate(OCIStmt& s, ErrorRecord& err,
                     std::set<std::pair<std::string, std::string>>* synonym_named = nullptr);
+// Oracle's numbers stay below 1e126: a literal written at or past it is refused as it is read,
+// wherever it stands (a bound of ROWNUM included), rather than read as the engine's infinity;
+// a binary floating literal, past the largest value of its type.
+bool past_oracle_numbers(std::string_view t);
+// Whether s may read another schema's table: only a statement with a query in it can; an
+// INSERT ... VALUES has none, and is the bulk of a script, so it is spared the plan walk.
+bool may_read_tables(const OCIStmt& s);
 // Readies the session's authorizer for compiling s: the names s writes with a schema (and the
 // targets of the synonyms it uses) may reach other schemas; no refusal recorded yet.
 void prepare_access_check(const OCIStmt& s);
