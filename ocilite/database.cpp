@@ -33,6 +33,11 @@ const char kCatalogSchema[] =
     "CREATE TABLE IF NOT EXISTS comments(schema TEXT, table_name TEXT, column_name TEXT, text TEXT,"
     " PRIMARY KEY (schema, table_name, column_name));";
 
+// Compiles when the catalog is made already: its set-up (which made it a WAL file first) then has
+// nothing to do, and compiling this reads the file once where the set-up's statements read it
+// once each.
+const char kCatalogMade[] = "SELECT 1 FROM accounts, settings, directories, sequences, comments";
+
 // An error's text as the admin interface reports it, without the final line break.
 std::string in_words(const ErrorRecord& e)
 {
@@ -138,7 +143,7 @@ std::string Database::schema_file(const std::string& schema) const
 
 CatalogLease Database::open_catalog(std::string& msg) const
 {
-    return CatalogLease(*catalog_, folder() + "/catalog.db", kCatalogSchema, msg);
+    return CatalogLease(*catalog_, folder() + "/catalog.db", kCatalogMade, kCatalogSchema, msg);
 }
 
 ErrorRecord Database::catalog_failure() const
