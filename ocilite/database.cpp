@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "catalog_lease.h"
@@ -72,17 +73,30 @@ std::string write_failure(sqlite3* db, int rc, const std::string& file)
 
 std::string os_user_schema()
 {
-    // Sessions log in on several threads at once: getpwuid's one static record would be shared.
+    // The user database is read once per user id, not at every login with external credentials
+    // (it may be a file or a directory service). Sessions log in on several threads at once.
+    static std::mutex known_mutex;
+    static uid_t known_uid = 0;
+    static std::string known_name;
+    const uid_t uid = geteuid();
+    {
+        std::lock_guard lock(known_mutex);
+        if (!known_name.empty() && known_uid == uid)
+            return known_name;
+    }
+    // getpwuid's one static record would be shared between those threads.
     struct passwd record {};
     struct passwd* pw = nullptr;
     std::vector<char> buffer(16384);
-    getpwuid_r(geteuid(), &record, buffer.data(), buffer.size(), &pw);
-    std::string name = pw && pw->pw_name ? pw->pw_name : "";
-    if (name.empty()) {
-        const char* u = std::getenv("USER");
-        name = u ? u : "OCILITE";
+    getpwuid_r(uid, &record, buffer.data(), buffer.size(), &pw);
+    if (pw && pw->pw_name && *pw->pw_name) {
+        std::lock_guard lock(known_mutex);
+        known_uid = uid;
+        known_name = ascii_upper(pw->pw_name);
+        return known_name;
     }
-    return ascii_upper(name);
+    const char* u = std::getenv("USER");
+    return ascii_upper(u ? u : "OCILITE");
 }
 
 std::string Database::home()
