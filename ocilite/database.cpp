@@ -69,6 +69,16 @@ std::string write_failure(sqlite3* db, int rc, const std::string& file)
     return in_words(engine_file_error(rc, file, db ? sqlite3_system_errno(db) : 0));
 }
 
+// The engine's process-wide settings, made before its first use in the process. Its memory
+// statistics would take one global lock around every allocation of every connection, and
+// nothing here reads them (no soft heap limit, no memory status). A host that used the engine
+// first keeps its settings: the call then changes nothing.
+void configure_engine()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 } // namespace
 
 std::string os_user_schema()
@@ -147,6 +157,7 @@ bool Database::create(const std::string& tns, std::string& msg)
 Database::Database(std::string tns)
     : tns_(ascii_upper(std::move(tns))), catalog_(catalog_keeper(folder() + "/catalog.db"))
 {
+    configure_engine();
     use_file_layer();
 }
 
