@@ -102,6 +102,30 @@ std::string read_only_uri(const std::string& path)
     return uri + "?mode=ro";
 }
 
+// A read transaction on the catalog connection around several of its look-ups: one snapshot,
+// and the file's locks taken once rather than once a statement. Nothing when the connection is
+// missing or inside a transaction already.
+class CatalogRead {
+public:
+    explicit CatalogRead(sqlite3* db)
+        : db_(db && sqlite3_get_autocommit(db) &&
+                      sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK
+                  ? db
+                  : nullptr)
+    {
+    }
+    ~CatalogRead()
+    {
+        if (db_)
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    CatalogRead(const CatalogRead&) = delete;
+    CatalogRead& operator=(const CatalogRead&) = delete;
+
+private:
+    sqlite3* db_;
+};
+
 std::string after(const char* msg, const char* prefix)
 {
     const char* p = std::strstr(msg, prefix);
@@ -224,7 +248,10 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
         return false;
     // An old server: its views lack the columns newer servers added.
     old_dictionary = knob("old_dictionary") == "1";
-    refresh_session_names(*this, true);
+    {
+        CatalogRead read(catalog_connection(*this, err));
+        refresh_session_names(*this, true);
+    }
     sqlite3_progress_handler(db, 1000, progress, this);
     // From here a statement that meets another session's write waits for it to end, as a row
     // lock makes the server wait, until the caller breaks it.
