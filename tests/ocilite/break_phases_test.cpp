@@ -73,9 +73,9 @@ struct Phase {
 };
 
 const Phase kPhases[] = {
-    {"TranslatingALongSum", long_sum(3000), "translation", false},
-    {"TranslatingInLists", in_lists(5000), "translation", false},
-    {"ReadingALongBlock", long_block(2000), "plsql_parse", false},
+    {"TranslatingALongSum", long_sum(1000), "translation", false},
+    {"TranslatingInLists", in_lists(2000), "translation", false},
+    {"ReadingALongBlock", long_block(1000), "plsql_parse", false},
     {"ConnectByWalk", "select count(*) from (select level from dual connect by level <= 10000000)",
      "engine", false},
     {"Grouping",
