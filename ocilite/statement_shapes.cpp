@@ -173,26 +173,43 @@ bool comparison_op(const SignificantTokens& r, std::size_t k)
            op == "!=" || op == "^=";
 }
 
-// The clause the condition at significant token k stands in: the nearest clause word before it
-// on its own level or an enclosing one.
-std::string_view clause_of(const SignificantTokens& r, std::size_t k)
+// The clause each significant token stands in: the nearest clause word before it on its own
+// level or an enclosing one. One pass for the whole statement, so that a statement of thousands
+// of conditions costs no more than its length.
+std::vector<std::string_view> clauses_of(const SignificantTokens& r)
 {
     static const char* const kClauses[] = {
         "WHERE",  "SET",  "SELECT", "FROM", "ON",    "HAVING",  "WHEN",  "THEN",
         "ELSE",   "CASE", "START",  "BY",   "USING", "VALUES",  "INTO",  "RETURNING",
         "RETURN", "OVER", "WITHIN", "KEEP", "PIVOT", "UNPIVOT", "MODEL", "MATCHED"};
-    int depth = 0;
-    while (k-- > 0) {
-        if (r.op(k, ')'))
-            ++depth;
-        else if (r.op(k, '(') && depth > 0)
-            --depth;
-        else if (depth == 0)
+    std::vector<std::string_view> clauses(r.sig.size());
+    std::vector<std::string_view> levels(1);
+    bool unbalanced = false;
+    for (std::size_t k = 0; k < r.sig.size() && !unbalanced; ++k) {
+        for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+            if (!level->empty()) {
+                clauses[k] = *level;
+                break;
+            }
+        if (r.op(k, '(')) {
+            levels.emplace_back();
+        } else if (r.op(k, ')')) {
+            // A closing parenthesis without its opening one leaves no clause after it.
+            unbalanced = levels.size() == 1;
+            levels.pop_back();
+            if (!unbalanced)
+                continue;
+            while (++k < r.sig.size())
+                clauses[k] = {};
+        } else {
             for (const char* clause : kClauses)
-                if (r.is_word(k, clause))
-                    return clause;
+                if (r.is_word(k, clause)) {
+                    levels.back() = clause;
+                    break;
+                }
+        }
     }
-    return {};
+    return clauses;
 }
 
 // The literals of UPDATE, DELETE and SELECT that are compared with a column in a WHERE
@@ -205,6 +222,12 @@ bool condition_literals(const OCIStmt& s, const SignificantTokens& r,
     for (std::size_t k = 0; k < r.sig.size(); ++k)
         if (r.is_word(k, "RETURNING") || r.is_word(k, "RETURN"))
             return false;
+    std::vector<std::string_view> clauses;
+    auto clause_of = [&](std::size_t k) {
+        if (clauses.empty())
+            clauses = clauses_of(r);
+        return clauses[k];
+    };
     int depth = 0;
     for (std::size_t k = 3; k < r.sig.size(); ++k) {
         depth += r.op(k, '(') ? 1 : r.op(k, ')') ? -1 : 0;
@@ -230,7 +253,7 @@ bool condition_literals(const OCIStmt& s, const SignificantTokens& r,
             (r.is_word(before, "WHERE") || r.is_word(before, "AND") || r.is_word(before, "OR") ||
              r.is_word(before, "NOT") || r.op(before, '(')) &&
             after;
-        if (!(set_item ? clause_of(r, k) == "SET" : condition && clause_of(r, k) == "WHERE"))
+        if (!(set_item ? clause_of(k) == "SET" : condition && clause_of(k) == "WHERE"))
             continue;
         if (ShapeLiteral kind = shape_literal_kind(s.text, t, false); kind != ShapeLiteral::None) {
             literals.push_back(r.sig[k]);
