@@ -367,10 +367,9 @@ bool reads_through_granted_view(Conn& c, const std::string& written, const char*
     if (holds_word(ascii_upper(written), upper))
         return false;
     auto view_reads_table = [&](const std::string& object) {
-        SqliteQuery q(c.db, "SELECT upper(sql) FROM " + quoted(db) +
-                                ".sqlite_schema WHERE type = 'view' AND name = ?1");
-        q.bind(1, object);
-        return q.row() && holds_word(q.text(0), upper);
+        const auto& views = c.schema_cache->view_texts(db);
+        auto view = views.find(object);
+        return view != views.end() && holds_word(ascii_upper(view->second), upper);
     };
     for (const auto& [owner, object] : c.qualified)
         if (owner == schema && has_object_privilege(c, owner, object, "SELECT") &&
@@ -443,13 +442,12 @@ void add_views_read_through(Conn& c, const std::set<std::string>& unowned)
         views.pop_back();
         if (owner == acting_user(c) || !sqlite3_db_filename(c.db, owner.c_str()))
             continue;
-        SqliteQuery q(c.db, "SELECT sql FROM " + quoted(owner) +
-                                ".sqlite_schema WHERE type = 'view' AND name = ?1");
-        q.bind(1, view);
-        if (!q.row())
+        const auto& texts = c.schema_cache->view_texts(owner);
+        auto text = texts.find(view);
+        if (text == texts.end())
             continue;
         OCIStmt engine_view(nullptr);
-        engine_view.text = q.text(0);
+        engine_view.text = text->second;
         engine_view.tokens = tokenize(engine_view.text);
         SignificantTokens r(engine_view);
         std::vector<bool> tables = table_positions(r);

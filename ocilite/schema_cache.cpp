@@ -5,6 +5,7 @@
 
 #include "ascii.h"
 #include "quoted_name.h"
+#include "sqlite_query.h"
 
 namespace ocilite {
 
@@ -52,13 +53,20 @@ long long SchemaCache::data_version(const std::string& alias, sqlite3* db)
     return known.value;
 }
 
+bool SchemaCache::stale(const std::string& alias, long long& version)
+{
+    long long now = pragma(alias, "schema_version");
+    if (now >= 0 && version == now)
+        return false;
+    version = now;
+    return true;
+}
+
 const ColumnTypes& SchemaCache::columns(const std::string& alias, const std::string& table)
 {
-    long long version = pragma(alias, "schema_version");
     Table& t = tables_[{alias, table}];
-    if (version >= 0 && t.version == version && !t.columns.empty())
+    if (!stale(alias, t.version) && !t.columns.empty())
         return t.columns;
-    t.version = version;
     t.columns.clear();
     std::string sql = "PRAGMA \"" + alias + "\".table_info(\"" + table + "\")";
     sqlite3_stmt* st = nullptr;
@@ -78,51 +86,31 @@ const ColumnTypes& SchemaCache::columns(const std::string& alias, const std::str
 
 const std::map<std::string, std::string>& SchemaCache::view_texts(const std::string& alias)
 {
-    long long version = pragma(alias, "schema_version");
-    auto [it, fresh] = views_.try_emplace(alias);
-    Views& v = it->second;
-    if (!fresh && version >= 0 && v.version == version)
+    Views& v = views_[alias];
+    if (!stale(alias, v.version))
         return v.texts;
-    v.version = version;
     v.texts.clear();
-    std::string sql =
-        "SELECT name, sql FROM " + quoted(alias) + ".sqlite_schema WHERE type = 'view'";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-            if (n && text)
-                v.texts[n] = text;
-        }
-    sqlite3_finalize(st);
+    SqliteQuery q(db_, "SELECT name, sql FROM " + quoted(alias) +
+                           ".sqlite_schema WHERE type = 'view' AND sql IS NOT NULL");
+    while (q.row())
+        v.texts[q.text(0)] = q.text(1);
     return v.texts;
 }
 
 const SchemaCache::ListedColumns&
 SchemaCache::listed_columns(const std::string& alias, const std::string& table, bool with_virtual)
 {
-    long long version = pragma(alias, "schema_version");
     Listed& l = listed_[{alias, table, with_virtual}];
-    if (version >= 0 && l.version == version)
+    if (!stale(alias, l.version))
         return l.columns;
-    l.version = version;
     l.columns.clear();
-    sqlite3_stmt* st = nullptr;
     // Virtual columns are the engine's generated ones (hidden 2 and 3).
-    const char* sql = with_virtual
-                          ? "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden <> 1"
-                          : "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden = 0";
-    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, alias.c_str(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-            l.columns.emplace_back(n ? n : "", t ? t : "");
-        }
-    }
-    sqlite3_finalize(st);
+    SqliteQuery q(db_, with_virtual
+                           ? "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden <> 1"
+                           : "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden = 0");
+    q.bind(1, table).bind(2, alias);
+    while (q.row())
+        l.columns.emplace_back(q.text(0), q.text(1));
     return l.columns;
 }
 

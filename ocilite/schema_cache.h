@@ -88,7 +88,7 @@ public:
 
 private:
     struct Table {
-        long long version;
+        long long version = -1;
         ColumnTypes columns;
     };
     sqlite3* db_;
@@ -102,13 +102,16 @@ private:
     };
     std::map<std::pair<sqlite3*, std::string>, DataVersion> data_versions_;
     std::map<std::pair<std::string, std::string>, Table> tables_;
+    // Whether an entry read at schema version `version` of alias must be read again; the
+    // version it will be read at is noted.
+    bool stale(const std::string& alias, long long& version);
     struct Views {
-        long long version;
+        long long version = -1;
         std::map<std::string, std::string> texts;
     };
     std::map<std::string, Views> views_;
     struct Listed {
-        long long version;
+        long long version = -1;
         ListedColumns columns;
     };
     std::map<std::tuple<std::string, std::string, bool>, Listed> listed_;

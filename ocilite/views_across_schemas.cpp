@@ -87,6 +87,13 @@ std::optional<ViewAcross> view_across(Conn& c, const std::string& owner, const s
     return v;
 }
 
+// A view or table of the session's own schema by that name.
+bool own_object(Conn& c, const std::string& name)
+{
+    return c.schema_cache->view_texts("main").count(name) ||
+           !c.schema_cache->columns("main", name).empty();
+}
+
 // The names the statement's WITH clauses give their queries, which its FROM lists may name.
 std::set<std::string> query_names(const SignificantTokens& r)
 {
@@ -184,8 +191,7 @@ bool named_object(Conn& c, const OCIStmt& s, const SignificantTokens& r, size_t 
     if (ctes.count(name) || !s.view_owner.empty())
         return false;
     owner = c.schema;
-    if (c.schema_cache->view_texts("main").count(name) ||
-        !c.schema_cache->columns("main", name).empty())
+    if (own_object(c, name))
         return true;
     auto synonym = c.synonym_targets.find(name);
     if (synonym == c.synonym_targets.end())
@@ -343,9 +349,7 @@ int create_view_across_schemas(OCIStmt& s, ErrorRecord& err)
         else if (own && !(last == k && ctes.count(name)) && view_across(c, c.schema, name))
             across = true;
         // The query keeps the session's own objects named with their owner, for other sessions.
-        if (last == k && !ctes.count(name) &&
-            (c.schema_cache->view_texts("main").count(name) ||
-             !c.schema_cache->columns("main", name).empty())) {
+        if (last == k && !ctes.count(name) && own_object(c, name)) {
             query += s.text.substr(copied, r.pos(k) - copied) + ocilite::quoted(c.schema) + ".";
             copied = r.pos(k);
         }
