@@ -91,14 +91,6 @@ private:
     sb2 ind_ = 0;
 };
 
-void set_nonblocking(BenchSession& s, bool on)
-{
-    ub1 current = 0;
-    OCIAttrGet(s.srv, OCI_HTYPE_SERVER, &current, nullptr, OCI_ATTR_NONBLOCKING_MODE, s.err);
-    if (static_cast<bool>(current) != on)
-        OCIAttrSet(s.srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, s.err);
-}
-
 template <typename Call> sword poll(Call call)
 {
     sword rc;
@@ -118,7 +110,7 @@ int error_code(BenchSession& s)
 // Seconds of the phase's statement run to its end, blocking.
 double unbroken_run(BenchSession& s, const Phase& p)
 {
-    set_nonblocking(s, false);
+    s.set_nonblocking(false);
     Statement st(s, p.text(-1));
     Stopwatch watch;
     if (p.fetch) {
@@ -139,7 +131,7 @@ struct Outcome {
 
 Outcome broken_run(BenchSession& s, const Phase& p, long run, double break_at)
 {
-    set_nonblocking(s, true);
+    s.set_nonblocking(true);
     Outcome out;
     {
         Statement st(s, p.text(run));

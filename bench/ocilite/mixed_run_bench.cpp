@@ -78,24 +78,16 @@ std::vector<Statement> round_of(long k, const std::string& kinds)
     return out;
 }
 
-void set_nonblocking(BenchSession& s, bool on)
-{
-    ub1 current = 0;
-    OCIAttrGet(s.srv, OCI_HTYPE_SERVER, &current, nullptr, OCI_ATTR_NONBLOCKING_MODE, s.err);
-    if ((current != 0) != on)
-        OCIAttrSet(s.srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, s.err);
-}
-
 template <class Call> sword polled(BenchSession& s, Call call)
 {
-    set_nonblocking(s, true);
+    s.set_nonblocking(true);
     sword rc;
     int sleep_ms = 5;
     while ((rc = call()) == OCI_STILL_EXECUTING) {
         std::this_thread::sleep_for(std::chrono::milliseconds(sleep_ms));
         sleep_ms = std::min(sleep_ms * 2, 500);
     }
-    set_nonblocking(s, false);
+    s.set_nonblocking(false);
     return rc;
 }
 
