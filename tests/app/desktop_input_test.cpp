@@ -4,7 +4,7 @@
 // they were; the find dialog takes what is typed at once; the bind editor under a run is not
 // covered by the execution dialog; a click into a dialog's box gives it the keys; a dialog's
 // mnemonics press its buttons and move to its controls; closing by the menu or by a script runs
-// the exit steps once.
+// the exit steps once; a Ctrl let go under a dialog is not held after it.
 #include "document/pevrane_doc.h"
 
 #include "running_app_fixture.h"
@@ -18,6 +18,7 @@
 #include "document/tab_bar.h"
 #include "editor/sql_edit_view.h"
 #include "oracle/connection_state.h"
+#include "platform/base/key_state.h"
 #include "platform/base/message_box.h"
 #include "platform/base/profile_store.h"
 #include "platform/base/utf8.h"
@@ -197,6 +198,30 @@ TEST_F(DesktopInputTest, ModalDialogKeepsTheFrameKeysFromTheDocument)
     EXPECT_EQ(m_doc->GetActiveGridData()->GetRowCount(), 0) << "nothing ran";
 }
 
+TEST_F(DesktopInputTest, ACtrlLetGoUnderADialogIsNotHeldAfterIt)
+{
+    // Ctrl+O's Ctrl, still down when the open dialog comes up, is let go while the dialog blocks
+    // the main window: the toolkit drops that release, so only the next key can tell.
+    key_state_set(VK_CONTROL, true);
+    WhenShown open(ModalTitled(), [&](QWidget* dialog) {
+        QTest::keyRelease(m_frame->GetWidget()->windowHandle(), Qt::Key_Control);
+        dialog->close();
+    });
+    {
+        ModalDeadline deadline;
+        m_frame->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
+    }
+    ASSERT_NE(GetKeyState(VK_CONTROL) & 0x8000, 0) << "the release reached the program";
+    Activate(m_frame->GetWidget());
+    ASSERT_TRUE(HasKeys(&m_editor->m_edit));
+    {
+        ModalDeadline deadline;
+        PressKey(Qt::Key_S);
+    }
+    EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+    EXPECT_EQ(TextOf(m_doc->m_sqlText), "s") << "typed, not Ctrl+S";
+}
+
 TEST_F(DesktopInputTest, ToolBarClickLeavesTheKeysInTheActiveView)
 {
     m_doc->m_sqlText.SetText(u"select 1 from dual");
@@ -247,8 +272,8 @@ TEST_F(DesktopInputTest, BindEditorUnderARunIsNotCoveredAndTheRunEnds)
         ASSERT_NE(running, nullptr);
         running->SetTimer(1, 1);
         PumpEventsUntil([] { return false; }, std::chrono::milliseconds(50));
-        covered = running->IsWindowVisible() != FALSE ||
-                  QApplication::activeModalWidget() != editor;
+        covered =
+            running->IsWindowVisible() != FALSE || QApplication::activeModalWidget() != editor;
         editorTookKeys = editor->isAncestorOf(QApplication::focusWidget());
         PressKey(Qt::Key_Escape);
     });
@@ -342,7 +367,10 @@ TEST_F(DesktopInputTest, FindDialogMnemonicsLeaveLettersToItsTextBox)
         {"Alt+E checks regex", {{Qt::Key_E, Qt::AltModifier}}, "", true, false},
         // The check box has the keys then: a plain letter is a mnemonic there.
         {"Alt+E, then U", {{Qt::Key_E, Qt::AltModifier}, {Qt::Key_U, {}}}, "", true, true},
-        {"Alt+U twice", {{Qt::Key_U, Qt::AltModifier}, {Qt::Key_U, Qt::AltModifier}}, "", false,
+        {"Alt+U twice",
+         {{Qt::Key_U, Qt::AltModifier}, {Qt::Key_U, Qt::AltModifier}},
+         "",
+         false,
          false},
     };
     for (const auto& c : kCases) {
@@ -451,7 +479,8 @@ TEST_F(ProgramExitTest, EveryRoadOutRunsTheExitStepsOnce)
                      QTest::mouseClick(menu, Qt::LeftButton, {},
                                        menu->actionGeometry(item).center());
          }},
-        {"script", [](RunningAppTest*) {
+        {"script",
+         [](RunningAppTest*) {
              auto* frame = static_cast<CMainFrame*>(AfxGetMainWnd());
              auto* doc = dynamic_cast<CPevraneDoc*>(frame->GetActiveDocument());
              doc->m_sqlText.SetText(u"!exit_program");

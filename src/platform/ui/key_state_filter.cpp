@@ -45,7 +45,41 @@ bool IsInputEvent(QEvent::Type type)
 // across the change they still mean what they meant, and their releases reach any window.
 bool IsModifierKey(UINT vk)
 {
-    return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || (vk >= VK_LSHIFT && vk <= VK_RMENU);
+    return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU ||
+           (vk >= VK_LSHIFT && vk <= VK_RMENU);
+}
+
+// Qt drops the input of a window a modal dialog blocks: a Ctrl let go while the dialog that
+// Ctrl+O opened was coming up never reaches the table, and Ctrl would stay down after it (the
+// next S typed would save). Input from the window system carries the modifiers held, so each
+// such event puts Ctrl, Shift and Alt right; a modifier key's own event keeps its press or
+// release, since X reports the state from before it.
+struct ModifierKeys {
+    Qt::KeyboardModifier flag;
+    UINT key, left, right;
+};
+constexpr ModifierKeys kModifierKeys[] = {
+    {Qt::ControlModifier, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+    {Qt::ShiftModifier, VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+    {Qt::AltModifier, VK_MENU, VK_LMENU, VK_RMENU},
+};
+
+void TakeModifiersOf(const QInputEvent& event, UINT ownKey)
+{
+    if (!event.spontaneous())
+        return;
+    for (const ModifierKeys& modifier : kModifierKeys) {
+        if (modifier.key == ownKey)
+            continue;
+        const bool held = event.modifiers().testFlag(modifier.flag);
+        if (held == ((GetKeyState(static_cast<int>(modifier.key)) & 0x8000) != 0))
+            continue;
+        key_state_set(modifier.key, held);
+        if (!held) {
+            key_state_set(modifier.left, false);
+            key_state_set(modifier.right, false);
+        }
+    }
 }
 
 void ForgetKeysOfTheLastWindow()
@@ -66,7 +100,9 @@ public:
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);
             bool down = event->type() == QEvent::KeyPress;
-            if (UINT vk = VirtualKeyFromEvent(*key))
+            const UINT vk = VirtualKeyFromEvent(*key);
+            TakeModifiersOf(*key, vk);
+            if (vk != 0)
                 key_state_set(vk, down);
             if (UINT sided = SidedModifierKey(*key))
                 key_state_set(sided, down);
@@ -75,6 +111,7 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+            TakeModifiersOf(*static_cast<QMouseEvent*>(event), 0);
             SetMouseButtons(static_cast<QMouseEvent*>(event)->buttons());
             break;
         case QEvent::ApplicationStateChange:
