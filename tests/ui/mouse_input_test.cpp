@@ -52,6 +52,7 @@ TEST_F(MouseInputTest, TopmostPopupNeverTakesFocus)
     QWidget* frame = popup.GetWidget();
     EXPECT_TRUE(frame->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(frame->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_TRUE(frame->windowFlags() & Qt::BypassWindowManagerHint);
     EXPECT_FALSE(frame->isVisible());
 }
 

@@ -12,5 +12,9 @@ void MakeTopmostNoActivate(CWnd* wnd)
         return;
     frame->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     frame->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+    // Shown as the window system's tips and menus are, past the window manager: on X11 it
+    // paints as soon as it is mapped instead of after the manager's round trip, which on a busy
+    // machine made the completion list late by a scheduler slice or more.
+    frame->setWindowFlag(Qt::BypassWindowManagerHint, true);
     frame->setAttribute(Qt::WA_ShowWithoutActivating, true);
 }
