@@ -42,7 +42,7 @@ bool IsInputEvent(QEvent::Type type)
 // The keys a window saw go down may come up where no window hears them: a dialog or a pop-up
 // that closes on the press leaves no window with the keyboard for the release. So a key is
 // down only while the window that got its press has the keyboard. The modifiers stay: held
-// across the change they still mean what they meant, and their releases reach any window.
+// across the change they still mean what they meant, and the next input puts them right.
 bool IsModifierKey(UINT vk)
 {
     return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU ||
