@@ -47,8 +47,9 @@ add_library(tarnwick_engine OBJECT ${engine_source}/sqlite3.c)
 set_target_properties(tarnwick_engine PROPERTIES COMPILE_OPTIONS "-O2;-w" C_VISIBILITY_PRESET default)
 target_include_directories(tarnwick_engine SYSTEM INTERFACE ${engine_source})
 # What ocilite uses of the system library's build (column origins, Oracle's math functions,
-# URI file names, zeroed deleted content, its variable and page-count bounds), and no more:
-# the engine's other extensions would only be names to keep out of users' reach.
+# URI file names, zeroed deleted content, a view's rowid read as null, its variable and
+# page-count bounds), and no more: the engine's other extensions would only be names to keep out
+# of users' reach. The depth bounds are ceilings; conn.cpp sets the ones in force.
 target_compile_definitions(tarnwick_engine PRIVATE
     SQLITE_THREADSAFE=1
     SQLITE_ENABLE_COLUMN_METADATA
@@ -56,6 +57,7 @@ target_compile_definitions(tarnwick_engine PRIVATE
     SQLITE_USE_URI=1
     SQLITE_SECURE_DELETE
     SQLITE_LIKE_DOESNT_MATCH_BLOBS
+    SQLITE_ALLOW_ROWID_IN_VIEW
     SQLITE_OMIT_LOAD_EXTENSION
     SQLITE_MAX_VARIABLE_NUMBER=250000
     SQLITE_MAX_FUNCTION_ARG=127
