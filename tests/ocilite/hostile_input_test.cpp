@@ -241,19 +241,19 @@ std::string around(const std::string& open, int n, const std::string& inner,
     return steps("", n, open) + inner + steps("", n, close);
 }
 
-TEST_F(OciliteHostileInput, ExpressionsNestAsDeepAsOraclesAndNoDeeper)
+// select EXPR from dual, EXPR nested n deep around 7.
+std::function<std::string(int)> select_nested(const std::string& open, const std::string& close)
 {
-    auto select = [](const std::string& open, const std::string& close) {
-        return [=](int n) { return "select " + around(open, n, "7", close) + " from dual"; };
-    };
-    expect_nesting(
-        *sql, {
-                  {"parentheses", select("(", ")"), 1000, "7", 1001},
-                  {"NVL", select("nvl(", ", 2)"), 1000, "7", 1001},
-                  {"DECODE", select("decode(1, 1, ", ", 0)"), 1000, "7", 1001},
-                  {"searched CASE", select("case when 1 = 1 then ", " else 0 end"), 255, "7", 256},
-                  {"simple CASE", select("case 1 when 1 then ", " end"), 255, "7", 256},
-              });
+    return [=](int n) { return "select " + around(open, n, "7", close) + " from dual"; };
+}
+
+TEST_F(OciliteHostileInput, CallsNestAsDeepAsParenthesesAndNoDeeper)
+{
+    expect_nesting(*sql, {
+                             {"parentheses", select_nested("(", ")"), 1000, "7", 1001},
+                             {"NVL", select_nested("nvl(", ", 2)"), 1000, "7", 1001},
+                             {"DECODE", select_nested("decode(1, 1, ", ", 0)"), 1000, "7", 1001},
+                         });
     // Far past the bounds, the text is refused before any pass works through it.
     const std::string nest = around("(", 20000, "1", ")");
     expect_refused(*sql,
@@ -261,6 +261,16 @@ TEST_F(OciliteHostileInput, ExpressionsNestAsDeepAsOraclesAndNoDeeper)
                        {"begin dbms_output.put_line(" + nest + "); end;", 6550},
                        {"declare n number; begin select " + nest + " into n from dual; end;", 4030},
                    });
+}
+
+TEST_F(OciliteHostileInput, CaseNestsAsDeepAsOraclesAndNoDeeper)
+{
+    expect_nesting(
+        *sql,
+        {
+            {"searched CASE", select_nested("case when 1 = 1 then ", " else 0 end"), 255, "7", 256},
+            {"simple CASE", select_nested("case 1 when 1 then ", " end"), 255, "7", 256},
+        });
 }
 
 TEST_F(OciliteHostileInput, SubqueriesNestAsDeepAsOraclesAndNoDeeper)
