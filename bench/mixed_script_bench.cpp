@@ -3,7 +3,8 @@
 // PL/SQL blocks, then the main window's execute command runs it, timed until the last result is
 // painted; beside it, in turn, the sqlite3 shell runs the same statements (a block's body for
 // the block) in one transaction, its rows to /dev/null. The same with the SQL log on. Medians;
-// processor time of the whole program per statement beside the wall times.
+// processor time of the whole program per statement beside the wall times. A run that meets an
+// error ends the bench with the error's text instead of a time.
 // Usage: mixed_script_bench [megabytes, default 20] [runs, default 3] [kinds]
 //   kinds: the statements of each round, letters of i (INSERT), b (PL/SQL block), u (UPDATE),
 //   s (SELECT), d (DELETE); default ibusd (without i the other statements find no rows).
@@ -11,6 +12,7 @@
 #include "app/pevrane_app.h"
 #include "bench_db.h"
 #include "bench_time.h"
+#include "document/pevrane_doc.h"
 #include "document/sql_logger.h"
 #include "oracle/connection_state.h"
 #include "oracle/main_session.h"
@@ -27,11 +29,13 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -140,18 +144,43 @@ struct Times {
     std::vector<double> wall, cpu;
 };
 
-// The execute command on the open script until the last result is painted.
+// Whether the result text shows an error: the bench stops a run at its first one, so it is among
+// the last rows the text keeps.
+bool ShowsError(CPevraneDoc* doc)
+{
+    const CEditData& text = doc->m_resultText;
+    for (int row = 0; row < text.GetLineCount(); ++row)
+        if (std::u16string_view(text.GetLineText(row), text.GetLineLength(row)) == u"Error") {
+            const int next = std::min(row + 1, text.GetLineCount() - 1);
+            std::fprintf(
+                stderr, "the script failed: %s\n",
+                u16_to_utf8(std::u16string(text.GetLineText(next), text.GetLineLength(next)))
+                    .c_str());
+            return true;
+        }
+    return false;
+}
+
+// The execute command on the open script until the last result is painted; false when the run
+// met an error.
 bool ExecuteScript(CMainFrame* frame, Times& times)
 {
     if (!Exec(u"drop table t") || !Exec(kCreateTable))
         return false;
+    // A failed statement ends the script there: such a run would time only a part of it.
+    g_session->last_error = 0;
     const auto t0 = Clock::now();
     const double c0 = ProcessCpuSeconds();
     frame->SendMessage(WM_COMMAND, ID_SQL_EXECUTE, 0);
     PaintOnScreenNow(frame, kPaintLimitMs);
+    if (g_session->last_error != 0) {
+        std::fprintf(stderr, "the script failed with ORA-%05d\n", g_session->last_error);
+        return false;
+    }
     times.wall.push_back(SecondsSince(t0));
     times.cpu.push_back(ProcessCpuSeconds() - c0);
-    return true;
+    CPevraneDoc* doc = GetActiveSqlDoc();
+    return doc != nullptr && !ShowsError(doc);
 }
 
 } // namespace
@@ -202,6 +231,8 @@ int main(int argc, char** argv)
         return 1;
     }
     CMainFrame* frame = app.MainFrame();
+    // A run that fails stops at once, so that a failure is never timed as a run.
+    g_option.IGNORE_SQL_ERROR = 0;
     PaintOnScreenNow(frame, kPaintLimitMs);
     frame->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
     PaintOnScreenNow(frame, kPaintLimitMs);

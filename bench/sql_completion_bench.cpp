@@ -1,12 +1,14 @@
 // SQL completion where a person feels it. First the person's path in the running program, logged
 // in: "." typed after "e" at the end of one 50,000-line statement (the table-reference scan's
 // worst case), from the key the window system hands the main window to the painted popup of
-// the column list; beside it, in the same run, its peers: the same list's making alone and a
-// plain Qt list of the same rows painted (medians of 3 runs). Then the list's making alone at
-// the end of a 50,000-line PL/SQL package body, the caret after "e." in a query of the last
-// procedure: the statement range, the table-reference scan and the column list built (from the
-// column cache, or described by ocilite when the cache is cleared first), and the alias rows
-// of keyword completion at the same place.
+// the column list; beside it, in the same run, its peers: the same list's making alone (the
+// next list, which goes on from the scan of the last one, and the first list after an edit above
+// the caret, which reads the whole statement) and a plain Qt list of the same rows painted
+// (medians of 3 runs). Then the list's making alone at the end of a 50,000-line PL/SQL package
+// body, the caret after "e." in a query of the last procedure: the statement range, the
+// table-reference scan and the column list built (from the column cache, or described by
+// ocilite when the cache is cleared first), and the alias rows of keyword completion at the
+// same place.
 // Run by hand on a scratch database: build/release/bin/sql_completion_bench. The key's path needs
 // a display that leaves a non-activating window alone (DISPLAY=:N QT_QPA_PLATFORM=xcb, Xvfb with
 // a window manager will do); offscreen, the rest runs without it.
@@ -211,6 +213,20 @@ void BM_ColumnsAtEndOfLongStatement_Cached(benchmark::State& state)
         text.Complete(state);
 }
 
+// The same list where an edit on the statement's first row left nothing of the last scan to go
+// on from: the first list after opening the text or editing above the caret.
+void BM_ColumnsAtEndOfLongStatement_AfterEditAbove(benchmark::State& state)
+{
+    CompletionText text(LongStatementText());
+    const POINT caret = text.data.m_caret;
+    text.Complete(state);
+    for (auto _ : state) {
+        text.data.ReplaceRange({0, 0}, {1, 0}, u"s");
+        text.data.m_caret = caret;
+        text.Complete(state);
+    }
+}
+
 // Notes the paint of one top-level window (and of the widgets inside it).
 class PaintWatch : public QObject {
 public:
@@ -279,6 +295,13 @@ CSqlEditCtrl* FocusedEditorWith(const std::u16string& sql)
     edit.UpdateCaret(FALSE, TRUE);
     CMainFrame* frame = g_program->Frame();
     PaintOnScreenNow(frame, kPaintLimitMs);
+    // The rows off screen are measured while the program is idle: a person types into a text
+    // that has been open for a while.
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(kPaintLimitMs);
+    while (edit.IsMeasuringWidths() && limit.isActive())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (!Activate(frame->GetWidget()->window()))
         return nullptr;
     edit.SetFocus();
@@ -298,11 +321,14 @@ bool TypePointUntilPainted(CSqlEditCtrl& edit, PaintWatch& popupPaint)
     return edit.m_popupShown && popupPaint.WaitForPaint() && edit.m_candidates.GetRowCount() > 0;
 }
 
-// Esc and Backspace take the list and the "." away again.
+// Esc and Backspace take the list and the "." away again, and the window system's answers
+// to that (the editor's rows the list uncovered, repainted) are handled before the next key.
 void TakePointBack()
 {
     QTest::keyClick(MainWindowHandle(), Qt::Key_Escape);
     QTest::keyClick(MainWindowHandle(), Qt::Key_Backspace);
+    QApplication::processEvents();
+    QGuiApplication::sync();
     QApplication::processEvents();
 }
 
@@ -382,7 +408,8 @@ BENCHMARK(BM_ColumnsAtPackageEnd_Described)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AliasRowsAtPackageEnd)->Unit(benchmark::kMillisecond);
 
 // The key's path (with a display that can show it), and beside it in the same run its peers:
-// the same list's making alone and a plain Qt list painted; medians of 3 runs of 10 each.
+// the same list's making alone (going on from the last scan, and after an edit above that left
+// nothing to go on from) and a plain Qt list painted; medians of 3 runs of 10 each.
 void RegisterLongStatementCases(bool keyPath)
 {
     const auto tenThrice = [](benchmark::internal::Benchmark* b) {
@@ -397,6 +424,8 @@ void RegisterLongStatementCases(bool keyPath)
                       ->UseManualTime());
     tenThrice(benchmark::RegisterBenchmark("BM_ColumnsAtEndOfLongStatement_Cached",
                                            BM_ColumnsAtEndOfLongStatement_Cached));
+    tenThrice(benchmark::RegisterBenchmark("BM_ColumnsAtEndOfLongStatement_AfterEditAbove",
+                                           BM_ColumnsAtEndOfLongStatement_AfterEditAbove));
     if (keyPath)
         tenThrice(benchmark::RegisterBenchmark("BM_PlainQtListPainted", BM_PlainQtListPainted)
                       ->UseManualTime());

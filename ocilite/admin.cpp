@@ -1,5 +1,6 @@
 // The administration interface: databases, accounts, settings, directory aliases, scripts and
 // the demo schema, run through the same statement engine as client sessions.
+#include <cstdio>
 #include <cstring>
 
 #pragma GCC visibility push(default)
@@ -280,6 +281,14 @@ void ocilite_set_knob(const char* name, const char* value)
 {
     if (name)
         knob_set(name, value ? value : "");
+}
+
+void ocilite_get_knob(const char* name, char* value, size_t len)
+{
+    if (!value || len == 0)
+        return;
+    const std::string v = name ? knob(name) : std::string();
+    std::snprintf(value, len, "%s", v.c_str());
 }
 
 } // extern "C"

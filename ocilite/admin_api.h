@@ -51,8 +51,12 @@ int ocilite_admin_engine_names(const char* tns, const char* schema,
  * default); "file_fault" = "operation:errno[:part of a path]" (from now on every "create" of a
  * file not there yet, "open", "read", "write" or "sync" of a database file whose path holds the
  * part fails with errno, e.g. "write:ENOSPC" for a full disk, "create:EACCES" for a read-only
- * folder; "" ends it). */
+ * folder; "" ends it); "break_hold" = a phase of a statement ("translation", "plsql_parse",
+ * "engine", "plsql_loop"), where the next session to reach it waits for a break after setting
+ * "break_held" to the phase (knobs.h). */
 void ocilite_set_knob(const char* name, const char* value);
+/* A knob's value (empty when unset) into value, len bytes with its terminating zero. */
+void ocilite_get_knob(const char* name, char* value, size_t len);
 
 #ifdef __cplusplus
 }

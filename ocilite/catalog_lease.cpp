@@ -19,6 +19,16 @@ bool same_file(const CatalogKeeper& keeper, const std::string& path)
     return stat(path.c_str(), &st) == 0 && st.st_dev == keeper.device && st.st_ino == keeper.inode;
 }
 
+// Runs setup on db unless made compiles there; a file that cannot be read gets setup, which then
+// tells why (err as sqlite3_exec gives it).
+int set_up(sqlite3* db, const char* made, const char* setup, char*& err)
+{
+    sqlite3_stmt* st = nullptr;
+    const bool done = sqlite3_prepare_v2(db, made, -1, &st, nullptr) == SQLITE_OK;
+    sqlite3_finalize(st);
+    return done ? SQLITE_OK : sqlite3_exec(db, setup, nullptr, nullptr, &err);
+}
+
 } // namespace
 
 CatalogKeeper::~CatalogKeeper()
@@ -50,8 +60,8 @@ sqlite3* take_catalog_connection(CatalogKeeper& keeper, const std::string& path)
     return std::exchange(keeper.db, nullptr);
 }
 
-CatalogLease::CatalogLease(CatalogKeeper& keeper, const std::string& path, const char* setup,
-                           std::string& msg)
+CatalogLease::CatalogLease(CatalogKeeper& keeper, const std::string& path, const char* made,
+                           const char* setup, std::string& msg)
     : path_(path)
 {
     std::unique_lock lock(keeper.use);
@@ -71,7 +81,7 @@ CatalogLease::CatalogLease(CatalogKeeper& keeper, const std::string& path, const
         chmod(path.c_str(), 0600);
         sqlite3_busy_timeout(h, 10000);
         char* err = nullptr;
-        if (int rc = sqlite3_exec(h, setup, nullptr, nullptr, &err); rc != SQLITE_OK) {
+        if (int rc = set_up(h, made, setup, err); rc != SQLITE_OK) {
             msg = err ? err : "cannot set up the catalog";
             failure_ = rc & 0xFF;
             sqlite3_free(err);

@@ -32,11 +32,11 @@ sqlite3* take_catalog_connection(CatalogKeeper& keeper, const std::string& path)
 
 class CatalogLease {
 public:
-    // Takes the keeper's connection, opening the catalog file at path first (setup being the
-    // catalog's own schema script) when it has none; on failure the lease is empty and msg
-    // says why.
-    CatalogLease(CatalogKeeper& keeper, const std::string& path, const char* setup,
-                 std::string& msg);
+    // Takes the keeper's connection, opening the catalog file at path first when it has none:
+    // setup (the catalog's own schema script) runs there unless made, a query naming what
+    // setup makes, compiles. On failure the lease is empty and msg says why.
+    CatalogLease(CatalogKeeper& keeper, const std::string& path, const char* made,
+                 const char* setup, std::string& msg);
     // Hands the connection back as it was found: no transaction open, no authorizer.
     ~CatalogLease();
     CatalogLease(const CatalogLease&) = delete;

@@ -12,6 +12,7 @@
 
 #include "conn.h"
 #include "exact_numbers.h"
+#include "number_text.h"
 #include "sql_function_values.h"
 #include "sql_function_wall.h"
 

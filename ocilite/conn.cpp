@@ -26,6 +26,7 @@
 #include "sqlite_query.h"
 #include "statement_shapes.h"
 #include "temporary_tables.h"
+#include "views_across_schemas.h"
 
 namespace ocilite {
 namespace {
@@ -70,6 +71,8 @@ int progress(void* arg)
     auto* c = static_cast<Conn*>(arg);
     if (c->stats)
         c->stats->steps.fetch_add(1000, std::memory_order_relaxed);
+    if (c->own_steps)
+        hold_for_break(*c, "engine");
     return c->breaking() && !c->writing ? 1 : 0;
 }
 
@@ -109,6 +112,30 @@ std::string read_only_uri(const std::string& path)
     }
     return uri + "?mode=ro";
 }
+
+// A read transaction on the catalog connection around several of its look-ups: one snapshot,
+// and the file's locks taken once rather than once a statement. Nothing when the connection is
+// missing or inside a transaction already.
+class CatalogRead {
+public:
+    explicit CatalogRead(sqlite3* db)
+        : db_(db && sqlite3_get_autocommit(db) &&
+                      sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK
+                  ? db
+                  : nullptr)
+    {
+    }
+    ~CatalogRead()
+    {
+        if (db_)
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    CatalogRead(const CatalogRead&) = delete;
+    CatalogRead& operator=(const CatalogRead&) = delete;
+
+private:
+    sqlite3* db_;
+};
 
 std::string after(const char* msg, const char* prefix)
 {
@@ -230,13 +257,17 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_session(*this);
     register_session_context(*this);
     register_random_functions(*this);
+    register_views_across_schemas(*this);
     upgrade_check_order(*this);
     if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err) ||
         !create_nls_tables(*this, err))
         return false;
     // An old server: its views lack the columns newer servers added.
     old_dictionary = knob("old_dictionary") == "1";
-    refresh_session_names(*this, true);
+    {
+        CatalogRead read(catalog_connection(*this, err));
+        refresh_session_names(*this, true);
+    }
     sqlite3_progress_handler(db, 1000, progress, this);
     // From here a statement that meets another session's write waits for it to end, as a row
     // lock makes the server wait, until the caller breaks it.

@@ -81,6 +81,8 @@ struct Conn {
     // roll back the whole transaction where the server rolls back only the statement.
     int step(sqlite3_stmt* st);
     std::atomic<bool> writing{false};
+    // The statement's own steps run, not the engine work of its compile (the break_hold knob).
+    bool own_steps = false;
 
     // Transaction state (under call_mutex).
     bool in_transaction() const { return db && !sqlite3_get_autocommit(db); }
@@ -143,6 +145,11 @@ struct Conn {
     // The [schema, object] pairs the statement being compiled names with a schema, so that an
     // unqualified name never falls through to another schema's object.
     std::set<std::pair<std::string, std::string>> qualified;
+    // What it may read through the views it names and may read (the engine names only the
+    // innermost view to the authorizer), those across schemas included (views_across_schemas.h);
+    // and the views across schemas whose queries are being translated, or the view being made.
+    std::set<std::pair<std::string, std::string>> view_reads;
+    std::vector<std::pair<std::string, std::string>> expanding_views;
     int auth_code = 0; // why the authorizer refused the last compile: an ORA number
     std::string auth_detail;
     bool touched_dictionary = false;                  // the last compile read the data dictionary
@@ -271,6 +278,15 @@ struct InternalScope {
     InternalScope(const InternalScope&) = delete;
     InternalScope& operator=(const InternalScope&) = delete;
 };
+// Marks the statement's own steps while it lives (Conn::own_steps).
+struct OwnSteps {
+    Conn& c;
+    bool was;
+    explicit OwnSteps(Conn& conn) : c(conn), was(conn.own_steps) { c.own_steps = true; }
+    ~OwnSteps() { c.own_steps = was; }
+    OwnSteps(const OwnSteps&) = delete;
+    OwnSteps& operator=(const OwnSteps&) = delete;
+};
 // Our own rewrites of the engine's stored table texts (PRAGMA writable_schema) work while it
 // lives: the connection is otherwise defensive.
 struct DefensiveOff {
@@ -288,7 +304,5 @@ void register_column_value_functions(Conn& c);
 // COMMENT ON TABLE / COLUMN: kept in the catalog (column empty for a table comment).
 bool run_comment(Conn& c, const std::string& schema, const std::string& table,
                  const std::string& column, const std::string& text, ErrorRecord& err);
-// Oracle's text of a number into out (64 bytes); returns the length.
-size_t format_number(double v, char* out);
 
 } // namespace ocilite

@@ -9,6 +9,7 @@
 #include "sqlite_query.h"
 #include "statement.h"
 #include "view_names.h"
+#include "views_across_schemas.h"
 
 namespace ocilite {
 namespace {
@@ -109,8 +110,11 @@ int check_view_query(OCIStmt& s, ErrorRecord& err)
     ErrorRecord e;
     size_t at = 0;
     std::string engine_sql;
-    query_column_types(*s.conn, s.text.substr(w.pos(as + 1)), e, at, &engine_sql);
-    if (e.empty() && view_reads_itself(*s.conn, view, engine_sql)) {
+    {
+        ViewBeingMade made(*s.conn, {owner, view});
+        query_column_types(*s.conn, s.text.substr(w.pos(as + 1)), e, at, &engine_sql);
+    }
+    if (e.code == 1731 || (e.empty() && view_reads_itself(*s.conn, view, engine_sql))) {
         err = ora_error(1731);
         return -1;
     }

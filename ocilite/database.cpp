@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "catalog_lease.h"
@@ -32,6 +33,11 @@ const char kCatalogSchema[] =
     "name));"
     "CREATE TABLE IF NOT EXISTS comments(schema TEXT, table_name TEXT, column_name TEXT, text TEXT,"
     " PRIMARY KEY (schema, table_name, column_name));";
+
+// Compiles when the catalog is made already: its set-up (which made it a WAL file first) then has
+// nothing to do, and compiling this reads the file once where the set-up's statements read it
+// once each.
+const char kCatalogMade[] = "SELECT 1 FROM accounts, settings, directories, sequences, comments";
 
 // An error's text as the admin interface reports it, without the final line break.
 std::string in_words(const ErrorRecord& e)
@@ -63,21 +69,44 @@ std::string write_failure(sqlite3* db, int rc, const std::string& file)
     return in_words(engine_file_error(rc, file, db ? sqlite3_system_errno(db) : 0));
 }
 
+// The engine's process-wide settings, made before its first use in the process. Its memory
+// statistics would take one global lock around every allocation of every connection, and
+// nothing here reads them (no soft heap limit, no memory status). A host that used the engine
+// first keeps its settings: the call then changes nothing.
+void configure_engine()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 } // namespace
 
 std::string os_user_schema()
 {
-    // Sessions log in on several threads at once: getpwuid's one static record would be shared.
+    // The user database is read once per user id, not at every login with external credentials
+    // (it may be a file or a directory service). Sessions log in on several threads at once.
+    static std::mutex known_mutex;
+    static uid_t known_uid = 0;
+    static std::string known_name;
+    const uid_t uid = geteuid();
+    {
+        std::lock_guard lock(known_mutex);
+        if (!known_name.empty() && known_uid == uid)
+            return known_name;
+    }
+    // getpwuid's one static record would be shared between those threads.
     struct passwd record {};
     struct passwd* pw = nullptr;
     std::vector<char> buffer(16384);
-    getpwuid_r(geteuid(), &record, buffer.data(), buffer.size(), &pw);
-    std::string name = pw && pw->pw_name ? pw->pw_name : "";
-    if (name.empty()) {
-        const char* u = std::getenv("USER");
-        name = u ? u : "OCILITE";
+    getpwuid_r(uid, &record, buffer.data(), buffer.size(), &pw);
+    if (pw && pw->pw_name && *pw->pw_name) {
+        std::lock_guard lock(known_mutex);
+        known_uid = uid;
+        known_name = ascii_upper(pw->pw_name);
+        return known_name;
     }
-    return ascii_upper(name);
+    const char* u = std::getenv("USER");
+    return ascii_upper(u ? u : "OCILITE");
 }
 
 std::string Database::home()
@@ -128,6 +157,7 @@ bool Database::create(const std::string& tns, std::string& msg)
 Database::Database(std::string tns)
     : tns_(ascii_upper(std::move(tns))), catalog_(catalog_keeper(folder() + "/catalog.db"))
 {
+    configure_engine();
     use_file_layer();
 }
 
@@ -138,7 +168,7 @@ std::string Database::schema_file(const std::string& schema) const
 
 CatalogLease Database::open_catalog(std::string& msg) const
 {
-    return CatalogLease(*catalog_, folder() + "/catalog.db", kCatalogSchema, msg);
+    return CatalogLease(*catalog_, folder() + "/catalog.db", kCatalogMade, kCatalogSchema, msg);
 }
 
 ErrorRecord Database::catalog_failure() const

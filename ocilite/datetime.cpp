@@ -487,6 +487,61 @@ std::string format_datetime(const DateTime& dt, std::string_view fmt, const Date
     return out;
 }
 
+bool format_stored_date(std::string_view stored, std::string_view fmt, char* out, size_t& length)
+{
+    constexpr size_t kStoredDate = 19;
+    auto digits = [&](size_t at, size_t n) {
+        int v = 0;
+        for (size_t i = at; i < at + n; ++i) {
+            if (stored[i] < '0' || stored[i] > '9')
+                return -1;
+            v = v * 10 + (stored[i] - '0');
+        }
+        return v;
+    };
+    if (stored.size() != kStoredDate || stored[4] != '-' || stored[7] != '-' ||
+        (stored[10] != ' ' && stored[10] != 'T') || stored[13] != ':' || stored[16] != ':' ||
+        digits(11, 2) < 0 || digits(14, 2) < 0 || digits(17, 2) < 0 ||
+        !calendar_day(digits(0, 4), digits(5, 2), digits(8, 2)))
+        return false;
+    // Each element as format_datetime takes it, tried in its order: a longer element that
+    // starts alike (DDD, HH12, SSSSS, MON) or a suffix (TH, SP) is another model.
+    auto upper = [&](size_t at) {
+        return at < fmt.size()
+                   ? static_cast<char>(std::toupper(static_cast<unsigned char>(fmt[at])))
+                   : '\0';
+    };
+    size_t o = 0;
+    for (size_t i = 0; i < fmt.size();) {
+        const char c = upper(i);
+        if (c == ' ' || c == '-' || c == '/' || c == ':' || c == ',' || c == '.' || c == ';') {
+            out[o++] = fmt[i++];
+            continue;
+        }
+        size_t from, n = 2, used = 2;
+        if (c == 'Y' && upper(i + 1) == 'Y' && upper(i + 2) == 'Y' && upper(i + 3) == 'Y')
+            from = 0, n = 4, used = 4;
+        else if (c == 'M' && upper(i + 1) == 'M')
+            from = 5;
+        else if (c == 'M' && upper(i + 1) == 'I')
+            from = 14;
+        else if (c == 'D' && upper(i + 1) == 'D' && upper(i + 2) != 'D')
+            from = 8;
+        else if (c == 'H' && upper(i + 1) == 'H' && upper(i + 2) == '2' && upper(i + 3) == '4')
+            from = 11, used = 4;
+        else if (c == 'S' && upper(i + 1) == 'S' &&
+                 !(upper(i + 2) == 'S' && upper(i + 3) == 'S' && upper(i + 4) == 'S'))
+            from = 17;
+        else
+            return false;
+        for (size_t k = 0; k < n; ++k)
+            out[o++] = stored[from + k];
+        i += used;
+    }
+    length = o;
+    return true;
+}
+
 namespace {
 
 // A reading position in the date text of parse_datetime.

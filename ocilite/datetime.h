@@ -45,6 +45,11 @@ bool valid_format(std::string_view fmt);
 // Month, day and meridian names are the date language's.
 std::string format_datetime(const DateTime& dt, std::string_view fmt,
                             const DateLanguage& language = american_dates());
+// The stored text of a date ("YYYY-MM-DD HH:MI:SS", as parse_iso reads it) in a model of only
+// YYYY, MM, DD, HH24, MI and SS between blanks and punctuation, as format_datetime writes it:
+// the fields' digits as they stand. Into out (fmt.size() bytes at most, no terminator) with
+// true; false for any other model or text, which then take parse_iso and format_datetime.
+bool format_stored_date(std::string_view stored, std::string_view fmt, char* out, size_t& length);
 // Reads text by the model; the fields the model does not give keep out's values. On failure
 // returns the Oracle error number (1830, 1843, 1858, ...). A zone read by TZH, TZM or TZR marks
 // the result zoned (a wall-clock time in that zone).

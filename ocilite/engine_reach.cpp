@@ -296,6 +296,11 @@ size_t row_id_reference(Conn& c, const SignificantTokens& r, size_t from)
 
 } // namespace
 
+bool sql_literal_too_long(std::string_view literal)
+{
+    return literal_bytes(literal) > kMaxSqlLiteralBytes;
+}
+
 ReachRefusal engine_reach(OCIStmt& s)
 {
     const Conn& c = *s.conn;

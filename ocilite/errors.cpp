@@ -248,6 +248,7 @@ const Message kMessages[] = {
     {1795, "maximum number of expressions in a list is 1000"},
     {1435, "user does not exist"},
     {1749, "you may not GRANT/REVOKE privileges to/from yourself"},
+    {1720, "grant option does not exist for '%s'"},
     {1927, "cannot REVOKE privileges you did not grant"},
     {1918, "user '%s' does not exist"},
     {1920, "user name '%s' conflicts with another user or role name"},

@@ -5,10 +5,17 @@
 #include <map>
 #include <mutex>
 
+#include "conn.h"
 #include "file_faults.h"
 
 namespace ocilite {
+
+std::atomic<bool> break_hold_armed{false};
+
 namespace {
+
+// Long enough for any test to see the hold and break; short enough that a forgotten hold ends.
+constexpr double kBreakHoldSeconds = 60;
 
 struct Knobs {
     std::mutex mutex;
@@ -65,6 +72,8 @@ void knob_set(const std::string& name, const std::string& value)
         set_file_fault(value);
     else
         k.values[name] = value;
+    if (name == "break_hold")
+        break_hold_armed = !value.empty();
 }
 
 std::string knob(const std::string& name)
@@ -87,6 +96,21 @@ int knob_fault(const char* kind)
         return 0;
     k.fault_kind.clear();
     return k.fault_code;
+}
+
+void hold_at(Conn& c, const char* phase)
+{
+    Knobs& k = knobs();
+    {
+        std::lock_guard lock(k.mutex);
+        auto it = k.values.find("break_hold");
+        if (!phase || it == k.values.end() || it->second != phase)
+            return;
+        k.values.erase(it);
+        break_hold_armed = false;
+        k.values["break_held"] = phase;
+    }
+    c.sleep_interruptible(kBreakHoldSeconds);
 }
 
 } // namespace ocilite

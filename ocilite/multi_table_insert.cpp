@@ -1,7 +1,8 @@
-// INSERT ALL | FIRST (and INSERT WHEN, which is ALL), which SQLite lacks: the subquery's rows are read once into a scratch
-// table, then each INTO clause runs as an ordinary INSERT ... SELECT from it under its WHEN
-// condition (FIRST: the first true WHEN only; ELSE: no WHEN true). Each INSERT passes the store
-// rules and triggers as any other; the row count is the sum, and a failure undoes them all.
+// INSERT ALL | FIRST (and INSERT WHEN, which is ALL), which SQLite lacks: the subquery's rows are
+// read once into a scratch table, then each INTO clause runs as an ordinary INSERT ... SELECT from
+// it under its WHEN condition (FIRST: the first true WHEN only; ELSE: no WHEN true). Each INSERT
+// passes the store rules and triggers as any other; the row count is the sum, and a failure undoes
+// them all.
 #include <sqlite3.h>
 
 #include <map>
@@ -149,7 +150,8 @@ Layout read_layout(const InsertReader& r)
 }
 
 // The condition under which an INTO clause takes a row, in Oracle's SQL ("" for every row).
-std::string condition(const InsertReader& r, const Layout& l, const Into& in, std::vector<int>& binds)
+std::string condition(const InsertReader& r, const Layout& l, const Into& in,
+                      std::vector<int>& binds)
 {
     if (in.group < 0 && !in.otherwise)
         return {};
@@ -217,7 +219,7 @@ bool fill_scratch(OCIStmt& s, const InsertReader& r, const Layout& l,
         return false;
     }
     std::string table;
-    if (int code = check_table_reads(c, query.sql, table)) {
+    if (int code = check_table_reads(c, query.sql, s.text, table)) {
         err = ora_error(code);
         return false;
     }

@@ -17,6 +17,7 @@
 #include "conn.h"
 #include "datetime.h"
 #include "exact_numbers.h"
+#include "number_text.h"
 #include "interval.h"
 #include "sql_function_values.h"
 #include "sql_function_wall.h"

@@ -12,8 +12,11 @@
 #include "quoted_name.h"
 #include "roles.h"
 #include "session_dictionary.h"
+#include "significant_tokens.h"
 #include "sqlite_query.h"
+#include "table_positions.h"
 #include "temporary_tables.h"
+#include "views_across_schemas.h"
 
 namespace ocilite {
 namespace {
@@ -114,6 +117,15 @@ int authorize_read(Conn& c, const char* table, const char* column, const char* d
     if (runs_as_owner(c, db) || reads_as_dba(c))
         return SQLITE_OK;
     std::string schema = schema_of(c, db), object = table ? table : "";
+    // Inside the query of a view across schemas (named with a double quote, as no view of
+    // Oracle's is): it reads what its owner's rights let it, found as the statement named it.
+    if (view && std::strchr(view, '"'))
+        return c.view_reads.count({schema, object}) ? SQLITE_OK : deny(c, 942, object);
+    // A view, or a table read only for a count, that such a query names and the statement not.
+    const std::pair<std::string, std::string> through{schema, view ? view : object};
+    if ((view || (column && !*column)) && c.view_reads.count(through) &&
+        !c.qualified.count(through))
+        return SQLITE_OK;
     // A name of another schema must be written with that schema (or reached by a synonym's
     // view): SQLite would otherwise find it by searching every attached schema.
     if (!view && !c.qualified.count({schema, object}))
@@ -221,7 +233,8 @@ bool allowed_on(const std::string& type, const std::string& privilege)
 // The type of owner.name among the dictionary's objects and the stored units; empty if none.
 std::string object_type(Conn& c, const std::string& owner, const std::string& name)
 {
-    SqliteQuery q(c.db, std::string("SELECT object_type FROM ") + kDictionaryAlias +
+    SqliteQuery q(c.db,
+                  std::string("SELECT object_type FROM ") + kDictionaryAlias +
                       ".dict_objects WHERE owner = ?1 AND object_name = ?2 AND object_type IN "
                       "('TABLE', 'VIEW', 'SEQUENCE') UNION ALL SELECT type FROM " +
                       kDictionaryAlias +
@@ -344,29 +357,34 @@ bool holds_word(const std::string& text, const std::string& word)
     return false;
 }
 
-// The statement (sql) reads table of schema only through a view of that schema that it names
-// and may read: what the view reads of its owner's tables it reads with the owner's rights.
-bool reads_through_granted_view(Conn& c, const std::string& sql, const char* db,
+// The statement (written, as its text was given) reads table of schema only through a view of
+// that schema that it names and may read, or that a view across schemas it names reads: what
+// the view reads of its owner's tables it reads with the owner's rights.
+bool reads_through_granted_view(Conn& c, const std::string& written, const char* db,
                                 const std::string& schema, const std::string& table)
 {
     std::string upper = ascii_upper(table);
-    if (holds_word(ascii_upper(sql), upper))
+    if (holds_word(ascii_upper(written), upper))
         return false;
-    for (const auto& [owner, object] : c.qualified) {
-        if (owner != schema || !has_object_privilege(c, owner, object, "SELECT"))
-            continue;
-        SqliteQuery q(c.db, "SELECT upper(sql) FROM " + quoted(db) +
-                                ".sqlite_schema WHERE type = 'view' AND name = ?1");
-        q.bind(1, object);
-        if (q.row() && holds_word(q.text(0), upper))
+    auto view_reads_table = [&](const std::string& object) {
+        const auto& views = c.schema_cache->view_texts(db);
+        auto view = views.find(object);
+        return view != views.end() && holds_word(ascii_upper(view->second), upper);
+    };
+    for (const auto& [owner, object] : c.qualified)
+        if (owner == schema && has_object_privilege(c, owner, object, "SELECT") &&
+            view_reads_table(object))
             return true;
-    }
+    for (const auto& [owner, object] : c.view_reads)
+        if (owner == schema && (object == table || view_reads_table(object)))
+            return true;
     return false;
 }
 
 } // namespace
 
-int check_table_reads(Conn& c, const std::string& sql, std::string& table)
+int check_table_reads(Conn& c, const std::string& sql, const std::string& written,
+                      std::string& table)
 {
     if (reads_as_dba(c))
         return 0;
@@ -388,12 +406,62 @@ int check_table_reads(Conn& c, const std::string& sql, std::string& table)
         std::string schema = schema_of(c, db_name), object = name.text(0);
         bool named = c.qualified.count({schema, object}) > 0;
         if ((!named || !has_object_privilege(c, schema, object, "SELECT")) &&
-            !reads_through_granted_view(c, sql, db_name, schema, object)) {
+            !reads_through_granted_view(c, written, db_name, schema, object)) {
             table = object;
             return 942;
         }
     }
     return 0;
+}
+
+void add_views_read_through(Conn& c, const std::set<std::string>& unowned)
+{
+    if (reads_as_dba(c))
+        return;
+    Internal internal(c);
+    // Such a name stands for nothing read through a view, unless the session's temporary
+    // objects, which come first, have it.
+    auto unowned_name = [&](const std::string& name) {
+        for (const std::string& written : unowned)
+            if (strcasecmp(written.c_str(), name.c_str()) == 0) {
+                SqliteQuery session_object(
+                    c.db, "SELECT 1 FROM temp.sqlite_schema WHERE name = ?1 COLLATE NOCASE");
+                session_object.bind(1, name);
+                return !session_object.row();
+            }
+        return false;
+    };
+    std::erase_if(c.view_reads, [&](const auto& read) { return unowned_name(read.second); });
+    std::vector<std::pair<std::string, std::string>> views(c.view_reads.begin(),
+                                                           c.view_reads.end());
+    for (const auto& [owner, object] : c.qualified)
+        if (owner != acting_user(c) && has_object_privilege(c, owner, object, "SELECT"))
+            views.emplace_back(owner, object);
+    while (!views.empty()) {
+        const auto [owner, view] = views.back();
+        views.pop_back();
+        if (owner == acting_user(c) || !sqlite3_db_filename(c.db, owner.c_str()))
+            continue;
+        const auto& texts = c.schema_cache->view_texts(owner);
+        auto text = texts.find(view);
+        if (text == texts.end())
+            continue;
+        OCIStmt engine_view(nullptr);
+        engine_view.text = text->second;
+        engine_view.tokens = tokenize(engine_view.text);
+        SignificantTokens r(engine_view);
+        std::vector<bool> tables = table_positions(r);
+        for (size_t k = 0; k < r.sig.size(); ++k) {
+            if (!tables[k])
+                continue;
+            // A view in a schema's file reads that schema's objects only.
+            const size_t last = r.op(k + 1, '.') && r.is_name(k + 2) ? k + 2 : k;
+            std::pair<std::string, std::string> read{owner, r.name(last)};
+            if (!unowned_name(read.second) && c.view_reads.insert(read).second)
+                views.push_back(std::move(read));
+            k = last;
+        }
+    }
 }
 
 bool has_object_privilege(Conn& c, const std::string& owner, const std::string& object,
@@ -793,6 +861,15 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
                 return false;
             }
     }
+    // A view across schemas passes on what its query reads: its owner needs the grant option
+    // on each object of another schema there.
+    if (type == "VIEW" && !revoke && owner == acting)
+        for (const auto& r : expanded)
+            for (const auto& [read_owner, read] : view_reads_elsewhere(c, owner, object))
+                if (!may_pass_on(c, read_owner, read, r.privilege, "")) {
+                    err = ora_error(1720, read_owner + "." + read);
+                    return false;
+                }
     for (const auto& grantee : grantees) {
         if (!revoke)
             break;
@@ -895,8 +972,8 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
     Internal internal(c);
     std::string dict = kDictionaryAlias;
     if (drop) {
-        SqliteQuery q(c.db,
-                "DELETE FROM " + dict + ".dict_synonyms WHERE owner = ?1 AND synonym_name = ?2");
+        SqliteQuery q(c.db, "DELETE FROM " + dict +
+                                ".dict_synonyms WHERE owner = ?1 AND synonym_name = ?2");
         q.bind(1, owner).bind(2, name);
         if (!q.done() || sqlite3_changes(c.db) == 0) {
             err = ora_error(is_public ? 1432 : 1434);
@@ -920,7 +997,8 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
         target = words[i++];
         if (i + 1 < words.size() && words[i] == "@")
             link = words[i + 1];
-        SqliteQuery exists(c.db, "SELECT 1 FROM " + dict +
+        SqliteQuery exists(c.db,
+                           "SELECT 1 FROM " + dict +
                                ".dict_synonyms WHERE owner = ?1 AND synonym_name = ?2 UNION ALL "
                                "SELECT 1 FROM " +
                                dict + ".dict_objects WHERE owner = ?1 AND object_name = ?2");
@@ -929,8 +1007,8 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
             err = ora_error(955);
             return false;
         }
-        SqliteQuery q(c.db,
-                "INSERT OR REPLACE INTO " + dict + ".dict_synonyms VALUES (?1, ?2, ?3, ?4, ?5)");
+        SqliteQuery q(c.db, "INSERT OR REPLACE INTO " + dict +
+                                ".dict_synonyms VALUES (?1, ?2, ?3, ?4, ?5)");
         q.bind(1, owner).bind(2, name).bind(3, target_owner).bind(4, target);
         if (link.empty())
             sqlite3_bind_null(q.st, 5);

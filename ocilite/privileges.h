@@ -29,10 +29,18 @@ bool callable_function(const Conn& c, const char* name, const char* view);
 // True when table is one of the engine's pragma tables, which show files and other schemas.
 bool engine_table(const Conn& c, const char* table, const char* db);
 
-// Tables of other schemas that a compiled statement reads without naming a column (count(*),
-// EXISTS (SELECT 1 ...)), which the authorizer never sees: each must be among the names the
-// statement gives (Conn::qualified) and granted. Returns 0, or 942 with the table's name.
-int check_table_reads(Conn& c, const std::string& sql, std::string& table);
+// Tables of other schemas that a compiled statement (sql, translated from `written`) reads
+// without naming a column (count(*), EXISTS (SELECT 1 ...)), which the authorizer never sees:
+// each must be among the names the statement gives (Conn::qualified) and granted, or read
+// through a view it may read. Returns 0, or 942 with the table's name.
+int check_table_reads(Conn& c, const std::string& sql, const std::string& written,
+                      std::string& table);
+
+// Once the statement's names are noted (Conn::qualified, Conn::view_reads): the views of other
+// schemas that the views it may read read in turn join view_reads, but none whose name the
+// statement writes among its tables for no object of the session's own (`unowned`): the engine
+// would look for that name in other schemas' files, where the session has no right of its own.
+void add_views_read_through(Conn& c, const std::set<std::string>& unowned);
 
 // True when the session may use owner.object for privilege (SELECT, INSERT, UPDATE, DELETE,
 // EXECUTE, ALTER, INDEX, REFERENCES): its own object, SYSDBA, or a grant to the session's

@@ -18,13 +18,11 @@ namespace {
 constexpr int kUnbuilt = 3001; // ORA-03001: unimplemented feature
 
 const std::set<std::string> kCreateKinds = {
-    "TABLE",   "VIEW", "INDEX", "SEQUENCE",  "SYNONYM",  "PROCEDURE", "FUNCTION",    "PACKAGE",
-    "TRIGGER", "TYPE", "USER",  "DIRECTORY", "DATABASE", "ROLE",      "MATERIALIZED",
-    "SNAPSHOT"};
-const std::set<std::string> kAlterKinds = {"TABLE",   "SESSION", "INDEX",     "SEQUENCE",
-                                           "USER",    "VIEW",    "PROCEDURE", "FUNCTION",
-                                           "PACKAGE", "TRIGGER", "TYPE",      "SYSTEM",
-                                           "MATERIALIZED", "SNAPSHOT"};
+    "TABLE",   "VIEW", "INDEX", "SEQUENCE",  "SYNONYM",  "PROCEDURE", "FUNCTION",     "PACKAGE",
+    "TRIGGER", "TYPE", "USER",  "DIRECTORY", "DATABASE", "ROLE",      "MATERIALIZED", "SNAPSHOT"};
+const std::set<std::string> kAlterKinds = {
+    "TABLE",    "SESSION", "INDEX",   "SEQUENCE", "USER",   "VIEW",         "PROCEDURE",
+    "FUNCTION", "PACKAGE", "TRIGGER", "TYPE",     "SYSTEM", "MATERIALIZED", "SNAPSHOT"};
 // What may stand between CREATE / ALTER / DROP and the object kind.
 const std::set<std::string> kKindModifiers = {"OR",        "REPLACE",     "UNIQUE",        "BITMAP",
                                               "FORCE",     "NOFORCE",     "PUBLIC",        "GLOBAL",
@@ -46,8 +44,8 @@ std::string feature_name(const std::string& text, size_t pos)
     if (end == pos && end < text.size())
         ++end;
     std::string name = ascii_upper(text.substr(pos, end - pos));
-    static const std::set<std::string> kLast = {"EMPTY", "SET", "OF", "UNION", "INTERSECT",
-                                                "EXCEPT"};
+    static const std::set<std::string> kLast = {"EMPTY", "SET",       "OF",
+                                                "UNION", "INTERSECT", "EXCEPT"};
     if (name != "IS" && name != "MEMBER" && name != "MULTISET")
         return name;
     for (int words = 0; words < 3; ++words) {
@@ -151,10 +149,10 @@ bool more_columns_than_oracle_allows(const OCIStmt& s, const Sig& sig, size_t ki
 bool unbuilt_function(const std::string& w)
 {
     static const std::set<std::string> kNames = {
-        "JSON_VALUE",     "JSON_QUERY",     "JSON_TABLE",     "JSON_OBJECT",     "JSON_ARRAY",
-        "JSON_EXISTS",    "JSON_OBJECTAGG", "JSON_ARRAYAGG",  "JSON_SERIALIZE",  "JSON_TRANSFORM",
+        "JSON_VALUE",      "JSON_QUERY",     "JSON_TABLE",    "JSON_OBJECT",       "JSON_ARRAY",
+        "JSON_EXISTS",     "JSON_OBJECTAGG", "JSON_ARRAYAGG", "JSON_SERIALIZE",    "JSON_TRANSFORM",
         "JSON_MERGEPATCH", "JSON_DATAGUIDE", "JSON_SCALAR",   "JSON_TEXTCONTAINS", "CONTAINS",
-        "CATSEARCH",      "MATCHES",        "SCORE"};
+        "CATSEARCH",       "MATCHES",        "SCORE"};
     return kNames.count(w) > 0;
 }
 
@@ -180,9 +178,9 @@ size_t unbuilt_plsql(const OCIStmt& s, const std::vector<const Token*>& sig)
                 --depth;
             if (depth == 0 && (w == "LOOP" || is_op(s.text, *sig[k], ';')))
                 break;
-            bool control = w == "REPEAT" || w == "BY" ||
-                           (w == "WHILE" && k > i + 3) ||
-                           ((w == "VALUES" || w == "INDICES" || w == "PAIRS") && word(k + 1) == "OF");
+            bool control =
+                w == "REPEAT" || w == "BY" || (w == "WHILE" && k > i + 3) ||
+                ((w == "VALUES" || w == "INDICES" || w == "PAIRS") && word(k + 1) == "OF");
             if (depth == 0 && (control || is_op(s.text, *sig[k], ',')))
                 return k;
         }
@@ -195,6 +193,7 @@ ErrorRecord reached_engine(OCIStmt& s)
     ReachRefusal reach = engine_reach(s);
     if (!reach.err.empty())
         s.parse_error_offset = static_cast<ub2>(std::min<size_t>(reach.pos, 0xFFFF));
+    s.engine_reach_passed_at = reach.err.empty() ? s.conn->attached_schemas : -1;
     return reach.err;
 }
 
@@ -336,7 +335,7 @@ ErrorRecord refused_statement(OCIStmt& s)
             return at(s, t, 1756);
     // A shape's statements differ in their literals alone, and any catalog change drops the
     // shape: what passed once for it passes for all of them.
-    ShapeEntry* shape = s.shape_looked_up ? s.shape_lookup.get() : nullptr;
+    ShapeEntry* shape = s.shape_looked_up ? s.shape_lookup.get() : s.shape.get();
     if (shape && shape->words_pass)
         return {};
     ErrorRecord refusal = refused_words(s);

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "ascii.h"
+#include "quoted_name.h"
+#include "sqlite_query.h"
 
 namespace ocilite {
 
@@ -51,13 +53,20 @@ long long SchemaCache::data_version(const std::string& alias, sqlite3* db)
     return known.value;
 }
 
+bool SchemaCache::stale(const std::string& alias, long long& version)
+{
+    long long now = pragma(alias, "schema_version");
+    if (now >= 0 && version == now)
+        return false;
+    version = now;
+    return true;
+}
+
 const ColumnTypes& SchemaCache::columns(const std::string& alias, const std::string& table)
 {
-    long long version = pragma(alias, "schema_version");
     Table& t = tables_[{alias, table}];
-    if (version >= 0 && t.version == version && !t.columns.empty())
+    if (!stale(alias, t.version) && !t.columns.empty())
         return t.columns;
-    t.version = version;
     t.columns.clear();
     std::string sql = "PRAGMA \"" + alias + "\".table_info(\"" + table + "\")";
     sqlite3_stmt* st = nullptr;
@@ -73,6 +82,36 @@ const ColumnTypes& SchemaCache::columns(const std::string& alias, const std::str
         }
     sqlite3_finalize(st);
     return t.columns;
+}
+
+const std::map<std::string, std::string>& SchemaCache::view_texts(const std::string& alias)
+{
+    Views& v = views_[alias];
+    if (!stale(alias, v.version))
+        return v.texts;
+    v.texts.clear();
+    SqliteQuery q(db_, "SELECT name, sql FROM " + quoted(alias) +
+                           ".sqlite_schema WHERE type = 'view' AND sql IS NOT NULL");
+    while (q.row())
+        v.texts[q.text(0)] = q.text(1);
+    return v.texts;
+}
+
+const SchemaCache::ListedColumns&
+SchemaCache::listed_columns(const std::string& alias, const std::string& table, bool with_virtual)
+{
+    Listed& l = listed_[{alias, table, with_virtual}];
+    if (!stale(alias, l.version))
+        return l.columns;
+    l.columns.clear();
+    // Virtual columns are the engine's generated ones (hidden 2 and 3).
+    SqliteQuery q(db_, with_virtual
+                           ? "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden <> 1"
+                           : "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden = 0");
+    q.bind(1, table).bind(2, alias);
+    while (q.row())
+        l.columns.emplace_back(q.text(0), q.text(1));
+    return l.columns;
 }
 
 bool SchemaCache::any_triggers(sqlite3* catalog)
@@ -134,6 +173,8 @@ void SchemaCache::clear()
 {
     owner_names_.clear();
     tables_.clear();
+    views_.clear();
+    listed_.clear();
     triggered_.clear();
     triggers_version_ = -1;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,8 +25,9 @@ inline constexpr const char* kAlwaysIdentity = "'ALWAYS'";
 inline constexpr const char* kOnNullIdentity = "'ON NULL'";
 inline std::string identity_mark(bool always, bool on_null)
 {
-    return always ? std::string(", ") + kAlwaysIdentity
-                  : on_null ? std::string(", ") + kOnNullIdentity : std::string();
+    return always    ? std::string(", ") + kAlwaysIdentity
+           : on_null ? std::string(", ") + kOnNullIdentity
+                     : std::string();
 }
 
 // Name and upper-case declared type of each column, in table order, and whether it is an
@@ -53,6 +55,14 @@ public:
 
     // Columns of alias.table ("main" for the session's own schema); empty when no such table.
     const ColumnTypes& columns(const std::string& alias, const std::string& table);
+    // The engine's CREATE text of each view of alias, by name.
+    const std::map<std::string, std::string>& view_texts(const std::string& alias);
+    // Name and declared type of each column of alias.table as the engine lists them, with its
+    // generated columns when with_virtual; none for a name that is no table. Valid while the
+    // schema's version stays.
+    using ListedColumns = std::vector<std::pair<std::string, std::string>>;
+    const ListedColumns& listed_columns(const std::string& alias, const std::string& table,
+                                        bool with_virtual);
     // PRAGMA alias.name (schema_version) on db (the connection's own when null) through a
     // statement prepared once; -1 when it cannot be read.
     long long pragma(const std::string& alias, const char* name, sqlite3* db = nullptr);
@@ -78,7 +88,7 @@ public:
 
 private:
     struct Table {
-        long long version;
+        long long version = -1;
         ColumnTypes columns;
     };
     sqlite3* db_;
@@ -92,6 +102,19 @@ private:
     };
     std::map<std::pair<sqlite3*, std::string>, DataVersion> data_versions_;
     std::map<std::pair<std::string, std::string>, Table> tables_;
+    // Whether an entry read at schema version `version` of alias must be read again; the
+    // version it will be read at is noted.
+    bool stale(const std::string& alias, long long& version);
+    struct Views {
+        long long version = -1;
+        std::map<std::string, std::string> texts;
+    };
+    std::map<std::string, Views> views_;
+    struct Listed {
+        long long version = -1;
+        ListedColumns columns;
+    };
+    std::map<std::tuple<std::string, std::string, bool>, Listed> listed_;
     struct RememberedOwnerName {
         std::vector<std::pair<std::string, long long>> versions; // database -> schema version
         long long catalog_version;

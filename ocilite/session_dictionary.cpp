@@ -63,6 +63,8 @@ bool ends_from_list(const std::string& word)
     return kWords.count(word) > 0;
 }
 
+} // namespace
+
 bool ends_from_item(const std::string& word)
 {
     static const std::set<std::string> kWords = {"JOIN",    "INNER",   "LEFT",     "RIGHT", "FULL",
@@ -70,6 +72,8 @@ bool ends_from_item(const std::string& word)
                                                  "UNPIVOT", "WITH",    "PARTITION"};
     return ends_from_list(word) || kWords.count(word) > 0;
 }
+
+namespace {
 
 // The view names among tokens, leaving out those written after a dot (another schema's object
 // or a column).

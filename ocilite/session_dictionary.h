@@ -28,6 +28,9 @@ struct Conn;
 int provide_dictionary_views(Conn& c, std::string_view text, const std::vector<Token>& tokens,
                              ResolvedNames& in_place, size_t& refused);
 
+// The word ends an item of a FROM list where its alias could stand (WHERE, JOIN, ON, ...).
+bool ends_from_item(const std::string& word);
+
 // After a rollback: makes again each view it took with it.
 void restore_dictionary_views(Conn& c);
 

@@ -1,11 +1,12 @@
 // The wall around the SQL functions ocilite gives SQLite: an exception must never unwind through
 // the engine's C frames, so each function is registered as walled<fn> (an aggregate's last step
-// as walled_final<fn>) and a fault becomes the statement's Oracle error. Every SQL function
-// reports its errors through result_ora().
+// as walled_final<fn>) and a fault becomes the statement's Oracle error, a break ORA-01013. Every
+// SQL function reports its errors through result_ora().
 #pragma once
 #include <sqlite3.h>
 
 #include "errors.h"
+#include "translation_break.h"
 
 namespace ocilite {
 
@@ -21,6 +22,9 @@ template <SqlFunction F> void walled(sqlite3_context* ctx, int argc, sqlite3_val
 {
     try {
         F(ctx, argc, v);
+    } catch (const TranslationBroken&) {
+        // The break a translation or PL/SQL reading under way around the call has seen.
+        result_ora(ctx, ora_error(1013));
     } catch (...) {
         result_ora(ctx, fault_error());
     }
@@ -30,6 +34,9 @@ template <void (*F)(sqlite3_context*)> void walled_final(sqlite3_context* ctx)
 {
     try {
         F(ctx);
+    } catch (const TranslationBroken&) {
+        // The break a translation or PL/SQL reading under way around the call has seen.
+        result_ora(ctx, ora_error(1013));
     } catch (...) {
         result_ora(ctx, fault_error());
     }

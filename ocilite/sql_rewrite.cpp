@@ -3,6 +3,7 @@
 #include "ascii.h"
 
 #include "translate.h"
+#include "translation_break.h"
 
 #include <algorithm>
 #include <cctype>
@@ -409,7 +410,9 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         return last;
     };
     size_t prev_sig = last;
+    BreakCounter break_counter;
     for (size_t k = first; k < last; ++k) {
+        break_counter.step();
         const Token& t = tokens[k];
         std::string_view text = sql.substr(t.pos, t.len);
         OutTok o{t.kind, std::string(), t.pos, t.len};

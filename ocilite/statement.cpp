@@ -36,6 +36,7 @@
 #include "translation_break.h"
 #include "user_statements.h"
 #include "view_names.h"
+#include "views_across_schemas.h"
 
 OCIStmt::~OCIStmt()
 {
@@ -476,18 +477,6 @@ bool changes_schema(StmtClass cls)
            cls != StmtClass::Rollback && cls != StmtClass::Plsql;
 }
 
-// Only a statement with a query in it can read another schema's table: an INSERT ... VALUES
-// has none, and is the bulk of a script, so it is spared the plan walk.
-bool may_read_tables(const OCIStmt& s)
-{
-    if (s.info.fn_code != 3)
-        return true;
-    for (const Token& t : s.tokens)
-        if (t.kind == Token::Word && token_word(s.text, t) == "SELECT")
-            return true;
-    return false;
-}
-
 // DML on a table with triggers: each array row runs through the triggers with its binds.
 sword run_dml_with_triggers(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
 {
@@ -742,43 +731,6 @@ const Token* past_engine_bounds(const OCIStmt& s)
     return nullptr;
 }
 
-// Oracle's numbers stay below 1e126: a literal written at or past it is refused as it is read,
-// wherever it stands (a bound of ROWNUM included), rather than read as the engine's infinity;
-// a binary floating literal, past the largest value of its type.
-bool past_oracle_numbers(std::string_view t)
-{
-    // A BINARY_DOUBLE or BINARY_FLOAT literal reaches as far as its type.
-    if (binary_number_suffix(t))
-        return !std::isfinite(std::strtod(binary_number_text(t).c_str(), nullptr));
-    size_t e = t.find_first_of("eE");
-    std::string_view mantissa = t.substr(0, e);
-    long exponent = 0;
-    if (e != std::string_view::npos) {
-        std::string_view x = t.substr(e + 1);
-        bool negative = !x.empty() && x[0] == '-';
-        if (!x.empty() && (x[0] == '-' || x[0] == '+'))
-            x.remove_prefix(1);
-        for (char ch : x)
-            if (ch >= '0' && ch <= '9' && exponent < 100000)
-                exponent = exponent * 10 + (ch - '0');
-        if (negative)
-            exponent = -exponent;
-    }
-    size_t point = std::min(mantissa.find('.'), mantissa.size());
-    std::string_view whole = mantissa.substr(0, point);
-    long lead;
-    if (size_t nz = whole.find_first_not_of('0'); nz != std::string_view::npos) {
-        lead = static_cast<long>(whole.size() - nz) - 1;
-    } else {
-        std::string_view fraction = mantissa.substr(std::min(point + 1, mantissa.size()));
-        size_t fz = fraction.find_first_not_of('0');
-        if (fz == std::string_view::npos)
-            return false;
-        lead = -static_cast<long>(fz) - 1;
-    }
-    return lead + exponent >= 126;
-}
-
 // CAST(d AS NUMBER) of a DATE or a TIMESTAMP, which the server refuses by their types where the
 // engine would read the date's text as a number: the CAST's significant index and the type the
 // server names, or nullopt.
@@ -940,6 +892,12 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         resolve_temporary_tables(s, resolved, synonym_named ? *synonym_named : named);
     else if (s.info.cls == StmtClass::Ddl)
         resolve_temporary_table_ddl(s, resolved);
+    s.view_reads.clear();
+    s.unowned_names.clear();
+    if ((s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml ||
+         s.info.fn_code == kCreateTableCode) &&
+        !resolve_views_across_schemas(s, resolved, err))
+        return false;
     resolved.merge(view_queries);
     s.binary_spreads.clear();
     for (auto& [token, name] : binary_spread_calls(s)) {
@@ -982,6 +940,50 @@ void edit_statement_text(OCIStmt& s, size_t pos, size_t len, const std::string& 
         s.written_text = s.text;
     s.text_edits.push_back({pos, len, with.size()});
     s.text = s.text.substr(0, pos) + with + s.text.substr(pos + len);
+}
+
+bool past_oracle_numbers(std::string_view t)
+{
+    // A BINARY_DOUBLE or BINARY_FLOAT literal reaches as far as its type.
+    if (binary_number_suffix(t))
+        return !std::isfinite(std::strtod(binary_number_text(t).c_str(), nullptr));
+    size_t e = t.find_first_of("eE");
+    std::string_view mantissa = t.substr(0, e);
+    long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view x = t.substr(e + 1);
+        bool negative = !x.empty() && x[0] == '-';
+        if (!x.empty() && (x[0] == '-' || x[0] == '+'))
+            x.remove_prefix(1);
+        for (char ch : x)
+            if (ch >= '0' && ch <= '9' && exponent < 100000)
+                exponent = exponent * 10 + (ch - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    size_t point = std::min(mantissa.find('.'), mantissa.size());
+    std::string_view whole = mantissa.substr(0, point);
+    long lead;
+    if (size_t nz = whole.find_first_not_of('0'); nz != std::string_view::npos) {
+        lead = static_cast<long>(whole.size() - nz) - 1;
+    } else {
+        std::string_view fraction = mantissa.substr(std::min(point + 1, mantissa.size()));
+        size_t fz = fraction.find_first_not_of('0');
+        if (fz == std::string_view::npos)
+            return false;
+        lead = -static_cast<long>(fz) - 1;
+    }
+    return lead + exponent >= 126;
+}
+
+bool may_read_tables(const OCIStmt& s)
+{
+    if (s.info.fn_code != 3)
+        return true;
+    for (const Token& t : s.tokens)
+        if (t.kind == Token::Word && token_word(s.text, t) == "SELECT")
+            return true;
+    return false;
 }
 
 namespace {
@@ -1034,7 +1036,10 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
             err = ora_error(1426);
             return false;
         }
-    if (ReachRefusal reach = engine_reach(s); !reach.err.empty()) {
+    if (ReachRefusal reach = std::exchange(s.engine_reach_passed_at, -1) == s.conn->attached_schemas
+                                 ? ReachRefusal{}
+                                 : engine_reach(s);
+        !reach.err.empty()) {
         s.parse_error_offset = static_cast<ub2>(client_offset(s, reach.pos));
         err = reach.err;
         return false;
@@ -1047,7 +1052,7 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         }
     if (!reach_named_schemas(s, err))
         return false;
-    BreakWatch watch(*s.conn);
+    BreakWatch watch(*s.conn, "translation");
     try {
         return translate_statement(s, err, synonym_named);
     } catch (const TranslationBroken&) {
@@ -1082,6 +1087,8 @@ void prepare_access_check(const OCIStmt& s)
     Conn& c = *s.conn;
     refresh_session_names(c);
     c.qualified = qualified_names(s);
+    c.view_reads = s.view_reads;
+    add_views_read_through(c, s.unowned_names);
     c.insert_columns = s.info.fn_code == 3 ? inserted_columns(s) : std::vector<std::string>{};
     // A synonym the statement uses names its target.
     for (const auto& t : s.tokens)
@@ -1173,6 +1180,13 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
         }
         rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
     }
+    // The engine compiles a huge statement at length without looking at the break: one asked
+    // for meanwhile ends the call here, before the rights check compiles it once more.
+    if (c.breaking()) {
+        s.finalize();
+        err = ora_error(1013);
+        return false;
+    }
     if (rc != SQLITE_OK) {
         err = compile_error(s, rc, sqlite3_error_offset(s.conn->db));
         s.finalize();
@@ -1184,7 +1198,7 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
     }
     if ((s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml) && may_read_tables(s)) {
         std::string table;
-        if (int code = check_table_reads(c, sql, table)) {
+        if (int code = check_table_reads(c, sql, s.text, table)) {
             if (size_t at = find_word(s, table); at != std::string::npos)
                 s.parse_error_offset = static_cast<ub2>(client_offset(s, at));
             err = ora_error(code);
@@ -1393,6 +1407,10 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
         return OCI_ERROR;
     if (fn == 10 && !s.st && !replace_view(s, err))
         return OCI_ERROR;
+    if (fn == 10 && !s.st && !describe_only) {
+        if (int rc = create_view_across_schemas(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+    }
     if (fn == 8 && !s.st && !describe_only) {
         if (int rc = drop_table(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
@@ -1435,6 +1453,7 @@ sword run_compiled(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         }
         return OCI_ERROR;
     };
+    OwnSteps own(c);
     for (ub4 i = rowoff; i < iters; ++i) {
         if (c.breaking()) {
             err = ora_error(1013);
@@ -1526,14 +1545,25 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
 
 sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err)
 {
+    s.engine_reach_passed_at = -1;
+    // A statement of a shape seen before passes the refusals of its words at once.
+    if (!s.st && !s.shape_looked_up) {
+        s.shape_lookup = statement_shape(s);
+        s.shape_looked_up = true;
+    }
     if (ErrorRecord refusal = refused_statement(s); !refusal.empty()) {
+        s.shape_lookup.reset();
+        s.shape_looked_up = false;
         err = refusal;
         return OCI_ERROR;
     }
     Conn& c = *s.conn;
     // DDL and PL/SQL blocks run without the translation that reaches the schemas they name.
-    if (!reach_named_schemas(s, err))
+    if (!reach_named_schemas(s, err)) {
+        s.shape_lookup.reset();
+        s.shape_looked_up = false;
         return OCI_ERROR;
+    }
     statement_started(c, s.written_text.empty() ? s.text : s.written_text, {});
     s.clock = {};
     sword rc;
@@ -1623,6 +1653,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
             fetch_finished(*s.conn, s.st);
         }
     } count{s, bytes};
+    OwnSteps own(c);
     for (ub4 r = 0; r < nrows; ++r) {
         int rc = sqlite3_step(s.st);
         if (rc == SQLITE_DONE) {
@@ -1649,15 +1680,18 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
                 d->rcode
                     ? reinterpret_cast<ub2*>(reinterpret_cast<char*>(d->rcode) + r * d->skip_rcode)
                     : nullptr};
+            // Each sqlite3_column_ call takes the connection's lock; the value once taken is read
+            // without it.
+            sqlite3_value* v = sqlite3_column_value(s.st, o.col);
             // Asking a number for its size would make the engine format it as text.
-            const int type = sqlite3_column_type(s.st, o.col);
-            bytes += type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(s.st, o.col)
+            const int type = sqlite3_value_type(v);
+            bytes += type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_value_bytes(v)
                      : type == SQLITE_NULL                      ? 0
                                                                 : 8;
             const bool object = d->dty == SQLT_NTY || d->dty == SQLT_REF;
             switch (object ? write_object_value(c, *d, s.cols[static_cast<size_t>(o.col)], r, s.st,
                                                 o.col)
-                           : write_value(c, t, s.st, o.col, o.kind, o.csform)) {
+                           : write_value(c, t, v, o.kind, o.csform)) {
             case WriteResult::Ok:
             case WriteResult::Null:
                 break;

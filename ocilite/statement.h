@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bounded_statements.h"
@@ -96,6 +97,12 @@ struct OCIStmt : ocilite::Handle {
     ub4 prefetch_rows = 1;
     bool writes_identity = false; // a row write that carries identity values already drawn
     bool forced_invalid = false;  // CREATE FORCE VIEW over what is not there: made INVALID
+    // A view's query translated in the view's place names its owner's objects with its owner's
+    // rights; what the views across schemas that a statement names read (views_across_schemas.h);
+    // the names among its tables that are no object of the session's own nor a synonym of it.
+    std::string view_owner;
+    std::set<std::pair<std::string, std::string>> view_reads;
+    std::set<std::string> unowned_names;
     std::shared_ptr<const std::atomic<bool>> nonblocking; // the server's mode, seen at execute
     // The shared statement st is borrowed from, and the tokens of the literals bound to it.
     std::shared_ptr<ocilite::ShapeEntry> shape;
@@ -104,6 +111,10 @@ struct OCIStmt : ocilite::Handle {
     std::shared_ptr<ocilite::ShapeEntry> shape_lookup;
     bool shape_looked_up = false;
     std::optional<ocilite::StatementFootprint> footprint; // of st when compiled for this handle
+    // The refusals of this execution found nothing of the engine's in the text while this many
+    // other schemas were attached (-1: not looked): the translation that follows need not look
+    // again unless a schema was attached since, whose tables the check reads.
+    int engine_reach_passed_at = -1;
 };
 
 namespace ocilite::plsql {
@@ -119,6 +130,13 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err);
 // owner-qualified synonyms it used go to synonym_named, for the access check.
 bool stmt_translate(OCIStmt& s, ErrorRecord& err,
                     std::set<std::pair<std::string, std::string>>* synonym_named = nullptr);
+// Oracle's numbers stay below 1e126: a literal written at or past it is refused as it is read,
+// wherever it stands (a bound of ROWNUM included), rather than read as the engine's infinity;
+// a binary floating literal, past the largest value of its type.
+bool past_oracle_numbers(std::string_view t);
+// Whether s may read another schema's table: only a statement with a query in it can; an
+// INSERT ... VALUES has none, and is the bulk of a script, so it is spared the plan walk.
+bool may_read_tables(const OCIStmt& s);
 // Readies the session's authorizer for compiling s: the names s writes with a schema (and the
 // targets of the synonyms it uses) may reach other schemas; no refusal recorded yet.
 void prepare_access_check(const OCIStmt& s);
@@ -256,7 +274,7 @@ int alter_table_states(OCIStmt& s, ErrorRecord& err);
 // ALTER INDEX, ALTER VIEW ... COMPILE and PURGE: 0 done, -1 failed or refused (err set), 1 not one
 // of them.
 int alter_index(OCIStmt& s, ErrorRecord& err);
-// Writes the current row's column col of st into an OCI buffer; false on an unsupported type.
+// Writes a value of the current row into an OCI buffer in the caller's external type.
 struct Target {
     void* value;
     sb4 size;
@@ -267,7 +285,9 @@ struct Target {
 };
 // Overflow: a number no NUMBER can hold (an infinity the engine computed).
 enum class WriteResult { Ok, Null, Truncated, NullNoIndicator, BadType, Overflow };
-WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind,
+// v is a column of the row just stepped (sqlite3_column_value), read by the thread that
+// stepped it before the statement steps again.
+WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueKind kind,
                         ub1 csform = 0);
 // An object or REF column's value of fetched row `row` into an object define's instance.
 WriteResult write_object_value(Conn& c, OCIDefine& d, const Column& col, ub4 row, sqlite3_stmt* st,

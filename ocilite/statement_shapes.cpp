@@ -1,13 +1,14 @@
-// The shared statements of INSERT ... VALUES shapes: the key with the literals taken out, the
-// proof that a shape translates alike whatever its literals (two translations, with the real
-// literals and with probes, must differ in exactly those literals) and the binding of the
-// literals as the values the engine would have read from them.
+// The shared statements of INSERT ... VALUES and condition shapes: the key with the literals
+// taken out, the proof that a shape translates alike whatever its literals (two translations,
+// with the real literals and with probes, must differ in exactly those literals) and the
+// binding of the literals as the values the engine would have read from them.
 #include "statement_shapes.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 
+#include "engine_reach.h"
 #include "plsql/triggers.h"
 #include "privileges.h"
 #include "significant_tokens.h"
@@ -23,6 +24,8 @@ constexpr std::size_t kShapesKept = 256;
 constexpr std::size_t kShapeNumberDigits = 15;
 // Marks a literal taken out of the key; the byte itself is doubled where the text has it.
 constexpr char kShapeMark = '\x01';
+// The function codes of the statements that have shapes.
+constexpr unsigned kInsertCode = 3, kSelectCode = 4, kUpdateCode = 5, kDeleteCode = 9;
 
 enum class ShapeLiteral { None, Integer, Real, Wide, String };
 
@@ -33,8 +36,11 @@ enum class ShapeLiteral { None, Integer, Real, Wide, String };
 // in) and a zero REAL (the engine's literal keeps the sign of -0.0, a subtraction does not).
 ShapeLiteral shape_literal_kind(const std::string& text, const Token& t, bool negated)
 {
+    // Literals the refusals look at one by one stay in the key.
     if (t.kind == Token::Number) {
         std::string_view digits(text.data() + t.pos, t.len);
+        if (past_oracle_numbers(digits))
+            return ShapeLiteral::None;
         bool whole = true, nonzero = false, mantissa = true;
         for (char ch : digits) {
             if (ch == 'e' || ch == 'E')
@@ -51,7 +57,8 @@ ShapeLiteral shape_literal_kind(const std::string& text, const Token& t, bool ne
             return t.len <= kShapeNumberDigits ? ShapeLiteral::Integer : ShapeLiteral::None;
         return negated && !nonzero ? ShapeLiteral::None : ShapeLiteral::Real;
     }
-    if (negated || t.kind != Token::String || t.len < 3 || text[t.pos] != '\'')
+    if (negated || t.kind != Token::String || t.len < 3 || text[t.pos] != '\'' ||
+        sql_literal_too_long(std::string_view(text).substr(t.pos, t.len)))
         return ShapeLiteral::None;
     std::size_t end = t.pos + t.len - 1;
     for (std::size_t i = t.pos + 1; i < end; ++i)
@@ -101,14 +108,13 @@ char shape_mark_of(ShapeLiteral kind)
     }
 }
 
-// The key of INSERT INTO t [(columns)] VALUES (items) with nothing after the list, and the
-// tokens of the items that are a literal; false for any other statement or none such.
-bool insert_shape_key(const OCIStmt& s, std::string& key, std::vector<std::size_t>& literals)
+// The tokens of the items of INSERT INTO t [(columns)] VALUES (items) with nothing after the
+// list that are a literal, with their marks; false for any other INSERT.
+bool insert_literals(const OCIStmt& s, const SignificantTokens& r,
+                     std::vector<std::size_t>& literals, std::vector<char>& marks)
 {
-    if (s.info.fn_code != 3 || s.writes_identity)
+    if (s.writes_identity)
         return false;
-    const std::string& text = s.text;
-    SignificantTokens r(s);
     for (std::size_t k = 0; k < r.sig.size(); ++k)
         if (r.is_word(k, "SELECT") || r.is_word(k, "RETURNING") || r.is_word(k, "RETURN"))
             return false;
@@ -123,7 +129,6 @@ bool insert_shape_key(const OCIStmt& s, std::string& key, std::vector<std::size_
         return false;
     depth = 0;
     std::size_t k = values + 2;
-    std::vector<char> marks;
     for (; k < r.sig.size(); ++k) {
         if (r.op(k, '('))
             ++depth;
@@ -134,8 +139,146 @@ bool insert_shape_key(const OCIStmt& s, std::string& key, std::vector<std::size_
             marks.push_back(shape_mark_of(kind));
         }
     }
-    if (k + 1 != r.sig.size() || literals.empty())
+    return k + 1 == r.sig.size();
+}
+
+// Names that read as a column but are the query's own counters or the session's values: their
+// comparisons translate by the literal's value (ROWNUM = 1 is a row limit).
+bool pseudo_column(const SignificantTokens& r, std::size_t k)
+{
+    static const char* const kPseudo[] = {"ROWNUM",
+                                          "LEVEL",
+                                          "ROWID",
+                                          "NULL",
+                                          "USER",
+                                          "UID",
+                                          "SYSDATE",
+                                          "SYSTIMESTAMP",
+                                          "CURRVAL",
+                                          "NEXTVAL",
+                                          "CONNECT_BY_ISLEAF",
+                                          "CONNECT_BY_ISCYCLE"};
+    for (const char* name : kPseudo)
+        if (r.is_word(k, name))
+            return true;
+    return false;
+}
+
+bool comparison_op(const SignificantTokens& r, std::size_t k)
+{
+    if (k >= r.sig.size() || r.token(k).kind != Token::Op)
         return false;
+    std::string_view op(r.s.text.data() + r.token(k).pos, r.token(k).len);
+    return op == "=" || op == "<" || op == ">" || op == "<=" || op == ">=" || op == "<>" ||
+           op == "!=" || op == "^=";
+}
+
+// The clause each significant token stands in: the nearest clause word before it on its own
+// level or an enclosing one. One pass for the whole statement, so that a statement of thousands
+// of conditions costs no more than its length.
+std::vector<std::string_view> clauses_of(const SignificantTokens& r)
+{
+    static const char* const kClauses[] = {
+        "WHERE",  "SET",  "SELECT", "FROM", "ON",    "HAVING",  "WHEN",  "THEN",
+        "ELSE",   "CASE", "START",  "BY",   "USING", "VALUES",  "INTO",  "RETURNING",
+        "RETURN", "OVER", "WITHIN", "KEEP", "PIVOT", "UNPIVOT", "MODEL", "MATCHED"};
+    std::vector<std::string_view> clauses(r.sig.size());
+    std::vector<std::string_view> levels(1);
+    bool unbalanced = false;
+    for (std::size_t k = 0; k < r.sig.size() && !unbalanced; ++k) {
+        for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+            if (!level->empty()) {
+                clauses[k] = *level;
+                break;
+            }
+        if (r.op(k, '(')) {
+            levels.emplace_back();
+        } else if (r.op(k, ')')) {
+            // A closing parenthesis without its opening one leaves no clause after it.
+            unbalanced = levels.size() == 1;
+            levels.pop_back();
+            if (!unbalanced)
+                continue;
+            while (++k < r.sig.size())
+                clauses[k] = {};
+        } else {
+            for (const char* clause : kClauses)
+                if (r.is_word(k, clause)) {
+                    levels.back() = clause;
+                    break;
+                }
+        }
+    }
+    return clauses;
+}
+
+// The literals of UPDATE, DELETE and SELECT that are compared with a column in a WHERE
+// condition, [q.]column op literal between AND, OR, NOT or parentheses, and those an UPDATE's
+// SET gives a column alone, with their marks.
+bool condition_literals(const OCIStmt& s, const SignificantTokens& r,
+                        std::vector<std::size_t>& literals, std::vector<char>& marks)
+{
+    const bool update = s.info.fn_code == kUpdateCode;
+    for (std::size_t k = 0; k < r.sig.size(); ++k)
+        if (r.is_word(k, "RETURNING") || r.is_word(k, "RETURN"))
+            return false;
+    std::vector<std::string_view> clauses;
+    auto clause_of = [&](std::size_t k) {
+        if (clauses.empty())
+            clauses = clauses_of(r);
+        return clauses[k];
+    };
+    int depth = 0;
+    for (std::size_t k = 3; k < r.sig.size(); ++k) {
+        depth += r.op(k, '(') ? 1 : r.op(k, ')') ? -1 : 0;
+        const Token& t = r.token(k);
+        if ((t.kind != Token::Number && t.kind != Token::String) || !comparison_op(r, k - 1))
+            continue;
+        std::size_t name = k - 2;
+        if (!r.is_name(name) || pseudo_column(r, name))
+            continue;
+        std::size_t before = name - 1;
+        if (r.op(before, '.')) {
+            if (name < 3 || !r.is_name(name - 2))
+                continue;
+            before = name - 3;
+        }
+        const bool after = k + 1 == r.sig.size() || r.op(k + 1, ')') || r.is_word(k + 1, "AND") ||
+                           r.is_word(k + 1, "OR") || r.is_word(k + 1, "ORDER");
+        const bool set_item =
+            update && depth == 0 && r.op(k - 1, '=') &&
+            (r.is_word(before, "SET") || r.op(before, ',')) &&
+            (k + 1 == r.sig.size() || r.op(k + 1, ',') || r.is_word(k + 1, "WHERE"));
+        const bool condition =
+            (r.is_word(before, "WHERE") || r.is_word(before, "AND") || r.is_word(before, "OR") ||
+             r.is_word(before, "NOT") || r.op(before, '(')) &&
+            after;
+        if (!(set_item ? clause_of(k) == "SET" : condition && clause_of(k) == "WHERE"))
+            continue;
+        if (ShapeLiteral kind = shape_literal_kind(s.text, t, false); kind != ShapeLiteral::None) {
+            literals.push_back(r.sig[k]);
+            marks.push_back(shape_mark_of(kind));
+        }
+    }
+    return true;
+}
+
+// The key of a statement whose literals can be taken out, and the tokens of those literals;
+// false for any other statement or one without such literals.
+bool shape_key(const OCIStmt& s, std::string& key, std::vector<std::size_t>& literals)
+{
+    const unsigned fn = s.info.fn_code;
+    if (fn != kInsertCode && fn != kUpdateCode && fn != kDeleteCode && fn != kSelectCode)
+        return false;
+    SignificantTokens r(s);
+    std::vector<char> marks;
+    if (!(fn == kInsertCode ? insert_literals(s, r, literals, marks)
+                            : condition_literals(s, r, literals, marks)) ||
+        literals.empty()) {
+        literals.clear();
+        return false;
+    }
+    const std::string& text = s.text;
     key.reserve(text.size() + 8);
     std::size_t from = 0;
     auto copy_to = [&](std::size_t to) {
@@ -223,7 +366,10 @@ std::size_t only_place_of(const std::string& sql, const std::string& probe)
 sqlite3_stmt* prepare_shared_shape(OCIStmt& s, std::vector<int>& params)
 {
     Conn& c = *s.conn;
-    if (c.touched_dictionary || sqlite3_column_count(s.st) != 0)
+    // A query's columns are described from its text and the engine's statement alike; a
+    // spread aggregate and a bare call are what the translation alone knows of.
+    if (c.touched_dictionary || !s.binary_spreads.empty() || !s.bare_calls.empty() ||
+        (sqlite3_column_count(s.st) != 0) != (s.info.cls == StmtClass::Query))
         return nullptr;
     std::vector<std::string> probes; // as they stand in the translated text
     OCIStmt probe(s.env);
@@ -339,7 +485,7 @@ std::shared_ptr<ShapeEntry> statement_shape(OCIStmt& s)
 {
     std::string key;
     s.shape_literals.clear();
-    if (!insert_shape_key(s, key, s.shape_literals))
+    if (!shape_key(s, key, s.shape_literals))
         return nullptr;
     Conn& c = *s.conn;
     // Our own statements pass the authorizer, which a shared statement is never asked again.

@@ -85,17 +85,15 @@ public:
 private:
     // The passes scan back and forth over the tokens, so a long statement takes long: every
     // so many looks, a break asked for ends the translation.
-    static constexpr unsigned kLooksPerBreakCheck = 1u << 14;
     const OutTok& look(size_t k) const
     {
-        if (++looks_ % kLooksPerBreakCheck == 0)
-            check_break();
+        looks_.step();
         return t_[sig_[k]];
     }
     std::vector<OutTok>& t_;
     std::vector<size_t> sig_;
     std::vector<int> depth_;
-    mutable unsigned looks_ = 0;
+    mutable BreakCounter looks_;
 };
 
 inline const std::set<std::string> kBoundaryWords = {

@@ -1,80 +1,20 @@
 // Writing one fetched value into the caller's buffer in the external type it asked for, with
 // Oracle's text forms of numbers and raw bytes and its truncation and NULL reporting.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "datetime.h"
 #include "exact_numbers.h"
+#include "number_text.h"
 #include "statement.h"
 
 namespace ocilite {
 
-// No exponent within 40 digits, no trailing zeros, ".5" rather than "0.5", and the 15 digits a
-// double holds.
-size_t format_number(double v, char* out)
-{
-    if (v == 0) {
-        out[0] = '0';
-        return 1;
-    }
-    if (!std::isfinite(v))
-        return static_cast<size_t>(std::snprintf(out, 64, "%s", v > 0 ? "~" : "-~"));
-    char* o = out;
-    if (v < 0) {
-        *o++ = '-';
-        v = -v;
-    }
-    if (v < 1e15 && v == std::floor(v)) {
-        // Whole numbers, the common case, without printf.
-        char digits[20];
-        int n = 0;
-        for (auto u = static_cast<unsigned long long>(v); u > 0; u /= 10)
-            digits[n++] = static_cast<char>('0' + u % 10);
-        while (n > 0)
-            *o++ = digits[--n];
-        return static_cast<size_t>(o - out);
-    }
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, 14);
-    *res.ptr = '\0';
-    // buf: d.dddddddddddddde[+-]xx
-    char digits[16];
-    int nd = 0;
-    digits[nd++] = buf[0];
-    const char* e = std::strchr(buf, 'e');
-    for (const char* p = buf + 2; p < e; ++p)
-        digits[nd++] = *p;
-    int exp = std::atoi(e + 1);
-    while (nd > 1 && digits[nd - 1] == '0')
-        --nd;
-    if (exp >= 40 || exp < -40) {
-        *o++ = digits[0];
-        if (nd > 1) {
-            *o++ = '.';
-            for (int i = 1; i < nd; ++i)
-                *o++ = digits[i];
-        }
-        o += std::snprintf(o, 8, "E%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
-    } else if (exp < 0) {
-        *o++ = '.';
-        for (int i = 0; i < -exp - 1; ++i)
-            *o++ = '0';
-        for (int i = 0; i < nd; ++i)
-            *o++ = digits[i];
-    } else {
-        for (int i = 0; i <= exp || i < nd; ++i) {
-            if (i == exp + 1)
-                *o++ = '.';
-            *o++ = i < nd ? digits[i] : '0';
-        }
-    }
-    return static_cast<size_t>(o - out);
-}
-
 namespace {
+
+// A longer date model than this takes format_datetime.
+constexpr size_t kMaxDateModel = 64;
 
 bool is_datetime(ValueKind kind)
 {
@@ -175,8 +115,7 @@ WriteResult put_text(const Conn& c, const Target& t, const char* p, size_t n)
     return result;
 }
 
-void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, ValueKind kind,
-                  ub1 csform)
+void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_value* v, ValueKind kind, ub1 csform)
 {
     loc->streaming = false;
     loc->client_ready = false;
@@ -184,8 +123,8 @@ void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, 
     loc->open = false;
     loc->persistent = true;
     loc->database = c.database;
-    const char* p = static_cast<const char*>(sqlite3_column_blob(st, col));
-    size_t n = static_cast<size_t>(sqlite3_column_bytes(st, col));
+    const char* p = static_cast<const char*>(sqlite3_value_blob(v));
+    size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
     loc->data.assign(p ? p : "", n);
     if (kind == ValueKind::Bfile) {
         loc->lob_type = SQLT_BFILEE;
@@ -200,15 +139,14 @@ void fill_locator(const Conn& c, OCILobLocator* loc, sqlite3_stmt* st, int col, 
 }
 
 // Oracle's byte form of the number (after a length byte for SQLT_VNU).
-WriteResult put_number_bytes(const Target& t, sqlite3_stmt* st, int col,
-                             const std::optional<Decimal>& wide)
+WriteResult put_number_bytes(const Target& t, sqlite3_value* v, const std::optional<Decimal>& wide)
 {
     std::optional<Decimal> d = wide;
-    int type = sqlite3_column_type(st, col);
+    int type = sqlite3_value_type(v);
     if (!d && type == SQLITE_INTEGER)
-        d = Decimal::from_int(sqlite3_column_int64(st, col));
+        d = Decimal::from_int(sqlite3_value_int64(v));
     else if (!d && type == SQLITE_FLOAT)
-        d = Decimal::from_double(sqlite3_column_double(st, col));
+        d = Decimal::from_double(sqlite3_value_double(v));
     if (!d)
         return WriteResult::BadType;
     std::string bytes = d->bytes();
@@ -230,13 +168,13 @@ WriteResult put_number_bytes(const Target& t, sqlite3_stmt* st, int col,
 
 } // namespace
 
-WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int col, ValueKind kind,
+WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueKind kind,
                         ub1 csform)
 {
     // Object and REF values reach a caller only through an object define.
     if (kind == ValueKind::Object || kind == ValueKind::Ref)
         return WriteResult::BadType;
-    int type = sqlite3_column_type(st, col);
+    int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL) {
         if (!t.ind)
             return WriteResult::NullNoIndicator;
@@ -249,13 +187,13 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
             *static_cast<char*>(t.value) = '\0';
         return WriteResult::Null;
     }
-    if (type == SQLITE_FLOAT && !std::isfinite(sqlite3_column_double(st, col)))
+    if (type == SQLITE_FLOAT && !std::isfinite(sqlite3_value_double(v)))
         return WriteResult::Overflow;
     std::optional<Decimal> wide;
     if (type == SQLITE_BLOB && (kind == ValueKind::Number || kind == ValueKind::Text))
-        wide = wide_number(sqlite3_column_blob(st, col), sqlite3_column_bytes(st, col));
+        wide = wide_number(sqlite3_value_blob(v), sqlite3_value_bytes(v));
     if (t.dty == SQLT_NUM || t.dty == SQLT_VNU)
-        return put_number_bytes(t, st, col, wide);
+        return put_number_bytes(t, v, wide);
     switch (t.dty) {
     case SQLT_STR:
     case SQLT_CHR:
@@ -266,7 +204,7 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
         // A number as text carries the session's decimal character.
         if (type == SQLITE_FLOAT) {
             char num[64];
-            size_t n = format_number(sqlite3_column_double(st, col), num);
+            size_t n = format_number(sqlite3_value_double(v), num);
             std::replace(num, num + n, '.', c.decimal_mark);
             return put_text(c, t, num, n);
         }
@@ -278,15 +216,15 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
         const bool raw = kind == ValueKind::Raw || kind == ValueKind::Blob;
         if (type == SQLITE_INTEGER && !raw && kind != ValueKind::Bfile) {
             char num[24];
-            size_t n = format_integer(sqlite3_column_int64(st, col), num);
+            size_t n = format_integer(sqlite3_value_int64(v), num);
             return put_text(c, t, num, n);
         }
         if (type == SQLITE_BLOB || raw) {
-            std::string s = hex(sqlite3_column_blob(st, col), sqlite3_column_bytes(st, col));
+            std::string s = hex(sqlite3_value_blob(v), sqlite3_value_bytes(v));
             return put_text(c, t, s.data(), s.size());
         }
-        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        size_t n = static_cast<size_t>(sqlite3_column_bytes(st, col));
+        auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
         // A value with a zone that describe could not type (NVL, CASE, ...) shows as one too.
         static constexpr size_t kZonedMark = 26; // the "Z" after "YYYY-MM-DD HH:MI:SS.FFFFFF"
         if (kind == ValueKind::Text && type == SQLITE_TEXT && n > kZonedMark + 2 &&
@@ -294,13 +232,19 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
             kind = ValueKind::TimestampTz;
         if (is_datetime(kind) && type == SQLITE_TEXT) {
             // Dates are kept as ISO text and shown in the session's NLS format.
-            static const std::string kIsoDateFormat = "YYYY-MM-DD HH24:MI:SS";
+            static constexpr std::string_view kIsoDateFormat = "YYYY-MM-DD HH24:MI:SS";
             const std::string& fmt = kind == ValueKind::Date          ? c.date_format
                                      : kind == ValueKind::TimestampTz ? c.timestamp_tz_format
                                                                       : c.timestamp_format;
+            const bool stored_date = kind == ValueKind::Date && n == 19;
+            // Digits and punctuation read the same in every client character set.
+            char digits[kMaxDateModel];
+            size_t length = 0;
+            if (stored_date && fmt != kIsoDateFormat && fmt.size() <= sizeof digits &&
+                format_stored_date(std::string_view(p, n), fmt, digits, length))
+                return put_text(c, t, digits, length);
             DateTime dt;
-            if (!(kind == ValueKind::Date && n == 19 && fmt == kIsoDateFormat) &&
-                parse_iso(std::string_view(p, n), dt)) {
+            if (!(stored_date && fmt == kIsoDateFormat) && parse_iso(std::string_view(p, n), dt)) {
                 // WITH LOCAL TIME ZONE values are kept in the database's zone and shown in the
                 // session's.
                 if (kind == ValueKind::TimestampLtz &&
@@ -321,33 +265,33 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
     }
     case SQLT_INT:
     case SQLT_UIN: {
-        long long v = sqlite3_column_int64(st, col);
+        long long n = sqlite3_value_int64(v);
         if (type == SQLITE_FLOAT) {
-            double d = std::round(sqlite3_column_double(st, col));
+            double d = std::round(sqlite3_value_double(v));
             if (!(d >= -0x1p63 && d < 0x1p63))
                 return WriteResult::Overflow;
-            v = static_cast<long long>(d);
+            n = static_cast<long long>(d);
         }
         if (wide) {
             auto whole = wide->rounded(0).as_int64();
             if (!whole)
                 return WriteResult::Overflow;
-            v = *whole;
+            n = *whole;
         }
-        if (!integer_fits(v, t.size, t.dty == SQLT_UIN))
+        if (!integer_fits(n, t.size, t.dty == SQLT_UIN))
             return WriteResult::Overflow;
         switch (t.size) {
         case 1:
-            *static_cast<int8_t*>(t.value) = static_cast<int8_t>(v);
+            *static_cast<int8_t*>(t.value) = static_cast<int8_t>(n);
             break;
         case 2:
-            *static_cast<int16_t*>(t.value) = static_cast<int16_t>(v);
+            *static_cast<int16_t*>(t.value) = static_cast<int16_t>(n);
             break;
         case 4:
-            *static_cast<int32_t*>(t.value) = static_cast<int32_t>(v);
+            *static_cast<int32_t*>(t.value) = static_cast<int32_t>(n);
             break;
         case 8:
-            *static_cast<int64_t*>(t.value) = v;
+            *static_cast<int64_t*>(t.value) = n;
             break;
         default:
             return WriteResult::BadType;
@@ -359,20 +303,19 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
     case SQLT_BFLOAT:
     case SQLT_IBDOUBLE:
     case SQLT_IBFLOAT: {
-        double v =
-            wide ? std::strtod(wide->text().c_str(), nullptr) : sqlite3_column_double(st, col);
+        double d = wide ? std::strtod(wide->text().c_str(), nullptr) : sqlite3_value_double(v);
         if (t.size == 4)
-            *static_cast<float*>(t.value) = static_cast<float>(v);
+            *static_cast<float*>(t.value) = static_cast<float>(d);
         else if (t.size == 8)
-            *static_cast<double*>(t.value) = v;
+            *static_cast<double*>(t.value) = d;
         else
             return WriteResult::BadType;
         break;
     }
     case SQLT_BIN:
     case SQLT_LBI: {
-        auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
-        size_t n = static_cast<size_t>(sqlite3_column_bytes(st, col));
+        auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+        size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
         size_t cap = t.size > 0 ? static_cast<size_t>(t.size) : 0;
         std::memcpy(t.value, p, std::min(n, cap));
         if (t.len)
@@ -395,7 +338,7 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_stmt* st, int co
         auto* loc = *static_cast<OCILobLocator**>(t.value);
         if (!loc)
             return WriteResult::BadType;
-        fill_locator(c, loc, st, col,
+        fill_locator(c, loc, v,
                      kind == ValueKind::Bfile
                          ? kind
                          : (t.dty == SQLT_BLOB ? ValueKind::Blob : ValueKind::Clob),

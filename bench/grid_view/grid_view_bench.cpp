@@ -1,5 +1,6 @@
 // Runs a query of 500,000 rows x 10 columns from ocilite into the result grid view and paints
-// its first screen offscreen, as a user's query shows its result; beside it, the sqlite3 shell
+// its first screen offscreen, as a user's query shows its result (its dates in the program's
+// date model); beside it, the sqlite3 shell
 // writes the same rows to /dev/null. Then a result of 1,000,000 rows is paged through with the
 // PageDown key, each page painted as the window system paints it; beside it, a Qt table view
 // over the same cells. Each side runs in a child process of its own, so its peak memory is its
@@ -10,6 +11,7 @@
 #include "document/grid_view.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
+#include "oracle/dictionary.h"
 #include "oracle/exec_runner.h"
 #include "oracle/main_session.h"
 #include "platform/base/msg_buf.h"
@@ -62,6 +64,16 @@ private:
     CGridData* m_data;
 };
 
+// Logs in to the bench database as the program does: after a login it sets the session's date
+// model of its options (NLS_DATE_FORMAT, "YYYY-MM-DD" unless the user changed it), in which
+// every date of a result is then written.
+void ProgramLogin()
+{
+    g_session = BenchLogin();
+    if (set_nls_session_param(g_session, u"NLS_DATE_FORMAT", u"YYYY-MM-DD", g_msg_buf) != ORARC_OK)
+        std::fprintf(stderr, "date model not set: %s\n", u16_to_utf8(g_msg_buf).c_str());
+}
+
 void PressPageDown(QWidget* widget)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
@@ -88,7 +100,7 @@ long long ShowBenchResult(CPevraneDoc& doc)
 void QueryIntoGridView(BenchFigures& f)
 {
     BenchApplication app("grid_view_bench");
-    g_session = BenchLogin();
+    ProgramLogin();
     CPevraneDoc doc;
     CWnd frame;
     CGridView view;
@@ -110,7 +122,7 @@ void QueryIntoGridView(BenchFigures& f)
 void PageThroughResult(BenchFigures& f, bool qtPeer)
 {
     BenchApplication app("grid_view_bench");
-    g_session = BenchLogin();
+    ProgramLogin();
     CPevraneDoc doc;
     doc.m_bAutoDelete = FALSE;
     CWnd frame;

@@ -96,6 +96,14 @@ std::string BenchSession::error_text() const
     return msg;
 }
 
+void BenchSession::set_nonblocking(bool on)
+{
+    ub1 current = 0;
+    OCIAttrGet(srv, OCI_HTYPE_SERVER, &current, nullptr, OCI_ATTR_NONBLOCKING_MODE, err);
+    if ((current != 0) != on)
+        OCIAttrSet(srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, err);
+}
+
 long BenchCount(int argc, char** argv, long fallback)
 {
     const long count = argc > 1 ? std::atol(argv[1]) : fallback;

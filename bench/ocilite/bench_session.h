@@ -52,6 +52,8 @@ struct BenchSession {
     bool login(const char* user = "bench", const char* password = "bench");
     // The text of the last error reported on err.
     std::string error_text() const;
+    // Puts the server handle in or out of non-blocking mode (an attribute set toggles it).
+    void set_nonblocking(bool on);
 
 private:
     bool began_ = false;

@@ -2,7 +2,9 @@
 // credentials, session end, detach, on fresh handles) on a database holding the demo schema,
 // beside its peer: opening the same catalog file with plain SQLite and reading its schema. Also
 // a login with a password, which adds the password hash's deliberate cost. Prints the median of
-// three runs of each, per login, and the ratio. Usage: ocilite_login_bench [logins per run]
+// three runs of each, per login, and the ratios. The peer runs in the same process, so it has
+// the engine's process-wide settings that ocilite makes. Usage: ocilite_login_bench [logins per
+// run]
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -15,8 +17,10 @@
 
 namespace {
 
-// The peer: what any client of the catalog pays at least once, its open and schema read.
-bool plain_open(const std::string& catalog)
+// The peer: what any client of the catalog pays at least once, its open and schema read. Each
+// step stays a function of its own, so that a profiler can count one alone
+// (valgrind --tool=callgrind --toggle-collect='*plain_open*').
+[[gnu::noinline]] bool plain_open(const std::string& catalog)
 {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
@@ -26,13 +30,13 @@ bool plain_open(const std::string& catalog)
     return ok;
 }
 
-bool external_login()
+[[gnu::noinline]] bool external_login()
 {
     BenchSession session;
     return session.login("", "");
 }
 
-bool password_login()
+[[gnu::noinline]] bool password_login()
 {
     BenchSession session;
     return session.login();
@@ -81,6 +85,7 @@ int main(int argc, char** argv)
                 oci.wall * 1e3, oci.cpu * 1e3);
     std::printf("the same with a password instead:               %.3f ms / %.3f ms\n",
                 password.wall * 1e3, password.cpu * 1e3);
-    std::printf("ratio: %.1fx\n", oci.wall / plain.wall);
+    std::printf("ratio, wall / processor: %.1fx / %.1fx\n", oci.wall / plain.wall,
+                oci.cpu / plain.cpu);
     return 0;
 }

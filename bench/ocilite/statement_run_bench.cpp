@@ -28,14 +28,6 @@ std::string insert_text(long i)
     return "insert into t values (" + std::to_string(i) + ", 'name " + std::to_string(i) + "')";
 }
 
-void set_nonblocking(BenchSession& s, bool on)
-{
-    ub1 current = 0;
-    OCIAttrGet(s.srv, OCI_HTYPE_SERVER, &current, nullptr, OCI_ATTR_NONBLOCKING_MODE, s.err);
-    if ((current != 0) != on)
-        OCIAttrSet(s.srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, s.err);
-}
-
 // One statement as the runner makes it: its own handle, non-blocking execute polled until done.
 bool run_one(BenchSession& s, const std::string& text, bool read_output)
 {
@@ -57,7 +49,7 @@ bool run_one(BenchSession& s, const std::string& text, bool read_output)
         OCIBindByName(st, &b, s.err, reinterpret_cast<const OraText*>(":X2"), 3, line, sizeof line,
                       SQLT_STR, &ind[2], nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
     }
-    set_nonblocking(s, true);
+    s.set_nonblocking(true);
     sword rc;
     int sleep_ms = 10;
     while ((rc = OCIStmtExecute(s.svc, st, s.err, 1, 0, nullptr, nullptr, OCI_DEFAULT)) ==
@@ -65,7 +57,7 @@ bool run_one(BenchSession& s, const std::string& text, bool read_output)
         std::this_thread::sleep_for(std::chrono::milliseconds(sleep_ms));
         sleep_ms = std::min(sleep_ms * 2, 500);
     }
-    set_nonblocking(s, false);
+    s.set_nonblocking(false);
     ub4 rows = 0;
     OCIAttrGet(st, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, s.err);
     OCIHandleFree(st, OCI_HTYPE_STMT);

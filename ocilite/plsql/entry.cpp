@@ -16,6 +16,7 @@
 #include "plsql/unit_store.h"
 #include "privileges.h"
 #include "statement.h"
+#include "translation_break.h"
 
 namespace ocilite::plsql {
 namespace {
@@ -57,7 +58,7 @@ public:
         ValueKind kind = v.kind == Value::Num    ? ValueKind::Number
                          : v.kind == Value::Date ? ValueKind::Date
                                                  : ValueKind::Text;
-        WriteResult r = write_value(*s_.conn, t, st_, 0, kind);
+        WriteResult r = write_value(*s_.conn, t, sqlite3_column_value(st_, 0), kind);
         sqlite3_reset(st_);
         if (r == WriteResult::BadType)
             raise(932, "inconsistent datatypes");
@@ -437,7 +438,19 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err)
     if (ss.depth == 0)
         ss.retired.clear();
     std::vector<CompileError> errors;
-    std::shared_ptr<Unit> u = checked_block(ss, text, errors);
+    std::shared_ptr<Unit> u;
+    try {
+        BreakWatch watch(c, "plsql_parse");
+        u = checked_block(ss, text, errors);
+    } catch (const TranslationBroken&) {
+        err = ora_error(1013);
+        return OCI_ERROR;
+    }
+    // A break that ended the translation of one of its statements reads as a compile error.
+    if (!errors.empty() && c.breaking()) {
+        err = ora_error(1013);
+        return OCI_ERROR;
+    }
     if (!errors.empty()) {
         err = compile_failure(errors);
         return OCI_ERROR;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "conn.h"
+#include "knobs.h"
 #include "plsql/runtime.h"
 #include "privileges.h"
 
@@ -80,6 +81,7 @@ void Interp::writing()
 
 void Interp::check_break()
 {
+    hold_for_break(s_.conn, "plsql_loop");
     if (s_.conn.breaking())
         raise(1013, "user requested cancel of current operation");
 }
@@ -284,6 +286,9 @@ Interp::Flow Interp::run_block(const Block& b, Scope& parent)
 Interp::Flow Interp::exec_list(const StmtList& list, Scope& sc)
 {
     for (const auto& st : list) {
+        // A long block without loops gives way to a break too.
+        if (s_.conn.breaking())
+            check_break();
         Flow f = exec(*st, sc);
         if (f != Flow::Normal)
             return f;

@@ -4,6 +4,7 @@
 
 #include "ascii.h"
 #include "sql_rewrite.h"
+#include "translation_break.h"
 
 namespace ocilite::plsql {
 namespace {
@@ -63,8 +64,10 @@ std::vector<Tok> lex(std::string_view src)
                 line_start = k + 1;
             }
     };
+    BreakCounter break_counter;
     size_t i = 0;
     while (i < n) {
+        break_counter.step();
         unsigned char c = at(i);
         if (std::isspace(c)) {
             advance_lines(i, i + 1);

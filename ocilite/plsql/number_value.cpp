@@ -6,6 +6,7 @@
 
 #include "conn.h"
 #include "number_math.h"
+#include "number_text.h"
 #include "plsql/runtime.h"
 #include "plsql/value.h"
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "time_zone.h"
+#include "translation_break.h"
 
 namespace ocilite::plsql {
 namespace {
@@ -49,7 +50,12 @@ public:
         const Tok& t = peek(k);
         return t.kind == Tok::Op && t.text == o;
     }
-    const Tok& next() { return t_[std::min(i_++, t_.size() - 1)]; }
+    const Tok& next()
+    {
+        // A long block takes long to read: a break ends the reading (stmt_run_block).
+        break_counter_.step();
+        return t_[std::min(i_++, t_.size() - 1)];
+    }
     bool accept_word(const char* w)
     {
         if (!word(w))
@@ -1515,6 +1521,7 @@ private:
     Unit& u_;
     const std::vector<Tok>& t_;
     size_t i_ = 0;
+    BreakCounter break_counter_;
     int nesting_ = 0;
     bool timing_points_end_decls_ = false; // the declarations of a compound trigger
 };

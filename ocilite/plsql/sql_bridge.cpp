@@ -262,20 +262,26 @@ sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity
         throw error_from_record(err);
     const std::string& sql = sub.rewritten.sql;
     // The statement that runs this PL/SQL keeps its own names for when SQLite recompiles it.
-    std::set<std::pair<std::string, std::string>> outer_names = c.qualified;
+    std::set<std::pair<std::string, std::string>> outer_names = c.qualified,
+                                                  outer_view_reads = c.view_reads;
     prepare_access_check(sub);
     c.qualified.insert(synonym_named.begin(), synonym_named.end());
     struct RestoreNames {
         Conn& c;
         std::set<std::pair<std::string, std::string>>& names;
-        ~RestoreNames() { c.qualified.swap(names); }
-    } restore{c, outer_names};
+        std::set<std::pair<std::string, std::string>>& view_reads;
+        ~RestoreNames()
+        {
+            c.qualified.swap(names);
+            c.view_reads.swap(view_reads);
+        }
+    } restore{c, outer_names, outer_view_reads};
     for (int attempt = 0;; ++attempt) {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
         if (rc == SQLITE_OK && st) {
             std::string table;
-            if (int code = check_table_reads(c, sql, table)) {
+            if (int code = may_read_tables(sub) ? check_table_reads(c, sql, sub.text, table) : 0) {
                 sqlite3_finalize(st);
                 raise(code, ora_text(code));
             }
@@ -425,21 +431,10 @@ Interp::table_columns(const std::string& owner, const std::string& table, bool w
     std::string schema = owner_database(s_.conn, owner);
     // Only tells names apart: reading another schema's columns needs no grant.
     InternalScope internal(s_.conn);
-    sqlite3_stmt* st = nullptr;
-    // Virtual columns are the engine's generated ones (hidden 2 and 3).
-    const char* sql = with_virtual
-                          ? "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden <> 1"
-                          : "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden = 0";
-    if (sqlite3_prepare_v2(s_.conn.db, sql, -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-            cols.emplace_back(n ? n : "", column_type(t ? t : ""));
-        }
-    }
-    sqlite3_finalize(st);
+    // A block names many words that are no table: the connection remembers those too.
+    for (const auto& [name, type] :
+         s_.conn.schema_cache->listed_columns(schema, table, with_virtual))
+        cols.emplace_back(name, column_type(type));
     // OWNER.S where S is a private synonym of OWNER's stands for the synonym's target.
     std::string target_owner = owner, target = table;
     if (cols.empty() && !owner.empty() && follow_synonyms(s_.conn, target_owner, target))
@@ -543,8 +538,8 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
             }
         }
         // A record in INSERT ... VALUES r and UPDATE ... SET ROW = r stands for its fields.
-        if (hole && depth == 0 && (prev == "VALUES" || (prev == "=" && k >= 2 &&
-                                                         t[k - 2].text == "ROW"))) {
+        if (hole && depth == 0 &&
+            (prev == "VALUES" || (prev == "=" && k >= 2 && t[k - 2].text == "ROW"))) {
             std::vector<std::string> fields = record_fields(u, k, end, sc);
             if (!fields.empty()) {
                 bool values = prev == "VALUES";

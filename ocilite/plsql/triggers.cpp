@@ -434,6 +434,9 @@ bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vecto
     Target tg = read_target(text);
     if (tg.head.empty() || tg.table.empty())
         return false;
+    // Most tables have none: the connection's list of the tables with triggers tells at once.
+    if (tg.head != "MERGE" && !dml_has_triggers(in.session().conn, text))
+        return false;
     std::vector<std::shared_ptr<Unit>> triggers = load_triggers(in, tg);
     // SQLite has no MERGE: PL/SQL's always goes row by row.
     if (triggers.empty() && tg.head != "MERGE")

@@ -9,6 +9,7 @@
 #include "platform/base/profile_store.h"
 #include "platform/base/wformat.h"
 
+#include <bit>
 #include <ctime>
 #include <string>
 
@@ -29,11 +30,15 @@ std::tm LocalNow()
 }
 
 // The text as UTF-16LE bytes, whatever the machine's byte order.
-void AppendUtf16Le(std::string& out, const CString& text)
+void AppendUtf16Le(std::string& out, std::u16string_view text)
 {
-    for (WCHAR c : text.str()) {
-        out.push_back(static_cast<char>(c & 0xFF));
-        out.push_back(static_cast<char>(c >> 8));
+    if constexpr (std::endian::native == std::endian::little) {
+        out.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+    } else {
+        for (WCHAR c : text) {
+            out.push_back(static_cast<char>(c & 0xFF));
+            out.push_back(static_cast<char>(c >> 8));
+        }
     }
 }
 
@@ -55,7 +60,7 @@ bool CreateLogFile(const WCHAR* path)
     header.Format(u"-- tarnwick log file\n-- date: %.4d-%.2d-%.2d\n\n", now.tm_year + 1900,
                   now.tm_mon + 1, now.tm_mday);
     std::string bytes = "\xFF\xFE";
-    AppendUtf16Le(bytes, header);
+    AppendUtf16Le(bytes, header.str());
     CFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::modePrivate) ||
         !WriteAll(file, bytes) || !file.Close()) {
@@ -103,12 +108,22 @@ void CSqlLogger::SetLogDir(const WCHAR* folder)
 
 int CSqlLogger::Write(const WCHAR* user, const WCHAR* connectString, const WCHAR* sql)
 {
-    const std::tm now = LocalNow();
-    CString entry;
-    entry.Format(u"--%s@%s %.2d:%.2d:%.2d\n%s\n/\n\n", user, connectString, now.tm_hour, now.tm_min,
-                 now.tm_sec, mask_sql_secrets(sql ? sql : u"").c_str());
+    const std::u16string masked = mask_sql_secrets(sql ? sql : u"");
     std::lock_guard lock(m_lock);
-    AppendUtf16Le(m_pending, entry);
+    // A script logs thousands of entries a second: the clock's text is made once a second.
+    const std::time_t now = std::time(nullptr);
+    if (now != m_timeOfText) {
+        std::tm local{};
+        localtime_r(&now, &local);
+        m_timeText.Format(u"%.2d:%.2d:%.2d", local.tm_hour, local.tm_min, local.tm_sec);
+        m_timeOfText = now;
+    }
+    for (std::u16string_view part :
+         {std::u16string_view(u"--"), std::u16string_view(user ? user : u""),
+          std::u16string_view(u"@"), std::u16string_view(connectString ? connectString : u""),
+          std::u16string_view(u" "), std::u16string_view(m_timeText.str()),
+          std::u16string_view(u"\n"), std::u16string_view(masked), std::u16string_view(u"\n/\n\n")})
+        AppendUtf16Le(m_pending, part);
     // An entry after a pause is written at once: its failure is said when it happens.
     if (m_pending.size() < kFlushBytes &&
         std::chrono::steady_clock::now() - m_lastFlush < kFlushAge)
@@ -127,10 +142,16 @@ int CSqlLogger::FlushLocked()
     if (m_pending.empty())
         return 0;
     m_lastFlush = std::chrono::steady_clock::now();
-    // Whatever happens, the gathered entries are done with: a log that cannot be written loses
-    // them, as it would lose each one written alone.
-    const std::string bytes = std::move(m_pending);
+    const int result = WritePending();
+    // Whatever happened, the gathered entries are done with: a log that cannot be written loses
+    // them, as it would lose each one written alone. The storage stays for the next ones, so a
+    // script's log does not fault in fresh pages for every batch.
     m_pending.clear();
+    return result;
+}
+
+int CSqlLogger::WritePending()
+{
     NamedMutex::Hold hold = m_mutex.Lock();
     if (!hold.owns()) {
         wfmt_snprintf(g_msg_buf, kMsgBufSize, u"ログファイルをロックできません(%hs)",
@@ -142,7 +163,7 @@ int CSqlLogger::FlushLocked()
     CFile file;
     if (!OpenLogFile(m_filePath, file))
         return 1;
-    if (file.Seek(0, CFile::end) < 0 || !WriteAll(file, bytes) || !file.Close()) {
+    if (file.Seek(0, CFile::end) < 0 || !WriteAll(file, m_pending) || !file.Close()) {
         wfmt_snprintf(g_msg_buf, kMsgBufSize, u"ファイルに書き込めませんでした(%s)",
                       m_filePath.GetString());
         return 1;

@@ -14,6 +14,7 @@
 #include "platform/base/named_mutex.h"
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,6 +44,8 @@ public:
 
 private:
     int FlushLocked();
+    // Appends m_pending to the file under the named mutex: 0, or 1 with the reason in g_msg_buf.
+    int WritePending();
 
     NamedMutex m_mutex;
     CString m_logDir;
@@ -51,6 +54,8 @@ private:
     std::mutex m_lock;     // guards the gathered entries
     std::string m_pending; // UTF-16LE bytes of the entries not written yet
     std::chrono::steady_clock::time_point m_lastFlush;
+    std::time_t m_timeOfText = -1; // the second m_timeText shows
+    CString m_timeText;
 };
 
 extern std::unique_ptr<CSqlLogger> g_sql_logger;

@@ -1,9 +1,9 @@
 // What the execution worker tells its dialog without waiting for an answer: view hints that
 // only add to what the views show, the query results it hands over, the dialog's status lines
-// and the fetch count. The worker
-// queues them with their texts copied and runs on; the dialog drains the queue on the UI
-// thread, on a short timer and before every message the worker sends or posts, so the views
-// see everything in the worker's order. A full queue holds the worker until the next drain.
+// and the fetch count. The worker queues them with their texts copied and runs on; the dialog
+// drains the queue on the UI thread, on a short timer and before every message the worker sends
+// or posts, so the views see everything in the worker's order. A full queue holds the worker
+// until the next drain.
 // Push* on the worker thread, Drain and Close on the UI thread.
 #pragma once
 

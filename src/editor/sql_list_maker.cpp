@@ -71,14 +71,26 @@ bool StartsInComment(CEditData* text, int row)
 
 int GetStatementRange(CEditData* text, POINT* start, POINT* end)
 {
+    int firstRow = 0;
+    return GetStatementRange(text, start, end, 0, -1, &firstRow);
+}
+
+int GetStatementRange(CEditData* text, POINT* start, POINT* end, int knownFirst, int knownRow,
+                      int* firstRow)
+{
     const int caretRow = text->m_caret.y;
     int first = 0;
     for (int row = caretRow - 1; row >= 0; --row) {
+        if (row < knownRow) {
+            first = knownFirst;
+            break;
+        }
         if (HasSqlTerminator(text, row)) {
             first = row + 1;
             break;
         }
     }
+    *firstRow = first;
     while (first < caretRow && StartsInComment(text, first))
         ++first;
     const int last = text->GetLineCount() - 1;
@@ -123,12 +135,9 @@ int CSqlListMaker::MakeList(CCodeAssistData* list, CEditData* text)
 
 int CSqlListMaker::MakeNameList(CCodeAssistData* list, CEditData* text, const CString& name)
 {
-    POINT start;
-    POINT end;
-    GetStatementRange(text, &start, &end);
     m_aliasMap.clear();
     TableRefMap withQueries;
-    ScanTableReferences(m_aliasMap, text, start, end, withQueries);
+    ScanStatementAtCaret(m_aliasMap, text, withQueries);
     auto alias = m_aliasMap.find(name);
     const CString reference = alias != m_aliasMap.end() ? alias->second : name;
     if (AddColumnRows(list, reference))
@@ -160,12 +169,9 @@ BOOL CSqlListMaker::AddColumnRows(CCodeAssistData* list, const CString& referenc
 
 void CSqlListMaker::AddAliasCandidates(CCodeAssistData* list, CEditData* text, const CString& word)
 {
-    POINT start;
-    POINT end;
-    GetStatementRange(text, &start, &end);
     m_aliasRowMap.clear();
     TableRefMap withQueries;
-    ScanTableReferences(m_aliasRowMap, text, start, end, withQueries);
+    ScanStatementAtCaret(m_aliasRowMap, text, withQueries);
     for (const auto& [alias, reference] : m_aliasRowMap) {
         if (alias.IsEmpty() || alias == reference || alias.Left(word.GetLength()) != word)
             continue;

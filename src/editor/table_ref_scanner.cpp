@@ -270,6 +270,43 @@ int FlashbackClauseLength(const WCHAR* text)
     return length;
 }
 
+// Where the outermost scan of the statement at the caret stood before its first token on the
+// caret's row, with what it had gathered: the next list in the same statement (the same word
+// typed again, a qualifier added on the caret's row) goes on from there instead of reading
+// every row before it again, as long as no edit touched a row up to that place.
+struct KeptScan {
+    const CEditData* text = nullptr;
+    const CStrToken* token = nullptr;
+    // When a scan of GetStatementRange's statement kept the place: that statement's first row
+    // as it found it (before comment rows are passed); no row from there to pos's row ends in
+    // ";". Else -1.
+    int firstRow = -1;
+    // Counts the places kept, so that a caller sees whether its scan kept one.
+    unsigned keeps = 0;
+    POINT start = {0, 0};
+    POINT pos = {0, 0};
+    TableRefMap names;
+    TableRefMap local;
+    TableRefMap sub;
+    CString table;
+    CString alias;
+    int state = kNoClause;
+    bool with = false;
+    bool afterWith = false;
+    bool afterInsert = false;
+
+    // Whether the kept place holds for a scan of text with the caret where it is now.
+    bool HoldsFor(CEditData* text) const
+    {
+        return this->text == text && token == text->GetStrToken() &&
+               text->m_firstChangedRowForScan > pos.y && !TextPosBefore(text->m_caret, pos);
+    }
+};
+
+// One kept place for the whole program: completion runs on the UI thread, in one editor at a
+// time.
+KeptScan g_keptScan;
+
 class TableRefScan {
 public:
     TableRefScan(CEditData* text, TokenReader& reader, POINT end, TableRefMap& names, int depth)
@@ -281,18 +318,72 @@ public:
     int Run(TableRefMap& result, POINT start)
     {
         m_pos = start;
+        return Continue(result);
+    }
+
+    // The outermost scan from start: from the kept place when that holds, and keeping its own.
+    int RunKeeping(TableRefMap& result, POINT start)
+    {
+        const KeptScan& kept = g_keptScan;
+        if (!m_names.empty())
+            return Run(result, start);
+        m_keep = true;
+        m_start = start;
+        if (!kept.HoldsFor(m_text) || kept.start.x != start.x || kept.start.y != start.y ||
+            TextPosBefore(m_end, kept.pos))
+            return Run(result, start);
+        m_pos = kept.pos;
+        m_names = kept.names;
+        m_local = kept.local;
+        m_sub = kept.sub;
+        m_table = kept.table;
+        m_alias = kept.alias;
+        m_state = kept.state;
+        m_with = kept.with;
+        m_afterWith = kept.afterWith;
+        m_afterInsert = kept.afterInsert;
+        return Continue(result);
+    }
+
+private:
+    int Continue(TableRefMap& result)
+    {
         Token t;
         while (m_reader.Read(m_pos, m_end, &t)) {
+            if (m_keep && t.start.y >= m_caret.y)
+                Keep();
             m_pos = {t.start.x + t.len, t.start.y};
             int rc = 0;
             if (Step(t, result, &rc))
                 return rc;
-            m_prev = t;
+            m_afterInsert = StartsWithWord(t, u"insert");
         }
         return Finish(result);
     }
 
-private:
+    void Keep()
+    {
+        m_keep = false;
+        KeptScan& kept = g_keptScan;
+        kept.text = m_text;
+        kept.token = m_token;
+        kept.firstRow = -1;
+        ++kept.keeps;
+        kept.start = m_start;
+        kept.pos = m_pos;
+        kept.names = m_names;
+        kept.local = m_local;
+        kept.sub = m_sub;
+        kept.table = m_table;
+        kept.alias = m_alias;
+        kept.state = m_state;
+        kept.with = m_with;
+        kept.afterWith = m_afterWith;
+        kept.afterInsert = m_afterInsert;
+        // The rows up to here are as this scan read them.
+        m_text->m_firstChangedRowForScan = kNoRowChanged;
+    }
+
     int Finish(TableRefMap& result)
     {
         CopyNameMap(result, m_local);
@@ -455,7 +546,7 @@ private:
         if (IsAnyWord(t, {u"from", u"update"})) {
             m_state = kTableList;
             m_table.Empty();
-        } else if (IsWord(t, u"into") && StartsWithWord(m_prev, u"insert")) {
+        } else if (IsWord(t, u"into") && m_afterInsert) {
             m_state = kInsertTarget;
             m_table.Empty();
         } else if (IsChar(t, u'(')) {
@@ -500,7 +591,10 @@ private:
     int m_state = kNoClause;
     bool m_with = false;
     bool m_afterWith = false;
-    Token m_prev = {{0, 0}, 0, nullptr}; // P
+    bool m_afterInsert = false; // the token before began with INSERT
+    // The outermost scan notes its place at the caret's row for the next list.
+    bool m_keep = false;
+    POINT m_start = {0, 0};
 };
 
 } // namespace
@@ -522,5 +616,21 @@ int CSqlListMaker::ScanTableReferences(TableRefMap& result, CEditData* text, POI
 {
     TokenReader reader(text);
     TableRefScan scan(text, reader, end, names, 0);
-    return scan.Run(result, start);
+    return scan.RunKeeping(result, start);
+}
+
+int CSqlListMaker::ScanStatementAtCaret(TableRefMap& result, CEditData* text, TableRefMap& names)
+{
+    KeptScan& kept = g_keptScan;
+    const bool known = kept.HoldsFor(text) && kept.firstRow >= 0;
+    POINT start;
+    POINT end;
+    int firstRow = 0;
+    GetStatementRange(text, &start, &end, known ? kept.firstRow : 0, known ? kept.pos.y : -1,
+                      &firstRow);
+    const unsigned keeps = kept.keeps;
+    const int rc = ScanTableReferences(result, text, start, end, names);
+    if (kept.keeps != keeps)
+        kept.firstRow = firstRow;
+    return rc;
 }

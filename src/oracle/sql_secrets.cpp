@@ -1,6 +1,8 @@
 // The masking of passwords in statement text.
 #include "oracle/sql_secrets.h"
 
+#include <string_view>
+
 namespace {
 
 constexpr char16_t kMask[] = u"***";
@@ -22,15 +24,35 @@ void skip_space(const std::u16string& s, size_t& i)
         ++i;
 }
 
-// The word at i, upper-cased ASCII, with dots kept (DBMS_SQL.PARSE); i moves past it.
-std::u16string word_at(const std::u16string& s, size_t& i)
+// The end of the word at i, dots kept after its first character (DBMS_SQL.PARSE).
+size_t word_end(const std::u16string& s, size_t i)
 {
-    std::u16string w;
-    while (i < s.size() && (is_word_char(s[i]) || (s[i] == u'.' && !w.empty()))) {
-        char16_t c = s[i++];
-        w.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c);
+    const size_t from = i;
+    while (i < s.size() && (is_word_char(s[i]) || (s[i] == u'.' && i > from)))
+        ++i;
+    return i;
+}
+
+// Whether s[from, to) is name (upper-case ASCII) in any case. Words are compared in place: a
+// log masks every statement of a script, and nearly all words are none of these.
+bool word_is(const std::u16string& s, size_t from, size_t to, std::u16string_view name)
+{
+    if (to - from != name.size())
+        return false;
+    for (size_t k = 0; k < name.size(); ++k) {
+        const char16_t c = s[from + k];
+        if ((c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c) != name[k])
+            return false;
     }
-    return w;
+    return true;
+}
+
+// Whether the word at i is name; i moves past the word.
+bool next_word_is(const std::u16string& s, size_t& i, std::u16string_view name)
+{
+    const size_t from = i;
+    i = word_end(s, i);
+    return word_is(s, from, i, name);
 }
 
 // The end of the quoted run that starts at i (doubled quotes stay inside).
@@ -83,10 +105,12 @@ void mask_statement_literal(std::u16string& s, size_t& i)
     i += masked.size();
 }
 
-bool runs_statement_text(const std::u16string& word)
+bool runs_statement_text(const std::u16string& s, size_t from, size_t to)
 {
-    return word == u"DBMS_SQL.PARSE" || word == u"DBMS_UTILITY.EXEC_DDL_STATEMENT" ||
-           word == u"SYS.DBMS_SQL.PARSE" || word == u"SYS.DBMS_UTILITY.EXEC_DDL_STATEMENT";
+    return word_is(s, from, to, u"DBMS_SQL.PARSE") ||
+           word_is(s, from, to, u"DBMS_UTILITY.EXEC_DDL_STATEMENT") ||
+           word_is(s, from, to, u"SYS.DBMS_SQL.PARSE") ||
+           word_is(s, from, to, u"SYS.DBMS_UTILITY.EXEC_DDL_STATEMENT");
 }
 
 // CONNECT user/password[@database]: the password goes.
@@ -94,8 +118,9 @@ void mask_connect(std::u16string& s)
 {
     size_t i = 0;
     skip_space(s, i);
-    std::u16string first = word_at(s, i);
-    if (first != u"CONNECT" && first != u"CONN")
+    const size_t first = i;
+    i = word_end(s, i);
+    if (!word_is(s, first, i, u"CONNECT") && !word_is(s, first, i, u"CONN"))
         return;
     skip_space(s, i);
     if (i < s.size() && (s[i] == u'"' || s[i] == u'\''))
@@ -117,9 +142,8 @@ void mask_connect(std::u16string& s)
 
 } // namespace
 
-std::u16string mask_sql_secrets(const std::u16string& sql)
+std::u16string mask_sql_secrets(std::u16string s)
 {
-    std::u16string s = sql;
     mask_connect(s);
     // The literal that follows is a statement to mask in turn, until the call's end.
     bool statement_literals = false;
@@ -144,27 +168,28 @@ std::u16string mask_sql_secrets(const std::u16string& sql)
             ++i;
             continue;
         }
-        std::u16string w = word_at(s, i);
+        const size_t from = i;
+        i = word_end(s, i);
         size_t j = i;
         skip_space(s, j);
-        if (w == u"EXECUTE" && word_at(s, j) == u"IMMEDIATE") {
+        if (word_is(s, from, i, u"EXECUTE") && next_word_is(s, j, u"IMMEDIATE")) {
             statement_literals = true;
             depth = 0;
             i = j;
-        } else if (runs_statement_text(w)) {
+        } else if (runs_statement_text(s, from, i)) {
             statement_literals = true;
             depth = 0;
-        } else if (w == u"PASSWORD" && s.compare(j, 2, u"=>") == 0) {
+        } else if (word_is(s, from, i, u"PASSWORD") && s.compare(j, 2, u"=>") == 0) {
             j += 2;
             skip_space(s, j);
             mask_operand(s, j);
             i = j;
-        } else if (w == u"IDENTIFIED" && word_at(s, j) == u"BY") {
+        } else if (word_is(s, from, i, u"IDENTIFIED") && next_word_is(s, j, u"BY")) {
             skip_space(s, j);
             mask_operand(s, j);
             size_t k = j;
             skip_space(s, k);
-            if (word_at(s, k) == u"REPLACE") {
+            if (next_word_is(s, k, u"REPLACE")) {
                 skip_space(s, k);
                 mask_operand(s, k);
                 j = k;

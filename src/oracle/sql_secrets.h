@@ -7,4 +7,4 @@
 
 #include <string>
 
-std::u16string mask_sql_secrets(const std::u16string& sql);
+std::u16string mask_sql_secrets(std::u16string sql);

@@ -132,6 +132,8 @@ public:
     {
         if (first < m_firstChangedRow)
             m_firstChangedRow = first < 0 ? 0 : first;
+        if (first < m_firstChangedRowForScan)
+            m_firstChangedRowForScan = first < 0 ? 0 : first;
         m_disp.m_rowTable.NoteRowsChanged(first);
     }
 
@@ -234,6 +236,9 @@ public:
     // The first row an edit touched since the statement index last took it (kNoRowChanged:
     // none); rows before it are as they were.
     int m_firstChangedRow = 0;
+    // The same for the completion's table-reference scan, which keeps its place in a long
+    // statement between two lists.
+    int m_firstChangedRowForScan = 0;
     int m_lastTypedChar = 0;
     CEditDispData m_disp;
     rx_text_ops m_rxOps;

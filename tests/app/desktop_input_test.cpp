@@ -3,7 +3,8 @@
 // main window's keys from the documents below it; a click on the tool bar leaves the keys where
 // they were; the find dialog takes what is typed at once; the bind editor under a run is not
 // covered by the execution dialog; a click into a dialog's box gives it the keys; a dialog's
-// mnemonics press its buttons and move to its controls; closing by the menu or by a script runs the exit steps once.
+// mnemonics press its buttons and move to its controls; closing by the menu or by a script runs
+// the exit steps once.
 #include "document/pevrane_doc.h"
 
 #include "running_app_fixture.h"

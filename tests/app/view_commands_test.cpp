@@ -1,6 +1,6 @@
 // The views' commands in the running program as a person meets them: word wrap on a row wider
-// than the editor, also as the window's size changes, the line jump bringing its row into view, the views' status texts reaching
-// the main window's status bar.
+// than the editor, also as the window's size changes, the line jump bringing its row into view,
+// the views' status texts reaching the main window's status bar.
 #include "document/pevrane_doc.h"
 
 #include "running_app_fixture.h"

@@ -32,6 +32,7 @@
 #include "support/ocilite_db.h"
 #include "support/qt_app.h"
 #include "support/quiet_worker_link.h"
+#include "support/scott_session.h"
 #include "support/u16.h"
 #include "support/wait_until.h"
 
@@ -410,18 +411,12 @@ public:
 
 // A document shown by a result text pane and a visible grid view, logged in as SCOTT, whose
 // script runs on the engine's worker under the dialog.
-class ScriptUnderDialogTest : public ::testing::Test {
+class ScriptUnderDialogTest : public ScottSessionTest {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
+        ASSERT_NO_FATAL_FAILURE(ScottSessionTest::SetUp());
         g_sql_token.initSqlToken();
-        ASSERT_TRUE(m_db.ok()) << m_db.error();
-        ASSERT_EQ(oci_load_library(), ORARC_OK);
-        ASSERT_EQ(
-            oci_login2(&g_session, u"SCOTT", u"tiger", u"TESTDB", nullptr, 1, g_msg_buf, nullptr),
-            ORARC_OK)
-            << to_utf8(g_msg_buf);
         g_connected = 1;
         ASSERT_EQ(SqlMessageCreator::InitMessage((GetAppFolder() + u"data/messages.txt")), 0);
         g_sql_history = std::make_unique<CSqlHistory>();
@@ -474,7 +469,6 @@ protected:
         return text;
     }
 
-    OciliteDb m_db{false};
     CPevraneDoc m_doc;
     CWnd m_parent;
     CSQLExplainView m_text;

@@ -178,6 +178,14 @@ TEST(SqlLoggerTest, AFailedWriteReportsWhy)
     mkdir(to_utf8(onFolder.GetFilePath().str()).c_str(), 0700); // the file's name is a folder
     EXPECT_EQ(onFolder.Write(u"SCOTT", u"TESTDB", u"select 1 from dual"), 1);
     EXPECT_NE(to_utf8(g_msg_buf).find("ファイルが開けませんでした"), std::string::npos);
+    // The entries that failed are gone: the next ones go into the file alone.
+    const std::string path = to_utf8(onFolder.GetFilePath().str());
+    rmdir(path.c_str());
+    EXPECT_EQ(onFolder.Write(u"SCOTT", u"TESTDB", u"select 2 from dual"), 0);
+    EXPECT_EQ(onFolder.Flush(), 0) << to_utf8(g_msg_buf);
+    const std::string text = ReadLog(path);
+    EXPECT_EQ(text.find("select 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("select 2 from dual\n/\n"), std::string::npos) << text;
 
     g_sql_logger.reset();
     EXPECT_EQ(WriteSqlLog(u"SCOTT", u"TESTDB", u"select 1 from dual"), 1);

@@ -125,6 +125,62 @@ TEST(TableRefScannerTest, MapsTheAliasesOfStatementsSpreadOverManyRows)
         EXPECT_EQ(Show(Scan(c.text)), Show(c.expected)) << to_utf8(c.text);
 }
 
+// A scan at the caret goes on from where the last one stopped only while that holds: each case
+// scans, edits, moves the caret and scans again, and must find what a first scan of the new
+// text finds.
+TEST(TableRefScannerTest, ScanAtCaretAfterAnEditFindsWhatAFreshScanFinds)
+{
+    struct Case {
+        const char16_t* before;   // "|": the caret of the first scan
+        int row, column, removed; // the edit: units removed from there (a line break is one)
+        const char16_t* inserted;
+        const char16_t* after; // the text then, "|" where the caret stands for the second scan
+    } const cases[] = {
+        // Typing on the caret's row, and a line break there, keep what the rows above said.
+        {u"select *\n  from emp e\n where e.|", 2, 9, 0, u"x = 1 and e.",
+         u"select *\n  from emp e\n where e.x = 1 and e.|"},
+        {u"select *\n  from emp e\n where e.|", 2, 9, 0, u"x = 1\n   and e.",
+         u"select *\n  from emp e\n where e.x = 1\n   and e.|"},
+        {u"select 1 from dual;\nselect *\n  from emp e\n where e.|", 3, 9, 0, u"x and e.",
+         u"select 1 from dual;\nselect *\n  from emp e\n where e.x and e.|"},
+        // A row above the caret's changed: an alias renamed, a table's row taken away.
+        {u"select *\n  from emp e\n     , dept d\n where d.|", 1, 11, 1, u"f",
+         u"select *\n  from emp f\n     , dept d\n where d.|"},
+        {u"select *\n  from emp e\n     , dept d\n where d.|", 1, 12, 14, u"",
+         u"select *\n  from emp e\n where d.|"},
+        // A ";" typed at a row's end starts a new statement below it.
+        {u"select *\n  from emp e\n where e.x = 1\n   and e.|", 3, 9, 0,
+         u"1;\nselect * from dept d\nwhere d.",
+         u"select *\n  from emp e\n where e.x = 1\n   and e.1;\nselect * from dept d\nwhere d.|"},
+        // The caret moved back before the place the last scan noted, into the first branch.
+        {u"select a.* from t1 a\nunion\nselect b.| from t2 b", 2, 19, 0, u" x",
+         u"select a.|* from t1 a\nunion\nselect b. from t2 b x"},
+    };
+    for (const auto& c : cases) {
+        CEditData data;
+        SetSqlText(data, c.before);
+        TableRefMap first;
+        TableRefMap firstNames;
+        CSqlListMaker::ScanStatementAtCaret(first, &data, firstNames);
+        POINT end = {c.column, c.row};
+        data.AdvancePos(&end, c.removed);
+        ASSERT_EQ(data.ReplaceRange({c.column, c.row}, end, c.inserted), 0) << to_utf8(c.before);
+        int changed = 0;
+        data.RecalcCommentState(0, -1, 0, &changed);
+        CEditData fresh;
+        SetSqlText(fresh, c.after);
+        ASSERT_EQ(data.GetAllText(), fresh.GetAllText()) << to_utf8(c.after);
+        data.m_caret = fresh.m_caret;
+        TableRefMap result;
+        TableRefMap names;
+        EXPECT_EQ(CSqlListMaker::ScanStatementAtCaret(result, &data, names), 1);
+        Entries entries;
+        for (const auto& [key, value] : result)
+            entries.emplace_back(key.str(), value.str());
+        EXPECT_EQ(Show(entries), Show(Scan(c.after))) << to_utf8(c.after);
+    }
+}
+
 TEST(TableRefScannerTest, CaretInsideDeeplyNestedParenthesesStopsWithoutExhaustingTheStack)
 {
     const int depth = 10000;

@@ -208,4 +208,18 @@ TEST_F(EarlierVersions, OldCatalogGainsRolesAndKeepsItsGrants)
           {{"SCOTT", "X", "UPDATE"}}}});
 }
 
+// A catalog from before sequences and comments were kept: their tables come at the first login.
+TEST_F(EarlierVersions, OldCatalogGainsItsOwnTables)
+{
+    sql.reset();
+    l.reset();
+    on_schema_file("DROP TABLE sequences; DROP TABLE comments;", true);
+    log_in_again();
+    run({{"create table c (x number)", {}},
+         {"comment on table c is 'kept'", {}},
+         {"select comments from user_tab_comments where table_name = 'C'", {{"kept"}}},
+         {"create sequence s", {}},
+         {"select s.nextval from dual", {{"1"}}}});
+}
+
 } // namespace

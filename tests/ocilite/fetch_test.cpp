@@ -144,6 +144,39 @@ TEST_F(OciliteFetch, NumbersAndRawAsOracleWritesThem)
     OCIHandleFree(s, OCI_HTYPE_STMT);
 }
 
+// A DATE fetched as text is written in the session's model exactly as TO_CHAR writes it with that
+// model, over the calendar's edges and the models fetched by way of the stored digits or not.
+TEST_F(OciliteFetch, DatesInTheSessionModelAsToCharWritesThem)
+{
+    SqlSession sql(*l);
+    ASSERT_EQ(sql.exec("create table days (d date)"), OCI_SUCCESS);
+    for (const char* day : {"0001-01-01 00:00:00", "1582-10-04 23:59:59", "1582-10-15 00:00:00",
+                            "1969-12-31 23:59:59", "1970-01-01 00:00:00", "2024-02-29 12:34:56",
+                            "2038-01-19 03:14:08", "2100-03-01 01:02:03", "9999-12-31 23:59:59"})
+        ASSERT_EQ(sql.exec(std::string("insert into days values (to_date('") + day +
+                           "', 'YYYY-MM-DD HH24:MI:SS'))"),
+                  OCI_SUCCESS)
+            << day;
+    ASSERT_EQ(sql.exec("insert into days values (null)"), OCI_SUCCESS);
+    const char* models[] = {"YYYY-MM-DD", "YYYY/MM/DD HH24:MI:SS", "dd.mm.yyyy hh24:mi",
+                            "MM/DD/YYYY, SS;", "HH24MISS", "YYYY-MM-DD HH24:MI:SS",
+                            // Models with more than the stored digits.
+                            "DD-MON-RR", "DDD YYYY", "fmDD/MM/YYYY", "YYYY-MM-DD HH:MI:SS AM",
+                            "DDTH MM", "SSSSS", "YYYYMMDDSP", "\"day\" DD"};
+    for (const char* model : models) {
+        ASSERT_EQ(sql.exec(std::string("alter session set nls_date_format = '") + model + "'"),
+                  OCI_SUCCESS)
+            << model;
+        const Rows rows =
+            sql.query(std::string("select d, nvl(to_char(d, '") + model + "'), 'NULL') from days");
+        ASSERT_EQ(rows.size(), 10u) << model;
+        for (const auto& row : rows)
+            EXPECT_EQ(row[0], row[1]) << model;
+    }
+    ASSERT_EQ(sql.exec("alter session set nls_date_format = 'DD.MM.YYYY HH24:MI'"), OCI_SUCCESS);
+    EXPECT_EQ(sql.one("select d from days where d < to_date('1000', 'YYYY')"), "01.01.0001 00:00");
+}
+
 template <typename Signed, typename Unsigned>
 long long read_integer(const unsigned char* buffer, bool is_unsigned)
 {

@@ -89,6 +89,13 @@ TEST_F(SchemaRights, SecondAndThirdUsersGetWhatTheyWereGrantedAndNoMore)
          "select count(*) from " + owner_name + ".ledger_v where exists (select 1 from ledger)",
          942},
         {'C', "select count(*) from " + owner_name + ".ledger_v", 942},
+        // Also when it reads another view of its owner, which the reader may not read itself.
+        {'A', "create view ledger_w as select n from ledger_v where n > 0", 0},
+        {'A', "grant select on ledger_w to carol", 0},
+        {'C', "select sum(n) from " + owner_name + ".ledger_w", 0, "7"},
+        {'C', "select count(*) from " + owner_name + ".ledger_w", 0, "1"},
+        {'C', "select count(*) from " + owner_name + ".ledger_w, ledger_v", 942},
+        {'C', "select count(*) from " + owner_name + ".ledger_w, " + owner_name + ".ledger_v", 942},
         // Another's table the session has no right on is not there for it; with a right, the
         // statement it may not run is refused as such.
         {'B', "comment on table " + t + " is 'mine'", 942},
@@ -197,8 +204,9 @@ TEST_F(SchemaRights, SynonymAndViewChainsEndOrAreRefused)
 namespace {
 
 // A view of another schema's table needs a grant to its owner itself, for the view keeps no
-// role; with one, ocilite says plainly that it keeps no such view (each schema's views live in
-// its own file).
+// role. With one the view is made, and read with its owner's rights: by its owner, through
+// synonyms, by whom the owner grants it (which needs the grant option on the table), under
+// other views, across sessions; once the grant is gone, so is what the view reads.
 TEST_F(SchemaRights, AViewOfAnotherSchemasTableNeedsItsOwnersOwnGrant)
 {
     const std::string o = owner_name;
@@ -212,10 +220,71 @@ TEST_F(SchemaRights, AViewOfAnotherSchemasTableNeedsItsOwnersOwnGrant)
         {'B', "create view bv as select n from " + o + ".ledger2", 1031},
         {'B', "create view bv as select n from " + o + ".ledger", 942},
         {'A', "grant select on ledger to scott", 0},
-        {'B', "create view bv as select n from " + o + ".ledger", 3001},
+        {'B', "create table keys (k number)", 0},
+        {'B', "insert into keys values (7)", 0},
+        {'B', "commit", 0},
         {'B', "create synonym bl for " + o + ".ledger", 0},
-        {'B', "create or replace view bv as select n from bl", 3001},
-        {'B', "select count(*) from user_views where view_name = 'BV'", 0, "0"},
+        {'B', "create view bv (n, k) as select l.n, keys.k from bl l, keys where l.n = keys.k", 0},
+        {'B', "select n from bv", 0, "7"},
+        {'B', "select count(*) from bv", 0, "1"},
+        {'B', "select text from user_views where view_name = 'BV'", 0,
+         "select l.n, keys.k from bl l, keys where l.n = keys.k"},
+        {'B',
+         "select o.status || ' ' || c.data_type from user_objects o, user_tab_columns c where "
+         "o.object_name = 'BV' and c.table_name = 'BV' and c.column_name = 'N'",
+         0, "VALID NUMBER"},
+        // The reader needs the grant on the view, the owner the grant option to give it.
+        {'C', "select n from scott.bv", 942},
+        {'B', "grant select on bv to carol", 1720},
+        {'A', "grant select on ledger to scott with grant option", 0},
+        {'B', "grant select on bv to carol", 0},
+        {'C', "select object_type from all_objects where object_name = 'BV'", 0, "VIEW"},
+        {'C', "select n from scott.bv", 0, "7"},
+        {'C', "select count(*) from scott.bv b where b.k = 7", 0, "1"},
+        {'C', "declare v number; begin select n into v from scott.bv; end;", 0},
+        {'C', "select n from bv", 942},
+        {'C', "select n from (scott.bv)", 3001},
+        {'C', "select count(*) from scott.bv, " + o + ".ledger", 942},
+        {'C', "create synonym cb for scott.bv", 0},
+        {'C', "select n from cb", 0, "7"},
+        {'B', "create synonym sb for bv", 0},
+        {'C', "select n from scott.sb", 0, "7"},
+        {'A', "create public synonym pub_bv for scott.bv", 0},
+        {'C', "select n from pub_bv", 0, "7"},
+        {'A', "drop public synonym pub_bv", 0},
+        // What the view reads stays closed to the reader, also by a name the engine would find.
+        {'A', "create view lv as select n from ledger", 0},
+        {'A', "grant select on lv to scott with grant option", 0},
+        {'B', "create view blv as select n from " + o + ".lv", 0},
+        {'B', "grant select on blv to carol", 0},
+        {'C', "select count(*) from scott.blv", 0, "1"},
+        {'C', "select count(*) from scott.blv, lv", 942},
+        {'B', "drop view blv", 0},
+        // Views over such views, the other user's too; a view that would read itself.
+        {'B', "create view bv2 as select n + 1 m from bv", 0},
+        {'B', "grant select on bv2 to carol", 0},
+        {'B', "revoke select on bv from carol", 0},
+        {'C', "select n from scott.bv", 942},
+        {'C', "create view cv as select m from scott.bv2", 0},
+        {'C', "select m from cv", 0, "8"},
+        {'B', "create or replace view bv as select n * 2 n, n k from " + o + ".ledger", 0},
+        {'C', "select m from cv", 0, "15"},
+        {'B', "create or replace view bv as select m n, m k from bv2", 1731},
+        {'B', "select n from bv", 0, "14"},
+    });
+    // Other sessions find the views as they were left.
+    auto scott_again = db.login("SCOTT", "tiger");
+    auto carol_again = db.login("CAROL", "carol");
+    ASSERT_EQ(carol_again->rc, OCI_SUCCESS);
+    EXPECT_EQ(SqlSession(*scott_again).one("select max(m) from bv2"), "15");
+    EXPECT_EQ(SqlSession(*carol_again).one("select m from cv"), "15");
+    run_steps({
+        {'A', "revoke select on ledger from scott", 0},
+        {'B', "select n from bv", 942},
+        {'C', "select m from cv", 942},
+        {'B', "drop view bv2", 0},
+        {'B', "drop view bv", 0},
+        {'B', "select count(*) from user_views", 0, "0"},
     });
 }
 

@@ -1,9 +1,11 @@
-// INSERTs that differ only in their literals share one prepared statement: whatever the
-// literals, the rows, errors and error offsets are those the literal text gives on its own,
-// and DDL between two runs of one shape is seen.
+// INSERTs, and the conditions and SET items of queries, UPDATEs and DELETEs, that differ only in
+// their literals share one prepared statement: whatever the literals, the rows, errors and error
+// offsets are those the literal text gives on its own, and DDL, grants and session settings
+// between two runs of one shape are seen.
 #include <gtest/gtest.h>
 
 #include "one_session_fixture.h"
+#include "two_schema_fixture.h"
 
 namespace {
 
@@ -71,6 +73,10 @@ TEST_F(OciliteShapes, SharedStatementsGiveWhatTheLiteralTextGives)
         {"insert into shape_t (id, name) values (3, 'a')",
          "insert into shape_t (id, nosuch) values (21, 'a')", "21", "ORA-00904"},
         {common, "insert into shape_t values (22, 'x', " + dated + ", 1, 2)", "22", "ORA-00913"},
+        {common, "insert into shape_t values (23, 'x', " + dated + ", 1e200)", "23", "ORA-01426"},
+        {common,
+         "insert into shape_t values (24, '" + std::string(4001, 'x') + "', " + dated + ", 1)",
+         "24", "ORA-01704"},
     };
     auto other = db.login();
     ASSERT_EQ(other->rc, OCI_SUCCESS);
@@ -89,6 +95,180 @@ TEST_F(OciliteShapes, SharedStatementsGiveWhatTheLiteralTextGives)
     // A compile error keeps pointing into the text however often its shape comes.
     EXPECT_EQ(sql->exec("insert into shape_t (id, nosuch) values (21, 'a')"), OCI_ERROR);
     EXPECT_EQ(sql->parse_offset(), 25);
+}
+
+// Each case runs after two statements of its shape with other literals, then alone in a new
+// session: both give the same rows, row counts and errors.
+TEST_F(OciliteShapes, ConditionsOfASharedShapeGiveWhatTheLiteralTextGives)
+{
+    for (const char* row :
+         {"(1, 'ab', '2020-01-02 03:04:05', 5)", "(2, 'it''s', '2020-01-02 03:04:05', 1.5)",
+          "(3, 'x', '2021-12-31 23:59:59', -2)"})
+        ASSERT_EQ(sql->exec(std::string("insert into shape_t values ") + row), OCI_SUCCESS)
+            << sql->error_text();
+    ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+    // A query's rows, or what a statement changed and the row `id` after it, or the error.
+    auto outcome = [](SqlSession& s, const std::string& text, const std::string& id) {
+        const bool query = text.rfind("select", 0) == 0;
+        Rows rows;
+        std::string out;
+        if (query) {
+            rows = s.query(text);
+            if (s.error_code() != 0 && s.error_code() != 1403)
+                return s.error_text() + " @" + std::to_string(s.parse_offset());
+        } else {
+            if (s.exec(text) != OCI_SUCCESS)
+                return s.error_text() + " @" + std::to_string(s.parse_offset());
+            out = "changed " + std::to_string(s.row_count()) + " ";
+            rows = s.query("select id, name, amount from shape_t where id = " + id);
+        }
+        out += "rows " + std::to_string(rows.size());
+        for (const auto& row : rows)
+            for (const auto& v : row)
+                out += "|" + v;
+        return out;
+    };
+    struct Case {
+        std::string prime, text, id, expected; // expected: the outcome, or an error's start
+    };
+    const Case cases[] = {
+        {"select id, name from shape_t where id = 1", "select id, name from shape_t where id = 2",
+         "", "rows 1|2|it's"},
+        {"select id from shape_t where name = 'ab'", "select id from shape_t where name = 'it''s'",
+         "", "rows 1|2"},
+        {"select id from shape_t where name = 'ab'", "select id from shape_t where name = ''", "",
+         "rows 0"},
+        {"select t.id from shape_t t where t.amount = 2.5",
+         "select t.id from shape_t t where t.amount = 1.5", "", "rows 1|2"},
+        {"select id from shape_t where amount < 2.5 and id >= 1 order by id",
+         "select id from shape_t where amount < 1.5 and id >= 3 order by id", "", "rows 1|3"},
+        {"select id from shape_t where born = '2020-01-02 03:04:05' order by id",
+         "select id from shape_t where born = '2021-12-31 23:59:59' order by id", "", "rows 1|3"},
+        {"select id from shape_t where id in (select id from shape_t where amount = 2.5)",
+         "select id from shape_t where id in (select id from shape_t where amount = 1.5)", "",
+         "rows 1|2"},
+        {"select id from shape_t where id = '1'", "select id from shape_t where id = '02'", "",
+         "rows 1|2"},
+        {"select id from shape_t where name = 'ab'",
+         "select id from shape_t where name = '" + std::string(4001, 'x') + "'", "", "ORA-01704"},
+        {"select id from shape_t where amount = 2.5", "select id from shape_t where amount = 1e200",
+         "", "ORA-01426"},
+        {"select id from shape_t where rownum = 1", "select id from shape_t where rownum = 2", "",
+         "rows 0"},
+        {"select id from shape_t where id = 1", "select id from shape_t where id = 2 limit 1", "",
+         "ORA-00933"},
+        {"update shape_t set name = 'q' where id = 1",
+         "update shape_t set name = 'toolong' where id = 2", "2", "ORA-12899"},
+        {"update shape_t set amount = 7, name = 'q' where id = 1",
+         "update shape_t set amount = 1000, name = 'q' where id = 2", "2", "ORA-01438"},
+        {"update shape_t set amount = 7.25 where id = 1",
+         "update shape_t set amount = 0.25 where id = 2", "2", "changed 1 rows 1|2|it's|.3"},
+        {"update shape_t set amount = amount + 1 where id = 1",
+         "update shape_t set amount = amount + 1 where id = 3", "3", "changed 1 rows 1|3|x|-1"},
+        {"update shape_t set name = 'q' where id = 1", "update shape_t set name = 'r' where id = 7",
+         "7", "changed 0 rows 0"},
+        {"delete from shape_t where id = 1", "delete from shape_t where id = 2", "2",
+         "changed 1 rows 0"},
+        {"delete from shape_t where name = 'ab'", "delete from shape_t where name = 'none'", "2",
+         "changed 0 rows 1|2|it's|1.5"},
+    };
+    auto other = db.login();
+    ASSERT_EQ(other->rc, OCI_SUCCESS);
+    SqlSession fresh(*other);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(outcome(*sql, c.prime, "0").rfind("ORA-", 0), std::string::npos)
+                << sql->error_text();
+        std::string shared = outcome(*sql, c.text, c.id);
+        EXPECT_EQ(shared.rfind(c.expected, 0), 0u) << shared;
+        ASSERT_EQ(sql->exec("rollback"), OCI_SUCCESS);
+        EXPECT_EQ(outcome(fresh, c.text, c.id), shared);
+        ASSERT_EQ(fresh.exec("rollback"), OCI_SUCCESS);
+    }
+}
+
+// The runner describes a query before it runs it: a handle holding a shared statement describes
+// the columns, then fetches the row its own literal finds.
+TEST_F(OciliteShapes, DescribedQueryOfASharedShapeFetchesItsOwnRow)
+{
+    ASSERT_EQ(sql->exec("insert into shape_t (id, name) values (1, 'one')"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("insert into shape_t (id, name) values (2, 'two')"), OCI_SUCCESS);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(sql->query("select id, name from shape_t where id = 1"), (Rows{{"1", "one"}}));
+    OCIStmt* s = prepare("select id, name from shape_t where id = 2");
+    ASSERT_EQ(OCIStmtExecute(l->svc, s, l->err, 0, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY),
+              OCI_SUCCESS);
+    ub4 count = 0;
+    OCIAttrGet(s, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, l->err);
+    EXPECT_EQ(count, 2u);
+    char id[16] = "", name[16] = "";
+    OCIDefine* d = nullptr;
+    OCIDefineByPos(s, &d, l->err, 1, id, sizeof id, SQLT_STR, nullptr, nullptr, nullptr,
+                   OCI_DEFAULT);
+    OCIDefineByPos(s, &d, l->err, 2, name, sizeof name, SQLT_STR, nullptr, nullptr, nullptr,
+                   OCI_DEFAULT);
+    ASSERT_EQ(OCIStmtExecute(l->svc, s, l->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+    ASSERT_EQ(OCIStmtFetch(s, l->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS);
+    EXPECT_EQ(std::string(id) + " " + name, "2 two");
+    EXPECT_EQ(OCIStmtFetch(s, l->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_NO_DATA);
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+}
+
+// A query's shape is not kept across what changes its meaning: the table made again with other
+// columns by another session, or a new date format of the session.
+TEST_F(OciliteShapes, ChangesBetweenRunsOfAQueryShapeAreSeen)
+{
+    ASSERT_EQ(sql->exec("insert into shape_t (id, name, born) values (1, 'one', "
+                        "'2020-01-02 00:00:00')"),
+              OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sql->query("select * from shape_t where id = 1").size(), 1u);
+    auto other = db.login();
+    ASSERT_EQ(other->rc, OCI_SUCCESS);
+    SqlSession second(*other);
+    for (const char* ddl : {"drop table shape_t",
+                            "create table shape_t (id number, other "
+                            "varchar2(3))",
+                            "insert into shape_t values (2, 'new')", "commit"})
+        ASSERT_EQ(second.exec(ddl), OCI_SUCCESS) << ddl << ": " << second.error_text();
+    EXPECT_EQ(sql->query("select * from shape_t where id = 2"), (Rows{{"2", "new"}}));
+    EXPECT_EQ(sql->query("select * from shape_t where id = 1"), Rows{});
+    EXPECT_EQ(sql->query("select id from shape_t where other = 'new'"), (Rows{{"2"}}));
+
+    ASSERT_EQ(sql->exec("create table dated_t (id number, born date)"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("insert into dated_t values (1, date '2020-01-02')"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("alter session set nls_date_format = 'YYYY-MM-DD'"), OCI_SUCCESS);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sql->query("select id from dated_t where born = '2020-01-02'"), (Rows{{"1"}}));
+    ASSERT_EQ(sql->exec("alter session set nls_date_format = 'DD.MM.YYYY'"), OCI_SUCCESS);
+    EXPECT_EQ(sql->query("select id from dated_t where born = '02.01.2020'"), (Rows{{"1"}}));
+}
+
+class OciliteShapeRights : public TwoSchemaFixture {};
+
+// A shape another schema's table is read through loses the table with the grant, and sessions
+// of two schemas running one text each read their own table.
+TEST_F(OciliteShapeRights, RevokedGrantAndOtherSessionsAreSeen)
+{
+    run(*owner, "create table shared_t (id number, v varchar2(10))");
+    run(*owner, "insert into shared_t values (1, 'owner')");
+    run(*owner, "commit");
+    run(*owner, "grant select on shared_t to scott");
+    const std::string qualified = "select v from " + owner_name + ".shared_t where id = ";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(scott->query(qualified + "1"), (Rows{{"owner"}})) << scott->error_text();
+    run(*owner, "revoke select on shared_t from scott");
+    EXPECT_EQ(scott->query(qualified + "2"), Rows{});
+    EXPECT_EQ(scott->error_code(), 942);
+
+    run(*scott, "create table shared_t (id number, v varchar2(10))");
+    run(*scott, "insert into shared_t values (1, 'scott')");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(owner->query("select v from shared_t where id = 1"), (Rows{{"owner"}}));
+        EXPECT_EQ(scott->query("select v from shared_t where id = 1"), (Rows{{"scott"}}));
+    }
 }
 
 // Decimals, negative numbers, exponents, wide numbers, dates and quoted text share a statement

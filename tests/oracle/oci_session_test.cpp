@@ -54,8 +54,7 @@ TEST_P(OciCallSetTest, LoginAndLogoutInEveryMode)
     ASSERT_EQ(load(variant), ORARC_OK);
     const bool oci7 = *variant != 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(variant) + " " + to_utf8(c.user) + " " +
-                     std::to_string(c.mode));
+        SCOPED_TRACE(std::string(variant) + " " + to_utf8(c.user) + " " + std::to_string(c.mode));
         msg[0] = 0;
         int rc = -1;
         oci_session* s = login(c.user, c.password, c.mode, &rc);
@@ -287,6 +286,8 @@ TEST(OciTrace, SecretsAreMasked)
          u"begin execute immediate 'alter user u identified by ***'; end;"},
         {u"begin dbms_utility.exec_ddl_statement('create user u identified by \"p''x\"'); end;",
          u"begin dbms_utility.exec_ddl_statement('create user u identified by ***'); end;"},
+        {u"begin Sys.Dbms_Sql.Parse(c, 'Alter User u Identified By p2', 1); end;",
+         u"begin Sys.Dbms_Sql.Parse(c, 'Alter User u Identified By ***', 1); end;"},
         {u"begin dbms_credential.create_credential('c', 'u', password => 'p1'); end;",
          u"begin dbms_credential.create_credential('c', 'u', password => ***); end;"},
         // Data and other statements stay as written.

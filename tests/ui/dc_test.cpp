@@ -185,6 +185,24 @@ TEST_F(DcTest, SavedStateComesBack)
     EXPECT_FALSE(dc.RestoreDC(saved));
 }
 
+TEST_F(DcTest, RectVisibleReadsTheClipRegionNotItsBox)
+{
+    // Two bands, top and bottom, whose box is the whole surface.
+    dc.ExcludeClipRect(0, 8, 64, 24);
+    CRect box;
+    dc.GetClipBox(&box);
+    EXPECT_EQ(box, CRect(0, 0, 64, 32));
+    const struct {
+        CRect rect;
+        BOOL visible;
+    } cases[] = {
+        {CRect(0, 10, 64, 20), FALSE}, {CRect(0, 4, 10, 12), TRUE}, {CRect(5, 30, 6, 31), TRUE},
+        {CRect(0, 8, 64, 24), FALSE},  {CRect(3, 3, 3, 9), FALSE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dc.RectVisible(&c.rect), c.visible) << c.rect.top << ".." << c.rect.bottom;
+}
+
 } // namespace
 
 TEST_F(DcTest, PolygonFillsWithTheBrushInsideItsOutline)

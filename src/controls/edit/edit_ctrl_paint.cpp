@@ -336,7 +336,9 @@ int CEditCtrl::DrawLine(CDC* dc, CDC* paintDc, int line, int y)
         static_cast<long long>(y) + static_cast<long long>(m_lineHeight) * DispRowCount(line);
     CRect rect(0, y, ClientWidth(),
                static_cast<int>(std::min<long long>(height - m_bottomMargin, bottom)));
-    if (height < y || rect.bottom < m_textTop || !RectVisibleIn(paintDc, rect))
+    // The region itself, not its box: after a caret move it holds the ruler's cell and the
+    // caret's row, whose box spans every row between them.
+    if (height < y || rect.bottom < m_textTop || !paintDc->RectVisible(&rect))
         return rect.bottom;
     CLineAttrEntry* slot = GetLineAttrs(line);
     if (slot == nullptr)

@@ -311,6 +311,12 @@ int CDC::GetClipBox(RECT* rect) const
     return RegionKind(region);
 }
 
+BOOL CDC::RectVisible(const RECT* rect) const
+{
+    const QRect box(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
+    return !box.isEmpty() && m_state->EffectiveClip().intersects(box) ? TRUE : FALSE;
+}
+
 int CDC::SaveDC()
 {
     m_state->saved.push_back(m_state->attributes);

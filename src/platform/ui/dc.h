@@ -121,6 +121,8 @@ public:
     int ExcludeClipRect(int left, int top, int right, int bottom);
     int ExcludeClipRect(const RECT* rect);
     int GetClipBox(RECT* rect) const;
+    // TRUE when some part of rect lies in the clipping region itself, not only in its box.
+    BOOL RectVisible(const RECT* rect) const;
     int SaveDC();
     BOOL RestoreDC(int saved);
 
