@@ -41,9 +41,29 @@ if(NOT EXISTS ${engine_source}/sqlite3.c OR ${engine_tarball} IS_NEWER_THAN ${en
   file(TOUCH_NOCREATE ${engine_source}/sqlite3.c)
 endif()
 
+# This release of the engine copies a WHERE term that holds a subquery into each view of the FROM
+# clause it cannot merge (DUAL, grouped or compound views), the copy's subqueries along with it:
+# subqueries nested in conditions then take the compiler time and memory exponential in their
+# depth, seconds at five levels. Such a term stays where it is written, as in earlier releases.
+set(engine_c ${engine_dir}/sqlite3.c)
+file(READ ${engine_source}/sqlite3.c engine_text)
+set(engine_pushed_term "sqlite3ExprIsSingleTableConstraint(pWhere, pSrcList, iSrc, 1)")
+string(FIND "${engine_text}" "${engine_pushed_term}" first_at)
+string(FIND "${engine_text}" "${engine_pushed_term}" last_at REVERSE)
+if(first_at EQUAL -1 OR NOT first_at EQUAL last_at)
+  message(FATAL_ERROR "The SQL engine's WHERE-term push-down is not where "
+                      "${CMAKE_CURRENT_LIST_FILE} expects it")
+endif()
+string(REPLACE "${engine_pushed_term}"
+       "sqlite3ExprIsSingleTableConstraint(pWhere, pSrcList, iSrc, 0)" engine_text "${engine_text}")
+file(WRITE ${engine_c}.new "${engine_text}")
+file(COPY_FILE ${engine_c}.new ${engine_c} ONLY_IF_DIFFERENT)
+file(REMOVE ${engine_c}.new)
+unset(engine_text)
+
 # Third-party code, compiled alike in every flavour: optimised and without the sanitizers, as
 # the system's library was, so that one compiled object serves every build from the cache.
-add_library(tarnwick_engine OBJECT ${engine_source}/sqlite3.c)
+add_library(tarnwick_engine OBJECT ${engine_c})
 set_target_properties(tarnwick_engine PROPERTIES COMPILE_OPTIONS "-O2;-w" C_VISIBILITY_PRESET default)
 target_include_directories(tarnwick_engine SYSTEM INTERFACE ${engine_source})
 # What ocilite uses of the system library's build (column origins, Oracle's math functions,

@@ -48,8 +48,8 @@ constexpr int kMaxValueBytes = 64 << 20;
 // The engine's bounds on an expression's depth and on its parser's stack.
 constexpr int kMaxEngineExprDepth = 5000;
 constexpr int kMaxEngineParserDepth = 10000;
-// The most instructions the engine compiles one statement into: its compiler's work on nested
-// IN subqueries doubles with each level, and a statement past this runs out of memory quickly.
+// The most instructions the engine compiles one statement into: a bound on the memory a
+// statement's program takes, far above what the deepest statement the checks let through needs.
 constexpr int kMaxEngineProgramOps = 1 << 20;
 // A session's worker runs statements nested as deep as the statement checks let through, under
 // every sanitizer, whatever stack the process gives its threads by default.

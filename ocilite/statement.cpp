@@ -650,9 +650,6 @@ namespace {
 // passed.
 constexpr int kMaxParenthesisNesting = 1000;
 constexpr int kMaxCaseNesting = 255;
-// The engine's compiler takes about three times as long for each level of IN subqueries nested
-// in one another: past ten it would work for minutes.
-constexpr int kMaxInSubqueryNesting = 10;
 constexpr int kMaxCompoundTerms = 500;
 // What one level of nesting takes of the stack at most, through the passes and the engine's
 // compiler (measured under AddressSanitizer, whose frames are the largest), and what the rest
@@ -682,10 +679,9 @@ const Token* past_engine_bounds(const OCIStmt& s)
     struct Level {
         bool is_case = false;
         int set_operators = 0;
-        bool in_list = false;
     };
     std::vector<Level> levels{{}};
-    int parentheses = 0, cases = 0, in_lists = 0, deepest = 0;
+    int parentheses = 0, cases = 0, deepest = 0;
     const Token* deepest_at = nullptr;
     std::string previous;
     for (const Token& t : s.tokens) {
@@ -696,7 +692,7 @@ const Token* past_engine_bounds(const OCIStmt& s)
                 return &t;
             // PL/SQL's END CASE closes the statement its CASE opened, and opens nothing.
             if (w == "CASE" && previous != "END") {
-                levels.push_back({true, 0, false});
+                levels.push_back({true, 0});
                 if (++cases > kMaxCaseNesting)
                     return &t;
             } else if (w == "END" && levels.back().is_case) {
@@ -705,16 +701,14 @@ const Token* past_engine_bounds(const OCIStmt& s)
             }
             previous = std::move(w);
         } else if (t.kind == Token::Op && t.len == 1 && s.text[t.pos] == '(') {
-            levels.push_back({false, 0, previous == "IN"});
-            if (++parentheses > kMaxParenthesisNesting ||
-                (previous == "IN" && ++in_lists > kMaxInSubqueryNesting))
+            levels.push_back({});
+            if (++parentheses > kMaxParenthesisNesting)
                 return &t;
         } else if (t.kind == Token::Op && t.len == 1 && s.text[t.pos] == ')' && parentheses > 0) {
             while (levels.back().is_case) {
                 levels.pop_back();
                 --cases;
             }
-            in_lists -= levels.back().in_list ? 1 : 0;
             levels.pop_back();
             --parentheses;
         }

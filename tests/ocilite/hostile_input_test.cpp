@@ -216,12 +216,12 @@ TEST_F(OciliteHostileInput, BrokenTextGivesOracleErrors)
     EXPECT_EQ(sql->one("select q'[it's]' || 'it''s' from dual"), "it'sit's");
 }
 
-// A construct nested to a depth: the deepest that answers, with its answer, and the first that
-// is refused as too deep, at the token that passes the bound.
+// A construct nested to a depth that answers, with its answer, and to one that is refused as
+// too deep.
 struct Nesting {
     const char* construct;
     std::function<std::string(int)> sql;
-    int deepest;
+    int answered;
     std::string answer;
     int refused;
 };
@@ -229,7 +229,7 @@ struct Nesting {
 void expect_nesting(SqlSession& sql, const std::vector<Nesting>& cases)
 {
     for (const auto& c : cases) {
-        EXPECT_EQ(sql.one(c.sql(c.deepest)), c.answer) << c.construct << "\n" << sql.error_text();
+        EXPECT_EQ(sql.one(c.sql(c.answered)), c.answer) << c.construct << "\n" << sql.error_text();
         expect_refused(sql, {{c.sql(c.refused), 4030}});
     }
 }
@@ -247,14 +247,26 @@ std::function<std::string(int)> select_nested(const std::string& open, const std
     return [=](int n) { return "select " + around(open, n, "7", close) + " from dual"; };
 }
 
+// select EXPR from dual, EXPR parentheses, NVL and DECODE in turn n deep around 7.
+std::string select_calls_nested(int n)
+{
+    static const char* const kOpen[] = {"(", "nvl(", "decode(1, 1, "};
+    static const char* const kClose[] = {")", ", 2)", ", 0)"};
+    std::string open, close;
+    for (int i = 0; i < n; ++i)
+        open += kOpen[i % 3];
+    for (int i = n - 1; i >= 0; --i)
+        close += kClose[i % 3];
+    return "select " + open + "7" + close + " from dual";
+}
+
 TEST_F(OciliteHostileInput, CallsNestAsDeepAsParenthesesAndNoDeeper)
 {
-    expect_nesting(*sql, {
-                             {"parentheses", select_nested("(", ")"), 1000, "7", 1001},
-                             {"NVL", select_nested("nvl(", ", 2)"), 1000, "7", 1001},
-                             {"DECODE", select_nested("decode(1, 1, ", ", 0)"), 1000, "7", 1001},
-                         });
-    // Far past the bounds, the text is refused before any pass works through it.
+    expect_nesting(*sql, {{"parentheses, NVL and DECODE", select_calls_nested, 1000, "7", 1001}});
+}
+
+TEST_F(OciliteHostileInput, BlocksFarPastTheBoundsAreRefusedBeforeAnyPass)
+{
     const std::string nest = around("(", 20000, "1", ")");
     expect_refused(*sql,
                    {
@@ -273,7 +285,7 @@ TEST_F(OciliteHostileInput, CaseNestsAsDeepAsOraclesAndNoDeeper)
         });
 }
 
-TEST_F(OciliteHostileInput, SubqueriesNestAsDeepAsOraclesAndNoDeeper)
+TEST_F(OciliteHostileInput, SubqueriesNestToTheirBoundsAndNoDeeper)
 {
     expect_nesting(*sql, {
                              {"FROM",
@@ -282,14 +294,28 @@ TEST_F(OciliteHostileInput, SubqueriesNestAsDeepAsOraclesAndNoDeeper)
                                                                    "(select 7 x from dual)", ")");
                               },
                               255, "7", 1001},
+                             // The engine's bound on an expression's height holds these
+                             // to less than a hundred levels.
                              {"IN",
                               [](int n) {
                                   return "select count(*) from dual where 1 in " +
                                          around("(select 1 from dual where 1 in ", n,
                                                 "(select 1 from dual)", ")");
                               },
-                              9, "1", 10},
+                              60, "1", 100},
+                             {"scalar", select_nested("(select ", " from dual)"), 90, "7", 100},
                          });
+    // Over views the engine does not merge into the query (DUAL, a grouped view), a condition
+    // with a subquery stays in its place, so each level costs the compiler the same.
+    ASSERT_EQ(sql->exec("create view dept_sizes as select deptno, count(*) n from emp group by "
+                        "deptno"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    EXPECT_EQ(
+        sql->one("select count(*) from dual a join dept_sizes b on " +
+                 around("exists (select 1 from dual a join dept_sizes b on ", 30, "1 = 1", ")")),
+        sql->one("select count(*) from dept_sizes"))
+        << sql->error_text();
 }
 
 TEST_F(OciliteHostileInput, WideStatementsGiveOracleErrors)
