@@ -20,7 +20,7 @@ namespace ocilite {
 namespace {
 
 struct RowsShape {
-    std::string declaration;  // the CREATE TABLE the module declares
+    std::string declaration;    // the CREATE TABLE the module declares
     std::vector<TypeRef> parts; // COLUMN_VALUE's type, or each attribute's
     bool objects = false;
 };
@@ -138,10 +138,11 @@ int rows_rowid(sqlite3_vtab_cursor* cur, sqlite_int64* out)
 }
 
 const sqlite3_module kRowsModule = {
-    0,           nullptr,      rows_connect, rows_best_index, rows_disconnect, rows_disconnect,
-    rows_open,   rows_close,   rows_filter,  rows_next,       rows_eof,        rows_column,
-    rows_rowid,  nullptr,      nullptr,      nullptr,         nullptr,         nullptr,
-    nullptr,     nullptr,      nullptr,      nullptr,         nullptr,         nullptr,
+    0,          nullptr,    rows_connect, rows_best_index, rows_disconnect, rows_disconnect,
+    rows_open,  rows_close, rows_filter,  rows_next,       rows_eof,        rows_column,
+    rows_rowid, nullptr,    nullptr,      nullptr,         nullptr,         nullptr,
+    nullptr,    nullptr,    nullptr,      nullptr,         nullptr,         nullptr,
+    nullptr,
 };
 
 std::string quoted_decl(const std::string& name, const TypeRef& t)
@@ -172,8 +173,8 @@ std::string collection_rows_function(Conn& c, const TypeDef& coll)
     shape->declaration = "CREATE TABLE x(" + columns + "ocilite_collection HIDDEN)";
     // The shape is part of the name: a type replaced since gets a module of its own.
     const std::string name =
-        "OCILITE_ROWS_" + std::to_string(std::hash<std::string>{}(coll.full_name() + "|" +
-                                                                  shape->declaration));
+        "OCILITE_ROWS_" +
+        std::to_string(std::hash<std::string>{}(coll.full_name() + "|" + shape->declaration));
     if (c.collection_modules.count(name))
         return name;
     if (sqlite3_create_module_v2(c.db, name.c_str(), &kRowsModule, shape.release(),

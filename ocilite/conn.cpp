@@ -5,6 +5,7 @@
 #include "exact_order.h"
 #include "number_math.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "damaged_files.h"
 #include "dictionary_views.h"
@@ -43,6 +45,15 @@ sword run_job(const std::function<sword(ErrorRecord&)>& fn, ErrorRecord& err)
 // The largest text or LOB a session holds: far above any SQL text, below what a session may
 // ask of memory several times over in one statement.
 constexpr int kMaxValueBytes = 64 << 20;
+// The engine's bounds on an expression's depth and on its parser's stack.
+constexpr int kMaxEngineExprDepth = 5000;
+constexpr int kMaxEngineParserDepth = 10000;
+// The most instructions the engine compiles one statement into: a bound on the memory a
+// statement's program takes, far above what the deepest statement the checks let through needs.
+constexpr int kMaxEngineProgramOps = 1 << 20;
+// A session's worker runs statements nested as deep as the statement checks let through, under
+// every sanitizer, whatever stack the process gives its threads by default.
+constexpr size_t kWorkerStackBytes = 16 << 20;
 
 // How long a non-blocking call waits for its job to run before answering "still executing":
 // a caller told so sleeps at least 5 ms before it asks again, so a statement that ends within a
@@ -154,8 +165,8 @@ Conn::~Conn()
         break_requested = true;
         state_cv.notify_all();
     }
-    if (worker.joinable())
-        worker.join();
+    if (worker_started)
+        pthread_join(worker, nullptr);
     // PL/SQL state holds statements of this connection: it goes first.
     plsql.reset();
     shapes.reset();
@@ -192,6 +203,11 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     schema_cache = std::make_unique<SchemaCache>(db);
     // No one value may take unbounded memory (the engine's own default is a gigabyte).
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    // The statement checks bound nesting first (statement.cpp); the engine's own bounds stay
+    // above what the translation of the deepest statement they let through needs.
+    sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, kMaxEngineExprDepth);
+    sqlite3_limit(db, SQLITE_LIMIT_PARSER_DEPTH, kMaxEngineParserDepth);
+    sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, kMaxEngineProgramOps);
     // A double-quoted name that matches nothing must be an error, never a string.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -455,8 +471,8 @@ sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err
     jobs.push_back(job);
     if (!counted)
         ++busy;
-    if (!worker.joinable())
-        worker = std::thread([this] { worker_loop(); });
+    if (!worker_started)
+        start_worker();
     state_cv.notify_all();
     lock.unlock();
     // Most statements of a script end within moments: their result goes back at once, so the
@@ -498,6 +514,24 @@ sword Conn::collect(std::vector<std::shared_ptr<Job>>::iterator it, int kind, Er
     err = std::move(j.err);
     jobs.erase(it);
     return rc;
+}
+
+void Conn::start_worker()
+{
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kWorkerStackBytes);
+    int rc = pthread_create(
+        &worker, &attr,
+        [](void* conn) -> void* {
+            static_cast<Conn*>(conn)->worker_loop();
+            return nullptr;
+        },
+        this);
+    pthread_attr_destroy(&attr);
+    if (rc != 0)
+        throw std::system_error(rc, std::generic_category(), "session worker");
+    worker_started = true;
 }
 
 void Conn::worker_loop()
@@ -662,8 +696,7 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
     if (std::strstr(msg, "too many arguments on function "))
         return ora_error(939);
     // The engine's bounds on a statement's size: the server runs out of memory for such a one.
-    if (std::strstr(msg, "Expression tree is too large") ||
-        std::strstr(msg, "parser stack overflow") ||
+    if (std::strstr(msg, "Expression tree is too large") || std::strstr(msg, "Recursion limit") ||
         std::strstr(msg, "too many terms in compound SELECT"))
         return statement_bound_error();
     // The authorizer's refusals met where no statement of ours maps them (PL/SQL's SQL).

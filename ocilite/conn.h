@@ -4,6 +4,7 @@
 // Threads: any thread may call; call_mutex serialises the calls that use the connection;
 // request_break() and the job queue take only state_mutex, so a break never waits for a call.
 #pragma once
+#include <pthread.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -216,7 +217,9 @@ private:
     std::atomic<bool> break_requested{false};
     std::deque<Job*> queue;
     std::vector<std::shared_ptr<Job>> jobs;
-    std::thread worker;
+    void start_worker();
+    pthread_t worker{};
+    bool worker_started = false;
     bool stopping = false;
 };
 

@@ -76,17 +76,25 @@ EngineNames read_names(sqlite3* db)
 {
     EngineNames n;
     // The engine's extensions register their functions as any caller does: a bare connection
-    // tells them from ocilite's.
+    // tells them from ocilite's. ocilite's own registration of a name the engine also has (an
+    // Oracle function the engine took up later, CONCAT) stays ocilite's.
+    std::set<std::string> extension_functions;
     sqlite3* bare = nullptr;
     if (sqlite3_open_v2(":memory:", &bare, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         n.builtins = function_names(bare, 1);
-        n.builtins.merge(function_names(bare, 0));
+        extension_functions = function_names(bare, 0);
+        // The JSON tables are made when a statement first names them, and only then listed.
+        for (const char* table : {"json_each", "json_tree", "jsonb_each", "jsonb_tree"})
+            SqliteQuery(bare, std::string("SELECT * FROM ") + table).row();
+        for (SqliteQuery q(bare, "SELECT name FROM pragma_module_list"); q.row();)
+            n.modules.insert(ascii_upper(q.text(0)));
     }
     sqlite3_close(bare);
     n.builtins.merge(function_names(db, 1));
     n.registered = function_names(db, 0);
-    for (const std::string& name : n.builtins)
+    for (const std::string& name : extension_functions)
         n.registered.erase(name);
+    n.builtins.merge(extension_functions);
     for (SqliteQuery q(db, "SELECT name FROM pragma_module_list"); q.row();)
         n.modules.insert(ascii_upper(q.text(0)));
     for (SqliteQuery q(db, "SELECT name FROM pragma_pragma_list"); q.row();)

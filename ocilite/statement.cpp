@@ -1,8 +1,11 @@
 // Compiling, binding, executing and fetching a statement on its session's connection.
 #include "statement.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -640,33 +643,85 @@ constexpr unsigned kTruncateCode = 85;
 
 namespace {
 
-// The engine's parser holds no statement nested this deep, nor its compiler a compound query of
-// more terms; the passes' work grows with both. Such text is refused before any of it, with
-// the server's error for a statement too big to compile: the token where the bound is passed.
-constexpr size_t kMaxStatementNesting = 100;
+// Nesting as deep as Oracle's (CASE within CASE as deep as its 255) and parentheses four
+// times that, as in generated SQL, are as far as the passes go in time and stack; a compound
+// query of more terms the engine's compiler refuses. Such text is refused before any of it,
+// with the server's error for a statement too big to compile: the token where the bound is
+// passed.
+constexpr int kMaxParenthesisNesting = 1000;
+constexpr int kMaxCaseNesting = 255;
 constexpr int kMaxCompoundTerms = 500;
+// What one level of nesting takes of the stack at most, through the passes and the engine's
+// compiler (measured under AddressSanitizer, whose frames are the largest), and what the rest
+// of a call takes: a thread with a smaller stack than a statement needs refuses it as too deep.
+constexpr size_t kStackPerLevel = 4096;
+constexpr size_t kStackReserve = 512 * 1024;
+// Any thread's stack holds this much; only deeper statements ask how much is left.
+constexpr int kShallowNesting = 64;
+
+// The bytes of stack left to the calling thread below this frame.
+size_t stack_left()
+{
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0)
+        return 0;
+    void* low = nullptr;
+    size_t size = 0;
+    pthread_attr_getstack(&attr, &low, &size);
+    pthread_attr_destroy(&attr);
+    char here = 0;
+    auto at = reinterpret_cast<std::uintptr_t>(&here), base = reinterpret_cast<std::uintptr_t>(low);
+    return at > base ? at - base : 0;
+}
 
 const Token* past_engine_bounds(const OCIStmt& s)
 {
-    std::vector<int> set_operators{0}; // of each open parenthesis level
+    struct Level {
+        bool is_case = false;
+        int set_operators = 0;
+    };
+    std::vector<Level> levels{{}};
+    int parentheses = 0, cases = 0, deepest = 0;
+    const Token* deepest_at = nullptr;
+    std::string previous;
     for (const Token& t : s.tokens) {
         if (t.kind == Token::Word) {
             std::string w = token_word(s.text, t);
             if ((w == "UNION" || w == "INTERSECT" || w == "MINUS" || w == "EXCEPT") &&
-                ++set_operators.back() >= kMaxCompoundTerms)
+                ++levels.back().set_operators >= kMaxCompoundTerms)
                 return &t;
-            continue;
-        }
-        if (t.kind != Token::Op || t.len != 1)
-            continue;
-        if (s.text[t.pos] == '(') {
-            set_operators.push_back(0);
-            if (set_operators.size() > kMaxStatementNesting)
+            // PL/SQL's END CASE closes the statement its CASE opened, and opens nothing.
+            if (w == "CASE" && previous != "END") {
+                levels.push_back({true, 0});
+                if (++cases > kMaxCaseNesting)
+                    return &t;
+            } else if (w == "END" && levels.back().is_case) {
+                levels.pop_back();
+                --cases;
+            }
+            previous = std::move(w);
+        } else if (t.kind == Token::Op && t.len == 1 && s.text[t.pos] == '(') {
+            levels.push_back({});
+            if (++parentheses > kMaxParenthesisNesting)
                 return &t;
+        } else if (t.kind == Token::Op && t.len == 1 && s.text[t.pos] == ')' && parentheses > 0) {
+            while (levels.back().is_case) {
+                levels.pop_back();
+                --cases;
+            }
+            levels.pop_back();
+            --parentheses;
         }
-        if (s.text[t.pos] == ')' && set_operators.size() > 1)
-            set_operators.pop_back();
+        if (t.kind != Token::Word && is_significant(t.kind))
+            previous.clear();
+        if (parentheses + cases > deepest) {
+            deepest = parentheses + cases;
+            deepest_at = &t;
+        }
     }
+    if (deepest > kShallowNesting &&
+        stack_left() < kStackReserve + static_cast<size_t>(deepest) * kStackPerLevel)
+        return deepest_at;
     return nullptr;
 }
 

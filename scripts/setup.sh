@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 flavour=${1:-test}
 targets=()
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libqt6printsupport6
-          qt6-translations-l10n libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-translations-l10n sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
           libpcre2-dev libgmp-dev libmpfr-dev tzdata fonts-noto-cjk xvfb xauth poppler-utils
           xdotool lld openbox imagemagick clang)
 # clang alone reads a harness in the tests; building the fuzzers needs its runtime too.
@@ -21,6 +21,9 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# The build fetches the SQL engine ocilite is built on with npm (cmake/bundled_engine.cmake); a
+# machine may have npm from elsewhere than Debian.
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     sudo=""

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,25 +216,106 @@ TEST_F(OciliteHostileInput, BrokenTextGivesOracleErrors)
     EXPECT_EQ(sql->one("select q'[it's]' || 'it''s' from dual"), "it'sit's");
 }
 
-TEST_F(OciliteHostileInput, DeepStatementsGiveOracleErrors)
+// A construct nested to a depth that answers, with its answer, and to one that is refused as
+// too deep.
+struct Nesting {
+    const char* construct;
+    std::function<std::string(int)> sql;
+    int answered;
+    std::string answer;
+    int refused;
+};
+
+void expect_nesting(SqlSession& sql, const std::vector<Nesting>& cases)
 {
-    // Deep enough that a translation or parser working through it would take minutes or its
-    // stack; both give up at their depth bound first.
-    const std::string nest = std::string(20000, '(') + "1" + std::string(20000, ')');
-    auto nested_in = [](int depth) {
-        return "select count(*) from dual where 1 in " +
-               chain(depth, "(select 1 from dual where 1 in", " ") + " (select 1 from dual)" +
-               std::string(depth, ')');
-    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sql.one(c.sql(c.answered)), c.answer) << c.construct << "\n" << sql.error_text();
+        expect_refused(sql, {{c.sql(c.refused), 4030}});
+    }
+}
+
+// open, n times, around inner, then close n times.
+std::string around(const std::string& open, int n, const std::string& inner,
+                   const std::string& close)
+{
+    return steps("", n, open) + inner + steps("", n, close);
+}
+
+// select EXPR from dual, EXPR nested n deep around 7.
+std::function<std::string(int)> select_nested(const std::string& open, const std::string& close)
+{
+    return [=](int n) { return "select " + around(open, n, "7", close) + " from dual"; };
+}
+
+// select EXPR from dual, EXPR parentheses, NVL and DECODE in turn n deep around 7.
+std::string select_calls_nested(int n)
+{
+    static const char* const kOpen[] = {"(", "nvl(", "decode(1, 1, "};
+    static const char* const kClose[] = {")", ", 2)", ", 0)"};
+    std::string open, close;
+    for (int i = 0; i < n; ++i)
+        open += kOpen[i % 3];
+    for (int i = n - 1; i >= 0; --i)
+        close += kClose[i % 3];
+    return "select " + open + "7" + close + " from dual";
+}
+
+TEST_F(OciliteHostileInput, CallsNestAsDeepAsParenthesesAndNoDeeper)
+{
+    expect_nesting(*sql, {{"parentheses, NVL and DECODE", select_calls_nested, 1000, "7", 1001}});
+}
+
+TEST_F(OciliteHostileInput, BlocksFarPastTheBoundsAreRefusedBeforeAnyPass)
+{
+    const std::string nest = around("(", 20000, "1", ")");
     expect_refused(*sql,
                    {
-                       {"select " + nest + " from dual", 4030},
                        {"begin dbms_output.put_line(" + nest + "); end;", 6550},
                        {"declare n number; begin select " + nest + " into n from dual; end;", 4030},
-                       {nested_in(40), 4030},
                    });
-    // Just inside: a few nested subqueries are a query.
-    EXPECT_EQ(sql->one(nested_in(10)), "1");
+}
+
+TEST_F(OciliteHostileInput, CaseNestsAsDeepAsOraclesAndNoDeeper)
+{
+    expect_nesting(
+        *sql,
+        {
+            {"searched CASE", select_nested("case when 1 = 1 then ", " else 0 end"), 255, "7", 256},
+            {"simple CASE", select_nested("case 1 when 1 then ", " end"), 255, "7", 256},
+        });
+}
+
+TEST_F(OciliteHostileInput, SubqueriesNestToTheirBoundsAndNoDeeper)
+{
+    expect_nesting(*sql, {
+                             {"FROM",
+                              [](int n) {
+                                  return "select x from " + around("(select x from ", n,
+                                                                   "(select 7 x from dual)", ")");
+                              },
+                              255, "7", 1001},
+                             // The engine's bound on an expression's height holds these
+                             // to less than a hundred levels.
+                             {"IN",
+                              [](int n) {
+                                  return "select count(*) from dual where 1 in " +
+                                         around("(select 1 from dual where 1 in ", n,
+                                                "(select 1 from dual)", ")");
+                              },
+                              60, "1", 100},
+                             {"scalar", select_nested("(select ", " from dual)"), 90, "7", 100},
+                         });
+    // Over views the engine does not merge into the query (DUAL, a grouped view), a condition
+    // with a subquery stays in its place, so each level costs the compiler the same.
+    ASSERT_EQ(sql->exec("create view dept_sizes as select deptno, count(*) n from emp group by "
+                        "deptno"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    EXPECT_EQ(
+        sql->one("select count(*) from dual a join dept_sizes b on " +
+                 around("exists (select 1 from dual a join dept_sizes b on ", 30, "1 = 1", ")")),
+        sql->one("select count(*) from dept_sizes"))
+        << sql->error_text();
 }
 
 TEST_F(OciliteHostileInput, WideStatementsGiveOracleErrors)
@@ -255,13 +337,13 @@ TEST_F(OciliteHostileInput, WideStatementsGiveOracleErrors)
     EXPECT_EQ(sql->exec(table_of(1000)), OCI_SUCCESS) << sql->error_text();
 }
 
-TEST_F(OciliteHostileInput, ChainsPastTheEnginesBoundGiveOracleErrors)
+TEST_F(OciliteHostileInput, ChainsOfThousandsOfTermsAnswer)
 {
-    // The engine's bound lies at a few thousand terms (sooner where || and - alternate).
-    expect_refused(*sql, {
-                             {"select " + chain(3000, "1", " + ") + " from dual", 4030},
-                             {"select " + chain(3000, "1", " || 0 - ") + " from dual", 4030},
-                         });
+    EXPECT_EQ(sql->one("select " + chain(3000, "1", " + ") + " from dual"), "3000");
+    // Where || and - alternate, the text grows a digit a term, past any number: an error.
+    sql->exec("select " + chain(3000, "1", " || 0 - ") + " from dual");
+    EXPECT_EQ(sql->error_text().rfind("ORA-", 0), 0u) << sql->error_text();
+    EXPECT_EQ(sql->error_text().find("engine"), std::string::npos) << sql->error_text();
     // A long chain of || stays one value, however many calls the engine needs for it.
     EXPECT_EQ(sql->one("select length(" + chain(300, "'ab'", " || ") + ") from dual"), "600");
 }

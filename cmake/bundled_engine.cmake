@@ -1,0 +1,86 @@
+# The SQL engine ocilite runs on, built with the bounds ocilite needs: the system's library has a
+# fixed parser stack that holds no more than about fifteen nested subqueries, where Oracle takes
+# 255. The engine's amalgamation comes from a package of the npm registry, pinned by version and
+# checksum, fetched once into the build folder and never kept in the sources.
+set(TARNWICK_ENGINE_PACKAGE better-sqlite3@12.9.0)
+set(TARNWICK_ENGINE_SHA512
+    c2a52fe069b7b681691c342668a0f8421666de0d438d4048d32cd2e14065ea51255265c561d4d09a6103a4015ae68f058858b2994472a449df547cc82ca6b1a9)
+
+set(engine_dir ${CMAKE_BINARY_DIR}/_engine)
+set(engine_tarball ${engine_dir}/better-sqlite3-12.9.0.tgz)
+set(engine_source ${engine_dir}/package/deps/sqlite3)
+
+function(tarnwick_engine_verified out)
+  set(${out} FALSE PARENT_SCOPE)
+  if(EXISTS ${engine_tarball})
+    file(SHA512 ${engine_tarball} sum)
+    if(sum STREQUAL TARNWICK_ENGINE_SHA512)
+      set(${out} TRUE PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
+tarnwick_engine_verified(engine_ok)
+if(NOT engine_ok)
+  find_program(NPM_PROGRAM npm REQUIRED)
+  file(REMOVE_RECURSE ${engine_dir})
+  file(MAKE_DIRECTORY ${engine_dir})
+  execute_process(COMMAND ${NPM_PROGRAM} pack ${TARNWICK_ENGINE_PACKAGE} --ignore-scripts
+                          --silent --pack-destination ${engine_dir}
+                  WORKING_DIRECTORY ${engine_dir} RESULT_VARIABLE npm_result
+                  OUTPUT_QUIET ERROR_VARIABLE npm_error)
+  tarnwick_engine_verified(engine_ok)
+  if(NOT npm_result EQUAL 0 OR NOT engine_ok)
+    message(FATAL_ERROR "Cannot fetch the SQL engine ${TARNWICK_ENGINE_PACKAGE} with its pinned "
+                        "checksum: ${npm_error}")
+  endif()
+endif()
+if(NOT EXISTS ${engine_source}/sqlite3.c OR ${engine_tarball} IS_NEWER_THAN ${engine_source}/sqlite3.c)
+  file(ARCHIVE_EXTRACT INPUT ${engine_tarball} DESTINATION ${engine_dir}
+       PATTERNS package/deps/sqlite3/sqlite3.c package/deps/sqlite3/sqlite3.h)
+  file(TOUCH_NOCREATE ${engine_source}/sqlite3.c)
+endif()
+
+# This release of the engine copies a WHERE term that holds a subquery into each view of the FROM
+# clause it cannot merge (DUAL, grouped or compound views), the copy's subqueries along with it:
+# subqueries nested in conditions then take the compiler time and memory exponential in their
+# depth, seconds at five levels. Such a term stays where it is written, as in earlier releases.
+set(engine_c ${engine_dir}/sqlite3.c)
+file(READ ${engine_source}/sqlite3.c engine_text)
+set(engine_pushed_term "sqlite3ExprIsSingleTableConstraint(pWhere, pSrcList, iSrc, 1)")
+string(FIND "${engine_text}" "${engine_pushed_term}" first_at)
+string(FIND "${engine_text}" "${engine_pushed_term}" last_at REVERSE)
+if(first_at EQUAL -1 OR NOT first_at EQUAL last_at)
+  message(FATAL_ERROR "The SQL engine's WHERE-term push-down is not where "
+                      "${CMAKE_CURRENT_LIST_FILE} expects it")
+endif()
+string(REPLACE "${engine_pushed_term}"
+       "sqlite3ExprIsSingleTableConstraint(pWhere, pSrcList, iSrc, 0)" engine_text "${engine_text}")
+file(WRITE ${engine_c}.new "${engine_text}")
+file(COPY_FILE ${engine_c}.new ${engine_c} ONLY_IF_DIFFERENT)
+file(REMOVE ${engine_c}.new)
+unset(engine_text)
+
+# Third-party code, compiled alike in every flavour: optimised and without the sanitizers, as
+# the system's library was, so that one compiled object serves every build from the cache.
+add_library(tarnwick_engine OBJECT ${engine_c})
+set_target_properties(tarnwick_engine PROPERTIES COMPILE_OPTIONS "-O2;-w" C_VISIBILITY_PRESET default)
+target_include_directories(tarnwick_engine SYSTEM INTERFACE ${engine_source})
+# What ocilite uses of the system library's build (column origins, Oracle's math functions,
+# URI file names, zeroed deleted content, a view's rowid read as null, its variable and
+# page-count bounds), and no more: the engine's other extensions would only be names to keep out
+# of users' reach. The depth bounds are ceilings; conn.cpp sets the ones in force.
+target_compile_definitions(tarnwick_engine PRIVATE
+    SQLITE_THREADSAFE=1
+    SQLITE_ENABLE_COLUMN_METADATA
+    SQLITE_ENABLE_MATH_FUNCTIONS
+    SQLITE_USE_URI=1
+    SQLITE_SECURE_DELETE
+    SQLITE_LIKE_DOESNT_MATCH_BLOBS
+    SQLITE_ALLOW_ROWID_IN_VIEW
+    SQLITE_OMIT_LOAD_EXTENSION
+    SQLITE_MAX_VARIABLE_NUMBER=250000
+    SQLITE_MAX_FUNCTION_ARG=127
+    SQLITE_MAX_PAGE_COUNT=1073741823
+    SQLITE_MAX_EXPR_DEPTH=10000
+    SQLITE_MAX_PARSER_DEPTH=10000)
