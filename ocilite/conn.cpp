@@ -180,8 +180,12 @@ bool Conn::open_attached(const std::string& schema_name)
         }))
         return false;
     const std::string path = database->schema_file(schema_name);
+    const std::string catalog = database->folder() + "/catalog.db";
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || st.st_size == 0)
+        return false;
+    // A catalog that others may read is made private again by the catalog connection's open.
+    if (stat(catalog.c_str(), &st) != 0 || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         return false;
     const bool opened =
         sqlite3_open_v2(path.c_str(), &db,
@@ -192,7 +196,7 @@ bool Conn::open_attached(const std::string& schema_name)
     if (opened &&
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) ==
             SQLITE_OK &&
-        attach(db, database->folder() + "/catalog.db", kDictionaryAlias) == SQLITE_OK &&
+        attach(db, catalog, kDictionaryAlias) == SQLITE_OK &&
         Database::catalog_made(db, kDict + "."))
         return true;
     sqlite3_close_v2(db);
