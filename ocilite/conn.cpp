@@ -6,9 +6,11 @@
 #include "number_math.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -179,26 +181,65 @@ Conn::~Conn()
     sqlite3_close_v2(sequence_db);
 }
 
+bool Conn::open_attached(const std::string& schema_name)
+{
+    // The name comes from the login, before the account is known: only a plain word names a
+    // file, and only one that is there is opened.
+    if (schema_name.empty() ||
+        !std::all_of(schema_name.begin(), schema_name.end(), [](unsigned char ch) {
+            return std::isalnum(ch) || ch == '_' || ch == '$' || ch == '#';
+        }))
+        return false;
+    const std::string path = database->schema_file(schema_name);
+    const std::string catalog = database->folder() + "/catalog.db";
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || st.st_size == 0)
+        return false;
+    // A catalog that others may read is made private again by the catalog connection's open.
+    if (stat(catalog.c_str(), &st) != 0 || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return false;
+    const bool opened =
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                        nullptr) == SQLITE_OK;
+    if (opened)
+        sqlite3_busy_timeout(db, 10000);
+    if (opened &&
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) ==
+            SQLITE_OK &&
+        attach(db, catalog, kDictionaryAlias) == SQLITE_OK &&
+        Database::catalog_made(db, kDict + "."))
+        return true;
+    sqlite3_close_v2(db);
+    db = nullptr;
+    return false;
+}
+
 bool Conn::open(const std::string& schema_name, const std::string& user_name, ErrorRecord& err)
 {
     schema = schema_name;
     user = user_name;
-    std::string path = database->schema_file(schema);
-    if (schema_file_lost(*database, schema, err))
-        return false;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                                 SQLITE_OPEN_URI,
-                             nullptr);
-    if (rc != SQLITE_OK) {
-        err = engine_file_error(rc, path, db ? sqlite3_system_errno(db) : 0);
-        return false;
+    const bool attached = db != nullptr;
+    const std::string catalog = database->folder() + "/catalog.db";
+    if (!attached) {
+        std::string path = database->schema_file(schema);
+        if (schema_file_lost(*database, schema, err))
+            return false;
+        int rc = sqlite3_open_v2(path.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                                     SQLITE_OPEN_URI,
+                                 nullptr);
+        if (rc != SQLITE_OK) {
+            err = engine_file_error(rc, path, db ? sqlite3_system_errno(db) : 0);
+            return false;
+        }
+        // A file that is there must read as a database before anything writes to it; a session
+        // logging in on another thread may hold it a moment (making it, or switching its
+        // journal).
+        sqlite3_busy_timeout(db, 10000);
+        if (schema_file_unreadable(db, path, err))
+            return false;
     }
-    // A file that is there must read as a database before anything writes to it; a session
-    // logging in on another thread may hold it a moment (making it, or switching its journal).
-    sqlite3_busy_timeout(db, 10000);
-    if (schema_file_unreadable(db, path, err))
-        return false;
     sqlite3_extended_result_codes(db, 1);
     schema_cache = std::make_unique<SchemaCache>(db);
     // No one value may take unbounded memory (the engine's own default is a gigabyte).
@@ -222,16 +263,16 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     const char* kept_modules[] = {"json_each", nullptr};
     sqlite3_drop_modules(db, kept_modules);
     // A new file that cannot be written (its journal made WAL) fails the login here.
-    if (!exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON;",
+    if (!exec("PRAGMA main.journal_mode=WAL; PRAGMA foreign_keys=ON; "
+              "PRAGMA case_sensitive_like=ON;",
               err) &&
         engine_file_failure(sqlite3_errcode(db)))
         return false;
     // The data dictionary comes first among the attached files, so that its views resolve
     // before any other schema's names.
-    if (!database->prepare_dictionary(err))
+    if (!attached && !database->prepare_dictionary(err))
         return false;
-    const std::string catalog = database->folder() + "/catalog.db";
-    if (rc = attach(db, catalog, kDictionaryAlias); rc != SQLITE_OK) {
+    if (int rc = attached ? SQLITE_OK : attach(db, catalog, kDictionaryAlias); rc != SQLITE_OK) {
         err = engine_file_failure(rc) ? engine_file_error(rc, catalog, sqlite3_system_errno(db))
                                       : ora_error(600, "dictionary");
         return false;
@@ -264,7 +305,9 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
         return false;
     // An old server: its views lack the columns newer servers added.
     old_dictionary = knob("old_dictionary") == "1";
-    {
+    if (attached) {
+        read_login_names(*this);
+    } else {
         CatalogRead read(catalog_connection(*this, err));
         refresh_session_names(*this, true);
     }

@@ -54,8 +54,15 @@ struct Conn {
     Conn(std::shared_ptr<Database> database, Charset cs);
     ~Conn();
 
-    // Opens the schema as main with the catalog attached; other schemas come when needed.
+    // Opens the schema as main with the catalog attached; other schemas come when needed. After
+    // open_attached() it goes on with the connection that made.
     bool open(const std::string& schema, const std::string& user, ErrorRecord& err);
+    // Opens the schema's file, which must be there, as main with the catalog attached, reading
+    // the two files' schemas and nothing else, so that the login's look-ups read the catalog
+    // there rather than through a second connection that reads its schema once more. False, with
+    // nothing left open, where open() alone has more to do (make a file, set up the catalog or
+    // the dictionary) or must say why a file fails.
+    bool open_attached(const std::string& schema);
     // Whether the engine has a database of this name open, attaching another schema's file
     // under the schema's name the first time a statement, a synonym or the dictionary needs
     // it. False for the session's own schema's name (its file is main), for the catalog's
@@ -195,6 +202,12 @@ struct Conn {
     // session settings: what was compiled under an older count is compiled again.
     unsigned long long schema_generation = 0;
     bool dictionary_dirty = true; // this session changed the dictionary itself
+    // The connection the names were last read on: the session's own one (the catalog attached)
+    // at a login that needed no other, else the catalog connection. In the first case, the
+    // catalog's WAL index header as it was before that read: while it reads the same, nothing
+    // was committed since, and the catalog connection need not be opened to tell.
+    sqlite3* names_read_on = nullptr;
+    std::optional<WalIndexHeader> names_header;
     std::shared_ptr<struct SessionStats> stats;
     std::shared_ptr<plsql::Session> plsql;     // PL/SQL state, made on first use
     std::unique_ptr<SchemaCache> schema_cache; // made at open

@@ -36,8 +36,17 @@ const char kCatalogSchema[] =
 
 // Compiles when the catalog is made already: its set-up (which made it a WAL file first) then has
 // nothing to do, and compiling this reads the file once where the set-up's statements read it
-// once each.
-const char kCatalogMade[] = "SELECT 1 FROM accounts, settings, directories, sequences, comments";
+// once each. dict prefixes the table names.
+std::string catalog_made_query(const std::string& dict)
+{
+    std::string sql = "SELECT 1 FROM ";
+    const char* separator = "";
+    for (const char* table : {"accounts", "settings", "directories", "sequences", "comments"}) {
+        sql += separator + dict + table;
+        separator = ", ";
+    }
+    return sql;
+}
 
 // An error's text as the admin interface reports it, without the final line break.
 std::string in_words(const ErrorRecord& e)
@@ -168,7 +177,8 @@ std::string Database::schema_file(const std::string& schema) const
 
 CatalogLease Database::open_catalog(std::string& msg) const
 {
-    return CatalogLease(*catalog_, folder() + "/catalog.db", kCatalogMade, kCatalogSchema, msg);
+    static const std::string made = catalog_made_query("");
+    return CatalogLease(*catalog_, folder() + "/catalog.db", made.c_str(), kCatalogSchema, msg);
 }
 
 ErrorRecord Database::catalog_failure() const
@@ -176,7 +186,8 @@ ErrorRecord Database::catalog_failure() const
     std::string msg;
     CatalogLease db(open_catalog(msg));
     int rc = db ? sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
-                               nullptr) & 0xFF
+                               nullptr) &
+                      0xFF
                 : db.failure();
     if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
         return data_file_error(1578, folder() + "/catalog.db");
@@ -264,16 +275,24 @@ std::optional<Account> Database::account(const std::string& name, ErrorRecord* f
             *failure = db.file_error(db.failure());
         return std::nullopt;
     }
-    SqliteQuery s(db.get(),
-           "SELECT name, salt, hash, iterations, external, sysdba, sysoper, warning, rowid FROM "
-           "accounts"
-           " WHERE name = ?");
+    bool read = true;
+    auto a = read_account(db.get(), "", name, read);
+    if (!a && failure)
+        *failure = db.file_error(sqlite3_errcode(db.get()));
+    return a;
+}
+
+std::optional<Account> Database::read_account(sqlite3* db, const std::string& dict,
+                                              const std::string& name, bool& read)
+{
+    SqliteQuery s(db, "SELECT name, salt, hash, iterations, external, sysdba, sysoper, warning, "
+                      "rowid FROM " +
+                          dict + "accounts WHERE name = ?");
     s.bind(1, name);
-    if (!s.row()) {
-        if (failure)
-            *failure = db.file_error(sqlite3_errcode(db.get()));
+    const int rc = s.st ? sqlite3_step(s.st) : SQLITE_ERROR;
+    read = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (rc != SQLITE_ROW)
         return std::nullopt;
-    }
     Account a;
     a.name = s.text(0);
     a.password = {s.text(1), s.text(2), static_cast<int>(s.num(3))};
@@ -283,6 +302,15 @@ std::optional<Account> Database::account(const std::string& name, ErrorRecord* f
     a.warning = static_cast<int>(s.num(7));
     a.id = s.num(8);
     return a;
+}
+
+bool Database::catalog_made(sqlite3* db, const std::string& dict)
+{
+    const std::string sql = catalog_made_query(dict);
+    sqlite3_stmt* st = nullptr;
+    const bool made = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+    sqlite3_finalize(st);
+    return made && dictionary_current(db, dict);
 }
 
 bool Database::put_account(const Account& a, std::string& msg)

@@ -47,6 +47,13 @@ public:
     // No account of that name; failure (when given) is set to the I/O error when the catalog's
     // files failed the look-up.
     std::optional<Account> account(const std::string& name, ErrorRecord* failure = nullptr) const;
+    // The account of that name read through db, where the catalog's tables are named with the
+    // prefix dict; read is false when the query failed rather than found none.
+    static std::optional<Account> read_account(sqlite3* db, const std::string& dict,
+                                               const std::string& name, bool& read);
+    // Whether the catalog read through db (table names prefixed by dict) is made and its
+    // dictionary current, so that a login has nothing to set up in it.
+    static bool catalog_made(sqlite3* db, const std::string& dict);
     bool put_account(const Account& a, std::string& msg);
     bool drop_account(const std::string& name, std::string& msg);
     std::string setting(const std::string& key, const std::string& fallback) const;

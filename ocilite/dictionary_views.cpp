@@ -11,8 +11,8 @@
 #include <map>
 
 #include "dictionary_mviews.h"
-#include "object_types.h"
 #include "dictionary_tables.h"
+#include "object_types.h"
 #include "system_privileges.h"
 
 namespace ocilite {
@@ -61,7 +61,7 @@ constexpr const char* kViewsVersion = "11";
     " DATA_DEFAULT|NULL NUM_DISTINCT|NULL DENSITY|NULL NUM_NULLS|NULL LAST_ANALYZED|CASE WHEN "    \
     "c.char_length > 0 THEN c.char_length END CHAR_COL_DECL_LENGTH|+c.char_length "                \
     "CHAR_LENGTH|+c.char_used CHAR_USED|+CASE WHEN " IDENTITY_COLUMN " THEN 'YES' ELSE 'NO' END "  \
-    "IDENTITY_COLUMN|+CASE WHEN c.data_default LIKE 'OCILITE_IDENTITY(%''ON NULL'')' THEN 'YES' "   \
+    "IDENTITY_COLUMN|+CASE WHEN c.data_default LIKE 'OCILITE_IDENTITY(%''ON NULL'')' THEN 'YES' "  \
     "ELSE 'NO' END DEFAULT_ON_NULL"
 
 using Family = DictionaryFamily;
@@ -387,8 +387,9 @@ const char* const kSingleViews[][2] = {
     {"ALL_TAB_PRIVS",
      "SELECT p.grantor GRANTOR, p.grantee GRANTEE, p.owner TABLE_SCHEMA, p.table_name TABLE_NAME, "
      "p.privilege PRIVILEGE, p.grantable GRANTABLE, p.hierarchy HIERARCHY FROM dict_privs p WHERE "
-     "p.grantor = OCILITE_SCHEMA() OR " SESSION_GRANTEE("p.grantee") " OR p.owner = "
-     "OCILITE_SCHEMA() OR OCILITE_DBA() = 1"},
+     "p.grantor = OCILITE_SCHEMA() OR " SESSION_GRANTEE(
+         "p.grantee") " OR p.owner = "
+                      "OCILITE_SCHEMA() OR OCILITE_DBA() = 1"},
     {"USER_TAB_PRIVS",
      "SELECT p.grantee GRANTEE, p.owner OWNER, p.table_name TABLE_NAME, p.grantor GRANTOR, "
      "p.privilege PRIVILEGE, p.grantable GRANTABLE, p.hierarchy HIERARCHY FROM dict_privs p WHERE "
@@ -407,8 +408,9 @@ const char* const kSingleViews[][2] = {
     {"ALL_COL_PRIVS",
      "SELECT p.grantor GRANTOR, p.grantee GRANTEE, p.owner TABLE_SCHEMA, p.table_name TABLE_NAME, "
      "p.column_name COLUMN_NAME, p.privilege PRIVILEGE, p.grantable GRANTABLE FROM dict_col_privs "
-     "p WHERE p.grantor = OCILITE_SCHEMA() OR " SESSION_GRANTEE("p.grantee") " OR p.owner = "
-     "OCILITE_SCHEMA() OR OCILITE_DBA() = 1"},
+     "p WHERE p.grantor = OCILITE_SCHEMA() OR " SESSION_GRANTEE(
+         "p.grantee") " OR p.owner = "
+                      "OCILITE_SCHEMA() OR OCILITE_DBA() = 1"},
     {"USER_COL_PRIVS",
      "SELECT p.grantee GRANTEE, p.owner OWNER, p.table_name TABLE_NAME, p.column_name "
      "COLUMN_NAME, p.grantor GRANTOR, p.privilege PRIVILEGE, p.grantable GRANTABLE FROM "
@@ -689,15 +691,21 @@ const std::string& setup_version()
 
 } // namespace
 
-bool ensure_dictionary(sqlite3* db, std::string& msg)
+bool dictionary_current(sqlite3* db, const std::string& dict)
 {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT value FROM dict_meta WHERE key = 'views'", -1, &st, nullptr);
-    bool current =
-        st && sqlite3_step(st) == SQLITE_ROW &&
-        std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == setup_version();
+    const std::string sql = "SELECT value FROM " + dict + "dict_meta WHERE key = 'views'";
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    const unsigned char* value =
+        st && sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
+    const bool current = value && reinterpret_cast<const char*>(value) == setup_version();
     sqlite3_finalize(st);
-    if (current)
+    return current;
+}
+
+bool ensure_dictionary(sqlite3* db, std::string& msg)
+{
+    if (dictionary_current(db, ""))
         return true;
     if (!run(db, kDictionaryTables, msg) || !run(db, kPlsqlTables, msg) ||
         !run(db, kMviewTables, msg) || !run(db, kObjectTypeTables, msg) ||
@@ -728,8 +736,7 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
         sql += "INSERT INTO dict_statname VALUES (" + std::to_string(number++) + ", '" + name +
                "', 1);";
     sql += predefined_roles_sql();
-    sql +=
-        "INSERT OR REPLACE INTO dict_meta VALUES ('views', '" + setup_version() + "');";
+    sql += "INSERT OR REPLACE INTO dict_meta VALUES ('views', '" + setup_version() + "');";
     if (!run(db, sql, msg)) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;

@@ -17,6 +17,9 @@ inline const std::string kDict = kDictionaryAlias;
 // which no statement of a user may write (session_dictionary.h).
 inline constexpr const char* kDictionaryRowsAlias = "OCILITE_DICT_ROWS";
 
+// Whether the catalog's dictionary tables (their names prefixed by dict) are as this version sets
+// them up.
+bool dictionary_current(sqlite3* db, const std::string& dict);
 // Creates the catalog tables in the catalog database open as `db`'s main database, dropping the
 // views an earlier version kept there; false with msg on failure.
 bool ensure_dictionary(sqlite3* db, std::string& msg);

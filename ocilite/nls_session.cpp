@@ -3,6 +3,7 @@
 // view cannot name a temporary table, so views read them as JSON from OCILITE_NLS_PARAMETERS.
 #include "conn.h"
 #include "datetime.h"
+#include "dictionary_views.h"
 #include "knobs.h"
 #include "sqlite_query.h"
 #include "statement.h"
@@ -80,8 +81,12 @@ bool create_nls_tables(Conn& c, ErrorRecord& err)
         return false;
     }
     std::string version = knob("server_version");
-    if (version.empty())
-        version = c.database->setting("server_version", "19.3.0.0.0");
+    if (version.empty()) {
+        // Read through the catalog attached at login, not the connection the database keeps.
+        SqliteQuery q(c.db,
+                      "SELECT value FROM " + kDict + ".settings WHERE key = 'server_version'");
+        version = q.row() ? q.text(0) : "19.3.0.0.0";
+    }
     const std::pair<const char*, std::string> database[] = {
         {"NLS_CHARACTERSET", "AL32UTF8"},   {"NLS_NCHAR_CHARACTERSET", "AL16UTF16"},
         {"NLS_LANGUAGE", "AMERICAN"},       {"NLS_TERRITORY", "AMERICA"},

@@ -543,37 +543,28 @@ DefinerRights::~DefinerRights()
     c_.definer_grants = std::move(outer_grants_);
 }
 
-void refresh_session_names(Conn& c, bool force)
+namespace {
+
+// Reads the grants and synonyms through catalog, where the catalog's table names take the prefix
+// dict, and makes the synonyms' views.
+void read_session_names(Conn& c, sqlite3* catalog, const std::string& dict)
 {
-    Internal internal(c);
-    // Grants and synonyms take effect at once, also inside an open transaction of this session:
-    // they are read on the catalog connection that stays outside it, whose data version moves
-    // with every other connection's commit (this session's own included).
-    ErrorRecord err;
-    sqlite3* catalog = catalog_connection(c, err);
-    if (!catalog)
-        return;
-    long long read = c.schema_cache->data_version("main", catalog);
-    unsigned version = read < 0 ? 0 : static_cast<unsigned>(read);
-    if (!force && !c.dictionary_dirty && version == c.dictionary_version)
-        return;
     // A schema file attached while the names are read leaves them dirty for the next look.
     struct Reading {
         bool& flag;
         bool was;
         ~Reading() { flag = was; }
     } reading{c.reading_names, std::exchange(c.reading_names, true)};
-    c.dictionary_version = version;
     c.dictionary_dirty = false;
     c.owner_grants.clear();
-    load_session_roles(c, catalog);
+    load_session_roles(c, catalog, dict);
     c.grants.clear();
     for (const auto& grantee : session_grantees(c))
-        read_grants(catalog, "", grantee, c.grants);
-    sync_temporary_tables(c, catalog);
+        read_grants(catalog, dict, grantee, c.grants);
+    sync_temporary_tables(c, catalog, dict);
     c.materialized_views.clear();
     {
-        SqliteQuery q(catalog, "SELECT owner || '.' || name FROM dict_snapshots");
+        SqliteQuery q(catalog, "SELECT owner || '.' || name FROM " + dict + "dict_snapshots");
         while (q.row())
             c.materialized_views.insert(q.text(0));
     }
@@ -589,9 +580,9 @@ void refresh_session_names(Conn& c, bool force)
     c.synonym_targets.clear();
     c.looping_synonyms.clear();
     {
-        SqliteQuery q(catalog, "SELECT synonym_name, table_owner, table_name FROM dict_synonyms "
-                               "WHERE owner IN (?1, 'PUBLIC') AND db_link IS NULL ORDER BY "
-                               "owner = 'PUBLIC'");
+        SqliteQuery q(catalog, "SELECT synonym_name, table_owner, table_name FROM " + dict +
+                                   "dict_synonyms WHERE owner IN (?1, 'PUBLIC') AND db_link IS "
+                                   "NULL ORDER BY owner = 'PUBLIC'");
         q.bind(1, c.schema);
         while (q.row()) {
             std::string name = q.text(0), owner = q.text(1), table = q.text(2);
@@ -635,6 +626,50 @@ void refresh_session_names(Conn& c, bool force)
             sqlite3_exec(c.db, ("CREATE TEMP VIEW " + quoted(name) + " AS " + sql).c_str(), nullptr,
                          nullptr, nullptr);
     c.synonym_views = std::move(wanted);
+}
+
+} // namespace
+
+void refresh_session_names(Conn& c, bool force)
+{
+    Internal internal(c);
+    // A login that read the names through the session's own connection left the catalog
+    // connection unopened: while the catalog's WAL index header reads as before that read, no
+    // one has committed since, and nothing needs it.
+    if (!force && !c.dictionary_dirty && !c.sequence_db && c.names_header &&
+        read_wal_index_header(c.db, kDictionaryAlias) == c.names_header)
+        return;
+    // Grants and synonyms take effect at once, also inside an open transaction of this session:
+    // they are read on the catalog connection that stays outside it, whose data version moves
+    // with every other connection's commit (this session's own included).
+    ErrorRecord err;
+    sqlite3* catalog = catalog_connection(c, err);
+    if (!catalog)
+        return;
+    long long read = c.schema_cache->data_version("main", catalog);
+    unsigned version = read < 0 ? 0 : static_cast<unsigned>(read);
+    if (!force && !c.dictionary_dirty && c.names_read_on == catalog &&
+        version == c.dictionary_version)
+        return;
+    // A version of another connection says nothing of this one's: what was compiled under the
+    // names read there is compiled again.
+    if (c.names_read_on != catalog)
+        ++c.schema_generation;
+    c.names_read_on = catalog;
+    c.names_header.reset();
+    c.dictionary_version = version;
+    read_session_names(c, catalog, "");
+}
+
+void read_login_names(Conn& c)
+{
+    Internal internal(c);
+    // Taken before the read, so that a commit during it shows as a change at the next look.
+    c.names_header = wal_mode(c.db, kDictionaryAlias)
+                         ? read_wal_index_header(c.db, kDictionaryAlias)
+                         : std::nullopt;
+    c.names_read_on = c.db;
+    read_session_names(c, c.db, kDict + ".");
 }
 
 namespace {

@@ -97,6 +97,9 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
 // call (or `force`), and makes each visible synonym a temporary view of its target, unless the
 // session's own schema has an object of that name (which Oracle resolves first).
 void refresh_session_names(Conn& c, bool force = false);
+// The same at a login that read the catalog through the session's own connection
+// (Conn::open_attached): the names are read there, with no transaction open.
+void read_login_names(Conn& c);
 
 // CREATE [OR REPLACE] [PUBLIC] SYNONYM / DROP [PUBLIC] SYNONYM, from the statement's words.
 bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord& err);

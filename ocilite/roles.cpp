@@ -206,14 +206,14 @@ std::vector<std::string> session_grantees(const Conn& c)
     return out;
 }
 
-void load_session_roles(Conn& c, sqlite3* catalog)
+void load_session_roles(Conn& c, sqlite3* catalog, const std::string& dict)
 {
     if (!c.enabled_roles)
-        c.enabled_roles = roles_of_user(catalog, "", c, true);
-    c.session_roles = with_granted_roles(catalog, "", *c.enabled_roles);
+        c.enabled_roles = roles_of_user(catalog, dict, c, true);
+    c.session_roles = with_granted_roles(catalog, dict, *c.enabled_roles);
     c.dba_role = c.session_roles.count("DBA") > 0;
     c.system_privileges.clear();
-    SqliteQuery q(catalog, "SELECT privilege FROM dict_sys_privs WHERE grantee = ?1");
+    SqliteQuery q(catalog, "SELECT privilege FROM " + dict + "dict_sys_privs WHERE grantee = ?1");
     for (const auto& grantee : session_grantees(c)) {
         sqlite3_reset(q.st);
         q.bind(1, grantee);

@@ -20,9 +20,10 @@ bool run_role_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord&
 // SET ROLE role[, ...] | ALL [EXCEPT role[, ...]] | NONE.
 bool run_set_role(Conn& c, const std::vector<std::string>& words, ErrorRecord& err);
 
-// Sets session_roles, system_privileges and dba_role from the catalog; enabled_roles becomes
-// the user's default roles the first time.
-void load_session_roles(Conn& c, sqlite3* catalog);
+// Sets session_roles, system_privileges and dba_role from the catalog (read through `catalog`,
+// its table names prefixed by `dict`); enabled_roles becomes the user's default roles the first
+// time.
+void load_session_roles(Conn& c, sqlite3* catalog, const std::string& dict);
 
 // The grantees whose grants the session's SQL has: the user, PUBLIC and session_roles.
 std::vector<std::string> session_grantees(const Conn& c);

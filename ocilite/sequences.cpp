@@ -34,8 +34,8 @@ sqlite3* catalog_connection(Conn& c, ErrorRecord& err)
 {
     if (c.sequence_db)
         return c.sequence_db;
-    // The login has just read the catalog through the connection the database keeps: taking it
-    // over spares opening the file and reading its schema once more.
+    // A login that read the catalog through the connection the database keeps left it there:
+    // taking it over spares opening the file and reading its schema once more.
     c.sequence_db = c.database->take_catalog_connection();
     std::string path = c.database->folder() + "/catalog.db";
     if (!c.sequence_db) {

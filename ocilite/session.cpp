@@ -8,6 +8,7 @@
 #include "conn.h"
 #include "damaged_files.h"
 #include "database.h"
+#include "dictionary_views.h"
 #include "knobs.h"
 
 using namespace ocilite;
@@ -135,14 +136,32 @@ try {
     } else {
         name = ascii_upper(name);
     }
-    // The accounts are read only from a whole catalog, which is never made again in its place.
-    if (ErrorRecord damage; catalog_damaged(db, damage)) {
-        wipe(password);
-        return fail(errhp, damage);
+    // The session's schema follows from the name and the mode alone. Where its file and a made
+    // catalog are there, the session's own connection opens first and the look-ups read the
+    // catalog through it, which then serves the session; else they read it through the
+    // connection the database keeps, and the session opens its own after them.
+    const std::string expected_schema = mode & OCI_SYSDBA    ? std::string("SYS")
+                                        : mode & OCI_SYSOPER ? std::string("PUBLIC")
+                                                             : name;
+    auto conn = std::make_shared<Conn>(svc->server->database, cs);
+    std::optional<Account> account;
+    bool looked_up = false;
+    if (conn->open_attached(expected_schema)) {
+        account = Database::read_account(conn->db, kDict + ".", name, looked_up);
+        if (!looked_up)
+            conn = std::make_shared<Conn>(svc->server->database, cs);
     }
     // A catalog whose files fail the look-up says so: the account may well be there.
     ErrorRecord unread;
-    auto account = db.account(name, &unread);
+    if (!looked_up) {
+        // The accounts are read only from a whole catalog, which is never made again in its
+        // place.
+        if (ErrorRecord damage; catalog_damaged(db, damage)) {
+            wipe(password);
+            return fail(errhp, damage);
+        }
+        account = db.account(name, &unread);
+    }
     bool ok =
         account && (external ? account->external : password_matches(password, account->password));
     wipe(password);
@@ -160,12 +179,16 @@ try {
             return fail(errhp, ora_error(1031));
         schema = "PUBLIC";
     }
-    auto conn = std::make_shared<Conn>(svc->server->database, cs);
+    if (conn->db && schema != expected_schema)
+        conn = std::make_shared<Conn>(svc->server->database, cs);
     conn->dba = (mode & OCI_SYSDBA) != 0;
     // An account that may connect as SYSDBA holds the DBA role in its normal sessions too.
     conn->holds_dba = account->sysdba;
     // SYSDBA and SYSOPER sessions are SYS and PUBLIC, with those users' ids where they exist.
-    auto as_user = schema == account->name ? account : svc->server->database->account(schema);
+    bool read = true;
+    auto as_user = schema == account->name ? account
+                   : conn->db ? Database::read_account(conn->db, kDict + ".", schema, read)
+                              : svc->server->database->account(schema);
     conn->user_id = as_user ? as_user->id : 0;
     ErrorRecord err;
     if (!conn->open(schema, schema, err))

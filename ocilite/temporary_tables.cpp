@@ -111,12 +111,12 @@ bool record_temporary_table(const OCIStmt& s, ErrorRecord& err)
     return true;
 }
 
-void sync_temporary_tables(Conn& c, sqlite3* catalog)
+void sync_temporary_tables(Conn& c, sqlite3* catalog, const std::string& dict)
 {
     std::map<std::string, Conn::TemporaryTable> wanted;
     {
-        SqliteQuery q(catalog,
-                      "SELECT owner, table_name, duration FROM dict_tables WHERE temporary = 'Y'");
+        SqliteQuery q(catalog, "SELECT owner, table_name, duration FROM " + dict +
+                                   "dict_tables WHERE temporary = 'Y'");
         while (q.row()) {
             Conn::TemporaryTable t{q.text(0), q.text(1), {}, q.text(2) != kSessionDuration};
             std::string database = t.owner == c.schema ? "main" : t.owner;

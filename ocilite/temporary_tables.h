@@ -22,9 +22,9 @@ namespace ocilite {
 bool record_temporary_table(const OCIStmt& s, ErrorRecord& err);
 
 // Makes the session's tables follow the dictionary's temporary tables of the schemas it sees
-// (`catalog` being the catalog connection): new ones made, changed ones made again, dropped
-// ones dropped. Under an InternalScope.
-void sync_temporary_tables(Conn& c, sqlite3* catalog);
+// (read through `catalog`, where the catalog's table names take the prefix `dict`): new ones
+// made, changed ones made again, dropped ones dropped. Under an InternalScope.
+void sync_temporary_tables(Conn& c, sqlite3* catalog, const std::string& dict);
 
 // The session's table for each owner.table of the statement that names a temporary table;
 // the [owner, table] pairs join `targets`, so that the authorizer knows them as named.

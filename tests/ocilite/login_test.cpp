@@ -117,10 +117,16 @@ TEST(OciliteLogin, PasswordsAreStoredOnlyAsSaltedHashes)
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(bytes.find("tiger"), std::string::npos) << file;
     }
+    // A catalog that others were let read is private again after a login.
+    namespace fs = std::filesystem;
+    const std::string catalog = db.home() + "/TESTDB/catalog.db";
+    fs::permissions(catalog, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
     auto scott = db.login("SCOTT", "tiger");
     auto alice = db.login("ALICE", "tiger");
     EXPECT_EQ(scott->rc, OCI_SUCCESS);
     EXPECT_EQ(alice->rc, OCI_SUCCESS);
+    EXPECT_EQ(fs::status(catalog).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
 }
 
 // The catalog's connection is kept between logins: a database made again in the same place

@@ -42,6 +42,31 @@ TEST_F(OciliteNames, OwnObjectThenPrivateSynonymThenPublicSynonym)
     EXPECT_EQ(scott->one("select x from t1"), "public");
 }
 
+TEST_F(OciliteNames, AnotherSessionsSynonymsCountAtTheNextStatementOfANewSession)
+{
+    // A new session reads its names at the login; what another session changes after that
+    // counts at its next statement, with a transaction of its own open or not.
+    run(*scott, "create table t (x number)");
+    run(*scott, "insert into t values (7)");
+    run(*scott, "commit");
+    for (bool in_transaction : {false, true}) {
+        SCOPED_TRACE(in_transaction ? "in a transaction" : "outside a transaction");
+        auto login = db.login("SCOTT", "tiger");
+        ASSERT_EQ(login->rc, OCI_SUCCESS) << login->message;
+        SqlSession fresh(*login);
+        if (in_transaction)
+            run(fresh, "insert into t values (8)");
+        EXPECT_EQ(fresh.one("select min(x) from ps"), "<none>");
+        EXPECT_EQ(fresh.error_code(), 942);
+        run(*owner, "create public synonym ps for scott.t");
+        EXPECT_EQ(fresh.one("select min(x) from ps"), "7") << fresh.error_text();
+        run(*owner, "drop public synonym ps");
+        EXPECT_EQ(fresh.one("select min(x) from ps"), "<none>");
+        EXPECT_EQ(fresh.error_code(), 942);
+        run(fresh, "rollback");
+    }
+}
+
 TEST_F(OciliteNames, SchemaNamesInQuotesResolveAsWithoutThem)
 {
     run(*scott, "create table q1 (x number)");
