@@ -48,18 +48,20 @@ void zoned_comparison_pass(std::vector<OutTok>& toks)
 {
     Pass p(toks);
     for (size_t k = 1; k + 1 < p.size(); ++k) {
-        if (!ordering(p, k) || assigns(p, k))
+        if (!ordering(p, k))
             continue;
         size_t first = operand_first(p, k - 1, false);
         size_t last = operand_last(p, k + 1, false);
         if (first == Pass::npos || last == Pass::npos || first >= k || last <= k)
             continue;
-        // An operand moved by AT TIME ZONE or AT LOCAL keeps its text comparison.
+        // An operand moved by AT TIME ZONE or AT LOCAL keeps its text comparison. Whether the =
+        // assigns reads back to its clause, so it is asked last: thousands of plain comparisons
+        // would read the statement over again each.
         bool moved =
             (p.word(first - 1, "ZONE") && p.word(first - 2, "TIME") && p.word(first - 3, "AT")) ||
             (p.word(k - 1, "LOCAL") && p.word(k - 2, "AT")) || p.word(last + 1, "AT");
         bool left = zoned_operand(p, first), right = zoned_operand(p, k + 1);
-        if (moved || (!left && !right))
+        if (moved || (!left && !right) || assigns(p, k))
             continue;
         if (!left) {
             p.at(first).before.insert(0, "OCILITE_ZONED_VALUE(");

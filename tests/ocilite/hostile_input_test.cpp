@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "described_columns.h"
+#include "ocilite/admin_api.h"
 #include "one_session_fixture.h"
 
 namespace {
@@ -153,12 +154,19 @@ TEST_F(OciliteHostileInput, EndlessQueryGivesWayToBreak)
 
 TEST_F(OciliteHostileInput, LongTranslationGivesWayToBreak)
 {
-    // Flat, so no depth bound stops it: only the break ends its translation early.
+    // Flat, so no depth bound stops it: only the break ends its translation early. Held there
+    // until the break comes, as a loaded machine may let it end first. Unbroken, it answers in
+    // about the time of its text (each condition read once, not the statement again per one).
     std::string text = "select count(*) from emp where empno = 0";
-    for (int i = 1; i < 10000; ++i)
-        text += " or empno = " + std::to_string(i);
+    for (int i = 1; i < 4000; ++i)
+        text += " or empno = " + std::to_string(7000 + i);
+    ocilite_set_knob("break_hold", "translation");
     EXPECT_EQ(code_under_break(*l, text), 1013);
+    ocilite_set_knob("break_hold", "");
     EXPECT_EQ(sql->one("select 6 * 7 from dual"), "42");
+    EXPECT_EQ(sql->one(text),
+              sql->one("select count(*) from emp where empno between 7001 and 10999"))
+        << sql->error_text();
 }
 
 TEST_F(OciliteHostileInput, EngineFailuresNeverShowTheEnginesWords)
