@@ -21,6 +21,7 @@
 #include "owner_synonyms.h"
 #include "plsql/entry.h"
 #include "privileges.h"
+#include "reserved_names.h"
 #include "roles.h"
 #include "segment_attributes.h"
 #include "session_dictionary.h"
@@ -32,6 +33,7 @@
 #include "translate.h"
 #include "translation_break.h"
 #include "user_statements.h"
+#include "view_errors.h"
 #include "view_names.h"
 #include "views_across_schemas.h"
 
@@ -555,6 +557,11 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
             name = msg.substr(named + unknown_column.size());
         if (e.code == 942 && !name.empty() && looping_synonym(*s.conn, name))
             e = ora_error(1775);
+        else if (BrokenView view;
+                 e.code == 942 && !s.conn->internal && !(view = broken_view(s)).err.empty()) {
+            s.parse_error_offset = static_cast<ub2>(client_offset(s, view.pos));
+            return view.err;
+        }
         size_t at = name.empty() ? std::string::npos : find_word(s, name);
         if (at != std::string::npos)
             off = at;
@@ -838,6 +845,7 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         !resolve_views_across_schemas(s, resolved, err))
         return false;
     resolved.merge(view_queries);
+    resolve_reserved_names(s, resolved);
     s.binary_spreads.clear();
     for (auto& [token, name] : binary_spread_calls(s)) {
         s.binary_spreads.push_back(token);

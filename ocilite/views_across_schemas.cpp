@@ -28,6 +28,7 @@ namespace {
 constexpr const char* kStandInFunction = "OCILITE_VIEW_ACROSS_SCHEMAS";
 constexpr int kNoSuchTable = 942;
 constexpr int kCircularView = 1731;
+constexpr int kViewHasErrors = 4063;
 constexpr int kUnimplemented = 3001;
 
 // A view across schemas, as its stand-in keeps it.
@@ -289,8 +290,12 @@ bool resolve_views_across_schemas(OCIStmt& s, ResolvedNames& resolved, ErrorReco
         if (!may_read(c, s.view_owner, owner, name))
             return refuse_at(s, r, k, err, ora_error(kNoSuchTable));
         std::string text;
-        if (ErrorRecord why; !view_subquery(s, owner, name, *view, text, why))
+        if (ErrorRecord why; !view_subquery(s, owner, name, *view, text, why)) {
+            // What the query reads is gone, or its owner may no longer read it.
+            if (why.code == kNoSuchTable || why.code == kViewHasErrors)
+                why = ora_error(kViewHasErrors, owner + "." + name);
             return refuse_at(s, r, k, err, std::move(why));
+        }
         const bool aliased = r.is_name(last + 1) && (r.token(last + 1).kind == Token::Quoted ||
                                                      !ends_from_item(r.word(last + 1)));
         resolved[r.sig[k]] = aliased ? text : text + " " + ocilite::quoted(name);
@@ -299,6 +304,19 @@ bool resolve_views_across_schemas(OCIStmt& s, ResolvedNames& resolved, ErrorReco
         k = last;
     }
     return true;
+}
+
+int view_across_reads(OCIStmt& s, const std::string& owner, const std::string& view)
+{
+    std::optional<ViewAcross> across = view_across(*s.conn, owner, view);
+    if (!across)
+        return -1;
+    std::string text;
+    if (ErrorRecord why; !view_subquery(s, owner, view, *across, text, why))
+        return 0;
+    InternalScope internal(*s.conn);
+    SqliteQuery compiled(s.conn->db, "SELECT * FROM " + text);
+    return compiled.st ? 1 : 0;
 }
 
 std::vector<std::pair<std::string, std::string>>
@@ -379,7 +397,7 @@ int create_view_across_schemas(OCIStmt& s, ErrorRecord& err)
         list += (list.empty() ? "" : ", ") + ocilite::quoted(column);
         nulls += nulls.empty() ? "NULL" : ", NULL";
     }
-    const std::string sql = "CREATE VIEW main." + ocilite::quoted(view) + "(" + list +
+    const std::string sql = "CREATE VIEW main." + quoted_object(view) + "(" + list +
                             ") AS SELECT " + nulls + " WHERE " + kStandInFunction + "(" +
                             string_literal(owner) + ", " + string_literal(view) + ", " +
                             string_literal(query) + ", " + (listed ? "1" : "0") + ")";

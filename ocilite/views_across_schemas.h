@@ -31,6 +31,11 @@ int create_view_across_schemas(OCIStmt& s, ErrorRecord& err);
 // (ORA-00942, as for a view whose table is gone) or the view reads itself (ORA-01731).
 bool resolve_views_across_schemas(OCIStmt& s, ResolvedNames& resolved, ErrorRecord& err);
 
+// Whether owner.view, named among the tables of s, is a view across schemas whose query still
+// reads (what it reads is there, and its owner may still read it): 1 it reads, 0 it has errors,
+// -1 no such view.
+int view_across_reads(OCIStmt& s, const std::string& owner, const std::string& view);
+
 // The objects of other schemas that owner.view reads when it is a view across schemas (through
 // its own schema's such views too); none for any other view.
 std::vector<std::pair<std::string, std::string>>
