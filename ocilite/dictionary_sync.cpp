@@ -263,10 +263,11 @@ private:
     void delete_rows(std::span<const char* const> patterns, const std::string& name);
     bool describe(const std::string& type, const std::string& name, const std::string& table,
                   const std::string& sql, long long id);
-    // The status of the session's own view `id`, compiled again: INVALID while what it reads is
-    // not there, as the server marks it, and VALID once it is back, as the server's next use
-    // compiles it.
-    bool view_status(const std::string& name, long long id);
+    // The status of the session's own view `id`, compiled again when its query may read one of
+    // the objects `changed` (upper case): INVALID while what it reads is not there, as the
+    // server marks it, and VALID once it is back, as the server's next use compiles it.
+    // 1 compiled, 0 left as it was, -1 failed.
+    int view_status(const std::string& name, long long id, const std::set<std::string>& changed);
     // types, when given, are the columns' Oracle types, one for each, in order.
     // sql: the table's CREATE text, where its virtual columns' expressions are read.
     bool describe_columns(const std::string& name, const std::vector<std::string>& types = {},
@@ -609,18 +610,23 @@ bool Sync::describe(const std::string& type, const std::string& name, const std:
     return true;
 }
 
-bool Sync::view_status(const std::string& name, long long id)
+int Sync::view_status(const std::string& name, long long id, const std::set<std::string>& changed)
 {
     Q text(c_.db, "SELECT text FROM " + kDict + ".dict_views WHERE owner = ?1 AND view_name = ?2");
     text.t(schema_).t(name);
     if (!text.row())
-        return true;
+        return 0;
+    const std::string query = ascii_upper(text.text(0));
+    if (std::none_of(changed.begin(), changed.end(), [&](const std::string& object) {
+            return query.find(object) != std::string::npos;
+        }))
+        return 0;
     ErrorRecord compiled;
     size_t at = 0;
     query_column_types(c_, text.text(0), compiled, at);
     Q status(c_.db, "UPDATE " + kDict + ".dict_objects SET status = ?2 WHERE object_id = ?1");
     status.i(id).t(compiled_status(compiled));
-    return exec(status);
+    return exec(status) ? 1 : -1;
 }
 
 bool Sync::run()
@@ -692,14 +698,16 @@ bool Sync::run()
         if (!exec(del))
             return false;
     }
-    // A table or view that came or went changes what the other views read.
-    bool reads_changed = false;
+    // The tables and views that came, went or changed, which the other views may read.
+    std::set<std::string> read_changes;
     for (const auto& [key, obj] : now)
-        reads_changed =
-            reads_changed || ((key.first == "TABLE" || key.first == "VIEW") && !known.count(key));
+        if (auto it = known.find(key); (key.first == "TABLE" || key.first == "VIEW") &&
+                                       (it == known.end() || it->second.signature != obj.signature))
+            read_changes.insert(ascii_upper(key.second));
     for (const auto& [key, k] : known)
-        reads_changed = reads_changed || ((key.first == "TABLE" || key.first == "VIEW") &&
-                                          attached_ && !now.count(key));
+        if ((key.first == "TABLE" || key.first == "VIEW") && attached_ && !now.count(key))
+            read_changes.insert(ascii_upper(key.second));
+    std::map<std::string, long long> unchanged_views; // name -> object id
     // Tables first, so that indexes and foreign keys find what they refer to.
     for (const char* pass : {"TABLE", "VIEW", "INDEX", "SEQUENCE", "SYNONYM"}) {
         for (const auto& [key, obj] : now) {
@@ -707,9 +715,8 @@ bool Sync::run()
                 continue;
             auto it = known.find(key);
             if (it != known.end() && it->second.signature == obj.signature) {
-                if (key.first == "VIEW" && reads_changed && schema_ == c_.schema &&
-                    !view_status(key.second, it->second.id))
-                    return false;
+                if (key.first == "VIEW")
+                    unchanged_views[key.second] = it->second.id;
                 continue;
             }
             long long id;
@@ -736,6 +743,22 @@ bool Sync::run()
             }
             if (!describe(key.first, key.second, obj.table, obj.sql, id))
                 return false;
+        }
+    }
+    // The views that may read what changed are compiled again, and then those that read them.
+    for (bool more = schema_ == c_.schema && !read_changes.empty(); more;) {
+        more = false;
+        for (auto view = unchanged_views.begin(); view != unchanged_views.end();) {
+            int compiled = view_status(view->first, view->second, read_changes);
+            if (compiled < 0)
+                return false;
+            if (compiled == 0) {
+                ++view;
+                continue;
+            }
+            read_changes.insert(ascii_upper(view->first));
+            view = unchanged_views.erase(view);
+            more = true;
         }
     }
     return true;

@@ -59,12 +59,16 @@ void resolve_reserved_names(const OCIStmt& s, ResolvedNames& resolved)
 {
     SignificantTokens r(s);
     std::vector<bool> tables;
+    std::set<std::string> queries;
     for (size_t k = 0; k < r.sig.size(); ++k) {
         if (!r.is_name(k) || !reserved_by_engine(r.name(k)))
             continue;
-        if (tables.empty())
+        if (tables.empty()) {
             tables = table_positions(r);
-        if (!object_position(r, tables, k))
+            queries = query_names(r);
+        }
+        // A WITH clause's query is no object, whatever its name.
+        if (!object_position(r, tables, k) || (name_start(r, k) == k && queries.count(r.name(k))))
             continue;
         std::string text = quoted(engine_object_name(r.name(k)));
         if (takes_alias(r, tables, k))

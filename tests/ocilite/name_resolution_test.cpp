@@ -234,6 +234,12 @@ TEST_F(OciliteNameResolution, NamesBeginningAsTheEnginesAreUsersNames)
             {"alter index sqlite_i rename to sqlite_i2", {}},
             {"comment on table sqlite_t is 'kept'", {}},
             {"rename sqlite_kid to sqlite_kid2", {}},
+            {"with sqlite_q as (select v from sqlite_t) select v from sqlite_q", {{"u"}}},
+            {"merge into sqlite_t t using (select 1 k from dual) s on (t.sqlite_c = s.k) "
+             "when matched then update set v = 'm'",
+             {}},
+            {"insert all into sqlite_kid2 values (2, 1) select 1 from dual", {}},
+            {"select count(*), max(v) from sqlite_kid2, sqlite_t", {{"2", "m"}}},
             {"delete from sqlite_kid2 where sqlite_kid2.id = 1", {}},
             {"truncate table sqlite_kid2", {}},
             {"select object_name, object_type from user_objects where upper(object_name) like "
@@ -277,7 +283,7 @@ TEST_F(OciliteNameResolution, NamesBeginningAsTheEnginesAreUsersNames)
     EXPECT_EQ(scott->error_text().find("_SQLITE"), std::string::npos) << scott->error_text();
     // Another schema reads it by its owner once granted, and sees it in the dictionary.
     run(*scott, "grant select on sqlite_t to " + owner_name);
-    EXPECT_EQ(owner->one("select scott.sqlite_t.v from scott.sqlite_t"), "u")
+    EXPECT_EQ(owner->one("select scott.sqlite_t.v from scott.sqlite_t"), "m")
         << owner->error_text();
     EXPECT_EQ(owner->one("select object_type from all_objects where owner = 'SCOTT' and "
                          "object_name = 'SQLITE_T'"),
