@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <string>
+#include <string_view>
 
 namespace ocilite {
 
@@ -29,11 +30,11 @@ inline std::string string_literal(const std::string& text)
 // is one that only underscores put before such a name, which keeps the form reversible): the
 // stored name reads back as written and never reaches the engine's own tables. Every other name
 // is stored as it is.
-inline bool reserved_by_engine(const std::string& name)
+inline bool reserved_by_engine(std::string_view name)
 {
     size_t at = name.find_first_not_of('_');
-    return at != std::string::npos && name.size() - at >= 7 &&
-           strncasecmp(name.c_str() + at, "sqlite_", 7) == 0;
+    return at != std::string_view::npos && name.size() - at >= 7 &&
+           strncasecmp(name.data() + at, "sqlite_", 7) == 0;
 }
 
 inline std::string engine_object_name(const std::string& name)

@@ -21,7 +21,6 @@
 #include "owner_synonyms.h"
 #include "plsql/entry.h"
 #include "privileges.h"
-#include "reserved_names.h"
 #include "roles.h"
 #include "segment_attributes.h"
 #include "session_dictionary.h"
@@ -845,7 +844,6 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         !resolve_views_across_schemas(s, resolved, err))
         return false;
     resolved.merge(view_queries);
-    resolve_reserved_names(s, resolved);
     s.binary_spreads.clear();
     for (auto& [token, name] : binary_spread_calls(s)) {
         s.binary_spreads.push_back(token);

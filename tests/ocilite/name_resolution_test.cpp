@@ -229,6 +229,14 @@ TEST_F(OciliteNameResolution, NamesBeginningAsTheEnginesAreUsersNames)
             {"select count(*) from sqlite_kid k join sqlite_t on k.p = sqlite_t.sqlite_c", {{"1"}}},
             {"alter table sqlite_t add (w number)", {}},
             {"alter table sqlite_t add constraint sqlite_ck check (w > 0)", {}},
+            {"alter table sqlite_kid add constraint sqlite_fk2 foreign key (id) references "
+             "sqlite_t (sqlite_c)",
+             {}},
+            {"insert into sqlite_kid values (5, 1)", {}, 2291},
+            {"alter table sqlite_kid disable constraint sqlite_fk2", {}},
+            {"insert into sqlite_kid values (5, 1)", {}},
+            {"delete from sqlite_kid where id = 5", {}},
+            {"alter table sqlite_kid enable constraint sqlite_fk2", {}},
             {"alter table sqlite_t modify (v varchar2(20))", {}},
             {"alter table sqlite_t rename column w to sqlite_w", {}},
             {"alter index sqlite_i rename to sqlite_i2", {}},
@@ -238,8 +246,13 @@ TEST_F(OciliteNameResolution, NamesBeginningAsTheEnginesAreUsersNames)
             {"merge into sqlite_t t using (select 1 k from dual) s on (t.sqlite_c = s.k) "
              "when matched then update set v = 'm'",
              {}},
-            {"insert all into sqlite_kid2 values (2, 1) select 1 from dual", {}},
+            {"insert all into sqlite_kid2 values (1, 1) select 1 from dual", {}},
             {"select count(*), max(v) from sqlite_kid2, sqlite_t", {{"2", "m"}}},
+            {"merge into sqlite_kid2 using sqlite_t on (sqlite_kid2.p = sqlite_t.sqlite_c) "
+             "when matched then update set id = sqlite_t.sqlite_c + 1",
+             {},
+             2291},
+            {"select count(*) from (sqlite_kid2) where sqlite_kid2.id = 1", {{"2"}}},
             {"delete from sqlite_kid2 where sqlite_kid2.id = 1", {}},
             {"truncate table sqlite_kid2", {}},
             {"select object_name, object_type from user_objects where upper(object_name) like "
@@ -262,8 +275,9 @@ TEST_F(OciliteNameResolution, NamesBeginningAsTheEnginesAreUsersNames)
               {"SQLITE_T", "SQLITE_W"},
               {"sqlite_low", "sqlite_col"}}},
             {"select constraint_name, table_name, r_constraint_name from user_constraints "
-             "where constraint_type = 'R'",
-             {{"SQLITE_FK", "SQLITE_KID2", "SQLITE_PK"}}},
+             "where constraint_type = 'R' order by 1",
+             {{"SQLITE_FK", "SQLITE_KID2", "SQLITE_PK"},
+              {"SQLITE_FK2", "SQLITE_KID2", "SQLITE_PK"}}},
             {"select trigger_name, table_name from user_triggers", {{"SQLITE_TRG", "SQLITE_T"}}},
             {"select comments from user_tab_comments where table_name = 'SQLITE_T'", {{"kept"}}},
             {"drop table sqlite_t", {}, 2449},
