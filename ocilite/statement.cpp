@@ -1538,6 +1538,7 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     if (!record_temporary_table(s, err) || !record_table_partitions(s, err) ||
         !record_segment_attributes(s, err))
         return OCI_ERROR;
+    recheck_views_reading(s);
     refresh_session_names(c);
     if (std::exchange(s.forced_invalid, false)) {
         err = ora_error(24344);

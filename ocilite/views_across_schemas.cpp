@@ -304,6 +304,33 @@ int view_across_reads(OCIStmt& s, const std::string& owner, const std::string& v
     return compiled.st ? 1 : 0;
 }
 
+void recheck_views_reading(OCIStmt& s)
+{
+    Conn& c = *s.conn;
+    std::vector<std::pair<std::string, std::string>> views;
+    {
+        InternalScope internal(c);
+        SqliteQuery q(c.db, "SELECT owner, view_name FROM " + kDict +
+                                ".dict_views WHERE owner <> ?1 AND instr(upper(text), ?2) > 0");
+        q.bind(1, c.schema).bind(2, c.schema + ".");
+        while (q.row())
+            views.emplace_back(q.text(0), q.text(1));
+    }
+    for (const auto& [owner, view] : views) {
+        if (!c.reach_schema(owner))
+            continue;
+        const int reads = view_across_reads(s, owner, view);
+        if (reads < 0)
+            continue;
+        InternalScope internal(c);
+        SqliteQuery status(c.db, "UPDATE " + kDict +
+                                     ".dict_objects SET status = ?3 WHERE owner = ?1 AND "
+                                     "object_name = ?2 AND object_type = 'VIEW'");
+        status.bind(1, owner).bind(2, view).bind(3, reads ? "VALID" : "INVALID");
+        status.done();
+    }
+}
+
 std::vector<std::pair<std::string, std::string>>
 view_reads_elsewhere(Conn& c, const std::string& owner, const std::string& view)
 {

@@ -36,6 +36,11 @@ bool resolve_views_across_schemas(OCIStmt& s, ResolvedNames& resolved, ErrorReco
 // -1 no such view.
 int view_across_reads(OCIStmt& s, const std::string& owner, const std::string& view);
 
+// After the DDL or the grants of s: each view across schemas of another schema that names the
+// session's own objects is compiled again for its owner, and its status in the dictionary
+// follows (INVALID while what it reads is gone or its owner may not read it).
+void recheck_views_reading(OCIStmt& s);
+
 // The objects of other schemas that owner.view reads when it is a view across schemas (through
 // its own schema's such views too); none for any other view.
 std::vector<std::pair<std::string, std::string>>

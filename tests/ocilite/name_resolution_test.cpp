@@ -346,7 +346,9 @@ TEST_F(OciliteNameResolution, ViewsThatLostWhatTheyReadHaveErrors)
         int code;            // 0: runs
         std::string message; // the error's text holds it
     };
+    const std::string across = "select status from user_objects where object_name = 'ACROSS'";
     run(*owner, "revoke select on base from scott");
+    EXPECT_EQ(scott->one(across), "INVALID");
     const Step kLost[] = {
         {scott.get(), "select n from across", 4063, "view \"SCOTT.ACROSS\" has errors"},
         {scott.get(), "select count(*) from dual, across a", 4063, "SCOTT.ACROSS"},
@@ -368,7 +370,9 @@ TEST_F(OciliteNameResolution, ViewsThatLostWhatTheyReadHaveErrors)
     run(*owner, "create table base (n number)");
     EXPECT_EQ(owner->query(status), (Rows{{"BBV", "VALID"}, {"BV", "VALID"}}));
     EXPECT_EQ(owner->one("select count(*) from bbv"), "0") << owner->error_text();
+    EXPECT_EQ(scott->one(across), "INVALID");
     run(*owner, "grant select on base to scott");
+    EXPECT_EQ(scott->one(across), "VALID");
     EXPECT_EQ(scott->one("select count(*) from across"), "0") << scott->error_text();
 }
 
