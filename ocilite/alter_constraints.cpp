@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "quoted_name.h"
 #include "statement.h"
 #include "table_constraints.h"
 
@@ -68,15 +69,16 @@ bool rebuild(Conn& c, const AlteredTable& t, const std::string& definition, Erro
 bool rebuild_table(Conn& c, const std::string& database, const std::string& name,
                    const std::string& definition, ErrorRecord& err)
 {
-    std::string schema = quote(database), table = quote(name);
+    const std::string stored = engine_object_name(name);
+    std::string schema = quote(database), table = quoted(stored);
     std::vector<std::string> columns =
-        pragma_texts(c, "SELECT name FROM pragma_table_info(?1, '" + database + "')", name);
+        pragma_texts(c, "SELECT name FROM pragma_table_info(?1, '" + database + "')", stored);
     std::vector<std::string> dependents =
         texts(c.db,
               "SELECT sql FROM " + schema +
                   ".sqlite_master WHERE tbl_name = ?1 AND type IN ('index', 'trigger') AND sql "
                   "IS NOT NULL",
-              name);
+              stored);
     std::string list;
     for (const auto& col : columns)
         list += ", " + quote(col);
@@ -166,12 +168,12 @@ int add_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const Alter
         k += 2;
     }
     std::string kind = word(s, sig, k);
-    std::string schema = quote(t.schema), table = schema + "." + quote(t.table);
+    std::string schema = quote(t.schema), table = schema + "." + quoted_object(t.table);
     std::string owner = t.schema == "main" ? c.schema : t.schema;
     std::string label = owner + "." + (name.empty() ? t.table : name);
     std::string sql = one_text(
         c.db, "SELECT sql FROM " + schema + ".sqlite_master WHERE type = 'table' AND name = ?1",
-        t.table);
+        engine_object_name(t.table));
     if (sql.empty()) {
         err = ora_error(942);
         return -1;
@@ -292,7 +294,7 @@ int add_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const Alter
             parent_cols = pragma_texts(c,
                                        "SELECT name FROM pragma_table_info(?1, '" + parent_schema +
                                            "') WHERE pk > 0 ORDER BY pk",
-                                       parent);
+                                       engine_object_name(parent));
         if (parent_cols.size() != cols.size()) {
             err = ora_error(2270);
             return -1;
@@ -306,7 +308,7 @@ int add_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const Alter
         }
         if (count(c.db, "SELECT count(*) FROM " + table + " C WHERE " + present +
                             " AND NOT EXISTS (SELECT 1 FROM " + quote(parent_schema) + "." +
-                            quote(parent) + " P WHERE " + match + ")") > 0) {
+                            quoted_object(parent) + " P WHERE " + match + ")") > 0) {
             err = ora_error(2298, label);
             return -1;
         }
@@ -372,7 +374,7 @@ int drop_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const Alte
     std::string sql = one_text(c.db,
                                "SELECT sql FROM " + quote(t.schema) +
                                    ".sqlite_master WHERE type = 'table' AND name = ?1",
-                               t.table);
+                               engine_object_name(t.table));
     // A constraint in a state of its own leaves its state comment too.
     std::string stated = primary ? sql : with_state_comment(sql, name, "");
     std::string changed = without_constraint(stated, name, primary);
@@ -399,7 +401,7 @@ int rename_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const Al
     std::string sql = one_text(c.db,
                                "SELECT sql FROM " + quote(t.schema) +
                                    ".sqlite_master WHERE type = 'table' AND name = ?1",
-                               t.table);
+                               engine_object_name(t.table));
     size_t at = sql.find("CONSTRAINT " + from);
     if (at == std::string::npos) {
         at = sql.find("CONSTRAINT " + from.substr(1, from.size() - 2) + " ");

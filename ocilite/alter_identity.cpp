@@ -44,7 +44,8 @@ struct IdentityReader {
 
 // Reads the change after MODIFY; false when the statement is no identity change, and a
 // malformed one sets err.
-bool read_change(const IdentityReader& r, size_t modify, IdentityChange& change, int& error, size_t& at)
+bool read_change(const IdentityReader& r, size_t modify, IdentityChange& change, int& error,
+                 size_t& at)
 {
     size_t k = modify + 1;
     if (r.op(k, '('))
@@ -179,10 +180,10 @@ int modify_identity(OCIStmt& s, ErrorRecord& err)
     if (error)
         return fail(error, error_at);
     Conn& c = *s.conn;
-    std::string schema = "main", table = r.name(2);
+    std::string schema = "main", table = engine_object_name(r.name(2));
     if (modify == 5 && r.op(3, '.')) {
         schema = r.name(2) == c.schema ? "main" : r.name(2);
-        table = r.name(4);
+        table = engine_object_name(r.name(4));
     }
     std::string column = r.name(change.column);
     sqlite3_stmt* st = nullptr;

@@ -25,10 +25,10 @@ int rename_index(Conn& c, const std::string& database, const std::string& name,
         err = ora_error(3001);
         return -1;
     }
-    std::string created =
-        sql.substr(0, index + 5) + " " + quoted(database) + "." + quoted(new_name) + sql.substr(on);
+    std::string created = sql.substr(0, index + 5) + " " + quoted(database) + "." +
+                          quoted_object(new_name) + sql.substr(on);
     std::string script = "SAVEPOINT ocilite_rename_index; DROP INDEX " + quoted(database) + "." +
-                         quoted(name) + "; " + created + "; RELEASE ocilite_rename_index";
+                         quoted_object(name) + "; " + created + "; RELEASE ocilite_rename_index";
     if (c.exec(script.c_str(), err))
         return 0;
     ErrorRecord ignored;
@@ -49,7 +49,7 @@ int compile_view(OCIStmt& s, const SignificantTokens& w, ErrorRecord& err)
     if (database == "main" || c.reach_schema(database)) {
         SqliteQuery q(c.db, "SELECT 1 FROM " + quoted(database) +
                                 ".sqlite_schema WHERE type = 'view' AND name = ?1");
-        q.bind(1, name);
+        q.bind(1, engine_object_name(name));
         found = q.row();
     }
     if (!found) {
@@ -87,7 +87,7 @@ int alter_index(OCIStmt& s, ErrorRecord& err)
             SqliteQuery q(c.db, "SELECT sql FROM " + quoted(database) +
                                     ".sqlite_schema WHERE type = 'index' AND name = ?1 "
                                     "COLLATE NOCASE");
-            q.bind(1, name);
+            q.bind(1, engine_object_name(name));
             found = q.row();
             if (found)
                 sql = q.text(0);
@@ -114,7 +114,7 @@ int alter_index(OCIStmt& s, ErrorRecord& err)
     if (!kAttributes.count(first))
         return refuse_unimplemented_at(s, w.token(action), err);
     if (first == "REBUILD") {
-        std::string reindex = "REINDEX " + quoted(database) + "." + quoted(name);
+        std::string reindex = "REINDEX " + quoted(database) + "." + quoted_object(name);
         return c.exec(reindex.c_str(), err) ? 0 : -1;
     }
     return 0;

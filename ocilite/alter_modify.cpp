@@ -3,6 +3,7 @@
 // for a wider type); NOT NULL is refused while NULLs remain (ORA-02296).
 #include <cctype>
 
+#include "quoted_name.h"
 #include "statement.h"
 
 namespace ocilite {
@@ -253,11 +254,11 @@ int modify_columns(OCIStmt& s, ErrorRecord& err)
             modify = i;
     if (modify < 3)
         return 1;
-    std::string schema = "main", table = token_word(s.text, *sig[2]);
+    std::string schema = "main", table = engine_object_name(token_word(s.text, *sig[2]));
     if (modify == 5 && is_op(s.text, *sig[3], '.')) {
         schema =
             token_word(s.text, *sig[2]) == s.conn->schema ? "main" : token_word(s.text, *sig[2]);
-        table = token_word(s.text, *sig[4]);
+        table = engine_object_name(token_word(s.text, *sig[4]));
     }
     std::vector<ColumnChange> changes;
     size_t first = modify + 1, last = sig.size();
@@ -324,7 +325,7 @@ int modify_columns(OCIStmt& s, ErrorRecord& err)
             bool nulls = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) > 0;
             sqlite3_finalize(st);
             if (nulls) {
-                err = ora_error(2296, table + "." + change.name);
+                err = ora_error(2296, oracle_object_name(table) + "." + change.name);
                 return -1;
             }
         }

@@ -55,7 +55,7 @@ int drop_columns(OCIStmt& s, const SignificantTokens& w, size_t open, const std:
     if (!c.commit(err) || !c.exec("SAVEPOINT ocilite_drop_columns", err))
         return -1;
     for (const auto& column : columns) {
-        std::string sql = "ALTER TABLE " + quoted(database) + "." + quoted(table) +
+        std::string sql = "ALTER TABLE " + quoted(database) + "." + quoted_object(table) +
                           " DROP COLUMN " + quoted(column);
         if (!c.exec(sql.c_str(), err)) {
             ErrorRecord ignored;
@@ -99,7 +99,7 @@ int alter_table_states(OCIStmt& s, ErrorRecord& err)
         }
         SqliteQuery q(c.db, "SELECT 1 FROM " + quoted(database) +
                                 ".sqlite_schema WHERE type = 'table' AND name = ?1");
-        q.bind(1, table);
+        q.bind(1, engine_object_name(table));
         if (!q.row()) {
             err = ora_error(942);
             return -1;

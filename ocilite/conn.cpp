@@ -23,6 +23,7 @@
 #include "knobs.h"
 #include "object_values.h"
 #include "privileges.h"
+#include "quoted_name.h"
 #include "session_dictionary.h"
 #include "session_stats.h"
 #include "sqlite_query.h"
@@ -143,6 +144,23 @@ std::string after(const char* msg, const char* prefix)
 {
     const char* p = std::strstr(msg, prefix);
     return p ? std::string(p + std::strlen(prefix)) : std::string();
+}
+
+// The engine's "table.column, ..." with each table by its own name.
+std::string named_columns(const std::string& engine)
+{
+    std::string out;
+    for (size_t at = 0; at < engine.size();) {
+        size_t end = std::min(engine.find(", ", at), engine.size());
+        std::string one = engine.substr(at, end - at);
+        size_t dot = one.find('.');
+        out +=
+            (out.empty() ? "" : ", ") +
+            (dot == std::string::npos ? one
+                                      : oracle_object_name(one.substr(0, dot)) + one.substr(dot));
+        at = end + 2;
+    }
+    return out;
 }
 
 std::string in_quotes(const std::string& name)
@@ -667,13 +685,6 @@ bool Conn::sleep_interruptible(double seconds)
     return !state_cv.wait_until(lock, until, [this] { return break_requested.load() || stopping; });
 }
 
-ErrorRecord engine_reserved_name()
-{
-    ErrorRecord e = ora_error(3001);
-    e.text.insert(e.text.size() - 1, ": an object name beginning with SQLITE_");
-    return e;
-}
-
 ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
 {
     const char* msg = sqlite3_errmsg(db);
@@ -696,10 +707,10 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return ora_error(54);
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
-        return ora_error(1, after(msg, "failed: "));
+        return ora_error(1, named_columns(after(msg, "failed: ")));
     if (rc == SQLITE_CONSTRAINT_NOTNULL) {
         std::string col;
-        for (char c : after(msg, "failed: "))
+        for (char c : named_columns(after(msg, "failed: ")))
             col += c == '.' ? std::string("\".\"") : std::string(1, c);
         return ora_error(1400, in_quotes(col));
     }
@@ -788,8 +799,6 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         e.text.insert(e.text.size() - 1, ": a view of another schema's objects");
         return e;
     }
-    if (std::strstr(msg, "object name reserved for internal use"))
-        return engine_reserved_name();
     if (std::strstr(msg, "duplicate column name"))
         return ora_error(957);
     if (std::strstr(msg, "because it is a view"))

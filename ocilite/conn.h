@@ -242,9 +242,6 @@ std::string owner_database(Conn& c, const std::string& owner);
 
 // Maps a failed SQLite call to the Oracle error a caller expects.
 ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting = false);
-// The engine keeps names beginning with SQLITE_ for its own objects, and ocilite gives an object
-// no second name: a table, view, index or synonym of such a name is refused.
-ErrorRecord engine_reserved_name();
 
 // SQL functions of the session (SYSDATE, USER, the test sleep, ...): registered at open.
 void register_functions(Conn& c);

@@ -43,7 +43,7 @@ bool load_table(Conn& c, const std::string& owner, const std::string& name, Stat
         return false;
     SqliteQuery q(c.db, "SELECT sql FROM " + quoted(t.database) +
                             ".sqlite_schema WHERE type = 'table' AND name = ?1");
-    q.bind(1, name);
+    q.bind(1, engine_object_name(name));
     if (!q.row())
         return false;
     t.sql = q.text(0);
@@ -70,7 +70,7 @@ std::string joined(const std::vector<std::string>& names, const std::string& pre
 // The server's error when the rows already in the table break the constraint; empty when none.
 ErrorRecord broken_by_rows(Conn& c, const StatedTable& t, const Constraint& con)
 {
-    std::string table = quoted(t.database) + "." + quoted(t.name);
+    std::string table = quoted(t.database) + "." + quoted_object(t.name);
     std::string label = t.owner + "." + con.name;
     if (con.type == "P" || con.type == "U") {
         std::string any_null = joined(con.columns, "", " IS NULL OR ") + " IS NULL";
@@ -106,7 +106,7 @@ ErrorRecord broken_by_rows(Conn& c, const StatedTable& t, const Constraint& con)
     }
     if (rows_where(c, "SELECT 1 FROM " + table + " C WHERE " + present +
                           " AND NOT EXISTS (SELECT 1 FROM " + quoted(parent_db) + "." +
-                          quoted(con.ref_table) + " P WHERE " + match + ")"))
+                          quoted_object(con.ref_table) + " P WHERE " + match + ")"))
         return ora_error(2298, label);
     return {};
 }
@@ -376,7 +376,7 @@ ErrorRecord missing_parent_key(Conn& c, const std::string& owner, const Constrai
         InternalScope internal(c);
         for (const std::string& column : con.ref_columns) {
             SqliteQuery q(c.db, "SELECT 1 FROM pragma_table_info(?1, ?2) WHERE name = ?3");
-            q.bind(1, parent.name).bind(2, parent.database).bind(3, column);
+            q.bind(1, engine_object_name(parent.name)).bind(2, parent.database).bind(3, column);
             if (!q.row())
                 return ora_error(904, quoted(column));
         }

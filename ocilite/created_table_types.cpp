@@ -155,18 +155,18 @@ bool type_created_table(OCIStmt& s, ErrorRecord& err)
     {
         InternalScope internal(c);
         SqliteQuery q(c.db, "SELECT name FROM pragma_table_info(?1, ?2) ORDER BY cid");
-        q.bind(1, table).bind(2, database);
+        q.bind(1, engine_object_name(table)).bind(2, database);
         while (q.row())
             names.push_back(q.text(0));
     }
     if (names.size() != types.size())
         return true;
-    std::string sql = "CREATE TABLE " + quoted(table) + " (";
+    std::string sql = "CREATE TABLE " + quoted_object(table) + " (";
     for (size_t i = 0; i < names.size(); ++i)
         sql += (i ? ", " : "") + quoted(names[i]) + " " + types[i];
     sql += ")";
     InternalScope internal(c);
-    return store_table_definition(c, database, table, sql, err);
+    return store_table_definition(c, database, engine_object_name(table), sql, err);
 }
 
 } // namespace ocilite

@@ -231,6 +231,12 @@ std::string default_text(std::string d)
     return oracle_text(d);
 }
 
+// A view's status from the compiling of its query: INVALID over what is not there.
+const char* compiled_status(const ErrorRecord& compiled)
+{
+    return compiled.code == 942 || compiled.code == 904 ? "INVALID" : "VALID";
+}
+
 class Sync {
 public:
     Sync(Conn& c, std::string schema, ErrorRecord& err)
@@ -257,6 +263,11 @@ private:
     void delete_rows(std::span<const char* const> patterns, const std::string& name);
     bool describe(const std::string& type, const std::string& name, const std::string& table,
                   const std::string& sql, long long id);
+    // The status of the session's own view `id`, compiled again when its query may read one of
+    // the objects `changed` (upper case): INVALID while what it reads is not there, as the
+    // server marks it, and VALID once it is back, as the server's next use compiles it.
+    // 1 compiled, 0 left as it was, -1 failed.
+    int view_status(const std::string& name, long long id, const std::set<std::string>& changed);
     // types, when given, are the columns' Oracle types, one for each, in order.
     // sql: the table's CREATE text, where its virtual columns' expressions are read.
     bool describe_columns(const std::string& name, const std::vector<std::string>& types = {},
@@ -331,7 +342,7 @@ bool Sync::describe_columns(const std::string& name, const std::vector<std::stri
     // Hidden 2 and 3 are the engine's generated columns: Oracle's virtual columns.
     Q cols(c_.db, "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM "
                   "pragma_table_xinfo(?1, ?2) WHERE hidden IN (0, 2, 3) ORDER BY cid");
-    cols.t(name).t(schema_ == c_.schema ? "main" : schema_);
+    cols.t(engine_object_name(name)).t(schema_ == c_.schema ? "main" : schema_);
     std::map<std::string, std::string> expressions;
     bool expressions_read = false;
     long long id = 0;
@@ -347,7 +358,7 @@ bool Sync::describe_columns(const std::string& name, const std::vector<std::stri
         // A virtual column written without a type has its expression's.
         if (virtual_column && declared.empty() && schema_ == c_.schema) {
             std::vector<std::string> typed =
-                query_column_types(c_, "SELECT " + expression + " FROM " + quoted(name));
+                query_column_types(c_, "SELECT " + expression + " FROM " + quoted_object(name));
             if (typed.size() == 1)
                 declared = typed[0];
         }
@@ -589,7 +600,7 @@ bool Sync::describe(const std::string& type, const std::string& name, const std:
             types = query_column_types(c_, text, compiled, at);
         // A view over what is not there (made with FORCE, or left by a drop) is INVALID.
         Q status(c_.db, "UPDATE " + kDict + ".dict_objects SET status = ?2 WHERE object_id = ?1");
-        status.i(id).t(compiled.code == 942 || compiled.code == 904 ? "INVALID" : "VALID");
+        status.i(id).t(compiled_status(compiled));
         return exec(put) && exec(status) && describe_columns(name, types);
     }
     if (type == "INDEX") {
@@ -597,6 +608,25 @@ bool Sync::describe(const std::string& type, const std::string& name, const std:
         return describe_index(name, table, false, unique, index_columns(sql), sql);
     }
     return true;
+}
+
+int Sync::view_status(const std::string& name, long long id, const std::set<std::string>& changed)
+{
+    Q text(c_.db, "SELECT text FROM " + kDict + ".dict_views WHERE owner = ?1 AND view_name = ?2");
+    text.t(schema_).t(name);
+    if (!text.row())
+        return 0;
+    const std::string query = ascii_upper(text.text(0));
+    if (std::none_of(changed.begin(), changed.end(), [&](const std::string& object) {
+            return query.find(object) != std::string::npos;
+        }))
+        return 0;
+    ErrorRecord compiled;
+    size_t at = 0;
+    query_column_types(c_, text.text(0), compiled, at);
+    Q status(c_.db, "UPDATE " + kDict + ".dict_objects SET status = ?2 WHERE object_id = ?1");
+    status.i(id).t(compiled_status(compiled));
+    return exec(status) ? 1 : -1;
 }
 
 bool Sync::run()
@@ -610,7 +640,8 @@ bool Sync::run()
                        ".sqlite_schema WHERE sql IS NOT NULL AND type IN ('table', 'view', "
                        "'index') AND name NOT LIKE 'sqlite%' ORDER BY rowid");
         while (q.row())
-            now[{q.text(0), q.text(1)}] = {q.text(2), q.text(3), q.text(3)};
+            now[{q.text(0), oracle_object_name(q.text(1))}] = {oracle_object_name(q.text(2)),
+                                                               q.text(3), q.text(3)};
     }
     {
         Q q(c_.db, "SELECT name, minvalue || ',' || maxvalue || ',' || increment || ',' || cycle "
@@ -667,14 +698,27 @@ bool Sync::run()
         if (!exec(del))
             return false;
     }
+    // The tables and views that came, went or changed, which the other views may read.
+    std::set<std::string> read_changes;
+    for (const auto& [key, obj] : now)
+        if (auto it = known.find(key); (key.first == "TABLE" || key.first == "VIEW") &&
+                                       (it == known.end() || it->second.signature != obj.signature))
+            read_changes.insert(ascii_upper(key.second));
+    for (const auto& [key, k] : known)
+        if ((key.first == "TABLE" || key.first == "VIEW") && attached_ && !now.count(key))
+            read_changes.insert(ascii_upper(key.second));
+    std::map<std::string, long long> unchanged_views; // name -> object id
     // Tables first, so that indexes and foreign keys find what they refer to.
     for (const char* pass : {"TABLE", "VIEW", "INDEX", "SEQUENCE", "SYNONYM"}) {
         for (const auto& [key, obj] : now) {
             if (key.first != pass)
                 continue;
             auto it = known.find(key);
-            if (it != known.end() && it->second.signature == obj.signature)
+            if (it != known.end() && it->second.signature == obj.signature) {
+                if (key.first == "VIEW")
+                    unchanged_views[key.second] = it->second.id;
                 continue;
+            }
             long long id;
             if (it == known.end()) {
                 Q put(c_.db, "INSERT INTO " + kDict +
@@ -699,6 +743,22 @@ bool Sync::run()
             }
             if (!describe(key.first, key.second, obj.table, obj.sql, id))
                 return false;
+        }
+    }
+    // The views that may read what changed are compiled again, and then those that read them.
+    for (bool more = schema_ == c_.schema && !read_changes.empty(); more;) {
+        more = false;
+        for (auto view = unchanged_views.begin(); view != unchanged_views.end();) {
+            int compiled = view_status(view->first, view->second, read_changes);
+            if (compiled < 0)
+                return false;
+            if (compiled == 0) {
+                ++view;
+                continue;
+            }
+            read_changes.insert(ascii_upper(view->first));
+            view = unchanged_views.erase(view);
+            more = true;
         }
     }
     return true;

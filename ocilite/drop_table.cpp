@@ -94,12 +94,13 @@ bool drop_cascade(Conn& c, const std::string& schema, const std::string& table,
             if (!ok)
                 break;
             SqliteQuery read(c.db, "SELECT sql FROM " + quoted(schema) +
-                                ".sqlite_master WHERE type = 'table' AND name = ?1");
+                                       ".sqlite_master WHERE type = 'table' AND name = ?1");
             sqlite3_bind_text(read.st, 1, child.c_str(), -1, SQLITE_TRANSIENT);
             if (!read.row())
                 continue;
-            SqliteQuery write(c.db, "UPDATE " + quoted(schema) +
-                                 ".sqlite_master SET sql = ?1 WHERE type = 'table' AND name = ?2");
+            SqliteQuery write(c.db,
+                              "UPDATE " + quoted(schema) +
+                                  ".sqlite_master SET sql = ?1 WHERE type = 'table' AND name = ?2");
             std::string changed = without_references(read.text(0), table);
             sqlite3_bind_text(write.st, 1, changed.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(write.st, 2, child.c_str(), -1, SQLITE_TRANSIENT);
@@ -153,9 +154,10 @@ int drop_table(OCIStmt& s, ErrorRecord& err)
     }
     std::string stored; // the table's name as stored
     {
-        SqliteQuery find(c.db, "SELECT name FROM " + quoted(schema) +
-                            ".sqlite_master WHERE type = 'table' AND upper(name) = upper(?1)");
-        sqlite3_bind_text(find.st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        SqliteQuery find(c.db,
+                         "SELECT name FROM " + quoted(schema) +
+                             ".sqlite_master WHERE type = 'table' AND upper(name) = upper(?1)");
+        find.bind(1, engine_object_name(table));
         if (!find.row())
             return 1;
         stored = find.text(0);
@@ -163,8 +165,9 @@ int drop_table(OCIStmt& s, ErrorRecord& err)
     // A materialized view's table goes only with the view.
     refresh_session_names(c);
     std::string owner = schema == "main" ? c.schema : schema;
-    if (!c.refreshing_view && c.materialized_views.count(owner + "." + stored)) {
-        err = ora_error(12083, owner + "\".\"" + stored);
+    if (!c.refreshing_view &&
+        c.materialized_views.count(owner + "." + oracle_object_name(stored))) {
+        err = ora_error(12083, owner + "\".\"" + oracle_object_name(stored));
         return -1;
     }
     std::vector<std::string> referencing;

@@ -205,6 +205,29 @@ bool engine_catalog_name(const std::string& upper)
     return kCatalog.count(upper) || upper.rfind("SQLITE_STAT", 0) == 0;
 }
 
+// The name a statement gives an object that SQL then reads by its name (a table, view, synonym
+// or sequence it makes, or a table it renames): its index, or npos.
+size_t read_object_name(const SignificantTokens& r)
+{
+    static const std::set<std::string> kRead = {"TABLE", "VIEW", "SYNONYM", "SEQUENCE",
+                                                "MATERIALIZED"};
+    size_t k = std::string::npos;
+    const std::string kind = created_kind(r);
+    if (kRead.count(kind) || kind == "PUBLIC") {
+        k = 1;
+        while (k < r.sig.size() && !kRead.count(r.word(k)))
+            ++k;
+        k += r.is_word(k, "MATERIALIZED") ? 2 : 1;
+    } else if (r.is_word(0, "RENAME") || (r.is_word(0, "ALTER") && r.is_word(1, "TABLE"))) {
+        for (size_t j = 1; j + 1 < r.sig.size() && k == std::string::npos; ++j)
+            if (r.is_word(j, "RENAME") && r.is_word(j + 1, "TO"))
+                k = j + 2;
+            else if (j == 2 && r.is_word(0, "RENAME") && r.is_word(j, "TO"))
+                k = j + 1;
+    }
+    return k != std::string::npos && r.op(k + 1, '.') ? k + 2 : k;
+}
+
 // The names the engine takes for a table's row id when no column bears them; Oracle's own
 // ROWID, unquoted or in capitals, is its row id too.
 bool row_id_alias(const SignificantTokens& r, size_t k)
@@ -318,6 +341,15 @@ ReachRefusal engine_reach(OCIStmt& s)
     // Stored units keep their errors with their source; a block's are the call's.
     const bool anonymous =
         plsql && (r.is_word(0, "BEGIN") || r.is_word(0, "DECLARE") || r.op(0, '<'));
+    // The engine's catalog stays out of reach under its names (below): an object of such a name
+    // could be made but never read.
+    if (size_t k = read_object_name(r);
+        r.is_name(k) && engine_catalog_name(ascii_upper(r.name(k)))) {
+        ReachRefusal named = refuse(r.pos(k), 3001);
+        named.err.text.insert(named.err.text.size() - 1,
+                              ": an object named as the engine's catalog");
+        return named;
+    }
     int depth = 0;
     for (size_t k = 0; k < r.sig.size(); ++k) {
         const Token& t = r.token(k);

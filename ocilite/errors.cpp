@@ -105,6 +105,7 @@ const Message kMessages[] = {
     {1476, "divisor is equal to zero"},
     {1027, "bind variables not allowed for data definition operations"},
     {4043, "object %s does not exist"},
+    {4063, "view \"%s\" has errors"},
     {2303, "cannot drop or replace a type with type or table dependents"},
     {2304, "invalid object identifier literal"},
     {2315, "incorrect number of arguments for default constructor"},

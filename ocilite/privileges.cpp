@@ -168,8 +168,9 @@ bool is_session_dictionary_view(const Conn& c, const char* table, const char* db
     return table && db && strcasecmp(db, "temp") == 0 && c.dictionary_views.count(table) > 0;
 }
 
+// engine_catalog: table is one of the engine's own, which it writes itself.
 int authorize_write(Conn& c, const char* table, const char* db, const char* privilege,
-                    const char* column = nullptr)
+                    bool engine_catalog, const char* column = nullptr)
 {
     if (is_dictionary(db))
         return deny(c, 1031);
@@ -183,7 +184,7 @@ int authorize_write(Conn& c, const char* table, const char* db, const char* priv
         object = t->name;
     } else if (runs_as_owner(c, db) || acts_as_dba(c)) {
         return SQLITE_OK;
-    } else if (table && strncmp(table, "sqlite_", 7) == 0) {
+    } else if (engine_catalog) {
         // Only DDL writes the engine's own catalog of a schema: making objects in another's.
         return deny(c, 1031);
     } else if (!c.qualified.count({schema, object})) {
@@ -285,6 +286,14 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
     auto& c = *static_cast<Conn*>(arg);
     if (c.internal)
         return SQLITE_OK;
+    // The engine's own tables bear the names it keeps for itself; a user's object of such a name
+    // comes by its stored form, and the rights and the messages know it by its own.
+    const bool engine_catalog = a1 && strncmp(a1, "sqlite_", 7) == 0;
+    std::string table, view;
+    if (a1 && a1[0] == '_')
+        a1 = (table = oracle_object_name(a1)).c_str();
+    if (a4 && a4[0] == '_')
+        a4 = (view = oracle_object_name(a4)).c_str();
     switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
@@ -306,14 +315,14 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
         return callable_function(c, a2, a4) ? SQLITE_OK
                                             : deny(c, 904, std::string("\"") + a2 + "\"");
     case SQLITE_INSERT:
-        return authorize_write(c, a1, a3, "INSERT");
+        return authorize_write(c, a1, a3, "INSERT", engine_catalog);
     case SQLITE_UPDATE:
-        return authorize_write(c, a1, a3, "UPDATE", a2);
+        return authorize_write(c, a1, a3, "UPDATE", engine_catalog, a2);
     case SQLITE_DELETE:
         // SQLite reports its own bookkeeping tables (sqlite_sequence) as deletes too.
-        if (a1 && strncmp(a1, "sqlite_", 7) == 0)
+        if (engine_catalog)
             return SQLITE_OK;
-        return authorize_write(c, a1, a3, "DELETE");
+        return authorize_write(c, a1, a3, "DELETE", engine_catalog);
     case SQLITE_DROP_TEMP_VIEW:
         return is_session_dictionary_view(c, a1, a3) ? deny(c, 1031) : SQLITE_OK;
     case SQLITE_DROP_TABLE:
@@ -336,7 +345,7 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
         // Another's table that the session has no right on at all is not there for it.
         return runs_as_owner(c, a1) || acts_as_dba(c)
                    ? SQLITE_OK
-                   : deny(c, refusal_of(c, schema_of(c, a1), a2 ? a2 : ""));
+                   : deny(c, refusal_of(c, schema_of(c, a1), oracle_object_name(a2 ? a2 : "")));
     default:
         return SQLITE_OK;
     }
@@ -403,7 +412,7 @@ int check_table_reads(Conn& c, const std::string& sql, const std::string& writte
         sqlite3_bind_int64(name.st, 1, sqlite3_column_int64(plan.st, 3));
         if (!name.row())
             continue;
-        std::string schema = schema_of(c, db_name), object = name.text(0);
+        std::string schema = schema_of(c, db_name), object = oracle_object_name(name.text(0));
         bool named = c.qualified.count({schema, object}) > 0;
         if ((!named || !has_object_privilege(c, schema, object, "SELECT")) &&
             !reads_through_granted_view(c, written, db_name, schema, object)) {
@@ -426,7 +435,7 @@ void add_views_read_through(Conn& c, const std::set<std::string>& unowned)
             if (strcasecmp(written.c_str(), name.c_str()) == 0) {
                 SqliteQuery session_object(
                     c.db, "SELECT 1 FROM temp.sqlite_schema WHERE name = ?1 COLLATE NOCASE");
-                session_object.bind(1, name);
+                session_object.bind(1, engine_object_name(name));
                 return !session_object.row();
             }
         return false;
@@ -603,7 +612,8 @@ void read_session_names(Conn& c, sqlite3* catalog, const std::string& dict)
             }
             std::string db = owner == c.schema ? "main" : quoted(owner);
             std::string rows = temporary_table_rows(c, owner, table);
-            wanted[name] = "SELECT * FROM " + (rows.empty() ? db + "." + quoted(table) : rows);
+            wanted[name] =
+                "SELECT * FROM " + (rows.empty() ? db + "." + quoted_object(table) : rows);
             c.synonym_targets[name] = {owner, table};
         }
     }
@@ -619,12 +629,12 @@ void read_session_names(Conn& c, sqlite3* catalog, const std::string& dict)
         return;
     for (const auto& [name, sql] : c.synonym_views)
         if (!wanted.count(name) || wanted[name] != sql)
-            sqlite3_exec(c.db, ("DROP VIEW IF EXISTS temp." + quoted(name)).c_str(), nullptr,
+            sqlite3_exec(c.db, ("DROP VIEW IF EXISTS temp." + quoted_object(name)).c_str(), nullptr,
                          nullptr, nullptr);
     for (const auto& [name, sql] : wanted)
         if (!c.synonym_views.count(name) || c.synonym_views[name] != sql)
-            sqlite3_exec(c.db, ("CREATE TEMP VIEW " + quoted(name) + " AS " + sql).c_str(), nullptr,
-                         nullptr, nullptr);
+            sqlite3_exec(c.db, ("CREATE TEMP VIEW " + quoted_object(name) + " AS " + sql).c_str(),
+                         nullptr, nullptr, nullptr);
     c.synonym_views = std::move(wanted);
 }
 
@@ -991,10 +1001,6 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
         return false;
     }
     std::string name = words[i++];
-    if (!drop && ascii_upper(name).rfind("SQLITE_", 0) == 0) {
-        err = engine_reserved_name();
-        return false;
-    }
     // Another schema's stored code makes its owner's; public synonyms, which name what every
     // user's unqualified names resolve to, need their own right.
     const std::string& running = c.definer.empty() ? c.schema : c.definer;

@@ -68,7 +68,7 @@ const ColumnTypes& SchemaCache::columns(const std::string& alias, const std::str
     if (!stale(alias, t.version) && !t.columns.empty())
         return t.columns;
     t.columns.clear();
-    std::string sql = "PRAGMA \"" + alias + "\".table_info(\"" + table + "\")";
+    std::string sql = "PRAGMA " + quoted(alias) + ".table_info(" + quoted_object(table) + ")";
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -93,7 +93,7 @@ const std::map<std::string, std::string>& SchemaCache::view_texts(const std::str
     SqliteQuery q(db_, "SELECT name, sql FROM " + quoted(alias) +
                            ".sqlite_schema WHERE type = 'view' AND sql IS NOT NULL");
     while (q.row())
-        v.texts[q.text(0)] = q.text(1);
+        v.texts[oracle_object_name(q.text(0))] = q.text(1);
     return v.texts;
 }
 
@@ -108,7 +108,7 @@ SchemaCache::listed_columns(const std::string& alias, const std::string& table, 
     SqliteQuery q(db_, with_virtual
                            ? "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden <> 1"
                            : "SELECT name, type FROM pragma_table_xinfo(?1, ?2) WHERE hidden = 0");
-    q.bind(1, table).bind(2, alias);
+    q.bind(1, engine_object_name(table)).bind(2, alias);
     while (q.row())
         l.columns.emplace_back(q.text(0), q.text(1));
     return l.columns;

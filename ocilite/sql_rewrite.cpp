@@ -2,6 +2,7 @@
 #include "sql_rewrite.h"
 #include "ascii.h"
 
+#include "reserved_names.h"
 #include "translate.h"
 #include "translation_break.h"
 
@@ -398,6 +399,9 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
                   const ResolvedNames& resolved, const std::set<size_t>& number_terms,
                   const std::set<size_t>& varchar2_joins)
 {
+    // The names the engine keeps for itself take their stored form where they name objects.
+    const std::optional<ResolvedNames> stored = with_reserved_names(sql, tokens, resolved);
+    const ResolvedNames& names = stored ? *stored : resolved;
     std::vector<OutTok> out;
     out.reserve(last - first);
     int bind_no = first_bind;
@@ -487,7 +491,7 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
             o.text = std::string(text);
             break;
         }
-        if (auto name = resolved.find(k); name != resolved.end())
+        if (auto name = names.find(k); name != names.end())
             o.text = name->second;
         o.joins_numbers = number_terms.count(k) != 0;
         o.joins_varchar2 = varchar2_joins.count(k) != 0;

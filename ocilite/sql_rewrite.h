@@ -1,7 +1,9 @@
 // Tokenising, classifying and rewriting a statement from Oracle's rules to SQLite: unquoted
 // names upper-cased, SYSDATE / SYSTIMESTAMP / USER as functions, the session's own schema
-// as "main", placeholders numbered by occurrence. Keeps a map from the rewritten text back to
-// the original so that error offsets point into what the caller wrote. Pure functions.
+// as "main", the objects of names the engine keeps for itself by their stored form
+// (reserved_names.h), placeholders numbered by occurrence. Keeps a map from the rewritten
+// text back to the original so that error offsets point into what the caller wrote. Pure
+// functions.
 #pragma once
 #include <cstddef>
 #include <cstdint>

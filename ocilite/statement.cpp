@@ -35,6 +35,7 @@
 #include "translate.h"
 #include "translation_break.h"
 #include "user_statements.h"
+#include "view_errors.h"
 #include "view_names.h"
 #include "views_across_schemas.h"
 
@@ -558,6 +559,11 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
             name = msg.substr(named + unknown_column.size());
         if (e.code == 942 && !name.empty() && looping_synonym(*s.conn, name))
             e = ora_error(1775);
+        else if (BrokenView view;
+                 e.code == 942 && !s.conn->internal && !(view = broken_view(s)).err.empty()) {
+            s.parse_error_offset = static_cast<ub2>(client_offset(s, view.pos));
+            return view.err;
+        }
         size_t at = name.empty() ? std::string::npos : find_word(s, name);
         if (at != std::string::npos)
             off = at;
@@ -1587,6 +1593,7 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     if (!record_temporary_table(s, err) || !record_table_partitions(s, err) ||
         !record_segment_attributes(s, err))
         return OCI_ERROR;
+    recheck_views_reading(s);
     refresh_session_names(c);
     if (std::exchange(s.forced_invalid, false)) {
         err = ora_error(24344);

@@ -64,7 +64,7 @@ size_t read_reference(const std::string& text, const std::vector<const Token*>& 
         k += 2;
     }
     if (k < sig.size())
-        c.ref_table = token_name(text, *sig[k++]);
+        c.ref_table = oracle_object_name(token_name(text, *sig[k++]));
     if (k < sig.size() && is_op(text, *sig[k], '(')) {
         c.ref_columns = names_in_group(text, sig, k);
         k = past_group(text, sig, k);

@@ -50,4 +50,18 @@ std::vector<bool> table_positions(const SignificantTokens& r)
     return out;
 }
 
+std::set<std::string> query_names(const SignificantTokens& r)
+{
+    std::set<std::string> out;
+    for (size_t k = 1; k + 1 < r.sig.size(); ++k) {
+        bool listed = r.is_word(k - 1, "WITH") || (k >= 2 && r.op(k - 1, ',') && r.op(k - 2, ')'));
+        if (!listed || !r.is_name(k))
+            continue;
+        size_t as = r.op(k + 1, '(') ? r.match(k + 1) + 1 : k + 1;
+        if (r.is_word(as, "AS") && r.op(as + 1, '('))
+            out.insert(r.name(k));
+    }
+    return out;
+}
+
 } // namespace ocilite

@@ -3,6 +3,8 @@
 // DML (not EXTRACT(... FROM ...) or TRIM(... FROM ...)). A name with its owner counts at the
 // owner's token. Threads: any.
 #pragma once
+#include <set>
+#include <string>
 #include <vector>
 
 #include "significant_tokens.h"
@@ -10,5 +12,8 @@
 namespace ocilite {
 
 std::vector<bool> table_positions(const SignificantTokens& r);
+
+// The names the statement's WITH clauses give their queries, which its FROM lists may name.
+std::set<std::string> query_names(const SignificantTokens& r);
 
 } // namespace ocilite

@@ -21,7 +21,7 @@ constexpr int kUnimplementedFeature = 3001;
 // The session's table for owner.table.
 std::string session_table_name(const Conn& c, const std::string& owner, const std::string& table)
 {
-    return owner == c.schema ? table : owner + "." + table;
+    return owner == c.schema ? engine_object_name(table) : owner + "." + table;
 }
 
 // Whether owner.table is a temporary table the session keeps rows of.
@@ -39,7 +39,7 @@ std::vector<std::string> stored_definition(Conn& c, const std::string& database,
     SqliteQuery q(c.db, "SELECT sql FROM " + quoted(database) +
                             ".sqlite_schema WHERE tbl_name = ?1 AND sql IS NOT NULL AND type IN "
                             "('table', 'index') ORDER BY type = 'index', name");
-    q.bind(1, table);
+    q.bind(1, engine_object_name(table));
     while (q.row())
         out.push_back(q.text(0));
     return out;
@@ -224,7 +224,7 @@ void resolve_temporary_table_ddl(const OCIStmt& s, ResolvedNames& resolved)
     if (table.empty() || owner != s.conn->schema || r.op(at - 1, '.'))
         return;
     if (r.is_word(0, "ALTER")) {
-        resolved[r.sig[at]] = "main." + quoted(table);
+        resolved[r.sig[at]] = "main." + quoted_object(table);
         return;
     }
     // DROP TABLE names the definition itself (drop_table.cpp).
@@ -233,7 +233,7 @@ void resolve_temporary_table_ddl(const OCIStmt& s, ResolvedNames& resolved)
     // The engine puts an index where it finds the table; its own name says where to look.
     size_t index = r.is_word(1, "INDEX") ? 2 : 3;
     if (!r.op(index + 1, '.'))
-        resolved[r.sig[index]] = "main." + quoted(r.name(index));
+        resolved[r.sig[index]] = "main." + quoted_object(r.name(index));
 }
 
 bool temporary_table_free(const OCIStmt& s, ErrorRecord& err)

@@ -28,6 +28,7 @@ namespace {
 constexpr const char* kStandInFunction = "OCILITE_VIEW_ACROSS_SCHEMAS";
 constexpr int kNoSuchTable = 942;
 constexpr int kCircularView = 1731;
+constexpr int kViewHasErrors = 4063;
 constexpr int kUnimplemented = 3001;
 
 // A view across schemas, as its stand-in keeps it.
@@ -92,21 +93,6 @@ bool own_object(Conn& c, const std::string& name)
 {
     return c.schema_cache->view_texts("main").count(name) ||
            !c.schema_cache->columns("main", name).empty();
-}
-
-// The names the statement's WITH clauses give their queries, which its FROM lists may name.
-std::set<std::string> query_names(const SignificantTokens& r)
-{
-    std::set<std::string> out;
-    for (size_t k = 1; k + 1 < r.sig.size(); ++k) {
-        bool listed = r.is_word(k - 1, "WITH") || (k >= 2 && r.op(k - 1, ',') && r.op(k - 2, ')'));
-        if (!listed || !r.is_name(k))
-            continue;
-        size_t as = r.op(k + 1, '(') ? r.match(k + 1) + 1 : k + 1;
-        if (r.is_word(as, "AS") && r.op(as + 1, '('))
-            out.insert(r.name(k));
-    }
-    return out;
 }
 
 // The table a statement writes or makes, which no query stands in for.
@@ -289,8 +275,12 @@ bool resolve_views_across_schemas(OCIStmt& s, ResolvedNames& resolved, ErrorReco
         if (!may_read(c, s.view_owner, owner, name))
             return refuse_at(s, r, k, err, ora_error(kNoSuchTable));
         std::string text;
-        if (ErrorRecord why; !view_subquery(s, owner, name, *view, text, why))
+        if (ErrorRecord why; !view_subquery(s, owner, name, *view, text, why)) {
+            // What the query reads is gone, or its owner may no longer read it.
+            if (why.code == kNoSuchTable || why.code == kViewHasErrors)
+                why = ora_error(kViewHasErrors, owner + "." + name);
             return refuse_at(s, r, k, err, std::move(why));
+        }
         const bool aliased = r.is_name(last + 1) && (r.token(last + 1).kind == Token::Quoted ||
                                                      !ends_from_item(r.word(last + 1)));
         resolved[r.sig[k]] = aliased ? text : text + " " + ocilite::quoted(name);
@@ -299,6 +289,46 @@ bool resolve_views_across_schemas(OCIStmt& s, ResolvedNames& resolved, ErrorReco
         k = last;
     }
     return true;
+}
+
+int view_across_reads(OCIStmt& s, const std::string& owner, const std::string& view)
+{
+    std::optional<ViewAcross> across = view_across(*s.conn, owner, view);
+    if (!across)
+        return -1;
+    std::string text;
+    if (ErrorRecord why; !view_subquery(s, owner, view, *across, text, why))
+        return 0;
+    InternalScope internal(*s.conn);
+    SqliteQuery compiled(s.conn->db, "SELECT * FROM " + text);
+    return compiled.st ? 1 : 0;
+}
+
+void recheck_views_reading(OCIStmt& s)
+{
+    Conn& c = *s.conn;
+    std::vector<std::pair<std::string, std::string>> views;
+    {
+        InternalScope internal(c);
+        SqliteQuery q(c.db, "SELECT owner, view_name FROM " + kDict +
+                                ".dict_views WHERE owner <> ?1 AND instr(upper(text), ?2) > 0");
+        q.bind(1, c.schema).bind(2, c.schema + ".");
+        while (q.row())
+            views.emplace_back(q.text(0), q.text(1));
+    }
+    for (const auto& [owner, view] : views) {
+        if (!c.reach_schema(owner))
+            continue;
+        const int reads = view_across_reads(s, owner, view);
+        if (reads < 0)
+            continue;
+        InternalScope internal(c);
+        SqliteQuery status(c.db, "UPDATE " + kDict +
+                                     ".dict_objects SET status = ?3 WHERE owner = ?1 AND "
+                                     "object_name = ?2 AND object_type = 'VIEW'");
+        status.bind(1, owner).bind(2, view).bind(3, reads ? "VALID" : "INVALID");
+        status.done();
+    }
 }
 
 std::vector<std::pair<std::string, std::string>>
@@ -379,7 +409,7 @@ int create_view_across_schemas(OCIStmt& s, ErrorRecord& err)
         list += (list.empty() ? "" : ", ") + ocilite::quoted(column);
         nulls += nulls.empty() ? "NULL" : ", NULL";
     }
-    const std::string sql = "CREATE VIEW main." + ocilite::quoted(view) + "(" + list +
+    const std::string sql = "CREATE VIEW main." + quoted_object(view) + "(" + list +
                             ") AS SELECT " + nulls + " WHERE " + kStandInFunction + "(" +
                             string_literal(owner) + ", " + string_literal(view) + ", " +
                             string_literal(query) + ", " + (listed ? "1" : "0") + ")";

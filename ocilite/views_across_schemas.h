@@ -31,6 +31,16 @@ int create_view_across_schemas(OCIStmt& s, ErrorRecord& err);
 // (ORA-00942, as for a view whose table is gone) or the view reads itself (ORA-01731).
 bool resolve_views_across_schemas(OCIStmt& s, ResolvedNames& resolved, ErrorRecord& err);
 
+// Whether owner.view, named among the tables of s, is a view across schemas whose query still
+// reads (what it reads is there, and its owner may still read it): 1 it reads, 0 it has errors,
+// -1 no such view.
+int view_across_reads(OCIStmt& s, const std::string& owner, const std::string& view);
+
+// After the DDL or the grants of s: each view across schemas of another schema that names the
+// session's own objects is compiled again for its owner, and its status in the dictionary
+// follows (INVALID while what it reads is gone or its owner may not read it).
+void recheck_views_reading(OCIStmt& s);
+
 // The objects of other schemas that owner.view reads when it is a view across schemas (through
 // its own schema's such views too); none for any other view.
 std::vector<std::pair<std::string, std::string>>

@@ -15,6 +15,7 @@
 #include "plsql/runtime.h"
 #include "plsql/triggers.h"
 #include "privileges.h"
+#include "quoted_name.h"
 #include "statement.h"
 
 namespace ocilite::plsql {
@@ -1022,7 +1023,8 @@ bool object_is_view(Conn& c, const std::string& owner, const std::string& table,
     exists = false;
     bool view = false;
     if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        const std::string stored = engine_object_name(table);
+        sqlite3_bind_text(st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(st) == SQLITE_ROW) {
             std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
             exists = type == "table" || type == "view";

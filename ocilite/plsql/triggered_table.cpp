@@ -143,7 +143,8 @@ TriggeredTable::InsertColumns TriggeredTable::insert_columns(const std::vector<s
                            "dflt_value IS NOT NULL",
                            -1, &f.st, nullptr) != SQLITE_OK)
         return out;
-    sqlite3_bind_text(f.st, 1, table_.c_str(), -1, SQLITE_TRANSIENT);
+    const std::string stored = engine_object_name(table_);
+    sqlite3_bind_text(f.st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(f.st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
     while (sqlite3_step(f.st) == SQLITE_ROW) {
         std::string name = reinterpret_cast<const char*>(sqlite3_column_text(f.st, 0));

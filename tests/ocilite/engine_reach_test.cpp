@@ -167,14 +167,13 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
         {"select ~1 from dual", 911},
         {"select 1 & 1 from dual", 911},
         {"select 1 | 1 from dual", 911},
-        // Names the engine keeps for its own objects: its catalog is no table, and ocilite
-        // makes no object of the prefix.
+        // The engine's catalog is no table, nor a name an object could be read by.
         {"select count(*) from sqlite_sequence", 942},
         {"select count(*) from \"sqlite_stat1\"", 942},
-        {"create table \"sqlite_evil\" (n number)", 3001},
-        {"create view \"SQLITE_V\" as select 1 x from dual", 3001},
-        {"create index \"sqlite_autoindex_reach_n_1\" on reach_n (n)", 3001},
-        {"create synonym \"sqlite_s\" for reach_n", 3001},
+        {"create table sqlite_master (n number)", 3001},
+        {"create view \"sqlite_schema\" as select 1 x from dual", 3001},
+        {"create synonym \"sqlite_stat4\" for reach_n", 3001},
+        {"rename reach_n to sqlite_sequence", 3001},
         // Oracle's limits.
         {"select 1 from dual where 1 in (" + list1001 + ")", 1795},
         {"select length('" + std::string(4001, 'x') + "') from dual", 1704},

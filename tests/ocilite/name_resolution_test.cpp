@@ -1,8 +1,12 @@
 // Name resolution as the server does it, seen from two schemas: owner-qualified synonyms, views
-// over DUAL, recursive WITH, an identity column's sequence and grants that take effect inside
-// an open transaction.
+// over DUAL, recursive WITH, an identity column's sequence, grants that take effect inside an
+// open transaction, names that begin as the engine's own do, and views whose query lost what it
+// reads.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "described_columns.h"
 #include "statement_cases.h"
 #include "two_schema_fixture.h"
 
@@ -183,6 +187,193 @@ TEST_F(OciliteNameResolution, GrantIsSeenInsideTheGranteesOpenTransaction)
     // The transaction itself was left alone.
     run(*owner, "rollback");
     EXPECT_EQ(owner->one("select count(*) from mine"), "0");
+}
+
+// The engine keeps names beginning with SQLITE_ for its catalog; Oracle gives them to users'
+// objects as any other name, and so does ocilite, for every kind of object and every statement
+// that names one afterwards.
+TEST_F(OciliteNameResolution, NamesBeginningAsTheEnginesAreUsersNames)
+{
+    check_cases(
+        *scott,
+        {
+            {"create table sqlite_t (sqlite_c number constraint sqlite_pk primary key, "
+             "v varchar2(10))",
+             {}},
+            {"create table \"sqlite_t\" (n number)", {}, 955},
+            {"create table \"sqlite_low\" (\"sqlite_col\" number)", {}},
+            {"create table \"_sqlite_low\" (m number)", {}},
+            {"create table sqlite_kid (id number, p number constraint sqlite_fk references "
+             "sqlite_t (sqlite_c))",
+             {}},
+            {"create sequence sqlite_s", {}},
+            {"create index sqlite_i on sqlite_t (v)", {}},
+            {"create view sqlite_v as select sqlite_t.sqlite_c, v from sqlite_t", {}},
+            {"create synonym sqlite_syn for sqlite_t", {}},
+            {"create trigger sqlite_trg before insert on sqlite_t for each row begin "
+             ":new.v := nvl(:new.v, 'trg'); end;",
+             {}},
+            {"create procedure sqlite_p as begin insert into \"sqlite_low\" values (9); end;", {}},
+            {"insert into sqlite_t (sqlite_c) values (sqlite_s.nextval)", {}},
+            {"insert into sqlite_kid values (1, 1)", {}},
+            {"insert into \"_sqlite_low\" values (8)", {}},
+            {"begin sqlite_p; end;", {}},
+            {"update sqlite_t set v = 'u' where sqlite_t.sqlite_c = 1", {}},
+            {"select t.sqlite_c, sqlite_t.v from sqlite_t, sqlite_t t where t.sqlite_c = "
+             "sqlite_t.sqlite_c",
+             {{"1", "u"}}},
+            {"select * from scott.sqlite_v", {{"1", "u"}}},
+            {"select v from sqlite_syn", {{"u"}}},
+            {"select \"sqlite_col\" from \"sqlite_low\"", {{"9"}}},
+            {"select m from \"_sqlite_low\"", {{"8"}}},
+            {"select count(*) from sqlite_kid k join sqlite_t on k.p = sqlite_t.sqlite_c", {{"1"}}},
+            {"alter table sqlite_t add (w number)", {}},
+            {"alter table sqlite_t add constraint sqlite_ck check (w > 0)", {}},
+            {"alter table sqlite_kid add constraint sqlite_fk2 foreign key (id) references "
+             "sqlite_t (sqlite_c)",
+             {}},
+            {"insert into sqlite_kid values (5, 1)", {}, 2291},
+            {"alter table sqlite_kid disable constraint sqlite_fk2", {}},
+            {"insert into sqlite_kid values (5, 1)", {}},
+            {"delete from sqlite_kid where id = 5", {}},
+            {"alter table sqlite_kid enable constraint sqlite_fk2", {}},
+            {"alter table sqlite_t modify (v varchar2(20))", {}},
+            {"alter table sqlite_t rename column w to sqlite_w", {}},
+            {"alter index sqlite_i rename to sqlite_i2", {}},
+            {"comment on table sqlite_t is 'kept'", {}},
+            {"rename sqlite_kid to sqlite_kid2", {}},
+            {"with sqlite_q as (select v from sqlite_t) select v from sqlite_q", {{"u"}}},
+            {"merge into sqlite_t t using (select 1 k from dual) s on (t.sqlite_c = s.k) "
+             "when matched then update set v = 'm'",
+             {}},
+            {"insert all into sqlite_kid2 values (1, 1) select 1 from dual", {}},
+            {"select count(*), max(v) from sqlite_kid2, sqlite_t", {{"2", "m"}}},
+            {"merge into sqlite_kid2 using sqlite_t on (sqlite_kid2.p = sqlite_t.sqlite_c) "
+             "when matched then update set id = sqlite_t.sqlite_c + 1",
+             {},
+             2291},
+            {"select count(*) from (sqlite_kid2) where sqlite_kid2.id = 1", {{"2"}}},
+            {"delete from sqlite_kid2 where sqlite_kid2.id = 1", {}},
+            {"truncate table sqlite_kid2", {}},
+            {"select object_name, object_type from user_objects where upper(object_name) like "
+             "'%SQLITE%' order by 1, 2",
+             {{"SQLITE_I2", "INDEX"},
+              {"SQLITE_KID2", "TABLE"},
+              {"SQLITE_P", "PROCEDURE"},
+              {"SQLITE_PK", "INDEX"},
+              {"SQLITE_S", "SEQUENCE"},
+              {"SQLITE_SYN", "SYNONYM"},
+              {"SQLITE_T", "TABLE"},
+              {"SQLITE_TRG", "TRIGGER"},
+              {"SQLITE_V", "VIEW"},
+              {"_sqlite_low", "TABLE"},
+              {"sqlite_low", "TABLE"}}},
+            {"select table_name, column_name from user_tab_columns where table_name in "
+             "('SQLITE_T', 'sqlite_low') order by 1, column_id",
+             {{"SQLITE_T", "SQLITE_C"},
+              {"SQLITE_T", "V"},
+              {"SQLITE_T", "SQLITE_W"},
+              {"sqlite_low", "sqlite_col"}}},
+            {"select constraint_name, table_name, r_constraint_name from user_constraints "
+             "where constraint_type = 'R' order by 1",
+             {{"SQLITE_FK", "SQLITE_KID2", "SQLITE_PK"},
+              {"SQLITE_FK2", "SQLITE_KID2", "SQLITE_PK"}}},
+            {"select trigger_name, table_name from user_triggers", {{"SQLITE_TRG", "SQLITE_T"}}},
+            {"select comments from user_tab_comments where table_name = 'SQLITE_T'", {{"kept"}}},
+            {"drop table sqlite_t", {}, 2449},
+            {"drop table sqlite_kid2", {}},
+            {"drop view sqlite_v", {}},
+            {"drop index sqlite_i2", {}},
+            {"drop synonym sqlite_syn", {}},
+            {"drop trigger sqlite_trg", {}},
+            {"drop table \"_sqlite_low\"", {}},
+            {"select count(*) from user_objects where upper(object_name) like '%SQLITE%'", {{"5"}}},
+        });
+    // The engine's messages name the table by its own name.
+    scott->exec("insert into sqlite_t (sqlite_c) values (1)");
+    EXPECT_EQ(scott->error_code(), 1);
+    EXPECT_NE(scott->error_text().find("SQLITE_T.SQLITE_C"), std::string::npos)
+        << scott->error_text();
+    EXPECT_EQ(scott->error_text().find("_SQLITE"), std::string::npos) << scott->error_text();
+    // Another schema reads it by its owner once granted, and sees it in the dictionary.
+    run(*scott, "grant select on sqlite_t to " + owner_name);
+    EXPECT_EQ(owner->one("select scott.sqlite_t.v from scott.sqlite_t"), "m")
+        << owner->error_text();
+    EXPECT_EQ(owner->one("select object_type from all_objects where owner = 'SCOTT' and "
+                         "object_name = 'SQLITE_T'"),
+              "TABLE");
+    EXPECT_EQ(describe(*scott_login, "select * from \"sqlite_low\"")[0].name, "sqlite_col");
+}
+
+// The engine's own catalog stays out of reach by every name the statements could reach it by,
+// whatever the objects of users' names beginning as its own.
+TEST_F(OciliteNameResolution, TheEnginesCatalogStaysUnknown)
+{
+    run(*scott, "create table sqlite_stuff (n number)");
+    check_cases(*scott, {
+                            {"select count(*) from sqlite_master", {}, 942},
+                            {"select count(*) from \"sqlite_schema\"", {}, 942},
+                            {"select count(*) from scott.\"sqlite_sequence\"", {}, 942},
+                            {"select count(*) from (sqlite_temp_master)", {}, 942},
+                            {"select count(*) from \"_sqlite_stuff\"", {}, 942},
+                            {"drop table sqlite_master", {}, 942},
+                            {"create table \"sqlite_master\" (n number)", {}, 3001},
+                            {"create sequence sqlite_stat1", {}, 3001},
+                            {"alter table sqlite_stuff rename to sqlite_schema", {}, 3001},
+                            {"select count(*) from sqlite_stuff", {{"0"}}},
+                        });
+}
+
+// A view whose query lost what it reads (a table dropped, a grant revoked) has errors until it
+// is back, as the server reports them, and its status in the dictionary follows.
+TEST_F(OciliteNameResolution, ViewsThatLostWhatTheyReadHaveErrors)
+{
+    run(*owner, "create table base (n number)");
+    run(*owner, "insert into base values (1)");
+    run(*owner, "commit");
+    run(*owner, "create view bv as select n from base");
+    run(*owner, "create view bbv as select n from bv");
+    run(*owner, "grant select on base to scott");
+    run(*owner, "grant select on bv to scott");
+    run(*scott, "create view across as select n from " + owner_name + ".base");
+    const std::string status =
+        "select object_name, status from user_objects where object_type = 'VIEW' and "
+        "object_name in ('BV', 'BBV') order by 1";
+    const std::string bv = "view \"" + owner_name + ".BV\" has errors";
+    struct Step {
+        SqlSession* session;
+        std::string sql;
+        int code;            // 0: runs
+        std::string message; // the error's text holds it
+    };
+    const std::string across = "select status from user_objects where object_name = 'ACROSS'";
+    run(*owner, "revoke select on base from scott");
+    EXPECT_EQ(scott->one(across), "INVALID");
+    const Step kLost[] = {
+        {scott.get(), "select n from across", 4063, "view \"SCOTT.ACROSS\" has errors"},
+        {scott.get(), "select count(*) from dual, across a", 4063, "SCOTT.ACROSS"},
+        {owner.get(), "drop table base", 0, ""},
+        {owner.get(), "select * from bv", 4063, bv},
+        {owner.get(), "select * from bbv", 4063, "BBV\" has errors"},
+        {owner.get(), "select n from " + owner_name + ".bv where n > 0", 4063, bv},
+        {scott.get(), "select * from " + owner_name + ".bv", 4063, bv},
+        {owner.get(), "select * from nosuch", 942, "table or view does not exist"},
+    };
+    for (const Step& step : kLost) {
+        step.session->exec(step.sql);
+        EXPECT_EQ(step.session->error_code(), step.code) << step.sql;
+        EXPECT_NE(step.session->error_text().find(step.message), std::string::npos)
+            << step.sql << "\n"
+            << step.session->error_text();
+    }
+    EXPECT_EQ(owner->query(status), (Rows{{"BBV", "INVALID"}, {"BV", "INVALID"}}));
+    run(*owner, "create table base (n number)");
+    EXPECT_EQ(owner->query(status), (Rows{{"BBV", "VALID"}, {"BV", "VALID"}}));
+    EXPECT_EQ(owner->one("select count(*) from bbv"), "0") << owner->error_text();
+    EXPECT_EQ(scott->one(across), "INVALID");
+    run(*owner, "grant select on base to scott");
+    EXPECT_EQ(scott->one(across), "VALID");
+    EXPECT_EQ(scott->one("select count(*) from across"), "0") << scott->error_text();
 }
 
 } // namespace

@@ -206,7 +206,7 @@ namespace {
 // A view of another schema's table needs a grant to its owner itself, for the view keeps no
 // role. With one the view is made, and read with its owner's rights: by its owner, through
 // synonyms, by whom the owner grants it (which needs the grant option on the table), under
-// other views, across sessions; once the grant is gone, so is what the view reads.
+// other views, across sessions; once the grant is gone, the view and those over it have errors.
 TEST_F(SchemaRights, AViewOfAnotherSchemasTableNeedsItsOwnersOwnGrant)
 {
     const std::string o = owner_name;
@@ -280,8 +280,8 @@ TEST_F(SchemaRights, AViewOfAnotherSchemasTableNeedsItsOwnersOwnGrant)
     EXPECT_EQ(SqlSession(*carol_again).one("select m from cv"), "15");
     run_steps({
         {'A', "revoke select on ledger from scott", 0},
-        {'B', "select n from bv", 942},
-        {'C', "select m from cv", 942},
+        {'B', "select n from bv", 4063},
+        {'C', "select m from cv", 4063},
         {'B', "drop view bv2", 0},
         {'B', "drop view bv", 0},
         {'B', "select count(*) from user_views", 0, "0"},
