@@ -136,8 +136,10 @@ try {
         return fail(errhp, ora_error(24338));
     bool nonblocking = s->nonblocking && s->nonblocking->load();
     ErrorRecord err;
-    sword rc = s->conn->call(nonblocking, s, kFetch, err,
-                             [s, nrows](ErrorRecord& e) { return stmt_fetch(*s, nrows, e); });
+    sword rc = s->conn->call(
+        nonblocking, s, kFetch, err,
+        [s, nrows](ErrorRecord& e) { return stmt_fetch(*s, nrows, e); },
+        [s] { return fetch_runs_bounded(*s); });
     return finish(errhp, rc, err);
 } catch (...) {
     return entry_fault(errhp);
