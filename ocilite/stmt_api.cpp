@@ -82,6 +82,7 @@ try {
     s->client_text.assign(reinterpret_cast<const char*>(stmt), stmt_len);
     s->text = s->env->cs.to_internal(s->client_text);
     s->written_text.clear();
+    s->block_words_pass = false;
     s->text_edits.clear();
     s->tokens = tokenize(s->text);
     s->info = classify(s->text, s->tokens);
