@@ -701,8 +701,13 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         if (!c.begin_if_needed(err))
             raise_record(err);
         long long rows = 0;
-        int multi =
-            q.head == "INSERT" ? run_multi_table_insert(c, plan.text, values, rows, err) : 1;
+        // INSERT INTO is a single table's.
+        const auto& t = q.unit->toks;
+        const bool single = q.begin + 1 < q.end && t[q.begin + 1].kind == Tok::Ident &&
+                            t[q.begin + 1].text == "INTO";
+        int multi = q.head == "INSERT" && !single
+                        ? run_multi_table_insert(c, plan.text, values, rows, err)
+                        : 1;
         if (multi < 0)
             raise_record(err);
         // With triggers, RETURNING reads each row as the BEFORE triggers left it.
