@@ -1,5 +1,6 @@
-// The bounded-statement test behind running in line: an INSERT's engine program read once per
-// shared shape or compiled statement, the transaction state of its files checked per run.
+// The bounded-statement test behind running in line: a DML statement's or query's engine
+// program read once per shared shape or compiled statement, the transaction state of its files
+// checked per run.
 #include "bounded_statements.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "plsql/bounded_blocks.h"
 #include "statement.h"
 #include "statement_shapes.h"
+#include "translate.h"
 
 namespace ocilite {
 namespace {
@@ -61,13 +63,13 @@ bool holds_files(Conn& c, const StatementFootprint& f)
     return true;
 }
 
-bool insert_runs_bounded(OCIStmt& s)
+// The footprint of the engine statement a run of s takes: its own, or its shape's shared one,
+// which is looked up here for the run to take over; null when neither is to be had.
+const StatementFootprint* footprint_to_run(OCIStmt& s, ShapeEntry*& shape)
 {
     Conn& c = *s.conn;
-    if (c.internal || c.refreshing_view || s.writes_identity)
-        return false;
     sqlite3_stmt* st = s.st;
-    ShapeEntry* shape = s.shape.get();
+    shape = s.shape.get();
     if (!st) {
         if (!s.shape_looked_up) {
             s.shape_lookup = statement_shape(s);
@@ -75,16 +77,41 @@ bool insert_runs_bounded(OCIStmt& s)
         }
         shape = s.shape_lookup.get();
         if (!shape || !shape->st || shape->lent)
-            return false;
+            return nullptr;
         st = shape->st;
     }
     std::optional<StatementFootprint>& footprint = shape ? shape->footprint : s.footprint;
     if (!footprint)
         footprint = statement_footprint(c, st);
+    return &*footprint;
+}
+
+// A one-row INSERT, or an UPDATE or DELETE that finds its row through a key, into files the
+// transaction writes already.
+bool dml_runs_bounded(OCIStmt& s)
+{
+    Conn& c = *s.conn;
+    if (c.internal || c.refreshing_view || s.writes_identity)
+        return false;
+    ShapeEntry* shape = nullptr;
+    const StatementFootprint* footprint = footprint_to_run(s, shape);
     // A shape entry looked up for this run stays valid only while no catalog commit happened,
     // so it keeps the answer; a statement compiled for its handle alone asks on every run.
-    return footprint->bounded && holds_files(c, *footprint) &&
-           !dml_fires_triggers(s, st == s.st ? nullptr : shape);
+    return footprint && footprint->bounded && !footprint->writes.empty() &&
+           holds_files(c, *footprint) && !dml_fires_triggers(s, s.st ? nullptr : shape);
+}
+
+// A query that reads a row or so through a key from files the transaction reads already: it
+// takes no lock, and a row lock of the server is for FOR UPDATE, which waits.
+bool query_runs_bounded(OCIStmt& s)
+{
+    Conn& c = *s.conn;
+    if (c.internal || c.refreshing_view || locks_rows(s.text, s.tokens))
+        return false;
+    ShapeEntry* shape = nullptr;
+    const StatementFootprint* footprint = footprint_to_run(s, shape);
+    return footprint && footprint->bounded && footprint->writes.empty() &&
+           !footprint->reads.empty() && holds_files(c, *footprint);
 }
 
 } // namespace
@@ -133,19 +160,36 @@ StatementFootprint statement_footprint(Conn& c, sqlite3_stmt* st)
         }
     }
     sqlite3_finalize(program);
-    f.bounded = bounded && rc == SQLITE_DONE && !f.writes.empty();
+    f.bounded = bounded && rc == SQLITE_DONE;
     return f;
 }
 
 bool statement_runs_bounded(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode)
 {
-    if (!s.conn || !s.prepared || mode != OCI_DEFAULT || iters != 1 || rowoff != 0)
+    if (!s.conn || !s.prepared || mode != OCI_DEFAULT || rowoff != 0)
+        return false;
+    // A query's execution fetches iters rows at most, as it may be asked to.
+    if (s.info.cls == StmtClass::Query)
+        return iters <= 1 && query_runs_bounded(s);
+    if (iters != 1)
         return false;
     if (s.info.cls == StmtClass::Plsql)
         return plsql::block_runs_bounded(*s.conn, s.text);
-    if (s.info.cls != StmtClass::Dml || s.info.fn_code != 3)
+    if (s.info.cls != StmtClass::Dml ||
+        (s.info.fn_code != kInsertCode && s.info.fn_code != kUpdateCode &&
+         s.info.fn_code != kDeleteCode))
         return false;
-    return insert_runs_bounded(s);
+    return dml_runs_bounded(s);
+}
+
+bool fetch_runs_bounded(OCIStmt& s)
+{
+    if (!s.conn || !s.st || !s.cursor_open || s.conn->internal)
+        return false;
+    // Only a query whose execution was found bounded has its footprint read.
+    const std::optional<StatementFootprint>& footprint = s.shape ? s.shape->footprint : s.footprint;
+    return footprint && footprint->bounded && footprint->writes.empty() &&
+           !footprint->reads.empty() && holds_files(*s.conn, *footprint);
 }
 
 } // namespace ocilite

@@ -333,6 +333,11 @@ ErrorRecord refused_statement(OCIStmt& s)
         if (t.kind == Token::String &&
             unterminated_literal(std::string_view(s.text).substr(t.pos, t.len)))
             return at(s, t, 1756);
+    // A block's refusals follow from its text alone: a handle run again (the server output read
+    // after every statement of a script) passed them already.
+    const bool block = s.info.cls == StmtClass::Plsql;
+    if (block && s.block_words_pass)
+        return {};
     // A shape's statements differ in their literals alone, and any catalog change drops the
     // shape: what passed once for it passes for all of them.
     ShapeEntry* shape = s.shape_looked_up ? s.shape_lookup.get() : s.shape.get();
@@ -341,6 +346,8 @@ ErrorRecord refused_statement(OCIStmt& s)
     ErrorRecord refusal = refused_words(s);
     if (shape && refusal.empty())
         shape->words_pass = true;
+    // Our own statements pass unread: that says nothing of the text.
+    s.block_words_pass = block && refusal.empty() && !s.conn->internal;
     return refusal;
 }
 

@@ -62,6 +62,8 @@ constexpr unsigned kCreateTableCode = 1;
 constexpr unsigned kCreateViewCode = 10;
 // The function code of ROLLBACK, also with TO SAVEPOINT.
 constexpr unsigned kRollbackCode = 55;
+// The function codes of the plain DML and queries.
+constexpr unsigned kInsertCode = 3, kSelectCode = 4, kUpdateCode = 5, kDeleteCode = 9;
 
 struct StatementInfo {
     unsigned stmt_type = 0; // OCI_STMT_*

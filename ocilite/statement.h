@@ -115,6 +115,7 @@ struct OCIStmt : ocilite::Handle {
     // other schemas were attached (-1: not looked): the translation that follows need not look
     // again unless a schema was attached since, whose tables the check reads.
     int engine_reach_passed_at = -1;
+    bool block_words_pass = false; // a block's text passed the refusals, which read it alone
 };
 
 namespace ocilite::plsql {

@@ -24,8 +24,6 @@ constexpr std::size_t kShapesKept = 256;
 constexpr std::size_t kShapeNumberDigits = 15;
 // Marks a literal taken out of the key; the byte itself is doubled where the text has it.
 constexpr char kShapeMark = '\x01';
-// The function codes of the statements that have shapes.
-constexpr unsigned kInsertCode = 3, kSelectCode = 4, kUpdateCode = 5, kDeleteCode = 9;
 
 enum class ShapeLiteral { None, Integer, Real, Wide, String };
 

@@ -82,6 +82,7 @@ try {
     s->client_text.assign(reinterpret_cast<const char*>(stmt), stmt_len);
     s->text = s->env->cs.to_internal(s->client_text);
     s->written_text.clear();
+    s->block_words_pass = false;
     s->text_edits.clear();
     s->tokens = tokenize(s->text);
     s->info = classify(s->text, s->tokens);
@@ -136,8 +137,10 @@ try {
         return fail(errhp, ora_error(24338));
     bool nonblocking = s->nonblocking && s->nonblocking->load();
     ErrorRecord err;
-    sword rc = s->conn->call(nonblocking, s, kFetch, err,
-                             [s, nrows](ErrorRecord& e) { return stmt_fetch(*s, nrows, e); });
+    sword rc = s->conn->call(
+        nonblocking, s, kFetch, err,
+        [s, nrows](ErrorRecord& e) { return stmt_fetch(*s, nrows, e); },
+        [s] { return fetch_runs_bounded(*s); });
     return finish(errhp, rc, err);
 } catch (...) {
     return entry_fault(errhp);

@@ -4,6 +4,7 @@
 #include "plsql/sql_bridge.h"
 
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "ascii.h"
@@ -17,6 +18,7 @@
 #include "privileges.h"
 #include "quoted_name.h"
 #include "statement.h"
+#include "statement_shapes.h"
 
 namespace ocilite::plsql {
 namespace {
@@ -248,15 +250,21 @@ std::string column_name(sqlite3_stmt* st, int col)
     return n ? n : "";
 }
 
-sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity)
+namespace {
+
+// The statement handle a text of SQL compiles through, as an OCI statement of the session.
+void read_statement(OCIStmt& sub, Conn& c, const std::string& text, bool writes_identity)
 {
-    OCIStmt sub(nullptr);
     sub.writes_identity = writes_identity;
     sub.text = sub.client_text = text;
     sub.tokens = tokenize(sub.text);
     sub.info = classify(sub.text, sub.tokens);
     sub.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
     sub.prepared = true;
+}
+
+sqlite3_stmt* compile_read_statement(Conn& c, OCIStmt& sub)
+{
     // Owner-qualified synonyms name their targets, for the access check too.
     std::set<std::pair<std::string, std::string>> synonym_named;
     if (ErrorRecord err; !stmt_translate(sub, err, &synonym_named))
@@ -303,6 +311,61 @@ sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity
             raise(900, "invalid SQL statement");
         throw error_from_record(compile_error(sub, rc, sqlite3_error_offset(c.db)));
     }
+}
+
+// A block's statement of a shape the session shares (statement_shapes.h), as a script's blocks
+// differ from one another only in their literals: the shared engine statement is lent for one
+// run, with the literals bound after the placeholders' values; when it is not to be had, the
+// statement compiles on its own, and a shape seen again is proved for the next.
+class ShapeLoan {
+public:
+    ShapeLoan(Conn& c, const std::string& text)
+    {
+        read_statement(sub_, c, text, false);
+        entry_ = statement_shape(sub_);
+        compile_from_shape(sub_, entry_);
+    }
+    ~ShapeLoan()
+    {
+        // The handle never finalizes here: the caller holds the session's call lock.
+        if (sub_.shape)
+            return_shape(sub_);
+        sub_.st = nullptr;
+    }
+    ShapeLoan(const ShapeLoan&) = delete;
+    ShapeLoan& operator=(const ShapeLoan&) = delete;
+
+    // The shared statement lent, or null.
+    sqlite3_stmt* lent() const { return sub_.shape ? sub_.st : nullptr; }
+    // The statement compiled for the caller to own.
+    sqlite3_stmt* compile(Conn& c)
+    {
+        sqlite3_stmt* st = compile_read_statement(c, sub_);
+        if (entry_) {
+            sub_.st = st;
+            remember_shape(sub_, *entry_);
+            sub_.st = nullptr;
+        }
+        return st;
+    }
+    void bind_literals()
+    {
+        if (!bind_shape_literals(sub_))
+            raise(1036, ora_text(1036));
+    }
+
+private:
+    OCIStmt sub_{nullptr};
+    std::shared_ptr<ShapeEntry> entry_;
+};
+
+} // namespace
+
+sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity)
+{
+    OCIStmt sub(nullptr);
+    read_statement(sub, c, text, writes_identity);
+    return compile_read_statement(c, sub);
 }
 
 void bind_values(sqlite3_stmt* st, const std::vector<Value>& values)
@@ -639,8 +702,13 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         if (!c.begin_if_needed(err))
             raise_record(err);
         long long rows = 0;
-        int multi =
-            q.head == "INSERT" ? run_multi_table_insert(c, plan.text, values, rows, err) : 1;
+        // INSERT INTO is a single table's.
+        const auto& t = q.unit->toks;
+        const bool single = q.begin + 1 < q.end && t[q.begin + 1].kind == Tok::Ident &&
+                            t[q.begin + 1].text == "INTO";
+        int multi = q.head == "INSERT" && !single
+                        ? run_multi_table_insert(c, plan.text, values, rows, err)
+                        : 1;
         if (multi < 0)
             raise_record(err);
         // With triggers, RETURNING reads each row as the BEFORE triggers left it.
@@ -661,15 +729,24 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         plan.st = nullptr;
     }
     sqlite3_stmt* st = plan.st;
+    // A plan's first run borrows its shape's statement; one that runs again compiles its own.
+    std::optional<ShapeLoan> loan;
+    if (!st && !plan.borrowed) {
+        loan.emplace(c, plan.text);
+        st = loan->lent();
+        plan.borrowed = st != nullptr;
+    }
     if (!st) {
-        plan.st = st = compile_sql(c, plan.text);
+        plan.st = st = loan ? loan->compile(c) : compile_sql(c, plan.text);
         plan.compiled_under = c.schema_generation;
-    } else if (stale || sqlite3_stmt_busy(st)) {
+    } else if (!loan && (stale || sqlite3_stmt_busy(st))) {
         own.st = st = compile_sql(c, plan.text);
     }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     bind_values(st, values);
+    if (loan && loan->lent())
+        loan->bind_literals();
     if (!query && q.into.empty()) {
         sql_rowcount = run_to_end(c, st);
         sql_found = sql_rowcount > 0;

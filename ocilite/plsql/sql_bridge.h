@@ -28,6 +28,8 @@ struct SqlPlan {
     // The session's schema count st was compiled under: after the session's own DDL names and
     // rights are checked again (SQLite's own recompile checks no count(*) read).
     unsigned long long compiled_under = 0;
+    // Its first run borrowed the session's statement of its shape rather than compiling st.
+    bool borrowed = false;
     // The types a query's columns describe as, once asked for (Interp::described_columns).
     bool described = false;
     std::vector<TypeP> column_types;

@@ -414,9 +414,10 @@ std::vector<std::shared_ptr<Unit>> load_triggers(Interp& in, Target& tg)
 
 } // namespace
 
-bool dml_has_triggers(Conn& c, const std::string& text)
+namespace {
+
+bool target_has_triggers(Conn& c, Target tg)
 {
-    Target tg = read_target(text);
     if (tg.head.empty() || tg.table.empty())
         return false;
     sqlite3* catalog = catalog_of(session_of(c));
@@ -428,6 +429,13 @@ bool dml_has_triggers(Conn& c, const std::string& text)
            c.schema_cache->has_triggers(catalog, tg.schema_or(c.schema), tg.table);
 }
 
+} // namespace
+
+bool dml_has_triggers(Conn& c, const std::string& text)
+{
+    return target_has_triggers(c, read_target(text));
+}
+
 bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vector<Value>& values,
                            long long& rows, std::vector<std::vector<Value>>* returned)
 {
@@ -435,7 +443,7 @@ bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vecto
     if (tg.head.empty() || tg.table.empty())
         return false;
     // Most tables have none: the connection's list of the tables with triggers tells at once.
-    if (tg.head != "MERGE" && !dml_has_triggers(in.session().conn, text))
+    if (tg.head != "MERGE" && !target_has_triggers(in.session().conn, tg))
         return false;
     std::vector<std::shared_ptr<Unit>> triggers = load_triggers(in, tg);
     // SQLite has no MERGE: PL/SQL's always goes row by row.

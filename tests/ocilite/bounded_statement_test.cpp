@@ -1,5 +1,6 @@
-// Non-blocking calls of bounded statements (a one-row INSERT into a table the session already
-// writes, a DBMS_OUTPUT-only block) answer on the first call; everything else is handed to the
+// Non-blocking calls of bounded statements (a one-row INSERT, or an UPDATE, DELETE or query of a
+// row found through its key, in files the transaction holds already, and such a query's fetches;
+// a DBMS_OUTPUT-only block) answer on the first call; everything else is handed to the
 // session's worker as before and still answers correctly, and a lock held by another session
 // never makes the caller wait.
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ protected:
         for (const char* ddl :
              {"create table bnd (id number(6), name varchar2(20))",
               "create table bnd_log (id number(6))", "create sequence bnd_seq start with 100",
+              "create table bnd_key (id number(6) primary key, name varchar2(20))",
               "create table bnd_trig (id number(6))",
               "create table bnd_dates (amount number(8,2), born date)",
               "create function bnd_fn(x number) return number is begin return x * 2; end;",
@@ -101,10 +103,17 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
         {"insert into bnd values (bnd_seq.nextval, 'seq')", false},
         {"insert into bnd select id + 1000, name from bnd where id = 1", false},
         {"update bnd set name = 'upd' where id = 1", false},
+        {"update bnd_key set name = name || 'u' where id = 1", true},
+        {"delete from bnd_key where id = 5", true},
+        {"select name from bnd_key where id = 1", true},
+        {"select name from bnd where id = 1", false},
+        {"select bnd_fn(id) from bnd_key where id = 1", false},
+        {"select name from bnd_key where id = 1 for update", false},
         {"begin dbms_output.put_line('hello'); end;", true},
         {"begin for i in 1 .. 2 loop dbms_output.put_line('x' || i); end loop; end;", false},
     };
     ASSERT_EQ(sql->exec("begin dbms_output.enable(null); end;"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("insert into bnd_key values (1, 'key')"), OCI_SUCCESS);
     for (const Case& c : cases) {
         for (int run_number = 1; run_number <= 3; ++run_number) {
             Outcome o = run(c.text);
@@ -114,13 +123,14 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
             }
         }
     }
-    // The first INSERT of the transaction took the hand-off; every row is there.
+    // Every row is there, whichever thread ran its statement.
     EXPECT_EQ(sql->one("select count(*) from bnd where id = 1"), "3");
     EXPECT_EQ(sql->one("select count(*) from bnd where name = 'upd'"), "3");
     EXPECT_EQ(sql->query("select id from bnd where name = 'seq' order by id"),
               (Rows{{"100"}, {"101"}, {"102"}}));
     EXPECT_EQ(sql->one("select count(*) from bnd where id = 1001"), "9");
     EXPECT_EQ(sql->one("select count(*) from bnd_log where id = 2"), "3");
+    EXPECT_EQ(sql->query("select id, name from bnd_key"), (Rows{{"1", "keyuuu"}}));
     EXPECT_EQ(sql->query("select amount, count(*) from bnd_dates where born = date '2024-01-31' "
                          "group by amount order by amount"),
               (Rows{{"-.5", "3"}, {"6", "3"}, {"12.34", "3"}}));
@@ -139,6 +149,53 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
     EXPECT_EQ(lines, (std::vector<std::string>{"hello", "hello", "hello", "x1", "x2", "x1", "x2",
                                                "x1", "x2"}));
     EXPECT_EQ(status, 1);
+}
+
+// A query of a row through its key in a transaction that reads the table answers its execution
+// and its fetches at once, with the row its own literal finds; a query the server would lock
+// rows for still waits for another session's lock.
+TEST_F(OciliteBoundedStatements, AKeyedQueryAnswersItsFetchesAtOnce)
+{
+    for (const char* text :
+         {"insert into bnd_key values (1, 'one')", "insert into bnd_key values (2, 'two')"})
+        ASSERT_EQ(sql->exec(text), OCI_SUCCESS) << sql->error_text();
+    // Known from its second run on, as every shape.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(sql->query("select name from bnd_key where id = 2"), (Rows{{"two"}}));
+    set_nonblocking(*l, true);
+    for (const char* id : {"1", "2", "3"}) {
+        OCIStmt* s = prepare(std::string("select name from bnd_key where id = ") + id);
+        char name[16] = "";
+        OCIDefine* d = nullptr;
+        OCIDefineByPos(s, &d, l->err, 1, name, sizeof name, SQLT_STR, nullptr, nullptr, nullptr,
+                       OCI_DEFAULT);
+        EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 0, 0, nullptr, nullptr, OCI_DEFAULT),
+                  OCI_SUCCESS);
+        const sword first = OCIStmtFetch(s, l->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT);
+        if (std::string(id) == "3") {
+            EXPECT_EQ(first, OCI_NO_DATA);
+        } else {
+            EXPECT_EQ(first, OCI_SUCCESS) << id;
+            EXPECT_EQ(name, std::string(id) == "1" ? std::string("one") : std::string("two"));
+            EXPECT_EQ(OCIStmtFetch(s, l->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_NO_DATA);
+        }
+        OCIHandleFree(s, OCI_HTYPE_STMT);
+    }
+    set_nonblocking(*l, false);
+    ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+    auto other = db.login();
+    ASSERT_EQ(other->rc, OCI_SUCCESS) << other->message;
+    SqlSession other_sql(*other);
+    ASSERT_EQ(other_sql.exec("update bnd_key set name = 'other' where id = 1"), OCI_SUCCESS);
+    const std::string text = "select name from bnd_key where id = 1 for update";
+    OCIStmt* s = prepare(text);
+    set_nonblocking(*l, true);
+    EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+              OCI_STILL_EXECUTING);
+    ASSERT_EQ(other_sql.exec("commit"), OCI_SUCCESS);
+    Outcome o = run(text, s);
+    EXPECT_EQ(o.last, OCI_SUCCESS) << o.code;
+    OCIHandleFree(s, OCI_HTYPE_STMT);
 }
 
 // A statement that reuses its handle with new binds is decided once for that compiled statement.

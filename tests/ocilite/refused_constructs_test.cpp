@@ -69,4 +69,22 @@ TEST_F(RefusedConstructs, AreRefusedAtTheirFirstWord)
         EXPECT_EQ(sql->exec(fine), OCI_SUCCESS) << fine << "\n" << sql->error_text();
 }
 
+// A handle that runs a block again (as the server output is read after every statement) and is
+// then prepared with another block reads the new text's refusals.
+TEST_F(RefusedConstructs, AHandlePreparedAgainReadsTheNewBlock)
+{
+    const std::string refused = "begin for i in 1..9 by 2 loop null; end loop; end;";
+    OCIStmt* s = prepare("begin null; end;");
+    auto run = [&] { return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, 0); };
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(run(), OCI_SUCCESS);
+    OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(refused.c_str()),
+                   static_cast<ub4>(refused.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(run(), OCI_ERROR);
+        EXPECT_EQ(error_of(l->err), 3001);
+    }
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+}
+
 } // namespace

@@ -246,6 +246,118 @@ TEST_F(OciliteShapes, ChangesBetweenRunsOfAQueryShapeAreSeen)
     EXPECT_EQ(sql->query("select id from dated_t where born = '02.01.2020'"), (Rows{{"1"}}));
 }
 
+// A script's blocks differ from one another in their literals: each block's statements run
+// after two blocks of the same shapes with other literals, and alone in a new session; both give
+// the same rows and errors. A loop runs its statement again, and a block variable beside the
+// literals keeps its value.
+TEST_F(OciliteShapes, BlocksOfOneShapeGiveWhatTheLiteralTextGives)
+{
+    for (const char* row : {"(1, 'ab', date '2020-01-02', 5)", "(2, 'cd', date '2020-01-03', 1.5)"})
+        ASSERT_EQ(sql->exec(std::string("insert into shape_t values ") + row), OCI_SUCCESS)
+            << sql->error_text();
+    ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+    const std::string check = "select id, name, to_char(born, 'YYYY-MM-DD'), amount from shape_t "
+                              "where id >= 2 order by id";
+    // The rows the block leaves, or its error.
+    auto outcome = [&check](SqlSession& s, const std::string& block) {
+        if (s.exec(block) != OCI_SUCCESS)
+            return s.error_text();
+        std::string out;
+        for (const auto& row : s.query(check))
+            for (const auto& v : row)
+                out += v + "|";
+        return out;
+    };
+    struct Case {
+        std::string prime, block, expected; // expected: the rows, or an error's start
+    };
+    const Case cases[] = {
+        {"begin insert into shape_t values (7, 'x', date '2021-01-01', 1); end;",
+         "begin insert into shape_t values (10, 'it''s', date '2021-12-31', 12.5); end;",
+         "2|cd|2020-01-03|1.5|10|it's|2021-12-31|12.5|"},
+        {"begin insert into shape_t values (7, 'x', date '2021-01-01', 1); end;",
+         "begin insert into shape_t values (11, 'toolong', date '2021-12-31', 1); end;",
+         "ORA-12899"},
+        {"begin insert into shape_t values (7, 'x', date '2021-01-01', 1); end;",
+         "begin insert into shape_t values (12, 'x', date '2021-12-31', 1000); end;", "ORA-01438"},
+        {"begin update shape_t set amount = amount + 1 where id = 1; end;",
+         "begin update shape_t set amount = amount + 1 where id = 2; end;", "2|cd|2020-01-03|2.5|"},
+        {"begin delete from shape_t where id = 1; end;",
+         "begin delete from shape_t where id = 2; end;", ""},
+        {"declare v varchar2(5); begin select name into v from shape_t where id = 1; "
+         "insert into shape_t (id, name) values (3, v); end;",
+         "declare v varchar2(5); begin select name into v from shape_t where id = 2; "
+         "insert into shape_t (id, name) values (13, v); end;",
+         "2|cd|2020-01-03|1.5|13|cd|NULL|NULL|"},
+        {"declare v varchar2(5); begin select name into v from shape_t where id = 1; end;",
+         "declare v varchar2(5); begin select name into v from shape_t where id = 99; end;",
+         "ORA-01403"},
+        {"declare n number := 7; begin insert into shape_t (id, name, amount) values (3, 'v', "
+         "n); end;",
+         "declare n number := 8; begin insert into shape_t (id, name, amount) values (14, 'w', "
+         "n); end;",
+         "2|cd|2020-01-03|1.5|14|w|NULL|8|"},
+        {"begin for i in 1 .. 2 loop insert into shape_t (id, name) values (i + 2, 'a'); end "
+         "loop; end;",
+         "begin for i in 1 .. 3 loop insert into shape_t (id, name) values (i + 14, 'b'); end "
+         "loop; end;",
+         "2|cd|2020-01-03|1.5|15|b|NULL|NULL|16|b|NULL|NULL|17|b|NULL|NULL|"},
+    };
+    auto other = db.login();
+    ASSERT_EQ(other->rc, OCI_SUCCESS);
+    SqlSession fresh(*other);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(sql->exec(c.prime), OCI_SUCCESS) << sql->error_text();
+            ASSERT_EQ(sql->exec("rollback"), OCI_SUCCESS);
+        }
+        std::string shared = outcome(*sql, c.block);
+        EXPECT_EQ(shared.rfind(c.expected, 0), 0u) << shared;
+        ASSERT_EQ(sql->exec("rollback"), OCI_SUCCESS);
+        EXPECT_EQ(outcome(fresh, c.block), shared);
+        ASSERT_EQ(fresh.exec("rollback"), OCI_SUCCESS);
+    }
+}
+
+// A block's statement whose shared statement a cursor still holds, and one whose table another
+// session made again since the last block, run as their own text says.
+TEST_F(OciliteShapes, BlocksMeetHeldSharedStatementsAndOtherSessionsDdl)
+{
+    ASSERT_EQ(sql->exec("insert into shape_t (id, name) values (1, 'one')"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("insert into shape_t (id, name) values (2, 'two')"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(sql->query("select name from shape_t where id = 1"), (Rows{{"one"}}));
+    OCIStmt* held = prepare("select name from shape_t where id = 1");
+    char name[16] = "";
+    OCIDefine* d = nullptr;
+    OCIDefineByPos(held, &d, l->err, 1, name, sizeof name, SQLT_STR, nullptr, nullptr, nullptr,
+                   OCI_DEFAULT);
+    ASSERT_EQ(OCIStmtExecute(l->svc, held, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+              OCI_SUCCESS);
+    EXPECT_STREQ(name, "one");
+    ASSERT_EQ(sql->exec("declare v varchar2(5); begin select name into v from shape_t where id = "
+                        "2; insert into shape_t (id, name) values (3, v); end;"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    EXPECT_EQ(sql->query("select name from shape_t where id = 3"), (Rows{{"two"}}));
+    EXPECT_EQ(OCIStmtFetch(held, l->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_NO_DATA);
+    OCIHandleFree(held, OCI_HTYPE_STMT);
+    ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+
+    auto other = db.login();
+    ASSERT_EQ(other->rc, OCI_SUCCESS);
+    SqlSession second(*other);
+    for (const char* ddl : {"drop table shape_t", "create table shape_t (id number, name "
+                                                  "varchar2(9), born date, amount number)"})
+        ASSERT_EQ(second.exec(ddl), OCI_SUCCESS) << ddl << ": " << second.error_text();
+    ASSERT_EQ(sql->exec("begin insert into shape_t (id, name) values (4, 'ninexxxxx'); end;"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    EXPECT_EQ(sql->query("select id, name from shape_t"), (Rows{{"4", "ninexxxxx"}}));
+}
+
 class OciliteShapeRights : public TwoSchemaFixture {};
 
 // A shape another schema's table is read through loses the table with the grant, and sessions
