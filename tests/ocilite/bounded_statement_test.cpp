@@ -80,6 +80,19 @@ protected:
         set_nonblocking(*l, false);
         return o;
     }
+    // Another session's uncommitted write holds what text needs: the first call is handed off,
+    // and the statement ends once that session commits.
+    void expect_handed_off_until_commit(SqlSession& other, const std::string& text)
+    {
+        OCIStmt* s = prepare(text);
+        set_nonblocking(*l, true);
+        EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+                  OCI_STILL_EXECUTING);
+        EXPECT_EQ(other.exec("commit"), OCI_SUCCESS);
+        Outcome o = run(text, s);
+        EXPECT_EQ(o.last, OCI_SUCCESS) << o.code;
+        OCIHandleFree(s, OCI_HTYPE_STMT);
+    }
 
     char line[256] = "";
     sb2 line_ind = 0;
@@ -187,15 +200,7 @@ TEST_F(OciliteBoundedStatements, AKeyedQueryAnswersItsFetchesAtOnce)
     ASSERT_EQ(other->rc, OCI_SUCCESS) << other->message;
     SqlSession other_sql(*other);
     ASSERT_EQ(other_sql.exec("update bnd_key set name = 'other' where id = 1"), OCI_SUCCESS);
-    const std::string text = "select name from bnd_key where id = 1 for update";
-    OCIStmt* s = prepare(text);
-    set_nonblocking(*l, true);
-    EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
-              OCI_STILL_EXECUTING);
-    ASSERT_EQ(other_sql.exec("commit"), OCI_SUCCESS);
-    Outcome o = run(text, s);
-    EXPECT_EQ(o.last, OCI_SUCCESS) << o.code;
-    OCIHandleFree(s, OCI_HTYPE_STMT);
+    expect_handed_off_until_commit(other_sql, "select name from bnd_key where id = 1 for update");
 }
 
 // A statement that reuses its handle with new binds is decided once for that compiled statement.
@@ -229,15 +234,7 @@ TEST_F(OciliteBoundedStatements, ALockHeldByAnotherSessionHandsTheInsertOff)
     ASSERT_EQ(other->rc, OCI_SUCCESS) << other->message;
     SqlSession other_sql(*other);
     ASSERT_EQ(other_sql.exec("insert into bnd values (7, 'other')"), OCI_SUCCESS);
-    const std::string text = "insert into bnd values (8, 'mine')";
-    OCIStmt* s = prepare(text);
-    set_nonblocking(*l, true);
-    EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
-              OCI_STILL_EXECUTING);
-    ASSERT_EQ(other_sql.exec("commit"), OCI_SUCCESS);
-    Outcome o = run(text, s);
-    EXPECT_EQ(o.last, OCI_SUCCESS) << o.code;
-    OCIHandleFree(s, OCI_HTYPE_STMT);
+    expect_handed_off_until_commit(other_sql, "insert into bnd values (8, 'mine')");
     EXPECT_EQ(sql->query("select id from bnd where id in (7, 8) order by id"),
               (Rows{{"7"}, {"8"}}));
 }
