@@ -1,10 +1,10 @@
 // Runs a query of 500,000 rows x 10 columns from ocilite into the result grid view and paints
 // its first screen offscreen, as a user's query shows its result (its dates in the program's
-// date model); beside it, the sqlite3 shell
-// writes the same rows to /dev/null. Then a result of 1,000,000 rows is paged through with the
-// PageDown key, each page painted as the window system paints it; beside it, a Qt table view
-// over the same cells. Each side runs in a child process of its own, so its peak memory is its
-// own. Usage: grid_view_bench [rows] [scrolled rows] (release build).
+// date model); beside it, the sqlite3 shell writes the same rows to /dev/null. Then a result of
+// 1,000,000 rows is paged through with the PageDown key, each page painted as the window system
+// paints it; beside it, a Qt table view over the same cells. Each side runs in a child process
+// of its own, so its peak memory is its own.
+// Usage: grid_view_bench [rows] [scrolled rows] (release build).
 #include "bench_db.h"
 #include "bench_window.h"
 #include "child_run.h"
