@@ -3,7 +3,10 @@
 // logged in to it. Both clean up after themselves, the session before the folder it lives in.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "oracle/oci_abi.h"
 
@@ -54,6 +57,20 @@ struct BenchSession {
     std::string error_text() const;
     // Puts the server handle in or out of non-blocking mode (an attribute set toggles it).
     void set_nonblocking(bool on);
+    // Calls call in non-blocking mode until it is done, as the runner polls: a sleep between
+    // tries that starts at first_sleep_ms and doubles up to half a second.
+    template <class Call> sword polled(Call call, int first_sleep_ms)
+    {
+        set_nonblocking(true);
+        sword rc;
+        int sleep_ms = first_sleep_ms;
+        while ((rc = call()) == OCI_STILL_EXECUTING) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(sleep_ms));
+            sleep_ms = std::min(sleep_ms * 2, 500);
+        }
+        set_nonblocking(false);
+        return rc;
+    }
 
 private:
     bool began_ = false;

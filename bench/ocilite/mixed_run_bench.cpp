@@ -8,12 +8,9 @@
 // Usage: ocilite_mixed_run_bench [rounds, default 20000] [kinds, letters of i b u s d]
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench_clock.h"
@@ -24,6 +21,7 @@ namespace {
 constexpr int kRuns = 3;
 constexpr ub4 kRowsPerFetch = 100;
 constexpr sb4 kCellBytes = 200;
+constexpr int kFirstPollSleepMs = 5;
 const char kCreate[] = "create table t (id number(10) primary key, name varchar2(40), amount "
                        "number(12,2), born date)";
 const char kPlainCreate[] =
@@ -78,19 +76,6 @@ std::vector<Statement> round_of(long k, const std::string& kinds)
     return out;
 }
 
-template <class Call> sword polled(BenchSession& s, Call call)
-{
-    s.set_nonblocking(true);
-    sword rc;
-    int sleep_ms = 5;
-    while ((rc = call()) == OCI_STILL_EXECUTING) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(sleep_ms));
-        sleep_ms = std::min(sleep_ms * 2, 500);
-    }
-    s.set_nonblocking(false);
-    return rc;
-}
-
 // A query as the runner shows one: described, each column's attributes read and defined as
 // text, executed without rows, then fetched a block at a time to its end.
 bool run_query(BenchSession& s, OCIStmt* st, std::vector<char>& cells, std::vector<sb2>& inds)
@@ -127,14 +112,14 @@ bool run_query(BenchSession& s, OCIStmt* st, std::vector<char>& cells, std::vect
                            OCI_DEFAULT) != OCI_SUCCESS)
             return false;
     }
-    if (polled(s, [&] {
-            return OCIStmtExecute(s.svc, st, s.err, 0, 0, nullptr, nullptr, OCI_DEFAULT);
-        }) != OCI_SUCCESS)
+    if (s.polled(
+            [&] { return OCIStmtExecute(s.svc, st, s.err, 0, 0, nullptr, nullptr, OCI_DEFAULT); },
+            kFirstPollSleepMs) != OCI_SUCCESS)
         return false;
     sword rc;
-    while ((rc = polled(s, [&] {
-                return OCIStmtFetch(st, s.err, kRowsPerFetch, OCI_FETCH_NEXT, OCI_DEFAULT);
-            })) == OCI_SUCCESS) {
+    while ((rc = s.polled(
+                [&] { return OCIStmtFetch(st, s.err, kRowsPerFetch, OCI_FETCH_NEXT, OCI_DEFAULT); },
+                kFirstPollSleepMs)) == OCI_SUCCESS) {
     }
     return rc == OCI_NO_DATA;
 }
@@ -150,9 +135,11 @@ bool run_one(BenchSession& s, const Statement& statement, std::vector<char>& cel
     if (statement.query) {
         ok = run_query(s, st, cells, inds);
     } else {
-        ok = polled(s, [&] {
-                 return OCIStmtExecute(s.svc, st, s.err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
-             }) == OCI_SUCCESS;
+        ok = s.polled(
+                 [&] {
+                     return OCIStmtExecute(s.svc, st, s.err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
+                 },
+                 kFirstPollSleepMs) == OCI_SUCCESS;
         ub4 rows = 0;
         OCIAttrGet(st, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, s.err);
     }

@@ -8,10 +8,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench_clock.h"
@@ -49,15 +47,8 @@ bool run_one(BenchSession& s, const std::string& text, bool read_output)
         OCIBindByName(st, &b, s.err, reinterpret_cast<const OraText*>(":X2"), 3, line, sizeof line,
                       SQLT_STR, &ind[2], nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
     }
-    s.set_nonblocking(true);
-    sword rc;
-    int sleep_ms = 10;
-    while ((rc = OCIStmtExecute(s.svc, st, s.err, 1, 0, nullptr, nullptr, OCI_DEFAULT)) ==
-           OCI_STILL_EXECUTING) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(sleep_ms));
-        sleep_ms = std::min(sleep_ms * 2, 500);
-    }
-    s.set_nonblocking(false);
+    const sword rc = s.polled(
+        [&] { return OCIStmtExecute(s.svc, st, s.err, 1, 0, nullptr, nullptr, OCI_DEFAULT); }, 10);
     ub4 rows = 0;
     OCIAttrGet(st, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, s.err);
     OCIHandleFree(st, OCI_HTYPE_STMT);
