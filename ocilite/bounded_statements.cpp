@@ -71,11 +71,7 @@ const StatementFootprint* footprint_to_run(OCIStmt& s, ShapeEntry*& shape)
     sqlite3_stmt* st = s.st;
     shape = s.shape.get();
     if (!st) {
-        if (!s.shape_looked_up) {
-            s.shape_lookup = statement_shape(s);
-            s.shape_looked_up = true;
-        }
-        shape = s.shape_lookup.get();
+        shape = look_up_shape(s);
         if (!shape || !shape->st || shape->lent)
             return nullptr;
         st = shape->st;

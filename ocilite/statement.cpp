@@ -1547,23 +1547,22 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
 {
     s.engine_reach_passed_at = -1;
     // A statement of a shape seen before passes the refusals of its words at once.
-    if (!s.st && !s.shape_looked_up) {
-        s.shape_lookup = statement_shape(s);
-        s.shape_looked_up = true;
-    }
-    if (ErrorRecord refusal = refused_statement(s); !refusal.empty()) {
+    if (!s.st)
+        look_up_shape(s);
+    // A statement that never runs keeps no shape looked up for it.
+    auto not_run = [&s] {
         s.shape_lookup.reset();
         s.shape_looked_up = false;
-        err = refusal;
         return OCI_ERROR;
+    };
+    if (ErrorRecord refusal = refused_statement(s); !refusal.empty()) {
+        err = refusal;
+        return not_run();
     }
     Conn& c = *s.conn;
     // DDL and PL/SQL blocks run without the translation that reaches the schemas they name.
-    if (!reach_named_schemas(s, err)) {
-        s.shape_lookup.reset();
-        s.shape_looked_up = false;
-        return OCI_ERROR;
-    }
+    if (!reach_named_schemas(s, err))
+        return not_run();
     statement_started(c, s.written_text.empty() ? s.text : s.written_text, {});
     s.clock = {};
     sword rc;

@@ -502,6 +502,15 @@ std::shared_ptr<ShapeEntry> statement_shape(OCIStmt& s)
     return e;
 }
 
+ShapeEntry* look_up_shape(OCIStmt& s)
+{
+    if (!s.shape_looked_up) {
+        s.shape_lookup = statement_shape(s);
+        s.shape_looked_up = true;
+    }
+    return s.shape_lookup.get();
+}
+
 bool compile_from_shape(OCIStmt& s, const std::shared_ptr<ShapeEntry>& shape)
 {
     if (!shape || !shape->st || shape->lent)

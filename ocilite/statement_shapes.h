@@ -68,6 +68,8 @@ private:
 // The entry of the statement's shape, counted as seen (the stamp brought up to date); null
 // when the statement has no shape. s.shape_literals receives the tokens taken out.
 std::shared_ptr<ShapeEntry> statement_shape(OCIStmt& s);
+// statement_shape() once per execution, kept in s.shape_lookup for the steps that follow.
+ShapeEntry* look_up_shape(OCIStmt& s);
 // Makes the shape's shared statement the statement's own; false when it must take the full
 // path (no shared statement yet, or another handle holds it).
 bool compile_from_shape(OCIStmt& s, const std::shared_ptr<ShapeEntry>& shape);

@@ -237,14 +237,15 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueK
                                      : kind == ValueKind::TimestampTz ? c.timestamp_tz_format
                                                                       : c.timestamp_format;
             const bool stored_date = kind == ValueKind::Date && n == 19;
+            const bool stored_as_shown = stored_date && fmt == kIsoDateFormat;
             // Digits and punctuation read the same in every client character set.
             char digits[kMaxDateModel];
             size_t length = 0;
-            if (stored_date && fmt != kIsoDateFormat && fmt.size() <= sizeof digits &&
+            if (stored_date && !stored_as_shown && fmt.size() <= sizeof digits &&
                 format_stored_date(std::string_view(p, n), fmt, digits, length))
                 return put_text(c, t, digits, length);
             DateTime dt;
-            if (!(stored_date && fmt == kIsoDateFormat) && parse_iso(std::string_view(p, n), dt)) {
+            if (!stored_as_shown && parse_iso(std::string_view(p, n), dt)) {
                 // WITH LOCAL TIME ZONE values are kept in the database's zone and shown in the
                 // session's.
                 if (kind == ValueKind::TimestampLtz &&

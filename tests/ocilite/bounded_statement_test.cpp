@@ -177,11 +177,8 @@ TEST_F(OciliteBoundedStatements, AKeyedQueryAnswersItsFetchesAtOnce)
         ASSERT_EQ(sql->query("select name from bnd_key where id = 2"), (Rows{{"two"}}));
     set_nonblocking(*l, true);
     for (const char* id : {"1", "2", "3"}) {
-        OCIStmt* s = prepare(std::string("select name from bnd_key where id = ") + id);
         char name[16] = "";
-        OCIDefine* d = nullptr;
-        OCIDefineByPos(s, &d, l->err, 1, name, sizeof name, SQLT_STR, nullptr, nullptr, nullptr,
-                       OCI_DEFAULT);
+        OCIStmt* s = prepare_into(std::string("select name from bnd_key where id = ") + id, name);
         EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 0, 0, nullptr, nullptr, OCI_DEFAULT),
                   OCI_SUCCESS);
         const sword first = OCIStmtFetch(s, l->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT);

@@ -92,11 +92,8 @@ const Phase kPhases[] = {
 TEST_P(OciliteBreakPhases, BreakEndsTheCallAndTheNextStatementRuns)
 {
     const Phase& p = kPhases[GetParam()];
-    OCIStmt* s = prepare(p.text);
     char value[64] = {};
-    OCIDefine* d = nullptr;
-    OCIDefineByPos(s, &d, l->err, 1, value, sizeof value, SQLT_STR, nullptr, nullptr, nullptr,
-                   OCI_DEFAULT);
+    OCIStmt* s = prepare_into(p.text, value);
     set_nonblocking(true);
     auto call = [&] {
         return p.fetch ? OCIStmtFetch(s, l->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT)

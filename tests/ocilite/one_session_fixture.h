@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,15 @@ protected:
         OCIHandleAlloc(l->env, reinterpret_cast<void**>(&s), OCI_HTYPE_STMT, 0, nullptr);
         OCIStmtPrepare(s, l->err, reinterpret_cast<const OraText*>(text.c_str()),
                        static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+        return s;
+    }
+    // As prepare(), with the first column defined as text into buf.
+    template <std::size_t N> OCIStmt* prepare_into(const std::string& text, char (&buf)[N])
+    {
+        OCIStmt* s = prepare(text);
+        OCIDefine* d = nullptr;
+        OCIDefineByPos(s, &d, l->err, 1, buf, static_cast<sb4>(N), SQLT_STR, nullptr, nullptr,
+                       nullptr, OCI_DEFAULT);
         return s;
     }
     OciliteDb db;

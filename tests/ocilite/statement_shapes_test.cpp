@@ -329,11 +329,8 @@ TEST_F(OciliteShapes, BlocksMeetHeldSharedStatementsAndOtherSessionsDdl)
     ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
     for (int i = 0; i < 2; ++i)
         ASSERT_EQ(sql->query("select name from shape_t where id = 1"), (Rows{{"one"}}));
-    OCIStmt* held = prepare("select name from shape_t where id = 1");
     char name[16] = "";
-    OCIDefine* d = nullptr;
-    OCIDefineByPos(held, &d, l->err, 1, name, sizeof name, SQLT_STR, nullptr, nullptr, nullptr,
-                   OCI_DEFAULT);
+    OCIStmt* held = prepare_into("select name from shape_t where id = 1", name);
     ASSERT_EQ(OCIStmtExecute(l->svc, held, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
               OCI_SUCCESS);
     EXPECT_STREQ(name, "one");
