@@ -231,12 +231,6 @@ std::string default_text(std::string d)
     return oracle_text(d);
 }
 
-// A view's status from the compiling of its query: INVALID over what is not there.
-const char* compiled_status(const ErrorRecord& compiled)
-{
-    return compiled.code == 942 || compiled.code == 904 ? "INVALID" : "VALID";
-}
-
 class Sync {
 public:
     Sync(Conn& c, std::string schema, ErrorRecord& err)
@@ -268,6 +262,8 @@ private:
     // server marks it, and VALID once it is back, as the server's next use compiles it.
     // 1 compiled, 0 left as it was, -1 failed.
     int view_status(const std::string& name, long long id, const std::set<std::string>& changed);
+    // The status of view `id` from the compiling of its query: INVALID over what is not there.
+    bool put_view_status(long long id, const ErrorRecord& compiled);
     // types, when given, are the columns' Oracle types, one for each, in order.
     // sql: the table's CREATE text, where its virtual columns' expressions are read.
     bool describe_columns(const std::string& name, const std::vector<std::string>& types = {},
@@ -599,9 +595,7 @@ bool Sync::describe(const std::string& type, const std::string& name, const std:
         if (schema_ == c_.schema)
             types = query_column_types(c_, text, compiled, at);
         // A view over what is not there (made with FORCE, or left by a drop) is INVALID.
-        Q status(c_.db, "UPDATE " + kDict + ".dict_objects SET status = ?2 WHERE object_id = ?1");
-        status.i(id).t(compiled_status(compiled));
-        return exec(put) && exec(status) && describe_columns(name, types);
+        return exec(put) && put_view_status(id, compiled) && describe_columns(name, types);
     }
     if (type == "INDEX") {
         bool unique = ascii_upper(sql.substr(0, 14)) == "CREATE UNIQUE ";
@@ -624,9 +618,14 @@ int Sync::view_status(const std::string& name, long long id, const std::set<std:
     ErrorRecord compiled;
     size_t at = 0;
     query_column_types(c_, text.text(0), compiled, at);
+    return put_view_status(id, compiled) ? 1 : -1;
+}
+
+bool Sync::put_view_status(long long id, const ErrorRecord& compiled)
+{
     Q status(c_.db, "UPDATE " + kDict + ".dict_objects SET status = ?2 WHERE object_id = ?1");
-    status.i(id).t(compiled_status(compiled));
-    return exec(status) ? 1 : -1;
+    status.i(id).t(compiled.code == 942 || compiled.code == 904 ? "INVALID" : "VALID");
+    return exec(status);
 }
 
 bool Sync::run()

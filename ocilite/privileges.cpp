@@ -455,13 +455,10 @@ void add_views_read_through(Conn& c, const std::set<std::string>& unowned)
         auto text = texts.find(view);
         if (text == texts.end())
             continue;
-        OCIStmt engine_view(nullptr);
-        engine_view.text = text->second;
-        engine_view.tokens = tokenize(engine_view.text);
-        SignificantTokens r(engine_view);
-        std::vector<bool> tables = table_positions(r);
+        const QueryTables engine_view(text->second);
+        const SignificantTokens& r = engine_view.r;
         for (size_t k = 0; k < r.sig.size(); ++k) {
-            if (!tables[k])
+            if (!engine_view.tables[k])
                 continue;
             // A view in a schema's file reads that schema's objects only.
             const size_t last = r.op(k + 1, '.') && r.is_name(k + 2) ? k + 2 : k;

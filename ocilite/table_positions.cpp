@@ -64,4 +64,20 @@ std::set<std::string> query_names(const SignificantTokens& r)
     return out;
 }
 
+namespace {
+
+const OCIStmt& with_text(OCIStmt& query, const std::string& text)
+{
+    query.text = text;
+    query.tokens = tokenize(query.text);
+    return query;
+}
+
+} // namespace
+
+QueryTables::QueryTables(const std::string& text)
+    : r(with_text(query, text)), tables(table_positions(r))
+{
+}
+
 } // namespace ocilite

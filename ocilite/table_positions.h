@@ -16,4 +16,15 @@ std::vector<bool> table_positions(const SignificantTokens& r);
 // The names the statement's WITH clauses give their queries, which its FROM lists may name.
 std::set<std::string> query_names(const SignificantTokens& r);
 
+// A query's text on its own (as a view keeps it), read for its tables.
+struct QueryTables {
+    explicit QueryTables(const std::string& text);
+    QueryTables(const QueryTables&) = delete;
+    QueryTables& operator=(const QueryTables&) = delete;
+
+    OCIStmt query{nullptr};
+    SignificantTokens r;      // of query
+    std::vector<bool> tables; // table_positions(r)
+};
+
 } // namespace ocilite

@@ -195,13 +195,10 @@ void collect_reads_elsewhere(Conn& c, const std::string& owner, const std::strin
     std::optional<ViewAcross> across = view_across(c, owner, view);
     if (!across)
         return;
-    OCIStmt query(nullptr);
-    query.text = across->query;
-    query.tokens = tokenize(query.text);
-    SignificantTokens r(query);
-    std::vector<bool> tables = table_positions(r);
+    const QueryTables query(across->query);
+    const SignificantTokens& r = query.r;
     for (size_t k = 0; k + 2 < r.sig.size(); ++k) {
-        if (!tables[k] || !r.op(k + 1, '.'))
+        if (!query.tables[k] || !r.op(k + 1, '.'))
             continue;
         if (r.name(k) == owner)
             collect_reads_elsewhere(c, owner, r.name(k + 2), seen, out);
