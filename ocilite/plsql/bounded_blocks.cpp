@@ -5,12 +5,59 @@
 #include <sqlite3.h>
 
 #include "conn.h"
+#include "plsql/entry.h"
+#include "plsql/parser.h"
+#include "plsql/runtime.h"
 #include "plsql/session.h"
 
 namespace ocilite::plsql {
 namespace {
 
-bool bounded_statements(const StmtList& list);
+// The longest block parsed and checked for the decision: its parse then costs no more than a
+// statement's translation, and its nesting stays well inside the caller's stack.
+constexpr std::size_t kLongestParsedBlock = 4096;
+
+// The SQL of a block that declares no variable: its translation is the same whatever the run's
+// scope holds, so it is made here, kept for the run, and its statement asked as if executed by
+// itself. Null where the block's names may be variables.
+class BlockSql {
+public:
+    explicit BlockSql(Session& ss) : probe_(ss, nullptr), conn_(ss.conn) {}
+
+    // A single-table INSERT, an UPDATE or DELETE, or a single-row SELECT INTO, whose values
+    // are the host's binds.
+    bool runs_bounded(const Sql& q)
+    {
+        const bool query = q.head == "SELECT";
+        if (q.bulk || (!query && q.head != "INSERT" && q.head != "UPDATE" && q.head != "DELETE") ||
+            (!query && !q.into.empty()))
+            return false;
+        const auto& t = q.unit->toks;
+        if (q.head == "INSERT" &&
+            !(q.begin + 1 < q.end && t[q.begin + 1].kind == Tok::Ident &&
+              t[q.begin + 1].text == "INTO"))
+            return false;
+        SqlPlan& plan = probe_.plan_of(q, scope_);
+        for (const ExprP& hole : plan.holes)
+            if (!hole || hole->kind != Expr::Bind)
+                return false;
+        return sql_runs_bounded(conn_, plan.text);
+    }
+
+private:
+    Interp probe_;
+    Conn& conn_;
+    Scope scope_;
+};
+
+bool bounded_statements(const StmtList& list, BlockSql* sql);
+
+// A name the block itself or the server defines: a package's exception would start the
+// package, which runs its owner's code.
+bool own_exception_name(const std::string& name)
+{
+    return name.find('.') == std::string::npos;
+}
 
 bool bounded_expression(const Expr* e)
 {
@@ -58,7 +105,7 @@ bool bounded_output_call(const Expr& target)
     return k == parts.size();
 }
 
-bool bounded_block(const Block& b)
+bool bounded_block(const Block& b, BlockSql* sql)
 {
     for (const Decl& d : b.decls) {
         if (d.kind == Decl::Exception)
@@ -66,21 +113,29 @@ bool bounded_block(const Block& b)
         if (d.kind != Decl::Var || d.type.pct_type || d.type.pct_rowtype ||
             !bounded_expression(d.init.get()))
             return false;
+        sql = nullptr;
     }
-    if (!bounded_statements(b.body))
+    if (!bounded_statements(b.body, sql))
         return false;
-    for (const Handler& h : b.handlers)
-        if (!bounded_statements(h.body))
+    for (const Handler& h : b.handlers) {
+        for (const std::string& name : h.names)
+            if (!own_exception_name(name))
+                return false;
+        if (!bounded_statements(h.body, sql))
             return false;
+    }
     return true;
 }
 
-bool bounded_statement(const Stmt& s)
+bool bounded_statement(const Stmt& s, BlockSql* sql)
 {
     switch (s.kind) {
     case Stmt::Null:
-    case Stmt::Raise:
         return true;
+    case Stmt::Raise:
+        return !s.target || s.target->parts.size() == 1;
+    case Stmt::SqlStmt:
+        return sql && s.sql && sql->runs_bounded(*s.sql);
     case Stmt::Return:
         return bounded_expression(s.value.get());
     case Stmt::Assign:
@@ -88,25 +143,25 @@ bool bounded_statement(const Stmt& s)
     case Stmt::Call:
         return s.target && bounded_output_call(*s.target);
     case Stmt::Nested:
-        return s.block && bounded_block(*s.block);
+        return s.block && bounded_block(*s.block, sql);
     case Stmt::If:
     case Stmt::Case:
-        if (!bounded_expression(s.value.get()) || !bounded_statements(s.otherwise))
+        if (!bounded_expression(s.value.get()) || !bounded_statements(s.otherwise, sql))
             return false;
         for (const auto& [cond, body] : s.branches)
-            if (!bounded_expression(cond.get()) || !bounded_statements(body))
+            if (!bounded_expression(cond.get()) || !bounded_statements(body, sql))
                 return false;
         return true;
     default:
-        // Loops, SQL, cursors, dynamic SQL and transaction control.
+        // Loops, cursors, dynamic SQL and transaction control.
         return false;
     }
 }
 
-bool bounded_statements(const StmtList& list)
+bool bounded_statements(const StmtList& list, BlockSql* sql)
 {
     for (const StmtP& s : list)
-        if (!s || !bounded_statement(*s))
+        if (!s || !bounded_statement(*s, sql))
             return false;
     return true;
 }
@@ -118,15 +173,25 @@ bool block_runs_bounded(Conn& c, const std::string& text)
     if (!c.plsql)
         return false;
     Session& ss = *c.plsql;
-    // The run's own test: such a block runs as checked, without a parse or a catalog read.
+    // A block checked before that used no catalog: no parse and no catalog read at all.
     const CheckedBlocks::Entry* e =
         ss.catalog
             ? ss.blocks.catalog_free(text, c.schema_generation, sqlite3_total_changes64(ss.catalog))
             : nullptr;
-    if (!e || !e->unit)
+    std::shared_ptr<Unit> checked = e ? e->unit : nullptr;
+    if (!checked && text.size() <= kLongestParsedBlock) {
+        std::vector<CompileError> errors;
+        checked = checked_block(ss, text, errors);
+        if (!errors.empty())
+            return false;
+    }
+    if (!checked)
         return false;
-    const Unit& u = *e->unit;
-    return u.type == "ANONYMOUS BLOCK" && u.block && !u.sub && bounded_block(*u.block);
+    const Unit& u = *checked;
+    if (u.type != "ANONYMOUS BLOCK" || !u.block || u.sub)
+        return false;
+    BlockSql sql(ss);
+    return bounded_block(*u.block, &sql);
 }
 
 } // namespace ocilite::plsql

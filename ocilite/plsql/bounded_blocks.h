@@ -1,6 +1,7 @@
 // Whether an anonymous block may run on the caller's thread in non-blocking mode: its run time
-// cannot depend on data size, user code or another session. Only blocks checked before (and
-// found using no catalog) qualify, so that the decision never has to parse or look anything up.
+// cannot depend on data size, user code or another session. A block checked before that used no
+// catalog is decided without a parse or a look-up; a short block is parsed and checked for the
+// decision, which its run then takes from the session's cache.
 #pragma once
 #include <string>
 
@@ -10,8 +11,9 @@ struct Conn;
 
 namespace ocilite::plsql {
 
-// True for a block of text the session has checked, still valid, that used no catalog and has
-// no loop, no SQL and no call but to DBMS_OUTPUT's procedures. Call under the call lock.
+// True for a block with no loop and no call but to DBMS_OUTPUT's procedures, whose SQL, if any,
+// is statements that would run bounded by themselves (a one-row INSERT, a keyed UPDATE, DELETE
+// or SELECT INTO) in a block that declares no variable. Call under the call lock.
 bool block_runs_bounded(Conn& c, const std::string& text);
 
 } // namespace ocilite::plsql

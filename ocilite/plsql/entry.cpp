@@ -261,9 +261,8 @@ void call_from_sql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 // Blocks kept at most; a script of ever new blocks starts the cache over when it is full.
 constexpr size_t kCheckedBlocksKept = 256;
 
-// The block of text parsed and checked, from the session's cache while nothing it was checked
-// against can have changed (a script runs the same block after every statement); errors set
-// and nothing kept when it does not compile.
+} // namespace
+
 std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
                                     std::vector<CompileError>& errors)
 {
@@ -294,8 +293,6 @@ std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
         cache.units.emplace(text, CheckedBlocks::Entry{u, !catalog_used});
     return u;
 }
-
-} // namespace
 
 Session::~Session()
 {

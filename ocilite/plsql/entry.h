@@ -2,7 +2,9 @@
 // triggers, stored functions made callable from SQL, and the value of a bound parameter.
 // Under the session's call lock.
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "plsql/sql_bridge.h"
 #include "plsql/triggers.h"
@@ -13,6 +15,16 @@ struct Conn;
 }
 
 namespace ocilite::plsql {
+
+struct CompileError;
+struct Session;
+struct Unit;
+
+// The block of text parsed and checked, from the session's cache while nothing it was checked
+// against can have changed (a script runs the same block after every statement); errors set
+// and nothing kept when it does not compile.
+std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
+                                    std::vector<CompileError>& errors);
 
 // Makes the stored function that an SQL text calls by this name known to the engine; false
 // when no such function is visible to the session.

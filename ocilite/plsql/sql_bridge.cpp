@@ -368,6 +368,13 @@ sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity
     return compile_read_statement(c, sub);
 }
 
+bool sql_runs_bounded(Conn& c, const std::string& text)
+{
+    OCIStmt sub(nullptr);
+    read_statement(sub, c, text, false);
+    return statement_runs_bounded(sub, 1, 0, OCI_DEFAULT);
+}
+
 void bind_values(sqlite3_stmt* st, const std::vector<Value>& values)
 {
     int count = sqlite3_bind_parameter_count(st);

@@ -45,6 +45,9 @@ struct Finalizer {
 // known to SQLite). writes_identity: the statement stores identity values already drawn (a
 // row written after its triggers). Throws RuntimeError with the server's error.
 sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity = false);
+// Whether a block's statement of this text may run now on the caller's thread, as the same
+// statement executed by itself would (bounded_statements.h).
+bool sql_runs_bounded(Conn& c, const std::string& text);
 void bind_values(sqlite3_stmt* st, const std::vector<Value>& values);
 // A column's value; a BLOB holding a NUMBER's byte form reads as that number unless the column
 // is declared binary or raw says the bytes are a RAW or BLOB value.

@@ -123,6 +123,15 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
         {"select bnd_fn(id) from bnd_key where id = 1", false},
         {"select name from bnd_key where id = 1 for update", false},
         {"begin dbms_output.put_line('hello'); end;", true},
+        {"begin insert into bnd values (7, 'blk'); end;", true},
+        {"begin update bnd_key set name = name || 'b' where id = 1; delete from bnd_key where id "
+         "= 6; end;",
+         true},
+        {"begin select name into :X0 from bnd_key where id = 1; end;", true},
+        {"begin insert into bnd_trig values (8); end;", false},
+        {"begin insert into bnd values (bnd_fn(4), 'blkfn'); end;", false},
+        {"declare n number := 9; begin insert into bnd values (n, 'var'); end;", false},
+        {"begin for i in 1 .. 2 loop insert into bnd values (10, 'loop'); end loop; end;", false},
         {"begin for i in 1 .. 2 loop dbms_output.put_line('x' || i); end loop; end;", false},
     };
     ASSERT_EQ(sql->exec("begin dbms_output.enable(null); end;"), OCI_SUCCESS);
@@ -143,7 +152,12 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
               (Rows{{"100"}, {"101"}, {"102"}}));
     EXPECT_EQ(sql->one("select count(*) from bnd where id = 1001"), "9");
     EXPECT_EQ(sql->one("select count(*) from bnd_log where id = 2"), "3");
-    EXPECT_EQ(sql->query("select id, name from bnd_key"), (Rows{{"1", "keyuuu"}}));
+    EXPECT_EQ(sql->query("select id, name from bnd_key"), (Rows{{"1", "keyuuubbb"}}));
+    EXPECT_STREQ(line, "keyuuubbb");
+    EXPECT_EQ(sql->query("select name, id, count(*) from bnd where id between 7 and 10 group by "
+                         "name, id order by id"),
+              (Rows{{"blk", "7", "3"}, {"blkfn", "8", "3"}, {"var", "9", "3"}, {"loop", "10", "6"}}));
+    EXPECT_EQ(sql->one("select count(*) from bnd_log where id = 8"), "3");
     EXPECT_EQ(sql->query("select amount, count(*) from bnd_dates where born = date '2024-01-31' "
                          "group by amount order by amount"),
               (Rows{{"-.5", "3"}, {"6", "3"}, {"12.34", "3"}}));
