@@ -185,6 +185,9 @@ private:
     void ExplainFirstStatement(CEditData* text);
 
     int m_running = 0;
+    // The file's text was read with U+FFFD for bytes its code cannot read: writing it back
+    // would lose those bytes.
+    bool m_readLossy = false;
     COraGridData m_emptyGridData;
 
     DECLARE_MESSAGE_MAP()

@@ -97,6 +97,15 @@ std::u16string JoinRows(const CEditData& text)
     return all;
 }
 
+// Asked before a save replaces a file whose reading put U+FFFD in place of bytes.
+bool ConfirmOverwriteOfLossyRead()
+{
+    return AfxMessageBox(u"このファイルには読めないバイトがあり、「\uFFFD」に置き換えて表示して"
+                         u"います。\n上書きすると、その部分の元の内容は失われます。\n\n"
+                         u"上書き保存しますか？",
+                         MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
 } // namespace
 
 std::unique_ptr<CFile> CPevraneDoc::GetFile(LPCWSTR path, UINT flags, int* error)
@@ -149,7 +158,8 @@ BOOL CPevraneDoc::OnOpenDocument(LPCWSTR path)
 int CPevraneDoc::LoadText(CArchive& ar)
 {
     m_kanjiCode = g_open_encoding;
-    const int result = m_sqlText.LoadFromArchive(ar, &m_kanjiCode, &m_lineEnd);
+    m_readLossy = false;
+    const int result = m_sqlText.LoadFromArchive(ar, &m_kanjiCode, &m_lineEnd, &m_readLossy);
     UpdateFileFormatText();
     return result;
 }
@@ -167,6 +177,8 @@ BOOL CPevraneDoc::OnSaveDocument(LPCWSTR path)
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
+    if (m_readLossy && GetPathName() == path && !ConfirmOverwriteOfLossyRead())
+        return FALSE;
     int openError = 0;
     std::unique_ptr<CFile> file = GetFile(path, kWriteFlags, &openError);
     if (file == nullptr) {
@@ -232,6 +244,9 @@ BOOL CPevraneDoc::DoSave(LPCWSTR path, BOOL replace)
     }
     m_sqlText.EndUndoRecording();
     UpdateAllViews(nullptr, HINT_DOC_SAVED);
+    // A copy written elsewhere leaves the document's own file as it was read.
+    if (replace || name == GetPathName())
+        m_readLossy = false;
     if (replace)
         SetPathName(name);
     UpdateFileFormatText();
@@ -252,6 +267,7 @@ void CPevraneDoc::ReloadFile(int kanjiCode)
     CEditData loaded;
     int code = kanjiCode;
     int lineEnd = LINE_END_CRLF;
+    bool lossy = false;
     CFile file;
     if (!file.Open(GetPathName(), kReadFlags)) {
         ReportFileProblem(u"ファイルを開けません", GetPathName(), file.GetError());
@@ -260,7 +276,7 @@ void CPevraneDoc::ReloadFile(int kanjiCode)
     int result;
     {
         CArchive archive(&file, CArchive::load, static_cast<int>(CTextFile::kBlockSize));
-        result = loaded.LoadFromArchive(archive, &code, &lineEnd);
+        result = loaded.LoadFromArchive(archive, &code, &lineEnd, &lossy);
     }
     if (result != 0) {
         ReportFileProblem(u"ファイルを読み込めません", GetPathName(), file.GetError());
@@ -278,6 +294,7 @@ void CPevraneDoc::ReloadFile(int kanjiCode)
                       MB_OK | MB_ICONEXCLAMATION);
     m_kanjiCode = code;
     m_lineEnd = lineEnd;
+    m_readLossy = lossy;
     UpdateFileFormatText();
     POINT pos{caret.x, std::min(caret.y, m_sqlText.GetLineCount() - 1)};
     pos.x = std::min(pos.x, static_cast<LONG>(m_sqlText.GetLineLength(pos.y)));

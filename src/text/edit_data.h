@@ -171,7 +171,8 @@ public:
     CString GetBoxSelectedString();
     int PasteBox(std::u16string_view text);
     int DeleteBoxSelection();
-    int LoadFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd);
+    // *lossy, when given, tells whether bytes the code cannot read became U+FFFD.
+    int LoadFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd, bool* lossy = nullptr);
     int InsertFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd);
     int SaveToArchive(CArchive& ar, int kanjiCode, int lineEnd);
     // Writes as SaveToArchive does but leaves the save point alone, for a caller that marks
@@ -270,7 +271,7 @@ private:
     // Appends text after the last row without an undo record (loading): 0, or 1 when out of
     // memory, with the rows made so far kept.
     int AppendRows(std::u16string_view text);
-    int LoadBlocks(CArchive& ar, int* kanjiCode, int* lineEnd, bool insert);
+    int LoadBlocks(CArchive& ar, int* kanjiCode, int* lineEnd, bool insert, bool* lossy);
 
     // Bottom-of-ring drops counted when the save point was taken.
     long m_savePointDrops = 0;

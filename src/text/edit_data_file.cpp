@@ -34,7 +34,7 @@ bool ReadFailed(CTextFile& file, CArchive& ar)
 
 } // namespace
 
-int CEditData::LoadBlocks(CArchive& ar, int* kanjiCode, int* lineEnd, bool insert)
+int CEditData::LoadBlocks(CArchive& ar, int* kanjiCode, int* lineEnd, bool insert, bool* lossy)
 {
     if (*kanjiCode == KANJI_CODE_AUTO)
         *kanjiCode = DetectKanjiCode(ar);
@@ -48,6 +48,8 @@ int CEditData::LoadBlocks(CArchive& ar, int* kanjiCode, int* lineEnd, bool inser
         if (result != 0)
             return result;
     }
+    if (lossy != nullptr)
+        *lossy = file.IsLossy() != FALSE;
     return ReadFailed(file, ar) ? 1 : 0;
 }
 
@@ -139,13 +141,13 @@ int CEditData::AppendRows(std::u16string_view text)
     return flush() ? 0 : 1;
 }
 
-int CEditData::LoadFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd)
+int CEditData::LoadFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd, bool* lossy)
 {
     m_disp.ResetSelection();
     if (ClearText() != 0)
         return 1;
     ResetUndo();
-    int result = LoadBlocks(ar, kanjiCode, lineEnd, false);
+    int result = LoadBlocks(ar, kanjiCode, lineEnd, false, lossy);
     if (result != 0) {
         // Half a file must not pass for the file.
         ClearText();
@@ -166,7 +168,7 @@ int CEditData::InsertFromArchive(CArchive& ar, int* kanjiCode, int* lineEnd)
     CUndoGroupGuard group(m_undo.get(), 0);
     if (group.GetResult() != 0)
         return 1;
-    int result = LoadBlocks(ar, kanjiCode, lineEnd, true);
+    int result = LoadBlocks(ar, kanjiCode, lineEnd, true, nullptr);
     NormalizePos(&before);
     m_caret = before;
     if (RecordCaretUndo() != 0 && result == 0)

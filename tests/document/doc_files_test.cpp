@@ -1,7 +1,8 @@
 // The SQL document's files: open, modify, save and reload in every encoding and line end with
 // byte-exact files; saves that fail keep the old file and the modified mark; a text the code
-// cannot hold is refused; a reload of a vanished file keeps the text; the close query's
-// answers; the file-format text of the status bar.
+// cannot hold is refused; a file read with bytes its code cannot read is not overwritten
+// unasked; a reload of a vanished file keeps the text; the close query's answers; the
+// file-format text of the status bar.
 #include "controls/common/status_texts.h"
 #include "document/close_all_state.h"
 #include "document/open_encoding.h"
@@ -287,6 +288,42 @@ TEST_F(DocFilesTest, TextTheCodeCannotHoldIsRefusedBeforeWriting)
     doc->m_kanjiCode = KANJI_CODE_UTF8N;
     EXPECT_TRUE(doc->DoSave(U16(path).c_str()));
     EXPECT_EQ(read_file_bytes(path), "select 1 from dual; -- \xF0\x9F\x98\x80 and \xE2\x91\xA0");
+}
+
+// A Shift_JIS file read as UTF-8 shows U+FFFD for its Japanese bytes; writing the text back
+// over the file would lose them, so the save asks first, by open and by reload alike.
+TEST_F(DocFilesTest, OverwritingAFileReadWithUnreadableBytesAsksFirst)
+{
+    const std::string bytes = Encoded(KANJI_CODE_SJIS, "select '表' from dual; -- 日本語");
+    for (const bool byReload : {false, true}) {
+        const std::string path = m_sandbox.folder() + (byReload ? "reload.sql" : "open.sql");
+        if (!byReload)
+            g_open_encoding = KANJI_CODE_UTF8N;
+        auto doc = Open(path, bytes);
+        g_open_encoding = KANJI_CODE_AUTO;
+        if (byReload)
+            doc->ReloadFile(KANJI_CODE_UTF8);
+        Type(*doc, u"x");
+        {
+            ModalRecorder recorder(IDNO);
+            EXPECT_FALSE(doc->DoSave(U16(path).c_str()));
+            ASSERT_EQ(recorder.requests().size(), 1u);
+            EXPECT_NE(recorder.requests()[0].text.find(u"\uFFFD"), std::u16string::npos);
+            EXPECT_EQ(read_file_bytes(path), bytes);
+            EXPECT_TRUE(doc->IsModified());
+        }
+        // A copy elsewhere keeps the file and needs no question; the file itself, once agreed.
+        ModalRecorder recorder(IDYES);
+        const std::string copy = path + ".copy";
+        EXPECT_TRUE(doc->DoSave(U16(copy).c_str(), FALSE));
+        EXPECT_TRUE(recorder.requests().empty());
+        EXPECT_TRUE(doc->DoSave(U16(path).c_str()));
+        EXPECT_EQ(recorder.requests().size(), 1u);
+        EXPECT_NE(read_file_bytes(path), bytes);
+        Type(*doc, u"y");
+        EXPECT_TRUE(doc->DoSave(U16(path).c_str()));
+        EXPECT_EQ(recorder.requests().size(), 1u);
+    }
 }
 
 TEST_F(DocFilesTest, FirstSaveProposesTheTitleAndTakesTheChosenFormat)
