@@ -101,6 +101,12 @@ void CommentRows(CSqlEditCtrl& edit, bool comment)
     const bool hadSelection = edit.HasSelection() != FALSE;
     edit.SelectLines();
     int count = 0;
+    // An empty row: a replace with no selection would go through the whole text.
+    if (!edit.HasSelection()) {
+        if (comment)
+            edit.PasteString(u"--", FALSE);
+        return;
+    }
     if (comment)
         edit.ReplaceString(u"^", u"--", TRUE, TRUE, TRUE, TRUE, &count);
     else

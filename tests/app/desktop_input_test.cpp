@@ -13,6 +13,7 @@
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
 #include "app/script_bridge.h"
+#include "controls/search/replace_dlg.h"
 #include "controls/search/search_dlg_parts.h"
 #include "document/grid_view.h"
 #include "document/tab_bar.h"
@@ -401,6 +402,31 @@ TEST_F(DesktopInputTest, FindDialogMnemonicsLeaveLettersToItsTextBox)
         Activate(m_frame->GetWidget());
         ClickAt(&m_editor->m_edit, QPoint(5, 5));
     }
+}
+
+TEST_F(DesktopInputTest, ReplaceDialogTabMovesOnFromTheFindText)
+{
+    std::string find;
+    std::string replace;
+    WhenShown dialogShown(ModalTitled(u"置換"), [&](QWidget* shown) {
+        auto* dialog = dynamic_cast<CDialog*>(WndFromWidget(shown));
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), "old");
+        PressKey(Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "new");
+        PressKey(Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClicks(QApplication::focusWidget(), "er");
+        find = to_utf8(dialog->GetDlgItemText(IDC_FIND_TEXT));
+        replace = to_utf8(dialog->GetDlgItemText(IDC_REPLACE_TEXT));
+        PressKey(Qt::Key_Escape);
+    });
+    {
+        ModalDeadline deadline;
+        m_frame->SendMessage(WM_COMMAND, ID_EDIT_REPLACE, 0);
+    }
+    // Shift+Tab back selects the whole find text, as a tab into a box does.
+    EXPECT_EQ(find, "er");
+    EXPECT_EQ(replace, "new");
 }
 
 // Counts what the exit reaches of the script side: the disconnected event and the interpreter's

@@ -292,6 +292,8 @@ public:
     void Undo();
     void Redo();
     void SelectAll();
+    // Selects the whole rows the selection touches, or the caret's row; an empty row leaves no
+    // selection, only the caret at its start.
     void SelectLines();
     void ClearText();
     void DeleteRange(POINT start, POINT end, BOOL updateCaret);

@@ -232,6 +232,7 @@ void CEditCtrl::SelectLines()
         int last = end.y;
         if (end.x == 0 && end.y > start.y)
             --last;
+        ClearSelection(TRUE);
         SetSelection(m_pData->GetLineLength(last), last, 0, start.y, FALSE);
         return;
     }
@@ -439,7 +440,11 @@ void CEditCtrl::IndentLines(BOOL unindent, BOOL useSpaces, int tabWidth)
                                           : std::u16string(u"\t");
         if (!box)
             SelectLines();
-        ReplaceString(box ? u"\\=^" : u"^", indent.c_str(), TRUE, TRUE, TRUE, TRUE, &count);
+        // An empty row: a replace with no selection would go through the whole text.
+        if (!HasSelection())
+            PasteString(indent.c_str(), FALSE);
+        else
+            ReplaceString(box ? u"\\=^" : u"^", indent.c_str(), TRUE, TRUE, TRUE, TRUE, &count);
         return;
     }
     POINT caret = m_pData->m_caret;
@@ -454,7 +459,8 @@ void CEditCtrl::IndentLines(BOOL unindent, BOOL useSpaces, int tabWidth)
             pattern.Format(u"^((\\t)|(\\s{1,%d}))", tabWidth);
         if (!box)
             SelectLines();
-        ReplaceString(pattern, u"", TRUE, TRUE, TRUE, TRUE, &count);
+        if (HasSelection())
+            ReplaceString(pattern, u"", TRUE, TRUE, TRUE, TRUE, &count);
     }
     if (hasSel)
         return;

@@ -308,6 +308,10 @@ CWnd* CDialog::GetNextDlgTabItem(CWnd* current, BOOL previous) const
     if (m_hWnd == nullptr)
         return nullptr;
     std::vector<CWnd*> children = ChildWindows(*ImplOf(this));
+    // The focus may sit inside a control, as in a combo box's edit part: the step goes from the
+    // control, not back to the first one.
+    while (current != nullptr && current->m_hWnd != nullptr && current->GetParent() != this)
+        current = current->GetParent();
     if (previous)
         std::reverse(children.begin(), children.end());
     auto start = std::find(children.begin(), children.end(), current);
