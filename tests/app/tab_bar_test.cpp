@@ -13,6 +13,7 @@
 #include "platform/base/message_box.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/menu.h"
 #include "settings/option_data.h"
 #include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
@@ -141,6 +142,39 @@ TEST_F(TabBarTest, MoveCommandsReorderAndKeepTheMovedDocumentActive)
     // An index at the tab count appends.
     g_tab_bar.MoveTab(0, g_tab_bar.GetTabCount());
     EXPECT_EQ(Captions(), (Tabs{"B", "C", "A"}));
+}
+
+// The state the Window menu shows for its tab-move item, as the menu opens.
+bool TabMoveMenuGrayed(CFrameWnd* frame)
+{
+    CMenu* bar = frame->GetMenu();
+    for (int i = 0; bar != nullptr && i < bar->GetMenuItemCount(); ++i) {
+        CMenu* window = bar->GetSubMenu(i);
+        for (int j = 0; window != nullptr && j < window->GetMenuItemCount(); ++j) {
+            CString text;
+            window->GetMenuString(static_cast<UINT>(j), text, MF_BYPOSITION);
+            if (text != u"タブの移動")
+                continue;
+            frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(window->m_hMenu),
+                               MAKELONG(static_cast<WORD>(i), 0));
+            return (window->GetMenuState(static_cast<UINT>(j), MF_BYPOSITION) & MF_GRAYED) != 0;
+        }
+    }
+    ADD_FAILURE() << "no tab-move item in the frame's menu";
+    return true;
+}
+
+TEST_F(TabBarTest, TabMoveMenuStaysUsableWhileAnyMoveCanRun)
+{
+    Open(u"A");
+    EXPECT_TRUE(TabMoveMenuGrayed(m_frame));
+    Open(u"B");
+    Open(u"C");
+    EXPECT_FALSE(TabMoveMenuGrayed(m_frame));
+    // On the first tab only the moves to the right can run, and they must stay reachable.
+    Command(ID_TAB_MOVE_FIRST);
+    ASSERT_EQ(Captions(), (Tabs{"C", "A", "B"}));
+    EXPECT_FALSE(TabMoveMenuGrayed(m_frame));
 }
 
 TEST_F(TabBarTest, SortOrdersByCaptionUpperCaseFirst)

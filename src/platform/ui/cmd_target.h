@@ -85,7 +85,6 @@ public:
     UINT m_nID = 0;
     UINT m_nIndex = 0;             // position in the menu, toolbar or status bar
     CMenu* m_pMenu = nullptr;      // the menu being updated, or null
-    CMenu* m_pSubMenu = nullptr;   // the sub-menu the item opens, or null
     CWnd* m_pOther = nullptr;      // the toolbar or status bar being updated, or null
     BOOL m_bEnableChanged = FALSE; // some handler ran
     BOOL m_bContinueRouting = FALSE;

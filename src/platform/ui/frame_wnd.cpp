@@ -48,6 +48,28 @@ private:
     CFrameWnd* m_frame;
 };
 
+// Whether an item that opens a sub-menu is usable: 1 while any of the sub-menu's commands
+// can run, 0 when none can, -1 when it holds no command to ask. Following its first command
+// alone made the others unreachable (moving the first tab to the right).
+int SubMenuEnabled(CCmdTarget* target, CMenu* sub, BOOL disableIfNoHandler)
+{
+    int enabled = -1;
+    for (int i = 0; sub != nullptr && i < sub->GetMenuItemCount(); ++i) {
+        const UINT id = sub->GetMenuItemID(i);
+        if (id == 0 || id == static_cast<UINT>(-1))
+            continue;
+        if (id >= AFX_IDM_FIRST_MDICHILD)
+            return 1;
+        CCmdUI state;
+        state.m_nID = id;
+        state.DoUpdate(target, disableIfNoHandler);
+        if (state.m_bEnabled)
+            return 1;
+        enabled = 0;
+    }
+    return enabled;
+}
+
 // Where a main window opens when nothing saved says otherwise: most of the screen's work area,
 // never smaller than 800x600, so it is made at its size once.
 CRect DefaultFrameRect()
@@ -430,26 +452,21 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
         UINT id = popup->GetMenuItemID(i);
         if (id == 0)
             continue;
+        if (id == static_cast<UINT>(-1)) {
+            const int enabled = SubMenuEnabled(this, popup->GetSubMenu(i), m_bAutoMenuEnable);
+            if (enabled >= 0)
+                popup->EnableMenuItem(static_cast<UINT>(i),
+                                      MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+            continue;
+        }
+        // The window list and the recent files keep their state.
+        if (id >= AFX_IDM_FIRST_MDICHILD)
+            continue;
         CCmdUI state;
         state.m_pMenu = popup;
         state.m_nIndex = static_cast<UINT>(i);
-        BOOL disableIfNoHandler = m_bAutoMenuEnable;
-        if (id == static_cast<UINT>(-1)) {
-            // An item that opens a sub-menu follows the sub-menu's first command.
-            CMenu* sub = popup->GetSubMenu(i);
-            UINT first = sub && sub->GetMenuItemCount() > 0 ? sub->GetMenuItemID(0) : 0;
-            if (first == 0 || first == static_cast<UINT>(-1))
-                continue;
-            state.m_pSubMenu = sub;
-            state.m_nID = first;
-            disableIfNoHandler = FALSE;
-        } else {
-            state.m_nID = id;
-            // The window list and the recent files keep their state.
-            if (id >= AFX_IDM_FIRST_MDICHILD)
-                continue;
-        }
-        state.DoUpdate(this, disableIfNoHandler);
+        state.m_nID = id;
+        state.DoUpdate(this, m_bAutoMenuEnable);
         // A handler that put items in (the recent files) moves on past them.
         if (state.m_nIndex != static_cast<UINT>(i)) {
             i = static_cast<int>(state.m_nIndex);
@@ -460,8 +477,6 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
         if (state.m_bEnableSet)
             popup->EnableMenuItem(position,
                                   MF_BYPOSITION | (state.m_bEnabled ? MF_ENABLED : MF_GRAYED));
-        if (state.m_pSubMenu != nullptr)
-            continue;
         if (state.m_bCheckSet) {
             if (state.m_bRadio && state.m_nCheck)
                 popup->CheckMenuRadioItem(position, position, position, MF_BYPOSITION);

@@ -2,6 +2,7 @@
 // plain painting of the header and the visible rows.
 #include "platform/ui/list_ctrl.h"
 
+#include "platform/base/key_state.h"
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/font.h"
@@ -105,6 +106,7 @@ BOOL CListCtrl::DeleteAllItems()
 {
     m_rows.clear();
     m_top = 0;
+    m_anchor = -1;
     Invalidate();
     return TRUE;
 }
@@ -287,6 +289,28 @@ void CListCtrl::ChooseRow(int row, bool adding)
                 ChangeState(other, 0, LVIS_SELECTED);
     if (IsWindow(hwnd))
         ChangeState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (IsWindow(hwnd)) {
+        m_anchor = row;
+        EnsureVisible(row, FALSE);
+    }
+}
+
+void CListCtrl::ExtendTo(int row, bool adding)
+{
+    if ((GetStyle() & LVS_SINGLESEL) || !Valid(m_anchor)) {
+        ChooseRow(row, adding);
+        return;
+    }
+    HWND hwnd = m_hWnd;
+    const int first = std::min(m_anchor, row);
+    const int last = std::max(m_anchor, row);
+    for (int other = 0; other < GetItemCount() && IsWindow(hwnd); ++other)
+        if (other >= first && other <= last)
+            ChangeState(other, LVIS_SELECTED, LVIS_SELECTED);
+        else if (!adding)
+            ChangeState(other, 0, LVIS_SELECTED);
+    if (IsWindow(hwnd))
+        ChangeState(row, LVIS_FOCUSED, LVIS_FOCUSED);
     if (IsWindow(hwnd))
         EnsureVisible(row, FALSE);
 }
@@ -313,7 +337,11 @@ void CListCtrl::OnLButtonDown(UINT flags, CPoint point)
         SetCheck(row, !GetCheck(row));
         return;
     }
-    ChooseRow(row, (flags & MK_CONTROL) && !(GetStyle() & LVS_SINGLESEL));
+    const bool adding = (flags & MK_CONTROL) && !(GetStyle() & LVS_SINGLESEL);
+    if (flags & MK_SHIFT)
+        ExtendTo(row, adding);
+    else
+        ChooseRow(row, adding);
 }
 
 void CListCtrl::OnLButtonDblClk(UINT, CPoint point)
@@ -339,14 +367,15 @@ void CListCtrl::OnRButtonUp(UINT, CPoint point)
 void CListCtrl::OnKeyDown(UINT nChar, UINT, UINT)
 {
     int focused = GetNextItem(-1, LVNI_FOCUSED);
+    int target = -1;
     switch (nChar) {
     case VK_DOWN:
         if (focused + 1 < GetItemCount())
-            ChooseRow(focused + 1, false);
+            target = focused + 1;
         break;
     case VK_UP:
         if (focused > 0)
-            ChooseRow(focused - 1, false);
+            target = focused - 1;
         break;
     case VK_SPACE:
         if (focused >= 0 && (m_exStyle & LVS_EX_CHECKBOXES))
@@ -355,6 +384,12 @@ void CListCtrl::OnKeyDown(UINT nChar, UINT, UINT)
     default:
         break;
     }
+    if (target < 0)
+        return;
+    if (GetKeyState(VK_SHIFT) & 0x8000)
+        ExtendTo(target, false);
+    else
+        ChooseRow(target, false);
 }
 
 BOOL CListCtrl::OnMouseWheel(UINT, short delta, CPoint)

@@ -131,9 +131,13 @@ private:
     void Notify(UINT code, int row, int column, UINT oldState, UINT newState);
     // A click or key choosing a row: focus and select it (others cleared unless adding).
     void ChooseRow(int row, bool adding);
+    // A Shift click or key: select the rows from the anchor to row (others cleared unless
+    // adding) and focus row; the anchor stays.
+    void ExtendTo(int row, bool adding);
 
     DWORD m_exStyle = 0;
     std::vector<Column> m_columns;
     std::vector<Row> m_rows;
     int m_top = 0;
+    int m_anchor = -1; // the row the last plain choice took, where a Shift range starts
 };
