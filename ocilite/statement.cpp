@@ -1372,6 +1372,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = fn == 41 || fn == 197 || fn == 26 ? alter_index(s, err) : 1; rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+        if (int rc = fn == 37 ? rename_object(s, err) : 1; rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
     }
     if (is_multi_table_insert(s)) {
         if (describe_only)
