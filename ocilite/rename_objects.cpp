@@ -2,7 +2,8 @@
 // left naming the old name, as the server leaves it: such a view is INVALID and gives its errors
 // until a table of that name is there again, while the keys of other tables follow the table.
 // A view, sequence or synonym has no rename in the engine, and remaking it would lose what
-// hangs on it (grants, the catalog's object id), so it is refused at its name. Neither name may
+// hangs on it (grants, the catalog's object id), so it is refused at its name; so is a table
+// whose triggers, grants, comments, partitions or object type the catalog keeps by its name. Neither name may
 // carry an owner, and the new name must be free among the schema's objects, as on the server.
 #include <strings.h>
 
@@ -36,12 +37,43 @@ std::string object_named(Conn& c, const std::string& name)
     return q.row() ? q.text(0) : std::string();
 }
 
+// What the catalog keeps of the table under its name (triggers, grants, comments, partitions,
+// an object type), which a rename would leave behind with the old name; empty if nothing.
+std::string kept_under_name(Conn& c, const std::string& name)
+{
+    InternalScope internal(c);
+    const std::string d = kDict + ".";
+    SqliteQuery q(c.db, "SELECT 'triggers' FROM " + d +
+                            "plsql_triggers WHERE table_owner = ?1 AND table_name = ?2 UNION ALL "
+                            "SELECT 'grants' FROM " +
+                            d + "dict_privs WHERE owner = ?1 AND table_name = ?2 UNION ALL " +
+                            "SELECT 'grants' FROM " + d +
+                            "dict_col_privs WHERE owner = ?1 AND table_name = ?2 UNION ALL "
+                            "SELECT 'comments' FROM " +
+                            d + "comments WHERE schema = ?1 AND table_name = ?2 UNION ALL " +
+                            "SELECT 'partitions' FROM " + d +
+                            "dict_part_tables WHERE owner = ?1 AND table_name = ?2 UNION ALL "
+                            "SELECT 'an object type' FROM " +
+                            d + "object_tables WHERE owner = ?1 AND table_name = ?2 LIMIT 1");
+    q.bind(1, c.schema).bind(2, name);
+    return q.row() ? q.text(0) : std::string();
+}
+
 bool engine_name_taken(Conn& c, const std::string& name)
 {
     InternalScope internal(c);
     SqliteQuery q(c.db, "SELECT 1 FROM main.sqlite_schema WHERE name = ?1 COLLATE NOCASE");
     q.bind(1, engine_object_name(name));
     return q.row();
+}
+
+// ORA-03001 naming the RENAME refused.
+ErrorRecord unbuilt(const std::string& what)
+{
+    ErrorRecord e = ora_error(kRenameRefused);
+    e.text.pop_back();
+    e.text += ": RENAME " + what + "\n";
+    return e;
 }
 
 int refuse(OCIStmt& s, size_t pos, ErrorRecord err, ErrorRecord& out)
@@ -67,22 +99,19 @@ int rename_object(OCIStmt& s, ErrorRecord& err)
     const std::string old_name = w.name(1), new_name = w.name(3);
     const std::string kind = object_named(c, old_name);
     if (kind == "VIEW" || kind == "SEQUENCE" || kind == "SYNONYM" || kind == "MATERIALIZED VIEW") {
-        ErrorRecord refusal = ora_error(kRenameRefused);
-        refusal.text.pop_back();
-        refusal.text += ": RENAME of a " + kind + "\n";
-        return refuse(s, w.pos(1), refusal, err);
+        return refuse(s, w.pos(1), unbuilt("of a " + kind), err);
     }
     if (kind != "TABLE")
         return refuse(s, w.pos(1), ora_error(942), err);
     if (!object_named(c, new_name).empty())
         return refuse(s, w.pos(3), ora_error(kNameUsed), err);
+    if (std::string kept = kept_under_name(c, old_name); !kept.empty()) {
+        return refuse(s, w.pos(1), unbuilt("of a table with " + kept), err);
+    }
     // The engine's names ignore case: it holds no two that differ in case alone, as it holds no
     // table beside an index of its name.
     if (strcasecmp(old_name.c_str(), new_name.c_str()) == 0) {
-        ErrorRecord refusal = ora_error(kRenameRefused);
-        refusal.text.pop_back();
-        refusal.text += ": RENAME to a name that differs in case alone\n";
-        return refuse(s, w.pos(3), refusal, err);
+        return refuse(s, w.pos(3), unbuilt("to a name that differs in case alone"), err);
     }
     if (engine_name_taken(c, new_name))
         return refuse(s, w.pos(3), ora_error(kNameUsed), err);

@@ -1,7 +1,7 @@
 // RENAME renames a table as the server does: the dictionary shows the new name, other tables'
 // keys follow it, and a view that names the old name is INVALID with its errors until a table of
-// that name is there again. What the engine cannot rename is refused, and nothing gives an
-// internal error.
+// that name is there again. What the engine cannot rename, or what the catalog keeps under the
+// table's name, is refused, and nothing gives an internal error.
 #include <gtest/gtest.h>
 
 #include "one_session_fixture.h"
@@ -68,6 +68,15 @@ TEST_F(OciliteRename, WhatTheEngineCannotRenameIsRefusedAndNamesAreChecked)
                           {"rename nosuch to x", {}, 942},
                           {"rename dual to x", {}, 942},
                           {"rename user_tables to x", {}, 942},
+                          {"comment on table par is 'kept'", {}},
+                          {"rename par to par2", {}, 3001},
+                          {"comment on table par is ''", {}},
+                          {"create trigger chi_t before insert on chi for each row begin "
+                           "null; end;",
+                           {}},
+                          {"rename chi to chi2", {}, 3001},
+                          {"grant select on dept to public", {}},
+                          {"rename dept to dept2", {}, 3001},
                           {"rename root.par to x", {}, 1765},
                           {"rename par to root.x", {}, 1765},
                           {"select view_name from user_views where view_name like 'PAR_V%'",
