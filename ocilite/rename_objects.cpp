@@ -3,8 +3,9 @@
 // until a table of that name is there again, while the keys of other tables follow the table.
 // A view, sequence or synonym has no rename in the engine, and remaking it would lose what
 // hangs on it (grants, the catalog's object id), so it is refused at its name; so is a table
-// whose triggers, grants, comments, partitions or object type the catalog keeps by its name. Neither name may
-// carry an owner, and the new name must be free among the schema's objects, as on the server.
+// whose triggers, grants, comments or object type the catalog keeps by its name. Neither name
+// may carry an owner, and the new name must be free among the schema's objects, as on the
+// server.
 #include <strings.h>
 
 #include "dictionary_views.h"
@@ -37,8 +38,8 @@ std::string object_named(Conn& c, const std::string& name)
     return q.row() ? q.text(0) : std::string();
 }
 
-// What the catalog keeps of the table under its name (triggers, grants, comments, partitions,
-// an object type), which a rename would leave behind with the old name; empty if nothing.
+// What the catalog keeps of the table under its name (triggers, grants, comments, an object
+// type), which a rename would leave behind with the old name; empty if nothing.
 std::string kept_under_name(Conn& c, const std::string& name)
 {
     InternalScope internal(c);
@@ -51,8 +52,6 @@ std::string kept_under_name(Conn& c, const std::string& name)
                             "dict_col_privs WHERE owner = ?1 AND table_name = ?2 UNION ALL "
                             "SELECT 'comments' FROM " +
                             d + "comments WHERE schema = ?1 AND table_name = ?2 UNION ALL " +
-                            "SELECT 'partitions' FROM " + d +
-                            "dict_part_tables WHERE owner = ?1 AND table_name = ?2 UNION ALL "
                             "SELECT 'an object type' FROM " +
                             d + "object_tables WHERE owner = ?1 AND table_name = ?2 LIMIT 1");
     q.bind(1, c.schema).bind(2, name);
