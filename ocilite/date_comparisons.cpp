@@ -1,6 +1,6 @@
-// Text compared with a DATE or TIMESTAMP column ("hiredate > '1981-01-01'", BETWEEN, IN lists,
-// binds) is converted to a date first, as the server converts it: by the session's format, with
-// its ORA error on a mismatch; VARIANCE, STDDEV and their forms over BINARY_DOUBLE or
+// Text compared with a DATE, TIMESTAMP or NUMBER column ("hiredate > '1981-01-01'", BETWEEN,
+// IN lists, binds) is converted to the column's type first, as the server converts it: by the
+// session's format, with its ORA error on a mismatch (ORA-01722 for text that is no number); VARIANCE, STDDEV and their forms over BINARY_DOUBLE or
 // BINARY_FLOAT columns take their double-arithmetic variants; a parenthesised sum or difference
 // of NUMBER columns and number literals is known to be no date arithmetic. The column's type
 // comes from the tables of the FROM clauses (and the UPDATE target) around it. Used by
@@ -77,10 +77,14 @@ public:
                 continue;
             std::string type = type_of(col);
             ZoneKeeping zone = zone_keeping(type);
+            const int code = declared_type_code(type);
+            const bool number = code == kTypeNumber || code == kTypeBinaryDouble ||
+                                code == kTypeBinaryFloat;
             const char* fn = type.rfind("DATE", 0) == 0        ? "OCILITE_DATE_TEXT"
                              : zone == ZoneKeeping::Zoned      ? "OCILITE_ZONED_VALUE"
                              : zone == ZoneKeeping::Local      ? "OCILITE_LOCAL_ZONE_VALUE"
                              : type.rfind("TIMESTAMP", 0) == 0 ? "OCILITE_TIMESTAMP_TEXT"
+                             : number                          ? "OCILITE_NUMBER_TEXT"
                                                                : nullptr;
             if (fn)
                 wraps.push_back({at_[k], at_[k], fn, {}, true});
@@ -983,7 +987,7 @@ private:
     }
     bool comparison(size_t k) const
     {
-        for (const char* o : {"=", "<", ">", "<=", ">=", "<>", "!="})
+        for (const char* o : {"=", "<", ">", "<=", ">=", "<>", "!=", "^="})
             if (op(k, o))
                 return true;
         return false;
@@ -1009,20 +1013,31 @@ private:
             size_t last = name(first) && op(first + 1, ".") ? first + 2 : first;
             return reference_ending_at(last) == first ? first : npos;
         }
-        // c BETWEEN v AND v
-        if (k >= 2 && word(k - 1) == "BETWEEN")
-            return reference_ending_at(k - 2);
-        if (k >= 4 && word(k - 1) == "AND" && word(k - 3) == "BETWEEN")
-            return reference_ending_at(k - 4);
-        // c IN (v, v, ...)
+        // c [NOT] BETWEEN v AND v
+        if (k >= 2 && keyword(k - 1, "BETWEEN"))
+            return reference_ending_at(before_not(k - 2));
+        if (k >= 4 && keyword(k - 1, "AND") && keyword(k - 3, "BETWEEN"))
+            return reference_ending_at(before_not(k - 4));
+        // c [NOT] IN (v, v, ...), c op ANY|SOME|ALL (v, v, ...)
         size_t j = k;
         while (j >= 2 && op(j - 1, ",") &&
-               (tok(j - 2).kind == Token::String || tok(j - 2).kind == Token::Bind))
+               (tok(j - 2).kind == Token::String || tok(j - 2).kind == Token::Bind ||
+                tok(j - 2).kind == Token::Number))
             j -= 2;
-        if (j >= 3 && op(j - 1, "(") && word(j - 2) == "IN")
-            return reference_ending_at(j - 3);
+        if (j >= 3 && op(j - 1, "(") && keyword(j - 2, "IN"))
+            return reference_ending_at(before_not(j - 3));
+        if (j >= 4 && op(j - 1, "(") &&
+            (keyword(j - 2, "ANY") || keyword(j - 2, "SOME") || keyword(j - 2, "ALL")) &&
+            comparison(j - 3))
+            return reference_ending_at(j - 4);
         return npos;
     }
+    bool keyword(size_t k, const char* w) const
+    {
+        return k < at_.size() && tok(k).kind == Token::Word && word(k) == w;
+    }
+    // The token before a NOT at k, else k.
+    size_t before_not(size_t k) const { return k >= 1 && keyword(k, "NOT") ? k - 1 : k; }
 
     std::string type_of(size_t first) const
     {

@@ -71,6 +71,8 @@ const Message kMessages[] = {
     {936, "missing expression"},
     {942, "table or view does not exist"},
     {955, "name is already used by an existing object"},
+    {1737, "valid modes: [ROW] SHARE, [[SHARE] ROW] EXCLUSIVE, SHARE UPDATE"},
+    {1765, "specifying owner's name of the table is not allowed"},
     {957, "duplicate column name"},
     {1002, "fetch out of sequence"},
     {1007, "variable not in select list"},

@@ -347,6 +347,15 @@ void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
     sqlite3_result_double(ctx, d);
 }
 
+// Text compared with a NUMBER column is read as TO_NUMBER reads it (ORA-01722 for text that is
+// no number); a number stays as it is.
+void fn_number_text(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) != SQLITE_TEXT)
+        return sqlite3_result_value(ctx, v[0]);
+    fn_to_number(ctx, 1, v);
+}
+
 void number_to(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
 {
     // A REAL holds a NUMBER by its 15 digits: 1.005 rounds as written, not as its binary
@@ -1043,6 +1052,7 @@ const OracleFn kOracleFunctions[] = {
     {"TO_CHAR", 1, walled<fn_to_char>},
     {"TO_CHAR", 2, walled<fn_to_char>},
     {"TO_NUMBER", 1, walled<fn_to_number>},
+    {"OCILITE_NUMBER_TEXT", 1, walled<fn_number_text>},
     {"TO_NUMBER", 2, walled<fn_to_number>},
     {"TO_DATE", 3, walled<with_nls<fn_to_date>>},
     {"TO_TIMESTAMP", 3, walled<with_nls<fn_to_timestamp>>},

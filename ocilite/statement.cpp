@@ -1311,6 +1311,8 @@ std::optional<sword> run_session_statement(OCIStmt& s, ub4 mode, ErrorRecord& er
     const unsigned fn = s.info.fn_code;
     if (fn == 27)
         return describe_only ? OCI_SUCCESS : stmt_run_explain(s, err);
+    if (fn == 35)
+        return describe_only || lock_table(s, err) == 0 ? OCI_SUCCESS : OCI_ERROR;
     if ((fn >= 28 && fn <= 31) || fn == 12 || fn == 6 || fn == 2) {
         if (describe_only)
             return OCI_SUCCESS;
@@ -1371,6 +1373,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
         if (int rc = run_materialized_view_ddl(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = fn == 41 || fn == 197 || fn == 26 ? alter_index(s, err) : 1; rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
+        if (int rc = fn == 37 ? rename_object(s, err) : 1; rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
     }
     if (is_multi_table_insert(s)) {

@@ -272,6 +272,10 @@ bool rebuild_table(Conn& c, const std::string& database, const std::string& name
 // ALTER TABLE clauses that keep the table as the engine holds it (attributes, ENABLE, ALL
 // TRIGGERS, DROP (columns)): 0 done, -1 failed or refused (err set), 1 not one of them.
 int alter_table_states(OCIStmt& s, ErrorRecord& err);
+// LOCK TABLE: 0 locked, -1 failed or refused (err set).
+int lock_table(OCIStmt& s, ErrorRecord& err);
+// RENAME: 0 done, -1 failed or refused (err set), 1 left to the engine.
+int rename_object(OCIStmt& s, ErrorRecord& err);
 // ALTER INDEX, ALTER VIEW ... COMPILE and PURGE: 0 done, -1 failed or refused (err set), 1 not one
 // of them.
 int alter_index(OCIStmt& s, ErrorRecord& err);

@@ -13,8 +13,6 @@
 namespace ocilite {
 namespace {
 
-constexpr int kViewHasErrors = 4063;
-
 // The engine view database.name compiles.
 bool engine_view_compiles(Conn& c, const std::string& database, const std::string& name)
 {

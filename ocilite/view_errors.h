@@ -11,6 +11,8 @@ struct OCIStmt;
 
 namespace ocilite {
 
+constexpr int kViewHasErrors = 4063;
+
 struct BrokenView {
     size_t pos = 0;  // of the view's name in the statement's text
     ErrorRecord err; // ORA-04063 naming the view; empty when no view the statement names is so

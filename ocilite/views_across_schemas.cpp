@@ -19,6 +19,7 @@
 #include "sql_function_wall.h"
 #include "sqlite_query.h"
 #include "table_positions.h"
+#include "view_errors.h"
 
 namespace ocilite {
 namespace {
@@ -28,7 +29,6 @@ namespace {
 constexpr const char* kStandInFunction = "OCILITE_VIEW_ACROSS_SCHEMAS";
 constexpr int kNoSuchTable = 942;
 constexpr int kCircularView = 1731;
-constexpr int kViewHasErrors = 4063;
 constexpr int kUnimplemented = 3001;
 
 // A view across schemas, as its stand-in keeps it.

@@ -1,0 +1,149 @@
+// LOCK TABLE t [, t ...] IN mode MODE [NOWAIT | WAIT n]. The engine locks a schema's file, not
+// a table: one writer at a time, readers never held up. So the lock taken for any mode is the
+// write lock on the file of the session's own schema that holds the tables, held until commit
+// or rollback, as the session's DML takes it. Others still query the table, their writes wait
+// for it, and NOWAIT or WAIT n answers ORA-00054 when another session holds it. Tables of other
+// schemas, views, synonyms, partitions and remote tables are refused at their name.
+#include <algorithm>
+#include <cstdlib>
+
+#include "dictionary_views.h"
+#include "quoted_name.h"
+#include "significant_tokens.h"
+#include "sqlite_query.h"
+#include "statement.h"
+
+namespace ocilite {
+namespace {
+
+constexpr int kLockRefused = 3001;
+constexpr int kLockMissingKeyword = 905;
+constexpr int kLockNotEnded = 933;
+constexpr int kLockBadMode = 1737;
+constexpr int kLockBusy = 54;
+// The wait of the session's engine connection, as it is opened with.
+constexpr int kSessionWaitMs = 10000;
+// The longest WAIT n the engine is asked to wait, in seconds.
+constexpr long kLongestWait = 100000;
+
+int fail(OCIStmt& s, size_t pos, ErrorRecord e, ErrorRecord& err)
+{
+    s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, pos));
+    err = std::move(e);
+    return -1;
+}
+
+ErrorRecord refusal(const std::string& what)
+{
+    ErrorRecord e = ora_error(kLockRefused);
+    e.text.pop_back();
+    e.text += ": LOCK TABLE of " + what + "\n";
+    return e;
+}
+
+// The type of the session's own object `name`; empty if none.
+std::string own_object_type(Conn& c, const std::string& name)
+{
+    InternalScope internal(c);
+    SqliteQuery q(c.db, "SELECT object_type FROM " + kDict +
+                            ".dict_objects WHERE owner = ?1 AND object_name = ?2 AND "
+                            "object_type IN ('TABLE', 'VIEW', 'SYNONYM', 'MATERIALIZED VIEW') "
+                            "ORDER BY object_type = 'TABLE' DESC");
+    q.bind(1, c.schema).bind(2, name);
+    return q.row() ? q.text(0) : std::string();
+}
+
+// Reads the mode words from k on; the index after MODE, or 0 when they name no mode.
+size_t mode_end(const SignificantTokens& w, size_t k)
+{
+    static const std::vector<std::vector<const char*>> kModes = {
+        {"ROW", "SHARE"}, {"ROW", "EXCLUSIVE"}, {"SHARE", "UPDATE"}, {"SHARE", "ROW", "EXCLUSIVE"},
+        {"SHARE"},        {"EXCLUSIVE"}};
+    for (const auto& mode : kModes) {
+        size_t j = k;
+        bool same = true;
+        for (const char* word : mode)
+            same = same && w.is_word(j++, word);
+        if (same && w.is_word(j, "MODE"))
+            return j + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int lock_table(OCIStmt& s, ErrorRecord& err)
+{
+    SignificantTokens w(s);
+    if (!w.is_word(1, "TABLE"))
+        return fail(s, w.pos(1), ora_error(kLockMissingKeyword), err);
+    Conn& c = *s.conn;
+    std::vector<std::string> tables;
+    size_t k = 2;
+    for (;;) {
+        if (!w.is_name(k))
+            return fail(s, w.pos(k), ora_error(903), err);
+        size_t next = 0;
+        auto [owner, name] = w.object_name(k, c.schema, next);
+        if (owner != c.schema)
+            return fail(s, w.pos(k), refusal("another schema's table"), err);
+        if (w.is_word(next, "PARTITION") || w.is_word(next, "SUBPARTITION") || w.op(next, '@'))
+            return fail(s, w.pos(next), refusal("a partition or a remote table"), err);
+        const std::string type = own_object_type(c, name);
+        if (type.empty())
+            return fail(s, w.pos(k), ora_error(942), err);
+        if (type != "TABLE")
+            return fail(s, w.pos(k), refusal("a " + type), err);
+        tables.push_back(name);
+        k = next;
+        if (!w.op(k, ','))
+            break;
+        ++k;
+    }
+    if (!w.is_word(k, "IN"))
+        return fail(s, w.pos(k), ora_error(kLockMissingKeyword), err);
+    const size_t mode = k + 1;
+    k = mode_end(w, mode);
+    if (k == 0)
+        return fail(s, w.pos(mode), ora_error(kLockBadMode), err);
+    int wait_ms = kSessionWaitMs;
+    if (w.is_word(k, "NOWAIT")) {
+        wait_ms = 0;
+        ++k;
+    } else if (w.is_word(k, "WAIT") && k + 1 < w.sig.size() &&
+               w.token(k + 1).kind == Token::Number) {
+        const long seconds = std::strtol(w.word(k + 1).c_str(), nullptr, 10);
+        wait_ms = static_cast<int>(std::min(seconds, kLongestWait) * 1000);
+        k += 2;
+    }
+    if (k != w.sig.size())
+        return fail(s, w.pos(k), ora_error(kLockNotEnded), err);
+    const bool began = !c.in_transaction();
+    if (!c.begin_if_needed(err))
+        return -1;
+    sqlite3_busy_timeout(c.db, wait_ms);
+    bool locked = true;
+    {
+        InternalScope internal(c);
+        // A write that changes nothing takes the file's write lock for the transaction.
+        for (const std::string& table : tables) {
+            const std::string take = "DELETE FROM main." + quoted_object(table) + " WHERE 0";
+            if (!c.exec(take.c_str(), err)) {
+                locked = false;
+                break;
+            }
+        }
+    }
+    sqlite3_busy_timeout(c.db, kSessionWaitMs);
+    if (locked)
+        return 0;
+    if (err.code == kLockBusy)
+        s.parse_error_offset = 0;
+    // A transaction begun for the lock alone ends with it, keeping no snapshot of the data.
+    ErrorRecord ignored;
+    if (began)
+        c.rollback(ignored);
+    return -1;
+}
+
+} // namespace ocilite
