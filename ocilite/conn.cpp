@@ -80,11 +80,19 @@ int progress(void* arg)
 }
 
 // The engine's busy handler: waits in short steps, longer as the wait goes on, for as long as
-// the other transaction lasts; a break ends the wait (the statement then reports ORA-01013).
+// the other transaction lasts or the statement's deadline allows; a break ends the wait (the
+// statement then reports ORA-01013).
 int wait_for_other_writer(void* arg, int count)
 {
     auto* c = static_cast<Conn*>(arg);
-    const double seconds = std::min(0.001 * (count + 1), 0.05);
+    double seconds = std::min(0.001 * (count + 1), 0.05);
+    if (c->wait_deadline) {
+        const std::chrono::duration<double> left =
+            *c->wait_deadline - std::chrono::steady_clock::now();
+        if (left.count() <= 0)
+            return 0;
+        seconds = std::min(seconds, left.count());
+    }
     return c->sleep_interruptible(seconds) ? 1 : 0;
 }
 

@@ -84,6 +84,9 @@ struct Conn {
     // Sleeps up to seconds; false when a break cut it short.
     bool sleep_interruptible(double seconds);
     bool breaking() const { return break_requested.load(std::memory_order_relaxed); }
+    // Set by a statement that waits for another session's write only so long (LOCK TABLE ...
+    // NOWAIT or WAIT n): past it the wait gives up and the statement answers ORA-00054.
+    std::optional<std::chrono::steady_clock::time_point> wait_deadline;
     // Steps a statement; one that writes is not interrupted midway, because SQLite would then
     // roll back the whole transaction where the server rolls back only the statement.
     int step(sqlite3_stmt* st);

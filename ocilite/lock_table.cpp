@@ -5,7 +5,9 @@
 // for it, and NOWAIT or WAIT n answers ORA-00054 when another session holds it. Tables of other
 // schemas, views, synonyms, partitions and remote tables are refused at their name.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 
 #include "dictionary_views.h"
 #include "quoted_name.h"
@@ -21,10 +23,21 @@ constexpr int kLockMissingKeyword = 905;
 constexpr int kLockNotEnded = 933;
 constexpr int kLockBadMode = 1737;
 constexpr int kLockBusy = 54;
-// The wait of the session's engine connection, as it is opened with.
-constexpr int kSessionWaitMs = 10000;
 // The longest WAIT n the engine is asked to wait, in seconds.
 constexpr long kLongestWait = 100000;
+
+// The session's wait for another writer limited while it lives.
+struct WaitDeadline {
+    Conn& c;
+    WaitDeadline(Conn& conn, std::optional<std::chrono::seconds> wait) : c(conn)
+    {
+        if (wait)
+            c.wait_deadline = std::chrono::steady_clock::now() + *wait;
+    }
+    ~WaitDeadline() { c.wait_deadline.reset(); }
+    WaitDeadline(const WaitDeadline&) = delete;
+    WaitDeadline& operator=(const WaitDeadline&) = delete;
+};
 
 int fail(OCIStmt& s, size_t pos, ErrorRecord e, ErrorRecord& err)
 {
@@ -106,14 +119,16 @@ int lock_table(OCIStmt& s, ErrorRecord& err)
     k = mode_end(w, mode);
     if (k == 0)
         return fail(s, w.pos(mode), ora_error(kLockBadMode), err);
-    int wait_ms = kSessionWaitMs;
+    // Without NOWAIT or WAIT n the lock is waited for as the session's DML waits: until the
+    // other transaction ends or a break.
+    std::optional<std::chrono::seconds> wait;
     if (w.is_word(k, "NOWAIT")) {
-        wait_ms = 0;
+        wait = std::chrono::seconds(0);
         ++k;
     } else if (w.is_word(k, "WAIT") && k + 1 < w.sig.size() &&
                w.token(k + 1).kind == Token::Number) {
         const long seconds = std::strtol(w.word(k + 1).c_str(), nullptr, 10);
-        wait_ms = static_cast<int>(std::min(seconds, kLongestWait) * 1000);
+        wait = std::chrono::seconds(std::clamp(seconds, 0L, kLongestWait));
         k += 2;
     }
     if (k != w.sig.size())
@@ -121,10 +136,10 @@ int lock_table(OCIStmt& s, ErrorRecord& err)
     const bool began = !c.in_transaction();
     if (!c.begin_if_needed(err))
         return -1;
-    sqlite3_busy_timeout(c.db, wait_ms);
     bool locked = true;
     {
         InternalScope internal(c);
+        WaitDeadline deadline(c, wait);
         // A write that changes nothing takes the file's write lock for the transaction.
         for (const std::string& table : tables) {
             const std::string take = "DELETE FROM main." + quoted_object(table) + " WHERE 0";
@@ -134,10 +149,12 @@ int lock_table(OCIStmt& s, ErrorRecord& err)
             }
         }
     }
-    sqlite3_busy_timeout(c.db, kSessionWaitMs);
     if (locked)
         return 0;
-    if (err.code == kLockBusy)
+    // A break ended the wait for the other session.
+    if (c.breaking())
+        err = ora_error(1013);
+    if (err.code == kLockBusy || c.breaking())
         s.parse_error_offset = 0;
     // A transaction begun for the lock alone ends with it, keeping no snapshot of the data.
     ErrorRecord ignored;

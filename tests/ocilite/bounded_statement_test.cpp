@@ -154,9 +154,10 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
     EXPECT_EQ(sql->one("select count(*) from bnd_log where id = 2"), "3");
     EXPECT_EQ(sql->query("select id, name from bnd_key"), (Rows{{"1", "keyuuubbb"}}));
     EXPECT_STREQ(line, "keyuuubbb");
-    EXPECT_EQ(sql->query("select name, id, count(*) from bnd where id between 7 and 10 group by "
-                         "name, id order by id"),
-              (Rows{{"blk", "7", "3"}, {"blkfn", "8", "3"}, {"var", "9", "3"}, {"loop", "10", "6"}}));
+    EXPECT_EQ(
+        sql->query("select name, id, count(*) from bnd where id between 7 and 10 group by "
+                   "name, id order by id"),
+        (Rows{{"blk", "7", "3"}, {"blkfn", "8", "3"}, {"var", "9", "3"}, {"loop", "10", "6"}}));
     EXPECT_EQ(sql->one("select count(*) from bnd_log where id = 8"), "3");
     EXPECT_EQ(sql->query("select amount, count(*) from bnd_dates where born = date '2024-01-31' "
                          "group by amount order by amount"),
@@ -265,6 +266,34 @@ TEST_F(OciliteBoundedStatements, BreakStillInterruptsAHandedOffLoop)
     OCIReset(l->svc, l->err);
     OCIHandleFree(s, OCI_HTYPE_STMT);
     EXPECT_EQ(sql->one("select count(*) from bnd_log"), "0");
+}
+
+// LOCK TABLE without NOWAIT or WAIT waits for another session's write as DML does, until a
+// break; a NOWAIT lock that failed leaves the session's DML waiting so too.
+TEST_F(OciliteBoundedStatements, LockTableWaitsAsDmlWaitsUntilABreak)
+{
+    ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+    auto other = db.login();
+    ASSERT_EQ(other->rc, OCI_SUCCESS) << other->message;
+    SqlSession other_sql(*other);
+    ASSERT_EQ(other_sql.exec("lock table bnd in exclusive mode"), OCI_SUCCESS);
+    EXPECT_EQ(sql->exec("lock table bnd in share mode nowait"), OCI_ERROR);
+    EXPECT_EQ(sql->error_code(), 54);
+    for (const std::string text :
+         {"lock table bnd in share mode", "insert into bnd values (9, 'w')"}) {
+        OCIStmt* s = prepare(text);
+        set_nonblocking(*l, true);
+        EXPECT_EQ(OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+                  OCI_STILL_EXECUTING)
+            << text;
+        EXPECT_EQ(OCIBreak(l->svc, l->err), OCI_SUCCESS);
+        Outcome o = run(text, s);
+        EXPECT_EQ(o.code, 1013) << text;
+        OCIReset(l->svc, l->err);
+        OCIHandleFree(s, OCI_HTYPE_STMT);
+    }
+    ASSERT_EQ(other_sql.exec("commit"), OCI_SUCCESS);
+    EXPECT_EQ(sql->exec("lock table bnd in share mode nowait"), OCI_SUCCESS) << sql->error_text();
 }
 
 } // namespace
