@@ -161,13 +161,14 @@ void CChildFrame::ShowResultPane(int pane)
     show->SetDlgCtrlID(m_wndSplitter.IdFromRowCol(1, 0));
     show->ShowWindow(SW_SHOW);
     hide->ShowWindow(SW_HIDE);
-    // The focus follows when it was in the lower row.
     CView* active = GetActiveView();
+    // The shown pane moves into the splitter's row first: the move drops a focus given before.
+    m_wndSplitter.RecalcLayout();
+    // The focus follows when it was in the lower row.
     if (active != nullptr && active == m_pResultTextView)
         Activate(GridPane());
     else if (active != nullptr && m_wndGridSplitter.IsChildPane(active, nullptr, nullptr))
         Activate(m_pResultTextView);
-    m_wndSplitter.RecalcLayout();
     if (CView* editor = EditorPane(); editor != nullptr && editor->GetDocument() != nullptr)
         editor->GetDocument()->UpdateAllViews(nullptr, HINT_RESULT_PANE_CHANGED);
 }

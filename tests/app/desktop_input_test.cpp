@@ -4,11 +4,13 @@
 // they were; the find dialog takes what is typed at once; the bind editor under a run is not
 // covered by the execution dialog; a click into a dialog's box gives it the keys; a dialog's
 // mnemonics press its buttons and move to its controls; closing by the menu or by a script runs
-// the exit steps once; a Ctrl let go under a dialog is not held after it.
+// the exit steps once; a Ctrl let go under a dialog is not held after it; the result pane
+// switched from the grid takes the keys along.
 #include "document/pevrane_doc.h"
 
 #include "running_app_fixture.h"
 
+#include "app/child_frame.h"
 #include "app/login.h"
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
@@ -528,3 +530,25 @@ TEST_F(ProgramExitTest, EveryRoadOutRunsTheExitStepsOnce)
 }
 
 } // namespace
+
+// Ctrl+W pressed in the result grid shows the result text and the keys go with it, so the next
+// Ctrl+W (pressed there) brings the grid back with the keys.
+TEST_F(DesktopInputTest, ResultPaneToggleTakesTheKeysAlong)
+{
+    RunInEditor(u"select ename from emp where empno = 7839");
+    Activate(m_frame->GetWidget());
+    CGridView* grid = ActiveGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(PumpEventsUntil([&] { return grid->m_grid.IsWindowVisible() != FALSE; }));
+    auto* child = dynamic_cast<CChildFrame*>(m_frame->GetActiveFrame());
+    ASSERT_NE(child, nullptr);
+    ClickAt(&grid->m_grid, QPoint(60, 30));
+    ASSERT_TRUE(HasKeys(&grid->m_grid));
+
+    PressKey(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(child->GetResultPane(), RESULT_PANE_TEXT);
+    EXPECT_TRUE(child->m_pResultTextView->GetWidget()->isAncestorOf(QApplication::focusWidget()));
+    PressKey(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(child->GetResultPane(), RESULT_PANE_GRID);
+    EXPECT_TRUE(HasKeys(&grid->m_grid));
+}

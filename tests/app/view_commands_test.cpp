@@ -187,3 +187,18 @@ TEST_F(ViewCommandsTest, FindResultsReachTheMainStatusBar)
 }
 
 } // namespace
+
+// The bar toggles of the 表示 menu reach the main frame's bars while a document is active (its
+// child frame is asked first and has no such bars).
+TEST_F(ViewCommandsTest, ToolAndStatusBarTogglesHideAndShowTheMainFramesBars)
+{
+    for (UINT id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
+        CControlBar* bar = m_frame->GetControlBar(id);
+        ASSERT_NE(bar, nullptr) << id;
+        ASSERT_TRUE(bar->IsVisible()) << id;
+        Command(id);
+        EXPECT_FALSE(bar->IsVisible()) << id;
+        Command(id);
+        EXPECT_TRUE(bar->IsVisible()) << id;
+    }
+}

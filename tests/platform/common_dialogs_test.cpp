@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -116,6 +117,46 @@ TEST(CommonDialogsTest, FileDialogCancelledOrRefusedNameGivesCancel)
         });
         ModalDeadline deadline;
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+}
+
+// Enter and Esc pressed on a control of the extension panel act on the file dialog, as they do on
+// its own controls: Esc cancels, Enter saves under the typed name with the panel's choices.
+TEST(CommonDialogsTest, FileDialogTakesEnterAndEscFromItsPanel)
+{
+    EnsureTestApplication();
+    struct Case {
+        Qt::Key key;
+        INT_PTR result;
+    };
+    const Case kCases[] = {{Qt::Key_Escape, IDCANCEL}, {Qt::Key_Return, IDOK}};
+    for (const Case& c : kCases) {
+        PanelFileDialog dialog;
+        bool stayedOpen = false;
+        QTimer press;
+        press.setSingleShot(true);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            auto* qt = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            CWnd* check = dialog.GetDlgItem(IDC_QUOTE);
+            if (qt == nullptr || check == nullptr)
+                return;
+            qt->selectFile(QStringLiteral("/tmp/panel_keys.csv"));
+            auto* box = dynamic_cast<CButton*>(check);
+            box->SetCheck(BST_CHECKED);
+            QKeyEvent key(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QApplication::sendEvent(check->GetWidget(), &key);
+            stayedOpen = qt->isVisible();
+            if (stayedOpen)
+                qt->reject();
+        });
+        press.start(0);
+        ModalDeadline deadline;
+        EXPECT_EQ(dialog.DoModal(), c.result) << c.key;
+        EXPECT_FALSE(stayedOpen) << c.key;
+        if (c.result == IDOK) {
+            EXPECT_EQ(dialog.GetPathName(), CString(u"/tmp/panel_keys.csv"));
+            EXPECT_EQ(dialog.m_quote, 1);
+        }
     }
 }
 

@@ -240,6 +240,27 @@ TEST_F(DialogControlsTest, TabsWiderThanTheControlScrollBehindArrows)
     EXPECT_LE(still.right, client.right - 32);
 }
 
+// A larger font widens the tabs at once, so what is placed by a tab's rectangle (a close button)
+// lands where the tab now ends.
+TEST_F(DialogControlsTest, TabsTakeTheWidthOfANewFontAtOnce)
+{
+    CTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_VISIBLE, CRect(0, 0, 400, 40), &parent, 31));
+    tabs.InsertItem(0, u"Tarnwick1 *");
+    CRect before;
+    ASSERT_TRUE(tabs.GetItemRect(0, &before));
+    CFont large;
+    ASSERT_TRUE(large.CreatePointFont(240, u"Monospace"));
+    tabs.SetFont(&large, TRUE);
+    CRect after;
+    ASSERT_TRUE(tabs.GetItemRect(0, &after));
+    CClientDC dc(&tabs);
+    dc.SelectObject(&large);
+    const CSize text = dc.GetTextExtent(u"Tarnwick1 *", 11);
+    EXPECT_GT(after.Width(), before.Width());
+    EXPECT_GE(after.Width(), text.cx);
+}
+
 // A radio button's box is round, a check box's square: the box's corner shows the face for
 // the one and the edge for the other; a chosen radio button has its dot in the middle.
 TEST_F(DialogControlsTest, RadioButtonsAreRoundAndCheckBoxesSquare)

@@ -4,6 +4,7 @@
 
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
+#include "platform/base/virtual_keys.h"
 #include "platform/ui/dialog_fields.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QUrl>
 
 #include <cstdio>
@@ -122,6 +124,21 @@ CFileDialog::~CFileDialog()
 BOOL CFileDialog::OnFileNameOK()
 {
     return FALSE;
+}
+
+LRESULT CFileDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Enter and Esc in the extension panel belong to the file dialog around it, as with the
+    // platform's own dialog; the panel would only end itself and vanish from the dialog.
+    QWidget* panel = m_hWnd != nullptr ? GetWidget() : nullptr;
+    if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE) &&
+        panel != nullptr && panel->window() != panel) {
+        QKeyEvent key(QEvent::KeyPress, wParam == VK_RETURN ? Qt::Key_Return : Qt::Key_Escape,
+                      Qt::NoModifier);
+        QApplication::sendEvent(panel->window(), &key);
+        return 0;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
 }
 
 CString CFileDialog::GetFileName() const

@@ -58,6 +58,7 @@ public:
 protected:
     // TRUE refuses the name the user confirmed (the dialog stays; through the seam: cancelled).
     virtual BOOL OnFileNameOK();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The side bar's folders; empty: the toolkit's own.
     std::vector<std::u16string> m_places;
     BOOL m_bOpenFileDialog;

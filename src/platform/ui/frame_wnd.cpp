@@ -586,8 +586,11 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CFrameWnd::OnViewBar(UINT id)
 {
+    // An MDI child is asked first but owns no tool or status bar: its main frame does.
     if (CControlBar* bar = GetControlBar(id))
         ShowControlBar(bar, !bar->IsVisible(), FALSE);
+    else if (CFrameWnd* parent = GetParentFrame())
+        parent->OnViewBar(id);
 }
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* ui)

@@ -225,6 +225,15 @@ void CTabCtrl::OnSize(UINT type, int cx, int cy)
     Relayout();
 }
 
+LRESULT CTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CDlgControl::WindowProc(message, wParam, lParam);
+    // The tabs take the width of their text in the new font before anyone asks where they are.
+    if (message == WM_SETFONT)
+        Relayout();
+    return result;
+}
+
 void CTabCtrl::DrawItem(LPDRAWITEMSTRUCT item)
 {
     CDC& dc = *item->hDC;

@@ -55,6 +55,7 @@ protected:
     void OnPaint() override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnSize(UINT type, int cx, int cy) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Relayout();
     int RowHeight() const;
     BOOL NotifyParent(UINT code);
