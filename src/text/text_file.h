@@ -1,7 +1,8 @@
 // CTextFile: every text file the program reads or writes passes through it, converting between
 // the file's encoding (a kanji code) and UTF-16, with line-end detection, block and line reading,
 // and writing over a borrowed archive or a file it opens itself. Undecodable input becomes
-// U+FFFD and marks the load lossy; write failures are returned. Encoding detection, the combo
+// U+FFFD and marks the load lossy; text the code cannot hold is written as "?" and recorded, so
+// that the caller can drop the file; write failures are returned. Encoding detection, the combo
 // fillers and the name parsers sit beside it. One thread per object; the free functions are
 // stateless. The process locale is never touched.
 #pragma once
