@@ -3,6 +3,7 @@
 
 #include "controls/common/places_bar_file_dlg.h"
 #include "document/db_ext_file_dialog.h"
+#include "document/lost_chars.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_lob.h"
@@ -107,11 +108,13 @@ void SaveClobToFile(oci_lob_info* lob)
         if (rc == ORARC_OK)
             break;
     }
-    if (!file.Close()) {
+    const TextFileEnd end = EndTextFileAsking(file);
+    if (end == TextFileEnd::kFailed) {
         CString message;
         message.Format(u"ファイルに書き込めません(ファイル名:%s)\n", path.GetString());
         MessageBox(nullptr, message, u"Error", MB_OK | MB_ICONWARNING);
         return;
     }
-    Inform(u"ダウンロード完了", u"メッセージ");
+    if (end == TextFileEnd::kSaved)
+        Inform(u"ダウンロード完了", u"メッセージ");
 }

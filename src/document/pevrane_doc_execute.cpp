@@ -3,6 +3,7 @@
 #include "document/cancel_dlg.h"
 #include "document/connection_service.h"
 #include "document/execute_sql.h"
+#include "document/lost_chars.h"
 #include "document/pevrane_doc.h"
 #include "document/shortcut_sql_list.h"
 #include "document/view_hints.h"
@@ -104,10 +105,10 @@ int CPevraneDoc::ExecuteSql(CEditData* text, int firstRow, int endRow, CTextFile
         AfxGetMainWnd()->PostMessage(WM_CLOSE);
     if ((param.flags & RUN_FLAG_CLOSE_OUTPUT) && param.outputFile != nullptr) {
         m_resultText.DetachFile();
-        const BOOL closed = param.outputFile->Close();
+        const TextFileEnd end = EndTextFileAsking(*param.outputFile);
         delete param.outputFile;
         // A save_file output that could not be written in full must not pass for saved.
-        if (!closed) {
+        if (end == TextFileEnd::kFailed) {
             CString message;
             message.Format(u"ファイルに書き込めません(ファイル名:%s)\n",
                            param.downloadPath.GetString());

@@ -1,6 +1,7 @@
 // The document's exports to files: the SQL text as HTML, the result grid as separated text,
 // and the query download, which runs the SQL text with its rows going into a file.
 #include "document/db_ext_file_dialog.h"
+#include "document/lost_chars.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_html.h"
 #include "oracle/connection_state.h"
@@ -92,6 +93,13 @@ void CPevraneDoc::OnSaveGridData()
     WriteProfileInt(kGridSaveSection, u"PUT_DQUOTE", dialog.m_putDquote);
     WriteProfileInt(kGridSaveSection, u"PUT_COLUMN_NAME", dialog.m_putColumnName);
     const CString path = dialog.GetPathName();
+    // As for the document: the rows are known, so another code can be chosen before writing.
+    const UnencodableChars lost =
+        m_gridData.FindLostChars(dialog.m_kanjiCode, dialog.m_putColumnName);
+    if (lost.count > 0) {
+        AfxMessageBox(LostCharsRefusal(dialog.m_kanjiCode, lost), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     const int separator = HasTextExtension(path) ? kTabSeparator : kCommaSeparator;
     if (m_gridData.SaveToFile(path, dialog.m_kanjiCode, dialog.m_lineEnd, separator,
                               dialog.m_putColumnName, dialog.m_putDquote) == 0)
@@ -133,7 +141,8 @@ void CPevraneDoc::OnDownload()
         m_resultText.AttachFile(&file);
     ExecuteSql(nullptr, 0, 0, &file, path);
     m_resultText.DetachFile();
-    if (!file.Close()) {
+    // The rows are known only now: the user may keep them with "?" rather than run again.
+    if (EndTextFileAsking(file) == TextFileEnd::kFailed) {
         CString message;
         message.Format(u"ファイルに書き込めません(ファイル名:%s)\n", path.GetString());
         Warn(message);

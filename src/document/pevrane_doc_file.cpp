@@ -6,6 +6,7 @@
 #include "controls/common/status_texts.h"
 #include "document/doc_file_prompt.h"
 #include "document/file_format_dlg.h"
+#include "document/lost_chars.h"
 #include "document/open_encoding.h"
 #include "document/tab_bar.h"
 #include "document/view_hints.h"
@@ -28,33 +29,6 @@ namespace {
 constexpr UINT kReadFlags = CFile::modeRead | CFile::shareDenyNone;
 constexpr UINT kWriteFlags =
     CFile::modeCreate | CFile::modeWrite | CFile::modeReplace | CFile::modeNoInPlace;
-
-// The status bar's name of a kanji code; empty for a code it does not name.
-const WCHAR* KanjiCodeText(int code)
-{
-    switch (code) {
-    case KANJI_CODE_SJIS:
-        return u"SJIS";
-    case KANJI_CODE_EUC:
-        return u"EUC";
-    case KANJI_CODE_JIS:
-        return u"JIS";
-    case KANJI_CODE_UNICODE:
-        return u"UNICODE";
-    case KANJI_CODE_UTF8:
-        return u"UTF8";
-    case KANJI_CODE_UNICODE_NOBOM:
-        return u"UNICODE(no sig.)";
-    case KANJI_CODE_UTF8N:
-        return u"UTF8(no sig.)";
-    case KANJI_CODE_UTF16BE:
-        return u"UTF16BE";
-    case KANJI_CODE_UTF16BE_NOBOM:
-        return u"UTF16BE(no sig.)";
-    default:
-        return u"";
-    }
-}
 
 const WCHAR* LineEndText(int lineEnd)
 {
@@ -169,12 +143,7 @@ BOOL CPevraneDoc::OnSaveDocument(LPCWSTR path)
     // A "?" in place of a character would lose it for good: the user chooses another code.
     const UnencodableChars lost = FindUnencodableChars(m_sqlText, m_kanjiCode);
     if (lost.count > 0) {
-        CString message;
-        message.Format(u"%s では保存できない文字が %lld 個あります（最初は %d 行目）。\n%s\n\n"
-                       u"文字コードを変えてから保存してください。",
-                       KanjiCodeText(m_kanjiCode), lost.count, lost.firstRow + 1,
-                       DescribeUnencodableChars(lost).c_str());
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(LostCharsRefusal(m_kanjiCode, lost), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     if (m_readLossy && GetPathName() == path && !ConfirmOverwriteOfLossyRead())

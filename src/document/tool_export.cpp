@@ -2,6 +2,7 @@
 // file, save_file sends the rows of later queries (and optionally all output) to a file, and
 // data_export writes INSERT statements for tables into a new document.
 #include "document/exec_worker_link.h"
+#include "document/lost_chars.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_exec_param.h"
 #include "document/table_export.h"
@@ -101,18 +102,27 @@ const WCHAR* ReadTableWord(const WCHAR* p, CString* word)
     return p;
 }
 
-// Ends the output file an earlier save_file of the run opened; false when its last writes
-// failed, with the reason in g_msg_buf.
+// Ends the output file an earlier save_file of the run opened; false when it is not kept, with
+// the reason in g_msg_buf. Nobody can be asked from the run: a file with characters written as
+// "?" is dropped.
 bool CloseOutputFile(const ToolCommandContext& ctx)
 {
     SqlExecParam* param = ctx.param;
     ctx.doc->m_resultText.DetachFile();
-    const BOOL closed = param->outputFile->Close();
-    delete param->outputFile;
+    const std::unique_ptr<CTextFile> file(param->outputFile);
     param->outputFile = nullptr;
     param->download = nullptr;
     param->flags &= ~RUN_FLAG_CLOSE_OUTPUT;
-    if (closed)
+    if (file->GetLostChars().count > 0) {
+        file->Abort();
+        const CString lost = DescribeLostChars(file->GetKanjiCode(), file->GetLostChars());
+        wfmt_snprintf(
+            g_msg_buf, kMsgBufSize,
+            u"%s\n文字コードを変えてください。ファイルは保存していません(ファイル名:%s)\n",
+            lost.GetString(), param->downloadPath.GetString());
+        return false;
+    }
+    if (file->Close())
         return true;
     wfmt_snprintf(g_msg_buf, kMsgBufSize, u"ファイルに書き込めません(ファイル名:%s)\n",
                   param->downloadPath.GetString());
@@ -130,11 +140,14 @@ int tool_save_grid_data(const ToolCommandContext& ctx, const WCHAR* rest)
     if (!nameFits || name.IsEmpty() || words[0].GetLength() != 1 || words[1].GetLength() != 1 ||
         !KnownFormat(words[2], words[3]))
         return ToolFailure(kSaveGridUsage);
+    const int kanjiCode = ParseKanjiCodeName(words[2]);
+    const UnencodableChars lost = ctx.doc->m_gridData.FindLostChars(kanjiCode, FlagOn(words[0]));
+    if (lost.count > 0)
+        return ToolFailure(LostCharsRefusal(kanjiCode, lost));
     const int separator =
         IsFileExtension(name, u".txt") == 1 ? kExportTabSeparator : kExportCommaSeparator;
-    if (ctx.doc->m_gridData.SaveToFile(name, ParseKanjiCodeName(words[2]),
-                                       ParseLineEndName(words[3]), separator, FlagOn(words[0]),
-                                       FlagOn(words[1])) == 0)
+    if (ctx.doc->m_gridData.SaveToFile(name, kanjiCode, ParseLineEndName(words[3]), separator,
+                                       FlagOn(words[0]), FlagOn(words[1])) == 0)
         return 1;
     AppendToolOutput(ctx.link, u"検索結果を保存しました。\n");
     AppendToolOutput(ctx.link, kToolSeparator);

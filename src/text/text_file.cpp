@@ -35,6 +35,7 @@ void CTextFile::Init()
     m_text.clear();
     m_line_pos = 0;
     m_lossy = false;
+    m_lost = UnencodableChars();
     m_error = 0;
     m_written = 0;
 }
@@ -86,6 +87,16 @@ BOOL CTextFile::Close()
     m_own_file.reset();
     m_ar = nullptr;
     return ok && m_error == 0;
+}
+
+void CTextFile::Abort()
+{
+    if (!m_own_file)
+        return;
+    m_own_ar.reset();
+    m_own_file->Abort();
+    m_own_file.reset();
+    m_ar = nullptr;
 }
 
 int CTextFile::GetError() const

@@ -1,7 +1,8 @@
 // CTextFile: every text file the program reads or writes passes through it, converting between
 // the file's encoding (a kanji code) and UTF-16, with line-end detection, block and line reading,
 // and writing over a borrowed archive or a file it opens itself. Undecodable input becomes
-// U+FFFD and marks the load lossy; write failures are returned. Encoding detection, the combo
+// U+FFFD and marks the load lossy; text the code cannot hold is written as "?" and recorded, so
+// that the caller can drop the file; write failures are returned. Encoding detection, the combo
 // fillers and the name parsers sit beside it. One thread per object; the free functions are
 // stateless. The process locale is never touched.
 #pragma once
@@ -12,6 +13,7 @@
 #include "platform/base/win_types.h"
 #include "text/item_sink.h"
 #include "text/line_end.h"
+#include "text/unencodable_chars.h"
 
 #include <memory>
 #include <string>
@@ -45,6 +47,8 @@ public:
     BOOL Open(const WCHAR* path, const WCHAR* mode, int kanjiCode, int lineEnd);
     // Closes what Open made; FALSE when writing failed (the old file is then left as it was).
     BOOL Close();
+    // Drops what Open made for writing: the path keeps the file it had, or none.
+    void Abort();
 
     int DetectLineEnd();
     // Bytes Read decodes at a time (kBlockSize unless set).
@@ -70,6 +74,8 @@ public:
     const WCHAR* GetLineEndStr() const;
     // Some input became U+FFFD (reading) or some text was written as "?" (writing).
     BOOL IsLossy() const { return m_lossy; }
+    // The characters written as "?" (rows are not counted: firstRow stays -1).
+    const UnencodableChars& GetLostChars() const { return m_lost; }
     // errno of the first read or write failure, 0 when none.
     int GetError() const;
     // Bytes written so far, byte-order mark included (0 until something was written).
@@ -84,7 +90,8 @@ private:
     size_t DecodeUtf16(const char* block, size_t n, bool final, bool big_endian);
     bool NextLineUnits(std::u16string* line, WCHAR* buf, int size);
     int WriteBytes(const std::string& bytes);
-    void SjisToJis(const std::string& sjis, std::string& out);
+    // False when a pair from the CP932 extension rows went in as "?".
+    bool SjisToJis(const std::string& sjis, std::string& out);
     void JisToRoman(std::string& out);
 
     CArchive* m_ar = nullptr;
@@ -108,6 +115,7 @@ private:
     std::unique_ptr<CArchive> m_own_ar;
     int m_line_end = 0;
     bool m_lossy = false;
+    UnencodableChars m_lost;
     int m_error = 0;
     ULONGLONG m_written = 0;
 };

@@ -42,8 +42,9 @@ void CTextFile::JisToRoman(std::string& out)
 }
 
 // Shift_JIS bytes to JIS, keeping the designated set and the shift-out flag across calls.
-void CTextFile::SjisToJis(const std::string& sjis, std::string& out)
+bool CTextFile::SjisToJis(const std::string& sjis, std::string& out)
 {
+    bool whole = true;
     const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
     size_t n = sjis.size();
     for (size_t i = 0; i < n; ++i) {
@@ -71,11 +72,12 @@ void CTextFile::SjisToJis(const std::string& sjis, std::string& out)
             }
             // Extension rows of CP932 have no JIS code.
             b = '?';
-            m_lossy = true;
+            whole = false;
         }
         JisToRoman(out);
         out.push_back(static_cast<char>(b));
     }
+    return whole;
 }
 
 int CTextFile::Write(const WCHAR* text)
@@ -130,11 +132,14 @@ int CTextFile::Write(const WCHAR* text, size_t n)
         default: // KANJI_CODE_JIS
             m_sjis.clear();
             invalid = cp_encode(CP_SHIFT_JIS, chunk, len, true, m_sjis).invalid;
-            SjisToJis(m_sjis, m_out);
+            if (!SjisToJis(m_sjis, m_out))
+                ++invalid;
             break;
         }
-        if (invalid > 0)
+        if (invalid > 0) {
             m_lossy = true;
+            AddUnencodableChars(m_lost, chunk, len, -1, m_kanji_code);
+        }
         if (WriteBytes(m_out) != 0)
             return -1;
         pos += len;

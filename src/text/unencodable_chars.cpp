@@ -52,33 +52,36 @@ bool Encodes(int kanjiCode, const WCHAR* units, size_t n)
 
 } // namespace
 
+void AddUnencodableChars(UnencodableChars& found, const WCHAR* units, size_t n, int row,
+                         int kanjiCode, size_t limit)
+{
+    if (Encodes(kanjiCode, units, n))
+        return;
+    for (size_t i = 0; i < n;) {
+        const size_t width =
+            i + 1 < n && IS_HIGH_SURROGATE(units[i]) && IS_LOW_SURROGATE(units[i + 1]) ? 2 : 1;
+        if (!Encodes(kanjiCode, units + i, width)) {
+            const char32_t c = width == 2 ? 0x10000 + ((char32_t(units[i]) - 0xD800) << 10) +
+                                                (char32_t(units[i + 1]) - 0xDC00)
+                                          : char32_t(units[i]);
+            ++found.count;
+            if (found.firstRow < 0)
+                found.firstRow = row;
+            if (found.chars.size() < limit &&
+                std::find(found.chars.begin(), found.chars.end(), c) == found.chars.end())
+                found.chars.push_back(c);
+        }
+        i += width;
+    }
+}
+
 UnencodableChars FindUnencodableChars(const CEditData& text, int kanjiCode, size_t limit)
 {
     UnencodableChars found;
     const int rows = text.GetLineCount();
-    for (int row = 0; row < rows; ++row) {
-        const WCHAR* line = text.GetLineText(row);
-        const size_t length = static_cast<size_t>(text.GetLineLength(row));
-        if (Encodes(kanjiCode, line, length))
-            continue;
-        for (size_t i = 0; i < length;) {
-            size_t units =
-                i + 1 < length && IS_HIGH_SURROGATE(line[i]) && IS_LOW_SURROGATE(line[i + 1]) ? 2
-                                                                                              : 1;
-            if (!Encodes(kanjiCode, line + i, units)) {
-                char32_t c = units == 2 ? 0x10000 + ((char32_t(line[i]) - 0xD800) << 10) +
-                                              (char32_t(line[i + 1]) - 0xDC00)
-                                        : char32_t(line[i]);
-                ++found.count;
-                if (found.firstRow < 0)
-                    found.firstRow = row;
-                if (found.chars.size() < limit &&
-                    std::find(found.chars.begin(), found.chars.end(), c) == found.chars.end())
-                    found.chars.push_back(c);
-            }
-            i += units;
-        }
-    }
+    for (int row = 0; row < rows; ++row)
+        AddUnencodableChars(found, text.GetLineText(row),
+                            static_cast<size_t>(text.GetLineLength(row)), row, kanjiCode, limit);
     return found;
 }
 

@@ -1,5 +1,6 @@
 // Saving a CLOB cell to a file: the value's own line ends written unchanged in the chosen code,
-// the code remembered, and a NULL cell asking nothing.
+// the code remembered, a NULL cell asking nothing, and characters the code cannot hold written
+// as "?" only when the user agrees.
 #include "document/lob_download.h"
 
 #include "oracle/main_session.h"
@@ -15,6 +16,7 @@
 #include "platform/base/utf8.h"
 #include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
+#include "support/modal_script.h"
 #include "support/ocilite_db.h"
 #include "support/profile_sandbox.h"
 #include "support/qt_app.h"
@@ -36,6 +38,7 @@ protected:
         Exec(u"create table docs (id number(4), body clob)");
         Exec(u"insert into docs values (1, 'a' || chr(13) || chr(10) || '表' || chr(10) || 'b')");
         Exec(u"insert into docs values (2, NULL)");
+        Exec(u"insert into docs values (3, '表 한 😀')");
         oci_init_dataset(&m_ds);
         oci_cursor cursor;
         oci_init_cursor(&cursor);
@@ -87,6 +90,36 @@ TEST_F(LobDownloadTest, ClobIsWrittenWithItsOwnLineEndsInTheChosenCode)
     ModalRecorder nothing(IDCANCEL);
     SaveClobToFile(oci_get_lob_info(m_ds, 1, 1));
     EXPECT_TRUE(nothing.requests().empty());
+}
+
+TEST_F(LobDownloadTest, CharactersTheCodeCannotHoldAreWrittenOnlyWhenAgreed)
+{
+    const std::string path = m_sandbox.folder() + "body.txt";
+    write_file_bytes(path, "old");
+    for (const int answer : {IDNO, IDYES}) {
+        ModalScript person({
+            [&](ModalRequest& dialog) {
+                dialog.fields["file"] = utf8_to_u16(path);
+                dialog.fields["ctrl1012"] = u"SJIS";
+                return IDOK;
+            },
+            [&](ModalRequest& question) {
+                EXPECT_EQ(question.text, u"SJIS では保存できない文字が 2 個あります。\n"
+                                         u"「한」(U+D55C) 「😀」(U+1F600)\n\n"
+                                         u"これらを「?」に置き換えて保存しますか？");
+                EXPECT_EQ(question.type & MB_DEFMASK, UINT(MB_DEFBUTTON2));
+                return answer;
+            },
+            [](ModalRequest& done) {
+                EXPECT_EQ(done.text, u"ダウンロード完了");
+                return IDOK;
+            },
+        });
+        ModalDeadline deadline;
+        SaveClobToFile(oci_get_lob_info(m_ds, 2, 1));
+        EXPECT_EQ(person.requests().size(), answer == IDNO ? 2u : 3u);
+        EXPECT_EQ(read_file_bytes(path), answer == IDNO ? "old" : "\x95\x5C ? ?");
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The tool commands that move a run's data out, headless against ocilite: save_grid_data in
 // each separator, quoting and encoding, read back byte for byte; its refusals; save_file's
-// files and the run's output in them; data_export into a new document; grid_diff's tab check.
+// files and the run's output in them; rows a chosen code cannot hold never written as "?";
+// data_export into a new document; grid_diff's tab check.
 #include "document/exec_fixture.h"
 #include "document/sql_exec_param.h"
 #include "platform/base/utf8.h"
@@ -142,13 +143,14 @@ TEST_F(ToolExportTest, ObjectColumnsShowAsTheirTextsInTheGridAndItsCsv)
     EXPECT_EQ(to_utf8(grid->GetCellText(0, 2)), "SPOTS_T(SPOT_T('港',NULL),NULL)");
     EXPECT_EQ(to_utf8(grid->GetCellText(1, 1)), "");
     EXPECT_EQ(to_utf8(grid->GetCellText(1, 2)), "SPOTS_T()");
-    ASSERT_EQ(RunWithFiles(utf8_to_u16("!save_grid_data " + Path("dives.csv") + " 1 1 UTF8N LF") +
-                           u"\n"),
-              0)
+    ASSERT_EQ(
+        RunWithFiles(utf8_to_u16("!save_grid_data " + Path("dives.csv") + " 1 1 UTF8N LF") + u"\n"),
+        0)
         << m_docLink.Output();
-    EXPECT_EQ(Bytes("dives.csv"), "\"ID\",\"BEST\",\"LOG\"\n"
-                                  "\"1\",\"SPOT_T('青の洞窟',12.5)\",\"SPOTS_T(SPOT_T('港',NULL),NULL)\"\n"
-                                  "\"2\",,\"SPOTS_T()\"\n");
+    EXPECT_EQ(Bytes("dives.csv"),
+              "\"ID\",\"BEST\",\"LOG\"\n"
+              "\"1\",\"SPOT_T('青の洞窟',12.5)\",\"SPOTS_T(SPOT_T('港',NULL),NULL)\"\n"
+              "\"2\",,\"SPOTS_T()\"\n");
 }
 
 TEST_F(ToolExportTest, SaveGridDataRefusesWhatItCannotTake)
@@ -185,6 +187,23 @@ TEST_F(ToolExportTest, SaveGridDataRefusesWhatItCannotTake)
     ASSERT_EQ(RunWithFiles(u"!save_grid_data \"" + WidePath("my file.csv") + u"\" 0 0\n"), 0)
         << m_docLink.Output();
     EXPECT_EQ(Bytes("my file.csv"), "1,one\r\n2,two\r\n3,\r\n4,a\"b\r\n");
+}
+
+// Rows a code cannot hold are refused in that code, as the document's save refuses, and written
+// in one that holds them; the run goes on.
+TEST_F(ToolExportTest, SaveGridDataRefusesACodeThatWouldWriteQuestionMarks)
+{
+    Exec(u"insert into t values (5, '한 😀')");
+    ASSERT_EQ(RunWithFiles(u"select id, name from t where id in (2, 5) order by id;\n"), 0);
+    EXPECT_EQ(RunWithFiles(u"!save_grid_data " + WidePath("rows.csv") + u" 1 0 SJIS CRLF\n"), 1);
+    EXPECT_NE(m_docLink.Output().find("\n-- Error\nSJIS では保存できない文字が 2 個あります"
+                                      "（最初は 3 行目）。\n「한」(U+D55C) 「😀」(U+1F600)\n\n"
+                                      "文字コードを変えてから保存してください。"),
+              std::string::npos)
+        << m_docLink.Output();
+    EXPECT_FALSE(std::filesystem::exists(Path("rows.csv")));
+    ASSERT_EQ(RunWithFiles(u"!save_grid_data " + WidePath("rows.csv") + u" 0 0 UTF8N LF\n"), 0);
+    EXPECT_EQ(Bytes("rows.csv"), "2,two\n5,\xED\x95\x9C \xF0\x9F\x98\x80\n");
 }
 
 TEST_F(ToolExportTest, SaveFileTakesTheRowsOfLaterQueriesAndOptionallyTheOutput)
@@ -226,6 +245,30 @@ TEST_F(ToolExportTest, SaveFileTakesTheRowsOfLaterQueriesAndOptionallyTheOutput)
     EXPECT_NE(m_runFlags & RUN_FLAG_STOP, 0);
     EXPECT_EQ(m_docLink.Output().find("select 1 from dual"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Path("bad.csv")));
+}
+
+// A save_file ended by the next one cannot ask from the run: rows written as "?" are not kept,
+// and the output says so; the next file takes its rows in full.
+TEST_F(ToolExportTest, ASaveFileThatWouldHoldQuestionMarksIsNotKept)
+{
+    Exec(u"insert into t values (5, '한 😀')");
+    std::ofstream(Path("sjis.csv"), std::ios::binary) << "old";
+    const std::u16string script = u"!save_file " + WidePath("sjis.csv") +
+                                  u" 0 0 1 SJIS CRLF\n"
+                                  u"select name from t where id in (2, 5) order by id;\n"
+                                  u"!save_file " +
+                                  WidePath("utf8.csv") +
+                                  u" 0 0 1 UTF8N LF\n"
+                                  u"select name from t where id = 5;\n";
+    ASSERT_EQ(RunWithFiles(script), 0) << m_docLink.Output();
+    EXPECT_NE(m_docLink.Output().find("SJIS では保存できない文字が 2 個あります。\n"
+                                      "「한」(U+D55C) 「😀」(U+1F600)\n文字コードを変えてください。"
+                                      "ファイルは保存していません(ファイル名:" +
+                                      Path("sjis.csv") + ")"),
+              std::string::npos)
+        << m_docLink.Output();
+    EXPECT_EQ(Bytes("sjis.csv"), "old");
+    EXPECT_EQ(Bytes("utf8.csv"), "\xED\x95\x9C \xF0\x9F\x98\x80\n");
 }
 
 TEST_F(ToolExportTest, ASaveFileInAScriptFileGoesOnForTheRestOfTheRun)

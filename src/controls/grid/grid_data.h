@@ -11,6 +11,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 #include "text/char_width_cache.h"
+#include "text/unencodable_chars.h"
 
 #include <atomic>
 
@@ -161,6 +162,9 @@ public:
                    BOOL quote);
     // 1 written; 0 for a separator other than 0 and 1, or when the file took no bytes.
     int WriteText(CTextFile* file, int separator, BOOL withHeader, BOOL quote);
+    // What WriteText would write as "?" in the code, rows counted as the file's lines (a line
+    // break inside a cell not counted).
+    UnencodableChars FindLostChars(int kanjiCode, BOOL withHeader);
 
     COLORREF m_defTextColor = 0;
     POINT m_cursor = {0, 0};

@@ -5,6 +5,7 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 #include "text/text_file.h"
+#include "text/wstr.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -220,6 +221,27 @@ int CGridData::WriteText(CTextFile* file, int separator, BOOL withHeader, BOOL q
         failed |= file->Write(file->GetLineEndStr());
     }
     return failed == 0 ? 1 : 0;
+}
+
+UnencodableChars CGridData::FindLostChars(int kanjiCode, BOOL withHeader)
+{
+    UnencodableChars lost;
+    const int cols = GetColCount();
+    const int first = withHeader ? 1 : 0;
+    for (int col = 0; col < cols && withHeader; ++col) {
+        const WCHAR* name = GetColName(col);
+        if (name != nullptr)
+            AddUnencodableChars(lost, name, wstr_len(name), 0, kanjiCode);
+    }
+    const int rows = GetRowCount();
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            const WCHAR* text = IsCellNull(row, col) ? nullptr : GetCellText(row, col);
+            if (text != nullptr)
+                AddUnencodableChars(lost, text, wstr_len(text), row + first, kanjiCode);
+        }
+    }
+    return lost;
 }
 
 int CGridData::SaveToFile(const WCHAR* path, int kanjiCode, int lineEnd, int separator,

@@ -1,0 +1,61 @@
+#include "document/lost_chars.h"
+
+#include "platform/base/message_box.h"
+#include "text/text_file.h"
+
+const WCHAR* KanjiCodeText(int code)
+{
+    switch (code) {
+    case KANJI_CODE_SJIS:
+        return u"SJIS";
+    case KANJI_CODE_EUC:
+        return u"EUC";
+    case KANJI_CODE_JIS:
+        return u"JIS";
+    case KANJI_CODE_UNICODE:
+        return u"UNICODE";
+    case KANJI_CODE_UTF8:
+        return u"UTF8";
+    case KANJI_CODE_UNICODE_NOBOM:
+        return u"UNICODE(no sig.)";
+    case KANJI_CODE_UTF8N:
+        return u"UTF8(no sig.)";
+    case KANJI_CODE_UTF16BE:
+        return u"UTF16BE";
+    case KANJI_CODE_UTF16BE_NOBOM:
+        return u"UTF16BE(no sig.)";
+    default:
+        return u"";
+    }
+}
+
+CString DescribeLostChars(int kanjiCode, const UnencodableChars& lost)
+{
+    CString message;
+    if (lost.firstRow >= 0)
+        message.Format(u"%s では保存できない文字が %lld 個あります（最初は %d 行目）。\n%s",
+                       KanjiCodeText(kanjiCode), lost.count, lost.firstRow + 1,
+                       DescribeUnencodableChars(lost).c_str());
+    else
+        message.Format(u"%s では保存できない文字が %lld 個あります。\n%s", KanjiCodeText(kanjiCode),
+                       lost.count, DescribeUnencodableChars(lost).c_str());
+    return message;
+}
+
+CString LostCharsRefusal(int kanjiCode, const UnencodableChars& lost)
+{
+    return DescribeLostChars(kanjiCode, lost) + u"\n\n文字コードを変えてから保存してください。";
+}
+
+TextFileEnd EndTextFileAsking(CTextFile& file)
+{
+    if (file.GetLostChars().count > 0) {
+        const CString question = DescribeLostChars(file.GetKanjiCode(), file.GetLostChars()) +
+                                 u"\n\nこれらを「?」に置き換えて保存しますか？";
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
+            file.Abort();
+            return TextFileEnd::kDeclined;
+        }
+    }
+    return file.Close() ? TextFileEnd::kSaved : TextFileEnd::kFailed;
+}
