@@ -88,7 +88,9 @@ void SaveClobToFile(oci_lob_info* lob)
     }
     const unsigned long long bytes = std::min(8ULL * lob->length + sizeof(WCHAR), kMaxPieceBytes);
     std::unique_ptr<WCHAR[]> piece(new (std::nothrow) WCHAR[bytes / sizeof(WCHAR)]);
+    // A download that stops midway leaves the file that was there, not half the value.
     if (piece == nullptr) {
+        file.Abort();
         MessageBox(nullptr, u"メモリ確保に失敗しました\n", u"ERROR", MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -96,10 +98,12 @@ void SaveClobToFile(oci_lob_info* lob)
         const int rc =
             oci_read_clob_data(g_session, lob, piece.get(), static_cast<int>(bytes), g_msg_buf);
         if (rc != ORARC_OK && rc != ORARC_NEED_DATA) {
+            file.Abort();
             MessageBox(nullptr, g_msg_buf, u"ERROR", MB_OK | MB_ICONINFORMATION);
             return;
         }
         if (file.Write(piece.get()) != 0) {
+            file.Abort();
             CString message;
             message.Format(u"ファイルに書き込めません(ファイル名:%s)\n", path.GetString());
             MessageBox(nullptr, message, u"Error", MB_OK | MB_ICONWARNING);

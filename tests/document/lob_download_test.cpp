@@ -1,6 +1,6 @@
 // Saving a CLOB cell to a file: the value's own line ends written unchanged in the chosen code,
 // the code remembered, a NULL cell asking nothing, and characters the code cannot hold written
-// as "?" only when the user agrees.
+// as "?" only when the user agrees; a read that fails midway leaves the file that was there.
 #include "document/lob_download.h"
 
 #include "oracle/main_session.h"
@@ -120,6 +120,31 @@ TEST_F(LobDownloadTest, CharactersTheCodeCannotHoldAreWrittenOnlyWhenAgreed)
         EXPECT_EQ(person.requests().size(), answer == IDNO ? 2u : 3u);
         EXPECT_EQ(read_file_bytes(path), answer == IDNO ? "old" : "\x95\x5C ? ?");
     }
+}
+
+TEST_F(LobDownloadTest, AReadThatFailsLeavesTheOldFile)
+{
+    const std::string path = m_sandbox.folder() + "body.txt";
+    write_file_bytes(path, "old");
+    using SetKnob = void (*)(const char*, const char*);
+    auto setKnob = reinterpret_cast<SetKnob>(m_db->symbol("ocilite_set_knob"));
+    ASSERT_NE(setKnob, nullptr);
+    setKnob("fault", "lob_read:1:3113");
+    ModalScript person({
+        [&](ModalRequest& dialog) {
+            dialog.fields["file"] = utf8_to_u16(path);
+            return IDOK;
+        },
+        [](ModalRequest& error) {
+            EXPECT_EQ(error.title, u"ERROR");
+            return IDOK;
+        },
+    });
+    ModalDeadline deadline;
+    SaveClobToFile(oci_get_lob_info(m_ds, 0, 1));
+    setKnob("fault", "");
+    EXPECT_EQ(person.requests().size(), 2u);
+    EXPECT_EQ(read_file_bytes(path), "old");
 }
 
 } // namespace
