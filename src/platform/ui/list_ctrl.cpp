@@ -1,19 +1,50 @@
-// The list control's rows, states and their notices, sorting, scrolling, mouse and keys, and a
-// plain painting of the header and the visible rows.
+// The list control's rows, states and their notices, sorting, scrolling with its bars, mouse
+// and keys, and a plain painting of the header and the visible rows.
 #include "platform/ui/list_ctrl.h"
 
 #include "platform/base/key_state.h"
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/font.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/scroll_info.h"
 #include "platform/ui/sys_color.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
 constexpr UINT kUnchecked = INDEXTOSTATEIMAGEMASK(1);
 constexpr UINT kChecked = INDEXTOSTATEIMAGEMASK(2);
+
+// The position a bar's scroll code asks for, from pos with steps of line and page.
+int BarTarget(CWnd* wnd, int bar, UINT code, int pos, int line, int page)
+{
+    switch (code) {
+    case SB_LINEUP:
+        return pos - line;
+    case SB_LINEDOWN:
+        return pos + line;
+    case SB_PAGEUP:
+        return pos - page;
+    case SB_PAGEDOWN:
+        return pos + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        // The message's position has only 16 bits.
+        SCROLLINFO info;
+        wnd->GetScrollInfo(bar, &info, SIF_TRACKPOS);
+        return info.nTrackPos;
+    }
+    case SB_TOP:
+        return 0;
+    case SB_BOTTOM:
+        return INT_MAX;
+    default:
+        return pos;
+    }
+}
 
 } // namespace
 
@@ -31,6 +62,7 @@ DWORD CListCtrl::SetExtendedStyle(DWORD exStyle)
         for (Row& row : m_rows)
             if ((row.state & LVIS_STATEIMAGEMASK) == 0)
                 row.state |= kUnchecked;
+    UpdateScrollBars();
     Invalidate();
     return old;
 }
@@ -43,6 +75,7 @@ int CListCtrl::InsertColumn(int column, const WCHAR* heading, int format, int wi
     for (Row& row : m_rows)
         if (static_cast<int>(row.texts.size()) > column)
             row.texts.insert(row.texts.begin() + column, std::u16string());
+    UpdateScrollBars();
     Invalidate();
     return column;
 }
@@ -55,6 +88,7 @@ BOOL CListCtrl::DeleteColumn(int column)
     for (Row& row : m_rows)
         if (static_cast<int>(row.texts.size()) > column)
             row.texts.erase(row.texts.begin() + column);
+    UpdateScrollBars();
     Invalidate();
     return TRUE;
 }
@@ -64,6 +98,7 @@ BOOL CListCtrl::SetColumnWidth(int column, int width)
     if (column < 0 || column >= GetColumnCount())
         return FALSE;
     m_columns[column].width = std::max(0, width);
+    UpdateScrollBars();
     Invalidate();
     return TRUE;
 }
@@ -88,6 +123,7 @@ int CListCtrl::InsertItem(int row, const WCHAR* text)
     if (m_exStyle & LVS_EX_CHECKBOXES)
         added.state = kUnchecked;
     m_rows.insert(m_rows.begin() + row, std::move(added));
+    UpdateScrollBars();
     Invalidate();
     return row;
 }
@@ -97,7 +133,7 @@ BOOL CListCtrl::DeleteItem(int row)
     if (!Valid(row))
         return FALSE;
     m_rows.erase(m_rows.begin() + row);
-    m_top = std::clamp(m_top, 0, std::max(0, GetItemCount() - 1));
+    UpdateScrollBars();
     Invalidate();
     return TRUE;
 }
@@ -107,6 +143,7 @@ BOOL CListCtrl::DeleteAllItems()
     m_rows.clear();
     m_top = 0;
     m_anchor = -1;
+    UpdateScrollBars();
     Invalidate();
     return TRUE;
 }
@@ -251,18 +288,97 @@ int CListCtrl::CheckWidth() const
     return (m_exStyle & LVS_EX_CHECKBOXES) ? RowHeight() : 0;
 }
 
+int CListCtrl::TotalWidth() const
+{
+    int width = CheckWidth();
+    for (const Column& column : m_columns)
+        width += column.width;
+    return width;
+}
+
+int CListCtrl::CountPerPage(int clientHeight) const
+{
+    return std::max(1, (clientHeight - HeaderHeight()) / RowHeight());
+}
+
+int CListCtrl::GetCountPerPage() const
+{
+    CRect client;
+    GetClientRect(&client);
+    return CountPerPage(client.Height());
+}
+
+void CListCtrl::UpdateScrollBars()
+{
+    if (m_hWnd == nullptr || m_placingBars)
+        return;
+    // The needs are judged on the area without bars, so a bar shown cannot take itself away.
+    CRect client;
+    GetClientRect(&client);
+    const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+    const int width = client.Width() + ((GetStyle() & WS_VSCROLL) ? barWidth : 0);
+    const int height = client.Height() + ((GetStyle() & WS_HSCROLL) ? barHeight : 0);
+    auto rowsFit = [this](int h) { return std::max(0, (h - HeaderHeight()) / RowHeight()); };
+    bool needH = TotalWidth() > width;
+    const bool needV = GetItemCount() > rowsFit(height - (needH ? barHeight : 0));
+    needH = TotalWidth() > width - (needV ? barWidth : 0);
+    m_placingBars = true;
+    ShowScrollBar(SB_VERT, needV);
+    ShowScrollBar(SB_HORZ, needH);
+    m_placingBars = false;
+
+    GetClientRect(&client);
+    const int page = CountPerPage(client.Height());
+    const int top = std::clamp(m_top, 0, std::max(0, GetItemCount() - page));
+    const int left = std::clamp(m_left, 0, std::max(0, TotalWidth() - client.Width()));
+    if (top != m_top || left != m_left)
+        Invalidate();
+    m_top = top;
+    m_left = left;
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = std::max(0, GetItemCount() - 1);
+    info.nPage = static_cast<UINT>(page);
+    info.nPos = m_top;
+    SetScrollInfo(SB_VERT, &info);
+    info.nMax = std::max(0, TotalWidth() - 1);
+    info.nPage = static_cast<UINT>(std::max(0, client.Width()));
+    info.nPos = m_left;
+    SetScrollInfo(SB_HORZ, &info);
+}
+
+void CListCtrl::ScrollTo(int top)
+{
+    top = std::clamp(top, 0, std::max(0, GetItemCount() - GetCountPerPage()));
+    if (top == m_top)
+        return;
+    m_top = top;
+    SetScrollPos(SB_VERT, m_top);
+    Invalidate();
+}
+
+void CListCtrl::ScrollToX(int left)
+{
+    CRect client;
+    GetClientRect(&client);
+    left = std::clamp(left, 0, std::max(0, TotalWidth() - client.Width()));
+    if (left == m_left)
+        return;
+    m_left = left;
+    SetScrollPos(SB_HORZ, m_left);
+    Invalidate();
+}
+
 BOOL CListCtrl::EnsureVisible(int row, BOOL)
 {
     if (!Valid(row))
         return FALSE;
-    CRect client;
-    GetClientRect(&client);
-    const int visible = std::max(1, (client.Height() - HeaderHeight()) / RowHeight());
+    const int visible = GetCountPerPage();
     if (row < m_top)
-        m_top = row;
+        ScrollTo(row);
     else if (row >= m_top + visible)
-        m_top = row - visible + 1;
-    Invalidate();
+        ScrollTo(row - visible + 1);
     return TRUE;
 }
 
@@ -276,7 +392,7 @@ int CListCtrl::HitTest(CPoint point, bool* onCheck) const
     if (!Valid(row))
         return -1;
     if (onCheck != nullptr)
-        *onCheck = point.x >= 0 && point.x < CheckWidth();
+        *onCheck = point.x + m_left >= 0 && point.x + m_left < CheckWidth();
     return row;
 }
 
@@ -319,7 +435,7 @@ void CListCtrl::OnLButtonDown(UINT flags, CPoint point)
 {
     SetFocus();
     if (point.y < HeaderHeight()) {
-        int x = CheckWidth();
+        int x = CheckWidth() - m_left;
         for (int column = 0; column < GetColumnCount(); ++column) {
             x += m_columns[column].width;
             if (point.x < x) {
@@ -364,11 +480,37 @@ void CListCtrl::OnRButtonUp(UINT, CPoint point)
         Notify(NM_RCLICK, HitTest(point), 0, 0, 0);
 }
 
+int CListCtrl::PageTarget(int focused, bool down) const
+{
+    // The first key goes to the edge of the rows in view, the next ones a page further.
+    const int step = std::max(1, GetCountPerPage() - 1);
+    if (down) {
+        const int bottom = std::min(GetItemCount() - 1, m_top + GetCountPerPage() - 1);
+        return focused < bottom ? bottom : std::min(GetItemCount() - 1, focused + step);
+    }
+    return focused > m_top ? m_top : std::max(0, focused - step);
+}
+
 void CListCtrl::OnKeyDown(UINT nChar, UINT, UINT)
 {
     int focused = GetNextItem(-1, LVNI_FOCUSED);
     int target = -1;
     switch (nChar) {
+    case VK_HOME:
+        target = GetItemCount() > 0 ? 0 : -1;
+        break;
+    case VK_END:
+        target = GetItemCount() - 1;
+        break;
+    case VK_PRIOR:
+    case VK_NEXT:
+        if (GetItemCount() > 0)
+            target = PageTarget(focused, nChar == VK_NEXT);
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        ScrollToX(m_left + (nChar == VK_RIGHT ? RowHeight() : -RowHeight()));
+        break;
     case VK_DOWN:
         if (focused + 1 < GetItemCount())
             target = focused + 1;
@@ -394,14 +536,40 @@ void CListCtrl::OnKeyDown(UINT nChar, UINT, UINT)
 
 BOOL CListCtrl::OnMouseWheel(UINT, short delta, CPoint)
 {
-    m_top = std::clamp(m_top - delta / 40, 0, std::max(0, GetItemCount() - 1));
-    Invalidate();
+    ScrollTo(m_top - delta / 40);
     return TRUE;
+}
+
+void CListCtrl::OnSize(UINT type, int cx, int cy)
+{
+    CDlgControl::OnSize(type, cx, cy);
+    UpdateScrollBars();
+}
+
+void CListCtrl::OnVScroll(UINT code, UINT, CScrollBar*)
+{
+    ScrollTo(BarTarget(this, SB_VERT, code, m_top, 1, GetCountPerPage()));
+}
+
+void CListCtrl::OnHScroll(UINT code, UINT, CScrollBar*)
+{
+    CRect client;
+    GetClientRect(&client);
+    ScrollToX(BarTarget(this, SB_HORZ, code, m_left, RowHeight(), client.Width()));
 }
 
 UINT CListCtrl::OnGetDlgCode()
 {
     return DLGC_WANTARROWS;
+}
+
+LRESULT CListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CDlgControl::WindowProc(message, wParam, lParam);
+    // The rows' height follows the font.
+    if (message == WM_SETFONT)
+        UpdateScrollBars();
+    return result;
 }
 
 void CListCtrl::OnPaint()
@@ -413,7 +581,7 @@ void CListCtrl::OnPaint()
     dc.SelectObject(GetFont());
     dc.SetBkMode(TRANSPARENT);
     const int height = RowHeight();
-    const int check = CheckWidth();
+    const int check = CheckWidth() - m_left;
     CRect header(0, 0, client.right, HeaderHeight());
     dc.FillSolidRect(&header, GetSysColor(COLOR_BTNFACE));
     // Each heading and cell is clipped to its column, as the platform's list draws them.
@@ -439,8 +607,8 @@ void CListCtrl::OnPaint()
             dc.FillSolidRect(&band, RGB(0, 120, 215));
         }
         dc.SetTextColor(selected ? RGB(255, 255, 255) : GetSysColor(COLOR_WINDOWTEXT));
-        if (check > 0) {
-            CRect box(2, y + 2, check - 2, y + height - 2);
+        if (CheckWidth() > 0) {
+            CRect box(check - CheckWidth() + 2, y + 2, check - 2, y + height - 2);
             dc.FillSolidRect(&box, GetSysColor(COLOR_BTNSHADOW));
             if (GetCheck(row)) {
                 box.DeflateRect(2, 2);

@@ -3,7 +3,9 @@
 // LVS_EX_CHECKBOXES: 1 unchecked, 2 checked). Every state change, by code or by the user, tells
 // the parent WM_NOTIFY LVN_ITEMCHANGED with the old and new state; a header click tells
 // LVN_COLUMNCLICK. SortItems orders the rows by the caller's comparison of their values. It
-// scrolls by whole rows. The parent owns the control; texts are copied. UI thread only.
+// scrolls by whole rows and, when its columns are wider than it, sideways by pixels, the header
+// with the rows; its own bars show only while there is something to scroll. The parent owns
+// the control; texts are copied. UI thread only.
 #pragma once
 
 #include "platform/ui/dlg_controls.h"
@@ -97,6 +99,10 @@ public:
     // Scrolls so that the row is in view.
     BOOL EnsureVisible(int row, BOOL partialOK);
     int GetTopIndex() const { return m_top; }
+    // How far, in pixels, the header and the rows are scrolled to the left.
+    int GetScrollOffsetX() const { return m_left; }
+    // The rows that fit wholly below the header (at least one).
+    int GetCountPerPage() const;
     // The row under a client point, or -1; *onCheck tells whether the point is on its check box.
     int HitTest(CPoint point, bool* onCheck = nullptr) const;
 
@@ -108,7 +114,11 @@ protected:
     void OnRButtonUp(UINT flags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
     UINT OnGetDlgCode() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     struct Column {
@@ -125,6 +135,16 @@ private:
     int RowHeight() const;
     int HeaderHeight() const { return RowHeight(); }
     int CheckWidth() const;
+    // The check box and all the columns.
+    int TotalWidth() const;
+    int CountPerPage(int clientHeight) const;
+    // Shows the bars the rows and columns need and sets their ranges; the offsets are clamped.
+    void UpdateScrollBars();
+    // Clamped moves of the top row and of the sideways offset, the bars following.
+    void ScrollTo(int top);
+    void ScrollToX(int left);
+    // The row a Page Up / Page Down key takes the focus to.
+    int PageTarget(int focused, bool down) const;
     bool Valid(int row) const { return row >= 0 && row < GetItemCount(); }
     // Sets the state bits and tells the parent when they changed.
     void ChangeState(int row, UINT state, UINT mask);
@@ -139,5 +159,7 @@ private:
     std::vector<Column> m_columns;
     std::vector<Row> m_rows;
     int m_top = 0;
-    int m_anchor = -1; // the row the last plain choice took, where a Shift range starts
+    int m_left = 0;
+    bool m_placingBars = false; // showing a bar resizes the window, whose OnSize asks again
+    int m_anchor = -1;          // the row the last plain choice took, where a Shift range starts
 };
