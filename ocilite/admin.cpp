@@ -10,6 +10,7 @@
 #include "database.h"
 #include "demo_schema.h"
 #include "knobs.h"
+#include "plsql/builtin_packages.h"
 #include "statement.h"
 
 using namespace ocilite;
@@ -131,6 +132,22 @@ std::vector<std::string> plan_table_statements()
             "CREATE PUBLIC SYNONYM PLAN_TABLE FOR SYS.PLAN_TABLE$"};
 }
 
+// A server names its supplied packages for every user through public synonyms (STANDARD, read
+// without a qualifier anyway, has none): what finds DBMS_OUTPUT's members and parameters. The
+// rows go in as the server's catalog holds them, without DDL that would use object numbers.
+std::string builtin_package_synonyms()
+{
+    std::string sql;
+    for (int i = 0; i < plsql::kBuiltinPackageCount; ++i) {
+        std::string source = plsql::kBuiltinPackageSources[i];
+        std::string name = source.substr(8, source.find(" AS") - 8); // "PACKAGE name AS"
+        if (name != "STANDARD")
+            sql += "INSERT INTO dict_synonyms VALUES ('PUBLIC', '" + name + "', 'SYS', '" + name +
+                   "', NULL);";
+    }
+    return sql;
+}
+
 } // namespace
 
 extern "C" {
@@ -149,7 +166,8 @@ try {
             a.name = name;
             ok = ok && db.put_account(a, why);
         }
-        ok = ok && run_statements(tns, "SYS", plan_table_statements(), why);
+        ok = ok && run_statements(tns, "SYS", plan_table_statements(), why) &&
+             db.seed_dictionary(builtin_package_synonyms(), why);
     }
     return result(ok, tns ? why : "no name", msg, msglen);
 } catch (...) {

@@ -222,6 +222,11 @@ TEST_F(SqlListMakerTest, ObjectsOfASchemaSequenceAndPackage)
     EXPECT_EQ(List(u"begin emp_pkg.|"), (Rows{"HIRE PROCEDURE", "TOTAL FUNCTION"}));
     // A public synonym leads to its package.
     EXPECT_EQ(List(u"begin staff_pkg.|"), (Rows{"HIRE PROCEDURE", "TOTAL FUNCTION"}));
+    // A supplied package through the public synonym every database has.
+    EXPECT_EQ(
+        List(u"begin dbms_output.|"),
+        (Rows{"DISABLE PROCEDURE", "ENABLE PROCEDURE", "GET_LINE PROCEDURE", "GET_LINES PROCEDURE",
+              "NEW_LINE PROCEDURE", "PUT PROCEDURE", "PUT_LINE PROCEDURE"}));
 
     // Only the enabled object types, once the object cache forgot the earlier answer.
     g_option.COT[0] = 1; // TABLE

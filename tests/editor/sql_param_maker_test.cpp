@@ -34,9 +34,6 @@ protected:
         // A loaded test machine must not turn a look-up into a cancelled one.
         g_completion_wait_ms = 60000;
         ResetParamHintMemory();
-        ASSERT_TRUE(
-            m_db->run_script("SYS", "create public synonym dbms_output for sys.dbms_output"))
-            << m_db->error();
         Exec(u"create or replace package pkg as\n"
              u"  procedure proc(p_id in number);\n"
              u"  procedure proc(p_name in varchar2, p_flag out number);\n"

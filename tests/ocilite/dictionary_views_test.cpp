@@ -84,10 +84,24 @@ TEST_F(OciliteDictionary, DdlWritesObjectsColumnsConstraintsAndIndexes)
              "order by column_id",
              {{"ID", "NUMBER"}, {"AMOUNT", "NUMBER"}}},
             {"select owner, synonym_name, table_owner, table_name, db_link from all_synonyms where "
-             "owner in ('SCOTT', 'PUBLIC') order by 1",
-             {{"PUBLIC", "PLAN_TABLE", "SYS", "PLAN_TABLE$", "NULL"},
-              {"PUBLIC", "PUBS", "SCOTT", "ORDERS", "NULL"},
+             "owner in ('SCOTT', 'PUBLIC') and table_owner <> 'SYS' order by 1",
+             {{"PUBLIC", "PUBS", "SCOTT", "ORDERS", "NULL"},
               {"SCOTT", "ORD", "SCOTT", "ORDERS", "NULL"}}},
+            // What a new database names for everyone: the plan table and the supplied packages
+            // but STANDARD.
+            {"select owner, synonym_name, table_name from all_synonyms where table_owner = 'SYS' "
+             "order by 2",
+             {{"PUBLIC", "DBMS_APPLICATION_INFO", "DBMS_APPLICATION_INFO"},
+              {"PUBLIC", "DBMS_LOB", "DBMS_LOB"},
+              {"PUBLIC", "DBMS_LOCK", "DBMS_LOCK"},
+              {"PUBLIC", "DBMS_METADATA", "DBMS_METADATA"},
+              {"PUBLIC", "DBMS_MVIEW", "DBMS_MVIEW"},
+              {"PUBLIC", "DBMS_OUTPUT", "DBMS_OUTPUT"},
+              {"PUBLIC", "DBMS_RANDOM", "DBMS_RANDOM"},
+              {"PUBLIC", "DBMS_STANDARD", "DBMS_STANDARD"},
+              {"PUBLIC", "DBMS_TRANSACTION", "DBMS_TRANSACTION"},
+              {"PUBLIC", "DBMS_UTILITY", "DBMS_UTILITY"},
+              {"PUBLIC", "PLAN_TABLE", "PLAN_TABLE$"}}},
             {"select sequence_name, increment_by, cycle_flag, last_number from user_sequences",
              {{"ORDER_SEQ", "2", "N", "5"}}},
             {"select table_name, table_type, comments from user_tab_comments where table_name like "

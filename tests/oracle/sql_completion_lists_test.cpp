@@ -84,8 +84,10 @@ TEST_F(CompletionListsTest, DictionaryWordsJoinTheKeywordsInKeyOrder)
         << "a keyword precedes the object of the same name";
     EXPECT_EQ(list(u"AM"), (ListRows{u"AMOUNT|NUMBER"}));
     EXPECT_EQ(list(u"pub"), (ListRows{u"PUBS|PUBLIC SYNONYM"}));
-    // 4 keywords, 3 objects, the synonyms PUBS and PLAN_TABLE, ID and AMOUNT.
-    EXPECT_EQ(to_utf8(msg), "11 words");
+    EXPECT_EQ(list(u"dbms_ou"), (ListRows{u"DBMS_OUTPUT|PUBLIC SYNONYM"}));
+    // 4 keywords, 3 objects, the synonyms PUBS, PLAN_TABLE and those of the ten supplied
+    // packages, ID and AMOUNT.
+    EXPECT_EQ(to_utf8(msg), "21 words");
 
     WCHAR out[64];
     EXPECT_EQ(token.completeKeyword(u"orders_", -1, out, 64, 0), 0);
