@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "damaged_files.h"
 #include "dictionary_views.h"
@@ -408,12 +409,23 @@ std::string owner_database(Conn& c, const std::string& owner)
 
 int Conn::step(sqlite3_stmt* st)
 {
-    bool writes = !sqlite3_stmt_readonly(st);
-    if (writes)
-        writing = true;
+    const bool was_writing = writing;
+    const bool had_transaction = in_transaction();
+    if (!sqlite3_stmt_readonly(st)) {
+        if (!sqlite3_stmt_busy(st))
+            breakable_write = sqlite3_txn_state(db, nullptr) != SQLITE_TXN_WRITE ? st : nullptr;
+        writing = breakable_write != st;
+    }
+    ++stepping;
     int rc = sqlite3_step(st);
-    if (writes)
-        writing = false;
+    --stepping;
+    writing = was_writing;
+    if (rc == SQLITE_INTERRUPT && had_transaction && !in_transaction())
+        transaction_broken = true;
+    // A statement run inside another one's steps leaves the bookkeeping to the outer one, which
+    // the break ends too.
+    if (stepping == 0 && std::exchange(transaction_broken, false))
+        rolled_back();
     return rc;
 }
 
@@ -450,11 +462,17 @@ bool Conn::rollback(ErrorRecord& err)
     if (!in_transaction())
         return true;
     bool ok = exec("ROLLBACK", err);
+    rolled_back();
+    return ok;
+}
+
+void Conn::rolled_back()
+{
+    restore_dictionary_views(*this);
     // A session's table made in the transaction went with it: it is made again at once, before
     // a statement compiled again finds the shared definition under its name.
     if (!temporary_tables.empty())
         refresh_session_names(*this, true);
-    return ok;
 }
 
 bool Conn::run_inline(const std::function<sword(ErrorRecord&)>& fn,

@@ -87,10 +87,16 @@ struct Conn {
     // Set by a statement that waits for another session's write only so long (LOCK TABLE ...
     // NOWAIT or WAIT n): past it the wait gives up and the statement answers ORA-00054.
     std::optional<std::chrono::steady_clock::time_point> wait_deadline;
-    // Steps a statement; one that writes is not interrupted midway, because SQLite would then
-    // roll back the whole transaction where the server rolls back only the statement.
+    // Steps a statement. A break ends a writing statement with the engine's rollback of the
+    // whole transaction, where the server rolls back only the statement: one that follows
+    // earlier changes of its transaction is therefore not interrupted midway. A transaction that
+    // a break ended leaves the session as a rollback does.
     int step(sqlite3_stmt* st);
-    std::atomic<bool> writing{false};
+    std::atomic<bool> writing{false}; // the running statement is not to be interrupted
+    // The writing statement whose break loses nothing else: it began with nothing written.
+    sqlite3_stmt* breakable_write = nullptr;
+    int stepping = 0;                // statements in their steps, one inside another's
+    bool transaction_broken = false; // a break ended the transaction: rolled_back() is due
     // The statement's own steps run, not the engine work of its compile (the break_hold knob).
     bool own_steps = false;
 
@@ -99,6 +105,8 @@ struct Conn {
     bool begin_if_needed(ErrorRecord& err);
     bool commit(ErrorRecord& err);
     bool rollback(ErrorRecord& err);
+    // The session's own state of a transaction follows the engine's rollback of it.
+    void rolled_back();
     bool exec(const char* sql, ErrorRecord& err);
 
     std::shared_ptr<Database> database;

@@ -480,6 +480,7 @@ Value Interp::column_of(sqlite3_stmt* st, int col)
 
 long long run_to_end(Conn& c, sqlite3_stmt* st)
 {
+    OwnSteps own(c);
     int rc;
     while ((rc = c.step(st)) == SQLITE_ROW) {
     }
