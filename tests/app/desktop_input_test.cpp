@@ -19,6 +19,7 @@
 #include "controls/search/search_dlg_parts.h"
 #include "document/grid_view.h"
 #include "document/tab_bar.h"
+#include "document/view_hints.h"
 #include "editor/sql_edit_view.h"
 #include "oracle/connection_state.h"
 #include "platform/base/key_state.h"
