@@ -432,6 +432,28 @@ TEST_F(DesktopInputTest, ReplaceDialogTabMovesOnFromTheFindText)
     EXPECT_EQ(replace, "new");
 }
 
+// Ctrl+W pressed in the result grid shows the result text and the keys go with it, so the next
+// Ctrl+W (pressed there) brings the grid back with the keys.
+TEST_F(DesktopInputTest, ResultPaneToggleTakesTheKeysAlong)
+{
+    RunInEditor(u"select ename from emp where empno = 7839");
+    Activate(m_frame->GetWidget());
+    CGridView* grid = ActiveGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(PumpEventsUntil([&] { return grid->m_grid.IsWindowVisible() != FALSE; }));
+    auto* child = dynamic_cast<CChildFrame*>(m_frame->GetActiveFrame());
+    ASSERT_NE(child, nullptr);
+    ClickAt(&grid->m_grid, QPoint(60, 30));
+    ASSERT_TRUE(HasKeys(&grid->m_grid));
+
+    PressKey(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(child->GetResultPane(), RESULT_PANE_TEXT);
+    EXPECT_TRUE(child->m_pResultTextView->GetWidget()->isAncestorOf(QApplication::focusWidget()));
+    PressKey(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(child->GetResultPane(), RESULT_PANE_GRID);
+    EXPECT_TRUE(HasKeys(&grid->m_grid));
+}
+
 // Counts what the exit reaches of the script side: the disconnected event and the interpreter's
 // end.
 class ExitCountingBridge : public ScriptBridge {
@@ -531,25 +553,3 @@ TEST_F(ProgramExitTest, EveryRoadOutRunsTheExitStepsOnce)
 }
 
 } // namespace
-
-// Ctrl+W pressed in the result grid shows the result text and the keys go with it, so the next
-// Ctrl+W (pressed there) brings the grid back with the keys.
-TEST_F(DesktopInputTest, ResultPaneToggleTakesTheKeysAlong)
-{
-    RunInEditor(u"select ename from emp where empno = 7839");
-    Activate(m_frame->GetWidget());
-    CGridView* grid = ActiveGrid();
-    ASSERT_NE(grid, nullptr);
-    ASSERT_TRUE(PumpEventsUntil([&] { return grid->m_grid.IsWindowVisible() != FALSE; }));
-    auto* child = dynamic_cast<CChildFrame*>(m_frame->GetActiveFrame());
-    ASSERT_NE(child, nullptr);
-    ClickAt(&grid->m_grid, QPoint(60, 30));
-    ASSERT_TRUE(HasKeys(&grid->m_grid));
-
-    PressKey(Qt::Key_W, Qt::ControlModifier);
-    EXPECT_EQ(child->GetResultPane(), RESULT_PANE_TEXT);
-    EXPECT_TRUE(child->m_pResultTextView->GetWidget()->isAncestorOf(QApplication::focusWidget()));
-    PressKey(Qt::Key_W, Qt::ControlModifier);
-    EXPECT_EQ(child->GetResultPane(), RESULT_PANE_GRID);
-    EXPECT_TRUE(HasKeys(&grid->m_grid));
-}
