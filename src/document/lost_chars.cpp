@@ -31,14 +31,12 @@ const WCHAR* KanjiCodeText(int code)
 
 CString DescribeLostChars(int kanjiCode, const UnencodableChars& lost)
 {
-    CString message;
+    CString where;
     if (lost.firstRow >= 0)
-        message.Format(u"%s では保存できない文字が %lld 個あります（最初は %d 行目）。\n%s",
-                       KanjiCodeText(kanjiCode), lost.count, lost.firstRow + 1,
-                       DescribeUnencodableChars(lost).c_str());
-    else
-        message.Format(u"%s では保存できない文字が %lld 個あります。\n%s", KanjiCodeText(kanjiCode),
-                       lost.count, DescribeUnencodableChars(lost).c_str());
+        where.Format(u"（最初は %d 行目）", lost.firstRow + 1);
+    CString message;
+    message.Format(u"%s では保存できない文字が %lld 個あります%s。\n%s", KanjiCodeText(kanjiCode),
+                   lost.count, where.GetString(), DescribeUnencodableChars(lost).c_str());
     return message;
 }
 
