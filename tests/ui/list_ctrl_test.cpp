@@ -167,31 +167,24 @@ TEST_F(ListCtrlTest, ShiftClicksAndShiftArrowsSelectFromTheAnchorToTheRow)
         ASSERT_LT(y, 300) << "row " << row << " not on the list";
         list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELONG(80, y));
     };
-    auto selected = [this] {
-        std::vector<int> rows;
-        for (int row = list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
-             row = list.GetNextItem(row, LVNI_SELECTED))
-            rows.push_back(row);
-        return rows;
-    };
     click(1, 0);
     click(3, MK_SHIFT);
-    EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 3);
     // The range runs from the row of the last plain click, not from the last Shift click.
     click(0, MK_SHIFT);
-    EXPECT_EQ(selected(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 1}));
     key_state_set(VK_SHIFT, true);
     list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
     list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
     key_state_set(VK_SHIFT, false);
-    EXPECT_EQ(selected(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2}));
     EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
     // Ctrl with Shift adds the range to what is chosen.
     click(3, 0);
     click(0, MK_CONTROL);
     click(1, MK_CONTROL | MK_SHIFT);
-    EXPECT_EQ(selected(), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 3}));
 }
 
 // A cell's text ends at its column's edge: the next column's cell stays empty.
