@@ -1,10 +1,10 @@
 // Text compared with a DATE, TIMESTAMP or NUMBER column ("hiredate > '1981-01-01'", BETWEEN,
 // IN lists, binds) is converted to the column's type first, as the server converts it: by the
-// session's format, with its ORA error on a mismatch (ORA-01722 for text that is no number); VARIANCE, STDDEV and their forms over BINARY_DOUBLE or
-// BINARY_FLOAT columns take their double-arithmetic variants; a parenthesised sum or difference
-// of NUMBER columns and number literals is known to be no date arithmetic. The column's type
-// comes from the tables of the FROM clauses (and the UPDATE target) around it. Used by
-// stmt_compile.
+// session's format, with its ORA error on a mismatch (ORA-01722 for text that is no number);
+// VARIANCE, STDDEV and their forms over BINARY_DOUBLE or BINARY_FLOAT columns take their
+// double-arithmetic variants; a parenthesised sum or difference of NUMBER columns and number
+// literals is known to be no date arithmetic. The column's type comes from the tables of the
+// FROM clauses (and the UPDATE target) around it. Used by stmt_compile.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

@@ -18,7 +18,6 @@
 namespace ocilite {
 namespace {
 
-constexpr int kLockRefused = 3001;
 constexpr int kLockMissingKeyword = 905;
 constexpr int kLockNotEnded = 933;
 constexpr int kLockBadMode = 1737;
@@ -39,19 +38,9 @@ struct WaitDeadline {
     WaitDeadline& operator=(const WaitDeadline&) = delete;
 };
 
-int fail(OCIStmt& s, size_t pos, ErrorRecord e, ErrorRecord& err)
-{
-    s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, pos));
-    err = std::move(e);
-    return -1;
-}
-
 ErrorRecord refusal(const std::string& what)
 {
-    ErrorRecord e = ora_error(kLockRefused);
-    e.text.pop_back();
-    e.text += ": LOCK TABLE of " + what + "\n";
-    return e;
+    return unbuilt_feature("LOCK TABLE of " + what);
 }
 
 // The type of the session's own object `name`; empty if none.
@@ -89,24 +78,24 @@ int lock_table(OCIStmt& s, ErrorRecord& err)
 {
     SignificantTokens w(s);
     if (!w.is_word(1, "TABLE"))
-        return fail(s, w.pos(1), ora_error(kLockMissingKeyword), err);
+        return fail_at(s, w.pos(1), ora_error(kLockMissingKeyword), err);
     Conn& c = *s.conn;
     std::vector<std::string> tables;
     size_t k = 2;
     for (;;) {
         if (!w.is_name(k))
-            return fail(s, w.pos(k), ora_error(903), err);
+            return fail_at(s, w.pos(k), ora_error(903), err);
         size_t next = 0;
         auto [owner, name] = w.object_name(k, c.schema, next);
         if (owner != c.schema)
-            return fail(s, w.pos(k), refusal("another schema's table"), err);
+            return fail_at(s, w.pos(k), refusal("another schema's table"), err);
         if (w.is_word(next, "PARTITION") || w.is_word(next, "SUBPARTITION") || w.op(next, '@'))
-            return fail(s, w.pos(next), refusal("a partition or a remote table"), err);
+            return fail_at(s, w.pos(next), refusal("a partition or a remote table"), err);
         const std::string type = own_object_type(c, name);
         if (type.empty())
-            return fail(s, w.pos(k), ora_error(942), err);
+            return fail_at(s, w.pos(k), ora_error(942), err);
         if (type != "TABLE")
-            return fail(s, w.pos(k), refusal("a " + type), err);
+            return fail_at(s, w.pos(k), refusal("a " + type), err);
         tables.push_back(name);
         k = next;
         if (!w.op(k, ','))
@@ -114,11 +103,11 @@ int lock_table(OCIStmt& s, ErrorRecord& err)
         ++k;
     }
     if (!w.is_word(k, "IN"))
-        return fail(s, w.pos(k), ora_error(kLockMissingKeyword), err);
+        return fail_at(s, w.pos(k), ora_error(kLockMissingKeyword), err);
     const size_t mode = k + 1;
     k = mode_end(w, mode);
     if (k == 0)
-        return fail(s, w.pos(mode), ora_error(kLockBadMode), err);
+        return fail_at(s, w.pos(mode), ora_error(kLockBadMode), err);
     // Without NOWAIT or WAIT n the lock is waited for as the session's DML waits: until the
     // other transaction ends or a break.
     std::optional<std::chrono::seconds> wait;
@@ -132,7 +121,7 @@ int lock_table(OCIStmt& s, ErrorRecord& err)
         k += 2;
     }
     if (k != w.sig.size())
-        return fail(s, w.pos(k), ora_error(kLockNotEnded), err);
+        return fail_at(s, w.pos(k), ora_error(kLockNotEnded), err);
     const bool began = !c.in_transaction();
     if (!c.begin_if_needed(err))
         return -1;

@@ -322,6 +322,14 @@ void name_unbuilt_feature(ErrorRecord& err, const std::string& text, size_t pos)
     err.text += ": " + feature_name(text, pos) + "\n";
 }
 
+ErrorRecord unbuilt_feature(const std::string& feature)
+{
+    ErrorRecord e = ora_error(kUnbuilt);
+    e.text.pop_back();
+    e.text += ": " + feature + "\n";
+    return e;
+}
+
 ErrorRecord refused_statement(OCIStmt& s)
 {
     // A NUL would end the text for the engine with the rest of the statement unread.

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kNameUsed = 955;
 constexpr int kOwnerNamed = 1765;
-constexpr int kRenameRefused = 3001;
 
 // The type of the schema's object `name` that shares the namespace of tables; empty if none.
 std::string object_named(Conn& c, const std::string& name)
@@ -69,17 +68,7 @@ bool engine_name_taken(Conn& c, const std::string& name)
 // ORA-03001 naming the RENAME refused.
 ErrorRecord unbuilt(const std::string& what)
 {
-    ErrorRecord e = ora_error(kRenameRefused);
-    e.text.pop_back();
-    e.text += ": RENAME " + what + "\n";
-    return e;
-}
-
-int refuse(OCIStmt& s, size_t pos, ErrorRecord err, ErrorRecord& out)
-{
-    s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, pos));
-    out = std::move(err);
-    return -1;
+    return unbuilt_feature("RENAME " + what);
 }
 
 } // namespace
@@ -91,29 +80,29 @@ int rename_object(OCIStmt& s, ErrorRecord& err)
         return 1;
     for (size_t k : {size_t{2}, size_t{4}})
         if (w.op(k, '.'))
-            return refuse(s, w.pos(k - 1), ora_error(kOwnerNamed), err);
+            return fail_at(s, w.pos(k - 1), ora_error(kOwnerNamed), err);
     if (w.sig.size() != 4 || !w.is_name(1) || !w.is_word(2, "TO") || !w.is_name(3))
         return 1;
     Conn& c = *s.conn;
     const std::string old_name = w.name(1), new_name = w.name(3);
     const std::string kind = object_named(c, old_name);
     if (kind == "VIEW" || kind == "SEQUENCE" || kind == "SYNONYM" || kind == "MATERIALIZED VIEW") {
-        return refuse(s, w.pos(1), unbuilt("of a " + kind), err);
+        return fail_at(s, w.pos(1), unbuilt("of a " + kind), err);
     }
     if (kind != "TABLE")
-        return refuse(s, w.pos(1), ora_error(942), err);
+        return fail_at(s, w.pos(1), ora_error(942), err);
     if (!object_named(c, new_name).empty())
-        return refuse(s, w.pos(3), ora_error(kNameUsed), err);
+        return fail_at(s, w.pos(3), ora_error(kNameUsed), err);
     if (std::string kept = kept_under_name(c, old_name); !kept.empty()) {
-        return refuse(s, w.pos(1), unbuilt("of a table with " + kept), err);
+        return fail_at(s, w.pos(1), unbuilt("of a table with " + kept), err);
     }
     // The engine's names ignore case: it holds no two that differ in case alone, as it holds no
     // table beside an index of its name.
     if (strcasecmp(old_name.c_str(), new_name.c_str()) == 0) {
-        return refuse(s, w.pos(3), unbuilt("to a name that differs in case alone"), err);
+        return fail_at(s, w.pos(3), unbuilt("to a name that differs in case alone"), err);
     }
     if (engine_name_taken(c, new_name))
-        return refuse(s, w.pos(3), ora_error(kNameUsed), err);
+        return fail_at(s, w.pos(3), ora_error(kNameUsed), err);
     // A temporary table's session rows follow its definition on the engine's own path.
     if (!temporary_table_rows(c, c.schema, old_name).empty())
         return 1;

@@ -505,6 +505,13 @@ size_t stmt_client_offset(const OCIStmt& s, size_t utf8_offset)
     return client_offset(s, utf8_offset);
 }
 
+int fail_at(OCIStmt& s, size_t pos, ErrorRecord e, ErrorRecord& err)
+{
+    s.parse_error_offset = static_cast<ub2>(client_offset(s, pos));
+    err = std::move(e);
+    return -1;
+}
+
 int refuse_unimplemented_at(OCIStmt& s, const Token& t, ErrorRecord& err)
 {
     s.parse_error_offset = static_cast<ub2>(client_offset(s, t.pos));

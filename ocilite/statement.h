@@ -221,6 +221,8 @@ bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, Er
 size_t stmt_client_offset(const OCIStmt& s, size_t utf8_offset);
 // Refuses what the engine cannot give Oracle's meaning (ORA-03001), the offset at token t.
 int refuse_unimplemented_at(OCIStmt& s, const Token& t, ErrorRecord& err);
+// Fails the statement with e, the offset at pos of its UTF-8 text: -1.
+int fail_at(OCIStmt& s, size_t pos, ErrorRecord e, ErrorRecord& err);
 // EXPLAIN PLAN ... FOR statement into the plan table.
 sword stmt_run_explain(OCIStmt& s, ErrorRecord& err);
 // The error for a statement that is SQLite's and not Oracle's (and so never reaches the
@@ -244,6 +246,8 @@ int check_view_query(OCIStmt& s, ErrorRecord& err);
 const Token* multiset_operator(const OCIStmt& s);
 // ORA-03001 with the feature refused named after its text: the words at pos in text.
 void name_unbuilt_feature(ErrorRecord& err, const std::string& text, size_t pos);
+// ORA-03001 naming the feature refused as given.
+ErrorRecord unbuilt_feature(const std::string& feature);
 // DROP TABLE: 0 done, -1 failed (err set), 1 left to the engine (not a table of this session).
 int drop_table(OCIStmt& s, ErrorRecord& err);
 // ALTER TABLE ... MODIFY: 0 done, -1 failed (err set), 1 not a MODIFY statement.
