@@ -64,11 +64,18 @@ bool record_table(Conn& c, const SignificantTokens& w, size_t k, const std::stri
                               ".dict_tables SET tablespace_name = NULL, iot_type = 'IOT' WHERE "
                               "owner = ?1 AND table_name = ?2 AND ?3");
     iot.bind(1, owner).bind(2, table).bind(3, a.index_organized ? 1LL : 0LL);
+    // Its key's index is the table's segment, which the server tells by its type.
+    SqliteQuery top(c.db, "UPDATE " + kDict + ".dict_indexes SET index_type = 'IOT - TOP' WHERE ?3 "
+                          "AND EXISTS (SELECT 1 FROM " + kDict + ".dict_constraints k WHERE "
+                          "k.owner = ?1 AND k.table_name = ?2 AND k.constraint_type = 'P' AND "
+                          "k.index_name = dict_indexes.index_name AND coalesce(k.index_owner, "
+                          "k.owner) = dict_indexes.owner)");
+    top.bind(1, owner).bind(2, table).bind(3, a.index_organized ? 1LL : 0LL);
     SqliteQuery q(c.db, "UPDATE " + kDict + ".dict_tables SET " + kNoSegment +
                             ", pct_used = NULL, compression = NULL WHERE owner = ?1 AND "
                             "table_name = ?2 AND partitioned = 'YES'");
     q.bind(1, owner).bind(2, table);
-    return run(c, iot, err) && run(c, q, err);
+    return run(c, iot, err) && run(c, top, err) && run(c, q, err);
 }
 
 struct TablePartition {

@@ -85,6 +85,26 @@ int CheckCancel(const SqlExecParam* param)
     return 0;
 }
 
+// The error of a generation, which ends up in the script that is saved: each of its lines a
+// comment, so that running the script never runs the message as a statement.
+void CommentOutMessage()
+{
+    std::u16string message(g_msg_buf);
+    while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r'))
+        message.pop_back();
+    std::u16string commented;
+    size_t start = 0;
+    while (start <= message.size()) {
+        size_t end = message.find(u'\n', start);
+        if (end == std::u16string::npos)
+            end = message.size();
+        const std::u16string line = message.substr(start, end - start);
+        commented += (line.starts_with(u"--") ? u"" : u"-- ") + line + u"\n";
+        start = end + 1;
+    }
+    wfmt_snprintf(g_msg_buf, kMsgBufSize, u"%s", commented.c_str());
+}
+
 // The line that names an object left out of the script, where its text would have been.
 std::u16string FailedObjectLine(const std::u16string& owner, const std::u16string& type,
                                 const WCHAR* name)
@@ -150,6 +170,7 @@ int SourceOfAll(const ToolCommandContext& ctx, ObjectSourceGenerator generate,
     if (failed.empty())
         return 0;
     wfmt_snprintf(g_msg_buf, kMsgBufSize, u"not generated: %s", failed.c_str());
+    CommentOutMessage();
     return 1;
 }
 
@@ -185,5 +206,7 @@ int tool_get_source(const ToolCommandContext& ctx, const WCHAR* rest)
     const int r = generate(g_session, owner.c_str(), name.c_str(), type.c_str(), &text, 1);
     AppendToolOutput(ctx.link, text.GetAllText());
     AppendToolOutput(ctx.link, u"\n");
+    if (r != 0)
+        CommentOutMessage();
     return r;
 }

@@ -13,6 +13,7 @@
 #include "text/regex/regex.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -43,6 +44,12 @@ const WCHAR kConsColumnsQuery[] = u"select a.column_name, a.constraint_name, a.p
                                   u"and a.table_name = :X1 \n"
                                   u"order by a.constraint_name, a.position \n";
 
+const WCHAR kNotNullableQuery[] = u"select column_name \n"
+                                  u"from all_tab_columns \n"
+                                  u"where owner = :X0 \n"
+                                  u"and table_name = :X1 \n"
+                                  u"and nullable = 'N' \n";
+
 const WCHAR kReferenceQuery[] = u"select a.table_name, a.column_name, a.position \n"
                                 u"from all_cons_columns a \n"
                                 u"where a.owner = :X0 \n"
@@ -50,7 +57,8 @@ const WCHAR kReferenceQuery[] = u"select a.table_name, a.column_name, a.position
                                 u"order by a.position \n";
 
 const WCHAR kNotNullColumnsQuery[] = u"select b.column_name, a.search_condition, a.constraint_name, "
-                                     u"a.generated \n"
+                                     u"a.generated, a.deferrable, a.deferred, a.status, "
+                                     u"a.validated \n"
                                      u"from all_constraints a, all_cons_columns b \n"
                                      u"where a.owner = :X0 \n"
                                      u"and a.table_name = :X1 \n"
@@ -60,6 +68,15 @@ const WCHAR kNotNullColumnsQuery[] = u"select b.column_name, a.search_condition,
 
 // A check that only says a column is not null: the column's NOT NULL already says it.
 const WCHAR kNotNullPattern[] = u"^\\s*[^\\s]+\\s+is\\s+not\\s+null\\s*$";
+
+// The first column of a constraint.
+std::u16string ConstraintColumn(const oci_dataset* columns, const WCHAR* constraint)
+{
+    for (int row = 0; row < columns->row_cnt; ++row)
+        if (ddl_equals(ddl_cell(columns, row, u"CONSTRAINT_NAME"), constraint))
+            return ddl_cell(columns, row, u"COLUMN_NAME");
+    return u"";
+}
 
 // A view's read-only or check-option constraint, a REF constraint and the like have no
 // table clause.
@@ -164,10 +181,22 @@ int create_table_constraints(oci_session* session, const WCHAR* owner, const WCH
     const RxPatternPtr notNull(rx_compile(kNotNullPattern, RX_IGNORE_CASE));
     if (!notNull)
         return 0;
+    std::set<std::u16string> notNullable;
+    TempDataset nullability = make_temp_dataset();
+    const bool nullabilityKnown =
+        nullability && oci_select(session, nullability.get(), kNotNullableQuery, kFetchRows,
+                                  g_msg_buf, u"SS", owner, table) == 0;
+    for (int row = 0; nullabilityKnown && row < nullability->row_cnt; ++row)
+        notNullable.insert(ddl_cell(nullability.get(), row, u"COLUMN_NAME"));
     std::u16string skipped;
     for (int row = 0; row < constraints->row_cnt; ++row) {
+        // The column's NOT NULL says it, unless the column may hold nulls: then the check is
+        // a constraint of its own (a disabled one, or one its creator wrote as a check).
         if (rx_match_string(notNull.get(), ddl_cell(constraints.get(), row, u"SEARCH_CONDITION")) ==
-            RX_FOUND)
+                RX_FOUND &&
+            (!nullabilityKnown ||
+             notNullable.contains(ConstraintColumn(
+                 columns.get(), ddl_cell(constraints.get(), row, u"CONSTRAINT_NAME")))))
             continue;
         const WCHAR* type = ddl_cell(constraints.get(), row, u"CONSTRAINT_TYPE");
         if (!IsWrittenType(type)) {
@@ -292,11 +321,15 @@ bool get_not_null_columns(oci_session* session, const WCHAR* owner, const WCHAR*
         return false;
     for (int row = 0; row < checks->row_cnt; ++row)
         if (rx_match_string(notNull.get(), ddl_cell(checks.get(), row, u"SEARCH_CONDITION")) ==
-            RX_FOUND)
+            RX_FOUND) {
+            CEditData state;
+            create_constraint_state(session, &state, checks.get(), nullptr, row);
             columns.push_back(
                 {ddl_cell(checks.get(), row, u"COLUMN_NAME"),
                  ddl_equals(ddl_cell(checks.get(), row, u"GENERATED"), u"USER NAME")
                      ? ddl_cell(checks.get(), row, u"CONSTRAINT_NAME")
-                     : u""});
+                     : u"",
+                 state.GetAllText().str()});
+        }
     return true;
 }

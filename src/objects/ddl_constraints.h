@@ -32,6 +32,8 @@ int create_using_index(oci_session* session, CEditData* out, const WCHAR* owner,
 struct NotNullColumn {
     std::u16string column;
     std::u16string name;
+    // DEFERRABLE, DISABLE, NOVALIDATE and the like, each followed by a blank; empty for none.
+    std::u16string state;
 };
 // The table's NOT NULL constraints; false when the dictionary cannot say.
 bool get_not_null_columns(oci_session* session, const WCHAR* owner, const WCHAR* table,

@@ -192,27 +192,27 @@ int PutSubpartitionAttributes(oci_session* session, const WCHAR* sql, const WCHA
     return ddl_put_segment_attributes(out, ds.get(), 0);
 }
 
-// "\tPARTITION name VALUES LESS THAN(high) \n\t\t" and the row's attributes, for each range
-// partition, separated by ", \n".
-void PutRangePartitions(CEditData* out, const oci_dataset* partitions)
+// "\tPARTITION name VALUES LESS THAN(high) \n\t\t" (a list partition's "VALUES (values)") and the
+// row's attributes, for each partition, separated by ", \n".
+void PutRangePartitions(CEditData* out, const oci_dataset* partitions, bool list = false)
 {
     for (int row = 0; row < partitions->row_cnt; ++row) {
         if (row > 0)
             ddl_put(out, u", \n");
         ddl_put(out, u"\tPARTITION ");
         ddl_put(out, ddl_cell(partitions, row, u"PARTITION_NAME"));
-        ddl_put(out, u" VALUES LESS THAN(");
+        ddl_put(out, list ? u" VALUES (" : u" VALUES LESS THAN(");
         ddl_put(out, ddl_cell(partitions, row, u"HIGH_VALUE"));
         ddl_put(out, u") \n\t\t");
         ddl_put_segment_attributes(out, partitions, row);
     }
 }
 
-// A range-partitioned table's or global index's clause: the head, the key columns of the
-// object kind, then each partition read by query.
+// A range- or list-partitioned table's or global index's clause: the head, the key columns of
+// the object kind, then each partition read by query.
 int PutRangePartitionClause(oci_session* session, const WCHAR* owner, const WCHAR* name,
                             const WCHAR* head, const WCHAR* kind, const WCHAR* query,
-                            CEditData* out)
+                            CEditData* out, bool list = false)
 {
     TempDataset partitions = make_temp_dataset();
     if (!partitions)
@@ -225,7 +225,7 @@ int PutRangePartitionClause(oci_session* session, const WCHAR* owner, const WCHA
                                  u"get_tab_partitions failed");
         r != 0)
         return r;
-    PutRangePartitions(out, partitions.get());
+    PutRangePartitions(out, partitions.get(), list);
     ddl_put(out, u"\n)\n");
     return 0;
 }
@@ -267,6 +267,9 @@ int create_table_partitioned_clause(oci_session* session, const WCHAR* owner, co
         return create_table_range_partitions(session, owner, table, out);
     if (ddl_equals(type, u"HASH") && ddl_equals(subType, u"NONE"))
         return create_table_hash_partitions(session, owner, table, out);
+    if (ddl_equals(type, u"LIST") && ddl_equals(subType, u"NONE"))
+        return PutRangePartitionClause(session, owner, table, u"PARTITION BY LIST", u"TABLE",
+                                       kTabPartitionsQuery, out, true);
     if (ddl_equals(type, u"RANGE") &&
         (ddl_equals(subType, u"HASH") || ddl_equals(subType, u"LIST")))
         return create_table_composite_partitions(session, owner, table, out, subType);

@@ -239,6 +239,8 @@ void PutColumn(CEditData* out, const oci_dataset* columns, int row, const Column
             ddl_put(out, u" ");
         }
         ddl_put(out, u"NOT NULL");
+        if (!notNull->state.empty())
+            ddl_put(out, u" " + notNull->state.substr(0, notNull->state.size() - 1));
     }
 }
 

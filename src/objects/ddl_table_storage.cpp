@@ -7,6 +7,7 @@
 #include "objects/ddl_properties.h"
 #include "oracle/object_queries.h"
 #include "oracle/oci_select.h"
+#include "oracle/sql_name.h"
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
@@ -68,7 +69,7 @@ const WCHAR kLobFromAll[] = u"from all_lobs l, dba_segments s \n"
 // The LOB column as COPY_QUOTED_NAME and COPY_LOWER_NAME ask.
 void PutLobColumnName(CEditData* out, const WCHAR* name)
 {
-    if (g_option.COPY_QUOTED_NAME != 0 || wstr_needs_quote(name) != 0) {
+    if (g_option.COPY_QUOTED_NAME != 0 || oci_name_needs_quote(name)) {
         ddl_put_name(out, name);
         return;
     }
@@ -128,8 +129,11 @@ int get_index_organized_properties(oci_session* session, const WCHAR* owner, con
                                  owner, table);
         r != 0)
         return r;
-    if (index->row_cnt == 0)
-        return ddl_not_found(u"get_index_organized_properties failed");
+    // Without its key index's storage the table is still written, and says what it lacks.
+    if (index->row_cnt == 0) {
+        ddl_put(out, u"\n-- the storage of the index organisation was not found: not written\n");
+        return 0;
+    }
     ddl_put_segment_attributes(out, index.get(), 0);
     ddl_put(out, wfmt_format(u"PCTTHRESHOLD %s ", ddl_cell(index.get(), 0, u"PCT_THRESHOLD")));
     if (ddl_equals(ddl_cell(index.get(), 0, u"COMPRESSION"), u"ENABLED")) {

@@ -22,7 +22,9 @@ CString Quoted(const CString& name)
 
 CString FormatObjectName(const CString& name)
 {
-    if (g_option.COPY_QUOTED_NAME != 0 || wstr_needs_quote(name) != 0)
+    // A dot inside the one name would read as the owner's separator.
+    if (g_option.COPY_QUOTED_NAME != 0 || wstr_needs_quote(name) != 0 ||
+        wstr_chr(name, u'.') != nullptr)
         return Quoted(name);
     CString out = name;
     if (g_option.COPY_LOWER_NAME != 0 && wstr_is_ascii(name) != 0)

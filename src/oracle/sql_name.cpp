@@ -71,7 +71,9 @@ bool oci_name_needs_quote(const WCHAR* name)
 {
     if (name == nullptr || *name == 0)
         return false;
-    if (wstr_needs_quote(name) != 0 || (!is_ascii_letter(*name) && !is_wide_letter(*name)))
+    // A dot inside one name would read as the owner's separator.
+    if (wstr_needs_quote(name) != 0 || (!is_ascii_letter(*name) && !is_wide_letter(*name)) ||
+        wstr_chr(name, u'.') != nullptr)
         return true;
     return std::binary_search(std::begin(kReservedWords), std::end(kReservedWords),
                               std::u16string_view(name));

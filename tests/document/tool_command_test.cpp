@@ -355,7 +355,7 @@ TEST_F(ToolCommandTest, GetSourceWritesOneObjectOrEveryObjectOfAType)
                         u"!get_source scott view bad\n"),
               "!get_source scott package_body pkg1\ncreate PACKAGE BODY SCOTT.PKG1;\n"
               "!get_source \"SCOTT\" Table All\n\ncreate TABLE SCOTT.T;\ncreate TABLE SCOTT.U;\n"
-              "!get_source scott view bad\npartial\n-- Error\nBAD not generated----\n");
+              "!get_source scott view bad\npartial\n-- Error\n-- BAD not generated\n----\n");
 
     // One object that cannot be written is named in its place and in the error at the end;
     // the others are all written.
@@ -363,7 +363,7 @@ TEST_F(ToolCommandTest, GetSourceWritesOneObjectOrEveryObjectOfAType)
     EXPECT_EQ(RunOutput(u"!get_source scott table all\n"),
               "!get_source scott table all\n\n-- not generated: TABLE SCOTT.BAD: BAD not generated\n"
               "create TABLE SCOTT.T;\ncreate TABLE SCOTT.U;\n"
-              "-- Error\nnot generated: BAD----\n");
+              "-- Error\n-- not generated: BAD\n----\n");
     Exec(u"drop table bad");
 
     // Cancelled between two objects: no error block, and the run stops.

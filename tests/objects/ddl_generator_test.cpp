@@ -530,3 +530,19 @@ TEST_F(DdlTest, LongValuesAreReadWholeAndTheReadSizeComesBack)
 }
 
 } // namespace
+
+// A storage detail the dictionary cannot give never costs the object: an index-organised table
+// whose key index is not found is written without that index's storage, and says so.
+TEST_F(DdlTest, AnIndexOrganisedTableWithoutItsKeyIndexIsStillWritten)
+{
+    Exec(u"create table iot_r (k number primary key, v varchar2(10)) organization index");
+    const std::u16string whole = Source(u"TABLE", u"IOT_R");
+    EXPECT_NE(whole.find(u"ORGANIZATION INDEX TABLESPACE"), std::u16string::npos)
+        << to_utf8(whole);
+    Seed("UPDATE dict_indexes SET index_type = 'NORMAL' WHERE table_name = 'IOT_R'");
+    const std::u16string bare = Source(u"TABLE", u"IOT_R");
+    EXPECT_NE(bare.find(u"ORGANIZATION INDEX \n-- the storage of the index organisation was not "
+                        u"found: not written\n"),
+              std::u16string::npos)
+        << to_utf8(bare);
+}
