@@ -207,7 +207,8 @@ int create_database_link_source(oci_session* session, const WCHAR* owner, const 
     ddl_put(out, ddl_equals(ddl_cell(ds.get(), 0, u"OWNER"), u"PUBLIC")
                      ? u"CREATE PUBLIC DATABASE LINK "
                      : u"CREATE DATABASE LINK ");
-    ddl_put_name(out, ddl_cell(ds.get(), 0, u"DB_LINK"));
+    // A link's name is dotted by its domain, written as it is.
+    ddl_put(out, ddl_cell(ds.get(), 0, u"DB_LINK"));
     ddl_put(out, u" ");
     const WCHAR* user = ddl_cell(ds.get(), 0, u"USERNAME");
     if (!ddl_is_empty(user)) {
