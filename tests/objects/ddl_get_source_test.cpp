@@ -52,7 +52,7 @@ TEST_F(GetSourceTest, WritesOneObjectOrEveryObjectOfAType)
               "\tMAXVALUE 999999999999999999 \n\tNOMINVALUE \n\tNOCYCLE \n\tNOORDER \n\tCACHE 5\n"
               "/\n\n"
               "!get_source scott sequence nothing\n\n-- Error\n"
-              "create_sequence_source failed----\n");
+              "-- create_sequence_source failed\n----\n");
 }
 
 // Written together, tables come after the tables they name, and the foreign key of a cycle
