@@ -1,8 +1,8 @@
 // Sorts a query result of 100,000 and 1,000,000 rows in the result grid view as a user does:
 // 現在のカラムでグリッドをソート on a text column (one key), then the sort dialog's two keys
 // (a text column ascending, a number column descending), each ended by the repaint of the first
-// screen. Beside it, a Qt table view sorts a standard item model of the same cells (numbers as
-// numbers) and repaints. Each side runs in a child process of its own; medians of three runs.
+// screen. Beside it, a Qt table view sorts the same cells (numbers as numbers) through a sort
+// proxy and repaints. Each side runs in a child process of its own; medians of three runs.
 // Usage: grid_sort_bench [rows...] (release build).
 #include "bench_db.h"
 #include "bench_result.h"
@@ -15,7 +15,8 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 
 #include <algorithm>
@@ -75,44 +76,75 @@ void SortInGridView(BenchFigures& f, Keys keys)
     f.hash = HashFirstColumn(&doc.m_gridData, static_cast<int>(rows)) + (screen.isNull() ? 0 : 1);
 }
 
+// The peer's cells: copied once from the result, numbers as numbers, as a Qt program keeps them.
+class CellsModel : public QAbstractTableModel {
+public:
+    explicit CellsModel(CGridData* data) : m_rows(data->GetRowCount())
+    {
+        m_cells.reserve(static_cast<size_t>(m_rows) * kBenchColumns);
+        for (int r = 0; r < m_rows; ++r)
+            for (int c = 0; c < kBenchColumns; ++c) {
+                const WCHAR* text = data->GetCellText(r, c);
+                if (data->GetCellType(r, c) == GRID_CELL_NUMBER && !data->IsCellNull(r, c))
+                    m_cells.emplace_back(GridTextToDouble(text));
+                else
+                    m_cells.emplace_back(QString::fromUtf16(text));
+            }
+    }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : kBenchColumns;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return m_cells[static_cast<size_t>(index.row()) * kBenchColumns + index.column()];
+    }
+
+private:
+    int m_rows;
+    std::vector<QVariant> m_cells;
+};
+
+// Two keys in one sort: the group text ascending, then the number descending.
+class TwoKeyProxy : public QSortFilterProxyModel {
+protected:
+    bool lessThan(const QModelIndex& a, const QModelIndex& b) const override
+    {
+        const QModelIndex a1 = a.sibling(a.row(), kGroupKey), b1 = b.sibling(b.row(), kGroupKey);
+        const int c = QString::compare(a1.data().toString(), b1.data().toString());
+        if (c != 0)
+            return c < 0;
+        return a.sibling(a.row(), kNumberKey).data().toDouble() >
+               b.sibling(b.row(), kNumberKey).data().toDouble();
+    }
+};
+
 void SortInQtTable(BenchFigures& f, Keys keys)
 {
     BenchApplication app("grid_sort_bench");
     ProgramLogin();
     CPevraneDoc doc;
     const long long rows = ShowBenchResult(doc);
-    CGridData* cells = &doc.m_gridData;
-    QStandardItemModel model(static_cast<int>(rows), kBenchColumns);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < kBenchColumns; ++c) {
-            auto* item = new QStandardItem;
-            const WCHAR* text = cells->GetCellText(r, c);
-            if (cells->GetCellType(r, c) == GRID_CELL_NUMBER && !cells->IsCellNull(r, c))
-                item->setData(GridTextToDouble(text), Qt::DisplayRole);
-            else
-                item->setData(QString::fromUtf16(text), Qt::DisplayRole);
-            model.setItem(r, c, item);
-        }
+    CellsModel model(&doc.m_gridData);
+    TwoKeyProxy proxy;
+    proxy.setSourceModel(&model);
     QTableView table;
-    table.setModel(&model);
+    table.setModel(&proxy);
     table.resize(1000, 720);
     table.show();
     QApplication::processEvents();
 
     f.Start();
-    if (keys == Keys::One) {
-        table.sortByColumn(kTextKey, Qt::AscendingOrder);
-    } else {
-        // The item model's sort is stable: the minor key first, then the major one.
-        table.sortByColumn(kNumberKey, Qt::DescendingOrder);
-        table.sortByColumn(kGroupKey, Qt::AscendingOrder);
-    }
+    table.sortByColumn(keys == Keys::One ? kTextKey : kGroupKey, Qt::AscendingOrder);
     const QImage screen = table.grab().toImage();
     f.Stop();
     f.count = rows;
     unsigned long long h = 0;
     for (int r = 0; r < rows; r += std::max<long long>(1, rows / 1000)) {
-        const std::u16string text = model.item(r, 0)->data(Qt::DisplayRole).toString().toStdU16String();
+        const std::u16string text = proxy.index(r, 0).data().toString().toStdU16String();
         h = h * 31 + HashUnits(text.data(), text.size());
     }
     f.hash = h + (screen.isNull() ? 0 : 1);
