@@ -5,7 +5,8 @@
 # with openbox on a temporary demo database (like scripts/screens.sh). Prints its seed; the same
 # seed replays the same walk. Exits non-zero when the program crashes (the sanitizer's report or
 # the signal, with the log's tail), or hangs (the window thread busy or a dialog that Esc twice
-# does not close), after a backtrace of every thread. A program the walk ended through its own exit is started again.
+# does not close), after a backtrace of every thread. A program the walk ended through its own
+# exit is started again.
 # Usage: scripts/exercise.sh SECONDS [SEED] [program] (default program: the test build).
 set -uo pipefail
 cd "$(dirname "$0")/.."
