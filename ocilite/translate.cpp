@@ -2,6 +2,7 @@
 #include "translate.h"
 #include "ascii.h"
 #include "engine_names.h"
+#include "order_tokens.h"
 #include "quoted_name.h"
 #include "time_zone.h"
 #include "translate_pass.h"
@@ -286,34 +287,30 @@ void arithmetic_pass(std::vector<OutTok>& toks)
 }
 
 // Oracle sorts NULLs last when ascending and first when descending; SQLite the other way round.
+// The words go in as tokens of their own, so that the passes that make calls of an item's
+// operators see where the item ends and close their calls before them.
 void order_nulls_pass(std::vector<OutTok>& toks)
 {
     Pass p(toks);
-    for (size_t k = 0; k + 1 < p.size(); ++k) {
-        if (!(p.word(k, "ORDER") && p.word(k + 1, "BY")))
-            continue;
-        int d = p.depth(k);
-        size_t item_start = k + 2;
-        bool has_nulls = false;
-        for (size_t j = k + 2; j <= p.size(); ++j) {
-            bool end_of_list = j == p.size() || p.depth(j) < d ||
-                               (p.depth(j) == d &&
-                                (p.word(j, "LIMIT") || p.word(j, "FETCH") || p.word(j, "OFFSET") ||
-                                 p.word(j, "FOR") || p.word(j, "UNION") || p.word(j, "EXCEPT") ||
-                                 p.word(j, "ROWS") || p.word(j, "RANGE") || p.word(j, "GROUPS") ||
-                                 p.word(j, "MINUS") || p.word(j, "INTERSECT") || p.is(j, ";")));
-            if (end_of_list || (p.is(j, ",") && p.depth(j) == d)) {
-                if (j > item_start && !has_nulls)
-                    p.at(j - 1).after += p.word(j - 1, "DESC") ? " NULLS FIRST" : " NULLS LAST";
-                item_start = j + 1;
-                has_nulls = false;
-                if (end_of_list)
-                    break;
-                continue;
+    std::vector<std::pair<size_t, bool>> ends; // raw index of an item's last token, DESC
+    for (size_t k = 0; k + 1 < p.size(); ++k)
+        if (p.word(k, "ORDER") && p.word(k + 1, "BY"))
+            for (const OrderItem& item : order_items(p, k)) {
+                if (item.nulls_written)
+                    p.at(item.last).ends_order_item = true;
+                else
+                    ends.emplace_back(&p.at(item.last) - toks.data(), item.desc);
             }
-            if (p.word(j, "NULLS") && p.depth(j) == d)
-                has_nulls = true;
-        }
+    std::sort(ends.begin(), ends.end());
+    for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+        const OutTok& last = toks[it->first];
+        std::vector<OutTok> words = TokenBuilder(last)
+                                        .word("NULLS")
+                                        .raw(Token::Word, it->second ? "FIRST" : "LAST")
+                                        .out;
+        words[words.size() - 1].ends_order_item = true;
+        toks.insert(toks.begin() + static_cast<std::ptrdiff_t>(it->first) + 1, words.begin(),
+                    words.end());
     }
 }
 
