@@ -38,14 +38,14 @@ protected:
     }
 };
 
-struct KeyForm {
+struct OrderKeyForm {
     const char* expr;
     const char* ascending; // ids of the rows with a value, smallest value first
     const char* nulls;     // ids of the rows whose key is NULL
 };
 
 // Every form has distinct values on the fixture's rows, so that each position sorts alike.
-const KeyForm kForms[] = {
+const OrderKeyForm kOrderKeyForms[] = {
     {"-n", "4,1,2", "3"},
     {"n * 2", "2,1,4", "3"},
     {"n * -1", "4,1,2", "3"},
@@ -65,19 +65,19 @@ const KeyForm kForms[] = {
     {"id * 0 + case when n > 0 then n else -n end", "2,1,4", "3"},
 };
 
-struct Ending {
+struct OrderEnding {
     const char* text;
     bool desc, nulls_first;
 };
 
-const Ending kEndings[] = {{"", false, false},
-                           {" asc", false, false},
-                           {" desc", true, true},
-                           {" nulls first", false, true},
-                           {" desc nulls last", true, false},
-                           {" asc nulls last", false, false}};
+const OrderEnding kOrderEndings[] = {{"", false, false},
+                                     {" asc", false, false},
+                                     {" desc", true, true},
+                                     {" nulls first", false, true},
+                                     {" desc nulls last", true, false},
+                                     {" asc nulls last", false, false}};
 
-std::string reversed(const std::string& list)
+std::string reversed_list(const std::string& list)
 {
     std::vector<std::string> parts;
     size_t at = 0;
@@ -94,13 +94,13 @@ std::string reversed(const std::string& list)
     return out;
 }
 
-std::string joined(const std::string& a, const std::string& b)
+std::string joined_lists(const std::string& a, const std::string& b)
 {
     return a.empty() ? b : b.empty() ? a : a + "," + b;
 }
 
 // The positions an ORDER BY list stands in; %s is the key with its ending.
-const char* const kPositions[] = {
+const char* const kOrderPositions[] = {
     "select id from ob_g order by %s",
     "select id from ob_g order by %s, id",
     "select id from ob_g where k = 1 order by %s , k",
@@ -113,27 +113,32 @@ const char* const kPositions[] = {
     "select * from (select listagg(id, ',') within group (order by %s, id) from ob_g)",
 };
 
-std::string filled(const char* position, const std::string& key)
+std::string with_key(const char* position, const std::string& key)
 {
     std::string out = position;
     out.replace(out.find("%s"), 2, key);
     return out;
 }
 
-TEST_F(OciliteOrderByEndings, EveryFormInEveryPositionWithEveryEnding)
+class OciliteOrderByForms : public OciliteOrderByEndings,
+                            public ::testing::WithParamInterface<OrderKeyForm> {};
+
+TEST_P(OciliteOrderByForms, EveryPositionWithEveryEnding)
 {
-    for (const KeyForm& form : kForms)
-        for (const Ending& ending : kEndings) {
-            std::string values = ending.desc ? reversed(form.ascending) : form.ascending;
-            std::string expected =
-                ending.nulls_first ? joined(form.nulls, values) : joined(values, form.nulls);
-            std::string key = std::string(form.expr) + ending.text;
-            for (const char* position : kPositions) {
-                std::string query = filled(position, key);
-                EXPECT_EQ(ids(query), expected) << query;
-            }
+    const OrderKeyForm& form = GetParam();
+    for (const OrderEnding& ending : kOrderEndings) {
+        std::string values = ending.desc ? reversed_list(form.ascending) : form.ascending;
+        std::string expected = ending.nulls_first ? joined_lists(form.nulls, values)
+                                                  : joined_lists(values, form.nulls);
+        std::string key = std::string(form.expr) + ending.text;
+        for (const char* position : kOrderPositions) {
+            std::string query = with_key(position, key);
+            EXPECT_EQ(ids(query), expected) << query;
         }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, OciliteOrderByForms, ::testing::ValuesIn(kOrderKeyForms));
 
 // The first row of KEEP (DENSE_RANK FIRST ORDER BY key) and a hypothetical rank read the same
 // endings.
