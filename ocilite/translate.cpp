@@ -179,9 +179,36 @@ void concat_pass(std::vector<OutTok>& toks)
     }
 }
 
+// A number alone as a GROUP BY item is a constant to Oracle, one group for all rows, where the
+// engine would read a column's position: it becomes an expression of the same constant.
+void group_by_constants(Pass& p)
+{
+    for (size_t k = 0; k + 1 < p.size(); ++k) {
+        if (!(p.word(k, "GROUP") && p.word(k + 1, "BY")))
+            continue;
+        int d = p.depth(k);
+        for (size_t j = k + 2; j < p.size() && p.depth(j) >= d; ++j) {
+            if (p.depth(j) == d &&
+                (p.word(j, "HAVING") || p.word(j, "ORDER") || set_operator(p, j) || p.is(j, ";") ||
+                 p.word(j, "FETCH") || p.word(j, "OFFSET") || p.word(j, "FOR")))
+                break;
+            size_t first = p.is(j - 1, "-") ? j - 1 : j;
+            bool item_start =
+                p.word(first - 1, "BY") || p.is(first - 1, ",") || p.is(first - 1, "(");
+            bool item_end = j + 1 == p.size() || p.is(j + 1, ",") || p.is(j + 1, ")") ||
+                            (p.depth(j + 1) == d && p.at(j + 1).kind == Token::Word);
+            if (p.at(j).kind == Token::Number && item_start && item_end) {
+                p.at(first).before.insert(0, "(");
+                p.at(j).after += " + 0)";
+            }
+        }
+    }
+}
+
 void simple_pass(std::vector<OutTok>& toks)
 {
     Pass p(toks);
+    group_by_constants(p);
     for (size_t k = 0; k < p.size(); ++k) {
         OutTok& t = p.at(k);
         if (t.kind == Token::String && t.text == "''")
@@ -304,10 +331,8 @@ void order_nulls_pass(std::vector<OutTok>& toks)
     std::sort(ends.begin(), ends.end());
     for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
         const OutTok& last = toks[it->first];
-        std::vector<OutTok> words = TokenBuilder(last)
-                                        .word("NULLS")
-                                        .raw(Token::Word, it->second ? "FIRST" : "LAST")
-                                        .out;
+        std::vector<OutTok> words =
+            TokenBuilder(last).word("NULLS").raw(Token::Word, it->second ? "FIRST" : "LAST").out;
         words[words.size() - 1].ends_order_item = true;
         toks.insert(toks.begin() + static_cast<std::ptrdiff_t>(it->first) + 1, words.begin(),
                     words.end());
