@@ -563,6 +563,12 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
         std::vector<std::string> limits;
     };
     std::map<size_t, Limited> levels;
+    // The names WITH gives queries: "WITH name AS (" or ", name AS (" at the top.
+    std::set<std::string> query_names;
+    for (size_t k = 1; k + 2 < p.size(); ++k)
+        if (p.depth(k) == 0 && (p.word(k - 1, "WITH") || p.is(k - 1, ",")) && p.word(k + 1, "AS") &&
+            p.is(k + 2, "("))
+            query_names.insert(p.at(k).text);
     // The clause keyword last seen in each open parenthesis, outermost first.
     std::vector<size_t> clause_at{Pass::npos};
     static const char* const kClauses[] = {"SELECT", "FROM", "WHERE", "ORDER",  "GROUP",
@@ -609,6 +615,10 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
                 bool keyed = !l.hierarchical && !lv.source && (l.shaped || l.where_end != l.end);
                 if (keyed)
                     lv.aliases = table_aliases(p, l.from + 1, l.where - 1);
+                // A WITH query's rows have no rowid to name them by.
+                for (size_t j = l.from + 1; j < l.where && lv.aliases; ++j)
+                    if ((j == l.from + 1 || p.is(j - 1, ",")) && query_names.count(p.at(j).text))
+                        lv.aliases.reset();
             }
         }
         auto limit = rownum_limit(p.at(op).text, p.at(value), reversed);

@@ -68,6 +68,23 @@ TEST_F(OciliteEverydayForms, LiteralComparedWithAConcatenation)
     });
 }
 
+// ROWNUM over a join that also sorts names its rows by the tables' row ids; a WITH query's rows
+// have none, and the query is refused at ROWNUM rather than with a name the user never wrote.
+TEST_F(OciliteEverydayForms, RownumOverAJoinWithAWithQuery)
+{
+    run({
+        {"select a.id from ef_t a, ef_t b where a.id = b.id and rownum <= 2 order by 1 desc",
+         {{"2"}, {"1"}}},
+        {"with w as (select * from ef_t) select w.id from w, ef_t t where w.id = t.id and rownum "
+         "<= 2 order by 1",
+         {},
+         3001},
+        {"with w as (select * from ef_t) select count(*) from w, ef_t t where w.id = t.id and "
+         "rownum <= 2",
+         {{"2"}}},
+    });
+}
+
 TEST_F(OciliteEverydayForms, SmallCharacterAndGroupingFunctions)
 {
     run({
