@@ -79,8 +79,8 @@ TEST_F(OciliteEverydayForms, RownumOverAJoinWithAWithQuery)
          "<= 2 order by 1",
          {},
          3001},
-        {"with w as (select * from ef_t) select count(*) from w, ef_t t where w.id = t.id and "
-         "rownum <= 2",
+        {"select count(*) from (with w as (select * from ef_t) select w.id from w, ef_t t where "
+         "w.id = t.id and rownum <= 2)",
          {{"2"}}},
     });
 }
