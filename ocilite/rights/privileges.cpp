@@ -10,6 +10,7 @@
 #include "dictionary_views.h"
 #include "knobs.h"
 #include "quoted_name.h"
+#include "owner_synonyms.h"
 #include "roles.h"
 #include "session_dictionary.h"
 #include "significant_tokens.h"
