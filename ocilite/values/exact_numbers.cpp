@@ -286,7 +286,7 @@ bool quotient_failed(sqlite3_context* ctx, const Quotient& q)
 
 void fn_div(sqlite3_context* ctx, int, sqlite3_value** v)
 {
-    if (!any_null(v[0], v[1]) && interval_arithmetic(ctx, v[0], v[1], '/'))
+    if (!either_null(v[0], v[1]) && interval_arithmetic(ctx, v[0], v[1], '/'))
         return;
     Quotient q;
     quotient_of(v[0], v[1], q, false);
