@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A seeded random walk through the running program on a desktop, as a careless person drives it:
-# keys (typing, the program's keys, Esc), mouse clicks into the window, and menu items chosen with
-# the keyboard, for SECONDS. Runs the built program under Xvfb with openbox on a temporary demo
+# keys (typing, the program's keys, Esc), mouse clicks into the window, menu items chosen with
+# the keyboard, and keys typed into the bind editor's cells, for SECONDS. Runs the built program under Xvfb with openbox on a temporary demo
 # database (like scripts/screens.sh). Prints its seed; the same seed replays the same walk. Exits
 # non-zero when the program crashes (the sanitizer's report or the signal, with the log's tail),
 # or hangs (the window thread busy or a dialog that Esc twice does not close), after a backtrace of
@@ -97,6 +97,7 @@ program_keys=(ctrl+r ctrl+w ctrl+f ctrl+h ctrl+g ctrl+l ctrl+z ctrl+y ctrl+a ctr
 menus=(alt+f alt+e alt+v alt+s alt+c alt+t alt+w alt+h)
 statements=("select * from emp" "select :a v from dual" "update emp set sal = sal" "rollback"
             "select ename, sal from emp order by 2" "begin null; end;" "desc emp")
+cell_keys=(1 x Return Escape Tab shift+Tab Down Up F2 BackSpace)
 
 RANDOM=$seed
 : >"$out/steps.txt"
@@ -127,6 +128,10 @@ while [ "$SECONDS" -lt "$end" ]; do
        action="click $button at $x $y"; xdotool mousemove "$x" "$y" click "$button" ;;
     16) pick statements; action="statement $picked"
        xdotool key ctrl+End Return; xdotool type --delay 20 "$picked"; xdotool key ctrl+r ;;
+    17) for _ in 1 2 3 4 5 6; do pick cell_keys; keys+=("$picked"); done
+       action="bind editor cells ${keys[*]}"
+       xdotool key ctrl+End Return; xdotool type --delay 20 "select :a a, :b b from dual"
+       xdotool key ctrl+r; sleep 0.5; xdotool key --delay 80 "${keys[@]}" ;;
     *) action="key Escape"; xdotool key Escape ;;
     esac
     echo "$step $action" >>"$out/steps.txt"
