@@ -1,0 +1,269 @@
+// The checks of the query generator, and the loop that runs a seed's cases through them.
+#include "query_generator/checks.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "sql_session.h"
+
+namespace querygen {
+
+namespace {
+
+using RowSet = std::vector<std::vector<std::string>>;
+
+// Row sets compare as multisets, or as sets where the query is DISTINCT.
+RowSet canonical(RowSet rows, bool as_set = false)
+{
+    std::sort(rows.begin(), rows.end());
+    if (as_set)
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+std::string show(const RowSet& rows)
+{
+    std::string s;
+    size_t shown = 0;
+    for (const auto& row : rows) {
+        if (++shown > 12) {
+            s += " ...";
+            break;
+        }
+        s += " (";
+        for (size_t i = 0; i < row.size(); ++i)
+            s += (i ? ", " : "") + row[i];
+        s += ")";
+    }
+    return std::to_string(rows.size()) + " rows:" + s;
+}
+
+std::string null_part(const std::string& p)
+{
+    return "CASE WHEN " + p + " THEN 1 WHEN NOT (" + p + ") THEN 0 END IS NULL";
+}
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to)
+{
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+} // namespace
+
+Checker::Result Checker::run(const std::string& sql)
+{
+    ++statements_;
+    Result r;
+    r.rows = oracle_.query(sql, 64);
+    r.code = oracle_.error_code();
+    r.error = oracle_.error_text();
+    return r;
+}
+
+Checker::Result Checker::run_engine(const std::string& sql)
+{
+    Result r;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(engine_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        r.code = -1;
+        r.error = sqlite3_errmsg(engine_);
+        return r;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            const unsigned char* v = sqlite3_column_text(stmt, i);
+            row.push_back(v ? reinterpret_cast<const char*>(v) : "NULL");
+        }
+        r.rows.push_back(row);
+    }
+    if (rc != SQLITE_DONE) {
+        r.code = -1;
+        r.error = sqlite3_errmsg(engine_);
+    }
+    sqlite3_finalize(stmt);
+    return r;
+}
+
+namespace {
+
+// Notes in out how sql failed; false when it ran. ORA-03001 is counted, not failed.
+bool note_failure(const std::string& sql, int code, const std::string& error, Outcome& out)
+{
+    if (code == 0)
+        return false;
+    if (code == 3001) {
+        out.refused_unimplemented = true;
+        return true;
+    }
+    char name[16];
+    snprintf(name, sizeof name, "ORA-%05d", code);
+    out.failure = name;
+    out.detail = sql + "\n  -> " + error;
+    return true;
+}
+
+} // namespace
+
+Outcome Checker::check(const Case& c)
+{
+    switch (c.kind) {
+    case CheckKind::Partition: return partition(c);
+    case CheckKind::OrderBy: return order_by(c);
+    case CheckKind::AggregatePartition: return aggregate(c);
+    case CheckKind::SameAsEngine: return same_as_engine(c);
+    case CheckKind::Runs: break;
+    }
+    return runs(c);
+}
+
+namespace {
+
+// Runs the statements through `run` until one fails; true when all ran.
+template <class Run> bool run_all(Run run, const std::vector<std::string>& sqls, std::vector<RowSet>& rows, Outcome& out)
+{
+    for (const std::string& sql : sqls) {
+        auto r = run(sql);
+        if (note_failure(sql, r.code, r.error, out))
+            return false;
+        rows.push_back(std::move(r.rows));
+    }
+    return true;
+}
+
+} // namespace
+
+Outcome Checker::partition(const Case& c)
+{
+    const std::string p = c.parts[2].render();
+    const std::string q = std::string("SELECT ") + (c.distinct ? "DISTINCT " : "") + c.parts[0].render() + " FROM " +
+                          c.parts[1].render();
+    std::vector<std::string> sqls = {q, q + " WHERE " + p, q + " WHERE NOT (" + p + ")", q + " WHERE " + null_part(p)};
+    std::vector<RowSet> rows;
+    Outcome out;
+    if (!run_all([this](const std::string& s) { return run(s); }, sqls, rows, out))
+        return out;
+    RowSet parts = rows[1];
+    parts.insert(parts.end(), rows[2].begin(), rows[2].end());
+    parts.insert(parts.end(), rows[3].begin(), rows[3].end());
+    if (canonical(rows[0], c.distinct) != canonical(parts, c.distinct)) {
+        out.failure = "rows differ";
+        out.detail = sqls[0] + "\n  " + show(canonical(rows[0])) + "\npartitions by " + p + "\n  " + show(canonical(parts));
+    }
+    return out;
+}
+
+Outcome Checker::order_by(const Case& c)
+{
+    const std::string q = c.parts[0].render();
+    std::vector<std::string> sqls = {q, q + " ORDER BY " + c.parts[1].render()};
+    std::vector<RowSet> rows;
+    Outcome out;
+    if (!run_all([this](const std::string& s) { return run(s); }, sqls, rows, out))
+        return out;
+    if (canonical(rows[0]) != canonical(rows[1])) {
+        out.failure = "rows differ";
+        out.detail = sqls[0] + "\n  " + show(canonical(rows[0])) + "\n" + sqls[1] + "\n  " + show(canonical(rows[1]));
+    }
+    return out;
+}
+
+Outcome Checker::aggregate(const Case& c)
+{
+    const std::string from = c.parts[0].render(), key = c.parts[1].render(), e = c.parts[2].render(),
+                      t = c.parts[3].render(), p = c.parts[4].render();
+    const std::string items = "COUNT(*) A1, COUNT(" + e + ") A2, SUM(" + e + ") A3, MIN(" + e + ") A4, MAX(" + e +
+                              ") A5, MIN(" + t + ") A6, MAX(" + t + ") A7";
+    auto select = [&](const std::string& where) {
+        return "SELECT " + (key.empty() ? "" : key + " G0, ") + items + " FROM " + from +
+               (where.empty() ? "" : " WHERE " + where) + (key.empty() ? "" : " GROUP BY " + key);
+    };
+    const std::string whole = select("");
+    const std::string combined = "SELECT " + std::string(key.empty() ? "" : "G0, ") +
+                                 "SUM(A1), SUM(A2), SUM(A3), MIN(A4), MAX(A5), MIN(A6), MAX(A7) FROM (" + select(p) +
+                                 " UNION ALL " + select("NOT (" + p + ")") + " UNION ALL " + select(null_part(p)) +
+                                 ")" + (key.empty() ? "" : " GROUP BY G0");
+    std::vector<RowSet> rows;
+    Outcome out;
+    if (!run_all([this](const std::string& s) { return run(s); }, {whole, combined}, rows, out))
+        return out;
+    if (canonical(rows[0]) != canonical(rows[1])) {
+        out.failure = "rows differ";
+        out.detail = whole + "\n  " + show(canonical(rows[0])) + "\n" + combined + "\n  " + show(canonical(rows[1]));
+    }
+    return out;
+}
+
+Outcome Checker::same_as_engine(const Case& c)
+{
+    const std::string q = c.parts[0].render();
+    std::vector<RowSet> rows;
+    Outcome out;
+    if (!run_all([this](const std::string& s) { return run(s); }, {q}, rows, out))
+        return out;
+    Result plain = run_engine(replace_all(q, " MINUS ", " EXCEPT "));
+    if (plain.code != 0) {
+        out.failure = "plain engine refused";
+        out.detail = q + "\n  -> " + plain.error;
+        return out;
+    }
+    if (canonical(rows[0]) != canonical(plain.rows)) {
+        out.failure = "rows differ from plain engine";
+        out.detail = q + "\n  ocilite " + show(canonical(rows[0])) + "\n  engine  " + show(canonical(plain.rows));
+    }
+    return out;
+}
+
+Outcome Checker::runs(const Case& c)
+{
+    std::vector<RowSet> rows;
+    Outcome out;
+    run_all([this](const std::string& s) { return run(s); }, {c.parts[0].render()}, rows, out);
+    return out;
+}
+
+RunStats run_seed(SqlSession& oracle, sqlite3* engine, uint64_t seed, int cases, const GrammarSwitches& switches,
+                  int reduce_budget)
+{
+    RunStats stats;
+    Grammar grammar(seed, switches);
+    for (const Table& t : grammar.make_tables()) {
+        oracle.exec("DROP TABLE " + t.name);
+        sqlite3_exec(engine, ("DROP TABLE IF EXISTS " + t.name).c_str(), nullptr, nullptr, nullptr);
+        oracle.exec(t.create_sql(true));
+        sqlite3_exec(engine, t.create_sql(false).c_str(), nullptr, nullptr, nullptr);
+        for (const std::string& insert : t.insert_sql(true))
+            oracle.exec(insert);
+        for (const std::string& insert : t.insert_sql(false))
+            sqlite3_exec(engine, insert.c_str(), nullptr, nullptr, nullptr);
+    }
+    oracle.exec("COMMIT");
+    Checker checker(oracle, engine);
+    for (int i = 0; i < cases; ++i) {
+        Case c = grammar.next_case();
+        Outcome out = checker.check(c);
+        ++stats.cases;
+        if (out.refused_unimplemented)
+            ++stats.refused_unimplemented;
+        if (out.failure.empty())
+            continue;
+        Case smallest = c;
+        reduce(
+            smallest.parts,
+            [&](const std::vector<Node>& parts) {
+                Case candidate = c;
+                candidate.parts = parts;
+                return checker.check(candidate).failure == out.failure;
+            },
+            reduce_budget);
+        stats.findings.push_back({out.failure, checker.check(smallest).detail});
+    }
+    stats.statements = checker.statements();
+    return stats;
+}
+
+} // namespace querygen

@@ -1,0 +1,66 @@
+// The query generator's checks over one ocilite session and a plain SQLite database holding the
+// same rows: a statement the grammar made must run (ORA-03001 is counted, not failed); the rows
+// of a query are those WHERE p, WHERE NOT p and WHERE p IS NULL together; ORDER BY keeps the
+// rows; an aggregate equals the aggregate of its partitions; the shared dialect answers alike.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "query_generator/grammar.h"
+
+class SqlSession;
+struct sqlite3;
+
+namespace querygen {
+
+struct Outcome {
+    bool refused_unimplemented = false; // ORA-03001 somewhere: neither passed nor failed
+    std::string failure;                // empty when passed: "ORA-nnnnn", "rows differ", ...
+    std::string detail;                 // the statements and what differed
+};
+
+struct Finding {
+    std::string failure;
+    std::string detail; // of the reduced case
+};
+
+struct RunStats {
+    int cases = 0;
+    int statements = 0;
+    int refused_unimplemented = 0;
+    std::vector<Finding> findings;
+};
+
+class Checker {
+public:
+    Checker(SqlSession& oracle, sqlite3* engine) : oracle_(oracle), engine_(engine) {}
+    Outcome check(const Case& c);
+    int statements() const { return statements_; }
+
+private:
+    struct Result {
+        std::vector<std::vector<std::string>> rows;
+        int code = 0;
+        std::string error;
+    };
+    Result run(const std::string& sql);
+    Result run_engine(const std::string& sql);
+    Outcome partition(const Case& c);
+    Outcome order_by(const Case& c);
+    Outcome aggregate(const Case& c);
+    Outcome same_as_engine(const Case& c);
+    Outcome runs(const Case& c);
+
+    SqlSession& oracle_;
+    sqlite3* engine_;
+    int statements_ = 0;
+};
+
+// Makes the seed's tables in the session's schema and in engine, then checks `cases` cases;
+// failing cases are reduced (trying up to reduce_budget smaller forms) and kept in the stats.
+RunStats run_seed(SqlSession& oracle, sqlite3* engine, uint64_t seed, int cases,
+                  const GrammarSwitches& switches, int reduce_budget);
+
+} // namespace querygen

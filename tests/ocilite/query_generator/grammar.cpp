@@ -1,0 +1,781 @@
+// The grammar of the query generator: random rows, expressions of each type in every clause,
+// and the statement shapes of each check. What Oracle would refuse for the rows (division by
+// zero, text that is no number, a day past the month's end) is never made.
+#include "query_generator/grammar.h"
+
+namespace querygen {
+
+namespace {
+
+const std::vector<std::string> kTextLiterals = {"'a'", "'B'", "'ab'", "'x y'", "'Zz'", "'b'"};
+const std::vector<std::string> kNumericText = {"'1'", "'02'", "'3'", "'10'", "'-4'", "'2.5'"};
+const std::vector<std::string> kComparisons = {" = ", " <> ", " < ", " <= ", " > ", " >= ", " != "};
+const std::vector<std::string> kEndings = {"", " ASC", " DESC", " NULLS FIRST", " NULLS LAST",
+                                           " DESC NULLS LAST", " ASC NULLS FIRST"};
+
+std::string date_literal(int month, int day)
+{
+    char buf[32];
+    snprintf(buf, sizeof buf, "DATE '2024-%02d-%02d'", month, day);
+    return buf;
+}
+
+// Oracle gives || the precedence of + and -: an operator operand keeps its parentheses.
+Node operand(Node kid)
+{
+    if (!kid.operator_top)
+        return kid;
+    Node n(kid.ty);
+    n << "(" << kid << ")";
+    return n;
+}
+
+// How many of the aggregates take WITHIN GROUP.
+int n_ordered(const std::vector<Node>& aggs)
+{
+    int n = 0;
+    for (const Node& a : aggs)
+        n += a.render().find("WITHIN GROUP") != std::string::npos;
+    return n;
+}
+
+Node op(Ty ty, Node a, const std::string& o, Node b)
+{
+    Node n(ty);
+    n << operand(a) << o << operand(b);
+    n.operator_top = true;
+    return n;
+}
+
+Node call(Ty ty, const std::string& name, std::vector<Node> args, const std::string& tail = "")
+{
+    Node n(ty);
+    n << name << "(";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i)
+            n << ", ";
+        n << args[i];
+    }
+    n << tail << ")";
+    return n;
+}
+
+Node wrap(Ty ty, const std::string& before, Node kid, const std::string& after)
+{
+    Node n(ty);
+    n << before << kid << after;
+    return n;
+}
+
+} // namespace
+
+std::string Table::create_sql(bool oracle) const
+{
+    std::string s = "CREATE TABLE " + name + " (";
+    bool first = true;
+    for (const Column& c : columns) {
+        if (!oracle && !c.common)
+            continue;
+        s += (first ? "" : ", ") + c.name + " ";
+        first = false;
+        if (c.ty == Ty::Num)
+            s += oracle ? "NUMBER" : "INTEGER";
+        else if (c.ty == Ty::Text)
+            s += oracle ? "VARCHAR2(12)" : "TEXT";
+        else
+            s += "DATE";
+    }
+    return s + ")";
+}
+
+std::vector<std::string> Table::insert_sql(bool oracle) const
+{
+    std::vector<std::string> out;
+    for (const auto& row : rows) {
+        std::string names, values;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (!oracle && !columns[i].common)
+                continue;
+            names += (names.empty() ? "" : ", ") + columns[i].name;
+            values += (values.empty() ? "" : ", ") + row[i];
+        }
+        out.push_back("INSERT INTO " + name + " (" + names + ") VALUES (" + values + ")");
+    }
+    return out;
+}
+
+Grammar::Grammar(uint64_t seed, const GrammarSwitches& switches) : rng_(seed), sw_(switches) {}
+
+std::vector<Table> Grammar::make_tables()
+{
+    tables_ = {
+        {"G1",
+         {{"ID", Ty::Num, true}, {"N", Ty::Num, true}, {"M", Ty::Num, true}, {"X", Ty::Num, false},
+          {"S", Ty::Text, true}, {"T", Ty::Text, true}, {"D", Ty::Date, false}},
+         {}},
+        {"G2", {{"ID", Ty::Num, true}, {"K", Ty::Num, true}, {"T", Ty::Text, true}, {"D", Ty::Date, false}}, {}},
+    };
+    const std::vector<std::string> decimals = {"1.25", "-0.5", "3", "0", "2.75", "-10.1"};
+    for (Table& t : tables_) {
+        int rows = 4 + pick(9);
+        for (int r = 0; r < rows; ++r) {
+            std::vector<std::string> row;
+            for (const Column& c : t.columns) {
+                if (chance(18)) {
+                    row.push_back("NULL");
+                } else if (c.ty == Ty::Num) {
+                    row.push_back(c.name == "X" ? one_of(decimals) : std::to_string(pick(9) - 2));
+                } else if (c.ty == Ty::Text) {
+                    row.push_back(c.name == "S" ? one_of(kNumericText) : one_of(kTextLiterals));
+                } else if (chance(25)) {
+                    char buf[96];
+                    snprintf(buf, sizeof buf, "TO_DATE('2024-%02d-%02d %02d:30', 'YYYY-MM-DD HH24:MI')",
+                             1 + pick(3), 1 + pick(28), pick(24));
+                    row.push_back(buf);
+                } else {
+                    row.push_back(date_literal(1 + pick(3), 1 + pick(28)));
+                }
+            }
+            t.rows.push_back(row);
+        }
+    }
+    return tables_;
+}
+
+std::string Grammar::alias()
+{
+    return "Q" + std::to_string(++aliases_);
+}
+
+Ty Grammar::any_type()
+{
+    if (common_)
+        return chance(60) ? Ty::Num : Ty::Text;
+    static const Ty kTypes[] = {Ty::Num, Ty::Num, Ty::Text, Ty::Date};
+    return kTypes[pick(4)];
+}
+
+Node Grammar::literal(Ty ty)
+{
+    switch (ty) {
+    case Ty::Num:
+        if (!common_ && chance(15))
+            return leaf(ty, one_of(std::vector<std::string>{"2.5", "0.5", "-1.5", "100"}));
+        return leaf(ty, std::to_string(pick(10) - 3));
+    case Ty::Text: return leaf(ty, one_of(kTextLiterals));
+    case Ty::Date: return leaf(ty, date_literal(1 + pick(3), 1 + pick(28)));
+    case Ty::Bool: return leaf(ty, chance(50) ? "1 = 1" : "1 = 0");
+    case Ty::Clause: break;
+    }
+    return leaf(ty, "");
+}
+
+// A column of the type from this block, or (less often) from an enclosing one; two blocks out
+// only where the grammar takes nested correlation.
+Node Grammar::column_or_literal(Ty ty, const Scope& s)
+{
+    std::vector<std::string> found;
+    const Scope* scope = &s;
+    for (int level = 0; scope && level < (sw_.nested_correlation ? 3 : 2); ++level, scope = scope->outer) {
+        if (level > 0 && !chance(35))
+            break;
+        for (const Source& src : scope->sources)
+            for (const Column& c : src.columns)
+                if (c.ty == ty && (c.common || !common_))
+                    found.push_back(src.alias + "." + c.name);
+    }
+    if (found.empty() || chance(20))
+        return literal(ty);
+    Node n = leaf(ty, one_of(found));
+    n.has_column = true;
+    return n;
+}
+
+Node Grammar::expr(Ty ty, const Scope& s, int depth)
+{
+    switch (ty) {
+    case Ty::Num: return number(s, depth);
+    case Ty::Text: return text(s, depth);
+    case Ty::Date: return date(s, depth);
+    case Ty::Bool: return condition(s, depth);
+    case Ty::Clause: break;
+    }
+    return leaf(ty, "");
+}
+
+Node Grammar::number(const Scope& s, int depth)
+{
+    if (depth <= 0 || chance(30))
+        return column_or_literal(Ty::Num, s);
+    const int d = depth - 1;
+    switch (pick(common_ ? 10 : 22)) {
+    case 0: {
+        Node kid = column_or_literal(Ty::Num, s);
+        Node n(Ty::Num);
+        n << "-" << kid;
+        n.operator_top = true;
+        return n;
+    }
+    case 1: return op(Ty::Num, number(s, d), " + ", number(s, d));
+    case 2: return op(Ty::Num, number(s, d), " - ", number(s, d));
+    case 3: return op(Ty::Num, number(s, d), " * ", column_or_literal(Ty::Num, s));
+    case 4: return wrap(Ty::Num, "(", number(s, d), ")");
+    case 5: return call(Ty::Num, "ABS", {number(s, d)});
+    case 6: return call(Ty::Num, "COALESCE", {number(s, d), number(s, d)});
+    case 7: return case_expr(Ty::Num, s, d);
+    case 8: return call(Ty::Num, "LENGTH", {text(s, d)});
+    case 9: return depth >= 2 && !in_aggregate_ ? scalar_subquery(Ty::Num, s, d) : column_or_literal(Ty::Num, s);
+    case 10: return op(Ty::Num, number(s, d), " / ", leaf(Ty::Num, one_of(std::vector<std::string>{"2", "4", "-5"})));
+    case 11: return call(Ty::Num, one_of(std::vector<std::string>{"ROUND", "TRUNC", "CEIL", "FLOOR", "SIGN"}),
+                         {number(s, d)});
+    case 12: return call(Ty::Num, "ROUND", {number(s, d), leaf(Ty::Num, "1")});
+    case 13: return call(Ty::Num, "MOD", {number(s, d), leaf(Ty::Num, "3")});
+    case 14: return call(Ty::Num, one_of(std::vector<std::string>{"NVL", "GREATEST", "LEAST"}), {number(s, d), number(s, d)});
+    case 15: return call(Ty::Num, "NVL2", {number(s, d), number(s, d), number(s, d)});
+    case 16: return call(Ty::Num, "DECODE", {number(s, d), literal(Ty::Num), number(s, d), number(s, d)});
+    case 17: {
+        if (!sw_.extract_beside_interval_literals)
+            return column_or_literal(Ty::Num, s);
+        Node n(Ty::Num);
+        n << "EXTRACT(" << one_of(std::vector<std::string>{"YEAR", "MONTH", "DAY"}) << " FROM " << date(s, d) << ")";
+        return n;
+    }
+    case 18:
+        if (!sw_.date_differences_against_numbers)
+            return column_or_literal(Ty::Num, s);
+        return op(Ty::Num, date(s, d), " - ", date(s, d));
+    case 19: return call(Ty::Num, "INSTR", {text(s, d), leaf(Ty::Text, "'a'")});
+    case 20: {
+        // Every stored S is a number's text, so converting it is always valid.
+        Node arg = leaf(Ty::Text, "'7'");
+        for (const Source& src : s.sources)
+            for (const Column& c : src.columns)
+                if (c.name == "S") {
+                    arg = leaf(Ty::Text, src.alias + ".S");
+                    arg.has_column = true;
+                }
+        return call(Ty::Num, "TO_NUMBER", {arg});
+    }
+    default: return call(Ty::Num, "POWER", {column_or_literal(Ty::Num, s), leaf(Ty::Num, "2")});
+    }
+}
+
+Node Grammar::text(const Scope& s, int depth)
+{
+    if (depth <= 0 || chance(30))
+        return column_or_literal(Ty::Text, s);
+    const int d = depth - 1;
+    switch (pick(common_ ? 7 : 18)) {
+    case 0: return call(Ty::Text, chance(50) ? "UPPER" : "LOWER", {text(s, d)});
+    case 1: return call(Ty::Text, "SUBSTR", {text(s, d), leaf(Ty::Num, "1"), leaf(Ty::Num, "2")});
+    case 2: return call(Ty::Text, "TRIM", {text(s, d)});
+    case 3: return call(Ty::Text, "REPLACE", {text(s, d), leaf(Ty::Text, "'a'"), leaf(Ty::Text, "'q'")});
+    case 4: return case_expr(Ty::Text, s, d);
+    case 5: return call(Ty::Text, "COALESCE", {text(s, d), text(s, d)});
+    case 6: return depth >= 2 && !in_aggregate_ ? scalar_subquery(Ty::Text, s, d) : column_or_literal(Ty::Text, s);
+    case 7:
+    case 8:
+        return op(Ty::Text, text(s, d), " || ", sw_.numbers_in_concatenations && chance(50) ? number(s, d) : text(s, d));
+    case 9: return call(Ty::Text, "CONCAT", {text(s, d), text(s, d)});
+    case 10: return call(Ty::Text, chance(50) ? "LPAD" : "RPAD", {text(s, d), leaf(Ty::Num, "4"), leaf(Ty::Text, "'*'")});
+    case 11: return call(Ty::Text, "NVL", {text(s, d), leaf(Ty::Text, "'z'")});
+    case 12: return call(Ty::Text, "TO_CHAR", {number(s, d)});
+    case 13: return call(Ty::Text, "TO_CHAR", {date(s, d), leaf(Ty::Text, "'YYYY-MM-DD'")});
+    case 14: return call(Ty::Text, "DECODE", {text(s, d), literal(Ty::Text), text(s, d), text(s, d)});
+    case 15: return call(Ty::Text, "INITCAP", {text(s, d)});
+    case 16: return call(Ty::Text, "SUBSTR", {text(s, d), leaf(Ty::Num, "2")});
+    default: return call(Ty::Text, "LTRIM", {text(s, d), leaf(Ty::Text, "'a'")});
+    }
+}
+
+Node Grammar::date(const Scope& s, int depth)
+{
+    if (depth <= 0 || chance(30))
+        return column_or_literal(Ty::Date, s);
+    const int d = depth - 1;
+    switch (pick(sw_.interval_arithmetic ? 12 : 11)) {
+    case 0: return op(Ty::Date, date(s, d), " + ", leaf(Ty::Num, std::to_string(pick(40))));
+    case 1: return op(Ty::Date, date(s, d), " - ", column_or_literal(Ty::Num, s));
+    case 2: return call(Ty::Date, "TRUNC", {date(s, d)});
+    case 3: return call(Ty::Date, "TRUNC", {date(s, d), leaf(Ty::Text, "'MM'")});
+    case 4: return call(Ty::Date, "ADD_MONTHS", {date(s, d), leaf(Ty::Num, std::to_string(pick(5) - 2))});
+    case 5: return call(Ty::Date, "LAST_DAY", {date(s, d)});
+    case 6: return call(Ty::Date, "NVL", {date(s, d), literal(Ty::Date)});
+    case 7: return case_expr(Ty::Date, s, d);
+    case 8: return op(Ty::Date, date(s, d), chance(50) ? " + " : " - ",
+                      leaf(Ty::Clause, one_of(std::vector<std::string>{"INTERVAL '2' DAY", "INTERVAL '3' HOUR",
+                                                                       "NUMTODSINTERVAL(90, 'MINUTE')"})));
+    // A month away from a day that every month has.
+    case 9: return op(Ty::Date, column_or_literal(Ty::Date, s), " + ",
+                      leaf(Ty::Clause, chance(50) ? "INTERVAL '1' MONTH" : "NUMTOYMINTERVAL(2, 'MONTH')"));
+    case 10: return call(Ty::Date, chance(50) ? "GREATEST" : "LEAST", {date(s, d), date(s, d)});
+    default:
+        return op(Ty::Date, date(s, d), " + ",
+                  wrap(Ty::Clause, "(", leaf(Ty::Clause, "INTERVAL '1' DAY + INTERVAL '2' HOUR"), ")"));
+    }
+}
+
+Node Grammar::case_expr(Ty ty, const Scope& s, int depth)
+{
+    Node n(ty);
+    if (!common_ && chance(30)) {
+        n << "CASE " << number(s, depth) << " WHEN " << literal(Ty::Num) << " THEN " << expr(ty, s, depth)
+          << " ELSE " << expr(ty, s, depth) << " END";
+        return n;
+    }
+    n << "CASE WHEN " << condition(s, depth) << " THEN " << expr(ty, s, depth);
+    if (chance(70))
+        n << " ELSE " << expr(ty, s, depth);
+    n << " END";
+    return n;
+}
+
+Node Grammar::condition(const Scope& s, int depth)
+{
+    if (depth <= 0 || chance(35))
+        return comparison(s, depth);
+    const int d = depth - 1;
+    switch (pick(6)) {
+    case 0: return op(Ty::Bool, condition(s, d), " AND ", condition(s, d));
+    case 1: return op(Ty::Bool, condition(s, d), " OR ", condition(s, d));
+    case 2: return wrap(Ty::Bool, "NOT (", condition(s, d), ")");
+    case 3: return wrap(Ty::Bool, "(", condition(s, d), ")");
+    case 4: return depth >= 2 && !in_aggregate_ ? subquery_condition(s, d) : comparison(s, d);
+    default: return comparison(s, d);
+    }
+}
+
+Node Grammar::comparison(const Scope& s, int depth)
+{
+    const int d = depth > 0 ? depth - 1 : 0;
+    Ty ty = any_type();
+    Node n(Ty::Bool);
+    if (sw_.implicit_conversion && !common_ && chance(10)) {
+        // Numeric text against a number converts the text, as every stored value is a number.
+        n << "TO_CHAR(" << column_or_literal(Ty::Num, s) << ")" << one_of(kComparisons) << number(s, d);
+        return n;
+    }
+    switch (pick(common_ ? 5 : 6)) {
+    case 0:
+    case 1: n << expr(ty, s, d) << one_of(kComparisons) << expr(ty, s, d); break;
+    case 2: n << expr(ty, s, d) << (chance(50) ? " IS NULL" : " IS NOT NULL"); break;
+    case 3: n << expr(ty, s, d) << (chance(70) ? " BETWEEN " : " NOT BETWEEN ") << literal(ty) << " AND " << literal(ty); break;
+    case 4: {
+        n << expr(ty, s, d) << (chance(70) ? " IN (" : " NOT IN (") << literal(ty);
+        int more = 1 + pick(3);
+        for (int i = 0; i < more; ++i)
+            n << ", " << (chance(10) ? leaf(ty, "NULL") : literal(ty));
+        n << ")";
+        break;
+    }
+    default:
+        n << text(s, d) << (chance(70) ? " LIKE " : " NOT LIKE ")
+          << one_of(std::vector<std::string>{"'a%'", "'%b'", "'_'", "'%'", "'x%y'", "'%z%'"});
+        break;
+    }
+    return n;
+}
+
+Node Grammar::subquery_condition(const Scope& s, int depth)
+{
+    Scope inner{{}, &s};
+    const Table& t = one_of(tables_);
+    Source src{alias(), {}};
+    for (const Column& c : t.columns)
+        src.columns.push_back(c);
+    inner.sources.push_back(src);
+    Node n(Ty::Bool);
+    Node where(Ty::Clause);
+    where.optional = true;
+    if (chance(80))
+        where << " WHERE " << condition(inner, depth);
+    if (chance(50)) {
+        n << (chance(70) ? "EXISTS (SELECT 1 FROM " : "NOT EXISTS (SELECT 1 FROM ") << t.name << " " << src.alias
+          << where << ")";
+        return n;
+    }
+    Ty ty = any_type();
+    n << expr(ty, s, depth) << (chance(70) ? " IN (SELECT " : " NOT IN (SELECT ") << expr(ty, inner, depth)
+      << " FROM " << t.name << " " << src.alias << where << ")";
+    return n;
+}
+
+Node Grammar::scalar_subquery(Ty ty, const Scope& s, int depth)
+{
+    Scope inner{{}, &s};
+    const Table& t = one_of(tables_);
+    inner.sources.push_back({alias(), t.columns});
+    Node n(ty);
+    // The aggregate reads the inner block alone: over outer columns it would be the outer one's.
+    Scope own{inner.sources, nullptr};
+    if (ty == Ty::Num && chance(40))
+        n << "(SELECT COUNT(*)";
+    else
+        n << "(SELECT " << (chance(50) ? "MAX(" : "MIN(") << expr(ty, own, depth) << ")";
+    n << " FROM " << t.name << " " << inner.sources[0].alias << " WHERE " << condition(inner, depth) << ")";
+    return n;
+}
+
+Node Grammar::aggregate(Ty ty, const Scope& s)
+{
+    InAggregate scope_guard(in_aggregate_);
+    Node n(ty);
+    if (ty == Ty::Num) {
+        switch (pick(common_ ? 4 : 8)) {
+        case 0: n << "COUNT(*)"; return n;
+        case 1: return call(ty, "COUNT", {expr(any_type(), s, 2)});
+        case 2: return call(ty, "SUM", {number(s, 2)});
+        case 3: return call(ty, chance(50) ? "MIN" : "MAX", {number(s, 2)});
+        case 4: return call(ty, "AVG", {number(s, 2)});
+        case 5: return call(ty, "COUNT", {wrap(Ty::Clause, "DISTINCT ", expr(any_type(), s, 1), "")});
+        case 6:
+            n << (chance(50) ? "PERCENTILE_CONT(0.5)" : "PERCENTILE_DISC(0.5)") << " WITHIN GROUP (ORDER BY "
+              << order_item(number(s, 1)) << ")";
+            return n;
+        default: return call(ty, "MEDIAN", {number(s, 1)});
+        }
+    }
+    if (ty == Ty::Text && !common_ && chance(40)) {
+        // The order is the aggregated value itself, so ties cannot reorder the list.
+        Node v = text(s, 1);
+        n << "LISTAGG(" << v << ", ',') WITHIN GROUP (ORDER BY " << order_item(v) << ")";
+        return n;
+    }
+    return call(ty, chance(50) ? "MIN" : "MAX", {expr(ty, s, 2)});
+}
+
+// Window functions whose answer does not hang on the order of ties.
+Node Grammar::analytic(const Scope& s)
+{
+    InAggregate scope_guard(in_aggregate_);
+    Node n(Ty::Num);
+    Node over(Ty::Clause);
+    if (chance(60))
+        over << "PARTITION BY " << expr(any_type(), s, 1);
+    switch (pick(6)) {
+    case 0: n << (chance(50) ? "RANK()" : "DENSE_RANK()"); break;
+    case 1: n << "COUNT(*)"; break;
+    case 2: n << "SUM(" << number(s, 1) << ")"; break;
+    case 3: n << (chance(50) ? "MIN(" : "MAX(") << number(s, 1) << ")"; break;
+    case 4: n << "AVG(" << number(s, 1) << ")"; break;
+    default: {
+        Node key = column_or_literal(Ty::Num, s);
+        n << "SUM(" << number(s, 1) << ") OVER (" << over << (over.empty() ? "" : " ") << "ORDER BY " << key
+          << " RANGE BETWEEN 1 PRECEDING AND CURRENT ROW)";
+        return n;
+    }
+    }
+    n << " OVER (" << over;
+    if (n.text[0] != "COUNT(*)" || chance(50))
+        n << (over.empty() ? "" : " ") << "ORDER BY " << order_item(expr(any_type(), s, 1));
+    n << ")";
+    return n;
+}
+
+Node Grammar::order_item(Node e)
+{
+    // A bare number is a position in the select list.
+    if (!e.has_column)
+        e = leaf(Ty::Clause, "1");
+    std::string ending = one_of(kEndings);
+    if (ending.empty() && e.operator_top && !sw_.order_by_operator_endings)
+        ending = " ASC";
+    Node n(Ty::Clause);
+    n << e << ending;
+    return n;
+}
+
+Node Grammar::derived_table(Scope& s, int depth)
+{
+    std::vector<Ty> sig;
+    int cols = 1 + pick(3);
+    for (int i = 0; i < cols; ++i)
+        sig.push_back(any_type());
+    Node n(Ty::Clause);
+    Source src{alias(), {}};
+    for (int i = 0; i < cols; ++i)
+        src.columns.push_back({"C" + std::to_string(i + 1), sig[i], true});
+    n << "(" << plain_select(sig, nullptr, depth) << ") " << src.alias;
+    s.sources.push_back(src);
+    return n;
+}
+
+Node Grammar::from_clause(Scope& s, int depth)
+{
+    Node n(Ty::Clause);
+    auto table = [&](int index) {
+        const Table& t = tables_[index];
+        Source src{alias(), {}};
+        for (const Column& c : t.columns)
+            src.columns.push_back(c);
+        s.sources.push_back(src);
+        return t.name + " " + src.alias;
+    };
+    if (depth > 0 && chance(15)) {
+        n << derived_table(s, depth - 1);
+        return n;
+    }
+    n << table(pick(2));
+    if (!chance(45))
+        return n;
+    if (chance(25)) {
+        n << ", " << table(pick(2));
+        return n;
+    }
+    static const std::vector<std::string> kJoins = {" JOIN ", " INNER JOIN ", " LEFT JOIN ", " LEFT OUTER JOIN ",
+                                                    " RIGHT JOIN ", " FULL OUTER JOIN "};
+    const std::vector<std::string> joins(kJoins.begin(), kJoins.begin() + (common_ ? 4 : 6));
+    n << one_of(joins) << table(pick(2));
+    const Source& a = s.sources[s.sources.size() - 2];
+    const Source& b = s.sources.back();
+    if (chance(60))
+        n << " ON " << a.alias << ".ID = " << b.alias << ".ID";
+    else
+        n << " ON " << condition(s, 1);
+    return n;
+}
+
+Node Grammar::plain_select(const std::vector<Ty>& sig, const Scope* outer, int depth)
+{
+    Scope s{{}, outer};
+    Node from = from_clause(s, depth);
+    Node n(Ty::Clause);
+    n << "SELECT ";
+    if (chance(15))
+        n << "DISTINCT ";
+    for (size_t i = 0; i < sig.size(); ++i)
+        n << (i ? ", " : "") << expr(sig[i], s, 2) << " C" << std::to_string(i + 1);
+    n << " FROM " << from;
+    if (chance(60)) {
+        Node where(Ty::Clause);
+        where.optional = true;
+        where << " WHERE " << condition(s, 2);
+        n << where;
+    }
+    return n;
+}
+
+// GROUP BY with keys, aggregates, maybe HAVING, ROLLUP or CUBE; order_by gets items that fit.
+Node Grammar::grouped_select(Node* order_by)
+{
+    Scope s;
+    Node from = from_clause(s, 1);
+    std::vector<Node> keys;
+    int nkeys = 1 + pick(2);
+    for (int i = 0; i < nkeys; ++i) {
+        Node k = expr(any_type(), s, 1);
+        if (!k.has_column && !sw_.group_by_constants)
+            k = column_or_literal(Ty::Num, s);
+        if (!k.has_column && !sw_.group_by_constants)
+            return plain_select({Ty::Num}, nullptr, 1);
+        k.frozen = true;
+        keys.push_back(k);
+    }
+    std::vector<Node> aggs;
+    int naggs = 1 + pick(3);
+    for (int i = 0; i < naggs; ++i)
+        aggs.push_back(aggregate(any_type(), s));
+    bool rollup = !common_ && chance(20) && (sw_.ordered_aggregates_under_grouping_sets || n_ordered(aggs) == 0);
+    for (const Node& k : keys)
+        rollup = rollup && (sw_.operator_keys_in_grouping_sets || !k.operator_top);
+    Node n(Ty::Clause);
+    n << "SELECT ";
+    for (size_t i = 0; i < keys.size(); ++i)
+        n << keys[i] << " K" << std::to_string(i + 1) << ", ";
+    for (size_t i = 0; i < aggs.size(); ++i)
+        n << (i ? ", " : "") << aggs[i];
+    if (rollup && chance(50))
+        n << ", GROUPING(" << keys[0] << ")";
+    if (rollup && !sw_.qualified_order_by_over_grouping_sets)
+        order_by = nullptr;
+    n << " FROM " << from;
+    if (chance(40)) {
+        Node where(Ty::Clause);
+        where.optional = true;
+        where << " WHERE " << condition(s, 2);
+        n << where;
+    }
+    n << " GROUP BY " << (rollup ? (chance(50) ? "ROLLUP(" : "CUBE(") : "");
+    for (size_t i = 0; i < keys.size(); ++i)
+        n << (i ? ", " : "") << keys[i];
+    n << (rollup ? ")" : "");
+    if (chance(35)) {
+        Node having(Ty::Clause);
+        having.optional = true;
+        Node agg = aggregate(Ty::Num, s);
+        if (!sw_.ordered_aggregates_in_having && n_ordered({agg}))
+            agg = leaf(Ty::Num, "COUNT(*)");
+        if (rollup && !sw_.rollup_number_precision && agg.render().find("AVG") != std::string::npos)
+            agg = leaf(Ty::Num, "COUNT(*)");
+        having << " HAVING " << agg << one_of(kComparisons) << literal(Ty::Num);
+        n << having;
+    }
+    if (rollup && !sw_.rollup_number_precision && n.render().find("AVG(") != std::string::npos)
+        return plain_select({Ty::Num}, nullptr, 1);
+    if (order_by) {
+        int items = 1 + pick(2);
+        for (int i = 0; i < items; ++i) {
+            Node item = chance(30)   ? leaf(Ty::Clause, std::to_string(1 + pick(static_cast<int>(keys.size()))))
+                        : chance(50) ? keys[pick(static_cast<int>(keys.size()))]
+                                     : aggs[pick(static_cast<int>(aggs.size()))];
+            *order_by << (i ? ", " : "") << order_item(item);
+        }
+    }
+    return n;
+}
+
+Node Grammar::set_operation(Node* order_by)
+{
+    std::vector<Ty> sig;
+    int cols = 1 + pick(2);
+    for (int i = 0; i < cols; ++i)
+        sig.push_back(any_type());
+    static const std::vector<std::string> kOps = {" UNION ", " UNION ALL ", " INTERSECT ", " MINUS "};
+    Node n(Ty::Clause);
+    n << plain_select(sig, nullptr, 1);
+    int branches = 1 + pick(2);
+    for (int i = 0; i < branches; ++i) {
+        n << one_of(kOps);
+        if (sw_.connect_by_in_set_operators && !common_ && sig.size() == 1 && sig[0] == Ty::Num && chance(30))
+            n << "SELECT LEVEL FROM DUAL CONNECT BY LEVEL <= " << std::to_string(1 + pick(4));
+        else
+            n << plain_select(sig, nullptr, 1);
+    }
+    if (order_by)
+        for (size_t i = 0; i < sig.size(); ++i)
+            *order_by << (i ? ", " : "") << order_item(leaf(Ty::Clause, std::to_string(i + 1)));
+    return n;
+}
+
+Case Grammar::partition_case()
+{
+    Case c;
+    c.kind = CheckKind::Partition;
+    Scope s;
+    Node from = from_clause(s, 1);
+    Node items(Ty::Clause);
+    c.distinct = chance(20);
+    int cols = 1 + pick(3);
+    for (int i = 0; i < cols; ++i)
+        items << (i ? ", " : "") << expr(any_type(), s, 2);
+    c.parts = {items, from, condition(s, 3)};
+    return c;
+}
+
+Case Grammar::order_by_case()
+{
+    Case c;
+    c.kind = CheckKind::OrderBy;
+    Node order_by(Ty::Clause);
+    Node query;
+    switch (pick(4)) {
+    case 0: query = grouped_select(&order_by); break;
+    case 1: query = set_operation(&order_by); break;
+    default: {
+        Scope s;
+        Node from = from_clause(s, 1);
+        query = Node(Ty::Clause);
+        query << "SELECT ";
+        int cols = 1 + pick(3);
+        for (int i = 0; i < cols; ++i)
+            query << (i ? ", " : "") << (chance(25) ? analytic(s) : expr(any_type(), s, 2));
+        query << " FROM " << from;
+        if (chance(50))
+            query << " WHERE " << condition(s, 2);
+        int items = 1 + pick(3);
+        for (int i = 0; i < items; ++i)
+            order_by << (i ? ", " : "") << order_item(expr(any_type(), s, 2));
+    }
+    }
+    if (order_by.empty())
+        order_by << "1";
+    c.parts = {query, order_by};
+    return c;
+}
+
+Case Grammar::aggregate_case()
+{
+    Case c;
+    c.kind = CheckKind::AggregatePartition;
+    Scope s;
+    Node from = from_clause(s, 1);
+    Node key(Ty::Clause);
+    key.optional = true;
+    if (chance(60)) {
+        Node k = expr(any_type(), s, 1);
+        if (k.has_column || sw_.group_by_constants)
+            key << k;
+        key.pinned = !sw_.group_by_constants;
+    }
+    c.parts = {from, key, number(s, 2), text(s, 2), condition(s, 3)};
+    return c;
+}
+
+Case Grammar::engine_case()
+{
+    Case c;
+    c.kind = CheckKind::SameAsEngine;
+    common_ = true;
+    Node query;
+    switch (pick(3)) {
+    case 0: query = grouped_select(nullptr); break;
+    case 1: query = set_operation(nullptr); break;
+    default: {
+        std::vector<Ty> sig;
+        for (int i = 0, n = 1 + pick(3); i < n; ++i)
+            sig.push_back(any_type());
+        query = plain_select(sig, nullptr, 1);
+    }
+    }
+    common_ = false;
+    c.parts = {query};
+    return c;
+}
+
+// Statements that only have to run: ROWNUM limits, constant GROUP BY keys, row generators.
+Case Grammar::runs_case()
+{
+    Case c;
+    Node n(Ty::Clause);
+    std::vector<int> shapes;
+    if (sw_.rownum)
+        shapes.push_back(0);
+    if (sw_.group_by_constants)
+        shapes.push_back(1);
+    if (shapes.empty())
+        return order_by_case();
+    Scope s;
+    Node from = from_clause(s, 1);
+    if (one_of(shapes) == 0) {
+        n << "SELECT " << expr(any_type(), s, 2) << " FROM " << from << " WHERE ROWNUM <= "
+          << std::to_string(1 + pick(4));
+        if (chance(50))
+            n << " AND " << condition(s, 1);
+        if (chance(60))
+            n << " ORDER BY " << order_item(expr(any_type(), s, 1));
+    } else {
+        n << "SELECT COUNT(*) FROM " << from << " GROUP BY " << std::to_string(pick(5)) << ", "
+          << column_or_literal(Ty::Num, s);
+    }
+    c.parts = {n};
+    return c;
+}
+
+Case Grammar::next_case()
+{
+    aliases_ = 0;
+    switch (pick(10)) {
+    case 0:
+    case 1:
+    case 2: return partition_case();
+    case 3:
+    case 4:
+    case 5: return order_by_case();
+    case 6: return aggregate_case();
+    case 7:
+    case 8: return engine_case();
+    default: return runs_case();
+    }
+}
+
+} // namespace querygen

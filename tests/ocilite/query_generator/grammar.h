@@ -1,0 +1,149 @@
+// The query generator's grammar: random tables of NUMBER, VARCHAR2 and DATE with NULLs and
+// duplicates, and random cases, each a statement shape made for one check (see checks.h). Every
+// statement it makes is valid Oracle over the rows it made, so any error but ORA-03001 is a fault.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "query_generator/query_tree.h"
+
+namespace querygen {
+
+// Classes of SQL the grammar leaves out while ocilite answers them wrong or refuses them; each
+// turns on once ocilite handles it.
+struct GrammarSwitches {
+    bool order_by_operator_endings = false; // ORDER BY -n, n * 2, a || b without ASC/DESC
+    bool nested_correlation = false;        // a subquery reading two enclosing blocks
+    bool rownum = false;                    // ROWNUM beside joins, inline views, ORDER BY
+    bool group_by_constants = false;        // GROUP BY 4
+    bool connect_by_in_set_operators = false;
+    bool implicit_conversion = false;       // numeric text against numbers
+    bool interval_arithmetic = false;       // interval + interval, RANGE over an interval
+    bool rollup_number_precision = false;   // AVG under ROLLUP / CUBE
+    bool ordered_aggregates_under_grouping_sets = false; // LISTAGG ... WITHIN GROUP under ROLLUP
+    bool ordered_aggregates_in_having = false;           // HAVING PERCENTILE_CONT(...) WITHIN GROUP
+    bool qualified_order_by_over_grouping_sets = false;  // CUBE(e.deptno) ORDER BY e.deptno
+    bool operator_keys_in_grouping_sets = false;         // ROLLUP(deptno + 1)
+    bool extract_beside_interval_literals = false;       // INTERVAL '2' DAY ... EXTRACT(DAY FROM d)
+    bool date_differences_against_numbers = false;       // d - DATE '2024-01-10' <= n
+    bool numbers_in_concatenations = false;              // 'a' || n BETWEEN 'ab' AND 'b'
+};
+
+// The classes ocilite answers today: what CI's seeds and scripts/sqlcheck.sh generate.
+inline GrammarSwitches answered_classes()
+{
+    return GrammarSwitches{};
+}
+
+// Every class, for a run that looks at what is still wrong.
+inline GrammarSwitches all_classes()
+{
+    GrammarSwitches all;
+    for (bool* b : {&all.order_by_operator_endings, &all.nested_correlation, &all.rownum, &all.group_by_constants,
+                    &all.connect_by_in_set_operators, &all.implicit_conversion, &all.interval_arithmetic,
+                    &all.rollup_number_precision, &all.ordered_aggregates_under_grouping_sets,
+                    &all.ordered_aggregates_in_having, &all.qualified_order_by_over_grouping_sets,
+                    &all.operator_keys_in_grouping_sets, &all.extract_beside_interval_literals,
+                    &all.date_differences_against_numbers, &all.numbers_in_concatenations})
+        *b = true;
+    return all;
+}
+
+struct Column {
+    std::string name;
+    Ty ty;
+    bool common; // plain SQLite reads it as Oracle does: integers and text
+};
+
+struct Table {
+    std::string name;
+    std::vector<Column> columns;
+    std::vector<std::vector<std::string>> rows; // SQL literals, "NULL" for NULL
+    std::string create_sql(bool oracle) const;
+    std::vector<std::string> insert_sql(bool oracle) const;
+};
+
+enum class CheckKind {
+    Runs,               // parts: statement
+    Partition,          // parts: select list, FROM, predicate
+    OrderBy,            // parts: query, ORDER BY items
+    AggregatePartition, // parts: FROM, group key (optional), number, text, predicate
+    SameAsEngine,       // parts: query in the dialect both engines share
+};
+
+struct Case {
+    CheckKind kind = CheckKind::Runs;
+    std::vector<Node> parts;
+    bool distinct = false; // Partition: the select list is DISTINCT
+};
+
+class Grammar {
+public:
+    Grammar(uint64_t seed, const GrammarSwitches& switches);
+    // Two tables of fresh random rows.
+    std::vector<Table> make_tables();
+    Case next_case();
+
+    struct Source {
+        std::string alias;
+        std::vector<Column> columns;
+    };
+    struct Scope {
+        std::vector<Source> sources;
+        const Scope* outer = nullptr;
+    };
+
+private:
+    int pick(int n) { return static_cast<int>(rng_() % static_cast<uint64_t>(n)); }
+    bool chance(int percent) { return pick(100) < percent; }
+    template <class T> const T& one_of(const std::vector<T>& v) { return v[pick(static_cast<int>(v.size()))]; }
+    std::string alias();
+
+    Node column_or_literal(Ty ty, const Scope& s);
+    Node literal(Ty ty);
+    Node expr(Ty ty, const Scope& s, int depth);
+    Node number(const Scope& s, int depth);
+    Node text(const Scope& s, int depth);
+    Node date(const Scope& s, int depth);
+    Node condition(const Scope& s, int depth);
+    Node comparison(const Scope& s, int depth);
+    Node subquery_condition(const Scope& s, int depth);
+    Node scalar_subquery(Ty ty, const Scope& s, int depth);
+    Node case_expr(Ty ty, const Scope& s, int depth);
+    Node aggregate(Ty ty, const Scope& s);
+    Node analytic(const Scope& s);
+    Node order_item(Node e);
+    Ty any_type();
+
+    // FROM with its scope; may hold joins and inline views.
+    Node from_clause(Scope& s, int depth);
+    Node derived_table(Scope& s, int depth);
+    Node plain_select(const std::vector<Ty>& sig, const Scope* outer, int depth);
+    Node grouped_select(Node* order_by);
+    Node set_operation(Node* order_by);
+
+    Case partition_case();
+    Case order_by_case();
+    Case aggregate_case();
+    Case engine_case();
+    Case runs_case();
+
+    std::mt19937_64 rng_;
+    GrammarSwitches sw_;
+    std::vector<Table> tables_;
+    // Arguments of aggregates and window functions hold no subqueries.
+    struct InAggregate {
+        bool& flag;
+        bool was;
+        explicit InAggregate(bool& f) : flag(f), was(f) { flag = true; }
+        ~InAggregate() { flag = was; }
+    };
+    bool in_aggregate_ = false;
+    bool common_ = false; // the case stays in what Oracle and SQLite answer alike
+    int aliases_ = 0;
+};
+
+} // namespace querygen

@@ -1,0 +1,42 @@
+// A generated statement as a tree of typed fragments: each node is text with holes that its
+// children fill. The tree lets a failing case shrink: a node gives way to a literal of its type,
+// to one of its children of the same type, or (an optional clause) to nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace querygen {
+
+// The SQL type a fragment stands for; Clause is any piece that is not a value.
+enum class Ty { Num, Text, Date, Bool, Clause };
+
+struct Node {
+    Ty ty = Ty::Clause;
+    std::vector<std::string> text{""}; // one more than kids: text, kid, text, kid, ..., text
+    std::vector<Node> kids;
+    bool optional = false;     // a clause the statement may go without
+    bool has_column = false;   // reads a column somewhere inside
+    bool operator_top = false; // an operator expression at the top (unary or binary)
+    bool pinned = false;       // must keep reading a column however it shrinks (a GROUP BY key)
+    bool frozen = false;       // never shrinks: one of several copies that must stay alike
+
+    Node() = default;
+    explicit Node(Ty t) : ty(t) {}
+    Node& operator<<(const std::string& s);
+    Node& operator<<(const char* s) { return *this << std::string(s); }
+    Node& operator<<(Node kid);
+    std::string render() const;
+    bool empty() const { return kids.empty() && text.size() == 1 && text[0].empty(); }
+};
+
+// A leaf of the given type holding exactly this text.
+Node leaf(Ty ty, const std::string& text);
+
+// Shrinks parts while still_fails(parts) holds, trying at most `budget` candidates; the parts
+// stay the smallest failing form found.
+void reduce(std::vector<Node>& parts, const std::function<bool(const std::vector<Node>&)>& still_fails,
+            int budget);
+
+} // namespace querygen
