@@ -5,7 +5,7 @@
 // the block) in one transaction, its rows to /dev/null. The same with the SQL log on. Medians;
 // processor time of the whole program per statement beside the wall times. A run that meets an
 // error ends the bench with the error's text instead of a time.
-// Usage: mixed_script_bench [megabytes, default 20] [runs, default 3] [kinds]
+// Usage: mixed_script_bench [megabytes, default 20, may be a fraction] [runs, default 3] [kinds]
 //   kinds: the statements of each round, letters of i (INSERT), c (INSERT with a column list),
 //   b (a block holding an INSERT), u (UPDATE), s (SELECT), d (DELETE), U, S and D (a block
 //   holding a keyed UPDATE, SELECT INTO or DELETE), k (an UPDATE and a block's UPDATE and SELECT
@@ -163,7 +163,7 @@ Round MakeRound(long k, unsigned kinds)
 }
 
 // Writes both scripts; the program's statements, or 0 on failure.
-long WriteScripts(const std::string& ours, const std::string& shell, size_t megabytes,
+long WriteScripts(const std::string& ours, const std::string& shell, double megabytes,
                   unsigned kinds)
 {
     FILE* a = std::fopen(ours.c_str(), "w");
@@ -174,7 +174,8 @@ long WriteScripts(const std::string& ours, const std::string& shell, size_t mega
                     "text);\ncreate table c (n integer);\ninsert into c values (0);\nbegin;\n");
     long statements = 0;
     size_t written = 0;
-    for (long k = 0; written < megabytes * 1000 * 1000; k += 3) {
+    const auto bytes = static_cast<size_t>(megabytes * 1000 * 1000);
+    for (long k = 0; written < bytes; k += 3) {
         const Round r = MakeRound(k, kinds);
         std::fputs(r.ours.c_str(), a);
         std::fputs(r.shell.c_str(), b);
@@ -242,14 +243,14 @@ bool ExecuteScript(CMainFrame* frame, Times& times)
 
 int main(int argc, char** argv)
 {
-    size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 20;
+    double megabytes = argc > 1 ? std::strtod(argv[1], nullptr) : 20;
     int runs = argc > 2 ? std::atoi(argv[2]) : 3;
     unsigned kinds = argc > 3 ? 0 : kMixed;
     for (const char* c = argc > 3 ? argv[3] : ""; *c != 0; ++c)
         kinds |= KindOf(*c);
     if (kinds == 0)
         kinds = kMixed;
-    if (megabytes == 0)
+    if (megabytes <= 0)
         megabytes = 20;
     if (runs <= 0)
         runs = 3;
@@ -325,7 +326,7 @@ int main(int argc, char** argv)
     for (const KindName& k : kKindNames)
         if (kinds & k.kind)
             names += (names.empty() ? "" : ", ") + std::string(k.name);
-    std::printf("%ld statements (%s), %zu MB, median of %d\n", statements, names.c_str(), megabytes,
+    std::printf("%ld statements (%s), %g MB, median of %d\n", statements, names.c_str(), megabytes,
                 runs);
     auto line = [n](const char* name, const Times& t) {
         std::printf("%-40s %8.2f s %9.0f statements/s, %6.1f us processor each\n", name,

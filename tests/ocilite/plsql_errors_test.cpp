@@ -142,3 +142,22 @@ TEST_F(PlsqlErrors, WhatIsNotBuiltIsRefusedByName)
 }
 
 } // namespace
+
+namespace {
+
+// The supplied packages are SYS's: a plain user may execute them, neither compile them again nor
+// pass the right to execute them on.
+TEST_F(PlsqlErrors, APlainUserMayNotChangeTheSuppliedPackages)
+{
+    SqlSession& s = pl->sql();
+    for (const char* statement :
+         {"alter package sys.dbms_output compile", "alter package sys.dbms_lock compile",
+          "grant execute on sys.dbms_output to public", "grant execute on sys.dbms_lock to public"}) {
+        EXPECT_EQ(s.exec(statement), OCI_ERROR) << statement;
+        EXPECT_EQ(s.error_code(), 1031) << statement << "\n" << s.error_text();
+    }
+    pl->run("begin dbms_output.put_line('still'); end;");
+    EXPECT_EQ(joined(pl->output()), "still|");
+}
+
+} // namespace
