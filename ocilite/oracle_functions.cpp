@@ -19,6 +19,7 @@
 #include "exact_numbers.h"
 #include "number_text.h"
 #include "interval.h"
+#include "interval_arithmetic.h"
 #include "sql_function_values.h"
 #include "sql_function_wall.h"
 #include "typed_values.h"
@@ -230,12 +231,22 @@ void result_number_model(sqlite3_context* ctx, double v, const std::string& fmt)
     result_text(ctx, out);
 }
 
+// The text-minimum model (TM, TM9) is the number's own text, every digit of it.
+bool text_minimum_model(sqlite3_value* fmt)
+{
+    const std::string upper = ascii_upper(text_of(fmt));
+    return upper == "TM" || upper == "TM9";
+}
+
 void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     Conn& c = conn_of(ctx);
     int type = sqlite3_value_type(v[0]);
+    const bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT || is_wide_number(v[0]);
+    if (number && argc > 1 && text_minimum_model(v[1]))
+        return result_text(ctx, oracle_text(v[0], c.decimal_mark));
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         if (argc > 1)
             return result_number_model(ctx, sqlite3_value_double(v[0]), text_of(v[1]));
@@ -894,6 +905,8 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
         return sqlite3_result_null(ctx);
     DateTime a, b;
     bool a_date = as_date(v[0], a), b_date = as_date(v[1], b);
+    if (!a_date && !b_date && interval_arithmetic(ctx, v[0], v[1], sub ? '-' : '+'))
+        return;
     // A fraction such as 1/24 arrives as a wide number: it is read before anything reads the
     // value as text, which would turn its bytes into text for good.
     sqlite3_value* days = a_date ? v[1] : v[0];
