@@ -12,7 +12,7 @@
 
 #include "harnesses.h"
 #include "objects/ddl_generator.h"
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 #include "oracle/main_session.h"
 #include "text/edit_data.h"
 

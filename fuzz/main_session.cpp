@@ -6,7 +6,7 @@
 #include <string>
 
 #include "harnesses.h"
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 #include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_loader.h"

@@ -9,7 +9,7 @@
 
 #include "deadline_timer.h"
 #include "harnesses.h"
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 #include "oracle/oci_abi.h"
 
 namespace {

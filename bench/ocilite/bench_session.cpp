@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 
 BenchDatabase::~BenchDatabase()
 {

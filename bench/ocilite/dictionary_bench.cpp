@@ -14,7 +14,7 @@
 
 #include "bench_clock.h"
 #include "bench_session.h"
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 
 namespace {
 

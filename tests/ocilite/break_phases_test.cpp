@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 #include "one_session_fixture.h"
 #include "support/wait_until.h"
 

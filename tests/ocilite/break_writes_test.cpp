@@ -9,7 +9,7 @@
 #include <tuple>
 #include <utility>
 
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 #include "one_session_fixture.h"
 #include "support/wait_until.h"
 

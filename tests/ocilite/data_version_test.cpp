@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ocilite/schema_cache.h"
+#include "ocilite/session/schema_cache.h"
 #include "support/ocilite_db.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // them; owner-qualified synonyms inside PL/SQL; the errors a missing grant gives.
 #include <gtest/gtest.h>
 
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 #include "plsql_fixture.h"
 #include "two_schema_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dictionary_fixture.h"
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 #include "sql_session.h"
 
 namespace {

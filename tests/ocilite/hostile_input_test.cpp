@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "described_columns.h"
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 #include "one_session_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 #include "sql_session.h"
 
 namespace {

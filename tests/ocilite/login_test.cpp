@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 #include "sql_session.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 #include "two_schema_fixture.h"
 
 namespace {

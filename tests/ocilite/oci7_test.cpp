@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 #include "sql_session.h"
 #include "support/wait_until.h"
 

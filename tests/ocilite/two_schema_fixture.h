@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 #include "sql_session.h"
 
 class TwoSchemaFixture : public ::testing::Test {

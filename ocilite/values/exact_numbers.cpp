@@ -118,14 +118,14 @@ void invalid_number(sqlite3_context* ctx)
     result_ora(ctx, ora_error(1722));
 }
 
-bool any_null(sqlite3_value* a, sqlite3_value* b)
+bool either_null(sqlite3_value* a, sqlite3_value* b)
 {
     return sqlite3_value_type(a) == SQLITE_NULL || sqlite3_value_type(b) == SQLITE_NULL;
 }
 
 void fn_mul(sqlite3_context* ctx, int, sqlite3_value** v)
 {
-    if (any_null(v[0], v[1]))
+    if (either_null(v[0], v[1]))
         return sqlite3_result_null(ctx);
     if (interval_arithmetic(ctx, v[0], v[1], '*'))
         return;
@@ -286,7 +286,7 @@ bool quotient_failed(sqlite3_context* ctx, const Quotient& q)
 
 void fn_div(sqlite3_context* ctx, int, sqlite3_value** v)
 {
-    if (!any_null(v[0], v[1]) && interval_arithmetic(ctx, v[0], v[1], '/'))
+    if (!either_null(v[0], v[1]) && interval_arithmetic(ctx, v[0], v[1], '/'))
         return;
     Quotient q;
     quotient_of(v[0], v[1], q, false);
@@ -376,7 +376,7 @@ int compare_values(sqlite3_value* a, sqlite3_value* b)
 
 void fn_compare(sqlite3_context* ctx, int, sqlite3_value** v)
 {
-    if (any_null(v[0], v[1]))
+    if (either_null(v[0], v[1]))
         return sqlite3_result_null(ctx);
     sqlite3_result_int(ctx, compare_values(v[0], v[1]));
 }
@@ -411,7 +411,7 @@ template <int Which> void fn_unary(sqlite3_context* ctx, int, sqlite3_value** v)
 // Oracle's MOD: m - n * TRUNC(m / n), and m itself when n is 0.
 void fn_mod(sqlite3_context* ctx, int, sqlite3_value** v)
 {
-    if (any_null(v[0], v[1]))
+    if (either_null(v[0], v[1]))
         return sqlite3_result_null(ctx);
     Scaled a, b;
     if (scaled_of(v[0], a) && scaled_of(v[1], b) && align(a, b)) {

@@ -19,12 +19,12 @@ const Block kBlocks[] = {
 
 // Ranges where an upper-case letter is followed by its lower-case one; `odd` when the upper
 // case ones have odd code points.
-struct Pairs {
+struct NeighbourPairs {
     char32_t first, last;
     bool odd;
 };
 
-const Pairs kPairs[] = {
+const NeighbourPairs kPairs[] = {
     {0x100, 0x12F, false}, {0x132, 0x137, false}, {0x139, 0x148, true},    {0x14A, 0x177, false},
     {0x179, 0x17E, true},  {0x3D8, 0x3EF, false}, {0x460, 0x481, false},   {0x48A, 0x4BF, false},
     {0x4C1, 0x4CE, true},  {0x4D0, 0x52F, false}, {0x1E00, 0x1E95, false}, {0x1EA0, 0x1EFF, false},

@@ -455,11 +455,15 @@ bool Conn::begin_if_needed(ErrorRecord& err)
 
 bool Conn::commit(ErrorRecord& err)
 {
-    return !in_transaction() || (clear_transaction_rows(*this, err) && exec("COMMIT", err));
+    ++transactions_ended;
+    if (!in_transaction())
+        return true;
+    return clear_transaction_rows(*this, err) && exec("COMMIT", err);
 }
 
 bool Conn::rollback(ErrorRecord& err)
 {
+    ++transactions_ended;
     if (!in_transaction())
         return true;
     bool ok = exec("ROLLBACK", err);
