@@ -86,6 +86,9 @@ int progress(void* arg)
 int wait_for_other_writer(void* arg, int count)
 {
     auto* c = static_cast<Conn*>(arg);
+    // Tests wait for this before they end the other transaction.
+    if (count == 0)
+        knob_set("writer_waiting", "1");
     double seconds = std::min(0.001 * (count + 1), 0.05);
     if (c->wait_deadline) {
         const std::chrono::duration<double> left =

@@ -16,6 +16,7 @@ struct Message {
 const Message kMessages[] = {
     {1, "unique constraint (%s) violated"},
     {54, "resource busy and acquire with NOWAIT specified or timeout expired"},
+    {30006, "resource busy; acquire with WAIT timeout expired"},
     {600, "internal error code, arguments: [%s]"},
     {900, "invalid SQL statement"},
     {901, "invalid CREATE command"},

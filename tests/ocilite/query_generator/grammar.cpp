@@ -478,8 +478,8 @@ Node Grammar::order_item(Node e)
     if (!e.has_column)
         e = leaf(Ty::Clause, "1");
     std::string ending = one_of(kEndings);
-    if (ending.empty() && e.operator_top && !sw_.order_by_operator_endings)
-        ending = " ASC";
+    if (e.operator_top && !sw_.order_by_operator_endings)
+        e = wrap(e.ty, "(", e, ")");
     Node n(Ty::Clause);
     n << e << ending;
     return n;
